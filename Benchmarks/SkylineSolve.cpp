@@ -9,7 +9,10 @@
 // more than are free on the machine, as the engine runs; "T forced": that many
 // whatever the load); CHOLMOD with one BLAS thread and with that many. The chosen
 // factorisation also runs with 1 and T forced threads back to back several times: the
-// median times and the median ratio, with the load average around them.
+// median times and the median ratio, with the load average around them; by tiles, also
+// the processor time per task of its fastest runs with 1 and T threads (a figure the
+// load of the machine leaves nearly alone) and the share T threads spin. A hash of the
+// factors' and the solution's bits shows whether two versions give the same factors.
 // GFLOP/s of the skyline is the flop count of its profile over the wall time, shown
 // next to the rate of a single-thread DGEMM. Each time is the fastest of three runs.
 // The process restarts itself before the libraries initialise with OpenMP's threads
@@ -295,7 +298,17 @@ struct SkylineResult {
   double median1 = 0, medianT = 0, median_ratio = 0, load_before = 0, load_after = 0;  // back to back
   int usable = 1;         // the team's threads free on the machine when T threads started
   bool same_bits = true;  // factors and solution of 1 and T threads
+  unsigned long long bits_hash = 0;
+  ZKSkyLineTaskTimes tasks1, tasksT;  // by tiles: the best runs of 1 and T threads back to back  // of those bits: the same factors from one version to the next
 };
+
+// FNV-1a of the bytes of v.
+unsigned long long hash_of(const std::vector<double>& v) {
+  unsigned long long h = 1469598103934665603ull;
+  const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+  for (size_t i = 0; i < v.size() * sizeof(double); ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
 
 // Flops of the Crout sums over the profile: 2 per product of the column updates and
 // of the pivot reduction.
@@ -396,16 +409,16 @@ SkylineResult skyline(const Model& m, int threads) {
     for (int c = 2; c <= m.neq; ++c)
       for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) bits.push_back(K.value(r, c, hint));
     if (t == 1)
-      bits1 = bits;
+      bits1 = bits, r.bits_hash = hash_of(bits);
     else
       r.same_bits = std::memcmp(bits.data(), bits1.data(), bits.size() * sizeof(double)) == 0;
     if (t != 1) continue;
     // The team of T threads however loaded the machine: what T threads give where they
     // have the processors.
     if (r.tile > 0 || r.width > 0) {
-      auto factorise = [&](ZKSkyLineMatrix& F, int th) {
+      auto factorise = [&](ZKSkyLineMatrix& F, int th, ZKSkyLineTaskTimes* times = nullptr) {
         if (r.tile > 0)
-          F.factorise_by_tiles(r.tile, th);
+          F.factorise_by_tiles(r.tile, th, times);
         else
           F.factorise_by_panels(r.width, th);
       };
@@ -420,11 +433,15 @@ SkylineResult skyline(const Model& m, int threads) {
       // is steadier on a shared machine than the ratio of the best times.
       r.load_before = load_average();
       std::vector<double> ratios, one, many;
+      double best1 = 1e30, bestT = 1e30;
       for (int k = 0; k < kAlternations; ++k) {
+        ZKSkyLineTaskTimes times1, timesT;
         F = A;
-        const double t1 = timed([&] { factorise(F, 1); }).wall;
+        const double t1 = timed([&] { factorise(F, 1, &times1); }).wall;
         F = A;
-        const double tT = timed([&] { factorise(F, threads); }).wall;
+        const double tT = timed([&] { factorise(F, threads, &timesT); }).wall;
+        if (t1 < best1) best1 = t1, r.tasks1 = times1;
+        if (tT < bestT) bestT = tT, r.tasksT = timesT;
         one.push_back(t1), many.push_back(tT), ratios.push_back(t1 / tT);
       }
       r.load_after = load_average();
@@ -529,6 +546,19 @@ double dgemm_rate() {
   return 2.0 * n * n * n / best / 1e9;
 }
 
+// Of the fastest runs by tiles back to back: the processor time per task with 1 and T
+// threads, a figure that the load of the machine leaves nearly alone, and the share of
+// the processor time T threads spin on the tasks they wait for.
+std::string task_times(const SkylineResult& s) {
+  if (s.tasks1.tasks == 0 || s.tasksT.tasks == 0) return "";
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "; processor time per task %.1f us on 1 thread, %.1f us on T (%.2fx), T threads spinning %.0f%%",
+                1e6 * s.tasks1.working / s.tasks1.tasks, 1e6 * s.tasksT.working / s.tasksT.tasks,
+                s.tasksT.working / s.tasks1.working,
+                100.0 * s.tasksT.waiting / (s.tasksT.working + s.tasksT.waiting));
+  return buf;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -578,16 +608,17 @@ int main(int argc, char** argv) {
         (s.factorT.wall + s.solveT.wall) / (c.factorT.wall + c.solve.wall));
     std::printf(
         "%-24s residual skyline %.1e, CHOLMOD %.1e; pivots by panels vs by columns, max rel. diff %.1e; "
-        "1 and T threads: %s; threads free for T: %d; CHOLMOD %.2f Gflop at %.1f GF/s (1 thr); skyline/CHOLMOD "
+        "1 and T threads: %s (hash %016llx); threads free for T: %d; CHOLMOD %.2f Gflop at %.1f GF/s (1 thr); skyline/CHOLMOD "
         "flops %.2f; node-graph profile kept %lld, Sloan 1/2 alone %lld, natural %lld\n"
         "%-24s %s; 1 vs T forced back to back %d times, medians: %.1f ms, %.1f ms, ratio %.2f"
-        " (load average %.1f before, %.1f after)\n",
-        "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.usable, c.flops / 1e9,
+        " (load average %.1f before, %.1f after)%s\n",
+        "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.bits_hash, s.usable, c.flops / 1e9,
         c.flops / c.factor1.wall / 1e9, s.flops / c.flops, m.graph_profile, m.plain_sloan_profile, m.natural_profile, "",
         s.tile > 0 ? ("tiles of " + std::to_string(s.tile)).c_str()
         : s.width > 0 ? ("panels of " + std::to_string(s.width)).c_str()
                       : "by columns",
-        kAlternations, 1e3 * s.median1, 1e3 * s.medianT, s.median_ratio, s.load_before, s.load_after);
+        kAlternations, 1e3 * s.median1, 1e3 * s.medianT, s.median_ratio, s.load_before, s.load_after,
+        task_times(s).c_str());
     std::fflush(stdout);
   }
   // The statistics stream dies with main: put the streams back before it goes.

@@ -1,33 +1,32 @@
-// Pipelined factorisation of band-like symmetric skyline profiles by square tiles.
+// Factorisation of band-like symmetric skyline profiles by square tiles.
 //
 // The equations split into blocks of b columns (the last one padded with unit
 // columns); block column J is kept dense from the tile row I0(J) of its topmost entry
-// down to its diagonal tile, from its first step until it is stored. Tile (I, J) passes
+// down to its diagonal tile, from its load until it is stored. Tile (I, J) passes
 // through the steps I0(J) .. J-1 of its column, in order:
 //  - step I, once block I is factorised: the tile of row I is solved with the unit
-//    triangle of block I (G = U_II^-T A) and stored as U = D^-1 G; both go to a strip
-//    of row I beside the other block columns' tiles of that row, kept by rows;
+//    triangle of block I (G = U_II^-T A) and kept as U = D^-1 G, by rows;
 //  - the same step then takes G out of the tiles below it: (K, J) -= U(I, K)^T G for
-//    I < K <= J, once block K has solved its own tile of row I, by groups of tile rows;
+//    I < K <= J, once block column K has solved its own tile of row I;
 //  - after step J-1 the diagonal tile is factorised, by rows as the solves.
-// A solve and each group's update are tasks; a task is ready once its inputs are made
-// (the diagonal tile of block I, its group's update at the step before, the solves of
-// row I that it takes), and the threads take the ready task of the earliest step
-// first. Every tile takes its updates in the order of I, by the same calls whatever
-// thread makes them, so the factors have the same bits for any thread count. The
-// longest chain of work per block is a solve, one group's update and the diagonal
-// tile, while a band of k tile rows gives some k^2/2 tile products per block to share:
-// a band a few tiles high keeps eight threads busy, where panels of its whole height
-// leave too little work per task. The products and solves run on kernels of their own
-// (below), of the same bits at every vector width.
+// A task is a whole block column (or a pair of them on tall bands), looking left: its
+// tiles stay in one processor's cache through all their updates, and what it reads of
+// the others (their solved tiles, their diagonal tiles) is never written again. The
+// threads take the block columns in order, each waiting, product by product, for the
+// solves it needs. Every tile takes its updates in the order of I, by the same calls
+// whatever thread makes them, so the factors have the same bits for any thread count.
+// The longest chain of work per block is a solve, one product and the diagonal tile,
+// while a band of k tile rows gives some k^2/2 tile products per block to share. The
+// products and solves run on kernels of their own (below), of the same bits at every
+// vector width.
 #include <cblas.h>
+#include <time.h>
 #include <immintrin.h>
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <queue>
 #include <thread>
 #include <cmath>
 #include <exception>
@@ -42,8 +41,8 @@
 namespace {
 
 constexpr int kTileWidth = 32;
-// Tile rows per update task.
-constexpr int kGroup = 2;
+// Block columns of this many tiles above their diagonal or more make a tall band.
+constexpr int kTallBand = 16;
 
 // The tile layout of a profile: block column J holds rows I0(J) b .. (J+1) b - 1.
 struct TileLayout {
@@ -54,7 +53,9 @@ struct TileLayout {
   std::vector<int> reach;         // per tile row I: the last block column reaching it
   size_t size = 0;                // entries of all block columns
 
-  size_t ld(int J) const { return static_cast<size_t>(J - first_tile[J] + 1) * b; }
+  // Rows of block column J, and 8 more: columns a power of two apart would share the
+  // cache sets of the tiles.
+  size_t ld(int J) const { return static_cast<size_t>(J - first_tile[J] + 1) * b + 8; }
 };
 
 TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
@@ -71,7 +72,7 @@ TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
   for (int J = 0; J < t.blocks; ++J) {
     t.block_top[J] = *std::min_element(t.top.begin() + J * b, t.top.begin() + (J + 1) * b);
     t.first_tile[J] = t.block_top[J] / b;
-    t.size += t.ld(J) * b;
+    t.size += static_cast<size_t>(J - t.first_tile[J] + 1) * b * b;
     t.reach[t.first_tile[J]] = std::max(t.reach[t.first_tile[J]], J);
   }
   for (int I = 1; I < t.blocks; ++I) t.reach[I] = std::max(t.reach[I], t.reach[I - 1]);
@@ -217,6 +218,30 @@ __attribute__((always_inline)) inline void eliminate_row_scalar(int j0, int i, i
   }
 }
 
+// The last V vectors of entries j .. n-1 in one pass over the rows above, the last one
+// masked: independent chains of multiply-adds, where one vector at a time would wait
+// on each sum.
+template <int V>
+__attribute__((target("avx512f"), always_inline)) inline void eliminate_rest_avx512(int j, int i, int r0, int n,
+                                                                                   const double* u, double* G,
+                                                                                   size_t ld) {
+  double* x = G + i * ld;
+  const __mmask8 last = __mmask8(0xffu >> (8 * V - (n - j)));
+  __m512d v[V];
+#pragma GCC unroll 4
+  for (int q = 0; q < V; ++q) v[q] = _mm512_maskz_loadu_pd(q + 1 < V ? __mmask8(0xff) : last, x + j + 8 * q);
+  for (int r = r0; r < i; ++r) {
+    if (u[r] == 0.0) continue;
+    const __m512d c = _mm512_set1_pd(u[r]);
+    const double* g = G + j + r * ld;
+#pragma GCC unroll 4
+    for (int q = 0; q < V; ++q)
+      v[q] = _mm512_fnmadd_pd(c, _mm512_maskz_loadu_pd(q + 1 < V ? __mmask8(0xff) : last, g + 8 * q), v[q]);
+  }
+#pragma GCC unroll 4
+  for (int q = 0; q < V; ++q) _mm512_mask_storeu_pd(x + j + 8 * q, q + 1 < V ? __mmask8(0xff) : last, v[q]);
+}
+
 __attribute__((target("avx512f"))) void eliminate_row_avx512(int j0, int i, int r0, int n, const double* u, double* G,
                                                               size_t ld) {
   double* x = G + i * ld;
@@ -236,13 +261,13 @@ __attribute__((target("avx512f"))) void eliminate_row_avx512(int j0, int i, int 
     _mm512_storeu_pd(x + j, v0), _mm512_storeu_pd(x + j + 8, v1);
     _mm512_storeu_pd(x + j + 16, v2), _mm512_storeu_pd(x + j + 24, v3);
   }
-  for (; j + 8 <= n; j += 8) {
-    __m512d v = _mm512_loadu_pd(x + j);
-    for (int r = r0; r < i; ++r)
-      if (u[r] != 0.0) v = _mm512_fnmadd_pd(_mm512_set1_pd(u[r]), _mm512_loadu_pd(G + j + r * ld), v);
-    _mm512_storeu_pd(x + j, v);
+  switch ((n - j + 7) / 8) {
+    case 1: return eliminate_rest_avx512<1>(j, i, r0, n, u, G, ld);
+    case 2: return eliminate_rest_avx512<2>(j, i, r0, n, u, G, ld);
+    case 3: return eliminate_rest_avx512<3>(j, i, r0, n, u, G, ld);
+    case 4: return eliminate_rest_avx512<4>(j, i, r0, n, u, G, ld);
+    default: return;  // none left
   }
-  eliminate_row_scalar(j, i, r0, n, u, G, ld);
 }
 
 __attribute__((target("avx2,fma"))) void eliminate_row_avx2(int j0, int i, int r0, int n, const double* u, double* G,
@@ -341,7 +366,7 @@ int ZKSkyLineMatrix::factorisation_tile_width() const {
   return static_cast<double>(t.size) <= 1.6 * (static_cast<double>(profile_size) + neq) ? kTileWidth : 0;
 }
 
-void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
+void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTaskTimes* times) {
   const int neq = number_of_dofs;
   if (symmetry == 0 || b < 1 || neq == 0) {
     if (const int w = factorisation_panel_width(); w > 0) return factorise_by_panels(w, forced_threads);
@@ -353,32 +378,64 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
   double* D = zk_one_based(diagonal.GetData());
   // Position of entry (k, j), 1-based, k < j, in the profile.
   auto at = [&](int k, int j) { return column_address(j) - static_cast<unsigned long long>(j - k) + 1; };
-  // A block column lives from its first step until it is stored and its diagonal tile
-  // has solved its row: a window that slides with the band. Every entry is written
-  // before it is read.
-  std::vector<std::unique_ptr<double[]>> column(blocks);
-  auto tile = [&](int I, int J) { return column[J].get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
+  // A block column lives from its load until the last block column reaching its rows
+  // is done with it: a window that slides with the band. Every entry is written before
+  // it is read. Its solved tiles U(I, J) are kept by rows as well, the operands of the
+  // later block columns' products.
+  struct Buffer {
+    std::unique_ptr<double[]> data;
+    size_t size = 0;
+  };
+  std::vector<Buffer> column(blocks), solved(blocks);
+  // The buffers of the block columns gone, for the next ones: a buffer that went back to
+  // the system would cost page faults, and its unmapping would stop every thread of the
+  // process.
+  std::vector<Buffer> spare;
+  std::atomic_flag spare_lock = ATOMIC_FLAG_INIT;
+  auto hold_spare = [&] {
+    while (spare_lock.test_and_set(std::memory_order_acquire)) _mm_pause();
+  };
+  auto take = [&](Buffer& buffer, size_t size) {
+    hold_spare();
+    for (size_t k = 0; k < spare.size(); ++k)
+      if (spare[k].size >= size) {
+        buffer = std::move(spare[k]);
+        spare[k] = std::move(spare.back());
+        spare.pop_back();
+        break;
+      }
+    spare_lock.clear(std::memory_order_release);
+    if (!buffer.data) buffer.data.reset(new double[size]), buffer.size = size;
+  };
+  auto give_back = [&](Buffer& buffer) {
+    hold_spare();
+    try {
+      spare.push_back(std::move(buffer));
+    } catch (...) {
+      buffer.data.reset();  // memory: it goes to the system
+    }
+    spare_lock.clear(std::memory_order_release);
+  };
+  auto tile = [&](int I, int J) { return column[J].data.get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
+  // solved[J]: the factorised diagonal tile of J, packed (column i at i b), then its
+  // solved tiles U(I, J) by rows: what the later block columns read, in one stream each.
+  auto solved_tile = [&](int I, int J) {
+    return solved[J].data.get() + static_cast<size_t>(I - t.first_tile[J] + 1) * b * b;
+  };
   std::vector<double> inverse(static_cast<size_t>(blocks) * b), unreduced(neq), reduced(neq), zero_sum(neq);
-  // The tiles of row I side by side, (I, I+1) .. (I, reach(I)), b rows: solved (U) and
-  // before the scaling (G), the operands of one product per step and block column. A
-  // ring of kRing rows: row I takes the place of row I - kRing once that is done.
-  constexpr int kRing = 16;
-  int widest = 1;
-  for (int I = 0; I < blocks; ++I) widest = std::max(widest, t.reach[I] - I);
-  const size_t row_size = static_cast<size_t>(widest) * b * b;
-  std::unique_ptr<double[]> rows(new double[2 * kRing * row_size]);
-  auto solved_row = [&](int I) { return rows.get() + static_cast<size_t>(2 * (I % kRing)) * row_size; };
-  auto reduced_row = [&](int I) { return solved_row(I) + row_size; };
 
   // The block column from the profile, zeros above the tops and below the diagonal.
   auto load = [&](int J) {
     const size_t ld = t.ld(J);
     const int r0 = t.first_tile[J] * b;
-    column[J].reset(new double[ld * b]);
+    take(column[J], ld * b);
+    take(solved[J], static_cast<size_t>(J - t.first_tile[J] + 1) * b * b);
+    const int rows = (J - t.first_tile[J] + 1) * b;
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
-      double* col = column[J].get() + j * ld;
-      std::fill(col, col + ld, 0.0);
+      double* col = column[J].data.get() + j * ld;
+      std::fill(col, col + (top - r0), 0.0);  // each entry written once: the buffers are large
+      std::fill(col + (c - r0) + 1, col + rows, 0.0);
       if (c >= neq) {
         col[c - r0] = 1.0;
         continue;
@@ -389,26 +446,32 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       zero_sum[c] = h >= 2 && std::fabs(D[c + 1]) <= ZK_GM_TINY ? cblas_dasum(h - 1, P + at(top + 1, c + 1), 1) : 0.0;
     }
   };
+  // Into the profile: the rows above the diagonal tile from the solved tiles, the rest
+  // from the diagonal tile.
   auto store = [&](int J) {
     const size_t ld = t.ld(J);
     const int r0 = t.first_tile[J] * b;
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
       if (c >= neq) break;
-      const double* col = column[J].get() + j * ld;
-      if (c > top) std::copy(col + (top - r0), col + (c - r0), P + at(top + 1, c + 1));
+      double* out = P + at(top + 1, c + 1);
+      for (int I = top / b; I < J && c > top; ++I) {
+        const double* u = solved_tile(I, J) + j;
+        for (int i = std::max(0, top - I * b); i < b; ++i) *out++ = u[static_cast<size_t>(i) * b];
+      }
+      const double* col = column[J].data.get() + j * ld;
+      if (c > std::max(top, J * b)) std::copy(col + (std::max(top, J * b) - r0), col + (c - r0), out);
       D[c + 1] = inverse[c];
     }
   };
   // Step I of block column J, first part: its tile of row I solved, by rows, into G
-  // (the tile before the scaling) and U = D^-1 G; both are kept by rows.
-  auto solve = [&](int I, int J) {
-    const size_t ld = t.ld(J), ldi = t.ld(I);
+  // (the tile before the scaling, g) and U = D^-1 G, by rows (what store takes).
+  auto solve = [&](int I, int J, double* g) {
+    const size_t ld = t.ld(J), ldi = b;
     const int m0 = std::max(0, t.block_top[J] - I * b);  // rows above the block's top stay zero
-    double* a = tile(I, J);
-    const double* d = tile(I, I);
-    double* r = solved_row(I) + static_cast<size_t>(J - I - 1) * b * b;
-    double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
+    const double* a = tile(I, J);
+    const double* d = solved[I].data.get();
+    double* r = solved_tile(I, J);
     std::fill(g, g + static_cast<size_t>(m0) * b, 0.0);
     std::fill(r, r + static_cast<size_t>(m0) * b, 0.0);
     for (int i = m0; i < b; ++i)
@@ -416,20 +479,21 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
     for (int i = m0 + 1; i < b; ++i) kernels.eliminate(0, i, m0, b, d + i * ldi, g, b);
     for (int i = m0; i < b; ++i) {
       const double s = inverse[I * b + i];
-      for (int j = 0; j < b; ++j) a[i + j * ld] = r[j + i * b] = g[j + i * b] * s;
+      for (int j = 0; j < b; ++j) r[j + i * b] = g[j + i * b] * s;
     }
   };
-  // Second part: G taken out of the tiles (K, J) of the group of tile rows gamma that
-  // have a row I.
-  auto update = [&](int I, int J, int gamma) {
-    const size_t ld = t.ld(J);
+  // Second part: G taken out of the tile (K, J) of a block column K that has a row I.
+  // Of the diagonal tile (K = J) only the upper triangle counts: by strips of eight
+  // columns, the rows down to the strip's diagonal.
+  auto update = [&](int I, int K, int J, const double* g) {
     const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
-    const double* g = reduced_row(I) + static_cast<size_t>(J - I - 1) * b * b;
-    const int last = std::min(J, gamma * kGroup + kGroup - 1);
-    for (int K = std::max(I + 1, gamma * kGroup); K <= last; ++K)
-      if (t.first_tile[K] <= I)
-        kernels.product(b, b, m, solved_row(I) + static_cast<size_t>(K - I - 1) * b * b + static_cast<size_t>(m0) * b,
-                        b, g + static_cast<size_t>(m0) * b, b, tile(K, J), ld);
+    const double* u = solved_tile(I, K) + static_cast<size_t>(m0) * b;
+    const size_t ld = t.ld(J);
+    double* c = tile(K, J);
+    g += static_cast<size_t>(m0) * b;
+    if (K < J) return kernels.product(b, b, m, u, b, g, b, c, ld);
+    for (int q = 0; q < b; q += 8)
+      kernels.product(std::min(b, q + 8), std::min(8, b - q), m, u, b, g + q, b, c + q * ld, ld);
   };
   // The diagonal tile of J, by rows as the solves: row i of G takes the rows above it
   // at U(r, i) = G(r, i) / d_r, and its pivot is left on its diagonal.
@@ -450,207 +514,139 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads) {
       inverse[c] = std::fabs(p) > ZK_GM_TINY ? 1.0 / p : p;
       for (int r = 0; r < i; ++r) d[r + i * ld] = u[r];
     }
+    double* packed = solved[J].data.get();
+    for (int i = 0; i < b; ++i) std::copy(d + i * ld, d + i * ld + b, packed + static_cast<size_t>(i) * b);
   };
-  // The tasks: per step I and block column J a solve and one update per group of
-  // kGroup tile rows below it (groups fixed by the matrix, so that a tile's updates
-  // keep their order while the next step's solve waits only for its own group); the
-  // update of step J-1 also factorises the diagonal tile of J (a block column with no
-  // rows above has that alone, as step J-1). Slots (I, J), row by row; ids in the
-  // order of the slots, the solve first.
-  std::vector<int> slot_i, slot_j, slot_base, task_slot, task_group;
-  std::vector<int> row_first(blocks + 1, 0);  // first slot of row I (index I + 1); row -1 holds J = 0
-  auto last_of = [&](int I) { return I < 0 ? 0 : std::max(I + 1, t.reach[I]); };
-  auto has_step = [&](int I, int J) { return I >= 0 && t.first_tile[J] <= I; };
-  auto group_of = [&](int K) { return K / kGroup; };
-  for (int I = -1; I + 1 < blocks; ++I) {
-    row_first[I + 1] = static_cast<int>(slot_i.size());
-    for (int J = I + 1; J <= last_of(I); ++J) {
-      slot_i.push_back(I), slot_j.push_back(J), slot_base.push_back(static_cast<int>(task_slot.size()));
-      const int sl = static_cast<int>(slot_i.size()) - 1;
-      task_slot.push_back(sl), task_group.push_back(-1);
-      for (int gamma = group_of(I + 1); gamma <= group_of(J); ++gamma) task_slot.push_back(sl), task_group.push_back(gamma);
-      if (J == I + 1) task_slot.push_back(sl), task_group.push_back(-2);  // the block column into the profile
-    }
-  }
-  row_first[blocks] = static_cast<int>(slot_i.size());
-  auto slot = [&](int I, int J) { return row_first[I + 1] + (J - I - 1); };
-  auto solve_id = [&](int I, int J) { return slot_base[slot(I, J)]; };
-  auto update_id = [&](int I, int J, int gamma) { return slot_base[slot(I, J)] + 1 + gamma - group_of(I + 1); };
-  auto store_id = [&](int J) { return slot_base[slot(J - 1, J)] + 2; };  // after its solve and its one update
-  const int tasks = static_cast<int>(task_slot.size());
-  std::vector<int> updates(blocks, 0);  // update tasks of step I
-  for (int I = 0; I + 1 < blocks; ++I)
-    for (int J = I + 1; J <= last_of(I); ++J)
-      if (has_step(I, J)) updates[I] += group_of(J) - group_of(I + 1) + 1;
-  // Tasks waiting: the count of their inputs not yet made (-1: no such task). The
-  // counts are atomic, so that a finished task hands its results over without the
-  // queue's lock.
-  std::vector<std::atomic<int>> missing(tasks), done(blocks);
-  for (auto& m : missing) m.store(-1, std::memory_order_relaxed);
-  int pending = 0;
-  for (int I = -1; I + 1 < blocks; ++I)
-    for (int J = I + 1; J <= last_of(I); ++J) {
-      if (has_step(I, J)) {
-        const bool before = I > t.first_tile[J];  // step I-1 of J
-        // the diagonal tile of I, the group of row I at step I-1, the ring's row I - kRing
-        missing[solve_id(I, J)] = 1 + before + (I >= kRing && updates[I - kRing] > 0);
-        for (int gamma = group_of(I + 1); gamma <= group_of(J); ++gamma) {
-          int n = 1 + before;  // its solve, the group at step I-1
-          for (int K = std::max(I + 1, gamma * kGroup); K < J && K < gamma * kGroup + kGroup; ++K) n += has_step(I, K);
-          missing[update_id(I, J, gamma)] = n;
-        }
-        pending += 1 + group_of(J) - group_of(I + 1) + 1;
-      } else if (J == I + 1) {
-        missing[update_id(I, J, group_of(J))] = 0;
-        ++pending;
-      }
-      if (J == I + 1) missing[store_id(J)] = 1, ++pending;
-    }
-  std::vector<std::atomic<int>> readers(blocks);  // of block column J: its store, the solves of row J
-  for (int I = 0; I < blocks; ++I) {
-    int n = 1;
-    for (int J = I + 1; J <= last_of(I) && I + 1 < blocks; ++J) n += has_step(I, J);
-    readers[I] = n;
-  }
+
+  // A task takes the steps I0(J) .. J-1 of its block columns in turn, each a solve and
+  // the products into its tiles below, and then factorises their diagonal tiles. Step I
+  // waits for the diagonal tile of I and, product by product, for the solve of row I in
+  // block column K. The threads take the tasks in order, so every block column waited
+  // for is in hand.
+  // solved_rows[K]: the tile rows block column K has solved; factorised[I]: its
+  // diagonal tile is done. One line each, as other threads spin on them.
+  struct alignas(64) Count {
+    std::atomic<int> v{0};
+  };
+  std::unique_ptr<Count[]> solved_rows(new Count[blocks]), factorised(new Count[blocks]);
+  for (int J = 0; J < blocks; ++J) solved_rows[J].v.store(t.first_tile[J], std::memory_order_relaxed);
+  // A block column's buffers go once every block column reading them is done: itself
+  // and each later one whose first tile row is at or above it.
+  std::unique_ptr<Count[]> readers(new Count[blocks]);
+  for (int J = 0; J < blocks; ++J) readers[J].v.store(1, std::memory_order_relaxed);
+  for (int J = 0; J < blocks; ++J)
+    for (int I = t.first_tile[J]; I < J; ++I) readers[I].v.fetch_add(1, std::memory_order_relaxed);
   auto read = [&](int J) {
-    if (readers[J].fetch_sub(1, std::memory_order_acq_rel) == 1) column[J].reset();
+    if (readers[J].v.fetch_sub(1, std::memory_order_acq_rel) == 1) give_back(column[J]), give_back(solved[J]);
   };
-  std::priority_queue<int, std::vector<int>, std::greater<int>> ready;  // the earliest step first
-  for (int id = 0; id < tasks; ++id)
-    if (missing[id].load(std::memory_order_relaxed) == 0) ready.push(id);
-  auto give = [&](int id, std::vector<int>& made) {
-    if (missing[id].fetch_sub(1, std::memory_order_acq_rel) == 1) made.push_back(id);
+  std::atomic<bool> failed{false};
+  // Until count reaches at least value; false if another task failed meanwhile.
+  // The thread's processor time: a thread preempted by another process does not count.
+  auto seconds = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + 1e-9 * t.tv_nsec;
   };
-  auto release_solves = [&](int I, std::vector<int>& made) {  // once their ring row is free, or their diagonal
-    for (int J = I + 1; J <= last_of(I); ++J)
-      if (has_step(I, J)) give(solve_id(I, J), made);
+  // Until count reaches at least value, the time it took into waited (where times are
+  // taken); false if another task failed meanwhile.
+  auto await = [&](const std::atomic<int>& count, int value, double& waited) {
+    if (count.load(std::memory_order_acquire) >= value) return true;
+    const double start = times != nullptr ? seconds() : 0.0;
+    bool ok = true;
+    for (int spins = 0; ok && count.load(std::memory_order_acquire) < value; ++spins) {
+      ok = !failed.load(std::memory_order_relaxed);
+      // A short spin, then the processor goes to others: a spinning thread slows the
+      // thread it waits for where the two share a core, as they may on a virtual machine.
+      if (spins < 64)
+        _mm_pause();
+      else
+        std::this_thread::yield();  // the thread it waits for may be preempted
+    }
+    if (times != nullptr) waited += seconds() - start;
+    return ok;
   };
-  // The tasks that the end of task id makes ready, into made.
-  auto finish = [&](int id, std::vector<int>& made) {
-    const int sl = task_slot[id], I = slot_i[sl], J = slot_j[sl], gamma = task_group[id];
-    if (gamma == -2) return read(J);
-    if (gamma < 0) {
-      read(I);
-      for (int gg = group_of(I + 1); gg <= group_of(J); ++gg) give(update_id(I, J, gg), made);
-      for (int L = J + 1; L <= last_of(I); ++L)
-        if (has_step(I, L)) give(update_id(I, L, group_of(J)), made);
-      return;
-    }
-    if (has_step(I, J)) {
-      if (done[I].fetch_add(1, std::memory_order_acq_rel) + 1 == updates[I] && I + kRing + 1 < blocks)
-        release_solves(I + kRing, made);
-      if (I + 1 < J) {
-        if (gamma == group_of(I + 1)) give(solve_id(I + 1, J), made);
-        if (gamma >= group_of(I + 2)) give(update_id(I + 1, J, gamma), made);
-      }
-    }
-    if (J == I + 1) {
-      give(store_id(J), made);
-      if (J + 1 < blocks) release_solves(J, made);
-    }
-  };
-  auto run = [&](int id) {
-    const int sl = task_slot[id], I = slot_i[sl], J = slot_j[sl], gamma = task_group[id];
-    if (gamma == -2) return store(J);
-    if (gamma < 0) {
-      if (I == t.first_tile[J]) load(J);
-      solve(I, J);
-      return;
-    }
-    if (has_step(I, J)) update(I, J, gamma);
-    if (J == I + 1) {
-      if (t.first_tile[J] == J) load(J);
+  // Block columns J0 .. J1-1 step by step together: the later ones read the earlier
+  // ones' solved tiles and diagonal tiles from this processor's cache.
+  auto block_columns = [&](int J0, int J1, double& waited) {
+    thread_local std::vector<double> rows_of_g;
+    rows_of_g.resize(static_cast<size_t>(2 * (J1 - J0)) * b * b);
+    auto g = [&](int I, int J) {  // steps I and I+1 at once
+      return rows_of_g.data() + static_cast<size_t>(2 * (J - J0) + I % 2) * b * b;
+    };
+    auto solve_step = [&](int I, int J) {
+      if (!await(factorised[I].v, 1, waited)) return false;
+      solve(I, J, g(I, J));
+      solved_rows[J].v.store(I + 1, std::memory_order_release);
+      return true;
+    };
+    auto product = [&](int I, int K, int J) {
+      if (t.first_tile[K] > I) return true;
+      if (K < J && !await(solved_rows[K].v, I + 1, waited)) return false;
+      update(I, K, J, g(I, J));
+      return true;
+    };
+    auto diagonal = [&](int J) {
       factorise_diagonal(J);
-    }
-  };
-  // The queue's lock is held for a few heap operations only: a thread that finds it
-  // taken spins rather than sleeps. An idle thread spins a while on the count of ready
-  // tasks before it sleeps: most tasks take some ten microseconds, less than a
-  // sleeping thread takes to wake.
-  std::atomic_flag locked = ATOMIC_FLAG_INIT;
-  auto lock = [&] {
-    while (locked.test_and_set(std::memory_order_acquire))
-      for (int spins = 0; locked.test(std::memory_order_relaxed); ++spins)
-        if (spins < 1000)
-          _mm_pause();
-        else
-          std::this_thread::yield();  // its holder may be preempted
-  };
-  auto unlock = [&] { locked.clear(std::memory_order_release); };
-  std::atomic<int> ready_count{static_cast<int>(ready.size())}, left{pending}, sleepers{0};
-  std::atomic<unsigned> news{0};  // advanced whenever tasks become ready or the last one ends
-  std::exception_ptr error;
-  auto work = [&](int) {
-    std::vector<int> made;
-    for (;;) {
-      for (int spins = 0; ready_count.load(std::memory_order_acquire) == 0 && left.load(std::memory_order_acquire) > 0;
-           ++spins) {
-        if (spins < 20000) {
-          _mm_pause();
+      factorised[J].v.store(1, std::memory_order_release);
+    };
+    int I0 = J1;
+    for (int J = J0; J < J1; ++J) load(J), I0 = std::min(I0, t.first_tile[J]);
+    for (int I = I0 - 1; I + 1 < J1; ++I)
+      for (int J = std::max(J0, I + 1); J < J1; ++J) {
+        const int first = t.first_tile[J];
+        if (I == first - 1) {  // before its first step
+          if (first == J)
+            diagonal(J);
+          else if (!solve_step(first, J))
+            return;
           continue;
         }
-        const unsigned seen = news.load(std::memory_order_acquire);
-        sleepers.fetch_add(1);
-        if (ready_count.load() == 0 && left.load() > 0) news.wait(seen);
-        sleepers.fetch_sub(1);
-        spins = 0;
-      }
-      if (left.load(std::memory_order_acquire) <= 0) return;
-      lock();
-      if (ready.empty()) {
-        unlock();
-        continue;
-      }
-      int id = ready.top();
-      ready.pop();
-      ready_count.fetch_sub(1, std::memory_order_relaxed);
-      unlock();
-      // Run the task, then release what it made and take the next one, under one hold
-      // of the lock or none. A task that fails (memory) ends the run on every thread.
-      while (id >= 0) {
-        if (left.load(std::memory_order_acquire) <= 0) return;  // a task failed
-        try {
-          run(id);
-        } catch (...) {
-          lock();
-          if (!error) error = std::current_exception();
-          unlock();
-          left.store(0);
-          news.fetch_add(1);
-          news.notify_all();
-          return;
+        if (I < first) continue;
+        // Step I: the next step's tile first, so that its solve reaches the block
+        // columns to the right sooner; every tile still takes its updates in the order
+        // of I.
+        if (!product(I, I + 1, J)) return;
+        if (I + 1 == J) {
+          diagonal(J);
+          continue;
         }
-        made.clear();
-        finish(id, made);
-        // A task of the same block column that this one made ready goes on here: the
-        // column's tiles stay in this processor's cache instead of moving to another.
-        // Alone, it needs no lock.
-        const int column_of_id = slot_j[task_slot[id]];
-        int next = -1;
-        for (int k : made)
-          if (next < 0 && slot_j[task_slot[k]] == column_of_id && task_group[k] != -2) next = k;
-        int count = static_cast<int>(made.size());
-        if (next >= 0 && count == 1) {
-          count = 0;
-        } else {
-          lock();
-          for (int k : made)
-            if (k != next) ready.push(k);
-          if (next >= 0)
-            --count;
-          else if (!ready.empty())
-            next = ready.top(), ready.pop(), --count;
-          unlock();
-        }
-        id = next;
-        if (count != 0) ready_count.fetch_add(count);
-        const bool last = left.fetch_sub(1) <= 1;
-        if (count > 0 || last) {
-          news.fetch_add(1);
-          if (sleepers.load() > 0) news.notify_all();
-        }
+        if (!solve_step(I + 1, J)) return;
+        for (int K = I + 2; K <= J; ++K)
+          if (!product(I, K, J)) return;
       }
+    for (int J = J0; J < J1; ++J) {
+      store(J);
+      for (int I = t.first_tile[J]; I < J; ++I) read(I);
+      read(J);
     }
+  };
+  // Tall bands go by pairs of block columns: the second reads the first's tiles in this
+  // processor's cache, while enough pairs stay in hand to keep the threads busy.
+  int tall = 0;
+  for (int J = 0; J < blocks; ++J) tall += J - t.first_tile[J] >= kTallBand;
+  const int group = 2 * tall >= blocks ? 2 : 1;
+  std::atomic<int> next{0};
+  std::exception_ptr error;
+  std::atomic_flag error_lock = ATOMIC_FLAG_INIT;
+  auto hold = [&] {
+    while (error_lock.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  };
+  auto work = [&](int) {
+    const double start = times != nullptr ? seconds() : 0.0;
+    double waited = 0;
+    int count = 0;
+    for (int J; !failed.load(std::memory_order_relaxed) && (J = next.fetch_add(group)) < blocks; ++count) try {
+        block_columns(J, std::min(blocks, J + group), waited);
+      } catch (...) {  // memory: ends the run on every thread
+        hold();
+        if (!error) error = std::current_exception();
+        error_lock.clear(std::memory_order_release);
+        failed.store(true);
+      }
+    if (times == nullptr) return;
+    hold();
+    times->working += seconds() - start - waited, times->waiting += waited, times->tasks += count;
+    error_lock.clear(std::memory_order_release);
   };
   const int threads = forced_threads > 0 ? forced_threads
                       : omp_in_parallel()  ? 1

@@ -400,12 +400,13 @@ const std::vector<PanelCase> kTileCases = {
     {"indefinite", 640, 260, 60, 0.02, kIndefinite, 4},
     {"singular", 560, 150, 20, 0.0, kZeroPivots, 5},
     {"less than a tile", 20, 12, 4, 0.0, kDominant, 15},
+    {"tall band by pairs of block columns", 1600, 640, 560, 0.0, kDominant, 16},
 };
 
 class SkylineTiles : public ::testing::TestWithParam<PanelCase> {};
 
 // Against the column by column factorisation to round-off (as the panels above), with
-// the same pivot warnings; the same bits with 1, 3 and 8 threads. Widths that divide
+// the same pivot warnings; the same bits with 1, 2, 3 and 8 threads. Widths that divide
 // the equations or leave a padded last block, narrower and wider than the profile.
 TEST_P(SkylineTiles, AgreeWithColumnsAndKeepTheirBitsForAnyThreads) {
   const PanelCase& pc = GetParam();
@@ -423,7 +424,7 @@ TEST_P(SkylineTiles, AgreeWithColumnsAndKeepTheirBitsForAnyThreads) {
     EXPECT_LT(worst, 1e-10) << pc.name << " width " << w;
     EXPECT_LT(dx, 1e-9 * std::max(1.0, xmax)) << pc.name << " width " << w;
     EXPECT_EQ(one.warnings, ref.warnings) << pc.name << " width " << w;
-    for (int threads : {3, 8}) {
+    for (int threads : {2, 3, 8}) {
       const Factorised more = run_tiles(pc, w, threads);
       EXPECT_EQ(std::memcmp(one.factors.data(), more.factors.data(), one.factors.size() * sizeof(double)), 0)
           << pc.name << " width " << w << ", " << threads << " threads";
@@ -523,14 +524,15 @@ TEST(SkylineTileKernels, EveryVectorWidthGivesThePlainBits) {
     }
   }
   // Row 9 of 12 rows of 37 entries less the rows 2 .. 8 above it, some of zero weight,
-  // from entry 0 or from entry 5 on.
+  // from entry 0, 5, 8, 14, 21 or 30 on: a whole block of 32 and rests of one to four
+  // vectors, whole or not.
   const int n = 37, i = 9, r0 = 2;
   const size_t ld = n + 3;
   std::vector<double> G(ld * 12), u(i);
   for (double& x : G) x = draw(rng);
   for (double& x : u) x = draw(rng);
   u[4] = u[6] = 0.0;
-  for (int j0 : {0, 5}) {
+  for (int j0 : {0, 5, 8, 14, 21, 30}) {
     std::vector<double> plain = G;
     ASSERT_TRUE(zk_skyline_eliminate_row(1, j0, i, r0, n, u.data(), plain.data(), ld));
     for (size_t e = 0; e < G.size(); ++e) {

@@ -50,6 +50,13 @@ bool zk_skyline_dot_lanes(int width, const double* col, int top, int r0, int r1,
 // y[i] less a u[i] for i < n, one fused multiply-add each.
 bool zk_skyline_update(int width, int n, double a, const double* u, double* y);
 
+// Where the threads of a factorisation by tiles spent their processor time, summed over
+// the threads (seconds): in the tasks' own work and spinning for other tasks.
+struct ZKSkyLineTaskTimes {
+  double working = 0, waiting = 0;
+  int tasks = 0;
+};
+
 class ZKSkyLineMatrix : public ZKGlobalMatrix {
   ZK_DECLARE_OBJECT(ZKSkyLineMatrix, ZKGlobalMatrix)
 
@@ -97,13 +104,13 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void factorise_by_panels(int panel_width, int threads = 0);
   int factorisation_panel_width() const;
   // The factorisation step on band-like symmetric profiles: square tiles of tile_width
-  // columns in a pipeline of small tasks, so that a block of columns is factorised as
-  // soon as its left neighbours within the band are, while the blocks after it take
-  // their updates. Each tile takes its updates in one fixed order, so the factors do not
+  // columns, a task per block column that takes all its updates in turn, so that its
+  // tiles stay in one processor's cache, while the block columns after it take theirs
+  // in step. Each tile takes its updates in one fixed order, so the factors do not
   // depend on the thread count (threads as for factorise_by_panels). An unsymmetric
   // matrix goes by panels. factorisation_tile_width gives the width triangulize uses,
-  // 0 for none.
-  void factorise_by_tiles(int tile_width, int threads = 0);
+  // 0 for none. times, where given, takes where the threads spent their time.
+  void factorise_by_tiles(int tile_width, int threads = 0, ZKSkyLineTaskTimes* times = nullptr);
   int factorisation_tile_width() const;
   // The sweeps of back_substitute on x (1-based, x[1] .. x[n]) from equation first, the
   // first nonzero: column by column on the library (panel_width 0) or on the sweeps'
