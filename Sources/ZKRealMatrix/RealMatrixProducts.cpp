@@ -24,9 +24,30 @@ inline double column_dot(const double* a, const double* b, int n)
     return s;
 }
 
-// c(:, j) +/-= sum_k a(:, k) * b(k, j) (b_transposed: b(j, k)), columns of c in order.
-// A block of up to eight rows of c stays in registers over the whole k loop; each
-// element still takes its terms one by one in increasing k.
+// Rows r..r+R-1 of c(:, j) +/-= sum_k a(:, k) * f(k): the R sums stay in registers over
+// the whole k loop, each taking its terms one by one in increasing k.
+template <int R, bool subtract, class Factor>
+inline void accumulate_rows(double* cj, const RM& a, int r, int inner, Factor&& f)
+{
+    double acc[R];
+    for (int i = 0; i < R; ++i)
+        acc[i] = cj[r + i];
+    for (int k = 1; k <= inner; ++k) {
+        const double fk = f(k);
+        const double* ak = &a(1, k) + r;
+        for (int i = 0; i < R; ++i) {
+            if (subtract)
+                acc[i] -= ak[i] * fk;
+            else
+                acc[i] += ak[i] * fk;
+        }
+    }
+    for (int i = 0; i < R; ++i)
+        cj[r + i] = acc[i];
+}
+
+// c(:, j) +/-= sum_k a(:, k) * b(k, j) (b_transposed: b(j, k)), columns of c in order, in
+// blocks of at most eight rows.
 template <bool b_transposed, bool subtract>
 void accumulate_a_b(const RM& a, const RM& b, RM& c)
 {
@@ -37,32 +58,19 @@ void accumulate_a_b(const RM& a, const RM& b, RM& c)
         return;
     for (int j = 1; j <= c.columns(); ++j) {
         double* cj = &c(1, j);
-        for (int r = 0; r < m; r += block) {
-            const int rows = std::min(block, m - r);
-            double acc[block];
-            for (int i = 0; i < rows; ++i)
-                acc[i] = cj[r + i];
-            for (int k = 1; k <= inner; ++k) {
-                const double f = b_transposed ? b(j, k) : b(k, j);
-                const double* ak = &a(1, k) + r;
-                if (rows == block) {
-                    for (int i = 0; i < block; ++i) {
-                        if (subtract)
-                            acc[i] -= ak[i] * f;
-                        else
-                            acc[i] += ak[i] * f;
-                    }
-                } else {
-                    for (int i = 0; i < rows; ++i) {
-                        if (subtract)
-                            acc[i] -= ak[i] * f;
-                        else
-                            acc[i] += ak[i] * f;
-                    }
-                }
-            }
-            for (int i = 0; i < rows; ++i)
-                cj[r + i] = acc[i];
+        auto f = [&](int k) { return b_transposed ? b(j, k) : b(k, j); };
+        int r = 0;
+        for (; r + block <= m; r += block)
+            accumulate_rows<block, subtract>(cj, a, r, inner, f);
+        switch (m - r) {
+        case 1: accumulate_rows<1, subtract>(cj, a, r, inner, f); break;
+        case 2: accumulate_rows<2, subtract>(cj, a, r, inner, f); break;
+        case 3: accumulate_rows<3, subtract>(cj, a, r, inner, f); break;
+        case 4: accumulate_rows<4, subtract>(cj, a, r, inner, f); break;
+        case 5: accumulate_rows<5, subtract>(cj, a, r, inner, f); break;
+        case 6: accumulate_rows<6, subtract>(cj, a, r, inner, f); break;
+        case 7: accumulate_rows<7, subtract>(cj, a, r, inner, f); break;
+        default: break;
         }
     }
 }
