@@ -306,21 +306,29 @@ void zk_beam_nl::calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RC
 void zk_beam_nl::calculate_dudx(int nodes, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt, RM& Vs,
                           RM& J_inv, RM& dGdq) {
   dGdq.zero();
+  const double j1[3] = {J_inv(1, 1), J_inv(2, 1), J_inv(3, 1)};
+  const double j2[3] = {J_inv(1, 2), J_inv(2, 2), J_inv(3, 2)};
+  const double j3[3] = {J_inv(1, 3), J_inv(2, 3), J_inv(3, 3)};
   for (int k = 1; k <= nodes; ++k) {
     const int o = 6 * (k - 1);
-    const double dh = dhdr(k, 1), hk = h(k);
+    const double dh = dhdr(k, 1), hk = h(k), ak = a(k), bk = b(k);
+    const double vt[3] = {Vt(k, 1), Vt(k, 2), Vt(k, 3)}, vs[3] = {Vs(k, 1), Vs(k, 2), Vs(k, 3)};
     double d[3];
-    for (int c = 0; c < 3; ++c) d[c] = 0.5 * (t * a(k) * Vt(k, c + 1) + s * b(k) * Vs(k, c + 1));
+    for (int c = 0; c < 3; ++c) d[c] = 0.5 * (t * ak * vt[c] + s * bk * vs[c]);
+    double jdh[3];
+    for (int i = 0; i < 3; ++i) jdh[i] = j1[i] * dh;
+    // Columns o + 1 .. o + 6 of the node, rows 1-based as in the gradient's layout.
+    double* col[6];
+    for (int q = 0; q < 6; ++q) col[q] = &dGdq(1, o + q + 1) - 1;
     for (int m = 1; m <= 3; ++m)
-      for (int i = 1; i <= 3; ++i) dGdq(3 * (m - 1) + i, o + m) = J_inv(i, 1) * dh;
+      for (int i = 1; i <= 3; ++i) col[m - 1][3 * (m - 1) + i] = jdh[i - 1];
     for (int i = 1; i <= 3; ++i) {
       double w[3];
       for (int c = 0; c < 3; ++c)
-        w[c] = J_inv(i, 1) * dh * d[c] +
-               0.5 * hk * (J_inv(i, 2) * b(k) * Vs(k, c + 1) + J_inv(i, 3) * a(k) * Vt(k, c + 1));
-      dGdq(3 + i, o + 4) = -w[2], dGdq(6 + i, o + 4) = w[1];
-      dGdq(i, o + 5) = w[2], dGdq(6 + i, o + 5) = -w[0];
-      dGdq(i, o + 6) = -w[1], dGdq(3 + i, o + 6) = w[0];
+        w[c] = jdh[i - 1] * d[c] + 0.5 * hk * (j2[i - 1] * bk * vs[c] + j3[i - 1] * ak * vt[c]);
+      col[3][3 + i] = -w[2], col[3][6 + i] = w[1];
+      col[4][i] = w[2], col[4][6 + i] = -w[0];
+      col[5][i] = -w[1], col[5][3 + i] = w[0];
     }
   }
 }
@@ -345,15 +353,16 @@ void zk_beam_nl::calculate_b(int nodes, RM& dGdq, RM& B, RM* dGdq_copy) {
   B.zero();
   if (dGdq_copy != nullptr) dGdq_copy->zero();
   for (int c = 1; c <= 6 * nodes; ++c) {
-    auto D = [&](int m, int i) { return dGdq(3 * (m - 1) + i, c); };
-    B(1, c) = D(1, 1);
-    B(2, c) = D(2, 2);
-    B(3, c) = D(3, 3);
-    B(4, c) = D(1, 2) + D(2, 1);
-    B(5, c) = D(2, 3) + D(3, 2);
-    B(6, c) = D(1, 3) + D(3, 1);
+    const double* g = &dGdq(1, c) - 1;  // g[3 (m - 1) + i]: component (m, i)
+    double* bc = &B(1, c) - 1;
+    bc[1] = g[1];
+    bc[2] = g[5];
+    bc[3] = g[9];
+    bc[4] = g[2] + g[4];
+    bc[5] = g[6] + g[8];
+    bc[6] = g[3] + g[7];
     if (dGdq_copy != nullptr)
-      for (int r = 1; r <= 9; ++r) (*dGdq_copy)(r, c) = dGdq(r, c);
+      for (int r = 1; r <= 9; ++r) (*dGdq_copy)(r, c) = g[r];
   }
 }
 
