@@ -315,20 +315,25 @@ void zk_beam_nl::calculate_dudx(int nodes, RCV& h, RM& dhdr, double s, double t,
     const double vt[3] = {Vt(k, 1), Vt(k, 2), Vt(k, 3)}, vs[3] = {Vs(k, 1), Vs(k, 2), Vs(k, 3)};
     double d[3];
     for (int c = 0; c < 3; ++c) d[c] = 0.5 * (t * ak * vt[c] + s * bk * vs[c]);
-    double jdh[3];
-    for (int i = 0; i < 3; ++i) jdh[i] = j1[i] * dh;
     // Columns o + 1 .. o + 6 of the node, rows 1-based as in the gradient's layout.
-    double* col[6];
-    for (int q = 0; q < 6; ++q) col[q] = &dGdq(1, o + q + 1) - 1;
-    for (int m = 1; m <= 3; ++m)
-      for (int i = 1; i <= 3; ++i) col[m - 1][3 * (m - 1) + i] = jdh[i - 1];
+    double* c1 = &dGdq(1, o + 1) - 1;
+    double* c2 = &dGdq(1, o + 2) - 1;
+    double* c3 = &dGdq(1, o + 3) - 1;
+    double* c4 = &dGdq(1, o + 4) - 1;
+    double* c5 = &dGdq(1, o + 5) - 1;
+    double* c6 = &dGdq(1, o + 6) - 1;
+    const double hh = 0.5 * hk;
     for (int i = 1; i <= 3; ++i) {
-      double w[3];
-      for (int c = 0; c < 3; ++c)
-        w[c] = jdh[i - 1] * d[c] + 0.5 * hk * (j2[i - 1] * bk * vs[c] + j3[i - 1] * ak * vt[c]);
-      col[3][3 + i] = -w[2], col[3][6 + i] = w[1];
-      col[4][i] = w[2], col[4][6 + i] = -w[0];
-      col[5][i] = -w[1], col[5][3 + i] = w[0];
+      const double jdh = j1[i - 1] * dh, jb = j2[i - 1] * bk, ja = j3[i - 1] * ak;
+      c1[i] = jdh;
+      c2[3 + i] = jdh;
+      c3[6 + i] = jdh;
+      const double w0 = jdh * d[0] + hh * (jb * vs[0] + ja * vt[0]);
+      const double w1 = jdh * d[1] + hh * (jb * vs[1] + ja * vt[1]);
+      const double w2 = jdh * d[2] + hh * (jb * vs[2] + ja * vt[2]);
+      c4[3 + i] = -w2, c4[6 + i] = w1;
+      c5[i] = w2, c5[6 + i] = -w0;
+      c6[i] = -w1, c6[3 + i] = w0;
     }
   }
 }
