@@ -256,14 +256,18 @@ template <class Coordinate>
 void jacobian(int nodes, Coordinate&& x, double s, double t, RCV& a, RCV& b, RCV& h, RM& dhdr, RM& Vt, RM& Vs,
               RMO& J, RMO& J_inv, double& det) {
   J.zero();
+  double j[3][3] = {};  // j[row][column], summed over the nodes in order
   for (int k = 1; k <= nodes; ++k) {
-    const double dh = dhdr(k, 1);
+    const double dh = dhdr(k, 1), ak = a(k), bk = b(k), hk = h(k);
     for (int c = 1; c <= 3; ++c) {
-      J(1, c) += dh * (x(k, c) + 0.5 * t * a(k) * Vt(k, c) + 0.5 * s * b(k) * Vs(k, c));
-      J(2, c) += 0.5 * h(k) * b(k) * Vs(k, c);
-      J(3, c) += 0.5 * h(k) * a(k) * Vt(k, c);
+      const double vt = Vt(k, c), vs = Vs(k, c);
+      j[0][c - 1] += dh * (x(k, c) + 0.5 * t * ak * vt + 0.5 * s * bk * vs);
+      j[1][c - 1] += 0.5 * hk * bk * vs;
+      j[2][c - 1] += 0.5 * hk * ak * vt;
     }
   }
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) J(r, c) = j[r - 1][c - 1];
   det = J.det();
   invert(3, J, J_inv);
 }
@@ -410,11 +414,17 @@ void zk_beam_nl::calculate_ttau(RCV& sigma, RM& S) {
 void zk_beam_nl::add_to_ttau(RCV& sigma, RM& S) {
   const double add[3][3] = {
       {sigma(1), sigma(4), sigma(6)}, {sigma(4), sigma(2), sigma(5)}, {sigma(6), sigma(5), sigma(3)}};
-  for (int i = 1; i <= 3; ++i)
-    for (int k = 1; k <= 3; ++k) S(6 + i, 6 + k) += add[i - 1][k - 1];
-  for (int blk = 0; blk < 2; ++blk)
-    for (int i = 1; i <= 3; ++i)
-      for (int k = 1; k <= 3; ++k) S(3 * blk + i, 3 * blk + k) = S(6 + i, 6 + k);
+  // The last block takes the stresses, the first two copy it.
+  for (int k = 1; k <= 3; ++k) {
+    double* last = &S(1, 6 + k) - 1;
+    double* second = &S(1, 3 + k) - 1;
+    double* first = &S(1, k) - 1;
+    for (int i = 1; i <= 3; ++i) last[6 + i] += add[i - 1][k - 1];
+    for (int i = 1; i <= 3; ++i) {
+      first[i] = last[6 + i];
+      second[3 + i] = last[6 + i];
+    }
+  }
 }
 
 void zk_beam_nl::calculate_elem_mass(RM& H, double factor, RM& work, RM& mass) {
