@@ -256,14 +256,18 @@ template <class Coordinate>
 void jacobian(int nodes, Coordinate&& x, double s, double t, RCV& a, RCV& b, RCV& h, RM& dhdr, RM& Vt, RM& Vs,
               RMO& J, RMO& J_inv, double& det) {
   J.zero();
+  double j[3][3] = {};  // j[row][column], summed over the nodes in order
   for (int k = 1; k <= nodes; ++k) {
-    const double dh = dhdr(k, 1);
+    const double dh = dhdr(k, 1), ak = a(k), bk = b(k), hk = h(k);
     for (int c = 1; c <= 3; ++c) {
-      J(1, c) += dh * (x(k, c) + 0.5 * t * a(k) * Vt(k, c) + 0.5 * s * b(k) * Vs(k, c));
-      J(2, c) += 0.5 * h(k) * b(k) * Vs(k, c);
-      J(3, c) += 0.5 * h(k) * a(k) * Vt(k, c);
+      const double vt = Vt(k, c), vs = Vs(k, c);
+      j[0][c - 1] += dh * (x(k, c) + 0.5 * t * ak * vt + 0.5 * s * bk * vs);
+      j[1][c - 1] += 0.5 * hk * bk * vs;
+      j[2][c - 1] += 0.5 * hk * ak * vt;
     }
   }
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) J(r, c) = j[r - 1][c - 1];
   det = J.det();
   invert(3, J, J_inv);
 }
@@ -306,21 +310,34 @@ void zk_beam_nl::calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RC
 void zk_beam_nl::calculate_dudx(int nodes, RCV& h, RM& dhdr, double s, double t, RCV& a, RCV& b, RM& Vt, RM& Vs,
                           RM& J_inv, RM& dGdq) {
   dGdq.zero();
+  const double j1[3] = {J_inv(1, 1), J_inv(2, 1), J_inv(3, 1)};
+  const double j2[3] = {J_inv(1, 2), J_inv(2, 2), J_inv(3, 2)};
+  const double j3[3] = {J_inv(1, 3), J_inv(2, 3), J_inv(3, 3)};
   for (int k = 1; k <= nodes; ++k) {
     const int o = 6 * (k - 1);
-    const double dh = dhdr(k, 1), hk = h(k);
+    const double dh = dhdr(k, 1), hk = h(k), ak = a(k), bk = b(k);
+    const double vt[3] = {Vt(k, 1), Vt(k, 2), Vt(k, 3)}, vs[3] = {Vs(k, 1), Vs(k, 2), Vs(k, 3)};
     double d[3];
-    for (int c = 0; c < 3; ++c) d[c] = 0.5 * (t * a(k) * Vt(k, c + 1) + s * b(k) * Vs(k, c + 1));
-    for (int m = 1; m <= 3; ++m)
-      for (int i = 1; i <= 3; ++i) dGdq(3 * (m - 1) + i, o + m) = J_inv(i, 1) * dh;
+    for (int c = 0; c < 3; ++c) d[c] = 0.5 * (t * ak * vt[c] + s * bk * vs[c]);
+    // Columns o + 1 .. o + 6 of the node, rows 1-based as in the gradient's layout.
+    double* c1 = &dGdq(1, o + 1) - 1;
+    double* c2 = &dGdq(1, o + 2) - 1;
+    double* c3 = &dGdq(1, o + 3) - 1;
+    double* c4 = &dGdq(1, o + 4) - 1;
+    double* c5 = &dGdq(1, o + 5) - 1;
+    double* c6 = &dGdq(1, o + 6) - 1;
+    const double hh = 0.5 * hk;
     for (int i = 1; i <= 3; ++i) {
-      double w[3];
-      for (int c = 0; c < 3; ++c)
-        w[c] = J_inv(i, 1) * dh * d[c] +
-               0.5 * hk * (J_inv(i, 2) * b(k) * Vs(k, c + 1) + J_inv(i, 3) * a(k) * Vt(k, c + 1));
-      dGdq(3 + i, o + 4) = -w[2], dGdq(6 + i, o + 4) = w[1];
-      dGdq(i, o + 5) = w[2], dGdq(6 + i, o + 5) = -w[0];
-      dGdq(i, o + 6) = -w[1], dGdq(3 + i, o + 6) = w[0];
+      const double jdh = j1[i - 1] * dh, jb = j2[i - 1] * bk, ja = j3[i - 1] * ak;
+      c1[i] = jdh;
+      c2[3 + i] = jdh;
+      c3[6 + i] = jdh;
+      const double w0 = jdh * d[0] + hh * (jb * vs[0] + ja * vt[0]);
+      const double w1 = jdh * d[1] + hh * (jb * vs[1] + ja * vt[1]);
+      const double w2 = jdh * d[2] + hh * (jb * vs[2] + ja * vt[2]);
+      c4[3 + i] = -w2, c4[6 + i] = w1;
+      c5[i] = w2, c5[6 + i] = -w0;
+      c6[i] = -w1, c6[3 + i] = w0;
     }
   }
 }
@@ -345,15 +362,16 @@ void zk_beam_nl::calculate_b(int nodes, RM& dGdq, RM& B, RM* dGdq_copy) {
   B.zero();
   if (dGdq_copy != nullptr) dGdq_copy->zero();
   for (int c = 1; c <= 6 * nodes; ++c) {
-    auto D = [&](int m, int i) { return dGdq(3 * (m - 1) + i, c); };
-    B(1, c) = D(1, 1);
-    B(2, c) = D(2, 2);
-    B(3, c) = D(3, 3);
-    B(4, c) = D(1, 2) + D(2, 1);
-    B(5, c) = D(2, 3) + D(3, 2);
-    B(6, c) = D(1, 3) + D(3, 1);
+    const double* g = &dGdq(1, c) - 1;  // g[3 (m - 1) + i]: component (m, i)
+    double* bc = &B(1, c) - 1;
+    bc[1] = g[1];
+    bc[2] = g[5];
+    bc[3] = g[9];
+    bc[4] = g[2] + g[4];
+    bc[5] = g[6] + g[8];
+    bc[6] = g[3] + g[7];
     if (dGdq_copy != nullptr)
-      for (int r = 1; r <= 9; ++r) (*dGdq_copy)(r, c) = dGdq(r, c);
+      for (int r = 1; r <= 9; ++r) (*dGdq_copy)(r, c) = g[r];
   }
 }
 
@@ -396,11 +414,17 @@ void zk_beam_nl::calculate_ttau(RCV& sigma, RM& S) {
 void zk_beam_nl::add_to_ttau(RCV& sigma, RM& S) {
   const double add[3][3] = {
       {sigma(1), sigma(4), sigma(6)}, {sigma(4), sigma(2), sigma(5)}, {sigma(6), sigma(5), sigma(3)}};
-  for (int i = 1; i <= 3; ++i)
-    for (int k = 1; k <= 3; ++k) S(6 + i, 6 + k) += add[i - 1][k - 1];
-  for (int blk = 0; blk < 2; ++blk)
-    for (int i = 1; i <= 3; ++i)
-      for (int k = 1; k <= 3; ++k) S(3 * blk + i, 3 * blk + k) = S(6 + i, 6 + k);
+  // The last block takes the stresses, the first two copy it.
+  for (int k = 1; k <= 3; ++k) {
+    double* last = &S(1, 6 + k) - 1;
+    double* second = &S(1, 3 + k) - 1;
+    double* first = &S(1, k) - 1;
+    for (int i = 1; i <= 3; ++i) last[6 + i] += add[i - 1][k - 1];
+    for (int i = 1; i <= 3; ++i) {
+      first[i] = last[6 + i];
+      second[3 + i] = last[6 + i];
+    }
+  }
 }
 
 void zk_beam_nl::calculate_elem_mass(RM& H, double factor, RM& work, RM& mass) {

@@ -16,19 +16,6 @@ long element_count(const RM& m)
     return m.end() - m.begin();
 }
 
-// c(:, j) += f * a(:, k) over the rows of c; sign -1 subtracts.
-inline void column_axpy(double* c, const double* a, double f, int rows)
-{
-    for (int i = 0; i < rows; ++i)
-        c[i] += a[i] * f;
-}
-
-inline void column_axmy(double* c, const double* a, double f, int rows)
-{
-    for (int i = 0; i < rows; ++i)
-        c[i] -= a[i] * f;
-}
-
 inline double column_dot(const double* a, const double* b, int n)
 {
     double s = 0.0;
@@ -37,33 +24,99 @@ inline double column_dot(const double* a, const double* b, int n)
     return s;
 }
 
-// c(:, j) +/-= sum_k a(:, k) * b(k, j) (b_transposed: b(j, k)), columns of c in order.
+// Rows r..r+R-1 of c(:, j) +/-= sum_k a(:, k) * f(k): the R sums stay in registers over
+// the whole k loop, each taking its terms one by one in increasing k.
+template <int R, bool subtract, class Factor>
+inline void accumulate_rows(double* cj, const RM& a, int r, int inner, Factor&& f)
+{
+    double acc[R];
+    for (int i = 0; i < R; ++i)
+        acc[i] = cj[r + i];
+    for (int k = 1; k <= inner; ++k) {
+        const double fk = f(k);
+        const double* ak = &a(1, k) + r;
+        for (int i = 0; i < R; ++i) {
+            if (subtract)
+                acc[i] -= ak[i] * fk;
+            else
+                acc[i] += ak[i] * fk;
+        }
+    }
+    for (int i = 0; i < R; ++i)
+        cj[r + i] = acc[i];
+}
+
+// c(:, j) +/-= sum_k a(:, k) * b(k, j) (b_transposed: b(j, k)), columns of c in order, in
+// blocks of at most eight rows.
 template <bool b_transposed, bool subtract>
 void accumulate_a_b(const RM& a, const RM& b, RM& c)
 {
+    constexpr int block = 8;
     const int m = c.rows();
     const int inner = a.columns();
     if (m <= 0)
         return;
     for (int j = 1; j <= c.columns(); ++j) {
         double* cj = &c(1, j);
-        for (int k = 1; k <= inner; ++k) {
-            const double f = b_transposed ? b(j, k) : b(k, j);
-            if (subtract)
-                column_axmy(cj, &a(1, k), f, m);
-            else
-                column_axpy(cj, &a(1, k), f, m);
+        auto f = [&](int k) { return b_transposed ? b(j, k) : b(k, j); };
+        int r = 0;
+        for (; r + block <= m; r += block)
+            accumulate_rows<block, subtract>(cj, a, r, inner, f);
+        switch (m - r) {
+        case 1: accumulate_rows<1, subtract>(cj, a, r, inner, f); break;
+        case 2: accumulate_rows<2, subtract>(cj, a, r, inner, f); break;
+        case 3: accumulate_rows<3, subtract>(cj, a, r, inner, f); break;
+        case 4: accumulate_rows<4, subtract>(cj, a, r, inner, f); break;
+        case 5: accumulate_rows<5, subtract>(cj, a, r, inner, f); break;
+        case 6: accumulate_rows<6, subtract>(cj, a, r, inner, f); break;
+        case 7: accumulate_rows<7, subtract>(cj, a, r, inner, f); break;
+        default: break;
         }
     }
 }
 
-// c(i, j) += sum_k a(k, i) * b(k, j) (b_transposed: b(j, k)).
+// c(i, j) += sum_k a(k, i) * b(k, j) (b_transposed: b(j, k)). Four elements of a column
+// of c are summed side by side, each over k in increasing order.
 template <bool b_transposed>
 void accumulate_at_b(const RM& a, const RM& b, RM& c, bool start_from_zero)
 {
     const int inner = a.rows();
-    for (int j = 1; j <= c.columns(); ++j)
-        for (int i = 1; i <= c.rows(); ++i) {
+    const int m = c.rows();
+    for (int j = 1; j <= c.columns(); ++j) {
+        auto b_kj = [&](int k) { return b_transposed ? b(j, k) : b(k, j); };
+        int i = 1;
+        // The plain product adds its whole sum to c, the transposed one each term.
+        const bool from_c = b_transposed && !start_from_zero;
+        for (; i + 3 <= m; i += 4) {
+            double s0 = from_c ? c(i, j) : 0.0;
+            double s1 = from_c ? c(i + 1, j) : 0.0;
+            double s2 = from_c ? c(i + 2, j) : 0.0;
+            double s3 = from_c ? c(i + 3, j) : 0.0;
+            if (inner > 0) {
+                const double* a0 = &a(1, i);
+                const double* a1 = &a(1, i + 1);
+                const double* a2 = &a(1, i + 2);
+                const double* a3 = &a(1, i + 3);
+                for (int k = 0; k < inner; ++k) {
+                    const double f = b_kj(k + 1);
+                    s0 += a0[k] * f;
+                    s1 += a1[k] * f;
+                    s2 += a2[k] * f;
+                    s3 += a3[k] * f;
+                }
+            }
+            if (!b_transposed && !start_from_zero) {
+                s0 = c(i, j) + s0;
+                s1 = c(i + 1, j) + s1;
+                s2 = c(i + 2, j) + s2;
+                s3 = c(i + 3, j) + s3;
+            }
+            c(i, j) = s0;
+            c(i + 1, j) = s1;
+            c(i + 2, j) = s2;
+            c(i + 3, j) = s3;
+        }
+        for (; i <= m; ++i) {
             double s = start_from_zero ? 0.0 : c(i, j);
             if (inner > 0) {
                 const double* ai = &a(1, i);
@@ -75,6 +128,7 @@ void accumulate_at_b(const RM& a, const RM& b, RM& c, bool start_from_zero)
             }
             c(i, j) = s;
         }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "RMTestSupport.h"
@@ -160,6 +162,77 @@ TEST(RealMatrixProducts, SecantNewtonUpdate)
     secant_newton_update(p, r, r, s, t2, w, u);
     EXPECT_EQ(elements(u), (Elements{4, 8}));
     EXPECT_EQ(elements(w), (Elements{0, -3}));  // x q
+}
+
+// Entries of many magnitudes and both signs, so that any change in the order of a sum
+// shows in the last bits.
+RM scrambled(int rows, int columns, unsigned seed)
+{
+    RM m(rows, columns);
+    unsigned x = seed;
+    for (int j = 1; j <= columns; ++j)
+        for (int i = 1; i <= rows; ++i) {
+            x = x * 1664525u + 1013904223u;
+            const double unit = static_cast<double>(x >> 8) / static_cast<double>(1u << 24);
+            m(i, j) = (unit - 0.37) * std::ldexp(1.0, static_cast<int>(x % 23) - 11);
+        }
+    return m;
+}
+
+TEST(RealMatrixProducts, EveryShapeSumsInIncreasingInnerOrder)
+{
+    // Each element of c is summed term by term over k = 1..inner: the plain and the
+    // b-transposed forms add each term to c, the a-transposed form adds its whole sum to
+    // c, the a- and b-transposed form each term. Shapes cover whole blocks and remainders.
+    struct Shape {
+        int rows, inner, columns;
+    };
+    const Shape shapes[] = {{1, 1, 1}, {3, 2, 5}, {4, 6, 4}, {6, 18, 1}, {7, 3, 9}, {8, 5, 2},
+                            {9, 4, 3}, {13, 7, 6}, {18, 6, 18}, {17, 0, 2}};
+    enum Form { A_B, A_BT, AT_B, AT_BT };
+    struct Case {
+        const char* name;
+        void (*product)(const RM&, const RM&, RM&);
+        Form form;
+        bool keeps_c;
+        double sign;
+    };
+    const Case cases[] = {
+        {"a b", multiplication, A_B, false, 1.0},
+        {"a bT", multiplication_transp, A_BT, false, 1.0},
+        {"aT b", transp_multiplication, AT_B, false, 1.0},
+        {"aT bT", transp_multiplication_transp, AT_BT, false, 1.0},
+        {"c + a b", add_multiplication, A_B, true, 1.0},
+        {"c + a bT", add_multiplication_transp, A_BT, true, 1.0},
+        {"c + aT b", add_transp_multiplication, AT_B, true, 1.0},
+        {"c + aT bT", add_transp_multiplication_transp, AT_BT, true, 1.0},
+        {"c - a b", subtract_multiplication, A_B, true, -1.0},
+    };
+    unsigned seed = 1;
+    for (const Shape& sh : shapes)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(sh.rows) + "x" +
+                         std::to_string(sh.inner) + "x" + std::to_string(sh.columns));
+            const bool at = c.form == AT_B || c.form == AT_BT;
+            const bool bt = c.form == A_BT || c.form == AT_BT;
+            const RM a = at ? scrambled(sh.inner, sh.rows, ++seed) : scrambled(sh.rows, sh.inner, ++seed);
+            const RM b = bt ? scrambled(sh.columns, sh.inner, ++seed) : scrambled(sh.inner, sh.columns, ++seed);
+            const RM start = scrambled(sh.rows, sh.columns, ++seed);
+            RM expected(sh.rows, sh.columns);
+            for (int j = 1; j <= sh.columns; ++j)
+                for (int i = 1; i <= sh.rows; ++i) {
+                    const bool whole_sum = c.form == AT_B;
+                    double s = c.keeps_c && !whole_sum ? start(i, j) : 0.0;
+                    for (int k = 1; k <= sh.inner; ++k) {
+                        const double term = (at ? a(k, i) : a(i, k)) * (bt ? b(j, k) : b(k, j));
+                        s = c.sign > 0 ? s + term : s - term;
+                    }
+                    expected(i, j) = c.keeps_c && whole_sum ? start(i, j) + s : s;
+                }
+            RM result(start);
+            c.product(a, b, result);
+            EXPECT_EQ(elements(result), elements(expected));
+        }
 }
 
 }  // namespace

@@ -372,11 +372,15 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       if (n == N) {
         S& sigma = state.sigma();
         s.resize(N);
-        for (int i = 1; i <= N; ++i) {
-          double sum = sigma(i);
-          for (int j = 1; j <= N; ++j) sum += D(i, j) * de(j);
-          s(i) = sum;
+        // s = sigma + D de, the products summed over D's columns (each row in increasing j).
+        double sum[N];
+        for (int i = 1; i <= N; ++i) sum[i - 1] = sigma(i);
+        for (int j = 1; j <= N; ++j) {
+          const double* Dj = &D(1, j);
+          const double dej = de(j);
+          for (int i = 0; i < N; ++i) sum[i] += Dj[i] * dej;
         }
+        for (int i = 1; i <= N; ++i) s(i) = sum[i - 1];
         if (flag == UPDATE_STATE) {
           EpsT& eps = state.eps();
           for (int i = 1; i <= N; ++i) {

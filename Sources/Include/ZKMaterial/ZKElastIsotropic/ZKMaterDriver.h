@@ -161,11 +161,14 @@ class ZKMaterDriver {
     Kss.zero();
     for (int a = 1; a <= m; ++a)
       for (int b = 1; b <= m; ++b) Kss(a, b) = K(stress_map[a - 1], stress_map[b - 1]);
-    for (int i = 1; i <= n; ++i) {
-      double kde = 0.0;
-      for (int j = 1; j <= n; ++j) kde += K(i, j) * de(j);
-      r(i) = ds(i) - kde;
+    // r = ds - K de, the sums of K de run over K's columns (each row in increasing j).
+    double kde[N] = {};
+    for (int j = 1; j <= n; ++j) {
+      const double* Kj = &K(1, j);
+      const double dej = de(j);
+      for (int i = 0; i < n; ++i) kde[i] += Kj[i] * dej;
     }
+    for (int i = 1; i <= n; ++i) r(i) = ds(i) - kde[i - 1];
     if (invert(m, Kss, K) == 0) throw_zk(ZKException, 303, "invert(m, Kss, K)");
 
     // Each iteration starts again from the entry state. A state of the driver's own class
