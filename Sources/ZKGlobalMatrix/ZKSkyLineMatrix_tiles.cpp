@@ -357,9 +357,10 @@ bool zk_skyline_eliminate_row(int width, int j0, int i, int r0, int n, const dou
 int ZKSkyLineMatrix::factorisation_tile_width() const {
   // Where the band is up to some thirty tiles high: the tasks of taller profiles grow
   // as the square of their height, where their panels share well; ragged profiles
-  // would make the tiles dense far above their columns.
+  // would make the tiles dense far above their columns. From a thousand equations on
+  // (a building of a few hundred nodes) the tiles beat the library's small products.
   const int neq = number_of_dofs;
-  if (symmetry == 0 || neq < 4096) return 0;
+  if (symmetry == 0 || neq < 1024) return 0;
   const double average = static_cast<double>(profile_size) / neq;
   if (average < 48.0 || average > 1024.0) return 0;
   const TileLayout t = tile_layout(*this, kTileWidth);

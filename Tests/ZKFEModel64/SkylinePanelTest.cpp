@@ -467,8 +467,11 @@ TEST(SkylineTileChoice, BandLikeSymmetricProfilesOnly) {
   ZKSkyLineMatrix K, small, narrow, tall, spikes;
   make(K, band);
   EXPECT_EQ(K.factorisation_tile_width(), 32);
-  make(small, kTileCases[0]);
+  make(small, {"few equations", 1000, 100, 100, 0.0, kDominant, 11});
   EXPECT_EQ(small.factorisation_tile_width(), 0) << "few equations";
+  ZKSkyLineMatrix building;
+  make(building, kTileCases[0]);
+  EXPECT_EQ(building.factorisation_tile_width(), 32) << "the 1,200 equations of a building of 200 nodes";
   make(narrow, {"narrow", 6000, 20, 20, 0.0, kDominant, 22});
   EXPECT_EQ(narrow.factorisation_tile_width(), 0) << "columns";
   make(tall, {"tall", 6000, 1500, 1400, 0.0, kDominant, 23});
