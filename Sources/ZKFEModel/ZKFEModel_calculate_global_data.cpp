@@ -21,6 +21,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKTimeShares.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -178,6 +179,18 @@ void add_lumped_masses(ZKFEModel& model, ZKGlobalMatrix& mass, AO<ZKRhsBC>& reco
 
 bool group_is_active(const ZKElementGroup& group, double time) { return group.is_active_elem_group(time, 0) != 0; }
 
+// The element loop takes the kept element dofs maps in use however it ends.
+class DofsMapsInUse {
+ public:
+  DofsMapsInUse(ZKElementDofsMapCache& maps, ZKFEModel& model) : maps_(maps) { maps_.begin_loop(model); }
+  ~DofsMapsInUse() { maps_.end_loop(); }
+  DofsMapsInUse(const DofsMapsInUse&) = delete;
+  DofsMapsInUse& operator=(const DofsMapsInUse&) = delete;
+
+ private:
+  ZKElementDofsMapCache& maps_;
+};
+
 // What the loops need of one active group.
 struct GroupRun {
   ZKElementGroup* group = nullptr;
@@ -273,8 +286,9 @@ struct ElementLoop {
     }
   }
   void report_at(const GroupRun& run, int i) const {
-    AB_UM<int, int> location;
-    location.SetSize(2, -1);
+    // One record per thread: the model keeps the last one reported, so it outlives the call.
+    thread_local AB_UM<int, int> location;
+    if (location.GetSize() != 2) location.SetSize(2, -1);
     location(1) = run.group->group_id.get_ref_id();
     location(2) = run.group->elements(i).element_id.get_ref_id();
     model.report_location(kind, location);
@@ -334,7 +348,10 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
                                  int chunk) {
   constexpr long long kWindowReals = 4194304;
   constexpr std::size_t kFewest = 256, kMost = 16384;
-  std::vector<ElementSlot> slots;
+  // The slots' storage is kept from call to call of the calling thread (it is rewritten
+  // before it is read); the team reaches it through the reference.
+  thread_local std::vector<ElementSlot> kept_slots;
+  std::vector<ElementSlot>& slots = kept_slots;
   std::vector<WindowItem> items;
   std::vector<int> set_up(static_cast<std::size_t>(threads), -1);
   std::size_t next_run = 0;
@@ -493,6 +510,7 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
     LinearityScope linearity;
     const std::vector<GroupRun> runs = active_groups(*this, mode, with_mass, linearity);
     const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind};
+    const DofsMapsInUse maps(*zk_element_dofs_maps(this, true), *this);
     if (threads == 0)
       compute_groups_in_turn(loop, runs);
     else
