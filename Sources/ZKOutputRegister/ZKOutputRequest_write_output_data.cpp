@@ -48,6 +48,13 @@ CString pad(const char* text, int width, int precision = -1) {
   return CString(s.c_str(), static_cast<int>(s.size()));
 }
 
+// 10^n as pow gives it (exact up to 10^22).
+double power_of_ten(int n) {
+  static constexpr double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return n >= 0 && n <= 22 ? exact[n] : std::pow(10.0, n);
+}
+
 // "%*i" and "%*u" written directly.
 template <class INT>
 CString pad_int(INT v, int width) {
@@ -166,7 +173,7 @@ CString ZKOutputRequest::real_cell(double v, int width) {
   int precision = 0;
   if (a <= kTiny)
     precision = width - 3;
-  else if (a >= 1.0 && a <= std::pow(10.0, width - 2) - 1.0)
+  else if (a >= 1.0 && a <= power_of_ten(width - 2) - 1.0)
     precision = width - 2;
   else if (a >= 1e-4 && a < 1.0)
     precision = width - 2 - static_cast<int>(std::ceil(-std::log10(a)));
@@ -177,16 +184,17 @@ CString ZKOutputRequest::real_cell(double v, int width) {
   // type, which sends every printf of a value down glibc's slow positional path.
   // (A negative precision counts as none, as it does in printf.)
   const int digits = precision < 0 ? 6 : std::max(precision, 1);
-  char text[64];
-  const std::to_chars_result written =
-      std::to_chars(text, text + sizeof(text), v, std::chars_format::general, digits);
-  std::string s(text, written.ptr);
-  if (std::isfinite(v) && s.find('.') == std::string::npos) {
-    const size_t exponent = s.find('e');
-    s.insert(exponent == std::string::npos ? s.size() : exponent, 1, '.');
+  char text[72];
+  const std::to_chars_result written = std::to_chars(text, text + 64, v, std::chars_format::general, digits);
+  char* end = written.ptr;
+  if (std::isfinite(v) && std::find(text, end, '.') == end) {
+    char* exponent = std::find(text, end, 'e');
+    std::memmove(exponent + 1, exponent, static_cast<size_t>(end - exponent));
+    *exponent = '.';
+    ++end;
   }
-  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
-  return CString(s.c_str());
+  *end = '\0';
+  return pad(text, width);
 }
 
 CString ZKOutputRequest::sum_cell(double v, int width) {
