@@ -87,14 +87,11 @@ void load_matrix(RM& A, const std::vector<double>& from, int rows, int cols) {
   if (!from.empty()) std::memcpy(A.get_data(), from.data(), from.size() * sizeof(double));
 }
 
-void save_ints(AB_UM<int, int>& a, std::vector<int>& to) {
-  to.resize(static_cast<size_t>(a.GetSize()));
-  for (int i = 1; i <= a.GetSize(); ++i) to[static_cast<size_t>(i) - 1] = a(i);
-}
+void save_ints(AB_UM<int, int>& a, std::vector<int>& to) { to.assign(a.GetData(), a.GetData() + a.GetSize()); }
 
 void load_ints(AB_UM<int, int>& a, const std::vector<int>& from) {
   a.SetSize(static_cast<int>(from.size()), -1);
-  for (int i = 1; i <= a.GetSize(); ++i) a(i) = from[static_cast<size_t>(i) - 1];
+  if (!from.empty()) std::memcpy(a.GetData(), from.data(), from.size() * sizeof(int));
 }
 
 // The context of an element's (or a group's) failure.
@@ -289,8 +286,12 @@ struct ElementLoop {
     // One record per thread: the model keeps the last one reported, so it outlives the call.
     thread_local AB_UM<int, int> location;
     if (location.GetSize() != 2) location.SetSize(2, -1);
-    location(1) = run.group->group_id.get_ref_id();
-    location(2) = run.group->elements(i).element_id.get_ref_id();
+    // The ids are looked up only for a report that is due; the model counts every call.
+    const int c = model.location_report_count;
+    if (model.report_location_disabled == 0 && (c == 0 || model.location_report_interval <= c)) {
+      location(1) = run.group->group_id.get_ref_id();
+      location(2) = run.group->elements(i).element_id.get_ref_id();
+    }
     model.report_location(kind, location);
   }
   auto element_label(const GroupRun& run, int i) const {

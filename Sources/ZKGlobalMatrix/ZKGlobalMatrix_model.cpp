@@ -390,6 +390,7 @@ void ZKGlobalVector::add_element_vector(AO_RM<RCV, RCV&>& node_vectors, int grou
   if (c == 0.0) return;
   if (c != 1.0) v *= c;
   ZKElementType* type = type_of(model, group, nullptr);
+  const bool parallel = omp_in_parallel() != 0;
   int h = 0;
   for (int i = 1; i <= node_count(type, element); ++i) {
     const int node = element_node(element, i);
@@ -400,7 +401,7 @@ void ZKGlobalVector::add_element_vector(AO_RM<RCV, RCV&>& node_vectors, int grou
       // A node without a vector or without the row takes nothing.
       if (node < 1 || node > node_vectors.GetSize() || j > node_vectors(node).GetSize() || h > v.GetSize()) continue;
       double& cell = node_vectors(node)(j);
-      if (omp_in_parallel()) {
+      if (parallel) {
 #pragma omp atomic
         cell += v(h);
       } else {
