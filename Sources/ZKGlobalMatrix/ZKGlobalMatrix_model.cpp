@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -235,20 +236,34 @@ std::unordered_map<const ZKFEModel*, std::unique_ptr<ZKElementDofsMapCache>>& do
   return maps;
 }
 
+// Counts the forgetting of any model's maps: a thread's last answer stands while the
+// count is the one it was found under (a model's maps go only while no loop of it runs).
+std::atomic<uint64_t> dofs_maps_forgotten{0};
+
 }  // namespace
 
 ZKElementDofsMapCache* zk_element_dofs_maps(const ZKFEModel* model, bool make) {
+  struct Last {
+    const ZKFEModel* model = nullptr;
+    uint64_t forgotten = 0;
+    ZKElementDofsMapCache* maps = nullptr;
+  };
+  thread_local Last last;
+  const uint64_t forgotten = dofs_maps_forgotten.load(std::memory_order_acquire);
+  if (last.model == model && last.forgotten == forgotten && last.maps != nullptr) return last.maps;
   std::lock_guard<std::mutex> guard(dofs_maps_lock);
   auto& maps = dofs_maps_of_models();
   const auto found = maps.find(model);
-  if (found != maps.end()) return found->second.get();
-  if (!make) return nullptr;
-  return maps.emplace(model, std::make_unique<ZKElementDofsMapCache>()).first->second.get();
+  ZKElementDofsMapCache* result = found != maps.end() ? found->second.get() : nullptr;
+  if (result == nullptr && make) result = maps.emplace(model, std::make_unique<ZKElementDofsMapCache>()).first->second.get();
+  last = Last{model, dofs_maps_forgotten.load(std::memory_order_acquire), result};
+  return result;
 }
 
 void zk_forget_element_dofs_maps(const ZKFEModel* model) {
   std::lock_guard<std::mutex> guard(dofs_maps_lock);
   dofs_maps_of_models().erase(model);
+  dofs_maps_forgotten.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void ZKElementDofsMapCache::begin_loop(ZKFEModel& model) {
@@ -257,6 +272,18 @@ void ZKElementDofsMapCache::begin_loop(ZKFEModel& model) {
     std::vector<Entry>& entries = groups_[static_cast<size_t>(g) - 1];
     const auto n = static_cast<size_t>(model.element_groups(g).elements.GetSize());
     if (entries.size() != n) entries.assign(n, Entry{});
+  }
+  if (!slaves_found_ || slave_numbers_.size() != static_cast<size_t>(model.nodes.GetSize())) {
+    const ZKLhsBCArrayView records(model.supports);
+    slave_numbers_.assign(static_cast<size_t>(model.nodes.GetSize()), {});
+    for (int i = 1; i <= model.nodes.GetSize(); ++i) {
+      const AB_UM<int, int>& dofs = model.nodes(i).dofs;
+      std::vector<int>& numbers = slave_numbers_[static_cast<size_t>(i) - 1];
+      numbers.assign(static_cast<size_t>(dofs.GetSize()), -1);
+      for (int k = 1; k <= dofs.GetSize(); ++k)
+        if (dofs(k) < 0 && records.has(-dofs(k))) numbers[static_cast<size_t>(k) - 1] = records.slave_number(-dofs(k), i, k);
+    }
+    slaves_found_ = true;
   }
   in_use_ = true;
 }
@@ -395,8 +422,9 @@ void ZKGlobalVector::add_element_vector(AO_RM<RCV, RCV&>& node_vectors, int grou
   for (int i = 1; i <= node_count(type, element); ++i) {
     const int node = element_node(element, i);
     const uint32_t key = dofs_key(type, i, decoration(model, node) | 0x40000000u);
-    for (int j = 1; j <= key_length(key); ++j) {
-      if (!is_set_bit(key, j)) continue;
+    const int last = key_length(key);
+    for (int j = 1; j <= last; ++j) {
+      if (((key >> (j - 1)) & 1u) == 0) continue;
       ++h;
       // A node without a vector or without the row takes nothing.
       if (node < 1 || node > node_vectors.GetSize() || j > node_vectors(node).GetSize() || h > v.GetSize()) continue;
@@ -440,8 +468,9 @@ void ZKGlobalVector::get_values_at_node(int node, RCV& out, int packed, int resi
     ::get_values_at_node(*this, nodes, records, node, out, packed, resize, mask);
     return;
   }
-  // Equation dofs are read straight from the node; slaves and missing numbers go
-  // through the general lookup (which raises for a dof without a number).
+  // Equation dofs are read straight from the node, slaves from the numbers the element
+  // loop keeps; the rest goes through the general lookup (which raises for a dof
+  // without a number).
   const ZKNode& at = model->nodes(node);
   const unsigned key = at.active_dofs & 0xffffffu;
   mask &= key;
@@ -449,10 +478,15 @@ void ZKGlobalVector::get_values_at_node(int node, RCV& out, int packed, int resi
   for (int i = 1; i <= out.GetSize(); ++i) out(i) = 0.0;
   const int dofs = at.dofs.GetSize();
   const int last = key_length(key);
+  const ZKElementDofsMapCache* kept = nullptr;
   int row = 0;
   for (int i = 1; i <= last; ++i) {
     if (((mask >> (i - 1)) & 1u) == 0) continue;
-    const int g = i <= dofs ? at.dofs(i) : 0;
+    int g = i <= dofs ? at.dofs(i) : 0;
+    if (g < 0) {
+      if (kept == nullptr) kept = zk_element_dofs_maps(model, false);
+      g = kept != nullptr ? kept->slave_number(node, i) : 0;
+    }
     const double value = (*this)(g > 0 ? g : ::get_global_dof(nodes, records, node, i, 0));
     out(packed != 0 ? ++row : i) = value;
   }

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <ostream>
-#include <typeinfo>
 
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
@@ -79,9 +78,10 @@ void set_convergence(ZKData_STEP_CONVERGENCE* item, const AB_UM<double, double>&
 }
 
 // The request an output slot holds; a plain request (all of them in practice) is known
-// by its exact type, without the search of a cast.
+// by its class record, without the search of a cast.
 ZKOutputRequest* request_of(ZKObject* object) {
-  if (object != nullptr && typeid(*object) == typeid(ZKOutputRequest)) return static_cast<ZKOutputRequest*>(object);
+  if (object != nullptr && object->GetRuntimeClass() == ZKOutputRequest::GetThisClass())
+    return static_cast<ZKOutputRequest*>(object);
   return dynamic_cast<ZKOutputRequest*>(object);
 }
 

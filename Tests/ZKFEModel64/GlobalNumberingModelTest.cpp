@@ -489,6 +489,19 @@ TEST_F(ModelNumberingTest, KeptElementDofsMapsFollowTheNumbering) {
       }
       maps->end_loop();
     }
+    // The node values the elements gather read the kept slave numbers alike.
+    ZKGlobalVector values;
+    values.set_vector(renumbered.get_number_of_dofs(), renumbered.get_total_number_of_dofs());
+    for (int g = 1; g <= renumbered.get_total_number_of_dofs(); ++g) values(g) = 10.0 * g;
+    for (int i = 1; i <= model->nodes.GetSize(); ++i) {
+      RCV fresh, from_loop;
+      values.get_values_at_node(i, fresh, 1, 1, 1u);
+      maps->begin_loop(*model);
+      values.get_values_at_node(i, from_loop, 1, 1, 1u);
+      maps->end_loop();
+      ASSERT_EQ(from_loop.GetSize(), 1) << "node " << i;
+      EXPECT_EQ(from_loop(1), fresh(1)) << "node " << i;
+    }
     // Some element's numbers did change: a stale map would show.
     EXPECT_EQ(changed, change.moves_numbers);
 
