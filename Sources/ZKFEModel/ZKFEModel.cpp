@@ -1,5 +1,6 @@
 // The model's construction with every default, copying, assignment and destruction.
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 
 #include <omp.h>
 
@@ -333,6 +334,7 @@ void ZKFEModel::release_data_attr_locations() {
 }
 
 ZKFEModel::~ZKFEModel() {
+  zk_forget_element_dofs_maps(this);
   clear_progress_report();
   release_thread_copies();
   // The threads' scratch names this model's elements and nodes (the interfaces' reset

@@ -9,6 +9,7 @@
 
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKNode.h"
@@ -435,6 +436,8 @@ void ZKFEModel::Serialize(CArchive& ar) {
       zk_issue_message("ZKFEModel", 335, archive_class_name, running);
       return;
     }
+    // Read nodes and records carry the numbering they were stored with.
+    zk_forget_element_dofs_maps(this);
   }
 
   ZKObject::Serialize(ar);

@@ -21,6 +21,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKTimeShares.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -86,14 +87,11 @@ void load_matrix(RM& A, const std::vector<double>& from, int rows, int cols) {
   if (!from.empty()) std::memcpy(A.get_data(), from.data(), from.size() * sizeof(double));
 }
 
-void save_ints(AB_UM<int, int>& a, std::vector<int>& to) {
-  to.resize(static_cast<size_t>(a.GetSize()));
-  for (int i = 1; i <= a.GetSize(); ++i) to[static_cast<size_t>(i) - 1] = a(i);
-}
+void save_ints(AB_UM<int, int>& a, std::vector<int>& to) { to.assign(a.GetData(), a.GetData() + a.GetSize()); }
 
 void load_ints(AB_UM<int, int>& a, const std::vector<int>& from) {
   a.SetSize(static_cast<int>(from.size()), -1);
-  for (int i = 1; i <= a.GetSize(); ++i) a(i) = from[static_cast<size_t>(i) - 1];
+  if (!from.empty()) std::memcpy(a.GetData(), from.data(), from.size() * sizeof(int));
 }
 
 // The context of an element's (or a group's) failure.
@@ -177,6 +175,18 @@ void add_lumped_masses(ZKFEModel& model, ZKGlobalMatrix& mass, AO<ZKRhsBC>& reco
 }
 
 bool group_is_active(const ZKElementGroup& group, double time) { return group.is_active_elem_group(time, 0) != 0; }
+
+// The element loop takes the kept element dofs maps in use however it ends.
+class DofsMapsInUse {
+ public:
+  DofsMapsInUse(ZKElementDofsMapCache& maps, ZKFEModel& model) : maps_(maps) { maps_.begin_loop(model); }
+  ~DofsMapsInUse() { maps_.end_loop(); }
+  DofsMapsInUse(const DofsMapsInUse&) = delete;
+  DofsMapsInUse& operator=(const DofsMapsInUse&) = delete;
+
+ private:
+  ZKElementDofsMapCache& maps_;
+};
 
 // What the loops need of one active group.
 struct GroupRun {
@@ -273,10 +283,15 @@ struct ElementLoop {
     }
   }
   void report_at(const GroupRun& run, int i) const {
-    AB_UM<int, int> location;
-    location.SetSize(2, -1);
-    location(1) = run.group->group_id.get_ref_id();
-    location(2) = run.group->elements(i).element_id.get_ref_id();
+    // One record per thread: the model keeps the last one reported, so it outlives the call.
+    thread_local AB_UM<int, int> location;
+    if (location.GetSize() != 2) location.SetSize(2, -1);
+    // The ids are looked up only for a report that is due; the model counts every call.
+    const int c = model.location_report_count;
+    if (model.report_location_disabled == 0 && (c == 0 || model.location_report_interval <= c)) {
+      location(1) = run.group->group_id.get_ref_id();
+      location(2) = run.group->elements(i).element_id.get_ref_id();
+    }
     model.report_location(kind, location);
   }
   auto element_label(const GroupRun& run, int i) const {
@@ -334,7 +349,10 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
                                  int chunk) {
   constexpr long long kWindowReals = 4194304;
   constexpr std::size_t kFewest = 256, kMost = 16384;
-  std::vector<ElementSlot> slots;
+  // The slots' storage is kept from call to call of the calling thread (it is rewritten
+  // before it is read); the team reaches it through the reference.
+  thread_local std::vector<ElementSlot> kept_slots;
+  std::vector<ElementSlot>& slots = kept_slots;
   std::vector<WindowItem> items;
   std::vector<int> set_up(static_cast<std::size_t>(threads), -1);
   std::size_t next_run = 0;
@@ -493,6 +511,7 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
     LinearityScope linearity;
     const std::vector<GroupRun> runs = active_groups(*this, mode, with_mass, linearity);
     const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind};
+    const DofsMapsInUse maps(*zk_element_dofs_maps(this, true), *this);
     if (threads == 0)
       compute_groups_in_turn(loop, runs);
     else

@@ -126,6 +126,20 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
                         ZKGlobalVector* f) {
   const int n = matrix.get_number_of_dofs();
   const bool upper_only = matrix.is_symmetric() != 0;
+  // The equations of every numbered position, found once: position p feeds
+  // spread[first[p] .. first[p + 1]). Kept per thread so that no element allocates.
+  thread_local std::vector<Term> spread;
+  thread_local std::vector<size_t> first;
+  spread.clear();
+  first.assign(static_cast<size_t>(positions) + 1, 0);
+  for (int p = 0; p < positions; ++p) {
+    first[static_cast<size_t>(p)] = spread.size();
+    if (dofs_map[p] > 0) {
+      const std::vector<Term> t = terms(dofs_map[p], slave_map[p], n, nodes, constraints);
+      spread.insert(spread.end(), t.begin(), t.end());
+    }
+  }
+  first[static_cast<size_t>(positions)] = spread.size();
   int hint = 0;
   int c = 0;
   for (int pc = 0; pc < positions; ++pc) {
@@ -133,7 +147,8 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
     if (C < 0) continue;
     ++c;
     if (C == 0) continue;
-    const std::vector<Term> columns = terms(C, slave_map[pc], n, nodes, constraints);
+    const Term* columns = spread.data() + first[static_cast<size_t>(pc)];
+    const Term* columns_end = spread.data() + first[static_cast<size_t>(pc) + 1];
     const bool known_slave = C > n && C <= u.get_total_number_of_dofs() && std::fabs(u(C)) > TINY;
     int r = 0;
     for (int pr = 0; pr < positions; ++pr) {
@@ -144,12 +159,14 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
       const double v = K(r, c);
       if (R <= n) {
         // An equation feeds itself alone.
-        for (const Term& col : columns)
-          if (!upper_only || R <= col.eq) add_at(matrix, R, col.eq, v * col.factor, hint);
+        for (const Term* col = columns; col != columns_end; ++col)
+          if (!upper_only || R <= col->eq) add_at(matrix, R, col->eq, v * col->factor, hint);
       } else {
-        for (const Term& row : terms(R, slave_map[pr], n, nodes, constraints))
-          for (const Term& col : columns)
-            if (!upper_only || row.eq <= col.eq) add_at(matrix, row.eq, col.eq, v * row.factor * col.factor, hint);
+        const Term* rows_end = spread.data() + first[static_cast<size_t>(pr) + 1];
+        for (const Term* row = spread.data() + first[static_cast<size_t>(pr)]; row != rows_end; ++row)
+          for (const Term* col = columns; col != columns_end; ++col)
+            if (!upper_only || row->eq <= col->eq)
+              add_at(matrix, row->eq, col->eq, v * row->factor * col->factor, hint);
       }
       if (known_slave && f != nullptr) add_to((*f)(R), -(u(C) * v));
     }

@@ -3,11 +3,18 @@
 // threads' element scratch, the scatter from that scratch and the model's lookups.
 #include <omp.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalDofs.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalNumbering.h"
@@ -145,6 +152,7 @@ void zk_gm_find_node_and_local_dof(size_t global_dof, int& node_id, int& local_d
 // ---- numbering ----
 
 ZKNumberingResult ZKGlobalMatrix::number_model_dofs(ZKFEModel& model, std::vector<ZKNumberingElement>& elements) {
+  zk_forget_element_dofs_maps(&model);
   AO<ZKNode>& nodes = model.nodes;
   // N2: the per-node vectors follow the nodes' dofs.
   for (int i = 1; i <= nodes.GetSize(); ++i) {
@@ -220,33 +228,122 @@ ZKNumberingResult ZKGlobalMatrix::number_model_dofs(ZKFEModel& model, std::vecto
 
 // ---- element dofs ----
 
+namespace {
+
+std::mutex dofs_maps_lock;
+std::unordered_map<const ZKFEModel*, std::unique_ptr<ZKElementDofsMapCache>>& dofs_maps_of_models() {
+  static std::unordered_map<const ZKFEModel*, std::unique_ptr<ZKElementDofsMapCache>> maps;
+  return maps;
+}
+
+// Counts the forgetting of any model's maps: a thread's last answer stands while the
+// count is the one it was found under (a model's maps go only while no loop of it runs).
+std::atomic<uint64_t> dofs_maps_forgotten{0};
+
+}  // namespace
+
+ZKElementDofsMapCache* zk_element_dofs_maps(const ZKFEModel* model, bool make) {
+  struct Last {
+    const ZKFEModel* model = nullptr;
+    uint64_t forgotten = 0;
+    ZKElementDofsMapCache* maps = nullptr;
+  };
+  thread_local Last last;
+  const uint64_t forgotten = dofs_maps_forgotten.load(std::memory_order_acquire);
+  if (last.model == model && last.forgotten == forgotten && last.maps != nullptr) return last.maps;
+  std::lock_guard<std::mutex> guard(dofs_maps_lock);
+  auto& maps = dofs_maps_of_models();
+  const auto found = maps.find(model);
+  ZKElementDofsMapCache* result = found != maps.end() ? found->second.get() : nullptr;
+  if (result == nullptr && make) result = maps.emplace(model, std::make_unique<ZKElementDofsMapCache>()).first->second.get();
+  last = Last{model, dofs_maps_forgotten.load(std::memory_order_acquire), result};
+  return result;
+}
+
+void zk_forget_element_dofs_maps(const ZKFEModel* model) {
+  std::lock_guard<std::mutex> guard(dofs_maps_lock);
+  dofs_maps_of_models().erase(model);
+  dofs_maps_forgotten.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void ZKElementDofsMapCache::begin_loop(ZKFEModel& model) {
+  groups_.resize(static_cast<size_t>(model.element_groups.GetSize()));
+  for (int g = 1; g <= model.element_groups.GetSize(); ++g) {
+    std::vector<Entry>& entries = groups_[static_cast<size_t>(g) - 1];
+    const auto n = static_cast<size_t>(model.element_groups(g).elements.GetSize());
+    if (entries.size() != n) entries.assign(n, Entry{});
+  }
+  if (!slaves_found_ || slave_numbers_.size() != static_cast<size_t>(model.nodes.GetSize())) {
+    const ZKLhsBCArrayView records(model.supports);
+    slave_numbers_.assign(static_cast<size_t>(model.nodes.GetSize()), {});
+    for (int i = 1; i <= model.nodes.GetSize(); ++i) {
+      const AB_UM<int, int>& dofs = model.nodes(i).dofs;
+      std::vector<int>& numbers = slave_numbers_[static_cast<size_t>(i) - 1];
+      numbers.assign(static_cast<size_t>(dofs.GetSize()), -1);
+      for (int k = 1; k <= dofs.GetSize(); ++k)
+        if (dofs(k) < 0 && records.has(-dofs(k))) numbers[static_cast<size_t>(k) - 1] = records.slave_number(-dofs(k), i, k);
+    }
+    slaves_found_ = true;
+  }
+  in_use_ = true;
+}
+
+namespace {
+
+// The scratch's arrays sized to the element's dofs (counters: positions, all positions
+// of the type, element dofs, element dofs of the type).
+void size_scratch(Scratch& scratch, const std::array<int, 4>& c) {
+  AB_UM<int, int>& counters = scratch.get<AB_UM<int, int>>(COUNTERS);
+  counters.SetSize(4, -1);
+  for (int k = 1; k <= 4; ++k) counters(k) = c[static_cast<size_t>(k) - 1];
+  const int n = c[2];
+  scratch.get<RMO>(STIFFNESS).resize_copy(n, n);
+  scratch.get<RMO>(MASS).resize_copy(n, n);
+  scratch.get<RCVO>(FORCES).resize_copy(n);
+}
+
+void load_map(AB_UM<int, int>& to, const std::vector<int>& from) {
+  to.SetSize(static_cast<int>(from.size()), -1);
+  if (!from.empty()) std::memcpy(to.GetData(), from.data(), from.size() * sizeof(int));
+}
+
+void save_map(const AB_UM<int, int>& from, std::vector<int>& to) {
+  to.assign(from.GetData(), from.GetData() + from.GetSize());
+}
+
+}  // namespace
+
 void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_index, ZKElementType* type) {
   ZKFEModel* model = zk_current_fe_model();
+  Scratch scratch;
+  // The loop's own calls (the group's type) reuse the map of the last iteration.
+  ZKElementDofsMapCache* maps = type == nullptr ? zk_element_dofs_maps(model, false) : nullptr;
+  ZKElementDofsMapCache::Entry* kept = maps != nullptr ? maps->find(group_index, element_index) : nullptr;
+  if (kept != nullptr && kept->valid) {
+    size_scratch(scratch, kept->counters);
+    load_map(scratch.get<AB_UM<int, int>>(DOFS_MAP), kept->dofs_map);
+    load_map(scratch.get<AB_UM<int, int>>(SLAVE_MAP), kept->slave_map);
+    return;
+  }
   ZKElementGroup& group = model->element_groups(group_index);
   const ZKElement& element = group.elements(element_index);
   ZKElementType* own = type_of(model, group, nullptr);
   if (type == nullptr) type = own;
-  Scratch scratch;
-  AB_UM<int, int>& counters = scratch.get<AB_UM<int, int>>(COUNTERS);
-  counters.SetSize(4, -1);
-  for (int k = 1; k <= 4; ++k) counters(k) = 0;
+  std::array<int, 4> c{};
   const int count = node_count(type, element);
   for (int j = 1; j <= count; ++j) {
     const uint32_t key = dofs_key(type, j, decoration(model, element_node(element, j)));
     const uint32_t full = dofs_key(type, j, 0xffffffu);
-    counters(1) += key_length(key);
-    counters(3) += number_of_set_bits(key);
-    counters(2) += key_length(full);
-    counters(4) += number_of_set_bits(full);
+    c[0] += key_length(key);
+    c[2] += number_of_set_bits(key);
+    c[1] += key_length(full);
+    c[3] += number_of_set_bits(full);
   }
-  const int n = counters(3);
-  scratch.get<RMO>(STIFFNESS).resize_copy(n, n);
-  scratch.get<RMO>(MASS).resize_copy(n, n);
-  scratch.get<RCVO>(FORCES).resize_copy(n);
+  size_scratch(scratch, c);
   AB_UM<int, int>& map = scratch.get<AB_UM<int, int>>(DOFS_MAP);
   AB_UM<int, int>& slaves = scratch.get<AB_UM<int, int>>(SLAVE_MAP);
-  map.SetSize(counters(1), -1);
-  slaves.SetSize(counters(1), -1);
+  map.SetSize(c[0], -1);
+  slaves.SetSize(c[0], -1);
   const ZKLhsBCArrayView records(model->supports);
   int p = 0;
   for (int j = 1; j <= count; ++j) {
@@ -277,6 +374,12 @@ void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_in
         map(p) = 0;
       }
     }
+  }
+  if (kept != nullptr) {
+    kept->counters = c;
+    save_map(map, kept->dofs_map);
+    save_map(slaves, kept->slave_map);
+    kept->valid = true;
   }
 }
 
@@ -314,17 +417,19 @@ void ZKGlobalVector::add_element_vector(AO_RM<RCV, RCV&>& node_vectors, int grou
   if (c == 0.0) return;
   if (c != 1.0) v *= c;
   ZKElementType* type = type_of(model, group, nullptr);
+  const bool parallel = omp_in_parallel() != 0;
   int h = 0;
   for (int i = 1; i <= node_count(type, element); ++i) {
     const int node = element_node(element, i);
     const uint32_t key = dofs_key(type, i, decoration(model, node) | 0x40000000u);
-    for (int j = 1; j <= key_length(key); ++j) {
-      if (!is_set_bit(key, j)) continue;
+    const int last = key_length(key);
+    for (int j = 1; j <= last; ++j) {
+      if (((key >> (j - 1)) & 1u) == 0) continue;
       ++h;
       // A node without a vector or without the row takes nothing.
       if (node < 1 || node > node_vectors.GetSize() || j > node_vectors(node).GetSize() || h > v.GetSize()) continue;
       double& cell = node_vectors(node)(j);
-      if (omp_in_parallel()) {
+      if (parallel) {
 #pragma omp atomic
         cell += v(h);
       } else {
@@ -358,5 +463,31 @@ void ZKGlobalMatrix::add_element_cell(int node1, int local_dof1, int node2, int 
 void ZKGlobalVector::get_values_at_node(int node, RCV& out, int packed, int resize, unsigned mask) {
   ZKFEModel* model = zk_current_fe_model();
   ZKNodeArrayDofNumbers nodes(model->nodes);
-  ::get_values_at_node(*this, nodes, ZKLhsBCArrayView(model->supports), node, out, packed, resize, mask);
+  const ZKLhsBCArrayView records(model->supports);
+  if (node < 1 || node > model->nodes.GetSize()) {
+    ::get_values_at_node(*this, nodes, records, node, out, packed, resize, mask);
+    return;
+  }
+  // Equation dofs are read straight from the node, slaves from the numbers the element
+  // loop keeps; the rest goes through the general lookup (which raises for a dof
+  // without a number).
+  const ZKNode& at = model->nodes(node);
+  const unsigned key = at.active_dofs & 0xffffffu;
+  mask &= key;
+  if (resize != 0) out.resize_copy(packed != 0 ? number_of_set_bits(mask) : key_length(mask));
+  for (int i = 1; i <= out.GetSize(); ++i) out(i) = 0.0;
+  const int dofs = at.dofs.GetSize();
+  const int last = key_length(key);
+  const ZKElementDofsMapCache* kept = nullptr;
+  int row = 0;
+  for (int i = 1; i <= last; ++i) {
+    if (((mask >> (i - 1)) & 1u) == 0) continue;
+    int g = i <= dofs ? at.dofs(i) : 0;
+    if (g < 0) {
+      if (kept == nullptr) kept = zk_element_dofs_maps(model, false);
+      g = kept != nullptr ? kept->slave_number(node, i) : 0;
+    }
+    const double value = (*this)(g > 0 ? g : ::get_global_dof(nodes, records, node, i, 0));
+    out(packed != 0 ? ++row : i) = value;
+  }
 }

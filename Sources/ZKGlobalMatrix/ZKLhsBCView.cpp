@@ -17,6 +17,14 @@ ZKLhsBCMaster ZKLhsBCArrayView::master(int k, int i) const {
   return ZKLhsBCMaster{static_cast<int>(r.master_nodes(i)), r.master_dofs(i), r.master_coefficients(i)};
 }
 int ZKLhsBCArrayView::relax(int k) const { return records_(k).relax; }
+int ZKLhsBCArrayView::slave_number(int k, int node, int dof) const {
+  const ZKLhsBC& r = records_(k);
+  const int n = r.number_of_slaves();
+  for (int i = 1; i <= n; ++i)
+    if (static_cast<int>(r.slave_nodes(i)) == node && r.slave_dofs(i) == dof)
+      return i <= r.equation_numbers.GetSize() ? r.equation_numbers(i) : 0;
+  return 0;
+}
 
 ZKLhsBCList zk_plain_lhs_bcs(AO_UM<ZKLhsBC, ZKLhsBC&>& records) {
   ZKLhsBCList list;

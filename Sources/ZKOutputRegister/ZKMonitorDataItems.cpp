@@ -145,7 +145,9 @@ void* ZKData_MONITOR_SET::item_ptr(int item) const {
 void ZKData_MONITOR_SET::rebuild_cached_lists() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return;
-  for (int r = 1; r <= model->output_requests.GetSize(); ++r) {
+  // Each request of the name replaces the lists: the last one found from the end is
+  // the one that counts.
+  for (int r = model->output_requests.GetSize(); r >= 1; --r) {
     if (model->output_requests(r).data_note() != monitored_name) continue;
     auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(r)));
     if (request == nullptr) continue;
@@ -167,6 +169,7 @@ void ZKData_MONITOR_SET::rebuild_cached_lists() {
         cached_units.AddF(units);
       }
     }
+    return;
   }
 }
 

@@ -33,6 +33,37 @@ CString fmt(const char* format, ...) {
   return text;
 }
 
+// "%*s" and "%*.*s" written directly: every printf of the process takes glibc's slow
+// positional path (a library registers a printf type), and the cells are many.
+CString pad(const char* text, int width, int precision = -1) {
+  size_t n = std::strlen(text);
+  if (precision >= 0 && n > static_cast<size_t>(precision)) n = static_cast<size_t>(precision);
+  const bool left = width < 0;
+  const size_t w = static_cast<size_t>(left ? -static_cast<long long>(width) : width);
+  std::string s;
+  s.reserve(std::max(n, w));
+  if (!left && n < w) s.append(w - n, ' ');
+  s.append(text, n);
+  if (left && n < w) s.append(w - n, ' ');
+  return CString(s.c_str(), static_cast<int>(s.size()));
+}
+
+// 10^n as pow gives it (exact up to 10^22).
+double power_of_ten(int n) {
+  static constexpr double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return n >= 0 && n <= 22 ? exact[n] : std::pow(10.0, n);
+}
+
+// "%*i" and "%*u" written directly.
+template <class INT>
+CString pad_int(INT v, int width) {
+  char text[32];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof(text), v);
+  *written.ptr = '\0';
+  return pad(text, width);
+}
+
 // Reals in the stream's default form (six significant digits).
 CString default_real(double v) {
   std::ostringstream s;
@@ -137,12 +168,12 @@ class KeptPosition {
 }  // namespace
 
 CString ZKOutputRequest::real_cell(double v, int width) {
-  if (std::isnan(v)) return fmt("%*s", width, "NaN");
+  if (std::isnan(v)) return pad("NaN", width);
   const double a = std::fabs(v);
   int precision = 0;
   if (a <= kTiny)
     precision = width - 3;
-  else if (a >= 1.0 && a <= std::pow(10.0, width - 2) - 1.0)
+  else if (a >= 1.0 && a <= power_of_ten(width - 2) - 1.0)
     precision = width - 2;
   else if (a >= 1e-4 && a < 1.0)
     precision = width - 2 - static_cast<int>(std::ceil(-std::log10(a)));
@@ -153,20 +184,21 @@ CString ZKOutputRequest::real_cell(double v, int width) {
   // type, which sends every printf of a value down glibc's slow positional path.
   // (A negative precision counts as none, as it does in printf.)
   const int digits = precision < 0 ? 6 : std::max(precision, 1);
-  char text[64];
-  const std::to_chars_result written =
-      std::to_chars(text, text + sizeof(text), v, std::chars_format::general, digits);
-  std::string s(text, written.ptr);
-  if (std::isfinite(v) && s.find('.') == std::string::npos) {
-    const size_t exponent = s.find('e');
-    s.insert(exponent == std::string::npos ? s.size() : exponent, 1, '.');
+  char text[72];
+  const std::to_chars_result written = std::to_chars(text, text + 64, v, std::chars_format::general, digits);
+  char* end = written.ptr;
+  if (std::isfinite(v) && std::find(text, end, '.') == end) {
+    char* exponent = std::find(text, end, 'e');
+    std::memmove(exponent + 1, exponent, static_cast<size_t>(end - exponent));
+    *exponent = '.';
+    ++end;
   }
-  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
-  return CString(s.c_str());
+  *end = '\0';
+  return pad(text, width);
 }
 
 CString ZKOutputRequest::sum_cell(double v, int width) {
-  if (std::isnan(v)) return fmt("%*s", width, "NaN");
+  if (std::isnan(v)) return pad("NaN", width);
   const double a = std::fabs(v);
   if (width >= 15) {
     if (a >= 1e-10 && a <= 99999999999.0)
@@ -310,8 +342,8 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
     if (last_monitor_set_id == set && s == last_step_id && i == last_iteration_id && std::fabs(t - last_t) <= 1e-10 &&
         R == last_set_name && monitor->get_number_of_data(0) > 0)
       return;
-    if (record_flag == 0) out << "\n" << R.GetString() << "  Step: " << fmt("%5i", u).GetString() << "  Iteration: "
-                              << fmt("%5i", i).GetString() << "  Time: " << fmt("%10g ", t).GetString();
+    if (record_flag == 0) out << "\n" << R.GetString() << "  Step: " << pad_int(u, 5).GetString() << "  Iteration: "
+                              << pad_int(i, 5).GetString() << "  Time: " << fmt("%10g ", t).GetString();
     last_step_id = s;
     last_iteration_id = i;
     last_set_name = R;
@@ -354,7 +386,7 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
       out << "\nDescription: " << description.GetString() << "\n" << R.GetString() << "  Step: " << u
           << "  Iteration: " << i << " at Time: " << default_real(t).GetString() << "\n" << dashes << "\n";
     for (int j = 1; j <= k; ++j) {
-      out << fmt("%*s ", lw, first(attr->get_loc_label(j), lw).GetString()).GetString();
+      out << (pad(first(attr->get_loc_label(j), lw).GetString(), lw) + " ").GetString();
       if (csv) out << "; ";
     }
   }
@@ -387,15 +419,15 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
       CString cell;
       if (type == 1 || type == 2) {
         const int f = raw_label.GetLength();
-        cell = fmt("%*s", f, first(text, f).GetString());
+        cell = pad(first(text, f).GetString(), f);
       } else if (type == 3 || type == 4) {
         const int w = layout.int_width();
-        cell = fmt("%*s", w, first(text, w).GetString());
+        cell = pad(first(text, w).GetString(), w);
       } else if (type == 5) {
         const int w = layout.real_width();
-        cell = fmt("%*s", w, first(text, units ? 10 : w).GetString());
+        cell = pad(first(text, units ? 10 : w).GetString(), w);
       } else if (type == 7) {
-        cell = fmt("%10s", first(text, 10).GetString());
+        cell = pad(first(text, 10).GetString(), 10);
       }
       if (wide)
       {
@@ -410,10 +442,10 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
   if (k > 0 || n > 1) {
     if (!wide) out << "\n";
     if (k > 0 && !wide) {
-      out << fmt("%*s ", lw, "Units").GetString();
+      out << (pad("Units", lw) + " ").GetString();
       if (csv) out << "; ";
       for (int j = 2; j <= k; ++j) {
-        out << fmt("%*s ", lw, "").GetString();
+        out << (pad("", lw) + " ").GetString();
         if (csv) out << " ;";
       }
     }
@@ -459,10 +491,10 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
   if (!monitor) {
     for (int j = 1; j <= k; ++j) {
       if (with_limits) {
-        out << fmt("%*s ", lw, "...").GetString();
+        out << (pad("...", lw) + " ").GetString();
       } else {
         const int ref = location != nullptr ? location->get_ref_id(location_attr->location_id, j) : 0;
-        out << fmt("%*i ", lw, ref).GetString();
+        out << (pad_int(ref, lw) + " ").GetString();
       }
       if (csv) out << "; ";
     }
@@ -508,23 +540,23 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         present = true;
       }
       if (!present) text = "---";
-      cell = k == 0 ? fmt("%*s", f, text.GetString()) : fmt("%*.*s", f, f, text.GetString());
+      cell = k == 0 ? pad(text.GetString(), f) : pad(text.GetString(), f, f);
       stored = present ? ZKOutputMonitor::string_to_real(text) : ZKOutputMonitor::string_to_real(nullptr);
     } else if (type == 3 || type == 4) {
       const bool narrow = n > 10 && !wide && extend_int_output_width == 0;
       if (value == nullptr) {
         cell = narrow ? "  ---" : "       ---";
       } else if (type == 3) {
-        cell = fmt(narrow ? "%5i" : "%10i", *static_cast<const int32_t*>(value));
+        cell = pad_int(*static_cast<const int32_t*>(value), narrow ? 5 : 10);
         stored = *static_cast<const int32_t*>(value);
       } else {
-        cell = fmt(narrow ? "%5u" : "%10u", *static_cast<const uint32_t*>(value));
+        cell = pad_int(*static_cast<const uint32_t*>(value), narrow ? 5 : 10);
         stored = *static_cast<const uint32_t*>(value);
       }
     } else if (type == 5) {
       const int w = extend_real_output_width != 0 ? 15 : 10;
       if (value == nullptr) {
-        cell = fmt("%*s", w, "---");
+        cell = pad("---", w);
       } else {
         stored = *static_cast<const double*>(value);
         cell = real_cell(stored, w);
@@ -540,7 +572,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     if (c > 1) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
     const CString l = c <= labels.GetSize() ? labels(c) : CString();
     const CString un = columns + c <= labels.GetSize() ? labels(columns + c) : CString();
-    out << fmt("%*s [%*s]: ", label_width, l.GetString(), units_width, un.GetString()).GetString()
+    out << (pad(l.GetString(), label_width) + " [" + pad(un.GetString(), units_width) + "]: ").GetString()
         << trim_left(cell).GetString();
     if (csv) out << "; ";
   }
@@ -575,7 +607,7 @@ void ZKOutputRequest::write_output_sum_data_record(int from, int to, int step, Z
   ZKOutputMonitor* mon = monitor && model != nullptr ? monitor_of(model, flags, set) : nullptr;
   if (!monitor)
     for (int j = 1; j <= k; ++j) {
-      out << fmt("%*s ", lw, "...").GetString();
+      out << (pad("...", lw) + " ").GetString();
       if (csv) out << "; ";
     }
   const int columns = labels.GetSize() / 2;
@@ -594,7 +626,7 @@ void ZKOutputRequest::write_output_sum_data_record(int from, int to, int step, Z
     if (c > 1) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
     const CString l = c <= labels.GetSize() ? labels(c) : CString();
     const CString un = columns + c <= labels.GetSize() ? labels(columns + c) : CString();
-    out << fmt("%*s [%*s]: ", label_width, l.GetString(), units_width, un.GetString()).GetString()
+    out << (pad(l.GetString(), label_width) + " [" + pad(un.GetString(), units_width) + "]: ").GetString()
         << trim_left(cell).GetString();
     if (csv) out << "; ";
   }

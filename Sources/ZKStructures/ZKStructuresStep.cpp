@@ -77,9 +77,17 @@ void set_convergence(ZKData_STEP_CONVERGENCE* item, const AB_UM<double, double>&
                         e(4) / c.tol[4]);
 }
 
+// The request an output slot holds; a plain request (all of them in practice) is known
+// by its class record, without the search of a cast.
+ZKOutputRequest* request_of(ZKObject* object) {
+  if (object != nullptr && object->GetRuntimeClass() == ZKOutputRequest::GetThisClass())
+    return static_cast<ZKOutputRequest*>(object);
+  return dynamic_cast<ZKOutputRequest*>(object);
+}
+
 void write_iteration_output(ZKFEModel& model) {
   for (int i = 1; i <= model.output_requests.GetSize(); ++i) {
-    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model.output_requests(i)));
+    ZKOutputRequest* request = request_of(static_cast<ZKObject*>(model.output_requests(i)));
     if (request != nullptr && request->each_iteration() != 0)
       request->write_output_data(model.output_requests(i).data_note(), 0);
   }

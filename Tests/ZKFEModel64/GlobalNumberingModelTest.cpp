@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalNumbering.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -403,6 +405,119 @@ TEST_F(ModelNumberingTest, FixedMasterIsNotedInTheDependenceList) {
   ASSERT_EQ(d.number_of_slaves(), 1);
   EXPECT_EQ(d.slave_nodes(1), 3);
   EXPECT_DOUBLE_EQ(d.coeffs(1), 2.0);
+}
+
+}  // namespace
+
+namespace {
+
+// One element's dofs map as the element scratch holds it after the set-up.
+struct ScratchMap {
+  std::vector<int> dofs, slaves, counters;
+  bool operator==(const ScratchMap&) const = default;
+};
+
+ScratchMap scratch_map() {
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  auto read = [&](int slot) {
+    AB_UM<int, int>* a = nullptr;
+    get_object_ptr(heap, (*indices)(slot), a);
+    return std::vector<int>(a->GetData(), a->GetData() + a->GetSize());
+  };
+  return ScratchMap{read(4), read(5), read(6)};
+}
+
+// The maps the element loop keeps between iterations follow every change of the
+// numbering: after a renumbering, an added constraint or a deactivated element (each
+// renumbered by the profile order, as the next step does), each active element's map from the loop equals
+// the one set up afresh (an element type given bypasses the kept maps). While the
+// numbering stands, the loop's map is the kept one.
+TEST_F(ModelNumberingTest, KeptElementDofsMapsFollowTheNumbering) {
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+    bool moves_numbers;  // the nodes keep their dofs when an element goes
+  };
+  const std::vector<Change> changes = {
+      {"renumbering", [this] { model->optimize_flags = 0; }, true},
+      {"constraint added", [this] { tie(3, 5, 0.5); }, true},
+      {"element deactivated",
+       [this] {
+         ZKElement& e = model->element_groups(1).elements(2);
+         e.state_word = (e.state_word & ~ZKElement::STATE_ACTIVITY_MASK) | ZK_INACTIVE;
+       },
+       false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    model = std::make_unique<ZKFEModel>();
+    ASSERT_NO_FATAL_FAILURE(build({1, 4, 2, 5, 3}, {{1, 4, 2.0}, {4, 2, 4.0}, {2, 5, 8.0}, {5, 3, 16.0}}));
+    fix(1, 0.0);
+    model->optimize_flags = ZK_OPTIMIZE_SLOAN;
+    ZKSkyLineMatrix K;
+    K.set_up_global_dofs_mapping();
+    ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+    ZKElementType* own = model->element_groups(1).get_element_type(model.get());
+    ASSERT_NE(own, nullptr);
+    const int elements = model->element_groups(1).elements.GetSize();
+    // An iteration of the loop keeps the maps of the old numbering.
+    ZKElementDofsMapCache* maps = zk_element_dofs_maps(model.get(), true);
+    std::vector<ScratchMap> before;
+    maps->begin_loop(*model);
+    for (int e = 1; e <= elements; ++e) {
+      ZKGlobalMatrix::set_up_element_dofs_mapping(1, e, nullptr);
+      before.push_back(scratch_map());
+    }
+    maps->end_loop();
+
+    change.apply();
+    ZKSkyLineMatrix renumbered;
+    renumbered.set_up_global_dofs_mapping();
+    maps = zk_element_dofs_maps(model.get(), true);
+    bool changed = false;
+    for (int pass = 1; pass <= 2; ++pass) {
+      maps->begin_loop(*model);
+      for (int e = 1; e <= elements; ++e) {
+        if (model->element_groups(1).elements(e).is_active_element(0.0, 0.0, 0) == 0) continue;
+        ZKGlobalMatrix::set_up_element_dofs_mapping(1, e, own);
+        const ScratchMap fresh = scratch_map();
+        changed = changed || fresh != before[static_cast<size_t>(e) - 1];
+        ZKGlobalMatrix::set_up_element_dofs_mapping(1, e, nullptr);
+        EXPECT_EQ(scratch_map(), fresh) << "element " << e << ", pass " << pass;
+      }
+      maps->end_loop();
+    }
+    // The node values the elements gather read the kept slave numbers alike.
+    ZKGlobalVector values;
+    values.set_vector(renumbered.get_number_of_dofs(), renumbered.get_total_number_of_dofs());
+    for (int g = 1; g <= renumbered.get_total_number_of_dofs(); ++g) values(g) = 10.0 * g;
+    for (int i = 1; i <= model->nodes.GetSize(); ++i) {
+      RCV fresh, from_loop;
+      values.get_values_at_node(i, fresh, 1, 1, 1u);
+      maps->begin_loop(*model);
+      values.get_values_at_node(i, from_loop, 1, 1, 1u);
+      maps->end_loop();
+      ASSERT_EQ(from_loop.GetSize(), 1) << "node " << i;
+      EXPECT_EQ(from_loop(1), fresh(1)) << "node " << i;
+    }
+    // Some element's numbers did change: a stale map would show.
+    EXPECT_EQ(changed, change.moves_numbers);
+
+    // While the numbering stands the loop reads the kept map, not the nodes.
+    maps->begin_loop(*model);
+    ZKGlobalMatrix::set_up_element_dofs_mapping(1, 2, nullptr);
+    const ScratchMap kept = scratch_map();
+    const int was = model->nodes(node(2)).dofs(1);
+    model->nodes(node(2)).dofs(1) = was + 100;
+    ZKGlobalMatrix::set_up_element_dofs_mapping(1, 2, nullptr);
+    EXPECT_EQ(scratch_map(), kept);
+    maps->end_loop();
+    ZKGlobalMatrix::set_up_element_dofs_mapping(1, 2, nullptr);  // outside the loop: afresh
+    EXPECT_NE(scratch_map(), kept);
+    model->nodes(node(2)).dofs(1) = was;
+  }
 }
 
 }  // namespace

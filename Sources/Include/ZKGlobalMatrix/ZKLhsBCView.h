@@ -20,7 +20,7 @@ class ZKLhsBCView {
 
   bool has(int k) const { return k >= 1 && k <= size(); }
   // The number record k gives its slave (node, dof); 0 when it has none.
-  int slave_number(int k, int node, int dof) const {
+  virtual int slave_number(int k, int node, int dof) const {
     for (int i = 1; i <= number_of_slaves(k); ++i) {
       const ZKLhsBCSlave s = slave(k, i);
       if (s.node == node && s.dof == dof) return s.global_dof;
@@ -54,6 +54,7 @@ class ZKLhsBCArrayView : public ZKLhsBCView {
   int number_of_masters(int k) const override;
   ZKLhsBCMaster master(int k, int i) const override;
   int relax(int k) const override;
+  int slave_number(int k, int node, int dof) const override;  // on the record's arrays
 
  private:
   AO_UM<ZKLhsBC, ZKLhsBC&>& records_;

@@ -1,0 +1,52 @@
+// The element dofs maps of the element loop and the numbers of the slave node dofs, kept
+// from one iteration to the next while the equation numbering and the constraint
+// records stand. Each model has its own; the
+// numbering, a model read from an archive and the model's end forget it.
+#pragma once
+
+#include <array>
+#include <vector>
+
+class ZKFEModel;
+
+class ZKElementDofsMapCache {
+ public:
+  // One element's map as the element scratch takes it (counters: positions, positions
+  // of the full keys, element dofs, element dofs of the full keys).
+  struct Entry {
+    bool valid = false;
+    std::array<int, 4> counters{};
+    std::vector<int> dofs_map, slave_map;
+  };
+
+  // Sizes the entries to the model's groups and elements (a group whose element count
+  // changed starts empty), finds the slave numbers once and takes the maps in use;
+  // called before the threads start.
+  void begin_loop(ZKFEModel& model);
+  void end_loop() { in_use_ = false; }
+  // The entry of (group index, element index) while in use, else null.
+  Entry* find(int group, int element) {
+    if (!in_use_ || group < 1 || group > static_cast<int>(groups_.size())) return nullptr;
+    std::vector<Entry>& entries = groups_[static_cast<size_t>(group) - 1];
+    if (element < 1 || element > static_cast<int>(entries.size())) return nullptr;
+    return &entries[static_cast<size_t>(element) - 1];
+  }
+  // While in use, the number a slave node dof has by its record (0: the record gives it
+  // none); -1 for a dof that is no slave.
+  int slave_number(int node, int dof) const {
+    if (!in_use_ || node < 1 || node > static_cast<int>(slave_numbers_.size())) return -1;
+    const std::vector<int>& dofs = slave_numbers_[static_cast<size_t>(node) - 1];
+    return dof >= 1 && dof <= static_cast<int>(dofs.size()) ? dofs[static_cast<size_t>(dof) - 1] : -1;
+  }
+
+ private:
+  std::vector<std::vector<Entry>> groups_;
+  std::vector<std::vector<int>> slave_numbers_;
+  bool slaves_found_ = false;
+  bool in_use_ = false;
+};
+
+// The model's maps, made on request (null when absent and not made).
+ZKElementDofsMapCache* zk_element_dofs_maps(const ZKFEModel* model, bool make);
+// Forgets the model's maps: its numbering or its constraint records changed.
+void zk_forget_element_dofs_maps(const ZKFEModel* model);
