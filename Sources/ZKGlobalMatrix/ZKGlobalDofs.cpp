@@ -212,16 +212,8 @@ void add_element_vector(ZKGlobalVector& g, const ZKElementDofsMap& map, const RC
 
 void get_values_at_node(ZKGlobalVector& g, ZKDofNumbers& nodes, const ZKLhsBCView& constraints, int node, RCV& out,
                         int packed, int resize, unsigned mask) {
-  const unsigned key = nodes.active_dofs(node) & 0xffffffu;
-  mask &= key;
-  if (resize != 0) out.resize_copy(packed != 0 ? number_of_set_bits(mask) : key_length(mask));
-  for (int i = 1; i <= out.GetSize(); ++i) out(i) = 0.0;
-  int row = 0;
-  for (int i = 1; i <= key_length(key); ++i) {
-    if (((mask >> (i - 1)) & 1u) == 0) continue;
-    const double value = g(get_global_dof(nodes, constraints, node, i, 0));
-    out(packed != 0 ? ++row : i) = value;
-  }
+  zk_node_values(nodes.active_dofs(node), mask, packed, resize, out,
+                 [&](int i) { return g(get_global_dof(nodes, constraints, node, i, 0)); });
 }
 
 // ---- the same on plain record lists ----

@@ -472,22 +472,14 @@ void ZKGlobalVector::get_values_at_node(int node, RCV& out, int packed, int resi
   // loop keeps; the rest goes through the general lookup (which raises for a dof
   // without a number).
   const ZKNode& at = model->nodes(node);
-  const unsigned key = at.active_dofs & 0xffffffu;
-  mask &= key;
-  if (resize != 0) out.resize_copy(packed != 0 ? number_of_set_bits(mask) : key_length(mask));
-  for (int i = 1; i <= out.GetSize(); ++i) out(i) = 0.0;
   const int dofs = at.dofs.GetSize();
-  const int last = key_length(key);
   const ZKElementDofsMapCache* kept = nullptr;
-  int row = 0;
-  for (int i = 1; i <= last; ++i) {
-    if (((mask >> (i - 1)) & 1u) == 0) continue;
+  zk_node_values(at.active_dofs, mask, packed, resize, out, [&](int i) {
     int g = i <= dofs ? at.dofs(i) : 0;
     if (g < 0) {
       if (kept == nullptr) kept = zk_element_dofs_maps(model, false);
       g = kept != nullptr ? kept->slave_number(node, i) : 0;
     }
-    const double value = (*this)(g > 0 ? g : ::get_global_dof(nodes, records, node, i, 0));
-    out(packed != 0 ? ++row : i) = value;
-  }
+    return (*this)(g > 0 ? g : ::get_global_dof(nodes, records, node, i, 0));
+  });
 }

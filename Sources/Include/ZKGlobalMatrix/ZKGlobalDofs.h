@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ZKGlobalMatrix/ZKConstraintElimination.h"
+#include "ZKUtils/utility.h"
 
 class ZKGlobalMatrix;
 class ZKGlobalVector;
@@ -60,6 +61,23 @@ void add_element_vector(ZKGlobalVector& g, const ZKElementDofsMap& map, const RC
 // highest set bit). Every selected dof must have a number (get_global_dof, not quiet).
 void get_values_at_node(ZKGlobalVector& g, ZKDofNumbers& nodes, const ZKLhsBCList& constraints, int node, RCV& out,
                         int packed, int resize, unsigned mask);
+
+// The layout of get_values_at_node for a node whose active dofs are key: value_of(i)
+// gives local dof i's entry.
+template <class Column, class Value>
+void zk_node_values(unsigned key, unsigned mask, int packed, int resize, Column& out, Value value_of) {
+  key &= 0xffffffu;
+  mask &= key;
+  if (resize != 0) out.resize_copy(packed != 0 ? number_of_set_bits(mask) : key_length(mask));
+  for (int i = 1; i <= out.GetSize(); ++i) out(i) = 0.0;
+  int row = 0;
+  const int last = key_length(key);
+  for (int i = 1; i <= last; ++i) {
+    if (((mask >> (i - 1)) & 1u) == 0) continue;
+    const double value = value_of(i);
+    out(packed != 0 ? ++row : i) = value;
+  }
+}
 
 // The same over any record list (the model's records through ZKLhsBCArrayView).
 int get_global_dof(ZKDofNumbers& nodes, const ZKLhsBCView& constraints, int node, int local_dof, int quiet);
