@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKTimeShares.h"
@@ -287,8 +288,7 @@ struct ElementLoop {
     thread_local AB_UM<int, int> location;
     if (location.GetSize() != 2) location.SetSize(2, -1);
     // The ids are looked up only for a report that is due; the model counts every call.
-    const int c = model.location_report_count;
-    if (model.report_location_disabled == 0 && (c == 0 || model.location_report_interval <= c)) {
+    if (zk_location_report_due(model)) {
       location(1) = run.group->group_id.get_ref_id();
       location(2) = run.group->elements(i).element_id.get_ref_id();
     }

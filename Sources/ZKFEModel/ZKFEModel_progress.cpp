@@ -48,10 +48,14 @@ void ZKFEModel::report_task(unsigned level, const CString& text, int flag, int v
   stop_test();
 }
 
+bool zk_location_report_due(const ZKFEModel& model) {
+  const int c = model.location_report_count;
+  return model.report_location_disabled == 0 && (c == 0 || model.location_report_interval <= c);
+}
+
 void ZKFEModel::report_location(unsigned level, AB_UM<int, int>& location) {
-  const int c = location_report_count;
-  location_report_count = c + 1;
-  const bool due = report_location_disabled == 0 && (c == 0 || location_report_interval <= c);
+  const bool due = zk_location_report_due(*this);
+  location_report_count += 1;
   if (due) location_report_count = 1;
   if (due) {
     last_location_level = level;

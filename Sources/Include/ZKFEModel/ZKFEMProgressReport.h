@@ -39,3 +39,7 @@ class CWinApp;
 // the application has no main window (the GUI layer sets it).
 typedef void (*ZKProgressMessageSender)(CWinApp* app, unsigned message, void* record);
 ZKProgressMessageSender& zk_progress_message_sender();
+
+class ZKFEModel;
+// Whether the model's next location report goes out (the first, then one in its interval).
+bool zk_location_report_due(const ZKFEModel& model);
