@@ -22,6 +22,8 @@
 
 // The mathematics library's thread count, when the library is in the process.
 extern "C" void openblas_set_num_threads(int) __attribute__((weak));
+extern "C" int openblas_get_num_threads() __attribute__((weak));
+extern "C" int blas_thread_shutdown_() __attribute__((weak));
 
 ZK_IMPLEMENT_OBJECT(ZKFEModel, ZKObject, 51)
 
@@ -82,7 +84,14 @@ bool locations_refer_to(const ZKFEModel* model) {
 
 void zk_set_runtime_threads(int count) {
   omp_set_num_threads(count);
-  if (openblas_set_num_threads != nullptr) openblas_set_num_threads(count);
+  if (openblas_set_num_threads == nullptr) return;
+  // Setting a count starts the library's thread pool again where a fork (a worker of the
+  // main program) has stopped it, and idle pool threads spin a while before they sleep:
+  // with one thread no pool is kept. With more, the count is set even when the library
+  // has it, so that the pool runs again after a fork.
+  if (count > 1 || openblas_get_num_threads == nullptr || openblas_get_num_threads() != 1)
+    openblas_set_num_threads(count);
+  if (count == 1 && blas_thread_shutdown_ != nullptr) blas_thread_shutdown_();
 }
 
 ZKFEModel::ZKFEModel() : ZKFEModel(0, 0, 0, 0) {}

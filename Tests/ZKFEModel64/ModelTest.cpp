@@ -1,4 +1,8 @@
+#include <cblas.h>
+#include <dirent.h>
 #include <omp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -55,6 +59,41 @@ TEST_F(FEModelTest, SetThreadsUseFollowsTheCommands) {
     EXPECT_EQ(model->min_chunk_size_per_thread, c.expected_chunk) << c.threads;
     EXPECT_EQ(omp_get_max_threads(), std::max(c.expected_threads, 1)) << c.threads;
   }
+}
+
+int threads_of_this_process() {
+  int n = 0;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+    closedir(dir);
+  }
+  return n;
+}
+
+// A worker of the main program is a fork: the mathematics library's thread pool is gone
+// in it. One engine thread keeps none (idle pool threads would spin beside the other
+// workers); more threads bring it back, and a threaded product ends with the right sums.
+TEST_F(FEModelTest, AForkedWorkerRunsTheLibrarysThreadsOnlyWhenGivenThreads) {
+  auto model = model_with_switches({});
+  model->set_threads_use(1, 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(60);  // a product waiting for a pool that is gone would hang
+    model->set_threads_use(1, 0);
+    if (threads_of_this_process() != 1) _exit(2);
+    model->set_threads_use(4, 0);
+    const int n = 400;
+    std::vector<double> a(n * n, 1.0), b(n * n, 0.5), c(n * n, 0.0);
+    cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, n, n, n, 1.0, a.data(), n, b.data(), n, 0.0, c.data(), n);
+    if (std::any_of(c.begin(), c.end(), [&](double v) { return v != 0.5 * n; })) _exit(3);
+    model->set_threads_use(1, 0);
+    _exit(threads_of_this_process() == 1 ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(FEModelTest, ConstructorDefaults) {
