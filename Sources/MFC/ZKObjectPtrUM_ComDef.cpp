@@ -3,6 +3,7 @@
 // its position after the insertion followed by its name, a known one as minus its
 // position. The reader inserts at the same positions, so later tags agree.
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,6 +12,7 @@
 #include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
 
@@ -38,6 +40,37 @@ CRuntimeClass* read_new_class(CArchive& ar) {
   return record;
 }
 
+// Where a class record last stood in the name map: only a guess, checked against the
+// entry found there, so the map's inserts and clears need not know of it. A snapshot
+// stores a holder per element, step and point, of a few classes; the guess spares the
+// search by name. Parallel loops search the map and leave the guesses alone.
+struct NameSlot {
+  const CRuntimeClass* record = nullptr;
+  int position = 0;
+};
+NameSlot name_slots[256];
+
+NameSlot& name_slot(const CRuntimeClass* record) {
+  return name_slots[(reinterpret_cast<std::uintptr_t>(record) >> 4) & 255u];
+}
+
+// The record's position in the name map when the guess holds, else 0.
+int known_name_position(const CRuntimeClass* record) {
+  if (is_running_parallel != 0) return 0;
+  const NameSlot& slot = name_slot(record);
+  if (slot.record != record) return 0;
+  const ZKClassNameMap& map = *ZKObject::class_name_heap_ptr;
+  if (slot.position < 1 || slot.position > map.GetSize()) return 0;
+  return map.GetAtF(slot.position).slave_val == static_cast<const void*>(record) ? slot.position : 0;
+}
+
+void remember_name_position(const CRuntimeClass* record, int position) {
+  if (is_running_parallel != 0 || position < 1) return;
+  // Only a record that entered its name itself stands for it there.
+  if (ZKObject::class_name_heap_ptr->GetAtF(position).slave_val != static_cast<const void*>(record)) return;
+  name_slot(record) = {record, position};
+}
+
 }  // namespace
 
 namespace zk_object_ptr_detail {
@@ -58,8 +91,14 @@ void delete_before_loading(ZKObject* object) {
 
 void store_class(CArchive& ar, const ZKObject& object) {
   CRuntimeClass* record = object.GetRuntimeClass();
+  const int known = known_name_position(record);
+  if (known > 0) {
+    ar << static_cast<int32_t>(-known);
+    return;
+  }
   const char* name = record->m_lpszClassName;
   const int position = ZKObject::class_name_heap_ptr->allocate_id(NameEntry{name, record});
+  remember_name_position(record, position < 0 ? -position : position);
   ar << static_cast<int32_t>(position);
   if (position > 0) {
     const int32_t length = static_cast<int32_t>(std::strlen(name));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
@@ -40,12 +41,21 @@ CString pad(const char* text, int width, int precision = -1) {
   if (precision >= 0 && n > static_cast<size_t>(precision)) n = static_cast<size_t>(precision);
   const bool left = width < 0;
   const size_t w = static_cast<size_t>(left ? -static_cast<long long>(width) : width);
-  std::string s;
-  s.reserve(std::max(n, w));
-  if (!left && n < w) s.append(w - n, ' ');
-  s.append(text, n);
-  if (left && n < w) s.append(w - n, ' ');
-  return CString(s.c_str(), static_cast<int>(s.size()));
+  const size_t total = std::max(n, w);
+  // A cell is put together on the stack: the text is made only once, as the cell.
+  char room[128];
+  std::string wide;
+  char* cell = room;
+  if (total > sizeof(room)) {
+    wide.resize(total);
+    cell = wide.data();
+  }
+  const size_t blanks = total - n;
+  char* at = cell;
+  if (!left) at = std::fill_n(at, blanks, ' ');
+  at = std::copy_n(text, n, at);
+  if (left) std::fill_n(at, blanks, ' ');
+  return CString(cell, static_cast<int>(total));
 }
 
 // 10^n as pow gives it (exact up to 10^22).
