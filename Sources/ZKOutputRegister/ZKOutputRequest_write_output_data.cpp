@@ -110,6 +110,38 @@ struct Layout {
   int loc_width() const { return ZKOutputRequest::extend_int_output_width != 0 ? 10 : 5; }
 };
 
+// The text of one record, handed to the stream in one piece when the record is done
+// (also when it stops early): the stream's own insertions cost more than the short cells
+// they carry, and a step writes a record per location.
+class RecordText {
+ public:
+  explicit RecordText(std::ostream& out) : out_(out) {}
+  RecordText(const RecordText&) = delete;
+  RecordText& operator=(const RecordText&) = delete;
+  ~RecordText() {
+    if (!text_.empty()) out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+  }
+  RecordText& operator<<(const char* text) {
+    text_.append(text);
+    return *this;
+  }
+  RecordText& operator<<(const std::string& text) {
+    text_.append(text);
+    return *this;
+  }
+  RecordText& operator<<(char) = delete;  // a stream writes it as a character, not a number
+  RecordText& operator<<(int value) {
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
+    text_.append(digits, written.ptr);
+    return *this;
+  }
+
+ private:
+  std::ostream& out_;
+  std::string text_;
+};
+
 ZKFEModel* current_model() { return FE_Model_Ptr.get(); }
 
 int step_user_id(ZKFEModel* model) {
@@ -482,7 +514,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
                                                AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* limit_locs,
                                                AB_UM<int, int>* limit_items) {
   ZKFEModel* model = current_model();
-  std::ostream& out = zkout;
+  RecordText out(zkout);
   const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
   const bool prints = !(monitor && record_flag == 1);
   const bool csv = (flags & ZK_OUT_CSV) != 0;
@@ -605,7 +637,7 @@ void ZKOutputRequest::write_output_sum_data_record(int from, int to, int step, Z
                                                    ZKDataAttr* item_attr, AO_UM<CString, CString&>& labels,
                                                    int& label_width, int& units_width, AB_UM<double, double>& sums) {
   ZKFEModel* model = current_model();
-  std::ostream& out = zkout;
+  RecordText out(zkout);
   const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
   const bool prints = !(monitor && record_flag == 1);
   const bool csv = (flags & ZK_OUT_CSV) != 0;
