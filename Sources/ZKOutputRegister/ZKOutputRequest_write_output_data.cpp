@@ -13,6 +13,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKTimeShares.h"
+#include "ZKOutputRegister/ZKOutputBuildMemo.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -297,7 +298,12 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
     }
     ZKDataAttr* item = reg.data_attr(id);
     if (item == nullptr) continue;
-    if (item->create_data_attr_database() == 0) continue;
+    ZKOutputBuildMemo* memo = ZKOutputBuildMemo::current();
+    if (memo != nullptr && memo->failed(item)) continue;
+    if (item->create_data_attr_database() == 0) {
+      if (memo != nullptr) memo->note_failed(item);
+      continue;
+    }
     if (listed == 0 && item->global_number_of_items() <= 0) continue;
     const KeptPosition kept(item);
     ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
