@@ -12,7 +12,7 @@
 #include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKException.h"
-#include "ZKUtils/ZKTLSPointer.h"
+#include "ZKUtils/ZKClassPositionGuess.h"
 
 namespace {
 
@@ -40,35 +40,19 @@ CRuntimeClass* read_new_class(CArchive& ar) {
   return record;
 }
 
-// Where a class record last stood in the name map: only a guess, checked against the
-// entry found there, so the map's inserts and clears need not know of it. A snapshot
-// stores a holder per element, step and point, of a few classes; the guess spares the
-// search by name. Parallel loops search the map and leave the guesses alone.
-struct NameSlot {
-  const CRuntimeClass* record = nullptr;
-  int position = 0;
-};
-NameSlot name_slots[256];
+// A snapshot stores a holder per element, step and point, of a few classes: the guess
+// spares the search by name. Only a record that entered its name itself stands for it.
+ZKClassPositionGuess name_guess;
 
-NameSlot& name_slot(const CRuntimeClass* record) {
-  return name_slots[(reinterpret_cast<std::uintptr_t>(record) >> 4) & 255u];
-}
-
-// The record's position in the name map when the guess holds, else 0.
 int known_name_position(const CRuntimeClass* record) {
-  if (is_running_parallel != 0) return 0;
-  const NameSlot& slot = name_slot(record);
-  if (slot.record != record) return 0;
-  const ZKClassNameMap& map = *ZKObject::class_name_heap_ptr;
-  if (slot.position < 1 || slot.position > map.GetSize()) return 0;
-  return map.GetAtF(slot.position).slave_val == static_cast<const void*>(record) ? slot.position : 0;
+  return name_guess.known(record, *ZKObject::class_name_heap_ptr,
+                          [record](const NameEntry& e) { return e.slave_val == static_cast<const void*>(record); });
 }
 
 void remember_name_position(const CRuntimeClass* record, int position) {
-  if (is_running_parallel != 0 || position < 1) return;
-  // Only a record that entered its name itself stands for it there.
-  if (ZKObject::class_name_heap_ptr->GetAtF(position).slave_val != static_cast<const void*>(record)) return;
-  name_slot(record) = {record, position};
+  if (position < 1 || ZKObject::class_name_heap_ptr->GetAtF(position).slave_val != static_cast<const void*>(record))
+    return;
+  name_guess.remember(record, position);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <string>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFunction/ZKFunction.h"
@@ -29,10 +31,13 @@ constexpr double kTimeRelTol = 2.220446049250313e-13;
 CString zk_monitor_set_label(const char* name, int set) {
   char number[16];
   const std::to_chars_result written = std::to_chars(number, number + sizeof(number), set);
-  CString label = CString("MONITOR_SET_") + CString(number, static_cast<int>(written.ptr - number)) + "_" +
-                  (name != nullptr ? name : "");
-  label.MakeUpper();
-  return label;
+  std::string label = "MONITOR_SET_";
+  label.append(number, written.ptr);
+  label += '_';
+  label += name != nullptr ? name : "";
+  // As MakeUpper does it, in one pass over the finished text.
+  for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return CString(label.c_str(), static_cast<int>(label.size()));
 }
 
 // ---- ZKData_MONITOR_SET ----
