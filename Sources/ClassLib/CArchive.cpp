@@ -120,9 +120,25 @@ void CArchive::Write(const void* lpBuf, UINT nMax) {
   m_lpBufCur += nMax;
 }
 
+namespace {
+
+// The numbers of an archive are 1 to 8 bytes: copied by width, not through the library's
+// general copy, which costs more than the number.
+inline void copy_small(void* to, const void* from, UINT n) {
+  switch (n) {
+    case 8: std::memcpy(to, from, 8); return;
+    case 4: std::memcpy(to, from, 4); return;
+    case 2: std::memcpy(to, from, 2); return;
+    case 1: std::memcpy(to, from, 1); return;
+    default: std::memcpy(to, from, n);
+  }
+}
+
+}  // namespace
+
 void CArchive::WriteRaw(const void* p, UINT n) {
   if (IsStoring() && (UINT)(m_lpBufMax - m_lpBufCur) >= n && m_pFile != nullptr) {
-    std::memcpy(m_lpBufCur, p, n);
+    copy_small(m_lpBufCur, p, n);
     m_lpBufCur += n;
   } else {
     Write(p, n);
@@ -131,7 +147,7 @@ void CArchive::WriteRaw(const void* p, UINT n) {
 
 void CArchive::ReadRaw(void* p, UINT n) {
   if (IsLoading() && (UINT)(m_lpBufMax - m_lpBufCur) >= n && m_pFile != nullptr) {
-    std::memcpy(p, m_lpBufCur, n);
+    copy_small(p, m_lpBufCur, n);
     m_lpBufCur += n;
   } else {
     EnsureRead(p, n);

@@ -3,6 +3,7 @@
 // its position after the insertion followed by its name, a known one as minus its
 // position. The reader inserts at the same positions, so later tags agree.
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,6 +12,7 @@
 #include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKClassPositionGuess.h"
 
 namespace {
 
@@ -38,6 +40,21 @@ CRuntimeClass* read_new_class(CArchive& ar) {
   return record;
 }
 
+// A snapshot stores a holder per element, step and point, of a few classes: the guess
+// spares the search by name. Only a record that entered its name itself stands for it.
+ZKClassPositionGuess name_guess;
+
+int known_name_position(const CRuntimeClass* record) {
+  return name_guess.known(record, *ZKObject::class_name_heap_ptr,
+                          [record](const NameEntry& e) { return e.slave_val == static_cast<const void*>(record); });
+}
+
+void remember_name_position(const CRuntimeClass* record, int position) {
+  if (position < 1 || ZKObject::class_name_heap_ptr->GetAtF(position).slave_val != static_cast<const void*>(record))
+    return;
+  name_guess.remember(record, position);
+}
+
 }  // namespace
 
 namespace zk_object_ptr_detail {
@@ -58,8 +75,14 @@ void delete_before_loading(ZKObject* object) {
 
 void store_class(CArchive& ar, const ZKObject& object) {
   CRuntimeClass* record = object.GetRuntimeClass();
+  const int known = known_name_position(record);
+  if (known > 0) {
+    ar << static_cast<int32_t>(-known);
+    return;
+  }
   const char* name = record->m_lpszClassName;
   const int position = ZKObject::class_name_heap_ptr->allocate_id(NameEntry{name, record});
+  remember_name_position(record, position < 0 ? -position : position);
   ar << static_cast<int32_t>(position);
   if (position > 0) {
     const int32_t length = static_cast<int32_t>(std::strlen(name));

@@ -26,10 +26,11 @@ namespace {
 
 // The step snapshot of one step id, kept in memory under a reserved temporary file name
 // (the name the restore banner shows); the name is removed when the step ends, also by
-// an exception.
+// an exception. The bytes sit in a block the caller keeps from step to step, so that a
+// snapshot reuses the room of the one before.
 class StepArchive {
  public:
-  StepArchive() = default;
+  explicit StepArchive(std::vector<unsigned char>& room) : bytes(room) {}
   StepArchive(const StepArchive&) = delete;
   StepArchive& operator=(const StepArchive&) = delete;
   ~StepArchive() { remove(); }
@@ -49,7 +50,7 @@ class StepArchive {
 
  private:
   CString name;
-  std::vector<unsigned char> bytes;
+  std::vector<unsigned char>& bytes;
 };
 
 ZKStep* step_at(ZKFEModel& model, int index) {
@@ -134,6 +135,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
 
   // The cursor stays on the last step run when the range ends at the integer limit.
   bool ran_out = false;
+  std::vector<unsigned char> snapshot_room;
   for (; within(current_step_id);) {
     if (last_exec_code >= 2 || abandon_step_execution() != 0) break;
     int R = step_load_reduction_allowance;
@@ -141,7 +143,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
     bool booked = false;
     AB_UM<ZKMasterSlavePair<int, double>, ZKMasterSlavePair<int, double>> C = lc_contributions;
     int n = 0, m = 0;
-    StepArchive archive;
+    StepArchive archive(snapshot_room);
     if (step_load_reduction_allowance > 0) {
       archive.store(*this);
       step_at(*this, current_step_id)->get_step_lc_dim(n, m);

@@ -3,6 +3,9 @@
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFunction/ZKFunction.h"
@@ -21,21 +24,28 @@ constexpr const char* kOutputData = "OUTPUT_DATA";
 constexpr double kTimeAbsTol = 2.2250738585072014e-303;
 constexpr double kTimeRelTol = 2.220446049250313e-13;
 
-CString monitor_set_label(const char* name, int set) {
-  CString label;
-  label.Format("MONITOR_SET_%i_%s", set, name != nullptr ? name : "");
-  label.MakeUpper();
-  return label;
-}
-
 }  // namespace
+
+// Put together without the formatter: every printf of the process takes glibc's slow
+// positional path, and a monitor request names one series per location.
+CString zk_monitor_set_label(const char* name, int set) {
+  char number[16];
+  const std::to_chars_result written = std::to_chars(number, number + sizeof(number), set);
+  std::string label = "MONITOR_SET_";
+  label.append(number, written.ptr);
+  label += '_';
+  label += name != nullptr ? name : "";
+  // As MakeUpper does it, in one pass over the finished text.
+  for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return CString(label.c_str(), static_cast<int>(label.size()));
+}
 
 // ---- ZKData_MONITOR_SET ----
 
 ZKData_MONITOR_SET::ZKData_MONITOR_SET() : ZKOutputDataAttr("MONITOR_SET", 23, 0, 0, 1, kOutputData, 0) {}
 
 ZKData_MONITOR_SET::ZKData_MONITOR_SET(const char* name, int set, int thread)
-    : ZKOutputDataAttr(monitor_set_label(name, set), 23, 0, 0, 1, kOutputData, thread),
+    : ZKOutputDataAttr(zk_monitor_set_label(name, set), 23, 0, 0, 1, kOutputData, thread),
       set_number(set),
       monitored_name(name != nullptr ? name : "") {}
 
@@ -146,9 +156,11 @@ void ZKData_MONITOR_SET::rebuild_cached_lists() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return;
   // Each request of the name replaces the lists: the last one found from the end is
-  // the one that counts.
+  // the one that counts. The notes' hashes pass over the many other requests unread.
+  const int32_t hash = zk_note_hash(monitored_name);
   for (int r = model->output_requests.GetSize(); r >= 1; --r) {
-    if (model->output_requests(r).data_note() != monitored_name) continue;
+    const Op_UM<ZKObject*>& held = model->output_requests(r);
+    if (held.get_hash_note() != hash || held.data_note() != monitored_name) continue;
     auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(r)));
     if (request == nullptr) continue;
     cached_item_count = 0;

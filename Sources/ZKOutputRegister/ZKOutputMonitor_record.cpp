@@ -67,9 +67,7 @@ int ZKOutputMonitor::locate_name_id(const char* name, int set, int model_id) {
   units.SetSize(index, -1);
   labels.SetSize(index, -1);
   current_series = index;
-  CString label;
-  label.Format("MONITOR_SET_%i_%s", set, name);
-  label.MakeUpper();
+  const CString label = zk_monitor_set_label(name, set);
   if (FE_Model_Ptr.get() != nullptr) {
     ZKOutputRegister& reg = zk_current_output_register();
     if (reg.find_data_attr(label, "OUTPUT_DATA", -1, model_id) < 1) {

@@ -3,6 +3,7 @@
 // an item over locations, and splitting a monitor request by location.
 #include "ZKOutputRegister/ZKOutputRequest.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKInterval/ZKIntervalWithin.h"
+#include "ZKOutputRegister/ZKOutputBuildMemo.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
@@ -515,6 +517,20 @@ void ZKOutputRequest::set_stress_recovery(int) {
 
 void ZKOutputRequest::set_trace_mater_points(int on) { set_stress_recovery(on); }
 
+namespace {
+thread_local ZKOutputBuildMemo* split_memo = nullptr;
+}  // namespace
+
+ZKOutputBuildMemo::ZKOutputBuildMemo() : previous_(split_memo) { split_memo = this; }
+ZKOutputBuildMemo::~ZKOutputBuildMemo() { split_memo = previous_; }
+ZKOutputBuildMemo* ZKOutputBuildMemo::current() { return split_memo; }
+bool ZKOutputBuildMemo::failed(const ZKDataAttr* item) const {
+  return std::find(failed_.begin(), failed_.end(), item) != failed_.end();
+}
+void ZKOutputBuildMemo::note_failed(const ZKDataAttr* item) {
+  if (!failed(item)) failed_.push_back(item);
+}
+
 int ZKOutputRequest::split_monitor_data_by_location(ZKFEModel* model, CString& name) {
   // A location without components is not split; element locations split by element.
   const int dimension = ZKDataAttr::get_loc_dim(location_type);
@@ -528,6 +544,7 @@ int ZKOutputRequest::split_monitor_data_by_location(ZKFEModel* model, CString& n
   const CString base = name;
   const bool first_monitor = (flags & ZK_OUT_MONITOR_1) != 0;
   ZKSmartIdBase<int, int>* id = nullptr;
+  const ZKOutputBuildMemo memo;
   while (walk.get_next_dummy(model, static_cast<unsigned int>(location_type), &name, &id, 3, 3) != 0) {
     int at = model->output_requests.FindNoteF(name);
     const bool fresh = at < 1;

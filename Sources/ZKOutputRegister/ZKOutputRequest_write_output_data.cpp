@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKTimeShares.h"
+#include "ZKOutputRegister/ZKOutputBuildMemo.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -40,12 +42,21 @@ CString pad(const char* text, int width, int precision = -1) {
   if (precision >= 0 && n > static_cast<size_t>(precision)) n = static_cast<size_t>(precision);
   const bool left = width < 0;
   const size_t w = static_cast<size_t>(left ? -static_cast<long long>(width) : width);
-  std::string s;
-  s.reserve(std::max(n, w));
-  if (!left && n < w) s.append(w - n, ' ');
-  s.append(text, n);
-  if (left && n < w) s.append(w - n, ' ');
-  return CString(s.c_str(), static_cast<int>(s.size()));
+  const size_t total = std::max(n, w);
+  // A cell is put together on the stack: the text is made only once, as the cell.
+  char room[128];
+  std::string wide;
+  char* cell = room;
+  if (total > sizeof(room)) {
+    wide.resize(total);
+    cell = wide.data();
+  }
+  const size_t blanks = total - n;
+  char* at = cell;
+  if (!left) at = std::fill_n(at, blanks, ' ');
+  at = std::copy_n(text, n, at);
+  if (left) std::fill_n(at, blanks, ' ');
+  return CString(cell, static_cast<int>(total));
 }
 
 // 10^n as pow gives it (exact up to 10^22).
@@ -98,6 +109,38 @@ struct Layout {
   int int_width() const { return (n > 10 && !wide && ZKOutputRequest::extend_int_output_width == 0) ? 5 : 10; }
   int real_width() const { return ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10; }
   int loc_width() const { return ZKOutputRequest::extend_int_output_width != 0 ? 10 : 5; }
+};
+
+// The text of one record, handed to the stream in one piece when the record is done
+// (also when it stops early): the stream's own insertions cost more than the short cells
+// they carry, and a step writes a record per location.
+class RecordText {
+ public:
+  explicit RecordText(std::ostream& out) : out_(out) {}
+  RecordText(const RecordText&) = delete;
+  RecordText& operator=(const RecordText&) = delete;
+  ~RecordText() {
+    if (!text_.empty()) out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+  }
+  RecordText& operator<<(const char* text) {
+    text_.append(text);
+    return *this;
+  }
+  RecordText& operator<<(const std::string& text) {
+    text_.append(text);
+    return *this;
+  }
+  RecordText& operator<<(char) = delete;  // a stream writes it as a character, not a number
+  RecordText& operator<<(int value) {
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
+    text_.append(digits, written.ptr);
+    return *this;
+  }
+
+ private:
+  std::ostream& out_;
+  std::string text_;
 };
 
 ZKFEModel* current_model() { return FE_Model_Ptr.get(); }
@@ -255,7 +298,12 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
     }
     ZKDataAttr* item = reg.data_attr(id);
     if (item == nullptr) continue;
-    if (item->create_data_attr_database() == 0) continue;
+    ZKOutputBuildMemo* memo = ZKOutputBuildMemo::current();
+    if (memo != nullptr && memo->failed(item)) continue;
+    if (item->create_data_attr_database() == 0) {
+      if (memo != nullptr) memo->note_failed(item);
+      continue;
+    }
     if (listed == 0 && item->global_number_of_items() <= 0) continue;
     const KeptPosition kept(item);
     ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
@@ -472,7 +520,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
                                                AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* limit_locs,
                                                AB_UM<int, int>* limit_items) {
   ZKFEModel* model = current_model();
-  std::ostream& out = zkout;
+  RecordText out(zkout);
   const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
   const bool prints = !(monitor && record_flag == 1);
   const bool csv = (flags & ZK_OUT_CSV) != 0;
@@ -595,7 +643,7 @@ void ZKOutputRequest::write_output_sum_data_record(int from, int to, int step, Z
                                                    ZKDataAttr* item_attr, AO_UM<CString, CString&>& labels,
                                                    int& label_width, int& units_width, AB_UM<double, double>& sums) {
   ZKFEModel* model = current_model();
-  std::ostream& out = zkout;
+  RecordText out(zkout);
   const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
   const bool prints = !(monitor && record_flag == 1);
   const bool csv = (flags & ZK_OUT_CSV) != 0;

@@ -7,6 +7,7 @@
 
 #include "ZKIdsMap/ZKIdsMapUM.h"
 #include "ZKIdsMap/ZKMasterSlavePair.h"
+#include "ZKUtils/ZKClassPositionGuess.h"
 
 CRuntimeClass ZKObject::classZKObject = {"ZKObject", (int)sizeof(ZKObject), 2,
                                          &ZKObject::CreateObject, &ZKObject::_GetBaseClass,
@@ -41,34 +42,16 @@ struct ArchiveMapsLifetime {
 };
 ArchiveMapsLifetime archive_maps_lifetime;
 
-// Where a class record last stood in the version map: only a guess, checked against the
-// entry found there, so the map's inserts and clears need not know of it. Every archived
-// object asks for its class, and a few classes make up the many objects of a snapshot.
-// Parallel loops search the map under its lock and leave the guesses alone.
-struct VersionSlot {
-  const CRuntimeClass* record = nullptr;
-  int position = 0;
-};
-VersionSlot version_slots[256];
-
-VersionSlot& version_slot(const CRuntimeClass* record) {
-  return version_slots[(reinterpret_cast<std::uintptr_t>(record) >> 4) & 255u];
-}
+ZKClassPositionGuess version_guess;
 
 // The record's position in the version map when the guess holds, else 0.
 int known_position(const CRuntimeClass* record) {
-  if (is_running_parallel != 0) return 0;
-  const VersionSlot& slot = version_slot(record);
-  if (slot.record != record) return 0;
-  ZKClassVersionMap& map = *ZKObject::class_version_heap_ptr;
-  if (slot.position < 1 || slot.position > map.GetSize()) return 0;
-  return map.GetAtF(slot.position).master_val == static_cast<const void*>(record) ? slot.position : 0;
+  return version_guess.known(record, *ZKObject::class_version_heap_ptr, [record](const ZKMasterSlavePair<void*, int>& e) {
+    return e.master_val == static_cast<const void*>(record);
+  });
 }
 
-void remember_position(const CRuntimeClass* record, int position) {
-  if (is_running_parallel != 0 || position < 1) return;
-  version_slot(record) = {record, position};
-}
+void remember_position(const CRuntimeClass* record, int position) { version_guess.remember(record, position); }
 
 }  // namespace
 

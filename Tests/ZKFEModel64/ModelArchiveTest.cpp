@@ -68,6 +68,35 @@ TEST_F(ModelArchiveTest, AModelComesBackFieldByField) {
   EXPECT_NE(msg.str().find("Zelto execution has been restored from the file"), std::string::npos);
 }
 
+// The step snapshot: the same bytes as the archive file, into a block that still holds
+// an older, longer snapshot, and the model back field by field from them.
+TEST_F(ModelArchiveTest, AStepSnapshotHoldsTheFileBytesAndComesBackFieldByField) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<std::string> stored = model_fields(*model);
+  CString name = path("model.arch").c_str();
+  model->store_model_to_archive(name);
+  const Bytes file = file_bytes(path("model.arch"));
+  ASSERT_GT(file.size(), 100u);
+
+  Bytes room(file.size() * 3, 0xAB);
+  zk_store_model_to_memory(*model, room);
+  EXPECT_EQ(room, file);
+  // Stored again (the class maps of the archive before still filled): the same bytes.
+  zk_store_model_to_memory(*model, room);
+  EXPECT_EQ(room, file);
+
+  auto restored = fresh_model();
+  zk_restore_model_from_memory(*restored, room, CString(path("snapshot").c_str()));
+  EXPECT_EQ(model_fields(*restored), stored);
+  EXPECT_NE(out.str().find("restored from the file: " + path("snapshot") + " into module: ZKFEModel"),
+            std::string::npos);
+  // The restored model stores what it was restored from.
+  Bytes again;
+  zk_store_model_to_memory(*restored, again);
+  EXPECT_EQ(again, file);
+}
+
 TEST_F(ModelArchiveTest, RestoredExtentsComeFromTheNodes) {
   build_model();
   ASSERT_FALSE(HasFatalFailure());

@@ -94,6 +94,22 @@ TEST_F(MonitorRecordTest, EverySeriesRegistersItsItemUnderTheSetAndName) {
   EXPECT_EQ(reg.GetSize(), count);
 }
 
+TEST(MonitorSetLabel, SetAndNameInCapitals) {
+  struct Case {
+    const char* name;
+    int set;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"ld_diagram_value_x", 2, "MONITOR_SET_2_LD_DIAGRAM_VALUE_X"},
+      {"Displacements_at_NODE_7", 1, "MONITOR_SET_1_DISPLACEMENTS_AT_NODE_7"},
+      {"", 12, "MONITOR_SET_12_"},
+      {nullptr, -3, "MONITOR_SET_-3_"},
+      {"x", 2147483647, "MONITOR_SET_2147483647_X"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(zk_monitor_set_label(c.name, c.set), c.label) << c.label;
+}
+
 TEST_F(MonitorRecordTest, SeriesItemLabelsNumberRepeatedComponentLabels) {
   model.monitor_2.store_data_header_info("R", 2, 1.0, 0);
   for (const char* label : {"Disp", "Disp", "Disp", "Force"}) model.monitor_2.store_data_value(1.0, label, "m");

@@ -659,6 +659,86 @@ TEST_F(OutputRequestTest, LimitRowsOfUnsignedItems) {
   }
 }
 
+namespace {
+
+// A nodal item without values until they are switched on; it counts the locations it is
+// asked for (its database walk asks each node once).
+class ZKTestLateNodalItem : public ZKNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKTestLateNodalItem, ZKNodalDataAttr)
+
+ public:
+  ZKTestLateNodalItem() : ZKNodalDataAttr("LATE", 0, 0, 0, 1, 0) {}
+  ZKTestLateNodalItem(const ZKTestLateNodalItem&) = default;
+  static bool values_present;
+  static int asked;
+  double current = 0.0;
+  int type_of_items() const override { return 5; }
+  int item_type(int) const override { return 5; }
+  CString item_label(int) const override { return CString("Late"); }
+  CString item_units(int) const override { return CString("m"); }
+  int number_of_items() const override { return 1; }
+  void* item_ptr(int item) const override {
+    return data_ptr != nullptr && item == 1 ? const_cast<double*>(&current) : nullptr;
+  }
+  int data_ptr_is_plain_storage() const override { return 1; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override {
+    ++asked;
+    depth = 1;
+    const int b = ids.GetSize() >= 1 ? ids(1) : 0;
+    status = b < 1 || b > 3 ? ZK_NO_LOCATION : values_present ? ZK_DATA_FOUND : ZK_NO_DATA;
+    if (status != ZK_DATA_FOUND) return nullptr;
+    current = 0.25 * b;
+    return reinterpret_cast<ZKObject*>(&current);
+  }
+};
+bool ZKTestLateNodalItem::values_present = false;
+int ZKTestLateNodalItem::asked = 0;
+
+}  // namespace
+
+ZK_IMPLEMENT_OBJECT(ZKTestLateNodalItem, ZKNodalDataAttr, 1)
+
+// While a request is split, an item without data is walked once, not once per part; the
+// parts written after the split, when the item has values, print them.
+TEST_F(OutputRequestTest, ASplitWalksAnItemWithoutDataOnce) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 3 0 0 5 1 0 8 2 0\n").number, -1);
+  int id = -1;
+  model->output_register.register_data(new ZKTestLateNodalItem, id, nullptr, nullptr, 1);
+  ZKDataAttr* item = model->output_register.data_attr(id);
+  ASSERT_NE(item, nullptr);
+  ZKTestLateNodalItem::values_present = false;
+  ZKTestLateNodalItem::asked = 0;
+  EXPECT_EQ(item->create_data_attr_database(), 0);
+  const int one_walk = ZKTestLateNodalItem::asked;
+  ASSERT_GE(one_walk, 3);
+
+  ZKTestLateNodalItem::asked = 0;
+  ASSERT_EQ(run("OUTPUT NAME \"L\" MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION LOCATION NODES NODE FROM 3 TO 8\n"
+                "  DATA LIST \"LATE\" END\n")
+                .number,
+            -1);
+  EXPECT_EQ(ZKTestLateNodalItem::asked, one_walk);
+  for (const char* split : {"L_AT_NODE_3", "L_AT_NODE_5", "L_AT_NODE_8"})
+    ASSERT_GE(model->output_requests.FindNoteF(split), 1) << split;
+
+  // With values: each part written again builds the item and prints its own node's value.
+  ZKTestLateNodalItem::values_present = true;
+  struct Case {
+    const char* split;
+    const char* value;
+  };
+  const Case cases[] = {{"L_AT_NODE_3", "0.25"}, {"L_AT_NODE_5", "0.5"}, {"L_AT_NODE_8", "0.75"}};
+  for (const Case& c : cases) {
+    auto* request = dynamic_cast<ZKOutputRequest*>(
+        static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF(c.split))));
+    ASSERT_NE(request, nullptr) << c.split;
+    request->flags &= ~(ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2);
+    out.str("");
+    request->write_output_data(c.split, 0);
+    EXPECT_NE(out.str().find(c.value), std::string::npos) << c.split << "\n" << out.str();
+  }
+}
+
 // Two springs of group 7: one request per element, each over its group and element only.
 TEST_F(OutputRequestTest, AMonitorRequestAtElementsIsSplitIntoOnePerElement) {
   register_element_test_host();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 #include <typeinfo>
 
 #include "MFC/ZKObjectPtrUM_ComDef.h"
@@ -175,6 +177,70 @@ TEST_F(ObjectPtr, PositionsFollowTheSortedNames) {
   EXPECT_EQ(r1->GetRuntimeClass(), RUNTIME_CLASS(ZKPtrPayloadB));
   EXPECT_EQ(r2->GetRuntimeClass(), RUNTIME_CLASS(ZKPtrPayloadA));
   EXPECT_EQ(r3->GetRuntimeClass(), RUNTIME_CLASS(ZKPtrPayloadB));
+}
+
+// The class tags of archive after archive, each begun with empty maps, against a map of
+// names kept here: a class's position from an archive before, or from before a name that
+// sorts ahead of it came in, must not be written again.
+TEST_F(ObjectPtr, ClassTagsFollowEachArchivesOwnMap) {
+  const std::vector<std::vector<std::string>> archives = {
+      {"A", "B", "A", "B"},
+      {"B", "B", "A", "B", "A"},  // B at 1 from the archive before, then pushed to 2
+      {"A"},
+      {"B", "A", "A", "B", "B"},
+      {"A", "B", "B", "A"},
+  };
+  for (std::size_t a = 0; a < archives.size(); ++a) {
+    std::vector<Holder> holders(archives[a].size());
+    for (std::size_t i = 0; i < holders.size(); ++i)
+      holders[i] = archives[a][i] == "A" ? payload_a(int(i)) : static_cast<ZKPtrPayloadA*>(payload_b(int(i)));
+    const Bytes bytes = zk_test::store([&](CArchive& ar) {
+      for (Holder& h : holders) h.Serialize(ar);
+    });
+    Bytes expected;
+    std::vector<std::string> names;  // sorted, as the writer's map
+    bool holder_schema = false, a_schema = false, b_schema = false;
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+      if (!holder_schema) {
+        zk_test::put32(expected, 2);  // Op_UM
+        zk_test::put32(expected, 2);  // ZKObject
+        holder_schema = true;
+      }
+      zk_test::put_short_string(expected, "");
+      const std::string name = "ZKPtrPayload" + archives[a][i];
+      auto at = std::lower_bound(names.begin(), names.end(), name);
+      const int position = int(at - names.begin()) + 1;
+      if (at != names.end() && *at == name) {
+        zk_test::put32(expected, -position);
+      } else {
+        names.insert(at, name);
+        zk_test::put32(expected, position);
+        zk_test::put32(expected, int64_t(name.size()));
+        zk_test::put_text(expected, name);
+      }
+      if (archives[a][i] == "B" && !b_schema) {
+        zk_test::put32(expected, 3);
+        b_schema = true;
+      }
+      if (!a_schema) {
+        zk_test::put32(expected, 5);
+        a_schema = true;
+      }
+      zk_test::put32(expected, int64_t(i));
+    }
+    EXPECT_EQ(bytes, expected) << "archive " << a;
+
+    std::vector<Holder> back(holders.size());
+    zk_test::load(bytes, [&](CArchive& ar) {
+      for (Holder& h : back) h.Serialize(ar);
+    });
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      ASSERT_NE(static_cast<ZKObject*>(back[i]), nullptr) << "archive " << a << " holder " << i;
+      EXPECT_EQ(back[i]->GetRuntimeClass(), archives[a][i] == "A" ? RUNTIME_CLASS(ZKPtrPayloadA)
+                                                                   : RUNTIME_CLASS(ZKPtrPayloadB))
+          << "archive " << a << " holder " << i;
+    }
+  }
 }
 
 TEST_F(ObjectPtr, BadClassTagsAndNamesAreRejected) {

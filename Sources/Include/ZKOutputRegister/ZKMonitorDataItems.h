@@ -13,6 +13,9 @@
 
 class ZKOutputMonitor;
 
+// "MONITOR_SET_<set>_<NAME>" in capitals: the data item a monitor series is read by.
+CString zk_monitor_set_label(const char* name, int set);
+
 class ZKData_MONITOR_SET : public ZKOutputDataAttr {
   ZK_DECLARE_OBJECT(ZKData_MONITOR_SET, ZKOutputDataAttr)
 
