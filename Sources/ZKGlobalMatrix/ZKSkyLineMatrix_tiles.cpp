@@ -537,14 +537,22 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   auto store = [&](int J) {
     const size_t ld = t.ld(J);
     const int r0 = t.first_tile[J] * b;
+    // Each solved tile turned into columns first, whole cache lines at a time.
+    thread_local std::vector<double> by_columns;
+    by_columns.resize(static_cast<size_t>(b) * b);
+    for (int I = t.first_tile[J]; I < J; ++I) {
+      kernels.transpose(0, b, b, solved_tile(I, J), b, by_columns.data(), b);
+      for (int j = 0; j < b; ++j) {
+        const int c = J * b + j, first = std::max(t.top[c], I * b);
+        if (c >= neq) break;
+        const double* u = by_columns.data() + static_cast<size_t>(j) * b;
+        if (first < (I + 1) * b) std::copy(u + (first - I * b), u + b, P + at(first + 1, c + 1));
+      }
+    }
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
       if (c >= neq) break;
-      double* out = P + at(top + 1, c + 1);
-      for (int I = top / b; I < J && c > top; ++I) {
-        const double* u = solved_tile(I, J) + j;
-        for (int i = std::max(0, top - I * b); i < b; ++i) *out++ = u[static_cast<size_t>(i) * b];
-      }
+      double* out = P + at(std::max(top, J * b) + 1, c + 1);
       const double* col = column[J].data.get() + j * ld;
       if (c > std::max(top, J * b)) std::copy(col + (std::max(top, J * b) - r0), col + (c - r0), out);
       D[c + 1] = inverse[c];
@@ -655,9 +663,19 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     auto g = [&](int I, int J) {  // steps I and I+1 at once
       return rows_of_g.data() + static_cast<size_t>(2 * (J - J0) + I % 2) * b * b;
     };
+    // The profile of the block column this thread is likely to take next comes into its
+    // cache a slice per solve, while the load would wait on the memory a column at a time.
+    const int ahead = J0 + threads * (J1 - J0);
+    const double* next_profile = nullptr;
+    size_t lines_left = 0, lines_per_step = 0;
+    auto prefetch_next = [&] {
+      for (size_t k = 0; k < lines_per_step && lines_left > 0; ++k, --lines_left, next_profile += 8)
+        _mm_prefetch(reinterpret_cast<const char*>(next_profile), _MM_HINT_T1);
+    };
     auto solve_step = [&](int I, int J) {
       if (!await(factorised[I].v, 1, waited)) return false;
       solve(I, J, g(I, J));
+      prefetch_next();
       solved_rows[J].v.store(I + 1, std::memory_order_release);
       return true;
     };
@@ -673,6 +691,12 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     };
     int I0 = J1;
     for (int J = J0; J < J1; ++J) load(J, thread), I0 = std::min(I0, t.first_tile[J]);
+    if (ahead < blocks) {
+      const unsigned long long from = column_address(ahead * b), to = column_address(std::min(neq, (ahead + 1) * b));
+      next_profile = P + from + 1;
+      lines_left = (to - from) * sizeof(double) / 64 + 1;
+      lines_per_step = lines_left / std::max(1, J1 - I0) + 1;
+    }
     for (int I = I0 - 1; I + 1 < J1; ++I)
       for (int J = std::max(J0, I + 1); J < J1; ++J) {
         const int first = t.first_tile[J];
