@@ -685,6 +685,9 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
       update(I, K, J, g(I, J));
       return true;
     };
+    auto operand_ready = [&](int I, int K, int J) {
+      return K == J || t.first_tile[K] > I || solved_rows[K].v.load(std::memory_order_acquire) > I;
+    };
     auto diagonal = [&](int J) {
       factorise_diagonal(J);
       factorised[J].v.store(1, std::memory_order_release);
@@ -716,8 +719,14 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
           diagonal(J);
           continue;
         }
+        // Until block I+1 is factorised, the products of this step whose operands are
+        // in hand: they would follow the solve, and that of the diagonal tile (K = J)
+        // would lie on the longest chain of work.
+        int K = I + 2;
+        for (; K <= J && factorised[I + 1].v.load(std::memory_order_acquire) == 0 && operand_ready(I, K, J); ++K)
+          if (!product(I, K, J)) return;
         if (!solve_step(I + 1, J)) return;
-        for (int K = I + 2; K <= J; ++K)
+        for (; K <= J; ++K)
           if (!product(I, K, J)) return;
       }
     for (int J = J0; J < J1; ++J) {
