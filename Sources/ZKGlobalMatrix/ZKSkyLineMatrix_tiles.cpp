@@ -31,6 +31,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,48 @@ namespace {
 constexpr int kTileWidth = 32;
 // Block columns of this many tiles above their diagonal or more make a tall band.
 constexpr int kTallBand = 16;
+
+// A block column's buffer, on a cache line of its own.
+struct Buffer {
+  struct Free {
+    void operator()(double* p) const { ::operator delete[](p, std::align_val_t(64)); }
+  };
+  std::unique_ptr<double[], Free> data;
+  size_t size = 0;
+};
+
+// The buffers a thread has done with, for its next block columns.
+struct alignas(64) BufferPool {
+  std::vector<Buffer> spare;
+  std::atomic_flag lock = ATOMIC_FLAG_INIT;
+
+  void hold() {
+    while (lock.test_and_set(std::memory_order_acquire)) _mm_pause();
+  }
+  void take(Buffer& buffer, size_t size) {
+    hold();
+    for (size_t k = 0; k < spare.size(); ++k)
+      if (spare[k].size >= size) {
+        buffer = std::move(spare[k]);
+        spare[k] = std::move(spare.back());
+        spare.pop_back();
+        break;
+      }
+    lock.clear(std::memory_order_release);
+    if (!buffer.data)
+      buffer.data.reset(static_cast<double*>(::operator new[](size * sizeof(double), std::align_val_t(64)))),
+          buffer.size = size;
+  }
+  void give_back(Buffer& buffer) {
+    hold();
+    try {
+      spare.push_back(std::move(buffer));
+    } catch (...) {
+      buffer.data.reset();  // memory: it goes to the system
+    }
+    lock.clear(std::memory_order_release);
+  }
+};
 
 // The tile layout of a profile: block column J holds rows I0(J) b .. (J+1) b - 1.
 struct TileLayout {
@@ -298,19 +341,82 @@ __attribute__((target("avx2,fma"))) void eliminate_row_avx2(int j0, int i, int r
   eliminate_row_scalar(j, i, r0, n, u, G, ld);
 }
 
+// The tiles' copies between their layouts: rows i0 .. m-1 of the n columns of A
+// (column-major) into G by rows, G(i, j) = A(i, j); and rows of G scaled into U,
+// U(i, j) = s_i G(i, j). Plain copies and one product each: the same bits in every
+// variant. A column of a tile read down the rows of one cache line at a time, where
+// an entry at a time would touch one line per entry.
+void transpose_plain(int i0, int m, int n, const double* a, size_t lda, double* g, size_t ldg) {
+  for (int i = i0; i < m; ++i)
+    for (int j = 0; j < n; ++j) g[j + i * ldg] = a[i + j * lda];
+}
+
+void scale_rows_plain(int i0, int m, int n, const double* s, const double* g, size_t ldg, double* u, size_t ldu) {
+  for (int i = i0; i < m; ++i)
+    for (int j = 0; j < n; ++j) u[j + i * ldu] = g[j + i * ldg] * s[i];
+}
+
+// Eight columns of eight rows each, from A at a into G at g.
+__attribute__((target("avx512f"), always_inline)) inline void transpose_8x8_avx512(const double* a, size_t lda,
+                                                                                  double* g, size_t ldg) {
+  __m512d r[8], t[8];
+#pragma GCC unroll 8
+  for (int j = 0; j < 8; ++j) r[j] = _mm512_loadu_pd(a + j * lda);
+#pragma GCC unroll 4
+  for (int j = 0; j < 8; j += 2) t[j] = _mm512_unpacklo_pd(r[j], r[j + 1]), t[j + 1] = _mm512_unpackhi_pd(r[j], r[j + 1]);
+  // t[2q] holds entries 2k of columns 2q, 2q+1 in its lane k; t[2q+1] entries 2k+1.
+#pragma GCC unroll 2
+  for (int h = 0; h < 2; ++h) {
+    const __m512d s0 = _mm512_shuffle_f64x2(t[h], t[2 + h], 0x88), s1 = _mm512_shuffle_f64x2(t[h], t[2 + h], 0xdd);
+    const __m512d s2 = _mm512_shuffle_f64x2(t[4 + h], t[6 + h], 0x88), s3 = _mm512_shuffle_f64x2(t[4 + h], t[6 + h], 0xdd);
+    _mm512_storeu_pd(g + h * ldg, _mm512_shuffle_f64x2(s0, s2, 0x88));
+    _mm512_storeu_pd(g + (2 + h) * ldg, _mm512_shuffle_f64x2(s1, s3, 0x88));
+    _mm512_storeu_pd(g + (4 + h) * ldg, _mm512_shuffle_f64x2(s0, s2, 0xdd));
+    _mm512_storeu_pd(g + (6 + h) * ldg, _mm512_shuffle_f64x2(s1, s3, 0xdd));
+  }
+}
+
+__attribute__((target("avx512f"))) void transpose_avx512(int i0, int m, int n, const double* a, size_t lda, double* g,
+                                                          size_t ldg) {
+  int i = i0;
+  for (; i + 8 <= m; i += 8) {
+    int j = 0;
+    for (; j + 8 <= n; j += 8) transpose_8x8_avx512(a + i + j * lda, lda, g + j + i * ldg, ldg);
+    for (int r = i; r < i + 8; ++r)
+      for (int q = j; q < n; ++q) g[q + r * ldg] = a[r + q * lda];
+  }
+  transpose_plain(i, m, n, a, lda, g, ldg);
+}
+
+__attribute__((target("avx512f"))) void scale_rows_avx512(int i0, int m, int n, const double* s, const double* g,
+                                                           size_t ldg, double* u, size_t ldu) {
+  for (int i = i0; i < m; ++i) {
+    const __m512d f = _mm512_set1_pd(s[i]);
+    const double* x = g + i * ldg;
+    double* y = u + i * ldu;
+    int j = 0;
+    for (; j + 8 <= n; j += 8) _mm512_storeu_pd(y + j, _mm512_mul_pd(_mm512_loadu_pd(x + j), f));
+    const __mmask8 rest = __mmask8((1u << (n - j)) - 1);
+    _mm512_mask_storeu_pd(y + j, rest, _mm512_mul_pd(_mm512_maskz_loadu_pd(rest, x + j), f));
+  }
+}
 
 using TileProduct = void (*)(int, int, int, const double*, size_t, const double*, size_t, double*, size_t);
 using RowElimination = void (*)(int, int, int, int, const double*, double*, size_t);
+using Transpose = void (*)(int, int, int, const double*, size_t, double*, size_t);
+using RowScaling = void (*)(int, int, int, const double*, const double*, size_t, double*, size_t);
 
 struct TileKernels {
   TileProduct product = tile_product_plain;
   RowElimination eliminate = eliminate_row_scalar;
+  Transpose transpose = transpose_plain;
+  RowScaling scale_rows = scale_rows_plain;
 };
 
 // The kernels of a vector width (8, 4 or 1 doubles) where this processor has them.
 bool tile_kernels_of_width(int width, TileKernels& k) {
   if (!zk_skyline_has_vector_width(width)) return false;
-  if (width == 8) k = {tile_product_avx512, eliminate_row_avx512};
+  if (width == 8) k = {tile_product_avx512, eliminate_row_avx512, transpose_avx512, scale_rows_avx512};
   if (width == 4) k = {tile_product_avx2, eliminate_row_avx2};
   if (width == 1) k = {};
   return true;
@@ -383,40 +489,18 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   // is done with it: a window that slides with the band. Every entry is written before
   // it is read. Its solved tiles U(I, J) are kept by rows as well, the operands of the
   // later block columns' products.
-  struct Buffer {
-    std::unique_ptr<double[]> data;
-    size_t size = 0;
-  };
+  const int threads = forced_threads > 0 ? forced_threads
+                      : omp_in_parallel()  ? 1
+                                           : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
   std::vector<Buffer> column(blocks), solved(blocks);
-  // The buffers of the block columns gone, for the next ones: a buffer that went back to
-  // the system would cost page faults, and its unmapping would stop every thread of the
-  // process.
-  std::vector<Buffer> spare;
-  std::atomic_flag spare_lock = ATOMIC_FLAG_INIT;
-  auto hold_spare = [&] {
-    while (spare_lock.test_and_set(std::memory_order_acquire)) _mm_pause();
-  };
-  auto take = [&](Buffer& buffer, size_t size) {
-    hold_spare();
-    for (size_t k = 0; k < spare.size(); ++k)
-      if (spare[k].size >= size) {
-        buffer = std::move(spare[k]);
-        spare[k] = std::move(spare.back());
-        spare.pop_back();
-        break;
-      }
-    spare_lock.clear(std::memory_order_release);
-    if (!buffer.data) buffer.data.reset(new double[size]), buffer.size = size;
-  };
-  auto give_back = [&](Buffer& buffer) {
-    hold_spare();
-    try {
-      spare.push_back(std::move(buffer));
-    } catch (...) {
-      buffer.data.reset();  // memory: it goes to the system
-    }
-    spare_lock.clear(std::memory_order_release);
-  };
+  // The buffers of the block columns gone, for the next ones, by the thread that wrote
+  // them: a buffer that went back to the system would cost page faults, and its
+  // unmapping would stop every thread of the process; one that another thread wrote
+  // last would fetch each of its lines from that thread's cache before writing it.
+  // A block column's own buffer goes back as soon as it is stored (no other thread
+  // reads it), so that the thread's next block column finds it in its cache.
+  std::unique_ptr<BufferPool[]> pools(new BufferPool[threads]);
+  std::vector<int> writer(blocks, 0);
   auto tile = [&](int I, int J) { return column[J].data.get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
   // solved[J]: the factorised diagonal tile of J, packed (column i at i b), then its
   // solved tiles U(I, J) by rows: what the later block columns read, in one stream each.
@@ -426,11 +510,12 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   std::vector<double> inverse(static_cast<size_t>(blocks) * b), unreduced(neq), reduced(neq), zero_sum(neq);
 
   // The block column from the profile, zeros above the tops and below the diagonal.
-  auto load = [&](int J) {
+  auto load = [&](int J, int thread) {
     const size_t ld = t.ld(J);
     const int r0 = t.first_tile[J] * b;
-    take(column[J], ld * b);
-    take(solved[J], static_cast<size_t>(J - t.first_tile[J] + 1) * b * b);
+    pools[thread].take(column[J], ld * b);
+    pools[thread].take(solved[J], static_cast<size_t>(J - t.first_tile[J] + 1) * b * b);
+    writer[J] = thread;
     const int rows = (J - t.first_tile[J] + 1) * b;
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
@@ -452,14 +537,22 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   auto store = [&](int J) {
     const size_t ld = t.ld(J);
     const int r0 = t.first_tile[J] * b;
+    // Each solved tile turned into columns first, whole cache lines at a time.
+    thread_local std::vector<double> by_columns;
+    by_columns.resize(static_cast<size_t>(b) * b);
+    for (int I = t.first_tile[J]; I < J; ++I) {
+      kernels.transpose(0, b, b, solved_tile(I, J), b, by_columns.data(), b);
+      for (int j = 0; j < b; ++j) {
+        const int c = J * b + j, first = std::max(t.top[c], I * b);
+        if (c >= neq) break;
+        const double* u = by_columns.data() + static_cast<size_t>(j) * b;
+        if (first < (I + 1) * b) std::copy(u + (first - I * b), u + b, P + at(first + 1, c + 1));
+      }
+    }
     for (int j = 0; j < b; ++j) {
       const int c = J * b + j, top = t.top[c];
       if (c >= neq) break;
-      double* out = P + at(top + 1, c + 1);
-      for (int I = top / b; I < J && c > top; ++I) {
-        const double* u = solved_tile(I, J) + j;
-        for (int i = std::max(0, top - I * b); i < b; ++i) *out++ = u[static_cast<size_t>(i) * b];
-      }
+      double* out = P + at(std::max(top, J * b) + 1, c + 1);
       const double* col = column[J].data.get() + j * ld;
       if (c > std::max(top, J * b)) std::copy(col + (std::max(top, J * b) - r0), col + (c - r0), out);
       D[c + 1] = inverse[c];
@@ -475,13 +568,9 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     double* r = solved_tile(I, J);
     std::fill(g, g + static_cast<size_t>(m0) * b, 0.0);
     std::fill(r, r + static_cast<size_t>(m0) * b, 0.0);
-    for (int i = m0; i < b; ++i)
-      for (int j = 0; j < b; ++j) g[j + i * b] = a[i + j * ld];
+    kernels.transpose(m0, b, b, a, ld, g, b);
     for (int i = m0 + 1; i < b; ++i) kernels.eliminate(0, i, m0, b, d + i * ldi, g, b);
-    for (int i = m0; i < b; ++i) {
-      const double s = inverse[I * b + i];
-      for (int j = 0; j < b; ++j) r[j + i * b] = g[j + i * b] * s;
-    }
+    kernels.scale_rows(m0, b, b, inverse.data() + static_cast<size_t>(I) * b, g, b, r, b);
   };
   // Second part: G taken out of the tile (K, J) of a block column K that has a row I.
   // Of the diagonal tile (K = J) only the upper triangle counts: by strips of eight
@@ -538,7 +627,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   for (int J = 0; J < blocks; ++J)
     for (int I = t.first_tile[J]; I < J; ++I) readers[I].v.fetch_add(1, std::memory_order_relaxed);
   auto read = [&](int J) {
-    if (readers[J].v.fetch_sub(1, std::memory_order_acq_rel) == 1) give_back(column[J]), give_back(solved[J]);
+    if (readers[J].v.fetch_sub(1, std::memory_order_acq_rel) == 1) pools[writer[J]].give_back(solved[J]);
   };
   std::atomic<bool> failed{false};
   // Until count reaches at least value; false if another task failed meanwhile.
@@ -568,15 +657,25 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   };
   // Block columns J0 .. J1-1 step by step together: the later ones read the earlier
   // ones' solved tiles and diagonal tiles from this processor's cache.
-  auto block_columns = [&](int J0, int J1, double& waited) {
+  auto block_columns = [&](int J0, int J1, int thread, double& waited) {
     thread_local std::vector<double> rows_of_g;
     rows_of_g.resize(static_cast<size_t>(2 * (J1 - J0)) * b * b);
     auto g = [&](int I, int J) {  // steps I and I+1 at once
       return rows_of_g.data() + static_cast<size_t>(2 * (J - J0) + I % 2) * b * b;
     };
+    // The profile of the block column this thread is likely to take next comes into its
+    // cache a slice per solve, while the load would wait on the memory a column at a time.
+    const int ahead = J0 + threads * (J1 - J0);
+    const double* next_profile = nullptr;
+    size_t lines_left = 0, lines_per_step = 0;
+    auto prefetch_next = [&] {
+      for (size_t k = 0; k < lines_per_step && lines_left > 0; ++k, --lines_left, next_profile += 8)
+        _mm_prefetch(reinterpret_cast<const char*>(next_profile), _MM_HINT_T1);
+    };
     auto solve_step = [&](int I, int J) {
       if (!await(factorised[I].v, 1, waited)) return false;
       solve(I, J, g(I, J));
+      prefetch_next();
       solved_rows[J].v.store(I + 1, std::memory_order_release);
       return true;
     };
@@ -586,12 +685,21 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
       update(I, K, J, g(I, J));
       return true;
     };
+    auto operand_ready = [&](int I, int K, int J) {
+      return K == J || t.first_tile[K] > I || solved_rows[K].v.load(std::memory_order_acquire) > I;
+    };
     auto diagonal = [&](int J) {
       factorise_diagonal(J);
       factorised[J].v.store(1, std::memory_order_release);
     };
     int I0 = J1;
-    for (int J = J0; J < J1; ++J) load(J), I0 = std::min(I0, t.first_tile[J]);
+    for (int J = J0; J < J1; ++J) load(J, thread), I0 = std::min(I0, t.first_tile[J]);
+    if (ahead < blocks) {
+      const unsigned long long from = column_address(ahead * b), to = column_address(std::min(neq, (ahead + 1) * b));
+      next_profile = P + from + 1;
+      lines_left = (to - from) * sizeof(double) / 64 + 1;
+      lines_per_step = lines_left / std::max(1, J1 - I0) + 1;
+    }
     for (int I = I0 - 1; I + 1 < J1; ++I)
       for (int J = std::max(J0, I + 1); J < J1; ++J) {
         const int first = t.first_tile[J];
@@ -611,12 +719,19 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
           diagonal(J);
           continue;
         }
+        // Until block I+1 is factorised, the products of this step whose operands are
+        // in hand: they would follow the solve, and that of the diagonal tile (K = J)
+        // would lie on the longest chain of work.
+        int K = I + 2;
+        for (; K <= J && factorised[I + 1].v.load(std::memory_order_acquire) == 0 && operand_ready(I, K, J); ++K)
+          if (!product(I, K, J)) return;
         if (!solve_step(I + 1, J)) return;
-        for (int K = I + 2; K <= J; ++K)
+        for (; K <= J; ++K)
           if (!product(I, K, J)) return;
       }
     for (int J = J0; J < J1; ++J) {
       store(J);
+      pools[thread].give_back(column[J]);
       for (int I = t.first_tile[J]; I < J; ++I) read(I);
       read(J);
     }
@@ -632,12 +747,12 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   auto hold = [&] {
     while (error_lock.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
   };
-  auto work = [&](int) {
+  auto work = [&](int thread) {
     const double start = times != nullptr ? seconds() : 0.0;
     double waited = 0;
     int count = 0;
     for (int J; !failed.load(std::memory_order_relaxed) && (J = next.fetch_add(group)) < blocks; ++count) try {
-        block_columns(J, std::min(blocks, J + group), waited);
+        block_columns(J, std::min(blocks, J + group), thread, waited);
       } catch (...) {  // memory: ends the run on every thread
         hold();
         if (!error) error = std::current_exception();
@@ -649,9 +764,6 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     times->working += seconds() - start - waited, times->waiting += waited, times->tasks += count;
     error_lock.clear(std::memory_order_release);
   };
-  const int threads = forced_threads > 0 ? forced_threads
-                      : omp_in_parallel()  ? 1
-                                           : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
   ZKSkyLineSerialBlas serial_blas;
   if (threads <= 1) {
     work(0);

@@ -407,11 +407,12 @@ class SkylineTiles : public ::testing::TestWithParam<PanelCase> {};
 
 // Against the column by column factorisation to round-off (as the panels above), with
 // the same pivot warnings; the same bits with 1, 2, 3 and 8 threads. Widths that divide
-// the equations or leave a padded last block, narrower and wider than the profile.
+// the equations or leave a padded last block, narrower and wider than the profile, and
+// one that is no multiple of the vector width (tiles copied partly by vectors).
 TEST_P(SkylineTiles, AgreeWithColumnsAndKeepTheirBitsForAnyThreads) {
   const PanelCase& pc = GetParam();
   const Factorised ref = run(pc, 0, 1);
-  for (int w : {8, 32, 48}) {
+  for (int w : {8, 20, 32, 48}) {
     const Factorised one = run_tiles(pc, w, 1);
     ASSERT_EQ(one.factors.size(), ref.factors.size());
     double worst = 0, xmax = 0, dx = 0;
