@@ -238,6 +238,42 @@ inline ReducedRow reduced_row(int n, int t) {
   }
 }
 
+// The 2-norm of x[0..n) summed as RM::two_norm sums it (four lanes), so the same bits.
+inline double lane_norm(const double* x, int n) {
+  double s[4] = {0.0, 0.0, 0.0, 0.0};
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    s[0] += x[k] * x[k];
+    s[1] += x[k + 1] * x[k + 1];
+    s[2] += x[k + 2] * x[k + 2];
+    s[3] += x[k + 3] * x[k + 3];
+  }
+  for (; k < n; ++k) s[0] += x[k] * x[k];
+  return std::sqrt((s[0] + s[1]) + (s[2] + s[3]));
+}
+
+// The inverse of D's block at the 0-based positions map[0..m), m of 1 or 2, in the closed
+// form invert() takes for these orders. False where invert() would refuse the block or
+// come near its limits: the driver then decides.
+inline bool invert_block(const RM& D, const int* map, int m, double inverse[2][2]) {
+  double a[2][2] = {};
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j) a[i][j] = D(map[i] + 1, map[j] + 1);
+  if (!(lane_norm(&a[0][0], 4) > 1e-150)) return false;
+  if (m == 1) {
+    inverse[0][0] = 1.0 / a[0][0];
+    return true;
+  }
+  const double d = a[0][0] * a[1][1] - a[1][0] * a[0][1];
+  if (!(std::fabs(d) > 1e-290)) return false;
+  const double r = 1.0 / d;
+  inverse[0][0] = a[1][1] * r;
+  inverse[1][0] = -a[1][0] * r;
+  inverse[0][1] = -a[0][1] * r;
+  inverse[1][1] = a[0][0] * r;
+  return true;
+}
+
 }  // namespace zk_elast_detail
 
 template <class S, class EpsT, class State, int N>
@@ -390,6 +426,8 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
         }
         return 0.0;
       }
+      double linear = 0.0;
+      if (linear_reduced_response(de, flag, point, s, linear)) return linear;
       // The reduced response changes only the stress and strain of the state, so these
       // values are all that a response without update must put back.
       StateValues kept;
@@ -478,6 +516,100 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
   }
 
   using StateValues = typename State::Values;
+
+  // The reduced response of the driver worked out for this linear material: the stress-
+  // controlled strains from the inverse of their block of D, then one full response. It
+  // repeats the driver's sums in their order (same bits) and touches the state only at the
+  // end. Answers false, the state untouched, where the driver must run: a derived
+  // material, a state of other items, a block too small to invert, a first trial that
+  // misses the tolerance, positions beyond N.
+  bool linear_reduced_response(const RCV& r, UpdateFlag flag, ZKMaterPoint& point, RCV& s, double& result) const {
+    using namespace zk_elast_detail;
+    const int n = r.rows();
+    if (n < 1 || n > 6 || typeid(*this) != typeid(ZKElastIsotropic)) return false;
+    State* state = plain_state(point);
+    if (state == nullptr) return false;
+    const ReducedRow row = reduced_row(n, const_cast<ZKElastIsotropic*>(this)->ideal_type_for(n, point));
+    for (int i = 0; i < n; ++i)
+      if (row.e[i] > N) return false;
+    for (int k = 0; k < 2; ++k)
+      if (row.stress[k] > N || row.zero[k] > N) return false;
+
+    double de[N] = {}, sigma0[N];
+    for (int i = 1; i <= n; ++i) de[row.e[i - 1] - 1] = r(i);
+    S& sigma = state->sigma();
+    for (int i = 0; i < N; ++i) sigma0[i] = sigma(i + 1);
+    bool free[N] = {};
+    for (int k = 0; k < 2; ++k) {
+      if (row.stress[k] > 0) free[row.stress[k] - 1] = true;
+      if (row.zero[k] > 0) sigma0[row.zero[k] - 1] = 0.0;
+    }
+    int map[2];
+    int m = 0;
+    for (int i = 0; i < N; ++i)
+      if (free[i]) {
+        de[i] = 0.0;
+        map[m++] = i;
+      }
+    const RM& D = get_elast_stiff();
+    double rn = 0.0;
+    if (m > 0) {
+      // The residual of the stress rows, 0 - D de, each row summed in increasing j.
+      double residual[2];
+      for (int a = 0; a < m; ++a) {
+        double sum = 0.0;
+        for (int j = 0; j < N; ++j) sum += D(map[a] + 1, j + 1) * de[j];
+        residual[a] = 0.0 - sum;
+      }
+      double inverse[2][2];
+      if (!invert_block(D, map, m, inverse)) return false;
+      double d[2];
+      for (int a = 0; a < m; ++a) {
+        double sum = 0.0;
+        for (int b = 0; b < m; ++b) sum += inverse[a][b] * residual[b];
+        d[a] = sum;
+      }
+      double step[N] = {};
+      for (int a = 0; a < m; ++a) step[map[a]] = d[a];
+      for (int i = 0; i < N; ++i) de[i] += step[i];
+    }
+    double now[N];
+    for (int i = 0; i < N; ++i) now[i] = sigma0[i];
+    for (int j = 0; j < N; ++j) {
+      const double* Dj = &D(1, j + 1);
+      for (int i = 0; i < N; ++i) now[i] += Dj[i] * de[j];
+    }
+    if (m > 0) {
+      double miss[N] = {};
+      for (int a = 0; a < m; ++a) miss[map[a]] = (sigma0[map[a]] + 0.0) - now[map[a]];
+      rn = lane_norm(miss, N);
+      const double size = lane_norm(now, N);
+      const double e = size > zk_driver_detail::kRelativeBound * rn && size > 1e-10 ? rn / size : rn;
+      if (!(e <= zk_driver_detail::kTolerance)) return false;
+      rn = rn + 0.0;
+    }
+    s.resize(n);
+    for (int i = 1; i <= n; ++i) s(i) = now[row.e[i - 1] - 1];
+    if (flag == UPDATE_STATE) {
+      EpsT& eps = state->eps();
+      for (int i = 0; i < N; ++i) {
+        eps(i + 1) += de[i];
+        sigma(i + 1) = now[i];
+      }
+    }
+    result = rn;
+    return true;
+  }
+
+  // The point's state when it is of exactly State and holds just its stress and strain,
+  // the stress being the one the look-up by label finds; null otherwise.
+  static State* plain_state(ZKMaterPoint& point) {
+    ZKMaterState* state = point.state;
+    if (state == nullptr || typeid(*state) != typeid(State)) return nullptr;
+    State* typed = static_cast<State*>(state);
+    const bool plain = State::holds_just_stress_and_strain(*typed) && State::labelled_stress(*typed) != nullptr;
+    return plain ? typed : nullptr;
+  }
 
   static State& state_of(ZKMaterPoint& point) {
     ZKMaterState* state = point.state;
