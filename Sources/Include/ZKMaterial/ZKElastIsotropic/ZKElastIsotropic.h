@@ -573,10 +573,13 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
     // The driver's step adds 0 to the other strains: -0 becomes +0 there as well.
     if (m > 0)
       for (int i = 0; i < N; ++i) de[i] += 0.0;
+    // Each component sums its terms in increasing j, as the full response does.
     double now[N];
-    for (int i = 0; i < N; ++i) now[i] = sigma0[i];
-    for (int j = 0; j < N; ++j)
-      for (int i = 0; i < N; ++i) now[i] += col[j][i] * de[j];
+    for (int i = 0; i < N; ++i) {
+      double sum = sigma0[i];
+      for (int j = 0; j < N; ++j) sum += col[j][i] * de[j];
+      now[i] = sum;
+    }
     double rn = 0.0;
     if (m > 0) {
       double miss[N] = {};
