@@ -359,7 +359,8 @@ void zk_beam_nl::calculate_du_tdtdx(int nodes, RCV& u, RCV& h, RM& dhdr, double 
 }
 
 void zk_beam_nl::calculate_b(int nodes, RM& dGdq, RM& B, RM* dGdq_copy) {
-  B.zero();
+  // The loop writes every entry of a 6 x 6 nodes B; a larger one keeps zeros elsewhere.
+  if (B.rows() != 6 || B.columns() != 6 * nodes) B.zero();
   if (dGdq_copy != nullptr) dGdq_copy->zero();
   for (int c = 1; c <= 6 * nodes; ++c) {
     const double* g = &dGdq(1, c) - 1;  // g[3 (m - 1) + i]: component (m, i)

@@ -25,13 +25,14 @@ inline double column_dot(const double* a, const double* b, int n)
 }
 
 // Rows r..r+R-1 of c(:, j) +/-= sum_k a(:, k) * f(k): the R sums stay in registers over
-// the whole k loop, each taking its terms one by one in increasing k.
-template <int R, bool subtract, class Factor>
+// the whole k loop, each taking its terms one by one in increasing k. from_zero: the sums
+// start from 0 instead of c, what a zeroed c would give.
+template <int R, bool subtract, bool from_zero, class Factor>
 inline void accumulate_rows(double* cj, const RM& a, int r, int inner, Factor&& f)
 {
     double acc[R];
     for (int i = 0; i < R; ++i)
-        acc[i] = cj[r + i];
+        acc[i] = from_zero ? 0.0 : cj[r + i];
     for (int k = 1; k <= inner; ++k) {
         const double fk = f(k);
         const double* ak = &a(1, k) + r;
@@ -48,7 +49,7 @@ inline void accumulate_rows(double* cj, const RM& a, int r, int inner, Factor&& 
 
 // c(:, j) +/-= sum_k a(:, k) * b(k, j) (b_transposed: b(j, k)), columns of c in order, in
 // blocks of at most eight rows.
-template <bool b_transposed, bool subtract>
+template <bool b_transposed, bool subtract, bool from_zero = false>
 void accumulate_a_b(const RM& a, const RM& b, RM& c)
 {
     constexpr int block = 8;
@@ -61,15 +62,15 @@ void accumulate_a_b(const RM& a, const RM& b, RM& c)
         auto f = [&](int k) { return b_transposed ? b(j, k) : b(k, j); };
         int r = 0;
         for (; r + block <= m; r += block)
-            accumulate_rows<block, subtract>(cj, a, r, inner, f);
+            accumulate_rows<block, subtract, from_zero>(cj, a, r, inner, f);
         switch (m - r) {
-        case 1: accumulate_rows<1, subtract>(cj, a, r, inner, f); break;
-        case 2: accumulate_rows<2, subtract>(cj, a, r, inner, f); break;
-        case 3: accumulate_rows<3, subtract>(cj, a, r, inner, f); break;
-        case 4: accumulate_rows<4, subtract>(cj, a, r, inner, f); break;
-        case 5: accumulate_rows<5, subtract>(cj, a, r, inner, f); break;
-        case 6: accumulate_rows<6, subtract>(cj, a, r, inner, f); break;
-        case 7: accumulate_rows<7, subtract>(cj, a, r, inner, f); break;
+        case 1: accumulate_rows<1, subtract, from_zero>(cj, a, r, inner, f); break;
+        case 2: accumulate_rows<2, subtract, from_zero>(cj, a, r, inner, f); break;
+        case 3: accumulate_rows<3, subtract, from_zero>(cj, a, r, inner, f); break;
+        case 4: accumulate_rows<4, subtract, from_zero>(cj, a, r, inner, f); break;
+        case 5: accumulate_rows<5, subtract, from_zero>(cj, a, r, inner, f); break;
+        case 6: accumulate_rows<6, subtract, from_zero>(cj, a, r, inner, f); break;
+        case 7: accumulate_rows<7, subtract, from_zero>(cj, a, r, inner, f); break;
         default: break;
         }
     }
@@ -177,16 +178,15 @@ void multiplication(const RM& a, double s, RM& c)
     c.multiply_by(s);
 }
 
+// Every entry of c is written: the sums start from 0, no zeroing first.
 void multiplication(const RM& a, const RM& b, RM& c)
 {
-    c.zero();
-    accumulate_a_b<false, false>(a, b, c);
+    accumulate_a_b<false, false, true>(a, b, c);
 }
 
 void multiplication_transp(const RM& a, const RM& b, RM& c)
 {
-    c.zero();
-    accumulate_a_b<true, false>(a, b, c);
+    accumulate_a_b<true, false, true>(a, b, c);
 }
 
 void transp_multiplication(const RM& a, const RM& b, RM& c)

@@ -521,3 +521,108 @@ TEST_F(NoModel, IdealisationFromTheNumberOfComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reduced request to a linear material is answered without the driver's trials; the
+// answer must be the driver's to the last bit: the response, the state after it (or the
+// untouched state of a trial) and the residual measure.
+struct ReducedCase {
+  const char* name;
+  int kind;  // 0: 3D, 1: axisymmetric, 2: plane stress
+  int ideal;
+  double E, nu;
+  int n;
+  double r[5];
+  bool committed;  // the entry state holds a stress in all components
+};
+
+template <class Material, class S, class E, int N>
+void expect_linear_reduced_response_is_the_drivers(const ReducedCase& c) {
+  using State = ZKElastState<S, E>;
+  Material material(c.E, c.nu, 0.0, 0.0);
+  ZKSimpleMaterPoint fast(material, 1.0), general(material, 1.0), trial(material, 1.0);
+  const double entry[6] = {1e-3, -4e-4, 2.5e-4, 3e-4, -1e-4, 5e-5};
+  RCV s;
+  if (c.committed)
+    for (ZKSimpleMaterPoint* p : {&fast, &general, &trial})
+      material.calculate_response(RCV(N, entry), ZKMaterial::UPDATE_STATE, *p, s);
+  material.ideal_type = c.ideal;
+  const RCV request(c.n, c.r);
+  State& trial_state = *static_cast<State*>(static_cast<ZKMaterState*>(trial.state));
+  const S before_sigma = trial_state.sigma();
+  const E before_eps = trial_state.eps();
+
+  RCV s_fast, s_general, s_trial;
+  const double r_fast = material.calculate_response(request, ZKMaterial::UPDATE_STATE, fast, s_fast);
+  const double r_general = material.calculate_reduced_response(request, general, s_general);
+  const double r_trial = material.calculate_response(request, ZKMaterial::TRIAL_STATE, trial, s_trial);
+  EXPECT_EQ(r_fast, r_general);
+  EXPECT_EQ(r_trial, r_general);
+  ASSERT_EQ(s_fast.rows(), c.n);
+  ASSERT_EQ(s_general.rows(), c.n);
+  ASSERT_EQ(s_trial.rows(), c.n);
+  for (int i = 1; i <= c.n; ++i) {
+    EXPECT_EQ(std::signbit(s_fast(i)), std::signbit(s_general(i))) << i;
+    EXPECT_EQ(s_fast(i), s_general(i)) << i;
+    EXPECT_EQ(s_trial(i), s_general(i)) << i;
+  }
+  for (int i = 1; i <= N; ++i) {
+    EXPECT_EQ(stress_of(fast)(i), stress_of(general)(i)) << "stress " << i;
+    EXPECT_EQ(std::signbit(strain_of(fast)(i)), std::signbit(strain_of(general)(i))) << "strain " << i;
+    EXPECT_EQ(strain_of(fast)(i), strain_of(general)(i)) << "strain " << i;
+    EXPECT_EQ(trial_state.sigma()(i), before_sigma(i)) << "trial stress " << i;
+    EXPECT_EQ(trial_state.eps()(i), before_eps(i)) << "trial strain " << i;
+  }
+}
+
+TEST_F(NoModel, LinearReducedResponseIsTheDriversToTheBit) {
+  const int beam = ZKIdealisationTypes::BEAM_3D, plane = ZKIdealisationTypes::PLANE_STRESS,
+            solid = ZKIdealisationTypes::THREE_D, axi = ZKIdealisationTypes::AXI_SYMMETRIC;
+  const ReducedCase cases[] = {
+      {"beam fibre, masonry", 0, beam, 1.5e9, 0.25, 3, {-2.1e-4, 3.3e-5, -7.7e-6}, true},
+      {"beam fibre from rest", 0, beam, 3.0e10, 0.2, 3, {1e-3, -2e-4, 4e-4}, false},
+      {"beam fibre, signed zeros", 0, beam, 2.1e11, 0.3, 3, {-0.0, 0.0, -0.0}, false},
+      {"beam fibre, no Poisson", 0, beam, 30000.0, 0.0, 3, {1e-3, 5e-4, -5e-4}, true},
+      {"uniaxial", 0, solid, 30000.0, 0.2, 1, {1e-3}, true},
+      {"membrane", 0, solid, 30000.0, 0.2, 2, {1e-3, -3e-4}, true},
+      {"plane stress part", 0, plane, 30000.0, 0.2, 3, {1e-3, -3e-4, 2e-4}, true},
+      {"four strain-controlled", 0, solid, 30000.0, 0.2, 4, {1e-3, -3e-4, 2e-4, 1e-4}, true},
+      {"shell", 0, solid, 30000.0, 0.49, 5, {1e-3, -3e-4, 2e-4, 1e-4, -6e-5}, true},
+      {"axisymmetric uniaxial", 1, axi, 30000.0, 0.2, 1, {-2e-3}, true},
+      {"axisymmetric membrane", 1, axi, 30000.0, 0.2, 2, {-2e-3, 1e-3}, true},
+      {"axisymmetric plane part", 1, plane, 30000.0, 0.2, 3, {-2e-3, 1e-3, 3e-4}, true},
+      {"plane stress uniaxial", 2, plane, 30000.0, 0.2, 1, {1e-3}, true},
+      {"plane stress membrane", 2, plane, 30000.0, 0.2, 2, {1e-3, 2e-3}, true},
+  };
+  for (const ReducedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.kind == 0)
+      expect_linear_reduced_response_is_the_drivers<ZK3DElastIsotropic, Sig3D, EEps3D, 6>(c);
+    else if (c.kind == 1)
+      expect_linear_reduced_response_is_the_drivers<ZKASymElastIsotropic, ASig, AEEps, 4>(c);
+    else
+      expect_linear_reduced_response_is_the_drivers<ZKPlaneStressElastIsotropic, SigPSS, EEpsPSS, 3>(c);
+  }
+}
+
+TEST_F(NoModel, LinearBeamFibreFollowsHookesLawWithFreeLateralStress) {
+  // A beam fibre (eps_xx, gamma_xy, gamma_xz) with sigma_yy = sigma_zz free: sigma_xx =
+  // E eps_xx, the shears G gamma, G = E / (2 (1 + nu)); the lateral strains -nu eps_xx.
+  ZK3DElastIsotropic material(30000.0, 0.25, 0.0, 0.0);
+  material.ideal_type = ZKIdealisationTypes::BEAM_3D;
+  ZKSimpleMaterPoint point(material, 1.0);
+  const double inc[] = {1e-3, 2e-4, -4e-4};
+  RCV s;
+  const double r = material.calculate_response(RCV(3, inc), ZKMaterial::UPDATE_STATE, point, s);
+  EXPECT_LE(r, 1e-12);
+  EXPECT_NEAR(s(1), 30.0, 1e-11);
+  EXPECT_NEAR(s(2), 12000.0 * 2e-4, 1e-12);
+  EXPECT_NEAR(s(3), -12000.0 * 4e-4, 1e-12);
+  EXPECT_NEAR(strain_of(point)(2), -2.5e-4, 1e-17);
+  EXPECT_NEAR(strain_of(point)(3), -2.5e-4, 1e-17);
+  EXPECT_NEAR(stress_of(point)(2), 0.0, 1e-11);
+  EXPECT_NEAR(stress_of(point)(3), 0.0, 1e-11);
+}
+
+}  // namespace

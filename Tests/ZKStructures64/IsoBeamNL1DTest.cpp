@@ -445,4 +445,31 @@ TEST(BodyLoad, SecondLoadOnBeamUsesItsOwnCoefficientOnAllSixDofs) {
       int);
 }
 
+TEST(BeamNL1D, StrainMatrixIsWholeWhateverItsTargetHeld) {
+  // B from the gradient: rows e11, e22, e33 = g1, g5, g9, shears g2 + g4, g6 + g8, g3 + g7;
+  // a target of the exact size is written whole, a larger one keeps zeros outside.
+  StraightMember m;
+  Beam ideal;
+  RM dGdq(9, 12);
+  ideal.calculate_dudx(2, m.h, m.dhdr, m.s, m.t, m.a, m.b, m.Vt, m.Vs, m.Jinv, dGdq);
+  struct Shape {
+    int rows, columns;
+  };
+  for (const Shape shape : {Shape{6, 12}, Shape{7, 12}, Shape{6, 14}}) {
+    SCOPED_TRACE(std::to_string(shape.rows) + "x" + std::to_string(shape.columns));
+    RM B(shape.rows, shape.columns);
+    B = 99.0;
+    ideal.calculate_b(2, dGdq, B, nullptr);
+    for (int c = 1; c <= shape.columns; ++c) {
+      const bool inside = c <= 12;
+      const double g[10] = {0.0,
+                            inside ? dGdq(1, c) : 0.0, inside ? dGdq(2, c) : 0.0, inside ? dGdq(3, c) : 0.0,
+                            inside ? dGdq(4, c) : 0.0, inside ? dGdq(5, c) : 0.0, inside ? dGdq(6, c) : 0.0,
+                            inside ? dGdq(7, c) : 0.0, inside ? dGdq(8, c) : 0.0, inside ? dGdq(9, c) : 0.0};
+      const double expected[6] = {g[1], g[5], g[9], g[2] + g[4], g[6] + g[8], g[3] + g[7]};
+      for (int r = 1; r <= shape.rows; ++r) EXPECT_EQ(B(r, c), r <= 6 ? expected[r - 1] : 0.0) << r << " " << c;
+    }
+  }
+}
+
 }  // namespace

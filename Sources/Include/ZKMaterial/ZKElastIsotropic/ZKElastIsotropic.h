@@ -1,9 +1,10 @@
 // ZKElastIsotropic<S, E, State, N>: the linear elastic isotropic material over one
 // idealisation of N stress components (uniaxial, plane stress, plane strain,
 // axisymmetric, 3D), with its state ZKElastState<S, E> ("STRESS" and "STRAIN"). A request
-// with fewer components than N runs through the mixed-control driver with the missing
-// stress components kept free; the idealisation of such a request is a value of the
-// call, so that one material serves several threads.
+// with fewer components than N is answered as the mixed-control driver answers it, with
+// the missing stress components kept free: in closed form for a plain state, through the
+// driver otherwise; the idealisation of such a request is a value of the call, so that
+// one material serves several threads.
 //
 // The instances are registered under short names ("ZK3DElastIsotropic", ...), their
 // states under "class ZKElastState<class Sig3D,class EEps3D>" and the like; schema 4.
@@ -238,6 +239,43 @@ inline ReducedRow reduced_row(int n, int t) {
   }
 }
 
+// The 2-norm of x[0..n) summed as RM::two_norm sums it (four lanes), so the same bits.
+template <int n>
+inline double lane_norm(const double (&x)[n]) {
+  double s[4] = {0.0, 0.0, 0.0, 0.0};
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    s[0] += x[k] * x[k];
+    s[1] += x[k + 1] * x[k + 1];
+    s[2] += x[k + 2] * x[k + 2];
+    s[3] += x[k + 3] * x[k + 3];
+  }
+  for (; k < n; ++k) s[0] += x[k] * x[k];
+  return std::sqrt((s[0] + s[1]) + (s[2] + s[3]));
+}
+
+// The inverse of the block a (m of 1 or 2) in the closed form invert() takes for these
+// orders. False where invert() would refuse the block or come near its limits (an entry
+// above 1e-150 keeps its norm guard clear): the driver then decides.
+inline bool invert_block(const double a[2][2], int m, double inverse[2][2]) {
+  bool sizeable = false;
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j) sizeable = sizeable || std::fabs(a[i][j]) > 1e-150;
+  if (!sizeable) return false;
+  if (m == 1) {
+    inverse[0][0] = 1.0 / a[0][0];
+    return true;
+  }
+  const double d = a[0][0] * a[1][1] - a[1][0] * a[0][1];
+  if (!(std::fabs(d) > 1e-290)) return false;
+  const double r = 1.0 / d;
+  inverse[0][0] = a[1][1] * r;
+  inverse[1][0] = -a[1][0] * r;
+  inverse[0][1] = -a[0][1] * r;
+  inverse[1][1] = a[0][0] * r;
+  return true;
+}
+
 }  // namespace zk_elast_detail
 
 template <class S, class EpsT, class State, int N>
@@ -390,6 +428,8 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
         }
         return 0.0;
       }
+      double linear = 0.0;
+      if (linear_reduced_response(de, flag, point, s, linear)) return linear;
       // The reduced response changes only the stress and strain of the state, so these
       // values are all that a response without update must put back.
       StateValues kept;
@@ -478,6 +518,90 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
   }
 
   using StateValues = typename State::Values;
+
+  // The reduced response of the driver worked out for this linear material: the stress-
+  // controlled strains from the inverse of their block of D, then one full response. It
+  // repeats the driver's sums in their order (same bits) and touches the state only at the
+  // end. Answers false, the state untouched, where the driver must run: a derived
+  // material, a state of other items, a block too small to invert, a first trial that
+  // misses the tolerance, positions beyond N.
+  bool linear_reduced_response(const RCV& r, UpdateFlag flag, ZKMaterPoint& point, RCV& s, double& result) const {
+    using namespace zk_elast_detail;
+    const int n = r.rows();
+    if (n < 1 || n > 6 || typeid(*this) != typeid(ZKElastIsotropic)) return false;
+    State* state = ZKMaterDriver<S, EpsT, State, N>::plain_state(point);
+    if (state == nullptr) return false;
+    const ReducedRow row = reduced_row(n, const_cast<ZKElastIsotropic*>(this)->ideal_type_for(n, point));
+    for (int i = 0; i < n; ++i)
+      if (row.e[i] > N) return false;
+    // The stress-controlled positions (0-based), increasing as the driver lists them.
+    int map[2];
+    int m = 0;
+    for (int k = 0; k < 2; ++k) {
+      if (row.stress[k] > N || row.zero[k] > N) return false;
+      if (row.stress[k] > 0) map[m++] = row.stress[k] - 1;
+    }
+
+    const RM& D = get_elast_stiff();
+    const double* col[N];
+    for (int j = 0; j < N; ++j) col[j] = &D(1, j + 1);
+    double de[N] = {}, sigma0[N];
+    for (int i = 1; i <= n; ++i) de[row.e[i - 1] - 1] = r(i);
+    double* sigma = &state->sigma()(1);
+    for (int i = 0; i < N; ++i) sigma0[i] = sigma[i];
+    for (int k = 0; k < 2; ++k)
+      if (row.zero[k] > 0) sigma0[row.zero[k] - 1] = 0.0;
+    for (int a = 0; a < m; ++a) de[map[a]] = 0.0;
+    if (m > 0) {
+      // The residual of the stress rows, 0 - D de, each row summed in increasing j.
+      double residual[2];
+      for (int a = 0; a < m; ++a) {
+        double sum = 0.0;
+        for (int j = 0; j < N; ++j) sum += col[j][map[a]] * de[j];
+        residual[a] = 0.0 - sum;
+      }
+      double block[2][2] = {}, inverse[2][2];
+      for (int a = 0; a < m; ++a)
+        for (int b = 0; b < m; ++b) block[a][b] = col[map[b]][map[a]];
+      if (!invert_block(block, m, inverse)) return false;
+      for (int a = 0; a < m; ++a) {
+        double sum = 0.0;
+        for (int b = 0; b < m; ++b) sum += inverse[a][b] * residual[b];
+        de[map[a]] += sum;
+      }
+    }
+    // The driver's step adds 0 to the other strains: -0 becomes +0 there as well.
+    if (m > 0)
+      for (int i = 0; i < N; ++i) de[i] += 0.0;
+    // Each component sums its terms in increasing j, as the full response does.
+    double now[N];
+    for (int i = 0; i < N; ++i) {
+      double sum = sigma0[i];
+      for (int j = 0; j < N; ++j) sum += col[j][i] * de[j];
+      now[i] = sum;
+    }
+    double rn = 0.0;
+    if (m > 0) {
+      double miss[N] = {};
+      for (int a = 0; a < m; ++a) miss[map[a]] = (sigma0[map[a]] + 0.0) - now[map[a]];
+      rn = lane_norm(miss);
+      const double size = lane_norm(now);
+      const double e = size > zk_driver_detail::kRelativeBound * rn && size > 1e-10 ? rn / size : rn;
+      if (!(e <= zk_driver_detail::kTolerance)) return false;
+      rn = rn + 0.0;
+    }
+    s.resize(n);
+    for (int i = 1; i <= n; ++i) s(i) = now[row.e[i - 1] - 1];
+    if (flag == UPDATE_STATE) {
+      double* eps = &state->eps()(1);
+      for (int i = 0; i < N; ++i) {
+        eps[i] += de[i];
+        sigma[i] = now[i];
+      }
+    }
+    result = rn;
+    return true;
+  }
 
   static State& state_of(ZKMaterPoint& point) {
     ZKMaterState* state = point.state;

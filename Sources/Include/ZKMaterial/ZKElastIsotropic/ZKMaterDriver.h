@@ -227,6 +227,10 @@ class ZKMaterDriver {
     if (stress == nullptr) throw_zk(ZKException, 303, "0");
     return *stress;
   }
+
+ public:
+  // The point's state when it is of exactly State and holds just its stress and strain;
+  // null otherwise.
   static State* plain_state(ZKMaterPoint& point) {
     ZKMaterState* state = point.state;
     if (state == nullptr || typeid(*state) != typeid(State)) return nullptr;
@@ -235,6 +239,8 @@ class ZKMaterDriver {
     const bool plain = State::holds_just_stress_and_strain(*typed) && State::labelled_stress(*typed) != nullptr;
     return plain ? typed : nullptr;
   }
+
+ private:
   static const RCV& stress_of(ZKMaterPoint& point) { return stress_of(*static_cast<ZKMaterState*>(point.state)); }
   const RCV& entry_stress(ZKMaterPoint& point) const { return stress_of(point); }
 };
