@@ -101,7 +101,8 @@ void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
 int ZKBeamMNDiagramStore::find(double alpha) const {
   auto it = std::lower_bound(angles.begin(), angles.end(), alpha);
   for (auto j : {it, it == angles.begin() ? it : it - 1})
-    if (j != angles.end() && is_equal(*j, alpha, kTiny, kRel)) return static_cast<int>(j - angles.begin());
+    if (j != angles.end() && (*j == alpha || is_equal(*j, alpha, kTiny, kRel)))
+      return static_cast<int>(j - angles.begin());
   return -1;
 }
 

@@ -154,7 +154,8 @@ double ZKBeamBaseMaterial::calc_area(const ZKPoint2D* p, int n, ZKPoint2D& centr
 }
 
 bool ZKBeamBaseMaterial::is_between(double v, double lo, double hi) {
-  return is_equal(v, lo, kTiny, kRel) || is_equal(v, hi, kTiny, kRel) || (lo < v && v < hi);
+  // The strict test first: most values lie inside and need no tolerant comparison.
+  return (lo < v && v < hi) || is_equal(v, lo, kTiny, kRel) || is_equal(v, hi, kTiny, kRel);
 }
 
 namespace {
