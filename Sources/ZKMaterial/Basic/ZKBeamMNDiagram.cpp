@@ -453,9 +453,13 @@ void ZKBeamBaseMaterial::create_new_M_N_diagram_point(ZKElement* element, int t,
 ZKBeamMNDiagramStore* ZKBeamBaseMaterial::diagram_store(ZKFEModel* model, ZKElement* element) {
   ZKElementGroup* group = group_of(model, element);
   if (!group) throw_zk(ZKException, 303, "element_group != nullptr");
+  // The groups hold their stores at like positions: the last one found is tried first
+  // (the name is compared there all the same).
+  thread_local int guess = 0;
   int index = 0;
   ZKBeamMNDiagramStore* store = nullptr;
-  allocate_object_ptr(group->data_list, "BEAM_CHECK_M_N_DATA", index, store, 0);
+  allocate_object_ptr(group->data_list, "BEAM_CHECK_M_N_DATA", index, store, guess);
+  guess = index;
   return store;
 }
 
