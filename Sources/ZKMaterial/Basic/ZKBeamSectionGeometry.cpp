@@ -176,9 +176,9 @@ void integrate_state(const ZKBeamBaseMaterial& material, const ZKBeamBaseMateria
     // stack, a larger outline takes the thread's list.
     constexpr int kOnStack = 16;
     ZKPoint2D local[kOnStack];
-    thread_local std::vector<ZKPoint2D> spill;
     ZKPoint2D* zone = local;
     if (2 * n > kOnStack) {
+      thread_local std::vector<ZKPoint2D> spill;
       spill.resize(2 * n);
       zone = spill.data();
     }
