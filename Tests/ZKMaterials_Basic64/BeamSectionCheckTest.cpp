@@ -80,6 +80,17 @@ class BeamSectionCheckTest : public GeometryKindsTest {
     f(7) = n_second;
     return f;
   }
+  // Compressed end forces (the first end's f(1), the second's -540) with end moments in
+  // the direction a.
+  static RCVO turned_end_forces(double a, double first) {
+    RCVO f;
+    f.resize(12);
+    f.zero();
+    f(1) = first, f(7) = -540.0;
+    f(5) = -40.0 * std::cos(a), f(6) = -40.0 * std::sin(a);
+    f(11) = 30.0 * std::cos(a), f(12) = 30.0 * std::sin(a);
+    return f;
+  }
   unsigned int check(RCVO& f) {
     return m.check_beam_M_N_T(element, 3.0, g, &f, d1, d2, &nl, &ultimate, midpoint);
   }
@@ -394,13 +405,7 @@ TEST_F(BeamSectionCheckTest, ResultsIndependentOfTheThreadCount) {
 #pragma omp parallel for schedule(dynamic, 1)
     for (int i = 0; i < n; ++i) {
       FE_Model_Ptr.set(model.get());
-      RCVO f;
-      f.resize(12);
-      f.zero();
-      const double a = (7.5 * i) * kDeg;
-      f(1) = 560.0 + 3.0 * i, f(7) = -540.0;
-      f(5) = -40.0 * std::cos(a), f(6) = -40.0 * std::sin(a);
-      f(11) = 30.0 * std::cos(a), f(12) = 30.0 * std::sin(a);
+      RCVO f = turned_end_forces((7.5 * i) * kDeg, 560.0 + 3.0 * i);
       RCVO u1, u2;
       RCV mid;
       ZKBeam_3DElemNLParams params;
@@ -876,13 +881,7 @@ TEST_F(BeamDiagramCacheTest, GroupsShareDiagramsWithTheSameBitsOnAnyThreadCount)
     for (int i = 0; i < n; ++i) {
       FE_Model_Ptr.set(model.get());
       ZKElement* e = &model->element_groups(1 + i % groups).elements(1);
-      RCVO f;
-      f.resize(12);
-      f.zero();
-      const double a = (11.0 * i) * kDeg;
-      f(1) = 560.0 + 2.0 * i, f(7) = -540.0;
-      f(5) = -40.0 * std::cos(a), f(6) = -40.0 * std::sin(a);
-      f(11) = 30.0 * std::cos(a), f(12) = 30.0 * std::sin(a);
+      RCVO f = turned_end_forces((11.0 * i) * kDeg, 560.0 + 2.0 * i);
       RCVO u1, u2;
       RCV mid;
       ZKBeam_3DElemNLParams params;
