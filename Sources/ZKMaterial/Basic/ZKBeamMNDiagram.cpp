@@ -518,7 +518,15 @@ int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry
   } else if (is_equal(alpha, grid.alpha_hi, kTiny, kRel)) {
     used[0] = make(grid.hi_key);
   } else {
-    if (grid.alpha_hi > M_PI) {
+    // Mostly both grid diagrams are stored already, side by side where the direction
+    // would go: found there they need no search of their own.
+    const auto next = std::lower_bound(store->angles.begin(), store->angles.end(), alpha);
+    const int at = static_cast<int>(next - store->angles.begin());
+    if (grid.alpha_hi <= M_PI && at >= 1 && at < store->size() && store->angles[at - 1] == grid.alpha_lo &&
+        store->angles[at] == grid.alpha_hi) {
+      used[0] = at - 1;
+      used[1] = at;
+    } else if (grid.alpha_hi > M_PI) {
       used[1] = make(grid.hi_key);
       used[0] = make(grid.alpha_lo);
     } else {
