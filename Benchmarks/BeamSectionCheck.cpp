@@ -1,14 +1,20 @@
 // The section check of a masonry beam material: the cached check (diagrams on a grid of
 // 3 degrees, made once per group and direction) against the direct one (six diagram
-// point searches per section and call), over directions spread around the full circle.
-// Prints the time per check of each and the ratio.
+// point searches per section and call), over directions spread around the full circle;
+// the cached check again after the group's store was emptied (as a step restore leaves
+// it: its diagrams come back from the searched ones of the process). Prints the time per
+// check of each, the ratio, and the time to archive and read back the group's store (it
+// goes into every step snapshot).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "ClassLib/CArchive.h"
+#include "ClassLib/CFile.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
@@ -73,9 +79,15 @@ int main() {
   constexpr int kChecks = 2000;
   std::printf("Section check of a masonry pier, %d calls over directions around the circle\n", kChecks);
   std::printf("%10s %16s\n", "variant", "time/check [us]");
-  double times[2] = {0.0, 0.0};
-  for (int variant = 0; variant < 2; ++variant) {
-    material.ALPHA_STEP = variant == 0 ? 0.05235987755982988 : 0.0;
+  const char* const names[3] = {"cached", "restored", "direct"};
+  double times[3] = {0.0, 0.0, 0.0};
+  for (int variant = 0; variant < 3; ++variant) {
+    material.ALPHA_STEP = variant < 2 ? 0.05235987755982988 : 0.0;
+    if (variant == 1) {
+      ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+      store->angles.clear();
+      store->diagrams.clear();
+    }
     RCVO d1, d2, f;
     d1.resize(12), d2.resize(12), f.resize(12);
     d1.zero(), d2.zero();
@@ -94,10 +106,34 @@ int main() {
     }
     const auto t1 = std::chrono::steady_clock::now();
     times[variant] = std::chrono::duration<double, std::micro>(t1 - t0).count() / kChecks;
-    std::printf("%10s %16.2f\n", variant == 0 ? "cached" : "direct", times[variant]);
+    std::printf("%10s %16.2f\n", names[variant], times[variant]);
     std::fflush(stdout);
   }
-  std::printf("direct / cached: %.1f\n", times[1] / times[0]);
+  std::printf("direct / cached: %.1f\n", times[2] / times[0]);
+
+  // The group's store into an archive and back, as the step snapshots do it.
+  ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+  constexpr int kRounds = 2000;
+  std::vector<unsigned char> bytes;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i) {
+    CMemFile out;
+    {
+      CArchive ar(&out, CArchive::store);
+      store->Serialize(ar);
+      ar.Close();
+    }
+    bytes.resize(static_cast<size_t>(out.GetLength()));
+    out.SeekToBegin();
+    out.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()), 0);
+    CArchive ar(&in, CArchive::load);
+    ZKBeamMNDiagramStore back;
+    back.Serialize(ar);
+  }
+  const auto t1 = std::chrono::steady_clock::now();
+  std::printf("store of %d diagrams (%zu bytes) archived and read back: %.2f us\n", store->size(), bytes.size(),
+              std::chrono::duration<double, std::micro>(t1 - t0).count() / kRounds);
   model.reset();
   FE_Model_Ptr.set(nullptr);
   ZKZeltoStreams::zkinp_ptr_heap(1) = saved.input;

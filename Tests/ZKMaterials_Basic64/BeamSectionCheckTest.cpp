@@ -7,6 +7,8 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKArchiveBytes.h"
 
 namespace {
 
@@ -75,6 +78,17 @@ class BeamSectionCheckTest : public GeometryKindsTest {
     f.zero();
     f(1) = -n_first;
     f(7) = n_second;
+    return f;
+  }
+  // Compressed end forces (the first end's f(1), the second's -540) with end moments in
+  // the direction a.
+  static RCVO turned_end_forces(double a, double first) {
+    RCVO f;
+    f.resize(12);
+    f.zero();
+    f(1) = first, f(7) = -540.0;
+    f(5) = -40.0 * std::cos(a), f(6) = -40.0 * std::sin(a);
+    f(11) = 30.0 * std::cos(a), f(12) = 30.0 * std::sin(a);
     return f;
   }
   unsigned int check(RCVO& f) {
@@ -391,13 +405,7 @@ TEST_F(BeamSectionCheckTest, ResultsIndependentOfTheThreadCount) {
 #pragma omp parallel for schedule(dynamic, 1)
     for (int i = 0; i < n; ++i) {
       FE_Model_Ptr.set(model.get());
-      RCVO f;
-      f.resize(12);
-      f.zero();
-      const double a = (7.5 * i) * kDeg;
-      f(1) = 560.0 + 3.0 * i, f(7) = -540.0;
-      f(5) = -40.0 * std::cos(a), f(6) = -40.0 * std::sin(a);
-      f(11) = 30.0 * std::cos(a), f(12) = 30.0 * std::sin(a);
+      RCVO f = turned_end_forces((7.5 * i) * kDeg, 560.0 + 3.0 * i);
       RCVO u1, u2;
       RCV mid;
       ZKBeam_3DElemNLParams params;
@@ -682,6 +690,287 @@ TEST_F(BeamSectionCheckTest, RepeatedDiagramIsTheSameAndFollowsTheBarMaterial) {
   EXPECT_NEAR(softer.N[0], -1329.168, 0.01);
   steel->E = 2e8;
   EXPECT_TRUE(same(diagram(), first));
+}
+
+}  // namespace
+
+namespace {
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+template <class T>
+bool same_list(const ZKBeamBaseMaterial::PointList<T>& a, const ZKBeamBaseMaterial::PointList<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+bool same_diagram(const ZKBeamBaseMaterial::Diagram& a, const ZKBeamBaseMaterial::Diagram& b) {
+  return same_list(a.N, b.N) && same_list(a.M, b.M) && same_list(a.A_c, b.A_c) && same_list(a.A_sc, b.A_sc) &&
+         same_list(a.centroid, b.centroid) && same_bits(a.A_s_aver, b.A_s_aver);
+}
+
+// The material values a diagram reads, set on one masonry material.
+struct DiagramInputs {
+  double f_d = -2000.0, eta = 1.0, lambda = 0.8, eps_m = -0.002, eps_mu = -0.0035, angle = 0.0;  // radians
+};
+
+class BeamDiagramCacheTest : public BeamSectionCheckTest {
+ protected:
+  // The six searches made anew, without any kept diagram.
+  ZKBeamBaseMaterial::Diagram fresh(const DiagramInputs& in, CString& failed) {
+    const double a = in.angle;
+    std::vector<ZKPoint2D> outline;
+    ZKBeamBaseMaterial::BarData bars;
+    ZKBeamBaseMaterial::section_outline(g, std::sin(a), std::cos(a), outline);
+    ZKBeamBaseMaterial::section_bars(model.get(), g, std::sin(a), std::cos(a), in.lambda, in.eps_mu, bars);
+    ZKBeamBaseMaterial::SectionSearch search;
+    m.section_search(g, in.f_d, in.eta, in.lambda, in.eps_m, in.eps_mu, outline, bars, search);
+    ZKBeamBaseMaterial::Diagram d;
+    m.search_diagram(search, bars, d, failed);
+    return d;
+  }
+  ZKBeamBaseMaterial::Diagram kept(const DiagramInputs& in, CString& failed) {
+    const double a = in.angle;
+    ZKBeamBaseMaterial::Diagram d;
+    ZKBeamBaseMaterial::BarData bars;
+    m.compute_diagram(model.get(), g, std::sin(a), std::cos(a), in.f_d, in.eta, in.lambda, in.eps_m, in.eps_mu, d,
+                      bars, failed);
+    return d;
+  }
+  // Kept (asked twice, the second time from the store of known diagrams) against fresh.
+  void expect_kept_is_fresh(const DiagramInputs& in, const std::string& what) {
+    CString failed_fresh, failed_first, failed_again;
+    const ZKBeamBaseMaterial::Diagram f = fresh(in, failed_fresh);
+    const ZKBeamBaseMaterial::Diagram first = kept(in, failed_first);
+    const ZKBeamBaseMaterial::Diagram again = kept(in, failed_again);
+    EXPECT_TRUE(same_diagram(first, f)) << what;
+    EXPECT_TRUE(same_diagram(again, f)) << what;
+    EXPECT_EQ(std::string(failed_again.GetString()), std::string(failed_fresh.GetString())) << what;
+  }
+};
+
+// Sections, materials and directions: the diagram taken from the kept ones is the fresh
+// one bit for bit, and so is what the section check reads from the group's store at a
+// table of axial forces (on a grid angle the diagram is read alone).
+TEST_F(BeamDiagramCacheTest, KeptDiagramIsTheFreshOne) {
+  struct Case {
+    const char* what;
+    bool lintel;  // the reinforced lintel 0.25 x 0.3 instead of the plain 1.0 x 0.3 section
+    DiagramInputs in;
+  };
+  const Case cases[] = {
+      {"plain, along y", false, {}},
+      {"plain, 30 degrees", false, {-2000.0, 1.0, 0.8, -0.002, -0.0035, 30.0 * kDeg}},
+      {"plain, weaker, eta 0.85, lambda 0.75", false, {-1500.0, 0.85, 0.75, -0.002, -0.0035, 90.0 * kDeg}},
+      {"plain, other strains, -123 degrees", false, {-2000.0, 1.0, 0.8, -0.0018, -0.003, -123.0 * kDeg}},
+      {"lintel, along y", true, {-25000.0 / 1.5, 1.0, 0.8, -0.00175, -0.0035, 0.0}},
+      {"lintel, 45 degrees", true, {-25000.0 / 1.5, 1.0, 0.8, -0.00175, -0.0035, 45.0 * kDeg}},
+      {"lintel, 171 degrees", true, {-25000.0 / 1.5, 1.0, 0.8, -0.00175, -0.0035, 171.0 * kDeg}},
+  };
+  for (const Case& c : cases) {
+    if (c.lintel) lintel_model();
+    else model_text("");
+    expect_kept_is_fresh(c.in, c.what);
+    // The section check's reading of the group's diagram at N.
+    // On a grid angle of the 3 degree step (its index times 2 pi / 120) the diagram is
+    // read alone.
+    DiagramInputs on_grid = c.in;
+    on_grid.angle = std::round(c.in.angle / (3.0 * kDeg)) * (2.0 * M_PI / 120.0);
+    CString failed;
+    const ZKBeamBaseMaterial::Diagram f = fresh(on_grid, failed);
+    const double a = on_grid.angle;
+    // The group's store holds the diagrams of its one material: a new material, a new store.
+    ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+    store->angles.clear();
+    store->diagrams.clear();
+    for (const double N0 : {-2000.0, -600.0, -450.0, -300.0, -80.0, 0.0, 40.0}) {
+      double N = N0, M_y = 10.0 * std::cos(a), M_z = 10.0 * std::sin(a), e_y = 0.0, e_z = 0.0;
+      ZKBeamBaseMaterial::DiagramResult r;
+      m.calculate_M_N_diagram(element, g, c.in.eta, c.in.lambda, c.in.eps_m, c.in.eps_mu, c.in.f_d, nullptr, N, M_y,
+                              M_z, e_y, e_z, r);
+      const int n = static_cast<int>(f.N.size());
+      double N_f = N0, M_f = 0.0, N_u = 0.0;
+      ASSERT_TRUE(ZKBeamBaseMaterial::interpolate_MN_function(f.N.data(), f.M.data(), n, N_f, M_f, 0.0, N_u));
+      EXPECT_TRUE(same_bits(N, N_f)) << c.what << " N " << N0;
+      EXPECT_TRUE(same_bits(r.N_u, N_u)) << c.what << " N " << N0;
+      EXPECT_TRUE(same_bits(std::hypot(M_y, M_z), std::hypot(M_f * r.cos_a, M_f * r.sin_a))) << c.what << " N " << N0;
+      EXPECT_TRUE(same_bits(r.A_c, ZKBeamBaseMaterial::interpolate_a_c_function(f.N.data(), f.A_c.data(), n, N_f)))
+          << c.what << " N " << N0;
+      EXPECT_TRUE(same_bits(r.A_sc, ZKBeamBaseMaterial::interpolate_a_c_function(f.N.data(), f.A_sc.data(), n, N_f)))
+          << c.what << " N " << N0;
+    }
+  }
+}
+
+// A change of any input that shapes a diagram gives the fresh diagram of the changed
+// inputs, never the one kept for the old inputs; the change of those that plainly move
+// the points gives another diagram.
+TEST_F(BeamDiagramCacheTest, ChangedInputGivesTheFreshDiagram) {
+  lintel_model();
+  auto* steel = dynamic_cast<ZKBeamReinfBarMaterial*>(static_cast<ZKMaterial*>(model->materials(1)));
+  ASSERT_NE(steel, nullptr);
+  const DiagramInputs base{-25000.0 / 1.5, 1.0, 0.8, -0.00175, -0.0035, 30.0 * kDeg};
+  struct Case {
+    const char* what;
+    std::function<void(DiagramInputs&)> change;
+    bool moves;  // the diagram differs from the base one
+  };
+  const Case cases[] = {
+      {"f_d", [](DiagramInputs& in) { in.f_d *= 0.9; }, true},
+      {"eta", [](DiagramInputs& in) { in.eta = 0.85; }, true},
+      {"lambda", [](DiagramInputs& in) { in.lambda = 0.75; }, true},
+      {"eps_m", [](DiagramInputs& in) { in.eps_m = -0.002; }, true},
+      {"eps_mu", [](DiagramInputs& in) { in.eps_mu = -0.003; }, true},
+      {"angle", [](DiagramInputs& in) { in.angle = 33.0 * kDeg; }, true},
+      {"width", [&](DiagramInputs&) { g->width = 0.3; }, true},
+      {"height", [&](DiagramInputs&) { g->height = 0.35; }, true},
+      {"bar area", [&](DiagramInputs&) { g->bar_areas(1) *= 2.0; }, true},
+      {"bar position", [&](DiagramInputs&) { g->bar_coords(2)(1) = 0.3; }, true},
+      {"bar E", [&](DiagramInputs&) { steel->E = 1e8; }, true},
+      {"bar F_YK", [&](DiagramInputs&) { steel->F_YK = 300000.0; }, true},
+      {"bar F_YD", [&](DiagramInputs&) { steel->F_YD = 300000.0; }, true},
+      {"bar E_YD_HARD", [&](DiagramInputs&) { steel->E_YD_HARD = 2e6; }, true},
+      {"bar EPS_YD_MAX", [&](DiagramInputs&) { steel->EPS_YD_MAX = 0.02; }, true},
+      {"REL_TOL", [&](DiagramInputs&) { m.REL_TOL = 1e-6; }, false},
+      {"ITER_MAX", [&](DiagramInputs&) { m.ITER_MAX = 2; }, false},
+      {"EPS_SMALL", [&](DiagramInputs&) { m.EPS_SMALL = 1e-3; }, false},
+  };
+  for (const Case& c : cases) {
+    lintel_model();
+    steel = dynamic_cast<ZKBeamReinfBarMaterial*>(static_cast<ZKMaterial*>(model->materials(1)));
+    m = ZKBeamMasonryMaterial();
+    CString failed;
+    const ZKBeamBaseMaterial::Diagram before = kept(base, failed);
+    DiagramInputs in = base;
+    c.change(in);
+    expect_kept_is_fresh(in, c.what);
+    if (c.moves) EXPECT_FALSE(same_diagram(kept(in, failed), before)) << c.what;
+  }
+}
+
+// Elements of several groups with one section and material share the kept diagrams; the
+// forces, status words, counters and each group's store are the same bits with 1 and 8
+// threads, whichever thread searched a diagram first.
+TEST_F(BeamDiagramCacheTest, GroupsShareDiagramsWithTheSameBitsOnAnyThreadCount) {
+  const int groups = 4;
+  std::string text = "TASK DIMENSION 3\nJOINT COORDINATES 1 0 0 0 2 0 0 3\n"
+                     "GEOMETRY ID 1 TYPE \"Beam\" WIDTH 1.0 HEIGHT 0.3 DIR_Z 1\n";
+  for (int i = 1; i <= groups; ++i)
+    text += "ELEMENT GROUP " + std::to_string(i) + " INCIDENCES NNODES 2 " + std::to_string(i) + " 1 2\n";
+  const Outcome o = run(text);
+  ASSERT_EQ(o.number, -1) << o.text;
+  g = geometry<ZKBeamGeometry>(1);
+  g->complete_section_properties(nullptr);
+  ASSERT_EQ(model->element_groups.GetSize(), groups);
+  struct Outcomes {
+    std::vector<std::vector<double>> forces;
+    std::vector<std::vector<int>> counters;
+    std::vector<std::vector<double>> stores;
+  };
+  const int n = 96;
+  auto run_all = [&](int threads) {
+    Outcomes out;
+    for (int i = 1; i <= groups; ++i) {
+      ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), &model->element_groups(i).elements(1));
+      store->angles.clear();
+      store->diagrams.clear();
+    }
+    out.forces.resize(n);
+    out.counters.resize(n);
+    omp_set_num_threads(threads);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int i = 0; i < n; ++i) {
+      FE_Model_Ptr.set(model.get());
+      ZKElement* e = &model->element_groups(1 + i % groups).elements(1);
+      RCVO f = turned_end_forces((11.0 * i) * kDeg, 560.0 + 2.0 * i);
+      RCVO u1, u2;
+      RCV mid;
+      ZKBeam_3DElemNLParams params;
+      ZKBeam_3DElementData ult;
+      const unsigned int status = m.check_beam_M_N_T(e, 3.0, g, &f, u1, u2, &params, &ult, mid);
+      out.forces[i].assign(&f(1), &f(1) + 12);
+      out.forces[i].push_back(status);
+      out.counters[i] = {params.ntst_node_1, params.ntst_node_2, params.ntst_mid, params.tntst_mid};
+    }
+    for (int i = 1; i <= groups; ++i) {
+      ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), &model->element_groups(i).elements(1));
+      std::vector<double> all(store->angles.begin(), store->angles.end());
+      for (const ZKBeamBaseMaterial::Diagram& d : store->diagrams) {
+        all.insert(all.end(), d.N.begin(), d.N.end());
+        all.insert(all.end(), d.M.begin(), d.M.end());
+        all.insert(all.end(), d.A_c.begin(), d.A_c.end());
+        all.push_back(d.A_s_aver);
+      }
+      out.stores.push_back(all);
+    }
+    return out;
+  };
+  const Outcomes serial = run_all(1);
+  const Outcomes parallel = run_all(8);
+  omp_set_num_threads(omp_get_num_procs());
+  for (int i = 0; i < n; ++i) {
+    ASSERT_EQ(serial.forces[i].size(), parallel.forces[i].size());
+    for (size_t k = 0; k < serial.forces[i].size(); ++k)
+      EXPECT_TRUE(same_bits(serial.forces[i][k], parallel.forces[i][k])) << i << " " << k;
+  }
+  // The counters of one check depend on what its group met before, so only their sums
+  // over the checks are fixed: every group makes each of its grid diagrams once.
+  auto made = [](const Outcomes& o) {
+    int sum = 0;
+    for (const auto& c : o.counters) sum += c[0] + c[1] + c[2];
+    return sum;
+  };
+  EXPECT_EQ(made(serial), made(parallel));
+  ASSERT_EQ(serial.stores.size(), parallel.stores.size());
+  for (int i = 0; i < groups; ++i) {
+    ASSERT_EQ(serial.stores[i].size(), parallel.stores[i].size()) << i;
+    EXPECT_EQ(0, std::memcmp(serial.stores[i].data(), parallel.stores[i].data(), serial.stores[i].size() * sizeof(double)))
+        << i;
+  }
+  // One section in all groups: the groups hold the same diagrams at the same angles.
+  EXPECT_EQ(serial.stores[0].empty(), false);
+}
+
+// The store's archive: the number of diagrams, then for each the angle, A_s_aver and the
+// five lists as their int32 count and values, a centroid as x and y; read back the same
+// bits. A count above six points is refused.
+TEST_F(BeamDiagramCacheTest, StoreArchiveLayoutAndRoundTrip) {
+  ZKBeamMNDiagramStore store;
+  store.angles = {-0.5, 0.25};
+  store.diagrams.resize(2);
+  ZKBeamBaseMaterial::Diagram& d = store.diagrams[1];
+  for (int k = 0; k < 3; ++k) {
+    d.N.push_back(-100.0 * (3 - k));
+    d.M.push_back(1.5 * k);
+    d.A_c.push_back(0.1 * k);
+    d.A_sc.push_back(0.01 * k);
+    d.centroid.push_back({0.2 * k, -0.3 * k});
+  }
+  d.A_s_aver = 0.125;
+  const zk_test::Bytes bytes = zk_test::store(store);
+  const zk_test::Bytes base = zk_test::store_bytes([&](CArchive& ar) { store.ZKObject::Serialize(ar); });
+  using zk_test::f64;
+  using zk_test::f64s;
+  using zk_test::u32;
+  const zk_test::Bytes expected = zk_test::cat(
+      {base, u32(2), f64s({-0.5, 0.0}), u32(0), u32(0), u32(0), u32(0), u32(0), f64s({0.25, 0.125}), u32(3),
+       f64s({-300.0, -200.0, -100.0}), u32(3), f64s({0.0, 1.5, 3.0}), u32(3), f64s({0.0, 0.1, 0.2}), u32(3),
+       f64s({0.0, 0.01, 0.02}), u32(3), f64s({0.0, -0.0, 0.2, -0.3, 0.4, -0.6})});
+  EXPECT_EQ(bytes, expected);
+  ZKBeamMNDiagramStore back;
+  zk_test::load(bytes, back);
+  ASSERT_EQ(back.size(), 2);
+  EXPECT_EQ(back.angles, store.angles);
+  EXPECT_TRUE(same_diagram(back.diagrams[0], store.diagrams[0]));
+  EXPECT_TRUE(same_diagram(back.diagrams[1], store.diagrams[1]));
+  EXPECT_EQ(zk_test::store(back), bytes);
+  // Seven points in the first list of the second diagram.
+  zk_test::Bytes bad = bytes;
+  const size_t count_at = base.size() + 4 + 16 + 5 * 4 + 16;
+  const zk_test::Bytes seven = u32(7);
+  std::copy(seven.begin(), seven.end(), bad.begin() + static_cast<long>(count_at));
+  ZKBeamMNDiagramStore refused;
+  const zk_test::Raised r = zk_test::raised_by([&] { zk_test::load(bad, refused); });
+  EXPECT_EQ(r.number, 303) << r.text;
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 // elastic material's, archived before the beam fields.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "ZKFEModel/ZKSmartId.h"
@@ -106,9 +108,11 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   // v equal to lo or hi within the least tolerances, or strictly between.
   static bool is_between(double v, double lo, double hi);
   // |x|, negative only when y is negative beyond the smallest normal number.
-  static double signed_by(double x, double y);
+  static double signed_by(double x, double y) {
+    return (std::fabs(y) > 2.2250738585072014e-303 && y < 0.0) ? -std::fabs(x) : std::fabs(x);
+  }
 
-  // ---- diagram points of a section (17.111 searches) ----
+  // ---- diagram points of a section ----
   // A longitudinal bar: its material (null: not a bar material, no stress), global area
   // and turned coordinates.
   struct SectionBar {
@@ -141,11 +145,51 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   static double slenderness_eccentricity(double N, double M, double e0, double h_ef, double t_ef, double t, double f,
                                          double E);
 
-  // ---- M-N diagram (17.102) ----
+  // ---- M-N diagram ----
+  // The values of a diagram's points: at most six, kept in place so that diagrams are
+  // copied, stored and restored without the heap.
+  template <class T>
+  struct PointList {
+    static constexpr int kMaxPoints = 6;
+    T values[kMaxPoints]{};
+    int count = 0;
+
+    size_t size() const { return static_cast<size_t>(count); }
+    bool empty() const { return count == 0; }
+    T* data() { return values; }
+    const T* data() const { return values; }
+    T* begin() { return values; }
+    T* end() { return values + count; }
+    const T* begin() const { return values; }
+    const T* end() const { return values + count; }
+    T& operator[](size_t i) { return values[i]; }
+    const T& operator[](size_t i) const { return values[i]; }
+    void clear() { count = 0; }
+    // A seventh point is no diagram of this class.
+    void push_back(const T& v) {
+      if (count >= kMaxPoints) throw std::length_error("a diagram has at most six points");
+      values[count++] = v;
+    }
+    void resize(size_t n) {
+      if (n > static_cast<size_t>(kMaxPoints)) throw std::length_error("a diagram has at most six points");
+      for (size_t i = static_cast<size_t>(count); i < n; ++i) values[i] = T{};
+      count = static_cast<int>(n);
+    }
+    bool operator==(const PointList& o) const {
+      if (count != o.count) return false;
+      for (int i = 0; i < count; ++i)
+        if (!same(values[i], o.values[i])) return false;
+      return true;
+    }
+
+   private:
+    static bool same(double a, double b) { return a == b; }
+    static bool same(const ZKPoint2D& a, const ZKPoint2D& b) { return a.x == b.x && a.y == b.y; }
+  };
   // One diagram: its converged points in ascending N.
   struct Diagram {
-    std::vector<double> N, M, A_c, A_sc;
-    std::vector<ZKPoint2D> centroid;
+    PointList<double> N, M, A_c, A_sc;
+    PointList<ZKPoint2D> centroid;
     double A_s_aver = 0.0;
   };
   // The bars of the geometry turned by (s, c); f_yd_mean and f_yvd_mean the means of the
@@ -158,8 +202,14 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   static void section_bars(ZKFEModel* model, ZKBeamGeometry* geometry, double s, double c, double lambda,
                            double eps_mu, BarData& data);
   static void section_outline(const ZKBeamGeometry* geometry, double s, double c, std::vector<ZKPoint2D>& outline);
+  // The search settings of a section's diagram over the turned outline and bars.
+  void section_search(ZKBeamGeometry* geometry, double f_d, double eta, double lambda, double eps_m, double eps_mu,
+                      const std::vector<ZKPoint2D>& outline, const BarData& bars, SectionSearch& search) const;
+  // The six point searches of one diagram, every time anew; failed as below.
+  void search_diagram(const SectionSearch& search, const BarData& bars, Diagram& diagram, CString& failed) const;
   // The six strain states of the diagram of the section turned by (s, c); failed lists the
   // failed point numbers (each as " k", in descending order), empty when all converged.
+  // A diagram of inputs met before (by any thread) is the one searched then.
   void compute_diagram(ZKFEModel* model, ZKBeamGeometry* geometry, double s, double c, double f_d, double eta,
                        double lambda, double eps_m, double eps_mu, Diagram& diagram, BarData& bars,
                        CString& failed) const;
@@ -193,7 +243,7 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   static void eliminate_num_inaccuracies(const ZKBeamGeometry* geometry, double h, double b, double f, double& N,
                                          double& V_y, double& V_z, double& T, double& M_y, double& M_z);
 
-  // ---- checks after the section check (17.112) ----
+  // ---- checks after the section check ----
   int check_beam_equilibrium(double length, RCVO* forces, unsigned int& status, int iteration,
                              ZKBeam_3DElementData* ultimate, RCV& midpoint_forces) override;
   unsigned int check_flexural_and_shear_element_drift_limits(RCVO& displacements_1, RCVO& displacements_2,
@@ -218,6 +268,42 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   // The value at N of a list of values over an ascending N list: the end values outside,
   // linear inside, the mean of the two where two N are equal within 1e-10.
   static double interpolate_a_c_function(const double* n_list, const double* values, int count, double N);
+  // Where N lies on an ascending N list, found once for all the value lists of one
+  // diagram; value() gives what interpolate_a_c_function gives for that list.
+  class DiagramSegment {
+   public:
+    DiagramSegment(const double* n_list, int count, double N) {
+      if (count < 1) return;
+      if (N <= n_list[0]) {
+        kind = kAt, i = 0;
+        return;
+      }
+      kind = kAt, i = count - 1;
+      if (N >= n_list[count - 1]) return;
+      for (int j = 1; j < count; ++j) {
+        if (N > n_list[j]) continue;
+        i = j;
+        dn = n_list[j] - n_list[j - 1];
+        from = N - n_list[j - 1];
+        kind = std::fabs(dn) <= 1e-10 ? kMean : kLinear;
+        return;
+      }
+    }
+    double value(const double* values) const {
+      switch (kind) {
+        case kAt: return values[i];
+        case kMean: return 0.5 * (values[i - 1] + values[i]);
+        case kLinear: return values[i - 1] + (values[i] - values[i - 1]) * from / dn;
+        default: return 0.0;
+      }
+    }
+
+   private:
+    enum Kind { kNone, kAt, kMean, kLinear };
+    Kind kind = kNone;
+    int i = 0;
+    double dn = 0.0, from = 0.0;
+  };
 
  protected:
   // Position (from 1) of keyword in a table of n names, ignoring case; 0 when absent.

@@ -134,16 +134,7 @@ ZKBeamBaseMaterial::GridAngles ZKBeamBaseMaterial::diagram_grid_angles(double al
 }
 
 double ZKBeamBaseMaterial::interpolate_a_c_function(const double* n_list, const double* values, int count, double N) {
-  if (count < 1) return 0.0;
-  if (N <= n_list[0]) return values[0];
-  if (N >= n_list[count - 1]) return values[count - 1];
-  for (int i = 1; i < count; ++i) {
-    if (N > n_list[i]) continue;
-    const double dn = n_list[i] - n_list[i - 1];
-    if (std::fabs(dn) <= 1e-10) return 0.5 * (values[i - 1] + values[i]);
-    return values[i - 1] + (values[i] - values[i - 1]) * (N - n_list[i - 1]) / dn;
-  }
-  return values[count - 1];
+  return DiagramSegment(n_list, count, N).value(values);
 }
 
 namespace {

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ClassLib/CArchive.h"
@@ -29,42 +30,55 @@ namespace {
 constexpr double kTiny = 2.2250738585072014e-303;
 constexpr double kRel = 2.220446049250313e-13;
 
+using Diagram = ZKBeamBaseMaterial::Diagram;
 template <class T>
-void store_list(CArchive& ar, const std::vector<T>& v) {
-  ar << static_cast<int32_t>(v.size());
-  for (const T& x : v) {
-    if constexpr (std::is_same_v<T, ZKPoint2D>) ar << x.x << x.y;
-    else ar << x;
-  }
+using PointList = ZKBeamBaseMaterial::PointList<T>;
+
+// The archive holds a diagram as its angle and A_s_aver, then each list as its int32
+// count and its values (a centroid as x, y), all in the archive's raw value bytes. The
+// store goes into every step snapshot, so a diagram is laid out in a block of its own
+// and written at once.
+constexpr size_t kMostDiagramBytes = 2 * sizeof(double) + 5 * sizeof(int32_t) + 6 * 6 * sizeof(double);
+
+template <class T>
+unsigned char* put_list(unsigned char* at, const PointList<T>& list) {
+  const int32_t n = list.count;
+  std::memcpy(at, &n, sizeof(n));
+  at += sizeof(n);
+  std::memcpy(at, list.data(), list.size() * sizeof(T));
+  return at + list.size() * sizeof(T);
 }
 
 template <class T>
-void load_list(CArchive& ar, std::vector<T>& v) {
+void load_list(CArchive& ar, PointList<T>& list) {
   int32_t n = 0;
   ar >> n;
   // Six points a diagram at most; a larger count is no store of this class.
   if (n < 0 || n > 6) throw_zk(ZKException, 303, "number_of_points <= 6");
-  v.resize(n);
-  for (T& x : v) {
-    if constexpr (std::is_same_v<T, ZKPoint2D>) ar >> x.x >> x.y;
-    else ar >> x;
-  }
+  list.resize(static_cast<size_t>(n));
+  ar.EnsureRead(list.data(), static_cast<UINT>(list.size() * sizeof(T)));
 }
 
 }  // namespace
 
 void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
+  static_assert(sizeof(ZKPoint2D) == 2 * sizeof(double));
   ZKObject::Serialize(ar);
   if (ar.IsStoring()) {
     ar << static_cast<int32_t>(angles.size());
     for (size_t i = 0; i < angles.size(); ++i) {
-      const ZKBeamBaseMaterial::Diagram& d = diagrams[i];
-      ar << angles[i] << d.A_s_aver;
-      store_list(ar, d.N);
-      store_list(ar, d.M);
-      store_list(ar, d.A_c);
-      store_list(ar, d.A_sc);
-      store_list(ar, d.centroid);
+      const Diagram& d = diagrams[i];
+      unsigned char block[kMostDiagramBytes];
+      unsigned char* at = block;
+      std::memcpy(at, &angles[i], sizeof(double));
+      std::memcpy(at + sizeof(double), &d.A_s_aver, sizeof(double));
+      at += 2 * sizeof(double);
+      at = put_list(at, d.N);
+      at = put_list(at, d.M);
+      at = put_list(at, d.A_c);
+      at = put_list(at, d.A_sc);
+      at = put_list(at, d.centroid);
+      ar.Write(block, static_cast<UINT>(at - block));
     }
     return;
   }
@@ -72,9 +86,9 @@ void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
   ar >> n;
   if (n < 0 || n > 1000000) throw_zk(ZKException, 303, "number_of_diagrams >= 0");
   angles.assign(n, 0.0);
-  diagrams.assign(n, ZKBeamBaseMaterial::Diagram());
+  diagrams.assign(n, Diagram());
   for (int i = 0; i < n; ++i) {
-    ZKBeamBaseMaterial::Diagram& d = diagrams[i];
+    Diagram& d = diagrams[i];
     ar >> angles[i] >> d.A_s_aver;
     load_list(ar, d.N);
     load_list(ar, d.M);
@@ -87,7 +101,8 @@ void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
 int ZKBeamMNDiagramStore::find(double alpha) const {
   auto it = std::lower_bound(angles.begin(), angles.end(), alpha);
   for (auto j : {it, it == angles.begin() ? it : it - 1})
-    if (j != angles.end() && is_equal(*j, alpha, kTiny, kRel)) return static_cast<int>(j - angles.begin());
+    if (j != angles.end() && (*j == alpha || is_equal(*j, alpha, kTiny, kRel)))
+      return static_cast<int>(j - angles.begin());
   return -1;
 }
 
@@ -254,14 +269,10 @@ namespace {
 // The six searches of a diagram are a pure function of the turned outline, the bars, the
 // bar material values they read and the search settings. The same diagram comes back
 // often (the same direction of a member after a step is restored, members of one
-// section), so it is kept under the bits of all of its inputs: a diagram met again is
-// the one computed before, number for number.
+// section, the same section met by another thread), so it is kept under the bits of all
+// of its inputs: a diagram met again is the one computed before, number for number,
+// whichever thread computed it.
 using DiagramKey = std::vector<uint64_t>;
-
-struct KnownDiagram {
-  ZKBeamBaseMaterial::Diagram diagram;
-  CString failed;
-};
 
 void put_bits(DiagramKey& key, double v) {
   uint64_t bits = 0;
@@ -292,23 +303,57 @@ void diagram_key(const ZKBeamBaseMaterial::SectionSearch& search, const std::vec
   }
 }
 
-// Per thread, so that no lock is needed; a full store starts again.
-std::map<DiagramKey, KnownDiagram>& known_diagrams() {
-  thread_local std::map<DiagramKey, KnownDiagram> known;
-  if (known.size() >= 4096) known.clear();
+struct KeyHash {
+  size_t operator()(const DiagramKey& key) const {
+    uint64_t h = 14695981039346656037ull;
+    for (const uint64_t w : key) {
+      h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+      h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 32));
+  }
+};
+
+// The diagrams of the process, shared by all element groups and threads. An entry is
+// written once and never changed; a full store starts again (the next asks compute the
+// same numbers).
+class KnownDiagrams {
+ public:
+  bool find(const DiagramKey& key, Diagram& d, CString& failed) {
+    std::lock_guard<std::mutex> guard(lock);
+    const auto hit = known.find(key);
+    if (hit == known.end()) return false;
+    d = hit->second.diagram;
+    failed = hit->second.failed.c_str();
+    return true;
+  }
+  void add(const DiagramKey& key, const Diagram& d, const CString& failed) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (known.size() >= kLimit) known.clear();
+    known.emplace(key, Entry{d, std::string(failed.GetString())});
+  }
+
+ private:
+  static constexpr size_t kLimit = 1 << 15;
+  struct Entry {
+    Diagram diagram;
+    std::string failed;
+  };
+  std::mutex lock;
+  std::unordered_map<DiagramKey, Entry, KeyHash> known;
+};
+
+KnownDiagrams& known_diagrams() {
+  static KnownDiagrams known;
   return known;
 }
 
 }  // namespace
 
-void ZKBeamBaseMaterial::compute_diagram(ZKFEModel* model, ZKBeamGeometry* g, double s, double c, double f_d,
-                                         double eta, double lambda, double eps_m, double eps_mu, Diagram& d,
-                                         BarData& bars, CString& failed) const {
-  thread_local std::vector<ZKPoint2D> outline;
-  section_outline(g, s, c, outline);
-  section_bars(model, g, s, c, lambda, eps_mu, bars);
+void ZKBeamBaseMaterial::section_search(ZKBeamGeometry* g, double f_d, double eta, double lambda, double eps_m,
+                                        double eps_mu, const std::vector<ZKPoint2D>& outline, const BarData& bars,
+                                        SectionSearch& search) const {
   const double b = g->width, h = g->height;
-  SectionSearch search;
   search.tol = -(b * b * b * REL_TOL * f_d * h);
   search.iter_max = ITER_MAX;
   search.eta = eta;
@@ -319,22 +364,17 @@ void ZKBeamBaseMaterial::compute_diagram(ZKFEModel* model, ZKBeamGeometry* g, do
   search.eps_2 = eps_m;
   search.eps_cu = eps_mu;
   search.f_c = f_d;
-  thread_local DiagramKey key;
-  diagram_key(search, outline, bars, EPS_SMALL, key);
-  std::map<DiagramKey, KnownDiagram>& known = known_diagrams();
-  const auto hit = known.find(key);
-  if (hit != known.end()) {
-    d = hit->second.diagram;
-    failed = hit->second.failed;
-    return;
-  }
+}
+
+void ZKBeamBaseMaterial::search_diagram(const SectionSearch& search, const BarData& bars, Diagram& d,
+                                        CString& failed) const {
   SectionPoint points[6];
   int ok[6];
-  ok[0] = solve_for_limit_point(search, eps_m, points[0]);
-  ok[1] = solve_for_point(search, eps_mu, 0.0, points[1]);
-  ok[2] = solve_for_point(search, eps_mu, bars.eps_y, points[2]);
-  ok[3] = solve_for_point(search, eps_mu, bars.eps_max, points[3]);
-  ok[4] = solve_for_point(search, eps_mu / 3.0, bars.eps_max, points[4]);
+  ok[0] = solve_for_limit_point(search, search.eps_2, points[0]);
+  ok[1] = solve_for_point(search, search.eps_cu, 0.0, points[1]);
+  ok[2] = solve_for_point(search, search.eps_cu, bars.eps_y, points[2]);
+  ok[3] = solve_for_point(search, search.eps_cu, bars.eps_max, points[3]);
+  ok[4] = solve_for_point(search, search.eps_cu / 3.0, bars.eps_max, points[4]);
   ok[5] = solve_for_limit_point(search, bars.eps_max, points[5]);
   failed.Empty();
   for (int k = 5; k >= 0; --k)
@@ -351,7 +391,22 @@ void ZKBeamBaseMaterial::compute_diagram(ZKFEModel* model, ZKBeamGeometry* g, do
     A_s += points[k].A_s;
   }
   d.A_s_aver = d.N.empty() ? 0.0 : A_s / static_cast<double>(d.N.size());
-  known.emplace(key, KnownDiagram{d, failed});
+}
+
+void ZKBeamBaseMaterial::compute_diagram(ZKFEModel* model, ZKBeamGeometry* g, double s, double c, double f_d,
+                                         double eta, double lambda, double eps_m, double eps_mu, Diagram& d,
+                                         BarData& bars, CString& failed) const {
+  thread_local std::vector<ZKPoint2D> outline;
+  section_outline(g, s, c, outline);
+  section_bars(model, g, s, c, lambda, eps_mu, bars);
+  SectionSearch search;
+  section_search(g, f_d, eta, lambda, eps_m, eps_mu, outline, bars, search);
+  thread_local DiagramKey key;
+  diagram_key(search, outline, bars, EPS_SMALL, key);
+  KnownDiagrams& known = known_diagrams();
+  if (known.find(key, d, failed)) return;
+  search_diagram(search, bars, d, failed);
+  known.add(key, d, failed);
 }
 
 namespace {
@@ -398,9 +453,13 @@ void ZKBeamBaseMaterial::create_new_M_N_diagram_point(ZKElement* element, int t,
 ZKBeamMNDiagramStore* ZKBeamBaseMaterial::diagram_store(ZKFEModel* model, ZKElement* element) {
   ZKElementGroup* group = group_of(model, element);
   if (!group) throw_zk(ZKException, 303, "element_group != nullptr");
+  // The groups hold their stores at like positions: the last one found is tried first
+  // (the name is compared there all the same).
+  thread_local int guess = 0;
   int index = 0;
   ZKBeamMNDiagramStore* store = nullptr;
-  allocate_object_ptr(group->data_list, "BEAM_CHECK_M_N_DATA", index, store, 0);
+  allocate_object_ptr(group->data_list, "BEAM_CHECK_M_N_DATA", index, store, guess);
+  guess = index;
   return store;
 }
 
@@ -430,41 +489,50 @@ int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry
 
   ZKBeamMNDiagramStore* store = diagram_store(model, element);
   int created = 0;
-  // Indices (in the store) and weights of the diagrams used.
-  double used_angle[2] = {alpha, alpha};
+  // Positions (in the store) and weights of the diagrams used.
+  int used[2] = {-1, -1};
   double weight[2] = {1.0, 0.0};
   int count = 1;
+  // The position of the angle's diagram, made when absent; an insertion at or before a
+  // position kept in used moves that one on.
   auto make = [&](double angle) {
     bool fresh = false;
     const int i = store->insert(angle, fresh);
     if (fresh) {
+      for (int& u : used)
+        if (u >= i) ++u;
       double f_yd_mean = 0.0, f_yvd_mean = 0.0;
       create_new_M_N_diagram_point(element, i, store, g, f_d, f_yd_mean, f_yvd_mean, eta, lambda, eps_m, eps_mu);
       ++created;
     }
+    return i;
   };
   // A direction on a grid angle uses that diagram alone, whether stored already or not,
   // so that the result does not depend on which element met the direction first.
   const GridAngles grid = diagram_grid_angles(alpha, ALPHA_STEP);
   const int stored = store->find(alpha);
   if (stored >= 0) {
-    used_angle[0] = store->angles[stored];
+    used[0] = stored;
   } else if (is_equal(alpha, grid.alpha_lo, kTiny, kRel)) {
-    make(grid.alpha_lo);
-    used_angle[0] = grid.alpha_lo;
+    used[0] = make(grid.alpha_lo);
   } else if (is_equal(alpha, grid.alpha_hi, kTiny, kRel)) {
-    make(grid.hi_key);
-    used_angle[0] = grid.hi_key;
+    used[0] = make(grid.hi_key);
   } else {
-    if (grid.alpha_hi > M_PI) {
-      make(grid.hi_key);
-      make(grid.alpha_lo);
+    // Mostly both grid diagrams are stored already, side by side where the direction
+    // would go: found there they need no search of their own.
+    const auto next = std::lower_bound(store->angles.begin(), store->angles.end(), alpha);
+    const int at = static_cast<int>(next - store->angles.begin());
+    if (grid.alpha_hi <= M_PI && at >= 1 && at < store->size() && store->angles[at - 1] == grid.alpha_lo &&
+        store->angles[at] == grid.alpha_hi) {
+      used[0] = at - 1;
+      used[1] = at;
+    } else if (grid.alpha_hi > M_PI) {
+      used[1] = make(grid.hi_key);
+      used[0] = make(grid.alpha_lo);
     } else {
-      make(grid.alpha_lo);
-      make(grid.alpha_hi);
+      used[0] = make(grid.alpha_lo);
+      used[1] = make(grid.alpha_hi);
     }
-    used_angle[0] = grid.alpha_lo;
-    used_angle[1] = grid.hi_key;
     weight[0] = grid.w_lo;
     weight[1] = grid.w_hi;
     count = 2;
@@ -477,22 +545,20 @@ int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry
   } read[2];
   bool ok[2] = {false, false};
   for (int k = 0; k < count; ++k) {
-    const Diagram& d = store->diagrams[store->find(used_angle[k])];
+    const Diagram& d = store->diagrams[used[k]];
     const int n = static_cast<int>(d.N.size());
     Read& r = read[k];
     r.N = N0;
     r.M = 0.0;
     if (!interpolate_MN_function(d.N.data(), d.M.data(), n, r.N, r.M, V, r.N_u)) continue;
     ok[k] = true;
-    r.A_c = interpolate_a_c_function(d.N.data(), d.A_c.data(), n, r.N);
-    r.A_sc = interpolate_a_c_function(d.N.data(), d.A_sc.data(), n, r.N);
+    const DiagramSegment at(d.N.data(), n, r.N);
+    r.A_c = at.value(d.A_c.data());
+    r.A_sc = at.value(d.A_sc.data());
     r.A_s_aver = d.A_s_aver;
-    // Reused per thread: every section check of every iteration reads a diagram.
-    thread_local std::vector<double> x, y;
-    x.resize(n), y.resize(n);
+    double x[PointList<double>::kMaxPoints], y[PointList<double>::kMaxPoints];
     for (int i = 0; i < n; ++i) x[i] = d.centroid[i].x, y[i] = d.centroid[i].y;
-    r.centroid = {interpolate_a_c_function(d.N.data(), x.data(), n, r.N),
-                  interpolate_a_c_function(d.N.data(), y.data(), n, r.N)};
+    r.centroid = {at.value(x), at.value(y)};
   }
   if (count == 2 && ok[0] != ok[1]) {
     // One diagram has no point: the other one alone.
@@ -501,7 +567,8 @@ int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry
     ok[0] = true;
     weight[0] = 1.0;
   }
-  BarData bars;
+  // Reused per thread: only the bars' mean strengths are read here.
+  thread_local BarData bars;
   section_bars(model, g, 0.0, 1.0, lambda, eps_mu, bars);
   result.f_yd_mean = bars.f_yd_mean;
   result.f_yvd_mean = bars.f_yvd_mean;

@@ -254,17 +254,16 @@ class SectionChecker {
                                                        r.N_u))
         return false;
       r.N1 = N1;
-      r.A_c = material.interpolate_a_c_function(d.N.data(), d.A_c.data(), n, N1);
-      r.A_sc = material.interpolate_a_c_function(d.N.data(), d.A_sc.data(), n, N1);
+      const ZKBeamBaseMaterial::DiagramSegment at(d.N.data(), n, N1);
+      r.A_c = at.value(d.A_c.data());
+      r.A_sc = at.value(d.A_sc.data());
       r.f_yd_m = bars.f_yd_mean;
       r.Mu_y = M_u * cos_a;
       r.Mu_z = M_u * sin_a;
       if (!design.masonry) {
-        thread_local std::vector<double> x, y;
-        x.resize(n), y.resize(n);
+        double x[ZKBeamBaseMaterial::PointList<double>::kMaxPoints], y[ZKBeamBaseMaterial::PointList<double>::kMaxPoints];
         for (int i = 0; i < n; ++i) x[i] = d.centroid[i].x, y[i] = d.centroid[i].y;
-        p = {material.interpolate_a_c_function(d.N.data(), x.data(), n, N1),
-             material.interpolate_a_c_function(d.N.data(), y.data(), n, N1)};
+        p = {at.value(x), at.value(y)};
         ZKBeamBaseMaterial::section_outline(geometry, sin_a, cos_a, outline);
       }
       if (std::fabs(N) > 1e-10 && std::fabs(N1 / N) < 1.0) {

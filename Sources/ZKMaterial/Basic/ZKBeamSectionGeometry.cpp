@@ -36,11 +36,62 @@ struct AreaSum {
   }
 };
 
+// The kernels of the public functions below, visible to the compiler here so that the
+// strain-state searches (hundreds of evaluations per diagram) do not call through the
+// library's exported symbols.
+inline ZKPoint2D turned(const ZKPoint2D& p, double s, double c) { return {c * p.x + s * p.y, c * p.y - s * p.x}; }
+
+inline double length_of(const ZKPoint2D& p1, const ZKPoint2D& p2) {
+  return std::sqrt((p2.y - p1.y) * (p2.y - p1.y) + (p2.x - p1.x) * (p2.x - p1.x));
+}
+
+inline double area_of_triangle(const ZKPoint2D& p1, const ZKPoint2D& p2, const ZKPoint2D& p3, ZKPoint2D& centroid) {
+  const double l1 = length_of(p1, p2), l2 = length_of(p2, p3), l3 = length_of(p1, p3);
+  const double s = (l1 + l2 + l3) / 2.0;
+  const double P = s * (s - l1) * (s - l2) * (s - l3);
+  centroid = mean_of(p1, p2, p3);
+  return std::fabs(P) > 1e-10 ? std::sqrt(std::fabs(P)) : 0.0;
+}
+
+inline double area_of_quad(const ZKPoint2D& p1, const ZKPoint2D& p2, const ZKPoint2D& p3, const ZKPoint2D& p4,
+                           ZKPoint2D& centroid) {
+  AreaSum sum;
+  ZKPoint2D c;
+  sum.add(area_of_triangle(p1, p2, p3, c), c);
+  sum.add(area_of_triangle(p1, p3, p4, c), c);
+  return sum.result(centroid, 1e-10);
+}
+
+inline double area_of_pentagon(const ZKPoint2D& p1, const ZKPoint2D& p2, const ZKPoint2D& p3, const ZKPoint2D& p4,
+                               const ZKPoint2D& p5, ZKPoint2D& centroid) {
+  AreaSum sum;
+  ZKPoint2D c;
+  sum.add(area_of_triangle(p1, p2, p3, c), c);
+  sum.add(area_of_triangle(p1, p3, p5, c), c);
+  sum.add(area_of_triangle(p5, p3, p4, c), c);
+  return sum.result(centroid, 1e-10);
+}
+
+inline double area_of_polygon(const ZKPoint2D* p, int n, ZKPoint2D& centroid) {
+  switch (n) {
+    case 3: return area_of_triangle(p[0], p[1], p[2], centroid);
+    case 4: return area_of_quad(p[0], p[1], p[2], p[3], centroid);
+    case 5: return area_of_pentagon(p[0], p[1], p[2], p[3], p[4], centroid);
+    default: break;
+  }
+  if (n <= 2) {
+    centroid = {0.0, 0.0};
+    return 0.0;
+  }
+  AreaSum sum;
+  ZKPoint2D c;
+  for (int i = 1; i + 1 < n; ++i) sum.add(area_of_triangle(p[0], p[i], p[i + 1], c), c);
+  return sum.result(centroid, 0.0);
+}
+
 }  // namespace
 
-ZKPoint2D ZKBeamBaseMaterial::rotate_coords(const ZKPoint2D& p, double s, double c) {
-  return {c * p.x + s * p.y, c * p.y - s * p.x};
-}
+ZKPoint2D ZKBeamBaseMaterial::rotate_coords(const ZKPoint2D& p, double s, double c) { return turned(p, s, c); }
 
 void ZKBeamBaseMaterial::rotate_coords(double s, double c, double x, double y, double& xr, double& yr) {
   xr = c * x + s * y;
@@ -51,9 +102,7 @@ ZKPoint2D ZKBeamBaseMaterial::translate_coords(const ZKPoint2D& p, double dx, do
   return {p.x - dx, p.y - dy};
 }
 
-double ZKBeamBaseMaterial::line_length(const ZKPoint2D& p1, const ZKPoint2D& p2) {
-  return std::sqrt((p2.y - p1.y) * (p2.y - p1.y) + (p2.x - p1.x) * (p2.x - p1.x));
-}
+double ZKBeamBaseMaterial::line_length(const ZKPoint2D& p1, const ZKPoint2D& p2) { return length_of(p1, p2); }
 
 void ZKBeamBaseMaterial::line_params(const ZKPoint2D& p1, const ZKPoint2D& p2, ZKPoint2D& m, ZKPoint2D& d) {
   m = {(p1.x + p2.x) / 2.0, (p1.y + p2.y) / 2.0};
@@ -87,55 +136,26 @@ int ZKBeamBaseMaterial::line_intersect(const ZKPoint2D& p1, const ZKPoint2D& p2,
 
 double ZKBeamBaseMaterial::triangle_area(const ZKPoint2D& p1, const ZKPoint2D& p2, const ZKPoint2D& p3,
                                          ZKPoint2D& centroid) {
-  const double l1 = line_length(p1, p2), l2 = line_length(p2, p3), l3 = line_length(p1, p3);
-  const double s = (l1 + l2 + l3) / 2.0;
-  const double P = s * (s - l1) * (s - l2) * (s - l3);
-  centroid = mean_of(p1, p2, p3);
-  return std::fabs(P) > 1e-10 ? std::sqrt(std::fabs(P)) : 0.0;
+  return area_of_triangle(p1, p2, p3, centroid);
 }
 
 double ZKBeamBaseMaterial::quad_area(const ZKPoint2D& p1, const ZKPoint2D& p2, const ZKPoint2D& p3,
                                      const ZKPoint2D& p4, ZKPoint2D& centroid) {
-  AreaSum sum;
-  ZKPoint2D c;
-  sum.add(triangle_area(p1, p2, p3, c), c);
-  sum.add(triangle_area(p1, p3, p4, c), c);
-  return sum.result(centroid, 1e-10);
+  return area_of_quad(p1, p2, p3, p4, centroid);
 }
 
 double ZKBeamBaseMaterial::pentagon_area(const ZKPoint2D& p1, const ZKPoint2D& p2, const ZKPoint2D& p3,
                                          const ZKPoint2D& p4, const ZKPoint2D& p5, ZKPoint2D& centroid) {
-  AreaSum sum;
-  ZKPoint2D c;
-  sum.add(triangle_area(p1, p2, p3, c), c);
-  sum.add(triangle_area(p1, p3, p5, c), c);
-  sum.add(triangle_area(p5, p3, p4, c), c);
-  return sum.result(centroid, 1e-10);
+  return area_of_pentagon(p1, p2, p3, p4, p5, centroid);
 }
 
 double ZKBeamBaseMaterial::calc_area(const ZKPoint2D* p, int n, ZKPoint2D& centroid) {
-  switch (n) {
-    case 3: return triangle_area(p[0], p[1], p[2], centroid);
-    case 4: return quad_area(p[0], p[1], p[2], p[3], centroid);
-    case 5: return pentagon_area(p[0], p[1], p[2], p[3], p[4], centroid);
-    default: break;
-  }
-  if (n <= 2) {
-    centroid = {0.0, 0.0};
-    return 0.0;
-  }
-  AreaSum sum;
-  ZKPoint2D c;
-  for (int i = 1; i + 1 < n; ++i) sum.add(triangle_area(p[0], p[i], p[i + 1], c), c);
-  return sum.result(centroid, 0.0);
+  return area_of_polygon(p, n, centroid);
 }
 
 bool ZKBeamBaseMaterial::is_between(double v, double lo, double hi) {
-  return is_equal(v, lo, kTiny, kRel) || is_equal(v, hi, kTiny, kRel) || (lo < v && v < hi);
-}
-
-double ZKBeamBaseMaterial::signed_by(double x, double y) {
-  return (std::fabs(y) > kTiny && y < 0.0) ? -std::fabs(x) : std::fabs(x);
+  // The strict test first: most values lie inside and need no tolerant comparison.
+  return (lo < v && v < hi) || is_equal(v, lo, kTiny, kRel) || is_equal(v, hi, kTiny, kRel);
 }
 
 namespace {
@@ -148,24 +168,33 @@ void integrate_state(const ZKBeamBaseMaterial& material, const ZKBeamBaseMateria
   const std::vector<ZKPoint2D>& outline = *search.outline;
   const double small = material.EPS_SMALL;
   auto strain = [&](const ZKPoint2D& p) { return u + gx * p.x + gy * p.y; };
-  thread_local std::vector<ZKPoint2D> zone;
-  zone.clear();
   out.A_c = 0.0;
   out.centroid = {0.0, 0.0};
   const int n = static_cast<int>(outline.size());
   if (build_zone && n > 0) {
+    // Each side gives its first corner and one cut at most: a rectangle's zone fits the
+    // stack, a larger outline takes the thread's list.
+    constexpr int kOnStack = 16;
+    ZKPoint2D local[kOnStack];
+    ZKPoint2D* zone = local;
+    if (2 * n > kOnStack) {
+      thread_local std::vector<ZKPoint2D> spill;
+      spill.resize(2 * n);
+      zone = spill.data();
+    }
+    int count = 0;
     for (int i = 0; i < n; ++i) {
       const ZKPoint2D& a = outline[i];
       const ZKPoint2D& b = outline[(i + 1) % n];
       const double ea = strain(a), eb = strain(b);
-      if (boundary >= ea) zone.push_back(a);
+      if (boundary >= ea) zone[count++] = a;
       if (ea != eb) {
         const double s = (boundary - ea) / (eb - ea);
-        if (-small < s && s < 1.0 + small) zone.push_back({a.x + s * (b.x - a.x), a.y + s * (b.y - a.y)});
+        if (-small < s && s < 1.0 + small) zone[count++] = {a.x + s * (b.x - a.x), a.y + s * (b.y - a.y)};
       }
     }
-    out.A_c = ZKBeamBaseMaterial::calc_area(zone.data(), static_cast<int>(zone.size()), out.centroid);
-    if (centroid_rule && zone.size() < 3 && eps_ref > 0.0) out.centroid.y = y_min;
+    out.A_c = area_of_polygon(zone, count, out.centroid);
+    if (centroid_rule && count < 3 && eps_ref > 0.0) out.centroid.y = y_min;
   }
   out.N = search.eta * out.A_c * search.f_c;
   out.R = -out.N * out.centroid.x;
@@ -283,7 +312,7 @@ void ZKBeamBaseMaterial::test_point(const SectionSearch& search, double theta, d
   const double s = std::sin(theta), c = std::cos(theta);
   double y_lo = 1e300, y_hi = -1e300;
   for (const ZKPoint2D& p : outline) {
-    const double y = rotate_coords(p, s, c).y;
+    const double y = turned(p, s, c).y;
     y_lo = std::min(y_lo, y);
     y_hi = std::max(y_hi, y);
   }
