@@ -359,6 +359,9 @@ ZKFEModel::~ZKFEModel() {
     e->Delete();
   } catch (...) {
   }
+  // Whatever this thread makes next (a material's defaults read the units) must not find
+  // the model gone as its current one.
+  if (FE_Model_Ptr.get() == this) FE_Model_Ptr.set(nullptr);
 }
 
 int ZKFEModel::get_dimension() {

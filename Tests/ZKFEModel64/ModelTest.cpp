@@ -96,6 +96,19 @@ TEST_F(FEModelTest, AForkedWorkerRunsTheLibrarysThreadsOnlyWhenGivenThreads) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A model that goes is no longer the thread's current one (a material made next reads the
+// current model's units); another model stays current.
+TEST_F(FEModelTest, AModelGoneIsNoLongerCurrent) {
+  auto kept = model_with_switches({});
+  auto gone = model_with_switches({});
+  FE_Model_Ptr.set(kept.get());
+  gone.reset();
+  EXPECT_EQ(FE_Model_Ptr.get(), kept.get());
+  FE_Model_Ptr.set(kept.get());
+  kept.reset();
+  EXPECT_EQ(FE_Model_Ptr.get(), nullptr);
+}
+
 TEST_F(FEModelTest, ConstructorDefaults) {
   auto model = model_with_switches({});
   EXPECT_EQ(model->task_name, "Zelto");

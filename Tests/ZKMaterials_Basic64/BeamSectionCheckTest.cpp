@@ -404,6 +404,7 @@ TEST_F(BeamSectionCheckTest, ResultsIndependentOfTheThreadCount) {
     omp_set_num_threads(threads);
 #pragma omp parallel for schedule(dynamic, 1)
     for (int i = 0; i < n; ++i) {
+      ZKFEModel* const before = FE_Model_Ptr.get();  // the thread's, after this model is gone
       FE_Model_Ptr.set(model.get());
       RCVO f = turned_end_forces((7.5 * i) * kDeg, 560.0 + 3.0 * i);
       RCVO u1, u2;
@@ -413,6 +414,7 @@ TEST_F(BeamSectionCheckTest, ResultsIndependentOfTheThreadCount) {
       const unsigned int status = m.check_beam_M_N_T(element, 3.0, g, &f, u1, u2, &params, &ult, mid);
       results[i].assign(&f(1), &f(1) + 12);
       results[i].push_back(status);
+      FE_Model_Ptr.set(before);
     }
     return results;
   };
@@ -879,6 +881,7 @@ TEST_F(BeamDiagramCacheTest, GroupsShareDiagramsWithTheSameBitsOnAnyThreadCount)
     omp_set_num_threads(threads);
 #pragma omp parallel for schedule(dynamic, 1)
     for (int i = 0; i < n; ++i) {
+      ZKFEModel* const before = FE_Model_Ptr.get();
       FE_Model_Ptr.set(model.get());
       ZKElement* e = &model->element_groups(1 + i % groups).elements(1);
       RCVO f = turned_end_forces((11.0 * i) * kDeg, 560.0 + 2.0 * i);
@@ -890,6 +893,7 @@ TEST_F(BeamDiagramCacheTest, GroupsShareDiagramsWithTheSameBitsOnAnyThreadCount)
       out.forces[i].assign(&f(1), &f(1) + 12);
       out.forces[i].push_back(status);
       out.counters[i] = {params.ntst_node_1, params.ntst_node_2, params.ntst_mid, params.tntst_mid};
+      FE_Model_Ptr.set(before);
     }
     for (int i = 1; i <= groups; ++i) {
       ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), &model->element_groups(i).elements(1));
