@@ -94,6 +94,18 @@ class BeamSectionCheckTest : public GeometryKindsTest {
   unsigned int check(RCVO& f) {
     return m.check_beam_M_N_T(element, 3.0, g, &f, d1, d2, &nl, &ultimate, midpoint);
   }
+  // A check beside others: its own scratch, and the calling thread's current model given
+  // back afterwards (the model goes before the thread does).
+  unsigned int check_beside_others(ZKElement* e, RCVO& f, ZKBeam_3DElemNLParams& params) {
+    ZKFEModel* const before = FE_Model_Ptr.get();
+    FE_Model_Ptr.set(model.get());
+    RCVO u1, u2;
+    RCV mid;
+    ZKBeam_3DElementData ult;
+    const unsigned int status = m.check_beam_M_N_T(e, 3.0, g, &f, u1, u2, &params, &ult, mid);
+    FE_Model_Ptr.set(before);
+    return status;
+  }
   ZKBeamMasonryMaterial m;
   ZKBeamGeometry* g = nullptr;
   ZKElement* element = nullptr;
@@ -404,17 +416,11 @@ TEST_F(BeamSectionCheckTest, ResultsIndependentOfTheThreadCount) {
     omp_set_num_threads(threads);
 #pragma omp parallel for schedule(dynamic, 1)
     for (int i = 0; i < n; ++i) {
-      ZKFEModel* const before = FE_Model_Ptr.get();  // the thread's, after this model is gone
-      FE_Model_Ptr.set(model.get());
       RCVO f = turned_end_forces((7.5 * i) * kDeg, 560.0 + 3.0 * i);
-      RCVO u1, u2;
-      RCV mid;
       ZKBeam_3DElemNLParams params;
-      ZKBeam_3DElementData ult;
-      const unsigned int status = m.check_beam_M_N_T(element, 3.0, g, &f, u1, u2, &params, &ult, mid);
+      const unsigned int status = check_beside_others(element, f, params);
       results[i].assign(&f(1), &f(1) + 12);
       results[i].push_back(status);
-      FE_Model_Ptr.set(before);
     }
     return results;
   };
@@ -881,19 +887,13 @@ TEST_F(BeamDiagramCacheTest, GroupsShareDiagramsWithTheSameBitsOnAnyThreadCount)
     omp_set_num_threads(threads);
 #pragma omp parallel for schedule(dynamic, 1)
     for (int i = 0; i < n; ++i) {
-      ZKFEModel* const before = FE_Model_Ptr.get();
-      FE_Model_Ptr.set(model.get());
       ZKElement* e = &model->element_groups(1 + i % groups).elements(1);
       RCVO f = turned_end_forces((11.0 * i) * kDeg, 560.0 + 2.0 * i);
-      RCVO u1, u2;
-      RCV mid;
       ZKBeam_3DElemNLParams params;
-      ZKBeam_3DElementData ult;
-      const unsigned int status = m.check_beam_M_N_T(e, 3.0, g, &f, u1, u2, &params, &ult, mid);
+      const unsigned int status = check_beside_others(e, f, params);
       out.forces[i].assign(&f(1), &f(1) + 12);
       out.forces[i].push_back(status);
       out.counters[i] = {params.ntst_node_1, params.ntst_node_2, params.ntst_mid, params.tntst_mid};
-      FE_Model_Ptr.set(before);
     }
     for (int i = 1; i <= groups; ++i) {
       ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), &model->element_groups(i).elements(1));
