@@ -1,6 +1,7 @@
 // Storage, access, filling, comparison and blocks of the dense matrix.
 
 #include "ZKRealMatrix/ZKRealMatrix.h"
+#include "ZKRealMatrix/ZKRealMatrixFunctions.h"
 
 #include "RMErrors.h"
 #include "ZKUtils/utility.h"
@@ -255,19 +256,7 @@ RM& RM::insert(const RM& src, int src_row, int src_column, int row, int column, 
 
 double RM::two_norm() const
 {
-    const long n = element_count();
-    const double* x = get_data();
-    double s[4] = {0.0, 0.0, 0.0, 0.0};
-    long k = 0;
-    for (; k + 4 <= n; k += 4) {
-        s[0] += x[k] * x[k];
-        s[1] += x[k + 1] * x[k + 1];
-        s[2] += x[k + 2] * x[k + 2];
-        s[3] += x[k + 3] * x[k + 3];
-    }
-    for (; k < n; ++k)
-        s[0] += x[k] * x[k];
-    return std::sqrt((s[0] + s[1]) + (s[2] + s[3]));
+    return lane_two_norm(get_data(), element_count());
 }
 
 const double& RM::min_val() const

@@ -3,8 +3,25 @@
 // solution and symmetric eigenproblems. Results are supplied by the caller with the right
 // dimensions; nothing here checks dimensions or block positions.
 
+#include <cmath>
+
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKRealMatrix/ZKRealVector.h"
+
+// The 2-norm of x[0..n) summed in four lanes, the order RM::two_norm keeps: numbers held
+// in a plain array get the same bits as in a matrix.
+inline double lane_two_norm(const double* x, long n) {
+  double s[4] = {0.0, 0.0, 0.0, 0.0};
+  long k = 0;
+  for (; k + 4 <= n; k += 4) {
+    s[0] += x[k] * x[k];
+    s[1] += x[k + 1] * x[k + 1];
+    s[2] += x[k + 2] * x[k + 2];
+    s[3] += x[k + 3] * x[k + 3];
+  }
+  for (; k < n; ++k) s[0] += x[k] * x[k];
+  return std::sqrt((s[0] + s[1]) + (s[2] + s[3]));
+}
 
 // c = a + b, c = a - b over the element count of c; any two may be the same matrix.
 void addition(const RM& a, const RM& b, RM& c);

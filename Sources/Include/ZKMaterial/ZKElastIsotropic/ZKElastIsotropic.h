@@ -239,21 +239,6 @@ inline ReducedRow reduced_row(int n, int t) {
   }
 }
 
-// The 2-norm of x[0..n) summed as RM::two_norm sums it (four lanes), so the same bits.
-template <int n>
-inline double lane_norm(const double (&x)[n]) {
-  double s[4] = {0.0, 0.0, 0.0, 0.0};
-  int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    s[0] += x[k] * x[k];
-    s[1] += x[k + 1] * x[k + 1];
-    s[2] += x[k + 2] * x[k + 2];
-    s[3] += x[k + 3] * x[k + 3];
-  }
-  for (; k < n; ++k) s[0] += x[k] * x[k];
-  return std::sqrt((s[0] + s[1]) + (s[2] + s[3]));
-}
-
 // The inverse of the block a (m of 1 or 2) in the closed form invert() takes for these
 // orders. False where invert() would refuse the block or come near its limits (an entry
 // above 1e-150 keeps its norm guard clear): the driver then decides.
@@ -584,8 +569,8 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
     if (m > 0) {
       double miss[N] = {};
       for (int a = 0; a < m; ++a) miss[map[a]] = (sigma0[map[a]] + 0.0) - now[map[a]];
-      rn = lane_norm(miss);
-      const double size = lane_norm(now);
+      rn = lane_two_norm(miss, N);
+      const double size = lane_two_norm(now, N);
       const double e = size > zk_driver_detail::kRelativeBound * rn && size > 1e-10 ? rn / size : rn;
       if (!(e <= zk_driver_detail::kTolerance)) return false;
       rn = rn + 0.0;
