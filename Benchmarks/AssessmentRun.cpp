@@ -22,6 +22,7 @@
 // runs the program with OMP_WAIT_POLICY=passive: on a machine loaded by other work, idle
 // threads spinning at the element loop's barriers take the processors from the busy ones.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,13 +266,20 @@ std::string compare_curves(const Run& a, const Run& b) {
   return "identical";
 }
 
+// The processors this process may run on (e.g. under taskset), as Morvane counts them.
+int usable_processors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const fs::path bin = own_directory();
   fs::path program = bin / "Morvane";
   fs::path project = fs::path(ZK_SOURCE_DIR) / "Examples" / "TwoStoreyHouse.mrv";
-  int all = static_cast<int>(std::thread::hardware_concurrency());
+  int all = usable_processors();
   int workers = 0;  // one per processor
   bool keep = false;
   bool passive = false;
@@ -298,7 +306,7 @@ int main(int argc, char** argv) {
     }
   }
   if (all < 1) all = 1;
-  if (workers < 1) workers = static_cast<int>(std::thread::hardware_concurrency());
+  if (workers < 1) workers = usable_processors();
   if (workers < 2) workers = 2;
   if (!fs::exists(program) || !fs::exists(project)) {
     std::fprintf(stderr, "missing %s or %s\n", program.c_str(), project.c_str());
