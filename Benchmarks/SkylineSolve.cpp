@@ -24,6 +24,7 @@
 #include <cblas.h>
 #include <omp.h>
 #include <suitesparse/cholmod.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -298,8 +299,9 @@ struct SkylineResult {
   double median1 = 0, medianT = 0, median_ratio = 0, load_before = 0, load_after = 0;  // back to back
   int usable = 1;         // the team's threads free on the machine when T threads started
   bool same_bits = true;  // factors and solution of 1 and T threads
-  unsigned long long bits_hash = 0;
-  ZKSkyLineTaskTimes tasks1, tasksT;  // by tiles: the best runs of 1 and T threads back to back  // of those bits: the same factors from one version to the next
+  unsigned long long bits_hash = 0;  // of those bits: the same factors from one version to the next
+  ZKSkyLineTaskTimes tasks1, tasksT;  // by tiles: the best runs of 1 and T threads back to back
+  double alone_side_by_side = 0;      // processor time per task of T one-thread factorisations at once
 };
 
 // FNV-1a of the bytes of v.
@@ -351,6 +353,48 @@ double median(std::vector<double> v) {
 }
 
 constexpr int kAlternations = 7;
+
+// T processes, each factorising its own copy of A on one thread, all at once: the
+// processor time per task (the best of three runs in each, averaged) where no data
+// moves between processors. Against the time per task of one factorisation on T
+// threads, it sets what the machine's traffic between processors costs apart from
+// what the processors themselves give. 0 where a process could not be started.
+double side_by_side_task_time(const ZKSkyLineMatrix& A, int tile, int processes) {
+  std::vector<pid_t> children;
+  std::vector<int> pipes;
+  for (int k = 0; k < processes; ++k) {
+    int fd[2];
+    if (pipe(fd) != 0) break;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fd[0]);
+      double best = 1e30;
+      for (int run = 0; run < 3; ++run) {
+        ZKSkyLineMatrix F(A);
+        ZKSkyLineTaskTimes times;
+        F.factorise_by_tiles(tile, 1, &times);
+        if (times.tasks > 0) best = std::min(best, times.working / times.tasks);
+      }
+      const ssize_t written = write(fd[1], &best, sizeof best);
+      _exit(written == static_cast<ssize_t>(sizeof best) ? 0 : 1);
+    }
+    close(fd[1]);
+    if (pid < 0) {
+      close(fd[0]);
+      break;
+    }
+    children.push_back(pid), pipes.push_back(fd[0]);
+  }
+  double sum = 0;
+  int answered = 0;
+  for (size_t k = 0; k < children.size(); ++k) {
+    double t = 0;
+    if (read(pipes[k], &t, sizeof t) == static_cast<ssize_t>(sizeof t) && t < 1e30) sum += t, ++answered;
+    close(pipes[k]);
+    waitpid(children[k], nullptr, 0);
+  }
+  return answered == processes ? sum / answered : 0.0;
+}
 
 // The fastest of three runs: the machine is shared.
 constexpr int kRepeats = 3;
@@ -446,6 +490,7 @@ SkylineResult skyline(const Model& m, int threads) {
       }
       r.load_after = load_average();
       r.median1 = median(one), r.medianT = median(many), r.median_ratio = median(ratios);
+      if (r.tile > 0 && threads > 1) r.alone_side_by_side = side_by_side_task_time(A, r.tile, threads);
     }
     if (threads == 1) r.factorT = r.factor1, r.solveT = r.solve;
     // relative residual |b - A x| / |b|
@@ -551,11 +596,14 @@ double dgemm_rate() {
 // the processor time T threads spin on the tasks they wait for.
 std::string task_times(const SkylineResult& s) {
   if (s.tasks1.tasks == 0 || s.tasksT.tasks == 0) return "";
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "; processor time per task %.1f us on 1 thread, %.1f us on T (%.2fx), T threads spinning %.0f%%",
-                1e6 * s.tasks1.working / s.tasks1.tasks, 1e6 * s.tasksT.working / s.tasksT.tasks,
-                s.tasksT.working / s.tasks1.working,
-                100.0 * s.tasksT.waiting / (s.tasksT.working + s.tasksT.waiting));
+  char buf[320];
+  int n = std::snprintf(buf, sizeof buf, "; processor time per task %.1f us on 1 thread, %.1f us on T (%.2fx), T threads spinning %.0f%%",
+                        1e6 * s.tasks1.working / s.tasks1.tasks, 1e6 * s.tasksT.working / s.tasksT.tasks,
+                        s.tasksT.working / s.tasks1.working,
+                        100.0 * s.tasksT.waiting / (s.tasksT.working + s.tasksT.waiting));
+  if (s.alone_side_by_side > 0 && n > 0 && n < static_cast<int>(sizeof buf))
+    std::snprintf(buf + n, sizeof buf - n, "; T one-thread factorisations side by side: %.1f us per task",
+                  1e6 * s.alone_side_by_side);
   return buf;
 }
 
