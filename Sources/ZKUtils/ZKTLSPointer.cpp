@@ -17,7 +17,9 @@ struct ThreadSlot {
   uint32_t generation;
   void* value;
 };
-thread_local ThreadSlot thread_slots[SLOT_COUNT];
+// The library is loaded with the program (never opened later), so its slots can sit in the
+// static block: a read is one load from the thread pointer, not a call to the loader.
+thread_local ThreadSlot thread_slots[SLOT_COUNT] __attribute__((tls_model("initial-exec")));
 
 uint32_t live_generation(uint32_t slot) {
   if (slot >= SLOT_COUNT) throw_zk(ZKAllocExc, 401);
