@@ -168,30 +168,9 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
   ZKElementGroup::set_ZKElementGroup();
   ZKElementGroup::get_number_of_element_dofs_heap(heap);
 
-  auto matrix = [&](Slot s, int rows, int columns) {
-    scratch<RMO>(heap, scratch_slots[s], ZK_BEAM_3D_SCRATCH_NAMES[s], rows, columns);
-  };
-  auto vector = [&](Slot s, int rows) { scratch<RCVO>(heap, scratch_slots[s], ZK_BEAM_3D_SCRATCH_NAMES[s], rows, 1); };
-  matrix(COORDS_TRANSF, 3, 3);
-  matrix(DOFS_TRANSF, 6, 6);
-  matrix(ELEMENT_COORDS, 3, 2);
-  vector(NODAL_VECTOR, 6);
-  vector(ELEM_DISPLS, 12);
-  vector(TOTAL_ELEM_DISPLS, 12);
-  if ((request & (INTERNAL_FORCES | STIFFNESS | LOCAL_MATRICES | END_OF_STEP)) != 0) matrix(LOCAL_ELEM_STIFF, 12, 12);
-  if ((request & (MASS | LOCAL_MATRICES)) != 0) matrix(LOCAL_ELEM_MASS, 12, 12);
-  if ((request & (INTERNAL_FORCES | END_OF_STEP | ELEMENT_LOADS)) != 0) vector(LOCAL_ELEM_FORCES, 12);
-  if ((request & (STIFFNESS | MASS | LOCAL_MATRICES)) != 0)
-    for (Slot s : {SUB_MATRIX_LL, SUB_MATRIX_GL, SUB_MATRIX_LG, SUB_MATRIX_GG}) matrix(s, 6, 6);
-  if ((request & (INTERNAL_FORCES | END_OF_STEP | ELEMENT_LOADS)) != 0) {
-    vector(SUB_VECTOR_L, 6);
-    vector(SUB_VECTOR_G, 6);
-  }
-  if ((request & ELEMENT_LOADS) != 0) {
-    vector(LOCAL_ELEM_LOAD, 12);
-    vector(ELEMENT_LOAD, 12);
-  }
-
+  // The scratch objects are made and sized where they are used (the element computation
+  // and the element loads look each one up anyway), not here a second time for every
+  // group and request.
   ZKFEModel* model = current_model();
   std::lock_guard<std::mutex> lock(output_guard());
   ZKOutputRegister& output = model->output_register;

@@ -98,12 +98,18 @@ class SectionChecker {
  public:
   SectionChecker(const ZKBeamBaseMaterial& m, const Design& d, ZKElement* e, double L, ZKBeamGeometry* g)
       : material(m), design(d), element(e), length(L), geometry(g), model(FE_Model_Ptr.get()) {
-    pushover = pushover_active(model);
+    // Only the masonry shear of building code 3 reads it.
+    pushover = design.masonry && design.code == 3 && pushover_active(model);
   }
 
   unsigned int run(RCVO* forces, ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate, RCV& midpoint) {
     RCV& f = *forces;
     unsigned int status = 0;
+    // The group's store and the bars' mean strengths are the same for the three sections.
+    if (design.cached) {
+      Locked guard(element);
+      material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
+    }
     if (midpoint.rows() != 6) midpoint.resize(6);
     for (int section = 0; section < 3; ++section) {
       Section s;
@@ -230,9 +236,9 @@ class SectionChecker {
       ZKBeamBaseMaterial::DiagramResult d;
       {
         Locked guard(element);
-        r.new_diagrams = material.calculate_M_N_diagram(element, geometry, design.eta, design.lambda, design.eps_2,
-                                                        design.eps_u, design.f, nullptr, N1, Mu_y, Mu_z, Me_y, Me_z,
-                                                        d);
+        r.new_diagrams = material.read_M_N_diagram(context, element, geometry, design.eta, design.lambda,
+                                                   design.eps_2, design.eps_u, design.f, N1, Mu_y, Mu_z, Me_y, Me_z,
+                                                   d);
       }
       new_diagrams = design.masonry ? r.new_diagrams : (r.new_diagrams > 0 ? 1 : 0);
       if (!d.valid) return false;
@@ -351,6 +357,7 @@ class SectionChecker {
   ZKBeamGeometry* geometry;
   ZKFEModel* model;
   bool pushover = false;
+  ZKBeamBaseMaterial::DiagramContext context;
 };
 
 // A section check needs a compressive strength and a section.
