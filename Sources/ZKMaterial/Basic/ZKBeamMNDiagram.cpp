@@ -469,6 +469,56 @@ ZKBeamMNDiagramStore* ZKBeamBaseMaterial::diagram_store(ZKFEModel* model, ZKElem
   return store;
 }
 
+namespace {
+
+// The diagrams the direction alpha reads from the store: a stored angle, or a grid angle,
+// alone (whether stored already or not, so that the result does not depend on which
+// element met the direction first), else the two grid diagrams around it with their
+// weights. make(angle) gives the position of a grid angle's diagram.
+template <class Make>
+void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, double step, Make&& make,
+                     ZKBeamBaseMaterial::DiagramChoice& c) {
+  const ZKBeamBaseMaterial::GridAngles grid = ZKBeamBaseMaterial::diagram_grid_angles(alpha, step);
+  int at = 0;  // the first stored angle not below alpha
+  const int stored = store.find(alpha, at);
+  if (stored >= 0) {
+    c.used[0] = stored;
+  } else if (is_equal(alpha, grid.alpha_lo, kTiny, kRel)) {
+    c.used[0] = make(grid.alpha_lo);
+  } else if (is_equal(alpha, grid.alpha_hi, kTiny, kRel)) {
+    c.used[0] = make(grid.hi_key);
+  } else {
+    // Mostly both grid diagrams are stored already, side by side where the direction
+    // would go: found there they need no search of their own.
+    if (grid.alpha_hi <= M_PI && at >= 1 && at < store.size() && store.angles[at - 1] == grid.alpha_lo &&
+        store.angles[at] == grid.alpha_hi) {
+      c.used[0] = at - 1;
+      c.used[1] = at;
+    } else if (grid.alpha_hi > M_PI) {
+      c.used[1] = make(grid.hi_key);
+      c.used[0] = make(grid.alpha_lo);
+    } else {
+      c.used[0] = make(grid.alpha_lo);
+      c.used[1] = make(grid.alpha_hi);
+    }
+    c.weight[0] = grid.w_lo;
+    c.weight[1] = grid.w_hi;
+    c.count = 2;
+  }
+}
+
+}  // namespace
+
+bool ZKBeamBaseMaterial::stored_M_N_diagrams(const DiagramContext& context, double alpha,
+                                             DiagramChoice& choice) const {
+  choice = DiagramChoice();
+  const ZKBeamMNDiagramStore& store = *context.store;
+  choose_diagrams(store, alpha, ALPHA_STEP, [&](double angle) { return store.find(angle); }, choice);
+  for (int k = 0; k < choice.count; ++k)
+    if (choice.used[k] < 0) return false;
+  return true;
+}
+
 void ZKBeamBaseMaterial::diagram_context(ZKFEModel* model, ZKElement* element, ZKBeamGeometry* g, double lambda,
                                          double eps_mu, DiagramContext& context) const {
   context.store = diagram_store(model, element);
@@ -513,17 +563,14 @@ int ZKBeamBaseMaterial::read_M_N_diagram(const DiagramContext& context, ZKElemen
 
   ZKBeamMNDiagramStore* store = context.store;
   int created = 0;
-  // Positions (in the store) and weights of the diagrams used.
-  int used[2] = {-1, -1};
-  double weight[2] = {1.0, 0.0};
-  int count = 1;
   // The position of the angle's diagram, made when absent; an insertion at or before a
   // position kept in used moves that one on.
+  DiagramChoice choice;
   auto make = [&](double angle) {
     bool fresh = false;
     const int i = store->insert(angle, fresh);
     if (fresh) {
-      for (int& u : used)
+      for (int& u : choice.used)
         if (u >= i) ++u;
       double f_yd_mean = 0.0, f_yvd_mean = 0.0;
       create_new_M_N_diagram_point(element, i, store, g, f_d, f_yd_mean, f_yvd_mean, eta, lambda, eps_m, eps_mu);
@@ -531,35 +578,12 @@ int ZKBeamBaseMaterial::read_M_N_diagram(const DiagramContext& context, ZKElemen
     }
     return i;
   };
-  // A direction on a grid angle uses that diagram alone, whether stored already or not,
-  // so that the result does not depend on which element met the direction first.
-  const GridAngles grid = diagram_grid_angles(alpha, ALPHA_STEP);
-  int at = 0;  // the first stored angle not below alpha
-  const int stored = store->find(alpha, at);
-  if (stored >= 0) {
-    used[0] = stored;
-  } else if (is_equal(alpha, grid.alpha_lo, kTiny, kRel)) {
-    used[0] = make(grid.alpha_lo);
-  } else if (is_equal(alpha, grid.alpha_hi, kTiny, kRel)) {
-    used[0] = make(grid.hi_key);
-  } else {
-    // Mostly both grid diagrams are stored already, side by side where the direction
-    // would go: found there they need no search of their own.
-    if (grid.alpha_hi <= M_PI && at >= 1 && at < store->size() && store->angles[at - 1] == grid.alpha_lo &&
-        store->angles[at] == grid.alpha_hi) {
-      used[0] = at - 1;
-      used[1] = at;
-    } else if (grid.alpha_hi > M_PI) {
-      used[1] = make(grid.hi_key);
-      used[0] = make(grid.alpha_lo);
-    } else {
-      used[0] = make(grid.alpha_lo);
-      used[1] = make(grid.alpha_hi);
-    }
-    weight[0] = grid.w_lo;
-    weight[1] = grid.w_hi;
-    count = 2;
-  }
+  choose_diagrams(*store, alpha, ALPHA_STEP, make, choice);
+  result.alpha = alpha;
+  result.choice = choice;
+  const int* used = choice.used;
+  double weight[2] = {choice.weight[0], choice.weight[1]};
+  int count = choice.count;
 
   // Each diagram read at N0; a diagram without converged points is left out.
   struct Read {
