@@ -4,7 +4,8 @@
 // the cached check again after the group's store was emptied (as a step restore leaves
 // it: its diagrams come back from the searched ones of the process). Prints the time per
 // check of each, the ratio, and the time to archive and read back the group's store (it
-// goes into every step snapshot).
+// goes into every step snapshot). Last, one check repeated with the same forces, as the
+// force reduction and the iterations meet them again.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -79,10 +80,10 @@ int main() {
   constexpr int kChecks = 2000;
   std::printf("Section check of a masonry pier, %d calls over directions around the circle\n", kChecks);
   std::printf("%10s %16s\n", "variant", "time/check [us]");
-  const char* const names[3] = {"cached", "restored", "direct"};
-  double times[3] = {0.0, 0.0, 0.0};
-  for (int variant = 0; variant < 3; ++variant) {
-    material.ALPHA_STEP = variant < 2 ? 0.05235987755982988 : 0.0;
+  const char* const names[4] = {"cached", "restored", "direct", "repeated"};
+  double times[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int variant = 0; variant < 4; ++variant) {
+    material.ALPHA_STEP = variant != 2 ? 0.05235987755982988 : 0.0;
     if (variant == 1) {
       ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
       store->angles.clear();
@@ -96,7 +97,10 @@ int main() {
     ZKBeam_3DElementData ultimate;
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kChecks; ++i) {
-      const double a = 2.0 * M_PI * (i * 0.6180339887498949 - std::floor(i * 0.6180339887498949));
+      // The same forces every time in the last variant: the element's check of them is
+      // given back.
+      const double t = variant == 3 ? 1.0 : i * 0.6180339887498949;
+      const double a = 2.0 * M_PI * (t - std::floor(t)) + (variant == 3 ? 0.7 : 0.0);
       f.zero();
       f(1) = 400.0, f(7) = -380.0;
       f(5) = -20.0 * std::cos(a), f(6) = -20.0 * std::sin(a);
@@ -110,6 +114,7 @@ int main() {
     std::fflush(stdout);
   }
   std::printf("direct / cached: %.1f\n", times[2] / times[0]);
+  std::printf("cached / repeated: %.1f\n", times[0] / times[3]);
 
   // The group's store into an archive and back, as the step snapshots do it.
   ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);

@@ -978,3 +978,157 @@ TEST_F(BeamDiagramCacheTest, StoreArchiveLayoutAndRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// What one check gives: the forces, the status, the midpoint, the ultimate forces and the
+// counters of one call.
+struct Checked {
+  std::vector<double> values;
+  unsigned int status = 0;
+  bool operator==(const Checked& o) const {
+    return status == o.status && values.size() == o.values.size() &&
+           std::memcmp(values.data(), o.values.data(), values.size() * sizeof(double)) == 0;
+  }
+};
+
+// A plain masonry pier 1.0 x 0.3 whose first check is remembered by its element: a later
+// check of the same element against one of a copy of it (which no check has met yet, so
+// it is checked afresh) with the same group store.
+class BeamSectionMemoTest : public BeamSectionCheckTest {
+ protected:
+  void SetUp() override {
+    BeamSectionCheckTest::SetUp();
+    m.F_VK0 = 100.0;
+    m.F_VLT = 2000.0;
+    m.F_XD_INPLANE = 20.0;
+    m.F_XD_OUTPLANE = 10.0;
+    m.F_B = 4000.0;
+  }
+  Checked check_on(ZKElement* e, RCVO f, double length = 3.0) {
+    ZKBeam_3DElemNLParams params;
+    ZKBeam_3DElementData ult;
+    RCVO u1, u2;
+    RCV mid;
+    Checked c;
+    c.status = m.check_beam_M_N_T(e, length, g, &f, u1, u2, &params, &ult, mid);
+    c.values.assign(&f(1), &f(1) + 12);
+    for (const RCV* v : {&mid, &ult.end_1, &ult.end_2, &ult.mid_section})
+      for (int k = 1; k <= v->rows(); ++k) c.values.push_back((*v)(k));
+    for (const double x : {params.ac_a_ratio_node_1, params.ac_a_ratio_node_2, params.ac_a_ratio_mid})
+      c.values.push_back(x);
+    for (const int32_t n : {params.tntst_node_1, params.tntst_node_2, params.tntst_mid, params.ntst_node_1,
+                            params.ntst_node_2, params.ntst_mid})
+      c.values.push_back(n);
+    return c;
+  }
+  // Compressed end forces N1, N2 with end moments M1, M2 in the direction a and shears V.
+  static RCVO pier_forces(double N1, double N2, double a, double M1, double M2, double Vy, double Vz) {
+    RCVO f;
+    f.resize(12);
+    f.zero();
+    f(1) = -N1, f(7) = N2;
+    f(2) = -Vy, f(8) = Vy, f(3) = -Vz, f(9) = Vz;
+    f(5) = -M1 * std::cos(a), f(6) = -M1 * std::sin(a);
+    f(11) = M2 * std::cos(a), f(12) = M2 * std::sin(a);
+    return f;
+  }
+};
+
+// Sections, materials, axial forces and directions: a check met again gives what a
+// fresh check gives, bit for bit, and the first check's answer but for the diagrams it
+// made.
+TEST_F(BeamSectionMemoTest, RepeatedCheckIsTheFreshOne) {
+  struct Case {
+    const char* what;
+    const char* width;
+    double f_d;
+    int code;
+    double N1, N2, angle_deg, M1, M2, Vy, Vz;
+  };
+  const Case cases[] = {
+      {"in plane, elastic", "1.0", -2000.0, 0, -300.0, -310.0, 0.0, 5.0, 4.0, 2.0, 0.0},
+      {"in plane, bending limited", "1.0", -2000.0, 0, -300.0, -310.0, 0.0, 200.0, 150.0, 2.0, 0.0},
+      {"off the grid, shear limited", "1.0", -2000.0, 2, -450.0, -460.0, 10.0, 40.0, 30.0, 300.0, 20.0},
+      {"on a grid angle", "0.6", -1500.0, 0, -200.0, -180.0, 9.0, 60.0, 50.0, 40.0, 5.0},
+      {"code 3, beyond pi", "1.0", -2000.0, 3, -500.0, -520.0, 171.0, 80.0, 70.0, 120.0, 10.0},
+      {"in tension", "1.0", -2000.0, 0, 20.0, 30.0, 45.0, 10.0, 10.0, 1.0, 1.0},
+      {"no diagram point", "1.0", -2000.0, 0, -300.0, -300.0, 30.0, 40.0, 30.0, 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    model_text("", c.width);
+    m.F_D = c.f_d;
+    m.REL_TOL = std::string(c.what) == "no diagram point" ? 0.0 : 0.001;
+    model->building_code = c.code;
+    const RCVO f = pier_forces(c.N1, c.N2, c.angle_deg * kDeg, c.M1, c.M2, c.Vy, c.Vz);
+    ZKElement copy = *element;
+    const Checked first = check_on(element, f);
+    const Checked fresh = check_on(&copy, f);
+    const Checked again = check_on(element, f);
+    EXPECT_TRUE(again == fresh) << c.what;
+    // The diagrams the first check made are the one difference (its last six values).
+    Checked first_but_made = first, again_but_made = again;
+    first_but_made.values.resize(first.values.size() - 3);
+    again_but_made.values.resize(again.values.size() - 3);
+    EXPECT_TRUE(first_but_made == again_but_made) << c.what;
+  }
+}
+
+// After a check, a change of each input it reads gives the fresh answer for the changed
+// input (which differs from the first answer), never the one remembered.
+TEST_F(BeamSectionMemoTest, ChangedInputIsCheckedAfresh) {
+  struct Case {
+    const char* what;
+    std::function<void(RCVO&, double&)> change;
+  };
+  const Case cases[] = {
+      {"end moment", [](RCVO& f, double&) { f(11) *= 1.01; }},
+      {"axial force", [](RCVO& f, double&) { f(7) *= 1.02; }},
+      {"shear", [](RCVO& f, double&) { f(3) *= 1.5; }},
+      {"length", [](RCVO&, double& L) { L = 3.3; }},
+      {"f_d", [this](RCVO&, double&) { m.F_D = -200.0; }},
+      {"flexural tensile strength", [this](RCVO&, double&) { m.F_XD_INPLANE = 60.0; }},
+      {"shear strength", [this](RCVO&, double&) { m.F_VK0 = 150.0; }},
+      {"shear ratio", [this](RCVO&, double&) { m.R_RATIO = 0.8; }},
+      {"shear friction", [this](RCVO&, double&) { m.COEFF_F_VK = 0.3; }},
+      {"safety factor", [this](RCVO&, double&) { m.GAMMA_M = 1.5; }},
+      {"building code", [this](RCVO&, double&) { model->building_code = 3; }},
+      {"angle step", [this](RCVO&, double&) { m.ALPHA_STEP = 5.0 * kDeg; }},
+      {"slenderness ratio", [this](RCVO&, double&) { g->ro_n = 2.0; }},
+      {"torsion moment", [this](RCVO& f, double&) {
+         f(4) = -5.0, f(10) = 5.0;
+         g->torsion_moment *= 0.5;
+       }},
+      {"stored diagrams", [this](RCVO&, double&) {
+         ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+         for (ZKBeamBaseMaterial::Diagram& d : store->diagrams)
+           for (double& M : d.M) M *= 0.9;
+       }},
+  };
+  for (const Case& c : cases) {
+    model_text("");
+    m.F_D = -2000.0;
+    m.REL_TOL = 0.001;
+    m.ALPHA_STEP = 3.0 * kDeg;
+    model->building_code = 0;
+    RCVO f = pier_forces(-450.0, -460.0, 10.0 * kDeg, 60.0, 50.0, 300.0, 20.0);
+    double L = 3.0;
+    const Checked before = check_on(element, f, L);
+    c.change(f, L);
+    // A copy of the element makes the diagrams the changed check needs, another one
+    // checks afresh with them in the store.
+    ZKElement maker = *element, copy = *element;
+    check_on(&maker, f, L);
+    const Checked fresh = check_on(&copy, f, L);
+    const Checked after = check_on(element, f, L);
+    EXPECT_TRUE(after == fresh) << c.what;
+    Checked before_but_made = before, after_but_made = after;
+    before_but_made.values.resize(before.values.size() - 3);
+    after_but_made.values.resize(after.values.size() - 3);
+    EXPECT_FALSE(before_but_made == after_but_made) << c.what << ": the change shows";
+    // Back to the same state, the element's check is the fresh one again.
+    EXPECT_TRUE(check_on(element, f, L) == fresh) << c.what;
+  }
+}
+
+}  // namespace

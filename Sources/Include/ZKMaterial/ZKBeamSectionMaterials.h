@@ -220,16 +220,41 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
                                     double eps_m, double eps_mu) const;
   // Cached diagram of the element's group for the direction of (M_y, M_z); the outputs as
   // named; the number of diagrams this call created.
+  // The diagrams read for one direction: their positions in the store and weights.
+  struct DiagramChoice {
+    int used[2] = {-1, -1};
+    double weight[2] = {1.0, 0.0};
+    int count = 1;
+  };
   struct DiagramResult {
     double A_c = 0.0, A_sc = 0.0, A_s_aver = 0.0, f_yd_mean = 0.0, f_yvd_mean = 0.0, sin_a = 0.0, cos_a = 1.0;
     double N_u = 0.0;
     ZKPoint2D centroid{0.0, 0.0};
     bool valid = true;  // false when the diagrams used have no converged point
+    double alpha = 0.0;  // the direction
+    DiagramChoice choice;
   };
   virtual int calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry* geometry, double eta, double lambda,
                                     double eps_m, double eps_mu, double f_d, ZKBeam_3DElemNLParams* nl_params,
                                     double& N, double& M_y, double& M_z, double& e_y, double& e_z,
                                     DiagramResult& result) const;
+  // What every diagram read of one section check shares: the group's store and the bars'
+  // mean design strengths (section_bars of the unturned section).
+  struct DiagramContext {
+    ZKBeamMNDiagramStore* store = nullptr;
+    double f_yd_mean = 0.0, f_yvd_mean = 0.0;
+  };
+  // The context of the element's group, its store created on first need (under the
+  // caller's lock).
+  void diagram_context(ZKFEModel* model, ZKElement* element, ZKBeamGeometry* geometry, double lambda, double eps_mu,
+                       DiagramContext& context) const;
+  // The diagrams the direction alpha would read, as calculate_M_N_diagram chooses them;
+  // false when one of them is not stored yet (then it would be made).
+  bool stored_M_N_diagrams(const DiagramContext& context, double alpha, DiagramChoice& choice) const;
+  // calculate_M_N_diagram with a context found before.
+  int read_M_N_diagram(const DiagramContext& context, ZKElement* element, ZKBeamGeometry* geometry, double eta,
+                       double lambda, double eps_m, double eps_mu, double f_d, double& N, double& M_y, double& M_z,
+                       double& e_y, double& e_z, DiagramResult& result) const;
   // The element's group store, created on first need (under the caller's lock).
   static ZKBeamMNDiagramStore* diagram_store(ZKFEModel* model, ZKElement* element);
   static double calculate_ultimate_force(const double* n_list, const double* m_list, int count, double N, double V);
@@ -333,6 +358,8 @@ class ZKBeamMNDiagramStore : public ZKObject {
   int size() const { return static_cast<int>(angles.size()); }
   // Position (from 0) of the angle within the least tolerances; -1 when absent.
   int find(double alpha) const;
+  // The same, with next the position of the first angle not below alpha.
+  int find(double alpha, int& next) const;
   // Position of the angle, inserted with an empty diagram when absent; created tells which.
   int insert(double alpha, bool& created);
 };

@@ -47,6 +47,33 @@ ZKFEModel* current_model() {
   return model;
 }
 
+// A result item of the beam in the register, registered when missing (under the output
+// guard). The entry found last is looked at first: the same item at the same place of
+// the same register needs no search by name.
+void register_result_item(ZKOutputRegister& output, const char* name, int which) {
+  struct Found {
+    const ZKOutputRegister* output = nullptr;
+    int id = 0;
+    const ZKDataAttr* attr = nullptr;
+    int loc_type = 0;
+  };
+  static Found found[2];
+  Found& last = found[which];
+  if (last.output == &output && last.id >= 1 && last.id <= output.GetSize()) {
+    const ZKDataAttr* a = output.data_attr(last.id);
+    if (a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && a->label() == name) return;
+  }
+  int id = output.find_data_attr(name, ZK_LOCATION_ELEMENT_NODES, -1, 0);
+  if (id < 1) {
+    id = -1;
+    if (which == 0) output.register_data(new ZKData_BEAM_ELEMENT_FORCES(), id, nullptr, nullptr, 1);
+    else output.register_data(new ZKData_BEAM_ELEMENT_FORCES(ZK_ULTIMATE_BEAM_FORCES, 0), id, nullptr, nullptr, 1);
+    id = output.find_data_attr(name, ZK_LOCATION_ELEMENT_NODES, -1, 0);
+  }
+  const ZKDataAttr* a = id >= 1 ? output.data_attr(id) : nullptr;
+  last = {a != nullptr ? &output : nullptr, id, a, a != nullptr ? a->get_loc_type() : 0};
+}
+
 ZKGroupTmpHeap& thread_heap() {
   return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
 }
@@ -168,39 +195,14 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
   ZKElementGroup::set_ZKElementGroup();
   ZKElementGroup::get_number_of_element_dofs_heap(heap);
 
-  auto matrix = [&](Slot s, int rows, int columns) {
-    scratch<RMO>(heap, scratch_slots[s], ZK_BEAM_3D_SCRATCH_NAMES[s], rows, columns);
-  };
-  auto vector = [&](Slot s, int rows) { scratch<RCVO>(heap, scratch_slots[s], ZK_BEAM_3D_SCRATCH_NAMES[s], rows, 1); };
-  matrix(COORDS_TRANSF, 3, 3);
-  matrix(DOFS_TRANSF, 6, 6);
-  matrix(ELEMENT_COORDS, 3, 2);
-  vector(NODAL_VECTOR, 6);
-  vector(ELEM_DISPLS, 12);
-  vector(TOTAL_ELEM_DISPLS, 12);
-  if ((request & (INTERNAL_FORCES | STIFFNESS | LOCAL_MATRICES | END_OF_STEP)) != 0) matrix(LOCAL_ELEM_STIFF, 12, 12);
-  if ((request & (MASS | LOCAL_MATRICES)) != 0) matrix(LOCAL_ELEM_MASS, 12, 12);
-  if ((request & (INTERNAL_FORCES | END_OF_STEP | ELEMENT_LOADS)) != 0) vector(LOCAL_ELEM_FORCES, 12);
-  if ((request & (STIFFNESS | MASS | LOCAL_MATRICES)) != 0)
-    for (Slot s : {SUB_MATRIX_LL, SUB_MATRIX_GL, SUB_MATRIX_LG, SUB_MATRIX_GG}) matrix(s, 6, 6);
-  if ((request & (INTERNAL_FORCES | END_OF_STEP | ELEMENT_LOADS)) != 0) {
-    vector(SUB_VECTOR_L, 6);
-    vector(SUB_VECTOR_G, 6);
-  }
-  if ((request & ELEMENT_LOADS) != 0) {
-    vector(LOCAL_ELEM_LOAD, 12);
-    vector(ELEMENT_LOAD, 12);
-  }
-
+  // The scratch objects are made and sized where they are used (the element computation
+  // and the element loads look each one up anyway), not here a second time for every
+  // group and request.
   ZKFEModel* model = current_model();
   std::lock_guard<std::mutex> lock(output_guard());
   ZKOutputRegister& output = model->output_register;
-  int id = -1;
-  if (output.find_data_attr(ZK_BEAM_FORCES, ZK_LOCATION_ELEMENT_NODES, -1, 0) < 1)
-    output.register_data(new ZKData_BEAM_ELEMENT_FORCES(), id, nullptr, nullptr, 1);
-  id = -1;
-  if (output.find_data_attr(ZK_ULTIMATE_BEAM_FORCES, ZK_LOCATION_ELEMENT_NODES, -1, 0) < 1)
-    output.register_data(new ZKData_BEAM_ELEMENT_FORCES(ZK_ULTIMATE_BEAM_FORCES, 0), id, nullptr, nullptr, 1);
+  register_result_item(output, ZK_BEAM_FORCES, 0);
+  register_result_item(output, ZK_ULTIMATE_BEAM_FORCES, 1);
 }
 
 // ---- local frame ----
@@ -299,7 +301,12 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* mo
   double X1[3], X2[3], a[3];
   node_position(model, element, 1, X1, reference);
   node_position(model, element, 2, X2, reference);
-  RCV d1(6), d2(6);
+  // The thread's two vectors, not two allocations per element and call.
+  thread_local RCV d1(6), d2(6);
+  for (RCV* d : {&d1, &d2}) {
+    if (d->rows() != 6) d->resize(6);
+    d->zero();
+  }
   if (displacements != nullptr && displacements->get_total_number_of_dofs() > 0) {
     displacements->get_values_at_node(node_index(element, 1), d1, 0, 0, 7u);
     displacements->get_values_at_node(node_index(element, 2), d2, 0, 0, 7u);
@@ -320,11 +327,13 @@ void ZKBeam_3D::get_local_elem_displacements(ZKElement* element, ZKGlobalVector*
     nodal.zero();
     displacements->get_values_at_node(node_index(element, k), nodal, 0, 0, node_dofs(k));
     const bool own_frame = (element->get_local_dofs(k) & 0xFFFFFFu) != 0;
+    const double* T = dofs_transf.get_data();  // 6 x 6 by columns
+    const double* v = nodal.get_data();
     for (int i = 1; i <= 6; ++i) {
-      double s = nodal(i);
+      double s = v[i - 1];
       if (!own_frame) {
         s = 0.0;
-        for (int j = 1; j <= 6; ++j) s += dofs_transf(i, j) * nodal(j);
+        for (int j = 1; j <= 6; ++j) s += T[(j - 1) * 6 + (i - 1)] * v[j - 1];
       }
       local(6 * (k - 1) + i) = s;
     }
@@ -347,11 +356,14 @@ void ZKBeam_3D::get_total_local_elem_displacements(ZKFEModel* model, ZKElement* 
       nodal(i) = (i <= X.rows() ? X(i) : 0.0) - (i <= R.rows() ? R(i) : 0.0);
     }
     const bool own_frame = (element->get_local_dofs(k) & 0xFFFFFFu) != 0;
+    const double* T = dofs_transf.get_data();  // 6 x 6 by columns
+    const double* v = nodal.get_data();
+    const int n = std::min(nodal.rows(), 6);
     for (int i = 1; i <= 6; ++i) {
-      double s = i <= nodal.rows() ? nodal(i) : 0.0;
+      double s = i <= n ? v[i - 1] : 0.0;
       if (!own_frame) {
         s = 0.0;
-        for (int j = 1; j <= 6 && j <= nodal.rows(); ++j) s += dofs_transf(i, j) * nodal(j);
+        for (int j = 1; j <= n; ++j) s += T[(j - 1) * 6 + (i - 1)] * v[j - 1];
       }
       total(6 * (k - 1) + i) = s;
     }
@@ -470,9 +482,11 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
     double B[3] = {0.0, 0.0, 0.0};
     if (predictor == kTangentPredictor)
       for (int j = 0; j < 3; ++j) B[j] = f(j + 1);
+    const double* k = K.get_data();  // 12 x 12 by columns
+    const double* d = du.get_data();
     for (int i = 1; i <= 12; ++i) {
       double s = 0.0;
-      for (int j = 1; j <= 12; ++j) s += K(i, j) * du(j);
+      for (int j = 1; j <= 12; ++j) s += k[(j - 1) * 12 + (i - 1)] * d[j - 1];
       f(i) += s;
     }
     const double V[3] = {f(1), f(2), f(3)};

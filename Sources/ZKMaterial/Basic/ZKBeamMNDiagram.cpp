@@ -99,7 +99,13 @@ void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
 }
 
 int ZKBeamMNDiagramStore::find(double alpha) const {
+  int next = 0;
+  return find(alpha, next);
+}
+
+int ZKBeamMNDiagramStore::find(double alpha, int& next) const {
   auto it = std::lower_bound(angles.begin(), angles.end(), alpha);
+  next = static_cast<int>(it - angles.begin());
   for (auto j : {it, it == angles.begin() ? it : it - 1})
     if (j != angles.end() && (*j == alpha || is_equal(*j, alpha, kTiny, kRel)))
       return static_cast<int>(j - angles.begin());
@@ -463,11 +469,79 @@ ZKBeamMNDiagramStore* ZKBeamBaseMaterial::diagram_store(ZKFEModel* model, ZKElem
   return store;
 }
 
+namespace {
+
+// The diagrams the direction alpha reads from the store: a stored angle, or a grid angle,
+// alone (whether stored already or not, so that the result does not depend on which
+// element met the direction first), else the two grid diagrams around it with their
+// weights. make(angle) gives the position of a grid angle's diagram.
+template <class Make>
+void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, double step, Make&& make,
+                     ZKBeamBaseMaterial::DiagramChoice& c) {
+  const ZKBeamBaseMaterial::GridAngles grid = ZKBeamBaseMaterial::diagram_grid_angles(alpha, step);
+  int at = 0;  // the first stored angle not below alpha
+  const int stored = store.find(alpha, at);
+  if (stored >= 0) {
+    c.used[0] = stored;
+  } else if (is_equal(alpha, grid.alpha_lo, kTiny, kRel)) {
+    c.used[0] = make(grid.alpha_lo);
+  } else if (is_equal(alpha, grid.alpha_hi, kTiny, kRel)) {
+    c.used[0] = make(grid.hi_key);
+  } else {
+    // Mostly both grid diagrams are stored already, side by side where the direction
+    // would go: found there they need no search of their own.
+    if (grid.alpha_hi <= M_PI && at >= 1 && at < store.size() && store.angles[at - 1] == grid.alpha_lo &&
+        store.angles[at] == grid.alpha_hi) {
+      c.used[0] = at - 1;
+      c.used[1] = at;
+    } else if (grid.alpha_hi > M_PI) {
+      c.used[1] = make(grid.hi_key);
+      c.used[0] = make(grid.alpha_lo);
+    } else {
+      c.used[0] = make(grid.alpha_lo);
+      c.used[1] = make(grid.alpha_hi);
+    }
+    c.weight[0] = grid.w_lo;
+    c.weight[1] = grid.w_hi;
+    c.count = 2;
+  }
+}
+
+}  // namespace
+
+bool ZKBeamBaseMaterial::stored_M_N_diagrams(const DiagramContext& context, double alpha,
+                                             DiagramChoice& choice) const {
+  choice = DiagramChoice();
+  const ZKBeamMNDiagramStore& store = *context.store;
+  choose_diagrams(store, alpha, ALPHA_STEP, [&](double angle) { return store.find(angle); }, choice);
+  for (int k = 0; k < choice.count; ++k)
+    if (choice.used[k] < 0) return false;
+  return true;
+}
+
+void ZKBeamBaseMaterial::diagram_context(ZKFEModel* model, ZKElement* element, ZKBeamGeometry* g, double lambda,
+                                         double eps_mu, DiagramContext& context) const {
+  context.store = diagram_store(model, element);
+  // Reused per thread: only the bars' mean strengths are read here.
+  thread_local BarData bars;
+  section_bars(model, g, 0.0, 1.0, lambda, eps_mu, bars);
+  context.f_yd_mean = bars.f_yd_mean;
+  context.f_yvd_mean = bars.f_yvd_mean;
+}
+
 int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry* g, double eta, double lambda,
                                               double eps_m, double eps_mu, double f_d, ZKBeam_3DElemNLParams*,
                                               double& N, double& M_y, double& M_z, double& e_y, double& e_z,
                                               DiagramResult& result) const {
-  ZKFEModel* model = FE_Model_Ptr.get();
+  DiagramContext context;
+  diagram_context(FE_Model_Ptr.get(), element, g, lambda, eps_mu, context);
+  return read_M_N_diagram(context, element, g, eta, lambda, eps_m, eps_mu, f_d, N, M_y, M_z, e_y, e_z, result);
+}
+
+int ZKBeamBaseMaterial::read_M_N_diagram(const DiagramContext& context, ZKElement* element, ZKBeamGeometry* g,
+                                         double eta, double lambda, double eps_m, double eps_mu, double f_d,
+                                         double& N, double& M_y, double& M_z, double& e_y, double& e_z,
+                                         DiagramResult& result) const {
   const double N0 = N;
   double alpha = 0.0;
   if (std::fabs(M_y) > 1e-10 || std::fabs(M_z) > 1e-10) {
@@ -487,19 +561,16 @@ int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry
   result.cos_a = std::cos(alpha);
   const double V = std::sqrt(e_y * e_y + e_z * e_z);
 
-  ZKBeamMNDiagramStore* store = diagram_store(model, element);
+  ZKBeamMNDiagramStore* store = context.store;
   int created = 0;
-  // Positions (in the store) and weights of the diagrams used.
-  int used[2] = {-1, -1};
-  double weight[2] = {1.0, 0.0};
-  int count = 1;
   // The position of the angle's diagram, made when absent; an insertion at or before a
   // position kept in used moves that one on.
+  DiagramChoice choice;
   auto make = [&](double angle) {
     bool fresh = false;
     const int i = store->insert(angle, fresh);
     if (fresh) {
-      for (int& u : used)
+      for (int& u : choice.used)
         if (u >= i) ++u;
       double f_yd_mean = 0.0, f_yvd_mean = 0.0;
       create_new_M_N_diagram_point(element, i, store, g, f_d, f_yd_mean, f_yvd_mean, eta, lambda, eps_m, eps_mu);
@@ -507,36 +578,12 @@ int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry
     }
     return i;
   };
-  // A direction on a grid angle uses that diagram alone, whether stored already or not,
-  // so that the result does not depend on which element met the direction first.
-  const GridAngles grid = diagram_grid_angles(alpha, ALPHA_STEP);
-  const int stored = store->find(alpha);
-  if (stored >= 0) {
-    used[0] = stored;
-  } else if (is_equal(alpha, grid.alpha_lo, kTiny, kRel)) {
-    used[0] = make(grid.alpha_lo);
-  } else if (is_equal(alpha, grid.alpha_hi, kTiny, kRel)) {
-    used[0] = make(grid.hi_key);
-  } else {
-    // Mostly both grid diagrams are stored already, side by side where the direction
-    // would go: found there they need no search of their own.
-    const auto next = std::lower_bound(store->angles.begin(), store->angles.end(), alpha);
-    const int at = static_cast<int>(next - store->angles.begin());
-    if (grid.alpha_hi <= M_PI && at >= 1 && at < store->size() && store->angles[at - 1] == grid.alpha_lo &&
-        store->angles[at] == grid.alpha_hi) {
-      used[0] = at - 1;
-      used[1] = at;
-    } else if (grid.alpha_hi > M_PI) {
-      used[1] = make(grid.hi_key);
-      used[0] = make(grid.alpha_lo);
-    } else {
-      used[0] = make(grid.alpha_lo);
-      used[1] = make(grid.alpha_hi);
-    }
-    weight[0] = grid.w_lo;
-    weight[1] = grid.w_hi;
-    count = 2;
-  }
+  choose_diagrams(*store, alpha, ALPHA_STEP, make, choice);
+  result.alpha = alpha;
+  result.choice = choice;
+  const int* used = choice.used;
+  double weight[2] = {choice.weight[0], choice.weight[1]};
+  int count = choice.count;
 
   // Each diagram read at N0; a diagram without converged points is left out.
   struct Read {
@@ -567,11 +614,8 @@ int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry
     ok[0] = true;
     weight[0] = 1.0;
   }
-  // Reused per thread: only the bars' mean strengths are read here.
-  thread_local BarData bars;
-  section_bars(model, g, 0.0, 1.0, lambda, eps_mu, bars);
-  result.f_yd_mean = bars.f_yd_mean;
-  result.f_yvd_mean = bars.f_yvd_mean;
+  result.f_yd_mean = context.f_yd_mean;
+  result.f_yvd_mean = context.f_yvd_mean;
   result.valid = ok[0];
   if (!result.valid) return created;
   double M;

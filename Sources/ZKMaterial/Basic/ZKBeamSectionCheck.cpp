@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
+#include <unordered_map>
 
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKBeam_3DElementData.h"
@@ -94,16 +97,71 @@ struct Section {
   double N, Vy, Vz, T, My, Mz;
 };
 
+// What one section check of an element gave, with the diagrams it read. The check is a
+// pure function of the section forces, the element's constants (below) and those
+// diagrams: a check of the same element with bit-equal forces and constants, whose
+// diagrams are still the stored ones bit for bit, gives the same answer again.
+struct SectionMemo {
+  bool valid = false;
+  double in[6] = {0, 0, 0, 0, 0, 0};
+  double alpha = 0.0;
+  ZKBeamBaseMaterial::DiagramChoice choice;
+  ZKBeamBaseMaterial::Diagram diagrams[2];
+  bool done = false;
+  double out[6] = {0, 0, 0, 0, 0, 0};
+  unsigned int bits = 0;
+  double u[6] = {0, 0, 0, 0, 0, 0};
+  double ac_ratio = 0.0;
+};
+
+// Everything besides the forces and diagrams that the check of a plain masonry section
+// reads: the length, the design values, the material's shear values, the geometry.
+constexpr int kMemoConstants = 39;
+
+struct ElementMemo {
+  double constants[kMemoConstants];
+  SectionMemo sections[3];
+};
+
+// The memos of the calling thread's elements: an element computed by another thread
+// next time finds none there and is checked afresh.
+ElementMemo& element_memo(const ZKElement* element, bool& created) {
+  thread_local std::unordered_map<const ZKElement*, ElementMemo> memos;
+  if (memos.size() >= 1024 && memos.find(element) == memos.end()) memos.clear();
+  const auto [at, fresh] = memos.try_emplace(element);
+  created = fresh;
+  return at->second;
+}
+
+bool same_bits(const double* a, const double* b, int n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+template <class T>
+bool same_bits(const ZKBeamBaseMaterial::PointList<T>& a, const ZKBeamBaseMaterial::PointList<T>& b) {
+  return a.count == b.count && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+bool same_bits(const ZKBeamBaseMaterial::Diagram& a, const ZKBeamBaseMaterial::Diagram& b) {
+  return same_bits(a.N, b.N) && same_bits(a.M, b.M) && same_bits(a.A_c, b.A_c) && same_bits(a.A_sc, b.A_sc) &&
+         same_bits(a.centroid, b.centroid) && same_bits(&a.A_s_aver, &b.A_s_aver, 1);
+}
+
 class SectionChecker {
  public:
   SectionChecker(const ZKBeamBaseMaterial& m, const Design& d, ZKElement* e, double L, ZKBeamGeometry* g)
       : material(m), design(d), element(e), length(L), geometry(g), model(FE_Model_Ptr.get()) {
-    pushover = pushover_active(model);
+    // Only the masonry shear of building code 3 reads it.
+    pushover = design.masonry && design.code == 3 && pushover_active(model);
   }
 
   unsigned int run(RCVO* forces, ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate, RCV& midpoint) {
     RCV& f = *forces;
     unsigned int status = 0;
+    // The group's store and the bars' mean strengths are the same for the three sections.
+    if (design.cached) {
+      Locked guard(element);
+      material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
+    }
+    find_memo();
     if (midpoint.rows() != 6) midpoint.resize(6);
     for (int section = 0; section < 3; ++section) {
       Section s;
@@ -117,7 +175,7 @@ class SectionChecker {
       double u[6];
       double ac_ratio = 0.0;
       int new_diagrams = 0;
-      const bool done = check_section(s, section == 2, base, status, u, ac_ratio, new_diagrams);
+      const bool done = check_section(s, section, base, status, u, ac_ratio, new_diagrams);
       if (done) {
         if (section == 0) {
           f(7) = s.N, f(8) = s.Vy, f(9) = s.Vz, f(10) = s.T, f(11) = s.My, f(12) = s.Mz;
@@ -160,9 +218,80 @@ class SectionChecker {
   }
 
  private:
-  // One section; false when its diagram has no converged point (forces left as they are).
-  bool check_section(Section& s, bool midpoint, int base, unsigned int& status, double* u, double& ac_ratio,
+  // The element's memo, for a plain masonry section of the cached check; its sections
+  // forgotten when a constant changed.
+  void find_memo() {
+    memo = nullptr;
+    if (!design.cached || !design.masonry || geometry->number_of_bars() != 0) return;
+    const auto& m = static_cast<const ZKBeamMasonryMaterial&>(material);
+    const ZKBeamGeometry& g = *geometry;
+    const double c[kMemoConstants] = {length, static_cast<double>(design.code), design.f, design.f_t_in,
+                                      design.f_t_out, design.f_slender, design.E, design.T_u_factor, design.eta,
+                                      design.lambda, design.eps_2, design.eps_u, m.REL_TOL, m.ALPHA_STEP, m.F_VD,
+                                      m.R_RATIO, m.F_VK0, m.F_VLT, m.COEFF_F_VK, m.F_VLT_COEFF, m.GAMMA_M, m.LAMBDA,
+                                      m.COEFF_LAMBDA_C, static_cast<double>(m.IS_CONFINED), m.F_VD_I, m.F_B, m.V_RSC,
+                                      pushover ? 1.0 : 0.0, g.width, g.height, g.ro_n, g.eff_h_cf, g.eff_b_cf,
+                                      g.torsion_moment, static_cast<double>(g.section_class), g.area, g.inertia_y,
+                                      g.inertia_z, static_cast<double>(g.number_of_bars())};
+    bool created = false;
+    memo = &element_memo(element, created);
+    if (created || !same_bits(memo->constants, c, kMemoConstants)) {
+      std::memcpy(memo->constants, c, sizeof c);
+      for (SectionMemo& m_s : memo->sections) m_s.valid = false;
+    }
+  }
+
+  // Whether the memo's diagrams are those the direction reads from the store now.
+  bool diagrams_unchanged(const SectionMemo& m) {
+    Locked guard(element);
+    ZKBeamBaseMaterial::DiagramChoice now;
+    if (!material.stored_M_N_diagrams(context, m.alpha, now) || now.count != m.choice.count ||
+        !same_bits(now.weight, m.choice.weight, 2))
+      return false;
+    for (int k = 0; k < now.count; ++k)
+      if (!same_bits(context.store->diagrams[now.used[k]], m.diagrams[k])) return false;
+    return true;
+  }
+
+  // One section, from the memo when it holds this one; false when its diagram has no
+  // converged point (forces left as they are).
+  bool check_section(Section& s, int section, int base, unsigned int& status, double* u, double& ac_ratio,
                      int& new_diagrams) {
+    SectionMemo* m = memo ? &memo->sections[section] : nullptr;
+    double in[6] = {s.N, s.Vy, s.Vz, s.T, s.My, s.Mz};
+    if (m && m->valid && same_bits(m->in, in, 6) && diagrams_unchanged(*m)) {
+      // Nothing is made: the diagrams are there.
+      new_diagrams = 0;
+      status |= m->bits;
+      if (!m->done) return false;
+      s = {m->out[0], m->out[1], m->out[2], m->out[3], m->out[4], m->out[5]};
+      std::memcpy(u, m->u, sizeof m->u);
+      ac_ratio = m->ac_ratio;
+      return true;
+    }
+    if (m) m->valid = false;
+    recording = m;
+    recorded = false;
+    const unsigned int before = status;
+    const bool done = compute_section(s, section == 2, base, status, u, ac_ratio, new_diagrams);
+    recording = nullptr;
+    if (m && recorded) {
+      m->valid = true;
+      std::memcpy(m->in, in, sizeof in);
+      m->done = done;
+      m->bits = status & ~before;
+      if (done) {
+        const double out[6] = {s.N, s.Vy, s.Vz, s.T, s.My, s.Mz};
+        std::memcpy(m->out, out, sizeof out);
+        std::memcpy(m->u, u, sizeof m->u);
+        m->ac_ratio = ac_ratio;
+      }
+    }
+    return done;
+  }
+
+  bool compute_section(Section& s, bool midpoint, int base, unsigned int& status, double* u, double& ac_ratio,
+                       int& new_diagrams) {
     const double b = geometry->width, h = geometry->height;
     const double L0 = geometry->ro_n * length;
     const double N = s.N, My = s.My, Mz = s.Mz;
@@ -230,9 +359,19 @@ class SectionChecker {
       ZKBeamBaseMaterial::DiagramResult d;
       {
         Locked guard(element);
-        r.new_diagrams = material.calculate_M_N_diagram(element, geometry, design.eta, design.lambda, design.eps_2,
-                                                        design.eps_u, design.f, nullptr, N1, Mu_y, Mu_z, Me_y, Me_z,
-                                                        d);
+        r.new_diagrams = material.read_M_N_diagram(context, element, geometry, design.eta, design.lambda,
+                                                   design.eps_2, design.eps_u, design.f, N1, Mu_y, Mu_z, Me_y, Me_z,
+                                                   d);
+        if (recording) {
+          recording->alpha = d.alpha;
+          recording->choice = d.choice;
+          // A diagram is a block of values: one copy, not one for each of its lists.
+          static_assert(std::is_trivially_copyable_v<ZKBeamBaseMaterial::Diagram>);
+          for (int k = 0; k < d.choice.count; ++k)
+            std::memcpy(static_cast<void*>(&recording->diagrams[k]), &context.store->diagrams[d.choice.used[k]],
+                        sizeof(ZKBeamBaseMaterial::Diagram));
+          recorded = true;
+        }
       }
       new_diagrams = design.masonry ? r.new_diagrams : (r.new_diagrams > 0 ? 1 : 0);
       if (!d.valid) return false;
@@ -351,6 +490,10 @@ class SectionChecker {
   ZKBeamGeometry* geometry;
   ZKFEModel* model;
   bool pushover = false;
+  ZKBeamBaseMaterial::DiagramContext context;
+  ElementMemo* memo = nullptr;
+  SectionMemo* recording = nullptr;  // the memo the section being computed fills
+  bool recorded = false;              // its diagrams are in
 };
 
 // A section check needs a compressive strength and a section.
