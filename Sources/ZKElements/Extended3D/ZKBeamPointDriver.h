@@ -151,17 +151,23 @@ inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState
 }
 
 // One section point (s, t) with its integration weight gw (det J times the weights).
+// kept_B, for a LINEAR beam, is the point's strain-displacement matrix as formed before
+// from the same inputs.
 template <class Beam>
 void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
-               ZKMaterial& material, int ip, double s, double t, double gw) {
+               ZKMaterial& material, int ip, double s, double t, double gw, const RM* kept_B = nullptr) {
   const int m = c.dofs;
   if (c.strains()) {
     // The gradient of the current configuration, the directors of t + dt; a LINEAR beam
     // keeps the sections of time t, so that its forces stay K u.
     RMO& Vt = c.nonlinear ? st.Vt_cur : st.Vt;
     RMO& Vs = c.nonlinear ? st.Vs_cur : st.Vs;
-    beam.calculate_dudx(nodes, st.h, st.dhdr, s, t, st.a, st.b, Vt, Vs, x.Jinv, x.dGdq);
-    beam.calculate_b(nodes, x.dGdq, x.B, x.Bnl);
+    if (kept_B != nullptr && !c.nonlinear) {
+      x.B = *kept_B;
+    } else {
+      beam.calculate_dudx(nodes, st.h, st.dhdr, s, t, st.a, st.b, Vt, Vs, x.Jinv, x.dGdq);
+      beam.calculate_b(nodes, x.dGdq, x.B, x.Bnl);
+    }
     if (c.response()) {
       if (c.nonlinear) {
         // The Green-Lagrange strain of the step's total gradient, whose sections turn
@@ -180,7 +186,8 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
       if (c.reduce_tau_xy) x.sig_loc(2) *= 0.833;
       if (c.reduce_tau_xz) x.sig_loc(3) *= 0.833;
       transp_multiplication(x.Teps, x.sig_loc, x.tau);
-      beam.calculate_ttau(x.tau, x.ttau);
+      // The stress matrix enters the geometric stiffness of nonlinear types only.
+      if (c.nonlinear) beam.calculate_ttau(x.tau, x.ttau);
       if (c.req.commit && c.nonlinear) transform_in_section(*state, material, ip, x.Fgrad, st);
     } else {
       x.ttau.zero();
