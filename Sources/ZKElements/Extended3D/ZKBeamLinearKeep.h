@@ -68,15 +68,19 @@ struct Record {
 };
 
 // The records of one element type, one per element it computed. Each element is
-// computed by one thread at a time, so only finding a record takes the lock.
+// computed by one thread at a time, so only finding a record takes the lock. Records of
+// elements that went (a model read again, a snapshot put back) are not told apart from
+// live ones: past kMost records all are let go, which costs the live ones one forming.
 class Store {
  public:
-  Record& of(const ZKElement* element);
+  static constexpr std::size_t kMost = 16384;
+  // The element's record, held by the caller while it computes the element.
+  std::shared_ptr<Record> of(const ZKElement* element);
   void clear();
 
  private:
   std::mutex lock_;
-  std::unordered_map<const ZKElement*, std::unique_ptr<Record>> records_;
+  std::unordered_map<const ZKElement*, std::shared_ptr<Record>> records_;
 };
 
 }  // namespace zk_beam_keep

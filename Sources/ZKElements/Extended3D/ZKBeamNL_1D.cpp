@@ -423,7 +423,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
   // committed directors only; the key checks those inputs as the points come.
   const bool keeping = !nonlinear && strains;
-  zk_beam_keep::Record* record = keeping ? &kept->of(element) : nullptr;
+  const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
   thread_local zk_beam_keep::Key key;
   if (keeping) {
     key.start(record->key.empty() ? nullptr : &record->key);

@@ -20,11 +20,14 @@ void Key::add(const RM& m) {
     put(m.get_data(), sizeof(double) * static_cast<std::size_t>(m.rows()) * static_cast<std::size_t>(m.columns()));
 }
 
-Record& Store::of(const ZKElement* element) {
+std::shared_ptr<Record> Store::of(const ZKElement* element) {
   std::lock_guard<std::mutex> hold(lock_);
-  std::unique_ptr<Record>& record = records_[element];
-  if (!record) record = std::make_unique<Record>();
-  return *record;
+  auto found = records_.find(element);
+  if (found != records_.end()) return found->second;
+  if (records_.size() >= kMost) records_.clear();
+  std::shared_ptr<Record> record = std::make_shared<Record>();
+  records_.emplace(element, record);
+  return record;
 }
 
 void Store::clear() {
@@ -34,7 +37,7 @@ void Store::clear() {
 
 }  // namespace zk_beam_keep
 
-bool ZKBeamNL_1D::keeps_points_of(const ZKElement* element) const { return !kept->of(element).key.empty(); }
+bool ZKBeamNL_1D::keeps_points_of(const ZKElement* element) const { return !kept->of(element)->key.empty(); }
 
 void ZKBeamNL_1D::points_key(ZKFEModel& model, ZKElement* element, ZKBeam1DGeometry& g, int group_material,
                              const RM& X, const RM& Vt, const RM& Vs, const RCV& a, const RCV& b, RCV& h, RM& dhdr,
