@@ -157,13 +157,16 @@ template <class Beam>
 void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
                ZKMaterial& material, int ip, double s, double t, double gw, const RM* kept_B = nullptr) {
   const int m = c.dofs;
+  // The strain-displacement matrix of the point: the kept one as it stands, else formed
+  // into the scratch.
+  const RM* B = &x.B;
   if (c.strains()) {
     // The gradient of the current configuration, the directors of t + dt; a LINEAR beam
     // keeps the sections of time t, so that its forces stay K u.
     RMO& Vt = c.nonlinear ? st.Vt_cur : st.Vt;
     RMO& Vs = c.nonlinear ? st.Vs_cur : st.Vs;
     if (kept_B != nullptr && !c.nonlinear) {
-      x.B = *kept_B;
+      B = kept_B;
     } else {
       beam.calculate_dudx(nodes, st.h, st.dhdr, s, t, st.a, st.b, Vt, Vs, x.Jinv, x.dGdq);
       beam.calculate_b(nodes, x.dGdq, x.B, x.Bnl);
@@ -179,7 +182,7 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
         beam.add_nonlinear_strains(x.G, x.eps, x.Fgrad);
         beam.add_b_l1(nodes, x.dGdq, x.G, x.B);
       } else {
-        multiplication(x.B, st.u, x.eps);
+        multiplication(*B, st.u, x.eps);
       }
       multiplication(x.Teps, x.eps, x.eps_loc);
       state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, 1, 0);
@@ -194,7 +197,7 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
     }
   }
   if (c.req.forces) {
-    transp_multiplication(x.B, x.tau, *x.Fip);
+    transp_multiplication(*B, x.tau, *x.Fip);
     for (int i = 1; i <= m; ++i) (*x.F)(i) += gw * (*x.Fip)(i);
   }
   if (c.req.stiffness) {
@@ -205,8 +208,8 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
       for (int i = 1; i <= 3; ++i) x.Dloc(3, i) *= 0.91287, x.Dloc(i, 3) *= 0.91287;
     multiplication(x.Dloc, x.Teps, x.Dsemi);
     transp_multiplication(x.Teps, x.Dsemi, x.D);
-    multiplication(x.D, x.B, x.DB);
-    transp_multiplication(x.B, x.DB, *x.Kip);
+    multiplication(x.D, *B, x.DB);
+    transp_multiplication(*B, x.DB, *x.Kip);
     if (c.nonlinear) {
       multiplication(x.ttau, *x.Bnl, *x.TB);
       add_transp_multiplication(*x.Bnl, *x.TB, *x.Kip);
