@@ -498,6 +498,9 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       zk_beam_point::add_point(*this, n, settings, scratch, station, state, *material, p.ip, p.s, p.t, gw,
                                from_kept ? &record->B[p.ip] : nullptr);
       if (keeping && !from_kept && p.ip <= total) {
+        // The kept key no longer tells what the points hold, should this computation
+        // not reach its end.
+        if (!record->key.empty()) record->key.start();
         record->B[p.ip] = static_cast<const RM&>(scratch.B);
         record->weight[p.ip] = gw;
       }
