@@ -180,6 +180,33 @@ TEST_F(BeamBarConsoleTest, TwoLinearStepsAddUpOnTheInputBeam) {
   ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_doubled(steps[0], steps[1], 1e-9 * u1));
 }
 
+// The two-node LINEAR cantilever of the test above (sixteen elements, eight layers) loaded
+// by Newton-Raphson in three steps of the same tip load P: after step k the tip has moved
+// by k w, w = P L^3 / (3 (E I_n + G A l_e^2 / 12)) + P L / (G A). From the second
+// computation on, the elements form their stiffness and forces from the point matrices
+// they keep; equilibrium within 1e-9 of the deflection at every step shows that these
+// stay the ones of the input beam across the iterations and the commits.
+TEST_F(BeamBarConsoleTest, LinearBeamBarsLoadedStepByStepKeepTheClosedFormDeflection) {
+  const double I = b * h * h * h / 12.0, A = b * h, le = L / 16.0;
+  const double In = I * (1.0 - 1.0 / 64.0);
+  const double w = P * L * L * L / (3.0 * (E * In + G * A * le * le / 12.0)) + P * L / (G * A);
+  std::string text = cantilever(2, 16, 8, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", "SET NEWTON-RAPHSON FULL_NR ITERATION 20");
+  const std::string request = "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  for (int step = 2; step <= 3; ++step)
+    text += "STEP ID " + std::to_string(step) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n" + request;
+  ASSERT_EQ(run_wide(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string all = job_file("job.out");
+  const auto steps = zk_console_test::request_tables(all, "DISPLACEMENTS", 1);
+  ASSERT_EQ(steps.size(), 3u) << all;
+  std::vector<double> tip;
+  for (const auto& table : steps) {
+    ASSERT_EQ(table.count({17}), 1u) << all;
+    tip.push_back(table.at({17})[2]);
+  }
+  EXPECT_NEAR(tip[0], w, 0.005 * w);
+  for (int k = 1; k < 3; ++k) EXPECT_NEAR(tip[k], (k + 1) * tip[0], 1e-9 * w) << "step " << k + 1;
+}
+
 // Newton-Raphson iterated to 1e-7 of the step's first displacement and residual, so that
 // what the iterations leave over lies far below the tolerances of the elastica.
 const char* const kTightNewton =

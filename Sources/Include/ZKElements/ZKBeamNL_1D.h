@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation17.h"
@@ -24,6 +25,10 @@
 
 class ZKBeam1DGeometry;
 class ZKFEModel;
+namespace zk_beam_keep {
+class Key;
+class Store;
+}  // namespace zk_beam_keep
 
 // Names of the scratch objects, in the order of the element type's hints.
 inline constexpr const char* ZK_BEAM_NL_1D_SCRATCH_NAMES[] = {
@@ -125,8 +130,18 @@ class ZKBeamNL_1D : public ZKIsoIdealisation<BEAM_NL_1D>,
   // The group's geometry as a Beam1D geometry, else ZKFEModelExc 360 naming label.
   static ZKBeam1DGeometry* beam_geometry(ZKFEModel* model, const ZKElementGroup* group, const CString& label);
 
+  // Whether a LINEAR element's point matrices are kept (formed from the inputs it had at
+  // its last computation).
+  bool keeps_points_of(const ZKElement* element) const;
+
  private:
   void copy_hints(const ZKBeamNL_1D& src);
+  // The inputs of a LINEAR element's point matrices added to key (started by the caller):
+  // its sizes, coordinates, committed directors, section sizes and section points.
+  void points_key(ZKFEModel& model, ZKElement* element, ZKBeam1DGeometry& g, int group_material, const RM& X,
+                  const RM& Vt, const RM& Vs, const RCV& a, const RCV& b, RCV& h, RM& dhdr, zk_beam_keep::Key& key);
+
+  std::shared_ptr<zk_beam_keep::Store> kept;  // never shared: each type object keeps its own
 };
 
 class ZKIsoBeamBar2_3D : public ZKBeamNL_1D {

@@ -8,6 +8,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKBeamFrame.h"
+#include "ZKBeamLinearKeep.h"
 #include "ZKBeamPointDriver.h"
 #include "ZKBeamSectionCell.h"
 #include "ZKFEModel/ZKBeam1DGeometry.h"
@@ -65,7 +66,7 @@ RMO* element_directors(ZKElement* element, const char* name, int rows, bool& cre
 
 ZKBeamNL_1D::ZKBeamNL_1D() : ZKBeamNL_1D(3) {}
 
-ZKBeamNL_1D::ZKBeamNL_1D(int nodes) {
+ZKBeamNL_1D::ZKBeamNL_1D(int nodes) : kept(std::make_shared<zk_beam_keep::Store>()) {
   for (int32_t& h : hints) h = -1;
   nodes_n = nodes;
   element_dofs = element_dofs_u = 6 * nodes;
@@ -82,7 +83,8 @@ ZKBeamNL_1D::ZKBeamNL_1D(const ZKBeamNL_1D& src)
     : ZKIsoIdealisation<BEAM_NL_1D>(src),
       ZKSpaceInterpolation<7>(src),
       ZKSpaceIntegration<1>(src),
-      ZKElementType(src) {
+      ZKElementType(src),
+      kept(std::make_shared<zk_beam_keep::Store>()) {
   for (int32_t& h : hints) h = -1;
   copy_hints(src);
   nodes_n = src.nodes_n;
@@ -96,6 +98,7 @@ ZKBeamNL_1D& ZKBeamNL_1D::operator=(const ZKBeamNL_1D& src) {
   ZKSpaceInterpolation<7>::operator=(src);
   ZKSpaceIntegration<1>::operator=(src);
   copy_hints(src);
+  kept->clear();
   return *this;
 }
 
@@ -410,24 +413,53 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 
   const double e = model->get_negligible_absolute_size_error(0.0);
   const zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
+  bool jacobians_fine = true;
   double r_k[7], w_k[7];
   gauss_rule(g->ips_in_r, r_k, w_k);
   int ip = 0;
   double volume = 0.0;
+  calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt, Vs,
+                  &Vt_cur, &Vs_cur, a, b);
+  // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
+  // committed directors only; the key checks those inputs as the points come.
+  const bool keeping = !nonlinear && strains;
+  const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
+  thread_local zk_beam_keep::Key key;
+  if (keeping) {
+    key.start(record->key.empty() ? nullptr : &record->key);
+    key.add(n);
+    key.add(m);
+    key.add(g->ips_in_r);
+    key.add(e);
+    key.add(X);
+    key.add(Vt);
+    key.add(Vs);
+    key.add(a);
+    key.add(b);
+    if (static_cast<int>(record->B.size()) != total + 1) {
+      record->B.assign(static_cast<std::size_t>(total) + 1, RMD());
+      record->weight.assign(static_cast<std::size_t>(total) + 1, 0.0);
+    }
+  }
   for (int k = 1; k <= g->ips_in_r; ++k) {
     shape_values(n, r_k[k], h, dhdr);
-    if (k == 1)
-      calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt,
-                      Vs, &Vt_cur, &Vs_cur, a, b);
     // The local triad from the axis tangent and the current height directors.
     if (work) zk_beam_frame::local_strain_rows(n, X, dhdr, h, Vt_cur, scratch.Teps, &C);
     if (turn) zk_beam_frame::moved_station_frame(n, X, 0, u, dhdr, h, Vt_cur, next_frame);
     int cursor = 0;
     ZKBeamNL_1DSectionPoint p;
     while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {
+      if (keeping) key.add(p.is_void);
       if (p.is_void) continue;
       double weight = p.weight;
       if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
+      if (keeping) {
+        key.add(p.s);
+        key.add(p.t);
+        key.add(weight);
+      }
+      // The point's inputs so far are those its kept matrices were formed from.
+      const bool from_kept = keeping && key.so_far() && p.ip <= total && record->B[p.ip].rows() == 6;
       ZKMaterial* material = group_material;
       if (work) {
         // The element's own material of the point, else the section's: what this type's
@@ -450,12 +482,40 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         }
         if (request == zk_request::IP_COORDS) continue;
       }
-      double det = 0.0;
-      calculate_dxdr(n, X, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, scratch.Jinv, det);
-      if (det < e * e * e) zk_jacobian::check_cube(det, e, processing_flags, label());
-      const double gw = det * w_k[k] * weight;
+      double gw = 0.0;
+      if (from_kept) {
+        gw = record->weight[p.ip];
+      } else {
+        double det = 0.0;
+        calculate_dxdr(n, X, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, scratch.Jinv, det);
+        if (det < e * e * e) {
+          jacobians_fine = false;
+          zk_jacobian::check_cube(det, e, processing_flags, label());
+        }
+        gw = det * w_k[k] * weight;
+      }
       volume += gw;
-      zk_beam_point::add_point(*this, n, settings, scratch, station, state, *material, p.ip, p.s, p.t, gw);
+      zk_beam_point::add_point(*this, n, settings, scratch, station, state, *material, p.ip, p.s, p.t, gw,
+                               from_kept ? &record->B[p.ip] : nullptr);
+      if (keeping && !from_kept && p.ip <= total) {
+        // The kept key no longer tells what the points hold, should this computation
+        // not reach its end.
+        if (!record->key.empty()) record->key.start();
+        record->B[p.ip] = static_cast<const RM&>(scratch.B);
+        record->weight[p.ip] = gw;
+      }
+    }
+  }
+  if (keeping && !key.same()) {
+    // New inputs: their key, when every point could be formed without a message.
+    const bool checked = key.checking();
+    record->key.start();
+    if (jacobians_fine) {
+      if (checked) {
+        key.start();
+        points_key(*model, element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
+      }
+      record->key.assign(key);
     }
   }
   if (req.point_work) element->volume = volume;

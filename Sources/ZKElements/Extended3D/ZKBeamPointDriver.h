@@ -151,17 +151,26 @@ inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState
 }
 
 // One section point (s, t) with its integration weight gw (det J times the weights).
+// kept_B, for a LINEAR beam, is the point's strain-displacement matrix as formed before
+// from the same inputs.
 template <class Beam>
 void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
-               ZKMaterial& material, int ip, double s, double t, double gw) {
+               ZKMaterial& material, int ip, double s, double t, double gw, const RM* kept_B = nullptr) {
   const int m = c.dofs;
+  // The strain-displacement matrix of the point: the kept one as it stands, else formed
+  // into the scratch.
+  const RM* B = &x.B;
   if (c.strains()) {
     // The gradient of the current configuration, the directors of t + dt; a LINEAR beam
     // keeps the sections of time t, so that its forces stay K u.
     RMO& Vt = c.nonlinear ? st.Vt_cur : st.Vt;
     RMO& Vs = c.nonlinear ? st.Vs_cur : st.Vs;
-    beam.calculate_dudx(nodes, st.h, st.dhdr, s, t, st.a, st.b, Vt, Vs, x.Jinv, x.dGdq);
-    beam.calculate_b(nodes, x.dGdq, x.B, x.Bnl);
+    if (kept_B != nullptr && !c.nonlinear) {
+      B = kept_B;
+    } else {
+      beam.calculate_dudx(nodes, st.h, st.dhdr, s, t, st.a, st.b, Vt, Vs, x.Jinv, x.dGdq);
+      beam.calculate_b(nodes, x.dGdq, x.B, x.Bnl);
+    }
     if (c.response()) {
       if (c.nonlinear) {
         // The Green-Lagrange strain of the step's total gradient, whose sections turn
@@ -173,21 +182,22 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
         beam.add_nonlinear_strains(x.G, x.eps, x.Fgrad);
         beam.add_b_l1(nodes, x.dGdq, x.G, x.B);
       } else {
-        multiplication(x.B, st.u, x.eps);
+        multiplication(*B, st.u, x.eps);
       }
       multiplication(x.Teps, x.eps, x.eps_loc);
       state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, 1, 0);
       if (c.reduce_tau_xy) x.sig_loc(2) *= 0.833;
       if (c.reduce_tau_xz) x.sig_loc(3) *= 0.833;
       transp_multiplication(x.Teps, x.sig_loc, x.tau);
-      beam.calculate_ttau(x.tau, x.ttau);
+      // The stress matrix enters the geometric stiffness of nonlinear types only.
+      if (c.nonlinear) beam.calculate_ttau(x.tau, x.ttau);
       if (c.req.commit && c.nonlinear) transform_in_section(*state, material, ip, x.Fgrad, st);
     } else {
       x.ttau.zero();
     }
   }
   if (c.req.forces) {
-    transp_multiplication(x.B, x.tau, *x.Fip);
+    transp_multiplication(*B, x.tau, *x.Fip);
     for (int i = 1; i <= m; ++i) (*x.F)(i) += gw * (*x.Fip)(i);
   }
   if (c.req.stiffness) {
@@ -198,8 +208,8 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
       for (int i = 1; i <= 3; ++i) x.Dloc(3, i) *= 0.91287, x.Dloc(i, 3) *= 0.91287;
     multiplication(x.Dloc, x.Teps, x.Dsemi);
     transp_multiplication(x.Teps, x.Dsemi, x.D);
-    multiplication(x.D, x.B, x.DB);
-    transp_multiplication(x.B, x.DB, *x.Kip);
+    multiplication(x.D, *B, x.DB);
+    transp_multiplication(*B, x.DB, *x.Kip);
     if (c.nonlinear) {
       multiplication(x.ttau, *x.Bnl, *x.TB);
       add_transp_multiplication(*x.Bnl, *x.TB, *x.Kip);

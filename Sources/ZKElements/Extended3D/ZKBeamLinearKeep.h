@@ -1,0 +1,86 @@
+// What a geometrically linear beam keeps between its computations: the strain-
+// displacement matrix and the integration weight of every section point, which depend on
+// the input geometry only (coordinates, committed directors, section sizes and points).
+// The point's local triad is not kept: it is formed from the current directors, which
+// turn with the nodes' rotations in every computation, so the stiffness and the forces
+// are worked out afresh from the kept matrices. The inputs are held as their bytes and
+// compared in full at every call, so that any change forms the matrices afresh.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+
+class RM;
+class ZKElement;
+
+namespace zk_beam_keep {
+
+// The bytes of the inputs of an element's point matrices, in the order they were added.
+// A key started against a kept one only checks the bytes added against it.
+class Key {
+ public:
+  // Starts the key afresh, or (compare given) as a check of the kept key.
+  void start(const Key* compare = nullptr) {
+    bytes_.clear();
+    kept_ = compare;
+    at_ = 0;
+    same_ = true;
+  }
+  void add(double v) { put(&v, sizeof v); }
+  void add(int v) { put(&v, sizeof v); }
+  // Its size, then every entry, column by column.
+  void add(const RM& m);
+  // Whether the key checks a kept one, and all bytes added so far were its.
+  bool checking() const { return kept_ != nullptr; }
+  bool so_far() const { return kept_ != nullptr && same_; }
+  // After a check: whether the bytes added were those of the kept key, all of them.
+  bool same() const { return kept_ != nullptr && same_ && at_ == kept_->bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  void assign(const Key& other) { bytes_ = other.bytes_; }
+
+ private:
+  void put(const void* p, std::size_t n) {
+    if (kept_ == nullptr) {
+      const unsigned char* c = static_cast<const unsigned char*>(p);
+      bytes_.insert(bytes_.end(), c, c + n);
+      return;
+    }
+    if (same_ && (at_ + n > kept_->bytes_.size() || std::memcmp(kept_->bytes_.data() + at_, p, n) != 0)) same_ = false;
+    at_ += n;
+  }
+  std::vector<unsigned char> bytes_;
+  const Key* kept_ = nullptr;
+  std::size_t at_ = 0;
+  bool same_ = true;
+};
+
+// One element's kept point matrices, by integration point (1-based, slot 0 unused).
+struct Record {
+  Key key;                  // the inputs they were formed from; empty: nothing kept
+  std::vector<RMD> B;       // 6 x m strain-displacement matrix of each point
+  std::vector<double> weight;  // det J times the Gauss and section weights
+};
+
+// The records of one element type, one per element it computed. Each element is
+// computed by one thread at a time, so only finding a record takes the lock. Records of
+// elements that went (a model read again, a snapshot put back) are not told apart from
+// live ones: past kMost records all are let go, which costs the live ones one forming.
+class Store {
+ public:
+  static constexpr std::size_t kMost = 16384;
+  // The element's record, held by the caller while it computes the element.
+  std::shared_ptr<Record> of(const ZKElement* element);
+  void clear();
+
+ private:
+  std::mutex lock_;
+  std::unordered_map<const ZKElement*, std::shared_ptr<Record>> records_;
+};
+
+}  // namespace zk_beam_keep

@@ -1,0 +1,71 @@
+// The LINEAR 1D beam between its computations: the strain-displacement matrices and the
+// weights of its section points, kept while the inputs they are formed from stay the
+// same (they take the input geometry and the committed directors, which a LINEAR beam
+// never turns), so that a computation does not form the Jacobians and displacement
+// gradients of every point again.
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKBeamLinearKeep.h"
+#include "ZKElements/ZKBeamNL_1D.h"
+#include "ZKFEModel/ZKBeam1DGeometry.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModel.h"
+
+namespace zk_beam_keep {
+
+void Key::add(const RM& m) {
+  add(m.rows());
+  add(m.columns());
+  if (m.rows() > 0 && m.columns() > 0)
+    put(m.get_data(), sizeof(double) * static_cast<std::size_t>(m.rows()) * static_cast<std::size_t>(m.columns()));
+}
+
+std::shared_ptr<Record> Store::of(const ZKElement* element) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto found = records_.find(element);
+  if (found != records_.end()) return found->second;
+  if (records_.size() >= kMost) records_.clear();
+  std::shared_ptr<Record> record = std::make_shared<Record>();
+  records_.emplace(element, record);
+  return record;
+}
+
+void Store::clear() {
+  std::lock_guard<std::mutex> hold(lock_);
+  records_.clear();
+}
+
+}  // namespace zk_beam_keep
+
+bool ZKBeamNL_1D::keeps_points_of(const ZKElement* element) const { return !kept->of(element)->key.empty(); }
+
+void ZKBeamNL_1D::points_key(ZKFEModel& model, ZKElement* element, ZKBeam1DGeometry& g, int group_material,
+                             const RM& X, const RM& Vt, const RM& Vs, const RCV& a, const RCV& b, RCV& h, RM& dhdr,
+                             zk_beam_keep::Key& key) {
+  key.add(nodes_n);
+  key.add(element_dofs);
+  key.add(g.ips_in_r);
+  key.add(model.get_negligible_absolute_size_error(0.0));
+  key.add(X);
+  key.add(Vt);
+  key.add(Vs);
+  key.add(a);
+  key.add(b);
+  double r_k[7], w_k[7];
+  gauss_rule(g.ips_in_r, r_k, w_k);
+  int ip = 0;
+  for (int k = 1; k <= g.ips_in_r; ++k) {
+    shape_values(nodes_n, r_k[k], h, dhdr);
+    int cursor = 0;
+    ZKBeamNL_1DSectionPoint p;
+    while (next_section_point(g, group_material, cursor, ip, &h, &X, p) != 0) {
+      key.add(p.is_void);
+      if (p.is_void) continue;
+      double weight = p.weight;
+      if (p.bar > 0) weight *= g.reduction_factor(p.bar, element, &h);
+      key.add(p.s);
+      key.add(p.t);
+      key.add(weight);
+    }
+  }
+}

@@ -1,0 +1,212 @@
+// What the LINEAR beam-bar keeps between its computations, the matrices of its section
+// points: the stiffness and the forces formed from them are those of an element type that
+// kept nothing, bit for bit, before and after each input they depend on changes, and for
+// trials that turn the sections' triads after a committed step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "MFC/ZKModuleStateData.h"
+#include "ZKElements/ZKBeamNL_1D.h"
+#include "ZKEngineModelTest.h"
+#include "ZKFEModel/ZKBeam1DGeometry.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementRequest.h"
+#include "ZKFEModel/ZKNode.h"
+#include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKMaterial/ZKMaterial.h"
+#include "ZKRaised.h"
+#include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKStructures/ZKStructures.h"
+#include "ZKTextInput.h"
+
+namespace {
+
+// One two-node beam-bar from (2, 0, 0) to the origin, a 0.3 x 0.5 section of 2 x 2
+// cells, E 30000 and Poisson's ratio mu; clamped at node 2 in a step (of no load) that
+// numbers the equations.
+std::string bar_model(const std::string& mu = "0.25", const std::string& step = "") {
+  return "TASK DIMENSION 3\n"
+         "JOINT COORDINATES 1 2 0 0  2 0 0 0\n"
+         "ELEMENT TYPE ID 1 NAME \"BARS\" TYPE \"ZKIsoBeamBar2\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"bar\" TYPE \"Beam1D\" SOLID HEIGHTS NUMBER 2 VALUES 1 1 WIDTHS NUMBER 2 VALUES 1 1 "
+         "NUMBER_OF_IPS_IN_R 2 CS_WIDTH_EQN \"0.3\" CS_HEIGHT_EQN \"0.5\" VT_X_EQN \"0\" VT_Y_EQN \"0\" "
+         "VT_Z_EQN \"1\" ;\n"
+         "MATERIAL ID 1 NAME \"m\" TYPE \"ZK3DElastIsotropic\" E 30000 MU " + mu + "\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 2 1 1 2\n" +
+         step;
+}
+
+const char* const kStep =
+    "LOAD CASE 1 NAME \"tip\"\n  SUPPORT SIMPLE NODE 2 DOF 1 VALUE 0 NODE 2 DOF 2 VALUE 0 NODE 2 DOF 3 VALUE 0 "
+    "NODE 2 DOF 4 VALUE 0 NODE 2 DOF 5 VALUE 0 NODE 2 DOF 6 VALUE 0\n"
+    "SET NEWTON-RAPHSON FULL_NR ITERATION 20\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+
+class BeamNL1DKept : public zk_test::EngineModelTest<ZKStructures> {
+ public:
+  ZKStructures& fe() { return *model; }
+  void SetUp() override {
+    static const bool registered = [] {
+      zk_register_calling_module("ZKBeamKeptTestHost");
+      return true;
+    }();
+    (void)registered;
+    EngineModelTest::SetUp();
+    // The elastic material comes from its plug-in, loaded once.
+    static const bool loaded = [this] {
+      input.set("DLL TYPE \"ZKMaterials_Basic\" LOAD\n");
+      return zk_test::raised_by([&] { model->process_zelto_format(); }).number < 0;
+    }();
+    ASSERT_TRUE(loaded);
+    new_model();
+  }
+  void read(const std::string& text) {
+    input.set(text);
+    const zk_test::Raised outcome = zk_test::raised_by([&] { model->process_zelto_format(); });
+    ASSERT_LT(outcome.number, 0) << outcome.text;
+  }
+  ZKElementGroup& group() { return model->element_groups(1); }
+  ZKElement& element() { return group().elements(1); }
+  ZKBeamNL_1D& type() { return *dynamic_cast<ZKBeamNL_1D*>(group().get_element_type(model.get())); }
+  ZKBeam1DGeometry& geometry() { return *dynamic_cast<ZKBeam1DGeometry*>(model->get_geometry_ptr(1)); }
+  // The element's committed height directors, n x 3.
+  RM& directors() {
+    RMO* record = nullptr;
+    int at = -1;
+    get_object_ptr(element().internal_data_list, "VT_T_Vector", at, record, -1, 0);
+    EXPECT_NE(record, nullptr);
+    return *record;
+  }
+  // A type object like the model's, with nothing kept.
+  std::unique_ptr<ZKBeamNL_1D> fresh_type() {
+    return std::make_unique<ZKIsoBeamBar2_3D>(*dynamic_cast<ZKIsoBeamBar2_3D*>(&type()));
+  }
+  // One computation of the element by the type on the calling thread: its delivered
+  // stiffness (request 2) or forces (request 1).
+  RMD compute(ZKBeamNL_1D& by, unsigned request, ZKGlobalVector* u = nullptr) {
+    const zk_test::Raised computed = zk_test::raised_by([&] {
+      ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+      ZKElementGroup::set_ZKElementGroup();
+      by.set_finite_element(&group(), request, 1);
+      by.calculate_element(&group(), &element(), u, request);
+    });
+    EXPECT_LT(computed.number, 0) << computed.text;
+    ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+    AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
+    RMO* K = nullptr;
+    RCVO* F = nullptr;
+    if (indices != nullptr && request == 2) get_object_ptr(heap, (*indices)(1), K);
+    if (indices != nullptr && (request & 1u) != 0) get_object_ptr(heap, (*indices)(3), F);
+    const RM* matrix = K != nullptr ? static_cast<const RM*>(K) : F;
+    if (matrix == nullptr) {
+      ADD_FAILURE() << "nothing delivered";
+      return RMD(1, 1);
+    }
+    RMD copy(matrix->rows(), matrix->columns());
+    for (int j = 1; j <= matrix->columns(); ++j)
+      for (int i = 1; i <= matrix->rows(); ++i) copy(i, j) = (*matrix)(i, j);
+    return copy;
+  }
+  zk_test::TextInput input;
+};
+
+bool same_bits(const RM& a, const RM& b) {
+  if (a.rows() != b.rows() || a.columns() != b.columns()) return false;
+  for (int j = 1; j <= a.columns(); ++j)
+    for (int i = 1; i <= a.rows(); ++i)
+      if (std::memcmp(&a(i, j), &b(i, j), sizeof(double)) != 0) return false;
+  return true;
+}
+
+// Each input the point matrices depend on, changed after they were kept, and the
+// material, which they do not take: the next stiffness is the one a type that kept
+// nothing forms, bit for bit, and differs from the one before.
+TEST_F(BeamNL1DKept, ChangedInputsFormTheStiffnessAfresh) {
+  struct Case {
+    const char* input;
+    std::function<void(BeamNL1DKept&)> change;
+  };
+  const Case cases[] = {
+      {"a node moved",
+       [](BeamNL1DKept& t) {
+         t.fe().nodes(1).coords(1) = 2.5;
+         t.fe().reference_nodes(1).coords(1) = 2.5;
+       }},
+      {"the committed directors", [](BeamNL1DKept& t) { t.directors()(1, 2) = 0.1; }},
+      {"the section's height formula", [](BeamNL1DKept& t) { t.geometry().cs_height_eqn = "0.6"; }},
+      {"the section's cells",
+       [](BeamNL1DKept& t) {
+         t.geometry().solid_heights(1) = 0.5;
+         t.geometry().solid_heights(2) = 1.5;
+       }},
+      {"the material's modulus",
+       [](BeamNL1DKept& t) {
+         double E = 45000.0;
+         t.fe().get_material_ptr(1)->change_parameter("E", E);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    new_model();
+    ASSERT_NO_FATAL_FAILURE(read(bar_model()));
+    const RMD first = compute(type(), zk_request::STIFFNESS);
+    ASSERT_TRUE(type().keeps_points_of(&element()));
+    EXPECT_TRUE(same_bits(compute(type(), zk_request::STIFFNESS), first)) << "from the kept matrices";
+    c.change(*this);
+    const RMD changed = compute(type(), zk_request::STIFFNESS);
+    EXPECT_TRUE(same_bits(changed, compute(*fresh_type(), zk_request::STIFFNESS)));
+    EXPECT_FALSE(same_bits(changed, first));
+    EXPECT_TRUE(same_bits(compute(type(), zk_request::STIFFNESS), changed)) << "the new matrices are kept";
+  }
+}
+
+// A committed step of displacements u1 (translations and rotations at the free node),
+// then a trial u2: the forces and the stiffness of the type that kept its point matrices
+// are those of a type that kept nothing, bit for bit, for either Poisson's ratio. The
+// trial's rotations turn the points' triads, so the forces are not K u2 plus the
+// committed ones: they differ from that by more than the rounding of the terms.
+TEST_F(BeamNL1DKept, TrialAfterACommittedStepIsTheFreshOne) {
+  for (const char* mu : {"0", "0.25"}) {
+    SCOPED_TRACE(mu);
+    new_model();
+    ASSERT_NO_FATAL_FAILURE(read(bar_model(mu, kStep)));
+    int equations = 0;
+    for (int n = 1; n <= fe().nodes.GetSize(); ++n)
+      for (int d = 1; d <= fe().nodes(n).dofs.GetSize(); ++d) equations = std::max(equations, fe().nodes(n).dofs(d));
+    ASSERT_EQ(equations, 6) << "node 1 free, node 2 clamped";
+    // The clamped node's values follow the equations, all zero.
+    ZKGlobalVector u1, u2;
+    for (ZKGlobalVector* u : {&u1, &u2}) {
+      u->set_vector(equations, 2 * equations);
+      u->zero();
+    }
+    for (int i = 1; i <= equations; ++i) u1(i) = 1e-3 * std::cos(1.0 + i), u2(i) = 1e-2 * std::sin(1.0 + i);
+    compute(type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u1);
+    ASSERT_TRUE(type().keeps_points_of(&element()));
+    const RMD before = compute(*fresh_type(), zk_request::INTERNAL_FORCES);
+    const RMD K = compute(type(), zk_request::STIFFNESS, &u2);
+    EXPECT_TRUE(same_bits(K, compute(*fresh_type(), zk_request::STIFFNESS, &u2)));
+    const RMD kept = compute(type(), zk_request::INTERNAL_FORCES, &u2);
+    const RMD fresh = compute(*fresh_type(), zk_request::INTERNAL_FORCES, &u2);
+    EXPECT_TRUE(same_bits(kept, fresh));
+    ASSERT_EQ(fresh.rows(), 12);
+    // The element's own displacements: node 1's six values, node 2's zero.
+    double off = 0.0, size = 0.0;
+    for (int i = 1; i <= 12; ++i) {
+      double linear = before(i, 1), terms = std::fabs(before(i, 1));
+      for (int j = 1; j <= 6; ++j) linear += K(i, j) * u2(j), terms += std::fabs(K(i, j) * u2(j));
+      off = std::max(off, std::fabs(fresh(i, 1) - linear));
+      size = std::max(size, terms);
+    }
+    EXPECT_GT(off, 1e-9 * size);
+  }
+}
+
+}  // namespace
