@@ -588,26 +588,27 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         present = true;
       }
       if (!present) text = "---";
-      cell = k == 0 ? pad(text.GetString(), f) : pad(text.GetString(), f, f);
+      if (prints) cell = k == 0 ? pad(text.GetString(), f) : pad(text.GetString(), f, f);
       stored = present ? ZKOutputMonitor::string_to_real(text) : ZKOutputMonitor::string_to_real(nullptr);
     } else if (type == 3 || type == 4) {
+      // A recorded monitor row only stores the values: its cells are never formatted.
       const bool narrow = n > 10 && !wide && extend_int_output_width == 0;
       if (value == nullptr) {
-        cell = narrow ? "  ---" : "       ---";
+        if (prints) cell = narrow ? "  ---" : "       ---";
       } else if (type == 3) {
-        cell = pad_int(*static_cast<const int32_t*>(value), narrow ? 5 : 10);
+        if (prints) cell = pad_int(*static_cast<const int32_t*>(value), narrow ? 5 : 10);
         stored = *static_cast<const int32_t*>(value);
       } else {
-        cell = pad_int(*static_cast<const uint32_t*>(value), narrow ? 5 : 10);
+        if (prints) cell = pad_int(*static_cast<const uint32_t*>(value), narrow ? 5 : 10);
         stored = *static_cast<const uint32_t*>(value);
       }
     } else if (type == 5) {
       const int w = extend_real_output_width != 0 ? 15 : 10;
       if (value == nullptr) {
-        cell = pad("---", w);
+        if (prints) cell = pad("---", w);
       } else {
         stored = *static_cast<const double*>(value);
-        cell = real_cell(stored, w);
+        if (prints) cell = real_cell(stored, w);
       }
     }
     if (mon != nullptr) mon->store_data_value(stored, raw_label, item_attr->global_item_units(item));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,47 @@ TEST_F(OutputRequestTest, RegexPatternsKeepTheirEscapes) {
   ASSERT_NE(request, nullptr);
   ASSERT_EQ(request->requested_names.GetSize(), 1);
   EXPECT_EQ(std::string(request->requested_names(1)), "FNC_12_X");
+}
+
+// A pattern request names every matching item of its location once, in register order,
+// as a request naming each match would; also after more items are registered.
+TEST_F(OutputRequestTest, ARegexRequestNamesTheMatchesAsNamedRequestsWould) {
+  ZKOutputRegister& reg = model->output_register;
+  const char* pattern = "(?!FNC_2_CONVERGENCE)FNC_2.*";
+  const std::regex re(pattern, std::regex::ECMAScript);
+  auto by_names = [&] {
+    ZKOutputRequest named(static_cast<unsigned int>(ZKDataAttrLocation::find_location(
+                              ZKDataAttr::data_attr_locations, "OUTPUT_DATA", 0)),
+                          0, 1);
+    for (int i = 1; i <= reg.GetSize(); ++i)
+      if (reg.get_loc_type(i) == static_cast<unsigned int>(named.location_type) &&
+          std::regex_search(reg(i).data_note().GetString(), re))
+        named.add_request(reg(i).data_note());
+    return named;
+  };
+  auto expect_same = [&](const char* name, int matches) {
+    auto* request = dynamic_cast<ZKOutputRequest*>(
+        static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF(name))));
+    ASSERT_NE(request, nullptr) << name;
+    const ZKOutputRequest named = by_names();
+    ASSERT_EQ(request->requested_names.GetSize(), matches) << name;
+    ASSERT_EQ(named.requested_names.GetSize(), matches) << name;
+    for (int j = 1; j <= matches; ++j) {
+      EXPECT_EQ(std::string(request->requested_names(j)), std::string(named.requested_names(j))) << name << j;
+      EXPECT_EQ(request->requested_data_ids(j), named.requested_data_ids(j)) << name << j;
+    }
+  };
+  for (const char* item : {"FNC_2_A", "FNC_2_CONVERGENCE", "FNC_1_A", "XFNC_2_CONVERGENCE", "FNC_2_B"}) {
+    int id = -1;
+    reg.register_data(new ZKData_FNC_I_N(item), id, nullptr, nullptr, 1);
+  }
+  const std::string text = std::string("\"") + pattern + "\" END\n";
+  ASSERT_EQ(run(("OUTPUT NAME \"first\" REGEX_ON LOCATION OUTPUT_DATA DATA LIST " + text).c_str()).number, -1);
+  expect_same("first", 2);  // FNC_2_A, FNC_2_B: the lookahead also holds inside XFNC_2_CONVERGENCE
+  int id = -1;
+  reg.register_data(new ZKData_FNC_I_N("FNC_2_C"), id, nullptr, nullptr, 1);
+  ASSERT_EQ(run(("OUTPUT NAME \"second\" REGEX_ON LOCATION OUTPUT_DATA DATA LIST " + text).c_str()).number, -1);
+  expect_same("second", 3);
 }
 
 TEST_F(OutputRequestTest, MonitorRowsShowMissingAndGapValues) {

@@ -86,6 +86,8 @@ class ZKOutputRequest : public ZKObject {
 
   void add_request(const char* name);
   void add_request(int data_id);
+  // Requests every register item at the request's location whose note the pattern matches.
+  void add_matching_requests(ZKOutputRegister& reg, const CString& pattern);
   void delete_requests();
   void delete_domains() { domains.RemoveAll(); }
   void add_domain(ZKSmartIdIntervalHeap<int>& domain);
