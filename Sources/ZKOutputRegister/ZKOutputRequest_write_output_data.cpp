@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -210,7 +211,52 @@ class KeptPosition {
 
 }  // namespace
 
+namespace {
+
+// The cells made last, by the value's bits and the width: a monitor table repeats its
+// time and step columns in every series it prints, and a step's values recur.
+class RealCellMemo {
+ public:
+  const CString* find(uint64_t bits, int width) const {
+    const Slot& s = slots_[slot_of(bits, width)];
+    return s.used && s.bits == bits && s.width == width ? &s.cell : nullptr;
+  }
+  void keep(uint64_t bits, int width, const CString& cell) {
+    Slot& s = slots_[slot_of(bits, width)];
+    s.bits = bits;
+    s.width = width;
+    s.cell = cell;
+    s.used = true;
+  }
+
+ private:
+  struct Slot {
+    uint64_t bits = 0;
+    int width = 0;
+    bool used = false;
+    CString cell;
+  };
+  static constexpr int kSlotBits = 10;
+  static size_t slot_of(uint64_t bits, int width) {
+    const uint64_t h = (bits ^ (bits >> 31) ^ static_cast<uint64_t>(width)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> (64 - kSlotBits));
+  }
+  Slot slots_[size_t{1} << kSlotBits];
+};
+
+}  // namespace
+
 CString ZKOutputRequest::real_cell(double v, int width) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  thread_local RealCellMemo memo;
+  if (const CString* kept = memo.find(bits, width)) return *kept;
+  const CString cell = formatted_real_cell(v, width);
+  memo.keep(bits, width, cell);
+  return cell;
+}
+
+CString ZKOutputRequest::formatted_real_cell(double v, int width) {
   if (std::isnan(v)) return pad("NaN", width);
   const double a = std::fabs(v);
   int precision = 0;

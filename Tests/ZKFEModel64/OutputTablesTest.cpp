@@ -98,6 +98,22 @@ TEST(OutputTableCells, RealsAsPrintfWritesThem) {
     for (double v : values) ASSERT_EQ(std::string(ZKOutputRequest::real_cell(v, width)), printf_cell(v, width)) << v;
 }
 
+// The kept cells answer as a fresh formatting does: values met again, at the other
+// width, and so many that they push each other out of the memo.
+TEST(OutputTableCells, KeptRealCellsAreTheFormattedOnes) {
+  std::vector<double> values = {0.0, -0.0, 1.5, -3.25, 0.05, 1.234e-5, 1e150, std::nan(""), 1e-310};
+  for (int i = 1; i <= 5000; ++i) values.push_back(std::ldexp(static_cast<double>(i * 7919 % 10007), i % 80 - 40));
+  for (int round = 0; round < 2; ++round)
+    for (const double v : values)
+      for (const int width : {10, 15}) {
+        const std::string fresh(ZKOutputRequest::formatted_real_cell(v, width));
+        EXPECT_EQ(std::string(ZKOutputRequest::real_cell(v, width)), fresh) << v << " width " << width;
+        EXPECT_EQ(std::string(ZKOutputRequest::real_cell(-v, width)),
+                  std::string(ZKOutputRequest::formatted_real_cell(-v, width)))
+            << -v;
+      }
+}
+
 TEST(OutputTableCells, SumsOfWidthTen) {
   struct Case {
     double v;

@@ -157,6 +157,8 @@ class ZKOutputRequest : public ZKObject {
 
   // The text of a real cell of width 10 (15) as the records write it.
   static CString real_cell(double v, int width);
+  // The same, always formatted anew.
+  static CString formatted_real_cell(double v, int width);
   // The text of a sum cell of width 10 (15).
   static CString sum_cell(double v, int width);
 
