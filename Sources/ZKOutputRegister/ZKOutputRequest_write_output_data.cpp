@@ -14,6 +14,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKTimeShares.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKOutputRegister/ZKOutputBuildMemo.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
@@ -313,6 +314,8 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
   ZKOutputRegister& reg = get_register();
   const int count = listed == 1 ? requested_names.GetSize() : reg.GetSize();
   if (count == 0) return;
+  // The requests stay as they are while the table is written.
+  const ZKMonitorRequestIndex monitor_requests;
   ZKArrayIntervalHeap<int> boxes;
   walk_domains(boxes);
   for (int p = 1; p <= count; ++p) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -302,6 +303,47 @@ TEST_F(OutputRequestTest, ARegexRequestNamesTheMatchesAsNamedRequestsWould) {
   reg.register_data(new ZKData_FNC_I_N("FNC_2_C"), id, nullptr, nullptr, 1);
   ASSERT_EQ(run(("OUTPUT NAME \"second\" REGEX_ON LOCATION OUTPUT_DATA DATA LIST " + text).c_str()).number, -1);
   expect_same("second", 3);
+}
+
+// A monitor set's lists follow the last request of its name, found by the index of a
+// table as by the walk over the requests; also after a later request of the name.
+TEST_F(OutputRequestTest, MonitorSetListsFollowTheLastRequestOfTheirNameWithAndWithoutTheIndex) {
+  ASSERT_EQ(run("OUTPUT NAME \"S\" MONITOR_2 LOCATION GLOBAL RECORD DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 "
+                "END\n").number,
+            -1);
+  ZKOutputRegister& reg = model->output_register;
+  auto* set = dynamic_cast<ZKData_MONITOR_SET*>(reg.data_attr(reg.find_data_attr("MONITOR_SET_2_S", "OUTPUT_DATA", -1, 0)));
+  ASSERT_NE(set, nullptr);
+  // The lists as a new iteration builds them; with the index, the second build is the
+  // one that reads it.
+  auto lists = [&](bool indexed) {
+    std::optional<ZKMonitorRequestIndex> index;
+    if (indexed) index.emplace();
+    std::vector<std::string> labels;
+    for (int build = 0; build < 2; ++build) {
+      ++model->current_iteration;
+      AB_UM<int, int> ids;
+      ids.Add(1);
+      unsigned int status = 0, depth = 0;
+      set->access_data(ids, status, depth);
+    }
+    for (int i = 1; i <= set->cached_labels.GetSize(); ++i) labels.push_back(std::string(set->cached_labels(i)));
+    return labels;
+  };
+  const std::vector<std::string> first = lists(false);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(lists(true), first);
+  // A later request of the name with another item.
+  const int at = model->output_requests.FindNoteF("S");
+  auto* later = new ZKOutputRequest(*dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at))));
+  later->get_items_interval(1).from = later->get_items_interval(1).to = 4;
+  Op_UM<ZKObject*>& slot = model->output_requests.GetAtAdd();
+  slot = later;
+  slot.data_note("S");
+  const std::vector<std::string> second = lists(false);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second[0], first[0]);
+  EXPECT_EQ(lists(true), second);
 }
 
 TEST_F(OutputRequestTest, MonitorRowsShowMissingAndGapValues) {
