@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -314,8 +315,10 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
   ZKOutputRegister& reg = get_register();
   const int count = listed == 1 ? requested_names.GetSize() : reg.GetSize();
   if (count == 0) return;
-  // The requests stay as they are while the table is written.
-  const ZKMonitorRequestIndex monitor_requests;
+  // The requests stay as they are while the table is written; an index pays only where
+  // several items may look up their requests.
+  std::optional<ZKMonitorRequestIndex> monitor_requests;
+  if (count > 1) monitor_requests.emplace();
   ZKArrayIntervalHeap<int> boxes;
   walk_domains(boxes);
   for (int p = 1; p <= count; ++p) {
