@@ -80,7 +80,10 @@ CString pad_int(INT v, int width) {
 
 // Reals in the stream's default form (six significant digits).
 CString default_real(double v) {
-  std::ostringstream s;
+  // One stream per thread: making a stream costs more than the number it writes.
+  thread_local std::ostringstream s;
+  s.str(std::string());
+  s.clear();
   s << v;
   return CString(s.str().c_str());
 }
@@ -421,7 +424,8 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
                                                const char* request_name, AO_UM<CString, CString&>& labels,
                                                int& label_width, int& units_width, int model_id) {
   ZKFEModel* model = current_model();
-  std::ostream& out = zkout;
+  // The heading goes to the stream in one piece, as a record does.
+  RecordText out(zkout);
   const CString R = request_name != nullptr ? request_name : "";
   const int k = attr->get_loc_dim();
   const int n = attr->global_number_of_items();
