@@ -152,36 +152,71 @@ void* ZKData_MONITOR_SET::item_ptr(int item) const {
   return &(*values)(current_row);
 }
 
+ZKOutputRequest* zk_last_request_named(ZKFEModel& model, const CString& name) {
+  // The notes' hashes pass over the many other requests unread.
+  const int32_t hash = zk_note_hash(name);
+  for (int r = model.output_requests.GetSize(); r >= 1; --r) {
+    const Op_UM<ZKObject*>& held = model.output_requests(r);
+    if (held.get_hash_note() != hash || held.data_note() != name) continue;
+    if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model.output_requests(r))))
+      return request;
+  }
+  return nullptr;
+}
+
+namespace {
+thread_local ZKMonitorRequestIndex* request_index = nullptr;
+}  // namespace
+
+ZKMonitorRequestIndex::ZKMonitorRequestIndex() : previous_(request_index) { request_index = this; }
+ZKMonitorRequestIndex::~ZKMonitorRequestIndex() { request_index = previous_; }
+ZKMonitorRequestIndex* ZKMonitorRequestIndex::current() { return request_index; }
+
+ZKOutputRequest* ZKMonitorRequestIndex::last_named(ZKFEModel& model, const CString& name) {
+  if (model_ != &model) {
+    model_ = &model;
+    lookups_ = 0;
+    by_hash_.clear();
+  }
+  if (++lookups_ == 1) return zk_last_request_named(model, name);
+  if (lookups_ == 2)
+    for (int r = 1; r <= model.output_requests.GetSize(); ++r)
+      by_hash_[model.output_requests(r).get_hash_note()].push_back(r);
+  const auto found = by_hash_.find(zk_note_hash(name));
+  if (found == by_hash_.end()) return nullptr;
+  for (auto r = found->second.rbegin(); r != found->second.rend(); ++r) {
+    if (model.output_requests(*r).data_note() != name) continue;
+    if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model.output_requests(*r))))
+      return request;
+  }
+  return nullptr;
+}
+
 void ZKData_MONITOR_SET::rebuild_cached_lists() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return;
-  // Each request of the name replaces the lists: the last one found from the end is
-  // the one that counts. The notes' hashes pass over the many other requests unread.
-  const int32_t hash = zk_note_hash(monitored_name);
-  for (int r = model->output_requests.GetSize(); r >= 1; --r) {
-    const Op_UM<ZKObject*>& held = model->output_requests(r);
-    if (held.get_hash_note() != hash || held.data_note() != monitored_name) continue;
-    auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(r)));
-    if (request == nullptr) continue;
-    cached_item_count = 0;
-    cached_labels.RemoveAll();
-    cached_units.RemoveAll();
-    for (int j = 1; j <= request->requested_data_ids.GetSize(); ++j) {
-      const int id = request->requested_data_ids(j);
-      const int n = request->number_of_items(id);
-      if (n <= 0) continue;
-      int from = 1, to = n, step = 1;
-      request->get_soft_items_from_to_by(j, n, from, to, step);
-      if (step <= 0) step = 1;
-      for (int h = from; h <= to; h += step) {
-        ++cached_item_count;
-        CString label = request->item_label(id, h);
-        CString units = request->item_units(id, h);
-        cached_labels.AddF(label);
-        cached_units.AddF(units);
-      }
+  // The last request of the name is the one that counts.
+  ZKMonitorRequestIndex* index = ZKMonitorRequestIndex::current();
+  ZKOutputRequest* request =
+      index != nullptr ? index->last_named(*model, monitored_name) : zk_last_request_named(*model, monitored_name);
+  if (request == nullptr) return;
+  cached_item_count = 0;
+  cached_labels.RemoveAll();
+  cached_units.RemoveAll();
+  for (int j = 1; j <= request->requested_data_ids.GetSize(); ++j) {
+    const int id = request->requested_data_ids(j);
+    const int n = request->number_of_items(id);
+    if (n <= 0) continue;
+    int from = 1, to = n, step = 1;
+    request->get_soft_items_from_to_by(j, n, from, to, step);
+    if (step <= 0) step = 1;
+    for (int h = from; h <= to; h += step) {
+      ++cached_item_count;
+      CString label = request->item_label(id, h);
+      CString units = request->item_units(id, h);
+      cached_labels.AddF(label);
+      cached_units.AddF(units);
     }
-    return;
   }
 }
 

@@ -132,8 +132,9 @@ void ZKOutputMonitor::store_data_value(double value, const char* label, const ch
   Texts& l = labels(current_series);
   if (u.GetSize() < k) u.SetSize(k, -1);
   if (l.GetSize() < k) l.SetSize(k, -1);
-  u(k) = unit != nullptr ? unit : "";
-  l(k) = label != nullptr ? label : "";
+  // A series gets the same label and units at every step: kept, not copied again.
+  if (std::strcmp(u(k).GetString(), unit != nullptr ? unit : "") != 0) u(k) = unit != nullptr ? unit : "";
+  if (std::strcmp(l(k).GetString(), label != nullptr ? label : "") != 0) l(k) = label != nullptr ? label : "";
   Component& values = own(k);
   const int n = times.GetSize();
   if (single_row_mode != 0 || n == 1) {

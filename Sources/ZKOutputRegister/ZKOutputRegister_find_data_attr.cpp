@@ -2,10 +2,12 @@
 // the selection-list prefix, and the removal of an item with the renumbering it needs.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <regex>
 #include <string>
 #include <strings.h>
 
+#include "ZKOutputRegister/ZKNotePattern.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -22,20 +24,16 @@ unsigned int known_location(const char* location_name, int thread) {
 
 // The callers walk the register match by match with one pattern: it is compiled once
 // per thread, not for every match.
-const std::regex& compiled_pattern(const char* pattern) {
-  thread_local std::string last;
-  thread_local std::regex re;
-  thread_local bool ready = false;
-  if (ready && last == pattern) return re;
-  ready = false;
+const ZKNotePattern& compiled_pattern(const char* pattern) {
+  thread_local std::unique_ptr<ZKNotePattern> last;
+  if (last != nullptr && last->text() == pattern) return *last;
+  last.reset();
   try {
-    re = std::regex(pattern, std::regex::ECMAScript);
+    last = std::make_unique<ZKNotePattern>(pattern);
   } catch (const std::regex_error&) {
     throw_zk(ZKException, 303, "regular expression");
   }
-  last = pattern;
-  ready = true;
-  return re;
+  return *last;
 }
 
 }  // namespace
@@ -59,12 +57,12 @@ int ZKOutputRegister::find_regex_data_attr(const char* pattern, const char* loca
 }
 
 int ZKOutputRegister::find_regex_data_attr(const char* pattern, unsigned int loc_type, int after, int hint) const {
-  const std::regex& re = compiled_pattern(pattern != nullptr ? pattern : "");
+  const ZKNotePattern& re = compiled_pattern(pattern != nullptr ? pattern : "");
   auto matches = [&](int i) {
     const ZKDataAttr* a = data_attr(i);
     if (a == nullptr || static_cast<unsigned int>(a->get_loc_type()) != loc_type) return false;
     const CString& note = (*this)(i).data_note();
-    return std::regex_search(note.GetString(), re);
+    return re.found_in(note.GetString());
   };
   if (after < hint && hint <= GetSize() && matches(hint)) return hint;
   for (int i = std::max(after, 0) + 1; i <= GetSize(); ++i)

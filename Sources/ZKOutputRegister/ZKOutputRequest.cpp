@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "ZKFEModel/ZKDataAttrLocation.h"
 #include "ZKFEModel/ZKElement.h"
@@ -206,10 +208,7 @@ void ZKOutputRequest::read_data() {
       CString text;
       if (zkinp.read_quotation(text) >= 0) {
         if ((flags & ZK_OUT_REGEX) != 0) {
-          const CString pattern = zk_upper_case_pattern(text);
-          for (int id = reg.find_regex_data_attr(pattern, static_cast<unsigned int>(location_type), 0, -1); id >= 1;
-               id = reg.find_regex_data_attr(pattern, static_cast<unsigned int>(location_type), id, -1))
-            add_request(reg(id).data_note());
+          add_matching_requests(reg, zk_upper_case_pattern(text));
         } else {
           text.MakeUpper();
           add_request(text);
@@ -230,6 +229,23 @@ void ZKOutputRequest::read_data() {
       if (w == 1) break;
       syntax_error();
     }
+  }
+}
+
+// The matches come in register order, so the first entry of a note at the location is
+// the first match with that note: what add_request(name) finds, without a walk over the
+// register per match.
+void ZKOutputRequest::add_matching_requests(ZKOutputRegister& reg, const CString& pattern) {
+  const unsigned int t = static_cast<unsigned int>(location_type);
+  std::unordered_map<std::string, int> first_of;
+  for (int id = reg.find_regex_data_attr(pattern, t, 0, -1); id >= 1; id = reg.find_regex_data_attr(pattern, t, id, -1)) {
+    const CString& note = reg(id).data_note();
+    if (note.CompareNoCase("ALL") == 0) {
+      add_request(note);
+      continue;
+    }
+    const int first = first_of.emplace(note.GetString(), id).first->second;
+    add_request(first);
   }
 }
 

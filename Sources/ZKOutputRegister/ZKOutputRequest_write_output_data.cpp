@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKTimeShares.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKOutputRegister/ZKOutputBuildMemo.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
@@ -77,7 +80,10 @@ CString pad_int(INT v, int width) {
 
 // Reals in the stream's default form (six significant digits).
 CString default_real(double v) {
-  std::ostringstream s;
+  // One stream per thread: making a stream costs more than the number it writes.
+  thread_local std::ostringstream s;
+  s.str(std::string());
+  s.clear();
   s << v;
   return CString(s.str().c_str());
 }
@@ -210,7 +216,52 @@ class KeptPosition {
 
 }  // namespace
 
+namespace {
+
+// The cells made last, by the value's bits and the width: a monitor table repeats its
+// time and step columns in every series it prints, and a step's values recur.
+class RealCellMemo {
+ public:
+  const CString* find(uint64_t bits, int width) const {
+    const Slot& s = slots_[slot_of(bits, width)];
+    return s.used && s.bits == bits && s.width == width ? &s.cell : nullptr;
+  }
+  void keep(uint64_t bits, int width, const CString& cell) {
+    Slot& s = slots_[slot_of(bits, width)];
+    s.bits = bits;
+    s.width = width;
+    s.cell = cell;
+    s.used = true;
+  }
+
+ private:
+  struct Slot {
+    uint64_t bits = 0;
+    int width = 0;
+    bool used = false;
+    CString cell;
+  };
+  static constexpr int kSlotBits = 10;
+  static size_t slot_of(uint64_t bits, int width) {
+    const uint64_t h = (bits ^ (bits >> 31) ^ static_cast<uint64_t>(width)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> (64 - kSlotBits));
+  }
+  Slot slots_[size_t{1} << kSlotBits];
+};
+
+}  // namespace
+
 CString ZKOutputRequest::real_cell(double v, int width) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  thread_local RealCellMemo memo;
+  if (const CString* kept = memo.find(bits, width)) return *kept;
+  const CString cell = formatted_real_cell(v, width);
+  memo.keep(bits, width, cell);
+  return cell;
+}
+
+CString ZKOutputRequest::formatted_real_cell(double v, int width) {
   if (std::isnan(v)) return pad("NaN", width);
   const double a = std::fabs(v);
   int precision = 0;
@@ -267,6 +318,10 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
   ZKOutputRegister& reg = get_register();
   const int count = listed == 1 ? requested_names.GetSize() : reg.GetSize();
   if (count == 0) return;
+  // The requests stay as they are while the table is written; an index pays only where
+  // several items may look up their requests.
+  std::optional<ZKMonitorRequestIndex> monitor_requests;
+  if (count > 1) monitor_requests.emplace();
   ZKArrayIntervalHeap<int> boxes;
   walk_domains(boxes);
   for (int p = 1; p <= count; ++p) {
@@ -369,7 +424,8 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
                                                const char* request_name, AO_UM<CString, CString&>& labels,
                                                int& label_width, int& units_width, int model_id) {
   ZKFEModel* model = current_model();
-  std::ostream& out = zkout;
+  // The heading goes to the stream in one piece, as a record does.
+  RecordText out(zkout);
   const CString R = request_name != nullptr ? request_name : "";
   const int k = attr->get_loc_dim();
   const int n = attr->global_number_of_items();
@@ -588,26 +644,27 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         present = true;
       }
       if (!present) text = "---";
-      cell = k == 0 ? pad(text.GetString(), f) : pad(text.GetString(), f, f);
+      if (prints) cell = k == 0 ? pad(text.GetString(), f) : pad(text.GetString(), f, f);
       stored = present ? ZKOutputMonitor::string_to_real(text) : ZKOutputMonitor::string_to_real(nullptr);
     } else if (type == 3 || type == 4) {
+      // A recorded monitor row only stores the values: its cells are never formatted.
       const bool narrow = n > 10 && !wide && extend_int_output_width == 0;
       if (value == nullptr) {
-        cell = narrow ? "  ---" : "       ---";
+        if (prints) cell = narrow ? "  ---" : "       ---";
       } else if (type == 3) {
-        cell = pad_int(*static_cast<const int32_t*>(value), narrow ? 5 : 10);
+        if (prints) cell = pad_int(*static_cast<const int32_t*>(value), narrow ? 5 : 10);
         stored = *static_cast<const int32_t*>(value);
       } else {
-        cell = pad_int(*static_cast<const uint32_t*>(value), narrow ? 5 : 10);
+        if (prints) cell = pad_int(*static_cast<const uint32_t*>(value), narrow ? 5 : 10);
         stored = *static_cast<const uint32_t*>(value);
       }
     } else if (type == 5) {
       const int w = extend_real_output_width != 0 ? 15 : 10;
       if (value == nullptr) {
-        cell = pad("---", w);
+        if (prints) cell = pad("---", w);
       } else {
         stored = *static_cast<const double*>(value);
-        cell = real_cell(stored, w);
+        if (prints) cell = real_cell(stored, w);
       }
     }
     if (mon != nullptr) mon->store_data_value(stored, raw_label, item_attr->global_item_units(item));

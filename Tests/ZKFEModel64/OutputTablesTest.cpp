@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,22 @@ TEST(OutputTableCells, RealsAsPrintfWritesThem) {
   }
   for (int width : {10, 15})
     for (double v : values) ASSERT_EQ(std::string(ZKOutputRequest::real_cell(v, width)), printf_cell(v, width)) << v;
+}
+
+// The kept cells answer as a fresh formatting does: values met again, at the other
+// width, and so many that they push each other out of the memo.
+TEST(OutputTableCells, KeptRealCellsAreTheFormattedOnes) {
+  std::vector<double> values = {0.0, -0.0, 1.5, -3.25, 0.05, 1.234e-5, 1e150, std::nan(""), 1e-310};
+  for (int i = 1; i <= 5000; ++i) values.push_back(std::ldexp(static_cast<double>(i * 7919 % 10007), i % 80 - 40));
+  for (int round = 0; round < 2; ++round)
+    for (const double v : values)
+      for (const int width : {10, 15}) {
+        const std::string fresh(ZKOutputRequest::formatted_real_cell(v, width));
+        EXPECT_EQ(std::string(ZKOutputRequest::real_cell(v, width)), fresh) << v << " width " << width;
+        EXPECT_EQ(std::string(ZKOutputRequest::real_cell(-v, width)),
+                  std::string(ZKOutputRequest::formatted_real_cell(-v, width)))
+            << -v;
+      }
 }
 
 TEST(OutputTableCells, SumsOfWidthTen) {
@@ -244,6 +262,88 @@ TEST_F(OutputRequestTest, RegexPatternsKeepTheirEscapes) {
   ASSERT_NE(request, nullptr);
   ASSERT_EQ(request->requested_names.GetSize(), 1);
   EXPECT_EQ(std::string(request->requested_names(1)), "FNC_12_X");
+}
+
+// A pattern request names every matching item of its location once, in register order,
+// as a request naming each match would; also after more items are registered.
+TEST_F(OutputRequestTest, ARegexRequestNamesTheMatchesAsNamedRequestsWould) {
+  ZKOutputRegister& reg = model->output_register;
+  const char* pattern = "(?!FNC_2_CONVERGENCE)FNC_2.*";
+  const std::regex re(pattern, std::regex::ECMAScript);
+  auto by_names = [&] {
+    ZKOutputRequest named(static_cast<unsigned int>(ZKDataAttrLocation::find_location(
+                              ZKDataAttr::data_attr_locations, "OUTPUT_DATA", 0)),
+                          0, 1);
+    for (int i = 1; i <= reg.GetSize(); ++i)
+      if (reg.get_loc_type(i) == static_cast<unsigned int>(named.location_type) &&
+          std::regex_search(reg(i).data_note().GetString(), re))
+        named.add_request(reg(i).data_note());
+    return named;
+  };
+  auto expect_same = [&](const char* name, int matches) {
+    auto* request = dynamic_cast<ZKOutputRequest*>(
+        static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF(name))));
+    ASSERT_NE(request, nullptr) << name;
+    const ZKOutputRequest named = by_names();
+    ASSERT_EQ(request->requested_names.GetSize(), matches) << name;
+    ASSERT_EQ(named.requested_names.GetSize(), matches) << name;
+    for (int j = 1; j <= matches; ++j) {
+      EXPECT_EQ(std::string(request->requested_names(j)), std::string(named.requested_names(j))) << name << j;
+      EXPECT_EQ(request->requested_data_ids(j), named.requested_data_ids(j)) << name << j;
+    }
+  };
+  for (const char* item : {"FNC_2_A", "FNC_2_CONVERGENCE", "FNC_1_A", "XFNC_2_CONVERGENCE", "FNC_2_B"}) {
+    int id = -1;
+    reg.register_data(new ZKData_FNC_I_N(item), id, nullptr, nullptr, 1);
+  }
+  const std::string text = std::string("\"") + pattern + "\" END\n";
+  ASSERT_EQ(run(("OUTPUT NAME \"first\" REGEX_ON LOCATION OUTPUT_DATA DATA LIST " + text).c_str()).number, -1);
+  expect_same("first", 2);  // FNC_2_A, FNC_2_B: the lookahead also holds inside XFNC_2_CONVERGENCE
+  int id = -1;
+  reg.register_data(new ZKData_FNC_I_N("FNC_2_C"), id, nullptr, nullptr, 1);
+  ASSERT_EQ(run(("OUTPUT NAME \"second\" REGEX_ON LOCATION OUTPUT_DATA DATA LIST " + text).c_str()).number, -1);
+  expect_same("second", 3);
+}
+
+// A monitor set's lists follow the last request of its name, found by the index of a
+// table as by the walk over the requests; also after a later request of the name.
+TEST_F(OutputRequestTest, MonitorSetListsFollowTheLastRequestOfTheirNameWithAndWithoutTheIndex) {
+  ASSERT_EQ(run("OUTPUT NAME \"S\" MONITOR_2 LOCATION GLOBAL RECORD DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 "
+                "END\n").number,
+            -1);
+  ZKOutputRegister& reg = model->output_register;
+  auto* set = dynamic_cast<ZKData_MONITOR_SET*>(reg.data_attr(reg.find_data_attr("MONITOR_SET_2_S", "OUTPUT_DATA", -1, 0)));
+  ASSERT_NE(set, nullptr);
+  // The lists as a new iteration builds them; with the index, the second build is the
+  // one that reads it.
+  auto lists = [&](bool indexed) {
+    std::optional<ZKMonitorRequestIndex> index;
+    if (indexed) index.emplace();
+    std::vector<std::string> labels;
+    for (int build = 0; build < 2; ++build) {
+      ++model->current_iteration;
+      AB_UM<int, int> ids;
+      ids.Add(1);
+      unsigned int status = 0, depth = 0;
+      set->access_data(ids, status, depth);
+    }
+    for (int i = 1; i <= set->cached_labels.GetSize(); ++i) labels.push_back(std::string(set->cached_labels(i)));
+    return labels;
+  };
+  const std::vector<std::string> first = lists(false);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(lists(true), first);
+  // A later request of the name with another item.
+  const int at = model->output_requests.FindNoteF("S");
+  auto* later = new ZKOutputRequest(*dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at))));
+  later->get_items_interval(1).from = later->get_items_interval(1).to = 4;
+  Op_UM<ZKObject*>& slot = model->output_requests.GetAtAdd();
+  slot = later;
+  slot.data_note("S");
+  const std::vector<std::string> second = lists(false);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second[0], first[0]);
+  EXPECT_EQ(lists(true), second);
 }
 
 TEST_F(OutputRequestTest, MonitorRowsShowMissingAndGapValues) {

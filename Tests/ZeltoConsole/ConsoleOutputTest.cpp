@@ -58,6 +58,40 @@ TEST_F(ConsoleOutputTest, MonitorSeriesPrintedAsCsvSelectedByARegularExpression)
   EXPECT_EQ(out.find("LD_DIAGRAM_VALUE_Y"), std::string::npos) << out;
 }
 
+// Patterns answered by comparing text and patterns left to the regular expression pick
+// the same columns.
+TEST_F(ConsoleOutputTest, PlainAndFullPatternsPickTheSameSeries) {
+  const std::string x = csv_table("LD_DIAGRAM_VALUE_X", "    NIter. ; Aver.NIter ; ", "      None ;       None ; ",
+                                  "        0. ;         0. ; ");
+  const std::string y = csv_table("LD_DIAGRAM_VALUE_Y", " Max.NIter ; ", "      None ; ", "        0. ; ");
+  struct Case {
+    const char* pattern;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"(?=MONITOR_SET_2_LD)MONITOR_SET_2.*", x + y},
+      {"^MONITOR_SET_2_LD_DIAGRAM_VALUE_[XY]$", x + y},
+      {"monitor_set_2_ld_diagram_value_y$", y},
+      {"MONITOR_SET_(1|2)_LD_DIAGRAM_VALUE_X", x},
+      {"^LD_DIAGRAM", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string input =
+        "TASK NAME \"curves\" DIMENSION 2\n"
+        "OUTPUT NAME \"LD_DIAGRAM_VALUE_X\" MONITOR_2 EACH STEP LOCATION GLOBAL\n"
+        "  DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n"
+        "OUTPUT NAME \"LD_DIAGRAM_VALUE_Y\" MONITOR_2 LOCATION GLOBAL RECORD DATA LIST \"STEP_CONVERGENCE\" ITEM 4 TO 4 "
+        "END\n"
+        "PRINT FILE_OPEN \"curves.csv\" OVERWRITE FORMAT_CSV_ON REGEX_ON LOCATION OUTPUT_DATA\n"
+        "  DATA LIST \"" +
+        std::string(c.pattern) +
+        "\" END\n"
+        "PRINT FILE_CLOSE\n";
+    ASSERT_EQ(run(input.c_str()), 0) << c.pattern << output << read_text(folder / "job.err");
+    EXPECT_EQ(read_text(folder / "curves.csv"), c.expected) << c.pattern;
+  }
+}
+
 TEST_F(ConsoleOutputTest, OutputFileOpenRedirectsTheTables) {
   const char* input =
       "TASK NAME \"t\" DIMENSION 2\n"

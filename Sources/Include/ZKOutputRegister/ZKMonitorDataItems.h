@@ -5,13 +5,42 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "ClassLib/ClassLib.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
 #include "MFC/ZKArrayObjectUM_Impl.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 
+class ZKFEModel;
 class ZKOutputMonitor;
+class ZKOutputRequest;
+
+// The last of the model's requests with that name, as a walk from the end finds it.
+ZKOutputRequest* zk_last_request_named(ZKFEModel& model, const CString& name);
+
+// While one lives on a thread, the monitor sets find the request of their name there: a
+// table of many monitor sets would walk the model's requests once for each. The first
+// look-up walks them; the second indexes them by their notes' hashes. The requests must
+// not change while it lives (a table is written).
+class ZKMonitorRequestIndex {
+ public:
+  ZKMonitorRequestIndex();
+  ~ZKMonitorRequestIndex();
+  ZKMonitorRequestIndex(const ZKMonitorRequestIndex&) = delete;
+  ZKMonitorRequestIndex& operator=(const ZKMonitorRequestIndex&) = delete;
+
+  // The index in scope on this thread; null outside one.
+  static ZKMonitorRequestIndex* current();
+  ZKOutputRequest* last_named(ZKFEModel& model, const CString& name);
+
+ private:
+  ZKMonitorRequestIndex* previous_;
+  const ZKFEModel* model_ = nullptr;
+  int lookups_ = 0;
+  std::unordered_map<int32_t, std::vector<int>> by_hash_;
+};
 
 // "MONITOR_SET_<set>_<NAME>" in capitals: the data item a monitor series is read by.
 CString zk_monitor_set_label(const char* name, int set);

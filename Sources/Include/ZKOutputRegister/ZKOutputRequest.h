@@ -86,6 +86,8 @@ class ZKOutputRequest : public ZKObject {
 
   void add_request(const char* name);
   void add_request(int data_id);
+  // Requests every register item at the request's location whose note the pattern matches.
+  void add_matching_requests(ZKOutputRegister& reg, const CString& pattern);
   void delete_requests();
   void delete_domains() { domains.RemoveAll(); }
   void add_domain(ZKSmartIdIntervalHeap<int>& domain);
@@ -155,6 +157,8 @@ class ZKOutputRequest : public ZKObject {
 
   // The text of a real cell of width 10 (15) as the records write it.
   static CString real_cell(double v, int width);
+  // The same, always formatted anew.
+  static CString formatted_real_cell(double v, int width);
   // The text of a sum cell of width 10 (15).
   static CString sum_cell(double v, int width);
 
