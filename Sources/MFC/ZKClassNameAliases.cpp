@@ -4,6 +4,8 @@
 #include "ZKClassNameAliases.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -327,8 +329,37 @@ const std::vector<ZKClassNameAlias>& zk_class_alias_table_b() {
   return table;
 }
 
+namespace {
+
+// The first row of every old name, by name: an archive reader looks up each class name it
+// meets in both tables, in every module before the one that holds it.
+class AliasIndex {
+ public:
+  explicit AliasIndex(const std::vector<ZKClassNameAlias>& table) {
+    for (const ZKClassNameAlias& row : table) rows_.emplace(row.old_name, &row.current_name);
+  }
+  const std::string* find(const char* name) const {
+    const auto at = rows_.find(std::string_view(name));
+    return at != rows_.end() ? at->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const std::string*> rows_;
+};
+
+const AliasIndex* index_of(const std::vector<ZKClassNameAlias>& table) {
+  static const AliasIndex a(zk_class_alias_table_a());
+  static const AliasIndex b(zk_class_alias_table_b());
+  if (&table == &zk_class_alias_table_a()) return &a;
+  if (&table == &zk_class_alias_table_b()) return &b;
+  return nullptr;
+}
+
+}  // namespace
+
 const std::string* zk_find_class_alias(const std::vector<ZKClassNameAlias>& table, const char* name) {
   if (name == nullptr) return nullptr;
+  if (const AliasIndex* index = index_of(table)) return index->find(name);
   for (const ZKClassNameAlias& row : table)
     if (std::strcmp(row.old_name.c_str(), name) == 0) return &row.current_name;
   return nullptr;

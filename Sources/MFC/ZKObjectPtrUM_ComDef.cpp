@@ -101,7 +101,7 @@ ZKLoadClassFilter set_load_class_filter(ZKLoadClassFilter filter) {
   return previous;
 }
 
-ZKObject* load_class_and_create(CArchive& ar, CRuntimeClass* base_class) {
+CRuntimeClass* load_class(CArchive& ar) {
   int32_t tag = 0;
   ar >> tag;
   if (tag == 0) return nullptr;
@@ -120,10 +120,29 @@ ZKObject* load_class_and_create(CArchive& ar, CRuntimeClass* base_class) {
   }
   if (load_class_filter != nullptr && !load_class_filter(record))
     raise<ZKException>(__LINE__, 303, "run_time_class_ptr accepted by the archive's reader");
+  return record;
+}
+
+ZKObject* create_loaded_class(CRuntimeClass* record, CRuntimeClass* base_class) {
   // The holder keeps the object as its own class: another class would be misread.
   ZKObject* object = ZKObject::create_object_of_kind(record, base_class);
   if (object == nullptr) raise<ZKException>(__LINE__, 303, "run_time_class_ptr->IsDerivedFrom(holder_class)");
   return object;
 }
+
+ZKObject* load_class_and_create(CArchive& ar, CRuntimeClass* base_class) {
+  CRuntimeClass* record = load_class(ar);
+  return record != nullptr ? create_loaded_class(record, base_class) : nullptr;
+}
+
+namespace {
+thread_local bool reading_in_place = false;
+}  // namespace
+
+ZKReadInPlace::ZKReadInPlace(bool on) : previous_(reading_in_place) { reading_in_place = on; }
+
+ZKReadInPlace::~ZKReadInPlace() { reading_in_place = previous_; }
+
+bool ZKReadInPlace::active() { return reading_in_place; }
 
 }  // namespace zk_object_ptr_detail

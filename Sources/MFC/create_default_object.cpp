@@ -1,14 +1,36 @@
 // Creation of a default object from a class record or a registered class name.
+#include <typeinfo>
+
 #include "MFC/ZKModuleStateData.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
+
+namespace {
+
+// The object as a ZKObject, or null. A restore creates objects of a few classes by the
+// thousand: the types found to be ZKObjects last on this thread spare the cast's search.
+ZKObject* as_zk_object(CObject* object) {
+  constexpr int kKept = 4;
+  thread_local const std::type_info* kept[kKept] = {};
+  const std::type_info* type = &typeid(*object);
+  for (const std::type_info* k : kept)
+    if (k == type) return static_cast<ZKObject*>(object);
+  ZKObject* zk_object = dynamic_cast<ZKObject*>(object);
+  if (zk_object != nullptr) {
+    for (int i = kKept - 1; i > 0; --i) kept[i] = kept[i - 1];
+    kept[0] = type;
+  }
+  return zk_object;
+}
+
+}  // namespace
 
 ZKObject* ZKObject::create_default_object(CRuntimeClass* record) {
   if (record == nullptr) throw_zk(ZKException, 301, "");
   CObject* object = record->CreateObject();
   if (object == nullptr) throw_zk(ZKAllocExc, 401);
   // Every class the registry creates is a ZKObject; a class-library class is not one.
-  ZKObject* zk_object = dynamic_cast<ZKObject*>(object);
+  ZKObject* zk_object = as_zk_object(object);
   if (zk_object == nullptr) {
     delete object;
     throw_zk(ZKException, 301, record->m_lpszClassName);

@@ -5,6 +5,7 @@
 
 #include "MFC/ZKModuleStateData.h"
 #include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -113,7 +114,8 @@ void ZKElementGroup::Serialize(CArchive& ar) {
     material.Serialize(ar);
     element_type.Serialize(ar);
     elements.Serialize(ar);
-    elements_map.Serialize(ar);
+    // The step snapshot keeps the elements' id map as it is: a step adds no element.
+    if (ZKStepSnapshotForm::step_index() == 0) elements_map.Serialize(ar);
     data_list.Serialize(ar);
     return;
   }
@@ -139,7 +141,7 @@ void ZKElementGroup::Serialize(CArchive& ar) {
   }
   element_type.Serialize(ar);
   elements.Serialize(ar);
-  elements_map.Serialize(ar);
+  if (ZKStepSnapshotForm::step_index() == 0) elements_map.Serialize(ar);
   data_list.Serialize(ar);
 }
 

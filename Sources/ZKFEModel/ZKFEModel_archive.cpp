@@ -13,6 +13,7 @@
 #include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKNode.h"
+#include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -161,6 +162,21 @@ void accept_guid(ZKFEModel& model, const std::array<unsigned char, 16>& read) {
 }
 
 }  // namespace
+
+// ---- the step snapshot's form ----
+
+namespace {
+thread_local int snapshot_step_index = 0;
+}  // namespace
+
+ZKStepSnapshotForm::ZKStepSnapshotForm(int step_index) : previous_(snapshot_step_index) {
+  if (step_index < 1) throw_zk(ZKException, 303, "snapshot step index > 0");
+  snapshot_step_index = step_index;
+}
+
+ZKStepSnapshotForm::~ZKStepSnapshotForm() { snapshot_step_index = previous_; }
+
+int ZKStepSnapshotForm::step_index() { return snapshot_step_index; }
 
 // ---- the model body ----
 
@@ -355,21 +371,44 @@ void serialize_generator(ZKFEModel& m, CArchive& ar) {
   m.generator.Serialize(ar);
 }
 
+// The step snapshot's steps: their count, the index of the step being computed and that
+// step; the others stay as they are.
+void serialize_snapshot_step(ZKFEModel& m, CArchive& ar, int index) {
+  int32_t count = m.steps.GetSize();
+  int32_t at = index;
+  io(ar, count);
+  io(ar, at);
+  if (count != m.steps.GetSize() || at != index || at < 1 || at > count)
+    throw_zk(ZKException, 303, "snapshot step == current step");
+  m.steps(at).Serialize(ar);
+}
+
+// What a step's solution leaves as it is: the id maps, the generator, the geometries,
+// load cases, materials, functions and element types. The step snapshot holds none of
+// them, and of the steps only the one computed.
 void serialize_basics_objects(ZKFEModel& m, CArchive& ar, int n, uint32_t flags) {
-  SIdM<int, int>* maps[] = {&m.geometries_smart_ids_map,    &m.nodes_smart_ids_map,         &m.load_cases_smart_ids_map,
-                            &m.steps_smart_ids_map,         &m.materials_smart_ids_map,     &m.functions_smart_ids_map,
-                            &m.element_types_smart_ids_map, &m.element_groups_smart_ids_map};
-  for (SIdM<int, int>* map : maps) map->Serialize(ar);
-  serialize_generator(m, ar);
+  const int snapshot_step = ZKStepSnapshotForm::step_index();
+  if (snapshot_step == 0) {
+    SIdM<int, int>* maps[] = {&m.geometries_smart_ids_map,    &m.nodes_smart_ids_map,
+                              &m.load_cases_smart_ids_map,    &m.steps_smart_ids_map,
+                              &m.materials_smart_ids_map,     &m.functions_smart_ids_map,
+                              &m.element_types_smart_ids_map, &m.element_groups_smart_ids_map};
+    for (SIdM<int, int>* map : maps) map->Serialize(ar);
+    serialize_generator(m, ar);
+  }
   m.output_register.Serialize(ar);
   m.constraint_heap.Serialize(ar);
   m.reference_nodes.Serialize(ar);
-  m.geometries.Serialize(ar);
-  m.load_cases.Serialize(ar);
-  m.steps.Serialize(ar);
-  m.materials.Serialize(ar);
-  m.functions.Serialize(ar);
-  m.element_types.Serialize(ar);
+  if (snapshot_step == 0) {
+    m.geometries.Serialize(ar);
+    m.load_cases.Serialize(ar);
+    m.steps.Serialize(ar);
+    m.materials.Serialize(ar);
+    m.functions.Serialize(ar);
+    m.element_types.Serialize(ar);
+  } else {
+    serialize_snapshot_step(m, ar, snapshot_step);
+  }
   if ((flags & 1u) != 0) {
     m.mapping_heap.Serialize(ar);
     m.rhs_bcs.Serialize(ar);
@@ -478,17 +517,22 @@ void ZKFEModel::Serialize(CArchive& ar) {
   const uint32_t flags = serialize_flags;
 
   if ((flags & 0x100u) != 0) {
-    if (!storing) empty_basics_containers(*this);
+    // The step snapshot reads back into the objects that are there.
+    if (!storing && ZKStepSnapshotForm::step_index() == 0) empty_basics_containers(*this);
     serialize_basics_scalars(*this, ar, n, version, flags);
     serialize_basics_objects(*this, ar, n, flags);
   }
-  if ((flags & 0x200u) != 0) {
-    nodes.Serialize(ar);
-    global_forces.Serialize(ar);
-    global_external_loads.Serialize(ar);
-    // The extra right-hand sides have no member in the model yet: their place stays empty.
+  {
+    // The step snapshot reads the nodes and element groups back into their objects.
+    const zk_object_ptr_detail::ZKReadInPlace in_place(ZKStepSnapshotForm::step_index() != 0);
+    if ((flags & 0x200u) != 0) {
+      nodes.Serialize(ar);
+      global_forces.Serialize(ar);
+      global_external_loads.Serialize(ar);
+      // The extra right-hand sides have no member in the model yet: their place stays empty.
+    }
+    if ((flags & 0x400u) != 0) element_groups.Serialize(ar);
   }
-  if ((flags & 0x400u) != 0) element_groups.Serialize(ar);
 
   model_state = 1;
   update_extents(*this);

@@ -27,7 +27,8 @@ namespace {
 // The step snapshot of one step id, kept in memory under a reserved temporary file name
 // (the name the restore banner shows); the name is removed when the step ends, also by
 // an exception. The bytes sit in a block the caller keeps from step to step, so that a
-// snapshot reuses the room of the one before.
+// snapshot reuses the room of the one before. It takes the step snapshot's form: the
+// parts a step leaves as they are stay out of it.
 class StepArchive {
  public:
   explicit StepArchive(std::vector<unsigned char>& room) : bytes(room) {}
@@ -39,9 +40,10 @@ class StepArchive {
       name = generate_tmp_file_name(model.work_directory, "ZeltoTmpFile");
       if (name.IsEmpty()) throw_zk(ZKInpFExc, 516);
     }
-    zk_store_model_to_memory(model, bytes);
+    step_index = model.current_step_id;
+    zk_store_model_to_memory(model, bytes, step_index);
   }
-  void restore(ZKFEModel& model) const { zk_restore_model_from_memory(model, bytes, name); }
+  void restore(ZKFEModel& model) const { zk_restore_model_from_memory(model, bytes, name, step_index); }
   void remove() {
     if (!name.IsEmpty()) std::remove(name.GetString());
     name.Empty();
@@ -50,6 +52,7 @@ class StepArchive {
 
  private:
   CString name;
+  int step_index = 0;
   std::vector<unsigned char>& bytes;
 };
 

@@ -333,12 +333,27 @@ void ZKFEModel::restore_model_from_archive(CString& name, int no_switch) {
   write_restore_banner(name, archive_class_name);
 }
 
-void zk_store_model_to_memory(ZKFEModel& model, std::vector<unsigned char>& bytes) { write_archive_memory(model, bytes); }
+void zk_store_model_to_memory(ZKFEModel& model, std::vector<unsigned char>& bytes, int step_index) {
+  if (step_index == 0) {
+    write_archive_memory(model, bytes);
+    return;
+  }
+  ZKStepSnapshotForm form(step_index);
+  write_archive_memory(model, bytes);
+}
 
-void zk_restore_model_from_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes, const CString& name) {
-  read_archive_memory(model, bytes);
+void zk_restore_model_from_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes, const CString& name,
+                                  int step_index) {
+  if (step_index == 0) {
+    read_archive_memory(model, bytes);
+  } else {
+    ZKStepSnapshotForm form(step_index);
+    read_archive_memory(model, bytes);
+  }
   const CString running = model.GetRuntimeClass()->m_lpszClassName;
   if (!model.archive_class_name.IsEmpty() && model.archive_class_name != running) {
+    // Only the model that took a step snapshot reads it: another module reads files.
+    if (step_index != 0) throw_zk(ZKException, 303, "snapshot model class == running model class");
     // The other module reads the snapshot from its file.
     CFile file(name, CFile::modeCreate | CFile::modeWrite);
     if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));

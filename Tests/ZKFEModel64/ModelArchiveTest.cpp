@@ -9,6 +9,7 @@
 #include "ModelArchiveTestFixture.h"
 #include "Platform/Process.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
+#include "ZKStep/ZKStep.h"
 
 namespace {
 
@@ -95,6 +96,82 @@ TEST_F(ModelArchiveTest, AStepSnapshotHoldsTheFileBytesAndComesBackFieldByField)
   Bytes again;
   zk_store_model_to_memory(*restored, again);
   EXPECT_EQ(again, file);
+}
+
+// The step snapshot's own form, read back into the model's objects: after the step moved
+// a node, changed a group and an element and reduced the load of the step computed, the
+// model comes back field by field, into the same objects, and to the very bytes of its
+// archive file; the parts a step leaves alone are not in it.
+constexpr const char* kTwoSteps = "LOAD CASE 1\nSTEP ID 1 STATIC LOAD CASE 1 * 2.0\nSTEP ID 2 STATIC LOAD CASE 1 * 3.0\n";
+
+TEST_F(ModelArchiveTest, AStepSnapshotReadsTheModelBackIntoItsObjects) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(run(kTwoSteps).number, -1);
+  CString name = path("before.arch").c_str();
+  model->store_model_to_archive(name);
+  const Bytes before = file_bytes(path("before.arch"));
+  const std::vector<std::string> stored = model_fields(*model);
+  Bytes snapshot;
+  zk_store_model_to_memory(*model, snapshot, 2);
+  EXPECT_LT(snapshot.size(), before.size());
+  ZKNode* const node = &model->nodes(2);
+  ZKElement* const element = &model->element_groups(2).elements(1);
+  ZKStep* const untouched = model->steps(1);
+
+  node->coords(1) = 99.0;
+  element->volume = 5.0;
+  element->incidences(1).set_ref_id(7, -1);
+  model->element_groups(1).name = "moved";
+  auto* step = dynamic_cast<ZKLoadStep*>(static_cast<ZKStep*>(model->steps(2)));
+  ASSERT_NE(step, nullptr);
+  step->multipliers(1) = 0.75;
+  model->current_time = 8.0;
+  zk_restore_model_from_memory(*model, snapshot, CString(path("snapshot").c_str()), 2);
+
+  EXPECT_EQ(model_fields(*model), stored);
+  EXPECT_EQ(&model->nodes(2), node);
+  EXPECT_EQ(&model->element_groups(2).elements(1), element);
+  EXPECT_EQ(static_cast<ZKStep*>(model->steps(1)), untouched);
+  EXPECT_DOUBLE_EQ(dynamic_cast<ZKLoadStep*>(static_cast<ZKStep*>(model->steps(2)))->multipliers(1), 3.0);
+  name = path("after.arch").c_str();
+  model->store_model_to_archive(name);
+  EXPECT_EQ(file_bytes(path("after.arch")), before);
+}
+
+// A step snapshot fits the step it was taken for and the steps the model had then: any
+// other restore is refused with a clear error.
+TEST_F(ModelArchiveTest, AStepSnapshotFitsOnlyItsStep) {
+  struct Case {
+    const char* what;
+    int stored_at, restored_at;
+    const char* more_input;
+  } cases[] = {
+      {"another step", 2, 1, ""},
+      {"a step added since", 2, 2, "STEP ID 3 STATIC LOAD CASE 1 * 4.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_model();
+    prepare(*model);
+    build_model();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(run(kTwoSteps).number, -1);
+    Bytes snapshot;
+    zk_store_model_to_memory(*model, snapshot, c.stored_at);
+    ASSERT_EQ(run(c.more_input).number, -1);
+    const Failure f = failure_of([&] {
+      zk_restore_model_from_memory(*model, snapshot, CString(path("snapshot").c_str()), c.restored_at);
+    });
+    EXPECT_EQ(f.number, 303) << f.text;
+    EXPECT_NE(f.text.find("snapshot step == current step"), std::string::npos) << f.text;
+  }
+  // A step that is not there has no snapshot.
+  const Failure f = failure_of([&] {
+    Bytes snapshot;
+    zk_store_model_to_memory(*model, snapshot, 9);
+  });
+  EXPECT_EQ(f.number, 303) << f.text;
 }
 
 TEST_F(ModelArchiveTest, RestoredExtentsComeFromTheNodes) {

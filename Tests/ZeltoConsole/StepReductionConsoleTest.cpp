@@ -4,7 +4,10 @@
 // ids, so every kind must come back from the archive.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "ConsoleTestSupport.h"
 
@@ -48,6 +51,56 @@ TEST_F(StepReductionConsole, RestoresTheModelWithItsRequestsAndGoesOn) {
   EXPECT_EQ(err.find("not IMPLEMENTed"), std::string::npos) << err;
   EXPECT_EQ(err.find("serialization"), std::string::npos) << err;
   EXPECT_NE(job_file("job.msg").find("Step: 10(10) completed"), std::string::npos);
+}
+
+// The nodes' displacements and reactions and the element forces at the end of the job,
+// written by PRINT into the file.
+std::string print_state(const std::filesystem::path& file) {
+  return "PRINT file_open \"" + file.string() + "\" overwrite\n"
+         "PRINT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END ;\n"
+         "PRINT LOCATION NODES DATA LIST \"REACTIONS\" END ;\n"
+         "PRINT LOCATION ELEMENT_NODES DATA LIST \"BEAM_FORCES\" END ;\n"
+         "PRINT file_close ;\n";
+}
+
+// The gravity step of the pier with one iteration allowed fails at its full load, is taken
+// back and computed again at half of it. It ends where the same step at half the load ends
+// from the start, digit for digit: the restore brought back all the failed attempt changed.
+TEST_F(StepReductionConsole, AReducedStepEndsWhereTheSmallerStepEnds) {
+  std::string text = read_text(ZK_TEST_INPUTS "/pier_pushover.inp");
+  text = replaced(text, "SET Iteration Limit 40 ;", "SET Iteration Limit 1 ;");
+  text = text.substr(0, text.find("SET ARC-LENGTH_AND_LINE-SEARCH"));
+  const std::string reduced = replaced(text, "SET Static ;\nSTEP ID 1",
+                                       "SET STEP_LOAD_REDUCTION_ALLOWANCE 1\nSET REDUCE_STEP_LOAD_COEFF 0.5\n"
+                                       "SET Static ;\nSTEP ID 1") +
+                              print_state(folder / "state.txt");
+  const std::string smaller = replaced(text, "LOAD CASE 1 * 1.0 3 * 1.000000 EXECUTE", "LOAD CASE 1 * 0.5 3 * 0.5 EXECUTE") +
+                              print_state(folder / "state.txt");
+  ASSERT_EQ(run(reduced), 0) << output << job_file("job.err");
+  EXPECT_EQ(count_of(job_file("job.err"), "Reducing the original step load increment"), 1u);
+  const std::string after_reduction = job_file("state.txt");
+  ASSERT_EQ(run(smaller), 0) << output << job_file("job.err");
+  EXPECT_EQ(count_of(job_file("job.err"), "Reducing the original step load increment"), 0u);
+  EXPECT_NE(after_reduction.find("DISPLACEMENTS"), std::string::npos) << after_reduction;
+  EXPECT_EQ(after_reduction, job_file("state.txt"));
+}
+
+// The pushover whose every step is reduced twice ends in the same state with one engine
+// thread and with four.
+TEST_F(StepReductionConsole, ReducedStepsGiveTheSameStateWithOneOrFourThreads) {
+  std::string text = read_text(ZK_TEST_INPUTS "/pier_pushover.inp");
+  text = replaced(text, "SET Iteration Limit 40 ;", "SET Iteration Limit 1 ;");
+  text = replaced(text, "SET Static ;\nSTEP ID 1",
+                  "SET STEP_LOAD_REDUCTION_ALLOWANCE 2\nSET REDUCE_STEP_LOAD_COEFF 0.5\nSET Static ;\nSTEP ID 1");
+  std::ofstream(input) << text + print_state(folder / "state.txt");
+  std::vector<std::string> states;
+  for (const char* threads : {"/num_threads=1", "/num_threads=4"}) {
+    ASSERT_EQ(zk::platform::run_program(zk_console_test::console(), {"/silent", threads, input.string()}, &output), 0) << output;
+    EXPECT_EQ(count_of(job_file("job.err"), "Reducing the original step load increment"), 20u) << threads;
+    states.push_back(job_file("state.txt"));
+  }
+  EXPECT_NE(states[0].find("BEAM_FORCES"), std::string::npos) << states[0];
+  EXPECT_EQ(states[0], states[1]);
 }
 
 }  // namespace

@@ -31,6 +31,24 @@ namespace zk_object_ptr_detail {
 // lookup by name and the creation (errors 301, 303, 401). Returns the new default object
 // of the stored class, not yet loaded; it is of class base_class or derived from it.
 ZKObject* load_class_and_create(CArchive& ar, CRuntimeClass* base_class);
+// The same in two parts: the stored class (null for an empty holder), checked as above,
+// and the new default object of it.
+CRuntimeClass* load_class(CArchive& ar);
+ZKObject* create_loaded_class(CRuntimeClass* record, CRuntimeClass* base_class);
+// While one stands on the thread, a loading holder whose object is of the stored class
+// reads the archive into that object instead of deleting it and creating another: the
+// step snapshot's restore of a model whose objects keep their layout.
+class ZKReadInPlace {
+ public:
+  explicit ZKReadInPlace(bool on = true);
+  ~ZKReadInPlace();
+  ZKReadInPlace(const ZKReadInPlace&) = delete;
+  ZKReadInPlace& operator=(const ZKReadInPlace&) = delete;
+  static bool active();
+
+ private:
+  bool previous_;
+};
 // While a filter is set on the thread, an owned object read from an archive must be of a
 // class it accepts (error 303 otherwise), checked before the object is created. Returns
 // the filter set before.
@@ -170,9 +188,21 @@ void Op_UM<T*>::Serialize(CArchive& ar) {
   }
   ar >> m_note;
   m_note_hash = zk_note_hash(m_note);
-  zk_object_ptr_detail::delete_before_loading(detach());
-  T* loaded = static_cast<T*>(zk_object_ptr_detail::load_class_and_create(ar, T::GetThisClass()));
-  if (loaded == nullptr) return;
+  T* loaded = nullptr;
+  if (m_ptr != nullptr && zk_object_ptr_detail::ZKReadInPlace::active()) {
+    CRuntimeClass* record = zk_object_ptr_detail::load_class(ar);
+    if (record != nullptr && record == m_ptr->GetRuntimeClass()) {
+      m_ptr->Serialize(ar);
+      return;
+    }
+    zk_object_ptr_detail::delete_before_loading(detach());
+    if (record == nullptr) return;
+    loaded = static_cast<T*>(zk_object_ptr_detail::create_loaded_class(record, T::GetThisClass()));
+  } else {
+    zk_object_ptr_detail::delete_before_loading(detach());
+    loaded = static_cast<T*>(zk_object_ptr_detail::load_class_and_create(ar, T::GetThisClass()));
+    if (loaded == nullptr) return;
+  }
   try {
     loaded->Serialize(ar);
   } catch (...) {

@@ -31,8 +31,29 @@ int zk_archive_name_suffix(const CString& name, CString& plain);
 // small letters), the step's reference id and the suffix as the table writes it.
 CString zk_periodic_archive_name(const CString& name, int step_ref_id);
 
-// A step's snapshot of the model kept in memory: the bytes its archive file would hold.
+// While one stands on this thread, the model archive takes the step snapshot's own form:
+// none of what a step's solution leaves as it is (the id maps, the generator, geometries,
+// load cases, materials, functions, element types, the groups' element maps), of the
+// steps only the one at step_index (the step being computed); reading it, the nodes and
+// element groups are read back into their objects.
+class ZKStepSnapshotForm {
+ public:
+  explicit ZKStepSnapshotForm(int step_index);
+  ~ZKStepSnapshotForm();
+  ZKStepSnapshotForm(const ZKStepSnapshotForm&) = delete;
+  ZKStepSnapshotForm& operator=(const ZKStepSnapshotForm&) = delete;
+  // The index of the form standing on this thread; 0: the archive's file form.
+  static int step_index();
+
+ private:
+  int previous_;
+};
+
+// A snapshot of the model kept in memory. With step_index 0 it holds the bytes its
+// archive file would hold; with the index of the step being computed it takes the step
+// snapshot's form, which only a restore with the same index into the same model reads.
 // The restore reads them as RESTORE FROM reads the file (name stands for the file in the
 // banner and in a switch to the module that wrote them).
-void zk_store_model_to_memory(ZKFEModel& model, std::vector<unsigned char>& bytes);
-void zk_restore_model_from_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes, const CString& name);
+void zk_store_model_to_memory(ZKFEModel& model, std::vector<unsigned char>& bytes, int step_index = 0);
+void zk_restore_model_from_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes, const CString& name,
+                                  int step_index = 0);

@@ -32,6 +32,7 @@
 #include <type_traits>
 
 #include "ClassLib/ClassLib.h"
+#include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelContainers.h"
 #include "ZKIdsMap/ZKSmartIdBase.h"
@@ -603,10 +604,12 @@ void SId<TYPE, ARG_TYPE, X>::Serialize(CArchive& ar) {
     ar << static_cast<int32_t>(*data_id_ptr);
     return;
   }
-  if (*data_id_ptr != 0) attach_id(0);
   int32_t v = 0;
   ar >> v;
   if (v != 0) zk_smart_id_detail::check_archived_id(ar, *map, v);
+  // Read back into its object, an id that stays keeps its place in its cell.
+  if (v != 0 && v == *data_id_ptr && zk_object_ptr_detail::ZKReadInPlace::active()) return;
+  if (*data_id_ptr != 0) attach_id(0);
   *data_id_ptr = v;
   if (v != 0) zk_smart_id_detail::register_in_grown_cell(*map, std::abs(v), data_id_ptr);
 }
