@@ -424,7 +424,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // committed directors only; the key checks those inputs as the points come.
   const bool keeping = !nonlinear && strains;
   const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
-  thread_local zk_beam_keep::Key key;
+  thread_local zk_beam_keep::Key thread_key;
+  zk_beam_keep::Key& key = thread_key;  // the thread's key found once, not at every use
   if (keeping) {
     key.start(record->key.empty() ? nullptr : &record->key);
     key.add(n);
