@@ -428,15 +428,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   zk_beam_keep::Key& key = thread_key;  // the thread's key found once, not at every use
   if (keeping) {
     key.start(record->key.empty() ? nullptr : &record->key);
-    key.add(n);
-    key.add(m);
-    key.add(g->ips_in_r);
-    key.add(e);
-    key.add(X);
-    key.add(Vt);
-    key.add(Vs);
-    key.add(a);
-    key.add(b);
+    points_key_start(*g, e, X, Vt, Vs, a, b, key);
     if (static_cast<int>(record->B.size()) != total + 1) {
       record->B.assign(static_cast<std::size_t>(total) + 1, RMD());
       record->weight.assign(static_cast<std::size_t>(total) + 1, 0.0);

@@ -37,20 +37,25 @@ void Store::clear() {
 
 }  // namespace zk_beam_keep
 
-bool ZKBeamNL_1D::keeps_points_of(const ZKElement* element) const { return !kept->of(element)->key.empty(); }
-
-void ZKBeamNL_1D::points_key(ZKFEModel& model, ZKElement* element, ZKBeam1DGeometry& g, int group_material,
-                             const RM& X, const RM& Vt, const RM& Vs, const RCV& a, const RCV& b, RCV& h, RM& dhdr,
-                             zk_beam_keep::Key& key) {
+void ZKBeamNL_1D::points_key_start(const ZKBeam1DGeometry& g, double tolerance, const RM& X, const RM& Vt,
+                                   const RM& Vs, const RCV& a, const RCV& b, zk_beam_keep::Key& key) const {
   key.add(nodes_n);
   key.add(element_dofs);
   key.add(g.ips_in_r);
-  key.add(model.get_negligible_absolute_size_error(0.0));
+  key.add(tolerance);
   key.add(X);
   key.add(Vt);
   key.add(Vs);
   key.add(a);
   key.add(b);
+}
+
+bool ZKBeamNL_1D::keeps_points_of(const ZKElement* element) const { return !kept->of(element)->key.empty(); }
+
+void ZKBeamNL_1D::points_key(ZKFEModel& model, ZKElement* element, ZKBeam1DGeometry& g, int group_material,
+                             const RM& X, const RM& Vt, const RM& Vs, const RCV& a, const RCV& b, RCV& h, RM& dhdr,
+                             zk_beam_keep::Key& key) {
+  points_key_start(g, model.get_negligible_absolute_size_error(0.0), X, Vt, Vs, a, b, key);
   double r_k[7], w_k[7];
   gauss_rule(g.ips_in_r, r_k, w_k);
   int ip = 0;
