@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "App/LocalizedStrings.h"
+#include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvCalculatePanel.h"
 #include "Calculate/MvProgramPages.h"
 #include "CalculateTestSupport.h"
@@ -571,6 +572,31 @@ TEST(CalculatePanelWorkers, AnalysesRunSideBySideAndTheirResultsAreTakenInTheLis
   // The spare processors are shared only once every analysis has started.
   EXPECT_FALSE(engine.starts_at_share.empty());
   for (int starts : engine.starts_at_share) EXPECT_EQ(starts, 3);
+}
+
+// The threads the running workers hold once none is left to start, in the order of their
+// starts: the processors are shared in whole shares, the rest go to the earliest started,
+// and no worker loses threads it holds.
+TEST(CalculatePanelWorkers, SpareProcessorsGoInWholeSharesAndTheRestToTheEarliestStarted) {
+  struct Case {
+    int processors;
+    std::vector<int> held, given;
+  };
+  const Case cases[] = {
+      {8, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}},
+      {8, {1, 1, 1, 1, 1, 1, 1}, {2, 1, 1, 1, 1, 1, 1}},
+      {8, {2, 1, 1, 1, 1}, {2, 2, 2, 1, 1}},
+      {8, {2, 2, 2}, {3, 3, 2}},
+      {8, {1, 4}, {4, 4}},
+      {8, {6, 1}, {6, 4}},
+      {8, {3}, {8}},
+      {2, {1, 1, 1}, {1, 1, 1}},
+      {8, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int> given = mv_spare_processor_grants(c.processors, c.held);
+    EXPECT_EQ(given, c.given) << c.processors << " processors, " << c.held.size() << " running";
+  }
 }
 
 // While the program waits for its workers, their progress reaches the panel's controls in

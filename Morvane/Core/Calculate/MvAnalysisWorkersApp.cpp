@@ -165,6 +165,17 @@ bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& ana
   return taken;
 }
 
+std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads) {
+  const int running = static_cast<int>(threads.size());
+  if (running < 1) return threads;
+  // Whole shares, and never taken back: a thread count changes no result, but a worker
+  // holding more threads than its share would crowd the others. The processors whole
+  // shares leave over go one each to the workers running longest, the likeliest to end last.
+  const int share = processors / running, left_over = processors % running;
+  for (int k = 0; k < running; ++k) threads[k] = std::max(threads[k], share + (k < left_over ? 1 : 0));
+  return threads;
+}
+
 int Mv_ApplicationServices::running_analysis_workers() const {
   int running = 0;
   for (const auto& [kind, worker] : workers) running += worker.ended ? 0 : 1;
@@ -232,13 +243,14 @@ std::vector<Mv_WorkerProgress> Mv_ApplicationServices::analysis_worker_progress(
 void Mv_ApplicationServices::share_spare_processors() {
   const CDorsellApp* app = get_dorsell_app();
   if (app == nullptr || app->engine_threads_given) return;
-  const int running = running_analysis_workers();
-  if (running < 1) return;
-  // Whole shares only, and never taken back: a thread count changes no result, but a
-  // worker holding more threads than its share would crowd the others.
-  const int share = processor_count() / running;
+  std::vector<Worker*> by_start;
   for (auto& [kind, worker] : workers)
-    if (!worker.ended && worker.link != nullptr && share > worker.link->threads) worker.link->threads = share;
+    if (!worker.ended && worker.link != nullptr) by_start.push_back(&worker);
+  std::sort(by_start.begin(), by_start.end(), [](const Worker* a, const Worker* b) { return a->number < b->number; });
+  std::vector<int> threads;
+  for (const Worker* worker : by_start) threads.push_back(worker->link->threads);
+  threads = mv_spare_processor_grants(processor_count(), threads);
+  for (std::size_t k = 0; k < by_start.size(); ++k) by_start[k]->link->threads = threads[k];
 }
 
 void Mv_ApplicationServices::ask_analysis_workers(int stop_reason, int pause) {

@@ -20,6 +20,11 @@ class Mv_Mesh_Generator;
 struct Mv_WorkerLink;
 struct Mv_EngineInputSource;
 
+// The engine threads of the running analysis workers, given in the order of their starts,
+// once no analysis is left to start: each its whole share of the processors at least, the
+// processors left over one each to the earliest started; no count falls.
+std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads);
+
 class Mv_ApplicationServices : public Mv_CalculateServices {
  public:
   explicit Mv_ApplicationServices(CDorsellDoc& document);
