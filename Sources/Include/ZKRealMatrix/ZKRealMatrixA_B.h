@@ -51,6 +51,42 @@ inline void fixed_multiplication_transp(RM& D, RM& Jinv, RM& G) {
       Gt[i][k] = zk_fixed_kernels::derivative_entry<d>(Dt, It, k, i, std::make_index_sequence<d>{});
 }
 
+// Products of matrices of sizes fixed at compile time, c = a b (a: R x K, b: K x C) and
+// c = aT b (a: K x R), whose entries are those of multiplication and transp_multiplication
+// bit for bit: each is one sum from 0 over k in increasing order of the products of an
+// entry of a and one of b, with no other operation. The sizes are not checked; c must not
+// share storage with a or b.
+template <int R, int K, int C>
+inline void fixed_multiplication(const RM& a, const RM& b, RM& c) {
+  const double* A = a.get_data();
+  const double* Bv = b.get_data();
+  double* Cv = c.get_data();
+  for (int j = 0; j < C; ++j) {
+    double acc[R];
+    for (int i = 0; i < R; ++i) acc[i] = 0.0;
+    for (int k = 0; k < K; ++k) {
+      const double f = Bv[k + K * j];
+      for (int i = 0; i < R; ++i) acc[i] += A[i + R * k] * f;
+    }
+    for (int i = 0; i < R; ++i) Cv[i + R * j] = acc[i];
+  }
+}
+
+template <int R, int K, int C>
+inline void fixed_transp_multiplication(const RM& a, const RM& b, RM& c) {
+  const double* A = a.get_data();
+  const double* Bv = b.get_data();
+  double* Cv = c.get_data();
+  for (int j = 0; j < C; ++j) {
+    const double* bj = Bv + K * j;
+    double acc[R];
+    for (int i = 0; i < R; ++i) acc[i] = 0.0;
+    for (int k = 0; k < K; ++k)
+      for (int i = 0; i < R; ++i) acc[i] += A[k + K * i] * bj[k];
+    for (int i = 0; i < R; ++i) Cv[i + R * j] = acc[i];
+  }
+}
+
 // Rule of Sarrus.
 inline double fixed_det3(const RM& A) {
   return A(1, 1) * A(2, 2) * A(3, 3) + A(1, 2) * A(2, 3) * A(3, 1) + A(1, 3) * A(2, 1) * A(3, 2) -

@@ -49,6 +49,32 @@ T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int 
 
 using zk_iso::group_result;
 
+// The objects of a thread's element computations that nothing outside them reads, taken
+// by hint from one thread-local record instead of by name from the group's heap. The
+// coordinates and section sizes stay in the heap: the point size is read from there.
+struct ThreadObjects {
+  RMO matrices[ZKBeamNL_1D::HINT_COUNT];
+  RCVO vectors[ZKBeamNL_1D::HINT_COUNT];
+  RMO dhdr, dh_work, next_frame{3, 3};
+  RRV point_work;
+  zk_beam_keep::Key key;
+
+  RMO& matrix(int h, int rows, int columns) {
+    RMO& m = matrices[h];
+    if (m.rows() != rows || m.columns() != columns) m.SetSize(rows, columns);
+    return m;
+  }
+  RCVO& vector(int h, int rows) {
+    RCVO& v = vectors[h];
+    if (v.rows() != rows || v.columns() != 1) v.SetSize(rows, 1);
+    return v;
+  }
+};
+
+bool read_from_heap(int h) {
+  return h == ZKBeamNL_1D::ELEMENT_COORDS || h == ZKBeamNL_1D::A_VERT_CS_SIZE || h == ZKBeamNL_1D::B_VERT_CS_SIZE;
+}
+
 // A director record of the element; created tells whether it was made now.
 RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created) {
   RMO* record = nullptr;
@@ -357,8 +383,14 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 
   ZKGroupTmpHeap& heap = thread_heap();
   const ZKElementRequest req(request);
-  auto M3 = [&](Hint h, int r, int c) -> RMO& { return scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, c); };
-  auto V3 = [&](Hint h, int r) -> RCVO& { return scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, 1); };
+  thread_local ThreadObjects thread_objects;
+  ThreadObjects& own = thread_objects;  // the thread's record found once per computation
+  auto M3 = [&](Hint h, int r, int c) -> RMO& {
+    return read_from_heap(h) ? scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, c) : own.matrix(h, r, c);
+  };
+  auto V3 = [&](Hint h, int r) -> RCVO& {
+    return read_from_heap(h) ? scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, 1) : own.vector(h, r);
+  };
   RMO& X = M3(ELEMENT_COORDS, 3, n);
   RMO& C = M3(COORDS_TRANSF, 3, 3);
   RCVO& a = V3(A_VERT_CS_SIZE, n);
@@ -366,10 +398,10 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   RMO& Vs_cur = M3(VS_TDT_VECTOR, n, 3);
   RMO& Vt_cur = M3(VT_TDT_VECTOR, n, 3);
   RCVO& h = V3(H_VALUE_AT_NODE, n);
-  thread_local RMO dhdr;
+  RMO& dhdr = own.dhdr;
   if (dhdr.rows() != n || dhdr.columns() != 1) dhdr.SetSize(n, 1);
-  thread_local RMO dh_work;
-  thread_local RRV point_work;
+  RMO& dh_work = own.dh_work;
+  RRV& point_work = own.point_work;
   RM none;
 
   const int total = section_points(*g) * g->ips_in_r;
@@ -404,10 +436,11 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
   zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_1D>(req, nonlinear, m, M3, V3);
+  scratch.share_D = true;
   zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
   // A committed step turns the point stresses from the station's triad into the one of
   // the moved beam.
-  thread_local RMO next_frame(3, 3);
+  RMO& next_frame = own.next_frame;
   const bool turn = req.commit && nonlinear && work;
   if (turn) station.frame = &C, station.next_frame = &next_frame;
 
@@ -424,8 +457,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // committed directors only; the key checks those inputs as the points come.
   const bool keeping = !nonlinear && strains;
   const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
-  thread_local zk_beam_keep::Key thread_key;
-  zk_beam_keep::Key& key = thread_key;  // the thread's key found once, not at every use
+  zk_beam_keep::Key& key = own.key;
   if (keeping) {
     key.start(record->key.empty() ? nullptr : &record->key);
     points_key_start(*g, e, X, Vt, Vs, a, b, key);
@@ -438,6 +470,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     shape_values(n, r_k[k], h, dhdr);
     // The local triad from the axis tangent and the current height directors.
     if (work) zk_beam_frame::local_strain_rows(n, X, dhdr, h, Vt_cur, scratch.Teps, &C);
+    scratch.station_D = false;  // a new Teps: the station's points form D again
     if (turn) zk_beam_frame::moved_station_frame(n, X, 0, u, dhdr, h, Vt_cur, next_frame);
     int cursor = 0;
     ZKBeamNL_1DSectionPoint p;

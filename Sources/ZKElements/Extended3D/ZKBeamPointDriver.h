@@ -7,6 +7,7 @@
 // add_nonlinear_strains, add_b_l1, calculate_ttau, calculate_u and calculate_elem_mass).
 #pragma once
 
+#include <cstring>
 #include <new>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -21,6 +22,7 @@
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
+#include "ZKRealMatrix/ZKRealMatrixA_B.h"
 #include "ZKRealMatrix/ZKRealMatrixFunctions.h"
 
 namespace zk_beam_point {
@@ -53,6 +55,11 @@ struct Scratch {
   RMO* Um;
   RCVO* F;
   RCVO* Fip;
+  // A caller that clears station_D with every new Teps lets the points of one station share
+  // D: a point whose Dloc is bit-equal to the one D was formed from takes D as it stands.
+  bool share_D = false;
+  bool station_D = false;
+  double Dloc_of_D[9] = {};
 };
 
 // The configuration of the station: section heights and widths, the directors of t and
@@ -150,12 +157,43 @@ inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState
                                     1);
 }
 
+// c = a b and c = aT b (a: K x R) through the fixed-size kernels where the matrices have
+// the sizes R x K (K x R), K x C and R x C, else through the general routines: the same
+// bits either way.
+template <int R, int K, int C>
+inline void ab(const RM& a, const RM& b, RM& c) {
+  if constexpr (R > 0 && K > 0 && C > 0)
+    if (a.rows() == R && a.columns() == K && b.rows() == K && b.columns() == C && c.rows() == R && c.columns() == C)
+      return fixed_multiplication<R, K, C>(a, b, c);
+  multiplication(a, b, c);
+}
+
+template <int R, int K, int C>
+inline void atb(const RM& a, const RM& b, RM& c) {
+  if constexpr (R > 0 && K > 0 && C > 0)
+    if (a.rows() == K && a.columns() == R && b.rows() == K && b.columns() == C && c.rows() == R && c.columns() == C)
+      return fixed_transp_multiplication<R, K, C>(a, b, c);
+  transp_multiplication(a, b, c);
+}
+
+// The point's material matrix D = Teps' Dloc Teps (and Dsemi = Dloc Teps), formed unless
+// the station's D was formed from a bit-equal Dloc.
+inline void point_material_matrix(Scratch& x) {
+  const bool plain = x.share_D && x.Dloc.rows() == 3 && x.Dloc.columns() == 3;
+  if (plain && x.station_D && std::memcmp(x.Dloc.get_data(), x.Dloc_of_D, sizeof x.Dloc_of_D) == 0) return;
+  ab<3, 3, 6>(x.Dloc, x.Teps, x.Dsemi);
+  atb<6, 3, 6>(x.Teps, x.Dsemi, x.D);
+  x.station_D = plain;
+  if (plain) std::memcpy(x.Dloc_of_D, x.Dloc.get_data(), sizeof x.Dloc_of_D);
+}
+
 // One section point (s, t) with its integration weight gw (det J times the weights).
 // kept_B, for a LINEAR beam, is the point's strain-displacement matrix as formed before
-// from the same inputs.
-template <class Beam>
-void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
-               ZKMaterial& material, int ip, double s, double t, double gw, const RM* kept_B = nullptr) {
+// from the same inputs. M is the element's dofs where the products take fixed sizes, 0
+// for the general routines.
+template <int M, class Beam>
+void add_point_of(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
+                  ZKMaterial& material, int ip, double s, double t, double gw, const RM* kept_B) {
   const int m = c.dofs;
   // The strain-displacement matrix of the point: the kept one as it stands, else formed
   // into the scratch.
@@ -182,13 +220,13 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
         beam.add_nonlinear_strains(x.G, x.eps, x.Fgrad);
         beam.add_b_l1(nodes, x.dGdq, x.G, x.B);
       } else {
-        multiplication(*B, st.u, x.eps);
+        ab<6, M, 1>(*B, st.u, x.eps);
       }
-      multiplication(x.Teps, x.eps, x.eps_loc);
+      ab<3, 6, 1>(x.Teps, x.eps, x.eps_loc);
       state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, 1, 0);
       if (c.reduce_tau_xy) x.sig_loc(2) *= 0.833;
       if (c.reduce_tau_xz) x.sig_loc(3) *= 0.833;
-      transp_multiplication(x.Teps, x.sig_loc, x.tau);
+      atb<6, 3, 1>(x.Teps, x.sig_loc, x.tau);
       // The stress matrix enters the geometric stiffness of nonlinear types only.
       if (c.nonlinear) beam.calculate_ttau(x.tau, x.ttau);
       if (c.req.commit && c.nonlinear) transform_in_section(*state, material, ip, x.Fgrad, st);
@@ -197,7 +235,7 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
     }
   }
   if (c.req.forces) {
-    transp_multiplication(*B, x.tau, *x.Fip);
+    atb<M, 6, 1>(*B, x.tau, *x.Fip);
     for (int i = 1; i <= m; ++i) (*x.F)(i) += gw * (*x.Fip)(i);
   }
   if (c.req.stiffness) {
@@ -206,10 +244,9 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
       for (int i = 1; i <= 3; ++i) x.Dloc(2, i) *= 0.91287, x.Dloc(i, 2) *= 0.91287;
     if (c.reduce_tau_xz)
       for (int i = 1; i <= 3; ++i) x.Dloc(3, i) *= 0.91287, x.Dloc(i, 3) *= 0.91287;
-    multiplication(x.Dloc, x.Teps, x.Dsemi);
-    transp_multiplication(x.Teps, x.Dsemi, x.D);
-    multiplication(x.D, *B, x.DB);
-    transp_multiplication(*B, x.DB, *x.Kip);
+    point_material_matrix(x);
+    ab<6, 6, M>(x.D, *B, x.DB);
+    atb<M, 6, M>(*B, x.DB, *x.Kip);
     if (c.nonlinear) {
       multiplication(x.ttau, *x.Bnl, *x.TB);
       add_transp_multiplication(*x.Bnl, *x.TB, *x.Kip);
@@ -225,6 +262,15 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
     x.Mip->zero();
     beam.calculate_elem_mass(*x.Um, rho * gw, *x.Mip, *x.Mm);
   }
+}
+
+// add_point_of with the products of the two- and three-node beams' sizes fixed.
+template <class Beam>
+void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
+               ZKMaterial& material, int ip, double s, double t, double gw, const RM* kept_B = nullptr) {
+  if (c.dofs == 12) return add_point_of<12>(beam, nodes, c, x, st, state, material, ip, s, t, gw, kept_B);
+  if (c.dofs == 18) return add_point_of<18>(beam, nodes, c, x, st, state, material, ip, s, t, gw, kept_B);
+  add_point_of<0>(beam, nodes, c, x, st, state, material, ip, s, t, gw, kept_B);
 }
 
 // The point scratch both beams set up in set_finite_element for the request: the element
