@@ -112,18 +112,22 @@ bool is_number_formula(const char* text) {
 // than at every element and iteration. Other formulas are evaluated each time.
 class NumberFormulas {
  public:
-  // True with the value when the formula is a number already read or now read.
+  // True with the value when the formula is a number already read or now read. The entry
+  // last found at the same text address is compared first, so that a geometry's formulas
+  // are mostly found by one comparison of their text.
   bool find(EvalParser& parser, const char* text, double& value) {
     for (const Entry& e : entries)
+      if (e.source == text && std::strcmp(e.text, text) == 0) return answer(e, value);
+    for (Entry& e : entries)
       if (std::strcmp(e.text, text) == 0) {
-        if (!e.number) return false;
-        value = e.value;
-        return true;
+        e.source = text;
+        return answer(e, value);
       }
     Entry e;
     const std::size_t length = std::strlen(text);
     if (length >= sizeof e.text || entries.size() >= kMaxEntries) return false;
     std::memcpy(e.text, text, length + 1);
+    e.source = text;
     e.number = is_number_formula(text);
     if (e.number) e.value = parser.evaluate(text, 0);
     entries.push_back(e);
@@ -133,7 +137,14 @@ class NumberFormulas {
 
  private:
   static constexpr std::size_t kMaxEntries = 64;
+  struct Entry;
+  static bool answer(const Entry& e, double& value) {
+    if (!e.number) return false;
+    value = e.value;
+    return true;
+  }
   struct Entry {
+    const char* source = nullptr;  // where the text was last found
     char text[40];
     bool number = false;
     double value = 0.0;
@@ -141,8 +152,12 @@ class NumberFormulas {
   std::vector<Entry> entries;
 };
 
-double evaluate_formula(EvalParser& parser, const CString& expression, const RM& X, int k) {
+NumberFormulas& thread_numbers() {
   thread_local NumberFormulas numbers;
+  return numbers;
+}
+
+double evaluate_formula(EvalParser& parser, NumberFormulas& numbers, const CString& expression, const RM& X, int k) {
   double value = 0.0;
   if (numbers.find(parser, expression.GetString(), value)) return value;
   return parser.evaluate(expression.GetString(), 3, "x", X(1, k), "y", X(2, k), "z", X(3, k));
@@ -180,7 +195,8 @@ void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM
   if (nodes != 2 && nodes != 3)
     zk_ideal::raise_assertion(__LINE__, kSource, "number_of_element_nodes==3 || number_of_element_nodes==2");
   EvalParser& parser = thread_parser();
-  auto eval = [&](const CString& expression, int k) { return evaluate_formula(parser, expression, X, k); };
+  NumberFormulas& numbers = thread_numbers();
+  auto eval = [&](const CString& expression, int k) { return evaluate_formula(parser, numbers, expression, X, k); };
   static const double r_of_node[3] = {1.0, -1.0, 0.0};
   if (build) {
     for (int k = 1; k <= nodes; ++k) {
@@ -205,7 +221,8 @@ void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM
       *Vt_cur = Vt;
       *Vs_cur = Vs;
     } else {
-      RCV values;
+      thread_local RCV node_values;  // the node's values, without an allocation per call
+      RCV& values = node_values;
       for (int k = 1; k <= nodes; ++k) {
         double theta[3] = {0.0, 0.0, 0.0};
         gv->get_values_at_node(static_cast<int>(element->incidences(k)), values, 0, 1, 0x38u);

@@ -56,18 +56,25 @@ inline void fixed_multiplication_transp(RM& D, RM& Jinv, RM& G) {
 // bit for bit: each is one sum from 0 over k in increasing order of the products of an
 // entry of a and one of b, with no other operation. The sizes are not checked; c must not
 // share storage with a or b.
+// The loops are unrolled in full, so that the sums stay in registers (and go side by side
+// in vector lanes, each lane one sum as written).
 template <int R, int K, int C>
 inline void fixed_multiplication(const RM& a, const RM& b, RM& c) {
   const double* A = a.get_data();
   const double* Bv = b.get_data();
   double* Cv = c.get_data();
+#pragma GCC unroll 64
   for (int j = 0; j < C; ++j) {
     double acc[R];
+#pragma GCC unroll 64
     for (int i = 0; i < R; ++i) acc[i] = 0.0;
+#pragma GCC unroll 64
     for (int k = 0; k < K; ++k) {
       const double f = Bv[k + K * j];
+#pragma GCC unroll 64
       for (int i = 0; i < R; ++i) acc[i] += A[i + R * k] * f;
     }
+#pragma GCC unroll 64
     for (int i = 0; i < R; ++i) Cv[i + R * j] = acc[i];
   }
 }
@@ -77,12 +84,17 @@ inline void fixed_transp_multiplication(const RM& a, const RM& b, RM& c) {
   const double* A = a.get_data();
   const double* Bv = b.get_data();
   double* Cv = c.get_data();
+#pragma GCC unroll 64
   for (int j = 0; j < C; ++j) {
     const double* bj = Bv + K * j;
     double acc[R];
+#pragma GCC unroll 64
     for (int i = 0; i < R; ++i) acc[i] = 0.0;
+#pragma GCC unroll 64
     for (int k = 0; k < K; ++k)
+#pragma GCC unroll 64
       for (int i = 0; i < R; ++i) acc[i] += A[k + K * i] * bj[k];
+#pragma GCC unroll 64
     for (int i = 0; i < R; ++i) Cv[i + R * j] = acc[i];
   }
 }

@@ -3,6 +3,7 @@
 // (internal forces, stiffness, mass and the commit of the directors).
 #include "ZKElements/ZKBeamNL_1D.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -75,16 +76,21 @@ bool read_from_heap(int h) {
   return h == ZKBeamNL_1D::ELEMENT_COORDS || h == ZKBeamNL_1D::A_VERT_CS_SIZE || h == ZKBeamNL_1D::B_VERT_CS_SIZE;
 }
 
-// A director record of the element; created tells whether it was made now.
-RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created) {
+// A director record of the element; created tells whether it was made now. hint is the
+// record's position in the last element that had it (the elements' lists mostly agree).
+RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created, std::atomic<int>& hint) {
   RMO* record = nullptr;
   int at = -1;
-  get_object_ptr(element->internal_data_list, name, at, record, -1, 0);
+  get_object_ptr(element->internal_data_list, name, at, record, hint.load(std::memory_order_relaxed), 0);
   created = record == nullptr;
   if (record == nullptr) allocate_object_ptr(element->internal_data_list, name, at, record, -1);
   if (record->rows() != rows || record->columns() != 3) record->SetSize(rows, 3);
+  if (hint.load(std::memory_order_relaxed) != at) hint.store(at, std::memory_order_relaxed);
   return record;
 }
+
+// The positions of the four director records.
+std::atomic<int> vs_hint{-1}, vt_hint{-1}, ref_vs_hint{-1}, ref_vt_hint{-1};
 
 }  // namespace
 
@@ -370,8 +376,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // The label only for a message: formatting it for every element and iteration costs.
   auto label = [model, group, element] { return element->label(model, group); };
   bool vs_new = false, vt_new = false;
-  RMO& Vs = *element_directors(element, "VS_T_Vector", n, vs_new);
-  RMO& Vt = *element_directors(element, "VT_T_Vector", n, vt_new);
+  RMO& Vs = *element_directors(element, "VS_T_Vector", n, vs_new, vs_hint);
+  RMO& Vt = *element_directors(element, "VT_T_Vector", n, vt_new, vt_hint);
   if (vt_new && !vs_new) throw_zk(ZKException, 303, "calc_vs_vt_a_b_from_scratch");
   if (vs_new && !vt_new) throw_zk(ZKException, 303, "!calc_vs_vt_a_b_from_scratch");
   const int build = vs_new ? 1 : 0;
@@ -451,6 +457,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   gauss_rule(g->ips_in_r, r_k, w_k);
   int ip = 0;
   double volume = 0.0;
+  int point_material_id = 0;
+  ZKMaterial* point_material = nullptr;
   calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt, Vs,
                   &Vt_cur, &Vs_cur, a, b);
   // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
@@ -493,7 +501,9 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         int own = 0;
         const int mid = ZKElementType::get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
         if (mid <= 0) continue;
-        material = model->get_material_ptr(mid);
+        // The points of a section mostly share one material: looked up when it changes.
+        if (mid != point_material_id) point_material = model->get_material_ptr(mid), point_material_id = mid;
+        material = point_material;
         if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
       }
       static constexpr int kInitialMap[3] = {1, 4, 6};
@@ -547,8 +557,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   if (req.point_work) element->volume = volume;
   if (req.commit) {
     bool ref_s_new = false, ref_t_new = false;
-    RMO* ref_s = element_directors(element, "REF_VS_T_Vector", n, ref_s_new);
-    RMO* ref_t = element_directors(element, "REF_VT_T_Vector", n, ref_t_new);
+    RMO* ref_s = element_directors(element, "REF_VS_T_Vector", n, ref_s_new, ref_vs_hint);
+    RMO* ref_t = element_directors(element, "REF_VT_T_Vector", n, ref_t_new, ref_vt_hint);
     if (ref_s_new) *ref_s = static_cast<const RM&>(Vs);
     if (ref_t_new) *ref_t = static_cast<const RM&>(Vt);
     // A LINEAR beam keeps its reference sections: its later steps are worked out on the
@@ -560,5 +570,5 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   }
   if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(*scratch.K);
   if (req.deliver_mass) group_result<RMO>(heap, 2) = static_cast<const RM&>(*scratch.Mm);
-  if (req.forces) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*scratch.F);
+  if (req.forces) group_result<RCVO>(heap, 3) = static_cast<const RCV&>(*scratch.F);  // no temporary
 }
