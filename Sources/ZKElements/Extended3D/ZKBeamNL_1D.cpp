@@ -72,6 +72,13 @@ struct ThreadObjects {
   }
 };
 
+// The calling thread's record, out of line: its address is then found once per
+// computation, not again after every call the computation makes.
+[[gnu::noinline]] ThreadObjects* thread_objects() {
+  thread_local ThreadObjects objects;
+  return &objects;
+}
+
 bool read_from_heap(int h) {
   return h == ZKBeamNL_1D::ELEMENT_COORDS || h == ZKBeamNL_1D::A_VERT_CS_SIZE || h == ZKBeamNL_1D::B_VERT_CS_SIZE;
 }
@@ -389,13 +396,13 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 
   ZKGroupTmpHeap& heap = thread_heap();
   const ZKElementRequest req(request);
-  thread_local ThreadObjects thread_objects;
-  ThreadObjects& own = thread_objects;  // the thread's record found once per computation
-  auto M3 = [&](Hint h, int r, int c) -> RMO& {
-    return read_from_heap(h) ? scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, c) : own.matrix(h, r, c);
+  ThreadObjects* const mine = thread_objects();
+  ThreadObjects& own = *mine;
+  auto M3 = [&heap, this, mine](Hint h, int r, int c) -> RMO& {
+    return read_from_heap(h) ? scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, c) : mine->matrix(h, r, c);
   };
-  auto V3 = [&](Hint h, int r) -> RCVO& {
-    return read_from_heap(h) ? scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, 1) : own.vector(h, r);
+  auto V3 = [&heap, this, mine](Hint h, int r) -> RCVO& {
+    return read_from_heap(h) ? scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, 1) : mine->vector(h, r);
   };
   RMO& X = M3(ELEMENT_COORDS, 3, n);
   RMO& C = M3(COORDS_TRANSF, 3, 3);
@@ -457,6 +464,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   gauss_rule(g->ips_in_r, r_k, w_k);
   int ip = 0;
   double volume = 0.0;
+  // Nothing in the point loop adds or removes loads of the element.
+  const bool initial_loads = strains && response && zk_beam_point::has_initial_strain_loads(*element);
   int point_material_id = 0;
   ZKMaterial* point_material = nullptr;
   calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt, Vs,
@@ -508,7 +517,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       }
       static constexpr int kInitialMap[3] = {1, 4, 6};
       if (strains && response)
-        zk_beam_point::initial_strains(*model, *element, *state, *material, h, p.ip, scratch.deps_loc, kInitialMap);
+        zk_beam_point::initial_strains(*model, *element, *state, *material, h, p.ip, scratch.deps_loc, kInitialMap,
+                                       initial_loads);
       if (ip_coords != nullptr) {
         for (int c = 1; c <= 3; ++c) {
           double x = 0.0;

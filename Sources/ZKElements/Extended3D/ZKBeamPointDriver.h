@@ -15,6 +15,8 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementRequest.h"
+#include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKIsoElement/ZKPointDriver.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
@@ -139,12 +141,22 @@ inline void add_material_point(ZKElementState& state, int ip, const ZKElementGro
   state.create_mater_points(points, group, element, material, flag);
 }
 
+// Whether the element holds an initial strain or a temperature load, the loads that
+// initial_strains adds: without either it adds nothing at any point.
+inline bool has_initial_strain_loads(ZKElement& element) {
+  return element.data_list.FindClassF(ZKElementInitialStrainLoad::GetThisClass(), 0, 0, 0) >= 1 ||
+         element.data_list.FindClassF(ZKElementTemperatureLoad::GetThisClass(), 0, 0, 0) >= 1;
+}
+
 // The local initial strain of the point from the element's initial-strain and temperature
 // loads, by the negated element-load factor of the model; none while the model updates the
-// points in every iteration past the first. map places the three local components.
+// points in every iteration past the first. map places the three local components. A
+// caller that found the element without such loads (has_initial_strain_loads)
+// passes loads false: the strain is zero without a search of the loads at every point.
 inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState& state, ZKMaterial& material, RCV& h,
-                            int ip, RCV& deps_loc, const int* map) {
+                            int ip, RCV& deps_loc, const int* map, bool loads = true) {
   deps_loc.zero();
+  if (!loads) return;
   const bool each_iteration = (static_cast<unsigned>(model.arc_length.options) & 0x2000u) != 0;
   if ((each_iteration && model.current_iteration != 1) || model.element_load_factor == 0.0) return;
   thread_local AB_UM<double, double> dsig;
@@ -174,6 +186,18 @@ inline void atb(const RM& a, const RM& b, RM& c) {
     if (a.rows() == K && a.columns() == R && b.rows() == K && b.columns() == C && c.rows() == R && c.columns() == C)
       return fixed_transp_multiplication<R, K, C>(a, b, c);
   transp_multiplication(a, b, c);
+}
+
+// to[i] += f * from[i] for i < n (n = N where N is fixed, the loop then unrolled), in
+// storage order: the same terms as the element loops over rows and columns add.
+template <int N>
+inline void add_scaled(int n, double f, const double* from, double* to) {
+  if constexpr (N > 0) {
+#pragma GCC unroll 16
+    for (int i = 0; i < N; ++i) to[i] += f * from[i];
+  } else {
+    for (int i = 0; i < n; ++i) to[i] += f * from[i];
+  }
 }
 
 // The point's material matrix D = Teps' Dloc Teps (and Dsemi = Dloc Teps), formed unless
@@ -236,7 +260,7 @@ void add_point_of(Beam& beam, int nodes, const Settings& c, Scratch& x, const St
   }
   if (c.req.forces) {
     atb<M, 6, 1>(*B, x.tau, *x.Fip);
-    for (int i = 1; i <= m; ++i) (*x.F)(i) += gw * (*x.Fip)(i);
+    add_scaled<M>(m, gw, x.Fip->get_data(), x.F->get_data());
   }
   if (c.req.stiffness) {
     state->predictor_stiff(ip, material, x.Dloc, c.stiffness_kind);
@@ -251,8 +275,7 @@ void add_point_of(Beam& beam, int nodes, const Settings& c, Scratch& x, const St
       multiplication(x.ttau, *x.Bnl, *x.TB);
       add_transp_multiplication(*x.Bnl, *x.TB, *x.Kip);
     }
-    for (int col = 1; col <= m; ++col)
-      for (int i = 1; i <= m; ++i) (*x.K)(i, col) += gw * (*x.Kip)(i, col);
+    add_scaled<M * M>(m * m, gw, x.Kip->get_data(), x.K->get_data());
   }
   if (c.req.mass) {
     thread_local ZKMaterPoint no_point;
