@@ -55,15 +55,22 @@ void set_row(RM& V, int k, const double v[3]) {
 // Turns v by the rotation vector theta (Rodrigues). The first-order v + theta x v would
 // turn a director by atan |theta| only, so that the sections of a beam turned in steps
 // lag behind its rotation degrees of freedom.
-void turn(const double theta[3], double v[3]) {
-  const double angle = zk_ideal::norm3(theta);
-  if (!(angle > 0.0)) return;
-  const double k[3] = {theta[0] / angle, theta[1] / angle, theta[2] / angle};
-  double kv[3];
-  zk_ideal::cross3(k, v, kv);
-  const double c = std::cos(angle), s = std::sin(angle), along = (k[0] * v[0] + k[1] * v[1] + k[2] * v[2]) * (1.0 - c);
-  for (int i = 0; i < 3; ++i) v[i] = v[i] * c + kv[i] * s + k[i] * along;
-}
+// The rotation is formed once for the directors it turns.
+struct Turn {
+  explicit Turn(const double theta[3]) : angle(zk_ideal::norm3(theta)) {
+    if (!(angle > 0.0)) return;
+    for (int i = 0; i < 3; ++i) k[i] = theta[i] / angle;
+    c = std::cos(angle), s = std::sin(angle);
+  }
+  void operator()(double v[3]) const {
+    if (!(angle > 0.0)) return;
+    double kv[3];
+    zk_ideal::cross3(k, v, kv);
+    const double along = (k[0] * v[0] + k[1] * v[1] + k[2] * v[2]) * (1.0 - c);
+    for (int i = 0; i < 3; ++i) v[i] = v[i] * c + kv[i] * s + k[i] * along;
+  }
+  double angle, k[3] = {}, c = 1.0, s = 0.0;
+};
 
 // dh_j/dr at the node's natural coordinate r_k (+1, -1, 0), from the line interpolation
 // when given, else from the two- or three-node line functions.
@@ -113,24 +120,24 @@ bool is_number_formula(const char* text) {
 class NumberFormulas {
  public:
   // True with the value when the formula is a number already read or now read. The entry
-  // last found at the same text address is compared first, so that a geometry's formulas
-  // are mostly found by one comparison of their text.
+  // found before for the same text address is compared first, so that a geometry's
+  // formulas are mostly found by one comparison of their text.
   bool find(EvalParser& parser, const char* text, double& value) {
-    for (const Entry& e : entries)
-      if (e.source == text && std::strcmp(e.text, text) == 0) return answer(e, value);
-    for (Entry& e : entries)
-      if (std::strcmp(e.text, text) == 0) {
-        e.source = text;
-        return answer(e, value);
+    for (const Source& at : sources)
+      if (at.text == text && std::strcmp(entries[at.entry].text, text) == 0) return answer(entries[at.entry], value);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (std::strcmp(entries[i].text, text) == 0) {
+        remember(text, i);
+        return answer(entries[i], value);
       }
     Entry e;
     const std::size_t length = std::strlen(text);
     if (length >= sizeof e.text || entries.size() >= kMaxEntries) return false;
     std::memcpy(e.text, text, length + 1);
-    e.source = text;
     e.number = is_number_formula(text);
     if (e.number) e.value = parser.evaluate(text, 0);
     entries.push_back(e);
+    remember(text, entries.size() - 1);
     value = e.value;
     return e.number;
   }
@@ -144,12 +151,25 @@ class NumberFormulas {
     return true;
   }
   struct Entry {
-    const char* source = nullptr;  // where the text was last found
     char text[40];
     bool number = false;
     double value = 0.0;
   };
   std::vector<Entry> entries;
+  // Text addresses and the entries of their texts when last seen.
+  struct Source {
+    const char* text;
+    std::size_t entry;
+  };
+  std::vector<Source> sources;
+  void remember(const char* text, std::size_t entry) {
+    for (Source& at : sources)
+      if (at.text == text) {
+        at.entry = entry;
+        return;
+      }
+    if (sources.size() < kMaxEntries) sources.push_back(Source{text, entry});
+  }
 };
 
 NumberFormulas& thread_numbers() {
@@ -230,8 +250,9 @@ void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM
         double vt[3], vs[3];
         row(Vt, k, vt);
         row(Vs, k, vs);
-        turn(theta, vt);
-        turn(theta, vs);
+        const Turn turn(theta);
+        turn(vt);
+        turn(vs);
         set_row(*Vt_cur, k, vt);
         set_row(*Vs_cur, k, vs);
         normalise_row(*Vs_cur, k, element);
