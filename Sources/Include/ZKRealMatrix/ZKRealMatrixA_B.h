@@ -58,32 +58,11 @@ inline void fixed_multiplication_transp(RM& D, RM& Jinv, RM& G) {
 // share storage with a or b.
 // The loops are unrolled in full, so that the sums stay in registers (and go side by side
 // in vector lanes, each lane one sum as written).
-template <int R, int K, int C>
-inline void fixed_multiplication(const RM& a, const RM& b, RM& c) {
-  const double* A = a.get_data();
-  const double* Bv = b.get_data();
-  double* Cv = c.get_data();
-#pragma GCC unroll 64
-  for (int j = 0; j < C; ++j) {
-    double acc[R];
-#pragma GCC unroll 64
-    for (int i = 0; i < R; ++i) acc[i] = 0.0;
-#pragma GCC unroll 64
-    for (int k = 0; k < K; ++k) {
-      const double f = Bv[k + K * j];
-#pragma GCC unroll 64
-      for (int i = 0; i < R; ++i) acc[i] += A[i + R * k] * f;
-    }
-#pragma GCC unroll 64
-    for (int i = 0; i < R; ++i) Cv[i + R * j] = acc[i];
-  }
-}
+namespace zk_fixed_kernels {
 
-template <int R, int K, int C>
-inline void fixed_transp_multiplication(const RM& a, const RM& b, RM& c) {
-  const double* A = a.get_data();
-  const double* Bv = b.get_data();
-  double* Cv = c.get_data();
+// c(i, j) = sum over k of a(i, k) b(k, j), a(i, k) the entry a_ik gives (0-based).
+template <int R, int K, int C, class Entry>
+inline void fixed_sums(Entry&& a_ik, const double* Bv, double* Cv) {
 #pragma GCC unroll 64
   for (int j = 0; j < C; ++j) {
     const double* bj = Bv + K * j;
@@ -93,10 +72,24 @@ inline void fixed_transp_multiplication(const RM& a, const RM& b, RM& c) {
 #pragma GCC unroll 64
     for (int k = 0; k < K; ++k)
 #pragma GCC unroll 64
-      for (int i = 0; i < R; ++i) acc[i] += A[k + K * i] * bj[k];
+      for (int i = 0; i < R; ++i) acc[i] += a_ik(i, k) * bj[k];
 #pragma GCC unroll 64
     for (int i = 0; i < R; ++i) Cv[i + R * j] = acc[i];
   }
+}
+
+}  // namespace zk_fixed_kernels
+
+template <int R, int K, int C>
+inline void fixed_multiplication(const RM& a, const RM& b, RM& c) {
+  const double* A = a.get_data();
+  zk_fixed_kernels::fixed_sums<R, K, C>([A](int i, int k) { return A[i + R * k]; }, b.get_data(), c.get_data());
+}
+
+template <int R, int K, int C>
+inline void fixed_transp_multiplication(const RM& a, const RM& b, RM& c) {
+  const double* A = a.get_data();
+  zk_fixed_kernels::fixed_sums<R, K, C>([A](int i, int k) { return A[k + K * i]; }, b.get_data(), c.get_data());
 }
 
 // Rule of Sarrus.
