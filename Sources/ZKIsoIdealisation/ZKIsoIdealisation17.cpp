@@ -55,15 +55,22 @@ void set_row(RM& V, int k, const double v[3]) {
 // Turns v by the rotation vector theta (Rodrigues). The first-order v + theta x v would
 // turn a director by atan |theta| only, so that the sections of a beam turned in steps
 // lag behind its rotation degrees of freedom.
-void turn(const double theta[3], double v[3]) {
-  const double angle = zk_ideal::norm3(theta);
-  if (!(angle > 0.0)) return;
-  const double k[3] = {theta[0] / angle, theta[1] / angle, theta[2] / angle};
-  double kv[3];
-  zk_ideal::cross3(k, v, kv);
-  const double c = std::cos(angle), s = std::sin(angle), along = (k[0] * v[0] + k[1] * v[1] + k[2] * v[2]) * (1.0 - c);
-  for (int i = 0; i < 3; ++i) v[i] = v[i] * c + kv[i] * s + k[i] * along;
-}
+// The rotation is formed once for the directors it turns.
+struct Turn {
+  explicit Turn(const double theta[3]) : angle(zk_ideal::norm3(theta)) {
+    if (!(angle > 0.0)) return;
+    for (int i = 0; i < 3; ++i) k[i] = theta[i] / angle;
+    c = std::cos(angle), s = std::sin(angle);
+  }
+  void operator()(double v[3]) const {
+    if (!(angle > 0.0)) return;
+    double kv[3];
+    zk_ideal::cross3(k, v, kv);
+    const double along = (k[0] * v[0] + k[1] * v[1] + k[2] * v[2]) * (1.0 - c);
+    for (int i = 0; i < 3; ++i) v[i] = v[i] * c + kv[i] * s + k[i] * along;
+  }
+  double angle, k[3] = {}, c = 1.0, s = 0.0;
+};
 
 // dh_j/dr at the node's natural coordinate r_k (+1, -1, 0), from the line interpolation
 // when given, else from the two- or three-node line functions.
@@ -112,13 +119,16 @@ bool is_number_formula(const char* text) {
 // than at every element and iteration. Other formulas are evaluated each time.
 class NumberFormulas {
  public:
-  // True with the value when the formula is a number already read or now read.
+  // True with the value when the formula is a number already read or now read. The entry
+  // found before for the same text address is compared first, so that a geometry's
+  // formulas are mostly found by one comparison of their text.
   bool find(EvalParser& parser, const char* text, double& value) {
-    for (const Entry& e : entries)
-      if (std::strcmp(e.text, text) == 0) {
-        if (!e.number) return false;
-        value = e.value;
-        return true;
+    for (const Source& at : sources)
+      if (at.text == text && std::strcmp(entries[at.entry].text, text) == 0) return answer(entries[at.entry], value);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (std::strcmp(entries[i].text, text) == 0) {
+        remember(text, i);
+        return answer(entries[i], value);
       }
     Entry e;
     const std::size_t length = std::strlen(text);
@@ -127,22 +137,47 @@ class NumberFormulas {
     e.number = is_number_formula(text);
     if (e.number) e.value = parser.evaluate(text, 0);
     entries.push_back(e);
+    remember(text, entries.size() - 1);
     value = e.value;
     return e.number;
   }
 
  private:
   static constexpr std::size_t kMaxEntries = 64;
+  struct Entry;
+  static bool answer(const Entry& e, double& value) {
+    if (!e.number) return false;
+    value = e.value;
+    return true;
+  }
   struct Entry {
     char text[40];
     bool number = false;
     double value = 0.0;
   };
   std::vector<Entry> entries;
+  // Text addresses and the entries of their texts when last seen.
+  struct Source {
+    const char* text;
+    std::size_t entry;
+  };
+  std::vector<Source> sources;
+  void remember(const char* text, std::size_t entry) {
+    for (Source& at : sources)
+      if (at.text == text) {
+        at.entry = entry;
+        return;
+      }
+    if (sources.size() < kMaxEntries) sources.push_back(Source{text, entry});
+  }
 };
 
-double evaluate_formula(EvalParser& parser, const CString& expression, const RM& X, int k) {
+NumberFormulas& thread_numbers() {
   thread_local NumberFormulas numbers;
+  return numbers;
+}
+
+double evaluate_formula(EvalParser& parser, NumberFormulas& numbers, const CString& expression, const RM& X, int k) {
   double value = 0.0;
   if (numbers.find(parser, expression.GetString(), value)) return value;
   return parser.evaluate(expression.GetString(), 3, "x", X(1, k), "y", X(2, k), "z", X(3, k));
@@ -180,7 +215,8 @@ void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM
   if (nodes != 2 && nodes != 3)
     zk_ideal::raise_assertion(__LINE__, kSource, "number_of_element_nodes==3 || number_of_element_nodes==2");
   EvalParser& parser = thread_parser();
-  auto eval = [&](const CString& expression, int k) { return evaluate_formula(parser, expression, X, k); };
+  NumberFormulas& numbers = thread_numbers();
+  auto eval = [&](const CString& expression, int k) { return evaluate_formula(parser, numbers, expression, X, k); };
   static const double r_of_node[3] = {1.0, -1.0, 0.0};
   if (build) {
     for (int k = 1; k <= nodes; ++k) {
@@ -205,7 +241,8 @@ void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM
       *Vt_cur = Vt;
       *Vs_cur = Vs;
     } else {
-      RCV values;
+      thread_local RCV node_values;  // the node's values, without an allocation per call
+      RCV& values = node_values;
       for (int k = 1; k <= nodes; ++k) {
         double theta[3] = {0.0, 0.0, 0.0};
         gv->get_values_at_node(static_cast<int>(element->incidences(k)), values, 0, 1, 0x38u);
@@ -213,8 +250,9 @@ void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM
         double vt[3], vs[3];
         row(Vt, k, vt);
         row(Vs, k, vs);
-        turn(theta, vt);
-        turn(theta, vs);
+        const Turn turn(theta);
+        turn(vt);
+        turn(vs);
         set_row(*Vt_cur, k, vt);
         set_row(*Vs_cur, k, vs);
         normalise_row(*Vs_cur, k, element);

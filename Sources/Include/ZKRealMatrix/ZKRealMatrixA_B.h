@@ -51,6 +51,47 @@ inline void fixed_multiplication_transp(RM& D, RM& Jinv, RM& G) {
       Gt[i][k] = zk_fixed_kernels::derivative_entry<d>(Dt, It, k, i, std::make_index_sequence<d>{});
 }
 
+// Products of matrices of sizes fixed at compile time, c = a b (a: R x K, b: K x C) and
+// c = aT b (a: K x R), whose entries are those of multiplication and transp_multiplication
+// bit for bit: each is one sum from 0 over k in increasing order of the products of an
+// entry of a and one of b, with no other operation. The sizes are not checked; c must not
+// share storage with a or b.
+// The loops are unrolled in full, so that the sums stay in registers (and go side by side
+// in vector lanes, each lane one sum as written).
+namespace zk_fixed_kernels {
+
+// c(i, j) = sum over k of a(i, k) b(k, j), a(i, k) the entry a_ik gives (0-based).
+template <int R, int K, int C, class Entry>
+inline void fixed_sums(Entry&& a_ik, const double* Bv, double* Cv) {
+#pragma GCC unroll 64
+  for (int j = 0; j < C; ++j) {
+    const double* bj = Bv + K * j;
+    double acc[R];
+#pragma GCC unroll 64
+    for (int i = 0; i < R; ++i) acc[i] = 0.0;
+#pragma GCC unroll 64
+    for (int k = 0; k < K; ++k)
+#pragma GCC unroll 64
+      for (int i = 0; i < R; ++i) acc[i] += a_ik(i, k) * bj[k];
+#pragma GCC unroll 64
+    for (int i = 0; i < R; ++i) Cv[i + R * j] = acc[i];
+  }
+}
+
+}  // namespace zk_fixed_kernels
+
+template <int R, int K, int C>
+inline void fixed_multiplication(const RM& a, const RM& b, RM& c) {
+  const double* A = a.get_data();
+  zk_fixed_kernels::fixed_sums<R, K, C>([A](int i, int k) { return A[i + R * k]; }, b.get_data(), c.get_data());
+}
+
+template <int R, int K, int C>
+inline void fixed_transp_multiplication(const RM& a, const RM& b, RM& c) {
+  const double* A = a.get_data();
+  zk_fixed_kernels::fixed_sums<R, K, C>([A](int i, int k) { return A[k + K * i]; }, b.get_data(), c.get_data());
+}
+
 // Rule of Sarrus.
 inline double fixed_det3(const RM& A) {
   return A(1, 1) * A(2, 2) * A(3, 3) + A(1, 2) * A(2, 3) * A(3, 1) + A(1, 3) * A(2, 1) * A(3, 2) -

@@ -3,6 +3,7 @@
 // (internal forces, stiffness, mass and the commit of the directors).
 #include "ZKElements/ZKBeamNL_1D.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -49,16 +50,54 @@ T& scratch(ZKGroupTmpHeap& heap, int32_t& hint, const char* name, int rows, int 
 
 using zk_iso::group_result;
 
-// A director record of the element; created tells whether it was made now.
-RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created) {
+// The objects of a thread's element computations that nothing outside them reads, taken
+// by hint from one thread-local record instead of by name from the group's heap. The
+// coordinates and section sizes stay in the heap: the point size is read from there.
+struct ThreadObjects {
+  RMO matrices[ZKBeamNL_1D::HINT_COUNT];
+  RCVO vectors[ZKBeamNL_1D::HINT_COUNT];
+  RMO dhdr, dh_work, next_frame{3, 3};
+  RRV point_work;
+  zk_beam_keep::Key key;
+
+  RMO& matrix(int h, int rows, int columns) {
+    RMO& m = matrices[h];
+    if (m.rows() != rows || m.columns() != columns) m.SetSize(rows, columns);
+    return m;
+  }
+  RCVO& vector(int h, int rows) {
+    RCVO& v = vectors[h];
+    if (v.rows() != rows || v.columns() != 1) v.SetSize(rows, 1);
+    return v;
+  }
+};
+
+// The calling thread's record, out of line: its address is then found once per
+// computation, not again after every call the computation makes.
+[[gnu::noinline]] ThreadObjects* thread_objects() {
+  thread_local ThreadObjects objects;
+  return &objects;
+}
+
+bool read_from_heap(int h) {
+  return h == ZKBeamNL_1D::ELEMENT_COORDS || h == ZKBeamNL_1D::A_VERT_CS_SIZE || h == ZKBeamNL_1D::B_VERT_CS_SIZE;
+}
+
+// A director record of the element; created tells whether it was made now. hint is the
+// record's position in the last element that had it (the elements' lists mostly agree).
+RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created, std::atomic<int>& hint) {
   RMO* record = nullptr;
   int at = -1;
-  get_object_ptr(element->internal_data_list, name, at, record, -1, 0);
+  get_object_ptr(element->internal_data_list, name, at, record, hint.load(std::memory_order_relaxed), 0);
   created = record == nullptr;
   if (record == nullptr) allocate_object_ptr(element->internal_data_list, name, at, record, -1);
   if (record->rows() != rows || record->columns() != 3) record->SetSize(rows, 3);
+  if (hint.load(std::memory_order_relaxed) != at) hint.store(at, std::memory_order_relaxed);
   return record;
 }
+
+// The positions of the four director records.
+std::atomic<int> vs_hint{-1}, vt_hint{-1}, ref_vs_hint{-1}, ref_vt_hint{-1};
 
 }  // namespace
 
@@ -344,8 +383,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // The label only for a message: formatting it for every element and iteration costs.
   auto label = [model, group, element] { return element->label(model, group); };
   bool vs_new = false, vt_new = false;
-  RMO& Vs = *element_directors(element, "VS_T_Vector", n, vs_new);
-  RMO& Vt = *element_directors(element, "VT_T_Vector", n, vt_new);
+  RMO& Vs = *element_directors(element, "VS_T_Vector", n, vs_new, vs_hint);
+  RMO& Vt = *element_directors(element, "VT_T_Vector", n, vt_new, vt_hint);
   if (vt_new && !vs_new) throw_zk(ZKException, 303, "calc_vs_vt_a_b_from_scratch");
   if (vs_new && !vt_new) throw_zk(ZKException, 303, "!calc_vs_vt_a_b_from_scratch");
   const int build = vs_new ? 1 : 0;
@@ -357,8 +396,14 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 
   ZKGroupTmpHeap& heap = thread_heap();
   const ZKElementRequest req(request);
-  auto M3 = [&](Hint h, int r, int c) -> RMO& { return scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, c); };
-  auto V3 = [&](Hint h, int r) -> RCVO& { return scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, 1); };
+  ThreadObjects* const mine = thread_objects();
+  ThreadObjects& own = *mine;
+  auto M3 = [&heap, this, mine](Hint h, int r, int c) -> RMO& {
+    return read_from_heap(h) ? scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, c) : mine->matrix(h, r, c);
+  };
+  auto V3 = [&heap, this, mine](Hint h, int r) -> RCVO& {
+    return read_from_heap(h) ? scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, 1) : mine->vector(h, r);
+  };
   RMO& X = M3(ELEMENT_COORDS, 3, n);
   RMO& C = M3(COORDS_TRANSF, 3, 3);
   RCVO& a = V3(A_VERT_CS_SIZE, n);
@@ -366,10 +411,10 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   RMO& Vs_cur = M3(VS_TDT_VECTOR, n, 3);
   RMO& Vt_cur = M3(VT_TDT_VECTOR, n, 3);
   RCVO& h = V3(H_VALUE_AT_NODE, n);
-  thread_local RMO dhdr;
+  RMO& dhdr = own.dhdr;
   if (dhdr.rows() != n || dhdr.columns() != 1) dhdr.SetSize(n, 1);
-  thread_local RMO dh_work;
-  thread_local RRV point_work;
+  RMO& dh_work = own.dh_work;
+  RRV& point_work = own.point_work;
   RM none;
 
   const int total = section_points(*g) * g->ips_in_r;
@@ -404,10 +449,11 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
   zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_1D>(req, nonlinear, m, M3, V3);
+  scratch.share_D = true;
   zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
   // A committed step turns the point stresses from the station's triad into the one of
   // the moved beam.
-  thread_local RMO next_frame(3, 3);
+  RMO& next_frame = own.next_frame;
   const bool turn = req.commit && nonlinear && work;
   if (turn) station.frame = &C, station.next_frame = &next_frame;
 
@@ -418,14 +464,17 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   gauss_rule(g->ips_in_r, r_k, w_k);
   int ip = 0;
   double volume = 0.0;
+  // Nothing in the point loop adds or removes loads of the element.
+  const bool initial_loads = strains && response && zk_beam_point::has_initial_strain_loads(*element);
+  int point_material_id = 0;
+  ZKMaterial* point_material = nullptr;
   calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt, Vs,
                   &Vt_cur, &Vs_cur, a, b);
   // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
   // committed directors only; the key checks those inputs as the points come.
   const bool keeping = !nonlinear && strains;
   const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
-  thread_local zk_beam_keep::Key thread_key;
-  zk_beam_keep::Key& key = thread_key;  // the thread's key found once, not at every use
+  zk_beam_keep::Key& key = own.key;
   if (keeping) {
     key.start(record->key.empty() ? nullptr : &record->key);
     points_key_start(*g, e, X, Vt, Vs, a, b, key);
@@ -438,6 +487,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     shape_values(n, r_k[k], h, dhdr);
     // The local triad from the axis tangent and the current height directors.
     if (work) zk_beam_frame::local_strain_rows(n, X, dhdr, h, Vt_cur, scratch.Teps, &C);
+    scratch.station_D = false;  // a new Teps: the station's points form D again
     if (turn) zk_beam_frame::moved_station_frame(n, X, 0, u, dhdr, h, Vt_cur, next_frame);
     int cursor = 0;
     ZKBeamNL_1DSectionPoint p;
@@ -460,12 +510,15 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         int own = 0;
         const int mid = ZKElementType::get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
         if (mid <= 0) continue;
-        material = model->get_material_ptr(mid);
+        // The points of a section mostly share one material: looked up when it changes.
+        if (mid != point_material_id) point_material = model->get_material_ptr(mid), point_material_id = mid;
+        material = point_material;
         if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
       }
       static constexpr int kInitialMap[3] = {1, 4, 6};
       if (strains && response)
-        zk_beam_point::initial_strains(*model, *element, *state, *material, h, p.ip, scratch.deps_loc, kInitialMap);
+        zk_beam_point::initial_strains(*model, *element, *state, *material, h, p.ip, scratch.deps_loc, kInitialMap,
+                                       initial_loads);
       if (ip_coords != nullptr) {
         for (int c = 1; c <= 3; ++c) {
           double x = 0.0;
@@ -514,8 +567,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   if (req.point_work) element->volume = volume;
   if (req.commit) {
     bool ref_s_new = false, ref_t_new = false;
-    RMO* ref_s = element_directors(element, "REF_VS_T_Vector", n, ref_s_new);
-    RMO* ref_t = element_directors(element, "REF_VT_T_Vector", n, ref_t_new);
+    RMO* ref_s = element_directors(element, "REF_VS_T_Vector", n, ref_s_new, ref_vs_hint);
+    RMO* ref_t = element_directors(element, "REF_VT_T_Vector", n, ref_t_new, ref_vt_hint);
     if (ref_s_new) *ref_s = static_cast<const RM&>(Vs);
     if (ref_t_new) *ref_t = static_cast<const RM&>(Vt);
     // A LINEAR beam keeps its reference sections: its later steps are worked out on the
@@ -527,5 +580,5 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   }
   if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(*scratch.K);
   if (req.deliver_mass) group_result<RMO>(heap, 2) = static_cast<const RM&>(*scratch.Mm);
-  if (req.forces) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*scratch.F);
+  if (req.forces) group_result<RCVO>(heap, 3) = static_cast<const RCV&>(*scratch.F);  // no temporary
 }

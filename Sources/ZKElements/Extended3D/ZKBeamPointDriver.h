@@ -7,6 +7,7 @@
 // add_nonlinear_strains, add_b_l1, calculate_ttau, calculate_u and calculate_elem_mass).
 #pragma once
 
+#include <cstring>
 #include <new>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -14,6 +15,8 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementRequest.h"
+#include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKIsoElement/ZKPointDriver.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
@@ -21,6 +24,7 @@
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
+#include "ZKRealMatrix/ZKRealMatrixA_B.h"
 #include "ZKRealMatrix/ZKRealMatrixFunctions.h"
 
 namespace zk_beam_point {
@@ -53,6 +57,11 @@ struct Scratch {
   RMO* Um;
   RCVO* F;
   RCVO* Fip;
+  // A caller that clears station_D with every new Teps lets the points of one station share
+  // D: a point whose Dloc is bit-equal to the one D was formed from takes D as it stands.
+  bool share_D = false;
+  bool station_D = false;
+  double Dloc_of_D[9] = {};
 };
 
 // The configuration of the station: section heights and widths, the directors of t and
@@ -132,12 +141,22 @@ inline void add_material_point(ZKElementState& state, int ip, const ZKElementGro
   state.create_mater_points(points, group, element, material, flag);
 }
 
+// Whether the element holds an initial strain or a temperature load, the loads that
+// initial_strains adds: without either it adds nothing at any point.
+inline bool has_initial_strain_loads(ZKElement& element) {
+  return element.data_list.FindClassF(ZKElementInitialStrainLoad::GetThisClass(), 0, 0, 0) >= 1 ||
+         element.data_list.FindClassF(ZKElementTemperatureLoad::GetThisClass(), 0, 0, 0) >= 1;
+}
+
 // The local initial strain of the point from the element's initial-strain and temperature
 // loads, by the negated element-load factor of the model; none while the model updates the
-// points in every iteration past the first. map places the three local components.
+// points in every iteration past the first. map places the three local components. A
+// caller that found the element without such loads (has_initial_strain_loads)
+// passes loads false: the strain is zero without a search of the loads at every point.
 inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState& state, ZKMaterial& material, RCV& h,
-                            int ip, RCV& deps_loc, const int* map) {
+                            int ip, RCV& deps_loc, const int* map, bool loads = true) {
   deps_loc.zero();
+  if (!loads) return;
   const bool each_iteration = (static_cast<unsigned>(model.arc_length.options) & 0x2000u) != 0;
   if ((each_iteration && model.current_iteration != 1) || model.element_load_factor == 0.0) return;
   thread_local AB_UM<double, double> dsig;
@@ -150,12 +169,55 @@ inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState
                                     1);
 }
 
+// c = a b and c = aT b (a: K x R) through the fixed-size kernels where the matrices have
+// the sizes R x K (K x R), K x C and R x C, else through the general routines: the same
+// bits either way.
+template <int R, int K, int C>
+inline void ab(const RM& a, const RM& b, RM& c) {
+  if constexpr (R > 0 && K > 0 && C > 0)
+    if (a.rows() == R && a.columns() == K && b.rows() == K && b.columns() == C && c.rows() == R && c.columns() == C)
+      return fixed_multiplication<R, K, C>(a, b, c);
+  multiplication(a, b, c);
+}
+
+template <int R, int K, int C>
+inline void atb(const RM& a, const RM& b, RM& c) {
+  if constexpr (R > 0 && K > 0 && C > 0)
+    if (a.rows() == K && a.columns() == R && b.rows() == K && b.columns() == C && c.rows() == R && c.columns() == C)
+      return fixed_transp_multiplication<R, K, C>(a, b, c);
+  transp_multiplication(a, b, c);
+}
+
+// to[i] += f * from[i] for i < n (n = N where N is fixed, the loop then unrolled), in
+// storage order: the same terms as the element loops over rows and columns add.
+template <int N>
+inline void add_scaled(int n, double f, const double* from, double* to) {
+  if constexpr (N > 0) {
+#pragma GCC unroll 16
+    for (int i = 0; i < N; ++i) to[i] += f * from[i];
+  } else {
+    for (int i = 0; i < n; ++i) to[i] += f * from[i];
+  }
+}
+
+// The point's material matrix D = Teps' Dloc Teps (and Dsemi = Dloc Teps), formed unless
+// the station's D was formed from a bit-equal Dloc.
+inline void point_material_matrix(Scratch& x) {
+  const bool plain = x.share_D && x.Dloc.rows() == 3 && x.Dloc.columns() == 3;
+  if (plain && x.station_D && std::memcmp(x.Dloc.get_data(), x.Dloc_of_D, sizeof x.Dloc_of_D) == 0) return;
+  ab<3, 3, 6>(x.Dloc, x.Teps, x.Dsemi);
+  atb<6, 3, 6>(x.Teps, x.Dsemi, x.D);
+  x.station_D = plain;
+  if (plain) std::memcpy(x.Dloc_of_D, x.Dloc.get_data(), sizeof x.Dloc_of_D);
+}
+
 // One section point (s, t) with its integration weight gw (det J times the weights).
 // kept_B, for a LINEAR beam, is the point's strain-displacement matrix as formed before
-// from the same inputs.
-template <class Beam>
-void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
-               ZKMaterial& material, int ip, double s, double t, double gw, const RM* kept_B = nullptr) {
+// from the same inputs. M is the element's dofs where the products take fixed sizes, 0
+// for the general routines.
+template <int M, class Beam>
+void add_point_of(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
+                  ZKMaterial& material, int ip, double s, double t, double gw, const RM* kept_B) {
   const int m = c.dofs;
   // The strain-displacement matrix of the point: the kept one as it stands, else formed
   // into the scratch.
@@ -182,13 +244,13 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
         beam.add_nonlinear_strains(x.G, x.eps, x.Fgrad);
         beam.add_b_l1(nodes, x.dGdq, x.G, x.B);
       } else {
-        multiplication(*B, st.u, x.eps);
+        ab<6, M, 1>(*B, st.u, x.eps);
       }
-      multiplication(x.Teps, x.eps, x.eps_loc);
+      ab<3, 6, 1>(x.Teps, x.eps, x.eps_loc);
       state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, 1, 0);
       if (c.reduce_tau_xy) x.sig_loc(2) *= 0.833;
       if (c.reduce_tau_xz) x.sig_loc(3) *= 0.833;
-      transp_multiplication(x.Teps, x.sig_loc, x.tau);
+      atb<6, 3, 1>(x.Teps, x.sig_loc, x.tau);
       // The stress matrix enters the geometric stiffness of nonlinear types only.
       if (c.nonlinear) beam.calculate_ttau(x.tau, x.ttau);
       if (c.req.commit && c.nonlinear) transform_in_section(*state, material, ip, x.Fgrad, st);
@@ -197,8 +259,8 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
     }
   }
   if (c.req.forces) {
-    transp_multiplication(*B, x.tau, *x.Fip);
-    for (int i = 1; i <= m; ++i) (*x.F)(i) += gw * (*x.Fip)(i);
+    atb<M, 6, 1>(*B, x.tau, *x.Fip);
+    add_scaled<M>(m, gw, x.Fip->get_data(), x.F->get_data());
   }
   if (c.req.stiffness) {
     state->predictor_stiff(ip, material, x.Dloc, c.stiffness_kind);
@@ -206,16 +268,14 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
       for (int i = 1; i <= 3; ++i) x.Dloc(2, i) *= 0.91287, x.Dloc(i, 2) *= 0.91287;
     if (c.reduce_tau_xz)
       for (int i = 1; i <= 3; ++i) x.Dloc(3, i) *= 0.91287, x.Dloc(i, 3) *= 0.91287;
-    multiplication(x.Dloc, x.Teps, x.Dsemi);
-    transp_multiplication(x.Teps, x.Dsemi, x.D);
-    multiplication(x.D, *B, x.DB);
-    transp_multiplication(*B, x.DB, *x.Kip);
+    point_material_matrix(x);
+    ab<6, 6, M>(x.D, *B, x.DB);
+    atb<M, 6, M>(*B, x.DB, *x.Kip);
     if (c.nonlinear) {
       multiplication(x.ttau, *x.Bnl, *x.TB);
       add_transp_multiplication(*x.Bnl, *x.TB, *x.Kip);
     }
-    for (int col = 1; col <= m; ++col)
-      for (int i = 1; i <= m; ++i) (*x.K)(i, col) += gw * (*x.Kip)(i, col);
+    add_scaled<M * M>(m * m, gw, x.Kip->get_data(), x.K->get_data());
   }
   if (c.req.mass) {
     thread_local ZKMaterPoint no_point;
@@ -225,6 +285,15 @@ void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Stati
     x.Mip->zero();
     beam.calculate_elem_mass(*x.Um, rho * gw, *x.Mip, *x.Mm);
   }
+}
+
+// add_point_of with the products of the two- and three-node beams' sizes fixed.
+template <class Beam>
+void add_point(Beam& beam, int nodes, const Settings& c, Scratch& x, const Station& st, ZKElementState* state,
+               ZKMaterial& material, int ip, double s, double t, double gw, const RM* kept_B = nullptr) {
+  if (c.dofs == 12) return add_point_of<12>(beam, nodes, c, x, st, state, material, ip, s, t, gw, kept_B);
+  if (c.dofs == 18) return add_point_of<18>(beam, nodes, c, x, st, state, material, ip, s, t, gw, kept_B);
+  add_point_of<0>(beam, nodes, c, x, st, state, material, ip, s, t, gw, kept_B);
 }
 
 // The point scratch both beams set up in set_finite_element for the request: the element
