@@ -67,7 +67,7 @@ bool pushover_active(ZKFEModel* model) {
 }
 
 // The midpoint value of component k (1..6) from the end forces.
-double midpoint_value(const RCV& f, int k) {
+[[gnu::always_inline]] inline double midpoint_value(const RCV& f, int k) {
   const double mean = (f(k + 6) - f(k)) / 2.0;
   if (k >= 5) return mean;
   return ZKBeamBaseMaterial::signed_by(std::min(std::fabs(f(k)), std::fabs(f(k + 6))), mean);
@@ -357,8 +357,9 @@ class SectionChecker {
     SectionResult r;
     ZKPoint2D p{0.0, 0.0};
     double sin_a = 0.0, cos_a = 1.0;
-    std::vector<ZKPoint2D>& outline = scratch_outline();
-    ZKBeamBaseMaterial::BarData& bars = scratch_bars();
+    // The direct check's turned outline and bars (the cached one reads the diagrams only).
+    std::vector<ZKPoint2D>* outline = nullptr;
+    ZKBeamBaseMaterial::BarData* bars = nullptr;
     if (design.cached) {
       double N1 = N, Mu_y = Md_y, Mu_z = Md_z;
       ZKBeamBaseMaterial::DiagramResult d;
@@ -385,12 +386,14 @@ class SectionChecker {
       sin_a = d.sin_a, cos_a = d.cos_a, p = d.centroid;
     } else {
       new_diagrams = 1;
+      outline = &scratch_outline();
+      bars = &scratch_bars();
       const double alpha = std::atan2(Md_z, Md_y);
       sin_a = std::sin(alpha), cos_a = std::cos(alpha);
       ZKBeamBaseMaterial::Diagram& d = scratch_diagram();
       CString failed;
       material.compute_diagram(model, geometry, sin_a, cos_a, design.f, design.eta, design.lambda, design.eps_2,
-                               design.eps_u, d, bars, failed);
+                               design.eps_u, d, *bars, failed);
       if (!failed.IsEmpty()) zk_beam_warn_diagram(model, element, failed);
       const int n = static_cast<int>(d.N.size());
       double N1 = N, M_u = 0.0;
@@ -401,14 +404,12 @@ class SectionChecker {
       const ZKBeamBaseMaterial::DiagramSegment at(d.N.data(), n, N1);
       r.A_c = at.value(d.A_c.data());
       r.A_sc = at.value(d.A_sc.data());
-      r.f_yd_m = bars.f_yd_mean;
+      r.f_yd_m = bars->f_yd_mean;
       r.Mu_y = M_u * cos_a;
       r.Mu_z = M_u * sin_a;
       if (!design.masonry) {
-        double x[ZKBeamBaseMaterial::PointList<double>::kMaxPoints], y[ZKBeamBaseMaterial::PointList<double>::kMaxPoints];
-        for (int i = 0; i < n; ++i) x[i] = d.centroid[i].x, y[i] = d.centroid[i].y;
-        p = {at.value(x), at.value(y)};
-        ZKBeamBaseMaterial::section_outline(geometry, sin_a, cos_a, outline);
+        p = {at.value(d.centroid.data(), &ZKPoint2D::x), at.value(d.centroid.data(), &ZKPoint2D::y)};
+        ZKBeamBaseMaterial::section_outline(geometry, sin_a, cos_a, *outline);
       }
       if (std::fabs(N) > 1e-10 && std::fabs(N1 / N) < 1.0) {
         dM_y *= std::fabs(N1 / N);
@@ -441,7 +442,7 @@ class SectionChecker {
     } else {
       const auto& m = static_cast<const ZKBeamRCMaterial&>(material);
       const double V = design.cached ? m.calculate_shear(N, r.A_c, geometry, sin_a, cos_a, p, design.f)
-                                     : m.calculate_shear(N, r.A_c, geometry, outline, bars.bars, p, design.f);
+                                     : m.calculate_shear(N, r.A_c, geometry, *outline, bars->bars, p, design.f);
       Vu_y = Vu_z = V;
     }
     res.Md_y = Md_y, res.Md_z = Md_z, res.dM_y = dM_y, res.dM_z = dM_z, res.Mu_y = Mu_y, res.Mu_z = Mu_z;
