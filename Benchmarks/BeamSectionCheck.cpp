@@ -5,7 +5,8 @@
 // it: its diagrams come back from the searched ones of the process). Prints the time per
 // check of each, the ratio, and the time to archive and read back the group's store (it
 // goes into every step snapshot). Last, one check repeated with the same forces, as the
-// force reduction and the iterations meet them again.
+// force reduction and the iterations meet them again, and one repeated with the same
+// axial forces and moments but other shears, as the force reduction cuts the shears.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -80,9 +81,9 @@ int main() {
   constexpr int kChecks = 2000;
   std::printf("Section check of a masonry pier, %d calls over directions around the circle\n", kChecks);
   std::printf("%10s %16s\n", "variant", "time/check [us]");
-  const char* const names[4] = {"cached", "restored", "direct", "repeated"};
-  double times[4] = {0.0, 0.0, 0.0, 0.0};
-  for (int variant = 0; variant < 4; ++variant) {
+  const char* const names[5] = {"cached", "restored", "direct", "repeated", "shears"};
+  double times[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  for (int variant = 0; variant < 5; ++variant) {
     material.ALPHA_STEP = variant != 2 ? 0.05235987755982988 : 0.0;
     if (variant == 1) {
       ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
@@ -97,15 +98,17 @@ int main() {
     ZKBeam_3DElementData ultimate;
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kChecks; ++i) {
-      // The same forces every time in the last variant: the element's check of them is
-      // given back.
-      const double t = variant == 3 ? 1.0 : i * 0.6180339887498949;
-      const double a = 2.0 * M_PI * (t - std::floor(t)) + (variant == 3 ? 0.7 : 0.0);
+      // The same forces every time in the fourth variant: the element's check of them is
+      // given back; the same but for the shears in the last one: its resistance is.
+      const bool same = variant >= 3;
+      const double t = same ? 1.0 : i * 0.6180339887498949;
+      const double a = 2.0 * M_PI * (t - std::floor(t)) + (same ? 0.7 : 0.0);
       f.zero();
       f(1) = 400.0, f(7) = -380.0;
       f(5) = -20.0 * std::cos(a), f(6) = -20.0 * std::sin(a);
       f(11) = 15.0 * std::cos(a), f(12) = 15.0 * std::sin(a);
       f(2) = 5.0, f(8) = -5.0;
+      if (variant == 4) f(2) = 5.0 + 0.001 * i, f(8) = -f(2);
       material.check_beam_M_N_T(element, 3.0, geometry, &f, d1, d2, &params, &ultimate, midpoint);
     }
     const auto t1 = std::chrono::steady_clock::now();
@@ -115,6 +118,7 @@ int main() {
   }
   std::printf("direct / cached: %.1f\n", times[2] / times[0]);
   std::printf("cached / repeated: %.1f\n", times[0] / times[3]);
+  std::printf("cached / shears: %.1f\n", times[0] / times[4]);
 
   // The group's store into an archive and back, as the step snapshots do it.
   ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);

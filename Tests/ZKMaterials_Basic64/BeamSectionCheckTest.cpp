@@ -1131,4 +1131,58 @@ TEST_F(BeamSectionMemoTest, ChangedInputIsCheckedAfresh) {
   }
 }
 
+// The force reduction checks a section again with its shears cut or raised, its torsion
+// changed or one end moment reduced: every such check of the element, whose last check
+// had the same axial force and moments at some of its sections, gives what a fresh check
+// of the changed forces gives, bit for bit, over sections, materials and axial forces.
+TEST_F(BeamSectionMemoTest, CheckAfterChangedShearOrOneMomentIsTheFreshOne) {
+  struct Section {
+    const char* what;
+    const char* width;
+    double f_d;
+    int code;
+    int confined;
+    double N1, N2, angle_deg;
+  };
+  const Section sections[] = {
+      {"in plane, code 0", "1.0", -2000.0, 0, 0, -300.0, -310.0, 0.0},
+      {"off the grid, code 2", "1.0", -2000.0, 2, 0, -450.0, -460.0, 10.0},
+      {"narrow pier on a grid angle", "0.6", -1500.0, 0, 0, -200.0, -180.0, 9.0},
+      {"confined, code 3, beyond pi", "1.0", -2000.0, 3, 1, -500.0, -520.0, 171.0},
+      {"in tension", "1.0", -2000.0, 0, 0, 20.0, 30.0, 45.0},
+  };
+  struct Change {
+    const char* what;
+    std::function<void(RCVO&)> apply;
+  };
+  const Change changes[] = {
+      {"shears cut", [](RCVO& f) { f(2) *= 0.5, f(8) *= 0.5, f(3) *= 0.25, f(9) *= 0.25; }},
+      {"shears beyond the resistance", [](RCVO& f) { f(2) = -900.0, f(8) = 900.0, f(3) = -600.0, f(9) = 600.0; }},
+      {"shear signs turned", [](RCVO& f) { f(2) = -f(2), f(8) = -f(8), f(3) = -f(3), f(9) = -f(9); }},
+      {"torsion", [](RCVO& f) { f(4) = -3.0, f(10) = 3.0; }},
+      {"torsion sign turned", [](RCVO& f) { f(4) = -f(4), f(10) = -f(10); }},
+      {"second end moment reduced", [](RCVO& f) { f(11) *= 0.6, f(12) *= 0.6; }},
+      {"first end moment reduced", [](RCVO& f) { f(5) *= 0.7, f(6) *= 0.7; }},
+      {"the first forces again", [](RCVO&) {}},
+  };
+  for (const Section& c : sections) {
+    model_text("", c.width);
+    m.F_D = c.f_d;
+    m.IS_CONFINED = c.confined;
+    model->building_code = c.code;
+    const RCVO first = pier_forces(c.N1, c.N2, c.angle_deg * kDeg, 120.0, 90.0, 60.0, 8.0);
+    check_on(element, first);
+    RCVO f = first;
+    for (const Change& change : changes) {
+      if (std::string(change.what) == "the first forces again") f = first;
+      change.apply(f);
+      // A copy makes the diagrams the changed forces need, another one checks afresh.
+      ZKElement maker = *element, copy = *element;
+      check_on(&maker, f);
+      const Checked fresh = check_on(&copy, f);
+      EXPECT_TRUE(check_on(element, f) == fresh) << c.what << ", " << change.what;
+    }
+  }
+}
+
 }  // namespace

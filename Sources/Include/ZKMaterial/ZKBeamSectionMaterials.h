@@ -315,15 +315,23 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
       }
     }
     double value(const double* values) const {
-      switch (kind) {
-        case kAt: return values[i];
-        case kMean: return 0.5 * (values[i - 1] + values[i]);
-        case kLinear: return values[i - 1] + (values[i] - values[i - 1]) * from / dn;
-        default: return 0.0;
-      }
+      return value_of([values](int k) { return values[k]; });
+    }
+    // The same for one coordinate of a list of points, read in place.
+    double value(const ZKPoint2D* points, double ZKPoint2D::*coordinate) const {
+      return value_of([points, coordinate](int k) { return points[k].*coordinate; });
     }
 
    private:
+    template <class Get>
+    double value_of(Get v) const {
+      switch (kind) {
+        case kAt: return v(i);
+        case kMean: return 0.5 * (v(i - 1) + v(i));
+        case kLinear: return v(i - 1) + (v(i) - v(i - 1)) * from / dn;
+        default: return 0.0;
+      }
+    }
     enum Kind { kNone, kAt, kMean, kLinear };
     Kind kind = kNone;
     int i = 0;

@@ -350,10 +350,10 @@ void ZKBeam_3D::get_total_local_elem_displacements(ZKFEModel* model, ZKElement* 
     nodal.zero();
     const bool has_reference = node >= 1 && node <= model->reference_nodes.GetSize();
     const RCV& X = model->nodes(node).coords;
-    for (int i = 1; i <= key_length(mask) && i <= nodal.rows(); ++i) {
-      if (!has_reference) continue;
+    if (has_reference) {
       const RCV& R = model->reference_nodes(node).coords;
-      nodal(i) = (i <= X.rows() ? X(i) : 0.0) - (i <= R.rows() ? R(i) : 0.0);
+      const int m = std::min(key_length(mask), nodal.rows());
+      for (int i = 1; i <= m; ++i) nodal(i) = (i <= X.rows() ? X(i) : 0.0) - (i <= R.rows() ? R(i) : 0.0);
     }
     const bool own_frame = (element->get_local_dofs(k) & 0xFFFFFFu) != 0;
     const double* T = dofs_transf.get_data();  // 6 x 6 by columns

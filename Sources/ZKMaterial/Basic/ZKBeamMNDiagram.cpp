@@ -603,9 +603,7 @@ int ZKBeamBaseMaterial::read_M_N_diagram(const DiagramContext& context, ZKElemen
     r.A_c = at.value(d.A_c.data());
     r.A_sc = at.value(d.A_sc.data());
     r.A_s_aver = d.A_s_aver;
-    double x[PointList<double>::kMaxPoints], y[PointList<double>::kMaxPoints];
-    for (int i = 0; i < n; ++i) x[i] = d.centroid[i].x, y[i] = d.centroid[i].y;
-    r.centroid = {at.value(x), at.value(y)};
+    r.centroid = {at.value(d.centroid.data(), &ZKPoint2D::x), at.value(d.centroid.data(), &ZKPoint2D::y)};
   }
   if (count == 2 && ok[0] != ok[1]) {
     // One diagram has no point: the other one alone.

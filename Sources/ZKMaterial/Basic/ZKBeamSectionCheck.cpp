@@ -67,7 +67,7 @@ bool pushover_active(ZKFEModel* model) {
 }
 
 // The midpoint value of component k (1..6) from the end forces.
-double midpoint_value(const RCV& f, int k) {
+[[gnu::always_inline]] inline double midpoint_value(const RCV& f, int k) {
   const double mean = (f(k + 6) - f(k)) / 2.0;
   if (k >= 5) return mean;
   return ZKBeamBaseMaterial::signed_by(std::min(std::fabs(f(k)), std::fabs(f(k + 6))), mean);
@@ -97,21 +97,28 @@ struct Section {
   double N, Vy, Vz, T, My, Mz;
 };
 
-// What one section check of an element gave, with the diagrams it read. The check is a
-// pure function of the section forces, the element's constants (below) and those
-// diagrams: a check of the same element with bit-equal forces and constants, whose
-// diagrams are still the stored ones bit for bit, gives the same answer again.
+// What steps 1 to 5 of a section give: the design and ultimate moments, the limited axial
+// force and the shear and torsion resistances before they take the signs of the acting
+// forces. They read the axial force and the moments of the section, not its shears or
+// torsion (but for the confined masonry shear of a pushover under building code 3).
+struct Resistance {
+  double Md_y = 0.0, Md_z = 0.0, dM_y = 0.0, dM_z = 0.0, Mu_y = 0.0, Mu_z = 0.0;
+  double N1 = 0.0, N_u = 0.0, A_c = 0.0, Vu_y = 0.0, Vu_z = 0.0, T_u = 0.0;
+};
+
+// What one section of an element gave, with the diagrams it read. The resistance is a
+// pure function of the section forces it reads, the element's constants (below) and
+// those diagrams: a section of the same element with bit-equal forces of those kinds and
+// constants, whose diagrams are still the stored ones bit for bit, has the same
+// resistance again, and only its comparison with the acting forces is made anew.
 struct SectionMemo {
   bool valid = false;
-  double in[6] = {0, 0, 0, 0, 0, 0};
+  double in[5] = {0, 0, 0, 0, 0};  // N, My, Mz and, where the shear resistance reads them, Vy, Vz
   double alpha = 0.0;
   ZKBeamBaseMaterial::DiagramChoice choice;
   ZKBeamBaseMaterial::Diagram diagrams[2];
   bool done = false;
-  double out[6] = {0, 0, 0, 0, 0, 0};
-  unsigned int bits = 0;
-  double u[6] = {0, 0, 0, 0, 0, 0};
-  double ac_ratio = 0.0;
+  Resistance resistance;
 };
 
 // Everything besides the forces and diagrams that the check of a plain masonry section
@@ -253,45 +260,43 @@ class SectionChecker {
     return true;
   }
 
-  // One section, from the memo when it holds this one; false when its diagram has no
-  // converged point (forces left as they are).
+  // Whether the shear resistance reads the acting shears (then they are part of the key).
+  bool shear_reads_shears() const {
+    return pushover && design.masonry && static_cast<const ZKBeamMasonryMaterial&>(material).IS_CONFINED != 0;
+  }
+
+  // One section, its resistance from the memo when it holds the section's; false when its
+  // diagram has no converged point (forces left as they are).
   bool check_section(Section& s, int section, int base, unsigned int& status, double* u, double& ac_ratio,
                      int& new_diagrams) {
     SectionMemo* m = memo ? &memo->sections[section] : nullptr;
-    double in[6] = {s.N, s.Vy, s.Vz, s.T, s.My, s.Mz};
-    if (m && m->valid && same_bits(m->in, in, 6) && diagrams_unchanged(*m)) {
+    const bool shears = shear_reads_shears();
+    const double in[5] = {s.N, s.My, s.Mz, shears ? s.Vy : 0.0, shears ? s.Vz : 0.0};
+    if (m && m->valid && same_bits(m->in, in, 5) && diagrams_unchanged(*m)) {
       // Nothing is made: the diagrams are there.
       new_diagrams = 0;
-      status |= m->bits;
       if (!m->done) return false;
-      s = {m->out[0], m->out[1], m->out[2], m->out[3], m->out[4], m->out[5]};
-      std::memcpy(u, m->u, sizeof m->u);
-      ac_ratio = m->ac_ratio;
+      compare(s, m->resistance, base, status, u, ac_ratio);
       return true;
     }
     if (m) m->valid = false;
     recording = m;
     recorded = false;
-    const unsigned int before = status;
-    const bool done = compute_section(s, section == 2, base, status, u, ac_ratio, new_diagrams);
+    Resistance r;
+    const bool done = compute_resistance(s, section == 2, r, new_diagrams);
     recording = nullptr;
     if (m && recorded) {
       m->valid = true;
       std::memcpy(m->in, in, sizeof in);
       m->done = done;
-      m->bits = status & ~before;
-      if (done) {
-        const double out[6] = {s.N, s.Vy, s.Vz, s.T, s.My, s.Mz};
-        std::memcpy(m->out, out, sizeof out);
-        std::memcpy(m->u, u, sizeof m->u);
-        m->ac_ratio = ac_ratio;
-      }
+      if (done) m->resistance = r;
     }
+    if (done) compare(s, r, base, status, u, ac_ratio);
     return done;
   }
 
-  bool compute_section(Section& s, bool midpoint, int base, unsigned int& status, double* u, double& ac_ratio,
-                       int& new_diagrams) {
+  // Steps 1 to 5 of a section; false when its diagram has no converged point.
+  bool compute_resistance(const Section& s, bool midpoint, Resistance& res, int& new_diagrams) {
     const double b = geometry->width, h = geometry->height;
     const double L0 = geometry->ro_n * length;
     const double N = s.N, My = s.My, Mz = s.Mz;
@@ -352,8 +357,9 @@ class SectionChecker {
     SectionResult r;
     ZKPoint2D p{0.0, 0.0};
     double sin_a = 0.0, cos_a = 1.0;
-    std::vector<ZKPoint2D>& outline = scratch_outline();
-    ZKBeamBaseMaterial::BarData& bars = scratch_bars();
+    // The direct check's turned outline and bars (the cached one reads the diagrams only).
+    std::vector<ZKPoint2D>* outline = nullptr;
+    ZKBeamBaseMaterial::BarData* bars = nullptr;
     if (design.cached) {
       double N1 = N, Mu_y = Md_y, Mu_z = Md_z;
       ZKBeamBaseMaterial::DiagramResult d;
@@ -380,12 +386,14 @@ class SectionChecker {
       sin_a = d.sin_a, cos_a = d.cos_a, p = d.centroid;
     } else {
       new_diagrams = 1;
+      outline = &scratch_outline();
+      bars = &scratch_bars();
       const double alpha = std::atan2(Md_z, Md_y);
       sin_a = std::sin(alpha), cos_a = std::cos(alpha);
       ZKBeamBaseMaterial::Diagram& d = scratch_diagram();
       CString failed;
       material.compute_diagram(model, geometry, sin_a, cos_a, design.f, design.eta, design.lambda, design.eps_2,
-                               design.eps_u, d, bars, failed);
+                               design.eps_u, d, *bars, failed);
       if (!failed.IsEmpty()) zk_beam_warn_diagram(model, element, failed);
       const int n = static_cast<int>(d.N.size());
       double N1 = N, M_u = 0.0;
@@ -396,14 +404,12 @@ class SectionChecker {
       const ZKBeamBaseMaterial::DiagramSegment at(d.N.data(), n, N1);
       r.A_c = at.value(d.A_c.data());
       r.A_sc = at.value(d.A_sc.data());
-      r.f_yd_m = bars.f_yd_mean;
+      r.f_yd_m = bars->f_yd_mean;
       r.Mu_y = M_u * cos_a;
       r.Mu_z = M_u * sin_a;
       if (!design.masonry) {
-        double x[ZKBeamBaseMaterial::PointList<double>::kMaxPoints], y[ZKBeamBaseMaterial::PointList<double>::kMaxPoints];
-        for (int i = 0; i < n; ++i) x[i] = d.centroid[i].x, y[i] = d.centroid[i].y;
-        p = {at.value(x), at.value(y)};
-        ZKBeamBaseMaterial::section_outline(geometry, sin_a, cos_a, outline);
+        p = {at.value(d.centroid.data(), &ZKPoint2D::x), at.value(d.centroid.data(), &ZKPoint2D::y)};
+        ZKBeamBaseMaterial::section_outline(geometry, sin_a, cos_a, *outline);
       }
       if (std::fabs(N) > 1e-10 && std::fabs(N1 / N) < 1.0) {
         dM_y *= std::fabs(N1 / N);
@@ -436,9 +442,22 @@ class SectionChecker {
     } else {
       const auto& m = static_cast<const ZKBeamRCMaterial&>(material);
       const double V = design.cached ? m.calculate_shear(N, r.A_c, geometry, sin_a, cos_a, p, design.f)
-                                     : m.calculate_shear(N, r.A_c, geometry, outline, bars.bars, p, design.f);
+                                     : m.calculate_shear(N, r.A_c, geometry, *outline, bars->bars, p, design.f);
       Vu_y = Vu_z = V;
     }
+    res.Md_y = Md_y, res.Md_z = Md_z, res.dM_y = dM_y, res.dM_z = dM_z, res.Mu_y = Mu_y, res.Mu_z = Mu_z;
+    res.N1 = N1, res.N_u = r.N_u, res.A_c = r.A_c, res.Vu_y = Vu_y, res.Vu_z = Vu_z, res.T_u = T_u;
+    return true;
+  }
+
+  // Steps 6 to 9 of a section: its resistance with the signs of the acting forces, the
+  // ultimate forces, the forces limited to them and the status bits.
+  void compare(Section& s, const Resistance& res, int base, unsigned int& status, double* u, double& ac_ratio) {
+    const double b = geometry->width, h = geometry->height;
+    const double My = s.My, Mz = s.Mz;
+    double Md_y = res.Md_y, Md_z = res.Md_z, dM_y = res.dM_y, dM_z = res.dM_z, Mu_y = res.Mu_y, Mu_z = res.Mu_z;
+    const double N1 = res.N1;
+    double Vu_y = res.Vu_y, Vu_z = res.Vu_z, T_u = res.T_u;
     Vu_y = ZKBeamBaseMaterial::signed_by(Vu_y, s.Vy);
     Vu_z = ZKBeamBaseMaterial::signed_by(Vu_z, s.Vz);
     T_u = ZKBeamBaseMaterial::signed_by(T_u, s.T);
@@ -449,7 +468,7 @@ class SectionChecker {
     ZKBeamBaseMaterial::eliminate_num_inaccuracies(geometry, h, b, design.f, N_lim, Vu_y, Vu_z, T_u, Mu_y, Mu_z);
 
     // 7. Ultimate forces.
-    u[0] = r.N_u, u[1] = Vu_y, u[2] = Vu_z, u[3] = T_u, u[4] = Mu_y - dM_y, u[5] = Mu_z - dM_z;
+    u[0] = res.N_u, u[1] = Vu_y, u[2] = Vu_z, u[3] = T_u, u[4] = Mu_y - dM_y, u[5] = Mu_z - dM_z;
 
     // 8. Comparison.
     const double t = material.REL_TOL;
@@ -466,8 +485,7 @@ class SectionChecker {
     // 9. An unlimited moment comes back exactly.
     s.My = limit_y ? Md_y - dM_y : My;
     s.Mz = limit_z ? Md_z - dM_z : Mz;
-    ac_ratio = b * h != 0.0 ? r.A_c / (b * h) : 0.0;
-    return true;
+    ac_ratio = b * h != 0.0 ? res.A_c / (b * h) : 0.0;
   }
 
   static std::vector<ZKPoint2D>& scratch_outline() {
