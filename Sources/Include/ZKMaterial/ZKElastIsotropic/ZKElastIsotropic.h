@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
@@ -77,10 +78,15 @@ class ZKElastState : public ZKGeneralElastState {
     static const int32_t hash = zk_note_hash("STRESS");
     for (int i = 1; i <= at; ++i) {
       const Op_UM<ZKObject*>& item = state.items.GetAtF(i);
-      const bool stress = item.get_hash_note() == hash && item.data_note() == "STRESS";
+      const bool stress = item.get_hash_note() == hash && same_text(item.data_note().GetString(), "STRESS");
       if (stress != (i == at)) return nullptr;
     }
     return exact_item<S>(state, at);
+  }
+  // a and b compare equal as strcmp compares them, without the call.
+  static bool same_text(const char* a, const char* b) {
+    while (*b != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
   }
   E& eps() { return *static_cast<E*>(get_data(strain_index)); }
   // The stress and strain values of a state, kept on the stack.
@@ -280,6 +286,16 @@ constexpr StressPositions stress_positions(const ReducedRow& row) {
   return p;
 }
 
+// Two doubles the compiler keeps in one register: each lane of a product or sum is the
+// product or sum of its components taken one by one.
+typedef double Lanes2 __attribute__((vector_size(16)));
+inline Lanes2 load_lanes(const double* p) {
+  Lanes2 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void store_lanes(double* p, Lanes2 v) { std::memcpy(p, &v, sizeof v); }
+
 // V values formed from K inputs, kept with the material for later calls with the same
 // inputs, compared bit for bit. The threads that share the material read them without a
 // lock: a writer holds an odd stage while it writes, and a reader takes the values only
@@ -296,8 +312,10 @@ class KeptValues {
   bool find(const double* inputs, double* out) const {
     const unsigned stage = stage_.load(std::memory_order_acquire);
     if (stage == 0 || (stage & 1u) != 0) return false;
+#pragma GCC unroll 8
     for (int k = 0; k < K; ++k)
       if (key_[k].load(std::memory_order_relaxed) != std::bit_cast<uint64_t>(inputs[k])) return false;
+#pragma GCC unroll 8
     for (int v = 0; v < V; ++v) out[v] = std::bit_cast<double>(value_[v].load(std::memory_order_relaxed));
     std::atomic_thread_fence(std::memory_order_acquire);
     return stage_.load(std::memory_order_relaxed) == stage;
@@ -451,9 +469,9 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
   // ---- responses ----
   double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override {
     State& state = state_of(point);
-    const RM& D = get_elast_stiff();
     const int n = de.rows();
     if constexpr (plane_strain) {
+      const RM& D = get_elast_stiff();
       S& sigma = state.sigma();
       EpsT& eps = state.eps();
       const double d1 = n >= 1 ? de(1) : 0.0, d2 = n >= 2 ? de(2) : 0.0, d3 = n >= 3 ? de(3) : 0.0;
@@ -473,6 +491,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       return 0.0;
     } else {
       if (n == N) {
+        const RM& D = get_elast_stiff();
         S& sigma = state.sigma();
         s.resize(N);
         // s = sigma + D de, the products summed over D's columns (each row in increasing j).
@@ -612,7 +631,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
 
   // The linear reduced response of one row, its positions known to the compiler.
   template <int Kind>
-  bool reduced_kernel(const RCV& r, UpdateFlag flag, State& state, RCV& s, double& result) const {
+  [[gnu::flatten]] bool reduced_kernel(const RCV& r, UpdateFlag flag, State& state, RCV& s, double& result) const {
     using namespace zk_elast_detail;
     constexpr ReducedRow row = kReducedRows[Kind];
     if constexpr (!row_fits(row, N)) {
@@ -637,10 +656,18 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
         for (int a = 0; a < m; ++a) de[stress.at[a]] = 0.0;
         // The residual of the stress rows, 0 - D de, each row summed in increasing j.
         double sum[m];
-        for (int a = 0; a < m; ++a) sum[a] = 0.0;
+        if constexpr (m == 2 && stress.at[1] == stress.at[0] + 1) {
+          Lanes2 rows = {0.0, 0.0};
 #pragma GCC unroll 6
-        for (int j = 0; j < N; ++j)
-          for (int a = 0; a < m; ++a) sum[a] += col[j][stress.at[a]] * de[j];
+          for (int j = 0; j < N; ++j) rows += load_lanes(col[j] + stress.at[0]) * Lanes2{de[j], de[j]};
+          sum[0] = rows[0];
+          sum[1] = rows[1];
+        } else {
+          for (int a = 0; a < m; ++a) sum[a] = 0.0;
+#pragma GCC unroll 6
+          for (int j = 0; j < N; ++j)
+            for (int a = 0; a < m; ++a) sum[a] += col[j][stress.at[a]] * de[j];
+        }
         double residual[m];
         for (int a = 0; a < m; ++a) residual[a] = 0.0 - sum[a];
         double inverse[2][2];
@@ -656,14 +683,28 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       }
       // Each component sums its terms in increasing j, as the full response does.
       double now[N];
+      if constexpr (N % 2 == 0) {
+        Lanes2 pairs[N / 2];
+#pragma GCC unroll 3
+        for (int p = 0; p < N / 2; ++p) pairs[p] = load_lanes(sigma0 + 2 * p);
 #pragma GCC unroll 6
-      for (int i = 0; i < N; ++i) now[i] = sigma0[i];
+        for (int j = 0; j < N; ++j) {
+          const Lanes2 dj = {de[j], de[j]};
+#pragma GCC unroll 3
+          for (int p = 0; p < N / 2; ++p) pairs[p] += load_lanes(col[j] + 2 * p) * dj;
+        }
+#pragma GCC unroll 3
+        for (int p = 0; p < N / 2; ++p) store_lanes(now + 2 * p, pairs[p]);
+      } else {
 #pragma GCC unroll 6
-      for (int j = 0; j < N; ++j) {
-        const double* c = col[j];
-        const double dj = de[j];
+        for (int i = 0; i < N; ++i) now[i] = sigma0[i];
 #pragma GCC unroll 6
-        for (int i = 0; i < N; ++i) now[i] += c[i] * dj;
+        for (int j = 0; j < N; ++j) {
+          const double* c = col[j];
+          const double dj = de[j];
+#pragma GCC unroll 6
+          for (int i = 0; i < N; ++i) now[i] += c[i] * dj;
+        }
       }
       double rn = 0.0;
       if constexpr (m > 0) {
