@@ -4,7 +4,9 @@
 // with fewer components than N is answered as the mixed-control driver answers it, with
 // the missing stress components kept free: in closed form for a plain state, through the
 // driver otherwise; the idealisation of such a request is a value of the call, so that
-// one material serves several threads.
+// one material serves several threads. What such a request forms from D alone (the
+// inverse of its stress-controlled block, its condensed stiffness) is kept with the
+// material by reduction kind, used while D is the same to the bit, and never archived.
 //
 // The instances are registered under short names ("ZK3DElastIsotropic", ...), their
 // states under "class ZKElastState<class Sig3D,class EEps3D>" and the like; schema 4.
