@@ -4,13 +4,19 @@
 // with fewer components than N is answered as the mixed-control driver answers it, with
 // the missing stress components kept free: in closed form for a plain state, through the
 // driver otherwise; the idealisation of such a request is a value of the call, so that
-// one material serves several threads.
+// one material serves several threads. What such a request forms from D alone (the
+// inverse of its stress-controlled block, its condensed stiffness) is kept with the
+// material by reduction kind, used while D is the same to the bit, and never archived.
 //
 // The instances are registered under short names ("ZK3DElastIsotropic", ...), their
 // states under "class ZKElastState<class Sig3D,class EEps3D>" and the like; schema 4.
 #pragma once
 
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
@@ -74,10 +80,15 @@ class ZKElastState : public ZKGeneralElastState {
     static const int32_t hash = zk_note_hash("STRESS");
     for (int i = 1; i <= at; ++i) {
       const Op_UM<ZKObject*>& item = state.items.GetAtF(i);
-      const bool stress = item.get_hash_note() == hash && item.data_note() == "STRESS";
+      const bool stress = item.get_hash_note() == hash && same_text(item.data_note().GetString(), "STRESS");
       if (stress != (i == at)) return nullptr;
     }
     return exact_item<S>(state, at);
+  }
+  // a and b compare equal as strcmp compares them, without the call.
+  static bool same_text(const char* a, const char* b) {
+    while (*b != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
   }
   E& eps() { return *static_cast<E*>(get_data(strain_index)); }
   // The stress and strain values of a state, kept on the stack.
@@ -225,19 +236,108 @@ struct ReducedRow {
   int zero[2];    // positions whose stress is set to 0 first
 };
 
-inline ReducedRow reduced_row(int n, int t) {
+// The rows by reduction kind (reduced_kind), the last one for a full request.
+inline constexpr int kReducedKinds = 8;
+inline constexpr ReducedRow kReducedRows[kReducedKinds] = {
+    {1, {1}, {2, 3}, {2, 3}},
+    {2, {1, 2}, {3, 0}, {0, 0}},
+    {3, {1, 2, 4}, {0, 0}, {0, 0}},     // plane strain
+    {3, {1, 4, 6}, {2, 3}, {0, 0}},     // beam fibre
+    {3, {1, 2, 4}, {3, 0}, {3, 0}},     // plane stress and the others
+    {4, {1, 2, 3, 4}, {0, 0}, {0, 0}},
+    {5, {1, 2, 4, 6, 5}, {3, 0}, {3, 0}},
+    {6, {1, 2, 3, 4, 5, 6}, {0, 0}, {0, 0}},
+};
+
+// The reduction kind of a request of n components under idealisation t (t matters for
+// n = 3 only).
+inline int reduced_kind(int n, int t) {
   switch (n) {
-    case 1: return {1, {1}, {2, 3}, {2, 3}};
-    case 2: return {2, {1, 2}, {3, 0}, {0, 0}};
+    case 1: return 0;
+    case 2: return 1;
     case 3:
-      if (t == ZKIdealisationTypes::PLANE_STRAIN) return {3, {1, 2, 4}, {0, 0}, {0, 0}};
-      if (t == ZKIdealisationTypes::BEAM_3D) return {3, {1, 4, 6}, {2, 3}, {0, 0}};
-      return {3, {1, 2, 4}, {3, 0}, {3, 0}};
-    case 4: return {4, {1, 2, 3, 4}, {0, 0}, {0, 0}};
-    case 5: return {5, {1, 2, 4, 6, 5}, {3, 0}, {3, 0}};
-    default: return {6, {1, 2, 3, 4, 5, 6}, {0, 0}, {0, 0}};
+      if (t == ZKIdealisationTypes::PLANE_STRAIN) return 2;
+      if (t == ZKIdealisationTypes::BEAM_3D) return 3;
+      return 4;
+    case 4: return 5;
+    case 5: return 6;
+    default: return 7;
   }
 }
+
+inline ReducedRow reduced_row(int n, int t) { return kReducedRows[reduced_kind(n, t)]; }
+
+// Whether every position of the row lies within N components.
+constexpr bool row_fits(const ReducedRow& row, int N) {
+  for (int i = 0; i < row.n; ++i)
+    if (row.e[i] > N) return false;
+  for (int k = 0; k < 2; ++k)
+    if (row.stress[k] > N || row.zero[k] > N) return false;
+  return true;
+}
+
+// The stress-controlled positions of a row (0-based, increasing as the driver lists them).
+struct StressPositions {
+  int m;
+  int at[2];
+};
+constexpr StressPositions stress_positions(const ReducedRow& row) {
+  StressPositions p{0, {0, 0}};
+  for (int k = 0; k < 2; ++k)
+    if (row.stress[k] > 0) p.at[p.m++] = row.stress[k] - 1;
+  return p;
+}
+
+// Two doubles the compiler keeps in one register: each lane of a product or sum is the
+// product or sum of its components taken one by one.
+typedef double Lanes2 __attribute__((vector_size(16)));
+inline Lanes2 load_lanes(const double* p) {
+  Lanes2 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void store_lanes(double* p, Lanes2 v) { std::memcpy(p, &v, sizeof v); }
+
+// V values formed from K inputs, kept with the material for later calls with the same
+// inputs, compared bit for bit. The threads that share the material read them without a
+// lock: a writer holds an odd stage while it writes, and a reader takes the values only
+// when the stage is the same even number before and after its copy. A copy of the
+// material starts empty.
+template <int K, int V>
+class KeptValues {
+ public:
+  KeptValues() = default;
+  KeptValues(const KeptValues&) {}
+  KeptValues& operator=(const KeptValues&) { return *this; }
+
+  // The kept values into out when they were formed from exactly these inputs.
+  bool find(const double* inputs, double* out) const {
+    const unsigned stage = stage_.load(std::memory_order_acquire);
+    if (stage == 0 || (stage & 1u) != 0) return false;
+#pragma GCC unroll 8
+    for (int k = 0; k < K; ++k)
+      if (key_[k].load(std::memory_order_relaxed) != std::bit_cast<uint64_t>(inputs[k])) return false;
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v) out[v] = std::bit_cast<double>(value_[v].load(std::memory_order_relaxed));
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return stage_.load(std::memory_order_relaxed) == stage;
+  }
+  // Keeps values formed from the inputs, unless another thread is writing.
+  void keep(const double* inputs, const double* values) {
+    unsigned stage = stage_.load(std::memory_order_relaxed);
+    if ((stage & 1u) != 0 || !stage_.compare_exchange_strong(stage, stage + 1, std::memory_order_relaxed)) return;
+    std::atomic_thread_fence(std::memory_order_release);
+    for (int k = 0; k < K; ++k) key_[k].store(std::bit_cast<uint64_t>(inputs[k]), std::memory_order_relaxed);
+    for (int v = 0; v < V; ++v) value_[v].store(std::bit_cast<uint64_t>(values[v]), std::memory_order_relaxed);
+    // Past the odd stages; 0 stays the mark of nothing kept.
+    stage_.store(stage + 2 == 0 ? 2 : stage + 2, std::memory_order_release);
+  }
+
+ private:
+  std::atomic<unsigned> stage_{0};
+  std::atomic<uint64_t> key_[K] = {};
+  std::atomic<uint64_t> value_[V] = {};
+};
 
 // The inverse of the block a (m of 1 or 2) in the closed form invert() takes for these
 // orders. False where invert() would refuse the block or come near its limits (an entry
@@ -371,9 +471,9 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
   // ---- responses ----
   double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override {
     State& state = state_of(point);
-    const RM& D = get_elast_stiff();
     const int n = de.rows();
     if constexpr (plane_strain) {
+      const RM& D = get_elast_stiff();
       S& sigma = state.sigma();
       EpsT& eps = state.eps();
       const double d1 = n >= 1 ? de(1) : 0.0, d2 = n >= 2 ? de(2) : 0.0, d3 = n >= 3 ? de(3) : 0.0;
@@ -393,6 +493,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       return 0.0;
     } else {
       if (n == N) {
+        const RM& D = get_elast_stiff();
         S& sigma = state.sigma();
         s.resize(N);
         // s = sigma + D de, the products summed over D's columns (each row in increasing j).
@@ -516,76 +617,148 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
     if (n < 1 || n > 6 || typeid(*this) != typeid(ZKElastIsotropic)) return false;
     State* state = ZKMaterDriver<S, EpsT, State, N>::plain_state(point);
     if (state == nullptr) return false;
-    const ReducedRow row = reduced_row(n, const_cast<ZKElastIsotropic*>(this)->ideal_type_for(n, point));
-    for (int i = 0; i < n; ++i)
-      if (row.e[i] > N) return false;
-    // The stress-controlled positions (0-based), increasing as the driver lists them.
-    int map[2];
-    int m = 0;
-    for (int k = 0; k < 2; ++k) {
-      if (row.stress[k] > N || row.zero[k] > N) return false;
-      if (row.stress[k] > 0) map[m++] = row.stress[k] - 1;
+    // Only a request of three components has more than one row.
+    const int t = n == 3 ? const_cast<ZKElastIsotropic*>(this)->ideal_type_for(n, point) : 0;
+    switch (reduced_kind(n, t)) {
+      case 0: return reduced_kernel<0>(r, flag, *state, s, result);
+      case 1: return reduced_kernel<1>(r, flag, *state, s, result);
+      case 2: return reduced_kernel<2>(r, flag, *state, s, result);
+      case 3: return reduced_kernel<3>(r, flag, *state, s, result);
+      case 4: return reduced_kernel<4>(r, flag, *state, s, result);
+      case 5: return reduced_kernel<5>(r, flag, *state, s, result);
+      case 6: return reduced_kernel<6>(r, flag, *state, s, result);
+      default: return false;
     }
+  }
 
-    const RM& D = get_elast_stiff();
-    const double* col[N];
-    for (int j = 0; j < N; ++j) col[j] = &D(1, j + 1);
-    double de[N] = {}, sigma0[N];
-    for (int i = 1; i <= n; ++i) de[row.e[i - 1] - 1] = r(i);
-    double* sigma = &state->sigma()(1);
-    for (int i = 0; i < N; ++i) sigma0[i] = sigma[i];
-    for (int k = 0; k < 2; ++k)
-      if (row.zero[k] > 0) sigma0[row.zero[k] - 1] = 0.0;
-    for (int a = 0; a < m; ++a) de[map[a]] = 0.0;
-    if (m > 0) {
-      // The residual of the stress rows, 0 - D de, each row summed in increasing j.
-      double residual[2];
-      for (int a = 0; a < m; ++a) {
-        double sum = 0.0;
-        for (int j = 0; j < N; ++j) sum += col[j][map[a]] * de[j];
-        residual[a] = 0.0 - sum;
+  // The linear reduced response of one row, its positions known to the compiler.
+  template <int Kind>
+  [[gnu::flatten]] bool reduced_kernel(const RCV& r, UpdateFlag flag, State& state, RCV& s, double& result) const {
+    using namespace zk_elast_detail;
+    constexpr ReducedRow row = kReducedRows[Kind];
+    if constexpr (!row_fits(row, N)) {
+      return false;
+    } else {
+      constexpr int n = row.n;
+      constexpr StressPositions stress = stress_positions(row);
+      constexpr int m = stress.m;
+      const RM& D = get_elast_stiff();
+      if (D.rows() != N || D.columns() != N) return false;
+      const double* col[N];
+      for (int j = 0; j < N; ++j) col[j] = &D(1, j + 1);
+      double de[N] = {}, sigma0[N];
+#pragma GCC unroll 6
+      for (int i = 0; i < n; ++i) de[row.e[i] - 1] = r(i + 1);
+      double* sigma = &state.sigma()(1);
+#pragma GCC unroll 6
+      for (int i = 0; i < N; ++i) sigma0[i] = sigma[i];
+      for (int k = 0; k < 2; ++k)
+        if (row.zero[k] > 0) sigma0[row.zero[k] - 1] = 0.0;
+      if constexpr (m > 0) {
+        for (int a = 0; a < m; ++a) de[stress.at[a]] = 0.0;
+        // The residual of the stress rows, 0 - D de, each row summed in increasing j.
+        double sum[m];
+        if constexpr (m == 2 && stress.at[1] == stress.at[0] + 1) {
+          Lanes2 rows = {0.0, 0.0};
+#pragma GCC unroll 6
+          for (int j = 0; j < N; ++j) rows += load_lanes(col[j] + stress.at[0]) * Lanes2{de[j], de[j]};
+          sum[0] = rows[0];
+          sum[1] = rows[1];
+        } else {
+          for (int a = 0; a < m; ++a) sum[a] = 0.0;
+#pragma GCC unroll 6
+          for (int j = 0; j < N; ++j)
+            for (int a = 0; a < m; ++a) sum[a] += col[j][stress.at[a]] * de[j];
+        }
+        double residual[m];
+        for (int a = 0; a < m; ++a) residual[a] = 0.0 - sum[a];
+        double inverse[2][2];
+        if (!block_inverse<m>(Kind, col, stress.at, inverse)) return false;
+        for (int a = 0; a < m; ++a) {
+          double x = 0.0;
+          for (int b = 0; b < m; ++b) x += inverse[a][b] * residual[b];
+          de[stress.at[a]] += x;
+        }
+        // The driver's step adds 0 to the other strains: -0 becomes +0 there as well.
+#pragma GCC unroll 6
+        for (int i = 0; i < N; ++i) de[i] += 0.0;
       }
-      double block[2][2] = {}, inverse[2][2];
-      for (int a = 0; a < m; ++a)
-        for (int b = 0; b < m; ++b) block[a][b] = col[map[b]][map[a]];
-      if (!invert_block(block, m, inverse)) return false;
-      for (int a = 0; a < m; ++a) {
-        double sum = 0.0;
-        for (int b = 0; b < m; ++b) sum += inverse[a][b] * residual[b];
-        de[map[a]] += sum;
+      // Each component sums its terms in increasing j, as the full response does.
+      double now[N];
+      if constexpr (N % 2 == 0) {
+        Lanes2 pairs[N / 2];
+#pragma GCC unroll 3
+        for (int p = 0; p < N / 2; ++p) pairs[p] = load_lanes(sigma0 + 2 * p);
+#pragma GCC unroll 6
+        for (int j = 0; j < N; ++j) {
+          const Lanes2 dj = {de[j], de[j]};
+#pragma GCC unroll 3
+          for (int p = 0; p < N / 2; ++p) pairs[p] += load_lanes(col[j] + 2 * p) * dj;
+        }
+#pragma GCC unroll 3
+        for (int p = 0; p < N / 2; ++p) store_lanes(now + 2 * p, pairs[p]);
+      } else {
+#pragma GCC unroll 6
+        for (int i = 0; i < N; ++i) now[i] = sigma0[i];
+#pragma GCC unroll 6
+        for (int j = 0; j < N; ++j) {
+          const double* c = col[j];
+          const double dj = de[j];
+#pragma GCC unroll 6
+          for (int i = 0; i < N; ++i) now[i] += c[i] * dj;
+        }
       }
-    }
-    // The driver's step adds 0 to the other strains: -0 becomes +0 there as well.
-    if (m > 0)
-      for (int i = 0; i < N; ++i) de[i] += 0.0;
-    // Each component sums its terms in increasing j, as the full response does.
-    double now[N];
-    for (int i = 0; i < N; ++i) {
-      double sum = sigma0[i];
-      for (int j = 0; j < N; ++j) sum += col[j][i] * de[j];
-      now[i] = sum;
-    }
-    double rn = 0.0;
-    if (m > 0) {
-      double miss[N] = {};
-      for (int a = 0; a < m; ++a) miss[map[a]] = (sigma0[map[a]] + 0.0) - now[map[a]];
-      rn = lane_two_norm(miss, N);
-      const double size = lane_two_norm(now, N);
-      const double e = size > zk_driver_detail::kRelativeBound * rn && size > 1e-10 ? rn / size : rn;
-      if (!(e <= zk_driver_detail::kTolerance)) return false;
-      rn = rn + 0.0;
-    }
-    s.resize(n);
-    for (int i = 1; i <= n; ++i) s(i) = now[row.e[i - 1] - 1];
-    if (flag == UPDATE_STATE) {
-      double* eps = &state->eps()(1);
-      for (int i = 0; i < N; ++i) {
-        eps[i] += de[i];
-        sigma[i] = now[i];
+      double rn = 0.0;
+      if constexpr (m > 0) {
+        double miss[N] = {};
+        for (int a = 0; a < m; ++a) miss[stress.at[a]] = (sigma0[stress.at[a]] + 0.0) - now[stress.at[a]];
+        rn = lane_two_norm(miss, N);
+        const double size = lane_two_norm(now, N);
+        const double e = size > zk_driver_detail::kRelativeBound * rn && size > 1e-10 ? rn / size : rn;
+        if (!(e <= zk_driver_detail::kTolerance)) return false;
+        rn = rn + 0.0;
       }
+      if (s.rows() != n || s.columns() != 1) s.resize(n);
+      double* out = &s(1);
+#pragma GCC unroll 6
+      for (int i = 0; i < n; ++i) out[i] = now[row.e[i] - 1];
+      if (flag == UPDATE_STATE) {
+        double* eps = &state.eps()(1);
+#pragma GCC unroll 6
+        for (int i = 0; i < N; ++i) {
+          eps[i] += de[i];
+          sigma[i] = now[i];
+        }
+      }
+      result = rn;
+      return true;
     }
-    result = rn;
-    return true;
+  }
+
+  // The inverse of the block of D at the stress-controlled positions, as invert_block
+  // forms it; kept by reduction kind for the next call with the same block.
+  template <int m>
+  bool block_inverse(int kind, const double* const* col, const int* at, double inverse[2][2]) const {
+    using namespace zk_elast_detail;
+    double block[2][2] = {};
+    for (int a = 0; a < m; ++a)
+      for (int b = 0; b < m; ++b) block[a][b] = col[at[b]][at[a]];
+    const double key[4] = {block[0][0], block[0][1], block[1][0], block[1][1]};
+    double kept[5];
+    if (kept_inverses_[kind].find(key, kept)) {
+      inverse[0][0] = kept[0], inverse[0][1] = kept[1], inverse[1][0] = kept[2], inverse[1][1] = kept[3];
+      return kept[4] != 0.0;
+    }
+    const bool ok = invert_block(block, m, inverse);
+    if (ok) {
+      const double values[5] = {inverse[0][0], m > 1 ? inverse[0][1] : 0.0, m > 1 ? inverse[1][0] : 0.0,
+                                m > 1 ? inverse[1][1] : 0.0, 1.0};
+      kept_inverses_[kind].keep(key, values);
+    } else {
+      const double values[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+      kept_inverses_[kind].keep(key, values);
+    }
+    return ok;
   }
 
   static State& state_of(ZKMaterPoint& point) {
@@ -606,7 +779,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
         K = get_elast_stiff();
         return;
       }
-      reduce_stiffness_for(get_elast_stiff(), K, ideal_type_for(n, point));
+      reduced_stiffness(K, ideal_type_for(n, point));
     }
   }
   void compliance_at(ZKMaterPoint& point, RM& K) {
@@ -626,7 +799,34 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
     if (n == N)
       K = get_elast_stiff();
     else
-      reduce_stiffness_for(get_elast_stiff(), K, t);
+      reduced_stiffness(K, t);
+  }
+
+  // reduce_stiffness_for of the material's own D, the answer kept by reduction kind for
+  // the next request while D stays the same to the bit.
+  void reduced_stiffness(RM& K, int t) const {
+    using namespace zk_elast_detail;
+    const RM& D = get_elast_stiff();
+    const int n = K.rows();
+    if (n < 1 || n > 5 || K.columns() != n || D.rows() != N || D.columns() != N) {
+      reduce_stiffness_for(D, K, t);
+      return;
+    }
+    double key[N * N];
+    for (int j = 1; j <= N; ++j)
+      for (int i = 1; i <= N; ++i) key[(j - 1) * N + i - 1] = D(i, j);
+    KeptStiffness& kept = kept_stiffness_[reduced_kind(n, t)];
+    double values[25] = {};
+    if (kept.find(key, values)) {
+      for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= n; ++i) K(i, j) = values[(j - 1) * n + i - 1];
+      return;
+    }
+    reduce_stiffness_for(D, K, t);
+    if (K.rows() != n || K.columns() != n) return;
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= n; ++i) values[(j - 1) * n + i - 1] = K(i, j);
+    kept.keep(key, values);
   }
   void compliance_for(RM& K, int t) {
     const int n = K.rows() > 0 ? K.rows() : N;
@@ -763,6 +963,11 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
         return;
     }
   }
+
+  // What the reduced requests keep (a copy of the material starts without).
+  using KeptStiffness = zk_elast_detail::KeptValues<N * N, 25>;
+  mutable zk_elast_detail::KeptValues<4, 5> kept_inverses_[zk_elast_detail::kReducedKinds];
+  mutable KeptStiffness kept_stiffness_[zk_elast_detail::kReducedKinds];
 
   static void place_frame(const RM& T, RM& F, int m) {
     constexpr int size = traits::frame;
