@@ -2,11 +2,14 @@
 // its task count and the next task: a thread claims a task by advancing the word, so a
 // claim can only succeed while that run is on, and no lock is taken while the threads
 // are awake. Idle threads spin a while and then block; the caller waits for the tasks,
-// not for the threads, so a thread that wakes late never holds it up.
+// not for the threads, so a thread that wakes late never holds it up. A team of OpenMP
+// threads is one parallel region kept open on a thread of its own, its members working
+// the tasks and the caller only handing them out.
 #include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 
 #include <dirent.h>
 #include <immintrin.h>
+#include <omp.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -45,13 +48,16 @@ struct ZKSkyLineTeam::State {
   alignas(64) std::atomic<int> finished{0};
   alignas(64) std::atomic<bool> quit{false};
   const std::function<void(int)>* task = nullptr;  // set before its run is published
+  int spins = kSpins;         // pauses of an idle thread before it blocks
+  bool caller_works = true;   // false: the OpenMP members alone take the tasks
+  int members = 1;            // the threads that take tasks, the caller counted when it works
   std::mutex m;
   std::condition_variable wake, done;
   int sleepers = 0;
   bool caller_waiting = false;
   int pending = 0;  // tasks of the run started last (the caller's own)
   std::exception_ptr error;
-  std::vector<std::thread> workers;
+  std::vector<std::thread> workers;  // of an OpenMP team: the thread that holds its region
 
   // Claims and runs tasks of generation g until none is left or another run began.
   void work(uint64_t w, uint64_t g) {
@@ -76,9 +82,9 @@ struct ZKSkyLineTeam::State {
     uint64_t seen = 0;
     for (;;) {
       uint64_t w = word.load(std::memory_order_acquire);
-      for (int spins = 0; generation_of(w) == seen; w = word.load(std::memory_order_acquire)) {
+      for (int spun = 0; generation_of(w) == seen; w = word.load(std::memory_order_acquire)) {
         if (quit.load(std::memory_order_acquire)) return;
-        if (++spins < kSpins) {
+        if (++spun < spins) {
           _mm_pause();
           continue;
         }
@@ -88,7 +94,7 @@ struct ZKSkyLineTeam::State {
           return generation_of(word.load(std::memory_order_acquire)) != seen || quit.load(std::memory_order_acquire);
         });
         --sleepers;
-        spins = 0;
+        spun = 0;
       }
       seen = generation_of(w);
       work(w, seen);
@@ -97,7 +103,21 @@ struct ZKSkyLineTeam::State {
 };
 
 ZKSkyLineTeam::ZKSkyLineTeam(int threads) : state(std::make_unique<State>()) {
+  state->members = std::max(threads, 1);
   for (int i = 1; i < threads; ++i) state->workers.emplace_back([s = state.get()] { s->worker(); });
+}
+
+std::unique_ptr<ZKSkyLineTeam> ZKSkyLineTeam::openmp_members(int threads, int spins) {
+  std::unique_ptr<ZKSkyLineTeam> team(new ZKSkyLineTeam(1));
+  State& s = *team->state;
+  s.caller_works = false;
+  s.spins = std::max(spins, 0);
+  s.members = std::max(threads, 1);
+  s.workers.emplace_back([p = &s] {
+#pragma omp parallel num_threads(p->members)
+    p->worker();
+  });
+  return team;
 }
 
 ZKSkyLineTeam::~ZKSkyLineTeam() {
@@ -141,10 +161,10 @@ int ZKSkyLineTeam::usable_threads(int requested) {
   return std::max(1, std::min(requested, cpus - std::max(0, running)));
 }
 
-int ZKSkyLineTeam::size() const { return static_cast<int>(state->workers.size()) + 1; }
+int ZKSkyLineTeam::size() const { return state->members; }
 
 void ZKSkyLineTeam::run(int count, const std::function<void(int)>& task) {
-  if (state->workers.empty() || count <= 1) {
+  if (state->caller_works && (state->workers.empty() || count <= 1)) {
     for (int t = 0; t < count; ++t) task(t);
     return;
   }
@@ -185,9 +205,11 @@ void ZKSkyLineTeam::wait() {
     for (int t = 0; t < n; ++t) (*s.task)(t);
     return;
   }
-  const uint64_t w = s.word.load(std::memory_order_acquire);
-  s.work(w, generation_of(w));
-  for (int i = 0; i < kSpins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
+  if (s.caller_works) {
+    const uint64_t w = s.word.load(std::memory_order_acquire);
+    s.work(w, generation_of(w));
+  }
+  for (int i = 0; i < s.spins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
   std::unique_lock<std::mutex> lock(s.m);
   s.caller_waiting = true;
   s.done.wait(lock, [&] { return s.finished.load(std::memory_order_acquire) == n; });

@@ -6,12 +6,14 @@
 
 #include <omp.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ElementTestHost.h"
@@ -36,6 +38,7 @@ struct Seen {
   std::vector<int> linearity;
   std::vector<int> failing;  // element indices that throw
   std::vector<int> faulting;  // element indices that fault
+  std::vector<int> slow;      // element indices that take a millisecond
   void (*fault)() = nullptr;
   void reset(int n) {
     calls.assign(static_cast<size_t>(n) + 1, 0);
@@ -43,6 +46,7 @@ struct Seen {
     linearity.clear();
     failing.clear();
     faulting.clear();
+    slow.clear();
   }
 };
 Seen seen;
@@ -110,6 +114,8 @@ class ZKTestSpring2_2D : public ZKElementType {
     }
     for (int f : seen.faulting)
       if (f == e) seen.fault();
+    for (int w : seen.slow)
+      if (w == e) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double k = k_of(e);
     if (mode & 2u) {
       RMO& K = scratch<RMO>(1);
@@ -264,18 +270,25 @@ TEST_F(GlobalDataTest, ResultDoesNotDependOnTheThreadCount) {
   }
 }
 
-// NUM_THREADS 4 without a chunk size: each thread one contiguous block.
-TEST_F(GlobalDataTest, StaticSchedulingGivesContiguousBlocks) {
+// NUM_THREADS 4 without a chunk size: the elements go one by one to whichever thread is
+// free, so that the costly elements at the start of the group are shared by the threads
+// instead of filling the first thread's block while the others wait; each still once.
+TEST_F(GlobalDataTest, CostlyElementsAreSharedByTheThreads) {
   ASSERT_NO_FATAL_FAILURE(build(400));
+  for (int e = 1; e <= 40; ++e) seen.slow.push_back(e);
   threads(4, 0);
   ASSERT_EQ(pass(2).number, -1);
-  int changes = 0;
-  for (int e = 2; e <= 400; ++e) {
-    EXPECT_EQ(seen.calls[static_cast<size_t>(e)], 1);
-    if (seen.threads[static_cast<size_t>(e)] != seen.threads[static_cast<size_t>(e) - 1]) ++changes;
-    EXPECT_GE(seen.threads[static_cast<size_t>(e)], seen.threads[static_cast<size_t>(e) - 1]);
+  std::vector<int> costly_on(4, 0);
+  for (int e = 1; e <= 400; ++e) {
+    EXPECT_EQ(seen.calls[static_cast<size_t>(e)], 1) << e;
+    const int t = seen.threads[static_cast<size_t>(e)];
+    ASSERT_TRUE(t >= 0 && t < 4) << e;
+    if (e <= 40) ++costly_on[static_cast<size_t>(t)];
   }
-  EXPECT_EQ(changes, 3);
+  int sharing = 0;
+  for (int n : costly_on) sharing += n > 0 ? 1 : 0;
+  EXPECT_GE(sharing, 2) << "the costly elements ran on one thread";
+  seen.slow.clear();
 }
 
 // The type is set up once per thread and group, also over several assembly windows.
