@@ -527,7 +527,8 @@ void report_window(const ElementLoop& loop, const std::vector<GroupRun>& runs, c
 // each window is assembled in group and element order beside its computation, and its
 // failures are reported in that order, so the results and the messages do not depend on
 // the thread count. Each thread sets up the element type again whenever it meets a group
-// other than its last one. With one thread the window runs on the calling thread.
+// other than its last one. With one thread, or no processor idle, the window runs on the
+// calling thread.
 void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<GroupRun>& runs, int threads,
                                  int chunk) {
   constexpr long long kWindowReals = 4194304;
@@ -564,10 +565,15 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     for (Member& m : members) m.bound = false, m.failure = nullptr;
     Window window(loop, runs, items, slots, members);
     const int tasks = (width + step - 1) / step;
+    // No more threads woken than processors are idle: on a loaded machine a thread
+    // waits for a processor before it takes its first element, and the window waits for
+    // it. None idle: the window runs on the calling thread (the team's threads are
+    // blocked, its scratch and copies are the first thread's).
+    const int woken = team != nullptr ? ZKSkyLineTeam::idle_processors(std::min(threads, tasks)) : 1;
     is_running_parallel = 1;
     try {
-      if (team != nullptr)
-        team->run(tasks, [&](int t) { window.compute(omp_get_thread_num(), t * step, step); });
+      if (woken > 1)
+        team->run(tasks, [&](int t) { window.compute(omp_get_thread_num(), t * step, step); }, woken);
       else
         for (int t = 0; t < tasks; ++t) window.compute(0, t * step, step);
     } catch (...) {

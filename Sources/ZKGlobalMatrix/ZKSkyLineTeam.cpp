@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -161,9 +162,33 @@ int ZKSkyLineTeam::usable_threads(int requested) {
   return std::max(1, std::min(requested, cpus - std::max(0, running)));
 }
 
+int ZKSkyLineTeam::idle_processors(int requested) {
+  if (requested <= 1) return 1;
+  // One look at the run queue every two milliseconds: the loops that ask come back
+  // within a millisecond, and the count changes on the scale of the scheduler's slices.
+  using clock = std::chrono::steady_clock;
+  thread_local clock::time_point looked;
+  thread_local int idle = 1;
+  const clock::time_point now = clock::now();
+  if (now - looked >= std::chrono::milliseconds(2)) {
+    looked = now;
+    cpu_set_t set;
+    const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : requested;
+    int running = 1;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+      double a = 0, b = 0, c = 0;
+      int r = 0, total = 0;
+      if (std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &r, &total) == 5) running = r;
+      std::fclose(f);
+    }
+    idle = cpus - std::max(0, running - 1);  // the calling thread is one of the running
+  }
+  return std::max(1, std::min(requested, idle));
+}
+
 int ZKSkyLineTeam::size() const { return state->members; }
 
-void ZKSkyLineTeam::run(int count, const std::function<void(int)>& task) {
+void ZKSkyLineTeam::run(int count, const std::function<void(int)>& task, int woken) {
   if (state->caller_works && (state->workers.empty() || count <= 1)) {
     for (int t = 0; t < count; ++t) task(t);
     return;
@@ -171,12 +196,12 @@ void ZKSkyLineTeam::run(int count, const std::function<void(int)>& task) {
   for (int first = 0; first < count; first += kMaxTasks) {  // more tasks than a word counts: in parts
     const int n = std::min(kMaxTasks, count - first);
     const std::function<void(int)> part = [&](int t) { task(first + t); };
-    start(n, first == 0 && n == count ? task : part);
+    start(n, first == 0 && n == count ? task : part, woken);
     wait();
   }
 }
 
-void ZKSkyLineTeam::start(int count, const std::function<void(int)>& task) {
+void ZKSkyLineTeam::start(int count, const std::function<void(int)>& task, int woken) {
   State& s = *state;
   s.pending = count;
   if (s.workers.empty() || count <= 0) {
@@ -187,13 +212,17 @@ void ZKSkyLineTeam::start(int count, const std::function<void(int)>& task) {
   s.finished.store(0, std::memory_order_relaxed);
   const uint64_t g = (generation_of(s.word.load(std::memory_order_relaxed)) + 1) & ((uint64_t{1} << 24) - 1);
   const uint64_t w = (g << (2 * kIndexBits)) | (static_cast<uint64_t>(count) << kIndexBits);
-  bool wake = false;
+  int sleeping = 0;
   {
     std::lock_guard<std::mutex> lock(s.m);
     s.word.store(w, std::memory_order_release);
-    wake = s.sleepers > 0;
+    sleeping = s.sleepers;
   }
-  if (wake) s.wake.notify_all();
+  if (woken <= 0 || woken >= sleeping) {
+    if (sleeping > 0) s.wake.notify_all();
+  } else {
+    for (int i = 0; i < woken; ++i) s.wake.notify_one();
+  }
 }
 
 void ZKSkyLineTeam::wait() {

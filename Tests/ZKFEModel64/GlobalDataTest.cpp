@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKFPExc.h"
 
@@ -273,10 +275,13 @@ TEST_F(GlobalDataTest, ResultDoesNotDependOnTheThreadCount) {
 // NUM_THREADS 4 without a chunk size: the elements go one by one to whichever thread is
 // free, so that the costly elements at the start of the group are shared by the threads
 // instead of filling the first thread's block while the others wait; each still once.
+// Where the processors are busy the loop wakes no thread and runs on the caller: the
+// sharing shows only on idle ones (the loop takes the count looked up here).
 TEST_F(GlobalDataTest, CostlyElementsAreSharedByTheThreads) {
   ASSERT_NO_FATAL_FAILURE(build(400));
   for (int e = 1; e <= 40; ++e) seen.slow.push_back(e);
   threads(4, 0);
+  if (ZKSkyLineTeam::idle_processors(4) < 2) GTEST_SKIP() << "no two processors idle";
   ASSERT_EQ(pass(2).number, -1);
   std::vector<int> costly_on(4, 0);
   for (int e = 1; e <= 400; ++e) {
@@ -291,12 +296,16 @@ TEST_F(GlobalDataTest, CostlyElementsAreSharedByTheThreads) {
   seen.slow.clear();
 }
 
-// The type is set up once per thread and group, also over several assembly windows.
+// The type is set up once per thread and group, also over several assembly windows: as
+// many set-ups as threads took elements (at most 4; fewer where processors are busy).
 TEST_F(GlobalDataTest, TypeSetUpOncePerThread) {
   ASSERT_NO_FATAL_FAILURE(build(17000, "", true));
   threads(4, 0);
   ASSERT_EQ(pass(2).number, -1);
-  EXPECT_EQ(seen.linearity.size(), 4u);
+  std::set<int> working;
+  for (int e = 1; e <= 17000; ++e) working.insert(seen.threads[static_cast<size_t>(e)]);
+  EXPECT_LE(working.size(), 4u);
+  EXPECT_EQ(seen.linearity.size(), working.size());
   threads(0, 0);
   seen.reset(17000);
   ASSERT_EQ(pass(2).number, -1);

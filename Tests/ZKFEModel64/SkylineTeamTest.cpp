@@ -73,7 +73,8 @@ TEST(SkylineTeam, OpenMPMembersTakeEveryTaskUnderTheirThreadNumbers) {
     std::vector<std::atomic<int>> hits(64), numbers(64);
     std::atomic<int> on_caller{0}, outside{0};
     for (int run = 0; run < 40; ++run) {
-      // Every fourth run after a pause in which the members block.
+      // Every fourth run after a pause in which the members block; every third wakes one
+      // of them only.
       if (run % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       const int count = 1 + run % 64;
       team->run(count, [&](int t) {
@@ -81,7 +82,7 @@ TEST(SkylineTeam, OpenMPMembersTakeEveryTaskUnderTheirThreadNumbers) {
         numbers[t].store(omp_get_thread_num());
         if (std::this_thread::get_id() == caller) on_caller.fetch_add(1);
         if (omp_in_parallel() == 0 && threads > 1) outside.fetch_add(1);
-      });
+      }, run % 3 == 1 ? 1 : 0);
       for (int t = 0; t < 64; ++t) {
         ASSERT_EQ(hits[t].load(), t < count ? 1 : 0) << threads << " threads, run " << run << " task " << t;
         if (t < count) EXPECT_LT(numbers[t].load(), threads);

@@ -27,13 +27,18 @@ class ZKSkyLineTeam {
   // least 1. Like the dynamic thread count of OpenMP: on a loaded machine a team that
   // waits for preempted threads runs slower than one thread.
   static int usable_threads(int requested);
+  // The same for a loop that asks often: the processors of the process's set less the
+  // threads running on the whole system but the caller (its own idle threads block), from
+  // a look at the run queue at most every two milliseconds; at least 1.
+  static int idle_processors(int requested);
   // task(0) .. task(count - 1), each once, on any thread of the team including the
   // caller; returns when all have run. The first exception of a task is rethrown here.
-  void run(int count, const std::function<void(int)>& task);
+  // woken > 0 wakes at most that many blocked threads (those awake take tasks too).
+  void run(int count, const std::function<void(int)>& task, int woken = 0);
   // The same in two halves: start hands the tasks to the other threads and returns, so
   // that the caller can do other work; wait takes the tasks still left and returns when
   // all have run. task must live until wait returns; at most 2^20 - 1 tasks.
-  void start(int count, const std::function<void(int)>& task);
+  void start(int count, const std::function<void(int)>& task, int woken = 0);
   void wait();
 
  private:
