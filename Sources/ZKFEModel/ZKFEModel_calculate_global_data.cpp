@@ -398,6 +398,28 @@ class Window {
       : loop_(loop), runs_(runs), items_(items), slots_(slots), members_(members),
         ready_(items.size()) {}
 
+  // All the elements on the calling thread, as the first member: each is assembled
+  // from the scratch it was computed in, with no copy through its slot.
+  void run_here() {
+    Member& me = members_.front();
+    bind(me);
+    if (me.failure) return;
+    for (WindowItem& item : items_) {
+      const GroupRun& run = runs_[static_cast<std::size_t>(item.run)];
+      try {
+        bool first = me.last != item.run;
+        if (!loop_.compute(run, item.element, first)) continue;
+        if (!first) me.last = item.run;
+        if (stopped_) continue;
+        loop_.assemble(run, item.element, me.scratch);
+        item.assembled = true;
+      } catch (...) {
+        item.failure = std::current_exception();
+        if (!run.ignored) stopped_ = true;
+      }
+    }
+  }
+
   // The elements first .. first + count - 1, on the thread of the member.
   void compute(int member, int first, int count) {
     Member& me = members_[static_cast<std::size_t>(member)];
@@ -575,7 +597,7 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
       if (woken > 1)
         team->run(tasks, [&](int t) { window.compute(omp_get_thread_num(), t * step, step); }, woken);
       else
-        for (int t = 0; t < tasks; ++t) window.compute(0, t * step, step);
+        window.run_here();
     } catch (...) {
       is_running_parallel = 0;
       FE_Model_Ptr.set(model);

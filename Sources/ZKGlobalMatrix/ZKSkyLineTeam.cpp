@@ -130,11 +130,16 @@ ZKSkyLineTeam::~ZKSkyLineTeam() {
   for (std::thread& t : state->workers) t.join();
 }
 
-int ZKSkyLineTeam::usable_threads(int requested) {
-  if (requested <= 1) return 1;
+namespace {
+
+// The processors of the process's set, and the fourth field of the load average: the
+// threads running or runnable on the system now, the caller's too.
+int processors_of_the_process(int otherwise) {
   cpu_set_t set;
-  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : requested;
-  // The fourth field of the load average: threads running or runnable now, ours too.
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : otherwise;
+}
+
+int running_threads() {
   int running = 0;
   if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
     double a = 0, b = 0, c = 0;
@@ -142,6 +147,15 @@ int ZKSkyLineTeam::usable_threads(int requested) {
     if (std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &r, &total) == 5) running = r;
     std::fclose(f);
   }
+  return running;
+}
+
+}  // namespace
+
+int ZKSkyLineTeam::usable_threads(int requested) {
+  if (requested <= 1) return 1;
+  const int cpus = processors_of_the_process(requested);
+  int running = running_threads();
   // Less our own running threads (this one, the pools of OpenMP and of the mathematics
   // library still spinning after their last region): they give way to the team.
   if (DIR* dir = opendir("/proc/self/task")) {
@@ -172,16 +186,8 @@ int ZKSkyLineTeam::idle_processors(int requested) {
   const clock::time_point now = clock::now();
   if (now - looked >= std::chrono::milliseconds(2)) {
     looked = now;
-    cpu_set_t set;
-    const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : requested;
-    int running = 1;
-    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-      double a = 0, b = 0, c = 0;
-      int r = 0, total = 0;
-      if (std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &r, &total) == 5) running = r;
-      std::fclose(f);
-    }
-    idle = cpus - std::max(0, running - 1);  // the calling thread is one of the running
+    // The calling thread is one of the running.
+    idle = processors_of_the_process(requested) - std::max(0, running_threads() - 1);
   }
   return std::max(1, std::min(requested, idle));
 }
