@@ -1,13 +1,14 @@
 // calculate_global_data: the model's element loop. The active elements of the groups,
-// in container order, are computed by their element type (in an OpenMP loop across the
-// groups when NUM_THREADS is set) and their stiffness, internal forces and mass are
-// assembled, then the lumped masses are added. An exception in an element is reported
-// with the element's label, counted, and ends the run after its group.
+// in container order, are computed by their element type (on a kept team of OpenMP
+// threads across the groups when NUM_THREADS is set) and their stiffness, internal
+// forces and mass are assembled, then the lumped masses are added. An exception in an
+// element is reported with the element's label, counted, and ends the run after its
+// group.
 //
 // Results do not depend on the thread count: the elements of a window of consecutive
 // elements, over group boundaries, are computed in parallel into per-element slots, and
-// the slots are then assembled on the calling thread in group and element order, so
-// every global entry receives its contributions in one fixed order.
+// the slots are assembled in group and element order by one thread at a time, so every
+// global entry receives its contributions in one fixed order.
 #include <omp.h>
 #include <unistd.h>
 

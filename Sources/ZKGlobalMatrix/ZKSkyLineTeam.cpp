@@ -11,6 +11,7 @@
 #include <immintrin.h>
 #include <omp.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -132,12 +133,18 @@ ZKSkyLineTeam::~ZKSkyLineTeam() {
 
 namespace {
 
-// The processors of the process's set, and the fourth field of the load average: the
-// threads running or runnable on the system now, the caller's too.
-int processors_of_the_process(int otherwise) {
+// The processors that others' running threads leave: those of the system less the
+// others, at most those of the process's set (the others may run outside it).
+int processors_left(int others, int otherwise) {
   cpu_set_t set;
-  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : otherwise;
+  const int own = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : otherwise;
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  const int all = online > 0 ? static_cast<int>(online) : own;
+  return std::min(own, all - std::max(0, others));
 }
+
+// The fourth field of the load average: the threads running or runnable on the system
+// now, the caller's too.
 
 int running_threads() {
   int running = 0;
@@ -154,7 +161,6 @@ int running_threads() {
 
 int ZKSkyLineTeam::usable_threads(int requested) {
   if (requested <= 1) return 1;
-  const int cpus = processors_of_the_process(requested);
   int running = running_threads();
   // Less our own running threads (this one, the pools of OpenMP and of the mathematics
   // library still spinning after their last region): they give way to the team.
@@ -173,7 +179,7 @@ int ZKSkyLineTeam::usable_threads(int requested) {
     }
     closedir(dir);
   }
-  return std::max(1, std::min(requested, cpus - std::max(0, running)));
+  return std::max(1, std::min(requested, processors_left(running, requested)));
 }
 
 int ZKSkyLineTeam::idle_processors(int requested) {
@@ -186,8 +192,7 @@ int ZKSkyLineTeam::idle_processors(int requested) {
   const clock::time_point now = clock::now();
   if (now - looked >= std::chrono::milliseconds(2)) {
     looked = now;
-    // The calling thread is one of the running.
-    idle = processors_of_the_process(requested) - std::max(0, running_threads() - 1);
+    idle = processors_left(running_threads() - 1, requested);  // the caller is one of the running
   }
   return std::max(1, std::min(requested, idle));
 }

@@ -23,13 +23,13 @@ class ZKSkyLineTeam {
   // The threads that take tasks, the caller counted where it takes them.
   int size() const;
   // The threads worth starting for a request: no more than the processors the process
-  // may run on that no running thread of another process holds at this moment, at
-  // least 1. Like the dynamic thread count of OpenMP: on a loaded machine a team that
+  // may run on, nor than those of the system that no running thread of another process
+  // holds at this moment; at least 1. Like the dynamic thread count of OpenMP: on a loaded machine a team that
   // waits for preempted threads runs slower than one thread.
   static int usable_threads(int requested);
-  // The same for a loop that asks often: the processors of the process's set less the
-  // threads running on the whole system but the caller (its own idle threads block), from
-  // a look at the run queue at most every two milliseconds; at least 1.
+  // The same for a loop that asks often, counting every running thread but the caller
+  // as another's (its own idle threads block), from a look at the run queue at most
+  // every two milliseconds.
   static int idle_processors(int requested);
   // task(0) .. task(count - 1), each once, on any thread of the team including the
   // caller; returns when all have run. The first exception of a task is rethrown here.
