@@ -348,8 +348,8 @@ struct WindowItem {
   bool assembled = false;
 };
 
-// Idle members of the element loop's team block at once: the loop comes back only after
-// the solver's and the output's serial work, and a member that spins meanwhile takes a
+// Idle threads of the element loop's team block at once: the loop comes back only after
+// the solver's and the output's serial work, and a thread that spins meanwhile takes a
 // processor from the analyses beside this one.
 constexpr int kIdleSpins = 256;
 
@@ -588,15 +588,15 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     for (Member& m : members) m.bound = false, m.failure = nullptr;
     Window window(loop, runs, items, slots, members);
     const int tasks = (width + step - 1) / step;
-    // No more threads woken than processors are idle: on a loaded machine a thread
-    // waits for a processor before it takes its first element, and the window waits for
-    // it. None idle: the window runs on the calling thread (the team's threads are
-    // blocked, its scratch and copies are the first thread's).
-    const int woken = team != nullptr ? ZKSkyLineTeam::idle_processors(std::min(threads, tasks)) : 1;
+    // The calling thread works as the first thread; no more threads are woken than
+    // processors are idle beside it: on a loaded machine a thread waits for a processor
+    // before it takes its first element, and the window waits for it. None idle: the
+    // window runs on the calling thread alone.
+    const int working = team != nullptr ? ZKSkyLineTeam::idle_processors(std::min(threads, tasks)) : 1;
     is_running_parallel = 1;
     try {
-      if (woken > 1)
-        team->run(tasks, [&](int t) { window.compute(omp_get_thread_num(), t * step, step); }, woken);
+      if (working > 1)
+        team->run(tasks, [&](int t) { window.compute(omp_get_thread_num(), t * step, step); }, working - 1);
       else
         window.run_here();
     } catch (...) {

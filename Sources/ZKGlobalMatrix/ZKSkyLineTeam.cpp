@@ -3,8 +3,8 @@
 // claim can only succeed while that run is on, and no lock is taken while the threads
 // are awake. Idle threads spin a while and then block; the caller waits for the tasks,
 // not for the threads, so a thread that wakes late never holds it up. A team of OpenMP
-// threads is one parallel region kept open on a thread of its own, its members working
-// the tasks and the caller only handing them out.
+// threads is one parallel region kept open by a thread of its own, its first member,
+// which takes no task: the caller works in its place, under its thread number 0.
 #include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 
 #include <dirent.h>
@@ -50,16 +50,21 @@ struct ZKSkyLineTeam::State {
   alignas(64) std::atomic<int> finished{0};
   alignas(64) std::atomic<bool> quit{false};
   const std::function<void(int)>* task = nullptr;  // set before its run is published
-  int spins = kSpins;         // pauses of an idle thread before it blocks
-  bool caller_works = true;   // false: the OpenMP members alone take the tasks
-  int members = 1;            // the threads that take tasks, the caller counted when it works
+  int spins = kSpins;  // pauses of an idle thread before it blocks
+  int members = 1;     // the threads that take tasks, the caller counted
   std::mutex m;
-  std::condition_variable wake, done;
+  std::condition_variable wake, done, quitting;
   int sleepers = 0;
   bool caller_waiting = false;
   int pending = 0;  // tasks of the run started last (the caller's own)
   std::exception_ptr error;
   std::vector<std::thread> workers;  // of an OpenMP team: the thread that holds its region
+
+  // The first member of an OpenMP team holds the region until the team goes.
+  void hold_region() {
+    std::unique_lock<std::mutex> lock(m);
+    quitting.wait(lock, [&] { return quit.load(std::memory_order_acquire); });
+  }
 
   // Claims and runs tasks of generation g until none is left or another run began.
   void work(uint64_t w, uint64_t g) {
@@ -112,13 +117,18 @@ ZKSkyLineTeam::ZKSkyLineTeam(int threads) : state(std::make_unique<State>()) {
 std::unique_ptr<ZKSkyLineTeam> ZKSkyLineTeam::openmp_members(int threads, int spins) {
   std::unique_ptr<ZKSkyLineTeam> team(new ZKSkyLineTeam(1));
   State& s = *team->state;
-  s.caller_works = false;
   s.spins = std::max(spins, 0);
   s.members = std::max(threads, 1);
-  s.workers.emplace_back([p = &s] {
+  if (s.members > 1)
+    s.workers.emplace_back([p = &s] {
 #pragma omp parallel num_threads(p->members)
-    p->worker();
-  });
+      {
+        if (omp_get_thread_num() == 0)
+          p->hold_region();
+        else
+          p->worker();
+      }
+    });
   return team;
 }
 
@@ -128,6 +138,7 @@ ZKSkyLineTeam::~ZKSkyLineTeam() {
     state->quit.store(true, std::memory_order_release);
   }
   state->wake.notify_all();
+  state->quitting.notify_all();
   for (std::thread& t : state->workers) t.join();
 }
 
@@ -145,7 +156,6 @@ int processors_left(int others, int otherwise) {
 
 // The fourth field of the load average: the threads running or runnable on the system
 // now, the caller's too.
-
 int running_threads() {
   int running = 0;
   if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
@@ -200,7 +210,7 @@ int ZKSkyLineTeam::idle_processors(int requested) {
 int ZKSkyLineTeam::size() const { return state->members; }
 
 void ZKSkyLineTeam::run(int count, const std::function<void(int)>& task, int woken) {
-  if (state->caller_works && (state->workers.empty() || count <= 1)) {
+  if (state->workers.empty() || count <= 1) {
     for (int t = 0; t < count; ++t) task(t);
     return;
   }
@@ -245,10 +255,8 @@ void ZKSkyLineTeam::wait() {
     for (int t = 0; t < n; ++t) (*s.task)(t);
     return;
   }
-  if (s.caller_works) {
-    const uint64_t w = s.word.load(std::memory_order_acquire);
-    s.work(w, generation_of(w));
-  }
+  const uint64_t w = s.word.load(std::memory_order_acquire);
+  s.work(w, generation_of(w));
   for (int i = 0; i < s.spins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
   std::unique_lock<std::mutex> lock(s.m);
   s.caller_waiting = true;

@@ -1,8 +1,8 @@
 // The skyline solver's team of threads: every task runs once per run, over many runs
 // back to back and with work of the caller between start and wait; a task's exception
 // reaches the caller and the team goes on; the usable thread count stays within the
-// request. A team of OpenMP members runs every task on a member, under its thread
-// number, also when the members slept between runs.
+// request. A team of OpenMP members runs every task once under a thread number of its
+// own, the caller's 0, also when the members slept between runs.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -65,35 +65,39 @@ TEST(SkylineTeam, TaskExceptionReachesTheCaller) {
   EXPECT_EQ(ran.load(), 10);
 }
 
+// The caller takes tasks as thread 0, the members inside their region as 1 .. threads-1.
 TEST(SkylineTeam, OpenMPMembersTakeEveryTaskUnderTheirThreadNumbers) {
   const std::thread::id caller = std::this_thread::get_id();
   for (int threads : {1, 2, 5}) {
     const auto team = ZKSkyLineTeam::openmp_members(threads, 0);
     EXPECT_EQ(team->size(), threads);
-    std::vector<std::atomic<int>> hits(64), numbers(64);
-    std::atomic<int> on_caller{0}, outside{0};
+    std::vector<std::atomic<int>> hits(64);
+    std::atomic<int> misnumbered{0};
     for (int run = 0; run < 40; ++run) {
       // Every fourth run after a pause in which the members block; every third wakes one
       // of them only.
       if (run % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       const int count = 1 + run % 64;
-      team->run(count, [&](int t) {
-        hits[t].fetch_add(1);
-        numbers[t].store(omp_get_thread_num());
-        if (std::this_thread::get_id() == caller) on_caller.fetch_add(1);
-        if (omp_in_parallel() == 0 && threads > 1) outside.fetch_add(1);
-      }, run % 3 == 1 ? 1 : 0);
+      team->run(
+          count,
+          [&](int t) {
+            hits[t].fetch_add(1);
+            const int n = omp_get_thread_num();
+            const bool on_caller = std::this_thread::get_id() == caller;
+            if (on_caller ? n != 0 || omp_in_parallel() != 0 : n < 1 || n >= threads || omp_in_parallel() == 0)
+              misnumbered.fetch_add(1);
+          },
+          run % 3 == 1 ? 1 : 0);
       for (int t = 0; t < 64; ++t) {
         ASSERT_EQ(hits[t].load(), t < count ? 1 : 0) << threads << " threads, run " << run << " task " << t;
-        if (t < count) EXPECT_LT(numbers[t].load(), threads);
         hits[t].store(0);
       }
     }
-    EXPECT_EQ(on_caller.load(), 0) << "the caller takes no task";
-    EXPECT_EQ(outside.load(), 0) << "a task ran outside the members' region";
-    EXPECT_THROW(team->run(9, [](int t) {
-      if (t == 4) throw std::runtime_error("task 4");
-    }),
+    EXPECT_EQ(misnumbered.load(), 0);
+    EXPECT_THROW(team->run(9,
+                           [](int t) {
+                             if (t == 4) throw std::runtime_error("task 4");
+                           }),
                  std::runtime_error);
   }
 }

@@ -11,16 +11,16 @@ class ZKSkyLineTeam {
  public:
   // threads counts the calling thread; 1 or less runs every task on the caller.
   explicit ZKSkyLineTeam(int threads);
-  // A team of OpenMP threads: the members of one parallel region held open by a thread
-  // of its own, so that a task runs with omp_get_thread_num() 0 .. threads - 1 and finds
-  // that member's thread-numbered scratch. The caller takes no task: it hands them out
-  // and waits. An idle member pauses spins times, then blocks.
+  // A team of OpenMP threads: members 1 .. threads - 1 of one parallel region held open
+  // by a thread of its own (member 0, which takes no task), and the caller in member 0's
+  // place, so that a task runs with omp_get_thread_num() 0 .. threads - 1 and finds that
+  // thread-numbered scratch. An idle member pauses spins times, then blocks.
   static std::unique_ptr<ZKSkyLineTeam> openmp_members(int threads, int spins);
   ~ZKSkyLineTeam();
   ZKSkyLineTeam(const ZKSkyLineTeam&) = delete;
   ZKSkyLineTeam& operator=(const ZKSkyLineTeam&) = delete;
 
-  // The threads that take tasks, the caller counted where it takes them.
+  // The threads that take tasks, the caller counted.
   int size() const;
   // The threads worth starting for a request: no more than the processors the process
   // may run on, nor than those of the system that no running thread of another process
