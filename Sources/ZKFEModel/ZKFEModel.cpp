@@ -85,13 +85,13 @@ bool locations_refer_to(const ZKFEModel* model) {
 void zk_set_runtime_threads(int count) {
   omp_set_num_threads(count);
   if (openblas_set_num_threads == nullptr) return;
-  // Setting a count starts the library's thread pool again where a fork (a worker of the
-  // main program) has stopped it, and idle pool threads spin a while before they sleep:
-  // with one thread no pool is kept. With more, the count is set even when the library
-  // has it, so that the pool runs again after a fork.
-  if (count > 1 || openblas_get_num_threads == nullptr || openblas_get_num_threads() != 1)
-    openblas_set_num_threads(count);
-  if (count == 1 && blas_thread_shutdown_ != nullptr) blas_thread_shutdown_();
+  // The mathematics library keeps one thread whatever the count: the engine's own teams
+  // share the products (its solvers hold the library at one thread, so that their sums
+  // do not depend on its threads), and the pool the library starts for a larger count
+  // spins some hundred milliseconds of processor time before its threads sleep, taken
+  // from the analyses beside this one each time a count is set after a fork.
+  if (openblas_get_num_threads == nullptr || openblas_get_num_threads() != 1) openblas_set_num_threads(1);
+  if (blas_thread_shutdown_ != nullptr) blas_thread_shutdown_();
 }
 
 ZKFEModel::ZKFEModel() : ZKFEModel(0, 0, 0, 0) {}

@@ -1,17 +1,22 @@
 // calculate_global_data: the model's element loop. The active elements of the groups,
-// in container order, are computed by their element type (in an OpenMP loop across the
-// groups when NUM_THREADS is set) and their stiffness, internal forces and mass are
-// assembled, then the lumped masses are added. An exception in an element is reported
-// with the element's label, counted, and ends the run after its group.
+// in container order, are computed by their element type (on a kept team of OpenMP
+// threads across the groups when NUM_THREADS is set) and their stiffness, internal
+// forces and mass are assembled, then the lumped masses are added. An exception in an
+// element is reported with the element's label, counted, and ends the run after its
+// group.
 //
 // Results do not depend on the thread count: the elements of a window of consecutive
 // elements, over group boundaries, are computed in parallel into per-element slots, and
-// the slots are then assembled on the calling thread in group and element order, so
-// every global entry receives its contributions in one fixed order.
+// the slots are assembled in group and element order by one thread at a time, so every
+// global entry receives its contributions in one fixed order.
 #include <omp.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <exception>
 #include <string>
 #include <utility>
@@ -25,6 +30,7 @@
 #include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKRhsBC/ZKRhsBC.h"
 #include "ZKUtils/ZKConvert.h"
@@ -334,17 +340,218 @@ void compute_groups_in_turn(const ElementLoop& loop, const std::vector<GroupRun>
   }
 }
 
-// One element of a window: where it is and what its computation left.
+// One element of a window: where it is, what its computation or assembly left, and
+// whether it was assembled.
 struct WindowItem {
   int run = 0, element = 0;
   std::exception_ptr failure;
+  bool assembled = false;
 };
 
+// Idle threads of the element loop's team block at once: the loop comes back only after
+// the solver's and the output's serial work, and a thread that spins meanwhile takes a
+// processor from the analyses beside this one.
+constexpr int kIdleSpins = 256;
+
+// The element loop's team, kept by the calling thread from loop to loop: started again
+// for another thread count, and in a forked process, whose copy of the team names
+// threads that are not there (it is left as it is).
+ZKSkyLineTeam& element_team(int threads) {
+  struct Kept {
+    std::unique_ptr<ZKSkyLineTeam> team;
+    int threads = 0;
+    pid_t owner = 0;
+    ~Kept() {
+      if (owner != getpid()) (void)team.release();
+    }
+  };
+  thread_local Kept kept;
+  const pid_t pid = getpid();
+  if (kept.owner != pid) (void)kept.team.release();
+  if (!kept.team || kept.threads != threads) {
+    kept.team.reset();
+    kept.team = ZKSkyLineTeam::openmp_members(threads, kIdleSpins);
+    kept.threads = threads;
+    kept.owner = pid;
+  }
+  return *kept.team;
+}
+
+// What a thread of the loop keeps from window to window: its scratch and the group whose
+// element type it set up last.
+struct alignas(64) Member {
+  Scratch scratch;
+  std::exception_ptr failure;  // of its set-up: it computes nothing
+  bool bound = false;
+  int last = -1;
+};
+
+// One window on the threads. Each element is computed into its slot; the elements are
+// assembled in order by whichever thread holds the turn: a thread that finished an
+// element takes the turn when it is free and assembles from the next element on while
+// they are ready, so the assembly runs beside the computation and every global entry
+// still takes its contributions in one order. After the first failure that ends the
+// loop nothing more is assembled, as when the window is assembled after its computation.
+class Window {
+ public:
+  Window(const ElementLoop& loop, const std::vector<GroupRun>& runs, std::vector<WindowItem>& items,
+         std::vector<ElementSlot>& slots, std::vector<Member>& members)
+      : loop_(loop), runs_(runs), items_(items), slots_(slots), members_(members),
+        ready_(items.size()) {}
+
+  // All the elements on the calling thread, as the first member: each is assembled
+  // from the scratch it was computed in, with no copy through its slot.
+  void run_here() {
+    Member& me = members_.front();
+    bind(me);
+    if (me.failure) return;
+    for (WindowItem& item : items_) {
+      const GroupRun& run = runs_[static_cast<std::size_t>(item.run)];
+      try {
+        bool first = me.last != item.run;
+        if (!loop_.compute(run, item.element, first)) continue;
+        if (!first) me.last = item.run;
+        if (stopped_) continue;
+        loop_.assemble(run, item.element, me.scratch);
+        item.assembled = true;
+      } catch (...) {
+        item.failure = std::current_exception();
+        if (!run.ignored) stopped_ = true;
+      }
+    }
+  }
+
+  // The elements first .. first + count - 1, on the thread of the member.
+  void compute(int member, int first, int count) {
+    Member& me = members_[static_cast<std::size_t>(member)];
+    if (!me.bound) bind(me);
+    const int end = std::min(first + count, static_cast<int>(items_.size()));
+    for (int k = first; k < end; ++k) {
+      if (me.failure)
+        items_[static_cast<std::size_t>(k)].failure = me.failure;
+      else
+        compute_one(me, k);
+      ready_[static_cast<std::size_t>(k)].store(true);
+    }
+    if (!me.failure) assemble_ready(me.scratch);
+  }
+
+ private:
+  void bind(Member& me) {
+    me.bound = true;
+    try {
+      FE_Model_Ptr.set(&loop_.model);
+      me.scratch.bind();
+    } catch (...) {
+      me.failure = std::current_exception();
+    }
+  }
+
+  void compute_one(Member& me, int k) {
+    WindowItem& item = items_[static_cast<std::size_t>(k)];
+    const GroupRun& run = runs_[static_cast<std::size_t>(item.run)];
+    ElementSlot& slot = slots_[static_cast<std::size_t>(k)];
+    try {
+      bool first = me.last != item.run;
+      if (!loop_.compute(run, item.element, first)) return;
+      if (!first) me.last = item.run;
+      Scratch& scratch = me.scratch;
+      save_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
+      save_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
+      if ((loop_.mode & 2u) != 0) save_matrix(scratch.get<RMO>(STIFFNESS), slot.K, slot.K_rows, slot.K_cols);
+      if (loop_.with_mass) save_matrix(scratch.get<RMO>(MASS), slot.M, slot.M_rows, slot.M_cols);
+      if ((loop_.mode & 1u) != 0) {
+        int cols = 0;
+        save_matrix(scratch.get<RCVO>(FORCES), slot.F, slot.F_rows, cols);
+      }
+      slot.computed = true;
+    } catch (...) {
+      item.failure = std::current_exception();
+    }
+  }
+
+  // The ready elements from the next one on, while the turn is this thread's. An element
+  // made ready after the holder looked finds the turn free once the holder let it go:
+  // the holder looks again after letting it go (sequentially consistent, so that one of
+  // the two sees the other).
+  void assemble_ready(Scratch& scratch) {
+    const int width = static_cast<int>(items_.size());
+    for (;;) {
+      if (busy_.exchange(true)) return;
+      int k = next_;
+      for (; k < width && ready_[static_cast<std::size_t>(k)].load(); ++k) assemble_one(k, scratch);
+      next_ = k;
+      busy_.store(false);
+      if (k >= width || !ready_[static_cast<std::size_t>(k)].load()) return;
+    }
+  }
+
+  void assemble_one(int k, Scratch& scratch) {
+    if (stopped_) return;
+    WindowItem& item = items_[static_cast<std::size_t>(k)];
+    const GroupRun& run = runs_[static_cast<std::size_t>(item.run)];
+    if (!item.failure) {
+      const ElementSlot& slot = slots_[static_cast<std::size_t>(k)];
+      if (!slot.computed) return;
+      try {
+        load_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
+        load_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
+        if ((loop_.mode & 2u) != 0) load_matrix(scratch.get<RMO>(STIFFNESS), slot.K, slot.K_rows, slot.K_cols);
+        if (loop_.with_mass) load_matrix(scratch.get<RMO>(MASS), slot.M, slot.M_rows, slot.M_cols);
+        if ((loop_.mode & 1u) != 0) load_matrix(scratch.get<RCVO>(FORCES), slot.F, slot.F_rows, 1);
+        loop_.assemble(run, item.element, scratch);
+        item.assembled = true;
+        return;
+      } catch (...) {
+        item.failure = std::current_exception();
+      }
+    }
+    // Reported and counted when the window is reported: what follows is not assembled.
+    if (!run.ignored) stopped_ = true;
+  }
+
+  const ElementLoop& loop_;
+  const std::vector<GroupRun>& runs_;
+  std::vector<WindowItem>& items_;
+  std::vector<ElementSlot>& slots_;
+  std::vector<Member>& members_;
+  std::vector<std::atomic<bool>> ready_;
+  std::atomic<bool> busy_{false};
+  int next_ = 0;          // the next element to assemble: the turn's holder's
+  bool stopped_ = false;  // the turn's holder's
+};
+
+// The window's failures and progress reports, on the calling thread in group and element
+// order: a group's failures end the loop before the next group is reported.
+void report_window(const ElementLoop& loop, const std::vector<GroupRun>& runs, const std::vector<WindowItem>& items,
+                   int threads) {
+  int current = items.front().run;
+  for (const WindowItem& item : items) {
+    if (item.run != current) {
+      if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
+      current = item.run;
+    }
+    if (ZKException::number_of_mthread_exceptions >= 1) continue;
+    const GroupRun& run = runs[static_cast<std::size_t>(item.run)];
+    const int i = item.element;
+    try {
+      if (item.failure) std::rethrow_exception(item.failure);
+      if (item.assembled) loop.report_at(run, i);
+    } catch (...) {
+      report_current_exception(loop.mode, true, run.ignored, loop.element_label(run, i));
+    }
+  }
+  if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
+}
+
 // The elements of all groups, in windows of consecutive elements across the groups, are
-// computed on the threads; each window is then assembled on the calling thread in group
-// and element order, and failures are reported in that order, so the results and the
-// messages do not depend on the thread count. Each thread sets up the element type again
-// whenever it meets a group other than its last one.
+// computed on the team's threads, which take the elements one by one (or by the chunks
+// asked for) in order, so that a group of costly elements is shared by all of them;
+// each window is assembled in group and element order beside its computation, and its
+// failures are reported in that order, so the results and the messages do not depend on
+// the thread count. Each thread sets up the element type again whenever it meets a group
+// other than its last one. With one thread, or no processor idle, the window runs on the
+// calling thread.
 void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<GroupRun>& runs, int threads,
                                  int chunk) {
   constexpr long long kWindowReals = 4194304;
@@ -354,7 +561,9 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
   thread_local std::vector<ElementSlot> kept_slots;
   std::vector<ElementSlot>& slots = kept_slots;
   std::vector<WindowItem> items;
-  std::vector<int> set_up(static_cast<std::size_t>(threads), -1);
+  ZKSkyLineTeam* team = threads > 1 ? &element_team(threads) : nullptr;
+  std::vector<Member> members(static_cast<std::size_t>(threads));
+  const int step = threads > 1 && chunk >= 1 ? chunk : 1;
   std::size_t next_run = 0;
   int next_element = 1;
   ZKFEModel* model = &loop.model;
@@ -369,103 +578,45 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
         continue;
       }
       if (items.size() >= kFewest && reals + run.reals > kWindowReals) break;
-      items.push_back(WindowItem{static_cast<int>(next_run), next_element++, nullptr});
+      items.push_back(WindowItem{static_cast<int>(next_run), next_element++, nullptr, false});
       reals += run.reals;
     }
     if (items.empty()) break;
     const int width = static_cast<int>(items.size());
     if (static_cast<int>(slots.size()) < width) slots.resize(static_cast<std::size_t>(width));
     for (int k = 0; k < width; ++k) slots[static_cast<std::size_t>(k)].computed = false;
-    std::vector<std::exception_ptr> thread_failures(static_cast<std::size_t>(threads));
+    for (Member& m : members) m.bound = false, m.failure = nullptr;
+    Window window(loop, runs, items, slots, members);
+    const int tasks = (width + step - 1) / step;
+    // The calling thread works as the first thread; no more threads are woken than
+    // processors are idle beside it: on a loaded machine a thread waits for a processor
+    // before it takes its first element, and the window waits for it. None idle: the
+    // window runs on the calling thread alone.
+    const int working = team != nullptr ? ZKSkyLineTeam::idle_processors(std::min(threads, tasks)) : 1;
     is_running_parallel = 1;
-    // No more threads than elements: a small model would wake the whole team to wait at
-    // its barriers.
-#pragma omp parallel num_threads(std::min(threads, width))
-    {
-      try {
-        FE_Model_Ptr.set(model);
-        Scratch scratch;
-        scratch.bind();
-        int& last = set_up[static_cast<std::size_t>(omp_get_thread_num())];
-        auto body = [&](int k) {
-          WindowItem& item = items[static_cast<std::size_t>(k)];
-          const GroupRun& run = runs[static_cast<std::size_t>(item.run)];
-          try {
-            bool first = last != item.run;
-            if (!loop.compute(run, item.element, first)) return;
-            if (!first) last = item.run;
-            ElementSlot& slot = slots[static_cast<std::size_t>(k)];
-            save_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
-            save_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
-            if ((loop.mode & 2u) != 0) save_matrix(scratch.get<RMO>(STIFFNESS), slot.K, slot.K_rows, slot.K_cols);
-            if (loop.with_mass) save_matrix(scratch.get<RMO>(MASS), slot.M, slot.M_rows, slot.M_cols);
-            if ((loop.mode & 1u) != 0) {
-              int cols = 0;
-              save_matrix(scratch.get<RCVO>(FORCES), slot.F, slot.F_rows, cols);
-            }
-            slot.computed = true;
-          } catch (...) {
-            item.failure = std::current_exception();
-          }
-        };
-        if (threads > 1 && chunk >= 1) {
-#pragma omp for schedule(dynamic, chunk)
-          for (int k = 0; k < width; ++k) body(k);
-        } else {
-#pragma omp for schedule(static)
-          for (int k = 0; k < width; ++k) body(k);
-        }
-      } catch (...) {
-        thread_failures[static_cast<std::size_t>(omp_get_thread_num())] = std::current_exception();
-      }
+    try {
+      if (working > 1)
+        team->run(tasks, [&](int t) { window.compute(omp_get_thread_num(), t * step, step); }, working - 1);
+      else
+        window.run_here();
+    } catch (...) {
+      is_running_parallel = 0;
+      FE_Model_Ptr.set(model);
+      throw;
     }
     is_running_parallel = 0;
     FE_Model_Ptr.set(model);
     const GroupRun& first_run = runs[static_cast<std::size_t>(items.front().run)];
-    for (std::exception_ptr& failure : thread_failures) {
-      if (!failure) continue;
+    for (const Member& m : members) {
+      if (!m.failure) continue;
       try {
-        std::rethrow_exception(failure);
+        std::rethrow_exception(m.failure);
       } catch (...) {
         report_current_exception(loop.mode, false, false, loop.group_label(first_run));
       }
     }
     if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
-    // The window's results in order, through the calling thread's scratch.
-    Scratch scratch;
-    try {
-      scratch.bind();
-    } catch (...) {
-      report_current_exception(loop.mode, false, first_run.ignored, loop.group_label(first_run));
-      loop.fail(threads);
-    }
-    int current = items.front().run;
-    for (int k = 0; k < width; ++k) {
-      const WindowItem& item = items[static_cast<std::size_t>(k)];
-      // A group's failures end the loop before the next group is assembled.
-      if (item.run != current) {
-        if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
-        current = item.run;
-      }
-      if (ZKException::number_of_mthread_exceptions >= 1) continue;
-      const GroupRun& run = runs[static_cast<std::size_t>(item.run)];
-      const int i = item.element;
-      try {
-        if (item.failure) std::rethrow_exception(item.failure);
-        ElementSlot& slot = slots[static_cast<std::size_t>(k)];
-        if (!slot.computed) continue;
-        load_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
-        load_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
-        if ((loop.mode & 2u) != 0) load_matrix(scratch.get<RMO>(STIFFNESS), slot.K, slot.K_rows, slot.K_cols);
-        if (loop.with_mass) load_matrix(scratch.get<RMO>(MASS), slot.M, slot.M_rows, slot.M_cols);
-        if ((loop.mode & 1u) != 0) load_matrix(scratch.get<RCVO>(FORCES), slot.F, slot.F_rows, 1);
-        loop.assemble(run, i, scratch);
-        loop.report_at(run, i);
-      } catch (...) {
-        report_current_exception(loop.mode, true, run.ignored, loop.element_label(run, i));
-      }
-    }
-    if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
+    report_window(loop, runs, items, threads);
   }
 }
 

@@ -192,6 +192,10 @@ inline void trsm_unit_upper_t(int m, int n, const double* U, size_t ldu, double*
 // (some 100 microseconds): a smaller task costs more in waking and waiting than its
 // thread saves, the more so on a loaded machine.
 constexpr double kTaskWork = 2.0e6;
+// A factorisation goes to the team when its threaded panels carry this many
+// multiplications (some 25 milliseconds on one thread): starting the team's threads and
+// waking them at every panel costs a millisecond or more on a loaded machine.
+constexpr double kFactorisationWork = 5.0e7;
 
 }  // namespace
 
@@ -248,9 +252,25 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
   for (int c = neq; c >= 1; --c) min_top[c] = std::min(min_top[c + 1], top(c));
   ZKSkyLineSerialBlas serial_blas;
   std::unique_ptr<ZKSkyLineTeam> team;
-  const int threads = forced_threads > 0 ? forced_threads
-                      : omp_in_parallel()  ? 1
-                                           : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
+  // The team is started for each factorisation: only where its panels' tasks add up to
+  // far more than starting and waking it costs, else one thread is faster. The processor
+  // count is asked (a look at the system's run queue) only then.
+  auto threaded_work = [&] {
+    double work = 0;
+    for (int c0 = 1; c0 <= neq; c0 += W) {
+      const int c1 = std::min(neq + 1, c0 + W), mp = c1 - c0;
+      int T = c0;
+      for (int c = c0; c < c1; ++c) T = std::min(T, top(c));
+      const double ma = c0 - T, task = ma * ma * chunk * sides;
+      if (mp > chunk && task >= kTaskWork) work += task * ((mp + chunk - 1) / chunk);
+    }
+    return work;
+  };
+  const int threads = forced_threads > 0                     ? forced_threads
+                      : omp_in_parallel() != 0               ? 1
+                      : omp_get_max_threads() <= 1           ? 1
+                      : threaded_work() < kFactorisationWork ? 1
+                                                             : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
   std::vector<double> Ub[2], S[2];
   // One line per flag: a chunk's flag is written while other threads spin on the others.
   struct alignas(64) Flag {

@@ -2,15 +2,20 @@
 // its task count and the next task: a thread claims a task by advancing the word, so a
 // claim can only succeed while that run is on, and no lock is taken while the threads
 // are awake. Idle threads spin a while and then block; the caller waits for the tasks,
-// not for the threads, so a thread that wakes late never holds it up.
+// not for the threads, so a thread that wakes late never holds it up. A team of OpenMP
+// threads is one parallel region kept open by a thread of its own, its first member,
+// which takes no task: the caller works in its place, under its thread number 0.
 #include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 
 #include <dirent.h>
 #include <immintrin.h>
+#include <omp.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -45,13 +50,21 @@ struct ZKSkyLineTeam::State {
   alignas(64) std::atomic<int> finished{0};
   alignas(64) std::atomic<bool> quit{false};
   const std::function<void(int)>* task = nullptr;  // set before its run is published
+  int spins = kSpins;  // pauses of an idle thread before it blocks
+  int members = 1;     // the threads that take tasks, the caller counted
   std::mutex m;
-  std::condition_variable wake, done;
+  std::condition_variable wake, done, quitting;
   int sleepers = 0;
   bool caller_waiting = false;
   int pending = 0;  // tasks of the run started last (the caller's own)
   std::exception_ptr error;
-  std::vector<std::thread> workers;
+  std::vector<std::thread> workers;  // of an OpenMP team: the thread that holds its region
+
+  // The first member of an OpenMP team holds the region until the team goes.
+  void hold_region() {
+    std::unique_lock<std::mutex> lock(m);
+    quitting.wait(lock, [&] { return quit.load(std::memory_order_acquire); });
+  }
 
   // Claims and runs tasks of generation g until none is left or another run began.
   void work(uint64_t w, uint64_t g) {
@@ -76,9 +89,9 @@ struct ZKSkyLineTeam::State {
     uint64_t seen = 0;
     for (;;) {
       uint64_t w = word.load(std::memory_order_acquire);
-      for (int spins = 0; generation_of(w) == seen; w = word.load(std::memory_order_acquire)) {
+      for (int spun = 0; generation_of(w) == seen; w = word.load(std::memory_order_acquire)) {
         if (quit.load(std::memory_order_acquire)) return;
-        if (++spins < kSpins) {
+        if (++spun < spins) {
           _mm_pause();
           continue;
         }
@@ -88,7 +101,7 @@ struct ZKSkyLineTeam::State {
           return generation_of(word.load(std::memory_order_acquire)) != seen || quit.load(std::memory_order_acquire);
         });
         --sleepers;
-        spins = 0;
+        spun = 0;
       }
       seen = generation_of(w);
       work(w, seen);
@@ -97,7 +110,26 @@ struct ZKSkyLineTeam::State {
 };
 
 ZKSkyLineTeam::ZKSkyLineTeam(int threads) : state(std::make_unique<State>()) {
+  state->members = std::max(threads, 1);
   for (int i = 1; i < threads; ++i) state->workers.emplace_back([s = state.get()] { s->worker(); });
+}
+
+std::unique_ptr<ZKSkyLineTeam> ZKSkyLineTeam::openmp_members(int threads, int spins) {
+  std::unique_ptr<ZKSkyLineTeam> team(new ZKSkyLineTeam(1));
+  State& s = *team->state;
+  s.spins = std::max(spins, 0);
+  s.members = std::max(threads, 1);
+  if (s.members > 1)
+    s.workers.emplace_back([p = &s] {
+#pragma omp parallel num_threads(p->members)
+      {
+        if (omp_get_thread_num() == 0)
+          p->hold_region();
+        else
+          p->worker();
+      }
+    });
+  return team;
 }
 
 ZKSkyLineTeam::~ZKSkyLineTeam() {
@@ -106,14 +138,25 @@ ZKSkyLineTeam::~ZKSkyLineTeam() {
     state->quit.store(true, std::memory_order_release);
   }
   state->wake.notify_all();
+  state->quitting.notify_all();
   for (std::thread& t : state->workers) t.join();
 }
 
-int ZKSkyLineTeam::usable_threads(int requested) {
-  if (requested <= 1) return 1;
+namespace {
+
+// The processors that others' running threads leave: those of the system less the
+// others, at most those of the process's set (the others may run outside it).
+int processors_left(int others, int otherwise) {
   cpu_set_t set;
-  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : requested;
-  // The fourth field of the load average: threads running or runnable now, ours too.
+  const int own = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : otherwise;
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  const int all = online > 0 ? static_cast<int>(online) : own;
+  return std::min(own, all - std::max(0, others));
+}
+
+// The fourth field of the load average: the threads running or runnable on the system
+// now, the caller's too.
+int running_threads() {
   int running = 0;
   if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
     double a = 0, b = 0, c = 0;
@@ -121,6 +164,14 @@ int ZKSkyLineTeam::usable_threads(int requested) {
     if (std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &r, &total) == 5) running = r;
     std::fclose(f);
   }
+  return running;
+}
+
+}  // namespace
+
+int ZKSkyLineTeam::usable_threads(int requested) {
+  if (requested <= 1) return 1;
+  int running = running_threads();
   // Less our own running threads (this one, the pools of OpenMP and of the mathematics
   // library still spinning after their last region): they give way to the team.
   if (DIR* dir = opendir("/proc/self/task")) {
@@ -138,12 +189,27 @@ int ZKSkyLineTeam::usable_threads(int requested) {
     }
     closedir(dir);
   }
-  return std::max(1, std::min(requested, cpus - std::max(0, running)));
+  return std::max(1, std::min(requested, processors_left(running, requested)));
 }
 
-int ZKSkyLineTeam::size() const { return static_cast<int>(state->workers.size()) + 1; }
+int ZKSkyLineTeam::idle_processors(int requested) {
+  if (requested <= 1) return 1;
+  // One look at the run queue every two milliseconds: the loops that ask come back
+  // within a millisecond, and the count changes on the scale of the scheduler's slices.
+  using clock = std::chrono::steady_clock;
+  thread_local clock::time_point looked;
+  thread_local int idle = 1;
+  const clock::time_point now = clock::now();
+  if (now - looked >= std::chrono::milliseconds(2)) {
+    looked = now;
+    idle = processors_left(running_threads() - 1, requested);  // the caller is one of the running
+  }
+  return std::max(1, std::min(requested, idle));
+}
 
-void ZKSkyLineTeam::run(int count, const std::function<void(int)>& task) {
+int ZKSkyLineTeam::size() const { return state->members; }
+
+void ZKSkyLineTeam::run(int count, const std::function<void(int)>& task, int woken) {
   if (state->workers.empty() || count <= 1) {
     for (int t = 0; t < count; ++t) task(t);
     return;
@@ -151,12 +217,12 @@ void ZKSkyLineTeam::run(int count, const std::function<void(int)>& task) {
   for (int first = 0; first < count; first += kMaxTasks) {  // more tasks than a word counts: in parts
     const int n = std::min(kMaxTasks, count - first);
     const std::function<void(int)> part = [&](int t) { task(first + t); };
-    start(n, first == 0 && n == count ? task : part);
+    start(n, first == 0 && n == count ? task : part, woken);
     wait();
   }
 }
 
-void ZKSkyLineTeam::start(int count, const std::function<void(int)>& task) {
+void ZKSkyLineTeam::start(int count, const std::function<void(int)>& task, int woken) {
   State& s = *state;
   s.pending = count;
   if (s.workers.empty() || count <= 0) {
@@ -167,13 +233,17 @@ void ZKSkyLineTeam::start(int count, const std::function<void(int)>& task) {
   s.finished.store(0, std::memory_order_relaxed);
   const uint64_t g = (generation_of(s.word.load(std::memory_order_relaxed)) + 1) & ((uint64_t{1} << 24) - 1);
   const uint64_t w = (g << (2 * kIndexBits)) | (static_cast<uint64_t>(count) << kIndexBits);
-  bool wake = false;
+  int sleeping = 0;
   {
     std::lock_guard<std::mutex> lock(s.m);
     s.word.store(w, std::memory_order_release);
-    wake = s.sleepers > 0;
+    sleeping = s.sleepers;
   }
-  if (wake) s.wake.notify_all();
+  if (woken <= 0 || woken >= sleeping) {
+    if (sleeping > 0) s.wake.notify_all();
+  } else {
+    for (int i = 0; i < woken; ++i) s.wake.notify_one();
+  }
 }
 
 void ZKSkyLineTeam::wait() {
@@ -187,7 +257,7 @@ void ZKSkyLineTeam::wait() {
   }
   const uint64_t w = s.word.load(std::memory_order_acquire);
   s.work(w, generation_of(w));
-  for (int i = 0; i < kSpins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
+  for (int i = 0; i < s.spins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
   std::unique_lock<std::mutex> lock(s.m);
   s.caller_waiting = true;
   s.done.wait(lock, [&] { return s.finished.load(std::memory_order_acquire) == n; });

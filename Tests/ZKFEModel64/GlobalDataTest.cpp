@@ -6,12 +6,15 @@
 
 #include <omp.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ElementTestHost.h"
@@ -24,6 +27,7 @@
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKFPExc.h"
 
@@ -36,6 +40,7 @@ struct Seen {
   std::vector<int> linearity;
   std::vector<int> failing;  // element indices that throw
   std::vector<int> faulting;  // element indices that fault
+  std::vector<int> slow;      // element indices that take a millisecond
   void (*fault)() = nullptr;
   void reset(int n) {
     calls.assign(static_cast<size_t>(n) + 1, 0);
@@ -43,6 +48,7 @@ struct Seen {
     linearity.clear();
     failing.clear();
     faulting.clear();
+    slow.clear();
   }
 };
 Seen seen;
@@ -110,6 +116,8 @@ class ZKTestSpring2_2D : public ZKElementType {
     }
     for (int f : seen.faulting)
       if (f == e) seen.fault();
+    for (int w : seen.slow)
+      if (w == e) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double k = k_of(e);
     if (mode & 2u) {
       RMO& K = scratch<RMO>(1);
@@ -264,26 +272,40 @@ TEST_F(GlobalDataTest, ResultDoesNotDependOnTheThreadCount) {
   }
 }
 
-// NUM_THREADS 4 without a chunk size: each thread one contiguous block.
-TEST_F(GlobalDataTest, StaticSchedulingGivesContiguousBlocks) {
+// NUM_THREADS 4 without a chunk size: the elements go one by one to whichever thread is
+// free, so that the costly elements at the start of the group are shared by the threads
+// instead of filling the first thread's block while the others wait; each still once.
+// Where the processors are busy the loop wakes no thread and runs on the caller: the
+// sharing shows only on idle ones (the loop takes the count looked up here).
+TEST_F(GlobalDataTest, CostlyElementsAreSharedByTheThreads) {
   ASSERT_NO_FATAL_FAILURE(build(400));
+  for (int e = 1; e <= 40; ++e) seen.slow.push_back(e);
   threads(4, 0);
+  if (ZKSkyLineTeam::idle_processors(4) < 2) GTEST_SKIP() << "no two processors idle";
   ASSERT_EQ(pass(2).number, -1);
-  int changes = 0;
-  for (int e = 2; e <= 400; ++e) {
-    EXPECT_EQ(seen.calls[static_cast<size_t>(e)], 1);
-    if (seen.threads[static_cast<size_t>(e)] != seen.threads[static_cast<size_t>(e) - 1]) ++changes;
-    EXPECT_GE(seen.threads[static_cast<size_t>(e)], seen.threads[static_cast<size_t>(e) - 1]);
+  std::vector<int> costly_on(4, 0);
+  for (int e = 1; e <= 400; ++e) {
+    EXPECT_EQ(seen.calls[static_cast<size_t>(e)], 1) << e;
+    const int t = seen.threads[static_cast<size_t>(e)];
+    ASSERT_TRUE(t >= 0 && t < 4) << e;
+    if (e <= 40) ++costly_on[static_cast<size_t>(t)];
   }
-  EXPECT_EQ(changes, 3);
+  int sharing = 0;
+  for (int n : costly_on) sharing += n > 0 ? 1 : 0;
+  EXPECT_GE(sharing, 2) << "the costly elements ran on one thread";
+  seen.slow.clear();
 }
 
-// The type is set up once per thread and group, also over several assembly windows.
+// The type is set up once per thread and group, also over several assembly windows: as
+// many set-ups as threads took elements (at most 4; fewer where processors are busy).
 TEST_F(GlobalDataTest, TypeSetUpOncePerThread) {
   ASSERT_NO_FATAL_FAILURE(build(17000, "", true));
   threads(4, 0);
   ASSERT_EQ(pass(2).number, -1);
-  EXPECT_EQ(seen.linearity.size(), 4u);
+  std::set<int> working;
+  for (int e = 1; e <= 17000; ++e) working.insert(seen.threads[static_cast<size_t>(e)]);
+  EXPECT_LE(working.size(), 4u);
+  EXPECT_EQ(seen.linearity.size(), working.size());
   threads(0, 0);
   seen.reset(17000);
   ASSERT_EQ(pass(2).number, -1);

@@ -1,11 +1,16 @@
 // The skyline solver's team of threads: every task runs once per run, over many runs
 // back to back and with work of the caller between start and wait; a task's exception
 // reaches the caller and the team goes on; the usable thread count stays within the
-// request.
+// request. A team of OpenMP members runs every task once under a thread number of its
+// own, the caller's 0, also when the members slept between runs.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <atomic>
+#include <chrono>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "ZKGlobalMatrix/ZKSkyLineTeam.h"
@@ -58,6 +63,43 @@ TEST(SkylineTeam, TaskExceptionReachesTheCaller) {
   ran.store(0);
   team.run(10, [&](int) { ran.fetch_add(1); });
   EXPECT_EQ(ran.load(), 10);
+}
+
+// The caller takes tasks as thread 0, the members inside their region as 1 .. threads-1.
+TEST(SkylineTeam, OpenMPMembersTakeEveryTaskUnderTheirThreadNumbers) {
+  const std::thread::id caller = std::this_thread::get_id();
+  for (int threads : {1, 2, 5}) {
+    const auto team = ZKSkyLineTeam::openmp_members(threads, 0);
+    EXPECT_EQ(team->size(), threads);
+    std::vector<std::atomic<int>> hits(64);
+    std::atomic<int> misnumbered{0};
+    for (int run = 0; run < 40; ++run) {
+      // Every fourth run after a pause in which the members block; every third wakes one
+      // of them only.
+      if (run % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const int count = 1 + run % 64;
+      team->run(
+          count,
+          [&](int t) {
+            hits[t].fetch_add(1);
+            const int n = omp_get_thread_num();
+            const bool on_caller = std::this_thread::get_id() == caller;
+            if (on_caller ? n != 0 || omp_in_parallel() != 0 : n < 1 || n >= threads || omp_in_parallel() == 0)
+              misnumbered.fetch_add(1);
+          },
+          run % 3 == 1 ? 1 : 0);
+      for (int t = 0; t < 64; ++t) {
+        ASSERT_EQ(hits[t].load(), t < count ? 1 : 0) << threads << " threads, run " << run << " task " << t;
+        hits[t].store(0);
+      }
+    }
+    EXPECT_EQ(misnumbered.load(), 0);
+    EXPECT_THROW(team->run(9,
+                           [](int t) {
+                             if (t == 4) throw std::runtime_error("task 4");
+                           }),
+                 std::runtime_error);
+  }
 }
 
 TEST(SkylineTeam, UsableThreadsWithinTheRequest) {

@@ -1,8 +1,9 @@
 // A pushover of the bundled two-storey house as the main program writes it (40 masonry
 // members, each a group of one element, and four groups of elastic links; a step load
 // reduction restores the step's snapshot), run through the console host with the real
-// libraries on one and on eight threads. The element loop computes the groups side by
-// side across threads; the files the runs write must not depend on it, bit for bit.
+// libraries on one, two, three and eight threads. The element loop shares the groups of
+// very different cost among the threads element by element and assembles beside the
+// computation; the files the runs write must not depend on it, bit for bit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,18 +68,21 @@ class HousePushoverThreadsConsoleTest : public ConsoleJobTest {
   }
 };
 
-TEST_F(HousePushoverThreadsConsoleTest, OneAndEightThreadsWriteTheSameResults) {
+TEST_F(HousePushoverThreadsConsoleTest, EveryThreadCountWritesTheResultsOfOneThread) {
   const HouseRun one = run_on(1);
-  const HouseRun eight = run_on(8);
   ASSERT_EQ(one.status, 0) << one.messages;
-  ASSERT_EQ(eight.status, 0) << eight.messages;
   // The run went through the whole pushover and through a restore of a step snapshot.
   EXPECT_NE(one.out.find("Step: 15(15) completed."), std::string::npos);
   EXPECT_NE(one.out.find("restored from the file: "), std::string::npos);
   ASSERT_FALSE(one.csv.empty());
   EXPECT_NE(one.csv.find("LD_DIAGRAM_VALUE_Y"), std::string::npos);
-  EXPECT_TRUE(one.csv == eight.csv) << "the monitor files differ";
-  EXPECT_TRUE(without_run_details(one.out) == without_run_details(eight.out)) << "the output files differ";
+  for (const int threads : {2, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const HouseRun other = run_on(threads);
+    ASSERT_EQ(other.status, 0) << other.messages;
+    EXPECT_TRUE(one.csv == other.csv) << "the monitor files differ";
+    EXPECT_TRUE(without_run_details(one.out) == without_run_details(other.out)) << "the output files differ";
+  }
 }
 
 }  // namespace

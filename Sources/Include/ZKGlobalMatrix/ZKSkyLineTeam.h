@@ -11,23 +11,34 @@ class ZKSkyLineTeam {
  public:
   // threads counts the calling thread; 1 or less runs every task on the caller.
   explicit ZKSkyLineTeam(int threads);
+  // A team of OpenMP threads: members 1 .. threads - 1 of one parallel region held open
+  // by a thread of its own (member 0, which takes no task), and the caller in member 0's
+  // place, so that a task runs with omp_get_thread_num() 0 .. threads - 1 and finds that
+  // thread-numbered scratch. An idle member pauses spins times, then blocks.
+  static std::unique_ptr<ZKSkyLineTeam> openmp_members(int threads, int spins);
   ~ZKSkyLineTeam();
   ZKSkyLineTeam(const ZKSkyLineTeam&) = delete;
   ZKSkyLineTeam& operator=(const ZKSkyLineTeam&) = delete;
 
+  // The threads that take tasks, the caller counted.
   int size() const;
   // The threads worth starting for a request: no more than the processors the process
-  // may run on that no running thread of another process holds at this moment, at
-  // least 1. Like the dynamic thread count of OpenMP: on a loaded machine a team that
+  // may run on, nor than those of the system that no running thread of another process
+  // holds at this moment; at least 1. Like the dynamic thread count of OpenMP: on a loaded machine a team that
   // waits for preempted threads runs slower than one thread.
   static int usable_threads(int requested);
+  // The same for a loop that asks often, counting every running thread but the caller
+  // as another's (its own idle threads block), from a look at the run queue at most
+  // every two milliseconds.
+  static int idle_processors(int requested);
   // task(0) .. task(count - 1), each once, on any thread of the team including the
   // caller; returns when all have run. The first exception of a task is rethrown here.
-  void run(int count, const std::function<void(int)>& task);
+  // woken > 0 wakes at most that many blocked threads (those awake take tasks too).
+  void run(int count, const std::function<void(int)>& task, int woken = 0);
   // The same in two halves: start hands the tasks to the other threads and returns, so
   // that the caller can do other work; wait takes the tasks still left and returns when
   // all have run. task must live until wait returns; at most 2^20 - 1 tasks.
-  void start(int count, const std::function<void(int)>& task);
+  void start(int count, const std::function<void(int)>& task, int woken = 0);
   void wait();
 
  private:
