@@ -14,6 +14,9 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKNode.h"
 #include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKIdsMap/ZKIdsMapUM.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -177,6 +180,97 @@ ZKStepSnapshotForm::ZKStepSnapshotForm(int step_index) : previous_(snapshot_step
 ZKStepSnapshotForm::~ZKStepSnapshotForm() { snapshot_step_index = previous_; }
 
 int ZKStepSnapshotForm::step_index() { return snapshot_step_index; }
+
+// ---- the byte sink ----
+
+ZKByteSink::ZKByteSink(std::vector<unsigned char>& bytes) : bytes_(bytes) { bytes_.clear(); }
+ULONGLONG ZKByteSink::GetPosition() const { return bytes_.size(); }
+ULONGLONG ZKByteSink::GetLength() const { return bytes_.size(); }
+void ZKByteSink::Write(const void* data, UINT count) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  bytes_.insert(bytes_.end(), p, p + count);
+}
+UINT ZKByteSink::Read(void*, UINT) { return 0; }
+ULONGLONG ZKByteSink::Seek(LONGLONG, UINT) { throw_zk(ZKException, 303, "a byte sink is written in one pass"); }
+void ZKByteSink::SetLength(ULONGLONG) { throw_zk(ZKException, 303, "a byte sink is written in one pass"); }
+
+// ---- the step snapshot's output requests ----
+
+namespace {
+
+// The class maps of an archive of its own while one stands: the outer archive's maps
+// come back untouched, so its later class tags and schema blocks read as they were
+// written.
+class OwnArchiveMaps {
+ public:
+  OwnArchiveMaps() : versions_(ZKObject::class_version_heap_ptr), names_(ZKObject::class_name_heap_ptr) {
+    ZKObject::class_version_heap_ptr = &own_versions_;
+    ZKObject::class_name_heap_ptr = &own_names_;
+  }
+  ~OwnArchiveMaps() {
+    ZKObject::class_version_heap_ptr = versions_;
+    ZKObject::class_name_heap_ptr = names_;
+  }
+  OwnArchiveMaps(const OwnArchiveMaps&) = delete;
+  OwnArchiveMaps& operator=(const OwnArchiveMaps&) = delete;
+
+ private:
+  ZKClassVersionMap* versions_;
+  ZKClassNameMap* names_;
+  ZKClassVersionMap own_versions_;
+  ZKClassNameMap own_names_;
+};
+
+// The requests through an archive of their own, over bytes (stored) or from them (loaded).
+void requests_through(ZKFEModel& m, CFile& file, UINT mode) {
+  const OwnArchiveMaps maps;
+  CArchive ar(&file, mode, 1 << 16);
+  try {
+    m.output_requests.Serialize(ar);
+    ar.Close();
+  } catch (...) {
+    ar.Abort();
+    throw;
+  }
+}
+
+void requests_to_bytes(ZKFEModel& m, std::vector<unsigned char>& bytes) {
+  ZKByteSink file(bytes);
+  requests_through(m, file, CArchive::store);
+}
+
+// The requests in an archive of their own. A request holds no more than its archive
+// gives back (its one-entry cache aside), so when the requests there now store the very
+// bytes the snapshot holds, reading those bytes would only make the same requests again:
+// they stay, with their caches emptied as a read empties them (the register they point
+// into is read anew). Steps mostly leave the requests alone.
+void serialize_snapshot_requests(ZKFEModel& m, CArchive& ar) {
+  thread_local std::vector<unsigned char> held, now;
+  if (ar.IsStoring()) {
+    requests_to_bytes(m, held);
+    ar << static_cast<uint32_t>(held.size());
+    if (!held.empty()) ar.Write(held.data(), static_cast<UINT>(held.size()));
+    return;
+  }
+  uint32_t size = 0;
+  ar >> size;
+  if (!zk_archive_holds(ar, size)) throw_zk(ZKException, 303, "output requests size <= archive bytes left");
+  held.resize(size);
+  if (size > 0) ar.EnsureRead(held.data(), size);
+  requests_to_bytes(m, now);
+  if (now == held) {
+    for (int i = 1; i <= m.output_requests.GetSize(); ++i)
+      if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i)))) {
+        request->cached_id = request->cached_step = -1;
+        request->cached_attribute = nullptr;
+      }
+    return;
+  }
+  CMemFile file(held.data(), size, 0);
+  requests_through(m, file, CArchive::load);
+}
+
+}  // namespace
 
 // ---- the model body ----
 
@@ -415,7 +509,10 @@ void serialize_basics_objects(ZKFEModel& m, CArchive& ar, int n, uint32_t flags)
     m.global_data_heap.Serialize(ar);
   }
   m.arc_length.Serialize(ar);
-  m.output_requests.Serialize(ar);
+  if (snapshot_step == 0)
+    m.output_requests.Serialize(ar);
+  else
+    serialize_snapshot_requests(m, ar);
   m.monitor_1.Serialize(ar);
   gated_object(ar, n >= 7, m.monitor_2);
   m.calc_control.Serialize(ar);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ClassLib/CFile.h"
 #include "ClassLib/CString.h"
 
 class ZKFEModel;
@@ -47,6 +48,25 @@ class ZKStepSnapshotForm {
 
  private:
   int previous_;
+};
+
+// A file that only appends to the caller's block (emptied first): an archive written
+// through it lands in the room the block had, with no growing buffer to copy out.
+class ZKByteSink : public CFile {
+ public:
+  explicit ZKByteSink(std::vector<unsigned char>& bytes);
+  ULONGLONG GetPosition() const override;
+  ULONGLONG GetLength() const override;
+  void Write(const void* data, UINT count) override;
+  UINT Read(void*, UINT) override;
+  ULONGLONG Seek(LONGLONG, UINT) override;
+  void SetLength(ULONGLONG) override;
+  void Flush() override {}
+  void Close() override {}
+  void Abort() override {}
+
+ private:
+  std::vector<unsigned char>& bytes_;
 };
 
 // A snapshot of the model kept in memory. With step_index 0 it holds the bytes its
