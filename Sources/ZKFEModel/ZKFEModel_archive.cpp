@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "ZKFEModel/ZKDataAttr.h"
@@ -194,7 +195,7 @@ UINT ZKByteSink::Read(void*, UINT) { return 0; }
 ULONGLONG ZKByteSink::Seek(LONGLONG, UINT) { throw_zk(ZKException, 303, "a byte sink is written in one pass"); }
 void ZKByteSink::SetLength(ULONGLONG) { throw_zk(ZKException, 303, "a byte sink is written in one pass"); }
 
-// ---- the step snapshot's output requests ----
+// ---- the step snapshot's kept parts ----
 
 namespace {
 
@@ -221,12 +222,12 @@ class OwnArchiveMaps {
   ZKClassNameMap own_names_;
 };
 
-// The requests through an archive of their own, over bytes (stored) or from them (loaded).
-void requests_through(ZKFEModel& m, CFile& file, UINT mode) {
+// The part through an archive of its own, over bytes (stored) or from them (loaded).
+void part_through(CFile& file, UINT mode, const std::function<void(CArchive&)>& part) {
   const OwnArchiveMaps maps;
   CArchive ar(&file, mode, 1 << 16);
   try {
-    m.output_requests.Serialize(ar);
+    part(ar);
     ar.Close();
   } catch (...) {
     ar.Abort();
@@ -234,40 +235,46 @@ void requests_through(ZKFEModel& m, CFile& file, UINT mode) {
   }
 }
 
-void requests_to_bytes(ZKFEModel& m, std::vector<unsigned char>& bytes) {
+void part_to_bytes(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& part) {
   ZKByteSink file(bytes);
-  requests_through(m, file, CArchive::store);
+  part_through(file, CArchive::store, part);
 }
 
-// The requests in an archive of their own. A request holds no more than its archive
-// gives back (its one-entry cache aside), so when the requests there now store the very
-// bytes the snapshot holds, reading those bytes would only make the same requests again:
-// they stay, with their caches emptied as a read empties them (the register they point
-// into is read anew). Steps mostly leave the requests alone.
-void serialize_snapshot_requests(ZKFEModel& m, CArchive& ar) {
+}  // namespace
+
+bool zk_snapshot_kept_part(CArchive& ar, const std::function<void(CArchive&)>& part) {
   thread_local std::vector<unsigned char> held, now;
   if (ar.IsStoring()) {
-    requests_to_bytes(m, held);
+    part_to_bytes(held, part);
     ar << static_cast<uint32_t>(held.size());
     if (!held.empty()) ar.Write(held.data(), static_cast<UINT>(held.size()));
-    return;
+    return false;
   }
   uint32_t size = 0;
   ar >> size;
-  if (!zk_archive_holds(ar, size)) throw_zk(ZKException, 303, "output requests size <= archive bytes left");
+  if (!zk_archive_holds(ar, size)) throw_zk(ZKException, 303, "kept part size <= archive bytes left");
   held.resize(size);
   if (size > 0) ar.EnsureRead(held.data(), size);
-  requests_to_bytes(m, now);
-  if (now == held) {
-    for (int i = 1; i <= m.output_requests.GetSize(); ++i)
-      if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i)))) {
-        request->cached_id = request->cached_step = -1;
-        request->cached_attribute = nullptr;
-      }
-    return;
-  }
+  part_to_bytes(now, part);
+  if (now == held) return true;
   CMemFile file(held.data(), size, 0);
-  requests_through(m, file, CArchive::load);
+  part_through(file, CArchive::load, part);
+  return false;
+}
+
+namespace {
+
+// Steps mostly leave the output requests alone; a request holds no more than its archive
+// gives back besides its one-entry cache, emptied here as a read empties it (the register
+// it points into is read anew).
+void serialize_snapshot_requests(ZKFEModel& m, CArchive& ar) {
+  const bool kept = zk_snapshot_kept_part(ar, [&m](CArchive& a) { m.output_requests.Serialize(a); });
+  if (!kept) return;
+  for (int i = 1; i <= m.output_requests.GetSize(); ++i)
+    if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i)))) {
+      request->cached_id = request->cached_step = -1;
+      request->cached_attribute = nullptr;
+    }
 }
 
 }  // namespace
@@ -513,8 +520,13 @@ void serialize_basics_objects(ZKFEModel& m, CArchive& ar, int n, uint32_t flags)
     m.output_requests.Serialize(ar);
   else
     serialize_snapshot_requests(m, ar);
-  m.monitor_1.Serialize(ar);
-  gated_object(ar, n >= 7, m.monitor_2);
+  if (snapshot_step == 0) {
+    m.monitor_1.Serialize(ar);
+    gated_object(ar, n >= 7, m.monitor_2);
+  } else {
+    m.monitor_1.serialize_snapshot(ar);
+    m.monitor_2.serialize_snapshot(ar);
+  }
   m.calc_control.Serialize(ar);
 }
 

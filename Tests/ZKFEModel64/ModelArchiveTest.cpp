@@ -141,15 +141,16 @@ TEST_F(ModelArchiveTest, AStepSnapshotReadsTheModelBackIntoItsObjects) {
   EXPECT_EQ(file_bytes(path("after.arch")), before);
 }
 
-// The step snapshot's output requests: those that store the snapshot's bytes at the
-// restore stay the very objects, their one-entry caches emptied as a read empties them;
-// a request changed, added or removed since comes back as it was stored. Either way the
-// model stores its archive file of before the snapshot again, byte for byte.
+// The step snapshot's output requests and monitor texts: requests that store the
+// snapshot's bytes at the restore stay the very objects, their one-entry caches emptied
+// as a read empties them; a request changed, added or removed since, a monitor row or
+// series added, come back as they were stored. Either way the model stores its archive
+// file of before the snapshot again, byte for byte.
 ZKOutputRequest* request_at(ZKFEModel& m, int i) {
   return dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i)));
 }
 
-TEST_F(ModelArchiveTest, AStepSnapshotKeepsTheRequestsThatStillStoreItsBytes) {
+TEST_F(ModelArchiveTest, AStepSnapshotKeepsThePartsThatStillStoreItsBytes) {
   build_model();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(run(kTwoSteps).number, -1);
@@ -163,6 +164,13 @@ TEST_F(ModelArchiveTest, AStepSnapshotKeepsTheRequestsThatStillStoreItsBytes) {
     slot = request;
     slot.data_note(note);
   }
+  auto record = [](ZKFEModel& m, const char* series, double t, const char* label) {
+    m.monitor_2.locate_name_id(series, 2, 0);
+    m.monitor_2.store_data_header_info(series, 2, t, 0);
+    m.monitor_2.store_data_value(2.0 * t, label, "m");
+    m.monitor_2.store_data_value(-t, "Uy", "m");
+  };
+  record(*model, "PierMonitor", 0.5, "Ux");
   ZKDataAttr* const some_attr = model->output_register.data_attr(1);
   ASSERT_NE(some_attr, nullptr);
   CString name = path("before.arch").c_str();
@@ -187,6 +195,9 @@ TEST_F(ModelArchiveTest, AStepSnapshotKeepsTheRequestsThatStillStoreItsBytes) {
        },
        false},
       {"one removed", [](ZKFEModel& m) { m.output_requests.RemoveAtF(m.output_requests.GetSize(), 1); }, false},
+      {"a monitor row added", [&](ZKFEModel& m) { record(m, "PierMonitor", 1.0, "Ux"); }, true},
+      {"a monitor label changed", [&](ZKFEModel& m) { record(m, "PierMonitor", 1.0, "Rz"); }, true},
+      {"a monitor series added", [&](ZKFEModel& m) { record(m, "Other", 1.0, "Ux"); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
