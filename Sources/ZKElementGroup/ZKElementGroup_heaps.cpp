@@ -32,6 +32,30 @@ void move_to_first(ZKGroupTmpHeap& heap, int at) {
   first.data_note(other.data_note());
   other.data_note(note);
 }
+
+// The note of the heap's object at the 1-based position, null outside the heap or
+// without an object.
+const char* note_at(const ZKGroupTmpHeap& heap, int at) {
+  if (at < 1 || at > heap.GetSize()) return nullptr;
+  const Op_UM<ZKObject*>& held = heap.GetAtF(at);
+  return static_cast<ZKObject*>(held) != nullptr ? static_cast<const char*>(held.data_note()) : nullptr;
+}
+
+bool is_note(const char* note, const char* name) { return note != nullptr && std::strcmp(note, name) == 0; }
+
+// The indices at position 1 whose six positions still hold the objects of their names:
+// what the full set-up finds through the same hints, so it only marks the kept
+// position unused. Every element's computation asks, and the heap rarely changes.
+bool indices_still_hold(ZKGroupTmpHeap& heap) {
+  if (!is_note(note_at(heap, 1), ZK_GROUP_TMP_HEAP_INDICES)) return false;
+  AB_UM<int, int>* indices = nullptr;
+  get_object_ptr(heap, 1, indices);
+  if (indices->GetSize() < kIndexCount) return false;
+  for (int k = 1; k < kIndexCount; ++k)
+    if (!is_note(note_at(heap, (*indices)(k)), ZK_GROUP_HEAP_NAMES[k - 1])) return false;
+  (*indices)(kIndexCount) = -1;
+  return true;
+}
 }  // namespace
 
 ZKThreadContainer<ZKGroupTmpHeap>& ZKElementGroup::get_threads_group_tmp_heap(int thread) {
@@ -49,6 +73,7 @@ void ZKElementGroup::set_ZKElementGroup() {
   // race with the other threads.
   if (container.GetSize() < thread) throw_zk(ZKAllocExc, 401);
   ZKGroupTmpHeap& heap = container.get_container(thread);
+  if (indices_still_hold(heap)) return;
 
   int at = 0;
   AB_UM<int, int>* indices = nullptr;

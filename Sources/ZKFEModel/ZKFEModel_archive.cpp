@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "ZKFEModel/ZKDataAttr.h"
@@ -14,6 +15,9 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKNode.h"
 #include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKIdsMap/ZKIdsMapUM.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -177,6 +181,103 @@ ZKStepSnapshotForm::ZKStepSnapshotForm(int step_index) : previous_(snapshot_step
 ZKStepSnapshotForm::~ZKStepSnapshotForm() { snapshot_step_index = previous_; }
 
 int ZKStepSnapshotForm::step_index() { return snapshot_step_index; }
+
+// ---- the byte sink ----
+
+ZKByteSink::ZKByteSink(std::vector<unsigned char>& bytes) : bytes_(bytes) { bytes_.clear(); }
+ULONGLONG ZKByteSink::GetPosition() const { return bytes_.size(); }
+ULONGLONG ZKByteSink::GetLength() const { return bytes_.size(); }
+void ZKByteSink::Write(const void* data, UINT count) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  bytes_.insert(bytes_.end(), p, p + count);
+}
+UINT ZKByteSink::Read(void*, UINT) { return 0; }
+ULONGLONG ZKByteSink::Seek(LONGLONG, UINT) { throw_zk(ZKException, 303, "a byte sink is written in one pass"); }
+void ZKByteSink::SetLength(ULONGLONG) { throw_zk(ZKException, 303, "a byte sink is written in one pass"); }
+
+// ---- the step snapshot's kept parts ----
+
+namespace {
+
+// The class maps of an archive of its own while one stands: the outer archive's maps
+// come back untouched, so its later class tags and schema blocks read as they were
+// written.
+class OwnArchiveMaps {
+ public:
+  OwnArchiveMaps() : versions_(ZKObject::class_version_heap_ptr), names_(ZKObject::class_name_heap_ptr) {
+    ZKObject::class_version_heap_ptr = &own_versions_;
+    ZKObject::class_name_heap_ptr = &own_names_;
+  }
+  ~OwnArchiveMaps() {
+    ZKObject::class_version_heap_ptr = versions_;
+    ZKObject::class_name_heap_ptr = names_;
+  }
+  OwnArchiveMaps(const OwnArchiveMaps&) = delete;
+  OwnArchiveMaps& operator=(const OwnArchiveMaps&) = delete;
+
+ private:
+  ZKClassVersionMap* versions_;
+  ZKClassNameMap* names_;
+  ZKClassVersionMap own_versions_;
+  ZKClassNameMap own_names_;
+};
+
+// The part through an archive of its own, over bytes (stored) or from them (loaded).
+void part_through(CFile& file, UINT mode, const std::function<void(CArchive&)>& part) {
+  const OwnArchiveMaps maps;
+  CArchive ar(&file, mode, 1 << 16);
+  try {
+    part(ar);
+    ar.Close();
+  } catch (...) {
+    ar.Abort();
+    throw;
+  }
+}
+
+void part_to_bytes(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& part) {
+  ZKByteSink file(bytes);
+  part_through(file, CArchive::store, part);
+}
+
+}  // namespace
+
+bool zk_snapshot_kept_part(CArchive& ar, const std::function<void(CArchive&)>& part) {
+  thread_local std::vector<unsigned char> held, now;
+  if (ar.IsStoring()) {
+    part_to_bytes(held, part);
+    ar << static_cast<uint32_t>(held.size());
+    if (!held.empty()) ar.Write(held.data(), static_cast<UINT>(held.size()));
+    return false;
+  }
+  uint32_t size = 0;
+  ar >> size;
+  if (!zk_archive_holds(ar, size)) throw_zk(ZKException, 303, "kept part size <= archive bytes left");
+  held.resize(size);
+  if (size > 0) ar.EnsureRead(held.data(), size);
+  part_to_bytes(now, part);
+  if (now == held) return true;
+  CMemFile file(held.data(), size, 0);
+  part_through(file, CArchive::load, part);
+  return false;
+}
+
+namespace {
+
+// Steps mostly leave the output requests alone; a request holds no more than its archive
+// gives back besides its one-entry cache, emptied here as a read empties it (the register
+// it points into is read anew).
+void serialize_snapshot_requests(ZKFEModel& m, CArchive& ar) {
+  const bool kept = zk_snapshot_kept_part(ar, [&m](CArchive& a) { m.output_requests.Serialize(a); });
+  if (!kept) return;
+  for (int i = 1; i <= m.output_requests.GetSize(); ++i)
+    if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i)))) {
+      request->cached_id = request->cached_step = -1;
+      request->cached_attribute = nullptr;
+    }
+}
+
+}  // namespace
 
 // ---- the model body ----
 
@@ -415,9 +516,17 @@ void serialize_basics_objects(ZKFEModel& m, CArchive& ar, int n, uint32_t flags)
     m.global_data_heap.Serialize(ar);
   }
   m.arc_length.Serialize(ar);
-  m.output_requests.Serialize(ar);
-  m.monitor_1.Serialize(ar);
-  gated_object(ar, n >= 7, m.monitor_2);
+  if (snapshot_step == 0)
+    m.output_requests.Serialize(ar);
+  else
+    serialize_snapshot_requests(m, ar);
+  if (snapshot_step == 0) {
+    m.monitor_1.Serialize(ar);
+    gated_object(ar, n >= 7, m.monitor_2);
+  } else {
+    m.monitor_1.serialize_snapshot(ar);
+    m.monitor_2.serialize_snapshot(ar);
+  }
   m.calc_control.Serialize(ar);
 }
 

@@ -197,31 +197,9 @@ void read_archive_file(ZKFEModel& model, const CString& name) {
   file.Close();
 }
 
-// A file that only appends to the caller's block: a snapshot of the step before lands in
-// the room the previous one left, with no growing buffer to copy out at the end.
-class SnapshotSink : public CFile {
- public:
-  explicit SnapshotSink(std::vector<unsigned char>& bytes) : bytes_(bytes) { bytes_.clear(); }
-  ULONGLONG GetPosition() const override { return bytes_.size(); }
-  ULONGLONG GetLength() const override { return bytes_.size(); }
-  void Write(const void* data, UINT count) override {
-    const auto* p = static_cast<const unsigned char*>(data);
-    bytes_.insert(bytes_.end(), p, p + count);
-  }
-  UINT Read(void*, UINT) override { return 0; }
-  ULONGLONG Seek(LONGLONG, UINT) override { throw_zk(ZKException, 303, "a snapshot is written in one pass"); }
-  void SetLength(ULONGLONG) override { throw_zk(ZKException, 303, "a snapshot is written in one pass"); }
-  void Flush() override {}
-  void Close() override {}
-  void Abort() override {}
-
- private:
-  std::vector<unsigned char>& bytes_;
-};
-
 // The archive's bytes, the same as the file would hold.
 void write_archive_memory(ZKFEModel& model, std::vector<unsigned char>& bytes) {
-  SnapshotSink file(bytes);
+  ZKByteSink file(bytes);
   try {
     serialize_through(model, file, CArchive::store, 1 << 16);
   } catch (...) {

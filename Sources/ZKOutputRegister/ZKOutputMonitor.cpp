@@ -1,6 +1,7 @@
 // The output monitor's copying and archive form.
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 
+#include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKUtils/ZKException.h"
 
 ZK_IMPLEMENT_OBJECT(ZKOutputMonitor, ZKObject, 7)
@@ -40,6 +41,25 @@ int ZKOutputMonitor::find_name_id(const char* name) {
   if (p < 1) return 0;
   lookup_hint = p;
   return static_cast<int>(name_map(p).slave_val);
+}
+
+void ZKOutputMonitor::serialize_snapshot(CArchive& ar) {
+  if (ar.IsStoring())
+    ar << time_anchor_row << step_anchor_row << secondary_offset;
+  else
+    ar >> time_anchor_row >> step_anchor_row >> secondary_offset;
+  series.Serialize(ar);
+  times.Serialize(ar);
+  steps.Serialize(ar);
+  zk_snapshot_kept_part(ar, [this](CArchive& a) {
+    units.Serialize(a);
+    labels.Serialize(a);
+    names.Serialize(a);
+  });
+  if (ar.IsStoring()) return;
+  // As a read of the archive leaves it.
+  rebuild_name_map();
+  current_series = component_counter = single_row_mode = 0;
 }
 
 void ZKOutputMonitor::Serialize(CArchive& ar) {

@@ -561,14 +561,33 @@ int ZKOutputRequest::split_monitor_data_by_location(ZKFEModel* model, CString& n
   const bool first_monitor = (flags & ZK_OUT_MONITOR_1) != 0;
   ZKSmartIdBase<int, int>* id = nullptr;
   const ZKOutputBuildMemo memo;
+  // The first request of each name that holds one, as a search of the list finds it: a
+  // building has many locations, each with a request of its own name.
+  std::unordered_map<std::string, int> first_of;
+  int indexed = -1;
+  auto first_named = [&](const CString& note) {
+    const int size = model->output_requests.GetSize();
+    if (indexed != size) {
+      first_of.clear();
+      for (int r = 1; r <= size; ++r) {
+        const Op_UM<ZKObject*>& held = model->output_requests(r);
+        if (static_cast<ZKObject*>(held) != nullptr) first_of.emplace(held.data_note().GetString(), r);
+      }
+      indexed = size;
+    }
+    const auto found = first_of.find(note.GetString());
+    return found != first_of.end() ? found->second : -1;
+  };
   while (walk.get_next_dummy(model, static_cast<unsigned int>(location_type), &name, &id, 3, 3) != 0) {
-    int at = model->output_requests.FindNoteF(name);
+    int at = first_named(name);
     const bool fresh = at < 1;
     if (fresh) {
       Op_UM<ZKObject*>& slot = model->output_requests.GetAtAdd();
       slot = new ZKOutputRequest;
       slot.data_note(name);
       at = model->output_requests.GetSize();
+      first_of.emplace(name.GetString(), at);
+      indexed = at;
     }
     auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at)));
     if (request != nullptr && id != nullptr) {

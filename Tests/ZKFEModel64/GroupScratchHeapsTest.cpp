@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -82,6 +83,50 @@ TEST_F(GroupScratchHeaps, IndicesTakePositionOneWhateverCameFirst) {
     ZKElementGroup::set_ZKElementGroup();
     EXPECT_EQ(h.GetSize(), size);
     EXPECT_EQ(ZKElementGroup::get_group_tmp_heap_indices(h), indices);
+  }
+}
+
+// A set-up after the heap changed under the indices finds every slot's object anew: a
+// position that holds another object, one past the heap, an emptied holder and a renamed
+// object each lead to the object of the slot's name (made again where none is left);
+// the last entry is marked unused whether or not anything moved.
+TEST_F(GroupScratchHeaps, ASetUpFindsTheSlotsAgainAfterTheHeapChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(ZKGroupTmpHeap&, AB_UM<int, int>&)> change;
+    bool grows;
+  } cases[] = {
+      {"nothing changed", [](ZKGroupTmpHeap&, AB_UM<int, int>&) {}, false},
+      {"another object's position", [](ZKGroupTmpHeap&, AB_UM<int, int>& hints) { hints(2) = hints(5); }, false},
+      {"a position past the heap", [](ZKGroupTmpHeap& h, AB_UM<int, int>& hints) { hints(3) = h.GetSize() + 1; },
+       false},
+      {"no position", [](ZKGroupTmpHeap&, AB_UM<int, int>& hints) { hints(6) = -1; }, false},
+      {"an emptied holder",
+       [](ZKGroupTmpHeap& h, AB_UM<int, int>& hints) { delete h.GetAtF(hints(4)).detach(); }, true},
+      {"a renamed object", [](ZKGroupTmpHeap& h, AB_UM<int, int>& hints) { h.GetAtF(hints(1)).data_note("Old"); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZKElementGroup::release_threads_group_tmp_heaps();
+    ZKGroupTmpHeap& h = heap();
+    element_scratch(h, "Scratch1");
+    ZKElementGroup::set_ZKElementGroup();
+    AB_UM<int, int>& hints = *ZKElementGroup::get_group_tmp_heap_indices(h);
+    const int size = h.GetSize();
+    c.change(h, hints);
+    hints(7) = 4;
+    ZKElementGroup::set_ZKElementGroup();
+    EXPECT_EQ(h.GetSize(), size + (c.grows ? 1 : 0));
+    ASSERT_EQ(ZKElementGroup::get_group_tmp_heap_indices(h), &hints);
+    for (int slot = 1; slot <= 6; ++slot) {
+      const int at = hints(slot);
+      ASSERT_GE(at, 2) << slot;
+      ASSERT_LE(at, h.GetSize()) << slot;
+      EXPECT_STREQ(note(h, at), ZK_GROUP_HEAP_NAMES[slot - 1]) << slot;
+      EXPECT_NE(get_object_ptr(h, at), nullptr) << slot;
+    }
+    EXPECT_EQ(hints(7), -1);
   }
 }
 

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "ModelArchiveTestFixture.h"
 #include "Platform/Process.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
 #include "ZKStep/ZKStep.h"
 
 namespace {
@@ -137,6 +139,89 @@ TEST_F(ModelArchiveTest, AStepSnapshotReadsTheModelBackIntoItsObjects) {
   name = path("after.arch").c_str();
   model->store_model_to_archive(name);
   EXPECT_EQ(file_bytes(path("after.arch")), before);
+}
+
+// The step snapshot's output requests and monitor texts: requests that store the
+// snapshot's bytes at the restore stay the very objects, their one-entry caches emptied
+// as a read empties them; a request changed, added or removed since, a monitor row or
+// series added, come back as they were stored. Either way the model stores its archive
+// file of before the snapshot again, byte for byte.
+ZKOutputRequest* request_at(ZKFEModel& m, int i) {
+  return dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i)));
+}
+
+TEST_F(ModelArchiveTest, AStepSnapshotKeepsThePartsThatStillStoreItsBytes) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(run(kTwoSteps).number, -1);
+  for (const char* note : {"NodesTable", "PierMonitor"}) {
+    Op_UM<ZKObject*>& slot = model->output_requests.GetAtAdd();
+    auto* request = new ZKOutputRequest(3, ZK_OUT_MONITOR_2, 1);
+    CString name = "DISPLACEMENTS";
+    request->requested_names.AddF(name);
+    request->requested_data_ids.Add(4);
+    request->get_items_interval(1).to = 2;
+    slot = request;
+    slot.data_note(note);
+  }
+  auto record = [](ZKFEModel& m, const char* series, double t, const char* label) {
+    m.monitor_2.locate_name_id(series, 2, 0);
+    m.monitor_2.store_data_header_info(series, 2, t, 0);
+    m.monitor_2.store_data_value(2.0 * t, label, "m");
+    m.monitor_2.store_data_value(-t, "Uy", "m");
+  };
+  record(*model, "PierMonitor", 0.5, "Ux");
+  ZKDataAttr* const some_attr = model->output_register.data_attr(1);
+  ASSERT_NE(some_attr, nullptr);
+  CString name = path("before.arch").c_str();
+  model->store_model_to_archive(name);
+  const Bytes before = file_bytes(path("before.arch"));
+
+  struct Case {
+    const char* what;
+    std::function<void(ZKFEModel&)> change;
+    bool kept;
+  } cases[] = {
+      {"left alone", [](ZKFEModel&) {}, true},
+      {"flags changed", [](ZKFEModel& m) { request_at(m, 2)->flags |= ZK_OUT_CSV; }, false},
+      {"an id found", [](ZKFEModel& m) { request_at(m, 2)->requested_data_ids(1) = 5; }, false},
+      {"items changed", [](ZKFEModel& m) { request_at(m, 2)->get_items_interval(1).by = 2; }, false},
+      {"renamed", [](ZKFEModel& m) { m.output_requests(2).data_note("Other"); }, false},
+      {"one added",
+       [](ZKFEModel& m) {
+         Op_UM<ZKObject*>& slot = m.output_requests.GetAtAdd();
+         slot = new ZKOutputRequest;
+         slot.data_note("Late");
+       },
+       false},
+      {"one removed", [](ZKFEModel& m) { m.output_requests.RemoveAtF(m.output_requests.GetSize(), 1); }, false},
+      {"a monitor row added", [&](ZKFEModel& m) { record(m, "PierMonitor", 1.0, "Ux"); }, true},
+      {"a monitor label changed", [&](ZKFEModel& m) { record(m, "PierMonitor", 1.0, "Rz"); }, true},
+      {"a monitor series added", [&](ZKFEModel& m) { record(m, "Other", 1.0, "Ux"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes snapshot;
+    zk_store_model_to_memory(*model, snapshot, 2);
+    const int count = model->output_requests.GetSize();
+    ZKOutputRequest* const first = request_at(*model, 1);
+    first->cached_id = 1;
+    first->cached_step = 2;
+    first->cached_attribute = some_attr;
+    c.change(*model);
+    model->current_time = 8.0;
+    zk_restore_model_from_memory(*model, snapshot, CString(path("snapshot").c_str()), 2);
+    ASSERT_EQ(model->output_requests.GetSize(), count);
+    ZKOutputRequest* const now = request_at(*model, 1);
+    ASSERT_NE(now, nullptr);
+    if (c.kept) EXPECT_EQ(now, first);
+    EXPECT_EQ(now->cached_id, -1);
+    EXPECT_EQ(now->cached_step, -1);
+    EXPECT_EQ(now->cached_attribute, nullptr);
+    name = path("after.arch").c_str();
+    model->store_model_to_archive(name);
+    EXPECT_EQ(file_bytes(path("after.arch")), before);
+  }
 }
 
 // A step snapshot fits the step it was taken for and the steps the model had then: any

@@ -527,6 +527,28 @@ TEST_F(OutputRequestTest, AMonitorRequestIsSplitIntoOnePerNode) {
   EXPECT_EQ(boxes(1)(1).to, 2);
 }
 
+
+// The parts of a split request are found by name as a search of the list finds them: an
+// empty holder of a part's name is passed over (the part comes after it), and splitting
+// again keeps the parts made before, the list as long as it was.
+TEST_F(OutputRequestTest, ASplitRequestFindsItsPartsByName) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 3 0 0 5 1 0\n").number, -1);
+  model->output_requests.GetAtAdd().data_note("D_AT_NODE_3");
+  const int empty = model->output_requests.GetSize();
+  const char* split =
+      "OUTPUT NAME \"D\" MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION LOCATION NODES NODE FROM 3 TO 5\n"
+      "  DATA LIST \"NODE_VALUES\" END\n";
+  ASSERT_EQ(run(split).number, -1);
+  ASSERT_EQ(model->output_requests.GetSize(), empty + 2);
+  EXPECT_EQ(static_cast<ZKObject*>(model->output_requests(empty)), nullptr);
+  EXPECT_EQ(model->output_requests.FindNoteF("D_AT_NODE_3"), empty + 1);
+  EXPECT_EQ(model->output_requests.FindNoteF("D_AT_NODE_5"), empty + 2);
+  ZKObject* const parts[] = {model->output_requests(empty + 1), model->output_requests(empty + 2)};
+  ASSERT_EQ(run(split).number, -1);
+  ASSERT_EQ(model->output_requests.GetSize(), empty + 2);
+  EXPECT_EQ(static_cast<ZKObject*>(model->output_requests(empty + 1)), parts[0]);
+  EXPECT_EQ(static_cast<ZKObject*>(model->output_requests(empty + 2)), parts[1]);
+}
 namespace {
 
 // Step times 0.5, 0.25 and 2 at the three locations of ELAPSED_CPU_TIME.

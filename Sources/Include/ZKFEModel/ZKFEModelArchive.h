@@ -3,10 +3,13 @@
 // use, and the compression suffixes of archive file names.
 #pragma once
 
+#include <functional>
 #include <vector>
 
+#include "ClassLib/CFile.h"
 #include "ClassLib/CString.h"
 
+class CArchive;
 class ZKFEModel;
 
 inline constexpr const char* ZK_ARCHIVE_SIGNATURE = "ZELTO ARCHIVE VERSION";
@@ -47,6 +50,33 @@ class ZKStepSnapshotForm {
 
  private:
   int previous_;
+};
+
+// A part of the step snapshot that steps mostly leave as it is, written by part through
+// an archive of its own (its class maps too) into the snapshot. Reading the snapshot, the
+// part there now is written likewise and compared: when it stores the very bytes held,
+// reading them would only make it again, so it stays and the answer is true (the caller
+// empties what a read empties that the part's archive does not carry); otherwise the
+// part is read from the bytes held. False when storing.
+bool zk_snapshot_kept_part(CArchive& ar, const std::function<void(CArchive&)>& part);
+
+// A file that only appends to the caller's block (emptied first): an archive written
+// through it lands in the room the block had, with no growing buffer to copy out.
+class ZKByteSink : public CFile {
+ public:
+  explicit ZKByteSink(std::vector<unsigned char>& bytes);
+  ULONGLONG GetPosition() const override;
+  ULONGLONG GetLength() const override;
+  void Write(const void* data, UINT count) override;
+  UINT Read(void*, UINT) override;
+  ULONGLONG Seek(LONGLONG, UINT) override;
+  void SetLength(ULONGLONG) override;
+  void Flush() override {}
+  void Close() override {}
+  void Abort() override {}
+
+ private:
+  std::vector<unsigned char>& bytes_;
 };
 
 // A snapshot of the model kept in memory. With step_index 0 it holds the bytes its

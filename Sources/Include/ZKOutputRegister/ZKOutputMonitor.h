@@ -48,6 +48,9 @@ class ZKOutputMonitor : public ZKObject {
   ZKOutputMonitor& operator=(const ZKOutputMonitor& src);
 
   void Serialize(CArchive& ar) override;
+  // The step snapshot's form: the rows as Serialize has them, the labels, units and
+  // names as a part the restore keeps when it is unchanged.
+  void serialize_snapshot(CArchive& ar);
   void AssertValid() const override {}
   void Dump(CDumpContext&) const override {}
 
