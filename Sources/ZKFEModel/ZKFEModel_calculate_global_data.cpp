@@ -408,10 +408,7 @@ class Window {
     for (WindowItem& item : items_) {
       const GroupRun& run = runs_[static_cast<std::size_t>(item.run)];
       try {
-        bool first = me.last != item.run;
-        if (!loop_.compute(run, item.element, first)) continue;
-        if (!first) me.last = item.run;
-        if (stopped_) continue;
+        if (!compute_item(me, item) || stopped_) continue;
         loop_.assemble(run, item.element, me.scratch);
         item.assembled = true;
       } catch (...) {
@@ -447,14 +444,20 @@ class Window {
     }
   }
 
+  // The item's element into the member's scratch, the element type set up again where
+  // the member's last group was another; false where the element is not computed.
+  bool compute_item(Member& me, const WindowItem& item) {
+    bool first = me.last != item.run;
+    if (!loop_.compute(runs_[static_cast<std::size_t>(item.run)], item.element, first)) return false;
+    if (!first) me.last = item.run;
+    return true;
+  }
+
   void compute_one(Member& me, int k) {
     WindowItem& item = items_[static_cast<std::size_t>(k)];
-    const GroupRun& run = runs_[static_cast<std::size_t>(item.run)];
     ElementSlot& slot = slots_[static_cast<std::size_t>(k)];
     try {
-      bool first = me.last != item.run;
-      if (!loop_.compute(run, item.element, first)) return;
-      if (!first) me.last = item.run;
+      if (!compute_item(me, item)) return;
       Scratch& scratch = me.scratch;
       save_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
       save_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
