@@ -271,10 +271,8 @@ void serialize_snapshot_requests(ZKFEModel& m, CArchive& ar) {
   const bool kept = zk_snapshot_kept_part(ar, [&m](CArchive& a) { m.output_requests.Serialize(a); });
   if (!kept) return;
   for (int i = 1; i <= m.output_requests.GetSize(); ++i)
-    if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i)))) {
-      request->cached_id = request->cached_step = -1;
-      request->cached_attribute = nullptr;
-    }
+    if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i))))
+      request->forget_cached_attribute();
 }
 
 }  // namespace

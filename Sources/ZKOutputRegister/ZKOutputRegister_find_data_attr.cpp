@@ -120,7 +120,6 @@ void ZKOutputRegister::remove_from_requests(int removed) {
         --ids(j);
       }
     }
-    request->cached_id = request->cached_step = -1;
-    request->cached_attribute = nullptr;
+    request->forget_cached_attribute();
   }
 }

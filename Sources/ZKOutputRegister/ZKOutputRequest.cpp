@@ -94,8 +94,7 @@ ZKOutputRequest& ZKOutputRequest::operator=(const ZKOutputRequest& src) {
   record_list = src.record_list;
   values_block = src.values_block;
   record_flag = src.record_flag;
-  cached_id = cached_step = -1;
-  cached_attribute = nullptr;
+  forget_cached_attribute();
   return *this;
 }
 
@@ -107,8 +106,7 @@ void ZKOutputRequest::Serialize(CArchive& ar) {
     uint32_t t = 0;
     ar >> t >> record_flag >> listed >> flags;
     location_type = static_cast<int32_t>(t);
-    cached_id = cached_step = -1;
-    cached_attribute = nullptr;
+    forget_cached_attribute();
   }
   record_list.Serialize(ar);
   values_block.Serialize(ar);

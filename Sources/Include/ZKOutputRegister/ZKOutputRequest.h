@@ -60,6 +60,12 @@ class ZKOutputRequest : public ZKObject {
   int32_t cached_id = -1, cached_step = -1;
   int32_t record_flag = 0;  // 1 RECORD: a monitor request does not print
   ZKDataAttr* cached_attribute = nullptr;
+  // Empties the one-entry cache of the attribute last found, whose register entry or
+  // data id may have gone.
+  void forget_cached_attribute() {
+    cached_id = cached_step = -1;
+    cached_attribute = nullptr;
+  }
 
   // ---- class-wide settings ----
   static int32_t max_output_record_length;
