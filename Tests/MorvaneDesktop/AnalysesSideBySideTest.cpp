@@ -28,8 +28,9 @@ using mv_desktop_test::kExample;
 
 // The bundled house with three of its analyses switched on: +X and -X, positive
 // eccentricity, uniform, and the static analysis.
-bool write_three_analyses(const fs::path& to) {
-  return mv_desktop_test::write_example_with_analyses(to, {0, 3, 4, 7, 16});
+// step_length above 0 makes the pushovers long (see write_example_with_analyses).
+bool write_three_analyses(const fs::path& to, double step_length = 0.0) {
+  return mv_desktop_test::write_example_with_analyses(to, {0, 3, 4, 7, 16}, step_length);
 }
 
 // The number of analyses whose results hold saved steps.
@@ -165,7 +166,9 @@ TEST_F(AnalysesSideBySide, SaveTheSameProjectAsTheAnalysesInTurn) {
 
 TEST_F(AnalysesSideBySide, StopAllEndsEveryRunningAnalysis) {
   const fs::path file = folder / "TwoStoreyHouse.mrv";
-  ASSERT_TRUE(write_three_analyses(file));
+  // Steps of 0.02 mm: the two first pushovers take a thousand steps, so they still run
+  // when Stop all arrives on a loaded machine, and the third cannot have started.
+  ASSERT_TRUE(write_three_analyses(file, 0.00002));
   auto program = start({file.string(), "/analysis_workers=2"});
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";

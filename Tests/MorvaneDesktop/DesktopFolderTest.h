@@ -11,8 +11,10 @@
 
 namespace mv_desktop_test {
 
-// The bundled house saved to the file with only the analyses of the flags switched on.
-bool write_example_with_analyses(const std::filesystem::path& to, std::initializer_list<int> flags);
+// The bundled house saved to the file with only the analyses of the flags switched on; a
+// step_length above 0 fixes the pushovers' step length (in metres) and keeps it from growing.
+bool write_example_with_analyses(const std::filesystem::path& to, std::initializer_list<int> flags,
+                                 double step_length = 0.0);
 
 class DesktopFolderTest : public DesktopTest {
  protected:

@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 namespace mv_desktop_test {
 
-bool write_example_with_analyses(const fs::path& to, std::initializer_list<int> flags) {
+bool write_example_with_analyses(const fs::path& to, std::initializer_list<int> flags, double step_length) {
   CDorsellDoc doc;
   doc.OnNewDocument();
   ZKObject::data_restoring_in_progress = 1;
@@ -21,6 +21,12 @@ bool write_example_with_analyses(const fs::path& to, std::initializer_list<int> 
   if (!opened) return false;
   for (int& flag : doc.analysis_types.flags) flag = 0;
   for (int flag : flags) doc.analysis_types.flags[flag] = 1;
+  if (step_length > 0.0) {
+    // A fixed step that does not grow: many more steps to the same displacement.
+    doc.analyses_settings.use_step_length = 1;
+    doc.generator_section.step_length = step_length;
+    doc.maximum_relative_step_length = 1.0;
+  }
   return doc.save_document(to.c_str(), 0);
 }
 
