@@ -133,8 +133,6 @@ class BuildingEntry : public mv_desktop_test::DesktopTest {
 
 TEST_F(BuildingEntry, ANewOneStoreyBuildingIsEnteredSavedAssessedAndReadBack) {
   auto program = start({start_file.string()});
-  // Many keys in a row, drop lists among them: each one taken before the next.
-  user.wait_for_idle(program->process());
   const Window main = user.find_window("materials - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
   user.focus(main);

@@ -43,11 +43,15 @@ void DesktopTest::TearDown() {
 
 std::unique_ptr<Program> DesktopTest::start(const std::vector<std::string>& args) {
   if (preset_placement) mv_test::preset_window_placement(folder / "config");
-  return std::make_unique<Program>(
+  auto program = std::make_unique<Program>(
       server, ZK_BIN_DIR "/Morvane", args,
       std::vector<std::pair<std::string, std::string>>{{"XDG_CONFIG_HOME", (folder / "config").string()},
                                                        {"TMPDIR", (folder / "tmp").string()}},
       folder.string());
+  // Every key and click waits until the program has taken the one before: on a loaded
+  // machine the program is slow, and no key is lost to it.
+  user.wait_for_idle(program->process());
+  return program;
 }
 
 void DesktopTest::save_as(Window main, const std::string& name) {

@@ -26,6 +26,7 @@ class DesktopTest : public ::testing::Test {
   void TearDown() override;
   // Starts the program; before its first start the settings get the placement of a
   // 1100 x 760 window (unless preset_placement is cleared), which its pixels assume.
+  // From then on the user's keys and clicks wait for the program to be idle.
   std::unique_ptr<Program> start(const std::vector<std::string>& args);
   // Save As through the menu (Alt+F, A) and the file dialog; the title then names the file.
   void save_as(Window main, const std::string& name);

@@ -58,7 +58,6 @@ TEST_F(StructureTab, ShowsTheMeshOfTheRunAnalysis) {
   auto program = start({file.string(), "/ignore_time", "/analysis_workers=1"});
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
-  user.wait_for_idle(program->process());
   ASSERT_NO_FATAL_FAILURE(erase_and_run_analyses(main));
   // Stop is enabled (dark text) while the analysis runs.
   auto running = [&]() {
