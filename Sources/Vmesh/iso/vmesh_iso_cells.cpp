@@ -118,7 +118,8 @@ void flood_fill(int row, int column, int32_t code) {
   const bool along_rows = g.m < g.n;
   std::vector<std::pair<int, int>> seeds{{row, column}};
   while (!seeds.empty()) {
-    auto [j, k] = seeds.back();
+    // Plain variables, not a structured binding: the lambda below captures them.
+    int j = seeds.back().first, k = seeds.back().second;
     seeds.pop_back();
     if (g.cell(j, k) != VMESH_ISO_FREE) continue;
     int& run = along_rows ? k : j;

@@ -149,7 +149,8 @@ void fill(int32_t state, int i0, int j0) {
   auto at = [](int i, int j) -> int32_t& { return grid.cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]; };
   bool seed = true;
   while (!stack.empty()) {
-    auto [i, j] = stack.back();
+    // Plain variables, not a structured binding: the lambda below captures them.
+    const int i = stack.back().first, j = stack.back().second;
     stack.pop_back();
     if (!seed && at(i, j) != CELL_FREE) continue;
     seed = false;
