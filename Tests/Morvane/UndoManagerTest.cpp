@@ -179,4 +179,47 @@ TEST(UndoSnapshotNames, PageAndClockAreReadBack) {
   }
 }
 
+// A snapshot whose file is gone (another instance's purge) or damaged (a failed save)
+// leaves the project as it was, under its own file, and says so: a later Save must not
+// write an empty project over the user's file.
+TEST_F(UndoManager, ASnapshotThatCannotBeOpenedLeavesTheProjectAsItWas) {
+  struct Case {
+    const char* name;
+    bool damaged;  // else removed
+  };
+  for (const Case c : {Case{"removed", false}, Case{"damaged", true}}) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (folder / "house.mrv").string();
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.save_document(file.c_str(), 1));
+    undo.reset();
+    doc.messages.clear();
+    now += 5000;
+    add_wall(0.3);
+    now += 5000;
+    add_wall(0.4);
+    doc.modified = false;
+    const std::string before = state();
+    if (c.damaged)
+      std::ofstream(undo.snapshots.front(), std::ios::trunc) << "not a project";
+    else
+      fs::remove(undo.snapshots.front());
+    now += 5000;
+    EXPECT_FALSE(undo.undo());
+    EXPECT_EQ(doc.walls.GetSize(), 2);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(std::string(doc.path_name.GetString()), file);
+    EXPECT_EQ(std::string(doc.title.GetString()), "house.mrv");
+    EXPECT_FALSE(doc.modified);
+    // The open's own error, then that the project stays.
+    ASSERT_EQ(doc.messages.size(), 2u);
+    EXPECT_EQ(doc.messages.back().first,
+              std::string(doc.load_localized_string(Mv_UndoManager::UNDO_STATE_NOT_OPENED).GetString()));
+    EXPECT_EQ(doc.messages.back().second, MV_MB_ERROR);
+    // No kept copy is left behind.
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename().string().find("_kept"), std::string::npos) << entry.path();
+  }
+}
+
 }  // namespace

@@ -111,10 +111,19 @@ bool Mv_UndoManager::can_redo() const { return current > 0; }
 bool Mv_UndoManager::open_snapshot(int index) {
   const CString path = document.path_name;
   const CString title = document.title;
-  current = index;
+  const bool was_modified = document.modified;
+  // A snapshot that cannot be opened (its save failed, or another instance's purge took
+  // it) must not leave an empty project under the user's file name: the present state is
+  // kept first and comes back.
+  const std::string kept = base_name + "_kept.mrv";
+  const bool keeping = document.DoSave(kept.c_str(), 0);
+  document.path_name = path;
+  document.title = title;
   // The snapshot replaces the state without the save question: the state is kept.
   document.modified = false;
   const bool opened = document.OnOpenDocument(snapshots[index].c_str());
+  if (!opened && keeping) document.OnOpenDocument(kept.c_str());
+  std::remove(kept.c_str());
   if (!path.IsEmpty()) {
     document.path_name = path;
     document.title = title;
@@ -122,11 +131,18 @@ bool Mv_UndoManager::open_snapshot(int index) {
     document.path_name.Empty();
     document.title = "Untitled";
   }
+  if (!opened) {
+    document.modified = was_modified;
+    document.show_message_box(document.load_localized_string(UNDO_STATE_NOT_OPENED), MV_MB_ERROR);
+    menus_changed();
+    return false;
+  }
+  current = index;
   document.modified = true;
   pending_change = 0;
   if (show_page) show_page(page_of_snapshot(snapshots[index]));
   menus_changed();
-  return opened;
+  return true;
 }
 
 bool Mv_UndoManager::undo() {

@@ -13,6 +13,8 @@ class CDorsellDoc;
 class Mv_UndoManager {
  public:
   static constexpr int MAXIMUM_SNAPSHOTS = 20;
+  // "The earlier state could not be opened ...": the box of a failed undo or redo.
+  static constexpr int UNDO_STATE_NOT_OPENED = 33160;
 
   explicit Mv_UndoManager(CDorsellDoc& document);
   // Deletes the snapshot files and the temporary file.
@@ -23,7 +25,8 @@ class Mv_UndoManager {
   // Saves the present project as the newest snapshot (unless the last one is less than
   // a second old); returns the number of snapshots.
   int save_snapshot(int pending);
-  // true when the document was replaced by an older / newer snapshot.
+  // true when the document was replaced by an older / newer snapshot; a snapshot that
+  // cannot be opened leaves the document as it was, says so and gives false.
   bool undo();
   bool redo();
   // Drops the history (New, Open, the document's end).
