@@ -9,7 +9,7 @@
 //   - the applied vertical load against the vertical reactions;
 //   - the overturning moment about the base of the applied loads (at their displaced
 //     positions) against that of the reactions;
-// all within 2 % of the lateral force (of its moment). A step the engine reports as not
+// all within 2 % of the lateral force (of its moment), the base shear within 1 %. A step the engine reports as not
 // converged ("It returns unconverged") carries its own residual and is left out (that
 // step belongs to the step driver, which ends the curve there); the test names it.
 // Each base-shear curve may not come back to its peak once it has dropped below 90 % of
@@ -213,6 +213,8 @@ TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
     auto overturning = [&](const Vec& r, const Vec& f) { return r[2] * f[D - 1] - r[D - 1] * f[2]; };
 
     std::vector<double> base_shear;
+    // The largest misfits of the analysis, as shares of the lateral force (moment).
+    double worst_h = 0.0, worst_storey = 0.0, worst_moment = 0.0, worst_member = 0.0;
     for (size_t row = 2; row < curve.size(); ++row) {
       const int step = static_cast<int>(curve[row][2]);
       if (step < 2 || unconverged.count(step) != 0) continue;
@@ -253,7 +255,11 @@ TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
         reaction_moment += overturning(in.nodes.at(node), force) + (D == 1 ? r[7] : -r[6]);
       }
       const double tol = 0.02 * std::fabs(lateral);
-      EXPECT_NEAR(lateral + reaction_h, 0.0, tol) << "horizontal: lateral " << lateral << ", reactions " << reaction_h;
+      worst_h = std::max(worst_h, std::fabs(lateral + reaction_h) / std::fabs(lateral));
+      worst_moment = std::max(worst_moment, std::fabs(applied_moment + reaction_moment) / std::fabs(lateral_moment));
+      // The lateral residual of a converged step stays under 1 % of the lateral force.
+      EXPECT_NEAR(lateral + reaction_h, 0.0, 0.01 * std::fabs(lateral))
+          << "horizontal: lateral " << lateral << ", reactions " << reaction_h;
       EXPECT_NEAR(vertical + reaction_v, 0.0, 0.02 * std::fabs(vertical)) << "vertical";
       EXPECT_NEAR(applied_moment + reaction_moment, 0.0, 0.02 * std::fabs(lateral_moment))
           << "overturning: applied " << applied_moment << ", reactions " << reaction_moment;
@@ -274,6 +280,8 @@ TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
         const double Vy = f[4], Vz = f[5], My1 = f[7], Mz1 = f[8], My2 = f[13], Mz2 = f[14];
         const double scale = std::max({std::fabs(Vz) * L, std::fabs(My2 - My1), std::fabs(Vy) * L,
                                        std::fabs(Mz1 - Mz2), 1.0});
+        worst_member = std::max({worst_member, std::fabs(Vz * L - (My2 - My1)) / scale,
+                                 std::fabs(Vy * L - (Mz1 - Mz2)) / scale});
         EXPECT_NEAR(Vz * L, My2 - My1, 0.02 * scale) << name << " x-z plane";
         EXPECT_NEAR(Vy * L, Mz1 - Mz2, 0.02 * scale) << name << " x-y plane";
         // The local frame of the displaced chord: x along it, y = z0 x x, z = x x y.
@@ -288,10 +296,15 @@ TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
         if (z_low < 1.5 && z_high > 1.5) storey_ground += upper[D - 1];
         if (z_low < 4.7 && z_high > 4.7) storey_upper += upper[D - 1];
       }
+      worst_storey = std::max({worst_storey, std::fabs(storey_ground - lateral) / std::fabs(lateral),
+                               std::fabs(storey_upper - lateral_upper) / std::fabs(lateral)});
       EXPECT_NEAR(storey_ground, lateral, tol) << "ground storey shear";
       EXPECT_NEAR(storey_upper, lateral_upper, tol) << "upper storey shear";
       base_shear.push_back(std::fabs(curve[row][3]));
     }
+    std::printf("%s: largest misfit of the lateral force: base shear %.2f %%, storey shears %.2f %%, overturning "
+                "%.2f %%, members' V L - (M1 + M2) %.3f %%\n",
+                base, 100.0 * worst_h, 100.0 * worst_storey, 100.0 * worst_moment, 100.0 * worst_member);
     // No return to the peak after a drop below 90 % of the force reached so far.
     double reached = 0.0;
     bool dropped = false;
