@@ -73,13 +73,19 @@ class ZKTestBeamSectionMaterial : public ZKBeamBaseMaterial {
   double get_mu(ZKMaterPoint&) const override { return poisson; }
   double get_weight_density(ZKMaterPoint&) const override { return density; }
 
-  unsigned int check_beam_M_N_T(ZKElement*, double, ZKBeamGeometry*, RCVO*, RCVO&, RCVO&, ZKBeam_3DElemNLParams*,
+  unsigned int check_beam_M_N_T(ZKElement*, double, ZKBeamGeometry*, RCVO* F, RCVO&, RCVO&, ZKBeam_3DElemNLParams*,
                                 ZKBeam_3DElementData* ultimate, RCV&) override {
-    const Answer a = checks < static_cast<int>(script.size()) ? script[static_cast<size_t>(checks)] : Answer{0, 0.0};
+    const bool scripted = checks < static_cast<int>(script.size());
+    const Answer a = scripted ? script[static_cast<size_t>(checks)] : Answer{0, 0.0};
     ++checks;
     for (int c = 2; c <= 3; ++c) ultimate->end_1(c) = ultimate->end_2(c) = ultimate->mid_section(c) = a.ultimate_shear;
+    // As the section check does, a shear above the ultimate shear is cut to it.
+    if (scripted && cut_shears)
+      for (int j : {2, 3, 8, 9})
+        if (std::fabs((*F)(j)) > a.ultimate_shear) (*F)(j) = std::copysign(a.ultimate_shear, (*F)(j));
     return a.status;
   }
+  bool cut_shears = false;
   unsigned int check_flexural_and_shear_element_drift_limits(RCVO&, RCVO&, double, ZKBeamGeometry*, RCVO*,
                                                              ZKBeam_3DElementData*, unsigned int,
                                                              unsigned int) override {
@@ -433,17 +439,19 @@ TEST_F(BeamReductionTest, FirstCheckWithoutBitsKeepsTheForces) {
   EXPECT_EQ(S(2), -3.0);  // (F(8) - F(2)) / 2
 }
 
-// Shear above the ultimate shear with end moments that fit it: only the shears become
-// Vu = 4 (Vu L = 4 >= |M1 + M2| = 3).
-TEST_F(BeamReductionTest, ShearOnlyWhenTheMomentsFit) {
+// Shear above the ultimate shear with end moments that fit it (Vu L = 4 >= |M1 + M2| = 3):
+// the moments stay and the shear becomes that of the moments, (M1 + M2) / L = 3, with the
+// sign of the nodal-force convention F(2) = (F(6) + F(12)) / L, F(8) = -F(2); the shear
+// of the ultimate shear, 4, would leave the element out of balance.
+TEST_F(BeamReductionTest, ShearOfTheMomentsWhenTheMomentsFit) {
   F(2) = -6, F(8) = 6, F(6) = 1, F(12) = 2;
   material.script = {{bit(2), 4.0}, {bit(2), 4.0}};
   EXPECT_EQ(reduce(), 1);
-  EXPECT_EQ(F(2), -4.0);
-  EXPECT_EQ(F(8), 4.0);
+  EXPECT_EQ(F(2), 3.0);
+  EXPECT_EQ(F(8), -3.0);
   EXPECT_EQ(F(6), 1.0);
   EXPECT_EQ(F(12), 2.0);
-  EXPECT_EQ(S(2), 4.0);
+  EXPECT_EQ(S(2), -3.0);
 }
 
 // End moments 10 and 20 against Vu = 20 (L = 1): the larger end moment is cut so that
@@ -467,6 +475,54 @@ TEST_F(BeamReductionTest, VanishingSecantFallsBackToBisection) {
   EXPECT_NO_THROW(reduce());
   EXPECT_NEAR(F(6), 10.0, 1e-12);
   EXPECT_NEAR(F(12), 15.0, 1e-12);
+}
+
+// Every way the reduction ends leaves V L = M1 + M2 (L = 1) and equal and opposite shears.
+// - equal end moments 15 and 15 against Vu = 10: the larger end alone would have to turn
+//   to 10 - 15 = -5 (the old result |15 - 10| = 5 left a sum of 20); both come down to 5;
+// - the iteration limit (1): Vu falls from 20 to 10 after the first cut of the moments
+//   10 and 20 to 10 and 10; the moments follow the last Vu, 5 and 5;
+// - the x-z plane whose shear the check cut while the x-y plane was treated (the pier of
+//   the bundled house): moments -50, -50 (F(3) = -(F(5) + F(11)) / L = 100) and a shear
+//   cut to 20 without a bit at the next check: the moments come down to -10, -10.
+TEST_F(BeamReductionTest, EveryExitLeavesShearAndEndMomentsInBalance) {
+  struct Case {
+    const char* name;
+    int miter;
+    double F2, F3, F5, F6, F11, F12;
+    std::vector<ZKTestBeamSectionMaterial::Answer> script;
+    double V2, V3, M5, M6, M11, M12;
+  } cases[] = {
+      {"equal end moments", 20, 30, 0, 0, 15, 0, 15, {{bit(2), 10.0}, {bit(2), 10.0}, {bit(2), 10.0}},
+       10, 0, 0, 5, 0, 5},
+      {"iteration limit", 1, 30, 0, 0, 10, 0, 20, {{bit(2), 20.0}, {bit(2), 20.0}, {bit(2), 10.0}},
+       10, 0, 0, 5, 0, 5},
+      {"shear cut in the other plane's pass", 20, 0, 100, -50, 0, -50, 0,
+       {{bit(3) | bit(9), 20.0}, {bit(3) | bit(9), 20.0}, {0, 20.0}}, 0, 20, -10, 0, -10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    F.zero();
+    S.zero();
+    params = ZKBeam_3DElemNLParams();
+    material.checks = material.drift_checks = 0;
+    material.cut_shears = true;
+    material.script = c.script;
+    geometry.miter = c.miter;
+    F(2) = c.F2, F(8) = -c.F2, F(3) = c.F3, F(9) = -c.F3;
+    F(5) = c.F5, F(6) = c.F6, F(11) = c.F11, F(12) = c.F12;
+    reduce();
+    EXPECT_NEAR(F(2), c.V2, 1e-12);
+    EXPECT_NEAR(F(8), -c.V2, 1e-12);
+    EXPECT_NEAR(F(3), c.V3, 1e-12);
+    EXPECT_NEAR(F(9), -c.V3, 1e-12);
+    EXPECT_NEAR(F(5), c.M5, 1e-12);
+    EXPECT_NEAR(F(6), c.M6, 1e-12);
+    EXPECT_NEAR(F(11), c.M11, 1e-12);
+    EXPECT_NEAR(F(12), c.M12, 1e-12);
+    EXPECT_NEAR(F(2), F(6) + F(12), 1e-12);
+    EXPECT_NEAR(F(3), -(F(5) + F(11)), 1e-12);
+  }
 }
 
 TEST_F(BeamReductionTest, MissingUltimateRecordIsAnAssertion) {

@@ -17,6 +17,9 @@ constexpr const char* ROMANIA_2006 = "Romania CR6+P100 2006";
 constexpr const char* ROMANIA_2013 = "Romania CR6+P100 2013";
 // A hair below 0.01: the level window of a ceiling's mid-plane.
 constexpr double LEVEL_WINDOW = 0.00999988079071045;
+// Share of the residual tolerances that the lateral steps of a pushover keep (see
+// load_steps).
+constexpr double kLateralResidualShare = 0.3;
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -640,6 +643,19 @@ class Writer {
     put("\nOUTPUT  MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION NAME \"REACTIONS\" EACH STEP \n   LOCATION NODES NODE AT "
         "SELECTION \"REACTIONS\" DATA LIST \"REACTIONS\" END RECORD ;  ");
     put("\n");
+    if (pushover) {
+      // The lateral loads as applied at each step, against which the reactions and the
+      // element forces of the curve can be checked.
+      const auto& list = src.node_loads[an.load_pattern == 1 ? MV_LOADS_PATTERN_1 : MV_LOADS_PATTERN_2];
+      if (!list.empty()) {
+        std::string loaded = "\nSELECTION \"LATERAL_LOADS\" LIST ";
+        for (const Mv_InputNodeLoad& l : list) loaded += format(" %i", l.node_id);
+        put(loaded + " ; ");
+        put("\nOUTPUT  MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION NAME \"LATERAL_LOADS\" EACH STEP \n   LOCATION NODES "
+            "NODE AT SELECTION \"LATERAL_LOADS\" DATA LIST \"PARTIAL_EXTERNAL_FORCES\" END RECORD ;  ");
+        put("\n");
+      }
+    }
     put("\nOUTPUT  MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION NAME \"BEAM_FORCES\" EACH STEP\n   LOCATION ELEMENT_NODES "
         "DATA LIST \"BEAM_FORCES\" END RECORD ; ");
     put("\nOUTPUT  MONITOR_2 SPLIT_MONITOR_DATA_BY_LOCATION NAME \"ULTIMATE_BEAM_FORCES\" EACH STEP\n   LOCATION "
@@ -724,6 +740,13 @@ class Writer {
                nv, 1.0, 1.0, f));
     if (src.backup_inp_out_files != 0) csv_block();
     put("\n\nPUSHOVER_ANALYSIS IS_ACTIVE 1\n\n");
+    // The residual tolerances measure the unbalanced forces against the whole internal
+    // force, of which the gravity is the most; the lateral force of a masonry building at
+    // its capacity is a fifth to a third of its weight. The lateral steps use a share of
+    // the tolerances so that the lateral load and the base shear agree within the
+    // tolerance's share of the lateral force.
+    put(format("SET Residual error %f ; \nSET Absolute Residual Error %f ; \n",
+               kLateralResidualShare * st.equilibrium_tolerance, kLateralResidualShare * st.force_tolerance));
     put(text_of(st.get_step_reduction_text()));
     double length = src.step_length == -1.0 ? src.default_step_length : src.step_length;
     std::string location;

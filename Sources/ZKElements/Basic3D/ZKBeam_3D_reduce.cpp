@@ -2,7 +2,10 @@
 // material's check says which components exceed their resistance (status bits from 1:
 // component j of one end j, of the other end j + 6, of the mid-section j + 16); shears
 // are cut to the ultimate shear and the end moments cut until they fit it (secant steps
-// on the moment reduction o, bisection once the root is bracketed).
+// on the moment reduction o, bisection once the root is bracketed). Whatever way the
+// reduction ends, the element leaves it in equilibrium: V L = M1 + M2 in both planes and
+// equal and opposite end forces, so that the residual and the reactions see a balanced
+// element (the element's nodal forces: F(2) = (F(6) + F(12)) / L, F(3) = -(F(5) + F(11)) / L).
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +41,71 @@ void set_shear(RCVO& F, RCV& S, int c, double V) {
   F(c) = with_sign_of(V, F(c));
   F(c + 6) = with_sign_of(V, F(c + 6));
   S(c) = with_sign_of(V, S(c));
+}
+
+// The end moments a (the larger) and b brought to the sum T (of the sign of a + b, not
+// above it in magnitude). The larger end comes down first; once it is down to the other
+// end's magnitude both come down together, so that no end turns against the other and
+// the end that governs the shear resistance is relieved too.
+void share_moment_sum(double& a, double& b, double T) {
+  const bool same_sign = a * b > 0.0;
+  if (same_sign && std::fabs(T) < 2.0 * std::fabs(b)) {
+    a = b = T / 2.0;
+  } else {
+    a = T - b;
+  }
+}
+
+constexpr double kBalanceTol = 1e-9;
+
+// Equal and opposite end forces and shears that match the end moments. A plane whose
+// moments need more shear than it carries (the shear was cut to its resistance) gets its
+// end moments reduced to the shear; one whose shear exceeds what its moments give (the
+// moments were cut) gets the shear of its moments. True when anything changed.
+bool balance_end_forces(RCVO& F, double L) {
+  bool changed = false;
+  auto set = [&](int j, double v) {
+    if (F(j) != v) changed = true;
+    F(j) = v;
+  };
+  // Axial force and torsion: the smaller end value at both ends.
+  for (int j : {1, 4}) {
+    const double m = std::min(std::fabs(F(j)), std::fabs(F(j + 6)));
+    const double s = std::fabs(F(j + 6)) > 0.0 ? F(j + 6) : -F(j);
+    set(j + 6, with_sign_of(m, s));
+    set(j, -F(j + 6));
+  }
+  if (!(L > 0.0)) return changed;
+  // x-y plane: shear 2, moments 6 and 12, F(2) = sum / L; x-z plane: shear 3, moments 5
+  // and 11, F(3) = -sum / L.
+  const struct {
+    int shear, m1, m2;
+    double sign;
+  } planes[2] = {{2, 6, 12, 1.0}, {3, 5, 11, -1.0}};
+  for (const auto& p : planes) {
+    const double V = std::min(std::fabs(F(p.shear)), std::fabs(F(p.shear + 6)));
+    double a = F(p.m1), b = F(p.m2);
+    double sum = a + b;
+    if (std::fabs(sum) > V * L * (1.0 + kBalanceTol) + 1e-12) {
+      const double T = with_sign_of(V * L, sum);
+      if (std::fabs(a) >= std::fabs(b))
+        share_moment_sum(a, b, T);
+      else
+        share_moment_sum(b, a, T);
+      set(p.m1, a);
+      set(p.m2, b);
+      sum = a + b;
+    }
+    const double shear = p.sign * sum / L;
+    if (std::fabs(F(p.shear) - shear) > kBalanceTol * (std::fabs(shear) + 1e-12)) set(p.shear, shear);
+    if (std::fabs(F(p.shear + 6) + shear) > kBalanceTol * (std::fabs(shear) + 1e-12)) set(p.shear + 6, -shear);
+  }
+  return changed;
+}
+
+// The end moments of a plane exceed what its shear carries.
+bool moments_exceed_shear(const RCVO& F, double L, int c, int m1, int m2) {
+  return std::fabs(F(m1) + F(m2)) > std::fabs(F(c)) * L * (1.0 + kBalanceTol) + 1e-12;
 }
 
 }  // namespace
@@ -76,21 +144,33 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
     }
     double Vy = std::fabs(F(2)), Vz = std::fabs(F(3));
     for (int d = 0; d < 2; ++d) {
-      if (d == 1 && (DECOR & kAllShearBits) == 0) break;
       const Direction& dir = kDirections[d];
+      // The check cuts shears itself: a plane whose moments no longer fit its shear needs
+      // the reduction as much as one with a shear bit.
+      if (d == 1 && (DECOR & kAllShearBits) == 0 && !moments_exceed_shear(F, L, 3, 5, 11)) break;
       const int c = dir.component;
       DECOR &= ~dir.shear_bits;
       i = 1;
       double o = 0.0, oa = 0.0, Wa = 0.0, ob = 0.0, Wb = 0.0;
-      double sum = 0.0, m_min = 0.0, sign_reduced = 1.0, sign_other = 1.0;
+      double sum = 0.0, m_reduced = 0.0, m_min = 0.0;
       int reduced = 0;  // moment index of the end that is reduced
       int other = 0;
       for (;;) {
         set_shear(F, S, 2, Vy);
         set_shear(F, S, 3, Vz);
         DECOR |= check();
-        if (DECOR == 0) return i;
-        if ((DECOR & kAllShearBits) == 0 || (DECOR & dir.shear_bits) == 0) break;
+        // Once the moments are being reduced, the root of W is followed to the end: a
+        // check that passes means only that the root was overshot.
+        if (i == 1) {
+          if (DECOR == 0) {
+            if (balance_end_forces(F, L))
+              for (int j = 1; j <= 6; ++j) S(j) = (F(j + 6) - F(j)) / 2.0;
+            return i;
+          }
+          if (((DECOR & kAllShearBits) == 0 || (DECOR & dir.shear_bits) == 0) &&
+              !moments_exceed_shear(F, L, c, dir.moment_1, dir.moment_2))
+            break;
+        }
         const double Vu = std::min({std::fabs(U->end_1(c)), std::fabs(U->end_2(c)), std::fabs(U->mid_section(c))});
         set_shear(F, S, c, Vu);
         if (i == 1) {
@@ -98,9 +178,8 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
           sum = M1 + M2;
           reduced = std::fabs(M1) > std::fabs(M2) ? dir.moment_1 : dir.moment_2;
           other = reduced == dir.moment_1 ? dir.moment_2 : dir.moment_1;
+          m_reduced = F(reduced);
           m_min = F(other);
-          sign_reduced = with_sign_of(1.0, F(reduced));
-          sign_other = with_sign_of(1.0, F(other));
           Wa = Vu * L - std::fabs(sum);
           if (Wa >= -1e-10) break;  // the end moments fit already
           o = 1.0 - Vu * L / std::fabs(sum);
@@ -135,8 +214,11 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
             // Bracketed root, or two points of one residual (no secant): halve the interval.
             o = (oa + ob) / 2.0;
         }
-        F(reduced) = sign_reduced * std::fabs(m_min - (1.0 - o) * sum);
-        F(other) = sign_other * std::fabs(m_min);
+        // The moments of the first pass brought to the sum (1 - o) of theirs.
+        double a = m_reduced, b = m_min;
+        share_moment_sum(a, b, (1.0 - o) * sum);
+        F(reduced) = a;
+        F(other) = b;
         DECOR &= ~dir.bending_bits;
         ++i;
       }
@@ -150,6 +232,9 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
       const double m = std::min({std::fabs(F(c)), std::fabs(F(c + 6)), std::fabs(S(c))});
       set_shear(F, S, c, m);
     }
+    // The iteration limit, a shear cut by the check in the other plane's pass and the
+    // check's own cuts leave end forces that need not match: the element is balanced here.
+    balance_end_forces(F, L);
   }
   DECOR |= material->check_flexural_and_shear_element_drift_limits(total_displacements, displacement_increments, L,
                                                                    geometry, &F, U, DECOR, P->udcor);

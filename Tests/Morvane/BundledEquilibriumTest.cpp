@@ -1,0 +1,320 @@
+// The bundled house's sixteen pushovers in equilibrium, checked from the engine's own
+// output tables that the batch assessment keeps beside the project (the .csv series and
+// the .inp of each analysis), not from the program's evaluation. At every saved lateral
+// step:
+//   - every masonry and lintel member: V L = M1 + M2 in its plane of bending;
+//   - the lateral load applied at the masters against the sum of the support reactions
+//     (the base shear), the upper storey's pier shears against the load above them and
+//     the ground storey's against the whole lateral load;
+//   - the applied vertical load against the vertical reactions;
+//   - the overturning moment about the base of the applied loads (at their displaced
+//     positions) against that of the reactions;
+// all within 2 % of the lateral force (of its moment), the base shear within 1 %. A step the engine reports as not
+// converged ("It returns unconverged") carries its own residual and is left out (that
+// step belongs to the step driver, which ends the curve there); the test names it.
+// Each base-shear curve may not come back to its peak once it has dropped below 90 % of
+// it: a masonry member that has reached its resistance or its drift limit does not
+// recover it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
+
+std::string text_of(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+using Table = std::vector<std::vector<double>>;  // rows: Id, Time, Step, values
+
+// The monitor series of a .csv file by name (without "MONITOR_SET_2_"); "NaN" and "---"
+// read as NaN.
+std::map<std::string, Table> series_of(const std::string& csv) {
+  std::map<std::string, Table> all;
+  std::istringstream lines(csv);
+  Table* table = nullptr;
+  const std::string head = "Output data for request ; MONITOR_SET_2_";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, head.size(), head) == 0) {
+      const std::string name = line.substr(head.size(), line.find(' ', head.size()) - head.size());
+      table = &all[name];
+      continue;
+    }
+    if (table == nullptr) continue;
+    std::vector<double> row;
+    std::istringstream cells(line);
+    bool numeric = true;
+    for (std::string cell; std::getline(cells, cell, ';');) {
+      const size_t a = cell.find_first_not_of(' ');
+      if (a == std::string::npos) continue;
+      cell = cell.substr(a, cell.find_last_not_of(' ') - a + 1);
+      char* end = nullptr;
+      const double v = std::strtod(cell.c_str(), &end);
+      if (end != nullptr && *end == '\0') row.push_back(v);
+      else if (cell == "NaN" || cell == "---" || cell == "-NaN") row.push_back(NAN);
+      else numeric = false;
+    }
+    if (numeric && row.size() >= 4) table->push_back(row);
+  }
+  return all;
+}
+
+using Vec = std::array<double, 3>;
+Vec operator+(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec operator-(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+Vec cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double norm(const Vec& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+Vec unit(const Vec& a) { return scaled(a, 1.0 / norm(a)); }
+
+// What the test needs of the engine input: nodes, the beam members with their local z
+// direction, the vertical and lateral loads, the supports.
+struct Input {
+  std::map<int, Vec> nodes;
+  struct Member {
+    int group, id, a, b;
+    Vec local_z;
+  };
+  std::vector<Member> members;
+  std::map<int, double> vertical;  // node -> load along Z
+  std::map<int, double> pattern;   // node -> lateral pattern value
+  int direction = 0;               // 1 X, 2 Y
+  std::vector<int> supports;
+};
+
+Input input_of(const std::string& inp) {
+  Input in;
+  const std::regex node(R"(\n(\d+) NCOORDS 6\s+(\S+) (\S+) (\S+))");
+  for (std::sregex_iterator i(inp.begin(), inp.end(), node), e; i != e; ++i)
+    in.nodes[std::stoi((*i)[1])] = {std::stod((*i)[2]), std::stod((*i)[3]), std::stod((*i)[4])};
+  std::map<int, Vec> local_z;
+  const std::regex geometry(R"(GEOMETRY ID (\d+)[^;]*?LOCAL Z AXIS DIR_X (\S+) DIR_Y (\S+) DIR_Z (\S+))");
+  for (std::sregex_iterator i(inp.begin(), inp.end(), geometry), e; i != e; ++i)
+    local_z[std::stoi((*i)[1])] = {std::stod((*i)[2]), std::stod((*i)[3]), std::stod((*i)[4])};
+  // Groups of the 3D beam element type (TYPE 1), one member each.
+  const std::regex group(R"(ELEMENT GROUP ID (\d+) NAME "[^"]*" TYPE 1 MATERIAL \d+ GEOMETRY (\d+)\s*\n\s*ELEMENT INCIDENCES\s*\n\s*(\d+)\s+(\d+)\s+(\d+))");
+  for (std::sregex_iterator i(inp.begin(), inp.end(), group), e; i != e; ++i)
+    in.members.push_back({std::stoi((*i)[1]), std::stoi((*i)[3]), std::stoi((*i)[4]), std::stoi((*i)[5]),
+                          local_z[std::stoi((*i)[2])]});
+  auto load_case = [&](const char* name) {
+    const size_t at = inp.find(std::string("NAME \"") + name + "\"");
+    return at == std::string::npos ? std::string() : inp.substr(at, inp.find("\n ;", at) - at);
+  };
+  const std::regex load(R"(LOAD SIMPLE NODE (\d+) DOF (\d+) VALUE (\S+))");
+  const std::string vertical = load_case("VERTICAL LOADS");
+  for (std::sregex_iterator i(vertical.begin(), vertical.end(), load), e; i != e; ++i)
+    if (std::stoi((*i)[2]) == 3) in.vertical[std::stoi((*i)[1])] += std::stod((*i)[3]);
+  const std::string lateral = load_case("HORIZONTAL LOADS");
+  for (std::sregex_iterator i(lateral.begin(), lateral.end(), load), e; i != e; ++i) {
+    in.pattern[std::stoi((*i)[1])] = std::stod((*i)[3]);
+    in.direction = std::stoi((*i)[2]);
+  }
+  const std::regex supports(R"(SELECTION "REACTIONS" LIST ([\d ]+);)");
+  std::smatch m;
+  if (std::regex_search(inp, m, supports)) {
+    std::istringstream ids(m[1].str());
+    for (int id; ids >> id;) in.supports.push_back(id);
+  }
+  return in;
+}
+
+// The steps the engine reports as not converged, from the messages: the last try of a
+// step counts.
+std::set<int> unconverged_steps(const std::string& msg) {
+  std::set<int> steps;
+  std::istringstream lines(msg);
+  int step = 0;
+  for (std::string line; std::getline(lines, line);) {
+    int k = 0;
+    if (std::sscanf(line.c_str(), "Job: Step %d(", &k) == 1) step = k;
+    if (line.find("It returns unconverged") != std::string::npos) steps.insert(step);
+  }
+  return steps;
+}
+
+class BundledEquilibrium : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = fs::temp_directory_path() / ("mv_equilibrium_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(kExample, folder / "TwoStoreyHouse.mrv");
+    std::string console;
+    status = zk::platform::run_program(
+        ZK_BIN_DIR "/Morvane", {(folder / "TwoStoreyHouse.mrv").string(), "/batch_execute", "/backupinpoutfiles"},
+        &console);
+    log = console;
+  }
+  static void TearDownTestSuite() {
+    if (!std::getenv("MV_KEEP")) fs::remove_all(folder);
+  }
+  static fs::path folder;
+  static int status;
+  static std::string log;
+};
+fs::path BundledEquilibrium::folder;
+int BundledEquilibrium::status = -1;
+std::string BundledEquilibrium::log;
+
+TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
+  ASSERT_EQ(status, 0) << log;
+  int checked_steps = 0;
+  for (int kind = 1; kind <= 16; ++kind) {
+    char base[64];
+    std::snprintf(base, sizeof base, "TwoStoreyHouse_%02d", kind);
+    SCOPED_TRACE(base);
+    const fs::path stem = folder / "TwoStoreyHouse" / base;
+    const Input in = input_of(text_of(stem.string() + ".inp"));
+    const auto series = series_of(text_of(stem.string() + ".csv"));
+    const std::set<int> unconverged = unconverged_steps(text_of(stem.string() + ".msg"));
+    for (int s : unconverged) std::printf("%s: step %d not converged, left out\n", base, s);
+    ASSERT_TRUE(in.direction == 1 || in.direction == 2);
+    ASSERT_EQ(in.members.size(), 40u);
+    ASSERT_FALSE(in.supports.empty());
+    const int D = in.direction;  // component index 0-based: D - 1
+    const auto& curve = series.at("LD_DIAGRAM_VALUE_Y");
+    ASSERT_GE(curve.size(), 4u);
+
+    auto displaced = [&](int node, size_t row) {
+      const auto it = series.find("DISPLACEMENTS_AT_NODE_" + std::to_string(node));
+      Vec p = in.nodes.at(node);
+      if (it != series.end() && row < it->second.size() && it->second[row].size() >= 6)
+        for (int k = 0; k < 3; ++k)
+          if (std::isfinite(it->second[row][3 + k])) p[k] += it->second[row][3 + k];
+      return p;
+    };
+    // The moment about the horizontal axis normal to the push through the origin, as the
+    // lateral load gives it a positive sign: X push about Y (z Fx - x Fz), Y push about
+    // -X (z Fy - y Fz).
+    auto overturning = [&](const Vec& r, const Vec& f) { return r[2] * f[D - 1] - r[D - 1] * f[2]; };
+
+    std::vector<double> base_shear;
+    // The largest misfits of the analysis, as shares of the lateral force (moment).
+    double worst_h = 0.0, worst_storey = 0.0, worst_moment = 0.0, worst_member = 0.0;
+    for (size_t row = 2; row < curve.size(); ++row) {
+      const int step = static_cast<int>(curve[row][2]);
+      if (step < 2 || unconverged.count(step) != 0) continue;
+      SCOPED_TRACE("step " + std::to_string(step));
+      ++checked_steps;
+      // Applied lateral load, above the upper storey's cut and in all.
+      double lateral = 0.0, lateral_upper = 0.0, lateral_moment = 0.0, applied_moment = 0.0;
+      for (const auto& [node, value] : in.pattern) {
+        const Table& t = series.at("LATERAL_LOADS_AT_NODE_" + std::to_string(node));
+        ASSERT_LT(row, t.size());
+        const double f = t[row][3 + D - 1];
+        ASSERT_TRUE(std::isfinite(f));
+        EXPECT_GT(f * value, 0.0) << "the pattern's direction";
+        Vec force{0, 0, 0};
+        force[D - 1] = f;
+        const Vec r = displaced(node, row);
+        lateral += f;
+        if (in.nodes.at(node)[2] > 4.7) lateral_upper += f;
+        lateral_moment += overturning(r, force);
+        applied_moment += overturning(r, force);
+      }
+      ASSERT_GT(std::fabs(lateral), 1.0);
+      double vertical = 0.0;
+      for (const auto& [node, value] : in.vertical) {
+        vertical += value;
+        applied_moment += overturning(displaced(node, row), Vec{0, 0, value});
+      }
+      // Reactions: forces and moments of the supports (at their places).
+      double reaction_h = 0.0, reaction_v = 0.0, reaction_moment = 0.0;
+      for (int node : in.supports) {
+        const Table& t = series.at("REACTIONS_AT_NODE_" + std::to_string(node));
+        ASSERT_LT(row, t.size());
+        const std::vector<double>& r = t[row];
+        const Vec force{r[3], r[4], r[5]};
+        reaction_h += force[D - 1];
+        reaction_v += force[2];
+        // Moment component about the axis of `overturning`: M_y for X, -M_x for Y.
+        reaction_moment += overturning(in.nodes.at(node), force) + (D == 1 ? r[7] : -r[6]);
+      }
+      const double tol = 0.02 * std::fabs(lateral);
+      worst_h = std::max(worst_h, std::fabs(lateral + reaction_h) / std::fabs(lateral));
+      worst_moment = std::max(worst_moment, std::fabs(applied_moment + reaction_moment) / std::fabs(lateral_moment));
+      // The lateral residual of a converged step stays under 1 % of the lateral force.
+      EXPECT_NEAR(lateral + reaction_h, 0.0, 0.01 * std::fabs(lateral))
+          << "horizontal: lateral " << lateral << ", reactions " << reaction_h;
+      EXPECT_NEAR(vertical + reaction_v, 0.0, 0.02 * std::fabs(vertical)) << "vertical";
+      EXPECT_NEAR(applied_moment + reaction_moment, 0.0, 0.02 * std::fabs(lateral_moment))
+          << "overturning: applied " << applied_moment << ", reactions " << reaction_moment;
+
+      // Members: V L = M1 + M2 (local), and the storey shears at the cuts z = 1.5 and 4.7
+      // from the pier forces at their upper nodes in global components.
+      double storey_ground = 0.0, storey_upper = 0.0;
+      for (const Input::Member& m : in.members) {
+        const std::string name = "BEAM_FORCES_AT_GROUP_" + std::to_string(m.group) + "_ELEMENT_" + std::to_string(m.id);
+        const Table& t = series.at(name);
+        ASSERT_LT(row, t.size());
+        const std::vector<double>& f = t[row];
+        ASSERT_EQ(f.size(), 15u) << name;
+        // Columns: node 1 (section forces, the negated end-1 nodal forces) F_x F_y F_z M_x
+        // M_y M_z, node 2 (the end-2 nodal forces) the same.
+        const Vec pa = displaced(m.a, row), pb = displaced(m.b, row);
+        const double L = norm(pb - pa);
+        const double Vy = f[4], Vz = f[5], My1 = f[7], Mz1 = f[8], My2 = f[13], Mz2 = f[14];
+        const double scale = std::max({std::fabs(Vz) * L, std::fabs(My2 - My1), std::fabs(Vy) * L,
+                                       std::fabs(Mz1 - Mz2), 1.0});
+        worst_member = std::max({worst_member, std::fabs(Vz * L - (My2 - My1)) / scale,
+                                 std::fabs(Vy * L - (Mz1 - Mz2)) / scale});
+        EXPECT_NEAR(Vz * L, My2 - My1, 0.02 * scale) << name << " x-z plane";
+        EXPECT_NEAR(Vy * L, Mz1 - Mz2, 0.02 * scale) << name << " x-y plane";
+        // The local frame of the displaced chord: x along it, y = z0 x x, z = x x y.
+        const Vec ex = unit(pb - pa), ey = unit(cross(m.local_z, ex)), ez = cross(ex, ey);
+        const bool a_upper = in.nodes.at(m.a)[2] > in.nodes.at(m.b)[2];
+        // The element's nodal force at its upper node: end 2 as printed, end 1 negated.
+        const double s = a_upper ? -1.0 : 1.0;
+        const int at = a_upper ? 3 : 9;
+        const Vec upper = scaled(ex, s * f[at]) + scaled(ey, s * f[at + 1]) + scaled(ez, s * f[at + 2]);
+        const double z_low = std::min(in.nodes.at(m.a)[2], in.nodes.at(m.b)[2]);
+        const double z_high = std::max(in.nodes.at(m.a)[2], in.nodes.at(m.b)[2]);
+        if (z_low < 1.5 && z_high > 1.5) storey_ground += upper[D - 1];
+        if (z_low < 4.7 && z_high > 4.7) storey_upper += upper[D - 1];
+      }
+      worst_storey = std::max({worst_storey, std::fabs(storey_ground - lateral) / std::fabs(lateral),
+                               std::fabs(storey_upper - lateral_upper) / std::fabs(lateral)});
+      EXPECT_NEAR(storey_ground, lateral, tol) << "ground storey shear";
+      EXPECT_NEAR(storey_upper, lateral_upper, tol) << "upper storey shear";
+      base_shear.push_back(std::fabs(curve[row][3]));
+    }
+    std::printf("%s: largest misfit of the lateral force: base shear %.2f %%, storey shears %.2f %%, overturning "
+                "%.2f %%, members' V L - (M1 + M2) %.3f %%\n",
+                base, 100.0 * worst_h, 100.0 * worst_storey, 100.0 * worst_moment, 100.0 * worst_member);
+    // No return to the peak after a drop below 90 % of the force reached so far.
+    double reached = 0.0;
+    bool dropped = false;
+    for (size_t i = 0; i < base_shear.size(); ++i) {
+      if (dropped) EXPECT_LT(base_shear[i], 0.99 * reached) << "the curve rises back at point " << i;
+      if (base_shear[i] < 0.9 * reached) dropped = true;
+      reached = std::max(reached, base_shear[i]);
+    }
+  }
+  EXPECT_GT(checked_steps, 16 * 8);
+}
+
+}  // namespace
