@@ -45,7 +45,7 @@ std::size_t table_rows(const std::string& table) {
   return first == std::string::npos ? 0 : count_of(table.substr(first), "\n");
 }
 
-struct Run {
+struct WallRun {
   int status = -1;
   std::string out, messages, state;
 };
@@ -55,7 +55,7 @@ class UnconvergedPushoverStep : public ConsoleJobTest {
   UnconvergedPushoverStep() : ConsoleJobTest(true) {}
   // The wall with two iterations a step, the given reduction settings and the lateral
   // steps 2 to last, and the model's state printed at the end of the job.
-  Run run_wall(const std::string& reductions, int last) {
+  WallRun run_wall(const std::string& reductions, int last) {
     std::string text = read_text(ZK_TEST_INPUTS "/frame_pushover_wall.inp");
     text = replaced(text, "SET Iteration Limit 40 ;", "SET Iteration Limit 2 ;");
     text = replaced(text, "PUSHOVER_ANALYSIS IS_ACTIVE 1", "PUSHOVER_ANALYSIS IS_ACTIVE 1\n" + reductions);
@@ -66,7 +66,7 @@ class UnconvergedPushoverStep : public ConsoleJobTest {
             "PRINT LOCATION NODES DATA LIST \"REACTIONS\" END ;\n"
             "PRINT LOCATION ELEMENT_NODES DATA LIST \"BEAM_FORCES\" END ;\n"
             "PRINT file_close ;\n";
-    Run r;
+    WallRun r;
     r.status = run(text);
     r.out = job_file("job.out");
     r.messages = job_file("job.msg") + job_file("job.err") + output;
@@ -88,7 +88,7 @@ TEST_F(UnconvergedPushoverStep, IsRetriedThenTakenBackAndTheCurveEndsBeforeIt) {
        "Step 5 failed to converge after 0 step load reductions. The model returns to its state before the step "
        "and the analysis ends there."},
   };
-  const Run stopped = run_wall("", 4);
+  const WallRun stopped = run_wall("", 4);
   ASSERT_EQ(stopped.status, 0) << stopped.messages;
   ASSERT_EQ(count_of(stopped.messages, "Convergence criteria not satisfied"), 0u) << "steps 2 to 4 converge";
   const std::string x = monitor_table(stopped.out, "LD_DIAGRAM_VALUE_X");
@@ -97,7 +97,7 @@ TEST_F(UnconvergedPushoverStep, IsRetriedThenTakenBackAndTheCurveEndsBeforeIt) {
   ASSERT_NE(stopped.state.find("BEAM_FORCES"), std::string::npos) << stopped.state;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reductions);
-    const Run r = run_wall(c.reductions, 100);
+    const WallRun r = run_wall(c.reductions, 100);
     ASSERT_EQ(r.status, 0) << r.messages;
     // Step 5 is computed 1 + retries times, the retries at 0.8 and 0.64 of the load.
     EXPECT_EQ(count_of(r.messages, "Reducing the original step load increment in the current step to "),
