@@ -47,7 +47,7 @@ std::size_t table_rows(const std::string& table) {
 
 struct WallRun {
   int status = -1;
-  std::string out, messages, state;
+  std::string out, msg, messages, state;  // messages: the .msg and .err files and the console
 };
 
 class UnconvergedPushoverStep : public ConsoleJobTest {
@@ -69,7 +69,8 @@ class UnconvergedPushoverStep : public ConsoleJobTest {
     WallRun r;
     r.status = run(text);
     r.out = job_file("job.out");
-    r.messages = job_file("job.msg") + job_file("job.err") + output;
+    r.msg = job_file("job.msg");
+    r.messages = r.msg + job_file("job.err") + output;
     r.state = job_file("state.txt");
     return r;
   }
@@ -100,14 +101,13 @@ TEST_F(UnconvergedPushoverStep, IsRetriedThenTakenBackAndTheCurveEndsBeforeIt) {
     const WallRun r = run_wall(c.reductions, 100);
     ASSERT_EQ(r.status, 0) << r.messages;
     // Step 5 is computed 1 + retries times, the retries at 0.8 and 0.64 of the load.
-    EXPECT_EQ(count_of(r.messages, "Reducing the original step load increment in the current step to "),
-              c.retries);
+    EXPECT_EQ(count_of(r.msg, "Reducing the original step load increment in the current step to "), c.retries);
     if (c.retries == 2) {
       EXPECT_NE(r.messages.find("current step to 0.8 and recalculating"), std::string::npos);
       EXPECT_NE(r.messages.find("current step to 0.64 and recalculating"), std::string::npos);
     }
     EXPECT_EQ(count_of(r.out, "Step: 5(5) completed."), 1 + c.retries);
-    EXPECT_NE(r.messages.find(c.end), std::string::npos) << r.messages;
+    EXPECT_EQ(count_of(r.msg, c.end), 1u) << r.msg;
     EXPECT_EQ(r.messages.find("It returns unconverged"), std::string::npos);
     EXPECT_EQ(r.out.find("Job: Step 6(6)"), std::string::npos) << "no step after the taken-back one";
     for (const char* series : {"LD_DIAGRAM_VALUE_X", "LD_DIAGRAM_VALUE_Y", "PUSHOVER_ANALYSIS"})
