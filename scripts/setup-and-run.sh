@@ -19,25 +19,32 @@ fi
 "${run[@]}" ../../build/bin/Morvane TwoStoreyHouse.mrv /batch_execute /backupinpoutfiles /rtf
 # One line per analysis from the engine files the run keeps: the largest base shear, the
 # top displacement at the end and the limit states of the last step. A step the engine
-# tried again after reducing its load is printed once per try: its last try counts.
-printf "%-4s %-3s %-4s %-10s %5s %15s %14s  %-7s %-7s\n" kind dir ecc pattern steps "max force [kN]" "top disp. [m]" ULS DLS
+# tried again after reducing its load is printed once per try, and every try the model was
+# brought back from is followed by the restore notice: the try that stays counts. The last
+# column names the step that found no equilibrium after its reductions and was taken
+# back, ending the curve (see the program's console lines above the table).
+printf "%-4s %-3s %-4s %-10s %5s %15s %14s  %-7s %-7s %s\n" kind dir ecc pattern steps "max force [kN]" "top disp. [m]" ULS DLS "taken back"
 for out in TwoStoreyHouse/TwoStoreyHouse_*.out; do
   kind=$(basename "$out" .out); kind=${kind##*_}
-  awk -v kind="$kind" '
-    $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_X" { d = $8; n = $3 }
-    $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_Y" { force[$3] = $8 < 0 ? -$8 : $8 }
-    $2 == "Step:" && $1 == "PUSHOVER_ANALYSIS" { uls = $9; dls = $12 }
+  back=$(grep -ao 'Step [0-9]* failed to converge after' "${out%.out}.msg" | awk '{ print $2 }' | head -1)
+  awk -v kind="$kind" -v back="${back:--}" '
+    $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_X" { x[$3] = $8; last = $3 }
+    $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_Y" { force[$3] = $8 < 0 ? -$8 : $8; last = $3 }
+    $2 == "Step:" && $1 == "PUSHOVER_ANALYSIS" { uls[$3] = $9; dls[$3] = $12 }
+    /restored from the file/ { delete x[last]; delete force[last]; delete uls[last]; delete dls[last] }
     END {
       for (step in force) if (force[step] > vmax) vmax = force[step]
+      for (step in x) if (step + 0 > n) n = step + 0
+      d = x[n]; u = uls[n]; l = dls[n]
       k = kind + 0
-      if (k == 17) { dir = "-"; ecc = "-"; pat = "static"; uls = "-"; dls = "-" }
+      if (k == 17) { dir = "-"; ecc = "-"; pat = "static"; u = "-"; l = "-" }
       else {
         split("+X -X +Y -Y", dirs, " ")
         dir = dirs[int((k - 1) / 4) + 1]
         ecc = (int((k - 1) / 2) % 2 == 0) ? "+" : "-"
         pat = ((k - 1) % 2 == 1) ? "triangular" : "uniform"
       }
-      printf "%-4s %-3s %-4s %-10s %5d %15.2f %14.6f  %-7s %-7s\n", kind, dir, ecc, pat, n, vmax, d, uls, dls
+      printf "%-4s %-3s %-4s %-10s %5d %15.2f %14.6f  %-7s %-7s %s\n", kind, dir, ecc, pat, n, vmax, d, u, l, back
     }' "$out"
 done
 echo "Results: $(pwd)/TwoStoreyHouse.mrv (the project with its results),"

@@ -36,6 +36,7 @@ constexpr Control kControls[] = {
     {MV_CTRL_ULS_LABEL, STATIC_TEXT, 9, 83, 107, 9},
     {MV_CTRL_ULS_VERDICT, STATIC_TEXT, 120, 82, 58, 15},
     {MV_CTRL_STATIC_SUMMARY, STATIC_TEXT, 8, 15, 105, 64},
+    {MV_CTRL_CURVE_END, STATIC_TEXT, 9, 100, 170, 20},
     {MV_CTRL_RESULTS_GRID, STATIC_TEXT, 188, 4, 75, 84},
 };
 // The controls of the displacement verification, hidden for the static analysis.
@@ -153,13 +154,14 @@ Mv_Results_FormView::Mv_Results_FormView(CDorsellDoc* doc, QWidget* parent) : Mv
       w = add_control(c.id, edit);
     } else {
       auto* label = new QLabel;
-      label->setWordWrap(c.id == MV_CTRL_STATIC_SUMMARY);
+      label->setWordWrap(c.id == MV_CTRL_STATIC_SUMMARY || c.id == MV_CTRL_CURVE_END);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       w = add_control(c.id, label);
     }
     w->setGeometry(dlu_x(c.x), dlu_y(c.y), dlu_x(c.w), dlu_y(c.h));
   }
   GetDlgItem(MV_CTRL_STATIC_SUMMARY)->hide();
+  GetDlgItem(MV_CTRL_CURVE_END)->hide();
   make_grid();
 }
 
@@ -245,4 +247,8 @@ void Mv_Results_FormView::OnUpdate() {
   }
   for (int id : kVerification) GetDlgItem(id)->setVisible(!is_static);
   GetDlgItem(MV_CTRL_STATIC_SUMMARY)->setVisible(is_static);
+  // Why the curve, and with it the verification, ends where it does.
+  const CString curve_end = r->get_curve_end_text();
+  set_control_text(MV_CTRL_CURVE_END, curve_end.GetString());
+  GetDlgItem(MV_CTRL_CURVE_END)->setVisible(!is_static && !curve_end.IsEmpty());
 }

@@ -261,6 +261,7 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   arc_length = src.arc_length;
   extra_rhs_bcs = src.extra_rhs_bcs;
   last_exec_code = src.last_exec_code, step_iteration_count = src.step_iteration_count;
+  unconverged_step_id = src.unconverged_step_id;
   lc_contributions = src.lc_contributions;
   store_counter = src.store_counter;
   output_register = src.output_register;

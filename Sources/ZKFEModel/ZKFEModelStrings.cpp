@@ -212,6 +212,8 @@ const AFX_STRING_RESOURCE ZKFEModel_string_table[] = {
           "applied %2. It returns unconverged."},
     {1021, "The step load increment in the current step applied by %1. Incrementing load "
           "by additional %2."},
+    {1022, "Step %1 failed to converge after %2 step load reductions. The model returns to its "
+          "state before the step and the analysis ends there."},
 };
 
 const int ZKFEModel_string_count =

@@ -146,12 +146,17 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
     bool booked = false;
     AB_UM<ZKMasterSlavePair<int, double>, ZKMasterSlavePair<int, double>> C = lc_contributions;
     int n = 0, m = 0;
+    // A try that does not converge is then computed again or taken back; it writes no
+    // output, and the last one ends the run at the state before the step.
+    const bool take_back = ends_run_at_unconverged_step() != 0;
+    const auto contributions_before = lc_contributions;
     StepArchive archive(snapshot_room);
-    if (step_load_reduction_allowance > 0) {
+    if (step_load_reduction_allowance > 0 || take_back) {
       archive.store(*this);
       step_at(*this, current_step_id)->get_step_lc_dim(n, m);
     }
     double M = 1.0, N = 0.0, O = 0.0;
+    bool ended = false;
     for (;;) {
       ZKExecutionTime::send_step_start_time_msg(current_step_id);
       execution_time.record_step_start(current_step_id);
@@ -213,6 +218,8 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
         C = lc_contributions;
       }
       ZKData_STEP_CONVERGENCE::set_statistics(step_iteration_count, last_exec_code);
+      const bool failed = (last_exec_code & 1) != 0;
+      const bool discarded = failed && take_back;
       // Requests written at every iteration belong to the step solution; a suppressed
       // request skips this one step.
       for (int i = 1; i <= requests && i <= output_requests.GetSize(); ++i) {
@@ -222,13 +229,26 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
           request->suppress(0);
           continue;
         }
-        if (request->each_iteration() == 0) request->write_output_data(output_requests(i).data_note(), 0);
+        if (request->each_iteration() == 0 && !discarded)
+          request->write_output_data(output_requests(i).data_note(), 0);
       }
 
       execution_time.record_step_end(current_step_id);
       ZKExecutionTime::output_memory_info();
       execution_time.send_elapsed_time_msg(current_step_id);
       ZKZeltoStreams::zkout_ptr()->flush();
+
+      if (discarded && !(step_load_reduction_allowance > 0 && R > 0)) {
+        const int step_number_failed = static_cast<int>(step_at(*this, current_step_id)->id);
+        archive.restore(*this);
+        lc_contributions = contributions_before;
+        unconverged_step_id = step_number_failed;
+        message_and_error_line_break();
+        zk_issue_message("ZKFEModel", 1022, zkint_to_zkstring(step_number_failed, 0),
+                         zkint_to_zkstring(step_load_reduction_allowance > 0 ? step_load_reduction_allowance : 0, 0));
+        ended = true;
+        break;
+      }
 
       const uint32_t method = calc_control.get_termination_method();
       if (method == ZK_TERMINATE_AT_PROGRESS_REPORT || method == ZK_TERMINATE_AFTER_ITERATION ||
@@ -249,7 +269,6 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       }
 
       const double Y = N + M;
-      const bool failed = (last_exec_code & 1) != 0;
       if (step_load_reduction_allowance > 0) {
         if (failed && R > 0) {
           const double kept_step_length = arc_length.current_step_length;
@@ -289,6 +308,10 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       N = Y;
     }
 
+    if (ended) {
+      time_increment = T0;
+      break;
+    }
     ZKStep* step = step_at(*this, current_step_id);
     if (period > 0 && !periodic_archive_name.IsEmpty()) {
       ++store_counter;

@@ -125,7 +125,13 @@ void ZKStructures::read_pushover_analysis() {
 
 int ZKStructures::abandon_step_execution() {
   auto* po = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
-  return po && po->is_active ? po->stop_requested() : 0;
+  if (po == nullptr || po->is_active == 0) return 0;
+  return unconverged_step_id != 0 ? 1 : po->stop_requested();
+}
+
+int ZKStructures::ends_run_at_unconverged_step() {
+  auto* po = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
+  return po != nullptr && po->is_active != 0 ? 1 : 0;
 }
 
 unsigned int ZKStructures::pushover_after_load_step(ZKStep& step, unsigned int code) {

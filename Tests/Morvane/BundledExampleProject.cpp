@@ -18,6 +18,8 @@ ExampleAnalysis analysis_of(const Mv_Results_Analysis& r) {
   a.kind = r.kind;
   a.saved_steps = r.step_numbers.GetSize();
   a.uls_dls_status = r.uls_dls_status;
+  a.unconverged_step = r.unconverged_step;
+  a.curve_end = r.get_curve_end_text().GetString();
   a.base_shear = values(r.ld_force);
   for (int i = 0; i < r.reaction_results.GetSize(); ++i) {
     const Mv_Results_Node* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i);

@@ -13,6 +13,8 @@ struct ExampleAnalysis {
   int kind = -1;
   int saved_steps = 0;
   int uls_dls_status = 0;  // 1 pass, -1 fail, 0 undecided
+  int unconverged_step = 0;  // the step that ended the run unconverged, 0 none
+  std::string curve_end;     // what the program says of it
   std::vector<double> base_shear;  // the load-displacement force series
   // Sum of the vertical reactions of all supports at each saved step.
   std::vector<double> vertical_reactions;

@@ -117,13 +117,40 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
     }
     // The first saved step is the gravity step; the lateral steps keep the same weight.
     EXPECT_NEAR(a.vertical_reactions.front(), pushover_gravity, 1e-6 * pushover_gravity);
-    // The last step may end unconverged within the residual error of 1 %.
+    // The last step converged, within the residual error of 1 %.
     EXPECT_NEAR(a.vertical_reactions.back(), pushover_gravity, 1e-3 * pushover_gravity);
-    EXPECT_NE(a.uls_dls_status, 0) << "every pushover reaches a verdict";
+    // A curve that ended at a step without equilibrium may end before its verdict.
+    if (a.unconverged_step == 0) EXPECT_NE(a.uls_dls_status, 0) << "every pushover run to its end reaches a verdict";
     // The lateral load grows from nothing at the gravity step.
     ASSERT_GE(a.base_shear.size(), 3u);
     EXPECT_LT(std::abs(a.base_shear.front()), 1e-6 * pushover_gravity);
     EXPECT_GT(std::abs(a.base_shear[2]), std::abs(a.base_shear[1]));
+  }
+
+  // No step enters a curve unconverged: a step that stays so after its load reductions
+  // is taken back and ends the run, as the engine's messages say; the results end at the
+  // step before it, keep its number, and the batch run names it on the console.
+  for (const ExampleAnalysis& a : p.results) {
+    SCOPED_TRACE("kind " + std::to_string(a.kind));
+    char base[64];
+    std::snprintf(base, sizeof base, "TwoStoreyHouse_%02d.msg", a.kind);
+    const std::string messages = bytes_of(folder / "TwoStoreyHouse" / base);
+    EXPECT_EQ(messages.find("It returns unconverged"), std::string::npos);
+    const std::size_t at = messages.find(" failed to converge after ");
+    const int step = at == std::string::npos ? 0 : std::atoi(messages.c_str() + messages.rfind("Step ", at) + 5);
+    EXPECT_EQ(a.unconverged_step, step);
+    const std::string line = "Morvane: analysis " + std::to_string(a.kind) + " \"";
+    const std::size_t shown = console.find(line);
+    if (step == 0) {
+      EXPECT_EQ(shown, std::string::npos) << console;
+      EXPECT_TRUE(a.curve_end.empty());
+      continue;
+    }
+    EXPECT_EQ(a.saved_steps, step - 1);
+    EXPECT_EQ(a.curve_end, "Step " + std::to_string(step) + " did not converge: the capacity curve ends at step " +
+                               std::to_string(step - 1) + ".");
+    ASSERT_NE(shown, std::string::npos) << console;
+    EXPECT_EQ(console.substr(console.find("\": ", shown) + 3, a.curve_end.size()), a.curve_end);
   }
 }
 

@@ -162,6 +162,7 @@ TEST_F(DxfHouse, TheImportedPlanIsAssessedInBatchMode) {
       continue;
     }
     EXPECT_NEAR(a.vertical_reactions.front(), pushover_gravity, 1e-6 * pushover_gravity);
-    EXPECT_NE(a.uls_dls_status, 0) << "every pushover reaches a verdict";
+    // A curve that ended at a step without equilibrium may end before its verdict.
+    if (a.unconverged_step == 0) EXPECT_NE(a.uls_dls_status, 0) << "every pushover run to its end reaches a verdict";
   }
 }

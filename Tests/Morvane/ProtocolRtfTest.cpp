@@ -379,6 +379,33 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   EXPECT_EQ(brief_text.find("Materials"), std::string::npos);
 }
 
+// A pushover whose run ended at a step without equilibrium says so in its verification
+// table; one that ended otherwise has no such row.
+TEST(MvProtocolBuilder, VerificationNamesTheStepThatEndedTheCurve) {
+  TestDorsellDoc doc;
+  for (const int kind : {MV_ANALYSIS_XPOS_EXCPOS_UNI, MV_ANALYSIS_XPOS_EXCPOS_TRI}) {
+    Mv_Analysis_Information* a = mv_list_append(doc.analyses, new Mv_Analysis_Information);
+    a->kind = kind;
+    Mv_Results_Analysis* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
+    r->kind = kind;
+    for (int n = 1; n <= 4; ++n) {
+      r->step_numbers.Add(n);
+      r->ld_force.Add(10.0 * n);
+      r->ld_displacement.Add(0.001 * n);
+    }
+    r->unconverged_step = kind == MV_ANALYSIS_XPOS_EXCPOS_UNI ? 5 : 0;
+  }
+  Mv_Protocol_RichEditView view;
+  Mv_Print_Settings settings;
+  settings.set_complete();
+  print_protocol(doc, view, settings, nullptr);
+  const std::string text = parsed(view.content.to_rtf(0)).plain_text();
+  const std::string row = "End of the capacity curve\tStep 5 did not converge: the capacity curve ends at step 4.";
+  const std::size_t at = text.find(row);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find("End of the capacity curve", at + row.size()), std::string::npos) << text;
+}
+
 TEST(MvProtocolBuilder, ProtocolFileBesideTheProject) {
   const struct {
     const char* project;

@@ -430,6 +430,7 @@ TEST(MvResultsAnalysis, NewestRecordRoundTrips) {
   r.overstrength_factor = 1.75;
   r.uls_dls_status = -1;
   r.dls_failed = 1;
+  r.unconverged_step = 17;
   r.step_numbers.Add(1);
   fill(r.ld_force, {1, 2});
   fill(r.r_shift, {4});
@@ -464,8 +465,23 @@ TEST(MvResultsAnalysis, NewestRecordRoundTrips) {
   EXPECT_EQ(back.convergence_errors.norm3[0], 9.0);
   EXPECT_EQ(mv_list_at<Mv_Results_Node>(back.node_results, 0)->node_id, 3);
   EXPECT_EQ(mv_list_at<Mv_Results_Element>(back.element_results, 0)->element_id, 4);
+  EXPECT_EQ(back.unconverged_step, 17);
   const Mv_Results_Analysis copy(back);
   EXPECT_EQ(mv_list_at<Mv_Results_Element>(copy.element_results, 0)->element_id, 4);
+  EXPECT_EQ(copy.unconverged_step, 17);
+  Mv_Results_Analysis assigned;
+  assigned = back;
+  EXPECT_EQ(assigned.unconverged_step, 17);
+}
+
+// The step that ended the run for want of convergence, as the results page, the protocol
+// and the batch run name it; nothing when the run ended otherwise.
+TEST(MvResultsAnalysis, CurveEndNamesTheUnconvergedStepAndTheLastOne) {
+  TestDocument doc;
+  Mv_Results_Analysis r;
+  EXPECT_STREQ(r.get_curve_end_text(), "");
+  r.unconverged_step = 17;
+  EXPECT_STREQ(r.get_curve_end_text(), "Step 17 did not converge: the capacity curve ends at step 16.");
 }
 
 // The bytes of three empty owning lists in an archive that has seen ZKObject already.
@@ -511,6 +527,7 @@ Bytes results_bytes(int v, int s, int kind) {
   if (s >= 9) for (int i = 12; i < 16; ++i) b = cat({b, one(30 + i)});
   if (s >= 7) for (int i : {12, 10, 13, 15}) b = cat({b, one(60 + i)});
   if (v >= 74) b = cat({b, u32(1), u16(0), u16(0), u16(0), u16(0), u16(0)});
+  if (s >= 13) b = cat({b, i32(23)});                                 // the unconverged step
   return b;
 }
 
@@ -519,11 +536,13 @@ TEST(MvResultsAnalysis, OldRecordsFollowTheirGates) {
     int v, s, kind_in, kind_out;
   };
   const Case cases[] = {{14, 3, 30340, 9}, {15, 3, 30340, 30340}, {95, 5, 3, 3}, {96, 7, 3, 3},
-                        {99, 9, 3, 3},     {100, 10, 3, 3},       {119, 12, 3, 3}};
+                        {99, 9, 3, 3},     {100, 10, 3, 3},       {119, 12, 3, 3},
+                        {119, 13, 3, 3}};
   for (const Case& c : cases) {
     TestDocument doc;
     Mv_Results_Analysis r;
     r.uls_ok = 1;
+    r.unconverged_step = 5;  // a record without the field has none
     const int sentinel = load_after_general_info(doc, c.v, results_bytes(c.v, c.s, c.kind_in),
                                                  [&](CArchive& ar) { r.Serialize(ar); });
     ASSERT_EQ(sentinel, kSentinel) << c.v;
@@ -550,5 +569,6 @@ TEST(MvResultsAnalysis, OldRecordsFollowTheirGates) {
       EXPECT_EQ(r.chart_series[12][0], 72.0) << c.v;
     }
     EXPECT_EQ(r.chart_series[14].GetSize(), c.s >= 9 ? 1 : 0) << c.v;
+    EXPECT_EQ(r.unconverged_step, c.s >= 13 ? 23 : 0) << c.s;
   }
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -72,6 +73,17 @@ std::map<std::string, double> engine_evaluation(int kind) {
   std::map<std::string, double> values;
   for (size_t i = 0; i < last.size() && i < 10; ++i) values[names[i]] = last[i];
   return values;
+}
+
+// The step an analysis' engine messages say it took back and ended the run at; 0 none.
+int engine_unconverged_step(int kind) {
+  char name[64];
+  std::snprintf(name, sizeof name, "TwoStoreyHouse_%02d.msg", kind);
+  std::ifstream in(kFolder / "TwoStoreyHouse" / name);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Step ", 0) == 0 && line.find(" failed to converge after ") != std::string::npos)
+      return std::atoi(line.c_str() + 5);
+  return 0;
 }
 
 std::string verdict_of(double status) { return status > 0.5 ? "Pass" : (status < -0.5 ? "Fail" : "Unknown"); }
@@ -264,6 +276,16 @@ TEST_F(BundledResultPages, VerificationPageShowsTheEnginesEvaluation) {
     // One row per saved step; column 0 follows the control node, which is the node of
     // the load-displacement curve.
     Mv_Results_Analysis& r = results(kind);
+    // Why the curve ends where it does: the step the engine took back for want of
+    // convergence, as its messages name it; nothing shown when none was.
+    EXPECT_EQ(r.unconverged_step, engine_unconverged_step(kind));
+    EXPECT_EQ(label(MV_CTRL_CURVE_END), std::string(r.get_curve_end_text().GetString()));
+    EXPECT_EQ(page.item<QLabel>(MV_CTRL_CURVE_END)->isVisibleTo(&page), r.unconverged_step > 0);
+    if (r.unconverged_step > 0) {
+      EXPECT_EQ(r.step_numbers.GetSize(), r.unconverged_step - 1);
+      EXPECT_NE(label(MV_CTRL_CURVE_END).find("Step " + std::to_string(r.unconverged_step) + " did not converge"),
+                std::string::npos);
+    }
     Mv_Grid_AnalysisResult* grid = page.grid();
     ASSERT_EQ(grid->GetNumberRows(), r.step_numbers.GetSize());
     for (long row = 0; row < grid->GetNumberRows(); ++row) {

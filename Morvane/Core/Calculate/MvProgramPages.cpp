@@ -212,12 +212,15 @@ Mv_BatchOutcome Mv_ProgramPages::batch_outcome() const {
     const Mv_Results_Analysis* results = document->find_results(analysis->kind);
     const bool engine_failed = services->engine_failed_kinds.count(analysis->kind) != 0;
     const bool has_results = results != nullptr && results->step_numbers.GetSize() != 0;
-    if (!engine_failed && has_results) {
-      ++outcome.computed;
-      continue;
-    }
     const int name_id = document->get_analysis_name_id(analysis->kind);
     const CString name = name_id > 0 ? document->load_localized_string(name_id) : CString();
+    if (!engine_failed && has_results) {
+      ++outcome.computed;
+      if (results->unconverged_step > 0)
+        outcome.curve_ends.push_back("analysis " + std::to_string(analysis->kind) + " \"" + name.GetString() +
+                                     "\": " + results->get_curve_end_text().GetString());
+      continue;
+    }
     outcome.failures.push_back("analysis " + std::to_string(analysis->kind) + " \"" + name.GetString() + "\" " +
                                (engine_failed ? "ended with an engine error" : "gave no results"));
   }

@@ -68,6 +68,8 @@ struct Mv_BatchOutcome {
   int computed = 0;  // ran to results without an engine error
   // One line for each analysis that failed: its kind, its name and why.
   std::vector<std::string> failures;
+  // One line for each analysis whose capacity curve ended at a step that did not converge.
+  std::vector<std::string> curve_ends;
 };
 
 class Mv_ProgramPages {

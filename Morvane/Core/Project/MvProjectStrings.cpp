@@ -65,6 +65,7 @@ const StringEntry PROJECT_STRINGS[] = {
     {30646, "Ultimate limit state"},
     {30651, "Limit states"},
     {30652, "Unknown"},
+    {30654, "Step %d did not converge: the capacity curve ends at step %d."},
     {30692, "Execution in progress ... It is necessary to stop all analyses and redo the current operation."},
     {30693, "Data are changing ... It is necessary to delete mesh and all analyses. Do you really want it?"},
     {30695,

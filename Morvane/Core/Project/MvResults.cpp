@@ -13,7 +13,7 @@
 ZK_IMPLEMENT_OBJECT(Mv_Results_Node, ZKObject, 1)
 ZK_IMPLEMENT_OBJECT(Mv_Results_Element, ZKObject, 2)
 ZK_IMPLEMENT_OBJECT(Mv_ConvergenceErrors, ZKObject, 1)
-ZK_IMPLEMENT_OBJECT(Mv_Results_Analysis, ZKObject, 12)
+ZK_IMPLEMENT_OBJECT(Mv_Results_Analysis, ZKObject, 13)
 
 namespace {
 
@@ -197,6 +197,7 @@ Mv_Results_Analysis& Mv_Results_Analysis::operator=(const Mv_Results_Analysis& s
   dls_failed = src.dls_failed;
   uls_dls_ok = src.uls_dls_ok;
   uls_dls_failed = src.uls_dls_failed;
+  unconverged_step = src.unconverged_step;
   Mv_RealSeries* const mine[] = {&d_t, &d_td, &uls_capacity, &dls_capacity, &r_shift, &storey,
                                  &entry_damage_step, &uls_criterion, &dls_criterion, &rshift_criterion,
                                  &uls_step_id, &dls_step_id, &po_status, &po_status_with_memory,
@@ -308,6 +309,10 @@ void Mv_Results_Analysis::Serialize(CArchive& ar) {
   if (s >= 7)
     for (int i : {12, 10, 13, 15}) chart_series[i].Serialize(ar);
   if (v >= 74) convergence_errors.Serialize(ar);
+  if (s >= 13)
+    serialize_value(ar, unconverged_step);
+  else
+    unconverged_step = 0;
 }
 
 bool Mv_Results_Analysis::read_pushover_monitor(const char* item_name) {
@@ -463,6 +468,14 @@ CString Mv_Results_Analysis::get_uls_status_text() const {
 
 CString Mv_Results_Analysis::get_dls_status_text() const {
   return mv_localized_string(dls_ok != 0 ? 30645 : (dls_failed != 0 ? 30644 : 30652));
+}
+
+CString Mv_Results_Analysis::get_curve_end_text() const {
+  if (unconverged_step <= 0) return CString();
+  CString text;
+  text.Format(mv_localized_string(30654).GetString(), static_cast<int>(unconverged_step),
+              static_cast<int>(unconverged_step) - 1);
+  return text;
 }
 
 bool Mv_Results_Analysis::get_max_error(double& value) const {

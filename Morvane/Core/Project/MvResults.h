@@ -110,6 +110,9 @@ class Mv_Results_Analysis : public ZKObject {
       period_t_norm, max_accel_ground, ductility;
   Mv_RealSeries chart_series[16];
   Mv_ConvergenceErrors convergence_errors;
+  // The engine step that found no equilibrium after its load reductions and ended the
+  // run; the results end at the step before it. 0 when the run ended otherwise.
+  int32_t unconverged_step = 0;
 
   Mv_Results_Analysis() = default;
   Mv_Results_Analysis(const Mv_Results_Analysis& src) = default;
@@ -133,6 +136,9 @@ class Mv_Results_Analysis : public ZKObject {
   CString get_status_text() const;
   CString get_uls_status_text() const;
   CString get_dls_status_text() const;
+  // "Step n did not converge: the capacity curve ends at step n - 1." in the interface
+  // language; empty when no step ended the run so.
+  CString get_curve_end_text() const;
   // Largest convergence error in per cent up to the current step.
   bool get_max_error(double& value) const;
   // Failed vertical elements at the current step of the static analysis; -1 otherwise.

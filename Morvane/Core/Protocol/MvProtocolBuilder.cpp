@@ -292,6 +292,7 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
     rows.push_back({localized(30643), text_of(r.get_dls_status_text())});
     rows.push_back({localized(30651), text_of(r.get_status_text())});
     rows.push_back({"Overstrength factor", number(r.overstrength_factor)});
+    if (r.unconverged_step > 0) rows.push_back({"End of the capacity curve", text_of(r.get_curve_end_text())});
   }
   pair_table(table, "Verification", localized(doc.get_analysis_name_id(analysis.kind)), rows);
   // The capacity curves and spectra of a pushover, as the results' chart views draw them.

@@ -196,6 +196,9 @@ class ZKFEModel : public ZKObject {
   // (reference id, accumulated multiplier), the steps since the last periodic archive
   int32_t last_exec_code = 0;
   int32_t step_iteration_count = 0;
+  // The id of the step that still failed after its load reductions and ended the run at
+  // the state before it (ends_run_at_unconverged_step); 0 when none did.
+  int32_t unconverged_step_id = 0;
   AB_UM<ZKMasterSlavePair<int, double>, ZKMasterSlavePair<int, double>> lc_contributions;
   int32_t store_counter = 0;
   ZKArcLength arc_length;
@@ -413,6 +416,10 @@ class ZKFEModel : public ZKObject {
     temperature = 0.0;
     humidity = 0.0;
   }
+  // 1 when a step that still fails after its load reductions is taken back and ends the
+  // run (a point out of equilibrium has no place on a capacity curve); 0 keeps the step
+  // unconverged and goes on with the next one.
+  virtual int ends_run_at_unconverged_step() { return 0; }
   void load_generator(int unused);
   static int global_report_message(int kind, const char* module, int number, const char* text,
                                    const char* const* args, int count);

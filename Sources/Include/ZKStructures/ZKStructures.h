@@ -91,8 +91,12 @@ class ZKStructures : public ZKFEModel {
   // Warns of increments above max(extent * ITER_STOP_DISPLACEMENT, the absolute limit).
   void check_singularity(ZKObject* increment) override;
   int normalize_eigenvectors_setting() override { return sspace.normalize_eigenvectors; }
-  // 1 while an active pushover evaluation asks the run to end.
+  // 1 while an active pushover evaluation asks the run to end, or once a step of it
+  // ended the run for want of convergence.
   int abandon_step_execution() override;
+  // 1 while a pushover evaluation is active: its capacity curve ends at the last step in
+  // equilibrium.
+  int ends_run_at_unconverged_step() override;
   void base_temperature_humidity(double& temperature, double& humidity) override {
     temperature = base_temperature;
     humidity = base_humidity;
