@@ -56,6 +56,32 @@ QString cut_to(QPainter& dc, const QString& text, int room, int& w) {
   return cut;
 }
 
+// Moves the free ends of an axis out to the next multiple of its tick step, so that the
+// end labels read as tidy numbers ("1.6", not "1.52055"). units is the plot's length along
+// the axis, per_tick the units wanted between ticks; the step follows the widened range,
+// so it is taken again until it no longer changes.
+void tidy_axis_ends(double& first, double& last, bool first_free, bool last_free, int units, double per_tick) {
+  if ((!first_free && !last_free) || units <= 0 || !(std::fabs(last - first) > kTinyRange)) return;
+  if (!std::isfinite(first) || !std::isfinite(last)) return;
+  const bool ascending = last > first;
+  auto out = [](double v, double step, bool up) {
+    const double q = v / step, r = std::round(q);
+    const double k = std::fabs(q - r) <= 1e-9 * std::max(1.0, std::fabs(q)) ? r : (up ? std::ceil(q) : std::floor(q));
+    return k * step + 0.0;  // + 0.0: no "-0" label
+  };
+  double f = first, l = last;
+  double step = nice_step(per_tick * std::fabs(last - first) / units);
+  for (int pass = 0; pass < 4 && step > 0.0; ++pass) {
+    f = first_free ? out(first, step, !ascending) : first;
+    l = last_free ? out(last, step, ascending) : last;
+    const double next = nice_step(per_tick * std::fabs(l - f) / units);
+    if (next == step) break;
+    step = next;
+  }
+  first = f;
+  last = l;
+}
+
 }  // namespace
 
 void CGraph::draw(QPainter& dc, const QSize& client, const QRect* page, double font_scale) {
@@ -126,6 +152,8 @@ void CGraph::draw(QPainter& dc, const QSize& client, const QRect* page, double f
   plot_height = avail_h - 4 * m - th - ch;
   plot_width = avail_w;
   dc.setFont(previous);
+  tidy_axis_ends(x_min, x_max, x_min_fixed == 0, x_max_fixed == 0, plot_width, 100.0);
+  tidy_axis_ends(y_min, y_max, y_min_fixed == 0, y_max_fixed == 0, plot_height, 75.0);
 
   x_per_pixel = (x_max - x_min) / plot_width;
   if (!(std::fabs(x_per_pixel) >= 1e-30)) x_per_pixel = 1.0;
