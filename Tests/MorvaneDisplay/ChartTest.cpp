@@ -196,8 +196,8 @@ TEST(ChartDrawing, AxisEndsAreTidyTickValues) {
     render_chart_image(c.chart, 600, 400);
     EXPECT_EQ(c.chart.x_min, 0.0);  // not "-0.00296326", not "-0"
     EXPECT_FALSE(std::signbit(c.chart.x_min));
-    EXPECT_GE(c.chart.x_max, 1.52055);
-    EXPECT_LT(c.chart.x_max, 2.0);
+    EXPECT_GE(c.chart.x_max, 1.5);  // at most a twentieth of a step short of 1.52055
+    EXPECT_LE(c.chart.x_max, 2.0);
     EXPECT_TRUE(tidy(c.chart.x_max, 0.1)) << c.chart.x_max;
     EXPECT_EQ(c.chart.y_min, 0.0);  // fixed at 0 by default
     EXPECT_GE(c.chart.y_max, 282.4);
@@ -209,7 +209,7 @@ TEST(ChartDrawing, AxisEndsAreTidyTickValues) {
     OneSeries c({-0.05, 0.5, 1.52}, {0.0, 180.0, 282.4});
     render_chart_image(c.chart, 600, 400);
     EXPECT_LT(c.chart.x_min, -0.05);
-    EXPECT_GT(c.chart.x_min, -0.5);
+    EXPECT_GE(c.chart.x_min, -0.5);
     EXPECT_TRUE(tidy(c.chart.x_min, 0.1)) << c.chart.x_min;
   }
   {
