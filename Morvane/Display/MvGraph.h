@@ -159,6 +159,8 @@ class CGraph : public ZKObject {
   uint32_t colour(int index) const { return colours[((index % MV_GRAPH_COLOURS) + MV_GRAPH_COLOURS) % MV_GRAPH_COLOURS]; }
 
  private:
+  // The tick steps of the last drawing, chosen before the axis ends are moved to them.
+  double x_tick_step = 0.0, y_tick_step = 0.0;
   void layout_legend(QPainter& dc);
   void draw_legend(QPainter& dc);
   void draw_axes(QPainter& dc);

@@ -56,6 +56,26 @@ QString cut_to(QPainter& dc, const QString& text, int room, int& w) {
   return cut;
 }
 
+// The tick step of an axis (about one tick per per_tick units of its length units), and
+// its free ends moved out to the next multiple of that step, so that the end labels read
+// as tidy numbers ("1.6", not "1.52055"). An end that overshoots a tick by less than a
+// twentieth of the step is taken back to that tick: noise such as -0.003 on an axis of 1.5
+// does not open a whole step below 0.
+double tidy_axis_ends(double& first, double& last, bool first_free, bool last_free, int units, double per_tick) {
+  const double span = std::fabs(last - first);
+  if (units <= 0 || !(span > kTinyRange) || !std::isfinite(span)) return 0.0;
+  const double step = nice_step(per_tick * span / units);
+  if (!(step > 0.0) || !std::isfinite(step)) return 0.0;
+  constexpr double kSnap = 0.05;
+  const bool ascending = last > first;
+  // The lower end goes down, the upper end up.
+  auto lower = [&](double v) { return std::floor(v / step + kSnap) * step + 0.0; };  // + 0.0: no "-0"
+  auto upper = [&](double v) { return std::ceil(v / step - kSnap) * step + 0.0; };
+  if (first_free) first = ascending ? lower(first) : upper(first);
+  if (last_free) last = ascending ? upper(last) : lower(last);
+  return step;
+}
+
 }  // namespace
 
 void CGraph::draw(QPainter& dc, const QSize& client, const QRect* page, double font_scale) {
@@ -126,6 +146,8 @@ void CGraph::draw(QPainter& dc, const QSize& client, const QRect* page, double f
   plot_height = avail_h - 4 * m - th - ch;
   plot_width = avail_w;
   dc.setFont(previous);
+  x_tick_step = tidy_axis_ends(x_min, x_max, x_min_fixed == 0, x_max_fixed == 0, plot_width, 100.0);
+  y_tick_step = tidy_axis_ends(y_min, y_max, y_min_fixed == 0, y_max_fixed == 0, plot_height, 75.0);
 
   x_per_pixel = (x_max - x_min) / plot_width;
   if (!(std::fabs(x_per_pixel) >= 1e-30)) x_per_pixel = 1.0;
@@ -254,8 +276,8 @@ void CGraph::draw_y_tick(QPainter& dc, double v, int dy) {
 void CGraph::draw_axes(QPainter& dc) {
   const double xd = x_max != x_min ? std::fabs(plot_width / (x_max - x_min)) : 0.0;
   const double yd = y_max != y_min ? std::fabs(plot_height / (y_max - y_min)) : 0.0;
-  const double sx = xd != 0.0 ? nice_step(100.0 / xd) : 0.0;
-  const double sy = yd != 0.0 ? nice_step(75.0 / yd) : 0.0;
+  const double sx = xd != 0.0 ? x_tick_step : 0.0;
+  const double sy = yd != 0.0 ? y_tick_step : 0.0;
   auto tick_range = [](double lo, double hi, double step, long long& first, long long& last) {
     first = last = 0;
     if (step == 0.0 || !std::isfinite(lo / step) || !std::isfinite(hi / step)) return;

@@ -17,7 +17,7 @@ constexpr int kCapacityLabels[3] = {30625, 30626, 30627};
 constexpr int kSpectrumLabels[5] = {30710, 30711, 30712, 32881, 32882};
 
 // The chart lines of the results in the order the record keeps them.
-enum { SPECTRUM = 0, SDOF_CAPACITY = 2, PERIOD_LINE = 4, IDEAL_LD = 6, DY_LINE = 8, DT_LINE = 10, DT_ULS_LINE = 12,
+enum { SPECTRUM = 0, SDOF_CAPACITY = 2, PERIOD_LINE = 4, IDEAL_LD = 6, DY_LINE = 8, DU_LINE = 10, DT_ULS_LINE = 12,
        DT_DLS_LINE = 14 };
 
 void set_chart_titles(CGraph& chart, int y, int x, int title) {
@@ -122,7 +122,9 @@ void Mv_Results_TabView::show_analysis(const Mv_Results_Analysis& r) {
   Mv_LoadDisplacementArrays ld;
   ld.x[0] = &r.ld_displacement;
   ld.y[0] = &r.ld_force;
-  const int pairs[5] = {IDEAL_LD, DY_LINE, DT_LINE, DT_DLS_LINE, DT_ULS_LINE};
+  // "d_t" marks the ULS target itself, "dt_uls" the target times p_d; the capacity is the
+  // end of the idealised curve.
+  const int pairs[5] = {IDEAL_LD, DY_LINE, DT_ULS_LINE, DT_DLS_LINE, DT_ULS_LINE};
   for (int i = 0; i < 5; ++i) {
     ld.x[i + 1] = &lines[pairs[i]];
     ld.y[i + 1] = &lines[pairs[i] + 1];

@@ -194,24 +194,29 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
   const double ay = Fy / m;
   const double DN = D[N];
   const double TC = period_t_c;
-  double dt_star = 0.0, dtD_star = 0.0, A = 0.0;
+  double dt_star = 0.0, dtD_star = 0.0;
+  // The ground acceleration at which the displacement d reaches p_d times the target.
+  auto limit_acceleration = [&](double d) {
+    const double Dd = d / p_d;
+    if (T >= TC) return guarded(kFourPiSquared * Dd, g * T * T);
+    if (is_romanian(model))
+      return guarded(kFourPiSquared * Dd, std::clamp(3.0 - 2.5 * T / TC, 1.0, 2.0) * g * T * T);
+    if (ay >= Se) return guarded(kFourPiSquared * Dd, g * T * T);
+    return guarded(ay * (1.0 - T / TC) + kFourPiSquared * Dd / (TC * T), g);
+  };
   if (T >= TC) {
     dt_star = det;
     dtD_star = detD;
-    A = guarded(kFourPiSquared * (DN / p_d), g * T * T);
   } else if (is_romanian(model)) {
     const double c = std::clamp(3.0 - 2.5 * T / TC, 1.0, 2.0);
     dt_star = c * det;
     dtD_star = c * detD;
-    A = guarded(kFourPiSquared * (DN / p_d), c * g * T * T);
   } else {
     if (ay >= Se) {
       dt_star = det;
-      A = guarded(kFourPiSquared * (DN / p_d), g * T * T);
     } else {
       const double q = Se / ay;
       dt_star = std::max(det / q * (1.0 + (q - 1.0) * TC / T), det);
-      A = guarded(ay * (1.0 - T / TC) + kFourPiSquared * (DN / p_d) / (TC * T), g);
     }
     if (ay >= SeD) {
       dtD_star = detD;
@@ -221,19 +226,31 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
     }
   }
 
-  // 12. ULS.
+  // 12. ULS. The capacity is where the force falls below p_f of the largest: between the
+  // last point that kept it and the first that does not, the crossing is interpolated
+  // linearly in the displacement, so that a verdict does not turn on the step length.
   const double P = max_f;
-  const bool force_ok = F[N] >= p_f * P;
+  const double limit = p_f * P;
+  const bool force_ok = F[N] >= limit;
   const bool stable = F[N] >= ext_p_f * P;
-  if (force_ok) {
-    uls_capacity = gd * DN;
+  const bool crossed = !force_ok && N >= 1 && F[N - 1] >= limit;
+  const double d_cap = crossed ? D[N - 1] + (F[N - 1] - limit) / (F[N - 1] - F[N]) * (D[N] - D[N - 1]) : DN;
+  if (force_ok || crossed) {
+    uls_capacity = gd * d_cap;
     d_t = gd * dt_star;
     uls_step_index = model.current_step_id;
   }
-  const bool displ_ok = gd * DN >= p_d * d_t;
-  po_status = (displ_ok ? 4u : 0u) + (force_ok ? 2u : 0u) + (stable ? 0u : 1u);
-  if (force_ok) {
-    max_accel_ground = A;
+  // At a crossing that meets the target the ULS is met within this step: the status is
+  // that of the crossing point, which keeps p_f of the largest force.
+  const bool met_at_crossing = crossed && gd * d_cap >= p_d * d_t;
+  if (met_at_crossing) {
+    po_status = 6u;
+  } else {
+    const bool displ_ok = gd * DN >= p_d * d_t;
+    po_status = (displ_ok ? 4u : 0u) + (force_ok ? 2u : 0u) + (stable ? 0u : 1u);
+  }
+  if (force_ok || crossed) {
+    max_accel_ground = limit_acceleration(d_cap);
     ductility = uls_capacity / dy;
   }
 
@@ -274,19 +291,23 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
                               TC,        TC + 0.25 * (TD - TC), TC + 0.5 * (TD - TC), TC + 0.75 * (TD - TC),
                               TD,        1.25 * TD, 1.5 * TD,           1.75 * TD,
                               2.0 * TD};
+  // The spectrum in acceleration-displacement form: Sd = Se T^2 / 4 pi^2 (a straight line
+  // through d_et would show no corner at T_C).
   for (int k = 0; k < 13; ++k) {
     spectrum_a(k + 2) = spectral_acceleration(periods[k]);
-    spectrum_d(k + 2) = det / T * periods[k];
+    spectrum_d(k + 2) = spectrum_a(k + 2) * periods[k] * periods[k] / kFourPiSquared;
   }
 
   // 17. Chart series.
-  if ((po_status & 2u) != 0) {
+  // After a crossing the curves end at the capacity.
+  if ((po_status & 2u) != 0 || crossed) {
     const double Fa = Fy / m;
-    set_points(sdof_curve_d, sdof_curve_a, {0.0, dy, Dmax}, {0.0, Fa, Fa});
+    const double Du = crossed ? d_cap : Dmax;
+    set_points(sdof_curve_d, sdof_curve_a, {0.0, dy, Du}, {0.0, Fa, Fa});
     set_points(period_line_d, period_line_a, {0.0, det}, {0.0, Se});
-    set_points(capacity_curve_d, capacity_curve_f, {0.0, gd * dy, gd * Dmax}, {0.0, gf * Fy, gf * Fy});
+    set_points(capacity_curve_d, capacity_curve_f, {0.0, gd * dy, gd * Du}, {0.0, gf * Fy, gf * Fy});
     set_points(yield_line_d, yield_line_f, {gd * dy, gd * dy}, {0.0, gf * Fy});
-    set_points(max_displ_line_d, max_displ_line_f, {gd * Dmax, gd * Dmax}, {0.0, gf * Fy});
+    set_points(max_displ_line_d, max_displ_line_f, {gd * Du, gd * Du}, {0.0, gf * Fy});
     set_points(target_line_d, target_line_f, {d_t, d_t}, {0.0, gf * Fy});
     set_points(dls_target_line_d, dls_target_line_f, {d_td, d_td}, {0.0, gf * Fy});
   }

@@ -507,9 +507,10 @@ TEST(MvEngineInputWriter, BarsKeptDroppedAndSmart) {
 // Storeys at 3 m and 6 m: bands 1.5 < z <= 4.5 and 4.5 < z <= 6; the foundation load
 // (z = 0) and the load at 1.5 m belong to none.
 //   m1 = (98.1 + 49.05) / 9.81 = 15, m2 = (19.62 + 29.43) / 9.81 = 5
-//   pattern (uniform) F1 = 0.5, F2 = 1:  M = 20, A = 15 x 0.5 + 5 = 12.5,
-//   B = 15 x 0.25 + 5 = 8.75; A / B = 1.428571..., mass norm 12.5
-//   Romanian: F = A^2 / (B M) = 156.25 / 175 = 0.892857..., mass norm = B = 8.75
+//   pattern F1 = 0.5, F2 = 1: shape Phi = F / m normalised at the top:
+//   Phi1 = (0.5 / 15) / (1 / 5) = 1/6, Phi2 = 1
+//   M = 20, A = 15 / 6 + 5 = 7.5, B = 15 / 36 + 5 = 5.416667; A / B = 1.384615..., mass norm 7.5
+//   Romanian: F = A^2 / (B M) = 56.25 / 108.3333 = 0.519231..., mass norm = B = 5.416667
 //   eta = sqrt(10 / (5 + 15)) = 0.7071067...
 TEST(MvEngineInputWriter, StoreyBandsGiveThePushoverValues) {
   WallProject p;
@@ -519,26 +520,84 @@ TEST(MvEngineInputWriter, StoreyBandsGiveThePushoverValues) {
       {1, 3, -500.0}, {2, 3, -77.0}, {3, 3, -98.1}, {4, 3, -49.05}, {5, 3, -19.62}, {6, 3, -29.43}};
   p.source.node_loads[MV_LOADS_PATTERN_2] = {{3, 1, 0.5}, {6, 1, 1.0}};
   p.source.parameters.damping = 15.0;
+  const double A = 7.5, B = 15.0 / 36.0 + 5.0;
   for (const char* standard : {"Austria", "Romania CR6+P100 2006", "Romania CR6+P100 2013"}) {
     p.doc.building_standard.name = standard;
     compute_pushover_parameters(p.source, p.analysis);
     const Mv_PushOver_Parameters& r = p.analysis.pushover_parameters;
     const bool romanian = std::string(standard) != "Austria";
     EXPECT_NEAR(r.total_mass, 20.0, 1e-12) << standard;
-    EXPECT_NEAR(r.displacement_factor, 12.5 / 8.75, 1e-12);
-    EXPECT_NEAR(r.force_factor, romanian ? 156.25 / 175.0 : 12.5 / 8.75, 1e-12);
-    EXPECT_NEAR(r.normalised_mass, romanian ? 8.75 : 12.5, 1e-12);
+    EXPECT_NEAR(r.displacement_factor, A / B, 1e-12);
+    EXPECT_NEAR(r.force_factor, romanian ? A * A / (B * 20.0) : A / B, 1e-12);
+    EXPECT_NEAR(r.normalised_mass, romanian ? B : A, 1e-12);
     EXPECT_NEAR(r.damping_factor, std::sqrt(0.5), 1e-15);
   }
-  // A negative direction negates F: A changes sign, the absolute values stay.
+  // A negative direction negates F and so Phi at every storey, the top too: nothing changes.
   p.doc.building_standard.name = "Austria";
   p.set_kind(MV_ANALYSIS_XNEG_EXCPOS_UNI);
   compute_pushover_parameters(p.source, p.analysis);
-  EXPECT_NEAR(p.analysis.pushover_parameters.normalised_mass, 12.5, 1e-12);
+  EXPECT_NEAR(p.analysis.pushover_parameters.normalised_mass, A, 1e-12);
+  EXPECT_NEAR(p.analysis.pushover_parameters.displacement_factor, A / B, 1e-12);
   // 5 % damping: eta 1.
   p.source.parameters.damping = 5.0;
   compute_pushover_parameters(p.source, p.analysis);
   EXPECT_DOUBLE_EQ(p.analysis.pushover_parameters.damping_factor, 1.0);
+}
+
+// Gamma and m* of EN 1998-1 Annex B for unequal storey masses, by hand. Three storeys at
+// 3, 6 and 9 m with the masses 40, 30 and 20 t (vertical loads of 392.4, 294.3, 196.2 kN),
+// each pattern as the mesh builds it (largest entry 1):
+// - uniform, F ~ m: F = 1, 0.75, 0.5; Phi = F / m normalised at the top = 1, 1, 1;
+//   m* = sum m Phi = 90, sum m Phi^2 = 90, Gamma = 1.
+// - triangular, F ~ m z: m z = 120, 180, 180, F = 2/3, 1, 1; Phi = z / 9 = 1/3, 2/3, 1;
+//   m* = 40/3 + 20 + 20 = 53.333, sum m Phi^2 = 40/9 + 120/9 + 20 = 37.778,
+//   Gamma = 53.333 / 37.778 = 1.411765.
+// - a pattern without the mass in it, F = 1/3, 2/3, 1 (the heights alone): Phi = F / m
+//   = (1/120, 1/45, 1/20) / (1/20) = 1/6, 4/9, 1; m* = 40/6 + 30 * 4/9 + 20 = 40,
+//   sum m Phi^2 = 40/36 + 30 * 16/81 + 20 = 27.037, Gamma = 1.479452.
+// Romanian: Gamma_F = m*^2 / (sum m Phi^2 * M) and mass norm = sum m Phi^2.
+// (The force pattern taken as the shape gave Gamma 1.172 and m* 72.5 t for the uniform,
+// 1.131 and 76.7 t for the triangular pattern here.)
+TEST(MvEngineInputWriter, GammaAndEquivalentMassFollowTheDisplacementShape) {
+  struct Case {
+    const char* name;
+    int pattern;
+    double F1, F2, F3;
+    double m_star, sum_m_phi2;
+  } const cases[] = {
+      {"uniform", 2, 1.0, 0.75, 0.5, 90.0, 90.0},
+      {"triangular", 1, 2.0 / 3.0, 1.0, 1.0, 40.0 / 3.0 + 40.0, 40.0 / 9.0 + 120.0 / 9.0 + 20.0},
+      {"heights only", 1, 1.0 / 3.0, 2.0 / 3.0, 1.0, 40.0, 40.0 / 36.0 + 30.0 * 16.0 / 81.0 + 20.0},
+  };
+  for (const Case& c : cases) {
+    for (const char* standard : {"Austria", "Romania CR6+P100 2013"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + standard);
+      WallProject p;
+      p.doc.building_standard.name = standard;
+      p.source.nodes = {{1, 0, 0, 0, 1}, {2, 0, 0, 3, 0}, {3, 0, 0, 6, 0}, {4, 0, 0, 9, 0}};
+      p.source.node_loads[MV_LOADS_VERTICAL_PUSHOVER] = {{2, 3, -392.4}, {3, 3, -294.3}, {4, 3, -196.2}};
+      p.source.node_loads[c.pattern == 1 ? MV_LOADS_PATTERN_1 : MV_LOADS_PATTERN_2] = {
+          {2, 1, c.F1}, {3, 1, c.F2}, {4, 1, c.F3}};
+      p.analysis.load_pattern = c.pattern;
+      compute_pushover_parameters(p.source, p.analysis);
+      const Mv_PushOver_Parameters& r = p.analysis.pushover_parameters;
+      const bool romanian = std::string(standard) != "Austria";
+      EXPECT_NEAR(r.total_mass, 90.0, 1e-9);
+      EXPECT_NEAR(r.displacement_factor, c.m_star / c.sum_m_phi2, 1e-9);
+      EXPECT_NEAR(r.force_factor, romanian ? c.m_star * c.m_star / (c.sum_m_phi2 * 90.0) : c.m_star / c.sum_m_phi2,
+                  1e-9);
+      EXPECT_NEAR(r.normalised_mass, romanian ? c.sum_m_phi2 : c.m_star, 1e-9);
+    }
+  }
+  // The hand values in figures: uniform Gamma 1 and m* 90 t; triangular 1.411765 and 53.333 t.
+  WallProject p;
+  p.source.nodes = {{1, 0, 0, 0, 1}, {2, 0, 0, 3, 0}, {3, 0, 0, 6, 0}, {4, 0, 0, 9, 0}};
+  p.source.node_loads[MV_LOADS_VERTICAL_PUSHOVER] = {{2, 3, -392.4}, {3, 3, -294.3}, {4, 3, -196.2}};
+  p.source.node_loads[MV_LOADS_PATTERN_1] = {{2, 1, 2.0 / 3.0}, {3, 1, 1.0}, {4, 1, 1.0}};
+  p.analysis.load_pattern = 1;
+  compute_pushover_parameters(p.source, p.analysis);
+  EXPECT_NEAR(p.analysis.pushover_parameters.displacement_factor, 1.411765, 1e-6);
+  EXPECT_NEAR(p.analysis.pushover_parameters.normalised_mass, 53.3333, 1e-4);
 }
 
 TEST(MvEngineInputWriter, UndefinedPushoverIsReportedAndSkipped) {

@@ -186,6 +186,41 @@ TEST(ChartDrawing, PointsLinesAndMarkersLandWhereTheScalesPutThem) {
   EXPECT_LT(c.chart.plot_left + c.chart.plot_width, 600);
 }
 
+// The drawn axes end at tidy tick values: the free ends move out to the next tick of
+// the axis' step, and an end that overshoots a tick by a twentieth of a step or less
+// (noise such as -0.003 on an axis of 1.5) is taken back to it; a fixed end stays.
+TEST(ChartDrawing, AxisEndsAreTidyTickValues) {
+  auto tidy = [](double v, double step) { return std::fabs(v / step - std::round(v / step)) < 1e-9; };
+  {
+    OneSeries c({-0.00296326, 0.5, 1.52055}, {0.0, 180.0, 282.4});
+    render_chart_image(c.chart, 600, 400);
+    EXPECT_EQ(c.chart.x_min, 0.0);  // not "-0.00296326", not "-0"
+    EXPECT_FALSE(std::signbit(c.chart.x_min));
+    EXPECT_GE(c.chart.x_max, 1.5);  // at most a twentieth of a step short of 1.52055
+    EXPECT_LE(c.chart.x_max, 2.0);
+    EXPECT_TRUE(tidy(c.chart.x_max, 0.1)) << c.chart.x_max;
+    EXPECT_EQ(c.chart.y_min, 0.0);  // fixed at 0 by default
+    EXPECT_GE(c.chart.y_max, 282.4);
+    EXPECT_LT(c.chart.y_max, 350.0);
+    EXPECT_TRUE(tidy(c.chart.y_max, 10.0)) << c.chart.y_max;
+  }
+  {
+    // A real negative value keeps its room: the end goes to the tick below it.
+    OneSeries c({-0.05, 0.5, 1.52}, {0.0, 180.0, 282.4});
+    render_chart_image(c.chart, 600, 400);
+    EXPECT_LT(c.chart.x_min, -0.05);
+    EXPECT_GE(c.chart.x_min, -0.5);
+    EXPECT_TRUE(tidy(c.chart.x_min, 0.1)) << c.chart.x_min;
+  }
+  {
+    OneSeries c({0.0, 1.52055}, {0.0, 3.0});
+    c.chart.x_max_fixed = 1;
+    c.chart.x_max = 1.52055;
+    render_chart_image(c.chart, 600, 400);
+    EXPECT_EQ(c.chart.x_max, 1.52055);
+  }
+}
+
 TEST(ChartDrawing, FlatYRangeDrawsEveryPointAtMidHeight) {
   OneSeries c({0, 1, 2}, {0, 0, 0});
   const QImage image = render_chart_image(c.chart, 500, 300);

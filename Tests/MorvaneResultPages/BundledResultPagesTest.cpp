@@ -86,6 +86,17 @@ int engine_unconverged_step(int kind) {
   return 0;
 }
 
+// A tidy axis end: a multiple of a tick step 1, 2 or 5 times a power of ten, that is a
+// number of at most three significant digits.
+bool tidy(double v) {
+  if (v == 0.0) return true;
+  for (int e = -6; e <= 6; ++e) {
+    const double q = v / std::pow(10.0, e);
+    if (std::fabs(q) < 1000.0 && std::fabs(q - std::round(q)) < 1e-9) return true;
+  }
+  return false;
+}
+
 std::string verdict_of(double status) { return status > 0.5 ? "Pass" : (status < -0.5 ? "Fail" : "Unknown"); }
 
 // Where the chart put a point (the plot fields of its last drawing).
@@ -180,7 +191,7 @@ TEST_F(BundledResultPages, CapacityCurvesWithIdealisationAndTargetsAreDrawnFromT
     ASSERT_EQ(uls_target.x.size(), 2u);
     ASSERT_EQ(dls_target.x.size(), 2u);
 
-    // The axis ranges are exactly those of the drawn data (the y axis from 0).
+    // The axes enclose the drawn data and end at tidy tick values (the y axis from 0).
     double x_min = 1e20, x_max = -1e20, y_max = -1e20;
     for (const Drawn* d : {&curve, &ideal, &uls_target, &dls_target})
       for (size_t i = 0; i < d->x.size(); ++i) {
@@ -189,19 +200,28 @@ TEST_F(BundledResultPages, CapacityCurvesWithIdealisationAndTargetsAreDrawnFromT
         x_max = std::max(x_max, d->x[i]);
         y_max = std::max(y_max, d->y[i]);
       }
-    for (int s : {2, 3}) {  // d_y and d_t lines
-      const Drawn d = drawn(r.chart_series[8 + 2 * (s - 2)], r.chart_series[9 + 2 * (s - 2)], 1000.0, 1.0);
+    for (int s : {8, 12}) {  // the d_y line and the d_t line, the ULS target itself
+      const Drawn d = drawn(r.chart_series[s], r.chart_series[s + 1], 1000.0, 1.0);
       for (size_t i = 0; i < d.x.size(); ++i) {
         x_min = std::min(x_min, d.x[i]);
         x_max = std::max(x_max, d.x[i]);
         y_max = std::max(y_max, d.y[i]);
       }
     }
-    EXPECT_DOUBLE_EQ(chart.x_min, x_min);
-    EXPECT_DOUBLE_EQ(chart.x_max, x_max);
+    // An end may stay up to a twentieth of a tick step short of a value beyond a tick.
+    const double span_x = x_max - x_min;
+    EXPECT_LE(chart.x_min, x_min + 0.02 * span_x);
+    EXPECT_GE(chart.x_min, x_min - 0.5 * span_x);
+    EXPECT_GE(chart.x_max, x_max - 0.02 * span_x);
+    EXPECT_LE(chart.x_max, x_max + 0.5 * span_x);
     EXPECT_DOUBLE_EQ(chart.y_min, 0.0);
-    EXPECT_DOUBLE_EQ(chart.y_max, y_max);
+    EXPECT_GE(chart.y_max, 0.98 * y_max);
+    EXPECT_LE(chart.y_max, 1.5 * y_max);
+    for (double end : {chart.x_min, chart.x_max, chart.y_max}) EXPECT_TRUE(tidy(end)) << end;
     EXPECT_GT(chart.y_max, 100.0) << "a base shear of some hundred kN";
+    // The d_t line marks the ULS target (the engine's D_T below), not the capacity.
+    EXPECT_EQ(chart.series[3]->x_array, &r.chart_series[12]);
+    EXPECT_DOUBLE_EQ(chart.series[3]->x_factor, 1000.0);
 
     // A sample of the curve's points (those no later series' marker covers), the two
     // segments of the idealisation and the tops of the two target marks are drawn in
@@ -247,7 +267,11 @@ TEST_F(BundledResultPages, CapacityCurvesWithIdealisationAndTargetsAreDrawnFromT
 
     // The capacity/target chart draws the three criteria per step with the pass line.
     const QImage criteria = tabs.chart_view(1)->render_bitmap(600, 400);
-    EXPECT_DOUBLE_EQ(tabs.capacity_chart().x_max, static_cast<double>(r.step_indices.GetSize()));
+    // Its step axis ends at a tidy tick at or beyond the last step.
+    const double steps = static_cast<double>(r.step_indices.GetSize());
+    EXPECT_GE(tabs.capacity_chart().x_max, 0.95 * steps);
+    EXPECT_LE(tabs.capacity_chart().x_max, 2.0 * steps);
+    EXPECT_TRUE(tidy(tabs.capacity_chart().x_max)) << tabs.capacity_chart().x_max;
     EXPECT_GT(count_colour(criteria, QColor(255, 255, 0)), 100) << "the line at ratio 1";
   }
 }

@@ -101,7 +101,12 @@ TEST_P(PushoverOnePointTest, FullEvaluation) {
   EXPECT_NEAR(po->target_line_d(1), po->d_t, 0.0);
   ASSERT_EQ(po->spectrum_a.GetSize(), 14);
   EXPECT_NEAR(po->spectrum_a(5), po->spectral_acceleration(0.15), 1e-12);  // T_B
-  EXPECT_NEAR(po->spectrum_d(14), c.det / T * 4.0, 1e-12);                 // 2 T_D
+  // The demand spectrum in acceleration-displacement form, Sd = Se T^2 / 4 pi^2: at T_C
+  // (entry 6) Se is the plateau, at 2 T_D = 4 s (entry 14) the last branch.
+  EXPECT_NEAR(po->spectrum_d(6), po->spectral_acceleration(0.5) * 0.25 / (4.0 * kPi * kPi), 1e-14);
+  EXPECT_NEAR(po->spectrum_d(14), po->spectral_acceleration(4.0) * 16.0 / (4.0 * kPi * kPi), 1e-14);
+  // The period line ends on the spectrum: T* lies on the plateau, where Sd(T*) = d_et.
+  EXPECT_NEAR(c.Se * T * T / (4.0 * kPi * kPi), c.det, 1e-14);
 }
 
 // Hand values, with T = pi/10, T/T_C = 0.2 pi, g (spectrum per unit ground
@@ -143,22 +148,26 @@ TEST_F(PushoverTest, MirroredCurveNanPointsAndFirstCurvePoint) {
   EXPECT_EQ(po->po_status, 0x1Eu);
 }
 
+// A curve already below p_f of its largest force (no crossing in this step) keeps the
+// records of the last point that held.
 TEST_F(PushoverTest, ForceDropKeepsTargetAndFailsUls) {
   set_spectrum(*po, 0.5, 0.25);
   po->gamma_factor_d = po->gamma_factor_f = 1.0;
   po->mass_norm = 25.0;
   po->first_curve_point = 1;
   po->d_t = 0.001;  // from an earlier evaluation
-  // Largest force 100 at D 0.01, last point keeps 50 < 0.8 * 100 but above 0.2 * 100.
-  set_curve({100.0, 50.0}, {0.01, 0.05});
+  po->uls_capacity = 0.02;
+  // Largest force 100 at D 0.01; 70 and the last point's 50 lie below 0.8 * 100, above 0.2 * 100.
+  set_curve({100.0, 70.0, 50.0}, {0.01, 0.03, 0.05});
   po->execute_pushover_analysis(*model);
   EXPECT_DOUBLE_EQ(po->d_t, 0.001);
+  EXPECT_DOUBLE_EQ(po->uls_capacity, 0.02);
   EXPECT_EQ(po->po_status & 7u, 4u);  // displacement reached, force dropped
   EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status), -1);
   // The memory word turns ULS failed: flag 4 without flag 2.
   EXPECT_EQ(po->po_status_with_memory & 6u, 4u);
   // A last point below 0.2 of the largest force is unstable; flag 1 stays out of the memory.
-  set_curve({100.0, 10.0}, {0.01, 0.05});
+  set_curve({100.0, 70.0, 10.0}, {0.01, 0.03, 0.05});
   po->execute_pushover_analysis(*model);
   EXPECT_EQ(po->po_status & 1u, 1u);
   EXPECT_EQ(po->po_status_with_memory & 1u, 0u);
@@ -271,5 +280,175 @@ TEST_F(PushoverTest, PeriodRulesAtTheirBounds) {
     p.execute_pushover_analysis(*model);
     EXPECT_DOUBLE_EQ(p.period_t_norm, T);
     EXPECT_NEAR(p.d_t, c.dt, 1e-14) << c.code << " " << c.tc;
+  }
+}
+
+// Runs the evaluation as the load steps do: a vertical load point first (not part of the
+// curve), then one evaluation per lateral point, the series growing by one point each
+// time. The SDOF points (d, F) are handed over as the building's, times gamma.
+class PushoverStepTest : public PushoverTest {
+ protected:
+  void push(ZKPushoverAnalysis& p, double gamma, const std::vector<double>& d, const std::vector<double>& F) {
+    std::vector<double> forces{0.0}, displs{0.0};
+    for (std::size_t i = 0; i < d.size(); ++i) {
+      forces.push_back(gamma * F[i]);
+      displs.push_back(gamma * d[i]);
+      set_curve(forces, displs);
+      model->current_step_id = static_cast<int>(i) + 2;
+      p.execute_pushover_analysis(*model);
+    }
+  }
+};
+
+// Hand N2 cases after EN 1998-1 Annex B, evaluated step by step. Spectrum: S 1.2, eta 1,
+// beta0 2.5, T_B 0.15, T_C 0.5, T_D 2; p_d 1.5, p_f 0.8; gamma 1.25 on forces and
+// displacements. The SDOF curve (d [m], F [kN]):
+//   (0.002, 100), (0.006, 150), (0.010, 155), (0.016, 140), (0.020, 110).
+// Bilinear: F_y* = 155 at d_m* = 0.010; E_m* = 100 * 0.002 / 2 + 250 / 2 * 0.004
+//   + 305 / 2 * 0.004 = 1.21; d_y* = 2 (0.010 - 1.21 / 155) = 0.0043870968.
+// T* = 2 pi sqrt(m* d_y* / F_y*): m* 25 t gives 0.1671370 s (short), 400 t 0.6685480 s (long).
+// d_et = Se (T*/2 pi)^2; for T* < T_C with q_u = Se m* / F_y* > 1:
+//   d_t* = d_et / q_u (1 + (q_u - 1) T_C / T*) >= d_et, else d_t* = d_et; the same for the
+//   DLS with the spectrum of a_gD. Targets of the building: d_t = 1.25 d_t*, d_td = 1.25 d_tD*.
+// 80 % crossing: 0.8 * 155 = 124 lies between (0.016, 140), which keeps it, and (0.020, 110):
+//   d_u* = 0.016 + (140 - 124) / (140 - 110) * 0.004 = 0.0181333; the ULS capacity is 1.25 d_u*.
+// - short, q_u < 1: a_g 2: Se = 6, a_y = 155 / 25 = 6.2, q_u = 0.968: d_t* = d_et = 0.0042455775;
+//   a_gD 1: Se_D = 3, d_tD* = 0.0021227888. 1.5 d_t* is reached at the third point: ULS met.
+// - short, q_u > 1: a_g 3: Se = 9, q_u = 1.4516129, d_et = 0.0063683663,
+//   d_t* = 0.0063683663 / 1.4516129 * (1 + 0.4516129 * 0.5 / 0.1671370) = 0.0103141787;
+//   a_gD 2.5: Se_D = 7.5, q = 1.2096774, d_tD* = 0.0071389562. 1.5 d_t* = 0.01547 is
+//   reached at the fourth point, which keeps the force: ULS met.
+// - long: a_g 2: Se = 6 * 0.5 / 0.6685480 = 4.4873364, d_t* = d_et = 0.0508035593, d_tD* half
+//   of it; 1.5 d_t* = 0.0762 lies beyond the crossing and beyond the last point: undecided.
+// - crossing met: long, a_g 0.45: Se = 1.0096507, d_t* = 0.0114308008, 1.5 d_t* = 0.0171462
+//   lies between the last point that held (0.016) and the crossing (0.018133): ULS met at
+//   the crossing. (Taking the last point that held, 0.016, the ULS failed one step later.)
+//   Limit acceleration 4 pi^2 (d_u* / 1.5) / (g T*^2), g = 1.0096507 / 0.45: 0.4759072.
+// - crossing short: long, a_g 0.5: d_t* = 0.0127008898, 1.5 d_t* = 0.0190513 lies beyond the
+//   crossing, and the last point (0.020) reaches it after the force dropped: ULS failed.
+// The DLS targets of the long cases: a_gD 0.2, d_tD* = d_et 0.2 / a_g = 0.0050803559.
+struct HandN2Case {
+  const char* name;
+  double m, ag, agd;
+  double T, dt_star, dtD_star;
+  int uls;  // ULS verdict of the memory word
+};
+
+class PushoverHandN2Test : public PushoverStepTest, public ::testing::WithParamInterface<HandN2Case> {};
+
+TEST_P(PushoverHandN2Test, TargetsPeriodCapacityAndVerdict) {
+  const HandN2Case& c = GetParam();
+  set_spectrum(*po, c.ag, c.agd);
+  po->gamma_factor_d = po->gamma_factor_f = 1.25;
+  po->mass_norm = c.m;
+  push(*po, 1.25, {0.002, 0.006, 0.010, 0.016, 0.020}, {100, 150, 155, 140, 110});
+  EXPECT_EQ(po->first_curve_point, 2);
+  EXPECT_NEAR(po->period_t_norm, c.T, 1e-7);
+  EXPECT_NEAR(po->d_t, 1.25 * c.dt_star, 1e-9);
+  EXPECT_NEAR(po->d_td, 1.25 * c.dtD_star, 1e-9);
+  EXPECT_NEAR(po->uls_capacity, 1.25 * 0.0181333333333333, 1e-12);
+  EXPECT_EQ(po->uls_step_index, 6);  // the step in which the force fell below 80 %
+  EXPECT_NEAR(po->ductility, 1.25 * 0.0181333333333333 / 0.0043870968, 1e-6);  // building over SDOF d_y*
+  EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status_with_memory), c.uls);
+  // The curves of the charts end at the capacity.
+  ASSERT_EQ(po->max_displ_line_d.GetSize(), 2);
+  EXPECT_NEAR(po->max_displ_line_d(1), po->uls_capacity, 1e-15);
+  EXPECT_NEAR(po->yield_line_d(1), 1.25 * 0.0043870968, 1e-9);
+  EXPECT_NEAR(po->target_line_d(1), po->d_t, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PushoverHandN2Test,
+    ::testing::Values(HandN2Case{"short_elastic", 25.0, 2.0, 1.0, 0.1671370109, 0.0042455775, 0.0021227888, 1},
+                      HandN2Case{"short_q_above_1", 25.0, 3.0, 2.5, 0.1671370109, 0.0103141787, 0.0071389562, 1},
+                      HandN2Case{"long", 400.0, 2.0, 1.0, 0.6685480435, 0.0508035593, 0.0254017797, 0},
+                      HandN2Case{"crossing_met", 400.0, 0.45, 0.2, 0.6685480435, 0.0114308008, 0.0050803559, 1},
+                      HandN2Case{"crossing_short", 400.0, 0.5, 0.2, 0.6685480435, 0.0127008898, 0.0050803559,
+                                 -1}),
+    [](const ::testing::TestParamInfo<HandN2Case>& i) { return std::string(i.param.name); });
+
+// The crossing is linear in d, so a curve refined on its last segment gives the same
+// capacity and verdict: (0.018, 125) lies on the segment from (0.016, 140) to (0.020, 110)
+// and still keeps 124; the crossing then lies between 0.018 and 0.020, again at 0.0181333.
+// Limit acceleration of the crossing case (see above): 0.4759072.
+TEST_F(PushoverStepTest, CrossingDoesNotTurnOnTheStepLength) {
+  for (bool refined : {false, true}) {
+    SCOPED_TRACE(refined ? "refined" : "coarse");
+    ZKPushoverAnalysis p;
+    set_spectrum(p, 0.45, 0.2);
+    p.gamma_factor_d = p.gamma_factor_f = 1.25;
+    p.mass_norm = 400.0;
+    std::vector<double> d{0.002, 0.006, 0.010, 0.016}, F{100, 150, 155, 140};
+    if (refined) {
+      d.push_back(0.018);
+      F.push_back(125);
+    }
+    d.push_back(0.020);
+    F.push_back(110);
+    push(p, 1.25, d, F);
+    EXPECT_NEAR(p.uls_capacity, 1.25 * 0.0181333333333333, 1e-12);
+    EXPECT_EQ(p.po_status & 7u, 6u);
+    EXPECT_EQ(ZKPushoverAnalysis::uls_status(p.po_status_with_memory), 1);
+    EXPECT_NEAR(p.max_accel_ground, 0.4759071629, 1e-9);
+  }
+}
+
+// The crossing point keeps 80 % of the force, so a step that drops below 20 % at once
+// still has its capacity at the crossing: (0.010, 155) to (0.014, 15): 124 is crossed at
+// 0.010 + 31 / 140 * 0.004 = 0.0108857, and the evaluation of that step reads as the
+// crossing's (flags 2 and 4, not unstable). With a_g 0.45 and m* 25 t (short period,
+// elastic: Se = 1.35 < a_y = 6.2) d_t* = d_et = 1.35 (0.1671370 / 2 pi)^2 = 0.00095526.
+// The next step, still below, is the unstable one; the ULS stays met.
+TEST_F(PushoverStepTest, CrossingOfAStepThatCollapses) {
+  set_spectrum(*po, 0.45, 0.2);
+  po->mass_norm = 25.0;
+  push(*po, 1.0, {0.002, 0.006, 0.010, 0.014}, {100, 150, 155, 15});
+  EXPECT_NEAR(po->uls_capacity, 0.010 + 31.0 / 140.0 * 0.004, 1e-15);
+  EXPECT_NEAR(po->d_t, 1.35 * std::pow(0.1671370109 / (2.0 * kPi), 2.0), 1e-9);
+  EXPECT_EQ(po->po_status & 7u, 6u);
+  EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status_with_memory), 1);
+  set_curve({0.0, 100, 150, 155, 15, 10}, {0.0, 0.002, 0.006, 0.010, 0.014, 0.016});
+  po->execute_pushover_analysis(*model);
+  EXPECT_EQ(po->po_status & 1u, 1u);
+  EXPECT_NEAR(po->uls_capacity, 0.010 + 31.0 / 140.0 * 0.004, 1e-15);
+  EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status_with_memory), 1);
+}
+
+// The bilinear's reference point is the largest force. m* 40 t, a_g 2, a_gD 1 (plateau
+// Se = 6), SDOF curve (0.002, 100), (0.004, 150), (0.006, 160), then either
+// - flat: (0.010, 160), (0.016, 159.5): F_y* 160 at d_m* 0.006 (a later equal force does not
+//   replace it), E_m* = 0.1 + 0.25 + 0.31 = 0.66, d_y* = 2 (0.006 - 0.66 / 160) = 0.00375,
+//   T* = 2 pi sqrt(40 * 0.00375 / 160) = 0.1923825 s, Se = 6, q_u = 6 * 40 / 160 = 1.5,
+//   d_et = 0.005625, d_t* = 0.005625 / 1.5 (1 + 0.5 * 0.5 / 0.1923825) = 0.0086231;
+//   with a point 0.4 % higher late, (0.024, 160.64): F_y* 160.64 at 0.024,
+//   E_m* = 0.66 + 0.64 + 0.95850 + 1.28056 = 3.53906, d_y* = 0.0039380, T* = 0.1967527 s,
+//   q_u = 1.4940239, d_t* = 0.0088819: T* moves 2.3 %, d_t 3.0 %.
+// - dipped: (0.010, 120), (0.016, 120), a force that falls under 80 % and comes back with the
+//   same late point: E_m* = 0.66 + 0.56 + 0.72 + 1.12256 = 3.06256, d_y* = 0.0098705,
+//   T* = 0.3114964 s, d_t* = 0.0176977: T* moves 62 %, d_t doubles (before the late point:
+//   0.1923825 s, 0.0086231).
+// A plateau keeps the period; only a curve that loses its force and regains it moves it.
+TEST_F(PushoverTest, ReferencePointAtTheLargestForceOnFlatAndDippedCurves) {
+  struct Case {
+    const char* name;
+    std::vector<double> d, F;
+    double T, dt_star;
+  } const cases[] = {
+      {"flat", {0.002, 0.004, 0.006, 0.010, 0.016}, {100, 150, 160, 160, 159.5}, 0.1923824745, 0.008623105},
+      {"flat, late point", {0.002, 0.004, 0.006, 0.010, 0.016, 0.024}, {100, 150, 160, 160, 159.5, 160.64},
+       0.1967527279, 0.0088819324},
+      {"dipped, late point", {0.002, 0.004, 0.006, 0.010, 0.016, 0.024}, {100, 150, 160, 120, 120, 160.64},
+       0.3114963679, 0.0176976907},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZKPushoverAnalysis p;
+    set_spectrum(p, 2.0, 1.0);
+    p.mass_norm = 40.0;
+    p.first_curve_point = 1;
+    set_curve(c.F, c.d);
+    p.execute_pushover_analysis(*model);
+    EXPECT_NEAR(p.period_t_norm, c.T, 1e-9);
+    EXPECT_NEAR(p.d_t, c.dt_star, 1e-9);
   }
 }

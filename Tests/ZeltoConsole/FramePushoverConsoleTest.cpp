@@ -146,6 +146,67 @@ TEST_F(FramePushoverConsoleTest, WallRunsToTheStopWithTheHandStiffnessAndPlateau
   EXPECT_NE(csv.find("Output data for request ; MONITOR_SET_2_PUSHOVER_ANALYSIS ;"), std::string::npos) << csv;
 }
 
+// EN 1998-1 Annex B by hand on the SDOF points (d, F) of a curve (gamma 1), with the
+// wall's spectrum: S 1.2, eta 1, beta0 2.5, T_B 0.15, T_C 0.5, T_D 2 and m* = 40.7747 t.
+struct HandN2 {
+  double T = 0.0, dt = 0.0, capacity = 0.0;
+};
+HandN2 hand_n2(const std::vector<double>& d, const std::vector<double>& F, double ag, double p_f) {
+  const double m = 40.7747, TB = 0.15, TC = 0.5, TD = 2.0, plateau = 1.2 * 2.5;
+  auto Se = [&](double T) {
+    const double t = std::min(T, 4.0);
+    if (t <= TB) return ag * 1.2 * (1.0 + t / TB * (plateau / 1.2 - 1.0));
+    if (t <= TC) return ag * plateau;
+    if (t <= TD) return ag * plateau * TC / t;
+    return ag * plateau * TC * TD / (t * t);
+  };
+  size_t j = 0;  // the first largest force
+  for (size_t i = 1; i < F.size(); ++i)
+    if (F[i] > F[j]) j = i;
+  double E = F[0] * d[0] / 2.0;  // from the origin
+  for (size_t k = 0; k < j; ++k) E += (F[k] + F[k + 1]) * (d[k + 1] - d[k]) / 2.0;
+  const double Fy = F[j], dy = 2.0 * (d[j] - E / Fy);
+  HandN2 r;
+  r.T = 2.0 * M_PI * std::sqrt(m * dy / Fy);
+  const double se = Se(r.T), det = se * std::pow(r.T / (2.0 * M_PI), 2.0), q = se * m / Fy;
+  r.dt = r.T >= TC || q <= 1.0 ? det : std::max(det / q * (1.0 + (q - 1.0) * TC / r.T), det);
+  // The capacity: the last point when it keeps p_f F_y, else the crossing of p_f F_y
+  // between the last two points.
+  const size_t n = F.size() - 1;
+  const double limit = p_f * Fy;
+  r.capacity = F[n] >= limit || n == 0 ? d[n] : d[n - 1] + (F[n - 1] - limit) / (F[n - 1] - F[n]) * (d[n] - d[n - 1]);
+  return r;
+}
+
+// The evaluation's period, targets and ULS capacity against Annex B by hand on the curve
+// the engine recorded: the points of the lateral steps up to the step of the ULS record
+// (its id in the monitor) and up to the step of the DLS record, with a_g 2.5 and
+// a_gD 1.25, P_F 1 (the capacity is the largest force's point).
+TEST_F(FramePushoverConsoleTest, WallEvaluationFollowsAnnexBOnItsCurve) {
+  const JobRun r = run_input("frame_pushover_wall.inp", 1);
+  ASSERT_EQ(r.status, 0) << r.msg;
+  const auto po = monitor_rows(r.out, "PUSHOVER_ANALYSIS");
+  ASSERT_EQ(po.size(), r.x.size());
+  ASSERT_GE(r.x.size(), 4u);
+  const std::vector<double>& last = po.back();
+  auto curve_to = [&](double step, std::vector<double>& d, std::vector<double>& F) {
+    for (size_t i = 2; i < r.x.size() && r.x[i][2] <= step; ++i) {
+      d.push_back(value(r.x[i]));
+      F.push_back(-value(r.y[i]));
+    }
+  };
+  std::vector<double> d, F, dD, FD;
+  curve_to(value(last, 14), d, F);  // ULSID
+  curve_to(value(last, 15), dD, FD);  // DLSID
+  ASSERT_GE(d.size(), 2u);
+  ASSERT_GE(dD.size(), 1u);
+  const HandN2 uls = hand_n2(d, F, 2.5, 1.0), dls = hand_n2(dD, FD, 1.25, 1.0);
+  EXPECT_NEAR(value(last, 18), uls.T, 1e-5 * uls.T) << "T_norm";
+  EXPECT_NEAR(value(last, 3), uls.dt, 1e-4 * uls.dt) << "D_T";
+  EXPECT_NEAR(value(last, 6), dls.dt, 1e-4 * dls.dt) << "D_TD";
+  EXPECT_NEAR(value(last, 2), uls.capacity, 1e-5 * uls.capacity) << "ULS_CAPAC.";
+}
+
 TEST_F(FramePushoverConsoleTest, WallGivesTheSameCurvesOnOneAndEightThreads) {
   const JobRun one = run_input("frame_pushover_wall.inp", 1);
   const JobRun eight = run_input("frame_pushover_wall.inp", 8);

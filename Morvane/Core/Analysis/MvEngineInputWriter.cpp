@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "Engine/CZeltoWinDoc.h"
 #include "Project/MvDorsellDoc.h"
@@ -827,22 +828,37 @@ void compute_pushover_parameters(const Mv_EngineInputSource& source, Mv_Analysis
     const Mv_InputNode* n = source.find_node(id);
     return n != nullptr ? n->z : 0.0;
   };
-  double zprev = 0.0, M = 0.0, A = 0.0, B = 0.0;
+  // Storey masses m_i of the bands around the pattern's nodes, and the force values F_i.
+  std::vector<double> m(P.size(), 0.0), F(P.size(), 0.0), z(P.size(), 0.0);
+  double zprev = 0.0;
   for (std::size_t i = 0; i < P.size(); ++i) {
     const double zi = z_of(P[i].node_id);
     const double znext = i + 1 < P.size() ? z_of(P[i + 1].node_id) : zi;
-    const double F = s * P[i].value;
+    F[i] = s * P[i].value;
+    z[i] = zi;
     const double zlow = (zprev + zi) / 2.0, zhigh = (zi + znext) / 2.0;
     double sum = 0.0;
     for (const Mv_InputNodeLoad& v : V) {
-      const double z = z_of(v.node_id);
-      if (zlow < z && z <= zhigh) sum += v.value;
+      const double zv = z_of(v.node_id);
+      if (zlow < zv && zv <= zhigh) sum += v.value;
     }
-    const double m = -sum / MV_GRAVITY;
-    M += m;
-    A += m * F;
-    B += m * F * F;
+    m[i] = -sum / MV_GRAVITY;
     zprev = zi;
+  }
+  // The pattern is a force pattern F_i = m_i Phi_i (EN 1998-1 Annex B): the displacement
+  // shape is Phi_i = F_i / m_i, normalised to 1 at the control node, the highest storey
+  // that has mass. A storey without mass carries no term of the sums.
+  std::size_t top = P.size();
+  for (std::size_t i = 0; i < P.size(); ++i)
+    if (m[i] != 0.0 && (top == P.size() || z[i] >= z[top])) top = i;
+  const double phi_top = top < P.size() ? F[top] / m[top] : 0.0;
+  double M = 0.0, A = 0.0, B = 0.0;
+  for (std::size_t i = 0; i < P.size(); ++i) {
+    M += m[i];
+    if (m[i] == 0.0) continue;
+    const double phi = F[i] / m[i] / phi_top;
+    A += m[i] * phi;
+    B += m[i] * phi * phi;
   }
   Mv_PushOver_Parameters& p = analysis.pushover_parameters;
   p.total_mass = std::fabs(M);
