@@ -21,7 +21,7 @@ Mv_Material_Masonry_Plain* house_masonry(CDorsellDoc& doc) {
 
 }  // namespace
 
-bool enter_new_user_house(CDorsellDoc& doc) {
+bool enter_new_user_house(CDorsellDoc& doc, double outline_offset) {
   // Materials: the catalogue's brick and mortar, the masonry derived from them.
   const Mv_CatalogueBrick* clay = nullptr;
   for (const Mv_CatalogueBrick& b : doc.product_database.bricks)
@@ -110,12 +110,15 @@ bool enter_new_user_house(CDorsellDoc& doc) {
   ceiling->name = "1";
   ceiling->ceiling_load_id = load->id;
   load->ceiling_id = ceiling->id;
-  const Mv_Point2D corners[] = {Mv_Point2D(0.0, 0.0), Mv_Point2D(6.0, 0.0), Mv_Point2D(6.0, 4.0),
-                                Mv_Point2D(0.0, 4.0)};
+  const double o = outline_offset;
+  const Mv_Point2D corners[] = {Mv_Point2D(-o, -o), Mv_Point2D(6.0 + o, -o), Mv_Point2D(6.0 + o, 4.0 + o),
+                                Mv_Point2D(-o, 4.0 + o)};
   for (int k = 0; k < 4; ++k) ceiling->add_line_between(corners[k], corners[(k + 1) % 4]);
   if (ceiling->build_loading_areas() != 1) return false;
   ceiling->compute_area_and_centroid();
 
+  // Calculate page: every pushover and the static analysis switched on.
+  for (int32_t& flag : doc.analysis_types.flags) flag = 1;
   // Seismic page: ground type B, agR 1.5 m/s2.
   doc.seismic_parameters.soil_class = "B";
   doc.seismic_parameters.update_spectrum_parameters();

@@ -19,8 +19,9 @@ struct NewUserMasonry {
 };
 
 // Enters the house into the program's document, which holds the installation's standard
-// and catalogues; false when the catalogue lacks the brick or the mortar.
-bool enter_new_user_house(CDorsellDoc& doc);
+// and catalogues, with the slab's outline `outline_offset` outside the wall axes; false
+// when the catalogue lacks the brick or the mortar.
+bool enter_new_user_house(CDorsellDoc& doc, double outline_offset = 0.0);
 NewUserMasonry new_user_masonry(CDorsellDoc& doc);
 bool save_new_user_house(CDorsellDoc& doc, const std::string& path);
 

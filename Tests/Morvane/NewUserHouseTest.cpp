@@ -119,6 +119,12 @@ TEST_F(NewUserHouse, IsAssessedWithTheCatalogueMasonryAndThePagesSpectrum) {
   EXPECT_DOUBLE_EQ(value_after(first, "ACCEL_GROUND"), 1.5);
   EXPECT_DOUBLE_EQ(value_after(first, "ACCEL_GROUND_D"), 0.75);
 
+  // The message log of each analysis names the spectrum it was given.
+  EXPECT_NE(text_of(folder / "house" / "house_01.msg")
+                .find("Seismic parameters used: ground type B, spectrum type 1, S 1.2, TB 0.15 s, TC 0.5 s, TD 2 s, "
+                      "beta0 2.5, agR 1.5 m/s2, ag 1.5 m/s2, nu 0.5, adg 0.75 m/s2, damping 5 %"),
+            std::string::npos);
+
   // The master node is the one whose coordinates differ between the analyses.
   const std::map<int, InputNode> n1 = input_nodes(inputs[1]), n3 = input_nodes(inputs[3]),
                                    n9 = input_nodes(inputs[9]), n11 = input_nodes(inputs[11]),
@@ -144,11 +150,37 @@ TEST_F(NewUserHouse, IsAssessedWithTheCatalogueMasonryAndThePagesSpectrum) {
   ASSERT_EQ(r.results.size(), 17u) << console;
   for (const NewUserResults::Analysis& a : r.results) {
     SCOPED_TRACE("kind " + std::to_string(a.kind));
-    EXPECT_GE(a.saved_steps, 3);
+    // The static analysis saves its load steps, a pushover its gravity step and more.
+    EXPECT_GE(a.saved_steps, a.kind == 17 ? 2 : 3);
     if (a.kind == 17) continue;
     EXPECT_GT(a.peak_force, 0.0);
     EXPECT_NE(a.uls_dls_status, 0);
   }
+}
+
+// A slab drawn 0.3 m inside the wall axes rests on no wall: the batch run says which
+// ceiling and which walls, and why, before it gives up.
+TEST_F(NewUserHouse, ASlabOnNoWallIsNamedByTheBatchRun) {
+  {
+    Mv_MorvaneApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CDorsellDoc& doc = app.get_pages().get_document();
+    ASSERT_TRUE(enter_new_user_house(doc, -0.3));
+    ASSERT_TRUE(save_new_user_house(doc, project.string()));
+    app.ExitInstance();
+  }
+  std::string console;
+  const int status = zk::platform::run_program(ZK_BIN_DIR "/Morvane", {project.string(), "/batch_execute"}, &console);
+  EXPECT_EQ(status, 5) << console;
+  EXPECT_NE(console.find("Morvane: Ceiling 11 \"1\": a loading area has no wall under it."), std::string::npos)
+      << console;
+  EXPECT_NE(console.find("Morvane: Wall 1 and ceiling 11 \"1\": the wall's centre (1.000, 0.000) lies 0.300 m outside "
+                         "the ceiling's loading areas, more than half the wall's thickness (0.150 m)."),
+            std::string::npos)
+      << console;
+  EXPECT_NE(console.find("Morvane: Errors were encountered during meshing! Mesh could not be generated."),
+            std::string::npos)
+      << console;
 }
 
 }  // namespace

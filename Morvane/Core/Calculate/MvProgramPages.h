@@ -68,6 +68,8 @@ struct Mv_BatchOutcome {
   int computed = 0;  // ran to results without an engine error
   // One line for each analysis that failed: its kind, its name and why.
   std::vector<std::string> failures;
+  // The errors the last mesh derivation reported, one a line (empty when it succeeded).
+  std::string mesh_errors;
 };
 
 class Mv_ProgramPages {
