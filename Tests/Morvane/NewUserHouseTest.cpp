@@ -66,7 +66,7 @@ std::map<int, InputNode> input_nodes(const std::string& input) {
 class NewUserHouse : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("mv_new_user_" + std::to_string(::getpid()));
+    folder = fs::temp_directory_path() / ("mv_entered_house_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     project = folder / "house.mrv";
@@ -94,6 +94,8 @@ TEST_F(NewUserHouse, IsAssessedWithTheCatalogueMasonryAndThePagesSpectrum) {
     ASSERT_TRUE(save_new_user_house(doc, project.string()));
     app.ExitInstance();
   }
+  // Kept as entered, before the assessment saves its mesh and results into it.
+  if (std::getenv("MV_KEEP")) fs::copy_file(project, folder / "entered.mrv");
 
   std::string console;
   const int status =
