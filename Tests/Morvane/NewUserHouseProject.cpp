@@ -145,6 +145,16 @@ NewUserMasonry new_user_masonry(CDorsellDoc& doc) {
   return r;
 }
 
+NewUserSeismic new_user_seismic(CDorsellDoc& doc) {
+  NewUserSeismic r;
+  r.agr = doc.seismic_parameters.agr;
+  r.importance_factor = doc.analysis_parameters.importance_factor;
+  r.ag = doc.seismic_parameters.ag;
+  r.ny = doc.seismic_parameters.ny;
+  r.adg = doc.seismic_parameters.adg;
+  return r;
+}
+
 bool save_new_user_house(CDorsellDoc& doc, const std::string& path) { return doc.save_document(path.c_str(), 1); }
 
 NewUserResults read_new_user_results(const std::string& path) {

@@ -25,6 +25,11 @@ bool enter_new_user_house(CDorsellDoc& doc, double outline_offset = 0.0);
 NewUserMasonry new_user_masonry(CDorsellDoc& doc);
 bool save_new_user_house(CDorsellDoc& doc, const std::string& path);
 
+struct NewUserSeismic {
+  double agr = 0, importance_factor = 0, ag = 0, ny = 0, adg = 0;
+};
+NewUserSeismic new_user_seismic(CDorsellDoc& doc);
+
 struct NewUserResults {
   bool opened = false;
   int analyses = 0;

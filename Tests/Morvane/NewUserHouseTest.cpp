@@ -185,4 +185,19 @@ TEST_F(NewUserHouse, ASlabOnNoWallIsNamedByTheBatchRun) {
       << console;
 }
 
+// The program's first project: agR 0.9 (the standard's ground acceleration), importance
+// class II with gamma_I 1.0 and nu 0.5, so ag = 0.9 and adg = 0.45 m/s2 before the user
+// has touched the seismic page; an analysis of it is given that demand, not none.
+TEST(NewUserProject, StartsWithTheDesignAccelerationOfItsAgR) {
+  Mv_MorvaneApp app;
+  ASSERT_TRUE(app.InitInstance());
+  const NewUserSeismic s = new_user_seismic(app.get_pages().get_document());
+  EXPECT_DOUBLE_EQ(s.agr, 0.9);
+  EXPECT_DOUBLE_EQ(s.importance_factor, 1.0);
+  EXPECT_DOUBLE_EQ(s.ag, 0.9);
+  EXPECT_DOUBLE_EQ(s.ny, 0.5);
+  EXPECT_DOUBLE_EQ(s.adg, 0.45);
+  app.ExitInstance();
+}
+
 }  // namespace
