@@ -188,8 +188,10 @@ TEST(MvBundledDatabase, TheEurocodeColumnHoldsTheRecommendedValues) {
     const char* key;
     double value;
     const char* clause;
-  } cases[] = {{"dlsReductionFactor_I", 0.5, "EN 1998-1 4.4.3.2"},   {"dlsReductionFactor_II", 0.5, "EN 1998-1 4.4.3.2"},
-               {"dlsReductionFactor_III", 0.4, "EN 1998-1 4.4.3.2"}, {"dlsReductionFactor_IV", 0.4, "EN 1998-1 4.4.3.2"},
+  } cases[] = {{"dlsReductionFactor_I", 0.5, "EN 1998-1 4.4.3.2"},
+               {"dlsReductionFactor_II", 0.5, "EN 1998-1 4.4.3.2"},
+               {"dlsReductionFactor_III", 0.4, "EN 1998-1 4.4.3.2"},
+               {"dlsReductionFactor_IV", 0.4, "EN 1998-1 4.4.3.2"},
                {"phi_fvk", 0.4, "EN 1996-1-1 3.6.2"}};
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(*s.find_value(c.key), c.value) << c.key;
@@ -215,7 +217,8 @@ TEST_F(MvBuildingStandardTable, AnAnnexLackingTheEntryKeepsTheBuiltInValues) {
     if (is_lacking(row)) row = row.substr(0, row.find(';')) + ";0.45";
   write("key;Eurocode;Other;description", rows);
   ASSERT_EQ(load("Other"), 1);
-  for (const char* key : lacking) EXPECT_DOUBLE_EQ(*s.find_value(key), Mv_Building_Standard().find_value(key)[0]) << key;
+  const Mv_Building_Standard built_in;
+  for (const char* key : lacking) EXPECT_DOUBLE_EQ(*s.find_value(key), *built_in.find_value(key)) << key;
   EXPECT_DOUBLE_EQ(*s.find_value("dlsReductionFactor_II"), 1.0);
   EXPECT_DOUBLE_EQ(*s.find_value("phi_fvk"), 0.0);
   ASSERT_EQ(load("Eurocode"), 1);

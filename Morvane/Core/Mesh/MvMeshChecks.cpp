@@ -272,7 +272,8 @@ CString Mv_Mesh_Generator::wall_ceiling_reason(const Mv_Topology_Wall* w) const 
       reason.Format("Wall %ld and ceiling %ld \"%s\": the ceiling has no loading area.", static_cast<long>(w->id),
                     static_cast<long>(c->id), c->name.GetString());
     else if (in_opening)
-      reason.Format("Wall %ld and ceiling %ld \"%s\": the wall's centre (%.3f, %.3f) lies in an opening of the ceiling.",
+      reason.Format("Wall %ld and ceiling %ld \"%s\": the wall's centre (%.3f, %.3f) lies in an opening of the "
+                    "ceiling.",
                     static_cast<long>(w->id), static_cast<long>(c->id), c->name.GetString(), w->xg, w->yg);
     else
       reason.Format("Wall %ld and ceiling %ld \"%s\": the wall's centre (%.3f, %.3f) lies %.3f m outside the "
@@ -291,7 +292,9 @@ void Mv_Mesh_Generator::report_ceiling_support_failure() {
   for (int i = 0; i < doc.Mv_ProjectDocument::ceilings.GetSize(); ++i) {
     const Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, i);
     if (c == nullptr) continue;
-    auto at_level = [&](const Mv_Topology_Wall* w) { return std::fabs(w->z0 + w->height - c->level) < 0.1 - MV_MESH_EPS; };
+    auto at_level = [&](const Mv_Topology_Wall* w) {
+      return std::fabs(w->z0 + w->height - c->level) < 0.1 - MV_MESH_EPS;
+    };
     bool failed = false;
     for (int a = 0; a < c->loading_areas.GetSize() && !failed; ++a) {
       const Mv_CeilingGeometryObject* area = c->area_at(a);
