@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,56 @@ TEST(MvBundledDatabase, TheEurocodeColumnLoads) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(*s.find_value(c.key), c.value) << c.key;
   EXPECT_STREQ(s.get_text_value("soil_type_4"), "D");
   EXPECT_STREQ(s.get_text_value("default_importanceClass"), "II");
+}
+
+// The Eurocode's recommended values, each row naming its clause: the DLS reduction factor
+// nu of EN 1998-1 4.4.3.2 (0.5 for importance classes I and II, 0.4 for III and IV) and
+// the friction coefficient 0.4 of EN 1996-1-1 3.6.2 (3.5), fvk = fvk0 + 0.4 sigma_d.
+TEST(MvBundledDatabase, TheEurocodeColumnHoldsTheRecommendedValues) {
+  TestDocument doc;
+  Mv_Building_Standard s;
+  ASSERT_EQ(s.load_from_csv(ZK_BIN_DIR, "Eurocode", 1), 1);
+  std::ifstream in(std::string(ZK_BIN_DIR) + "/Database/building_standards.csv", std::ios::binary);
+  std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const struct {
+    const char* key;
+    double value;
+    const char* clause;
+  } cases[] = {{"dlsReductionFactor_I", 0.5, "EN 1998-1 4.4.3.2"},
+               {"dlsReductionFactor_II", 0.5, "EN 1998-1 4.4.3.2"},
+               {"dlsReductionFactor_III", 0.4, "EN 1998-1 4.4.3.2"},
+               {"dlsReductionFactor_IV", 0.4, "EN 1998-1 4.4.3.2"},
+               {"phi_fvk", 0.4, "EN 1996-1-1 3.6.2"}};
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(*s.find_value(c.key), c.value) << c.key;
+    const std::size_t row = table.find("\n" + std::string(c.key) + ";");
+    ASSERT_NE(row, std::string::npos) << c.key;
+    const std::string line = table.substr(row + 1, table.find('\n', row + 1) - row - 1);
+    EXPECT_NE(line.find(c.clause), std::string::npos) << line;
+  }
+}
+
+// A table whose annex lacks the entry (a row without the annex's cell) leaves the
+// program's built-in values: nu 1.0 (no reduction) and friction 0.
+TEST_F(MvBuildingStandardTable, AnAnnexLackingTheEntryKeepsTheBuiltInValues) {
+  const char* lacking[] = {"dlsReductionFactor_I", "dlsReductionFactor_II", "dlsReductionFactor_III",
+                           "dlsReductionFactor_IV", "phi_fvk"};
+  auto is_lacking = [&](const std::string& row) {
+    for (const char* key : lacking)
+      if (row.rfind(std::string(key) + ";", 0) == 0) return true;
+    return false;
+  };
+  std::vector<std::string> rows = table_rows([](const std::string&, const std::string& v) { return v + ";" + v; });
+  for (std::string& row : rows)
+    if (is_lacking(row)) row = row.substr(0, row.find(';')) + ";0.45";
+  write("key;Eurocode;Other;description", rows);
+  ASSERT_EQ(load("Other"), 1);
+  const Mv_Building_Standard built_in;
+  for (const char* key : lacking) EXPECT_DOUBLE_EQ(*s.find_value(key), *built_in.find_value(key)) << key;
+  EXPECT_DOUBLE_EQ(*s.find_value("dlsReductionFactor_II"), 1.0);
+  EXPECT_DOUBLE_EQ(*s.find_value("phi_fvk"), 0.0);
+  ASSERT_EQ(load("Eurocode"), 1);
+  for (const char* key : lacking) EXPECT_DOUBLE_EQ(*s.find_value(key), 0.45) << key;
 }
 
 }  // namespace

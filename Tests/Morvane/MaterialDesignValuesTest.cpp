@@ -113,6 +113,50 @@ TEST(MvMaterialDesignValues, PlainMasonryByUnitGroupAndMortar) {
   }
 }
 
+// The ultimate strain: the brick's eps_mu when its catalogue gives one; a brick without
+// it (the Eurocode catalogue's clay units) leaves the masonry its own, -0.002 in a new
+// plain masonry, never 0, which leaves the masonry no compressive range. Reinforced
+// masonry takes the smaller magnitude of that and the concrete's eps_cu3 (-0.0035),
+// then at least the elastic limit -fk / E = -0.001.
+TEST(MvMaterialDesignValues, UltimateStrainOfAUnitWithoutOne) {
+  TestDorsellDoc doc;
+  auto* brick = mv_list_append(doc.bricks, new Mv_Material_Brick);
+  brick->id = 1;
+  brick->group = 2;
+  brick->fb = 10.0;
+  auto* mortar = mv_list_append(doc.mortars, new Mv_Material_Mortar);
+  mortar->id = 2;
+  mortar->kind = Mv_Material_Mortar::GENERAL_PURPOSE;
+  mortar->fm = 5.0;
+  auto* concrete = mv_list_append(doc.concretes, new Mv_Material_Concrete);
+  concrete->id = 3;
+  concrete->concrete_class = "C25/30";
+  concrete->update_from_class(1);
+  const struct {
+    double brick_eps_mu, plain, reinforced_start, reinforced;
+  } cases[] = {{-0.003, -0.003, -0.001, -0.003},
+               {0.0, -0.002, -0.0025, -0.0025},
+               {0.00005, -0.002, -0.0025, -0.0025},  // below the catalogue's presence threshold
+               {-0.005, -0.005, -0.001, -0.0035}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("brick eps_mu " + std::to_string(c.brick_eps_mu));
+    brick->eps_mu = c.brick_eps_mu;
+    Mv_Material_Masonry_Plain plain;
+    plain.brick_id = 1;
+    plain.mortar_id = 2;
+    ASSERT_EQ(plain.compute_design_values(1), 1);
+    EXPECT_DOUBLE_EQ(plain.eps_mu, c.plain);
+    EXPECT_DOUBLE_EQ(plain.eps_m, -0.001);
+    Mv_Material_Masonry_Reinf reinforced;
+    reinforced.brick_id = 1;
+    reinforced.mortar_id = 2;
+    reinforced.concrete_id = 3;
+    reinforced.eps_mu = c.reinforced_start;
+    ASSERT_EQ(reinforced.compute_design_values(1), 1);
+    EXPECT_DOUBLE_EQ(reinforced.eps_mu, c.reinforced);
+  }
+}
+
 TEST(MvMaterialDesignValues, SectionChecksBeforeAcceptance) {
   TestDorsellDoc doc;
   auto* steel = mv_list_append(doc.reinforcements, new Mv_Material_Reinforcement);

@@ -586,7 +586,10 @@ TEST(MvMeshGenerator, ModelChecks) {
     Mv_Mesh_Generator gen(doc);
     add<Mv_Topology_Wall>(gen.structural_walls, 8)->loading_area_id = -1;
     EXPECT_FALSE(gen.check_wall_ceilings());
-    EXPECT_EQ(doc.log.back(), "Warning: No ceiling for wall ID 8, ");
+    ASSERT_GE(doc.log.size(), 2u);
+    EXPECT_EQ(doc.log[doc.log.size() - 2], "Warning: No ceiling for wall ID 8, ");
+    // Then why, wall by wall.
+    EXPECT_EQ(doc.log.back(), "Wall 8: no ceiling lies at its top, level 2.000 m.");
   }
 }
 

@@ -283,7 +283,8 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
         "Morvane: every analysis failed; the project file is not saved.\n"},
        false},
       {"no analysis listed", saved_project("empty.mrv"), 5,
-       {"Morvane: no analysis ran: the project lists none (no mesh could be derived, or every analysis is switched "
+       {"Morvane: Errors were encountered during meshing! Mesh could not be generated. \n",
+        "Morvane: no analysis ran: the project lists none (no mesh could be derived, or every analysis is switched "
         "off); the project file is not saved.\n"},
        false},
   };

@@ -102,7 +102,10 @@ bool Mv_ApplicationServices::write_analysis_input(Mv_Analysis_Information& analy
   if (input == nullptr) return false;
   Mv_EngineInputSource source;
   fill_input_source(source);
-  return ::write_analysis_input(source, analysis, *input);
+  if (!::write_analysis_input(source, analysis, *input)) return false;
+  // The message log says which spectrum the analysis is given, whatever it logged before.
+  document.report(document.seismic_parameters.get_used_values_text() + "\n", MV_LOG_INFORMATION);
+  return true;
 }
 
 void Mv_ApplicationServices::collect_analysis_results(Mv_Analysis_Information& analysis) {

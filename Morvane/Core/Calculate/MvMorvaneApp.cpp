@@ -1,6 +1,7 @@
 #include "Calculate/MvMorvaneApp.h"
 
 #include <iostream>
+#include <sstream>
 
 #include "Calculate/MvProgramPages.h"
 #include "Protocol/MvProtocolBuilder.h"
@@ -35,6 +36,10 @@ void Mv_MorvaneApp::check_batch_analyses() {
   for (const std::string& end : outcome.curve_ends) std::cout << "Morvane: " << end << "\n";
   for (const std::string& failure : outcome.failures) std::cerr << "Morvane: " << failure << ".\n";
   if (outcome.computed == 0) {
+    // What stopped the mesh derivation, as the Message tab shows it.
+    std::istringstream errors(outcome.mesh_errors);
+    for (std::string line; std::getline(errors, line);)
+      if (!line.empty()) std::cerr << "Morvane: " << line << "\n";
     if (outcome.listed == 0)
       std::cerr << "Morvane: no analysis ran: the project lists none (no mesh could be derived, or every analysis "
                    "is switched off)";

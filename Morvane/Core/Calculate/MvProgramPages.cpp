@@ -205,6 +205,7 @@ bool Mv_ProgramPages::save_if_modified() {
 
 Mv_BatchOutcome Mv_ProgramPages::batch_outcome() const {
   Mv_BatchOutcome outcome;
+  if (document->mesh_result == 0) outcome.mesh_errors = services->mesh_generator().reported_errors.GetString();
   for (int i = 0; i < document->analyses.GetSize(); ++i) {
     const Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document->analyses, i);
     if (analysis == nullptr) continue;

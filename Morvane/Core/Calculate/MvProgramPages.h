@@ -70,6 +70,8 @@ struct Mv_BatchOutcome {
   std::vector<std::string> failures;
   // One line for each analysis whose capacity curve ended at a step that did not converge.
   std::vector<std::string> curve_ends;
+  // The errors the last mesh derivation reported, one a line (empty when it succeeded).
+  std::string mesh_errors;
 };
 
 class Mv_ProgramPages {

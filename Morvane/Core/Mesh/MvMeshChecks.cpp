@@ -242,5 +242,79 @@ bool Mv_Mesh_Generator::check_wall_ceilings() {
   }
   if (list.IsEmpty()) return true;
   report(text(30926) + list, 16);
+  // Why each wall found no ceiling to carry, so that the engineer knows what to move.
+  for (int i = 0; i < structural_walls.GetSize(); ++i) {
+    const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(structural_walls, i);
+    if (w != nullptr && w->loading_area_id == -1) report(wall_ceiling_reason(w), 16);
+  }
   return false;
+}
+
+CString Mv_Mesh_Generator::wall_ceiling_reason(const Mv_Topology_Wall* w) const {
+  const double top = w->z0 + w->height;
+  const Mv_Point2D centre(w->xg, w->yg);
+  CString reason;
+  for (int i = 0; i < doc.Mv_ProjectDocument::ceilings.GetSize(); ++i) {
+    const Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, i);
+    if (c == nullptr || !(std::fabs(c->level - top) < 0.1 - MV_MESH_EPS)) continue;
+    double nearest = HUGE_VAL;
+    bool in_opening = false;
+    for (int a = 0; a < c->loading_areas.GetSize(); ++a) {
+      const Mv_CeilingGeometryObject* area = c->area_at(a);
+      if (area == nullptr) continue;
+      if (area->is_hole != 0) {
+        in_opening = in_opening || Mv_Topology_Ceiling::is_point_in_polygon(centre, area->vertices);
+        continue;
+      }
+      nearest = std::fmin(nearest, Mv_Topology_Ceiling::distance_to_polygon_edge(centre, area->vertices));
+    }
+    if (nearest == HUGE_VAL)
+      reason.Format("Wall %ld and ceiling %ld \"%s\": the ceiling has no loading area.", static_cast<long>(w->id),
+                    static_cast<long>(c->id), c->name.GetString());
+    else if (in_opening)
+      reason.Format("Wall %ld and ceiling %ld \"%s\": the wall's centre (%.3f, %.3f) lies in an opening of the "
+                    "ceiling.",
+                    static_cast<long>(w->id), static_cast<long>(c->id), c->name.GetString(), w->xg, w->yg);
+    else
+      reason.Format("Wall %ld and ceiling %ld \"%s\": the wall's centre (%.3f, %.3f) lies %.3f m outside the "
+                    "ceiling's loading areas, more than half the wall's thickness (%.3f m).",
+                    static_cast<long>(w->id), static_cast<long>(c->id), c->name.GetString(), w->xg, w->yg, nearest,
+                    w->thickness / 2.0);
+    return reason;
+  }
+  reason.Format("Wall %ld: no ceiling lies at its top, level %.3f m.", static_cast<long>(w->id), top);
+  return reason;
+}
+
+void Mv_Mesh_Generator::report_ceiling_support_failure() {
+  // The supports are assigned ceiling by ceiling, so the first ceiling with an area that
+  // no wall at its level took is the one that failed.
+  for (int i = 0; i < doc.Mv_ProjectDocument::ceilings.GetSize(); ++i) {
+    const Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, i);
+    if (c == nullptr) continue;
+    auto at_level = [&](const Mv_Topology_Wall* w) {
+      return std::fabs(w->z0 + w->height - c->level) < 0.1 - MV_MESH_EPS;
+    };
+    bool failed = false;
+    for (int a = 0; a < c->loading_areas.GetSize() && !failed; ++a) {
+      const Mv_CeilingGeometryObject* area = c->area_at(a);
+      if (area == nullptr || area->is_hole != 0) continue;
+      bool carried = false;
+      for (int k = 0; k < doc.walls.GetSize() && !carried; ++k) {
+        const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(doc.walls, k);
+        carried = w != nullptr && at_level(w) && w->loading_area_id == area->id;
+      }
+      failed = !carried;
+    }
+    if (!failed) continue;
+    CString text;
+    text.Format("Ceiling %ld \"%s\": a loading area has no wall under it.", static_cast<long>(c->id),
+                c->name.GetString());
+    report(text, 16);
+    for (int k = 0; k < doc.walls.GetSize(); ++k) {
+      const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(doc.walls, k);
+      if (w != nullptr && at_level(w) && w->loading_area_id == -1) report(wall_ceiling_reason(w), 16);
+    }
+    return;
+  }
 }

@@ -200,6 +200,7 @@ void Mv_Mesh_Generator::add_vertical_load(int list, int node_id, double amount) 
 
 int Mv_Mesh_Generator::generate_mesh() {
   in_progress = 1;
+  reported_errors.Empty();
   structural_walls.RemoveAll();
   infill_walls.RemoveAll();
   // The ceilings by level, lowest first (stable).
@@ -264,7 +265,10 @@ int Mv_Mesh_Generator::derive_mesh() {
     if (!check_window_neighbours(&structural_walls, &doc.windows)) return 0;
   }
   check_material_definitions();
-  if (!mv_check_ceiling_supports(doc.walls)) return 0;
+  if (!mv_check_ceiling_supports(doc.walls)) {
+    report_ceiling_support_failure();
+    return 0;
+  }
   mv_check_ceiling_supports(structural_walls);
   if (!check_wall_ceilings()) return 0;
 
@@ -275,6 +279,7 @@ int Mv_Mesh_Generator::derive_mesh() {
   if (!add_window_self_weight(MV_COMBINATION_STATIC, 0.1)) return 0;
   set_default_step_length();
   link_walls_to_supports();
+  place_master_nodes_at_mass_centres();
 
   node_count = nodes().GetSize();
   member_count = members().GetSize();
@@ -352,7 +357,10 @@ void Mv_Mesh_Generator::set_default_step_length() {
 
 int Mv_Mesh_Generator::report(const CString& message, int style) {
   ++message_count;
-  if (style & 16) ++error_count;
+  if (style & 16) {
+    ++error_count;
+    if (in_progress != 0) reported_errors += message + "\n";
+  }
   if (style & (16 | 32)) ++error_or_warning_count;
   if (style & 64) ++information_count;
   // The document writes it to the engine's message stream and shows the message tab.

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "ClassLib/ClassLib.h"
 #include "Mesh/MvMesh.h"
@@ -72,6 +74,12 @@ class Mv_Mesh_Generator {
   bool check_depths(double tolerance);
   bool check_material_definitions();
   bool check_wall_ceilings();
+  // Why a wall found no ceiling loading area on its top: the ceiling at its level and the
+  // distance of its centre from the areas, or that none lies there.
+  CString wall_ceiling_reason(const Mv_Topology_Wall* wall) const;
+  // After a failed support check: the ceiling whose loading area no wall carries, and why
+  // each wall ending at its level carries none.
+  void report_ceiling_support_failure();
 
   // ---- members (MvMeshMembers.cpp) ----
   void build_members();
@@ -95,6 +103,12 @@ class Mv_Mesh_Generator {
   bool add_wall_loads(int combination, double t);
   double get_tributary_share(const Mv_Topology_Wall* wall, const Mv_Topology_Ceiling* ceiling) const;
   void build_lateral_pattern(int pattern);
+  // The height range [lower, upper) of each master node's storey mass, in master-node order.
+  std::vector<std::pair<double, double>> storey_zones() const;
+  // Puts each master node (the point where the storey's lateral load acts) at the centre
+  // of the storey's masses; a master node that a member or another link shares gets a
+  // node of its own there.
+  void place_master_nodes_at_mass_centres();
   bool add_window_self_weight(int combination, double t);
 
   // ---- links between storeys (MvMeshLinks.cpp) ----
@@ -135,6 +149,8 @@ class Mv_Mesh_Generator {
   int32_t error_count = 0;
   int32_t error_or_warning_count = 0;
   int32_t information_count = 0;
+  // The error messages (style bit 16) of the last mesh command, one a line.
+  CString reported_errors;
   // Options and step settings.
   int32_t inter_storey_connection = MV_CONNECTION_DIRECT;
   double minimum_relative_overlapping = 0.8;

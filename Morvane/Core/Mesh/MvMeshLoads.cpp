@@ -151,9 +151,9 @@ bool Mv_Mesh_Generator::add_wall_loads(int k, double t) {
   return true;
 }
 
-void Mv_Mesh_Generator::build_lateral_pattern(int pattern) {
-  Mv_ObjectList& target = loads(pattern == 1 ? MV_LOADS_PATTERN_1 : MV_LOADS_PATTERN_2);
-  if (master_nodes.GetSize() == 0) return;
+std::vector<std::pair<double, double>> Mv_Mesh_Generator::storey_zones() const {
+  std::vector<std::pair<double, double>> zones;
+  if (master_nodes.GetSize() == 0) return zones;
   const Mv_Mesh_Node* first = node_by_id(master_nodes[0]);
   const double z1 = first != nullptr ? first->z : 0.0;
   int n = 0;
@@ -167,13 +167,95 @@ void Mv_Mesh_Generator::build_lateral_pattern(int pattern) {
   }
   // Without walls below the first master node the first zone starts at the lowest wall base.
   double b = n > 0 ? z1 - hs / (2.0 * n) : lowest_wall_base;
+  for (int j = 0; j < master_nodes.GetSize(); ++j) {
+    const Mv_Mesh_Node* mj = node_by_id(master_nodes[j]);
+    if (mj == nullptr) {
+      zones.emplace_back(b, b);
+      continue;
+    }
+    const Mv_Mesh_Node* next = j + 1 < master_nodes.GetSize() ? node_by_id(master_nodes[j + 1]) : nullptr;
+    const double u = next != nullptr ? (mj->z + next->z) / 2.0 : mj->z + 9999999.0;
+    zones.emplace_back(b, u);
+    b = u;
+  }
+  return zones;
+}
+
+// EN 1998-1 4.3.2 measures the accidental eccentricity from the centre of mass; the
+// storey's masses are those of its lateral pattern (the pushover vertical loads of its
+// zone), each at its node's plan position.
+void Mv_Mesh_Generator::place_master_nodes_at_mass_centres() {
+  const std::vector<std::pair<double, double>> zones = storey_zones();
+  const Mv_ObjectList& vertical = loads(MV_LOADS_VERTICAL_PUSHOVER);
+  for (int j = 0; j < master_nodes.GetSize() && j < static_cast<int>(zones.size()); ++j) {
+    Mv_Mesh_Node* master = node_by_id(master_nodes[j]);
+    if (master == nullptr) continue;
+    double mass = 0.0, mx = 0.0, my = 0.0;
+    for (int i = 0; i < vertical.GetSize(); ++i) {
+      const Mv_Mesh_NodeLoad* l = mv_list_at<Mv_Mesh_NodeLoad>(vertical, i);
+      const Mv_Mesh_Node* node = l != nullptr ? node_by_id(l->node_id) : nullptr;
+      if (node == nullptr || !(zones[j].first <= node->z && node->z < zones[j].second)) continue;
+      const double m = std::fabs(l->value);
+      mass += m;
+      mx += m * node->x;
+      my += m * node->y;
+    }
+    // A storey without mass keeps its master node at the slab's centroid.
+    if (mass <= 0.0) continue;
+    const double cx = mx / mass, cy = my / mass;
+    if (std::fabs(cx - master->x) <= 1e-9 && std::fabs(cy - master->y) <= 1e-9) continue;
+    Mv_Topology_Ceiling* ceiling = nullptr;
+    Mv_Mesh_RigidLink* diaphragm = nullptr;
+    for (int i = 0; i < doc.Mv_ProjectDocument::ceilings.GetSize() && diaphragm == nullptr; ++i) {
+      Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, i);
+      if (c == nullptr) continue;
+      for (int k = 0; k < links().GetSize(); ++k) {
+        Mv_Mesh_RigidLink* r = mv_list_at<Mv_Mesh_RigidLink>(links(), k);
+        if (r != nullptr && r->id == c->mesh_link_id && r->nodes.GetSize() > 0 && r->nodes[0] == master->id) {
+          ceiling = c;
+          diaphragm = r;
+          break;
+        }
+      }
+    }
+    // Shared: a member ends at the node, or a link other than the diaphragm holds it.
+    bool shared = false;
+    for (int i = 0; i < members().GetSize() && !shared; ++i)
+      if (const Mv_Mesh_Element* e = mv_list_at<Mv_Mesh_Element>(members(), i))
+        shared = e->node_i == master->id || e->node_j == master->id;
+    for (int i = 0; i < links().GetSize() && !shared; ++i) {
+      const Mv_Mesh_RigidLink* r = mv_list_at<Mv_Mesh_RigidLink>(links(), i);
+      if (r == nullptr || r == diaphragm) continue;
+      for (int k = 0; k < r->nodes.GetSize() && !shared; ++k) shared = r->nodes[k] == master->id;
+    }
+    if (!shared || diaphragm == nullptr) {
+      if (!shared) {
+        master->x = cx;
+        master->y = cy;
+      }
+      continue;
+    }
+    Mv_Mesh_Node* centre = new_node(cx, cy, master->z);
+    if (ceiling != nullptr) ceiling->mesh_ids.Add(centre->id);
+    diaphragm->nodes.InsertAt(0, centre->id);
+    Mv_ObjectList& pattern = loads(MV_LOADS_PATTERN_2);
+    for (int i = 0; i < pattern.GetSize(); ++i)
+      if (Mv_Mesh_NodeLoad* l = mv_list_at<Mv_Mesh_NodeLoad>(pattern, i))
+        if (l->node_id == master->id) l->node_id = centre->id;
+    master_nodes[j] = centre->id;
+  }
+}
+
+void Mv_Mesh_Generator::build_lateral_pattern(int pattern) {
+  Mv_ObjectList& target = loads(pattern == 1 ? MV_LOADS_PATTERN_1 : MV_LOADS_PATTERN_2);
+  if (master_nodes.GetSize() == 0) return;
+  const std::vector<std::pair<double, double>> zones = storey_zones();
   double zmax = 0.0;
   const Mv_ObjectList& vertical = loads(MV_LOADS_VERTICAL_PUSHOVER);
   for (int j = 0; j < master_nodes.GetSize(); ++j) {
     const Mv_Mesh_Node* mj = node_by_id(master_nodes[j]);
     if (mj == nullptr) continue;
-    const Mv_Mesh_Node* next = j + 1 < master_nodes.GetSize() ? node_by_id(master_nodes[j + 1]) : nullptr;
-    const double u = next != nullptr ? (mj->z + next->z) / 2.0 : mj->z + 9999999.0;
+    const double b = zones[j].first, u = zones[j].second;
     double mass = 0.0;
     for (int i = 0; i < vertical.GetSize(); ++i) {
       const Mv_Mesh_NodeLoad* l = mv_list_at<Mv_Mesh_NodeLoad>(vertical, i);
@@ -183,7 +265,6 @@ void Mv_Mesh_Generator::build_lateral_pattern(int pattern) {
     for (int i = 0; i < target.GetSize(); ++i)
       if (Mv_Mesh_NodeLoad* l = mv_list_at<Mv_Mesh_NodeLoad>(target, i))
         if (l->node_id == mj->id) l->value = mass;
-    b = u;
     if (j == 0 || mj->z > zmax) zmax = mj->z;
   }
   if (pattern == 1 && zmax != 0.0)

@@ -114,14 +114,10 @@ bool Mv_Mesh_Generator::add_pier(Mv_Topology_Wall* w, double t) {
 
   bool ok = true;
   Mv_Topology_Ceiling* below = find_ceiling_at(w->z0, t);
-  bool on_area = false;
-  if (below != nullptr) {
-    const Mv_Point2D centre(w->xg, w->yg);
-    for (int a = 0; a < below->loading_areas.GetSize() && !on_area; ++a) {
-      const Mv_CeilingGeometryObject* area = below->area_at(a);
-      on_area = area != nullptr && area->is_hole == 0 && Mv_Topology_Ceiling::is_point_in_polygon(centre, area->vertices);
-    }
-  }
+  // A slab whose outline runs along the wall's axis or inside its faces carries the wall
+  // as one whose outline encloses it does.
+  const bool on_area = below != nullptr && below->find_loading_area_at(Mv_Point2D(w->xg, w->yg),
+                                                                       w->thickness / 2.0 + 0.01) != nullptr;
   if (on_area) {
     connect(below, bottom, w->z0 - ceiling_thickness(below) / 2.0);
   } else {

@@ -89,8 +89,15 @@ class Mv_Topology_Ceiling : public Mv_Topology_Object {
   // Area and centroid of the loading areas that are not holes.
   void compute_area_and_centroid();
   // Gives each wall whose top is at the level and whose centre lies in a loading area
-  // that area; false (after the message) at the first area without support.
+  // that area; a wall whose centre lies in none, but within half its thickness of an
+  // area's edge (an outline drawn on the wall's axis or inside its faces), gets that
+  // area. False (after the message) at the first area without support.
   bool assign_supporting_walls(const Mv_ObjectList& walls);
+  // The plan distance from p to the nearest edge of the polygon.
+  static double distance_to_polygon_edge(const Mv_Point2D& p, const Mv_ObjectList& polygon);
+  // The loading area (not a hole) that contains p, else the one whose edge lies nearest
+  // to p within the margin; none when neither exists.
+  const Mv_CeilingGeometryObject* find_loading_area_at(const Mv_Point2D& p, double margin) const;
 
  private:
   int32_t take_id(int32_t& counter, const Mv_ObjectList& list);

@@ -9,6 +9,7 @@ namespace {
 
 constexpr double kTiny = 1.1754943508222875e-38;  // 2^-126
 constexpr double kLevelTolerance = 0.09999988079071045;  // 0.1 - 2^-23
+constexpr double kEdgeTolerance = 0.01;                   // the points' own tolerance
 
 bool incident(const Mv_Line2D& l, const Mv_Point2D& p) {
   return p.matches(l.start, p.tolerance) || p.matches(l.end, p.tolerance);
@@ -31,6 +32,38 @@ bool Mv_Topology_Ceiling::is_point_in_polygon(const Mv_Point2D& p, const Mv_Obje
     }
   }
   return crossings % 2 == 1;
+}
+
+double Mv_Topology_Ceiling::distance_to_polygon_edge(const Mv_Point2D& p, const Mv_ObjectList& polygon) {
+  const int n = polygon.GetSize();
+  double best = HUGE_VAL;
+  for (int i = 0; i < n; ++i) {
+    const Mv_Point2D* a = mv_list_at<Mv_Point2D>(polygon, i);
+    const Mv_Point2D* b = mv_list_at<Mv_Point2D>(polygon, (i + 1) % n);
+    if (a == nullptr || b == nullptr) continue;
+    const double dx = b->x - a->x, dy = b->y - a->y;
+    const double l2 = dx * dx + dy * dy;
+    double u = l2 > 0.0 ? ((p.x - a->x) * dx + (p.y - a->y) * dy) / l2 : 0.0;
+    u = std::fmax(0.0, std::fmin(1.0, u));
+    best = std::fmin(best, std::hypot(p.x - (a->x + u * dx), p.y - (a->y + u * dy)));
+  }
+  return best;
+}
+
+const Mv_CeilingGeometryObject* Mv_Topology_Ceiling::find_loading_area_at(const Mv_Point2D& p, double margin) const {
+  const Mv_CeilingGeometryObject* nearest = nullptr;
+  double best = margin;
+  for (int i = 0; i < loading_areas.GetSize(); ++i) {
+    const Mv_CeilingGeometryObject* a = area_at(i);
+    if (a == nullptr || a->is_hole) continue;
+    if (is_point_in_polygon(p, a->vertices)) return a;
+    const double d = distance_to_polygon_edge(p, a->vertices);
+    if (d <= best) {
+      best = d;
+      nearest = a;
+    }
+  }
+  return nearest;
 }
 
 const Mv_Point2D* Mv_Topology_Ceiling::find_trace_start() const {
@@ -204,8 +237,13 @@ bool Mv_Topology_Ceiling::assign_supporting_walls(const Mv_ObjectList& walls) {
       Mv_Topology_Wall* r = mv_list_at<Mv_Topology_Wall>(walls, w);
       if (r == nullptr) continue;
       if (doc != nullptr && doc->is_infilled_masonry(r->material_id)) continue;
-      if (std::fabs(r->z0 + r->height - level) < kLevelTolerance &&
-          is_point_in_polygon(Mv_Point2D(r->xg, r->yg), q->vertices)) {
+      // A centre inside the area wins over an edge within the wall's thickness, whichever
+      // area comes first.
+      const Mv_Point2D centre(r->xg, r->yg);
+      const bool at_level = std::fabs(r->z0 + r->height - level) < kLevelTolerance;
+      if (at_level && (is_point_in_polygon(centre, q->vertices) ||
+                       (r->loading_area_id == -1 &&
+                        distance_to_polygon_edge(centre, q->vertices) <= r->thickness / 2.0 + kEdgeTolerance))) {
         r->loading_area_id = q->id;
         const Mv_Point2D c(q->centroid.x, q->centroid.y);
         r->orient_eccentricities(&c);

@@ -144,6 +144,9 @@ void CDorsellDoc::apply_standard_seismic_defaults() {
   seismic.update_design_acceleration();
   seismic.update_spectrum_parameters();
   analysis_parameters.reset_to_defaults();
+  // ag above followed the importance factor the document held before (0 in the program's
+  // first project); the standard's importance factor is known only now.
+  seismic.update_design_acceleration();
 }
 
 void CDorsellDoc::clear_project() {

@@ -185,7 +185,9 @@ int Mv_Material_Masonry_Plain::compute_design_values(int no_log) {
   log.set(30365, E, new_E);
   log.set(30366, G, brick->G != 0.0 ? brick->G : E * mv_standard_value("k_G"));
 
-  const double new_eps_mu = eps_mu > eps_m ? eps_m : brick->eps_mu;
+  // A brick without an ultimate strain (the catalogue gives none) keeps the material's own:
+  // a strain of 0 would leave the masonry no compressive capacity.
+  const double new_eps_mu = eps_mu > eps_m ? eps_m : present(brick->eps_mu) ? brick->eps_mu : eps_mu;
   log.set(30881, eps_mu, new_eps_mu);
   log.set(30883, eps_m, -fk / E);
 
@@ -267,7 +269,9 @@ int Mv_Material_Masonry_Reinf::compute_design_values(int no_log) {
   set_weight(new_weight);
 
   // The ultimate strain of smaller magnitude (the concrete's on a tie), then the elastic limit.
-  const double limit = std::fabs(brick->eps_mu) < std::fabs(concrete->eps_cu3) ? brick->eps_mu : concrete->eps_cu3;
+  // A brick without an ultimate strain stands in with the material's own, as in plain masonry.
+  const double unit_limit = present(brick->eps_mu) ? brick->eps_mu : eps_mu;
+  const double limit = std::fabs(unit_limit) < std::fabs(concrete->eps_cu3) ? unit_limit : concrete->eps_cu3;
   const double elastic = -fk / E;
   log.set(30881, eps_mu, std::min(limit, elastic));
   log.set(30883, eps_m, elastic);

@@ -76,7 +76,11 @@ void mv_copy_catalogue_brick(const Mv_CatalogueBrick& c, Mv_Material_Brick& b) {
   b.name = c.name;
   b.group = c.group;
   b.fb = c.fb;
-  b.fbh = c.fbh;
+  // A catalogue unit without its horizontal strength gets the value the masonry derivation
+  // takes for its group, so that the brick shows what is used.
+  b.fbh = c.fbh != 0.0 ? c.fbh
+                       : mv_standard_value(c.group == 1 || c.group == 2 ? "def_fb_horizontal_Group2"
+                                                                        : "def_fb_horizontal_Group3");
   b.fk_dry_fix = c.fk_dry_fix;
   b.phi_fvk_dry_fix = c.phi_fvk_dry_fix;
   b.E_dry_fix = c.E_dry_fix;

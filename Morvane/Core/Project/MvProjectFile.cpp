@@ -163,8 +163,13 @@ void store_catalogue(CArchive& ar, CDorsellDoc& doc) {
   const Mv_Product_DataBase& db = doc.product_database;
   ar << db.bricks_loaded << db.mortars_loaded;
   Mv_ObjectList bricks, mortars;
-  for (const Mv_CatalogueBrick& c : db.bricks)
-    mv_copy_catalogue_brick(c, *mv_list_append(bricks, new Mv_Material_Brick));
+  // The stored catalogue holds the catalogue's own values, without the fbh a project's
+  // brick takes for a unit that lacks one.
+  for (const Mv_CatalogueBrick& c : db.bricks) {
+    Mv_Material_Brick* b = mv_list_append(bricks, new Mv_Material_Brick);
+    mv_copy_catalogue_brick(c, *b);
+    b->fbh = c.fbh;
+  }
   for (const Mv_CatalogueMortar& c : db.mortars)
     mv_copy_catalogue_mortar(c, *mv_list_append(mortars, new Mv_Material_Mortar));
   bricks.Serialize(ar);

@@ -132,6 +132,15 @@ CString Mv_SeismicParameters::get_spectrum_text() const {
   return text;
 }
 
+CString Mv_SeismicParameters::get_used_values_text() const {
+  CString text;
+  text.Format("Seismic parameters used: ground type %s, spectrum type %d, S %g, TB %g s, TC %g s, TD %g s, beta0 %g, "
+              "agR %g m/s2, ag %g m/s2, nu %g, adg %g m/s2, damping %g %%",
+              soil_class.GetString(), static_cast<int>(spectrum_type), S, TB, TC, TD, beta0, agr, ag, ny, adg,
+              damping);
+  return text;
+}
+
 void Mv_AnalysisParameters::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     mv_write_text(ar, standard_name);

@@ -68,6 +68,8 @@ class Mv_SeismicParameters {
   // "\nACCEL_GROUND_D %g"); the eta factor of each analysis goes between the two.
   CString get_periods_text() const;
   CString get_spectrum_text() const;
+  // The values an analysis is given, as one line of the message log.
+  CString get_used_values_text() const;
 };
 
 // The change-log entry of a value: group, ": ", then "%s: %g -> %g" (the group and its
