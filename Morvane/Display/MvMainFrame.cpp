@@ -145,6 +145,7 @@ std::vector<Mv_PageEntry> page_table() {
       {30023, [](CMainFrame& frame) -> QWidget* {
          auto* page = new Mv_Results_FormView(&frame.document());
          page->step_changed = [&frame] { frame.update_all_views(); };
+         page->failure_of = [&frame](int kind) { return frame.pages().get_services().error_of_kind(kind); };
          return page;
        }},
       {30024, [](CMainFrame& frame) -> QWidget* { return mv_create_print_page(frame); }},
@@ -555,6 +556,8 @@ int CMainFrame::pump_messages(int idle_passes) {
   }
   return quit_requested ? 0 : 1;
 }
+
+void CMainFrame::show_status(const std::string& text) { task_->setText(QString::fromStdString(text)); }
 
 int CMainFrame::on_engine_task(const ZKReportTaskRecord& report) {
   SetMaskFpInstructs traps;
