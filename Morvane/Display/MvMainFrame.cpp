@@ -201,6 +201,7 @@ CMainFrame::CMainFrame(Mv_ProgramPages& pages, Mv_FileCommands& files, QWidget* 
   links.material_dialog = [this](int kind_string_id, QWidget* parent) {
     return mv_new_material_dialog(kind_string_id, document(), parent);
   };
+  links.show_status = [this](const std::string& text) { task_->setText(QString::fromStdString(text)); };
   project_replaced();
 }
 
@@ -211,6 +212,7 @@ CMainFrame::~CMainFrame() {
   links.update_all_views = nullptr;
   links.fill_layers = nullptr;
   links.material_dialog = nullptr;
+  links.show_status = nullptr;
   files.project_replaced = nullptr;
   files.project_renamed = nullptr;
   pages_.get_undo().update_menus = nullptr;
@@ -557,7 +559,11 @@ int CMainFrame::pump_messages(int idle_passes) {
   return quit_requested ? 0 : 1;
 }
 
-void CMainFrame::show_status(const std::string& text) { task_->setText(QString::fromStdString(text)); }
+void CMainFrame::show_status(const std::string& text) {
+  task_->setText(QString::fromStdString(text));
+  // What the status bar names is in the engine texts by now.
+  if (auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(get_page_view(40005))) texts->refresh();
+}
 
 int CMainFrame::on_engine_task(const ZKReportTaskRecord& report) {
   SetMaskFpInstructs traps;

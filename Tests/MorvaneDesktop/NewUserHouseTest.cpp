@@ -13,11 +13,11 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Analysis/MvAnalysisEngineAccess.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
@@ -65,7 +65,7 @@ struct Outcome {
   // Per analysis: its kind, steps recorded, verdicts and the engine's error text.
   struct Analysis {
     int kind = 0, steps = 0;
-    std::string dls, uls, error;
+    std::string dls, uls, error, errors;
   };
   std::vector<Analysis> results;
 };
@@ -104,7 +104,18 @@ Outcome read_outcome(const fs::path& file) {
     a.steps = r->step_numbers.GetSize();
     a.dls = r->get_dls_status_text().GetString();
     a.uls = r->get_uls_status_text().GetString();
-    a.error = mv_analysis_text(r->kind, 3);
+    // The engine texts the run kept beside the project ("/backupinpoutfiles"): the
+    // engine reports an error in its messages as "(Thread n) " and the error's first
+    // line; the analysis's Error text, which its pages show, is to hold that line too.
+    char name[32];
+    std::snprintf(name, sizeof name, "house_%02d.", r->kind);
+    const fs::path texts = file.parent_path() / "house";
+    const std::string messages = zk_test::file_bytes(texts / (std::string(name) + "msg"));
+    a.errors = zk_test::file_bytes(texts / (std::string(name) + "err"));
+    if (const std::size_t at = messages.find("(Thread "); at != std::string::npos) {
+      const std::size_t from = messages.find(") ", at) + 2;
+      a.error = messages.substr(from, messages.find('\n', from) - from);
+    }
     o.results.push_back(a);
   }
   return o;
@@ -299,17 +310,26 @@ class NewUserHouse : public mv_desktop_test::DesktopTest {
 
   // Where the first ceiling's number of points lies in the 1100 x 760 main window.
   static constexpr int kCeilingPointsCellX = 547, kCeilingPointsCellY = 532;
+  // Enters the house with the ceiling's outline, derives the mesh and runs all analyses;
+  // the screenshots' names begin with the tag.
+  void enter_and_assess(const std::vector<std::string>& outline, const std::string& tag);
+
+  // Where the 1100 x 760 main window has the Mesh page's Generate mesh, the Calculate
+  // page's Check all and Run analyses, and the engine texts' Error tab.
+  static constexpr int kGenerateX = 973, kGenerateY = 494, kCheckAllX = 897, kCheckAllY = 595;
+  static constexpr int kRunX = 1032, kRunY = 530, kErrorTabX = 884, kErrorTabY = 62;
 };
 
-TEST_F(NewUserHouse, EveryAnalysisEndsWithItsCurveOrTheScreenNamesWhyNot) {
-  auto program = start({});
+void NewUserHouse::enter_and_assess(const std::vector<std::string>& outline, const std::string& tag) {
+  // The engine texts of every analysis are kept beside the project, for the test to read.
+  auto program = start({"/backupinpoutfiles"});
   user.wait_for_idle(program->process());
   const Window main = user.find_window("Untitled - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
   user.focus(main);
 
   enter_materials(main);
-  enter_building(main, kOutline);
+  enter_building(main, outline);
   enter_seismic(main);
   save_as(main, "house.mrv");
 
@@ -321,11 +341,72 @@ TEST_F(NewUserHouse, EveryAnalysisEndsWithItsCurveOrTheScreenNamesWhyNot) {
   EXPECT_DOUBLE_EQ(entered.door_height, 2.1);
   EXPECT_NE(entered.masonry_brick.find("Clay unit 30"), std::string::npos) << entered.masonry_brick;
   EXPECT_EQ(entered.masonry_mortar.rfind("M5 ", 0), 0u) << entered.masonry_mortar;
-  EXPECT_NEAR(entered.ceiling_area, 24.0, 1e-9);
   EXPECT_DOUBLE_EQ(entered.dead, 3.75);
   EXPECT_DOUBLE_EQ(entered.live, 2.0);
   EXPECT_EQ(entered.soil, "B");
   EXPECT_DOUBLE_EQ(entered.agr, 1.5);
+
+  // The Mesh page: Generate mesh (a message of the derivation answered).
+  page(main, MESH);
+  user.click(main, kGenerateX, kGenerateY);
+  answer_box(tag + "_mesh_message");
+  shot(main, tag + "_mesh");
+
+  // The Calculate page: every analysis switched on, then Run analyses (Yes when it asks
+  // to derive the mesh first).
+  page(main, CALCULATE);
+  user.click(main, kCheckAllX, kCheckAllY);
+  user.click(main, kRunX, kRunY);
+  answer_box(tag + "_mesh_question");
+  ASSERT_TRUE(save_after_run(main, folder / "house.mrv", 600s)) << "the run did not end";
+  shot(main, tag + "_run_ended");
+  user.click(main, kErrorTabX, kErrorTabY);
+  shot(main, tag + "_error_tab");
+  // The first analysis's results page.
+  page(main, FIRST_ANALYSIS);
+  shot(main, tag + "_first_analysis");
+  user.close(main);
+  EXPECT_EQ(program->wait_for_exit(30s), 0);
+
+  const Outcome run = read_outcome(folder / "house.mrv");
+  ASSERT_TRUE(run.opened);
+  // The kept engine texts beside the screenshots, for a look.
+  const fs::path kept = kBuildFolder / ("morvane_new_user_" + tag + "_texts");
+  fs::remove_all(kept);
+  if (fs::exists(folder / "house")) fs::copy(folder / "house", kept, fs::copy_options::recursive);
+  if (run.mesh_result == 0) {
+    // No frame: nothing was run, and the status bar and the Message tab say why.
+    EXPECT_EQ(run.nodes, 0);
+    EXPECT_TRUE(run.results.empty());
+    return;
+  }
+  ASSERT_GT(run.nodes, 0);
+  EXPECT_EQ(run.analyses, 17);
+  ASSERT_EQ(run.results.size(), 17u);
+  for (const Outcome::Analysis& a : run.results) {
+    SCOPED_TRACE("analysis " + std::to_string(a.kind));
+    if (!a.error.empty()) {
+      // Failed: its Error text holds the engine's words, which its page shows.
+      EXPECT_NE(a.errors.find(a.error), std::string::npos) << a.error;
+      continue;
+    }
+    // Computed: a curve of more than the first step, and its verdicts.
+    EXPECT_GT(a.steps, 1);
+    if (a.kind != 17) {
+      EXPECT_NE(a.dls, "Unknown");
+      EXPECT_NE(a.uls, "Unknown");
+    }
+  }
+}
+
+// The outline a new user draws: on the walls' centre lines.
+TEST_F(NewUserHouse, OnTheWallsCentreLinesEveryAnalysisEndsWithItsCurveOrTheScreenNamesWhyNot) {
+  enter_and_assess(kOutline, "centre");
+}
+
+// The same house with the outline on the walls' outer faces, which the derivation joins.
+TEST_F(NewUserHouse, OnTheWallsOuterFacesEveryAnalysisEndsWithItsCurveOrTheScreenNamesWhyNot) {
+  enter_and_assess({"-0.15", "-0.15", "6.15", "-0.15", "6.15", "4.15", "-0.15", "4.15"}, "outer");
 }
 
 }  // namespace

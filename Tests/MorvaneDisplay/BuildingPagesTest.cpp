@@ -165,10 +165,18 @@ TEST_F(BuildingPages, TypedWallAndWindowCellsAreRoundedAndOutOfBoundValuesShownR
   ASSERT_TRUE(type(table, 0, 2, "3"));
   ASSERT_TRUE(type(table, 0, 7, "0.9"));
   ASSERT_TRUE(type(table, 0, 8, "1.5"));
-  // A new parapet height keeps the top of the opening.
+  // A new parapet height keeps the top of the opening, and the status bar says so.
+  std::vector<std::string> status;
+  mv_input_page_links().show_status = [&status](const std::string& text) { status.push_back(text); };
   ASSERT_TRUE(type(table, 0, 7, "1.2"));
   EXPECT_DOUBLE_EQ(opening(0)->parapet_height, 1.2);
   EXPECT_DOUBLE_EQ(opening(0)->opening_height, 1.2);
+  ASSERT_EQ(status.size(), 1u);
+  EXPECT_EQ(status[0], "Window/door height: 1.5 -> 1.2, so that the top of the opening stays where it was");
+  // The same parapet again changes nothing and says nothing.
+  ASSERT_TRUE(type(table, 0, 7, "1.2"));
+  EXPECT_EQ(status.size(), 1u);
+  mv_input_page_links().show_status = nullptr;
   EXPECT_FALSE(red(table, 0, 2));
   ASSERT_TRUE(type(table, 0, 7, "3.0"));
   EXPECT_DOUBLE_EQ(opening(0)->opening_height, 0.0);

@@ -1,6 +1,7 @@
 #include "App/CDorsellApp.h"
 #include "App/LocalizedStrings.h"
 #include "App/MessageBoxes.h"
+#include "Engine/CZeltoWinDoc.h"
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvMorvaneApp.h"
 #include "ZKUtils/ZKStream.h"
@@ -88,6 +89,14 @@ void Mv_ApplicationServices::write_message(const std::string& text) const {
 
 void Mv_ApplicationServices::write_error(const std::string& text) const {
   if (text.empty()) return;
+  // As the message log: into the document when the stream is not bound to it.
+  CDorsellApp* app = get_dorsell_app();
+  if (app != nullptr && app->error_stream_document() == nullptr) {
+    CZeltoWinDoc* errors = app->get_error_document();
+    errors->append_text(text);
+    if (text.back() != '\n') errors->append_text("\n");
+    return;
+  }
   if (std::ostream* out = ZKZeltoStreams::zkerr_ptr) {
     *out << text;
     if (text.back() != '\n') *out << '\n';

@@ -112,7 +112,8 @@ void Mv_Calculate_Panel::show_outcome(const Mv_Analysis_Information& analysis) {
   const int name_id = document.get_analysis_name_id(analysis.kind);
   const std::string name =
       "(" + std::to_string(analysis.kind) + ") " + (name_id > 0 ? services.load_string(name_id) : std::string());
-  const std::string line = filled(services.load_string(ANALYSIS_FAILED), {name, error});
+  // The status bar takes the error's first line; the pages show all of it.
+  const std::string line = filled(services.load_string(ANALYSIS_FAILED), {name, error.substr(0, error.find('\n'))});
   if (first_failure.empty()) first_failure = line;
   services.show_status(line);
 }
