@@ -297,6 +297,23 @@ TEST_F(BuildingPages, CeilingLoadsAreTypedToThreeDecimals) {
   EXPECT_EQ(doc().selected_topology_id, ceiling(0)->id);
 }
 
+// A load whose ceiling id is stale (as in the bundled example) is shown as the load of the
+// ceiling that names it, the one whose slab carries it in the mesh; a load that no ceiling
+// names stays an empty row.
+TEST_F(BuildingPages, ALoadWithAStaleCeilingIdIsShownWithTheCeilingThatNamesIt) {
+  page<Mv_Ceilings_FormView>(30013)->OnAdd();
+  auto* load = mv_list_at<Mv_CeilingLoad>(doc().ceiling_loads, 0);
+  load->ceiling_id = 9999;
+  load->dead_load = 3.75;
+  CUGCtrl* grid = page<Mv_CeilingsLoad_FormView>(30016)->grid();
+  ASSERT_EQ(grid->GetNumberRows(), 1);
+  EXPECT_EQ(shown(grid, 0, 0).toStdString(), ceiling(0)->name.GetString());
+  EXPECT_EQ(shown(grid, 0, 1).toStdString(), "3.750");
+  ceiling(0)->ceiling_load_id = load->id + 1;
+  grid->RedrawAll();
+  EXPECT_EQ(shown(grid, 0, 1).toStdString(), "");
+}
+
 // The wall table's "Import Unreinf Masonry..." entry opens the masonry dialog; a
 // cancelled dialog, or one whose values do not validate (a new project holds no brick),
 // adds no material and keeps the wall's.
