@@ -126,9 +126,8 @@ void Mv_AnalysisParameters_BuildingTab_FormView::update_texts() {
   // A country the table has no column of takes the standard it fell back to: the box
   // names the standard that the project uses.
   const CString& country = document->country;
-  select_annex(find_prefix(box, QString::fromUtf8(country.GetString())) >= 0 || document->building_standard.name.IsEmpty()
-                   ? country
-                   : document->building_standard.name);
+  const bool offered = find_prefix(box, QString::fromUtf8(country.GetString())) >= 0;
+  select_annex(offered || document->building_standard.name.IsEmpty() ? country : document->building_standard.name);
 }
 
 void Mv_AnalysisParameters_BuildingTab_FormView::select_annex(const CString& name) {

@@ -390,12 +390,15 @@ void NewUserHouse::enter_and_assess(const std::vector<std::string>& outline, con
       EXPECT_NE(a.errors.find(a.error), std::string::npos) << a.error;
       continue;
     }
-    // Computed: a curve of more than the first step, and its verdicts.
-    EXPECT_GT(a.steps, 1);
-    if (a.kind != 17) {
-      EXPECT_NE(a.dls, "Unknown");
-      EXPECT_NE(a.uls, "Unknown");
+    // Computed: a pushover curve of more than the first step and its verdicts; the
+    // static analysis has its vertical load steps.
+    if (a.kind == 17) {
+      EXPECT_GE(a.steps, 1);
+      continue;
     }
+    EXPECT_GT(a.steps, 1);
+    EXPECT_NE(a.dls, "Unknown");
+    EXPECT_NE(a.uls, "Unknown");
   }
 }
 

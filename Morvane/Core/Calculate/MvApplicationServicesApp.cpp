@@ -16,7 +16,8 @@ void Mv_ApplicationServices::run_analysis() {
   last_run_failed = app == nullptr || app->engine_run_failed;
   last_run_error.clear();
   if (last_run_failed)
-    last_run_error = app != nullptr && !app->engine_error_text.empty() ? app->engine_error_text : "The engine did not run.";
+    last_run_error =
+        app != nullptr && !app->engine_error_text.empty() ? app->engine_error_text : "The engine did not run.";
 }
 
 void Mv_ApplicationServices::stop_calculation(int reason) {
