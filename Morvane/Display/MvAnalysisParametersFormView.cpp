@@ -123,7 +123,11 @@ void Mv_AnalysisParameters_BuildingTab_FormView::update_texts() {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
   });
   for (const QString& name : names) box->addItem(name);
-  select_annex(document->country);
+  // A country the table has no column of takes the standard it fell back to: the box
+  // names the standard that the project uses.
+  const CString& country = document->country;
+  const bool offered = find_prefix(box, QString::fromUtf8(country.GetString())) >= 0;
+  select_annex(offered || document->building_standard.name.IsEmpty() ? country : document->building_standard.name);
 }
 
 void Mv_AnalysisParameters_BuildingTab_FormView::select_annex(const CString& name) {

@@ -56,6 +56,12 @@ Mv_Topology_Ceiling* Mv_Grid_CeilingLoad_DataSource::ceiling_of(long row) const 
   for (int i = 0; i < document->ceilings.GetSize(); ++i)
     if (auto* c = mv_list_at<Mv_Topology_Ceiling>(document->ceilings, i); c != nullptr && c->id == load->ceiling_id)
       return c;
+  // A load whose ceiling id went stale in an older file is still the load of the ceiling
+  // that names it, and that ceiling's slab carries it in the mesh.
+  for (int i = 0; i < document->ceilings.GetSize(); ++i) {
+    auto* c = mv_list_at<Mv_Topology_Ceiling>(document->ceilings, i);
+    if (c != nullptr && c->ceiling_load_id == load->id) return c;
+  }
   return nullptr;
 }
 

@@ -110,3 +110,7 @@ void Mv_MorvaneDisplayApp::pump_messages() {
 void Mv_MorvaneDisplayApp::select_tree_page(int tree_id) {
   if (frame) frame->tree()->activate_page(tree_id);
 }
+
+void Mv_MorvaneDisplayApp::show_status(const std::string& text) {
+  if (frame && worker_link == nullptr) frame->show_status(text);
+}

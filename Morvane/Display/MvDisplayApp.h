@@ -27,6 +27,7 @@ class Mv_MorvaneDisplayApp : public Mv_MorvaneApp {
   void pump_messages() override;
   bool has_display() const override { return true; }
   void select_tree_page(int tree_id) override;
+  void show_status(const std::string& text) override;
 
  private:
   std::unique_ptr<Mv_FileCommands> files;

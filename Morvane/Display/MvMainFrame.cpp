@@ -145,6 +145,7 @@ std::vector<Mv_PageEntry> page_table() {
       {30023, [](CMainFrame& frame) -> QWidget* {
          auto* page = new Mv_Results_FormView(&frame.document());
          page->step_changed = [&frame] { frame.update_all_views(); };
+         page->failure_of = [&frame](int kind) { return frame.pages().get_services().error_of_kind(kind); };
          return page;
        }},
       {30024, [](CMainFrame& frame) -> QWidget* { return mv_create_print_page(frame); }},
@@ -200,6 +201,7 @@ CMainFrame::CMainFrame(Mv_ProgramPages& pages, Mv_FileCommands& files, QWidget* 
   links.material_dialog = [this](int kind_string_id, QWidget* parent) {
     return mv_new_material_dialog(kind_string_id, document(), parent);
   };
+  links.show_status = [this](const std::string& text) { task_->setText(QString::fromStdString(text)); };
   project_replaced();
 }
 
@@ -210,6 +212,7 @@ CMainFrame::~CMainFrame() {
   links.update_all_views = nullptr;
   links.fill_layers = nullptr;
   links.material_dialog = nullptr;
+  links.show_status = nullptr;
   files.project_replaced = nullptr;
   files.project_renamed = nullptr;
   pages_.get_undo().update_menus = nullptr;
@@ -554,6 +557,12 @@ int CMainFrame::pump_messages(int idle_passes) {
     QThread::msleep(50);
   }
   return quit_requested ? 0 : 1;
+}
+
+void CMainFrame::show_status(const std::string& text) {
+  task_->setText(QString::fromStdString(text));
+  // What the status bar names is in the engine texts by now.
+  if (auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(get_page_view(40005))) texts->refresh();
 }
 
 int CMainFrame::on_engine_task(const ZKReportTaskRecord& report) {

@@ -234,8 +234,9 @@ void Mv_Material_Concrete_Dialog::build() {
   b.add_number("E [MPa]:", concrete.E, 1e-3, kHuge);
   b.add_number("G [MPa]:", concrete.G, 1e-3, kHuge);
   b.add_number("Gamma C:", concrete.gamma_C, 1e-3, 100.0);
-  b.add_number("eps_cu3:", concrete.eps_cu3, -1000.0, 0.0);
-  b.add_number("eps_c3:", concrete.eps_c3, -1000.0, 0.0);
+  // The standard gives eps_cu3 as a strain and eps_c3 in per mille; the labels say which.
+  b.add_number("eps_cu3 [-]:", concrete.eps_cu3, -1000.0, 0.0);
+  b.add_number("eps_c3 [\u2030]:", concrete.eps_c3, -1000.0, 0.0);
   b.add_number("fcvk / fcvm:", concrete.fcvk_fcvm, 1e-6, 10.0);
   b.add_number("eta:", concrete.eta, 0.0, 10.0);
   b.add_number("Weight [kg/m3]:", concrete.weight, 0.0, 1.0e5);

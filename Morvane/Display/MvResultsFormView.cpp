@@ -245,10 +245,16 @@ void Mv_Results_FormView::OnUpdate() {
                   load_text(n > 0 ? 30644 : 30645).c_str(), load_text(30823).c_str(), static_cast<long>(n));
     set_control_text(MV_CTRL_STATIC_SUMMARY, summary);
   }
-  for (int id : kVerification) GetDlgItem(id)->setVisible(!is_static);
-  GetDlgItem(MV_CTRL_STATIC_SUMMARY)->setVisible(is_static);
+  // A failed run has no targets or verdicts to show: its error stands in their place.
+  const std::string failure = failure_of ? failure_of(r->kind) : std::string();
+  if (!failure.empty()) set_control_text(MV_CTRL_STATIC_SUMMARY, load_text(33144) + "
+
+" + failure);
+  const bool summary = is_static || !failure.empty();
+  for (int id : kVerification) GetDlgItem(id)->setVisible(!summary);
+  GetDlgItem(MV_CTRL_STATIC_SUMMARY)->setVisible(summary);
   // Why the curve, and with it the verification, ends where it does.
   const CString curve_end = r->get_curve_end_text();
   set_control_text(MV_CTRL_CURVE_END, curve_end.GetString());
-  GetDlgItem(MV_CTRL_CURVE_END)->setVisible(!is_static && !curve_end.IsEmpty());
+  GetDlgItem(MV_CTRL_CURVE_END)->setVisible(!summary && !curve_end.IsEmpty());
 }

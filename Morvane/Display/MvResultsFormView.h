@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "MvFormView.h"
 #include "MvUGCtrl.h"
@@ -79,6 +80,8 @@ class Mv_Results_FormView : public Mv_FormView {
 
   Mv_Grid_AnalysisResult* grid() const { return grid_; }
   std::function<void()> step_changed;
+  // Why the last run of the analysis of a kind failed ("" when it did not, or none).
+  std::function<std::string(int)> failure_of;
 
  private:
   void make_grid();

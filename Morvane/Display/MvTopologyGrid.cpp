@@ -272,8 +272,19 @@ int Mv_Grid_Topology_DataSource::store_window(Mv_Topology_Object& object, int co
   }
   const double v = mv_round_to_decimals(mv_grid_cell_value(cell), 4);
   if (col == 7) {
-    // The top of the opening stays where it was.
-    w.opening_height = std::max(0.0, w.parapet_height - v + w.opening_height);
+    // The top of the opening stays where it was; the status bar says what that changed.
+    const double opening = std::max(0.0, w.parapet_height - v + w.opening_height);
+    if (opening != w.opening_height && mv_input_page_links().show_status) {
+      char from[32], to[32];
+      std::snprintf(from, sizeof from, "%g", w.opening_height);
+      std::snprintf(to, sizeof to, "%g", opening);
+      std::string note = text_of(*document, 33145);
+      for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%1", text_of(*document, 30086)},
+                                        {"%2", from}, {"%3", to}})
+        if (const std::size_t at = note.find(mark); at != std::string::npos) note.replace(at, mark.size(), value);
+      mv_input_page_links().show_status(note);
+    }
+    w.opening_height = opening;
     w.parapet_height = v;
     return UG_SUCCESS;
   }

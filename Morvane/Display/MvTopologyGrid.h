@@ -46,6 +46,8 @@ struct Mv_InputPageLinks {
   std::function<void()> fill_layers;
   // The dialog of a new material of a kind (the kind's string id); none: no dialog.
   std::function<std::unique_ptr<Mv_MaterialDialog>(int kind_string_id, QWidget* parent)> material_dialog;
+  // A line on the program's status bar: what an edit changed besides the typed value.
+  std::function<void(const std::string&)> show_status;
 };
 Mv_InputPageLinks& mv_input_page_links();
 

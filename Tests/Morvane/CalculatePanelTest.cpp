@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ class FakeEngine : public Mv_CalculateServices {
   bool execute_mode() const override { return false; }
   bool backup_inp_out_files() const override { return backup; }
   std::string load_string(int id) override { return load_localized_string(static_cast<unsigned>(id)); }
+  std::string analysis_error(const Mv_Analysis_Information& analysis) const override {
+    const auto found = errors.find(analysis.kind);
+    return found != errors.end() ? found->second : std::string();
+  }
+  void show_status(const std::string& text) override { status.push_back(text); }
 
   void report(int step) {
     if (at_report) at_report(runs, step);
@@ -107,6 +113,9 @@ class FakeEngine : public Mv_CalculateServices {
   std::vector<std::pair<std::string, unsigned>> messages;
   std::vector<int> answers;
   std::function<void(int run, int step)> at_report;
+  // The engine's error of the kinds that fail, and the status bar's lines.
+  std::map<int, std::string> errors;
+  std::vector<std::string> status;
 };
 
 // Records the progress bar at every change while it is shown.
@@ -329,6 +338,38 @@ TEST_F(CalculatePanel, AFailedMeshGenerationRunsNothing) {
   EXPECT_EQ(engine.generations, 1);
   EXPECT_EQ(engine.runs, 0);
   EXPECT_TRUE(panel.get_controls().run.enabled);
+}
+
+// A failed analysis is named on the status bar as it ends, with the engine's first line;
+// after the run the bar says how many failed and names the first.
+TEST_F(CalculatePanel, FailedAnalysesAreNamedOnTheStatusBarWithTheEnginesError) {
+  switch_on_four();
+  engine.errors[4] = "ZKFEModelExc: The execution is killed due to violation of the step divergence criteria.\n"
+                     "Source line: 121";
+  engine.errors[12] = "Unhandled exception";
+  panel.run_analyses();
+  EXPECT_EQ(engine.collected, (Collected{{2, 4}, {4, 4}, {10, 4}, {12, 4}}));
+  EXPECT_EQ(engine.status,
+            (std::vector<std::string>{
+                "(4) X+, exc.neg, tri failed: ZKFEModelExc: The execution is killed due to violation of the step "
+                "divergence criteria.",
+                "(12) Y+, exc.neg, tri failed: Unhandled exception",
+                "2 of 4 analyses failed. (4) X+, exc.neg, tri failed: ZKFEModelExc: The execution is killed due to "
+                "violation of the step divergence criteria."}));
+  // A run without failures says nothing more.
+  engine.errors.clear();
+  engine.status.clear();
+  doc.erase_all_results();
+  panel.run_analyses();
+  EXPECT_TRUE(engine.status.empty());
+}
+
+TEST_F(CalculatePanel, AFailedMeshDerivationIsNamedOnTheStatusBar) {
+  doc.mesh_result = 0;
+  engine.mesh_succeeds = false;
+  panel.run_analyses();
+  EXPECT_TRUE(engine.written.empty());
+  EXPECT_EQ(engine.status, (std::vector<std::string>{"No mesh could be derived: no analysis was run."}));
 }
 
 TEST_F(CalculatePanel, AnAnalysisWhoseInputCannotBeWrittenIsNotRunAndTheRunGoesOn) {

@@ -140,7 +140,8 @@ TEST(MvBundledCatalogues, EurocodeCatalogues) {
   EXPECT_NEAR(db.bricks[0].get_weight(), 212.0 / 250.0 * 1000.0, 1e-9);
   EXPECT_EQ(db.bricks[3].fbh, 2.0);
   ASSERT_EQ(db.mortars.size(), 6u);
-  EXPECT_STREQ(db.mortars[4].get_display_name(), "D\xC3\xBCnnbett M10 Thin-layer");
+  // The English list names the thin-layer mortar in English only.
+  EXPECT_STREQ(db.mortars[4].get_display_name(), "M10 Thin-layer");
   db.clear();
   EXPECT_TRUE(db.bricks.empty());
   EXPECT_EQ(db.bricks_loaded, 0);

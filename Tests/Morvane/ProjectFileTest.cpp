@@ -290,6 +290,34 @@ TEST(MvProjectFile, DamagedCountsAndLengthsEndTheLoad) {
   }
 }
 
+// A refused file leaves an untitled empty project: neither the texts of the project
+// open before nor what was read of the damaged file describe it.
+TEST(MvProjectFile, ARefusedOpenLeavesNoProjectTexts) {
+  TempFolder folder;
+  const std::string good = folder.file("house.mrv"), cut = folder.file("cut.mrv");
+  {
+    FileDoc doc;
+    fill_project(doc);
+    ASSERT_TRUE(doc.save_document(good.c_str(), 1));
+  }
+  const std::string bytes = read_all(good);
+  // Cut after the general information, inside the records that follow it.
+  const std::size_t firm = bytes.find(std::string("F\0i\0r\0m\0", 8));
+  ASSERT_NE(firm, std::string::npos);
+  write_all(cut, bytes.substr(0, firm + 40));
+  FileDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(good.c_str()));
+  ASSERT_EQ(std::string(doc.general_info.customer.GetString()), "C");
+  EXPECT_FALSE(doc.OnOpenDocument(cut.c_str()));
+  EXPECT_EQ(std::string(doc.title.GetString()), "Untitled");
+  EXPECT_TRUE(doc.path_name.IsEmpty());
+  for (const CString* text : {&doc.general_info.description, &doc.general_info.customer,
+                              &doc.general_info.designer, &doc.general_info.company})
+    EXPECT_TRUE(text->IsEmpty()) << text->GetString();
+  EXPECT_EQ(doc.general_info.version, MV_PROJECT_FILE_VERSION);
+  EXPECT_EQ(doc.walls.GetSize(), 0);
+}
+
 // A file of version 7, written piece by piece in that version's layout: analysis
 // parameters without the concrete drifts, P_d and P_F; no seismic parameters, standard,
 // reserved list, ceiling number, mesh lists or generator section; the analysis types,

@@ -165,10 +165,18 @@ TEST_F(BuildingPages, TypedWallAndWindowCellsAreRoundedAndOutOfBoundValuesShownR
   ASSERT_TRUE(type(table, 0, 2, "3"));
   ASSERT_TRUE(type(table, 0, 7, "0.9"));
   ASSERT_TRUE(type(table, 0, 8, "1.5"));
-  // A new parapet height keeps the top of the opening.
+  // A new parapet height keeps the top of the opening, and the status bar says so.
+  std::vector<std::string> status;
+  mv_input_page_links().show_status = [&status](const std::string& text) { status.push_back(text); };
   ASSERT_TRUE(type(table, 0, 7, "1.2"));
   EXPECT_DOUBLE_EQ(opening(0)->parapet_height, 1.2);
   EXPECT_DOUBLE_EQ(opening(0)->opening_height, 1.2);
+  ASSERT_EQ(status.size(), 1u);
+  EXPECT_EQ(status[0], "Window/door height: 1.5 -> 1.2, so that the top of the opening stays where it was");
+  // The same parapet again changes nothing and says nothing.
+  ASSERT_TRUE(type(table, 0, 7, "1.2"));
+  EXPECT_EQ(status.size(), 1u);
+  mv_input_page_links().show_status = nullptr;
   EXPECT_FALSE(red(table, 0, 2));
   ASSERT_TRUE(type(table, 0, 7, "3.0"));
   EXPECT_DOUBLE_EQ(opening(0)->opening_height, 0.0);
@@ -287,6 +295,23 @@ TEST_F(BuildingPages, CeilingLoadsAreTypedToThreeDecimals) {
   grid->OnSH_LClicked(-1, 0, UG_BUTTON_UP);
   EXPECT_EQ(ceiling(0)->selected, 1);
   EXPECT_EQ(doc().selected_topology_id, ceiling(0)->id);
+}
+
+// A load whose ceiling id is stale (as in the bundled example) is shown as the load of the
+// ceiling that names it, the one whose slab carries it in the mesh; a load that no ceiling
+// names stays an empty row.
+TEST_F(BuildingPages, ALoadWithAStaleCeilingIdIsShownWithTheCeilingThatNamesIt) {
+  page<Mv_Ceilings_FormView>(30013)->OnAdd();
+  auto* load = mv_list_at<Mv_CeilingLoad>(doc().ceiling_loads, 0);
+  load->ceiling_id = 9999;
+  load->dead_load = 3.75;
+  CUGCtrl* grid = page<Mv_CeilingsLoad_FormView>(30016)->grid();
+  ASSERT_EQ(grid->GetNumberRows(), 1);
+  EXPECT_EQ(shown(grid, 0, 0).toStdString(), ceiling(0)->name.GetString());
+  EXPECT_EQ(shown(grid, 0, 1).toStdString(), "3.750");
+  ceiling(0)->ceiling_load_id = load->id + 1;
+  grid->RedrawAll();
+  EXPECT_EQ(shown(grid, 0, 1).toStdString(), "");
 }
 
 // The wall table's "Import Unreinf Masonry..." entry opens the masonry dialog; a

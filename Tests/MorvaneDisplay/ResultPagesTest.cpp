@@ -198,6 +198,27 @@ TEST_F(ResultPages, StaticAnalysisShowsItsSummaryInstead) {
             "Ultimate limit state: Pass\n\nFailed vertical elements: 0");
 }
 
+// A failed run shows the engine's error in place of targets and verdicts; once the
+// analysis is computed again the verification is back.
+TEST_F(ResultPages, AFailedAnalysisShowsTheEnginesErrorInsteadOfItsVerdicts) {
+  add_results(2);
+  doc.current_analysis_kind = 2;
+  Mv_Results_FormView page(&doc);
+  std::string failure = "ZKFEModelExc: The execution is killed due to violation of the step divergence criteria.";
+  page.failure_of = [&failure](int kind) { return kind == 2 ? failure : std::string(); };
+  page.resize(900, 400);
+  page.OnInitialUpdate();
+  page.OnUpdate();
+  EXPECT_EQ(page.item<QLabel>(MV_CTRL_STATIC_SUMMARY)->text().toStdString(), "The analysis failed:\n\n" + failure);
+  EXPECT_FALSE(page.GetDlgItem(MV_CTRL_STATIC_SUMMARY)->isHidden());
+  for (int id : {MV_CTRL_DLS_TARGET, MV_CTRL_DLS_VERDICT, MV_CTRL_ULS_VERDICT, MV_CTRL_ULS_TARGET_LABEL})
+    EXPECT_TRUE(page.GetDlgItem(id)->isHidden()) << id;
+  failure.clear();
+  page.OnUpdate();
+  EXPECT_TRUE(page.GetDlgItem(MV_CTRL_STATIC_SUMMARY)->isHidden());
+  EXPECT_FALSE(page.GetDlgItem(MV_CTRL_ULS_VERDICT)->isHidden());
+}
+
 TEST_F(ResultPages, ResultTablesListTheDisplayedStep) {
   add_results(2);
   doc.current_analysis_kind = 2;

@@ -64,6 +64,21 @@ TEST_F(ParameterPages, TheListsOfferWhatTheStandardHolds) {
   EXPECT_EQ(doc.snapshots, 0);
 }
 
+// A country the table has no column of (the default Austria; the program fell back to the
+// Eurocode values) shows the standard in use, which the protocol prints too.
+TEST_F(ParameterPages, TheBuildingStandardBoxNamesTheStandardInUse) {
+  doc.installation_folder = ZK_BIN_DIR;
+  doc.building_standard.name = "Eurocode";
+  Mv_AnalysisParameters_BuildingTab_FormView* building = parameters.building_page();
+  for (const char* country : {"Austria", "Eurocode"}) {
+    SCOPED_TRACE(country);
+    doc.country = country;
+    building->update_texts();
+    ASSERT_GT(building->standard_box()->count(), 0);
+    EXPECT_EQ(building->standard_box()->currentText().toStdString(), "Eurocode");
+  }
+}
+
 TEST_F(ParameterPages, GroundAndSpectrumTypeFillTheSpectrumWrittenToTheInput) {
   // EN 1998-1 Table 3.2 (type 1) and Table 3.3 (type 2): S, TB, TC, TD.
   struct Case {

@@ -211,8 +211,9 @@ class CDorsellApp : public CWinApp {
   int exit_code = 0;
   // Why the project argument could not be opened ("" when it was).
   std::string project_error;
-  // The last engine run ended with an error.
+  // The last engine run ended with an error, and the error's text ("" when it did not).
   bool engine_run_failed = false;
+  std::string engine_error_text;
 
  private:
   struct OutputBinding;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -157,10 +158,13 @@ bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& ana
   std::remove(worker.results.c_str());
   if (!taken) {
     engine_failed_kinds.insert(kind);
-    if (ended == worker.process && WIFSIGNALED(status))
-      std::cerr << "Morvane: the engine of analysis " << kind << " ended by signal " << WTERMSIG(status) << ".\n";
-    else
-      std::cerr << "Morvane: the engine of analysis " << kind << " gave back no results.\n";
+    const std::string why = ended == worker.process && WIFSIGNALED(status)
+                                ? "The engine of analysis " + std::to_string(kind) + " ended by signal " +
+                                      std::to_string(WTERMSIG(status)) + "."
+                                : "The engine of analysis " + std::to_string(kind) + " gave back no results.";
+    engine_errors[kind] = why;
+    std::cerr << "Morvane: " << char(std::tolower(why[0])) << why.substr(1) << "\n";
+    write_error(why);
   }
   return taken;
 }

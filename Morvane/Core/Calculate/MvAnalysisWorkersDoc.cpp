@@ -36,6 +36,7 @@ bool Mv_ApplicationServices::write_worker_results(int kind, const std::string& p
     CArchive ar(&file, CArchive::store);
     start_worker_archive();
     ar << static_cast<int32_t>(last_run_failed ? 1 : 0) << static_cast<int32_t>(index >= 0 ? 1 : 0);
+    ar << CString(last_run_error.c_str());
     for (int which = 0; which < 4; ++which) ar << CString(mv_analysis_text(kind, which).c_str());
     if (index >= 0) {
       // The record stays the project's: the list only lends it to the archive.
@@ -61,7 +62,7 @@ bool Mv_ApplicationServices::write_worker_results(int kind, const std::string& p
 
 bool Mv_ApplicationServices::read_worker_results(Mv_Analysis_Information& analysis, const std::string& path) {
   int32_t failed = 1, has_results = 0;
-  CString texts[4];
+  CString error, texts[4];
   Mv_ObjectList one;
   // The worker wrote the newest layout, whatever the version of the file the project came from.
   const int32_t version = document.general_info.version;
@@ -71,7 +72,7 @@ bool Mv_ApplicationServices::read_worker_results(Mv_Analysis_Information& analys
     CFile file(path.c_str(), CFile::modeRead);
     CArchive ar(&file, CArchive::load);
     start_worker_archive();
-    ar >> failed >> has_results;
+    ar >> failed >> has_results >> error;
     for (CString& text : texts) ar >> text;
     ZKObject::data_restoring_in_progress = 1;
     if (has_results != 0) mv_load_project_list(ar, one, RUNTIME_CLASS(Mv_Results_Analysis));
@@ -85,11 +86,16 @@ bool Mv_ApplicationServices::read_worker_results(Mv_Analysis_Information& analys
   ZKObject::data_restoring_in_progress = 0;
   document.general_info.version = version;
   if (!read) return false;
-  if (failed != 0)
+  if (failed != 0) {
     engine_failed_kinds.insert(analysis.kind);
-  else
+    engine_errors[analysis.kind] = error.GetString();
+  } else {
     engine_failed_kinds.erase(analysis.kind);
+    engine_errors.erase(analysis.kind);
+  }
   for (int which = 0; which < 4; ++which) mv_set_analysis_text(analysis.kind, which, texts[which].GetString());
+  // The worker's errors join those of the run, as the engine of a run in turn adds them.
+  write_error(texts[3].GetString());
   const int index = results_index(document, analysis.kind);
   if (has_results != 0 && index >= 0) {
     document.analysis_results[index].swap_ptrs(one[0]);

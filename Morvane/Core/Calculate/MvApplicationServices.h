@@ -59,6 +59,12 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   void wait_for_any_analysis_worker(const std::function<void()>& waiting) override;
   std::vector<Mv_WorkerProgress> analysis_worker_progress() const override;
   void share_spare_processors() override;
+  std::string analysis_error(const Mv_Analysis_Information& analysis) const override;
+  // The same by the analysis kind, for the result pages.
+  std::string error_of_kind(int kind) const;
+  void show_status(const std::string& text) override;
+  // Adds a text to the engine's error output, which the Calculate page's Error tab shows.
+  void write_error(const std::string& text) const;
 
   // ---- the document's part ----
   int save_project() override;
@@ -76,8 +82,9 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   // The kind of an analysis, for the application's part, which does not see the records.
   static int analysis_kind_of(const Mv_Analysis_Information& analysis);
 
-  // The analysis kinds whose last engine run ended with an error.
+  // The analysis kinds whose last engine run ended with an error, and the errors' texts.
   std::set<int> engine_failed_kinds;
+  std::map<int, std::string> engine_errors;
 
   // The step length and its reference (the Advanced settings tab's), none for the defaults.
   const Mv_StepLengths* step_lengths = nullptr;
@@ -92,6 +99,7 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
  protected:
   CDorsellDoc& document;
   bool last_run_failed = false;
+  std::string last_run_error;
   std::unique_ptr<Mv_Mesh_Generator> generator;
 
  private:

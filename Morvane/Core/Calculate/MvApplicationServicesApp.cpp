@@ -1,7 +1,9 @@
 #include "App/CDorsellApp.h"
 #include "App/LocalizedStrings.h"
 #include "App/MessageBoxes.h"
+#include "Engine/CZeltoWinDoc.h"
 #include "Calculate/MvApplicationServices.h"
+#include "Calculate/MvMorvaneApp.h"
 #include "ZKUtils/ZKStream.h"
 
 void Mv_ApplicationServices::flush_engine_streams() {
@@ -12,6 +14,10 @@ void Mv_ApplicationServices::run_analysis() {
   CDorsellApp* app = get_dorsell_app();
   if (app != nullptr) app->run_analysis();
   last_run_failed = app == nullptr || app->engine_run_failed;
+  last_run_error.clear();
+  if (last_run_failed)
+    last_run_error =
+        app != nullptr && !app->engine_error_text.empty() ? app->engine_error_text : "The engine did not run.";
 }
 
 void Mv_ApplicationServices::stop_calculation(int reason) {
@@ -80,4 +86,25 @@ void Mv_ApplicationServices::write_message(const std::string& text) const {
     if (text.empty() || text.back() != '\n') *out << '\n';
     out->flush();
   }
+}
+
+void Mv_ApplicationServices::write_error(const std::string& text) const {
+  if (text.empty()) return;
+  // As the message log: into the document when the stream is not bound to it.
+  CDorsellApp* app = get_dorsell_app();
+  if (app != nullptr && app->error_stream_document() == nullptr) {
+    CZeltoWinDoc* errors = app->get_error_document();
+    errors->append_text(text);
+    if (text.back() != '\n') errors->append_text("\n");
+    return;
+  }
+  if (std::ostream* out = ZKZeltoStreams::zkerr_ptr) {
+    *out << text;
+    if (text.back() != '\n') *out << '\n';
+    out->flush();
+  }
+}
+
+void Mv_ApplicationServices::show_status(const std::string& text) {
+  if (auto* app = dynamic_cast<Mv_MorvaneApp*>(get_dorsell_app())) app->show_status(text);
 }

@@ -109,9 +109,22 @@ bool Mv_ApplicationServices::write_analysis_input(Mv_Analysis_Information& analy
 }
 
 void Mv_ApplicationServices::collect_analysis_results(Mv_Analysis_Information& analysis) {
-  if (last_run_failed)
+  if (last_run_failed) {
     engine_failed_kinds.insert(analysis.kind);
-  else
+    engine_errors[analysis.kind] = last_run_error;
+  } else {
     engine_failed_kinds.erase(analysis.kind);
+    engine_errors.erase(analysis.kind);
+  }
   document.collect_analysis_results(analysis);
+}
+
+std::string Mv_ApplicationServices::analysis_error(const Mv_Analysis_Information& analysis) const {
+  return error_of_kind(analysis.kind);
+}
+
+std::string Mv_ApplicationServices::error_of_kind(int kind) const {
+  if (engine_failed_kinds.count(kind) == 0) return {};
+  const auto found = engine_errors.find(kind);
+  return found != engine_errors.end() && !found->second.empty() ? found->second : "The engine gave back no results.";
 }

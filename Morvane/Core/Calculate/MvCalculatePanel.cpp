@@ -10,6 +10,17 @@ namespace {
 constexpr int RUN_ANALYSES = 30176, CONTINUE = 30630, PAUSE = 30177, RESUME = 32847;
 constexpr int MESH_QUESTION = 30613, ALL_COMPUTED = 30743, INPUT_WRITTEN = 30742, STOP_QUESTION = 30870,
               ALL_ERASED = 30705;
+constexpr int ANALYSIS_FAILED = 33141, ANALYSES_FAILED = 33142, NO_MESH = 33143;
+
+// The text with %1, %2, ... replaced by the values in turn.
+std::string filled(std::string text, const std::vector<std::string>& values) {
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const std::string mark = "%" + std::to_string(k + 1);
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), values[k]);
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -83,10 +94,34 @@ void Mv_Calculate_Panel::run_analyses() {
   if (services.backup_inp_out_files() && document.path_name.IsEmpty() && services.save_project() == 0) return;
   document.set_modified();
   document.stop_reason = 0;
-  if (document.analyses_settings.pause_analyses != 0)
+  taken = failed = 0;
+  first_failure.clear();
+  if (document.analyses_settings.pause_analyses != 0) {
     run_stepping();
-  else
+  } else {
     run_normal();
+    show_run_outcome();
+  }
+}
+
+void Mv_Calculate_Panel::show_outcome(const Mv_Analysis_Information& analysis) {
+  ++taken;
+  const std::string error = services.analysis_error(analysis);
+  if (error.empty()) return;
+  ++failed;
+  const int name_id = document.get_analysis_name_id(analysis.kind);
+  const std::string name =
+      "(" + std::to_string(analysis.kind) + ") " + (name_id > 0 ? services.load_string(name_id) : std::string());
+  // The status bar takes the error's first line; the pages show all of it.
+  const std::string line = filled(services.load_string(ANALYSIS_FAILED), {name, error.substr(0, error.find('\n'))});
+  if (first_failure.empty()) first_failure = line;
+  services.show_status(line);
+}
+
+void Mv_Calculate_Panel::show_run_outcome() {
+  if (failed > 0)
+    services.show_status(
+        filled(services.load_string(ANALYSES_FAILED), {std::to_string(failed), std::to_string(taken), first_failure}));
 }
 
 void Mv_Calculate_Panel::compute(int i, bool write_input) {
@@ -96,6 +131,7 @@ void Mv_Calculate_Panel::compute(int i, bool write_input) {
   if (write_input && !services.write_analysis_input(*analysis)) return;
   services.run_analysis();
   services.collect_analysis_results(*analysis);
+  show_outcome(*analysis);
 }
 
 // A run takes every listed analysis without results, also one left out in the middle of
@@ -167,6 +203,9 @@ void Mv_Calculate_Panel::run_normal() {
         document.build_analyses_list();
         state.current_analysis_index = 0;
         state.input_written = 0;
+      } else {
+        // Nothing is run: the status bar says so beside the derivation's own report.
+        services.show_status(services.load_string(NO_MESH));
       }
     }
   }
@@ -242,10 +281,12 @@ void Mv_Calculate_Panel::run_in_workers(int workers) {
     const int i = order[k];
     Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
     show_running(i, n, analysis->kind);
-    if (started[k] == IN_WORKER)
+    if (started[k] == IN_WORKER) {
       services.finish_analysis_worker(*analysis);
-    else if (started[k] == IN_PROGRAM)
+      show_outcome(*analysis);
+    } else if (started[k] == IN_PROGRAM) {
       compute(i, true);
+    }
     show_workers();
     show_idle();
   }

@@ -94,6 +94,10 @@ class Mv_Calculate_Panel {
   void show_idle();
   // The progress of the running workers, shown when it changed.
   void show_workers();
+  // After an analysis was taken: a failed one is named on the status bar with the
+  // engine's error; after the run, how many failed and the first one's error.
+  void show_outcome(const Mv_Analysis_Information& analysis);
+  void show_run_outcome();
   void changed();
 
   CDorsellDoc& document;
@@ -101,4 +105,7 @@ class Mv_Calculate_Panel {
   Mv_Calculate_Controls controls;
   Mv_Calculate_PanelView* view = nullptr;
   bool analysis_in_progress = false;
+  // The analyses taken in this run, those of them that failed, and the first failure.
+  int taken = 0, failed = 0;
+  std::string first_failure;
 };

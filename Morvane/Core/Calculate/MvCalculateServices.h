@@ -89,4 +89,12 @@ class Mv_CalculateServices {
   // Called once no analysis is left to start: the processors that ended workers left are
   // shared among the running ones as engine threads.
   virtual void share_spare_processors() {}
+
+  // Why the last run of the analysis failed, in the engine's words; "" when it did not.
+  virtual std::string analysis_error(const Mv_Analysis_Information& analysis) const {
+    (void)analysis;
+    return {};
+  }
+  // A line on the program's status bar (the batch modes have none).
+  virtual void show_status(const std::string& text) { (void)text; }
 };

@@ -31,6 +31,8 @@ class Mv_MorvaneApp : public CDorsellApp {
   void write_batch_protocol() override;
 
   Mv_ProgramPages& get_pages() { return *pages; }
+  // A line on the main window's status bar; nothing without a window.
+  virtual void show_status(const std::string& text) { (void)text; }
 
   // The protocol's text, as the protocol view of the main frame holds it.
   Mv_Protocol_RichEditView protocol_view;

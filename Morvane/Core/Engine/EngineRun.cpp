@@ -37,25 +37,45 @@ void send_progress_message(CWinApp* app, unsigned message, void* record) {
 
 void notice(const char* text) { ZKZeltoStreams::message(0, nullptr, nullptr, nullptr, 800, 1, text); }
 
-// Reports an exception caught around the engine the way the engine reports its own.
+// The text of an exception as the user reads it, without the blanks around it.
+std::string exception_text(CException* e) {
+  CString text;
+  if (auto* zk = dynamic_cast<ZKException*>(e)) {
+    text = zk->get_full_exception_msg();
+  } else {
+    char buffer[401] = {};
+    e->GetErrorMessage(buffer, sizeof buffer - 1);
+    text = buffer;
+  }
+  text.Trim();
+  return text.GetString();
+}
+
+// Reports an exception caught around the engine the way the engine reports its own;
+// the text of the report goes to `error` too.
 template <class F>
-bool run_reported(F f, bool flush_errors) {
+bool run_reported(F f, bool flush_errors, std::string* error = nullptr) {
+  std::string text;
   try {
     f();
     return true;
   } catch (CException* e) {
+    text = exception_text(e);
     if (dynamic_cast<ZKException*>(e) != nullptr)
       e->ReportError();
     else
       ZKException::ReportError(e, nullptr);
     e->Delete();
   } catch (const std::exception& e) {
+    text = e.what();
     ZKException::ReportError(e, nullptr);
     if (flush_errors && ZKZeltoStreams::zkerr_ptr != nullptr) ZKZeltoStreams::zkerr_ptr->flush();
   } catch (...) {
+    text = "Unhandled exception";
     ZKException::ReportError("Unhandled exception");
     if (flush_errors && ZKZeltoStreams::zkerr_ptr != nullptr) ZKZeltoStreams::zkerr_ptr->flush();
   }
+  if (error != nullptr) *error = text.empty() ? "Unhandled exception" : text;
   return false;
 }
 
@@ -162,6 +182,7 @@ void CDorsellApp::run_analysis() {
 void CDorsellApp::run_engine_input() {
   // Until the engine has processed the input to its end.
   engine_run_failed = true;
+  engine_error_text.clear();
   if (batch_execute_mode == 0 && execute_mode == 0) {
     static const char* const questions[] = {
         "Zelto input file is not connected to a file or window. Unless piping via the command line is used,\n"
@@ -205,12 +226,16 @@ void CDorsellApp::run_engine_input() {
           if (std::ostream* out = ZKZeltoStreams::zkout_ptr()) out->flush();
           engine_model->process(INPUT_FORMAT_ZELTO);
         },
-        true);
+        true, &engine_error_text);
   }
   engine_run_failed = !completed;
   if (!completed) {
     // Traps off after a failure, as the console does.
     engine_model->fp_instructs_settings.activate_catch_fp_instructs_settings(0, 0);
+    // The report went to the message text (or, with "/silent", to the error text only):
+    // the error text names the error in either case.
+    if (!zk_command_line_contains("/silent"))
+      if (std::ostream* errors = ZKZeltoStreams::zkerr_ptr) *errors << '\n' << engine_error_text << '\n';
   }
   ZKExecutionTime::send_job_end_time_msg();
   notice("\n");

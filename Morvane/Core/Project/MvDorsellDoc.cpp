@@ -260,6 +260,13 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
     catalogue_mortars.RemoveAll();
     load_catalogues(installation_folder, country);
     reset_to_new_project();
+    // Nor do the texts of the project before, or what was read of the file's: the
+    // untitled project describes nothing yet.
+    general_info.description.Empty();
+    general_info.customer.Empty();
+    general_info.designer.Empty();
+    general_info.company.Empty();
+    general_info.version = MV_PROJECT_FILE_VERSION;
     path_name.Empty();
     title = "Untitled";
     modified = false;
