@@ -84,8 +84,10 @@ QWidget* mv_create_print_page(CMainFrame& frame) {
     return pictures->get();
   };
   page->protocol_created = [&frame] {
-    if (auto* text = dynamic_cast<Mv_Protocol_TextView*>(frame.get_page_view(40006)))
+    if (auto* text = dynamic_cast<Mv_Protocol_TextView*>(frame.get_page_view(40006))) {
+      text->forget_shown();
       text->show_protocol(frame.protocol);
+    }
   };
   return page;
 }

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Project/MvProjectDocument.h"
+
 namespace {
 
 QColor to_qcolor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -87,6 +89,18 @@ class Mv_UGModel : public QAbstractTableModel {
     if (grid.OnEditFinish(index.column(), index.row(), text, false) == 0) return false;
     CUGCell cell;
     cell.set_text(text.toStdString());
+    // A cell that shows a number takes only a number: the source gets the number read
+    // from the text (comma or point), and a text that is no number is refused.
+    CUGCell shown;
+    if (grid.cell_of(index.column(), index.row(), shown) == UG_SUCCESS && shown.takes_number) {
+      double number = 0.0;
+      if (!mv_grid_cell_number(cell, number)) {
+        grid.OnEditRefused(index.column(), index.row(), MV_GRID_NOT_A_NUMBER);
+        Q_EMIT dataChanged(index, index);
+        return false;
+      }
+      cell.set_number(number, shown.decimals);
+    }
     const bool stored = grid.SetCell(index.column(), index.row(), &cell) == UG_SUCCESS;
     // A refused edit shows the stored value again.
     Q_EMIT dataChanged(index, index);
@@ -278,6 +292,12 @@ int CUGCtrl::SetCell(int col, long row, CUGCell* cell) {
   CUGDataSource* s = current_source();
   if (s == nullptr) return UG_ERROR;
   return s->SetCell(col, row, cell) == UG_SUCCESS ? UG_SUCCESS : UG_ERROR;
+}
+
+void CUGCtrl::OnEditRefused(int col, long row, const std::string& message) {
+  (void)col, (void)row;
+  if (Mv_ProjectDocument* doc = Mv_ProjectDocument::get_document())
+    doc->show_message_box(message.c_str(), MV_MB_EXCLAMATION);
 }
 
 void CUGCtrl::OnSH_DClicked(int col, long row) {
