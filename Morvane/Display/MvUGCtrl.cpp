@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +127,9 @@ CUGCtrl::CUGCtrl(QWidget* parent) : QTableView(parent) {
   model_ = new Mv_UGModel(*this);
   setModel(model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  // Only a current cell, marked by the focus rectangle: the selection's fill would paint
+  // over the cell's own colours (a warning's red text among them).
+  setSelectionMode(QAbstractItemView::NoSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -275,7 +278,7 @@ int CUGCtrl::SetGridUsingDataSource(int index) {
 }
 
 void CUGCtrl::SetMultiSelectMode(bool on) {
-  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::NoSelection);
 }
 
 int CUGCtrl::cell_of(int col, long row, CUGCell& cell) const {
@@ -296,8 +299,12 @@ int CUGCtrl::SetCell(int col, long row, CUGCell* cell) {
 
 void CUGCtrl::OnEditRefused(int col, long row, const std::string& message) {
   (void)col, (void)row;
-  if (Mv_ProjectDocument* doc = Mv_ProjectDocument::get_document())
-    doc->show_message_box(message.c_str(), MV_MB_EXCLAMATION);
+  // After the editor has closed: a box over an open editor takes its focus, and the
+  // editor would hand its text in once more.
+  QTimer::singleShot(0, this, [message] {
+    if (Mv_ProjectDocument* doc = Mv_ProjectDocument::get_document())
+      doc->show_message_box(message.c_str(), MV_MB_EXCLAMATION);
+  });
 }
 
 void CUGCtrl::OnSH_DClicked(int col, long row) {
