@@ -142,15 +142,17 @@ class ProtocolBuild : public QObject {
       case QEvent::ShortcutOverride:
       case QEvent::ContextMenu:
       case QEvent::Drop:
-        return !allowed(watched);
+        return !allowed(watched, event->type());
       default:
         return false;
     }
   }
 
  private:
-  bool allowed(QObject* watched) const {
-    if (!watched->isWidgetType()) return false;
+  bool allowed(QObject* watched, QEvent::Type type) const {
+    // The platform's window passes input on to its widgets, which are judged then; a
+    // shortcut goes to its action.
+    if (!watched->isWidgetType()) return type != QEvent::Shortcut;
     for (auto* w = static_cast<QWidget*>(watched); w != nullptr; w = w->parentWidget()) {
       // A box that the writer itself shows is answered.
       if (w == &progress || w->isModal()) return true;
