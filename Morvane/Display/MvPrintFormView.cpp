@@ -387,7 +387,6 @@ void Mv_Print_FormView::OnCreate() {
   Mv_Protocol_RichEditView* view = protocol_view ? protocol_view() : nullptr;
   if (view == nullptr || document == nullptr || building_) return;
   building_ = true;
-  setEnabled(false);
   {
     ProtocolBuild build(this, chapter_count(settings));
     // The protocol is written apart and replaces the shown one when it is whole: a
@@ -407,7 +406,6 @@ void Mv_Print_FormView::OnCreate() {
       settings.protocol = earlier;
       settings.finished = earlier_finished;
       building_ = false;
-      setEnabled(true);
       return;
     }
     written.written = nullptr;
@@ -418,7 +416,6 @@ void Mv_Print_FormView::OnCreate() {
     build_ = nullptr;
   }
   building_ = false;
-  setEnabled(true);
   message_box(text(30960), zk::platform::mb_ok | zk::platform::mb_iconinformation);
   GetDlgItem(kSave)->setEnabled(true);
 }

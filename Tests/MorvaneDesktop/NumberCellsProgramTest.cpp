@@ -2,8 +2,9 @@
 // Morvane under a private X server: each of the inputs goes into a wall's length and
 // into another wall's width, the project is saved through the menu and read back. A text
 // that is no number is refused with the program's message and the wall keeps its value;
-// a decimal comma reads as the decimal point; values outside the dimension's range are
-// stored as typed and shown in red, also while the cell is still the current one.
+// a decimal comma reads as the decimal point, an emptied cell is 0; values outside the
+// dimension's range are stored as typed and shown in red, also while the cell is still
+// the current one.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -54,7 +55,7 @@ struct Input {
   double stored;  // the value kept, when not refused
 };
 const Input kInputs[] = {
-    {"abc", true, 0.0}, {"2,5", false, 2.5}, {"-3", false, -3.0}, {"", true, 0.0}, {"1e3", false, 1000.0},
+    {"abc", true, 0.0}, {"2,5", false, 2.5}, {"-3", false, -3.0}, {"", false, 0.0}, {"1e3", false, 1000.0},
     {"0", false, 0.0},
 };
 constexpr int kInputCount = sizeof(kInputs) / sizeof(kInputs[0]);

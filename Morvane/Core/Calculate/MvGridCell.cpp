@@ -16,11 +16,19 @@ bool mv_grid_cell_number(const Mv_GridCell& cell, double& value) {
   }
   std::string t = cell.text;
   const std::size_t first = t.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
+  // No text, or a lone minus sign, is the number 0, as the edit fields' normaliser has it.
+  if (first == std::string::npos) {
+    value = 0.0;
+    return true;
+  }
   t = t.substr(first, t.find_last_not_of(" \t") - first + 1);
   // Either separator, whatever the locale: the reading below is the C locale's.
   for (char& c : t)
     if (c == ',') c = '.';
+  if (t == "-") {
+    value = 0.0;
+    return true;
+  }
   const char* begin = t.c_str();
   if (*begin == '+') ++begin;
   const char* end = t.c_str() + t.size();

@@ -51,7 +51,8 @@ struct Mv_GridCell {
 double mv_grid_cell_value(const Mv_GridCell& cell);
 // The number an edited cell holds: its number, else its whole text read as a number
 // with a decimal point or a decimal comma, blanks around it allowed ("2,5" is 2.5, "1e3"
-// is 1000). false for a text that is no number ("", "-", "abc", "2.5 m", "2,5,1").
+// is 1000); an empty text and a lone "-" are 0. false for a text that is no number
+// ("abc", "2.5 m", "2,5,1"), which an edit must not store.
 bool mv_grid_cell_number(const Mv_GridCell& cell, double& value);
 // The message of an edit of a number cell that is no number.
 inline constexpr const char* MV_GRID_NOT_A_NUMBER = "Please enter a number.";
