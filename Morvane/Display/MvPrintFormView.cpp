@@ -91,6 +91,8 @@ class ProtocolBuild : public QObject {
     progress.setRange(0, chapters);
     progress.setValue(0);
     QObject::connect(&progress, &QProgressDialog::canceled, this, [this] { cancelled = true; });
+    // Escape closes the window the way Cancel does.
+    QObject::connect(&progress, &QDialog::rejected, this, [this] { cancelled = true; });
     clock.start();
     since.start();
     qApp->installEventFilter(this);
@@ -151,8 +153,14 @@ class ProtocolBuild : public QObject {
  private:
   bool allowed(QObject* watched, QEvent::Type type) const {
     // The platform's window passes input on to its widgets, which are judged then; a
-    // shortcut goes to its action.
-    if (!watched->isWidgetType()) return type != QEvent::Shortcut;
+    // shortcut goes to its action or shortcut object, judged by the widget it belongs to
+    // (the progress window's Escape).
+    if (!watched->isWidgetType()) {
+      if (type != QEvent::Shortcut) return true;
+      QObject* owner = watched->parent();
+      while (owner != nullptr && !owner->isWidgetType()) owner = owner->parent();
+      return owner != nullptr && allowed(owner, QEvent::KeyPress);
+    }
     for (auto* w = static_cast<QWidget*>(watched); w != nullptr; w = w->parentWidget()) {
       // A box that the writer itself shows is answered.
       if (w == &progress || w->isModal()) return true;

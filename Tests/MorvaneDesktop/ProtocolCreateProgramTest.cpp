@@ -2,8 +2,8 @@
 // Morvane under a private X server on the bundled house after its batch assessment (which
 // stores the results). While the protocol is written, a progress window is up and the
 // main window keeps answering: a click on another page of the navigation tree shows that
-// page. The time from Create to the program's message is printed; the protocol then
-// saved through Save RTF holds the tables of every step.
+// page; Cancel there stops the writing. The time from Create to the program's message is
+// printed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "DesktopSession.h"
@@ -36,12 +35,6 @@ int changed_page_pixels(const QImage& a, const QImage& b) {
   for (int y = a.height() * 3 / 5; y < a.height(); ++y)
     for (int x = a.width() / 4; x < a.width(); ++x) changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
   return changed;
-}
-
-std::size_t count_of(const std::string& text, const std::string& word) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++n;
-  return n;
 }
 
 class ProtocolCreate : public mv_desktop_test::DesktopTest {
@@ -76,10 +69,26 @@ TEST_F(ProtocolCreate, TheComplexProtocolIsWrittenWhileTheWindowAnswers) {
   user.keys("Tab", 17);
   user.key("space");
   user.key("Tab");
+
+  // Cancel in the progress window stops the writing: no protocol, no message.
+  user.key("space");
+  Window progress = user.find_window("Print statement", 60s);
+  ASSERT_NE(progress, 0u) << "no progress window while the protocol is written";
+  user.focus(progress);
+  user.key("Escape");
+  bool stopped = false;
+  for (auto waited = 0ms; waited < 20s && !stopped; waited += 100ms) {
+    stopped = user.find_window("Print statement", 0ms) == 0;
+    if (!stopped) user.pause(100ms);
+  }
+  EXPECT_TRUE(stopped) << "Cancel did not stop the protocol";
+  EXPECT_EQ(user.find_window("Morvane", 2s), 0u) << "a message after Cancel";
+
+  // Create again, to the end.
+  user.focus(main);
   const auto started = std::chrono::steady_clock::now();
   user.key("space");
-
-  const Window progress = user.find_window("Print statement", 60s);
+  progress = user.find_window("Print statement", 60s);
   ASSERT_NE(progress, 0u) << "no progress window while the protocol is written";
   EXPECT_TRUE(user.screenshot(progress, (kBuildFolder / "morvane_protocol_progress.png").string()));
   const QImage print_page = user.capture(main);
