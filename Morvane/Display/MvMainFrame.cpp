@@ -86,7 +86,8 @@ QWidget* mv_create_print_page(CMainFrame& frame) {
   page->protocol_created = [&frame, page] {
     if (auto* text = dynamic_cast<Mv_Protocol_TextView*>(frame.get_page_view(40006))) {
       text->forget_shown();
-      text->show_protocol(frame.protocol, [page](std::size_t done, std::size_t total) { return page->laying(done, total); });
+      text->show_protocol(frame.protocol,
+                          [page](std::size_t done, std::size_t total) { return page->laying(done, total); });
     }
   };
   return page;

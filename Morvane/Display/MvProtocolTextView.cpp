@@ -62,6 +62,10 @@ bool Mv_Protocol_TextView::show_protocol(const Mv_Protocol_RichEditView* protoco
   // again, which takes minutes for a protocol of all steps.
   const std::size_t count = protocol != nullptr ? protocol->content.get_blocks().size() : 0;
   if (protocol == shown && count == shown_blocks && shown_blocks != 0) return true;
+  // The page shown again while a text is being laid (progress handles the events) waits
+  // for that text.
+  if (laying) return false;
+  laying = true;
   auto* doc = new QTextDocument(this);
   doc->setUndoRedoEnabled(false);
   doc->setDefaultFont(font());
@@ -115,6 +119,7 @@ bool Mv_Protocol_TextView::show_protocol(const Mv_Protocol_RichEditView* protoco
     }
   }
   cursor.endEditBlock();
+  laying = false;
   if (!complete) {
     delete doc;
     return false;

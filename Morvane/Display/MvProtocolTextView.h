@@ -26,4 +26,5 @@ class Mv_Protocol_TextView : public QTextEdit {
   std::size_t shown_blocks = 0;
   // The document shown, when it was laid here (null for the editor's own first one).
   QTextDocument* laid = nullptr;
+  bool laying = false;
 };

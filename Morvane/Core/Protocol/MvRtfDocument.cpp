@@ -218,7 +218,12 @@ std::string Mv_RtfContent::to_rtf(int charset) const {
 
 namespace {
 
-enum Word { W_OTHER, W_red, W_green, W_blue, W_f, W_pngblip, W_picw, W_pich, W_u, W_fonttbl, W_colortbl, W_stylesheet, W_info, W_header, W_footer, W_pict, W_uc, W_par, W_line, W_tab, W_pard, W_plain, W_b, W_i, W_ul, W_ulnone, W_fs, W_cf, W_ql, W_qr, W_qc, W_qj, W_s, W_trowd, W_trql, W_trqr, W_trqc, W_clbrdrt, W_clbrdrb, W_clbrdrr, W_clbrdrl, W_brdrw, W_clcbpat, W_cellx, W_intbl, W_cell, W_row };
+enum Word {
+  W_OTHER, W_red, W_green, W_blue, W_f, W_pngblip, W_picw, W_pich, W_u, W_fonttbl, W_colortbl, W_stylesheet,
+  W_info, W_header, W_footer, W_pict, W_uc, W_par, W_line, W_tab, W_pard, W_plain, W_b, W_i, W_ul, W_ulnone,
+  W_fs, W_cf, W_ql, W_qr, W_qc, W_qj, W_s, W_trowd, W_trql, W_trqr, W_trqc, W_clbrdrt, W_clbrdrb, W_clbrdrr,
+  W_clbrdrl, W_brdrw, W_clcbpat, W_cellx, W_intbl, W_cell, W_row
+};
 
 // The control words the reader acts on, looked up once per word: a protocol of all
 // steps holds millions of them.
@@ -610,7 +615,9 @@ bool Mv_RtfReader::read(std::string& error) {
     // text goes in as a whole span, not character by character.
     if (state.destination == TEXT && skip == 0) {
       std::size_t j = i;
-      while (j < rtf.size() && rtf[j] != '\\' && rtf[j] != '{' && rtf[j] != '}' && rtf[j] != '\r' && rtf[j] != '\n') ++j;
+      while (j < rtf.size() && rtf[j] != '\\' && rtf[j] != '{' && rtf[j] != '}' && rtf[j] != '\r' &&
+             rtf[j] != '\n')
+        ++j;
       text(rtf.substr(i, j - i));
       i = j;
       continue;
