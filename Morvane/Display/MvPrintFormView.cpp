@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -15,8 +14,8 @@
 #include "App/LocalizedStrings.h"
 #include "MvProtocolTextView.h"
 #include "MvResultTables.h"
-#include "MvTreeView.h"
 #include "MvSeismicFormView.h"
+#include "MvTreeView.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
@@ -106,7 +105,9 @@ class ProtocolBuild : public QObject {
     if (!progress.isVisible() && since.elapsed() >= 400) progress.show();
     if (chapter != shown_chapter) {
       shown_chapter = chapter;
-      progress.setLabelText(QString("Chapter %1 of %2").arg(chapter).arg(progress.maximum()));
+      // A chapter count the settings do not foresee stays at the last one.
+      progress.setLabelText(
+          QString("Chapter %1 of %2").arg(std::min(chapter, progress.maximum())).arg(progress.maximum()));
       progress.setValue(std::min(std::max(chapter - 1, 0), progress.maximum()));
     }
     QCoreApplication::processEvents();
@@ -117,7 +118,8 @@ class ProtocolBuild : public QObject {
     if (clock.elapsed() < 50) return true;
     clock.restart();
     if (!progress.isVisible() && since.elapsed() >= 400) progress.show();
-    progress.setCancelButton(nullptr);
+    if (!shown_laying) progress.setCancelButton(nullptr);
+    shown_laying = true;
     progress.setLabelText(QString("Showing the protocol (%1 %)").arg(total > 0 ? done * 100 / total : 100));
     progress.setValue(progress.maximum());
     QCoreApplication::processEvents();
@@ -175,6 +177,7 @@ class ProtocolBuild : public QObject {
   QProgressDialog progress;
   QElapsedTimer clock, since;
   int shown_chapter = -1;
+  bool shown_laying = false;
   bool cancelled = false;
 };
 
