@@ -25,8 +25,11 @@ std::string number_text(double value) {
   return text;
 }
 
-// The whole text as a number (the runtime's locale); false for anything else.
-bool read_whole_number(const std::string& text, double& value) {
+// The whole text as a number, with a decimal comma or point; false for anything else.
+bool read_whole_number(const std::string& typed, double& value) {
+  CString adapted(typed.c_str());
+  adapt_decimal_separator(adapted);
+  const std::string text = adapted.GetString();
   const char* begin = text.c_str();
   while (*begin == ' ') ++begin;
   if (*begin == '\0') return false;

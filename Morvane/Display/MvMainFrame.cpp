@@ -83,9 +83,12 @@ QWidget* mv_create_print_page(CMainFrame& frame) {
     if (!*pictures) *pictures = std::make_unique<Mv_View_ProtocolPictures>(*frame.get_building_view());
     return pictures->get();
   };
-  page->protocol_created = [&frame] {
-    if (auto* text = dynamic_cast<Mv_Protocol_TextView*>(frame.get_page_view(40006)))
-      text->show_protocol(frame.protocol);
+  page->protocol_created = [&frame, page] {
+    if (auto* text = dynamic_cast<Mv_Protocol_TextView*>(frame.get_page_view(40006))) {
+      text->forget_shown();
+      text->show_protocol(frame.protocol,
+                          [page](std::size_t done, std::size_t total) { return page->laying(done, total); });
+    }
   };
   return page;
 }

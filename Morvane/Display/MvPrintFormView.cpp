@@ -1,15 +1,21 @@
 #include "MvPrintFormView.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include "App/LocalizedStrings.h"
+#include "MvProtocolTextView.h"
 #include "MvResultTables.h"
 #include "MvSeismicFormView.h"
+#include "MvTreeView.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
@@ -51,6 +57,129 @@ std::string protocol_dialog_file() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
   return dialog.selectedFiles().front().toStdString();
 }
+
+// Stops the writing of a protocol from inside the writer.
+struct ProtocolCancelled {};
+
+// The chapters that the settings print, as the writer numbers them.
+int chapter_count(const Mv_Print_Settings& settings) {
+  int n = 0;
+  for (int f : {MV_PRINT_ANALYSIS_INFORMATION, MV_PRINT_ANALYSIS_PARAMETERS, MV_PRINT_MATERIALS, MV_PRINT_TOPOLOGY,
+                MV_PRINT_SEISMIC_PARAMETERS, MV_PRINT_SUMMARY, MV_PRINT_ELEMENT_FORCES, MV_PRINT_REACTIONS,
+                MV_PRINT_DISPLACEMENTS, MV_PRINT_COMPONENT_DAMAGES, MV_PRINT_PUSHOVER_DIAGRAMS, MV_PRINT_SECTION_CHECK,
+                MV_PRINT_STATIC_SECTION_CHECK, MV_PRINT_VERTICAL_LOAD_CHECK})
+    n += settings.flags[f] != 0 ? 1 : 0;
+  return std::max(n, 1);
+}
+
+// A protocol being written on the window's thread: between the writer's pieces the
+// window's events are handled (at most every 50 ms), so it repaints and the navigation
+// tree, the scroll bars and the protocol's text take their clicks and keys; every other
+// input, which could change the project under the writer, waits until the end. A close
+// of the main window stops the writing. The progress window appears when the writing lasts.
+class ProtocolBuild : public QObject {
+ public:
+  ProtocolBuild(QWidget* page, int chapters) : main(page->window()), progress(page->window()) {
+    progress.setWindowTitle(QString::fromStdString(text(30024)));
+    progress.setObjectName("mv_protocol_progress");
+    progress.setWindowModality(Qt::NonModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    // Shown by the writer's pieces once the writing lasts.
+    progress.setMinimumDuration(1000000);
+    progress.setRange(0, chapters);
+    progress.setValue(0);
+    QObject::connect(&progress, &QProgressDialog::canceled, this, [this] { cancelled = true; });
+    // Escape closes the window the way Cancel does.
+    QObject::connect(&progress, &QDialog::rejected, this, [this] { cancelled = true; });
+    clock.start();
+    since.start();
+    qApp->installEventFilter(this);
+  }
+  ~ProtocolBuild() override { qApp->removeEventFilter(this); }
+
+  // After a piece of the writer: the events, and the stop when Cancel was pressed.
+  void written(int chapter) {
+    if (clock.elapsed() < 50) return;
+    clock.restart();
+    if (!progress.isVisible() && since.elapsed() >= 400) progress.show();
+    if (chapter != shown_chapter) {
+      shown_chapter = chapter;
+      // A chapter count the settings do not foresee stays at the last one.
+      progress.setLabelText(
+          QString("Chapter %1 of %2").arg(std::min(chapter, progress.maximum())).arg(progress.maximum()));
+      progress.setValue(std::min(std::max(chapter - 1, 0), progress.maximum()));
+    }
+    QCoreApplication::processEvents();
+    if (cancelled) throw ProtocolCancelled{};
+  }
+  // The text being laid into the protocol window: no longer stopped.
+  bool laying(std::size_t done, std::size_t total) {
+    if (clock.elapsed() < 50) return true;
+    clock.restart();
+    if (!progress.isVisible() && since.elapsed() >= 400) progress.show();
+    if (!shown_laying) progress.setCancelButton(nullptr);
+    shown_laying = true;
+    progress.setLabelText(QString("Showing the protocol (%1 %)").arg(total > 0 ? done * 100 / total : 100));
+    progress.setValue(progress.maximum());
+    QCoreApplication::processEvents();
+    return true;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Close:
+        if (watched == main) {
+          cancelled = true;
+          event->ignore();
+          return true;
+        }
+        return false;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Wheel:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::ContextMenu:
+      case QEvent::Drop:
+        return !allowed(watched, event->type());
+      default:
+        return false;
+    }
+  }
+
+ private:
+  bool allowed(QObject* watched, QEvent::Type type) const {
+    // The platform's window passes input on to its widgets, which are judged then; a
+    // shortcut goes to its action or shortcut object, judged by the widget it belongs to
+    // (the progress window's Escape).
+    if (!watched->isWidgetType()) {
+      if (type != QEvent::Shortcut) return true;
+      QObject* owner = watched->parent();
+      while (owner != nullptr && !owner->isWidgetType()) owner = owner->parent();
+      return owner != nullptr && allowed(owner, QEvent::KeyPress);
+    }
+    for (auto* w = static_cast<QWidget*>(watched); w != nullptr; w = w->parentWidget()) {
+      // A box that the writer itself shows is answered.
+      if (w == &progress || w->isModal()) return true;
+      if (dynamic_cast<Mv_TreeView*>(w) != nullptr || dynamic_cast<QScrollBar*>(w) != nullptr ||
+          dynamic_cast<Mv_Protocol_TextView*>(w) != nullptr)
+        return true;
+    }
+    return false;
+  }
+
+  QWidget* main;
+  QProgressDialog progress;
+  QElapsedTimer clock, since;
+  int shown_chapter = -1;
+  bool shown_laying = false;
+  bool cancelled = false;
+};
 
 }  // namespace
 
@@ -267,11 +396,43 @@ bool Mv_Print_FormView::on_command(int id) {
 
 void Mv_Print_FormView::OnCreate() {
   Mv_Protocol_RichEditView* view = protocol_view ? protocol_view() : nullptr;
-  if (view == nullptr || document == nullptr) return;
-  print_protocol(*document, *view, settings, pictures ? pictures() : nullptr);
+  if (view == nullptr || document == nullptr || building_) return;
+  building_ = true;
+  {
+    ProtocolBuild build(this, chapter_count(settings));
+    // The protocol is written apart and replaces the shown one when it is whole: a
+    // cancelled one leaves the earlier protocol as it was.
+    Mv_Protocol_RichEditView written;
+    written.written = [&build, &written] { build.written(written.chapter_number); };
+    Mv_Protocol_RichEditView* const earlier = settings.protocol;
+    const int32_t earlier_finished = settings.finished;
+    bool whole = true;
+    try {
+      print_protocol(*document, written, settings, pictures ? pictures() : nullptr);
+    } catch (const ProtocolCancelled&) {
+      whole = false;
+    }
+    for (Mv_Rtf_Table& table : settings.tables) table.view = whole ? view : nullptr;
+    if (!whole) {
+      settings.protocol = earlier;
+      settings.finished = earlier_finished;
+      building_ = false;
+      return;
+    }
+    written.written = nullptr;
+    *view = std::move(written);
+    settings.protocol = view;
+    build_ = &build;
+    if (protocol_created) protocol_created();
+    build_ = nullptr;
+  }
+  building_ = false;
   message_box(text(30960), zk::platform::mb_ok | zk::platform::mb_iconinformation);
   GetDlgItem(kSave)->setEnabled(true);
-  if (protocol_created) protocol_created();
+}
+
+bool Mv_Print_FormView::laying(std::size_t done, std::size_t total) {
+  return build_ == nullptr || static_cast<ProtocolBuild*>(build_)->laying(done, total);
 }
 
 void Mv_Print_FormView::OnSaveRtf() {

@@ -77,10 +77,19 @@ class Mv_Print_FormView : public Mv_FormView {
   // The save dialog; empty when cancelled. Replaceable.
   std::function<std::string()> save_file_name;
 
+  // While Create writes the protocol: the window keeps repainting and the pages can be
+  // looked at, a progress window shows the chapter and Cancel stops the writing.
+  bool building() const { return building_; }
+  // While the new protocol is laid into its window (protocol_created): the window's
+  // events; true.
+  bool laying(std::size_t done, std::size_t total);
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void fit_grid();
   Mv_Grid_Print* grid_ = nullptr;
+  bool building_ = false;
+  QObject* build_ = nullptr;
 };

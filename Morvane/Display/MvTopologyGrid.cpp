@@ -155,6 +155,7 @@ int Mv_Grid_Topology_DataSource::GetCell(int col, long row, CUGCell* cell) {
                          .GetString());
     else
       cell->set_text(format_number(v, 3, 1).GetString());
+    cell->takes_number = true;
     if (!dimension_ok(v)) mark_red(cell);
   };
   const double dx = moved() ? topology->move_x : 0.0, dy = moved() ? topology->move_y : 0.0;

@@ -8,10 +8,13 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "Project/MvProjectDocument.h"
 
 namespace {
 
@@ -87,6 +90,18 @@ class Mv_UGModel : public QAbstractTableModel {
     if (grid.OnEditFinish(index.column(), index.row(), text, false) == 0) return false;
     CUGCell cell;
     cell.set_text(text.toStdString());
+    // A cell that shows a number takes only a number: the source gets the number read
+    // from the text (comma or point), and a text that is no number is refused.
+    CUGCell shown;
+    if (grid.cell_of(index.column(), index.row(), shown) == UG_SUCCESS && shown.takes_number) {
+      double number = 0.0;
+      if (!mv_grid_cell_number(cell, number)) {
+        grid.OnEditRefused(index.column(), index.row(), MV_GRID_NOT_A_NUMBER);
+        Q_EMIT dataChanged(index, index);
+        return false;
+      }
+      cell.set_number(number, shown.decimals);
+    }
     const bool stored = grid.SetCell(index.column(), index.row(), &cell) == UG_SUCCESS;
     // A refused edit shows the stored value again.
     Q_EMIT dataChanged(index, index);
@@ -112,7 +127,9 @@ CUGCtrl::CUGCtrl(QWidget* parent) : QTableView(parent) {
   model_ = new Mv_UGModel(*this);
   setModel(model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  // Only a current cell, marked by the focus rectangle: the selection's fill would paint
+  // over the cell's own colours (a warning's red text among them).
+  setSelectionMode(QAbstractItemView::NoSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -261,7 +278,7 @@ int CUGCtrl::SetGridUsingDataSource(int index) {
 }
 
 void CUGCtrl::SetMultiSelectMode(bool on) {
-  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::NoSelection);
 }
 
 int CUGCtrl::cell_of(int col, long row, CUGCell& cell) const {
@@ -278,6 +295,16 @@ int CUGCtrl::SetCell(int col, long row, CUGCell* cell) {
   CUGDataSource* s = current_source();
   if (s == nullptr) return UG_ERROR;
   return s->SetCell(col, row, cell) == UG_SUCCESS ? UG_SUCCESS : UG_ERROR;
+}
+
+void CUGCtrl::OnEditRefused(int col, long row, const std::string& message) {
+  (void)col, (void)row;
+  // After the editor has closed: a box over an open editor takes its focus, and the
+  // editor would hand its text in once more.
+  QTimer::singleShot(0, this, [message] {
+    if (Mv_ProjectDocument* doc = Mv_ProjectDocument::get_document())
+      doc->show_message_box(message.c_str(), MV_MB_EXCLAMATION);
+  });
 }
 
 void CUGCtrl::OnSH_DClicked(int col, long row) {

@@ -136,6 +136,9 @@ class CUGCtrl : public QTableView {
     (void)col, (void)row, (void)text;
     return cancelled ? 0 : 1;
   }
+  // An edit that the kit refused before the source saw it (a number cell given a text
+  // that is no number): the message box over the grid.
+  virtual void OnEditRefused(int col, long row, const std::string& message);
   virtual uint32_t OnGetDefBackColor(int section) {
     (void)section;
     return MV_GRID_DEFAULT_BACK;

@@ -3,6 +3,8 @@
 // ranges, the change guard and Default values.
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <string>
 #include <vector>
 
@@ -296,6 +298,44 @@ TEST(GridCell, EditedCellsAreReadAsNumbersAndRoundedToTheirDecimals) {
   EXPECT_DOUBLE_EQ(mv_round_to_decimals(1.235001, 2), 1.24);
   EXPECT_DOUBLE_EQ(mv_round_to_decimals(-1.236, 2), -1.24);
   EXPECT_EQ(MV_GRID_SELECTED_BACK, 0xFF9900u);
+}
+
+// What a user types into a number cell: the whole text must be a number; a decimal comma
+// is the decimal point in any locale; an emptied cell and a lone minus are 0.
+TEST(GridCell, AnEditIsANumberOnlyWhenItsWholeTextIsOne) {
+  struct Case {
+    const char* text;
+    bool number;
+    double value;
+  };
+  const Case cases[] = {{"abc", false, 0.0}, {"2,5", true, 2.5},     {"-3", true, -3.0},    {"", true, 0.0},
+                        {"1e3", true, 1000.0}, {"0", true, 0.0},     {" 4.25 ", true, 4.25}, {"-", true, 0.0},
+                        {"2.5 m", false, 0.0}, {"2,5,1", false, 0.0}, {"1e", false, 0.0},    {"inf", false, 0.0},
+                        {"+7", true, 7.0},     {".5", true, 0.5}};
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    // A comma locale where the machine has one; the reading must not depend on it.
+    if (std::setlocale(LC_NUMERIC, locale) == nullptr) continue;
+    for (const Case& c : cases) {
+      Mv_GridCell cell;
+      cell.set_text(c.text);
+      double value = -99.0;
+      EXPECT_EQ(mv_grid_cell_number(cell, value), c.number) << locale << " \"" << c.text << "\"";
+      if (c.number) EXPECT_EQ(value, c.value) << locale << " \"" << c.text << "\"";
+      // The kit's old reading: 0 for a text that is no number.
+      EXPECT_EQ(mv_grid_cell_value(cell), c.number ? c.value : 0.0) << c.text;
+    }
+  }
+  std::setlocale(LC_NUMERIC, "C");
+  // A number cell gives its number; text cells that show a number take numbers only.
+  Mv_GridCell number;
+  number.set_number(-3.0, 3);
+  double value = 0.0;
+  EXPECT_TRUE(mv_grid_cell_number(number, value));
+  EXPECT_EQ(value, -3.0);
+  EXPECT_TRUE(number.takes_number);
+  Mv_GridCell name;
+  name.set_text("Wall 1");
+  EXPECT_FALSE(name.takes_number);
 }
 
 }  // namespace

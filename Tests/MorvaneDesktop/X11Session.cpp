@@ -253,6 +253,7 @@ void User::type(const std::string& text) {
       case '_': sym = XK_underscore; break;
       case '-': sym = XK_minus; break;
       case '@': sym = XK_at; break;
+      case ',': sym = XK_comma; break;
       case ' ': sym = XK_space; break;
       default: {
         const char name[2] = {c, '\0'};

@@ -67,7 +67,7 @@ class User {
   // One key with modifiers ("Control_L", "Alt_L", "Shift_L") held down.
   void key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
   void keys(const std::string& keysym, int times);
-  // Types printable characters (letters, digits, "/", ".", "_", "-", "@", blanks).
+  // Types printable characters (letters, digits, "/", ".", ",", "_", "-", "@", blanks).
   void type(const std::string& text);
   // A click of the left button at a point of the window (pixels from its top left);
   // twice in quick succession for a double click.

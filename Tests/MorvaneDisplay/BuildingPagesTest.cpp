@@ -140,6 +140,47 @@ TEST_F(BuildingPages, ChangeOrientationTurnsTheSelectedWalls) {
   EXPECT_DOUBLE_EQ(wall(3)->rotation, 0.0);
 }
 
+// The inputs of a user into a wall's length and width: a text that is no number is
+// refused with the message (after the editor has closed) and the wall keeps its value; a
+// decimal comma is the point; values outside (0, 1000) m are stored as typed and red.
+TEST_F(BuildingPages, WallDimensionCellsTakeNumbersOnly) {
+  auto* walls = page<Mv_Walls_FormView>(30011);
+  walls->OnAdd();
+  CUGCtrl* grid = walls->grid();
+  wall(0)->length = 4.0;
+  wall(0)->thickness = 0.3;
+  struct Case {
+    const char* typed;
+    bool refused;
+    double stored;
+    bool red;
+  };
+  const Case cases[] = {{"abc", true, 0.0, false}, {"2,5", false, 2.5, false}, {"-3", false, -3.0, true},
+                        {"", false, 0.0, true},     {"1e3", false, 1000.0, true}, {"0", false, 0.0, true},
+                        {"0,25", false, 0.25, false}};
+  for (int col : {0, 1}) {
+    double* field = col == 0 ? &wall(0)->length : &wall(0)->thickness;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(col) + " \"" + c.typed + "\"");
+      const double before = *field;
+      asked.clear();
+      EXPECT_EQ(type(grid, 0, col, c.typed), !c.refused);
+      QCoreApplication::processEvents();
+      if (c.refused) {
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], MV_GRID_NOT_A_NUMBER);
+        EXPECT_EQ(*field, before);
+      } else {
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(*field, c.stored);
+        EXPECT_EQ(red(grid, 0, col), c.red);
+      }
+    }
+  }
+  // The height beside them was never touched.
+  EXPECT_DOUBLE_EQ(wall(0)->height, 2.0);
+}
+
 TEST_F(BuildingPages, TypedWallAndWindowCellsAreRoundedAndOutOfBoundValuesShownRed) {
   auto* walls = page<Mv_Walls_FormView>(30011);
   walls->OnAdd();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -267,6 +268,55 @@ TEST_F(MaterialPages, AConcreteOfAnotherClassTakesTheClassValues) {
   EXPECT_EQ(concrete->gamma_C, 1.5);
   EXPECT_EQ(concrete->id, id);
   EXPECT_EQ(concrete->selected, 0);
+}
+
+// A strength as the user gives it, in the concrete's fck (0.001 to 1e9 MPa): a text that is
+// no number or a value outside the range is refused at OK with its message and the
+// concrete keeps its strength; a decimal comma is the point.
+TEST_F(MaterialPages, AStrengthTakesNumbersOfItsRangeOnly) {
+  Mv_Material_Concrete* concrete = mv_list_at<Mv_Material_Concrete>(doc().concretes, 0);
+  ASSERT_NE(concrete, nullptr);
+  const std::string range = mv_range_message(false, 1e-3, 1e9);
+  const struct {
+    const char* typed;
+    std::string message;  // empty: stored
+    double stored;
+  } cases[] = {{"abc", "Please enter a number.", 0.0}, {"2,5", "", 2.5}, {"-3", range, 0.0},
+               {"", "Please enter a number.", 0.0},    {"1e3", "", 1000.0}, {"0", range, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const double before = concrete->fck;
+    concrete->selected = 1;
+    boxes.clear();
+    with_dialog([&](QDialog& d) {
+      type_into(d, "fck [MPa]:", c.typed);
+      d.accept();
+      if (d.isVisible()) d.reject();
+    });
+    page(327)->OnEdit();
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(concrete->fck, c.stored);
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, c.message);
+      EXPECT_EQ(concrete->fck, before);
+    }
+  }
+  // Typed key by key, the field's normaliser turns the comma into the point at once.
+  concrete->selected = 1;
+  std::string shown;
+  with_dialog([&](QDialog& d) {
+    QLineEdit* fck = child<QLineEdit>(d, "fck [MPa]:");
+    fck->setFocus();
+    fck->selectAll();
+    QTest::keyClicks(fck, "3,5");
+    shown = fck->text().toStdString();
+    d.accept();
+  });
+  page(327)->OnEdit();
+  EXPECT_EQ(shown, "3.5");
+  EXPECT_EQ(concrete->fck, 3.5);
 }
 
 TEST_F(MaterialPages, BadEntriesAreRefusedWithTheirMessagesAndChangeNothing) {

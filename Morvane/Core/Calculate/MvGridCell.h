@@ -24,6 +24,8 @@ struct Mv_GridCell {
   uint32_t back_color = MV_GRID_DEFAULT_BACK;
   bool has_text_color = false;
   uint32_t text_color = 0;
+  // An edit of the cell must be a number (number cells, and text cells that show one).
+  bool takes_number = false;
 
   void set_text(const std::string& value) {
     text = value;
@@ -33,6 +35,7 @@ struct Mv_GridCell {
   void set_number(double value, int number_decimals) {
     number = value;
     is_number = true;
+    takes_number = true;
     decimals = number_decimals;
     text.clear();
     has_text = false;
@@ -46,6 +49,13 @@ struct Mv_GridCell {
 // The number of an edited cell: its number, else its text read as a number ("-" and a
 // text that is no number give 0).
 double mv_grid_cell_value(const Mv_GridCell& cell);
+// The number an edited cell holds: its number, else its whole text read as a number
+// with a decimal point or a decimal comma, blanks around it allowed ("2,5" is 2.5, "1e3"
+// is 1000); an empty text and a lone "-" are 0. false for a text that is no number
+// ("abc", "2.5 m", "2,5,1"), which an edit must not store.
+bool mv_grid_cell_number(const Mv_GridCell& cell, double& value);
+// The message of an edit of a number cell that is no number.
+inline constexpr const char* MV_GRID_NOT_A_NUMBER = "Please enter a number.";
 // The value kept with that many decimals: times 10^decimals, plus one half, floored,
 // divided again.
 double mv_round_to_decimals(double value, int decimals);

@@ -18,10 +18,12 @@ void insert_rtf(Mv_Protocol_RichEditView& view, const std::string& fragment) {
   Mv_RtfContent parsed;
   if (!mv_read_rtf(fragment, parsed)) return;
   view.content.insert(parsed);
+  if (view.written) view.written();
 }
 
 void append_text(Mv_Protocol_RichEditView& view, const std::string& text) {
   view.content.append_text(text, view.insertion_format);
+  if (view.written) view.written();
 }
 
 void insert_heading(Mv_Protocol_RichEditView& view, const std::string& text) {
@@ -86,4 +88,5 @@ void set_paragraph_alignment(Mv_Protocol_RichEditView& view, int alignment) { vi
 void insert_bitmap(Mv_Protocol_RichEditView& view, const Mv_RtfPicture& picture) {
   if (picture.png.empty()) return;
   view.content.append_picture(picture);
+  if (view.written) view.written();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Protocol/MvRtfDocument.h"
@@ -19,6 +20,10 @@ class Mv_Protocol_RichEditView {
 
   Mv_RtfContent content;
   Mv_RtfCharFormat insertion_format;
+  // Called after each piece the writer puts in (texts, headings, tables, pictures): a
+  // long protocol is written in many pieces, and the desktop keeps its window alive
+  // there (and stops the writing by throwing).
+  std::function<void()> written;
 
   // Empties the whole text.
   void clear() { content.clear(); }

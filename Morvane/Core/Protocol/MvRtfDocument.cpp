@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 
 #include "Project/MvArchiveText.h"
 #include "Project/MvCsvText.h"
@@ -215,6 +216,72 @@ std::string Mv_RtfContent::to_rtf(int charset) const {
 
 // ---- reader ----
 
+namespace {
+
+enum Word {
+  W_OTHER, W_red, W_green, W_blue, W_f, W_pngblip, W_picw, W_pich, W_u, W_fonttbl, W_colortbl, W_stylesheet,
+  W_info, W_header, W_footer, W_pict, W_uc, W_par, W_line, W_tab, W_pard, W_plain, W_b, W_i, W_ul, W_ulnone,
+  W_fs, W_cf, W_ql, W_qr, W_qc, W_qj, W_s, W_trowd, W_trql, W_trqr, W_trqc, W_clbrdrt, W_clbrdrb, W_clbrdrr,
+  W_clbrdrl, W_brdrw, W_clcbpat, W_cellx, W_intbl, W_cell, W_row
+};
+
+// The control words the reader acts on, looked up once per word: a protocol of all
+// steps holds millions of them.
+Word word_of(const std::string& w) {
+  static const std::unordered_map<std::string, Word> words = {
+      {"red", W_red},
+      {"green", W_green},
+      {"blue", W_blue},
+      {"f", W_f},
+      {"pngblip", W_pngblip},
+      {"picw", W_picw},
+      {"pich", W_pich},
+      {"u", W_u},
+      {"fonttbl", W_fonttbl},
+      {"colortbl", W_colortbl},
+      {"stylesheet", W_stylesheet},
+      {"info", W_info},
+      {"header", W_header},
+      {"footer", W_footer},
+      {"pict", W_pict},
+      {"uc", W_uc},
+      {"par", W_par},
+      {"line", W_line},
+      {"tab", W_tab},
+      {"pard", W_pard},
+      {"plain", W_plain},
+      {"b", W_b},
+      {"i", W_i},
+      {"ul", W_ul},
+      {"ulnone", W_ulnone},
+      {"fs", W_fs},
+      {"cf", W_cf},
+      {"ql", W_ql},
+      {"qr", W_qr},
+      {"qc", W_qc},
+      {"qj", W_qj},
+      {"s", W_s},
+      {"trowd", W_trowd},
+      {"trql", W_trql},
+      {"trqr", W_trqr},
+      {"trqc", W_trqc},
+      {"clbrdrt", W_clbrdrt},
+      {"clbrdrb", W_clbrdrb},
+      {"clbrdrr", W_clbrdrr},
+      {"clbrdrl", W_clbrdrl},
+      {"brdrw", W_brdrw},
+      {"clcbpat", W_clcbpat},
+      {"cellx", W_cellx},
+      {"intbl", W_intbl},
+      {"cell", W_cell},
+      {"row", W_row},
+  };
+  const auto found = words.find(w);
+  return found != words.end() ? found->second : W_OTHER;
+}
+
+}  // namespace
+
 class Mv_RtfReader {
  public:
   Mv_RtfReader(const std::string& rtf, Mv_RtfContent& out) : rtf(rtf), out(out) {}
@@ -327,110 +394,111 @@ void Mv_RtfReader::text(const std::string& utf8) {
 
 void Mv_RtfReader::control_word(const std::string& w, bool has_value, int value) {
   const int n = has_value ? value : 1;
+  const Word k = word_of(w);
   if (state.destination == COLOR_TABLE) {
-    if (w == "red") color = (color & 0xFFFF00u) | (static_cast<uint32_t>(n) & 0xFF);
-    if (w == "green") color = (color & 0xFF00FFu) | ((static_cast<uint32_t>(n) & 0xFF) << 8);
-    if (w == "blue") color = (color & 0x00FFFFu) | ((static_cast<uint32_t>(n) & 0xFF) << 16);
+    if (k == W_red) color = (color & 0xFFFF00u) | (static_cast<uint32_t>(n) & 0xFF);
+    if (k == W_green) color = (color & 0xFF00FFu) | ((static_cast<uint32_t>(n) & 0xFF) << 8);
+    if (k == W_blue) color = (color & 0x00FFFFu) | ((static_cast<uint32_t>(n) & 0xFF) << 16);
     return;
   }
   if (state.destination == FONT_TABLE) {
-    if (w == "f") font_being_read = n;
+    if (k == W_f) font_being_read = n;
     return;
   }
   if (state.destination == PICTURE) {
-    if (w == "pngblip") picture_png = true;
-    if (w == "picw") picture.width = n;
-    if (w == "pich") picture.height = n;
+    if (k == W_pngblip) picture_png = true;
+    if (k == W_picw) picture.width = n;
+    if (k == W_pich) picture.height = n;
     return;
   }
-  if (w == "u") {
+  if (k == W_u) {
     unicode_unit(static_cast<unsigned>(value < 0 ? value + 65536 : value) & 0xFFFF);
     skip = state.uc;
     return;
   }
   if (state.destination == SKIP) return;
-  if (w == "fonttbl") {
+  if (k == W_fonttbl) {
     state.destination = FONT_TABLE;
-  } else if (w == "colortbl") {
+  } else if (k == W_colortbl) {
     state.destination = COLOR_TABLE;
     colors.clear();
-  } else if (w == "stylesheet" || w == "info" || w == "header" || w == "footer") {
+  } else if (k == W_stylesheet || k == W_info || k == W_header || k == W_footer) {
     state.destination = SKIP;
-  } else if (w == "pict") {
+  } else if (k == W_pict) {
     state.destination = PICTURE;
     picture = Mv_RtfPicture();
     picture_png = false;
     picture_nibble = -1;
-  } else if (w == "uc") {
+  } else if (k == W_uc) {
     state.uc = n;
-  } else if (w == "par") {
+  } else if (k == W_par) {
     close_paragraph();
-  } else if (w == "line") {
+  } else if (k == W_line) {
     append_run(target_runs(), "\n", state.format);
-  } else if (w == "tab") {
+  } else if (k == W_tab) {
     ascii('\t');
-  } else if (w == "pard") {
+  } else if (k == W_pard) {
     alignment = MV_RTF_LEFT;
     in_table = false;
     if (out.blocks.back().runs.empty()) {
       out.blocks.back().style = 0;
       out.blocks.back().alignment = MV_RTF_LEFT;
     }
-  } else if (w == "plain") {
+  } else if (k == W_plain) {
     state.format = Mv_RtfCharFormat();
-  } else if (w == "b") {
+  } else if (k == W_b) {
     state.format.bold = n != 0;
-  } else if (w == "i") {
+  } else if (k == W_i) {
     state.format.italic = n != 0;
-  } else if (w == "ul") {
+  } else if (k == W_ul) {
     state.format.underline = n != 0;
-  } else if (w == "ulnone") {
+  } else if (k == W_ulnone) {
     state.format.underline = false;
-  } else if (w == "fs") {
+  } else if (k == W_fs) {
     state.format.size = n * 10;
-  } else if (w == "f") {
+  } else if (k == W_f) {
     const auto found = fonts.find(n);
     state.format.face = found != fonts.end() ? found->second : std::string();
-  } else if (w == "cf") {
+  } else if (k == W_cf) {
     // Entry 0 is the automatic colour, black here.
     state.format.color = n > 0 && n < static_cast<int>(colors.size()) ? colors[static_cast<std::size_t>(n)] : 0;
-  } else if (w == "ql" || w == "qr" || w == "qc" || w == "qj") {
-    alignment = w == "qr" ? MV_RTF_RIGHT : w == "qc" ? MV_RTF_CENTER : MV_RTF_LEFT;
+  } else if (k == W_ql || k == W_qr || k == W_qc || k == W_qj) {
+    alignment = k == W_qr ? MV_RTF_RIGHT : k == W_qc ? MV_RTF_CENTER : MV_RTF_LEFT;
     if (!in_table) out.blocks.back().alignment = alignment;
-  } else if (w == "s") {
+  } else if (k == W_s) {
     if (!in_table) out.blocks.back().style = n;
-  } else if (w == "trowd") {
+  } else if (k == W_trowd) {
     row_cells.clear();
     filled_cells.clear();
     cell_runs.clear();
     pending_cell = Mv_RtfCell();
     row_alignment = MV_RTF_LEFT;
-  } else if (w == "trql" || w == "trqr" || w == "trqc") {
-    row_alignment = w == "trqr" ? MV_RTF_RIGHT : w == "trqc" ? MV_RTF_CENTER : MV_RTF_LEFT;
-  } else if (w == "clbrdrt" || w == "clbrdrb" || w == "clbrdrr" || w == "clbrdrl") {
-    pending_border = w == "clbrdrt" ? MV_RTF_BORDER_TOP
-                     : w == "clbrdrb" ? MV_RTF_BORDER_BOTTOM
-                     : w == "clbrdrr" ? MV_RTF_BORDER_RIGHT
+  } else if (k == W_trql || k == W_trqr || k == W_trqc) {
+    row_alignment = k == W_trqr ? MV_RTF_RIGHT : k == W_trqc ? MV_RTF_CENTER : MV_RTF_LEFT;
+  } else if (k == W_clbrdrt || k == W_clbrdrb || k == W_clbrdrr || k == W_clbrdrl) {
+    pending_border = k == W_clbrdrt ? MV_RTF_BORDER_TOP
+                     : k == W_clbrdrb ? MV_RTF_BORDER_BOTTOM
+                     : k == W_clbrdrr ? MV_RTF_BORDER_RIGHT
                                       : MV_RTF_BORDER_LEFT;
     pending_cell.borders |= pending_border;
-  } else if (w == "brdrw") {
+  } else if (k == W_brdrw) {
     if (pending_border != 0) pending_cell.border_width = n;
-  } else if (w == "clcbpat") {
+  } else if (k == W_clcbpat) {
     pending_cell.shading = n > 0 && n < static_cast<int>(colors.size()) ? colors[static_cast<std::size_t>(n)] : -1;
-  } else if (w == "cellx") {
+  } else if (k == W_cellx) {
     pending_cell.right_edge = n;
     row_cells.push_back(pending_cell);
     pending_cell = Mv_RtfCell();
     pending_border = 0;
-  } else if (w == "intbl") {
+  } else if (k == W_intbl) {
     in_table = true;
-  } else if (w == "cell") {
+  } else if (k == W_cell) {
     Mv_RtfCell cell;
     cell.runs = cell_runs;
     cell.alignment = alignment;
     filled_cells.push_back(cell);
     cell_runs.clear();
-  } else if (w == "row") {
+  } else if (k == W_row) {
     Mv_RtfBlock row;
     row.kind = Mv_RtfBlock::TABLE_ROW;
     row.alignment = row_alignment;
@@ -539,9 +607,22 @@ bool Mv_RtfReader::read(std::string& error) {
       }
       continue;
     }
+    if (c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    // Bytes beyond ASCII are taken as they come: the protocol's files are ASCII. Plain
+    // text goes in as a whole span, not character by character.
+    if (state.destination == TEXT && skip == 0) {
+      std::size_t j = i;
+      while (j < rtf.size() && rtf[j] != '\\' && rtf[j] != '{' && rtf[j] != '}' && rtf[j] != '\r' &&
+             rtf[j] != '\n')
+        ++j;
+      text(rtf.substr(i, j - i));
+      i = j;
+      continue;
+    }
     ++i;
-    if (c == '\r' || c == '\n') continue;
-    // Bytes beyond ASCII are taken as they come: the protocol's files are ASCII.
     ascii(c);
   }
   if (!stack.empty()) {
