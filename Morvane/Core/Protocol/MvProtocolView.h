@@ -49,5 +49,11 @@ void toggle_italic(Mv_Protocol_RichEditView& view);
 void toggle_underline(Mv_Protocol_RichEditView& view);
 void set_paragraph_alignment(Mv_Protocol_RichEditView& view, int alignment);
 
+// Begins a new section of pages at the end of the text, upright or turned
+// (MV_RTF_PORTRAIT, MV_RTF_LANDSCAPE): the wide tables of a chapter get turned pages.
+void begin_page_section(Mv_Protocol_RichEditView& view, int orientation);
+// The width that text and tables may take on the pages the text ends on [twips].
+int current_text_width(const Mv_Protocol_RichEditView& view);
+
 // Puts a picture into the text at the insertion point, as a static picture.
 void insert_bitmap(Mv_Protocol_RichEditView& view, const Mv_RtfPicture& picture);
