@@ -39,6 +39,8 @@ std::string mv_protocol_fixed(double x) {
 }
 
 void mv_protocol_heading(Mv_Protocol_RichEditView& view, bool chapter, const std::string& title) {
+  // A chapter or section after pages turned for a wide table starts upright again.
+  if (view.turned_for_table != 0) begin_page_section(view, MV_RTF_PORTRAIT);
   if (chapter)
     begin_chapter(view);
   else

@@ -11,7 +11,7 @@ namespace {
 
 // Widths of the fonts a reader's word processor may substitute (the wider sans and
 // serif faces), per em: bold header text and plain body text.
-constexpr double kBoldEm = 0.70, kPlainEm = 0.62;
+constexpr double kBoldEm = 0.80, kPlainEm = 0.66;
 // The cell's gap on both sides and its borders.
 constexpr int kCellPadding = 2 * 71 + 60;
 // Tables that fit stay as wide as the protocol's tables always were.
@@ -87,19 +87,50 @@ void mv_protocol_grid_table(Mv_Rtf_Table& table, const std::vector<std::string>&
   Mv_Rtf_TableStyle style = table.style;
   style.set_defaults();
   Mv_Protocol_RichEditView* view = table.view;
-  int width = view != nullptr ? current_text_width(*view) : MV_RTF_PORTRAIT_TEXT_WIDTH;
-  std::vector<int> widths = mv_protocol_column_widths(style, header, rows, width);
-  bool turned = false;
-  if (widths.empty() && view != nullptr && width < MV_RTF_LANDSCAPE_TEXT_WIDTH) {
-    begin_page_section(*view, MV_RTF_LANDSCAPE);
-    turned = true;
-    width = MV_RTF_LANDSCAPE_TEXT_WIDTH;
-    widths = mv_protocol_column_widths(style, header, rows, width);
+  // In turn: the pages as they are, upright pages after pages that an earlier table
+  // turned, and turned pages; each at the table's font size and then at a smaller one.
+  struct Try {
+    bool landscape;
+    int shrink;  // half-points less
+  };
+  const bool landscape_now = view != nullptr && view->content.is_landscape();
+  const bool turned_before = view != nullptr && view->turned_for_table != 0;
+  std::vector<Try> tries;
+  if (turned_before) tries.push_back({false, 0});
+  tries.push_back({landscape_now, 0});
+  if (turned_before) tries.push_back({false, 4});
+  tries.push_back({landscape_now, 4});
+  if (view != nullptr && !landscape_now) {
+    tries.push_back({true, 0});
+    tries.push_back({true, 4});
   }
+  std::vector<int> widths;
+  Try chosen = tries.back();
+  for (const Try& t : tries) {
+    Mv_Rtf_TableStyle sized = style;
+    sized.header_size = std::max(12, style.header_size - t.shrink);
+    sized.body_size = std::max(12, style.body_size - t.shrink);
+    widths = mv_protocol_column_widths(sized, header, rows,
+                                       t.landscape ? MV_RTF_LANDSCAPE_TEXT_WIDTH : MV_RTF_PORTRAIT_TEXT_WIDTH);
+    chosen = t;
+    if (!widths.empty()) break;
+  }
+  const int width = chosen.landscape ? MV_RTF_LANDSCAPE_TEXT_WIDTH : MV_RTF_PORTRAIT_TEXT_WIDTH;
   if (widths.empty()) widths.assign(static_cast<std::size_t>(n), n > 0 ? width / n : 0);
+  if (view != nullptr && chosen.landscape != landscape_now) {
+    const bool turned_by_tables = chosen.landscape || turned_before;
+    begin_page_section(*view, chosen.landscape ? MV_RTF_LANDSCAPE : MV_RTF_PORTRAIT);
+    view->turned_for_table = chosen.landscape && turned_by_tables ? 1 : 0;
+  }
+  const int32_t header_size = table.style.header_size, body_size = table.style.body_size;
+  if (chosen.shrink > 0) {
+    table.style.header_size = std::max(12, style.header_size - chosen.shrink);
+    table.style.body_size = std::max(12, style.body_size - chosen.shrink);
+  }
   table.begin_document();
   table.add_row(n, header, widths);
   for (const auto& row : rows) table.add_row(n, row, widths);
   table.finish();
-  if (turned) begin_page_section(*view, MV_RTF_PORTRAIT);
+  table.style.header_size = header_size;
+  table.style.body_size = body_size;
 }

@@ -16,12 +16,18 @@ class Mv_Protocol_RichEditView {
   int32_t chapter_number = 0;
   int32_t section_number = 0;
   int32_t heading_level = 0;
+  // The text ends on pages that a wide table turned; the next text that fits goes back
+  // to upright pages.
+  int32_t turned_for_table = 0;
 
   Mv_RtfContent content;
   Mv_RtfCharFormat insertion_format;
 
   // Empties the whole text.
-  void clear() { content.clear(); }
+  void clear() {
+    content.clear();
+    turned_for_table = 0;
+  }
 };
 
 // The protocol font: the interface font of the project document ("Tahoma" without one).
