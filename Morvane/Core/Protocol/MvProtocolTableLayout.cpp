@@ -87,19 +87,14 @@ void mv_protocol_grid_table(Mv_Rtf_Table& table, const std::vector<std::string>&
   Mv_Rtf_TableStyle style = table.style;
   style.set_defaults();
   Mv_Protocol_RichEditView* view = table.view;
-  // In turn: the pages as they are, upright pages after pages that an earlier table
-  // turned, and turned pages; each at the table's font size and then at a smaller one.
+  // In turn: the pages as they are (turned pages stay turned up to the next heading),
+  // then turned pages; each at the table's font size and then at a smaller one.
   struct Try {
     bool landscape;
     int shrink;  // half-points less
   };
   const bool landscape_now = view != nullptr && view->content.is_landscape();
-  const bool turned_before = view != nullptr && view->turned_for_table != 0;
-  std::vector<Try> tries;
-  if (turned_before) tries.push_back({false, 0});
-  tries.push_back({landscape_now, 0});
-  if (turned_before) tries.push_back({false, 4});
-  tries.push_back({landscape_now, 4});
+  std::vector<Try> tries = {{landscape_now, 0}, {landscape_now, 4}};
   if (view != nullptr && !landscape_now) {
     tries.push_back({true, 0});
     tries.push_back({true, 4});
@@ -118,9 +113,8 @@ void mv_protocol_grid_table(Mv_Rtf_Table& table, const std::vector<std::string>&
   const int width = chosen.landscape ? MV_RTF_LANDSCAPE_TEXT_WIDTH : MV_RTF_PORTRAIT_TEXT_WIDTH;
   if (widths.empty()) widths.assign(static_cast<std::size_t>(n), n > 0 ? width / n : 0);
   if (view != nullptr && chosen.landscape != landscape_now) {
-    const bool turned_by_tables = chosen.landscape || turned_before;
-    begin_page_section(*view, chosen.landscape ? MV_RTF_LANDSCAPE : MV_RTF_PORTRAIT);
-    view->turned_for_table = chosen.landscape && turned_by_tables ? 1 : 0;
+    begin_page_section(*view, MV_RTF_LANDSCAPE);
+    view->turned_for_table = 1;
   }
   const int32_t header_size = table.style.header_size, body_size = table.style.body_size;
   if (chosen.shrink > 0) {
