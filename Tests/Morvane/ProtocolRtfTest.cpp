@@ -755,7 +755,10 @@ TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
         "P_d (ULS target factor)\t1.500", "P_f (force ratio of the ULS)\t0.800", "Eccentricity of load [%]\t5.000",
         "Use mean values (PushOver)\tYes",
         // Pushover 1 (3 + 1) + 0.6 x 0.8 x 2 = 4.96; static 1.35 (3 + 1) + 1.5 x 2 = 8.4.
-        "Residential\tFirst floor\t3.000\t1.000\t2.000\t0.000\t4.960\t8.400",
+        "Ceiling load\tResidential", "Floor\tFirst floor", "Dead load [kN/m2]\t3.000",
+        "Permanent load [kN/m2]\t1.000", "Life load [kN/m2]\t2.000", "Pushover Gamma_Gp\t1.000",
+        "Pushover Phi_L\t0.600", "Pushover Psi_2L\t0.800", "Static Gamma_Gs\t1.350", "Static Gamma_QL\t1.500",
+        "Pushover load [kN/m2]\t4.960", "Static load [kN/m2]\t8.400",
         // 120 kN / 9.81 = 12.232 t at 3 m, 50 kN / 9.81 = 5.097 t at 6 m.
         "1\t3.000\t120.000\t12.232", "2\t6.000\t50.000\t5.097", "Sum\t\t170.000\t17.329"})
     EXPECT_EQ(count_lines(lines, line), 1) << line;

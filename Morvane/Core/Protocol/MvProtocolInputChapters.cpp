@@ -139,31 +139,36 @@ void mv_protocol_ceiling_loads(CDorsellDoc& doc, Mv_Protocol_RichEditView& view,
   append_text(view,
               "Surface loads of the pushover analyses: Gamma_Gp (g + g2) + Phi_L Psi_2L q_L + Phi_S Psi_2S q_S; of the "
               "static analysis: Gamma_Gs (g + g2) + Gamma_QL q_L + Gamma_Qs Psi_0,S q_S.\n");
-  std::vector<std::vector<std::string>> loads, factors;
+  // One table per load: the loads, the factors of the two combinations and the
+  // surface loads they give.
+  auto one_line = [](int id) {
+    std::string s = mv_protocol_localized(id);
+    for (char& c : s)
+      if (c == '\n') c = ' ';
+    return s;
+  };
   for (int i = 0; i < doc.ceiling_loads.GetSize(); ++i) {
     const auto* l = mv_list_at<Mv_CeilingLoad>(doc.ceiling_loads, i);
     if (l == nullptr) continue;
-    const std::string name = text_of(l->name);
-    loads.push_back({name, ceiling_name(l->ceiling_id), fixed(l->dead_load), fixed(l->permanent_load),
-                     fixed(l->live_load), fixed(l->snow_load), fixed(l->get_pushover_load()),
-                     fixed(l->get_static_load())});
-    factors.push_back({name, fixed(l->gamma_gp), fixed(l->phi_l), fixed(l->psi_2l), fixed(l->phi_s),
-                       fixed(l->psi_2s), fixed(l->gamma_gs), fixed(l->gamma_ql), fixed(l->gamma_qs),
-                       fixed(l->psi_0s)});
+    if (i > 0) append_text(view, "\n");
+    mv_protocol_pair_table(table, label(30016), text_of(l->name),
+                           {{one_line(30618), ceiling_name(l->ceiling_id)},
+                            {one_line(30774), fixed(l->dead_load)},
+                            {one_line(30125), fixed(l->permanent_load)},
+                            {one_line(30126), fixed(l->live_load)},
+                            {one_line(30300), fixed(l->snow_load)},
+                            {one_line(30438), fixed(l->gamma_gp)},
+                            {one_line(30779), fixed(l->phi_l)},
+                            {one_line(30780), fixed(l->psi_2l)},
+                            {one_line(30781), fixed(l->phi_s)},
+                            {one_line(30782), fixed(l->psi_2s)},
+                            {one_line(30775), fixed(l->gamma_gs)},
+                            {one_line(30776), fixed(l->gamma_ql)},
+                            {one_line(30783), fixed(l->gamma_qs)},
+                            {one_line(30784), fixed(l->psi_0s)},
+                            {"Pushover load [kN/m2]", fixed(l->get_pushover_load())},
+                            {"Static load [kN/m2]", fixed(l->get_static_load())}});
   }
-  const std::string name_heading = label(30016);
-  mv_protocol_grid_table(table,
-                         {name_heading, mv_protocol_localized(30618), mv_protocol_localized(30774),
-                          mv_protocol_localized(30125), mv_protocol_localized(30126), mv_protocol_localized(30300),
-                          "Pushover load\n[kN/m2]", "Static load\n[kN/m2]"},
-                         loads);
-  append_text(view, "\n");
-  mv_protocol_grid_table(table,
-                         {name_heading, mv_protocol_localized(30438), mv_protocol_localized(30779),
-                          mv_protocol_localized(30780), mv_protocol_localized(30781), mv_protocol_localized(30782),
-                          mv_protocol_localized(30775), mv_protocol_localized(30776), mv_protocol_localized(30783),
-                          mv_protocol_localized(30784)},
-                         factors);
 
   mv_protocol_heading(view, false, "Storey masses");
   append_text(view,
