@@ -749,7 +749,7 @@ TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
         // f_m = 4.5 / 0.7 = 6.429, f_m,h = 2 / 0.7 = 2.857, f_vm0 = 0.3 / 0.7 = 0.429;
         // f_d = 4.5 / 2.2 = 2.045, f_d,h = 2 / 2.2 = 0.909, f_vd0 = 0.3 / 2.2 = 0.136.
         "Brick masonry\t4.500\t2.000\t0.300\t4500.000\t1800.000\t2.200\t0.700",
-        "Brick masonry\t6.429\t2.857\t0.429\t2.045\t0.909\t0.136\t4500.000\t1800.000",
+        "Brick masonry\t6.429\t2.857\t0.429\t2.045\t0.909\t0.136",
         "Masonry: Bending drift lim.\t0.00800", "Masonry: Shear drift lim.\t0.00400",
         "Damage limit (storey drift, DLS)\t0.00500", "Coef. of cracks\t0.500", "Importance factor (Gamma_I)\t1.200",
         "P_d (ULS target factor)\t1.500", "P_f (force ratio of the ULS)\t0.800", "Eccentricity of load [%]\t5.000",

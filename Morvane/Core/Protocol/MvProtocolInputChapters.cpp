@@ -80,17 +80,17 @@ void mv_protocol_masonry_values(CDorsellDoc& doc, Mv_Protocol_RichEditView& view
   // the static analysis the characteristic values with the material's Gamma_M).
   append_text(view,
               "\nValues as the analyses use them: the pushover analyses take mean values (f_m = f_k / (f_k / f_m)) "
-              "with Gamma_M = 1, the static analysis takes design values (f_d = f_k / Gamma_M):\n");
+              "with Gamma_M = 1, the static analysis takes design values (f_d = f_k / Gamma_M); both take E and G "
+              "as given:\n");
   rows.clear();
   auto mean = [](double f, double ratio) { return ratio != 0.0 ? f / ratio : 0.0; };
   auto design = [](double f, double gamma) { return gamma != 0.0 ? f / gamma : 0.0; };
   for (const Values& v : all)
     rows.push_back({v.name, fixed(mean(v.fk, v.ratio)), fixed(mean(v.fkh, v.ratio)), fixed(mean(v.fvk0, v.ratio)),
-                    fixed(design(v.fk, v.gamma_M)), fixed(design(v.fkh, v.gamma_M)), fixed(design(v.fvk0, v.gamma_M)),
-                    fixed(v.E), fixed(v.G)});
+                    fixed(design(v.fk, v.gamma_M)), fixed(design(v.fkh, v.gamma_M)), fixed(design(v.fvk0, v.gamma_M))});
   mv_protocol_grid_table(table,
-                         {"Masonry", "Pushover f_m\n[MPa]", "Pushover f_m,h\n[MPa]", "Pushover f_vm0\n[MPa]",
-                          "Static f_d\n[MPa]", "Static f_d,h\n[MPa]", "Static f_vd0\n[MPa]", "E\n[MPa]", "G\n[MPa]"},
+                         {"Masonry", "f_m\n[MPa]", "f_m,h\n[MPa]", "f_vm0\n[MPa]", "f_d\n[MPa]", "f_d,h\n[MPa]",
+                          "f_vd0\n[MPa]"},
                          rows);
 }
 
