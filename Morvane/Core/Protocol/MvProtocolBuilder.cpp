@@ -281,8 +281,8 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
   const double end_displacement = r.ld_displacement.GetSize() > 0 ? r.ld_displacement[r.ld_displacement.GetSize() - 1] : 0.0;
   std::vector<std::pair<std::string, std::string>> rows = {{"Saved steps", whole(steps)}};
   if (analysis.is_static != 0) {
-    // The static analysis follows the vertical reactions and the mean vertical
-    // displacement of the control node's storey (upwards positive).
+    // The static analysis follows the sum of the vertical reactions and the mean
+    // vertical displacement of the nodes its curve records (upwards positive).
     rows.push_back({"Max. vertical reaction [kN]", number(max_force)});
     rows.push_back({"Vertical displacement at the end [mm]", number(end_displacement * 1000.0)});
     const int failed = r.count_failed_piers();
