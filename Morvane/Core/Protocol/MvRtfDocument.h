@@ -107,8 +107,9 @@ class Mv_RtfContent {
 };
 
 // Reads the RTF subset of the protocol: groups, font and colour tables (style sheets,
-// "\*" destinations and the information group are skipped), character and paragraph
-// formats, tables, "\u" and "\'" characters and PNG pictures. Unknown words are ignored.
+// "\*" destinations, the information group and the footer are skipped), character and
+// paragraph formats, section breaks with their orientation, tables, "\u" and "\'"
+// characters and PNG pictures; of a field its result. Unknown words are ignored.
 // false with a reason for unbalanced braces or a text that is no RTF document.
 bool mv_read_rtf(const std::string& rtf, Mv_RtfContent& out, std::string* error = nullptr);
 
