@@ -10,6 +10,7 @@ packages=(
   7zip zip unzip
   qt6-base-dev libqt6opengl6-dev libglu1-mesa-dev
   xvfb xauth libx11-dev libxtst-dev
+  libreoffice-writer-nogui poppler-utils
 )
 # Further packages a caller needs (the fuzz script's compiler).
 packages+=("$@")

@@ -17,6 +17,9 @@
 #include "Protocol/MvProtocolView.h"
 #include "Protocol/MvRtfDocument.h"
 #include "Protocol/MvRtfTable.h"
+#include "Protocol/MvProtocolWriting.h"
+#include "Project/MvCeiling.h"
+#include "Project/MvCeilingLoad.h"
 
 using namespace mv_test;
 
@@ -365,7 +368,8 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   const std::string text = back.plain_text();
   EXPECT_EQ(text.find("an older protocol"), std::string::npos);
   for (const char* expected : {"1. Analysis information", "2. Analysis parameters", "3. Materials", "4. Topology",
-                               "4.1. Walls", "4.4. Equivalent frame", "5. Seismic parameters", "6. Results",
+                               "4.1. Walls", "4.4. Equivalent frame", "5. Ceiling loads and storey masses",
+                               "6. Seismic parameters", "7. Results",
                                "Project\tHaus {1} \\y.mrv", "Description\tWohnhaus \\ M\xC3\xBCller",
                                "100\tM {a}\tMasonry\t1800.000",
                                "1\t0.000\t0.000\t0.000\t4.000\t3.000\t0.300\t0.000\tM {a}"})
@@ -490,9 +494,9 @@ bool has_line_starting(const std::vector<std::string>& lines, const std::string&
 
 TEST_F(MvProtocolChapters, TablesAtTheUlsTargetStep) {
   const std::vector<std::string> lines = lines_of(protocol(false));
-  for (const char* heading : {"7. Forces", "8. Reactions", "9. Displacements", "10. Component damages",
-                              "11. Pushover a. diagrams", "12. Cross section check", "13. Cross section check Static",
-                              "14. Detailed VertLoad/React check"})
+  for (const char* heading : {"8. Forces", "9. Reactions", "10. Displacements", "11. Component damages",
+                              "12. Pushover a. diagrams", "13. Cross section check", "14. Cross section check Static",
+                              "15. Detailed VertLoad/React check"})
     EXPECT_EQ(count_lines(lines, heading), 1) << heading;
   // The static analysis's target step is its last; the pushover section check leaves
   // the static analysis out, so five chapters print the step.
@@ -525,7 +529,317 @@ TEST_F(MvProtocolChapters, TablesAtEveryStep) {
 TEST_F(MvProtocolChapters, UnprintedAnalysesAreLeftOut) {
   mv_list_at<Mv_Analysis_Information>(doc.analyses, 0)->selected = 0;
   const std::vector<std::string> lines = lines_of(protocol(true));
-  EXPECT_EQ(count_lines(lines, "7. Forces"), 1);
+  EXPECT_EQ(count_lines(lines, "8. Forces"), 1);
   EXPECT_EQ(count_lines(lines, "Step 1"), 0);
-  EXPECT_EQ(count_lines(lines, "7.1. Static"), 0);
+  EXPECT_EQ(count_lines(lines, "8.1. Static"), 0);
+}
+
+namespace {
+
+// A protocol of two chapters and a section, as the builder writes them.
+Mv_RtfContent headed_content() {
+  Mv_Protocol_RichEditView view;
+  for (const auto& [chapter, title] : {std::pair{true, "Analysis information"}, {false, "Walls {1}"},
+                                       {true, "Results"}}) {
+    mv_protocol_heading(view, chapter, title);
+    append_text(view, "Body\n");
+  }
+  return view.content;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The saved protocol's completion, word by word: the information group with each of its
+// fields, the A4 page, the footer with the page-number fields and the contents with a
+// page reference to a bookmark around every heading.
+TEST(MvRtfCompletion, InformationFooterAndContentsWords) {
+  Mv_RtfCompletion c;
+  c.information = {"Assessment protocol", "Haus {1}.mrv", "D. Signer", "ACME \\ Co", "Two storeys", 1798558200};
+  c.footer_text = "Haus {1}.mrv";
+  c.contents_title = "Contents";
+  const std::string rtf = headed_content().to_rtf(0, &c);
+  const struct {
+    const char* words;
+    std::size_t count;
+  } cases[] = {
+      {"{\\info{\\title Assessment protocol}{\\subject Haus \\{1\\}.mrv}{\\author D. Signer}"
+       "{\\company ACME \\\\ Co}{\\doccomm Two storeys}{\\creatim\\yr2026\\mo12\\dy29\\hr15\\min30}}",
+       1},
+      {"\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134", 1},
+      {"{\\footer\\pard\\plain\\qc {", 1},
+      {"Haus \\{1\\}.mrv - Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of "
+       "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}}\\par}",
+       1},
+      {"\\fs30\\b Contents}\\par", 1},
+      // One entry per heading: a right tab with a dotted leader to the page reference.
+      {"\\pard\\plain\\tqr\\tldot\\tx9638", 3},
+      {"1. Analysis information\\tab {\\field{\\*\\fldinst PAGEREF _Toc1 \\\\h}{\\fldrslt ?}}", 1},
+      {"\\li360 {", 1},
+      {"1.1. Walls \\{1\\}\\tab {\\field{\\*\\fldinst PAGEREF _Toc2 \\\\h}", 1},
+      {"2. Results\\tab {\\field{\\*\\fldinst PAGEREF _Toc3 \\\\h}", 1},
+      {"\\pard\\plain\\page", 1},
+      {"{\\*\\bkmkstart _Toc", 3},
+      {"{\\*\\bkmkend _Toc", 3},
+      {"{\\*\\bkmkstart _Toc2}{\\f0\\fs26\\b\\cf1 1.1. Walls \\{1\\}}{\\*\\bkmkend _Toc2}", 1},
+  };
+  for (const auto& k : cases) EXPECT_EQ(count_of(rtf, k.words), k.count) << k.words << "\n" << rtf.substr(0, 2000);
+  // The information and the page come before the text, the contents before the first
+  // heading, the footer once.
+  EXPECT_LT(rtf.find("{\\info"), rtf.find("\\pard"));
+  EXPECT_LT(rtf.find("PAGEREF _Toc3"), rtf.find("{\\*\\bkmkstart _Toc1}"));
+  // Read back, the text keeps its headings; the contents are plain paragraphs.
+  const Mv_RtfContent back = parsed(rtf);
+  std::vector<std::string> headings;
+  for (const Mv_RtfBlock& b : back.get_blocks())
+    if (b.style > 0) headings.push_back(b.text());
+  EXPECT_EQ(headings, (std::vector<std::string>{"1. Analysis information", "1.1. Walls {1}", "2. Results"}));
+  EXPECT_NE(back.plain_text().find("1.1. Walls {1}\t?"), std::string::npos);
+}
+
+TEST(MvRtfCompletion, EmptyFieldsAndNoCompletion) {
+  const Mv_RtfContent content = headed_content();
+  Mv_RtfCompletion bare;  // no texts, no time, no contents
+  const std::string completed = content.to_rtf(0, &bare);
+  EXPECT_EQ(count_of(completed, "{\\info}"), 1u);
+  for (const char* absent : {"\\title", "\\author", "\\creatim", "PAGEREF", "bkmkstart", " - Page"})
+    EXPECT_EQ(completed.find(absent), std::string::npos) << absent;
+  EXPECT_EQ(count_of(completed, "Page {\\field{\\*\\fldinst PAGE}"), 1u);
+  // The view's own text, as the pages show it, has no completion at all.
+  const std::string plain = content.to_rtf(0);
+  for (const char* absent : {"\\info", "\\footer", "\\fldinst", "bkmkstart"})
+    EXPECT_EQ(plain.find(absent), std::string::npos) << absent;
+  EXPECT_NE(plain.find("\\paperw11906"), std::string::npos);
+}
+
+TEST(MvRtfCompletion, ProjectInformationOfTheCurrentDocument) {
+  TestDorsellDoc doc;
+  doc.path_name = "/p/Haus.mrv";
+  doc.general_info.designer = "D. Signer";
+  doc.general_info.company = "ACME";
+  doc.general_info.description = "Two storeys";
+  doc.general_info.customer = "M\xC3\xBCller";
+  const Mv_RtfCompletion c = protocol_completion(&doc, 1798558200);
+  EXPECT_EQ(c.information.title, "Assessment protocol");
+  EXPECT_EQ(c.information.subject, "Haus.mrv");
+  EXPECT_EQ(c.information.author, "D. Signer");
+  EXPECT_EQ(c.information.company, "ACME");
+  EXPECT_EQ(c.information.comment, "Two storeys; Customer: M\xC3\xBCller");
+  EXPECT_EQ(c.information.created, 1798558200);
+  EXPECT_EQ(c.footer_text, "Haus.mrv");
+  EXPECT_EQ(c.contents_title, "Contents");
+}
+
+// Turned pages: a section break with the landscape page words, read back as such.
+TEST(MvRtfSections, LandscapeSectionsSurviveWritingAndReading) {
+  Mv_Protocol_RichEditView view;
+  append_text(view, "upright");
+  EXPECT_EQ(current_text_width(view), MV_RTF_PORTRAIT_TEXT_WIDTH);
+  begin_page_section(view, MV_RTF_LANDSCAPE);
+  append_text(view, "turned\n");
+  EXPECT_EQ(current_text_width(view), MV_RTF_LANDSCAPE_TEXT_WIDTH);
+  begin_page_section(view, MV_RTF_LANDSCAPE);  // already turned: no new section
+  begin_page_section(view, MV_RTF_PORTRAIT);
+  append_text(view, "upright again");
+  const std::string rtf = view.content.to_rtf(0);
+  EXPECT_EQ(count_of(rtf, "\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\\marglsxn1134"), 1u);
+  EXPECT_EQ(count_of(rtf, "\\sect\\sectd\\pgwsxn11906\\pghsxn16838"), 1u);
+  const Mv_RtfContent back = parsed(rtf);
+  std::vector<std::pair<std::string, int>> sections;
+  for (const Mv_RtfBlock& b : back.get_blocks())
+    if (b.section != MV_RTF_NO_SECTION) sections.emplace_back(b.text(), b.section);
+  EXPECT_EQ(sections, (std::vector<std::pair<std::string, int>>{{"turned", MV_RTF_LANDSCAPE},
+                                                                {"upright again", MV_RTF_PORTRAIT}}));
+  EXPECT_FALSE(back.is_landscape());
+}
+
+// Columns are at least as wide as their longest word (bold header words at 0.8 em,
+// body words at 0.66 em, plus 202 twips of gap and borders); 10 point type is 200
+// twips to the em.
+TEST(MvProtocolTables, ColumnsAsWideAsTheirWords) {
+  Mv_Rtf_TableStyle style = protocol_style();
+  style.header_size = style.body_size = 20;
+  const struct {
+    std::vector<std::string> header;
+    std::vector<std::string> row;
+    int page;
+    std::vector<int> widths;  // empty: the words do not fit
+  } cases[] = {
+      // The lines fit: "Thickness [m]" 13 x 160 + 202 = 2282, "x" 160 + 202 = 362; the
+      // 9000 - 2644 = 6356 left up to the usual width are shared evenly.
+      {{"Thickness [m]", "x"}, {"0.300", "1"}, 9638, {2282 + 3178, 362 + 3178}},
+      // The lines do not fit in 4000: "Thickness" 9 x 160 + 202 = 1642 and "Material"
+      // 1482 stay; the room left (876) goes to the header line that would wrap (its line
+      // 25 x 160 + 202 = 4202), none to "Material", whose line is its word.
+      {{"Thickness of the wall [m]", "Material"}, {"0.300", "Brick"}, 4000, {1642 + 876, 1482}},
+      // Words of 30 letters in 3 columns do not fit an upright page.
+      {{std::string(30, 'W'), std::string(30, 'W'), std::string(30, 'W')}, {"1", "2", "3"}, 9638, {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<int> widths = mv_protocol_column_widths(style, c.header, {c.row}, c.page);
+    if (c.widths.empty()) {
+      EXPECT_TRUE(widths.empty()) << c.header[0];
+      continue;
+    }
+    ASSERT_EQ(widths.size(), c.widths.size()) << c.header[0];
+    for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR(widths[i], c.widths[i], 2) << c.header[0] << " " << i;
+  }
+}
+
+// A table too wide for upright pages gets turned pages; the next heading is upright again.
+TEST(MvProtocolTables, WideTableTurnsThePagesUntilTheNextHeading) {
+  Mv_Protocol_RichEditView view;
+  Mv_Rtf_Table table;
+  table.set_style(protocol_style());
+  table.view = &view;
+  mv_protocol_heading(view, true, "Chapter");
+  std::vector<std::string> header, row;
+  for (int c = 0; c < 14; ++c) {
+    header.push_back("Column\n[kNm]");
+    row.push_back("-1234.567");
+  }
+  mv_protocol_grid_table(table, header, {row});
+  EXPECT_TRUE(view.content.is_landscape());
+  EXPECT_EQ(view.turned_for_table, 1);
+  int right_edge = 0;
+  for (const Mv_RtfBlock* r : rows_of(view.content)) right_edge = std::max(right_edge, r->cells.back().right_edge);
+  EXPECT_GT(right_edge, MV_RTF_PORTRAIT_TEXT_WIDTH);
+  EXPECT_LE(right_edge, MV_RTF_LANDSCAPE_TEXT_WIDTH);
+  // A narrow table on the turned pages stays there; the next heading turns them back.
+  mv_protocol_grid_table(table, {"a", "b"}, {{"1", "2"}});
+  EXPECT_TRUE(view.content.is_landscape());
+  mv_protocol_heading(view, false, "Section");
+  EXPECT_FALSE(view.content.is_landscape());
+  EXPECT_EQ(view.turned_for_table, 0);
+  EXPECT_EQ(view.content.get_blocks().size() > 0, true);
+}
+
+// The input chapters print what the verdict rests on: the mortar's display name, the
+// assessment parameters, the masonry strengths as used, the ceiling loads with their
+// factors and the storey masses.
+TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
+  TestDorsellDoc doc;
+  add<Mv_Material_Mortar>(doc.mortars, 302, "M5 MV_NAME_GENERALPURPOSE");
+  Mv_Material_Masonry_Plain* m = add<Mv_Material_Masonry_Plain>(doc.plain_masonry, 100, "Brick masonry");
+  m->fk = 4.5;
+  m->fkh = 2.0;
+  m->fvk0 = 0.3;
+  m->E = 4500.0;
+  m->G = 1800.0;
+  m->gamma_M = 2.2;
+  m->fk_fmean = 0.7;
+  m->mortar_id = 302;
+  Mv_AnalysisParameters& a = doc.analysis_parameters;
+  a.masonry_bending_drift = 0.008;
+  a.masonry_shear_drift = 0.004;
+  a.masonry_damage_drift = 0.005;
+  a.crack_coefficient = 0.5;
+  a.importance_factor = 1.2;
+  a.p_d = 1.5;
+  a.p_f = 0.8;
+  a.load_eccentricity = 5.0;
+  a.use_mean_values = 1;
+  Mv_Topology_Ceiling* ceiling = add<Mv_Topology_Ceiling>(doc.ceilings, 50, "First floor");
+  Mv_CeilingLoad* load = mv_list_append(doc.ceiling_loads, new Mv_CeilingLoad);
+  load->name = "Residential";
+  load->ceiling_id = ceiling->id;
+  load->dead_load = 3.0;
+  load->permanent_load = 1.0;
+  load->live_load = 2.0;
+  load->snow_load = 0.0;
+  load->gamma_gp = 1.0;
+  load->phi_l = 0.6;
+  load->psi_2l = 0.8;
+  load->gamma_gs = 1.35;
+  load->gamma_ql = 1.5;
+  // Lateral loads at 3 m and 6 m: the storey bands are (1.5, 4.5] and (4.5, 6]; the load
+  // at 1 m goes straight into the foundations.
+  for (const auto& [id, z] : {std::pair{1, 3.0}, {2, 6.0}, {3, 2.0}, {4, 1.0}}) {
+    Mv_Mesh_Node* n = mv_list_append(doc.mesh_nodes, new Mv_Mesh_Node(0.0, 0.0, z));
+    n->id = id;
+  }
+  for (int id : {1, 2}) mv_list_append(doc.node_loads[MV_LOADS_PATTERN_1], new Mv_Mesh_NodeLoad(id, 1.0, 1));
+  for (const auto& [id, f] : {std::pair{1, -100.0}, {3, -20.0}, {2, -50.0}, {4, -30.0}})
+    mv_list_append(doc.node_loads[MV_LOADS_VERTICAL_PUSHOVER], new Mv_Mesh_NodeLoad(id, f, 3));
+  Mv_Protocol_RichEditView view;
+  Mv_Print_Settings settings;
+  settings.set_complete();
+  print_protocol(doc, view, settings, nullptr);
+  const std::vector<std::string> lines = lines_of(parsed(view.content.to_rtf(0)).plain_text());
+  for (const char* line :
+       {"302\tM5 General purpose\tMortar\t1800.000",
+        // f_m = 4.5 / 0.7 = 6.429, f_m,h = 2 / 0.7 = 2.857, f_vm0 = 0.3 / 0.7 = 0.429;
+        // f_d = 4.5 / 2.2 = 2.045, f_d,h = 2 / 2.2 = 0.909, f_vd0 = 0.3 / 2.2 = 0.136.
+        "Brick masonry\t4.500\t2.000\t0.300\t4500.000\t1800.000\t2.200\t0.700",
+        "Brick masonry\t6.429\t2.857\t0.429\t2.045\t0.909\t0.136",
+        "Masonry: Bending drift lim.\t0.00800", "Masonry: Shear drift lim.\t0.00400",
+        "Damage limit (storey drift, DLS)\t0.00500", "Coef. of cracks\t0.500", "Importance factor (Gamma_I)\t1.200",
+        "P_d (ULS target factor)\t1.500", "P_f (force ratio of the ULS)\t0.800", "Eccentricity of load [%]\t5.000",
+        "Use mean values (PushOver)\tYes",
+        // Pushover 1 (3 + 1) + 0.6 x 0.8 x 2 = 4.96; static 1.35 (3 + 1) + 1.5 x 2 = 8.4.
+        "Ceiling load\tResidential", "Floor\tFirst floor", "Dead load [kN/m2]\t3.000",
+        "Permanent load [kN/m2]\t1.000", "Life load [kN/m2]\t2.000", "Pushover Gamma_Gp\t1.000",
+        "Pushover Phi_L\t0.600", "Pushover Psi_2L\t0.800", "Static Gamma_Gs\t1.350", "Static Gamma_QL\t1.500",
+        "Pushover load [kN/m2]\t4.960", "Static load [kN/m2]\t8.400",
+        // 120 kN / 9.81 = 12.232 t at 3 m, 50 kN / 9.81 = 5.097 t at 6 m.
+        "1\t3.000\t120.000\t12.232", "2\t6.000\t50.000\t5.097", "Sum\t\t170.000\t17.329"})
+    EXPECT_EQ(count_lines(lines, line), 1) << line;
+  for (const std::string& l : lines) EXPECT_EQ(l.find("MV_NAME"), std::string::npos) << l;
+  if (HasFailure())
+    for (const std::string& l : lines) std::printf("%s\n", l.c_str());
+}
+
+// The verification of a pushover in the page's millimetres at the last capacity step,
+// magnitudes in the push direction, with the N2 values of its results; the static
+// analysis names its vertical reaction.
+TEST(MvProtocolBuilder, VerificationInMillimetresWithTheN2Values) {
+  TestDorsellDoc doc;
+  doc.analysis_parameters.p_d = 1.5;
+  Mv_Analysis_Information* a = mv_list_append(doc.analyses, new Mv_Analysis_Information);
+  a->kind = MV_ANALYSIS_XNEG_EXCPOS_UNI;
+  a->direction = -1;
+  a->pushover_parameters.displacement_factor = a->pushover_parameters.force_factor = 1.2;
+  a->pushover_parameters.normalised_mass = 100.0;
+  Mv_Results_Analysis* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
+  r->kind = a->kind;
+  for (double f : {0.0, -150.0, -300.0}) r->ld_force.Add(f);
+  for (double d : {0.0, -0.004, -0.0213}) r->ld_displacement.Add(d);
+  // Two evaluated steps; the capacity was last recorded at the first.
+  for (double v : {0.0127, 0.0130}) r->d_td.Add(v), r->d_t.Add(v);
+  r->dls_capacity.Add(0.0193);
+  r->uls_capacity.Add(0.0193);
+  r->last_capacity_index = 0;
+  r->period_t_norm.Add(0.178);
+  // SDOF curve (0, 0), (d_y* 2 mm, F_y*/m* 2.5 m/s2); period line (0, 0), (d_et* 5 mm,
+  // S_e 6 m/s2); capacity curve (0, 0), (Gamma d_y*, Gamma F_y* = 300 kN).
+  for (const auto& [line, values] : std::vector<std::pair<int, std::vector<double>>>{
+           {2, {0.0, 0.002, 0.01}}, {3, {0.0, 2.5, 2.5}}, {4, {0.0, 0.005}}, {5, {0.0, 6.0}},
+           {6, {0.0, 0.0024, 0.012}}, {7, {0.0, 300.0, 300.0}}})
+    for (double v : values) r->chart_series[line].Add(v);
+  Mv_Protocol_RichEditView view;
+  Mv_Print_Settings settings;
+  print_protocol(doc, view, settings, nullptr);
+  const std::vector<std::string> lines = lines_of(parsed(view.content.to_rtf(0)).plain_text());
+  for (const char* line : {"Max. base force [kN]\t300.000", "Control displacement at the end [mm]\t21.300",
+                           "DLS target [mm]\t12.700", "DLS capacity [mm]\t19.300", "ULS target x 1.50 [mm]\t19.050",
+                           "ULS capacity [mm]\t19.300",
+                           "Gamma (transformation factor)\t1.200", "m* [t]\t100.000", "T* [s]\t0.178",
+                           // F_y* = 300 / 1.2 = 250 kN; q_u = 6 / 2.5 = 2.4.
+                           "F_y* [kN]\t250.000", "d_y* [mm]\t2.000", "S_e(T*) [m/s2]\t6.000",
+                           "q_u = S_e(T*) m* / F_y*\t2.400", "d_et* [mm]\t5.000"})
+    EXPECT_EQ(count_lines(lines, line), 1) << line;
+
+  // The static analysis: the vertical reaction and the vertical displacement.
+  a->kind = r->kind = MV_ANALYSIS_STATIC;
+  a->is_static = 1;
+  print_protocol(doc, view, settings, nullptr);
+  const std::vector<std::string> static_lines = lines_of(parsed(view.content.to_rtf(0)).plain_text());
+  EXPECT_EQ(count_lines(static_lines, "Max. vertical reaction [kN]\t300.000"), 1);
+  EXPECT_EQ(count_lines(static_lines, "Vertical displacement at the end [mm]\t-21.300"), 1);
+  for (const std::string& l : static_lines) EXPECT_EQ(l.find("Max. base force"), std::string::npos);
 }

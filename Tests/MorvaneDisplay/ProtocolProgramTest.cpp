@@ -227,14 +227,22 @@ TEST_F(ProtocolProgram, BatchRunWritesTheProtocolOfEveryAnalysis) {
     const Series force = read_series(out, "LD_DIAGRAM_VALUE_Y");
     const Series displacement = read_series(out, "LD_DIAGRAM_VALUE_X");
     ASSERT_GT(force.count, 1) << out;
-    ASSERT_TRUE(table.count("Max. base force [kN]"));
-    expect_printed(table.at("Max. base force [kN]"), force.largest, "largest force");
-    expect_printed(table.at("Control displacement at the end [m]"), displacement.last, "final displacement");
+    // A pushover's force and displacement in the direction of the push; the static
+    // analysis's vertical reaction and vertical displacement (upwards positive).
+    const bool pushover = kind < 17;
+    const std::string force_row = pushover ? "Max. base force [kN]" : "Max. vertical reaction [kN]";
+    const std::string end_row = pushover ? "Control displacement at the end [mm]" : "Vertical displacement at the end [mm]";
+    ASSERT_TRUE(table.count(force_row));
+    expect_printed(table.at(force_row), force.largest, "largest force");
+    expect_printed(table.at(end_row), (pushover ? std::fabs(displacement.last) : displacement.last) * 1000.0,
+                   "final displacement");
+    EXPECT_EQ(table.count(pushover ? "Max. vertical reaction [kN]" : "Max. base force [kN]"), 0u);
     const std::string verdict = table.count("Limit states") ? table.at("Limit states") : "";
     EXPECT_TRUE(verdict == "Pass" || verdict == "Fail" || verdict == "Unknown") << verdict;
     if (kind < 17) {
-      for (const char* row : {"ULS capacity [m]", "ULS target d_t x P_d [m]", "DLS capacity [m]", "DLS target d_td [m]",
-                              "Ultimate limit state", "Damage limit state", "Overstrength factor"})
+      for (const char* row : {"ULS capacity [mm]", "ULS target x 1.50 [mm]", "DLS capacity [mm]", "DLS target [mm]",
+                              "Ultimate limit state", "Damage limit state", "Overstrength factor", "T* [s]",
+                              "Gamma (transformation factor)", "q_u = S_e(T*) m* / F_y*"})
         EXPECT_TRUE(table.count(row) && !table.at(row).empty()) << row;
     }
   }

@@ -3,6 +3,7 @@
 #include "Protocol/MvProtocolWriting.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "App/AtomicFile.h"
@@ -38,6 +39,8 @@ std::string mv_protocol_fixed(double x) {
 }
 
 void mv_protocol_heading(Mv_Protocol_RichEditView& view, bool chapter, const std::string& title) {
+  // A chapter or section after pages turned for a wide table starts upright again.
+  if (view.turned_for_table != 0) begin_page_section(view, MV_RTF_PORTRAIT);
   if (chapter)
     begin_chapter(view);
   else
@@ -61,15 +64,6 @@ void mv_protocol_pair_table(Mv_Rtf_Table& table, const std::string& head_label, 
   table.begin_document();
   table.add_pair_row(head_label, head_value);
   for (const auto& [label, value] : rows) table.add_pair_row(label, value);
-  table.finish();
-}
-
-void mv_protocol_grid_table(Mv_Rtf_Table& table, const std::vector<std::string>& header,
-                            const std::vector<std::vector<std::string>>& rows) {
-  const int n = static_cast<int>(header.size());
-  table.begin_document();
-  table.add_even_row(n, header);
-  for (const auto& row : rows) table.add_even_row(n, row);
   table.finish();
 }
 
@@ -125,6 +119,12 @@ const char* material_kind(const Mv_ObjectList& list, const CDorsellDoc& doc) {
   return "RC ring";
 }
 
+// A material's name as the pages show it: a mortar's with the text of its kind.
+std::string material_name(const Mv_Material_Object& m) {
+  if (const auto* mortar = dynamic_cast<const Mv_Material_Mortar*>(&m)) return text_of(mortar->get_display_name());
+  return text_of(m.name);
+}
+
 void write_information(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table,
                        Mv_Protocol_Pictures* pictures) {
   open_heading(view, true, "Analysis information");
@@ -160,6 +160,8 @@ void write_parameters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_T
               {"Displacement tolerance", number(s.displacement_tolerance)},
               {"Max. force tolerance", number(s.force_tolerance)},
               {"Steps of the vertical load", whole(doc.vertical_load_steps)}});
+  append_text(view, "\n");
+  pair_table(table, "Assessment parameter", "Value", mv_protocol_assessment_parameters(doc));
 }
 
 void write_materials(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table) {
@@ -170,22 +172,23 @@ void write_materials(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Ta
                                     &doc.mortars})
     for (int i = 0; i < list->GetSize(); ++i)
       if (const auto* m = mv_list_at<Mv_Material_Object>(*list, i))
-        rows.push_back({whole(m->id), text_of(m->name), material_kind(*list, doc), number(m->weight)});
+        rows.push_back({whole(m->id), material_name(*m), material_kind(*list, doc), number(m->weight)});
   grid_table(table, {"ID", "Name", "Kind", "Weight [kg/m3]"}, rows);
+  mv_protocol_masonry_values(doc, view, table);
 }
 
 void write_topology(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table) {
   open_heading(view, true, "Topology");
-  auto material_name = [&](int id) {
+  auto name_of = [&](int id) {
     const Mv_Material_Object* m = doc.find_material(id);
-    return m != nullptr ? text_of(m->name) : std::string("-");
+    return m != nullptr ? material_name(*m) : std::string("-");
   };
   open_heading(view, false, "Walls");
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < doc.walls.GetSize(); ++i)
     if (const auto* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i))
       rows.push_back({whole(w->id), number(w->xg), number(w->yg), number(w->z0), number(w->length),
-                      number(w->height), number(w->thickness), number(w->rotation), material_name(w->material_id)});
+                      number(w->height), number(w->thickness), number(w->rotation), name_of(w->material_id)});
   grid_table(table, {"ID", "x [m]", "y [m]", "z [m]", "Length [m]", "Height [m]", "Thickness [m]", "Rotation [deg]",
                      "Material"},
              rows);
@@ -195,7 +198,7 @@ void write_topology(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Tab
     if (const auto* w = mv_list_at<Mv_Topology_Window>(doc.windows, i))
       rows.push_back({whole(w->id), number(w->xg), number(w->yg), number(w->z0), number(w->length),
                       number(w->height), number(w->parapet_height), number(w->opening_height),
-                      material_name(w->lintel_material_id)});
+                      name_of(w->lintel_material_id)});
   grid_table(table, {"ID", "x [m]", "y [m]", "z [m]", "Length [m]", "Height [m]", "Parapet [m]", "Opening [m]",
                      "Lintel"},
              rows);
@@ -229,7 +232,7 @@ void write_topology(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Tab
       }
     if (a != nullptr && b != nullptr) length = number(std::hypot(b->x - a->x, b->y - a->y, b->z - a->z));
     rows.push_back({whole(e->id), whole(e->node_i), whole(e->node_j), length, whole(e->source_id),
-                    material_name(e->reference)});
+                    name_of(e->reference)});
   }
   grid_table(table, {"Member", "Node i", "Node j", "Length [m]", "From object", "Material"}, rows);
 }
@@ -255,9 +258,16 @@ void write_seismic(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Tabl
               {"T_D [s]", number(s.TD)}});
 }
 
-// The value of a series at k, or none.
-std::string at(const Mv_RealSeries& series, int k, double factor = 1.0) {
-  return k >= 0 && k < series.GetSize() ? number(series[k] * factor) : std::string("-");
+// The verification page's value at k in millimetres: 0 beyond the series.
+double millimetres(const Mv_RealSeries& series, int k, double factor = 1.0) {
+  return k >= 0 && k < series.GetSize() ? series[k] * 1000.0 * factor : 0.0;
+}
+
+// A label of the verification page without its colon.
+std::string page_label(int id) {
+  std::string s = localized(id);
+  while (!s.empty() && (s.back() == ':' || s.back() == ' ')) s.pop_back();
+  return s;
 }
 
 double margin(double capacity, double target) { return capacity != 0.0 ? (capacity - target) / capacity * 100.0 : 0.0; }
@@ -269,29 +279,40 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
   for (int i = 0; i < r.ld_force.GetSize(); ++i) max_force = std::max(max_force, std::fabs(r.ld_force[i]));
   const int steps = r.ld_force.GetSize();
   const double end_displacement = r.ld_displacement.GetSize() > 0 ? r.ld_displacement[r.ld_displacement.GetSize() - 1] : 0.0;
-  std::vector<std::pair<std::string, std::string>> rows = {
-      {"Saved steps", whole(steps)},
-      {"Max. base force [kN]", number(max_force)},
-      {"Control displacement at the end [m]", number(end_displacement)}};
+  std::vector<std::pair<std::string, std::string>> rows = {{"Saved steps", whole(steps)}};
   if (analysis.is_static != 0) {
+    // The static analysis follows the sum of the vertical reactions and the mean
+    // vertical displacement of the nodes its curve records (upwards positive).
+    rows.push_back({"Max. vertical reaction [kN]", number(max_force)});
+    rows.push_back({"Vertical displacement at the end [mm]", number(end_displacement * 1000.0)});
     const int failed = r.count_failed_piers();
     rows.push_back({"Failed piers", whole(std::max(failed, 0))});
     rows.push_back({localized(30651), localized(failed > 0 ? 30644 : 30645)});
   } else {
-    // The verification at the last evaluated step.
-    const int k = r.d_t.GetSize() - 1;
+    // Forces and displacements of a pushover as magnitudes in the direction of the push,
+    // as the capacity curve and the targets are.
+    rows.push_back({"Max. base force [kN]", number(max_force)});
+    rows.push_back({"Control displacement at the end [mm]", number(std::fabs(end_displacement) * 1000.0)});
+    // The verification page's values: at the last capacity step, in millimetres.
+    const int k = r.last_capacity_index;
     const double p_d = doc.analysis_parameters.p_d;
-    auto value = [&](const Mv_RealSeries& s) { return k >= 0 && k < s.GetSize() ? s[k] : 0.0; };
-    rows.push_back({"DLS target d_td [m]", at(r.d_td, k)});
-    rows.push_back({"DLS capacity [m]", at(r.dls_capacity, k)});
-    rows.push_back({"ULS target d_t x P_d [m]", at(r.d_t, k, p_d)});
-    rows.push_back({"ULS capacity [m]", at(r.uls_capacity, k)});
-    rows.push_back({"Safety margin DLS [%]", number(margin(value(r.dls_capacity), value(r.d_td)))});
-    rows.push_back({"Safety margin ULS [%]", number(margin(value(r.uls_capacity), value(r.d_t) * p_d))});
+    std::string uls_target = page_label(30296);
+    char factor[48];
+    std::snprintf(factor, sizeof factor, "x %.2f [mm]", p_d);
+    if (const std::size_t at = uls_target.find("[mm]"); at != std::string::npos) uls_target.replace(at, 4, factor);
+    const double dls_target = millimetres(r.d_td, k), dls_capacity = millimetres(r.dls_capacity, k);
+    const double uls_target_value = millimetres(r.d_t, k, p_d), uls_capacity = millimetres(r.uls_capacity, k);
+    rows.push_back({page_label(30294), number(dls_target)});
+    rows.push_back({page_label(30295), number(dls_capacity)});
+    rows.push_back({uls_target, number(uls_target_value)});
+    rows.push_back({page_label(30297), number(uls_capacity)});
+    rows.push_back({"Safety margin DLS [%]", number(margin(dls_capacity, dls_target))});
+    rows.push_back({"Safety margin ULS [%]", number(margin(uls_capacity, uls_target_value))});
     rows.push_back({localized(30646), text_of(r.get_uls_status_text())});
     rows.push_back({localized(30643), text_of(r.get_dls_status_text())});
     rows.push_back({localized(30651), text_of(r.get_status_text())});
     rows.push_back({"Overstrength factor", number(r.overstrength_factor)});
+    for (const auto& row : mv_protocol_n2_rows(analysis, r, k)) rows.push_back(row);
     if (r.unconverged_step > 0) rows.push_back({"End of the capacity curve", text_of(r.get_curve_end_text())});
   }
   pair_table(table, "Verification", localized(doc.get_analysis_name_id(analysis.kind)), rows);
@@ -303,6 +324,12 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
 void write_results(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings,
                    Mv_Protocol_Pictures* pictures) {
   open_heading(view, true, "Results");
+  append_text(view,
+              "The verification gives forces and displacements of a pushover as magnitudes in the direction of "
+              "the push (a push in -X or -Y as in +X or +Y), in the units of the verification page. The tables of "
+              "reactions give the forces of the supports on the building in the global axes: the supports resist "
+              "the lateral load, so a push in +X gives negative X reactions, and carry the vertical load upwards "
+              "(positive Z).\n\n");
   const std::vector<Mv_PrintedAnalysis> printed = mv_printed_analyses(doc);
   std::vector<std::vector<std::string>> rows;
   for (const auto& [a, r] : printed)
@@ -339,6 +366,7 @@ void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_S
   if (flags[MV_PRINT_ANALYSIS_PARAMETERS] != 0) write_parameters(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_MATERIALS] != 0) write_materials(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_TOPOLOGY] != 0) write_topology(doc, view, settings.tables[0]);
+  if (flags[MV_PRINT_CEILING_LOAD] != 0) mv_protocol_ceiling_loads(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_SEISMIC_PARAMETERS] != 0) write_seismic(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_SUMMARY] != 0) write_results(doc, view, settings, pictures);
   write_result_chapters(doc, view, settings);
@@ -346,9 +374,31 @@ void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_S
   settings.finished = 1;
 }
 
+Mv_RtfCompletion protocol_completion(const CDorsellDoc* doc, int64_t now) {
+  Mv_RtfCompletion c;
+  c.information.title = "Assessment protocol";
+  c.information.created = now;
+  c.contents_title = "Contents";
+  if (doc == nullptr) return c;
+  const Mv_AnalysisGeneralInfo& info = doc->general_info;
+  const std::string path = text_of(doc->path_name);
+  const std::string name = path.empty() ? text_of(doc->title) : path.substr(path.rfind('/') + 1);
+  c.information.subject = name;
+  c.information.author = text_of(info.designer);
+  c.information.company = text_of(info.company);
+  std::string comment = text_of(info.description);
+  if (!info.customer.IsEmpty()) comment += (comment.empty() ? "" : "; ") + std::string("Customer: ") + text_of(info.customer);
+  c.information.comment = comment;
+  c.footer_text = name;
+  return c;
+}
+
 bool save_protocol_as_rtf(const Mv_Protocol_RichEditView& view, const std::string& path) {
-  // A run stopped while it writes leaves the earlier protocol whole.
-  return mv_write_file_atomically(path, view.content.to_rtf(protocol_charset()));
+  // The document with its information, the footer with the page numbers and the
+  // contents; a run stopped while it writes leaves the earlier protocol whole.
+  const Mv_RtfCompletion completion =
+      protocol_completion(CDorsellDoc::get_document(), static_cast<int64_t>(std::time(nullptr)));
+  return mv_write_file_atomically(path, view.content.to_rtf(protocol_charset(), &completion));
 }
 
 std::string protocol_path_of(const std::string& project_path) {

@@ -71,7 +71,12 @@ class Mv_Protocol_Pictures {
 // Builds the protocol into the view: the counters and the text start afresh.
 void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings,
                     Mv_Protocol_Pictures* pictures);
-// Writes the view's text to the path as an RTF file; false when it cannot be written.
+// What a saved protocol of the project carries beside its text: the information
+// (title, project, designer, company, description and customer, the time), the footer
+// with the project's name and the page numbers, and the contents.
+Mv_RtfCompletion protocol_completion(const CDorsellDoc* doc, int64_t now);
+// Writes the view's text to the path as an RTF file, completed for the current
+// project; false when it cannot be written.
 bool save_protocol_as_rtf(const Mv_Protocol_RichEditView& view, const std::string& path);
 // The protocol of a project file: beside it, its name with ".rtf" for ".mrv".
 std::string protocol_path_of(const std::string& project_path);

@@ -159,11 +159,20 @@ void section_check_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Ana
 
 typedef std::function<void(CDorsellDoc&, Mv_Rtf_Table&, const Mv_Results_Analysis&, int)> StepTables;
 
-// A chapter of tables at the printed steps of each analysis that the filter lets through.
+// What the failure letters of the element tables mean.
+const char* const kFailureNote =
+    "The failure letters name the components that the section check limited at this step or at an earlier one "
+    "(the engine keeps a failure once it has occurred); the forces and ratios are those of the step.\n\n";
+
+// A chapter of tables at the printed steps of each analysis that the filter lets through;
+// a chapter of wide tables on turned pages.
 void step_chapter(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table, const std::string& title,
                   const std::vector<Mv_PrintedAnalysis>& printed, bool all_steps,
-                  const std::function<bool(const Mv_Results_Analysis&)>& filter, const StepTables& tables) {
+                  const std::function<bool(const Mv_Results_Analysis&)>& filter, const StepTables& tables,
+                  bool landscape = false, const char* note = nullptr) {
+  if (landscape) begin_page_section(view, MV_RTF_LANDSCAPE);
   mv_protocol_heading(view, true, title);
+  if (note != nullptr) append_text(view, note);
   for (const Mv_PrintedAnalysis& p : printed) {
     if (!filter(*p.results)) continue;
     mv_protocol_heading(view, false, analysis_title(doc, *p.results));
@@ -172,6 +181,7 @@ void step_chapter(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table
       tables(doc, table, *p.results, step);
     }
   }
+  if (landscape) begin_page_section(view, MV_RTF_PORTRAIT);
 }
 
 // The load-displacement record step by step, as the analysis page lists it.
@@ -238,15 +248,21 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
     std::string title;
     std::function<bool(const Mv_Results_Analysis&)> filter;
     StepTables tables;
+    bool landscape;
+    const char* note;
   };
+  const char* const reactions_note =
+      "Forces of the supports on the building in the global axes: they resist the lateral load (a push in +X "
+      "gives negative X reactions) and carry the vertical load upwards (positive Z).\n\n";
   const Chapter chapters[] = {
-      {MV_PRINT_ELEMENT_FORCES, mv_protocol_localized(30289), every, forces_tables},
-      {MV_PRINT_REACTIONS, mv_protocol_localized(30290), every, reactions_table},
-      {MV_PRINT_DISPLACEMENTS, mv_protocol_localized(30291), every, displacements_table},
-      {MV_PRINT_COMPONENT_DAMAGES, mv_protocol_localized(30292), every, damages_tables},
+      {MV_PRINT_ELEMENT_FORCES, mv_protocol_localized(30289), every, forces_tables, true, nullptr},
+      {MV_PRINT_REACTIONS, mv_protocol_localized(30290), every, reactions_table, false, reactions_note},
+      {MV_PRINT_DISPLACEMENTS, mv_protocol_localized(30291), every, displacements_table, false, nullptr},
+      {MV_PRINT_COMPONENT_DAMAGES, mv_protocol_localized(30292), every, damages_tables, false, kFailureNote},
   };
   for (const Chapter& c : chapters)
-    if (flags[c.flag] != 0) step_chapter(doc, view, table, c.title, printed, all_steps, c.filter, c.tables);
+    if (flags[c.flag] != 0)
+      step_chapter(doc, view, table, c.title, printed, all_steps, c.filter, c.tables, c.landscape, c.note);
 
   if (flags[MV_PRINT_PUSHOVER_DIAGRAMS] != 0) {
     mv_protocol_heading(view, true, mv_protocol_localized(30242));
@@ -257,10 +273,10 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
   }
   const std::string check = mv_protocol_localized(30821);
   if (flags[MV_PRINT_SECTION_CHECK] != 0)
-    step_chapter(doc, view, table, check, printed, all_steps, pushover, section_check_table);
+    step_chapter(doc, view, table, check, printed, all_steps, pushover, section_check_table, true, kFailureNote);
   if (flags[MV_PRINT_STATIC_SECTION_CHECK] != 0)
     step_chapter(doc, view, table, check + " " + mv_protocol_localized(30334), printed, all_steps, is_static,
-                 section_check_table);
+                 section_check_table, true, kFailureNote);
 
   if (flags[MV_PRINT_VERTICAL_LOAD_CHECK] != 0) {
     mv_protocol_heading(view, true, mv_protocol_localized(30959));

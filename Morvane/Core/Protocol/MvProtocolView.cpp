@@ -85,6 +85,17 @@ void toggle_underline(Mv_Protocol_RichEditView& view) {
 }
 void set_paragraph_alignment(Mv_Protocol_RichEditView& view, int alignment) { view.content.set_alignment(alignment); }
 
+void begin_page_section(Mv_Protocol_RichEditView& view, int orientation) {
+  const bool landscape = orientation == MV_RTF_LANDSCAPE;
+  view.turned_for_table = 0;
+  if (landscape == view.content.is_landscape()) return;
+  view.content.begin_section(orientation);
+}
+
+int current_text_width(const Mv_Protocol_RichEditView& view) {
+  return view.content.is_landscape() ? MV_RTF_LANDSCAPE_TEXT_WIDTH : MV_RTF_PORTRAIT_TEXT_WIDTH;
+}
+
 void insert_bitmap(Mv_Protocol_RichEditView& view, const Mv_RtfPicture& picture) {
   if (picture.png.empty()) return;
   view.content.append_picture(picture);

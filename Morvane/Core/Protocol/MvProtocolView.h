@@ -17,6 +17,9 @@ class Mv_Protocol_RichEditView {
   int32_t chapter_number = 0;
   int32_t section_number = 0;
   int32_t heading_level = 0;
+  // The text ends on pages that a wide table turned; the next text that fits goes back
+  // to upright pages.
+  int32_t turned_for_table = 0;
 
   Mv_RtfContent content;
   Mv_RtfCharFormat insertion_format;
@@ -26,7 +29,10 @@ class Mv_Protocol_RichEditView {
   std::function<void()> written;
 
   // Empties the whole text.
-  void clear() { content.clear(); }
+  void clear() {
+    content.clear();
+    turned_for_table = 0;
+  }
 };
 
 // The protocol font: the interface font of the project document ("Tahoma" without one).
@@ -53,6 +59,12 @@ void toggle_bold(Mv_Protocol_RichEditView& view);
 void toggle_italic(Mv_Protocol_RichEditView& view);
 void toggle_underline(Mv_Protocol_RichEditView& view);
 void set_paragraph_alignment(Mv_Protocol_RichEditView& view, int alignment);
+
+// Begins a new section of pages at the end of the text, upright or turned
+// (MV_RTF_PORTRAIT, MV_RTF_LANDSCAPE): the wide tables of a chapter get turned pages.
+void begin_page_section(Mv_Protocol_RichEditView& view, int orientation);
+// The width that text and tables may take on the pages the text ends on [twips].
+int current_text_width(const Mv_Protocol_RichEditView& view);
 
 // Puts a picture into the text at the insertion point, as a static picture.
 void insert_bitmap(Mv_Protocol_RichEditView& view, const Mv_RtfPicture& picture);

@@ -27,9 +27,14 @@ void mv_protocol_bold_line(Mv_Protocol_RichEditView& view, const std::string& te
 // A table of labelled values under a two-column header row.
 void mv_protocol_pair_table(Mv_Rtf_Table& table, const std::string& head_label, const std::string& head_value,
                             const std::vector<std::pair<std::string, std::string>>& rows);
-// A table with a header row and body rows of the same columns.
+// A table with a header row and body rows of the same columns, its columns as wide as
+// their words need; a table too wide for upright pages gets turned pages of its own.
 void mv_protocol_grid_table(Mv_Rtf_Table& table, const std::vector<std::string>& header,
                             const std::vector<std::vector<std::string>>& rows);
+// The column widths [twips] within a page width: no column narrower than its longest
+// word; empty when the words do not fit.
+std::vector<int> mv_protocol_column_widths(const Mv_Rtf_TableStyle& style, const std::vector<std::string>& header,
+                                           const std::vector<std::vector<std::string>>& rows, int page_width);
 
 struct Mv_PrintedAnalysis {
   const Mv_Analysis_Information* analysis;
@@ -37,6 +42,25 @@ struct Mv_PrintedAnalysis {
 };
 // The analyses marked for printing that were computed, in the list's order.
 std::vector<Mv_PrintedAnalysis> mv_printed_analyses(CDorsellDoc& doc);
+
+// The parameters of the assessment (the Advanced tab of the analysis parameters).
+std::vector<std::pair<std::string, std::string>> mv_protocol_assessment_parameters(const CDorsellDoc& doc);
+// The section of the masonry's strengths and moduli, characteristic and as used.
+void mv_protocol_masonry_values(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table);
+// The chapter of the ceiling loads with their combination factors and the storey masses.
+void mv_protocol_ceiling_loads(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table);
+struct Mv_StoreyMass {
+  double level;  // m
+  double load;   // kN, downwards
+  double mass;   // t
+};
+// The storeys at the levels of the lateral loads with the vertical pushover loads they
+// carry, lowest first.
+std::vector<Mv_StoreyMass> mv_protocol_storey_masses(const CDorsellDoc& doc);
+// The N2 values of a pushover at the step index k, as the results hold them: Gamma and
+// m* of the analysis, T* of the step, F_y*, d_y*, S_e, q_u and d_et* of the chart lines.
+std::vector<std::pair<std::string, std::string>> mv_protocol_n2_rows(const Mv_Analysis_Information& analysis,
+                                                                     const Mv_Results_Analysis& results, int k);
 
 // The chapters of the results at steps: element forces, reactions, displacements,
 // component damages, pushover diagrams, the section checks and the vertical load check.

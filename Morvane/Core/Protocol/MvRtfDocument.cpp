@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <unordered_map>
 
@@ -99,6 +100,17 @@ void Mv_RtfContent::append_picture(const Mv_RtfPicture& picture) {
   blocks.back().runs.push_back(run);
 }
 
+void Mv_RtfContent::begin_section(int orientation) {
+  if (!blocks.back().runs.empty()) append_text("\n", Mv_RtfCharFormat());
+  blocks.back().section = orientation == MV_RTF_LANDSCAPE ? MV_RTF_LANDSCAPE : MV_RTF_PORTRAIT;
+}
+
+bool Mv_RtfContent::is_landscape() const {
+  for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+    if (b->section != MV_RTF_NO_SECTION) return b->section == MV_RTF_LANDSCAPE;
+  return false;
+}
+
 void Mv_RtfContent::insert(const Mv_RtfContent& fragment) {
   const std::vector<Mv_RtfBlock>& in = fragment.blocks;
   if (in.empty()) return;
@@ -113,8 +125,9 @@ void Mv_RtfContent::insert(const Mv_RtfContent& fragment) {
     first = 1;
   }
   if (first == in.size()) return;
-  // A fragment that starts with a table leaves an empty open paragraph in front of it.
-  if (first == 0 && open.runs.empty()) blocks.pop_back();
+  // A fragment that starts with a table leaves an empty open paragraph in front of it,
+  // unless that paragraph opens a section of pages.
+  if (first == 0 && open.runs.empty() && open.section == MV_RTF_NO_SECTION) blocks.pop_back();
   blocks.insert(blocks.end(), in.begin() + static_cast<long>(first), in.end());
   if (blocks.back().kind != Mv_RtfBlock::PARAGRAPH) blocks.emplace_back();
 }
@@ -125,7 +138,54 @@ std::string Mv_RtfContent::plain_text() const {
   return out;
 }
 
-std::string Mv_RtfContent::to_rtf(int charset) const {
+namespace {
+
+std::string page_words(bool landscape, bool section) {
+  const char* suffix = section ? "sxn" : "";
+  const int width = landscape ? MV_RTF_PAGE_HEIGHT : MV_RTF_PAGE_WIDTH;
+  const int height = landscape ? MV_RTF_PAGE_WIDTH : MV_RTF_PAGE_HEIGHT;
+  std::string words = section ? "\\sect\\sectd" : "";
+  if (landscape) words += "\\lndscpsxn";
+  words += std::string(section ? "\\pgwsxn" : "\\paperw") + std::to_string(width);
+  words += std::string(section ? "\\pghsxn" : "\\paperh") + std::to_string(height);
+  for (const char* side : {"l", "r", "t", "b"})
+    words += std::string("\\marg") + side + suffix + std::to_string(MV_RTF_MARGIN);
+  return words + "\n";
+}
+
+std::string information_group(const Mv_RtfDocumentInformation& info) {
+  std::string group = "{\\info";
+  const std::pair<const char*, const std::string*> texts[] = {{"title", &info.title},
+                                                              {"subject", &info.subject},
+                                                              {"author", &info.author},
+                                                              {"company", &info.company},
+                                                              {"doccomm", &info.comment}};
+  for (const auto& [word, text] : texts)
+    if (!text->empty()) group += std::string("{\\") + word + " " + mv_rtf_escape(*text) + "}";
+  const std::time_t t = static_cast<std::time_t>(info.created);
+  std::tm tm{};
+  if (info.created != 0 && gmtime_r(&t, &tm) != nullptr) {
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "{\\creatim\\yr%d\\mo%d\\dy%d\\hr%d\\min%d}", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
+    group += stamp;
+  }
+  return group + "}\n";
+}
+
+std::string field(const std::string& instruction, const std::string& result) {
+  return "{\\field{\\*\\fldinst " + instruction + "}{\\fldrslt " + result + "}}";
+}
+
+std::string bookmark_name(int n) { return "_Toc" + std::to_string(n); }
+
+}  // namespace
+
+std::string mv_rtf_page_number_field() { return field("PAGE", "1"); }
+std::string mv_rtf_page_count_field() { return field("NUMPAGES", "1"); }
+std::string mv_rtf_page_reference_field(int heading) { return field("PAGEREF " + bookmark_name(heading) + " \\\\h", "?"); }
+
+std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completion) const {
   std::vector<std::string> fonts;
   std::vector<uint32_t> colors;
   int max_style = 0;
@@ -170,19 +230,30 @@ std::string Mv_RtfContent::to_rtf(int charset) const {
     return out;
   };
 
+  // The headings that the contents list, each marked by a bookmark.
+  const bool contents = completion != nullptr && !completion->contents_title.empty();
+  std::vector<const Mv_RtfBlock*> headings;
   std::string body;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const Mv_RtfBlock& block = blocks[b];
     const bool last = b + 1 == blocks.size();
     if (block.kind == Mv_RtfBlock::PARAGRAPH) {
       if (last && block.runs.empty()) break;
+      if (block.section != MV_RTF_NO_SECTION) body += page_words(block.section == MV_RTF_LANDSCAPE, true);
       body += "\\pard\\plain";
       if (block.style > 0) {
         body += "\\s" + std::to_string(block.style);
         max_style = std::max(max_style, block.style);
       }
       body += alignment_word(block.alignment);
-      body += " " + write_runs(block.runs) + (last ? "\n" : "\\par\n");
+      const bool listed = contents && block.style > 0 && !block.text().empty();
+      if (listed) headings.push_back(&block);
+      const std::string mark = listed ? bookmark_name(static_cast<int>(headings.size())) : std::string();
+      body += " ";
+      if (listed) body += "{\\*\\bkmkstart " + mark + "}";
+      body += write_runs(block.runs);
+      if (listed) body += "{\\*\\bkmkend " + mark + "}";
+      body += last ? "\n" : "\\par\n";
       continue;
     }
     body += "\\pard\\plain\\trowd\\trgaph71\\trleft-71";
@@ -202,6 +273,38 @@ std::string Mv_RtfContent::to_rtf(int charset) const {
     body += "\\row\n";
   }
 
+  // The contents: each heading with the number of its page, which the reader's word
+  // processor fills in from the bookmark; then the text begins on a new page.
+  std::string front;
+  if (contents) {
+    const int face = font_index(headings.empty() || headings[0]->runs.empty() ? std::string()
+                                                                              : headings[0]->runs[0].format.face);
+    const std::string f = "\\f" + std::to_string(face);
+    const Mv_RtfDocumentInformation& info = completion->information;
+    if (!info.title.empty()) front += "\\pard\\plain\\qc\\sa240 {" + f + "\\fs40\\b " + mv_rtf_escape(info.title) + "}\\par\n";
+    if (!info.subject.empty()) front += "\\pard\\plain\\qc\\sa480 {" + f + "\\fs24 " + mv_rtf_escape(info.subject) + "}\\par\n";
+    front += "\\pard\\plain\\ql {" + f + "\\fs30\\b " + mv_rtf_escape(completion->contents_title) + "}\\par\n";
+    front += "\\pard\\plain\\par\n";
+    const std::string tab = "\\tqr\\tldot\\tx" + std::to_string(MV_RTF_PORTRAIT_TEXT_WIDTH);
+    for (std::size_t h = 0; h < headings.size(); ++h) {
+      const bool chapter = headings[h]->style <= 1;
+      front += "\\pard\\plain" + tab + (chapter ? "\\sb120" : "\\li360") + " {" + f + (chapter ? "\\fs22\\b " : "\\fs20 ") +
+               mv_rtf_escape(headings[h]->text()) + "\\tab " + mv_rtf_page_reference_field(static_cast<int>(h + 1)) +
+               "}\\par\n";
+    }
+    front += "\\pard\\plain\\page\n";
+  }
+  std::string footer;
+  if (completion != nullptr) {
+    const std::string f = "\\f" + std::to_string(font_index(headings.empty() || headings[0]->runs.empty()
+                                                                  ? std::string()
+                                                                  : headings[0]->runs[0].format.face));
+    std::string text = mv_rtf_escape(completion->footer_text);
+    if (!text.empty()) text += " - ";
+    footer = "{\\footer\\pard\\plain\\qc {" + f + "\\fs18 " + text + "Page " + mv_rtf_page_number_field() + " of " +
+             mv_rtf_page_count_field() + "}\\par}\n";
+  }
+
   if (fonts.empty()) font_index("");
   std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
   for (std::size_t i = 0; i < fonts.size(); ++i) rtf += mv_rtf_font_entry(static_cast<int>(i), charset, fonts[i]);
@@ -210,7 +313,9 @@ std::string Mv_RtfContent::to_rtf(int charset) const {
   rtf += "}\n{\\stylesheet{\\s0 Normal;}";
   for (int s = 1; s <= max_style; ++s)
     rtf += "{\\s" + std::to_string(s) + "\\b heading " + std::to_string(s) + ";}";
-  rtf += "}\n" + body + "}\n";
+  rtf += "}\n";
+  if (completion != nullptr) rtf += information_group(completion->information);
+  rtf += page_words(false, false) + footer + front + body + "}\n";
   return rtf;
 }
 
@@ -222,7 +327,7 @@ enum Word {
   W_OTHER, W_red, W_green, W_blue, W_f, W_pngblip, W_picw, W_pich, W_u, W_fonttbl, W_colortbl, W_stylesheet,
   W_info, W_header, W_footer, W_pict, W_uc, W_par, W_line, W_tab, W_pard, W_plain, W_b, W_i, W_ul, W_ulnone,
   W_fs, W_cf, W_ql, W_qr, W_qc, W_qj, W_s, W_trowd, W_trql, W_trqr, W_trqc, W_clbrdrt, W_clbrdrb, W_clbrdrr,
-  W_clbrdrl, W_brdrw, W_clcbpat, W_cellx, W_intbl, W_cell, W_row
+  W_clbrdrl, W_brdrw, W_clcbpat, W_cellx, W_intbl, W_cell, W_row, W_sect, W_lndscpsxn
 };
 
 // The control words the reader acts on, looked up once per word: a protocol of all
@@ -275,6 +380,8 @@ Word word_of(const std::string& w) {
       {"intbl", W_intbl},
       {"cell", W_cell},
       {"row", W_row},
+      {"sect", W_sect},
+      {"lndscpsxn", W_lndscpsxn},
   };
   const auto found = words.find(w);
   return found != words.end() ? found->second : W_OTHER;
@@ -433,6 +540,14 @@ void Mv_RtfReader::control_word(const std::string& w, bool has_value, int value)
     state.uc = n;
   } else if (k == W_par) {
     close_paragraph();
+  } else if (k == W_sect) {
+    // A section break ends the paragraph; the next one opens the new section.
+    if (!in_table) {
+      if (!out.blocks.back().runs.empty()) close_paragraph();
+      out.blocks.back().section = MV_RTF_PORTRAIT;
+    }
+  } else if (k == W_lndscpsxn) {
+    if (!in_table && out.blocks.back().section != MV_RTF_NO_SECTION) out.blocks.back().section = MV_RTF_LANDSCAPE;
   } else if (k == W_line) {
     append_run(target_runs(), "\n", state.format);
   } else if (k == W_tab) {
@@ -510,7 +625,7 @@ void Mv_RtfReader::control_word(const std::string& w, bool has_value, int value)
     }
     filled_cells.clear();
     Mv_RtfBlock open = out.blocks.back();
-    if (open.runs.empty()) out.blocks.pop_back();
+    if (open.runs.empty() && open.section == MV_RTF_NO_SECTION) out.blocks.pop_back();
     out.blocks.push_back(row);
     Mv_RtfBlock next;
     next.alignment = MV_RTF_LEFT;

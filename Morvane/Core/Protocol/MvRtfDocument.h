@@ -44,13 +44,34 @@ struct Mv_RtfCell {
 
 enum { MV_RTF_BORDER_TOP = 1, MV_RTF_BORDER_BOTTOM = 2, MV_RTF_BORDER_RIGHT = 4, MV_RTF_BORDER_LEFT = 8 };
 
+// A paragraph that opens a new section of pages: upright or turned A4.
+enum Mv_RtfSection { MV_RTF_NO_SECTION = 0, MV_RTF_PORTRAIT = 1, MV_RTF_LANDSCAPE = 2 };
+
+// The page: A4 with margins of 2 cm, and the width that text and tables may take.
+inline constexpr int MV_RTF_PAGE_WIDTH = 11906, MV_RTF_PAGE_HEIGHT = 16838, MV_RTF_MARGIN = 1134;
+inline constexpr int MV_RTF_PORTRAIT_TEXT_WIDTH = MV_RTF_PAGE_WIDTH - 2 * MV_RTF_MARGIN;
+inline constexpr int MV_RTF_LANDSCAPE_TEXT_WIDTH = MV_RTF_PAGE_HEIGHT - 2 * MV_RTF_MARGIN;
+
 struct Mv_RtfBlock {
   enum Kind { PARAGRAPH, TABLE_ROW } kind = PARAGRAPH;
   int alignment = MV_RTF_LEFT;  // paragraph; the row's alignment on the page for a row
   int style = 0;                // heading level of a heading paragraph, else 0
+  int section = MV_RTF_NO_SECTION;  // a paragraph that begins a section of pages
   std::vector<Mv_RtfRun> runs;  // paragraph
   std::vector<Mv_RtfCell> cells;
   std::string text() const;
+};
+
+// What a saved protocol carries beside its text: the document information, the footer
+// with the page numbers and the list of contents built from the headings.
+struct Mv_RtfDocumentInformation {
+  std::string title, subject, author, company, comment;
+  int64_t created = 0;  // seconds since 1970 (UTC); 0 writes no creation time
+};
+struct Mv_RtfCompletion {
+  Mv_RtfDocumentInformation information;
+  std::string footer_text;     // before "Page n of m"
+  std::string contents_title;  // heading of the contents; empty: no contents
 };
 
 // The whole text: its blocks, the last of which is the open paragraph at the end.
@@ -64,12 +85,18 @@ class Mv_RtfContent {
   void append_text(const std::string& text, const Mv_RtfCharFormat& format);
   void append_picture(const Mv_RtfPicture& picture);
   void set_alignment(int alignment) { blocks.back().alignment = alignment; }
+  // Ends the open paragraph unless it is empty and makes it the first of a new section.
+  void begin_section(int orientation);
+  // The orientation of the section that the text ends in.
+  bool is_landscape() const;
   // The parsed fragment's first paragraph continues the open one; its open last
   // paragraph becomes the new open one.
   void insert(const Mv_RtfContent& fragment);
 
-  // One RTF document; the character set is written into the font table.
-  std::string to_rtf(int charset) const;
+  // One RTF document on A4 pages; the character set is written into the font table.
+  // With a completion the document carries its information, a footer with the page
+  // numbers and, before the text, the list of its headings with their page numbers.
+  std::string to_rtf(int charset, const Mv_RtfCompletion* completion = nullptr) const;
 
   // The text of every block, paragraphs and rows each on a line, cells apart by tabs.
   std::string plain_text() const;
@@ -80,8 +107,9 @@ class Mv_RtfContent {
 };
 
 // Reads the RTF subset of the protocol: groups, font and colour tables (style sheets,
-// "\*" destinations and the information group are skipped), character and paragraph
-// formats, tables, "\u" and "\'" characters and PNG pictures. Unknown words are ignored.
+// "\*" destinations, the information group and the footer are skipped), character and
+// paragraph formats, section breaks with their orientation, tables, "\u" and "\'"
+// characters and PNG pictures; of a field its result. Unknown words are ignored.
 // false with a reason for unbalanced braces or a text that is no RTF document.
 bool mv_read_rtf(const std::string& rtf, Mv_RtfContent& out, std::string* error = nullptr);
 
@@ -89,6 +117,12 @@ bool mv_read_rtf(const std::string& rtf, Mv_RtfContent& out, std::string* error 
 std::string mv_rtf_color_entry(uint32_t color);
 // A font-table entry: "{\\fN\\fswiss\\fcharsetC\\fprq2 face;}", the face escaped.
 std::string mv_rtf_font_entry(int index, int charset, const std::string& face);
+
+// The fields of a completed protocol: the page number, the number of pages, and the
+// page of the n-th listed heading (bookmark "_Toc<n>").
+std::string mv_rtf_page_number_field();
+std::string mv_rtf_page_count_field();
+std::string mv_rtf_page_reference_field(int heading);
 
 // A UTF-8 text for RTF: backslashes and braces escaped, line feeds as "\line", tabs as
 // "\tab" and characters beyond ASCII as "\u" escapes with a "?" fallback.

@@ -1,0 +1,433 @@
+// The assessment protocol as the engineer hands it in: the real Morvane writes the
+// protocol of the bundled house in batch mode with "/rtf" under Xvfb, a real word
+// processor (LibreOffice, headless, with a profile of its own in the build folder) turns
+// it into PDF, and the PDF's text (pdftotext) must hold the contents with the right
+// page numbers, the footer with the page numbers on every page, every heading, the
+// mortars' display names, whole header words, turned pages for the wide tables, and for
+// one analysis the verification page's values in millimetres, consistent with the N2
+// method of EN 1998-1 Annex B. A few pages go to the build folder as PNG.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/RunProgram.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvResults.h"
+#include "Project/MvTextFormat.h"
+#include "Protocol/MvRtfDocument.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
+
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string trimmed(const std::string& s) {
+  const std::size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// Sets (or, with no value, removes) an environment variable for the processes the test
+// starts, and puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name(name) {
+    const char* old = std::getenv(name);
+    had = old != nullptr;
+    if (had) previous = old;
+    value != nullptr ? (void)::setenv(name, value, 1) : (void)::unsetenv(name);
+  }
+  ~ScopedEnv() { had ? (void)::setenv(name.c_str(), previous.c_str(), 1) : (void)::unsetenv(name.c_str()); }
+
+ private:
+  std::string name, previous;
+  bool had = false;
+};
+
+// The printed value after a label on a line of the analysis's pages.
+std::string value_after(const std::vector<std::string>& lines, const std::string& label) {
+  for (const std::string& line : lines) {
+    const std::string t = trimmed(line);
+    if (t.compare(0, label.size(), label) == 0 && t.size() > label.size() && t[label.size()] == ' ')
+      return trimmed(t.substr(label.size()));
+  }
+  return "";
+}
+
+class ProtocolInWordProcessor : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The build folder holds the run, the word processor's profile and the PDF.
+    folder = new fs::path(fs::path(MV_SCREENSHOT_DIR).parent_path() /
+                          ("protocol_office_" + std::to_string(::getpid())));
+    fs::remove_all(*folder);
+    fs::create_directories(*folder);
+    fs::create_directories(MV_SCREENSHOT_DIR);
+    const fs::path project = *folder / "TwoStoreyHouse.mrv";
+    fs::copy_file(kExample, project);
+    log = new std::string;
+    {
+      ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+      ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+      const fs::path here = fs::current_path();
+      fs::current_path(*folder);
+      std::string console;
+      batch_status = zk::platform::run_program(
+          "xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24", ZK_BIN_DIR "/Morvane", project.string(), "/batch_execute",
+                       "/rtf"},
+          &console);
+      fs::current_path(here);
+      *log += "Morvane: " + console;
+    }
+    const fs::path rtf = *folder / "TwoStoreyHouse.rtf";
+    std::string out;
+    office_status = zk::platform::run_program(
+        "soffice",
+        {"-env:UserInstallation=file://" + (*folder / "office_profile").string(), "--headless", "--convert-to", "pdf",
+         "--outdir", folder->string(), rtf.string()},
+        &out);
+    *log += "soffice: " + out;
+    pdf = new fs::path(*folder / "TwoStoreyHouse.pdf");
+    text_status = zk::platform::run_program("pdftotext", {"-layout", pdf->string(), (*folder / "protocol.txt").string()},
+                                            &out);
+    pages = new std::vector<std::string>;
+    std::string page;
+    for (char c : bytes_of(*folder / "protocol.txt")) {
+      if (c == '\f') {
+        pages->push_back(page);
+        page.clear();
+      } else {
+        page += c;
+      }
+    }
+    content = new Mv_RtfContent;
+    read = mv_read_rtf(bytes_of(rtf), *content, nullptr);
+    doc = new CDorsellDoc;
+    opened = doc->OnOpenDocument(project.string().c_str());
+  }
+  static void TearDownTestSuite() {
+    delete doc;
+    delete content;
+    delete pages;
+    delete pdf;
+    delete log;
+    fs::remove_all(*folder);
+    delete folder;
+  }
+  void SetUp() override {
+    ASSERT_EQ(batch_status, 0) << *log;
+    ASSERT_EQ(office_status, 0) << *log;
+    ASSERT_EQ(text_status, 0) << *log;
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(opened);
+    ASSERT_GT(pages->size(), 10u) << *log;
+  }
+
+  // The 1-based page of the text whose line is the heading, after the contents; 0 when none.
+  static int page_of_heading(const std::string& heading, int from) {
+    for (std::size_t p = static_cast<std::size_t>(from); p < pages->size(); ++p)
+      for (const std::string& line : lines_of((*pages)[p]))
+        if (trimmed(line) == heading) return static_cast<int>(p) + 1;
+    return 0;
+  }
+
+  // The headings of the saved protocol in their order, with their levels.
+  static std::vector<std::pair<std::string, int>> headings() {
+    std::vector<std::pair<std::string, int>> found;
+    for (const Mv_RtfBlock& b : content->get_blocks())
+      if (b.style > 0 && !b.text().empty()) found.emplace_back(b.text(), b.style);
+    return found;
+  }
+
+  void FooterWithPageNumbersOnEveryPage();
+  void ContentsWithThePagesOfEveryHeading();
+  void MortarsByTheirDisplayNames();
+  void HeaderWordsAreNeverBroken();
+  void WideChaptersOnTurnedPages();
+  void VerificationValuesOfThePageInMillimetres();
+  void PagesRenderedForALook();
+
+  static fs::path *folder, *pdf;
+  static std::string* log;
+  static int batch_status, office_status, text_status;
+  static std::vector<std::string>* pages;
+  static bool read, opened;
+  static Mv_RtfContent* content;
+  static CDorsellDoc* doc;
+};
+
+fs::path* ProtocolInWordProcessor::folder = nullptr;
+fs::path* ProtocolInWordProcessor::pdf = nullptr;
+std::string* ProtocolInWordProcessor::log = nullptr;
+int ProtocolInWordProcessor::batch_status = -1;
+int ProtocolInWordProcessor::office_status = -1;
+int ProtocolInWordProcessor::text_status = -1;
+std::vector<std::string>* ProtocolInWordProcessor::pages = nullptr;
+bool ProtocolInWordProcessor::read = false;
+bool ProtocolInWordProcessor::opened = false;
+Mv_RtfContent* ProtocolInWordProcessor::content = nullptr;
+CDorsellDoc* ProtocolInWordProcessor::doc = nullptr;
+
+// Every page's footer names the project and gives the page's number and the count.
+void ProtocolInWordProcessor::FooterWithPageNumbersOnEveryPage() {
+  const std::size_t n = pages->size();
+  for (std::size_t p = 0; p < n; ++p)
+    EXPECT_NE((*pages)[p].find("TwoStoreyHouse.mrv - Page " + std::to_string(p + 1) + " of " + std::to_string(n)),
+              std::string::npos)
+        << "page " << p + 1;
+  std::string info;
+  ASSERT_EQ(zk::platform::run_program("pdfinfo", {pdf->string()}, &info), 0);
+  EXPECT_NE(info.find("Title:           Assessment protocol"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           " + std::to_string(n)), std::string::npos) << info;
+}
+
+// The contents list every chapter and section heading with the page the word
+// processor put it on; every chapter heading is in the text.
+void ProtocolInWordProcessor::ContentsWithThePagesOfEveryHeading() {
+  const auto all = headings();
+  int chapters = 0;
+  for (const auto& [h, level] : all) chapters += level == 1 ? 1 : 0;
+  // The chapters of a complete protocol, as the batch run writes it.
+  EXPECT_EQ(chapters, 15);
+  ASSERT_NE((*pages)[0].find("Contents"), std::string::npos);
+  // The contents pages: up to the page that holds the first chapter heading.
+  int first_text_page = 0;
+  for (std::size_t p = 0; p < pages->size() && first_text_page == 0; ++p)
+    for (const std::string& line : lines_of((*pages)[p]))
+      if (trimmed(line) == all.front().first) first_text_page = static_cast<int>(p) + 1;
+  ASSERT_GT(first_text_page, 1);
+  std::map<std::string, int> listed;
+  for (int p = 0; p + 1 < first_text_page; ++p)
+    for (const std::string& line : lines_of((*pages)[static_cast<std::size_t>(p)])) {
+      const std::string t = trimmed(line);
+      const std::size_t digits = t.find_last_not_of("0123456789");
+      if (digits == std::string::npos || digits + 1 == t.size()) continue;
+      const std::size_t dots = t.find_last_not_of(". ", digits);
+      if (dots == std::string::npos || dots == digits) continue;
+      listed[t.substr(0, dots + 1)] = std::atoi(t.c_str() + digits + 1);
+    }
+  for (const auto& [h, level] : all) {
+    SCOPED_TRACE(h);
+    const int page = page_of_heading(h, first_text_page - 1);
+    EXPECT_GT(page, 0) << "the heading is in the text";
+    const auto entry = listed.find(h);
+    ASSERT_NE(entry, listed.end()) << "the contents list the heading";
+    EXPECT_EQ(entry->second, page);
+  }
+}
+
+// Mortars print with the texts of their kinds, as the pages show them.
+void ProtocolInWordProcessor::MortarsByTheirDisplayNames() {
+  const std::pair<const char*, const char*> kinds[] = {{"MV_NAME_GENERALPURPOSE", "General purpose"},
+                                                       {"MV_NAME_LIGHTWEIGHT", "lightweight"},
+                                                       {"MV_NAME_DRYFIX", "Dry-fix"},
+                                                       {"MV_NAME_THINLAYER", "Thin-layer"}};
+  std::string all;
+  for (const std::string& p : *pages) all += p;
+  ASSERT_GT(doc->mortars.GetSize(), 0);
+  for (int i = 0; i < doc->mortars.GetSize(); ++i) {
+    const auto* m = mv_list_at<Mv_Material_Mortar>(doc->mortars, i);
+    std::string shown(m->name.GetString());
+    for (const auto& [token, text] : kinds)
+      if (const std::size_t at = shown.find(token); at != std::string::npos) shown.replace(at, std::strlen(token), text);
+    // The materials table: the row of the mortar holds its name (a long name may wrap
+    // between its words).
+    bool found = false;
+    for (const std::string& line : lines_of(all))
+      if (line.find(shown) != std::string::npos) found = true;
+    EXPECT_TRUE(found) << shown;
+  }
+  EXPECT_NE(all.find("M5 General purpose"), std::string::npos);
+  EXPECT_EQ(all.find("MV_NAME"), std::string::npos);
+}
+
+// The words of every table header come out whole: no column is narrower than a word.
+void ProtocolInWordProcessor::HeaderWordsAreNeverBroken() {
+  std::map<std::string, std::size_t> in_headers;
+  for (const Mv_RtfBlock& b : content->get_blocks()) {
+    if (b.kind != Mv_RtfBlock::TABLE_ROW || b.cells.empty() || b.cells[0].shading != 0x969696) continue;
+    for (const Mv_RtfCell& c : b.cells) {
+      std::string word;
+      for (char ch : c.text() + " ") {
+        if (ch == ' ' || ch == '\n') {
+          bool letters = word.size() >= 5;
+          for (char w : word) letters = letters && std::isalpha(static_cast<unsigned char>(w));
+          if (letters) ++in_headers[word];
+          word.clear();
+        } else {
+          word += ch;
+        }
+      }
+    }
+  }
+  ASSERT_GT(in_headers.size(), 20u);
+  std::string all;
+  for (const std::string& p : *pages) all += p;
+  for (const auto& [word, n] : in_headers) EXPECT_GE(count_of(all, word), n) << word;
+}
+
+// The chapters of wide tables are on turned pages.
+void ProtocolInWordProcessor::WideChaptersOnTurnedPages() {
+  const auto all = headings();
+  for (const char* title : {"Forces", "Cross section check"}) {
+    std::string heading;
+    for (const auto& [h, level] : all)
+      if (level == 1 && h.substr(h.find(' ') + 1) == title) heading = h;
+    ASSERT_FALSE(heading.empty()) << title;
+    const int page = page_of_heading(heading, 1);
+    ASSERT_GT(page, 0) << heading;
+    std::string info;
+    ASSERT_EQ(zk::platform::run_program(
+                  "pdfinfo", {"-f", std::to_string(page), "-l", std::to_string(page), pdf->string()}, &info),
+              0);
+    EXPECT_NE(info.find("841.89 x 595.") , std::string::npos) << heading << "\n" << info;
+  }
+  std::string info;
+  ASSERT_EQ(zk::platform::run_program("pdfinfo", {"-f", "1", "-l", "1", pdf->string()}, &info), 0);
+  EXPECT_NE(info.find("595.") , std::string::npos);
+  EXPECT_EQ(info.find("841.89 x 595."), std::string::npos) << "the first page stands upright";
+}
+
+// The verification of the first analysis: the verification page's values (at the last
+// capacity step, in millimetres, by the page's number format), and the N2 values that
+// give them by EN 1998-1 Annex B.
+void ProtocolInWordProcessor::VerificationValuesOfThePageInMillimetres() {
+  const Mv_Results_Analysis* r = doc->find_results(1);
+  ASSERT_NE(r, nullptr);
+  std::string heading;
+  for (const auto& [h, level] : headings())
+    if (level == 2 && h.size() > 4 && h.substr(h.find(' ') + 1) == "X+, exc. pos, uni") {
+      heading = h;
+      break;
+    }
+  ASSERT_FALSE(heading.empty());
+  const int page = page_of_heading(heading, 1);
+  ASSERT_GT(page, 0);
+  std::vector<std::string> lines;
+  for (int p = page - 1; p < page + 1 && p < static_cast<int>(pages->size()); ++p)
+    for (const std::string& l : lines_of((*pages)[static_cast<std::size_t>(p)])) lines.push_back(l);
+  const int k = r->last_capacity_index;
+  ASSERT_GE(k, 0);
+  const double p_d = doc->analysis_parameters.p_d;
+  auto page_value = [](const Mv_RealSeries& s, int k, double factor) {
+    const double v = k < s.GetSize() ? s[k] * 1000.0 * factor : 0.0;
+    return std::string(format_number(v, 3, 1).GetString());
+  };
+  char uls_label[64];
+  std::snprintf(uls_label, sizeof uls_label, "ULS target x %.2f [mm]", p_d);
+  const std::pair<std::string, std::string> rows[] = {{"DLS target [mm]", page_value(r->d_td, k, 1.0)},
+                                                      {"DLS capacity [mm]", page_value(r->dls_capacity, k, 1.0)},
+                                                      {uls_label, page_value(r->d_t, k, p_d)},
+                                                      {"ULS capacity [mm]", page_value(r->uls_capacity, k, 1.0)}};
+  for (const auto& [label, value] : rows) EXPECT_EQ(value_after(lines, label), value) << label;
+
+  // By hand from the printed N2 values (EN 1998-1 B.5 and B.6): T* = 2 pi sqrt(m* d_y* /
+  // F_y*), q_u = S_e(T*) m* / F_y*, d_et* = S_e (T*/2 pi)^2, and for T* < T_C and q_u > 1
+  // d_t* = d_et* / q_u (1 + (q_u - 1) T_C / T*), never below d_et*; the ULS target is
+  // Gamma d_t* P_d. Tolerances follow the three printed digits.
+  auto number = [&](const std::string& label) { return std::strtod(value_after(lines, label).c_str(), nullptr); };
+  const double gamma = number("Gamma (transformation factor)"), m = number("m* [t]"), t = number("T* [s]");
+  const double f_y = number("F_y* [kN]"), d_y = number("d_y* [mm]") / 1000.0, s_e = number("S_e(T*) [m/s2]");
+  const double q_u = number("q_u = S_e(T*) m* / F_y*"), d_et = number("d_et* [mm]") / 1000.0;
+  ASSERT_GT(gamma * m * t * f_y * d_y * s_e, 0.0);
+  const double pi = 3.141592653589793;
+  EXPECT_NEAR(t, 2.0 * pi * std::sqrt(m * d_y / f_y), 0.005 * t);
+  EXPECT_NEAR(q_u, s_e * m / f_y, 0.005 * q_u);
+  EXPECT_NEAR(d_et, s_e * std::pow(t / (2.0 * pi), 2.0), 0.01 * d_et);
+  const double t_c = doc->seismic_parameters.TC;
+  double d_t = d_et;
+  if (t < t_c && q_u > 1.0) d_t = std::max(d_et, d_et / q_u * (1.0 + (q_u - 1.0) * t_c / t));
+  EXPECT_NEAR(std::strtod(value_after(lines, uls_label).c_str(), nullptr), gamma * d_t * p_d * 1000.0,
+              0.01 * gamma * d_t * p_d * 1000.0);
+}
+
+// The first page, the verification of the first analysis and its charts, for a look.
+void ProtocolInWordProcessor::PagesRenderedForALook() {
+  std::string heading;
+  for (const auto& [h, level] : headings())
+    if (level == 2 && h.substr(h.find(' ') + 1) == "X+, exc. pos, uni") {
+      heading = h;
+      break;
+    }
+  const int verification = page_of_heading(heading, 1);
+  ASSERT_GT(verification, 0);
+  for (const auto& [page, name] : std::vector<std::pair<int, std::string>>{
+           {1, "protocol_page_first"}, {verification, "protocol_page_verification"},
+           {verification + 1, "protocol_page_charts"}}) {
+    const std::string stem = std::string(MV_SCREENSHOT_DIR) + "/" + name;
+    ASSERT_EQ(zk::platform::run_program("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", std::to_string(page), "-l",
+                                                     std::to_string(page), pdf->string(), stem}),
+              0);
+    QImage image(QString::fromStdString(stem + ".png"));
+    ASSERT_FALSE(image.isNull()) << stem;
+    long drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(drawn, image.width() * image.height() / 100) << stem << " shows something";
+  }
+}
+
+// One run of the program and of the word processor for all the checks, each of which
+// reports on its own.
+TEST_F(ProtocolInWordProcessor, SavedProtocolAsTheEngineerOpensIt) {
+  {
+    SCOPED_TRACE("FooterWithPageNumbersOnEveryPage");
+    FooterWithPageNumbersOnEveryPage();
+  }
+  {
+    SCOPED_TRACE("ContentsWithThePagesOfEveryHeading");
+    ContentsWithThePagesOfEveryHeading();
+  }
+  {
+    SCOPED_TRACE("MortarsByTheirDisplayNames");
+    MortarsByTheirDisplayNames();
+  }
+  {
+    SCOPED_TRACE("HeaderWordsAreNeverBroken");
+    HeaderWordsAreNeverBroken();
+  }
+  {
+    SCOPED_TRACE("WideChaptersOnTurnedPages");
+    WideChaptersOnTurnedPages();
+  }
+  {
+    SCOPED_TRACE("VerificationValuesOfThePageInMillimetres");
+    VerificationValuesOfThePageInMillimetres();
+  }
+  {
+    SCOPED_TRACE("PagesRenderedForALook");
+    PagesRenderedForALook();
+  }
+}
+
+}  // namespace
