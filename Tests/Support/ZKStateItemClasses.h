@@ -57,11 +57,12 @@ inline void expect_restored_states_keep_their_item_classes(const std::string& mo
     ASSERT_NE(loaded, nullptr);
     load_bytes(bytes, [&](CArchive& ar) { loaded->Serialize(ar); });
     expect_same_item_classes(*made, *loaded, "restored");
-    // A number that names no item is refused, not read past the items.
+    // A number that names no item is refused (a combined state answers none), not read
+    // past the items.
     for (const int beyond : {0, loaded->get_num_data() + 1}) {
       bool refused = false;
       try {
-        (void)loaded->get_data(beyond);
+        refused = loaded->get_data(beyond) == nullptr;
       } catch (ZKException* e) {
         refused = e->get_exception_id() == 303;
         e->Delete();

@@ -72,12 +72,13 @@ const Statement kStatements[] = {
     {"VertexAtInfinity", "  VERTEX 5 XYZ 0.5 -inf 0\n", "Floating point number expected (-inf - read)"},
     {"VertexBeyondTheDoubles", "  VERTEX 5 XYZ 0.5 0.5 1e400\n", "Floating point number expected (1e400 - read)"},
     {"VertexAtASubnormalNumber", "  VERTEX 5 XYZ 1e-320 0.5 0\n", "Floating point number expected (1e-320 - read)"},
-    {"CurveSizeNan", "  CURVE 5 VERTEX 1 3 SIZE nan\n", "Floating point number expected (nan - read)"},
-    {"CurveRateInfinite", "  CURVE 5 VERTEX 1 3 RATE inf\n", "Floating point number expected (inf - read)"},
+    // A word after a keyword is read upper case: it might have been the next keyword.
+    {"CurveSizeNan", "  CURVE 5 VERTEX 1 3 SIZE nan\n", "Floating point number expected (NAN - read)"},
+    {"CurveRateInfinite", "  CURVE 5 VERTEX 1 3 RATE inf\n", "Floating point number expected (INF - read)"},
     {"PolygonWeightNan", "  CURVE 5 VERTEX 1 3 DEGREE 2\n    POLYGON 1 XYZ 0.5 0.2 0 WEIGHT nan\n",
      "Floating point number expected (nan - read)"},
     {"VertexWeightZero", "  VERTEX 5 XYZ 2 2 0 WEIGHT 0\n", "Positive weight required"},
-    {"VertexSizeNan", "  VERTEX 5 XYZ 0.5 0.5 0 SIZE nan\n", "Floating point number expected (nan - read)"},
+    {"VertexSizeNan", "  VERTEX 5 XYZ 0.5 0.5 0 SIZE nan\n", "Floating point number expected (NAN - read)"},
 };
 
 class MesherStatementTest : public HostileInputTest, public ::testing::WithParamInterface<Statement> {};
@@ -145,10 +146,12 @@ NodeKeys brick_node_keys(const Bytes& bytes) {
   const Bytes eight_sevens = zk_test::cat({zk_test::u16(8), zk_test::u32(7), zk_test::u32(7), zk_test::u32(7),
                                            zk_test::u32(7), zk_test::u32(7), zk_test::u32(7), zk_test::u32(7),
                                            zk_test::u32(7)});
-  if (find_bytes(bytes, eight_sevens, lists) != lists) return keys;
-  keys.local = lists + 2;
-  keys.global = lists + eight_sevens.size() + 2;
-  if (find_bytes(bytes, eight_sevens, lists + eight_sevens.size()) != keys.global - 2) keys.global = 0;
+  // The first list comes after its class's schema word.
+  const std::size_t local = find_bytes(bytes, eight_sevens, lists);
+  if (local > lists + 8) return keys;
+  keys.local = local + 2;
+  if (find_bytes(bytes, eight_sevens, local + eight_sevens.size()) == local + eight_sevens.size())
+    keys.global = local + eight_sevens.size() + 2;
   return keys;
 }
 
@@ -170,9 +173,9 @@ const Damage kDamages[] = {
     {"LocalKeyOfTheThirdNodeWithARotation", false, 8, 15},
 };
 
-class DamagedArchiveTest : public HostileInputTest, public ::testing::WithParamInterface<Damage> {};
+class DamagedModelArchiveTest : public HostileInputTest, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedArchiveTest, RestoreIsRefused) {
+TEST_P(DamagedModelArchiveTest, RestoreIsRefused) {
   const Damage& d = GetParam();
   ASSERT_EQ(run(kBrick), 0) << output << job_file("job.err");
   std::ifstream in(folder / "sound.arch", std::ios::binary);
@@ -192,7 +195,7 @@ TEST_P(DamagedArchiveTest, RestoreIsRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, DamagedArchiveTest, ::testing::ValuesIn(kDamages),
+INSTANTIATE_TEST_SUITE_P(Archives, DamagedModelArchiveTest, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return info.param.what; });
 
 }  // namespace
