@@ -55,6 +55,7 @@ struct Statement {
   const char* what;
   const char* text;      // after the square
   const char* expected;  // what the error file holds
+  const char* options = "-d 0.5";
 };
 
 // A quoted word in a number slot makes the engine's evaluator throw while the statement's
@@ -79,14 +80,19 @@ const Statement kStatements[] = {
      "Floating point number expected (nan - read)"},
     {"VertexWeightZero", "  VERTEX 5 XYZ 2 2 0 WEIGHT 0\n", "Positive weight required"},
     {"VertexSizeNan", "  VERTEX 5 XYZ 0.5 0.5 0 SIZE nan\n", "Floating point number expected (NAN - read)"},
+    // Sizes finer than a mesh of the node limit allows: the octree stops at the limit
+    // instead of taking the memory (a curve of length 1.41 in 1e-9 pieces).
+    {"CurveSizeFinerThanTheNodeLimit", "  CURVE 5 VERTEX 1 3 SIZE 1e-9\n", "Mesh node limit reached", "-d 0.5 -j 1000"},
+    {"CurveThroughAPoleOfItsWeights", "  CURVE 5 VERTEX 1 3 DEGREE 2\n    POLYGON 1 XYZ 0.5 0.2 0 WEIGHT -1\n",
+     "Mesh node limit reached", "-d 0.5 -j 1000"},
 };
 
 class MesherStatementTest : public HostileInputTest, public ::testing::WithParamInterface<Statement> {};
 
 TEST_P(MesherStatementTest, EndsWithItsMessage) {
   const Statement& c = GetParam();
-  const std::string text = std::string("TASK DIMENSION 3\nVMESH_GENERATE \"-d 0.5\"\n") + kSquare + c.text +
-                           "vmesh_end\n";
+  const std::string text = std::string("TASK DIMENSION 3\nVMESH_GENERATE \"") + c.options + "\"\n" + kSquare +
+                           c.text + "vmesh_end\n";
   for (const int threads : kThreadCounts) {
     SCOPED_TRACE("threads " + std::to_string(threads));
     const std::string errors = run_failing(text, threads);
@@ -192,6 +198,30 @@ TEST_P(DamagedModelArchiveTest, RestoreIsRefused) {
     EXPECT_NE(errors.find(kRefusedRestore), std::string::npos) << errors;
     // Refused before the step: nothing was solved.
     EXPECT_EQ(job_file("job.out").find("Iteration"), std::string::npos);
+  }
+}
+
+// The list of the requests the convergence monitor prints holds one id, that of the
+// convergence request (9); one more names the list's own request: counting its items
+// would need its own items, again and again until the stack ended. The step now ends with
+// the assertion of the nested builds, its numbered message.
+TEST_F(HostileInputTest, AMonitorListNamingItselfEndsTheStep) {
+  ASSERT_EQ(run(kBrick), 0) << output << job_file("job.err");
+  std::ifstream in(folder / "sound.arch", std::ios::binary);
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Bytes monitored = zk_test::cat({zk_test::u16(1), zk_test::u32(9), zk_test::u16(1),
+                                        zk_test::short_text("STEP_CONVERGENCE")});
+  const std::size_t at = find_bytes(bytes, monitored);
+  ASSERT_NE(at, bytes.size());
+  ASSERT_EQ(find_bytes(bytes, monitored, at + 1), bytes.size());
+  bytes[at + 2] = 10;
+  std::ofstream(folder / "damaged.arch", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  for (const int threads : kThreadCounts) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    const std::string errors = run_failing(kRestoreAndStep, threads);
+    EXPECT_NE(errors.find("Assertion error in expression: nested_builds < kMostNestedBuilds"), std::string::npos)
+        << errors;
   }
 }
 
