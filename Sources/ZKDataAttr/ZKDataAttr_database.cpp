@@ -27,6 +27,8 @@ void model_stamps(int& s1, int& s2) {
   if (model != nullptr) zk_model_access::data_stamps(model, s1, s2);
 }
 
+constexpr int kMostNestedBuilds = 64;
+
 // Restores the assess-only flag and releases the lock however the build ends.
 class BuildGuard {
  public:
@@ -264,6 +266,15 @@ int ZKDataAttr::map_location_id_from_child(const ZKDataAttr* child, unsigned int
 
 int ZKDataAttr::create_data_attr_database() {
   if (is_created_data_attr_database() == 1) return 1;
+  // Builds nest through parent attributes and requests a few levels deep; an attribute
+  // whose items need its own database (a request that names itself, from a damaged
+  // archive) would nest until the stack ends.
+  thread_local int nested_builds = 0;
+  if (nested_builds >= kMostNestedBuilds) throw_zk(ZKException, 303, "nested_builds < kMostNestedBuilds");
+  struct Nesting {
+    Nesting() { ++nested_builds; }
+    ~Nesting() { --nested_builds; }
+  } nesting;
   int s1 = 0, s2 = 0;
   model_stamps(s1, s2);
   BuildGuard guard(*this);

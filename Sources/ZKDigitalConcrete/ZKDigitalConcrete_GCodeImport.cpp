@@ -70,6 +70,9 @@ void assign(List& list, const std::vector<T>& values) {
   for (size_t i = 0; i < values.size(); ++i) list(static_cast<int>(i) + 1) = values[i];
 }
 
+// Distances between track points from larger coordinates overflow.
+constexpr double kLargestCoordinate = 1e15;
+
 class GCodeReader {
  public:
   GCodeReader(ZKFEModel& model, ZKFEModelGenerate& generator, const Point& direction, int passes,
@@ -96,6 +99,7 @@ class GCodeReader {
         continue;
       }
       command_word(word);
+      if (!refused.empty()) return;
     }
     if (current.pending != 0) {
       counter = 0;
@@ -137,6 +141,7 @@ class GCodeReader {
 
   std::vector<int> track;
   std::vector<double> times, widths, thicknesses;
+  std::string refused;  // a coordinate word the import refuses
   bool stored_any = false;
   bool file_times = false, file_widths = false, file_thicknesses = false;
 
@@ -186,6 +191,11 @@ class GCodeReader {
       char* end = nullptr;
       const double v = std::strtod(word.c_str() + 1, &end);
       if (end == word.c_str() + 1) return;
+      // nan, inf and coordinates whose distances are no longer finite end the import.
+      if (!std::isfinite(v) || std::fabs(v) > kLargestCoordinate) {
+        refused = word;
+        return;
+      }
       double& c = word[0] == 'X' ? current.x : word[0] == 'Y' ? current.y : current.z;
       c = relative ? c + v * length_factor : v * length_factor;
       current.pending = 1;
@@ -401,6 +411,7 @@ int ZKDigitalConcrete::import_gcode_track_points(const CString& file, const CStr
       in.seekg(0);
     }
     reader.read_pass(in, pass);
+    if (!reader.refused.empty()) throw_zk(ZKFEModelExc, 301, "coordinate", reader.refused.c_str(), file.GetString());
   }
   reader.finish_levels();
   if (!reader.stored_any) return 1;

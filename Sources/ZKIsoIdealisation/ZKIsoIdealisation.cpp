@@ -120,7 +120,11 @@ void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType
     for (int l = 1; l <= key_length(b); ++l) {
       if (!is_set_bit(b, l)) continue;
       ++k;
-      if (is_set_bit(c, l)) out(++n) = node_work(k);
+      if (!is_set_bit(c, l)) continue;
+      // The keys of a damaged archive may name more variables than the element has.
+      if (n >= out.rows() || k > node_work.rows())
+        raise_assertion(__LINE__, "Sources/ZKIsoIdealisation/gather_elem_variables", "n < out.rows()");
+      out(++n) = node_work(k);
     }
   }
 }

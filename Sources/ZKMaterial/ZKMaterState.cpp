@@ -70,6 +70,14 @@ ZKMaterState::~ZKMaterState() = default;
 
 void ZKMaterState::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    items.Serialize(ar);
+    return;
+  }
+  // The archive names an item by its registered class, which a state's own vector classes
+  // (Sig3D for Sig<3,3> and the like) share: an item of the class the state made is read
+  // into that object, so that it stays of the class the state reads it as.
+  const zk_object_ptr_detail::ZKReadInPlace in_place;
   items.Serialize(ar);
 }
 
@@ -86,7 +94,11 @@ int ZKMaterState::add_state_data(ZKObject* object, const char* label) {
   return n;
 }
 
-ZKObject* ZKMaterState::get_data(int i) { return items.GetAtF(i); }
+// Item numbers come from archives too: one that names no item is refused.
+ZKObject* ZKMaterState::get_data(int i) {
+  if (i < 1 || i > items.GetSize()) throw_zk(ZKException, 303, "0 < i && i <= items.GetSize()");
+  return items.GetAtF(i);
+}
 
 // The hint is tried first, but the answer is always the first matching item: a hint left
 // by a state of another layout (a duplicate label, a prefix of several labels) must not

@@ -470,7 +470,9 @@ TEST(MvEngineInputWriter, MaterialsByAnalysisAndStandard) {
 TEST(MvEngineInputWriter, HorizontalMaterialOffset) {
   const struct {
     int next, offset;
-  } cases[] = {{0, 1}, {1, 1}, {2, 10}, {7, 10}, {10, 10}, {11, 100}, {100, 100}, {101, 1000}};
+  } cases[] = {{0, 1}, {1, 1}, {2, 10}, {7, 10}, {10, 10}, {11, 100}, {100, 100}, {101, 1000},
+               // The largest power of ten an int holds, however large the next id (10^10 would wrap).
+               {1000000000, 1000000000}, {1000000001, 1000000000}, {2147483647, 1000000000}};
   for (const auto& c : cases) EXPECT_EQ(mv_horizontal_material_offset(c.next), c.offset) << c.next;
 }
 

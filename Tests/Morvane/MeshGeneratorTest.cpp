@@ -581,6 +581,28 @@ TEST(MvMeshGenerator, ModelChecks) {
     EXPECT_EQ(doc.next_material_id, 14);
   }
   {
+    // Material ids near the integer limit: neither the next id (2147483647 + 1) nor the
+    // horizontal masonry variants (id + 10^10) would be an int; the largest id that
+    // leaves room for them passes.
+    const struct {
+      int id;
+      bool refused;
+    } cases[] = {{2147483647, true}, {1000000001, true}, {1000000000, true}, {999999999, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.id);
+      TestDorsellDoc doc;
+      Mv_Mesh_Generator gen(doc);
+      add<Mv_Material_Masonry_Plain>(doc.plain_masonry, 5);
+      add<Mv_Material_Masonry_Plain>(doc.plain_masonry, c.id);
+      EXPECT_EQ(gen.check_material_definitions(), !c.refused);
+      if (c.refused) {
+        EXPECT_EQ(doc.log.back(), "Error: Material ID too large:" + std::to_string(c.id) + ", ");
+      } else {
+        EXPECT_EQ(doc.next_material_id, 1000000000);
+      }
+    }
+  }
+  {
     // A structural wall without a ceiling on top.
     TestDorsellDoc doc;
     Mv_Mesh_Generator gen(doc);

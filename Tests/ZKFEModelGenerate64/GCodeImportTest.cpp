@@ -140,6 +140,19 @@ TEST_F(GCodeImportTest, AMissingNameOrFileIsAnError) {
   EXPECT_FALSE(exists("t"));
 }
 
+// Coordinates that are no finite number, or whose distances would not be, end the import
+// with the word and the file; no track is made.
+TEST_F(GCodeImportTest, NonFiniteAndHugeCoordinatesAreRefusedWithTheFile) {
+  for (const char* word : {"Xnan", "Xinf", "X-inf", "X1e300", "Ynan", "Z1e16"}) {
+    SCOPED_TRACE(word);
+    const zk_test::Raised r = import(std::string("M40 G01 X10 Y0 Z0\nG01 ") + word + "\nG01 X20\n");
+    EXPECT_EQ(r.number, 301);
+    EXPECT_NE(r.text.find(std::string("Invalid coordinate: ") + word + " specified, in " + file), std::string::npos)
+        << r.text;
+    EXPECT_FALSE(exists("t"));
+  }
+}
+
 // Layers 10 mm apart printed along x: every point above the first layer finds the layer
 // below it at 10 mm; the width keeps the nominal cross-section 20 mm x 50 mm.
 TEST_F(GCodeImportTest, VariableThicknessFromTheLayerBelow) {

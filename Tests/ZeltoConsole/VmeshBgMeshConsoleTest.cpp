@@ -41,4 +41,23 @@ TEST_F(VmeshBgMeshConsoleTest, RepeatedNodeIdEndsTheJob) {
   EXPECT_NE(err.find("Program terminated"), std::string::npos) << err;
 }
 
+// A node record with nan or inf for a coordinate or its size is no valid record; a size of
+// 1e308 is a size larger than the model (the octree's root level) and the run finishes.
+TEST_F(VmeshBgMeshConsoleTest, NonFiniteNodeRecordsEndTheJobAndHugeSizesTakeTheRoot) {
+  const struct {
+    const char* node;  // the record of node 2
+    bool refused;
+  } cases[] = {{"2 nan 3 3 0.25", true}, {"2 3 inf 3 0.25", true}, {"2 3 3 3 nan", true}, {"2 3 3 3 -inf", true},
+               {"2 3 3 3 1e308", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    const int status = run(job("hostile.bgm", std::string("3 1\n2 1 0 0\n1 1 1 1 0.5\n") + c.node + "\n1 1 2\n"));
+    const std::string err = job_file("job.err");
+    EXPECT_EQ(status, c.refused ? 1 : 0) << output << err;
+    EXPECT_EQ(err.find("Invalid record in bg node section [node_id x y z msize]") != std::string::npos, c.refused)
+        << err;
+    if (c.refused) EXPECT_NE(err.find("hostile.bgm, line 4"), std::string::npos) << err;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <vector>
 
 #include "Engine/CZeltoWinDoc.h"
@@ -814,8 +815,9 @@ int Mv_EngineInputSource::get_top_master_node() const {
 
 int mv_horizontal_material_offset(int next_material_id) {
   if (next_material_id <= 1) return 1;
+  // 10^10 is no int: the search ends at 10^9 (the mesh checks refuse ids from 10^9 on).
   int L = 10;
-  while (L < next_material_id) L *= 10;
+  while (L < next_material_id && L <= std::numeric_limits<int>::max() / 10) L *= 10;
   return L;
 }
 

@@ -114,6 +114,10 @@ double Mv_DXF_Reader::number_value() const {
   while (is_blank(*rest)) ++rest;
   if (stop == s || *rest != '\0' || !std::isfinite(v))
     damaged("line %d: the value \"%s\" is no number.", line_number, quoted(group_value).c_str());
+  // Lengths, areas and moments of walls drawn with larger coordinates are no longer finite.
+  if (std::fabs(v) > static_cast<double>(MAX_NUMBER_MAGNITUDE))
+    damaged("line %d: the value %s is beyond the limit of %lld.", line_number, quoted(group_value).c_str(),
+            MAX_NUMBER_MAGNITUDE);
   return v;
 }
 

@@ -37,6 +37,17 @@ int largest_id(const Mv_ObjectList& list, int largest) {
   return largest;
 }
 
+// The engine input numbers the horizontal variant of a masonry material id + L, L the
+// power of ten not below the next material id: from 10^9 on neither the next id nor the
+// variants fit the engine's 32-bit ids.
+constexpr int kLargestMaterialId = 999999999;
+
+void append_too_large_ids(const Mv_ObjectList& list, CString& ids) {
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (const Mv_Material_Object* m = mv_list_at<Mv_Material_Object>(list, i))
+      if (m->id > kLargestMaterialId) ids.AppendFormat("%d, ", m->id);
+}
+
 }  // namespace
 
 int Mv_Mesh_Generator::classify_overlap(const Mv_Topology_Object* a, const Mv_Topology_Object* b) const {
@@ -199,6 +210,15 @@ bool Mv_Mesh_Generator::check_material_definitions() {
   largest = largest_id<Mv_Material_Object>(doc.reinforced_concrete, largest);
   largest = largest_id<Mv_Material_Object>(doc.lintels, largest);
   largest = largest_id<Mv_Material_Object>(doc.rc_rings, largest);
+  if (largest > kLargestMaterialId) {
+    CString ids;
+    for (const Mv_ObjectList* list : {&doc.bricks, &doc.mortars, &doc.concretes, &doc.reinforcements,
+                                      &doc.plain_masonry, &doc.reinforced_masonry, &doc.reinforced_concrete,
+                                      &doc.lintels, &doc.rc_rings})
+      append_too_large_ids(*list, ids);
+    report(text(30935) + ids, 16);
+    return false;
+  }
   if (largest >= 0) doc.next_material_id = largest + 1;
 
   CString lists[4];

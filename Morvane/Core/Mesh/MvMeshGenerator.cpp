@@ -40,6 +40,7 @@ const MeshString MESH_STRINGS[] = {
     {30931, "Error: Error in reinforced concrete material ID:"},
     {30932, "Error: Error in lintel material ID:"},
     {30933, "Error: Error in RCring material ID:"},
+    {30935, "Error: Material ID too large:"},
     {31004, "Info: Material from wall id %d is used as main material for new Reinforced Masonry material id %d (%s)."},
     {32903, "Eror: Probably incorect orientation of a neighbouring wall. Missing a neighbour for window id: "},
 };

@@ -207,6 +207,9 @@ class ZKIsoElement : public ZKIsoIdealisation<Ideal>,
   template <class T>
   T& slot(ZKObjectHeap& heap, int s);
   void copy_slots(const ZKIsoElement& src);
+  // After loading: the node keys and the integration points within those of the class (303
+  // otherwise).
+  void check_loaded_type() const;
   // The longitudinal truss's extent along a direction and its largest size, from the
   // element coordinates the thread's last computation left.
   // The thread's element coordinates (303 without), t the group's section when it has one.

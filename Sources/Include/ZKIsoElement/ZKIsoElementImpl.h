@@ -181,6 +181,45 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::Serialize(CArchive&
     }
     ar >> scratch_slots[k];
   }
+  check_loaded_type();
+}
+
+// The element's variables are counted from its nodes' dof keys: a loaded key may name no
+// dof that the class's own keys do not, or the element would gather more variables than
+// its vectors hold.
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
+void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::check_loaded_type() const {
+  const std::unique_ptr<CObject> made(GetRuntimeClass()->CreateObject());
+  const auto* own = dynamic_cast<const ZKElementType*>(made.get());
+  if (own == nullptr) throw_zk(ZKAllocExc, 401);
+  const auto within = [](const AB_UM<unsigned, unsigned>& keys, const AB_UM<unsigned, unsigned>& allowed) {
+    if (keys.GetSize() != allowed.GetSize()) return false;
+    for (int k = 1; k <= keys.GetSize(); ++k)
+      if ((keys.GetAtF(k) & ~allowed.GetAtF(k)) != 0u) return false;
+    return true;
+  };
+  if (!within(node_dofs, own->node_dofs) || !within(node_local_dofs, own->node_local_dofs))
+    throw_zk(ZKException, 303, "node_dofs");
+  // The integration points: as many as the rule's counts per direction give, and no more
+  // than the class's own full set (the element state holds a material point for each).
+  const auto* own_element = dynamic_cast<const ZKIsoElement*>(made.get());
+  const AB_UM<int, int>& counts = Integ::integ_points_per_direction;
+  const int points = Integ::number_of_integ_points;
+  bool sound = own_element != nullptr && ZKElementType::number_of_integ_points == points && points >= 1 &&
+               points <= own_element->Integ::number_of_integ_points && counts.GetSize() <= 3 &&
+               counts.GetSize() == own_element->Integ::integ_points_per_direction.GetSize();
+  bool per_direction = counts.GetSize() >= 1;
+  int given[4] = {0, 0, 0, 0};
+  for (int k = 1; sound && k <= counts.GetSize(); ++k) {
+    given[k - 1] = counts.GetAtF(k);
+    sound = given[k - 1] >= 0 && given[k - 1] <= own_element->Integ::integ_points_per_direction.GetAtF(k);
+    if (given[k - 1] == 0) per_direction = false;
+  }
+  if (sound && per_direction) {
+    Integ rule(*this);
+    sound = rule.preset_ZKSpaceIntegration(given) == points;
+  }
+  if (!sound) throw_zk(ZKException, 303, "number_of_integ_points");
 }
 
 // ---- set-up ----

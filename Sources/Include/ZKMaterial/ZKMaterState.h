@@ -37,7 +37,7 @@ class ZKMaterState : public ZKObject {
 
   // Copies thread_index and the items.
   virtual ZKMaterState& operator=(const ZKMaterState& src);
-  // Item i (1-based), not range-checked.
+  // Item i (1-based); a number that names no item raises 303.
   virtual ZKObject* get_data(int i);
   // The first present item labelled name (n > 0: whose label starts with the first n
   // characters of name); null when there is none.

@@ -73,9 +73,12 @@ double cell_size(int k) {
 
 int16_t level_of(double h) {
   const double a = std::fabs(h);
-  if (!(a > 0.0)) return 0;
-  const int l = static_cast<int>(std::log2(bg.FR / a) + 5e-5);
-  return static_cast<int16_t>(std::max(l, 0));
+  if (!(a > 0.0) || !std::isfinite(a)) return 0;
+  // A size far below the root's gives a level beyond any depth (and beyond an int): the
+  // depth limit takes it.
+  const double l = std::log2(bg.FR / a) + 5e-5;
+  if (!(l > 0.0)) return 0;
+  return static_cast<int16_t>(std::min(l, 1000.0));
 }
 
 bool outside(const double P[3]) {
@@ -229,7 +232,8 @@ void read_node() {
   for (int j = 0; ok && j < 4; ++j) {
     const char* s = end;
     x[j] = std::strtod(s, &end);
-    ok = end != s;
+    // nan and inf are no coordinates or sizes.
+    ok = end != s && std::isfinite(x[j]);
   }
   if (!ok) BG_ERROR(VMESH_INPUT_ERROR, 3734, nullptr);
   if (id < 1 || id > bg.counts[NODES]) BG_ERROR(VMESH_INPUT_ERROR, 3742, nullptr);

@@ -4,6 +4,7 @@
 #include "Vmesh/vmesh_input.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -256,11 +257,15 @@ char* vmesh_get_next_token(const char* text) {
 
 double vmesh_get_fpn_from_token(char* word) {
   double value = 0.0;
-  if (zkinp_evaluate_token_zkreal(word, value) != 0) return value;
+  if (zkinp_evaluate_token_zkreal(word, value) != 0) {
+    // nan and inf (an expression's too) are no coordinates, sizes or weights.
+    if (!std::isfinite(value)) VMESH_ERROR(VMESH_INPUT_ERROR, 3036, "vmesh_get_fpn_from_token", "%s", word);
+    return value;
+  }
   char* end = nullptr;
   errno = 0;
   value = std::strtod(word, &end);
-  if (word[0] == '\0' || end == nullptr || *end != '\0' || errno == ERANGE)
+  if (word[0] == '\0' || end == nullptr || *end != '\0' || errno == ERANGE || !std::isfinite(value))
     VMESH_ERROR(VMESH_INPUT_ERROR, 3036, "vmesh_get_fpn_from_token", "%s", word);
   return value;
 }

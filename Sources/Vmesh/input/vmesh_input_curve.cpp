@@ -24,11 +24,12 @@ constexpr int kMaxPolySizes = 16;
 vmesh_curve_rec* building = nullptr;
 vmesh_curve_statement* statement_in_reading = nullptr;
 
+void release_statement(vmesh_curve_statement& s) { s.coinciding = vmesh_destroy_list(s.coinciding); }
+
 void clean_up() {
   if (building != nullptr) vmesh_input_discard_curve(building);
   building = nullptr;
-  if (statement_in_reading != nullptr)
-    statement_in_reading->coinciding = vmesh_destroy_list(statement_in_reading->coinciding);
+  if (statement_in_reading != nullptr) release_statement(*statement_in_reading);
   statement_in_reading = nullptr;
   zelto_close_file(nullptr);
 }
@@ -413,7 +414,7 @@ vmesh_curve_rec* vmesh_input_curve() {
   for (double& d : vmesh_input_state.curve_shift) d = 0.0;
   vmesh_curve_rec* c = vmesh_create_curve(id);
   building = c;
-  statement_in_reading = &s;
+  const vmesh_statement_in_reading<vmesh_curve_statement> reading(statement_in_reading, s, release_statement);
   Reader reader{c, s};
   reader.clauses();
   vmesh_complete_curve(c, s);

@@ -444,7 +444,7 @@ vmesh_patch_rec* vmesh_input_patch() {
   vmesh_patch_rec* p = vmesh_create_patch(id);
   building = p;
   vmesh_patch_statement s;
-  statement = &s;
+  const vmesh_statement_in_reading<vmesh_patch_statement> reading(statement, s, vmesh_free_patch_statement);
   s.start_line = vmesh_get_input_line();
   PatchReader reader{p, s};
   reader.clauses();

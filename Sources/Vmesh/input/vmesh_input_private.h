@@ -7,6 +7,31 @@
 
 #include "Vmesh/vmesh_input.h"
 
+// A statement's local record named for the error clean-up while the statement is read.
+// The mesher's own errors clean up before they leave the reader; an engine exception (the
+// evaluator's, for a quoted word in a number slot) leaves the reader's frame first, so the
+// record is released and its name taken back here, before the clean-up could reach it.
+template <class STATEMENT>
+class vmesh_statement_in_reading {
+ public:
+  vmesh_statement_in_reading(STATEMENT*& named, STATEMENT& s, void (*release)(STATEMENT&))
+      : named_(named), s_(s), release_(release) {
+    named_ = &s_;
+  }
+  ~vmesh_statement_in_reading() {
+    if (named_ != &s_) return;
+    named_ = nullptr;
+    release_(s_);
+  }
+  vmesh_statement_in_reading(const vmesh_statement_in_reading&) = delete;
+  vmesh_statement_in_reading& operator=(const vmesh_statement_in_reading&) = delete;
+
+ private:
+  STATEMENT*& named_;
+  STATEMENT& s_;
+  void (*release_)(STATEMENT&);
+};
+
 // What a CURVE statement asked for beyond the fields it set directly on the curve.
 struct vmesh_curve_statement {
   int seen[65] = {};

@@ -397,7 +397,7 @@ vmesh_shell_rec* vmesh_input_shell() {
   if (vmesh_get_shell_by_id(id) != nullptr) VMESH_INPUT_FAIL(3210, "%d", id);
   vmesh_shell_rec* h = vmesh_create_shell(id);
   pending = h;
-  in_reading = &s;
+  const vmesh_statement_in_reading<vmesh_shell_statement> reading(in_reading, s, release_work_lists);
   ShellReader reader{h, s};
   reader.clauses();
   vmesh_reverse_list(&h->attraction_list);

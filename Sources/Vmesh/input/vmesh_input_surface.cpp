@@ -402,7 +402,7 @@ vmesh_surface_rec* vmesh_input_surface() {
   s.id = vmesh_read_int(3040);
   if (s.id < 1) VMESH_INPUT_FAIL(3134, nullptr);
   if (vmesh_get_surface_by_id(s.id) != nullptr) VMESH_INPUT_FAIL(3208, "%d", s.id);
-  in_reading = &s;
+  const vmesh_statement_in_reading<vmesh_surface_statement> reading(in_reading, s, vmesh_release_surface_statement);
   SurfaceReader reader{s};
   reader.clauses();
   vmesh_surface_rec* surface = vmesh_complete_surface(s);

@@ -38,7 +38,15 @@ vmesh_octant_link_rec* new_links() {
   return l;
 }
 
+// An octree that follows the sizes of a mesh of N nodes holds a few octants per node: a
+// request finer than the node limit (option -j) allows ends the run as the nodes beyond the
+// limit would, before the octants take the memory.
+constexpr long long kOctantsPerNode = 64;
+
 vmesh_octant_rec* new_octant() {
+  const long long limit = vmesh_settings.o.node_limit;
+  if (limit > 0 && static_cast<long long>(vmesh_octree.counter) >= kOctantsPerNode * limit)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 4015, "vmesh_divide_terminal_octant", nullptr);
   auto* o = static_cast<vmesh_octant_rec*>(vmesh_get_pool_item(vmesh_octree.octants));
   *o = vmesh_octant_rec{};
   o->id = ++vmesh_octree.counter;
