@@ -247,9 +247,7 @@ void Mv_Results_FormView::OnUpdate() {
   }
   // A failed run has no targets or verdicts to show: its error stands in their place.
   const std::string failure = failure_of ? failure_of(r->kind) : std::string();
-  if (!failure.empty()) set_control_text(MV_CTRL_STATIC_SUMMARY, load_text(33144) + "
-
-" + failure);
+  if (!failure.empty()) set_control_text(MV_CTRL_STATIC_SUMMARY, load_text(33144) + "\n\n" + failure);
   const bool summary = is_static || !failure.empty();
   for (int id : kVerification) GetDlgItem(id)->setVisible(!summary);
   GetDlgItem(MV_CTRL_STATIC_SUMMARY)->setVisible(summary);
