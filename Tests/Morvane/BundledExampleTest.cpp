@@ -136,8 +136,7 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
     std::snprintf(base, sizeof base, "TwoStoreyHouse_%02d.msg", a.kind);
     const std::string messages = bytes_of(folder / "TwoStoreyHouse" / base);
     EXPECT_EQ(messages.find("It returns unconverged"), std::string::npos);
-    const std::size_t at = messages.find(" failed to converge after ");
-    const int step = at == std::string::npos ? 0 : std::atoi(messages.c_str() + messages.rfind("Step ", at) + 5);
+    const int step = zk_test::step_taken_back(messages);
     EXPECT_EQ(a.unconverged_step, step);
     const std::string line = "Morvane: analysis " + std::to_string(a.kind) + " \"";
     const std::size_t shown = console.find(line);

@@ -783,7 +783,7 @@ TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
         "Use mean values (PushOver)\tYes",
         // Pushover 1 (3 + 1) + 0.6 x 0.8 x 2 = 4.96; static 1.35 (3 + 1) + 1.5 x 2 = 8.4.
         "Ceiling load\tResidential", "Floor\tFirst floor", "Dead load [kN/m2]\t3.000",
-        "Permanent load [kN/m2]\t1.000", "Life load [kN/m2]\t2.000", "Pushover Gamma_Gp\t1.000",
+        "Permanent load [kN/m2]\t1.000", "Live load [kN/m2]\t2.000", "Pushover Gamma_Gp\t1.000",
         "Pushover Phi_L\t0.600", "Pushover Psi_2L\t0.800", "Static Gamma_Gs\t1.350", "Static Gamma_QL\t1.500",
         "Pushover load [kN/m2]\t4.960", "Static load [kN/m2]\t8.400",
         // 120 kN / 9.81 = 12.232 t at 3 m, 50 kN / 9.81 = 5.097 t at 6 m.

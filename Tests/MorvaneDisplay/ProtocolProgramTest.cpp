@@ -25,6 +25,7 @@
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
 #include "Protocol/MvRtfDocument.h"
+#include "ZKFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -156,12 +157,15 @@ double drawn_share(const QImage& image) {
 
 // The largest |value| and the last value of an engine output series, as the README's
 // main job reads them ("NAME Step: n ..." lines, eighth field). A step the engine tried
-// again after reducing its load is printed once per try: only its last try counts.
+// again after reducing its load is printed once per try: only its last try counts, and
+// none of a step the engine took back (its .msg names it).
 struct Series {
   double largest = 0.0, last = 0.0;
   int count = 0;
 };
 Series read_series(const fs::path& out, const std::string& name) {
+  fs::path msg = out;
+  const int taken_back = zk_test::step_taken_back(zk_test::file_bytes(msg.replace_extension(".msg")));
   std::map<int, double> by_step;
   std::ifstream in(out);
   std::string line;
@@ -170,7 +174,9 @@ Series read_series(const fs::path& out, const std::string& name) {
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
     if (w.size() < 8 || w[0] != name || w[1] != "Step:") continue;
-    by_step[std::atoi(w[2].c_str())] = std::strtod(w[7].c_str(), nullptr);
+    const int step = std::atoi(w[2].c_str());
+    if (taken_back > 0 && step >= taken_back) continue;
+    by_step[step] = std::strtod(w[7].c_str(), nullptr);
   }
   Series s;
   for (const auto& [step, v] : by_step) {

@@ -35,6 +35,7 @@
 #include "MvResultsTabView.h"
 #include "MvTreeView.h"
 #include "Project/MvDorsellDoc.h"
+#include "ZKFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -79,11 +80,7 @@ std::map<std::string, double> engine_evaluation(int kind) {
 int engine_unconverged_step(int kind) {
   char name[64];
   std::snprintf(name, sizeof name, "TwoStoreyHouse_%02d.msg", kind);
-  std::ifstream in(kFolder / "TwoStoreyHouse" / name);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("Step ", 0) == 0 && line.find(" failed to converge after ") != std::string::npos)
-      return std::atoi(line.c_str() + 5);
-  return 0;
+  return zk_test::step_taken_back(zk_test::file_bytes(kFolder / "TwoStoreyHouse" / name));
 }
 
 // A tidy axis end: a multiple of a tick step 1, 2 or 5 times a power of ten, that is a

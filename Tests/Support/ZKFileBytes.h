@@ -1,6 +1,7 @@
 // The whole content of a file, for tests that compare what was written byte for byte.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,15 @@ inline std::string file_bytes(const std::filesystem::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The step an engine's messages say it took back and ended the run at (it stayed
+// unconverged after its load reductions); 0 when none was.
+inline int step_taken_back(const std::string& messages) {
+  const std::size_t at = messages.find(" failed to converge after ");
+  if (at == std::string::npos) return 0;
+  const std::size_t step = messages.rfind("Step ", at);
+  return step == std::string::npos ? 0 : std::atoi(messages.c_str() + step + 5);
 }
 
 // What differs from run to run in the kept engine texts, whatever the order of the

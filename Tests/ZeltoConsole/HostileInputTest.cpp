@@ -211,10 +211,10 @@ TEST_F(HostileInputTest, AMonitorListNamingItselfEndsTheStep) {
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const Bytes monitored = zk_test::cat({zk_test::u16(1), zk_test::u32(9), zk_test::u16(1),
                                         zk_test::short_text("STEP_CONVERGENCE")});
-  const std::size_t at = find_bytes(bytes, monitored);
+  // The monitor's list is stored with each request set that holds it.
+  std::size_t at = find_bytes(bytes, monitored);
   ASSERT_NE(at, bytes.size());
-  ASSERT_EQ(find_bytes(bytes, monitored, at + 1), bytes.size());
-  bytes[at + 2] = 10;
+  for (; at < bytes.size(); at = find_bytes(bytes, monitored, at + 1)) bytes[at + 2] = 10;
   std::ofstream(folder / "damaged.arch", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   for (const int threads : kThreadCounts) {
