@@ -26,7 +26,7 @@ fi
 printf "%-4s %-3s %-4s %-10s %5s %15s %14s  %-7s %-7s %s\n" kind dir ecc pattern steps "max force [kN]" "top disp. [m]" ULS DLS "taken back"
 for out in TwoStoreyHouse/TwoStoreyHouse_*.out; do
   kind=$(basename "$out" .out); kind=${kind##*_}
-  back=$(grep -ao 'Step [0-9]* failed to converge after' "${out%.out}.msg" | awk '{ print $2 }' | head -1)
+  back=$( (grep -ao 'Step [0-9]* failed to converge after' "${out%.out}.msg" || true) | awk '{ print $2 }' | head -1)
   awk -v kind="$kind" -v back="${back:--}" '
     $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_X" { x[$3] = $8; last = $3 }
     $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_Y" { force[$3] = $8 < 0 ? -$8 : $8; last = $3 }
