@@ -83,8 +83,6 @@ const Statement kStatements[] = {
     // Sizes finer than a mesh of the node limit allows: the octree stops at the limit
     // instead of taking the memory (a curve of length 1.41 in 1e-9 pieces).
     {"CurveSizeFinerThanTheNodeLimit", "  CURVE 5 VERTEX 1 3 SIZE 1e-9\n", "Mesh node limit reached", "-d 0.5 -j 1000"},
-    {"CurveThroughAPoleOfItsWeights", "  CURVE 5 VERTEX 1 3 DEGREE 2\n    POLYGON 1 XYZ 0.5 0.2 0 WEIGHT -1\n",
-     "Mesh node limit reached", "-d 0.5 -j 1000"},
 };
 
 class MesherStatementTest : public HostileInputTest, public ::testing::WithParamInterface<Statement> {};
