@@ -32,6 +32,41 @@ inline std::string read_text(const std::filesystem::path& file) {
   return text.str();
 }
 
+// The first `what` in `text` replaced by `by` (a failure when there is none).
+inline std::string replaced(std::string text, const std::string& what, const std::string& by) {
+  const std::size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  if (at != std::string::npos) text.replace(at, what.size(), by);
+  return text;
+}
+
+// How often `what` stands in `text`, overlapping places included.
+inline std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The rows of a monitor table in the .out file: Id, Time, Step and the values ("NaN" reads
+// as a NaN).
+inline std::vector<std::vector<double>> monitor_rows(const std::string& out, const std::string& series) {
+  std::vector<std::vector<double>> rows;
+  const size_t at = out.rfind("Output data for request: MONITOR_SET_2_" + series + "\n");
+  if (at == std::string::npos) return rows;
+  size_t line = out.find("\nUnits", at);
+  if (line == std::string::npos) return rows;
+  line = out.find('\n', line + 1);
+  while (line != std::string::npos && line + 1 < out.size() && out[line + 1] != '\n') {
+    const size_t next = out.find('\n', line + 1);
+    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
+    std::vector<double> row;
+    for (std::string word; in >> word;) row.push_back(std::strtod(word.c_str(), nullptr));
+    if (!row.empty()) rows.push_back(row);
+    line = next;
+  }
+  return rows;
+}
+
 // A number as an input text holds it, to the last digit.
 inline std::string number(double x) {
   std::ostringstream s;

@@ -20,27 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using zk_console_test::ConsoleJobTest;
+using zk_console_test::monitor_rows;
 using zk_console_test::read_text;
-
-// The rows of a monitor table in the .out file: Id, Time, Step and the values ("NaN" reads
-// as a NaN).
-std::vector<std::vector<double>> monitor_rows(const std::string& out, const std::string& series) {
-  std::vector<std::vector<double>> rows;
-  const size_t at = out.rfind("Output data for request: MONITOR_SET_2_" + series + "\n");
-  if (at == std::string::npos) return rows;
-  size_t line = out.find("\nUnits", at);
-  if (line == std::string::npos) return rows;
-  line = out.find('\n', line + 1);
-  while (line != std::string::npos && line + 1 < out.size() && out[line + 1] != '\n') {
-    const size_t next = out.find('\n', line + 1);
-    std::istringstream in(out.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1));
-    std::vector<double> row;
-    for (std::string word; in >> word;) row.push_back(std::strtod(word.c_str(), nullptr));
-    if (!row.empty()) rows.push_back(row);
-    line = next;
-  }
-  return rows;
-}
 
 // The text of a monitor table from its title to its blank line.
 std::string monitor_table(const std::string& out, const std::string& series) {

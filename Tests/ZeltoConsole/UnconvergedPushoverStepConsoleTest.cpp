@@ -15,20 +15,10 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
+using zk_console_test::count_of;
 using zk_console_test::read_text;
+using zk_console_test::replaced;
 
-std::string replaced(std::string text, const std::string& what, const std::string& by) {
-  const std::size_t at = text.find(what);
-  EXPECT_NE(at, std::string::npos) << what;
-  if (at != std::string::npos) text.replace(at, what.size(), by);
-  return text;
-}
-
-std::size_t count_of(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 // The last table printed for a monitor series, from its title to its blank line.
 std::string monitor_table(const std::string& out, const std::string& series) {
