@@ -6,8 +6,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -319,6 +322,74 @@ bool within_range(double h, double low, double high) {
   return h >= low - 2.22e-13 * std::fabs(low) && h <= high + 2.22e-13 * std::fabs(high);
 }
 
+// The track's segments laid so far, by the cells of a uniform grid their boxes touch: the
+// layer beneath a point is looked for near the point instead of along the whole track.
+// Segments whose boxes span too many cells are kept aside and always offered.
+class SegmentGrid {
+ public:
+  SegmentGrid(double cell, double pad) : cell_(cell), pad_(pad) {}
+
+  void add(int j, const Point& a, const Point& b) {
+    Point low, high;
+    for (int i = 0; i < 3; ++i) {
+      low[i] = std::min(a[i], b[i]) - pad_;
+      high[i] = std::max(a[i], b[i]) + pad_;
+    }
+    Cells c;
+    if (!cells_of(low, high, c) || c.count() > kMostCellsPerSegment) {
+      wide_.push_back(j);
+      return;
+    }
+    c.visit([&](std::uint64_t key) { cells_[key].push_back(j); });
+  }
+
+  // The segments whose boxes come within `reach` of p, the last laid first; false when the
+  // reach covers more cells than there are segments (then every segment is a candidate).
+  bool near(const Point& p, double reach, std::size_t segments, std::vector<int>& out) const {
+    out.assign(wide_.begin(), wide_.end());
+    Cells c;
+    if (!cells_of(Point{p[0] - reach, p[1] - reach, p[2] - reach}, Point{p[0] + reach, p[1] + reach, p[2] + reach}, c) ||
+        c.count() > segments)
+      return false;
+    c.visit([&](std::uint64_t key) {
+      const auto found = cells_.find(key);
+      if (found != cells_.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+    });
+    std::sort(out.begin(), out.end(), std::greater<int>());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
+  }
+
+ private:
+  static constexpr double kMostCellsPerSegment = 512.0;
+  struct Cells {
+    long long low[3], high[3];
+    double count() const {
+      return double(high[0] - low[0] + 1) * double(high[1] - low[1] + 1) * double(high[2] - low[2] + 1);
+    }
+    template <class F>
+    void visit(F f) const {
+      for (long long i = low[0]; i <= high[0]; ++i)
+        for (long long j = low[1]; j <= high[1]; ++j)
+          for (long long k = low[2]; k <= high[2]; ++k)
+            f((static_cast<std::uint64_t>(i) * 73856093u) ^ (static_cast<std::uint64_t>(j) * 19349663u) ^
+              (static_cast<std::uint64_t>(k) * 83492791u));
+    }
+  };
+  bool cells_of(const Point& low, const Point& high, Cells& c) const {
+    for (int i = 0; i < 3; ++i) {
+      const double l = std::floor(low[i] / cell_), h = std::floor(high[i] / cell_);
+      if (!(std::fabs(l) < 1e15 && std::fabs(h) < 1e15)) return false;
+      c.low[i] = static_cast<long long>(l);
+      c.high[i] = static_cast<long long>(h);
+    }
+    return true;
+  }
+  double cell_, pad_;
+  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  std::vector<int> wide_;
+};
+
 }  // namespace
 
 int ZKDigitalConcrete::calculate_thick_and_height_at_track_mnodes(const AB_UM<int, int>* track, double spacing,
@@ -346,10 +417,25 @@ int ZKDigitalConcrete::calculate_thick_and_height_at_track_mnodes(const AB_UM<in
   const double dn = norm(d);
   double reference = spacing;
   int result = 0;
+  // A segment can give a height within the range only within reference * max / min_cos of
+  // the point (the height is cos times the distance): the grid offers those, in the order
+  // of the whole search, so that the heights are the same.
+  const double reach_per_reference = min_cos > 0.0 ? max_coeff * (1.0 + 1e-12) / min_cos : 0.0;
+  const double cell = spacing * reach_per_reference;
+  const bool gridded = reach_per_reference > 0.0 && cell > 0.0 && std::isfinite(cell);
+  // The intersection may lie the model's tolerance outside a segment's box.
+  const double tol = model->get_negligible_absolute_size_error(0.0) + 1e-12 * (gridded ? cell : 0.0);
+  SegmentGrid grid(gridded ? cell : 1.0, tol);
+  std::vector<int> candidates;
+  std::size_t laid = 0;
   for (int h = 1; h <= n; ++h) {
     thick(h) = 0.0;
     widths(h) = 0.0;
     const size_t hh = static_cast<size_t>(h);
+    if (gridded && h >= 3 && node[hh - 2] != 0 && node[hh - 1] != 0) {
+      grid.add(h - 2, x[hh - 2], x[hh - 1]);
+      ++laid;
+    }
     if (node[hh] == 0) continue;
     const bool before = h > 1 && node[hh - 1] != 0, after = h < n && node[hh + 1] != 0;
     if (!before && !after) continue;
@@ -359,7 +445,12 @@ int ZKDigitalConcrete::calculate_thick_and_height_at_track_mnodes(const AB_UM<in
     const Point e = cross(cross(d, t), d);
     double best = 1e20, height = 0.0;
     bool found = false;
-    for (int j = h - 2; h >= 3 && j >= 1; --j) {
+    const bool near = gridded && grid.near(x[hh], reference * reach_per_reference + tol, laid, candidates);
+    if (!near) {
+      candidates.clear();
+      for (int j = h - 2; h >= 3 && j >= 1; --j) candidates.push_back(j);
+    }
+    for (const int j : candidates) {
       const size_t a = static_cast<size_t>(j), b = a + 1;
       if (node[a] == 0 || node[b] == 0) continue;
       double X[3];

@@ -171,4 +171,40 @@ TEST_F(GCodeImportTest, VariableThicknessFromTheLayerBelow) {
   EXPECT_EQ(thick[0], 0.0);
 }
 
+// Twelve layers 9, 10 and 11 mm high in turn along one wavy path: each point above the
+// first layer finds the point of the layer right below it, though the path crosses the
+// point's section plane elsewhere too and the layers further down lie in reach.
+TEST_F(GCodeImportTest, VariableThicknessOfAWavyWallOfUnequalLayers) {
+  spacing = 0.01;
+  const double heights[] = {9.0, 10.0, 11.0};
+  constexpr int kLayers = 12, kPoints = 100;
+  std::string program;
+  double z = 0.0;
+  for (int layer = 0; layer < kLayers; ++layer) {
+    z += heights[layer % 3];
+    program += "M41 G00 X0 Y0 Z" + std::to_string(z) + "\nM40";
+    for (int i = 1; i <= kPoints; ++i)
+      program += " G01 X" + std::to_string(i * 5.0) + " Y" + std::to_string(20.0 * std::sin(i * 0.3)) + " Z" +
+                 std::to_string(z);
+    program += "\n";
+  }
+  ASSERT_EQ(import(program, -1.0, -1.0, 0.5, 2).number, -1);
+  const std::vector<int> track = ids("t");
+  const std::vector<double> thick = reals("t_thick");
+  ASSERT_EQ(thick.size(), track.size());
+  int layer = -1, found = 0;
+  for (std::size_t h = 0; h < track.size(); ++h) {
+    if (track[h] == 0) continue;
+    if (h == 0 || track[h - 1] == 0) ++layer;
+    // The first point of a layer lies on the travel line, above the layer's start.
+    const bool first = h == 0 || track[h - 1] == 0;
+    if (layer == 0 || first) continue;
+    EXPECT_NEAR(thick[h], heights[layer % 3] / 1000.0, 1e-9) << "layer " << layer << ", point " << h;
+    ++found;
+  }
+  EXPECT_EQ(layer, kLayers - 1);
+  EXPECT_GT(found, 0);
+}
+
 }  // namespace
+
