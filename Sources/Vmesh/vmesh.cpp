@@ -187,6 +187,7 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     ++vmesh_run.warning_count;
   }
   vmesh_parse_options();
+  vmesh_model.option_H_flag = vmesh_settings.o.quad_hexa != 0 ? 1 : 0;
   timing("Options analyzed");
   double small = 1.0;
   for (int k = 0; k < 14; ++k) small *= 0.1;
