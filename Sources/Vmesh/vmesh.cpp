@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 
 #include "Vmesh/vmesh_control.h"
@@ -143,6 +144,8 @@ int vmesh_reset_model_state() {
 
 void vmesh_destroy_model(int flag) {
   if (flag == 1) {
+    // The entities still exist here: each lets go of its mesh before the records go.
+    vmesh_free_model_mesh();
     vmesh_destroy_interval_records();
     vmesh_destroy_registry();
     vmesh_destroy_octree();
@@ -161,7 +164,9 @@ void vmesh_destroy_model(int flag) {
 
 void vmesh_free_model() { vmesh_destroy_model(1); }
 
-int vmesh_main(vmesh_options_rec* record, const char* text) {
+namespace {
+
+int run_main(vmesh_options_rec* record, const char* text) {
   if (vmesh_run.fresh == 1) vmesh_run.start_time = wall_clock();
   const bool fresh = vmesh_run.fresh == 1;
   vmesh_reset_model_state();
@@ -255,4 +260,16 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
   if (vmesh_run.log != nullptr) zelto_close_file(vmesh_run.log);
   vmesh_run.log = nullptr;
   return 0;
+}
+
+}  // namespace
+
+int vmesh_main(vmesh_options_rec* record, const char* text) {
+  try {
+    return run_main(record, text);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where no allocation checks its result: the run still ends through
+    // the mesher's error end, with its clean-up and teardown.
+    VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_main", nullptr);
+  }
 }
