@@ -117,6 +117,32 @@ void warning_total() {
   if (n != 0) VMESH_WARNING(n == 1 ? 7004 : 7005, "%d", n);
 }
 
+// The mesh step: nothing is built for a model without entities.
+void run_mesh_generation() {
+  ++vmesh_run.run_counter;
+  if (vmesh_list_vertices().empty()) {
+    VMESH_WARNING(8476, nullptr);
+    ++vmesh_run.warning_count;
+    return;
+  }
+  vmesh_set_progress_weights();
+  zelto_report_task_start(1, "Vmesh mesh generation");
+  vmesh_build_octree();
+  vmesh_check_mesh_transition();
+  vmesh_report_modified_curve_divisions();
+  vmesh_run.octree_built = 1;
+  vmesh_check_equidistant_requests();
+  timing("Octree built");
+  vmesh_add_discretization_progress(vmesh_discretization.shares[0]);
+  vmesh_discretize_model();
+  vmesh_run.discretized = 1;
+  vmesh_renumber_mesh();
+  zelto_report_task_end(1);
+  vmesh_calculate_quality();
+  timing("Discretization done");
+  if (vmesh_store_mesh_on_file() == 1) timing("Output data processed");
+}
+
 }  // namespace
 
 int vmesh_reset_model_state() {
@@ -212,11 +238,6 @@ int run_main(vmesh_options_rec* record, const char* text) {
     vmesh_destroy_model(0);
     return 1;
   }
-  ++vmesh_run.run_counter;
-  if (vmesh_list_vertices().empty()) {
-    VMESH_WARNING(8476, nullptr);
-    ++vmesh_run.warning_count;
-  }
   vmesh_compute_model_box();
   vmesh_prepare_boundaries();
   vmesh_reset_invalid_region_requests();
@@ -228,27 +249,7 @@ int run_main(vmesh_options_rec* record, const char* text) {
   vmesh_check_curve_division_requests();
   vmesh_prepare_domain();
   timing("Input data analyzed");
-  vmesh_set_progress_weights();
-  zelto_report_task_start(1, "Vmesh mesh generation");
-  vmesh_build_octree();
-  vmesh_check_mesh_transition();
-  vmesh_report_modified_curve_divisions();
-  vmesh_run.octree_built = 1;
-  vmesh_check_equidistant_requests();
-  timing("Octree built");
-  const bool entities = !vmesh_list_vertices().empty();
-  if (entities) {
-    vmesh_add_discretization_progress(vmesh_discretization.shares[0]);
-    vmesh_discretize_model();
-    vmesh_run.discretized = 1;
-    vmesh_renumber_mesh();
-  }
-  zelto_report_task_end(1);
-  if (vmesh_run.discretized != 0) vmesh_calculate_quality();
-  if (entities) {
-    timing("Discretization done");
-    if (vmesh_store_mesh_on_file() == 1) timing("Output data processed");
-  }
+  run_mesh_generation();
   timing("Program finished");
   vmesh_output_message(stdout, "\n");
   print_statistics();

@@ -146,4 +146,54 @@ TEST_F(VmeshGenerateConsoleTest, MemoryLineShowsThePeakOfTheMesh) {
   EXPECT_GT(kb[1], kb[0]);
 }
 
+// The tetrahedra count of the run's statistics, -1 without the line.
+long tetras(const std::string& msg) {
+  const std::string label = "Number of tetras:";
+  const size_t at = msg.find(label);
+  return at == std::string::npos ? -1 : std::stol(msg.substr(at + label.size()));
+}
+
+// A region's SIZE of 0 is no size: the cube meshes as without SIZE, from the sizes of its
+// boundary. A FACTOR beside it is dropped with a warning, a SIZE UNI that gives 0 is warned
+// about, and a negative size is refused.
+TEST_F(VmeshGenerateConsoleTest, RegionSizeZeroIsNoSize) {
+  ASSERT_EQ(run(cube_job("")), 0) << output << job_file("job.msg") << job_file("job.err");
+  const long plain = tetras(job_file("job.msg"));
+  ASSERT_GT(plain, 0) << job_file("job.msg");
+  struct Case {
+    const char* size;
+    const char* warning;  // null for none
+  } cases[] = {{"0", nullptr},
+               {"0 FACTOR 2", "Factor specification ignored in region 1"},
+               {"UNI", "Default zero mesh size specification detected at region 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    ASSERT_EQ(run(cube_job(c.size)), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string msg = job_file("job.msg");
+    EXPECT_EQ(tetras(msg), plain) << msg;
+    if (c.warning != nullptr) {
+      EXPECT_NE(msg.find(c.warning), std::string::npos) << msg;
+    } else {
+      EXPECT_EQ(msg.find("Altogether"), std::string::npos) << msg;
+    }
+  }
+  EXPECT_NE(run(cube_job("-1")), 0);
+  EXPECT_NE(job_file("job.msg").find("Positive or zero mesh size required"), std::string::npos) << job_file("job.msg");
+}
+
+// A block without entities warns and ends the mesh step: no octree, no discretization,
+// nothing counted.
+TEST_F(VmeshGenerateConsoleTest, EmptyModelEndsTheMeshStep) {
+  ASSERT_EQ(run("TASK DIMENSION 3\nVMESH_GENERATE \"\"\nvmesh_end\n"), 0) << output << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  EXPECT_NE(msg.find("There is no entity in the model"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Input data analyzed"), std::string::npos) << msg;
+  EXPECT_LT(msg.find("Input data analyzed"), msg.find("There is no entity in the model")) << msg;
+  EXPECT_EQ(msg.find("Octree built"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Discretization done"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Number of"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Program finished"), std::string::npos) << msg;
+  EXPECT_EQ(memory_kb(msg), 0) << msg;
+}
+
 }  // namespace
