@@ -259,4 +259,23 @@ TEST_F(VmeshInputConsoleTest, VertexFixedToALoopingCurveLandsOnItsOwnBranch) {
   EXPECT_TRUE(first_element) << out;
 }
 
+// The same loop swept along z as a ruled surface, and a vertex on it at u = 0.1114,
+// v = 0.5: a grid search with a local descent lands on the other fold (0.019 away) and
+// refuses the vertex (3339); the global search accepts it.
+TEST_F(VmeshInputConsoleTest, VertexFixedToAFoldedSurfaceIsAccepted) {
+  const std::array<double, 2> X = bezier({{{0, 0}, {8, 4}, {-4, 4}, {4, 0}}}, 0.1114);
+  const std::string text =
+      "TASK DIMENSION 3\nVMESH_GENERATE \"\"\n"
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 0 0 1\nVERTEX 4 XYZ 4 0 1\n"
+      "CURVE 1 VERTEX 1 2 DEGREE 3\nPOLYGON 1 XYZ 8 4 0\nPOLYGON 2 XYZ -4 4 0\n"
+      "CURVE 2 VERTEX 3 4 DEGREE 3\nPOLYGON 1 XYZ 8 4 1\nPOLYGON 2 XYZ -4 4 1\n"
+      "CURVE 3 VERTEX 1 3\nCURVE 4 VERTEX 2 4\nSURFACE 1 DEGREE 3 1 CURVE 1 3 2 4\n"
+      "VERTEX 5 XYZ " + number(X[0]) + " " + number(X[1]) + " 0.5 FIXED SURFACE 1\n"
+      "RETURN\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Input data processed"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("too far from surface"), std::string::npos) << msg;
+}
+
 }  // namespace
