@@ -224,6 +224,16 @@ int ZKMicroplaneBand::get(const CString& name, double& value) const {
   return 1;
 }
 
+void ZKMicroplaneBand::check_restored(const int* allowed_np, int allowed_count) const {
+  // The plane count sizes the kernels' fixed tables; a band of no width divides by zero.
+  bool known = false;
+  for (int i = 0; i < allowed_count; ++i) known = known || np == allowed_np[i];
+  if (!known) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "NP of a plane table");
+  if (!(band_tension > 0.0) || !(band_compression > 0.0))
+    throw_zk_m(ZKException, "ZKUtils_MFC", 303, "band_tension > 0 && band_compression > 0");
+  if (radial_cracks < 1) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "radial_cracks >= 1");
+}
+
 // ---- crack-band driver ----
 
 double zk_microplane_band_response(ZKMicroplaneElastic& material, const ZKMicroplaneBand& band, double fill,
