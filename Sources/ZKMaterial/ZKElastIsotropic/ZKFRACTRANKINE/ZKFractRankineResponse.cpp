@@ -14,6 +14,7 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKMaterialBasicExc.h"
 #include "ZKTensorV/ZKFixedSizeRM.h"
+#include "ZKTensorV/ZKTensorModelInfo.h"
 #include "ZKFractRankineBlocks.h"
 
 namespace zk_fr_detail {
@@ -124,8 +125,10 @@ double band(const CrackParams& p, ZKMaterPoint& point, const RM& M, int i) {
   ZKFixedSizeRM<RCV, 3, 1> n;
   for (int j = 1; j <= 3; ++j) n(j) = M(i, j);
   double L = point.size(n, p.crack_spacing, p.crack_spacing_min);
-  // Radial cracks of an axisymmetric ring share the band of one crack.
-  if (p.ideal_type <= 3 && std::fabs(n(3)) > std::sqrt(n(1) * n(1) + n(2) * n(2)) && p.radial_cracks != 0)
+  // Radial cracks of an axisymmetric ring share the band of one crack; a material left
+  // at "3D" takes the model's space.
+  const bool out_of_plane = p.ideal_type <= 3 || zk_tensor_model_is_axisymmetric();
+  if (out_of_plane && std::fabs(n(3)) > std::sqrt(n(1) * n(1) + n(2) * n(2)) && p.radial_cracks != 0)
     L /= p.radial_cracks;
   return L;
 }
