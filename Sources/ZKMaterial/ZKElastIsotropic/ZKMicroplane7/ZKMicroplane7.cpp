@@ -111,6 +111,7 @@ void ZKMicroplane7::Serialize(CArchive& ar) {
   for (int i = 0; i < 20; ++i) ar >> c[i];
   c[20] = 250.0;
   if (version > 2) ar >> c[20];
+  band.check_restored(kPlaneCounts, 3);
   calculate_elast_stiff();
   calculate_elast_compl();
 }
