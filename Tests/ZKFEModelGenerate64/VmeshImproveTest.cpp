@@ -216,12 +216,22 @@ TEST_F(Improve, ThreeEdgeNodeInsideATriangleIsRemoved) {
   vmesh_node_rec* c = at(1, 2, true);
   outline({p, b, c});
   vmesh_node_rec* n = at(1, 0.7, false);
-  face(p, b, n);
-  face(b, c, n);
-  face(c, p, n);
+  vmesh_face_rec* around[3] = {face(p, b, n), face(b, c, n), face(c, p, n)};
+  const int nodes = counts()->nodes, all_nodes = counts()->all_nodes;
   vmesh_sweep_listing(vmesh_current.nodes, vmesh_remove_three_edge_node);
   EXPECT_EQ(n->id, 0);
   EXPECT_EQ(faces(), 1);
+  EXPECT_EQ(counts()->nodes, nodes - 1);
+  EXPECT_EQ(counts()->all_nodes, all_nodes - 1);
+  // The triangle off the removed edge stays, reconnected to the three outer nodes.
+  int kept = 0;
+  for (vmesh_face_rec* f : around)
+    if (f->id != 0) {
+      ++kept;
+      for (vmesh_node_rec* x : f->node) EXPECT_TRUE(x == p || x == b || x == c);
+      EXPECT_EQ(vmesh_find_edge(n, f->node[0]), nullptr);
+    }
+  EXPECT_EQ(kept, 1);
   EXPECT_EQ(counts()->edges_live, 3);
   EXPECT_NEAR(mesh_area(), 2.0, 1e-14);
   expect_consistent();
@@ -243,7 +253,8 @@ TEST_F(Improve, ThreeEdgeNodeAtAQuadCornerMovesTheCornerOut) {
   EXPECT_EQ(n->id, 0);
   EXPECT_EQ(faces(), 0);
   EXPECT_EQ(quads(), 1);
-  EXPECT_EQ(Q->node[0], p);
+  // From the corner opposite n on: (q, c, p, b).
+  EXPECT_EQ(std::vector<vmesh_node_rec*>(Q->node, Q->node + 4), (std::vector<vmesh_node_rec*>{q, c, p, b}));
   EXPECT_NEAR(mesh_area(), 4.0, 1e-14);
   expect_consistent();
   expect_counts();
@@ -392,6 +403,11 @@ TEST_F(Improve, QualitySwapTurnsAFlatHexagonAlongItsShortDiagonal) {
   EXPECT_NEAR(min_quality(), 0.2813, 1e-4);
   EXPECT_EQ(vmesh_find_edge(E1, E2), nullptr);
   EXPECT_NE(vmesh_find_edge(L, M), nullptr);  // equal turns: the one to L-M
+  // The clean-up's rotation: the first quad takes (M, L, E2, N), the second (L, M, E1, p).
+  vmesh_quad_rec* first = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(vmesh_current.quads, 1));
+  vmesh_quad_rec* second = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(vmesh_current.quads, 2));
+  EXPECT_EQ(std::vector<vmesh_node_rec*>(first->node, first->node + 4), (std::vector<vmesh_node_rec*>{M, L, E2, N}));
+  EXPECT_EQ(std::vector<vmesh_node_rec*>(second->node, second->node + 4), (std::vector<vmesh_node_rec*>{L, M, E1, p}));
   EXPECT_NEAR(mesh_area(), 2.0, 1e-14);
   expect_convex();
   expect_consistent();

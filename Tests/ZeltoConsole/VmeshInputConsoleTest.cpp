@@ -172,6 +172,45 @@ TEST_F(VmeshInputConsoleTest, APatchWithAHoleIsReadToItsEnd) {
   EXPECT_EQ(err.find("There is no entity in the model"), std::string::npos);
 }
 
+// Vertex 7 reaches the surface only through the virtual vertex 6: a physical curve from it
+// is refused, a virtual one is fixed to the plate.
+TEST_F(VmeshInputConsoleTest, APhysicalCurveIsNotFixedThroughAVirtualVertex) {
+  const std::string vertices =
+      "  VERTEX 5 FIXED SURFACE 1 UV 0.5 0.25
+  VERTEX 6 VIRTUAL FIXED VERTEX 5
+  VERTEX 7 FIXED VERTEX 6
+"
+      "  VERTEX 8 FIXED SURFACE 1 UV 0.5 0.75
+";
+  const std::string physical = "TASK DIMENSION 3\nVMESH_GENERATE \"\"\n" + kPlate + vertices +
+                               "  CURVE 9 VERTEX 7 8 FIXED SURFACE 1\nvmesh_end\n";
+  EXPECT_NE(run(physical), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Vertex 7 of curve 9 is not fixed to parent surface 1"), std::string::npos) << err;
+  EXPECT_NE(err.find("line: 16,"), std::string::npos) << err;
+  const std::string virtual_curve = "TASK DIMENSION 3\nVMESH_GENERATE \"-d 0.5\"\n" + kPlate + vertices +
+                                    "  CURVE 9 VERTEX 7 8 FIXED SURFACE 1 VIRTUAL\n"
+                                    "  OUTPUT NO VERTEX 1 2 3 4 5 7 8 CURVE 1 2 3 4 SURFACE 1 // no element groups\n"
+                                    "vmesh_end\n";
+  ASSERT_EQ(run(virtual_curve), 0) << output << job_file("job.msg") << job_file("job.err");
+  EXPECT_NE(job_file("job.msg").find("Program finished"), std::string::npos);
+}
+
+// A curve fixed to a closed (collapsed) curve at the vertex that is both of its ends.
+TEST_F(VmeshInputConsoleTest, AVertexAtBothEndsOfTheParentCurveIsAmbiguous) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n"
+      "  CURVE 1 VERTEX 1 1\n"
+      "  CURVE 2 VERTEX 1 1 FIXED CURVE 1\n"
+      "vmesh_end\n";
+  EXPECT_NE(run(text), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Position of vertex 1 of curve 2 on curve 1 is ambiguous"), std::string::npos) << err;
+  EXPECT_NE(err.find("line: 5,"), std::string::npos) << err;
+}
+
 TEST_F(VmeshInputConsoleTest, PatchErrorsEndTheJob) {
   const std::string text =
       "TASK DIMENSION 3\n"

@@ -2,6 +2,7 @@
 // candidates, in the common orientation of the entity's elements.
 #include <initializer_list>
 
+#include "Vmesh/vmesh_iso.h"
 #include "vmesh_improve_local.h"
 
 namespace vmesh_improve_local {
@@ -100,6 +101,12 @@ vmesh_remesh_rec quad_pair_turn(const quad_pair_rec& c, int which) {
     set_quad(r, 0, c.p, c.N, c.M, c.E1);
     set_quad(r, 1, c.p, c.L, c.E2, c.N);
   }
+  // A1 = (E2, N, M, E1) and A2 = (E1, p, L, E2) around the edge E2-E1: the turn to p-N is
+  // the clean-up's first rotation, the turn to L-M its second.
+  r.edit = [c, which] {
+    vmesh_node_rec* const p[6] = {c.E2, c.E1, c.N, c.M, c.L, c.p};
+    vmesh_rotate_quad_edge(which == 1 ? 1 : 2, c.A1, c.A2, c.edge, p);
+  };
   return r;
 }
 
