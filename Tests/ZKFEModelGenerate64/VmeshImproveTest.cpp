@@ -442,8 +442,14 @@ TEST_F(Improve, QualitySwapOfAThreeQuadNodeRaisesTheWorstQuad) {
   quad(O, c[2], c[3], c[4]);
   quad(O, c[4], c[5], c[0]);
   const double before = min_quality();
+  const int nodes = counts()->nodes, all_nodes = counts()->all_nodes;
   vmesh_improve_three_quad_node(O);
   EXPECT_GT(min_quality(), before + 0.1);
+  // O is kept and its three edges turn to the corners that were opposite it.
+  EXPECT_NE(O->id, 0);
+  EXPECT_EQ(counts()->nodes, nodes);
+  EXPECT_EQ(counts()->all_nodes, all_nodes);
+  for (int i : {1, 3, 5}) EXPECT_NE(vmesh_find_edge(O, c[i]), nullptr) << "corner " << i;
   EXPECT_NEAR(mesh_area(), 1.5 * std::sqrt(3.0), 1e-14);
   expect_convex();
   expect_consistent();

@@ -176,12 +176,8 @@ TEST_F(VmeshInputConsoleTest, APatchWithAHoleIsReadToItsEnd) {
 // is refused, a virtual one is fixed to the plate.
 TEST_F(VmeshInputConsoleTest, APhysicalCurveIsNotFixedThroughAVirtualVertex) {
   const std::string vertices =
-      "  VERTEX 5 FIXED SURFACE 1 UV 0.5 0.25
-  VERTEX 6 VIRTUAL FIXED VERTEX 5
-  VERTEX 7 FIXED VERTEX 6
-"
-      "  VERTEX 8 FIXED SURFACE 1 UV 0.5 0.75
-";
+      "  VERTEX 5 FIXED SURFACE 1 UV 0.5 0.25\n  VERTEX 6 VIRTUAL FIXED VERTEX 5\n  VERTEX 7 FIXED VERTEX 6\n"
+      "  VERTEX 8 FIXED SURFACE 1 UV 0.5 0.75\n";
   const std::string physical = "TASK DIMENSION 3\nVMESH_GENERATE \"\"\n" + kPlate + vertices +
                                "  CURVE 9 VERTEX 7 8 FIXED SURFACE 1\nvmesh_end\n";
   EXPECT_NE(run(physical), 0);
