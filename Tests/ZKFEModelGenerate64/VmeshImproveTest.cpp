@@ -414,6 +414,33 @@ TEST_F(Improve, QualitySwapTurnsAFlatHexagonAlongItsShortDiagonal) {
   expect_counts();
 }
 
+// A node inside a pentagon (J, q, P, r, N) with two quads and a triangle around it goes;
+// the clean-up's removal keeps the quad K on J-q-P and the triangle, split along J-r.
+TEST_F(Improve, ConnectivitySwapRemovesAMixedNode) {
+  vmesh_node_rec* J = at(0, 0, true, 3.0f);
+  vmesh_node_rec* q = at(2, 0, true, 3.0f);
+  vmesh_node_rec* P = at(2.6, 1.6, true, 3.0f);
+  vmesh_node_rec* r = at(1, 2.6, true, 3.0f);
+  vmesh_node_rec* N = at(-0.6, 1.6, true, 3.0f);
+  outline({J, q, P, r, N});
+  vmesh_node_rec* O = at(1, 1, false, 3.0f);
+  vmesh_quad_rec* K = quad(O, J, q, P);
+  vmesh_quad_rec* L = quad(O, r, N, J);
+  vmesh_face_rec* T = face(O, P, r);
+  const double area = mesh_area();
+  const int nodes = counts()->nodes, all_nodes = counts()->all_nodes;
+  vmesh_sweep_listing(vmesh_current.nodes, vmesh_balance_mixed_node);
+  EXPECT_EQ(O->id, 0);
+  EXPECT_EQ(counts()->nodes, nodes - 1);
+  EXPECT_EQ(counts()->all_nodes, all_nodes - 1);
+  EXPECT_EQ(L->id, 0);
+  EXPECT_EQ(std::vector<vmesh_node_rec*>(K->node, K->node + 4), (std::vector<vmesh_node_rec*>{J, q, P, r}));
+  EXPECT_EQ(std::vector<vmesh_node_rec*>(T->node, T->node + 3), (std::vector<vmesh_node_rec*>{J, r, N}));
+  EXPECT_NEAR(mesh_area(), area, 1e-12);
+  expect_consistent();
+  expect_counts();
+}
+
 TEST_F(Improve, NodeTermsPenaliseTheDistanceFromTheIdealCount) {
   // Ideal count c * 12 (q + t) / (3 q + 2 t); d above it costs d (d <= 1) or
   // 2 d^2 - 3 d + 2, below it -2 d.
