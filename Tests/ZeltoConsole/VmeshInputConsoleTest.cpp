@@ -178,6 +178,65 @@ TEST_F(VmeshInputConsoleTest, APatchWithAHoleIsReadToItsEnd) {
   EXPECT_EQ(err.find("There is no entity in the model"), std::string::npos);
 }
 
+// Vertex 7 reaches the surface only through the virtual vertex 6: a physical curve from it
+// is refused, a virtual one is fixed to the plate.
+TEST_F(VmeshInputConsoleTest, APhysicalCurveIsNotFixedThroughAVirtualVertex) {
+  const std::string vertices =
+      "  VERTEX 5 FIXED SURFACE 1 UV 0.5 0.25\n  VERTEX 6 VIRTUAL FIXED VERTEX 5\n  VERTEX 7 FIXED VERTEX 6\n"
+      "  VERTEX 8 FIXED SURFACE 1 UV 0.5 0.75\n";
+  const std::string physical = "TASK DIMENSION 3\nVMESH_GENERATE \"\"\n" + kPlate + vertices +
+                               "  CURVE 9 VERTEX 7 8 FIXED SURFACE 1\nvmesh_end\n";
+  EXPECT_NE(run(physical), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Vertex 7 of curve 9 is not fixed to parent surface 1"), std::string::npos) << err;
+  EXPECT_NE(err.find("line: 16,"), std::string::npos) << err;
+  const std::string virtual_curve = "TASK DIMENSION 3\nVMESH_GENERATE \"-d 0.5\"\n" + kPlate + vertices +
+                                    "  CURVE 9 VERTEX 7 8 FIXED SURFACE 1 VIRTUAL\n"
+                                    "  OUTPUT NO VERTEX 1 2 3 4 5 7 8 CURVE 1 2 3 4 SURFACE 1 // no element groups\n"
+                                    "vmesh_end\n";
+  ASSERT_EQ(run(virtual_curve), 0) << output << job_file("job.msg") << job_file("job.err");
+  EXPECT_NE(job_file("job.msg").find("Program finished"), std::string::npos);
+}
+
+// A curve fixed to a closed (collapsed) curve at the vertex that is both of its ends.
+TEST_F(VmeshInputConsoleTest, AVertexAtBothEndsOfTheParentCurveIsAmbiguous) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "VMESH_GENERATE \"\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n"
+      "  CURVE 1 VERTEX 1 1\n"
+      "  CURVE 2 VERTEX 1 1 FIXED CURVE 1\n"
+      "vmesh_end\n";
+  EXPECT_NE(run(text), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Position of vertex 1 of curve 2 on curve 1 is ambiguous"), std::string::npos) << err;
+  EXPECT_NE(err.find("line: 5,"), std::string::npos) << err;
+}
+
+// The lower half of a virtual plate as a physical sub-surface: its right side, a piece of
+// the plate's side curve 2, is refused when it is fixed to curve 2 through a virtual curve.
+TEST_F(VmeshInputConsoleTest, APhysicalSubSurfaceSideIsNotFoundThroughAVirtualCurve) {
+  const std::string plate =
+      "TASK DIMENSION 3\nVMESH_GENERATE \"-d 0.5\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 2 0 0\n  VERTEX 3 XYZ 2 2 0\n  VERTEX 4 XYZ 0 2 0\n"
+      "  CURVE 1 VERTEX 1 2\n  CURVE 2 VERTEX 2 3\n  CURVE 3 VERTEX 4 3\n  CURVE 4 VERTEX 1 4\n"
+      "  SURFACE 1 CURVE 1 4 3 2 VIRTUAL\n"
+      "  VERTEX 5 FIXED CURVE 4 T 0.5\n  VERTEX 6 FIXED CURVE 2 T 0.5\n"
+      "  CURVE 8 VERTEX 1 5 FIXED CURVE 4\n  CURVE 7 VERTEX 5 6 FIXED SURFACE 1\n";
+  const std::string half = "  SURFACE 2 CURVE 1 8 7 6 FIXED SURFACE 1\n";
+  const std::string through_virtual =
+      plate + "  CURVE 9 VERTEX 2 6 FIXED CURVE 2 VIRTUAL\n  CURVE 6 VERTEX 2 6 FIXED CURVE 9\n" + half + "vmesh_end\n";
+  EXPECT_NE(run(through_virtual), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Curve 6 of fixed surface 2 is not fixed to surface 1"), std::string::npos) << err;
+  EXPECT_NE(err.find("line: 18,"), std::string::npos) << err;
+  const std::string direct = plate + "  CURVE 6 VERTEX 2 6 FIXED CURVE 2\n" + half +
+                             "  OUTPUT NO VERTEX 1 2 3 4 5 6 CURVE 1 2 3 4 6 7 8 SURFACE 2 // no element groups\n"
+                             "vmesh_end\n";
+  ASSERT_EQ(run(direct), 0) << output << job_file("job.msg") << job_file("job.err");
+  EXPECT_NE(job_file("job.msg").find("Program finished"), std::string::npos);
+}
+
 TEST_F(VmeshInputConsoleTest, PatchErrorsEndTheJob) {
   const std::string text =
       "TASK DIMENSION 3\n"
