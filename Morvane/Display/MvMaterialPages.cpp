@@ -496,8 +496,9 @@ void Mv_Material_FormView::OnRemove() {
   for (int i = 0; i < list->GetSize(); ++i)
     if (const Mv_Material_Object* m = mv_list_at<Mv_Material_Object>(*list, i); m != nullptr && m->selected != 0)
       ids.push_back(m->id);
-  if (!ids.empty() && d.show_message_box(mv_delete_question(text(30895), ids).c_str(), MV_MB_YESNO_EXCLAMATION) == MV_IDYES &&
-      confirm_change()) {
+  const bool yes = !ids.empty() && d.show_message_box(mv_delete_question(text(30895), ids).c_str(),
+                                                      MV_MB_YESNO_EXCLAMATION) == MV_IDYES;
+  if (yes && confirm_change()) {
     for (int i = list->GetSize() - 1; i >= 0; --i) {
       const Mv_Material_Object* m = mv_list_at<Mv_Material_Object>(*list, i);
       if (m == nullptr || m->selected == 0) continue;
