@@ -103,6 +103,10 @@ class Mv_ProgramPages {
   Mv_ApplicationServices& get_services() { return *services; }
   // The display of the document, null to take it away.
   void set_display(Mv_DocumentDisplay* display);
+  // While the mesh generator derives, the program's messages go to its report instead
+  // of a box; the result stands for the answer.
+  bool mesh_generation_running() const;
+  int report_derivation_message(const std::string& text, unsigned style);
 
  private:
   std::unique_ptr<CDorsellDoc> document;
