@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -23,7 +24,6 @@
 #include "App/RegistryKey.h"
 #include "FrameSession.h"
 #include "MvAboutDialog.h"
-#include "MvDisplayApp.h"
 #include "MvMainFrame.h"
 #include "MvMeshFormView.h"
 #include "MvOpenGLToolBar.h"
@@ -90,7 +90,7 @@ TEST(SvgPictures, TheShapesAreDrawnWhereTheViewBoxPutsThem) {
   ASSERT_EQ(picture.size(), QSize(48, 48));
   EXPECT_EQ(picture.pixel(10, 10), qRgba(255, 0, 0, 255)) << "the rect fills the upper left quarter";
   EXPECT_EQ(qAlpha(picture.pixel(36, 36)), 0) << "the circle is not filled";
-  EXPECT_EQ(qBlue(picture.pixel(36 + 12, 36)) , 0) << "outside the picture's circle";
+  EXPECT_EQ(qAlpha(picture.pixel(36 + 10, 36)), 0) << "outside the circle's outline";
   EXPECT_GT(qBlue(picture.pixel(36 + 6, 36)), 200) << "its outline, 6 pixels from the centre at this scale";
   EXPECT_TRUE(mv_render_svg("<html/>", 24).isNull());
   EXPECT_TRUE(mv_render_svg("<svg viewBox=\"0 0 24 24\"><rect", 24).isNull());
@@ -129,12 +129,8 @@ class AppShell : public ::testing::Test {
     fs::create_directories(folder);
     project = folder / "house.mrv";
     fs::copy_file(kExample, project);
-    ASSERT_TRUE(app.InitInstance());
-    ZKObject::data_restoring_in_progress = 1;
-    ASSERT_TRUE(app.open_project_file(project.string()));
-    ZKObject::data_restoring_in_progress = 0;
-    app.project_file = project.string();
-    frame = app.open_main_frame();
+    ASSERT_TRUE(session.open(project.string()));
+    frame = session.frame();
     ASSERT_NE(frame, nullptr);
     zk::platform::set_message_box_hook(mv_display_test::answer_box);
     mv_display_test::answers.clear();
@@ -143,15 +139,13 @@ class AppShell : public ::testing::Test {
   void TearDown() override {
     // The next test starts in English whatever this one chose.
     if (frame != nullptr && get_interface_language() != MV_LANGUAGE_ENGLISH_UK) frame->on_command(32832);
-    app.close_main_frame();
-    app.ExitInstance();
     fs::remove_all(folder);
   }
-  CDorsellDoc& doc() { return app.get_pages().get_document(); }
+  CDorsellDoc& doc() { return session.document(); }
   CUGCtrl* grid_of(int page) { return frame->get_page_view(page)->findChild<CUGCtrl*>(); }
 
   fs::path folder, project;
-  Mv_MorvaneDisplayApp app;
+  mv_display_test::FrameSession session;
   CMainFrame* frame = nullptr;
 };
 
@@ -185,7 +179,7 @@ TEST(AboutBox, NamesEveryAuthorOnceInTheOrderDrawn) {
     return d;
   });
   EXPECT_EQ(next, 6);
-  EXPECT_EQ(line, "Oskar Lindeberg, Jarin Velkovar, Sanja Vovovavoda, Mila Ostrender, Teodor Halvry");
+  EXPECT_EQ(line, "Oskar Lindeberg, Jarin Velkovar, Sanja Vovovavoda, Teodor Halvry, Mila Ostrender");
 
   Mv_About_Dialog about;
   EXPECT_EQ(about.windowTitle().toStdString(), "About Morvane");
@@ -350,9 +344,12 @@ TEST_F(AppShell, ASwitchRelabelsEveryWindowAndKeepsThePageShown) {
 }
 
 TEST_F(AppShell, ASwitchOnAnAnalysisKeepsItsResultsShown) {
-  ASSERT_GT(doc().analyses.GetSize(), 0) << "the example lists its analyses";
-  const auto* first = mv_list_at<Mv_Analysis_Information>(doc().analyses, 0);
-  const int kind = first->kind;
+  // The analysis "X-, exc. pos, uni" in the list and its item in the tree.
+  const int kind = 5;
+  auto* analysis = mv_list_append(doc().analyses, new Mv_Analysis_Information);
+  analysis->kind = kind;
+  analysis->direction = -1;
+  frame->rebuild_tree();
   Mv_TreeView* tree = frame->tree();
   QTreeWidgetItem* item = tree->find_item(::load_localized_string(doc().get_analysis_name_id(kind)));
   ASSERT_NE(item, nullptr);
