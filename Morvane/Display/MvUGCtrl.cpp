@@ -42,6 +42,11 @@ QString mv_ug_number_text(double value, int decimals) {
 QString mv_wrap_heading(const QString& text, const QFontMetrics& metrics, int width) {
   QStringList out;
   for (const QString& line : text.split('\n')) {
+    // A line that fits stays as it is written.
+    if (metrics.horizontalAdvance(line) <= width) {
+      out << line;
+      continue;
+    }
     QString current;
     for (const QString& word : line.split(' ', Qt::SkipEmptyParts)) {
       const QString longer = current.isEmpty() ? word : current + ' ' + word;
