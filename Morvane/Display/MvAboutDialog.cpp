@@ -3,7 +3,6 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -13,6 +12,7 @@
 #include <filesystem>
 
 #include "App/LocalizedStrings.h"
+#include "MvSvgIcon.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ QLabel* Mv_About_Dialog::label(int id) const {
 }
 
 void Mv_About_Dialog::set_texts() {
-  setWindowIcon(QIcon(":/icons/morvane.svg"));
+  setWindowIcon(mv_svg_icon(":/icons/morvane.svg"));
   setWindowTitle(QString::fromStdString(load_localized_string(30756)));
   version->setText(mv_about_version_line);
   authors_label->setText(QString::fromStdString(load_localized_string(30773)));

@@ -183,6 +183,7 @@ TEST(AboutBox, NamesEveryAuthorOnceInTheOrderDrawn) {
 
   Mv_About_Dialog about;
   EXPECT_EQ(about.windowTitle().toStdString(), "About Morvane");
+  EXPECT_FALSE(about.windowIcon().isNull()) << "the program's picture";
   EXPECT_EQ(about.label(1593)->text().toStdString(), "Morvane Version 3.11 Build 25648  ");
   EXPECT_EQ(about.label(1631)->text().toStdString(), "Authors");
   const std::string names = about.label(1666)->text().toStdString();
