@@ -38,7 +38,8 @@ class Mv_DocumentDisplay {
 };
 
 // Command ids of the Mesh page.
-enum Mv_MeshCommand { MV_CMD_GENERATE_MESH = 1149, MV_CMD_ERASE_MESH = 1157 };
+// Generate mesh is the command the batch road sends (1157); Erase mesh is 1149.
+enum Mv_MeshCommand { MV_CMD_GENERATE_MESH = 1157, MV_CMD_ERASE_MESH = 1149 };
 
 // The Mesh page's commands.
 class Mv_Mesh_Page : public Mv_CommandTarget {
