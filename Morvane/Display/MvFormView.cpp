@@ -270,7 +270,11 @@ int Mv_PageTabCtrl::GetItemCount() const { return bar->count(); }
 int Mv_PageTabCtrl::GetCurSel() const { return bar->currentIndex(); }
 void Mv_PageTabCtrl::SetCurSel(int index) { bar->setCurrentIndex(index); }
 
-int Mv_PageTabCtrl::selected_page() const { return GetCurSel(); }
+// A control without a selection shows its first page.
+int Mv_PageTabCtrl::selected_page() const {
+  const int s = GetCurSel();
+  return s < 0 ? 0 : s;
+}
 
 QRect Mv_PageTabCtrl::display_rect() const {
   const int top = bar->sizeHint().height();

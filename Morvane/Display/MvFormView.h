@@ -141,7 +141,7 @@ class Mv_PageTabCtrl : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  // The selected page, -1 counting as 0 where the control says so.
+  // The selected page, -1 counting as 0.
   virtual int selected_page() const;
 
  private:

@@ -144,8 +144,9 @@ void CGraphSerie::extend(int monitor_set, bool window, double a, double b, doubl
   const double lo = std::min(a, b), hi = std::max(a, b);
   for (int k = 1; k <= n; ++k) {
     double x = 0.0, y = 0.0;
-    const bool has_x = get_x(k, x) && !std::isnan(x);
-    const bool has_y = get_y(k, y) && !std::isnan(y);
+    // Infinite values have no place on an axis: they widen nothing, as NaN.
+    const bool has_x = get_x(k, x) && std::isfinite(x);
+    const bool has_y = get_y(k, y) && std::isfinite(y);
     if (snapshot_mode != 0) {
       if (has_x) x_min = std::min(x_min, x), x_max = std::max(x_max, x);
       if (has_y) y_min = std::min(y_min, y), y_max = std::max(y_max, y);

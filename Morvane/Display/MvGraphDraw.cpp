@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "MvGraph.h"
 #include "ZKUtils/ZKConvert.h"
@@ -15,6 +16,16 @@
 namespace {
 
 constexpr double kTinyRange = 2.2250738585072014e-303;
+
+// A device coordinate as the drawing takes it (truncated toward zero); a point far off
+// the plot is held far outside it but within the range of an int, and kNoPixel stands
+// for a coordinate that is not a number.
+constexpr int kNoPixel = std::numeric_limits<int>::min();
+int to_pixel(double v) {
+  constexpr double kFar = 1.0e6;
+  if (std::isnan(v)) return kNoPixel;
+  return static_cast<int>(std::clamp(v, -kFar, kFar));
+}
 // No more tick labels than these are tried along one axis, however the limits lie.
 constexpr long long kMaxTicks = 10000;
 
@@ -352,11 +363,13 @@ void CGraph::draw_series(QPainter& dc) {
       double x = 0.0, y = 0.0;
       s.get_x(k, x);
       s.get_y(k, y);
-      if (std::isnan(x) || std::isnan(y)) continue;
+      // A value without a place on the plot (NaN, infinite) is skipped like a gap.
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
       const int px = flat_x ? plot_left + plot_width / 2
-                            : static_cast<int>(plot_left + (x - x_min) * plot_width / (x_max - x_min));
+                            : to_pixel(plot_left + (x - x_min) * plot_width / (x_max - x_min));
       const int py = flat_y ? plot_bottom - plot_height / 2
-                            : static_cast<int>(plot_bottom - (y - y_min) * plot_height / (y_max - y_min));
+                            : to_pixel(plot_bottom - (y - y_min) * plot_height / (y_max - y_min));
+      if (px == kNoPixel || py == kNoPixel) continue;
       if (drawn) {
         dc.setPen(line);
         dc.drawLine(last, QPoint(px, py));
@@ -380,7 +393,8 @@ void CGraph::draw_vertical_lines(QPainter& dc) {
     const double v = v_lines[i];
     if (!(near_equal(v, x_min) || near_equal(v, x_max) || (v > lo && v < hi))) continue;
     dc.setPen(QPen(mv_graph_qcolor(colour(static_cast<int>(series.size() + i))), line_width, Qt::SolidLine));
-    const int px = flat_x ? 1 : static_cast<int>(plot_width / (x_max - x_min) * (v - x_min) + plot_left);
+    const int px = flat_x ? 1 : to_pixel(plot_width / (x_max - x_min) * (v - x_min) + plot_left);
+    if (px == kNoPixel) continue;
     dc.drawLine(px, flat_y ? 1 : plot_bottom, px, flat_y ? 1 : plot_bottom - plot_height);
   }
   dc.restore();
@@ -396,7 +410,8 @@ void CGraph::draw_horizontal_lines(QPainter& dc) {
     if (!(near_equal(v, y_min) || near_equal(v, y_max) || (v > lo && v < hi))) continue;
     const int index = static_cast<int>(series.size() + v_lines.size() + i);
     dc.setPen(QPen(mv_graph_qcolor(colour(index)), line_width, Qt::SolidLine));
-    const int py = flat_y ? 1 : static_cast<int>(plot_bottom - plot_height / (y_max - y_min) * (v - y_min));
+    const int py = flat_y ? 1 : to_pixel(plot_bottom - plot_height / (y_max - y_min) * (v - y_min));
+    if (py == kNoPixel) continue;
     dc.drawLine(flat_x ? 1 : plot_left, py, flat_x ? 1 : plot_left + plot_width, py);
   }
   dc.restore();
@@ -405,8 +420,9 @@ void CGraph::draw_horizontal_lines(QPainter& dc) {
 void CGraph::draw_highlighted_point(QPainter& dc) {
   constexpr double kNarrow = 1.1920928932873665e-07;
   if (!(std::fabs(x_max - x_min) > kNarrow && std::fabs(y_max - y_min) > kNarrow)) return;
-  const int px = static_cast<int>((point_x - x_min) * plot_width / (x_max - x_min) + plot_left);
-  const int py = static_cast<int>(plot_bottom - (point_y - y_min) * plot_height / (y_max - y_min));
+  const int px = to_pixel((point_x - x_min) * plot_width / (x_max - x_min) + plot_left);
+  const int py = to_pixel(plot_bottom - (point_y - y_min) * plot_height / (y_max - y_min));
+  if (px == kNoPixel || py == kNoPixel) return;
   dc.save();
   dc.setPen(QPen(Qt::red, 1, Qt::SolidLine));
   dc.setBrush(Qt::white);

@@ -231,34 +231,6 @@ QAction* CMainFrame::add_command(QMenu* menu, const QString& text, int id, const
   return action;
 }
 
-void CMainFrame::create_menus() {
-  file_menu = menuBar()->addMenu("&File");
-  add_command(file_menu, "&New", MV_CMD_FILE_NEW, QKeySequence("Ctrl+N"));
-  add_command(file_menu, "&Open...", MV_CMD_FILE_OPEN, QKeySequence("Ctrl+O"));
-  add_command(file_menu, "&Examples...", MV_CMD_OPEN_EXAMPLES);
-  add_command(file_menu, "&Save", MV_CMD_FILE_SAVE, QKeySequence("Ctrl+S"));
-  add_command(file_menu, "Save &As...", MV_CMD_FILE_SAVE_AS);
-  file_menu->addSeparator();
-  add_command(file_menu, "&Print...", MV_CMD_FILE_PRINT, QKeySequence("Ctrl+P"));
-  add_command(file_menu, "Print Pre&view", MV_CMD_FILE_PRINT_PREVIEW);
-  file_menu->addSeparator();
-  recent_menu = file_menu->addMenu("Recent &Files");
-  file_menu->addSeparator();
-  add_command(file_menu, "E&xit", MV_CMD_APP_EXIT);
-  QMenu* edit = menuBar()->addMenu("&Edit");
-  undo_action = add_command(edit, "&Undo", MV_CMD_EDIT_UNDO, QKeySequence("Ctrl+Z"));
-  undo_action->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
-  redo_action = add_command(edit, "&Redo", MV_CMD_EDIT_REDO, QKeySequence("Ctrl+Y"));
-  QMenu* settings = menuBar()->addMenu("&Settings");
-  simple_mode_action = add_command(settings, QString::fromStdString(::load_localized_string(30812)), MV_CMD_USER_MODE_SIMPLE);
-  standard_mode_action =
-      add_command(settings, QString::fromStdString(::load_localized_string(30813)), MV_CMD_USER_MODE_STANDARD);
-  simple_mode_action->setCheckable(true);
-  standard_mode_action->setCheckable(true);
-  QMenu* help = menuBar()->addMenu("&Help");
-  add_command(help, "&" + QString::fromStdString(::load_localized_string(30916)) + "...", MV_CMD_CONTACT_SUPPORT);
-}
-
 void CMainFrame::create_toolbar() {
   toolbar_ = new Mv_OpenGL_ToolBar(document(), [this](int id) { on_command(id); }, this);
   addToolBar(toolbar_);
@@ -455,8 +427,7 @@ void CMainFrame::rebuild_tree() {
   for (int i = 0; i < document().analyses.GetSize(); ++i)
     if (const auto* analysis = mv_list_at<Mv_Analysis_Information>(document().analyses, i))
       tree_->insert_analysis_item(analysis->kind,
-                                  document().load_localized_string(document().get_analysis_name_id(analysis->kind))
-                                      .GetString());
+                                  ::load_localized_string(document().get_analysis_name_id(analysis->kind)));
 }
 
 void CMainFrame::project_replaced() {
@@ -505,12 +476,18 @@ bool CMainFrame::on_command(int id) {
     case MV_CMD_FILE_PRINT_PREVIEW:
       if (CGraphView* chart = active_chart_view(get_page_view(40004))) chart->on_command(id);
       return true;
+    case MV_CMD_APP_ABOUT: show_about_box(); return true;
+    case MV_CMD_DOCUMENTATION: open_documentation(); return true;
     case MV_CMD_CONTACT_SUPPORT: {
       Mv_ContactSupport_Dialog dialog(document(), pages_.get_services(), this);
       dialog.exec();
       return true;
     }
     default: break;
+  }
+  if (language_action(id) != nullptr) {
+    switch_language(id);
+    return true;
   }
   if (!view_commands->on_command(id)) return false;
   update_view_buttons();

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,8 +47,19 @@ enum Mv_FrameCommand {
   MV_CMD_EDIT_REDO = 57644,
   MV_CMD_APP_EXIT = 57665,
   MV_CMD_OPEN_EXAMPLES = 32904,
-  MV_CMD_CONTACT_SUPPORT = 32908
+  MV_CMD_CONTACT_SUPPORT = 32908,
+  MV_CMD_DOCUMENTATION = 32878,
+  MV_CMD_APP_ABOUT = 57664
 };
+
+// The language commands of the Settings menu with their fixed texts, in the menu's order.
+struct Mv_LanguageCommand {
+  int command;
+  const char* text;
+};
+extern const Mv_LanguageCommand mv_language_commands[16];
+// true when the program folder holds the string table of the language.
+bool mv_language_shipped(int language);
 
 // One page of the lower right pane: its tree id and how its view is made. The pages of
 // other parts of the program (results, charts, protocol) take their entries here.
@@ -85,6 +97,17 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   void project_replaced() override;
   // The Undo and Redo items and the recent files.
   void update_menus();
+  // Every menu text in the interface language.
+  void relabel_menus();
+  // A language command: the interface language, its settings value, and every window
+  // relabelled; the page shown before is shown again.
+  void switch_language(int command);
+  // The language item of a command, null when the menu has none.
+  QAction* language_action(int command) const;
+  // The Help menu's About box, modal.
+  void show_about_box();
+  // The Help menu's Documentation: the program's manual page in the system's browser.
+  void open_documentation();
 
   // ---- the document's display ----
   void insert_analysis_item(int kind, const std::string& name) override;
@@ -171,6 +194,13 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   QLabel* task_ = nullptr;
   QLabel* location_ = nullptr;
   QMenu* file_menu = nullptr;
+  QMenu* edit_menu = nullptr;
+  QMenu* settings_menu = nullptr;
+  QMenu* language_menu = nullptr;
+  QMenu* user_mode_menu = nullptr;
+  QMenu* help_menu = nullptr;
+  // The relabelled items by command id.
+  std::map<int, QAction*> menu_items;
   QMenu* recent_menu = nullptr;
   QAction* undo_action = nullptr;
   QAction* redo_action = nullptr;

@@ -8,6 +8,7 @@
 #include "App/LocalizedStrings.h"
 #include "MvMainFrame.h"
 #include "MvMaterialDialogs.h"
+#include "MvMeshTables.h"
 #include "MvResultTables.h"
 #include "Project/MvDorsellDoc.h"
 
@@ -491,19 +492,13 @@ void Mv_Material_FormView::OnRemove() {
   CDorsellDoc& d = *document;
   Mv_ObjectList* list = mv_material_list(d, template_id());
   if (list == nullptr) return;
-  std::string question = text(30895) + " ";
-  int listed = 0;
-  for (int i = 0; i < list->GetSize(); ++i) {
-    const Mv_Material_Object* m = mv_list_at<Mv_Material_Object>(*list, i);
-    if (m == nullptr || m->selected == 0) continue;
-    if (listed == 10) {
-      question += ",... ";
-      break;
-    }
-    question += std::to_string(m->id) + ", ";
-    ++listed;
-  }
-  if (listed > 0 && d.show_message_box(question.c_str(), MV_MB_YESNO_EXCLAMATION) == MV_IDYES && confirm_change()) {
+  std::vector<int> ids;
+  for (int i = 0; i < list->GetSize(); ++i)
+    if (const Mv_Material_Object* m = mv_list_at<Mv_Material_Object>(*list, i); m != nullptr && m->selected != 0)
+      ids.push_back(m->id);
+  const bool yes = !ids.empty() && d.show_message_box(mv_delete_question(text(30895), ids).c_str(),
+                                                      MV_MB_YESNO_EXCLAMATION) == MV_IDYES;
+  if (yes && confirm_change()) {
     for (int i = list->GetSize() - 1; i >= 0; --i) {
       const Mv_Material_Object* m = mv_list_at<Mv_Material_Object>(*list, i);
       if (m == nullptr || m->selected == 0) continue;

@@ -234,6 +234,9 @@ void Mv_OpenGL_Scene::render(const QRect& rect) {
   glLoadMatrixd(model_view);
   glEnable(GL_NORMALIZE);
   glScaled(zoom, zoom, zoom);
+  // The frame's own pointer switch for the building objects too: taken only after them,
+  // a picture with the lines turned off would still show those of the frame before.
+  draw_objects.show_pointer = show_pointer;
   if (doc != nullptr && show_topology != 0) {
     glPushMatrix();
     glTranslated(-c[0], -c[1], -c[2]);

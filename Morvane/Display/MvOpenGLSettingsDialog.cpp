@@ -12,12 +12,37 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QEvent>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "App/LocalizedStrings.h"
 #include "MvOpenGLView.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvTextFormat.h"
 
 namespace {
 
 QString text_of(int id) { return QString::fromStdString(load_localized_string(static_cast<unsigned>(id))); }
+
+// The whole text as a number, with the decimal separator of the interface language or a
+// point; false for anything else.
+bool read_size(const std::string& typed, double& value) {
+  CString adapted(typed.c_str());
+  adapt_decimal_separator(adapted);
+  const std::string text = adapted.GetString();
+  const char* begin = text.c_str();
+  while (*begin == ' ') ++begin;
+  if (*begin == '\0') return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(begin, &end);
+  while (end != nullptr && *end == ' ') ++end;
+  return errno == 0 && end != nullptr && *end == '\0' && std::isfinite(value);
+}
 
 // Choice buttons in their order: the string and the quantity code of each.
 struct Choice {
@@ -193,7 +218,8 @@ QWidget* Mv_OpenGLSettings_Dialog::make_colour_page() {
     grid->addWidget(new QLabel(text_of(size_texts[k])), 8 + k, 0);
     sizes[k] = new QLineEdit;
     grid->addWidget(sizes[k], 8 + k, 1);
-    connect(sizes[k], &QLineEdit::textEdited, this, [this] { store_sizes(); });
+    connect(sizes[k], &QLineEdit::textEdited, this, [this, k] { size_edited(k); });
+    sizes[k]->installEventFilter(this);
   }
   grid->setRowStretch(13, 1);
   return page;
@@ -220,10 +246,7 @@ void Mv_OpenGLSettings_Dialog::load_pages() {
   quantities[mv_quantity_position(s.color_scale_quantity)]->setChecked(true);
   for (int k = 0; k < 5; ++k) damage_classes[k]->setChecked((s.damage_filter & kDamageBits[k]) != 0);
   for (int k = 0; k < 19; ++k) info_rows[k]->setChecked(s.info_rows[kInfoRows[k].index] != 0);
-  const Mv_OpenGL_DrawObjects& d = s.draw_objects;
-  const double values[5] = {d.node_radius, d.selected_node_radius, d.element_radius, d.selected_element_radius,
-                            d.rigid_link_width};
-  for (int k = 0; k < 5; ++k) sizes[k]->setText(QString::number(values[k]));
+  show_sizes();
   show_swatches();
   loading = false;
   view.redraw();
@@ -249,19 +272,64 @@ void Mv_OpenGLSettings_Dialog::store_display_page() {
   view.redraw();
 }
 
-void Mv_OpenGLSettings_Dialog::store_sizes() {
-  double values[5];
-  for (int k = 0; k < 5; ++k) {
-    bool number = false;
-    values[k] = sizes[k]->text().toDouble(&number);
-    if (!number) return;
+void Mv_OpenGLSettings_Dialog::show_sizes() {
+  const Mv_OpenGL_DrawObjects& d = view.scene.draw_objects;
+  const double values[5] = {d.node_radius, d.selected_node_radius, d.element_radius, d.selected_element_radius,
+                            d.rigid_link_width};
+  for (int k = 0; k < 5; ++k) sizes[k]->setText(QString::number(values[k]));
+}
+
+void Mv_OpenGLSettings_Dialog::size_edited(int k) {
+  QLineEdit* edit = sizes[k];
+  const std::string typed = edit->text().toStdString();
+  int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  int end = edit->hasSelectedText() ? start + static_cast<int>(edit->selectedText().size()) : start;
+  CString out;
+  normalize_number_text(CString(typed.c_str()), out, start, end);
+  if (typed != out.GetString()) {
+    edit->setText(QString::fromUtf8(out.GetString()));
+    if (start == end)
+      edit->setCursorPosition(start);
+    else
+      edit->setSelection(start, end - start);
   }
+  // A lone "-" waits for the digits.
+  if (out == "-") return;
+  store_sizes();
+}
+
+void Mv_OpenGLSettings_Dialog::store_sizes() {
   Mv_OpenGL_DrawObjects& d = view.scene.draw_objects;
-  d.node_radius = values[0];
-  d.selected_node_radius = values[1];
-  d.element_radius = values[2];
-  d.selected_element_radius = values[3];
-  d.rigid_link_width = static_cast<float>(values[4]);
+  double* targets[4] = {&d.node_radius, &d.selected_node_radius, &d.element_radius, &d.selected_element_radius};
+  for (int k = 0; k < 5; ++k) {
+    double value = 0.0;
+    if (!read_size(sizes[k]->text().toStdString(), value)) {
+      if (CDorsellDoc* doc = CDorsellDoc::get_document())
+        doc->show_message_box("Please enter a number.", MV_MB_EXCLAMATION);
+      sizes[k]->setFocus();
+      return;
+    }
+    if (k < 4)
+      *targets[k] = value;
+    else
+      d.rigid_link_width = static_cast<float>(value);
+  }
+}
+
+bool Mv_OpenGLSettings_Dialog::eventFilter(QObject* watched, QEvent* event) {
+  for (QLineEdit* edit : sizes) {
+    if (watched != edit) continue;
+    if (event->type() == QEvent::FocusIn) {
+      const std::string typed = edit->text().toStdString();
+      int start = 0, end = 0;
+      CString out;
+      normalize_number_text(CString(typed.c_str()), out, start, end);
+      if (typed != out.GetString()) edit->setText(QString::fromUtf8(out.GetString()));
+    } else if (event->type() == QEvent::FocusOut && edit->text() == "-") {
+      show_sizes();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void Mv_OpenGLSettings_Dialog::click_mesh() {

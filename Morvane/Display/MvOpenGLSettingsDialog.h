@@ -53,7 +53,14 @@ class Mv_OpenGLSettings_Dialog : public QDialog {
   QWidget* make_colour_page();
   // The check boxes' states into the view and scene, then a redraw.
   void store_display_page();
+  // A size field's text after a change: normalised (an emptied field shows "0"
+  // selected), then, unless it is a lone "-", all five sizes are stored in order up to
+  // the first that does not read as a number, which is refused.
+  void size_edited(int k);
   void store_sizes();
+  // Focus in normalises the field; focus out with a lone "-" shows the stored sizes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void show_sizes();
   void pick_colour(int swatch);
   void show_swatches();
 

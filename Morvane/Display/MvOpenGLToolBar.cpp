@@ -14,6 +14,7 @@
 #include "App/LocalizedStrings.h"
 #include "Mesh/MvMesh.h"
 #include "MvOpenGLView.h"
+#include "MvSvgIcon.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvPlanGeometry.h"
@@ -25,34 +26,29 @@ constexpr int kHeaderText = 30619;
 // Tops this close to a ceiling's level belong to the storey below it.
 constexpr double kLevelTolerance = 0.05 + 1.0 / (1 << 23);
 
-// The toolbar's buttons in order, 0 for a separator, with their tooltips and the short
-// glyph their pictures show. 32826 stands for the ceiling-layers box.
+// The toolbar's buttons in order, 0 for a separator, with their tooltips and the names
+// of their pictures in the program's resources. 32826 stands for the ceiling-layers box.
 struct Button {
   int command;
   int tooltip;
-  const char* glyph;
+  const char* icon;
 };
 constexpr Button kButtons[] = {
-    {32799, 30528, "S"},  {32826, 0, ""},      {0, 0, ""},          {32829, 30809, "Tx"}, {0, 0, ""},
-    {32900, 30904, "Rb"}, {32913, 30940, "RL"}, {32910, 30941, "W"},  {32911, 30942, "Wi"}, {32912, 30943, "C"},
-    {0, 0, ""},          {32813, 30509, "Me"}, {32897, 32875, "Mo"}, {32898, 30903, "Wr"}, {0, 0, ""},
-    {32783, 30794, "L"},  {32782, 30800, "R"},  {32779, 30795, "F"},  {32781, 30796, "B"},  {32784, 30797, "T"},
-    {32785, 30798, "Bo"}, {32790, 30799, "TM"}, {0, 0, ""},          {32901, 30906, "A"},  {32906, 30907, "+"},
-    {32907, 30908, "-"},  {0, 0, ""},          {32899, 30804, "Ax"}, {0, 0, ""},          {32905, 30905, "Sg"}};
-
-QIcon glyph_icon(const char* glyph) {
-  QPixmap picture(21, 21);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setPen(QColor(40, 40, 40));
-  painter.drawRect(1, 1, 18, 18);
-  QFont font = painter.font();
-  font.setPixelSize(10);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.drawText(QRect(1, 1, 19, 19), Qt::AlignCenter, QString::fromLatin1(glyph));
-  return QIcon(picture);
-}
+    {32799, 30528, "view_settings"},   {32826, 0, ""},
+    {0, 0, ""},                        {32829, 30809, "view_textures"},
+    {0, 0, ""},                        {32900, 30904, "view_reinforcement"},
+    {32913, 30940, "view_rigid_links"}, {32910, 30941, "view_walls"},
+    {32911, 30942, "view_windows"},    {32912, 30943, "view_ceilings"},
+    {0, 0, ""},                        {32813, 30509, "view_mesh"},
+    {32897, 32875, "view_model"},      {32898, 30903, "view_wired_model"},
+    {0, 0, ""},                        {32783, 30794, "view_left"},
+    {32782, 30800, "view_right"},      {32779, 30795, "view_front"},
+    {32781, 30796, "view_back"},       {32784, 30797, "view_top"},
+    {32785, 30798, "view_bottom"},     {32790, 30799, "view_topmiddle"},
+    {0, 0, ""},                        {32901, 30906, "zoom_all"},
+    {32906, 30907, "zoom_in"},         {32907, 30908, "zoom_out"},
+    {0, 0, ""},                        {32899, 30804, "view_axes"},
+    {0, 0, ""},                        {32905, 30905, "signal_selected"}};
 
 // The check box pictures of the list: checked or not, 16 x 16.
 void draw_check_box(QPainter& painter, const QWidget* widget, int x, int y, bool checked) {
@@ -238,7 +234,7 @@ Mv_OpenGL_ToolBar::Mv_OpenGL_ToolBar(CDorsellDoc& document, std::function<void(i
     } else if (b.command == 32826) {
       addWidget(layers_);
     } else {
-      QAction* action = addAction(glyph_icon(b.glyph), QString());
+      QAction* action = addAction(mv_svg_icon(QString(":/icons/%1.svg").arg(b.icon)), QString());
       action->setCheckable(false);
       const int id = b.command;
       connect(action, &QAction::triggered, this, [command, id] { command(id); });

@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "App/LocalizedStrings.h"
+#include "MvAnalysisInfo.h"
 #include "MvMainFrame.h"
+#include "MvMaterialPages.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
 
@@ -59,6 +61,10 @@ Mv_TreeView::Mv_TreeView(CMainFrame& frame, CDorsellDoc& document, QWidget* pare
   face.setPointSizeF(10.4);
   setFont(face);
   connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { selection_changed(); });
+  connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    if (item == nullptr || item != currentItem() || item->data(0, kAnalysisKindRole).isValid()) return;
+    on_double_click(page_id_from_text(item->text(0).toStdString()));
+  });
 }
 
 // The program's string tables in the interface language.
@@ -143,10 +149,13 @@ void Mv_TreeView::selection_changed() {
   const int id = page_id_from_text(item->text(0).toStdString());
   // A group hands the selection on to its first page once the click or key that chose
   // it is handled, so that the view does not take the selection back.
-  if (first_child_page(id) != 0)
+  if (first_child_page(id) != 0) {
     QTimer::singleShot(0, this, [this, id] { activate_page(id); });
-  else
+  } else {
+    user_selection = true;
     activate_page(id);
+    user_selection = false;
+  }
 }
 
 int Mv_TreeView::activate_page(int page_id) {
@@ -170,8 +179,50 @@ int Mv_TreeView::activate_page(int page_id) {
   // The material and topology pages show the model, the mesh pages the mesh.
   if (is_model_page(page_id)) frame.set_mesh_display(false);
   if (page_id == 30017 || page_id == 30018 || page_id == 30025 || page_id == 30019) frame.set_mesh_display(true);
+  if (page_id == 30010) frame.update_all_views();
   frame.show_page_view(page_id);
+  // The dialog opens once the selection is drawn and the click or key that made it is
+  // handled.
+  if (page_id == 30010 && user_selection) QTimer::singleShot(0, this, [this] { run_dxf_import(); });
   return page_id;
+}
+
+void Mv_TreeView::run_dxf_import() {
+  document.import_dxf();
+  frame.update_all_views();
+  frame.show_page_view(30010);
+}
+
+void Mv_TreeView::on_double_click(int page_id) {
+  switch (page_id) {
+    case 30002: {
+      Mv_AnalysisInfo_Dialog dialog(&frame);
+      dialog.take_from(document.general_info);
+      if (dialog.exec() == QDialog::Accepted) {
+        dialog.give_to(document.general_info);
+        // Kept by the next save, and asked about on exit.
+        document.set_modified();
+      }
+      if (auto* page = dynamic_cast<Mv_AnalysisInfo_FormView*>(frame.get_page_view(30002))) page->OnUpdate();
+      frame.update_all_views();
+      break;
+    }
+    case 30010: run_dxf_import(); break;
+    // A new material of the page's kind through its dialog (the catalogue for bricks),
+    // as the page's Add command makes it.
+    case 30393:
+    case 30006:
+    case 30007:
+    case 30395:
+    case 30396:
+    case 30397:
+    case 30398:
+    case 30506:
+      if (auto* page = dynamic_cast<Mv_Material_FormView*>(frame.get_page_view(page_id))) page->OnAdd();
+      frame.update_all_views();
+      break;
+    default: break;
+  }
 }
 
 bool Mv_TreeView::show_analysis(const std::string& key) {

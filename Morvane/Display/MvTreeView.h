@@ -26,6 +26,10 @@ class Mv_TreeView : public QTreeWidget {
   int get_selected_page_id() const;
   // Depth-first from each root item in order.
   QTreeWidgetItem* find_item(const std::string& text) const;
+  // The double click on the selected item: the dialog that creates or edits its object
+  // (project information, a new material, the brick catalogue, the DXF import); nothing
+  // for another item.
+  void on_double_click(int page_id);
   // Shows the results of the analysis with the key; false when the results page is missing.
   bool show_analysis(const std::string& key);
   // The analysis items under "Analyses" (added by the analysis list, state image 1 to 5).
@@ -40,10 +44,15 @@ class Mv_TreeView : public QTreeWidget {
   std::string text_of(int id) const;
   QTreeWidgetItem* add(QTreeWidgetItem* parent, int id);
   void selection_changed();
+  // The DXF import dialog of the "Import DXF" item, with the page shown before and after.
+  void run_dxf_import();
 
   CMainFrame& frame;
   CDorsellDoc& document;
   bool building = false;
+  // Set while the user's selection activates a page: only then does "Import DXF" open
+  // its dialog (not when undo or a rebuild shows the page again).
+  bool user_selection = false;
 };
 
 // The analysis key of a tree text id (30334, 30376-30391), empty for another id.

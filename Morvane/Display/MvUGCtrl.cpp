@@ -7,12 +7,14 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Project/MvProjectDocument.h"
 
@@ -32,7 +34,32 @@ Qt::Alignment to_qt_alignment(int a) {
 QString mv_ug_number_text(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 15), value);
+  // A small negative value prints as 0, not as "-0.000".
+  if (text[0] == '-' && std::isfinite(value) && std::strtod(text, nullptr) == 0.0) return QString::fromUtf8(text + 1);
   return QString::fromUtf8(text);
+}
+
+QString mv_wrap_heading(const QString& text, const QFontMetrics& metrics, int width) {
+  QStringList out;
+  for (const QString& line : text.split('\n')) {
+    // A line that fits stays as it is written.
+    if (metrics.horizontalAdvance(line) <= width) {
+      out << line;
+      continue;
+    }
+    QString current;
+    for (const QString& word : line.split(' ', Qt::SkipEmptyParts)) {
+      const QString longer = current.isEmpty() ? word : current + ' ' + word;
+      if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+        out << current;
+        current = word;
+      } else {
+        current = longer;
+      }
+    }
+    out << current;
+  }
+  return out.join('\n');
 }
 
 // The table model that answers the view from the grid's default data source at the
@@ -74,7 +101,12 @@ class Mv_UGModel : public QAbstractTableModel {
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (role == Qt::BackgroundRole) return QVariant();
-    if (orientation == Qt::Horizontal) return cell_data(section, -1, role, grid.heading_default);
+    if (orientation == Qt::Horizontal) {
+      const QVariant text = cell_data(section, -1, role, grid.heading_default);
+      if (role != Qt::DisplayRole) return text;
+      return mv_wrap_heading(text.toString(), QFontMetrics(grid.horizontalHeader()->font()),
+                             grid.columnWidth(section) - 8);
+    }
     return cell_data(-1, section, role, grid.heading_default);
   }
 
@@ -140,6 +172,8 @@ CUGCtrl::CUGCtrl(QWidget* parent) : QTableView(parent) {
           [this](const QModelIndex& i) { OnLClicked(i.column(), i.row(), UG_BUTTON_UP); });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { OnDClicked(i.column(), i.row()); });
   connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int c) { OnTH_LClicked(c, -1, UG_BUTTON_DOWN); });
+  // A column the user widens or narrows wraps its heading anew.
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fit_headings(); });
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { OnTH_LClicked(c, -1, UG_BUTTON_UP); });
   connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int r) { OnSH_LClicked(-1, r, UG_BUTTON_DOWN); });
   connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int r) { OnSH_LClicked(-1, r, UG_BUTTON_UP); });
@@ -224,6 +258,26 @@ void CUGCtrl::SetHeadingDefault(const CUGCellStyle* style) {
 void CUGCtrl::SetTH_Height(int height) {
   top_heading_height = height;
   horizontalHeader()->setFixedHeight(height);
+  fit_headings();
+}
+
+int CUGCtrl::heading_min_width(int col) {
+  const QFontMetrics metrics(horizontalHeader()->font());
+  int widest = 0;
+  for (const QString& word : QuickGetText(col, -1).split(QRegularExpression("[ \\n]"), Qt::SkipEmptyParts))
+    widest = std::max(widest, metrics.horizontalAdvance(word));
+  return widest > 0 ? widest + 10 : 0;
+}
+
+void CUGCtrl::fit_headings() {
+  const QFontMetrics metrics(horizontalHeader()->font());
+  int lines = 0;
+  for (int c = 0; c < number_cols; ++c)
+    if (!isColumnHidden(c))
+      lines = std::max<int>(lines, mv_wrap_heading(QuickGetText(c, -1), metrics, columnWidth(c) - 8).count('\n') + 1);
+  const int needed = lines * metrics.lineSpacing() + 8;
+  const int height = std::max(top_heading_height, needed);
+  if (horizontalHeader()->height() != height) horizontalHeader()->setFixedHeight(height);
 }
 
 void CUGCtrl::SetSH_Width(int width) {
@@ -329,8 +383,9 @@ void CUGCtrl::BestFit(int first_col, int last_col, int rows_to_measure, int flag
     int w = 0;
     for (long r = 0; r < rows; ++r) w = std::max(w, width_of(cells, QuickGetText(c, r)));
     if (flag & 1) w = std::max(w, width_of(headings, QuickGetText(c, -1)));
-    setColumnWidth(c, w + 8);
+    setColumnWidth(c, std::max(w + 8, heading_min_width(c)));
   }
+  fit_headings();
 }
 
 void CUGCtrl::FitToWindow(int first_col, int last_col) {
@@ -353,6 +408,10 @@ void CUGCtrl::FitToWindow(int first_col, int last_col) {
     used += w;
   }
   setColumnWidth(last_col, space - used);
+  // No column so narrow that a word of its heading is cut; the table scrolls instead.
+  for (int c = first_col; c <= last_col; ++c)
+    if (const int least = heading_min_width(c); columnWidth(c) < least) setColumnWidth(c, least);
+  fit_headings();
 }
 
 void CUGCtrl::RedrawAll() {

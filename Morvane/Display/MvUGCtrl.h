@@ -4,6 +4,7 @@
 // original kit. Columns and rows are numbered from 0; headings are -1.
 #pragma once
 
+#include <QFontMetrics>
 #include <QTableView>
 #include <QString>
 
@@ -57,6 +58,10 @@ struct CUGCellStyle {
   int cell_type_ex = 0;
 };
 
+// The heading's lines broken at blanks so that each fits the width where it can (a word
+// longer than the width stands alone on its line).
+QString mv_wrap_heading(const QString& text, const QFontMetrics& metrics, int width);
+
 // The kit's font record: what AddFont was given.
 struct Mv_UGFont {
   int height = 0, weight = 0;
@@ -108,6 +113,9 @@ class CUGCtrl : public QTableView {
   // takes the rest.
   void FitToWindow(int first_col, int last_col);
   void RedrawAll();
+  // The column headings wrap at their blanks to their columns' widths; the heading row
+  // grows (never below the height set) until every heading shows whole.
+  void fit_headings();
   // The text a cell shows (numbers with their decimals), as the kit draws it.
   QString QuickGetText(int col, long row);
   // The cell as the default source fills it; UG_NA where it has none.
@@ -159,6 +167,8 @@ class CUGCtrl : public QTableView {
   friend class Mv_UGModel;
   CUGDataSource* current_source() const;
   void apply_font();
+  // The narrowest width at which a column's heading shows its longest word whole.
+  int heading_min_width(int col);
 
   Mv_UGModel* model_ = nullptr;
   QWidget* corner = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 
 #include "Vmesh/vmesh_control.h"
@@ -116,6 +117,32 @@ void warning_total() {
   if (n != 0) VMESH_WARNING(n == 1 ? 7004 : 7005, "%d", n);
 }
 
+// The mesh step: nothing is built for a model without entities.
+void run_mesh_generation() {
+  ++vmesh_run.run_counter;
+  if (vmesh_list_vertices().empty()) {
+    VMESH_WARNING(8476, nullptr);
+    ++vmesh_run.warning_count;
+    return;
+  }
+  vmesh_set_progress_weights();
+  zelto_report_task_start(1, "Vmesh mesh generation");
+  vmesh_build_octree();
+  vmesh_check_mesh_transition();
+  vmesh_report_modified_curve_divisions();
+  vmesh_run.octree_built = 1;
+  vmesh_check_equidistant_requests();
+  timing("Octree built");
+  vmesh_add_discretization_progress(vmesh_discretization.shares[0]);
+  vmesh_discretize_model();
+  vmesh_run.discretized = 1;
+  vmesh_renumber_mesh();
+  zelto_report_task_end(1);
+  vmesh_calculate_quality();
+  timing("Discretization done");
+  if (vmesh_store_mesh_on_file() == 1) timing("Output data processed");
+}
+
 }  // namespace
 
 int vmesh_reset_model_state() {
@@ -143,6 +170,8 @@ int vmesh_reset_model_state() {
 
 void vmesh_destroy_model(int flag) {
   if (flag == 1) {
+    // The entities still exist here: each lets go of its mesh before the records go.
+    vmesh_free_model_mesh();
     vmesh_destroy_interval_records();
     vmesh_destroy_registry();
     vmesh_destroy_octree();
@@ -161,7 +190,9 @@ void vmesh_destroy_model(int flag) {
 
 void vmesh_free_model() { vmesh_destroy_model(1); }
 
-int vmesh_main(vmesh_options_rec* record, const char* text) {
+namespace {
+
+int run_main(vmesh_options_rec* record, const char* text) {
   if (vmesh_run.fresh == 1) vmesh_run.start_time = wall_clock();
   const bool fresh = vmesh_run.fresh == 1;
   vmesh_reset_model_state();
@@ -187,6 +218,7 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     ++vmesh_run.warning_count;
   }
   vmesh_parse_options();
+  vmesh_model.option_H_flag = vmesh_settings.o.quad_hexa != 0 ? 1 : 0;
   timing("Options analyzed");
   double small = 1.0;
   for (int k = 0; k < 14; ++k) small *= 0.1;
@@ -206,11 +238,6 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
     vmesh_destroy_model(0);
     return 1;
   }
-  ++vmesh_run.run_counter;
-  if (vmesh_list_vertices().empty()) {
-    VMESH_WARNING(8476, nullptr);
-    ++vmesh_run.warning_count;
-  }
   vmesh_compute_model_box();
   vmesh_prepare_boundaries();
   vmesh_reset_invalid_region_requests();
@@ -222,27 +249,7 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
   vmesh_check_curve_division_requests();
   vmesh_prepare_domain();
   timing("Input data analyzed");
-  vmesh_set_progress_weights();
-  zelto_report_task_start(1, "Vmesh mesh generation");
-  vmesh_build_octree();
-  vmesh_check_mesh_transition();
-  vmesh_report_modified_curve_divisions();
-  vmesh_run.octree_built = 1;
-  vmesh_check_equidistant_requests();
-  timing("Octree built");
-  const bool entities = !vmesh_list_vertices().empty();
-  if (entities) {
-    vmesh_add_discretization_progress(vmesh_discretization.shares[0]);
-    vmesh_discretize_model();
-    vmesh_run.discretized = 1;
-    vmesh_renumber_mesh();
-  }
-  zelto_report_task_end(1);
-  if (vmesh_run.discretized != 0) vmesh_calculate_quality();
-  if (entities) {
-    timing("Discretization done");
-    if (vmesh_store_mesh_on_file() == 1) timing("Output data processed");
-  }
+  run_mesh_generation();
   timing("Program finished");
   vmesh_output_message(stdout, "\n");
   print_statistics();
@@ -254,4 +261,16 @@ int vmesh_main(vmesh_options_rec* record, const char* text) {
   if (vmesh_run.log != nullptr) zelto_close_file(vmesh_run.log);
   vmesh_run.log = nullptr;
   return 0;
+}
+
+}  // namespace
+
+int vmesh_main(vmesh_options_rec* record, const char* text) {
+  try {
+    return run_main(record, text);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where no allocation checks its result: the run still ends through
+    // the mesher's error end, with its clean-up and teardown.
+    VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_main", nullptr);
+  }
 }

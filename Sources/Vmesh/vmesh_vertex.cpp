@@ -229,23 +229,6 @@ double vmesh_get_vertex_own_t(vmesh_curve_rec*, vmesh_vertex_rec* v) {
   return v != nullptr && v->curve != nullptr && v->params != nullptr ? v->params[0] : 0.0;
 }
 
-int vmesh_get_surface_vertex_uv(vmesh_surface_rec* s, vmesh_vertex_rec* v, double uv[2]) {
-  if (s == nullptr || v == nullptr) return 0;
-  for (vmesh_vertex_rec* q = v; q != nullptr; q = q->parent)
-    if (q->surface == s && q->params != nullptr) return uv[0] = q->params[0], uv[1] = q->params[1], 1;
-  // On a boundary curve: its parameter along the side it runs on.
-  for (int i = 0; i < 4; ++i) {
-    double t = 0.0;
-    if (s->curve[i] == nullptr || vmesh_search_curve_vertex_t(s->curve[i], v, &t) != 1) continue;
-    if (t < 0.0) unexpected("vmesh_get_surface_vertex_uv");
-    if (s->reversed[i] != 0) t = 1.0 - t;
-    const double sides[4][2] = {{t, 0.0}, {0.0, t}, {t, 1.0}, {1.0, t}};
-    uv[0] = sides[i][0], uv[1] = sides[i][1];
-    return 1;
-  }
-  return 0;
-}
-
 void* vmesh_read_entity_ref_from_file(int kind) { return get_ref(kind); }
 
 void vmesh_write_entity_list_to_file(const vmesh_list_rec* list) {

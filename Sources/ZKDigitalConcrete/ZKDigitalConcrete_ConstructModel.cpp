@@ -4,6 +4,7 @@
 // whose ends meet are closed loops.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -39,9 +40,11 @@ Point coords_of(ZKFEModelGenerate& g, int at) {
   return x;
 }
 
+// A negative id is a point of a segment the ordering reversed (as the G-code export
+// reads it); 0 is a break.
 int node_of(ZKFEModelGenerate& g, int id) {
-  if (id <= 0) return 0;
-  const int at = g.macro_nodes_smart_ids_map.get_id(id, -1, 1);
+  if (id == 0) return 0;
+  const int at = g.macro_nodes_smart_ids_map.get_id(std::abs(id), -1, 1);
   return at >= 1 && at <= g.macro_nodes.GetSize() ? at : 0;
 }
 
@@ -243,7 +246,7 @@ int ZKDigitalConcrete::construct_gcode_model(const Point& direction, int use_typ
   };
 
   for (int i = 1; i <= n; ++i) {
-    if ((*track)(i) <= 0) {
+    if ((*track)(i) == 0) {
       end_run();
       continue;
     }

@@ -56,7 +56,7 @@ TEST_F(BatchRoad, BatchExecuteKeepsTheMeshRunsEverythingAndExits) {
   ASSERT_EQ(app.pages->computed_analyses(), 2);
   app.batch_execute_mode = 1;
   app.run_batch_road();
-  EXPECT_EQ(app.log, (Log{"30017:1149", "select 30020", "30020:1626", "30020:1624", "exit"}));
+  EXPECT_EQ(app.log, (Log{"30017:1157", "select 30020", "30020:1626", "30020:1624", "exit"}));
   // The project's mesh stays; Erase analyses left no results, and the run computed the
   // three switched-on analyses on that mesh.
   EXPECT_EQ(app.pages->mesh_derivations(), 0);
@@ -69,12 +69,12 @@ TEST_F(BatchRoad, BatchExecuteKeepsTheMeshRunsEverythingAndExits) {
 TEST_F(BatchRoad, ExecuteStaysOpen) {
   app.execute_mode = 1;
   app.run_batch_road();
-  EXPECT_EQ(app.log, (Log{"30017:1149", "select 30020", "30020:1626", "30020:1624"}));
+  EXPECT_EQ(app.log, (Log{"30017:1157", "select 30020", "30020:1626", "30020:1624"}));
   EXPECT_EQ(app.pages->computed_analyses(), 3);
 }
 
 TEST_F(BatchRoad, AProjectWithoutMeshIsDerivedOnce) {
-  app.pages->page(30017)->on_command(1157);
+  app.pages->page(30017)->on_command(1149);  // Erase mesh
   app.batch_execute_mode = 1;
   app.run_batch_road();
   EXPECT_EQ(app.pages->mesh_derivations(), 1);
@@ -94,7 +94,7 @@ TEST_F(BatchRoad, MissingPagesSkipTheirSteps) {
   app.with_mesh_page = true;
   app.with_calculate_page = false;
   app.run_batch_road();
-  EXPECT_EQ(app.log, (Log{"30017:1149"}));
+  EXPECT_EQ(app.log, (Log{"30017:1157"}));
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ ExampleAnalysis analysis_of(const Mv_Results_Analysis& r) {
   a.unconverged_step = r.unconverged_step;
   a.curve_end = r.get_curve_end_text().GetString();
   a.base_shear = values(r.ld_force);
+  a.spectrum_d = values(r.chart_series[0]);
+  a.spectrum_a = values(r.chart_series[1]);
   for (int i = 0; i < r.reaction_results.GetSize(); ++i) {
     const Mv_Results_Node* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i);
     if (n == nullptr) continue;
@@ -39,6 +41,8 @@ ExampleProject read_example_project(const std::string& path) {
   if (!doc.OnOpenDocument(path.c_str())) return p;
   p.opened = true;
   p.analyses = doc.analyses.GetSize();
+  const Mv_SeismicParameters& s = doc.seismic_parameters;
+  p.S = s.S, p.TB = s.TB, p.TC = s.TC, p.TD = s.TD, p.ag = s.ag;
   for (int i = 0; i < doc.analysis_results.GetSize(); ++i)
     if (const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(doc.analysis_results, i))
       p.results.push_back(analysis_of(*r));

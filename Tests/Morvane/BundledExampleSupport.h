@@ -18,6 +18,8 @@ struct ExampleAnalysis {
   std::vector<double> base_shear;  // the load-displacement force series
   // Sum of the vertical reactions of all supports at each saved step.
   std::vector<double> vertical_reactions;
+  // The demand spectrum of the acceleration-displacement chart: S_d [m], S_a [m/s2].
+  std::vector<double> spectrum_d, spectrum_a;
 };
 
 struct ExampleProject {
@@ -27,6 +29,8 @@ struct ExampleProject {
   // The ceiling load of the example: its loads and pushover factors.
   double dead = 0, permanent = 0, live = 0, gamma_gp = 0, phi_l = 0, psi_2l = 0;
   double gamma_gs = 0, gamma_ql = 0;
+  // The seismic page: soil factor, corner periods [s], design ground acceleration [m/s2].
+  double S = 0, TB = 0, TC = 0, TD = 0, ag = 0;
 };
 
 ExampleProject read_example_project(const std::string& path);

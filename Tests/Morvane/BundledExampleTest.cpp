@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,43 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
     ASSERT_GE(a.base_shear.size(), 3u);
     EXPECT_LT(std::abs(a.base_shear.front()), 1e-6 * pushover_gravity);
     EXPECT_GT(std::abs(a.base_shear[2]), std::abs(a.base_shear[1]));
+  }
+
+  // The demand spectrum of the first analysis's acceleration-displacement chart against
+  // EN 1998-1 3.2.2.2 for ground type B (S 1.2, T_B 0.15, T_C 0.5, T_D 2.0 s) and
+  // a_g 2.0, eta 1: plateau 2.0 x 1.2 x 2.5 = 6.0 m/s2;
+  //   T <= T_B: 2.4 (1 + 1.5 T / 0.15);  T_C <= T <= T_D: 6.0 x 0.5 / T;
+  //   T >= T_D: 6.0 x 0.5 x 2.0 / T^2 (T at most 4 s).
+  // Each chart point is (S_e T^2 / 4 pi^2, S_e) at the period T it stands for.
+  EXPECT_DOUBLE_EQ(p.S, 1.2);
+  EXPECT_DOUBLE_EQ(p.TB, 0.15);
+  EXPECT_DOUBLE_EQ(p.TC, 0.5);
+  EXPECT_DOUBLE_EQ(p.TD, 2.0);
+  EXPECT_DOUBLE_EQ(p.ag, 2.0);
+  {
+    const ExampleAnalysis& first = p.results.front();
+    ASSERT_EQ(first.kind, 1);
+    const struct {
+      double T, Se;
+    } points[] = {{0.0375, 3.3},        {0.075, 4.2}, {0.1125, 5.1},        {0.15, 6.0},   {0.5, 6.0},
+                  {0.875, 3.0 / 0.875}, {1.25, 2.4},  {1.625, 3.0 / 1.625}, {2.0, 1.5},    {2.5, 0.96},
+                  {3.0, 6.0 / 9.0},     {3.5, 6.0 / 12.25}, {4.0, 0.375}};
+    constexpr double kFourPiSquared = 4.0 * M_PI * M_PI;
+    ASSERT_EQ(first.spectrum_d.size(), 14u);
+    ASSERT_EQ(first.spectrum_a.size(), 14u);
+    EXPECT_EQ(first.spectrum_d[0], 0.0);
+    EXPECT_EQ(first.spectrum_a[0], 0.0);
+    for (int k = 0; k < 13; ++k) {
+      SCOPED_TRACE("T = " + std::to_string(points[k].T));
+      EXPECT_NEAR(first.spectrum_a[k + 1], points[k].Se, 1e-9);
+      EXPECT_NEAR(first.spectrum_d[k + 1], points[k].Se * points[k].T * points[k].T / kFourPiSquared, 1e-12);
+    }
+    // The plateau runs from T_B to T_C: at T = 0.3 s, S_d = 6.0 x 0.09 / 4 pi^2 = 13.68 mm
+    // lies on the level line between the points of T_B (3.42 mm) and T_C (37.99 mm).
+    const double d_03 = 6.0 * 0.09 / kFourPiSquared;
+    EXPECT_LT(first.spectrum_d[4], d_03);
+    EXPECT_GT(first.spectrum_d[5], d_03);
+    EXPECT_NEAR(first.spectrum_d[5], 0.0379954, 1e-6);
   }
 
   // No step enters a curve unconverged: a step that stays so after its load reductions

@@ -479,6 +479,103 @@ TEST_F(CalculatePanel, SteppingModeAlternatesBetweenWritingAndRunning) {
   EXPECT_EQ(panel.count_computed_analyses(), 2);
 }
 
+// An input that cannot be written is said so, and the click after it writes the next
+// analysis's input instead of running the engine on what the input document holds.
+TEST_F(CalculatePanel, SteppingOverAnInputThatCannotBeWritten) {
+  doc.analyses_settings.pause_analyses = 1;
+  struct Case {
+    const char* name;
+    int unwritable_kind;
+    struct Click {
+      const char* message;
+      Kinds written;
+      Collected collected;
+    };
+    std::vector<Click> clicks;
+  };
+  const char* failed_first = "The engine input of (2) X+, exc. pos, tri could not be written: "
+                             "the analysis is not run.";
+  const Case cases[] = {
+      {"the first of two",
+       2,
+       {{failed_first, {2}, {}},
+        {"Input file generated", {2, 10}, {}},
+        {"", {2, 10}, {{10, 4}}},
+        {"All analyses computed", {2, 10}, {{10, 4}}}}},
+      {"the last of two",
+       10,
+       {{"Input file generated", {2}, {}},
+        {"", {2}, {{2, 4}}},
+        {"The engine input of (10) Y+, exc. pos, tri could not be written: the analysis is not run.",
+         {2, 10},
+         {{2, 4}}},
+        {"All analyses computed", {2, 10}, {{2, 4}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDorsellDoc d;
+    d.analysis_types.set_new_project_defaults();
+    d.mesh_result = 1;
+    d.analyses_settings.pause_analyses = 1;
+    FakeEngine e{d};
+    Mv_Calculate_Panel p{d, e};
+    e.unwritable_kind = c.unwritable_kind;
+    for (const Case::Click& click : c.clicks) {
+      SCOPED_TRACE(click.message);
+      e.messages.clear();
+      p.on_command(MV_CMD_RUN_ANALYSES);
+      if (*click.message != '\0') {
+        ASSERT_EQ(e.messages.size(), 1u);
+        EXPECT_EQ(e.messages[0].first, click.message);
+      } else {
+        EXPECT_TRUE(e.messages.empty());
+      }
+      EXPECT_EQ(e.written, click.written);
+      EXPECT_EQ(e.collected, click.collected);
+      EXPECT_EQ(e.runs, static_cast<int>(click.collected.size()));
+    }
+    EXPECT_EQ(p.count_computed_analyses(), 1);
+  }
+}
+
+// The analysis that runs is made the views' current one, so they recompute their colour
+// scale for it; without a building view the document still takes it as current.
+TEST_F(CalculatePanel, TheRunningAnalysisIsSelectedForTheViews) {
+  struct ViewDoc : TestDorsellDoc {
+    bool view = false;
+    std::vector<int> recoloured;  // the current kind at each colour-scale update
+    bool has_building_view() const override { return view; }
+    void update_view_color_scale() override { recoloured.push_back(current_analysis_kind); }
+  };
+  struct Case {
+    const char* name;
+    bool view;
+    std::vector<int> kinds_seen_by_the_engine;
+    std::vector<int> recoloured;
+  };
+  const Case cases[] = {
+      {"with a building view", true, {2, 10}, {2, 10}},
+      {"without one", false, {2, 10}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewDoc d;
+    d.view = c.view;
+    d.analysis_types.set_new_project_defaults();
+    d.mesh_result = 1;
+    FakeEngine e{d};
+    Mv_Calculate_Panel p{d, e};
+    std::vector<int> seen;
+    e.at_report = [&](int, int step) {
+      if (step == 1) seen.push_back(d.current_analysis_kind);
+    };
+    p.run_analyses();
+    EXPECT_EQ(seen, c.kinds_seen_by_the_engine);
+    EXPECT_EQ(d.recoloured, c.recoloured);
+    EXPECT_EQ(d.current_analysis_kind, 10);
+  }
+}
+
 TEST_F(CalculatePanel, SteppingKeepsEraseDisabledUntilTheSequenceEnds) {
   doc.analyses_settings.pause_analyses = 1;
   panel.run_analyses();

@@ -602,6 +602,32 @@ TEST(MvEngineInputWriter, GammaAndEquivalentMassFollowTheDisplacementShape) {
   EXPECT_NEAR(p.analysis.pushover_parameters.normalised_mass, 53.3333, 1e-4);
 }
 
+// A source that names no project writes nothing, whatever the analysis, and reports to
+// nobody.
+TEST(MvEngineInputWriter, WithoutADocumentNothingIsWritten) {
+  const struct {
+    const char* name;
+    int kind;
+    bool spoiled;
+  } cases[] = {
+      {"pushover", MV_ANALYSIS_XPOS_EXCPOS_UNI, false},
+      {"undefined pushover", MV_ANALYSIS_XPOS_EXCPOS_UNI, true},
+      {"static", MV_ANALYSIS_STATIC, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WallProject p;
+    p.set_kind(c.kind);
+    if (c.spoiled) p.source.node_loads[MV_LOADS_PATTERN_2].clear();
+    p.source.document = nullptr;
+    CZeltoWinDoc input;
+    input.append_text("old text");
+    EXPECT_FALSE(write_analysis_input(p.source, p.analysis, input));
+    EXPECT_EQ(input.get_text(), "");
+    EXPECT_TRUE(p.doc.messages.empty());
+  }
+}
+
 TEST(MvEngineInputWriter, UndefinedPushoverIsReportedAndSkipped) {
   const struct {
     const char* name;

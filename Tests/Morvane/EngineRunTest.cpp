@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "Analysis/MvAnalysisEngineAccess.h"
 #include "App/CDorsellApp.h"
 #include "MFC/ZKModuleStateData.h"
 #include "Engine/CZeltoWinDoc.h"
@@ -110,6 +111,32 @@ TEST_F(EngineRun, EveryRunButTheFirstRunsOnARenewedModel) {
   const std::string& out = app.get_output_document()->get_text();
   EXPECT_EQ(out.find("Evaluate: \"span * 2\" -> 5"), out.rfind("Evaluate: \"span * 2\" -> 5")) << out;
   EXPECT_NE(out.find("Evaluate: \"span * 2\" -> 5"), std::string::npos) << out;
+}
+
+// The analysis driver's run: one engine run whether or not the model ran an analysis
+// before (the run renews a used model itself).
+TEST_F(EngineRun, TheDriversRunRunsTheInputOnce) {
+  app.get_input_document()->set_text(kInput);
+  struct Case {
+    const char* name;
+    int model_used;
+  };
+  const Case cases[] = {{"fresh model", 0}, {"used model", 1}, {"used again", 1}};
+  int runs_pumps = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(app.model_used, c.model_used);
+    const int before = app.pumps;
+    ASSERT_TRUE(mv_run_application_analysis());
+    const int pumps = app.pumps - before;
+    EXPECT_GT(pumps, 0);
+    // Every run of the same input reports as often as the first.
+    if (runs_pumps < 0) runs_pumps = pumps;
+    EXPECT_EQ(pumps, runs_pumps);
+    EXPECT_EQ(app.model_used, 1);
+    const std::string& out = app.get_output_document()->get_text();
+    EXPECT_NE(out.find("Evaluate: \"span * 2\" -> 5"), std::string::npos) << out;
+  }
 }
 
 // One four-node interface of the test elements (face 1 on nodes 1, 2; face 2 on nodes

@@ -346,6 +346,40 @@ TEST(MvMeshGenerator, TwoStoreysCarryTheBuildingWeight) {
   EXPECT_NEAR(b.load_on(MV_LOADS_PATTERN_1, top), 1.0, 1e-9);
 }
 
+// A ceiling entered below an existing one: the mesh command puts it first and its load
+// with it, so the pages, which pair a ceiling with the load at the same position, keep
+// every ceiling's own load (deleting a ceiling afterwards deletes its own load).
+TEST(MvMeshGenerator, CeilingsOrderedWithTheirLoads) {
+  Building b(2);
+  Mv_ObjectList& ceilings = b.doc.Mv_ProjectDocument::ceilings;
+  Mv_ObjectList& loads = b.doc.Mv_ProjectDocument::ceiling_loads;
+  // The upper ceiling first, each with a load of its own.
+  ceilings[0].swap_ptrs(ceilings[1]);
+  mv_list_at<Mv_CeilingLoad>(loads, 0)->name = "upper";
+  Mv_CeilingLoad* lower = add<Mv_CeilingLoad>(loads, 8, "lower");
+  *lower = *mv_list_at<Mv_CeilingLoad>(loads, 0);
+  lower->id = 8;
+  lower->name = "lower";
+  for (int i = 0; i < 2; ++i) {
+    auto* c = mv_list_at<Mv_Topology_Ceiling>(ceilings, i);
+    auto* l = mv_list_at<Mv_CeilingLoad>(loads, i);
+    c->ceiling_load_id = l->id;
+    l->ceiling_id = c->id;
+  }
+  ASSERT_EQ(b.gen.generate_mesh(), 1) << b.log_text();
+  EXPECT_NEAR(b.total(MV_LOADS_VERTICAL_PUSHOVER), -2 * 100.694144, 1e-8);
+  const char* names[] = {"lower", "upper"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const auto* c = mv_list_at<Mv_Topology_Ceiling>(ceilings, i);
+    const auto* l = mv_list_at<Mv_CeilingLoad>(loads, i);
+    EXPECT_NEAR(c->level, 3.0 + 3.2 * i, 1e-12);
+    EXPECT_STREQ(l->name, names[i]);
+    EXPECT_EQ(l->ceiling_id, c->id);
+    EXPECT_EQ(c->ceiling_load_id, l->id);
+  }
+}
+
 TEST(MvMeshGenerator, DriverMessages) {
   {
     // agr 0.49 warns and goes on; 0.5 does not warn.

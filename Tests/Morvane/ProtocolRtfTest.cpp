@@ -843,3 +843,70 @@ TEST(MvProtocolBuilder, VerificationInMillimetresWithTheN2Values) {
   EXPECT_EQ(count_lines(static_lines, "Vertical displacement at the end [mm]\t-21.300"), 1);
   for (const std::string& l : static_lines) EXPECT_EQ(l.find("Max. base force"), std::string::npos);
 }
+
+// The signs of the four push directions: the verification gives the base force and the
+// end displacement as magnitudes beside the page's targets and capacities, while the
+// pushover diagram and the reactions keep the global signs of the page's step table,
+// and both chapters say so. Supports resist the push: a push in +X gives negative X
+// reactions. Three steps: gravity, 150 kN at 4 mm, 300 kN at 21.3 mm; 400 kN upwards.
+TEST(MvProtocolBuilder, SignsOfThePushDirections) {
+  const struct {
+    int kind;
+    int axis;     // 0 X, 1 Y
+    double sign;  // of the push
+    const char* end_row;       // pushover diagram, step 3
+    const char* reaction_row;  // reactions of the support at step 3
+  } cases[] = {
+      {MV_ANALYSIS_XPOS_EXCPOS_UNI, 0, 1.0, "3\t21.300\t-300.000\t0.000\t400.000\t",
+       "1\t-300.000\t0.000\t400.000\t0.000\t0.000\t0.000"},
+      {MV_ANALYSIS_XNEG_EXCNEG_TRI, 0, -1.0, "3\t-21.300\t300.000\t0.000\t400.000\t",
+       "1\t300.000\t0.000\t400.000\t0.000\t0.000\t0.000"},
+      {MV_ANALYSIS_YPOS_EXCNEG_UNI, 1, 1.0, "3\t21.300\t-300.000\t0.000\t400.000\t",
+       "1\t0.000\t-300.000\t400.000\t0.000\t0.000\t0.000"},
+      {MV_ANALYSIS_YNEG_EXCPOS_TRI, 1, -1.0, "3\t-21.300\t300.000\t0.000\t400.000\t",
+       "1\t0.000\t300.000\t400.000\t0.000\t0.000\t0.000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    TestDorsellDoc doc;
+    doc.analysis_parameters.p_d = 1.0;
+    Mv_Analysis_Information* a = mv_list_append(doc.analyses, new Mv_Analysis_Information);
+    a->kind = c.kind;
+    Mv_Results_Analysis* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
+    r->kind = c.kind;
+    r->control_node_id = 3;
+    Mv_Results_Node* support = mv_list_append(r->reaction_results, new Mv_Results_Node);
+    support->node_id = 1;
+    Mv_Results_Node* control = mv_list_append(r->node_results, new Mv_Results_Node);
+    control->node_id = 3;
+    const double forces[3] = {0.0, 150.0, 300.0}, displacements[3] = {0.0, 0.004, 0.0213};
+    for (int s = 0; s < 3; ++s) {
+      r->step_numbers.Add(s + 1);
+      // No signed zero: the gravity step reads 0.000 in every direction.
+      r->ld_force.Add(s == 0 ? 0.0 : c.sign * forces[s]);
+      r->ld_displacement.Add(s == 0 ? 0.0 : c.sign * displacements[s]);
+      for (int k = 0; k < 6; ++k)
+        support->series[k].Add(k == c.axis && s > 0 ? -c.sign * forces[s] : k == 2 ? 400.0 : 0.0);
+      for (int k = 6; k < 12; ++k) control->series[k].Add(k == 6 + c.axis && s > 0 ? c.sign * displacements[s] : 0.0);
+    }
+    r->d_td.Add(0.0127), r->d_t.Add(0.0130), r->dls_capacity.Add(0.0193), r->uls_capacity.Add(0.0250);
+    r->last_capacity_index = 0;
+    Mv_Protocol_RichEditView view;
+    Mv_Print_Settings settings;
+    settings.set_brief();
+    for (int f : {MV_PRINT_SUMMARY, MV_PRINT_REACTIONS, MV_PRINT_PUSHOVER_DIAGRAMS, MV_PRINT_ALL_STEPS})
+      settings.flags[f] = 1;
+    print_protocol(doc, view, settings, nullptr);
+    const std::string text = parsed(view.content.to_rtf(0)).plain_text();
+    const std::vector<std::string> lines = lines_of(text);
+    for (const char* line : {"Max. base force [kN]\t300.000", "Control displacement at the end [mm]\t21.300",
+                             "DLS target [mm]\t12.700", "DLS capacity [mm]\t19.300", "ULS target x 1.00 [mm]\t13.000",
+                             "ULS capacity [mm]\t25.000", c.reaction_row})
+      EXPECT_EQ(count_lines(lines, line), 1) << line;
+    EXPECT_TRUE(has_line_starting(lines, c.end_row)) << c.end_row;
+    EXPECT_TRUE(has_line_starting(lines, "1\t0.000\t0.000\t0.000\t400.000\t"));
+    // The convention where the signed values stand: the reactions and the pushover diagram.
+    for (const char* note : {"a push in +X gives negative X reactions", "gives negative horizontal reactions"})
+      EXPECT_NE(text.find(note), std::string::npos) << note;
+  }
+}

@@ -43,7 +43,10 @@ TEST(MvTextFormat, FormatNumber) {
     const char* text;
   } cases[] = {{1e-17, 2, 0, "0.00"},      {1e-17, 2, 1, "0.00"},         {0.00123, 3, 1, "0.00123"},
                {1.23e-7, 3, 1, "1.230E-07"}, {123.4, 10, 1, "1.2340000000E+02"}, {123.4, 3, 1, "123.400"},
-               {-2.5, 1, 0, "-2.5"},      {0.5, 0, 1, "0"},              {1234.5, 2, 0, "1234.50"}};
+               {-2.5, 1, 0, "-2.5"},      {0.5, 0, 1, "0"},              {1234.5, 2, 0, "1234.50"},
+               // A negative value that rounds to zero loses its sign; one that does not keeps it.
+               {-0.0004, 3, 0, "0.000"},  {-0.4, 0, 1, "0"},             {-0.0004, 3, 1, "-0.000400"},
+               {-0.0016, 3, 0, "-0.002"}};
   for (const auto& c : cases) EXPECT_STREQ(format_number(c.x, c.p, c.s), c.text) << c.x << " " << c.p;
   // 0.5 with 0 significant digits: a = 0, d = 0 -> "%.0f" -> "0" (round to even).
   EXPECT_STREQ(int_to_text(-42), "-42");

@@ -1,5 +1,5 @@
 // The DXF import as a user meets it in the real Morvane on a private X server: from the
-// bundled house the "Import DXF" page's button opens the import dialog; a drawing that
+// bundled house selecting the "Import DXF" item opens the import dialog; a drawing that
 // was cut off is refused with its message and the dialog's inputs stay disabled; the
 // plan of a one-storey house (written by the test) is loaded, its walls, windows and
 // ceiling layers are chosen, and Import topology adds the storey on top of the house.
@@ -106,11 +106,8 @@ TEST_F(DesktopDxfImport, ADrawnStoreyIsImportedOnTopOfTheHouse) {
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
   user.focus(main);
-  // The tree finds the page by its first letters; the page's button opens the dialog.
-  user.type("imp");
-  user.pause(500ms);
-  user.key("Tab");
-  user.key("space");
+  // The tree finds the item by its first letter; selecting it opens the dialog.
+  user.type("i");
   const Window dialog = user.find_window("Import DXF", 10s);
   ASSERT_NE(dialog, 0u) << "no import dialog";
   user.pause(500ms);

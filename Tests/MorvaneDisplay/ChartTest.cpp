@@ -186,6 +186,40 @@ TEST(ChartDrawing, PointsLinesAndMarkersLandWhereTheScalesPutThem) {
   EXPECT_LT(c.chart.plot_left + c.chart.plot_width, 600);
 }
 
+// An infinite value is no point of the chart: it widens no axis and is skipped like a NaN,
+// its neighbours joined by one line; a finite value far off a fixed axis still draws.
+TEST(ChartDrawing, InfiniteValuesAreSkippedAndFarValuesStayDrawable) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::initializer_list<double> xs, ys;
+  };
+  const Case cases[] = {
+      {"infinite x", {0, 1, inf, 3}, {0, 2, 3, 4}},
+      {"minus infinite y", {0, 1, 2, 3}, {0, 2, -inf, 4}},
+      {"both infinite", {0, 1, -inf, 3}, {0, 2, inf, 4}},
+  };
+  const QColor green(0, 255, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneSeries chart(c.xs, c.ys);
+    const QImage image = render_chart_image(chart.chart, 600, 400);
+    EXPECT_DOUBLE_EQ(chart.chart.x_max, 3.0);
+    EXPECT_DOUBLE_EQ(chart.chart.y_max, 4.0);
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {1, 2}, {3, 4}})
+      EXPECT_EQ(image.pixelColor(pixel_of(chart.chart, x, y)), green) << x << "," << y;
+    const QPoint a = pixel_of(chart.chart, 1, 2), b = pixel_of(chart.chart, 3, 4);
+    EXPECT_TRUE(has_colour_near(image, (a + b) / 2, green));
+  }
+  // A point a hundred orders of magnitude above a fixed end: the others are where they were.
+  OneSeries far({0, 1, 2, 3}, {0, 2, 1e300, 4});
+  far.chart.y_max_fixed = 1;
+  far.chart.y_max = 4.0;
+  const QImage image = render_chart_image(far.chart, 600, 400);
+  for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {1, 2}, {3, 4}})
+    EXPECT_EQ(image.pixelColor(pixel_of(far.chart, x, y)), green) << x << "," << y;
+}
+
 // The drawn axes end at tidy tick values: the free ends move out to the next tick of
 // the axis' step, and an end that overshoots a tick by a twentieth of a step or less
 // (noise such as -0.003 on an axis of 1.5) is taken back to it; a fixed end stays.

@@ -399,6 +399,35 @@ TEST_F(MaterialPages, RemovingSelectedMaterialsKeepsThoseInUse) {
   EXPECT_EQ(doc().find_material(unused_id), nullptr);
 }
 
+// The delete question names at most ten ids: exactly ten end in ",... " as more than ten
+// do, fewer are listed as they are; every selected material not in use goes.
+TEST_F(MaterialPages, TheDeleteQuestionListsAtMostTenIds) {
+  struct Case {
+    int selected;
+    bool cut;  // the question ends in ",... "
+  };
+  const Case cases[] = {{9, false}, {10, true}, {12, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    Mv_ObjectList& list = doc().concretes;
+    for (int i = 0; i < list.GetSize(); ++i) mv_list_at<Mv_Material_Object>(list, i)->selected = 0;
+    const int count = list.GetSize();
+    std::string expected = load_localized_string(30895) + " ";
+    for (int k = 0; k < c.selected; ++k) {
+      auto* m = mv_list_append(list, new Mv_Material_Concrete);
+      m->id = doc().next_material_id++;
+      m->selected = 1;
+      if (k < 10) expected += std::to_string(m->id) + ", ";
+    }
+    if (c.cut) expected += ",... ";
+    boxes.clear();
+    page(327)->OnRemove();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, expected);
+    EXPECT_EQ(list.GetSize(), count);
+  }
+}
+
 TEST_F(MaterialPages, TheBarTableShowsBarsOutsideTheSectionInRedAndTakesTheirSteel) {
   Mv_Material_Lintel lintel;
   lintel.b = 0.25;

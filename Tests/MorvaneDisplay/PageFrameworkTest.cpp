@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <string>
 #include <vector>
 
 #include "DisplayTestSupport.h"
@@ -231,3 +232,34 @@ TEST_F(NumericFields, WithResultsAnsweredNoTheKeystrokeIsTakenBack) {
 }
 
 }  // namespace
+
+// The tab control of a host page shows the page of its selection, and its first page
+// while nothing is selected.
+TEST(PageTabControl, ShowsTheSelectedPageAndTheFirstWithoutASelection) {
+  struct Case {
+    const char* name;
+    int tabs;
+    int selection;  // -1: none made
+    int shown;
+  };
+  const Case cases[] = {
+      {"no selection", 0, -1, 0},
+      {"first tab", 2, 0, 0},
+      {"second tab", 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget host;
+    host.resize(300, 200);
+    auto* tabs = new Mv_PageTabCtrl(901, 902, &host);
+    tabs->setGeometry(0, 0, 300, 200);
+    for (int i = 0; i < c.tabs; ++i) tabs->InsertItem(i, "Tab " + std::to_string(i + 1));
+    for (int i = 0; i < 2; ++i) tabs->pages[i] = new Mv_TabPage_FormView(901 + i, nullptr, &host);
+    tabs->pages_created = 1;
+    if (c.selection >= 0) tabs->SetCurSel(c.selection);
+    tabs->select_page();
+    ASSERT_EQ(tabs->GetCurSel(), c.selection);
+    EXPECT_FALSE(tabs->pages[c.shown]->isHidden());
+    EXPECT_TRUE(tabs->pages[1 - c.shown]->isHidden());
+  }
+}

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -393,6 +394,56 @@ TEST_F(BuildingViewResults, SettingsDialogEditsTheScaleRowsAndColoursLive) {
   EXPECT_EQ(view->scene.user_deformation_scale, 0);
   EXPECT_FALSE(dialog.user_scale->isChecked());
   EXPECT_TRUE(dialog.quantities[10]->isChecked());
+}
+
+// The size fields take what is typed through the number normaliser: a decimal comma
+// becomes the point, an emptied field shows "0" and stores 0, negative numbers are taken,
+// and a lone "-" stores nothing until the field is left, which shows the stored size.
+TEST_F(BuildingViewResults, SettingsDialogSizeFieldsTakeNormalisedNumbers) {
+  Mv_OpenGLSettings_Dialog dialog(*view, true);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.tabs->setCurrentIndex(2);
+  Mv_OpenGL_DrawObjects& d = view->scene.draw_objects;
+  d.node_radius = 0.04;
+  d.selected_node_radius = 0.06;
+  d.element_radius = 0.02;
+  d.selected_element_radius = 0.03;
+  d.rigid_link_width = 2.0f;
+  dialog.load_pages();
+  auto stored = [&] {
+    return std::array<double, 5>{d.node_radius, d.selected_node_radius, d.element_radius, d.selected_element_radius,
+                                 d.rigid_link_width};
+  };
+  struct Case {
+    const char* name;
+    int field;
+    const char* keys;  // "" empties the field
+    const char* shown;
+    std::array<double, 5> sizes;  // after this and the cases before it
+  };
+  const Case cases[] = {
+      {"decimal comma", 0, "0,5", "0.5", {0.5, 0.06, 0.02, 0.03, 2.0}},
+      {"emptied", 2, "", "0", {0.5, 0.06, 0.0, 0.03, 2.0}},
+      {"negative", 3, "-0.5", "-0.5", {0.5, 0.06, 0.0, -0.5, 2.0}},
+      {"link width", 4, "3,5", "3.5", {0.5, 0.06, 0.0, -0.5, 3.5}},
+      {"lone minus", 1, "-", "-", {0.5, 0.06, 0.0, -0.5, 3.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QLineEdit* field = dialog.sizes[c.field];
+    field->selectAll();
+    if (*c.keys == '\0')
+      QTest::keyClick(field, Qt::Key_Backspace);
+    else
+      QTest::keyClicks(field, c.keys);
+    EXPECT_EQ(field->text().toStdString(), c.shown);
+    EXPECT_EQ(stored(), c.sizes);
+  }
+  QFocusEvent leave(QEvent::FocusOut);
+  QApplication::sendEvent(dialog.sizes[1], &leave);
+  EXPECT_EQ(dialog.sizes[1]->text().toStdString(), "0.06");
+  EXPECT_EQ(stored()[1], 0.06);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "MvOpenGLView.h"
+#include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "ZKUtils/ZKObject.h"
 
@@ -127,6 +128,50 @@ TEST_F(BuildingView, NeverShownViewGivesTheSamePicture) {
   ASSERT_EQ(picture.size(), QSize(600, 400));
   EXPECT_FALSE(hidden.isVisible());
   EXPECT_TRUE(picture == expected);
+}
+
+// Whether a pixel within 3 of the corner differs from the white background.
+bool corner_marked(const QImage& image, int cx, int cy) {
+  for (int dy = 0; dy < 4; ++dy)
+    for (int dx = 0; dx < 4; ++dx) {
+      const int x = cx == 0 ? dx : image.width() - 1 - dx, y = cy == 0 ? dy : image.height() - 1 - dy;
+      if (not_background(image.pixel(x, y))) return true;
+    }
+  return false;
+}
+
+// The current object's pointer lines: a selected ceiling that is the document's current
+// topology object gets four lines from the window's corners to its centre, in the
+// selected colour; they go with its selection, and the pointer switch turns them off in
+// the very frame it is turned off, the protocol's building picture included.
+TEST_F(BuildingView, SelectedCeilingHasPointerLinesFromTheCorners) {
+  auto* ceiling = mv_list_at<Mv_Topology_Ceiling>(document->ceilings, 0);
+  ASSERT_NE(ceiling, nullptr);
+  auto view = shown_view(800, 500);
+  const QImage plain = view->grabFramebuffer();
+  ceiling->selected = 1;
+  document->selected_topology_id = ceiling->id;
+  const QImage selected = view->grabFramebuffer();
+  save_screenshot(selected, "building_view_selected_ceiling.png");
+  // The protocol's picture turns the lines off for its one frame.
+  view->show_pointer = 0;
+  const QImage picture = view->copy_to_bitmap();
+  const QImage switched_off = view->grabFramebuffer();
+  view->show_pointer = 1;
+  // Selected but no longer the current object (another object was picked).
+  document->selected_topology_id = -1;
+  const QImage not_current = view->grabFramebuffer();
+  ceiling->selected = 0;
+  const QImage deselected = view->grabFramebuffer();
+  for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+    EXPECT_FALSE(corner_marked(plain, x, y)) << x << y;
+    EXPECT_TRUE(corner_marked(selected, x, y)) << x << y;
+    EXPECT_FALSE(corner_marked(switched_off, x, y)) << x << y;
+    EXPECT_FALSE(corner_marked(picture, x, y)) << x << y;
+    EXPECT_FALSE(corner_marked(not_current, x, y)) << x << y;
+  }
+  EXPECT_TRUE(deselected == plain);
+  EXPECT_TRUE(switched_off != selected);
 }
 
 }  // namespace

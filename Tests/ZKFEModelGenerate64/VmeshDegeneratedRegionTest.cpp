@@ -74,6 +74,26 @@ TEST_F(DegeneratedRegion, CornerTriangleIsSplitSoTheCornerGetsAnInnerEdge) {
   EXPECT_EQ(other->id, 2) << "marks cleared";
 }
 
+// The opposite edge has the quad (a, D, C, b) first in its side pair: the mid node fans
+// out over the quad and the corner gets its inner edge all the same.
+TEST_F(DegeneratedRegion, OppositeEdgeWithTheQuadFirstIsSplit) {
+  boundary();
+  vmesh_quad_rec* Q = quad(a, D, C, b);
+  T = face(N, a, b);
+  face(b, C, B);
+  vmesh_edge_rec* u = vmesh_find_edge(a, b);
+  ASSERT_EQ(u->sides->elem[0], Q);
+  vmesh_fix_degenerated_surface_regions(0);
+  EXPECT_EQ(live<vmesh_quad_rec>(vmesh_current.quads), 0);
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6);
+  auto* M = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_current.nodes, -1));
+  expect_vec(M->point, {0.5, 0.5, 0}, 1e-12, "mid node of the opposite edge");
+  for (vmesh_node_rec* x : {N, a, D, C, b}) EXPECT_NE(vmesh_find_edge(M, x), nullptr);
+  EXPECT_NEAR(mesh_area(), 4.0, 1e-12);
+  expect_consistent();
+  EXPECT_EQ(vmesh_run.warning_count, 0);
+}
+
 TEST_F(DegeneratedRegion, OppositeEdgeOnACurveOnlyWarns) {
   corner_triangle_mesh();
   on_curve(b, a, s->curve[2]);

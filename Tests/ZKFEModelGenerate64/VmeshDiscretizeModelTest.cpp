@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -336,6 +337,25 @@ TEST_F(VmeshDiscretizeModelTest, RenumberingKeepsTheGraphAndElementFreeInterface
     EXPECT_EQ(shown().find("Nominal profile:") != std::string::npos, renumbered) << shown();
     EXPECT_EQ(vmesh_get_interface_by_id(5)->discretized, renumbered ? 1 : 0);
   }
+}
+
+// Memory that runs out where no allocation checks its result (here inside the smoothing
+// of a hidden curve between two squares) ends the run through the mesher's error end:
+// message 3020, and the model and its mesh torn down for a fresh next run.
+TEST_F(VmeshDiscretizeModelTest, MemoryRunningOutEndsTheRunThroughTheErrorEnd) {
+  const auto kept = vmesh_hidden_smoothers.curve_between;
+  vmesh_hidden_smoothers.curve_between = [](vmesh_curve_rec*, int, void*, int, void*) { throw std::bad_alloc(); };
+  const zk_test::Raised r = generate(
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 2 0 0\n"
+      "VERTEX 4 XYZ 0 1 0\nVERTEX 5 XYZ 1 1 0\nVERTEX 6 XYZ 2 1 0\n"
+      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 5\nCURVE 4 VERTEX 5 6\n"
+      "CURVE 5 VERTEX 1 4\nCURVE 6 VERTEX 2 5 HIDDEN\nCURVE 7 VERTEX 3 6\n"
+      "SURFACE 1 CURVE 1 5 3 6 MAP YES ELEMGROUP 3 3\nSURFACE 2 CURVE 2 6 4 7 MAP YES ELEMGROUP 3 3\n");
+  vmesh_hidden_smoothers.curve_between = kept;
+  EXPECT_EQ(r.number, 3020) << shown();
+  EXPECT_NE(shown().find("Memory allocation failed"), std::string::npos) << shown();
+  EXPECT_EQ(vmesh_run.fresh, 1);
+  EXPECT_EQ(vmesh_mesh.node_pool, nullptr);
 }
 
 }  // namespace

@@ -216,12 +216,22 @@ TEST_F(Improve, ThreeEdgeNodeInsideATriangleIsRemoved) {
   vmesh_node_rec* c = at(1, 2, true);
   outline({p, b, c});
   vmesh_node_rec* n = at(1, 0.7, false);
-  face(p, b, n);
-  face(b, c, n);
-  face(c, p, n);
+  vmesh_face_rec* around[3] = {face(p, b, n), face(b, c, n), face(c, p, n)};
+  const int nodes = counts()->nodes, all_nodes = counts()->all_nodes;
   vmesh_sweep_listing(vmesh_current.nodes, vmesh_remove_three_edge_node);
   EXPECT_EQ(n->id, 0);
   EXPECT_EQ(faces(), 1);
+  EXPECT_EQ(counts()->nodes, nodes - 1);
+  EXPECT_EQ(counts()->all_nodes, all_nodes - 1);
+  // The triangle off the removed edge stays, reconnected to the three outer nodes.
+  int kept = 0;
+  for (vmesh_face_rec* f : around)
+    if (f->id != 0) {
+      ++kept;
+      for (vmesh_node_rec* x : f->node) EXPECT_TRUE(x == p || x == b || x == c);
+      EXPECT_EQ(vmesh_find_edge(n, f->node[0]), nullptr);
+    }
+  EXPECT_EQ(kept, 1);
   EXPECT_EQ(counts()->edges_live, 3);
   EXPECT_NEAR(mesh_area(), 2.0, 1e-14);
   expect_consistent();
@@ -243,7 +253,8 @@ TEST_F(Improve, ThreeEdgeNodeAtAQuadCornerMovesTheCornerOut) {
   EXPECT_EQ(n->id, 0);
   EXPECT_EQ(faces(), 0);
   EXPECT_EQ(quads(), 1);
-  EXPECT_EQ(Q->node[0], p);
+  // From the corner opposite n on: (q, c, p, b).
+  EXPECT_EQ(std::vector<vmesh_node_rec*>(Q->node, Q->node + 4), (std::vector<vmesh_node_rec*>{q, c, p, b}));
   EXPECT_NEAR(mesh_area(), 4.0, 1e-14);
   expect_consistent();
   expect_counts();
@@ -392,8 +403,40 @@ TEST_F(Improve, QualitySwapTurnsAFlatHexagonAlongItsShortDiagonal) {
   EXPECT_NEAR(min_quality(), 0.2813, 1e-4);
   EXPECT_EQ(vmesh_find_edge(E1, E2), nullptr);
   EXPECT_NE(vmesh_find_edge(L, M), nullptr);  // equal turns: the one to L-M
+  // The clean-up's rotation: the first quad takes (M, L, E2, N), the second (L, M, E1, p).
+  vmesh_quad_rec* first = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(vmesh_current.quads, 1));
+  vmesh_quad_rec* second = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(vmesh_current.quads, 2));
+  EXPECT_EQ(std::vector<vmesh_node_rec*>(first->node, first->node + 4), (std::vector<vmesh_node_rec*>{M, L, E2, N}));
+  EXPECT_EQ(std::vector<vmesh_node_rec*>(second->node, second->node + 4), (std::vector<vmesh_node_rec*>{L, M, E1, p}));
   EXPECT_NEAR(mesh_area(), 2.0, 1e-14);
   expect_convex();
+  expect_consistent();
+  expect_counts();
+}
+
+// A node inside a pentagon (J, q, P, r, N) with two quads and a triangle around it goes;
+// the clean-up's removal keeps the quad K on J-q-P and the triangle, split along J-r.
+TEST_F(Improve, ConnectivitySwapRemovesAMixedNode) {
+  vmesh_node_rec* J = at(0, 0, true, 3.0f);
+  vmesh_node_rec* q = at(2, 0, true, 3.0f);
+  vmesh_node_rec* P = at(2.6, 1.6, true, 3.0f);
+  vmesh_node_rec* r = at(1, 2.6, true, 3.0f);
+  vmesh_node_rec* N = at(-0.6, 1.6, true, 3.0f);
+  outline({J, q, P, r, N});
+  vmesh_node_rec* O = at(1, 1, false, 3.0f);
+  vmesh_quad_rec* K = quad(O, J, q, P);
+  vmesh_quad_rec* L = quad(O, r, N, J);
+  vmesh_face_rec* T = face(O, P, r);
+  const double area = mesh_area();
+  const int nodes = counts()->nodes, all_nodes = counts()->all_nodes;
+  vmesh_sweep_listing(vmesh_current.nodes, vmesh_balance_mixed_node);
+  EXPECT_EQ(O->id, 0);
+  EXPECT_EQ(counts()->nodes, nodes - 1);
+  EXPECT_EQ(counts()->all_nodes, all_nodes - 1);
+  EXPECT_EQ(L->id, 0);
+  EXPECT_EQ(std::vector<vmesh_node_rec*>(K->node, K->node + 4), (std::vector<vmesh_node_rec*>{J, q, P, r}));
+  EXPECT_EQ(std::vector<vmesh_node_rec*>(T->node, T->node + 3), (std::vector<vmesh_node_rec*>{J, r, N}));
+  EXPECT_NEAR(mesh_area(), area, 1e-12);
   expect_consistent();
   expect_counts();
 }
@@ -426,8 +469,14 @@ TEST_F(Improve, QualitySwapOfAThreeQuadNodeRaisesTheWorstQuad) {
   quad(O, c[2], c[3], c[4]);
   quad(O, c[4], c[5], c[0]);
   const double before = min_quality();
+  const int nodes = counts()->nodes, all_nodes = counts()->all_nodes;
   vmesh_improve_three_quad_node(O);
   EXPECT_GT(min_quality(), before + 0.1);
+  // O is kept and its three edges turn to the corners that were opposite it.
+  EXPECT_NE(O->id, 0);
+  EXPECT_EQ(counts()->nodes, nodes);
+  EXPECT_EQ(counts()->all_nodes, all_nodes);
+  for (int i : {1, 3, 5}) EXPECT_NE(vmesh_find_edge(O, c[i]), nullptr) << "corner " << i;
   EXPECT_NEAR(mesh_area(), 1.5 * std::sqrt(3.0), 1e-14);
   expect_convex();
   expect_consistent();

@@ -5,6 +5,7 @@
 
 #include "VmeshMeshFixture.h"
 #include "VmeshRaised.h"
+#include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -416,6 +417,39 @@ TEST_F(VmeshMeshRecords, NodeParametersAndCountersByEntityKind) {
     EXPECT_EQ(n->edges, nullptr);
     EXPECT_EQ(n->num_edges, 0);
   }
+}
+
+// A region face next to a pyramid passes for a surface face while the region is smoothed:
+// its region edges pass for curve edges, marked in a field of their own, so an edge keeps
+// the mid-node it holds, and the unmarking gives back the region edges and nothing else.
+TEST_F(VmeshMeshRecords, PyramidFaceMarkLeavesTheMidNodesAlone) {
+  vmesh_node_rec* a = node(0, 0, 0);
+  vmesh_node_rec* b = node(1, 0, 0);
+  vmesh_node_rec* c = node(0, 1, 0);
+  vmesh_node_rec* mid = node(0.5, 0, 0);
+  vmesh_edge_rec* ab = edge(a, b);
+  vmesh_edge_rec* bc = edge(b, c);
+  vmesh_edge_rec* ca = edge(c, a, VMESH_CURVE, entity(0));
+  ab->midnode = mid;
+  vmesh_face_rec* f = face(a, b, c);
+  ASSERT_NE(f->elem[1], nullptr);
+  f->elem[1]->type = VMESH_ELEM_PYRAM;
+  void* slot = f;
+  vmesh_mark_pyramid_face(&slot);
+  EXPECT_EQ(f->type, VMESH_SURFACE);
+  EXPECT_EQ(ab->type, VMESH_CURVE);
+  EXPECT_EQ(bc->type, VMESH_CURVE);
+  EXPECT_EQ(ab->pyram_mark, 1);
+  EXPECT_EQ(ca->pyram_mark, 0);  // a curve edge of its own
+  EXPECT_EQ(ab->midnode, mid);
+  EXPECT_EQ(bc->midnode, nullptr);
+  vmesh_unmark_pyramid_face(&slot);
+  EXPECT_EQ(f->type, VMESH_REGION);
+  EXPECT_EQ(ab->type, VMESH_REGION);
+  EXPECT_EQ(bc->type, VMESH_REGION);
+  EXPECT_EQ(ca->type, VMESH_CURVE);
+  EXPECT_EQ(ab->pyram_mark, 0);
+  EXPECT_EQ(ab->midnode, mid);
 }
 
 }  // namespace

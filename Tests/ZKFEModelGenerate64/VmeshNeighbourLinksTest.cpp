@@ -266,6 +266,24 @@ TEST_F(NeighbourLinks, EdgeSplitOfATriangleAndAQuad) {
   expect_consistent();
 }
 
+// The quad named first on the edge: the mid node fans three triangles over the quad's side.
+TEST_F(NeighbourLinks, EdgeSplitOfAQuadAndATriangle) {
+  vmesh_node_rec *a = node(0, 0), *b = node(1, 0), *c = node(1, 1), *d = node(0, 1), *e = node(0.5, 2);
+  quad(a, b, c, d);
+  face(d, c, e);
+  vmesh_edge_rec* cd = vmesh_find_edge(c, d);
+  ASSERT_EQ(vmesh_split_edge_quad_face(cd), 1);
+  EXPECT_EQ(live<vmesh_quad_rec>(vmesh_current.quads), 0);
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 5);
+  vmesh_node_rec* mid = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_current.nodes, -1));
+  expect_vec(mid->point, {0.5, 1, 0}, 1e-12, "mid node");
+  EXPECT_EQ(mid->num_edges, 5) << "joined to the apex and to all four quad corners";
+  for (vmesh_node_rec* x : {a, b, c, d, e}) EXPECT_NE(vmesh_find_edge(mid, x), nullptr);
+  EXPECT_EQ(vmesh_find_edge(c, d), nullptr) << "the split edge is gone";
+  EXPECT_NEAR(mesh_area(), 1.5, 1e-12);
+  expect_consistent();
+}
+
 TEST_F(NeighbourLinks, SplitWithoutAMidNodeLeavesTheMesh) {
   // Side 1 (u = 0) collapsed: no derivative at the mean parameters (0, 0.5).
   reset();

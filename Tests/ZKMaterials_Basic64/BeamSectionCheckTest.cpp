@@ -502,8 +502,21 @@ TEST_F(BeamSectionCheckTest, ResultAttributes) {
   ASSERT_EQ(nodal->access_data(at_node, status, depth), params);
   EXPECT_EQ(status, 2u);
   EXPECT_EQ(*static_cast<int32_t*>(nodal->item_ptr(9)), 5);  // node 2: the second end
-  EXPECT_EQ(*static_cast<uint32_t*>(nodal->item_ptr(8)), bit(14));
-  EXPECT_EQ(*static_cast<double*>(nodal->item_ptr(12)), 1.0);
+  // CF_DAMAGE is 1 - D, D the smallest ratio of reduced to elastic force increment; the
+  // status words of an element with D above 0.95 read 0.
+  params->decor = bit(5), params->mdcor = bit(5) | bit(14);
+  const struct {
+    double ratio, cf_damage;
+    bool words;
+  } damages[] = {{1.0, 0.0, false}, {0.96, 0.04, false}, {0.95, 0.05, true}, {0.2, 0.8, true}, {0.0, 1.0, true}};
+  for (const auto& c : damages) {
+    params->min_ratio = c.ratio;
+    EXPECT_NEAR(*static_cast<double*>(nodal->item_ptr(12)), c.cf_damage, 1e-12) << c.ratio;
+    EXPECT_EQ(*static_cast<uint32_t*>(nodal->item_ptr(6)), c.words ? bit(5) : 0u) << c.ratio;
+    EXPECT_EQ(*static_cast<uint32_t*>(nodal->item_ptr(7)), c.words ? bit(5) | bit(14) : 0u) << c.ratio;
+    EXPECT_EQ(*static_cast<uint32_t*>(nodal->item_ptr(8)), c.words ? bit(14) : 0u) << c.ratio;
+    EXPECT_EQ(*static_cast<int32_t*>(nodal->item_ptr(9)), 5) << c.ratio;
+  }
   AB_UM<int, int> at_node_1 = keys({1, 1, 1}), beyond = keys({1, 1, 3});
   nodal->access_data(at_node_1, status, depth);
   EXPECT_EQ(*static_cast<int32_t*>(nodal->item_ptr(9)), 4);

@@ -2,7 +2,7 @@
 // biaxial stress paths against the closed-form strengths of the Drucker-Prager and the
 // three-parameter surfaces, the return onto the surface, the response's slope against
 // the closed-form elastic-plastic modulus by finite differences, trial calls, the
-// regimes of the non-linear rules and the state after a failing component.
+// regimes of the non-linear rules and the state after a failing component or projection.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -284,6 +284,45 @@ TEST_F(PlasticPoint, FailingComponentLeavesThePointAsItWas) {
   EXPECT_EQ(st.eps()(1), strain);
   EXPECT_EQ(st.yield_info().flags, ZK_YIELD_ELASTIC);
   EXPECT_EQ(st.eq_plastic_strain(), 0.0);
+}
+
+// A cone whose projection fails once the surface has softened: the return's first
+// projection (at the committed c = 1) succeeds, the next one, inside the secant
+// iteration, throws.
+class ProjectionFailingOnASoftenedSurface : public DP_3D {
+ public:
+  int project_stress_on_f(const ZKYieldInfo& info, const ZKHaighVestergaardCoord& trial, double c,
+                          ZKHaighVestergaardCoord& m, double& lambda) const override {
+    if (c < 1.0) throw_zk(ZKMaterialExtendedAExc, 302);
+    return DP_3D::project_stress_on_f(info, trial, c, m, lambda);
+  }
+};
+
+// The failing projection inside the secant iteration is not passed over: the response
+// fails with the component's message and the point keeps its state, for the element
+// loop to end the step with the failure.
+TEST_F(PlasticPoint, ProjectionFailingInTheSecantIterationFailsThePoint) {
+  GP<Sig3D, EEps3D, SEEps<3, 3, 1>, ProjectionFailingOnASoftenedSurface, HR1_3DLin, SRD_DPF_3D, 3, 3> material;
+  const double alpha = DP_3D::compute_alpha(-30.0, 3.0);
+  set_all(material, {{"E", 30000.0}, {"MU", 0.2}, {"ALPHA_DP", alpha}, {"K", DP_3D::compute_k(-30.0, alpha)},
+                     {"FC", -30.0}, {"WD", -0.0005}, {"FC_RES", 0.01}});
+  ZKSimpleMaterPoint point(material, 0.1);
+  RCV de(6), s;
+  de(1) = 5e-5;  // elastic
+  material.calculate_response(de, ZKMaterial::UPDATE_STATE, point, s);
+  State& st = state_of(point);
+  const double stress = st.sigma()(1), strain = st.eps()(1);
+  de(1) = 2e-4;  // beyond the surface: the return softens
+  for (const ZKMaterial::UpdateFlag flag : {ZKMaterial::TRIAL_STATE, ZKMaterial::UPDATE_STATE}) {
+    SCOPED_TRACE(flag);
+    const zk_test::Raised r = raised_by([&] { material.calculate_response(de, flag, point, s); });
+    EXPECT_EQ(r.number, 302) << r.text;
+    EXPECT_NE(r.text.find("Return mapping failed"), std::string::npos) << r.text;
+    EXPECT_EQ(st.sigma()(1), stress);
+    EXPECT_EQ(st.eps()(1), strain);
+    EXPECT_EQ(st.soft_hard(), 1.0);
+    EXPECT_EQ(st.eq_plastic_strain(), 0.0);
+  }
 }
 
 }  // namespace

@@ -223,25 +223,31 @@ TEST_F(InterfaceAachenMaterialTest, DamagedStiffnessFollowsTheStoredNormalTracti
   }
 }
 
-// Strong damage: a wide opening drives normal damage to its cap 0.9999999, never 1.
-// The return then does not settle within 100 steps; its last iterate is stored (not the
-// caller's vector) and the miss is counted.
-TEST_F(InterfaceAachenMaterialTest, UnsettledReturnKeepsItsLastIterateAndIsCounted) {
+// Strong damage: a wide opening drives normal damage to its cap 0.9999999, never 1, and
+// the return does not settle within 100 steps. The point fails with the assertion of the
+// return, on a trial as on a committing call, and keeps the state it had: the caller's
+// vector is not touched.
+TEST_F(InterfaceAachenMaterialTest, UnsettledReturnFailsThePointAndKeepsItsState) {
   ZKInterfaceAachen<3>* m = read<3>("K_NN 1000 K_TT 400 F_T 2 F_S 5 M 0.6 F_C0 20 F_C 30 S_N 1e-3 S_T 1e-3 R_N 1 R_T 1");
   ASSERT_NE(m, nullptr) << raised.text;
   ZKSimpleMaterPoint p(*m, 1.0);
   step<3>(*m, p, {0.0, 0.0, 0.001});  // elastic: the stored traction turns positive
-  const long before = ZKInterfaceAachen<3>::unconverged_returns();
-  RCV d(3), s(3);
-  d(3) = 0.05;
-  for (int i = 1; i <= 3; ++i) s(i) = 12345.0;
-  m->calculate_response(d, ZKMaterial::UPDATE_STATE, p, s);
-  EXPECT_EQ(ZKInterfaceAachen<3>::unconverged_returns(), before + 1);
-  EXPECT_NE(s(3), 12345.0);
-  EXPECT_TRUE(std::isfinite(s(3)));
-  EXPECT_EQ(state<3>(p).stress()(3), s(3));
-  EXPECT_EQ(state<3>(p).vars()(11), 0.9999999);
-  EXPECT_DOUBLE_EQ(state<3>(p).displacement()(3), 0.051);
+  const double stress = state<3>(p).stress()(3), damage = state<3>(p).vars()(11);
+  for (const ZKMaterial::UpdateFlag flag : {ZKMaterial::TRIAL_STATE, ZKMaterial::UPDATE_STATE}) {
+    SCOPED_TRACE(flag);
+    const long before = ZKInterfaceAachen<3>::unconverged_returns();
+    RCV d(3), s(3);
+    d(3) = 0.05;
+    for (int i = 1; i <= 3; ++i) s(i) = 12345.0;
+    const zk_test::Raised r = zk_test::raised_by([&] { m->calculate_response(d, flag, p, s); });
+    EXPECT_EQ(r.number, 303) << r.text;
+    EXPECT_NE(r.text.find("Aachen interface return converged"), std::string::npos) << r.text;
+    EXPECT_EQ(ZKInterfaceAachen<3>::unconverged_returns(), before + 1);
+    EXPECT_EQ(s(3), 12345.0);
+    EXPECT_EQ(state<3>(p).stress()(3), stress);
+    EXPECT_EQ(state<3>(p).vars()(11), damage);
+    EXPECT_DOUBLE_EQ(state<3>(p).displacement()(3), 0.001);
+  }
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ TEST_F(PushoverTest, SpectralAccelerationOnEveryBranch) {
     double t, expected;
   };
   const Case cases[] = {
-      {0.0, 2.4},       {0.075, 4.2},  {0.15, 6.0},       {0.3, 6.0}, {0.5, 6.0}, {1.0, 3.0},
-      {2.0, 1.5},       {3.0, 6.0 / 9.0}, {4.0, 0.375}, {5.0, 0.375}, {100.0, 0.375},
+      {0.0, 2.4},       {0.075, 4.2},  {0.1, 4.8},  {0.15, 6.0},       {0.3, 6.0}, {0.5, 6.0}, {1.0, 3.0},
+      {2.0, 1.5},       {2.5, 0.96},   {3.0, 6.0 / 9.0}, {4.0, 0.375}, {5.0, 0.375}, {100.0, 0.375},
   };
   for (const Case& c : cases) EXPECT_NEAR(po->spectral_acceleration(c.t), c.expected, 1e-12) << c.t;
   // Per unit ground acceleration: the same over 2.

@@ -159,4 +159,46 @@ TEST_F(AachenGapConsoleTest, SpatialBlocksSlideAlongTheirDirection) {
   EXPECT_EQ(runs[0], runs[1]) << "1 and 8 threads";
 }
 
+// A plane gap opened by 0.001 (elastic), then by 0.049 more: the normal damage reaches its
+// cap and the return of the point does not settle. The point fails, and the element
+// loop ends the run with its numbered error instead of going on with an unconverged
+// traction.
+TEST_F(AachenGapConsoleTest, AReturnThatDoesNotSettleEndsTheRun) {
+  auto open = [](int id, double by) {
+    std::string s = "LOAD CASE " + std::to_string(id) + " NAME \"open\"\n  SUPPORT SIMPLE";
+    for (int n = 1; n <= 4; ++n)
+      for (int d = 1; d <= 2; ++d)
+        s += " NODE " + std::to_string(n) + " DOF " + std::to_string(d) + " VALUE " +
+             number(n > 2 && d == 2 ? by : 0.0);
+    return s + "\n";
+  };
+  const std::string text =
+      "TASK DIMENSION 2\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
+      "MATERIAL ID 1 NAME \"joint\" TYPE \"ZK2DInterfaceAachen\" "
+      "K_NN 1000 K_TT 400 F_T 2 F_S 5 M 0.6 F_C0 20 F_C 30 S_N 1e-3 S_T 1e-3 R_N 1 R_T 1\n"
+      "ELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"ZKIsoGap<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"gap\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES 1 0 0  2 2 0  3 2 0  4 0 0\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n" +
+      open(1, 0.001) + open(2, 0.049) +
+      "SET NEWTON-RAPHSON FULL_NR ITERATION 30\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "STEP ID 2 STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+  struct Case {
+    int threads;
+    const char* ending;
+  } cases[] = {{1, "Single thread exception occurred 1 times. Execution terminated!"},
+               {8, "Multiple thread exception occurred 1 times. Execution terminated!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.threads);
+    EXPECT_EQ(run("NUM_THREADS " + std::to_string(c.threads) + "\n" + text), 1) << output;
+    const std::string errors = job_file("job.err");
+    EXPECT_NE(errors.find("Assertion error in expression: Aachen interface return converged"), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(c.ending), std::string::npos) << errors;
+    EXPECT_NE(job_file("job.msg").find("Step: 1(1) completed"), std::string::npos) << job_file("job.msg");
+    EXPECT_EQ(job_file("job.msg").find("Step: 2(2) completed"), std::string::npos) << job_file("job.msg");
+  }
+}
+
 }  // namespace

@@ -90,6 +90,9 @@ TEST_F(BeamPierConsoleTest, MomentLimitedAtTheClampUnderCodeThree) {
   const std::vector<double> params = row(out, "BEAM_NL_PARAMS", {1, 1, 1});
   ASSERT_EQ(params.size(), 12u) << out;
   EXPECT_EQ(params[5], 16.0);  // DECOR
+  // CF_DAMAGE, 1 - the smallest ratio of reduced to elastic increment: the clamp's moment
+  // 0.2 x 3 = 0.6 went down to 0.02025 and the shear 0.2 to 0.00675, both by 0.03375.
+  EXPECT_NEAR(params[11], 1.0 - 0.02025 / 0.6, 1e-6);
   // The diagram of the group at 0: points 1 and 2 as b h f_d and the block lambda h.
   const std::vector<double> diagram = row(out, "BEAM_CHECK_M_N_DATA", {1, 1});
   ASSERT_GE(diagram.size(), 9u) << out;
@@ -111,6 +114,7 @@ TEST_F(BeamPierConsoleTest, FlexuralDriftZeroesShearsAndMoments) {
     const std::vector<double> params = row(out, "BEAM_NL_PARAMS", {1, 1, node});
     ASSERT_EQ(params.size(), 12u) << out;
     EXPECT_EQ(params[5], 8208.0);
+    EXPECT_NEAR(params[11], 1.0, 1e-9);  // CF_DAMAGE: no shear or moment left
   }
 }
 

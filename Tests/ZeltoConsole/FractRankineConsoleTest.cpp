@@ -280,4 +280,66 @@ TEST_F(FractRankineConsoleTest, OneAndEightThreadsGiveTheSameResults) {
   EXPECT_EQ(tables[0], tables[1]);
 }
 
+// The second material shared by a brick pulled across its thin side (a crack normal to
+// z) and by a row of held trusses, whose reduced secant stiffness the element loop asks
+// for beside the brick's response. Asking for it leaves the material as it is, so the
+// brick cracks at the strength and softens along the law on one and on eight threads
+// alike, digit for digit.
+TEST_F(FractRankineConsoleTest, ReducedStiffnessBesideTheBrickLeavesEightThreadsAsOne) {
+  const double h = 0.1, step = 2e-6;
+  const int steps = 40, trusses = 400;
+  std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"concrete\" TYPE \"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4\n"
+      "ELEMENT TYPE ID 1 NAME \"bricks\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+      "ELEMENT TYPE ID 2 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\nGEOMETRY ID 2 NAME \"bar\" TYPE \"Truss\" AREA 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 2\n"
+      "JOINT COORDINATES 1 0 0 0 2 1 0 0 3 0 1 0 4 1 1 0 5 0 0 " + number(h) + " 6 1 0 " + number(h) + " 7 0 1 " +
+      number(h) + " 8 1 1 " + number(h);
+  for (int n = 0; n <= trusses; ++n) text += " " + std::to_string(101 + n) + " " + number(0.01 * n) + " 5 0";
+  text += "\nELEMENT GROUP 1 INCIDENCES NNODES 8 1 8 7 5 6 4 3 1 2\n";
+  for (int e = 0; e < trusses; ++e)
+    text += "ELEMENT GROUP 2 INCIDENCES NNODES 2 " + std::to_string(2 + e) + " " + std::to_string(101 + e) + " " +
+            std::to_string(102 + e) + "\n";
+  text += "LOAD CASE 1 NAME \"pull\"\n  SUPPORT SIMPLE";
+  auto hold = [&](int node, int dof, double value) {
+    text += " NODE " + std::to_string(node) + " DOF " + std::to_string(dof) + " VALUE " + number(value);
+  };
+  for (int n : {1, 3, 5, 7}) hold(n, 1, 0.0);
+  for (int n : {1, 2, 5, 6}) hold(n, 2, 0.0);
+  for (int n : {1, 2, 3, 4}) hold(n, 3, 0.0);
+  for (int n : {5, 6, 7, 8}) hold(n, 3, step);
+  for (int n = 0; n <= trusses; ++n)
+    for (int dof = 1; dof <= 3; ++dof) hold(101 + n, dof, 0.0);
+  text +=
+      "\nSET NEWTON-RAPHSON FULL_NR ITERATION 200\n"
+      "SET DISPLACEMENT ERROR 1e-8 RESIDUAL ERROR 1e-8 ABSOLUTE RESIDUAL ERROR 1e-10 ENERGY ERROR 1e-12\n"
+      "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e12 ITER_STOP_RESIDUAL ERROR FACTOR 1e12\n"
+      "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e12 ITER_STOP_ENERGY ERROR FACTOR 1e12\n"
+      "OUTPUT NAME \"POINTS\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" \"CRACKING_STATUS\" END\n"
+      "STEP ID 1 TO " + std::to_string(steps) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  std::vector<std::map<std::vector<int>, std::vector<double>>> tables[2];
+  for (int run_index = 0; run_index < 2; ++run_index) {
+    const int threads = run_index == 0 ? 1 : 8;
+    SCOPED_TRACE(threads);
+    ASSERT_EQ(run_job("NUM_THREADS " + std::to_string(threads) + "\n" + text), 0) << output << msg;
+    for (const auto& table : request_tables(out, "STRESS", 3)) tables[run_index].push_back(table);
+    for (const auto& table : request_tables(out, "CRACKING_STATUS", 3)) tables[run_index].push_back(table);
+    ASSERT_EQ(tables[run_index].size(), static_cast<size_t>(2 * steps)) << out.substr(0, 3000);
+  }
+  // sigma_zz of the brick: elastic, up to the strength (1 % beyond it), then softening
+  // along the law of the opening over the band h.
+  std::vector<double> s;
+  for (int k = 0; k < steps; ++k) s.push_back(tables[0][static_cast<size_t>(k)].at({1, 1, 1})[2]);
+  const double peak = *std::max_element(s.begin(), s.end());
+  EXPECT_GE(peak, kFt * (1.0 - 1e-4));
+  EXPECT_LE(peak, 1.05 * kFt);
+  for (int k = 10; k <= steps; ++k) {
+    const double w = (k * step / h - s[static_cast<size_t>(k - 1)] / kE) * h;
+    EXPECT_NEAR(s[static_cast<size_t>(k - 1)], hordijk(w), 0.03 * kFt) << k;
+  }
+  EXPECT_TRUE(tables[0] == tables[1]) << "one and eight threads";
+}
+
 }  // namespace

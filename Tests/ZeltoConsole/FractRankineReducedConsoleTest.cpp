@@ -4,7 +4,8 @@
 // across. It cracks at the tensile strength, then the stress follows Hordijk's law of the
 // opening over the crack band of the cracked element, and the energy dissipated until the
 // crack is fully open is the fracture energy times the section, whatever the element size
-// (one element of length 0.1, or two of 0.05 of which the second is stronger).
+// (one element of length 0.1, or two of 0.05 of which the second is stronger). An
+// axisymmetric ring in hoop tension shares the band among its radial cracks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +159,47 @@ TEST_F(FractRankineReducedConsoleTest, DissipatedEnergyDoesNotDependOnTheElement
     EXPECT_NEAR(dissipated(fine), energy, 0.03 * kGf);
     EXPECT_NEAR(dissipated(fine), dissipated(coarse), 0.01 * kGf);
     EXPECT_NEAR(energy, kGf, 0.02 * kGf);
+  }
+}
+
+// A ring of radius 1000 (one axisymmetric quadrilateral 0.1 by 0.1, Poisson's ratio 0)
+// expanded by equal radial displacement steps is in hoop tension: the crack's normal is
+// the hoop direction, out of the plane. With "RADIAL_CRACKS" n the material, left at its
+// "3D" idealisation, shares its band (capped to 0.1) among n radial cracks: the stress
+// follows the law at the opening of the crack strain over the band 0.1 / n.
+TEST_F(FractRankineReducedConsoleTest, RadialCracksOfAnAxisymmetricModelShareTheBand) {
+  const double radius = 1000.05, strain_step = 2e-5, band = 0.1;
+  const int steps = 40;
+  for (const int cracks : {1, 4}) {
+    SCOPED_TRACE(cracks);
+    std::string text =
+        "TASK SPACE AXISYMMETRIC\n"
+        "MATERIAL ID 1 NAME \"concrete\" TYPE \"ZK3DFractRankine_wHordijk\" E 30000 MU 0 FT 3 GF 1e-4 "
+        "RADIAL_CRACKS " + std::to_string(cracks) + " CRACK_SPACING 0.1 CRACK_SPACING_MIN 0.1\n"
+        "ELEMENT TYPE ID 1 NAME \"rings\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+        "GEOMETRY ID 1 NAME \"section\" TYPE \"2D\" THICKNESS 1\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+        "JOINT COORDINATES 1 1000 0 2 1000.1 0 3 1000.1 0.1 4 1000 0.1\n"
+        "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+        "LOAD CASE 1 NAME \"expand\"\n  SUPPORT SIMPLE";
+    for (int n = 1; n <= 4; ++n) text += hold(n, 1, strain_step * 1000.0);
+    text += hold(1, 2, 0.0) + hold(2, 2, 0.0) +
+            "\nSET NEWTON-RAPHSON FULL_NR ITERATION 200\n"
+            "SET DISPLACEMENT ERROR 1e-8 RESIDUAL ERROR 1e-8 ABSOLUTE RESIDUAL ERROR 1e-10 ENERGY ERROR 1e-12\n"
+            "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e12 ITER_STOP_RESIDUAL ERROR FACTOR 1e12\n"
+            "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e12 ITER_STOP_ENERGY ERROR FACTOR 1e12\n"
+            "OUTPUT NAME \"POINTS\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n"
+            "STEP ID 1 TO " + std::to_string(steps) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+    ASSERT_EQ(run_job(text), 0) << msg.substr(msg.size() > 3000 ? msg.size() - 3000 : 0);
+    // sigma_tt (rr, zz, tt, ...) at the first point after every step.
+    std::vector<double> s;
+    for (const auto& table : request_tables(out, "STRESS", 3)) s.push_back(table.at({1, 1, 1})[2]);
+    ASSERT_EQ(s.size(), static_cast<size_t>(steps)) << out.substr(0, 3000);
+    EXPECT_NEAR(*std::max_element(s.begin(), s.end()), kFt, 1e-3);
+    for (int k = 7; k <= steps; ++k) {
+      const double e = k * strain_step * 1000.0 / radius, x = s[static_cast<size_t>(k - 1)];
+      EXPECT_NEAR(x, hordijk((e - x / kE) * band / cracks), 2e-3 * kFt) << k;
+    }
   }
 }
 

@@ -113,4 +113,24 @@ TEST_F(MicroplaneConsoleTest, TypesNeedTheLibraryAndKnownPlaneCounts) {
   EXPECT_NE(msg.find("Illegal real number: 0"), std::string::npos) << msg;
 }
 
+// An M4 law with K1 0 gives the band no number for its residual: the point fails and the
+// element loop ends the run with the numbered error, on one thread and on eight, instead
+// of committing a stress that is no number.
+TEST_F(MicroplaneConsoleTest, AResidualThatIsNoNumberEndsTheRun) {
+  const std::string material = std::string(kM4) + " K1 0";
+  const std::string text = bar(material.c_str(), 1, 1e-5 * kH, 3);
+  struct Case {
+    int threads;
+    const char* ending;
+  } cases[] = {{1, "Single thread exception occurred 1 times. Execution terminated!"},
+               {8, "Multiple thread exception occurred 1 times. Execution terminated!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.threads);
+    EXPECT_EQ(run_job("NUM_THREADS " + std::to_string(c.threads) + "\n" + text), 1) << output;
+    EXPECT_NE(msg.find("Assertion error in expression: !std::isnan(rho)"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.ending), std::string::npos) << msg;
+    EXPECT_TRUE(request_tables(out, "STRESS", 3).empty()) << "no step ends, no stress is printed";
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // by ELEMENT_CONSTR_TIME.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <fstream>
@@ -216,6 +217,53 @@ TEST_F(PrintedTrackConsoleTest, TheWallAsAMacroElement) {
   ASSERT_NE(table, std::string::npos) << out;
   EXPECT_NE(out.find("\n    1    12 ", table), std::string::npos) << "twelve bricks\n" << out;
   EXPECT_EQ(out.find("\n    1    13 ", table), std::string::npos) << out;
+}
+// Two segments of macro nodes listed against the way they are printed (2-1 and 4-3 along
+// the x axis): ordering prints both the other way round and writes each one's end
+// negated. The track model reads the points by their ids as the G-code does: one brick
+// per segment, spanning x from 0 to 1 and from 2 to 3, 0.2 wide and 0.1 high.
+TEST_F(PrintedTrackConsoleTest, OrderedReversedSegmentsBecomeBricks) {
+  const std::string text =
+      "TASK DIMENSION 3\nUNITS LENGTH \"m\" FORCE \"N\" MASS \"kg\" ;\n"
+      "MATERIAL ID 1 NAME \"c\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"g\" TYPE \"3D\"\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "MACRO_JOINT COORDINATES 1 0 0 0 2 1 0 0 3 2 0 0 4 3 0 0\n"
+      "SELECTION \"t\" LIST 2 1 0 4 3\n"
+      "UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES \"t\" THICKNESS 0.1 WIDTH 0.2 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0 "
+      "VELOCITY 1 IS_EDGE ALLOW_REVERSE_PRINTING USE_2_OPT OPTIMIZE_TRACK\n"
+      "  CONSTRUCT_MODEL DIVISION 1 DIR 2 DIVISION 1 DIR 3 DIVISION 1 GROUP 1 EXECUTE\n"
+      "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
+      "OUTPUT LOCATION NODES DATA LIST \"CURRENT_NODAL_COORDINATES\" END\n";
+  ASSERT_EQ(run_job(text), 0) << msg;
+  EXPECT_NE(out.find("The shortest path found has length: 3 m"), std::string::npos) << out;
+  const auto bricks = zk_console_test::request_table(out, "ELEMENT_INCIDENCES", 2);
+  ASSERT_EQ(bricks.size(), 2u) << out;
+  const auto coords = zk_console_test::node_table(out, "CURRENT_NODAL_COORDINATES", 3);
+  std::vector<std::vector<double>> low, high;  // per brick: the smallest and largest x, y, z
+  for (const auto& [key, row] : bricks) {
+    ASSERT_EQ(row.size(), 12u) << key[1];
+    std::vector<double> a(3, 1e30), b(3, -1e30);
+    for (size_t k = 4; k < row.size(); ++k) {
+      const int node = static_cast<int>(std::lround(row[k]));
+      ASSERT_EQ(coords.count(node), 1u) << node;
+      for (size_t c = 0; c < 3; ++c) {
+        a[c] = std::min(a[c], coords.at(node)[c]);
+        b[c] = std::max(b[c], coords.at(node)[c]);
+      }
+    }
+    low.push_back(a);
+    high.push_back(b);
+  }
+  std::sort(low.begin(), low.end());
+  std::sort(high.begin(), high.end());
+  const double x_low[] = {0.0, 2.0}, x_high[] = {1.0, 3.0};
+  for (size_t e = 0; e < 2; ++e) {
+    EXPECT_NEAR(low[e][0], x_low[e], 1e-9);
+    EXPECT_NEAR(high[e][0], x_high[e], 1e-9);
+    EXPECT_NEAR(high[e][1] - low[e][1], 0.2, 1e-9);
+    EXPECT_NEAR(high[e][2] - low[e][2], 0.1, 1e-9);
+  }
 }
 }  // namespace
 

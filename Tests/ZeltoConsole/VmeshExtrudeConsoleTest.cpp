@@ -3,13 +3,20 @@
 // per base triangle and layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ConsoleTestSupport.h"
 
 namespace {
 
 using zk_console_test::ConsoleJobTest;
+using zk_console_test::node_table;
+using zk_console_test::number;
 
 class VmeshExtrudeConsoleTest : public ConsoleJobTest {};
 
@@ -166,6 +173,110 @@ TEST_F(VmeshExtrudeConsoleTest, StatisticsCountTheInnerFacesOfTheColumns) {
   const long F = wedges / 3, E = (3 * F - 6) / 2;  // six boundary edges on the base
   EXPECT_EQ(reported_total(msg, "Number of quads:"), 18 + 3 * E) << msg;
   EXPECT_EQ(reported_total(msg, "Number of trias:"), 2 * F + 2 * F) << msg;
+}
+
+using Point = std::array<double, 3>;
+
+Point minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double triple(const Point& a, const Point& b, const Point& c) {
+  return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+}
+double norm(const Point& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+
+// The node lists of an incidence table's rows (group, element, type, geometry, material,
+// group, then the nodes).
+std::vector<std::vector<int>> incidences(const std::string& out) {
+  std::vector<std::vector<int>> rows;
+  const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
+  if (at == std::string::npos) return rows;
+  std::istringstream in(out.substr(out.find("\nUnits", at) + 1));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line) && !line.empty()) {
+    std::istringstream row(line);
+    std::vector<int> v;
+    for (int x; row >> x;) v.push_back(x);
+    if (v.size() > 6) rows.emplace_back(v.begin() + 6, v.end());
+  }
+  return rows;
+}
+
+// The smallest scaled corner Jacobian of a wedge: at each of its six corners the triple
+// product of the three edges leaving it (the two of its triangle and the one along the
+// column) over their lengths. Both triangles run the same way round, so every corner
+// has the same sign in an untangled wedge; the sign of the first corner is taken as
+// positive.
+double smallest_scaled_jacobian(const std::array<Point, 6>& p) {
+  const int edges[6][3] = {{1, 2, 3}, {2, 0, 4}, {0, 1, 5}, {5, 4, 0}, {3, 5, 1}, {4, 3, 2}};
+  double values[6], smallest = 1e30;
+  for (int k = 0; k < 6; ++k) {
+    const Point a = minus(p[edges[k][0]], p[k]), b = minus(p[edges[k][1]], p[k]), c = minus(p[edges[k][2]], p[k]);
+    values[k] = triple(a, b, c) / (norm(a) * norm(b) * norm(c));
+  }
+  const double sign = values[0] < 0 ? -1.0 : 1.0;
+  for (double v : values) smallest = std::min(smallest, sign * v);
+  return smallest;
+}
+
+// A box with its base and top as surfaces and its four walls as patches (outward normals),
+// extruded from the base in L layers: the walls' grids are the constraints of the
+// mappings that place the column nodes over the base's inner nodes. Every wedge comes out
+// untangled and the wedges fill the box. The box is far from the origin and its top is
+// shifted along x (the walls x = const lean with it), so mappings without constraints
+// would put the columns far off.
+TEST_F(VmeshExtrudeConsoleTest, RegionBetweenPatchWallsGetsUntangledColumns) {
+  const double x0 = 20, y0 = -15, z0 = 8, h = 1.0, shift = 0.3;
+  const Point corner[8] = {{x0, y0, z0},
+                           {x0 + 1, y0, z0},
+                           {x0 + 1, y0 + 1, z0},
+                           {x0, y0 + 1, z0},
+                           {x0 + shift, y0, z0 + h},
+                           {x0 + 1 + shift, y0, z0 + h},
+                           {x0 + 1 + shift, y0 + 1, z0 + h},
+                           {x0 + shift, y0 + 1, z0 + h}};
+  std::string block;
+  for (int k = 0; k < 8; ++k)
+    block += "  VERTEX " + std::to_string(k + 1) + " XYZ " + number(corner[k][0]) + " " + number(corner[k][1]) +
+             " " + number(corner[k][2]) + "\n";
+  block +=
+      "  CURVE 1 VERTEX 1 2 COUNT 4\n  CURVE 2 VERTEX 2 3 COUNT 4\n  CURVE 3 VERTEX 4 3 COUNT 4\n"
+      "  CURVE 4 VERTEX 1 4 COUNT 4\n  CURVE 5 VERTEX 5 6 COUNT 4\n  CURVE 6 VERTEX 6 7 COUNT 4\n"
+      "  CURVE 7 VERTEX 8 7 COUNT 4\n  CURVE 8 VERTEX 5 8 COUNT 4\n  CURVE 9 VERTEX 1 5 COUNT 3\n"
+      "  CURVE 10 VERTEX 2 6 COUNT 3\n  CURVE 11 VERTEX 3 7 COUNT 3\n  CURVE 12 VERTEX 4 8 COUNT 3\n"
+      "  SURFACE 1 CURVE 1 4 3 2\n  SURFACE 2 CURVE 5 8 7 6\n"
+      "  PATCH 1 NORMAL 0 -1 0 BOUNDARY CURVE 1 10 -5 -9\n"
+      "  PATCH 2 NORMAL 1 0 -0.3 BOUNDARY CURVE 2 11 -6 -10\n"
+      "  PATCH 3 NORMAL 0 1 0 BOUNDARY CURVE 12 7 -11 -3\n"
+      "  PATCH 4 NORMAL -1 0 0.3 BOUNDARY CURVE 9 8 -12 -4\n"
+      "  REGION 1 BOUNDARY SURFACE 1 -2 BOUNDARY PATCH -1 -2 -3 -4 EXTRUDE SURFACE 1 ELEMGROUP 0 0 1 0\n";
+  const std::string text = wedge_job(block) +
+                           "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
+                           "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n";
+  ASSERT_EQ(run_wide(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string msg = job_file("job.msg"), out = job_file("job.out");
+  const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  const auto rows = incidences(out);
+  ASSERT_FALSE(rows.empty()) << out;
+  double worst = 1.0, volume = 0.0;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 6u);
+    std::array<Point, 6> p;
+    for (int k = 0; k < 6; ++k) {
+      const auto& c = xyz.at(row[k]);
+      p[k] = {c[0], c[1], c[2]};
+    }
+    worst = std::min(worst, smallest_scaled_jacobian(p));
+    // The wedge as three tetrahedra (its quadrilateral sides need not be plane, so the sum
+    // meets the box's volume only to a small tolerance).
+    const double v = triple(minus(p[1], p[0]), minus(p[2], p[0]), minus(p[3], p[0])) +
+                     triple(minus(p[2], p[1]), minus(p[3], p[1]), minus(p[4], p[1])) +
+                     triple(minus(p[3], p[2]), minus(p[4], p[2]), minus(p[5], p[2]));
+    volume += std::fabs(v) / 6.0;
+  }
+  EXPECT_EQ(rows.size() % 3, 0u);
+  EXPECT_GT(rows.size() / 3, 14u) << "the base has inner nodes";  // 16 boundary nodes, 14 + 2 i triangles
+  EXPECT_GT(worst, 0.0) << msg;
+  EXPECT_NEAR(volume, h, 1e-5);
 }
 
 }  // namespace

@@ -104,4 +104,96 @@ TEST_F(VmeshGenerateConsoleTest, AnErrorInABlockEndsTheJobWithTheMeshersMessages
   EXPECT_NE(err.find("VMESH generator input error"), std::string::npos);
 }
 
+// The unit cube as a region of tetrahedra of the given size (no size: SIZE left out).
+std::string cube_job(const std::string& size) {
+  return "TASK DIMENSION 3\n"
+         "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+         "ELEMENT TYPE ID 1 NAME \"tetras\" TYPE \"ZKIsoTetra<xxxx>\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+         "VMESH_GENERATE \"\"\n"
+         "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+         "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
+         "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+         "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+         "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+         "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
+         "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n"
+         "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 " +
+         (size.empty() ? std::string() : "SIZE " + size + " ") + "ELEMGROUP 1 1 1 1\nvmesh_end\n";
+}
+
+// The kilobytes of the run's "Memory consumed" line, -1 without it.
+long memory_kb(const std::string& msg) {
+  const std::string label = "Memory consumed";
+  const size_t at = msg.find(label);
+  if (at == std::string::npos) return -1;
+  const size_t unit = msg.find(" kB", at);
+  if (unit == std::string::npos || msg.find('\n', at) < unit) return -1;
+  return std::stol(msg.substr(at + label.size(), unit - at - label.size()));
+}
+
+// The memory line reports the peak of the mesh's blocks: more than nothing, and more for
+// a finer mesh of the same cube.
+TEST_F(VmeshGenerateConsoleTest, MemoryLineShowsThePeakOfTheMesh) {
+  long kb[2] = {};
+  const char* sizes[2] = {"0.5", "0.1"};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(run(cube_job(sizes[k])), 0) << output << job_file("job.msg") << job_file("job.err");
+    kb[k] = memory_kb(job_file("job.msg"));
+    ASSERT_GT(kb[k], 0) << job_file("job.msg");
+  }
+  EXPECT_GT(kb[1], kb[0]);
+}
+
+// The tetrahedra count of the run's statistics, -1 without the line.
+long tetras(const std::string& msg) {
+  const std::string label = "Number of tetras:";
+  const size_t at = msg.find(label);
+  return at == std::string::npos ? -1 : std::stol(msg.substr(at + label.size()));
+}
+
+// A region's SIZE of 0 is no size: the cube meshes as without SIZE, from the sizes of its
+// boundary. A FACTOR beside it is dropped with a warning, a SIZE UNI that gives 0 is warned
+// about, and a negative size is refused.
+TEST_F(VmeshGenerateConsoleTest, RegionSizeZeroIsNoSize) {
+  ASSERT_EQ(run(cube_job("")), 0) << output << job_file("job.msg") << job_file("job.err");
+  const long plain = tetras(job_file("job.msg"));
+  ASSERT_GT(plain, 0) << job_file("job.msg");
+  struct Case {
+    const char* size;
+    const char* warning;  // null for none
+  } cases[] = {{"0", nullptr},
+               {"0 FACTOR 2", "Factor specification ignored in region 1"},
+               {"UNI", "Default zero mesh size specification detected at region 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    ASSERT_EQ(run(cube_job(c.size)), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string msg = job_file("job.msg");
+    EXPECT_EQ(tetras(msg), plain) << msg;
+    if (c.warning != nullptr) {
+      EXPECT_NE(msg.find(c.warning), std::string::npos) << msg;
+    } else {
+      EXPECT_EQ(msg.find("Altogether"), std::string::npos) << msg;
+    }
+  }
+  EXPECT_NE(run(cube_job("-1")), 0);
+  EXPECT_NE(job_file("job.msg").find("Positive or zero mesh size required"), std::string::npos) << job_file("job.msg");
+}
+
+// A block without entities warns and ends the mesh step: no octree, no discretization,
+// nothing counted.
+TEST_F(VmeshGenerateConsoleTest, EmptyModelEndsTheMeshStep) {
+  ASSERT_EQ(run("TASK DIMENSION 3\nVMESH_GENERATE \"\"\nvmesh_end\n"), 0) << output << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  EXPECT_NE(msg.find("There is no entity in the model"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Input data analyzed"), std::string::npos) << msg;
+  EXPECT_LT(msg.find("Input data analyzed"), msg.find("There is no entity in the model")) << msg;
+  EXPECT_EQ(msg.find("Octree built"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Discretization done"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Number of"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Program finished"), std::string::npos) << msg;
+  EXPECT_EQ(memory_kb(msg), 0) << msg;
+}
+
 }  // namespace

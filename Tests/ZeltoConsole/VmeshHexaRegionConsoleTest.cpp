@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <algorithm>
 #include <map>
@@ -289,6 +293,64 @@ TEST_F(VmeshHexaRegionConsoleTest, CylinderAsIsoRegionGetsRightHandedCubesAndACl
   EXPECT_NEAR(enclosed, exact, 0.01 * exact);
   // Cubes of the iso size; the smoothing of the gap barely moves the block's outer nodes.
   EXPECT_NEAR(cubes, bricks * cell * cell * cell, 1e-6 * cubes);
+}
+
+// The stored model's bytes with the options block of its mesher stream saying -H (the
+// quad-hexa switch, the third int after the block's three names).
+std::string with_stored_option_H(std::string bytes) {
+  const int32_t signature = 0x3d8b6d72;
+  const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(&signature), 4));
+  if (at == std::string::npos || bytes.find(std::string(reinterpret_cast<const char*>(&signature), 4), at + 1) !=
+                                     std::string::npos)
+    return {};
+  // Signature, version, five words, two version shorts; hash size, seven ids, seven reals,
+  // the store-all word.
+  size_t p = at + 4 + 4 + 20 + 2 + 2 + 4 + 28 + 56 + 4;
+  for (int k = 0; k < 3; ++k) {
+    int32_t n = 0;
+    std::memcpy(&n, bytes.data() + p, 4);
+    p += 4 + (n > 0 ? static_cast<size_t>(n) + 1 : 0);
+  }
+  int32_t words[3];
+  std::memcpy(words, bytes.data() + p, 12);  // smoothing, warnings off, quad-hexa
+  if (words[0] != 1 || words[2] != 1) return {};
+  words[2] = 0;
+  std::memcpy(bytes.data() + p + 8, &words[2], 4);
+  return bytes;
+}
+
+// The mapped box stored after its run and read back from a store made under -H: the
+// structured requests of the surfaces, the region and the size-driven curves are all
+// dropped, so the -H run that follows meshes the box with tetrahedra (the curves sized by
+// the default size) instead of failing on a mapped region between unmapped faces.
+TEST_F(VmeshHexaRegionConsoleTest, StoredMappedBoxReadUnderOptionHBecomesTetrahedra) {
+  std::string text = vmesh_mapped_box_input("");
+  const std::string group = "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n";
+  text.replace(text.find(group), group.size(),
+               group + "ELEMENT TYPE ID 2 NAME \"tetras\" TYPE \"ZKIsoTetra<xxxx>\" LINEAR\n"
+                       "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n");
+  const std::string groups = "ELEMGROUP 1 1 1 1";
+  text.replace(text.find(groups), groups.size(), "ELEMGROUP 2 2 1 1");
+  const std::string stored = (folder / "box.arch").string(), patched = (folder / "box_h.arch").string();
+  ASSERT_EQ(run(text + "STORE TO \"" + stored + "\"\n"), 0) << output << job_file("job.err");
+  EXPECT_NE(job_file("job.msg").find("Number of hexas:          24"), std::string::npos) << job_file("job.msg");
+  std::ifstream in(stored, std::ios::binary);
+  const std::string bytes = with_stored_option_H(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_FALSE(bytes.empty()) << "no mesher stream with its options found in " << stored;
+  std::ofstream(patched, std::ios::binary) << bytes;
+
+  ASSERT_EQ(run("RESTORE FROM \"" + patched + "\"\nVMESH_GENERATE \"-H\"\nvmesh_end\n" +
+                "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"),
+            0)
+      << output << job_file("job.msg") << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Regions discretized"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Number of hexas:"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Number of pyrams:"), std::string::npos) << msg;
+  int bricks = 0, tetras = 0;
+  for (const auto& row : incidences(job_file("job.out"))) (row.size() == 8 ? bricks : tetras) += 1;
+  EXPECT_EQ(bricks, 24);  // those of the first run, restored with the model
+  EXPECT_GT(tetras, 0);
 }
 
 }  // namespace

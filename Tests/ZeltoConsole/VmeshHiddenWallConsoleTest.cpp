@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,17 @@ using zk_console_test::request_table;
 
 using Point = std::array<double, 3>;
 
-// The boxes [0,1]^3 and [1,2]x[0,1]^2 sharing surface 6 (x = 1).
-std::string two_boxes(bool hidden) {
+// The boxes [0,1]^3 and [1,2]x[0,1]^2 sharing surface 6 (x = 1); the first one filled
+// with iso cubes when asked.
+std::string two_boxes(bool hidden, bool iso = false) {
   return std::string(
              "TASK DIMENSION 3\n"
              "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
              "ELEMENT TYPE ID 1 NAME \"tetras\" TYPE \"ZKIsoTetra<xxxx>\" LINEAR\n"
+             "ELEMENT TYPE ID 2 NAME \"bricks\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
              "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
              "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+             "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
              "VMESH_GENERATE \"\"\n"
              "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
              "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
@@ -41,7 +46,8 @@ std::string two_boxes(bool hidden) {
          (hidden ? " HIDDEN" : "") +
          "\nSURFACE 7 CURVE 13 2 15 14\nSURFACE 8 CURVE 16 6 18 17\nSURFACE 9 CURVE 13 10 16 19\n"
          "SURFACE 10 CURVE 15 11 18 20\nSURFACE 11 CURVE 14 19 17 20\n"
-         "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE 0.25 ELEMGROUP 1 1 1 1\n"
+         "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE 0.25" + (iso ? " ISO YES SZ 0.25" : "") +
+         " ELEMGROUP 1 1 1 2\n"
          "REGION 2 BOUNDARY SURFACE 7 -8 -9 10 6 -11 SIZE 0.25 ELEMGROUP 1 1 1 1\n"
          "vmesh_end\n"
          "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
@@ -120,6 +126,54 @@ TEST_F(VmeshHiddenWallConsoleTest, HiddenWallIsSmoothedWithTheTetrahedraOfBothBo
   }
   EXPECT_GT(joined.worst, plain.worst + 0.01);
   EXPECT_GT(joined.mean, plain.mean + 1e-3);
+}
+
+// The node lists of an incidence table's rows (group, element, type, geometry, material,
+// group, then the nodes; unused node columns are dashes).
+std::vector<std::vector<int>> incidences(const std::string& out) {
+  std::vector<std::vector<int>> rows;
+  const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
+  if (at == std::string::npos) return rows;
+  std::istringstream in(out.substr(out.find("\nUnits", at) + 1));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line) && !line.empty()) {
+    std::istringstream row(line);
+    std::vector<int> v;
+    for (int x; row >> x;) v.push_back(x);
+    if (v.size() > 6) rows.emplace_back(v.begin() + 6, v.end());
+  }
+  return rows;
+}
+
+// The first box filled with iso cubes, its rest and the second box with tetrahedra, the
+// wall between them hidden: the iso box's listings hold nodes that the front dropped
+// while it advanced, and the hidden wall's smoothing freezes and thaws that box's nodes
+// between its passes of tetrahedron fixing. Every node handed to the model is a corner
+// of some element, and the elements fill both boxes.
+TEST_F(VmeshHiddenWallConsoleTest, HiddenWallNextToAnIsoBoxLeavesNoOrphanNodes) {
+  ASSERT_EQ(run_wide(two_boxes(true, true)), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  const auto rows = incidences(out);
+  ASSERT_FALSE(rows.empty()) << out;
+  std::set<int> used;
+  int bricks = 0;
+  for (const auto& row : rows) {
+    for (int n : row) {
+      ASSERT_EQ(xyz.count(n), 1u) << "node " << n << " of an element is not in the model";
+      used.insert(n);
+    }
+    if (row.size() == 8) ++bricks;
+  }
+  EXPECT_GT(bricks, 0);
+  EXPECT_EQ(xyz.size(), used.size()) << "nodes that no element uses";
+  for (const auto& [n, p] : xyz) {
+    EXPECT_EQ(used.count(n), 1u) << "orphan node " << n << " at " << p[0] << " " << p[1] << " " << p[2];
+    EXPECT_TRUE(p[0] > -1e-9 && p[0] < 2 + 1e-9 && p[1] > -1e-9 && p[1] < 1 + 1e-9 && p[2] > -1e-9 &&
+                p[2] < 1 + 1e-9)
+        << "node " << n << " outside the boxes";
+  }
 }
 
 }  // namespace

@@ -93,8 +93,7 @@ CZeltoWinDoc* mv_application_input_document() {
 bool mv_run_application_analysis() {
   CDorsellApp* app = get_dorsell_app();
   if (app == nullptr) return false;
-  // A model that ran an analysis is renewed by the first call, which then runs nothing.
-  if (app->model_used == 1) app->run_analysis();
+  // A model that ran an analysis is renewed by the run itself, which then runs once.
   app->run_analysis();
   return true;
 }

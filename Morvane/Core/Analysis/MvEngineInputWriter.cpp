@@ -903,6 +903,11 @@ void write_engine_input(const Mv_EngineInputSource& source, const Mv_Analysis_In
 }
 
 bool write_analysis_input(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis, CZeltoWinDoc& input) {
+  // Without a project there is nothing to write (and nobody to tell).
+  if (source.document == nullptr) {
+    input.DeleteContents();
+    return false;
+  }
   if (analysis.is_static == 0) {
     compute_pushover_parameters(source, analysis);
     const CString reason = check_pushover_input(source, analysis);
@@ -916,12 +921,10 @@ bool write_analysis_input(const Mv_EngineInputSource& source, Mv_Analysis_Inform
       text += " is not run: ";
       text += reason;
       text += ".";
-      if (source.document != nullptr) {
-        if (source.in_progress != 0 || source.document->is_batch_mode())
-          source.document->report(text, MV_LOG_ERROR);
-        else
-          source.document->show_message_box(text, MV_MB_ERROR);
-      }
+      if (source.in_progress != 0 || source.document->is_batch_mode())
+        source.document->report(text, MV_LOG_ERROR);
+      else
+        source.document->show_message_box(text, MV_MB_ERROR);
       return false;
     }
   }

@@ -130,7 +130,7 @@ void write_engine_input(const Mv_EngineInputSource& source, const Mv_Analysis_In
 
 // Prepares and writes one analysis: a pushover analysis gets its pushover values first;
 // one whose values would be undefined is reported, its input stays empty and the result
-// is false, so that it is not run.
+// is false, so that it is not run. A source without a document writes nothing (false).
 bool write_analysis_input(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis,
                           CZeltoWinDoc& input);
 

@@ -166,7 +166,7 @@ void CDorsellApp::run_batch_road() {
   // change of the building discards the mesh, so a mesh that is there was made from the
   // project as it is, and the engineer's edits of it reach the run. A missing Mesh page
   // skips that step, a missing Calculate page the run and the exit.
-  if (Mv_CommandTarget* mesh = find_page(30017)) mesh->on_command(1149);
+  if (Mv_CommandTarget* mesh = find_page(30017)) mesh->on_command(1157);  // Generate mesh
   Mv_CommandTarget* calculate = find_page(30020);
   if (calculate == nullptr) return;
   select_tree_page(30020);

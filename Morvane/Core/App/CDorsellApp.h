@@ -138,8 +138,7 @@ class CDorsellApp : public CWinApp {
   // engine reports: it keeps its analyses in its own engine.
   virtual bool has_display() const { return false; }
 
-  // The report of the mesh derivation while one runs, else null. The project document,
-  // which owns the mesh generator, comes with a later stage; until then none runs.
+  // The report of the mesh derivation while one runs, else null.
   virtual Mv_DerivationReport* running_derivation_report() { return nullptr; }
 
   // ---- command line ----

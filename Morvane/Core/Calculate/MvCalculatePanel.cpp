@@ -10,7 +10,7 @@ namespace {
 constexpr int RUN_ANALYSES = 30176, CONTINUE = 30630, PAUSE = 30177, RESUME = 32847;
 constexpr int MESH_QUESTION = 30613, ALL_COMPUTED = 30743, INPUT_WRITTEN = 30742, STOP_QUESTION = 30870,
               ALL_ERASED = 30705;
-constexpr int ANALYSIS_FAILED = 33141, ANALYSES_FAILED = 33142, NO_MESH = 33143;
+constexpr int ANALYSIS_FAILED = 33141, ANALYSES_FAILED = 33142, NO_MESH = 33143, INPUT_NOT_WRITTEN = 33170;
 
 // The text with %1, %2, ... replaced by the values in turn.
 std::string filled(std::string text, const std::vector<std::string>& values) {
@@ -109,13 +109,21 @@ void Mv_Calculate_Panel::show_outcome(const Mv_Analysis_Information& analysis) {
   const std::string error = services.analysis_error(analysis);
   if (error.empty()) return;
   ++failed;
-  const int name_id = document.get_analysis_name_id(analysis.kind);
-  const std::string name =
-      "(" + std::to_string(analysis.kind) + ") " + (name_id > 0 ? services.load_string(name_id) : std::string());
+  const std::string name = analysis_name(analysis);
   // The status bar takes the error's first line; the pages show all of it.
   const std::string line = filled(services.load_string(ANALYSIS_FAILED), {name, error.substr(0, error.find('\n'))});
   if (first_failure.empty()) first_failure = line;
   services.show_status(line);
+}
+
+std::string Mv_Calculate_Panel::analysis_name(const Mv_Analysis_Information& analysis) const {
+  const int name_id = document.get_analysis_name_id(analysis.kind);
+  return "(" + std::to_string(analysis.kind) + ") " + (name_id > 0 ? services.load_string(name_id) : std::string());
+}
+
+std::string Mv_Calculate_Panel::analysis_name(int i) const {
+  const Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
+  return analysis != nullptr ? analysis_name(*analysis) : std::to_string(i + 1);
 }
 
 void Mv_Calculate_Panel::show_run_outcome() {
@@ -169,7 +177,14 @@ void Mv_Calculate_Panel::run_stepping() {
       return;
     }
     Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
-    if (analysis != nullptr) services.write_analysis_input(*analysis);
+    if (analysis == nullptr || !services.write_analysis_input(*analysis)) {
+      // Nothing is left to run: the analysis stays uncomputed and the next click writes
+      // the next one's input.
+      services.show_message_box(filled(services.load_string(INPUT_NOT_WRITTEN), {analysis_name(i)}),
+                                MV_CALC_MB_OK | MV_CALC_MB_ICONEXCLAMATION);
+      state.current_analysis_index = document.next_pending_analysis(i + 1);
+      return;
+    }
     state.input_written = 1;
     services.show_message_box(services.load_string(INPUT_WRITTEN), MV_CALC_MB_OK);
     return;
@@ -306,7 +321,10 @@ void Mv_Calculate_Panel::show_running(int i, int n, int kind) {
   controls.progress = std::min(static_cast<int>((i + 0.5) * 100.0 / n), 100);
   changed();
   analyses_tab.current_analysis_index = i;
+  // The views show the running analysis (colour scale, deformation); without a building
+  // view the document still takes it as the current one.
   document.current_analysis_kind = kind;
+  document.select_analysis(kind);
 }
 
 void Mv_Calculate_Panel::show_idle() {

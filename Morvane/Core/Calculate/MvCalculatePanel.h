@@ -98,6 +98,9 @@ class Mv_Calculate_Panel {
   // engine's error; after the run, how many failed and the first one's error.
   void show_outcome(const Mv_Analysis_Information& analysis);
   void show_run_outcome();
+  // "(kind) name" of an analysis, and of the analysis at position i of the list.
+  std::string analysis_name(const Mv_Analysis_Information& analysis) const;
+  std::string analysis_name(int i) const;
   void changed();
 
   CDorsellDoc& document;

@@ -6,7 +6,22 @@
 #include "Calculate/MvProgramPages.h"
 #include "Protocol/MvProtocolBuilder.h"
 
-Mv_MorvaneApp::Mv_MorvaneApp() : pages(std::make_unique<Mv_ProgramPages>()) {}
+namespace {
+
+// The mesh generator's message routine as the application's derivation report.
+class Mv_GeneratorReport : public Mv_DerivationReport {
+ public:
+  explicit Mv_GeneratorReport(Mv_ProgramPages& pages_) : pages(pages_) {}
+  int report(const std::string& text, unsigned style) override { return pages.report_derivation_message(text, style); }
+
+ private:
+  Mv_ProgramPages& pages;
+};
+
+}  // namespace
+
+Mv_MorvaneApp::Mv_MorvaneApp()
+    : pages(std::make_unique<Mv_ProgramPages>()), derivation_report(std::make_unique<Mv_GeneratorReport>(*pages)) {}
 
 // The pages go before the application's engine model and streams.
 Mv_MorvaneApp::~Mv_MorvaneApp() { pages.reset(); }
@@ -17,6 +32,10 @@ BOOL Mv_MorvaneApp::InitInstance() {
 }
 
 Mv_CommandTarget* Mv_MorvaneApp::find_page(int tree_id) { return pages->find_page(tree_id); }
+
+Mv_DerivationReport* Mv_MorvaneApp::running_derivation_report() {
+  return pages != nullptr && pages->mesh_generation_running() ? derivation_report.get() : nullptr;
+}
 
 void Mv_MorvaneApp::exit_command() {
   if (pages->save_if_modified()) return;

@@ -29,6 +29,8 @@ class Mv_MorvaneApp : public CDorsellApp {
   // The whole protocol into the protocol view and from there into "<project>.rtf";
   // a file that cannot be written makes the exit status 4.
   void write_batch_protocol() override;
+  // The mesh generator's report while the mesh command runs.
+  Mv_DerivationReport* running_derivation_report() override;
 
   Mv_ProgramPages& get_pages() { return *pages; }
   // A line on the main window's status bar; nothing without a window.
@@ -41,4 +43,5 @@ class Mv_MorvaneApp : public CDorsellApp {
 
  private:
   std::unique_ptr<Mv_ProgramPages> pages;
+  std::unique_ptr<Mv_DerivationReport> derivation_report;
 };

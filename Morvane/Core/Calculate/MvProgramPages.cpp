@@ -78,9 +78,15 @@ class Mv_ProgramDocument : public CDorsellDoc {
     if (undo != nullptr) undo->save_snapshot(1);
   }
 
+  // While the mesh command runs, its messages and questions go to the derivation's
+  // report instead of a box (the batch modes still answer Yes first).
   int show_message_box(const CString& text, int style) override {
-    return services != nullptr ? services->show_message_box(text.GetString(), static_cast<unsigned>(style))
-                               : MV_IDYES;
+    if (services == nullptr) return MV_IDYES;
+    if (!is_batch_mode() && is_mesh_generation_running()) return services->mesh_generator().report(text, style);
+    return services->show_message_box(text.GetString(), static_cast<unsigned>(style));
+  }
+  bool is_mesh_generation_running() const override {
+    return services != nullptr && services->mesh_generator().in_progress != 0;
   }
   // The message log is the engine's message output.
   void report(const CString& text, int) override {
@@ -165,6 +171,12 @@ Mv_ProgramPages::Mv_ProgramPages() {
   calculate_page = std::make_unique<Mv_Calculate_Page>(*panel);
   undo = std::make_unique<Mv_UndoManager>(*document);
   static_cast<Mv_ProgramDocument&>(*document).undo = undo.get();
+}
+
+bool Mv_ProgramPages::mesh_generation_running() const { return services->mesh_generator().in_progress != 0; }
+
+int Mv_ProgramPages::report_derivation_message(const std::string& text, unsigned style) {
+  return services->mesh_generator().report(text.c_str(), static_cast<int>(style));
 }
 
 Mv_ProgramPages::~Mv_ProgramPages() {

@@ -38,7 +38,8 @@ class Mv_DocumentDisplay {
 };
 
 // Command ids of the Mesh page.
-enum Mv_MeshCommand { MV_CMD_GENERATE_MESH = 1149, MV_CMD_ERASE_MESH = 1157 };
+// Generate mesh is the command the batch road sends (1157); Erase mesh is 1149.
+enum Mv_MeshCommand { MV_CMD_GENERATE_MESH = 1157, MV_CMD_ERASE_MESH = 1149 };
 
 // The Mesh page's commands.
 class Mv_Mesh_Page : public Mv_CommandTarget {
@@ -103,6 +104,10 @@ class Mv_ProgramPages {
   Mv_ApplicationServices& get_services() { return *services; }
   // The display of the document, null to take it away.
   void set_display(Mv_DocumentDisplay* display);
+  // While the mesh generator derives, the program's messages go to its report instead
+  // of a box; the result stands for the answer.
+  bool mesh_generation_running() const;
+  int report_derivation_message(const std::string& text, unsigned style);
 
  private:
   std::unique_ptr<CDorsellDoc> document;

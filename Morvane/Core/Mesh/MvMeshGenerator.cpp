@@ -204,15 +204,9 @@ int Mv_Mesh_Generator::generate_mesh() {
   reported_errors.Empty();
   structural_walls.RemoveAll();
   infill_walls.RemoveAll();
-  // The ceilings by level, lowest first (stable).
-  Mv_ObjectList& ceilings = doc.Mv_ProjectDocument::ceilings;
-  for (int i = 1; i < ceilings.GetSize(); ++i)
-    for (int j = i; j > 0; --j) {
-      const Mv_Topology_Ceiling* a = mv_list_at<Mv_Topology_Ceiling>(ceilings, j - 1);
-      const Mv_Topology_Ceiling* b = mv_list_at<Mv_Topology_Ceiling>(ceilings, j);
-      if (a == nullptr || b == nullptr || !(ceiling_level(b) < ceiling_level(a))) break;
-      ceilings[j - 1].swap_ptrs(ceilings[j]);
-    }
+  // The ceilings by level, lowest first; the ceiling pages pair the loads with the
+  // ceilings by position, so the loads move along.
+  doc.sort_ceilings_by_level();
   result = derive_mesh();
   if (result == 1) {
     report(text(30611), 64);

@@ -38,3 +38,9 @@ bool CDorsellDoc::sort_ceilings_by_level() {
   }
   return moved;
 }
+
+void CDorsellDoc::rewrite_rc_ring_references(int old_id, int new_id) {
+  for (int i = 0; i < ceilings.GetSize(); ++i)
+    if (auto* c = mv_list_at<Mv_Topology_Ceiling>(ceilings, i); c != nullptr && c->rc_ring_material_id == old_id)
+      c->rc_ring_material_id = new_id;
+}

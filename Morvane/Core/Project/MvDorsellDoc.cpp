@@ -11,6 +11,7 @@
 
 #include "App/AtomicFile.h"
 #include "Platform/Process.h"
+#include "Project/MvCeiling.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
 #include "Project/MvResults.h"
 
@@ -543,6 +544,9 @@ CString CDorsellDoc::describe_material_usage(int id) const {
       if (w->material_id == id) text.AppendFormat("\nMaterial ID #%d is used in window ID #%d.", id, w->id);
       if (w->lintel_material_id == id) text.AppendFormat("\nMaterial ID #%d is used in window ID #%d.", id, w->id);
     }
+  for (int i = 0; i < ceilings.GetSize(); ++i)
+    if (const auto* c = mv_list_at<Mv_Topology_Ceiling>(ceilings, i); c != nullptr && c->rc_ring_material_id == id)
+      text.AppendFormat("\nMaterial ID #%d is used in ceiling ID #%d.", id, c->id);
   return text;
 }
 

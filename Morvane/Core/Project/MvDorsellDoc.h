@@ -204,11 +204,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual bool is_batch_mode() const { return true; }
   virtual bool is_analysis_running() const { return false; }
   virtual bool is_mesh_generation_running() const { return false; }
-  // The RC-ring material ids of the ceilings (the ceiling records rewrite them).
-  virtual void rewrite_rc_ring_references(int old_id, int new_id) {
-    (void)old_id;
-    (void)new_id;
-  }
+  // The RC-ring material id of every ceiling that names old_id becomes new_id.
+  virtual void rewrite_rc_ring_references(int old_id, int new_id);
   virtual void take_undo_snapshot() {}
   // A setting of the program (the registry); false when it does not exist.
   virtual bool read_setting(const char* name, CString& value);

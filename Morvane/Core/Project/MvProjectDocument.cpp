@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "MFC/ZKModuleStateData.h"
+#include "Project/MvCeiling.h"
 #include "Project/MvTopology.h"
 
 Mv_ProjectDocument* Mv_ProjectDocument::current_document = nullptr;
@@ -64,6 +65,19 @@ void Mv_ProjectDocument::get_model_extent(double& xmin, double& ymin, double& zm
   };
   widen(walls);
   widen(windows);
+  for (int i = 0; i < ceilings.GetSize(); ++i) {
+    const Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(ceilings, i);
+    if (c == nullptr || c->outline.GetSize() == 0) continue;
+    for (int k = 0; k < c->outline.GetSize(); ++k)
+      if (const Mv_Point3D* p = mv_list_at<Mv_Point3D>(c->outline, k)) {
+        if (p->x < xmin) xmin = p->x;
+        if (p->y < ymin) ymin = p->y;
+        if (p->x > xmax) xmax = p->x;
+        if (p->y > ymax) ymax = p->y;
+      }
+    if (c->level < zmin) zmin = c->level;
+    if (c->level + c->height > zmax) zmax = c->level + c->height;
+  }
 }
 
 CString Mv_ProjectDocument::log_change(const CString& text) {

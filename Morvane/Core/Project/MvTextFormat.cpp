@@ -58,8 +58,18 @@ bool printable(unsigned char c) { return c >= 33 && c <= 126; }
 
 }  // namespace
 
-CString format_number(double x, int p, int significant) {
-  if (std::fabs(x) <= 2.220446049250313e-16) x = 0.0;
+namespace {
+
+// A negative value that rounds to zero prints without its sign ("-0.000" is "0.000").
+CString unsigned_zero(const CString& text) {
+  const char* s = text.GetString();
+  if (s[0] != '-') return text;
+  for (const char* c = s + 1; *c != '\0' && *c != 'E' && *c != 'e'; ++c)
+    if (*c >= '1' && *c <= '9') return text;
+  return CString(s + 1);
+}
+
+CString format_number_text(double x, int p, int significant) {
   CString s;
   if (significant == 0 || x == 0.0) {
     s.Format("%.*f", p, x);
@@ -75,6 +85,13 @@ CString format_number(double x, int p, int significant) {
   else
     s.Format("%.*f", d, x);
   return s;
+}
+
+}  // namespace
+
+CString format_number(double x, int p, int significant) {
+  if (std::fabs(x) <= 2.220446049250313e-16) x = 0.0;
+  return std::isfinite(x) ? unsigned_zero(format_number_text(x, p, significant)) : format_number_text(x, p, significant);
 }
 
 CString int_to_text(int value) {

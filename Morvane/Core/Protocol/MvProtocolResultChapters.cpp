@@ -162,7 +162,10 @@ typedef std::function<void(CDorsellDoc&, Mv_Rtf_Table&, const Mv_Results_Analysi
 // What the failure letters of the element tables mean.
 const char* const kFailureNote =
     "The failure letters name the components that the section check limited at this step or at an earlier one "
-    "(the engine keeps a failure once it has occurred); the forces and ratios are those of the step.\n\n";
+    "(the engine keeps a failure once it has occurred, so the forces of the step may lie within the limits "
+    "again); an element whose force increments were never cut back by more than 5 % shows none. CF damage is "
+    "one less the smallest ratio of the reduced to the elastic force increment: 0 for an element that was "
+    "never cut back, 1 for one that takes no further force. The forces and ratios are those of the step.\n\n";
 
 // A chapter of tables at the printed steps of each analysis that the filter lets through;
 // a chapter of wide tables on turned pages.
@@ -266,6 +269,12 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
 
   if (flags[MV_PRINT_PUSHOVER_DIAGRAMS] != 0) {
     mv_protocol_heading(view, true, mv_protocol_localized(30242));
+    // Signed as the analysis page's step table, unlike the verification's magnitudes.
+    append_text(view,
+                "The step table of the analysis page: the control node's displacement in the direction of the "
+                "analysis and the sums of the support reactions in the global axes, with their signs. A push in "
+                "+X or +Y moves the control node the positive way and gives negative horizontal reactions, a push "
+                "in -X or -Y the opposite; the vertical reactions carry the load upwards (positive).\n\n");
     for (const Mv_PrintedAnalysis& p : printed) {
       mv_protocol_heading(view, false, analysis_title(doc, *p.results));
       pushover_diagram_table(doc, table, *p.results);

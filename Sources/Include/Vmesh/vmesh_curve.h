@@ -233,6 +233,8 @@ void vmesh_refine_curve_ctrl_polygon_surface(vmesh_surface_rec* surface, int sid
 // 1 and the (u, v) of the curve's start and end on the surface; 0 when the curve does
 // not lie on it as a side, a portion of a side or a curve fixed to it.
 int vmesh_get_surface_curve_uv(const vmesh_surface_rec* surface, vmesh_curve_rec* curve, double uv[4]);
+// The same through the physical parents: no walk passes from a virtual curve to a physical one.
+int vmesh_get_surface_curve_uv_physical(const vmesh_surface_rec* surface, vmesh_curve_rec* curve, double uv[4]);
 
 // Checks: collapse, straightness and matching control polygons.
 int vmesh_check_curve_collapse(vmesh_curve_rec* curve);

@@ -133,6 +133,8 @@ void vmesh_set_progress_weights();
 // Adds to the percentage, capped at 100, and reports it to task 1.
 void vmesh_add_discretization_progress(double share);
 void vmesh_discretize_model();
+// Frees the mesh of every entity and the mesh records; the model stays.
+void vmesh_free_model_mesh();
 void vmesh_clean_up_discretization();
 void vmesh_discretize_vertex(vmesh_vertex_rec* vertex);
 void vmesh_prune_node_edges(vmesh_node_rec* node);

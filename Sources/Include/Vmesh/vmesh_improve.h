@@ -4,6 +4,8 @@
 // badly shaped elements) and the attraction of such meshes to vertices and curves.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 
 #include "Vmesh/vmesh_mesh.h"
@@ -38,6 +40,9 @@ struct vmesh_remesh_rec {
   vmesh_node_rec* quads[4][4] = {};
   int n_faces = 0, n_quads = 0;
   vmesh_node_rec* removed = nullptr;
+  // The clean-up edit that makes this change, when there is one; it then replaces the
+  // general re-meshing.
+  std::function<void()> edit;
 };
 void vmesh_remesh_elements(const vmesh_remesh_rec& r);
 // False when a new element would use an edge that exists outside the region (the edge

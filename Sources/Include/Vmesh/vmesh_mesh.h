@@ -86,6 +86,7 @@ struct vmesh_edge_rec {
   vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
   int16_t open_sides;          // sides still open on the front
   int16_t front;  // front faces of the tetrahedral front using the edge
+  int16_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
 };
 
 struct vmesh_face_rec {

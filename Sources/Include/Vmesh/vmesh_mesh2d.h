@@ -145,6 +145,7 @@ void vmesh_link_patch_neighbours(vmesh_patch_rec* patch);
 // Support steps.
 int vmesh_split_edge_faces(vmesh_edge_rec* edge);
 int vmesh_split_edge_face_quad(vmesh_edge_rec* edge);  // the quad split into four, the triangle flipped
+int vmesh_split_edge_quad_face(vmesh_edge_rec* edge);  // the quad first on the edge: a fan of three
 // mode 1: through corner 0, -1: corner 1, 2: the corner nearest the point.
 void vmesh_apply_quad_diagonal(vmesh_quad_rec* quad, int mode, const double point[3]);
 void vmesh_relabel_edge(void* edge);

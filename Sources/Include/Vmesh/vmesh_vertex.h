@@ -114,6 +114,11 @@ void vmesh_propagate_vertex_up(vmesh_vertex_rec* vertex, vmesh_curve_rec* x, vme
 void vmesh_update_curve_vertex_fix_up(vmesh_curve_rec* curve);
 // (u, v) of a vertex on a surface by its fixing relations; 0 when none is found.
 int vmesh_get_surface_vertex_uv(vmesh_surface_rec* surface, vmesh_vertex_rec* vertex, double uv[2]);
+// The same within the physical hierarchy (flag as in the physical curve search); -0.5
+// in u or v when the vertex sits at both ends in that direction.
+int vmesh_get_surface_vertex_uv_physical(vmesh_surface_rec* surface, vmesh_vertex_rec* vertex, double uv[2], int flag);
+// By common physical parents with the surface's fixed vertices, corners and curves only.
+int vmesh_get_surface_vertex_uv_physical_parent(vmesh_surface_rec* surface, vmesh_vertex_rec* vertex, double uv[2]);
 
 // Binary stream records and id lists.
 void vmesh_write_vertex_to_file(const vmesh_vertex_rec* vertex);

@@ -65,15 +65,43 @@ void vmesh_refine_curve_ctrl_polygon_surface(vmesh_surface_rec* S, int side) {
   vmesh_insert_queued_knots(P, node->points, q, n, queued, UC.data(), U2.data());
 }
 
-int vmesh_get_surface_curve_uv(const vmesh_surface_rec* S, vmesh_curve_rec* C, double uv[4]) {
+namespace {
+
+struct curve_uv_mode {
+  bool physical = false;
+  const char* routine = "vmesh_get_surface_curve_uv";
+};
+
+vmesh_curve_rec* parent_of_curve(const vmesh_curve_rec* c) {
+  return c->parent_curve != nullptr ? c->parent_curve->curve : nullptr;
+}
+
+// The walk from C up to B (an ancestor, or C itself) passes no step from a virtual curve
+// to a physical parent.
+bool walk_stays_physical(const vmesh_curve_rec* C, const vmesh_curve_rec* B) {
+  for (const vmesh_curve_rec* c = C; c != nullptr && c != B; c = parent_of_curve(c)) {
+    const vmesh_curve_rec* up = parent_of_curve(c);
+    if (up != nullptr && c->is_virtual != 0 && up->is_virtual == 0) return false;
+  }
+  return true;
+}
+
+int vertex_t(const curve_uv_mode& m, vmesh_curve_rec* c, vmesh_vertex_rec* v, double* t) {
+  return m.physical ? vmesh_search_curve_vertex_t_physical(c, v, t, 1) : vmesh_search_curve_vertex_t(c, v, t);
+}
+
+int surface_curve_uv(const curve_uv_mode& m, const vmesh_surface_rec* S, vmesh_curve_rec* C, double uv[4]) {
   for (int side = 0; side < 4; ++side) {
     vmesh_curve_rec* B = S->curve[side];
     if (B == nullptr || vmesh_get_common_root_curve(B, C) == nullptr) continue;
     if (vmesh_check_curve_ancestor(C, B) == 0) return 0;
+    if (m.physical && vmesh_get_physical_parent_curve(C) != vmesh_get_physical_parent_curve(B) &&
+        !walk_stays_physical(C, B))
+      return 0;
     double c = 0.0, d = 1.0;
     if (C->parent_curve != nullptr) {
-      if (vmesh_search_curve_vertex_t(B, C->vertex1, &c) == 0) c = 0.0;
-      if (vmesh_search_curve_vertex_t(B, C->vertex2, &d) == 0) d = 0.0;
+      if (vertex_t(m, B, C->vertex1, &c) == 0) c = 0.0;
+      if (vertex_t(m, B, C->vertex2, &d) == 0) d = 0.0;
     }
     if (S->reversed[side] != 0) {
       const double c2 = 1.0 - d, d2 = 1.0 - c;
@@ -85,11 +113,12 @@ int vmesh_get_surface_curve_uv(const vmesh_surface_rec* S, vmesh_curve_rec* C, d
   }
   if (C->parent_curve != nullptr) {
     vmesh_curve_rec* R = vmesh_get_root_curve(C);
+    if (m.physical && !walk_stays_physical(C, R)) return 0;
     const vmesh_parent_surface_rec* ps = R->parent_surface;
     if (ps == nullptr || ps->surface != S) return 0;
     double tc = 0.0, td = 0.0;
-    if (vmesh_search_curve_vertex_t(R, C->vertex1, &tc) == 0 || vmesh_search_curve_vertex_t(R, C->vertex2, &td) == 0)
-      VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_get_surface_curve_uv", nullptr);
+    if (vertex_t(m, R, C->vertex1, &tc) == 0 || vertex_t(m, R, C->vertex2, &td) == 0)
+      VMESH_ERROR(VMESH_MANIP_ERROR, 3864, m.routine, nullptr);
     uv[0] = ps->uA + (ps->uB - ps->uA) * tc, uv[1] = ps->vA + (ps->vB - ps->vA) * tc;
     uv[2] = ps->uA + (ps->uB - ps->uA) * td, uv[3] = ps->vA + (ps->vB - ps->vA) * td;
     return 1;
@@ -100,4 +129,14 @@ int vmesh_get_surface_curve_uv(const vmesh_surface_rec* S, vmesh_curve_rec* C, d
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int vmesh_get_surface_curve_uv(const vmesh_surface_rec* S, vmesh_curve_rec* C, double uv[4]) {
+  return surface_curve_uv(curve_uv_mode{}, S, C, uv);
+}
+
+int vmesh_get_surface_curve_uv_physical(const vmesh_surface_rec* S, vmesh_curve_rec* C, double uv[4]) {
+  return surface_curve_uv(curve_uv_mode{true, "vmesh_get_surface_curve_uv_physical"}, S, C, uv);
 }

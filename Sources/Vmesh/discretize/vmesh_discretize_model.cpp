@@ -240,6 +240,12 @@ void vmesh_prune_vertex_node_edges(vmesh_vertex_rec* v) {
   vmesh_prune_node_edges(v->node);
 }
 
+void vmesh_free_model_mesh() {
+  forget_earlier_meshes();
+  vmesh_destroy_interface_meshes();
+  vmesh_destroy_mesh();
+}
+
 void vmesh_discretize_model() {
   vmesh_register_clean_up(vmesh_clean_up_discretization);
   vmesh_discretization_rec& d = vmesh_discretization;

@@ -6,6 +6,7 @@
 // linked to its neighbours when element sides are output and sharing one temporary
 // centre node per inner face with bubble elements.
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -427,11 +428,23 @@ vmesh_curve_rec* corner_curve(const run_rec& s, vmesh_vertex_rec* v) {
 
 int element_count(vmesh_curve_rec* c) { return c == nullptr ? 0 : live_count(vmesh_get_curve_edge_listing(c)); }
 
-// Constraint estimate of the side surfaces and the curve-order bound of the corners.
+// The grid node count (e0 + 1) (e1 + 1) of a side patch or shell: its record keeps no
+// four-curve array, but a structured grid's count is its inner nodes and one node per
+// boundary edge.
+template <class E>
+int grid_nodes(const E* f) {
+  int n = live_count(f->node_listing);
+  for (const vmesh_list_rec* list : {f->curves_pos, f->curves_neg})
+    for (const vmesh_list_rec* l = list; l != nullptr; l = l->next)
+      n += element_count(static_cast<vmesh_curve_rec*>(l->item));
+  return n;
+}
+
+// Constraint estimate of the side entities and the curve-order bound of the corners.
 void select_order(run_rec& s) {
   const int L = vmesh_extrude.layers;
   int A = 0;
-  auto add = [&](vmesh_list_rec* list, int internal) {
+  auto add_surfaces = [&](vmesh_list_rec* list, int internal) {
     for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_surface_rec*>(l->item);
       if (f == s.base.entity || f == s.top.entity) continue;
@@ -439,8 +452,21 @@ void select_order(run_rec& s) {
       A += (element_count(f->curve[0]) + 1) * (element_count(f->curve[1]) + 1) - (internal + 1) * (L + 1);
     }
   };
-  add(s.region->boundary_surfaces, 0);
-  add(s.region->fixed_surfaces, 1);
+  auto add_sheets = [&](auto* kind, vmesh_list_rec* list, int internal) {
+    using E = std::remove_pointer_t<decltype(kind)>;
+    for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
+      auto* f = static_cast<E*>(l->item);
+      if (f == s.base.entity || f == s.top.entity) continue;
+      A += grid_nodes(f) - (internal + 1) * (L + 1);
+    }
+  };
+  vmesh_region_rec* r = s.region;
+  add_surfaces(r->boundary_surfaces, 0);
+  add_sheets(static_cast<vmesh_patch_rec*>(nullptr), r->boundary_patches, 0);
+  add_sheets(static_cast<vmesh_shell_rec*>(nullptr), r->boundary_shells, 0);
+  add_surfaces(r->fixed_surfaces, 1);
+  add_sheets(static_cast<vmesh_patch_rec*>(nullptr), r->fixed_patches, 1);
+  add_sheets(static_cast<vmesh_shell_rec*>(nullptr), r->fixed_shells, 1);
   int G = 0;
   std::vector<vmesh_vertex_rec*> vertices = s.base.vertices;
   vertices.insert(vertices.end(), s.base.fixed_vertices.begin(), s.base.fixed_vertices.end());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_iso.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "vmesh_improve_local.h"
 
@@ -350,9 +351,25 @@ void vmesh_balance_mixed_node(void* item) {
       {{{J, q, P, r}}, 1, {J, r, N}, {Q_TO_T, KEEP, LESS_T, KEEP, Q_TO_T}, 0.0, {J, r}},
       {{{N, J, P, r}}, 1, {J, q, P}, {Q_TO_T, Q_TO_T, KEEP, LESS_T, KEEP}, 0.0, {J, P}},
   };
+  // The clean-up names the pentagon (r, P, J, N, q) p1 to p5, with L, K, T as its Q1, Q2,
+  // F: the two re-connections are its edge rotations B and A, the five removals its
+  // configurations 1 to 5.
+  vmesh_node_rec* const pentagon[6] = {r, P, J, N, q, O};
+  vmesh_edge_rec *OJ = between, *OP2 = OP, *Or = vmesh_find_edge(O, r);
+  auto edit_of = [=](int i) -> std::function<void()> {
+    // Rotation A turns the edges to N, r and q, rotation B to P, q and N; the edge that
+    // already ends where it must stays in its place.
+    if (i == 0) return [=] { vmesh_rotate_quad_face_edges(2, L, K, T, OP2, OJ, Or, pentagon); };
+    if (i == 1) return [=] { vmesh_rotate_quad_face_edges(1, L, K, T, OJ, Or, OP2, pentagon); };
+    const int k = i - 1;
+    vmesh_edge_rec* kept = k == 2 || k == 4 ? Or : OP2;
+    vmesh_edge_rec* other = kept == Or ? OP2 : Or;
+    return [=] { vmesh_remove_quad_quad_face_node(k, L, K, T, OJ, other, kept, pentagon, O); };
+  };
   std::vector<candidate> cands;
   for (const row& w : rows) {
     candidate c;
+    c.r.edit = edit_of(static_cast<int>(cands.size()));
     c.r.old_faces[0] = T, c.r.n_old_faces = 1;
     c.r.old_quads[0] = L, c.r.old_quads[1] = K, c.r.n_old_quads = 2;
     c.r.n_quads = w.n_quads, c.r.n_faces = 1;

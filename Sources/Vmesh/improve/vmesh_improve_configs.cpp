@@ -2,6 +2,7 @@
 // candidates, in the common orientation of the entity's elements.
 #include <initializer_list>
 
+#include "Vmesh/vmesh_iso.h"
 #include "vmesh_improve_local.h"
 
 namespace vmesh_improve_local {
@@ -100,10 +101,18 @@ vmesh_remesh_rec quad_pair_turn(const quad_pair_rec& c, int which) {
     set_quad(r, 0, c.p, c.N, c.M, c.E1);
     set_quad(r, 1, c.p, c.L, c.E2, c.N);
   }
+  // A1 = (E2, N, M, E1) and A2 = (E1, p, L, E2) around the edge E2-E1: the turn to p-N is
+  // the clean-up's first rotation, the turn to L-M its second.
+  r.edit = [c, which] {
+    vmesh_node_rec* const p[6] = {c.E2, c.E1, c.N, c.M, c.L, c.p};
+    vmesh_rotate_quad_edge(which == 1 ? 1 : 2, c.A1, c.A2, c.edge, p);
+  };
   return r;
 }
 
-vmesh_remesh_rec three_quad_candidate(const three_quad_rec& c, int which) {
+namespace {
+
+vmesh_remesh_rec three_quad_shape(const three_quad_rec& c, int which) {
   vmesh_remesh_rec r;
   r.old_quads[0] = c.a, r.old_quads[1] = c.b, r.old_quads[2] = c.d;
   r.n_old_quads = 3;
@@ -129,6 +138,36 @@ vmesh_remesh_rec three_quad_candidate(const three_quad_rec& c, int which) {
   }
   r.n_quads = 2;
   r.removed = c.O;
+  return r;
+}
+
+// The clean-up edits of the same changes. With the hexagon named (f, o, h, p, m, e) as the
+// clean-up names it (p1 to p6) and b, a, d as its quads Q1, Q2, Q3, removal along p-o is
+// its configuration 1 (keeping the edge O-p), along h-f configuration 2 (keeping O-f) and
+// along e-m configuration 3 (keeping O-e); the re-connection pairs the quads around O.
+void attach_three_quad_edit(const three_quad_rec& c, int which, vmesh_remesh_rec* r) {
+  if (which == 0) {
+    r->edit = [c] {
+      vmesh_node_rec* const p[7] = {c.f, c.h, c.m, c.p, c.o, c.e, c.O};
+      vmesh_rotate_quads_node(c.b, c.d, c.a, vmesh_find_edge(c.O, c.p), vmesh_find_edge(c.O, c.e),
+                              vmesh_find_edge(c.O, c.f), p);
+    };
+    return;
+  }
+  r->edit = [c, which] {
+    vmesh_node_rec* const p[6] = {c.p, c.o, c.h, c.e, c.m, c.f};
+    vmesh_node_rec* ends[3][3] = {{c.p, c.e, c.f}, {c.f, c.e, c.p}, {c.e, c.f, c.p}};
+    vmesh_node_rec* const* x = ends[which - 1];
+    vmesh_remove_quads_node(which, c.b, c.a, c.d, vmesh_find_edge(c.O, x[0]), vmesh_find_edge(c.O, x[1]),
+                            vmesh_find_edge(c.O, x[2]), p, c.O);
+  };
+}
+
+}  // namespace
+
+vmesh_remesh_rec three_quad_candidate(const three_quad_rec& c, int which) {
+  vmesh_remesh_rec r = three_quad_shape(c, which);
+  attach_three_quad_edit(c, which, &r);
   return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_improve.h"
+#include "Vmesh/vmesh_iso.h"
 #include "Vmesh/vmesh_mesh2d.h"
 
 namespace {
@@ -122,11 +123,19 @@ void vmesh_remove_three_edge_node(void* item) {
     r.old_faces[r.n_old_faces++] = T;
     r.n_faces = 1;
     for (int k = 0; k < 3; ++k) r.faces[0][k] = T->node[k] == n ? p : T->node[k];
+    vmesh_node_rec *x = r.faces[0][0], *y = r.faces[0][1], *z = r.faces[0][2];
+    r.edit = [=] { vmesh_remove_face_node(T, F1, F2, removal, nb, nc, x, y, z, n); };
   } else if (Q != nullptr && vmesh_find_item_list(nc->quads, Q) != nullptr) {
     if (holds(Q->node, 4, p)) return;
     r.old_quads[r.n_old_quads++] = Q;
     r.n_quads = 1;
     for (int k = 0; k < 4; ++k) r.quads[0][k] = Q->node[k] == n ? p : Q->node[k];
+    // The corners next to n: x after it, y before it; x's triangle goes first.
+    int i = 0;
+    while (Q->node[i] != n) ++i;
+    vmesh_node_rec *x = Q->node[(i + 1) % 4], *y = Q->node[(i + 3) % 4];
+    vmesh_face_rec *Fx = holds(F1->node, 3, x) ? F1 : F2, *Fy = Fx == F1 ? F2 : F1;
+    r.edit = [=] { vmesh_remove_quad_face_node(Q, Fx, Fy, removal, nb, nc, x, y, p, n); };
   } else {
     return;
   }

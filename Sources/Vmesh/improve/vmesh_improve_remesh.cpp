@@ -73,6 +73,10 @@ vmesh_quad_rec* place_quad(const vmesh_remesh_rec& r, int i, vmesh_node_rec* con
 }  // namespace
 
 void vmesh_remesh_elements(const vmesh_remesh_rec& r) {
+  if (r.edit) {
+    r.edit();
+    return;
+  }
   std::vector<vmesh_edge_rec*> old_edges;
   for (int i = 0; i < r.n_old_faces; ++i) collect(old_edges, r.old_faces[i]->node, 3);
   for (int i = 0; i < r.n_old_quads; ++i) collect(old_edges, r.old_quads[i]->node, 4);

@@ -104,7 +104,9 @@ void mesh_size(vmesh_curve_rec* c, const vmesh_curve_statement& s) {
 // Where an end vertex sits on the parent curve; the weight it must share with it.
 double locate_on_parent(vmesh_curve_rec* c, vmesh_curve_rec* P, vmesh_vertex_rec* v) {
   double t = 0.0;
-  if (vmesh_search_curve_vertex_t(P, v, &t) == 0) VMESH_INPUT_FAIL(3520, "%d %d %d", v->id, c->id, P->id);
+  const int found = c->is_virtual == 0 ? vmesh_search_curve_vertex_t_physical(P, v, &t, 1)
+                                       : vmesh_search_curve_vertex_t(P, v, &t);
+  if (found == 0) VMESH_INPUT_FAIL(3520, "%d %d %d", v->id, c->id, P->id);
   if (t < 0.0) VMESH_INPUT_FAIL(4181, "%d %d %d", v->id, c->id, P->id);
   if (v == P->vertex1 || v == P->vertex2) return t;
   const double w = v->ctrl_point->weight;
@@ -180,8 +182,11 @@ FixedEnds fix_to_parent_surface(vmesh_curve_rec* c, const vmesh_curve_statement&
   vmesh_surface_rec* S = c->parent_surface->surface;
   vmesh_vertex_rec* ends[2] = {c->vertex1, c->vertex2};
   double uv[2][2];
-  for (int k = 0; k < 2; ++k)
-    if (vmesh_get_surface_vertex_uv(S, ends[k], uv[k]) == 0) VMESH_INPUT_FAIL(3521, "%d %d %d", ends[k]->id, c->id, S->id);
+  for (int k = 0; k < 2; ++k) {
+    const int found = c->is_virtual == 0 ? vmesh_get_surface_vertex_uv_physical(S, ends[k], uv[k], 1)
+                                         : vmesh_get_surface_vertex_uv(S, ends[k], uv[k]);
+    if (found == 0) VMESH_INPUT_FAIL(3521, "%d %d %d", ends[k]->id, c->id, S->id);
+  }
   for (int d = 0; d < 2; ++d) {
     if (uv[0][d] < 0.0) uv[0][d] = uv[1][d];
     if (uv[1][d] < 0.0) uv[1][d] = uv[0][d];

@@ -11,6 +11,7 @@
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_project.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -113,61 +114,21 @@ void vmesh_input_fix_vertex_to_surface(vmesh_vertex_rec* v, vmesh_surface_rec* s
   vmesh_input_depend(VMESH_VERTEX, v, VMESH_SURFACE, s);
 }
 
+// Both searches are global: a point near a wiggly curve or surface finds the closest of
+// its many near points, not the nearest local minimum.
 void vmesh_input_project_on_surface(const vmesh_surface_rec* s, const vmesh_ctrl_point_rec* P, double* u, double* v,
                                     double* distance) {
-  auto d2 = [&](double a, double b) {
-    double Q[3];
-    vmesh_get_surface_point(s, a, b, Q);
-    return (Q[0] - P->x) * (Q[0] - P->x) + (Q[1] - P->y) * (Q[1] - P->y) + (Q[2] - P->z) * (Q[2] - P->z);
-  };
-  // The nearest point of a grid, then shrinking pattern steps around it.
-  constexpr int kGrid = 32;
-  double bu = 0.0, bv = 0.0, best = d2(0.0, 0.0);
-  for (int i = 0; i <= kGrid; ++i)
-    for (int j = 0; j <= kGrid; ++j) {
-      const double a = static_cast<double>(i) / kGrid, b = static_cast<double>(j) / kGrid, d = d2(a, b);
-      if (d < best) best = d, bu = a, bv = b;
-    }
-  for (double h = 1.0 / kGrid; h > 1e-13; h *= 0.5)
-    for (bool moved = true; moved;) {
-      moved = false;
-      constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-      for (const auto& st : kSteps) {
-        const double a = std::clamp(bu + st[0] * h, 0.0, 1.0), b = std::clamp(bv + st[1] * h, 0.0, 1.0);
-        const double d = d2(a, b);
-        if (d < best) best = d, bu = a, bv = b, moved = true;
-      }
-    }
-  *u = bu, *v = bv;
-  *distance = std::sqrt(best);
+  const double X[3] = {P->x, P->y, P->z};
+  double uv[2] = {0.0, 0.0};
+  const double d2 = vmesh_get_surface_point_square_distance(s, X, uv);
+  *u = uv[0], *v = uv[1];
+  *distance = std::sqrt(d2);
 }
 
 double vmesh_input_project_on_curve(const vmesh_curve_rec* c, const vmesh_ctrl_point_rec* P, double* distance) {
-  auto d2 = [&](double t) {
-    double Q[3];
-    vmesh_get_curve_point(c, t, Q);
-    return (Q[0] - P->x) * (Q[0] - P->x) + (Q[1] - P->y) * (Q[1] - P->y) + (Q[2] - P->z) * (Q[2] - P->z);
-  };
-  // The nearest of evenly spaced samples, then a golden-section search around it.
-  constexpr int kSamples = 256;
-  int best = 0;
-  double best_d = d2(0.0);
-  for (int i = 1; i <= kSamples; ++i) {
-    const double d = d2(static_cast<double>(i) / kSamples);
-    if (d < best_d) best_d = d, best = i;
-  }
-  double a = std::max(0.0, (best - 1.0) / kSamples), b = std::min(1.0, (best + 1.0) / kSamples);
-  constexpr double g = 0.6180339887498949;
-  for (int k = 0; k < 80; ++k) {
-    const double x1 = b - g * (b - a), x2 = a + g * (b - a);
-    if (d2(x1) < d2(x2))
-      b = x2;
-    else
-      a = x1;
-  }
-  double t = 0.5 * (a + b);
-  if (best_d <= d2(t)) t = static_cast<double>(best) / kSamples;
-  *distance = std::sqrt(d2(t));
+  const double X[3] = {P->x, P->y, P->z};
+  double t = 0.0;
+  *distance = std::sqrt(vmesh_get_curve_point_square_distance(c, X, &t));
   return t;
 }
 

@@ -141,7 +141,9 @@ void sub_surface(vmesh_surface_rec* r, vmesh_surface_statement& s) {
     vmesh_curve_rec* c = s.curves[i];
     if (r->is_virtual == 0 && P->is_virtual == 0 && (c->parent_surface == nullptr || c->parent_surface->surface != P))
       VMESH_INPUT_FAIL(4179, "%d %d %d", c->id, s.id, P->id);
-    if (vmesh_get_surface_curve_uv(P, c, sides.uv[i]) == 0) VMESH_INPUT_FAIL(3518, "%d %d %d", c->id, s.id, P->id);
+    const int found = r->is_virtual != 0 ? vmesh_get_surface_curve_uv(P, c, sides.uv[i])
+                                         : vmesh_get_surface_curve_uv_physical(P, c, sides.uv[i]);
+    if (found == 0) VMESH_INPUT_FAIL(3518, "%d %d %d", c->id, s.id, P->id);
   }
   const double u0 = sides.start(0)[0], v0 = sides.start(0)[1], u1 = sides.end(2)[0], v1 = sides.end(2)[1];
   if (physical)

@@ -1,5 +1,6 @@
 // Pools of mesh records, the mesh state of a run and the mesh side of the model's
 // entities.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_output.h"
+#include "Vmesh/zelto_glue.h"
 
 vmesh_mesh_rec vmesh_mesh;
 
@@ -17,6 +19,20 @@ namespace {
 std::unordered_map<const void*, std::unique_ptr<vmesh_mesh_entity_rec>>& mesh_entities() {
   static std::unordered_map<const void*, std::unique_ptr<vmesh_mesh_entity_rec>> m;
   return m;
+}
+
+// The counted size of a block header: the run reports its peak memory from these counts.
+constexpr double kBlockHeader = 56.0;
+
+double block_bytes(const vmesh_pool_rec* pool) {
+  return kBlockHeader + static_cast<double>(pool->item_size) * static_cast<double>(pool->per_block);
+}
+
+// Pools made by an earlier run (its octree) are freed after the counters were reset: the
+// current count does not go below nothing.
+void count_memory(double bytes) {
+  vmesh_run.memory_current = std::max(0.0, vmesh_run.memory_current + bytes);
+  if (vmesh_run.memory_current > vmesh_run.memory_peak) vmesh_run.memory_peak = vmesh_run.memory_current;
 }
 
 template <class F>
@@ -53,6 +69,7 @@ void* vmesh_get_pool_item(vmesh_pool_rec* pool) {
     char* block = new (std::nothrow) char[pool->item_size * static_cast<std::size_t>(pool->per_block)]();
     if (block == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_get_pool_item", nullptr);
     pool->blocks.push_back(block);
+    count_memory(block_bytes(pool));
   }
   char* item = pool->blocks[static_cast<std::size_t>(pool->count / pool->per_block)] +
                pool->item_size * static_cast<std::size_t>(at);
@@ -77,6 +94,7 @@ void* vmesh_get_pool_pointer_at(const vmesh_pool_rec* pool, int position) {
 void vmesh_destroy_pool(vmesh_pool_rec* pool) {
   if (pool == nullptr) return;
   for (char* block : pool->blocks) delete[] block;
+  count_memory(-block_bytes(pool) * static_cast<double>(pool->blocks.size()));
   delete pool;
 }
 

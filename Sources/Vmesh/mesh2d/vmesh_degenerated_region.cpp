@@ -208,13 +208,19 @@ bool edge_of_entity_mesh(const vmesh_edge_rec* e) {
   return false;
 }
 
+// The edge's side pair names its quad first.
+bool quad_first(const vmesh_edge_rec* e) {
+  if (e->sides == nullptr || e->sides->elem[0] == nullptr) return false;
+  return vmesh_find_item_list(e->quads, e->sides->elem[0]) != nullptr;
+}
+
 // Splits the edge through its mid node by the elements on its two sides.
 int split_edge(vmesh_edge_rec* e) {
   int faces = 0, quads = 0;
   for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) faces += live_of_entity(static_cast<vmesh_face_rec*>(l->item));
   for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) quads += live_of_entity(static_cast<vmesh_quad_rec*>(l->item));
   if (faces == 2) return vmesh_split_edge_faces(e);
-  if (faces == 1 && quads == 1) return vmesh_split_edge_face_quad(e);
+  if (faces == 1 && quads == 1) return quad_first(e) ? vmesh_split_edge_quad_face(e) : vmesh_split_edge_face_quad(e);
   return 0;
 }
 

@@ -273,6 +273,36 @@ int vmesh_split_edge_face_quad(vmesh_edge_rec* e) {
   return 1;
 }
 
+namespace {
+
+// The quad's corner after x in its node order.
+vmesh_node_rec* after_in_quad(const vmesh_quad_rec* Q, const vmesh_node_rec* x) {
+  for (int k = 0; k < 4; ++k)
+    if (Q->node[k] == x) return Q->node[(k + 1) % 4];
+  return nullptr;
+}
+
+}  // namespace
+
+// The mid node goes into the triangle first; the sliver it leaves on the edge and the
+// quad then make a fan of three triangles from the mid node.
+int vmesh_split_edge_quad_face(vmesh_edge_rec* e) {
+  vmesh_quad_rec* Q = quad_of(e);
+  vmesh_face_rec* F = face_of(e, nullptr);
+  if (Q == nullptr || F == nullptr) return 0;
+  vmesh_node_rec* M = vmesh_create_midside_node(e->node[0], e->node[1], 0.0, 0.0, 0);
+  if (M == nullptr) return 0;
+  vmesh_insert_face_node(F, M, 1);
+  vmesh_face_rec* T = face_of(e, nullptr);
+  // Q = (b, a, c, d): it runs a -> c along the edge.
+  vmesh_node_rec* a = after_in_quad(Q, e->node[0]) == e->node[1] ? e->node[0] : e->node[1];
+  vmesh_node_rec* c = a == e->node[0] ? e->node[1] : e->node[0];
+  vmesh_node_rec* d = after_in_quad(Q, c);
+  vmesh_node_rec* b = after_in_quad(Q, d);
+  vmesh_split_face_quad_to_3faces(T, Q, e, M, a, c, b, d);
+  return 1;
+}
+
 void vmesh_apply_quad_diagonal(vmesh_quad_rec* q, int mode, const double point[3]) {
   if (q == nullptr || q->id == 0) return;
   int corner = -1;

@@ -76,9 +76,10 @@ corner_rec measure_corner(vmesh_node_rec* const* nodes, int n, int k, bool fold_
 
 bool on_entity(const vmesh_node_rec* n) { return n->type == vmesh_current.type; }
 
-// A boundary edge of the sweep: a curve edge, unless it carries the region's take-over mark.
+// A boundary edge of the sweep: a curve edge, unless it carries the region's take-over mark
+// or the pyramid-face mark.
 bool boundary_edge(const vmesh_edge_rec* e) {
-  return e->type == VMESH_CURVE && e->midnode != reinterpret_cast<const vmesh_node_rec*>(e);
+  return e->type == VMESH_CURVE && e->midnode != reinterpret_cast<const vmesh_node_rec*>(e) && e->pyram_mark == 0;
 }
 
 struct elem_ref {

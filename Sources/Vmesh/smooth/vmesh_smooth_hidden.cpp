@@ -82,7 +82,8 @@ struct side_rec {
   vmesh_pool_rec* edges = nullptr;
   node_operation op = nullptr;
   int attraction = 0;
-  int32_t first_node = 0, first_edge = 0;
+  // Ids held while frozen; 0 for an item deleted before, which must stay deleted.
+  std::vector<int32_t> node_ids, edge_ids;
 };
 
 template <class E>
@@ -156,24 +157,36 @@ int attraction_setup(const side_rec& s, int activate) {
                                                         : 0;
 }
 
+// Frozen items keep their place in the listings, so an item deleted before (id 0) is
+// told apart by its held id and is given none back.
+template <class T, class R>
+void freeze_listing(vmesh_pool_rec* listing, std::vector<int32_t>* ids, R release) {
+  ids->clear();
+  for (int i = 1; listing != nullptr && i <= listing->count; ++i) {
+    auto* item = static_cast<T*>(vmesh_get_pool_pointer_at(listing, i));
+    ids->push_back(item != nullptr ? item->id : 0);
+    if (item != nullptr && item->id != 0) release(item);
+  }
+}
+
+template <class T>
+void thaw_listing(vmesh_pool_rec* listing, const std::vector<int32_t>& ids, int owner) {
+  for (int i = 1; listing != nullptr && i <= listing->count && i <= static_cast<int>(ids.size()); ++i) {
+    auto* item = static_cast<T*>(vmesh_get_pool_pointer_at(listing, i));
+    if (item == nullptr || ids[static_cast<std::size_t>(i - 1)] == 0) continue;
+    item->id = ids[static_cast<std::size_t>(i - 1)];
+    item->type = owner;
+  }
+}
+
 void freeze(side_rec& s) {
-  if (has_nodes(s.nodes)) s.first_node = (*static_cast<vmesh_node_rec**>(vmesh_get_pool_item_at(s.nodes, 1)))->id - 1;
-  if (has_nodes(s.edges)) s.first_edge = (*static_cast<vmesh_edge_rec**>(vmesh_get_pool_item_at(s.edges, 1)))->id - 1;
-  for (int i = 1; s.nodes != nullptr && i <= s.nodes->count; ++i)
-    vmesh_release_node_callback(vmesh_get_pool_pointer_at(s.nodes, i));
-  for (int i = 1; s.edges != nullptr && i <= s.edges->count; ++i)
-    vmesh_release_edge_callback(vmesh_get_pool_pointer_at(s.edges, i));
+  freeze_listing<vmesh_node_rec>(s.nodes, &s.node_ids, vmesh_release_node_callback);
+  freeze_listing<vmesh_edge_rec>(s.edges, &s.edge_ids, vmesh_release_edge_callback);
 }
 
 void thaw(const side_rec& s, int owner) {
-  vmesh_smooth_state_rec& st = vmesh_smooth;
-  st.owner_type = owner;
-  st.node_counter = s.first_node;
-  st.edge_counter = s.first_edge;
-  for (int i = 1; s.nodes != nullptr && i <= s.nodes->count; ++i)
-    vmesh_renumber_node_callback(vmesh_get_pool_pointer_at(s.nodes, i));
-  for (int i = 1; s.edges != nullptr && i <= s.edges->count; ++i)
-    vmesh_renumber_edge_callback(vmesh_get_pool_pointer_at(s.edges, i));
+  thaw_listing<vmesh_node_rec>(s.nodes, s.node_ids, owner);
+  thaw_listing<vmesh_edge_rec>(s.edges, s.edge_ids, owner);
 }
 
 void entity_pass(const side_rec& s, bool forward) {

@@ -359,7 +359,7 @@ void vmesh_mark_pyramid_face(void* slot) {
     vmesh_edge_rec* e = vmesh_get_face_edge(f, n[i], n[(i + 1) % 3]);
     if (e == nullptr || e->type != VMESH_REGION) continue;
     e->type = VMESH_CURVE;
-    e->midnode = reinterpret_cast<vmesh_node_rec*>(e);  // the mark undone by the unmarking
+    e->pyram_mark = 1;  // the mark undone by the unmarking
   }
 }
 
@@ -373,9 +373,9 @@ void vmesh_unmark_pyramid_face(void* slot) {
   vmesh_node_rec* const* n = f->node;
   for (int i = 0; i < 3; ++i) {
     vmesh_edge_rec* e = vmesh_get_face_edge(f, n[i], n[(i + 1) % 3]);
-    if (e == nullptr || e->type != VMESH_CURVE || e->midnode != reinterpret_cast<vmesh_node_rec*>(e)) continue;
+    if (e == nullptr || e->type != VMESH_CURVE || e->pyram_mark == 0) continue;
     e->type = VMESH_REGION;
-    e->midnode = nullptr;
+    e->pyram_mark = 0;
   }
 }
 

@@ -185,8 +185,13 @@ int ZKData_BEAM_ELEM_NL_PARAMS::item_type(int item) const {
 void* ZKData_BEAM_ELEM_NL_PARAMS::item_ptr(int item) const {
   ZKBeam_3DElemNLParams* p = current;
   if (!p || item < 1 || item > 12) return nullptr;
-  // The record keeps no damage value: D = 0, CF_DAMAGE 1.
-  cf_damage = 1.0;
+  // D is the smallest ratio of reduced to elastic force increment the element met: 1
+  // while its forces were never cut back, so CF_DAMAGE = 1 - D grows with the damage.
+  // Status words of an element cut back by no more than 5 % read 0.
+  const double D = p->min_ratio;
+  cf_damage = 1.0 - D;
+  zero = 0;
+  const bool hidden = D > 0.95;
   const bool first = node == 1;
   switch (item) {
     case 1: return &p->coeff_nx;
@@ -194,9 +199,9 @@ void* ZKData_BEAM_ELEM_NL_PARAMS::item_ptr(int item) const {
     case 3: return &p->coeff_mz;
     case 4: return &p->coeff_psi;
     case 5: return &p->niter;
-    case 6: return &p->decor;
-    case 7: return &p->mdcor;
-    case 8: return &p->udcor;
+    case 6: return hidden ? static_cast<void*>(&zero) : &p->decor;
+    case 7: return hidden ? static_cast<void*>(&zero) : &p->mdcor;
+    case 8: return hidden ? static_cast<void*>(&zero) : &p->udcor;
     case 9: return first ? &p->tntst_node_1 : &p->tntst_node_2;
     case 10: return first ? &p->ntst_node_1 : &p->ntst_node_2;
     case 11: return first ? &p->ac_a_ratio_node_1 : &p->ac_a_ratio_node_2;

@@ -6,6 +6,7 @@
 
 #include "ZKMaterial/ZKInterfaceAachen/ZKInterfaceAachen.h"
 #include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKUtils/ZKException.h"
 
 using namespace zk_aachen;
 
@@ -47,8 +48,12 @@ double ZKInterfaceAachen<N>::calculate_response(const RCV& du, UpdateFlag flag, 
   }
   const Vec8 alpha0{up0[0], up0[1], up0[2], vars(1), vars(4), vars(5), vars(12), vars(11)};
   const ReturnResult res = return_map(law, u, alpha0, sigma_n0);
-  // A return that did not settle keeps its last iterate; it is counted, never silent.
-  if (res.status == ReturnStatus::NOT_CONVERGED || res.status == ReturnStatus::ZERO_DERIVATIVE) ++unconverged;
+  // A return that did not settle has no traction to offer: the point fails, its state as
+  // it was, and the element loop ends the step with the failure.
+  if (res.status == ReturnStatus::NOT_CONVERGED || res.status == ReturnStatus::ZERO_DERIVATIVE) {
+    ++unconverged;
+    throw_zk_m(ZKException, "ZKUtils_MFC", 303, "Aachen interface return converged");
+  }
 
   const Vec8& q = res.q;
   const Vec8& a = res.alpha;

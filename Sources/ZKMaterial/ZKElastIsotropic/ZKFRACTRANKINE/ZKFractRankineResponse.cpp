@@ -2,8 +2,10 @@
 // orthogonal crack directions carries a crack strain in series with the elastic
 // material. Cracks open by the Rankine criterion, soften along the law over the crack
 // band of the point, close under compression and reopen on the secant, and rotate with
-// the principal strains until the fixed-crack condition freezes them. All working data
-// live on the stack of the calling thread.
+// the principal strains until the fixed-crack condition freezes them. The working data
+// live on the stack of the calling thread, in fixed-size matrices where the matrix
+// library is called, so that points do not queue for the allocator (the strain's
+// working copy aside).
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,8 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKFractRankine.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKMaterialBasicExc.h"
+#include "ZKTensorV/ZKFixedSizeRM.h"
+#include "ZKTensorV/ZKTensorModelInfo.h"
 #include "ZKFractRankineBlocks.h"
 
 namespace zk_fr_detail {
@@ -37,7 +41,7 @@ double relative_change(double old_value, double new_value) {
 }  // namespace
 
 void strain_transform(const RM& M, M6& T) {
-  RM R(6, 6);
+  ZKFixedSizeRM<RM, 6, 6> R;
   EEps3D::build_transformation(M, R);
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 6; ++j) T[i][j] = R(i + 1, j + 1);
@@ -118,11 +122,13 @@ void secant_local_stiff(const CrackParams&, const RM& D, const double* dcr, cons
 
 // Crack band size in direction n (row of the frame).
 double band(const CrackParams& p, ZKMaterPoint& point, const RM& M, int i) {
-  RCV n(3);
+  ZKFixedSizeRM<RCV, 3, 1> n;
   for (int j = 1; j <= 3; ++j) n(j) = M(i, j);
   double L = point.size(n, p.crack_spacing, p.crack_spacing_min);
-  // Radial cracks of an axisymmetric ring share the band of one crack.
-  if (p.ideal_type <= 3 && std::fabs(n(3)) > std::sqrt(n(1) * n(1) + n(2) * n(2)) && p.radial_cracks != 0)
+  // Radial cracks of an axisymmetric ring share the band of one crack; a material left
+  // at "3D" takes the model's space.
+  const bool out_of_plane = p.ideal_type <= 3 || zk_tensor_model_is_axisymmetric();
+  if (out_of_plane && std::fabs(n(3)) > std::sqrt(n(1) * n(1) + n(2) * n(2)) && p.radial_cracks != 0)
     L /= p.radial_cracks;
   return L;
 }
@@ -255,7 +261,10 @@ double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, co
   // Working copies of the history.
   V6 dcr;
   for (int i = 0; i < 6; ++i) dcr[i] = state.moduli()(i + 1);
-  RCV ft = state.strength(), efmax = state.max_fract_strain();
+  ZKFixedSizeRM<RCV, 6, 1> ft(state.strength().rows());
+  ZKFixedSizeRM<RCV, 3, 1> efmax(state.max_fract_strain().rows());
+  ft = state.strength();
+  efmax = state.max_fract_strain();
   unsigned s[3];
   for (int i = 0; i < 3; ++i) s[i] = static_cast<unsigned>(state.status()(i + 1));
   double result = 0.0;
@@ -277,12 +286,12 @@ double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, co
   EEps3D eps = state.eps();
   for (int i = 1; i <= 6; ++i) eps(i) += de(i);
 
-  RM M(3, 3);
+  ZKFixedSizeRM<RM, 3, 3> M;
   V6 e = {};
   M6 Te, Ts;
   if (!fixed) {
-    RM vectors(3, 3);
-    RCV values(3);
+    ZKFixedSizeRM<RM, 3, 3> vectors;
+    ZKFixedSizeRM<RCV, 3, 1> values;
     eps.princ_vectors_values(vectors, values, thread);
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j) M(i, j) = vectors(j, i);
@@ -343,7 +352,7 @@ double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, co
   nn = std::sqrt(nn);
   if (nn > dn * kRel) result += dn / nn;
 
-  RM Mt;
+  ZKFixedSizeRM<RM, 3, 3> Mt;
   transpose(M, Mt);
   M6 Tb;
   stress_transform(Mt, Tb);

@@ -111,6 +111,7 @@ void ZKMicroplane7::Serialize(CArchive& ar) {
   for (int i = 0; i < 20; ++i) ar >> c[i];
   c[20] = 250.0;
   if (version > 2) ar >> c[20];
+  band.check_restored(kPlaneCounts, 3);
   calculate_elast_stiff();
   calculate_elast_compl();
 }
@@ -236,7 +237,6 @@ double ZKMicroplane7::calculate_equivalent_response(const RCV& de, UpdateFlag fl
   const double rate_1 = rates.rows() >= 1 ? rates(1) : 0.0, rate_2 = rates.rows() >= 2 ? rates(2) : 0.0;
   m7::CommonBlocksCppMicroplane7& block = M7FMATERIAL_INITIALIZE(
       thread_index, model_threads(), band.np, E, mu, k, band.fc, band.rate, rate_1, rate_2, dt, &history(1), c);
-  const_cast<ZKMicroplane7*>(this)->work_block = &block;
   double sig0[6];
   for (int i = 0; i < 6; ++i) sig0[i] = state.sigma()(i + 1);
   M7Law law(block, sig0);

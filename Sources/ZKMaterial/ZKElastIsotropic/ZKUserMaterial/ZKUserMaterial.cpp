@@ -68,7 +68,10 @@ void ZKUserState::Serialize(CArchive& ar) {
   }
   int32_t m = 0;
   ar >> user_data_index >> m;
-  state_var_names.assign(static_cast<size_t>(m > 0 ? m : 0), CString());
+  // One name per state variable: a count the record does not have is no archive of ours.
+  if (m < 0 || (m > 0 && m != get_user_material_state_data().rows()))
+    throw_zk_m(ZKException, "ZKUtils_MFC", 303, "names == USER_STATE_VARS");
+  state_var_names.assign(static_cast<size_t>(m), CString());
   for (CString& name : state_var_names) ar >> name;
 }
 

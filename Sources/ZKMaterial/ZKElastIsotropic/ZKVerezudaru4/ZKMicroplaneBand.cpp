@@ -224,6 +224,16 @@ int ZKMicroplaneBand::get(const CString& name, double& value) const {
   return 1;
 }
 
+void ZKMicroplaneBand::check_restored(const int* allowed_np, int allowed_count) const {
+  // The plane count sizes the kernels' fixed tables; a band of no width divides by zero.
+  bool known = false;
+  for (int i = 0; i < allowed_count; ++i) known = known || np == allowed_np[i];
+  if (!known) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "NP of a plane table");
+  if (!(band_tension > 0.0) || !(band_compression > 0.0))
+    throw_zk_m(ZKException, "ZKUtils_MFC", 303, "band_tension > 0 && band_compression > 0");
+  if (radial_cracks < 1) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "radial_cracks >= 1");
+}
+
 // ---- crack-band driver ----
 
 double zk_microplane_band_response(ZKMicroplaneElastic& material, const ZKMicroplaneBand& band, double fill,
@@ -323,6 +333,8 @@ double zk_microplane_band_response(ZKMicroplaneElastic& material, const ZKMicrop
     rho = ns > kRel * nr ? nr / ns : nr;
     if (rho < 0.01 || std::isnan(rho)) break;
   }
+  // A residual that is no number leaves no stress to keep: the point fails unchanged.
+  if (std::isnan(rho)) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "!std::isnan(rho)");
   s.resize(6);
   for (int i = 0; i < 6; ++i) s(i + 1) = sb[i];
   if (flag != 0) return 0.0;
@@ -357,7 +369,7 @@ double zk_microplane_band_response(ZKMicroplaneElastic& material, const ZKMicrop
     rates(1) = dt > kRel ? std::sqrt(a1) / dt : 0.0;
     rates(2) = dt > kRel ? std::sqrt(a2) / dt : 0.0;
   }
-  if (!std::isnan(rho) && rho > state.perf_index()) state.perf_index() = rho;
+  if (rho > state.perf_index()) state.perf_index() = rho;
   return 0.0;
 }
 

@@ -110,6 +110,7 @@ void ZKVerezudaru4::Serialize(CArchive& ar) {
     for (double& v : c) ar >> v;
   else
     for (int i = 0; i < 21; ++i) c[i] = kDefaultC[i];
+  band.check_restored(kPlaneCounts, 4);
 }
 
 void ZKVerezudaru4::write() const {

@@ -129,15 +129,11 @@ double ZK_GP::project_stress_and_update_f(ZKMaterPoint& point) const {
     if (!(err >= 0.001)) break;
     if (++k > 100) break;
     direction_at(T, last.c, ratio, mask, d);
+    // Only a return onto the apex is taken from this projection. A projection that
+    // fails fails the point: calculate_response puts its state back.
     double lp = 0.0;
-    try {
-      yield_function.project_stress_on_f(info, T, last.c, d, lp);
-      if (lp == 1.0 || std::isnan(lp)) next = lp;
-    } catch (ZKMaterialExtendedAExc* e) {
-      // Only a return onto the apex is taken from this projection; without a
-      // multiplier the secant step stands.
-      e->Delete();
-    }
+    yield_function.project_stress_on_f(info, T, last.c, d, lp);
+    if (lp == 1.0 || std::isnan(lp)) next = lp;
     lc = next;
     evaluate(w, info, T, d, lc, true, kappa0, h, last);
     if (lc < lb) {

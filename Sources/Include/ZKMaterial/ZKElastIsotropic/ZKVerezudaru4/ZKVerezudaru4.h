@@ -72,6 +72,9 @@ struct ZKMicroplaneBand {
   // allowed_np: the plane counts the material's law has tables for.
   int set(const CString& name, double value, const int* allowed_np, int allowed_count);
   int get(const CString& name, double& value) const;
+  // After a restore: NP one of allowed_np, the band widths and RADIAL_CRACKS as the input
+  // takes them; else assertion error 303, which refuses the archive.
+  void check_restored(const int* allowed_np, int allowed_count) const;
 };
 
 // The elastic base of both materials.

@@ -146,10 +146,8 @@ class FR2 : public FR<TSL, n, m, Sig, Eps, SEps> {
       K = K6;
       return;
     }
-    const int32_t ideal = this->ideal_type;
-    this->check_and_update_ideal_type(K.rows(), point);
-    this->reduce_stiffness(K6, K);
-    this->ideal_type = ideal;
+    // Other threads read the material meanwhile: its idealisation stays as it is.
+    this->reduce_stiffness_for(K6, K, this->ideal_type_for(K.rows(), point));
   }
   // 1 when the trial stress sigma is admissible for the cracks of the state.
   int check_sigma(const RCV& sigma, ZKMaterState& state) const {
