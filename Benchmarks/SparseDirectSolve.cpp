@@ -1,7 +1,11 @@
 // The PARDISO layer and the block-sparse direct solver next to plain CHOLMOD on 3D
 // finite-element matrices: a grid of
 // eight-node bricks with three dofs per node (every node couples with the 26 around it),
-// element matrices K_e = (8 I - 1 1^T) (x) I3 + 0.01 I (positive definite once summed).
+// element matrices K_e = (8 I - 1 1^T) (x) I3 + 0.01 I (positive definite once summed),
+// and the same grid with the dofs of two nodes coupled (B for I3, brick_grid): the first
+// splits into three scalar problems that a scalar factor keeps apart, the second has
+// the full 3 x 3 blocks of an elastic solid. The block solvers run on the second
+// only with METIS and approximate minimum degree.
 // Timed per side: analysis with ordering, numerical factorisation, one solution (wall
 // time, the fastest of the runs asked for). The layer runs as the engine calls it:
 // matrix type 2 (CHOLMOD L L^T) and -2 (UMFPACK with the symmetric strategy); the block
