@@ -7,7 +7,9 @@
 // time of each run, the time of each analysis (from the step lines of the engine's
 // files), the total, the time per equilibrium iteration, the share of the engine's time
 // in the equation solver, the element loop and the output requests (the engine's
-// "/print_time_shares" line), whether the capacity curves (the monitor lines
+// "/print_time_shares" line) and their milliseconds per iteration, the skyline profile
+// of the largest analysis (its equations and column heights) with the set-ups of the
+// equations per iteration, whether the capacity curves (the monitor lines
 // "LD_DIAGRAM_VALUE_X" / "LD_DIAGRAM_VALUE_Y") of the runs are identical and whether the
 // saved project files are.
 //
@@ -48,8 +50,20 @@ struct Shares {
   double solver = 0.0, elements = 0.0, output = 0.0, job = 0.0;
 };
 
+// The skyline's profile as the engine prints it at each set-up of the equations: the
+// factorisation's work grows with the square of the column heights, so a poor node order
+// shows here first.
+struct Profile {
+  int setups = 0;                // profile statistics blocks (one per step)
+  long equations = 0;            // of the last set-up
+  double average_height = 0.0;   // of the last set-up
+  long maximum_height = 0;       // of the last set-up
+  double entries() const { return average_height * static_cast<double>(equations); }
+};
+
 struct Analysis {
   int number = 0;
+  Profile profile;
   double seconds = -1.0;            // from the step lines; negative when there are none
   long iterations = 0;              // equilibrium iterations of all steps
   std::vector<std::string> curve;   // the capacity curve's monitor lines, in order
@@ -127,6 +141,28 @@ Shares read_shares(const std::string& text) {
   return s;
 }
 
+// The engine's "Global matrix profile statistics (SkyLine Matrix)" blocks of an output text.
+Profile read_profile(const std::string& text) {
+  Profile p;
+  auto number_after = [&text](const char* key, size_t from, size_t to, double& v) {
+    const size_t k = text.find(key, from);
+    if (k == std::string::npos || k >= to) return false;
+    v = std::strtod(text.c_str() + k + std::char_traits<char>::length(key), nullptr);
+    return true;
+  };
+  const std::string title = "Global matrix profile statistics (SkyLine Matrix)";
+  for (size_t at = text.find(title); at != std::string::npos; at = text.find(title, at + title.size())) {
+    const size_t end = std::min(text.size(), at + 400);
+    double n = 0.0, average = 0.0, maximum = 0.0;
+    if (!number_after("Number of global dofs:", at, end, n) || !number_after("Average column height:", at, end, average) ||
+        !number_after("Maximum column height:", at, end, maximum))
+      continue;
+    ++p.setups;
+    p.equations = static_cast<long>(n), p.average_height = average, p.maximum_height = static_cast<long>(maximum);
+  }
+  return p;
+}
+
 // The monitor lines of the capacity curve, as the setup script reads them.
 std::vector<std::string> curve_lines(const std::string& text) {
   std::vector<std::string> curve;
@@ -202,6 +238,7 @@ Run assess(const fs::path& program, const fs::path& project, int threads, int wo
     if (a.seconds < 0.0) a.seconds = last_elapsed_all(out_text);
     a.shares = read_shares(msg_text);
     a.curve = curve_lines(out_text);
+    a.profile = read_profile(out_text);
     run.analyses[n] = std::move(a);
   }
   return run;
@@ -240,6 +277,24 @@ void print_run(const Run& run) {
               sum.output, sum.job, "", iterations);
   if (iterations > 0)
     std::printf("time per iteration: %.3f ms (engine job time / iterations)\n", 1000.0 * sum.job / iterations);
+  if (sum.job > 0.0 && iterations > 0)
+    std::printf("per iteration: solver %.3f ms, element loop %.3f ms, output %.3f ms, other %.3f ms\n",
+                1000.0 * sum.solver / iterations, 1000.0 * sum.elements / iterations, 1000.0 * sum.output / iterations,
+                1000.0 * (sum.job - sum.solver - sum.elements - sum.output) / iterations);
+  // The largest analysis's profile; a set-up per step, each followed by one factorisation
+  // under the modified Newton-Raphson and arc-length methods of the pushovers.
+  const Analysis* largest = nullptr;
+  long setups = 0;
+  for (const auto& [n, a] : run.analyses) {
+    setups += a.profile.setups;
+    if (largest == nullptr || a.profile.entries() > largest->profile.entries()) largest = &a;
+  }
+  if (largest != nullptr && largest->profile.setups > 0)
+    std::printf("skyline profile: %ld equations, average column height %.1f, maximum %ld (%.2f M entries); %ld "
+                "set-ups of the equations, %.3f per iteration\n",
+                largest->profile.equations, largest->profile.average_height, largest->profile.maximum_height,
+                1e-6 * largest->profile.entries(), setups,
+                iterations > 0 ? static_cast<double>(setups) / static_cast<double>(iterations) : 0.0);
   if (sum.job > 0.0)
     std::printf("engine time shares: solver %.1f %%, element loop %.1f %%, output %.1f %%, other %.1f %%\n",
                 100.0 * sum.solver / sum.job, 100.0 * sum.elements / sum.job, 100.0 * sum.output / sum.job,

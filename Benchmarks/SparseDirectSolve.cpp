@@ -1,7 +1,11 @@
 // The PARDISO layer and the block-sparse direct solver next to plain CHOLMOD on 3D
 // finite-element matrices: a grid of
 // eight-node bricks with three dofs per node (every node couples with the 26 around it),
-// element matrices K_e = (8 I - 1 1^T) (x) I3 + 0.01 I (positive definite once summed).
+// element matrices K_e = (8 I - 1 1^T) (x) I3 + 0.01 I (positive definite once summed),
+// and the same grid with the dofs of two nodes coupled (B for I3, brick_grid): the first
+// splits into three scalar problems that a scalar factor keeps apart, the second has
+// the full 3 x 3 blocks of an elastic solid. The block solvers run on the second
+// only with METIS and approximate minimum degree.
 // Timed per side: analysis with ordering, numerical factorisation, one solution (wall
 // time, the fastest of the runs asked for). The layer runs as the engine calls it:
 // matrix type 2 (CHOLMOD L L^T) and -2 (UMFPACK with the symmetric strategy); the block
@@ -10,7 +14,9 @@
 // and under METIS nested dissection and COLAMD; last the former kernel by block rows
 // next to the supernodal one on the METIS ordering (block matrix alone), and the
 // supernodal one with the given thread count forced, however loaded the machine (the
-// front takes only the threads free on it). CHOLMOD runs with one BLAS thread (as the layer holds
+// front takes only the threads free on it), and the supernodal one on the approximate
+// minimum degree order. CHOLMOD's factor (its nonzeros and flops, under the ordering it
+// chose) is printed beside the block kernels' (stored entries and flops). CHOLMOD runs with one BLAS thread (as the layer holds
 // itself) and with the given thread count; the ratio columns are to the one-thread run
 // (factorisation, solution, total) and, last, the total to the threaded run.
 //
@@ -48,7 +54,11 @@ struct Csr {
   std::vector<double> a;
 };
 
-Csr brick_grid(int m) {
+// coupled: the dofs of two nodes couple through B = I + (1 1^T - I) / 2 (K_e = (8 I - 1 1^T)
+// (x) B + 0.01 I, as an elastic brick couples its directions); otherwise only dof d with
+// dof d, and the scalar graph is three separate copies of the node graph, which a scalar
+// factor keeps apart: a third of the entries and a ninth of the flops of any node-block factor.
+Csr brick_grid(int m, bool coupled = false) {
   const int nodes = m * m * m;
   Csr c;
   c.n = 3 * nodes;
@@ -69,8 +79,17 @@ Csr brick_grid(int m) {
               // Bricks shared by p and q: the product of the overlaps along each axis.
               auto overlap = [m](int x, int d) { return d != 0 ? 1 : (x == 0 || x == m - 1 ? 1 : 2); };
               const int shared = overlap(i, di) * overlap(j, dj) * overlap(k, dk);
-              const double v = q == p ? shared * (7.0 + 0.01) : -1.0 * shared;
-              for (int d = 0; d < 3; ++d) rows[static_cast<size_t>(3 * p + d)].push_back({3 * q + d, v});
+              if (!coupled) {
+                const double v = q == p ? shared * (7.0 + 0.01) : -1.0 * shared;
+                for (int d = 0; d < 3; ++d) rows[static_cast<size_t>(3 * p + d)].push_back({3 * q + d, v});
+                continue;
+              }
+              for (int d = 0; d < 3; ++d)
+                for (int e = q == p ? d : 0; e < 3; ++e) {
+                  const double b = d == e ? 1.0 : 0.5;
+                  const double v = q == p ? shared * (7.0 * b + (d == e ? 0.01 : 0.0)) : -shared * b;
+                  rows[static_cast<size_t>(3 * p + d)].push_back({3 * q + e, v});
+                }
             }
       }
   c.ia.push_back(1);
@@ -87,6 +106,13 @@ Csr brick_grid(int m) {
 
 struct Times {
   double analysis = 1e300, factor = 1e300, solve = 1e300, residual = 0;
+  // The factor's stored entries and the factorisation's flops (a multiply-add counts two);
+  // zero where the solver does not tell.
+  double entries = 0, flops = 0;
+  const char* ordering = "";
+  struct Factor {
+    double entries = 0, flops = 0;
+  } on_its_order;  // CHOLMOD's factor under the block solver's order
 };
 
 double residual(const Csr& c, const std::vector<double>& x, const std::vector<double>& b) {
@@ -153,6 +179,16 @@ Times plain_cholmod(const Csr& c, int runs) {
     double w = wall_now();
     cholmod_factor* L = cholmod_analyze(&A, &cc);
     t.analysis = std::min(t.analysis, wall_now() - w);
+    // Nonzeros of L (diagonal included) and flops of the ordering CHOLMOD chose.
+    t.entries = cc.lnz, t.flops = cc.fl;
+    switch (cc.method[cc.selected].ordering) {
+      case CHOLMOD_AMD: t.ordering = "AMD"; break;
+      case CHOLMOD_METIS: t.ordering = "METIS"; break;
+      case CHOLMOD_NESDIS: t.ordering = "NESDIS"; break;
+      case CHOLMOD_COLAMD: t.ordering = "COLAMD"; break;
+      case CHOLMOD_NATURAL: t.ordering = "natural"; break;
+      default: t.ordering = "other"; break;
+    }
     w = wall_now();
     cholmod_factorize(&A, L, &cc);
     t.factor = std::min(t.factor, wall_now() - w);
@@ -168,6 +204,38 @@ Times plain_cholmod(const Csr& c, int runs) {
     cholmod_finish(&cc);
   }
   return t;
+}
+
+// CHOLMOD's analysis under a given node order (each node's three equations in turn):
+// the nonzeros and flops of its factor, to tell the order's share of a gap from the
+// factor's storage and kernels.
+void cholmod_on_node_order(const Csr& c, const std::vector<int>& nodes, Times::Factor& t) {
+  std::vector<int> p(c.ia), i(c.ja), perm;
+  for (int& v : p) --v;
+  for (int& v : i) --v;
+  for (int node : nodes)
+    for (int d = 0; d < 3; ++d) perm.push_back(3 * node + d);
+  std::vector<double> x(c.a);
+  cholmod_common cc;
+  cholmod_start(&cc);
+  cc.nmethods = 1;
+  cc.method[0].ordering = CHOLMOD_GIVEN;
+  cc.postorder = 0;
+  cholmod_sparse A{};
+  A.nrow = A.ncol = static_cast<size_t>(c.n);
+  A.nzmax = x.size();
+  A.p = p.data();
+  A.i = i.data();
+  A.x = x.data();
+  A.stype = -1;
+  A.itype = CHOLMOD_INT;
+  A.xtype = CHOLMOD_REAL;
+  A.dtype = CHOLMOD_DOUBLE;
+  A.sorted = A.packed = 1;
+  cholmod_factor* L = cholmod_analyze_p(&A, perm.data(), nullptr, 0, &cc);
+  t.entries = cc.lnz, t.flops = cc.fl;
+  cholmod_free_factor(&L, &cc);
+  cholmod_finish(&cc);
 }
 
 struct QuietTracer : MathTracer {
@@ -210,8 +278,11 @@ Times block_kernel(const Csr& c, int mode, int code, bool supernodal, int thread
   const SparseColumnMtx m{static_cast<uint32_t>(c.n), c.a.data(), c.ja.data(), c.ia.data(), 1, 1};
   double w = wall_now();
   const std::unique_ptr<SparseConectivityMtxII> graph = make_block_graph(m, 3);
-  SparseGridMtx matrix(m, 3, make_ordering(*graph, code, nullptr, quiet), &quiet, mode);
+  std::unique_ptr<Ordering> ordering = make_ordering(*graph, code, nullptr, quiet);
   t.analysis = wall_now() - w;
+  const std::vector<int> order = ordering->order;
+  SparseGridMtx matrix(m, 3, std::move(ordering), &quiet, mode);
+  cholmod_on_node_order(c, order, t.on_its_order);
   matrix.load_values(m);
   w = wall_now();
   if (supernodal)
@@ -224,6 +295,10 @@ Times block_kernel(const Csr& c, int mode, int code, bool supernodal, int thread
   matrix.solve(x.data(), x.data());
   t.solve = wall_now() - w;
   t.residual = residual(c, x, std::vector<double>(static_cast<size_t>(c.n), 1.0));
+  // Stored entries: the upper block triangle with whole blocks; a block product is
+  // bs^3 multiply-adds.
+  t.entries = static_cast<double>(matrix.nonzero_count());
+  t.flops = 2.0 * 27.0 * static_cast<double>(matrix.block_multiplications());
   return t;
 }
 
@@ -238,9 +313,11 @@ int main(int argc, char** argv) {
   std::printf("threads %d; times in s (analysis / factorisation / solution), ratios to CHOLMOD\n", threads);
   std::printf("%8s %-14s %9s %9s %9s %9s | %7s %7s %7s %7s\n", "neq", "solver", "analysis", "factor", "solve",
               "max|r|", "fact.x1", "solve.x1", "total.x1", "total.xN");
-  for (int m : {26, 38, 55}) {
-    const Csr c = brick_grid(m);
+  for (int m : {26, 38, 55})
+    for (bool coupled : {false, true}) {
+    const Csr c = brick_grid(m, coupled);
     if (c.n > largest) break;
+    std::printf("%s brick grid %dx%dx%d\n", coupled ? "coupled" : "uncoupled", m, m, m);
     const int runs = c.n > 200000 ? 1 : 2;
     // CHOLMOD with one BLAS thread (as the layer runs) and with the given count.
     openblas_set_num_threads(1);
@@ -252,22 +329,39 @@ int main(int argc, char** argv) {
                 ref.residual);
     std::printf("%8d CHOLMOD (%2d)   %9.3f %9.3f %9.4f %9.1e |\n", c.n, threads, many.analysis, many.factor, many.solve,
                 many.residual);
+    std::printf("%8s CHOLMOD's factor (%s): %.2f M nonzeros, %.2f Gflop (%.2f Gflop/s on one thread)\n", "",
+                ref.ordering, 1e-6 * ref.entries, 1e-9 * ref.flops, 1e-9 * ref.flops / ref.factor);
     auto row = [&](const char* name, const Times& t) {
       const double total = t.analysis + t.factor + t.solve;
       std::printf("%8d %-14s %9.3f %9.3f %9.4f %9.1e | %7.2f %7.2f %7.2f %7.2f\n", c.n, name, t.analysis, t.factor,
                   t.solve, t.residual, t.factor / ref.factor, t.solve / ref.solve,
                   total / (ref.analysis + ref.factor + ref.solve), total / (many.analysis + many.factor + many.solve));
+      if (t.flops > 0.0)
+        std::printf("%8s   its factor: %.2f M entries stored (%.2f x CHOLMOD's nonzeros), %.2f Gflop (%.2f x), %.2f "
+                    "Gflop/s\n",
+                    "", 1e-6 * t.entries, t.entries / ref.entries, 1e-9 * t.flops, t.flops / ref.flops,
+                    1e-9 * t.flops / t.factor);
+      if (t.on_its_order.flops > 0.0)
+        std::printf("%8s   CHOLMOD on its order: %.2f M nonzeros, %.2f Gflop\n", "", 1e-6 * t.on_its_order.entries,
+                    1e-9 * t.on_its_order.flops);
       std::fflush(stdout);
     };
     row("layer (2)", layer(c, 2, runs));
     row("layer (-2)", layer(c, -2, runs));
-    if (c.n <= largest_block) {
+    if (c.n <= largest_block && coupled) {
+      row("DSS_LLT metis", block_solver(c, 1, 7, 1));
+      row("LLT amd", block_kernel(c, 1, 4, true, 1));
+      char name[32];
+      std::snprintf(name, sizeof name, "LLT metis T=%d", threads);
+      row(name, block_kernel(c, 1, 7, true, threads));
+    } else if (c.n <= largest_block) {
       row("DSS_LLT amd", block_solver(c, 1, 4, 1));
       row("DSS_LLT metis", block_solver(c, 1, 7, 1));
       row("DSS_LLT colamd", block_solver(c, 1, 8, 1));
       row("DSS_LDLT metis", block_solver(c, 0, 7, 1));
       row("LLT rows metis", block_kernel(c, 1, 7, false));
       row("LDLT rows metis", block_kernel(c, 0, 7, false));
+      row("LLT amd", block_kernel(c, 1, 4, true, 1));
       char name[32];
       std::snprintf(name, sizeof name, "LLT metis T=%d", threads);
       row(name, block_kernel(c, 1, 7, true, threads));

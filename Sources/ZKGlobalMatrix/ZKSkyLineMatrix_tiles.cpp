@@ -238,10 +238,11 @@ __attribute__((target("avx2,fma"), always_inline)) inline void strip_avx2(int m,
   }
 }
 
-// Blocks of 8 x 4 entries in eight 4-wide registers.
+// Blocks of 8 x 6 entries in twelve 4-wide registers (of the sixteen), then 8 x 4.
 __attribute__((target("avx2,fma"))) void tile_product_avx2(int m, int n, int k, const double* At, size_t lda,
                                                            const double* B, size_t ldb, double* C, size_t ldc) {
   int q = 0;
+  for (; q + 6 <= n; q += 6) strip_avx2<6>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
   for (; q + 4 <= n; q += 4) strip_avx2<4>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
   for (; q < n; ++q) strip_avx2<1>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
 }
