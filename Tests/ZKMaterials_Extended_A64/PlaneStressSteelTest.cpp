@@ -88,7 +88,8 @@ TEST_F(PlaneStressSteelTest, EllipseProjection) {
     double u, v, pu, pv;
   };
   const double r = std::sqrt(9.0 / 4.0 + 1.0);  // (3, -1) on the ellipse's scale
-  for (const Beyond& c : {Beyond{2.5, 0.0, 2.0, 0.0}, Beyond{-2.5, 0.0, -2.0, 0.0}, Beyond{3.0, -1.0, 3.0 / r, -1.0 / r}}) {
+  const Beyond cases[] = {{2.5, 0.0, 2.0, 0.0}, {-2.5, 0.0, -2.0, 0.0}, {3.0, -1.0, 3.0 / r, -1.0 / r}};
+  for (const Beyond& c : cases) {
     ZKPlaneStressSteel::project_on_ellipse(c.u, c.v, a, b, pu, pv);
     EXPECT_DOUBLE_EQ(pu, c.pu) << c.u << " " << c.v;
     EXPECT_DOUBLE_EQ(pv, c.pv) << c.u << " " << c.v;

@@ -183,7 +183,8 @@ TEST_F(M4FamilyConsoleTest, HeatedCubeExpandsByAlphaTimesTheTemperature) {
     const std::string out = job_file("job.out");
     const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
     const double expected = alpha * T * h;  // 3.6e-5 m
-    const double coords[8][3] = {{0, 0, 0}, {0, h, 0}, {0, 0, h}, {0, h, h}, {h, 0, 0}, {h, h, 0}, {h, 0, h}, {h, h, h}};
+    const double coords[8][3] = {{0, 0, 0}, {0, h, 0}, {0, 0, h}, {0, h, h},
+                                 {h, 0, 0}, {h, h, 0}, {h, 0, h}, {h, h, h}};
     for (int node = 1; node <= 8; ++node) {
       ASSERT_EQ(u.count(node), 1u) << out;
       for (int d = 0; d < 3; ++d)
