@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../ZKStructures64/StructuresTestFixture.h"
 #include "ZKArchiveBytes.h"
+#include "ZKMaterial/ZKCreepMaterial.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKMicroplaneFamily.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -359,6 +361,65 @@ TEST_F(M4UpdateTest, TrialResponsesLeaveTheState) {
     EXPECT_NE(s(1), 0.0);
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(state.eps()(k), const_cast<ZKM4State&>(before).eps()(k));
     for (int i = 1; i <= state.vhsp().rows(); ++i) EXPECT_EQ(state.vhsp(i), const_cast<ZKM4State&>(before).vhsp(i));
+  }
+}
+
+// A creep material record of the model that keeps a climate history.
+class ClimateRecord : public ZKCreepMaterial {
+ public:
+  ZKTimeTempHumidHistory history;
+  ZKTimeTempHumidHistory* time_temp_humid_history() override { return &history; }
+};
+
+// Put into the model at input id ref, the material's own id made to point there.
+void define(ZKFEModel& model, int ref, ZKMaterial* record, ZKMaterial& material) {
+  SId<int, int, ZKMaterial> id;
+  const int found = id.get_id(ref, 0);
+  if (found > 0)
+    id.attach_id(found);
+  else
+    id.set_ref_id(ref, -found);
+  const int p = std::abs(static_cast<int>(id));
+  if (p > model.materials.GetSize()) model.materials.SetSize(p, -1);
+  record->id = id;
+  material.id = id;
+  model.materials(p) = record;
+}
+
+// The model's record of the material keeps a history warming from 20 to 35 degrees over
+// the step, humidity constant: the free strain alpha dT comes off every normal component,
+// so a zero increment leaves the mechanical strain -alpha dT and a compressive hydrostatic
+// stress. Without a record the step runs at a constant 25 degrees: no free strain.
+TEST_F(M4UpdateTest, FreeStrainFollowsTheRecordsClimateHistory) {
+  model->units[ZK_UNITS_TIME].id = 1;  // day
+  model->current_time = 2.0;
+  model->time_increment = 1.0;
+  for (const bool with_history : {true, false}) {
+    SCOPED_TRACE(with_history);
+    M4 m;
+    m.set_material(M4::work_record());
+    if (with_history) {
+      auto* record = new ClimateRecord;
+      record->history.allocate_id(ZKTimeTempHumid(0.0, 15.0, 0.6));
+      record->history.allocate_id(ZKTimeTempHumid(3.0, 45.0, 0.6));
+      define(*model, 1, record, m);
+    }
+    double alpha = 0.0;
+    ASSERT_EQ(m.get_parameter("ALPHA", alpha), 1);
+    ZKMaterPoint p;
+    p.state = m.create_state();
+    const RCV s = step(m, p, {0, 0, 0, 0, 0, 0});
+    auto& state = dynamic_cast<ZKM4State&>(*static_cast<ZKMaterState*>(p.state));
+    const double free = with_history ? alpha * 10.0 : 0.0;  // T 25 -> 35
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_DOUBLE_EQ(state.eps()(k), -free) << k;
+      if (with_history)
+        EXPECT_LT(s(k), 0.0) << k;
+      else
+        EXPECT_EQ(s(k), 0.0) << k;
+    }
+    for (int k = 4; k <= 6; ++k) EXPECT_EQ(state.eps()(k), 0.0) << k;
+    EXPECT_NEAR(s(1), s(2), 1e-9 * std::fabs(s(1)) + 1e-300);
   }
 }
 

@@ -124,6 +124,27 @@ TEST_F(AxisymmetricRingsConsoleTest, HoopRingOnTheAxisIsRefused) {
   EXPECT_EQ(out.find("Output data for request: DISPLACEMENTS"), std::string::npos) << out;
 }
 
+// A boundary load on one node only of a band is no edge of it: without MULTIPLE the
+// element refuses it with its label, the load's and the node mask (message 342).
+TEST_F(AxisymmetricRingsConsoleTest, BoundaryLoadOnOneNodeOfABandIsRefused) {
+  const std::string text = std::string(kHead) +
+                           "ELEMENT TYPE ID 1 NAME \"hoops\" TYPE \"ZKCircumferentialTruss2_ASym\" LINEAR\n"
+                           "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.02\n"
+                           "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                           "JOINT COORDINATES 1 1 0  2 1 0.5\nELEMENT INCIDENCES NNODES 2 1 1 2\n"
+                           "SELECTION \"foot\" LIST 1 ;\n"
+                           "LOAD CASE 1 NAME \"pressure\"\n  SUPPORT SIMPLE" +
+                           hold(1, 2) + hold(2, 2) +
+                           "\n  LOAD BOUNDARY GROUP 1 NODES \"foot\" EDGE X 0.5\n"
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  EXPECT_NE(run_job(text), 0) << out;
+  EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges within single Load Boundary command"),
+            std::string::npos)
+      << msg << output;
+  EXPECT_EQ(out.find("Output data for request: DISPLACEMENTS"), std::string::npos) << out;
+}
+
 // ---- longitudinal trusses ----
 
 // A bar along the axis direction at radius R = 3 (a cylindrical band of section A = 0.01 per

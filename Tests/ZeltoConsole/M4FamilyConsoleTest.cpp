@@ -155,4 +155,47 @@ TEST_F(M4FamilyConsoleTest, BadParametersAreReported) {
   }
 }
 
+// A free cube of side h held only on its three symmetry planes and heated by T: every
+// face moves out by alpha T h and the microplanes stay unstressed (the material's own
+// free strain is nil without a temperature history of its record, so nothing is counted
+// twice).
+TEST_F(M4FamilyConsoleTest, HeatedCubeExpandsByAlphaTimesTheTemperature) {
+  const double h = kH, alpha = 1.2e-5, T = 30.0;
+  for (const char* type : {kM4, kM4R}) {
+    SCOPED_TRACE(type);
+    std::string text = "TASK DIMENSION 3\n" + std::string(kPaM.command) +
+                       "DLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
+                       "MATERIAL ID 1 NAME \"concrete\" TYPE " +
+                       std::string(type) + " E " + number(32173e6) + " ALPHA " + number(alpha) +
+                       "\nELEMENT TYPE ID 1 NAME \"bricks\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+                       "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+                       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" +
+                       zk_console_test::brick_bar(1, h, 0.0);
+    // The far face is let free again: only the symmetry planes hold the cube.
+    text = text.substr(0, text.find(" NODE 5 DOF 1"));
+    text +=
+        "\n  LOAD TEMPERATURE GROUP 1 VALUE " + number(T) +
+        "\n ;\nSET NEWTON-RAPHSON FULL_NR ITERATION 50\n"
+        "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+        "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+        "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n";
+    ASSERT_EQ(run_wide(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+    const double expected = alpha * T * h;  // 3.6e-5 m
+    const double coords[8][3] = {{0, 0, 0}, {0, h, 0}, {0, 0, h}, {0, h, h},
+                                 {h, 0, 0}, {h, h, 0}, {h, 0, h}, {h, h, h}};
+    for (int node = 1; node <= 8; ++node) {
+      ASSERT_EQ(u.count(node), 1u) << out;
+      for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(u.at(node)[d], expected * coords[node - 1][d] / h, 1e-6 * expected) << node << " " << d;
+    }
+    const Tables stress = request_tables(out, "STRESS", 3);
+    ASSERT_EQ(stress.size(), 1u) << out;
+    ASSERT_EQ(stress[0].size(), 8u) << out;
+    for (const auto& [key, s] : stress[0])
+      for (double v : s) EXPECT_NEAR(v, 0.0, 1e-6 * 32173e6 * expected / h);
+  }
+}
+
 }  // namespace

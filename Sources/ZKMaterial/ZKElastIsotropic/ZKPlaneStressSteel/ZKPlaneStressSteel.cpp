@@ -2,6 +2,7 @@
 // the principal stresses with the strength of the hardening function, and the outputs.
 #include "ZKMaterial/ZKElastIsotropic/ZKPlaneStressSteel/ZKPlaneStressSteel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -227,7 +228,13 @@ void ZKPlaneStressSteel::rotate(double x, double y, double alpha, double& rx, do
 }
 
 void ZKPlaneStressSteel::project_on_ellipse(double u, double v, double a, double b, double& pu, double& pv) {
-  if (!(std::fabs(u) <= a)) throw_zk(ZKException, 303, "|u| <= a");
+  if (!(std::fabs(u) <= a)) {
+    // Equal biaxial overloads end here; the bisection's fixed ordinate is not defined.
+    const double r = std::sqrt(u * u / (a * a) + v * v / (b * b));
+    pu = u / r;
+    pv = v / r;
+    return;
+  }
   const double sx = u < 0.0 ? -1.0 : 1.0, sy = v < 0.0 ? -1.0 : 1.0;
   double lo = std::min(sx * a, 0.0), hi = std::max(sx * a, 0.0);
   const double t = 1e-5 * a;
@@ -246,6 +253,31 @@ void ZKPlaneStressSteel::project_on_ellipse(double u, double v, double a, double
   pv = sy * std::sqrt((1.0 - pu * pu / (a * a)) * b * b);
 }
 
+bool ZKPlaneStressSteel::yield_slope(ZKMaterPoint& point, double& slope) const {
+  const ZKFunction* f = hardening();
+  if (f == nullptr) return false;
+  ZKPlaneStressSteelState& state = steel_state(point);
+  const double S[3] = {state.sigma()(1), state.sigma()(2), state.sigma()(3)};
+  const double tau = std::max(std::fabs((*f)(state.eq_strain())) * 0.5773502691896258, 1e-7 * E);
+  const double J2 = (S[0] * S[0] - S[0] * S[1] + S[1] * S[1]) / 3.0 + S[2] * S[2];
+  // A converged return ends within 1e-4 tau_y of the ellipse, on either side.
+  if (std::sqrt(J2) < tau * (1.0 - 1e-4) - 2.2250738585072014e-303) return false;
+  slope = f->df_dx(state.eq_strain());
+  return true;
+}
+
+void ZKPlaneStressSteel::tangent_stiff(ZKMaterPoint& point, RM& K) {
+  elastic::tangent_stiff(point, K);
+  double slope = 0.0;
+  if (E > 0.0 && yield_slope(point, slope)) K *= std::max(slope, 0.001 * E) / E;
+}
+
+void ZKPlaneStressSteel::tangent_compl(ZKMaterPoint& point, RM& C) {
+  elastic::tangent_compl(point, C);
+  double slope = 0.0;
+  if (E > 0.0 && yield_slope(point, slope)) C *= std::fabs(slope) <= 2.220446049250313e-13 ? 1e20 * E : E / slope;
+}
+
 double ZKPlaneStressSteel::calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const {
   ZKPlaneStressSteelState& state = steel_state(point);
   const RM& D = get_elast_stiff();
@@ -261,7 +293,8 @@ double ZKPlaneStressSteel::calculate_response(const RCV& de, UpdateFlag flag, ZK
   double F = 0.0, tau = 1.0, kappa = f != nullptr ? state.eq_strain() : 0.0, dep[3] = {0.0, 0.0, 0.0};
   if (f != nullptr) {
     const double kappa0 = state.eq_strain();
-    double best = 1e60, bestS[3] = {S[0], S[1], S[2]}, bestKappa = kappa0, bestDep[3] = {0, 0, 0}, angle = 0.0;
+    double best = 1e60, bestF = 0.0, bestS[3] = {S[0], S[1], S[2]}, bestKappa = kappa0, bestDep[3] = {0, 0, 0};
+    double angle = 0.0;
     for (int i = 0;;) {
       for (int k = 0; k < 3; ++k) dep[k] = d[k] - (C(k + 1, 1) * ds[0] + C(k + 1, 2) * ds[1] + C(k + 1, 3) * ds[2]);
       double e1 = 0.0, e2 = 0.0, a_e = 0.0, zz = 0.0;
@@ -283,6 +316,7 @@ double ZKPlaneStressSteel::calculate_response(const RCV& de, UpdateFlag flag, ZK
       F = std::sqrt(J2) - tau;
       if (std::fabs(F) < best) {
         best = std::fabs(F);
+        bestF = F;
         for (int k = 0; k < 3; ++k) {
           bestS[k] = S[k];
           bestDep[k] = dep[k];
@@ -300,7 +334,7 @@ double ZKPlaneStressSteel::calculate_response(const RCV& de, UpdateFlag flag, ZK
           dep[k] = bestDep[k];
         }
         kappa = bestKappa;
-        F = best;
+        F = bestF;
         break;
       }
       double p1 = 0.0, p2 = 0.0;

@@ -68,9 +68,11 @@ class ZKPlaneStressSteel : public ZKElastIsotropic<SigPSS, EEpsPSS, ZKElastState
   ZKMaterState* create_state() const override;
   void reset_state(ZKMaterState& state) const override;
   double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override;
-  void tangent_stiff(ZKMaterPoint& point, RM& K) override { elastic::tangent_stiff(point, K); }
+  // At a yielding point the elastic matrices scaled by the hardening slope f'(kappa) over
+  // E, the stiffness held above 0.001 E; the compliance is 1e20 for a flat branch.
+  void tangent_stiff(ZKMaterPoint& point, RM& K) override;
   void secant_stiff(ZKMaterPoint& point, RM& K) override { elastic::secant_stiff(point, K); }
-  void tangent_compl(ZKMaterPoint& point, RM& C) override { elastic::tangent_compl(point, C); }
+  void tangent_compl(ZKMaterPoint& point, RM& C) override;
   void secant_compl(ZKMaterPoint& point, RM& C) override { elastic::secant_compl(point, C); }
   void transform_state(const RM&, ZKMaterPoint&) const override {}
   void register_output_data(const CString& suffix) const override;
@@ -78,10 +80,14 @@ class ZKPlaneStressSteel : public ZKElastIsotropic<SigPSS, EEpsPSS, ZKElastState
   // (x, y) turned by alpha through its polar angle; ZKException 303 for the zero vector.
   static void rotate(double x, double y, double alpha, double& rx, double& ry);
   // The point (u, v) projected onto u^2/a^2 + v^2/b^2 = 1 on its own side; a point
-  // beyond the ends of the long axis (|u| > a) has no ordinate there: ZKException 303.
+  // beyond the ends of the long axis (|u| > a) has no ordinate there and is drawn to the
+  // ellipse along its ray from the centre instead (onto the end for v = 0).
   static void project_on_ellipse(double u, double v, double a, double b, double& pu, double& pv);
 
  private:
   const ZKFunction* hardening() const;
+  // The hardening slope at the point's kappa when its stress lies on the yield ellipse
+  // (within the return mapping's tolerance); false when elastic or without a function.
+  bool yield_slope(ZKMaterPoint& point, double& slope) const;
   static ZKPlaneStressSteelState& steel_state(ZKMaterPoint& point);
 };

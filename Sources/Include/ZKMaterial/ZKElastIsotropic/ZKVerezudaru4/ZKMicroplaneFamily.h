@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "ZKFEModel/ZKTimeTempHumid.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKVerezudaru4.h"
 
 class SVK;
@@ -402,6 +403,8 @@ class M4 : public SVKT {
   ZKMaterState* create_state() const override;
   void reset_state(ZKMaterState& state) const override;
   double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override;
+  // The history of the model's record of this material when that record keeps one.
+  ZKTimeTempHumidHistory* climate_history(ZKFEModel& model) const;
   void calD(int state, double** D) override;
   double calhus() const override;
   void set_material(M4Data& W) override;

@@ -3,9 +3,11 @@
 // MPa: Young's modulus goes in converted from the model's stress unit and the stress
 // comes back converted to it.
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKCreepMaterial.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKMaterDriver.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKMicroplaneFamily.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -188,6 +190,12 @@ void M4::reset_state(ZKMaterState& s) const {
 
 // ---- response ----
 
+ZKTimeTempHumidHistory* M4::climate_history(ZKFEModel& model) const {
+  const int m = std::abs(static_cast<int>(id));
+  auto* record = dynamic_cast<ZKCreepMaterial*>(m >= 1 ? model.get_material_ptr(m) : nullptr);
+  return record != nullptr ? record->time_temp_humid_history() : nullptr;
+}
+
 double M4::calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const {
   ZKM4State& state = m4_state(point);
   if (de.rows() != 6) {
@@ -209,8 +217,17 @@ double M4::calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& poin
   M4Step& st = W.step;
   prepare_record(W, stress_to_kPa(E) * 0.001);
 
-  // A model without a temperature and humidity history runs at 25 °C and 50 %.
-  const double T_old = temperature_from_C(25.0), T_new = T_old, h_old = 0.5, h_new = 0.5;
+  // Without a temperature and humidity history of the model's record the step runs at
+  // 25 °C and 50 %.
+  double T_old = temperature_from_C(25.0), T_new = T_old, h_old = 0.5, h_new = 0.5;
+  if (ZKTimeTempHumidHistory* history = climate_history(const_cast<ZKFEModel&>(*model))) {
+    ZKTimeTempHumid start, end;
+    if (start.interpolate_heap(model->current_time - model->time_increment, *history, -1) == 0 &&
+        end.interpolate_heap(model->current_time, *history, -1) == 0) {
+      T_old = start.temperature, h_old = start.humidity;
+      T_new = end.temperature, h_new = end.humidity;
+    }
+  }
   st.temp = temperature_to_C(T_new);
   st.dtemp = temperature_to_C(T_new) - temperature_to_C(T_old);
   st.hum = h_new;
