@@ -251,6 +251,9 @@ class InverseRigidBodies : public zk_pp_test::SolvedModelTest {
 TEST_F(InverseRigidBodies, DashedLinesRunFromTheDrawnNodesToTheirMaster) {
   ASSERT_NO_FATAL_FAILURE(run(kTiedSquare));
   ASSERT_EQ(model().nodes.GetSize(), 4);
+  // The step is not run (the ties hold no element): it is made the current one, as a run
+  // of it would.
+  model().current_step_id = 1;
   ZKPostProcess& pp = *post_process;
   pp.background = 2;
   pp.draw_flags = 1;
