@@ -549,4 +549,49 @@ TEST_F(MaterialPages, TheSectionPictureShowsTheBarsAndTheRatioFollowsTheSteel) {
   EXPECT_EQ(shown_after, ratio_text(4));
 }
 
+// A steel made on the spot in the bar table joins the dialog's own steel choice and
+// counts in the ratio at once.
+TEST_F(MaterialPages, ASteelMadeInTheBarTableJoinsTheSteelChoice) {
+  struct Case {
+    int kind;
+    const char* steel_box;
+  };
+  for (const Case c : {Case{30396, "Vertical reinforcement:"}, Case{30398, "Stirrups:"}}) {
+    SCOPED_TRACE(c.kind);
+    Mv_Material_Masonry_Reinf masonry;
+    masonry.length = 1.0, masonry.thickness = 0.3;
+    Mv_Material_Lintel lintel;
+    lintel.b = 0.25, lintel.h = 0.3;
+    Mv_Material_Object* material = c.kind == 30396 ? static_cast<Mv_Material_Object*>(&masonry) : &lintel;
+    Mv_Reinforcements_Heap& bars = c.kind == 30396 ? masonry.bars : lintel.bars;
+    material->name = "Sectioned";
+    mv_list_append(bars, new Mv_Topology_Reinforcement(0.1, 0.1, -1, nullptr));
+    const int next = doc().next_material_id;
+    bool listed = false, listed_before = true;
+    std::string ratio_before, ratio_after;
+    with_dialog([&](QDialog& d) {
+      QComboBox* box = child<QComboBox>(d, c.steel_box);
+      auto* grid = d.findChild<Mv_Grid_Reinforcement*>();
+      auto* ratio = child<QLabel>(d, "reinforcement_ratio");
+      if (box == nullptr || grid == nullptr || ratio == nullptr) return d.reject();
+      listed_before = box->findData(next) >= 0;
+      ratio_before = ratio->text().toStdString();
+      // The reinforcement dialog opened by "Import new..." is accepted as it comes.
+      with_dialog([](QDialog& steel) { steel.accept(); });
+      grid->model()->setData(grid->model()->index(0, 2), "Import new...", Qt::EditRole);
+      listed = box->findData(next) >= 0;
+      ratio_after = ratio->text().toStdString();
+      d.reject();
+    });
+    auto dialog = mv_new_material_dialog(c.kind, doc(), frame);
+    ASSERT_NE(dialog, nullptr);
+    dialog->do_modal(material);
+    EXPECT_EQ(doc().next_material_id, next + 1);
+    EXPECT_FALSE(listed_before);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(ratio_before, "Reinforcement ratio [%]: 0.000");
+    EXPECT_NE(ratio_after, ratio_before);
+  }
+}
+
 }  // namespace
