@@ -490,7 +490,7 @@ TEST_F(MaterialPages, TheBarTableShowsBarsOutsideTheSectionInRedAndTakesTheirSte
 // The reinforced concrete dialog shows its section beside the bar table: the bars inside
 // it in blue, the one on its face left out; a bar's new steel shows the new ratio at once.
 TEST_F(MaterialPages, TheSectionPictureShowsTheBarsAndTheRatioFollowsTheSteel) {
-  const auto* steel = mv_list_at<Mv_Material_Reinforcement>(doc().reinforcements, 0);
+  auto* steel = mv_list_at<Mv_Material_Reinforcement>(doc().reinforcements, 0);
   ASSERT_NE(steel, nullptr);
   ASSERT_GT(steel->area, 0.0);
   Mv_Material_ReinforcedConcrete wall;
@@ -499,7 +499,7 @@ TEST_F(MaterialPages, TheSectionPictureShowsTheBarsAndTheRatioFollowsTheSteel) {
   wall.thickness = 0.25;
   wall.concrete_id = mv_list_at<Mv_Material_Object>(doc().concretes, 0)->id;
   for (double u : {0.1, 0.3, 0.5})
-    mv_list_append(wall.bars, new Mv_Topology_Reinforcement(u, 0.05, steel->id, const_cast<Mv_Material_Reinforcement*>(steel)));
+    mv_list_append(wall.bars, new Mv_Topology_Reinforcement(u, 0.05, steel->id, steel));
   mv_list_append(wall.bars, new Mv_Topology_Reinforcement(0.0, 0.2, -1, nullptr));  // on the face, no steel
   const auto ratio_text = [&](int bars) {
     return QString::asprintf("Reinforcement ratio [%%]: %.3f", bars * steel->area * 1e-6 / (0.60 * 0.25) * 100.0)
@@ -515,7 +515,7 @@ TEST_F(MaterialPages, TheSectionPictureShowsTheBarsAndTheRatioFollowsTheSteel) {
     auto* grid = d.findChild<Mv_Grid_Reinforcement*>();
     found = picture != nullptr && ratio != nullptr && grid != nullptr;
     if (!found) return d.reject();
-    EXPECT_EQ(picture->section_object, d.findChild<Mv_Grid_Reinforcement*>()->material);
+    EXPECT_EQ(picture->section_object, grid->material);
     QApplication::processEvents();
     const QImage image = picture->grab().toImage();
     fs::create_directories(MV_SCREENSHOT_DIR);

@@ -62,8 +62,8 @@ void widen(double box[6], int axis, double v) {
 
 }  // namespace
 
-void zk_for_each_rigid_body(ZKFEModel* model, int inverse, const std::function<void(int, const AB_UM<int, int>&)>& visit,
-                            bool skip_missing) {
+void zk_for_each_rigid_body(ZKFEModel* model, int inverse,
+                            const std::function<void(int, const AB_UM<int, int>&)>& visit, bool skip_missing) {
   const int step = model->steps_smart_ids_map.get_id(model->current_step_id, -1, 1);
   if (step < 1 || step > model->steps.GetSize() || static_cast<ZKStep*>(model->steps(step)) == nullptr) return;
   const ZKStep& s = *static_cast<ZKStep*>(model->steps(step));
