@@ -181,10 +181,7 @@ void Mv_AnalysisParameters_BuildingTab_FormView::replace_catalogues(const CStrin
   for (const Mv_CatalogueMortar& c : db.mortars) {
     if (document->find_mortar_by_name(c.name) != nullptr) continue;
     auto* m = mv_list_append(mortars, new Mv_Material_Mortar);
-    m->name = c.name;
-    m->kind = c.kind;
-    m->fm = c.fm;
-    m->set_weight(c.weight);
+    mv_copy_catalogue_mortar(c, *m);
     m->id = document->next_material_id++;
   }
 }

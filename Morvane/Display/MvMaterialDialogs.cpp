@@ -12,6 +12,7 @@
 
 #include "App/LocalizedStrings.h"
 #include "MvReinforcementGrid.h"
+#include "MvSmallControls.h"
 #include "Platform/MessageBox.h"
 
 namespace {
@@ -272,9 +273,21 @@ void add_masonry_values(Mv_MaterialDialog_Body& b, double& fk, double& fkh, doub
   b.add_shown("Weight [kg/m3]:", weight, 1);
 }
 
-// The bar table of a section, with the commands that add a bar and remove the selected ones.
+// A steel made on the spot through "Import new..." joins the steel choice of the dialog.
+void add_missing_steels(QComboBox* box, const Mv_ObjectList& steels) {
+  if (box == nullptr) return;
+  const QSignalBlocker quiet(box);
+  for (int i = 0; i < steels.GetSize(); ++i)
+    if (const auto* m = mv_list_at<Mv_Material_Object>(steels, i);
+        m != nullptr && m->option_flag != 1 && box->findData(m->id) < 0)
+      box->addItem(QString::fromUtf8(m->name.GetString()), m->id);
+}
+
+// The bar table of a section beside its cross-section picture, the section's
+// reinforcement ratio below, and the commands that add a bar and remove the selected
+// ones. steel_box is the dialog's own steel choice, refilled after a new steel.
 Mv_Grid_Reinforcement* add_bar_table(Mv_MaterialDialog_Body& body, int page_id, CDorsellDoc& document,
-                                     Mv_Material_Object* material) {
+                                     Mv_Material_Object* material, QComboBox* steel_box) {
   auto* box = new QWidget;
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -282,6 +295,17 @@ Mv_Grid_Reinforcement* add_bar_table(Mv_MaterialDialog_Body& body, int page_id, 
   grid->material = material;
   grid->setMinimumHeight(140);
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  auto* picture = new Mv_Reinforcement_DisplayCtrl;
+  picture->setObjectName("section_picture");
+  picture->setMinimumSize(220, 160);
+  picture->section_object = material;
+  // The picture follows the typed h and b through its own repaints.
+  picture->start_timer();
+  auto* ratio = new QLabel;
+  ratio->setObjectName("reinforcement_ratio");
+  auto* table_row = new QHBoxLayout;
+  table_row->addWidget(grid, 1);
+  table_row->addWidget(picture, 1);
   auto* row = new QHBoxLayout;
   auto* add = new QPushButton(QString::fromStdString(text(30026)));
   add->setObjectName("add_bar");
@@ -290,12 +314,31 @@ Mv_Grid_Reinforcement* add_bar_table(Mv_MaterialDialog_Body& body, int page_id, 
   row->addWidget(add);
   row->addWidget(remove);
   row->addStretch(1);
-  layout->addWidget(grid);
+  layout->addLayout(table_row);
+  layout->addWidget(ratio);
   layout->addLayout(row);
   body.add_widget(box);
   grid->OnSetup();
   grid->source.page = box;
-  QObject::connect(add, &QPushButton::clicked, grid, [grid] {
+  const auto show_ratio = [ratio, material, &document] {
+    ratio->setText(QString::asprintf("Reinforcement ratio [%%]: %.3f", mv_reinforcement_ratio(material, document)));
+  };
+  show_ratio();
+  grid->source.invalidate_picture = [picture, show_ratio] {
+    picture->update();
+    show_ratio();
+  };
+  grid->source.steel_changed = [steel_box, show_ratio, &document] {
+    add_missing_steels(steel_box, document.reinforcements);
+    show_ratio();
+  };
+  const auto bars_changed = [grid, picture, show_ratio] {
+    grid->SetGridUsingDataSource(grid->source_index);
+    grid->RedrawAll();
+    picture->update();
+    show_ratio();
+  };
+  QObject::connect(add, &QPushButton::clicked, grid, [grid, bars_changed] {
     Mv_Reinforcements_Heap* bars = nullptr;
     double u = 0.0, v = 0.0;
     if (!mv_section_bars(grid->material, bars, u, v)) return;
@@ -304,18 +347,16 @@ Mv_Grid_Reinforcement* add_bar_table(Mv_MaterialDialog_Body& body, int page_id, 
     if (CDorsellDoc* doc = grid->source.document)
       steel = mv_list_at<Mv_Material_Reinforcement>(doc->reinforcements, 0);
     mv_list_append(*bars, new Mv_Topology_Reinforcement(u / 2.0, v / 2.0, steel != nullptr ? steel->id : -1, steel));
-    grid->SetGridUsingDataSource(grid->source_index);
-    grid->RedrawAll();
+    bars_changed();
   });
-  QObject::connect(remove, &QPushButton::clicked, grid, [grid] {
+  QObject::connect(remove, &QPushButton::clicked, grid, [grid, bars_changed] {
     Mv_Reinforcements_Heap* bars = nullptr;
     double u = 0.0, v = 0.0;
     if (!mv_section_bars(grid->material, bars, u, v)) return;
     for (int i = bars->GetSize() - 1; i >= 0; --i)
       if (const Mv_Topology_Reinforcement* bar = bars->bar(i); bar != nullptr && bar->selected != 0)
         bars->RemoveAtC(i, 1);
-    grid->SetGridUsingDataSource(grid->source_index);
-    grid->RedrawAll();
+    bars_changed();
   });
   return grid;
 }
@@ -361,9 +402,9 @@ void Mv_Material_ReinfMas_Dialog::build() {
   b.add_number("h [m]:", m->length, 1e-3, 1000.0);
   b.add_number("b [m]:", m->thickness, 1e-3, 1000.0);
   b.add_number("Cover [mm]:", m->cover, 0.0, 1000.0);
-  b.add_choice("Vertical reinforcement:", m->vertical_material_id, document.reinforcements, "-");
+  QComboBox* steel = b.add_choice("Vertical reinforcement:", m->vertical_material_id, document.reinforcements, "-");
   add_masonry_values(b, m->fk, m->fkh, m->fvk0, m->fvlt, m->E, m->G, m->eps_m, m->eps_mu, m->weight);
-  add_bar_table(b, MV_PAGE_REINFMAS_BARS, document, m);
+  add_bar_table(b, MV_PAGE_REINFMAS_BARS, document, m, steel);
 }
 
 void Mv_Material_ReinfMas_Dialog::derive() {
@@ -394,7 +435,7 @@ void Mv_Material_ReinforcedConcrete_Dialog::build() {
   b.add_choice("Vertical reinforcement:", m->vertical_material_id, document.reinforcements, "-");
   b.add_number("rho n:", m->rho_n, 0.0, 1.0);
   b.add_number("rho t:", m->rho_t, 0.0, 1.0);
-  add_bar_table(b, MV_PAGE_RC_BARS, document, m);
+  add_bar_table(b, MV_PAGE_RC_BARS, document, m, nullptr);
   if (edit == 0) m->set_default_ratios(1);
 }
 
@@ -417,8 +458,8 @@ void add_section_fields(Mv_MaterialDialog_Body& b, CDorsellDoc& document, Mv_Mat
   b.add_number("Stirrup spacing [m]:", s.stirrup_spacing, 1e-3, 100.0);
   b.add_number("Stirrup area [mm2]:", s.stirrup_area, 0.0, 1.0e6);
   b.add_integer("Stirrup branches:", s.stirrup_branches, 1, 100);
-  b.add_choice("Stirrups:", s.stirrup_material_id, document.reinforcements, "-");
-  add_bar_table(b, page_id, document, &material);
+  QComboBox* steel = b.add_choice("Stirrups:", s.stirrup_material_id, document.reinforcements, "-");
+  add_bar_table(b, page_id, document, &material, steel);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "App/LocalizedStrings.h"
 #include "MvOpenGLView.h"
+#include "MvSmallControls.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
 
@@ -210,6 +211,11 @@ QWidget* Mv_OpenGLSettings_Dialog::make_colour_page() {
     grid->addWidget(new QLabel(text_of(swatch_texts[k])), k, 0);
     swatches[k] = new QPushButton;
     swatches[k]->setFixedSize(40, 18);
+    swatches[k]->setObjectName(QString("swatch_%1").arg(k));
+    // The swatch shows the colour; the button around it takes the click.
+    swatch_colours[k] = new Mv_Color_Ctrl(swatches[k]);
+    swatch_colours[k]->setGeometry(4, 3, 32, 12);
+    swatch_colours[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
     grid->addWidget(swatches[k], k, 1);
     connect(swatches[k], &QPushButton::clicked, this, [this, k] { pick_colour(k); });
   }
@@ -414,5 +420,8 @@ void Mv_OpenGLSettings_Dialog::show_swatches() {
                              to_qcolor(d.node_color.r, d.node_color.g, d.node_color.b),
                              to_qcolor(d.element_color.r, d.element_color.g, d.element_color.b),
                              to_qcolor(d.rigid_link_color.r, d.rigid_link_color.g, d.rigid_link_color.b)};
-  for (int k = 0; k < 8; ++k) swatches[k]->setStyleSheet("background-color: " + colours[k].name());
+  for (int k = 0; k < 8; ++k) {
+    swatch_colours[k]->color = colours[k];
+    swatch_colours[k]->update();
+  }
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class Mv_Color_Ctrl;
 class Mv_OpenGL_View;
 class QAbstractButton;
 class QCheckBox;
@@ -44,6 +45,7 @@ class Mv_OpenGLSettings_Dialog : public QDialog {
   QGroupBox *scale_group = nullptr, *damage_group = nullptr;
   std::array<QCheckBox*, 19> info_rows{};
   std::array<QPushButton*, 8> swatches{};
+  std::array<Mv_Color_Ctrl*, 8> swatch_colours{};  // the colour inside each button
   std::array<QLineEdit*, 5> sizes{};
   QPushButton *ok = nullptr, *defaults = nullptr;
 

@@ -64,6 +64,21 @@ bool mv_section_bars(Mv_Material_Object* material, Mv_Reinforcements_Heap*& bars
   return true;
 }
 
+double mv_reinforcement_ratio(Mv_Material_Object* material, const CDorsellDoc& document) {
+  Mv_Reinforcements_Heap* bars = nullptr;
+  double W = 0.0, H = 0.0;
+  if (!mv_section_bars(material, bars, W, H) || !(W * H > 0.0)) return 0.0;
+  double steel_mm2 = 0.0;
+  for (int i = 0; i < bars->GetSize(); ++i) {
+    const Mv_Topology_Reinforcement* bar = bars->bar(i);
+    if (bar == nullptr) continue;
+    const Mv_Material_Reinforcement* steel =
+        bar->material != nullptr ? bar->material : document.find_reinforcement(bar->material_id);
+    if (steel != nullptr) steel_mm2 += steel->area;
+  }
+  return steel_mm2 * 1.0e-6 / (W * H) * 100.0;
+}
+
 // ---- data source ----
 
 long Mv_Grid_Reinforcement_DataSource::GetNumRows() {

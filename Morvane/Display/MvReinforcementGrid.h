@@ -23,6 +23,9 @@ bool mv_is_bar_page(int page_id);
 // The bar list of a sectioned material and the extents u and v must lie in; false for a
 // material of another class.
 bool mv_section_bars(Mv_Material_Object* material, Mv_Reinforcements_Heap*& bars, double& u_limit, double& v_limit);
+// The section's reinforcement ratio in per cent: the bars' steel areas over the section
+// area; 0 for a section without extent or a material of another class.
+double mv_reinforcement_ratio(Mv_Material_Object* material, const CDorsellDoc& document);
 
 class Mv_Grid_Reinforcement_DataSource : public CUGDataSource {
  public:

@@ -30,6 +30,7 @@
 #include "MvMaterialDialogs.h"
 #include "MvMaterialPages.h"
 #include "MvReinforcementGrid.h"
+#include "MvSmallControls.h"
 #include "MvTreeView.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvDorsellDoc.h"
@@ -484,6 +485,113 @@ TEST_F(MaterialPages, TheBarTableShowsBarsOutsideTheSectionInRedAndTakesTheirSte
   for (int i = 0; i < 3; ++i) EXPECT_EQ(lintel.bars.bar(i)->selected, 1);
   grid.OnCB_LClicked(UG_BUTTON_DOWN);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(lintel.bars.bar(i)->selected, 0);
+}
+
+// The reinforced concrete dialog shows its section beside the bar table: the bars inside
+// it in blue, the one on its face left out; a bar's new steel shows the new ratio at once.
+TEST_F(MaterialPages, TheSectionPictureShowsTheBarsAndTheRatioFollowsTheSteel) {
+  auto* steel = mv_list_at<Mv_Material_Reinforcement>(doc().reinforcements, 0);
+  ASSERT_NE(steel, nullptr);
+  ASSERT_GT(steel->area, 0.0);
+  Mv_Material_ReinforcedConcrete wall;
+  wall.name = "Section";
+  wall.length = 0.60;
+  wall.thickness = 0.25;
+  wall.concrete_id = mv_list_at<Mv_Material_Object>(doc().concretes, 0)->id;
+  for (double u : {0.1, 0.3, 0.5})
+    mv_list_append(wall.bars, new Mv_Topology_Reinforcement(u, 0.05, steel->id, steel));
+  mv_list_append(wall.bars, new Mv_Topology_Reinforcement(0.0, 0.2, -1, nullptr));  // on the face, no steel
+  const auto ratio_text = [&](int bars) {
+    return QString::asprintf("Reinforcement ratio [%%]: %.3f", bars * steel->area * 1e-6 / (0.60 * 0.25) * 100.0)
+        .toStdString();
+  };
+  std::string shown_before, shown_after;
+  int blue_dots = 0, grey = 0;
+  bool found = false;
+  with_dialog([&](QDialog& d) {
+    d.resize(760, 620);
+    auto* picture = child<Mv_Reinforcement_DisplayCtrl>(d, "section_picture");
+    auto* ratio = child<QLabel>(d, "reinforcement_ratio");
+    auto* grid = d.findChild<Mv_Grid_Reinforcement*>();
+    found = picture != nullptr && ratio != nullptr && grid != nullptr;
+    if (!found) return d.reject();
+    EXPECT_EQ(picture->section_object, grid->material);
+    QApplication::processEvents();
+    const QImage image = picture->grab().toImage();
+    fs::create_directories(MV_SCREENSHOT_DIR);
+    d.grab().save(QString::fromStdString((fs::path(MV_SCREENSHOT_DIR) / "material_dialog_section.png").string()));
+    // Blue dots: count the separate runs along the bars' row v = 0.05.
+    const QRect r = Mv_Reinforcement_DisplayCtrl::section_rect(image.width(), image.height(), 0.60, 0.25);
+    const double s = r.width() / 0.60;
+    const int row = static_cast<int>(std::lround(r.y() - s * 0.05));
+    bool in_dot = false;
+    for (int x = 0; x < image.width(); ++x) {
+      const bool dot = image.pixelColor(x, row) == QColor(0, 0, 255);
+      blue_dots += dot && !in_dot ? 1 : 0;
+      in_dot = dot;
+    }
+    // The bar on the face at v = 0.2 is not drawn.
+    const int face_row = static_cast<int>(std::lround(r.y() - s * 0.2));
+    for (int x = r.x() - 6; x <= r.x() + 6; ++x) grey += image.pixelColor(x, face_row) == QColor(0, 0, 255) ? 1 : 0;
+    shown_before = ratio->text().toStdString();
+    QAbstractItemModel* model = grid->model();
+    model->setData(model->index(3, 2), steel->name.GetString(), Qt::EditRole);
+    shown_after = ratio->text().toStdString();
+    d.reject();
+  });
+  auto dialog = mv_new_material_dialog(30397, doc(), frame);
+  ASSERT_NE(dialog, nullptr);
+  dialog->do_modal(&wall);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(blue_dots, 3);
+  EXPECT_EQ(grey, 0);
+  EXPECT_EQ(shown_before, ratio_text(3));
+  EXPECT_EQ(shown_after, ratio_text(4));
+}
+
+// A steel made on the spot in the bar table joins the dialog's own steel choice and
+// counts in the ratio at once.
+TEST_F(MaterialPages, ASteelMadeInTheBarTableJoinsTheSteelChoice) {
+  struct Case {
+    int kind;
+    const char* steel_box;
+  };
+  for (const Case c : {Case{30396, "Vertical reinforcement:"}, Case{30398, "Stirrups:"}}) {
+    SCOPED_TRACE(c.kind);
+    Mv_Material_Masonry_Reinf masonry;
+    masonry.length = 1.0, masonry.thickness = 0.3;
+    Mv_Material_Lintel lintel;
+    lintel.b = 0.25, lintel.h = 0.3;
+    Mv_Material_Object* material = c.kind == 30396 ? static_cast<Mv_Material_Object*>(&masonry) : &lintel;
+    Mv_Reinforcements_Heap& bars = c.kind == 30396 ? masonry.bars : lintel.bars;
+    material->name = "Sectioned";
+    mv_list_append(bars, new Mv_Topology_Reinforcement(0.1, 0.1, -1, nullptr));
+    const int next = doc().next_material_id;
+    bool listed = false, listed_before = true;
+    std::string ratio_before, ratio_after;
+    with_dialog([&](QDialog& d) {
+      QComboBox* box = child<QComboBox>(d, c.steel_box);
+      auto* grid = d.findChild<Mv_Grid_Reinforcement*>();
+      auto* ratio = child<QLabel>(d, "reinforcement_ratio");
+      if (box == nullptr || grid == nullptr || ratio == nullptr) return d.reject();
+      listed_before = box->findData(next) >= 0;
+      ratio_before = ratio->text().toStdString();
+      // The reinforcement dialog opened by "Import new..." is accepted as it comes.
+      with_dialog([](QDialog& steel) { steel.accept(); });
+      grid->model()->setData(grid->model()->index(0, 2), "Import new...", Qt::EditRole);
+      listed = box->findData(next) >= 0;
+      ratio_after = ratio->text().toStdString();
+      d.reject();
+    });
+    auto dialog = mv_new_material_dialog(c.kind, doc(), frame);
+    ASSERT_NE(dialog, nullptr);
+    dialog->do_modal(material);
+    EXPECT_EQ(doc().next_material_id, next + 1);
+    EXPECT_FALSE(listed_before);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(ratio_before, "Reinforcement ratio [%]: 0.000");
+    EXPECT_NE(ratio_after, ratio_before);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "Mesh/MvMesh.h"
 #include "MvMainFrame.h"
 #include "MvOpenGLSettingsDialog.h"
+#include "MvSmallControls.h"
 #include "MvOpenGLView.h"
 #include "MvResultsTabView.h"
 #include "MvTreeView.h"
@@ -389,6 +390,11 @@ TEST_F(BuildingViewResults, SettingsDialogEditsTheScaleRowsAndColoursLive) {
   click(dialog.defaults);
   EXPECT_TRUE(dialog.isVisible()) << "Default leaves the dialog open";
   EXPECT_FLOAT_EQ(view->scene.draw_objects.wall_color.r, 0.9f);
+  // The walls' swatch shows the restored colour inside its black outline.
+  const Mv_Color3& wall = view->scene.draw_objects.wall_color;
+  const QImage swatch = dialog.swatch_colours[1]->grab().toImage();
+  EXPECT_EQ(swatch.pixel(swatch.width() / 2, swatch.height() / 2), QColor::fromRgbF(wall.r, wall.g, wall.b).rgb());
+  EXPECT_EQ(swatch.pixel(0, 0), QColor(Qt::black).rgb());
   EXPECT_DOUBLE_EQ(view->scene.draw_objects.node_radius, 0.04);
   EXPECT_EQ(view->scene.info_rows[5], 1);
   EXPECT_EQ(view->scene.user_deformation_scale, 0);

@@ -190,7 +190,7 @@ void ZKPostProcess::draw_annotations(ZKFEModel* model) {
 
 void ZKPostProcess::draw_rigid_links(ZKFEModel* model, int inverse, ZKGlobalVector* displacements) {
   const int N = std::min(model->nodes.GetSize(), node_flags.GetSize());
-  zk_for_each_rigid_body(model, inverse, [&](int master, const AB_UM<int, int>& list) {
+  const auto link = [&](int master, const AB_UM<int, int>& list) {
     if (master < 1 || master > N) return;
     double m[3];
     node_position(model, displacements, master, m);
@@ -205,7 +205,9 @@ void ZKPostProcess::draw_rigid_links(ZKFEModel* model, int inverse, ZKGlobalVect
       glEnd();
       node_flags(master) |= 1u;
     }
-  });
+  };
+  // An inverse body without its node list is passed over; a rigid body's ends the load case.
+  zk_for_each_rigid_body(model, inverse, link, inverse != 0);
 }
 
 void ZKPostProcess::draw_rigid_body_links(ZKFEModel* model) {

@@ -62,7 +62,8 @@ void widen(double box[6], int axis, double v) {
 
 }  // namespace
 
-void zk_for_each_rigid_body(ZKFEModel* model, int inverse, const std::function<void(int, const AB_UM<int, int>&)>& visit) {
+void zk_for_each_rigid_body(ZKFEModel* model, int inverse,
+                            const std::function<void(int, const AB_UM<int, int>&)>& visit, bool skip_missing) {
   const int step = model->steps_smart_ids_map.get_id(model->current_step_id, -1, 1);
   if (step < 1 || step > model->steps.GetSize() || static_cast<ZKStep*>(model->steps(step)) == nullptr) return;
   const ZKStep& s = *static_cast<ZKStep*>(model->steps(step));
@@ -88,7 +89,7 @@ void zk_for_each_rigid_body(ZKFEModel* model, int inverse, const std::function<v
       } else if (auto* r = dynamic_cast<ZKInverseRigidBody*>(support)) {
         found = visit_list(static_cast<int>(r->slave_node), r->master_list_name);
       }
-      if (!found) break;
+      if (!found && !skip_missing) break;
     }
   }
 }

@@ -435,8 +435,10 @@ int intersect_segment_with_slab_2d(const double A[2], const double B[2], const d
 
 // Calls visit(node, list) for every rigid body (inverse 0: its master and slave list;
 // 1: the inverse bodies' single node and list) of the load cases of the model's current
-// step; a missing node list ends its load case.
-void zk_for_each_rigid_body(ZKFEModel* model, int inverse, const std::function<void(int, const AB_UM<int, int>&)>& visit);
+// step; a missing node list ends its load case, or only skips its body when
+// skip_missing is set (the links of inverse bodies).
+void zk_for_each_rigid_body(ZKFEModel* model, int inverse,
+                            const std::function<void(int, const AB_UM<int, int>&)>& visit, bool skip_missing = false);
 
 // The crack records of "CRACK_ATTRIBUTES" at the attribute's current location: item 1
 // the number of cracks, item 2 the components of a crack normal (Dim), then per crack a
