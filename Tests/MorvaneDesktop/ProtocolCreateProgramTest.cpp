@@ -139,7 +139,13 @@ TEST_F(ProtocolCreate, TheComplexProtocolIsWrittenWhileTheWindowAnswers) {
   user.key("space");
   Window progress = user.find_window("Print statement", 60s);
   ASSERT_NE(progress, 0u) << "no progress window while the protocol is written";
-  EXPECT_TRUE(user.screenshot(progress, (kBuildFolder / "morvane_protocol_progress.png").string()));
+  // Its picture once the program has painted it.
+  bool shot = false;
+  for (auto waited = 0ms; waited < 20s && !shot; waited += 100ms) {
+    shot = user.screenshot(progress, (kBuildFolder / "morvane_protocol_progress.png").string());
+    if (!shot) user.pause(100ms);
+  }
+  EXPECT_TRUE(shot) << "the progress window was not painted";
   const QImage print_page = user.capture(main);
   std::printf("main window %d x %d\n", print_page.width(), print_page.height());
   // Another page from the navigation tree: the item at the tree's top (the tree, scrolled
