@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -72,6 +73,27 @@ int chapter_count(const Mv_Print_Settings& settings) {
   return std::max(n, 1);
 }
 
+// The progress window of a protocol. Once the text is laid into the protocol window the
+// writing can no longer be stopped: Escape and a close are swallowed then, so the window
+// does not seem cancelled while the protocol still replaces the earlier one.
+class ProtocolProgress : public QProgressDialog {
+ public:
+  using QProgressDialog::QProgressDialog;
+  bool stoppable = true;
+
+  void reject() override {
+    if (stoppable) QProgressDialog::reject();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (stoppable)
+      QProgressDialog::closeEvent(event);
+    else
+      event->ignore();
+  }
+};
+
 // A protocol being written on the window's thread: between the writer's pieces the
 // window's events are handled (at most every 50 ms), so it repaints and the navigation
 // tree, the scroll bars and the protocol's text take their clicks and keys; every other
@@ -115,11 +137,14 @@ class ProtocolBuild : public QObject {
   }
   // The text being laid into the protocol window: no longer stopped.
   bool laying(std::size_t done, std::size_t total) {
+    if (!shown_laying) {
+      progress.stoppable = false;
+      progress.setCancelButton(nullptr);
+    }
+    shown_laying = true;
     if (clock.elapsed() < 50) return true;
     clock.restart();
     if (!progress.isVisible() && since.elapsed() >= 400) progress.show();
-    if (!shown_laying) progress.setCancelButton(nullptr);
-    shown_laying = true;
     progress.setLabelText(QString("Showing the protocol (%1 %)").arg(total > 0 ? done * 100 / total : 100));
     progress.setValue(progress.maximum());
     QCoreApplication::processEvents();
@@ -174,7 +199,7 @@ class ProtocolBuild : public QObject {
   }
 
   QWidget* main;
-  QProgressDialog progress;
+  ProtocolProgress progress;
   QElapsedTimer clock, since;
   int shown_chapter = -1;
   bool shown_laying = false;

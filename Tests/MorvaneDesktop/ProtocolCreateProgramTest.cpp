@@ -56,41 +56,96 @@ class ProtocolCreate : public mv_desktop_test::DesktopTest {
   }
 };
 
+// From the navigation tree to the Create button of the Print statement page with the
+// complex protocol chosen: the tree finds "Print statement" by its first letters;
+// thirteen enabled boxes, two radio buttons and Brief protocol lead to Complex protocol.
+void to_complex_create(mv_desktop_test::User& user, Window main) {
+  user.focus(main);
+  user.type("print");
+  user.pause(800ms);
+  user.keys("Tab", 17);
+  user.key("space");
+  user.key("Tab");
+}
+
+// Waits until the window with the title is gone.
+bool gone(mv_desktop_test::User& user, const std::string& title, std::chrono::milliseconds limit) {
+  for (auto waited = 0ms; waited < limit; waited += 100ms) {
+    if (user.find_window(title, 0ms) == 0) return true;
+    user.pause(100ms);
+  }
+  return false;
+}
+
 TEST_F(ProtocolCreate, TheComplexProtocolIsWrittenWhileTheWindowAnswers) {
   auto program = start({(folder / "house.mrv").string()});
   const Window main = user.find_window("house - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
   user.focus(main);
   user.pause(500ms);
-  // The tree finds "Print statement" by its first letters; thirteen enabled boxes, two
-  // radio buttons and Brief protocol lead to Complex protocol, then Create.
-  user.type("print");
-  user.pause(800ms);
-  user.keys("Tab", 17);
-  user.key("space");
-  user.key("Tab");
+  to_complex_create(user, main);
 
-  // Cancel in the progress window stops the writing: no protocol, no message.
-  user.key("space");
-  Window progress = user.find_window("Print statement", 60s);
-  ASSERT_NE(progress, 0u) << "no progress window while the protocol is written";
-  user.focus(progress);
-  user.key("Escape");
-  bool stopped = false;
-  for (auto waited = 0ms; waited < 20s && !stopped; waited += 100ms) {
-    stopped = user.find_window("Print statement", 0ms) == 0;
-    if (!stopped) user.pause(100ms);
+  // Escape in the progress window while the protocol is written stops the writing: the
+  // progress window goes, no protocol, no message. Once the text is laid into the
+  // protocol window the protocol is no longer stopped: the progress window stays and the
+  // protocol ends with its message. From outside only the outcome tells which of the two
+  // Escape met; it is pressed as soon as the progress window shows, early in the writing,
+  // so the writing is met unless the program stalls, and then it is tried again.
+  bool cancelled = false;
+  for (int attempt = 1; attempt <= 3 && !cancelled; ++attempt) {
+    user.focus(main);
+    // The program is busy while it writes: Create and Escape do not wait for it to idle,
+    // which would let the writing end first.
+    user.wait_for_idle(-1);
+    user.key("space");
+    const Window progress = user.find_window("Print statement", 60s);
+    ASSERT_NE(progress, 0u) << "no progress window while the protocol is written";
+    user.focus(progress);
+    user.key("Escape");
+    user.wait_for_idle(program->process());
+    ASSERT_TRUE(gone(user, "Print statement", 600s)) << "the progress window stayed";
+    // A click in the navigation tree shows another page unless a message is up: the
+    // message of a protocol that was not stopped comes before the click is taken.
+    const QImage print_page = user.capture(main);
+    user.click(main, 80, 62);
+    Window box = 0;
+    bool answered = false;
+    for (auto waited = 0ms; waited < 60s && box == 0 && !answered; waited += 100ms) {
+      box = user.find_window("Morvane", 0ms);
+      answered = box == 0 && changed_page_pixels(print_page, user.capture(main)) > 2000;
+      if (box == 0 && !answered) user.pause(100ms);
+    }
+    ASSERT_TRUE(box != 0 || answered) << "neither a message nor the other page after Escape";
+    if (box != 0) {
+      std::printf("attempt %d: Escape came while the protocol was shown; it was not stopped\n", attempt);
+      user.focus(box);
+      user.key("Return");
+      ASSERT_TRUE(gone(user, "Morvane", 10s)) << "the message stayed";
+      continue;
+    }
+    cancelled = true;
+    std::printf("attempt %d: Escape stopped the writing\n", attempt);
+    EXPECT_EQ(user.find_window("Morvane", 0ms), 0u) << "a message after Cancel";
+    to_complex_create(user, main);
+    // The keys have waited for the program to idle: a message would be up by now.
+    EXPECT_EQ(user.find_window("Morvane", 0ms), 0u) << "a message after Cancel";
   }
-  EXPECT_TRUE(stopped) << "Cancel did not stop the protocol";
-  EXPECT_EQ(user.find_window("Morvane", 2s), 0u) << "a message after Cancel";
+  EXPECT_TRUE(cancelled) << "Escape never came while the protocol was written";
 
   // Create again, to the end.
   user.focus(main);
   const auto started = std::chrono::steady_clock::now();
+  user.wait_for_idle(-1);
   user.key("space");
-  progress = user.find_window("Print statement", 60s);
+  Window progress = user.find_window("Print statement", 60s);
   ASSERT_NE(progress, 0u) << "no progress window while the protocol is written";
-  EXPECT_TRUE(user.screenshot(progress, (kBuildFolder / "morvane_protocol_progress.png").string()));
+  // Its picture once the program has painted it.
+  bool shot = false;
+  for (auto waited = 0ms; waited < 20s && !shot; waited += 100ms) {
+    shot = user.screenshot(progress, (kBuildFolder / "morvane_protocol_progress.png").string());
+    if (!shot) user.pause(100ms);
+  }
+  EXPECT_TRUE(shot) << "the progress window was not painted";
   const QImage print_page = user.capture(main);
   std::printf("main window %d x %d\n", print_page.width(), print_page.height());
   // Another page from the navigation tree: the item at the tree's top (the tree, scrolled
@@ -110,6 +165,7 @@ TEST_F(ProtocolCreate, TheComplexProtocolIsWrittenWhileTheWindowAnswers) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("complex protocol with all steps: %.1f s from Create to the message\n", seconds);
   RecordProperty("protocol_seconds", std::to_string(seconds));
+  user.wait_for_idle(program->process());
   user.pause(500ms);
   user.focus(box);
   user.key("Return");
