@@ -32,6 +32,24 @@ inline std::string read_text(const std::filesystem::path& file) {
   return text.str();
 }
 
+// The node lists of an incidence table's rows (group, element, type, geometry, material,
+// group, then the nodes; unused node columns are dashes).
+inline std::vector<std::vector<int>> incidences(const std::string& out) {
+  std::vector<std::vector<int>> rows;
+  const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
+  if (at == std::string::npos) return rows;
+  std::istringstream in(out.substr(out.find("\nUnits", at) + 1));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line) && !line.empty()) {
+    std::istringstream row(line);
+    std::vector<int> v;
+    for (int x; row >> x;) v.push_back(x);
+    if (v.size() > 6) rows.emplace_back(v.begin() + 6, v.end());
+  }
+  return rows;
+}
+
 // The first `what` in `text` replaced by `by` (a failure when there is none).
 inline std::string replaced(std::string text, const std::string& what, const std::string& by) {
   const std::size_t at = text.find(what);

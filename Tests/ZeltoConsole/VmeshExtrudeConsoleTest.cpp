@@ -15,6 +15,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
+using zk_console_test::incidences;
 using zk_console_test::node_table;
 using zk_console_test::number;
 
@@ -182,24 +183,6 @@ double triple(const Point& a, const Point& b, const Point& c) {
   return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
 }
 double norm(const Point& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
-
-// The node lists of an incidence table's rows (group, element, type, geometry, material,
-// group, then the nodes).
-std::vector<std::vector<int>> incidences(const std::string& out) {
-  std::vector<std::vector<int>> rows;
-  const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
-  if (at == std::string::npos) return rows;
-  std::istringstream in(out.substr(out.find("\nUnits", at) + 1));
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line) && !line.empty()) {
-    std::istringstream row(line);
-    std::vector<int> v;
-    for (int x; row >> x;) v.push_back(x);
-    if (v.size() > 6) rows.emplace_back(v.begin() + 6, v.end());
-  }
-  return rows;
-}
 
 // The smallest scaled corner Jacobian of a wedge: at each of its six corners the triple
 // product of the three edges leaving it (the two of its triangle and the one along the

@@ -23,30 +23,13 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
+using zk_console_test::incidences;
 using zk_console_test::node_table;
 using zk_console_test::number;
 using zk_console_test::request_table;
 using Point = std::array<double, 3>;
 
 class VmeshHexaRegionConsoleTest : public ConsoleJobTest {};
-
-// The node lists of an incidence table's rows (group, element, type, geometry, material,
-// group, then the nodes; unused node columns are dashes).
-std::vector<std::vector<int>> incidences(const std::string& out) {
-  std::vector<std::vector<int>> rows;
-  const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
-  if (at == std::string::npos) return rows;
-  std::istringstream in(out.substr(out.find("\nUnits", at) + 1));
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line) && !line.empty()) {
-    std::istringstream row(line);
-    std::vector<int> v;
-    for (int x; row >> x;) v.push_back(x);
-    if (v.size() > 6) rows.emplace_back(v.begin() + 6, v.end());
-  }
-  return rows;
-}
 
 // A brick's nodes in the mesher's order: the engine lists the upper face first.
 std::array<int, 8> mesher_order(const std::vector<int>& brick) {

@@ -16,6 +16,7 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
+using zk_console_test::incidences;
 using zk_console_test::node_table;
 using zk_console_test::request_table;
 
@@ -126,24 +127,6 @@ TEST_F(VmeshHiddenWallConsoleTest, HiddenWallIsSmoothedWithTheTetrahedraOfBothBo
   }
   EXPECT_GT(joined.worst, plain.worst + 0.01);
   EXPECT_GT(joined.mean, plain.mean + 1e-3);
-}
-
-// The node lists of an incidence table's rows (group, element, type, geometry, material,
-// group, then the nodes; unused node columns are dashes).
-std::vector<std::vector<int>> incidences(const std::string& out) {
-  std::vector<std::vector<int>> rows;
-  const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
-  if (at == std::string::npos) return rows;
-  std::istringstream in(out.substr(out.find("\nUnits", at) + 1));
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line) && !line.empty()) {
-    std::istringstream row(line);
-    std::vector<int> v;
-    for (int x; row >> x;) v.push_back(x);
-    if (v.size() > 6) rows.emplace_back(v.begin() + 6, v.end());
-  }
-  return rows;
 }
 
 // The first box filled with iso cubes, its rest and the second box with tetrahedra, the
