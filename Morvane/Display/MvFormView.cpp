@@ -25,8 +25,10 @@ std::string number_text(double value) {
   return text;
 }
 
+}  // namespace
+
 // The whole text as a number, with a decimal comma or point; false for anything else.
-bool read_whole_number(const std::string& typed, double& value) {
+bool mv_read_whole_number(const std::string& typed, double& value) {
   CString adapted(typed.c_str());
   adapt_decimal_separator(adapted);
   const std::string text = adapted.GetString();
@@ -39,8 +41,6 @@ bool read_whole_number(const std::string& typed, double& value) {
   while (end != nullptr && *end == ' ') ++end;
   return errno == 0 && end != nullptr && *end == '\0' && std::isfinite(value);
 }
-
-}  // namespace
 
 std::string mv_range_message(bool integer, double minimum, double maximum) {
   return std::string(integer ? "Please enter an integer between " : "Please enter a number between ") +
@@ -60,7 +60,7 @@ void Mv_DataExchange::text(int id, double& value, double minimum, double maximum
     return;
   }
   double v = 0.0;
-  if (!read_whole_number(edit->text().toStdString(), v)) {
+  if (!mv_read_whole_number(edit->text().toStdString(), v)) {
     refuse(edit, "Please enter a number.");
     return;
   }
@@ -80,7 +80,7 @@ void Mv_DataExchange::text(int id, int32_t& value, int32_t minimum, int32_t maxi
     return;
   }
   double v = 0.0;
-  if (!read_whole_number(edit->text().toStdString(), v) || v != std::floor(v)) {
+  if (!mv_read_whole_number(edit->text().toStdString(), v) || v != std::floor(v)) {
     refuse(edit, "Please enter an integer.");
     return;
   }

@@ -38,6 +38,9 @@ class Mv_DataExchange {
 // The range message of a refused value, as the validation shows it.
 std::string mv_range_message(bool integer, double minimum, double maximum);
 
+// The whole text as a number, with a decimal comma or point; false for anything else.
+bool mv_read_whole_number(const std::string& typed, double& value);
+
 class Mv_FormView : public QWidget {
  public:
   Mv_FormView(int template_id, CDorsellDoc* document, QWidget* parent = nullptr);

@@ -14,12 +14,12 @@
 
 #include <QEvent>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "App/LocalizedStrings.h"
+#include "MvFormView.h"
 #include "MvOpenGLView.h"
 #include "MvSmallControls.h"
 #include "Project/MvDorsellDoc.h"
@@ -28,22 +28,6 @@
 namespace {
 
 QString text_of(int id) { return QString::fromStdString(load_localized_string(static_cast<unsigned>(id))); }
-
-// The whole text as a number, with the decimal separator of the interface language or a
-// point; false for anything else.
-bool read_size(const std::string& typed, double& value) {
-  CString adapted(typed.c_str());
-  adapt_decimal_separator(adapted);
-  const std::string text = adapted.GetString();
-  const char* begin = text.c_str();
-  while (*begin == ' ') ++begin;
-  if (*begin == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(begin, &end);
-  while (end != nullptr && *end == ' ') ++end;
-  return errno == 0 && end != nullptr && *end == '\0' && std::isfinite(value);
-}
 
 // Choice buttons in their order: the string and the quantity code of each.
 struct Choice {
@@ -309,7 +293,7 @@ void Mv_OpenGLSettings_Dialog::store_sizes() {
   double* targets[4] = {&d.node_radius, &d.selected_node_radius, &d.element_radius, &d.selected_element_radius};
   for (int k = 0; k < 5; ++k) {
     double value = 0.0;
-    if (!read_size(sizes[k]->text().toStdString(), value)) {
+    if (!mv_read_whole_number(sizes[k]->text().toStdString(), value)) {
       if (CDorsellDoc* doc = CDorsellDoc::get_document())
         doc->show_message_box("Please enter a number.", MV_MB_EXCLAMATION);
       sizes[k]->setFocus();
