@@ -156,17 +156,15 @@ Times layer(const Csr& c, int mtype, int runs) {
   return t;
 }
 
-Times plain_cholmod(const Csr& c, int runs) {
-  Times t;
-  std::vector<int> p(c.ia), i(c.ja);
-  for (int& v : p) --v;
-  for (int& v : i) --v;
-  std::vector<double> x(c.a);
-  for (int run = 0; run < runs; ++run) {
-    cholmod_common cc;
-    cholmod_start(&cc);
+// The lower triangle of a matrix by columns, zero-based, as CHOLMOD reads it.
+struct CholmodView {
+  explicit CholmodView(const Csr& c) : p(c.ia), i(c.ja), x(c.a), n(c.n) {
+    for (int& v : p) --v;
+    for (int& v : i) --v;
+  }
+  cholmod_sparse sparse() {
     cholmod_sparse A{};
-    A.nrow = A.ncol = static_cast<size_t>(c.n);
+    A.nrow = A.ncol = static_cast<size_t>(n);
     A.nzmax = x.size();
     A.p = p.data();
     A.i = i.data();
@@ -176,6 +174,20 @@ Times plain_cholmod(const Csr& c, int runs) {
     A.xtype = CHOLMOD_REAL;
     A.dtype = CHOLMOD_DOUBLE;
     A.sorted = A.packed = 1;
+    return A;
+  }
+  std::vector<int> p, i;
+  std::vector<double> x;
+  int n;
+};
+
+Times plain_cholmod(const Csr& c, int runs) {
+  Times t;
+  CholmodView view(c);
+  for (int run = 0; run < runs; ++run) {
+    cholmod_common cc;
+    cholmod_start(&cc);
+    cholmod_sparse A = view.sparse();
     double w = wall_now();
     cholmod_factor* L = cholmod_analyze(&A, &cc);
     t.analysis = std::min(t.analysis, wall_now() - w);
@@ -210,28 +222,16 @@ Times plain_cholmod(const Csr& c, int runs) {
 // the nonzeros and flops of its factor, to tell the order's share of a gap from the
 // factor's storage and kernels.
 void cholmod_on_node_order(const Csr& c, const std::vector<int>& nodes, Times::Factor& t) {
-  std::vector<int> p(c.ia), i(c.ja), perm;
-  for (int& v : p) --v;
-  for (int& v : i) --v;
+  std::vector<int> perm;
   for (int node : nodes)
     for (int d = 0; d < 3; ++d) perm.push_back(3 * node + d);
-  std::vector<double> x(c.a);
+  CholmodView view(c);
   cholmod_common cc;
   cholmod_start(&cc);
   cc.nmethods = 1;
   cc.method[0].ordering = CHOLMOD_GIVEN;
   cc.postorder = 0;
-  cholmod_sparse A{};
-  A.nrow = A.ncol = static_cast<size_t>(c.n);
-  A.nzmax = x.size();
-  A.p = p.data();
-  A.i = i.data();
-  A.x = x.data();
-  A.stype = -1;
-  A.itype = CHOLMOD_INT;
-  A.xtype = CHOLMOD_REAL;
-  A.dtype = CHOLMOD_DOUBLE;
-  A.sorted = A.packed = 1;
+  cholmod_sparse A = view.sparse();
   cholmod_factor* L = cholmod_analyze_p(&A, perm.data(), nullptr, 0, &cc);
   t.entries = cc.lnz, t.flops = cc.fl;
   cholmod_free_factor(&L, &cc);
