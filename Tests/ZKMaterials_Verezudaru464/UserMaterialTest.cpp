@@ -2,7 +2,8 @@
 // folder (isotropic elasticity scaled by FACTOR, state variable WORK): the argument
 // convention from the path, a copy that outlives the material that bound the library,
 // rebinding that releases the earlier library, the update flag, the state variables by
-// name and the transform answered 0 once.
+// name and the transform answered 0 once; the state-variable record and the state through
+// an archive, from the record's own bytes as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +12,16 @@
 #include <vector>
 
 #include "Platform/Library.h"
+#include "ZKArchiveBytes.h"
+#include "ZKRaised.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKUserMaterial/ZKUserMaterial.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKUtils/ZKException.h"
 
 namespace {
+
+using zk_test::Bytes;
+using zk_test::u32;
 
 const std::string kFull = ZK_BIN_DIR "/libZKTestUserMaterial64.so";
 const std::string kNoElastic = ZK_BIN_DIR "/libZKTestUserMaterialNoElastic64.so";
@@ -110,6 +116,99 @@ TEST(UserMaterialTest, CopyKeepsTheLibraryLoadedAndRebindingReleasesIt) {
   copy->LoadUserMaterialDLLandFunctions();
   EXPECT_FALSE(loaded(kNoElastic));
   EXPECT_TRUE(loaded(kFull));
+}
+
+// Schema words of a record's class levels, its own first, down to ZKObject.
+Bytes class_levels(CRuntimeClass* record) {
+  Bytes b;
+  for (CRuntimeClass* r = record; r != nullptr && r != RUNTIME_CLASS(CObject);
+       r = r->m_pfnGetBaseClass != nullptr ? r->m_pfnGetBaseClass() : nullptr)
+    b = zk_test::cat({b, u32(r->m_wSchema)});
+  return b;
+}
+
+std::string text(const CString& s) { return s.GetString(); }
+
+// The record as laid out: the class levels, the vector (rows, one column, the values),
+// then one name per value.
+TEST(UserStateDataTest, RecordFromItsBytesAndBack) {
+  const Bytes bytes = zk_test::cat({class_levels(ZKUserStateData::GetThisClass()), u32(2), u32(1),
+                                    zk_test::f64s({1.5, -2.25}), zk_test::short_text("WORK"),
+                                    zk_test::short_text("Kappa_t")});
+  ZKUserStateData record;  // one value and no names until loaded
+  EXPECT_EQ(record.rows(), 1);
+  EXPECT_EQ(text(record.item_label(1)), "");
+  zk_test::load(bytes, record);
+  ASSERT_EQ(record.number_of_items(), 2);
+  EXPECT_EQ(record(1), 1.5);
+  EXPECT_EQ(record(2), -2.25);
+  EXPECT_EQ(text(record.item_label(1)), "WORK");
+  EXPECT_EQ(text(record.item_label(2)), "Kappa_t");
+  EXPECT_EQ(text(record.description()), "User Material State Data");
+  EXPECT_EQ(record.data_format(), 1u);
+  EXPECT_EQ(zk_test::store(record), bytes);
+  // Assignment takes the values only, a copy the names too.
+  ZKUserStateData other(2, {CString("A"), CString("B")});
+  other = record;
+  EXPECT_EQ(other(2), -2.25);
+  EXPECT_EQ(text(other.item_label(1)), "A");
+  std::unique_ptr<ZKObject> copy(record.get_copy_constructor_ptr()(record));
+  EXPECT_EQ(text(dynamic_cast<ZKUserStateData&>(*copy).item_label(2)), "Kappa_t");
+}
+
+// A stored state comes back with its values, its names and the record's position; the
+// index is the last field of the state's record. An index that names another item is
+// refused.
+TEST(UserStateDataTest, StateThroughAnArchive) {
+  auto m = bound(kFull, 2.0);
+  ZKSimpleMaterPoint p(*m, 1.0);
+  axial_stress(*m, p, ZKMaterial::UPDATE_STATE);
+  ZKUserState& stored = user_state(p);
+  ASSERT_EQ(stored.user_data_index, 3);  // after "STRESS" and "STRAIN"
+  EXPECT_EQ(text(stored.get_data_label(3)), "USER_STATE_VARS");
+  EXPECT_EQ(text(stored.get_user_material_state_data().item_label(1)), "WORK");
+  const Bytes bytes = zk_test::store(stored);
+  const Bytes tail = zk_test::cat({zk_test::f64(stored.get_user_state_data_by_name("WORK")),
+                                   zk_test::short_text("WORK"), u32(3)});
+  ASSERT_GE(bytes.size(), tail.size());
+  EXPECT_EQ(Bytes(bytes.end() - static_cast<long>(tail.size()), bytes.end()), tail);
+
+  ZKUserState back;
+  zk_test::load(bytes, back);
+  EXPECT_EQ(back.user_data_index, 3);
+  EXPECT_NEAR(back.get_user_state_data_by_name("WORK"), 0.5 * 2.4 * 1e-3, 1e-15);
+  EXPECT_NEAR(back.sigma()(1), 2.4, 1e-12);
+  EXPECT_EQ(text(back.get_user_material_state_data().item_label(1)), "WORK");
+
+  // A state never set up takes the record, names included, from the one it is made equal to.
+  ZKUserState copy;
+  copy = back;
+  EXPECT_EQ(copy.user_data_index, 3);
+  EXPECT_EQ(&copy.get_user_state_data_by_name("WORK"), &copy.get_user_material_state_data()(1));
+  EXPECT_NEAR(copy.get_user_state_data_by_name("WORK"), 0.5 * 2.4 * 1e-3, 1e-15);
+
+  Bytes wrong = bytes;
+  const Bytes strain = u32(2);
+  std::copy(strain.begin(), strain.end(), wrong.end() - 4);
+  ZKUserState refused;
+  const zk_test::Raised r = zk_test::raised_by([&] { zk_test::load(wrong, refused); });
+  EXPECT_EQ(r.number, 303);
+  EXPECT_NE(r.text.find("usd"), std::string::npos) << r.text;
+}
+
+// No record: "usd"; a name no variable bears, in any other case too: "0".
+TEST(UserStateDataTest, LookupFailures) {
+  ZKUserState empty;
+  const zk_test::Raised none = zk_test::raised_by([&] { empty.get_user_state_data_by_name("WORK"); });
+  EXPECT_EQ(none.number, 303);
+  EXPECT_NE(none.text.find("usd"), std::string::npos) << none.text;
+  auto m = bound(kFull, 1.0);
+  ZKSimpleMaterPoint p(*m, 1.0);
+  for (const char* name : {"work", "WORK ", "KAPPA"}) {
+    const zk_test::Raised r = zk_test::raised_by([&] { user_state(p).get_user_state_data_by_name(name); });
+    EXPECT_EQ(r.number, 303) << name;
+    EXPECT_NE(r.text.find(": 0"), std::string::npos) << r.text;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
 
+ZK_IMPLEMENT_OBJECT(ZKUserStateData, RCVD, 1)
 ZK_IMPLEMENT_OBJECT(ZKUserState, (ZKElastState<Sig3D, EEps3D>), 1)
 ZK_IMPLEMENT_OBJECT(ZK3DUserMaterial, (ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6>), 1)
 
@@ -45,6 +46,23 @@ bool reduced_response_converged(double r, const RCV& stress) {
 
 }  // namespace
 
+// ---- state variables ----
+
+void ZKUserStateData::Serialize(CArchive& ar) {
+  RCVD::Serialize(ar);
+  if (ar.IsStoring()) {
+    for (const CString& name : state_var_names) ar << name;
+    return;
+  }
+  state_var_names.assign(static_cast<size_t>(rows()), CString());
+  for (CString& name : state_var_names) ar >> name;
+}
+
+CString ZKUserStateData::item_label(int item) const {
+  return item >= 1 && item <= static_cast<int>(state_var_names.size()) ? state_var_names[static_cast<size_t>(item - 1)]
+                                                                         : CString();
+}
+
 // ---- state ----
 
 ZKMaterState& ZKUserState::operator=(const ZKMaterState& src) {
@@ -52,36 +70,42 @@ ZKMaterState& ZKUserState::operator=(const ZKMaterState& src) {
   throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0");
 }
 
+// The record is replaced by a copy, not assigned: assignment would keep this state's names.
 ZKUserState& ZKUserState::operator=(const ZKUserState& src) {
+  if (&src == this) return *this;
   base_state::operator=(src);
   user_data_index = src.user_data_index;
-  state_var_names = src.state_var_names;
+  if (user_data_index < 1) return *this;
+  const ZKObject* held =
+      user_data_index <= src.items.GetSize() ? static_cast<ZKObject*>(src.items.GetAtF(user_data_index)) : nullptr;
+  const auto* record = dynamic_cast<const ZKUserStateData*>(held);
+  if (record == nullptr) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "usd");
+  auto* copy = new (std::nothrow) ZKUserStateData(*record);
+  if (copy == nullptr) throw_zk_m(ZKAllocExc, "ZKUtils_MFC", 401);
+  if (items.GetSize() < user_data_index) items.SetSize(user_data_index, -1);
+  items.GetAtF(user_data_index) = copy;
+  items.GetAtF(user_data_index).data_note(kRecordName);
   return *this;
 }
 
 void ZKUserState::Serialize(CArchive& ar) {
   base_state::Serialize(ar);
   if (ar.IsStoring()) {
-    ar << user_data_index << static_cast<int32_t>(state_var_names.size());
-    for (const CString& name : state_var_names) ar << name;
+    ar << user_data_index;
     return;
   }
-  int32_t m = 0;
-  ar >> user_data_index >> m;
-  // One name per state variable: a count the record does not have is no archive of ours.
-  if (m < 0 || (m > 0 && m != get_user_material_state_data().rows()))
-    throw_zk_m(ZKException, "ZKUtils_MFC", 303, "names == USER_STATE_VARS");
-  state_var_names.assign(static_cast<size_t>(m), CString());
-  for (CString& name : state_var_names) ar >> name;
+  ar >> user_data_index;
+  // A restored index must name the record again (0: a state never set up).
+  if (user_data_index != 0) get_user_material_state_data();
 }
 
 void ZKUserState::CreateDefaultZKUserState(const ZKUserLibrary& library) {
   sigma().zero();
   eps().zero();
   const int m = library.state_var_count();
-  state_var_names.clear();
-  for (int i = 1; i <= m; ++i) state_var_names.push_back(library.state_var_name(i));
-  RCVD* record = new (std::nothrow) RCVD(m);
+  std::vector<CString> names;
+  for (int i = 1; i <= m; ++i) names.push_back(library.state_var_name(i));
+  ZKUserStateData* record = new (std::nothrow) ZKUserStateData(m, names);
   if (record == nullptr) throw_zk_m(ZKAllocExc, "ZKUtils_MFC", 401);
   record->zero();
   user_data_index = add_state_data(record, kRecordName);
@@ -97,16 +121,18 @@ void ZKUserState::reset(const ZKUserLibrary& library, double E, double mu, doubl
   for (int i = 1; i <= record.rows() && i <= m; ++i) record(i) = values[static_cast<size_t>(i - 1)];
 }
 
-RCVD& ZKUserState::get_user_material_state_data() {
-  RCVD* record = user_data_index >= 1 ? dynamic_cast<RCVD*>(get_data(user_data_index)) : nullptr;
+ZKUserStateData& ZKUserState::get_user_material_state_data() {
+  ZKObject* item = user_data_index >= 1 && user_data_index <= get_num_data() ? get_data(user_data_index) : nullptr;
+  auto* record = dynamic_cast<ZKUserStateData*>(item);
   if (record == nullptr) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "usd");
   return *record;
 }
 
 double& ZKUserState::get_user_state_data_by_name(const CString& name) {
-  RCVD& record = get_user_material_state_data();
-  for (int i = 1; i <= record.rows() && i <= static_cast<int>(state_var_names.size()); ++i)
-    if (state_var_names[static_cast<size_t>(i - 1)] == name) return record(i);
+  auto* record = dynamic_cast<ZKUserStateData*>(get_data(kRecordName, 0));
+  if (record == nullptr) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "usd");
+  for (int i = 1; i <= record->number_of_items(); ++i)
+    if (record->item_label(i) == name) return (*record)(i);
   throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0");
 }
 

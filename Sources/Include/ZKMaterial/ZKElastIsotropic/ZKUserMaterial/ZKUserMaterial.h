@@ -17,13 +17,35 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKUserMaterial/ZKUserLibrary.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 
+// The values of a user library's state variables, item i labelled with the name of
+// variable i. Assignment copies the values only; a copy (the copy factory) also the names.
+class ZKUserStateData : public RCVD {
+  ZK_DECLARE_OBJECT(ZKUserStateData, RCVD)
+
+ public:
+  std::vector<CString> state_var_names;
+
+  ZKUserStateData() : RCVD(1) {}
+  ZKUserStateData(int m, const std::vector<CString>& names) : RCVD(m), state_var_names(names) {}
+  ZKUserStateData(const ZKUserStateData& src) = default;
+  ~ZKUserStateData() override = default;
+  ZKUserStateData& operator=(const ZKUserStateData& src) {
+    RCVD::operator=(src);
+    return *this;
+  }
+  void Serialize(CArchive& ar) override;
+
+  CString description() const override { return "User Material State Data"; }
+  unsigned int data_format() const override { return 1; }
+  CString item_label(int item) const override;
+};
+
 class ZKUserState : public ZKElastState<Sig3D, EEps3D> {
   typedef ZKElastState<Sig3D, EEps3D> base_state;
   ZK_DECLARE_OBJECT(ZKUserState, base_state)
 
  public:
-  int32_t user_data_index = 0;
-  std::vector<CString> state_var_names;
+  int32_t user_data_index = 0;  // item number of "USER_STATE_VARS", 0 before set-up
 
   ZKUserState() : base_state(0, 0) {}
   ZKUserState(const ZKUserState& src) = default;
@@ -36,7 +58,7 @@ class ZKUserState : public ZKElastState<Sig3D, EEps3D> {
   void CreateDefaultZKUserState(const ZKUserLibrary& library);
   // Zero stress and strain, then the library's initial state variables.
   void reset(const ZKUserLibrary& library, double E, double mu, double* params);
-  RCVD& get_user_material_state_data();
+  ZKUserStateData& get_user_material_state_data();
   // ZKException 303 "usd" without a record, "0" for a name no variable bears.
   double& get_user_state_data_by_name(const CString& name);
 };
