@@ -3,13 +3,15 @@
 // file: a brick under uniform tension gives the displacements of the built-in elastic
 // material, in a linear and in an iterated step; FACTOR 2 halves them; a library without
 // the elastic stiffness entry binds with the warning, one without the transform entry
-// and a file that is no library end the run with their messages.
+// and a file that is no library end the run with their messages; the state variables'
+// table is headed by their names.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ConsoleTestSupport.h"
 
@@ -42,7 +44,7 @@ int id(int i, int j, int k) { return i + 2 * j + 4 * k + 1; }
 
 // The unit cube as one brick, held at x = 0 along x, (0, 0, 0) along y and z and (0, 1, 0)
 // along z, the face x = 1 carrying the tension 1 as a quarter at each corner.
-std::string cube_job(const std::string& material, bool linear) {
+std::string cube_job(const std::string& material, bool linear, const std::string& outputs = "") {
   std::ostringstream text;
   text << "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
        << "MATERIAL ID 1 NAME \"block\" " << material << "\n"
@@ -64,7 +66,7 @@ std::string cube_job(const std::string& material, bool linear) {
   for (int k = 0; k <= 1; ++k)
     for (int j = 0; j <= 1; ++j) text << " NODE " << id(1, j, k) << " DOF 1 VALUE 0.25";
   text << "\n" << (linear ? "SET LINEAR\n" : "") << "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-       << "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+       << "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n" << outputs;
   return text.str();
 }
 
@@ -141,6 +143,31 @@ TEST_F(UserMaterialConsoleTest, BadLibrariesEndTheRunWithTheirMessage) {
     SCOPED_TRACE(c.library);
     EXPECT_EQ(run_job(cube_job(user_material(c.library, "FACTOR 1"), true)), 1);
     EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+  }
+}
+
+// The state variables' table has a column per variable under its name: WORK, the work
+// of the stress on the strain, is sigma^2 / (2 f E) = 1 / 4000 at every point of the
+// cube stretched by the stress 1 with FACTOR 2.
+TEST_F(UserMaterialConsoleTest, StateVariablesPrintedByName) {
+  ASSERT_EQ(run_job(cube_job(user_material("libZKTestUserMaterial64.so", "FACTOR 2"), false,
+                             "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"USER_STATE_VARS\" END\n")),
+            0)
+      << output << msg;
+  const size_t at = out.find("Output data for request: USER_STATE_VARS\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  const size_t head = out.find("\nGroup", at);
+  ASSERT_NE(head, std::string::npos) << out.substr(at);
+  std::istringstream columns(out.substr(head + 1, out.find('\n', head + 1) - head - 1));
+  std::vector<std::string> names;
+  for (std::string word; columns >> word;) names.push_back(word);
+  EXPECT_EQ(names, (std::vector<std::string>{"Group", "Elem.", "IP", "WORK"})) << out.substr(at);
+  const auto tables = zk_console_test::request_tables(out, "USER_STATE_VARS", 3);
+  ASSERT_EQ(tables.size(), 1u) << out;
+  ASSERT_EQ(tables[0].size(), 8u) << out.substr(at);
+  for (const auto& [key, values] : tables[0]) {
+    ASSERT_EQ(values.size(), 1u) << "point " << key[2];
+    EXPECT_NEAR(values[0], 0.00025, 1e-9) << "point " << key[2];
   }
 }
 
