@@ -3,10 +3,13 @@
 // displacement steps, is in uniaxial stress. Its axial stress follows the material's
 // path at a point of the same size: elastic E strain at first, a tensile peak near
 // 2.7 MPa (M4) and 3.2 MPa (M7) and softening after it, a compressive peak an order
-// higher. A bar of eight bricks run on 1 and on 8 threads prints the same figures.
+// higher. A bar of eight bricks run on 1 and on 8 threads prints the same figures, and so
+// does a brick that shares its material with trusses, which ask for reduced tangents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,58 @@ TEST_F(MicroplaneConsoleTest, OneAndEightThreadsPrintTheSameFigures) {
     ASSERT_EQ(one.size(), 8u);
     EXPECT_EQ(one, eight);
   }
+}
+
+// The brick shares its M4 material with a row of trusses stretched as far, whose
+// reduced tangent the element loop asks for beside the brick's: the trusses follow the
+// brick's uniaxial stress and its peak, and the figures are the same on 1 and 8 threads.
+TEST_F(MicroplaneConsoleTest, TrussesBesideTheBrickLeaveEightThreadsAsOne) {
+  const int trusses = 48, steps = 8;
+  const double step = 1.5e-5 * kH;
+  std::string text = bar(kM4, 1, step, steps);
+  std::string joints, incidences, holds;
+  for (int t = 0; t < trusses; ++t) {
+    const int a = 101 + 2 * t, b = a + 1;
+    const std::string y = number(0.01 * t);
+    joints += " " + std::to_string(a) + " 0 " + y + " 1 " + std::to_string(b) + " " + number(kH) + " " + y + " 1";
+    incidences += "ELEMENT GROUP 2 INCIDENCES NNODES 2 " + std::to_string(2 + t) + " " + std::to_string(a) + " " +
+                  std::to_string(b) + "\n";
+    for (int dof = 1; dof <= 3; ++dof) holds += " NODE " + std::to_string(a) + " DOF " + std::to_string(dof) + " VALUE 0";
+    holds += " NODE " + std::to_string(b) + " DOF 1 VALUE " + number(step);
+    for (int dof = 2; dof <= 3; ++dof) holds += " NODE " + std::to_string(b) + " DOF " + std::to_string(dof) + " VALUE 0";
+  }
+  const size_t groups = text.find("ELEMENT GROUP ID 1");
+  ASSERT_NE(groups, std::string::npos);
+  text.insert(groups,
+              "ELEMENT TYPE ID 2 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR\n"
+              "GEOMETRY ID 2 NAME \"bar\" TYPE \"Truss\" AREA 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 2\n");
+  text.insert(text.find('\n', text.find("JOINT COORDINATES")), joints);
+  text.insert(text.find("LOAD CASE 1"), incidences);
+  text.insert(text.find('\n', text.find("SUPPORT SIMPLE")), holds);
+  std::vector<std::map<std::vector<int>, std::vector<double>>> tables[2];
+  for (int run_index = 0; run_index < 2; ++run_index) {
+    const int threads = run_index == 0 ? 1 : 8;
+    SCOPED_TRACE(threads);
+    ASSERT_EQ(run_job("NUM_THREADS " + std::to_string(threads) + "\n" + text), 0) << output << msg;
+    tables[run_index] = request_tables(out, "STRESS", 3);
+    ASSERT_EQ(tables[run_index].size(), static_cast<size_t>(steps)) << out.substr(0, 3000);
+  }
+  double peak = 0.0;
+  for (int k = 0; k < steps; ++k) {
+    const auto& table = tables[0][static_cast<size_t>(k)];
+    const double brick = table.at({1, 1, 1})[0];
+    peak = std::max(peak, brick);
+    for (int t = 0; t < trusses; ++t) {
+      const auto row = table.find({2, 2 + t, 1});
+      ASSERT_NE(row, table.end()) << "truss " << t;
+      // Both balanced to the iterations' relative error 1e-3 only.
+      EXPECT_NEAR(row->second[0], brick, 5e-3 * std::max(1.0, std::fabs(brick)))
+          << "step " << k + 1 << ", truss " << t;
+    }
+  }
+  EXPECT_GT(peak, 2.2);
+  EXPECT_LT(peak, 3.2);
+  EXPECT_TRUE(tables[0] == tables[1]) << "one and eight threads";
 }
 
 // The types exist only after the library is loaded; a plane count without a table is

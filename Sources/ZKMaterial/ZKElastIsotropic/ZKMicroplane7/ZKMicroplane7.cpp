@@ -245,8 +245,10 @@ double ZKMicroplane7::calculate_equivalent_response(const RCV& de, UpdateFlag fl
   return 0.0;
 }
 
+// The reduction takes the point's idealisation without storing it in the shared material.
 void ZKMicroplane7::tangent_stiff(ZKMaterPoint& point, RM& K) {
-  zk_microplane_tangent(*this, kScratchSlot + 6, point, K);
+  if (const RM* full = zk_microplane_tangent(*this, kScratchSlot + 6, point, K))
+    reduce_stiffness_for(*full, K, ideal_type_for(K.rows(), point));
 }
 
 void ZKMicroplane7::register_output_data(const CString& suffix) const {

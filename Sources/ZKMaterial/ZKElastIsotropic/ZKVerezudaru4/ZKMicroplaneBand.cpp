@@ -387,17 +387,15 @@ bool zk_microplane_band_tangent(ZKMicroplaneElastic& material, ZKMaterPoint& poi
   return true;
 }
 
-void zk_microplane_tangent(ZKMicroplaneElastic& material, int slot, ZKMaterPoint& point, RM& K) {
+const RM* zk_microplane_tangent(ZKMicroplaneElastic& material, int slot, ZKMaterPoint& point, RM& K) {
   RM& full = *ZKTLSGlobalObjectPtr<RM>::get(slot, material.thread_index);
-  const int remembered = material.ideal_type;
-  material.check_and_update_ideal_type(K.rows(), point);
-  if (!zk_microplane_band_tangent(material, point, full))
+  if (!zk_microplane_band_tangent(material, point, full)) {
     material.ZKMicroplaneElastic::tangent_stiff(point, K);
-  else if (K.rows() == 6 || K.rows() == 0)
-    K = full;
-  else
-    material.reduce_stiffness(full, K);
-  material.ideal_type = remembered;
+    return nullptr;
+  }
+  if (K.rows() != 6 && K.rows() != 0) return &full;
+  K = full;
+  return nullptr;
 }
 
 void zk_microplane_register_output(const CString& suffix) {

@@ -199,7 +199,12 @@ double ZKVerezudaru4::calculate_equivalent_response(const RCV& de, UpdateFlag fl
   return 0.0;
 }
 
-void ZKVerezudaru4::tangent_stiff(ZKMaterPoint& point, RM& K) { zk_microplane_tangent(*this, kTangentSlot, point, K); }
+// Other threads read the material meanwhile: the reduction takes the point's
+// idealisation without storing it.
+void ZKVerezudaru4::tangent_stiff(ZKMaterPoint& point, RM& K) {
+  if (const RM* full = zk_microplane_tangent(*this, kTangentSlot, point, K))
+    reduce_stiffness_for(*full, K, ideal_type_for(K.rows(), point));
+}
 
 void ZKVerezudaru4::register_output_data(const CString& suffix) const {
   ZKMicroplaneElastic::register_output_data(suffix);

@@ -104,9 +104,10 @@ void zk_microplane_register_output(const CString& suffix);
 // stiffness; false (K untouched) when s . eps_b is not positive: the tangent is elastic.
 bool zk_microplane_band_tangent(ZKMicroplaneElastic& material, ZKMaterPoint& point, RM& K);
 ZKVerezudaru4State& zk_microplane_state(ZKMaterPoint& point);
-// tangent_stiff of both for any idealisation, the 6 x 6 band tangent in the thread's
-// scratch matrix of the slot.
-void zk_microplane_tangent(ZKMicroplaneElastic& material, int slot, ZKMaterPoint& point, RM& K);
+// tangent_stiff of both, the 6 x 6 band tangent in the thread's scratch matrix of the
+// slot. For a reduced request it answers that matrix (K untouched), which the material
+// reduces to the point's idealisation; otherwise null, K holding the tangent.
+const RM* zk_microplane_tangent(ZKMicroplaneElastic& material, int slot, ZKMaterPoint& point, RM& K);
 
 class ZKVerezudaru4 : public ZKMicroplaneElastic {
   ZK_DECLARE_OBJECT(ZKVerezudaru4, ZKMicroplaneElastic)
