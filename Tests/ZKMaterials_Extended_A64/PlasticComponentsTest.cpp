@@ -237,17 +237,21 @@ TEST_F(NoModel, HardeningRulesMeasuresParametersAndRegimes) {
   double L = 0.1;
   EXPECT_NEAR(rule.compute_soft_hard_param(-0.005, L), 0.5, 1e-12);
   EXPECT_NEAR(rule.compute_soft_hard_param_derivative(-0.005, L), -30000.0, 1e-8);
-  // The regime follows the slope of c along the loading for either measure: the
-  // softening line and the CSL3 ellipse with HR1, the CSL5 ellipse and its descent
-  // with HR2, whose law slopes have the opposite signs.
-  EXPECT_LT(rule.compute_soft_hard_slope(-0.005, L), 0.0);
+  // The slope the templates classify, positive while hardening: with HR1 the law's
+  // derivative itself (-30000 on the softening line, positive on the CSL3 ellipse), with
+  // HR2 its negative, since the CSL5 derivative is negative on the ellipse and positive
+  // on the descent.
+  EXPECT_NEAR(rule.compute_soft_hard_slope(-0.005, L), -30000.0, 1e-8);
   const HR1_3DNLin nonlinear(CSL3(-30.0, -0.001, -7.5, -0.001));
+  EXPECT_EQ(nonlinear.compute_soft_hard_slope(-0.0005, L), nonlinear.compute_soft_hard_param_derivative(-0.0005, L));
   EXPECT_GT(nonlinear.compute_soft_hard_slope(-0.0005, L), 0.0);
   const HR2_3DNLin volumetric(CSL5(-30.0, -7.5, 1e-4, 2.0, 0.15, 1e-4));
   L = 0.15;
-  EXPECT_LT(volumetric.compute_soft_hard_param_derivative(5e-5, L), 0.0);
-  EXPECT_GT(volumetric.compute_soft_hard_slope(5e-5, L), 0.0);
-  EXPECT_LT(volumetric.compute_soft_hard_slope(1.0, L), 0.0);
+  for (const double kappa : {5e-5, 1.0}) {
+    const double d = volumetric.compute_soft_hard_param_derivative(kappa, L);
+    EXPECT_EQ(volumetric.compute_soft_hard_slope(kappa, L), -d) << kappa;
+    EXPECT_EQ(d > 0.0, kappa > 1e-4) << kappa;  // hardening below the peak dilatancy
+  }
   // The initial hardening parameter of each law.
   L = 0.0;
   EXPECT_EQ(rule.compute_soft_hard_param(0.0, L), 1.0);

@@ -39,14 +39,6 @@ class ZKHardeningRuleBase {
     return std::fabs(law.fc) > 2.220446049250313e-13 * std::fabs(s) ? s / law.fc : 0.01;
   }
   double compute_soft_hard_param_derivative(const double& kappa, double& L) const { return law.derivative(kappa, L); }
-
- protected:
-  // The slope of c along the loading, where the measure grows in the direction sign:
-  // positive while the point hardens, negative while it softens, whatever the measure.
-  double slope_along(const double& kappa, double& L, double sign) const {
-    const double d = law.derivative(kappa, L) * sign;
-    return std::fabs(law.fc) > 2.2250738585072014e-303 ? d / law.fc : -d;
-  }
 };
 
 template <class EpsT, class PEpsT, class Law>
@@ -54,8 +46,10 @@ class HR1 : public ZKHardeningRuleBase<EpsT, PEpsT, Law> {
  public:
   using ZKHardeningRuleBase<EpsT, PEpsT, Law>::ZKHardeningRuleBase;
 
-  // The measure falls (compression grows) under loading.
-  double compute_soft_hard_slope(const double& kappa, double& L) const { return this->slope_along(kappa, L, -1.0); }
+  // The slope the template classifies, positive while hardening: the law's derivative.
+  double compute_soft_hard_slope(const double& kappa, double& L) const {
+    return this->compute_soft_hard_param_derivative(kappa, L);
+  }
 
   double compute_eq_plastic_strain(const PEpsT& p) const {
     double k = p(1);
@@ -74,8 +68,13 @@ class HR2 : public ZKHardeningRuleBase<EpsT, PEpsT, Law> {
  public:
   using ZKHardeningRuleBase<EpsT, PEpsT, Law>::ZKHardeningRuleBase;
 
-  // The measure, the dilatancy, grows under loading.
-  double compute_soft_hard_slope(const double& kappa, double& L) const { return this->slope_along(kappa, L, 1.0); }
+  // The slope the template classifies, positive while hardening. The law's stress falls
+  // (compression grows) while the dilatancy rises to its peak, so its derivative is
+  // negative while hardening: taken as it is, the general template would run a hardening
+  // point in softening mode.
+  double compute_soft_hard_slope(const double& kappa, double& L) const {
+    return -this->compute_soft_hard_param_derivative(kappa, L);
+  }
 
   double compute_eq_plastic_strain(const PEpsT& p) const {
     double k = 0.0;
