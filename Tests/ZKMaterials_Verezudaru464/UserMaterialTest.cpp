@@ -154,6 +154,14 @@ TEST(UserStateDataTest, RecordFromItsBytesAndBack) {
   EXPECT_EQ(text(other.item_label(1)), "A");
   std::unique_ptr<ZKObject> copy(record.get_copy_constructor_ptr()(record));
   EXPECT_EQ(text(dynamic_cast<ZKUserStateData&>(*copy).item_label(2)), "Kappa_t");
+  // A library without state variables: a record of no values and no names.
+  ZKUserStateData none(0, {});
+  const Bytes empty = zk_test::store(none);
+  EXPECT_EQ(empty, zk_test::cat({class_levels(ZKUserStateData::GetThisClass()), u32(0), u32(1)}));
+  ZKUserStateData back;
+  zk_test::load(empty, back);
+  EXPECT_EQ(back.number_of_items(), 0);
+  EXPECT_TRUE(back.state_var_names.empty());
 }
 
 // A stored state comes back with its values, its names and the record's position; the
@@ -196,12 +204,18 @@ TEST(UserStateDataTest, StateThroughAnArchive) {
   EXPECT_NE(r.text.find("usd"), std::string::npos) << r.text;
 }
 
-// No record: "usd"; a name no variable bears, in any other case too: "0".
+// No record: "usd"; a name no variable bears (any name when there are none), a name in
+// another case too: "0".
 TEST(UserStateDataTest, LookupFailures) {
   ZKUserState empty;
   const zk_test::Raised none = zk_test::raised_by([&] { empty.get_user_state_data_by_name("WORK"); });
   EXPECT_EQ(none.number, 303);
   EXPECT_NE(none.text.find("usd"), std::string::npos) << none.text;
+  ZKUserState no_variables;
+  no_variables.user_data_index = no_variables.add_state_data(new ZKUserStateData(0, {}), "USER_STATE_VARS");
+  const zk_test::Raised unnamed = zk_test::raised_by([&] { no_variables.get_user_state_data_by_name("WORK"); });
+  EXPECT_EQ(unnamed.number, 303);
+  EXPECT_NE(unnamed.text.find(": 0"), std::string::npos) << unnamed.text;
   auto m = bound(kFull, 1.0);
   ZKSimpleMaterPoint p(*m, 1.0);
   for (const char* name : {"work", "WORK ", "KAPPA"}) {
