@@ -1,9 +1,9 @@
 // Model archives of the microplane and user materials damaged in one field, through the
 // console host on one and on eight threads: a plane count without a table of the law, a
-// band of no width, no radial cracks, and a user state claiming more variable names than
-// its record holds. Each restore is refused with the archive's message before anything
-// is solved, instead of a law indexing beyond its tables, dividing by zero or reading
-// billions of names.
+// band of no width, no radial cracks, a user state record claiming billions of values or
+// a negative count, and a user state whose record position names another item or none.
+// Each restore is refused with the archive's message before anything is solved, instead
+// of a law indexing beyond its tables, dividing by zero or reading billions of values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +65,8 @@ std::size_t find_bytes(const Bytes& bytes, const Bytes& pattern, std::size_t fro
 // K1 ... K4 (M4) or K1 ... K5 (M7), reals.
 const Bytes kBandWidths = zk_test::cat({zk_test::f64s({0.0213, 0.0437}), zk_test::u32(3)});
 
+const Bytes kUserRecordEnd = zk_test::cat({zk_test::short_text("WORK"), zk_test::u32(3)});
+
 struct Damage {
   const char* what;
   const char* material;
@@ -83,13 +85,12 @@ const Damage kDamages[] = {
     {"M7PlanesOfTheM4Only", kM7, kBandWidths, -5 * 8 - 4, zk_test::u32(61)},
     {"M7TensionBandOfNoWidth", kM7, kBandWidths, 0, zk_test::f64(0.0)},
     {"M7CompressionBandNegative", kM7, kBandWidths, 8, zk_test::f64(-0.02)},
-    // The user state: its name count, then the names (the test library's one, "WORK").
-    {"UserStateWithBillionsOfNames", kUser, zk_test::cat({zk_test::u32(1), zk_test::short_text("WORK")}), 0,
-     zk_test::u32(0x7fffffff)},
-    {"UserStateWithANegativeNameCount", kUser, zk_test::cat({zk_test::u32(1), zk_test::short_text("WORK")}), 0,
-     zk_test::u32(0xffffffff)},
-    {"UserStateWithTwoNamesForOneVariable", kUser, zk_test::cat({zk_test::u32(1), zk_test::short_text("WORK")}), 0,
-     zk_test::u32(2)},
+    // The user state: its record (the vector's rows and columns, the value, the test
+    // library's one name "WORK"), then the record's item number 3.
+    {"UserStateWithBillionsOfVariables", kUser, kUserRecordEnd, -16, zk_test::u32(0x7fffffff)},
+    {"UserStateWithANegativeVariableCount", kUser, kUserRecordEnd, -16, zk_test::u32(0xffffffff)},
+    {"UserStateRecordAtTheStrain", kUser, kUserRecordEnd, 5, zk_test::u32(2)},
+    {"UserStateRecordBeyondTheItems", kUser, kUserRecordEnd, 5, zk_test::u32(99)},
 };
 
 class DamagedMaterialArchiveTest : public ConsoleJobTest, public ::testing::WithParamInterface<Damage> {
