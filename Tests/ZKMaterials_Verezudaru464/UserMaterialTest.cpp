@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +223,21 @@ TEST(UserStateDataTest, LookupFailures) {
     const zk_test::Raised r = zk_test::raised_by([&] { user_state(p).get_user_state_data_by_name(name); });
     EXPECT_EQ(r.number, 303) << name;
     EXPECT_NE(r.text.find(": 0"), std::string::npos) << r.text;
+  }
+  // A state restored with another number of variables than the library's is not
+  // handed to it, whatever the request.
+  ZKUserState& state = user_state(p);
+  state.items.GetAtF(state.user_data_index) = new ZKUserStateData(0, {});
+  const std::function<void()> requests[] = {[&] { axial_stress(*m, p, ZKMaterial::TRIAL_STATE); },
+                                            [&] {
+                                              RM K;
+                                              K.resize(6, 6);
+                                              m->tangent_stiff(p, K);
+                                            }};
+  for (const auto& request : requests) {
+    const zk_test::Raised r = zk_test::raised_by(request);
+    EXPECT_EQ(r.number, 303);
+    EXPECT_NE(r.text.find("usd"), std::string::npos) << r.text;
   }
 }
 

@@ -168,6 +168,14 @@ ZKUserState& ZK3DUserMaterial::user_state(ZKMaterPoint& point) {
   return *state;
 }
 
+// The library writes as many values as it has variables: a restored state holding
+// another number of them is refused rather than written past.
+RCVD& ZK3DUserMaterial::state_vars(ZKUserState& state) const {
+  ZKUserStateData& record = state.get_user_material_state_data();
+  if (record.rows() != state_var_count) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "usd");
+  return record;
+}
+
 int ZK3DUserMaterial::user_parameter(const CString& name) const {
   for (int k = 1; k <= param_count; ++k)
     if (param_names[static_cast<size_t>(k)] == name) return k;
@@ -352,7 +360,7 @@ double ZK3DUserMaterial::calculate_response(const RCV& de, UpdateFlag flag, ZKMa
   }
   std::vector<double> params = param_values;
   std::vector<double> vars;
-  RCVD& record = state.get_user_material_state_data();
+  RCVD& record = state_vars(state);
   copy_out(record, vars);
   vars.push_back(0.0);  // no empty array for m = 0
   bound().calculate_response(dstrain, strain, stress, E, mu, params.data() + 1, vars.data());
@@ -382,7 +390,7 @@ void ZK3DUserMaterial::place_stiffness(const double* values, RM& K, int t) const
 void ZK3DUserMaterial::tangent_stiff(ZKMaterPoint& point, RM& K) {
   ZKUserState& state = user_state(point);
   std::vector<double> vars;
-  copy_out(state.get_user_material_state_data(), vars);
+  copy_out(state_vars(state), vars);
   vars.push_back(0.0);
   const int t = ideal_type_for(K.rows() > 0 ? K.rows() : 6, point);
   std::vector<double> params = param_values;
@@ -436,7 +444,7 @@ void ZK3DUserMaterial::transform_state(const RM& T, ZKMaterPoint& point) const {
   }
   std::vector<double> params = param_values;
   std::vector<double> vars;
-  RCVD& record = state.get_user_material_state_data();
+  RCVD& record = state_vars(state);
   copy_out(record, vars);
   vars.push_back(0.0);
   const int result = bound().transform_state(frame.data(), strain, stress, E, mu, params.data() + 1, vars.data());

@@ -121,6 +121,7 @@ class ZK3DUserMaterial : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig
  private:
   const ZKUserLibrary& bound() const;
   static ZKUserState& user_state(ZKMaterPoint& point);
+  RCVD& state_vars(ZKUserState& state) const;  // ZKException 303 "usd" for another count
   // The 6 x 6 matrix of a library's 36 values (row by row), copied or reduced into K
   // for the idealisation t.
   void place_stiffness(const double* values, RM& K, int t) const;
