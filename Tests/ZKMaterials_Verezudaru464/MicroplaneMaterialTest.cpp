@@ -256,6 +256,49 @@ void expect_refused(Material& m, const char* name, double value) {
   EXPECT_TRUE(refused) << name << " " << value;
 }
 
+// A material that notes its idealisation whenever it asks for the element's, which
+// answers a plane-stress element.
+template <class Material>
+class Watched : public Material {
+ public:
+  std::vector<int> seen;
+  int get_elem_ideal_type(ZKMaterPoint&) override {
+    seen.push_back(this->ideal_type);
+    return 1;
+  }
+};
+
+// A plane-stress tangent of a virgin point and of one cracked in tension takes the
+// point's idealisation without storing it in the material, which the other threads read
+// meanwhile: every look at the element finds the material's own idealisation, and the
+// 3 x 3 answer is symmetric with a positive diagonal.
+template <class Material>
+void expect_tangent_leaves_the_material(double E) {
+  Watched<Material> m;
+  setup(m, E, 0.18);
+  const int own = m.ideal_type;
+  for (const int steps : {0, 15}) {
+    SCOPED_TRACE(steps);
+    ZKSimpleMaterPoint p(m, kSize);
+    for (int k = 0; k < steps; ++k) uniaxial_step(m, p, 1e-5);
+    m.seen.clear();
+    RM K;
+    K.resize(3, 3);
+    m.tangent_stiff(p, K);
+    EXPECT_EQ(m.ideal_type, own);
+    for (const int seen : m.seen) EXPECT_EQ(seen, own);
+    ASSERT_EQ(K.rows(), 3);
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_GT(K(i, i), 0.0) << i;
+      for (int j = 1; j <= 3; ++j) EXPECT_NEAR(K(i, j), K(j, i), 1e-9 * K(1, 1)) << i << j;
+    }
+  }
+}
+
+TEST(MicroplaneM4Test, ReducedTangentLeavesTheMaterial) { expect_tangent_leaves_the_material<ZKVerezudaru4>(32173.0); }
+
+TEST(MicroplaneM7Test, ReducedTangentLeavesTheMaterial) { expect_tangent_leaves_the_material<ZKMicroplane7>(25000.0); }
+
 TEST(MicroplaneParametersTest, BadPlaneCountsBandsAndCrackCountsAreRefused) {
   ZKVerezudaru4 m4;
   ZKMicroplane7 m7;
