@@ -3,8 +3,9 @@
 // both in MPa): small strains give the isotropic elastic stress; uniaxial tension and
 // compression paths (lateral stresses held at zero) rise elastically, peak and soften,
 // with the compressive peak far above the tensile one; a trial leaves the state; bad
-// plane counts, bands and crack counts are refused; the kernel columns and work records
-// follow the running thread count.
+// plane counts, bands and crack counts are refused; a reduced tangent leaves the
+// material's idealisation as it is; the kernel columns and work records follow the
+// running thread count.
 #include <gtest/gtest.h>
 #include <omp.h>
 
