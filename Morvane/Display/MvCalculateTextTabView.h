@@ -15,15 +15,17 @@
 
 class CDorsellDoc;
 class COpenGLDoc;
+class CZeltoWinDoc;
 class COpenGLView;
 
 class Mv_CalculateText_TabView : public QTabWidget {
  public:
   enum { LD_TAB = 0, CRITERIA_TAB = 1, CONVERGENCE_TAB = 2, STRUCTURE_TAB = 3, FIRST_TEXT_TAB = 4 };
 
-  // texts gives the engine text of a stream (0 input, 1 output, 2 messages, 3 errors);
-  // the structure tab shows the given widget (none: an empty page).
-  Mv_CalculateText_TabView(CDorsellDoc* document, std::function<std::string(int)> texts,
+  // texts gives the engine text document of a stream (0 input, 1 output, 2 messages,
+  // 3 errors; none: an empty tab); the structure tab shows the given widget (none: an
+  // empty page).
+  Mv_CalculateText_TabView(CDorsellDoc* document, std::function<CZeltoWinDoc*(int)> texts,
                            QWidget* structure = nullptr, QWidget* parent = nullptr);
   ~Mv_CalculateText_TabView() override;
 
@@ -36,6 +38,8 @@ class Mv_CalculateText_TabView : public QTabWidget {
   CGraph& criteria_chart() { return *charts[1]; }
   CGraph& convergence_chart() { return *charts[2]; }
   CGraphView* chart_view(int i) const { return views[i]; }
+  // The view of an engine text (0 input, 1 output, 2 messages, 3 errors).
+  CZeltoWinView* text_view(int i) const { return texts[i]; }
   // The post-processor view of the structure tab (none without OpenGL or when the
   // caller gave the tab's widget).
   COpenGLView* structure_view() const { return structure_gl; }
@@ -45,7 +49,7 @@ class Mv_CalculateText_TabView : public QTabWidget {
  private:
   void set_chart_titles();
   CDorsellDoc* document;
-  std::function<std::string(int)> texts_of;
+  std::function<CZeltoWinDoc*(int)> texts_of;
   QWidget* structure;
   std::unique_ptr<COpenGLDoc> structure_document;
   COpenGLView* structure_gl = nullptr;
