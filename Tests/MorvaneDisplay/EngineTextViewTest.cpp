@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -137,6 +140,30 @@ TEST_F(TwoViews, AnEditIsReplayedIntoTheOtherViewAtTheActiveSelection) {
     expect_same_text(c.first_line + "\n" + numbered_lines(60).substr(7));
     expect_second_parked(c.typed);
   }
+}
+
+// The context menu's entries are the view's commands.
+TEST_F(TwoViews, TheContextMenusDeleteClearsInEveryView) {
+  open(numbered_lines(60));
+  park_second(40);
+  select(*first, {0, 5});
+  bool deleted = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions())
+      if (action->objectName() == "edit-delete") {
+        action->trigger();
+        deleted = true;
+      }
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, first->cursorRect().center(),
+                          first->viewport()->mapToGlobal(first->cursorRect().center()));
+  QApplication::sendEvent(first->viewport(), &event);
+  ASSERT_TRUE(deleted);
+  expect_same_text("1\n" + numbered_lines(60).substr(7));
+  expect_second_parked(true);
 }
 
 TEST_F(TwoViews, AReturnSplitsTheLineInBothViews) {
