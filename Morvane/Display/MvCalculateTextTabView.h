@@ -38,8 +38,6 @@ class Mv_CalculateText_TabView : public QTabWidget {
   CGraph& criteria_chart() { return *charts[1]; }
   CGraph& convergence_chart() { return *charts[2]; }
   CGraphView* chart_view(int i) const { return views[i]; }
-  // The view of an engine text (0 input, 1 output, 2 messages, 3 errors).
-  CZeltoWinView* text_view(int i) const { return texts[i]; }
   // The post-processor view of the structure tab (none without OpenGL or when the
   // caller gave the tab's widget).
   COpenGLView* structure_view() const { return structure_gl; }

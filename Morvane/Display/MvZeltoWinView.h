@@ -67,11 +67,11 @@ class CZeltoWinView : public QPlainTextEdit, public CZeltoWinDocView {
   Selection selection() const;
   void select(const Selection& selection, bool with_first_line);
   // Runs edit in every other view of the document at the given selection, each view
-  // getting its own selection (and with first_line its first visible line) back.
+  // getting its own selection (with_first_line: also its first visible line) back.
   void replay(const Selection& at, bool with_first_line, const std::function<void(CZeltoWinView&)>& edit);
   // The document's text after an edit in this view.
   void take_edit();
-  // This view's text in place of its own, with the format at its start.
+  // The other view's text in place of this one's, with the format at its start.
   void take_text_of(const CZeltoWinView& other);
   // Runs edit in every view of the document (Undo, Redo).
   void in_every_view(void (QPlainTextEdit::*edit)());
@@ -83,8 +83,8 @@ class CZeltoWinView : public QPlainTextEdit, public CZeltoWinDocView {
   std::function<std::string()> source;
   CZeltoWinDoc* zelto_doc = nullptr;
   std::string shown;
-  // Set while the program itself changes the text (updates and replays), and while an
-  // edit of this view's own is being replayed.
+  // quiet: the program changes the text (updates, replays from another view); editing:
+  // a key or command of this view's own, which replays itself.
   int quiet = 0;
   int editing = 0;
 };

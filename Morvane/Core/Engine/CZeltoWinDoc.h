@@ -7,7 +7,6 @@
 #include <vector>
 
 class CDorsellApp;
-class CZeltoWinDoc;
 
 // A view of an engine text document as the document knows it: the desktop's text views
 // register here, in the order they are made.
