@@ -16,7 +16,7 @@ constexpr const char* kCriteriaKeys[3] = {"uls_criterion", "dls_criterion", "rsh
 
 }  // namespace
 
-Mv_CalculateText_TabView::Mv_CalculateText_TabView(CDorsellDoc* doc, std::function<std::string(int)> texts_,
+Mv_CalculateText_TabView::Mv_CalculateText_TabView(CDorsellDoc* doc, std::function<CZeltoWinDoc*(int)> texts_,
                                                    QWidget* structure_, QWidget* parent)
     : QTabWidget(parent), document(doc), texts_of(std::move(texts_)), structure(structure_) {
   for (auto& c : charts) c = std::make_unique<CGraph>();
@@ -60,7 +60,8 @@ void Mv_CalculateText_TabView::OnInitialUpdate() {
   if (structure == nullptr) structure = new QWidget;
   addTab(structure, text_of(kTabLabels[STRUCTURE_TAB]));
   for (int j = 0; j < 4; ++j) {
-    texts[j] = new CZeltoWinView([this, j] { return texts_of ? texts_of(j) : std::string(); });
+    texts[j] = new CZeltoWinView(texts_of ? texts_of(j) : nullptr);
+    texts[j]->OnInitialUpdate();
     addTab(texts[j], text_of(kTabLabels[FIRST_TEXT_TAB + j]));
   }
   set_chart_titles();

@@ -15,15 +15,17 @@
 
 class CDorsellDoc;
 class COpenGLDoc;
+class CZeltoWinDoc;
 class COpenGLView;
 
 class Mv_CalculateText_TabView : public QTabWidget {
  public:
   enum { LD_TAB = 0, CRITERIA_TAB = 1, CONVERGENCE_TAB = 2, STRUCTURE_TAB = 3, FIRST_TEXT_TAB = 4 };
 
-  // texts gives the engine text of a stream (0 input, 1 output, 2 messages, 3 errors);
-  // the structure tab shows the given widget (none: an empty page).
-  Mv_CalculateText_TabView(CDorsellDoc* document, std::function<std::string(int)> texts,
+  // texts gives the engine text document of a stream (0 input, 1 output, 2 messages,
+  // 3 errors; none: an empty tab); the structure tab shows the given widget (none: an
+  // empty page).
+  Mv_CalculateText_TabView(CDorsellDoc* document, std::function<CZeltoWinDoc*(int)> texts,
                            QWidget* structure = nullptr, QWidget* parent = nullptr);
   ~Mv_CalculateText_TabView() override;
 
@@ -45,7 +47,7 @@ class Mv_CalculateText_TabView : public QTabWidget {
  private:
   void set_chart_titles();
   CDorsellDoc* document;
-  std::function<std::string(int)> texts_of;
+  std::function<CZeltoWinDoc*(int)> texts_of;
   QWidget* structure;
   std::unique_ptr<COpenGLDoc> structure_document;
   COpenGLView* structure_gl = nullptr;

@@ -272,7 +272,7 @@ void CMainFrame::create_client() {
   results->OnInitialUpdate();
   results_view_id = view_splitter->add_view(0, 1, results);
   // The engine texts of the run: input, output, messages and errors.
-  auto* texts = new Mv_CalculateText_TabView(&document(), mv_application_text);
+  auto* texts = new Mv_CalculateText_TabView(&document(), mv_application_document);
   texts->setObjectName("mv_calculate_texts");
   texts->OnInitialUpdate();
   calculate_text_view_id = view_splitter->add_view(0, 0, texts);

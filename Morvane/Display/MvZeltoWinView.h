@@ -1,37 +1,90 @@
-// A read-only view of one engine text: the live stream documents of a run, or the texts
-// that an analysis kept.
+// A view of one engine text. Over an engine text document the view is editable, and the
+// views of one document keep the same text: an edit in one is replayed into the others.
+// Over a text source (the texts an analysis kept) it only shows the text.
 #pragma once
 
 #include <QPlainTextEdit>
-#include <QTextCursor>
 
 #include <functional>
 #include <string>
 
-class CZeltoWinView : public QPlainTextEdit {
+#include "Engine/CZeltoWinDoc.h"
+
+class QContextMenuEvent;
+class QFocusEvent;
+class QKeyEvent;
+class QMouseEvent;
+
+class CZeltoWinView : public QPlainTextEdit, public CZeltoWinDocView {
  public:
-  // source gives the text at every update.
-  explicit CZeltoWinView(std::function<std::string()> source, QWidget* parent = nullptr)
-      : QPlainTextEdit(parent), source(std::move(source)) {
-    setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-  }
+  // source gives the text at every update; the view is read-only.
+  explicit CZeltoWinView(std::function<std::string()> source, QWidget* parent = nullptr);
+  // A view of the document, added to its views; without a document the view is empty
+  // and read-only.
+  explicit CZeltoWinView(CZeltoWinDoc* document, QWidget* parent = nullptr);
+  // The last view of a document releases the engine stream bound to it.
+  ~CZeltoWinView() override;
+
+  CZeltoWinDoc* GetDocument() const { return zelto_doc; }
+
+  // Takes the text and character format of the view that comes before this one in the
+  // document's view list (the document's text when there is none); the document is then
+  // unmodified.
+  void OnInitialUpdate();
   // Shows the text again when it changed; a text that grew at its end (the engine's
   // output during a run) gets only its new part, so a refresh at every iteration stays cheap.
-  void OnUpdate() {
-    std::string text = source ? source() : std::string();
-    if (text == shown) return;
-    if (!shown.empty() && text.size() > shown.size() && text.compare(0, shown.size(), shown) == 0) {
-      QTextCursor end(document());
-      end.movePosition(QTextCursor::End);
-      end.insertText(QString::fromStdString(text.substr(shown.size())));
-    } else {
-      setPlainText(QString::fromStdString(text));
-    }
-    shown = std::move(text);
-  }
+  void OnUpdate();
+  // Every other view of the document takes the first view's text and the character
+  // format at its start.
+  void copy_text_to_other_views();
+
+  // The edit commands: Undo goes to every view of the document, Copy to this one only;
+  // Cut, Paste and Clear are replayed into the other views at this view's selection.
+  void OnEditUndo();
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnEditClear();
+
+  // Tells the document on which line (1-based) the caret is, so that an edit above the
+  // engine's read position keeps its line counter right.
+  void place_caret();
+
+  void document_closed() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  struct Selection {
+    int anchor = 0;
+    int position = 0;
+    int first_line = 0;
+  };
+  Selection selection() const;
+  void select(const Selection& selection, bool with_first_line);
+  // Runs edit in every other view of the document at the given selection, each view
+  // getting its own selection (with_first_line: also its first visible line) back.
+  void replay(const Selection& at, bool with_first_line, const std::function<void(CZeltoWinView&)>& edit);
+  // The document's text after an edit in this view.
+  void take_edit();
+  // The other view's text in place of this one's, with the format at its start.
+  void take_text_of(const CZeltoWinView& other);
+  // Runs edit in every view of the document (Undo, Redo).
+  void in_every_view(void (QPlainTextEdit::*edit)());
+  void apply_insert_mode();
+  void on_contents_changed();
+  template <class F>
+  void for_each_view(F&& each);
+
   std::function<std::string()> source;
+  CZeltoWinDoc* zelto_doc = nullptr;
   std::string shown;
+  // quiet: the program changes the text (updates, replays from another view); editing:
+  // a key or command of this view's own, which replays itself.
+  int quiet = 0;
+  int editing = 0;
 };

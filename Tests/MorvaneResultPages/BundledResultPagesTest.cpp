@@ -409,7 +409,7 @@ TEST_F(BundledResultPages, AnalysesPageAndCalculationTabsOnScreen) {
 
   // The calculation tabs after the run: the last model's monitors feed the live charts.
   QWidget calc_window;
-  auto* calc = new Mv_CalculateText_TabView(&doc(), [](int) { return std::string(); });
+  auto* calc = new Mv_CalculateText_TabView(&doc(), [](int) -> CZeltoWinDoc* { return nullptr; });
   auto* calc_layout = new QHBoxLayout(&calc_window);
   calc_layout->addWidget(calc);
   calc_window.resize(900, 600);

@@ -77,12 +77,12 @@ void mv_set_analysis_text(int kind, int which, const std::string& text) {
   }
 }
 
-std::string mv_application_text(int which) {
+CZeltoWinDoc* mv_application_document(int which) {
   CDorsellApp* app = get_dorsell_app();
-  if (app == nullptr || which < 0 || which > 3) return std::string();
+  if (app == nullptr || which < 0 || which > 3) return nullptr;
   CZeltoWinDoc* documents[4] = {app->get_input_document(), app->get_output_document(), app->get_message_document(),
                                 app->get_error_document()};
-  return documents[which]->get_text();
+  return documents[which];
 }
 
 CZeltoWinDoc* mv_application_input_document() {

@@ -21,12 +21,12 @@ bool mv_application_backup(std::string& csv_file);
 // 3 error; kind 1..17); empty without an application.
 std::string mv_analysis_text(int kind, int which);
 void mv_set_analysis_text(int kind, int which, const std::string& text);
-// The text of one of the application's engine documents (which: 0 input, 1 output,
-// 2 message, 3 error); empty without an application.
-std::string mv_application_text(int which);
 // The application's engine input document, null without an application.
 class CZeltoWinDoc;
 CZeltoWinDoc* mv_application_input_document();
+// One of the application's engine documents (which: 0 input, 1 output, 2 message,
+// 3 error), null without an application.
+CZeltoWinDoc* mv_application_document(int which);
 // Runs the input document's text in the application's engine (a used model is renewed
 // first); false without an application.
 bool mv_run_application_analysis();

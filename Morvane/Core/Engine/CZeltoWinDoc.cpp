@@ -90,6 +90,17 @@ std::string engine_document_storage_text(const CZeltoWinDoc& document) {
 
 CZeltoWinDoc::~CZeltoWinDoc() {
   if (CDorsellApp* app = get_dorsell_app()) app->release_streams_of(this);
+  const std::vector<CZeltoWinDocView*> left = std::move(view_list);
+  for (CZeltoWinDocView* view : left) view->document_closed();
+}
+
+void CZeltoWinDoc::AddView(CZeltoWinDocView* view) {
+  if (view != nullptr && std::find(view_list.begin(), view_list.end(), view) == view_list.end())
+    view_list.push_back(view);
+}
+
+void CZeltoWinDoc::RemoveView(CZeltoWinDocView* view) {
+  view_list.erase(std::remove(view_list.begin(), view_list.end(), view), view_list.end());
 }
 
 bool CZeltoWinDoc::OnNewDocument() {
@@ -138,6 +149,7 @@ bool CZeltoWinDoc::OnSaveDocument(const std::string& file) {
 
 void CZeltoWinDoc::append_text(const char* added, std::size_t length) {
   text.append(added, length);
+  line_count += static_cast<int>(std::count(added, added + length, '\n'));
   SetModifiedFlag(true);
 }
 

@@ -8,12 +8,22 @@
 
 class CDorsellApp;
 
+// A view of an engine text document as the document knows it: the desktop's text views
+// register here, in the order they are made.
+class CZeltoWinDocView {
+ public:
+  virtual ~CZeltoWinDocView() = default;
+  // The document goes before the view: the view must not reach it any more.
+  virtual void document_closed() = 0;
+};
+
 class CZeltoWinDoc {
  public:
   CZeltoWinDoc() = default;
   CZeltoWinDoc(const CZeltoWinDoc&) = delete;
   CZeltoWinDoc& operator=(const CZeltoWinDoc&) = delete;
-  // A stream still bound to the document goes back to its standard stream.
+  // A stream still bound to the document goes back to its standard stream; views still
+  // showing the document are told.
   virtual ~CZeltoWinDoc();
 
   // Empties the text and applies the default font.
@@ -26,12 +36,16 @@ class CZeltoWinDoc {
   // The text documents never ask to be saved.
   virtual bool SaveModified() { return true; }
 
-  // Appends narrow text at the end.
+  // Appends narrow text at the end. Text that the program adds or deletes is no edit
+  // above the engine's read position: the cached line count follows it.
   void append_text(const char* text, std::size_t length);
   void append_text(const std::string& text) { append_text(text.data(), text.size()); }
   void apply_default_font() {}
   // Deletes the contents.
-  void DeleteContents() { text.clear(); }
+  void DeleteContents() {
+    text.clear();
+    line_count = count_lines();
+  }
 
   // The caret was placed on a line (1-based) after an edit: when the engine reads this
   // document and the line lies before its current input line, a changed number of
@@ -47,14 +61,20 @@ class CZeltoWinDoc {
   bool IsModified() const { return modified; }
   void SetModifiedFlag(bool value = true) { modified = value; }
 
+  // The views showing the document, in the order they were added (not owned).
+  void AddView(CZeltoWinDocView* view);
+  void RemoveView(CZeltoWinDocView* view);
+  const std::vector<CZeltoWinDocView*>& views() const { return view_list; }
+
   int insert_mode = 1;
-  int line_count = 0;
+  int line_count = 1;
   int rich_text = 0;
 
  private:
   std::string text;
   std::string path;
   bool modified = false;
+  std::vector<CZeltoWinDocView*> view_list;
 };
 
 // The multiple-document template of the engine text documents: the documents added to
