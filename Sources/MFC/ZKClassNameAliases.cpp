@@ -329,6 +329,27 @@ const std::vector<ZKClassNameAlias>& zk_class_alias_table_b() {
   return table;
 }
 
+const std::vector<ZKClassNameAlias>& zk_earlier_class_names() {
+  static const std::vector<ZKClassNameAlias> table = {
+      {"ZKGenPlasticHVState<INST_PARAMS_LIST_ZKGenPlasticHVState>::classGPS",
+       "class GPS<class Sig3D,class EEps3D,class SEEps<3,3,1>,3,3>"},
+      {"ZK3DGenPlasticHVState::classGPS_3D", "class GPS_3D"},
+      {"ZKGenPlasticHV2State<INST_PARAMS_LIST_ZKGenPlasticHV2State>::classGPS2",
+       "class GPS2<class Sig3D,class EEps3D,class SEEps<3,3,1>,3,3>"},
+      {"ZK3DGenPlasticHV2State::classGPS2_3D", "class GPS2_3D"},
+      {"ZKGenPlasticHV3State<INST_PARAMS_LIST_ZKGenPlasticHV3State>::classGPS3",
+       "class GPS3<class Sig3D,class EEps3D,class SEEps<3,3,1>,3,3>"},
+      {"ZK3DGenPlasticHV3State::classGPS3_3D", "class GPS3_3D"},
+      {"ZKPlaneStressSteelState", "class ZKPlaneStressSteelState"},
+      {"ZKReinforcementState", "class ZKReinforcementState"},
+      {"ZKTARNOMaterialState", "class ZKTARNOMaterialState"},
+      {"ZKUserState", "class ZKUS<3,3,class Sig3D,class EEps3D,class ZKUserStateData>"},
+      // The interface states' cracking flag, now the one-direction crack status record.
+      {"ZKFRDirInfo", "class ZKFRDirInfo<1>"},
+  };
+  return table;
+}
+
 namespace {
 
 // The first row of every old name, by name: an archive reader looks up each class name it

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKClassNameAliases.h"
 #include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKException.h"
@@ -35,7 +36,8 @@ CRuntimeClass* read_new_class(CArchive& ar) {
   if (!name) raise<ZKAllocExc>(__LINE__, 401);
   ar.EnsureRead(name.get(), static_cast<UINT>(length));
   name[length] = '\0';
-  CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(name.get(), 0);
+  const std::string* current = zk_find_class_alias(zk_earlier_class_names(), name.get());
+  CRuntimeClass* record = ZKObject::get_CRuntimeClass_ptr(current != nullptr ? current->c_str() : name.get(), 0);
   if (record == nullptr) raise<ZKException>(__LINE__, 303, "run_time_class_ptr");
   return record;
 }

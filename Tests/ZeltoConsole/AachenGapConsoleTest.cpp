@@ -1,6 +1,7 @@
 // Two rigid blocks pressed together and slid along each other through one gap element
-// with the Aachen interface law (loaded by DLL): block 1 (face 1) held, block 2 (face 2)
-// moved by prescribed displacements, so the reactions are the interface forces.
+// with the Aachen interface law of the extended materials library (loaded at start-up, so
+// the input names no DLL): block 1 (face 1) held, block 2 (face 2) moved by prescribed
+// displacements, so the reactions are the interface forces.
 //
 // Closed form, without damage or hardening: pressing by d gives sigma_n = -K_NN d.
 // Sliding by s along a direction gives the trial shear K_TT (s - slip); beyond the cone
@@ -59,8 +60,7 @@ class AachenGapConsoleTest : public ConsoleJobTest {
                          const std::vector<double>& slide_direction) {
     const int dofs = static_cast<int>(slide_direction.size()) + 1;
     std::string text = "TASK DIMENSION " + dimension +
-                       "\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
-                       "MATERIAL ID 1 NAME \"joint\" TYPE \"" +
+                       "\nMATERIAL ID 1 NAME \"joint\" TYPE \"" +
                        type + "\" " + kMaterial + "ELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"" + element +
                        "\" LINEAR\nGEOMETRY ID 1 NAME \"gap\" " + geometry +
                        "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES " + joints +
@@ -173,7 +173,7 @@ TEST_F(AachenGapConsoleTest, AReturnThatDoesNotSettleEndsTheRun) {
     return s + "\n";
   };
   const std::string text =
-      "TASK DIMENSION 2\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
+      "TASK DIMENSION 2\n"
       "MATERIAL ID 1 NAME \"joint\" TYPE \"ZK2DInterfaceAachen\" "
       "K_NN 1000 K_TT 400 F_T 2 F_S 5 M 0.6 F_C0 20 F_C 30 S_N 1e-3 S_T 1e-3 R_N 1 R_T 1\n"
       "ELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"ZKIsoGap<xxxx>\" LINEAR\n"

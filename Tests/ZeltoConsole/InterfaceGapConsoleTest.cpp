@@ -1,5 +1,6 @@
 // Two blocks pressed together and slid along each other through one gap element with the
-// Mohr-Coulomb interface law of the microplane library (loaded by DLL). The blocks are rigid:
+// Mohr-Coulomb interface law of the extended materials library, which the engine loads at
+// start-up: the input names no DLL. The blocks are rigid:
 // block 1 (face 1) is held, block 2 (face 2) moved by prescribed displacements, so the
 // reactions are the interface forces and the slip is the plastic sliding displacement.
 //
@@ -65,8 +66,7 @@ class InterfaceGapConsoleTest : public ConsoleJobTest {
                          const std::vector<double>& slide_direction) {
     const int dofs = static_cast<int>(slide_direction.size()) + 1;
     std::string text = "TASK DIMENSION " + dimension +
-                       "\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
-                       "MATERIAL ID 1 NAME \"joint\" TYPE \"" +
+                       "\nMATERIAL ID 1 NAME \"joint\" TYPE \"" +
                        type + "\" " + kMaterial + "ELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"" + element +
                        "\" LINEAR\nGEOMETRY ID 1 NAME \"gap\" " + geometry +
                        "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES " + joints +

@@ -1,10 +1,10 @@
-// The user-defined material of the microplane library through the console host, with the
-// test user library (isotropic elasticity scaled by its parameter FACTOR) named by its
-// file: a brick under uniform tension gives the displacements of the built-in elastic
-// material, in a linear and in an iterated step; FACTOR 2 halves them; a library without
-// the elastic stiffness entry binds with the warning, one without the transform entry
-// and a file that is no library end the run with their messages; the state variables'
-// table is headed by their names.
+// The user-defined material of the extended materials library (no DLL line) through the
+// console host, with the test user library (isotropic elasticity scaled by its parameter
+// FACTOR) named by its file: a brick under uniform tension gives the displacements of the
+// built-in elastic material, in a linear and in an iterated step; FACTOR 2 halves them; a
+// library without the elastic stiffness entry binds with the warning, one without the
+// transform entry and a file that is no library end the run with their messages; the state
+// variables' table is headed by their names.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,7 +46,7 @@ int id(int i, int j, int k) { return i + 2 * j + 4 * k + 1; }
 // along z, the face x = 1 carrying the tension 1 as a quarter at each corner.
 std::string cube_job(const std::string& material, bool linear, const std::string& outputs = "") {
   std::ostringstream text;
-  text << "TASK DIMENSION 3\nDLL TYPE \"ZKMaterials_Verezudaru4\" LOAD\n"
+  text << "TASK DIMENSION 3\n"
        << "MATERIAL ID 1 NAME \"block\" " << material << "\n"
        << "ELEMENT TYPE ID 1 NAME \"solids\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
        << "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"

@@ -22,7 +22,6 @@ ZK_IMPLEMENT_OBJECT(ZKInterfaceStress, RCVD, 1)
 ZK_IMPLEMENT_OBJECT(ZKInterfaceRelativeDisp, RCVD, 1)
 ZK_IMPLEMENT_OBJECT(ZKInterfaceRelPlasticDisp, RCVD, 1)
 ZK_IMPLEMENT_OBJECT(ZKInterfaceRelInelasticDisp, RCVD, 1)
-ZK_IMPLEMENT_OBJECT(ZKFRDirInfo, ZKData, 1)
 
 namespace {
 
@@ -74,14 +73,6 @@ ZK_INTERFACE_RECORD_TEXTS(ZKInterfaceRelPlasticDisp, "Interface Relative Plastic
 ZK_INTERFACE_RECORD_TEXTS(ZKInterfaceRelInelasticDisp, "Interface Relative Inelastic Displacements", "dV_inel(%i)",
                           "dU_inel", ZK_UNITS_LENGTH)
 
-void ZKFRDirInfo::Serialize(CArchive& ar) {
-  ZKData::Serialize(ar);
-  if (ar.IsStoring())
-    ar << flag;
-  else
-    ar >> flag;
-}
-
 // ---- state ----
 
 template <int N>
@@ -94,7 +85,7 @@ ZKInterfaceState<N>::ZKInterfaceState() {
   plastic_index = add_state_data(new_item<ZKInterfaceRelPlasticDisp>(N), "INTERFACE_PLAST_DISPLACEMENTS");
   inelastic_index =
       add_state_data(new_item<ZKInterfaceRelInelasticDisp>(2), "INTERFACE_TOTAL_INELASTIC_DISPLACEMENTS");
-  ZKFRDirInfo* cracking = new (std::nothrow) ZKFRDirInfo;
+  ZKFRDirInfo<1>* cracking = new (std::nothrow) ZKFRDirInfo<1>;
   if (cracking == nullptr) throw_zk(ZKAllocExc, 401);
   cracking_index = add_state_data(cracking, "CRACKING_STATUS");
   ZKPerformanceIndex* performance = new (std::nothrow) ZKPerformanceIndex;
@@ -384,7 +375,7 @@ void ZKInterface<N>::reset_state(ZKMaterState& state) const {
   s.plastic().zero();
   s.inelastic().zero();
   s.yield().flags = 1;
-  s.cracking().flag = 1;
+  s.cracking()(1) = 1;
   s.performance().value = 0.0;
 }
 

@@ -84,7 +84,7 @@ double ZKInterface<N>::calculate_response(const RCV& du, UpdateFlag flag, ZKMate
   ZKInterfaceState<N>& state = state_of(point);
   StaticData<N>& w = static_data<N>();
   int32_t Y = state.yield().flags;
-  int32_t C = state.cracking().flag;
+  int32_t C = state.cracking()(1);
   const RCV& u = state.displacement();
   const RCV& sigma0 = state.stress();
   double v_t = state.inelastic()(1), v_n = state.inelastic()(2);
@@ -209,7 +209,7 @@ double ZKInterface<N>::calculate_response(const RCV& du, UpdateFlag flag, ZKMate
     state.inelastic()(1) = v_t;
     state.inelastic()(2) = v_n;
     state.yield().flags = Y;
-    state.cracking().flag = C;
+    state.cracking()(1) = C;
     state.performance().value = 0.0;
   }
   sigma.resize(N);
@@ -231,7 +231,7 @@ bool sliding(int32_t Y) { return (Y & (Y_FAILED | Y_WAS_FAILED)) == Y_FAILED; }
 template <int N>
 void ZKInterface<N>::tangent_stiff(ZKMaterPoint& point, RM& D) {
   ZKInterfaceState<N>& st = state_of(point);
-  const int32_t Y = st.yield().flags, C = st.cracking().flag;
+  const int32_t Y = st.yield().flags, C = st.cracking()(1);
   const double un = st.displacement()(N), sn = st.stress()(N);
   diagonal(D, N);
   for (int i = 1; i < N; ++i) D(i, i) = sliding(Y) ? K_TT_MIN : K_TT;
@@ -246,7 +246,7 @@ void ZKInterface<N>::tangent_stiff(ZKMaterPoint& point, RM& D) {
 template <int N>
 void ZKInterface<N>::tangent_compl(ZKMaterPoint& point, RM& Cm) {
   ZKInterfaceState<N>& st = state_of(point);
-  const int32_t Y = st.yield().flags, C = st.cracking().flag;
+  const int32_t Y = st.yield().flags, C = st.cracking()(1);
   const double un = st.displacement()(N), sn = st.stress()(N);
   diagonal(Cm, N);
   for (int i = 1; i < N; ++i) Cm(i, i) = 1.0 / (sliding(Y) ? K_TT_MIN : K_TT);
@@ -261,7 +261,7 @@ void ZKInterface<N>::tangent_compl(ZKMaterPoint& point, RM& Cm) {
 template <int N>
 void ZKInterface<N>::secant_stiff(ZKMaterPoint& point, RM& D) {
   ZKInterfaceState<N>& st = state_of(point);
-  const int32_t Y = st.yield().flags, C = st.cracking().flag;
+  const int32_t Y = st.yield().flags, C = st.cracking()(1);
   diagonal(D, N);
   for (int i = 1; i < N; ++i) {
     const double e = std::fabs(st.displacement()(i) - st.plastic()(i)), t = std::fabs(st.stress()(i));
@@ -277,7 +277,7 @@ void ZKInterface<N>::secant_stiff(ZKMaterPoint& point, RM& D) {
 template <int N>
 void ZKInterface<N>::secant_compl(ZKMaterPoint& point, RM& Cm) {
   ZKInterfaceState<N>& st = state_of(point);
-  const int32_t Y = st.yield().flags, C = st.cracking().flag;
+  const int32_t Y = st.yield().flags, C = st.cracking()(1);
   diagonal(Cm, N);
   for (int i = 1; i < N; ++i) {
     const double e = std::fabs(st.displacement()(i) - st.plastic()(i)), t = std::fabs(st.stress()(i));

@@ -77,7 +77,7 @@ ZKInterfaceAachenState<N>::ZKInterfaceAachenState() {
   plastic_index = add_state_data(new_item<ZKInterfaceRelPlasticDisp>(N), "INTERFACE_PLAST_DISPLACEMENTS");
   inelastic_index = add_state_data(new_item<ZKInterfaceRelInelasticDisp>(N), "INTERFACE_INELASTIC_DISPLACEMENTS");
   vars_index = add_state_data(new_item<ZKInterfaceAachenStateVars>(kStateVars), "INTERFACE_STATEVARS");
-  cracking_index = add_state_data(new_item<ZKFRDirInfo>(), "CRACKING_STATUS");
+  cracking_index = add_state_data(new_item<ZKFRDirInfo<1>>(), "CRACKING_STATUS");
   performance_index = add_state_data(new_item<ZKPerformanceIndex>(), "PERFORMANCE_INDEX");
 }
 
@@ -250,7 +250,7 @@ void ZKInterfaceAachen<N>::reset_state(ZKMaterState& state) const {
   s.plastic().zero();
   s.inelastic().zero();
   s.vars().zero();
-  s.cracking().flag = 1;
+  s.cracking()(1) = 1;
   s.performance().value = 0.0;
 }
 

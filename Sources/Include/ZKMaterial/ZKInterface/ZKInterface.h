@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ZKFunction/ZKFunction.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKFractRecords.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
 #include "ZKMaterial/ZKMaterState.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -43,31 +44,6 @@ ZK_INTERFACE_RECORD_CLASS(ZKInterfaceRelativeDisp)
 ZK_INTERFACE_RECORD_CLASS(ZKInterfaceRelPlasticDisp)
 ZK_INTERFACE_RECORD_CLASS(ZKInterfaceRelInelasticDisp)
 
-// The cracking status of a point: one flag word.
-class ZKFRDirInfo : public ZKData {
-  ZK_DECLARE_OBJECT(ZKFRDirInfo, ZKData)
-
- public:
-  int32_t flag = 1;
-
-  ZKFRDirInfo() = default;
-  ZKFRDirInfo(const ZKFRDirInfo& src) : ZKData(src), flag(src.flag) {}
-  ~ZKFRDirInfo() override = default;
-  ZKFRDirInfo& operator=(const ZKFRDirInfo& src) {
-    flag = src.flag;
-    return *this;
-  }
-  void Serialize(CArchive& ar) override;
-  CString description() const override { return "Cracking status"; }
-  int number_of_items() const override { return 1; }
-  int type_of_items() const override { return 3; }
-  int item_type(int) const override { return 3; }
-  CString item_label(int item) const override { return item == 1 ? "Flag" : "Unknown"; }
-  CString item_units(int) const override { return "None"; }
-  void* item_ptr(int item) const override { return item == 1 ? const_cast<int32_t*>(&flag) : nullptr; }
-  unsigned int data_format() const override { return 1; }
-};
-
 template <int N>
 class ZKInterfaceState : public ZKMaterState {
   ZK_DECLARE_TEMPLATE_OBJECT(ZKInterfaceState, ZKMaterState)
@@ -95,7 +71,7 @@ class ZKInterfaceState : public ZKMaterState {
   ZKInterfaceRelInelasticDisp& inelastic() {
     return *static_cast<ZKInterfaceRelInelasticDisp*>(get_data(inelastic_index));
   }
-  ZKFRDirInfo& cracking() { return *static_cast<ZKFRDirInfo*>(get_data(cracking_index)); }
+  ZKFRDirInfo<1>& cracking() { return *static_cast<ZKFRDirInfo<1>*>(get_data(cracking_index)); }
   ZKPerformanceIndex& performance() { return *static_cast<ZKPerformanceIndex*>(get_data(performance_index)); }
 };
 

@@ -56,7 +56,7 @@ class ZKInterfaceAachenState : public ZKMaterState {
     return *static_cast<ZKInterfaceRelInelasticDisp*>(get_data(inelastic_index));
   }
   ZKInterfaceAachenStateVars& vars() { return *static_cast<ZKInterfaceAachenStateVars*>(get_data(vars_index)); }
-  ZKFRDirInfo& cracking() { return *static_cast<ZKFRDirInfo*>(get_data(cracking_index)); }
+  ZKFRDirInfo<1>& cracking() { return *static_cast<ZKFRDirInfo<1>*>(get_data(cracking_index)); }
   ZKPerformanceIndex& performance() { return *static_cast<ZKPerformanceIndex*>(get_data(performance_index)); }
 };
 

@@ -31,9 +31,9 @@ const AFX_TEMPLATE_CLASSINIT init_cnf(&GP3D4_CNF_Base::classGP4, "def_ZK3D3Param
 const AFX_TEMPLATE_CLASSINIT init_vm1(&GP3D_VonMises::classGP, "ZK3DBiLinearSteelVonMises1");
 const AFX_TEMPLATE_CLASSINIT init_vm(&GP3D_CyclicVonMises::classGP3, "ZK3DBiLinearSteelVonMises");
 const AFX_TEMPLATE_CLASSINIT init_gps2(&GPS2_3D_Base::classGPS2,
-                                       "ZKGenPlasticHV2State<INST_PARAMS_LIST_ZKGenPlasticHV2State>::classGPS2");
+                                       "class GPS2<class Sig3D,class EEps3D,class SEEps<3,3,1>,3,3>");
 const AFX_TEMPLATE_CLASSINIT init_gps3(&GPS3_3D_Base::classGPS3,
-                                       "ZKGenPlasticHV3State<INST_PARAMS_LIST_ZKGenPlasticHV3State>::classGPS3");
+                                       "class GPS3<class Sig3D,class EEps3D,class SEEps<3,3,1>,3,3>");
 
 // The named classes' records carry the input names (renamed before registration).
 struct RecordName {
@@ -42,8 +42,8 @@ struct RecordName {
 const RecordName name_3pn(&GP3D2_3Pn::classGP3D2_3Pn, "ZK3D3ParamPlasticModel2_wNonLinSoft");
 const RecordName name_3pu(&GP3D2_3Pu::classGP3D2_3Pu, "ZK3D3ParamPlasticModel2_wUserSoft");
 const RecordName name_cnf(&GP3D4_CNF::classGP3D4_CNF, "ZK3D3ParamPlasticModel4_wNonLinSoft");
-const RecordName name_gps2(&GPS2_3D::classGPS2_3D, "ZK3DGenPlasticHV2State::classGPS2_3D");
-const RecordName name_gps3(&GPS3_3D::classGPS3_3D, "ZK3DGenPlasticHV3State::classGPS3_3D");
+const RecordName name_gps2(&GPS2_3D::classGPS2_3D, "class GPS2_3D");
+const RecordName name_gps3(&GPS3_3D::classGPS3_3D, "class GPS3_3D");
 
 constexpr int kFcLookupEntry = 236;
 

@@ -26,7 +26,7 @@ const AFX_TEMPLATE_CLASSINIT init_3pu(&GP3D_3Pu_Base::classGP, "def_ZK3D3ParamPl
 const AFX_TEMPLATE_CLASSINIT init_pap(&GP3D_Pap_Base::classGP, "def_ZK3DPapanikolaouModel_wNonLinSoft");
 const AFX_TEMPLATE_CLASSINIT init_dp(&GP3D_DP_Base::classGP, "def_ZK3DDruckerPragerPlasticity");
 const AFX_TEMPLATE_CLASSINIT init_state_3d(&GPS_3D_Base::classGPS,
-                                           "ZKGenPlasticHVState<INST_PARAMS_LIST_ZKGenPlasticHVState>::classGPS");
+                                           "class GPS<class Sig3D,class EEps3D,class SEEps<3,3,1>,3,3>");
 const AFX_TEMPLATE_CLASSINIT init_state_1d(&GPS_1D_Base::classGPS,
                                            "class GPS<class Sig1D,class EEps1D,class SEEps<1,0,1>,1,0>");
 const AFX_TEMPLATE_CLASSINIT init_state_pss(&GPS_PSS_Base::classGPS,
@@ -47,7 +47,7 @@ struct RecordName {
 const RecordName name_3p(&GP3D_3P::classGP3D_3P, "ZK3D3ParamPlasticModel");
 const RecordName name_3pn(&GP3D_3Pn::classGP3D_3Pn, "ZK3D3ParamPlasticModel_wNonLinSoft");
 const RecordName name_dp(&GP3D_DP::classGP3D_DP, "ZK3DDruckerPragerPlasticity");
-const RecordName name_state(&GPS_3D::classGPS_3D, "ZK3DGenPlasticHVState::classGPS_3D");
+const RecordName name_state(&GPS_3D::classGPS_3D, "class GPS_3D");
 
 }  // namespace
 

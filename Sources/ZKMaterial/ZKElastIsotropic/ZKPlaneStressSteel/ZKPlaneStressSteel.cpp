@@ -20,6 +20,8 @@
 #include "ZKUtils/ZKStream.h"
 
 ZK_IMPLEMENT_OBJECT(ZKPlaneStressSteelState, (ZKElastState<SigPSS, EEpsPSS>), 1)
+// Registered under its run-time type name, as archives hold it.
+IMPLEMENT_TEMPLATE_CLASS_NAME("class ZKPlaneStressSteelState", ZKPlaneStressSteelState)
 ZK_IMPLEMENT_OBJECT(ZKPlaneStressSteel, (ZKElastIsotropic<SigPSS, EEpsPSS, ZKElastState<SigPSS, EEpsPSS>, 3>), 1)
 
 namespace {

@@ -20,6 +20,8 @@
 
 ZK_IMPLEMENT_OBJECT(ZKReinforcementFatigueDNVGLData, RCVD, 1)
 ZK_IMPLEMENT_OBJECT(ZKReinforcementState, (ZKElastState<Sig1D, EEps1D>), 2)
+// Registered under its run-time type name, as archives hold it.
+IMPLEMENT_TEMPLATE_CLASS_NAME("class ZKReinforcementState", ZKReinforcementState)
 ZK_IMPLEMENT_OBJECT(ZKReinforcement, (ZKElastIsotropic<Sig1D, EEps1D, ZKElastState<Sig1D, EEps1D>, 1>), 4)
 
 using namespace zk_reinf_detail;

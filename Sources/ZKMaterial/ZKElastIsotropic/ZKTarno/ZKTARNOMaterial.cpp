@@ -20,6 +20,8 @@
 
 ZK_IMPLEMENT_OBJECT(ZKTarnoAttr, RCVD, 1)
 ZK_IMPLEMENT_OBJECT(ZKTARNOMaterialState, (ZKElastState<SigPSS, EEpsPSS>), 1)
+// Registered under its run-time type name, as archives hold it.
+IMPLEMENT_TEMPLATE_CLASS_NAME("class ZKTARNOMaterialState", ZKTARNOMaterialState)
 ZK_IMPLEMENT_OBJECT(ZKTARNOMaterial, (ZKElastIsotropic<SigPSS, EEpsPSS, ZKElastState<SigPSS, EEpsPSS>, 3>), 4)
 
 namespace {

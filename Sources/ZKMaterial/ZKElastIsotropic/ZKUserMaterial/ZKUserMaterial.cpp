@@ -19,6 +19,8 @@
 
 ZK_IMPLEMENT_OBJECT(ZKUserStateData, RCVD, 1)
 ZK_IMPLEMENT_OBJECT(ZKUserState, (ZKElastState<Sig3D, EEps3D>), 1)
+// Registered under its run-time type name, as archives hold it.
+IMPLEMENT_TEMPLATE_CLASS_NAME("class ZKUS<3,3,class Sig3D,class EEps3D,class ZKUserStateData>", ZKUserState)
 ZK_IMPLEMENT_OBJECT(ZK3DUserMaterial, (ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6>), 1)
 
 namespace {

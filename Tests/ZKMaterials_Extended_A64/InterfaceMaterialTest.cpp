@@ -140,7 +140,7 @@ TEST_F(InterfaceMaterialTest, CompressionIsElasticAndTrialsLeaveTheState) {
   EXPECT_EQ(state<2>(p).yield().flags, 1);
   step<2>(*m, p, {0.0, -1e-3});
   EXPECT_EQ(state<2>(p).stress()(2), -1.0);
-  EXPECT_EQ(state<2>(p).cracking().flag, 1);
+  EXPECT_EQ(state<2>(p).cracking()(1), 1);
 }
 
 // Opening along the softening function 1: the normal traction stays on FT F_t(v_n), the
@@ -159,7 +159,7 @@ TEST_F(InterfaceMaterialTest, OpenedInterfaceFollowsTheSofteningTensileStrength)
   EXPECT_NEAR(s(2), kFT * (1.0 - delta), 1e-3 * kFT);
   // Failed, but not sliding: the shear check found the failure already there.
   EXPECT_EQ(state<2>(p).yield().flags & 34, 34);
-  EXPECT_EQ(state<2>(p).cracking().flag & 6, 2);
+  EXPECT_EQ(state<2>(p).cracking()(1) & 6, 2);
   double v_n = state<2>(p).inelastic()(2);
   for (int k = 2; k <= 30; ++k) {
     s = step<2>(*m, p, {0.0, 0.05});
@@ -179,7 +179,7 @@ TEST_F(InterfaceMaterialTest, WithoutTensionFunctionTheOpenInterfaceIsFree) {
   ZKSimpleMaterPoint p(*m, 1.0);
   const RCV s = step<1>(*m, p, {0.001});
   EXPECT_EQ(s(1), 0.0);
-  EXPECT_EQ(state<1>(p).cracking().flag & 6, 6);
+  EXPECT_EQ(state<1>(p).cracking()(1) & 6, 6);
   RM D;
   m->tangent_stiff(p, D);
   EXPECT_EQ(D(1, 1), 1.0);

@@ -114,7 +114,7 @@ TEST_F(InterfaceAachenMaterialTest, ItemsAndStateRecords) {
 
   ZKSimpleMaterPoint p2(*m, 1.0);
   EXPECT_EQ(state<2>(p2).vars().rows(), 17);
-  EXPECT_EQ(state<2>(p2).cracking().flag, 1);
+  EXPECT_EQ(state<2>(p2).cracking()(1), 1);
   ZKInterfaceAachen<3> m3;
   ZKSimpleMaterPoint p3(m3, 1.0);
   EXPECT_EQ(state<3>(p3).vars().rows(), 19);
