@@ -169,12 +169,12 @@ int vmesh_reset_model_state() {
 }
 
 void vmesh_destroy_model(int flag) {
+  // The entities still exist here: each lets go of its mesh before the records go.
+  vmesh_free_model_mesh();
+  vmesh_destroy_octree();
   if (flag == 1) {
-    // The entities still exist here: each lets go of its mesh before the records go.
-    vmesh_free_model_mesh();
     vmesh_destroy_interval_records();
     vmesh_destroy_registry();
-    vmesh_destroy_octree();
     vmesh_run.fresh = 1;
   }
   if (vmesh_run.binary_reload == 0) {

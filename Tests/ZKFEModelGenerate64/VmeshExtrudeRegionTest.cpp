@@ -31,6 +31,7 @@
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
 #include "VmeshExtrudeHelpers.h"
+#include "VmeshRunEndProbe.h"
 
 namespace zk_test {
 namespace {
@@ -635,70 +636,74 @@ TEST_F(VmeshExtrudeRegionTest, WedgeWithCollapsedSidesFillsWithStraightColumns) 
       "SURFACE 1 CURVE 1 3 10 2\nSURFACE 2 CURVE 4 6 11 5\nSURFACE 3 CURVE 1 7 4 8\nSURFACE 4 CURVE 3 7 6 9\n"
       "SURFACE 5 CURVE 2 8 5 9\nREGION 1 BOUNDARY SURFACE 1 -2 -3 4 -5 EXTRUDE\n";
   const int unavailable = vmesh_discretization.unavailable;
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    vmesh_region_rec* g = vmesh_get_region_by_id(1);
+    ASSERT_NE(g->base, nullptr);
+    auto* base = static_cast<vmesh_surface_rec*>(g->base);
+    auto* top = static_cast<vmesh_surface_rec*>(g->top);
+    ASSERT_EQ(base->curve[2]->collapsed, 1);
+    int triangles = 0, interior = 0;
+    for (int i = 1; i <= base->face_listing->count; ++i)
+      triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(base->face_listing, i))->id != 0 ? 1 : 0;
+    for (int i = 1; base->node_listing != nullptr && i <= base->node_listing->count; ++i)
+      interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id != 0 ? 1 : 0;
+    ASSERT_GT(interior, 0);
+    ASSERT_NE(top->face_listing, nullptr);
+    EXPECT_EQ(top->face_listing->count, base->face_listing->count);
+    // The top's copy of the base: its interior nodes over the base's, in listing order.
+    ASSERT_EQ(top->node_listing->count, base->node_listing->count);
+    for (int i = 1; i <= base->node_listing->count; ++i) {
+      const auto* a = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i));
+      const auto* b = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(top->node_listing, i));
+      EXPECT_NEAR(b->point[0], a->point[0], 1e-12);
+      EXPECT_NEAR(b->point[1], a->point[1], 1e-12);
+      EXPECT_NEAR(std::fabs(b->point[2] - a->point[2]), 1.0, 1e-12);
+    }
+    // Both corners at the collapsed side 2 take its middle (0.5, 1); the nodes of side 1
+    // keep its u = 0 up to that corner.
+    vmesh_set_current_surface(base);
+    vmesh_build_data_mirror_surface(1);
+    const vmesh_position_rec* corner = base->vertex[1]->node->position;
+    EXPECT_EQ(corner->u, 0.5);
+    EXPECT_EQ(corner->v, 1.0);
+    vmesh_pool_rec* side1 = vmesh_get_curve_edge_listing(base->curve[1]);
+    for (int i = 1; i < side1->count; ++i) {
+      const vmesh_position_rec* p = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(side1, i))->node[1]->position;
+      EXPECT_EQ(p->u, 0.0);
+      EXPECT_GT(p->v, 0.0);
+      EXPECT_LT(p->v, 1.0);
+    }
+    ASSERT_NE(g->wedge_listing(), nullptr);
+    ASSERT_EQ(g->wedge_listing()->count, 2 * triangles);
+    EXPECT_EQ(g->node_listing()->count, interior);
+    // Layer heights from the extrusion edge's nodes, walked from the base.
+    vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(g->extrusion_curve);
+    ASSERT_EQ(edges->count, 2);
+    const auto* e1 = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, 1));
+    const double z0 = base->vertex[0]->node->point[2];
+    const double z[3] = {z0, e1->node[1]->point[2], 1.0 - z0};
+    double total = 0.0;
+    for (int e = 1; e <= g->wedge_listing()->count; ++e) {
+      vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
+      const int layer = (e - 1) % 2 + 1;
+      for (int i = 0; i < 6; ++i) {
+        // Boundary nodes on their layer exactly, generated ones within the misfit of a
+        // mapping linear along the extrusion to an uneven division.
+        const double tolerance = n[i]->type == VMESH_REGION ? 1e-2 : 1e-12;
+        EXPECT_NEAR(n[i]->point[2], z[i < 3 ? layer - 1 : layer], tolerance) << "wedge " << e << " node " << i;
+      }
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(n[3 + i]->point[0], n[i]->point[0], 1e-12) << "wedge " << e;
+        EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-12) << "wedge " << e;
+      }
+      total += std::fabs(column_element_volume(n, 3));
+    }
+    EXPECT_NEAR(total, 0.5, 1e-13);
+  });
   ASSERT_EQ(block(wedge, "-S").number, -1) << shown();
   EXPECT_EQ(vmesh_discretization.unavailable, unavailable) << shown();
-  vmesh_region_rec* g = vmesh_get_region_by_id(1);
-  ASSERT_NE(g->base, nullptr);
-  auto* base = static_cast<vmesh_surface_rec*>(g->base);
-  auto* top = static_cast<vmesh_surface_rec*>(g->top);
-  ASSERT_EQ(base->curve[2]->collapsed, 1);
-  int triangles = 0, interior = 0;
-  for (int i = 1; i <= base->face_listing->count; ++i)
-    triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(base->face_listing, i))->id != 0 ? 1 : 0;
-  for (int i = 1; base->node_listing != nullptr && i <= base->node_listing->count; ++i)
-    interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id != 0 ? 1 : 0;
-  ASSERT_GT(interior, 0);
-  ASSERT_NE(top->face_listing, nullptr);
-  EXPECT_EQ(top->face_listing->count, base->face_listing->count);
-  // The top's copy of the base: its interior nodes over the base's, in listing order.
-  ASSERT_EQ(top->node_listing->count, base->node_listing->count);
-  for (int i = 1; i <= base->node_listing->count; ++i) {
-    const auto* a = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i));
-    const auto* b = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(top->node_listing, i));
-    EXPECT_NEAR(b->point[0], a->point[0], 1e-12);
-    EXPECT_NEAR(b->point[1], a->point[1], 1e-12);
-    EXPECT_NEAR(std::fabs(b->point[2] - a->point[2]), 1.0, 1e-12);
-  }
-  // Both corners at the collapsed side 2 take its middle (0.5, 1); the nodes of side 1
-  // keep its u = 0 up to that corner.
-  vmesh_set_current_surface(base);
-  vmesh_build_data_mirror_surface(1);
-  const vmesh_position_rec* corner = base->vertex[1]->node->position;
-  EXPECT_EQ(corner->u, 0.5);
-  EXPECT_EQ(corner->v, 1.0);
-  vmesh_pool_rec* side1 = vmesh_get_curve_edge_listing(base->curve[1]);
-  for (int i = 1; i < side1->count; ++i) {
-    const vmesh_position_rec* p = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(side1, i))->node[1]->position;
-    EXPECT_EQ(p->u, 0.0);
-    EXPECT_GT(p->v, 0.0);
-    EXPECT_LT(p->v, 1.0);
-  }
-  ASSERT_NE(g->wedge_listing(), nullptr);
-  ASSERT_EQ(g->wedge_listing()->count, 2 * triangles);
-  EXPECT_EQ(g->node_listing()->count, interior);
-  // Layer heights from the extrusion edge's nodes, walked from the base.
-  vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(g->extrusion_curve);
-  ASSERT_EQ(edges->count, 2);
-  const auto* e1 = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, 1));
-  const double z0 = base->vertex[0]->node->point[2];
-  const double z[3] = {z0, e1->node[1]->point[2], 1.0 - z0};
-  double total = 0.0;
-  for (int e = 1; e <= g->wedge_listing()->count; ++e) {
-    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
-    const int layer = (e - 1) % 2 + 1;
-    for (int i = 0; i < 6; ++i) {
-      // Boundary nodes on their layer exactly, generated ones within the misfit of a
-      // mapping linear along the extrusion to an uneven division.
-      const double tolerance = n[i]->type == VMESH_REGION ? 1e-2 : 1e-12;
-      EXPECT_NEAR(n[i]->point[2], z[i < 3 ? layer - 1 : layer], tolerance) << "wedge " << e << " node " << i;
-    }
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_NEAR(n[3 + i]->point[0], n[i]->point[0], 1e-12) << "wedge " << e;
-      EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-12) << "wedge " << e;
-    }
-    total += std::fabs(column_element_volume(n, 3));
-  }
-  EXPECT_NEAR(total, 0.5, 1e-13);
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 }  // namespace
