@@ -80,21 +80,25 @@ TEST_P(OctreeRunCylinderTest, SizesOnTheSurfaceAreTheRateTimesTheRadius) {
   const double r = k.radius, h = 2 * r;
   std::ostringstream rate;
   rate << "RATE " << k.rate;
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    ASSERT_NE(vmesh_mesh.root_octant, nullptr);
+    const double want = k.rate * r;
+    double lowest = 1e30;
+    for (int i = 1; i < 16; ++i)
+      for (int j = 1; j < 16; ++j) {
+        const double a = 0.5 * kPi * i / 16, z = h * j / 16;
+        const double size = size_at(r * std::cos(a), r * std::sin(a), z);
+        lowest = std::min(lowest, size);
+        EXPECT_GE(size, 0.5 * want - 1e-9) << i << " " << j;
+        EXPECT_LE(size, 2.0 * want) << i << " " << j;
+      }
+    EXPECT_NEAR(lowest, want, 1e-6 * want);
+    // On the axis, away from the surface, the field is coarser.
+    EXPECT_GT(size_at(0.02 * r, 0.02 * r, 0.5 * h), want);
+  });
   ASSERT_EQ(block(quarter_cylinder(r, h, rate.str(), rate.str())).number, -1) << io.err.str();
-  ASSERT_NE(vmesh_mesh.root_octant, nullptr);
-  const double want = k.rate * r;
-  double lowest = 1e30;
-  for (int i = 1; i < 16; ++i)
-    for (int j = 1; j < 16; ++j) {
-      const double a = 0.5 * kPi * i / 16, z = h * j / 16;
-      const double size = size_at(r * std::cos(a), r * std::sin(a), z);
-      lowest = std::min(lowest, size);
-      EXPECT_GE(size, 0.5 * want - 1e-9) << i << " " << j;
-      EXPECT_LE(size, 2.0 * want) << i << " " << j;
-    }
-  EXPECT_NEAR(lowest, want, 1e-6 * want);
-  // On the axis, away from the surface, the field is coarser.
-  EXPECT_GT(size_at(0.02 * r, 0.02 * r, 0.5 * h), want);
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OctreeRunCylinderTest,
