@@ -16,9 +16,12 @@
 #include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_output.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_quality.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_request.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -117,6 +120,23 @@ void warning_total() {
   if (n != 0) VMESH_WARNING(n == 1 ? 7004 : 7005, "%d", n);
 }
 
+template <class E>
+void drop_quad_requests(int registry_index) {
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[registry_index]; l != nullptr; l = l->next)
+    if (l->item != nullptr) static_cast<E*>(l->item)->quad = static_cast<E*>(l->item)->mapped = 0;
+}
+
+// Under -H the input stores no structured request and the stored-model readers drop
+// them, but a model kept from an earlier run still holds its own and those its regions
+// handed down to their faces: they go too, before the model is prepared.
+void drop_structured_requests() {
+  drop_quad_requests<vmesh_surface_rec>(VMESH_REG_SURFACE);
+  drop_quad_requests<vmesh_patch_rec>(VMESH_REG_PATCH);
+  drop_quad_requests<vmesh_shell_rec>(VMESH_REG_SHELL);
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_REGION]; l != nullptr; l = l->next)
+    if (auto* r = static_cast<vmesh_region_rec*>(l->item); r != nullptr) r->hexa = r->mapped = r->extrude = 0;
+}
+
 // The mesh step: nothing is built for a model without entities.
 void run_mesh_generation() {
   ++vmesh_run.run_counter;
@@ -169,12 +189,12 @@ int vmesh_reset_model_state() {
 }
 
 void vmesh_destroy_model(int flag) {
+  // The entities still exist here: each lets go of its mesh before the records go.
+  vmesh_free_model_mesh();
+  vmesh_destroy_octree();
   if (flag == 1) {
-    // The entities still exist here: each lets go of its mesh before the records go.
-    vmesh_free_model_mesh();
     vmesh_destroy_interval_records();
     vmesh_destroy_registry();
-    vmesh_destroy_octree();
     vmesh_run.fresh = 1;
   }
   if (vmesh_run.binary_reload == 0) {
@@ -238,6 +258,7 @@ int run_main(vmesh_options_rec* record, const char* text) {
     vmesh_destroy_model(0);
     return 1;
   }
+  if (vmesh_model.option_H_flag == 0) drop_structured_requests();
   vmesh_compute_model_box();
   vmesh_prepare_boundaries();
   vmesh_reset_invalid_region_requests();

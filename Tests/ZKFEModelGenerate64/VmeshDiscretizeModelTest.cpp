@@ -22,6 +22,7 @@
 #include "VmeshBlockFixture.h"
 #include "VmeshGenerateFixture.h"
 #include "VmeshRaised.h"
+#include "VmeshRunEndProbe.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKNode.h"
@@ -193,6 +194,8 @@ TEST_F(VmeshDiscretizeModelTest, CurveInterfacesGiveTheirQuadrilaterals) {
       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 3 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 3 1 0\n"
       "CURVE 1 VERTEX 1 2 COUNT 3 ELEMGROUP 1\nCURVE 2 VERTEX 3 4 COUNT 3 ELEMGROUP 1\n"
       "INTERFACE 5 TYPE CURVE 1 2 ELEMGROUP 3\n";
+  int discretized = -1;  // the interface's flag before the run's teardown frees its mesh
+  zk_test::VmeshRunEndProbe probe([&] { discretized = vmesh_get_interface_by_id(5)->discretized; });
   ASSERT_EQ(generate(pair).number, -1) << shown();
   std::map<size_t, int> sizes;
   for (const auto& [id, n] : elements(3)) ++sizes[n.size()];
@@ -212,9 +215,8 @@ TEST_F(VmeshDiscretizeModelTest, CurveInterfacesGiveTheirQuadrilaterals) {
   }
   EXPECT_EQ(lower, (std::set<double>{0.0, 1.0, 2.0}));
   EXPECT_EQ(shown().find("is degenerated"), std::string::npos);
-  vmesh_interface_rec* i = vmesh_get_interface_by_id(5);
-  ASSERT_NE(i, nullptr);
-  EXPECT_EQ(i->discretized, 1);
+  EXPECT_EQ(discretized, 1);
+  EXPECT_EQ(vmesh_get_interface_by_id(5)->discretized, 0) << "the mesh is freed with the run";
 
   ASSERT_EQ(generate(std::string(pair).replace(pair.find("ELEMGROUP 3"), 11, "ELEMGROUP 4"), "-k 2").number, -1)
       << shown();
@@ -328,6 +330,8 @@ TEST_F(VmeshDiscretizeModelTest, RenumberingKeepsTheGraphAndElementFreeInterface
       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 3 0 0\nVERTEX 3 XYZ 0 1 0\nVERTEX 4 XYZ 3 1 0\n"
       "CURVE 1 VERTEX 1 2 COUNT 3 ELEMGROUP 1\nCURVE 2 VERTEX 3 4 COUNT 3 ELEMGROUP 1\n"
       "INTERFACE 5 ELEMFREE TYPE CURVE 1 2\n";
+  int discretized = -1;
+  zk_test::VmeshRunEndProbe probe([&] { discretized = vmesh_get_interface_by_id(5)->discretized; });
   for (const char* options : {"-r 1", ""}) {
     SCOPED_TRACE(options);
     ASSERT_EQ(generate(pair, options).number, -1) << shown();
@@ -335,7 +339,7 @@ TEST_F(VmeshDiscretizeModelTest, RenumberingKeepsTheGraphAndElementFreeInterface
     EXPECT_EQ(model->nodes.GetSize(), 8);
     const bool renumbered = *options != '\0';
     EXPECT_EQ(shown().find("Nominal profile:") != std::string::npos, renumbered) << shown();
-    EXPECT_EQ(vmesh_get_interface_by_id(5)->discretized, renumbered ? 1 : 0);
+    EXPECT_EQ(discretized, renumbered ? 1 : 0);
   }
 }
 

@@ -31,6 +31,7 @@
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
 #include "VmeshExtrudeHelpers.h"
+#include "VmeshRunEndProbe.h"
 
 namespace zk_test {
 namespace {
@@ -478,118 +479,122 @@ class VmeshExtrudeRunTest : public VmeshExtrudeRegionTest {};
 TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges) {
   const ExtrusionCase& c = GetParam();
   const int L = c.layers;
-  ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
-  vmesh_region_rec* g = vmesh_get_region_by_id(1);
-  // The base's listings and fixed entities, by its kind.
-  auto base = [&c](auto field) {
-    return c.patches == 1   ? field(vmesh_get_patch_by_id(1 + c.from_top))
-           : c.patches == 2 ? field(vmesh_get_shell_by_id(1))
-                            : field(vmesh_get_surface_by_id(1));
-  };
-  vmesh_pool_rec* faces = base([](auto* e) { return e->face_listing; });
-  vmesh_pool_rec* nodes = base([](auto* e) { return e->node_listing; });
-  ASSERT_NE(g->wedge_listing(), nullptr) << shown();
-  EXPECT_EQ(g->base, base([](auto* e) { return static_cast<void*>(e); }));
-  EXPECT_EQ(vmesh_extrude.base_side, c.from_top);
-  ASSERT_NE(faces, nullptr);
-  int triangles = 0, interior = 0;
-  for (int i = 1; i <= faces->count; ++i)
-    triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(faces, i))->id != 0 ? 1 : 0;
-  for (int i = 1; nodes != nullptr && i <= nodes->count; ++i)
-    interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i))->id != 0 ? 1 : 0;
-  ASSERT_GT(triangles, 0) << shown();
-  ASSERT_EQ(g->wedge_listing()->count, triangles * L);
-  EXPECT_TRUE(g->hexa_listing() == nullptr || g->hexa_listing()->count == 0);
-  // Columns over the nodes of the fixed curve and vertices too.
-  std::set<vmesh_node_rec*> fixed;
-  if (c.fixed != 0) {
-    vmesh_list_rec* curves = base([](auto* e) { return e->fixed_curves; });
-    vmesh_list_rec* vertices = base([](auto* e) { return e->fixed_vertices; });
-    ASSERT_NE(curves, nullptr);
-    for (vmesh_list_rec* l = c.fixed == 1 ? curves : nullptr; l != nullptr; l = l->next) {
-      vmesh_pool_rec* e = vmesh_get_curve_edge_listing(static_cast<vmesh_curve_rec*>(l->item));
-      for (int i = 1; i <= e->count; ++i)
-        for (vmesh_node_rec* n : static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(e, i))->node) fixed.insert(n);
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    vmesh_region_rec* g = vmesh_get_region_by_id(1);
+    // The base's listings and fixed entities, by its kind.
+    auto base = [&c](auto field) {
+      return c.patches == 1   ? field(vmesh_get_patch_by_id(1 + c.from_top))
+             : c.patches == 2 ? field(vmesh_get_shell_by_id(1))
+                              : field(vmesh_get_surface_by_id(1));
+    };
+    vmesh_pool_rec* faces = base([](auto* e) { return e->face_listing; });
+    vmesh_pool_rec* nodes = base([](auto* e) { return e->node_listing; });
+    ASSERT_NE(g->wedge_listing(), nullptr) << shown();
+    EXPECT_EQ(g->base, base([](auto* e) { return static_cast<void*>(e); }));
+    EXPECT_EQ(vmesh_extrude.base_side, c.from_top);
+    ASSERT_NE(faces, nullptr);
+    int triangles = 0, interior = 0;
+    for (int i = 1; i <= faces->count; ++i)
+      triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(faces, i))->id != 0 ? 1 : 0;
+    for (int i = 1; nodes != nullptr && i <= nodes->count; ++i)
+      interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i))->id != 0 ? 1 : 0;
+    ASSERT_GT(triangles, 0) << shown();
+    ASSERT_EQ(g->wedge_listing()->count, triangles * L);
+    EXPECT_TRUE(g->hexa_listing() == nullptr || g->hexa_listing()->count == 0);
+    // Columns over the nodes of the fixed curve and vertices too.
+    std::set<vmesh_node_rec*> fixed;
+    if (c.fixed != 0) {
+      vmesh_list_rec* curves = base([](auto* e) { return e->fixed_curves; });
+      vmesh_list_rec* vertices = base([](auto* e) { return e->fixed_vertices; });
+      ASSERT_NE(curves, nullptr);
+      for (vmesh_list_rec* l = c.fixed == 1 ? curves : nullptr; l != nullptr; l = l->next) {
+        vmesh_pool_rec* e = vmesh_get_curve_edge_listing(static_cast<vmesh_curve_rec*>(l->item));
+        for (int i = 1; i <= e->count; ++i)
+          for (vmesh_node_rec* n : static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(e, i))->node) fixed.insert(n);
+      }
+      for (vmesh_list_rec* l = vertices; l != nullptr; l = l->next)
+        if (c.fixed == 1 || static_cast<vmesh_vertex_rec*>(l->item)->id == (c.from_top != 0 ? 14 : 11))
+          fixed.insert(static_cast<vmesh_vertex_rec*>(l->item)->node);
+      EXPECT_GE(fixed.size(), c.fixed == 1 ? 3u : 1u);
     }
-    for (vmesh_list_rec* l = vertices; l != nullptr; l = l->next)
-      if (c.fixed == 1 || static_cast<vmesh_vertex_rec*>(l->item)->id == (c.from_top != 0 ? 14 : 11))
-        fixed.insert(static_cast<vmesh_vertex_rec*>(l->item)->node);
-    EXPECT_GE(fixed.size(), c.fixed == 1 ? 3u : 1u);
-  }
-  if (c.fixed == 2) {
-    // Each quadrilateral of the wall links the two wedges beside it, one on each side:
-    // the second link the one on the side of y > 1/2, where the wall (its sides 13 along
-    // x and 15 along z) faces away from its normal, as the side surface 3 at y = 0 faces
-    // the region with its second side; the flipped wall (normal along +y) the other way
-    // round, whichever side of the base the region lies on.
-    vmesh_pool_rec* wall = vmesh_get_surface_by_id(7)->quad_listing;
-    ASSERT_NE(wall, nullptr);
-    ASSERT_GT(wall->count, 0);
-    for (int i = 1; i <= wall->count; ++i) {
-      auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(wall, i));
-      ASSERT_TRUE(q->elem[0] != nullptr && q->elem[1] != nullptr) << "quad " << i;
-      ASSERT_TRUE(q->elem[0]->elem != nullptr && q->elem[1]->elem != nullptr) << "quad " << i;
-      EXPECT_NE(q->elem[0]->elem, q->elem[1]->elem);
-      for (int side = 0; side < 2; ++side) {
-        int shared = 0;
-        double y = 0.0;
-        for (vmesh_node_rec* n : static_cast<vmesh_wedge_rec*>(q->elem[side]->elem)->node) {
-          for (vmesh_node_rec* k : q->node) shared += n == k ? 1 : 0;
-          y += n->point[1] / 6.0;
+    if (c.fixed == 2) {
+      // Each quadrilateral of the wall links the two wedges beside it, one on each side:
+      // the second link the one on the side of y > 1/2, where the wall (its sides 13 along
+      // x and 15 along z) faces away from its normal, as the side surface 3 at y = 0 faces
+      // the region with its second side; the flipped wall (normal along +y) the other way
+      // round, whichever side of the base the region lies on.
+      vmesh_pool_rec* wall = vmesh_get_surface_by_id(7)->quad_listing;
+      ASSERT_NE(wall, nullptr);
+      ASSERT_GT(wall->count, 0);
+      for (int i = 1; i <= wall->count; ++i) {
+        auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(wall, i));
+        ASSERT_TRUE(q->elem[0] != nullptr && q->elem[1] != nullptr) << "quad " << i;
+        ASSERT_TRUE(q->elem[0]->elem != nullptr && q->elem[1]->elem != nullptr) << "quad " << i;
+        EXPECT_NE(q->elem[0]->elem, q->elem[1]->elem);
+        for (int side = 0; side < 2; ++side) {
+          int shared = 0;
+          double y = 0.0;
+          for (vmesh_node_rec* n : static_cast<vmesh_wedge_rec*>(q->elem[side]->elem)->node) {
+            for (vmesh_node_rec* k : q->node) shared += n == k ? 1 : 0;
+            y += n->point[1] / 6.0;
+          }
+          EXPECT_EQ(shared, 4) << "quad " << i;
+          EXPECT_EQ(y > 0.5, (side == 1) != (c.flipped_wall != 0)) << "quad " << i;
         }
-        EXPECT_EQ(shared, 4) << "quad " << i;
-        EXPECT_EQ(y > 0.5, (side == 1) != (c.flipped_wall != 0)) << "quad " << i;
       }
     }
-  }
-  EXPECT_EQ(g->node_listing()->count, (interior + static_cast<int>(fixed.size())) * (L - 1));
-  // The region counts its inner faces without records: each lateral face two wedges of a
-  // layer share, unless a quadrilateral of the wall stands there, and a triangle between
-  // every two layers of a column.
-  std::map<std::array<vmesh_node_rec*, 2>, int> lateral;
-  for (int e = 1; e <= g->wedge_listing()->count; ++e) {
-    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
-    for (int i = 0; i < 3; ++i) ++lateral[{std::min(n[i], n[(i + 1) % 3]), std::max(n[i], n[(i + 1) % 3])}];
-  }
-  int shared = 0;
-  for (const auto& [key, count] : lateral) shared += count == 2 ? 1 : 0;
-  const int wall_quads = c.fixed == 2 ? vmesh_get_surface_by_id(7)->quad_listing->count : 0;
-  EXPECT_EQ(g->mesh_counters_a[4], shared - wall_quads);
-  EXPECT_EQ(g->mesh_counters_a[2], triangles * (L - 1));
+    EXPECT_EQ(g->node_listing()->count, (interior + static_cast<int>(fixed.size())) * (L - 1));
+    // The region counts its inner faces without records: each lateral face two wedges of a
+    // layer share, unless a quadrilateral of the wall stands there, and a triangle between
+    // every two layers of a column.
+    std::map<std::array<vmesh_node_rec*, 2>, int> lateral;
+    for (int e = 1; e <= g->wedge_listing()->count; ++e) {
+      vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
+      for (int i = 0; i < 3; ++i) ++lateral[{std::min(n[i], n[(i + 1) % 3]), std::max(n[i], n[(i + 1) % 3])}];
+    }
+    int shared = 0;
+    for (const auto& [key, count] : lateral) shared += count == 2 ? 1 : 0;
+    const int wall_quads = c.fixed == 2 ? vmesh_get_surface_by_id(7)->quad_listing->count : 0;
+    EXPECT_EQ(g->mesh_counters_a[4], shared - wall_quads);
+    EXPECT_EQ(g->mesh_counters_a[2], triangles * (L - 1));
 
-  // The layer heights are those of the extrusion edge's nodes (its division need not be even).
-  std::vector<double> z{0.0};
-  vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(g->extrusion_curve);
-  ASSERT_EQ(edges->count, L);
-  for (int k = 1; k <= L; ++k) z.push_back(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, k))->node[1]->point[2]);
-  ASSERT_NEAR(z[L], 1.0, 1e-12);
-  double total = 0.0, worst = 0.0;
-  for (int e = 1; e <= g->wedge_listing()->count; ++e) {
-    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
-    const int layer = (e - 1) % L + 1;
-    for (int i = 0; i < 6; ++i) {
-      const vmesh_node_rec* p = n[i];
-      const int k = i < 3 ? layer - 1 : layer;
-      const double h = z[c.from_top != 0 ? L - k : k];  // layers from the top down
-      // Nodes of the boundary sit on the layer exactly; generated ones within the misfit
-      // of a mapping linear along the extrusion to an uneven division.
-      const double tolerance = p->type == VMESH_REGION ? c.misfit : 1e-12;
-      EXPECT_NEAR(p->point[2], h, tolerance) << "wedge " << e << " node " << i;
-      if (p->type == VMESH_REGION) worst = std::max(worst, std::fabs(p->point[2] - h));
+    // The layer heights are those of the extrusion edge's nodes (its division need not be even).
+    std::vector<double> z{0.0};
+    vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(g->extrusion_curve);
+    ASSERT_EQ(edges->count, L);
+    for (int k = 1; k <= L; ++k) z.push_back(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, k))->node[1]->point[2]);
+    ASSERT_NEAR(z[L], 1.0, 1e-12);
+    double total = 0.0, worst = 0.0;
+    for (int e = 1; e <= g->wedge_listing()->count; ++e) {
+      vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
+      const int layer = (e - 1) % L + 1;
+      for (int i = 0; i < 6; ++i) {
+        const vmesh_node_rec* p = n[i];
+        const int k = i < 3 ? layer - 1 : layer;
+        const double h = z[c.from_top != 0 ? L - k : k];  // layers from the top down
+        // Nodes of the boundary sit on the layer exactly; generated ones within the misfit
+        // of a mapping linear along the extrusion to an uneven division.
+        const double tolerance = p->type == VMESH_REGION ? c.misfit : 1e-12;
+        EXPECT_NEAR(p->point[2], h, tolerance) << "wedge " << e << " node " << i;
+        if (p->type == VMESH_REGION) worst = std::max(worst, std::fabs(p->point[2] - h));
+      }
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(n[3 + i]->point[0] - n[i]->point[0], c.shear * (n[3 + i]->point[2] - n[i]->point[2]), 1e-2);
+        EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-2);
+      }
+      // The wedges turn with the region: the base's order reversed when the region lies on
+      // its second side.
+      EXPECT_GT(column_element_volume(n, 3), 0.0) << "wedge " << e;
+      total += std::fabs(column_element_volume(n, 3));
     }
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_NEAR(n[3 + i]->point[0] - n[i]->point[0], c.shear * (n[3 + i]->point[2] - n[i]->point[2]), 1e-2);
-      EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-2);
-    }
-    // The wedges turn with the region: the base's order reversed when the region lies on
-    // its second side.
-    EXPECT_GT(column_element_volume(n, 3), 0.0) << "wedge " << e;
-    total += std::fabs(column_element_volume(n, 3));
-  }
-  // The elements fill the box exactly; the generated nodes are off their layer by at most
-  // a few thousandths where the division is uneven.
-  EXPECT_NEAR(total, 1.0, 1e-13);
-  EXPECT_LT(worst, c.misfit);
+    // The elements fill the box exactly; the generated nodes are off their layer by at most
+    // a few thousandths where the division is uneven.
+    EXPECT_NEAR(total, 1.0, 1e-13);
+    EXPECT_LT(worst, c.misfit);
+  });
+  ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, VmeshExtrudeRunTest,
@@ -635,70 +640,74 @@ TEST_F(VmeshExtrudeRegionTest, WedgeWithCollapsedSidesFillsWithStraightColumns) 
       "SURFACE 1 CURVE 1 3 10 2\nSURFACE 2 CURVE 4 6 11 5\nSURFACE 3 CURVE 1 7 4 8\nSURFACE 4 CURVE 3 7 6 9\n"
       "SURFACE 5 CURVE 2 8 5 9\nREGION 1 BOUNDARY SURFACE 1 -2 -3 4 -5 EXTRUDE\n";
   const int unavailable = vmesh_discretization.unavailable;
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    vmesh_region_rec* g = vmesh_get_region_by_id(1);
+    ASSERT_NE(g->base, nullptr);
+    auto* base = static_cast<vmesh_surface_rec*>(g->base);
+    auto* top = static_cast<vmesh_surface_rec*>(g->top);
+    ASSERT_EQ(base->curve[2]->collapsed, 1);
+    int triangles = 0, interior = 0;
+    for (int i = 1; i <= base->face_listing->count; ++i)
+      triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(base->face_listing, i))->id != 0 ? 1 : 0;
+    for (int i = 1; base->node_listing != nullptr && i <= base->node_listing->count; ++i)
+      interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id != 0 ? 1 : 0;
+    ASSERT_GT(interior, 0);
+    ASSERT_NE(top->face_listing, nullptr);
+    EXPECT_EQ(top->face_listing->count, base->face_listing->count);
+    // The top's copy of the base: its interior nodes over the base's, in listing order.
+    ASSERT_EQ(top->node_listing->count, base->node_listing->count);
+    for (int i = 1; i <= base->node_listing->count; ++i) {
+      const auto* a = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i));
+      const auto* b = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(top->node_listing, i));
+      EXPECT_NEAR(b->point[0], a->point[0], 1e-12);
+      EXPECT_NEAR(b->point[1], a->point[1], 1e-12);
+      EXPECT_NEAR(std::fabs(b->point[2] - a->point[2]), 1.0, 1e-12);
+    }
+    // Both corners at the collapsed side 2 take its middle (0.5, 1); the nodes of side 1
+    // keep its u = 0 up to that corner.
+    vmesh_set_current_surface(base);
+    vmesh_build_data_mirror_surface(1);
+    const vmesh_position_rec* corner = base->vertex[1]->node->position;
+    EXPECT_EQ(corner->u, 0.5);
+    EXPECT_EQ(corner->v, 1.0);
+    vmesh_pool_rec* side1 = vmesh_get_curve_edge_listing(base->curve[1]);
+    for (int i = 1; i < side1->count; ++i) {
+      const vmesh_position_rec* p = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(side1, i))->node[1]->position;
+      EXPECT_EQ(p->u, 0.0);
+      EXPECT_GT(p->v, 0.0);
+      EXPECT_LT(p->v, 1.0);
+    }
+    ASSERT_NE(g->wedge_listing(), nullptr);
+    ASSERT_EQ(g->wedge_listing()->count, 2 * triangles);
+    EXPECT_EQ(g->node_listing()->count, interior);
+    // Layer heights from the extrusion edge's nodes, walked from the base.
+    vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(g->extrusion_curve);
+    ASSERT_EQ(edges->count, 2);
+    const auto* e1 = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, 1));
+    const double z0 = base->vertex[0]->node->point[2];
+    const double z[3] = {z0, e1->node[1]->point[2], 1.0 - z0};
+    double total = 0.0;
+    for (int e = 1; e <= g->wedge_listing()->count; ++e) {
+      vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
+      const int layer = (e - 1) % 2 + 1;
+      for (int i = 0; i < 6; ++i) {
+        // Boundary nodes on their layer exactly, generated ones within the misfit of a
+        // mapping linear along the extrusion to an uneven division.
+        const double tolerance = n[i]->type == VMESH_REGION ? 1e-2 : 1e-12;
+        EXPECT_NEAR(n[i]->point[2], z[i < 3 ? layer - 1 : layer], tolerance) << "wedge " << e << " node " << i;
+      }
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(n[3 + i]->point[0], n[i]->point[0], 1e-12) << "wedge " << e;
+        EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-12) << "wedge " << e;
+      }
+      total += std::fabs(column_element_volume(n, 3));
+    }
+    EXPECT_NEAR(total, 0.5, 1e-13);
+  });
   ASSERT_EQ(block(wedge, "-S").number, -1) << shown();
   EXPECT_EQ(vmesh_discretization.unavailable, unavailable) << shown();
-  vmesh_region_rec* g = vmesh_get_region_by_id(1);
-  ASSERT_NE(g->base, nullptr);
-  auto* base = static_cast<vmesh_surface_rec*>(g->base);
-  auto* top = static_cast<vmesh_surface_rec*>(g->top);
-  ASSERT_EQ(base->curve[2]->collapsed, 1);
-  int triangles = 0, interior = 0;
-  for (int i = 1; i <= base->face_listing->count; ++i)
-    triangles += static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(base->face_listing, i))->id != 0 ? 1 : 0;
-  for (int i = 1; base->node_listing != nullptr && i <= base->node_listing->count; ++i)
-    interior += static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i))->id != 0 ? 1 : 0;
-  ASSERT_GT(interior, 0);
-  ASSERT_NE(top->face_listing, nullptr);
-  EXPECT_EQ(top->face_listing->count, base->face_listing->count);
-  // The top's copy of the base: its interior nodes over the base's, in listing order.
-  ASSERT_EQ(top->node_listing->count, base->node_listing->count);
-  for (int i = 1; i <= base->node_listing->count; ++i) {
-    const auto* a = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(base->node_listing, i));
-    const auto* b = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(top->node_listing, i));
-    EXPECT_NEAR(b->point[0], a->point[0], 1e-12);
-    EXPECT_NEAR(b->point[1], a->point[1], 1e-12);
-    EXPECT_NEAR(std::fabs(b->point[2] - a->point[2]), 1.0, 1e-12);
-  }
-  // Both corners at the collapsed side 2 take its middle (0.5, 1); the nodes of side 1
-  // keep its u = 0 up to that corner.
-  vmesh_set_current_surface(base);
-  vmesh_build_data_mirror_surface(1);
-  const vmesh_position_rec* corner = base->vertex[1]->node->position;
-  EXPECT_EQ(corner->u, 0.5);
-  EXPECT_EQ(corner->v, 1.0);
-  vmesh_pool_rec* side1 = vmesh_get_curve_edge_listing(base->curve[1]);
-  for (int i = 1; i < side1->count; ++i) {
-    const vmesh_position_rec* p = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(side1, i))->node[1]->position;
-    EXPECT_EQ(p->u, 0.0);
-    EXPECT_GT(p->v, 0.0);
-    EXPECT_LT(p->v, 1.0);
-  }
-  ASSERT_NE(g->wedge_listing(), nullptr);
-  ASSERT_EQ(g->wedge_listing()->count, 2 * triangles);
-  EXPECT_EQ(g->node_listing()->count, interior);
-  // Layer heights from the extrusion edge's nodes, walked from the base.
-  vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(g->extrusion_curve);
-  ASSERT_EQ(edges->count, 2);
-  const auto* e1 = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, 1));
-  const double z0 = base->vertex[0]->node->point[2];
-  const double z[3] = {z0, e1->node[1]->point[2], 1.0 - z0};
-  double total = 0.0;
-  for (int e = 1; e <= g->wedge_listing()->count; ++e) {
-    vmesh_node_rec* const* n = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(g->wedge_listing(), e))->node;
-    const int layer = (e - 1) % 2 + 1;
-    for (int i = 0; i < 6; ++i) {
-      // Boundary nodes on their layer exactly, generated ones within the misfit of a
-      // mapping linear along the extrusion to an uneven division.
-      const double tolerance = n[i]->type == VMESH_REGION ? 1e-2 : 1e-12;
-      EXPECT_NEAR(n[i]->point[2], z[i < 3 ? layer - 1 : layer], tolerance) << "wedge " << e << " node " << i;
-    }
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_NEAR(n[3 + i]->point[0], n[i]->point[0], 1e-12) << "wedge " << e;
-      EXPECT_NEAR(n[3 + i]->point[1], n[i]->point[1], 1e-12) << "wedge " << e;
-    }
-    total += std::fabs(column_element_volume(n, 3));
-  }
-  EXPECT_NEAR(total, 0.5, 1e-13);
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "Vmesh/zelto_interface.h"
 #include "VmeshGenerateFixture.h"
 #include "VmeshRaised.h"
+#include "VmeshRunEndProbe.h"
 #include "ZKFEModel/ZKNode.h"
 
 namespace {
@@ -129,68 +130,72 @@ TEST_F(VmeshInterfaceNodesTest, ASurfaceInterfaceJoinsThePairedNodesByHexahedra)
 TEST_F(VmeshInterfaceNodesTest, TheInterfaceLeavesTheSidesOfItsHexahedraAndOfThePlateLinked) {
   const std::string plates = plate(0, "0", "OUTPUT NODE YES", "ELEMGROUP 3 3") +
                              plate(10, "1", "OUTPUT NODE YES", "OUTPUT NODE YES");
-  ASSERT_EQ(generate(plates + kInterface + "\n", "-p 32").number, -1) << shown();
-  auto check_hexas = [](const std::vector<vmesh_hexa_rec*>& h) {
-    ASSERT_EQ(h.size(), 2u);
-    for (int j = 0; j < 2; ++j) {
-      int linked = 0;
-      for (int k = 0; k < 6; ++k) {
-        const vmesh_elem_link_rec* s = h[j]->side[k];
-        ASSERT_NE(s, nullptr);
-        if (s->elem == nullptr) {
-          EXPECT_EQ(s->type, VMESH_ELEM_NONE);
-          continue;
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    auto check_hexas = [](const std::vector<vmesh_hexa_rec*>& h) {
+      ASSERT_EQ(h.size(), 2u);
+      for (int j = 0; j < 2; ++j) {
+        int linked = 0;
+        for (int k = 0; k < 6; ++k) {
+          const vmesh_elem_link_rec* s = h[j]->side[k];
+          ASSERT_NE(s, nullptr);
+          if (s->elem == nullptr) {
+            EXPECT_EQ(s->type, VMESH_ELEM_NONE);
+            return;
+          }
+          EXPECT_GE(k, 2) << "a base side is linked";
+          EXPECT_EQ(s->type, VMESH_ELEM_HEXA);
+          EXPECT_EQ(s->elem, h[1 - j]);
+          ++linked;
         }
-        EXPECT_GE(k, 2) << "a base side is linked";
-        EXPECT_EQ(s->type, VMESH_ELEM_HEXA);
-        EXPECT_EQ(s->elem, h[1 - j]);
-        ++linked;
+        EXPECT_EQ(linked, 1);
       }
-      EXPECT_EQ(linked, 1);
-    }
-  };
-  auto check_plate = [](const std::vector<vmesh_quad_rec*>& q) {
-    ASSERT_EQ(q.size(), 2u);
-    for (int j = 0; j < 2; ++j) {
-      int linked = 0;
-      for (const vmesh_elem_link_rec* s : q[j]->side) {
-        ASSERT_NE(s, nullptr);
-        if (s->elem == nullptr) continue;
-        EXPECT_EQ(s->type, VMESH_ELEM_QUAD);
-        EXPECT_EQ(s->elem, q[1 - j]);
-        ++linked;
+    };
+    auto check_plate = [](const std::vector<vmesh_quad_rec*>& q) {
+      ASSERT_EQ(q.size(), 2u);
+      for (int j = 0; j < 2; ++j) {
+        int linked = 0;
+        for (const vmesh_elem_link_rec* s : q[j]->side) {
+          ASSERT_NE(s, nullptr);
+          if (s->elem == nullptr) return;
+          EXPECT_EQ(s->type, VMESH_ELEM_QUAD);
+          EXPECT_EQ(s->elem, q[1 - j]);
+          ++linked;
+        }
+        EXPECT_EQ(linked, 1);
       }
-      EXPECT_EQ(linked, 1);
-    }
-  };
-  check_hexas(interface_hexas(5));
-  check_plate(surface_quads(1));
-  EXPECT_EQ(elements(4).size(), 2u);
+    };
+    check_hexas(interface_hexas(5));
+    check_plate(surface_quads(1));
+    EXPECT_EQ(elements(4).size(), 2u);
 
-  // The pass once more, on the plate with its links cleared but for a link across its
-  // boundary (as a hidden curve leaves one): the links across its own edges are made
-  // again, the one across the boundary stays.
-  const std::vector<vmesh_quad_rec*> lower = surface_quads(1), upper = surface_quads(11);
-  int boundary = 0;
-  while (boundary < 4 && lower[0]->side[boundary]->elem != nullptr) ++boundary;
-  ASSERT_LT(boundary, 4);
-  for (vmesh_quad_rec* q : lower)
-    for (vmesh_elem_link_rec* s : q->side) s->type = VMESH_ELEM_NONE, s->elem = nullptr;
-  lower[0]->side[boundary]->type = VMESH_ELEM_QUAD, lower[0]->side[boundary]->elem = upper[0];
-  vmesh_interface_rec* i = vmesh_get_interface_by_id(5);
-  i->discretized = 0;
-  ASSERT_EQ(zk_test::vmesh_raised([&] { vmesh_discretize_interface(i); }).number, -1) << shown();
-  check_hexas(interface_hexas(5));
-  EXPECT_EQ(lower[0]->side[boundary]->type, VMESH_ELEM_QUAD);
-  EXPECT_EQ(lower[0]->side[boundary]->elem, upper[0]);
-  lower[0]->side[boundary]->type = VMESH_ELEM_NONE, lower[0]->side[boundary]->elem = nullptr;
-  check_plate(lower);
-  // Every node and edge of both plates carries its positive id again.
-  for (int id : {1, 11}) {
-    const vmesh_surface_rec* s = vmesh_get_surface_by_id(id);
-    for (const vmesh_node_rec* n : listed<vmesh_node_rec>(s->node_listing)) EXPECT_GT(n->id, 0);
-    for (const vmesh_edge_rec* e : listed<vmesh_edge_rec>(s->edge_listing)) EXPECT_GT(e->id, 0);
-  }
+    // The pass once more, on the plate with its links cleared but for a link across its
+    // boundary (as a hidden curve leaves one): the links across its own edges are made
+    // again, the one across the boundary stays.
+    const std::vector<vmesh_quad_rec*> lower = surface_quads(1), upper = surface_quads(11);
+    int boundary = 0;
+    while (boundary < 4 && lower[0]->side[boundary]->elem != nullptr) ++boundary;
+    ASSERT_LT(boundary, 4);
+    for (vmesh_quad_rec* q : lower)
+      for (vmesh_elem_link_rec* s : q->side) s->type = VMESH_ELEM_NONE, s->elem = nullptr;
+    lower[0]->side[boundary]->type = VMESH_ELEM_QUAD, lower[0]->side[boundary]->elem = upper[0];
+    vmesh_interface_rec* i = vmesh_get_interface_by_id(5);
+    i->discretized = 0;
+    ASSERT_EQ(zk_test::vmesh_raised([&] { vmesh_discretize_interface(i); }).number, -1) << shown();
+    check_hexas(interface_hexas(5));
+    EXPECT_EQ(lower[0]->side[boundary]->type, VMESH_ELEM_QUAD);
+    EXPECT_EQ(lower[0]->side[boundary]->elem, upper[0]);
+    lower[0]->side[boundary]->type = VMESH_ELEM_NONE, lower[0]->side[boundary]->elem = nullptr;
+    check_plate(lower);
+    // Every node and edge of both plates carries its positive id again.
+    for (int id : {1, 11}) {
+      const vmesh_surface_rec* s = vmesh_get_surface_by_id(id);
+      for (const vmesh_node_rec* n : listed<vmesh_node_rec>(s->node_listing)) EXPECT_GT(n->id, 0);
+      for (const vmesh_edge_rec* e : listed<vmesh_edge_rec>(s->edge_listing)) EXPECT_GT(e->id, 0);
+    }
+  });
+  ASSERT_EQ(generate(plates + kInterface + "\n", "-p 32").number, -1) << shown();
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 // The unit square patch at height z, its curves given by `curve` and its meshing by
@@ -246,47 +251,51 @@ TEST_F(VmeshInterfaceNodesTest, APatchInterfaceJoinsThePairedNodesByHexahedraOrW
     SCOPED_TRACE(c.name);
     const std::string text = square_patch(0, "0", c.curve, c.mesh) + square_patch(10, "1", c.curve, c.mesh) +
                              "INTERFACE 5 TYPE PATCH 1 11 ELEMGROUP 4 4\n";
-    ASSERT_EQ(generate(text, "-p 32").number, -1) << shown();
-    EXPECT_FALSE(says("Prescribed number of edges")) << shown();
-    const auto patch_elems = elements(3);
-    const size_t F = patch_elems.size() / 2;  // on each patch
-    if (c.corners == 4) EXPECT_EQ(F, 4u);
-    const auto joined = elements(4);
-    ASSERT_EQ(joined.size(), F) << shown();
-    const int C = c.corners;
-    for (const auto& [id, n] : joined) {
-      ASSERT_EQ(n.size(), 2u * C);
-      const double z0 = xyz(n[0]).at(2);
-      for (int k = 0; k < C; ++k) {
-        const std::vector<double> a = xyz(n[k]), b = xyz(n[k + C]);
-        EXPECT_NEAR(a[2], z0, 1e-12) << "element " << id;
-        EXPECT_NEAR(std::fabs(b[2] - a[2]), 1.0, 1e-12) << "element " << id;
-        EXPECT_NEAR(a[0], b[0], 1e-12) << "element " << id;
-        EXPECT_NEAR(a[1], b[1], 1e-12) << "element " << id;
+    // Read at the end of the run, before its teardown frees the mesh.
+    zk_test::VmeshRunEndProbe probe([&] {
+      EXPECT_FALSE(says("Prescribed number of edges")) << shown();
+      const auto patch_elems = elements(3);
+      const size_t F = patch_elems.size() / 2;  // on each patch
+      if (c.corners == 4) EXPECT_EQ(F, 4u);
+      const auto joined = elements(4);
+      ASSERT_EQ(joined.size(), F) << shown();
+      const int C = c.corners;
+      for (const auto& [id, n] : joined) {
+        ASSERT_EQ(n.size(), 2u * C);
+        const double z0 = xyz(n[0]).at(2);
+        for (int k = 0; k < C; ++k) {
+          const std::vector<double> a = xyz(n[k]), b = xyz(n[k + C]);
+          EXPECT_NEAR(a[2], z0, 1e-12) << "element " << id;
+          EXPECT_NEAR(std::fabs(b[2] - a[2]), 1.0, 1e-12) << "element " << id;
+          EXPECT_NEAR(a[0], b[0], 1e-12) << "element " << id;
+          EXPECT_NEAR(a[1], b[1], 1e-12) << "element " << id;
+        }
       }
-    }
-    // The mesher's records: every edge between paired nodes is vertical, one per node of
-    // a patch.
-    const vmesh_interface_rec* i = vmesh_get_interface_by_id(5);
-    const vmesh_interface_mesh_rec* m = vmesh_get_interface_mesh(i);
-    const std::vector<vmesh_edge_rec*> pairs = listed<vmesh_edge_rec>(m->edges);
-    EXPECT_EQ(static_cast<int>(pairs.size()), model->nodes.GetSize() / 2);
-    for (const vmesh_edge_rec* e : pairs) {
-      const double* a = e->node[0]->point;
-      const double* b = e->node[1]->point;
-      EXPECT_NEAR(a[0], b[0], 1e-12);
-      EXPECT_NEAR(a[1], b[1], 1e-12);
-      EXPECT_NEAR(std::fabs(a[2] - b[2]), 1.0, 1e-12);
-    }
-    const int links = C * static_cast<int>(F) - 8;
-    const vmesh_patch_rec* lower = vmesh_get_patch_by_id(1);
-    if (C == 4) {
-      EXPECT_EQ(reciprocal_links(interface_hexas(5), VMESH_ELEM_HEXA), links);
-      EXPECT_EQ(reciprocal_links(listed<vmesh_quad_rec>(lower->quad_listing), VMESH_ELEM_QUAD), links);
-    } else {
-      EXPECT_EQ(reciprocal_links(listed<vmesh_wedge_rec>(m->wedges), VMESH_ELEM_WEDGE), links);
-      EXPECT_EQ(reciprocal_links(listed<vmesh_face_rec>(lower->face_listing), VMESH_ELEM_FACE), links);
-    }
+      // The mesher's records: every edge between paired nodes is vertical, one per node of
+      // a patch.
+      const vmesh_interface_rec* i = vmesh_get_interface_by_id(5);
+      const vmesh_interface_mesh_rec* m = vmesh_get_interface_mesh(i);
+      const std::vector<vmesh_edge_rec*> pairs = listed<vmesh_edge_rec>(m->edges);
+      EXPECT_EQ(static_cast<int>(pairs.size()), model->nodes.GetSize() / 2);
+      for (const vmesh_edge_rec* e : pairs) {
+        const double* a = e->node[0]->point;
+        const double* b = e->node[1]->point;
+        EXPECT_NEAR(a[0], b[0], 1e-12);
+        EXPECT_NEAR(a[1], b[1], 1e-12);
+        EXPECT_NEAR(std::fabs(a[2] - b[2]), 1.0, 1e-12);
+      }
+      const int links = C * static_cast<int>(F) - 8;
+      const vmesh_patch_rec* lower = vmesh_get_patch_by_id(1);
+      if (C == 4) {
+        EXPECT_EQ(reciprocal_links(interface_hexas(5), VMESH_ELEM_HEXA), links);
+        EXPECT_EQ(reciprocal_links(listed<vmesh_quad_rec>(lower->quad_listing), VMESH_ELEM_QUAD), links);
+      } else {
+        EXPECT_EQ(reciprocal_links(listed<vmesh_wedge_rec>(m->wedges), VMESH_ELEM_WEDGE), links);
+        EXPECT_EQ(reciprocal_links(listed<vmesh_face_rec>(lower->face_listing), VMESH_ELEM_FACE), links);
+      }
+    });
+    ASSERT_EQ(generate(text, "-p 32").number, -1) << shown();
+    EXPECT_EQ(probe.runs(), 1);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "Vmesh/zelto_glue.h"
 #include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
+#include "VmeshRunEndProbe.h"
 
 namespace {
 
@@ -63,52 +64,64 @@ TEST_F(VmeshMirrorTest, OctreeSizesAreEqualAcrossTheMirrorPlane) {
   const Case cases[] = {{"OCTREE YES", true}, {"", true}, {"OCTREE NO", false}, {"WEAK", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
+    // Read at the end of the run, before its teardown frees the mesh.
+    zk_test::VmeshRunEndProbe probe([&] {
+      for (double x : {1.07, 1.23, 1.51, 2.03, 2.49, 2.91}) {
+        const double here = size_at(x, 0, 0), there = size_at(-x, 0, 0);
+        EXPECT_LT(here, 0.35) << x;  // refined from the curve's own sizes
+        if (c.transferred)
+          EXPECT_TRUE(mirrored(there, here, x < 1.2)) << x;
+        else
+          EXPECT_GT(there, 2.0 * here) << x;
+      }
+    });
     const zk_test::Raised r =
         block("VERTEX 1 XYZ 1 0 0 SIZE 0.05\nVERTEX 2 XYZ 3 0 0 SIZE 0.5\nVERTEX 11 XYZ -1 0 0\nVERTEX 12 XYZ -3 0 0\n"
               "CURVE 1 VERTEX 1 2 SIZE 1\nCURVE 11 VERTEX 11 12 MIRROR 1 " +
               std::string(c.options) + "\n");
     ASSERT_EQ(r.number, -1) << r.text << shown();
-    for (double x : {1.07, 1.23, 1.51, 2.03, 2.49, 2.91}) {
-      const double here = size_at(x, 0, 0), there = size_at(-x, 0, 0);
-      EXPECT_LT(here, 0.35) << x;  // refined from the curve's own sizes
-      if (c.transferred)
-        EXPECT_TRUE(mirrored(there, here, x < 1.2)) << x;
-      else
-        EXPECT_GT(there, 2.0 * here) << x;
-    }
+    EXPECT_EQ(probe.runs(), 1);
   }
 }
 
 // A chain 21 -> 11 -> 1, both links with octree mirroring: curve 21 (curve 11 moved to
 // y = -4) exchanges its sizes with the chain's root, curve 1.
 TEST_F(VmeshMirrorTest, OctreeSizesFollowAChainToItsRoot) {
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    ASSERT_EQ(C(21)->mirror_curve, C(11));
+    for (double x : {1.07, 1.51, 2.49}) {
+      const double here = size_at(x, 0, 0);
+      EXPECT_TRUE(mirrored(size_at(-x, -4, 0), here, x < 1.2)) << x;
+      EXPECT_TRUE(mirrored(size_at(-x, 0, 0), here, x < 1.2)) << x;
+    }
+  });
   const zk_test::Raised r =
       block("VERTEX 1 XYZ 1 0 0 SIZE 0.05\nVERTEX 2 XYZ 3 0 0 SIZE 0.5\nVERTEX 11 XYZ -1 0 0\nVERTEX 12 XYZ -3 0 0\n"
             "VERTEX 21 XYZ -1 -4 0\nVERTEX 22 XYZ -3 -4 0\nCURVE 1 VERTEX 1 2 SIZE 1\n"
             "CURVE 11 VERTEX 11 12 MIRROR 1 OCTREE YES\nCURVE 21 VERTEX 21 22 MIRROR 11 OCTREE YES\n");
   ASSERT_EQ(r.number, -1) << r.text << shown();
-  ASSERT_EQ(C(21)->mirror_curve, C(11));
-  for (double x : {1.07, 1.51, 2.49}) {
-    const double here = size_at(x, 0, 0);
-    EXPECT_TRUE(mirrored(size_at(-x, -4, 0), here, x < 1.2)) << x;
-    EXPECT_TRUE(mirrored(size_at(-x, 0, 0), here, x < 1.2)) << x;
-  }
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 // A mirrored surface pair: the sizes along curve 1 reach the surface and its boundary
 // on the other side point for point (points off the octant faces, where the lookup
 // would pick the octant on the same side of both).
 TEST_F(VmeshMirrorTest, SurfaceSizesAreEqualAcrossTheMirrorPlane) {
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    for (double x : {1.13, 1.47, 2.21, 2.87})
+      for (double y : {0.03, 0.11, 0.53, 1.31}) {
+        const double here = size_at(x, y, 0), there = size_at(-x, y, 0);
+        EXPECT_TRUE(mirrored(there, here, x < 1.2 && y < 0.2)) << x << " " << y;
+      }
+    EXPECT_LT(size_at(-1.13, 0.03, 0), 0.2);
+    EXPECT_GT(size_at(-1.13, 3.03, 0), 0.5);  // off the surfaces: nothing asked there
+  });
   const zk_test::Raised r = block(
       kPair + "SURFACE 2 CURVE 11 14 13 12 MIRROR 1 OCTREE YES\n");
   ASSERT_EQ(r.number, -1) << r.text << shown();
-  for (double x : {1.13, 1.47, 2.21, 2.87})
-    for (double y : {0.03, 0.11, 0.53, 1.31}) {
-      const double here = size_at(x, y, 0), there = size_at(-x, y, 0);
-      EXPECT_TRUE(mirrored(there, here, x < 1.2 && y < 0.2)) << x << " " << y;
-    }
-  EXPECT_LT(size_at(-1.13, 0.03, 0), 0.2);
-  EXPECT_GT(size_at(-1.13, 3.03, 0), 0.5);  // off the surfaces: nothing asked there
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 

@@ -14,6 +14,7 @@
 #include "Vmesh/zelto_glue.h"
 #include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
+#include "VmeshRunEndProbe.h"
 
 namespace {
 
@@ -79,21 +80,25 @@ TEST_P(OctreeRunCylinderTest, SizesOnTheSurfaceAreTheRateTimesTheRadius) {
   const double r = k.radius, h = 2 * r;
   std::ostringstream rate;
   rate << "RATE " << k.rate;
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    ASSERT_NE(vmesh_mesh.root_octant, nullptr);
+    const double want = k.rate * r;
+    double lowest = 1e30;
+    for (int i = 1; i < 16; ++i)
+      for (int j = 1; j < 16; ++j) {
+        const double a = 0.5 * kPi * i / 16, z = h * j / 16;
+        const double size = size_at(r * std::cos(a), r * std::sin(a), z);
+        lowest = std::min(lowest, size);
+        EXPECT_GE(size, 0.5 * want - 1e-9) << i << " " << j;
+        EXPECT_LE(size, 2.0 * want) << i << " " << j;
+      }
+    EXPECT_NEAR(lowest, want, 1e-6 * want);
+    // On the axis, away from the surface, the field is coarser.
+    EXPECT_GT(size_at(0.02 * r, 0.02 * r, 0.5 * h), want);
+  });
   ASSERT_EQ(block(quarter_cylinder(r, h, rate.str(), rate.str())).number, -1) << io.err.str();
-  ASSERT_NE(vmesh_mesh.root_octant, nullptr);
-  const double want = k.rate * r;
-  double lowest = 1e30;
-  for (int i = 1; i < 16; ++i)
-    for (int j = 1; j < 16; ++j) {
-      const double a = 0.5 * kPi * i / 16, z = h * j / 16;
-      const double size = size_at(r * std::cos(a), r * std::sin(a), z);
-      lowest = std::min(lowest, size);
-      EXPECT_GE(size, 0.5 * want - 1e-9) << i << " " << j;
-      EXPECT_LE(size, 2.0 * want) << i << " " << j;
-    }
-  EXPECT_NEAR(lowest, want, 1e-6 * want);
-  // On the axis, away from the surface, the field is coarser.
-  EXPECT_GT(size_at(0.02 * r, 0.02 * r, 0.5 * h), want);
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OctreeRunCylinderTest,
@@ -103,26 +108,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, OctreeRunCylinderTest,
 
 TEST_F(VmeshOctreeRunTest, SurfaceSizeCapsItsControlPointSizes) {
   // No curvature asked for anywhere; the control points carry 50, the surface caps it.
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    double lowest = 1e30;
+    for (int i = 1; i < 12; ++i) {
+      const double a = 0.5 * kPi * i / 12;
+      const double size = size_at(std::cos(a), std::sin(a), 1.0);
+      lowest = std::min(lowest, size);
+      EXPECT_LE(size, 2.0 * 0.15) << i;
+    }
+    EXPECT_NEAR(lowest, 0.15, 1e-6);
+  });
   ASSERT_EQ(block(quarter_cylinder(1.0, 2.0, "RATE 0", "RATE 0 SIZE 0.15")).number, -1) << io.err.str();
-  double lowest = 1e30;
-  for (int i = 1; i < 12; ++i) {
-    const double a = 0.5 * kPi * i / 12;
-    const double size = size_at(std::cos(a), std::sin(a), 1.0);
-    lowest = std::min(lowest, size);
-    EXPECT_LE(size, 2.0 * 0.15) << i;
-  }
-  EXPECT_NEAR(lowest, 0.15, 1e-6);
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 TEST_F(VmeshOctreeRunTest, PatchSizeReachesItsInside) {
   const std::string square =
       "VERTEX 1 XYZ 0 0 0 SIZE 50\nVERTEX 2 XYZ 4 0 0 SIZE 50\nVERTEX 3 XYZ 4 4 0 SIZE 50\nVERTEX 4 XYZ 0 4 0 SIZE 50\n"
       "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 1\n";
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    EXPECT_NEAR(size_at(2.0, 2.0, 0.0), 0.2, 1e-6);
+    EXPECT_NEAR(size_at(1.1, 2.7, 0.0), 0.2, 1e-6);
+    EXPECT_GT(size_at(2.0, 2.0, 1.5), 0.2);
+  });
   ASSERT_EQ(block(square + "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 0.2").number, -1)
       << io.err.str();
-  EXPECT_NEAR(size_at(2.0, 2.0, 0.0), 0.2, 1e-6);
-  EXPECT_NEAR(size_at(1.1, 2.7, 0.0), 0.2, 1e-6);
-  EXPECT_GT(size_at(2.0, 2.0, 1.5), 0.2);
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 // The same cylinder as the background of a shell over its four curves (taken against
@@ -130,17 +143,21 @@ TEST_F(VmeshOctreeRunTest, PatchSizeReachesItsInside) {
 // alone asks for sizes, the surface and the curves for none.
 TEST_F(VmeshOctreeRunTest, ShellOnTheCylinderTakesItsOwnRate) {
   const std::string shell = "SHELL 1 BGSURFACE 1 BOUNDARY CURVE -4 -3 -2 -1 RATE 0.1\n";
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    double lowest = 1e30;
+    for (int i = 1; i < 12; ++i)
+      for (int j = 1; j < 12; ++j) {
+        const double a = 0.5 * kPi * i / 12, z = 2.0 * j / 12;
+        const double size = size_at(std::cos(a), std::sin(a), z);
+        lowest = std::min(lowest, size);
+        EXPECT_GE(size, 0.05 - 1e-9) << i << " " << j;
+        EXPECT_LE(size, 0.2) << i << " " << j;
+      }
+    EXPECT_NEAR(lowest, 0.1, 1e-6);
+  });
   ASSERT_EQ(block(quarter_cylinder(1.0, 2.0, "RATE 0", "RATE 0") + shell).number, -1) << io.err.str();
-  double lowest = 1e30;
-  for (int i = 1; i < 12; ++i)
-    for (int j = 1; j < 12; ++j) {
-      const double a = 0.5 * kPi * i / 12, z = 2.0 * j / 12;
-      const double size = size_at(std::cos(a), std::sin(a), z);
-      lowest = std::min(lowest, size);
-      EXPECT_GE(size, 0.05 - 1e-9) << i << " " << j;
-      EXPECT_LE(size, 0.2) << i << " " << j;
-    }
-  EXPECT_NEAR(lowest, 0.1, 1e-6);
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 // A shell on the cylinder of radius 1 at rate 0.05 and its mirror on one of radius 2
@@ -159,13 +176,17 @@ TEST_F(VmeshOctreeRunTest, MirroredShellTakesTheScaledSizesOfItsSource) {
       }
     return lowest;
   };
+  // The octree goes with the run's teardown: it is read at the end of the run.
+  double lowest = 0.0;
+  zk_test::VmeshRunEndProbe probe([&] { lowest = lowest_on_mirror(); });
   ASSERT_EQ(block(model + "SHELL 2 BGSURFACE 2 BOUNDARY CURVE -8 -7 -6 -5 MIRROR 1 SIMPLE\n").number, -1) << io.err.str();
-  const double mirrored = lowest_on_mirror();
+  const double mirrored = lowest;
   EXPECT_GE(mirrored, 0.5 * 0.1);
   EXPECT_LT(mirrored, 1.25 * 0.1);
   ASSERT_EQ(block(model + "SHELL 2 BGSURFACE 2 BOUNDARY CURVE -8 -7 -6 -5 MIRROR 1 SIMPLE OCTREE NO\n").number, -1)
       << io.err.str();
-  EXPECT_GT(lowest_on_mirror(), 2.0 * 0.1);
+  EXPECT_GT(lowest, 2.0 * 0.1);
+  EXPECT_EQ(probe.runs(), 2);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "Vmesh/zelto_glue.h"
 #include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
+#include "VmeshRunEndProbe.h"
 #include "ZKArchiveBytes.h"
 
 namespace {
@@ -97,6 +98,9 @@ TEST_F(VmeshPatchInputTest, PatchFormsBuildTheirRecords) {
       {"diagonal without mapping dropped", kOutline + " DIAGONAL POSITIVE", {1, 2, 3, 4}, {}, {}, {}, 4, 1, 0, 0, 0,
        0, 1, 0, 0, 0, 0, 0, 0, 0},
   };
+  // The octree goes with the run's teardown: its size is taken at the end of the run.
+  double root_size = 0.0;
+  zk_test::VmeshRunEndProbe probe([&] { root_size = vmesh_mesh.root_size; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const zk_test::Raised r = block(kSquare + "PATCH 7 " + c.clauses);
@@ -110,7 +114,7 @@ TEST_F(VmeshPatchInputTest, PatchFormsBuildTheirRecords) {
     EXPECT_EQ(static_cast<int>(ids(p->vertices).size()), c.vertex_count);
     EXPECT_DOUBLE_EQ(p->normal[2], c.normal_z);
     // The run's octree step gives a patch without a size twice the octree size.
-    EXPECT_FLOAT_EQ(p->size, c.size != 0.0f ? c.size : static_cast<float>(2 * vmesh_mesh.root_size));
+    EXPECT_FLOAT_EQ(p->size, c.size != 0.0f ? c.size : static_cast<float>(2 * root_size));
     EXPECT_FLOAT_EQ(p->factor, c.factor);
     EXPECT_EQ(p->property, c.property);
     // Before meshing, an entity that outputs its elements outputs its nodes as well.
@@ -653,12 +657,19 @@ TEST_F(VmeshPatchInputTest, PatchesReadFromStatementsSurviveTheArchive) {
 // The meshed unit square, and the same square around the hole 5-8: the mesh area is the
 // area of the faces the patch lists.
 TEST_F(VmeshPatchInputTest, MeshAreaIsTheAreaOfTheListedFaces) {
+  int faces = 0;
+  double area = 0.0;
+  zk_test::VmeshRunEndProbe probe([&] {
+    const vmesh_patch_rec* p = vmesh_get_patch_by_id(1);
+    faces = p->face_count;
+    area = vmesh_get_patch_mesh_area(p);
+  });
   ASSERT_EQ(block(kSquare + "PATCH 1 " + kOutline).number, -1) << shown();
-  const vmesh_patch_rec* p = vmesh_get_patch_by_id(1);
-  ASSERT_GT(p->face_count, 0);
-  EXPECT_NEAR(vmesh_get_patch_mesh_area(p), 1.0, 1e-12);
+  ASSERT_GT(faces, 0);
+  EXPECT_NEAR(area, 1.0, 1e-12);
   ASSERT_EQ(block(kSquare + "PATCH 1 " + kOutline + " BOUNDARY CURVE -5 -6 -7 -8").number, -1) << shown();
-  EXPECT_NEAR(vmesh_get_patch_mesh_area(vmesh_get_patch_by_id(1)), 0.75, 1e-12);
+  EXPECT_NEAR(area, 0.75, 1e-12);
+  EXPECT_EQ(probe.runs(), 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "VmeshBlockFixture.h"
+#include "VmeshRunEndProbe.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_mesh.h"
@@ -64,6 +65,9 @@ TEST_F(VmeshRegionInputTest, RegionStatementsBuildTheirRecords) {
       {"extrusion with a named base", kWalls + " EXTRUDE SURFACE 1 WEAK", 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1},
       {"ISO without a size is dropped", kWalls + " ISO YES DIR1 1 0 0 DIR2 0 0 1", 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0},
   };
+  // The octree goes with the run's teardown: its size is taken at the end of the run.
+  double root_size = 0.0;
+  zk_test::VmeshRunEndProbe probe([&] { root_size = vmesh_mesh.root_size; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const zk_test::Raised r = block(kBox + "REGION 1 " + c.clauses, "",
@@ -73,7 +77,7 @@ TEST_F(VmeshRegionInputTest, RegionStatementsBuildTheirRecords) {
     const vmesh_region_rec* g = vmesh_get_region_by_id(1);
     ASSERT_NE(g, nullptr);
     // The run's octree step gives a region without a size twice the octree size.
-    EXPECT_FLOAT_EQ(g->size, c.size != 0.0f ? c.size : static_cast<float>(2 * vmesh_mesh.root_size));
+    EXPECT_FLOAT_EQ(g->size, c.size != 0.0f ? c.size : static_cast<float>(2 * root_size));
     EXPECT_FLOAT_EQ(g->iso_size, c.iso_size);
     EXPECT_FLOAT_EQ(g->factor, c.factor);
     EXPECT_EQ(g->property, c.property);
@@ -312,6 +316,8 @@ TEST_F(VmeshRegionInputTest, AShellTakesItsPlaceInTheBoundary) {
 // A shell on surface 7 (the square [0.2, 0.8]^2 at z = 0.5, itself not meshed) fixed
 // inside the box: the tetrahedra close on both of its sides and fill the unit cube.
 TEST_F(VmeshRegionInputTest, AFixedShellIsMeshedOnBothSides) {
+  int faces = 0;
+  zk_test::VmeshRunEndProbe probe([&] { faces = vmesh_get_shell_by_id(1)->face_count; });
   ASSERT_EQ(block(kBox + "OUTPUT NO SURFACE 7\nSHELL 1 BGSURFACE 7 BOUNDARY CURVE 14 15 -16 -17\nREGION 1 " + kWalls +
                   " FIXED SHELL 1")
                 .number,
@@ -319,7 +325,7 @@ TEST_F(VmeshRegionInputTest, AFixedShellIsMeshedOnBothSides) {
       << shown();
   const vmesh_region_rec* g = vmesh_get_region_by_id(1);
   EXPECT_EQ(ids(g->fixed_shells), (std::vector<int>{1}));
-  EXPECT_GT(vmesh_get_shell_by_id(1)->face_count, 0);
+  EXPECT_GT(faces, 0);
   EXPECT_NEAR(g->volume, 1.0, 1e-6);
 }
 

@@ -14,6 +14,7 @@
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_surface.h"
 #include "VmeshBlockFixture.h"
+#include "VmeshRunEndProbe.h"
 
 namespace zk_test {
 namespace {
@@ -60,8 +61,15 @@ struct boxes_mesh {
 class VmeshRegionMeshRunTest : public VmeshBlockTest {
  protected:
   boxes_mesh run_boxes(bool hidden) {
+    boxes_mesh m;
+    zk_test::VmeshRunEndProbe probe([&] { m = read_boxes(); });
     const Raised r = block(two_boxes(hidden));
     EXPECT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_EQ(probe.runs(), 1);
+    return m;
+  }
+  // Read at the end of the run, before its teardown frees the mesh.
+  static boxes_mesh read_boxes() {
     boxes_mesh m;
     for (int id : {1, 2}) {
       vmesh_region_rec* g = vmesh_get_region_by_id(id);
@@ -135,47 +143,51 @@ TEST_F(VmeshRegionMeshRunTest, IsoBoxElementsAreLinkedAcrossTheirQuadrilateralFa
   const std::string box = kUnitBox +
                           "\nREGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 ISO YES SZ 0.1 DIR1 1 0 0 DIR2 0 1 0 SIZE 0.2 "
                           "ELEMGROUP 10 10 1 1\n";
+  // The links are read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    vmesh_region_rec* g = vmesh_get_region_by_id(1);
+    ASSERT_EQ(g->iso, 1) << shown();
+    std::vector<side_links> elements;
+    collect_links<vmesh_tetra_rec>(g->tetra_listing(), VMESH_ELEM_TETRA, 4, elements);
+    collect_links<vmesh_pyram_rec>(g->pyram_listing(), VMESH_ELEM_PYRAM, 5, elements);
+    collect_links<vmesh_hexa_rec>(g->hexa_listing(), VMESH_ELEM_HEXA, 6, elements);
+    ASSERT_GT(live<vmesh_hexa_rec>(g->hexa_listing()).size(), 0u);
+    int on_quads = 0;
+    for (vmesh_quad_rec* q : live<vmesh_quad_rec>(g->quad_listing())) {
+      ASSERT_EQ(q->elem[0]->type, VMESH_ELEM_HEXA);
+      if (q->elem[1]->type != VMESH_ELEM_PYRAM) continue;
+      auto* h = static_cast<vmesh_hexa_rec*>(q->elem[0]->elem);
+      auto* p = static_cast<vmesh_pyram_rec*>(q->elem[1]->elem);
+      ASSERT_NE(p->side[0], nullptr);
+      EXPECT_EQ(p->side[0]->type, VMESH_ELEM_HEXA);
+      EXPECT_EQ(p->side[0]->elem, h);
+      const vmesh_elem_link_rec* back = link_to({VMESH_ELEM_HEXA, h, h->side, 6}, p);
+      ASSERT_NE(back, nullptr) << "hexa " << h->id;
+      EXPECT_EQ(back->type, VMESH_ELEM_PYRAM);
+      ++on_quads;
+    }
+    EXPECT_GT(on_quads, 0);
+    std::map<const void*, const side_links*> by_elem;
+    for (const side_links& e : elements) by_elem[e.elem] = &e;
+    int links = 0;
+    for (const side_links& e : elements)
+      for (int k = 0; k < e.count; ++k) {
+        ASSERT_NE(e.side[k], nullptr) << "kind " << e.kind << " side " << k;
+        if (e.side[k]->elem == nullptr) continue;
+        ++links;
+        const auto other = by_elem.find(e.side[k]->elem);
+        ASSERT_NE(other, by_elem.end()) << "kind " << e.kind << " side " << k << " names no element of the region";
+        EXPECT_EQ(e.side[k]->type, other->second->kind);
+        const vmesh_elem_link_rec* back = link_to(*other->second, e.elem);
+        ASSERT_NE(back, nullptr) << "kind " << e.kind << " side " << k;
+        EXPECT_EQ(back->type, e.kind);
+      }
+    EXPECT_GT(links, 0);
+  });
   const Raised r = block(box, "-p 32", "ELEMENT TYPE ID 2 NAME \"tetras\" TYPE \"ZKVmeshTestTetraIso\"\n"
                                        "ELEMENT GROUP ID 10 TYPE 2 MATERIAL 1\n");
   ASSERT_EQ(r.number, -1) << r.text << shown();
-  vmesh_region_rec* g = vmesh_get_region_by_id(1);
-  ASSERT_EQ(g->iso, 1) << shown();
-  std::vector<side_links> elements;
-  collect_links<vmesh_tetra_rec>(g->tetra_listing(), VMESH_ELEM_TETRA, 4, elements);
-  collect_links<vmesh_pyram_rec>(g->pyram_listing(), VMESH_ELEM_PYRAM, 5, elements);
-  collect_links<vmesh_hexa_rec>(g->hexa_listing(), VMESH_ELEM_HEXA, 6, elements);
-  ASSERT_GT(live<vmesh_hexa_rec>(g->hexa_listing()).size(), 0u);
-  int on_quads = 0;
-  for (vmesh_quad_rec* q : live<vmesh_quad_rec>(g->quad_listing())) {
-    ASSERT_EQ(q->elem[0]->type, VMESH_ELEM_HEXA);
-    if (q->elem[1]->type != VMESH_ELEM_PYRAM) continue;
-    auto* h = static_cast<vmesh_hexa_rec*>(q->elem[0]->elem);
-    auto* p = static_cast<vmesh_pyram_rec*>(q->elem[1]->elem);
-    ASSERT_NE(p->side[0], nullptr);
-    EXPECT_EQ(p->side[0]->type, VMESH_ELEM_HEXA);
-    EXPECT_EQ(p->side[0]->elem, h);
-    const vmesh_elem_link_rec* back = link_to({VMESH_ELEM_HEXA, h, h->side, 6}, p);
-    ASSERT_NE(back, nullptr) << "hexa " << h->id;
-    EXPECT_EQ(back->type, VMESH_ELEM_PYRAM);
-    ++on_quads;
-  }
-  EXPECT_GT(on_quads, 0);
-  std::map<const void*, const side_links*> by_elem;
-  for (const side_links& e : elements) by_elem[e.elem] = &e;
-  int links = 0;
-  for (const side_links& e : elements)
-    for (int k = 0; k < e.count; ++k) {
-      ASSERT_NE(e.side[k], nullptr) << "kind " << e.kind << " side " << k;
-      if (e.side[k]->elem == nullptr) continue;
-      ++links;
-      const auto other = by_elem.find(e.side[k]->elem);
-      ASSERT_NE(other, by_elem.end()) << "kind " << e.kind << " side " << k << " names no element of the region";
-      EXPECT_EQ(e.side[k]->type, other->second->kind);
-      const vmesh_elem_link_rec* back = link_to(*other->second, e.elem);
-      ASSERT_NE(back, nullptr) << "kind " << e.kind << " side " << k;
-      EXPECT_EQ(back->type, e.kind);
-    }
-  EXPECT_GT(links, 0);
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 }  // namespace

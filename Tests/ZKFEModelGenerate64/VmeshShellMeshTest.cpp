@@ -22,6 +22,7 @@
 #include "Vmesh/zelto_glue.h"
 #include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
+#include "VmeshRunEndProbe.h"
 
 namespace {
 
@@ -126,22 +127,26 @@ TEST_F(VmeshShellMeshTest, ShellOverAPlaneSquareCoversItExactly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Read at the end of the run, before its teardown frees the mesh.
+    zk_test::VmeshRunEndProbe probe([&] {
+      const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+      ASSERT_EQ(h->discretized, 1);
+      const shell_mesh_facts f = facts_of(h);
+      EXPECT_GT(f.faces + f.quads, 40);
+      EXPECT_NEAR(f.area, c.area, 1e-12);
+      EXPECT_NEAR(vmesh_get_shell_mesh_area(h), c.area, 1e-12);
+      EXPECT_LE(f.farthest, 1e-9);
+      EXPECT_GT(f.least_turn, 0.0);
+      EXPECT_EQ(f.unpaired_inner, 0);
+      EXPECT_EQ(f.unpaired_boundary, 0);
+      if (c.fixed_vertex == 0) return;
+      // The fixed vertex is a node of the mesh.
+      const vmesh_node_rec* fixed = vmesh_get_vertex_by_id(c.fixed_vertex)->node;
+      ASSERT_NE(fixed, nullptr);
+      EXPECT_GT(fixed->num_edges, 2);
+    });
     ASSERT_EQ(block(square + c.shells).number, -1) << shown();
-    const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
-    ASSERT_EQ(h->discretized, 1);
-    const shell_mesh_facts f = facts_of(h);
-    EXPECT_GT(f.faces + f.quads, 40);
-    EXPECT_NEAR(f.area, c.area, 1e-12);
-    EXPECT_NEAR(vmesh_get_shell_mesh_area(h), c.area, 1e-12);
-    EXPECT_LE(f.farthest, 1e-9);
-    EXPECT_GT(f.least_turn, 0.0);
-    EXPECT_EQ(f.unpaired_inner, 0);
-    EXPECT_EQ(f.unpaired_boundary, 0);
-    if (c.fixed_vertex == 0) continue;
-    // The fixed vertex is a node of the mesh.
-    const vmesh_node_rec* fixed = vmesh_get_vertex_by_id(c.fixed_vertex)->node;
-    ASSERT_NE(fixed, nullptr);
-    EXPECT_GT(fixed->num_edges, 2);
+    EXPECT_EQ(probe.runs(), 1);
   }
 }
 
@@ -152,13 +157,17 @@ TEST_F(VmeshShellMeshTest, ShellSizeReachesItsBoundaryCurves) {
       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
       "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
       "SURFACE 1 CURVE 1 4 3 2 OUTPUT NO\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SIZE 0.125\n";
+  // Read at the end of the run, before its teardown frees the mesh.
+  zk_test::VmeshRunEndProbe probe([&] {
+    for (int c = 1; c <= 4; ++c) EXPECT_FLOAT_EQ(vmesh_get_curve_by_id(c)->size, 0.125f) << c;
+    const shell_mesh_facts f = facts_of(vmesh_get_shell_by_id(1));
+    EXPECT_NEAR(f.area, 1.0, 1e-12);
+    EXPECT_LE(f.longest, 2.0 * 0.125);
+    EXPECT_EQ(f.unpaired_inner, 0);
+    EXPECT_EQ(f.unpaired_boundary, 0);
+  });
   ASSERT_EQ(block(model).number, -1) << shown();
-  for (int c = 1; c <= 4; ++c) EXPECT_FLOAT_EQ(vmesh_get_curve_by_id(c)->size, 0.125f) << c;
-  const shell_mesh_facts f = facts_of(vmesh_get_shell_by_id(1));
-  EXPECT_NEAR(f.area, 1.0, 1e-12);
-  EXPECT_LE(f.longest, 2.0 * 0.125);
-  EXPECT_EQ(f.unpaired_inner, 0);
-  EXPECT_EQ(f.unpaired_boundary, 0);
+  EXPECT_EQ(probe.runs(), 1);
 }
 
 // The quarter cylinder x^2 + y^2 = 1, x, y >= 0, 0 <= z <= 2 (exact rational arcs; the
@@ -199,19 +208,23 @@ TEST_F(VmeshShellMeshTest, ShellOverAQuarterCylinderLiesOnItWithinTheChordError)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Read at the end of the run, before its teardown frees the mesh.
+    zk_test::VmeshRunEndProbe probe([&] {
+      const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+      ASSERT_EQ(h->discretized, 1);
+      const shell_mesh_facts f = facts_of(h);
+      EXPECT_GT(f.faces, 30);
+      EXPECT_LE(f.farthest, 1e-9);
+      const double chord = std::cos(0.5 * f.longest);
+      EXPECT_LE(f.area, c.area + 1e-9);
+      EXPECT_GE(f.area, c.area * chord);
+      EXPECT_NEAR(vmesh_get_shell_mesh_area(h), f.area, 1e-12);
+      EXPECT_GT(f.least_turn, 0.5);
+      EXPECT_EQ(f.unpaired_inner, 0);
+      EXPECT_EQ(f.unpaired_boundary, 0);
+    });
     ASSERT_EQ(block(quarter_cylinder_with_window() + c.shell).number, -1) << shown();
-    const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
-    ASSERT_EQ(h->discretized, 1);
-    const shell_mesh_facts f = facts_of(h);
-    EXPECT_GT(f.faces, 30);
-    EXPECT_LE(f.farthest, 1e-9);
-    const double chord = std::cos(0.5 * f.longest);
-    EXPECT_LE(f.area, c.area + 1e-9);
-    EXPECT_GE(f.area, c.area * chord);
-    EXPECT_NEAR(vmesh_get_shell_mesh_area(h), f.area, 1e-12);
-    EXPECT_GT(f.least_turn, 0.5);
-    EXPECT_EQ(f.unpaired_inner, 0);
-    EXPECT_EQ(f.unpaired_boundary, 0);
+    EXPECT_EQ(probe.runs(), 1);
   }
 }
 

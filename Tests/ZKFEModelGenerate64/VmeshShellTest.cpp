@@ -20,6 +20,7 @@
 #include "Vmesh/zelto_glue.h"
 #include "VmeshRaised.h"
 #include "VmeshStreamBytes.h"
+#include "VmeshRunEndProbe.h"
 
 namespace {
 
@@ -94,6 +95,9 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
        0, 0, 1, 0},
       {"continued line", kInner + " \\\n PROPERTY 3", "", 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
   };
+  // The octree goes with the run's teardown: its size is taken at the end of the run.
+  double root_size = 0.0;
+  zk_test::VmeshRunEndProbe probe([&] { root_size = vmesh_mesh.root_size; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const zk_test::Raised r = block(kSquare + "SHELL 1 " + c.clauses, c.options);
@@ -101,7 +105,7 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
     const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
     ASSERT_NE(h, nullptr);
     // The run's size settling gives a shell without a size twice the octree size.
-    EXPECT_FLOAT_EQ(h->size, c.size != 0.0f ? c.size : static_cast<float>(2 * vmesh_mesh.root_size));
+    EXPECT_FLOAT_EQ(h->size, c.size != 0.0f ? c.size : static_cast<float>(2 * root_size));
     EXPECT_FLOAT_EQ(h->factor, c.factor);
     EXPECT_FLOAT_EQ(h->attraction, c.attraction);
     EXPECT_EQ(h->property, c.property);
@@ -381,6 +385,10 @@ TEST_F(VmeshShellTest, BoundaryTopologyAndGeometryAreChecked) {
 }
 
 TEST_F(VmeshShellTest, OrientationDecidesTheConvexityOfTheCorners) {
+  double areas[2] = {-1.0, -1.0};  // of the meshes, before the run's teardown frees them
+  zk_test::VmeshRunEndProbe probe([&] {
+    for (int k = 0; k < 2; ++k) areas[k] = vmesh_get_shell_mesh_area(vmesh_get_shell_by_id(k + 1));
+  });
   // Counter-clockwise about the surface's normal +z, and clockwise (its inside would lie
   // off the square, so it is not meshed).
   ASSERT_EQ(
@@ -395,8 +403,8 @@ TEST_F(VmeshShellTest, OrientationDecidesTheConvexityOfTheCorners) {
   EXPECT_NEAR(uv[0], 0.3, 1e-6);
   EXPECT_NEAR(uv[1], 0.6, 1e-6);
   // The meshed inner square covers its area.
-  EXPECT_NEAR(vmesh_get_shell_mesh_area(vmesh_get_shell_by_id(1)), 0.25, 1e-12);
-  EXPECT_EQ(vmesh_get_shell_mesh_area(vmesh_get_shell_by_id(2)), 0.0);
+  EXPECT_NEAR(areas[0], 0.25, 1e-12);
+  EXPECT_EQ(areas[1], 0.0);
 }
 
 TEST_F(VmeshShellTest, ShellTakesThePlaneOfItsBackgroundSurface) {
@@ -615,6 +623,8 @@ Bytes shell_record(const vmesh_shell_rec* h, int version) {
 }
 
 TEST_F(VmeshShellTest, BinaryRecordFollowsTheLayoutAndReadsBackByVersion) {
+  int discretized = -1;  // before the run's teardown frees the mesh
+  zk_test::VmeshRunEndProbe probe([&] { discretized = vmesh_get_shell_by_id(1)->discretized; });
   ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner +
                   " PROPERTY 2 SIZE 1 SLAVE NOSLAVE QUAD MAP YES DIAGONAL POSITIVE LCS 5 6 ATTRACT 1 VERTEX 9 \\\n"
                   " FIXED VERTEX 9 ELEMGROUP 4 5 NODEPROP 'np'")
@@ -625,7 +635,7 @@ TEST_F(VmeshShellTest, BinaryRecordFollowsTheLayoutAndReadsBackByVersion) {
   // The run drops the diagonals of a mapped shell with a fixed vertex; the record is
   // laid out with them set.
   EXPECT_EQ(h->diagonal, 0);
-  EXPECT_EQ(h->discretized, 1);
+  EXPECT_EQ(discretized, 1);
   EXPECT_NE(shown().find("Diagonal requests on shell 1 ignored due to fixed vertex 9"), std::string::npos) << shown();
   h->diagonal = 1;
   const Bytes current = shell_record(h, VMESH_STREAM_VERSION);

@@ -302,18 +302,74 @@ std::string with_stored_option_H(std::string bytes) {
   return bytes;
 }
 
-// The mapped box stored after its run and read back from a store made under -H: the
-// structured requests of the surfaces, the region and the size-driven curves are all
-// dropped, so the -H run that follows meshes the box with tetrahedra (the curves sized by
-// the default size) instead of failing on a mapped region between unmapped faces.
-TEST_F(VmeshHexaRegionConsoleTest, StoredMappedBoxReadUnderOptionHBecomesTetrahedra) {
-  std::string text = vmesh_mapped_box_input("");
+// The mapped box input with a second group, of tetrahedra, for the region's tetrahedra.
+std::string mapped_box_with_tetras(const std::string& mesher_options) {
+  std::string text = vmesh_mapped_box_input(mesher_options);
   const std::string group = "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n";
   text.replace(text.find(group), group.size(),
                group + "ELEMENT TYPE ID 2 NAME \"tetras\" TYPE \"ZKIsoTetra<xxxx>\" LINEAR\n"
                        "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n");
   const std::string groups = "ELEMGROUP 1 1 1 1";
   text.replace(text.find(groups), groups.size(), "ELEMGROUP 2 2 1 1");
+  return text;
+}
+
+// The mapped box meshed under -H with no store in between, from its own input and as the
+// model kept from a run without -H: the hexa mapping of the region and the mappings it
+// handed down to its faces are dropped, and the curves are divided as in an unmapped model,
+// so the box is filled with tetrahedra to its volume (the kept model's bricks are those of
+// the first run).
+TEST_F(VmeshHexaRegionConsoleTest, MappedBoxUnderOptionHWithoutAStoreBecomesTetrahedra) {
+  struct Case {
+    const char* what;
+    bool kept;
+  };
+  for (const Case& c : {Case{"the input under -H", false}, Case{"the kept model under -H", true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string text =
+        c.kept ? mapped_box_with_tetras("") + "VMESH_GENERATE \"-H\"\nvmesh_end\n" : mapped_box_with_tetras("-H");
+    ASSERT_EQ(run_wide(text + "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
+                              "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"),
+              0)
+        << output << job_file("job.msg") << job_file("job.err");
+    const std::string msg = job_file("job.msg");
+    const std::string run_h = msg.substr(c.kept ? msg.find("Program continued") : 0);
+    EXPECT_NE(run_h.find("Regions discretized"), std::string::npos) << msg;
+    EXPECT_NE(run_h.find("Number of tetras:"), std::string::npos) << msg;
+    EXPECT_EQ(run_h.find("Number of hexas:"), std::string::npos) << msg;
+    EXPECT_EQ(run_h.find("Number of pyrams:"), std::string::npos) << msg;
+    const std::string out = job_file("job.out");
+    const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    int bricks = 0, tetras = 0;
+    double volume = 0;
+    for (const auto& row : incidences(out)) {
+      if (row.size() == 8) {
+        ++bricks;
+        continue;
+      }
+      ASSERT_EQ(row.size(), 4u) << out;
+      std::array<Point, 4> p;
+      for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(xyz.count(row[k]), 1u) << out;
+        p[k] = {xyz.at(row[k])[0], xyz.at(row[k])[1], xyz.at(row[k])[2]};
+      }
+      const double v = triple(minus(p[1], p[0]), minus(p[2], p[0]), minus(p[3], p[0])) / 6;
+      EXPECT_NE(v, 0.0);
+      volume += std::fabs(v);
+      ++tetras;
+    }
+    EXPECT_EQ(bricks, c.kept ? 24 : 0);
+    EXPECT_GT(tetras, 0);
+    EXPECT_NEAR(volume, 3.0, 1e-9);
+  }
+}
+
+// The mapped box stored after its run and read back from a store made under -H: the
+// structured requests of the surfaces, the region and the size-driven curves are all
+// dropped, so the -H run that follows meshes the box with tetrahedra (the curves sized by
+// the default size) instead of failing on a mapped region between unmapped faces.
+TEST_F(VmeshHexaRegionConsoleTest, StoredMappedBoxReadUnderOptionHBecomesTetrahedra) {
+  const std::string text = mapped_box_with_tetras("");
   const std::string stored = (folder / "box.arch").string(), patched = (folder / "box_h.arch").string();
   ASSERT_EQ(run(text + "STORE TO \"" + stored + "\"\n"), 0) << output << job_file("job.err");
   EXPECT_NE(job_file("job.msg").find("Number of hexas:          24"), std::string::npos) << job_file("job.msg");

@@ -7,6 +7,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_held_pools.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_output.h"
@@ -28,12 +29,14 @@ double block_bytes(const vmesh_pool_rec* pool) {
   return kBlockHeader + static_cast<double>(pool->item_size) * static_cast<double>(pool->per_block);
 }
 
-// Pools made by an earlier run (its octree) are freed after the counters were reset: the
-// current count does not go below nothing.
+// A pool made before the run's counters were reset (outside any run) may be freed inside
+// the run: the current count does not go below nothing.
 void count_memory(double bytes) {
   vmesh_run.memory_current = std::max(0.0, vmesh_run.memory_current + bytes);
   if (vmesh_run.memory_current > vmesh_run.memory_peak) vmesh_run.memory_peak = vmesh_run.memory_current;
 }
+
+vmesh_held_pools_rec held;
 
 template <class F>
 void for_each_item(const vmesh_pool_rec* pool, F f) {
@@ -60,6 +63,7 @@ vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size) {
   auto* pool = new vmesh_pool_rec;
   pool->per_block = per_block > 10 ? per_block : 10;
   pool->item_size = item_size;
+  ++held.pools;
   return pool;
 }
 
@@ -69,6 +73,7 @@ void* vmesh_get_pool_item(vmesh_pool_rec* pool) {
     char* block = new (std::nothrow) char[pool->item_size * static_cast<std::size_t>(pool->per_block)]();
     if (block == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_get_pool_item", nullptr);
     pool->blocks.push_back(block);
+    ++held.blocks;
     count_memory(block_bytes(pool));
   }
   char* item = pool->blocks[static_cast<std::size_t>(pool->count / pool->per_block)] +
@@ -95,8 +100,12 @@ void vmesh_destroy_pool(vmesh_pool_rec* pool) {
   if (pool == nullptr) return;
   for (char* block : pool->blocks) delete[] block;
   count_memory(-block_bytes(pool) * static_cast<double>(pool->blocks.size()));
+  held.blocks -= static_cast<long>(pool->blocks.size());
+  --held.pools;
   delete pool;
 }
+
+vmesh_held_pools_rec vmesh_get_held_pools() { return held; }
 
 void vmesh_detach_item_list(vmesh_list_rec** list, const void* item) {
   if (vmesh_find_item_list(*list, item) == nullptr)

@@ -1,0 +1,84 @@
+// What the mesher holds after its runs: a complete run and a run ended by the Return
+// statement free the mesh and keep the model, VMESH_DESTROY_MODEL frees the model too;
+// the mesher's own count of its pools shows every block given back, and the memory line
+// of a run stays the peak of that run alone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Vmesh/vmesh_held_pools.h"
+#include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/zelto_glue.h"
+#include "VmeshGenerateFixture.h"
+
+namespace {
+
+// The box [0, 2] x [0, 1] x [0, 1.5] mapped into 4 x 2 x 3 hexahedra of group 4, its
+// boundary entities not output.
+const char* const kMappedBox =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nVERTEX 3 XYZ 2 1 0\nVERTEX 4 XYZ 0 1 0\n"
+    "VERTEX 5 XYZ 0 0 1.5\nVERTEX 6 XYZ 2 0 1.5\nVERTEX 7 XYZ 2 1 1.5\nVERTEX 8 XYZ 0 1 1.5\n"
+    "CURVE 1 VERTEX 1 2 COUNT 4\nCURVE 2 VERTEX 2 3 COUNT 2\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+    "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+    "CURVE 9 VERTEX 1 5 COUNT 3\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+    "SURFACE 1 CURVE 1 4 3 2 MAP YES\nSURFACE 2 CURVE 5 8 7 6 MAP YES\nSURFACE 3 CURVE 1 9 5 10 MAP YES\n"
+    "SURFACE 4 CURVE 3 12 7 11 MAP YES\nSURFACE 5 CURVE 4 9 8 12 MAP YES\nSURFACE 6 CURVE 2 10 6 11 MAP YES\n"
+    "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 HEXA MAP YES ELEMGROUP 4 4 4 4\n"
+    "OUTPUT NO VERTEX 1 2 3 4 5 6 7 8 CURVE 1 2 3 4 5 6 7 8 9 10 11 12 SURFACE 1 2 3 4 5 6\n";
+
+class VmeshTeardownTest : public zk_test::VmeshGenerateTest {
+ protected:
+  // Engine input on the model as it stands (no fresh model); the error it raised.
+  zk_test::Raised more(const std::string& text) {
+    io.err.str("");
+    io.msg.str("");
+    return zk_test::vmesh_raised([&] {
+      io.set(text);
+      model->process_zelto_format();
+    });
+  }
+  static bool same(const vmesh_held_pools_rec& a, const vmesh_held_pools_rec& b) {
+    return a.pools == b.pools && a.blocks == b.blocks;
+  }
+  // The kilobytes of the run's "Memory consumed" line, -1 without it.
+  long memory_kb() const {
+    const std::string s = io.msg.str(), label = "Memory consumed";
+    const size_t at = s.find(label);
+    if (at == std::string::npos) return -1;
+    return std::stol(s.substr(at + label.size()));
+  }
+};
+
+TEST_F(VmeshTeardownTest, RunsGiveTheirMeshBackAndTheDestructionTheModel) {
+  fresh_model();
+  vmesh_free_model();
+  const vmesh_held_pools_rec before = vmesh_get_held_pools();
+
+  ASSERT_EQ(generate(kMappedBox).number, -1) << shown();
+  EXPECT_EQ(elements(4).size(), 24u) << shown();
+  const long first_kb = memory_kb();
+  EXPECT_GT(first_kb, 0) << shown();
+  EXPECT_TRUE(same(vmesh_get_held_pools(), before))
+      << vmesh_get_held_pools().pools << " pools, " << vmesh_get_held_pools().blocks << " blocks held after the run";
+  EXPECT_EQ(vmesh_run.mesh_absent, 1);
+  EXPECT_EQ(vmesh_run.fresh, 0) << "the model stays for the next run";
+  EXPECT_EQ(vmesh_mesh.node_pool, nullptr);
+
+  // A run that ends before meshing keeps the model and holds no mesh either.
+  ASSERT_EQ(more("VMESH_GENERATE \"\"\nRETURN\nvmesh_end\n").number, -1) << shown();
+  EXPECT_NE(shown().find("Program interrupted"), std::string::npos) << shown();
+  EXPECT_TRUE(same(vmesh_get_held_pools(), before));
+  EXPECT_EQ(vmesh_run.fresh, 0);
+
+  ASSERT_EQ(more("VMESH_DESTROY_MODEL\n").number, -1) << shown();
+  EXPECT_TRUE(same(vmesh_get_held_pools(), before));
+  EXPECT_EQ(vmesh_run.fresh, 1);
+
+  // The same box meshed again from nothing reports the same peak: nothing of the first
+  // run is counted in or out of it.
+  ASSERT_EQ(generate(kMappedBox).number, -1) << shown();
+  EXPECT_EQ(memory_kb(), first_kb) << shown();
+  EXPECT_TRUE(same(vmesh_get_held_pools(), before));
+}
+
+}  // namespace
