@@ -1,4 +1,4 @@
-#include "MvGraph.h"
+#include "Charts/MvGraph.h"
 
 #include <QPainter>
 

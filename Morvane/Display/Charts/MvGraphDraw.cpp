@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "MvGraph.h"
+#include "Charts/MvGraph.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/utility.h"
 

@@ -1,4 +1,4 @@
-#include "MvGraphView.h"
+#include "Charts/MvGraphView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "MvGraph.h"
+#include "Charts/MvGraph.h"
 
 class CDorsellDoc;
 

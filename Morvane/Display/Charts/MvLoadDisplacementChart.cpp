@@ -1,4 +1,4 @@
-#include "MvLoadDisplacementChart.h"
+#include "Charts/MvLoadDisplacementChart.h"
 
 #include <cstdio>
 

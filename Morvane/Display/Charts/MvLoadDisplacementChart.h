@@ -3,7 +3,7 @@
 // target displacement marks, in millimetres against kN.
 #pragma once
 
-#include "MvGraph.h"
+#include "Charts/MvGraph.h"
 
 class CDorsellDoc;
 class Mv_Analysis_Information;

@@ -1,4 +1,4 @@
-#include "MvAboutDialog.h"
+#include "Dialogs/MvAboutDialog.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "App/LocalizedStrings.h"
-#include "MvSvgIcon.h"
+#include "Widgets/MvSvgIcon.h"
 
 namespace {
 

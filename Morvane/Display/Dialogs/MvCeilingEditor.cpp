@@ -1,4 +1,4 @@
-#include "MvCeilingEditor.h"
+#include "Dialogs/MvCeilingEditor.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,12 +12,12 @@
 #include <cmath>
 
 #include "App/LocalizedStrings.h"
-#include "MvResultTables.h"
-#include "MvTopologyGrid.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
 #include "Project/MvTopology.h"
+#include "Tables/MvResultTables.h"
+#include "Tables/MvTopologyGrid.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "MvDXFPreview.h"
-#include "MvUGCtrl.h"
+#include "Dialogs/MvDXFPreview.h"
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
+#include "Tables/MvUGCtrl.h"
 
 // The project's owning lists (as the project document declares them).
 typedef AOp_UM<Op_UM<ZKObject*>, Op_UM<ZKObject*>&> Mv_ObjectList;

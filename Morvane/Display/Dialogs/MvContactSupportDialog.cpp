@@ -1,4 +1,4 @@
-#include "MvContactSupportDialog.h"
+#include "Dialogs/MvContactSupportDialog.h"
 
 #include <pwd.h>
 #include <sys/utsname.h>
@@ -24,7 +24,7 @@
 #include "App/LocalizedStrings.h"
 #include "App/RegistryKey.h"
 #include "Calculate/MvApplicationServices.h"
-#include "MvSeismicFormView.h"
+#include "Pages/MvSeismicFormView.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"

@@ -1,4 +1,4 @@
-#include "MvDXFPreview.h"
+#include "Dialogs/MvDXFPreview.h"
 
 #include <QImage>
 #include <QPainter>

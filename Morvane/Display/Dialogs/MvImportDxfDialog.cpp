@@ -1,4 +1,4 @@
-#include "MvImportDxfDialog.h"
+#include "Dialogs/MvImportDxfDialog.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -19,15 +19,15 @@
 #include <unistd.h>
 
 #include "App/LocalizedStrings.h"
-#include "MvCeilingEditor.h"
-#include "MvDXFPreview.h"
-#include "MvMainFrame.h"
-#include "MvMaterialDialogs.h"
-#include "MvTopologyGrid.h"
+#include "Dialogs/MvCeilingEditor.h"
+#include "Dialogs/MvDXFPreview.h"
+#include "Dialogs/MvMaterialDialogs.h"
+#include "Frame/MvMainFrame.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
 #include "Project/MvTopology.h"
+#include "Tables/MvTopologyGrid.h"
 
 namespace {
 

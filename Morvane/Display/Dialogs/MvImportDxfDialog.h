@@ -12,7 +12,7 @@
 
 #include "Dxf/MvDXFReader.h"
 #include "Dxf/MvDXFTopology.h"
-#include "MvFormView.h"
+#include "Widgets/MvFormView.h"
 
 class CDorsellDoc;
 class Mv_DXF_PreviewCtrl;

@@ -1,4 +1,4 @@
-#include "MvLocalizationDialog.h"
+#include "Dialogs/MvLocalizationDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "App/LocalizedStrings.h"
-#include "MvSeismicFormView.h"
+#include "Pages/MvSeismicFormView.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvBuildingStandard.h"
 #include "Project/MvDorsellDoc.h"

@@ -1,4 +1,4 @@
-#include "MvMaterialDialogs.h"
+#include "Dialogs/MvMaterialDialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,9 +11,9 @@
 #include <cstdio>
 
 #include "App/LocalizedStrings.h"
-#include "MvReinforcementGrid.h"
-#include "MvSmallControls.h"
+#include "Dialogs/MvReinforcementGrid.h"
 #include "Platform/MessageBox.h"
+#include "Widgets/MvSmallControls.h"
 
 namespace {
 

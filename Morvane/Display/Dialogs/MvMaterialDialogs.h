@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "MvFormView.h"
 #include "Project/MvDorsellDoc.h"
+#include "Widgets/MvFormView.h"
 
 class QComboBox;
 class QDialogButtonBox;

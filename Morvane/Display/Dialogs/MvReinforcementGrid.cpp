@@ -1,12 +1,12 @@
-#include "MvReinforcementGrid.h"
+#include "Dialogs/MvReinforcementGrid.h"
 
 #include <QComboBox>
 #include <QStyledItemDelegate>
 
 #include "App/LocalizedStrings.h"
-#include "MvMaterialDialogs.h"
-#include "MvResultTables.h"
+#include "Dialogs/MvMaterialDialogs.h"
 #include "Project/MvDorsellDoc.h"
+#include "Tables/MvResultTables.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "MvUGCtrl.h"
+#include "Tables/MvUGCtrl.h"
 
 class CDorsellDoc;
 class Mv_Material_Object;

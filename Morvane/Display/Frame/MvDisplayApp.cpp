@@ -1,4 +1,4 @@
-#include "MvDisplayApp.h"
+#include "Frame/MvDisplayApp.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,9 +8,9 @@
 
 #include "App/MvUndoManager.h"
 #include "Calculate/MvProgramPages.h"
-#include "MvFileCommands.h"
-#include "MvMainFrame.h"
-#include "MvTreeView.h"
+#include "Frame/MvFileCommands.h"
+#include "Frame/MvMainFrame.h"
+#include "Frame/MvTreeView.h"
 #include "Platform/MessageBox.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
 

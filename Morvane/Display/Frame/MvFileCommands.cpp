@@ -1,4 +1,4 @@
-#include "MvFileCommands.h"
+#include "Frame/MvFileCommands.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -9,7 +9,7 @@
 #include "App/MvUndoManager.h"
 #include "App/RegistryKey.h"
 #include "Calculate/MvApplicationServices.h"
-#include "MvLocalizationDialog.h"
+#include "Dialogs/MvLocalizationDialog.h"
 #include "Project/MvDorsellDoc.h"
 #include "ZKUtils/ZKObject.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Calculate/MvProgramPages.h"
-#include "MvMyUpdatedSplitter.h"
+#include "Frame/MvMyUpdatedSplitter.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
 
 class CDorsellDoc;

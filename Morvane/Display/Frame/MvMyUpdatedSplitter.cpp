@@ -1,4 +1,4 @@
-#include "MvMyUpdatedSplitter.h"
+#include "Frame/MvMyUpdatedSplitter.h"
 
 #include <QVBoxLayout>
 

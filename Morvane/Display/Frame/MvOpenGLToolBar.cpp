@@ -1,4 +1,4 @@
-#include "MvOpenGLToolBar.h"
+#include "Frame/MvOpenGLToolBar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,12 +13,12 @@
 
 #include "App/LocalizedStrings.h"
 #include "Mesh/MvMesh.h"
-#include "MvOpenGLView.h"
-#include "MvSvgIcon.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvPlanGeometry.h"
 #include "Project/MvTopology.h"
+#include "View3D/MvOpenGLView.h"
+#include "Widgets/MvSvgIcon.h"
 
 namespace {
 

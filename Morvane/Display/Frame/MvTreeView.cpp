@@ -1,4 +1,4 @@
-#include "MvTreeView.h"
+#include "Frame/MvTreeView.h"
 
 #include <QTimer>
 
@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "App/LocalizedStrings.h"
-#include "MvAnalysisInfo.h"
-#include "MvMainFrame.h"
-#include "MvMaterialPages.h"
+#include "Frame/MvMainFrame.h"
+#include "Pages/MvAnalysisInfo.h"
+#include "Pages/MvMaterialPages.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
 

@@ -1,4 +1,4 @@
-#include "MvViewCommands.h"
+#include "Frame/MvViewCommands.h"
 
 #include <cmath>
 #include <functional>
@@ -6,17 +6,17 @@
 #include "App/LocalizedStrings.h"
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvProgramPages.h"
+#include "Frame/MvMainFrame.h"
+#include "Frame/MvOpenGLToolBar.h"
+#include "Frame/MvTreeView.h"
 #include "Mesh/MvMesh.h"
-#include "MvCalculateFormView.h"
-#include "MvCalculateTextTabView.h"
-#include "MvMainFrame.h"
-#include "MvMeshFormView.h"
-#include "MvOpenGLToolBar.h"
-#include "MvOpenGLView.h"
-#include "MvSeismicFormView.h"
-#include "MvTreeView.h"
+#include "Pages/MvCalculateFormView.h"
+#include "Pages/MvCalculateTextTabView.h"
+#include "Pages/MvMeshFormView.h"
+#include "Pages/MvSeismicFormView.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
+#include "View3D/MvOpenGLView.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "MvAnalysesFormView.h"
+#include "Pages/MvAnalysesFormView.h"
 
 #include <QLabel>
 
 #include <cmath>
 #include <cstdio>
 
-#include "MvResultTables.h"
 #include "App/LocalizedStrings.h"
 #include "Project/MvDorsellDoc.h"
+#include "Tables/MvResultTables.h"
 #include "ZKUtils/ZKConvert.h"
 
 namespace {

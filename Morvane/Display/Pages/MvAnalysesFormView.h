@@ -2,8 +2,8 @@
 // of its pushover assessment at the last evaluated step.
 #pragma once
 
-#include "MvFormView.h"
-#include "MvUGCtrl.h"
+#include "Tables/MvUGCtrl.h"
+#include "Widgets/MvFormView.h"
 
 class CDorsellDoc;
 

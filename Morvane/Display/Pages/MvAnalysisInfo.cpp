@@ -1,4 +1,4 @@
-#include "MvAnalysisInfo.h"
+#include "Pages/MvAnalysisInfo.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "App/LocalizedStrings.h"
-#include "MvSeismicFormView.h"
+#include "Pages/MvSeismicFormView.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
 

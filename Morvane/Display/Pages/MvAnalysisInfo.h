@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "MvFormView.h"
+#include "Widgets/MvFormView.h"
 
 class Mv_AnalysisGeneralInfo;
 class QDateTimeEdit;

@@ -1,4 +1,4 @@
-#include "MvAnalysisParametersFormView.h"
+#include "Pages/MvAnalysisParametersFormView.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "MvMainFrame.h"
+#include "Frame/MvMainFrame.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
 

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "ClassLib/ClassLib.h"
-#include "MvFormView.h"
-#include "MvSeismicFormView.h"
+#include "Pages/MvSeismicFormView.h"
+#include "Widgets/MvFormView.h"
 
 class CMainFrame;
 

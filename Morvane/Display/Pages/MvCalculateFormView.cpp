@@ -1,4 +1,4 @@
-#include "MvCalculateFormView.h"
+#include "Pages/MvCalculateFormView.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

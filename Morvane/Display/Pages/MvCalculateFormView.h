@@ -17,8 +17,8 @@
 #include <QWidget>
 
 #include "Calculate/MvCalculatePanel.h"
-#include "MvFormView.h"
-#include "MvUGCtrl.h"
+#include "Tables/MvUGCtrl.h"
+#include "Widgets/MvFormView.h"
 
 // Control ids of the pages.
 enum Mv_CalculateControl {

@@ -1,10 +1,10 @@
-#include "MvCalculateTextTabView.h"
+#include "Pages/MvCalculateTextTabView.h"
 
 #include "App/LocalizedStrings.h"
-#include "MvLoadDisplacementChart.h"
-#include "MvOpenGLView.h"
-#include "ZKPostProcess/COpenGLView.h"
+#include "Charts/MvLoadDisplacementChart.h"
 #include "Project/MvResults.h"
+#include "View3D/MvOpenGLView.h"
+#include "ZKPostProcess/COpenGLView.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "MvGraphView.h"
-#include "MvZeltoWinView.h"
+#include "Charts/MvGraphView.h"
+#include "Pages/MvZeltoWinView.h"
 
 class CDorsellDoc;
 class COpenGLDoc;

@@ -1,13 +1,13 @@
-#include "MvCeilingLoadPage.h"
+#include "Pages/MvCeilingLoadPage.h"
 
 #include <algorithm>
 
 #include "App/LocalizedStrings.h"
-#include "MvResultTables.h"
-#include "MvTopologyGrid.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
+#include "Tables/MvResultTables.h"
+#include "Tables/MvTopologyGrid.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // pushover and the static load combinations. Loads come and go with their ceilings.
 #pragma once
 
-#include "MvFormView.h"
-#include "MvUGCtrl.h"
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
+#include "Tables/MvUGCtrl.h"
+#include "Widgets/MvFormView.h"
 
 // The project's owning lists (as the project document declares them).
 typedef AOp_UM<Op_UM<ZKObject*>, Op_UM<ZKObject*>&> Mv_ObjectList;

@@ -1,4 +1,4 @@
-#include "MvInputPages.h"
+#include "Pages/MvInputPages.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

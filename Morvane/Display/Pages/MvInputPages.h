@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "MvFormView.h"
+#include "Widgets/MvFormView.h"
 
 class Mv_Topology_Wall;
 

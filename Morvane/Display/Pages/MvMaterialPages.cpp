@@ -1,4 +1,4 @@
-#include "MvMaterialPages.h"
+#include "Pages/MvMaterialPages.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "App/LocalizedStrings.h"
-#include "MvMainFrame.h"
-#include "MvMaterialDialogs.h"
-#include "MvMeshTables.h"
-#include "MvResultTables.h"
+#include "Dialogs/MvMaterialDialogs.h"
+#include "Frame/MvMainFrame.h"
 #include "Project/MvDorsellDoc.h"
+#include "Tables/MvMeshTables.h"
+#include "Tables/MvResultTables.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <QPushButton>
 
-#include "MvFormView.h"
-#include "MvUGCtrl.h"
 #include "Project/MvProjectDocument.h"
+#include "Tables/MvUGCtrl.h"
+#include "Widgets/MvFormView.h"
 
 class CMainFrame;
 class Mv_Material_Object;

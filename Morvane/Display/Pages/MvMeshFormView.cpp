@@ -1,4 +1,4 @@
-#include "MvMeshFormView.h"
+#include "Pages/MvMeshFormView.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,14 +10,14 @@
 #include <cstdlib>
 
 #include "Calculate/MvApplicationServices.h"
+#include "Frame/MvMainFrame.h"
+#include "Frame/MvOpenGLToolBar.h"
+#include "Frame/MvTreeView.h"
 #include "Mesh/MvMeshGenerator.h"
-#include "MvInputPages.h"
-#include "MvMainFrame.h"
-#include "MvMeshTables.h"
-#include "MvOpenGLToolBar.h"
-#include "MvTreeView.h"
+#include "Pages/MvInputPages.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
+#include "Tables/MvMeshTables.h"
 
 namespace {
 

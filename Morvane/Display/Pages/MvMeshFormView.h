@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "MvFormView.h"
+#include "Widgets/MvFormView.h"
 
 class Mv_ApplicationServices;
 class Mv_Mesh_Generator;

@@ -1,4 +1,4 @@
-#include "MvResultsFormView.h"
+#include "Pages/MvResultsFormView.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Mesh/MvMesh.h"
-#include "MvResultTables.h"
 #include "App/LocalizedStrings.h"
+#include "Mesh/MvMesh.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
+#include "Tables/MvResultTables.h"
 
 namespace {
 

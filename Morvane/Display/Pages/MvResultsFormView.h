@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "MvFormView.h"
-#include "MvUGCtrl.h"
+#include "Tables/MvUGCtrl.h"
+#include "Widgets/MvFormView.h"
 
 class CDorsellDoc;
 class Mv_Results_Analysis;

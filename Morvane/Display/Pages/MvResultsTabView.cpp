@@ -1,11 +1,11 @@
-#include "MvResultsTabView.h"
+#include "Pages/MvResultsTabView.h"
 
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "App/LocalizedStrings.h"
-#include "MvLoadDisplacementChart.h"
-#include "MvMeshTables.h"
-#include "MvTopologyGrid.h"
+#include "Charts/MvLoadDisplacementChart.h"
 #include "Project/MvDorsellDoc.h"
+#include "Tables/MvMeshTables.h"
+#include "Tables/MvTopologyGrid.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <array>
 #include <memory>
 
-#include "MvGraphView.h"
-#include "MvResultTables.h"
-#include "MvZeltoWinView.h"
+#include "Charts/MvGraphView.h"
+#include "Pages/MvZeltoWinView.h"
+#include "Tables/MvResultTables.h"
 
 class CDorsellDoc;
 class Mv_Results_Analysis;

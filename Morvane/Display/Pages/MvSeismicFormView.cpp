@@ -1,4 +1,4 @@
-#include "MvSeismicFormView.h"
+#include "Pages/MvSeismicFormView.h"
 
 #include <QDesktopServices>
 #include <QGroupBox>

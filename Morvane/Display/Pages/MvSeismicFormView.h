@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "MvFormView.h"
+#include "Widgets/MvFormView.h"
 
 enum Mv_SeismicControl {
   MV_CTRL_SEISMIC_TABS = 12345,

@@ -1,4 +1,4 @@
-#include "MvTopologyPages.h"
+#include "Pages/MvTopologyPages.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "App/LocalizedStrings.h"
-#include "MvCeilingEditor.h"
-#include "MvCeilingLoadPage.h"
+#include "Dialogs/MvCeilingEditor.h"
+#include "Pages/MvCeilingLoadPage.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "MvFormView.h"
-#include "MvTopologyGrid.h"
+#include "Tables/MvTopologyGrid.h"
+#include "Widgets/MvFormView.h"
 
 class Mv_CeilingLoad;
 class Mv_Topology_Ceiling;

@@ -1,4 +1,4 @@
-#include "MvPrintFormView.h"
+#include "Print/MvPrintFormView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,14 +13,14 @@
 #include <QScrollBar>
 
 #include "App/LocalizedStrings.h"
-#include "MvProtocolTextView.h"
-#include "MvResultTables.h"
-#include "MvSeismicFormView.h"
-#include "MvTreeView.h"
+#include "Frame/MvTreeView.h"
+#include "Pages/MvSeismicFormView.h"
 #include "Platform/MessageBox.h"
+#include "Print/MvProtocolTextView.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
+#include "Tables/MvResultTables.h"
 
 namespace {
 

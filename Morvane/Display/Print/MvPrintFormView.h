@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "MvFormView.h"
-#include "MvUGCtrl.h"
 #include "Protocol/MvProtocolBuilder.h"
+#include "Tables/MvUGCtrl.h"
+#include "Widgets/MvFormView.h"
 
 class Mv_Protocol_Pictures;
 

@@ -1,4 +1,4 @@
-#include "MvProtocolPictures.h"
+#include "Print/MvProtocolPictures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "MvOpenGLView.h"
-#include "MvResultsTabView.h"
+#include "Pages/MvResultsTabView.h"
+#include "View3D/MvOpenGLView.h"
 
 Mv_RtfPicture mv_picture_of(const QImage& image) {
   Mv_RtfPicture picture;

@@ -1,4 +1,4 @@
-#include "MvProtocolTextView.h"
+#include "Print/MvProtocolTextView.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "MvGridEdit.h"
+#include "Tables/MvGridEdit.h"
 
 #include "Project/MvDorsellDoc.h"
 

@@ -3,7 +3,7 @@
 // the column's decimals.
 #pragma once
 
-#include "MvUGCtrl.h"
+#include "Tables/MvUGCtrl.h"
 
 class CDorsellDoc;
 

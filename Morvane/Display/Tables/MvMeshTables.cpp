@@ -1,4 +1,4 @@
-#include "MvMeshTables.h"
+#include "Tables/MvMeshTables.h"
 
 #include <QLabel>
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "MvFormView.h"
-#include "MvUGCtrl.h"
 #include "Project/MvProjectDocument.h"
+#include "Tables/MvUGCtrl.h"
+#include "Widgets/MvFormView.h"
 
 class Mv_Mesh_Object;
 

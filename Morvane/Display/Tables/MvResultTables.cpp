@@ -1,4 +1,4 @@
-#include "MvResultTables.h"
+#include "Tables/MvResultTables.h"
 
 #include <QLabel>
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "MvFormView.h"
-#include "MvUGCtrl.h"
 #include "Project/MvResultColumns.h"
+#include "Tables/MvUGCtrl.h"
+#include "Widgets/MvFormView.h"
 
 class CDorsellDoc;
 class Mv_Results_Analysis;

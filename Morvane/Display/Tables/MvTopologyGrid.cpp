@@ -1,4 +1,4 @@
-#include "MvTopologyGrid.h"
+#include "Tables/MvTopologyGrid.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -8,15 +8,15 @@
 #include <cstdio>
 
 #include "App/LocalizedStrings.h"
-#include "MvCeilingEditor.h"
-#include "MvFormView.h"
-#include "MvMeshTables.h"
-#include "MvResultTables.h"
+#include "Dialogs/MvCeilingEditor.h"
 #include "Dxf/MvDXFTopology.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
 #include "Project/MvTopology.h"
+#include "Tables/MvMeshTables.h"
+#include "Tables/MvResultTables.h"
+#include "Widgets/MvFormView.h"
 
 namespace {
 

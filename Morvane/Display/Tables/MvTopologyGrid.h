@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "MvUGCtrl.h"
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
+#include "Tables/MvUGCtrl.h"
 
 // The project's owning lists (as the project document declares them).
 typedef AOp_UM<Op_UM<ZKObject*>, Op_UM<ZKObject*>&> Mv_ObjectList;

@@ -1,4 +1,4 @@
-#include "MvUGCtrl.h"
+#include "Tables/MvUGCtrl.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>

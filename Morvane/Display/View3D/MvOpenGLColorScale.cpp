@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <string>
 
+#include "App/LocalizedStrings.h"
 #include "Mesh/MvMesh.h"
-#include "MvOpenGLScene.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
-#include "App/LocalizedStrings.h"
+#include "View3D/MvOpenGLScene.h"
 
 namespace {
 

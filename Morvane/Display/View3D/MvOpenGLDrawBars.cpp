@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "MvOpenGLDrawObjects.h"
 #include "Project/MvPlanGeometry.h"
+#include "View3D/MvOpenGLDrawObjects.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Mesh/MvMesh.h"
-#include "MvOpenGLDrawObjects.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
 #include "Project/MvResults.h"
+#include "View3D/MvOpenGLDrawObjects.h"
 #include "ZKUtils/utility.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "MvOpenGLDrawObjects.h"
+#include "View3D/MvOpenGLDrawObjects.h"
 
 #include <algorithm>
 #include <array>

@@ -6,13 +6,13 @@
 
 #include "App/LocalizedStrings.h"
 #include "Mesh/MvMesh.h"
-#include "MvOpenGLScene.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
 #include "Project/MvTextFormat.h"
 #include "Project/MvTopology.h"
+#include "View3D/MvOpenGLScene.h"
 
 namespace {
 

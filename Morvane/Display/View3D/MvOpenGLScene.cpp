@@ -1,4 +1,4 @@
-#include "MvOpenGLScene.h"
+#include "View3D/MvOpenGLScene.h"
 
 #include <QOpenGLContext>
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "MvOpenGLDrawObjects.h"
 #include "Project/MvVector3D.h"
+#include "View3D/MvOpenGLDrawObjects.h"
 
 class CDorsellDoc;
 class Mv_Mesh_Object;

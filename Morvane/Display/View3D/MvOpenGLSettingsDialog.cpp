@@ -1,4 +1,4 @@
-#include "MvOpenGLSettingsDialog.h"
+#include "View3D/MvOpenGLSettingsDialog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -19,11 +19,11 @@
 #include <string>
 
 #include "App/LocalizedStrings.h"
-#include "MvFormView.h"
-#include "MvOpenGLView.h"
-#include "MvSmallControls.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
+#include "View3D/MvOpenGLView.h"
+#include "Widgets/MvFormView.h"
+#include "Widgets/MvSmallControls.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "App/RegistryKey.h"
-#include "MvOpenGLScene.h"
+#include "View3D/MvOpenGLScene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "MvOpenGLView.h"
+#include "View3D/MvOpenGLView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

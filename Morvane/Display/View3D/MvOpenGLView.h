@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "MvOpenGLScene.h"
+#include "View3D/MvOpenGLScene.h"
 
 class QMenu;
 class QOffscreenSurface;

@@ -1,4 +1,4 @@
-#include "MvFormView.h"
+#include "Widgets/MvFormView.h"
 
 #include <QAbstractButton>
 #include <QEvent>

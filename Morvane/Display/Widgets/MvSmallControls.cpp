@@ -1,4 +1,4 @@
-#include "MvSmallControls.h"
+#include "Widgets/MvSmallControls.h"
 
 #include <QPainter>
 #include <QProgressBar>

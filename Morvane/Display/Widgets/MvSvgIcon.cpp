@@ -1,4 +1,4 @@
-#include "MvSvgIcon.h"
+#include "Widgets/MvSvgIcon.h"
 
 #include <QFile>
 #include <QPainter>
