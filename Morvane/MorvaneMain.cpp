@@ -13,9 +13,9 @@
 #ifdef MORVANE_DISPLAY
 #include <QApplication>
 
-#include "MvDisplayApp.h"
-#include "MvProtocolPictures.h"
+#include "Frame/MvDisplayApp.h"
 #include "Platform/MessageBox.h"
+#include "Print/MvProtocolPictures.h"
 #endif
 
 namespace {

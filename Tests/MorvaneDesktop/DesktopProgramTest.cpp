@@ -14,10 +14,10 @@
 #include <fstream>
 #include <string>
 
-#include "MvInputPages.h"
+#include "DesktopFolderTest.h"
+#include "Pages/MvInputPages.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
-#include "DesktopFolderTest.h"
 #include "X11Session.h"
 #include "ZKFileBytes.h"
 #include "ZKUtils/ZKObject.h"

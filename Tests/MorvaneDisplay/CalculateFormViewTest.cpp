@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "DisplayTestSupport.h"
-#include "MvCalculateFormView.h"
+#include "Pages/MvCalculateFormView.h"
 
 namespace {
 

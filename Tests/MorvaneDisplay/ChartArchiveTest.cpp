@@ -2,7 +2,7 @@
 // same; a series of schema 1 has no presence word for its carried value.
 #include <gtest/gtest.h>
 
-#include "MvGraph.h"
+#include "Charts/MvGraph.h"
 #include "ProjectTestSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "MvGraphView.h"
+#include "Charts/MvGraphView.h"
 
 namespace {
 

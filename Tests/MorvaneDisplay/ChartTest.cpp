@@ -14,8 +14,8 @@
 #include <limits>
 #include <vector>
 
+#include "Charts/MvGraphView.h"
 #include "DocumentTestSupport.h"
-#include "MvGraphView.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "DisplayTestSupport.h"
-#include "MvAnalysisParametersFormView.h"
+#include "Pages/MvAnalysisParametersFormView.h"
 #include "Project/MvCeilingLoad.h"
 
 namespace {

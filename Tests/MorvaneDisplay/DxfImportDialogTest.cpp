@@ -14,15 +14,15 @@
 #include <fstream>
 #include <string>
 
+#include "Dialogs/MvImportDxfDialog.h"
 #include "DxfTestSupport.h"
+#include "Frame/MvMainFrame.h"
 #include "FrameSession.h"
-#include "MvImportDxfDialog.h"
-#include "MvMainFrame.h"
-#include "MvTopologyGrid.h"
 #include "Platform/MessageBox.h"
-#include "Project/MvDorsellDoc.h"
 #include "Project/MvCeiling.h"
+#include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
+#include "Tables/MvTopologyGrid.h"
 
 namespace fs = std::filesystem;
 using mv_display_test::answer_box;

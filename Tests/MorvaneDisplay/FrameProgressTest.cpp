@@ -16,9 +16,9 @@
 #include <string>
 
 #include "Calculate/MvCalculatePanel.h"
-#include "MvDisplayApp.h"
-#include "MvMainFrame.h"
-#include "MvTreeView.h"
+#include "Frame/MvDisplayApp.h"
+#include "Frame/MvMainFrame.h"
+#include "Frame/MvTreeView.h"
 #include "Platform/MessageBox.h"
 #include "ProgramBatchRoadSupport.h"
 #include "ProgramRunSupport.h"

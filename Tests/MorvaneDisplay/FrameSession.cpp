@@ -2,7 +2,7 @@
 
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvProgramPages.h"
-#include "MvDisplayApp.h"
+#include "Frame/MvDisplayApp.h"
 
 #include "Platform/MessageBox.h"
 #include "ZKUtils/ZKObject.h"

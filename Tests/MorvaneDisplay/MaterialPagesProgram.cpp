@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Calculate/MvProgramPages.h"
-#include "MvDisplayApp.h"
+#include "Frame/MvDisplayApp.h"
 #include "ZKUtils/ZKObject.h"
 
 namespace mv_material_test {

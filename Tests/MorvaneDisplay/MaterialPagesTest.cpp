@@ -25,15 +25,15 @@
 
 #include "App/LocalizedStrings.h"
 #include "App/MvUndoManager.h"
+#include "Dialogs/MvMaterialDialogs.h"
+#include "Dialogs/MvReinforcementGrid.h"
+#include "Frame/MvMainFrame.h"
+#include "Frame/MvTreeView.h"
 #include "MaterialPagesProgram.h"
-#include "MvMainFrame.h"
-#include "MvMaterialDialogs.h"
-#include "MvMaterialPages.h"
-#include "MvReinforcementGrid.h"
-#include "MvSmallControls.h"
-#include "MvTreeView.h"
+#include "Pages/MvMaterialPages.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvDorsellDoc.h"
+#include "Widgets/MvSmallControls.h"
 
 namespace fs = std::filesystem;
 using mv_material_test::program_document;

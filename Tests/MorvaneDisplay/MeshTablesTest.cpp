@@ -10,8 +10,8 @@
 #include "DisplayTestSupport.h"
 #include "Mesh/MvMesh.h"
 #include "Mesh/MvMeshGenerator.h"
-#include "MvMeshTables.h"
 #include "Project/MvResults.h"
+#include "Tables/MvMeshTables.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "DisplayTestSupport.h"
-#include "MvFormView.h"
-#include "MvGridEdit.h"
-#include "MvUGCtrl.h"
+#include "Tables/MvGridEdit.h"
+#include "Tables/MvUGCtrl.h"
+#include "Widgets/MvFormView.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "Calculate/MvCalculatePanel.h"
 #include "Calculate/MvProgramPages.h"
-#include "MvCalculateFormView.h"
-#include "MvDisplayApp.h"
+#include "Frame/MvDisplayApp.h"
+#include "Pages/MvCalculateFormView.h"
 #include "ProgramBatchRoadSupport.h"
 #include "ProgramRunSupport.h"
 #include "ZKUtils/ZKObject.h"

@@ -2,9 +2,9 @@
 
 #include <QLabel>
 
-#include "MvInputPages.h"
-#include "MvMainFrame.h"
-#include "MvResultsFormView.h"
+#include "Frame/MvMainFrame.h"
+#include "Pages/MvInputPages.h"
+#include "Pages/MvResultsFormView.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
 

@@ -17,11 +17,11 @@
 
 #include "App/RegistryKey.h"
 #include "Calculate/MvApplicationServices.h"
+#include "Dialogs/MvContactSupportDialog.h"
+#include "Dialogs/MvLocalizationDialog.h"
 #include "DocumentTestSupport.h"
-#include "MvAnalysisInfo.h"
-#include "MvContactSupportDialog.h"
-#include "MvLocalizationDialog.h"
-#include "MvPrintFormView.h"
+#include "Pages/MvAnalysisInfo.h"
+#include "Print/MvPrintFormView.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvResults.h"
 

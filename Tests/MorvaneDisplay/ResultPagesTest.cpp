@@ -9,12 +9,12 @@
 
 #include "DocumentTestSupport.h"
 #include "Mesh/MvMesh.h"
-#include "MvAnalysesFormView.h"
-#include "MvMeshTables.h"
-#include "MvResultTables.h"
-#include "MvResultsFormView.h"
-#include "MvResultsTabView.h"
-#include "MvTopologyGrid.h"
+#include "Pages/MvAnalysesFormView.h"
+#include "Pages/MvResultsFormView.h"
+#include "Pages/MvResultsTabView.h"
+#include "Tables/MvMeshTables.h"
+#include "Tables/MvResultTables.h"
+#include "Tables/MvTopologyGrid.h"
 
 namespace {
 

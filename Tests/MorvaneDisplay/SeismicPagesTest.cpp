@@ -10,8 +10,8 @@
 
 #include "Analysis/MvEngineInputWriter.h"
 #include "DisplayTestSupport.h"
-#include "MvAnalysisParametersFormView.h"
-#include "MvSeismicFormView.h"
+#include "Pages/MvAnalysisParametersFormView.h"
+#include "Pages/MvSeismicFormView.h"
 #include "Project/MvResults.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "MvSmallControls.h"
 #include "Project/MvMaterials.h"
 #include "Project/MvTopology.h"
+#include "Widgets/MvSmallControls.h"
 
 namespace fs = std::filesystem;
 

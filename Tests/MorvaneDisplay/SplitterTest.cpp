@@ -7,7 +7,7 @@
 #include <climits>
 #include <vector>
 
-#include "MvMyUpdatedSplitter.h"
+#include "Frame/MvMyUpdatedSplitter.h"
 
 namespace {
 

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "Frame/MvMainFrame.h"
+#include "Frame/MvOpenGLToolBar.h"
+#include "Frame/MvTreeView.h"
+#include "Frame/MvViewCommands.h"
 #include "FrameSession.h"
 #include "Mesh/MvMesh.h"
-#include "MvMainFrame.h"
-#include "MvOpenGLToolBar.h"
-#include "MvOpenGLView.h"
-#include "MvTreeView.h"
-#include "MvViewCommands.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
+#include "View3D/MvOpenGLView.h"
 
 namespace fs = std::filesystem;
 

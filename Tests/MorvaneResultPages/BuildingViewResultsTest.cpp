@@ -26,15 +26,15 @@
 #include <vector>
 
 #include "AssessedProject.h"
+#include "Frame/MvMainFrame.h"
+#include "Frame/MvTreeView.h"
 #include "Mesh/MvMesh.h"
-#include "MvMainFrame.h"
-#include "MvOpenGLSettingsDialog.h"
-#include "MvSmallControls.h"
-#include "MvOpenGLView.h"
-#include "MvResultsTabView.h"
-#include "MvTreeView.h"
+#include "Pages/MvResultsTabView.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
+#include "View3D/MvOpenGLSettingsDialog.h"
+#include "View3D/MvOpenGLView.h"
+#include "Widgets/MvSmallControls.h"
 
 namespace fs = std::filesystem;
 

@@ -27,14 +27,14 @@
 #include <vector>
 
 #include "AssessedProject.h"
-#include "MvAnalysesFormView.h"
-#include "MvCalculateTextTabView.h"
-#include "MvMainFrame.h"
-#include "MvOpenGLView.h"
-#include "MvResultsFormView.h"
-#include "MvResultsTabView.h"
-#include "MvTreeView.h"
+#include "Frame/MvMainFrame.h"
+#include "Frame/MvTreeView.h"
+#include "Pages/MvAnalysesFormView.h"
+#include "Pages/MvCalculateTextTabView.h"
+#include "Pages/MvResultsFormView.h"
+#include "Pages/MvResultsTabView.h"
 #include "Project/MvDorsellDoc.h"
+#include "View3D/MvOpenGLView.h"
 #include "ZKFileBytes.h"
 
 namespace fs = std::filesystem;

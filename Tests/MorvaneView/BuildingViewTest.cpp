@@ -13,9 +13,9 @@
 #include <memory>
 #include <set>
 
-#include "MvOpenGLView.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
+#include "View3D/MvOpenGLView.h"
 #include "ZKUtils/ZKObject.h"
 
 namespace fs = std::filesystem;

@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "MvOpenGLDrawObjects.h"
 #include "Project/MvPlanGeometry.h"
-#include "MvOpenGLView.h"
+#include "View3D/MvOpenGLDrawObjects.h"
+#include "View3D/MvOpenGLView.h"
 
 namespace {
 

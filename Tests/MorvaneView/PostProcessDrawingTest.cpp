@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "MvOpenGLView.h"
+#include "View3D/MvOpenGLView.h"
 #include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKPostProcess/ZKVMESHPostProcess.h"
 #include "ZKUtils/ZKTLSPointer.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "MvOpenGLScene.h"
+#include "View3D/MvOpenGLScene.h"
 
 namespace {
 
