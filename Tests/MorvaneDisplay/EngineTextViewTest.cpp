@@ -22,7 +22,7 @@
 
 #include "App/CDorsellApp.h"
 #include "Engine/CZeltoWinDoc.h"
-#include "MvZeltoWinView.h"
+#include "Pages/MvZeltoWinView.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
 

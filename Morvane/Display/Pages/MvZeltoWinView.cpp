@@ -1,4 +1,4 @@
-#include "MvZeltoWinView.h"
+#include "Pages/MvZeltoWinView.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
