@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -283,22 +284,64 @@ void make_room(A& a, int needed, int to_come) {
   a.reserve(static_cast<int>(std::min<long long>(room, INT_MAX)));
 }
 
+// The smart ids that bind the elements of a mesh hand-over, kept from one element to the
+// next while the group stays: a group's cell lists the group id of every element, so a
+// group id made and dropped per element would enter and leave that long list each time.
+struct element_binding {
+  SId<int, int, ZKElementGroup> group_id;
+  SId<int, int, ZKElement> element_id;
+};
+
+std::unique_ptr<element_binding>& kept_binding() {
+  static std::unique_ptr<element_binding> binding;
+  return binding;
+}
+
+// Element `id` of the group at index `group` entered in its map: the id that holds it.
+SId<int, int, ZKElement>& bound_element_id(int group, int id, std::unique_ptr<SId<int, int, ZKElement>>& own) {
+  const int hint = S.element_hint >= 0 ? S.element_hint + 1 : -1;
+  if (S.in_mesh_output == 0) {
+    SId<int, int, ZKElementGroup> group_id;
+    group_id.attach_id(group);
+    own = std::make_unique<SId<int, int, ZKElement>>();
+    own->set_ref_id(id, group_id, hint);
+    return *own;
+  }
+  std::unique_ptr<element_binding>& b = kept_binding();
+  if (!b) b = std::make_unique<element_binding>();
+  if (static_cast<int>(b->group_id) != group) {
+    b->group_id.attach_id(group);
+    b->element_id.set_ref_id(id, b->group_id, hint);
+  } else {
+    b->element_id.set_ref_id(id, hint);
+  }
+  return b->element_id;
+}
+
 void announce(int nodes, int elements) {
   S.progress_total = elements;
   S.progress_count = 0;
   S.nodes_to_come = std::max(nodes, 0);
   S.elements_to_come = std::max(elements, 0);
+  // The node arrays take every node of the mesh; the groups' share is not known yet.
+  if (ZKFEModel* m = FE_Model_Ptr.get()) {
+    m->nodes_smart_ids_map.reserve(m->nodes_smart_ids_map.GetSize() + S.nodes_to_come);
+    m->nodes.reserve(m->nodes.GetSize() + S.nodes_to_come);
+    m->reference_nodes.reserve(m->reference_nodes.GetSize() + S.nodes_to_come);
+  }
 }
 
 }  // namespace
 
 void zelto_output_mesh_header(int, int, int) {
+  kept_binding().reset();
   S.output_kind = 1;
   S.in_mesh_output = 1;
   known_lists().clear();
 }
 
 void zelto_output_mesh_end() {
+  kept_binding().reset();
   S.in_mesh_output = 0;
   S.nodes_to_come = S.elements_to_come = 0;
   known_lists().clear();
@@ -418,12 +461,10 @@ int zelto_create_fe_element(int g) {
 int zelto_bind_fe_element(ZKFEModel& m, int group, int id, const int* nodes, int n) {
   ZKElementGroup& g = m.element_groups(group);
   if (S.elements_to_come > 0) --S.elements_to_come;
-  SId<int, int, ZKElementGroup> group_id;
-  group_id.attach_id(group);
   make_room(g.elements_map, g.elements_map.GetSize() + 1, S.elements_to_come);
   make_room(g.elements, g.elements.GetSize() + 1, S.elements_to_come);
-  SId<int, int, ZKElement> element_id;
-  element_id.set_ref_id(id, group_id, S.element_hint >= 0 ? S.element_hint + 1 : -1);
+  std::unique_ptr<SId<int, int, ZKElement>> own;
+  SId<int, int, ZKElement>& element_id = bound_element_id(group, id, own);
   element_id.data_available();
   const int p = std::abs(static_cast<int>(element_id));
   make_room(g.elements, p, S.elements_to_come);

@@ -246,18 +246,18 @@ TEST_F(VmeshOutputHooksTest, PyramidsOfATetrahedralGroupSplitAlongABaseDiagonal)
   EXPECT_EQ(ids("vault_&G"), (std::vector<int>{2, 2, 2, 3}));
 }
 
-// An announced mesh is handed over without moving any array of the model once its first
-// item is in: nodes, reference nodes, the node map, the group's elements and its element
-// map each get room for the announced count at once. Items past the announcement still
-// arrive, and ids, incidences and order are those handed over.
+// An announced mesh is handed over without moving any array of the model: nodes,
+// reference nodes and the node map get room for the announced nodes at the announcement,
+// the group's elements and its element map for the announced elements with the first one.
+// Items past the announcement still arrive, and ids, incidences and order are those
+// handed over.
 TEST_F(VmeshOutputHooksTest, AnAnnouncedMeshFillsTheModelsArraysWithoutMovingThem) {
   const int nodes_count = 3001, tetras = 2500;
   zelto_output_mesh_header(3, 1, 0);
   zelto_output_tria_tetra_mesh_counts(nodes_count, 0, 0, tetras);
-  zelto_output_node(1, 0.0, 0.0, 0.0);
   const void* blocks[3] = {model->nodes.GetData(), model->reference_nodes.GetData(),
                            model->nodes_smart_ids_map.GetData()};
-  for (int i = 2; i <= nodes_count; ++i) zelto_output_node(i, i, 0.0, 0.0);
+  for (int i = 1; i <= nodes_count; ++i) zelto_output_node(i, i, 0.0, 0.0);
   EXPECT_EQ(model->nodes.GetData(), blocks[0]);
   EXPECT_EQ(model->reference_nodes.GetData(), blocks[1]);
   EXPECT_EQ(model->nodes_smart_ids_map.GetData(), blocks[2]);
