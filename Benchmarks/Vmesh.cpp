@@ -4,7 +4,8 @@
 // the finite-element model, tetrahedra per second of the run, the console's peak
 // resident memory per tetrahedron, the smallest dihedral angle and the mean radius ratio
 // (3 r / R, 1 for the regular tetrahedron). The stages are timed by the run's own
-// progress lines, stamped here as they reach its message file. TetGen ("tetgen -pqY", the
+// progress lines, stamped here as they reach its output file (the mesher's log, option
+// "-g", goes there line by line). TetGen ("tetgen -pqY", the
 // boundary kept) and Gmsh ("gmsh -3") fill the boundary triangles of the same mesh beside
 // it when they are installed; their times include writing and reading their files.
 //
@@ -54,7 +55,7 @@ const char* const kHead =
     "ELEMENT TYPE ID 1 NAME \"tetras\" TYPE \"ZKIsoTetra<xxxx>\" LINEAR\n"
     "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
     "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-    "VMESH_GENERATE \"\"\n";
+    "VMESH_GENERATE \"-g vmesh.log\"\n";
 
 const char* const kListing =
     "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
@@ -133,10 +134,11 @@ solid cylinder() {
 }
 
 // The L of the unit square less its quarter [0.5, 1]^2, one high; every face a plane
-// patch with its normal into the prism.
+// patch bounded by a directed loop about its normal: the caps' normals upwards, the
+// sides' outwards.
 solid l_prism() {
   const double xy[6][2] = {{0, 0}, {1, 0}, {1, 0.5}, {0.5, 0.5}, {0.5, 1}, {0, 1}};
-  solid s{"L-prism", "", " BOUNDARY PATCH", 0.75, {}};
+  solid s{"L-prism", "", " BOUNDARY PATCH 1 -2 -3 -4 -5 -6 -7 -8", 0.75, {}};
   for (int k = 0; k < 12; ++k)
     s.text += "  VERTEX " + std::to_string(k + 1) + " XYZ " + number(xy[k % 6][0]) + " " + number(xy[k % 6][1]) +
               " " + number(k < 6 ? 0.0 : 1.0) + "\n";
@@ -145,14 +147,13 @@ solid l_prism() {
               std::to_string(k / 6 * 6 + (k + 1) % 6 + 1) + "\n";
   for (int k = 0; k < 6; ++k)  // 13-18 upwards
     s.text += "  CURVE " + std::to_string(k + 13) + " VERTEX " + std::to_string(k + 1) + " " + std::to_string(k + 7) + "\n";
-  s.text += "  PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6\n  PATCH 2 NORMAL 0 0 -1 BOUNDARY CURVE 7 8 9 10 11 12\n";
+  s.text += "  PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6\n  PATCH 2 NORMAL 0 0 1 BOUNDARY CURVE 7 8 9 10 11 12\n";
   for (int k = 0; k < 6; ++k) {
     const double dx = xy[(k + 1) % 6][0] - xy[k][0], dy = xy[(k + 1) % 6][1] - xy[k][1];
-    s.text += "  PATCH " + std::to_string(k + 3) + " NORMAL " + number(-dy) + " " + number(dx) + " 0 BOUNDARY CURVE " +
-              std::to_string(k + 1) + " " + std::to_string((k + 1) % 6 + 13) + " " + std::to_string(k + 7) + " " +
+    s.text += "  PATCH " + std::to_string(k + 3) + " NORMAL " + number(dy) + " " + number(-dx) + " 0 BOUNDARY CURVE " +
+              std::to_string(k + 1) + " " + std::to_string((k + 1) % 6 + 13) + " -" + std::to_string(k + 7) + " -" +
               std::to_string(k + 13) + "\n";
   }
-  for (int k = 1; k <= 8; ++k) s.boundary += " " + std::to_string(k);
   return s;
 }
 
@@ -178,7 +179,7 @@ std::string work_dir() {
   return d != nullptr ? d : "";
 }
 
-// The moments at which the run's progress lines reached its message file; the file is
+// The moments at which the run's progress lines reached its output file; the file is
 // followed through inotify while the console runs, so no line is polled for.
 struct stamps {
   std::map<std::string, double> at;
@@ -211,7 +212,7 @@ bool run_console(const std::string& dir, stamps& s, long& peak_kb) {
   }
   // The console's end wakes the wait as well as a change of the file.
   const int ended_fd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
-  const std::string msg = dir + "/job.msg";
+  const std::string msg = dir + "/job.out";
   std::string text;
   size_t done = 0;
   int status = 0;
@@ -248,12 +249,15 @@ std::vector<std::vector<double>> listed_rows(const std::string& out, const std::
     if (eol == nullptr) eol = p + std::strlen(p);
     std::vector<double> v;
     const char* q = p;
-    for (char* end; q < eol; q = end) {
+    for (;;) {
+      while (q < eol && (*q == ' ' || *q == '\t' || *q == '\r')) ++q;
+      if (q >= eol) break;
+      char* end = nullptr;
       const double x = std::strtod(q, &end);
-      if (end == q) break;
+      if (end == q || end > eol) break;
       v.push_back(x);
+      q = end;
     }
-    while (q < eol && (*q == ' ' || *q == '\r')) ++q;
     if (v.size() < 4 || q != eol) break;
     rows.push_back(std::move(v));
     p = *eol != '\0' ? eol + 1 : eol;
@@ -541,12 +545,13 @@ int main(int argc, char** argv) {
       std::vector<tetra> tets;
       const row ours = run_ours(s, size, dir, pts, tets);
       print(s.name, size, ours);
+      if (!ours.ok && std::getenv("BENCH_VMESH_KEEP") != nullptr) std::printf("  (files in %s)\n", dir.c_str());
       if (ours.ok && (tetgen || gmsh)) {
         const surface_mesh b = boundary_of(pts, tets);
         if (tetgen) print(s.name, size, run_tetgen(b, s, dir));
         if (gmsh) print(s.name, size, run_gmsh(b, dir));
       }
-      std::system(("rm -rf " + dir).c_str());
+      if (std::getenv("BENCH_VMESH_KEEP") == nullptr) std::system(("rm -rf " + dir).c_str());
     }
   return 0;
 }
