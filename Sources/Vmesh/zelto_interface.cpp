@@ -288,6 +288,7 @@ void make_room(A& a, int needed, int to_come) {
 // next while the group stays: a group's cell lists the group id of every element, so a
 // group id made and dropped per element would enter and leave that long list each time.
 struct element_binding {
+  const ZKFEModel* model = FE_Model_Ptr.get();
   SId<int, int, ZKElementGroup> group_id;
   SId<int, int, ZKElement> element_id;
 };
@@ -295,6 +296,16 @@ struct element_binding {
 std::unique_ptr<element_binding>& kept_binding() {
   static std::unique_ptr<element_binding> binding;
   return binding;
+}
+
+// The ids leave their cells in the model they were made in; a binding that outlived its
+// model (a pass that never reached its end) is let go without touching the model after.
+void drop_binding() {
+  std::unique_ptr<element_binding>& b = kept_binding();
+  if (b && b->model != FE_Model_Ptr.get())
+    (void)b.release();
+  else
+    b.reset();
 }
 
 // Element `id` of the group at index `group` entered in its map: the id that holds it.
@@ -308,6 +319,7 @@ SId<int, int, ZKElement>& bound_element_id(int group, int id, std::unique_ptr<SI
     return *own;
   }
   std::unique_ptr<element_binding>& b = kept_binding();
+  if (b && b->model != FE_Model_Ptr.get()) drop_binding();
   if (!b) b = std::make_unique<element_binding>();
   if (static_cast<int>(b->group_id) != group) {
     b->group_id.attach_id(group);
@@ -334,14 +346,14 @@ void announce(int nodes, int elements) {
 }  // namespace
 
 void zelto_output_mesh_header(int, int, int) {
-  kept_binding().reset();
+  drop_binding();
   S.output_kind = 1;
   S.in_mesh_output = 1;
   known_lists().clear();
 }
 
 void zelto_output_mesh_end() {
-  kept_binding().reset();
+  drop_binding();
   S.in_mesh_output = 0;
   S.nodes_to_come = S.elements_to_come = 0;
   known_lists().clear();
