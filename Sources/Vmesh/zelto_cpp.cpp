@@ -8,6 +8,7 @@
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_input.h"
 #include "Vmesh/zelto_glue.h"
+#include "Vmesh/zelto_interface.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
@@ -57,7 +58,10 @@ void register_data_attrs(ZKFEModel& model) {
 }
 
 // The progress task still open when a run ends on an error.
-void close_output_task() { zelto_report_task_end(3); }
+void close_output_task() {
+  zelto_output_mesh_end();
+  zelto_report_task_end(3);
+}
 
 bool is_end_word(const char* w) {
   static const char end[] = "vmesh_end";

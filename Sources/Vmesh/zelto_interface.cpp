@@ -3,10 +3,13 @@
 #include "Vmesh/zelto_interface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "Vmesh/zelto_glue.h"
@@ -113,6 +116,52 @@ const char* entity_kind_name(int kind) {
 CString group_suffix() {
   ZKFEModelGenerate* gen = generator();
   return gen != nullptr ? gen->group_suffix : CString("_&G");
+}
+
+// What is known of a selection list that the hooks fill: its size and block at the last
+// addition made here and whether its ids ascend. A hand-over adds ascending ids, so a new
+// largest id needs no search; a list changed elsewhere is looked at again first.
+struct list_facts {
+  int size = -1;
+  const int* data = nullptr;
+  bool ascending = false;
+};
+
+std::unordered_map<const void*, list_facts>& known_lists() {
+  static std::unordered_map<const void*, list_facts> lists;
+  return lists;
+}
+
+// Outside a mesh hand-over nothing is kept: the facts of a scratch record are rebuilt.
+list_facts& facts_of(AB_UM<int, int>& list) {
+  static list_facts scratch;
+  list_facts& f = S.in_mesh_output != 0 ? known_lists()[&list] : (scratch = list_facts{});
+  const int n = list.GetSize();
+  if (f.size != n || f.data != list.GetData()) {
+    f.ascending = true;
+    for (int i = 2; i <= n && f.ascending; ++i) f.ascending = list(i - 1) < list(i);
+  }
+  return f;
+}
+
+bool holds(AB_UM<int, int>& list, const list_facts& f, int id) {
+  const int n = list.GetSize();
+  if (!f.ascending) {
+    for (int i = 1; i <= n; ++i)
+      if (list(i) == id) return true;
+    return false;
+  }
+  if (n == 0 || id > list(n)) return false;
+  const int* first = list.GetData();
+  return std::binary_search(first, first + n, id);
+}
+
+void append(AB_UM<int, int>& list, list_facts& f, int id) {
+  const int n = list.GetSize();
+  f.ascending = f.ascending && (n == 0 || id > list(n));
+  list.AddF(id);
+  f.size = list.GetSize();
+  f.data = list.GetData();
 }
 
 void add_with_companion(const char* name, int id) {
@@ -225,24 +274,102 @@ int split_pyramid(ZKFEModel& m, int id, const int* n, const int (&first)[N], con
   return zelto_create_fe_element(0);
 }
 
+// Room in array a for item `needed` (1-based) and the items still announced after it,
+// at least twice the present room, so that filling an array item by item costs a linear
+// number of moves (one when the announcement holds).
+template <class A>
+void make_room(A& a, int needed, int to_come) {
+  if (needed <= a.GetMaxSize()) return;
+  const long long room = std::max(static_cast<long long>(needed) + to_come, 2LL * a.GetMaxSize());
+  a.reserve(static_cast<int>(std::min<long long>(room, INT_MAX)));
+}
+
+// The smart ids that bind the elements of a mesh hand-over, kept from one element to the
+// next while the group stays: a group's cell lists the group id of every element, so a
+// group id made and dropped per element would enter and leave that long list each time.
+struct element_binding {
+  const ZKFEModel* model = FE_Model_Ptr.get();
+  SId<int, int, ZKElementGroup> group_id;
+  SId<int, int, ZKElement> element_id;
+};
+
+std::unique_ptr<element_binding>& kept_binding() {
+  static std::unique_ptr<element_binding> binding;
+  return binding;
+}
+
+// The ids leave their cells in the model they were made in; a binding that outlived its
+// model (a pass that never reached its end) is let go without touching the model after.
+void drop_binding() {
+  std::unique_ptr<element_binding>& b = kept_binding();
+  if (b && b->model != FE_Model_Ptr.get())
+    (void)b.release();
+  else
+    b.reset();
+}
+
+// Element `id` of the group at index `group` entered in its map: the id that holds it.
+SId<int, int, ZKElement>& bound_element_id(int group, int id, std::unique_ptr<SId<int, int, ZKElement>>& own) {
+  const int hint = S.element_hint >= 0 ? S.element_hint + 1 : -1;
+  if (S.in_mesh_output == 0) {
+    SId<int, int, ZKElementGroup> group_id;
+    group_id.attach_id(group);
+    own = std::make_unique<SId<int, int, ZKElement>>();
+    own->set_ref_id(id, group_id, hint);
+    return *own;
+  }
+  std::unique_ptr<element_binding>& b = kept_binding();
+  if (b && b->model != FE_Model_Ptr.get()) drop_binding();
+  if (!b) b = std::make_unique<element_binding>();
+  if (static_cast<int>(b->group_id) != group) {
+    b->group_id.attach_id(group);
+    b->element_id.set_ref_id(id, b->group_id, hint);
+  } else {
+    b->element_id.set_ref_id(id, hint);
+  }
+  return b->element_id;
+}
+
+void announce(int nodes, int elements) {
+  S.progress_total = elements;
+  S.progress_count = 0;
+  S.nodes_to_come = std::max(nodes, 0);
+  S.elements_to_come = std::max(elements, 0);
+  // The node arrays take every node of the mesh; the groups' share is not known yet.
+  if (ZKFEModel* m = FE_Model_Ptr.get()) {
+    m->nodes_smart_ids_map.reserve(m->nodes_smart_ids_map.GetSize() + S.nodes_to_come);
+    m->nodes.reserve(m->nodes.GetSize() + S.nodes_to_come);
+    m->reference_nodes.reserve(m->reference_nodes.GetSize() + S.nodes_to_come);
+  }
+}
+
 }  // namespace
 
-void zelto_output_mesh_header(int, int, int) { S.output_kind = 1; }
-
-void zelto_output_tria_tetra_mesh_counts(int, int edges, int trias, int tetras) {
-  S.progress_total = edges + trias + tetras;
-  S.progress_count = 0;
+void zelto_output_mesh_header(int, int, int) {
+  drop_binding();
+  S.output_kind = 1;
+  S.in_mesh_output = 1;
+  known_lists().clear();
 }
 
-void zelto_output_quad_hexa_mesh_counts(int, int edges, int quads, int hexas) {
-  S.progress_total = edges + quads + hexas;
-  S.progress_count = 0;
+void zelto_output_mesh_end() {
+  drop_binding();
+  S.in_mesh_output = 0;
+  S.nodes_to_come = S.elements_to_come = 0;
+  known_lists().clear();
 }
 
-void zelto_output_mixed_mesh_counts(int, int edges, int trias, int quads, int tetras, int pyrams, int wedges,
+void zelto_output_tria_tetra_mesh_counts(int nodes, int edges, int trias, int tetras) {
+  announce(nodes, edges + trias + tetras);
+}
+
+void zelto_output_quad_hexa_mesh_counts(int nodes, int edges, int quads, int hexas) {
+  announce(nodes, edges + quads + hexas);
+}
+
+void zelto_output_mixed_mesh_counts(int nodes, int edges, int trias, int quads, int tetras, int pyrams, int wedges,
                                     int hexas) {
-  S.progress_total = edges + trias + quads + tetras + pyrams + wedges + hexas;
-  S.progress_count = 0;
+  announce(nodes, edges + trias + quads + tetras + pyrams + wedges + hexas);
 }
 
 int zelto_output_node(int id, double x, double y, double z) {
@@ -252,7 +379,11 @@ int zelto_output_node(int id, double x, double y, double z) {
   const int d = m.get_dimension();
   ZKNode work;
   const int found = work.node_id.get_id(id, S.node_hint >= 0 ? S.node_hint + 1 : -1);
+  if (S.nodes_to_come > 0) --S.nodes_to_come;
   if (found < 1) {
+    // A new id inserts its cell and its node (the map's order) before they are filled.
+    make_room(m.nodes_smart_ids_map, m.nodes_smart_ids_map.GetSize() + 1, S.nodes_to_come);
+    make_room(m.nodes, m.nodes.GetSize() + 1, S.nodes_to_come);
     work.node_id.set_ref_id(id, -found);
   } else {
     work = m.nodes(found);
@@ -265,8 +396,10 @@ int zelto_output_node(int id, double x, double y, double z) {
   if (rows >= 3) work.coords(3) = z;
   work.node_id.data_available();
   const int p = std::abs(static_cast<int>(work.node_id));
+  make_room(m.nodes, p, S.nodes_to_come);
   if (p > m.nodes.GetSize()) m.nodes.SetSize(p, -1);
   m.nodes(p) = work;
+  make_room(m.reference_nodes, p, S.nodes_to_come);
   if (p > m.reference_nodes.GetSize()) m.reference_nodes.SetSize(p, -1);
   m.reference_nodes(p) = work;
   S.node_hint = p;
@@ -339,19 +472,20 @@ int zelto_create_fe_element(int g) {
 
 int zelto_bind_fe_element(ZKFEModel& m, int group, int id, const int* nodes, int n) {
   ZKElementGroup& g = m.element_groups(group);
-  SId<int, int, ZKElementGroup> group_id;
-  group_id.attach_id(group);
-  SId<int, int, ZKElement> element_id;
-  element_id.set_ref_id(id, group_id, S.element_hint >= 0 ? S.element_hint + 1 : -1);
+  if (S.elements_to_come > 0) --S.elements_to_come;
+  make_room(g.elements_map, g.elements_map.GetSize() + 1, S.elements_to_come);
+  make_room(g.elements, g.elements.GetSize() + 1, S.elements_to_come);
+  std::unique_ptr<SId<int, int, ZKElement>> own;
+  SId<int, int, ZKElement>& element_id = bound_element_id(group, id, own);
   element_id.data_available();
-  AO<SId<int, int, ZKNode>> incidences;
-  incidences.SetSize(n, -1);
-  for (int i = 1; i <= n; ++i) incidences(i).set_ref_id(nodes[i - 1], -1);
   const int p = std::abs(static_cast<int>(element_id));
+  make_room(g.elements, p, S.elements_to_come);
   if (p > g.elements.GetSize()) g.elements.SetSize(p, -1);
   ZKElement& element = g.elements(p);
   element.element_id = element_id;
-  element.incidences = incidences;
+  // The incidences are bound where they stay: no copy of the smart ids and their cells.
+  element.incidences.SetSize(n, -1);
+  for (int i = 1; i <= n; ++i) element.incidences(i).set_ref_id(nodes[i - 1], -1);
   return p;
 }
 
@@ -373,10 +507,9 @@ int zelto_add_selection_id(const char* name, int id, int unique) {
     if (attr < 1) m.output_register.register_data(new ZKData_LIST_IDS(name), attr, nullptr, nullptr, 1);
   }
   if (list == nullptr) return 0;  // the name stands for a list of reals
-  if (unique != 0)
-    for (int i = 1; i <= list->GetSize(); ++i)
-      if ((*list)(i) == id) return 0;
-  list->AddF(id);
+  list_facts& f = facts_of(*list);
+  if (unique != 0 && holds(*list, f, id)) return 0;
+  append(*list, f, id);
   return 1;
 }
 

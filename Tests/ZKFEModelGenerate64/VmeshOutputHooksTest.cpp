@@ -246,6 +246,71 @@ TEST_F(VmeshOutputHooksTest, PyramidsOfATetrahedralGroupSplitAlongABaseDiagonal)
   EXPECT_EQ(ids("vault_&G"), (std::vector<int>{2, 2, 2, 3}));
 }
 
+// An announced mesh is handed over without moving any array of the model: nodes,
+// reference nodes and the node map get room for the announced nodes at the announcement,
+// the group's elements and its element map for the announced elements with the first one.
+// Items past the announcement still arrive, and ids, incidences and order are those
+// handed over.
+TEST_F(VmeshOutputHooksTest, AnAnnouncedMeshFillsTheModelsArraysWithoutMovingThem) {
+  const int nodes_count = 3001, tetras = 2500;
+  zelto_output_mesh_header(3, 1, 0);
+  zelto_output_tria_tetra_mesh_counts(nodes_count, 0, 0, tetras);
+  const void* blocks[3] = {model->nodes.GetData(), model->reference_nodes.GetData(),
+                           model->nodes_smart_ids_map.GetData()};
+  for (int i = 1; i <= nodes_count; ++i) zelto_output_node(i, i, 0.0, 0.0);
+  EXPECT_EQ(model->nodes.GetData(), blocks[0]);
+  EXPECT_EQ(model->reference_nodes.GetData(), blocks[1]);
+  EXPECT_EQ(model->nodes_smart_ids_map.GetData(), blocks[2]);
+  EXPECT_EQ(model->nodes.GetSize(), nodes_count);
+  ASSERT_NE(node(nodes_count), nullptr);
+  EXPECT_EQ(node(nodes_count)->coords(1), nodes_count);
+
+  auto tetra = [](int e) { return std::vector<int>{e, e + 1, e + 2, e + 3}; };
+  zelto_set_output_elemprop(2);
+  ASSERT_GT(zelto_output_linear_tetra(1, tetra(1).data()), 0);
+  const void* elements = group(2).elements.GetData();
+  const void* map = group(2).elements_map.GetData();
+  for (int e = 2; e <= tetras; ++e) {
+    zelto_set_output_elemprop(2);
+    ASSERT_GT(zelto_output_linear_tetra(e, tetra(e).data()), 0) << e;
+  }
+  EXPECT_EQ(group(2).elements.GetData(), elements);
+  EXPECT_EQ(group(2).elements_map.GetData(), map);
+  // One more than announced.
+  zelto_set_output_elemprop(2);
+  ASSERT_GT(zelto_output_linear_tetra(tetras + 1, tetra(tetras + 1).data()), 0);
+  zelto_output_mesh_end();
+  EXPECT_EQ(count(2), tetras + 1);
+  EXPECT_EQ(last_ids(2, 3), (std::vector<int>{tetras - 1, tetras, tetras + 1}));
+  for (int e : {1, 1024, 1025, tetras, tetras + 1}) EXPECT_EQ(element(2, e), tetra(e)) << e;
+}
+
+// Uniqueness in a list: ascending additions, a repeat of any earlier id, a list made
+// unordered by an addition without the test, inside a mesh hand-over and outside it.
+TEST_F(VmeshOutputHooksTest, UniqueAdditionsRefuseEveryRepeatInOrderedAndUnorderedLists) {
+  for (const bool in_output : {true, false}) {
+    SCOPED_TRACE(in_output ? "in a hand-over" : "outside");
+    const char* name = in_output ? "inside" : "outside";
+    if (in_output) zelto_output_mesh_header(3, 1, 0);
+    std::vector<int> expected;
+    for (int id = 1; id <= 1500; ++id) {
+      EXPECT_EQ(zelto_add_selection_id(name, id, 1), 1);
+      expected.push_back(id);
+    }
+    for (int id : {1, 700, 1500}) EXPECT_EQ(zelto_add_selection_id(name, id, 1), 0) << id;
+    EXPECT_EQ(zelto_add_selection_id(name, 2000, 1), 1);
+    EXPECT_EQ(zelto_add_selection_id(name, 1800, 1), 1);  // below the last: now unordered
+    EXPECT_EQ(zelto_add_selection_id(name, 1800, 1), 0);
+    EXPECT_EQ(zelto_add_selection_id(name, 2000, 1), 0);
+    EXPECT_EQ(zelto_add_selection_id(name, 5, 0), 1);  // a repeat without the test
+    EXPECT_EQ(zelto_add_selection_id(name, 5, 1), 0);
+    EXPECT_EQ(zelto_add_selection_id(name, 2001, 1), 1);
+    expected.insert(expected.end(), {2000, 1800, 5, 2001});
+    if (in_output) zelto_output_mesh_end();
+    EXPECT_EQ(ids(name), expected);
+  }
+}
+
 // Every refusal issues message 301, creates nothing and is reported as 305 by the next
 // announcement; a pyramid the group cannot take is refused likewise, never dropped.
 TEST_F(VmeshOutputHooksTest, RefusedElementsChangeNothingAndEndAtTheNextAnnouncement) {

@@ -107,6 +107,35 @@ TEST_F(ObjectArray, SizeChangesFollowGrowByAndNeverShrinkTheBlock) {
   EXPECT_EQ(a.GetMaxSize(), 20);
 }
 
+// Room reserved ahead moves the elements once, without constructing, assigning or
+// destroying any; size and grow-by stay, so later growth follows the usual rule from the
+// new room, and a smaller reservation changes nothing.
+TEST_F(ObjectArray, ReservedRoomMovesTheElementsOnceAndKeepsSizeAndStep) {
+  Items a;
+  a.SetSize(3, -1);
+  for (int i = 0; i < 3; ++i) a[i].value = 10 + i;
+  take();
+  a.reserve(100);
+  EXPECT_EQ(a.GetMaxSize(), 100);
+  EXPECT_EQ(a.GetSize(), 3);
+  EXPECT_TRUE(take().empty());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i].value, 10 + i);
+  ZKTrackedItem* block = a.GetData();
+  a.SetSize(100, -1);
+  EXPECT_EQ(a.GetData(), block);
+  a.reserve(50);
+  EXPECT_EQ(a.GetMaxSize(), 100);
+  a.SetSize(101, -1);  // grow-by still 0: the step is size / 8 = 12
+  EXPECT_EQ(a.GetMaxSize(), 112);
+
+  Items empty;
+  empty.reserve(7);
+  EXPECT_EQ(empty.GetSize(), 0);
+  EXPECT_EQ(empty.GetMaxSize(), 7);
+  empty.SetSize(7, -1);
+  EXPECT_EQ(empty.GetMaxSize(), 7);
+}
+
 TEST_F(ObjectArray, EnteringElementsStartOnZeroedStorage) {
   Items a;
   a.SetSize(3, -1);

@@ -57,6 +57,9 @@ class AO_UM : public ZKObject {
   // Storage.
   virtual void SetSize(int nNewSize, int nGrowBy = -1);
   virtual void FreeExtra();
+  // Room for n elements without changing the size or the grow-by: a caller that knows
+  // how many elements will follow fills them without a reallocation per growth step.
+  void reserve(int n);
   void SoftSetSize(int nNewSize) {
     if (nNewSize < m_nSize)
       RemoveAtC(nNewSize, m_nSize - nNewSize);
@@ -269,6 +272,15 @@ void AO_UM<TYPE, ARG_TYPE>::SetSize(int nNewSize, int nGrowBy) {
     destroy_range(nNewSize, m_nSize);
   }
   m_nSize = nNewSize;
+}
+
+template <class TYPE, class ARG_TYPE>
+void AO_UM<TYPE, ARG_TYPE>::reserve(int n) {
+  if (n <= m_nMaxSize) return;
+  TYPE* p = allocate_block(n);
+  relocate(p, m_pData, m_nSize);
+  free_block(m_pData);
+  set_block(p, n);
 }
 
 template <class TYPE, class ARG_TYPE>

@@ -28,10 +28,16 @@ struct zelto_output_state_rec {
   int progress_count = 0, progress_total = 0;
   const zelto_pyramid_rec* pyramid = nullptr;
   int node_hint = -1, element_hint = -1, group_hint = -1;
+  // Nodes and elements an announced mesh still has to hand over: room for them is made
+  // at once, so that a hand-over moves every array of the model at most once.
+  int nodes_to_come = 0, elements_to_come = 0;
+  int in_mesh_output = 0;  // from the mesh header to the end of its hand-over
 };
 extern zelto_output_state_rec zelto_output_state;
 
 void zelto_output_mesh_header(int type, int a, int b);
+// The end of the hand-over the header began, also when an error ends it.
+void zelto_output_mesh_end();
 void zelto_output_tria_tetra_mesh_counts(int nodes, int edges, int trias, int tetras);
 void zelto_output_quad_hexa_mesh_counts(int nodes, int edges, int quads, int hexas);
 void zelto_output_mixed_mesh_counts(int nodes, int edges, int trias, int quads, int tetras, int pyrams, int wedges,

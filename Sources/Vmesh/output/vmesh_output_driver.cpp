@@ -92,6 +92,7 @@ void vmesh_store_mesh_default() {
 int vmesh_store_mesh_on_file() {
   zelto_report_task_start(3, "Vmesh mesh output");
   vmesh_store_mesh_default();
+  zelto_output_mesh_end();
   zelto_report_task_end(3);
   return 1;
 }
