@@ -201,7 +201,7 @@ struct BlockRows {
   const std::vector<size_t>& offsets;
   int bs, area;
   double* diagonal(int I) const { return values + static_cast<size_t>(I) * area; }
-  // The first block of row I at a column >= f, and the index of that block in the row.
+  // The index in row I of its first block at a column >= f.
   int first_at_or_after(int I, int f) const {
     const std::vector<int>& row = structure[static_cast<size_t>(I)];
     return static_cast<int>(std::lower_bound(row.begin(), row.end(), f) - row.begin());
@@ -474,9 +474,9 @@ void SparseGridMtx::factorize_supernodal(int forced_threads) {
       mults += apply_update(sn, s, t, panels.data() + sn.panel_offset[static_cast<size_t>(s)],
                             pivots.data() + static_cast<size_t>(sn.first[static_cast<size_t>(s)]) * bs, cholesky, bs, P,
                             w.place, w);
-    const int replaced =
-        factorize_panel(P, N, M, cholesky, pivots.data() + static_cast<size_t>(f) * bs, *tracer, arithmetics.own_tracer, w);
-    store_panel(rows, sn, t, P, pivots.data() + static_cast<size_t>(f) * bs, cholesky);
+    double* d = pivots.data() + static_cast<size_t>(f) * bs;
+    const int replaced = factorize_panel(P, N, M, cholesky, d, *tracer, arithmetics.own_tracer, w);
+    store_panel(rows, sn, t, P, d, cholesky);
 #pragma omp atomic
     multiplications += mults;
 #pragma omp atomic

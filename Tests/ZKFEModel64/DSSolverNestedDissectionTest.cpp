@@ -119,7 +119,7 @@ TEST(DSSolverNestedDissectionTest, LibraryOrderingsNumberEverySubtreeOfTheElimin
       for (int k = J + 1; p >= 0 && k < p; ++k) {
         int up = k;
         while (up >= 0 && up < p) up = parent[static_cast<size_t>(up)];
-        ASSERT_EQ(up, p) << "code " << code << ": column " << k << " between " << J << " and its parent";
+        ASSERT_EQ(up, p) << "code " << code << ": column " << k << " between " << J << " and " << p;
       }
     }
   }
