@@ -1,11 +1,13 @@
 // The PARDISO layer and the block-sparse direct solver next to plain CHOLMOD on 3D
-// finite-element matrices: a grid of
-// eight-node bricks with three dofs per node (every node couples with the 26 around it),
-// element matrices K_e = (8 I - 1 1^T) (x) I3 + 0.01 I (positive definite once summed),
-// and the same grid with the dofs of two nodes coupled (B for I3, brick_grid): the first
-// splits into three scalar problems that a scalar factor keeps apart, the second has
-// the full 3 x 3 blocks of an elastic solid. The block solvers run on the second
-// only with METIS and approximate minimum degree.
+// finite-element matrices of eight-node bricks with three dofs per node (every node
+// couples with the 26 around it), three grids of one pattern: the elastic brick grid
+// (the stiffness of an isotropic elastic brick, the bottom layer of nodes fixed), whose
+// node pairs couple all their dofs as an elastic solid does; and two artificial ones with
+// element matrices K_e = (8 I - 1 1^T) (x) I3 + 0.01 I (positive definite once summed)
+// and (8 I - 1 1^T) (x) B + 0.01 I (B couples the dofs of two nodes, brick_grid). The
+// first artificial grid splits into three scalar problems that a scalar factor keeps
+// apart (a third of the entries and a ninth of the flops of any factor by node blocks);
+// the block solvers run on the coupled one only with METIS and approximate minimum degree.
 // Timed per side: analysis with ordering, numerical factorisation, one solution (wall
 // time, the fastest of the runs asked for). The layer runs as the engine calls it:
 // matrix type 2 (CHOLMOD L L^T) and -2 (UMFPACK with the symmetric strategy); the block
@@ -16,9 +18,10 @@
 // supernodal one with the given thread count forced, however loaded the machine (the
 // front takes only the threads free on it), and the supernodal one on the approximate
 // minimum degree order. CHOLMOD's factor (its nonzeros and flops, under the ordering it
-// chose) is printed beside the block kernels' (stored entries and flops). CHOLMOD runs with one BLAS thread (as the layer holds
-// itself) and with the given thread count; the ratio columns are to the one-thread run
-// (factorisation, solution, total) and, last, the total to the threaded run.
+// chose) is printed beside the block kernels' (stored entries and flops). CHOLMOD runs on
+// one thread (one BLAS thread, as the layer holds itself, and none of its own) and with the
+// given thread count; the ratio columns are to the one-thread run (factorisation,
+// solution, total) and, last, the total to the threaded run.
 //
 // Usage: Bench_SparseDirectSolve [largest equation count (default 160000)] [threads
 // (default 8)] [largest equation count of the block solver (default 60000)]
@@ -98,6 +101,73 @@ Csr brick_grid(int m, bool coupled = false) {
     for (auto& [col, v] : r) {
       c.ja.push_back(col + 1);
       c.a.push_back(v);
+    }
+    c.ia.push_back(static_cast<int>(c.ja.size()) + 1);
+  }
+  return c;
+}
+
+// The elastic brick grid: eight-node bricks of unit side (E = 1, Poisson's ratio 0.3,
+// 2 x 2 x 2 Gauss points) on m x m x (m + 1) nodes whose bottom layer is fixed, so the
+// m^3 free nodes give 3 m^3 equations, every node pair of a brick a full 3 x 3 block.
+std::vector<double> brick_stiffness() {
+  const double nu = 0.3, lambda = nu / ((1 + nu) * (1 - 2 * nu)), mu = 1 / (2 * (1 + nu));
+  const double g[2] = {0.5 - 0.5 / std::sqrt(3.0), 0.5 + 0.5 / std::sqrt(3.0)};
+  std::vector<double> k(24 * 24, 0.0);  // (3 a + i, 3 b + j), local node a = x + 2 y + 4 z
+  for (double gx : g)
+    for (double gy : g)
+      for (double gz : g) {
+        double dn[8][3];
+        for (int a = 0; a < 8; ++a) {
+          const int ax = a & 1, ay = (a >> 1) & 1, az = (a >> 2) & 1;
+          const double nx = ax ? gx : 1 - gx, ny = ay ? gy : 1 - gy, nz = az ? gz : 1 - gz;
+          const double sx = ax ? 1 : -1, sy = ay ? 1 : -1, sz = az ? 1 : -1;
+          dn[a][0] = sx * ny * nz, dn[a][1] = nx * sy * nz, dn[a][2] = nx * ny * sz;
+        }
+        for (int a = 0; a < 8; ++a)
+          for (int b = 0; b < 8; ++b) {
+            const double dot = dn[a][0] * dn[b][0] + dn[a][1] * dn[b][1] + dn[a][2] * dn[b][2];
+            for (int i = 0; i < 3; ++i)
+              for (int j = 0; j < 3; ++j)
+                k[(3 * a + i) * 24 + 3 * b + j] +=
+                    0.125 * (lambda * dn[a][i] * dn[b][j] + mu * (dn[a][j] * dn[b][i] + (i == j ? dot : 0.0)));
+          }
+      }
+  return k;
+}
+
+Csr elastic_brick_grid(int m) {
+  const std::vector<double> ke = brick_stiffness();
+  Csr c;
+  c.n = 3 * m * m * m;
+  // Free node of grid node (i, j, k), k >= 1; -1 on the fixed bottom layer.
+  auto node = [m](int i, int j, int k) { return k == 0 ? -1 : ((k - 1) * m + j) * m + i; };
+  std::vector<std::vector<std::pair<int, double>>> rows(static_cast<size_t>(c.n));
+  for (int k = 0; k < m; ++k)
+    for (int j = 0; j + 1 < m; ++j)
+      for (int i = 0; i + 1 < m; ++i) {
+        int nodes[8];
+        for (int a = 0; a < 8; ++a) nodes[a] = node(i + (a & 1), j + ((a >> 1) & 1), k + ((a >> 2) & 1));
+        for (int a = 0; a < 8; ++a)
+          for (int b = 0; b < 8; ++b) {
+            if (nodes[a] < 0 || nodes[b] < 0 || nodes[b] < nodes[a]) continue;
+            for (int d = 0; d < 3; ++d)
+              for (int e = nodes[b] == nodes[a] ? d : 0; e < 3; ++e)
+                rows[static_cast<size_t>(3 * nodes[a] + d)].push_back(
+                    {3 * nodes[b] + e, ke[static_cast<size_t>((3 * a + d) * 24 + 3 * b + e)]});
+          }
+      }
+  c.ia.push_back(1);
+  for (auto& r : rows) {
+    // Sum the bricks' shares of each entry; an entry that sums to zero stays in the pattern.
+    std::stable_sort(r.begin(), r.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t q = 0; q < r.size(); ++q) {
+      if (q > 0 && r[q].first == r[q - 1].first) {
+        c.a.back() += r[q].second;
+        continue;
+      }
+      c.ja.push_back(r[q].first + 1);
+      c.a.push_back(r[q].second);
     }
     c.ia.push_back(static_cast<int>(c.ja.size()) + 1);
   }
@@ -238,6 +308,18 @@ void cholmod_on_node_order(const Csr& c, const std::vector<int>& nodes, Times::F
   cholmod_finish(&cc);
 }
 
+// CHOLMOD's supernodal factorisation runs its scatter loops on four OpenMP threads of its
+// own whatever the caller asks (a loaded machine then stalls it at their barriers): its
+// one-thread runs go without any.
+class SerialOpenMP {
+ public:
+  SerialOpenMP() { omp_set_max_active_levels(0); }
+  ~SerialOpenMP() { omp_set_max_active_levels(saved); }
+
+ private:
+  int saved = omp_get_max_active_levels();
+};
+
 struct QuietTracer : MathTracer {
   void print_text(const char*) override {}
 };
@@ -313,15 +395,20 @@ int main(int argc, char** argv) {
   std::printf("threads %d; times in s (analysis / factorisation / solution), ratios to CHOLMOD\n", threads);
   std::printf("%8s %-14s %9s %9s %9s %9s | %7s %7s %7s %7s\n", "neq", "solver", "analysis", "factor", "solve",
               "max|r|", "fact.x1", "solve.x1", "total.x1", "total.xN");
+  enum Kind { uncoupled, coupled, elastic };
+  static const char* const names[] = {"uncoupled brick grid", "coupled brick grid", "elastic brick grid"};
   for (int m : {26, 38, 55})
-    for (bool coupled : {false, true}) {
-    const Csr c = brick_grid(m, coupled);
+    for (Kind kind : {uncoupled, coupled, elastic}) {
+    const Csr c = kind == elastic ? elastic_brick_grid(m) : brick_grid(m, kind == coupled);
     if (c.n > largest) break;
-    std::printf("%s brick grid %dx%dx%d\n", coupled ? "coupled" : "uncoupled", m, m, m);
+    std::printf("%s %dx%dx%d\n", names[kind], m, m, m);
     const int runs = c.n > 200000 ? 1 : 2;
     // CHOLMOD with one BLAS thread (as the layer runs) and with the given count.
     openblas_set_num_threads(1);
-    const Times ref = plain_cholmod(c, runs);
+    const Times ref = [&] {
+      const SerialOpenMP serial;
+      return plain_cholmod(c, runs);
+    }();
     openblas_set_num_threads(threads);
     const Times many = plain_cholmod(c, runs);
     openblas_set_num_threads(1);
@@ -348,7 +435,7 @@ int main(int argc, char** argv) {
     };
     row("layer (2)", layer(c, 2, runs));
     row("layer (-2)", layer(c, -2, runs));
-    if (c.n <= largest_block && coupled) {
+    if (c.n <= largest_block && kind == coupled) {
       row("DSS_LLT metis", block_solver(c, 1, 7, 1));
       row("LLT amd", block_kernel(c, 1, 4, true, 1));
       char name[32];

@@ -39,13 +39,11 @@ std::vector<std::vector<int>> lower_rows(const SparseConectivityMtxII& graph, co
   return lower;
 }
 
-// The factor pattern of each row: the nodes reached from its lower neighbours up the
-// elimination tree.
-void symbolic_factorization(const SparseConectivityMtxII& graph, Ordering& o) {
-  const int nb = graph.get_number_of_rows();
-  const std::vector<std::vector<int>> lower = lower_rows(graph, o);
-  std::vector<int> parent(static_cast<size_t>(nb), -1), ancestor(static_cast<size_t>(nb), -1),
-      mark(static_cast<size_t>(nb), -1);
+// The parent of each new position in the elimination tree (-1 for a root), by path
+// compression over the lower rows.
+std::vector<int> elimination_tree(const std::vector<std::vector<int>>& lower) {
+  const int nb = static_cast<int>(lower.size());
+  std::vector<int> parent(static_cast<size_t>(nb), -1), ancestor(static_cast<size_t>(nb), -1);
   for (int i = 0; i < nb; ++i)
     for (int k : lower[static_cast<size_t>(i)]) {
       int r = k;
@@ -59,6 +57,16 @@ void symbolic_factorization(const SparseConectivityMtxII& graph, Ordering& o) {
         parent[static_cast<size_t>(r)] = i;
       }
     }
+  return parent;
+}
+
+// The factor pattern of each row: the nodes reached from its lower neighbours up the
+// elimination tree.
+void symbolic_factorization(const SparseConectivityMtxII& graph, Ordering& o) {
+  const int nb = graph.get_number_of_rows();
+  const std::vector<std::vector<int>> lower = lower_rows(graph, o);
+  const std::vector<int> parent = elimination_tree(lower);
+  std::vector<int> mark(static_cast<size_t>(nb), -1);
   o.structure.assign(static_cast<size_t>(nb), {});
   for (int i = 0; i < nb; ++i) {
     std::vector<int>& row = o.structure[static_cast<size_t>(i)];
@@ -70,6 +78,41 @@ void symbolic_factorization(const SparseConectivityMtxII& graph, Ordering& o) {
       }
     std::sort(row.begin(), row.end());
   }
+}
+
+// The order renumbered by a postorder of its elimination tree (children in ascending
+// order before their parent): the same fill, and every subtree numbered consecutively, so
+// chains of the tree become runs of consecutive block columns that share one structure.
+void postorder(const SparseConectivityMtxII& graph, Ordering& o) {
+  const int nb = graph.get_number_of_rows();
+  const std::vector<int> parent = elimination_tree(lower_rows(graph, o));
+  std::vector<int> first_child(static_cast<size_t>(nb), -1), next_sibling(static_cast<size_t>(nb), -1);
+  for (int i = nb - 1; i >= 0; --i) {
+    const int p = parent[static_cast<size_t>(i)];
+    if (p < 0) continue;
+    next_sibling[static_cast<size_t>(i)] = first_child[static_cast<size_t>(p)];
+    first_child[static_cast<size_t>(p)] = i;
+  }
+  std::vector<int> order, stack;
+  order.reserve(static_cast<size_t>(nb));
+  for (int root = 0; root < nb; ++root) {
+    if (parent[static_cast<size_t>(root)] >= 0) continue;
+    // Down to the first leaf, then each node after its children.
+    stack.push_back(root);
+    while (!stack.empty()) {
+      const int v = stack.back();
+      const int c = first_child[static_cast<size_t>(v)];
+      if (c >= 0) {
+        first_child[static_cast<size_t>(v)] = next_sibling[static_cast<size_t>(c)];
+        stack.push_back(c);
+        continue;
+      }
+      stack.pop_back();
+      order.push_back(o.order[static_cast<size_t>(v)]);
+    }
+  }
+  o.order = std::move(order);
+  set_positions(o);
 }
 
 // The graph in compressed form for the ordering libraries: every edge in both rows,
@@ -283,6 +326,7 @@ std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code,
       break;
   }
   set_positions(*o);
+  if (code == 7 || code == 8) postorder(graph, *o);
   if ((code >= 1 && code <= 3) || (code >= 6 && code <= 8)) {
     tracer.print_text(tracer.elapsed_since_text(start));
     if (code != 3) tracer.print_text("...");

@@ -1,18 +1,27 @@
 // The complete block L D L^T and L L^T by supernodes: consecutive block columns of the
 // factor with one structure below them (and, where few zeros are added, a column with its
-// parent) form dense panels. Each panel takes the updates of the panels below it in the
-// elimination tree, in ascending order, through dgemm (left-looking), and factorises in
-// column blocks (dtrsm, dgemm). Pivots are those of the dense block kernels. The factor
-// goes back into the block rows as the kernel by block rows leaves it, so the cells and
-// the solves read it unchanged.
+// parent) form dense panels. A panel holds the rows of the upper factor U (A = U^T U, or
+// U^T D U with a unit U) for its own columns, by columns, so that the blocks of one block
+// row lie in one run of panel columns. Each panel takes the updates of the panels below
+// it in the elimination tree, in ascending order, through dsyrk and dgemm (left-looking),
+// and factorises in row blocks (dtrsm, dgemm). Pivots are those of the dense block
+// kernels. The factor goes back into the block rows as the kernel by block rows leaves it,
+// so the cells and the solves read it unchanged.
 #include <cblas.h>
+#include <lapacke.h>
 
 #include <omp.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "DirectSolver/DSSolver.h"
@@ -148,10 +157,292 @@ Supernodes find_supernodes(const ColumnStructure& cs, int blocks, int bs) {
   return sn;
 }
 
+// The panels' memory, zeros fresh from the system, asked for in huge pages where it gives
+// them: the first touch of a few hundred megabytes then costs few page faults.
+class PanelMemory {
+ public:
+  explicit PanelMemory(size_t count) {
+#if defined(__linux__)
+    constexpr size_t huge = size_t{1} << 21;
+    bytes = std::max<size_t>(count, 1) * sizeof(double) + huge;
+    base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) throw std::bad_alloc();
+    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(base) + huge - 1) & ~(huge - 1);
+    madvise(reinterpret_cast<void*>(aligned), bytes - (aligned - reinterpret_cast<uintptr_t>(base)), MADV_HUGEPAGE);
+    values = reinterpret_cast<double*>(aligned);
+#else
+    owned.reset(new double[std::max<size_t>(count, 1)]());
+    values = owned.get();
+#endif
+  }
+  ~PanelMemory() {
+#if defined(__linux__)
+    munmap(base, bytes);
+#endif
+  }
+  PanelMemory(const PanelMemory&) = delete;
+  PanelMemory& operator=(const PanelMemory&) = delete;
+  double* data() const { return values; }
+
+ private:
+  double* values = nullptr;
+#if defined(__linux__)
+  void* base = nullptr;
+  size_t bytes = 0;
+#else
+  std::unique_ptr<double[]> owned;
+#endif
+};
+
+// The block rows' storage as the panels see it.
+struct BlockRows {
+  const std::vector<std::vector<int>>& structure;
+  double* values;
+  const std::vector<size_t>& offsets;
+  int bs, area;
+  double* diagonal(int I) const { return values + static_cast<size_t>(I) * area; }
+  // The index in row I of its first block at a column >= f.
+  int first_at_or_after(int I, int f) const {
+    const std::vector<int>& row = structure[static_cast<size_t>(I)];
+    return static_cast<int>(std::lower_bound(row.begin(), row.end(), f) - row.begin());
+  }
+  double* block(int I, int k) const { return values + offsets[static_cast<size_t>(I)] + static_cast<size_t>(k) * area; }
+};
+
+// Consecutive rows of an update product and of the panel they go to.
+struct Run {
+  int from, to, length;
+};
+
+// Every thread its own: the place of each block row in the panel being factorised, the
+// update product, scaled rows, the runs of an update.
+struct Scratch {
+  std::vector<int> place;
+  std::vector<double> product, scaled;
+  std::vector<Run> runs;
+};
+
+// Panel t (N x M, column q bs + c the dof c of pattern row q, zeros before) from the
+// matrix: the upper blocks as they stand, the diagonal blocks' upper triangles.
+void assemble_panel(const BlockRows& rows, const Supernodes& sn, int t, double* P, std::vector<int>& place) {
+  const int bs = rows.bs, f = sn.first[static_cast<size_t>(t)], n = sn.width(t), m = sn.height(t);
+  const size_t N = static_cast<size_t>(n) * bs;
+  const int* pattern = sn.rows(t);
+  for (int q = 0; q < m; ++q) {
+    const int I = pattern[q];
+    place[static_cast<size_t>(I)] = q;
+    double* column = P + static_cast<size_t>(q) * bs * N;
+    const std::vector<int>& structure = rows.structure[static_cast<size_t>(I)];
+    for (int k = rows.first_at_or_after(I, f); k < static_cast<int>(structure.size()); ++k) {
+      const int J = structure[static_cast<size_t>(k)];
+      if (J >= f + n) break;
+      const double* X = rows.block(I, k);
+      double* to = column + static_cast<size_t>(J - f) * bs;
+      for (int c = 0; c < bs; ++c)
+        for (int r = 0; r < bs; ++r) to[c * N + r] = X[r + c * bs];
+    }
+    if (q >= n) continue;
+    const double* D = rows.diagonal(I);
+    for (int c = 0; c < bs; ++c)
+      for (int r = 0; r <= c; ++r) column[c * N + static_cast<size_t>(q) * bs + r] = D[r + c * bs];
+  }
+}
+
+// Panel t -= the share of the finished panel s: U_s(:, a)^T D_s U_s(:, b) for the pattern
+// rows a of s within t's columns and b from a on. Returns the block multiplications.
+long apply_update(const Supernodes& sn, int s, int t, const double* Us, const double* ds, bool cholesky, int bs,
+                  double* P, const std::vector<int>& place, Scratch& w) {
+  const int* rows = sn.rows(s);
+  const int hs = sn.height(s), ws = sn.width(s), Ns = ws * bs;
+  const int f = sn.first[static_cast<size_t>(t)], N = sn.width(t) * bs;
+  const int q0 = static_cast<int>(std::lower_bound(rows + ws, rows + hs, f) - rows);
+  const int q1 = static_cast<int>(std::lower_bound(rows + q0, rows + hs, f + sn.width(t)) - rows);
+  const int K = (q1 - q0) * bs, R = (hs - q0) * bs;
+  const double* A = Us + static_cast<size_t>(q0) * bs * Ns;  // Ns x R
+  w.product.resize(static_cast<size_t>(K) * R);
+  double* C = w.product.data();
+  if (cholesky) {
+    cblas_dsyrk(CblasColMajor, CblasUpper, CblasTrans, K, Ns, 1.0, A, Ns, 0.0, C, K);
+    if (R > K)
+      cblas_dgemm(CblasColMajor, CblasTrans, CblasNoTrans, K, R - K, Ns, 1.0, A, Ns, A + static_cast<size_t>(K) * Ns,
+                  Ns, 0.0, C + static_cast<size_t>(K) * K, K);
+  } else {
+    // D_s U_s(:, a), the rows scaled by the pivots.
+    w.scaled.resize(static_cast<size_t>(Ns) * K);
+    for (int c = 0; c < K; ++c)
+      for (int r = 0; r < Ns; ++r)
+        w.scaled[r + static_cast<size_t>(c) * Ns] = A[r + static_cast<size_t>(c) * Ns] * ds[r];
+    cblas_dgemm(CblasColMajor, CblasTrans, CblasNoTrans, K, R, Ns, 1.0, w.scaled.data(), Ns, A, Ns, 0.0, C, K);
+  }
+  // C (K x R) into the panel: row kb bs + r to panel row (rows[q0 + kb] - f) bs + r, column
+  // ib bs + c to panel column place[rows[q0 + ib]] bs + c; in t's own columns only the
+  // upper triangle. The rows go over in runs of consecutive block rows.
+  w.runs.clear();
+  for (int kb = 0; kb < q1 - q0; ++kb) {
+    if (kb > 0 && rows[q0 + kb] == rows[q0 + kb - 1] + 1) {
+      w.runs.back().length += bs;
+      continue;
+    }
+    w.runs.push_back({kb * bs, (rows[q0 + kb] - f) * bs, bs});
+  }
+  for (int ib = 0; ib < hs - q0; ++ib) {
+    const size_t target = static_cast<size_t>(place[static_cast<size_t>(rows[q0 + ib])]) * bs;
+    for (int c = 0; c < bs; ++c) {
+      const int j = ib * bs + c;
+      const int height = j < K ? j + 1 : K;
+      const double* from = C + static_cast<size_t>(j) * K;
+      double* to = P + (target + c) * N;
+      for (const Run& run : w.runs) {
+        if (run.from >= height) break;
+        const int length = std::min(run.length, height - run.from);
+        const double* x = from + run.from;
+        double* y = to + run.to;
+        for (int i = 0; i < length; ++i) y[i] -= x[i];
+      }
+    }
+  }
+  return static_cast<long>(R / bs) * (K / bs) * ws;
+}
+
+// The pivots of the square's rows [k0, k0 + kb), dense and unblocked. Returns the pivots
+// replaced.
+int factorize_pivot_rows(double* P, int N, int k0, int kb, bool cholesky, double* d, const MathTracer& limits,
+                         MathTracer& messages) {
+  int replaced = 0;
+  const auto at = [&](int r, int c) -> double& { return P[r + static_cast<size_t>(c) * N]; };
+  for (int j = k0; j < k0 + kb; ++j) {
+    double p = at(j, j);
+    if (cholesky) {
+      if (p > 0.0) {
+        p = std::sqrt(p);
+      } else {
+#pragma omp critical(zk_supernodal_pivot)
+        messages.print_text("Matrix is not positive definite.");
+        p = 1.0;
+        ++replaced;
+      }
+      at(j, j) = p;
+    } else {
+      if (std::fabs(p) <= limits.pivot_threshold) {
+        ++replaced;
+        p = limits.pivot_replacement;
+      }
+      d[j] = p;
+      at(j, j) = 1.0;
+    }
+    // Row j of U; the rows below take U(j, i) U(j, c) (times the pivot for L D L^T).
+    for (int c = j + 1; c < k0 + kb; ++c) {
+      const double v = at(j, c);
+      at(j, c) = v / p;
+      const double weight = cholesky ? v / p : v;
+      for (int i = j + 1; i <= c; ++i) at(i, c) -= at(j, i) * weight;
+    }
+  }
+  return replaced;
+}
+
+// The panel (N x M) factorised in row blocks: the pivot rows, the rest of their rows by
+// dtrsm, the rows below by dgemm (in the square its upper triangle only). Returns the
+// pivots replaced.
+int factorize_panel(double* P, int N, int M, bool cholesky, double* d, const MathTracer& limits,
+                    MathTracer& messages, Scratch& w) {
+  constexpr int height = 96, chunk = 256;
+  if (cholesky && N > height) {
+    // The library's Cholesky of the square and one solve for the rest; on a pivot that is
+    // not positive the square is restored and goes the way below, which replaces it.
+    const size_t square = static_cast<size_t>(N) * N;
+    w.scaled.assign(P, P + square);
+    if (LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, 'U', N, P, N) == 0) {
+      if (M > N)
+        cblas_dtrsm(CblasColMajor, CblasLeft, CblasUpper, CblasTrans, CblasNonUnit, N, M - N, 1.0, P, N, P + square, N);
+      return 0;
+    }
+    std::copy(w.scaled.begin(), w.scaled.end(), P);
+  }
+  int replaced = 0;
+  for (int k0 = 0; k0 < N; k0 += height) {
+    const int kb = std::min(height, N - k0), start = k0 + kb;
+    replaced += factorize_pivot_rows(P, N, k0, kb, cholesky, d, limits, messages);
+    if (start == M) continue;
+    double* S = P + k0 + static_cast<size_t>(k0) * N;
+    double* B = P + k0 + static_cast<size_t>(start) * N;  // kb x (M - start)
+    cblas_dtrsm(CblasColMajor, CblasLeft, CblasUpper, CblasTrans, cholesky ? CblasNonUnit : CblasUnit, kb, M - start,
+                1.0, S, N, B, N);
+    // L D L^T: B holds D U; the rows below take U^T (D U) and B becomes U.
+    const double* W = B;
+    int ldw = N;
+    if (!cholesky) {
+      w.scaled.resize(static_cast<size_t>(kb) * (M - start));
+      for (int c = 0; c < M - start; ++c) {
+        double* Bc = B + static_cast<size_t>(c) * N;
+        for (int r = 0; r < kb; ++r) {
+          w.scaled[r + static_cast<size_t>(c) * kb] = Bc[r];
+          Bc[r] /= d[k0 + r];
+        }
+      }
+      W = w.scaled.data();
+      ldw = kb;
+    }
+    // Beyond the square the rows are whole: one product.
+    for (int c0 = start, c1; c0 < M; c0 = c1) {
+      c1 = c0 >= N ? M : std::min(c0 + chunk, M);
+      const int rows = std::min(c1, N) - start;
+      if (rows <= 0) break;
+      cblas_dgemm(CblasColMajor, CblasTrans, CblasNoTrans, rows, c1 - c0, kb, -1.0, B, N,
+                  W + static_cast<size_t>(c0 - start) * ldw, ldw, 1.0, P + start + static_cast<size_t>(c0) * N, N);
+    }
+  }
+  return replaced;
+}
+
+// Panel t back into the block rows: L L^T diagonal blocks hold the factor U^T below and its
+// diagonal in row 0, the others U(J, I); L D L^T diagonal blocks hold the unit U above and
+// the reciprocal pivots, the others V_J^-1 U(J, I) with V_J the unit factor of block J.
+void store_panel(const BlockRows& rows, const Supernodes& sn, int t, const double* P, const double* d,
+                 bool cholesky) {
+  const int bs = rows.bs, f = sn.first[static_cast<size_t>(t)], n = sn.width(t), m = sn.height(t);
+  const size_t N = static_cast<size_t>(n) * bs;
+  const int* pattern = sn.rows(t);
+  const auto at = [&](size_t r, size_t c) { return P[r + c * N]; };
+  for (int jb = 0; jb < n; ++jb) {
+    double* D = rows.diagonal(f + jb);
+    const size_t o = static_cast<size_t>(jb) * bs;
+    for (int c = 0; c < bs; ++c) {
+      if (cholesky) {
+        D[c * bs] = at(o + c, o + c);
+        for (int r = c + 1; r < bs; ++r) D[r + c * bs] = at(o + c, o + r);
+      } else {
+        D[c + c * bs] = 1.0 / d[o + c];
+        for (int r = c + 1; r < bs; ++r) D[c + r * bs] = at(o + c, o + r);
+      }
+    }
+  }
+  for (int q = 0; q < m; ++q) {
+    const int I = pattern[q];
+    const double* column = P + static_cast<size_t>(q) * bs * N;
+    const std::vector<int>& structure = rows.structure[static_cast<size_t>(I)];
+    for (int k = rows.first_at_or_after(I, f); k < static_cast<int>(structure.size()); ++k) {
+      const int J = structure[static_cast<size_t>(k)];
+      if (J >= f + n) break;
+      double* X = rows.block(I, k);
+      const double* V = rows.diagonal(J);
+      const double* from = column + static_cast<size_t>(J - f) * bs;
+      for (int c = 0; c < bs; ++c) {
+        double* x = X + c * bs;
+        for (int r = 0; r < bs; ++r) x[r] = from[c * N + r];
+        if (cholesky) continue;
+        for (int r = bs - 2; r >= 0; --r)
+          for (int l = r + 1; l < bs; ++l) x[r] -= V[r + l * bs] * x[l];
+      }
+    }
+  }
+}
+
 }  // namespace
 
-// The panels hold L (L L^T) or the unit L with the pivots apart (L D L^T) by columns, the
-// rows of each panel those of its pattern, bs per block.
+// Supernode by supernode in the order of the tree (children first); each panel is
+// assembled, updated, factorised and stored by one thread with serial BLAS, so the sums
+// do not depend on the threads.
 void SparseGridMtx::factorize_supernodal(int forced_threads) {
   const std::vector<std::vector<int>>& structure = ordering->structure;
   const ColumnStructure columns = column_structure(structure);
@@ -163,14 +454,9 @@ void SparseGridMtx::factorize_supernodal(int forced_threads) {
   block_mults = 0;
   tracer->factored_equations = 0;
   const Supernodes sn = find_supernodes(columns, block_rows, bs);
-  std::vector<double> panels(sn.panel_offset.back());
+  const BlockRows rows{structure, values.data(), offsets, bs, area};
+  const PanelMemory panels(sn.panel_offset.back());
   std::vector<double> pivots(static_cast<size_t>(block_rows) * bs, 1.0);
-  // Every thread its own scratch: the place of each block row in the panel being
-  // factorised, the update product, scaled columns.
-  struct Scratch {
-    std::vector<int> place;
-    std::vector<double> product, scaled, column;
-  };
   const int threads = forced_threads > 0 ? forced_threads
                       : omp_in_parallel()  ? 1
                                            : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
@@ -178,165 +464,23 @@ void SparseGridMtx::factorize_supernodal(int forced_threads) {
   long multiplications = 0;
   int pivots_replaced = 0;
 
-  // The stored block (J, I) of row I > J, or null outside the structure.
-  const auto stored_block = [&](int I, int J) -> double* {
-    const std::vector<int>& row = structure[static_cast<size_t>(I)];
-    const auto at = std::lower_bound(row.begin(), row.end(), J);
-    if (at == row.end() || *at != J) return nullptr;
-    return values.data() + offsets[static_cast<size_t>(I)] + static_cast<size_t>(at - row.begin()) * area;
-  };
-
-  // Supernode t from the finished panels below it, in a fixed order: the same sums on
-  // any thread.
   const auto factor_panel = [&](int t, Scratch& w) {
-    std::vector<int>& place = w.place;
-    std::vector<double>&product = w.product, &scaled = w.scaled, &column = w.column;
-    if (place.empty()) place.assign(static_cast<size_t>(block_rows), -1);
-    const int f = sn.first[static_cast<size_t>(t)], n = sn.width(t), m = sn.height(t);
-    const int* pattern = sn.rows(t);
-    const int N = n * bs, M = m * bs;
+    if (w.place.empty()) w.place.assign(static_cast<size_t>(block_rows), -1);
+    const int f = sn.first[static_cast<size_t>(t)], N = sn.width(t) * bs, M = sn.height(t) * bs;
     double* P = panels.data() + sn.panel_offset[static_cast<size_t>(t)];
+    assemble_panel(rows, sn, t, P, w.place);
+    long mults = 0;
+    for (int s : sn.updates[static_cast<size_t>(t)])
+      mults += apply_update(sn, s, t, panels.data() + sn.panel_offset[static_cast<size_t>(s)],
+                            pivots.data() + static_cast<size_t>(sn.first[static_cast<size_t>(s)]) * bs, cholesky, bs, P,
+                            w.place, w);
     double* d = pivots.data() + static_cast<size_t>(f) * bs;
-    const auto at = [&](int row, int col) -> double& { return P[row + static_cast<size_t>(col) * M]; };
-
-    // The matrix: diagonal blocks from their upper triangles, the others transposed.
-    for (int q = 0; q < m; ++q) {
-      const int I = pattern[q];
-      place[static_cast<size_t>(I)] = q;
-      for (int jb = 0; jb < std::min(q, n); ++jb) {
-        const double* X = stored_block(I, f + jb);
-        if (X == nullptr) continue;
-        for (int c = 0; c < bs; ++c)
-          for (int r = 0; r < bs; ++r) at(q * bs + c, jb * bs + r) = X[r + c * bs];
-      }
-      if (q < n) {
-        const double* D = diagonal_block(I);
-        for (int c = 0; c < bs; ++c)
-          for (int r = c; r < bs; ++r) at(q * bs + r, q * bs + c) = D[c + r * bs];
-      }
-    }
-
-    // The updates of the panels below, each L(rows >= f, :) W(rows of t, :)^T.
-    for (int s : sn.updates[static_cast<size_t>(t)]) {
-      const int* rows = sn.rows(s);
-      const int hs = sn.height(s), ws = sn.width(s), Ms = hs * bs, Ns = ws * bs;
-      const int q0 = static_cast<int>(std::lower_bound(rows + ws, rows + hs, f) - rows);
-      const int q1 = static_cast<int>(std::lower_bound(rows + q0, rows + hs, f + n) - rows);
-      const int K = (q1 - q0) * bs, R = (hs - q0) * bs;
-      const double* L = panels.data() + sn.panel_offset[static_cast<size_t>(s)] + static_cast<size_t>(q0) * bs;
-      const double* W = L;
-      int ldw = Ms;
-      if (!cholesky) {
-        const double* ds = pivots.data() + static_cast<size_t>(sn.first[static_cast<size_t>(s)]) * bs;
-        scaled.resize(static_cast<size_t>(K) * Ns);
-        for (int c = 0; c < Ns; ++c)
-          for (int r = 0; r < K; ++r) scaled[r + static_cast<size_t>(c) * K] = L[r + static_cast<size_t>(c) * Ms] * ds[c];
-        W = scaled.data();
-        ldw = K;
-      }
-      product.resize(static_cast<size_t>(R) * K);
-      cblas_dgemm(CblasColMajor, CblasNoTrans, CblasTrans, R, K, Ns, 1.0, L, Ms, W, ldw, 0.0, product.data(), R);
+    const int replaced = factorize_panel(P, N, M, cholesky, d, *tracer, arithmetics.own_tracer, w);
+    store_panel(rows, sn, t, P, d, cholesky);
 #pragma omp atomic
-      multiplications += static_cast<long>(R / bs) * (K / bs) * ws;
-      for (int kb = 0; kb < q1 - q0; ++kb) {
-        const int tc = rows[q0 + kb] - f;
-        for (int ib = kb; ib < hs - q0; ++ib) {
-          const int tr = place[static_cast<size_t>(rows[q0 + ib])];
-          const double* S = product.data() + ib * bs + static_cast<size_t>(kb) * bs * R;
-          for (int c = 0; c < bs; ++c)
-            for (int r = 0; r < bs; ++r) at(tr * bs + r, tc * bs + c) -= S[r + static_cast<size_t>(c) * R];
-        }
-      }
-    }
-
-    // Column blocks: the dense pivots, the rows below by dtrsm, the columns right by dgemm.
-    constexpr int width = 64;
-    for (int k0 = 0; k0 < N; k0 += width) {
-      const int kb = std::min(width, N - k0), below = M - k0 - kb, right = N - k0 - kb;
-      double* A = &at(k0, k0);
-      for (int j = 0; j < kb; ++j) {
-        double p = A[j + static_cast<size_t>(j) * M];
-        if (cholesky) {
-          if (p > 0.0) {
-            p = std::sqrt(p);
-          } else {
-#pragma omp critical(zk_supernodal_pivot)
-            arithmetics.own_tracer.print_text("Matrix is not positive definite.");
-            p = 1.0;
+    multiplications += mults;
 #pragma omp atomic
-            ++pivots_replaced;
-          }
-          A[j + static_cast<size_t>(j) * M] = p;
-        } else {
-          if (std::fabs(p) <= tracer->pivot_threshold) {
-#pragma omp atomic
-            ++pivots_replaced;
-            p = tracer->pivot_replacement;
-          }
-          d[k0 + j] = p;
-          A[j + static_cast<size_t>(j) * M] = 1.0;
-        }
-        double* Lj = A + static_cast<size_t>(j) * M;
-        column.resize(static_cast<size_t>(kb));
-        for (int i = j + 1; i < kb; ++i) {
-          column[static_cast<size_t>(i)] = cholesky ? Lj[i] / p : Lj[i];
-          Lj[i] /= p;
-        }
-        for (int c = j + 1; c < kb; ++c) {
-          const double w = column[static_cast<size_t>(c)];
-          double* Ac = A + static_cast<size_t>(c) * M;
-          for (int i = c; i < kb; ++i) Ac[i] -= Lj[i] * w;
-        }
-      }
-      if (below == 0) continue;
-      double* B = A + kb;
-      cblas_dtrsm(CblasColMajor, CblasRight, CblasLower, CblasTrans, cholesky ? CblasNonUnit : CblasUnit, below, kb, 1.0,
-                  A, M, B, M);
-      // L D L^T: B holds L D; the columns right take L (L D)^T.
-      const double* right_w = B;
-      int ldr = M;
-      if (!cholesky) {
-        scaled.resize(static_cast<size_t>(std::max(right, 1)) * kb);
-        for (int c = 0; c < kb; ++c) {
-          double* Bc = B + static_cast<size_t>(c) * M;
-          for (int r = 0; r < right; ++r) scaled[r + static_cast<size_t>(c) * right] = Bc[r];
-          const double inverse = 1.0 / d[k0 + c];
-          for (int r = 0; r < below; ++r) Bc[r] *= inverse;
-        }
-        right_w = scaled.data();
-        ldr = std::max(right, 1);
-      }
-      if (right > 0)
-        cblas_dgemm(CblasColMajor, CblasNoTrans, CblasTrans, below, right, kb, -1.0, B, M, right_w, ldr, 1.0,
-                    &at(k0 + kb, k0 + kb), M);
-    }
-
-    // Back into the blocks: L L^T diagonal blocks hold the factor below and its diagonal
-    // in row 0, the others R(J, I) = L(I, J)^T; L D L^T diagonal blocks hold the unit
-    // factor V above and the reciprocal pivots, the others V^-1 L(I, J)^T.
-    for (int jb = 0; jb < n; ++jb) {
-      double* D = diagonal_block(f + jb);
-      for (int c = 0; c < bs; ++c) {
-        if (cholesky) {
-          D[c * bs] = at(jb * bs + c, jb * bs + c);
-          for (int r = c + 1; r < bs; ++r) D[r + c * bs] = at(jb * bs + r, jb * bs + c);
-        } else {
-          D[c + c * bs] = 1.0 / d[jb * bs + c];
-          for (int r = c + 1; r < bs; ++r) D[c + r * bs] = at(jb * bs + r, jb * bs + c);
-        }
-      }
-      for (int q = jb + 1; q < m; ++q) {
-        double* X = stored_block(pattern[q], f + jb);
-        if (X == nullptr) continue;
-        for (int cc = 0; cc < bs; ++cc) {
-          double* x = X + cc * bs;
-          for (int rr = 0; rr < bs; ++rr) x[rr] = at(q * bs + cc, jb * bs + rr);
-          if (cholesky) continue;
-          for (int rr = bs - 2; rr >= 0; --rr)
-            for (int k = rr + 1; k < bs; ++k) x[rr] -= D[rr + k * bs] * x[k];
-        }
-      }
-    }
+    pivots_replaced += replaced;
   };
 
   // The children of each supernode in the tree of the panels, and the work of each

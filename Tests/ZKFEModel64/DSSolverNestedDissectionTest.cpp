@@ -103,6 +103,28 @@ TEST(DSSolverNestedDissectionTest, LibraryOrderingsArePermutationsThatCutTheWork
   }
 }
 
+TEST(DSSolverNestedDissectionTest, LibraryOrderingsNumberEverySubtreeOfTheEliminationTreeTogether) {
+  // The parent of a block column is the first row whose structure holds it; every column
+  // between a child and its parent must then lie in the parent's subtree.
+  for (int code : {7, 8}) {
+    const Grid g = box_grid(9, 8, 7, 3);
+    const std::unique_ptr<Ordering> o = ordering_of(g, 3, code);
+    ASSERT_NE(o, nullptr);
+    const int nb = static_cast<int>(o->structure.size());
+    std::vector<int> parent(static_cast<size_t>(nb), -1);
+    for (int I = nb - 1; I >= 0; --I)
+      for (int J : o->structure[static_cast<size_t>(I)]) parent[static_cast<size_t>(J)] = I;
+    for (int J = 0; J < nb; ++J) {
+      const int p = parent[static_cast<size_t>(J)];
+      for (int k = J + 1; p >= 0 && k < p; ++k) {
+        int up = k;
+        while (up >= 0 && up < p) up = parent[static_cast<size_t>(up)];
+        ASSERT_EQ(up, p) << "code " << code << ": column " << k << " between " << J << " and " << p;
+      }
+    }
+  }
+}
+
 TEST(DSSolverNestedDissectionTest, NestedDissectionIsTheSameOnEveryRun) {
   const Grid g = box_grid(10, 9, 8);
   const std::unique_ptr<Ordering> first = ordering_of(g, 1, 7);

@@ -98,6 +98,10 @@ const Case cases[] = {
     {"box 9x8x7, 1 dof, METIS, indefinite", 9, 8, 7, 1, 1, 7, 0, true, -1},
     {"brick 5x5x4, 3 dofs, blocks of 6", 5, 5, 4, 3, 6, 4, 0, false, -1},
     {"brick 6x5x4, 3 dofs, METIS, one empty equation", 6, 5, 4, 3, 3, 7, 0, false, 100},
+    // Top panels wider than their row blocks of 96 equations, with more than 256 columns
+    // beyond their own.
+    {"brick 12x12x12, 3 dofs, METIS, wide panels", 12, 12, 12, 3, 3, 7, 0, false, -1},
+    {"box 40x40x3, 1 dof, METIS, indefinite, wide panels", 40, 40, 3, 1, 1, 7, 0, true, -1},
 };
 
 TEST(DSSolverSupernodalTest, FactorsAndSolutionsEqualTheKernelByBlockRows) {
