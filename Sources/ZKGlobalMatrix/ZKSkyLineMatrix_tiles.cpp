@@ -192,8 +192,9 @@ __attribute__((target("avx512f"))) void tile_product_avx512(int m, int n, int k,
 }
 
 // The same by 4-wide registers: V vectors of 4 rows by NR columns, the last one
-// holding the rows of mask.
-template <int V, int NR>
+// holding the rows of mask; whole blocks load and store plainly, as the masked moves
+// cost several times more on some processors.
+template <int V, int NR, bool Whole>
 __attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(int k, const double* a, size_t lda,
                                                                           const double* b, size_t ldb, double* c,
                                                                           size_t ldc, __m256i mask) {
@@ -202,11 +203,11 @@ __attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(int k,
   for (int v = 0; v < V; ++v)
 #pragma GCC unroll 8
     for (int j = 0; j < NR; ++j) acc[v][j] = _mm256_setzero_pd();
-  const __m256i all = _mm256_set1_epi64x(-1);
   for (int r = 0; r < k; ++r, a += lda, b += ldb) {
     __m256d x[V];
 #pragma GCC unroll 16
-    for (int v = 0; v < V; ++v) x[v] = _mm256_maskload_pd(a + 4 * v, v + 1 < V ? all : mask);
+    for (int v = 0; v < V; ++v)
+      x[v] = Whole || v + 1 < V ? _mm256_loadu_pd(a + 4 * v) : _mm256_maskload_pd(a + 4 * v, mask);
 #pragma GCC unroll 8
     for (int j = 0; j < NR; ++j) {
       const __m256d bj = _mm256_broadcast_sd(b + j);
@@ -219,8 +220,10 @@ __attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(int k,
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v) {
       double* cj = c + 4 * v + j * ldc;
-      const __m256i mv = v + 1 < V ? all : mask;
-      _mm256_maskstore_pd(cj, mv, _mm256_sub_pd(_mm256_maskload_pd(cj, mv), acc[v][j]));
+      if (Whole || v + 1 < V)
+        _mm256_storeu_pd(cj, _mm256_sub_pd(_mm256_loadu_pd(cj), acc[v][j]));
+      else
+        _mm256_maskstore_pd(cj, mask, _mm256_sub_pd(_mm256_maskload_pd(cj, mask), acc[v][j]));
     }
 }
 
@@ -230,20 +233,25 @@ __attribute__((target("avx2,fma"), always_inline)) inline void strip_avx2(int m,
                                                                           size_t ldc) {
   const __m256i all = _mm256_set1_epi64x(-1);
   int p = 0;
-  for (; p + 8 <= m; p += 8) block_avx2<2, NR>(k, At + p, lda, b, ldb, c + p, ldc, all);
-  for (; p < m; p += 4) {
-    const int rows = std::min(4, m - p);
-    const __m256i mask = _mm256_set_epi64x(rows > 3 ? -1 : 0, rows > 2 ? -1 : 0, rows > 1 ? -1 : 0, -1);
-    block_avx2<1, NR>(k, At + p, lda, b, ldb, c + p, ldc, mask);
+  for (; p + 8 <= m; p += 8) block_avx2<2, NR, true>(k, At + p, lda, b, ldb, c + p, ldc, all);
+  for (; p + 4 <= m; p += 4) block_avx2<1, NR, true>(k, At + p, lda, b, ldb, c + p, ldc, all);
+  if (p < m) {
+    const int rows = m - p;
+    const __m256i mask = _mm256_set_epi64x(0, rows > 2 ? -1 : 0, rows > 1 ? -1 : 0, -1);
+    block_avx2<1, NR, false>(k, At + p, lda, b, ldb, c + p, ldc, mask);
   }
 }
 
-// Blocks of 8 x 6 entries in twelve 4-wide registers (of the sixteen), then 8 x 4.
+// Blocks of 8 x 6 entries in twelve 4-wide registers (of the sixteen), the columns left
+// over by 8 x 4 and 8 x 2 blocks: two strips of four rather than a six and single
+// columns, whose one chain of sums per vector waits on each multiply-add.
 __attribute__((target("avx2,fma"))) void tile_product_avx2(int m, int n, int k, const double* At, size_t lda,
                                                            const double* B, size_t ldb, double* C, size_t ldc) {
+  const int rest = n % 6, sixes = n / 6 - (rest == 2 && n >= 6 ? 1 : 0);
   int q = 0;
-  for (; q + 6 <= n; q += 6) strip_avx2<6>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+  for (; q < 6 * sixes; q += 6) strip_avx2<6>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
   for (; q + 4 <= n; q += 4) strip_avx2<4>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+  for (; q + 2 <= n; q += 2) strip_avx2<2>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
   for (; q < n; ++q) strip_avx2<1>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
 }
 
