@@ -781,6 +781,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     team.run(threads, work);
   }
   if (error) std::rethrow_exception(error);
+  if (kept_factors) kept_factors->pivots.assign(reduced.begin(), reduced.end());
   for (int c = 1; c <= neq; ++c) {
     if (const unsigned long long h = column_height(c); h >= 1)
       zk_skyline_check_pivot(c, unreduced[c - 1], reduced[c - 1], zero_sum[c - 1], h);
