@@ -31,6 +31,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -64,13 +65,14 @@ struct alignas(64) BufferPool {
   }
   void take(Buffer& buffer, size_t size) {
     hold();
+    size_t best = spare.size();  // the smallest that holds size
     for (size_t k = 0; k < spare.size(); ++k)
-      if (spare[k].size >= size) {
-        buffer = std::move(spare[k]);
-        spare[k] = std::move(spare.back());
-        spare.pop_back();
-        break;
-      }
+      if (spare[k].size >= size && (best == spare.size() || spare[k].size < spare[best].size)) best = k;
+    if (best < spare.size()) {
+      buffer = std::move(spare[best]);
+      spare[best] = std::move(spare.back());
+      spare.pop_back();
+    }
     lock.clear(std::memory_order_release);
     if (!buffer.data)
       buffer.data.reset(static_cast<double*>(::operator new[](size * sizeof(double), std::align_val_t(64)))),
@@ -86,6 +88,46 @@ struct alignas(64) BufferPool {
     lock.clear(std::memory_order_release);
   }
 };
+
+// The buffers of the last factorisation, for the next one: memory fresh from the system
+// costs a page fault per page at its first touch, a tenth of a factorisation of a
+// building's few thousand equations.
+struct KeptBuffers {
+  std::mutex lock;
+  std::vector<Buffer> buffers;
+};
+
+KeptBuffers& kept_buffers() {
+  static KeptBuffers kept;
+  return kept;
+}
+
+// The kept buffers shared among the pools of the threads.
+void hand_out_kept_buffers(BufferPool* pools, int threads) {
+  KeptBuffers& kept = kept_buffers();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  for (size_t k = 0; k < kept.buffers.size(); ++k)
+    pools[k % static_cast<size_t>(threads)].spare.push_back(std::move(kept.buffers[k]));
+  kept.buffers.clear();
+}
+
+// At most this many doubles stay kept, the largest buffers first.
+constexpr size_t kKeptDoubles = size_t(1) << 25;
+
+void keep_buffers(BufferPool* pools, int threads) {
+  KeptBuffers& kept = kept_buffers();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  for (int t = 0; t < threads; ++t) {
+    for (Buffer& b : pools[t].spare)
+      if (b.data) kept.buffers.push_back(std::move(b));
+    pools[t].spare.clear();
+  }
+  std::sort(kept.buffers.begin(), kept.buffers.end(), [](const Buffer& a, const Buffer& b) { return a.size > b.size; });
+  size_t total = 0, count = 0;
+  for (; count < kept.buffers.size() && total + kept.buffers[count].size <= kKeptDoubles; ++count)
+    total += kept.buffers[count].size;
+  kept.buffers.resize(count);
+}
 
 // The tile layout of a profile: block column J holds rows I0(J) b .. (J+1) b - 1.
 struct TileLayout {
@@ -509,6 +551,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   // A block column's own buffer goes back as soon as it is stored (no other thread
   // reads it), so that the thread's next block column finds it in its cache.
   std::unique_ptr<BufferPool[]> pools(new BufferPool[threads]);
+  hand_out_kept_buffers(pools.get(), threads);
   std::vector<int> writer(blocks, 0);
   auto tile = [&](int I, int J) { return column[J].data.get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
   // solved[J]: the factorised diagonal tile of J, packed (column i at i b), then its
@@ -780,6 +823,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     ZKSkyLineTeam team(threads);
     team.run(threads, work);
   }
+  keep_buffers(pools.get(), threads);
   if (error) std::rethrow_exception(error);
   if (kept_factors) kept_factors->pivots.assign(reduced.begin(), reduced.end());
   for (int c = 1; c <= neq; ++c) {
