@@ -20,7 +20,15 @@ bool same_bits(const double* a, const std::vector<double>& b, size_t n) {
 
 }  // namespace
 
+// Larger profiles keep nothing: two more copies of the matrix would weigh more than
+// the factorisations they may save.
+constexpr unsigned long long kKeptEntries = 1ull << 24;
+
 void ZKSkyLineMatrix::keep_matrix() {
+  if (profile_size + static_cast<unsigned long long>(number_of_dofs) > kKeptEntries) {
+    kept_factors.reset();
+    return;
+  }
   if (!kept_factors) kept_factors = std::make_unique<KeptFactors>();
   KeptFactors& k = *kept_factors;
   k.valid = false;  // until the factorisation is through
@@ -32,6 +40,7 @@ void ZKSkyLineMatrix::keep_matrix() {
 }
 
 void ZKSkyLineMatrix::keep_factors() {
+  if (!kept_factors) return;
   KeptFactors& k = *kept_factors;
   k.factor_diagonal.assign(diagonal.GetData(), diagonal.GetData() + number_of_dofs);
   k.factor_profile.assign(upper_profile.GetData(), upper_profile.GetData() + profile_size);
