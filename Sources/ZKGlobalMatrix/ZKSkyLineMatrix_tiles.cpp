@@ -31,6 +31,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -64,13 +65,14 @@ struct alignas(64) BufferPool {
   }
   void take(Buffer& buffer, size_t size) {
     hold();
+    size_t best = spare.size();  // the smallest that holds size
     for (size_t k = 0; k < spare.size(); ++k)
-      if (spare[k].size >= size) {
-        buffer = std::move(spare[k]);
-        spare[k] = std::move(spare.back());
-        spare.pop_back();
-        break;
-      }
+      if (spare[k].size >= size && (best == spare.size() || spare[k].size < spare[best].size)) best = k;
+    if (best < spare.size()) {
+      buffer = std::move(spare[best]);
+      spare[best] = std::move(spare.back());
+      spare.pop_back();
+    }
     lock.clear(std::memory_order_release);
     if (!buffer.data)
       buffer.data.reset(static_cast<double*>(::operator new[](size * sizeof(double), std::align_val_t(64)))),
@@ -86,6 +88,46 @@ struct alignas(64) BufferPool {
     lock.clear(std::memory_order_release);
   }
 };
+
+// The buffers of the last factorisation, for the next one: memory fresh from the system
+// costs a page fault per page at its first touch, a tenth of a factorisation of a
+// building's few thousand equations.
+struct KeptBuffers {
+  std::mutex lock;
+  std::vector<Buffer> buffers;
+};
+
+KeptBuffers& kept_buffers() {
+  static KeptBuffers kept;
+  return kept;
+}
+
+// The kept buffers shared among the pools of the threads.
+void hand_out_kept_buffers(BufferPool* pools, int threads) {
+  KeptBuffers& kept = kept_buffers();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  for (size_t k = 0; k < kept.buffers.size(); ++k)
+    pools[k % static_cast<size_t>(threads)].spare.push_back(std::move(kept.buffers[k]));
+  kept.buffers.clear();
+}
+
+// At most this many doubles stay kept, the largest buffers first.
+constexpr size_t kKeptDoubles = size_t(1) << 25;
+
+void keep_buffers(BufferPool* pools, int threads) {
+  KeptBuffers& kept = kept_buffers();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  for (int t = 0; t < threads; ++t) {
+    for (Buffer& b : pools[t].spare)
+      if (b.data) kept.buffers.push_back(std::move(b));
+    pools[t].spare.clear();
+  }
+  std::sort(kept.buffers.begin(), kept.buffers.end(), [](const Buffer& a, const Buffer& b) { return a.size > b.size; });
+  size_t total = 0, count = 0;
+  for (; count < kept.buffers.size() && total + kept.buffers[count].size <= kKeptDoubles; ++count)
+    total += kept.buffers[count].size;
+  kept.buffers.resize(count);
+}
 
 // The tile layout of a profile: block column J holds rows I0(J) b .. (J+1) b - 1.
 struct TileLayout {
@@ -192,8 +234,9 @@ __attribute__((target("avx512f"))) void tile_product_avx512(int m, int n, int k,
 }
 
 // The same by 4-wide registers: V vectors of 4 rows by NR columns, the last one
-// holding the rows of mask.
-template <int V, int NR>
+// holding the rows of mask; whole blocks load and store plainly, as the masked moves
+// cost several times more on some processors.
+template <int V, int NR, bool Whole>
 __attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(int k, const double* a, size_t lda,
                                                                           const double* b, size_t ldb, double* c,
                                                                           size_t ldc, __m256i mask) {
@@ -202,11 +245,11 @@ __attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(int k,
   for (int v = 0; v < V; ++v)
 #pragma GCC unroll 8
     for (int j = 0; j < NR; ++j) acc[v][j] = _mm256_setzero_pd();
-  const __m256i all = _mm256_set1_epi64x(-1);
   for (int r = 0; r < k; ++r, a += lda, b += ldb) {
     __m256d x[V];
 #pragma GCC unroll 16
-    for (int v = 0; v < V; ++v) x[v] = _mm256_maskload_pd(a + 4 * v, v + 1 < V ? all : mask);
+    for (int v = 0; v < V; ++v)
+      x[v] = Whole || v + 1 < V ? _mm256_loadu_pd(a + 4 * v) : _mm256_maskload_pd(a + 4 * v, mask);
 #pragma GCC unroll 8
     for (int j = 0; j < NR; ++j) {
       const __m256d bj = _mm256_broadcast_sd(b + j);
@@ -219,8 +262,10 @@ __attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(int k,
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v) {
       double* cj = c + 4 * v + j * ldc;
-      const __m256i mv = v + 1 < V ? all : mask;
-      _mm256_maskstore_pd(cj, mv, _mm256_sub_pd(_mm256_maskload_pd(cj, mv), acc[v][j]));
+      if (Whole || v + 1 < V)
+        _mm256_storeu_pd(cj, _mm256_sub_pd(_mm256_loadu_pd(cj), acc[v][j]));
+      else
+        _mm256_maskstore_pd(cj, mask, _mm256_sub_pd(_mm256_maskload_pd(cj, mask), acc[v][j]));
     }
 }
 
@@ -230,20 +275,25 @@ __attribute__((target("avx2,fma"), always_inline)) inline void strip_avx2(int m,
                                                                           size_t ldc) {
   const __m256i all = _mm256_set1_epi64x(-1);
   int p = 0;
-  for (; p + 8 <= m; p += 8) block_avx2<2, NR>(k, At + p, lda, b, ldb, c + p, ldc, all);
-  for (; p < m; p += 4) {
-    const int rows = std::min(4, m - p);
-    const __m256i mask = _mm256_set_epi64x(rows > 3 ? -1 : 0, rows > 2 ? -1 : 0, rows > 1 ? -1 : 0, -1);
-    block_avx2<1, NR>(k, At + p, lda, b, ldb, c + p, ldc, mask);
+  for (; p + 8 <= m; p += 8) block_avx2<2, NR, true>(k, At + p, lda, b, ldb, c + p, ldc, all);
+  for (; p + 4 <= m; p += 4) block_avx2<1, NR, true>(k, At + p, lda, b, ldb, c + p, ldc, all);
+  if (p < m) {
+    const int rows = m - p;
+    const __m256i mask = _mm256_set_epi64x(0, rows > 2 ? -1 : 0, rows > 1 ? -1 : 0, -1);
+    block_avx2<1, NR, false>(k, At + p, lda, b, ldb, c + p, ldc, mask);
   }
 }
 
-// Blocks of 8 x 6 entries in twelve 4-wide registers (of the sixteen), then 8 x 4.
+// Blocks of 8 x 6 entries in twelve 4-wide registers (of the sixteen), the columns left
+// over by 8 x 4 and 8 x 2 blocks: two strips of four rather than a six and single
+// columns, whose one chain of sums per vector waits on each multiply-add.
 __attribute__((target("avx2,fma"))) void tile_product_avx2(int m, int n, int k, const double* At, size_t lda,
                                                            const double* B, size_t ldb, double* C, size_t ldc) {
+  const int rest = n % 6, sixes = n / 6 - (rest == 2 && n >= 6 ? 1 : 0);
   int q = 0;
-  for (; q + 6 <= n; q += 6) strip_avx2<6>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+  for (; q < 6 * sixes; q += 6) strip_avx2<6>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
   for (; q + 4 <= n; q += 4) strip_avx2<4>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
+  for (; q + 2 <= n; q += 2) strip_avx2<2>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
   for (; q < n; ++q) strip_avx2<1>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
 }
 
@@ -501,6 +551,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
   // A block column's own buffer goes back as soon as it is stored (no other thread
   // reads it), so that the thread's next block column finds it in its cache.
   std::unique_ptr<BufferPool[]> pools(new BufferPool[threads]);
+  hand_out_kept_buffers(pools.get(), threads);
   std::vector<int> writer(blocks, 0);
   auto tile = [&](int I, int J) { return column[J].data.get() + static_cast<size_t>(I - t.first_tile[J]) * b; };
   // solved[J]: the factorised diagonal tile of J, packed (column i at i b), then its
@@ -772,7 +823,9 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     ZKSkyLineTeam team(threads);
     team.run(threads, work);
   }
+  keep_buffers(pools.get(), threads);
   if (error) std::rethrow_exception(error);
+  if (kept_factors) kept_factors->pivots.assign(reduced.begin(), reduced.end());
   for (int c = 1; c <= neq; ++c) {
     if (const unsigned long long h = column_height(c); h >= 1)
       zk_skyline_check_pivot(c, unreduced[c - 1], reduced[c - 1], zero_sum[c - 1], h);

@@ -68,9 +68,13 @@ void ZKSkyLineMatrix::triangulize() {
   const int neq = number_of_dofs;
   report_task(5, "Triangulization", 1, neq, 1);
   if (matrix_unify) unify_matrix();
-  if (const int b = factorisation_tile_width(); b > 0)
-    factorise_by_tiles(b);
-  else if (const int w = factorisation_panel_width(); w > 0)
+  if (const int b = factorisation_tile_width(); b > 0) {
+    if (!take_kept_factors()) {
+      keep_matrix();
+      factorise_by_tiles(b);
+      keep_factors();
+    }
+  } else if (const int w = factorisation_panel_width(); w > 0)
     factorise_by_panels(w);
   else
     factorise_by_columns();

@@ -4,7 +4,7 @@
 // unsymmetric; the factors do not depend on the thread count, bit for bit. The same for
 // the factorisation by tiles on band, staircase, arrow and 3D-frame profiles, whose
 // solutions also agree with a dense solve, and for the kernels of its tiles at every
-// vector width.
+// vector width; the factors it keeps for the same matrix again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -491,6 +492,55 @@ TEST(SkylineTileChoice, BandLikeSymmetricProfilesOnly) {
   const Factorised tiles = run_tiles(band, 32, 2);
   ASSERT_EQ(f.size(), tiles.factors.size());
   EXPECT_EQ(std::memcmp(f.data(), tiles.factors.data(), f.size() * sizeof(double)), 0);
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// triangulize keeps the factors of a matrix it factorised by tiles. The same matrix
+// assembled again gets the same bits and the same pivot warnings; a matrix with one
+// entry changed, or the factors themselves, are factorised as they stand, as a fresh
+// matrix of the same values would be.
+TEST(SkylineKeptFactors, OnlyTheSameMatrixTakesThemBack) {
+  const PanelCase cases[] = {{"indefinite band", 1200, 100, 100, 0.0, kIndefinite, 24},
+                             {"singular band", 1200, 100, 100, 0.0, kZeroPivots, 25}};
+  for (const PanelCase& pc : cases) {
+    ZKSkyLineMatrix A;
+    make(A, pc);
+    ASSERT_EQ(A.factorisation_tile_width(), 32) << pc.name;
+    auto fresh = [](const ZKSkyLineMatrix& from) {
+      Streams s;
+      ZKSkyLineMatrix F(from);
+      F.triangulize();
+      return Factorised{factors(F), {}, s.err.str()};
+    };
+    const Factorised expected = fresh(A);
+    ASSERT_FALSE(expected.warnings.empty()) << pc.name;
+    ZKSkyLineMatrix K(A);
+    for (int assembly = 1; assembly <= 3; ++assembly) {
+      Streams s;
+      K = A;
+      K.triangulize();
+      EXPECT_TRUE(same_bits(factors(K), expected.factors)) << pc.name << ", assembly " << assembly;
+      EXPECT_EQ(s.err.str(), expected.warnings) << pc.name << ", assembly " << assembly;
+    }
+    const Factorised twice = fresh(K);
+    K.triangulize();
+    EXPECT_TRUE(same_bits(factors(K), twice.factors)) << pc.name << ": the factors factorised again";
+    for (const auto& [r, c] : {std::pair{1, 1}, std::pair{600, 650}, std::pair{1150, 1200}}) {
+      ZKSkyLineMatrix B(A);
+      int hint = 0;
+      B(r, c, hint) *= 0.5;
+      const Factorised changed = fresh(B);
+      K = A;
+      K.triangulize();
+      K = B;
+      K.triangulize();
+      EXPECT_TRUE(same_bits(factors(K), changed.factors)) << pc.name << ", entry " << r << ", " << c;
+      EXPECT_FALSE(same_bits(changed.factors, expected.factors)) << pc.name << ", entry " << r << ", " << c;
+    }
+  }
 }
 
 // The tile kernels of every vector width this processor has against the plain one, bit

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "MFC/ZKLargeArrayBasicUM_Impl.h"
@@ -127,6 +128,23 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
  protected:
   void point_lower_profile();
   [[noreturn]] void beyond_band_error();
+
+  // The last matrix factorised by tiles, as it came to the factorisation, with its
+  // factors and reduced pivots: work data, neither copied nor stored. A modified
+  // Newton-Raphson step that starts again from the same state assembles the same
+  // matrix; its factors are then taken back, bit for bit, with the pivot checks and
+  // reports of a factorisation, instead of computing them again.
+  struct KeptFactors {
+    std::vector<unsigned long long> addresses;
+    std::vector<double> diagonal, profile;                 // the matrix factorised
+    std::vector<double> factor_diagonal, factor_profile;  // its factors
+    std::vector<double> pivots;                            // the reduced pivots
+    bool valid = false;
+  };
+  bool take_kept_factors();
+  void keep_matrix();
+  void keep_factors();
+  std::unique_ptr<KeptFactors> kept_factors;
 
   unsigned long long profile_size = 0;
   // Every matrix owns its table: copies and assignments copy it, so that a copy never

@@ -1,0 +1,76 @@
+// The factors of the last matrix factorised by tiles, kept for the next factorisation:
+// where the matrix comes again bit for bit (a step started again from the state it
+// started from), its factors are the same bits, so they are copied back, and the pivot
+// checks and progress reports run as the factorisation runs them, on the same values.
+#include <cblas.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
+#include "ZKGlobalMatrixModel.h"
+
+namespace {
+
+bool same_bits(const double* a, const std::vector<double>& b, size_t n) {
+  return b.size() == n && (n == 0 || std::memcmp(a, b.data(), n * sizeof(double)) == 0);
+}
+
+}  // namespace
+
+// Larger profiles keep nothing: two more copies of the matrix would weigh more than
+// the factorisations they may save.
+constexpr unsigned long long kKeptEntries = 1ull << 24;
+
+void ZKSkyLineMatrix::keep_matrix() {
+  if (profile_size + static_cast<unsigned long long>(number_of_dofs) > kKeptEntries) {
+    kept_factors.reset();
+    return;
+  }
+  if (!kept_factors) kept_factors = std::make_unique<KeptFactors>();
+  KeptFactors& k = *kept_factors;
+  k.valid = false;  // until the factorisation is through
+  const int neq = number_of_dofs;
+  k.addresses.resize(static_cast<size_t>(neq));
+  for (int j = 1; j <= neq; ++j) k.addresses[static_cast<size_t>(j - 1)] = column_address(j);
+  k.diagonal.assign(diagonal.GetData(), diagonal.GetData() + neq);
+  k.profile.assign(upper_profile.GetData(), upper_profile.GetData() + profile_size);
+}
+
+void ZKSkyLineMatrix::keep_factors() {
+  if (!kept_factors) return;
+  KeptFactors& k = *kept_factors;
+  k.factor_diagonal.assign(diagonal.GetData(), diagonal.GetData() + number_of_dofs);
+  k.factor_profile.assign(upper_profile.GetData(), upper_profile.GetData() + profile_size);
+  k.valid = k.pivots.size() == static_cast<size_t>(number_of_dofs);
+}
+
+bool ZKSkyLineMatrix::take_kept_factors() {
+  if (!kept_factors || !kept_factors->valid || symmetry == 0) return false;
+  const KeptFactors& k = *kept_factors;
+  const int neq = number_of_dofs;
+  if (k.addresses.size() != static_cast<size_t>(neq)) return false;
+  for (int j = 1; j <= neq; ++j)
+    if (k.addresses[static_cast<size_t>(j - 1)] != column_address(j)) return false;
+  if (!same_bits(diagonal.GetData(), k.diagonal, static_cast<size_t>(neq)) ||
+      !same_bits(upper_profile.GetData(), k.profile, profile_size))
+    return false;
+  std::copy(k.factor_diagonal.begin(), k.factor_diagonal.end(), diagonal.GetData());
+  std::copy(k.factor_profile.begin(), k.factor_profile.end(), upper_profile.GetData());
+  // The checks of the factorisation by tiles, after its factors, on the matrix it had.
+  ZKSkyLineSerialBlas serial_blas;
+  for (int c = 1; c <= neq; ++c) {
+    const unsigned long long h = column_height(c);
+    if (h >= 1) {
+      const double g = k.diagonal[static_cast<size_t>(c - 1)];
+      const double L = h >= 2 && std::fabs(g) <= ZK_GM_TINY
+                           ? cblas_dasum(static_cast<int>(h - 1), k.profile.data() + column_address(c - 1), 1)
+                           : 0.0;
+      zk_skyline_check_pivot(c, g, k.pivots[static_cast<size_t>(c - 1)], L, h);
+    }
+    zk_gm_report_location(5, c - 1);
+  }
+  return true;
+}
