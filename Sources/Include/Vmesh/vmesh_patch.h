@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Vmesh/vmesh_face_common.h"
 #include "Vmesh/vmesh_registry.h"
 
 struct vmesh_vertex_rec;
@@ -18,89 +19,25 @@ struct vmesh_octree_patch_rec;
 
 // A region of a plane bounded by curves used in the positive sense (the patch to their
 // left seen against the normal) or the negative one; holes are loops like the outer one.
-struct vmesh_patch_rec {
-  int32_t id = 0;
-  int32_t property = 0;
-  float size = 0.0f;
+struct vmesh_patch_rec : vmesh_face_common_rec {
   int32_t aux_flag_c = 0;
-  float factor = 1.0f;
-  float attraction = 0.0f;
-  int32_t aux_flag_d = 0;
   float epsilon = 0.0f;
-  int16_t diagonal = 0;
-  double diagonal_point[3] = {};
-  int32_t aux_flag_a = 0;
-  void* work_ref = nullptr;
-  int16_t work_mark = 0;
   int32_t iso = 0;
-  int32_t hole = 0;
-  int32_t slave = 0, master = 0, noslave = 0, nomaster = 0;
-  int32_t hidden = 0;
-  int32_t is_virtual = 0;  // VIRTUAL
-  int32_t bounds_region = 0;
-  int32_t work_flag = 0;
-  int32_t discretized = 0;
-  int32_t inner_claim = 0, outer_claim = 0;
-  int32_t planar = 0;
   int32_t off_plane = 1;
   int32_t check_flag_a = 0, check_flag_b = 0;
-  int32_t equidistant = 0;
-  int32_t output_nodes = 0, output_elems = 1, output_bassoc = 1;
-  int32_t aux_flag_b = 0;
-  int32_t quad = 0, mapped = 0;
-  int32_t extrusion_base = 0, extrusion_top = 0;  // marks of an extruded region's base and top
-  vmesh_curve_rec* lcs_curve1 = nullptr;
-  vmesh_curve_rec* lcs_curve2 = nullptr;
-  int32_t orientation_reversed = 0;  // the mapped grid was mirrored to honour the LCS
-  int32_t work_count = 0;
-  void* work_refs[4] = {};
   vmesh_surface_rec* bg_surface = nullptr;  // owned, not in the surface tables
   vmesh_vertex_rec* lcs_vertex1 = nullptr;
   vmesh_vertex_rec* lcs_vertex2 = nullptr;
-  double extent[6] = {};
   double origin[3] = {};
   double normal[3] = {};
   double iso_direction[3] = {};
   double iso_extent[2] = {};
   int32_t iso_type = 0;
-  vmesh_region_rec* outer_region = nullptr;
-  vmesh_region_rec* inner_region = nullptr;
   vmesh_patch_rec* parent = nullptr;
-  vmesh_list_rec* vertices = nullptr;
-  vmesh_list_rec* curves_pos = nullptr;
-  vmesh_list_rec* curves_neg = nullptr;
-  vmesh_list_rec* fixed_vertices = nullptr;
-  vmesh_list_rec* fixed_curves = nullptr;
-  vmesh_list_rec* attraction_list = nullptr;  // of vmesh_attraction_rec
-  vmesh_list_rec* duplicates = nullptr;
   vmesh_patch_rec* mirror_patch = nullptr;
-  int16_t work_mirror = 0;
-  int32_t mirror = 0, mirror_weak = 0, mirror_simple = 0;
-  int32_t work_mirror_flag = 0;
-  int32_t mirror_octree = 0, mirror_octree_given = 0;
   // +1 or -1: the sense in which a simple mirror's off-plane distances follow its
   // source's (0 when both are planar)
   int16_t mirror_orientation = 0;
-  int32_t work_octree_flag = 0;
-  int32_t mirror_smooth = -1;
-  int16_t work_smooth = 0;
-  vmesh_list_rec* depends_on[VMESH_KIND_COUNT] = {};
-  vmesh_list_rec* dependents[VMESH_KIND_COUNT] = {};
-  int32_t tri_elem_group = 0, quad_elem_group = 0;
-  char* node_property = nullptr;
-  char* elem_property = nullptr;
-  vmesh_list_rec* coincide_surfaces = nullptr;
-  vmesh_list_rec* coincide_patches = nullptr;
-  vmesh_list_rec* coincide_shells = nullptr;
-  // Mesh data: counters of generated items (the third the triangular faces), the
-  // listings with the number of faces listed, the quadrilaterals.
-  int32_t mesh_counts[7] = {};
-  vmesh_pool_rec* node_listing = nullptr;
-  vmesh_pool_rec* edge_listing = nullptr;
-  vmesh_pool_rec* face_listing = nullptr;
-  int32_t face_count = 0;
-  int32_t quad_count = 0;
-  vmesh_pool_rec* quad_listing = nullptr;
 };
 
 // Records and the patch tables.

@@ -79,4 +79,50 @@ class ZKExternalCableT : public Truss {
                    ZKFEModel* model, RMO*& data, int commit, double factor);
   void bar_slips(ZKElementGroup* group, ZKGlobalVector* gv, ZKExternalCableGeometry* G, ZKMaterial* material,
                  ZKFEModel* model, RMO*& data, int commit, double factor, ZKCableSlipLaw law);
+
+  using truss_type = Truss;
 };
+
+// The bars with bond over the cable class Cable of a library: every node, the ends
+// included, carries bond.
+template <class Cable>
+class ZKBarWithBondT : public Cable {
+ public:
+  ZKBarWithBondT() { this->element_flags |= 0x100; }
+
+  void calculate_slips(ZKElementGroup* group, ZKGlobalVector* displacements, ZKExternalCableGeometry* geometry,
+                       ZKMaterial* material, ZKFEModel* model, RMO*& data, int commit, double factor) override;
+  void set_finite_element(ZKElementGroup* group, unsigned request, int reset) override;
+};
+
+// The bond scaled by a cohesion value, over the bar class Bond; needs a cohesion
+// material and an associated load case.
+template <class Bond>
+class ZKBarWithAdvancedBondT : public Bond {
+ public:
+  int32_t cohesion_in_position = -1;   // per-thread "CohesionDataIn"
+  int32_t cohesion_out_position = -1;  // per-thread "CohesionDataOut"
+
+  void Serialize(CArchive& ar) override;
+  void calculate_slips(ZKElementGroup* group, ZKGlobalVector* displacements, ZKExternalCableGeometry* geometry,
+                       ZKMaterial* material, ZKFEModel* model, RMO*& data, int commit, double factor) override;
+  void set_finite_element(ZKElementGroup* group, unsigned request, int reset) override;
+};
+
+// The bond that remembers the slip range of each node, over the bar class Bond.
+template <class Bond>
+class ZKBarWithMemoryBondT : public Bond {
+ public:
+  int32_t cohesion_in_position = -1;   // archived only
+  int32_t cohesion_out_position = -1;  // archived only
+
+  void Serialize(CArchive& ar) override;
+  void calculate_slips(ZKElementGroup* group, ZKGlobalVector* displacements, ZKExternalCableGeometry* geometry,
+                       ZKMaterial* material, ZKFEModel* model, RMO*& data, int commit, double factor) override;
+};
+
+// The checks of the advanced bond before its slips: the cohesion material and the
+// group's associated load case must exist (ZKStructuresExc 301 otherwise); the group's
+// "CohesionMaterialPoints" (one point of the cohesion material per bar node) is created
+// at the first call and must match the bar afterwards (303).
+void zk_check_advanced_bond(ZKElementGroup* group, ZKExternalCableGeometry* geometry, ZKFEModel* model);

@@ -863,3 +863,70 @@ void ZKExternalCableT<Truss, Dim>::bar_slips(ZKElementGroup* group, ZKGlobalVect
   if (!converged) report_unconverged_slips(model, pass, err, in_group);
   if (commit != 0) record.commit = 1;
 }
+
+// ---- bars ----
+
+namespace zk_cable {
+
+// The two cohesion positions the advanced and the memory bond archive after the cable.
+inline void serialize_cohesion_positions(CArchive& ar, int32_t& in_position, int32_t& out_position) {
+  if (ar.IsStoring())
+    ar << in_position << out_position;
+  else
+    ar >> in_position >> out_position;
+}
+
+}  // namespace zk_cable
+
+template <class Cable>
+void ZKBarWithBondT<Cable>::set_finite_element(ZKElementGroup* group, unsigned request, int reset) {
+  ZKGroupTmpHeap& heap = zk_iso::thread_heap();
+  if (this->register_fe_group_and_request(group, request, heap, reset) == 0) return;
+  Cable::truss_type::set_finite_element(group, request, 1);
+  const int n = group != nullptr ? group->elements.GetSize() : 0;
+  this->set_up_cable(group, request, reset, n + 1, true);
+}
+
+template <class Cable>
+void ZKBarWithBondT<Cable>::calculate_slips(ZKElementGroup* group, ZKGlobalVector* gv,
+                                            ZKExternalCableGeometry* geometry, ZKMaterial* material,
+                                            ZKFEModel* model, RMO*& data, int commit, double factor) {
+  this->bar_slips(group, gv, geometry, material, model, data, commit, factor, ZK_BAR_BOND);
+}
+
+template <class Bond>
+void ZKBarWithMemoryBondT<Bond>::Serialize(CArchive& ar) {
+  Bond::Serialize(ar);
+  zk_cable::serialize_cohesion_positions(ar, cohesion_in_position, cohesion_out_position);
+}
+
+template <class Bond>
+void ZKBarWithMemoryBondT<Bond>::calculate_slips(ZKElementGroup* group, ZKGlobalVector* gv,
+                                                 ZKExternalCableGeometry* geometry, ZKMaterial* material,
+                                                 ZKFEModel* model, RMO*& data, int commit, double factor) {
+  this->bar_slips(group, gv, geometry, material, model, data, commit, factor, ZK_BAR_MEMORY_BOND);
+}
+
+template <class Bond>
+void ZKBarWithAdvancedBondT<Bond>::Serialize(CArchive& ar) {
+  Bond::Serialize(ar);
+  zk_cable::serialize_cohesion_positions(ar, cohesion_in_position, cohesion_out_position);
+}
+
+template <class Bond>
+void ZKBarWithAdvancedBondT<Bond>::set_finite_element(ZKElementGroup* group, unsigned request, int reset) {
+  ZKGroupTmpHeap& heap = zk_iso::thread_heap();
+  if (this->register_fe_group_and_request(group, request, heap, reset) == 0) return;
+  Bond::set_finite_element(group, request, 1);
+  if ((request & zk_request::kKinematics) == 0) return;
+  zk_cable::thread_object<RCVO>(heap, "CohesionDataIn", cohesion_in_position, 5);
+  zk_cable::thread_object<RCVO>(heap, "CohesionDataOut", cohesion_out_position, 1);
+}
+
+template <class Bond>
+void ZKBarWithAdvancedBondT<Bond>::calculate_slips(ZKElementGroup* group, ZKGlobalVector* gv,
+                                                   ZKExternalCableGeometry* geometry, ZKMaterial* material,
+                                                   ZKFEModel* model, RMO*& data, int commit, double factor) {
+  zk_check_advanced_bond(group, geometry, model);
+  this->bar_slips(group, gv, geometry, material, model, data, commit, factor, ZK_BAR_ADVANCED_BOND);
+}

@@ -372,7 +372,29 @@ class ZKBeamMNDiagramStore : public ZKObject {
   int insert(double alpha, bool& created);
 };
 
-class ZKBeamMasonryMaterial : public ZKBeamBaseMaterial {
+// The beam materials with a section check (masonry, reinforced concrete): the check reads
+// the cached M-N diagrams of the angular grid when ALPHA_STEP is above 1e-10, else it
+// searches the diagram of each direction anew. No class record of its own: the classes
+// below name ZKBeamBaseMaterial as their base.
+class ZKBeamSectionCheckMaterial : public ZKBeamBaseMaterial {
+ public:
+  using ZKBeamBaseMaterial::ZKBeamBaseMaterial;
+
+  // The status word of the limited components.
+  unsigned int check_beam_M_N_T(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                RCVO& displacements_1, RCVO& displacements_2, ZKBeam_3DElemNLParams* nl_params,
+                                ZKBeam_3DElementData* ultimate, RCV& midpoint_forces) override;
+  virtual unsigned int check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry,
+                                               RCVO* forces, RCVO& displacements_1, RCVO& displacements_2,
+                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
+                                               RCV& midpoint_forces) = 0;
+  virtual unsigned int check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry,
+                                               RCVO* forces, RCVO& displacements_1, RCVO& displacements_2,
+                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
+                                               RCV& midpoint_forces) = 0;
+};
+
+class ZKBeamMasonryMaterial : public ZKBeamSectionCheckMaterial {
   ZK_DECLARE_OBJECT(ZKBeamMasonryMaterial, ZKBeamBaseMaterial)
 
  public:
@@ -429,18 +451,12 @@ class ZKBeamMasonryMaterial : public ZKBeamBaseMaterial {
   double design_f_xd_outplane() const;
 
   // ---- section check: the status word of the limited components ----
-  unsigned int check_beam_M_N_T(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
-                                               RCVO& displacements_1, RCVO& displacements_2,
-                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
-                                               RCV& midpoint_forces) override;
-  virtual unsigned int check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
-                                               RCVO& displacements_1, RCVO& displacements_2,
-                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
-                                               RCV& midpoint_forces);
-  virtual unsigned int check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
-                                               RCVO& displacements_1, RCVO& displacements_2,
-                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
-                                               RCV& midpoint_forces);
+  unsigned int check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                       RCVO& displacements_1, RCVO& displacements_2, ZKBeam_3DElemNLParams* nl_params,
+                                       ZKBeam_3DElementData* ultimate, RCV& midpoint_forces) override;
+  unsigned int check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                       RCVO& displacements_1, RCVO& displacements_2, ZKBeam_3DElemNLParams* nl_params,
+                                       ZKBeam_3DElementData* ultimate, RCV& midpoint_forces) override;
 
   // Compressed area of the section (b1 across, b2 along) under N and M with the design
   // compressive strength f_d; A_b receives the area of the bars in the compressed part.
@@ -506,7 +522,7 @@ class ZKBeamReinfBarMaterial : public ZKBeamBaseMaterial {
   double* field(int keyword) const;
 };
 
-class ZKBeamRCMaterial : public ZKBeamBaseMaterial {
+class ZKBeamRCMaterial : public ZKBeamSectionCheckMaterial {
   ZK_DECLARE_OBJECT(ZKBeamRCMaterial, ZKBeamBaseMaterial)
 
  public:
@@ -553,18 +569,12 @@ class ZKBeamRCMaterial : public ZKBeamBaseMaterial {
   using ZKMaterial::change_parameter;
 
   // ---- section check: the status word of the limited components ----
-  unsigned int check_beam_M_N_T(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
-                                               RCVO& displacements_1, RCVO& displacements_2,
-                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
-                                               RCV& midpoint_forces) override;
-  virtual unsigned int check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
-                                               RCVO& displacements_1, RCVO& displacements_2,
-                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
-                                               RCV& midpoint_forces);
-  virtual unsigned int check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
-                                               RCVO& displacements_1, RCVO& displacements_2,
-                                               ZKBeam_3DElemNLParams* nl_params, ZKBeam_3DElementData* ultimate,
-                                               RCV& midpoint_forces);
+  unsigned int check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                       RCVO& displacements_1, RCVO& displacements_2, ZKBeam_3DElemNLParams* nl_params,
+                                       ZKBeam_3DElementData* ultimate, RCV& midpoint_forces) override;
+  unsigned int check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry, RCVO* forces,
+                                       RCVO& displacements_1, RCVO& displacements_2, ZKBeam_3DElemNLParams* nl_params,
+                                       ZKBeam_3DElementData* ultimate, RCV& midpoint_forces) override;
 
   // Design values for one call: a stored magnitude up to 1e-10 is derived, never stored.
   double design_f_cd() const;

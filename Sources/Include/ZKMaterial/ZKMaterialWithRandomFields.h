@@ -12,6 +12,7 @@
 #include "MFC/ZKArrayObjectUM_Impl.h"
 #include "ZKMaterial/ZKMaterState.h"
 #include "ZKMaterial/ZKMaterial.h"
+#include "ZKMaterial/ZKParameterWrapperMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 
 // A vector of parameter values kept per point.
@@ -66,14 +67,13 @@ class ZKFieldLoad : public ZKData {
   int number_of_items() const override { return 1; }
 };
 
-class ZKMaterialWithRandomFields : public ZKMaterial {
+// The wrapper's names are the n parameters of the file.
+class ZKMaterialWithRandomFields : public ZKParameterWrapperMaterial {
   ZK_DECLARE_OBJECT(ZKMaterialWithRandomFields, ZKMaterial)
 
  public:
-  SId<int, int, ZKMaterial> base;
-  AO_UM<CString, CString&> names;  // 1-based, n parameters
-  RM coordinates;                  // P x 3
-  RM table;                        // P x n
+  RM coordinates;  // P x 3
+  RM table;        // P x n
 
   ZKMaterialWithRandomFields();
   ZKMaterialWithRandomFields(const ZKMaterialWithRandomFields& src);
@@ -94,32 +94,9 @@ class ZKMaterialWithRandomFields : public ZKMaterial {
   void write() const override;
   int read() override;
   void delete_contents() override;
-  int change_parameter(const CString& parameter, CString& value) override;
-  int change_parameter(const CString& parameter, int& value) override;
-  int change_parameter(const CString& parameter, double& value) override;
-  int get_parameter(const CString& parameter, double& value) override;
   ZKMaterState* create_state() const override;
   void reset_state(ZKMaterState& state) const override;
-  void tangent_stiff(ZKMaterPoint& point, RM& D) override;
-  void secant_stiff(ZKMaterPoint& point, RM& D) override;
-  void tangent_compl(ZKMaterPoint& point, RM& C) override;
-  void secant_compl(ZKMaterPoint& point, RM& C) override;
-  double calculate_response(const RCV& strain, UpdateFlag flag, ZKMaterPoint& point, RCV& stress) const override;
-  void transform_state(const RM& transformation, ZKMaterPoint& point) const override;
-  void calculate_elast_stiff() override {}
-  void elast_stiff(RM& D) override;
-  void elast_stiff(ZKMaterPoint& point, RM& D) override;
-  void calculate_elast_compl() override {}
-  void elast_compl(RM& C) override;
-  void elast_compl(ZKMaterPoint& point, RM& C) override;
   void register_output_data(const CString& suffix) const override;
-  double get_weight_density(ZKMaterPoint& point) const override;
-  double get_young_modulus(ZKMaterPoint& point) const override;
-  double get_mu(ZKMaterPoint& point) const override;
-  double get_expansion_coeff(ZKMaterPoint& point) const override;
-  int get_material_ideal_type() const override;
-  void check(ZKFEModel*) override {}
-  int set_parameter(const CString& parameter, double& value) override;
 
   // 0 done (with or without fields), 2 wrong type/subtype/version line, 3 cannot open.
   int read_fields(const char* file_name);
@@ -129,8 +106,9 @@ class ZKMaterialWithRandomFields : public ZKMaterial {
   int get_mpr_index(ZKMaterPoint& point) const;
   double get_mpr_par_value(const CString& name, ZKMaterPoint& point) const;
 
-  // The base material in the calling thread's model (303 when there is none).
-  ZKMaterial& base_material() const;
   // The point's values set into the base material; the base.
   ZKMaterial& set_base(ZKMaterPoint& point) const;
+
+ protected:
+  ZKMaterial& prepared_base(ZKMaterPoint& point) const override { return set_base(point); }
 };

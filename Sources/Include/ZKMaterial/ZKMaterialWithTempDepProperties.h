@@ -15,6 +15,7 @@
 #include "ZKFunction/ZKFunction.h"
 #include "ZKMaterial/ZKMaterState.h"
 #include "ZKMaterial/ZKMaterial.h"
+#include "ZKMaterial/ZKParameterWrapperMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 
 // The highest temperature a point has reached.
@@ -32,22 +33,10 @@ class ZKPhysicalParameters : public RCVD {
   unsigned int data_format() const override { return 1; }
 };
 
-// What both wrappers share: the base material and the element temperatures.
-class ZKParameterWrapperSupport {
- public:
-  // T and dT of the point's element (0 without a temperature load).
-  static void element_temperature(ZKMaterPoint& point, double& T, double& dT);
-  // The model's function with this smart id; null when there is none.
-  static const ZKFunction* function(const SId<int, int, ZKFunction>& f);
-  static ZKMaterial& resolve(const SId<int, int, ZKMaterial>& base, const ZKMaterial* self);
-};
-
-class ZKMaterialWithTempDepProperties : public ZKMaterial {
+class ZKMaterialWithTempDepProperties : public ZKParameterWrapperMaterial {
   ZK_DECLARE_OBJECT(ZKMaterialWithTempDepProperties, ZKMaterial)
 
  public:
-  SId<int, int, ZKMaterial> base;
-  AO_UM<CString, CString&> names;             // 1-based
   AO<SId<int, int, ZKFunction>> functions;    // 1-based
   double par_a = 0.0;
   SId<int, int, ZKFunction> eps_t_function;
@@ -72,51 +61,30 @@ class ZKMaterialWithTempDepProperties : public ZKMaterial {
   void write() const override;
   int read() override;
   void delete_contents() override;
-  int change_parameter(const CString& parameter, CString& value) override;
-  int change_parameter(const CString& parameter, int& value) override;
-  int change_parameter(const CString& parameter, double& value) override;
-  int get_parameter(const CString& parameter, double& value) override;
   ZKMaterState* create_state() const override;
   void reset_state(ZKMaterState& state) const override;
-  void tangent_stiff(ZKMaterPoint& point, RM& D) override;
-  void secant_stiff(ZKMaterPoint& point, RM& D) override;
-  void tangent_compl(ZKMaterPoint& point, RM& C) override;
-  void secant_compl(ZKMaterPoint& point, RM& C) override;
+  // A general elastic base first moves its stored stress to the new stiffness.
   double calculate_response(const RCV& strain, UpdateFlag flag, ZKMaterPoint& point, RCV& stress) const override;
-  void transform_state(const RM& transformation, ZKMaterPoint& point) const override;
-  void calculate_elast_stiff() override {}
-  void elast_stiff(RM& D) override;
-  void elast_stiff(ZKMaterPoint& point, RM& D) override;
-  void calculate_elast_compl() override {}
-  void elast_compl(RM& C) override;
-  void elast_compl(ZKMaterPoint& point, RM& C) override;
   void register_output_data(const CString& suffix) const override;
-  double get_weight_density(ZKMaterPoint& point) const override;
-  double get_young_modulus(ZKMaterPoint& point) const override;
-  double get_mu(ZKMaterPoint& point) const override;
-  double get_expansion_coeff(ZKMaterPoint& point) const override;
-  int get_material_ideal_type() const override;
-  void check(ZKFEModel*) override {}
-  int set_parameter(const CString& parameter, double& value) override;
 
   ZKPhysicalParameters& get_physical_params(ZKMaterState& state) const;
   // Sets the parameters for the point's temperature: commit 0 stores T_max, current 1
   // uses the end of the step, 0 its start.
   ZKMaterial& update_temp_dep_params(int commit, ZKMaterPoint& point, int current) const;
-  ZKMaterial& base_material() const { return ZKParameterWrapperSupport::resolve(base, this); }
+
+ protected:
+  ZKMaterial& prepared_base(ZKMaterPoint& point) const override { return update_temp_dep_params(1, point, 1); }
 };
 
-class ZKMaterialWithVariableProperties : public ZKMaterial {
+class ZKMaterialWithVariableProperties : public ZKParameterWrapperMaterial {
   ZK_DECLARE_OBJECT(ZKMaterialWithVariableProperties, ZKMaterial)
 
  public:
-  SId<int, int, ZKMaterial> base;
-  AO_UM<CString, CString&> names;                  // 1-based
   AO<SId<int, int, ZKFunction>> time_functions;    // 1-based
   AO<SId<int, int, ZKFunction>> temp_functions;    // 1-based
   AB_UM<double, double> values;                    // 1-based
 
-  ZKMaterialWithVariableProperties() : ZKMaterial(0, 0) {}
+  ZKMaterialWithVariableProperties() = default;
   ZKMaterialWithVariableProperties(const ZKMaterialWithVariableProperties& src);
   ~ZKMaterialWithVariableProperties() override = default;
   ZKMaterialWithVariableProperties& operator=(const ZKMaterialWithVariableProperties& src);
@@ -134,23 +102,16 @@ class ZKMaterialWithVariableProperties : public ZKMaterial {
   void write() const override;
   int read() override;
   void delete_contents() override;
-  int change_parameter(const CString& parameter, CString& value) override;
-  int change_parameter(const CString& parameter, int& value) override;
-  int change_parameter(const CString& parameter, double& value) override;
-  int get_parameter(const CString& parameter, double& value) override;
   ZKMaterState* create_state() const override;
   void reset_state(ZKMaterState& state) const override;
-  void tangent_stiff(ZKMaterPoint& point, RM& D) override;
-  void secant_stiff(ZKMaterPoint& point, RM& D) override;
-  void tangent_compl(ZKMaterPoint& point, RM& C) override;
-  void secant_compl(ZKMaterPoint& point, RM& C) override;
-  double calculate_response(const RCV& strain, UpdateFlag flag, ZKMaterPoint& point, RCV& stress) const override;
-  void transform_state(const RM& transformation, ZKMaterPoint& point) const override;
-  void calculate_elast_stiff() override {}
+  // The material's own elastic matrices (no point: no values to set).
+  void elast_stiff(RM& D) override { ZKMaterial::elast_stiff(D); }
+  void elast_compl(RM& C) override { ZKMaterial::elast_compl(C); }
+  // The point's values set, then the base's matrices without the point.
   void elast_stiff(ZKMaterPoint& point, RM& D) override;
-  void calculate_elast_compl() override {}
   void elast_compl(ZKMaterPoint& point, RM& C) override;
   void register_output_data(const CString& suffix) const override;
+  // Each of these sets only its own parameter.
   double get_weight_density(ZKMaterPoint& point) const override;
   double get_young_modulus(ZKMaterPoint& point) const override;
   double get_mu(ZKMaterPoint& point) const override;
@@ -160,13 +121,12 @@ class ZKMaterialWithVariableProperties : public ZKMaterial {
   double get_expansion_coeff(ZKMaterPoint& point) const override;
   double get_damping_alpha_coeff() const override;
   double get_damping_beta_coeff() const override;
-  int get_material_ideal_type() const override;
-  void check(ZKFEModel*) override {}
-  int set_parameter(const CString& parameter, double& value) override;
 
   // The value of parameter i (1-based) for the point (null: without age and temperature).
   double get_value(int i, ZKFEModel* model, ZKMaterPoint* point) const;
-  ZKMaterial& base_material() const { return ZKParameterWrapperSupport::resolve(base, this); }
+
+ protected:
+  ZKMaterial& prepared_base(ZKMaterPoint& point) const override { return set_all(point); }
 
  private:
   ZKMaterial& set_all(ZKMaterPoint& point) const;

@@ -24,6 +24,7 @@
 #include "ZKRealMatrix/ZKRealMatrixFunctions.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKTensorV/ZKPolarDecomposition.h"
+#include "ZKTensorV/ZKSymComponentVector.h"
 #include "ZKTensorV/ZKTensorModelInfo.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
@@ -48,28 +49,31 @@ constexpr bool supported() {
          (NDIAG == 3 && NOFFD == 3);
 }
 
-[[noreturn]] inline void raise_missing_component(int line) {
-  throw zk_make_exception<ZKException>(line, "Include/ZKTensorV/ZKEngEpsV_Templates", __TIMESTAMP__, "ZKUtils_MFC",
-                                       303, "val");
-}
+// Assertion error 303 of a missing component, with the lines of the reference and value
+// accessors.
+struct StrainOrigin {
+  static constexpr int kReferenceLine = 120;
+  static constexpr int kValueLine = 125;
+  [[noreturn]] static void raise_missing_component(int line) {
+    throw zk_make_exception<ZKException>(line, "Include/ZKTensorV/ZKEngEpsV_Templates", __TIMESTAMP__,
+                                         "ZKUtils_MFC", 303, "val");
+  }
+};
 
 }  // namespace zk_eps_detail
 
 template <int NDIAG, int NOFFD>
-class EEps : public RCVD {
+class EEps : public ZKSymComponentVector<NDIAG, NOFFD, zk_eps_detail::StrainOrigin> {
   static_assert(zk_eps_detail::supported<NDIAG, NOFFD>(), "EEps exists as <1,0>, <2,1>, <3,1> and <3,3> only");
+  using Storage = ZKSymComponentVector<NDIAG, NOFFD, zk_eps_detail::StrainOrigin>;
 
  protected:
   static CRuntimeClass* _GetBaseClass();
 
  public:
-  static constexpr int number_of_components = NDIAG + NOFFD;
-  static constexpr int pos_g11 = 1;
-  static constexpr int pos_g22 = NDIAG >= 2 ? 2 : 0;
-  static constexpr int pos_g33 = NDIAG >= 3 ? 3 : 0;
-  static constexpr int pos_g12 = NOFFD >= 1 ? NDIAG + 1 : 0;
-  static constexpr int pos_g23 = NOFFD >= 3 ? NDIAG + 2 : 0;
-  static constexpr int pos_g13 = NOFFD >= 3 ? NDIAG + 3 : 0;
+  using Storage::number_of_components, Storage::pos_11, Storage::pos_22, Storage::pos_33, Storage::pos_12,
+      Storage::pos_23, Storage::pos_13;
+  using Storage::report_assert;
 
   static CRuntimeClass classEEps;
   static CRuntimeClass* GetThisClass() { return &classEEps; }
@@ -78,63 +82,42 @@ class EEps : public RCVD {
   static ZKObject* copy_constructor(const ZKObject& src) { return new (std::nothrow) EEps(src); }
   ZKCopyConstructorPtr get_copy_constructor_ptr() const override { return &EEps::copy_constructor; }
 
-  EEps() : RCVD(number_of_components) {}
-  EEps(const EEps& src) : RCVD(src) {}
+  EEps() = default;
+  EEps(const EEps& src) = default;
   // src must be an RCVD-based vector (std::bad_cast otherwise); its length is taken.
-  explicit EEps(const ZKObject& src) : RCVD(dynamic_cast<const RCVD&>(src)) {}
+  explicit EEps(const ZKObject& src) : Storage(src) {}
   ~EEps() override = default;
 
-  using RCVD::operator=;
-  EEps& operator=(const EEps& src) {
-    RCVD::operator=(src);
-    return *this;
-  }
-  // A one-column matrix: its length and values; more columns raise the column vector's
-  // error and leave the strain unchanged.
+  using Storage::operator=;
+  EEps& operator=(const EEps& src) = default;
   EEps& operator=(const RM& m) {
-    const RCV column(m);
-    RCV::operator=(column);
+    this->assign_column(m);
     return *this;
   }
-
-  static int dim() { return NDIAG; }
-  static int num_shear() { return NOFFD; }
 
   // Stored components; the shears are the engineering shears.
-  double& g11() { return component<pos_g11>(); }
-  double& g22() { return component<pos_g22>(); }
-  double& g33() { return component<pos_g33>(); }
-  double& g12() { return component<pos_g12>(); }
-  double& g23() { return component<pos_g23>(); }
-  double& g13() { return component<pos_g13>(); }
-  double g11() const { return component<pos_g11>(); }
-  double g22() const { return component<pos_g22>(); }
-  double g33() const { return component<pos_g33>(); }
-  double g12() const { return component<pos_g12>(); }
-  double g23() const { return component<pos_g23>(); }
-  double g13() const { return component<pos_g13>(); }
-
-  // Flag 0 raises error 303 "val"; any other flag yields the shared zero (not to be
-  // written to).
-  double& report_assert(int flag) {
-    if (flag == 0) zk_eps_detail::raise_missing_component(__LINE__);
-    shared_zero = 0.0;
-    return shared_zero;
-  }
-  double report_assert(int flag) const {
-    if (flag == 0) zk_eps_detail::raise_missing_component(__LINE__);
-    return 0.0;
-  }
+  double& g11() { return this->template component<pos_11>(); }
+  double& g22() { return this->template component<pos_22>(); }
+  double& g33() { return this->template component<pos_33>(); }
+  double& g12() { return this->template component<pos_12>(); }
+  double& g23() { return this->template component<pos_23>(); }
+  double& g13() { return this->template component<pos_13>(); }
+  double g11() const { return this->template component<pos_11>(); }
+  double g22() const { return this->template component<pos_22>(); }
+  double g33() const { return this->template component<pos_33>(); }
+  double g12() const { return this->template component<pos_12>(); }
+  double g23() const { return this->template component<pos_23>(); }
+  double g13() const { return this->template component<pos_13>(); }
 
   // The determinant of the strain tensor (shears halved).
   double I3() const
     requires(NDIAG == 3)
   {
     if constexpr (NOFFD == 3)
-      return e11() * e22() * e33() + e12() * e23() * e13() / 4.0 - e11() * e23() * e23() / 4.0 -
-             e22() * e13() * e13() / 4.0 - e33() * e12() * e12() / 4.0;
+      return v11() * v22() * v33() + v12() * v23() * v13() / 4.0 - v11() * v23() * v23() / 4.0 -
+             v22() * v13() * v13() / 4.0 - v33() * v12() * v12() / 4.0;
     else
-      return e33() * (e11() * e22() - e12() * e12() / 4.0);
+      return v33() * (v11() * v22() - v12() * v12() / 4.0);
   }
   // The cofactors of the strain tensor, shear entries doubled (engineering storage).
   void grad_I3(EEps& g) const
@@ -142,17 +125,17 @@ class EEps : public RCVD {
   {
     g.prepare();
     if constexpr (NOFFD == 3) {
-      g(1) = e22() * e33() - e23() * e23() / 4.0;
-      g(2) = e11() * e33() - e13() * e13() / 4.0;
-      g(3) = e11() * e22() - e12() * e12() / 4.0;
-      g(4) = e13() * e23() / 2.0 - e12() * e33();
-      g(5) = e12() * e13() / 2.0 - e11() * e23();
-      g(6) = e12() * e23() / 2.0 - e22() * e13();
+      g(1) = v22() * v33() - v23() * v23() / 4.0;
+      g(2) = v11() * v33() - v13() * v13() / 4.0;
+      g(3) = v11() * v22() - v12() * v12() / 4.0;
+      g(4) = v13() * v23() / 2.0 - v12() * v33();
+      g(5) = v12() * v13() / 2.0 - v11() * v23();
+      g(6) = v12() * v23() / 2.0 - v22() * v13();
     } else {
-      g(1) = e22() * e33();
-      g(2) = e11() * e33();
-      g(3) = e11() * e22() - e12() * e12() / 4.0;
-      g(4) = -e12() * e33();
+      g(1) = v22() * v33();
+      g(2) = v11() * v33();
+      g(3) = v11() * v22() - v12() * v12() / 4.0;
+      g(4) = -v12() * v33();
     }
   }
   // The strain deviator in engineering storage (shears copied).
@@ -160,19 +143,19 @@ class EEps : public RCVD {
     g.prepare();
     const double third = zk_eps_detail::kOneThird;
     if constexpr (NDIAG == 1) {
-      g(1) = zk_eps_detail::kTwoThirds * e11();
+      g(1) = zk_eps_detail::kTwoThirds * v11();
     } else if constexpr (NDIAG == 2) {
-      g(1) = (2.0 * e11() - e22()) * third;
-      g(2) = (2.0 * e22() - e11()) * third;
-      g(3) = e12();
+      g(1) = (2.0 * v11() - v22()) * third;
+      g(2) = (2.0 * v22() - v11()) * third;
+      g(3) = v12();
     } else {
-      g(1) = (2.0 * e11() - e22() - e33()) * third;
-      g(2) = (2.0 * e22() - e11() - e33()) * third;
-      g(3) = (2.0 * e33() - e11() - e22()) * third;
-      g(4) = e12();
+      g(1) = (2.0 * v11() - v22() - v33()) * third;
+      g(2) = (2.0 * v22() - v11() - v33()) * third;
+      g(3) = (2.0 * v33() - v11() - v22()) * third;
+      g(4) = v12();
       if constexpr (NOFFD == 3) {
-        g(5) = e23();
-        g(6) = e13();
+        g(5) = v23();
+        g(6) = v13();
       }
     }
   }
@@ -199,38 +182,7 @@ class EEps : public RCVD {
   }
 
  private:
-  double e11() const { return value_at<pos_g11>(); }
-  double e22() const { return value_at<pos_g22>(); }
-  double e33() const { return value_at<pos_g33>(); }
-  double e12() const { return value_at<pos_g12>(); }
-  double e23() const { return value_at<pos_g23>(); }
-  double e13() const { return value_at<pos_g13>(); }
-  template <int P>
-  double value_at() const {
-    if constexpr (P > 0)
-      return (*this)(P);
-    else
-      return 0.0;
-  }
-  template <int P>
-  double& component() {
-    if constexpr (P > 0)
-      return (*this)(P);
-    else
-      return report_assert(0);
-  }
-  template <int P>
-  double component() const {
-    if constexpr (P > 0)
-      return (*this)(P);
-    else
-      return report_assert(0);
-  }
-  void prepare() {
-    if (number_of_rows != number_of_components) RCV::resize(number_of_components);
-  }
-
-  static inline double shared_zero = 0.0;
+  using Storage::prepare, Storage::v11, Storage::v22, Storage::v33, Storage::v12, Storage::v23, Storage::v13;
 };
 
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <int NDIAG, int NOFFD>), (EEps<NDIAG, NOFFD>), EEps, RCVD, 1,
@@ -266,13 +218,13 @@ double EEps<NDIAG, NOFFD>::princ_vectors_values(RM& vectors, RCV& values, int th
   using namespace zk_eps_detail;
   if constexpr (NDIAG == 1) {
     (void)thread;
-    values(1) = e11();
+    values(1) = v11();
     vectors(1, 1) = 1.0;
     return 0.0;
   } else if constexpr (NOFFD == 1) {
     (void)thread;
-    const double d = e11() - e22();
-    const double g = e12();
+    const double d = v11() - v22();
+    const double g = v12();
     double theta;
     // The plane-strain form takes the one-argument arctangent of the quotient, so its
     // first direction may point the other way.
@@ -285,8 +237,8 @@ double EEps<NDIAG, NOFFD>::princ_vectors_values(RM& vectors, RCV& values, int th
     else
       theta = 0.0;
     const double c = std::cos(theta), s = std::sin(theta);
-    double e1 = c * c * e11() + s * s * e22() + s * c * g;
-    double e2 = s * s * e11() + c * c * e22() - s * c * g;
+    double e1 = c * c * v11() + s * s * v22() + s * c * g;
+    double e2 = s * s * v11() + c * c * v22() - s * c * g;
     if (!(e1 >= e2)) {
       const double t = e1;
       e1 = e2;
@@ -300,7 +252,7 @@ double EEps<NDIAG, NOFFD>::princ_vectors_values(RM& vectors, RCV& values, int th
     vectors(1, 2) = std::cos(theta + kHalfPi);
     vectors(2, 2) = std::sin(theta + kHalfPi);
     if constexpr (NDIAG == 3) {
-      values(3) = e33();
+      values(3) = v33();
       vectors(3, 1) = vectors(3, 2) = 0.0;
       vectors(1, 3) = vectors(2, 3) = 0.0;
       vectors(3, 3) = 1.0;
@@ -310,12 +262,12 @@ double EEps<NDIAG, NOFFD>::princ_vectors_values(RM& vectors, RCV& values, int th
   } else {
     RM& A = *ZKTLSGlobalObjectPtr<RM>::get(kEigenSlot, thread);
     A.resize_copy(3, 3);
-    A(1, 1) = e11();
-    A(2, 2) = e22();
-    A(3, 3) = e33();
-    A(1, 2) = A(2, 1) = e12() / 2.0;
-    A(2, 3) = A(3, 2) = e23() / 2.0;
-    A(1, 3) = A(3, 1) = e13() / 2.0;
+    A(1, 1) = v11();
+    A(2, 2) = v22();
+    A(3, 3) = v33();
+    A(1, 2) = A(2, 1) = v12() / 2.0;
+    A(2, 3) = A(3, 2) = v23() / 2.0;
+    A(1, 3) = A(3, 1) = v13() / 2.0;
     const double result = solve_symmetric_eigensystem(A, values, vectors, 1);
     order_princ_values(vectors, values);
     return result;

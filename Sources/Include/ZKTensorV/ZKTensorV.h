@@ -24,6 +24,7 @@
 #include "ZKRealMatrix/ZKRealMatrixFunctions.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKTensorV/ZKPolarDecomposition.h"
+#include "ZKTensorV/ZKSymComponentVector.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
 #include "ZKUtils/ZKTLSGlobalObjectPtr.h"
@@ -54,28 +55,30 @@ constexpr int instance_index() {
   return NDIAG == 1 ? 0 : NDIAG == 2 ? 1 : NOFFD == 1 ? 2 : 3;
 }
 
-// Assertion error 303 of a missing component, raised under the tensor header's name.
-[[noreturn]] inline void raise_missing_component(int line) {
-  throw zk_make_exception<ZKException>(line, "Include/ZKTensorV/ZKTensorV", __TIMESTAMP__, "ZKUtils_MFC", 303,
-                                       "val");
-}
+// Assertion error 303 of a missing component, raised under the tensor header's name
+// with the lines of its reference and value accessors.
+struct TensorOrigin {
+  static constexpr int kReferenceLine = 151;
+  static constexpr int kValueLine = 154;
+  [[noreturn]] static void raise_missing_component(int line) {
+    throw zk_make_exception<ZKException>(line, "Include/ZKTensorV/ZKTensorV", __TIMESTAMP__, "ZKUtils_MFC", 303,
+                                         "val");
+  }
+};
 
 }  // namespace zk_tensor_detail
 
 template <int NDIAG, int NOFFD>
-class ZKTensorV : public RCVD {
+class ZKTensorV : public ZKSymComponentVector<NDIAG, NOFFD, zk_tensor_detail::TensorOrigin> {
+  using Storage = ZKSymComponentVector<NDIAG, NOFFD, zk_tensor_detail::TensorOrigin>;
+
  protected:
   static CRuntimeClass* _GetBaseClass();
 
  public:
-  static constexpr int number_of_components = NDIAG + NOFFD;
-  // Storage positions, 0 where the instance lacks the component.
-  static constexpr int pos_t11 = 1;
-  static constexpr int pos_t22 = NDIAG >= 2 ? 2 : 0;
-  static constexpr int pos_t33 = NDIAG >= 3 ? 3 : 0;
-  static constexpr int pos_t12 = NOFFD >= 1 ? NDIAG + 1 : 0;
-  static constexpr int pos_t23 = NOFFD >= 3 ? NDIAG + 2 : 0;
-  static constexpr int pos_t13 = NOFFD >= 3 ? NDIAG + 3 : 0;
+  using Storage::number_of_components, Storage::pos_11, Storage::pos_22, Storage::pos_33, Storage::pos_12,
+      Storage::pos_23, Storage::pos_13;
+  using Storage::report_assert;
 
   static CRuntimeClass classZKTensorV;
   static CRuntimeClass* GetThisClass() { return &classZKTensorV; }
@@ -85,62 +88,41 @@ class ZKTensorV : public RCVD {
   ZKCopyConstructorPtr get_copy_constructor_ptr() const override { return &ZKTensorV::copy_constructor; }
 
   // The zero tensor.
-  ZKTensorV() : RCVD(number_of_components) { (void)zk_tensor_detail::instance_index<NDIAG, NOFFD>(); }
-  ZKTensorV(const ZKTensorV& src) : RCVD(src) {}
+  ZKTensorV() { (void)zk_tensor_detail::instance_index<NDIAG, NOFFD>(); }
+  ZKTensorV(const ZKTensorV& src) = default;
   // src must be an RCVD-based vector (std::bad_cast otherwise); its length is taken.
-  explicit ZKTensorV(const ZKObject& src) : RCVD(dynamic_cast<const RCVD&>(src)) {}
+  explicit ZKTensorV(const ZKObject& src) : Storage(src) {}
   ~ZKTensorV() override = default;
 
-  using RCVD::operator=;
-  ZKTensorV& operator=(const ZKTensorV& src) {
-    RCVD::operator=(src);
-    return *this;
-  }
-  // A one-column matrix: its length and values. More columns raise the column vector's
-  // error 303 and leave the tensor unchanged.
+  using Storage::operator=;
+  ZKTensorV& operator=(const ZKTensorV& src) = default;
   ZKTensorV& operator=(const RM& m) {
-    const RCV column(m);
-    RCV::operator=(column);
+    this->assign_column(m);
     return *this;
   }
-
-  static int dim() { return NDIAG; }
-  static int num_shear() { return NOFFD; }
 
   // Component accessors; a missing component raises error 303 "val".
-  double& t11() { return component<pos_t11>(); }
-  double& t22() { return component<pos_t22>(); }
-  double& t33() { return component<pos_t33>(); }
-  double& t12() { return component<pos_t12>(); }
-  double& t23() { return component<pos_t23>(); }
-  double& t13() { return component<pos_t13>(); }
-  double t11() const { return component<pos_t11>(); }
-  double t22() const { return component<pos_t22>(); }
-  double t33() const { return component<pos_t33>(); }
-  double t12() const { return component<pos_t12>(); }
-  double t23() const { return component<pos_t23>(); }
-  double t13() const { return component<pos_t13>(); }
-
-  // Flag 0 raises error 303 "val"; any other flag yields the shared zero (the reference
-  // form hands out the shared value itself: callers must not write to it).
-  double& report_assert(int flag) {
-    if (flag == 0) zk_tensor_detail::raise_missing_component(151);
-    shared_zero = 0.0;
-    return shared_zero;
-  }
-  double report_assert(int flag) const {
-    if (flag == 0) zk_tensor_detail::raise_missing_component(154);
-    return 0.0;
-  }
+  double& t11() { return this->template component<pos_11>(); }
+  double& t22() { return this->template component<pos_22>(); }
+  double& t33() { return this->template component<pos_33>(); }
+  double& t12() { return this->template component<pos_12>(); }
+  double& t23() { return this->template component<pos_23>(); }
+  double& t13() { return this->template component<pos_13>(); }
+  double t11() const { return this->template component<pos_11>(); }
+  double t22() const { return this->template component<pos_22>(); }
+  double t33() const { return this->template component<pos_33>(); }
+  double t12() const { return this->template component<pos_12>(); }
+  double t23() const { return this->template component<pos_23>(); }
+  double t13() const { return this->template component<pos_13>(); }
 
   // Invariants.
-  double I1() const { return s11() + s22() + s33(); }
+  double I1() const { return v11() + v22() + v33(); }
   double I2() const {
-    return s11() * s22() + s22() * s33() + s33() * s11() - s12() * s12() - s23() * s23() - s13() * s13();
+    return v11() * v22() + v22() * v33() + v33() * v11() - v12() * v12() - v23() * v23() - v13() * v13();
   }
   double I3() const {
-    return s11() * s22() * s33() + 2.0 * s12() * s23() * s13() - s11() * s23() * s23() - s22() * s13() * s13() -
-           s33() * s12() * s12();
+    return v11() * v22() * v33() + 2.0 * v12() * v23() * v13() - v11() * v23() * v23() - v22() * v13() * v13() -
+           v33() * v12() * v12();
   }
   double J1() const { return 0.0; }
   // Not above 0 (cancellation of a hydrostatic tensor) is answered as 0.
@@ -163,13 +145,13 @@ class ZKTensorV : public RCVD {
   // Of one half of the sum of the squares of all nine entries.
   void grad_I2(ZKTensorV& g) const {
     g.prepare();
-    set_components(g, s11(), s22(), s33(), 2.0 * s12(), 2.0 * s23(), 2.0 * s13());
+    set_components(g, v11(), v22(), v33(), 2.0 * v12(), 2.0 * v23(), 2.0 * v13());
   }
   void grad_I3(ZKTensorV& g) const {
     g.prepare();
-    set_components(g, s22() * s33() - s23() * s23(), s11() * s33() - s13() * s13(), s11() * s22() - s12() * s12(),
-                   2.0 * (s23() * s13() - s33() * s12()), 2.0 * (s12() * s13() - s11() * s23()),
-                   2.0 * (s12() * s23() - s22() * s13()));
+    set_components(g, v22() * v33() - v23() * v23(), v11() * v33() - v13() * v13(), v11() * v22() - v12() * v12(),
+                   2.0 * (v23() * v13() - v33() * v12()), 2.0 * (v12() * v13() - v11() * v23()),
+                   2.0 * (v12() * v23() - v22() * v13()));
   }
   void grad_J1(ZKTensorV& g) const {
     g.prepare();
@@ -179,10 +161,10 @@ class ZKTensorV : public RCVD {
     g.prepare();
     const double third = zk_tensor_detail::kOneThird;
     if constexpr (NDIAG == 1) {
-      set_components(g, zk_tensor_detail::kTwoThirds * s11(), 0.0, 0.0, 0.0, 0.0, 0.0);
+      set_components(g, zk_tensor_detail::kTwoThirds * v11(), 0.0, 0.0, 0.0, 0.0, 0.0);
     } else {
-      set_components(g, (2.0 * s11() - s22() - s33()) * third, (2.0 * s22() - s11() - s33()) * third,
-                     (2.0 * s33() - s11() - s22()) * third, 2.0 * s12(), 2.0 * s23(), 2.0 * s13());
+      set_components(g, (2.0 * v11() - v22() - v33()) * third, (2.0 * v22() - v11() - v33()) * third,
+                     (2.0 * v33() - v11() - v22()) * third, 2.0 * v12(), 2.0 * v23(), 2.0 * v13());
     }
   }
   // g = ((-3 I1^2 - 9 I2) grad_I1 + 9 I1 grad_I2 + 27 grad_I3) / 27, with three scratch
@@ -207,52 +189,19 @@ class ZKTensorV : public RCVD {
   unsigned int data_format() const override { return 3; }
 
  private:
-  // Component values, zero where the instance lacks them.
-  double s11() const { return value_at<pos_t11>(); }
-  double s22() const { return value_at<pos_t22>(); }
-  double s33() const { return value_at<pos_t33>(); }
-  double s12() const { return value_at<pos_t12>(); }
-  double s23() const { return value_at<pos_t23>(); }
-  double s13() const { return value_at<pos_t13>(); }
-  template <int P>
-  double value_at() const {
-    if constexpr (P > 0)
-      return (*this)(P);
-    else
-      return 0.0;
-  }
-  template <int P>
-  double& component() {
-    if constexpr (P > 0)
-      return (*this)(P);
-    else
-      return report_assert(0);
-  }
-  template <int P>
-  double component() const {
-    if constexpr (P > 0)
-      return (*this)(P);
-    else
-      return report_assert(0);
-  }
-  // Gives a target the instance's length before it is written completely.
-  void prepare() {
-    if (number_of_rows != number_of_components) RCV::resize(number_of_components);
-  }
+  using Storage::prepare, Storage::v11, Storage::v22, Storage::v33, Storage::v12, Storage::v23, Storage::v13;
   // Writes the components the instance has, from the six generic values.
   static void set_components(ZKTensorV& g, double g11, double g22, double g33, double g12, double g23, double g13) {
-    g(pos_t11) = g11;
-    if constexpr (pos_t22 > 0) g(pos_t22) = g22;
-    if constexpr (pos_t33 > 0) g(pos_t33) = g33;
-    if constexpr (pos_t12 > 0) g(pos_t12) = g12;
-    if constexpr (pos_t23 > 0) g(pos_t23) = g23;
-    if constexpr (pos_t13 > 0) g(pos_t13) = g13;
+    g(pos_11) = g11;
+    if constexpr (pos_22 > 0) g(pos_22) = g22;
+    if constexpr (pos_33 > 0) g(pos_33) = g33;
+    if constexpr (pos_12 > 0) g(pos_12) = g12;
+    if constexpr (pos_23 > 0) g(pos_23) = g23;
+    if constexpr (pos_13 > 0) g(pos_13) = g13;
     (void)g22, (void)g33, (void)g12, (void)g23, (void)g13;
   }
   // The (1,2)-plane angle and values of steps 1-3 of the planar principal values.
   void planar_principal_values(double& theta, double& e1, double& e2) const;
-
-  static inline double shared_zero = 0.0;
 };
 
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <int NDIAG, int NOFFD>), (ZKTensorV<NDIAG, NOFFD>), ZKTensorV, RCVD, 1,
@@ -317,29 +266,29 @@ template <int NDIAG, int NOFFD>
 ZKTensorV<NDIAG, NOFFD>& ZKTensorV<NDIAG, NOFFD>::convert_to(RM& M) {
   if (M.rows() < NDIAG || M.columns() < NDIAG) M.resize(NDIAG, NDIAG);
   M.zero();
-  M(1, 1) = s11();
-  if constexpr (pos_t22 > 0) M(2, 2) = s22();
-  if constexpr (pos_t33 > 0) M(3, 3) = s33();
-  if constexpr (pos_t12 > 0) M(1, 2) = M(2, 1) = s12();
-  if constexpr (pos_t23 > 0) M(2, 3) = M(3, 2) = s23();
-  if constexpr (pos_t13 > 0) M(1, 3) = M(3, 1) = s13();
+  M(1, 1) = v11();
+  if constexpr (pos_22 > 0) M(2, 2) = v22();
+  if constexpr (pos_33 > 0) M(3, 3) = v33();
+  if constexpr (pos_12 > 0) M(1, 2) = M(2, 1) = v12();
+  if constexpr (pos_23 > 0) M(2, 3) = M(3, 2) = v23();
+  if constexpr (pos_13 > 0) M(1, 3) = M(3, 1) = v13();
   return *this;
 }
 
 template <int NDIAG, int NOFFD>
 void ZKTensorV<NDIAG, NOFFD>::planar_principal_values(double& theta, double& e1, double& e2) const {
-  const double d = s11() - s22();
-  const double g = 2.0 * s12();
+  const double d = v11() - v22();
+  const double g = 2.0 * v12();
   if (std::fabs(d) >= zk_tensor_detail::kAngleTolerance * std::fabs(g))
     theta = std::atan2(g, d) / 2.0;
-  else if (std::fabs(s12()) >= zk_tensor_detail::kAngleTolerance)
+  else if (std::fabs(v12()) >= zk_tensor_detail::kAngleTolerance)
     theta = zk_tensor_detail::kQuarterPi;
   else
     theta = 0.0;
   const double c = std::cos(theta);
   const double s = std::sin(theta);
-  e1 = c * c * s11() + s * s * s22() + c * s * g;
-  e2 = s * s * s11() + c * c * s22() - c * s * g;
+  e1 = c * c * v11() + s * s * v22() + c * s * g;
+  e2 = s * s * v11() + c * c * v22() - c * s * g;
   if (!(e1 >= e2)) {
     const double t = e1;
     e1 = e2;
@@ -351,7 +300,7 @@ void ZKTensorV<NDIAG, NOFFD>::planar_principal_values(double& theta, double& e1,
 template <int NDIAG, int NOFFD>
 double ZKTensorV<NDIAG, NOFFD>::princ_vectors_values(RM& vectors, RCV& values) const {
   if constexpr (NDIAG == 1) {
-    values(1) = s11();
+    values(1) = v11();
     vectors(1, 1) = 1.0;
     return 0.0;
   } else if constexpr (NDIAG == 2) {
@@ -369,7 +318,7 @@ double ZKTensorV<NDIAG, NOFFD>::princ_vectors_values(RM& vectors, RCV& values) c
     planar_principal_values(theta, e1, e2);
     values(1) = e1;
     values(2) = e2;
-    values(3) = s33();
+    values(3) = v33();
     const double c1[3] = {std::cos(theta), std::sin(theta), 0.0};
     const double c2[3] = {std::cos(theta + zk_tensor_detail::kHalfPi), std::sin(theta + zk_tensor_detail::kHalfPi),
                           0.0};
@@ -384,12 +333,12 @@ double ZKTensorV<NDIAG, NOFFD>::princ_vectors_values(RM& vectors, RCV& values) c
   } else {
     RM& A = *ZKTLSGlobalObjectPtr<RM>::get(zk_tensor_detail::kEigenSlot, 0);
     A.resize_copy(3, 3);
-    A(1, 1) = s11();
-    A(2, 2) = s22();
-    A(3, 3) = s33();
-    A(1, 2) = A(2, 1) = s12();
-    A(2, 3) = A(3, 2) = s23();
-    A(1, 3) = A(3, 1) = s13();
+    A(1, 1) = v11();
+    A(2, 2) = v22();
+    A(3, 3) = v33();
+    A(1, 2) = A(2, 1) = v12();
+    A(2, 3) = A(3, 2) = v23();
+    A(1, 3) = A(3, 1) = v13();
     const double result = solve_symmetric_eigensystem(A, values, vectors, 1);
     order_princ_values(vectors, values);
     return result;
@@ -399,14 +348,14 @@ double ZKTensorV<NDIAG, NOFFD>::princ_vectors_values(RM& vectors, RCV& values) c
 template <int NDIAG, int NOFFD>
 void ZKTensorV<NDIAG, NOFFD>::times_vector(const RM& v, RM& w) const {
   if constexpr (NDIAG == 1) {
-    w(1, 1) = s11() * v(1, 1);
+    w(1, 1) = v11() * v(1, 1);
   } else {
-    w(1, 1) = s11() * v(1, 1) + s12() * v(2, 1);
-    w(2, 1) = s12() * v(1, 1) + s22() * v(2, 1);
+    w(1, 1) = v11() * v(1, 1) + v12() * v(2, 1);
+    w(2, 1) = v12() * v(1, 1) + v22() * v(2, 1);
     if constexpr (NDIAG == 3) {
-      w(1, 1) += s13() * v(3, 1);
-      w(2, 1) += s23() * v(3, 1);
-      w(3, 1) = s13() * v(1, 1) + s23() * v(2, 1) + s33() * v(3, 1);
+      w(1, 1) += v13() * v(3, 1);
+      w(2, 1) += v23() * v(3, 1);
+      w(3, 1) = v13() * v(1, 1) + v23() * v(2, 1) + v33() * v(3, 1);
     }
   }
 }

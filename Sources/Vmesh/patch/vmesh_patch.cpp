@@ -41,8 +41,6 @@ void free_bg_surface(vmesh_patch_rec* p) {
   p->bg_surface = nullptr;
 }
 
-void free_attractions(vmesh_patch_rec* p) { vmesh_free_attraction_list(p->attraction_list); }
-
 void leave_curves(vmesh_list_rec* curves, const vmesh_patch_rec* p) {
   for (vmesh_list_rec* l = curves; l != nullptr; l = l->next) {
     auto* c = static_cast<vmesh_curve_rec*>(l->item);
@@ -92,17 +90,6 @@ void grow(double box[6], const double P[3]) {
   for (int k = 0; k < 3; ++k) box[k] = std::min(box[k], P[k]), box[k + 3] = std::max(box[k + 3], P[k]);
 }
 
-template <class Elem>
-double listing_area(const vmesh_pool_rec* listing, int count, double (*area)(const Elem*)) {
-  double total = 0.0;
-  if (listing == nullptr || count == 0) return total;
-  for (int i = 1; i <= listing->count; ++i) {
-    const auto* e = static_cast<const Elem*>(vmesh_get_pool_pointer_at(listing, i));
-    if (e != nullptr && e->id != 0) total += area(e);
-  }
-  return total;
-}
-
 }  // namespace
 
 vmesh_patch_rec* vmesh_create_patch(int id) {
@@ -131,29 +118,15 @@ vmesh_patch_rec* vmesh_get_prev_patch(vmesh_patch_rec* p, int wrap) {
 
 void vmesh_destroy_patch_mesh(vmesh_patch_rec* p) {
   if (p == nullptr || p->id == 0) return;
-  vmesh_release_face_listings(p);
-  std::fill(std::begin(p->mesh_counts), std::end(p->mesh_counts), 0);
-  p->face_count = p->quad_count = 0;
-  std::fill(std::begin(p->work_refs), std::end(p->work_refs), nullptr);
+  vmesh_reset_face_common_mesh(p);
   free_bg_surface(p);
 }
 
 void vmesh_destroy_patch(vmesh_patch_rec* p, void*) {
   if (p == nullptr || p->id == 0) return;
   if (vmesh_model.model_teardown == 0) vmesh_destroy_patch_mesh(p);
-  for (vmesh_list_rec** list : {&p->vertices, &p->curves_pos, &p->curves_neg, &p->fixed_vertices, &p->fixed_curves,
-                                &p->coincide_surfaces, &p->coincide_patches, &p->coincide_shells})
-    *list = vmesh_destroy_list(*list);
+  vmesh_destroy_face_common_links(p);
   free_bg_surface(p);
-  free_attractions(p);
-  p->duplicates = vmesh_destroy_list(p->duplicates);
-  for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
-    p->depends_on[k] = vmesh_destroy_list(p->depends_on[k]);
-    p->dependents[k] = vmesh_destroy_list(p->dependents[k]);
-  }
-  delete[] p->node_property;
-  delete[] p->elem_property;
-  p->node_property = p->elem_property = nullptr;
   vmesh_remove_item_list(&vmesh_model.error_patches, p);
 }
 
@@ -241,15 +214,11 @@ void vmesh_get_patch_point_uv(const vmesh_patch_rec* p, const double P[3], doubl
   uv[1] = dot(r, b) / dot(b, b);
 }
 
-double vmesh_get_patch_mesh_area(const vmesh_patch_rec* p) {
-  if (p == nullptr) return 0.0;
-  return listing_area<vmesh_face_rec>(p->face_listing, p->face_count, vmesh_get_face_area) +
-         listing_area<vmesh_quad_rec>(p->quad_listing, p->quad_count, vmesh_get_quad_area);
-}
+double vmesh_get_patch_mesh_area(const vmesh_patch_rec* p) { return vmesh_get_face_common_mesh_area(p); }
 
 void vmesh_check_patch_attraction(vmesh_patch_rec* p) {
   if (p->planar != 0 || p->attraction_list == nullptr) return;
   VMESH_WARNING(8228, "%d", p->id);
   ++vmesh_run.warning_count;
-  free_attractions(p);
+  vmesh_free_attraction_list(p->attraction_list);
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-void free_attractions(vmesh_shell_rec* h) { vmesh_free_attraction_list(h->attraction_list); }
-
 void leave_curves(vmesh_list_rec* curves, const vmesh_shell_rec* h) {
   for (vmesh_list_rec* l = curves; l != nullptr; l = l->next) {
     auto* c = static_cast<vmesh_curve_rec*>(l->item);
@@ -74,17 +72,6 @@ void grow(double box[6], const double P[3]) {
   for (int k = 0; k < 3; ++k) box[k] = std::min(box[k], P[k]), box[k + 3] = std::max(box[k + 3], P[k]);
 }
 
-template <class Elem>
-double listing_area(const vmesh_pool_rec* listing, int count, double (*area)(const Elem*)) {
-  double total = 0.0;
-  if (listing == nullptr || count == 0) return total;
-  for (int i = 1; i <= listing->count; ++i) {
-    const auto* e = static_cast<const Elem*>(vmesh_get_pool_pointer_at(listing, i));
-    if (e != nullptr && e->id != 0) total += area(e);
-  }
-  return total;
-}
-
 }  // namespace
 
 vmesh_shell_rec* vmesh_create_shell(int id) {
@@ -113,26 +100,15 @@ vmesh_shell_rec* vmesh_get_prev_shell(vmesh_shell_rec* h, int wrap) {
 
 void vmesh_destroy_shell_mesh(vmesh_shell_rec* h) {
   if (h == nullptr || h->id == 0) return;
-  vmesh_release_face_listings(h);
-  std::fill(std::begin(h->mesh_counts), std::end(h->mesh_counts), 0);
-  h->face_count = h->quad_count = 0;
-  std::fill(std::begin(h->work_refs), std::end(h->work_refs), nullptr);
+  vmesh_reset_face_common_mesh(h);
 }
 
 void vmesh_destroy_shell(vmesh_shell_rec* h, void*) {
   if (h == nullptr || h->id == 0) return;
   if (vmesh_model.model_teardown == 0) vmesh_destroy_shell_mesh(h);
-  for (vmesh_list_rec** list : {&h->vertices, &h->curves_pos, &h->curves_neg, &h->fixed_vertices, &h->fixed_curves,
-                                &h->coincide_surfaces, &h->coincide_patches, &h->coincide_shells})
-    *list = vmesh_destroy_list(*list);
+  vmesh_destroy_face_common_links(h);
   delete h->bg_surface;
   h->bg_surface = nullptr;
-  free_attractions(h);
-  h->duplicates = vmesh_destroy_list(h->duplicates);
-  vmesh_destroy_dependency_lists(h->depends_on, h->dependents);
-  delete[] h->node_property;
-  delete[] h->elem_property;
-  h->node_property = h->elem_property = nullptr;
   vmesh_remove_item_list(&vmesh_model.error_shells, h);
 }
 
@@ -162,8 +138,4 @@ double vmesh_get_shell_point_square_distance(const vmesh_shell_rec* h, const dou
   return vmesh_get_surface_point_square_distance(h->bg_surface->surface, P, uv);
 }
 
-double vmesh_get_shell_mesh_area(const vmesh_shell_rec* h) {
-  if (h == nullptr) return 0.0;
-  return listing_area<vmesh_face_rec>(h->face_listing, h->face_count, vmesh_get_face_area) +
-         listing_area<vmesh_quad_rec>(h->quad_listing, h->quad_count, vmesh_get_quad_area);
-}
+double vmesh_get_shell_mesh_area(const vmesh_shell_rec* h) { return vmesh_get_face_common_mesh_area(h); }

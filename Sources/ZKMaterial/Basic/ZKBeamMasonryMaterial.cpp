@@ -55,9 +55,9 @@ double divided(double value, double gamma) { return gamma != 0.0 ? value / gamma
 
 }  // namespace
 
-ZKBeamMasonryMaterial::ZKBeamMasonryMaterial(int n) : ZKBeamBaseMaterial(n) {}
+ZKBeamMasonryMaterial::ZKBeamMasonryMaterial(int n) : ZKBeamSectionCheckMaterial(n) {}
 
-ZKBeamMasonryMaterial::ZKBeamMasonryMaterial(const ZKBeamMasonryMaterial& src) : ZKBeamBaseMaterial(src) {
+ZKBeamMasonryMaterial::ZKBeamMasonryMaterial(const ZKBeamMasonryMaterial& src) : ZKBeamSectionCheckMaterial(src) {
   copy_fields(src);
 }
 
@@ -65,7 +65,7 @@ ZKBeamMasonryMaterial::~ZKBeamMasonryMaterial() = default;
 
 ZKBeamMasonryMaterial& ZKBeamMasonryMaterial::operator=(const ZKBeamMasonryMaterial& src) {
   if (this != &src) {
-    ZKBeamBaseMaterial::operator=(src);
+    ZKBeamSectionCheckMaterial::operator=(src);
     copy_fields(src);
   }
   return *this;

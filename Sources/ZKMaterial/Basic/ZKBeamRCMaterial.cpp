@@ -46,15 +46,15 @@ constexpr double kRel = 2.220446049250313e-13;
 
 }  // namespace
 
-ZKBeamRCMaterial::ZKBeamRCMaterial(int n) : ZKBeamBaseMaterial(n) {}
+ZKBeamRCMaterial::ZKBeamRCMaterial(int n) : ZKBeamSectionCheckMaterial(n) {}
 
-ZKBeamRCMaterial::ZKBeamRCMaterial(const ZKBeamRCMaterial& src) : ZKBeamBaseMaterial(src) { copy_fields(src); }
+ZKBeamRCMaterial::ZKBeamRCMaterial(const ZKBeamRCMaterial& src) : ZKBeamSectionCheckMaterial(src) { copy_fields(src); }
 
 ZKBeamRCMaterial::~ZKBeamRCMaterial() = default;
 
 ZKBeamRCMaterial& ZKBeamRCMaterial::operator=(const ZKBeamRCMaterial& src) {
   if (this != &src) {
-    ZKBeamBaseMaterial::operator=(src);
+    ZKBeamSectionCheckMaterial::operator=(src);
     copy_fields(src);
   }
   return *this;

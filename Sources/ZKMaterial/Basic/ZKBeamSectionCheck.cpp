@@ -555,14 +555,15 @@ Design rc_design(const ZKBeamRCMaterial& m, bool cached) {
 
 }  // namespace
 
-// ---- masonry ----
-
-unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T(ZKElement* element, double length, ZKBeamGeometry* geometry,
-                                                     RCVO* forces, RCVO& d1, RCVO& d2, ZKBeam_3DElemNLParams* nl,
-                                                     ZKBeam_3DElementData* ultimate, RCV& midpoint) {
+unsigned int ZKBeamSectionCheckMaterial::check_beam_M_N_T(ZKElement* element, double length,
+                                                          ZKBeamGeometry* geometry, RCVO* forces, RCVO& d1, RCVO& d2,
+                                                          ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate,
+                                                          RCV& midpoint) {
   if (ALPHA_STEP > 1e-10) return check_beam_M_N_T_cached(element, length, geometry, forces, d1, d2, nl, ultimate, midpoint);
   return check_beam_M_N_T_direct(element, length, geometry, forces, d1, d2, nl, ultimate, midpoint);
 }
+
+// ---- masonry ----
 
 unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T_cached(ZKElement* element, double length,
                                                             ZKBeamGeometry* geometry, RCVO* forces, RCVO&, RCVO&,
@@ -588,13 +589,6 @@ double ZKBeamRCMaterial::design_f_cd() const { return derived(F_CD, F_CK, GAMMA_
 double ZKBeamRCMaterial::design_f_cvd() const { return derived(F_CVD, F_CVK, GAMMA_M); }
 double ZKBeamRCMaterial::design_f_ctd_inplane() const { return derived(F_CTD_INPLANE, F_CTK_INPLANE, GAMMA_M); }
 double ZKBeamRCMaterial::design_f_ctd_outplane() const { return derived(F_CTD_OUTPLANE, F_CTK_OUTPLANE, GAMMA_M); }
-
-unsigned int ZKBeamRCMaterial::check_beam_M_N_T(ZKElement* element, double length, ZKBeamGeometry* geometry,
-                                                RCVO* forces, RCVO& d1, RCVO& d2, ZKBeam_3DElemNLParams* nl,
-                                                ZKBeam_3DElementData* ultimate, RCV& midpoint) {
-  if (ALPHA_STEP > 1e-10) return check_beam_M_N_T_cached(element, length, geometry, forces, d1, d2, nl, ultimate, midpoint);
-  return check_beam_M_N_T_direct(element, length, geometry, forces, d1, d2, nl, ultimate, midpoint);
-}
 
 unsigned int ZKBeamRCMaterial::check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry,
                                                        RCVO* forces, RCVO&, RCVO&, ZKBeam_3DElemNLParams* nl,

@@ -34,18 +34,6 @@ constexpr const char* kValuesName = "RANDOM_FIELD_VALUES";
 constexpr const char* kLoadedName = "RANDOM_FIELD_VALUES_LOADED";
 constexpr const char* kKeywords[] = {"BASE", "FILENAME"};
 
-void store_names(CArchive& ar, AO_UM<CString, CString&>& names) {
-  if (ar.IsStoring()) {
-    ar << static_cast<int>(names.GetSize());
-    for (int i = 1; i <= names.GetSize(); ++i) ar << names(i);
-    return;
-  }
-  int n = 0;
-  ar >> n;
-  names.SetSize(n > 0 ? n : 0, -1);
-  for (int i = 1; i <= n; ++i) ar >> names(i);
-}
-
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
@@ -73,24 +61,20 @@ CString ZKStoredMaterialParameters::item_label(int item) const {
 }
 
 ZKFieldValues::ZKFieldValues(const ZKFieldValues& src) : ZKStoredMaterialParameters(src) {
-  auto& s = const_cast<ZKFieldValues&>(src);
-  names.SetSize(s.names.GetSize(), -1);
-  for (int i = 1; i <= s.names.GetSize(); ++i) names(i) = s.names(i);
+  ZKParameterWrapperSupport::copy_names(names, src.names);
 }
 
 ZKFieldValues& ZKFieldValues::operator=(const ZKFieldValues& src) {
   if (&src == this) return *this;
   ZKStoredMaterialParameters::operator=(src);
-  auto& s = const_cast<ZKFieldValues&>(src);
-  names.SetSize(s.names.GetSize(), -1);
-  for (int i = 1; i <= s.names.GetSize(); ++i) names(i) = s.names(i);
+  ZKParameterWrapperSupport::copy_names(names, src.names);
   return *this;
 }
 
 void ZKFieldValues::Serialize(CArchive& ar) {
   ZKStoredMaterialParameters::Serialize(ar);
   if (ar.IsStoring() || ZKObject::get_archive_version_id(GetThisClass()) >= 3) {
-    store_names(ar, names);
+    ZKParameterWrapperSupport::serialize_names(ar, names);
   } else {
     names.SetSize(0, -1);
   }
@@ -117,22 +101,14 @@ void ZKFieldLoad::Serialize(CArchive& ar) {
 
 // ---- the material ----
 
-ZKMaterialWithRandomFields::ZKMaterialWithRandomFields() : ZKMaterial(0, 0) {}
+ZKMaterialWithRandomFields::ZKMaterialWithRandomFields() = default;
 
 ZKMaterialWithRandomFields::ZKMaterialWithRandomFields(const ZKMaterialWithRandomFields& src)
-    : ZKMaterial(src), base(src.base), coordinates(src.coordinates), table(src.table) {
-  auto& s = const_cast<ZKMaterialWithRandomFields&>(src);
-  names.SetSize(s.names.GetSize(), -1);
-  for (int i = 1; i <= s.names.GetSize(); ++i) names(i) = s.names(i);
-}
+    : ZKParameterWrapperMaterial(src), coordinates(src.coordinates), table(src.table) {}
 
 ZKMaterialWithRandomFields& ZKMaterialWithRandomFields::operator=(const ZKMaterialWithRandomFields& src) {
   if (&src == this) return *this;
-  ZKMaterial::operator=(src);
-  base = src.base;
-  auto& s = const_cast<ZKMaterialWithRandomFields&>(src);
-  names.SetSize(s.names.GetSize(), -1);
-  for (int i = 1; i <= s.names.GetSize(); ++i) names(i) = s.names(i);
+  ZKParameterWrapperMaterial::operator=(src);
   coordinates = src.coordinates;
   table = src.table;
   return *this;
@@ -141,7 +117,7 @@ ZKMaterialWithRandomFields& ZKMaterialWithRandomFields::operator=(const ZKMateri
 void ZKMaterialWithRandomFields::Serialize(CArchive& ar) {
   ZKMaterial::Serialize(ar);
   base.Serialize(ar);
-  store_names(ar, names);
+  ZKParameterWrapperSupport::serialize_names(ar, names);
   table.Serialize(ar);
   coordinates.Serialize(ar);
 }
@@ -226,21 +202,6 @@ void ZKMaterialWithRandomFields::delete_contents() {
   table.zero();
   zero();
 }
-
-ZKMaterial& ZKMaterialWithRandomFields::base_material() const {
-  ZKFEModel& model = current_model();
-  const int m = static_cast<int>(const_cast<SId<int, int, ZKMaterial>&>(base));
-  ZKMaterial* material = m >= 1 ? model.get_material_ptr(m) : nullptr;
-  if (material == nullptr || material == this) throw_zk(ZKException, 303, "base_material != NULL");
-  return *material;
-}
-
-int ZKMaterialWithRandomFields::change_parameter(const CString& p, CString& v) { return base_material().change_parameter(p, v); }
-int ZKMaterialWithRandomFields::change_parameter(const CString& p, int& v) { return base_material().change_parameter(p, v); }
-int ZKMaterialWithRandomFields::change_parameter(const CString& p, double& v) { return base_material().change_parameter(p, v); }
-int ZKMaterialWithRandomFields::get_parameter(const CString& p, double& v) { return base_material().get_parameter(p, v); }
-
-int ZKMaterialWithRandomFields::set_parameter(const CString&, double&) { throw_zk(ZKException, 303, "0"); }
 
 ZKMaterState* ZKMaterialWithRandomFields::create_state() const {
   ZKMaterState* state = base_material().create_state();
@@ -379,31 +340,6 @@ ZKMaterial& ZKMaterialWithRandomFields::set_base(ZKMaterPoint& point) const {
   return material;
 }
 
-void ZKMaterialWithRandomFields::tangent_stiff(ZKMaterPoint& p, RM& D) { set_base(p).tangent_stiff(p, D); }
-void ZKMaterialWithRandomFields::secant_stiff(ZKMaterPoint& p, RM& D) { set_base(p).secant_stiff(p, D); }
-void ZKMaterialWithRandomFields::tangent_compl(ZKMaterPoint& p, RM& C) { set_base(p).tangent_compl(p, C); }
-void ZKMaterialWithRandomFields::secant_compl(ZKMaterPoint& p, RM& C) { set_base(p).secant_compl(p, C); }
-double ZKMaterialWithRandomFields::calculate_response(const RCV& e, UpdateFlag f, ZKMaterPoint& p, RCV& s) const {
-  return set_base(p).calculate_response(e, f, p, s);
-}
-void ZKMaterialWithRandomFields::transform_state(const RM& t, ZKMaterPoint& p) const { set_base(p).transform_state(t, p); }
-void ZKMaterialWithRandomFields::elast_stiff(RM& D) { base_material().elast_stiff(D); }
-void ZKMaterialWithRandomFields::elast_stiff(ZKMaterPoint& p, RM& D) { set_base(p).elast_stiff(p, D); }
-void ZKMaterialWithRandomFields::elast_compl(RM& C) { base_material().elast_compl(C); }
-void ZKMaterialWithRandomFields::elast_compl(ZKMaterPoint& p, RM& C) { set_base(p).elast_compl(p, C); }
-double ZKMaterialWithRandomFields::get_weight_density(ZKMaterPoint& p) const { return set_base(p).get_weight_density(p); }
-double ZKMaterialWithRandomFields::get_young_modulus(ZKMaterPoint& p) const { return set_base(p).get_young_modulus(p); }
-double ZKMaterialWithRandomFields::get_mu(ZKMaterPoint& p) const { return set_base(p).get_mu(p); }
-double ZKMaterialWithRandomFields::get_expansion_coeff(ZKMaterPoint& p) const { return set_base(p).get_expansion_coeff(p); }
-int ZKMaterialWithRandomFields::get_material_ideal_type() const { return base_material().get_material_ideal_type(); }
-
 void ZKMaterialWithRandomFields::register_output_data(const CString& suffix) const {
-  ZKFEModel& model = current_model();
-  const CString name = CString(kValuesName) + suffix;
-  if (model.output_register.find_data_attr(name.GetString(), "ELEMENT_IPS", -1, 0) >= 1) return;
-  int id = -1;
-  model.output_register.register_data(
-      new ZKElemIntPointDataAttr(name, static_cast<ZKDataAttr::Identification>(0),
-                                 static_cast<ZKDataAttr::PostProcessingFlag>(2), 1, 1),
-      id, nullptr, nullptr, 1);
+  ZKParameterWrapperSupport::register_point_data(kValuesName, suffix);
 }

@@ -37,12 +37,6 @@ constexpr double kEps = 2.220446049250313e-13;
 
 [[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
 
-ZKFEModel& current_model() {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  return *model;
-}
-
 int read_int() {
   int v = 0;
   if ((zkinp >> v).fail()) syntax_error();
@@ -55,72 +49,12 @@ double read_real() {
   return v;
 }
 
-void copy_names(AO_UM<CString, CString&>& to, const AO_UM<CString, CString&>& from) {
-  auto& f = const_cast<AO_UM<CString, CString&>&>(from);
-  to.SetSize(f.GetSize(), -1);
-  for (int i = 1; i <= f.GetSize(); ++i) to(i) = f(i);
-}
-
-void store_names(CArchive& ar, AO_UM<CString, CString&>& names) {
-  if (ar.IsStoring()) {
-    ar << static_cast<int>(names.GetSize());
-    for (int i = 1; i <= names.GetSize(); ++i) ar << names(i);
-    return;
-  }
-  int n = 0;
-  ar >> n;
-  names.SetSize(n > 0 ? n : 0, -1);
-  for (int i = 1; i <= n; ++i) ar >> names(i);
-}
-
 double evaluate(const SId<int, int, ZKFunction>& id, double x, double otherwise) {
   const ZKFunction* f = ZKParameterWrapperSupport::function(id);
   return f != nullptr ? (*f)(x) : otherwise;
 }
 
-void register_physical(const CString& suffix) {
-  ZKFEModel& model = current_model();
-  const CString name = CString(kPhysicalName) + suffix;
-  if (model.output_register.find_data_attr(name.GetString(), "ELEMENT_IPS", -1, 0) >= 1) return;
-  int id = -1;
-  model.output_register.register_data(
-      new ZKElemIntPointDataAttr(name, static_cast<ZKDataAttr::Identification>(0),
-                                 static_cast<ZKDataAttr::PostProcessingFlag>(2), 1, 1),
-      id, nullptr, nullptr, 1);
-}
-
 }  // namespace
-
-// ---- shared ----
-
-void ZKParameterWrapperSupport::element_temperature(ZKMaterPoint& point, double& T, double& dT) {
-  T = dT = 0.0;
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) return;
-  const int g = point.get_group_index(), e = point.get_element_index();
-  auto mean = [&](const char* name, int what) -> double {
-    double value = 0.0;
-    return zk_element_mean_climate(zk_element_climate_attribute(model, name), what, g, e, value) == 1 ? value : 0.0;
-  };
-  T = mean("ELEM_TOTAL_TEMPERATURE", 0);
-  dT = mean("ELEM_TEMPERATURE_INCR", 1);
-}
-
-const ZKFunction* ZKParameterWrapperSupport::function(const SId<int, int, ZKFunction>& f) {
-  ZKFEModel* model = FE_Model_Ptr.get();
-  if (model == nullptr) return nullptr;
-  const int i = static_cast<int>(f);
-  if (i < 1 || i > model->functions.GetSize()) return nullptr;
-  return static_cast<ZKFunction*>(model->functions(i));
-}
-
-ZKMaterial& ZKParameterWrapperSupport::resolve(const SId<int, int, ZKMaterial>& base, const ZKMaterial* self) {
-  ZKFEModel& model = current_model();
-  const int m = static_cast<int>(base);
-  ZKMaterial* material = m >= 1 ? model.get_material_ptr(m) : nullptr;
-  if (material == nullptr || material == self) throw_zk(ZKException, 303, "base_material != NULL");
-  return *material;
-}
 
 ZKPhysicalParameters& ZKPhysicalParameters::operator=(const ZKPhysicalParameters& src) {
   if (&src != this) RM::operator=(static_cast<const RM&>(src));
@@ -145,25 +79,20 @@ CString ZKPhysicalParameters::item_label(int item) const {
 
 // ---- the temperature-dependent material ----
 
-ZKMaterialWithTempDepProperties::ZKMaterialWithTempDepProperties() : ZKMaterial(0, 0) {}
+ZKMaterialWithTempDepProperties::ZKMaterialWithTempDepProperties() = default;
 
 ZKMaterialWithTempDepProperties::ZKMaterialWithTempDepProperties(const ZKMaterialWithTempDepProperties& src)
-    : ZKMaterial(src),
-      base(src.base),
+    : ZKParameterWrapperMaterial(src),
       functions(src.functions),
       par_a(src.par_a),
       eps_t_function(src.eps_t_function),
       total_flag(src.total_flag),
-      total_value(src.total_value) {
-  copy_names(names, src.names);
-}
+      total_value(src.total_value) {}
 
 ZKMaterialWithTempDepProperties& ZKMaterialWithTempDepProperties::operator=(
     const ZKMaterialWithTempDepProperties& src) {
   if (&src == this) return *this;
-  ZKMaterial::operator=(src);
-  base = src.base;
-  copy_names(names, src.names);
+  ZKParameterWrapperMaterial::operator=(src);
   functions = src.functions;
   par_a = src.par_a;
   eps_t_function = src.eps_t_function;
@@ -177,7 +106,7 @@ void ZKMaterialWithTempDepProperties::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << total_flag << total_value;
     base.Serialize(ar);
-    store_names(ar, names);
+    ZKParameterWrapperSupport::serialize_names(ar, names);
     functions.Serialize(ar);
     eps_t_function.Serialize(ar);
     return;
@@ -189,7 +118,7 @@ void ZKMaterialWithTempDepProperties::Serialize(CArchive& ar) {
   if (v == 2) total_flag = 0;
   if (v >= 3) ar >> total_value;
   base.Serialize(ar);
-  store_names(ar, names);
+  ZKParameterWrapperSupport::serialize_names(ar, names);
   functions.Serialize(ar);
   if (v >= 2) eps_t_function.Serialize(ar);
 }
@@ -273,19 +202,6 @@ void ZKMaterialWithTempDepProperties::delete_contents() {
   functions.SetSize(0, -1);
 }
 
-int ZKMaterialWithTempDepProperties::change_parameter(const CString& p, CString& v) {
-  return base_material().change_parameter(p, v);
-}
-int ZKMaterialWithTempDepProperties::change_parameter(const CString& p, int& v) {
-  return base_material().change_parameter(p, v);
-}
-int ZKMaterialWithTempDepProperties::change_parameter(const CString& p, double& v) {
-  return base_material().change_parameter(p, v);
-}
-int ZKMaterialWithTempDepProperties::get_parameter(const CString& p, double& v) {
-  return base_material().get_parameter(p, v);
-}
-int ZKMaterialWithTempDepProperties::set_parameter(const CString&, double&) { throw_zk(ZKException, 303, "0"); }
 
 ZKMaterState* ZKMaterialWithTempDepProperties::create_state() const {
   ZKMaterState* state = base_material().create_state();
@@ -375,51 +291,23 @@ double ZKMaterialWithTempDepProperties::calculate_response(const RCV& strain, Up
   return general->calculate_response(strain, flag, point, stress);
 }
 
-void ZKMaterialWithTempDepProperties::tangent_stiff(ZKMaterPoint& p, RM& D) { update_temp_dep_params(1, p, 1).tangent_stiff(p, D); }
-void ZKMaterialWithTempDepProperties::secant_stiff(ZKMaterPoint& p, RM& D) { update_temp_dep_params(1, p, 1).secant_stiff(p, D); }
-void ZKMaterialWithTempDepProperties::tangent_compl(ZKMaterPoint& p, RM& C) { update_temp_dep_params(1, p, 1).tangent_compl(p, C); }
-void ZKMaterialWithTempDepProperties::secant_compl(ZKMaterPoint& p, RM& C) { update_temp_dep_params(1, p, 1).secant_compl(p, C); }
-void ZKMaterialWithTempDepProperties::transform_state(const RM& t, ZKMaterPoint& p) const {
-  update_temp_dep_params(1, p, 1).transform_state(t, p);
-}
-void ZKMaterialWithTempDepProperties::elast_stiff(RM& D) { base_material().elast_stiff(D); }
-void ZKMaterialWithTempDepProperties::elast_stiff(ZKMaterPoint& p, RM& D) { update_temp_dep_params(1, p, 1).elast_stiff(p, D); }
-void ZKMaterialWithTempDepProperties::elast_compl(RM& C) { base_material().elast_compl(C); }
-void ZKMaterialWithTempDepProperties::elast_compl(ZKMaterPoint& p, RM& C) { update_temp_dep_params(1, p, 1).elast_compl(p, C); }
-double ZKMaterialWithTempDepProperties::get_weight_density(ZKMaterPoint& p) const {
-  return update_temp_dep_params(1, p, 1).get_weight_density(p);
-}
-double ZKMaterialWithTempDepProperties::get_young_modulus(ZKMaterPoint& p) const {
-  return update_temp_dep_params(1, p, 1).get_young_modulus(p);
-}
-double ZKMaterialWithTempDepProperties::get_mu(ZKMaterPoint& p) const { return update_temp_dep_params(1, p, 1).get_mu(p); }
-double ZKMaterialWithTempDepProperties::get_expansion_coeff(ZKMaterPoint& p) const {
-  return update_temp_dep_params(1, p, 1).get_expansion_coeff(p);
-}
-int ZKMaterialWithTempDepProperties::get_material_ideal_type() const { return base_material().get_material_ideal_type(); }
-
 void ZKMaterialWithTempDepProperties::register_output_data(const CString& suffix) const {
   base_material().register_output_data(suffix);
-  register_physical(suffix);
+  ZKParameterWrapperSupport::register_point_data(kPhysicalName, suffix);
 }
 
 // ---- the variable-property material ----
 
 ZKMaterialWithVariableProperties::ZKMaterialWithVariableProperties(const ZKMaterialWithVariableProperties& src)
-    : ZKMaterial(src),
-      base(src.base),
+    : ZKParameterWrapperMaterial(src),
       time_functions(src.time_functions),
       temp_functions(src.temp_functions),
-      values(src.values) {
-  copy_names(names, src.names);
-}
+      values(src.values) {}
 
 ZKMaterialWithVariableProperties& ZKMaterialWithVariableProperties::operator=(
     const ZKMaterialWithVariableProperties& src) {
   if (&src == this) return *this;
-  ZKMaterial::operator=(src);
-  base = src.base;
-  copy_names(names, src.names);
+  ZKParameterWrapperMaterial::operator=(src);
   time_functions = src.time_functions;
   temp_functions = src.temp_functions;
   values = src.values;
@@ -430,7 +318,7 @@ void ZKMaterialWithVariableProperties::Serialize(CArchive& ar) {
   ZKMaterial::Serialize(ar);
   if (ar.IsStoring()) {
     base.Serialize(ar);
-    store_names(ar, names);
+    ZKParameterWrapperSupport::serialize_names(ar, names);
     time_functions.Serialize(ar);
     temp_functions.Serialize(ar);
     values.Serialize(ar);
@@ -439,7 +327,7 @@ void ZKMaterialWithVariableProperties::Serialize(CArchive& ar) {
   const int v = ZKObject::get_archive_version_id(GetThisClass());
   if (v < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
   base.Serialize(ar);
-  store_names(ar, names);
+  ZKParameterWrapperSupport::serialize_names(ar, names);
   time_functions.Serialize(ar);
   const int n = names.GetSize();
   if (v >= 3) {
@@ -585,37 +473,10 @@ ZKMaterial& ZKMaterialWithVariableProperties::set_one(std::initializer_list<cons
   return material;
 }
 
-int ZKMaterialWithVariableProperties::change_parameter(const CString& p, CString& v) {
-  return base_material().change_parameter(p, v);
-}
-int ZKMaterialWithVariableProperties::change_parameter(const CString& p, int& v) {
-  return base_material().change_parameter(p, v);
-}
-int ZKMaterialWithVariableProperties::change_parameter(const CString& p, double& v) {
-  return base_material().change_parameter(p, v);
-}
-int ZKMaterialWithVariableProperties::get_parameter(const CString& p, double& v) {
-  return base_material().get_parameter(p, v);
-}
-int ZKMaterialWithVariableProperties::set_parameter(const CString&, double&) { throw_zk(ZKException, 303, "0"); }
 ZKMaterState* ZKMaterialWithVariableProperties::create_state() const { return base_material().create_state(); }
 void ZKMaterialWithVariableProperties::reset_state(ZKMaterState& s) const { base_material().reset_state(s); }
 void ZKMaterialWithVariableProperties::register_output_data(const CString& s) const {
   base_material().register_output_data(s);
-}
-int ZKMaterialWithVariableProperties::get_material_ideal_type() const {
-  return base_material().get_material_ideal_type();
-}
-double ZKMaterialWithVariableProperties::calculate_response(const RCV& e, UpdateFlag f, ZKMaterPoint& p,
-                                                           RCV& s) const {
-  return set_all(p).calculate_response(e, f, p, s);
-}
-void ZKMaterialWithVariableProperties::tangent_stiff(ZKMaterPoint& p, RM& D) { set_all(p).tangent_stiff(p, D); }
-void ZKMaterialWithVariableProperties::secant_stiff(ZKMaterPoint& p, RM& D) { set_all(p).secant_stiff(p, D); }
-void ZKMaterialWithVariableProperties::tangent_compl(ZKMaterPoint& p, RM& C) { set_all(p).tangent_compl(p, C); }
-void ZKMaterialWithVariableProperties::secant_compl(ZKMaterPoint& p, RM& C) { set_all(p).secant_compl(p, C); }
-void ZKMaterialWithVariableProperties::transform_state(const RM& t, ZKMaterPoint& p) const {
-  set_all(p).transform_state(t, p);
 }
 void ZKMaterialWithVariableProperties::elast_stiff(ZKMaterPoint& p, RM& D) { set_all(p).elast_stiff(D); }
 void ZKMaterialWithVariableProperties::elast_compl(ZKMaterPoint& p, RM& C) { set_all(p).elast_compl(C); }
