@@ -123,6 +123,8 @@ TEST_F(VmeshTeardownTest, IntervalRecordsGoWithEveryRunAndTheNextRunBuildsItsOwn
       references.push_back(interval_references());
     });
     ASSERT_EQ(generate(kMappedBox).number, -1) << shown();
+    EXPECT_EQ(vmesh_requests.intervals, nullptr);
+    EXPECT_EQ(interval_references(), 0);
     // A second run on the kept model settles its requests again from nothing.
     ASSERT_EQ(more("VMESH_GENERATE \"\"\nvmesh_end\n").number, -1) << shown();
     EXPECT_NE(shown().find("Program continued"), std::string::npos) << shown();
