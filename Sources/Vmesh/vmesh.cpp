@@ -172,7 +172,10 @@ int vmesh_reset_model_state() {
     vmesh_model.eps = vmesh_model.eps2 = vmesh_model.eps3 = 0.0;
     vmesh_run.continue_to_mesh = 1;
   }
-  if (vmesh_run.binary_reload == 0) vmesh_run.small_number = 1.0;
+  if (vmesh_run.binary_reload == 0) {
+    vmesh_run.small_number = 1.0;
+    vmesh_requests.intervals = nullptr;
+  }
   vmesh_run.memory_peak = vmesh_run.memory_current = 0.0;
   for (int k = 0; k < 8; ++k) vmesh_run.fe_counts[k] = vmesh_run.total_counts[k] = 0;
   vmesh_run.profile_old = vmesh_run.profile_new = 0.0;
@@ -192,8 +195,12 @@ void vmesh_destroy_model(int flag) {
   // The entities still exist here: each lets go of its mesh before the records go.
   vmesh_free_model_mesh();
   vmesh_destroy_octree();
-  if (flag == 1) {
+  // The interval records go with the mesh: every run builds its own from the requests.
+  if (flag == 1)
     vmesh_destroy_interval_records();
+  else if (vmesh_run.binary_reload == 0)
+    vmesh_release_interval_records();
+  if (flag == 1) {
     vmesh_destroy_registry();
     vmesh_run.fresh = 1;
   }

@@ -527,14 +527,20 @@ TEST_F(VmeshShellTest, ShellsMirrorAndDuplicateLikePatches) {
   EXPECT_EQ(vmesh_get_shell_by_id(1)->duplicates, nullptr);
   EXPECT_EQ(vmesh_get_shell_by_id(2)->duplicates, nullptr);
 
-  // A mapped shell ties its opposite sides in one interval record each.
-  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " QUAD MAP YES").number, -1) << shown();
-  auto record = [](int id) { return vmesh_get_curve_by_id(id)->interval; };
-  ASSERT_NE(record(5), nullptr);
-  ASSERT_NE(record(6), nullptr);
-  EXPECT_EQ(record(5), record(7));
-  EXPECT_EQ(record(6), record(8));
-  EXPECT_NE(record(5), record(6));
+  // A mapped shell ties its opposite sides in one interval record each (read before the
+  // run's teardown frees the records).
+  {
+    zk_test::VmeshRunEndProbe probe([] {
+      auto record = [](int id) { return vmesh_get_curve_by_id(id)->interval; };
+      ASSERT_NE(record(5), nullptr);
+      ASSERT_NE(record(6), nullptr);
+      EXPECT_EQ(record(5), record(7));
+      EXPECT_EQ(record(6), record(8));
+      EXPECT_NE(record(5), record(6));
+    });
+    ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " QUAD MAP YES").number, -1) << shown();
+    EXPECT_EQ(probe.runs(), 1);
+  }
 
   ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + " EQUIDISTANT").number, -1) << shown();
   EXPECT_NE(shown().find("Equidistant request on unstructured shell 1 ignored"), std::string::npos) << shown();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshBlockFixture.h"
+#include "VmeshRunEndProbe.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateStrings.h"
 
 namespace {
@@ -22,6 +24,20 @@ namespace {
 class VmeshStructuredRequestTest : public zk_test::VmeshBlockTest {
  protected:
   bool warned(const std::string& text) const { return shown().find(text) != std::string::npos; }
+  // One block whose check runs at the end of its run, while the interval records it
+  // built still stand (the teardown frees them).
+  zk_test::Raised block_at_end(const std::string& statements, const std::function<void()>& check,
+                               const char* options = "") {
+    zk_test::VmeshRunEndProbe probe(check);
+    const zk_test::Raised r = block(statements, options);
+    EXPECT_EQ(probe.runs(), 1) << r.text << shown();
+    return r;
+  }
+  // One block and the interval records its run built.
+  zk_test::Raised block_records(const std::string& statements, std::set<std::set<int>>& built,
+                                const char* options = "") {
+    return block_at_end(statements, [&] { built = records(); }, options);
+  }
   static vmesh_curve_rec* curve(int id) { return vmesh_get_curve_by_id(id); }
   // The curves of every interval record, each as a sorted set of ids.
   static std::set<std::set<int>> records() {
@@ -91,25 +107,25 @@ std::string strip(bool with_b = true) {
 }
 
 TEST_F(VmeshStructuredRequestTest, MappedBoxTiesParallelEdgesInThreeRecords) {
-  const zk_test::Raised r = block(box());
+  const zk_test::Raised r = block_at_end(box(), [] {
+    EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3, 5, 7}, {2, 4, 6, 8}, {9, 10, 11, 12}}));
+    // The slots hold side A, its opposite, then the other two; every edge is a side twice.
+    const vmesh_surface_rec* s = vmesh_get_surface_by_id(3);
+    ASSERT_EQ(s->mapped, 1);
+    EXPECT_EQ(vmesh_get_surface_map_side(s, 0), curve(1));
+    EXPECT_EQ(vmesh_get_surface_map_side(s, 1), curve(5));
+    EXPECT_EQ(vmesh_get_surface_map_side(s, 2), curve(9));
+    EXPECT_EQ(vmesh_get_surface_map_side(s, 3), curve(10));
+    for (int id = 1; id <= 12; ++id) {
+      EXPECT_EQ(curve(id)->mapped_side_uses, 2) << id;
+      // Every face is mapped, so no curve is free of its record.
+      EXPECT_EQ(curve(id)->free_side, 0) << id;
+      EXPECT_NE(curve(id)->interval, nullptr) << id;
+    }
+  });
   ASSERT_EQ(r.number, -1) << r.text << shown();
-  EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3, 5, 7}, {2, 4, 6, 8}, {9, 10, 11, 12}}));
-  // The slots hold side A, its opposite, then the other two; every edge is a side twice.
-  const vmesh_surface_rec* s = vmesh_get_surface_by_id(3);
-  ASSERT_EQ(s->mapped, 1);
-  EXPECT_EQ(vmesh_get_surface_map_side(s, 0), curve(1));
-  EXPECT_EQ(vmesh_get_surface_map_side(s, 1), curve(5));
-  EXPECT_EQ(vmesh_get_surface_map_side(s, 2), curve(9));
-  EXPECT_EQ(vmesh_get_surface_map_side(s, 3), curve(10));
-  for (int id = 1; id <= 12; ++id) {
-    EXPECT_EQ(curve(id)->mapped_side_uses, 2) << id;
-    // Every face is mapped, so no curve is free of its record.
-    EXPECT_EQ(curve(id)->free_side, 0) << id;
-    EXPECT_NE(curve(id)->interval, nullptr) << id;
-  }
   // A model without structured requests runs every pass quietly.
-  ASSERT_EQ(block(box("", "")).number, -1) << shown();
-  EXPECT_TRUE(records().empty());
+  ASSERT_EQ(block_at_end(box("", ""), [] { EXPECT_TRUE(records().empty()); }).number, -1) << shown();
   EXPECT_FALSE(warned("Warning")) << shown();
 }
 
@@ -139,11 +155,12 @@ TEST_F(VmeshStructuredRequestTest, PrescribedCountsSettleTheirRecord) {
 }
 
 TEST_F(VmeshStructuredRequestTest, LShapeRecordsFollowTheSquaresItCrosses) {
-  const zk_test::Raised r = block(with(lshape(), "CURVE 6 VERTEX 1 4", " COUNT 3"));
-  ASSERT_EQ(r.number, -1) << r.text << shown();
   // Across A and C the horizontal curves share one record; B's are its own. The vertical
   // ones of A and B share one, C's another.
-  EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3, 5}, {2, 4}, {6, 7, 8}, {9, 10}}));
+  const zk_test::Raised r = block_at_end(with(lshape(), "CURVE 6 VERTEX 1 4", " COUNT 3"), [] {
+    EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3, 5}, {2, 4}, {6, 7, 8}, {9, 10}}));
+  });
+  ASSERT_EQ(r.number, -1) << r.text << shown();
   EXPECT_EQ(assigned({6, 7, 8}), (std::vector<int>{3, 3, 3}));
   // Each square's slots: side A (the first boundary curve), its opposite, the other two.
   const vmesh_surface_rec* b = vmesh_get_surface_by_id(2);
@@ -156,11 +173,14 @@ TEST_F(VmeshStructuredRequestTest, LShapeRecordsFollowTheSquaresItCrosses) {
 
   // With C meshed freely its curves 5, 9 and 10 leave the records, curve 3 stays tied
   // through A but is now free on its other side.
-  ASSERT_EQ(block(lshape(" MAP YES", " MAP YES", "")).number, -1) << shown();
-  EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3}, {2, 4}, {6, 7, 8}}));
+  const auto c_free = [] {
+    EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3}, {2, 4}, {6, 7, 8}}));
+    EXPECT_NE(curve(3)->interval, nullptr);
+    EXPECT_EQ(curve(9)->interval, nullptr);
+  };
+  ASSERT_EQ(block_at_end(lshape(" MAP YES", " MAP YES", ""), c_free).number, -1) << shown();
   EXPECT_EQ(curve(3)->free_side, 1);
   EXPECT_EQ(curve(1)->free_side, 0);
-  EXPECT_EQ(curve(9)->interval, nullptr);
 }
 
 TEST_F(VmeshStructuredRequestTest, RequestsThatCannotHoldAreDroppedWithTheirWarnings) {
@@ -246,55 +266,60 @@ TEST_F(VmeshStructuredRequestTest, MeshTransitionReconcilesCountsWithTheSizeFiel
 }
 
 TEST_F(VmeshStructuredRequestTest, ComposedSideCarriesTheSumOfItsComponents) {
-  const zk_test::Raised r = block(with(strip(), "CURVE 21 VERTEX 11 13", " COUNT 5"), "-u 0.25");
+  const auto summed = [] {
+    std::vector<int> parts;
+    for (vmesh_list_rec* n = curve(20)->components; n != nullptr; n = n->next)
+      parts.push_back(static_cast<vmesh_curve_rec*>(n->item)->id);
+    EXPECT_EQ(parts, (std::vector<int>{1, 2}));
+    EXPECT_EQ(curve(1)->component_flag, 1);
+    EXPECT_EQ(curve(2)->component_flag, 1);
+    EXPECT_EQ(curve(21)->component_flag, 0);
+    EXPECT_EQ(records(), (std::set<std::set<int>>{{20, 21}, {1, 3, 5}, {2, 4}, {22, 23}, {6, 7, 8}, {9, 10}}));
+  };
+  const zk_test::Raised r = block_at_end(with(strip(), "CURVE 21 VERTEX 11 13", " COUNT 5"), summed, "-u 0.25");
   ASSERT_EQ(r.number, -1) << r.text << shown();
-  std::vector<int> parts;
-  for (vmesh_list_rec* n = curve(20)->components; n != nullptr; n = n->next)
-    parts.push_back(static_cast<vmesh_curve_rec*>(n->item)->id);
-  EXPECT_EQ(parts, (std::vector<int>{1, 2}));
-  EXPECT_EQ(curve(1)->component_flag, 1);
-  EXPECT_EQ(curve(2)->component_flag, 1);
-  EXPECT_EQ(curve(21)->component_flag, 0);
-  EXPECT_EQ(records(), (std::set<std::set<int>>{{20, 21}, {1, 3, 5}, {2, 4}, {22, 23}, {6, 7, 8}, {9, 10}}));
   // Four edges on each component: the opposite side's 5 is raised to their sum.
   EXPECT_EQ(assigned({1, 2, 20, 21}), (std::vector<int>{4, 4, 8, 8}));
   EXPECT_TRUE(warned("Prescribed number of edges on curve 21 modified from 5 to 8")) << shown();
 
   // Raised above the sum, the composed count spreads over the components and their
-  // records.
-  ASSERT_EQ(block(with(strip(), "CURVE 21 VERTEX 11 13", " COUNT 10"), "-u 0.25").number, -1) << shown();
-  EXPECT_EQ(assigned({1, 2, 20, 21}), (std::vector<int>{5, 5, 10, 10}));
-  EXPECT_EQ(assigned({3, 5, 4}), (std::vector<int>{5, 5, 5}));
-
-  // A record holding the composed curve and one of its own components would map the
-  // component onto itself: the component is withdrawn with the entities it bounds.
-  vmesh_interval_rec* R = curve(20)->interval;
-  ASSERT_NE(R, nullptr);
-  vmesh_remove_item_list(&curve(1)->interval->curves, curve(1));
-  curve(1)->interval = R;
-  vmesh_add_item_to_head(&R->curves, curve(1));
-  EXPECT_EQ(vmesh_check_interval_map_recursion(R), 0);
+  // records. A record holding the composed curve and one of its own components would
+  // then map the component onto itself: the component is withdrawn with the entities it
+  // bounds (checked on the records the run built, before its teardown frees them).
+  const auto recursion = [] {
+    EXPECT_EQ(assigned({1, 2, 20, 21}), (std::vector<int>{5, 5, 10, 10}));
+    EXPECT_EQ(assigned({3, 5, 4}), (std::vector<int>{5, 5, 5}));
+    vmesh_interval_rec* R = curve(20)->interval;
+    ASSERT_NE(R, nullptr);
+    ASSERT_NE(curve(1)->interval, nullptr);
+    vmesh_remove_item_list(&curve(1)->interval->curves, curve(1));
+    curve(1)->interval = R;
+    vmesh_add_item_to_head(&R->curves, curve(1));
+    EXPECT_EQ(vmesh_check_interval_map_recursion(R), 0);
+    EXPECT_EQ(curve(1)->interval, nullptr);
+    EXPECT_EQ(vmesh_get_surface_by_id(1)->mapped, 0);
+    EXPECT_EQ(vmesh_get_surface_by_id(4)->mapped, 0);
+    EXPECT_EQ(vmesh_get_surface_by_id(3)->mapped, 1);
+    // Face 4's sides left their record, which dissolved; curve 3 still bounds C.
+    EXPECT_EQ(curve(20)->interval, nullptr);
+    EXPECT_EQ(curve(21)->interval, nullptr);
+    EXPECT_NE(curve(3)->interval, nullptr);
+  };
+  ASSERT_EQ(block_at_end(with(strip(), "CURVE 21 VERTEX 11 13", " COUNT 10"), recursion, "-u 0.25").number, -1)
+      << shown();
   EXPECT_TRUE(warned("Quad and hexa mapping requests on entities bounded by curve 1 are ignored due to the interval "
                      "map recursion"))
       << shown();
-  EXPECT_EQ(curve(1)->interval, nullptr);
-  EXPECT_EQ(vmesh_get_surface_by_id(1)->mapped, 0);
-  EXPECT_EQ(vmesh_get_surface_by_id(4)->mapped, 0);
-  EXPECT_EQ(vmesh_get_surface_by_id(3)->mapped, 1);
-  // Face 4's sides left their record, which dissolved; curve 3 still bounds C.
-  EXPECT_EQ(curve(20)->interval, nullptr);
-  EXPECT_EQ(curve(21)->interval, nullptr);
-  EXPECT_NE(curve(3)->interval, nullptr);
 
   // Without B and its bottom curve 2 the chain breaks: curve 1 ends at a fixed vertex
   // of the mapped side 20.
-  ASSERT_EQ(block(strip(false)).number, -1) << shown();
+  const auto broken = [] { EXPECT_EQ(curve(21)->interval, nullptr); };
+  ASSERT_EQ(block_at_end(strip(false), broken).number, -1) << shown();
   EXPECT_EQ(curve(20)->components, nullptr);
   EXPECT_TRUE(warned("Quad mapping request on surface 4 ignored due to the overlapping of curves 20 and 1\n"
                      "Consider making chain of subcurves on curve 20"))
       << shown();
   EXPECT_EQ(vmesh_get_surface_by_id(4)->mapped, 0);
-  EXPECT_EQ(curve(21)->interval, nullptr);
 
   // A composed curve cannot be duplicated.
   const zk_test::Raised dup = block(strip() +
@@ -324,21 +349,24 @@ TEST_F(VmeshStructuredRequestTest, ExtrusionSpansAndLateralRecords) {
     EXPECT_EQ(vmesh_get_surface_extrusion_span_count(g), c.spans);
   }
   // Lateral curves in records of their own join the reference curve's record.
-  ASSERT_EQ(block(box() + kWalls).number, -1) << shown();
-  vmesh_region_rec* g = vmesh_get_region_by_id(1);
-  g->extrude = 1, g->base_kind = 2, g->base = vmesh_get_surface_by_id(1), g->top = vmesh_get_surface_by_id(2);
-  g->extrusion_curve = curve(9);
-  auto* lone = new vmesh_interval_rec;
-  for (int id : {10, 11}) {
-    vmesh_remove_item_list(&curve(9)->interval->curves, curve(id));
-    curve(id)->interval = lone;
-    vmesh_add_item_to_head(&lone->curves, curve(id));
-  }
-  vmesh_add_item_to_head(&vmesh_requests.intervals, lone);
-  vmesh_merge_extrusion_interval_records(g);
-  EXPECT_EQ(curve(10)->interval, curve(9)->interval);
-  EXPECT_EQ(curve(11)->interval, curve(9)->interval);
-  EXPECT_EQ(records().count({9, 10, 11, 12}), 1u);
+  const auto merged = [] {
+    vmesh_region_rec* g = vmesh_get_region_by_id(1);
+    g->extrude = 1, g->base_kind = 2, g->base = vmesh_get_surface_by_id(1), g->top = vmesh_get_surface_by_id(2);
+    g->extrusion_curve = curve(9);
+    ASSERT_NE(curve(9)->interval, nullptr);
+    auto* lone = new vmesh_interval_rec;
+    for (int id : {10, 11}) {
+      vmesh_remove_item_list(&curve(9)->interval->curves, curve(id));
+      curve(id)->interval = lone;
+      vmesh_add_item_to_head(&lone->curves, curve(id));
+    }
+    vmesh_add_item_to_head(&vmesh_requests.intervals, lone);
+    vmesh_merge_extrusion_interval_records(g);
+    EXPECT_EQ(curve(10)->interval, curve(9)->interval);
+    EXPECT_EQ(curve(11)->interval, curve(9)->interval);
+    EXPECT_EQ(records().count({9, 10, 11, 12}), 1u);
+  };
+  ASSERT_EQ(block_at_end(box() + kWalls, merged).number, -1) << shown();
 }
 
 TEST_F(VmeshStructuredRequestTest, CurvePairsMatchOnFixedVertexParameters) {
@@ -418,10 +446,11 @@ TEST_F(VmeshStructuredRequestTest, DuplicatedSurfacesShareTheirCurveCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const zk_test::Raised r = block(c.model);
+    std::set<std::set<int>> built;
+    const zk_test::Raised r = block_records(c.model, built);
     ASSERT_EQ(r.number, -1) << r.text << shown();
     EXPECT_EQ(vmesh_get_surface_by_id(2)->mapped, 1);
-    EXPECT_EQ(records(), (std::set<std::set<int>>{{1, 3, 5, 7}, {2, 4, 6, 8}}));
+    EXPECT_EQ(built, (std::set<std::set<int>>{{1, 3, 5, 7}, {2, 4, 6, 8}}));
     EXPECT_EQ(assigned({1, 3, 5, 7}), (std::vector<int>{7, 7, 7, 7}));
     EXPECT_EQ(assigned({2, 4, 6, 8}), (std::vector<int>{2, 2, 2, 2}));
     EXPECT_FALSE(warned("ignored")) << shown();
@@ -707,7 +736,8 @@ class VmeshRegionRequestTest : public VmeshStructuredRequestTest {
 // the z-edges, so face 1 is the base, face 2 the top, and the four z-edges carry the
 // layers of the extrusion.
 TEST_F(VmeshRegionRequestTest, BoxExtrudesFromItsFirstFaceInPrescribedLayers) {
-  const zk_test::Raised r = block(with(box("", ""), "CURVE 9 VERTEX 1 5", " COUNT 4") + kWalls + " EXTRUDE");
+  std::set<std::set<int>> built;
+  const zk_test::Raised r = block_records(with(box("", ""), "CURVE 9 VERTEX 1 5", " COUNT 4") + kWalls + " EXTRUDE", built);
   ASSERT_EQ(r.number, -1) << r.text << shown();
   EXPECT_TRUE(warned("Surface 1 chosen as extrusion base of region 1")) << shown();
   vmesh_region_rec* g = region();
@@ -722,7 +752,7 @@ TEST_F(VmeshRegionRequestTest, BoxExtrudesFromItsFirstFaceInPrescribedLayers) {
   EXPECT_EQ(vmesh_get_surface_by_id(1)->mapped, 0);
   EXPECT_EQ(vmesh_get_surface_by_id(1)->extrusion_base, 1);
   EXPECT_EQ(vmesh_get_surface_by_id(2)->extrusion_top, 1);
-  EXPECT_EQ(records().count({9, 10, 11, 12}), 1u);
+  EXPECT_EQ(built.count({9, 10, 11, 12}), 1u);
   EXPECT_EQ(assigned({9, 10, 11, 12}), (std::vector<int>{4, 4, 4, 4}));
   // The top copies the mesh of the base.
   EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, vmesh_get_surface_by_id(1));
@@ -732,7 +762,8 @@ TEST_F(VmeshRegionRequestTest, BoxExtrudesFromItsFirstFaceInPrescribedLayers) {
 // The L-shaped prism's two hexagonal patches are its only non-quadrilateral faces: the
 // later listed one is the base, the vertical curves carry the three layers.
 TEST_F(VmeshRegionRequestTest, LShapedPrismExtrudesBetweenItsPatches) {
-  const zk_test::Raised r = block(lprism(" COUNT 3", " EXTRUDE"));
+  std::set<std::set<int>> built;
+  const zk_test::Raised r = block_records(lprism(" COUNT 3", " EXTRUDE"), built);
   ASSERT_EQ(r.number, -1) << r.text << shown();
   vmesh_region_rec* g = region();
   ASSERT_EQ(g->extrude, 1) << shown();
@@ -747,8 +778,8 @@ TEST_F(VmeshRegionRequestTest, LShapedPrismExtrudesBetweenItsPatches) {
   EXPECT_EQ(vmesh_get_patch_by_id(2)->extrusion_base, 1);
   EXPECT_EQ(vmesh_get_patch_by_id(1)->extrusion_top, 1);
   // One record for the six vertical curves, one per bottom and top curve pair.
-  EXPECT_EQ(records().count({13, 14, 15, 16, 17, 18}), 1u) << shown();
-  for (int k = 1; k <= 6; ++k) EXPECT_EQ(records().count({k, k + 6}), 1u) << k;
+  EXPECT_EQ(built.count({13, 14, 15, 16, 17, 18}), 1u) << shown();
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(built.count({k, k + 6}), 1u) << k;
   EXPECT_EQ(assigned({13, 14, 15, 16, 17, 18}), (std::vector<int>{3, 3, 3, 3, 3, 3}));
   EXPECT_EQ(vmesh_get_patch_by_id(1)->mirror_patch, vmesh_get_patch_by_id(2));
 }
@@ -769,7 +800,8 @@ TEST_F(VmeshRegionRequestTest, HexaMappedBoxPairsItsFacesByDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const zk_test::Raised r = block(c.model);
+    std::vector<std::set<int>> directions;
+    const zk_test::Raised r = block_at_end(c.model, [&] { directions = direction_curves(region()); });
     ASSERT_EQ(r.number, -1) << r.text << shown();
     if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
     vmesh_region_rec* g = region();
@@ -777,8 +809,7 @@ TEST_F(VmeshRegionRequestTest, HexaMappedBoxPairsItsFacesByDirection) {
     EXPECT_EQ(g->extrude, 0);
     EXPECT_EQ(face_ids(g), (std::vector<int>{5, 6, 3, 4, 1, 2}));
     for (int32_t k : g->hexa_face_kinds) EXPECT_EQ(k, VMESH_SURFACE);
-    EXPECT_EQ(direction_curves(g),
-              (std::vector<std::set<int>>{{1, 3, 5, 7}, {2, 4, 6, 8}, {9, 10, 11, 12}}));
+    EXPECT_EQ(directions, (std::vector<std::set<int>>{{1, 3, 5, 7}, {2, 4, 6, 8}, {9, 10, 11, 12}}));
     // A hexa-mapped region does not mirror its faces.
     EXPECT_EQ(vmesh_get_surface_by_id(2)->mirror_surface, nullptr);
   }
@@ -1000,27 +1031,35 @@ TEST_F(VmeshRegionRequestTest, LShapedPrismWithAFlippedPatchFailsItsTopology) {
 
 // The hexa-mapped box checked again with its records taken away or a face too many.
 TEST_F(VmeshRegionRequestTest, HexaFacesPairByDisjointnessWithoutRecordsAndNeverExceedSix) {
-  ASSERT_EQ(block(box("", "") + kWalls + " HEXA MAP YES").number, -1) << shown();
-  vmesh_region_rec* g = region();
-  ASSERT_EQ(g->mapped, 1);
-  // No records: each face pairs with the first later one sharing no side with it.
-  std::vector<std::pair<vmesh_curve_rec*, vmesh_interval_rec*>> kept;
-  for (int id = 1; id <= 12; ++id) kept.emplace_back(curve(id), curve(id)->interval), curve(id)->interval = nullptr;
-  vmesh_check_region_hexa_mapping(g);
-  EXPECT_EQ(g->mapped, 1);
-  EXPECT_EQ(face_ids(g), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-  for (const auto& [c, i] : kept) c->interval = i;
-  // A seventh face withdraws the request.
-  vmesh_surface_rec extra;
-  extra.id = 7;
-  extra.mapped = 1;
-  vmesh_add_item_to_head(&g->boundary_surfaces, &extra);
-  io.err.str("");
-  io.msg.str("");
-  vmesh_check_region_hexa_mapping(g);
-  vmesh_remove_item_list(&g->boundary_surfaces, &extra);
-  EXPECT_EQ(g->mapped, 0);
-  EXPECT_EQ(face_ids(g), (std::vector<int>(6, 0))) << "no face is left from the earlier check";
-  EXPECT_TRUE(warned("Region 1 is not hexa mappable")) << shown();
+  // Checked again on the region the run prepared, while its records still stand.
+  bool withdrawn_warned = false;
+  const auto checks = [&] {
+    vmesh_region_rec* g = region();
+    ASSERT_EQ(g->mapped, 1);
+    // No records: each face pairs with the first later one sharing no side with it.
+    std::vector<std::pair<vmesh_curve_rec*, vmesh_interval_rec*>> kept;
+    for (int id = 1; id <= 12; ++id) {
+      ASSERT_NE(curve(id)->interval, nullptr) << id;
+      kept.emplace_back(curve(id), curve(id)->interval), curve(id)->interval = nullptr;
+    }
+    vmesh_check_region_hexa_mapping(g);
+    EXPECT_EQ(g->mapped, 1);
+    EXPECT_EQ(face_ids(g), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    for (const auto& [c, i] : kept) c->interval = i;
+    // A seventh face withdraws the request.
+    vmesh_surface_rec extra;
+    extra.id = 7;
+    extra.mapped = 1;
+    vmesh_add_item_to_head(&g->boundary_surfaces, &extra);
+    io.err.str("");
+    io.msg.str("");
+    vmesh_check_region_hexa_mapping(g);
+    vmesh_remove_item_list(&g->boundary_surfaces, &extra);
+    EXPECT_EQ(g->mapped, 0);
+    EXPECT_EQ(face_ids(g), (std::vector<int>(6, 0))) << "no face is left from the earlier check";
+    withdrawn_warned = warned("Region 1 is not hexa mappable");
+  };
+  ASSERT_EQ(block_at_end(box("", "") + kWalls + " HEXA MAP YES", checks).number, -1) << shown();
+  EXPECT_TRUE(withdrawn_warned) << shown();
   EXPECT_EQ(message(7013, {"1"}), "Region 1 is not hexa mappable");
 }

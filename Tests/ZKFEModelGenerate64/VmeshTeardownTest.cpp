@@ -1,15 +1,21 @@
 // What the mesher holds after its runs: a complete run and a run ended by the Return
-// statement free the mesh and keep the model, VMESH_DESTROY_MODEL frees the model too;
-// the mesher's own count of its pools shows every block given back, and the memory line
-// of a run stays the peak of that run alone.
+// statement free the mesh and the curve interval records and keep the model,
+// VMESH_DESTROY_MODEL frees the model too; the mesher's own count of its pools shows
+// every block given back, and the memory line of a run stays the peak of that run alone.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Vmesh/vmesh_held_pools.h"
+#include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_request.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshGenerateFixture.h"
+#include "VmeshRunEndProbe.h"
 
 namespace {
 
@@ -47,7 +53,32 @@ class VmeshTeardownTest : public zk_test::VmeshGenerateTest {
     if (at == std::string::npos) return -1;
     return std::stol(s.substr(at + label.size()));
   }
+  // The curve ids of every interval record; a curve of a record that does not refer
+  // back to it counts as -id.
+  static std::set<std::set<int>> interval_records() {
+    std::set<std::set<int>> out;
+    for (vmesh_list_rec* n = vmesh_requests.intervals; n != nullptr; n = n->next) {
+      auto* record = static_cast<vmesh_interval_rec*>(n->item);
+      std::set<int> ids;
+      for (vmesh_list_rec* m = record->curves; m != nullptr; m = m->next) {
+        const auto* c = static_cast<vmesh_curve_rec*>(m->item);
+        ids.insert(c->interval == record ? c->id : -c->id);
+      }
+      out.insert(ids);
+    }
+    return out;
+  }
+  // Curves (of 1 to 12) and regions (of 1) that still refer to an interval record.
+  static int interval_references() {
+    int n = 0;
+    for (int id = 1; id <= 12; ++id) n += vmesh_get_curve_by_id(id)->interval != nullptr ? 1 : 0;
+    for (vmesh_interval_rec* i : vmesh_get_region_by_id(1)->hexa_intervals) n += i != nullptr ? 1 : 0;
+    return n;
+  }
 };
+
+// The box's parallel edges tied by the hexa mapping.
+const std::set<std::set<int>> kBoxRecords = {{1, 3, 5, 7}, {2, 4, 6, 8}, {9, 10, 11, 12}};
 
 TEST_F(VmeshTeardownTest, RunsGiveTheirMeshBackAndTheDestructionTheModel) {
   fresh_model();
@@ -79,6 +110,37 @@ TEST_F(VmeshTeardownTest, RunsGiveTheirMeshBackAndTheDestructionTheModel) {
   ASSERT_EQ(generate(kMappedBox).number, -1) << shown();
   EXPECT_EQ(memory_kb(), first_kb) << shown();
   EXPECT_TRUE(same(vmesh_get_held_pools(), before));
+}
+
+TEST_F(VmeshTeardownTest, IntervalRecordsGoWithEveryRunAndTheNextRunBuildsItsOwn) {
+  fresh_model();
+  vmesh_free_model();
+  std::vector<std::set<std::set<int>>> built;
+  std::vector<int> references;
+  {
+    zk_test::VmeshRunEndProbe probe([&] {
+      built.push_back(interval_records());
+      references.push_back(interval_references());
+    });
+    ASSERT_EQ(generate(kMappedBox).number, -1) << shown();
+    EXPECT_EQ(vmesh_requests.intervals, nullptr);
+    EXPECT_EQ(interval_references(), 0);
+    // A second run on the kept model settles its requests again from nothing.
+    ASSERT_EQ(more("VMESH_GENERATE \"\"\nvmesh_end\n").number, -1) << shown();
+    EXPECT_NE(shown().find("Program continued"), std::string::npos) << shown();
+    EXPECT_EQ(probe.runs(), 2);
+  }
+  EXPECT_EQ(built, (std::vector<std::set<std::set<int>>>{kBoxRecords, kBoxRecords}));
+  // Every edge and every hexa direction holds a record while the run stands.
+  EXPECT_EQ(references, (std::vector<int>{12 + 3, 12 + 3}));
+  EXPECT_EQ(vmesh_requests.intervals, nullptr);
+  EXPECT_EQ(interval_references(), 0) << "nothing may point into the freed records";
+  EXPECT_EQ(vmesh_run.fresh, 0);
+
+  // A run ended by the Return statement builds none and leaves none.
+  ASSERT_EQ(more("VMESH_GENERATE \"\"\nRETURN\nvmesh_end\n").number, -1) << shown();
+  EXPECT_EQ(vmesh_requests.intervals, nullptr);
+  EXPECT_EQ(interval_references(), 0);
 }
 
 }  // namespace

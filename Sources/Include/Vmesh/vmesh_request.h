@@ -97,6 +97,9 @@ void vmesh_count_internal_fixed_curves_at_vertices(vmesh_curve_rec* curve, vmesh
 // Every interval record freed (teardown, a new run); the curves' references to them are
 // the caller's to clear.
 void vmesh_destroy_interval_records();
+// The same for a model that stays (the end of a run): the curves and regions let go of
+// the records first, and the next run builds them anew.
+void vmesh_release_interval_records();
 
 // ---- interval assignment and mesh transition ----
 int vmesh_assign_composed_curve_count(vmesh_curve_rec* curve);

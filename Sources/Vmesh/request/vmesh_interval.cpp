@@ -268,3 +268,12 @@ void vmesh_destroy_interval_records() {
   vmesh_requests.intervals = vmesh_destroy_list(vmesh_requests.intervals);
   work_list = vmesh_destroy_list(work_list);
 }
+
+void vmesh_release_interval_records() {
+  // The model stays: no curve or region may point into the freed records.
+  for_each_entity<vmesh_curve_rec>(VMESH_CURVE, [](vmesh_curve_rec* c) { c->interval = nullptr; });
+  for_each_entity<vmesh_region_rec>(VMESH_REGION, [](vmesh_region_rec* g) {
+    for (vmesh_interval_rec*& i : g->hexa_intervals) i = nullptr;
+  });
+  vmesh_destroy_interval_records();
+}
