@@ -87,6 +87,9 @@ int vmesh_get_octree_depth_limit(double size);
 
 int vmesh_divide_terminal_octant(vmesh_octant_rec* octant);
 vmesh_octant_rec* vmesh_find_terminal_octant(vmesh_octant_rec* octant, const double point[3]);
+// The terminal octant the descent from the root reaches, found from an octant nearby
+// (null: from the root): up to the first ancestor holding the point clear of its faces.
+vmesh_octant_rec* vmesh_find_terminal_octant_near(vmesh_octant_rec* hint, const double point[3]);
 // Required element size at the point; the octant pointer becomes the terminal octant
 // used. check 1: a point far outside it ends the run (3654).
 double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[3], int check);

@@ -243,6 +243,21 @@ vmesh_octant_rec* vmesh_find_terminal_octant(vmesh_octant_rec* octant, const dou
   return octant;
 }
 
+vmesh_octant_rec* vmesh_find_terminal_octant_near(vmesh_octant_rec* hint, const double point[3]) {
+  vmesh_octant_rec* root = vmesh_mesh.root_octant;
+  if (hint == nullptr) return vmesh_find_terminal_octant(root, point);
+  // Far beyond the rounding of the octants' origins, far below the smallest octant.
+  const double margin = 1e-9 * vmesh_mesh.root_size;
+  vmesh_octant_rec* at = hint;
+  for (; at != root; at = at->parent) {
+    bool clear = true;
+    for (int j = 0; j < 3 && clear; ++j)
+      clear = point[j] > at->origin[j] + margin && point[j] < at->origin[j] + at->size - margin;
+    if (clear) break;
+  }
+  return vmesh_find_terminal_octant(at, point);
+}
+
 int vmesh_divide_terminal_octant(vmesh_octant_rec* octant) {
   const double s = octant->size, h = 0.5 * s;
   if (s < 1.5 * vmesh_octree.min_size) {

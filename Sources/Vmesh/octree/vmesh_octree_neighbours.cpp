@@ -26,14 +26,14 @@ int add_once(vmesh_octant_rec** out, int count, vmesh_octant_rec* octant) {
 // The terminal octant just beside a point in the direction of the signs: the offset is
 // below the smallest edge the octree can have, so every octant met at the point is
 // reached by one of the eight directions.
-vmesh_octant_rec* octant_beside(const double point[3], const int sign[3]) {
+vmesh_octant_rec* octant_beside(vmesh_octant_rec* from, const double point[3], const int sign[3]) {
   const double delta = 0.25 * vmesh_octree.min_size;
   double q[3];
   for (int j = 0; j < 3; ++j) {
     q[j] = point[j] + sign[j] * delta;
     if (q[j] < vmesh_octree.box[j] || q[j] >= vmesh_octree.box[j + 3]) return nullptr;
   }
-  return vmesh_find_terminal_octant(vmesh_mesh.root_octant, q);
+  return vmesh_find_terminal_octant_near(from, q);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, 
       sign[a] = q[0] * sa, sign[c] = q[1] * sc;
       // Along the edge the point lies inside the octants; no offset is needed there.
       sign[i] = 0;
-      if (vmesh_octant_rec* n = octant_beside(P, sign)) count = add_once(out, count, n);
+      if (vmesh_octant_rec* n = octant_beside(octant, P, sign)) count = add_once(out, count, n);
     }
   }
   return count;
@@ -92,7 +92,7 @@ int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out
   int count = 1;
   for (int d = 0; d < 8; ++d) {
     const int sign[3] = {(d & 1) ? 1 : -1, (d & 2) ? 1 : -1, (d & 4) ? 1 : -1};
-    if (vmesh_octant_rec* n = octant_beside(P, sign)) count = add_once(out, count, n);
+    if (vmesh_octant_rec* n = octant_beside(octant, P, sign)) count = add_once(out, count, n);
   }
   return count;
 }

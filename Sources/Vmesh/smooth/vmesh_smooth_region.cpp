@@ -156,7 +156,9 @@ void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node
 
 void collect_planes(vmesh_node_rec* p, trim_planes& t) {
   const char* routine = "vmesh_smooth_region_node_convex";
-  std::vector<int32_t*> marked;
+  // Kept between calls: one allocation for the whole smoothing, not one per node.
+  static thread_local std::vector<int32_t*> marked;
+  marked.clear();
   for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
     for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
       auto* f = static_cast<vmesh_face_rec*>(m->item);

@@ -176,10 +176,10 @@ double final_height(double H0, double G, double M) {
   vmesh_front_state_rec& s = vmesh_front_state;
   double P0[3];
   for (int j = 0; j < 3; ++j) P0[j] = s.W[j] + H0 * s.n[j];
-  vmesh_octant_rec* O = vmesh_find_terminal_octant(vmesh_mesh.root_octant, P0);
+  vmesh_octant_rec* O = vmesh_find_terminal_octant_near(vmesh_base_face.node[0]->octant, P0);
   if (s.region->factor != 0.0f) {
     vmesh_adapt_front_octree(O, s.quad_near_face, M);
-    O = vmesh_find_terminal_octant(vmesh_mesh.root_octant, P0);
+    O = vmesh_find_terminal_octant(O, P0);
   }
   const double sz = vmesh_get_octree_mesh_size(&O, P0, 0);
   const double b = G + H0 - sz;

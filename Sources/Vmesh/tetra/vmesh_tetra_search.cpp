@@ -172,8 +172,9 @@ struct search_call {
       for (vmesh_list_rec* l = o->links->nodes; l != nullptr; l = next) {
         next = l->next;
         auto* N = static_cast<vmesh_node_rec*>(l->item);
+        // Most nodes here are off the front: their count decides before the rest is read.
+        if (N->front == 0 || N->id == 0 || is_base_node(N)) continue;
         const bool marked = N->id < 0;
-        if (N->id == 0 || N->front == 0 || is_base_node(N)) continue;
         if (s.entity_mark == 1 && vmesh_get_owner_mark(N->type, N->entity) == 1) {
           if (marked) N->id = -N->id;
           continue;
@@ -239,6 +240,9 @@ struct search_call {
   }
 
   void gather_edges() {
+    // The edge records lie scattered in memory: ask for all of them before the passes read them.
+    for (int k = 0; k < w.n_nodes; ++k)
+      for (vmesh_list_rec* l = w.nodes[k].node->edges; l != nullptr; l = l->next) __builtin_prefetch(l->item);
     for (int pass = 0; pass < 4; ++pass) {
       const int tc = pass / 2, hd = pass % 2;
       for (int k = w.n_nodes - 1; k >= 0; --k) {
