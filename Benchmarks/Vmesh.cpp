@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "GmshMeshReader.h"
+#include "TetgenMeshFiles.h"
 
 namespace {
 
@@ -430,50 +431,12 @@ row run_tetgen(const surface_mesh& b, const solid& s, const std::string& dir) {
   row r;
   r.mesher = "tetgen";
   const std::string base = dir + "/shape";
-  {
-    std::ofstream o(base + ".poly");
-    o.precision(17);
-    o << b.pts.size() << " 3 0 0\n";
-    for (size_t i = 0; i < b.pts.size(); ++i) o << i + 1 << ' ' << b.pts[i][0] << ' ' << b.pts[i][1] << ' ' << b.pts[i][2] << '\n';
-    o << b.tris.size() << " 0\n";
-    for (const auto& t : b.tris) o << "1\n3 " << t[0] + 1 << ' ' << t[1] + 1 << ' ' << t[2] + 1 << '\n';
-    o << s.holes.size() << '\n';
-    for (size_t i = 0; i < s.holes.size(); ++i)
-      o << i + 1 << ' ' << s.holes[i][0] << ' ' << s.holes[i][1] << ' ' << s.holes[i][2] << '\n';
-    o << "0\n";
-  }
+  write_tetgen_poly(base, b.pts, b.tris, s.holes);
   const double t0 = now();
   const int rc = std::system(("tetgen -pqYQ " + base + ".poly >/dev/null 2>&1").c_str());
   std::vector<point> pts;
   std::vector<tetra> tets;
-  std::ifstream nf(base + ".1.node");
-  int n = 0, dim = 0, na = 0, nb = 0, first = 1;
-  nf >> n >> dim >> na >> nb;
-  for (int i = 0; i < n && nf; ++i) {
-    int id;
-    point p;
-    nf >> id >> p[0] >> p[1] >> p[2];
-    if (i == 0) first = id;
-    for (int k = 0; k < na + nb; ++k) {
-      double skip;
-      nf >> skip;
-    }
-    pts.push_back(p);
-  }
-  std::ifstream ef(base + ".1.ele");
-  int ne = 0, per = 0, ea = 0;
-  ef >> ne >> per >> ea;
-  for (int i = 0; i < ne && ef; ++i) {
-    int id;
-    tetra q;
-    ef >> id >> q[0] >> q[1] >> q[2] >> q[3];
-    for (int k = 4; k < per + ea; ++k) {
-      double skip;
-      ef >> skip;
-    }
-    for (int& v : q) v -= first;
-    tets.push_back(q);
-  }
+  read_tetgen_mesh(base, pts, tets);
   r.run = now() - t0;
   if (rc != 0) return r;
   add_figures(r, pts, tets);

@@ -25,6 +25,7 @@
 #include <iterator>
 
 #include "GmshMeshReader.h"
+#include "TetgenMeshFiles.h"
 #include "Vmesh/vmesh_element.h"
 #include "VmeshTetraShapes.h"
 
@@ -200,20 +201,9 @@ std::string work_dir() {
 
 row run_tetgen(const boundary& b, const point* hole, const std::string& dir) {
   const std::string base = dir + "/shape";
-  {
-    std::ofstream o(base + ".poly");
-    o.precision(17);
-    o << b.points.size() << " 3 0 0\n";
-    for (std::size_t i = 0; i < b.points.size(); ++i)
-      o << i + 1 << ' ' << b.points[i][0] << ' ' << b.points[i][1] << ' ' << b.points[i][2] << '\n';
-    o << b.tris.size() << " 0\n";
-    for (const auto& t : b.tris) o << "1\n3 " << t[0] + 1 << ' ' << t[1] + 1 << ' ' << t[2] + 1 << '\n';
-    if (hole != nullptr)
-      o << "1\n1 " << (*hole)[0] << ' ' << (*hole)[1] << ' ' << (*hole)[2] << '\n';
-    else
-      o << "0\n";
-    o << "0\n";
-  }
+  std::vector<point> holes;
+  if (hole != nullptr) holes.push_back(*hole);
+  write_tetgen_poly(base, b.points, b.tris, holes);
   const double t0 = now();
   const std::string cmd = "tetgen -pqYQ " + base + ".poly >/dev/null 2>&1";
   const int rc = std::system(cmd.c_str());
@@ -223,35 +213,7 @@ row run_tetgen(const boundary& b, const point* hole, const std::string& dir) {
   if (rc != 0) return r;
   std::vector<point> pts;
   std::vector<std::array<int, 4>> tets;
-  std::ifstream nf(base + ".1.node");
-  int n = 0, dim = 0, na = 0, nb = 0;
-  nf >> n >> dim >> na >> nb;
-  int first = 1;
-  for (int i = 0; i < n; ++i) {
-    int id;
-    point p;
-    nf >> id >> p[0] >> p[1] >> p[2];
-    if (i == 0) first = id;
-    for (int k = 0; k < na + nb; ++k) {
-      double skip;
-      nf >> skip;
-    }
-    pts.push_back(p);
-  }
-  std::ifstream ef(base + ".1.ele");
-  int ne = 0, per = 0, ea = 0;
-  ef >> ne >> per >> ea;
-  for (int i = 0; i < ne; ++i) {
-    int id;
-    std::array<int, 4> q;
-    ef >> id >> q[0] >> q[1] >> q[2] >> q[3];
-    for (int k = 4; k < per + ea; ++k) {
-      double skip;
-      ef >> skip;
-    }
-    for (int& v : q) v -= first;
-    tets.push_back(q);
-  }
+  read_tetgen_mesh(base, pts, tets);
   return figures("tetgen", pts, tets, b.volume, t1 - t0);
 }
 
