@@ -57,6 +57,8 @@ class VmeshIsoTest : public vmesh_test::Mesh2dTest {
   void TearDown() override {
     vmesh_clean_up_patch_iso();
     vmesh_iso_grid = vmesh_iso_grid_rec{};
+    // The registry's teardown keeps a patch's listings: they go with its mesh.
+    vmesh_destroy_patch_mesh(vmesh_get_patch_by_id(1));
     vmesh_destroy_octree();
     vmesh_settings = vmesh_settings_rec{};
     vmesh_run.warnings_off = 0;
