@@ -570,11 +570,7 @@ TEST_F(VmeshMeshOutputTest, RenumberingReducesTheProfileTheSkylineSolverSees) {
   fresh_model();
   ASSERT_EQ(run(kModel).number, -1);
   vmesh_destroy_mesh();
-  for (vmesh_curve_rec* c : curves) vmesh_destroy_curve(c);
-  curves.clear();
-  for (int id : vertex_ids) vmesh_destroy_vertex(vmesh_get_vertex_by_id(id));
-  vertex_ids.clear();
-  vmesh_destroy_surface(surface);
+  free_geometry();
   vmesh_create_mesh_pools(4);
   options(1, 1, 0);
   const Result ordered = mesh_and_output(1);
