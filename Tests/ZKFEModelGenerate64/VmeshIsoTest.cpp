@@ -401,6 +401,7 @@ TEST_F(VmeshIsoDirectionTest, BestScoringBoundaryDirectionWins) {
     EXPECT_NEAR(std::hypot(p->iso_direction[0], p->iso_direction[1]), 1.0, 1e-12);
     EXPECT_EQ(p->iso_direction[2], 0.0);
     vmesh_destroy_patch(p);
+    delete p;  // never registered
   }
 }
 
@@ -417,6 +418,7 @@ TEST_F(VmeshIsoDirectionTest, FixedCurveWeighsTwiceItsLength) {
   EXPECT_NEAR(std::fabs(p->iso_direction[1]), 1.0, 1e-12);
   EXPECT_NEAR(p->iso_direction[0], 0.0, 1e-12);
   vmesh_destroy_patch(p);
+  delete p;  // never registered
 }
 
 TEST_F(VmeshIsoDirectionTest, PatchWithoutCurvesEndsTheRun) {
