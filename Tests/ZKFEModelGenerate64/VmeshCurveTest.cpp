@@ -2,6 +2,7 @@
 // analytic circle and cylinder, tangents, boxes, lengths and raised polygons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -25,10 +26,12 @@ const double kW = std::sqrt(0.5);  // weight of the circle's corner points
 
 class VmeshCurveTest : public ::testing::Test {
  protected:
+  // The registry's teardown lets every kind go at once: removing the vertices one by one
+  // after the curves would walk lists that still name the freed curves.
   void TearDown() override {
-    vmesh_destroy_all_curves();
-    vmesh_preallocate_curves(0);
-    for (int id : vertex_ids) vmesh_remove_vertex(vmesh_get_vertex_by_id(id), nullptr);
+    // Curves hung on a surface's sides by hand do not hold its net: the surface frees it all.
+    for (int id : surface_ids)
+      if (vmesh_surface_rec* s = vmesh_get_surface_by_id(id)) std::fill(std::begin(s->curve), std::end(s->curve), nullptr);
     vmesh_destroy_registry();
     vmesh_model = vmesh_model_rec{};
   }

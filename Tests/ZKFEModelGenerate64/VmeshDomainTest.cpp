@@ -51,9 +51,9 @@ TEST(VmeshBoxes, ToleranceWidensOrNarrowsTheTests) {
 
 class VmeshModelBoxTest : public ::testing::Test {
  protected:
+  // The registry's teardown frees every kind with its lists and hash buckets.
   void TearDown() override {
-    vmesh_destroy_all_curves();
-    for (int id : ids) vmesh_remove_vertex(vmesh_get_vertex_by_id(id), nullptr);
+    vmesh_destroy_registry();
     vmesh_model = vmesh_model_rec{};
   }
   vmesh_vertex_rec* vertex(int id, double x, double y, double z, int is_virtual = 0) {

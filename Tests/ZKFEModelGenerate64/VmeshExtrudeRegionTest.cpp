@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,9 @@ struct ExtrusionCase {
   int flipped_wall = 0;  // the inner wall bounded the other way round: its normal along +y
   int from_top = 0;      // patch 2 is the base: the region lies on the base's second side
 };
+
+// By name: the bytes of the record hold padding the test never sets.
+void PrintTo(const ExtrusionCase& c, std::ostream* os) { *os << c.name; }
 
 class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithParamInterface<ExtrusionCase> {
  protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "Vmesh/vmesh_extrude.h"
@@ -22,6 +23,9 @@ struct ResidualCase {
   double bow;  // the side walls' layer j is shifted in x by bow sin(pi j / L)
   int layers;
 };
+
+// By name: the bytes of the record hold padding the test never sets.
+void PrintTo(const ResidualCase& c, std::ostream* os) { *os << c.name; }
 
 class ExtrudeResidualTest : public MeshTest, public ::testing::WithParamInterface<ResidualCase> {
  protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <vector>
 
 #include "Vmesh/vmesh_extrude.h"
@@ -22,6 +23,9 @@ struct ExtrudeCase {
   int base_side;
   int layers;
 };
+
+// By name: the bytes of the record hold padding the test never sets.
+void PrintTo(const ExtrudeCase& c, std::ostream* os) { *os << c.name; }
 
 class ExtrudeTest : public MeshTest, public ::testing::WithParamInterface<ExtrudeCase> {
  protected:

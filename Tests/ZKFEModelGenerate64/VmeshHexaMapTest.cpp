@@ -45,7 +45,10 @@ double hexa_volume(const vmesh_hexa_rec* h) {
 class VmeshHexaMap : public vmesh_test::MeshTest {
  protected:
   void TearDown() override {
-    for (vmesh_curve_rec* c : curves) vmesh_destroy_curve(c);
+    for (vmesh_curve_rec* c : curves) {
+      vmesh_destroy_curve(c);
+      delete c;  // never registered
+    }
     for (vmesh_pool_rec* p : pools) vmesh_destroy_pool(p);
     curves.clear();
     pools.clear();
@@ -301,8 +304,15 @@ namespace {
 class VmeshHexaBox : public vmesh_test::MeshTest {
  protected:
   void TearDown() override {
-    for (vmesh_curve_rec* c : curves) vmesh_destroy_curve(c);
-    for (vmesh_vertex_rec* v : vertices) vmesh_destroy_vertex(v);
+    // Never registered: the records go with their contents.
+    for (vmesh_curve_rec* c : curves) {
+      vmesh_destroy_curve(c);
+      delete c;
+    }
+    for (vmesh_vertex_rec* v : vertices) {
+      vmesh_destroy_vertex(v);
+      delete v;
+    }
     MeshTest::TearDown();
   }
   vmesh_vertex_rec* vertex() {

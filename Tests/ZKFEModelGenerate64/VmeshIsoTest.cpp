@@ -57,6 +57,8 @@ class VmeshIsoTest : public vmesh_test::Mesh2dTest {
   void TearDown() override {
     vmesh_clean_up_patch_iso();
     vmesh_iso_grid = vmesh_iso_grid_rec{};
+    // The registry's teardown keeps a patch's listings: they go with its mesh.
+    vmesh_destroy_patch_mesh(vmesh_get_patch_by_id(1));
     vmesh_destroy_octree();
     vmesh_settings = vmesh_settings_rec{};
     vmesh_run.warnings_off = 0;
@@ -399,6 +401,7 @@ TEST_F(VmeshIsoDirectionTest, BestScoringBoundaryDirectionWins) {
     EXPECT_NEAR(std::hypot(p->iso_direction[0], p->iso_direction[1]), 1.0, 1e-12);
     EXPECT_EQ(p->iso_direction[2], 0.0);
     vmesh_destroy_patch(p);
+    delete p;  // never registered
   }
 }
 
@@ -415,6 +418,7 @@ TEST_F(VmeshIsoDirectionTest, FixedCurveWeighsTwiceItsLength) {
   EXPECT_NEAR(std::fabs(p->iso_direction[1]), 1.0, 1e-12);
   EXPECT_NEAR(p->iso_direction[0], 0.0, 1e-12);
   vmesh_destroy_patch(p);
+  delete p;  // never registered
 }
 
 TEST_F(VmeshIsoDirectionTest, PatchWithoutCurvesEndsTheRun) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_master_slave.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_shell.h"
@@ -60,6 +61,7 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
   }
   void TearDown() override {
     vmesh_set_master_slave_flags(nullptr);
+    vmesh_clear_error_lists();  // the refused pairs name their items there
     OctreeTest::TearDown();
   }
 

@@ -28,6 +28,10 @@ class Mesh2dTest : public SurfaceModel {
   }
   void TearDown() override {
     vmesh_current = vmesh_current_entity_rec{};
+    // The registry's teardown keeps a surface's listings: they go with its mesh, before the
+    // records they point at.
+    for (vmesh_surface_rec* s : listed) vmesh_destroy_surface_mesh(s);
+    listed.clear();
     vmesh_destroy_mesh();
     SurfaceModel::TearDown();
   }
@@ -43,8 +47,10 @@ class Mesh2dTest : public SurfaceModel {
     s->face_listing = vmesh_create_pool(4, sizeof(void*));
     s->quad_listing = vmesh_create_pool(4, sizeof(void*));
     vmesh_set_current_surface(s);
+    listed.push_back(s);
     return s;
   }
+  std::vector<vmesh_surface_rec*> listed;
 
   // A patch in z = 0 whose background surface has the axes (4, 0, 0) and (0, 2, 0) from
   // (1, 1, 0), normal +z (not yet current).

@@ -6,6 +6,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_region.h"
 #include "ZKRaised.h"
@@ -23,6 +24,7 @@ class MeshTest : public ::testing::Test {
     vmesh_mesh.root_size = 10.0;
   }
   void TearDown() override {
+    vmesh_clear_error_lists();  // refused records are named there
     vmesh_destroy_mesh();
     vmesh_model = vmesh_model_rec{};
   }

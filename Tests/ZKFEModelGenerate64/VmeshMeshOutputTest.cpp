@@ -87,12 +87,31 @@ class VmeshMeshOutputTest : public GeneratorTest {
   void TearDown() override {
     vmesh_free_node_order();
     vmesh_destroy_mesh();
-    for (vmesh_curve_rec* c : curves) vmesh_destroy_curve(c);
-    for (int id : vertex_ids) vmesh_destroy_vertex(vmesh_get_vertex_by_id(id));
-    if (surface != nullptr) vmesh_destroy_surface(surface);
+    free_geometry();
     vmesh_settings = saved_settings;
     vmesh_model = vmesh_model_rec{};
     GeneratorTest::TearDown();
+  }
+
+  // The curves and the ends made with them stay out of the registry; the square's
+  // vertices and the surface are in it.
+  void free_geometry() {
+    for (vmesh_curve_rec* c : curves) {
+      vmesh_vertex_rec* ends[2] = {c->vertex1, c->vertex2};
+      vmesh_destroy_curve(c);
+      delete c;
+      for (int k = 0; k < 2; ++k) {
+        vmesh_vertex_rec* v = ends[k];
+        if (v == nullptr || (k == 1 && v == ends[0]) || vmesh_get_vertex_by_id(v->id) == v) continue;
+        vmesh_destroy_vertex(v);
+        delete v;
+      }
+    }
+    curves.clear();
+    vertex_ids.clear();
+    vmesh_destroy_registry();
+    vmesh_model = vmesh_model_rec{};
+    surface = nullptr;
   }
 
   // Options that shape the mesh records (diagonal links) are set before they are made.
@@ -347,11 +366,7 @@ TEST_F(VmeshMeshOutputTest, SecondaryClassificationKeepsTheNodesOwnSelections) {
     fresh_model();
     ASSERT_EQ(run(kModel).number, -1);
     vmesh_destroy_mesh();
-    for (vmesh_curve_rec* cv : curves) vmesh_destroy_curve(cv);
-    curves.clear();
-    for (int id : vertex_ids) vmesh_destroy_vertex(vmesh_get_vertex_by_id(id));
-    vertex_ids.clear();
-    if (surface != nullptr) vmesh_destroy_surface(surface);
+    free_geometry();
     vmesh_create_mesh_pools(4);
     options(1, 0, VMESH_OUT_SECONDARY);
     generator().prop_generation = c.generation;
@@ -555,11 +570,7 @@ TEST_F(VmeshMeshOutputTest, RenumberingReducesTheProfileTheSkylineSolverSees) {
   fresh_model();
   ASSERT_EQ(run(kModel).number, -1);
   vmesh_destroy_mesh();
-  for (vmesh_curve_rec* c : curves) vmesh_destroy_curve(c);
-  curves.clear();
-  for (int id : vertex_ids) vmesh_destroy_vertex(vmesh_get_vertex_by_id(id));
-  vertex_ids.clear();
-  vmesh_destroy_surface(surface);
+  free_geometry();
   vmesh_create_mesh_pools(4);
   options(1, 1, 0);
   const Result ordered = mesh_and_output(1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_bspline.h"
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_project.h"
 #include "VmeshRaised.h"
@@ -25,10 +26,20 @@ class VmeshProjectTest : public ::testing::Test {
     vmesh_create_mesh_pools(4);
   }
   void TearDown() override {
-    for (vmesh_curve_rec* c : curves) vmesh_destroy_curve(c);
-    for (int id : vertex_ids) vmesh_destroy_vertex(vmesh_get_vertex_by_id(id));
-    for (vmesh_surface_rec* s : surfaces) vmesh_destroy_surface(s);
+    // The curves and their ends are never registered; the surfaces are.
+    for (vmesh_curve_rec* c : curves) {
+      vmesh_vertex_rec* ends[2] = {c->vertex1, c->vertex2};
+      vmesh_destroy_curve(c);
+      delete c;
+      for (vmesh_vertex_rec* v : ends) {
+        vmesh_destroy_vertex(v);
+        delete v;
+      }
+    }
+    for (vmesh_surface_rec* s : surfaces) vmesh_destroy_surface_mesh(s);
     vmesh_destroy_mesh();
+    vmesh_destroy_registry();
+    vmesh_clear_error_lists();  // a refused projection names its curve there
     vmesh_model = vmesh_model_rec{};
   }
 

@@ -280,6 +280,7 @@ TEST_F(VmeshRegionTest, StreamRecordBaseKindsAndTheStructuredSwitch) {
   r = vmesh_create_region(8);
   StreamReader reader(bytes, 20);
   EXPECT_EQ(vmesh_raised([&] { vmesh_read_region_from_file(r); }).number, 3864);
+  vmesh_destroy_region(r);  // what was read before the refusal stays with the record
   delete r;
 }
 

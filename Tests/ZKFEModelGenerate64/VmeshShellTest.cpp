@@ -700,6 +700,7 @@ TEST_F(VmeshShellTest, BinaryRecordFollowsTheLayoutAndReadsBackByVersion) {
   broken.id = 1;
   StreamReader reader(cut.b, VMESH_STREAM_VERSION);
   EXPECT_EQ(vmesh_raised([&] { vmesh_read_shell_from_file(&broken); }).number, 3017);
+  vmesh_destroy_shell(&broken);  // what was read before the cut stays with the record
 }
 
 TEST_F(VmeshShellTest, ModelWithShellsIsSavedAndReloadedToTheSameBytes) {

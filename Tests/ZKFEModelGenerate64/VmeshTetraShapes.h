@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_quality.h"
@@ -273,6 +274,7 @@ class front_model {
     s = vmesh_front_state_rec{};
     vmesh_destroy_list(region->boundary_surfaces);
     region->boundary_surfaces = nullptr;
+    vmesh_clear_error_lists();  // a refused front names its faces there
     vmesh_destroy_octree();
     vmesh_destroy_mesh();
     vmesh_model = vmesh_model_rec{};

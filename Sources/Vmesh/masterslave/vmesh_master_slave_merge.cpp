@@ -33,7 +33,9 @@ int prune(vmesh_list_rec** list, Keep keep) {
     if (keep(static_cast<Rec*>((*at)->item))) {
       at = &(*at)->next;
     } else {
-      *at = (*at)->next;
+      vmesh_list_rec* dropped = *at;
+      *at = dropped->next;
+      delete dropped;
       ++removed;
     }
   }
@@ -51,13 +53,7 @@ void replace_entry(vmesh_list_rec* list, const void* from, void* to) {
   if (vmesh_list_rec* l = vmesh_find_item_list(list, from)) l->item = to;
 }
 
-void remove_entry(vmesh_list_rec** list, const void* item) {
-  for (vmesh_list_rec** at = list; *at != nullptr; at = &(*at)->next)
-    if ((*at)->item == item) {
-      *at = (*at)->next;
-      return;
-    }
-}
+void remove_entry(vmesh_list_rec** list, const void* item) { vmesh_remove_item_list(list, item); }
 
 // The renumbering links of the slave move to the master without doubles.
 void merge_diagonals(vmesh_node_rec* m, vmesh_node_rec* s) {
@@ -113,7 +109,10 @@ void move_items(vmesh_list_rec** from, vmesh_list_rec** to, vmesh_edge_rec* m) {
   while (vmesh_list_rec* l = *from) {
     *from = l->next;
     auto* item = static_cast<Rec*>(l->item);
-    if (item->id < 0) continue;
+    if (item->id < 0) {
+      delete l;
+      continue;
+    }
     l->next = *to;
     *to = l;
     if (m->type == VMESH_CURVE) note_output_face(m, item->type, item->entity);
@@ -159,7 +158,10 @@ void vmesh_merge_slave_node(vmesh_node_rec* m, vmesh_node_rec* s) {
   while (vmesh_list_rec* l = s->edges) {
     s->edges = l->next;
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    if (e->id < 0) continue;
+    if (e->id < 0) {
+      delete l;
+      continue;
+    }
     l->next = m->edges;
     m->edges = l;
     e->node[e->node[0] == s ? 0 : 1] = m;
@@ -228,13 +230,20 @@ void vmesh_delete_slave_node(vmesh_node_rec* s) {
 void vmesh_delete_slaves_of_master_node(vmesh_node_rec* m) {
   if (m->id == 0) return;
   if (m->master == m) {
-    for (vmesh_list_rec* l = vmesh_get_slaves_of(m); l != nullptr; l = l->next) {
+    vmesh_list_rec* slaves = vmesh_get_slaves_of(m);
+    for (vmesh_list_rec* l = slaves; l != nullptr; l = l->next) {
       auto* s = static_cast<vmesh_node_rec*>(l->item);
       if (!on_slave_entity(s->type, s->entity)) s->id = 0;
     }
+    // The last use of the slave list: the octant link takes its field back.
+    vmesh_destroy_list(slaves);
+    m->octant = nullptr;
   }
   vmesh_octant_rec* octant = vmesh_link_node_octant(m);
   // A master never left its octant's node list: keep it there once.
-  if (octant != nullptr && vmesh_find_item_list(octant->links->nodes->next, m) != nullptr)
-    octant->links->nodes = octant->links->nodes->next;
+  if (octant != nullptr && vmesh_find_item_list(octant->links->nodes->next, m) != nullptr) {
+    vmesh_list_rec* twice = octant->links->nodes;
+    octant->links->nodes = twice->next;
+    delete twice;
+  }
 }
