@@ -132,10 +132,9 @@ std::unordered_map<const void*, list_facts>& known_lists() {
   return lists;
 }
 
-// Outside a mesh hand-over nothing is kept: the facts of a scratch record are rebuilt.
+// Kept during a mesh hand-over only (outside it a list is searched as it stands).
 list_facts& facts_of(AB_UM<int, int>& list) {
-  static list_facts scratch;
-  list_facts& f = S.in_mesh_output != 0 ? known_lists()[&list] : (scratch = list_facts{});
+  list_facts& f = known_lists()[&list];
   const int n = list.GetSize();
   if (f.size != n || f.data != list.GetData()) {
     f.ascending = true;
@@ -507,6 +506,13 @@ int zelto_add_selection_id(const char* name, int id, int unique) {
     if (attr < 1) m.output_register.register_data(new ZKData_LIST_IDS(name), attr, nullptr, nullptr, 1);
   }
   if (list == nullptr) return 0;  // the name stands for a list of reals
+  if (S.in_mesh_output == 0) {
+    if (unique != 0)
+      for (int i = 1; i <= list->GetSize(); ++i)
+        if ((*list)(i) == id) return 0;
+    list->AddF(id);
+    return 1;
+  }
   list_facts& f = facts_of(*list);
   if (unique != 0 && holds(*list, f, id)) return 0;
   append(*list, f, id);
