@@ -21,10 +21,15 @@ struct ThreadSlot {
 // static block: a read is one load from the thread pointer, not a call to the loader.
 thread_local ThreadSlot thread_slots[SLOT_COUNT] __attribute__((tls_model("initial-exec")));
 
-uint32_t live_generation(uint32_t slot) {
-  if (slot >= SLOT_COUNT) throw_zk(ZKAllocExc, 401);
+[[noreturn]] __attribute__((cold, noinline)) void bad_slot() { throw_zk(ZKAllocExc, 401); }
+
+// Inlined into the reads: the model pointer is read a few thousand times per iteration.
+inline uint32_t live_generation(uint32_t slot) {
+  if (slot >= SLOT_COUNT) [[unlikely]]
+    bad_slot();
   const uint32_t g = slot_generation[slot].load(std::memory_order_acquire);
-  if ((g & 1u) == 0) throw_zk(ZKAllocExc, 401);
+  if ((g & 1u) == 0) [[unlikely]]
+    bad_slot();
   return g;
 }
 
