@@ -24,10 +24,10 @@ bool same_bits(const double* a, const std::vector<double>& b, size_t n) {
 // the factorisations they may save.
 constexpr unsigned long long kKeptEntries = 1ull << 24;
 
-void ZKSkyLineMatrix::keep_matrix() {
+const double* ZKSkyLineMatrix::keep_matrix() {
   if (profile_size + static_cast<unsigned long long>(number_of_dofs) > kKeptEntries) {
     kept_factors.reset();
-    return;
+    return nullptr;
   }
   if (!kept_factors) kept_factors = std::make_unique<KeptFactors>();
   KeptFactors& k = *kept_factors;
@@ -36,7 +36,15 @@ void ZKSkyLineMatrix::keep_matrix() {
   k.addresses.resize(static_cast<size_t>(neq));
   for (int j = 1; j <= neq; ++j) k.addresses[static_cast<size_t>(j - 1)] = column_address(j);
   k.diagonal.assign(diagonal.GetData(), diagonal.GetData() + neq);
-  k.profile.assign(upper_profile.GetData(), upper_profile.GetData() + profile_size);
+  // The arrays change hands: the profile's array, the matrix, is kept, and the array of
+  // the matrix kept before takes the factors, each entry of which the factorisation
+  // writes. A copy of the profile would cost a tenth of the factorisation's time.
+  LAB_UM<double, double> spare = std::move(k.profile);
+  k.profile = std::move(upper_profile);
+  upper_profile = std::move(spare);
+  upper_profile.SetSize(profile_size, -1);
+  point_lower_profile();
+  return k.profile.GetData();
 }
 
 void ZKSkyLineMatrix::keep_factors() {
@@ -54,8 +62,8 @@ bool ZKSkyLineMatrix::take_kept_factors() {
   if (k.addresses.size() != static_cast<size_t>(neq)) return false;
   for (int j = 1; j <= neq; ++j)
     if (k.addresses[static_cast<size_t>(j - 1)] != column_address(j)) return false;
-  if (!same_bits(diagonal.GetData(), k.diagonal, static_cast<size_t>(neq)) ||
-      !same_bits(upper_profile.GetData(), k.profile, profile_size))
+  if (!same_bits(diagonal.GetData(), k.diagonal, static_cast<size_t>(neq)) || k.profile.GetSize() != profile_size ||
+      (profile_size > 0 && std::memcmp(upper_profile.GetData(), k.profile.GetData(), profile_size * sizeof(double)) != 0))
     return false;
   std::copy(k.factor_diagonal.begin(), k.factor_diagonal.end(), diagonal.GetData());
   std::copy(k.factor_profile.begin(), k.factor_profile.end(), upper_profile.GetData());
@@ -66,7 +74,7 @@ bool ZKSkyLineMatrix::take_kept_factors() {
     if (h >= 1) {
       const double g = k.diagonal[static_cast<size_t>(c - 1)];
       const double L = h >= 2 && std::fabs(g) <= ZK_GM_TINY
-                           ? cblas_dasum(static_cast<int>(h - 1), k.profile.data() + column_address(c - 1), 1)
+                           ? cblas_dasum(static_cast<int>(h - 1), k.profile.GetData() + column_address(c - 1), 1)
                            : 0.0;
       zk_skyline_check_pivot(c, g, k.pivots[static_cast<size_t>(c - 1)], L, h);
     }

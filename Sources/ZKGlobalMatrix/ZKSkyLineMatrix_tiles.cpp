@@ -525,13 +525,23 @@ int ZKSkyLineMatrix::factorisation_tile_width() const {
 }
 
 void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTaskTimes* times) {
+  factorise_by_tiles_from(upper_profile.GetData(), b, forced_threads, times);
+}
+
+void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int forced_threads,
+                                              ZKSkyLineTaskTimes* times) {
   const int neq = number_of_dofs;
   if (symmetry == 0 || b < 1 || neq == 0) {
+    if (source != upper_profile.GetData() && profile_size > 0)
+      std::copy(source, source + profile_size, upper_profile.GetData());
     if (const int w = factorisation_panel_width(); w > 0) return factorise_by_panels(w, forced_threads);
     return factorise_by_columns();
   }
   const TileLayout t = tile_layout(*this, b);
   const int blocks = t.blocks;
+  // The matrix is read from S (the profile itself, or the kept copy of it), the factors
+  // written into P.
+  const double* S = source != nullptr ? source - 1 : nullptr;
   double* P = zk_one_based(upper_profile.GetData());
   double* D = zk_one_based(diagonal.GetData());
   // Position of entry (k, j), 1-based, k < j, in the profile.
@@ -578,10 +588,10 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
         col[c - r0] = 1.0;
         continue;
       }
-      if (c > top) std::copy(P + at(top + 1, c + 1), P + at(top + 1, c + 1) + (c - top), col + (top - r0));
+      if (c > top) std::copy(S + at(top + 1, c + 1), S + at(top + 1, c + 1) + (c - top), col + (top - r0));
       col[c - r0] = unreduced[c] = D[c + 1];
       const int h = c - top;
-      zero_sum[c] = h >= 2 && std::fabs(D[c + 1]) <= ZK_GM_TINY ? cblas_dasum(h - 1, P + at(top + 1, c + 1), 1) : 0.0;
+      zero_sum[c] = h >= 2 && std::fabs(D[c + 1]) <= ZK_GM_TINY ? cblas_dasum(h - 1, S + at(top + 1, c + 1), 1) : 0.0;
     }
   };
   // Into the profile: the rows above the diagonal tile from the solved tiles, the rest
@@ -748,7 +758,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
     for (int J = J0; J < J1; ++J) load(J, thread), I0 = std::min(I0, t.first_tile[J]);
     if (ahead < blocks) {
       const unsigned long long from = column_address(ahead * b), to = column_address(std::min(neq, (ahead + 1) * b));
-      next_profile = P + from + 1;
+      next_profile = S + from + 1;
       lines_left = (to - from) * sizeof(double) / 64 + 1;
       lines_per_step = lines_left / std::max(1, J1 - I0) + 1;
     }

@@ -70,8 +70,10 @@ void ZKSkyLineMatrix::triangulize() {
   if (matrix_unify) unify_matrix();
   if (const int b = factorisation_tile_width(); b > 0) {
     if (!take_kept_factors()) {
-      keep_matrix();
-      factorise_by_tiles(b);
+      if (const double* matrix = keep_matrix())
+        factorise_by_tiles_from(matrix, b, 0, nullptr);
+      else
+        factorise_by_tiles(b);
       keep_factors();
     }
   } else if (const int w = factorisation_panel_width(); w > 0)

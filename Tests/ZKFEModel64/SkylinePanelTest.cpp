@@ -543,6 +543,38 @@ TEST(SkylineKeptFactors, OnlyTheSameMatrixTakesThemBack) {
   }
 }
 
+// A factorisation that keeps its matrix writes its factors into the array of the matrix
+// kept before: ragged tops and a padded last block leave no entry of that
+// array behind, and the matrix it keeps is the one it had. Three different matrices in
+// turn on one profile, each against the factorisation by tiles in place of a fresh copy.
+TEST(SkylineKeptFactors, FactorsTakeNothingFromTheArrayKeptBefore) {
+  const PanelCase cases[] = {{"3D frame", 1440, 0, 0, 0.0, kDominant, 14, false, kFrame},
+                             {"band, padded last block", 1210, 100, 100, 0.0, kDominant, 31},
+                             {"indefinite band", 1200, 100, 100, 0.0, kIndefinite, 24}};
+  for (const PanelCase& pc : cases) {
+    Streams s;
+    ZKSkyLineMatrix K;
+    make(K, pc);
+    ASSERT_EQ(K.factorisation_tile_width(), 32) << pc.name;
+    for (int turn = 0; turn < 3; ++turn) {
+      ZKSkyLineMatrix A(K);
+      int hint = 0;
+      const int n = static_cast<int>(A.get_number_of_dofs());
+      for (int c = 2; c <= n; ++c)
+        for (int r = c - static_cast<int>(A.column_height(c)); r < c; ++r) A(r, c, hint) *= 1.0 + 0.25 * turn;
+      ZKSkyLineMatrix fresh(A);
+      fresh.factorise_by_tiles(32, 1);
+      const std::vector<double> expected = factors(fresh);
+      K = A;
+      K.triangulize();
+      EXPECT_TRUE(same_bits(factors(K), expected)) << pc.name << ", matrix " << turn;
+      K = A;
+      K.triangulize();  // the factors kept, taken back for the same matrix
+      EXPECT_TRUE(same_bits(factors(K), expected)) << pc.name << ", matrix " << turn << " again";
+    }
+  }
+}
+
 // The tile kernels of every vector width this processor has against the plain one, bit
 // for bit, and the plain one against sums in long double; shapes that fill the vector
 // blocks and shapes that leave rows and columns over. Entries outside the result stay.

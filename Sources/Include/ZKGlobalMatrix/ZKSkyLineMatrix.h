@@ -136,14 +136,21 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // reports of a factorisation, instead of computing them again.
   struct KeptFactors {
     std::vector<unsigned long long> addresses;
-    std::vector<double> diagonal, profile;                 // the matrix factorised
+    std::vector<double> diagonal;                          // the matrix factorised,
+    LAB_UM<double, double> profile;                        // whose array it takes over
     std::vector<double> factor_diagonal, factor_profile;  // its factors
     std::vector<double> pivots;                            // the reduced pivots
     bool valid = false;
   };
   bool take_kept_factors();
-  void keep_matrix();
+  // The matrix's profile goes into the store as it stands (its array handed over, not
+  // copied) and the profile gets an array of its size for the factors; returns the
+  // matrix's profile to factorise from, or nullptr where nothing is kept.
+  const double* keep_matrix();
   void keep_factors();
+  // factorise_by_tiles reading the matrix's profile from source (profile_size entries,
+  // from the first), the factors going into the profile.
+  void factorise_by_tiles_from(const double* source, int tile_width, int threads, ZKSkyLineTaskTimes* times);
   std::unique_ptr<KeptFactors> kept_factors;
 
   unsigned long long profile_size = 0;
