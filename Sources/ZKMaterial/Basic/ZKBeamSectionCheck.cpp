@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKBeam_3DElementData.h"
@@ -101,9 +102,11 @@ struct Section {
 // force and the shear and torsion resistances before they take the signs of the acting
 // forces. They read the axial force and the moments of the section, not its shears or
 // torsion (but for the confined masonry shear of a pushover under building code 3).
+// Not zeroed: compute_resistance sets every field where it succeeds, and nothing reads
+// one otherwise.
 struct Resistance {
-  double Md_y = 0.0, Md_z = 0.0, dM_y = 0.0, dM_z = 0.0, Mu_y = 0.0, Mu_z = 0.0;
-  double N1 = 0.0, N_u = 0.0, A_c = 0.0, Vu_y = 0.0, Vu_z = 0.0, T_u = 0.0;
+  double Md_y, Md_z, dM_y, dM_z, Mu_y, Mu_z;
+  double N1, N_u, A_c, Vu_y, Vu_z, T_u;
 };
 
 // What one section of an element gave, with the diagrams it read. The resistance is a
@@ -131,13 +134,52 @@ struct ElementMemo {
 };
 
 // The memos of the calling thread's elements: an element computed by another thread
-// next time finds none there and is checked afresh.
+// next time finds none there and is checked afresh. The memos lie in one block in the
+// order the elements first came (the element loop's order), found through a small open
+// table of element addresses, so that a lookup reads the table and not the memos.
+class ElementMemos {
+ public:
+  ElementMemo& of(const ZKElement* element, bool& created) {
+    if (slots.empty()) {
+      slots.assign(kSlots, Slot{});
+      memos.reserve(kMost);  // never moved: a memo found stays where it is until cleared
+    }
+    size_t i = first_slot(element);
+    for (; slots[i].element; i = (i + 1) & (kSlots - 1)) {
+      if (slots[i].element == element) {
+        created = false;
+        return memos[slots[i].memo];
+      }
+    }
+    if (memos.size() >= kMost) {
+      std::fill(slots.begin(), slots.end(), Slot{});
+      memos.clear();
+      i = first_slot(element);
+    }
+    slots[i] = {element, memos.size()};
+    memos.emplace_back();
+    created = true;
+    return memos.back();
+  }
+
+ private:
+  static constexpr size_t kMost = 1024;
+  static constexpr size_t kSlots = 2 * kMost;  // a power of two, at most half full
+  struct Slot {
+    const ZKElement* element = nullptr;
+    size_t memo = 0;
+  };
+  static size_t first_slot(const ZKElement* element) {
+    const uint64_t a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(element)) >> 4;
+    return static_cast<size_t>((a * 0x9e3779b97f4a7c15ull) >> 53) & (kSlots - 1);
+  }
+  std::vector<Slot> slots;
+  std::vector<ElementMemo> memos;
+};
+
 ElementMemo& element_memo(const ZKElement* element, bool& created) {
-  thread_local std::unordered_map<const ZKElement*, ElementMemo> memos;
-  if (memos.size() >= 1024 && memos.find(element) == memos.end()) memos.clear();
-  const auto [at, fresh] = memos.try_emplace(element);
-  created = fresh;
-  return at->second;
+  thread_local ElementMemos memos;
+  return memos.of(element, created);
 }
 
 bool same_bits(const double* a, const double* b, int n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
