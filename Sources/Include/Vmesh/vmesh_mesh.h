@@ -74,20 +74,21 @@ struct vmesh_node_rec {
   int32_t held_back;             // not handed to the finite-element model (set by the renumbering)
 };
 
+// As with the nodes, what a search reads of every edge in a node's list comes first.
 struct vmesh_edge_rec {
   int32_t id;
-  int32_t type;
-  void* entity;
+  int16_t front;  // front faces of the tetrahedral front using the edge
+  int16_t mark;
   vmesh_node_rec* node[2];
+  int32_t type;
+  int16_t open_sides;  // sides still open on the front
+  int16_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
+  void* entity;
   vmesh_node_rec* midnode;
   vmesh_list_rec* faces;
   vmesh_list_rec* quads;
   void* master;
-  int16_t mark;
   vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
-  int16_t open_sides;          // sides still open on the front
-  int16_t front;  // front faces of the tetrahedral front using the edge
-  int16_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
 };
 
 struct vmesh_face_rec {
