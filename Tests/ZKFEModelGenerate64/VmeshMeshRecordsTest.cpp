@@ -281,13 +281,19 @@ TEST_F(VmeshMeshRecords, NodesJoinTheOctantThatHoldsThem) {
   EXPECT_FLOAT_EQ(boundary->size, 0.85f * 0.75f);
   EXPECT_EQ(beside->status, 4);
   vmesh_node_rec* second = node(1.2, 1.2, 1.2);
-  EXPECT_EQ(fine->links->nodes->item, second);
-  EXPECT_EQ(fine->links->nodes->next->item, inner);
-  vmesh_remove_node_from_octant(inner);
-  EXPECT_EQ(inner->octant, nullptr);
-  EXPECT_EQ(vmesh_count_list_items(fine->links->nodes), 1);
-  inner->octant = fine;  // an entry that is no longer in the octant's list
-  EXPECT_EQ(vmesh_raised([&] { vmesh_remove_node_from_octant(inner); }).number, 3708);
+  vmesh_node_rec* third = node(1.7, 1.7, 1.7);
+  // Oldest first (the searches read them newest first); a removal keeps the others' order.
+  ASSERT_EQ(fine->links->node_count, 3);
+  EXPECT_EQ(fine->links->nodes[0], inner);
+  EXPECT_EQ(fine->links->nodes[1], second);
+  EXPECT_EQ(fine->links->nodes[2], third);
+  vmesh_remove_node_from_octant(second);
+  EXPECT_EQ(second->octant, nullptr);
+  ASSERT_EQ(fine->links->node_count, 2);
+  EXPECT_EQ(fine->links->nodes[0], inner);
+  EXPECT_EQ(fine->links->nodes[1], third);
+  second->octant = fine;  // an entry that is no longer in the octant's list
+  EXPECT_EQ(vmesh_raised([&] { vmesh_remove_node_from_octant(second); }).number, 3708);
   vmesh_destroy_octree();  // with the node lists of its octants
 }
 

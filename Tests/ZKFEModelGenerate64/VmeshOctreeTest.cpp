@@ -300,7 +300,7 @@ TEST_F(OctreeTest, NodesMoveToTheChildrenWhenTheirOctantIsDivided) {
   vmesh_node_rec* boundary = vmesh_create_node(b, nullptr, VMESH_SURFACE, &owner, nullptr);
   EXPECT_EQ(root()->status, VMESH_OCTANT_OTHER_NODES);
   vmesh_node_rec* other = vmesh_create_node(c, nullptr, VMESH_REGION, &owner, nullptr);
-  EXPECT_EQ(vmesh_count_list_items(root()->links->nodes), 3);
+  EXPECT_EQ(root()->links->node_count, 3);
   vmesh_divide_terminal_octant(root());
   EXPECT_EQ(inner->octant, vmesh_get_octant_child(root(), 0));
   EXPECT_EQ(boundary->octant, vmesh_get_octant_child(root(), 7));
@@ -309,9 +309,10 @@ TEST_F(OctreeTest, NodesMoveToTheChildrenWhenTheirOctantIsDivided) {
   EXPECT_EQ(inner->octant->status, VMESH_OCTANT_REGION_NODES);
   EXPECT_EQ(boundary->octant->status, VMESH_OCTANT_OTHER_NODES);
   EXPECT_EQ(vmesh_get_octant_child(root(), 1)->status, VMESH_OCTANT_EMPTY);
-  EXPECT_EQ(inner->octant->links->nodes->item, inner);
+  ASSERT_EQ(inner->octant->links->node_count, 1);
+  EXPECT_EQ(inner->octant->links->nodes[0], inner);
   vmesh_remove_node_from_octant(boundary);
-  EXPECT_EQ(vmesh_get_octant_child(root(), 7)->links->nodes, nullptr);
+  EXPECT_EQ(vmesh_get_octant_child(root(), 7)->links->node_count, 0);
 }
 
 std::set<vmesh_octant_rec*> as_set(vmesh_octant_rec** out, int n) { return {out, out + n}; }

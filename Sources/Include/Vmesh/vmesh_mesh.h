@@ -51,15 +51,18 @@ struct vmesh_elem_link_rec {
   void* elem;
 };
 
+// The fields a neighbourhood search reads of every node it meets come first, in one cache line.
 struct vmesh_node_rec {
   int32_t id;
+  int32_t front;  // front faces of the tetrahedral front using the node
+  double* point;
+  vmesh_list_rec* edges;
   int32_t type;
+  int32_t provisional;  // a front node placed at a moved point or an edge midpoint
   void* entity;
   void* master;   // work link of the meshing stages until master/slave matching
   double* param;  // u, or u and v; the point itself for vertex and region nodes
-  double* point;
   vmesh_octant_rec* octant;
-  vmesh_list_rec* edges;
   vmesh_elem_link_rec* origin;  // element of a centre or bubble node
   vmesh_list_rec* diagonals;
   int32_t renum;
@@ -68,25 +71,24 @@ struct vmesh_node_rec {
   vmesh_position_rec* position;  // nodes on surfaces, patches and shells
   int32_t front_count;           // open front sides ending at the node
   float attraction;              // minus the factor of an attraction set, 0 for none
-  int32_t front;        // front faces of the tetrahedral front using the node
-  int32_t provisional;  // a front node placed at a moved point or an edge midpoint
-  int32_t held_back;    // not handed to the finite-element model (set by the renumbering)
+  int32_t held_back;             // not handed to the finite-element model (set by the renumbering)
 };
 
+// As with the nodes, what a search reads of every edge in a node's list comes first.
 struct vmesh_edge_rec {
   int32_t id;
-  int32_t type;
-  void* entity;
+  int16_t front;  // front faces of the tetrahedral front using the edge
+  int16_t mark;
   vmesh_node_rec* node[2];
+  int32_t type;
+  int16_t open_sides;  // sides still open on the front
+  int16_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
+  void* entity;
   vmesh_node_rec* midnode;
   vmesh_list_rec* faces;
   vmesh_list_rec* quads;
   void* master;
-  int16_t mark;
   vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
-  int16_t open_sides;          // sides still open on the front
-  int16_t front;  // front faces of the tetrahedral front using the edge
-  int16_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
 };
 
 struct vmesh_face_rec {

@@ -19,10 +19,19 @@ struct vmesh_octree_corner_rec {
 };
 
 // Faces: 0 low x, 1 low y, 2 low z, 3 high z, 4 high y, 5 high x (opposite face 5 - f).
+// The mesh nodes inside a terminal octant lie in one array, oldest first; the searches read
+// them newest first, and many octants per search, so no list is walked node by node.
 struct vmesh_octant_link_rec {
   vmesh_octant_rec* neighbour[6];
-  vmesh_list_rec* nodes;  // mesh nodes inside a terminal octant
+  vmesh_node_rec** nodes;
+  int32_t node_count;
+  int32_t node_capacity;
 };
+
+void vmesh_add_octant_node(vmesh_octant_link_rec* links, vmesh_node_rec* node);
+// Takes out the newest entry of the node, the others keeping their order; a node that is
+// not there ends the run (3708).
+void vmesh_detach_octant_node(vmesh_octant_link_rec* links, const vmesh_node_rec* node);
 
 // Status codes of an octant.
 enum {

@@ -278,8 +278,9 @@ void collect_candidates(const search_rec& q, const neighbours_rec& nb, work_arra
   };
   for (vmesh_octant_rec* o : octants) {
     if (o->links == nullptr) continue;
-    for (vmesh_list_rec* l = o->links->nodes; l != nullptr; l = l->next) {
-      auto* X = static_cast<vmesh_node_rec*>(l->item);
+    const vmesh_octant_link_rec* links = o->links;
+    for (int i = links->node_count - 1; i >= 0; --i) {
+      vmesh_node_rec* X = links->nodes[i];
       if (X->id == 0 || X->front_count == 0 || X == nb.node_A || X == nb.node_B) continue;
       if (X == F.A) {
         if (nb.node_A != nullptr) consider(nb.node_A);

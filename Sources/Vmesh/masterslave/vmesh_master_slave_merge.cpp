@@ -1,5 +1,6 @@
 // Rewiring of a paired mesh: the master items take the place of their slaves in the
 // node, edge and element lists, and the slave nodes are deleted at the end.
+#include <algorithm>
 #include <cstdint>
 
 #include "Vmesh/vmesh_curve.h"
@@ -241,9 +242,9 @@ void vmesh_delete_slaves_of_master_node(vmesh_node_rec* m) {
   }
   vmesh_octant_rec* octant = vmesh_link_node_octant(m);
   // A master never left its octant's node list: keep it there once.
-  if (octant != nullptr && vmesh_find_item_list(octant->links->nodes->next, m) != nullptr) {
-    vmesh_list_rec* twice = octant->links->nodes;
-    octant->links->nodes = twice->next;
-    delete twice;
+  if (octant != nullptr) {
+    vmesh_octant_link_rec* links = octant->links;
+    const int last = links->node_count - 1;
+    if (std::find(links->nodes, links->nodes + last, m) != links->nodes + last) links->node_count = last;
   }
 }

@@ -49,8 +49,9 @@ void for_each_candidate(vmesh_node_rec* n, Visit visit) {
   const int count = vmesh_locate_point_octant(start, octants, n->point, 0.1);
   for (int k = 0; k < count && k < 8; ++k) {
     if (octants[k] == nullptr || octants[k]->links == nullptr) continue;
-    for (vmesh_list_rec* l = octants[k]->links->nodes; l != nullptr; l = l->next) {
-      auto* c = static_cast<vmesh_node_rec*>(l->item);
+    const vmesh_octant_link_rec* links = octants[k]->links;
+    for (int i = links->node_count - 1; i >= 0; --i) {
+      vmesh_node_rec* c = links->nodes[i];
       if (c == n || c->num_edges < 0) continue;
       visit(c);
     }

@@ -159,13 +159,13 @@ vmesh_octant_rec* vmesh_link_node_octant(vmesh_node_rec* node) {
     octant->status = 4;
   else if (octant->status == 2)
     octant->status = 3;
-  vmesh_add_item_to_head(&octant->links->nodes, node);
+  vmesh_add_octant_node(octant->links, node);
   return octant;
 }
 
 void vmesh_remove_node_from_octant(vmesh_node_rec* node) {
   if (node->octant == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3708, "vmesh_remove_node_from_octant", nullptr);
-  vmesh_detach_item_list(&node->octant->links->nodes, node);
+  vmesh_detach_octant_node(node->octant->links, node);
   node->octant = nullptr;
 }
 

@@ -83,8 +83,8 @@ vmesh_octant_rec* vmesh_update_node_octant(vmesh_node_rec* node) {
   vmesh_octant_rec* old = node->octant;
   if (octant == old) return octant;
   if (old != nullptr) {
-    vmesh_detach_item_list(&old->links->nodes, node);
-    if (node->type != VMESH_REGION && old->links->nodes == nullptr) old->status = 2;
+    vmesh_detach_octant_node(old->links, node);
+    if (node->type != VMESH_REGION && old->links->node_count == 0) old->status = 2;
   }
   // Linking looks the octant up again and sets its status.
   return vmesh_link_node_octant(node);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
@@ -140,7 +142,7 @@ void place_node_again(vmesh_octant_rec* divided, vmesh_node_rec* node) {
   const double size = vmesh_get_octree_mesh_size(&at, node->point, 1);
   node->octant = at;
   node->size = static_cast<float>(size);
-  vmesh_add_item_to_head(&at->links->nodes, node);
+  vmesh_add_octant_node(at->links, node);
   if (node->type != VMESH_REGION)
     at->status = VMESH_OCTANT_OTHER_NODES;
   else if (at->status == VMESH_OCTANT_EMPTY)
@@ -149,11 +151,33 @@ void place_node_again(vmesh_octant_rec* divided, vmesh_node_rec* node) {
 
 }  // namespace
 
+void vmesh_add_octant_node(vmesh_octant_link_rec* links, vmesh_node_rec* node) {
+  if (links->node_count == links->node_capacity) {
+    const int capacity = links->node_capacity == 0 ? 4 : 2 * links->node_capacity;
+    void* grown = std::realloc(links->nodes, sizeof(vmesh_node_rec*) * static_cast<std::size_t>(capacity));
+    if (grown == nullptr) throw std::bad_alloc();
+    links->nodes = static_cast<vmesh_node_rec**>(grown);
+    links->node_capacity = capacity;
+  }
+  links->nodes[links->node_count++] = node;
+}
+
+void vmesh_detach_octant_node(vmesh_octant_link_rec* links, const vmesh_node_rec* node) {
+  int at = links->node_count - 1;
+  while (at >= 0 && links->nodes[at] != node) --at;
+  if (at < 0) VMESH_ERROR(VMESH_MANIP_ERROR, 3708, "vmesh_detach_item_list", nullptr);
+  std::memmove(links->nodes + at, links->nodes + at + 1,
+               sizeof(vmesh_node_rec*) * static_cast<std::size_t>(links->node_count - at - 1));
+  --links->node_count;
+}
+
 void vmesh_free_octant_node_lists(vmesh_pool_rec* links) {
   if (links == nullptr) return;
   for (int i = 1; i <= links->count; ++i) {
     auto* l = static_cast<vmesh_octant_link_rec*>(vmesh_get_pool_item_at(links, i));
-    l->nodes = vmesh_destroy_list(l->nodes);
+    std::free(l->nodes);
+    l->nodes = nullptr;
+    l->node_count = l->node_capacity = 0;
   }
 }
 
@@ -280,8 +304,8 @@ int vmesh_divide_terminal_octant(vmesh_octant_rec* octant) {
   vmesh_octant_link_rec* parent_links = octant->links;
   vmesh_octant_rec* outer[6];
   std::copy(parent_links->neighbour, parent_links->neighbour + 6, outer);
-  vmesh_list_rec* aside = parent_links->nodes;
-  parent_links->nodes = nullptr;
+  vmesh_node_rec** aside = parent_links->nodes;
+  const int aside_count = parent_links->node_count;
   octant->status = VMESH_OCTANT_DIVIDED;
   vmesh_octree_corner_rec* corners[8];
   for (int i = 0; i < 8; ++i) {
@@ -329,9 +353,8 @@ int vmesh_divide_terminal_octant(vmesh_octant_rec* octant) {
       child->links->neighbour[5 - face_of(j, high)] = vmesh_get_octant_child(octant, i ^ b);
     }
   }
-  for (vmesh_list_rec* n = aside; n != nullptr; n = n->next)
-    place_node_again(octant, static_cast<vmesh_node_rec*>(n->item));
-  vmesh_destroy_list(aside);
+  for (int k = aside_count - 1; k >= 0; --k) place_node_again(octant, aside[k]);
+  std::free(aside);
   octant->links = nullptr;
   return 1;
 }

@@ -277,8 +277,9 @@ struct pyram_call {
       vmesh_octant_rec* o = w.octants[k];
       o->id = -o->id;
       if (o->links == nullptr) continue;
-      for (vmesh_list_rec* l = o->links->nodes; l != nullptr; l = l->next) {
-        auto* Y = static_cast<vmesh_node_rec*>(l->item);
+      const vmesh_octant_link_rec* links = o->links;
+      for (int i = links->node_count - 1; i >= 0; --i) {
+        vmesh_node_rec* Y = links->nodes[i];
         if (Y->id == 0 || Y->front == 0 || is_base(Y)) continue;
         if (s.entity_mark == 1 && vmesh_get_owner_mark(Y->type, Y->entity) == 1) {
           if (Y->id < 0) Y->id = -Y->id;

@@ -168,10 +168,10 @@ struct search_call {
       vmesh_octant_rec* o = w.octants[k];
       o->id = -o->id;
       if (o->links == nullptr) continue;
-      vmesh_list_rec* next = nullptr;
-      for (vmesh_list_rec* l = o->links->nodes; l != nullptr; l = next) {
-        next = l->next;
-        auto* N = static_cast<vmesh_node_rec*>(l->item);
+      // Newest first; a provisional node deleted on the way leaves the ones still to come in place.
+      const vmesh_octant_link_rec* links = o->links;
+      for (int i = links->node_count - 1; i >= 0; --i) {
+        vmesh_node_rec* N = links->nodes[i];
         // Most nodes here are off the front: their count decides before the rest is read.
         if (N->front == 0 || N->id == 0 || is_base_node(N)) continue;
         const bool marked = N->id < 0;
