@@ -27,10 +27,8 @@ int* new_data_id(int line, const char* source) {
 void drop_cell(SIdM<int, int>& map, int id) {
   if (id < 1 || id > map.GetSize()) return;
   SIdC<int, int>& cell = map(id);
-  if (cell.id_ptrs) {
-    for (int* p : *cell.id_ptrs) *p = 0;
-    cell.id_ptrs->clear();
-  }
+  cell.id_ptrs.for_each([](int* p) { *p = 0; });
+  cell.id_ptrs.clear();
   map.RemoveAtC(id - 1, 1);
   map.update_smart_ids(id, -1, 1);
 }
