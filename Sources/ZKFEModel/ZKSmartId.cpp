@@ -1,4 +1,4 @@
-// Non-template parts of the model smart ids: the raise helpers, the stored integers,
+// Non-template parts of the model smart ids: the raise helpers,
 // the emptying of a cell whose object goes away, the archive's registration by position
 // and the node kind's node-parallel arrays.
 #include "ZKFEModel/ZKSmartId.h"
@@ -18,19 +18,12 @@ void raise_alloc(int line, const char* source) {
   throw zk_make_exception<ZKAllocExc>(line, source, __TIMESTAMP__, "ZKUtils_MFC", 401);
 }
 
-int* new_data_id(int line, const char* source) {
-  int* p = new (std::nothrow) int(0);
-  if (p == nullptr) raise_alloc(line, source);
-  return p;
-}
 
 void drop_cell(SIdM<int, int>& map, int id) {
   if (id < 1 || id > map.GetSize()) return;
   SIdC<int, int>& cell = map(id);
-  if (cell.id_ptrs) {
-    for (int* p : *cell.id_ptrs) *p = 0;
-    cell.id_ptrs->clear();
-  }
+  cell.id_ptrs.for_each([](int* p) { *p = 0; });
+  cell.id_ptrs.clear();
   map.RemoveAtC(id - 1, 1);
   map.update_smart_ids(id, -1, 1);
 }

@@ -174,8 +174,8 @@ void release(int* value) {
   *value = 0;
   if (removed < 0 && k <= map.GetSize() && map(k).number_of_id_ptrs() > 0) {
     SIdC<int, int>& cell = map(k);
-    for (int* p : *cell.id_ptrs) *p = 0;
-    cell.id_ptrs->clear();
+    cell.id_ptrs.for_each([](int* p) { *p = 0; });
+    cell.id_ptrs.clear();
     map.RemoveAtC(k - 1, 1);
     map.update_smart_ids(k, -1, 1);
   }

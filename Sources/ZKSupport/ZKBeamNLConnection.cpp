@@ -81,16 +81,15 @@ int ZKBeamNLConnection::assemble_lhs_bc_slave_by_master(AO_UM<ZKLhsBC, ZKLhsBC&>
     SIdC<int, int>& to = cells.get_ref_id(a);
     std::vector<int*> own = {B.node_id.get_data_id_ptr()};
     if (b <= model->reference_nodes.GetSize()) own.push_back(model->reference_nodes(b).node_id.get_data_id_ptr());
-    if (from.id_ptrs) {
-      const std::vector<int*> pointers(from.id_ptrs->begin(), from.id_ptrs->end());
-      for (int* p : pointers) {
-        bool is_own = false;
-        for (int* o : own) is_own = is_own || o == p;
-        if (is_own) continue;
-        *p = *p >= 0 ? a : -a;
-        from.id_ptrs->erase(p);
-        to.allocate_id_ptr(p, -1);
-      }
+    std::vector<int*> pointers;
+    from.id_ptrs.for_each([&pointers](int* p) { pointers.push_back(p); });
+    for (int* p : pointers) {
+      bool is_own = false;
+      for (int* o : own) is_own = is_own || o == p;
+      if (is_own) continue;
+      *p = *p >= 0 ? a : -a;
+      from.id_ptrs.erase(p);
+      to.allocate_id_ptr(p, -1);
     }
     B.active_dofs = 0;
     if (b <= model->reference_nodes.GetSize()) model->reference_nodes(b).active_dofs = 0;

@@ -109,6 +109,44 @@ TEST(SmartIdCell, CopiesShareOneRegistry) {
   EXPECT_TRUE(Cell(5) < Cell(6) && Cell(6) > Cell(5) && Cell(5) == Cell(5) && Cell(5) != Cell(6));
 }
 
+// A registry grows from its single address through the array into the tree; every copy
+// sees each step, whichever copy made it, and the addresses stay ordered and unique.
+TEST(SmartIdCell, RegistrySharedThroughEveryGrowth) {
+  std::vector<int> ids(3 * SIdRegistry::kArrayLimit);
+  for (const int n : {1, 2, 3, SIdRegistry::kArrayLimit, SIdRegistry::kArrayLimit + 1,
+                      static_cast<int>(ids.size())}) {
+    SCOPED_TRACE(n);
+    Cell cell(1);
+    ASSERT_EQ(cell.allocate_id_ptr(&ids[static_cast<size_t>(n - 1)], -1), 1);
+    Cell copy(cell);  // shares the registry the first address made
+    for (int k = 1; k < n; ++k) {
+      // Backwards and alternating between the copies: every insertion shifts the array.
+      Cell& by = k % 2 == 0 ? cell : copy;
+      EXPECT_EQ(by.allocate_id_ptr(&ids[static_cast<size_t>(n - 1 - k)], -1), 1);
+      EXPECT_EQ(by.allocate_id_ptr(&ids[static_cast<size_t>(n - 1 - k)], -1), -1);
+    }
+    Cell later;
+    later = copy;
+    EXPECT_EQ(later.number_of_id_ptrs(), n);
+    std::vector<int*> seen;
+    cell.id_ptrs.for_each([&seen](int* p) { seen.push_back(p); });
+    ASSERT_EQ(static_cast<int>(seen.size()), n);
+    for (int k = 0; k < n; ++k) EXPECT_EQ(seen[static_cast<size_t>(k)], &ids[static_cast<size_t>(k)]);
+    for (int k = 0; k < n; ++k) ids[static_cast<size_t>(k)] = k % 2 == 0 ? k + 1 : -(k + 1);
+    later.update_ids(1);
+    for (int k = 0; k < n; ++k) EXPECT_EQ(ids[static_cast<size_t>(k)], k % 2 == 0 ? k + 2 : -(k + 2));
+    for (int k = 0; k < n; k += 2) EXPECT_EQ(copy.remove_id_ptr(&ids[static_cast<size_t>(k)], -1), 1);
+    EXPECT_EQ(cell.number_of_id_ptrs(), n / 2);
+    for (int k = 0; k < n; ++k)
+      EXPECT_EQ(later.get_id_ptr(&ids[static_cast<size_t>(k)], -1), k % 2 == 0 ? -1 : 1) << k;
+    EXPECT_EQ(cell.remove_id_ptr(&ids[0], -1), -1);
+    cell.id_ptrs.clear();
+    EXPECT_EQ(later.number_of_id_ptrs(), 0);
+    EXPECT_EQ(copy.allocate_id_ptr(&ids[0], -1), 1);  // a cleared registry takes addresses again
+    EXPECT_EQ(cell.get_id_ptr(&ids[0], -1), 1);
+  }
+}
+
 TEST(SmartIdsMap, AttachingCreatesCellsAndRenumbersTheSmartIdsBehind) {
   Map empty;
   int a = 0;

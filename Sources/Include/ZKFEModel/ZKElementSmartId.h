@@ -81,7 +81,7 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
       } catch (...) {
       }
     }
-    delete data_id_ptr;
+    zk_smart_id_detail::delete_data_id(data_id_ptr);
   }
 
   // ---- the slots of ZKSmartIdBase ----

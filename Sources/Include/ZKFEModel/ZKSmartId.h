@@ -108,8 +108,9 @@ inline constexpr const char* kElementSource = "Sources/Include/ZKIdsMap/ZKSmartI
 inline constexpr const char* kRenameOwnId =
     "(*data_id_ptr) && (*(smart_ids_map_ptr()))(*data_id_ptr).ref_id == ref_id";
 
-// A new stored integer (0).
+// A new stored integer (0), and its release (ZKSmartIdDataIds.cpp).
 int* new_data_id(int line, const char* source);
+void delete_data_id(int* id);
 
 // Empties the cell at position id of a map although smart ids are still registered in
 // it: every registered integer becomes 0, the cell goes and the later cells move down.
@@ -565,7 +566,7 @@ SId<TYPE, ARG_TYPE, X>::~SId() {
       }
     }
   }
-  delete data_id_ptr;
+  zk_smart_id_detail::delete_data_id(data_id_ptr);
 }
 
 // ---------------------------------------------------------------------------------

@@ -3,15 +3,12 @@
 // The cell holds a reference id (its key) and the registry of the smart ids attached to
 // it: the addresses of the integers in which they keep their internal ids, so that the
 // map can renumber them in place when cells move. Copies of a cell share one registry
-// (the cell array moves and copies cells; their smart ids must stay registered); the
-// registry is freed with the last cell holding it. A shared pointer stays valid when its
-// bytes are moved, as the object arrays move their elements.
+// (ZKSmartIdsRegistry.h).
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <set>
 
+#include "ZKIdsMap/ZKSmartIdsRegistry.h"
 #include "ZKUtils/ZKObject.h"
 
 template <class TYPE, class ARG_TYPE>
@@ -19,12 +16,10 @@ class SIdC : public ZKObject {
   ZK_DECLARE_TEMPLATE_OBJECT(SIdC, ZKObject)
 
  public:
-  typedef std::set<int*> id_ptrs_set;
 
   TYPE ref_id = 0;
-  // Registry of the attached smart ids' internal ids, ordered by address; empty handle
-  // for a cell that never had one (it behaves as an empty registry).
-  std::shared_ptr<id_ptrs_set> id_ptrs;
+  // Registry of the attached smart ids' internal ids, ordered by address.
+  SIdRegistry id_ptrs;
 
   SIdC() = default;
   explicit SIdC(TYPE ref) : ref_id(ref) {}
@@ -48,20 +43,16 @@ class SIdC : public ZKObject {
 
   // Registry operations; the second argument is not used (callers pass -1).
   // 1 when the address was added, -1 when it was registered already.
-  int allocate_id_ptr(int* id_ptr, int /*unused*/) {
-    if (!id_ptrs) id_ptrs = std::make_shared<id_ptrs_set>();
-    return id_ptrs->insert(id_ptr).second ? 1 : -1;
-  }
+  int allocate_id_ptr(int* id_ptr, int /*unused*/) { return id_ptrs.insert(id_ptr) ? 1 : -1; }
   // 1 when the address is registered, else -1.
-  int get_id_ptr(int* id_ptr, int /*unused*/) const { return id_ptrs && id_ptrs->count(id_ptr) != 0 ? 1 : -1; }
+  int get_id_ptr(int* id_ptr, int /*unused*/) const { return id_ptrs.contains(id_ptr) ? 1 : -1; }
   // 1 when the address was registered (and is no more), else -1.
-  int remove_id_ptr(int* id_ptr, int /*unused*/) { return id_ptrs && id_ptrs->erase(id_ptr) != 0 ? 1 : -1; }
-  int number_of_id_ptrs() const { return id_ptrs ? static_cast<int>(id_ptrs->size()) : 0; }
+  int remove_id_ptr(int* id_ptr, int /*unused*/) { return id_ptrs.erase(id_ptr) ? 1 : -1; }
+  int number_of_id_ptrs() const { return id_ptrs.size(); }
   // Moves every registered internal id by delta away from zero: a negative (not
   // available) id keeps its sign while its magnitude follows the cell.
   void update_ids(int delta) {
-    if (!id_ptrs) return;
-    for (int* p : *id_ptrs) *p = *p >= 1 ? *p + delta : *p - delta;
+    id_ptrs.for_each([delta](int* p) { *p = *p >= 1 ? *p + delta : *p - delta; });
   }
 
   // The reference id only; the registry is not archived (smart ids register again).
