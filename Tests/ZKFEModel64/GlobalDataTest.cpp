@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <functional>
@@ -41,7 +42,15 @@ struct Seen {
   std::vector<int> failing;  // element indices that throw
   std::vector<int> faulting;  // element indices that fault
   std::vector<int> slow;      // element indices that take a millisecond
+  // With a slow first element, it waits until a second thread has taken an element, so
+  // that the order of the threads' first elements does not hang on the scheduler.
+  std::condition_variable started;
   void (*fault)() = nullptr;
+  bool another_thread_started(int self) const {
+    for (int t : threads)
+      if (t >= 0 && t != self) return true;
+    return false;
+  }
   void reset(int n) {
     calls.assign(static_cast<size_t>(n) + 1, 0);
     threads.assign(static_cast<size_t>(n) + 1, -1);
@@ -108,11 +117,16 @@ class ZKTestSpring2_2D : public ZKElementType {
   void calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector*, unsigned mode) override {
     const int e = group->elements_map.get_id(element->element_id.get_ref_id(), -1, 0);
     {
-      std::lock_guard<std::mutex> guard(seen.lock);
+      std::unique_lock<std::mutex> guard(seen.lock);
       ++seen.calls[static_cast<size_t>(e)];
-      seen.threads[static_cast<size_t>(e)] = omp_get_thread_num();
+      const int self = omp_get_thread_num();
+      seen.threads[static_cast<size_t>(e)] = self;
+      seen.started.notify_all();
       for (int f : seen.failing)
         if (f == e) throw_zk(ZKException, 303, "spring_is_sound");
+      // Bounded only so that a loop left on one thread by busy processors still ends.
+      if (!seen.slow.empty() && seen.slow.front() == e)
+        seen.started.wait_for(guard, std::chrono::seconds(20), [&] { return seen.another_thread_started(self); });
     }
     for (int f : seen.faulting)
       if (f == e) seen.fault();
@@ -276,7 +290,9 @@ TEST_F(GlobalDataTest, ResultDoesNotDependOnTheThreadCount) {
 // free, so that the costly elements at the start of the group are shared by the threads
 // instead of filling the first thread's block while the others wait; each still once.
 // Where the processors are busy the loop wakes no thread and runs on the caller: the
-// sharing shows only on idle ones (the loop takes the count looked up here).
+// sharing shows only where a second thread took part. The first costly element waits
+// for a second thread, so a thread that a loaded machine starts late still finds costly
+// elements left.
 TEST_F(GlobalDataTest, CostlyElementsAreSharedByTheThreads) {
   ASSERT_NO_FATAL_FAILURE(build(400));
   for (int e = 1; e <= 40; ++e) seen.slow.push_back(e);
@@ -284,11 +300,17 @@ TEST_F(GlobalDataTest, CostlyElementsAreSharedByTheThreads) {
   if (ZKSkyLineTeam::idle_processors(4) < 2) GTEST_SKIP() << "no two processors idle";
   ASSERT_EQ(pass(2).number, -1);
   std::vector<int> costly_on(4, 0);
+  std::set<int> working;
   for (int e = 1; e <= 400; ++e) {
     EXPECT_EQ(seen.calls[static_cast<size_t>(e)], 1) << e;
     const int t = seen.threads[static_cast<size_t>(e)];
     ASSERT_TRUE(t >= 0 && t < 4) << e;
+    working.insert(t);
     if (e <= 40) ++costly_on[static_cast<size_t>(t)];
+  }
+  if (working.size() < 2) {
+    seen.slow.clear();
+    GTEST_SKIP() << "the loop ran on one thread: the processors were busy";
   }
   int sharing = 0;
   for (int n : costly_on) sharing += n > 0 ? 1 : 0;
