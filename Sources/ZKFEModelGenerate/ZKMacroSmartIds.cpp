@@ -172,13 +172,7 @@ void release(int* value) {
   // which keeps its ids.
   const int removed = map.remove_id_ptr_from_cell(k, value, 1);
   *value = 0;
-  if (removed < 0 && k <= map.GetSize() && map(k).number_of_id_ptrs() > 0) {
-    SIdC<int, int>& cell = map(k);
-    cell.id_ptrs.for_each([](int* p) { *p = 0; });
-    cell.id_ptrs.clear();
-    map.RemoveAtC(k - 1, 1);
-    map.update_smart_ids(k, -1, 1);
-  }
+  if (removed < 0 && k <= map.GetSize() && map(k).number_of_id_ptrs() > 0) zk_smart_id_detail::drop_cell(map, k);
   Kind::extra_setup(*g, -k);
 }
 

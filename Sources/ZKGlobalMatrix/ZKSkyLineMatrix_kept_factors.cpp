@@ -14,8 +14,8 @@
 
 namespace {
 
-bool same_bits(const double* a, const std::vector<double>& b, size_t n) {
-  return b.size() == n && (n == 0 || std::memcmp(a, b.data(), n * sizeof(double)) == 0);
+bool same_bits(const double* a, const double* b, size_t n) {
+  return n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0;
 }
 
 }  // namespace
@@ -62,8 +62,9 @@ bool ZKSkyLineMatrix::take_kept_factors() {
   if (k.addresses.size() != static_cast<size_t>(neq)) return false;
   for (int j = 1; j <= neq; ++j)
     if (k.addresses[static_cast<size_t>(j - 1)] != column_address(j)) return false;
-  if (!same_bits(diagonal.GetData(), k.diagonal, static_cast<size_t>(neq)) || k.profile.GetSize() != profile_size ||
-      (profile_size > 0 && std::memcmp(upper_profile.GetData(), k.profile.GetData(), profile_size * sizeof(double)) != 0))
+  if (k.diagonal.size() != static_cast<size_t>(neq) || k.profile.GetSize() != profile_size ||
+      !same_bits(diagonal.GetData(), k.diagonal.data(), static_cast<size_t>(neq)) ||
+      !same_bits(upper_profile.GetData(), k.profile.GetData(), profile_size))
     return false;
   std::copy(k.factor_diagonal.begin(), k.factor_diagonal.end(), diagonal.GetData());
   std::copy(k.factor_profile.begin(), k.factor_profile.end(), upper_profile.GetData());
