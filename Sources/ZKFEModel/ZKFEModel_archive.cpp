@@ -3,10 +3,12 @@
 // release, written and read by one Serialize.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -242,34 +244,114 @@ void part_to_bytes(std::vector<unsigned char>& bytes, const std::function<void(C
 
 }  // namespace
 
-bool zk_snapshot_kept_part(CArchive& ar, const std::function<void(CArchive&)>& part) {
-  thread_local std::vector<unsigned char> held, now;
-  if (ar.IsStoring()) {
-    part_to_bytes(held, part);
-    ar << static_cast<uint32_t>(held.size());
-    if (!held.empty()) ar.Write(held.data(), static_cast<UINT>(held.size()));
-    return false;
-  }
+namespace {
+
+// The part's bytes as the snapshot holds them.
+void read_held_part(CArchive& ar, std::vector<unsigned char>& held) {
   uint32_t size = 0;
   ar >> size;
   if (!zk_archive_holds(ar, size)) throw_zk(ZKException, 303, "kept part size <= archive bytes left");
   held.resize(size);
   if (size > 0) ar.EnsureRead(held.data(), size);
+}
+
+void write_held_part(CArchive& ar, const std::vector<unsigned char>& held) {
+  ar << static_cast<uint32_t>(held.size());
+  if (!held.empty()) ar.Write(held.data(), static_cast<UINT>(held.size()));
+}
+
+// True when the part there now writes the held bytes; otherwise it is read from them.
+bool keep_or_read_part(std::vector<unsigned char>& held, const std::function<void(CArchive&)>& part) {
+  thread_local std::vector<unsigned char> now;
   part_to_bytes(now, part);
   if (now == held) return true;
-  CMemFile file(held.data(), size, 0);
+  CMemFile file(held.data(), static_cast<UINT>(held.size()), 0);
   part_through(file, CArchive::load, part);
   return false;
 }
 
+}  // namespace
+
+bool zk_snapshot_kept_part(CArchive& ar, const std::function<void(CArchive&)>& part) {
+  thread_local std::vector<unsigned char> held;
+  if (ar.IsStoring()) {
+    part_to_bytes(held, part);
+    write_held_part(ar, held);
+    return false;
+  }
+  read_held_part(ar, held);
+  return keep_or_read_part(held, part);
+}
+
 namespace {
+
+// What the requests' bytes of the last step snapshot were written from: the requests'
+// edit count, the objects with their names' hashes, and their flags, which a step's
+// solution sets and the step driver clears again, compared by value.
+struct RequestsState {
+  uint64_t edits = 0;
+  std::vector<const ZKObject*> objects;
+  std::vector<int32_t> notes;
+  std::vector<uint32_t> flags;
+  bool operator==(const RequestsState&) const = default;
+};
+
+void take_requests_state(ZKFEModel& m, RequestsState& state) {
+  state.edits = ZKOutputRequest::edits();
+  const int n = m.output_requests.GetSize();
+  state.objects.resize(static_cast<size_t>(n));
+  state.notes.resize(static_cast<size_t>(n));
+  state.flags.resize(static_cast<size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    const ZKObject* object = static_cast<ZKObject*>(m.output_requests(i));
+    const auto* request = dynamic_cast<const ZKOutputRequest*>(object);
+    state.objects[static_cast<size_t>(i) - 1] = object;
+    state.notes[static_cast<size_t>(i) - 1] = m.output_requests(i).get_hash_note();
+    state.flags[static_cast<size_t>(i) - 1] = request != nullptr ? request->flags : 0u;
+  }
+}
+
+// The requests' bytes of this thread's last step snapshot and what they were written
+// from: while that stands, the requests would write the same bytes again.
+struct KeptRequests {
+  const ZKFEModel* model = nullptr;
+  RequestsState state;
+  std::vector<unsigned char> bytes;
+  bool valid = false;
+  bool stands(ZKFEModel& m, RequestsState& now) const {
+    take_requests_state(m, now);
+    return valid && model == &m && state == now;
+  }
+};
 
 // Steps mostly leave the output requests alone; a request holds no more than its archive
 // gives back besides its one-entry cache, emptied here as a read empties it (the register
-// it points into is read anew).
+// it points into is read anew). Their bytes are written anew only after an edit.
 void serialize_snapshot_requests(ZKFEModel& m, CArchive& ar) {
-  const bool kept = zk_snapshot_kept_part(ar, [&m](CArchive& a) { m.output_requests.Serialize(a); });
-  if (!kept) return;
+  thread_local KeptRequests kept;
+  thread_local RequestsState now;
+  const auto part = [&m](CArchive& a) { m.output_requests.Serialize(a); };
+  bool unchanged = false;
+  if (ar.IsStoring()) {
+    if (!kept.stands(m, now)) {
+      kept.valid = false;
+      part_to_bytes(kept.bytes, part);
+      kept.model = &m;
+      kept.state = now;
+      kept.valid = true;
+    }
+    write_held_part(ar, kept.bytes);
+    return;
+  }
+  thread_local std::vector<unsigned char> held;
+  read_held_part(ar, held);
+  if (kept.stands(m, now) && kept.bytes == held) {
+    unchanged = true;
+  } else {
+    kept.valid = false;
+    unchanged = keep_or_read_part(held, part);
+  }
+  if (!unchanged) return;
   for (int i = 1; i <= m.output_requests.GetSize(); ++i)
     if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i))))
       request->forget_cached_attribute();

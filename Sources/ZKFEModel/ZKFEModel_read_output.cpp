@@ -134,6 +134,7 @@ void transfer(ZKFEModel& model, bool store, unsigned int a) {
   if (!store) ZKObject::data_restoring_in_progress = 1;
   try {
     if (what == 0) {
+      if (!store) ZKOutputRequest::note_edit();
       model.output_requests.Serialize(ar);
     } else {
       const bool first = (a & ZK_OUT_MONITOR_1) != 0 || (a & ZK_OUT_MONITOR_2) == 0;
@@ -259,7 +260,10 @@ void ZKFEModel::read_output() {
       case O_REMOVE:
         if (!name.IsEmpty()) {
           const int at = output_requests.FindNoteF(name);
-          if (at >= 1) output_requests.RemoveAtF(at, 1);
+          if (at >= 1) {
+            output_requests.RemoveAtF(at, 1);
+            ZKOutputRequest::note_edit();
+          }
         }
         break;
       case O_RECORD:
@@ -387,6 +391,7 @@ void ZKFEModel::create_convergence_monitor_requests(int model_id) {
     }
     auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(output_requests(at)));
     if (request == nullptr) continue;
+    ZKOutputRequest::note_edit();
     request->flags = m.kind;
     request->location_type = global > 0 ? global : 1;
     request->delete_requests();

@@ -107,6 +107,7 @@ ZKObject* ZKData_CURRENT_MONITOR_REQUESTS::access_data(AB_UM<int, int>& ids, uns
   // Names added since the last look-up get their register ids now.
   const int old = r->requested_data_ids.GetSize();
   const int names = r->requested_names.GetSize();
+  if (old != names) ZKOutputRequest::note_edit();
   r->requested_data_ids.SetSize(names, -1);
   ZKOutputRegister& reg = zk_current_output_register();
   for (int j = old + 1; j <= names; ++j)

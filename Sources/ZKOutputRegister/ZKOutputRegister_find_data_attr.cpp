@@ -111,6 +111,7 @@ void ZKOutputRegister::remove_from_requests(int removed) {
   for (int q = 1; q <= model->output_requests.GetSize(); ++q) {
     auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(q)));
     if (request == nullptr) continue;
+    ZKOutputRequest::note_edit();
     AB_UM<int, int>& ids = request->requested_data_ids;
     for (int j = ids.GetSize(); j >= 1; --j) {
       if (ids(j) == removed) {

@@ -4,6 +4,7 @@
 #include "ZKOutputRegister/ZKOutputRequest.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -77,13 +78,23 @@ CString zk_upper_case_pattern(const CString& pattern) {
   return out;
 }
 
+namespace {
+std::atomic<uint64_t> request_edits{0};
+}  // namespace
+
+void ZKOutputRequest::note_edit() { request_edits.fetch_add(1, std::memory_order_relaxed); }
+uint64_t ZKOutputRequest::edits() { return request_edits.load(std::memory_order_relaxed); }
+
 ZKOutputRequest::ZKOutputRequest(unsigned int loc_type, unsigned int f, unsigned int listed_flag)
-    : location_type(static_cast<int32_t>(loc_type)), listed(listed_flag), flags(f) {}
+    : location_type(static_cast<int32_t>(loc_type)), listed(listed_flag), flags(f) {
+  note_edit();
+}
 
 ZKOutputRequest::ZKOutputRequest(const ZKOutputRequest& src) : ZKObject() { *this = src; }
 
 ZKOutputRequest& ZKOutputRequest::operator=(const ZKOutputRequest& src) {
   if (&src == this) return *this;
+  note_edit();
   location_type = src.location_type;
   domains = src.domains;
   requested_data_ids = src.requested_data_ids;
@@ -103,6 +114,7 @@ void ZKOutputRequest::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << static_cast<uint32_t>(location_type) << record_flag << listed << flags;
   } else {
+    note_edit();
     uint32_t t = 0;
     ar >> t >> record_flag >> listed >> flags;
     location_type = static_cast<int32_t>(t);
@@ -119,6 +131,7 @@ void ZKOutputRequest::Serialize(CArchive& ar) {
 ZKOutputRegister& ZKOutputRequest::get_register() { return zk_current_output_register(); }
 
 void ZKOutputRequest::read(unsigned int f) {
+  note_edit();
   requested_names.RemoveAll();
   requested_data_ids.RemoveAll();
   CString word;
@@ -189,6 +202,7 @@ void ZKOutputRequest::read(unsigned int f) {
 }
 
 void ZKOutputRequest::read_data() {
+  note_edit();
   ZKOutputRegister& reg = get_register();
   for (;;) {
     const int k = zkinp.read_keyword(3, kDataWords);
@@ -248,6 +262,7 @@ void ZKOutputRequest::add_matching_requests(ZKOutputRegister& reg, const CString
 }
 
 void ZKOutputRequest::add_request(const char* name) {
+  note_edit();
   if (name != nullptr && CString(name).CompareNoCase("ALL") == 0) {
     delete_requests();
     listed = 0;
@@ -267,6 +282,7 @@ void ZKOutputRequest::add_request(const char* name) {
 }
 
 void ZKOutputRequest::add_request(int data_id) {
+  note_edit();
   ZKOutputRegister& reg = get_register();
   if (data_id >= 1 && data_id <= reg.GetSize() && reg.get_loc_type(data_id) == static_cast<unsigned int>(location_type)) {
     CString note = reg(data_id).data_note();
@@ -280,18 +296,24 @@ void ZKOutputRequest::add_request(int data_id) {
 }
 
 void ZKOutputRequest::delete_requests() {
+  note_edit();
   listed = 1;
   requested_data_ids.RemoveAll();
   requested_names.RemoveAll();
 }
 
-void ZKOutputRequest::add_domain(ZKSmartIdIntervalHeap<int>& domain) { domains.GetAtAdd() = domain; }
+void ZKOutputRequest::add_domain(ZKSmartIdIntervalHeap<int>& domain) {
+  note_edit();
+  domains.GetAtAdd() = domain;
+}
 
 int ZKOutputRequest::get_requested_data_id(int k) const {
   return k >= 1 && k <= requested_data_ids.GetSize() ? requested_data_ids(k) : -1;
 }
 
 ZKInterval<int>& ZKOutputRequest::get_items_interval(int k) {
+  // The caller may change the interval through the reference.
+  note_edit();
   if (k < 1) k = 1;
   while (item_intervals.GetSize() < k) {
     ZKInterval<int>& fresh = item_intervals.GetAtAdd();
@@ -546,6 +568,7 @@ void ZKOutputBuildMemo::note_failed(const ZKDataAttr* item) {
 }
 
 int ZKOutputRequest::split_monitor_data_by_location(ZKFEModel* model, CString& name) {
+  note_edit();
   // A location without components is not split; element locations split by element.
   const int dimension = ZKDataAttr::get_loc_dim(location_type);
   if (model == nullptr || dimension < 1) return 0;

@@ -333,6 +333,7 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
         data_name = requested_names(p);
         id = reg.find_data_attr(data_name, static_cast<unsigned int>(location_type), -1);
         if (id >= 1) {
+          note_edit();
           if (requested_data_ids.GetSize() < p) requested_data_ids.SetSize(p, -1);
           requested_data_ids(p) = id;
         }
@@ -598,7 +599,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         out << (pad("...", lw) + " ").GetString();
       } else {
         const int ref = location != nullptr ? location->get_ref_id(location_attr->location_id, j) : 0;
-        out << (pad_int(ref, lw) + " ").GetString();
+        out << pad_int(ref, lw).GetString() << " ";
       }
       if (csv) out << "; ";
     }
@@ -608,7 +609,10 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
   for (int item = from; (step > 0 ? item <= to : item >= to) && item <= n; item += step) {
     ++c;
     const int type = resolved_type(item_attr, item);
-    const CString raw_label = item_attr->global_item_label(item);
+    // The label sets the width of a text cell and goes with a monitor's value; a number
+    // printed without a monitor does not need it.
+    const bool text_cell = type == 1 || type == 2;
+    const CString raw_label = text_cell || mon != nullptr ? item_attr->global_item_label(item) : CString();
     const int f = raw_label.GetLength();
     void* value = nullptr;
     int int_value = 0;
@@ -634,7 +638,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     }
     CString cell;
     double stored = 0.0;
-    if (type == 1 || type == 2) {
+    if (text_cell) {
       CString text;
       bool present = have;
       if (have)

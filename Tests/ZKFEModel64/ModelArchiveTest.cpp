@@ -184,7 +184,13 @@ TEST_F(ModelArchiveTest, AStepSnapshotKeepsThePartsThatStillStoreItsBytes) {
   } cases[] = {
       {"left alone", [](ZKFEModel&) {}, true},
       {"flags changed", [](ZKFEModel& m) { request_at(m, 2)->flags |= ZK_OUT_CSV; }, false},
-      {"an id found", [](ZKFEModel& m) { request_at(m, 2)->requested_data_ids(1) = 5; }, false},
+      {"an id found",
+       [](ZKFEModel& m) {
+         // As the paths that find an id note it.
+         request_at(m, 2)->requested_data_ids(1) = 5;
+         ZKOutputRequest::note_edit();
+       },
+       false},
       {"items changed", [](ZKFEModel& m) { request_at(m, 2)->get_items_interval(1).by = 2; }, false},
       {"renamed", [](ZKFEModel& m) { m.output_requests(2).data_note("Other"); }, false},
       {"one added",
@@ -221,6 +227,55 @@ TEST_F(ModelArchiveTest, AStepSnapshotKeepsThePartsThatStillStoreItsBytes) {
     name = path("after.arch").c_str();
     model->store_model_to_archive(name);
     EXPECT_EQ(file_bytes(path("after.arch")), before);
+  }
+}
+
+// A step snapshot taken after an edit of the requests holds the edit, though the one
+// before held the same requests unedited: a restore that reads them back (for the flag
+// a step's solution set) gives the edited requests, byte for byte as the archive file
+// stored them after the edit.
+TEST_F(ModelArchiveTest, AStepSnapshotAfterAnEditOfTheRequestsHoldsTheEdit) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(run(kTwoSteps).number, -1);
+  Op_UM<ZKObject*>& slot = model->output_requests.GetAtAdd();
+  auto* made = new ZKOutputRequest(3, ZK_OUT_MONITOR_2, 1);
+  made->add_request("DISPLACEMENTS");
+  made->get_items_interval(1).to = 2;
+  slot = made;
+  slot.data_note("NodesTable");
+
+  struct Case {
+    const char* what;
+    std::function<void(ZKOutputRequest&)> edit;
+  } cases[] = {
+      {"items", [](ZKOutputRequest& r) { r.get_items_interval(1).by = 2; }},
+      {"a name added", [](ZKOutputRequest& r) { r.add_request("REACTIONS"); }},
+      {"an id added", [](ZKOutputRequest& r) { r.add_request(1); }},
+      {"names deleted", [](ZKOutputRequest& r) { r.delete_requests(); }},
+      {"domains deleted", [](ZKOutputRequest& r) { r.delete_domains(); }},
+      {"copied from another",
+       [](ZKOutputRequest& r) {
+         ZKOutputRequest other(3, r.flags, 0);
+         r = other;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes unedited, edited;
+    zk_store_model_to_memory(*model, unedited, 2);
+    c.edit(*request_at(*model, 1));
+    CString name = path("edited.arch").c_str();
+    model->store_model_to_archive(name);
+    const Bytes archive = file_bytes(path("edited.arch"));
+    zk_store_model_to_memory(*model, edited, 2);
+    request_at(*model, 1)->flags |= ZK_OUT_SUPPRESSED;
+    zk_restore_model_from_memory(*model, edited, CString(path("snapshot").c_str()), 2);
+    ASSERT_NE(request_at(*model, 1), nullptr);
+    EXPECT_EQ(request_at(*model, 1)->flags & ZK_OUT_SUPPRESSED, 0u);
+    name = path("after.arch").c_str();
+    model->store_model_to_archive(name);
+    EXPECT_EQ(file_bytes(path("after.arch")), archive);
   }
 }
 

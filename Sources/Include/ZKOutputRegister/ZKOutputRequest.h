@@ -67,6 +67,13 @@ class ZKOutputRequest : public ZKObject {
     cached_attribute = nullptr;
   }
 
+  // Counts the edits of the archived state of any request other than its flags (which
+  // the step snapshot compares by value): every path that changes it, or makes or reads
+  // a request, notes it, so that the snapshot writes the requests anew only when one of
+  // them may have changed.
+  static void note_edit();
+  static uint64_t edits();
+
   // ---- class-wide settings ----
   static int32_t max_output_record_length;
   static int32_t extend_int_output_width;
@@ -95,7 +102,10 @@ class ZKOutputRequest : public ZKObject {
   // Requests every register item at the request's location whose note the pattern matches.
   void add_matching_requests(ZKOutputRegister& reg, const CString& pattern);
   void delete_requests();
-  void delete_domains() { domains.RemoveAll(); }
+  void delete_domains() {
+    note_edit();
+    domains.RemoveAll();
+  }
   void add_domain(ZKSmartIdIntervalHeap<int>& domain);
   void setup(unsigned int f) { flags = f; }
   void suppress(int on) {
