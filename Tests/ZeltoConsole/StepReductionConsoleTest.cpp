@@ -4,8 +4,10 @@
 // ids, so every kind must come back from the archive.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,52 @@ TEST_F(StepReductionConsole, RestoresTheModelWithItsRequestsAndGoesOn) {
   EXPECT_EQ(err.find("not IMPLEMENTed"), std::string::npos) << err;
   EXPECT_EQ(err.find("serialization"), std::string::npos) << err;
   EXPECT_NE(job_file("job.msg").find("Step: 10(10) completed"), std::string::npos);
+}
+
+// A named request redefined between the gravity step and the lateral steps of the frame
+// pushover with two iterations a step: the last step is taken back twice and then the
+// run returns to the state before it. Each restore gives the requests of the step's own
+// snapshot, taken after the redefinition: the request lists the reactions at the end as
+// in the lateral steps' tables, and the tables before them the displacements.
+TEST_F(StepReductionConsole, ARequestRedefinedBetweenStepsComesBackAsRedefined) {
+  std::string text = read_text(ZK_TEST_INPUTS "/frame_pushover_wall.inp");
+  text = replaced(text, "SET Iteration Limit 40 ;", "SET Iteration Limit 2 ;");
+  text = replaced(text, "STEP ID 1 to 1 STATIC",
+                  "SET STEP_LOAD_REDUCTION_ALLOWANCE 2\nSET REDUCE_STEP_LOAD_COEFF 0.5\n"
+                  "OUTPUT NAME \"TABLE\" EACH STEP LOCATION NODES Node AT 5 DATA LIST \"DISPLACEMENTS\" END ;\n"
+                  "STEP ID 1 to 1 STATIC");
+  text = replaced(text, "PUSHOVER_ANALYSIS IS_ACTIVE 1",
+                  "PUSHOVER_ANALYSIS IS_ACTIVE 1\n"
+                  "OUTPUT NAME \"TABLE\" EACH STEP LOCATION NODES Node AT 5 DATA LIST \"REACTIONS\" END ;");
+  text += "PRINT file_open \"" + (folder / "requests.txt").string() + "\" overwrite\n"
+          "PRINT LOCATION OUTPUT_DATA DATA LIST \"CURRENT_MONITOR_REQUESTS\" END ;\n"
+          "PRINT file_close ;\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+  EXPECT_EQ(count_of(job_file("job.err"), "Reducing the original step load increment"), 2u);
+  EXPECT_EQ(count_of(job_file("job.out"), "Zelto execution has been restored from the file"), 3u);
+  // The data of each table of the request, by the step it heads.
+  std::istringstream lines(job_file("job.out"));
+  std::string line, data;
+  int before = 0, lateral = 0;
+  while (std::getline(lines, line)) {
+    const std::string title = "Output data for request: ";
+    if (line.rfind(title, 0) == 0) data = line.substr(title.size());
+    int step = -1;
+    if (std::sscanf(line.c_str(), "TABLE  Step: %d", &step) != 1) continue;
+    SCOPED_TRACE(line);
+    ++(step >= 2 ? lateral : before);
+    EXPECT_EQ(data, step >= 2 ? "REACTIONS" : "DISPLACEMENTS");
+  }
+  // At its definition and after the gravity step; after steps 2 to 4.
+  EXPECT_EQ(before, 2);
+  EXPECT_EQ(lateral, 3);
+  // The request's row in the listing of the requests at the end.
+  std::istringstream listed(job_file("requests.txt"));
+  std::string row;
+  while (std::getline(listed, row) && row.find(" TABLE ") == std::string::npos) {
+  }
+  EXPECT_NE(row.find(" REACTIONS "), std::string::npos) << row;
+  EXPECT_EQ(row.find("DISPLACEMENTS"), std::string::npos) << row;
 }
 
 // The nodes' displacements and reactions and the element forces at the end of the job,
