@@ -28,11 +28,20 @@ constexpr double kTimeRelTol = 2.220446049250313e-13;
 
 // Put together without the formatter: every printf of the process takes glibc's slow
 // positional path, and a monitor request names one series per location.
-CString zk_monitor_set_label(const char* name, int set) {
+namespace {
+
+// "%i" of the number appended to the text.
+void append_int(std::string& text, int v) {
   char number[16];
-  const std::to_chars_result written = std::to_chars(number, number + sizeof(number), set);
+  const std::to_chars_result written = std::to_chars(number, number + sizeof(number), v);
+  text.append(number, written.ptr);
+}
+
+}  // namespace
+
+CString zk_monitor_set_label(const char* name, int set) {
   std::string label = "MONITOR_SET_";
-  label.append(number, written.ptr);
+  append_int(label, set);
   label += '_';
   label += name != nullptr ? name : "";
   // As MakeUpper does it, in one pass over the finished text.
@@ -89,9 +98,12 @@ ZKOutputMonitor* ZKData_MONITOR_SET::monitor() const {
 }
 
 CString ZKData_MONITOR_SET::description() const {
-  CString text;
-  text.Format("Data for the monitored output: %s at Monitor set: %i", monitored_name.GetString(), set_number);
-  return text;
+  // Put together as zk_monitor_set_label is: a table of the set prints it.
+  std::string text = "Data for the monitored output: ";
+  text += monitored_name.GetString();
+  text += " at Monitor set: ";
+  append_int(text, set_number);
+  return CString(text.c_str(), static_cast<int>(text.size()));
 }
 
 int ZKData_MONITOR_SET::number_of_items() const {
@@ -119,9 +131,9 @@ CString ZKData_MONITOR_SET::item_label(int item) const {
     if (own_label(b) == label) ++j;
   if (j < 2) return label;
   label.Trim();
-  CString count;
-  count.Format("%i", j);
-  label += count;
+  std::string count;
+  append_int(count, j);
+  label += count.c_str();
   const int w = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
   if (label.GetLength() > w) return label.Right(w);
   while (label.GetLength() < w) label += " ";

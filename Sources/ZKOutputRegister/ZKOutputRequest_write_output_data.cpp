@@ -226,12 +226,13 @@ class RealCellMemo {
     const Slot& s = slots_[slot_of(bits, width)];
     return s.used && s.bits == bits && s.width == width ? &s.cell : nullptr;
   }
-  void keep(uint64_t bits, int width, const CString& cell) {
+  const CString& keep(uint64_t bits, int width, const CString& cell) {
     Slot& s = slots_[slot_of(bits, width)];
     s.bits = bits;
     s.width = width;
     s.cell = cell;
     s.used = true;
+    return s.cell;
   }
 
  private:
@@ -251,14 +252,14 @@ class RealCellMemo {
 
 }  // namespace
 
-CString ZKOutputRequest::real_cell(double v, int width) {
+CString ZKOutputRequest::real_cell(double v, int width) { return kept_real_cell(v, width); }
+
+const CString& ZKOutputRequest::kept_real_cell(double v, int width) {
   uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
   thread_local RealCellMemo memo;
   if (const CString* kept = memo.find(bits, width)) return *kept;
-  const CString cell = formatted_real_cell(v, width);
-  memo.keep(bits, width, cell);
-  return cell;
+  return memo.keep(bits, width, formatted_real_cell(v, width));
 }
 
 CString ZKOutputRequest::formatted_real_cell(double v, int width) {
@@ -637,6 +638,8 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
       value = location_attr->global_item_ptr(item);
     }
     CString cell;
+    // A real cell is read where the memo keeps it, until the next one is made.
+    const CString* real = nullptr;
     double stored = 0.0;
     if (text_cell) {
       CString text;
@@ -668,13 +671,14 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         if (prints) cell = pad("---", w);
       } else {
         stored = *static_cast<const double*>(value);
-        if (prints) cell = real_cell(stored, w);
+        if (prints) real = &kept_real_cell(stored, w);
       }
     }
     if (mon != nullptr) mon->store_data_value(stored, raw_label, item_attr->global_item_units(item));
     if (!prints) continue;
+    if (real != nullptr && wide) cell = *real;
     if (!wide) {
-      out << cell.GetString() << " ";
+      out << (real != nullptr ? *real : cell).GetString() << " ";
       if (csv) out << "; ";
       continue;
     }
