@@ -50,7 +50,14 @@ TEST_F(StepReductionConsole, RestoresTheModelWithItsRequestsAndGoesOn) {
 // run returns to the state before it. Each restore gives the requests of the step's own
 // snapshot, taken after the redefinition: the request lists the reactions at the end as
 // in the lateral steps' tables, and the tables before them the displacements.
-TEST_F(StepReductionConsole, ARequestRedefinedBetweenStepsComesBackAsRedefined) {
+// The frame's PRINT blocks write their file into the working folder: the job runs in
+// its own.
+class StepReductionFrameConsole : public ConsoleJobTest {
+ protected:
+  StepReductionFrameConsole() : ConsoleJobTest(true) {}
+};
+
+TEST_F(StepReductionFrameConsole, ARequestRedefinedBetweenStepsComesBackAsRedefined) {
   std::string text = read_text(ZK_TEST_INPUTS "/frame_pushover_wall.inp");
   text = replaced(text, "SET Iteration Limit 40 ;", "SET Iteration Limit 2 ;");
   text = replaced(text, "STEP ID 1 to 1 STATIC",
