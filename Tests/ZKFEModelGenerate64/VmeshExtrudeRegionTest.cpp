@@ -483,7 +483,7 @@ class VmeshExtrudeRunTest : public VmeshExtrudeRegionTest {};
 TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges) {
   const ExtrusionCase& c = GetParam();
   const int L = c.layers;
-  // Read at the end of the run, before its teardown frees the mesh.
+  // Read before the output, which frees the faces and edges the wedges do not read.
   zk_test::VmeshRunEndProbe probe([&] {
     vmesh_region_rec* g = vmesh_get_region_by_id(1);
     // The base's listings and fixed entities, by its kind.
@@ -596,7 +596,7 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
     // a few thousandths where the division is uneven.
     EXPECT_NEAR(total, 1.0, 1e-13);
     EXPECT_LT(worst, c.misfit);
-  });
+  }, "Discretization done");
   ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
   EXPECT_EQ(probe.runs(), 1);
 }

@@ -256,6 +256,11 @@ extern vmesh_mesh_rec vmesh_mesh;
 // every record, pool and entity mesh side and resets the state.
 void vmesh_create_mesh_pools(int listing_size);
 void vmesh_destroy_mesh();
+// Frees, once the nodes and the surface elements are in the model, what the volume
+// elements' output does not read: the edges with their lists and side pairs, the faces,
+// the quads and the pointer lists of the derived nodes; the element links too unless
+// keep_links (the neighbours read them). Their pool fields are null after.
+void vmesh_release_element_pools(bool keep_links);
 
 // Creation; list (a pool of pointers, may be null) receives a pointer to the new record.
 vmesh_node_rec* vmesh_create_node(const double point[3], const double* param, int type, void* entity,

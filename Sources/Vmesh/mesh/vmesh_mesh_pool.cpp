@@ -57,6 +57,11 @@ void destroy_record_lists() {
   });
 }
 
+void release(vmesh_pool_rec*& pool) {
+  vmesh_destroy_pool(pool);
+  pool = nullptr;
+}
+
 }  // namespace
 
 vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size) {
@@ -151,6 +156,15 @@ void vmesh_create_mesh_pools(int listing_size) {
   m.tmp_centre_nodes = vmesh_create_pool(n, sizeof(void*));
   m.position_pool = vmesh_create_pool(small, sizeof(vmesh_position_rec));
   m.side_pair_pool = vmesh_create_pool(small, sizeof(vmesh_side_pair_rec));
+}
+
+void vmesh_release_element_pools(bool keep_links) {
+  vmesh_mesh_rec& m = vmesh_mesh;
+  destroy_record_lists();  // the node and edge lists name the edges, faces and quads
+  for (vmesh_pool_rec** pool : {&m.edge_pool, &m.side_pair_pool, &m.face_pool, &m.region_face_pool, &m.quad_pool,
+                                &m.midnodes, &m.centre_nodes, &m.bubble_nodes, &m.tmp_centre_nodes})
+    release(*pool);
+  if (!keep_links) release(m.face_link_pool), release(m.quad_link_pool);
 }
 
 void vmesh_destroy_mesh() {

@@ -1,5 +1,7 @@
 // The output pass: announces the finished mesh with its counts and hands every node and
 // then every element, kind by kind, to the finite-element model through the callbacks.
+#include <cstddef>
+
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/zelto_glue.h"
@@ -36,6 +38,27 @@ void store_nodes(const int32_t* counts) {
     VMESH_ERROR(VMESH_MANIP_ERROR, 3992, "vmesh_store_mesh_default", nullptr);
 }
 
+// The volume elements read of the rest of the mesh only the edges for their mid-nodes,
+// the faces, quads and edges for the boundary data and the element links for the
+// neighbours. Without boundary data their mid-nodes are gathered first and what they no
+// longer read goes before they reach the model, so that both do not take room at once.
+void release_for_volumes(const int32_t* c, bool linear) {
+  if ((vmesh_get_output_spec() & VMESH_OUT_BOUNDARY) != 0) return;
+  const auto count = [c](int k) { return static_cast<std::size_t>(c[k] > 0 ? c[k] : 0); };
+  if (count(4) + count(5) + count(6) + count(7) == 0) return;
+  const vmesh_mesh_rec& m = vmesh_mesh;
+  if (!linear) {
+    vmesh_register_clean_up(vmesh_drop_volume_midnodes);
+    vmesh_gather_volume_midnodes(6 * count(4) + 8 * count(5) + 9 * count(6) + 12 * count(7));
+    walk<vmesh_tetra_rec>(m.tetra_pool, c[4], vmesh_gather_tetra_midnodes, nullptr);
+    walk<vmesh_pyram_rec>(m.pyram_pool, c[5], vmesh_gather_pyram_midnodes, nullptr);
+    walk<vmesh_wedge_rec>(m.wedge_pool, c[6], vmesh_gather_wedge_midnodes, vmesh_check_output_wedge);
+    walk<vmesh_hexa_rec>(m.hexa_pool, c[7], vmesh_gather_hexa_midnodes, vmesh_check_output_hexa);
+    vmesh_use_volume_midnodes();
+  }
+  vmesh_release_element_pools((vmesh_get_output_spec() & VMESH_OUT_NEIGHBOURS) != 0);
+}
+
 void store_elements(const int32_t* c) {
   const int degree = vmesh_settings.o.degree;
   if (degree != 1 && degree != 2 && degree != 3) return;
@@ -47,6 +70,7 @@ void store_elements(const int32_t* c) {
                        vmesh_check_output_face);
   walk<vmesh_quad_rec>(m.quad_pool, c[3], linear ? vmesh_store_linear_quad : vmesh_store_quadratic_quad,
                        vmesh_check_output_quad);
+  release_for_volumes(c, linear);
   walk<vmesh_tetra_rec>(m.tetra_pool, c[4], linear ? vmesh_store_linear_tetra : vmesh_store_quadratic_tetra,
                         nullptr);
   walk<vmesh_pyram_rec>(m.pyram_pool, c[5], linear ? vmesh_store_linear_pyram : vmesh_store_quadratic_pyram,
@@ -55,6 +79,7 @@ void store_elements(const int32_t* c) {
                         vmesh_check_output_wedge);
   walk<vmesh_hexa_rec>(m.hexa_pool, c[7], linear ? vmesh_store_linear_hexa : vmesh_store_quadratic_hexa,
                        vmesh_check_output_hexa);
+  vmesh_drop_volume_midnodes();
 }
 
 }  // namespace
