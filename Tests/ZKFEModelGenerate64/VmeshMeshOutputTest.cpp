@@ -459,8 +459,8 @@ TEST_F(VmeshMeshOutputTest, RegionElementsGoToTheRegionsGroupsAndSelections) {
 // Two tetrahedra of a region on a shared region face, every node pair an edge with its
 // mid-node. Once the nodes are in the model, the output frees what the volume elements do
 // not read: the edges (their mid-nodes gathered first), faces and quads, and the element
-// links unless the neighbours read them; with the boundary data they read it all. The
-// elements reach the model as with every record kept.
+// links and the tetrahedra as they are passed unless the neighbours read them; with the
+// boundary data they read it all. The elements reach the model as with every record kept.
 TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTheModel) {
   struct Case {
     const char* name;
@@ -494,12 +494,16 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
     vmesh_create_tetra(n[0], n[1], n[2], n[3], region, nullptr);
     vmesh_create_tetra(n[4], n[2], n[1], n[3], region, nullptr);
     const long blocks = vmesh_get_held_pools().blocks;
-    output();
-    if (HasFatalFailure()) return;
+    vmesh_renumber_mesh();
+    // The mid-nodes' ids as numbered, read while their edges are there.
+    std::map<std::pair<int, int>, int> mid_ids;
+    for (auto& [pair, e] : edges) mid_ids[pair] = e->midnode != nullptr ? e->midnode->id : 0;
+    const zk_test::Raised r = vmesh_raised([] { vmesh_store_mesh_on_file(); });
+    ASSERT_EQ(r.number, -1) << r.text;
 
     const vmesh_mesh_rec& m = vmesh_mesh;
     EXPECT_NE(m.node_pool, nullptr);
-    EXPECT_NE(m.tetra_pool, nullptr);
+    EXPECT_EQ(m.tetra_pool != nullptr, c.links_kept);
     EXPECT_EQ(m.edge_pool != nullptr, c.all_kept);
     EXPECT_EQ(m.region_face_pool != nullptr, c.all_kept);
     EXPECT_EQ(m.face_pool != nullptr, c.all_kept);
@@ -509,7 +513,7 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
     EXPECT_EQ(n[0]->edges != nullptr, c.all_kept);
 
     // Corners, then the mid-nodes of 1-2, 2-3, 3-1, 1-4, 2-4, 3-4.
-    auto mid = [&](int a, int b) { return edges.at({std::min(a, b), std::max(a, b)})->midnode; };
+    auto mid = [&](int a, int b) { return mid_ids.at({std::min(a, b), std::max(a, b)}); };
     const auto tetras = elements(c.degree == 1 ? 6 : 8);
     ASSERT_EQ(tetras.size(), 2u);
     const int corners[2][4] = {{0, 1, 2, 3}, {4, 2, 1, 3}};
@@ -520,7 +524,7 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
       for (int k = 0; k < 4; ++k) want.push_back(n[q[k]]->id);
       if (c.degree == 2) {
         const int pairs[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
-        for (const auto& e : pairs) want.push_back(mid(q[e[0]], q[e[1]])->id);
+        for (const auto& e : pairs) want.push_back(mid(q[e[0]], q[e[1]]));
       }
       EXPECT_EQ(got, want) << "tetra " << id;
     }

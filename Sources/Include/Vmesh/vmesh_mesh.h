@@ -42,6 +42,9 @@ void* vmesh_get_pool_item_at(const vmesh_pool_rec* pool, int position);
 // The record pointer at a position of a pool of pointers.
 void* vmesh_get_pool_pointer_at(const vmesh_pool_rec* pool, int position);
 void vmesh_destroy_pool(vmesh_pool_rec* pool);
+// Frees the whole blocks within the items 1 to position: a pool read once in order gives
+// back what it has passed. The items there must not be read again.
+void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position);
 
 // Unlinks the item's node from the list; an item that is not there ends the run (3708).
 void vmesh_detach_item_list(vmesh_list_rec** list, const void* item);

@@ -19,6 +19,22 @@ void walk(vmesh_pool_rec* pool, int count, void (*callback)(void*), bool (*wante
   }
 }
 
+// The walk of a volume kind; with free_behind every block passed goes back at once and
+// the pool after the walk, so that the records and the model's elements made of them do
+// not take room together: nothing reads them after their output.
+template <class R>
+void walk_volumes(vmesh_pool_rec*& pool, int count, void (*callback)(void*), bool (*wanted)(const R*),
+                  bool free_behind) {
+  if (!free_behind) return walk<R>(pool, count, callback, wanted);
+  for (int i = 1; count > 0 && pool != nullptr && i <= pool->count; ++i) {
+    auto* r = static_cast<R*>(vmesh_get_pool_item_at(pool, i));
+    if (wanted == nullptr || wanted(r)) callback(r);
+    if (i % pool->per_block == 0) vmesh_free_pool_blocks_to(pool, i);
+  }
+  vmesh_destroy_pool(pool);
+  pool = nullptr;
+}
+
 void store_nodes(const int32_t* counts) {
   vmesh_output_state.zero_quality_detected = 0;
   void (*callback)(void*) = vmesh_run.terminating != 0 ? vmesh_store_simple_node : vmesh_store_node;
@@ -42,10 +58,13 @@ void store_nodes(const int32_t* counts) {
 // the faces, quads and edges for the boundary data and the element links for the
 // neighbours. Without boundary data their mid-nodes are gathered first and what they no
 // longer read goes before they reach the model, so that both do not take room at once.
-void release_for_volumes(const int32_t* c, bool linear) {
-  if ((vmesh_get_output_spec() & VMESH_OUT_BOUNDARY) != 0) return;
+// True when the volume records themselves may go as they are passed: no neighbour reads
+// them.
+bool release_for_volumes(const int32_t* c, bool linear) {
+  const int spec = vmesh_get_output_spec();
+  if ((spec & VMESH_OUT_BOUNDARY) != 0) return false;
   const auto count = [c](int k) { return static_cast<std::size_t>(c[k] > 0 ? c[k] : 0); };
-  if (count(4) + count(5) + count(6) + count(7) == 0) return;
+  if (count(4) + count(5) + count(6) + count(7) == 0) return false;
   const vmesh_mesh_rec& m = vmesh_mesh;
   if (!linear) {
     vmesh_register_clean_up(vmesh_drop_volume_midnodes);
@@ -56,7 +75,9 @@ void release_for_volumes(const int32_t* c, bool linear) {
     walk<vmesh_hexa_rec>(m.hexa_pool, c[7], vmesh_gather_hexa_midnodes, vmesh_check_output_hexa);
     vmesh_use_volume_midnodes();
   }
-  vmesh_release_element_pools((vmesh_get_output_spec() & VMESH_OUT_NEIGHBOURS) != 0);
+  const bool neighbours = (spec & VMESH_OUT_NEIGHBOURS) != 0;
+  vmesh_release_element_pools(neighbours);
+  return !neighbours;
 }
 
 void store_elements(const int32_t* c) {
@@ -70,15 +91,16 @@ void store_elements(const int32_t* c) {
                        vmesh_check_output_face);
   walk<vmesh_quad_rec>(m.quad_pool, c[3], linear ? vmesh_store_linear_quad : vmesh_store_quadratic_quad,
                        vmesh_check_output_quad);
-  release_for_volumes(c, linear);
-  walk<vmesh_tetra_rec>(m.tetra_pool, c[4], linear ? vmesh_store_linear_tetra : vmesh_store_quadratic_tetra,
-                        nullptr);
-  walk<vmesh_pyram_rec>(m.pyram_pool, c[5], linear ? vmesh_store_linear_pyram : vmesh_store_quadratic_pyram,
-                        nullptr);
-  walk<vmesh_wedge_rec>(m.wedge_pool, c[6], linear ? vmesh_store_linear_wedge : vmesh_store_quadratic_wedge,
-                        vmesh_check_output_wedge);
-  walk<vmesh_hexa_rec>(m.hexa_pool, c[7], linear ? vmesh_store_linear_hexa : vmesh_store_quadratic_hexa,
-                       vmesh_check_output_hexa);
+  const bool free_behind = release_for_volumes(c, linear);
+  vmesh_mesh_rec& v = vmesh_mesh;
+  walk_volumes<vmesh_tetra_rec>(v.tetra_pool, c[4], linear ? vmesh_store_linear_tetra : vmesh_store_quadratic_tetra,
+                                nullptr, free_behind);
+  walk_volumes<vmesh_pyram_rec>(v.pyram_pool, c[5], linear ? vmesh_store_linear_pyram : vmesh_store_quadratic_pyram,
+                                nullptr, free_behind);
+  walk_volumes<vmesh_wedge_rec>(v.wedge_pool, c[6], linear ? vmesh_store_linear_wedge : vmesh_store_quadratic_wedge,
+                                vmesh_check_output_wedge, free_behind);
+  walk_volumes<vmesh_hexa_rec>(v.hexa_pool, c[7], linear ? vmesh_store_linear_hexa : vmesh_store_quadratic_hexa,
+                               vmesh_check_output_hexa, free_behind);
   vmesh_drop_volume_midnodes();
 }
 
