@@ -498,8 +498,12 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
     // The mid-nodes' ids as numbered, read while their edges are there.
     std::map<std::pair<int, int>, int> mid_ids;
     for (auto& [pair, e] : edges) mid_ids[pair] = e->midnode != nullptr ? e->midnode->id : 0;
+    const double peak = vmesh_run.memory_peak, current = vmesh_run.memory_current;
     const zk_test::Raised r = vmesh_raised([] { vmesh_store_mesh_on_file(); });
     ASSERT_EQ(r.number, -1) << r.text;
+    // The run's memory report keeps its peak; what was freed leaves the current count.
+    EXPECT_EQ(vmesh_run.memory_peak, peak);
+    EXPECT_EQ(vmesh_run.memory_current < current, !c.all_kept);
 
     const vmesh_mesh_rec& m = vmesh_mesh;
     EXPECT_NE(m.node_pool, nullptr);

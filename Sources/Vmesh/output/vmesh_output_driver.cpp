@@ -4,6 +4,8 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_output.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_registry.h"
 #include "Vmesh/zelto_glue.h"
 #include "Vmesh/zelto_interface.h"
 
@@ -54,6 +56,23 @@ void store_nodes(const int32_t* counts) {
     VMESH_ERROR(VMESH_MANIP_ERROR, 3992, "vmesh_store_mesh_default", nullptr);
 }
 
+// The regions' listings of the records about to go; all of them when the volume records
+// go too (the output walks the pools, not the listings).
+void release_region_listings(bool all) {
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_REGION]; l != nullptr; l = l->next) {
+    auto* r = static_cast<vmesh_region_rec*>(l->item);
+    if (r == nullptr) continue;
+    if (all) {
+      vmesh_release_region_listings(r);
+      continue;
+    }
+    for (vmesh_pool_rec** p : {&r->edge_listing(), &r->face_listing(), &r->quad_listing()}) {
+      vmesh_destroy_pool(*p);
+      *p = nullptr;
+    }
+  }
+}
+
 // The volume elements read of the rest of the mesh only the edges for their mid-nodes,
 // the faces, quads and edges for the boundary data and the element links for the
 // neighbours. Without boundary data their mid-nodes are gathered first and what they no
@@ -76,6 +95,7 @@ bool release_for_volumes(const int32_t* c, bool linear) {
     vmesh_use_volume_midnodes();
   }
   const bool neighbours = (spec & VMESH_OUT_NEIGHBOURS) != 0;
+  release_region_listings(!neighbours);
   vmesh_release_element_pools(neighbours);
   return !neighbours;
 }
