@@ -483,7 +483,7 @@ class VmeshExtrudeRunTest : public VmeshExtrudeRegionTest {};
 TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges) {
   const ExtrusionCase& c = GetParam();
   const int L = c.layers;
-  // Read at the end of the run, before its teardown frees the mesh.
+  // Read before the output, which frees the faces and edges the wedges do not read.
   zk_test::VmeshRunEndProbe probe([&] {
     vmesh_region_rec* g = vmesh_get_region_by_id(1);
     // The base's listings and fixed entities, by its kind.
@@ -596,7 +596,7 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
     // a few thousandths where the division is uneven.
     EXPECT_NEAR(total, 1.0, 1e-13);
     EXPECT_LT(worst, c.misfit);
-  });
+  }, "Discretization done");
   ASSERT_EQ(block(model(c), c.options).number, -1) << shown();
   EXPECT_EQ(probe.runs(), 1);
 }
@@ -644,7 +644,7 @@ TEST_F(VmeshExtrudeRegionTest, WedgeWithCollapsedSidesFillsWithStraightColumns) 
       "SURFACE 1 CURVE 1 3 10 2\nSURFACE 2 CURVE 4 6 11 5\nSURFACE 3 CURVE 1 7 4 8\nSURFACE 4 CURVE 3 7 6 9\n"
       "SURFACE 5 CURVE 2 8 5 9\nREGION 1 BOUNDARY SURFACE 1 -2 -3 4 -5 EXTRUDE\n";
   const int unavailable = vmesh_discretization.unavailable;
-  // Read at the end of the run, before its teardown frees the mesh.
+  // Read before the output, which frees the faces, edges and wedges as it hands them on.
   zk_test::VmeshRunEndProbe probe([&] {
     vmesh_region_rec* g = vmesh_get_region_by_id(1);
     ASSERT_NE(g->base, nullptr);
@@ -708,7 +708,7 @@ TEST_F(VmeshExtrudeRegionTest, WedgeWithCollapsedSidesFillsWithStraightColumns) 
       total += std::fabs(column_element_volume(n, 3));
     }
     EXPECT_NEAR(total, 0.5, 1e-13);
-  });
+  }, "Discretization done");
   ASSERT_EQ(block(wedge, "-S").number, -1) << shown();
   EXPECT_EQ(vmesh_discretization.unavailable, unavailable) << shown();
   EXPECT_EQ(probe.runs(), 1);

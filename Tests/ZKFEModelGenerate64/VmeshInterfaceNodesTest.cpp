@@ -130,7 +130,7 @@ TEST_F(VmeshInterfaceNodesTest, ASurfaceInterfaceJoinsThePairedNodesByHexahedra)
 TEST_F(VmeshInterfaceNodesTest, TheInterfaceLeavesTheSidesOfItsHexahedraAndOfThePlateLinked) {
   const std::string plates = plate(0, "0", "OUTPUT NODE YES", "ELEMGROUP 3 3") +
                              plate(10, "1", "OUTPUT NODE YES", "OUTPUT NODE YES");
-  // Read at the end of the run, before its teardown frees the mesh.
+  // Read before the output, which frees the quads and edges the hexahedra do not read.
   zk_test::VmeshRunEndProbe probe([&] {
     auto check_hexas = [](const std::vector<vmesh_hexa_rec*>& h) {
       ASSERT_EQ(h.size(), 2u);
@@ -167,7 +167,6 @@ TEST_F(VmeshInterfaceNodesTest, TheInterfaceLeavesTheSidesOfItsHexahedraAndOfThe
     };
     check_hexas(interface_hexas(5));
     check_plate(surface_quads(1));
-    EXPECT_EQ(elements(4).size(), 2u);
 
     // The pass once more, on the plate with its links cleared but for a link across its
     // boundary (as a hidden curve leaves one): the links across its own edges are made
@@ -193,9 +192,10 @@ TEST_F(VmeshInterfaceNodesTest, TheInterfaceLeavesTheSidesOfItsHexahedraAndOfThe
       for (const vmesh_node_rec* n : listed<vmesh_node_rec>(s->node_listing)) EXPECT_GT(n->id, 0);
       for (const vmesh_edge_rec* e : listed<vmesh_edge_rec>(s->edge_listing)) EXPECT_GT(e->id, 0);
     }
-  });
+  }, "Discretization done");
   ASSERT_EQ(generate(plates + kInterface + "\n", "-p 32").number, -1) << shown();
   EXPECT_EQ(probe.runs(), 1);
+  EXPECT_EQ(elements(4).size(), 2u);
 }
 
 // The unit square patch at height z, its curves given by `curve` and its meshing by
@@ -251,8 +251,38 @@ TEST_F(VmeshInterfaceNodesTest, APatchInterfaceJoinsThePairedNodesByHexahedraOrW
     SCOPED_TRACE(c.name);
     const std::string text = square_patch(0, "0", c.curve, c.mesh) + square_patch(10, "1", c.curve, c.mesh) +
                              "INTERFACE 5 TYPE PATCH 1 11 ELEMGROUP 4 4\n";
-    // Read at the end of the run, before its teardown frees the mesh.
+    // The mesher's records are read before the output, which frees the quads, faces and
+    // edges the interface's elements do not read; the model after the run.
+    int paired_edges = 0;
     zk_test::VmeshRunEndProbe probe([&] {
+      // The mesher's records: every edge between paired nodes is vertical, one per node of
+      // a patch.
+      const vmesh_interface_rec* i = vmesh_get_interface_by_id(5);
+      const vmesh_interface_mesh_rec* m = vmesh_get_interface_mesh(i);
+      const std::vector<vmesh_edge_rec*> pairs = listed<vmesh_edge_rec>(m->edges);
+      paired_edges = static_cast<int>(pairs.size());
+      for (const vmesh_edge_rec* e : pairs) {
+        const double* a = e->node[0]->point;
+        const double* b = e->node[1]->point;
+        EXPECT_NEAR(a[0], b[0], 1e-12);
+        EXPECT_NEAR(a[1], b[1], 1e-12);
+        EXPECT_NEAR(std::fabs(a[2] - b[2]), 1.0, 1e-12);
+      }
+      const int F = c.corners == 4 ? static_cast<int>(interface_hexas(5).size())
+                                   : static_cast<int>(listed<vmesh_wedge_rec>(m->wedges).size());
+      const int links = c.corners * F - 8;
+      const vmesh_patch_rec* lower = vmesh_get_patch_by_id(1);
+      if (c.corners == 4) {
+        EXPECT_EQ(reciprocal_links(interface_hexas(5), VMESH_ELEM_HEXA), links);
+        EXPECT_EQ(reciprocal_links(listed<vmesh_quad_rec>(lower->quad_listing), VMESH_ELEM_QUAD), links);
+      } else {
+        EXPECT_EQ(reciprocal_links(listed<vmesh_wedge_rec>(m->wedges), VMESH_ELEM_WEDGE), links);
+        EXPECT_EQ(reciprocal_links(listed<vmesh_face_rec>(lower->face_listing), VMESH_ELEM_FACE), links);
+      }
+    }, "Discretization done");
+    ASSERT_EQ(generate(text, "-p 32").number, -1) << shown();
+    EXPECT_EQ(probe.runs(), 1);
+    {
       EXPECT_FALSE(says("Prescribed number of edges")) << shown();
       const auto patch_elems = elements(3);
       const size_t F = patch_elems.size() / 2;  // on each patch
@@ -271,31 +301,8 @@ TEST_F(VmeshInterfaceNodesTest, APatchInterfaceJoinsThePairedNodesByHexahedraOrW
           EXPECT_NEAR(a[1], b[1], 1e-12) << "element " << id;
         }
       }
-      // The mesher's records: every edge between paired nodes is vertical, one per node of
-      // a patch.
-      const vmesh_interface_rec* i = vmesh_get_interface_by_id(5);
-      const vmesh_interface_mesh_rec* m = vmesh_get_interface_mesh(i);
-      const std::vector<vmesh_edge_rec*> pairs = listed<vmesh_edge_rec>(m->edges);
-      EXPECT_EQ(static_cast<int>(pairs.size()), model->nodes.GetSize() / 2);
-      for (const vmesh_edge_rec* e : pairs) {
-        const double* a = e->node[0]->point;
-        const double* b = e->node[1]->point;
-        EXPECT_NEAR(a[0], b[0], 1e-12);
-        EXPECT_NEAR(a[1], b[1], 1e-12);
-        EXPECT_NEAR(std::fabs(a[2] - b[2]), 1.0, 1e-12);
-      }
-      const int links = C * static_cast<int>(F) - 8;
-      const vmesh_patch_rec* lower = vmesh_get_patch_by_id(1);
-      if (C == 4) {
-        EXPECT_EQ(reciprocal_links(interface_hexas(5), VMESH_ELEM_HEXA), links);
-        EXPECT_EQ(reciprocal_links(listed<vmesh_quad_rec>(lower->quad_listing), VMESH_ELEM_QUAD), links);
-      } else {
-        EXPECT_EQ(reciprocal_links(listed<vmesh_wedge_rec>(m->wedges), VMESH_ELEM_WEDGE), links);
-        EXPECT_EQ(reciprocal_links(listed<vmesh_face_rec>(lower->face_listing), VMESH_ELEM_FACE), links);
-      }
-    });
-    ASSERT_EQ(generate(text, "-p 32").number, -1) << shown();
-    EXPECT_EQ(probe.runs(), 1);
+      EXPECT_EQ(paired_edges, model->nodes.GetSize() / 2);
+    }
   }
 }
 

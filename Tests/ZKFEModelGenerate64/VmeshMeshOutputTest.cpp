@@ -16,6 +16,7 @@
 #include "MFC/ZKModuleStateData.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_held_pools.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/zelto_glue.h"
@@ -34,6 +35,7 @@ ZK_GEN_TEST_TYPE(ZKVmeshOutTria6_3D, 6, 0)
 ZK_GEN_TEST_TYPE(ZKVmeshOutQuad_3D, 4, 0)
 ZK_GEN_TEST_TYPE(ZKVmeshOutTetra_3D, 4, 0)
 ZK_GEN_TEST_TYPE(ZKVmeshOutHexa_3D, 8, 0)
+ZK_GEN_TEST_TYPE(ZKVmeshOutTetra10_3D, 10, 12)
 
 class ZKVmeshOutMaterial : public ZKMaterial {
   ZK_DECLARE_OBJECT(ZKVmeshOutMaterial, ZKMaterial)
@@ -51,7 +53,7 @@ namespace {
 using zk_test::vmesh_raised;
 
 // Groups: 1 triangles, 2 quads, 3 bars, 4 six-node triangles, 5 three-node bars,
-// 6 tetras, 7 hexas.
+// 6 tetras, 7 hexas, 8 ten-node tetras.
 const char* const kModel =
     "TASK DIMENSION 3\n"
     "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
@@ -65,7 +67,8 @@ const char* const kModel =
     "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
     "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 1\nELEMENT GROUP ID 4 TYPE 4 MATERIAL 1\n"
     "ELEMENT GROUP ID 5 TYPE 5 MATERIAL 1\nELEMENT GROUP ID 6 TYPE 6 MATERIAL 1\n"
-    "ELEMENT GROUP ID 7 TYPE 7 MATERIAL 1\n";
+    "ELEMENT TYPE ID 8 NAME \"te10\" TYPE \"ZKVmeshOutTetra10\"\n"
+    "ELEMENT GROUP ID 7 TYPE 7 MATERIAL 1\nELEMENT GROUP ID 8 TYPE 8 MATERIAL 1\n";
 
 class VmeshMeshOutputTest : public GeneratorTest {
  protected:
@@ -208,7 +211,8 @@ class VmeshMeshOutputTest : public GeneratorTest {
 
   void output() {
     vmesh_renumber_mesh();
-    ASSERT_EQ(vmesh_raised([] { vmesh_store_mesh_on_file(); }).number, -1);
+    const zk_test::Raised r = vmesh_raised([] { vmesh_store_mesh_on_file(); });
+    ASSERT_EQ(r.number, -1) << r.text;
   }
 
   ZKElementGroup& group(int g) { return model->element_groups(g); }
@@ -450,6 +454,87 @@ TEST_F(VmeshMeshOutputTest, RegionElementsGoToTheRegionsGroupsAndSelections) {
   EXPECT_EQ(ids("block_&G"), (std::vector<int>{6, 7}));
   EXPECT_EQ(ids("$E$R9"), (std::vector<int>{1, 2}));
   EXPECT_EQ(ids("$N$R9").size(), 9u);
+}
+
+// Two tetrahedra of a region on a shared region face, every node pair an edge with its
+// mid-node. Once the nodes are in the model, the output frees what the volume elements do
+// not read: the edges (their mid-nodes gathered first), faces and quads, and the element
+// links and the tetrahedra as they are passed unless the neighbours read them; with the
+// boundary data they read it all. The elements reach the model as with every record kept.
+TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTheModel) {
+  struct Case {
+    const char* name;
+    int degree, spec;
+    bool links_kept, all_kept;
+  };
+  const Case cases[] = {{"linear", 1, 0, false, false},
+                        {"quadratic", 2, 0, false, false},
+                        {"quadratic with neighbours", 2, VMESH_OUT_NEIGHBOURS, true, false},
+                        {"quadratic with boundary data", 2, VMESH_OUT_BOUNDARY, true, true},
+                        {"linear with boundary and neighbours", 1, VMESH_OUT_BOUNDARY | VMESH_OUT_NEIGHBOURS, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    options(c.degree, 0, c.spec);
+    int32_t region_record[4] = {9, 0, 0, 0};
+    auto* region = reinterpret_cast<vmesh_region_rec*>(region_record);
+    vmesh_get_mesh_entity(region)->elem_group[0] = c.degree == 1 ? 6 : 8;
+    const double p[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    vmesh_node_rec* n[5];
+    for (int k = 0; k < 5; ++k) n[k] = vmesh_create_node(p[k], nullptr, VMESH_REGION, region, nullptr);
+    std::map<std::pair<int, int>, vmesh_edge_rec*> edges;
+    for (int a = 0; a < 5; ++a)
+      for (int b = a + 1; b < 5; ++b)
+        if (a != 0 || b != 4) edges[{a, b}] = vmesh_create_edge(n[a], n[b], VMESH_REGION, region, nullptr);
+    if (c.degree == 2)
+      for (auto& [pair, e] : edges) vmesh_create_edge_midnode(e);
+    vmesh_create_face(n[1], n[2], n[3], VMESH_REGION, region, nullptr, vmesh_mesh.region_face_pool,
+                      vmesh_mesh.face_link_pool);
+    vmesh_create_tetra(n[0], n[1], n[2], n[3], region, nullptr);
+    vmesh_create_tetra(n[4], n[2], n[1], n[3], region, nullptr);
+    const long blocks = vmesh_get_held_pools().blocks;
+    vmesh_renumber_mesh();
+    // The mid-nodes' ids as numbered, read while their edges are there.
+    std::map<std::pair<int, int>, int> mid_ids;
+    for (auto& [pair, e] : edges) mid_ids[pair] = e->midnode != nullptr ? e->midnode->id : 0;
+    const double peak = vmesh_run.memory_peak, current = vmesh_run.memory_current;
+    const zk_test::Raised r = vmesh_raised([] { vmesh_store_mesh_on_file(); });
+    ASSERT_EQ(r.number, -1) << r.text;
+    // The run's memory report keeps its peak; what was freed leaves the current count.
+    EXPECT_EQ(vmesh_run.memory_peak, peak);
+    EXPECT_EQ(vmesh_run.memory_current < current, !c.all_kept);
+
+    const vmesh_mesh_rec& m = vmesh_mesh;
+    EXPECT_NE(m.node_pool, nullptr);
+    EXPECT_EQ(m.tetra_pool != nullptr, c.links_kept);
+    EXPECT_EQ(m.edge_pool != nullptr, c.all_kept);
+    EXPECT_EQ(m.region_face_pool != nullptr, c.all_kept);
+    EXPECT_EQ(m.face_pool != nullptr, c.all_kept);
+    EXPECT_EQ(m.quad_pool != nullptr, c.all_kept);
+    EXPECT_EQ(m.face_link_pool != nullptr, c.links_kept);
+    EXPECT_EQ(vmesh_get_held_pools().blocks < blocks, !c.all_kept);
+    EXPECT_EQ(n[0]->edges != nullptr, c.all_kept);
+
+    // Corners, then the mid-nodes of 1-2, 2-3, 3-1, 1-4, 2-4, 3-4.
+    auto mid = [&](int a, int b) { return mid_ids.at({std::min(a, b), std::max(a, b)}); };
+    const auto tetras = elements(c.degree == 1 ? 6 : 8);
+    ASSERT_EQ(tetras.size(), 2u);
+    const int corners[2][4] = {{0, 1, 2, 3}, {4, 2, 1, 3}};
+    int t = 0;
+    for (const auto& [id, got] : tetras) {
+      const int* q = corners[t++];
+      std::vector<int> want;
+      for (int k = 0; k < 4; ++k) want.push_back(n[q[k]]->id);
+      if (c.degree == 2) {
+        const int pairs[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+        for (const auto& e : pairs) want.push_back(mid(q[e[0]], q[e[1]]));
+      }
+      EXPECT_EQ(got, want) << "tetra " << id;
+    }
+    if (c.degree == 2) EXPECT_EQ(model->nodes.GetSize(), 5 + 9);
+    model->element_groups(c.degree == 1 ? 6 : 8).elements.SetSize(0, -1);
+  }
 }
 
 // Mid-nodes of curve edges: with -B moved onto the circle they belong to (from halfway

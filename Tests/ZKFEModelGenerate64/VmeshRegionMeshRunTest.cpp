@@ -62,13 +62,13 @@ class VmeshRegionMeshRunTest : public VmeshBlockTest {
  protected:
   boxes_mesh run_boxes(bool hidden) {
     boxes_mesh m;
-    zk_test::VmeshRunEndProbe probe([&] { m = read_boxes(); });
+    zk_test::VmeshRunEndProbe probe([&] { m = read_boxes(); }, "Discretization done");
     const Raised r = block(two_boxes(hidden));
     EXPECT_EQ(r.number, -1) << r.text << shown();
     EXPECT_EQ(probe.runs(), 1);
     return m;
   }
-  // Read at the end of the run, before its teardown frees the mesh.
+  // Read before the output, which frees the records as it hands them on.
   static boxes_mesh read_boxes() {
     boxes_mesh m;
     for (int id : {1, 2}) {
@@ -143,7 +143,8 @@ TEST_F(VmeshRegionMeshRunTest, IsoBoxElementsAreLinkedAcrossTheirQuadrilateralFa
   const std::string box = kUnitBox +
                           "\nREGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 ISO YES SZ 0.1 DIR1 1 0 0 DIR2 0 1 0 SIZE 0.2 "
                           "ELEMGROUP 10 10 1 1\n";
-  // The links are read at the end of the run, before its teardown frees the mesh.
+  // The links are read before the output, which frees the faces and edges the elements do
+  // not read.
   zk_test::VmeshRunEndProbe probe([&] {
     vmesh_region_rec* g = vmesh_get_region_by_id(1);
     ASSERT_EQ(g->iso, 1) << shown();
@@ -183,7 +184,7 @@ TEST_F(VmeshRegionMeshRunTest, IsoBoxElementsAreLinkedAcrossTheirQuadrilateralFa
         EXPECT_EQ(back->type, e.kind);
       }
     EXPECT_GT(links, 0);
-  });
+  }, "Discretization done");
   const Raised r = block(box, "-p 32", "ELEMENT TYPE ID 2 NAME \"tetras\" TYPE \"ZKVmeshTestTetraIso\"\n"
                                        "ELEMENT GROUP ID 10 TYPE 2 MATERIAL 1\n");
   ASSERT_EQ(r.number, -1) << r.text << shown();

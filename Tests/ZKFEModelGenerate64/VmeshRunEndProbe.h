@@ -1,6 +1,8 @@
 // A check of the mesher's state at the end of a run: the run reports "Program finished"
 // on the engine's message stream while its mesh still stands, and only the teardown that
-// follows the report frees it. The probe passes every message on unchanged.
+// follows the report frees it. The output of volume elements frees before them what they
+// do not read (edges, faces, quads): a check of those waits for "Discretization done",
+// the report before the output. The probe passes every message on unchanged.
 #pragma once
 
 #include <functional>
@@ -15,7 +17,8 @@ namespace zk_test {
 
 class VmeshRunEndProbe : private std::streambuf {
  public:
-  explicit VmeshRunEndProbe(std::function<void()> check) : check_(std::move(check)), stream_(this) {
+  explicit VmeshRunEndProbe(std::function<void()> check, const char* report = "Program finished")
+      : check_(std::move(check)), report_(report), stream_(this) {
     saved_ = ZKZeltoStreams::zkmsg_ptr;
     ZKZeltoStreams::zkmsg_ptr = &stream_;
   }
@@ -35,7 +38,7 @@ class VmeshRunEndProbe : private std::streambuf {
       checked_ = false;
     } else {
       line_ += static_cast<char>(c);
-      if (!checked_ && line_.find("Program finished") != std::string::npos) {
+      if (!checked_ && line_.find(report_) != std::string::npos) {
         checked_ = true;
         ++runs_;
         check_();
@@ -50,6 +53,7 @@ class VmeshRunEndProbe : private std::streambuf {
   int sync() override { return saved_ != nullptr && saved_->flush() ? 0 : -1; }
 
   std::function<void()> check_;
+  std::string report_;
   std::ostream stream_;
   std::ostream* saved_ = nullptr;
   std::string line_;

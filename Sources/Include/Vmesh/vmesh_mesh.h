@@ -42,6 +42,9 @@ void* vmesh_get_pool_item_at(const vmesh_pool_rec* pool, int position);
 // The record pointer at a position of a pool of pointers.
 void* vmesh_get_pool_pointer_at(const vmesh_pool_rec* pool, int position);
 void vmesh_destroy_pool(vmesh_pool_rec* pool);
+// Frees the whole blocks within the items 1 to position: a pool read once in order gives
+// back what it has passed. The items there must not be read again.
+void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position);
 
 // Unlinks the item's node from the list; an item that is not there ends the run (3708).
 void vmesh_detach_item_list(vmesh_list_rec** list, const void* item);
@@ -256,6 +259,11 @@ extern vmesh_mesh_rec vmesh_mesh;
 // every record, pool and entity mesh side and resets the state.
 void vmesh_create_mesh_pools(int listing_size);
 void vmesh_destroy_mesh();
+// Frees, once the nodes and the surface elements are in the model, what the volume
+// elements' output does not read: the edges with their lists and side pairs, the faces,
+// the quads and the pointer lists of the derived nodes; the element links too unless
+// keep_links (the neighbours read them). Their pool fields are null after.
+void vmesh_release_element_pools(bool keep_links);
 
 // Creation; list (a pool of pointers, may be null) receives a pointer to the new record.
 vmesh_node_rec* vmesh_create_node(const double point[3], const double* param, int type, void* entity,

@@ -100,6 +100,19 @@ void vmesh_store_quadratic_pyram(void* record);
 void vmesh_store_quadratic_wedge(void* record);
 void vmesh_store_quadratic_hexa(void* record);
 
+// The edge mid-node ids of the quadratic volume elements, gathered in output order
+// (callbacks by kind, after a start that reserves room for that many ids) so that the
+// edges can be freed before the elements reach the model; once in use, the volume
+// callbacks read them back in the same order instead of looking the edges up. Dropped
+// at the end of the pass and by the error end.
+void vmesh_gather_volume_midnodes(std::size_t reserve);
+void vmesh_gather_tetra_midnodes(void* record);
+void vmesh_gather_pyram_midnodes(void* record);
+void vmesh_gather_wedge_midnodes(void* record);
+void vmesh_gather_hexa_midnodes(void* record);
+void vmesh_use_volume_midnodes();
+void vmesh_drop_volume_midnodes();
+
 // The facts of an entity that the output hands on: id, property, element group of the
 // kind's slot (0 to 3), element and node selection names.
 struct vmesh_output_entity_rec {

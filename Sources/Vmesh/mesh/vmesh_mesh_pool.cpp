@@ -1,6 +1,9 @@
 // Pools of mesh records, the mesh state of a run and the mesh side of the model's
 // entities.
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -57,6 +60,11 @@ void destroy_record_lists() {
   });
 }
 
+void release(vmesh_pool_rec*& pool) {
+  vmesh_destroy_pool(pool);
+  pool = nullptr;
+}
+
 }  // namespace
 
 vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size) {
@@ -98,11 +106,20 @@ void* vmesh_get_pool_pointer_at(const vmesh_pool_rec* pool, int position) {
 
 void vmesh_destroy_pool(vmesh_pool_rec* pool) {
   if (pool == nullptr) return;
-  for (char* block : pool->blocks) delete[] block;
-  count_memory(-block_bytes(pool) * static_cast<double>(pool->blocks.size()));
-  held.blocks -= static_cast<long>(pool->blocks.size());
+  vmesh_free_pool_blocks_to(pool, pool->count + pool->per_block);
   --held.pools;
   delete pool;
+}
+
+void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position) {
+  const std::size_t whole = std::min(pool->blocks.size(), static_cast<std::size_t>(std::max(position, 0) / pool->per_block));
+  for (std::size_t k = 0; k < whole; ++k) {
+    if (pool->blocks[k] == nullptr) continue;
+    delete[] pool->blocks[k];
+    pool->blocks[k] = nullptr;
+    count_memory(-block_bytes(pool));
+    --held.blocks;
+  }
 }
 
 vmesh_held_pools_rec vmesh_get_held_pools() { return held; }
@@ -151,6 +168,20 @@ void vmesh_create_mesh_pools(int listing_size) {
   m.tmp_centre_nodes = vmesh_create_pool(n, sizeof(void*));
   m.position_pool = vmesh_create_pool(small, sizeof(vmesh_position_rec));
   m.side_pair_pool = vmesh_create_pool(small, sizeof(vmesh_side_pair_rec));
+}
+
+void vmesh_release_element_pools(bool keep_links) {
+  vmesh_mesh_rec& m = vmesh_mesh;
+  destroy_record_lists();  // the node and edge lists name the edges, faces and quads
+  for (vmesh_pool_rec** pool : {&m.edge_pool, &m.side_pair_pool, &m.face_pool, &m.region_face_pool, &m.quad_pool,
+                                &m.midnodes, &m.centre_nodes, &m.bubble_nodes, &m.tmp_centre_nodes})
+    release(*pool);
+  if (!keep_links) release(m.face_link_pool), release(m.quad_link_pool);
+#ifdef __GLIBC__
+  // The freed blocks lie between blocks still in use, where the model's large arrays
+  // cannot take them: their pages go back to the system.
+  malloc_trim(0);
+#endif
 }
 
 void vmesh_destroy_mesh() {

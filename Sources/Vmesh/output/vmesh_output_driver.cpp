@@ -1,7 +1,11 @@
 // The output pass: announces the finished mesh with its counts and hands every node and
 // then every element, kind by kind, to the finite-element model through the callbacks.
+#include <cstddef>
+
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_output.h"
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_registry.h"
 #include "Vmesh/zelto_glue.h"
 #include "Vmesh/zelto_interface.h"
 
@@ -15,6 +19,22 @@ void walk(vmesh_pool_rec* pool, int count, void (*callback)(void*), bool (*wante
     auto* r = static_cast<R*>(vmesh_get_pool_item_at(pool, i));
     if (wanted == nullptr || wanted(r)) callback(r);
   }
+}
+
+// The walk of a volume kind; with free_behind every block passed goes back at once and
+// the pool after the walk, so that the records and the model's elements made of them do
+// not take room together: nothing reads them after their output.
+template <class R>
+void walk_volumes(vmesh_pool_rec*& pool, int count, void (*callback)(void*), bool (*wanted)(const R*),
+                  bool free_behind) {
+  if (!free_behind) return walk<R>(pool, count, callback, wanted);
+  for (int i = 1; count > 0 && pool != nullptr && i <= pool->count; ++i) {
+    auto* r = static_cast<R*>(vmesh_get_pool_item_at(pool, i));
+    if (wanted == nullptr || wanted(r)) callback(r);
+    if (i % pool->per_block == 0) vmesh_free_pool_blocks_to(pool, i);
+  }
+  vmesh_destroy_pool(pool);
+  pool = nullptr;
 }
 
 void store_nodes(const int32_t* counts) {
@@ -36,6 +56,50 @@ void store_nodes(const int32_t* counts) {
     VMESH_ERROR(VMESH_MANIP_ERROR, 3992, "vmesh_store_mesh_default", nullptr);
 }
 
+// The regions' listings of the records about to go; all of them when the volume records
+// go too (the output walks the pools, not the listings).
+void release_region_listings(bool all) {
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_REGION]; l != nullptr; l = l->next) {
+    auto* r = static_cast<vmesh_region_rec*>(l->item);
+    if (r == nullptr) continue;
+    if (all) {
+      vmesh_release_region_listings(r);
+      continue;
+    }
+    for (vmesh_pool_rec** p : {&r->edge_listing(), &r->face_listing(), &r->quad_listing()}) {
+      vmesh_destroy_pool(*p);
+      *p = nullptr;
+    }
+  }
+}
+
+// The volume elements read of the rest of the mesh only the edges for their mid-nodes,
+// the faces, quads and edges for the boundary data and the element links for the
+// neighbours. Without boundary data their mid-nodes are gathered first and what they no
+// longer read goes before they reach the model, so that both do not take room at once.
+// True when the volume records themselves may go as they are passed: no neighbour reads
+// them.
+bool release_for_volumes(const int32_t* c, bool linear) {
+  const int spec = vmesh_get_output_spec();
+  if ((spec & VMESH_OUT_BOUNDARY) != 0) return false;
+  const auto count = [c](int k) { return static_cast<std::size_t>(c[k] > 0 ? c[k] : 0); };
+  if (count(4) + count(5) + count(6) + count(7) == 0) return false;
+  const vmesh_mesh_rec& m = vmesh_mesh;
+  if (!linear) {
+    vmesh_register_clean_up(vmesh_drop_volume_midnodes);
+    vmesh_gather_volume_midnodes(6 * count(4) + 8 * count(5) + 9 * count(6) + 12 * count(7));
+    walk<vmesh_tetra_rec>(m.tetra_pool, c[4], vmesh_gather_tetra_midnodes, nullptr);
+    walk<vmesh_pyram_rec>(m.pyram_pool, c[5], vmesh_gather_pyram_midnodes, nullptr);
+    walk<vmesh_wedge_rec>(m.wedge_pool, c[6], vmesh_gather_wedge_midnodes, vmesh_check_output_wedge);
+    walk<vmesh_hexa_rec>(m.hexa_pool, c[7], vmesh_gather_hexa_midnodes, vmesh_check_output_hexa);
+    vmesh_use_volume_midnodes();
+  }
+  const bool neighbours = (spec & VMESH_OUT_NEIGHBOURS) != 0;
+  release_region_listings(!neighbours);
+  vmesh_release_element_pools(neighbours);
+  return !neighbours;
+}
+
 void store_elements(const int32_t* c) {
   const int degree = vmesh_settings.o.degree;
   if (degree != 1 && degree != 2 && degree != 3) return;
@@ -47,14 +111,17 @@ void store_elements(const int32_t* c) {
                        vmesh_check_output_face);
   walk<vmesh_quad_rec>(m.quad_pool, c[3], linear ? vmesh_store_linear_quad : vmesh_store_quadratic_quad,
                        vmesh_check_output_quad);
-  walk<vmesh_tetra_rec>(m.tetra_pool, c[4], linear ? vmesh_store_linear_tetra : vmesh_store_quadratic_tetra,
-                        nullptr);
-  walk<vmesh_pyram_rec>(m.pyram_pool, c[5], linear ? vmesh_store_linear_pyram : vmesh_store_quadratic_pyram,
-                        nullptr);
-  walk<vmesh_wedge_rec>(m.wedge_pool, c[6], linear ? vmesh_store_linear_wedge : vmesh_store_quadratic_wedge,
-                        vmesh_check_output_wedge);
-  walk<vmesh_hexa_rec>(m.hexa_pool, c[7], linear ? vmesh_store_linear_hexa : vmesh_store_quadratic_hexa,
-                       vmesh_check_output_hexa);
+  const bool free_behind = release_for_volumes(c, linear);
+  vmesh_mesh_rec& v = vmesh_mesh;
+  walk_volumes<vmesh_tetra_rec>(v.tetra_pool, c[4], linear ? vmesh_store_linear_tetra : vmesh_store_quadratic_tetra,
+                                nullptr, free_behind);
+  walk_volumes<vmesh_pyram_rec>(v.pyram_pool, c[5], linear ? vmesh_store_linear_pyram : vmesh_store_quadratic_pyram,
+                                nullptr, free_behind);
+  walk_volumes<vmesh_wedge_rec>(v.wedge_pool, c[6], linear ? vmesh_store_linear_wedge : vmesh_store_quadratic_wedge,
+                                vmesh_check_output_wedge, free_behind);
+  walk_volumes<vmesh_hexa_rec>(v.hexa_pool, c[7], linear ? vmesh_store_linear_hexa : vmesh_store_quadratic_hexa,
+                               vmesh_check_output_hexa, free_behind);
+  vmesh_drop_volume_midnodes();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The element callbacks of the output pass: one finite-element element per mesh record,
 // with its element group, incidences, owner entity, optional element data and selection.
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_output.h"
@@ -196,10 +198,39 @@ void store_quad(vmesh_quad_rec* r, bool quadratic) {
 
 // ---- volume elements ----
 
-// The mid-node ids of the listed node pairs (1-based) through the kind's edge lookup.
+// The volume elements' edge mid-node ids in output order, gathered while the edges
+// were there; read back in the same order once the edges are gone.
+struct gathered_mids {
+  std::vector<int32_t> ids;
+  std::size_t next = 0;
+  bool in_use = false;
+};
+
+gathered_mids& gathered() {
+  static gathered_mids g;
+  return g;
+}
+
+// The mid-node ids of the listed node pairs (1-based) through the kind's edge lookup,
+// or the next gathered ones.
 template <class R, class F>
 void put_mids(const R* r, int* ids, int from, const int (*pairs)[2], int count, F lookup) {
+  gathered_mids& g = gathered();
+  if (g.in_use) {
+    if (g.ids.size() - g.next < static_cast<std::size_t>(count)) unexpected("vmesh_store_mesh_default");
+    std::copy_n(g.ids.begin() + static_cast<std::ptrdiff_t>(g.next), count, ids + from);
+    g.next += static_cast<std::size_t>(count);
+    return;
+  }
   for (int k = 0; k < count; ++k) ids[from + k] = mid_of(lookup(r, r->node[pairs[k][0] - 1], r->node[pairs[k][1] - 1]));
+}
+
+template <class R, class F>
+void gather_mids(const R* r, const int (*pairs)[2], int count, F lookup) {
+  if (r->id == 0) return;
+  int ids[12];
+  put_mids(r, ids, 0, pairs, count, lookup);
+  gathered().ids.insert(gathered().ids.end(), ids, ids + count);
 }
 
 // Edge lookups tied to the kind, and the edges of a pair list for the boundary data.
@@ -412,3 +443,29 @@ void vmesh_store_quadratic_tetra(void* r) { store_tetra(static_cast<vmesh_tetra_
 void vmesh_store_quadratic_pyram(void* r) { store_pyram(static_cast<vmesh_pyram_rec*>(r), true); }
 void vmesh_store_quadratic_wedge(void* r) { store_wedge(static_cast<vmesh_wedge_rec*>(r), true); }
 void vmesh_store_quadratic_hexa(void* r) { store_hexa(static_cast<vmesh_hexa_rec*>(r), true); }
+
+void vmesh_gather_volume_midnodes(std::size_t reserve) {
+  vmesh_drop_volume_midnodes();
+  gathered().ids.reserve(reserve);
+}
+void vmesh_gather_tetra_midnodes(void* r) {
+  gather_mids(static_cast<vmesh_tetra_rec*>(r), kTetraPairs, 6, vmesh_get_tetra_edge);
+}
+void vmesh_gather_pyram_midnodes(void* r) {
+  gather_mids(static_cast<vmesh_pyram_rec*>(r), kPyramPairs, 8, vmesh_get_pyram_edge);
+}
+void vmesh_gather_wedge_midnodes(void* r) {
+  gather_mids(static_cast<vmesh_wedge_rec*>(r), kWedgeMidPairs, 9, vmesh_get_wedge_edge);
+}
+void vmesh_gather_hexa_midnodes(void* r) {
+  gather_mids(static_cast<vmesh_hexa_rec*>(r), kHexaMidPairs, 12, vmesh_get_hexa_edge);
+}
+void vmesh_use_volume_midnodes() {
+  gathered().in_use = true;
+  gathered().next = 0;
+}
+void vmesh_drop_volume_midnodes() {
+  std::vector<int32_t>().swap(gathered().ids);
+  gathered().next = 0;
+  gathered().in_use = false;
+}
