@@ -48,6 +48,7 @@ namespace {
 struct Shares {
   bool found = false;
   double solver = 0.0, elements = 0.0, output = 0.0, job = 0.0;
+  long iterations = 0;  // equilibrium iterations of the job
 };
 
 // The skyline's profile as the engine prints it at each set-up of the equations: the
@@ -102,29 +103,9 @@ double last_elapsed_all(const std::string& text) {
   return all;
 }
 
-// The rows of the engine's iteration tables (a header " Iter ..." or " Iteration ...", a
-// dashed line, then one row per iteration that starts with its number).
-long count_iterations(const std::string& text) {
-  long count = 0;
-  bool in_table = false;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind(" Iter ", 0) == 0 || line.rfind(" Iteration ", 0) == 0) {
-      in_table = true;
-      continue;
-    }
-    if (!in_table || line.rfind("---", 0) == 0) continue;
-    std::istringstream words(line);
-    long number = 0;
-    if (words >> number && number > 0)
-      ++count;
-    else
-      in_table = false;
-  }
-  return count;
-}
-
-// The engine's line "Time shares [sec]: solver: s (..), element loop: e (..), output: o (..), job: t".
+// The engine's line "Time shares [sec]: solver: s (..), element loop: e (..), output: o (..), job: t,
+// iterations: n". The engine counts the iterations itself: its iteration tables also hold
+// line-search rows and stop at the message limit.
 Shares read_shares(const std::string& text) {
   Shares s;
   const size_t at = text.rfind("Time shares [sec]:");
@@ -136,8 +117,10 @@ Shares read_shares(const std::string& text) {
     v = std::strtod(line.c_str() + k + std::char_traits<char>::length(key), nullptr);
     return true;
   };
+  double iterations = 0.0;
   s.found = value("solver:", s.solver) && value("element loop:", s.elements) && value("output:", s.output) &&
-            value("job:", s.job);
+            value("job:", s.job) && value("iterations:", iterations);
+  s.iterations = static_cast<long>(iterations);
   return s;
 }
 
@@ -232,11 +215,10 @@ Run assess(const fs::path& program, const fs::path& project, int threads, int wo
     Analysis a;
     a.number = n;
     const std::string msg_text = read_text(msg), out_text = read_text(out);
-    a.iterations = count_iterations(msg_text);
-    if (a.iterations == 0) a.iterations = count_iterations(out_text);
     a.seconds = last_elapsed_all(msg_text);
     if (a.seconds < 0.0) a.seconds = last_elapsed_all(out_text);
     a.shares = read_shares(msg_text);
+    a.iterations = a.shares.iterations;
     a.curve = curve_lines(out_text);
     a.profile = read_profile(out_text);
     run.analyses[n] = std::move(a);

@@ -14,6 +14,7 @@ namespace {
 
 std::atomic<int64_t> sums[ZKTimeShares::PARTS];
 std::atomic<int64_t> job_start{0};
+std::atomic<int64_t> iteration_count{0};
 thread_local int open_scopes = 0;
 
 int64_t now_ns() {
@@ -26,11 +27,16 @@ int64_t now_ns() {
 void ZKTimeShares::reset() {
   for (auto& s : sums) s.store(0, std::memory_order_relaxed);
   job_start.store(now_ns(), std::memory_order_relaxed);
+  iteration_count.store(0, std::memory_order_relaxed);
 }
 
 void ZKTimeShares::add(Part part, int64_t nanoseconds) {
   if (part >= 0 && part < PARTS) sums[part].fetch_add(nanoseconds, std::memory_order_relaxed);
 }
+
+void ZKTimeShares::count_iteration() { iteration_count.fetch_add(1, std::memory_order_relaxed); }
+
+int64_t ZKTimeShares::iterations() { return iteration_count.load(std::memory_order_relaxed); }
 
 double ZKTimeShares::seconds(Part part) {
   return part >= 0 && part < PARTS ? static_cast<double>(sums[part].load(std::memory_order_relaxed)) * 1e-9 : 0.0;
@@ -57,8 +63,8 @@ void ZKTimeShares::write_if_requested() {
   char line[320];
   std::snprintf(line, sizeof line,
                 "\nTime shares [sec]: solver: %.3f (%.1f %%), element loop: %.3f (%.1f %%), output: %.3f (%.1f %%), "
-                "job: %.3f\n",
-                s, share(s), e, share(e), o, share(o), job);
+                "job: %.3f, iterations: %lld\n",
+                s, share(s), e, share(e), o, share(o), job, static_cast<long long>(iterations()));
   *ZKZeltoStreams::zkmsg_ptr << line;
   ZKZeltoStreams::zkmsg_ptr->flush();
 }

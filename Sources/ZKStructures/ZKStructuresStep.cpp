@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKTimeShares.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
 #include "ZKUtils/ZKException.h"
@@ -86,6 +87,8 @@ ZKOutputRequest* request_of(ZKObject* object) {
 }
 
 void write_iteration_output(ZKFEModel& model) {
+  // Both step drivers pass here once per equilibrium iteration.
+  ZKTimeShares::count_iteration();
   for (int i = 1; i <= model.output_requests.GetSize(); ++i) {
     ZKOutputRequest* request = request_of(static_cast<ZKObject*>(model.output_requests(i)));
     if (request != nullptr && request->each_iteration() != 0)

@@ -63,12 +63,16 @@ TEST_F(TimeSharesConsoleTest, SwitchAddsOnlyTheSharesLine) {
   EXPECT_EQ(msg_timed.find("Time shares", end), std::string::npos) << "one line per job";
 
   double s = -1, ps = -1, e = -1, pe = -1, o = -1, po = -1, job = -1;
+  long long iterations = -1;
   ASSERT_EQ(std::sscanf(line.c_str(),
                         "Time shares [sec]: solver: %lf (%lf %%), element loop: %lf (%lf %%), output: %lf (%lf %%), "
-                        "job: %lf",
-                        &s, &ps, &e, &pe, &o, &po, &job),
-            7)
+                        "job: %lf, iterations: %lld",
+                        &s, &ps, &e, &pe, &o, &po, &job, &iterations),
+            8)
       << line;
+  // Newton-Raphson from d = 0 to d + d^3 = 1 takes 4 iterations, from there to d + d^3 = 2
+  // another 3: the rows of the two steps' tables.
+  EXPECT_EQ(iterations, 7) << msg_plain;
   // The parts are disjoint pieces of the job: none negative, together no more than the job
   // (the printed figures are rounded to 1 ms).
   for (double x : {s, e, o}) EXPECT_GE(x, 0.0) << line;

@@ -1,6 +1,7 @@
 #pragma once
 // Cumulative wall time of the engine's main parts during a job (equation solver, element
-// loop, output requests), printed at the job's end with the switch "/print_time_shares".
+// loop, output requests) and the job's equilibrium iterations, printed at the job's end
+// with the switch "/print_time_shares".
 // The clocks only read time: they never change what the engine computes or writes.
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,9 @@ struct ZKTimeShares {
   // Empties the sums and starts the job's clock.
   static void reset();
   static void add(Part part, int64_t nanoseconds);
+  // One equilibrium iteration of a nonlinear step ended.
+  static void count_iteration();
+  static int64_t iterations();
   static double seconds(Part part);
   static double job_seconds();
   // Whether the command line asks for the shares.
