@@ -2,6 +2,8 @@
 // and the per-point entries (response, stress, data, stiffness, transformation, reset).
 #include "ZKMaterial/ZKElementState.h"
 
+#include <typeinfo>
+
 #include "ClassLib/CArchive.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElement.h"
@@ -106,6 +108,12 @@ void ZKElementState::transform_state(int ip, ZKMaterial& material, const RM& tra
 
 void ZKElementState::predictor_stiff(int ip, ZKMaterial& material, RM& D, unsigned int request) {
   point_at(mater_points, ip).predictor_stiff(material, D, request);
+}
+
+void ZKElementState::predictor_stiff(int ip, ZKMaterial& material, RM& D, unsigned int request,
+                                     const ZKPointConstants& constants) {
+  if (typeid(*this) != typeid(ZKElementState)) return predictor_stiff(ip, material, D, request);
+  point_at(mater_points, ip).predictor_stiff(material, D, request, constants);
 }
 
 // The per-point vectors of a heap object, each made zero with rows rows when the object is

@@ -1,6 +1,8 @@
 // The response of an integration point by the model's initial-strain mode: incremental
 // (1: the point keeps its accepted state) or total (0: a re-initialised state computes
 // the sum of the accepted increments plus the new one, as a trial).
+#include <typeinfo>
+
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKMaterial/ZKElementState.h"
@@ -15,14 +17,19 @@ thread_local int eps_ini_old_hint = -1;
 }  // namespace
 
 double ZKElementState::point_response(ZKMaterial& material, int ip, RCV& strain, RCV& increment,
-                                      ZKMaterial::UpdateFlag flag, RCV& stress) {
+                                      ZKMaterial::UpdateFlag flag, RCV& stress,
+                                      const ZKPointConstants* constants) {
   ZKMaterPoint* point = get_mater_point(ip);
   if (point == nullptr) throw_zk(ZKException, 303, "mater_point != NULL");
+  const auto respond = [&](ZKMaterial::UpdateFlag f) {
+    return constants != nullptr ? point->calculate_response(strain, f, material, stress, *constants)
+                                : point->calculate_response(strain, f, material, stress);
+  };
   const int mode = initial_strain_mode();
   if (mode == 1) {
     const int rows = strain.rows() < increment.rows() ? strain.rows() : increment.rows();
     for (int i = 1; i <= rows; ++i) strain(i) += increment(i);
-    return point->calculate_response(strain, flag, material, stress);
+    return respond(flag);
   }
   if (mode != 0) throw_zk(ZKException, 303, "0");
   point->reset();
@@ -30,7 +37,7 @@ double ZKElementState::point_response(ZKMaterial& material, int ip, RCV& strain,
   if (accepted.rows() < increment.rows()) accepted.resize_copy(increment.rows());
   if (strain.rows() < increment.rows()) strain.resize_copy(increment.rows());
   for (int i = 1; i <= increment.rows(); ++i) strain(i) = increment(i) + accepted(i) + strain(i);
-  const double result = point->calculate_response(strain, ZKMaterial::TRIAL_STATE, material, stress);
+  const double result = respond(ZKMaterial::TRIAL_STATE);
   if (flag == ZKMaterial::UPDATE_STATE)
     for (int i = 1; i <= increment.rows(); ++i) accepted(i) += increment(i);
   return result;
@@ -39,4 +46,12 @@ double ZKElementState::point_response(ZKMaterial& material, int ip, RCV& strain,
 double ZKElementState::calculate_response(ZKMaterial& material, int ip, RCV& strain, RCV& increment,
                                           ZKMaterial::UpdateFlag flag, RCV& stress, int, int) {
   return point_response(material, ip, strain, increment, flag, stress);
+}
+
+double ZKElementState::calculate_response(ZKMaterial& material, int ip, RCV& strain, RCV& increment,
+                                          ZKMaterial::UpdateFlag flag, RCV& stress,
+                                          const ZKPointConstants& constants) {
+  if (typeid(*this) != typeid(ZKElementState))
+    return calculate_response(material, ip, strain, increment, flag, stress, 1, 0);
+  return point_response(material, ip, strain, increment, flag, stress, &constants);
 }

@@ -190,6 +190,37 @@ double ZKMaterPoint::calculate_response(const RCV& strain, ZKMaterial::UpdateFla
   }
 }
 
+// The point holds the constants handed with a call while it answers it, when they are
+// its own element's.
+class ZKPointConstantsScope {
+ public:
+  ZKPointConstantsScope(ZKMaterPoint& point, const ZKPointConstants& constants)
+      : point_(point), before_(point.constants_) {
+    const bool own = constants.group == static_cast<int>(point.group_id) &&
+                     constants.element == static_cast<int>(point.element_id);
+    point.constants_ = own ? &constants : nullptr;
+  }
+  ~ZKPointConstantsScope() { point_.constants_ = before_; }
+  ZKPointConstantsScope(const ZKPointConstantsScope&) = delete;
+  ZKPointConstantsScope& operator=(const ZKPointConstantsScope&) = delete;
+
+ private:
+  ZKMaterPoint& point_;
+  const ZKPointConstants* before_;
+};
+
+double ZKMaterPoint::calculate_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material,
+                                        RCV& stress, const ZKPointConstants& constants) {
+  ZKPointConstantsScope scope(*this, constants);
+  return calculate_response(strain, flag, material, stress);
+}
+
+void ZKMaterPoint::predictor_stiff(ZKMaterial& material, RM& D, unsigned int request,
+                                   const ZKPointConstants& constants) {
+  ZKPointConstantsScope scope(*this, constants);
+  predictor_stiff(material, D, request);
+}
+
 void ZKMaterPoint::predictor_stiff(ZKMaterial& material, RM& D, unsigned int request) {
   const unsigned int kind = request & (ZK_TANGENT_STIFFNESS_REQUEST | ZK_SECANT_STIFFNESS_REQUEST);
   if (kind == (ZK_TANGENT_STIFFNESS_REQUEST | ZK_SECANT_STIFFNESS_REQUEST)) throw_zk(ZKException, 303, "0");

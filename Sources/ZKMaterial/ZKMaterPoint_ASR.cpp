@@ -19,17 +19,35 @@ constexpr double kNegligibleGf = 1e-10;
 
 bool counts_as_one(double factor) { return is_equal(factor, 1.0, ZK_TINY_VALUE, ZK_RELATIVE_FLOOR); }
 
+// The element's "ASR" array, found through the calling thread's hint; null without one.
+const AB_UM<double, double>* factors_of(ZKElement* element) {
+  if (element == nullptr) return nullptr;
+  int& hint = *get_TLS_Global_IntHeap().get_element(kASRLookupEntry, 0);
+  const int k = element->data_list.FindNoteF("ASR", 0, 0, hint, 0);
+  if (k < 1) return nullptr;
+  hint = k;
+  return dynamic_cast<AB_UM<double, double>*>(static_cast<ZKObject*>(element->data_list.GetAtF(k)));
+}
+
 }  // namespace
+
+ZKPointConstants ZKPointConstants::of(ZKFEModel* model, int group, int element) {
+  ZKPointConstants constants;
+  constants.group = group;
+  constants.element = element;
+  constants.asr = group >= 1 ? factors_of(zk_material_model::element(model, group, element)) : nullptr;
+  constants.element_ideal = group >= 1 ? zk_material_model::element_ideal_type(model, group) : 5;  // BRICK
+  return constants;
+}
 
 unsigned int ZKMaterPoint::apply_ASR_coeffs(ZKElement* element, ZKMaterial& material, double& E, double& FT,
                                             double& GF, double& FC) {
-  if (element == nullptr) element = own_element();
-  if (element == nullptr) return 0;
-  int& hint = *get_TLS_Global_IntHeap().get_element(kASRLookupEntry, 0);
-  const int k = element->data_list.FindNoteF("ASR", 0, 0, hint, 0);
-  if (k < 1) return 0;
-  hint = k;
-  AB_UM<double, double>* asr = dynamic_cast<AB_UM<double, double>*>(static_cast<ZKObject*>(element->data_list.GetAtF(k)));
+  // Without an element named, the point's element computation may have found its factors.
+  const AB_UM<double, double>* asr = nullptr;
+  if (element == nullptr && constants_ != nullptr)
+    asr = constants_->asr;
+  else
+    asr = factors_of(element != nullptr ? element : own_element());
   if (asr == nullptr) return 0;
   const int n = asr->GetSize();
   const AB_UM<double, double>& f = *asr;

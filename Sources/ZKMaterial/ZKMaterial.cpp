@@ -182,6 +182,7 @@ double ZKMaterial::get_damping_alpha_coeff() const { return 0.0; }
 double ZKMaterial::get_damping_beta_coeff() const { return 0.0; }
 
 int ZKMaterial::get_elem_ideal_type(ZKMaterPoint& point) {
+  if (const ZKPointConstants* constants = point.element_constants()) return constants->element_ideal;
   const int group = point.get_group_index();
   if (group < 1) return 5;  // BRICK
   ZKFEModel* model = zk_current_fe_model();

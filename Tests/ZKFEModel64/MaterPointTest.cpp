@@ -318,4 +318,52 @@ TEST_F(MaterialModelTest, PointsFindTheirElementAndItsASRData) {
   EXPECT_EQ(q.apply_ASR_coeffs(nullptr, m, E, FT, GF, FC), 0u);
 }
 
+// A material that also notes the element idealisation it finds while it answers.
+class IdealNotingMaterial : public CountingMaterial {
+ public:
+  double calculate_response(const RCV& strain, UpdateFlag flag, ZKMaterPoint& point, RCV& stress) const override {
+    ideal_seen = const_cast<IdealNotingMaterial*>(this)->get_elem_ideal_type(point);
+    return CountingMaterial::calculate_response(strain, flag, point, stress);
+  }
+  mutable int ideal_seen = 0;
+};
+
+// The constants an element finds once are what its points would find; a point takes them
+// only while it answers a call that hands them, and only those of its own element.
+TEST_F(MaterialModelTest, PointsTakeTheConstantsOfTheirOwnElementOnly) {
+  const int g = model->add_group(3, {30, 31}, 4);
+  set_asr(g, 2, {0, 0.5, 0.5});
+  const ZKPointConstants constants = ZKPointConstants::of(model->as_model(), g, 2);
+  ASSERT_NE(constants.asr, nullptr);
+  EXPECT_EQ(constants.element_ideal, 4);
+  EXPECT_EQ(ZKPointConstants::of(model->as_model(), g, 1).asr, nullptr);
+  // Found again by a point, the idealisation would now be 6: the constants stand for it.
+  model->set_element_ideal(g, 6);
+  IdealNotingMaterial m;
+  ZKMaterPoint own(m, model->group(g).group_id, model->element(g, 2).element_id, 1, 0);
+  ZKMaterPoint other(m, model->group(g).group_id, model->element(g, 1).element_id, 1, 0);
+  struct Case {
+    ZKMaterPoint* point;
+    int ideal;   // the idealisation the material finds
+    double E;    // Young's modulus during the call (the ASR factor 0.5 of element 2)
+  };
+  for (const Case& c : {Case{&own, 4, 0.5}, Case{&other, 6, 1.0}}) {
+    RCV stress;
+    c.point->calculate_response(vec({2.0}), ZKMaterial::TRIAL_STATE, m, stress, constants);
+    EXPECT_EQ(m.ideal_seen, c.ideal);
+    EXPECT_EQ(m.E_seen, c.E);
+    EXPECT_EQ(stress(1), 2.0 * c.E);
+    RM D(1, 1);
+    c.point->predictor_stiff(m, D, ZK_TANGENT_STIFFNESS_REQUEST, constants);
+    EXPECT_EQ(D(1, 1), 2.0 * c.E);
+    EXPECT_EQ(m.E, 1.0);
+    EXPECT_EQ(c.point->element_constants(), nullptr);
+  }
+  // Without constants the point finds the element's idealisation as it stands.
+  RCV stress;
+  own.calculate_response(vec({2.0}), ZKMaterial::TRIAL_STATE, m, stress);
+  EXPECT_EQ(m.ideal_seen, 6);
+  EXPECT_EQ(m.E_seen, 0.5);
+}
+
 }  // namespace

@@ -58,6 +58,11 @@ class ZKElementState : public ZKObject {
   // place (it holds the strain the material saw). b and c serve the virtual points.
   virtual double calculate_response(ZKMaterial& material, int ip, RCV& strain, RCV& increment,
                                     ZKMaterial::UpdateFlag flag, RCV& stress, int b, int c);
+  // calculate_response (b 1, c 0) and predictor_stiff with what the element computation
+  // found once for all its points; a state of a derived class answers as without them.
+  double calculate_response(ZKMaterial& material, int ip, RCV& strain, RCV& increment, ZKMaterial::UpdateFlag flag,
+                            RCV& stress, const ZKPointConstants& constants);
+  void predictor_stiff(int ip, ZKMaterial& material, RM& D, unsigned int request, const ZKPointConstants& constants);
   // The point's stress in idealisation ideal; 1 when written, 0 when the material offers
   // no stress (out then zero).
   virtual int get_element_sigma(ZKMaterial& material, ZKMaterPoint& point, RCV& out,
@@ -84,7 +89,7 @@ class ZKElementState : public ZKObject {
   // The per-point vectors of a heap object named name, made (zero, rows each) when missing.
   AO_RM<RCV, RCV&>& point_vectors(const char* name, int rows, int& hint);
   double point_response(ZKMaterial& material, int ip, RCV& strain, RCV& increment, ZKMaterial::UpdateFlag flag,
-                        RCV& stress);
+                        RCV& stress, const ZKPointConstants* constants = nullptr);
 };
 
 class ZKElementStateWithVirtualPoints : public ZKElementState {

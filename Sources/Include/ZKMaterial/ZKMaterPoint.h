@@ -30,6 +30,7 @@
 
 class ZKElement;
 class ZKElementGroup;
+class ZKFEModel;
 
 // Bits of a stiffness request that choose the predictor's kind (neither: elastic).
 inline constexpr unsigned int ZK_TANGENT_STIFFNESS_REQUEST = 0x4000u;
@@ -39,6 +40,20 @@ inline constexpr unsigned int ZK_ASR_SCALED_E = 1u;
 inline constexpr unsigned int ZK_ASR_SCALED_FT = 2u;
 inline constexpr unsigned int ZK_ASR_SCALED_GF = 4u;
 inline constexpr unsigned int ZK_ASR_SCALED_FC = 8u;
+
+// What every point of one element computation shares, found once by the element rather
+// than by each point at each call: the element's "ASR" factors and its type's
+// idealisation. A point takes them only for a call that hands them, and only when they
+// are its own element's (its group and element indices).
+struct ZKPointConstants {
+  int group = 0;                               // the element's group index
+  int element = 0;                             // the element's index within the group
+  const AB_UM<double, double>* asr = nullptr;  // the element's "ASR" factors; null: none
+  int element_ideal = 0;                       // the group's element idealisation
+
+  // The constants of element (by index) of group in model, found as a point finds them.
+  static ZKPointConstants of(ZKFEModel* model, int group, int element);
+};
 
 class ZKMaterPoint : public ZKObject {
   ZK_DECLARE_OBJECT(ZKMaterPoint, ZKObject)
@@ -68,6 +83,9 @@ class ZKMaterPoint : public ZKObject {
 
   // The response protocol; answers the material's result.
   double calculate_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material, RCV& stress);
+  // The same with the constants of the point's element computation.
+  double calculate_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material, RCV& stress,
+                            const ZKPointConstants& constants);
   // Saves the current state as copy k; 1 when saved.
   int store_state(int k);
   // Makes the current state equal to copy k; 0 (nothing changed) when there is none.
@@ -83,6 +101,9 @@ class ZKMaterPoint : public ZKObject {
   void revert_ASR_coeffs(unsigned int flags, ZKMaterial& material, double E, double FT, double GF, double FC);
   // The stiffness kind that bits 14 and 15 of the request choose, with the ASR factors.
   void predictor_stiff(ZKMaterial& material, RM& D, unsigned int request);
+  void predictor_stiff(ZKMaterial& material, RM& D, unsigned int request, const ZKPointConstants& constants);
+  // The constants of the call the point is answering, when it was handed its own; else null.
+  const ZKPointConstants* element_constants() const { return constants_; }
 
   void elast_stiff(ZKMaterial& material, RM& D) { material.elast_stiff(*this, D); }
   void tangent_stiff(ZKMaterial& material, RM& D) { material.tangent_stiff(*this, D); }
@@ -104,6 +125,11 @@ class ZKMaterPoint : public ZKObject {
   ZKElement* own_element() const;
   // The response of the material with the ASR factors applied around it.
   double scaled_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material, RCV& stress);
+
+ private:
+  friend class ZKPointConstantsScope;
+  // Set for the length of one call only: never copied nor archived.
+  const ZKPointConstants* constants_ = nullptr;
 };
 
 class ZKSimpleMaterPoint : public ZKMaterPoint {

@@ -458,7 +458,9 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   if (turn) station.frame = &C, station.next_frame = &next_frame;
 
   const double e = model->get_negligible_absolute_size_error(0.0);
-  const zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
+  zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
+  const ZKPointConstants constants = work ? zk_beam_point::point_constants(*group, *element) : ZKPointConstants{};
+  if (work) settings.constants = &constants;
   bool jacobians_fine = true;
   double r_k[7], w_k[7];
   gauss_rule(g->ips_in_r, r_k, w_k);

@@ -18,6 +18,7 @@
 #include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKIsoElement/ZKPointDriver.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKElementState.h"
@@ -103,6 +104,8 @@ struct Settings {
   bool reduce_tau_xy, reduce_tau_xz;
   unsigned stiffness_kind;  // the model's solution flags masked with 0xC000
   ZKMaterial::UpdateFlag update;
+  // What the element found once for all its points' material calls; null: each finds it.
+  const ZKPointConstants* constants = nullptr;
   bool strains() const { return req.kinematics; }
   bool response() const { return req.stress || nonlinear; }
 };
@@ -118,6 +121,12 @@ Settings settings(const ZKElementRequest& req, int dofs, bool nonlinear, const G
                   g.reduce_tau_xz != 0,
                   static_cast<unsigned>(model.arc_length.options) & 0xC000u,
                   req.commit ? ZKMaterial::UPDATE_STATE : ZKMaterial::TRIAL_STATE};
+}
+
+// What the material calls of the element's points share, found once per element
+// computation.
+inline ZKPointConstants point_constants(ZKElementGroup& group, ZKElement& element) {
+  return ZKPointConstants::of(zk_current_fe_model(), zk_own_smart_id(group), zk_own_smart_id(element));
 }
 
 // The element's state, made when it has none (401 when it cannot be made).
@@ -247,7 +256,10 @@ void add_point_of(Beam& beam, int nodes, const Settings& c, Scratch& x, const St
         ab<6, M, 1>(*B, st.u, x.eps);
       }
       ab<3, 6, 1>(x.Teps, x.eps, x.eps_loc);
-      state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, 1, 0);
+      if (c.constants != nullptr)
+        state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, *c.constants);
+      else
+        state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, 1, 0);
       if (c.reduce_tau_xy) x.sig_loc(2) *= 0.833;
       if (c.reduce_tau_xz) x.sig_loc(3) *= 0.833;
       atb<6, 3, 1>(x.Teps, x.sig_loc, x.tau);
@@ -263,7 +275,10 @@ void add_point_of(Beam& beam, int nodes, const Settings& c, Scratch& x, const St
     add_scaled<M>(m, gw, x.Fip->get_data(), x.F->get_data());
   }
   if (c.req.stiffness) {
-    state->predictor_stiff(ip, material, x.Dloc, c.stiffness_kind);
+    if (c.constants != nullptr)
+      state->predictor_stiff(ip, material, x.Dloc, c.stiffness_kind, *c.constants);
+    else
+      state->predictor_stiff(ip, material, x.Dloc, c.stiffness_kind);
     if (c.reduce_tau_xy)
       for (int i = 1; i <= 3; ++i) x.Dloc(2, i) *= 0.91287, x.Dloc(i, 2) *= 0.91287;
     if (c.reduce_tau_xz)
