@@ -23,24 +23,6 @@ int add_once(vmesh_octant_rec** out, int count, vmesh_octant_rec* octant) {
   return count + 1;
 }
 
-// A terminal octant reached from the start across its faces that holds q well inside (by
-// the margin of the climb of vmesh_find_terminal_octant_near) is the one a descent finds;
-// null when the steps do not reach one.
-vmesh_octant_rec* across_faces(vmesh_octant_rec* at, const double q[3]) {
-  for (int j = 0; j < 3 && at != nullptr; ++j) {
-    if (at->links == nullptr) return nullptr;
-    if (q[j] < at->origin[j])
-      at = at->links->neighbour[j];
-    else if (q[j] >= at->origin[j] + at->size)
-      at = at->links->neighbour[5 - j];
-  }
-  if (at == nullptr || at->status == VMESH_OCTANT_DIVIDED) return nullptr;
-  const double margin = 1e-9 * vmesh_mesh.root_size;
-  for (int j = 0; j < 3; ++j)
-    if (!(q[j] > at->origin[j] + margin && q[j] < at->origin[j] + at->size - margin)) return nullptr;
-  return at;
-}
-
 // The terminal octant just beside a point in the direction of the signs: the offset is
 // below the smallest edge the octree can have, so every octant met at the point is
 // reached by one of the eight directions.
@@ -51,7 +33,6 @@ vmesh_octant_rec* octant_beside(vmesh_octant_rec* from, const double point[3], c
     q[j] = point[j] + sign[j] * delta;
     if (q[j] < vmesh_octree.box[j] || q[j] >= vmesh_octree.box[j + 3]) return nullptr;
   }
-  if (vmesh_octant_rec* near = across_faces(from, q)) return near;
   return vmesh_find_terminal_octant_near(from, q);
 }
 
