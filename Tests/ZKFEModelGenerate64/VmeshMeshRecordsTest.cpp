@@ -1,11 +1,13 @@
 // Mesh records: ids and counts over all kinds of nodes, the node limit, derived node
 // positions, element links, diagonal links, the octant link, deletion and lookups.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "VmeshMeshFixture.h"
 #include "VmeshRaised.h"
 #include "Vmesh/vmesh_smooth.h"
+#include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -317,6 +319,68 @@ TEST_F(VmeshMeshRecords, ParallelEdgesAreWalkedInTheFirstNodesListOrder) {
   EXPECT_EQ(a->num_edges, 2);
   EXPECT_EQ(b->num_edges, 1);
   EXPECT_EQ(vmesh_raised([&] { vmesh_delete_edge(newer); }).number, 3708);
+}
+
+// The front chain of a hub node whose list reads e4 e3 e2 e1 e0 (newest first): edges
+// enter at their place in the list whatever the order their counts rise in, leave when
+// their count falls to 0 or they are deleted, and the searches' sign flips leave it alone.
+TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
+  vmesh_node_rec* hub = node(0, 0, 0);
+  std::vector<vmesh_node_rec*> tips;
+  std::vector<vmesh_edge_rec*> e;
+  for (int k = 0; k < 5; ++k) {
+    tips.push_back(node(1, k, 0));
+    e.push_back(edge(k % 2 == 0 ? hub : tips[k], k % 2 == 0 ? tips[k] : hub));  // the hub at either end
+  }
+  auto chain = [](const vmesh_node_rec* n) {
+    std::vector<vmesh_edge_rec*> c;
+    for (vmesh_edge_rec* x = n->front_edges; x != nullptr; x = vmesh_next_front_edge(x, n)) c.push_back(x);
+    return c;
+  };
+  enum Op { kSet, kDelete, kFlip };
+  struct Step {
+    Op op;
+    int edge;
+    int front;
+    std::vector<int> expected;  // the hub's chain
+  };
+  const Step steps[] = {
+      {kSet, 2, 1, {2}},
+      {kSet, 0, 2, {2, 0}},               // after the one before it in the list
+      {kSet, 4, 1, {4, 2, 0}},            // the list's head
+      {kSet, 3, 1, {4, 3, 2, 0}},         // between two chained ones
+      {kSet, 3, 2, {4, 3, 2, 0}},         // a count that stays above 0 moves nothing
+      {kSet, 2, 0, {4, 3, 0}},            // out of the middle
+      {kSet, 2, VMESH_FRONT_FREE, {4, 3, 2, 0}},  // back into it
+      {kSet, 0, 0, {4, 3, 2}},            // off the end
+      {kFlip, 3, 0, {4, 3, 2}},           // a search's passing mark
+      {kFlip, 3, 0, {4, 3, 2}},
+      {kDelete, 4, 0, {3, 2}},
+      {kSet, 1, 1, {3, 2, 1}},
+  };
+  for (const Step& st : steps) {
+    vmesh_edge_rec* x = e[st.edge];
+    if (st.op == kSet) vmesh_set_edge_front(x, st.front);
+    if (st.op == kFlip) x->front = static_cast<int16_t>(-x->front);
+    if (st.op == kDelete) vmesh_delete_edge(x);
+    std::vector<vmesh_edge_rec*> want;
+    for (int k : st.expected) want.push_back(e[k]);
+    EXPECT_EQ(chain(hub), want) << "after edge " << st.edge;
+    EXPECT_TRUE(vmesh_check_front_chain(hub)) << "after edge " << st.edge;
+    for (int k = 0; k < 5; ++k) {
+      const bool on = std::find(want.begin(), want.end(), e[k]) != want.end();
+      EXPECT_EQ(chain(tips[k]), on ? std::vector<vmesh_edge_rec*>{e[k]} : std::vector<vmesh_edge_rec*>{});
+      EXPECT_TRUE(vmesh_check_front_chain(tips[k]));
+    }
+  }
+  EXPECT_EQ(e[4]->front, 1);  // deletion leaves the count as it was
+  // A count written past the chains is what the check is there to find.
+  e[0]->front = 1;
+  EXPECT_FALSE(vmesh_check_front_chain(hub));
+  EXPECT_FALSE(vmesh_check_front_chain(tips[0]));
+  e[0]->front = 0;
+  e[2]->front = 0;
+  EXPECT_FALSE(vmesh_check_front_chain(hub));
 }
 
 TEST_F(VmeshMeshRecords, FacesQuadsAndTetrasAreFoundThroughTheirEdges) {

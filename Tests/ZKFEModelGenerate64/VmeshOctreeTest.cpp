@@ -358,6 +358,36 @@ TEST_F(OctreeTest, NeighbourCollectorsListTheOctantsThatTouch) {
   EXPECT_EQ(vmesh_raised([&] { vmesh_get_edge_neighbours(o, out, 0, 5); }).number, 3864);
 }
 
+// On a graded tree every corner of every terminal octant is met by the octants a descent
+// from the root finds just beside it, coarser and finer neighbours alike.
+TEST_F(OctreeTest, CornerNeighboursOfAGradedTreeAreTheOctantsFoundFromTheRoot) {
+  init(-1, -1, -1, 1, 1, 1);
+  for (int k = 0; k <= 40; ++k) {
+    const double t = k / 40.0, angle = 4 * t * 3.141592653589793;
+    const double p[3] = {0.7 * std::cos(angle), 0.7 * std::sin(angle), 1.4 * t - 0.7};
+    vmesh_impose_point_size_on_octree(p, 0.3 - 0.25 * t, 0.5, 0, 1);
+  }
+  const std::vector<vmesh_octant_rec*> all = terminals();
+  double smallest = 1e300, largest = 0.0;
+  for (vmesh_octant_rec* o : all) smallest = std::min(smallest, o->size), largest = std::max(largest, o->size);
+  ASSERT_GE(largest, 4.0 * smallest);  // graded, not uniform
+  const double d = 0.1 * smallest;
+  vmesh_octant_rec* out[64];
+  int mismatches = 0;
+  for (vmesh_octant_rec* o : all)
+    for (int corner = 0; corner < 8; ++corner) {
+      std::vector<std::array<double, 3>> around;
+      for (int k = 0; k < 8; ++k) {
+        std::array<double, 3> q;
+        for (int j = 0; j < 3; ++j) q[j] = o->origin[j] + o->size * ((corner >> j) & 1) + ((k >> j) & 1 ? d : -d);
+        around.push_back(q);
+      }
+      const int m = vmesh_get_corner_neighbours(o, out, corner);
+      if (as_set(out, m) != beside(around) || static_cast<size_t>(m) != as_set(out, m).size()) ++mismatches;
+    }
+  EXPECT_EQ(mismatches, 0) << all.size() << " octants";
+}
+
 TEST_F(OctreeTest, PointLocationAddsTheOctantsWithinTheTolerance) {
   init(0, 0, 0, 8, 8, 8);
   vmesh_octant_rec* out[64];

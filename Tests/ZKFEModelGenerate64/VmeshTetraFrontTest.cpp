@@ -212,6 +212,27 @@ TEST(VmeshTetraRemesh, FifteenthReturnToTheSameStateEndsTheRun) {
   EXPECT_NE(r.text.find("Infinite remeshing loop detected in region 1"), std::string::npos) << r.text;
 }
 
+// Stopped part way by the node limit, the front leaves every node's chain holding its
+// open edges in the order of its edge list, wherever the stop falls.
+TEST(VmeshTetraFront, FrontChainsFollowTheCountsWhereverTheFrontStops) {
+  const boundary b = vmesh_shapes::box(1.0, 1.0, 1.0, 0.2);
+  for (int extra : {1, 7, 30}) {
+    front_model m(b, b.size);
+    vmesh_mesh.node_limit = vmesh_mesh.nodes.count + extra;
+    const zk_test::Raised r = zk_test::vmesh_raised([] { vmesh_discretize_region_tetra(); });
+    EXPECT_EQ(r.number, 4015) << extra;
+    int open = 0, bad = 0;
+    for (int i = 1; i <= vmesh_mesh.node_pool->count; ++i) {
+      const auto* n = static_cast<const vmesh_node_rec*>(vmesh_get_pool_item_at(vmesh_mesh.node_pool, i));
+      if (n->id == 0) continue;
+      if (n->front_edges != nullptr) ++open;
+      if (!vmesh_check_front_chain(n)) ++bad;
+    }
+    EXPECT_GT(open, 0) << extra;
+    EXPECT_EQ(bad, 0) << extra;
+  }
+}
+
 // The front keeps no state between regions that changes the mesh: a second run on the
 // same boundary gives the same nodes in the same order.
 TEST(VmeshTetraDriver, SameBoundaryGivesTheSameMeshAgain) {

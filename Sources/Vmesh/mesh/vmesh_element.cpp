@@ -413,6 +413,7 @@ vmesh_node_rec* vmesh_create_hexa_bubble_node(vmesh_hexa_rec* h) {
 }
 
 void vmesh_delete_edge(vmesh_edge_rec* edge) {
+  vmesh_unchain_edge(edge);
   edge->id = 0;
   vmesh_detach_item_list(&edge->node[0]->edges, edge);
   vmesh_detach_item_list(&edge->node[1]->edges, edge);

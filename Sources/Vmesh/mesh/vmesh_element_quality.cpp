@@ -96,17 +96,17 @@ double quad_map_quality(const vmesh_quad_rec* q, bool convex) {
 double tetra_volume(const vmesh_tetra_rec* t, double* areas) {
   const double* p[4] = {t->node[0]->point, t->node[1]->point, t->node[2]->point, t->node[3]->point};
   const int faces[4][3] = {{0, 1, 2}, {3, 2, 1}, {3, 0, 2}, {3, 1, 0}};
+  // The first face's normal and its length serve the volume as well.
+  double n[4][3], L[4];
   for (int i = 0; i < 4; ++i) {
-    double n[3];
-    tri_normal(p[faces[i][0]], p[faces[i][1]], p[faces[i][2]], n);
-    areas[i] = 0.5 * norm(n);
+    tri_normal(p[faces[i][0]], p[faces[i][1]], p[faces[i][2]], n[i]);
+    L[i] = norm(n[i]);
+    areas[i] = 0.5 * L[i];
   }
-  double n[3], d[3];
-  tri_normal(p[0], p[1], p[2], n);
-  const double L = norm(n);
-  if (L == 0.0) return 0.0;
+  if (L[0] == 0.0) return 0.0;
+  double d[3];
   sub(p[3], p[0], d);
-  return dot(d, n) / L * areas[0] / 3.0;
+  return dot(d, n[0]) / L[0] * areas[0] / 3.0;
 }
 
 // Six times the volume, split along p1-p3 on a flat entity or in a region, else the

@@ -169,11 +169,26 @@ int edge_count_change::of(const vmesh_node_rec* n) const {
 
 namespace {
 
-std::set<edge_key, key_order> edges_of(const tetra_nodes* t, int n) {
-  std::set<edge_key, key_order> out;
+// The edges of the tetras in key order, each once (the first one met of equal keys): a
+// sorted array read as the ordered set it stands for, without a tree node per edge.
+struct edge_set {
+  std::vector<edge_key> keys;
+  bool count(const edge_key& e) const { return std::binary_search(keys.begin(), keys.end(), e, key_order{}); }
+  auto begin() const { return keys.begin(); }
+  auto end() const { return keys.end(); }
+};
+
+edge_set edges_of(const tetra_nodes* t, int n) {
+  edge_set out;
+  out.keys.reserve(static_cast<std::size_t>(6 * n));
   for (int i = 0; i < n; ++i)
     for (int a = 0; a < 4; ++a)
-      for (int b = a + 1; b < 4; ++b) out.insert(key_of(t[i].n[a], t[i].n[b]));
+      for (int b = a + 1; b < 4; ++b) out.keys.push_back(key_of(t[i].n[a], t[i].n[b]));
+  const key_order less;
+  std::stable_sort(out.keys.begin(), out.keys.end(), less);
+  out.keys.erase(std::unique(out.keys.begin(), out.keys.end(),
+                             [&](const edge_key& x, const edge_key& y) { return !less(x, y) && !less(y, x); }),
+                 out.keys.end());
   return out;
 }
 
@@ -188,7 +203,7 @@ std::vector<tetra_nodes> nodes_of(vmesh_tetra_rec* const* old, int m) {
 
 edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
   const std::vector<tetra_nodes> before = nodes_of(old, m);
-  const std::set<edge_key, key_order> A = edges_of(before.data(), m), B = edges_of(fresh, n);
+  const edge_set A = edges_of(before.data(), m), B = edges_of(fresh, n);
   edge_count_change out;
   auto add = [&](vmesh_node_rec* x, int d) {
     for (auto& entry : out.delta)
@@ -251,7 +266,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       }
     }
   const std::vector<tetra_nodes> before = nodes_of(old, m);
-  const std::set<edge_key, key_order> old_edges = edges_of(before.data(), m), new_edges = edges_of(fresh, n);
+  const edge_set old_edges = edges_of(before.data(), m), new_edges = edges_of(fresh, n);
   // Records of the old edges that go, before any face changes.
   std::vector<vmesh_edge_rec*> gone;
   for (const edge_key& e : old_edges)

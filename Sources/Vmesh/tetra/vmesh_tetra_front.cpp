@@ -119,7 +119,7 @@ double prepare_face(vmesh_face_rec* f, int count, int side) {
   for (int i = 0; i < 3; ++i) {
     f->node[i]->front += count;
     if (vmesh_edge_rec* e = vmesh_get_face_edge(f, f->node[i], f->node[(i + 1) % 3]))
-      e->front = static_cast<int16_t>(e->front + count);
+      vmesh_add_edge_front(e, count);
   }
   const double* a = f->node[0]->point;
   const double* b = f->node[1]->point;
@@ -135,7 +135,7 @@ double prepare_quad(vmesh_quad_rec* q, int count, int side) {
   for (int i = 0; i < 4; ++i) {
     q->node[i]->front += count;
     if (vmesh_edge_rec* e = vmesh_get_quad_edge(q, q->node[i], q->node[(i + 1) % 4]))
-      e->front = static_cast<int16_t>(e->front + count);
+      vmesh_add_edge_front(e, count);
   }
   auto t = [&](int a, int b, int c) {
     const double* A = q->node[a]->point;

@@ -2,6 +2,7 @@
 // and the octree, the apex chosen by the neighbourhood search, the new edges and faces,
 // the closing of the faces shared with the front and the front counts.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "Vmesh/vmesh_element.h"
@@ -305,7 +306,7 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
       }
       VMESH_ERROR(VMESH_MANIP_ERROR, 3668, kRoutine, "%d", region->id);
     }
-    if (re[i]->front == VMESH_FRONT_FREE) re[i]->front = 0;
+    if (re[i]->front == VMESH_FRONT_FREE) vmesh_set_edge_front(re[i], 0);
   }
   if (R->front == VMESH_FRONT_FREE) R->front = 0;
   // Existing side faces: the face over edge i needs the apex edges to both its ends.
@@ -347,9 +348,11 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
   node[0]->front += d[1] + d[2] - 1;
   node[1]->front += d[0] + d[2] - 1;
   node[2]->front += d[0] + d[1] - 1;
-  re[0]->front = static_cast<int16_t>(re[0]->front + d[1] + d[2]);
-  re[1]->front = static_cast<int16_t>(re[1]->front + d[0] + d[2]);
-  re[2]->front = static_cast<int16_t>(re[2]->front + d[0] + d[1]);
-  for (int i = 0; i < 3; ++i) b.edge[i]->front = static_cast<int16_t>(b.edge[i]->front + d[i] - 1);
+  vmesh_add_edge_front(re[0], d[1] + d[2]);
+  vmesh_add_edge_front(re[1], d[0] + d[2]);
+  vmesh_add_edge_front(re[2], d[0] + d[1]);
+  for (int i = 0; i < 3; ++i) vmesh_add_edge_front(b.edge[i], d[i] - 1);
+  assert(vmesh_check_front_chain(R) && vmesh_check_front_chain(node[0]) && vmesh_check_front_chain(node[1]) &&
+         vmesh_check_front_chain(node[2]));
   report_progress();
 }

@@ -159,8 +159,7 @@ struct pyram_call {
         return;
       }
     for (vmesh_node_rec* X : Q->node)
-      for (vmesh_list_rec* l = X->edges; l != nullptr; l = l->next) {
-        auto* e = static_cast<vmesh_edge_rec*>(l->item);
+      for (vmesh_edge_rec* e = X->front_edges; e != nullptr; e = vmesh_next_front_edge(e, X)) {
         if (e->front == 0 || is_base_edge(e)) continue;
         const vmesh_node_rec* Y = e->node[0] == X ? e->node[1] : e->node[0];
         if (vmesh_is_mapped_owner(Y->type, Y->entity) != 0 && height(Y->point) > 0.0) {
@@ -262,8 +261,7 @@ struct pyram_call {
     for (int i = 0; i < 4; ++i) {
       vmesh_node_rec* X = Q->node[i];
       add_octants_near(X->octant, X->point, 1.0);
-      for (vmesh_list_rec* l = X->edges; l != nullptr; l = l->next) {
-        auto* e = static_cast<vmesh_edge_rec*>(l->item);
+      for (vmesh_edge_rec* e = X->front_edges; e != nullptr; e = vmesh_next_front_edge(e, X)) {
         if (e->front == 0 || is_base_edge(e)) continue;
         vmesh_node_rec* Y = e->node[0] == X ? e->node[1] : e->node[0];
         if (Y->id < 0 || is_base(Y) || height(Y->point) <= z) continue;
@@ -296,8 +294,7 @@ struct pyram_call {
     for (int i = 0; i < n_marked; ++i)
       if (marked[i]->id < 0) marked[i]->id = -marked[i]->id;
     for (int k = w.n_nodes - 1; k >= 0; --k)
-      for (vmesh_list_rec* l = w.nodes[k]->edges; l != nullptr; l = l->next) {
-        auto* e = static_cast<vmesh_edge_rec*>(l->item);
+      for (vmesh_edge_rec* e = w.nodes[k]->front_edges; e != nullptr; e = vmesh_next_front_edge(e, w.nodes[k])) {
         if (e->front <= 0) continue;
         if (s.entity_mark == 1) {
           const vmesh_node_rec* X = e->node[0] == w.nodes[k] ? e->node[1] : e->node[0];
@@ -485,7 +482,7 @@ struct pyram_call {
         }
         VMESH_ERROR(VMESH_MANIP_ERROR, 3668, kRoutine, "%d", s.region->id);
       }
-      if (ae[i]->front == VMESH_FRONT_FREE) ae[i]->front = 0;
+      if (ae[i]->front == VMESH_FRONT_FREE) vmesh_set_edge_front(ae[i], 0);
     }
     if (V->front == VMESH_FRONT_FREE) V->front = 0;
     vmesh_face_rec* sf[4] = {};
@@ -525,8 +522,8 @@ struct pyram_call {
     for (int i = 0; i < 4; ++i) {
       const int before = (i + 3) % 4;
       base[i]->front += d[before] + d[i] - 1;
-      ae[i]->front = static_cast<int16_t>(ae[i]->front + d[before] + d[i]);
-      E[i]->front = static_cast<int16_t>(E[i]->front + d[i] - 1);
+      vmesh_add_edge_front(ae[i], d[before] + d[i]);
+      vmesh_add_edge_front(E[i], d[i] - 1);
     }
     s.meshed_volume += vmesh_get_pyram_volume(p);
   }

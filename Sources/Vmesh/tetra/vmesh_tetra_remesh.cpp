@@ -206,7 +206,7 @@ vmesh_edge_rec* settle_edges(cluster& c, int repeat) {
         longest = e;
       continue;
     }
-    e->front = static_cast<int16_t>(edge_front(e));
+    vmesh_set_edge_front(e, edge_front(e));
     e->id = -e->id;
   }
   return longest;
@@ -257,6 +257,7 @@ void delete_marked(cluster& c, vmesh_tetra_rec** tetras, int count, bool delete_
   for (int k = 0; k < c.n_edges; ++k) {
     vmesh_edge_rec* e = c.edges[k];
     if (e->id >= 0) continue;
+    vmesh_unchain_edge(e);
     e->id = 0;
     --r->edges_live;
     --vmesh_mesh.edges.count;

@@ -115,8 +115,7 @@ struct search_call {
     add_octants_near(vmesh_mesh.root_octant, P, 1.0);
     for (vmesh_node_rec* n : b.node) add_octants_near(n->octant, n->point, 1.0);
     for (vmesh_node_rec* n : b.node)
-      for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
-        auto* e = static_cast<vmesh_edge_rec*>(l->item);
+      for (vmesh_edge_rec* e = n->front_edges; e != nullptr; e = vmesh_next_front_edge(e, n)) {
         if (e->id == 0 || e->front <= 0 || e == b.edge[0] || e == b.edge[1] || e == b.edge[2]) continue;
         vmesh_node_rec* M = e->node[0] == n ? e->node[1] : e->node[0];
         if (M->id <= 0) continue;
@@ -240,17 +239,15 @@ struct search_call {
   }
 
   void gather_edges() {
-    // The edge records lie scattered in memory: ask for all of them before the passes read them.
-    for (int k = 0; k < w.n_nodes; ++k)
-      for (vmesh_list_rec* l = w.nodes[k].node->edges; l != nullptr; l = l->next) __builtin_prefetch(l->item);
+    // The edge records lie scattered in memory: ask for the chains' first ones before the passes read them.
+    for (int k = 0; k < w.n_nodes; ++k) __builtin_prefetch(w.nodes[k].node->front_edges);
     for (int pass = 0; pass < 4; ++pass) {
       const int tc = pass / 2, hd = pass % 2;
       for (int k = w.n_nodes - 1; k >= 0; --k) {
         vmesh_neighbour_node_rec& rec = w.nodes[k];
         if (rec.too_close != tc || rec.hidden != hd) continue;
         vmesh_node_rec* N = rec.node;
-        for (vmesh_list_rec* l = N->edges; l != nullptr; l = l->next) {
-          auto* e = static_cast<vmesh_edge_rec*>(l->item);
+        for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
           if (e->id == 0 || e->front <= 0) continue;
           vmesh_node_rec* X = e->node[0] == N ? e->node[1] : e->node[0];
           if (s.entity_mark == 1 &&
