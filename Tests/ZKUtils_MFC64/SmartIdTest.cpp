@@ -3,7 +3,10 @@
 // attachment of the smart-id base and the archive of the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +147,62 @@ TEST(SmartIdCell, RegistrySharedThroughEveryGrowth) {
     EXPECT_EQ(later.number_of_id_ptrs(), 0);
     EXPECT_EQ(copy.allocate_id_ptr(&ids[0], -1), 1);  // a cleared registry takes addresses again
     EXPECT_EQ(cell.get_id_ptr(&ids[0], -1), 1);
+  }
+}
+
+// A registry named from thousands of smart ids (one cell for every element of a group)
+// spans many blocks: whatever the order of insertion and erasure, it holds the same
+// addresses in the same order as an ordered set, and keeps taking them after emptying.
+TEST(SmartIdCell, LargeRegistryMatchesAnOrderedSet) {
+  const int n = 9 * SIdRegistry::kBlockSize + 7;
+  std::vector<int> ids(static_cast<size_t>(n));
+  std::vector<int*> ascending;
+  for (int& id : ids) ascending.push_back(&id);
+  std::vector<int*> shuffled = ascending;
+  std::mt19937 random(139);
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  // Interleaved: ascending runs broken into the middle of full blocks.
+  std::vector<int*> interleaved;
+  for (int k = 0; k < n; k += 2) interleaved.push_back(ascending[static_cast<size_t>(k)]);
+  for (int k = 1; k < n; k += 2) interleaved.push_back(ascending[static_cast<size_t>(k)]);
+  const std::vector<int*> descending(ascending.rbegin(), ascending.rend());
+  const struct {
+    const char* name;
+    const std::vector<int*>& insert;
+    const std::vector<int*>& erase;
+  } cases[] = {{"ascending, erased ascending", ascending, ascending},
+               {"descending, erased shuffled", descending, shuffled},
+               {"shuffled, erased descending", shuffled, descending},
+               {"interleaved, erased interleaved", interleaved, interleaved}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Cell cell(1);
+    std::set<int*> expected;
+    auto same = [&cell, &expected] {
+      std::vector<int*> seen;
+      cell.id_ptrs.for_each([&seen](int* p) { seen.push_back(p); });
+      ASSERT_EQ(cell.number_of_id_ptrs(), static_cast<int>(expected.size()));
+      EXPECT_TRUE(std::equal(seen.begin(), seen.end(), expected.begin(), expected.end()));
+    };
+    for (size_t k = 0; k < c.insert.size(); ++k) {
+      ASSERT_EQ(cell.allocate_id_ptr(c.insert[k], -1), 1) << k;
+      expected.insert(c.insert[k]);
+      if (k % 97 == 0) EXPECT_EQ(cell.allocate_id_ptr(c.insert[k / 2], -1), -1) << k;
+    }
+    same();
+    // Every other address of the erasure order, then a look at each, then the rest.
+    for (size_t k = 0; k < c.erase.size(); k += 2) {
+      ASSERT_EQ(cell.remove_id_ptr(c.erase[k], -1), 1) << k;
+      expected.erase(c.erase[k]);
+    }
+    same();
+    for (size_t k = 0; k < c.erase.size(); ++k)
+      EXPECT_EQ(cell.get_id_ptr(c.erase[k], -1), k % 2 == 0 ? -1 : 1) << k;
+    for (size_t k = 1; k < c.erase.size(); k += 2) EXPECT_EQ(cell.remove_id_ptr(c.erase[k], -1), 1) << k;
+    EXPECT_EQ(cell.number_of_id_ptrs(), 0);
+    EXPECT_EQ(cell.remove_id_ptr(c.erase[0], -1), -1);
+    EXPECT_EQ(cell.allocate_id_ptr(c.erase[0], -1), 1);
+    EXPECT_EQ(cell.get_id_ptr(c.erase[0], -1), 1);
   }
 }
 

@@ -3,22 +3,153 @@
 //
 // A model holds one registry per node and per element, most with a handful of entries:
 // a registry is one small shared header that holds a single address itself and more in
-// a sorted array; one that outgrows the array keeps its addresses in a tree, where
-// inserting and erasing stay logarithmic however many smart ids share a cell. Copies
-// share the header (the object arrays copy and move cells, their smart ids must stay
-// registered), which never moves and is freed with the last copy. The handle is one
-// pointer, valid when its bytes are moved.
+// a sorted array; one that outgrows the array keeps its addresses in sorted blocks of a
+// bounded size, where inserting and erasing stay cheap however many smart ids share a
+// cell (one can be named from every element) at 8 to 16 bytes an address,
+// a third of a tree's node. Copies share the header (the object arrays copy and move
+// cells, their smart ids must stay registered), which never moves and is freed with the
+// last copy. The handle is one pointer, valid when its bytes are moved.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <new>
-#include <set>
+#include <vector>
+
+// Addresses in ascending order, cut into blocks of at most kBlockSize: a block is found by
+// a binary search over the blocks' last addresses, then the address inside it. Addresses
+// that come in ascending order fill each block before the next is opened.
+class SIdRegistryBlocks {
+ public:
+  static constexpr int kBlockSize = 512;
+
+  SIdRegistryBlocks(int* const* begin, int* const* end) {
+    while (begin != end) {
+      const auto n = std::min<std::ptrdiff_t>(end - begin, kBlockSize);
+      block* b = new block;
+      std::copy(begin, begin + n, b->items);
+      b->size = static_cast<int32_t>(n);
+      blocks.push_back(b);
+      begin += n;
+      count += n;
+    }
+  }
+  SIdRegistryBlocks(const SIdRegistryBlocks&) = delete;
+  SIdRegistryBlocks& operator=(const SIdRegistryBlocks&) = delete;
+  ~SIdRegistryBlocks() { clear(); }
+
+  std::int64_t size() const { return count; }
+  bool contains(int* p) const {
+    const std::size_t k = block_of(p);
+    if (k == blocks.size()) return false;
+    const block* b = blocks[k];
+    int* const* at = std::lower_bound(b->items, b->items + b->size, p);
+    return at != b->items + b->size && *at == p;
+  }
+  bool insert(int* p) {
+    if (blocks.empty()) blocks.push_back(new block);
+    std::size_t k = block_of(p);
+    if (k == blocks.size()) --k;  // above every address: the end of the last block
+    block* b = blocks[k];
+    int** at = std::lower_bound(b->items, b->items + b->size, p);
+    if (at != b->items + b->size && *at == p) return false;
+    auto index = static_cast<int32_t>(at - b->items);
+    if (b->size == kBlockSize) {
+      if (index == kBlockSize && k + 1 == blocks.size()) {
+        b = new block;  // appended in order: the full block stays full
+        blocks.push_back(b);
+        index = 0;
+      } else {
+        b = split(k, index);
+      }
+    }
+    std::copy_backward(b->items + index, b->items + b->size, b->items + b->size + 1);
+    b->items[index] = p;
+    ++b->size;
+    ++count;
+    return true;
+  }
+  bool erase(int* p) {
+    const std::size_t k = block_of(p);
+    if (k == blocks.size()) return false;
+    block* b = blocks[k];
+    int** at = std::lower_bound(b->items, b->items + b->size, p);
+    if (at == b->items + b->size || *at != p) return false;
+    std::copy(at + 1, b->items + b->size, at);
+    --b->size;
+    --count;
+    merge(k);
+    return true;
+  }
+  void clear() {
+    for (block* b : blocks) delete b;
+    blocks.clear();
+    count = 0;
+  }
+  template <class F>
+  void for_each(F& f) const {
+    for (const block* b : blocks)
+      for (int32_t i = 0; i < b->size; ++i) f(b->items[i]);
+  }
+
+ private:
+  struct block {
+    int32_t size = 0;
+    int* items[kBlockSize];
+  };
+  std::vector<block*> blocks;
+  std::int64_t count = 0;
+
+  // The first block whose last address is not below p; blocks.size() when p lies above all.
+  std::size_t block_of(int* p) const {
+    auto at = std::lower_bound(blocks.begin(), blocks.end(), p,
+                               [](const block* b, int* q) { return b->items[b->size - 1] < q; });
+    return static_cast<std::size_t>(at - blocks.begin());
+  }
+  // Halves the full block k; returns the half where position index lies, index adjusted.
+  block* split(std::size_t k, int32_t& index) {
+    block* lo = blocks[k];
+    block* hi = new block;
+    constexpr int32_t half = kBlockSize / 2;
+    std::copy(lo->items + half, lo->items + kBlockSize, hi->items);
+    hi->size = kBlockSize - half;
+    lo->size = half;
+    blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(k) + 1, hi);
+    if (index <= half) return lo;
+    index -= half;
+    return hi;
+  }
+  // Drops block k when empty, or joins it to a neighbour when both fit in half a block:
+  // two neighbours then always hold more than half a block, whatever was erased.
+  void merge(std::size_t k) {
+    if (blocks[k]->size == 0) {
+      delete blocks[k];
+      blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(k));
+      return;
+    }
+    if (k + 1 < blocks.size() && join(k)) return;
+    if (k > 0) join(k - 1);
+  }
+  // Moves block k + 1 into block k when both fit in half a block.
+  bool join(std::size_t k) {
+    block* b = blocks[k];
+    block* next = blocks[k + 1];
+    if (b->size + next->size > kBlockSize / 2) return false;
+    std::copy(next->items, next->items + next->size, b->items + b->size);
+    b->size += next->size;
+    delete next;
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    return true;
+  }
+};
 
 class SIdRegistry {
  public:
-  // Up to this many addresses in the array; beyond, the tree.
+  // Up to this many addresses in the array; beyond, the blocks.
   static constexpr int kArrayLimit = 64;
+  // Addresses in one block beyond the array.
+  static constexpr int kBlockSize = SIdRegistryBlocks::kBlockSize;
 
   SIdRegistry() = default;
   SIdRegistry(const SIdRegistry& o) : h(o.h) {
@@ -35,11 +166,11 @@ class SIdRegistry {
   bool empty() const { return size() == 0; }
   int size() const {
     if (h == nullptr) return 0;
-    return h->capacity < 0 ? static_cast<int>(h->tree->size()) : h->size;
+    return h->capacity < 0 ? static_cast<int>(h->blocks->size()) : h->size;
   }
   bool contains(int* p) const {
     if (h == nullptr) return false;
-    if (h->capacity < 0) return h->tree->count(p) != 0;
+    if (h->capacity < 0) return h->blocks->contains(p);
     int* const* begin = h->items();
     int* const* at = std::lower_bound(begin, begin + h->size, p);
     return at != begin + h->size && *at == p;
@@ -47,15 +178,15 @@ class SIdRegistry {
   // True when p was added, false when it was registered already.
   bool insert(int* p) {
     if (h == nullptr) h = new header;
-    if (h->capacity < 0) return h->tree->insert(p).second;
+    if (h->capacity < 0) return h->blocks->insert(p);
     int** begin = h->items();
     int** at = std::lower_bound(begin, begin + h->size, p);
     if (at != begin + h->size && *at == p) return false;
     const auto index = at - begin;
     if (h->size == h->capacity) {
       if (h->size >= kArrayLimit) {
-        h->to_tree();
-        return h->tree->insert(p).second;
+        h->to_blocks();
+        return h->blocks->insert(p);
       }
       h->grow();
       begin = h->items();
@@ -68,7 +199,7 @@ class SIdRegistry {
   // True when p was registered (and is no more).
   bool erase(int* p) {
     if (h == nullptr) return false;
-    if (h->capacity < 0) return h->tree->erase(p) != 0;
+    if (h->capacity < 0) return h->blocks->erase(p);
     int** begin = h->items();
     int** at = std::lower_bound(begin, begin + h->size, p);
     if (at == begin + h->size || *at != p) return false;
@@ -79,7 +210,7 @@ class SIdRegistry {
   void clear() {
     if (h == nullptr) return;
     if (h->capacity < 0)
-      h->tree->clear();
+      h->blocks->clear();
     else
       h->size = 0;
   }
@@ -88,7 +219,7 @@ class SIdRegistry {
   void for_each(F f) const {
     if (h == nullptr) return;
     if (h->capacity < 0) {
-      for (int* p : *h->tree) f(p);
+      h->blocks->for_each(f);
       return;
     }
     int* const* begin = h->items();
@@ -96,13 +227,13 @@ class SIdRegistry {
   }
 
  private:
-  // capacity 1: the address in one; more: the array many; below 0: the tree.
+  // capacity 1: the address in one; more: the array many; below 0: the blocks.
   struct header {
     int32_t uses = 1, size = 0, capacity = 1;
     union {
       int* one = nullptr;
       int** many;
-      std::set<int*>* tree;
+      SIdRegistryBlocks* blocks;
     };
     int** items() { return capacity == 1 ? &one : many; }
     void grow() {
@@ -112,16 +243,16 @@ class SIdRegistry {
       many = a;
       capacity *= 2;
     }
-    void to_tree() {
-      auto* t = new std::set<int*>(items(), items() + size);
+    void to_blocks() {
+      auto* t = new SIdRegistryBlocks(items(), items() + size);
       if (capacity > 1) delete[] many;
-      tree = t;
+      blocks = t;
       capacity = -1;
       size = 0;
     }
     ~header() {
       if (capacity < 0)
-        delete tree;
+        delete blocks;
       else if (capacity > 1)
         delete[] many;
     }
