@@ -36,7 +36,7 @@ ZKPointConstants ZKPointConstants::of(ZKFEModel* model, int group, int element) 
   constants.group = group;
   constants.element = element;
   constants.asr = group >= 1 ? factors_of(zk_material_model::element(model, group, element)) : nullptr;
-  constants.element_ideal = group >= 1 ? zk_material_model::element_ideal_type(model, group) : 5;  // BRICK
+  constants.element_ideal = zk_material_model::point_ideal_type(model, group);
   return constants;
 }
 

@@ -184,9 +184,7 @@ double ZKMaterial::get_damping_beta_coeff() const { return 0.0; }
 int ZKMaterial::get_elem_ideal_type(ZKMaterPoint& point) {
   if (const ZKPointConstants* constants = point.element_constants()) return constants->element_ideal;
   const int group = point.get_group_index();
-  if (group < 1) return 5;  // BRICK
-  ZKFEModel* model = zk_current_fe_model();
-  return zk_material_model::element_ideal_type(model, group);
+  return zk_material_model::point_ideal_type(group < 1 ? nullptr : zk_current_fe_model(), group);
 }
 
 void ZKMaterial::check(ZKFEModel*) {}

@@ -29,4 +29,8 @@ inline int element_ideal_type(ZKFEModel* model, int g) {
   return type != nullptr ? type->get_element_ideal_type() : 0;
 }
 
+// The idealisation a point of group g answers in: its element type's; a brick's (5) for a
+// point in no group, which needs no model.
+inline int point_ideal_type(ZKFEModel* model, int g) { return g < 1 ? 5 : element_ideal_type(model, g); }
+
 }  // namespace zk_material_model
