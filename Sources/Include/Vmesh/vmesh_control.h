@@ -3,7 +3,9 @@
 // binary model stream.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class CArchive;
 
@@ -29,10 +31,14 @@ enum vmesh_error_type {
 #define VMESH_ERROR(kind, number, routine, ...) \
   vmesh_zelto_error(__LINE__, __FILE__, __TIMESTAMP__, kind, number, routine, __VA_ARGS__)
 
-// Singly linked list of references (16-byte nodes); null is the empty list.
+// Singly linked list of references (16-byte nodes); null is the empty list. The nodes
+// come from slabs of their own: the general heap gives a 16-byte node a 32-byte chunk.
 struct vmesh_list_rec {
   void* item = nullptr;
   vmesh_list_rec* next = nullptr;
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* node, std::size_t size) noexcept;
 };
 
 void vmesh_add_item_to_head(vmesh_list_rec** list, void* item);
