@@ -12,6 +12,13 @@
 
 #include "Vmesh/vmesh_control.h"
 
+#if defined(ZK_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__)
+// Sanitised builds keep the general heap, so that a node used after its free is reported.
+constexpr bool kSlabs = false;
+#else
+constexpr bool kSlabs = true;
+#endif
+
 namespace {
 
 constexpr std::size_t kSlabBytes = std::size_t{1} << 16;
@@ -84,7 +91,7 @@ slab* slab_of(void* node) {
 }  // namespace
 
 void* vmesh_list_rec::operator new(std::size_t size) {
-  if (size != kNodeBytes) return ::operator new(size);
+  if (!kSlabs || size != kNodeBytes) return ::operator new(size);
   slab* s = with_room != nullptr ? with_room : fresh_slab();
   void* node = s->free;
   if (node != nullptr)
@@ -105,7 +112,7 @@ void* vmesh_list_rec::operator new(std::size_t size, const std::nothrow_t&) noex
 
 void vmesh_list_rec::operator delete(void* node, std::size_t size) noexcept {
   if (node == nullptr) return;
-  if (size != kNodeBytes) return ::operator delete(node);
+  if (!kSlabs || size != kNodeBytes) return ::operator delete(node);
   slab* s = slab_of(node);
   if (s->live == kCapacity) link(s);
   *static_cast<void**>(node) = s->free;

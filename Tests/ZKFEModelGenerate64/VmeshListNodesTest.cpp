@@ -72,6 +72,9 @@ TEST(VmeshListNodes, ListsSharingSlabsKeepTheirItemsThroughFreesInAnyOrder) {
 }
 
 TEST(VmeshListNodes, NodesTakeSixteenBytesAndEmptiedSlabsGoBack) {
+#if defined(ZK_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitised builds take list nodes from the general heap";
+#endif
   constexpr long n = 400000;
   const long before = mapped_bytes();
   ASSERT_GT(before, 0);
