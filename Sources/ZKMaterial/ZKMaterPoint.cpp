@@ -135,6 +135,9 @@ namespace {
 class ASRScaling {
  public:
   ASRScaling(ZKMaterPoint& point, ZKMaterial& material) : point_(point), material_(material) {
+    // An element computation that found no factors for the point's element scales nothing.
+    const ZKPointConstants* constants = point.element_constants();
+    if (constants != nullptr && constants->asr == nullptr) return;
     flags_ = point.apply_ASR_coeffs(nullptr, material, E_, FT_, GF_, FC_);
   }
   ~ASRScaling() {
