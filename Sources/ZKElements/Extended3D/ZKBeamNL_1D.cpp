@@ -240,8 +240,8 @@ ZKBeam1DGeometry* ZKBeamNL_1D::beam_geometry(ZKFEModel* model, const ZKElementGr
 }
 
 int ZKBeamNL_1D::next_section_point(ZKBeam1DGeometry& g, int group_material, int& cursor, int& ip, const RCV* h,
-                                    const RM* X, ZKBeamNL_1DSectionPoint& p) {
-  const int kind = zk_next_beam_section_point(g, group_material, cursor, ip, p);
+                                    const RM* X, ZKBeamNL_1DSectionPoint& p, ZKBeamSectionCells* kept) {
+  const int kind = zk_next_beam_section_point(g, group_material, cursor, ip, p, kept);
   if (kind != 2) return kind;  // the end, or a grid cell
   const int b = p.bar;
   const unsigned options = b <= g.bar_options.GetSize() ? g.bar_options(b) : 0u;
@@ -485,6 +485,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       record->weight.assign(static_cast<std::size_t>(total) + 1, 0.0);
     }
   }
+  ZKBeamSectionCells cells;
   for (int k = 1; k <= g->ips_in_r; ++k) {
     shape_values(n, r_k[k], h, dhdr);
     // The local triad from the axis tangent and the current height directors.
@@ -493,7 +494,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (turn) zk_beam_frame::moved_station_frame(n, X, 0, u, dhdr, h, Vt_cur, next_frame);
     int cursor = 0;
     ZKBeamNL_1DSectionPoint p;
-    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p, &cells) != 0) {
       if (keeping) key.add(p.is_void);
       if (p.is_void) continue;
       double weight = p.weight;

@@ -125,6 +125,12 @@ class ZKElastState : public ZKGeneralElastState {
     return state.items.GetSize() == 2 && exact_item<S>(state, state.stress_index) != nullptr &&
            exact_item<E>(state, state.strain_index) != nullptr;
   }
+  // holds_just_stress_and_strain with the stress the labelled one (labelled_stress), the
+  // stress item's class checked once.
+  static bool holds_just_labelled_stress_and_strain(ZKElastState& state) {
+    return state.items.GetSize() == 2 && labelled_stress(state) != nullptr &&
+           exact_item<E>(state, state.strain_index) != nullptr;
+  }
 
  private:
   // A state of the same layout (its stress and strain only, under the same labels) takes
