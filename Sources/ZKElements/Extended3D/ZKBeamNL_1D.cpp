@@ -486,6 +486,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     }
   }
   ZKBeamSectionCells cells;
+  const bool own_materials = element->material_ids.GetSize() > 0;
   for (int k = 1; k <= g->ips_in_r; ++k) {
     shape_values(n, r_k[k], h, dhdr);
     // The local triad from the axis tangent and the current height directors.
@@ -509,9 +510,11 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       ZKMaterial* material = group_material;
       if (work) {
         // The element's own material of the point, else the section's: what this type's
-        // get_mater_ip_prop_id answers, without its look-up of the geometry again.
+        // get_mater_ip_prop_id answers, without its look-up of the geometry again; an
+        // element without own materials (the usual one) names none at any point.
         int own = 0;
-        const int mid = ZKElementType::get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+        const int mid =
+            own_materials && ZKElementType::get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
         if (mid <= 0) continue;
         // The points of a section mostly share one material: looked up when it changes.
         if (mid != point_material_id) point_material = model->get_material_ptr(mid), point_material_id = mid;
