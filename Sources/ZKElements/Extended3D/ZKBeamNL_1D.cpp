@@ -355,7 +355,11 @@ int ZKBeamNL_1D::get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* 
 void ZKBeamNL_1D::create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) {
   ZKFEModel* model = current_model();
   ZKElementState& state = zk_beam_point::element_state_of(*element);
-  ZKBeam1DGeometry* g = beam_geometry(model, group, element->label(model, group));
+  // The element's label, which names it in a message only, is put together only for one.
+  const int geometry_id = static_cast<int>(group->geometry);
+  ZKBeam1DGeometry* g = dynamic_cast<ZKBeam1DGeometry*>(geometry_id >= 1 ? model->get_geometry_ptr(geometry_id)
+                                                                          : nullptr);
+  if (g == nullptr) g = beam_geometry(model, group, element->label(model, group));
   ZKElementGroup* grp = const_cast<ZKElementGroup*>(group);
   int ip = 0;
   for (int k = 1; k <= g->ips_in_r; ++k) {
