@@ -162,6 +162,8 @@ class ASRScaling {
 
 double ZKMaterPoint::scaled_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material,
                                      RCV& stress) {
+  // Without factors for the point's element there is nothing to scale nor to put back.
+  if (constants_ != nullptr && constants_->asr == nullptr) return material.calculate_response(strain, flag, *this, stress);
   ASRScaling scaling(*this, material);
   return material.calculate_response(strain, flag, *this, stress);
 }
