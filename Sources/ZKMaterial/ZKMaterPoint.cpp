@@ -135,6 +135,9 @@ namespace {
 class ASRScaling {
  public:
   ASRScaling(ZKMaterPoint& point, ZKMaterial& material) : point_(point), material_(material) {
+    // An element computation that found no factors for the point's element scales nothing.
+    const ZKPointConstants* constants = point.element_constants();
+    if (constants != nullptr && constants->asr == nullptr) return;
     flags_ = point.apply_ASR_coeffs(nullptr, material, E_, FT_, GF_, FC_);
   }
   ~ASRScaling() {
@@ -159,6 +162,8 @@ class ASRScaling {
 
 double ZKMaterPoint::scaled_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material,
                                      RCV& stress) {
+  // Without factors for the point's element there is nothing to scale nor to put back.
+  if (constants_ != nullptr && constants_->asr == nullptr) return material.calculate_response(strain, flag, *this, stress);
   ASRScaling scaling(*this, material);
   return material.calculate_response(strain, flag, *this, stress);
 }

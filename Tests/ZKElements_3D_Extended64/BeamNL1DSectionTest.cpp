@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "../../Sources/ZKElements/Extended3D/ZKBeamSectionCell.h"
 #include "ZKElements/ZKBeamNL_1D.h"
 #include "ZKFEModel/ZKBeam1DGeometry.h"
 
@@ -14,11 +15,12 @@ void strips(AB_UM<double, double>& a, std::vector<double> v) {
   for (int i = 1; i <= a.GetSize(); ++i) a(i) = v[i - 1];
 }
 
-std::vector<ZKBeamNL_1DSectionPoint> station(ZKBeamNL_1D& beam, ZKBeam1DGeometry& g, int& ip) {
+std::vector<ZKBeamNL_1DSectionPoint> station(ZKBeamNL_1D& beam, ZKBeam1DGeometry& g, int& ip,
+                                             ZKBeamSectionCells* kept = nullptr) {
   std::vector<ZKBeamNL_1DSectionPoint> points;
   int cursor = 0;
   ZKBeamNL_1DSectionPoint p;
-  while (beam.next_section_point(g, 7, cursor, ip, nullptr, nullptr, p) != 0) points.push_back(p);
+  while (beam.next_section_point(g, 7, cursor, ip, nullptr, nullptr, p, kept) != 0) points.push_back(p);
   EXPECT_EQ(cursor, 0) << "the iterator resets after the last point";
   return points;
 }
@@ -112,6 +114,45 @@ TEST(BeamNL1DSection, DomainWithoutMaterialMakesVoidCells) {
     EXPECT_EQ(points[i].is_void, expected_void[i]) << i;
     EXPECT_EQ(points[i].material, 7) << "void cells keep the group's material";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The stations of one element computation share the cells found at the first: every
+// point of every station is the one found without them, to the bit, also for a section
+// of more cells than are kept and with cells of domains (one of a material, one void).
+TEST(BeamNL1DSection, StationsSharingTheirCellsGiveThePointsFoundWithout) {
+  ZKBeam1DGeometry g;
+  strips(g.solid_heights, {0.1, 0.3, 0.7, 0.2, 0.7});
+  strips(g.solid_widths, {0.3, 0.9, 0.1, 0.7});
+  ASSERT_GT(g.solid_heights.GetSize() * g.solid_widths.GetSize(), ZKBeamSectionCells::kMost);
+  g.domain_materials.SetSize(2, -1);
+  g.domain_materials(1).set_ref_id(3, 3);  // cells 2, 5, 8, ..., 17 of material 3
+  // domain 2 names no material: cells 20 down to 18 void
+  g.cell_intervals.SetSize(2, -1);
+  g.cell_intervals(1).from = 2, g.cell_intervals(1).to = 17, g.cell_intervals(1).by = 3;
+  g.cell_intervals(2).from = 20, g.cell_intervals(2).to = 18, g.cell_intervals(2).by = -1;
+  ZKIsoBeamBar2_3D beam;
+  ZKBeamSectionCells kept;
+  int ip_kept = 0, ip = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const auto shared = station(beam, g, ip_kept, &kept);
+    const auto alone = station(beam, g, ip);
+    ASSERT_EQ(shared.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+      EXPECT_EQ(shared[i].ip, alone[i].ip) << k << " " << i;
+      EXPECT_EQ(shared[i].s, alone[i].s) << k << " " << i;
+      EXPECT_EQ(shared[i].t, alone[i].t) << k << " " << i;
+      EXPECT_EQ(shared[i].weight, alone[i].weight) << k << " " << i;
+      EXPECT_EQ(shared[i].material, alone[i].material) << k << " " << i;
+      EXPECT_EQ(shared[i].is_void, alone[i].is_void) << k << " " << i;
+    }
+    EXPECT_EQ(alone[1].material, 3);
+    EXPECT_EQ(alone[18].is_void, 1);
+  }
+  EXPECT_EQ(kept.known, ZKBeamSectionCells::kMost);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 class ZKBeam1DGeometry;
 class ZKFEModel;
+struct ZKBeamSectionCells;
 namespace zk_beam_keep {
 class Key;
 class Store;
@@ -117,9 +118,10 @@ class ZKBeamNL_1D : public ZKIsoIdealisation<BEAM_NL_1D>,
   // ---- section ----
   // The next section point of one station into p (0 after the last, indices reset).
   // With shape values h and node coordinates X given, bars are rescaled to the section
-  // by REF_HEIGHT and REF_WIDTH.
+  // by REF_HEIGHT and REF_WIDTH. kept, when given, holds the cells that the stations of
+  // one element computation share.
   int next_section_point(ZKBeam1DGeometry& geometry, int group_material, int& cursor, int& ip, const RCV* h,
-                         const RM* X, ZKBeamNL_1DSectionPoint& p);
+                         const RM* X, ZKBeamNL_1DSectionPoint& p, ZKBeamSectionCells* kept = nullptr);
   // Number of section points nW nH + nB.
   static int section_points(const ZKBeam1DGeometry& geometry);
   // Line shape values and their r-derivatives of nodes at r = +1, -1 (and 0).

@@ -240,8 +240,8 @@ ZKBeam1DGeometry* ZKBeamNL_1D::beam_geometry(ZKFEModel* model, const ZKElementGr
 }
 
 int ZKBeamNL_1D::next_section_point(ZKBeam1DGeometry& g, int group_material, int& cursor, int& ip, const RCV* h,
-                                    const RM* X, ZKBeamNL_1DSectionPoint& p) {
-  const int kind = zk_next_beam_section_point(g, group_material, cursor, ip, p);
+                                    const RM* X, ZKBeamNL_1DSectionPoint& p, ZKBeamSectionCells* kept) {
+  const int kind = zk_next_beam_section_point(g, group_material, cursor, ip, p, kept);
   if (kind != 2) return kind;  // the end, or a grid cell
   const int b = p.bar;
   const unsigned options = b <= g.bar_options.GetSize() ? g.bar_options(b) : 0u;
@@ -355,7 +355,11 @@ int ZKBeamNL_1D::get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* 
 void ZKBeamNL_1D::create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) {
   ZKFEModel* model = current_model();
   ZKElementState& state = zk_beam_point::element_state_of(*element);
-  ZKBeam1DGeometry* g = beam_geometry(model, group, element->label(model, group));
+  // The element's label, which names it in a message only, is put together only for one.
+  const int geometry_id = static_cast<int>(group->geometry);
+  ZKBeam1DGeometry* g = dynamic_cast<ZKBeam1DGeometry*>(geometry_id >= 1 ? model->get_geometry_ptr(geometry_id)
+                                                                          : nullptr);
+  if (g == nullptr) g = beam_geometry(model, group, element->label(model, group));
   ZKElementGroup* grp = const_cast<ZKElementGroup*>(group);
   int ip = 0;
   for (int k = 1; k <= g->ips_in_r; ++k) {
@@ -485,6 +489,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       record->weight.assign(static_cast<std::size_t>(total) + 1, 0.0);
     }
   }
+  ZKBeamSectionCells cells;
+  const bool own_materials = element->material_ids.GetSize() > 0;
   for (int k = 1; k <= g->ips_in_r; ++k) {
     shape_values(n, r_k[k], h, dhdr);
     // The local triad from the axis tangent and the current height directors.
@@ -493,7 +499,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (turn) zk_beam_frame::moved_station_frame(n, X, 0, u, dhdr, h, Vt_cur, next_frame);
     int cursor = 0;
     ZKBeamNL_1DSectionPoint p;
-    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p, &cells) != 0) {
       if (keeping) key.add(p.is_void);
       if (p.is_void) continue;
       double weight = p.weight;
@@ -508,9 +514,11 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       ZKMaterial* material = group_material;
       if (work) {
         // The element's own material of the point, else the section's: what this type's
-        // get_mater_ip_prop_id answers, without its look-up of the geometry again.
+        // get_mater_ip_prop_id answers, without its look-up of the geometry again; an
+        // element without own materials (the usual one) names none at any point.
         int own = 0;
-        const int mid = ZKElementType::get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
+        const int mid =
+            own_materials && ZKElementType::get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
         if (mid <= 0) continue;
         // The points of a section mostly share one material: looked up when it changes.
         if (mid != point_material_id) point_material = model->get_material_ptr(mid), point_material_id = mid;

@@ -40,12 +40,32 @@ ZKBeamSectionCell zk_beam_section_cell(const Geometry& g, int j, int group_mater
   return c;
 }
 
+// The cells of one section as an element computation finds them at its first station,
+// for its other stations: within the computation neither the geometry nor the group's
+// material changes, and a kept cell is the one zk_beam_section_cell forms again. Holds
+// the first kMost cells; later ones are formed at each station.
+struct ZKBeamSectionCells {
+  static constexpr int kMost = 16;
+  int known = 0;  // cells 1 .. known are kept
+  ZKBeamSectionCell cells[kMost];
+
+  template <class Geometry>
+  ZKBeamSectionCell cell(const Geometry& g, int j, int group_material) {
+    if (j <= known) return cells[j - 1];
+    const ZKBeamSectionCell c = zk_beam_section_cell(g, j, group_material);
+    if (j == known + 1 && j <= kMost) cells[known++] = c;
+    return c;
+  }
+};
+
 // The next section point of a beam geometry's point set: the grid cells first, row by
 // row, then the bars. Point p (s, t, weight, material, is_void, bar, ip) is filled and
 // the running point number ip advanced; 1 for a cell, 2 for a bar (whose coordinates the
 // caller may rescale to the section's actual size), 0 after the last (cursor reset).
+// kept, when given, holds the cells of the computation's earlier stations.
 template <class Geometry, class Point>
-int zk_next_beam_section_point(const Geometry& g, int group_material, int& cursor, int& ip, Point& p) {
+int zk_next_beam_section_point(const Geometry& g, int group_material, int& cursor, int& ip, Point& p,
+                               ZKBeamSectionCells* kept = nullptr) {
   const int cells = g.solid_widths.GetSize() * g.solid_heights.GetSize();
   if (cursor >= cells + g.number_of_bars()) {
     cursor = 0;
@@ -55,7 +75,8 @@ int zk_next_beam_section_point(const Geometry& g, int group_material, int& curso
   p = Point();
   p.ip = ++ip;
   if (j <= cells) {
-    const ZKBeamSectionCell c = zk_beam_section_cell(g, j, group_material);
+    const ZKBeamSectionCell c =
+        kept != nullptr ? kept->cell(g, j, group_material) : zk_beam_section_cell(g, j, group_material);
     p.s = c.s;
     p.t = c.t;
     p.weight = c.weight;

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -85,10 +86,15 @@ class ZKElastState : public ZKGeneralElastState {
     }
     return exact_item<S>(state, at);
   }
-  // a and b compare equal as strcmp compares them, without the call.
-  static bool same_text(const char* a, const char* b) {
-    while (*b != '\0' && *a == *b) ++a, ++b;
-    return *a == *b;
+  // a and the literal b compare equal as strcmp compares them, without the call: their
+  // characters and b's end compared one by one, a read no further than its first
+  // difference, so never past its end.
+  template <std::size_t K>
+  static bool same_text(const char* a, const char (&b)[K]) {
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < K; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
   }
   E& eps() { return *static_cast<E*>(get_data(strain_index)); }
   // The stress and strain values of a state, kept on the stack.
@@ -117,6 +123,12 @@ class ZKElastState : public ZKGeneralElastState {
   // then puts back no more than the values of these two vectors.
   static bool holds_just_stress_and_strain(const ZKElastState& state) {
     return state.items.GetSize() == 2 && exact_item<S>(state, state.stress_index) != nullptr &&
+           exact_item<E>(state, state.strain_index) != nullptr;
+  }
+  // holds_just_stress_and_strain with the stress the labelled one (labelled_stress), the
+  // stress item's class checked once.
+  static bool holds_just_labelled_stress_and_strain(ZKElastState& state) {
+    return state.items.GetSize() == 2 && labelled_stress(state) != nullptr &&
            exact_item<E>(state, state.strain_index) != nullptr;
   }
 

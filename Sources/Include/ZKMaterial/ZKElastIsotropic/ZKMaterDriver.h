@@ -236,8 +236,7 @@ class ZKMaterDriver {
     if (state == nullptr || typeid(*state) != typeid(State)) return nullptr;
     State* typed = static_cast<State*>(state);
     // Its stress is also the one the look-up by label finds.
-    const bool plain = State::holds_just_stress_and_strain(*typed) && State::labelled_stress(*typed) != nullptr;
-    return plain ? typed : nullptr;
+    return State::holds_just_labelled_stress_and_strain(*typed) ? typed : nullptr;
   }
 
  private:
