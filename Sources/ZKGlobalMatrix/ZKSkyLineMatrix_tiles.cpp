@@ -141,6 +141,16 @@ struct TileLayout {
   // Rows of block column J, and 8 more: columns a power of two apart would share the
   // cache sets of the tiles.
   size_t ld(int J) const { return static_cast<size_t>(J - first_tile[J] + 1) * b + 8; }
+  // The columns of block J from the first to the last whose top is above the end of
+  // tile row I, [first, end) within the block (empty: first == end).
+  std::pair<int, int> reaching(int J, int I) const {
+    const int* tops = top.data() + static_cast<size_t>(J) * b;
+    const int end_row = (I + 1) * b;
+    int first = 0, last = b;
+    while (first < b && tops[first] >= end_row) ++first;
+    while (last > first && tops[last - 1] >= end_row) --last;
+    return {first, last};
+  }
 };
 
 TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
@@ -636,16 +646,25 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
   };
   // Second part: G taken out of the tile (K, J) of a block column K that has a row I.
   // Of the diagonal tile (K = J) only the upper triangle counts: by strips of eight
-  // columns, the rows down to the strip's diagonal.
+  // columns, the rows down to the strip's diagonal. A column of J whose top lies below
+  // the rows of I has a zero column in G, and one of K a zero row in U: their entries
+  // of the tile would lose +0, so only the columns from the first to the last that
+  // reach row I take part, of both.
   auto update = [&](int I, int K, int J, const double* g) {
     const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
     const double* u = solved_tile(I, K) + static_cast<size_t>(m0) * b;
     const size_t ld = t.ld(J);
     double* c = tile(K, J);
     g += static_cast<size_t>(m0) * b;
-    if (K < J) return kernels.product(b, b, m, u, b, g, b, c, ld);
-    for (int q = 0; q < b; q += 8)
-      kernels.product(std::min(b, q + 8), std::min(8, b - q), m, u, b, g + q, b, c + q * ld, ld);
+    const auto [q0, q1] = t.reaching(J, I);
+    if (q0 >= q1) return;
+    if (K < J) {
+      const auto [p0, p1] = t.reaching(K, I);
+      if (p0 < p1) kernels.product(p1 - p0, q1 - q0, m, u + p0, b, g + q0, b, c + p0 + q0 * ld, ld);
+      return;
+    }
+    for (int q = q0; q < q1; q += 8)
+      kernels.product(std::min(b, q + 8) - q0, std::min(8, q1 - q), m, u + q0, b, g + q, b, c + q0 + q * ld, ld);
   };
   // The diagonal tile of J, by rows as the solves: row i of G takes the rows above it
   // at U(r, i) = G(r, i) / d_r, and its pivot is left on its diagonal.
