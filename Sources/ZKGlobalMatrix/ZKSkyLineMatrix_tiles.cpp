@@ -462,6 +462,43 @@ __attribute__((target("avx512f"))) void scale_rows_avx512(int i0, int m, int n, 
   }
 }
 
+// Four columns of four rows each, from A at a into G at g.
+__attribute__((target("avx2"), always_inline)) inline void transpose_4x4_avx2(const double* a, size_t lda, double* g,
+                                                                             size_t ldg) {
+  const __m256d r0 = _mm256_loadu_pd(a), r1 = _mm256_loadu_pd(a + lda), r2 = _mm256_loadu_pd(a + 2 * lda),
+                r3 = _mm256_loadu_pd(a + 3 * lda);
+  const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+  const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+  _mm256_storeu_pd(g, _mm256_permute2f128_pd(t0, t2, 0x20));
+  _mm256_storeu_pd(g + ldg, _mm256_permute2f128_pd(t1, t3, 0x20));
+  _mm256_storeu_pd(g + 2 * ldg, _mm256_permute2f128_pd(t0, t2, 0x31));
+  _mm256_storeu_pd(g + 3 * ldg, _mm256_permute2f128_pd(t1, t3, 0x31));
+}
+
+__attribute__((target("avx2"))) void transpose_avx2(int i0, int m, int n, const double* a, size_t lda, double* g,
+                                                    size_t ldg) {
+  int i = i0;
+  for (; i + 4 <= m; i += 4) {
+    int j = 0;
+    for (; j + 4 <= n; j += 4) transpose_4x4_avx2(a + i + j * lda, lda, g + j + i * ldg, ldg);
+    for (int r = i; r < i + 4; ++r)
+      for (int q = j; q < n; ++q) g[q + r * ldg] = a[r + q * lda];
+  }
+  transpose_plain(i, m, n, a, lda, g, ldg);
+}
+
+__attribute__((target("avx2"))) void scale_rows_avx2(int i0, int m, int n, const double* s, const double* g,
+                                                     size_t ldg, double* u, size_t ldu) {
+  for (int i = i0; i < m; ++i) {
+    const __m256d f = _mm256_set1_pd(s[i]);
+    const double* x = g + i * ldg;
+    double* y = u + i * ldu;
+    int j = 0;
+    for (; j + 4 <= n; j += 4) _mm256_storeu_pd(y + j, _mm256_mul_pd(_mm256_loadu_pd(x + j), f));
+    for (; j < n; ++j) y[j] = x[j] * s[i];
+  }
+}
+
 using TileProduct = void (*)(int, int, int, const double*, size_t, const double*, size_t, double*, size_t);
 using RowElimination = void (*)(int, int, int, int, const double*, double*, size_t);
 using Transpose = void (*)(int, int, int, const double*, size_t, double*, size_t);
@@ -478,7 +515,7 @@ struct TileKernels {
 bool tile_kernels_of_width(int width, TileKernels& k) {
   if (!zk_skyline_has_vector_width(width)) return false;
   if (width == 8) k = {tile_product_avx512, eliminate_row_avx512, transpose_avx512, scale_rows_avx512};
-  if (width == 4) k = {tile_product_avx2, eliminate_row_avx2};
+  if (width == 4) k = {tile_product_avx2, eliminate_row_avx2, transpose_avx2, scale_rows_avx2};
   if (width == 1) k = {};
   return true;
 }
