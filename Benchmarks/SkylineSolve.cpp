@@ -435,9 +435,12 @@ SkylineResult skyline(const Model& m, int threads) {
     ZKSkyLineMatrix K;
     omp_set_num_threads(t);
     if (t != 1) r.usable = ZKSkyLineTeam::usable_threads(t);
+    // A fresh matrix each time: one factorised before would take its kept factors back.
     (t == 1 ? r.factor1 : r.factorT) = best_of([&] {
-      K = A;
-      return timed([&] { K.triangulize(); });
+      ZKSkyLineMatrix F(A);
+      const Time time = timed([&] { F.triangulize(); });
+      K = F;
+      return time;
     });
     for (int i = 1; i <= m.neq; ++i)
       r.max_diff = std::max(r.max_diff, std::fabs(K.diagonal_entry(i) - ref_diag[i - 1]) / std::fabs(ref_diag[i - 1]));
