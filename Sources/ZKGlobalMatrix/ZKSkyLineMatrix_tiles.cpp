@@ -378,6 +378,21 @@ __attribute__((target("avx2,fma"))) void eliminate_row_avx2(int j0, int i, int r
                                                             size_t ld) {
   double* x = G + i * ld;
   int j = j0;
+  // A whole row of a tile in eight chains: four would wait on each multiply-add.
+  for (; j + 32 <= n; j += 32) {
+    __m256d v[8];
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) v[q] = _mm256_loadu_pd(x + j + 4 * q);
+    for (int r = r0; r < i; ++r) {
+      if (u[r] == 0.0) continue;
+      const __m256d c = _mm256_broadcast_sd(u + r);
+      const double* g = G + j + r * ld;
+#pragma GCC unroll 8
+      for (int q = 0; q < 8; ++q) v[q] = _mm256_fnmadd_pd(c, _mm256_loadu_pd(g + 4 * q), v[q]);
+    }
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) _mm256_storeu_pd(x + j + 4 * q, v[q]);
+  }
   for (; j + 16 <= n; j += 16) {
     __m256d v0 = _mm256_loadu_pd(x + j), v1 = _mm256_loadu_pd(x + j + 4), v2 = _mm256_loadu_pd(x + j + 8),
             v3 = _mm256_loadu_pd(x + j + 12);
