@@ -9,9 +9,9 @@
 //  - the same step then takes G out of the tiles below it: (K, J) -= U(I, K)^T G for
 //    I < K <= J, once block column K has solved its own tile of row I;
 //  - after step J-1 the diagonal tile is factorised, by rows as the solves.
-// A task is a whole block column (or a pair of them on tall bands), looking left: its
-// tiles stay in one processor's cache through all their updates, and what it reads of
-// the others (their solved tiles, their diagonal tiles) is never written again. The
+// A task is a whole block column, looking left: its tiles stay in one processor's
+// cache through all their updates, and what it reads of the others (their solved
+// tiles, their diagonal tiles) is never written again. The
 // threads take the block columns in order, each waiting, product by product, for the
 // solves it needs. Every tile takes its updates in the order of I, by the same calls
 // whatever thread makes them, so the factors have the same bits for any thread count.
@@ -43,8 +43,6 @@
 namespace {
 
 constexpr int kTileWidth = 32;
-// Block columns of this many tiles above their diagonal or more make a tall band.
-constexpr int kTallBand = 16;
 
 // A block column's buffer, on a cache line of its own.
 struct Buffer {
@@ -869,11 +867,9 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
       read(J);
     }
   };
-  // Tall bands go by pairs of block columns: the second reads the first's tiles in this
-  // processor's cache, while enough pairs stay in hand to keep the threads busy.
-  int tall = 0;
-  for (int J = 0; J < blocks; ++J) tall += J - t.first_tile[J] >= kTallBand;
-  const int group = 2 * tall >= blocks ? 2 : 1;
+  // A block column a task: pairs of them on bands of 16 to 38 tiles, the second reading
+  // the first's tiles in this processor's cache, ran no faster on one thread and up to
+  // a fifth slower on fifteen, whose tasks then waited on the longer ones before them.
   std::atomic<int> next{0};
   std::exception_ptr error;
   std::atomic_flag error_lock = ATOMIC_FLAG_INIT;
@@ -884,8 +880,8 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
     const double start = times != nullptr ? seconds() : 0.0;
     double waited = 0;
     int count = 0;
-    for (int J; !failed.load(std::memory_order_relaxed) && (J = next.fetch_add(group)) < blocks; ++count) try {
-        block_columns(J, std::min(blocks, J + group), thread, waited);
+    for (int J; !failed.load(std::memory_order_relaxed) && (J = next.fetch_add(1)) < blocks; ++count) try {
+        block_columns(J, J + 1, thread, waited);
       } catch (...) {  // memory: ends the run on every thread
         hold();
         if (!error) error = std::current_exception();
