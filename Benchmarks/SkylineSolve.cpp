@@ -107,6 +107,7 @@ struct Model {
   std::vector<int> eq;  // first equation - 1 of each node's dofs, -1 fixed
   int neq = 0;
   long long graph_profile = 0, plain_sloan_profile = 0, natural_profile = 0;  // of the node graph
+  bool natural = false;  // numbered in the order of the nodes, not by Sloan's
 };
 
 RM rotate(const RM& k, const std::vector<std::vector<double>>& R, int nd) {
@@ -271,7 +272,7 @@ void number(Model& m) {
   m.eq.assign(m.nodes + 1, -1);
   m.neq = 0;
   for (int k = 1; k <= m.nodes; ++k) {
-    const int node = order.node_in_numbering_order(optimize, m.nodes, k);
+    const int node = m.natural ? k : order.node_in_numbering_order(optimize, m.nodes, k);
     if (!m.fixed[node]) m.eq[node] = m.neq, m.neq += m.dofs;
   }
 }
@@ -434,9 +435,12 @@ SkylineResult skyline(const Model& m, int threads) {
     ZKSkyLineMatrix K;
     omp_set_num_threads(t);
     if (t != 1) r.usable = ZKSkyLineTeam::usable_threads(t);
+    // A fresh matrix each time: one factorised before would take its kept factors back.
     (t == 1 ? r.factor1 : r.factorT) = best_of([&] {
-      K = A;
-      return timed([&] { K.triangulize(); });
+      ZKSkyLineMatrix F(A);
+      const Time time = timed([&] { F.triangulize(); });
+      K = F;
+      return time;
     });
     for (int i = 1; i <= m.neq; ++i)
       r.max_diff = std::max(r.max_diff, std::fabs(K.diagonal_entry(i) - ref_diag[i - 1]) / std::fabs(ref_diag[i - 1]));
@@ -633,6 +637,11 @@ int main(int argc, char** argv) {
   for (auto bs : {std::pair{20, 50}, std::pair{30, 75}, std::pair{41, 100}}) models.push_back(plane_frame(bs.first, bs.second));
   for (auto s : {std::tuple{5, 5, 10}, std::tuple{8, 8, 20}, std::tuple{11, 11, 30}})
     models.push_back(space_frame(std::get<0>(s), std::get<1>(s), std::get<2>(s)));
+  // In the order of its nodes, storey by storey: a band of some 600 rows over 2,400
+  // equations, near the skyline of a four-storey masonry building of two modules in the
+  // order its input fixes (2,028 equations, 1.33 M entries).
+  models.push_back(space_frame(10, 10, 4));
+  models.back().natural = true, models.back().name += " natural";
   for (auto g : {std::pair{100, 25}, std::pair{200, 50}, std::pair{316, 79}}) models.push_back(plane_grid(g.first, g.second));
   auto ms = [](const Time& t) {
     char buf[64];

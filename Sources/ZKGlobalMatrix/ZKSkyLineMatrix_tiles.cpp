@@ -9,9 +9,9 @@
 //  - the same step then takes G out of the tiles below it: (K, J) -= U(I, K)^T G for
 //    I < K <= J, once block column K has solved its own tile of row I;
 //  - after step J-1 the diagonal tile is factorised, by rows as the solves.
-// A task is a whole block column (or a pair of them on tall bands), looking left: its
-// tiles stay in one processor's cache through all their updates, and what it reads of
-// the others (their solved tiles, their diagonal tiles) is never written again. The
+// A task is a whole block column, looking left: its tiles stay in one processor's
+// cache through all their updates, and what it reads of the others (their solved
+// tiles, their diagonal tiles) is never written again. The
 // threads take the block columns in order, each waiting, product by product, for the
 // solves it needs. Every tile takes its updates in the order of I, by the same calls
 // whatever thread makes them, so the factors have the same bits for any thread count.
@@ -43,8 +43,6 @@
 namespace {
 
 constexpr int kTileWidth = 32;
-// Block columns of this many tiles above their diagonal or more make a tall band.
-constexpr int kTallBand = 16;
 
 // A block column's buffer, on a cache line of its own.
 struct Buffer {
@@ -141,6 +139,16 @@ struct TileLayout {
   // Rows of block column J, and 8 more: columns a power of two apart would share the
   // cache sets of the tiles.
   size_t ld(int J) const { return static_cast<size_t>(J - first_tile[J] + 1) * b + 8; }
+  // The columns of block J from the first to the last whose top is above the end of
+  // tile row I, [first, end) within the block (empty: first == end).
+  std::pair<int, int> reaching(int J, int I) const {
+    const int* tops = top.data() + static_cast<size_t>(J) * b;
+    const int end_row = (I + 1) * b;
+    int first = 0, last = b;
+    while (first < b && tops[first] >= end_row) ++first;
+    while (last > first && tops[last - 1] >= end_row) --last;
+    return {first, last};
+  }
 };
 
 TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
@@ -368,6 +376,21 @@ __attribute__((target("avx2,fma"))) void eliminate_row_avx2(int j0, int i, int r
                                                             size_t ld) {
   double* x = G + i * ld;
   int j = j0;
+  // A whole row of a tile in eight chains: four would wait on each multiply-add.
+  for (; j + 32 <= n; j += 32) {
+    __m256d v[8];
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) v[q] = _mm256_loadu_pd(x + j + 4 * q);
+    for (int r = r0; r < i; ++r) {
+      if (u[r] == 0.0) continue;
+      const __m256d c = _mm256_broadcast_sd(u + r);
+      const double* g = G + j + r * ld;
+#pragma GCC unroll 8
+      for (int q = 0; q < 8; ++q) v[q] = _mm256_fnmadd_pd(c, _mm256_loadu_pd(g + 4 * q), v[q]);
+    }
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) _mm256_storeu_pd(x + j + 4 * q, v[q]);
+  }
   for (; j + 16 <= n; j += 16) {
     __m256d v0 = _mm256_loadu_pd(x + j), v1 = _mm256_loadu_pd(x + j + 4), v2 = _mm256_loadu_pd(x + j + 8),
             v3 = _mm256_loadu_pd(x + j + 12);
@@ -452,6 +475,43 @@ __attribute__((target("avx512f"))) void scale_rows_avx512(int i0, int m, int n, 
   }
 }
 
+// Four columns of four rows each, from A at a into G at g.
+__attribute__((target("avx2"), always_inline)) inline void transpose_4x4_avx2(const double* a, size_t lda, double* g,
+                                                                             size_t ldg) {
+  const __m256d r0 = _mm256_loadu_pd(a), r1 = _mm256_loadu_pd(a + lda), r2 = _mm256_loadu_pd(a + 2 * lda),
+                r3 = _mm256_loadu_pd(a + 3 * lda);
+  const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+  const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+  _mm256_storeu_pd(g, _mm256_permute2f128_pd(t0, t2, 0x20));
+  _mm256_storeu_pd(g + ldg, _mm256_permute2f128_pd(t1, t3, 0x20));
+  _mm256_storeu_pd(g + 2 * ldg, _mm256_permute2f128_pd(t0, t2, 0x31));
+  _mm256_storeu_pd(g + 3 * ldg, _mm256_permute2f128_pd(t1, t3, 0x31));
+}
+
+__attribute__((target("avx2"))) void transpose_avx2(int i0, int m, int n, const double* a, size_t lda, double* g,
+                                                    size_t ldg) {
+  int i = i0;
+  for (; i + 4 <= m; i += 4) {
+    int j = 0;
+    for (; j + 4 <= n; j += 4) transpose_4x4_avx2(a + i + j * lda, lda, g + j + i * ldg, ldg);
+    for (int r = i; r < i + 4; ++r)
+      for (int q = j; q < n; ++q) g[q + r * ldg] = a[r + q * lda];
+  }
+  transpose_plain(i, m, n, a, lda, g, ldg);
+}
+
+__attribute__((target("avx2"))) void scale_rows_avx2(int i0, int m, int n, const double* s, const double* g,
+                                                     size_t ldg, double* u, size_t ldu) {
+  for (int i = i0; i < m; ++i) {
+    const __m256d f = _mm256_set1_pd(s[i]);
+    const double* x = g + i * ldg;
+    double* y = u + i * ldu;
+    int j = 0;
+    for (; j + 4 <= n; j += 4) _mm256_storeu_pd(y + j, _mm256_mul_pd(_mm256_loadu_pd(x + j), f));
+    for (; j < n; ++j) y[j] = x[j] * s[i];
+  }
+}
+
 using TileProduct = void (*)(int, int, int, const double*, size_t, const double*, size_t, double*, size_t);
 using RowElimination = void (*)(int, int, int, int, const double*, double*, size_t);
 using Transpose = void (*)(int, int, int, const double*, size_t, double*, size_t);
@@ -468,7 +528,7 @@ struct TileKernels {
 bool tile_kernels_of_width(int width, TileKernels& k) {
   if (!zk_skyline_has_vector_width(width)) return false;
   if (width == 8) k = {tile_product_avx512, eliminate_row_avx512, transpose_avx512, scale_rows_avx512};
-  if (width == 4) k = {tile_product_avx2, eliminate_row_avx2};
+  if (width == 4) k = {tile_product_avx2, eliminate_row_avx2, transpose_avx2, scale_rows_avx2};
   if (width == 1) k = {};
   return true;
 }
@@ -636,16 +696,25 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
   };
   // Second part: G taken out of the tile (K, J) of a block column K that has a row I.
   // Of the diagonal tile (K = J) only the upper triangle counts: by strips of eight
-  // columns, the rows down to the strip's diagonal.
+  // columns, the rows down to the strip's diagonal. A column of J whose top lies below
+  // the rows of I has a zero column in G, and one of K a zero row in U: their entries
+  // of the tile would lose +0, so only the columns from the first to the last that
+  // reach row I take part, of both.
   auto update = [&](int I, int K, int J, const double* g) {
     const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
     const double* u = solved_tile(I, K) + static_cast<size_t>(m0) * b;
     const size_t ld = t.ld(J);
     double* c = tile(K, J);
     g += static_cast<size_t>(m0) * b;
-    if (K < J) return kernels.product(b, b, m, u, b, g, b, c, ld);
-    for (int q = 0; q < b; q += 8)
-      kernels.product(std::min(b, q + 8), std::min(8, b - q), m, u, b, g + q, b, c + q * ld, ld);
+    const auto [q0, q1] = t.reaching(J, I);
+    if (q0 >= q1) return;
+    if (K < J) {
+      const auto [p0, p1] = t.reaching(K, I);
+      if (p0 < p1) kernels.product(p1 - p0, q1 - q0, m, u + p0, b, g + q0, b, c + p0 + q0 * ld, ld);
+      return;
+    }
+    for (int q = q0; q < q1; q += 8)
+      kernels.product(std::min(b, q + 8) - q0, std::min(8, q1 - q), m, u + q0, b, g + q, b, c + q0 + q * ld, ld);
   };
   // The diagonal tile of J, by rows as the solves: row i of G takes the rows above it
   // at U(r, i) = G(r, i) / d_r, and its pivot is left on its diagonal.
@@ -798,11 +867,9 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
       read(J);
     }
   };
-  // Tall bands go by pairs of block columns: the second reads the first's tiles in this
-  // processor's cache, while enough pairs stay in hand to keep the threads busy.
-  int tall = 0;
-  for (int J = 0; J < blocks; ++J) tall += J - t.first_tile[J] >= kTallBand;
-  const int group = 2 * tall >= blocks ? 2 : 1;
+  // A block column a task: pairs of them on bands of 16 to 38 tiles, the second reading
+  // the first's tiles in this processor's cache, ran no faster on one thread and up to
+  // a fifth slower on fifteen, whose tasks then waited on the longer ones before them.
   std::atomic<int> next{0};
   std::exception_ptr error;
   std::atomic_flag error_lock = ATOMIC_FLAG_INIT;
@@ -813,8 +880,8 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
     const double start = times != nullptr ? seconds() : 0.0;
     double waited = 0;
     int count = 0;
-    for (int J; !failed.load(std::memory_order_relaxed) && (J = next.fetch_add(group)) < blocks; ++count) try {
-        block_columns(J, std::min(blocks, J + group), thread, waited);
+    for (int J; !failed.load(std::memory_order_relaxed) && (J = next.fetch_add(1)) < blocks; ++count) try {
+        block_columns(J, J + 1, thread, waited);
       } catch (...) {  // memory: ends the run on every thread
         hold();
         if (!error) error = std::current_exception();

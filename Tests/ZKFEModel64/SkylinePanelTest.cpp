@@ -401,7 +401,7 @@ const std::vector<PanelCase> kTileCases = {
     {"indefinite", 640, 260, 60, 0.02, kIndefinite, 4},
     {"singular", 560, 150, 20, 0.0, kZeroPivots, 5},
     {"less than a tile", 20, 12, 4, 0.0, kDominant, 15},
-    {"tall band by pairs of block columns", 1600, 640, 560, 0.0, kDominant, 16},
+    {"tall band", 1600, 640, 560, 0.0, kDominant, 16},
 };
 
 class SkylineTiles : public ::testing::TestWithParam<PanelCase> {};
