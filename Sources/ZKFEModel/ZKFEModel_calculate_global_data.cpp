@@ -424,10 +424,11 @@ class Window {
     if (!me.bound) bind(me);
     const int end = std::min(first + count, static_cast<int>(items_.size()));
     for (int k = first; k < end; ++k) {
-      if (me.failure)
+      if (me.failure) {
         items_[static_cast<std::size_t>(k)].failure = me.failure;
-      else
-        compute_one(me, k);
+      } else if (compute_here(me, k)) {
+        continue;
+      }
       ready_[static_cast<std::size_t>(k)].store(true);
     }
     if (!me.failure) assemble_ready(me.scratch);
@@ -453,12 +454,43 @@ class Window {
     return true;
   }
 
-  void compute_one(Member& me, int k) {
+  // The element k into the member's scratch. When it is the next one to assemble and the
+  // turn is free, it is assembled from there at once, with no copy through its slot, and
+  // the turn goes on to the ready elements after it (true); otherwise it is kept in its
+  // slot for the turn's holder (false: the caller marks it ready).
+  bool compute_here(Member& me, int k) {
     WindowItem& item = items_[static_cast<std::size_t>(k)];
     ElementSlot& slot = slots_[static_cast<std::size_t>(k)];
     try {
-      if (!compute_item(me, item)) return;
-      Scratch& scratch = me.scratch;
+      if (!compute_item(me, item)) return false;
+    } catch (...) {
+      item.failure = std::current_exception();
+      return false;
+    }
+    if (!busy_.exchange(true)) {
+      if (next_ == k && !stopped_) {
+        try {
+          loop_.assemble(runs_[static_cast<std::size_t>(item.run)], item.element, me.scratch);
+          item.assembled = true;
+        } catch (...) {
+          item.failure = std::current_exception();
+          if (!runs_[static_cast<std::size_t>(item.run)].ignored) stopped_ = true;
+        }
+        next_ = k + 1;
+        // Marked after next_ moved past it: the turn's holder never assembles it again.
+        ready_[static_cast<std::size_t>(k)].store(true);
+        busy_.store(false);
+        return true;
+      }
+      busy_.store(false);
+    }
+    save(me.scratch, slot, item);
+    return false;
+  }
+
+  // The scratch's results into the element's slot.
+  void save(Scratch& scratch, ElementSlot& slot, WindowItem& item) {
+    try {
       save_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
       save_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
       if ((loop_.mode & 2u) != 0) save_matrix(scratch.get<RMO>(STIFFNESS), slot.K, slot.K_rows, slot.K_cols);
