@@ -394,10 +394,12 @@ struct alignas(64) Member {
 // loop nothing more is assembled, as when the window is assembled after its computation.
 class Window {
  public:
+  // ready holds at least one flag per item; they are cleared here.
   Window(const ElementLoop& loop, const std::vector<GroupRun>& runs, std::vector<WindowItem>& items,
-         std::vector<ElementSlot>& slots, std::vector<Member>& members)
-      : loop_(loop), runs_(runs), items_(items), slots_(slots), members_(members),
-        ready_(items.size()) {}
+         std::vector<ElementSlot>& slots, std::vector<Member>& members, std::vector<std::atomic<bool>>& ready)
+      : loop_(loop), runs_(runs), items_(items), slots_(slots), members_(members), ready_(ready) {
+    for (std::size_t k = 0; k < items.size(); ++k) ready_[k].store(false, std::memory_order_relaxed);
+  }
 
   // All the elements on the calling thread, as the first member: each is assembled
   // from the scratch it was computed in, with no copy through its slot.
@@ -424,10 +426,11 @@ class Window {
     if (!me.bound) bind(me);
     const int end = std::min(first + count, static_cast<int>(items_.size()));
     for (int k = first; k < end; ++k) {
-      if (me.failure)
+      if (me.failure) {
         items_[static_cast<std::size_t>(k)].failure = me.failure;
-      else
-        compute_one(me, k);
+      } else if (compute_here(me, k)) {
+        continue;
+      }
       ready_[static_cast<std::size_t>(k)].store(true);
     }
     if (!me.failure) assemble_ready(me.scratch);
@@ -453,12 +456,43 @@ class Window {
     return true;
   }
 
-  void compute_one(Member& me, int k) {
+  // The element k into the member's scratch. When it is the next one to assemble and the
+  // turn is free, it is assembled from there at once, with no copy through its slot, and
+  // the turn goes on to the ready elements after it (true); otherwise it is kept in its
+  // slot for the turn's holder (false: the caller marks it ready).
+  bool compute_here(Member& me, int k) {
     WindowItem& item = items_[static_cast<std::size_t>(k)];
     ElementSlot& slot = slots_[static_cast<std::size_t>(k)];
     try {
-      if (!compute_item(me, item)) return;
-      Scratch& scratch = me.scratch;
+      if (!compute_item(me, item)) return false;
+    } catch (...) {
+      item.failure = std::current_exception();
+      return false;
+    }
+    if (!busy_.exchange(true)) {
+      if (next_ == k && !stopped_) {
+        try {
+          loop_.assemble(runs_[static_cast<std::size_t>(item.run)], item.element, me.scratch);
+          item.assembled = true;
+        } catch (...) {
+          item.failure = std::current_exception();
+          if (!runs_[static_cast<std::size_t>(item.run)].ignored) stopped_ = true;
+        }
+        next_ = k + 1;
+        // Marked after next_ moved past it: the turn's holder never assembles it again.
+        ready_[static_cast<std::size_t>(k)].store(true);
+        busy_.store(false);
+        return true;
+      }
+      busy_.store(false);
+    }
+    save(me.scratch, slot, item);
+    return false;
+  }
+
+  // The scratch's results into the element's slot.
+  void save(Scratch& scratch, ElementSlot& slot, WindowItem& item) {
+    try {
       save_ints(scratch.get<AB_UM<int, int>>(DOFS_MAP), slot.dofs_map);
       save_ints(scratch.get<AB_UM<int, int>>(SLAVE_MAP), slot.slave_map);
       if ((loop_.mode & 2u) != 0) save_matrix(scratch.get<RMO>(STIFFNESS), slot.K, slot.K_rows, slot.K_cols);
@@ -518,7 +552,7 @@ class Window {
   std::vector<WindowItem>& items_;
   std::vector<ElementSlot>& slots_;
   std::vector<Member>& members_;
-  std::vector<std::atomic<bool>> ready_;
+  std::vector<std::atomic<bool>>& ready_;
   std::atomic<bool> busy_{false};
   int next_ = 0;          // the next element to assemble: the turn's holder's
   bool stopped_ = false;  // the turn's holder's
@@ -559,13 +593,22 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
                                  int chunk) {
   constexpr long long kWindowReals = 4194304;
   constexpr std::size_t kFewest = 256, kMost = 16384;
-  // The slots' storage is kept from call to call of the calling thread (it is rewritten
-  // before it is read); the team reaches it through the reference.
+  // The storage of the slots, the items, the members and the ready flags is kept from
+  // call to call of the calling thread (it is set before it is read); the team reaches
+  // it through the references.
   thread_local std::vector<ElementSlot> kept_slots;
+  thread_local std::vector<WindowItem> kept_items;
+  thread_local std::vector<Member> kept_members;
+  thread_local std::vector<std::atomic<bool>> kept_ready;
   std::vector<ElementSlot>& slots = kept_slots;
-  std::vector<WindowItem> items;
+  std::vector<WindowItem>& items = kept_items;
   ZKSkyLineTeam* team = threads > 1 ? &element_team(threads) : nullptr;
-  std::vector<Member> members(static_cast<std::size_t>(threads));
+  if (kept_members.size() != static_cast<std::size_t>(threads)) {
+    kept_members.clear();
+    kept_members.resize(static_cast<std::size_t>(threads));
+  }
+  std::vector<Member>& members = kept_members;
+  for (Member& m : members) m.last = -1;  // each call sets the element types up again
   const int step = threads > 1 && chunk >= 1 ? chunk : 1;
   std::size_t next_run = 0;
   int next_element = 1;
@@ -587,9 +630,10 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     if (items.empty()) break;
     const int width = static_cast<int>(items.size());
     if (static_cast<int>(slots.size()) < width) slots.resize(static_cast<std::size_t>(width));
+    if (static_cast<int>(kept_ready.size()) < width) kept_ready = std::vector<std::atomic<bool>>(static_cast<std::size_t>(width));
     for (int k = 0; k < width; ++k) slots[static_cast<std::size_t>(k)].computed = false;
     for (Member& m : members) m.bound = false, m.failure = nullptr;
-    Window window(loop, runs, items, slots, members);
+    Window window(loop, runs, items, slots, members, kept_ready);
     const int tasks = (width + step - 1) / step;
     // The calling thread works as the first thread; no more threads are woken than
     // processors are idle beside it: on a loaded machine a thread waits for a processor

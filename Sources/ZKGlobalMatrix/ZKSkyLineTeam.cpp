@@ -8,6 +8,7 @@
 #include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <immintrin.h>
 #include <omp.h>
 #include <sched.h>
@@ -144,27 +145,45 @@ ZKSkyLineTeam::~ZKSkyLineTeam() {
 
 namespace {
 
+// The processors online, looked up once: the C library reads them from a file at every
+// call, and the element loop asks for each of its windows.
+int online_processors(int otherwise) {
+  static const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : otherwise;
+}
+
 // The processors that others' running threads leave: those of the system less the
 // others, at most those of the process's set (the others may run outside it).
 int processors_left(int others, int otherwise) {
   cpu_set_t set;
   const int own = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : otherwise;
-  const long online = sysconf(_SC_NPROCESSORS_ONLN);
-  const int all = online > 0 ? static_cast<int>(online) : own;
-  return std::min(own, all - std::max(0, others));
+  return std::min(own, online_processors(own) - std::max(0, others));
 }
 
 // The fourth field of the load average: the threads running or runnable on the system
-// now, the caller's too.
+// now, the caller's too. Read through a descriptor kept by the thread, without a stream.
 int running_threads() {
+  // (A forked child reads through its copy: the read names its own offset.)
+  struct Kept {
+    int fd = -1;
+    ~Kept() {
+      if (fd >= 0) close(fd);
+    }
+  };
+  thread_local Kept kept;
+  if (kept.fd < 0) kept.fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (kept.fd < 0) return 0;
+  char text[128];
+  const ssize_t n = pread(kept.fd, text, sizeof text - 1, 0);
+  if (n <= 0) return 0;
+  text[n] = 0;
+  // "a b c r/total last": r follows the third space.
+  const char* p = text;
+  for (int spaces = 0; *p != 0 && spaces < 3; ++p)
+    if (*p == ' ') ++spaces;
   int running = 0;
-  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-    double a = 0, b = 0, c = 0;
-    int r = 0, total = 0;
-    if (std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &r, &total) == 5) running = r;
-    std::fclose(f);
-  }
-  return running;
+  for (; *p >= '0' && *p <= '9'; ++p) running = running * 10 + (*p - '0');
+  return *p == '/' ? running : 0;
 }
 
 }  // namespace

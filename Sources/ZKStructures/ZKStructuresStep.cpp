@@ -86,13 +86,42 @@ ZKOutputRequest* request_of(ZKObject* object) {
   return dynamic_cast<ZKOutputRequest*>(object);
 }
 
-void write_iteration_output(ZKFEModel& model) {
-  // Both step drivers pass here once per equilibrium iteration.
+bool IterationOutput::holds() const {
+  const AOp_UM<Op_UM<ZKObject*>>& list = model_.output_requests;
+  if (!collected_ || list.GetSize() != static_cast<int>(objects_.size())) return false;
+  for (int i = 1; i <= list.GetSize(); ++i)
+    if (static_cast<ZKObject*>(list(i)) != objects_[static_cast<std::size_t>(i - 1)]) return false;
+  return true;
+}
+
+void IterationOutput::collect() {
+  AOp_UM<Op_UM<ZKObject*>>& list = model_.output_requests;
+  objects_.clear();
+  flagged_.clear();
+  for (int i = 1; i <= list.GetSize(); ++i) {
+    ZKObject* object = static_cast<ZKObject*>(list(i));
+    objects_.push_back(object);
+    const ZKOutputRequest* request = request_of(object);
+    if (request != nullptr && request->each_iteration() != 0) flagged_.push_back(i);
+  }
+  collected_ = true;
+}
+
+void IterationOutput::write() {
   ZKTimeShares::count_iteration();
-  for (int i = 1; i <= model.output_requests.GetSize(); ++i) {
-    ZKOutputRequest* request = request_of(static_cast<ZKObject*>(model.output_requests(i)));
-    if (request != nullptr && request->each_iteration() != 0)
-      request->write_output_data(model.output_requests(i).data_note(), 0);
+  if (!holds()) collect();
+  AOp_UM<Op_UM<ZKObject*>>& list = model_.output_requests;
+  for (const int i : flagged_) {
+    ZKOutputRequest* request = request_of(static_cast<ZKObject*>(list(i)));
+    if (request != nullptr && request->each_iteration() != 0) request->write_output_data(list(i).data_note(), 0);
+    if (holds()) continue;
+    // A write that changed the list: the requests after this one as the list holds them.
+    collected_ = false;
+    for (int j = i + 1; j <= list.GetSize(); ++j) {
+      ZKOutputRequest* next = request_of(static_cast<ZKObject*>(list(j)));
+      if (next != nullptr && next->each_iteration() != 0) next->write_output_data(list(j).data_note(), 0);
+    }
+    return;
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKTimeShares.h"
@@ -51,8 +52,24 @@ struct Criteria {
 ZKData_STEP_CONVERGENCE* step_convergence(ZKFEModel& model);
 // e1..e4 and their ratios to the tolerances.
 void set_convergence(ZKData_STEP_CONVERGENCE* item, const AB_UM<double, double>& e, const Criteria& c);
-// Requests flagged for output after every iteration write now.
-void write_iteration_output(ZKFEModel& model);
+// The requests flagged for output after every iteration, written at each iteration of a
+// step (both step drivers pass here once per equilibrium iteration). They are found
+// once, among the many a building has (one per location), and found again whenever the
+// list of requests is no longer the one they were found in (its size or an object
+// changed).
+class IterationOutput {
+ public:
+  explicit IterationOutput(ZKFEModel& model) : model_(model) {}
+  void write();
+
+ private:
+  bool holds() const;
+  void collect();
+  ZKFEModel& model_;
+  std::vector<ZKObject*> objects_;  // of the list, by position, when collected
+  std::vector<int> flagged_;        // positions of the requests flagged then
+  bool collected_ = false;
+};
 // One line of text as the general notice 800.
 void notice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The stop request of the model's calculation control: 1 when the step is to end now

@@ -114,6 +114,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   undeformed_coords = 0;
   zk_issue_message("ZKStructures", al && ls ? 1003 : (al ? 1005 : 1006));
   ZKData_STEP_CONVERGENCE* convergence = step_convergence(*this);
+  IterationOutput iteration_output(*this);
 
   StepObjects s = step_objects(*this);
   ZKGlobalVector& u = *s.u;
@@ -332,7 +333,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   }
   table_line(lambda, eta0);
   set_convergence(convergence, e, crit);
-  write_iteration_output(*this);
+  iteration_output.write();
   report_task(8, task, 0, current_iteration, 0);
   if (stop_requested(*this)) {
     code = 0;
@@ -438,7 +439,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     e(4) = O * M / (R * D);
     table_line(lambda + Lambda, eta);
     set_convergence(convergence, e, crit);
-    write_iteration_output(*this);
+    iteration_output.write();
     report_task(8, task, 0, current_iteration, 0);
     if (best_iteration_criteria != 0 && best_iteration_store(e, best_e, best_measure, best_iteration) == 1) {
       best_lambda = lambda;

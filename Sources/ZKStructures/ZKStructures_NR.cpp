@@ -78,6 +78,7 @@ int ZKStructures::execute_model_load_step_NR_method(const CString&, AO<SId<int, 
   arc_length.iter_lambda_incr = 1.0;
   zk_issue_message("ZKStructures", 1002);
   ZKData_STEP_CONVERGENCE* convergence = step_convergence(*this);
+  IterationOutput iteration_output(*this);
 
   StepObjects s = step_objects(*this);
   find_nodal_dofs_allocated_by_elements();
@@ -151,7 +152,7 @@ int ZKStructures::execute_model_load_step_NR_method(const CString&, AO<SId<int, 
            crit.mark(e, 2), e(3), crit.mark(e, 3), e(4), crit.mark(e, 4));
     set_convergence(convergence, e, crit);
     if (each_iteration) u.zero();
-    write_iteration_output(*this);
+    iteration_output.write();
     report_task(8, task, 0, current_iteration, 0);
     if (best_iteration_criteria != 0) best_iteration_store(e, best_e, best_measure, best_iteration);
     if (stop_requested(*this)) {

@@ -251,6 +251,81 @@ TEST_P(NewtonRaphsonTableTest, FollowsTheHandIteration) {
 }
 INSTANTIATE_TEST_SUITE_P(Updates, NewtonRaphsonTableTest, ::testing::Values("UPDATE_IP_EACH_STEP", "UPDATE_IP_EACH_ITERATION"));
 
+// Requests written after every iteration follow the requests as each step finds them:
+// step 1 writes "ITERATED" at each iteration; before step 2 it is switched to the end
+// of the step and "LATER" is added at every iteration; before step 3 "ITERATED" is
+// switched back, the list of requests being the same. Each table holds the Newton
+// iterate d_k+1 = d_k + (P - N(d_k)) / (1 + 3 d_k^2) of the hardening spring under
+// P = 2, 4, 6 (steps 1 to 3 add 2 each), from the last step's result.
+TEST_F(StructuralStepConsoleTest, IterationRequestsFollowTheRequestsOfEachStep) {
+  const std::string each = "OUTPUT NAME \"%s\" EACH %s LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  auto request = [&](const char* name, const char* when) {
+    char line[160];
+    std::snprintf(line, sizeof line, each.c_str(), name, when);
+    return std::string(line);
+  };
+  ASSERT_EQ(run_job(std::string(kHardeningSpring) + "SET NEWTON-RAPHSON FULL_NR ITERATION 20\n" +
+                    request("ITERATED", "ITERATION") + "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" +
+                    request("ITERATED", "STEP") + request("LATER", "ITERATION") +
+                    "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n" + request("ITERATED", "ITERATION") +
+                    "STEP ID 3 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+            0)
+      << output << msg;
+  // The tables in output order: request, step, iteration and the displacement of node 2.
+  struct Table {
+    std::string name;
+    int step = 0, iteration = 0;
+    double d = 0.0;
+  };
+  std::vector<Table> tables;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    char name[32] = "";
+    Table t;
+    if (std::sscanf(line.c_str(), "%31s Step: %d Iteration: %d", name, &t.step, &t.iteration) != 3) continue;
+    t.name = name;
+    std::string row;
+    while (std::getline(lines, row)) {
+      std::istringstream in(row);
+      int node = 0;
+      if (in >> node && node == 2 && in >> t.d) break;
+    }
+    tables.push_back(t);
+  }
+  // Without the tables the OUTPUT commands write when they are read (before step 1, and
+  // "LATER" after step 1) and the end-of-step table of "ITERATED" in step 2.
+  std::vector<Table> iterated;
+  for (const Table& t : tables)
+    if (t.step >= 1 && !(t.step == 1 && t.name == "LATER") && !(t.step == 2 && t.name == "ITERATED"))
+      iterated.push_back(t);
+  const std::vector<std::pair<int, std::vector<std::string>>> expected = {
+      {1, {"ITERATED"}}, {2, {"LATER"}}, {3, {"ITERATED", "LATER"}}};
+  auto N = [](double d) { return d + d * d * d; };
+  std::size_t at = 0;
+  double d = 0.0;
+  for (const auto& [step, names] : expected) {
+    const double P = 2.0 * step;
+    const int first = static_cast<int>(at);
+    for (int k = 1; at < iterated.size() && iterated[at].step == step; ++k) {
+      d += (P - N(d)) / (1.0 + 3.0 * d * d);
+      for (const std::string& name : names) {
+        ASSERT_LT(at, iterated.size()) << out;
+        EXPECT_EQ(iterated[at].name, name) << "step " << step << " iteration " << k;
+        EXPECT_EQ(iterated[at].step, step);
+        EXPECT_EQ(iterated[at].iteration, k) << name;
+        EXPECT_NEAR(iterated[at].d, d, 1e-6 * std::max(1.0, std::fabs(d))) << name << " step " << step << " iteration " << k;
+        ++at;
+      }
+    }
+    EXPECT_GE(static_cast<int>(at) - first, 2 * static_cast<int>(names.size())) << "step " << step << "\n" << out;
+  }
+  EXPECT_EQ(at, iterated.size()) << out;
+  // The end-of-step table of "ITERATED" in step 2 is its only one there.
+  int in_step_2 = 0;
+  for (const Table& t : tables) in_step_2 += t.step == 2 && t.name == "ITERATED" ? 1 : 0;
+  EXPECT_EQ(in_step_2, 1) << out;
+}
+
 // The convergence decisions at the end of a step, each from one setting:
 // - ITERATION 1: the first iteration never converges, so the step ends not converged
 //   (701); its errors (1, 0.57, 0.8, 0.57) are within the step divergence limits
