@@ -391,7 +391,8 @@ TEST_F(OctreeTest, CornerNeighboursOfAGradedTreeAreTheOctantsFoundFromTheRoot) {
 // The points 0.1 beside a corner or, along an edge at two heights, beside the edge.
 std::vector<std::array<double, 3>> around_corner(const double c[3]) {
   std::vector<std::array<double, 3>> around;
-  for (int d = 0; d < 8; ++d) around.push_back({c[0] + (d & 1 ? 0.1 : -0.1), c[1] + (d & 2 ? 0.1 : -0.1), c[2] + (d & 4 ? 0.1 : -0.1)});
+  for (int d = 0; d < 8; ++d)
+    around.push_back({c[0] + (d & 1 ? 0.1 : -0.1), c[1] + (d & 2 ? 0.1 : -0.1), c[2] + (d & 4 ? 0.1 : -0.1)});
   return around;
 }
 

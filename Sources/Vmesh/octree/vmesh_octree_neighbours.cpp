@@ -26,17 +26,34 @@ int add_once(vmesh_octant_rec** out, int count, vmesh_octant_rec* octant) {
   return count + 1;
 }
 
+// The lowest of the octant and its ancestors holding the point clear of its faces (far
+// beyond the rounding of the origins, far below the smallest octant), else the root: an
+// octant on the root's descent path to the point.
+vmesh_octant_rec* clear_ancestor(vmesh_octant_rec* at, const double q[3]) {
+  vmesh_octant_rec* root = vmesh_mesh.root_octant;
+  const double margin = 1e-9 * vmesh_mesh.root_size;
+  for (; at != root; at = at->parent) {
+    bool clear = true;
+    for (int j = 0; j < 3 && clear; ++j)
+      clear = q[j] > at->origin[j] + margin && q[j] < at->origin[j] + at->size - margin;
+    if (clear) break;
+  }
+  return at;
+}
+
 // The terminal octant just beside a point in the direction of the signs: the offset is
 // below the smallest edge the octree can have, so every octant met at the point is
-// reached by one of the eight directions.
-vmesh_octant_rec* octant_beside(vmesh_octant_rec* from, const double point[3], const int sign[3]) {
+// reached by one of the eight directions. The points beside one point mostly share the
+// ancestor the climb ends at: the next climb starts there.
+vmesh_octant_rec* octant_beside(vmesh_octant_rec*& climbed, const double point[3], const int sign[3]) {
   const double delta = 0.25 * vmesh_octree.min_size;
   double q[3];
   for (int j = 0; j < 3; ++j) {
     q[j] = point[j] + sign[j] * delta;
     if (q[j] < vmesh_octree.box[j] || q[j] >= vmesh_octree.box[j + 3]) return nullptr;
   }
-  return vmesh_find_terminal_octant_near(from, q);
+  climbed = clear_ancestor(climbed, q);
+  return vmesh_find_terminal_octant(climbed, q);
 }
 
 // The edge and corner neighbourhoods found lately, each kept while none of its octants
@@ -115,6 +132,7 @@ int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, 
   if (sc > 0) P[c] += s;
   out[0] = octant;
   int count = 1;
+  vmesh_octant_rec* climbed = octant;
   // Neighbours are at most one level finer along an edge: two points along it suffice.
   static const int kQuadrants[3][2] = {{1, -1}, {-1, 1}, {1, 1}};
   for (double t : {0.25, 0.75}) {
@@ -124,7 +142,7 @@ int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, 
       sign[a] = q[0] * sa, sign[c] = q[1] * sc;
       // Along the edge the point lies inside the octants; no offset is needed there.
       sign[i] = 0;
-      if (vmesh_octant_rec* n = octant_beside(octant, P, sign)) count = add_once(out, count, n);
+      if (vmesh_octant_rec* n = octant_beside(climbed, P, sign)) count = add_once(out, count, n);
     }
   }
   keep_octants(k, octant, which, out, count);
@@ -139,9 +157,10 @@ int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out
   for (int j = 0; j < 3; ++j) P[j] = octant->origin[j] + octant->size * ((corner >> j) & 1);
   out[0] = octant;
   int count = 1;
+  vmesh_octant_rec* climbed = octant;
   for (int d = 0; d < 8; ++d) {
     const int sign[3] = {(d & 1) ? 1 : -1, (d & 2) ? 1 : -1, (d & 4) ? 1 : -1};
-    if (vmesh_octant_rec* n = octant_beside(octant, P, sign)) count = add_once(out, count, n);
+    if (vmesh_octant_rec* n = octant_beside(climbed, P, sign)) count = add_once(out, count, n);
   }
   keep_octants(k, octant, corner, out, count);
   return count;
