@@ -388,6 +388,50 @@ TEST_F(OctreeTest, CornerNeighboursOfAGradedTreeAreTheOctantsFoundFromTheRoot) {
   EXPECT_EQ(mismatches, 0) << all.size() << " octants";
 }
 
+// The points 0.1 beside a corner or, along an edge at two heights, beside the edge.
+std::vector<std::array<double, 3>> around_corner(const double c[3]) {
+  std::vector<std::array<double, 3>> around;
+  for (int d = 0; d < 8; ++d)
+    around.push_back({c[0] + (d & 1 ? 0.1 : -0.1), c[1] + (d & 2 ? 0.1 : -0.1), c[2] + (d & 4 ? 0.1 : -0.1)});
+  return around;
+}
+
+// Neighbourhoods asked again after the tree has changed are those of the tree as it is:
+// a division next to the corner or edge, and a new octree whose records take the
+// addresses of the last one's with other neighbours.
+TEST_F(OctreeTest, NeighbourhoodsAskedAgainFollowTheChangedTree) {
+  init(0, 0, 0, 8, 8, 8);
+  vmesh_divide_terminal_octant(root());
+  vmesh_octant_rec* o = terminal_at(1, 1, 1);
+  vmesh_octant_rec* out[64];
+  const double corner[3] = {4, 4, 4};
+  for (int round = 0; round < 2; ++round) {
+    const int m = vmesh_get_corner_neighbours(o, out, 7);
+    EXPECT_EQ(m, 8) << round;
+    EXPECT_EQ(as_set(out, m), beside(around_corner(corner))) << round;
+    const int n = vmesh_get_edge_neighbours(o, out, 5, 4);  // x = 4, y = 4 along z
+    EXPECT_EQ(as_set(out, n), beside({{3.9, 3.9, 1}, {4.1, 3.9, 1}, {3.9, 4.1, 1}, {4.1, 4.1, 1}, {4.1, 3.9, 3},
+                                      {3.9, 4.1, 3}, {4.1, 4.1, 3}}))
+        << round;
+    EXPECT_EQ(n, round == 0 ? 4 : 5) << round;
+    vmesh_divide_terminal_octant(terminal_at(5, 5, 5));
+    vmesh_divide_terminal_octant(terminal_at(5, 5, 1));
+  }
+  // The corner (8, 4, 4) of an octant in the high corner, on the box's face.
+  init(0, 0, 0, 8, 8, 8);
+  vmesh_divide_terminal_octant(root());
+  vmesh_divide_terminal_octant(terminal_at(5, 5, 5));
+  EXPECT_EQ(vmesh_get_corner_neighbours(terminal_at(7, 5, 5), out, 1), 4);
+  // The same records now lie at the origin: the corner (4, 0, 0) is on two faces of the box.
+  init(0, 0, 0, 8, 8, 8);
+  vmesh_divide_terminal_octant(root());
+  vmesh_divide_terminal_octant(terminal_at(1, 1, 1));
+  const double low[3] = {4, 0, 0};
+  const int m = vmesh_get_corner_neighbours(terminal_at(3, 1, 1), out, 1);
+  EXPECT_EQ(as_set(out, m), beside(around_corner(low)));
+  EXPECT_EQ(m, 2);
+}
+
 TEST_F(OctreeTest, PointLocationAddsTheOctantsWithinTheTolerance) {
   init(0, 0, 0, 8, 8, 8);
   vmesh_octant_rec* out[64];

@@ -112,9 +112,22 @@ void vmesh_refine_octant_uniformly(vmesh_octant_rec* octant, int depth, double v
 // (faces fa, fc of two different axes) or corner; the count is returned.
 int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, const double point[3],
                               double tolerance);
+// Which neighbours of the terminal octant holding a point the tolerance reaches (the
+// octant alone, across a face, an edge or at a corner); the neighbourhood of the locate
+// above is the one of the reach.
+struct vmesh_octant_reach {
+  int kind = 0;  // 0 the octant alone, 1 face a, 2 edge on faces a and b, 3 corner a
+  int a = 0, b = 0;
+  bool operator==(const vmesh_octant_reach&) const = default;
+};
+vmesh_octant_reach vmesh_get_point_octant_reach(vmesh_octant_rec* octant, const double point[3], double tolerance);
+int vmesh_get_reached_octants(vmesh_octant_rec* octant, const vmesh_octant_reach& reach, vmesh_octant_rec** out);
 int vmesh_get_face_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int face);
 int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int fa, int fc);
 int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int corner);
+// The edge and corner neighbourhoods are kept between calls; a new, emptied or restored
+// octree makes them all be found again.
+void vmesh_forget_octant_neighbourhoods();
 // Lists and marks (negated id) the octant and every octant touching it; at most 64.
 int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out);
 

@@ -189,6 +189,7 @@ void vmesh_destroy_octree() {
        {t.points, t.octants, t.corners, t.links, t.tmp_points, t.tmp_octants, t.tmp_corners, t.tmp_links})
     vmesh_destroy_pool(pool);
   t = vmesh_octree_rec{};
+  vmesh_forget_octant_neighbourhoods();
   vmesh_mesh.root_octant = nullptr;
   vmesh_mesh.root_size = 0.0;
 }
@@ -204,6 +205,7 @@ vmesh_octant_rec* vmesh_create_octree_root(const double origin[3], double size) 
   for (int j = 0; j < 3; ++j) t.box[j] = origin[j], t.box[j + 3] = origin[j] + size;
   vmesh_mesh.root_octant = root;
   vmesh_mesh.root_size = size;
+  vmesh_forget_octant_neighbourhoods();
   return root;
 }
 

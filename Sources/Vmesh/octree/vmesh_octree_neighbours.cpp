@@ -1,6 +1,9 @@
 // Point location with a tolerance and the octants sharing a face, an edge or a corner of
 // a terminal octant.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
@@ -23,20 +26,77 @@ int add_once(vmesh_octant_rec** out, int count, vmesh_octant_rec* octant) {
   return count + 1;
 }
 
+// The lowest of the octant and its ancestors holding the point clear of its faces (far
+// beyond the rounding of the origins, far below the smallest octant), else the root: an
+// octant on the root's descent path to the point.
+vmesh_octant_rec* clear_ancestor(vmesh_octant_rec* at, const double q[3]) {
+  vmesh_octant_rec* root = vmesh_mesh.root_octant;
+  const double margin = 1e-9 * vmesh_mesh.root_size;
+  for (; at != root; at = at->parent) {
+    bool clear = true;
+    for (int j = 0; j < 3 && clear; ++j)
+      clear = q[j] > at->origin[j] + margin && q[j] < at->origin[j] + at->size - margin;
+    if (clear) break;
+  }
+  return at;
+}
+
 // The terminal octant just beside a point in the direction of the signs: the offset is
 // below the smallest edge the octree can have, so every octant met at the point is
-// reached by one of the eight directions.
-vmesh_octant_rec* octant_beside(vmesh_octant_rec* from, const double point[3], const int sign[3]) {
+// reached by one of the eight directions. The points beside one point mostly share the
+// ancestor the climb ends at: the next climb starts there.
+vmesh_octant_rec* octant_beside(vmesh_octant_rec*& climbed, const double point[3], const int sign[3]) {
   const double delta = 0.25 * vmesh_octree.min_size;
   double q[3];
   for (int j = 0; j < 3; ++j) {
     q[j] = point[j] + sign[j] * delta;
     if (q[j] < vmesh_octree.box[j] || q[j] >= vmesh_octree.box[j + 3]) return nullptr;
   }
-  return vmesh_find_terminal_octant_near(from, q);
+  climbed = clear_ancestor(climbed, q);
+  return vmesh_find_terminal_octant(climbed, q);
+}
+
+// The edge and corner neighbourhoods found lately, each kept while none of its octants
+// is divided: the octree only ever divides terminal octants, so an octant that is still
+// terminal still holds every point it held. A new, emptied or restored octree forgets
+// them all (its records may take the addresses of earlier ones).
+struct kept_neighbourhood {
+  const vmesh_octant_rec* octant;
+  unsigned epoch;
+  int8_t which;  // the corner, or 8 + the edge's faces
+  int8_t count;
+  vmesh_octant_rec* out[9];
+};
+constexpr int kKeptBits = 15;
+std::vector<kept_neighbourhood> kept;
+unsigned epoch = 1;
+
+kept_neighbourhood& kept_slot(const vmesh_octant_rec* octant, int which) {
+  if (kept.empty()) kept.resize(std::size_t{1} << kKeptBits);
+  const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(octant)) >> 3) * 64 + which;
+  return kept[(key * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits)];
+}
+
+int kept_octants(const kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec** out) {
+  if (k.octant != octant || k.which != which || k.epoch != epoch) return 0;
+  for (int i = 0; i < k.count; ++i)
+    if (k.out[i]->status == VMESH_OCTANT_DIVIDED) return 0;
+  std::copy(k.out, k.out + k.count, out);
+  return k.count;
+}
+
+void keep_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec* const* out,
+                  int count) {
+  k.octant = octant;
+  k.epoch = epoch;
+  k.which = static_cast<int8_t>(which);
+  k.count = static_cast<int8_t>(count);
+  std::copy(out, out + count, k.out);
 }
 
 }  // namespace
+
+void vmesh_forget_octant_neighbourhoods() { ++epoch; }
 
 int vmesh_get_face_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int face) {
   check_face(face, "vmesh_get_face_neighbours");
@@ -60,6 +120,9 @@ int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, 
   check_face(fc, "vmesh_get_edge_neighbours");
   const int a = axis_of(fa), c = axis_of(fc);
   if (a == c) unexpected("vmesh_get_edge_neighbours");
+  const int which = 8 + 6 * fa + fc;
+  kept_neighbourhood& k = kept_slot(octant, which);
+  if (const int n = kept_octants(k, octant, which, out)) return n;
   const int i = 3 - a - c;
   const double s = octant->size;
   double P[3];
@@ -69,6 +132,7 @@ int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, 
   if (sc > 0) P[c] += s;
   out[0] = octant;
   int count = 1;
+  vmesh_octant_rec* climbed = octant;
   // Neighbours are at most one level finer along an edge: two points along it suffice.
   static const int kQuadrants[3][2] = {{1, -1}, {-1, 1}, {1, 1}};
   for (double t : {0.25, 0.75}) {
@@ -78,30 +142,33 @@ int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, 
       sign[a] = q[0] * sa, sign[c] = q[1] * sc;
       // Along the edge the point lies inside the octants; no offset is needed there.
       sign[i] = 0;
-      if (vmesh_octant_rec* n = octant_beside(octant, P, sign)) count = add_once(out, count, n);
+      if (vmesh_octant_rec* n = octant_beside(climbed, P, sign)) count = add_once(out, count, n);
     }
   }
+  keep_octants(k, octant, which, out, count);
   return count;
 }
 
 int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int corner) {
   if (corner < 0 || corner > 7) unexpected("vmesh_get_corner_neighbours");
+  kept_neighbourhood& k = kept_slot(octant, corner);
+  if (const int n = kept_octants(k, octant, corner, out)) return n;
   double P[3];
   for (int j = 0; j < 3; ++j) P[j] = octant->origin[j] + octant->size * ((corner >> j) & 1);
   out[0] = octant;
   int count = 1;
+  vmesh_octant_rec* climbed = octant;
   for (int d = 0; d < 8; ++d) {
     const int sign[3] = {(d & 1) ? 1 : -1, (d & 2) ? 1 : -1, (d & 4) ? 1 : -1};
-    if (vmesh_octant_rec* n = octant_beside(octant, P, sign)) count = add_once(out, count, n);
+    if (vmesh_octant_rec* n = octant_beside(climbed, P, sign)) count = add_once(out, count, n);
   }
+  keep_octants(k, octant, corner, out, count);
   return count;
 }
 
-int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, const double point[3],
-                              double tolerance) {
-  vmesh_octant_rec* at = vmesh_find_terminal_octant(start, point);
-  out[0] = at;
-  if (at == vmesh_mesh.root_octant || tolerance <= 0.0) return 1;
+vmesh_octant_reach vmesh_get_point_octant_reach(vmesh_octant_rec* at, const double point[3], double tolerance) {
+  vmesh_octant_reach reach;
+  if (at == vmesh_mesh.root_octant || tolerance <= 0.0) return reach;
   if (tolerance >= 1.0) tolerance = 1.0 - vmesh_model.eps;
   const double h = 0.5 * at->size;
   int side[3] = {0, 0, 0};  // -1 near the low face, 1 near the high face
@@ -130,11 +197,26 @@ int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, c
   int faces[3], n = 0;
   for (int j = 0; j < 3; ++j)
     if (side[j] != 0) faces[n++] = face(j, side[j]);
-  if (n == 0) return 1;
-  if (n == 1) return vmesh_get_face_neighbours(at, out, faces[0]);
-  if (n == 2) return vmesh_get_edge_neighbours(at, out, faces[0], faces[1]);
-  const int corner = (side[0] > 0 ? 1 : 0) | (side[1] > 0 ? 2 : 0) | (side[2] > 0 ? 4 : 0);
-  return vmesh_get_corner_neighbours(at, out, corner);
+  if (n == 1) reach = {1, faces[0], 0};
+  if (n == 2) reach = {2, faces[0], faces[1]};
+  if (n == 3) reach = {3, (side[0] > 0 ? 1 : 0) | (side[1] > 0 ? 2 : 0) | (side[2] > 0 ? 4 : 0), 0};
+  return reach;
+}
+
+int vmesh_get_reached_octants(vmesh_octant_rec* octant, const vmesh_octant_reach& reach, vmesh_octant_rec** out) {
+  switch (reach.kind) {
+    case 1: return vmesh_get_face_neighbours(octant, out, reach.a);
+    case 2: return vmesh_get_edge_neighbours(octant, out, reach.a, reach.b);
+    case 3: return vmesh_get_corner_neighbours(octant, out, reach.a);
+    default: out[0] = octant; return 1;
+  }
+}
+
+int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, const double point[3],
+                              double tolerance) {
+  vmesh_octant_rec* at = vmesh_find_terminal_octant(start, point);
+  out[0] = at;
+  return vmesh_get_reached_octants(at, vmesh_get_point_octant_reach(at, point, tolerance), out);
 }
 
 int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out) {

@@ -97,6 +97,7 @@ void vmesh_restore_octree() {
   }
   vmesh_mesh.root_octant = saved.root;
   vmesh_mesh.root_size = saved.size;
+  vmesh_forget_octant_neighbourhoods();
   t.max_depth = saved.max_depth;
   t.counter = saved.counter;
   t.min_size = saved.min_size;

@@ -36,6 +36,12 @@ struct workspace {
   vmesh_node_rec* close[VMESH_OPPOSITE_NODE];
   vmesh_tetra_rec* tetras[VMESH_TETRA_NUMBER];
   vmesh_node_rec* marked[VMESH_NEIGHBOUR_NODE];
+  // The neighbourhoods taken into the octants so far: one met again adds nothing.
+  struct reached {
+    vmesh_octant_rec* octant;
+    vmesh_octant_reach reach;
+  } reached[VMESH_NEIGHBOUR_NODE + 4];
+  int n_reached = 0;
   int n_octants = 0, n_nodes = 0, n_edges = 0, n_close = 0, n_tetras = 0, n_marked = 0;
 };
 std::vector<std::unique_ptr<workspace>> workspaces;
@@ -91,8 +97,13 @@ struct search_call {
     w.octants[w.n_octants++] = o;
   }
   void add_octants_near(vmesh_octant_rec* start, const double p[3], double tol) {
+    vmesh_octant_rec* at = vmesh_find_terminal_octant(start != nullptr ? start : vmesh_mesh.root_octant, p);
+    const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tol);
+    for (int i = 0; i < w.n_reached; ++i)
+      if (w.reached[i].octant == at && w.reached[i].reach == reach) return;
+    w.reached[w.n_reached++] = {at, reach};
     vmesh_octant_rec* out[64];
-    const int n = vmesh_locate_point_octant(start != nullptr ? start : vmesh_mesh.root_octant, out, p, tol);
+    const int n = vmesh_get_reached_octants(at, reach, out);
     for (int i = 0; i < n; ++i) add_octant(out[i]);
   }
   void clear_octants() {
@@ -112,7 +123,8 @@ struct search_call {
   }
 
   void gather_octants() {
-    add_octants_near(vmesh_mesh.root_octant, P, 1.0);
+    // The ideal point lies near the base face: its octant is found from there.
+    add_octants_near(vmesh_find_terminal_octant_near(b.node[0]->octant, P), P, 1.0);
     for (vmesh_node_rec* n : b.node) add_octants_near(n->octant, n->point, 1.0);
     for (vmesh_node_rec* n : b.node)
       for (vmesh_edge_rec* e = n->front_edges; e != nullptr; e = vmesh_next_front_edge(e, n)) {
@@ -686,7 +698,7 @@ vmesh_neighbour_node_rec* vmesh_select_best_candidate(vmesh_neighbour_node_rec* 
 vmesh_node_rec* vmesh_search_region_point_neighbourhood(double P[3], double H) {
   if (static_cast<int>(workspaces.size()) <= level) workspaces.push_back(std::make_unique<workspace>());
   workspace& w = *workspaces[level];
-  w.n_octants = w.n_nodes = w.n_edges = w.n_close = w.n_tetras = w.n_marked = 0;
+  w.n_octants = w.n_nodes = w.n_edges = w.n_close = w.n_tetras = w.n_marked = w.n_reached = 0;
   ++level;
   struct leave {
     ~leave() { --level; }
