@@ -89,8 +89,6 @@ double adjacency_profile(bool only_component) {
   return profile;
 }
 
-int mid(const vmesh_edge_rec* e) { return e != nullptr && e->midnode != nullptr ? e->midnode->id : 0; }
-
 // The nodes of an element for the quadratic profile: corners and edge mid-nodes.
 template <class R, class F>
 void element_nodes(const R* r, int corners, const int (*pairs)[2], int count, F lookup, std::vector<vmesh_node_rec*>& out) {
