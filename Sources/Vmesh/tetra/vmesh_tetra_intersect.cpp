@@ -24,22 +24,34 @@ bool touches(const vmesh_edge_rec* e, const vmesh_node_rec* a) {
   return a != nullptr && (e->node[0] == a || e->node[1] == a);
 }
 
-}  // namespace
+// The flagged edges, last first: every test walks the edges in this order and most
+// edges are not flagged, so the list is taken once for all tests of a candidate.
+struct live_edges {
+  vmesh_neighbour_edge_rec* at[VMESH_NEIGHBOUR_EDGE];
+  int n = 0;
+  live_edges(vmesh_neighbour_edge_rec* edges, int count) {
+    for (int k = count - 1; k >= 0; --k) {
+      if (edges[k].flag == 0) continue;
+      if (n == VMESH_NEIGHBOUR_EDGE) VMESH_ERROR(VMESH_MANIP_ERROR, 3682, "vmesh_check_tetra_intersection", nullptr);
+      at[n++] = &edges[k];
+    }
+  }
+};
 
-vmesh_neighbour_edge_rec* vmesh_find_segment_face_intersection(vmesh_node_rec* X, vmesh_node_rec* Y,
-                                                               const double S[3], vmesh_neighbour_edge_rec* edges,
-                                                               int count) {
+vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3],
+                                           const live_edges& live) {
   const double eps2x4 = 4.0 * vmesh_model.eps * vmesh_model.eps;
-  for (int k = count - 1; k >= 0; --k) {
-    vmesh_neighbour_edge_rec& r = edges[k];
-    if (r.flag == 0 || touches(r.edge, X) || touches(r.edge, Y)) continue;
+  // Closest points of S + t (X - S) and A + s (B - A).
+  const double u[3] = {X->point[0] - S[0], X->point[1] - S[1], X->point[2] - S[2]};
+  const double a = dot(u, u);
+  for (int k = 0; k < live.n; ++k) {
+    vmesh_neighbour_edge_rec& r = *live.at[k];
+    if (touches(r.edge, X) || touches(r.edge, Y)) continue;
     const double* A = r.edge->node[0]->point;
     const double* B = r.edge->node[1]->point;
-    // Closest points of S + t (X - S) and A + s (B - A).
-    const double u[3] = {X->point[0] - S[0], X->point[1] - S[1], X->point[2] - S[2]};
     const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
     const double w[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
-    const double a = dot(u, u), b = dot(u, v), c = dot(v, v), d = dot(u, w), e = dot(v, w);
+    const double b = dot(u, v), c = dot(v, v), d = dot(u, w), e = dot(v, w);
     const double den = a * c - b * b;
     if (den <= 1e-20 * a * c) continue;
     const double t = (b * e - c * d) / den;
@@ -54,9 +66,8 @@ vmesh_neighbour_edge_rec* vmesh_find_segment_face_intersection(vmesh_node_rec* X
   return nullptr;
 }
 
-vmesh_neighbour_edge_rec* vmesh_check_edge_face_intersection(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3],
-                                                             vmesh_face_rec* F0, vmesh_neighbour_edge_rec* edges,
-                                                             int count) {
+vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3], vmesh_face_rec* F0,
+                                        const live_edges& live) {
   const char* routine = "vmesh_check_edge_face_intersection";
   double u[3] = {S[0] - X->point[0], S[1] - X->point[1], S[2] - X->point[2]};
   const double L = std::sqrt(dot(u, u));
@@ -67,9 +78,9 @@ vmesh_neighbour_edge_rec* vmesh_check_edge_face_intersection(vmesh_node_rec* X, 
   auto restore = [&]() {
     for (int i = 0; i < nv; ++i) visited[i]->id = -visited[i]->id;
   };
-  for (int k = count - 1; k >= 0; --k) {
-    vmesh_neighbour_edge_rec& r = edges[k];
-    if (r.flag == 0 || touches(r.edge, X) || touches(r.edge, Y)) continue;
+  for (int k = 0; k < live.n; ++k) {
+    vmesh_neighbour_edge_rec& r = *live.at[k];
+    if (touches(r.edge, X) || touches(r.edge, Y)) continue;
     vmesh_node_rec* K1 = r.edge->node[0];
     vmesh_node_rec* K2 = r.edge->node[1];
     for (vmesh_list_rec* l = r.edge->faces; l != nullptr; l = l->next) {
@@ -115,13 +126,11 @@ vmesh_neighbour_edge_rec* vmesh_check_edge_face_intersection(vmesh_node_rec* X, 
   return nullptr;
 }
 
-vmesh_neighbour_edge_rec* vmesh_find_triangle_edge_intersection(vmesh_node_rec* X1, vmesh_node_rec* X2,
-                                                                vmesh_node_rec* Z, const double S[3],
-                                                                const double n[3], vmesh_neighbour_edge_rec* edges,
-                                                                int count) {
-  for (int k = count - 1; k >= 0; --k) {
-    vmesh_neighbour_edge_rec& r = edges[k];
-    if (r.flag == 0 || touches(r.edge, Z) || touches(r.edge, X1) || touches(r.edge, X2)) continue;
+vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* X2, vmesh_node_rec* Z, const double S[3],
+                                            const double n[3], const live_edges& live) {
+  for (int k = 0; k < live.n; ++k) {
+    vmesh_neighbour_edge_rec& r = *live.at[k];
+    if (touches(r.edge, Z) || touches(r.edge, X1) || touches(r.edge, X2)) continue;
     double P[3], t = 0.0;
     if (vmesh_get_line_plane_pnt_intersection(r.edge->node[0]->point, r.edge->node[1]->point, S, n, P, &t) == 0)
       continue;
@@ -131,17 +140,38 @@ vmesh_neighbour_edge_rec* vmesh_find_triangle_edge_intersection(vmesh_node_rec* 
   return nullptr;
 }
 
+}  // namespace
+
+vmesh_neighbour_edge_rec* vmesh_find_segment_face_intersection(vmesh_node_rec* X, vmesh_node_rec* Y,
+                                                               const double S[3], vmesh_neighbour_edge_rec* edges,
+                                                               int count) {
+  return segment_face_hit(X, Y, S, live_edges(edges, count));
+}
+
+vmesh_neighbour_edge_rec* vmesh_check_edge_face_intersection(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3],
+                                                             vmesh_face_rec* F0, vmesh_neighbour_edge_rec* edges,
+                                                             int count) {
+  return edge_face_hit(X, Y, S, F0, live_edges(edges, count));
+}
+
+vmesh_neighbour_edge_rec* vmesh_find_triangle_edge_intersection(vmesh_node_rec* X1, vmesh_node_rec* X2,
+                                                                vmesh_node_rec* Z, const double S[3],
+                                                                const double n[3], vmesh_neighbour_edge_rec* edges,
+                                                                int count) {
+  return triangle_edge_hit(X1, X2, Z, S, n, live_edges(edges, count));
+}
+
 vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const Nb[3], vmesh_face_rec* const Fb[3],
                                                          const double m[3][3], vmesh_node_rec* V, const double S[3],
                                                          vmesh_neighbour_edge_rec* edges, int count) {
   vmesh_node_rec* const* node = vmesh_base_face.node;
   if (V != nullptr && V == Nb[0] && V == Nb[1] && V == Nb[2]) return nullptr;
+  const live_edges live(edges, count);
   // New face i over base edge i: (node 3, node 2), (node 1, node 3), (node 2, node 1).
   static const int face_nodes[3][2] = {{2, 1}, {0, 2}, {1, 0}};
   for (int i = 0; i < 3; ++i) {
     if (V != nullptr && V == Nb[i]) continue;
-    if (vmesh_neighbour_edge_rec* hit = vmesh_find_triangle_edge_intersection(
-            node[face_nodes[i][0]], node[face_nodes[i][1]], V, S, m[i], edges, count))
+    if (vmesh_neighbour_edge_rec* hit = triangle_edge_hit(node[face_nodes[i][0]], node[face_nodes[i][1]], V, S, m[i], live))
       return hit;
   }
   // New edge j from node j to the apex; the base edges at node j are the other two.
@@ -157,7 +187,7 @@ vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const N
   }
   for (int j = 0; j < 3; ++j) {
     if (!is_new[j]) continue;
-    if (vmesh_neighbour_edge_rec* hit = vmesh_find_segment_face_intersection(node[j], V, S, edges, count)) return hit;
+    if (vmesh_neighbour_edge_rec* hit = segment_face_hit(node[j], V, S, live)) return hit;
   }
   // Every new edge, a single one too, against the front faces; the face across the
   // base edge opposite its node is the one the edge may lie on.
@@ -169,7 +199,7 @@ vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const N
   for (int k = 0; k < 3; ++k) {
     const int j = (start + k) % 3;
     if (!is_new[j]) continue;
-    if (vmesh_neighbour_edge_rec* hit = vmesh_check_edge_face_intersection(node[j], V, S, Fb[j], edges, count))
+    if (vmesh_neighbour_edge_rec* hit = edge_face_hit(node[j], V, S, Fb[j], live))
       return hit;
   }
   return nullptr;
