@@ -136,6 +136,45 @@ TEST_F(VmeshTetraTests, NewEdgeThroughAFrontFaceIsFoundForOneOrThreeNewEdges) {
   }
 }
 
+// Three edges from inside the candidate (apex (0.2, 0.2, 1), no node) out through its new
+// face over the base edge 2-3, and a last one from node 2 that the face's own node keeps
+// out of the test. Of the flagged edges the last one found is reported; unflagged ones
+// are not looked at.
+TEST_F(VmeshTetraTests, LastFlaggedEdgeThroughANewFaceIsTheHit) {
+  base();
+  const double S[3] = {0.2, 0.2, 1.0};
+  double m[3][3];
+  side_planes(S, m);
+  vmesh_neighbour_edge_rec entries[4];
+  vmesh_neighbour_node_rec recs[4];
+  for (int k = 0; k < 3; ++k) {
+    const double dy = 0.01 * k;
+    vmesh_edge_rec* e = edge(node(0.2, 0.2 + dy, 0.3), node(0.7, 0.7 + dy, 0.4));
+    recs[k] = vmesh_neighbour_node_rec{e->node[0], 0, 0, 0, 0.0};
+    entries[k] = entry(e, &recs[k]);
+  }
+  vmesh_edge_rec* at_node = edge(n2, node(0.7, 0.7, 0.4));
+  recs[3] = vmesh_neighbour_node_rec{n2, 0, 0, 0, 0.0};
+  entries[3] = entry(at_node, &recs[3]);
+  struct Case {
+    int flags[4];
+    int hit;  // entry reported, -1 for none
+  };
+  const Case cases[] = {
+      {{1, 1, 1, 1}, 2}, {{1, 1, 0, 1}, 1}, {{1, 0, 0, 0}, 0}, {{0, 1, 0, 0}, 1}, {{0, 0, 0, 1}, -1}, {{0, 0, 0, 0}, -1},
+  };
+  vmesh_node_rec* Nb[3] = {};
+  vmesh_face_rec* Fb[3] = {};
+  for (const Case& c : cases) {
+    for (int k = 0; k < 4; ++k) entries[k].flag = c.flags[k];
+    SCOPED_TRACE(testing::Message() << c.flags[0] << c.flags[1] << c.flags[2] << c.flags[3]);
+    vmesh_neighbour_edge_rec* hit = vmesh_check_tetra_intersection(Nb, Fb, m, nullptr, S, entries, 4);
+    EXPECT_EQ(hit, c.hit < 0 ? nullptr : &entries[c.hit]);
+    // The face over base edge 2-3 on its own reports the same edge.
+    EXPECT_EQ(vmesh_find_triangle_edge_intersection(n3, n2, nullptr, S, m[0], entries, 4), hit);
+  }
+}
+
 TEST_F(VmeshTetraTests, SegmentPassingAFrontEdgeWithinTheToleranceIsAHit) {
   base();
   const double S[3] = {0.0, 0.0, 1.0};
