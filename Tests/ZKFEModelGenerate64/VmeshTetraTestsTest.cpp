@@ -161,7 +161,8 @@ TEST_F(VmeshTetraTests, LastFlaggedEdgeThroughANewFaceIsTheHit) {
     int hit;  // entry reported, -1 for none
   };
   const Case cases[] = {
-      {{1, 1, 1, 1}, 2}, {{1, 1, 0, 1}, 1}, {{1, 0, 0, 0}, 0}, {{0, 1, 0, 0}, 1}, {{0, 0, 0, 1}, -1}, {{0, 0, 0, 0}, -1},
+      {{1, 1, 1, 1}, 2}, {{1, 1, 0, 1}, 1},  {{1, 0, 0, 0}, 0},
+      {{0, 1, 0, 0}, 1}, {{0, 0, 0, 1}, -1}, {{0, 0, 0, 0}, -1},
   };
   vmesh_node_rec* Nb[3] = {};
   vmesh_face_rec* Fb[3] = {};

@@ -126,8 +126,8 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   return nullptr;
 }
 
-vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* X2, vmesh_node_rec* Z, const double S[3],
-                                            const double n[3], const live_edges& live) {
+vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* X2, vmesh_node_rec* Z,
+                                            const double S[3], const double n[3], const live_edges& live) {
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
     if (touches(r.edge, Z) || touches(r.edge, X1) || touches(r.edge, X2)) continue;
@@ -171,7 +171,8 @@ vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const N
   static const int face_nodes[3][2] = {{2, 1}, {0, 2}, {1, 0}};
   for (int i = 0; i < 3; ++i) {
     if (V != nullptr && V == Nb[i]) continue;
-    if (vmesh_neighbour_edge_rec* hit = triangle_edge_hit(node[face_nodes[i][0]], node[face_nodes[i][1]], V, S, m[i], live))
+    if (vmesh_neighbour_edge_rec* hit =
+            triangle_edge_hit(node[face_nodes[i][0]], node[face_nodes[i][1]], V, S, m[i], live))
       return hit;
   }
   // New edge j from node j to the apex; the base edges at node j are the other two.
