@@ -253,11 +253,18 @@ struct search_call {
   void gather_edges() {
     // The edge records lie scattered in memory: ask for the chains' first ones before the passes read them.
     for (int k = 0; k < w.n_nodes; ++k) __builtin_prefetch(w.nodes[k].node->front_edges);
+    // Four passes over the nodes, last first: open ones, hidden, too close, both; sorted into
+    // the passes at once.
+    int in_pass[4][VMESH_NEIGHBOUR_NODE];
+    int n_in[4] = {0, 0, 0, 0};
+    for (int k = w.n_nodes - 1; k >= 0; --k) {
+      const vmesh_neighbour_node_rec& rec = w.nodes[k];
+      const int pass = 2 * rec.too_close + rec.hidden;
+      in_pass[pass][n_in[pass]++] = k;
+    }
     for (int pass = 0; pass < 4; ++pass) {
-      const int tc = pass / 2, hd = pass % 2;
-      for (int k = w.n_nodes - 1; k >= 0; --k) {
-        vmesh_neighbour_node_rec& rec = w.nodes[k];
-        if (rec.too_close != tc || rec.hidden != hd) continue;
+      for (int i = 0; i < n_in[pass]; ++i) {
+        vmesh_neighbour_node_rec& rec = w.nodes[in_pass[pass][i]];
         vmesh_node_rec* N = rec.node;
         for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
           if (e->id == 0 || e->front <= 0) continue;
