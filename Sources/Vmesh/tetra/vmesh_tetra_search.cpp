@@ -272,8 +272,9 @@ struct search_call {
           if (s.entity_mark == 1 &&
               (vmesh_get_owner_mark(e->type, e->entity) == 1 || vmesh_get_owner_mark(X->type, X->entity) == 1))
             continue;
-          double m[3];
-          for (int j = 0; j < 3; ++j) m[j] = 0.5 * (N->point[j] + X->point[j]);
+          const double* Np = N->point;
+          const double* Xp = X->point;
+          const double m[3] = {0.5 * (Np[0] + Xp[0]), 0.5 * (Np[1] + Xp[1]), 0.5 * (Np[2] + Xp[2])};
           if (dist2(m, P) > r * r) continue;
           if (w.n_edges == VMESH_NEIGHBOUR_EDGE) {
             restore_edges();
@@ -284,7 +285,7 @@ struct search_call {
           er.edge = e;
           er.record = &rec;
           er.flag = 1;
-          for (int j = 0; j < 3; ++j) er.d[j] = X->point[j] - N->point[j];
+          er.d[0] = Xp[0] - Np[0], er.d[1] = Xp[1] - Np[1], er.d[2] = Xp[2] - Np[2];
           er.length2 = dot(er.d, er.d);
         }
       }
@@ -373,8 +374,9 @@ struct search_call {
       vmesh_neighbour_edge_rec& er = w.edges[k];
       vmesh_node_rec* A = er.record->node;
       vmesh_node_rec* B = er.edge->node[0] == A ? er.edge->node[1] : er.edge->node[0];
-      double M[3];
-      for (int j = 0; j < 3; ++j) M[j] = 0.5 * (A->point[j] + B->point[j]);
+      const double* Ap = A->point;
+      const double* Bp = B->point;
+      const double M[3] = {0.5 * (Ap[0] + Bp[0]), 0.5 * (Ap[1] + Bp[1]), 0.5 * (Ap[2] + Bp[2])};
       if (dist2(M, P) > er.length2 / 4.0) continue;
       bool take = false;
       if (near_line(M, A->point, er.d, er.length2)) {
@@ -434,8 +436,7 @@ struct search_call {
         const double along = dot(a, er.d);
         if (along > 0.0) {
           const double u = std::min(1.0, along / er.length2);
-          double p[3];
-          for (int j = 0; j < 3; ++j) p[j] = A[j] + u * er.d[j];
+          const double p[3] = {A[0] + u * er.d[0], A[1] + u * er.d[1], A[2] + u * er.d[2]};
           f = dist2(p, Cs) <= R2 ? 1 : 0;
         }
       }
