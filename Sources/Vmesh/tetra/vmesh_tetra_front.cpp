@@ -49,18 +49,21 @@ vmesh_node_rec* vmesh_get_face_far_node(const vmesh_face_rec* face, const vmesh_
   return nullptr;
 }
 
+namespace {
+
+// Whether U is on the inner side of the edge a -> b of a triangle with normal n.
+bool inside_edge(const double U[3], const double a[3], const double b[3], const double n[3]) {
+  const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const double c[3] = {n[1] * e[2] - n[2] * e[1], n[2] * e[0] - n[0] * e[2], n[0] * e[1] - n[1] * e[0]};
+  const double r[3] = {U[0] - a[0], U[1] - a[1], U[2] - a[2]};
+  return !(c[0] * r[0] + c[1] * r[1] + c[2] * r[2] < 0.0);
+}
+
+}  // namespace
+
 int vmesh_check_point_in_triangle(const double U[3], const double X[3], const double Y[3], const double Z[3],
                                   const double n[3]) {
-  const double* p[3] = {X, Y, Z};
-  for (int i = 0; i < 3; ++i) {
-    const double* a = p[i];
-    const double* b = p[(i + 1) % 3];
-    const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double c[3] = {n[1] * e[2] - n[2] * e[1], n[2] * e[0] - n[0] * e[2], n[0] * e[1] - n[1] * e[0]};
-    const double r[3] = {U[0] - a[0], U[1] - a[1], U[2] - a[2]};
-    if (c[0] * r[0] + c[1] * r[1] + c[2] * r[2] < 0.0) return 0;
-  }
-  return 1;
+  return inside_edge(U, X, Y, n) && inside_edge(U, Y, Z, n) && inside_edge(U, Z, X, n) ? 1 : 0;
 }
 
 int vmesh_get_owner_id(int type, const void* entity) {

@@ -57,8 +57,8 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
     const double t = (b * e - c * d) / den;
     const double s = (a * e - b * d) / den;
     if (t <= 0.0 || t >= 1.0 || s <= 0.0 || s >= 1.0) continue;
-    double p[3], q[3];
-    for (int j = 0; j < 3; ++j) p[j] = S[j] + t * u[j], q[j] = A[j] + s * v[j];
+    const double p[3] = {S[0] + t * u[0], S[1] + t * u[1], S[2] + t * u[2]};
+    const double q[3] = {A[0] + s * v[0], A[1] + s * v[1], A[2] + s * v[2]};
     const double e2 = dist2(p, q);
     const double m = std::fmax(std::fmax(t, 1.0 - t), std::fmax(s, 1.0 - s));
     if (e2 <= eps2x4 && e2 <= eps2x4 * m * m) return &r;
@@ -72,7 +72,7 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   double u[3] = {S[0] - X->point[0], S[1] - X->point[1], S[2] - X->point[2]};
   const double L = std::sqrt(dot(u, u));
   if (L == 0.0) return nullptr;
-  for (double& c : u) c /= L;
+  u[0] /= L, u[1] /= L, u[2] /= L;
   vmesh_face_rec* visited[VMESH_NEIGHBOUR_EDGE];
   int nv = 0;
   auto restore = [&]() {
@@ -111,7 +111,7 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
         restore();
         VMESH_ERROR(VMESH_MANIP_ERROR, 3698, routine, "%d", vmesh_front_state.region->id);
       }
-      for (double& c : n) c /= nl;
+      n[0] /= nl, n[1] /= nl, n[2] /= nl;
       double P[3], t = 0.0;
       if (vmesh_get_line_plane_intersection(X->point, u, L, W->point, n, P, &t) == 0) continue;
       if (t < 0.0 || t > 1.0) continue;

@@ -63,7 +63,10 @@ void side_planes(const double A[3], double m[3][3]) {
     const double v[3] = {Y[0] - A[0], Y[1] - A[1], Y[2] - A[2]};
     cross(u, v, m[i]);
     const double l = std::sqrt(dot(m[i], m[i]));
-    for (int j = 0; j < 3; ++j) m[i][j] = l > 0.0 ? m[i][j] / l : 0.0;
+    if (l > 0.0)
+      m[i][0] /= l, m[i][1] /= l, m[i][2] /= l;
+    else
+      m[i][0] = m[i][1] = m[i][2] = 0.0;
   }
 }
 
