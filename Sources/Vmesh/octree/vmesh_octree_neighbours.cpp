@@ -171,26 +171,24 @@ vmesh_octant_reach vmesh_get_point_octant_reach(vmesh_octant_rec* at, const doub
   if (at == vmesh_mesh.root_octant || tolerance <= 0.0) return reach;
   if (tolerance >= 1.0) tolerance = 1.0 - vmesh_model.eps;
   const double h = 0.5 * at->size;
-  int side[3] = {0, 0, 0};  // -1 near the low face, 1 near the high face
-  double c[3];
-  for (int j = 0; j < 3; ++j) {
-    c[j] = at->origin[j] + h;
-    if (point[j] < c[j] - (1.0 - tolerance) * h)
-      side[j] = -1;
-    else if (point[j] > c[j] + (1.0 - tolerance) * h)
-      side[j] = 1;
-  }
+  const double g = (1.0 - tolerance) * h;
+  const double c[3] = {at->origin[0] + h, at->origin[1] + h, at->origin[2] + h};
+  // -1 near the low face, 1 near the high face
+  auto side_of = [&](int j) { return point[j] < c[j] - g ? -1 : (point[j] > c[j] + g ? 1 : 0); };
+  int side[3] = {side_of(0), side_of(1), side_of(2)};
   auto face = [](int j, int s) { return s < 0 ? j : 5 - j; };
-  if (tolerance > 0.5) {
+  if (tolerance > 0.5 && (side[0] != 0) + (side[1] != 0) + (side[2] != 0) >= 2) {
+    // A direction whose coordinate is in the middle half drops out when the neighbour across
+    // another reached face is divided.
+    bool divided[3];
+    for (int m = 0; m < 3; ++m) {
+      const vmesh_octant_rec* n = side[m] != 0 ? at->links->neighbour[face(m, side[m])] : nullptr;
+      divided[m] = n != nullptr && n->status == VMESH_OCTANT_DIVIDED;
+    }
     const int flagged[3] = {side[0], side[1], side[2]};
     for (int j = 0; j < 3; ++j) {
       if (flagged[j] == 0) continue;
-      bool divided_other = false;
-      for (int m = 0; m < 3; ++m) {
-        if (m == j || flagged[m] == 0) continue;
-        const vmesh_octant_rec* n = at->links->neighbour[face(m, flagged[m])];
-        if (n != nullptr && n->status == VMESH_OCTANT_DIVIDED) divided_other = true;
-      }
+      const bool divided_other = divided[(j + 1) % 3] || divided[(j + 2) % 3];
       if (divided_other && !(point[j] < c[j] - 0.5 * h || point[j] >= c[j] + 0.5 * h)) side[j] = 0;
     }
   }
