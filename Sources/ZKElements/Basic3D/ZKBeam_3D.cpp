@@ -83,15 +83,8 @@ ZKGroupTmpHeap& thread_heap() {
 template <class T>
 T& scratch(ZKGroupTmpHeap& heap, int32_t& slot, const char* name, int rows, int columns) {
   T* object = nullptr;
-  int at = __atomic_load_n(&slot, __ATOMIC_RELAXED);
-  // The cached position mostly still holds the object: one comparison of its name, as
-  // the search itself would make first.
-  if (at >= 1 && at <= heap.GetSize()) {
-    Op_UM<ZKObject*>& held = heap.GetAtF(at);
-    if (static_cast<ZKObject*>(held) != nullptr && std::strcmp(held.data_note(), name) == 0)
-      get_object_ptr(heap, at, object);
-  }
-  if (object == nullptr) get_object_ptr(heap, name, at, object, __atomic_load_n(&slot, __ATOMIC_RELAXED), 0);
+  int at = -1;
+  get_object_ptr(heap, name, at, object, __atomic_load_n(&slot, __ATOMIC_RELAXED), 0);
   if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
   if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
   if (__atomic_load_n(&slot, __ATOMIC_RELAXED) != at) __atomic_store_n(&slot, at, __ATOMIC_RELAXED);
