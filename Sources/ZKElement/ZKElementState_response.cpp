@@ -28,7 +28,13 @@ double ZKElementState::point_response(ZKMaterial& material, int ip, RCV& strain,
   const int mode = initial_strain_mode();
   if (mode == 1) {
     const int rows = strain.rows() < increment.rows() ? strain.rows() : increment.rows();
-    for (int i = 1; i <= rows; ++i) strain(i) += increment(i);
+    // Through the entries' addresses: the vectors' tables are then read once, not at
+    // every entry (each entry reads only its own increment, so a shared vector adds the same).
+    if (rows > 0) {
+      double* const s = &strain(1);
+      const double* const d = &increment(1);
+      for (int i = 0; i < rows; ++i) s[i] += d[i];
+    }
     return respond(flag);
   }
   if (mode != 0) throw_zk(ZKException, 303, "0");

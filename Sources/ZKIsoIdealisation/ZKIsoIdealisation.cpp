@@ -116,11 +116,12 @@ void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType
     if (masked) b &= mask;
     const unsigned c =
         type != nullptr ? ZKElementGroup::element_dofs_key(type, j, node_local_flags(model, node) & local_flags_mask) : 0u;
+    // The node's variables in the order of their bits, lowest first; the element keeps
+    // those of its own key.
     int k = 0;
-    for (int l = 1; l <= key_length(b); ++l) {
-      if (!is_set_bit(b, l)) continue;
+    for (unsigned rest = b; rest != 0u; rest &= rest - 1u) {
       ++k;
-      if (!is_set_bit(c, l)) continue;
+      if ((c & rest & (0u - rest)) == 0u) continue;
       // The keys of a damaged archive may name more variables than the element has.
       if (n >= out.rows() || k > node_work.rows())
         raise_assertion(__LINE__, "Sources/ZKIsoIdealisation/gather_elem_variables", "n < out.rows()");

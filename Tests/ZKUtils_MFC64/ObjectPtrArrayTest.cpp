@@ -179,4 +179,44 @@ TEST_F(ObjectPtrArray, SlotsAreCreatedOnceByName) {
   EXPECT_EQ(index, -1);
 }
 
+
+// A hint is taken only when its slot holds an object under the name; any other hint
+// leaves the search from the first slot (1-based: 1 "alpha" empty, 2 and 4 "beta").
+TEST_F(ObjectPtrArray, HintsAreTakenOnlyWhereTheyHoldTheName) {
+  struct Case {
+    const char* name;
+    int hint;
+    int length;
+    int expected;
+  };
+  const Case cases[] = {
+      {"beta", 4, 0, 4},   {"beta", 2, 0, 2},     {"beta", 3, 0, 2},   {"beta", 0, 0, 2},
+      {"beta", -1, 0, 2},  {"beta", 6, 0, 2},     {"alpha", 1, 0, -1}, {"gamma", 5, 0, 3},
+      {"Gamma2", 3, 0, 5}, {"Gamma", 5, 5, 5},    {"Gamma", 3, 5, 5},  {"gam", 5, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " hint " << c.hint << " length " << c.length);
+    int index = 0;
+    ZKObject* object = nullptr;
+    EXPECT_EQ(get_object_ptr(heap, c.name, index, object, c.hint, c.length),
+              c.expected > 0 ? static_cast<ZKObject*>(heap.GetAtF(c.expected)) : nullptr);
+    EXPECT_EQ(index, c.expected);
+    index = 0;
+    EXPECT_EQ(get_object_ptr(heap, c.name, index, c.hint, c.length),
+              c.expected > 0 ? static_cast<ZKObject*>(heap.GetAtF(c.expected)) : nullptr);
+    EXPECT_EQ(index, c.expected);
+  }
+  // Found under a wrong hint, nothing is created; an empty hinted slot of the name is
+  // not taken either, so the name gets a new slot.
+  const int size = heap.GetSize();
+  int index = 0;
+  ZKObject* beta = nullptr;
+  EXPECT_EQ(allocate_object_ptr(heap, "beta", index, beta, 3), 0);
+  EXPECT_EQ(index, 2);
+  ZKData* alpha = nullptr;
+  EXPECT_EQ(allocate_object_ptr(heap, "alpha", index, alpha, 1), 1);
+  EXPECT_EQ(index, size + 1);
+  EXPECT_EQ(heap.GetSize(), size + 1);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // The slot's object is cast to T without a test: one name is used for one type only.
 #pragma once
 
+#include <cstring>
 #include <new>
 
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
@@ -15,6 +16,16 @@ namespace zk_object_heap_detail {
   throw zk_make_exception<ZKAllocExc>(line, "Sources/Include/MFC/ZKArrayObjectPtrUtilsImpl", __TIMESTAMP__,
                                       "ZKUtils_MFC", 401);
 }
+
+// The hint when its slot holds an object under the note, else 0: the comparison the
+// search makes first, made here without the call into the search.
+template <class Heap>
+inline int hinted_note_index(const Heap& heap, const char* note, int hint) {
+  if (note == nullptr || hint < 1 || hint > heap.GetSize()) return 0;
+  const auto& held = heap.GetAtF(hint);
+  if (static_cast<typename Heap::object_type*>(held) == nullptr) return 0;
+  return std::strcmp(held.data_note(), note) == 0 ? hint : 0;
+}
 }  // namespace zk_object_heap_detail
 
 template <class Heap, class T>
@@ -25,7 +36,8 @@ T* get_object_ptr(Heap& heap, int index, T*& object) {
 
 template <class Heap, class T>
 T* get_object_ptr(Heap& heap, const char* note, int& index, T*& object, int hint, int length) {
-  index = heap.FindNoteF(note, 0, 0, hint, length);
+  index = length > 0 ? 0 : zk_object_heap_detail::hinted_note_index(heap, note, hint);
+  if (index == 0) index = heap.FindNoteF(note, 0, 0, hint, length);
   object = index > 0 ? static_cast<T*>(static_cast<typename Heap::object_type*>(heap.GetAtF(index))) : nullptr;
   return object;
 }
@@ -37,7 +49,8 @@ ZKObject* get_object_ptr(Heap& heap, int index) {
 
 template <class Heap>
 ZKObject* get_object_ptr(Heap& heap, const char* note, int& index, int hint, int length) {
-  index = heap.FindNoteF(note, 0, 0, hint, length);
+  index = length > 0 ? 0 : zk_object_heap_detail::hinted_note_index(heap, note, hint);
+  if (index == 0) index = heap.FindNoteF(note, 0, 0, hint, length);
   return index > 0 ? static_cast<typename Heap::object_type*>(heap.GetAtF(index)) : nullptr;
 }
 
@@ -61,7 +74,8 @@ T* get_resize_object_ptr(Heap& heap, const char* note, int& index, R1 first, R2 
 template <class Heap, class T>
 int allocate_object_ptr(Heap& heap, const char* note, int& index, T*& object, int hint) {
   int created = 0;
-  index = heap.FindNoteF(note, 0, 0, hint, 0);
+  index = zk_object_heap_detail::hinted_note_index(heap, note, hint);
+  if (index == 0) index = heap.FindNoteF(note, 0, 0, hint, 0);
   if (index > 0) {
     object = static_cast<T*>(static_cast<typename Heap::object_type*>(heap.GetAtF(index)));
   } else {
