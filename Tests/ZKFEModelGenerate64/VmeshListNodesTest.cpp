@@ -27,12 +27,13 @@ std::vector<void*> expected(std::uintptr_t first, std::uintptr_t last, std::uint
   return {v.rbegin(), v.rend()};
 }
 
-// The process's mapped bytes.
-long mapped_bytes() {
-  long pages = 0;
+// The process's resident bytes: the mapped size would also count the address space that
+// a thread's first allocation reserves for its heap (64 MB at a time).
+long resident_bytes() {
+  long size = 0, pages = 0;
   FILE* f = std::fopen("/proc/self/statm", "r");
   if (f == nullptr) return -1;
-  if (std::fscanf(f, "%ld", &pages) != 1) pages = -1;
+  if (std::fscanf(f, "%ld %ld", &size, &pages) != 2) pages = -1;
   std::fclose(f);
   return pages * 4096;
 }
@@ -76,17 +77,17 @@ TEST(VmeshListNodes, NodesTakeSixteenBytesAndEmptiedSlabsGoBack) {
   GTEST_SKIP() << "sanitised builds take list nodes from the general heap";
 #endif
   constexpr long n = 400000;
-  const long before = mapped_bytes();
+  const long before = resident_bytes();
   ASSERT_GT(before, 0);
   vmesh_list_rec* list = nullptr;
   for (long k = 0; k < n; ++k) vmesh_add_item_to_head(&list, item(static_cast<std::uintptr_t>(k)));
-  const long grown = mapped_bytes() - before;
+  const long grown = resident_bytes() - before;
   // 16 bytes a node and a slab's header; the general heap's 32-byte chunks would double it.
   EXPECT_LE(grown, 17 * n);
   vmesh_destroy_list(list);
   // One emptied slab is kept back and the others are unmapped; the rest of the margin is
   // for the general heap's growth meanwhile.
-  EXPECT_LE(mapped_bytes() - before, 1 << 19);
+  EXPECT_LE(resident_bytes() - before, 1 << 19);
 }
 
 }  // namespace
