@@ -96,6 +96,9 @@ int vmesh_get_octree_depth_limit(double size);
 
 int vmesh_divide_terminal_octant(vmesh_octant_rec* octant);
 vmesh_octant_rec* vmesh_find_terminal_octant(vmesh_octant_rec* octant, const double point[3]);
+// The lowest of the octant and its ancestors holding the point clear of its faces, else
+// the root: an octant on the root's descent path to the point.
+vmesh_octant_rec* vmesh_clear_ancestor(vmesh_octant_rec* at, const double point[3]);
 // The terminal octant the descent from the root reaches, found from an octant nearby
 // (null: from the root): up to the first ancestor holding the point clear of its faces.
 vmesh_octant_rec* vmesh_find_terminal_octant_near(vmesh_octant_rec* hint, const double point[3]);

@@ -269,19 +269,22 @@ vmesh_octant_rec* vmesh_find_terminal_octant(vmesh_octant_rec* octant, const dou
   return octant;
 }
 
-vmesh_octant_rec* vmesh_find_terminal_octant_near(vmesh_octant_rec* hint, const double point[3]) {
+vmesh_octant_rec* vmesh_clear_ancestor(vmesh_octant_rec* at, const double point[3]) {
   vmesh_octant_rec* root = vmesh_mesh.root_octant;
-  if (hint == nullptr) return vmesh_find_terminal_octant(root, point);
   // Far beyond the rounding of the octants' origins, far below the smallest octant.
   const double margin = 1e-9 * vmesh_mesh.root_size;
-  vmesh_octant_rec* at = hint;
   for (; at != root; at = at->parent) {
     bool clear = true;
     for (int j = 0; j < 3 && clear; ++j)
       clear = point[j] > at->origin[j] + margin && point[j] < at->origin[j] + at->size - margin;
     if (clear) break;
   }
-  return vmesh_find_terminal_octant(at, point);
+  return at;
+}
+
+vmesh_octant_rec* vmesh_find_terminal_octant_near(vmesh_octant_rec* hint, const double point[3]) {
+  if (hint == nullptr) return vmesh_find_terminal_octant(vmesh_mesh.root_octant, point);
+  return vmesh_find_terminal_octant(vmesh_clear_ancestor(hint, point), point);
 }
 
 int vmesh_divide_terminal_octant(vmesh_octant_rec* octant) {

@@ -26,21 +26,6 @@ int add_once(vmesh_octant_rec** out, int count, vmesh_octant_rec* octant) {
   return count + 1;
 }
 
-// The lowest of the octant and its ancestors holding the point clear of its faces (far
-// beyond the rounding of the origins, far below the smallest octant), else the root: an
-// octant on the root's descent path to the point.
-vmesh_octant_rec* clear_ancestor(vmesh_octant_rec* at, const double q[3]) {
-  vmesh_octant_rec* root = vmesh_mesh.root_octant;
-  const double margin = 1e-9 * vmesh_mesh.root_size;
-  for (; at != root; at = at->parent) {
-    bool clear = true;
-    for (int j = 0; j < 3 && clear; ++j)
-      clear = q[j] > at->origin[j] + margin && q[j] < at->origin[j] + at->size - margin;
-    if (clear) break;
-  }
-  return at;
-}
-
 // The terminal octant just beside a point in the direction of the signs: the offset is
 // below the smallest edge the octree can have, so every octant met at the point is
 // reached by one of the eight directions. The points beside one point mostly share the
@@ -52,7 +37,7 @@ vmesh_octant_rec* octant_beside(vmesh_octant_rec*& climbed, const double point[3
     q[j] = point[j] + sign[j] * delta;
     if (q[j] < vmesh_octree.box[j] || q[j] >= vmesh_octree.box[j + 3]) return nullptr;
   }
-  climbed = clear_ancestor(climbed, q);
+  climbed = vmesh_clear_ancestor(climbed, q);
   return vmesh_find_terminal_octant(climbed, q);
 }
 
