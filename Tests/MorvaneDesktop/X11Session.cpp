@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,9 @@ namespace mv_desktop_test {
 namespace {
 
 using clock_type = std::chrono::steady_clock;
+
+// How long the X server may take to start or to end.
+constexpr int kServerLimitMs = 60000;
 
 // Closes every descriptor above stderr but the one kept, in a child before exec.
 void close_descriptors(int keep) {
@@ -59,12 +63,14 @@ XServer::XServer() {
     ::close(pipe_fds[0]);
     return;
   }
-  // The server writes its display number once it accepts connections.
+  // The server writes its display number once it accepts connections; one that never
+  // does is a failed start, not a test that waits for ever.
   std::string number;
   char c = 0;
-  while (::read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
+  pollfd readable{pipe_fds[0], POLLIN, 0};
+  while (::poll(&readable, 1, kServerLimitMs) == 1 && ::read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(pipe_fds[0]);
-  if (number.empty()) return;
+  if (number.empty() || c != '\n') return;
   display_name = ":" + number;
   display = XOpenDisplay(display_name.c_str());
   // A window can go away between listing it and asking for it (a question box closing);
@@ -74,11 +80,15 @@ XServer::XServer() {
 
 XServer::~XServer() {
   if (display != nullptr) XCloseDisplay(display);
-  if (server > 0) {
-    ::kill(server, SIGTERM);
-    int status = 0;
-    ::waitpid(server, &status, 0);
+  if (server <= 0) return;
+  ::kill(server, SIGTERM);
+  int status = 0;
+  for (int waited = 0; waited < kServerLimitMs; waited += 50) {
+    if (::waitpid(server, &status, WNOHANG) == server) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  ::kill(server, SIGKILL);
+  ::waitpid(server, &status, 0);
 }
 
 Program::Program(const XServer& server, const std::string& executable, const std::vector<std::string>& args,
