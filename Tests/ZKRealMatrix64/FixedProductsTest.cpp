@@ -69,6 +69,14 @@ TEST(FixedProducts, BitEqualToTheGeneralProducts) {
   check_shape<18, 6, 1>();
   check_shape<9, 9, 5>();
   check_shape<1, 1, 1>();
+  // The wide lanes' remainders: rows past the last four (two, one) and, for aT b, values
+  // of k past the last block of four (two, one).
+  check_shape<4, 4, 4>();
+  check_shape<5, 3, 2>();
+  check_shape<7, 5, 3>();
+  check_shape<8, 5, 2>();
+  check_shape<10, 7, 3>();
+  check_shape<2, 6, 3>();
 }
 
 TEST(FixedProducts, KnownProduct) {
