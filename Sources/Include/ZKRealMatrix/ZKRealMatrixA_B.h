@@ -83,7 +83,7 @@ inline void fixed_sums(Entry&& a_ik, const double* Bv, double* Cv) {
 // The same sums four lanes wide where the processor has AVX: each lane still one sum from
 // 0 in increasing k, of separate products and additions (no fused multiply-add), so the
 // bits do not change. The build targets no particular processor, hence the check at run time.
-inline bool avx_sums_available() {
+[[gnu::always_inline]] inline bool avx_sums_available() {
   static const bool available = __builtin_cpu_supports("avx");
   return available;
 }
@@ -182,24 +182,37 @@ __attribute__((target("avx"))) void avx_transp_sums(const double* A, const doubl
   }
 }
 
-}  // namespace zk_fixed_kernels
-
+// The sums as written, out of line: the callers' dispatch then stays small.
 template <int R, int K, int C>
-inline void fixed_multiplication(const RM& a, const RM& b, RM& c) {
-  const double* A = a.get_data();
-  if constexpr (R >= 4)
-    if (zk_fixed_kernels::avx_sums_available())
-      return zk_fixed_kernels::avx_sums<R, K, C>(A, b.get_data(), c.get_data());
-  zk_fixed_kernels::fixed_sums<R, K, C>([A](int i, int k) { return A[i + R * k]; }, b.get_data(), c.get_data());
+[[gnu::noinline]] void plain_sums(const double* A, const double* Bv, double* Cv) {
+  fixed_sums<R, K, C>([A](int i, int k) { return A[i + R * k]; }, Bv, Cv);
 }
 
 template <int R, int K, int C>
-inline void fixed_transp_multiplication(const RM& a, const RM& b, RM& c) {
+[[gnu::noinline]] void plain_transp_sums(const double* A, const double* Bv, double* Cv) {
+  fixed_sums<R, K, C>([A](int i, int k) { return A[k + K * i]; }, Bv, Cv);
+}
+
+}  // namespace zk_fixed_kernels
+
+template <int R, int K, int C>
+[[gnu::always_inline]] inline void fixed_multiplication(const RM& a, const RM& b, RM& c) {
   const double* A = a.get_data();
+  const double* Bv = b.get_data();
+  double* Cv = c.get_data();
+  if constexpr (R >= 4)
+    if (zk_fixed_kernels::avx_sums_available()) return zk_fixed_kernels::avx_sums<R, K, C>(A, Bv, Cv);
+  zk_fixed_kernels::plain_sums<R, K, C>(A, Bv, Cv);
+}
+
+template <int R, int K, int C>
+[[gnu::always_inline]] inline void fixed_transp_multiplication(const RM& a, const RM& b, RM& c) {
+  const double* A = a.get_data();
+  const double* Bv = b.get_data();
+  double* Cv = c.get_data();
   if constexpr (R >= 4 && R % 2 == 0)
-    if (zk_fixed_kernels::avx_sums_available())
-      return zk_fixed_kernels::avx_transp_sums<R, K, C>(A, b.get_data(), c.get_data());
-  zk_fixed_kernels::fixed_sums<R, K, C>([A](int i, int k) { return A[k + K * i]; }, b.get_data(), c.get_data());
+    if (zk_fixed_kernels::avx_sums_available()) return zk_fixed_kernels::avx_transp_sums<R, K, C>(A, Bv, Cv);
+  zk_fixed_kernels::plain_transp_sums<R, K, C>(A, Bv, Cv);
 }
 
 // Rule of Sarrus.
