@@ -70,7 +70,7 @@ TEST(FixedProducts, BitEqualToTheGeneralProducts) {
   check_shape<9, 9, 5>();
   check_shape<1, 1, 1>();
   // The wide lanes' remainders: rows past the last four (two, one) and, for aT b, values
-  // of k past the last block of four (two, one).
+  // of k past the last block of four, even and odd.
   check_shape<4, 4, 4>();
   check_shape<5, 3, 2>();
   check_shape<7, 5, 3>();

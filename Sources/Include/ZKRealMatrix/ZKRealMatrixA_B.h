@@ -128,10 +128,11 @@ __attribute__((target("avx"), always_inline)) inline __m128d avx_add_product(__m
 }
 
 // c = aT b, a (K x R) by columns: column i of a gives output i, so four (two) columns are
-// turned into lanes by transposing blocks of four (two) entries of k.
+// turned into lanes by transposing blocks of four (two) entries of k. For an odd K the
+// last entries would be gathered one by one, which costs more than the plain sums.
 template <int R, int K, int C>
 __attribute__((target("avx"))) void avx_transp_sums(const double* A, const double* Bv, double* Cv) {
-  static_assert(R % 2 == 0, "outputs in pairs");
+  static_assert(R % 2 == 0 && K % 2 == 0, "outputs and terms in pairs");
   constexpr int quads = R / 4;
   constexpr bool pair = R % 4 == 2;
 #pragma GCC unroll 64
@@ -160,9 +161,7 @@ __attribute__((target("avx"))) void avx_transp_sums(const double* A, const doubl
         const __m256d u1 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(c1 + k)), _mm_loadu_pd(c3 + k), 1);
         acc = avx_add_product(acc, _mm256_unpacklo_pd(u0, u1), bj[k]);
         acc = avx_add_product(acc, _mm256_unpackhi_pd(u0, u1), bj[k + 1]);
-        k += 2;
       }
-      if constexpr (K % 2 == 1) acc = avx_add_product(acc, _mm256_set_pd(c3[k], c2[k], c1[k], c0[k]), bj[k]);
       _mm256_storeu_pd(cj + 4 * q, acc);
     }
     if constexpr (pair) {
@@ -176,7 +175,6 @@ __attribute__((target("avx"))) void avx_transp_sums(const double* A, const doubl
         acc = avx_add_product(acc, _mm_unpacklo_pd(q0, q1), bj[k]);
         acc = avx_add_product(acc, _mm_unpackhi_pd(q0, q1), bj[k + 1]);
       }
-      if constexpr (K % 2 == 1) acc = avx_add_product(acc, _mm_set_pd(c1[k], c0[k]), bj[k]);
       _mm_storeu_pd(cj + 4 * quads, acc);
     }
   }
@@ -210,7 +208,7 @@ template <int R, int K, int C>
   const double* A = a.get_data();
   const double* Bv = b.get_data();
   double* Cv = c.get_data();
-  if constexpr (R >= 4 && R % 2 == 0)
+  if constexpr (R >= 4 && R % 2 == 0 && K % 2 == 0)
     if (zk_fixed_kernels::avx_sums_available()) return zk_fixed_kernels::avx_transp_sums<R, K, C>(A, Bv, Cv);
   zk_fixed_kernels::plain_transp_sums<R, K, C>(A, Bv, Cv);
 }
