@@ -79,6 +79,31 @@ TEST(FixedProducts, BitEqualToTheGeneralProducts) {
   check_shape<2, 6, 3>();
 }
 
+// to += f from of N entries, the wide form against the plain loop, where the processor
+// has the wide form.
+template <int N>
+void check_scaled_sum() {
+  if (!zk_fixed_kernels::avx_sums_available()) return;
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE(std::to_string(N) + " seed " + std::to_string(seed));
+    std::mt19937 gen(seed * 104729u + N);
+    const RM from = random_matrix(N, 1, gen), factor = random_matrix(1, 1, gen);
+    RM wide = random_matrix(N, 1, gen), plain(wide);
+    zk_fixed_kernels::avx_add_scaled<N>(factor(1, 1), from.get_data(), wide.get_data());
+    for (int i = 1; i <= N; ++i) plain(i, 1) += factor(1, 1) * from(i, 1);
+    EXPECT_EQ(bits(wide), bits(plain));
+  }
+}
+
+TEST(FixedProducts, ScaledSumsBitEqualToThePlainLoop) {
+  check_scaled_sum<4>();
+  check_scaled_sum<7>();
+  check_scaled_sum<12>();
+  check_scaled_sum<18>();
+  check_scaled_sum<144>();
+  check_scaled_sum<324>();
+}
+
 TEST(FixedProducts, KnownProduct) {
   // [1 2 3; 4 5 6] [7 8; 9 10; 11 12] = [58 64; 139 154], and its transposed form.
   RM a(2, 3), b(3, 2), at(3, 2), c(2, 2), ct(2, 2);

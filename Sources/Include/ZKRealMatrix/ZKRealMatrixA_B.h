@@ -180,6 +180,19 @@ __attribute__((target("avx"))) void avx_transp_sums(const double* A, const doubl
   }
 }
 
+// to[i] += f from[i] for i < N, four entries at a time, each product rounded before its sum.
+template <int N>
+__attribute__((target("avx"))) void avx_add_scaled(double f, const double* from, double* to) {
+  constexpr int quads = N / 4;
+  const __m256d f4 = _mm256_set1_pd(f);
+#pragma GCC unroll 64
+  for (int q = 0; q < quads; ++q)
+    _mm256_storeu_pd(to + 4 * q,
+                     _mm256_add_pd(_mm256_loadu_pd(to + 4 * q), _mm256_mul_pd(f4, _mm256_loadu_pd(from + 4 * q))));
+#pragma GCC unroll 4
+  for (int i = 4 * quads; i < N; ++i) to[i] += f * from[i];
+}
+
 // The sums as written, out of line: the callers' dispatch then stays small.
 template <int R, int K, int C>
 [[gnu::noinline]] void plain_sums(const double* A, const double* Bv, double* Cv) {

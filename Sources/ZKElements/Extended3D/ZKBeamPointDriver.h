@@ -201,6 +201,8 @@ inline void atb(const RM& a, const RM& b, RM& c) {
 // storage order: the same terms as the element loops over rows and columns add.
 template <int N>
 inline void add_scaled(int n, double f, const double* from, double* to) {
+  if constexpr (N >= 4)
+    if (zk_fixed_kernels::avx_sums_available()) return zk_fixed_kernels::avx_add_scaled<N>(f, from, to);
   if constexpr (N > 0) {
 #pragma GCC unroll 16
     for (int i = 0; i < N; ++i) to[i] += f * from[i];
