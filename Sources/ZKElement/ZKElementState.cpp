@@ -34,8 +34,11 @@ void ZKElementState::Serialize(CArchive& ar) {
   mater_points.Serialize(ar);
 }
 
+// Read at every point's response: the thread's model straight from its slot, as
+// zk_current_fe_model reads it, without that call in between.
 int ZKElementState::initial_strain_mode() {
-  ZKFEModel* model = zk_current_fe_model();
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
   return model->strain_update_mode;
 }
 

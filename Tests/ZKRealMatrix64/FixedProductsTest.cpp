@@ -69,6 +69,39 @@ TEST(FixedProducts, BitEqualToTheGeneralProducts) {
   check_shape<18, 6, 1>();
   check_shape<9, 9, 5>();
   check_shape<1, 1, 1>();
+  // The wide lanes' remainders: rows past the last four (two, one) and, for aT b, values
+  // of k past the last block of four, even and odd.
+  check_shape<4, 4, 4>();
+  check_shape<5, 3, 2>();
+  check_shape<7, 5, 3>();
+  check_shape<8, 5, 2>();
+  check_shape<10, 7, 3>();
+  check_shape<2, 6, 3>();
+}
+
+// to += f from of N entries, the wide form against the plain loop, where the processor
+// has the wide form.
+template <int N>
+void check_scaled_sum() {
+  if (!zk_fixed_kernels::avx_sums_available()) return;
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE(std::to_string(N) + " seed " + std::to_string(seed));
+    std::mt19937 gen(seed * 104729u + N);
+    const RM from = random_matrix(N, 1, gen), factor = random_matrix(1, 1, gen);
+    RM wide = random_matrix(N, 1, gen), plain(wide);
+    zk_fixed_kernels::avx_add_scaled<N>(factor(1, 1), from.get_data(), wide.get_data());
+    for (int i = 1; i <= N; ++i) plain(i, 1) += factor(1, 1) * from(i, 1);
+    EXPECT_EQ(bits(wide), bits(plain));
+  }
+}
+
+TEST(FixedProducts, ScaledSumsBitEqualToThePlainLoop) {
+  check_scaled_sum<4>();
+  check_scaled_sum<7>();
+  check_scaled_sum<12>();
+  check_scaled_sum<18>();
+  check_scaled_sum<144>();
+  check_scaled_sum<324>();
 }
 
 TEST(FixedProducts, KnownProduct) {

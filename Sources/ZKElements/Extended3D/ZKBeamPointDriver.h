@@ -164,8 +164,15 @@ inline bool has_initial_strain_loads(ZKElement& element) {
 // passes loads false: the strain is zero without a search of the loads at every point.
 inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState& state, ZKMaterial& material, RCV& h,
                             int ip, RCV& deps_loc, const int* map, bool loads = true) {
+  if (!loads) {
+    // At every point of an element without such loads: the few entries cleared here, not
+    // through zero and its block fill.
+    double* d = deps_loc.get_data();
+    const int n = d != nullptr ? deps_loc.rows() * deps_loc.columns() : 0;
+    for (int i = 0; i < n; ++i) d[i] = 0.0;
+    return;
+  }
   deps_loc.zero();
-  if (!loads) return;
   const bool each_iteration = (static_cast<unsigned>(model.arc_length.options) & 0x2000u) != 0;
   if ((each_iteration && model.current_iteration != 1) || model.element_load_factor == 0.0) return;
   thread_local AB_UM<double, double> dsig;
@@ -201,6 +208,8 @@ inline void atb(const RM& a, const RM& b, RM& c) {
 // storage order: the same terms as the element loops over rows and columns add.
 template <int N>
 inline void add_scaled(int n, double f, const double* from, double* to) {
+  if constexpr (N >= 4)
+    if (zk_fixed_kernels::avx_sums_available()) return zk_fixed_kernels::avx_add_scaled<N>(f, from, to);
   if constexpr (N > 0) {
 #pragma GCC unroll 16
     for (int i = 0; i < N; ++i) to[i] += f * from[i];
