@@ -45,10 +45,13 @@ vmesh_octant_rec* octant_beside(vmesh_octant_rec*& climbed, const double point[3
 // is divided: the octree only ever divides terminal octants, so an octant that is still
 // terminal still holds every point it held. A new, emptied or restored octree forgets
 // them all (its records may take the addresses of earlier ones).
+// An octree divides only by making new octants: while its octant counter stands, no octant
+// of a kept neighbourhood has been divided and its octants need not be read.
 struct kept_neighbourhood {
   const vmesh_octant_rec* octant;
   unsigned epoch;
-  int8_t which;  // the corner, or 8 + the edge's faces
+  int32_t counter;  // the octree's octant counter when last found whole
+  int8_t which;     // the corner, or 8 + the edge's faces
   int8_t count;
   vmesh_octant_rec* out[9];
 };
@@ -62,10 +65,13 @@ kept_neighbourhood& kept_slot(const vmesh_octant_rec* octant, int which) {
   return kept[(key * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits)];
 }
 
-int kept_octants(const kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec** out) {
+int kept_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec** out) {
   if (k.octant != octant || k.which != which || k.epoch != epoch) return 0;
-  for (int i = 0; i < k.count; ++i)
-    if (k.out[i]->status == VMESH_OCTANT_DIVIDED) return 0;
+  if (k.counter != vmesh_octree.counter) {
+    for (int i = 0; i < k.count; ++i)
+      if (k.out[i]->status == VMESH_OCTANT_DIVIDED) return 0;
+    k.counter = vmesh_octree.counter;
+  }
   std::copy(k.out, k.out + k.count, out);
   return k.count;
 }
@@ -74,6 +80,7 @@ void keep_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int whi
                   int count) {
   k.octant = octant;
   k.epoch = epoch;
+  k.counter = vmesh_octree.counter;
   k.which = static_cast<int8_t>(which);
   k.count = static_cast<int8_t>(count);
   std::copy(out, out + count, k.out);

@@ -36,12 +36,6 @@ struct workspace {
   vmesh_node_rec* close[VMESH_OPPOSITE_NODE];
   vmesh_tetra_rec* tetras[VMESH_TETRA_NUMBER];
   vmesh_node_rec* marked[VMESH_NEIGHBOUR_NODE];
-  // The neighbourhoods taken into the octants so far: one met again adds nothing.
-  struct reached {
-    vmesh_octant_rec* octant;
-    vmesh_octant_reach reach;
-  } reached[VMESH_NEIGHBOUR_NODE + 4];
-  int n_reached = 0;
   int n_octants = 0, n_nodes = 0, n_edges = 0, n_close = 0, n_tetras = 0, n_marked = 0;
 };
 std::vector<std::unique_ptr<workspace>> workspaces;
@@ -101,10 +95,8 @@ struct search_call {
   }
   void add_octants_near(vmesh_octant_rec* start, const double p[3], double tol) {
     vmesh_octant_rec* at = vmesh_find_terminal_octant(start != nullptr ? start : vmesh_mesh.root_octant, p);
+    // A neighbourhood met again adds nothing: its octants are marked.
     const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tol);
-    for (int i = 0; i < w.n_reached; ++i)
-      if (w.reached[i].octant == at && w.reached[i].reach == reach) return;
-    w.reached[w.n_reached++] = {at, reach};
     vmesh_octant_rec* out[64];
     const int n = vmesh_get_reached_octants(at, reach, out);
     for (int i = 0; i < n; ++i) add_octant(out[i]);
@@ -731,7 +723,7 @@ vmesh_neighbour_node_rec* vmesh_select_best_candidate(vmesh_neighbour_node_rec* 
 vmesh_node_rec* vmesh_search_region_point_neighbourhood(double P[3], double H) {
   if (static_cast<int>(workspaces.size()) <= level) workspaces.push_back(std::make_unique<workspace>());
   workspace& w = *workspaces[level];
-  w.n_octants = w.n_nodes = w.n_edges = w.n_close = w.n_tetras = w.n_marked = w.n_reached = 0;
+  w.n_octants = w.n_nodes = w.n_edges = w.n_close = w.n_tetras = w.n_marked = 0;
   ++level;
   struct leave {
     ~leave() { --level; }
