@@ -273,9 +273,12 @@ struct search_call {
       const int pass = 2 * rec.too_close + rec.hidden;
       in_pass[pass][n_in[pass]++] = k;
     }
-    // The loop stores doubles into the records: the ideal point and radius are read once.
+    // The loop stores doubles and ints into the records: the ideal point, the radius and the
+    // count are kept aside, not read again at every edge.
     const double P0 = P[0], P1 = P[1], P2 = P[2], r2 = r * r;
     const bool owner_marks = s.entity_mark == 1;
+    vmesh_neighbour_edge_rec* const edges = w.edges;
+    int n_edges = w.n_edges;
     for (int pass = 0; pass < 4; ++pass) {
       for (int i = 0; i < n_in[pass]; ++i) {
         vmesh_neighbour_node_rec& rec = w.nodes[in_pass[pass][i]];
@@ -292,12 +295,13 @@ struct search_call {
           const double X0 = Xp[0], X1 = Xp[1], X2 = Xp[2];
           const double m[3] = {0.5 * (N0 + X0) - P0, 0.5 * (N1 + X1) - P1, 0.5 * (N2 + X2) - P2};
           if (m[0] * m[0] + m[1] * m[1] + m[2] * m[2] > r2) continue;
-          if (w.n_edges == VMESH_NEIGHBOUR_EDGE) {
+          if (n_edges == VMESH_NEIGHBOUR_EDGE) {
+            w.n_edges = n_edges;
             restore_edges();
             VMESH_ERROR(VMESH_MANIP_ERROR, 3682, kRoutine, nullptr);
           }
           e->front = static_cast<int16_t>(-e->front);
-          vmesh_neighbour_edge_rec& er = w.edges[w.n_edges++];
+          vmesh_neighbour_edge_rec& er = edges[n_edges++];
           const double d0 = X0 - N0, d1 = X1 - N1, d2 = X2 - N2;
           er.edge = e;
           er.record = &rec;
@@ -307,6 +311,7 @@ struct search_call {
         }
       }
     }
+    w.n_edges = n_edges;
     restore_edges();
   }
   void restore_edges() {
