@@ -432,6 +432,30 @@ TEST_F(OctreeTest, NeighbourhoodsAskedAgainFollowTheChangedTree) {
   EXPECT_EQ(m, 2);
 }
 
+// A division away from a kept neighbourhood leaves it as it was; one inside it, made after
+// the kept neighbourhood was found whole again, is still seen.
+TEST_F(OctreeTest, NeighbourhoodKeptOverADivisionElsewhereFollowsALaterOneInside) {
+  init(0, 0, 0, 8, 8, 8);
+  vmesh_divide_terminal_octant(root());
+  vmesh_divide_terminal_octant(terminal_at(1, 1, 1));
+  vmesh_octant_rec* o = terminal_at(1, 1, 1);  // the corner 7 at (2, 2, 2)
+  const double corner[3] = {2, 2, 2};
+  vmesh_octant_rec* out[64];
+  const int first = vmesh_get_corner_neighbours(o, out, 7);
+  const std::set<vmesh_octant_rec*> before = as_set(out, first);
+  ASSERT_EQ(vmesh_divide_terminal_octant(terminal_at(7, 7, 7)), 1);
+  for (int ask = 0; ask < 2; ++ask) {
+    const int m = vmesh_get_corner_neighbours(o, out, 7);
+    EXPECT_EQ(m, 8) << ask;
+    EXPECT_EQ(as_set(out, m), before) << ask;
+  }
+  ASSERT_EQ(vmesh_divide_terminal_octant(terminal_at(3, 3, 3)), 1);
+  const int m = vmesh_get_corner_neighbours(o, out, 7);
+  EXPECT_EQ(m, 8);
+  EXPECT_EQ(as_set(out, m), beside(around_corner(corner)));
+  EXPECT_NE(as_set(out, m), before);
+}
+
 TEST_F(OctreeTest, PointLocationAddsTheOctantsWithinTheTolerance) {
   init(0, 0, 0, 8, 8, 8);
   vmesh_octant_rec* out[64];

@@ -45,10 +45,13 @@ vmesh_octant_rec* octant_beside(vmesh_octant_rec*& climbed, const double point[3
 // is divided: the octree only ever divides terminal octants, so an octant that is still
 // terminal still holds every point it held. A new, emptied or restored octree forgets
 // them all (its records may take the addresses of earlier ones).
+// An octree divides only by making new octants: while its octant counter stands, no octant
+// of a kept neighbourhood has been divided and its octants need not be read.
 struct kept_neighbourhood {
   const vmesh_octant_rec* octant;
   unsigned epoch;
-  int8_t which;  // the corner, or 8 + the edge's faces
+  int32_t counter;  // the octree's octant counter when last found whole
+  int8_t which;     // the corner, or 8 + the edge's faces
   int8_t count;
   vmesh_octant_rec* out[9];
 };
@@ -62,10 +65,13 @@ kept_neighbourhood& kept_slot(const vmesh_octant_rec* octant, int which) {
   return kept[(key * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits)];
 }
 
-int kept_octants(const kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec** out) {
+int kept_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec** out) {
   if (k.octant != octant || k.which != which || k.epoch != epoch) return 0;
-  for (int i = 0; i < k.count; ++i)
-    if (k.out[i]->status == VMESH_OCTANT_DIVIDED) return 0;
+  if (k.counter != vmesh_octree.counter) {
+    for (int i = 0; i < k.count; ++i)
+      if (k.out[i]->status == VMESH_OCTANT_DIVIDED) return 0;
+    k.counter = vmesh_octree.counter;
+  }
   std::copy(k.out, k.out + k.count, out);
   return k.count;
 }
@@ -74,6 +80,7 @@ void keep_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int whi
                   int count) {
   k.octant = octant;
   k.epoch = epoch;
+  k.counter = vmesh_octree.counter;
   k.which = static_cast<int8_t>(which);
   k.count = static_cast<int8_t>(count);
   std::copy(out, out + count, k.out);
@@ -157,32 +164,40 @@ vmesh_octant_reach vmesh_get_point_octant_reach(vmesh_octant_rec* at, const doub
   if (tolerance >= 1.0) tolerance = 1.0 - vmesh_model.eps;
   const double h = 0.5 * at->size;
   const double g = (1.0 - tolerance) * h;
-  const double c[3] = {at->origin[0] + h, at->origin[1] + h, at->origin[2] + h};
+  const double* o = at->origin;
+  const double c[3] = {o[0] + h, o[1] + h, o[2] + h};
   // -1 near the low face, 1 near the high face
-  auto side_of = [&](int j) { return point[j] < c[j] - g ? -1 : (point[j] > c[j] + g ? 1 : 0); };
-  int side[3] = {side_of(0), side_of(1), side_of(2)};
-  auto face = [](int j, int s) { return s < 0 ? j : 5 - j; };
-  if (tolerance > 0.5 && (side[0] != 0) + (side[1] != 0) + (side[2] != 0) >= 2) {
+  int side[3], count = 0;
+  for (int j = 0; j < 3; ++j) {
+    side[j] = point[j] < c[j] - g ? -1 : (point[j] > c[j] + g ? 1 : 0);
+    count += side[j] != 0 ? 1 : 0;
+  }
+  if (tolerance > 0.5 && count >= 2) {
     // A direction whose coordinate is in the middle half drops out when the neighbour across
     // another reached face is divided.
+    vmesh_octant_rec* const* across = at->links->neighbour;
     bool divided[3];
     for (int m = 0; m < 3; ++m) {
-      const vmesh_octant_rec* n = side[m] != 0 ? at->links->neighbour[face(m, side[m])] : nullptr;
+      const vmesh_octant_rec* n = side[m] != 0 ? across[side[m] < 0 ? m : 5 - m] : nullptr;
       divided[m] = n != nullptr && n->status == VMESH_OCTANT_DIVIDED;
     }
-    const int flagged[3] = {side[0], side[1], side[2]};
-    for (int j = 0; j < 3; ++j) {
-      if (flagged[j] == 0) continue;
-      const bool divided_other = divided[(j + 1) % 3] || divided[(j + 2) % 3];
-      if (divided_other && !(point[j] < c[j] - 0.5 * h || point[j] >= c[j] + 0.5 * h)) side[j] = 0;
+    if (divided[0] || divided[1] || divided[2]) {
+      const bool divided_other[3] = {divided[1] || divided[2], divided[0] || divided[2], divided[0] || divided[1]};
+      for (int j = 0; j < 3; ++j)
+        if (side[j] != 0 && divided_other[j] && !(point[j] < c[j] - 0.5 * h || point[j] >= c[j] + 0.5 * h)) {
+          side[j] = 0;
+          --count;
+        }
     }
   }
-  int faces[3], n = 0;
-  for (int j = 0; j < 3; ++j)
-    if (side[j] != 0) faces[n++] = face(j, side[j]);
-  if (n == 1) reach = {1, faces[0], 0};
-  if (n == 2) reach = {2, faces[0], faces[1]};
-  if (n == 3) reach = {3, (side[0] > 0 ? 1 : 0) | (side[1] > 0 ? 2 : 0) | (side[2] > 0 ? 4 : 0), 0};
+  if (count == 3) {
+    reach = {3, (side[0] > 0 ? 1 : 0) | (side[1] > 0 ? 2 : 0) | (side[2] > 0 ? 4 : 0), 0};
+  } else if (count > 0) {
+    int faces[2], n = 0;
+    for (int j = 0; j < 3; ++j)
+      if (side[j] != 0) faces[n++] = side[j] < 0 ? j : 5 - j;
+    reach = count == 1 ? vmesh_octant_reach{1, faces[0], 0} : vmesh_octant_reach{2, faces[0], faces[1]};
+  }
   return reach;
 }
 

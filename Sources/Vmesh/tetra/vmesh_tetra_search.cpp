@@ -36,12 +36,6 @@ struct workspace {
   vmesh_node_rec* close[VMESH_OPPOSITE_NODE];
   vmesh_tetra_rec* tetras[VMESH_TETRA_NUMBER];
   vmesh_node_rec* marked[VMESH_NEIGHBOUR_NODE];
-  // The neighbourhoods taken into the octants so far: one met again adds nothing.
-  struct reached {
-    vmesh_octant_rec* octant;
-    vmesh_octant_reach reach;
-  } reached[VMESH_NEIGHBOUR_NODE + 4];
-  int n_reached = 0;
   int n_octants = 0, n_nodes = 0, n_edges = 0, n_close = 0, n_tetras = 0, n_marked = 0;
 };
 std::vector<std::unique_ptr<workspace>> workspaces;
@@ -101,10 +95,8 @@ struct search_call {
   }
   void add_octants_near(vmesh_octant_rec* start, const double p[3], double tol) {
     vmesh_octant_rec* at = vmesh_find_terminal_octant(start != nullptr ? start : vmesh_mesh.root_octant, p);
+    // A neighbourhood met again adds nothing: its octants are marked.
     const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tol);
-    for (int i = 0; i < w.n_reached; ++i)
-      if (w.reached[i].octant == at && w.reached[i].reach == reach) return;
-    w.reached[w.n_reached++] = {at, reach};
     vmesh_octant_rec* out[64];
     const int n = vmesh_get_reached_octants(at, reach, out);
     for (int i = 0; i < n; ++i) add_octant(out[i]);
@@ -178,67 +170,83 @@ struct search_call {
 
   void gather_nodes() {
     const double eps = vmesh_model.eps;
+    // The loop stores doubles into the records: the base values are read once, not at every node.
+    const double C0 = s.C[0], C1 = s.C[1], C2 = s.C[2];
+    const double n0 = s.n[0], n1 = s.n[1], n2 = s.n[2];
+    const double W0 = s.W[0], W1 = s.W[1], W2 = s.W[2];
+    const double rho2 = s.rho * s.rho, rho2x4 = 4.0 * s.rho * s.rho, G = s.G, r2 = r * r;
+    const bool spacing = s.spacing == 1, owner_marks = s.entity_mark == 1;
+    const vmesh_node_rec* const B0 = b.node[0];
+    const vmesh_node_rec* const B1 = b.node[1];
+    const vmesh_node_rec* const B2 = b.node[2];
     for (int k = w.n_octants - 1; k >= 0; --k) {
       vmesh_octant_rec* o = w.octants[k];
       o->id = -o->id;
       if (o->links == nullptr) continue;
       // Newest first; a provisional node deleted on the way leaves the ones still to come in place.
       const vmesh_octant_link_rec* links = o->links;
+      vmesh_node_rec* const* nodes = links->nodes;
       for (int i = links->node_count - 1; i >= 0; --i) {
-        vmesh_node_rec* N = links->nodes[i];
+        vmesh_node_rec* N = nodes[i];
         // Most nodes here are off the front: their count decides before the rest is read.
-        if (N->front == 0 || N->id == 0 || is_base_node(N)) continue;
+        if (N->front == 0 || N->id == 0 || N == B0 || N == B1 || N == B2) continue;
         const bool marked = N->id < 0;
-        if (s.entity_mark == 1 && vmesh_get_owner_mark(N->type, N->entity) == 1) {
+        if (owner_marks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
           if (marked) N->id = -N->id;
           continue;
         }
-        const double d[3] = {N->point[0] - s.C[0], N->point[1] - s.C[1], N->point[2] - s.C[2]};
-        const double R = dot(d, d), h = dot(d, s.n);
+        const double* Np = N->point;
+        const double d[3] = {Np[0] - C0, Np[1] - C1, Np[2] - C2};
+        const double R = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], h = d[0] * n0 + d[1] * n1 + d[2] * n2;
         if (h <= 0.0) {
-          if ((R - h * h) / (4.0 * s.rho * s.rho) + (2.0 * h / s.G) * (2.0 * h / s.G) < 1.0 && s.spacing == 1)
-            add_close(N);
+          if (spacing && (R - h * h) / rho2x4 + (2.0 * h / G) * (2.0 * h / G) < 1.0) add_close(N);
           continue;
         }
-        if (marked)
+        if (marked) {
           N->id = -N->id;
-        else if (dist2(N->point, s.W) > r * r)
-          continue;
-        if (w.n_nodes == VMESH_NEIGHBOUR_NODE) {
-          clear_marked_nodes();
-          VMESH_ERROR(VMESH_MANIP_ERROR, 3681, kRoutine, nullptr);
+        } else {
+          const double q[3] = {Np[0] - W0, Np[1] - W1, Np[2] - W2};
+          if (q[0] * q[0] + q[1] * q[1] + q[2] * q[2] > r2) continue;
         }
-        int tc = 0;
-        if (h < eps) {
-          tc = 1;
-          if (R >= s.rho * s.rho) {
-            if (R < 4.0 * s.rho * s.rho && s.spacing == 1) add_close(N);
-          } else if (inside_prism(N)) {
-            if (N->type == VMESH_REGION && N->provisional != 0 && N->front == VMESH_FRONT_FREE) {
-              delete_provisional(N);
-              continue;
-            }
-            too_close(N, h);
-          }
-        }
-        int hidden = 0;
-        for (int i = 0; i < 3; ++i) {
-          if (Nb[i] == nullptr || Nb[i] == N) continue;
-          const double q[3] = {N->point[0] - Nb[i]->point[0], N->point[1] - Nb[i]->point[1],
-                               N->point[2] - Nb[i]->point[2]};
-          if (dot(q, mb[i]) < 1.5 * eps) hidden = 1;
-        }
-        vmesh_neighbour_node_rec& rec = w.nodes[w.n_nodes++];
-        rec.node = N;
-        rec.hidden = hidden;
-        rec.too_close = tc;
-        rec.rejected = 0;
-        rec.offset = tc != 0 ? 0.0 : (R - s.rho * s.rho) / (2.0 * h);
-        for (int i = 0; i < 3; ++i)
-          if (Nb[i] == N) nb_rec[i] = &rec;
+        take_node(N, R, h, eps, rho2, rho2x4, spacing);
       }
     }
     clear_marked_nodes();
+  }
+
+  void take_node(vmesh_node_rec* N, double R, double h, double eps, double rho2, double rho2x4, bool spacing) {
+    if (w.n_nodes == VMESH_NEIGHBOUR_NODE) {
+      clear_marked_nodes();
+      VMESH_ERROR(VMESH_MANIP_ERROR, 3681, kRoutine, nullptr);
+    }
+    int tc = 0;
+    if (h < eps) {
+      tc = 1;
+      if (R >= rho2) {
+        if (R < rho2x4 && spacing) add_close(N);
+      } else if (inside_prism(N)) {
+        if (N->type == VMESH_REGION && N->provisional != 0 && N->front == VMESH_FRONT_FREE) {
+          delete_provisional(N);
+          return;
+        }
+        too_close(N, h);
+      }
+    }
+    int hidden = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (Nb[i] == nullptr || Nb[i] == N) continue;
+      const double q[3] = {N->point[0] - Nb[i]->point[0], N->point[1] - Nb[i]->point[1],
+                           N->point[2] - Nb[i]->point[2]};
+      if (dot(q, mb[i]) < 1.5 * eps) hidden = 1;
+    }
+    vmesh_neighbour_node_rec& rec = w.nodes[w.n_nodes++];
+    rec.node = N;
+    rec.hidden = hidden;
+    rec.too_close = tc;
+    rec.rejected = 0;
+    rec.offset = tc != 0 ? 0.0 : (R - rho2) / (2.0 * h);
+    for (int i = 0; i < 3; ++i)
+      if (Nb[i] == N) nb_rec[i] = &rec;
   }
 
   bool inside_prism(const vmesh_node_rec* N) const {
@@ -265,34 +273,45 @@ struct search_call {
       const int pass = 2 * rec.too_close + rec.hidden;
       in_pass[pass][n_in[pass]++] = k;
     }
+    // The loop stores doubles and ints into the records: the ideal point, the radius and the
+    // count are kept aside, not read again at every edge.
+    const double P0 = P[0], P1 = P[1], P2 = P[2], r2 = r * r;
+    const bool owner_marks = s.entity_mark == 1;
+    vmesh_neighbour_edge_rec* const edges = w.edges;
+    int n_edges = w.n_edges;
     for (int pass = 0; pass < 4; ++pass) {
       for (int i = 0; i < n_in[pass]; ++i) {
         vmesh_neighbour_node_rec& rec = w.nodes[in_pass[pass][i]];
         vmesh_node_rec* N = rec.node;
+        const double* Np = N->point;
+        const double N0 = Np[0], N1 = Np[1], N2 = Np[2];
         for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
           if (e->id == 0 || e->front <= 0) continue;
           vmesh_node_rec* X = e->node[0] == N ? e->node[1] : e->node[0];
-          if (s.entity_mark == 1 &&
+          if (owner_marks &&
               (vmesh_get_owner_mark(e->type, e->entity) == 1 || vmesh_get_owner_mark(X->type, X->entity) == 1))
             continue;
-          const double* Np = N->point;
           const double* Xp = X->point;
-          const double m[3] = {0.5 * (Np[0] + Xp[0]), 0.5 * (Np[1] + Xp[1]), 0.5 * (Np[2] + Xp[2])};
-          if (dist2(m, P) > r * r) continue;
-          if (w.n_edges == VMESH_NEIGHBOUR_EDGE) {
+          const double X0 = Xp[0], X1 = Xp[1], X2 = Xp[2];
+          const double m[3] = {0.5 * (N0 + X0) - P0, 0.5 * (N1 + X1) - P1, 0.5 * (N2 + X2) - P2};
+          if (m[0] * m[0] + m[1] * m[1] + m[2] * m[2] > r2) continue;
+          if (n_edges == VMESH_NEIGHBOUR_EDGE) {
+            w.n_edges = n_edges;
             restore_edges();
             VMESH_ERROR(VMESH_MANIP_ERROR, 3682, kRoutine, nullptr);
           }
           e->front = static_cast<int16_t>(-e->front);
-          vmesh_neighbour_edge_rec& er = w.edges[w.n_edges++];
+          vmesh_neighbour_edge_rec& er = edges[n_edges++];
+          const double d0 = X0 - N0, d1 = X1 - N1, d2 = X2 - N2;
           er.edge = e;
           er.record = &rec;
           er.flag = 1;
-          er.d[0] = Xp[0] - Np[0], er.d[1] = Xp[1] - Np[1], er.d[2] = Xp[2] - Np[2];
-          er.length2 = dot(er.d, er.d);
+          er.d[0] = d0, er.d[1] = d1, er.d[2] = d2;
+          er.length2 = d0 * d0 + d1 * d1 + d2 * d2;
         }
       }
     }
+    w.n_edges = n_edges;
     restore_edges();
   }
   void restore_edges() {
@@ -709,7 +728,7 @@ vmesh_neighbour_node_rec* vmesh_select_best_candidate(vmesh_neighbour_node_rec* 
 vmesh_node_rec* vmesh_search_region_point_neighbourhood(double P[3], double H) {
   if (static_cast<int>(workspaces.size()) <= level) workspaces.push_back(std::make_unique<workspace>());
   workspace& w = *workspaces[level];
-  w.n_octants = w.n_nodes = w.n_edges = w.n_close = w.n_tetras = w.n_marked = w.n_reached = 0;
+  w.n_octants = w.n_nodes = w.n_edges = w.n_close = w.n_tetras = w.n_marked = 0;
   ++level;
   struct leave {
     ~leave() { --level; }
