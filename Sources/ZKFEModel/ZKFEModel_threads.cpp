@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
+#include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKUtils/ZKTLSGlobalObjectPtr.h"
@@ -36,6 +38,30 @@ void refresh(T& copy, const T& source) {
   for (int i = 1; i <= n; ++i) copy(i) = source(i);
 }
 
+// A beam section's assignment sets every member its copy sets (its copy is a base copy
+// and that assignment), so a held copy of that very class is assigned anew in place: a
+// building holds hundreds of sections, and a fresh copy per thread and step releases
+// and registers every id of each. Copies made from another model name its id maps and
+// are made afresh.
+bool assigns_in_place(const ZKGeometry* held, const ZKGeometry* source) {
+  return held != nullptr && source != nullptr && typeid(*held) == typeid(ZKBeamGeometry) &&
+         typeid(*source) == typeid(ZKBeamGeometry);
+}
+
+void refresh_geometries(AO<Op<ZKGeometry*>>& copy, const AO<Op<ZKGeometry*>>& source, bool same_model) {
+  if (!same_model) {
+    refresh(copy, source);
+    return;
+  }
+  const int n = source.GetSize();
+  const int held = std::min(copy.GetSize(), n);
+  copy.SetSize(n, -1);
+  for (int i = 1; i <= n; ++i) {
+    if (i > held || !assigns_in_place(copy(i), source(i))) copy(i) = Op<ZKGeometry*>();
+    copy(i) = source(i);
+  }
+}
+
 }  // namespace
 
 void ZKFEModel::set_threads_use(int threads, int chunk) {
@@ -61,11 +87,12 @@ void ZKFEModel::prepare_thread_elem_and_mat_types() {
   if (num_threads < 1) return;
   // The object heap may have been sized for fewer threads by another model.
   if (get_TLS_Global_ObjectPtrHeap().GetSize() < num_threads) get_TLS_Global_ObjectPtrHeap().set_containers(num_threads, 340);
+  const bool same_model = thread_copies_model == this;
   thread_copies_model = this;  // before the copies, so that a failed refresh is released too
   for (int n = num_threads; n >= 1; --n) {
     refresh(get_thread_element_types(n), element_types);
     refresh(get_thread_materials_heap(n), materials);
-    refresh(get_thread_geometries_heap(n), geometries);
+    refresh_geometries(get_thread_geometries_heap(n), geometries, same_model);
   }
 }
 

@@ -2,6 +2,9 @@
 // before a solution, slave values taken from their masters after it.
 #include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 
+#include <utility>
+#include <vector>
+
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
@@ -21,16 +24,30 @@ int master_number(ZKDofNumbers& nodes, const ZKLhsBCMaster& m) {
 }  // namespace
 
 void compact_vector(ZKGlobalVector& v, const ZKLhsBCView& constraints, ZKDofNumbers& nodes) {
-  for (int k = 1; k <= constraints.size(); ++k)
+  // A record's masters are read at its first numbered slave and kept for the others: a
+  // storey's tie folds every dof of its floor onto the same few masters.
+  thread_local std::vector<std::pair<int, double>> masters;
+  for (int k = 1; k <= constraints.size(); ++k) {
+    masters.clear();
+    bool read = false;
     for (int i = 1; i <= constraints.number_of_slaves(k); ++i) {
       const ZKLhsBCSlave s = constraints.slave(k, i);
       if (s.global_dof == 0) continue;
       const double value = v(s.global_dof);
+      if (read) {
+        for (const auto& [M, coeff] : masters)
+          if (M != 0) v(M) += coeff * value;
+        continue;
+      }
       for (int j = 1; j <= constraints.number_of_masters(k); ++j) {
         const ZKLhsBCMaster m = constraints.master(k, j);
-        if (const int M = master_number(nodes, m)) v(M) += m.coeff * value;
+        const int M = master_number(nodes, m);
+        masters.emplace_back(M, m.coeff);
+        if (M != 0) v(M) += m.coeff * value;
       }
+      read = true;
     }
+  }
   v.zero(v.get_number_of_dofs() + 1, v.get_total_number_of_dofs());
 }
 

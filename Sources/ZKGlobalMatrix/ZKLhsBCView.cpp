@@ -2,6 +2,8 @@
 // around the numbering (which reorders, splits and rewrites the list).
 #include "ZKGlobalMatrix/ZKLhsBCView.h"
 
+#include <algorithm>
+
 #include "ZKLhsBC/ZKLhsBC.h"
 
 int ZKLhsBCArrayView::size() const { return records_.GetSize(); }
@@ -20,9 +22,14 @@ int ZKLhsBCArrayView::relax(int k) const { return records_(k).relax; }
 int ZKLhsBCArrayView::slave_number(int k, int node, int dof) const {
   const ZKLhsBC& r = records_(k);
   const int n = r.number_of_slaves();
-  for (int i = 1; i <= n; ++i)
+  const int known = std::min(n, r.slave_dofs.GetSize());
+  for (int i = 1; i <= n; ++i) {
+    // The dof first: a slave's node is a smart id read through its cell, and a tie of a
+    // storey holds every dof of its nodes.
+    if (i <= known && r.slave_dofs(i) != dof) continue;
     if (static_cast<int>(r.slave_nodes(i)) == node && r.slave_dofs(i) == dof)
       return i <= r.equation_numbers.GetSize() ? r.equation_numbers(i) : 0;
+  }
   return 0;
 }
 

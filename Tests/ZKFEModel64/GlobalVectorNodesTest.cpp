@@ -8,6 +8,7 @@
 
 #include "LhsBCTestFixture.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKGlobalMatrix/ZKLhsBCView.h"
 #include "ZKLhsBC/ZKLhsBC.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKRealMatrix/ZKRealVector.h"
@@ -166,4 +167,20 @@ TEST_F(GlobalVectorNodesTest, NormAndMaxAbsOfNodeArrays) {
     EXPECT_DOUBLE_EQ(ZKGlobalVector::norm(v), k.norm);
     EXPECT_DOUBLE_EQ(ZKGlobalVector::max_abs(v), k.max_abs);
   }
+}
+
+// A tie holds several dofs of several nodes: each slave's number is found by its node
+// and dof together, and a pair the tie does not hold has none.
+TEST_F(GlobalVectorNodesTest, TieSlaveNumbersGoByNodeAndDof) {
+  model->supports.SetSize(3, -1);
+  ZKLhsBC& tie = model->supports(3);
+  const struct {
+    int node, dof, number;
+  } slaves[] = {{2, 1, 5}, {1, 2, 6}, {2, 2, 7}};
+  for (const auto& s : slaves) tie.add_slave(s.node, s.dof);
+  for (int i = 1; i <= 3; ++i) tie.equation_numbers(i) = slaves[i - 1].number;
+  const ZKLhsBCArrayView view(model->supports);
+  for (const auto& s : slaves) EXPECT_EQ(view.slave_number(3, s.node, s.dof), s.number) << s.node << " " << s.dof;
+  EXPECT_EQ(view.slave_number(3, 1, 1), 0);
+  EXPECT_EQ(view.slave_number(3, 1, 3), 0);
 }

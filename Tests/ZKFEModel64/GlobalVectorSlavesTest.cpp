@@ -1,6 +1,7 @@
 // The constraint passes of a global vector on a slave tied to two masters.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
@@ -50,6 +51,24 @@ TEST_F(TwoMasters, CompactFoldsTheSlaveIntoBothMasters) {
   EXPECT_DOUBLE_EQ(v(1), 21.0);
   EXPECT_DOUBLE_EQ(v(2), -3.0);
   EXPECT_EQ(v(3), 0.0);
+}
+
+// A tie of several slaves, the first without a number, folds each into the same two
+// masters; the next record's slave goes into its own master only.
+TEST_F(TwoMasters, CompactFoldsEverySlaveIntoItsOwnRecordsMasters) {
+  nodes.g = {{1}, {2}, {-1, -1, -1}, {-2}};
+  bcs[0].slaves = {{3, 1, 0}, {3, 2, 3}, {3, 3, 4}};
+  ZKLhsBCRecord next;
+  next.slaves.push_back({4, 1, 5});
+  next.masters = {{2, 1, 3.0}};
+  bcs.push_back(next);
+  v.set_vector(2, 5);
+  for (int g = 1; g <= 5; ++g) v(g) = g <= 2 ? g : std::pow(10.0, g - 2);
+  // (1, 2, 10, 100, 1000): entry 1 += 2 * (10 + 100), entry 2 += -0.5 * (10 + 100) + 3 * 1000.
+  compact_vector(v, bcs, nodes);
+  EXPECT_DOUBLE_EQ(v(1), 221.0);
+  EXPECT_DOUBLE_EQ(v(2), 2947.0);
+  for (int g = 3; g <= 5; ++g) EXPECT_EQ(v(g), 0.0) << g;
 }
 
 TEST_F(TwoMasters, UpdateGivesTheSlaveItsMastersCombination) {

@@ -4,6 +4,7 @@
 
 #include "ModelFixture.h"
 #include "ZKFEModel/ZK2DGeometry.h"
+#include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKUtils/ZKThreadContainer.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -103,6 +104,44 @@ TEST_F(ThreadCopiesTest, CopiesFollowTheModelAndGoWithIt) {
   EXPECT_EQ(ZKFEModel::get_thread_materials_heap(1).GetSize(), 0);
   model.reset();
   for (int s : {38, 39, 40}) EXPECT_EQ(slot(1, s), nullptr) << s;
+}
+
+// A beam section's copy stays in its place and takes every new value, its bars too; a
+// section that became another class, or another class that became a section, is copied
+// afresh.
+TEST_F(ThreadCopiesTest, BeamSectionCopiesAreAssignedAnewInPlace) {
+  auto* beam = new ZKBeamGeometry;
+  beam->width = 0.3;
+  beam->bar_areas.SetSize(2, -1);
+  beam->bar_areas(1) = 1e-4, beam->bar_areas(2) = 2e-4;
+  beam->local_z_dir(3) = 1.0;
+  model->geometries(1) = beam;
+  model->set_threads_use(1, 0);
+  model->prepare_thread_elem_and_mat_types();
+  auto* copy = dynamic_cast<ZKBeamGeometry*>(ZKFEModel::get_thread_geometry_ptr(1, 1));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, beam);
+  // What an element loop leaves in its copy goes with the next preparation.
+  copy->area = 5.0;
+  beam->width = 0.4;
+  beam->bar_areas.SetSize(1, -1);
+  beam->local_z_dir(3) = -1.0;
+  model->prepare_thread_elem_and_mat_types();
+  EXPECT_EQ(ZKFEModel::get_thread_geometry_ptr(1, 1), copy);
+  EXPECT_EQ(copy->area, 0.0);
+  EXPECT_EQ(copy->width, 0.4);
+  ASSERT_EQ(copy->bar_areas.GetSize(), 1);
+  EXPECT_EQ(copy->bar_areas(1), 1e-4);
+  EXPECT_EQ(copy->local_z_dir(3), -1.0);
+
+  model->geometries(1) = new ZK2DGeometry;
+  model->geometries(2) = new ZKBeamGeometry;
+  model->prepare_thread_elem_and_mat_types();
+  EXPECT_NE(dynamic_cast<ZK2DGeometry*>(ZKFEModel::get_thread_geometry_ptr(1, 1)), nullptr);
+  EXPECT_NE(dynamic_cast<ZKBeamGeometry*>(ZKFEModel::get_thread_geometry_ptr(2, 1)), nullptr);
+  model->geometries.SetSize(1, -1);
+  model->prepare_thread_elem_and_mat_types();
+  EXPECT_EQ(ZKFEModel::get_thread_geometries_heap(1).GetSize(), 1);
 }
 
 TEST_F(ThreadCopiesTest, NoThreadsMakeNoCopies) {
