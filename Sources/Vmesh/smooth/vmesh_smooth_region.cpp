@@ -157,7 +157,8 @@ void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node
 void collect_planes(vmesh_node_rec* p, trim_planes& t) {
   const char* routine = "vmesh_smooth_region_node_convex";
   // Kept between calls: one allocation for the whole smoothing, not one per node.
-  static thread_local std::vector<int32_t*> marked;
+  static thread_local std::vector<int32_t*> kept;
+  std::vector<int32_t*>& marked = kept;
   marked.clear();
   for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
     for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
@@ -239,7 +240,9 @@ void vmesh_smooth_region_node_convex(void* slot) {
   vmesh_node_rec* p = slot_node(slot);
   if (p == nullptr || p->id == 0) return;
   pull_neighbours(p, vmesh_smooth_region_node_convex);
-  static thread_local trim_planes planes;
+  static thread_local trim_planes kept;
+  // Looked up once: every use of the thread-local record asks the loader for its address.
+  trim_planes& planes = kept;
   planes.count = 0;
   collect_planes(p, planes);
   const double eps2 = vmesh_model.eps * vmesh_model.eps;
