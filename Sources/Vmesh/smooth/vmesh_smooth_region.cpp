@@ -4,7 +4,6 @@
 // on the boundary moves once, at the final pass, by a walk that keeps the best worst
 // element. Extruded regions are smoothed layer by layer.
 #include <cmath>
-#include <vector>
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_error.h"
@@ -156,10 +155,11 @@ void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node
 
 void collect_planes(vmesh_node_rec* p, trim_planes& t) {
   const char* routine = "vmesh_smooth_region_node_convex";
-  // Kept between calls: one allocation for the whole smoothing, not one per node.
-  static thread_local std::vector<int32_t*> kept;
-  std::vector<int32_t*>& marked = kept;
-  marked.clear();
+  // Every element marked here adds a plane: the planes' bound holds the marks too (one
+  // more for the element whose plane overflows). On the stack: a thread-local record
+  // costs a call to the loader at every use.
+  int32_t* marked[VMESH_TRIM_PLANES + 1];
+  int n_marked = 0;
   for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
     for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
       auto* f = static_cast<vmesh_face_rec*>(m->item);
@@ -174,7 +174,7 @@ void collect_planes(vmesh_node_rec* p, trim_planes& t) {
           unexpected(routine);
         if (*id <= 0) continue;
         *id = -*id;
-        marked.push_back(id);
+        marked[n_marked++] = id;
         if (side->type == VMESH_ELEM_TETRA)
           add_tetra_planes(t, static_cast<vmesh_tetra_rec*>(side->elem), p);
         else
@@ -182,7 +182,7 @@ void collect_planes(vmesh_node_rec* p, trim_planes& t) {
         break;
       }
     }
-  for (int32_t* id : marked) *id = -*id;
+  for (int i = 0; i < n_marked; ++i) *marked[i] = -*marked[i];
 }
 
 void finish_region_node(vmesh_node_rec* p) {
@@ -240,10 +240,7 @@ void vmesh_smooth_region_node_convex(void* slot) {
   vmesh_node_rec* p = slot_node(slot);
   if (p == nullptr || p->id == 0) return;
   pull_neighbours(p, vmesh_smooth_region_node_convex);
-  static thread_local trim_planes kept;
-  // Looked up once: every use of the thread-local record asks the loader for its address.
-  trim_planes& planes = kept;
-  planes.count = 0;
+  trim_planes planes;
   collect_planes(p, planes);
   const double eps2 = vmesh_model.eps * vmesh_model.eps;
   double M[3] = {};
