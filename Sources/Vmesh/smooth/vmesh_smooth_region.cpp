@@ -256,9 +256,12 @@ void vmesh_smooth_region_node_convex(void* slot) {
       const double dir[3] = {(j->point[0] - p->point[0]) / L, (j->point[1] - p->point[1]) / L,
                              (j->point[2] - p->point[2]) / L};
       double best = 1.0;
-      for (int i = 0; i < planes.count; ++i) {
+      // Most planes leave the neighbour inside: its place is read once for all of them.
+      const double J[3] = {j->point[0], j->point[1], j->point[2]};
+      const int count = planes.count;
+      for (int i = 0; i < count; ++i) {
         const trim_plane& P = planes.plane[i];
-        const double r[3] = {j->point[0] - P.q[0], j->point[1] - P.q[1], j->point[2] - P.q[2]};
+        const double r[3] = {J[0] - P.q[0], J[1] - P.q[1], J[2] - P.q[2]};
         if (!(dot(r, P.m) < 0.0)) continue;
         double Y[3], t = 0.0;
         if (vmesh_get_line_plane_intersection(p->point, dir, L, P.q, P.m, Y, &t) == 0) continue;
