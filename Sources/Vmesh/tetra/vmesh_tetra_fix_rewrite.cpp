@@ -3,6 +3,7 @@
 // difference is created or deleted, and every face, edge and node list is kept exact.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
@@ -243,9 +244,34 @@ struct edge_entry {
   keyed<2> key;
 };
 
+// Found through a small open hash of the node ids (equal keys have equal ids) while
+// the edges fill at most half of it, by a walk over them beyond.
 struct edge_set {
+  static constexpr unsigned kSlots = 256;
   std::vector<edge_entry> keys;
-  bool count(const keyed<2>& e) const { return find_same(keys, e) != nullptr; }
+  std::array<int16_t, kSlots> slot{};  // 1 + the index of an edge, 0 for a free slot
+
+  static unsigned first_slot(const keyed<2>& k) {
+    const uint32_t h = static_cast<uint32_t>(k.id[0]) * 2654435761u ^ static_cast<uint32_t>(k.id[1]) * 2246822519u;
+    return (h >> 16) & (kSlots - 1);
+  }
+  bool hashed() const { return keys.size() <= kSlots / 2; }
+  bool count(const keyed<2>& e) const {
+    if (!hashed()) return find_same(keys, e) != nullptr;
+    for (unsigned h = first_slot(e);; h = (h + 1) & (kSlots - 1)) {
+      const int s = slot[h];
+      if (s == 0) return false;
+      if (same(keys[static_cast<std::size_t>(s - 1)].key, e)) return true;
+    }
+  }
+  void add(const keyed<2>& e) {
+    if (count(e)) return;
+    keys.push_back({e});
+    if (!hashed()) return;
+    unsigned h = first_slot(e);
+    while (slot[h] != 0) h = (h + 1) & (kSlots - 1);
+    slot[h] = static_cast<int16_t>(keys.size());
+  }
 };
 
 template <class Nodes>
@@ -255,10 +281,7 @@ edge_set edges_of(int n, Nodes nodes) {
   for (int i = 0; i < n; ++i) {
     vmesh_node_rec* const* t = nodes(i);
     for (int a = 0; a < 4; ++a)
-      for (int b = a + 1; b < 4; ++b) {
-        const keyed<2> k = keyed_of(key_of(t[a], t[b]));
-        if (!out.count(k)) out.keys.push_back({k});
-      }
+      for (int b = a + 1; b < 4; ++b) out.add(keyed_of(key_of(t[a], t[b])));
   }
   return out;
 }
