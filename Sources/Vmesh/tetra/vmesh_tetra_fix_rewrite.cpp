@@ -94,15 +94,11 @@ bool same(const keyed<N>& x, const keyed<N>& y) {
 }
 
 // The entry with a key equal to k, or null: a cluster's tables are short.
-template <class T, std::size_t N>
-T* find_same(std::vector<T>& v, const keyed<N>& k) {
-  for (T& x : v)
+template <class Table, std::size_t N>
+auto find_same(Table& v, const keyed<N>& k) -> decltype(v.data()) {
+  for (auto& x : v)
     if (same(x.key, k)) return &x;
   return nullptr;
-}
-template <class T, std::size_t N>
-const T* find_same(const std::vector<T>& v, const keyed<N>& k) {
-  return find_same(const_cast<std::vector<T>&>(v), k);
 }
 
 // A stable sort by key: insertion for the few entries of a cluster.
