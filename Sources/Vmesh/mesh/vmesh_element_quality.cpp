@@ -94,19 +94,29 @@ double quad_map_quality(const vmesh_quad_rec* q, bool convex) {
 
 // V = ((p4 - p1) . n) A1 / 3 with n the unit normal and A1 the area of (p1, p2, p3).
 double tetra_volume(const vmesh_tetra_rec* t, double* areas) {
-  const double* p[4] = {t->node[0]->point, t->node[1]->point, t->node[2]->point, t->node[3]->point};
-  const int faces[4][3] = {{0, 1, 2}, {3, 2, 1}, {3, 0, 2}, {3, 1, 0}};
+  const double* p0 = t->node[0]->point;
+  const double* p1 = t->node[1]->point;
+  const double* p2 = t->node[2]->point;
+  const double* p3 = t->node[3]->point;
+  // The faces one by one: as a loop over a table of faces it stayed a loop.
+  auto area = [](const double* a, const double* b, const double* c) {
+    double m[3];
+    tri_normal(a, b, c, m);
+    return 0.5 * norm(m);
+  };
   // The first face's normal and its length serve the volume as well.
-  double n[4][3], L[4];
-  for (int i = 0; i < 4; ++i) {
-    tri_normal(p[faces[i][0]], p[faces[i][1]], p[faces[i][2]], n[i]);
-    L[i] = norm(n[i]);
-    areas[i] = 0.5 * L[i];
-  }
-  if (L[0] == 0.0) return 0.0;
+  double n[3];
+  tri_normal(p0, p1, p2, n);
+  const double L = norm(n);
+  const double A1 = area(p3, p2, p1), A2 = area(p3, p0, p2), A3 = area(p3, p1, p0);
+  areas[0] = 0.5 * L;
+  areas[1] = A1;
+  areas[2] = A2;
+  areas[3] = A3;
+  if (L == 0.0) return 0.0;
   double d[3];
-  sub(p[3], p[0], d);
-  return dot(d, n[0]) / L[0] * areas[0] / 3.0;
+  sub(p3, p0, d);
+  return dot(d, n) / L * areas[0] / 3.0;
 }
 
 // Six times the volume, split along p1-p3 on a flat entity or in a region, else the

@@ -78,8 +78,11 @@ vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size) {
 void* vmesh_get_pool_item(vmesh_pool_rec* pool) {
   const int at = pool->count % pool->per_block;
   if (at == 0 && pool->count / pool->per_block == static_cast<int>(pool->blocks.size())) {
-    char* block = new (std::nothrow) char[pool->item_size * static_cast<std::size_t>(pool->per_block)]();
+    const std::size_t bytes = pool->item_size * static_cast<std::size_t>(pool->per_block);
+    char* block = new (std::nothrow) char[bytes];
     if (block == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_get_pool_item", nullptr);
+    // Cleared by memset: the value-initialised array compiled to a loop byte by byte.
+    std::memset(block, 0, bytes);
     pool->blocks.push_back(block);
     ++held.blocks;
     count_memory(block_bytes(pool));

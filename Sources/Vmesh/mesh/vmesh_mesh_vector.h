@@ -5,8 +5,11 @@
 
 namespace vmesh_vec {
 
+// Written out per coordinate: the compiler kept the three-step loop as a loop.
 inline void sub(const double* a, const double* b, double* c) {
-  for (int j = 0; j < 3; ++j) c[j] = a[j] - b[j];
+  c[0] = a[0] - b[0];
+  c[1] = a[1] - b[1];
+  c[2] = a[2] - b[2];
 }
 inline void cross(const double* a, const double* b, double* c) {
   const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];

@@ -3,8 +3,9 @@
 // the planes of the element faces opposite them allow; a node whose neighbours all lie
 // on the boundary moves once, at the final pass, by a walk that keeps the best worst
 // element. Extruded regions are smoothed layer by layer.
+#include <emmintrin.h>
+
 #include <cmath>
-#include <vector>
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_error.h"
@@ -114,10 +115,31 @@ struct trim_plane {
   double m[3];
 };
 
+// The planes, and their points and normals once more coordinate by coordinate, two
+// planes to a step: every neighbour of the node is tested against all of them. One slot
+// more holds a plane that sees every point on its inner side (normal 0) after an odd count.
+constexpr int kPlaneSlots = VMESH_TRIM_PLANES + 1;
 struct trim_planes {
   trim_plane plane[VMESH_TRIM_PLANES];
+  alignas(16) double qx[kPlaneSlots], qy[kPlaneSlots], qz[kPlaneSlots];
+  alignas(16) double mx[kPlaneSlots], my[kPlaneSlots], mz[kPlaneSlots];
   int count = 0;
+  void close() {
+    qx[count] = qy[count] = qz[count] = 0.0;
+    mx[count] = my[count] = mz[count] = 0.0;
+  }
 };
+
+// Bit k set when the point is outside plane i + k, (J - q) . m < 0 for the planes i and
+// i + 1 side by side: each lane sums as the scalar product does, to the same doubles.
+int outside_pair(const trim_planes& t, int i, const double J[3]) {
+  const __m128d x = _mm_sub_pd(_mm_set1_pd(J[0]), _mm_load_pd(t.qx + i));
+  const __m128d y = _mm_sub_pd(_mm_set1_pd(J[1]), _mm_load_pd(t.qy + i));
+  const __m128d z = _mm_sub_pd(_mm_set1_pd(J[2]), _mm_load_pd(t.qz + i));
+  const __m128d d = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_load_pd(t.mx + i)), _mm_mul_pd(y, _mm_load_pd(t.my + i))),
+                               _mm_mul_pd(z, _mm_load_pd(t.mz + i)));
+  return _mm_movemask_pd(_mm_cmplt_pd(d, _mm_setzero_pd()));
+}
 
 void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node_rec* c) {
   if (t.count == VMESH_TRIM_PLANES)
@@ -126,9 +148,12 @@ void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b,
   f.node[0] = const_cast<vmesh_node_rec*>(a);
   f.node[1] = const_cast<vmesh_node_rec*>(b);
   f.node[2] = const_cast<vmesh_node_rec*>(c);
-  trim_plane& P = t.plane[t.count++];
+  const int i = t.count++;
+  trim_plane& P = t.plane[i];
   for (int k = 0; k < 3; ++k) P.q[k] = a->point[k];
   vmesh_get_face_normal(&f, P.m);
+  t.qx[i] = P.q[0], t.qy[i] = P.q[1], t.qz[i] = P.q[2];
+  t.mx[i] = P.m[0], t.my[i] = P.m[1], t.mz[i] = P.m[2];
 }
 
 void add_tetra_planes(trim_planes& t, const vmesh_tetra_rec* T, const vmesh_node_rec* p) {
@@ -156,9 +181,11 @@ void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node
 
 void collect_planes(vmesh_node_rec* p, trim_planes& t) {
   const char* routine = "vmesh_smooth_region_node_convex";
-  // Kept between calls: one allocation for the whole smoothing, not one per node.
-  static thread_local std::vector<int32_t*> marked;
-  marked.clear();
+  // Every element marked here adds a plane: the planes' bound holds the marks too (one
+  // more for the element whose plane overflows). On the stack: a thread-local record
+  // costs a call to the loader at every use.
+  int32_t* marked[VMESH_TRIM_PLANES + 1];
+  int n_marked = 0;
   for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
     for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
       auto* f = static_cast<vmesh_face_rec*>(m->item);
@@ -173,7 +200,7 @@ void collect_planes(vmesh_node_rec* p, trim_planes& t) {
           unexpected(routine);
         if (*id <= 0) continue;
         *id = -*id;
-        marked.push_back(id);
+        marked[n_marked++] = id;
         if (side->type == VMESH_ELEM_TETRA)
           add_tetra_planes(t, static_cast<vmesh_tetra_rec*>(side->elem), p);
         else
@@ -181,7 +208,7 @@ void collect_planes(vmesh_node_rec* p, trim_planes& t) {
         break;
       }
     }
-  for (int32_t* id : marked) *id = -*id;
+  for (int i = 0; i < n_marked; ++i) *marked[i] = -*marked[i];
 }
 
 void finish_region_node(vmesh_node_rec* p) {
@@ -239,9 +266,9 @@ void vmesh_smooth_region_node_convex(void* slot) {
   vmesh_node_rec* p = slot_node(slot);
   if (p == nullptr || p->id == 0) return;
   pull_neighbours(p, vmesh_smooth_region_node_convex);
-  static thread_local trim_planes planes;
-  planes.count = 0;
+  trim_planes planes;
   collect_planes(p, planes);
+  planes.close();
   const double eps2 = vmesh_model.eps * vmesh_model.eps;
   double M[3] = {};
   int k = 0;
@@ -256,15 +283,19 @@ void vmesh_smooth_region_node_convex(void* slot) {
       const double dir[3] = {(j->point[0] - p->point[0]) / L, (j->point[1] - p->point[1]) / L,
                              (j->point[2] - p->point[2]) / L};
       double best = 1.0;
-      for (int i = 0; i < planes.count; ++i) {
-        const trim_plane& P = planes.plane[i];
-        const double r[3] = {j->point[0] - P.q[0], j->point[1] - P.q[1], j->point[2] - P.q[2]};
-        if (!(dot(r, P.m) < 0.0)) continue;
-        double Y[3], t = 0.0;
-        if (vmesh_get_line_plane_intersection(p->point, dir, L, P.q, P.m, Y, &t) == 0) continue;
-        if (t < best) {
-          best = t;
-          for (int c = 0; c < 3; ++c) X[c] = Y[c];
+      // Most planes leave the neighbour inside: their sides are taken two at a time.
+      const double J[3] = {j->point[0], j->point[1], j->point[2]};
+      for (int i = 0; i < planes.count; i += 2) {
+        const int outside = outside_pair(planes, i, J);
+        for (int lane = 0; lane < 2; ++lane) {
+          if ((outside & (1 << lane)) == 0) continue;
+          const trim_plane& P = planes.plane[i + lane];
+          double Y[3], t = 0.0;
+          if (vmesh_get_line_plane_intersection(p->point, dir, L, P.q, P.m, Y, &t) == 0) continue;
+          if (t < best) {
+            best = t;
+            for (int c = 0; c < 3; ++c) X[c] = Y[c];
+          }
         }
       }
     }

@@ -3,8 +3,8 @@
 // difference is created or deleted, and every face, edge and node list is kept exact.
 #include <algorithm>
 #include <array>
-#include <map>
-#include <set>
+#include <cstdint>
+#include <vector>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
@@ -32,11 +32,6 @@ struct key_order {
     if (a == b) return false;
     return std::lexicographical_compare(a->point, a->point + 3, b->point, b->point + 3);
   }
-  bool operator()(const vmesh_node_rec* a, const vmesh_node_rec* b) const { return less(a, b); }
-  template <std::size_t N>
-  bool operator()(const std::array<vmesh_node_rec*, N>& a, const std::array<vmesh_node_rec*, N>& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less);
-  }
 };
 
 using face_key = std::array<vmesh_node_rec*, 3>;
@@ -44,12 +39,82 @@ using edge_key = std::array<vmesh_node_rec*, 2>;
 
 face_key key_of(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
   face_key k{a, b, c};
-  std::sort(k.begin(), k.end(), key_order{});
+  // Three nodes sorted by insertion, stably as any sort of three.
+  if (key_order::less(k[1], k[0])) std::swap(k[0], k[1]);
+  if (key_order::less(k[2], k[1])) {
+    std::swap(k[1], k[2]);
+    if (key_order::less(k[1], k[0])) std::swap(k[0], k[1]);
+  }
   return k;
 }
 
 edge_key key_of(vmesh_node_rec* a, vmesh_node_rec* b) {
   return key_order::less(a, b) ? edge_key{a, b} : edge_key{b, a};
+}
+
+// A key with its nodes' ids read once: the ids decide nearly every comparison of the
+// small tables below, which stand for the sets and maps of keys of a cluster (the key
+// order lexicographic over the nodes).
+template <std::size_t N>
+struct keyed {
+  std::array<vmesh_node_rec*, N> key;
+  int32_t id[N];
+};
+
+template <std::size_t N>
+keyed<N> keyed_of(const std::array<vmesh_node_rec*, N>& key) {
+  keyed<N> k{key, {}};
+  for (std::size_t i = 0; i < N; ++i) k.id[i] = key[i]->id;
+  return k;
+}
+
+template <std::size_t N>
+bool before(const keyed<N>& x, const keyed<N>& y) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (x.id[i] != y.id[i]) return x.id[i] < y.id[i];
+    const vmesh_node_rec* a = x.key[i];
+    const vmesh_node_rec* b = y.key[i];
+    if (a == b) continue;
+    if (std::lexicographical_compare(a->point, a->point + 3, b->point, b->point + 3)) return true;
+    if (std::lexicographical_compare(b->point, b->point + 3, a->point, a->point + 3)) return false;
+  }
+  return false;
+}
+
+// Neither key before the other.
+template <std::size_t N>
+bool same(const keyed<N>& x, const keyed<N>& y) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (x.id[i] != y.id[i]) return false;
+    const vmesh_node_rec* a = x.key[i];
+    const vmesh_node_rec* b = y.key[i];
+    if (a != b && !std::equal(a->point, a->point + 3, b->point)) return false;
+  }
+  return true;
+}
+
+// The entry with a key equal to k, or null: a cluster's tables are short.
+template <class Table, std::size_t N>
+auto find_same(Table& v, const keyed<N>& k) -> decltype(v.data()) {
+  for (auto& x : v)
+    if (same(x.key, k)) return &x;
+  return nullptr;
+}
+
+// A stable sort by key: insertion for the few entries of a cluster.
+template <class T>
+void sort_by_key(std::vector<T>& v) {
+  auto less = [](const T& x, const T& y) { return before(x.key, y.key); };
+  if (v.size() > 64) {
+    std::stable_sort(v.begin(), v.end(), less);
+    return;
+  }
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    T t = v[i];
+    std::size_t j = i;
+    for (; j > 0 && less(t, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = t;
+  }
 }
 
 // The faces of a tetra by the node opposite: three nodes followed by the opposite node
@@ -169,41 +234,98 @@ int edge_count_change::of(const vmesh_node_rec* n) const {
 
 namespace {
 
-// The edges of the tetras in key order, each once (the first one met of equal keys): a
-// sorted array read as the ordered set it stands for, without a tree node per edge.
-struct edge_set {
-  std::vector<edge_key> keys;
-  bool count(const edge_key& e) const { return std::binary_search(keys.begin(), keys.end(), e, key_order{}); }
-  auto begin() const { return keys.begin(); }
-  auto end() const { return keys.end(); }
+// The edges of the tetras, each once (the first one met of equal keys), in the order
+// met: the changes of a rewrite are sorted by key where their order counts.
+struct edge_entry {
+  keyed<2> key;
 };
 
-edge_set edges_of(const tetra_nodes* t, int n) {
+// Found through a small open hash of the node ids (equal keys have equal ids) while
+// the edges fill at most half of it, by a walk over them beyond.
+struct edge_set {
+  static constexpr unsigned kSlots = 256;
+  std::vector<edge_entry> keys;
+  std::array<int16_t, kSlots> slot{};  // 1 + the index of an edge, 0 for a free slot
+
+  static unsigned first_slot(const keyed<2>& k) {
+    const uint32_t h = static_cast<uint32_t>(k.id[0]) * 2654435761u ^ static_cast<uint32_t>(k.id[1]) * 2246822519u;
+    return (h >> 16) & (kSlots - 1);
+  }
+  bool hashed() const { return keys.size() <= kSlots / 2; }
+  bool count(const keyed<2>& e) const {
+    if (!hashed()) return find_same(keys, e) != nullptr;
+    for (unsigned h = first_slot(e);; h = (h + 1) & (kSlots - 1)) {
+      const int s = slot[h];
+      if (s == 0) return false;
+      if (same(keys[static_cast<std::size_t>(s - 1)].key, e)) return true;
+    }
+  }
+  void add(const keyed<2>& e) {
+    if (count(e)) return;
+    keys.push_back({e});
+    if (!hashed()) return;
+    unsigned h = first_slot(e);
+    while (slot[h] != 0) h = (h + 1) & (kSlots - 1);
+    slot[h] = static_cast<int16_t>(keys.size());
+  }
+};
+
+template <class Nodes>
+edge_set edges_of(int n, Nodes nodes) {
   edge_set out;
   out.keys.reserve(static_cast<std::size_t>(6 * n));
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < n; ++i) {
+    vmesh_node_rec* const* t = nodes(i);
     for (int a = 0; a < 4; ++a)
-      for (int b = a + 1; b < 4; ++b) out.keys.push_back(key_of(t[i].n[a], t[i].n[b]));
-  const key_order less;
-  std::stable_sort(out.keys.begin(), out.keys.end(), less);
-  out.keys.erase(std::unique(out.keys.begin(), out.keys.end(),
-                             [&](const edge_key& x, const edge_key& y) { return !less(x, y) && !less(y, x); }),
-                 out.keys.end());
+      for (int b = a + 1; b < 4; ++b) out.add(keyed_of(key_of(t[a], t[b])));
+  }
   return out;
 }
 
-std::vector<tetra_nodes> nodes_of(vmesh_tetra_rec* const* old, int m) {
-  std::vector<tetra_nodes> out(m);
-  for (int i = 0; i < m; ++i)
-    for (int k = 0; k < 4; ++k) out[i].n[k] = old[i]->node[k];
+edge_set edges_of(const tetra_nodes* t, int n) {
+  return edges_of(n, [t](int i) { return t[i].n; });
+}
+
+edge_set edges_of(vmesh_tetra_rec* const* old, int m) {
+  return edges_of(m, [old](int i) { return old[i]->node; });
+}
+
+// The edges of one set that the other lacks, in key order.
+std::vector<edge_entry> missing(const edge_set& from, const edge_set& other) {
+  std::vector<edge_entry> out;
+  for (const edge_entry& e : from.keys)
+    if (!other.count(e.key)) out.push_back(e);
+  sort_by_key(out);
   return out;
 }
+
+// The faces of the old cluster that bound it, with the tetra they bound.
+struct outer_face {
+  keyed<3> key;
+  vmesh_face_rec* face;
+  vmesh_tetra_rec* owner;
+};
+
+// A face met again under an equal key takes the place of the first, as in a map.
+void keep_outer(std::vector<outer_face>& outer, const outer_face& f) {
+  if (outer_face* o = find_same(outer, f.key))
+    o->face = f.face, o->owner = f.owner;
+  else
+    outer.push_back(f);
+}
+
+// The faces of the new tetras: the nodes in the order of the first tetra met with the
+// face (its normal towards that tetra), and both owners.
+struct new_face {
+  keyed<3> key;
+  face_key ordered;
+  int first, second;
+};
 
 }  // namespace
 
 edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
-  const std::vector<tetra_nodes> before = nodes_of(old, m);
-  const edge_set A = edges_of(before.data(), m), B = edges_of(fresh, n);
+  const edge_set A = edges_of(old, m), B = edges_of(fresh, n);
   edge_count_change out;
   auto add = [&](vmesh_node_rec* x, int d) {
     for (auto& entry : out.delta)
@@ -213,10 +335,10 @@ edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tet
       }
     out.delta.emplace_back(x, d);
   };
-  for (const edge_key& e : A)
-    if (B.count(e) == 0) add(e[0], -1), add(e[1], -1);
-  for (const edge_key& e : B)
-    if (A.count(e) == 0) add(e[0], 1), add(e[1], 1);
+  for (const edge_entry& e : A.keys)
+    if (!B.count(e.key)) add(e.key.key[0], -1), add(e.key.key[1], -1);
+  for (const edge_entry& e : B.keys)
+    if (!A.count(e.key)) add(e.key.key[0], 1), add(e.key.key[1], 1);
   return out;
 }
 
@@ -243,12 +365,9 @@ int check_edge_removal_after(vmesh_node_rec* node, int delta) {
 
 std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
   vmesh_region_rec* R = vmesh_fix_region;
-  const std::set<vmesh_tetra_rec*> cluster(old, old + m);
   // The old faces: those between two cluster tetras are interior, the others stay.
-  std::map<face_key, vmesh_face_rec*, key_order> outer;
-  std::map<face_key, vmesh_tetra_rec*, key_order> outer_owner;
-  std::vector<vmesh_face_rec*> inner;
-  std::set<vmesh_face_rec*> seen;
+  std::vector<outer_face> outer;
+  std::vector<vmesh_face_rec*> inner, seen;
   for (int i = 0; i < m; ++i)
     for (const auto& fn : kFace) {
       vmesh_node_rec* a = old[i]->node[fn[0]];
@@ -256,26 +375,24 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       vmesh_node_rec* c = old[i]->node[fn[2]];
       vmesh_face_rec* f = find_tetra_face(old[i], a, b, c);
       if (f == nullptr) unexpected();
-      if (!seen.insert(f).second) continue;
+      if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
+      seen.push_back(f);
       vmesh_tetra_rec* other = beyond(f, old[i]);
-      if (other != nullptr && cluster.count(other) != 0) {
+      if (other != nullptr && std::find(old, old + m, other) != old + m)
         inner.push_back(f);
-      } else {
-        outer[key_of(a, b, c)] = f;
-        outer_owner[key_of(a, b, c)] = old[i];
-      }
+      else
+        keep_outer(outer, {keyed_of(key_of(a, b, c)), f, old[i]});
     }
-  const std::vector<tetra_nodes> before = nodes_of(old, m);
-  const edge_set old_edges = edges_of(before.data(), m), new_edges = edges_of(fresh, n);
+  const edge_set old_edges = edges_of(old, m), new_edges = edges_of(fresh, n);
   // Records of the old edges that go, before any face changes.
   std::vector<vmesh_edge_rec*> gone;
-  for (const edge_key& e : old_edges)
-    if (new_edges.count(e) == 0) {
-      vmesh_edge_rec* rec = vmesh_find_edge(e[0], e[1]);
-      while (rec != nullptr && rec->type != VMESH_REGION) rec = vmesh_find_next_edge(e[0], e[1], rec);
-      if (rec == nullptr) unexpected();
-      gone.push_back(rec);
-    }
+  for (const edge_entry& entry : missing(old_edges, new_edges)) {
+    const edge_key& e = entry.key.key;
+    vmesh_edge_rec* rec = vmesh_find_edge(e[0], e[1]);
+    while (rec != nullptr && rec->type != VMESH_REGION) rec = vmesh_find_next_edge(e[0], e[1], rec);
+    if (rec == nullptr) unexpected();
+    gone.push_back(rec);
+  }
   for (vmesh_face_rec* f : inner) detach_face(f);
   // Tetra records.
   std::vector<vmesh_tetra_rec*> made(n);
@@ -294,8 +411,8 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   }
   // Edges: the records that go serve the new edges first.
   std::size_t reuse = 0;
-  for (const edge_key& e : new_edges) {
-    if (old_edges.count(e) != 0) continue;
+  for (const edge_entry& entry : missing(new_edges, old_edges)) {
+    const edge_key& e = entry.key.key;
     if (reuse < gone.size()) {
       vmesh_edge_rec* rec = gone[reuse++];
       for (vmesh_node_rec* x : rec->node) {
@@ -318,30 +435,30 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
     lower_live(&vmesh_mesh_entity_rec::edges_live, vmesh_mesh.edges);
   }
   // Faces: the kept ones change owner, the interior ones are rewritten or made.
-  std::map<face_key, std::pair<int, int>, key_order> new_faces;  // owners: first with the face's normal towards it
-  std::map<face_key, face_key, key_order> ordered;
+  std::vector<new_face> new_faces;
+  new_faces.reserve(static_cast<std::size_t>(4 * n));
   for (int i = 0; i < n; ++i)
     for (const auto& fn : kFace) {
-      const face_key k = key_of(fresh[i].n[fn[0]], fresh[i].n[fn[1]], fresh[i].n[fn[2]]);
-      auto it = new_faces.find(k);
-      if (it == new_faces.end()) {
-        new_faces[k] = {i, -1};
-        ordered[k] = {fresh[i].n[fn[0]], fresh[i].n[fn[1]], fresh[i].n[fn[2]]};
-      } else {
-        it->second.second = i;
-      }
+      vmesh_node_rec* const* t = fresh[i].n;
+      const keyed<3> k = keyed_of(key_of(t[fn[0]], t[fn[1]], t[fn[2]]));
+      // The first tetra with a face keeps its node order; the face's other owner comes later.
+      if (new_face* f = find_same(new_faces, k))
+        f->second = i;
+      else
+        new_faces.push_back({k, {t[fn[0]], t[fn[1]], t[fn[2]]}, i, -1});
     }
+  sort_by_key(new_faces);
   std::size_t next_inner = 0;
-  for (const auto& [k, owners] : new_faces) {
+  for (const new_face& owners : new_faces) {
     if (owners.second < 0) {
-      auto it = outer.find(k);
-      if (it == outer.end()) unexpected();
-      vmesh_face_rec* f = it->second;
+      const outer_face* it = find_same(outer, owners.key);
+      if (it == nullptr) unexpected();
+      vmesh_face_rec* f = it->face;
       for (vmesh_elem_link_rec* link : f->elem)
-        if (link != nullptr && link->elem == outer_owner[k]) set_link(link, made[owners.first]);
+        if (link != nullptr && link->elem == it->owner) set_link(link, made[owners.first]);
       continue;
     }
-    const face_key& o = ordered[k];
+    const face_key& o = owners.ordered;
     vmesh_face_rec* f = nullptr;
     if (next_inner < inner.size()) {
       f = inner[next_inner++];

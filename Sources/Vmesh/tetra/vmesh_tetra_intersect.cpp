@@ -38,6 +38,24 @@ struct live_edges {
   }
 };
 
+// The front test of a face under visit (its id negated). A region face, the usual case,
+// is open when its second side is: the test of the front written out for it.
+bool on_front(vmesh_face_rec* F) {
+  if (F->type == VMESH_REGION)
+    return F->entity == vmesh_front_state.region && F->elem[1] != nullptr && F->elem[1]->type == 0;
+  // The id is negated for the visit; the front test reads it positive.
+  F->id = -F->id;
+  const int on = vmesh_check_face_on_front(F, nullptr);
+  F->id = -F->id;
+  return on != 0;
+}
+
+vmesh_node_rec* far_node(const vmesh_face_rec* F, const vmesh_node_rec* a, const vmesh_node_rec* b) {
+  for (vmesh_node_rec* n : F->node)
+    if (n != a && n != b) return n;
+  return nullptr;
+}
+
 vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3],
                                            const live_edges& live) {
   const double eps2x4 = 4.0 * vmesh_model.eps * vmesh_model.eps;
@@ -95,12 +113,8 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
         restore();
         VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr);
       }
-      // The id is negated for the visit; the front test reads it positive.
-      F->id = -F->id;
-      const int on = vmesh_check_face_on_front(F, nullptr);
-      F->id = -F->id;
-      if (on == 0) continue;
-      vmesh_node_rec* W = vmesh_get_face_far_node(F, K1, K2);
+      if (!on_front(F)) continue;
+      vmesh_node_rec* W = far_node(F, K1, K2);
       if (W == X || W == Y) continue;
       const double a[3] = {W->point[0] - K1->point[0], W->point[1] - K1->point[1], W->point[2] - K1->point[2]};
       const double b[3] = {W->point[0] - K2->point[0], W->point[1] - K2->point[1], W->point[2] - K2->point[2]};
