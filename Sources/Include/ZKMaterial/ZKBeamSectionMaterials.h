@@ -355,6 +355,9 @@ class ZKBeamMNDiagramStore : public ZKObject {
  public:
   std::vector<double> angles;
   std::vector<ZKBeamBaseMaterial::Diagram> diagrams;
+  // Names the content: a number never given before on every change of angles or
+  // diagrams, kept by a copy along with the content.
+  uint64_t stamp = fresh_stamp();
 
   ZKBeamMNDiagramStore() = default;
   ZKBeamMNDiagramStore(const ZKBeamMNDiagramStore& src) = default;
@@ -370,6 +373,7 @@ class ZKBeamMNDiagramStore : public ZKObject {
   int find(double alpha, int& next) const;
   // Position of the angle, inserted with an empty diagram when absent; created tells which.
   int insert(double alpha, bool& created);
+  static uint64_t fresh_stamp();
 };
 
 // The beam materials with a section check (masonry, reinforced concrete): the check reads

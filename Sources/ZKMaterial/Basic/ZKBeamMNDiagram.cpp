@@ -1,6 +1,7 @@
 // Moment-normal force diagram of a beam section: six strain states per direction, the
 // per-group store of diagrams on a grid of angles, and reading N and M from a diagram.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,12 @@ namespace {
 
 constexpr double kTiny = 2.2250738585072014e-303;
 constexpr double kRel = 2.220446049250313e-13;
+
+// is_equal(a, b, kTiny, kRel) in line: every read of a diagram compares angles with it.
+bool same_angle(double a, double b) {
+  if (std::fabs(a) < kTiny && std::fabs(b) < kTiny) return true;
+  return std::fabs(a - b) <= kRel * (std::fabs(a) + std::fabs(b));
+}
 
 using Diagram = ZKBeamBaseMaterial::Diagram;
 template <class T>
@@ -87,6 +94,7 @@ void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
   if (n < 0 || n > 1000000) throw_zk(ZKException, 303, "number_of_diagrams >= 0");
   angles.assign(n, 0.0);
   diagrams.assign(n, Diagram());
+  stamp = fresh_stamp();
   for (int i = 0; i < n; ++i) {
     Diagram& d = diagrams[i];
     ar >> angles[i] >> d.A_s_aver;
@@ -107,7 +115,7 @@ int ZKBeamMNDiagramStore::find(double alpha, int& next) const {
   auto it = std::lower_bound(angles.begin(), angles.end(), alpha);
   next = static_cast<int>(it - angles.begin());
   for (auto j : {it, it == angles.begin() ? it : it - 1})
-    if (j != angles.end() && (*j == alpha || is_equal(*j, alpha, kTiny, kRel)))
+    if (j != angles.end() && (*j == alpha || same_angle(*j, alpha)))
       return static_cast<int>(j - angles.begin());
   return -1;
 }
@@ -119,7 +127,14 @@ int ZKBeamMNDiagramStore::insert(double alpha, bool& created) {
   const auto at = std::lower_bound(angles.begin(), angles.end(), alpha) - angles.begin();
   angles.insert(angles.begin() + at, alpha);
   diagrams.insert(diagrams.begin() + at, ZKBeamBaseMaterial::Diagram());
+  stamp = fresh_stamp();
   return static_cast<int>(at);
+}
+
+uint64_t ZKBeamMNDiagramStore::fresh_stamp() {
+  // Stores of different groups change under different locks.
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // ---- reading a diagram ----
@@ -451,6 +466,7 @@ void ZKBeamBaseMaterial::create_new_M_N_diagram_point(ZKElement* element, int t,
   CString failed;
   compute_diagram(model, g, std::sin(alpha), std::cos(alpha), f_d, eta, lambda, eps_m, eps_mu, store->diagrams[t],
                   bars, failed);
+  store->stamp = ZKBeamMNDiagramStore::fresh_stamp();
   f_yd_mean = bars.f_yd_mean;
   f_yvd_mean = bars.f_yvd_mean;
   if (!failed.IsEmpty()) zk_beam_warn_diagram(model, element, failed);
@@ -483,9 +499,9 @@ void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, double ste
   const int stored = store.find(alpha, at);
   if (stored >= 0) {
     c.used[0] = stored;
-  } else if (is_equal(alpha, grid.alpha_lo, kTiny, kRel)) {
+  } else if (same_angle(alpha, grid.alpha_lo)) {
     c.used[0] = make(grid.alpha_lo);
-  } else if (is_equal(alpha, grid.alpha_hi, kTiny, kRel)) {
+  } else if (same_angle(alpha, grid.alpha_hi)) {
     c.used[0] = make(grid.hi_key);
   } else {
     // Mostly both grid diagrams are stored already, side by side where the direction

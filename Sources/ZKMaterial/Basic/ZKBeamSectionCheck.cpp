@@ -120,6 +120,7 @@ struct SectionMemo {
   double alpha = 0.0;
   ZKBeamBaseMaterial::DiagramChoice choice;
   ZKBeamBaseMaterial::Diagram diagrams[2];
+  uint64_t stamp = 0;  // the store's stamp when those were its diagrams (0: none)
   bool done = false;
   Resistance resistance;
 };
@@ -290,15 +291,18 @@ class SectionChecker {
     }
   }
 
-  // Whether the memo's diagrams are those the direction reads from the store now.
-  bool diagrams_unchanged(const SectionMemo& m) {
+  // Whether the memo's diagrams are those the direction reads from the store now: surely
+  // so while the store has not changed since, else compared.
+  bool diagrams_unchanged(SectionMemo& m) {
     Locked guard(element);
+    if (m.stamp == context.store->stamp) return true;
     ZKBeamBaseMaterial::DiagramChoice now;
     if (!material.stored_M_N_diagrams(context, m.alpha, now) || now.count != m.choice.count ||
         !same_bits(now.weight, m.choice.weight, 2))
       return false;
     for (int k = 0; k < now.count; ++k)
       if (!same_bits(context.store->diagrams[now.used[k]], m.diagrams[k])) return false;
+    m.stamp = context.store->stamp;
     return true;
   }
 
@@ -418,6 +422,7 @@ class SectionChecker {
           for (int k = 0; k < d.choice.count; ++k)
             std::memcpy(static_cast<void*>(&recording->diagrams[k]), &context.store->diagrams[d.choice.used[k]],
                         sizeof(ZKBeamBaseMaterial::Diagram));
+          recording->stamp = context.store->stamp;
           recorded = true;
         }
       }
