@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -990,6 +991,38 @@ TEST_F(BeamDiagramCacheTest, StoreArchiveLayoutAndRoundTrip) {
   EXPECT_EQ(r.number, 303) << r.text;
 }
 
+// The stamp names the content: every change gives one never seen before, a copy keeps it
+// with the content, an insertion of a stored angle changes nothing.
+TEST_F(BeamDiagramCacheTest, StoreStampNamesItsContent) {
+  ZKBeamMNDiagramStore store, other;
+  std::vector<uint64_t> seen = {store.stamp, other.stamp};
+  bool created = false;
+  const int at = store.insert(0.5, created);
+  ASSERT_TRUE(created);
+  seen.push_back(store.stamp);
+  store.diagrams[at].N.push_back(-10.0);
+  store.diagrams[at].M.push_back(1.0);
+  store.changed();
+  seen.push_back(store.stamp);
+  const uint64_t filled = store.stamp;
+  EXPECT_EQ(store.insert(0.5, created), at);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(store.stamp, filled);
+  const ZKBeamMNDiagramStore copy = store;
+  EXPECT_EQ(copy.stamp, filled);
+  ZKBeamMNDiagramStore back;
+  seen.push_back(back.stamp);
+  zk_test::load(zk_test::store(store), back);
+  seen.push_back(back.stamp);
+  store.insert(-0.25, created);
+  ASSERT_TRUE(created);
+  seen.push_back(store.stamp);
+  std::vector<uint64_t> sorted = seen;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a stamp given twice";
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), uint64_t{0}), 0);
+}
+
 }  // namespace
 
 namespace {
@@ -1116,6 +1149,7 @@ TEST_F(BeamSectionMemoTest, ChangedInputIsCheckedAfresh) {
          ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
          for (ZKBeamBaseMaterial::Diagram& d : store->diagrams)
            for (double& M : d.M) M *= 0.9;
+         store->changed();
        }},
   };
   for (const Case& c : cases) {

@@ -356,7 +356,9 @@ class ZKBeamMNDiagramStore : public ZKObject {
   std::vector<double> angles;
   std::vector<ZKBeamBaseMaterial::Diagram> diagrams;
   // Names the content: a number never given before on every change of angles or
-  // diagrams, kept by a copy along with the content.
+  // diagrams, kept by a copy along with the content. The section checks take diagrams
+  // read under a stamp as still stored while it stays: whoever writes the lists other
+  // than through insert and Serialize calls changed().
   uint64_t stamp = fresh_stamp();
 
   ZKBeamMNDiagramStore() = default;
@@ -374,6 +376,7 @@ class ZKBeamMNDiagramStore : public ZKObject {
   // Position of the angle, inserted with an empty diagram when absent; created tells which.
   int insert(double alpha, bool& created);
   static uint64_t fresh_stamp();
+  void changed() { stamp = fresh_stamp(); }
 };
 
 // The beam materials with a section check (masonry, reinforced concrete): the check reads

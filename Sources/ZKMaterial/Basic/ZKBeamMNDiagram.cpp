@@ -94,7 +94,7 @@ void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
   if (n < 0 || n > 1000000) throw_zk(ZKException, 303, "number_of_diagrams >= 0");
   angles.assign(n, 0.0);
   diagrams.assign(n, Diagram());
-  stamp = fresh_stamp();
+  changed();
   for (int i = 0; i < n; ++i) {
     Diagram& d = diagrams[i];
     ar >> angles[i] >> d.A_s_aver;
@@ -127,7 +127,7 @@ int ZKBeamMNDiagramStore::insert(double alpha, bool& created) {
   const auto at = std::lower_bound(angles.begin(), angles.end(), alpha) - angles.begin();
   angles.insert(angles.begin() + at, alpha);
   diagrams.insert(diagrams.begin() + at, ZKBeamBaseMaterial::Diagram());
-  stamp = fresh_stamp();
+  changed();
   return static_cast<int>(at);
 }
 
@@ -466,7 +466,7 @@ void ZKBeamBaseMaterial::create_new_M_N_diagram_point(ZKElement* element, int t,
   CString failed;
   compute_diagram(model, g, std::sin(alpha), std::cos(alpha), f_d, eta, lambda, eps_m, eps_mu, store->diagrams[t],
                   bars, failed);
-  store->stamp = ZKBeamMNDiagramStore::fresh_stamp();
+  store->changed();
   f_yd_mean = bars.f_yd_mean;
   f_yvd_mean = bars.f_yvd_mean;
   if (!failed.IsEmpty()) zk_beam_warn_diagram(model, element, failed);
