@@ -611,11 +611,22 @@ int ZKBeamBaseMaterial::read_M_N_diagram(const DiagramContext& context, ZKElemen
     const Diagram& d = store->diagrams[used[k]];
     const int n = static_cast<int>(d.N.size());
     Read& r = read[k];
-    r.N = N0;
-    r.M = 0.0;
-    if (!interpolate_MN_function(d.N.data(), d.M.data(), n, r.N, r.M, V, r.N_u)) continue;
+    if (n < 1) continue;
     ok[k] = true;
-    const DiagramSegment at(d.N.data(), n, r.N);
+    // What interpolate_MN_function gives, the segment inside the list found once for the
+    // moment and the other lists.
+    const double* n_list = d.N.data();
+    r.N = N0;
+    r.N_u = calculate_ultimate_force(n_list, d.M.data(), n, r.N, V);
+    if ((r.N >= 0.0 && r.N > r.N_u) || (r.N < 0.0 && r.N < r.N_u)) r.N = r.N_u;
+    const bool inside = !(r.N <= n_list[0]) && !(r.N >= n_list[n - 1]);
+    if (!inside) {
+      const int end = r.N <= n_list[0] ? 0 : n - 1;
+      r.N = n_list[end];
+      r.M = d.M.data()[end];
+    }
+    const DiagramSegment at(n_list, n, r.N);
+    if (inside) r.M = at.value(d.M.data());
     r.A_c = at.value(d.A_c.data());
     r.A_sc = at.value(d.A_sc.data());
     r.A_s_aver = d.A_s_aver;
