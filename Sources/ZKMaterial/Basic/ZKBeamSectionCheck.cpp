@@ -53,7 +53,7 @@ omp_lock_t& diagram_lock(const ZKElement* element) {
   return l.locks[group % kLockStripes];
 }
 struct Locked {
-  explicit Locked(const ZKElement* element) : lock(diagram_lock(element)) { omp_set_lock(&lock); }
+  explicit Locked(omp_lock_t& l) : lock(l) { omp_set_lock(&lock); }
   ~Locked() { omp_unset_lock(&lock); }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
@@ -198,7 +198,8 @@ bool same_bits(const ZKBeamBaseMaterial::Diagram& a, const ZKBeamBaseMaterial::D
 class SectionChecker {
  public:
   SectionChecker(const ZKBeamBaseMaterial& m, const Design& d, ZKElement* e, double L, ZKBeamGeometry* g)
-      : material(m), design(d), element(e), length(L), geometry(g), model(FE_Model_Ptr.get()) {
+      : material(m), design(d), element(e), lock(diagram_lock(e)), length(L), geometry(g),
+        model(FE_Model_Ptr.get()) {
     // Only the masonry shear of building code 3 reads it.
     pushover = design.masonry && design.code == 3 && pushover_active(model);
   }
@@ -208,7 +209,7 @@ class SectionChecker {
     unsigned int status = 0;
     // The group's store and the bars' mean strengths are the same for the three sections.
     if (design.cached) {
-      Locked guard(element);
+      Locked guard(lock);
       material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
     }
     find_memo();
@@ -294,7 +295,7 @@ class SectionChecker {
   // Whether the memo's diagrams are those the direction reads from the store now: surely
   // so while the store has not changed since, else compared.
   bool diagrams_unchanged(SectionMemo& m) {
-    Locked guard(element);
+    Locked guard(lock);
     if (m.stamp == context.store->stamp) return true;
     ZKBeamBaseMaterial::DiagramChoice now;
     if (!material.stored_M_N_diagrams(context, m.alpha, now) || now.count != m.choice.count ||
@@ -410,7 +411,7 @@ class SectionChecker {
       double N1 = N, Mu_y = Md_y, Mu_z = Md_z;
       ZKBeamBaseMaterial::DiagramResult d;
       {
-        Locked guard(element);
+        Locked guard(lock);
         r.new_diagrams = material.read_M_N_diagram(context, element, geometry, design.eta, design.lambda,
                                                    design.eps_2, design.eps_u, design.f, N1, Mu_y, Mu_z, Me_y, Me_z,
                                                    d);
@@ -551,6 +552,7 @@ class SectionChecker {
   const ZKBeamBaseMaterial& material;
   const Design& design;
   ZKElement* element;
+  omp_lock_t& lock;  // the element group's, taken for each visit of its store
   double length;
   ZKBeamGeometry* geometry;
   ZKFEModel* model;
