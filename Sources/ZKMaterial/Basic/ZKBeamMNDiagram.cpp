@@ -538,6 +538,11 @@ bool ZKBeamBaseMaterial::stored_M_N_diagrams(const DiagramContext& context, doub
 void ZKBeamBaseMaterial::diagram_context(ZKFEModel* model, ZKElement* element, ZKBeamGeometry* g, double lambda,
                                          double eps_mu, DiagramContext& context) const {
   context.store = diagram_store(model, element);
+  // No bars, no mean strengths (zero).
+  if (g->number_of_bars() < 1) {
+    context.f_yd_mean = context.f_yvd_mean = 0.0;
+    return;
+  }
   // Reused per thread: only the bars' mean strengths are read here.
   thread_local BarData bars;
   section_bars(model, g, 0.0, 1.0, lambda, eps_mu, bars);
