@@ -248,9 +248,6 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   // caller's lock).
   void diagram_context(ZKFEModel* model, ZKElement* element, ZKBeamGeometry* geometry, double lambda, double eps_mu,
                        DiagramContext& context) const;
-  // The diagrams the direction alpha would read, as calculate_M_N_diagram chooses them;
-  // false when one of them is not stored yet (then it would be made).
-  bool stored_M_N_diagrams(const DiagramContext& context, double alpha, DiagramChoice& choice) const;
   // calculate_M_N_diagram with a context found before.
   int read_M_N_diagram(const DiagramContext& context, ZKElement* element, ZKBeamGeometry* geometry, double eta,
                        double lambda, double eps_m, double eps_mu, double f_d, double& N, double& M_y, double& M_z,

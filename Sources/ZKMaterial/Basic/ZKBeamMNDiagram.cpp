@@ -525,16 +525,6 @@ void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, double ste
 
 }  // namespace
 
-bool ZKBeamBaseMaterial::stored_M_N_diagrams(const DiagramContext& context, double alpha,
-                                             DiagramChoice& choice) const {
-  choice = DiagramChoice();
-  const ZKBeamMNDiagramStore& store = *context.store;
-  choose_diagrams(store, alpha, ALPHA_STEP, [&](double angle) { return store.find(angle); }, choice);
-  for (int k = 0; k < choice.count; ++k)
-    if (choice.used[k] < 0) return false;
-  return true;
-}
-
 void ZKBeamBaseMaterial::diagram_context(ZKFEModel* model, ZKElement* element, ZKBeamGeometry* g, double lambda,
                                          double eps_mu, DiagramContext& context) const {
   context.store = diagram_store(model, element);

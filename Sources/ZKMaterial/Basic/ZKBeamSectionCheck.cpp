@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 #include "ZKFEModel/ZKBeamGeometry.h"
@@ -109,18 +108,16 @@ struct Resistance {
   double N1, N_u, A_c, Vu_y, Vu_z, T_u;
 };
 
-// What one section of an element gave, with the diagrams it read. The resistance is a
-// pure function of the section forces it reads, the element's constants (below) and
-// those diagrams: a section of the same element with bit-equal forces of those kinds and
-// constants, whose diagrams are still the stored ones bit for bit, has the same
-// resistance again, and only its comparison with the acting forces is made anew.
+// What one section of an element gave. The resistance is a pure function of the section
+// forces it reads, the element's constants (below) and the diagrams it read: a section of
+// the same element with bit-equal forces of those kinds and constants, whose group store
+// still has the stamp it had then, has the same resistance again, and only its comparison
+// with the acting forces is made anew. A store that changed (rarely, and mostly by
+// diagrams of other directions) has the section computed afresh.
 struct SectionMemo {
   bool valid = false;
   double in[5] = {0, 0, 0, 0, 0};  // N, My, Mz and, where the shear resistance reads them, Vy, Vz
-  double alpha = 0.0;
-  ZKBeamBaseMaterial::DiagramChoice choice;
-  ZKBeamBaseMaterial::Diagram diagrams[2];
-  uint64_t stamp = 0;  // the store's stamp when those were its diagrams (0: none)
+  uint64_t stamp = 0;  // the store's stamp after the section's diagrams were read (0: none)
   bool done = false;
   Resistance resistance;
 };
@@ -184,16 +181,6 @@ ElementMemo& element_memo(const ZKElement* element, bool& created) {
 }
 
 bool same_bits(const double* a, const double* b, int n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
-
-template <class T>
-bool same_bits(const ZKBeamBaseMaterial::PointList<T>& a, const ZKBeamBaseMaterial::PointList<T>& b) {
-  return a.count == b.count && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
-}
-
-bool same_bits(const ZKBeamBaseMaterial::Diagram& a, const ZKBeamBaseMaterial::Diagram& b) {
-  return same_bits(a.N, b.N) && same_bits(a.M, b.M) && same_bits(a.A_c, b.A_c) && same_bits(a.A_sc, b.A_sc) &&
-         same_bits(a.centroid, b.centroid) && same_bits(&a.A_s_aver, &b.A_s_aver, 1);
-}
 
 class SectionChecker {
  public:
@@ -292,19 +279,10 @@ class SectionChecker {
     }
   }
 
-  // Whether the memo's diagrams are those the direction reads from the store now: surely
-  // so while the store has not changed since, else compared.
-  bool diagrams_unchanged(SectionMemo& m) {
+  // Whether the group store is as it was when the memo's section read its diagrams.
+  bool store_unchanged(const SectionMemo& m) {
     Locked guard(lock);
-    if (m.stamp == context.store->stamp) return true;
-    ZKBeamBaseMaterial::DiagramChoice now;
-    if (!material.stored_M_N_diagrams(context, m.alpha, now) || now.count != m.choice.count ||
-        !same_bits(now.weight, m.choice.weight, 2))
-      return false;
-    for (int k = 0; k < now.count; ++k)
-      if (!same_bits(context.store->diagrams[now.used[k]], m.diagrams[k])) return false;
-    m.stamp = context.store->stamp;
-    return true;
+    return m.stamp == context.store->stamp;
   }
 
   // Whether the shear resistance reads the acting shears (then they are part of the key).
@@ -319,7 +297,7 @@ class SectionChecker {
     SectionMemo* m = memo ? &memo->sections[section] : nullptr;
     const bool shears = shear_reads_shears();
     const double in[5] = {s.N, s.My, s.Mz, shears ? s.Vy : 0.0, shears ? s.Vz : 0.0};
-    if (m && m->valid && same_bits(m->in, in, 5) && diagrams_unchanged(*m)) {
+    if (m && m->valid && same_bits(m->in, in, 5) && store_unchanged(*m)) {
       // Nothing is made: the diagrams are there.
       new_diagrams = 0;
       if (!m->done) return false;
@@ -416,13 +394,6 @@ class SectionChecker {
                                                    design.eps_2, design.eps_u, design.f, N1, Mu_y, Mu_z, Me_y, Me_z,
                                                    d);
         if (recording) {
-          recording->alpha = d.alpha;
-          recording->choice = d.choice;
-          // A diagram is a block of values: one copy, not one for each of its lists.
-          static_assert(std::is_trivially_copyable_v<ZKBeamBaseMaterial::Diagram>);
-          for (int k = 0; k < d.choice.count; ++k)
-            std::memcpy(static_cast<void*>(&recording->diagrams[k]), &context.store->diagrams[d.choice.used[k]],
-                        sizeof(ZKBeamBaseMaterial::Diagram));
           recording->stamp = context.store->stamp;
           recorded = true;
         }
@@ -560,7 +531,7 @@ class SectionChecker {
   ZKBeamBaseMaterial::DiagramContext context;
   ElementMemo* memo = nullptr;
   SectionMemo* recording = nullptr;  // the memo the section being computed fills
-  bool recorded = false;              // its diagrams are in
+  bool recorded = false;              // its stamp is in
 };
 
 // A section check needs a compressive strength and a section.
