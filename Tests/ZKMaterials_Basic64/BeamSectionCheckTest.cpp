@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -283,6 +284,63 @@ TEST_F(BeamSectionCheckTest, CachedDiagramsInterpolatedBetweenGridAngles) {
   EXPECT_GE(store->find(25.0 * delta), 0);
   EXPECT_GE(store->find(26.0 * delta - 2.0 * M_PI), 0);
   EXPECT_EQ(store->find(26.0 * delta), -1);
+}
+
+// A direction on a stored diagram reads it as interpolate_MN_function and
+// interpolate_a_c_function read its lists, bit for bit: below, on and between its points,
+// beyond its ends and its ultimate force, with two equal axial forces and with lists
+// whose axial forces are all equal.
+TEST_F(BeamSectionCheckTest, StoredDiagramReadAsItsInterpolation) {
+  struct Case {
+    const char* what;
+    std::vector<double> n_list, m_list;
+    double N;
+  };
+  const std::vector<double> n4 = {-900.0, -600.0, -250.0, 40.0}, m4 = {0.0, 70.0, 95.0, 0.0};
+  const std::vector<double> twin = {-900.0, -500.0, -500.0 + 1e-11, 40.0}, flat = {-300.0, -300.0, -300.0};
+  const Case cases[] = {
+      {"below the first point", n4, m4, -1200.0},
+      {"on the first point", n4, m4, -900.0},
+      {"between points", n4, m4, -420.0},
+      {"on an inner point", n4, m4, -600.0},
+      {"near the last point", n4, m4, 39.0},
+      {"tension beyond the ultimate force", n4, m4, 80.0},
+      {"between two equal points", twin, m4, -500.0 + 5e-12},
+      {"all points equal, above", flat, {5.0, 6.0, 7.0}, -100.0},
+      {"all points equal, below", flat, {5.0, 6.0, 7.0}, -400.0},
+      {"one point", {-300.0}, {8.0}, -350.0},
+  };
+  ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+  for (const Case& c : cases) {
+    ZKBeamBaseMaterial::Diagram d;
+    for (size_t i = 0; i < c.n_list.size(); ++i) {
+      d.N.push_back(c.n_list[i]);
+      d.M.push_back(c.m_list[i]);
+      d.A_c.push_back(0.1 + 0.05 * static_cast<double>(i));
+      d.A_sc.push_back(0.01 * static_cast<double>(i));
+      d.centroid.push_back({0.02 * static_cast<double>(i), -0.03 * static_cast<double>(i)});
+    }
+    store->angles = {0.0};
+    store->diagrams = {d};
+    store->changed();
+    const int n = static_cast<int>(d.N.size());
+    double N_expected = c.N, M_expected = 0.0, N_u_expected = 0.0;
+    ASSERT_TRUE(ZKBeamBaseMaterial::interpolate_MN_function(d.N.data(), d.M.data(), n, N_expected, M_expected, 0.5,
+                                                            N_u_expected));
+    double N = c.N, M_y = 1.0, M_z = 0.0, e_y = 0.3, e_z = 0.4;
+    ZKBeamBaseMaterial::DiagramResult r;
+    EXPECT_EQ(m.calculate_M_N_diagram(element, g, 1.0, 0.8, m.EPS_M, m.EPS_MU, -2000.0, nullptr, N, M_y, M_z, e_y, e_z,
+                                      r),
+              0)
+        << c.what;
+    ASSERT_TRUE(r.valid) << c.what;
+    EXPECT_EQ(N, N_expected) << c.what;
+    EXPECT_EQ(M_y, M_expected) << c.what;
+    EXPECT_EQ(r.N_u, N_u_expected) << c.what;
+    EXPECT_EQ(r.A_c, ZKBeamBaseMaterial::interpolate_a_c_function(d.N.data(), d.A_c.data(), n, N_expected)) << c.what;
+    EXPECT_EQ(r.A_sc, ZKBeamBaseMaterial::interpolate_a_c_function(d.N.data(), d.A_sc.data(), n, N_expected))
+        << c.what;
+  }
 }
 
 // One bar off the centre and a zero tolerance: no diagram point converges. The warning
@@ -990,6 +1048,38 @@ TEST_F(BeamDiagramCacheTest, StoreArchiveLayoutAndRoundTrip) {
   EXPECT_EQ(r.number, 303) << r.text;
 }
 
+// The stamp names the content: every change gives one never seen before, a copy keeps it
+// with the content, an insertion of a stored angle changes nothing.
+TEST_F(BeamDiagramCacheTest, StoreStampNamesItsContent) {
+  ZKBeamMNDiagramStore store, other;
+  std::vector<uint64_t> seen = {store.stamp, other.stamp};
+  bool created = false;
+  const int at = store.insert(0.5, created);
+  ASSERT_TRUE(created);
+  seen.push_back(store.stamp);
+  store.diagrams[at].N.push_back(-10.0);
+  store.diagrams[at].M.push_back(1.0);
+  store.changed();
+  seen.push_back(store.stamp);
+  const uint64_t filled = store.stamp;
+  EXPECT_EQ(store.insert(0.5, created), at);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(store.stamp, filled);
+  const ZKBeamMNDiagramStore copy = store;
+  EXPECT_EQ(copy.stamp, filled);
+  ZKBeamMNDiagramStore back;
+  seen.push_back(back.stamp);
+  zk_test::load(zk_test::store(store), back);
+  seen.push_back(back.stamp);
+  store.insert(-0.25, created);
+  ASSERT_TRUE(created);
+  seen.push_back(store.stamp);
+  std::vector<uint64_t> sorted = seen;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a stamp given twice";
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), uint64_t{0}), 0);
+}
+
 }  // namespace
 
 namespace {
@@ -1116,6 +1206,7 @@ TEST_F(BeamSectionMemoTest, ChangedInputIsCheckedAfresh) {
          ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
          for (ZKBeamBaseMaterial::Diagram& d : store->diagrams)
            for (double& M : d.M) M *= 0.9;
+         store->changed();
        }},
   };
   for (const Case& c : cases) {

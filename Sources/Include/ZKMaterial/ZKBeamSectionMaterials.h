@@ -248,9 +248,6 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   // caller's lock).
   void diagram_context(ZKFEModel* model, ZKElement* element, ZKBeamGeometry* geometry, double lambda, double eps_mu,
                        DiagramContext& context) const;
-  // The diagrams the direction alpha would read, as calculate_M_N_diagram chooses them;
-  // false when one of them is not stored yet (then it would be made).
-  bool stored_M_N_diagrams(const DiagramContext& context, double alpha, DiagramChoice& choice) const;
   // calculate_M_N_diagram with a context found before.
   int read_M_N_diagram(const DiagramContext& context, ZKElement* element, ZKBeamGeometry* geometry, double eta,
                        double lambda, double eps_m, double eps_mu, double f_d, double& N, double& M_y, double& M_z,
@@ -355,6 +352,11 @@ class ZKBeamMNDiagramStore : public ZKObject {
  public:
   std::vector<double> angles;
   std::vector<ZKBeamBaseMaterial::Diagram> diagrams;
+  // Names the content: a number never given before on every change of angles or
+  // diagrams, kept by a copy along with the content. The section checks take diagrams
+  // read under a stamp as still stored while it stays: whoever writes the lists other
+  // than through insert and Serialize calls changed().
+  uint64_t stamp = fresh_stamp();
 
   ZKBeamMNDiagramStore() = default;
   ZKBeamMNDiagramStore(const ZKBeamMNDiagramStore& src) = default;
@@ -370,6 +372,8 @@ class ZKBeamMNDiagramStore : public ZKObject {
   int find(double alpha, int& next) const;
   // Position of the angle, inserted with an empty diagram when absent; created tells which.
   int insert(double alpha, bool& created);
+  static uint64_t fresh_stamp();
+  void changed() { stamp = fresh_stamp(); }
 };
 
 // The beam materials with a section check (masonry, reinforced concrete): the check reads

@@ -1,6 +1,7 @@
 // Moment-normal force diagram of a beam section: six strain states per direction, the
 // per-group store of diagrams on a grid of angles, and reading N and M from a diagram.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,12 @@ namespace {
 
 constexpr double kTiny = 2.2250738585072014e-303;
 constexpr double kRel = 2.220446049250313e-13;
+
+// is_equal(a, b, kTiny, kRel) in line: every read of a diagram compares angles with it.
+bool same_angle(double a, double b) {
+  if (std::fabs(a) < kTiny && std::fabs(b) < kTiny) return true;
+  return std::fabs(a - b) <= kRel * (std::fabs(a) + std::fabs(b));
+}
 
 using Diagram = ZKBeamBaseMaterial::Diagram;
 template <class T>
@@ -87,6 +94,7 @@ void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
   if (n < 0 || n > 1000000) throw_zk(ZKException, 303, "number_of_diagrams >= 0");
   angles.assign(n, 0.0);
   diagrams.assign(n, Diagram());
+  changed();
   for (int i = 0; i < n; ++i) {
     Diagram& d = diagrams[i];
     ar >> angles[i] >> d.A_s_aver;
@@ -107,7 +115,7 @@ int ZKBeamMNDiagramStore::find(double alpha, int& next) const {
   auto it = std::lower_bound(angles.begin(), angles.end(), alpha);
   next = static_cast<int>(it - angles.begin());
   for (auto j : {it, it == angles.begin() ? it : it - 1})
-    if (j != angles.end() && (*j == alpha || is_equal(*j, alpha, kTiny, kRel)))
+    if (j != angles.end() && (*j == alpha || same_angle(*j, alpha)))
       return static_cast<int>(j - angles.begin());
   return -1;
 }
@@ -119,7 +127,14 @@ int ZKBeamMNDiagramStore::insert(double alpha, bool& created) {
   const auto at = std::lower_bound(angles.begin(), angles.end(), alpha) - angles.begin();
   angles.insert(angles.begin() + at, alpha);
   diagrams.insert(diagrams.begin() + at, ZKBeamBaseMaterial::Diagram());
+  changed();
   return static_cast<int>(at);
+}
+
+uint64_t ZKBeamMNDiagramStore::fresh_stamp() {
+  // Stores of different groups change under different locks.
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // ---- reading a diagram ----
@@ -451,6 +466,7 @@ void ZKBeamBaseMaterial::create_new_M_N_diagram_point(ZKElement* element, int t,
   CString failed;
   compute_diagram(model, g, std::sin(alpha), std::cos(alpha), f_d, eta, lambda, eps_m, eps_mu, store->diagrams[t],
                   bars, failed);
+  store->changed();
   f_yd_mean = bars.f_yd_mean;
   f_yvd_mean = bars.f_yvd_mean;
   if (!failed.IsEmpty()) zk_beam_warn_diagram(model, element, failed);
@@ -483,9 +499,9 @@ void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, double ste
   const int stored = store.find(alpha, at);
   if (stored >= 0) {
     c.used[0] = stored;
-  } else if (is_equal(alpha, grid.alpha_lo, kTiny, kRel)) {
+  } else if (same_angle(alpha, grid.alpha_lo)) {
     c.used[0] = make(grid.alpha_lo);
-  } else if (is_equal(alpha, grid.alpha_hi, kTiny, kRel)) {
+  } else if (same_angle(alpha, grid.alpha_hi)) {
     c.used[0] = make(grid.hi_key);
   } else {
     // Mostly both grid diagrams are stored already, side by side where the direction
@@ -509,19 +525,14 @@ void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, double ste
 
 }  // namespace
 
-bool ZKBeamBaseMaterial::stored_M_N_diagrams(const DiagramContext& context, double alpha,
-                                             DiagramChoice& choice) const {
-  choice = DiagramChoice();
-  const ZKBeamMNDiagramStore& store = *context.store;
-  choose_diagrams(store, alpha, ALPHA_STEP, [&](double angle) { return store.find(angle); }, choice);
-  for (int k = 0; k < choice.count; ++k)
-    if (choice.used[k] < 0) return false;
-  return true;
-}
-
 void ZKBeamBaseMaterial::diagram_context(ZKFEModel* model, ZKElement* element, ZKBeamGeometry* g, double lambda,
                                          double eps_mu, DiagramContext& context) const {
   context.store = diagram_store(model, element);
+  // No bars, no mean strengths (zero).
+  if (g->number_of_bars() < 1) {
+    context.f_yd_mean = context.f_yvd_mean = 0.0;
+    return;
+  }
   // Reused per thread: only the bars' mean strengths are read here.
   thread_local BarData bars;
   section_bars(model, g, 0.0, 1.0, lambda, eps_mu, bars);
@@ -595,11 +606,22 @@ int ZKBeamBaseMaterial::read_M_N_diagram(const DiagramContext& context, ZKElemen
     const Diagram& d = store->diagrams[used[k]];
     const int n = static_cast<int>(d.N.size());
     Read& r = read[k];
-    r.N = N0;
-    r.M = 0.0;
-    if (!interpolate_MN_function(d.N.data(), d.M.data(), n, r.N, r.M, V, r.N_u)) continue;
+    if (n < 1) continue;
     ok[k] = true;
-    const DiagramSegment at(d.N.data(), n, r.N);
+    // What interpolate_MN_function gives, the segment inside the list found once for the
+    // moment and the other lists.
+    const double* n_list = d.N.data();
+    r.N = N0;
+    r.N_u = calculate_ultimate_force(n_list, d.M.data(), n, r.N, V);
+    if ((r.N >= 0.0 && r.N > r.N_u) || (r.N < 0.0 && r.N < r.N_u)) r.N = r.N_u;
+    const bool inside = !(r.N <= n_list[0]) && !(r.N >= n_list[n - 1]);
+    if (!inside) {
+      const int end = r.N <= n_list[0] ? 0 : n - 1;
+      r.N = n_list[end];
+      r.M = d.M.data()[end];
+    }
+    const DiagramSegment at(n_list, n, r.N);
+    if (inside) r.M = at.value(d.M.data());
     r.A_c = at.value(d.A_c.data());
     r.A_sc = at.value(d.A_sc.data());
     r.A_s_aver = d.A_s_aver;

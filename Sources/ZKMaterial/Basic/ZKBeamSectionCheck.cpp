@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 #include "ZKFEModel/ZKBeamGeometry.h"
@@ -53,7 +52,7 @@ omp_lock_t& diagram_lock(const ZKElement* element) {
   return l.locks[group % kLockStripes];
 }
 struct Locked {
-  explicit Locked(const ZKElement* element) : lock(diagram_lock(element)) { omp_set_lock(&lock); }
+  explicit Locked(omp_lock_t& l) : lock(l) { omp_set_lock(&lock); }
   ~Locked() { omp_unset_lock(&lock); }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
@@ -109,17 +108,16 @@ struct Resistance {
   double N1, N_u, A_c, Vu_y, Vu_z, T_u;
 };
 
-// What one section of an element gave, with the diagrams it read. The resistance is a
-// pure function of the section forces it reads, the element's constants (below) and
-// those diagrams: a section of the same element with bit-equal forces of those kinds and
-// constants, whose diagrams are still the stored ones bit for bit, has the same
-// resistance again, and only its comparison with the acting forces is made anew.
+// What one section of an element gave. The resistance is a pure function of the section
+// forces it reads, the element's constants (below) and the diagrams it read: a section of
+// the same element with bit-equal forces of those kinds and constants, whose group store
+// still has the stamp it had then, has the same resistance again, and only its comparison
+// with the acting forces is made anew. A store that changed (rarely, and mostly by
+// diagrams of other directions) has the section computed afresh.
 struct SectionMemo {
   bool valid = false;
   double in[5] = {0, 0, 0, 0, 0};  // N, My, Mz and, where the shear resistance reads them, Vy, Vz
-  double alpha = 0.0;
-  ZKBeamBaseMaterial::DiagramChoice choice;
-  ZKBeamBaseMaterial::Diagram diagrams[2];
+  uint64_t stamp = 0;  // the store's stamp after the section's diagrams were read (0: none)
   bool done = false;
   Resistance resistance;
 };
@@ -184,20 +182,11 @@ ElementMemo& element_memo(const ZKElement* element, bool& created) {
 
 bool same_bits(const double* a, const double* b, int n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
 
-template <class T>
-bool same_bits(const ZKBeamBaseMaterial::PointList<T>& a, const ZKBeamBaseMaterial::PointList<T>& b) {
-  return a.count == b.count && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
-}
-
-bool same_bits(const ZKBeamBaseMaterial::Diagram& a, const ZKBeamBaseMaterial::Diagram& b) {
-  return same_bits(a.N, b.N) && same_bits(a.M, b.M) && same_bits(a.A_c, b.A_c) && same_bits(a.A_sc, b.A_sc) &&
-         same_bits(a.centroid, b.centroid) && same_bits(&a.A_s_aver, &b.A_s_aver, 1);
-}
-
 class SectionChecker {
  public:
   SectionChecker(const ZKBeamBaseMaterial& m, const Design& d, ZKElement* e, double L, ZKBeamGeometry* g)
-      : material(m), design(d), element(e), length(L), geometry(g), model(FE_Model_Ptr.get()) {
+      : material(m), design(d), element(e), lock(diagram_lock(e)), length(L), geometry(g),
+        model(FE_Model_Ptr.get()) {
     // Only the masonry shear of building code 3 reads it.
     pushover = design.masonry && design.code == 3 && pushover_active(model);
   }
@@ -207,7 +196,7 @@ class SectionChecker {
     unsigned int status = 0;
     // The group's store and the bars' mean strengths are the same for the three sections.
     if (design.cached) {
-      Locked guard(element);
+      Locked guard(lock);
       material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
     }
     find_memo();
@@ -290,16 +279,10 @@ class SectionChecker {
     }
   }
 
-  // Whether the memo's diagrams are those the direction reads from the store now.
-  bool diagrams_unchanged(const SectionMemo& m) {
-    Locked guard(element);
-    ZKBeamBaseMaterial::DiagramChoice now;
-    if (!material.stored_M_N_diagrams(context, m.alpha, now) || now.count != m.choice.count ||
-        !same_bits(now.weight, m.choice.weight, 2))
-      return false;
-    for (int k = 0; k < now.count; ++k)
-      if (!same_bits(context.store->diagrams[now.used[k]], m.diagrams[k])) return false;
-    return true;
+  // Whether the group store is as it was when the memo's section read its diagrams.
+  bool store_unchanged(const SectionMemo& m) {
+    Locked guard(lock);
+    return m.stamp == context.store->stamp;
   }
 
   // Whether the shear resistance reads the acting shears (then they are part of the key).
@@ -314,7 +297,7 @@ class SectionChecker {
     SectionMemo* m = memo ? &memo->sections[section] : nullptr;
     const bool shears = shear_reads_shears();
     const double in[5] = {s.N, s.My, s.Mz, shears ? s.Vy : 0.0, shears ? s.Vz : 0.0};
-    if (m && m->valid && same_bits(m->in, in, 5) && diagrams_unchanged(*m)) {
+    if (m && m->valid && same_bits(m->in, in, 5) && store_unchanged(*m)) {
       // Nothing is made: the diagrams are there.
       new_diagrams = 0;
       if (!m->done) return false;
@@ -406,18 +389,12 @@ class SectionChecker {
       double N1 = N, Mu_y = Md_y, Mu_z = Md_z;
       ZKBeamBaseMaterial::DiagramResult d;
       {
-        Locked guard(element);
+        Locked guard(lock);
         r.new_diagrams = material.read_M_N_diagram(context, element, geometry, design.eta, design.lambda,
                                                    design.eps_2, design.eps_u, design.f, N1, Mu_y, Mu_z, Me_y, Me_z,
                                                    d);
         if (recording) {
-          recording->alpha = d.alpha;
-          recording->choice = d.choice;
-          // A diagram is a block of values: one copy, not one for each of its lists.
-          static_assert(std::is_trivially_copyable_v<ZKBeamBaseMaterial::Diagram>);
-          for (int k = 0; k < d.choice.count; ++k)
-            std::memcpy(static_cast<void*>(&recording->diagrams[k]), &context.store->diagrams[d.choice.used[k]],
-                        sizeof(ZKBeamBaseMaterial::Diagram));
+          recording->stamp = context.store->stamp;
           recorded = true;
         }
       }
@@ -546,6 +523,7 @@ class SectionChecker {
   const ZKBeamBaseMaterial& material;
   const Design& design;
   ZKElement* element;
+  omp_lock_t& lock;  // the element group's, taken for each visit of its store
   double length;
   ZKBeamGeometry* geometry;
   ZKFEModel* model;
@@ -553,7 +531,7 @@ class SectionChecker {
   ZKBeamBaseMaterial::DiagramContext context;
   ElementMemo* memo = nullptr;
   SectionMemo* recording = nullptr;  // the memo the section being computed fills
-  bool recorded = false;              // its diagrams are in
+  bool recorded = false;              // its stamp is in
 };
 
 // A section check needs a compressive strength and a section.
