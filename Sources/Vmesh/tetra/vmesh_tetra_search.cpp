@@ -453,10 +453,13 @@ struct search_call {
       vmesh_neighbour_edge_rec& er = w.edges[q];
       const double* A = er.record->node->point;
       const double a[3] = {Cs[0] - A[0], Cs[1] - A[1], Cs[2] - A[2]};
-      int f = dot(a, a) <= R2 ? 1 : 0;
+      const double a2 = dot(a, a);
+      int f = a2 <= R2 ? 1 : 0;
       if (f == 0) {
         const double along = dot(a, er.d);
-        if (along > 0.0) {
+        // The edge is no nearer than its line: a line clearly outside the sphere (margin
+        // far above rounding) leaves the edge unflagged without its nearest point.
+        if (along > 0.0 && along * along >= (a2 - R2 - 1e-6 * a2) * er.length2) {
           const double u = std::min(1.0, along / er.length2);
           const double p[3] = {A[0] + u * er.d[0], A[1] + u * er.d[1], A[2] + u * er.d[2]};
           f = dist2(p, Cs) <= R2 ? 1 : 0;
