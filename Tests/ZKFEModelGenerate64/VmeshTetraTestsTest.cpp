@@ -2,6 +2,7 @@
 // tetrahedron through a front face, nodes too close to a new edge or flat new face, and
 // the neighbouring front face across a base edge with its orientation check.
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Vmesh/vmesh_tetra.h"
@@ -173,6 +174,13 @@ TEST_F(VmeshTetraTests, LastFlaggedEdgeThroughANewFaceIsTheHit) {
     EXPECT_EQ(hit, c.hit < 0 ? nullptr : &entries[c.hit]);
     // The face over base edge 2-3 on its own reports the same edge.
     EXPECT_EQ(vmesh_find_triangle_edge_intersection(n3, n2, nullptr, S, m[0], entries, 4), hit);
+    // A list taken with the flags, last first, stands for the flags.
+    auto live = std::make_unique<vmesh_flagged_edges>();
+    for (int k = 3; k >= 0; --k)
+      if (c.flags[k] != 0) live->at[live->n++] = &entries[k];
+    for (vmesh_neighbour_edge_rec& e : entries) e.flag = 0;
+    EXPECT_EQ(vmesh_check_tetra_intersection(Nb, Fb, m, nullptr, S, *live), hit);
+    EXPECT_EQ(vmesh_find_triangle_edge_intersection(n3, n2, nullptr, S, m[0], *live), hit);
   }
 }
 

@@ -110,6 +110,12 @@ struct vmesh_neighbour_edge_rec {
   double length2;
 };
 
+// The flagged edges of a search, last first: the order every intersection test walks them.
+struct vmesh_flagged_edges {
+  vmesh_neighbour_edge_rec* at[VMESH_NEIGHBOUR_EDGE];
+  int n = 0;
+};
+
 // ---- front helpers ----
 // 1 when the face is on the front of the current region on the side facing it (either
 // side of a face of a fixed entity); the side is returned through side_out.
@@ -173,6 +179,13 @@ vmesh_neighbour_edge_rec* vmesh_find_triangle_edge_intersection(vmesh_node_rec* 
 vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const Nb[3], vmesh_face_rec* const Fb[3],
                                                          const double m[3][3], vmesh_node_rec* V, const double S[3],
                                                          vmesh_neighbour_edge_rec* edges, int count);
+// The same tests over a list taken when the edges were flagged.
+vmesh_neighbour_edge_rec* vmesh_find_triangle_edge_intersection(vmesh_node_rec* X1, vmesh_node_rec* X2,
+                                                                vmesh_node_rec* Z, const double S[3],
+                                                                const double n[3], const vmesh_flagged_edges& live);
+vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const Nb[3], vmesh_face_rec* const Fb[3],
+                                                         const double m[3][3], vmesh_node_rec* V, const double S[3],
+                                                         const vmesh_flagged_edges& live);
 int vmesh_check_tetra_node_spacing(vmesh_node_rec* const Nb[3], const double m[3][3], vmesh_node_rec* V,
                                    const double S[3], vmesh_node_rec* const* nodes, int count);
 int vmesh_check_tetra_edge_node_spacing(const double d[3], const double M[3], double l2, vmesh_node_rec* const* nodes,

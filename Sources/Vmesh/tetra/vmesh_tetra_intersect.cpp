@@ -26,9 +26,7 @@ bool touches(const vmesh_edge_rec* e, const vmesh_node_rec* a) {
 
 // The flagged edges, last first: every test walks the edges in this order and most
 // edges are not flagged, so the list is taken once for all tests of a candidate.
-struct live_edges {
-  vmesh_neighbour_edge_rec* at[VMESH_NEIGHBOUR_EDGE];
-  int n = 0;
+struct live_edges : vmesh_flagged_edges {
   live_edges(vmesh_neighbour_edge_rec* edges, int count) {
     for (int k = count - 1; k >= 0; --k) {
       if (edges[k].flag == 0) continue;
@@ -57,7 +55,7 @@ vmesh_node_rec* far_node(const vmesh_face_rec* F, const vmesh_node_rec* a, const
 }
 
 vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3],
-                                           const live_edges& live) {
+                                           const vmesh_flagged_edges& live) {
   const double eps2x4 = 4.0 * vmesh_model.eps * vmesh_model.eps;
   // Closest points of S + t (X - S) and A + s (B - A).
   const double u[3] = {X->point[0] - S[0], X->point[1] - S[1], X->point[2] - S[2]};
@@ -85,7 +83,7 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
 }
 
 vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3], vmesh_face_rec* F0,
-                                        const live_edges& live) {
+                                        const vmesh_flagged_edges& live) {
   const char* routine = "vmesh_check_edge_face_intersection";
   double u[3] = {S[0] - X->point[0], S[1] - X->point[1], S[2] - X->point[2]};
   const double L = std::sqrt(dot(u, u));
@@ -141,7 +139,7 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
 }
 
 vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* X2, vmesh_node_rec* Z,
-                                            const double S[3], const double n[3], const live_edges& live) {
+                                            const double S[3], const double n[3], const vmesh_flagged_edges& live) {
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
     if (touches(r.edge, Z) || touches(r.edge, X1) || touches(r.edge, X2)) continue;
@@ -175,12 +173,24 @@ vmesh_neighbour_edge_rec* vmesh_find_triangle_edge_intersection(vmesh_node_rec* 
   return triangle_edge_hit(X1, X2, Z, S, n, live_edges(edges, count));
 }
 
+vmesh_neighbour_edge_rec* vmesh_find_triangle_edge_intersection(vmesh_node_rec* X1, vmesh_node_rec* X2,
+                                                                vmesh_node_rec* Z, const double S[3],
+                                                                const double n[3], const vmesh_flagged_edges& live) {
+  return triangle_edge_hit(X1, X2, Z, S, n, live);
+}
+
 vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const Nb[3], vmesh_face_rec* const Fb[3],
                                                          const double m[3][3], vmesh_node_rec* V, const double S[3],
                                                          vmesh_neighbour_edge_rec* edges, int count) {
+  if (V != nullptr && V == Nb[0] && V == Nb[1] && V == Nb[2]) return nullptr;
+  return vmesh_check_tetra_intersection(Nb, Fb, m, V, S, live_edges(edges, count));
+}
+
+vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const Nb[3], vmesh_face_rec* const Fb[3],
+                                                         const double m[3][3], vmesh_node_rec* V, const double S[3],
+                                                         const vmesh_flagged_edges& live) {
   vmesh_node_rec* const* node = vmesh_base_face.node;
   if (V != nullptr && V == Nb[0] && V == Nb[1] && V == Nb[2]) return nullptr;
-  const live_edges live(edges, count);
   // New face i over base edge i: (node 3, node 2), (node 1, node 3), (node 2, node 1).
   static const int face_nodes[3][2] = {{2, 1}, {0, 2}, {1, 0}};
   for (int i = 0; i < 3; ++i) {

@@ -33,6 +33,7 @@ struct workspace {
   vmesh_octant_rec* octants[VMESH_OCTANTS];
   vmesh_neighbour_node_rec nodes[VMESH_NEIGHBOUR_NODE];
   vmesh_neighbour_edge_rec edges[VMESH_NEIGHBOUR_EDGE];
+  vmesh_flagged_edges flagged;  // taken with the flags, for the intersection tests
   vmesh_node_rec* close[VMESH_OPPOSITE_NODE];
   vmesh_tetra_rec* tetras[VMESH_TETRA_NUMBER];
   vmesh_node_rec* marked[VMESH_NEIGHBOUR_NODE];
@@ -444,27 +445,32 @@ struct search_call {
     return false;
   }
 
-  // Flags the active edges whose segment enters the sphere about C + t n.
+  // Flags the active edges whose segment enters the sphere about C + t n; lists them,
+  // last first, in the same pass.
   int flag_edges(double t, double R2) {
     double Cs[3];
     for (int j = 0; j < 3; ++j) Cs[j] = s.C[j] + t * s.n[j];
     int k = 0;
-    for (int q = 0; q < w.n_edges; ++q) {
+    for (int q = w.n_edges - 1; q >= 0; --q) {
       vmesh_neighbour_edge_rec& er = w.edges[q];
       const double* A = er.record->node->point;
       const double a[3] = {Cs[0] - A[0], Cs[1] - A[1], Cs[2] - A[2]};
-      int f = dot(a, a) <= R2 ? 1 : 0;
+      const double a2 = dot(a, a);
+      int f = a2 <= R2 ? 1 : 0;
       if (f == 0) {
         const double along = dot(a, er.d);
-        if (along > 0.0) {
+        // The edge is no nearer than its line: a line clearly outside the sphere (margin
+        // far above rounding) leaves the edge unflagged without its nearest point.
+        if (along > 0.0 && along * along >= (a2 - R2 - 1e-6 * a2) * er.length2) {
           const double u = std::min(1.0, along / er.length2);
           const double p[3] = {A[0] + u * er.d[0], A[1] + u * er.d[1], A[2] + u * er.d[2]};
           f = dist2(p, Cs) <= R2 ? 1 : 0;
         }
       }
       er.flag = f;
-      k += f;
+      if (f != 0) w.flagged.at[k++] = &er;
     }
+    w.flagged.n = k;
     return k;
   }
 
@@ -512,13 +518,12 @@ struct search_call {
       const int k = flag_edges(t, (s.rho * s.rho + t * t) * 1.000001);
       if (s.intersect_everywhere != 0 || b.face->type != VMESH_REGION) {
         if (const vmesh_neighbour_edge_rec* hit =
-                vmesh_find_triangle_edge_intersection(b.node[0], b.node[1], b.node[2], b.P[2], s.n, w.edges, w.n_edges))
+                vmesh_find_triangle_edge_intersection(b.node[0], b.node[1], b.node[2], b.P[2], s.n, w.flagged))
           base_face_pierced(hit);
       }
       vmesh_neighbour_edge_rec* hit = nullptr;
       if (k > 0)
-        hit = vmesh_check_tetra_intersection(Nb, Fb, sp, chosen != nullptr ? chosen->node : nullptr, apex, w.edges,
-                                             w.n_edges);
+        hit = vmesh_check_tetra_intersection(Nb, Fb, sp, chosen != nullptr ? chosen->node : nullptr, apex, w.flagged);
       if (hit != nullptr) {
         if (chosen != nullptr) {
           chosen->rejected = 1;
