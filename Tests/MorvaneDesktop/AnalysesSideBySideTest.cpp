@@ -88,6 +88,11 @@ std::string without_mesh_line(std::string bytes) {
 constexpr int kStopAllFromRight = 68, kStopAllFromBottom = 166;
 constexpr int kBarsFromRight = 128, kBarsFromBottom = 66, kBarsWidth = 120, kBarsHeight = 38;
 
+// Steps of 0.1 mm: a pushover of the house then takes a few hundred steps, so that its
+// column stands for several of the page's pictures; with the grown steps the analyses
+// can end between two of them.
+constexpr double kWatchedStep = 0.0001;
+
 class AnalysesSideBySide : public mv_desktop_test::DesktopFolderTest {
  protected:
   AnalysesSideBySide() : DesktopFolderTest("mv_workers_") {}
@@ -132,14 +137,14 @@ TEST_F(AnalysesSideBySide, SaveTheSameProjectAsTheAnalysesInTurn) {
   const fs::path where = folder / "run";
   const fs::path file = where / "TwoStoreyHouse.mrv";
   fs::create_directories(where);
-  ASSERT_TRUE(write_three_analyses(file));
+  ASSERT_TRUE(write_three_analyses(file, kWatchedStep));
   // With the desktop's settings and temporary folder, whose name the kept texts hold.
   auto batch = start({file.string(), "/batch_execute", "/ignore_time", "/analysis_workers=1"});
   ASSERT_EQ(batch->wait_for_exit(200s), 0) << "the batch run in turn";
   fs::rename(where, folder / "in_turn");
 
   fs::create_directories(where);
-  ASSERT_TRUE(write_three_analyses(file));
+  ASSERT_TRUE(write_three_analyses(file, kWatchedStep));
   auto program = start({file.string(), "/ignore_time", "/analysis_workers=2"});
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
