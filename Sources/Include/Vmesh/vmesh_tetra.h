@@ -61,6 +61,9 @@ struct vmesh_front_state_rec {
   int moved_point = 0;
   int retry = 0;
   int depth = 0;
+  // Counts the generations and remeshes begun: a base face record read before the count
+  // moved may no longer match the mesh.
+  unsigned mesh_changes = 0;
   int has_pyrams = 0;
   int keep_octree = 0;
   // Base geometry: weighted centre, unit normal, circumcentre and radius, face size,

@@ -251,6 +251,7 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
   vmesh_front_state_rec& s = vmesh_front_state;
   vmesh_face_rec* f = *static_cast<vmesh_face_rec**>(face_slot);
   const int side = s.side;
+  ++s.mesh_changes;
   if (f == nullptr || f->id == 0 || f->elem[side] == nullptr || side_holds(f, side)) return;
   vmesh_region_rec* region = s.region;
   set_base_face(f, side);
@@ -279,6 +280,7 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
   s.entity_mark = 0;
   vmesh_mark_base_face_neighbourhood(f, marked_edges, marked_nodes, 1);
   s.abandoned = 0;
+  const unsigned changes = s.mesh_changes;
   vmesh_node_rec* R = vmesh_search_region_point_neighbourhood(P, H);
   vmesh_mark_base_face_neighbourhood(f, marked_edges, marked_nodes, 0);
   if (R == nullptr) {
@@ -286,8 +288,8 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
     R = vmesh_create_node(P, nullptr, VMESH_REGION, region, s.nodes);
     if (s.moved_point != 0) R->provisional = 1;
   }
-  // The search may have remeshed: the base face record is the one of this face again.
-  set_base_face(f, side);
+  // The search may have remeshed or made tetras: the base face record is then set again.
+  if (s.mesh_changes != changes) set_base_face(f, side);
   vmesh_node_rec* const* node = b.node;
   vmesh_edge_rec* re[3];
   for (int i = 0; i < 3; ++i) {

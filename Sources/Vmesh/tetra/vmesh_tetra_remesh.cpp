@@ -311,6 +311,7 @@ void vmesh_reset_remesh_history() {
 void vmesh_remesh_local_neighbourhood(vmesh_tetra_rec** tetras, int count, double radius2, int remove_mode,
                                       int forward) {
   vmesh_front_state_rec& s = vmesh_front_state;
+  ++s.mesh_changes;
   const int saved_side = s.side;
   const vmesh_base_face_rec saved_base = vmesh_base_face;
   const int saved_moved = s.moved_point;
