@@ -126,7 +126,8 @@ int vmesh_swap_face_2_3(vmesh_tetra_rec* T, vmesh_node_rec* a) {
   if (!across(T, u, v, w, &T1, &r) || joined(a, r)) return 0;
   const tetra_nodes fresh[3] = {{{u, a, v, r}}, {{v, a, w, r}}, {{u, w, a, r}}};
   vmesh_tetra_rec* old[2] = {T, T1};
-  const edge_count_change change = plan_edge_counts(old, 2, fresh, 3);
+  // The three new tetras keep every old edge and add a-r (not joined, checked above).
+  const edge_count_change change = swap_edge_counts(nullptr, nullptr, a, r);
   const ear_rec ears[3] = {
       {0, {{u, v, r, a}}, u, v, {u, v, a}, T, {u, v, r}, T1, {{u, r, a, nullptr}}, {{v, a, r, nullptr}}},
       {1, {{v, w, r, a}}, v, w, {v, w, a}, T, {v, w, r}, T1, {{v, r, a, nullptr}}, {{w, a, r, nullptr}}},
@@ -181,8 +182,9 @@ int vmesh_swap_edge_4_4(vmesh_tetra_rec* T, vmesh_node_rec* d, vmesh_node_rec* e
   vmesh_tetra_rec* old[4] = {T1, T2, T, T4};
   const tetra_nodes G[4] = {{{b, f, g, d}}, {{b, c, d, g}}, {{c, b, e, g}}, {{b, g, f, e}}};
   const tetra_nodes H[4] = {{{c, b, f, d}}, {{c, f, g, d}}, {{b, c, f, e}}, {{c, g, f, e}}};
-  const edge_count_change change_g = plan_edge_counts(old, 4, G, 4);
-  const edge_count_change change_h = plan_edge_counts(old, 4, H, 4);
+  // Both sets lose d-e; G makes b-g, H makes c-f (neither joined, checked above).
+  const edge_count_change change_g = swap_edge_counts(d, e, b, g);
+  const edge_count_change change_h = swap_edge_counts(d, e, c, f);
   const ear_rec ears_g[2] = {
       {0, G[0], d, f, {f, b, d}, T1, {d, f, g}, T4, {{b, f, g, nullptr}}, {{b, g, d, nullptr}}},
       {3, G[3], e, f, {f, b, e}, T1, {e, f, g}, T4, {{b, g, f, nullptr}}, {{b, e, g, nullptr}}},

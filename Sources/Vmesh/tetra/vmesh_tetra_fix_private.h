@@ -37,6 +37,10 @@ struct edge_count_change {
   int of(const vmesh_node_rec* n) const;
 };
 edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n);
+// The same for a flip known to lose the edge gone0-gone1 (none when gone0 is null) and to
+// gain the edge made0-made1, all else kept.
+edge_count_change swap_edge_counts(vmesh_node_rec* gone0, vmesh_node_rec* gone1, vmesh_node_rec* made0,
+                                   vmesh_node_rec* made1);
 // 1 when an edge at the node may be removed after the given change of edge counts.
 int check_edge_removal_after(vmesh_node_rec* node, int delta);
 

@@ -342,6 +342,15 @@ edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tet
   return out;
 }
 
+edge_count_change swap_edge_counts(vmesh_node_rec* gone0, vmesh_node_rec* gone1, vmesh_node_rec* made0,
+                                   vmesh_node_rec* made1) {
+  edge_count_change out;
+  out.delta.reserve(4);
+  if (gone0 != nullptr) out.delta.insert(out.delta.end(), {{gone0, -1}, {gone1, -1}});
+  out.delta.insert(out.delta.end(), {{made0, 1}, {made1, 1}});
+  return out;
+}
+
 int check_edge_removal_after(vmesh_node_rec* node, int delta) {
   if (node->num_edges + delta > 4) return 1;
   const vmesh_region_rec* R = vmesh_fix_region;
