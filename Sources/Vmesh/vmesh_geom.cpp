@@ -22,17 +22,24 @@ void cross(const double a[3], const double b[3], double c[3]) {
   c[0] = x, c[1] = y, c[2] = z;
 }
 
+// Written out per coordinate: the compiler kept the three-step loops as loops.
 void minus(const double a[3], const double b[3], double c[3]) {
-  for (int i = 0; i < 3; ++i) c[i] = a[i] - b[i];
+  c[0] = a[0] - b[0];
+  c[1] = a[1] - b[1];
+  c[2] = a[2] - b[2];
 }
 
 void scale(double v[3], double s) {
-  for (int i = 0; i < 3; ++i) v[i] *= s;
+  v[0] *= s;
+  v[1] *= s;
+  v[2] *= s;
 }
 
 // a + s b
 void along(const double a[3], double s, const double b[3], double c[3]) {
-  for (int i = 0; i < 3; ++i) c[i] = a[i] + s * b[i];
+  c[0] = a[0] + s * b[0];
+  c[1] = a[1] + s * b[1];
+  c[2] = a[2] + s * b[2];
 }
 
 double tolerance() { return vmesh_model.eps; }
