@@ -71,12 +71,12 @@ vmesh_octree_corner_rec* corner_at(vmesh_octant_rec* octant, int i) {
   return vmesh_get_octant_corner(octant, i);
 }
 
+// Per coordinate and without branches: every point search descends through it.
 int child_index(const vmesh_octant_rec* octant, const double point[3]) {
   const double h = 0.5 * octant->size;
-  int k = 0;
-  for (int j = 0; j < 3; ++j)
-    if (point[j] >= octant->origin[j] + h) k |= 1 << j;
-  return k;
+  const double* o = octant->origin;
+  return static_cast<int>(point[0] >= o[0] + h) | static_cast<int>(point[1] >= o[1] + h) << 1 |
+         static_cast<int>(point[2] >= o[2] + h) << 2;
 }
 
 // A terminal neighbour whose own link on the opposite face is not this octant is larger.
@@ -273,12 +273,11 @@ vmesh_octant_rec* vmesh_clear_ancestor(vmesh_octant_rec* at, const double point[
   vmesh_octant_rec* root = vmesh_mesh.root_octant;
   // Far beyond the rounding of the octants' origins, far below the smallest octant.
   const double margin = 1e-9 * vmesh_mesh.root_size;
-  for (; at != root; at = at->parent) {
-    bool clear = true;
-    for (int j = 0; j < 3 && clear; ++j)
-      clear = point[j] > at->origin[j] + margin && point[j] < at->origin[j] + at->size - margin;
-    if (clear) break;
-  }
+  auto inside = [&](const vmesh_octant_rec* o, int j) {
+    return point[j] > o->origin[j] + margin && point[j] < o->origin[j] + o->size - margin;
+  };
+  for (; at != root; at = at->parent)
+    if (inside(at, 0) && inside(at, 1) && inside(at, 2)) break;
   return at;
 }
 
