@@ -21,7 +21,7 @@ double unit_tri_normal(const double* a, const double* b, const double* c, double
     n[0] = n[1] = n[2] = 0.0;
     return 0.0;
   }
-  for (int j = 0; j < 3; ++j) n[j] /= L;
+  n[0] /= L, n[1] /= L, n[2] /= L;
   return 0.5 * L;
 }
 

@@ -22,6 +22,12 @@ void cross(const double a[3], const double b[3], double c[3]) {
   c[2] = a[0] * b[1] - a[1] * b[0];
 }
 
+// The three coordinates one after another: the compiler kept such short loops as loops.
+template <class F>
+void per_coordinate(F f) {
+  f(0), f(1), f(2);
+}
+
 void face_centroid(const vmesh_face_rec* f, double c[3]) {
   for (int j = 0; j < 3; ++j) c[j] = (f->node[0]->point[j] + f->node[1]->point[j] + f->node[2]->point[j]) / 3.0;
 }
@@ -50,7 +56,7 @@ void set_base_face(vmesh_face_rec* f, int side) {
   b.node[2] = f->node[2];
   for (int i = 0; i < 3; ++i) {
     b.edge[i] = vmesh_get_face_edge(f, b.node[(i + 1) % 3], b.node[(i + 2) % 3]);
-    for (int j = 0; j < 3; ++j) b.P[i][j] = b.node[i]->point[j];
+    per_coordinate([&](int j) { b.P[i][j] = b.node[i]->point[j]; });
   }
 }
 
@@ -62,25 +68,25 @@ bool set_base_geometry() {
     s.h[i] = b.node[i]->size;
     const double* from = b.P[(i + 1) % 3];
     const double* to = b.P[(i + 2) % 3];
-    for (int j = 0; j < 3; ++j) s.e[i][j] = to[j] - from[j];
+    per_coordinate([&](int j) { s.e[i][j] = to[j] - from[j]; });
     s.L[i] = std::sqrt(dot(s.e[i], s.e[i]));
   }
   double c[3];
   cross(s.e[0], s.e[1], c);
   const double a = std::sqrt(dot(c, c));
   if (a < vmesh_model.eps2) return false;
-  for (int j = 0; j < 3; ++j) s.n[j] = c[j] / a;
+  per_coordinate([&](int j) { s.n[j] = c[j] / a; });
   const double* h = s.h;
   const double w1 = h[2] / (h[2] + h[0]) + h[1] / (h[1] + h[0]);
   const double w2 = h[2] / (h[2] + h[1]) + h[0] / (h[0] + h[1]);
   const double w3 = h[1] / (h[1] + h[2]) + h[0] / (h[0] + h[2]);
-  for (int j = 0; j < 3; ++j) s.W[j] = (w1 * b.P[0][j] + w2 * b.P[1][j] + w3 * b.P[2][j]) / (w1 + w2 + w3);
+  per_coordinate([&](int j) { s.W[j] = (w1 * b.P[0][j] + w2 * b.P[1][j] + w3 * b.P[2][j]) / (w1 + w2 + w3); });
   const double cos3 = -dot(s.e[0], s.e[1]) / (s.L[0] * s.L[1]);
   const double sin3 = std::sqrt(std::max(0.0, 1.0 - cos3 * cos3));
   s.rho = s.L[2] / (2.0 * sin3);
   double t[3];
   cross(s.n, s.e[2], t);
-  for (int j = 0; j < 3; ++j) s.C[j] = 0.5 * (b.P[0][j] + b.P[1][j]) + t[j] * s.rho * cos3 / s.L[2];
+  per_coordinate([&](int j) { s.C[j] = 0.5 * (b.P[0][j] + b.P[1][j]) + t[j] * s.rho * cos3 / s.L[2]; });
   return true;
 }
 
@@ -176,7 +182,7 @@ double ideal_height(const vmesh_face_rec* f, double* G_out, double* M_out) {
 double final_height(double H0, double G, double M) {
   vmesh_front_state_rec& s = vmesh_front_state;
   double P0[3];
-  for (int j = 0; j < 3; ++j) P0[j] = s.W[j] + H0 * s.n[j];
+  per_coordinate([&](int j) { P0[j] = s.W[j] + H0 * s.n[j]; });
   vmesh_octant_rec* O = vmesh_find_terminal_octant_near(vmesh_base_face.node[0]->octant, P0);
   if (s.region->factor != 0.0f) {
     vmesh_adapt_front_octree(O, s.quad_near_face, M);
@@ -273,7 +279,7 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
   const double H0 = ideal_height(f, &G, &M);
   const double H = final_height(H0, G, M);
   double P[3];
-  for (int j = 0; j < 3; ++j) P[j] = s.W[j] + H * s.n[j];
+  per_coordinate([&](int j) { P[j] = s.W[j] + H * s.n[j]; });
   // The search may overwrite the base face record: the marks are cleared from copies.
   vmesh_edge_rec* const marked_edges[3] = {b.edge[0], b.edge[1], b.edge[2]};
   vmesh_node_rec* const marked_nodes[3] = {b.node[0], b.node[1], b.node[2]};
