@@ -25,6 +25,14 @@ std::unordered_map<const void*, std::unique_ptr<vmesh_mesh_entity_rec>>& mesh_en
   return m;
 }
 
+// The entity asked for last and its record: records are made by the thousand for one
+// entity in a row, each asking for it.
+struct last_entity_rec {
+  const void* entity = nullptr;
+  vmesh_mesh_entity_rec* record = nullptr;
+};
+last_entity_rec last_entity;
+
 // The counted size of a block header: the run reports its peak memory from these counts.
 constexpr double kBlockHeader = 56.0;
 
@@ -134,8 +142,10 @@ void vmesh_detach_item_list(vmesh_list_rec** list, const void* item) {
 }
 
 vmesh_mesh_entity_rec* vmesh_get_mesh_entity(const void* entity) {
+  if (last_entity.record != nullptr && last_entity.entity == entity) return last_entity.record;
   std::unique_ptr<vmesh_mesh_entity_rec>& slot = mesh_entities()[entity];
   if (!slot) slot = std::make_unique<vmesh_mesh_entity_rec>();
+  last_entity = {entity, slot.get()};
   return slot.get();
 }
 
@@ -201,6 +211,7 @@ void vmesh_destroy_mesh() {
     vmesh_destroy_pool(entry.second->edge_listing);
   }
   mesh_entities().clear();
+  last_entity = {};
   vmesh_destroy_curve_meshes();  // their listings point at the records just freed
   // The octree has a teardown of its own and outlives the mesh records.
   vmesh_octant_rec* const root = m.root_octant;

@@ -150,7 +150,7 @@ void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b,
   f.node[2] = const_cast<vmesh_node_rec*>(c);
   const int i = t.count++;
   trim_plane& P = t.plane[i];
-  P.q[0] = a->point[0], P.q[1] = a->point[1], P.q[2] = a->point[2];
+  for (int k = 0; k < 3; ++k) P.q[k] = a->point[k];
   vmesh_get_face_normal(&f, P.m);
   t.qx[i] = P.q[0], t.qy[i] = P.q[1], t.qz[i] = P.q[2];
   t.mx[i] = P.m[0], t.my[i] = P.m[1], t.mz[i] = P.m[2];
@@ -299,7 +299,7 @@ void vmesh_smooth_region_node_convex(void* slot) {
         }
       }
     }
-    M[0] += X[0], M[1] += X[1], M[2] += X[2];
+    for (int c = 0; c < 3; ++c) M[c] += X[c];
   }
   move_to_mean(p, M, k, region_neighbour, "vmesh_smooth_region_node_convex");
 }
