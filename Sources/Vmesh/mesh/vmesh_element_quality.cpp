@@ -1,5 +1,7 @@
 // Shape quality of the mesh records, normalised so that the equilateral triangle, the
 // square, the regular tetrahedron, the regular pyramid and the cube score 1.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,28 +94,53 @@ double quad_map_quality(const vmesh_quad_rec* q, bool convex) {
   return Q * f.warp();
 }
 
+// The normals (b - a) x (c - a) of two triangles side by side, lane 0 the first: each
+// lane computes as the scalar cross product does, to the same doubles.
+struct normal_pair {
+  __m128d x, y, z;
+};
+
+__m128d lanes(const double* p, const double* q, int k) { return _mm_set_pd(q[k], p[k]); }
+
+// Written out per coordinate: as a loop over the coordinates it stayed a loop in memory.
+[[gnu::always_inline]] inline normal_pair tri_normals(const double* a0, const double* b0, const double* c0,
+                                                      const double* a1, const double* b1, const double* c1) {
+  const __m128d ax = lanes(a0, a1, 0), ay = lanes(a0, a1, 1), az = lanes(a0, a1, 2);
+  const __m128d ux = _mm_sub_pd(lanes(b0, b1, 0), ax), uy = _mm_sub_pd(lanes(b0, b1, 1), ay),
+                uz = _mm_sub_pd(lanes(b0, b1, 2), az);
+  const __m128d vx = _mm_sub_pd(lanes(c0, c1, 0), ax), vy = _mm_sub_pd(lanes(c0, c1, 1), ay),
+                vz = _mm_sub_pd(lanes(c0, c1, 2), az);
+  return {_mm_sub_pd(_mm_mul_pd(uy, vz), _mm_mul_pd(uz, vy)), _mm_sub_pd(_mm_mul_pd(uz, vx), _mm_mul_pd(ux, vz)),
+          _mm_sub_pd(_mm_mul_pd(ux, vy), _mm_mul_pd(uy, vx))};
+}
+
+// |n| of both lanes, the squares summed in the order of the scalar product.
+__m128d lengths(const normal_pair& n) {
+  return _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(n.x, n.x), _mm_mul_pd(n.y, n.y)), _mm_mul_pd(n.z, n.z)));
+}
+
 // V = ((p4 - p1) . n) A1 / 3 with n the unit normal and A1 the area of (p1, p2, p3).
+// The four faces two at a time: this runs for every tetrahedron of every fixing sweep.
 double tetra_volume(const vmesh_tetra_rec* t, double* areas) {
   const double* p0 = t->node[0]->point;
   const double* p1 = t->node[1]->point;
   const double* p2 = t->node[2]->point;
   const double* p3 = t->node[3]->point;
-  // The faces one by one: as a loop over a table of faces it stayed a loop.
-  auto area = [](const double* a, const double* b, const double* c) {
-    double m[3];
-    tri_normal(a, b, c, m);
-    return 0.5 * norm(m);
-  };
-  // The first face's normal and its length serve the volume as well.
-  double n[3];
-  tri_normal(p0, p1, p2, n);
-  const double L = norm(n);
-  const double A1 = area(p3, p2, p1), A2 = area(p3, p0, p2), A3 = area(p3, p1, p0);
-  areas[0] = 0.5 * L;
-  areas[1] = A1;
-  areas[2] = A2;
-  areas[3] = A3;
+  // (p0, p1, p2) with (p3, p2, p1), then (p3, p0, p2) with (p3, p1, p0).
+  const normal_pair first = tri_normals(p0, p1, p2, p3, p2, p1);
+  const normal_pair second = tri_normals(p3, p0, p2, p3, p1, p0);
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128d L01 = lengths(first);
+  alignas(16) double a01[2], a23[2];
+  _mm_store_pd(a01, _mm_mul_pd(half, L01));
+  _mm_store_pd(a23, _mm_mul_pd(half, lengths(second)));
+  areas[0] = a01[0];
+  areas[1] = a01[1];
+  areas[2] = a23[0];
+  areas[3] = a23[1];
+  const double L = _mm_cvtsd_f64(L01);
   if (L == 0.0) return 0.0;
+  const double n[3] = {_mm_cvtsd_f64(first.x), _mm_cvtsd_f64(first.y), _mm_cvtsd_f64(first.z)};
   double d[3];
   sub(p3, p0, d);
   return dot(d, n) / L * areas[0] / 3.0;
