@@ -367,8 +367,9 @@ double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[
   vmesh_octant_rec* at = *octant;
   if (at->status == VMESH_OCTANT_DIVIDED) *octant = at = vmesh_find_terminal_octant(at, point);
   const double s = at->size;
-  double d[3], e[3];
-  for (int j = 0; j < 3; ++j) d[j] = point[j] - at->origin[j], e[j] = s - d[j];
+  const double* o = at->origin;
+  double d[3] = {point[0] - o[0], point[1] - o[1], point[2] - o[2]};
+  double e[3] = {s - d[0], s - d[1], s - d[2]};
   if (check != 0) {
     double worst = 0.0;
     for (int j = 0; j < 3; ++j) worst = std::max({worst, d[j], e[j]});
@@ -392,11 +393,12 @@ double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[
       if (e[j] > 1.5 * s) d[j] = -0.5 * s, e[j] = 1.5 * s;
     }
   }
+  // The trilinear weights of the corners in their order (bit k of the index: high along
+  // axis k), written out: every placed point asks for its size here.
+  const double w[8] = {e[0] * e[1] * e[2], d[0] * e[1] * e[2], e[0] * d[1] * e[2], d[0] * d[1] * e[2],
+                       e[0] * e[1] * d[2], d[0] * e[1] * d[2], e[0] * d[1] * d[2], d[0] * d[1] * d[2]};
   double value = 0.0;
-  for (int i = 0; i < 8; ++i) {
-    const double w = ((i & 1) ? d[0] : e[0]) * ((i & 2) ? d[1] : e[1]) * ((i & 4) ? d[2] : e[2]);
-    value += vmesh_get_octant_corner(at, i)->value * w;
-  }
+  for (int i = 0; i < 8; ++i) value += vmesh_get_octant_corner(at, i)->value * w[i];
   value = value / (s * s * s) * kSizeFactor;
   const double u = vmesh_settings.eff_uniform_size;
   return u != 0.0 ? std::min(value, u) : value;
