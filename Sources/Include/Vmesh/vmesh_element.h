@@ -8,6 +8,8 @@
 // Measures. Normals are unit vectors; a degenerate face gets the zero vector and 0.
 double vmesh_get_face_area(const vmesh_face_rec* face);
 double vmesh_get_face_normal(const vmesh_face_rec* face, double normal[3]);
+// The same for the triangle (a, b, c) given by its points.
+double vmesh_get_triangle_normal(const double a[3], const double b[3], const double c[3], double normal[3]);
 double vmesh_get_face_opposite_normal(const vmesh_face_rec* face, double normal[3]);
 double vmesh_get_quad_normal(const vmesh_quad_rec* quad, double normal[3]);
 double vmesh_get_quad_opposite_normal(const vmesh_quad_rec* quad, double normal[3]);

@@ -112,6 +112,10 @@ double vmesh_get_face_normal(const vmesh_face_rec* f, double normal[3]) {
   return unit_tri_normal(f->node[0]->point, f->node[1]->point, f->node[2]->point, normal);
 }
 
+double vmesh_get_triangle_normal(const double a[3], const double b[3], const double c[3], double normal[3]) {
+  return unit_tri_normal(a, b, c, normal);
+}
+
 double vmesh_get_face_opposite_normal(const vmesh_face_rec* f, double normal[3]) {
   const double area = vmesh_get_face_normal(f, normal);
   for (int j = 0; j < 3; ++j) normal[j] = -normal[j];

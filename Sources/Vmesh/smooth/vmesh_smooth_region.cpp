@@ -144,14 +144,10 @@ int outside_pair(const trim_planes& t, int i, const double J[3]) {
 void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node_rec* c) {
   if (t.count == VMESH_TRIM_PLANES)
     VMESH_ERROR(VMESH_MANIP_ERROR, 4040, "vmesh_smooth_region_node_convex", nullptr);
-  vmesh_face_rec f{};
-  f.node[0] = const_cast<vmesh_node_rec*>(a);
-  f.node[1] = const_cast<vmesh_node_rec*>(b);
-  f.node[2] = const_cast<vmesh_node_rec*>(c);
   const int i = t.count++;
   trim_plane& P = t.plane[i];
   for (int k = 0; k < 3; ++k) P.q[k] = a->point[k];
-  vmesh_get_face_normal(&f, P.m);
+  vmesh_get_triangle_normal(a->point, b->point, c->point, P.m);
   t.qx[i] = P.q[0], t.qy[i] = P.q[1], t.qz[i] = P.q[2];
   t.mx[i] = P.m[0], t.my[i] = P.m[1], t.mz[i] = P.m[2];
 }
