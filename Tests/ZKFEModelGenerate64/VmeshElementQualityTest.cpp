@@ -179,6 +179,57 @@ TEST_F(VmeshElementQuality, MeasuresHandBackAreasVolumesAndAngles) {
   EXPECT_DOUBLE_EQ(doubled, 2.0);
 }
 
+// The tetra measures face by face in plain doubles: (p0, p1, p2), (p3, p2, p1), (p3, p0, p2),
+// (p3, p1, p0), the volume from the first face's normal.
+struct face_by_face {
+  double V = 0.0, A[4] = {};
+  explicit face_by_face(const std::vector<std::vector<double>>& p) {
+    const int faces[4][3] = {{0, 1, 2}, {3, 2, 1}, {3, 0, 2}, {3, 1, 0}};
+    double n0[3] = {}, L0 = 0.0;
+    for (int f = 0; f < 4; ++f) {
+      const std::vector<double>& a = p[faces[f][0]];
+      const std::vector<double>& b = p[faces[f][1]];
+      const std::vector<double>& c = p[faces[f][2]];
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      const double L = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      A[f] = 0.5 * L;
+      if (f == 0) n0[0] = n[0], n0[1] = n[1], n0[2] = n[2], L0 = L;
+    }
+    const double d[3] = {p[3][0] - p[0][0], p[3][1] - p[0][1], p[3][2] - p[0][2]};
+    if (L0 != 0.0) V = (d[0] * n0[0] + d[1] * n0[1] + d[2] * n0[2]) / L0 * A[0] / 3.0;
+  }
+  double quality() const {
+    if (!(V > vmesh_model.eps3)) return 0.0;
+    const double S2 = 2.0 * (A[0] + A[1] + A[2] + A[3]);
+    return (3.0 * V) * (3.0 * V) * 0.8888888888888888 / (S2 * S2 * S2) * 374.1229744;
+  }
+  double shape() const {
+    if (!(V > vmesh_model.eps3)) return 0.0;
+    const double rms = std::sqrt((A[0] * A[0] + A[1] * A[1] + A[2] * A[2] + A[3] * A[3]) / 4.0);
+    return 2.417782347 * V / (std::sqrt(rms) * rms);
+  }
+};
+
+// Faces of four different areas, so that an area taken from the wrong face changes the
+// sums: the qualities and volumes are those of the formula to the last bit.
+TEST_F(VmeshElementQuality, TetraMeasuresAreTheFaceByFaceFormulaToTheBit) {
+  const std::vector<std::vector<std::vector<double>>> cases = {
+      {{0.1, 0.2, 0.3}, {1.7, 0.1, -0.2}, {0.4, 1.3, 0.25}, {0.55, 0.35, 1.9}},
+      {{3.25, -1.5, 2.0}, {3.9, -1.45, 2.1}, {3.3, -0.7, 1.95}, {3.6, -1.2, 2.85}},
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.4, 0.3, 1e-3}},   // a flat one
+      {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.2, 0.1, 0.7}},    // an inverted one
+      {{1e3, 2e3, -5e2}, {1e3 + 7.0, 2e3 + 0.5, -5e2}, {1e3 + 1.0, 2e3 + 6.0, -5e2 + 0.5}, {1e3 + 2.0, 2e3 + 1.0, -5e2 + 5.0}},
+  };
+  for (const auto& p : cases) {
+    const face_by_face expected(p);
+    double volume = -1.0;
+    EXPECT_EQ(vmesh_get_tetra_quality(tetra(p), &volume), expected.quality()) << p[1][0];
+    EXPECT_EQ(volume, expected.V) << p[1][0];
+    EXPECT_EQ(vmesh_get_tetra_shape_quality(tetra(p), &volume), expected.shape()) << p[1][0];
+  }
+}
+
 TEST_F(VmeshElementQuality, FoldedQuadsAreMeasuredOrRefusedByVariant) {
   const std::vector<std::vector<double>> bow_tie = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
   EXPECT_EQ(vmesh_get_quad_quality(quad4(bow_tie, curved_surface())), -1.0);
