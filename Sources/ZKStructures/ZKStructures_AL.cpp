@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKStructuresStep.h"
 #include "ZKUtils/ZKStream.h"
@@ -93,6 +94,21 @@ void resolve_processed_dofs(ZKArcLength& al) {
   }
 }
 
+// The tangent displacement of the reference load (warning 706 when that load is zero)
+// and the increment of the residual, with the same factors: on the skyline in one pass
+// over them.
+void solve_together(ZKGlobalMatrix& K, ZKGlobalVector& reference, ZKGlobalVector& residual) {
+  double out[2] = {};
+  if (auto* skyline = dynamic_cast<ZKSkyLineMatrix*>(&K)) {
+    ZKGlobalVector* const b[2] = {&reference, &residual};
+    const int warn_zero[2] = {1, 0};
+    skyline->back_substitute_several(b, out, warn_zero, 2, 0, 1);
+    return;
+  }
+  K.back_substitute(reference, out[0], 0, 1, 1);
+  K.back_substitute(residual, out[1], 0, 1, 0);
+}
+
 }  // namespace
 
 int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<int, int, ZKLoadCase>>& cases,
@@ -168,8 +184,12 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   add_rhs_bcs(uT, 1, 1, 1, 0, 1);
   uT.compact_vector();
   if (al) G = uT;
+  // The residual of the accepted state, solved with the reference load.
+  subtraction_gv(global_external_loads, global_forces, du);
+  du.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
+  du.compact_vector();
   double out = 0.0;
-  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(uT, out, 0, 1, 1); }
+  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); solve_together(*s.K, uT, du); }
   check_singularity(&uT);
   addition_gv(uT, u, uT);
   const double eta0 = al_state.displacement_factor;
@@ -183,11 +203,6 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     if (negligible(f) || negligible(P0)) zk_issue_message("ZKStructures", 702);
   }
 
-  // The residual of the accepted state.
-  subtraction_gv(global_external_loads, global_forces, du);
-  du.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
-  du.compact_vector();
-  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(du, out, 0, 1, 0); }
   check_singularity(&du);
 
   if (al_state.load_scale < 0.0) {

@@ -85,6 +85,10 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void triangulize() override;
   void back_substitute(ZKGlobalVector& b, double& out, int compact_first, int update_slaves,
                        int warn_zero) override;
+  // back_substitute on count right-hand sides b[k] with one pass over the factors: each
+  // gets the bits, out[k] and the warning (where warn_zero[k]) of its own solve.
+  void back_substitute_several(ZKGlobalVector* const* b, double* out, const int* warn_zero, int count,
+                               int compact_first, int update_slaves);
   virtual void check_required_space(unsigned long long& matrix_bytes, unsigned long long& solver_bytes);
 
   // Profile steps on plain equation data: heights from every element's smallest
@@ -119,6 +123,9 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // them where the factorisation goes by panels or tiles). On the thread of the call.
   // out += b^T A^-1 b.
   void substitute(double* x, int first, int panel_width, double& out);
+  // The same on count right-hand sides x[k] from their equations first[k] at once, each
+  // column of the factors read once for all of them; out[k] += b_k^T A^-1 b_k.
+  void substitute(double* const* x, const int* first, int count, int panel_width, double* out);
 
   unsigned long long get_profile_size() const { return profile_size; }
   unsigned long long column_address(int j) const { return j <= 0 ? 0 : column_address_table(j); }
