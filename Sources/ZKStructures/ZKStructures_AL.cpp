@@ -183,7 +183,12 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
   add_rhs_bcs(uT, 1, 1, 1, 0, 1);
   uT.compact_vector();
-  if (al) G = uT;
+  // The reference load stays for P0: in G with the line search; without it G is the
+  // increment, which takes the residual, and a copy keeps the load.
+  ZKGlobalVector load_copy;
+  if (al && ls) G = uT;
+  if (al && !ls) load_copy = uT;
+  const ZKGlobalVector& load = ls ? G : load_copy;
   // The residual of the accepted state, solved with the reference load.
   subtraction_gv(global_external_loads, global_forces, du);
   du.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
@@ -199,7 +204,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     f += sel.values_weight(j) * (2.0 * k0 * pc(j) * uT(pe(j)) + k0 * k0 * pc(j) * pc(j));
   double P0 = 1.0;
   if (al) {
-    P0 = sel.product(G, uT) + k0 * sel.prescribed_sum(G);
+    P0 = sel.product(load, uT) + k0 * sel.prescribed_sum(load);
     if (negligible(f) || negligible(P0)) zk_issue_message("ZKStructures", 702);
   }
 
