@@ -612,6 +612,40 @@ TEST(SkylineKeptFactors, OnlyTheSameMatrixTakesThemBack) {
   }
 }
 
+// The factors stay in the matrix's profile until it is cleared or replaced: factors
+// changed in place before that (an entry written, a matrix added) are not the ones kept,
+// and the matrix assembled again afterwards gets the bits of a fresh factorisation.
+TEST(SkylineKeptFactors, FactorsChangedInPlaceAreNotTakenBack) {
+  const PanelCase pc = {"indefinite band", 1200, 100, 100, 0.0, kIndefinite, 24};
+  ZKSkyLineMatrix A;
+  make(A, pc);
+  ASSERT_EQ(A.factorisation_tile_width(), 32);
+  Streams s;
+  ZKSkyLineMatrix F(A);
+  F.triangulize();
+  const std::vector<double> expected = factors(F);
+  const std::vector<std::function<void(ZKSkyLineMatrix&)>> changes = {
+      [](ZKSkyLineMatrix& K) {
+        int hint = 0;
+        K(600, 650, hint) *= 0.5;
+      },
+      [](ZKSkyLineMatrix& K) { K(77, 1) *= 0.5; },
+      [&](ZKSkyLineMatrix& K) { K.add_matrix(A, 1e-3, 0); },
+  };
+  for (size_t c = 0; c < changes.size(); ++c) {
+    ZKSkyLineMatrix K(A);
+    K.triangulize();
+    changes[c](K);
+    K = A;
+    K.triangulize();
+    EXPECT_TRUE(same_bits(factors(K), expected)) << "change " << c;
+    K.zero();  // the factors taken back are the ones kept, and stay so
+    K = A;
+    K.triangulize();
+    EXPECT_TRUE(same_bits(factors(K), expected)) << "change " << c << ", again";
+  }
+}
+
 // A factorisation that keeps its matrix writes its factors into the array of the matrix
 // kept before: ragged tops and a padded last block leave no entry of that
 // array behind, and the matrix it keeps is the one it had. Three different matrices in

@@ -143,11 +143,16 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // reports of a factorisation, instead of computing them again.
   struct KeptFactors {
     std::vector<unsigned long long> addresses;
-    std::vector<double> diagonal;                          // the matrix factorised,
-    LAB_UM<double, double> profile;                        // whose array it takes over
-    std::vector<double> factor_diagonal, factor_profile;  // its factors
-    std::vector<double> pivots;                            // the reduced pivots
+    std::vector<double> diagonal;            // the matrix factorised,
+    LAB_UM<double, double> profile;          // whose array it takes over
+    std::vector<double> factor_diagonal;     // its factors
+    LAB_UM<double, double> factor_profile;
+    std::vector<double> pivots;              // the reduced pivots
     bool valid = false;
+    // The factors' profile still in the matrix, where the solutions read it: the next
+    // operation that writes the whole profile hands its array over to the store (a
+    // copy would cost a pass over the profile); one that changes entries drops it.
+    bool pending = false;
   };
   bool take_kept_factors();
   // The matrix's profile goes into the store as it stands (its array handed over, not
@@ -155,6 +160,11 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // matrix's profile to factorise from, or nullptr where nothing is kept.
   const double* keep_matrix();
   void keep_factors();
+  void hand_over_factors();
+  void drop_pending_factors() {
+    if (kept_factors) kept_factors->pending = false;
+  }
+  double* entry_ptr(int i, int j);
   // factorise_by_tiles reading the matrix's profile from source (profile_size entries,
   // from the first), the factors going into the profile.
   void factorise_by_tiles_from(const double* source, int tile_width, int threads, ZKSkyLineTaskTimes* times);
