@@ -250,18 +250,20 @@ void ZKSkyLineMatrix::substitute(double* const* x, const int* first, int count, 
   if (W == 0) {
     for (int e = f + 1; e <= n; ++e) {
       const unsigned long long h = column_height(e);
+      const double* column = Lw + column_address(e - 1) + 1;
       if (h > 0)
         for (int k = 0; k < count; ++k)
-          if (e > first[k]) x[k][e] -= ddot(h, Lw + column_address(e - 1) + 1, 1, x[k] + e - h, 1);
+          if (e > first[k]) x[k][e] -= ddot(h, column, 1, x[k] + e - h, 1);
     }
   } else {
     forward_by_columns(profile, Lw, vectors);
   }
+  const double* D = zk_one_based(diagonal.GetData());
   for (int e = f; e <= n; ++e) {
     for (int k = 0; k < count; ++k)
       if (e >= first[k]) {
         const double y = x[k][e];
-        x[k][e] = y * diagonal(e);
+        x[k][e] = y * D[e];
         out[k] += x[k][e] * y;
       }
     zk_gm_report_location(6, e - 1);
@@ -269,8 +271,9 @@ void ZKSkyLineMatrix::substitute(double* const* x, const int* first, int count, 
   if (W == 0) {
     for (int e = n; e >= 2; --e) {
       const unsigned long long h = column_height(e);
+      const double* column = U + column_address(e - 1) + 1;
       if (h > 0)
-        for (int k = 0; k < count; ++k) daxpy(h, -x[k][e], U + column_address(e - 1) + 1, 1, x[k] + e - h, 1);
+        for (int k = 0; k < count; ++k) daxpy(h, -x[k][e], column, 1, x[k] + e - h, 1);
     }
   } else {
     backward_by_columns(profile, U, vectors);
