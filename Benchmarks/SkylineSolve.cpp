@@ -13,6 +13,7 @@
 // the processor time per task of its fastest runs with 1 and T threads (a figure the
 // load of the machine leaves nearly alone) and the share T threads spin. A hash of the
 // factors' and the solution's bits shows whether two versions give the same factors.
+// Two right-hand sides are solved one after the other and in one pass over the factors.
 // GFLOP/s of the skyline is the flop count of its profile over the wall time, shown
 // next to the rate of a single-thread DGEMM. Each time is the fastest of three runs.
 // The process restarts itself before the libraries initialise with OpenMP's threads
@@ -294,6 +295,8 @@ std::vector<double> rhs(int n) {
 
 struct SkylineResult {
   Time setup, factor_columns, factor1, factorT, factorF, solve, solveT;  // F: T threads whatever the load
+  Time solve_two, solve_together;  // two right-hand sides on 1 thread: in turn, in one pass
+  bool together_same_bits = true;
   unsigned long long profile = 0;
   double flops = 0, residual = 0, max_diff = 0;
   int width = 0, tile = 0;
@@ -408,6 +411,36 @@ Time best_of(const std::function<Time()>& f) {
   return best;
 }
 
+// Two right-hand sides with the same factors, as an arc-length step starts (the
+// reference load and the residual): one solution after the other, and both in one
+// pass over the factors, which must give the same bits.
+void two_solutions(ZKSkyLineMatrix& K, const std::vector<double>& b, SkylineResult& r) {
+  const int n = K.get_number_of_dofs();
+  ZKGlobalVector x[2];
+  auto fill = [&] {
+    for (int k = 0; k < 2; ++k) {
+      x[k].set_vector(n, n);
+      for (int i = 1; i <= n; ++i) x[k](i) = k == 0 ? b[i - 1] : std::cos(0.3 * i) * (i > n / 10 ? 1.0 : 0.0);
+    }
+  };
+  double out[2] = {};
+  r.solve_two = best_of([&] {
+    fill();
+    return timed([&] {
+      for (int k = 0; k < 2; ++k) K.back_substitute(x[k], out[k], 0, 0, 0);
+    });
+  });
+  const std::vector<double> in_turn[2] = {{x[0].data(), x[0].data() + n}, {x[1].data(), x[1].data() + n}};
+  ZKGlobalVector* const both[2] = {&x[0], &x[1]};
+  const int warn[2] = {0, 0};
+  r.solve_together = best_of([&] {
+    fill();
+    return timed([&] { K.back_substitute_several(both, out, warn, 2, 0, 0); });
+  });
+  for (int k = 0; k < 2; ++k)
+    r.together_same_bits = r.together_same_bits && std::memcmp(in_turn[k].data(), x[k].data(), n * sizeof(double)) == 0;
+}
+
 SkylineResult skyline(const Model& m, int threads) {
   SkylineResult r;
   const std::vector<double> b = rhs(m.neq);
@@ -451,6 +484,7 @@ SkylineResult skyline(const Model& m, int threads) {
       double out = 0;
       return timed([&] { K.back_substitute(x, out, 0, 0, 0); });
     });
+    if (t == 1) two_solutions(K, b, r);
     std::vector<double> bits;
     for (int i = 1; i <= m.neq; ++i) bits.push_back(K.diagonal_entry(i)), bits.push_back(x(i));
     int hint = 0;
@@ -668,14 +702,16 @@ int main(int argc, char** argv) {
         "1 and T threads: %s (hash %016llx); threads free for T: %d; CHOLMOD %.2f Gflop at %.1f GF/s (1 thr); skyline/CHOLMOD "
         "flops %.2f; node-graph profile kept %lld, Sloan 1/2 alone %lld, natural %lld\n"
         "%-24s %s; 1 vs T forced back to back %d times, medians: %.1f ms, %.1f ms, ratio %.2f"
-        " (load average %.1f before, %.1f after)%s\n",
+        " (load average %.1f before, %.1f after)%s\n"
+        "%-24s two right-hand sides on 1 thread: in turn %.2f ms, in one pass %.2f ms (%s)\n",
         "", s.residual, c.residual, s.max_diff, s.same_bits ? "same bits" : "DIFFERENT BITS", s.bits_hash, s.usable, c.flops / 1e9,
         c.flops / c.factor1.wall / 1e9, s.flops / c.flops, m.graph_profile, m.plain_sloan_profile, m.natural_profile, "",
         s.tile > 0 ? ("tiles of " + std::to_string(s.tile)).c_str()
         : s.width > 0 ? ("panels of " + std::to_string(s.width)).c_str()
                       : "by columns",
         kAlternations, 1e3 * s.median1, 1e3 * s.medianT, s.median_ratio, s.load_before, s.load_after,
-        task_times(s).c_str());
+        task_times(s).c_str(), "", 1e3 * s.solve_two.wall, 1e3 * s.solve_together.wall,
+        s.together_same_bits ? "same bits" : "DIFFERENT BITS");
     std::fflush(stdout);
   }
   // The statistics stream dies with main: put the streams back before it goes.

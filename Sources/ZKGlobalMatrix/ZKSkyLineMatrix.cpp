@@ -24,6 +24,7 @@ ZKSkyLineMatrix::ZKSkyLineMatrix(const ZKSkyLineMatrix& src)
 
 ZKSkyLineMatrix& ZKSkyLineMatrix::operator=(const ZKSkyLineMatrix& src) {
   if (this == &src) return *this;
+  hand_over_factors();
   ZKGlobalMatrix::operator=(src);
   profile_size = src.profile_size;
   column_address_table = src.column_address_table;
@@ -37,6 +38,7 @@ ZKSkyLineMatrix& ZKSkyLineMatrix::operator=(const ZKSkyLineMatrix& src) {
 void ZKSkyLineMatrix::point_lower_profile() { lower_profile_ptr = symmetry != 0 ? &upper_profile : &lower_profile; }
 
 void ZKSkyLineMatrix::Serialize(CArchive& ar) {
+  if (!ar.IsStoring()) hand_over_factors();
   ZKGlobalMatrix::Serialize(ar);
   if (ar.IsStoring())
     ar << static_cast<unsigned long long>(profile_size);
@@ -59,6 +61,7 @@ void ZKSkyLineMatrix::set_matrix_symmetry(Symmetry s) {
 }
 
 void ZKSkyLineMatrix::set_matrix(int neq, int profile, Symmetry s, int unify) {
+  hand_over_factors();
   number_of_dofs = neq;
   profile_size = static_cast<unsigned long long>(std::max(profile, 0));
   matrix_unify = unify;
@@ -77,6 +80,11 @@ void ZKSkyLineMatrix::set_matrix(int neq, int profile, Symmetry s, int unify) {
 // ---- entry access ----
 
 double* ZKSkyLineMatrix::value_ptr(int i, int j, int&) {
+  drop_pending_factors();
+  return entry_ptr(i, j);
+}
+
+double* ZKSkyLineMatrix::entry_ptr(int i, int j) {
   if (i == j) return &diagonal(i);
   if (i < j) {
     if (static_cast<unsigned long long>(j - i) > column_height(j)) return nullptr;
@@ -86,8 +94,8 @@ double* ZKSkyLineMatrix::value_ptr(int i, int j, int&) {
   return &(*lower_profile_ptr)(column_address(i) - (i - j) + 1);
 }
 
-double ZKSkyLineMatrix::value(int i, int j, int& hint) {
-  const double* p = value_ptr(i, j, hint);
+double ZKSkyLineMatrix::value(int i, int j, int&) {
+  const double* p = entry_ptr(i, j);
   return p ? *p : 0.0;
 }
 
@@ -109,6 +117,7 @@ void ZKSkyLineMatrix::beyond_band_error() {
 int& ZKSkyLineMatrix::operator()(int i) { return *reinterpret_cast<int*>(&column_address_table(i)); }
 
 double& ZKSkyLineMatrix::operator()(int i, Location location) {
+  drop_pending_factors();
   switch (location) {
     case -1:
       return (*lower_profile_ptr)(i);
@@ -126,6 +135,7 @@ double& ZKSkyLineMatrix::operator()(int i, Location location) {
 // ---- value-wide operations ----
 
 void ZKSkyLineMatrix::zero() {
+  hand_over_factors();
   diagonal.Zero();
   upper_profile.Zero();
   if (symmetry == 0) lower_profile.Zero();
@@ -135,6 +145,7 @@ void ZKSkyLineMatrix::zero() {
 void ZKSkyLineMatrix::add_matrix(ZKGlobalMatrix& other_base, double x, int) {
   // The other matrix has this profile and symmetry (the callers build both alike).
   ZKSkyLineMatrix& other = dynamic_cast<ZKSkyLineMatrix&>(other_base);
+  drop_pending_factors();
   daxpy(diagonal.GetSize(), x, other.diagonal.GetData(), 1, diagonal.GetData(), 1);
   daxpy(upper_profile.GetSize(), x, other.upper_profile.GetData(), 1, upper_profile.GetData(), 1);
   if (symmetry == 0) daxpy(lower_profile.GetSize(), x, other.lower_profile.GetData(), 1, lower_profile.GetData(), 1);

@@ -1,6 +1,6 @@
 // Forward reduction, diagonal scaling and back substitution with the factorised
-// skyline matrix, for one right-hand side; leading zeros of the right-hand side are
-// skipped. out receives b^T A^-1 b of the (scaled) system.
+// skyline matrix, for one right-hand side or several at once; leading zeros of each
+// right-hand side are skipped. out receives b^T A^-1 b of the (scaled) system.
 //
 // Column by column on the library (the reference), or on kernels of their own, of the
 // same bits at every vector width: forward, each column's dot product is summed in
@@ -12,7 +12,9 @@
 // costs. They stay on the thread of the call: a team sharing a band by blocks of
 // equations reads each column by pieces of a few cache lines, which the processor
 // does not foresee, and on bands 160 to 3000 rows high it ran no faster than one
-// thread, mostly slower.
+// thread, mostly slower. Several right-hand sides take each column in turn while it is
+// in the cache, each with the operations of its own solve: on profiles larger than the
+// cache a second right-hand side costs little more than its arithmetic.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -142,20 +144,31 @@ struct SweepProfile {
   const double* column(const double* P, int c) const { return P + K.column_address(c - 1) + 1; }
 };
 
+// The right-hand sides of one set of sweeps: x[k] (1-based) nonzero from first[k].
+struct SweepVectors {
+  double* const* x;
+  const int* first;
+  int count;
+  int lowest_first() const { return *std::min_element(first, first + count); }
+};
+
 // On one thread, each column whole: the profile is read in one stream, up forward and
 // down backward.
-void forward_by_columns(const SweepProfile& p, const double* L, int f, double* x) {
-  for (int c = f + 1; c <= p.n; ++c)
-    if (const int t = p.top(c); c > t) {
-      double lanes[kLanes] = {};
-      sweep_kernels.dot(p.column(L, c), t, t, c, x, lanes);
-      x[c] -= sum_of_lanes(lanes);
-    }
+void forward_by_columns(const SweepProfile& p, const double* L, const SweepVectors& v) {
+  for (int c = v.lowest_first() + 1; c <= p.n; ++c)
+    if (const int t = p.top(c); c > t)
+      for (int k = 0; k < v.count; ++k)
+        if (c > v.first[k]) {
+          double lanes[kLanes] = {};
+          sweep_kernels.dot(p.column(L, c), t, t, c, v.x[k], lanes);
+          v.x[k][c] -= sum_of_lanes(lanes);
+        }
 }
 
-void backward_by_columns(const SweepProfile& p, const double* U, double* x) {
+void backward_by_columns(const SweepProfile& p, const double* U, const SweepVectors& v) {
   for (int c = p.n; c >= 2; --c)
-    if (const int t = p.top(c); c > t) sweep_kernels.update(c - t, x[c], p.column(U, c), x + t);
+    if (const int t = p.top(c); c > t)
+      for (int k = 0; k < v.count; ++k) sweep_kernels.update(c - t, v.x[k][c], p.column(U, c), v.x[k] + t);
 }
 
 }  // namespace
@@ -176,33 +189,60 @@ bool zk_skyline_update(int width, int n, double a, const double* u, double* y) {
 
 void ZKSkyLineMatrix::back_substitute(ZKGlobalVector& b, double& out, int compact_first, int update_slaves,
                                       int warn_zero) {
+  ZKGlobalVector* const vectors[1] = {&b};
+  back_substitute_several(vectors, &out, &warn_zero, 1, compact_first, update_slaves);
+}
+
+void ZKSkyLineMatrix::back_substitute_several(ZKGlobalVector* const* b, double* out, const int* warn_zero, int count,
+                                              int compact_first, int update_slaves) {
   const int n = static_cast<int>(diagonal.GetSize());
   zk_gm_report_task(6, "Back substitution", 1, n, 1);
-  if (compact_first != 0) b.compact_vector();
-  double* x = zk_one_based(b.data());
   const bool scaled = matrix_unify != 0 && n > 0;
-  if (scaled)
-    for (int i = 1; i <= n; ++i) x[i] *= unify_factors(i);
-  out = 0.0;
-  int f = 1;
-  while (f <= n && std::fabs(x[f]) <= ZK_GM_TINY) ++f;
-  if (f > n) {
-    if (warn_zero != 0) zk_issue_message("ZKFEModel", 706);
-    zk_gm_report_task(6, "Back substitution", 0, 0, 0);
-    return;
+  // The right-hand sides that are not zero, in their order.
+  std::vector<double*> x;
+  std::vector<int> first, at;
+  for (int k = 0; k < count; ++k) {
+    if (compact_first != 0) b[k]->compact_vector();
+    double* v = zk_one_based(b[k]->data());
+    if (scaled)
+      for (int i = 1; i <= n; ++i) v[i] *= unify_factors(i);
+    out[k] = 0.0;
+    int f = 1;
+    while (f <= n && std::fabs(v[f]) <= ZK_GM_TINY) ++f;
+    if (f > n) {
+      if (warn_zero[k] != 0) zk_issue_message("ZKFEModel", 706);
+      continue;
+    }
+    x.push_back(v);
+    first.push_back(f);
+    at.push_back(k);
   }
-  substitute(x, f, n == number_of_dofs ? factorisation_panel_width() : 0, out);
-  if (scaled && symmetry != 0)
-    for (int i = 1; i <= n; ++i) x[i] *= unify_factors(i);
-  if (update_slaves != 0) b.update_slave_dofs();
+  if (!x.empty()) {
+    std::vector<double> sums(x.size(), 0.0);
+    substitute(x.data(), first.data(), static_cast<int>(x.size()),
+               n == number_of_dofs ? factorisation_panel_width() : 0, sums.data());
+    for (size_t j = 0; j < x.size(); ++j) {
+      out[at[j]] = sums[j];
+      if (scaled && symmetry != 0)
+        for (int i = 1; i <= n; ++i) x[j][i] *= unify_factors(i);
+      if (update_slaves != 0) b[at[j]]->update_slave_dofs();
+    }
+  }
   zk_gm_report_task(6, "Back substitution", 0, 0, 0);
 }
 
 void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
+  double* const vectors[1] = {x};
+  substitute(vectors, &f, 1, W, &out);
+}
+
+void ZKSkyLineMatrix::substitute(double* const* x, const int* first, int count, int W, double* out) {
   const int n = static_cast<int>(diagonal.GetSize());
   const double* U = zk_one_based(upper_profile.GetData());
   const double* Lw = zk_one_based(lower_profile_ptr->GetData());
   const SweepProfile profile{*this, n};
+  const SweepVectors vectors{x, first, count};
+  const int f = vectors.lowest_first();
   // The library's threads are held only where it is called: setting its thread count
   // back wakes its pool, which costs more than the sweeps on their own kernels.
   std::unique_ptr<ZKSkyLineSerialBlas> serial_blas;
@@ -210,23 +250,32 @@ void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
   if (W == 0) {
     for (int e = f + 1; e <= n; ++e) {
       const unsigned long long h = column_height(e);
-      if (h > 0) x[e] -= ddot(h, Lw + column_address(e - 1) + 1, 1, x + e - h, 1);
+      const double* column = Lw + column_address(e - 1) + 1;
+      if (h > 0)
+        for (int k = 0; k < count; ++k)
+          if (e > first[k]) x[k][e] -= ddot(h, column, 1, x[k] + e - h, 1);
     }
   } else {
-    forward_by_columns(profile, Lw, f, x);
+    forward_by_columns(profile, Lw, vectors);
   }
+  const double* D = zk_one_based(diagonal.GetData());
   for (int e = f; e <= n; ++e) {
-    const double y = x[e];
-    x[e] = y * diagonal(e);
-    out += x[e] * y;
+    for (int k = 0; k < count; ++k)
+      if (e >= first[k]) {
+        const double y = x[k][e];
+        x[k][e] = y * D[e];
+        out[k] += x[k][e] * y;
+      }
     zk_gm_report_location(6, e - 1);
   }
   if (W == 0) {
     for (int e = n; e >= 2; --e) {
       const unsigned long long h = column_height(e);
-      if (h > 0) daxpy(h, -x[e], U + column_address(e - 1) + 1, 1, x + e - h, 1);
+      const double* column = U + column_address(e - 1) + 1;
+      if (h > 0)
+        for (int k = 0; k < count; ++k) daxpy(h, -x[k][e], column, 1, x[k] + e - h, 1);
     }
   } else {
-    backward_by_columns(profile, U, x);
+    backward_by_columns(profile, U, vectors);
   }
 }

@@ -2,6 +2,7 @@
 // where the matrix comes again bit for bit (a step started again from the state it
 // started from), its factors are the same bits, so they are copied back, and the pivot
 // checks and progress reports run as the factorisation runs them, on the same values.
+// The factors' profile goes to the store when the matrix is next cleared or replaced.
 #include <cblas.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ const double* ZKSkyLineMatrix::keep_matrix() {
   if (!kept_factors) kept_factors = std::make_unique<KeptFactors>();
   KeptFactors& k = *kept_factors;
   k.valid = false;  // until the factorisation is through
+  k.pending = false;
   const int neq = number_of_dofs;
   k.addresses.resize(static_cast<size_t>(neq));
   for (int j = 1; j <= neq; ++j) k.addresses[static_cast<size_t>(j - 1)] = column_address(j);
@@ -51,8 +53,19 @@ void ZKSkyLineMatrix::keep_factors() {
   if (!kept_factors) return;
   KeptFactors& k = *kept_factors;
   k.factor_diagonal.assign(diagonal.GetData(), diagonal.GetData() + number_of_dofs);
-  k.factor_profile.assign(upper_profile.GetData(), upper_profile.GetData() + profile_size);
-  k.valid = k.pivots.size() == static_cast<size_t>(number_of_dofs);
+  k.pending = k.pivots.size() == static_cast<size_t>(number_of_dofs);
+}
+
+void ZKSkyLineMatrix::hand_over_factors() {
+  if (!kept_factors || !kept_factors->pending) return;
+  KeptFactors& k = *kept_factors;
+  LAB_UM<double, double> spare = std::move(k.factor_profile);
+  k.factor_profile = std::move(upper_profile);
+  upper_profile = std::move(spare);
+  upper_profile.SetSize(profile_size, -1);
+  point_lower_profile();
+  k.pending = false;
+  k.valid = true;
 }
 
 bool ZKSkyLineMatrix::take_kept_factors() {
@@ -63,11 +76,12 @@ bool ZKSkyLineMatrix::take_kept_factors() {
   for (int j = 1; j <= neq; ++j)
     if (k.addresses[static_cast<size_t>(j - 1)] != column_address(j)) return false;
   if (k.diagonal.size() != static_cast<size_t>(neq) || k.profile.GetSize() != profile_size ||
+      k.factor_profile.GetSize() != profile_size ||
       !same_bits(diagonal.GetData(), k.diagonal.data(), static_cast<size_t>(neq)) ||
       !same_bits(upper_profile.GetData(), k.profile.GetData(), profile_size))
     return false;
   std::copy(k.factor_diagonal.begin(), k.factor_diagonal.end(), diagonal.GetData());
-  std::copy(k.factor_profile.begin(), k.factor_profile.end(), upper_profile.GetData());
+  std::copy(k.factor_profile.GetData(), k.factor_profile.GetData() + profile_size, upper_profile.GetData());
   // The checks of the factorisation by tiles, after its factors, on the matrix it had.
   ZKSkyLineSerialBlas serial_blas;
   for (int c = 1; c <= neq; ++c) {

@@ -37,6 +37,7 @@ void ZKSkyLineMatrix::set_up_global_dofs_mapping() {
 }
 
 void ZKSkyLineMatrix::set_up_profile(int neq, int total, const ZKElementEquations& elements) {
+  hand_over_factors();
   const unsigned long long n = static_cast<unsigned long long>(std::max(neq, 0));
   // Until the addresses are summed the table holds the column heights.
   column_address_table.SetSize(n, -1);

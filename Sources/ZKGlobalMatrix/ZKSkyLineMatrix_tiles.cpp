@@ -590,6 +590,7 @@ void ZKSkyLineMatrix::factorise_by_tiles(int b, int forced_threads, ZKSkyLineTas
 
 void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int forced_threads,
                                               ZKSkyLineTaskTimes* times) {
+  drop_pending_factors();
   const int neq = number_of_dofs;
   if (symmetry == 0 || b < 1 || neq == 0) {
     if (source != upper_profile.GetData() && profile_size > 0)

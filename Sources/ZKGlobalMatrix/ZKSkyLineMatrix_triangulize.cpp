@@ -84,6 +84,7 @@ void ZKSkyLineMatrix::triangulize() {
 }
 
 void ZKSkyLineMatrix::factorise_by_columns() {
+  drop_pending_factors();
   const int neq = number_of_dofs;
   ZKSkyLineSerialBlas serial_blas;  // a long dot product split by the library's threads would depend on their count
   double* U = zk_one_based(upper_profile.GetData());
@@ -119,6 +120,7 @@ void ZKSkyLineMatrix::factorise_by_columns() {
 }
 
 void ZKSkyLineMatrix::unify_matrix() {
+  drop_pending_factors();
   const int neq = number_of_dofs;
   matrix_unify = 1;
   unify_factors.SetSize(neq, -1);
@@ -229,6 +231,7 @@ int ZKSkyLineMatrix::factorisation_panel_width() const {
 }
 
 void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
+  drop_pending_factors();
   const int neq = number_of_dofs;
   if (W < kChunk || W % kChunk != 0) return factorise_by_columns();
   // The partition depends on the matrix alone, so the factors do not depend on the threads.

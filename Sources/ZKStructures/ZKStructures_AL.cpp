@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKStructuresStep.h"
 #include "ZKUtils/ZKStream.h"
@@ -93,6 +94,21 @@ void resolve_processed_dofs(ZKArcLength& al) {
   }
 }
 
+// The tangent displacement of the reference load (warning 706 when that load is zero)
+// and the increment of the residual, with the same factors: on the skyline in one pass
+// over them.
+void solve_together(ZKGlobalMatrix& K, ZKGlobalVector& reference, ZKGlobalVector& residual) {
+  double out[2] = {};
+  if (auto* skyline = dynamic_cast<ZKSkyLineMatrix*>(&K)) {
+    ZKGlobalVector* const b[2] = {&reference, &residual};
+    const int warn_zero[2] = {1, 0};
+    skyline->back_substitute_several(b, out, warn_zero, 2, 0, 1);
+    return;
+  }
+  K.back_substitute(reference, out[0], 0, 1, 1);
+  K.back_substitute(residual, out[1], 0, 1, 0);
+}
+
 }  // namespace
 
 int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<int, int, ZKLoadCase>>& cases,
@@ -167,9 +183,18 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
   add_rhs_bcs(uT, 1, 1, 1, 0, 1);
   uT.compact_vector();
-  if (al) G = uT;
+  // The reference load stays for P0: in G with the line search; without it G is the
+  // increment, which takes the residual, and a copy keeps the load.
+  ZKGlobalVector load_copy;
+  if (al && ls) G = uT;
+  if (al && !ls) load_copy = uT;
+  const ZKGlobalVector& load = ls ? G : load_copy;
+  // The residual of the accepted state, solved with the reference load.
+  subtraction_gv(global_external_loads, global_forces, du);
+  du.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
+  du.compact_vector();
   double out = 0.0;
-  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(uT, out, 0, 1, 1); }
+  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); solve_together(*s.K, uT, du); }
   check_singularity(&uT);
   addition_gv(uT, u, uT);
   const double eta0 = al_state.displacement_factor;
@@ -179,15 +204,10 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     f += sel.values_weight(j) * (2.0 * k0 * pc(j) * uT(pe(j)) + k0 * k0 * pc(j) * pc(j));
   double P0 = 1.0;
   if (al) {
-    P0 = sel.product(G, uT) + k0 * sel.prescribed_sum(G);
+    P0 = sel.product(load, uT) + k0 * sel.prescribed_sum(load);
     if (negligible(f) || negligible(P0)) zk_issue_message("ZKStructures", 702);
   }
 
-  // The residual of the accepted state.
-  subtraction_gv(global_external_loads, global_forces, du);
-  du.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
-  du.compact_vector();
-  { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(du, out, 0, 1, 0); }
   check_singularity(&du);
 
   if (al_state.load_scale < 0.0) {

@@ -4,7 +4,8 @@
 // unsymmetric; the factors do not depend on the thread count, bit for bit. The same for
 // the factorisation by tiles on band, staircase, arrow and 3D-frame profiles, whose
 // solutions also agree with a dense solve, and for the kernels of its tiles at every
-// vector width; the factors it keeps for the same matrix again.
+// vector width; the factors it keeps for the same matrix again. Several right-hand
+// sides solved at once give the bits of their own solves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -329,6 +330,74 @@ TEST_P(SkylinePanels, SolutionAgreesWithTheColumnSolveAndADenseSolve) {
   }
 }
 
+// Several right-hand sides in one pass over the factors against each solved on its
+// own: the same bits of x and of out, and the same warnings (a zero right-hand side
+// warns where asked and is left as it came), on the library's sweeps and on the
+// sweeps' own kernels, with the matrix scaled to a unit diagonal and without.
+TEST_P(SkylinePanels, SeveralRightHandSidesGiveTheBitsOfTheirOwnSolves) {
+  const PanelCase& pc = GetParam();
+  constexpr int kCount = 4;
+  const int firsts[kCount] = {1, 77, 0, pc.n / 2};  // 0: all zero
+  const int warn_zero[kCount] = {1, 0, 1, 1};
+  for (int unify : {0, 1}) {
+    ZKSkyLineMatrix K;
+    {
+      Streams quiet;
+      make(K, pc);
+      K.set_matrix_unify(unify);
+      K.triangulize();
+    }
+    const int n = static_cast<int>(K.get_number_of_dofs());
+    auto fill = [&](ZKGlobalVector (&b)[kCount]) {
+      for (int k = 0; k < kCount; ++k) {
+        b[k].set_vector(n, n);
+        for (int i = 1; i <= n; ++i) b[k](i) = firsts[k] > 0 && i >= firsts[k] ? std::sin(0.37 * i + k) + 0.5 : 0.0;
+      }
+    };
+    ZKGlobalVector alone[kCount], together[kCount];
+    double out_alone[kCount] = {}, out_together[kCount] = {};
+    fill(alone);
+    fill(together);
+    Streams one_by_one;
+    for (int k = 0; k < kCount; ++k) K.back_substitute(alone[k], out_alone[k], 0, 0, warn_zero[k]);
+    const std::string warnings_alone = one_by_one.err.str();
+    Streams at_once;
+    ZKGlobalVector* const b[kCount] = {&together[0], &together[1], &together[2], &together[3]};
+    K.back_substitute_several(b, out_together, warn_zero, kCount, 0, 0);
+    EXPECT_EQ(at_once.err.str(), warnings_alone) << pc.name;
+    EXPECT_NE(warnings_alone, "") << pc.name;  // the zero right-hand side
+    for (int k = 0; k < kCount; ++k) {
+      EXPECT_EQ(std::memcmp(alone[k].data(), together[k].data(), n * sizeof(double)), 0) << pc.name << " rhs " << k;
+      EXPECT_EQ(std::memcmp(&out_alone[k], &out_together[k], sizeof(double)), 0) << pc.name << " rhs " << k;
+    }
+    EXPECT_NE(out_alone[0], 0.0) << pc.name;
+  }
+  // The sweeps themselves, by the library (width 0) and on their own kernels.
+  Streams s;
+  ZKSkyLineMatrix K;
+  make(K, pc);
+  K.factorise_by_panels(64);
+  const int n = static_cast<int>(K.get_number_of_dofs());
+  const int first[3] = {1, 77, n / 2};
+  for (int width : {0, 64}) {
+    std::vector<double> alone[3], together[3];
+    double out_alone[3] = {}, out_together[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      alone[k].assign(n, 0.0);
+      for (int i = first[k]; i <= n; ++i) alone[k][i - 1] = std::cos(0.21 * i + k);
+      together[k] = alone[k];
+      K.substitute(alone[k].data() - 1, first[k], width, out_alone[k]);
+    }
+    double* const x[3] = {together[0].data() - 1, together[1].data() - 1, together[2].data() - 1};
+    K.substitute(x, first, 3, width, out_together);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::memcmp(alone[k].data(), together[k].data(), n * sizeof(double)), 0)
+          << pc.name << " width " << width << " rhs " << k;
+      EXPECT_EQ(std::memcmp(&out_alone[k], &out_together[k], sizeof(double)), 0) << pc.name << " width " << width;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, SkylinePanels, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PanelCase>& info) {
                            std::string s = info.param.name;
@@ -540,6 +609,40 @@ TEST(SkylineKeptFactors, OnlyTheSameMatrixTakesThemBack) {
       EXPECT_TRUE(same_bits(factors(K), changed.factors)) << pc.name << ", entry " << r << ", " << c;
       EXPECT_FALSE(same_bits(changed.factors, expected.factors)) << pc.name << ", entry " << r << ", " << c;
     }
+  }
+}
+
+// The factors stay in the matrix's profile until it is cleared or replaced: factors
+// changed in place before that (an entry written, a matrix added) are not the ones kept,
+// and the matrix assembled again afterwards gets the bits of a fresh factorisation.
+TEST(SkylineKeptFactors, FactorsChangedInPlaceAreNotTakenBack) {
+  const PanelCase pc = {"indefinite band", 1200, 100, 100, 0.0, kIndefinite, 24};
+  ZKSkyLineMatrix A;
+  make(A, pc);
+  ASSERT_EQ(A.factorisation_tile_width(), 32);
+  Streams s;
+  ZKSkyLineMatrix F(A);
+  F.triangulize();
+  const std::vector<double> expected = factors(F);
+  const std::vector<std::function<void(ZKSkyLineMatrix&)>> changes = {
+      [](ZKSkyLineMatrix& K) {
+        int hint = 0;
+        K(600, 650, hint) *= 0.5;
+      },
+      [](ZKSkyLineMatrix& K) { K(77, 1) *= 0.5; },
+      [&](ZKSkyLineMatrix& K) { K.add_matrix(A, 1e-3, 0); },
+  };
+  for (size_t c = 0; c < changes.size(); ++c) {
+    ZKSkyLineMatrix K(A);
+    K.triangulize();
+    changes[c](K);
+    K = A;
+    K.triangulize();
+    EXPECT_TRUE(same_bits(factors(K), expected)) << "change " << c;
+    K.zero();  // the factors taken back are the ones kept, and stay so
+    K = A;
+    K.triangulize();
+    EXPECT_TRUE(same_bits(factors(K), expected)) << "change " << c << ", again";
   }
 }
 

@@ -85,6 +85,10 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void triangulize() override;
   void back_substitute(ZKGlobalVector& b, double& out, int compact_first, int update_slaves,
                        int warn_zero) override;
+  // back_substitute on count right-hand sides b[k] with one pass over the factors: each
+  // gets the bits, out[k] and the warning (where warn_zero[k]) of its own solve.
+  void back_substitute_several(ZKGlobalVector* const* b, double* out, const int* warn_zero, int count,
+                               int compact_first, int update_slaves);
   virtual void check_required_space(unsigned long long& matrix_bytes, unsigned long long& solver_bytes);
 
   // Profile steps on plain equation data: heights from every element's smallest
@@ -119,6 +123,9 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // them where the factorisation goes by panels or tiles). On the thread of the call.
   // out += b^T A^-1 b.
   void substitute(double* x, int first, int panel_width, double& out);
+  // The same on count right-hand sides x[k] from their equations first[k] at once, each
+  // column of the factors read once for all of them; out[k] += b_k^T A^-1 b_k.
+  void substitute(double* const* x, const int* first, int count, int panel_width, double* out);
 
   unsigned long long get_profile_size() const { return profile_size; }
   unsigned long long column_address(int j) const { return j <= 0 ? 0 : column_address_table(j); }
@@ -136,11 +143,16 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // reports of a factorisation, instead of computing them again.
   struct KeptFactors {
     std::vector<unsigned long long> addresses;
-    std::vector<double> diagonal;                          // the matrix factorised,
-    LAB_UM<double, double> profile;                        // whose array it takes over
-    std::vector<double> factor_diagonal, factor_profile;  // its factors
-    std::vector<double> pivots;                            // the reduced pivots
+    std::vector<double> diagonal;            // the matrix factorised,
+    LAB_UM<double, double> profile;          // whose array it takes over
+    std::vector<double> factor_diagonal;     // its factors
+    LAB_UM<double, double> factor_profile;
+    std::vector<double> pivots;              // the reduced pivots
     bool valid = false;
+    // The factors' profile still in the matrix, where the solutions read it: the next
+    // operation that writes the whole profile hands its array over to the store (a
+    // copy would cost a pass over the profile); one that changes entries drops it.
+    bool pending = false;
   };
   bool take_kept_factors();
   // The matrix's profile goes into the store as it stands (its array handed over, not
@@ -148,6 +160,11 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // matrix's profile to factorise from, or nullptr where nothing is kept.
   const double* keep_matrix();
   void keep_factors();
+  void hand_over_factors();
+  void drop_pending_factors() {
+    if (kept_factors) kept_factors->pending = false;
+  }
+  double* entry_ptr(int i, int j);
   // factorise_by_tiles reading the matrix's profile from source (profile_size entries,
   // from the first), the factors going into the profile.
   void factorise_by_tiles_from(const double* source, int tile_width, int threads, ZKSkyLineTaskTimes* times);
