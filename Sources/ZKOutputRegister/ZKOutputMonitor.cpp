@@ -51,14 +51,18 @@ void ZKOutputMonitor::serialize_snapshot(CArchive& ar) {
   series.Serialize(ar);
   times.Serialize(ar);
   steps.Serialize(ar);
-  zk_snapshot_kept_part(ar, [this](CArchive& a) {
+  const bool kept = zk_snapshot_kept_part(ar, [this](CArchive& a) {
     units.Serialize(a);
     labels.Serialize(a);
     names.Serialize(a);
   });
   if (ar.IsStoring()) return;
-  // As a read of the archive leaves it.
-  rebuild_name_map();
+  // As a read of the archive leaves it. Kept names are the strings the map's keys point
+  // into, and the map holds one entry per name: a rebuild would give the same map.
+  if (kept)
+    lookup_hint = -1;
+  else
+    rebuild_name_map();
   current_series = component_counter = single_row_mode = 0;
 }
 

@@ -146,6 +146,36 @@ TEST_F(MonitorRecordTest, NameLookUps) {
   EXPECT_EQ(m.find_name_no_case("TIME", 0), -1);
 }
 
+// A step snapshot's restore keeps the names when they still store its bytes, and the
+// look-ups then go through the map they had; names added since are read back. Either
+// way every name finds its series, and a series added afterwards gets the next index.
+TEST_F(MonitorRecordTest, NameLookUpsAfterASnapshotRestore) {
+  const char* const stored[] = {"Pier", "Alpha", "Zeta"};
+  for (const char* name : stored) record(name, 1.0, 1, 1.0);
+  const zk_test::Bytes snapshot = zk_test::store_bytes([this](CArchive& ar) { m.serialize_snapshot(ar); });
+  struct Case {
+    const char* what;
+    const char* added;  // a series recorded after the snapshot, or none
+  } cases[] = {{"names kept", nullptr}, {"a series added since", "Beta"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.added != nullptr) record(c.added, 2.0, 2, 2.0);
+    EXPECT_EQ(m.find_data("Zeta", 0), 3);  // a hint the restore must not leave behind
+    zk_test::load_bytes(snapshot, [this](CArchive& ar) { m.serialize_snapshot(ar); });
+    ASSERT_EQ(m.names.GetSize(), 3);
+    ASSERT_EQ(m.get_number_of_names(), 3);
+    for (int s = 1; s <= 3; ++s) EXPECT_EQ(m.find_data(stored[s - 1], 0), s) << stored[s - 1];
+    EXPECT_EQ(m.find_data("Beta", 0), -1);
+    EXPECT_EQ(m.find_name_id("Alpha"), 2);
+    record("Omega", 3.0, 3, 3.0);
+    EXPECT_EQ(m.find_data("Omega", 0), 4);
+    EXPECT_EQ(m.find_data("Pier", 0), 1);
+    // Back to the snapshot's names for the next case.
+    zk_test::load_bytes(snapshot, [this](CArchive& ar) { m.serialize_snapshot(ar); });
+    ASSERT_EQ(m.get_number_of_names(), 3);
+  }
+}
+
 TEST_F(MonitorRecordTest, NearestRows) {
   for (int r = 1; r <= 4; ++r) record("N", r, 1, r);
   struct Case {
