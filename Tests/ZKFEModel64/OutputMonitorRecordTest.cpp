@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "ZKArchiveBytes.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -173,6 +174,49 @@ TEST_F(MonitorRecordTest, NameLookUpsAfterASnapshotRestore) {
     // Back to the snapshot's names for the next case.
     zk_test::load_bytes(snapshot, [this](CArchive& ar) { m.serialize_snapshot(ar); });
     ASSERT_EQ(m.get_number_of_names(), 3);
+  }
+}
+
+// A step snapshot writes the labels, units and names as they are at that moment, also
+// when they changed in place since the snapshot before, which wrote the same texts.
+TEST_F(MonitorRecordTest, AStepSnapshotWritesTheTextsAsTheyAreNow) {
+  record("Pier", 1.0, 1, 1.0);
+  record("Wall", 1.0, 1, 2.0);
+  auto snapshot = [this] { return zk_test::store_bytes([this](CArchive& ar) { m.serialize_snapshot(ar); }); };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"nothing changed", [] {}},
+      {"a label recorded anew",
+       [this] {
+         m.store_data_header_info("Pier", 2, 2.0, 0);
+         m.store_data_value(4.0, "w", "m");
+       }},
+      {"a unit assigned", [this] { m.units(2)(1) = "mm"; }},
+      {"a label changed in place", [this] { m.labels(2)(1).SetAt(0, 'u'); }},
+      {"a series added", [this] { record("Roof", 3.0, 3, 3.0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Bytes before = snapshot();
+    c.change();
+    const zk_test::Bytes after = snapshot();
+    EXPECT_EQ(after == before, std::strcmp(c.what, "nothing changed") == 0);
+    ZKOutputMonitor fresh;
+    zk_test::load_bytes(after, [&fresh](CArchive& ar) { fresh.serialize_snapshot(ar); });
+    ASSERT_EQ(fresh.names.GetSize(), m.names.GetSize());
+    ASSERT_EQ(fresh.units.GetSize(), m.units.GetSize());
+    ASSERT_EQ(fresh.labels.GetSize(), m.labels.GetSize());
+    for (int s = 1; s <= m.names.GetSize(); ++s) {
+      EXPECT_EQ(fresh.names(s), m.names(s));
+      ASSERT_EQ(fresh.units(s).GetSize(), m.units(s).GetSize());
+      ASSERT_EQ(fresh.labels(s).GetSize(), m.labels(s).GetSize());
+      for (int k = 1; k <= m.units(s).GetSize(); ++k) {
+        EXPECT_EQ(fresh.units(s)(k), m.units(s)(k)) << s << " " << k;
+        EXPECT_EQ(fresh.labels(s)(k), m.labels(s)(k)) << s << " " << k;
+      }
+    }
   }
 }
 
