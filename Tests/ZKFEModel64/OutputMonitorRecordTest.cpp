@@ -3,10 +3,12 @@
 // export and import of one row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 #include "ZKArchiveBytes.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -133,6 +135,48 @@ TEST_F(MonitorRecordTest, SeriesItemLabelsNumberRepeatedComponentLabels) {
   EXPECT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_NO_LOCATION));
   at(1) = 3;
   EXPECT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_NO_LOCATION));
+}
+
+// A series item reads its own series row after row, also after the monitor's series
+// were put in another order or its series went away.
+TEST_F(MonitorRecordTest, ASeriesItemFollowsItsSeriesWhereverTheMonitorHoldsIt) {
+  auto fill = [](ZKOutputMonitor& into, std::initializer_list<const char*> names, double base) {
+    double v = base;
+    for (const char* name : names) {
+      into.store_data_header_info(name, 2, 1.0, 0);
+      into.store_data_value(v, "v", "m");
+      v += 1.0;
+    }
+  };
+  fill(model.monitor_2, {"A", "B"}, 10.0);
+  ZKOutputRegister& reg = model.output_register;
+  auto* item = dynamic_cast<ZKData_MONITOR_SET*>(reg.data_attr(reg.find_data_attr("MONITOR_SET_2_B", "OUTPUT_DATA", -1, 0)));
+  ASSERT_NE(item, nullptr);
+  // The last row, at time 1, read as a table reads it.
+  auto value = [&]() {
+    AB_UM<int, int> at;
+    at.SetSize(1, -1);
+    at(1) = model.monitor_2.number_of_rows();
+    unsigned int depth = 0;
+    if (item->set_location(at, depth) != static_cast<unsigned int>(ZK_DATA_FOUND)) return -1.0;
+    const double* v = static_cast<const double*>(item->item_ptr(3));
+    return v != nullptr ? *v : -2.0;
+  };
+  for (int read = 0; read < 2; ++read) EXPECT_EQ(value(), 11.0);
+  EXPECT_EQ(item->series_index, model.monitor_2.find_data("B", 0));
+  struct Case {
+    const char* what;
+    std::initializer_list<const char*> names;
+    double expected;
+  } cases[] = {{"in another order", {"B", "A"}, 20.0}, {"gone", {"C", "A"}, -1.0}, {"back", {"A", "B"}, 21.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZKOutputMonitor other;
+    fill(other, c.names, 20.0);
+    model.monitor_2 = other;
+    EXPECT_EQ(value(), c.expected);
+    EXPECT_EQ(item->series_index, std::max(model.monitor_2.find_data("B", 0), 0));
+  }
 }
 
 TEST_F(MonitorRecordTest, NameLookUps) {
