@@ -273,14 +273,27 @@ bool keep_or_read_part(std::vector<unsigned char>& held, const std::function<voi
 }  // namespace
 
 bool zk_snapshot_kept_part(CArchive& ar, const std::function<void(CArchive&)>& part) {
-  thread_local std::vector<unsigned char> held;
+  thread_local std::vector<unsigned char> now;
+  part_to_bytes(now, part);
+  return zk_snapshot_kept_part(ar, now, part);
+}
+
+bool zk_snapshot_kept_part(CArchive& ar, const std::vector<unsigned char>& now,
+                           const std::function<void(CArchive&)>& part) {
   if (ar.IsStoring()) {
-    part_to_bytes(held, part);
-    write_held_part(ar, held);
+    write_held_part(ar, now);
     return false;
   }
+  thread_local std::vector<unsigned char> held;
   read_held_part(ar, held);
-  return keep_or_read_part(held, part);
+  if (now == held) return true;
+  CMemFile file(held.data(), static_cast<UINT>(held.size()), 0);
+  part_through(file, CArchive::load, part);
+  return false;
+}
+
+void zk_snapshot_part_bytes(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& part) {
+  part_to_bytes(bytes, part);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "ZKFEModel/ZKFEModel.h"
@@ -23,6 +24,18 @@ namespace {
 constexpr const char* kOutputData = "OUTPUT_DATA";
 constexpr double kTimeAbsTol = 2.2250738585072014e-303;
 constexpr double kTimeRelTol = 2.220446049250313e-13;
+
+// The series the monitor's look-up gives the name: the one found before while the
+// monitor's name there is still this name (names are unique, and the look-up compares
+// them so), without a search for every row a table reads. The time axis and an empty
+// name are the look-up's own answers.
+int series_of(ZKOutputMonitor& m, const CString& name, int before) {
+  const char* text = name.GetString();
+  if (before >= 1 && before <= m.names.GetSize() && text[0] != '\0' && std::strcmp(text, "Time") != 0 &&
+      std::strcmp(text, "Step") != 0 && std::strcmp(m.names(before).GetString(), text) == 0)
+    return before;
+  return m.find_data(text, 1);
+}
 
 }  // namespace
 
@@ -239,7 +252,7 @@ ZKObject* ZKData_MONITOR_SET::access_data(AB_UM<int, int>& ids, unsigned int& st
   ZKOutputMonitor* m = monitor();
   ZKFEModel* model = FE_Model_Ptr.get();
   if (m == nullptr || model == nullptr) return nullptr;
-  series_index = m->find_data(monitored_name, 1);
+  series_index = series_of(*m, monitored_name, series_index);
   if (series_index <= 0) {
     series_index = 0;
     return nullptr;

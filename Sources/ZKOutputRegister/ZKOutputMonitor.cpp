@@ -43,6 +43,59 @@ int ZKOutputMonitor::find_name_id(const char* name) {
   return static_cast<int>(name_map(p).slave_val);
 }
 
+namespace {
+
+typedef ZKOutputMonitor::Texts Texts;
+typedef AO_UM<Texts, Texts&> TextLists;
+
+// The same text blocks: the strings are copy-on-write, so a block still shared with a
+// kept copy holds the text it held when the copy was taken.
+bool same_blocks(const Texts& a, const Texts& b) {
+  if (a.GetSize() != b.GetSize()) return false;
+  for (int i = 1; i <= a.GetSize(); ++i)
+    if (a(i).GetString() != b(i).GetString()) return false;
+  return true;
+}
+
+bool same_blocks(const TextLists& a, const TextLists& b) {
+  if (a.GetSize() != b.GetSize()) return false;
+  for (int i = 1; i <= a.GetSize(); ++i)
+    if (!same_blocks(a(i), b(i))) return false;
+  return true;
+}
+
+// A monitor's labels, units and names as the step snapshot last wrote them, with copies
+// that share their text blocks: while every block is the same, the texts write the same
+// bytes, and a step mostly leaves them alone. One per monitor of the model.
+struct WrittenTexts {
+  const ZKOutputMonitor* owner = nullptr;  // the slot's monitor; the blocks alone decide
+  TextLists units, labels;
+  Texts names;
+  std::vector<unsigned char> bytes;
+  bool valid = false;
+  bool holds(const ZKOutputMonitor& m) const {
+    return valid && same_blocks(m.names, names) && same_blocks(m.units, units) && same_blocks(m.labels, labels);
+  }
+};
+
+const std::vector<unsigned char>& texts_bytes(const ZKOutputMonitor& m, const std::function<void(CArchive&)>& part) {
+  thread_local WrittenTexts kept[2];
+  for (WrittenTexts& w : kept)
+    if (w.holds(m)) return w.bytes;
+  // The other monitor's copies stay: the two take turns in every snapshot.
+  WrittenTexts& w = kept[kept[0].owner == &m || (kept[1].owner != &m && kept[0].owner == nullptr) ? 0 : 1];
+  w.valid = false;
+  w.owner = &m;
+  zk_snapshot_part_bytes(w.bytes, part);
+  w.units = m.units;
+  w.labels = m.labels;
+  w.names = m.names;
+  w.valid = true;
+  return w.bytes;
+}
+
+}  // namespace
+
 void ZKOutputMonitor::serialize_snapshot(CArchive& ar) {
   if (ar.IsStoring())
     ar << time_anchor_row << step_anchor_row << secondary_offset;
@@ -51,14 +104,19 @@ void ZKOutputMonitor::serialize_snapshot(CArchive& ar) {
   series.Serialize(ar);
   times.Serialize(ar);
   steps.Serialize(ar);
-  zk_snapshot_kept_part(ar, [this](CArchive& a) {
+  const auto part = [this](CArchive& a) {
     units.Serialize(a);
     labels.Serialize(a);
     names.Serialize(a);
-  });
+  };
+  const bool kept = zk_snapshot_kept_part(ar, texts_bytes(*this, part), part);
   if (ar.IsStoring()) return;
-  // As a read of the archive leaves it.
-  rebuild_name_map();
+  // As a read of the archive leaves it. Kept names are the strings the map's keys point
+  // into, and the map holds one entry per name: a rebuild would give the same map.
+  if (kept)
+    lookup_hint = -1;
+  else
+    rebuild_name_map();
   current_series = component_counter = single_row_mode = 0;
 }
 

@@ -3,9 +3,12 @@
 // export and import of one row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 
 #include "ZKArchiveBytes.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -134,6 +137,48 @@ TEST_F(MonitorRecordTest, SeriesItemLabelsNumberRepeatedComponentLabels) {
   EXPECT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_NO_LOCATION));
 }
 
+// A series item reads its own series row after row, also after the monitor's series
+// were put in another order or its series went away.
+TEST_F(MonitorRecordTest, ASeriesItemFollowsItsSeriesWhereverTheMonitorHoldsIt) {
+  auto fill = [](ZKOutputMonitor& into, std::initializer_list<const char*> names, double base) {
+    double v = base;
+    for (const char* name : names) {
+      into.store_data_header_info(name, 2, 1.0, 0);
+      into.store_data_value(v, "v", "m");
+      v += 1.0;
+    }
+  };
+  fill(model.monitor_2, {"A", "B"}, 10.0);
+  ZKOutputRegister& reg = model.output_register;
+  auto* item = dynamic_cast<ZKData_MONITOR_SET*>(reg.data_attr(reg.find_data_attr("MONITOR_SET_2_B", "OUTPUT_DATA", -1, 0)));
+  ASSERT_NE(item, nullptr);
+  // The last row, at time 1, read as a table reads it.
+  auto value = [&]() {
+    AB_UM<int, int> at;
+    at.SetSize(1, -1);
+    at(1) = model.monitor_2.number_of_rows();
+    unsigned int depth = 0;
+    if (item->set_location(at, depth) != static_cast<unsigned int>(ZK_DATA_FOUND)) return -1.0;
+    const double* v = static_cast<const double*>(item->item_ptr(3));
+    return v != nullptr ? *v : -2.0;
+  };
+  for (int read = 0; read < 2; ++read) EXPECT_EQ(value(), 11.0);
+  EXPECT_EQ(item->series_index, model.monitor_2.find_data("B", 0));
+  struct Case {
+    const char* what;
+    std::initializer_list<const char*> names;
+    double expected;
+  } cases[] = {{"in another order", {"B", "A"}, 20.0}, {"gone", {"C", "A"}, -1.0}, {"back", {"A", "B"}, 21.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZKOutputMonitor other;
+    fill(other, c.names, 20.0);
+    model.monitor_2 = other;
+    EXPECT_EQ(value(), c.expected);
+    EXPECT_EQ(item->series_index, std::max(model.monitor_2.find_data("B", 0), 0));
+  }
+}
+
 TEST_F(MonitorRecordTest, NameLookUps) {
   record("Alpha", 1.0, 1, 1.0);
   EXPECT_EQ(m.find_data("Time", 0), 0);
@@ -144,6 +189,79 @@ TEST_F(MonitorRecordTest, NameLookUps) {
   EXPECT_EQ(m.find_data("ALPHA", 0), -1);
   EXPECT_EQ(m.find_name_no_case("ALPHA", 0), 1);
   EXPECT_EQ(m.find_name_no_case("TIME", 0), -1);
+}
+
+// A step snapshot's restore keeps the names when they still store its bytes, and the
+// look-ups then go through the map they had; names added since are read back. Either
+// way every name finds its series, and a series added afterwards gets the next index.
+TEST_F(MonitorRecordTest, NameLookUpsAfterASnapshotRestore) {
+  const char* const stored[] = {"Pier", "Alpha", "Zeta"};
+  for (const char* name : stored) record(name, 1.0, 1, 1.0);
+  const zk_test::Bytes snapshot = zk_test::store_bytes([this](CArchive& ar) { m.serialize_snapshot(ar); });
+  struct Case {
+    const char* what;
+    const char* added;  // a series recorded after the snapshot, or none
+  } cases[] = {{"names kept", nullptr}, {"a series added since", "Beta"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.added != nullptr) record(c.added, 2.0, 2, 2.0);
+    EXPECT_EQ(m.find_data("Zeta", 0), 3);  // a hint the restore must not leave behind
+    zk_test::load_bytes(snapshot, [this](CArchive& ar) { m.serialize_snapshot(ar); });
+    ASSERT_EQ(m.names.GetSize(), 3);
+    ASSERT_EQ(m.get_number_of_names(), 3);
+    for (int s = 1; s <= 3; ++s) EXPECT_EQ(m.find_data(stored[s - 1], 0), s) << stored[s - 1];
+    EXPECT_EQ(m.find_data("Beta", 0), -1);
+    EXPECT_EQ(m.find_name_id("Alpha"), 2);
+    record("Omega", 3.0, 3, 3.0);
+    EXPECT_EQ(m.find_data("Omega", 0), 4);
+    EXPECT_EQ(m.find_data("Pier", 0), 1);
+    // Back to the snapshot's names for the next case.
+    zk_test::load_bytes(snapshot, [this](CArchive& ar) { m.serialize_snapshot(ar); });
+    ASSERT_EQ(m.get_number_of_names(), 3);
+  }
+}
+
+// A step snapshot writes the labels, units and names as they are at that moment, also
+// when they changed in place since the snapshot before, which wrote the same texts.
+TEST_F(MonitorRecordTest, AStepSnapshotWritesTheTextsAsTheyAreNow) {
+  record("Pier", 1.0, 1, 1.0);
+  record("Wall", 1.0, 1, 2.0);
+  auto snapshot = [this] { return zk_test::store_bytes([this](CArchive& ar) { m.serialize_snapshot(ar); }); };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"nothing changed", [] {}},
+      {"a label recorded anew",
+       [this] {
+         m.store_data_header_info("Pier", 2, 2.0, 0);
+         m.store_data_value(4.0, "w", "m");
+       }},
+      {"a unit assigned", [this] { m.units(2)(1) = "mm"; }},
+      {"a label changed in place", [this] { m.labels(2)(1).SetAt(0, 'u'); }},
+      {"a series added", [this] { record("Roof", 3.0, 3, 3.0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Bytes before = snapshot();
+    c.change();
+    const zk_test::Bytes after = snapshot();
+    EXPECT_EQ(after == before, std::strcmp(c.what, "nothing changed") == 0);
+    ZKOutputMonitor fresh;
+    zk_test::load_bytes(after, [&fresh](CArchive& ar) { fresh.serialize_snapshot(ar); });
+    ASSERT_EQ(fresh.names.GetSize(), m.names.GetSize());
+    ASSERT_EQ(fresh.units.GetSize(), m.units.GetSize());
+    ASSERT_EQ(fresh.labels.GetSize(), m.labels.GetSize());
+    for (int s = 1; s <= m.names.GetSize(); ++s) {
+      EXPECT_EQ(fresh.names(s), m.names(s));
+      ASSERT_EQ(fresh.units(s).GetSize(), m.units(s).GetSize());
+      ASSERT_EQ(fresh.labels(s).GetSize(), m.labels(s).GetSize());
+      for (int k = 1; k <= m.units(s).GetSize(); ++k) {
+        EXPECT_EQ(fresh.units(s)(k), m.units(s)(k)) << s << " " << k;
+        EXPECT_EQ(fresh.labels(s)(k), m.labels(s)(k)) << s << " " << k;
+      }
+    }
+  }
 }
 
 TEST_F(MonitorRecordTest, NearestRows) {

@@ -59,6 +59,11 @@ class ZKStepSnapshotForm {
 // empties what a read empties that the part's archive does not carry); otherwise the
 // part is read from the bytes held. False when storing.
 bool zk_snapshot_kept_part(CArchive& ar, const std::function<void(CArchive&)>& part);
+// The same for a caller that has the bytes the part writes now without writing it.
+bool zk_snapshot_kept_part(CArchive& ar, const std::vector<unsigned char>& now,
+                           const std::function<void(CArchive&)>& part);
+// The bytes the part writes through an archive of its own, as the snapshot holds them.
+void zk_snapshot_part_bytes(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& part);
 
 // A file that only appends to the caller's block (emptied first): an archive written
 // through it lands in the room the block had, with no growing buffer to copy out.
