@@ -193,7 +193,6 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
   ZKGroupTmpHeap& heap = thread_heap();
   if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
   ZKElementGroup::set_ZKElementGroup();
-  ZKElementGroup::get_number_of_element_dofs_heap(heap);
 
   // The scratch objects are made and sized where they are used (the element computation
   // and the element loads look each one up anyway), not here a second time for every
