@@ -178,12 +178,13 @@ int ZKElementType::register_fe_group_and_request(ZKElementGroup* group, unsigned
                                                  AOp_UM<Op_UM<ZKObject*>>& heap, int reset) {
   typedef AB_UM<unsigned int, unsigned int> Signature;
   if (reset != 0) {
+    // A missing signature is made empty, which the next call takes as no set-up yet: the
+    // resets of later groups then find it by the hint instead of searching the heap.
     int index = -1;
     Signature* signature = nullptr;
-    if (get_object_ptr(heap, "SetFE_Signature", index, signature, fe_signature_index, 0) != nullptr) {
-      fe_signature_index = index;
-      signature->Zero();
-    }
+    allocate_object_ptr(heap, "SetFE_Signature", index, signature, fe_signature_index);
+    fe_signature_index = index;
+    signature->Zero();
     return 1;
   }
   ZKFEModel* model = FE_Model_Ptr.get();

@@ -292,19 +292,26 @@ namespace {
 
 // The scratch's arrays sized to the element's dofs (counters: positions, all positions
 // of the type, element dofs, element dofs of the type).
+// The arrays mostly have their sizes already (the elements of a group alike): the sizing
+// calls are made only where a size differs.
 void size_scratch(Scratch& scratch, const std::array<int, 4>& c) {
   AB_UM<int, int>& counters = scratch.get<AB_UM<int, int>>(COUNTERS);
-  counters.SetSize(4, -1);
+  if (counters.GetSize() != 4) counters.SetSize(4, -1);
   for (int k = 1; k <= 4; ++k) counters(k) = c[static_cast<size_t>(k) - 1];
   const int n = c[2];
-  scratch.get<RMO>(STIFFNESS).resize_copy(n, n);
-  scratch.get<RMO>(MASS).resize_copy(n, n);
-  scratch.get<RCVO>(FORCES).resize_copy(n);
+  RMO& K = scratch.get<RMO>(STIFFNESS);
+  if (K.rows() != n || K.columns() != n) K.resize_copy(n, n);
+  RMO& M = scratch.get<RMO>(MASS);
+  if (M.rows() != n || M.columns() != n) M.resize_copy(n, n);
+  RCVO& F = scratch.get<RCVO>(FORCES);
+  if (F.rows() != n || F.columns() != 1) F.resize_copy(n);
 }
 
 void load_map(AB_UM<int, int>& to, const std::vector<int>& from) {
-  to.SetSize(static_cast<int>(from.size()), -1);
-  if (!from.empty()) std::memcpy(to.GetData(), from.data(), from.size() * sizeof(int));
+  const int n = static_cast<int>(from.size());
+  if (to.GetSize() != n || n == 0) to.SetSize(n, -1);
+  int* out = to.GetData();
+  for (int i = 0; i < n; ++i) out[i] = from[static_cast<size_t>(i)];
 }
 
 void save_map(const AB_UM<int, int>& from, std::vector<int>& to) {

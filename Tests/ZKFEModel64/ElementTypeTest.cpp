@@ -155,6 +155,21 @@ TEST_F(SignatureTest, SetUpAgainOnlyWhenSomethingChanged) {
   EXPECT_EQ(t.fe_signature_index, 1);
 }
 
+TEST_F(SignatureTest, ResetOfAHeapWithoutSignatureStillAsksForTheFirstSetUp) {
+  ZKElementType t;
+  AOp_UM<Op_UM<ZKObject*>> heap;
+  EXPECT_EQ(t.register_fe_group_and_request(group(2), 0x3, heap, 1), 1);
+  EXPECT_EQ(heap.GetSize(), 1);
+  EXPECT_EQ(t.fe_signature_index, 1);
+  EXPECT_EQ(t.register_fe_group_and_request(group(2), 0x3, heap, 0), 1);
+  EXPECT_EQ(t.register_fe_group_and_request(group(2), 0x3, heap, 0), 0);
+  // Another type's reset finds the same signature and forgets the set-up.
+  ZKElementType other;
+  EXPECT_EQ(other.register_fe_group_and_request(group(3), 0x1, heap, 1), 1);
+  EXPECT_EQ(t.register_fe_group_and_request(group(2), 0x3, heap, 0), 1);
+  EXPECT_EQ(heap.GetSize(), 1);
+}
+
 RMO square(double a) {  // unit-square corners scaled by a, counter-clockwise
   RMO x(2, 4);
   const double c[4][2] = {{0, 0}, {a, 0}, {a, a}, {0, a}};

@@ -91,10 +91,11 @@ T& scratch(ZKGroupTmpHeap& heap, int32_t& slot, const char* name, int rows, int 
   return *object;
 }
 
-// A record of the element's object container, created (zero) on first use.
+// A record of the element's object container, created (zero) on first use. hint is the
+// record's position in the last element (one per record: the records of one class lie
+// at different positions).
 template <class T>
-T* element_record(ZKElement* element, const char* name) {
-  thread_local int hint = -1;
+T* element_record(ZKElement* element, const char* name, int& hint) {
   T* record = nullptr;
   int at = -1;
   allocate_object_ptr(element->internal_data_list, name, at, record, hint);
@@ -193,7 +194,6 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
   ZKGroupTmpHeap& heap = thread_heap();
   if (register_fe_group_and_request(group, request, heap, reset) == 0) return;
   ZKElementGroup::set_ZKElementGroup();
-  ZKElementGroup::get_number_of_element_dofs_heap(heap);
 
   // The scratch objects are made and sized where they are used (the element computation
   // and the element loads look each one up anyway), not here a second time for every
@@ -410,7 +410,8 @@ void ZKBeam_3D::calculate_stiffness_coefficients(double r1, double r2, double r3
 void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
                                   unsigned request) {
   if ((request & NOTHING) != 0) return;
-  ZKBeam_3DElementData* forces = element_record<ZKBeam_3DElementData>(element, ZK_BEAM_FORCES);
+  thread_local int forces_hint = -1, params_hint = -1, ultimate_hint = -1;
+  ZKBeam_3DElementData* forces = element_record<ZKBeam_3DElementData>(element, ZK_BEAM_FORCES, forces_hint);
   if ((request & zk_request::kPointWork) == 0 || request == IP_COORDS) return;
 
   ZKFEModel* model = current_model();
@@ -446,8 +447,8 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   const bool section_material = is_beam_section_material(material);
   ZKBeam_3DElemNLParams* params = nullptr;
   if (section_material) {
-    params = element_record<ZKBeam_3DElemNLParams>(element, ZK_BEAM_NL_PARAMS);
-    element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES);
+    params = element_record<ZKBeam_3DElemNLParams>(element, ZK_BEAM_NL_PARAMS, params_hint);
+    element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES, ultimate_hint);
   }
   ZKBeamGeometry* geometry = beam_geometry(model, group, element);
   if (geometry->update_beam_dir != 0)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKBeamFrame.h"
@@ -94,6 +95,13 @@ RMO* element_directors(ZKElement* element, const char* name, int rows, bool& cre
   if (record->rows() != rows || record->columns() != 3) record->SetSize(rows, 3);
   if (hint.load(std::memory_order_relaxed) != at) hint.store(at, std::memory_order_relaxed);
   return record;
+}
+
+// p as a T: an object of exactly that class (the usual one) needs no cast through the
+// hierarchy.
+template <class T, class Base>
+T* as_class(Base* p) {
+  return p != nullptr && typeid(*p) == typeid(T) ? static_cast<T*>(p) : dynamic_cast<T*>(p);
 }
 
 // The positions of the four director records.
@@ -393,8 +401,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   if (vs_new && !vt_new) throw_zk(ZKException, 303, "!calc_vs_vt_a_b_from_scratch");
   const int build = vs_new ? 1 : 0;
   const int geometry_id = static_cast<int>(group->geometry);
-  ZKBeam1DGeometry* g = dynamic_cast<ZKBeam1DGeometry*>(geometry_id >= 1 ? model->get_geometry_ptr(geometry_id)
-                                                                          : nullptr);
+  ZKBeam1DGeometry* g = as_class<ZKBeam1DGeometry>(geometry_id >= 1 ? model->get_geometry_ptr(geometry_id) : nullptr);
   if (g == nullptr) g = beam_geometry(model, group, label());
   if (g->cs_height_eqn.IsEmpty() || g->cs_width_eqn.IsEmpty()) throw_zk(ZKFEModelExc, 361, label());
 
@@ -447,7 +454,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
   if (work) {
     if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+    state = as_class<ZKElementState>(static_cast<ZKObject*>(element->element_state));
     if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   }
 
