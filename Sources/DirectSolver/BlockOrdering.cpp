@@ -78,6 +78,7 @@ void symbolic_factorization(const SparseConectivityMtxII& graph, Ordering& o) {
       }
     std::sort(row.begin(), row.end());
   }
+  o.holds_fill = true;
 }
 
 // The order renumbered by a postorder of its elimination tree (children in ascending

@@ -52,3 +52,38 @@ BlockSplit split_blocks(const SparseConectivityMtxII& scalar_graph, const Sparse
   }
   return split;
 }
+
+bool split_may_pay(const SparseColumnMtx& m, const SparseConectivityMtxII& block_graph, int bs,
+                   const std::vector<int>* positions) {
+  const int n = static_cast<int>(m.n), nb = block_graph.get_number_of_rows();
+  const auto position = [&](int e) {
+    if (positions == nullptr) return e;
+    return e < static_cast<int>(positions->size()) ? (*positions)[static_cast<size_t>(e)] : -1;
+  };
+  std::vector<long> equations(static_cast<size_t>(nb), 0);
+  long least = 0;  // the filled positions and the entries of each column once
+  for (int e = 0; e < n; ++e) {
+    const int p = position(e);
+    if (p < 0 || p / bs >= nb) continue;
+    ++equations[static_cast<size_t>(p / bs)];
+    ++least;
+  }
+  std::vector<int> seen(static_cast<size_t>(n), -1);
+  for (int j = 0; j < n; ++j) {
+    if (position(j) < 0) continue;
+    for (int q = m.col_ptr[j] - m.col_base; q < m.col_ptr[j + 1] - m.col_base; ++q) {
+      const int i = m.row_index[q] - m.row_base;
+      if (i < 0 || i >= n || i == j || seen[static_cast<size_t>(i)] == j || position(i) < 0) continue;
+      seen[static_cast<size_t>(i)] = j;
+      ++least;
+    }
+  }
+  long block_entries = 0;
+  for (int b = 0; b < nb; ++b) {
+    long adjacent = equations[static_cast<size_t>(b)];
+    const IntArrayList& row = block_graph.row(b);
+    for (int q = 0; q < row.count(); ++q) adjacent += equations[static_cast<size_t>(row[q])];
+    block_entries += equations[static_cast<size_t>(b)] * adjacent;
+  }
+  return 2 * least <= block_entries;
+}

@@ -200,6 +200,7 @@ int DSSolver::allocate() {
 }
 
 std::unique_ptr<SparseConectivityMtxII> DSSolver::split_graph(const SparseConectivityMtxII& graph) {
+  if (!split_may_pay(matrix, graph, block_size, dof_map != nullptr ? &dof_map->positions : nullptr)) return nullptr;
   const int positions = block_rows * block_size;
   std::unique_ptr<SparseConectivityMtxII> scalar =
       dof_map != nullptr ? make_block_graph(matrix, 1, &dof_map->positions, positions) : make_block_graph(matrix, 1);

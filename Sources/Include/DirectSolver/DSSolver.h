@@ -29,6 +29,7 @@ struct SparseColumnMtx {
 struct Ordering {
   std::vector<int> positions, order;
   std::vector<std::vector<int>> structure;
+  bool holds_fill = false;  // the structure is the symbolic factorisation's
 };
 
 // The block graph of a descriptor (bs consecutive equations per block, both triangles,
@@ -52,6 +53,10 @@ struct BlockSplit {
 };
 BlockSplit split_blocks(const SparseConectivityMtxII& scalar_graph, const SparseConectivityMtxII& block_graph, int bs,
                         const std::vector<char>& filled);
+// False where the descriptor alone (each column's entries once) shows that the split
+// cannot pay: a cheap look before the graph of the positions is built.
+bool split_may_pay(const SparseColumnMtx& m, const SparseConectivityMtxII& block_graph, int bs,
+                   const std::vector<int>* positions);
 
 // Levels from the node of smallest row size of each component, neighbours in descending
 // row order.
