@@ -2,7 +2,8 @@
 // the same (the position itself included) form one class, and the classes store exactly
 // the scalar pattern; whole blocks store the pattern of every block pair. Where the dofs
 // of a node do not couple, the blocks hold mostly zeros and their fill is that of every
-// field together.
+// field together. The blocks of finite-element models couple the dofs of their nodes
+// (and, where a block holds equations of two nodes, their structures differ): they stay.
 #include <algorithm>
 
 #include "DirectSolver/DSSolver.h"
@@ -34,6 +35,8 @@ BlockSplit split_blocks(const SparseConectivityMtxII& scalar_graph, const Sparse
       if (!has_equation(p)) continue;
       ++equations[static_cast<size_t>(b)];
       split.scalar_entries += scalar_graph.row(p).count() + 1;
+      const IntArrayList& row = scalar_graph.row(p);
+      for (int q = 0; q < row.count(); ++q) split.coupled_within = split.coupled_within || row[q] / bs == b;
       closed_row(scalar_graph, p, rows[static_cast<size_t>(d)]);
       int c = 0;
       while (c < static_cast<int>(first.size()) &&
@@ -74,6 +77,7 @@ bool split_may_pay(const SparseColumnMtx& m, const SparseConectivityMtxII& block
     for (int q = m.col_ptr[j] - m.col_base; q < m.col_ptr[j + 1] - m.col_base; ++q) {
       const int i = m.row_index[q] - m.row_base;
       if (i < 0 || i >= n || i == j || seen[static_cast<size_t>(i)] == j || position(i) < 0) continue;
+      if (position(i) / bs == position(j) / bs) return false;
       seen[static_cast<size_t>(i)] = j;
       ++least;
     }

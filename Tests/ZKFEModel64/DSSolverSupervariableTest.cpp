@@ -108,7 +108,10 @@ TEST(DSSolverSupervariableTest, ClassesAreTheDofsOfABlockWithOneAdjacency) {
   EXPECT_EQ(split.classes, 6);
   EXPECT_EQ(split.scalar_entries, 31);  // closed rows 4 4 2 4 4 3 3 3 4
   EXPECT_EQ(split.block_entries, 63);   // 9 equation pairs per block pair: 0-0 0-1 1-1 1-2 2-2 and mirrors
-  EXPECT_TRUE(split.pays());
+  // Blocks that couple positions of their own stay whole.
+  EXPECT_TRUE(split.coupled_within);
+  EXPECT_FALSE(split.pays());
+  EXPECT_FALSE(split_may_pay(m, *make_block_graph(m, 3), 3, nullptr));
   // A position without an equation belongs to no class and stores nothing.
   std::vector<char> partly = filled;
   partly[8] = 0;
@@ -123,19 +126,31 @@ TEST(DSSolverSupervariableTest, ClassesAreTheDofsOfABlockWithOneAdjacency) {
   EXPECT_EQ(whole.classes, 18);
   EXPECT_EQ(whole.scalar_entries, whole.block_entries);
   EXPECT_FALSE(whole.pays());
+  // Fields that do not couple: every position a class, a third of the block pattern.
+  const System fields = grid_system(3, 3, 2, false, {});
+  const std::unique_ptr<SparseConectivityMtxII> blocks = make_block_graph(fields.descriptor(), 3);
+  const BlockSplit apart = split_blocks(*make_block_graph(fields.descriptor(), 1), *blocks, 3,
+                                        std::vector<char>(static_cast<size_t>(fields.n), 1));
+  EXPECT_EQ(apart.classes, fields.n);
+  EXPECT_FALSE(apart.coupled_within);
+  EXPECT_EQ(3 * apart.scalar_entries, apart.block_entries);
+  EXPECT_TRUE(apart.pays());
+  EXPECT_TRUE(split_may_pay(fields.descriptor(), *blocks, 3, nullptr));
 }
 
 TEST(DSSolverSupervariableTest, UncoupledFieldsFactorAsTheirSeparateScalarSystems) {
-  // Each field alone by a dense factor against the front on the whole matrix; with node
-  // blocks of consecutive equations (a fixed dof shifts them across nodes) and with the
-  // nodes' code numbers.
+  // Each field alone by a dense factor against the front on the whole matrix; with blocks
+  // of consecutive equations and with the nodes' code numbers. Fixed dofs shift the
+  // blocks of consecutive equations across nodes, whose equations then couple: those
+  // blocks stay whole.
   struct Case {
     int type, ordering;
     bool code_numbers;
     std::vector<int> fixed;
+    int block_size;
   };
-  const Case cases[] = {{1, 7, false, {}},         {0, 7, false, {}},       {1, 4, false, {4, 17, 40}},
-                        {0, 1, true, {4, 17, 40}}, {1, 7, true, {0, 1, 2}}, {0, 8, true, {}}};
+  const Case cases[] = {{1, 7, false, {}, 1},         {0, 7, false, {}, 1},       {1, 4, false, {4, 17, 40}, 3},
+                        {0, 1, true, {4, 17, 40}, 1}, {1, 7, true, {0, 1, 2}, 1}, {0, 8, true, {}, 1}};
   for (const Case& c : cases) {
     const System s = grid_system(5, 4, 3, false, c.fixed);
     QuietTracer tracer;
@@ -146,8 +161,8 @@ TEST(DSSolverSupervariableTest, UncoupledFieldsFactorAsTheirSeparateScalarSystem
     if (c.code_numbers) solver.load_code_numbers(5 * 4 * 3, 3, s.codes.data());
     ASSERT_EQ(solver.allocate(), 1);
     ASSERT_NE(solver.get_factor(), nullptr);
-    EXPECT_EQ(solver.get_factor()->get_block_size(), 1) << c.type << " " << c.ordering;
-    EXPECT_EQ(solver.get_block_rows(), c.code_numbers ? 5 * 4 * 3 * 3 : s.n);
+    EXPECT_EQ(solver.get_factor()->get_block_size(), c.block_size) << c.type << " " << c.ordering;
+    if (c.block_size == 1) EXPECT_EQ(solver.get_block_rows(), c.code_numbers ? 5 * 4 * 3 * 3 : s.n);
     ASSERT_EQ(solver.factorize(), 1);
     std::vector<double> b(static_cast<size_t>(s.n)), x, reference(static_cast<size_t>(s.n), 0.0);
     for (int k = 0; k < s.n; ++k) b[static_cast<size_t>(k)] = std::sin(0.37 * k) + 0.5;

@@ -48,13 +48,16 @@ struct BlockSplit {
   int classes = 0;
   long scalar_entries = 0;  // of the symmetric pattern with its diagonal
   long block_entries = 0;   // the same with whole blocks (the pairs of their equations)
-  // Whole blocks would hold at least twice the pattern: blocks of one position pay.
-  bool pays() const { return scalar_entries > 0 && 2 * scalar_entries <= block_entries; }
+  bool coupled_within = false;  // some block couples two positions of its own
+  // Blocks of one position pay where no block couples its own positions (as the nodes
+  // of finite elements always do) and whole blocks would hold at least twice the pattern.
+  bool pays() const { return !coupled_within && scalar_entries > 0 && 2 * scalar_entries <= block_entries; }
 };
 BlockSplit split_blocks(const SparseConectivityMtxII& scalar_graph, const SparseConectivityMtxII& block_graph, int bs,
                         const std::vector<char>& filled);
-// False where the descriptor alone (each column's entries once) shows that the split
-// cannot pay: a cheap look before the graph of the positions is built.
+// False where the descriptor alone shows that the split cannot pay (an entry within a
+// block, or each column's entries once too many): a cheap look before the graph of the
+// positions is built.
 bool split_may_pay(const SparseColumnMtx& m, const SparseConectivityMtxII& block_graph, int bs,
                    const std::vector<int>* positions);
 
