@@ -237,6 +237,12 @@ struct Scratch {
   std::vector<Run> runs;
 };
 
+// Room for `count` values that are written before they are read: the vector never
+// shrinks, so it is not cleared again on every panel.
+void grow(std::vector<double>& v, size_t count) {
+  if (v.size() < count) v.resize(count);
+}
+
 // Panel t (N x M, column q bs + c the dof c of pattern row q, zeros before) from the
 // matrix: the upper blocks as they stand, the diagonal blocks' upper triangles.
 void assemble_panel(const BlockRows& rows, const Supernodes& sn, int t, double* P, std::vector<int>& place) {
@@ -248,7 +254,14 @@ void assemble_panel(const BlockRows& rows, const Supernodes& sn, int t, double* 
     place[static_cast<size_t>(I)] = q;
     double* column = P + static_cast<size_t>(q) * bs * N;
     const std::vector<int>& structure = rows.structure[static_cast<size_t>(I)];
-    for (int k = rows.first_at_or_after(I, f); k < static_cast<int>(structure.size()); ++k) {
+    int k = rows.first_at_or_after(I, f);
+    if (bs == 1) {
+      // Blocks of one: a gather.
+      const double* X = rows.block(I, 0);
+      for (const int end = static_cast<int>(structure.size()); k < end && structure[static_cast<size_t>(k)] < f + n; ++k)
+        column[structure[static_cast<size_t>(k)] - f] = X[k];
+    }
+    for (; k < static_cast<int>(structure.size()); ++k) {
       const int J = structure[static_cast<size_t>(k)];
       if (J >= f + n) break;
       const double* X = rows.block(I, k);
@@ -274,7 +287,7 @@ long apply_update(const Supernodes& sn, int s, int t, const double* Us, const do
   const int q1 = static_cast<int>(std::lower_bound(rows + q0, rows + hs, f + sn.width(t)) - rows);
   const int K = (q1 - q0) * bs, R = (hs - q0) * bs;
   const double* A = Us + static_cast<size_t>(q0) * bs * Ns;  // Ns x R
-  w.product.resize(static_cast<size_t>(K) * R);
+  grow(w.product, static_cast<size_t>(K) * R);
   double* C = w.product.data();
   if (cholesky) {
     cblas_dsyrk(CblasColMajor, CblasUpper, CblasTrans, K, Ns, 1.0, A, Ns, 0.0, C, K);
@@ -283,7 +296,7 @@ long apply_update(const Supernodes& sn, int s, int t, const double* Us, const do
                   Ns, 0.0, C + static_cast<size_t>(K) * K, K);
   } else {
     // D_s U_s(:, a), the rows scaled by the pivots.
-    w.scaled.resize(static_cast<size_t>(Ns) * K);
+    grow(w.scaled, static_cast<size_t>(Ns) * K);
     for (int c = 0; c < K; ++c)
       for (int r = 0; r < Ns; ++r)
         w.scaled[r + static_cast<size_t>(c) * Ns] = A[r + static_cast<size_t>(c) * Ns] * ds[r];
@@ -387,7 +400,7 @@ int factorize_panel(double* P, int N, int M, bool cholesky, double* d, const Mat
     const double* W = B;
     int ldw = N;
     if (!cholesky) {
-      w.scaled.resize(static_cast<size_t>(kb) * (M - start));
+      grow(w.scaled, static_cast<size_t>(kb) * (M - start));
       for (int c = 0; c < M - start; ++c) {
         double* Bc = B + static_cast<size_t>(c) * N;
         for (int r = 0; r < kb; ++r) {
@@ -436,7 +449,14 @@ void store_panel(const BlockRows& rows, const Supernodes& sn, int t, const doubl
     const int I = pattern[q];
     const double* column = P + static_cast<size_t>(q) * bs * N;
     const std::vector<int>& structure = rows.structure[static_cast<size_t>(I)];
-    for (int k = rows.first_at_or_after(I, f); k < static_cast<int>(structure.size()); ++k) {
+    int k = rows.first_at_or_after(I, f);
+    if (bs == 1) {
+      // Blocks of one: a scatter (no unit factor within them).
+      double* X = rows.block(I, 0);
+      for (const int end = static_cast<int>(structure.size()); k < end && structure[static_cast<size_t>(k)] < f + n; ++k)
+        X[k] = column[structure[static_cast<size_t>(k)] - f];
+    }
+    for (; k < static_cast<int>(structure.size()); ++k) {
       const int J = structure[static_cast<size_t>(k)];
       if (J >= f + n) break;
       double* X = rows.block(I, k);
