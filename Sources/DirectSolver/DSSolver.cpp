@@ -171,8 +171,8 @@ int DSSolver::allocate() {
       dof_map != nullptr ? make_block_graph(matrix, block_size, &dof_map->positions, block_rows)
                          : make_block_graph(matrix, block_size);
   block_rows = graph->get_number_of_rows();
-  // The complete factorisations by supernodes take blocks of one position where the
-  // nodes' dofs do not couple alike.
+  // The complete factorisations by supernodes take blocks of one position where no block
+  // couples dofs of its own and whole blocks would be mostly zeros (separate fields).
   std::unique_ptr<SparseConectivityMtxII> scalar_graph =
       (solver_type == 0 || solver_type == 1) && block_size > 1 ? split_graph(*graph) : nullptr;
   const SparseConectivityMtxII& used = scalar_graph != nullptr ? *scalar_graph : *graph;

@@ -49,8 +49,9 @@ struct BlockSplit {
   long scalar_entries = 0;  // of the symmetric pattern with its diagonal
   long block_entries = 0;   // the same with whole blocks (the pairs of their equations)
   bool coupled_within = false;  // some block couples two positions of its own
-  // Blocks of one position pay where no block couples its own positions (as the nodes
-  // of finite elements always do) and whole blocks would hold at least twice the pattern.
+  // Blocks of one position pay where no block couples its own positions (the nodes of
+  // finite elements always couple theirs) and whole blocks would hold at least twice
+  // the pattern.
   bool pays() const { return !coupled_within && scalar_entries > 0 && 2 * scalar_entries <= block_entries; }
 };
 BlockSplit split_blocks(const SparseConectivityMtxII& scalar_graph, const SparseConectivityMtxII& block_graph, int bs,
