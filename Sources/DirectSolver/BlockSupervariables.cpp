@@ -24,7 +24,9 @@ BlockSplit split_blocks(const SparseConectivityMtxII& scalar_graph, const Sparse
   const int n = scalar_graph.get_number_of_rows(), nb = block_graph.get_number_of_rows();
   BlockSplit split;
   split.class_of.assign(static_cast<size_t>(n), -1);
-  const auto has_equation = [&](int p) { return p < n && p < static_cast<int>(filled.size()) && filled[static_cast<size_t>(p)] != 0; };
+  const auto has_equation = [&](int p) {
+    return p < n && p < static_cast<int>(filled.size()) && filled[static_cast<size_t>(p)] != 0;
+  };
   std::vector<long> equations(static_cast<size_t>(nb), 0);
   std::vector<std::vector<int>> rows(static_cast<size_t>(bs));
   std::vector<int> first;  // the first position of each class of the block

@@ -60,7 +60,8 @@ void fill_rows(ColumnStructure& c, const std::vector<std::vector<int>>& structur
   std::vector<size_t> next(c.start.begin(), c.start.end() - 1);
   for (size_t I = 0; I < n; ++I)
     for (int J : structure[I])
-      if (wanted == nullptr || (*wanted)[static_cast<size_t>(J)] != 0) c.rows[next[static_cast<size_t>(J)]++] = static_cast<int>(I);
+      if (wanted == nullptr || (*wanted)[static_cast<size_t>(J)] != 0)
+        c.rows[next[static_cast<size_t>(J)]++] = static_cast<int>(I);
 }
 
 // Whether the structure holds its own fill: below its first row (the parent) a column's
@@ -258,7 +259,8 @@ void assemble_panel(const BlockRows& rows, const Supernodes& sn, int t, double* 
     if (bs == 1) {
       // Blocks of one: a gather.
       const double* X = rows.block(I, 0);
-      for (const int end = static_cast<int>(structure.size()); k < end && structure[static_cast<size_t>(k)] < f + n; ++k)
+      const int end = static_cast<int>(structure.size());
+      for (; k < end && structure[static_cast<size_t>(k)] < f + n; ++k)
         column[structure[static_cast<size_t>(k)] - f] = X[k];
     }
     for (; k < static_cast<int>(structure.size()); ++k) {
@@ -453,7 +455,8 @@ void store_panel(const BlockRows& rows, const Supernodes& sn, int t, const doubl
     if (bs == 1) {
       // Blocks of one: a scatter (no unit factor within them).
       double* X = rows.block(I, 0);
-      for (const int end = static_cast<int>(structure.size()); k < end && structure[static_cast<size_t>(k)] < f + n; ++k)
+      const int end = static_cast<int>(structure.size());
+      for (; k < end && structure[static_cast<size_t>(k)] < f + n; ++k)
         X[k] = column[structure[static_cast<size_t>(k)] - f];
     }
     for (; k < static_cast<int>(structure.size()); ++k) {

@@ -26,7 +26,9 @@ struct System {
   std::vector<int> codes;  // (node, dof) -> equation, -1 fixed
   std::vector<int> rows, starts{0};
   std::vector<double> values;
-  SparseColumnMtx descriptor() const { return {static_cast<uint32_t>(n), values.data(), rows.data(), starts.data(), 0, 0}; }
+  SparseColumnMtx descriptor() const {
+    return {static_cast<uint32_t>(n), values.data(), rows.data(), starts.data(), 0, 0};
+  }
 };
 
 System grid_system(int nx, int ny, int nz, bool coupled, const std::vector<int>& fixed) {
@@ -95,7 +97,8 @@ void dense_solve(const System& s, const std::vector<int>& eqs, const std::vector
 TEST(DSSolverSupervariableTest, ClassesAreTheDofsOfABlockWithOneAdjacency) {
   // Three nodes of 3 dofs: dofs 0, 1 couple with each other and with 3, 4; dof 2 only with
   // 5, and 5 with 8; node 2 couples its three dofs, 8 also with 5.
-  const std::vector<std::vector<int>> lower = {{0, 1, 3, 4}, {1, 3, 4}, {2, 5}, {3, 4}, {4}, {5, 8}, {6, 7, 8}, {7, 8}, {8}};
+  const std::vector<std::vector<int>> lower = {{0, 1, 3, 4}, {1, 3, 4}, {2, 5},     {3, 4}, {4},
+                                               {5, 8},       {6, 7, 8}, {7, 8}, {8}};
   std::vector<int> rows, starts{0};
   for (const std::vector<int>& column : lower) {
     rows.insert(rows.end(), column.begin(), column.end());
@@ -203,7 +206,8 @@ TEST(DSSolverSupervariableTest, CoupledNodesKeepTheirBlocksAndFactor) {
       std::vector<double> x(b.begin(), b.begin() + s.n), y = b;
       solver.solve(x.data(), x.data());
       direct.solve(y.data(), y.data());
-      for (int k = 0; k < s.n; ++k) ASSERT_EQ(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)]) << type << " x(" << k << ")";
+      for (int k = 0; k < s.n; ++k)
+        ASSERT_EQ(x[static_cast<size_t>(k)], y[static_cast<size_t>(k)]) << type << " x(" << k << ")";
     }
   }
 }
