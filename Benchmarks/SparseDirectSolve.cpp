@@ -6,7 +6,8 @@
 // element matrices K_e = (8 I - 1 1^T) (x) I3 + 0.01 I (positive definite once summed)
 // and (8 I - 1 1^T) (x) B + 0.01 I (B couples the dofs of two nodes, brick_grid). The
 // first artificial grid splits into three scalar problems that a scalar factor keeps
-// apart (a third of the entries and a ninth of the flops of any factor by node blocks);
+// apart (a third of the entries and a ninth of the flops of any factor by node blocks),
+// as the front does with blocks of one equation there (the kernels below keep node blocks);
 // the block solvers run on the coupled one only with METIS and approximate minimum degree.
 // Timed per side: analysis with ordering, numerical factorisation, one solution (wall
 // time, the fastest of the runs asked for). The layer runs as the engine calls it:
@@ -18,9 +19,9 @@
 // supernodal one with the given thread count forced, however loaded the machine (the
 // front takes only the threads free on it), and the supernodal one on the approximate
 // minimum degree order. CHOLMOD's factor (its nonzeros and flops, under the ordering it
-// chose) is printed beside the block kernels' (stored entries and flops). CHOLMOD runs on
-// one thread (one BLAS thread, as the layer holds itself, and none of its own) and with the
-// given thread count; the ratio columns are to the one-thread run (factorisation,
+// chose) is printed beside the front's and the block kernels' (stored entries and flops).
+// CHOLMOD runs on one thread (one BLAS thread, as the layer holds itself, and none of its
+// own) and with the given thread count; the ratio columns are to the one-thread run (factorisation,
 // solution, total) and, last, the total to the threaded run.
 //
 // Usage: Bench_SparseDirectSolve [largest equation count (default 160000)] [threads
@@ -348,6 +349,13 @@ Times block_solver(const Csr& c, int type, int code, int runs) {
     solver.solve(x.data(), x.data());
     t.solve = std::min(t.solve, wall_now() - w);
     t.residual = residual(c, x, std::vector<double>(static_cast<size_t>(c.n), 1.0));
+    // The factor as the front allocated it: blocks of 3, or of one equation where the
+    // dofs of the nodes do not couple.
+    if (const SparseGridMtx* factor = solver.get_factor()) {
+      const double bs = factor->get_block_size();
+      t.entries = static_cast<double>(factor->nonzero_count());
+      t.flops = 2.0 * bs * bs * bs * static_cast<double>(factor->block_multiplications());
+    }
   }
   return t;
 }

@@ -78,6 +78,7 @@ void symbolic_factorization(const SparseConectivityMtxII& graph, Ordering& o) {
       }
     std::sort(row.begin(), row.end());
   }
+  o.holds_fill = true;
 }
 
 // The order renumbered by a postorder of its elimination tree (children in ascending
@@ -272,8 +273,8 @@ IntArrayList cuthill_mckee_list(const SparseConectivityMtxII& graph) {
   return IntArrayList(std::move(list));
 }
 
-std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code, const IntArrayList* last,
-                                        MathTracer& tracer) {
+std::unique_ptr<Ordering> make_order(SparseConectivityMtxII& graph, int code, const IntArrayList* last,
+                                     MathTracer& tracer) {
   static const char* const lines[] = {" ordering            : None",
                                       " ordering            : Reverse Cuthill-McKee",
                                       " ordering            : Cuthill-McKee",
@@ -331,12 +332,38 @@ std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code,
     tracer.print_text(tracer.elapsed_since_text(start));
     if (code != 3) tracer.print_text("...");
   }
+  return o;
+}
+
+std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code, const IntArrayList* last,
+                                        MathTracer& tracer) {
+  std::unique_ptr<Ordering> o = make_order(graph, code, last, tracer);
+  if (o == nullptr) return nullptr;
   if (code == 5) {
     // Incomplete: the pattern of the graph itself, no fill.
     o->structure = lower_rows(graph, *o);
   } else {
     symbolic_factorization(graph, *o);
   }
+  return o;
+}
+
+std::unique_ptr<Ordering> expand_ordering(const SparseConectivityMtxII& scalar_graph, const Ordering& blocks, int bs,
+                                          int code) {
+  const int n = scalar_graph.get_number_of_rows();
+  auto o = std::make_unique<Ordering>();
+  o->order.reserve(static_cast<size_t>(n));
+  for (int block : blocks.order)
+    for (int d = 0; d < bs; ++d)
+      if (block * bs + d < n) o->order.push_back(block * bs + d);
+  set_positions(*o);
+  if (code == 5) {
+    o->structure = lower_rows(scalar_graph, *o);
+    return o;
+  }
+  // The fields that do not couple fall apart into subtrees of their own.
+  postorder(scalar_graph, *o);
+  symbolic_factorization(scalar_graph, *o);
   return o;
 }
 

@@ -170,10 +170,18 @@ int DSSolver::allocate() {
   const std::unique_ptr<SparseConectivityMtxII> graph =
       dof_map != nullptr ? make_block_graph(matrix, block_size, &dof_map->positions, block_rows)
                          : make_block_graph(matrix, block_size);
-  long entries = 0;
-  for (int r = 0; r < graph->get_number_of_rows(); ++r) entries += graph->row(r).count();
   block_rows = graph->get_number_of_rows();
-  std::unique_ptr<Ordering> ordering = make_ordering(*graph, ordering_code, nullptr, *tracer);
+  // The complete factorisations by supernodes take blocks of one position where no block
+  // couples dofs of its own and whole blocks would be mostly zeros (separate fields).
+  std::unique_ptr<SparseConectivityMtxII> scalar_graph =
+      (solver_type == 0 || solver_type == 1) && block_size > 1 ? split_graph(*graph) : nullptr;
+  const SparseConectivityMtxII& used = scalar_graph != nullptr ? *scalar_graph : *graph;
+  long entries = 0;
+  for (int r = 0; r < used.get_number_of_rows(); ++r) entries += used.row(r).count();
+  std::unique_ptr<Ordering> ordering = scalar_graph != nullptr ? make_order(*graph, ordering_code, nullptr, *tracer)
+                                                               : make_ordering(*graph, ordering_code, nullptr, *tracer);
+  if (ordering != nullptr && scalar_graph != nullptr)
+    ordering = expand_ordering(*scalar_graph, *ordering, block_size, ordering_code);
   tracer->print_line(tracer->elapsed_text());
   tracer->print_line("Allocating block sparse matrix");
   static const int modes[] = {0, 1, 2, 0, 1, -1, 0};
@@ -183,12 +191,31 @@ int DSSolver::allocate() {
     return 0;
   }
   if (ordering == nullptr) return 0;
-  factor = std::make_unique<SparseGridMtx>(matrix, block_size, std::move(ordering), tracer, mode,
-                                           dof_map != nullptr ? &dof_map->positions : nullptr);
+  factor = std::make_unique<SparseGridMtx>(matrix, scalar_graph != nullptr ? 1 : block_size, std::move(ordering),
+                                           tracer, mode, dof_map != nullptr ? &dof_map->positions : nullptr);
   if (matrix.values != nullptr) factor->load_values(matrix);
-  factor->print_statistics(block_rows + entries / 2, d);
-  work.assign(static_cast<size_t>(block_size) * static_cast<size_t>(block_rows), 0.0);
+  factor->print_statistics(used.get_number_of_rows() + entries / 2, d);
+  work.assign(static_cast<size_t>(factor->dimension()), 0.0);
   return 1;
+}
+
+std::unique_ptr<SparseConectivityMtxII> DSSolver::split_graph(const SparseConectivityMtxII& graph) {
+  if (!split_may_pay(matrix, graph, block_size, dof_map != nullptr ? &dof_map->positions : nullptr)) return nullptr;
+  const int positions = block_rows * block_size;
+  std::unique_ptr<SparseConectivityMtxII> scalar =
+      dof_map != nullptr ? make_block_graph(matrix, 1, &dof_map->positions, positions) : make_block_graph(matrix, 1);
+  std::vector<char> filled(static_cast<size_t>(positions), 0);
+  for (int e = 0; e < neq; ++e) {
+    const int p = dof_map != nullptr ? dof_map->positions[static_cast<size_t>(e)] : e;
+    if (p >= 0 && p < positions) filled[static_cast<size_t>(p)] = 1;
+  }
+  const BlockSplit split = split_blocks(*scalar, graph, block_size, filled);
+  if (!split.pays()) return nullptr;
+  char line[160];
+  std::snprintf(line, sizeof line, " blocks split        : %d supervariables, %ld of %ld entries", split.classes,
+                split.scalar_entries, split.block_entries);
+  tracer->print_line(line);
+  return scalar;
 }
 
 int DSSolver::load_values(const SparseColumnMtx& m) {
@@ -359,7 +386,7 @@ int DSSolver::solve(double* x, const double* b) {
       if (pos[static_cast<size_t>(i)] >= 0) work[static_cast<size_t>(pos[static_cast<size_t>(i)])] = b[i];
     factor->solve(work.data(), work.data());
     for (int i = 0; i < neq; ++i) x[i] = pos[static_cast<size_t>(i)] >= 0 ? work[static_cast<size_t>(pos[static_cast<size_t>(i)])] : 0.0;
-  } else if (neq % block_size != 0) {
+  } else if (factor->dimension() != neq) {
     // The padding positions carry unit diagonals.
     std::fill(work.begin(), work.end(), 0.0);
     std::copy(b, b + neq, work.begin());

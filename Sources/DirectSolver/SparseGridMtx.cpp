@@ -218,6 +218,15 @@ void SparseGridMtx::forward_rows(double* y, int r0, int r1) {
     double* yi = y + static_cast<size_t>(i) * bs;
     // L U: the lower blocks L(i, J), kept transposed, read as U(J, i)^T is read.
     const double* X = (arithmetics.mode == 2 ? lower_values.data() : values.data()) + offsets[static_cast<size_t>(i)];
+    if (bs == 1) {
+      // Blocks of one: the same sums without the block loops.
+      for (size_t k = 0; k < columns.size() && columns[k] < r1; ++k) {
+        const double s = 0.0 + X[k] * y[columns[k]];
+        yi[0] -= s;
+      }
+      if (arithmetics.mode == 1) arithmetics.forward_cholesky(diagonal_block(i), yi);
+      continue;
+    }
     for (size_t k = 0; k < columns.size(); ++k) {
       if (columns[k] >= r1) break;
       const double* U = X + k * area;
@@ -247,6 +256,10 @@ void SparseGridMtx::backward_rows(double* y, int r0, int r1) {
     if (arithmetics.mode == 1) arithmetics.backward_cholesky(diagonal_block(i), xi);
     if (arithmetics.mode == 2) arithmetics.lu_solve(diagonal_block(i), xi);
     const double* X = values.data() + offsets[static_cast<size_t>(i)];
+    if (bs == 1) {
+      for (size_t k = 0; k < columns.size(); ++k) y[columns[k]] -= X[k] * xi[0];
+      continue;
+    }
     for (size_t k = 0; k < columns.size(); ++k) {
       const double* U = X + k * area;
       double* xJ = y + static_cast<size_t>(columns[k]) * bs;

@@ -30,26 +30,38 @@
 namespace {
 
 // The block columns below the diagonal of every factor column J (the rows I > J whose
-// structure holds J), ascending.
+// structure holds J), ascending: the counts and the first (the parent) of every column,
+// the rows of those filled.
 struct ColumnStructure {
   std::vector<size_t> start;
-  std::vector<int> rows;
+  std::vector<int> parent;  // -1 without rows
+  std::unique_ptr<int[]> rows;
   int count(int J) const { return static_cast<int>(start[static_cast<size_t>(J) + 1] - start[static_cast<size_t>(J)]); }
-  const int* begin(int J) const { return rows.data() + start[static_cast<size_t>(J)]; }
+  const int* begin(int J) const { return rows.get() + start[static_cast<size_t>(J)]; }
 };
 
-ColumnStructure column_structure(const std::vector<std::vector<int>>& structure) {
+ColumnStructure column_counts(const std::vector<std::vector<int>>& structure) {
   const size_t n = structure.size();
   ColumnStructure c;
   c.start.assign(n + 1, 0);
-  for (const std::vector<int>& row : structure)
-    for (int J : row) ++c.start[static_cast<size_t>(J) + 1];
+  c.parent.assign(n, -1);
+  for (size_t I = 0; I < n; ++I)
+    for (int J : structure[I]) {
+      if (c.start[static_cast<size_t>(J) + 1]++ == 0) c.parent[static_cast<size_t>(J)] = static_cast<int>(I);
+    }
   for (size_t J = 0; J < n; ++J) c.start[J + 1] += c.start[J];
-  c.rows.resize(c.start[n]);
+  c.rows.reset(new int[std::max<size_t>(c.start[n], 1)]);
+  return c;
+}
+
+// The rows of the columns `wanted` marks (all without it); the others' stay untouched.
+void fill_rows(ColumnStructure& c, const std::vector<std::vector<int>>& structure, const std::vector<char>* wanted) {
+  const size_t n = structure.size();
   std::vector<size_t> next(c.start.begin(), c.start.end() - 1);
   for (size_t I = 0; I < n; ++I)
-    for (int J : structure[I]) c.rows[next[static_cast<size_t>(J)]++] = static_cast<int>(I);
-  return c;
+    for (int J : structure[I])
+      if (wanted == nullptr || (*wanted)[static_cast<size_t>(J)] != 0)
+        c.rows[next[static_cast<size_t>(J)]++] = static_cast<int>(I);
 }
 
 // Whether the structure holds its own fill: below its first row (the parent) a column's
@@ -94,12 +106,12 @@ struct Supernodes {
   int count() const { return static_cast<int>(first.size()) - 1; }
 };
 
-Supernodes find_supernodes(const ColumnStructure& cs, int blocks, int bs) {
+Supernodes find_supernodes(ColumnStructure& cs, const std::vector<std::vector<int>>& structure, int blocks, int bs) {
   Supernodes sn;
   // Fundamental supernodes: J + 1 continues J when J's structure is J + 1 and J + 1's.
   std::vector<int> fundamental{0};
   for (int J = 0; J + 1 < blocks; ++J) {
-    const bool chain = cs.count(J) > 0 && cs.begin(J)[0] == J + 1 && cs.count(J) == cs.count(J + 1) + 1;
+    const bool chain = cs.parent[static_cast<size_t>(J)] == J + 1 && cs.count(J) == cs.count(J + 1) + 1;
     if (!chain) fundamental.push_back(J + 1);
   }
   if (blocks > 0) fundamental.push_back(blocks);
@@ -118,7 +130,7 @@ Supernodes find_supernodes(const ColumnStructure& cs, int blocks, int bs) {
     const int start = sn.first.back();
     if (a > start) {
       const int last = a - 1;
-      const bool parent = cs.count(last) > 0 && cs.begin(last)[0] == a;
+      const bool parent = cs.parent[static_cast<size_t>(last)] == a;
       const long n = b - start, m = cs.count(b - 1);
       const long panel = n * (n + 1) / 2 + n * m;
       if (parent && merge_pays(n * bs, panel - group_nonzeros - own, panel)) {
@@ -131,6 +143,10 @@ Supernodes find_supernodes(const ColumnStructure& cs, int blocks, int bs) {
   }
   if (blocks > 0) sn.first.push_back(blocks);
   const int count = sn.count();
+  // The panels' patterns: the rows of their last columns.
+  std::vector<char> last(static_cast<size_t>(blocks), 0);
+  for (int s = 0; s < count; ++s) last[static_cast<size_t>(sn.first[static_cast<size_t>(s) + 1] - 1)] = 1;
+  fill_rows(cs, structure, &last);
   sn.of.resize(static_cast<size_t>(blocks));
   sn.pattern_start.assign(1, 0);
   sn.panel_offset.assign(1, 0);
@@ -222,6 +238,12 @@ struct Scratch {
   std::vector<Run> runs;
 };
 
+// Room for `count` values that are written before they are read: the vector never
+// shrinks, so it is not cleared again on every panel.
+void grow(std::vector<double>& v, size_t count) {
+  if (v.size() < count) v.resize(count);
+}
+
 // Panel t (N x M, column q bs + c the dof c of pattern row q, zeros before) from the
 // matrix: the upper blocks as they stand, the diagonal blocks' upper triangles.
 void assemble_panel(const BlockRows& rows, const Supernodes& sn, int t, double* P, std::vector<int>& place) {
@@ -233,7 +255,15 @@ void assemble_panel(const BlockRows& rows, const Supernodes& sn, int t, double* 
     place[static_cast<size_t>(I)] = q;
     double* column = P + static_cast<size_t>(q) * bs * N;
     const std::vector<int>& structure = rows.structure[static_cast<size_t>(I)];
-    for (int k = rows.first_at_or_after(I, f); k < static_cast<int>(structure.size()); ++k) {
+    int k = rows.first_at_or_after(I, f);
+    if (bs == 1) {
+      // Blocks of one: a gather.
+      const double* X = rows.block(I, 0);
+      const int end = static_cast<int>(structure.size());
+      for (; k < end && structure[static_cast<size_t>(k)] < f + n; ++k)
+        column[structure[static_cast<size_t>(k)] - f] = X[k];
+    }
+    for (; k < static_cast<int>(structure.size()); ++k) {
       const int J = structure[static_cast<size_t>(k)];
       if (J >= f + n) break;
       const double* X = rows.block(I, k);
@@ -259,7 +289,7 @@ long apply_update(const Supernodes& sn, int s, int t, const double* Us, const do
   const int q1 = static_cast<int>(std::lower_bound(rows + q0, rows + hs, f + sn.width(t)) - rows);
   const int K = (q1 - q0) * bs, R = (hs - q0) * bs;
   const double* A = Us + static_cast<size_t>(q0) * bs * Ns;  // Ns x R
-  w.product.resize(static_cast<size_t>(K) * R);
+  grow(w.product, static_cast<size_t>(K) * R);
   double* C = w.product.data();
   if (cholesky) {
     cblas_dsyrk(CblasColMajor, CblasUpper, CblasTrans, K, Ns, 1.0, A, Ns, 0.0, C, K);
@@ -268,7 +298,7 @@ long apply_update(const Supernodes& sn, int s, int t, const double* Us, const do
                   Ns, 0.0, C + static_cast<size_t>(K) * K, K);
   } else {
     // D_s U_s(:, a), the rows scaled by the pivots.
-    w.scaled.resize(static_cast<size_t>(Ns) * K);
+    grow(w.scaled, static_cast<size_t>(Ns) * K);
     for (int c = 0; c < K; ++c)
       for (int r = 0; r < Ns; ++r)
         w.scaled[r + static_cast<size_t>(c) * Ns] = A[r + static_cast<size_t>(c) * Ns] * ds[r];
@@ -372,7 +402,7 @@ int factorize_panel(double* P, int N, int M, bool cholesky, double* d, const Mat
     const double* W = B;
     int ldw = N;
     if (!cholesky) {
-      w.scaled.resize(static_cast<size_t>(kb) * (M - start));
+      grow(w.scaled, static_cast<size_t>(kb) * (M - start));
       for (int c = 0; c < M - start; ++c) {
         double* Bc = B + static_cast<size_t>(c) * N;
         for (int r = 0; r < kb; ++r) {
@@ -421,7 +451,15 @@ void store_panel(const BlockRows& rows, const Supernodes& sn, int t, const doubl
     const int I = pattern[q];
     const double* column = P + static_cast<size_t>(q) * bs * N;
     const std::vector<int>& structure = rows.structure[static_cast<size_t>(I)];
-    for (int k = rows.first_at_or_after(I, f); k < static_cast<int>(structure.size()); ++k) {
+    int k = rows.first_at_or_after(I, f);
+    if (bs == 1) {
+      // Blocks of one: a scatter (no unit factor within them).
+      double* X = rows.block(I, 0);
+      const int end = static_cast<int>(structure.size());
+      for (; k < end && structure[static_cast<size_t>(k)] < f + n; ++k)
+        X[k] = column[structure[static_cast<size_t>(k)] - f];
+    }
+    for (; k < static_cast<int>(structure.size()); ++k) {
       const int J = structure[static_cast<size_t>(k)];
       if (J >= f + n) break;
       double* X = rows.block(I, k);
@@ -445,15 +483,18 @@ void store_panel(const BlockRows& rows, const Supernodes& sn, int t, const doubl
 // do not depend on the threads.
 void SparseGridMtx::factorize_supernodal(int forced_threads) {
   const std::vector<std::vector<int>>& structure = ordering->structure;
-  const ColumnStructure columns = column_structure(structure);
-  if (!holds_fill(columns, block_rows)) return factorize_by_block_rows();
+  ColumnStructure columns = column_counts(structure);
+  if (!ordering->holds_fill) {
+    fill_rows(columns, structure, nullptr);
+    if (!holds_fill(columns, block_rows)) return factorize_by_block_rows();
+  }
   const ZKSkyLineSerialBlas serial_blas;  // factors that do not depend on the library's threads
   const int bs = block_size;
   const bool cholesky = arithmetics.mode == 1;
   zk_dss_zero_pivots = 0;
   block_mults = 0;
   tracer->factored_equations = 0;
-  const Supernodes sn = find_supernodes(columns, block_rows, bs);
+  const Supernodes sn = find_supernodes(columns, structure, block_rows, bs);
   const BlockRows rows{structure, values.data(), offsets, bs, area};
   const PanelMemory panels(sn.panel_offset.back());
   std::vector<double> pivots(static_cast<size_t>(block_rows) * bs, 1.0);

@@ -29,6 +29,7 @@ struct SparseColumnMtx {
 struct Ordering {
   std::vector<int> positions, order;
   std::vector<std::vector<int>> structure;
+  bool holds_fill = false;  // the structure is the symbolic factorisation's
 };
 
 // The block graph of a descriptor (bs consecutive equations per block, both triangles,
@@ -37,6 +38,29 @@ struct Ordering {
 std::unique_ptr<SparseConectivityMtxII> make_block_graph(const SparseColumnMtx& m, int bs,
                                                          const std::vector<int>* positions = nullptr, int nodes = 0);
 std::unique_ptr<Ordering> make_block_ordering(const SparseColumnMtx& m, int bs, MathTracer& tracer);
+
+// The supervariables of the blocks of bs positions: the positions of one block whose
+// scalar adjacency, the position itself included, is the same form one class. The graphs
+// are those of the positions (blocks of one) and of the blocks; `filled` marks the
+// positions that hold an equation.
+struct BlockSplit {
+  std::vector<int> class_of;  // per position, numbered block by block; -1 without an equation
+  int classes = 0;
+  long scalar_entries = 0;  // of the symmetric pattern with its diagonal
+  long block_entries = 0;   // the same with whole blocks (the pairs of their equations)
+  bool coupled_within = false;  // some block couples two positions of its own
+  // Blocks of one position pay where no block couples its own positions (the nodes of
+  // finite elements always couple theirs) and whole blocks would hold at least twice
+  // the pattern.
+  bool pays() const { return !coupled_within && scalar_entries > 0 && 2 * scalar_entries <= block_entries; }
+};
+BlockSplit split_blocks(const SparseConectivityMtxII& scalar_graph, const SparseConectivityMtxII& block_graph, int bs,
+                        const std::vector<char>& filled);
+// False where the descriptor alone shows that the split cannot pay (an entry within a
+// block, or each column's entries once too many): a cheap look before the graph of the
+// positions is built.
+bool split_may_pay(const SparseColumnMtx& m, const SparseConectivityMtxII& block_graph, int bs,
+                   const std::vector<int>* positions);
 
 // Levels from the node of smallest row size of each component, neighbours in descending
 // row order.
@@ -53,6 +77,14 @@ std::vector<int> minimum_degree_ordering(const SparseConectivityMtxII& graph, co
 // (minimum-degree codes) are ordered last.
 std::unique_ptr<Ordering> make_ordering(SparseConectivityMtxII& graph, int code, const IntArrayList* last,
                                         MathTracer& tracer);
+// The order alone (no structure).
+std::unique_ptr<Ordering> make_order(SparseConectivityMtxII& graph, int code, const IntArrayList* last,
+                                     MathTracer& tracer);
+// A block order expanded to the positions of the scalar graph (those of each block in
+// turn), renumbered by a postorder of the scalar elimination tree, with the scalar
+// factor structure; code 5 keeps the order and the pattern without fill.
+std::unique_ptr<Ordering> expand_ordering(const SparseConectivityMtxII& scalar_graph, const Ordering& blocks, int bs,
+                                          int code);
 
 // Block L D L^T (mode 0) or L L^T (mode 1) of a symmetric matrix, or block L U (mode 2)
 // of a structurally symmetric one. A block row i keeps its diagonal block and the upper
@@ -92,6 +124,7 @@ class SparseGridMtx {
   void extract_dense(double* out, const std::vector<int>& equations);
   void print_statistics(long blocks, long source_nonzeros);
   int get_block_rows() const { return block_rows; }
+  int get_block_size() const { return block_size; }
   int get_equations() const { return equations; }
 
  private:
@@ -169,7 +202,9 @@ class DSSolver {
   void release();
   void set_tracer(MathTracer* t) { tracer = t != nullptr ? t : &own_tracer; }
   MathTracer* get_tracer() { return tracer; }
-  int get_block_rows() const { return block_rows; }
+  // The factor's block rows once allocated (its blocks may be single positions).
+  int get_block_rows() const { return factor != nullptr ? factor->get_block_rows() : block_rows; }
+  const SparseGridMtx* get_factor() const { return factor.get(); }
   int get_neq() const { return neq; }
   int get_solver_type() const { return solver_type; }
   bool has_block_matrix() const { return factor != nullptr; }
@@ -178,6 +213,8 @@ class DSSolver {
  private:
   int conjugate_gradients(const double* b, double* x, double epsilon, int max_iterations, bool preconditioned);
   void take_copy(const SparseColumnMtx& m);
+  // The graph of the positions when blocks of one pay (split_blocks), else null.
+  std::unique_ptr<SparseConectivityMtxII> split_graph(const SparseConectivityMtxII& graph);
 
   MathTracer own_tracer;
   MathTracer* tracer = &own_tracer;
