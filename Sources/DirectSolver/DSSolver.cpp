@@ -211,10 +211,6 @@ std::unique_ptr<SparseConectivityMtxII> DSSolver::split_graph(const SparseConect
   }
   const BlockSplit split = split_blocks(*scalar, graph, block_size, filled);
   if (!split.pays()) return nullptr;
-  char line[160];
-  std::snprintf(line, sizeof line, " blocks split        : %d supervariables, %ld of %ld entries", split.classes,
-                split.scalar_entries, split.block_entries);
-  tracer->print_line(line);
   return scalar;
 }
 
