@@ -536,7 +536,7 @@ int zelto_bind_fe_element(ZKFEModel& m, int group, int id, const int* nodes, int
   ZKElement& element = g.elements(p);
   // The incidences are bound where they stay: no copy of the smart ids and their cells.
   element.incidences.SetSize(n, -1);
-  for (int i = 1; i <= n; ++i) element.incidences(i).set_ref_id(nodes[i - 1], -1);
+  SId<int, int, ZKNode>::set_ref_ids(element.incidences.GetData(), nodes, n);
   return p;
 }
 

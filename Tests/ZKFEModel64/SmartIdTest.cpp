@@ -249,6 +249,33 @@ TEST_F(BulkFillTest, AppendedCellsRenumberLikeTheOthers) {
   EXPECT_EQ(model->nodes_smart_ids_map(3).number_of_id_ptrs(), 2);  // its own id and names_9
 }
 
+// An element's incidences named at once: a node that exists, one that gets a placeholder,
+// a zero and an id that already names a node, as set_ref_id names them one by one.
+TEST_F(BulkFillTest, IncidencesNamedAtOnceMatchSetRefIdOneByOne) {
+  const std::vector<int> refs = {2, 7, 0, 3};
+  auto named = [&](bool at_once) {
+    add_nodes({1, 2, 3});
+    AO<SId<int, int, ZKNode>> ids;
+    ids.SetSize(4, -1);
+    ids(4).set_ref_id(1, -1);
+    if (at_once)
+      SId<int, int, ZKNode>::set_ref_ids(ids.GetData(), refs.data(), 4);
+    else
+      for (int i = 1; i <= 4; ++i) ids(i).set_ref_id(refs[i - 1], -1);
+    std::vector<int> values;
+    for (int i = 1; i <= 4; ++i) values.push_back(static_cast<int>(ids(i)));
+    Filled f = filled_map(
+        model->nodes_smart_ids_map, [&](int i) { return static_cast<int>(model->nodes(i).node_id); },
+        {model->nodes.GetSize(), model->reference_nodes.GetSize()});
+    f.sizes.insert(f.sizes.end(), values.begin(), values.end());
+    return f;
+  };
+  const Filled one_by_one = named(false);
+  EXPECT_EQ(one_by_one.refs, (std::vector<int>{1, 2, 3, 7}));
+  fresh_model();
+  EXPECT_EQ(named(true), one_by_one);
+}
+
 // Schema levels of a first smart id: SId 1, ZKSmartIdBase 1, ZKObject 2.
 const Bytes kSmartIdSchemas = cat({u32(1), u32(1), u32(2)});
 

@@ -196,6 +196,9 @@ class SId : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   // available. The object's position, or 0 (nothing changed) when ref_id does not ascend
   // or the kind keeps no objects by value: set_ref_id takes it then.
   static int append_object(const TYPE& ref_id);
+  // set_ref_id(refs[i], -1) for ids[0..n) (the incidences of a new element), the map
+  // looked up once for the null ones.
+  static void set_ref_ids(SId* ids, const TYPE* refs, int n);
 
   // ---- reading ----
   int get_data_id_value() const { return *data_id_ptr; }
@@ -455,6 +458,24 @@ int SId<TYPE, ARG_TYPE, X>::append_object(const TYPE& ref_id_arg) {
     *own.data_id_ptr = r;
     data_setup(r);
     return r;
+  }
+}
+
+template <class TYPE, class ARG_TYPE, class X>
+void SId<TYPE, ARG_TYPE, X>::set_ref_ids(SId* ids, const TYPE* refs, int n) {
+  SIdM<int, int>* map = n > 0 ? ids[0].bound_map() : nullptr;
+  for (int i = 0; i < n; ++i) {
+    SId& s = ids[i];
+    const int ref_id = refs[i];
+    // A null id is no own id and leaves no cell: set_ref_id's allocation alone.
+    if (map == nullptr || ref_id == 0 || *s.data_id_ptr != 0) {
+      s.set_ref_id(ref_id, -1);
+      continue;
+    }
+    const int r = map->allocate_id_ptr(ref_id, s.data_id_ptr, ref_id, 1);
+    if (r > 0) data_setup(r);
+    *s.data_id_ptr = std::abs(r);
+    if (r > 0) s.insert_data_object(r);
   }
 }
 
