@@ -43,9 +43,27 @@ ZKFEModel& model() {
   return *m;
 }
 
+// The last generator object and what it is as a ZKFEModelGenerate: a hand-over asks for
+// every node and element, so the cast is kept while the object stays (during it only).
+struct generator_cast {
+  const ZKObject* object = nullptr;
+  ZKFEModelGenerate* generate = nullptr;
+};
+
+generator_cast& kept_generator() {
+  static generator_cast g;
+  return g;
+}
+
 ZKFEModelGenerate* generator() {
   ZKFEModel* m = FE_Model_Ptr.get();
-  return m != nullptr ? dynamic_cast<ZKFEModelGenerate*>(m->get_generator_ptr(1)) : nullptr;
+  if (m == nullptr) return nullptr;
+  ZKObject* object = m->get_generator_ptr(1);
+  generator_cast& kept = kept_generator();
+  if (S.in_mesh_output != 0 && object != nullptr && object == kept.object) return kept.generate;
+  ZKFEModelGenerate* generate = dynamic_cast<ZKFEModelGenerate*>(object);
+  kept = S.in_mesh_output != 0 ? generator_cast{object, generate} : generator_cast{};
+  return generate;
 }
 
 [[noreturn]] void assertion(const char* expression) { throw_zk(ZKException, 303, expression); }
@@ -307,6 +325,15 @@ void drop_binding() {
     b.reset();
 }
 
+// The kept binding, its group id on the group at index `group`.
+element_binding& binding_of(int group) {
+  std::unique_ptr<element_binding>& b = kept_binding();
+  if (b && b->model != FE_Model_Ptr.get()) drop_binding();
+  if (!b) b = std::make_unique<element_binding>();
+  if (static_cast<int>(b->group_id) != group) b->group_id.attach_id(group);
+  return *b;
+}
+
 // Element `id` of the group at index `group` entered in its map: the id that holds it.
 SId<int, int, ZKElement>& bound_element_id(int group, int id, std::unique_ptr<SId<int, int, ZKElement>>& own) {
   const int hint = S.element_hint >= 0 ? S.element_hint + 1 : -1;
@@ -317,16 +344,12 @@ SId<int, int, ZKElement>& bound_element_id(int group, int id, std::unique_ptr<SI
     own->set_ref_id(id, group_id, hint);
     return *own;
   }
-  std::unique_ptr<element_binding>& b = kept_binding();
-  if (b && b->model != FE_Model_Ptr.get()) drop_binding();
-  if (!b) b = std::make_unique<element_binding>();
-  if (static_cast<int>(b->group_id) != group) {
-    b->group_id.attach_id(group);
-    b->element_id.set_ref_id(id, b->group_id, hint);
-  } else {
-    b->element_id.set_ref_id(id, hint);
-  }
-  return b->element_id;
+  element_binding& b = binding_of(group);
+  if (static_cast<int>(b.element_id.group_id) != group)
+    b.element_id.set_ref_id(id, b.group_id, hint);
+  else
+    b.element_id.set_ref_id(id, hint);
+  return b.element_id;
 }
 
 void announce(int nodes, int elements) {
@@ -342,18 +365,42 @@ void announce(int nodes, int elements) {
   }
 }
 
+void set_coordinates(ZKNode& node, int d, double x, double y, double z) {
+  const int rows = std::max(d, 1);
+  node.coords.resize(rows);
+  node.coords(1) = x;
+  if (rows >= 2) node.coords(2) = y;
+  if (rows >= 3) node.coords(3) = z;
+}
+
+// The model's extent grown by the node at position p.
+int placed(ZKFEModel& m, int p, double x, double y, double z) {
+  const int d = m.get_dimension();
+  S.node_hint = p;
+  m.min_x = std::min(m.min_x, x), m.max_x = std::max(m.max_x, x);
+  m.min_y = std::min(m.min_y, y), m.max_y = std::max(m.max_y, y);
+  m.max_extent = std::max({m.max_extent, std::fabs(m.max_x - m.min_x), std::fabs(m.max_y - m.min_y)});
+  if (d == 3) {
+    m.min_z = std::min(m.min_z, z), m.max_z = std::max(m.max_z, z);
+    m.max_extent = std::max(m.max_extent, std::fabs(m.max_z - m.min_z));
+  }
+  return p;
+}
+
 }  // namespace
 
 void zelto_output_mesh_header(int, int, int) {
   drop_binding();
   S.output_kind = 1;
   S.in_mesh_output = 1;
+  kept_generator() = generator_cast{};
   known_lists().clear();
 }
 
 void zelto_output_mesh_end() {
   drop_binding();
   S.in_mesh_output = 0;
+  kept_generator() = generator_cast{};
   S.nodes_to_come = S.elements_to_come = 0;
   known_lists().clear();
 }
@@ -376,9 +423,22 @@ int zelto_output_node(int id, double x, double y, double z) {
   S.item_id = id;
   ZKFEModel& m = model();
   const int d = m.get_dimension();
+  if (S.nodes_to_come > 0) --S.nodes_to_come;
+  if (S.in_mesh_output != 0) {
+    make_room(m.nodes_smart_ids_map, m.nodes_smart_ids_map.GetSize() + 1, S.nodes_to_come);
+    make_room(m.nodes, m.nodes.GetSize() + 1, S.nodes_to_come);
+    make_room(m.reference_nodes, m.reference_nodes.GetSize() + 1, S.nodes_to_come);
+    // A hand-over's ids ascend: the node is filled where it is appended.
+    const int p = SId<int, int, ZKNode>::append_object(id);
+    if (p > 0) {
+      ZKNode& node = m.nodes(p);
+      set_coordinates(node, d, x, y, z);
+      m.reference_nodes(p) = node;
+      return placed(m, p, x, y, z);
+    }
+  }
   ZKNode work;
   const int found = work.node_id.get_id(id, S.node_hint >= 0 ? S.node_hint + 1 : -1);
-  if (S.nodes_to_come > 0) --S.nodes_to_come;
   if (found < 1) {
     // A new id inserts its cell and its node (the map's order) before they are filled.
     make_room(m.nodes_smart_ids_map, m.nodes_smart_ids_map.GetSize() + 1, S.nodes_to_come);
@@ -388,11 +448,7 @@ int zelto_output_node(int id, double x, double y, double z) {
     work = m.nodes(found);
     work.node_id.attach_id(found);
   }
-  const int rows = std::max(d, 1);
-  work.coords.resize(rows);
-  work.coords(1) = x;
-  if (rows >= 2) work.coords(2) = y;
-  if (rows >= 3) work.coords(3) = z;
+  set_coordinates(work, d, x, y, z);
   work.node_id.data_available();
   const int p = std::abs(static_cast<int>(work.node_id));
   make_room(m.nodes, p, S.nodes_to_come);
@@ -401,15 +457,7 @@ int zelto_output_node(int id, double x, double y, double z) {
   make_room(m.reference_nodes, p, S.nodes_to_come);
   if (p > m.reference_nodes.GetSize()) m.reference_nodes.SetSize(p, -1);
   m.reference_nodes(p) = work;
-  S.node_hint = p;
-  m.min_x = std::min(m.min_x, x), m.max_x = std::max(m.max_x, x);
-  m.min_y = std::min(m.min_y, y), m.max_y = std::max(m.max_y, y);
-  m.max_extent = std::max({m.max_extent, std::fabs(m.max_x - m.min_x), std::fabs(m.max_y - m.min_y)});
-  if (d == 3) {
-    m.min_z = std::min(m.min_z, z), m.max_z = std::max(m.max_z, z);
-    m.max_extent = std::max(m.max_extent, std::fabs(m.max_z - m.min_z));
-  }
-  return p;
+  return placed(m, p, x, y, z);
 }
 
 int zelto_create_fe_element(int g) {
@@ -474,17 +522,21 @@ int zelto_bind_fe_element(ZKFEModel& m, int group, int id, const int* nodes, int
   if (S.elements_to_come > 0) --S.elements_to_come;
   make_room(g.elements_map, g.elements_map.GetSize() + 1, S.elements_to_come);
   make_room(g.elements, g.elements.GetSize() + 1, S.elements_to_come);
-  std::unique_ptr<SId<int, int, ZKElement>> own;
-  SId<int, int, ZKElement>& element_id = bound_element_id(group, id, own);
-  element_id.data_available();
-  const int p = std::abs(static_cast<int>(element_id));
-  make_room(g.elements, p, S.elements_to_come);
-  if (p > g.elements.GetSize()) g.elements.SetSize(p, -1);
+  // A hand-over's ids ascend within their group: appended without a binding id.
+  int p = S.in_mesh_output != 0 ? SId<int, int, ZKElement>::append_element(binding_of(group).group_id, id) : 0;
+  if (p == 0) {
+    std::unique_ptr<SId<int, int, ZKElement>> own;
+    SId<int, int, ZKElement>& element_id = bound_element_id(group, id, own);
+    element_id.data_available();
+    p = std::abs(static_cast<int>(element_id));
+    make_room(g.elements, p, S.elements_to_come);
+    if (p > g.elements.GetSize()) g.elements.SetSize(p, -1);
+    g.elements(p).element_id = element_id;
+  }
   ZKElement& element = g.elements(p);
-  element.element_id = element_id;
   // The incidences are bound where they stay: no copy of the smart ids and their cells.
   element.incidences.SetSize(n, -1);
-  for (int i = 1; i <= n; ++i) element.incidences(i).set_ref_id(nodes[i - 1], -1);
+  SId<int, int, ZKNode>::set_ref_ids(element.incidences.GetData(), nodes, n);
   return p;
 }
 

@@ -29,6 +29,19 @@ int SIdM<TYPE, ARG_TYPE>::allocate_id_ptr_from_cell(int id, int* id_ptr, int use
 }
 
 template <class TYPE, class ARG_TYPE>
+int SIdM<TYPE, ARG_TYPE>::append_id_ptr(TYPE ref_id, int* id_ptr, int use_lock) {
+  ZKOpenMPCritSection<ZKOpenMPNestLock> guard(map_lock(use_lock));
+  const int n = this->GetSize();
+  // The search takes a map whose last cell lies below its first for a descending one.
+  if (n > 0 && !((*this)(n).ref_id < ref_id)) return 0;
+  if (n > 1 && !((*this)(1).ref_id < (*this)(n).ref_id)) return 0;
+  cell_type& cell = this->GetAtGrowF(n + 1);
+  cell.ref_id = ref_id;
+  cell.allocate_id_ptr(id_ptr, -1);
+  return n + 1;
+}
+
+template <class TYPE, class ARG_TYPE>
 int SIdM<TYPE, ARG_TYPE>::get_id(TYPE ref_id, int hint, int use_lock) {
   const cell_type key(ref_id);
   return base_map::get_id(key, hint, 0, 0, 1, use_lock);

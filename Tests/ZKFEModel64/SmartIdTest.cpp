@@ -1,6 +1,9 @@
 // Model smart ids: placeholders, renumbering, own ids, comparison, unbound kinds, archive.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "RealModelFixture.h"
 
 namespace {
@@ -132,6 +135,145 @@ TEST_F(SmartIdTest, UnboundKindActsAsPlainInteger) {
   EXPECT_EQ(g.get_ref_id(), 42);
   EXPECT_EQ(g.get_id(42, -1), 42);
   EXPECT_EQ(g.data_heap_get_size(), 0);
+}
+
+// What a fill leaves of the model: the cells' reference ids and registry sizes, the own
+// ids, and the node-parallel arrays' and the groups' sizes.
+struct Filled {
+  std::vector<int> refs, registered, own;
+  std::vector<int> sizes;
+  bool operator==(const Filled&) const = default;
+};
+
+Filled filled_map(SIdM<int, int>& map, const std::function<int(int)>& own_id, std::vector<int> sizes) {
+  Filled f;
+  f.sizes = std::move(sizes);
+  for (int i = 1; i <= map.GetSize(); ++i) {
+    f.refs.push_back(map.get_ref_id(i));
+    f.registered.push_back(map(i).number_of_id_ptrs());
+    f.own.push_back(own_id(i));
+  }
+  return f;
+}
+
+// The ids of a hand-over, ascending or not: appended where they ascend, one at a time
+// where they do not (an id below the last one, a repeated id); both fills leave the same
+// model, and the bulk path refuses exactly the ids that do not ascend.
+struct FillCase {
+  std::vector<int> ids;
+  std::vector<bool> appended;
+};
+const FillCase kFillCases[] = {
+    {{1, 2, 3, 7, 10}, {true, true, true, true, true}},
+    {{4, 9, 6, 12, 2, 13}, {true, true, false, true, false, true}},
+    {{5, 5, 8, 8}, {true, false, true, false}},
+    {{-3, 0, 1}, {true, false, true}},
+};
+
+class BulkFillTest : public RealModelTest {
+ protected:
+  // Nodes by set_ref_id, or appended with set_ref_id where append_object refuses.
+  Filled fill_nodes(const std::vector<int>& ids, bool bulk, std::vector<bool>* appended) {
+    for (int id : ids) {
+      int p = bulk ? SId<int, int, ZKNode>::append_object(id) : 0;
+      if (appended != nullptr) appended->push_back(p > 0);
+      if (p == 0 && id != 0) {
+        SId<int, int, ZKNode> s;
+        s.set_ref_id(id, -1);
+        p = std::abs(static_cast<int>(s));
+        model->nodes(p).node_id.data_available();
+      }
+    }
+    return filled_map(
+        model->nodes_smart_ids_map, [&](int i) { return static_cast<int>(model->nodes(i).node_id); },
+        {model->nodes.GetSize(), model->reference_nodes.GetSize(), model->global_forces.GetSize()});
+  }
+  // Elements of group 1 the same ways, through a group id kept for the whole fill.
+  Filled fill_elements(const std::vector<int>& ids, bool bulk, std::vector<bool>* appended) {
+    const int g = add_group(1, {});
+    SId<int, int, ZKElementGroup> group_id;
+    group_id.attach_id(g);
+    for (int id : ids) {
+      int p = bulk ? SId<int, int, ZKElement>::append_element(group_id, id) : 0;
+      if (appended != nullptr) appended->push_back(p > 0);
+      if (p == 0 && id != 0) {
+        SId<int, int, ZKElement> s;
+        s.set_ref_id(id, group_id, -1);
+        p = std::abs(static_cast<int>(s));
+        element(g, p).element_id.data_available();
+      }
+    }
+    for (int i = 1; i <= groups(g).elements.GetSize(); ++i)
+      EXPECT_EQ(static_cast<int>(element(g, i).element_id.group_id), g) << i;
+    return filled_map(
+        groups(g).elements_map, [&](int i) { return static_cast<int>(element(g, i).element_id); },
+        {groups(g).elements.GetSize(), model->element_groups_smart_ids_map(g).number_of_id_ptrs()});
+  }
+  void fresh_model() {
+    TearDown();
+    SetUp();
+  }
+};
+
+TEST_F(BulkFillTest, AppendedNodesAndElementsMatchOneAtATimeInsertion) {
+  for (const FillCase& c : kFillCases) {
+    SCOPED_TRACE(::testing::PrintToString(c.ids));
+    const Filled nodes_one_by_one = fill_nodes(c.ids, false, nullptr);
+    fresh_model();
+    std::vector<bool> appended;
+    EXPECT_EQ(fill_nodes(c.ids, true, &appended), nodes_one_by_one);
+    EXPECT_EQ(appended, c.appended);
+    fresh_model();
+    const Filled elements_one_by_one = fill_elements(c.ids, false, nullptr);
+    fresh_model();
+    appended.clear();
+    EXPECT_EQ(fill_elements(c.ids, true, &appended), elements_one_by_one);
+    EXPECT_EQ(appended, c.appended);
+    fresh_model();
+  }
+}
+
+// A smart id named an appended object like one made by set_ref_id, and renumbers with it
+// when a smaller id is inserted before it.
+TEST_F(BulkFillTest, AppendedCellsRenumberLikeTheOthers) {
+  ASSERT_EQ((SId<int, int, ZKNode>::append_object(5)), 1);
+  ASSERT_EQ((SId<int, int, ZKNode>::append_object(9)), 2);
+  SId<int, int, ZKNode> names_9;
+  names_9.set_ref_id(9, -1);
+  EXPECT_EQ(static_cast<int>(names_9), 2);
+  SId<int, int, ZKNode> s;
+  s.set_ref_id(7, -1);
+  EXPECT_EQ(node_refs(), (std::vector<int>{5, 7, 9}));
+  EXPECT_EQ(static_cast<int>(names_9), 3);
+  EXPECT_EQ(static_cast<int>(model->nodes(3).node_id), 3);
+  EXPECT_EQ(model->nodes_smart_ids_map(3).number_of_id_ptrs(), 2);  // its own id and names_9
+}
+
+// An element's incidences named at once: a node that exists, one that gets a placeholder,
+// a zero and an id that already names a node, as set_ref_id names them one by one.
+TEST_F(BulkFillTest, IncidencesNamedAtOnceMatchSetRefIdOneByOne) {
+  const std::vector<int> refs = {2, 7, 0, 3};
+  auto named = [&](bool at_once) {
+    add_nodes({1, 2, 3});
+    AO<SId<int, int, ZKNode>> ids;
+    ids.SetSize(4, -1);
+    ids(4).set_ref_id(1, -1);
+    if (at_once)
+      SId<int, int, ZKNode>::set_ref_ids(ids.GetData(), refs.data(), 4);
+    else
+      for (int i = 1; i <= 4; ++i) ids(i).set_ref_id(refs[i - 1], -1);
+    std::vector<int> values;
+    for (int i = 1; i <= 4; ++i) values.push_back(static_cast<int>(ids(i)));
+    Filled f = filled_map(
+        model->nodes_smart_ids_map, [&](int i) { return static_cast<int>(model->nodes(i).node_id); },
+        {model->nodes.GetSize(), model->reference_nodes.GetSize()});
+    f.sizes.insert(f.sizes.end(), values.begin(), values.end());
+    return f;
+  };
+  const Filled one_by_one = named(false);
+  EXPECT_EQ(one_by_one.refs, (std::vector<int>{1, 2, 3, 7}));
+  fresh_model();
+  EXPECT_EQ(named(true), one_by_one);
 }
 
 // Schema levels of a first smart id: SId 1, ZKSmartIdBase 1, ZKObject 2.

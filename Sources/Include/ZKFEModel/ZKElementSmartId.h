@@ -215,6 +215,32 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
     set_ref_id(ref_id, id);
   }
 
+  // A fill in ascending order (a mesh hand-over): element ref_id of group g, above every
+  // reference id there, gets its cell and its element at the ends of the group's map and
+  // elements at once, its own id naming it and available. The element's position, or 0
+  // (nothing changed) when ref_id does not ascend: set_ref_id takes it then.
+  static int append_element(group_id_type& g, const TYPE& ref_id_arg) {
+    const int ref_id = ref_id_arg;
+    AO_UM<group_type, group_type&>* all = groups();
+    const int p = static_cast<int>(g);
+    if (ref_id == 0 || all == nullptr || p < 1 || p > all->GetSize()) return 0;
+    group_type& group = (*all)(p);
+    SIdM<int, int>& map = zk_group_elements_map(group);
+    AO_UM<X, X&>& elements = zk_group_elements(group);
+    const int n = map.GetSize();
+    if (elements.GetSize() != n || (n > 0 && !(map.get_ref_id(n, 1) < ref_id))) return 0;
+    SId& own = zk_own_smart_id(elements.GetAtGrowF(n + 1));
+    const int r = map.append_id_ptr(ref_id, own.data_id_ptr, 1);
+    if (r == 0) {
+      elements.SetSize(n, -1);
+      return 0;
+    }
+    *own.data_id_ptr = r;
+    data_setup(r);
+    own.group_id = g;
+    return r;
+  }
+
   int get_data_id_value() const { return *data_id_ptr; }
   int* get_data_id_ptr() const { return data_id_ptr; }
   int generate_next_ref_id(int reset = 0) {
@@ -309,7 +335,7 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   static inline smart_ids_map_accessor map_accessor = nullptr;
   static inline extra_data_setup_fn extra_data_setup = nullptr;
 
-  AO_UM<group_type, group_type&>* groups() const {
+  static AO_UM<group_type, group_type&>* groups() {
     ZKFEModel* model = FE_Model_Ptr.get();
     if (model == nullptr || heap_accessor == nullptr) return nullptr;
     return static_cast<AO_UM<group_type, group_type&>*>(heap_accessor(model));

@@ -190,6 +190,16 @@ class SId : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   // The slot SId adds.
   virtual SId& operator=(const SId& src);
 
+  // A fill in ascending order (a mesh hand-over): an object of ref_id, above every
+  // reference id in the map, gets its cell and its object at the ends of the map and of
+  // the data heap at once (the kind's extra data following), its own id naming it and
+  // available. The object's position, or 0 (nothing changed) when ref_id does not ascend
+  // or the kind keeps no objects by value: set_ref_id takes it then.
+  static int append_object(const TYPE& ref_id);
+  // set_ref_id(refs[i], -1) for ids[0..n) (the incidences of a new element), the map
+  // looked up once for the null ones.
+  static void set_ref_ids(SId* ids, const TYPE* refs, int n);
+
   // ---- reading ----
   int get_data_id_value() const { return *data_id_ptr; }
   int* get_data_id_ptr() const { return data_id_ptr; }
@@ -421,6 +431,51 @@ void SId<TYPE, ARG_TYPE, X>::data_setup(int a) {
     if constexpr (std::is_same_v<X, ZKNode>) zk_smart_id_detail::node_data_setup(a);
     ZKFEModel* model = FE_Model_Ptr.get();
     if (extra_data_setup != nullptr && model != nullptr) extra_data_setup(model, a);
+  }
+}
+
+template <class TYPE, class ARG_TYPE, class X>
+int SId<TYPE, ARG_TYPE, X>::append_object(const TYPE& ref_id_arg) {
+  if constexpr (heap_kind != 1) {
+    (void)ref_id_arg;
+    return 0;
+  } else {
+    const int ref_id = ref_id_arg;
+    ZKFEModel* model = FE_Model_Ptr.get();
+    if (ref_id == 0 || model == nullptr || heap_accessor == nullptr || map_accessor == nullptr) return 0;
+    ZKObject* heap = heap_accessor(model);
+    SIdM<int, int>* map = map_accessor(model);
+    if (heap == nullptr || map == nullptr || static_cast<void*>(heap) == static_cast<void*>(map)) return 0;
+    AO_UM<X, X&>& objects = *static_cast<AO_UM<X, X&>*>(heap);
+    const int n = map->GetSize();
+    if (objects.GetSize() != n || (n > 0 && !(map->get_ref_id(n, 1) < ref_id))) return 0;
+    SId& own = zk_own_smart_id(objects.GetAtGrowF(n + 1));
+    const int r = map->append_id_ptr(ref_id, own.data_id_ptr, 1);
+    if (r == 0) {
+      objects.SetSize(n, -1);
+      return 0;
+    }
+    *own.data_id_ptr = r;
+    data_setup(r);
+    return r;
+  }
+}
+
+template <class TYPE, class ARG_TYPE, class X>
+void SId<TYPE, ARG_TYPE, X>::set_ref_ids(SId* ids, const TYPE* refs, int n) {
+  SIdM<int, int>* map = n > 0 ? ids[0].bound_map() : nullptr;
+  for (int i = 0; i < n; ++i) {
+    SId& s = ids[i];
+    const int ref_id = refs[i];
+    // A null id is no own id and leaves no cell: set_ref_id's allocation alone.
+    if (map == nullptr || ref_id == 0 || *s.data_id_ptr != 0) {
+      s.set_ref_id(ref_id, -1);
+      continue;
+    }
+    const int r = map->allocate_id_ptr(ref_id, s.data_id_ptr, ref_id, 1);
+    if (r > 0) data_setup(r);
+    *s.data_id_ptr = std::abs(r);
+    if (r > 0) s.insert_data_object(r);
   }
 }
 

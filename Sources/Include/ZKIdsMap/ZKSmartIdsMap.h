@@ -44,6 +44,11 @@ class SIdM : public ZKIdsObjectMapUM<SIdC<TYPE, ARG_TYPE>, SIdC<TYPE, ARG_TYPE>&
 
   int allocate_id_ptr(TYPE ref_id, int* id_ptr, int hint = -1, int use_lock = 1);
   int allocate_id_ptr_from_cell(int id, int* id_ptr, int use_lock = 1);
+  // A fill in ascending order: a reference id above every one in the map gets its cell at
+  // the end with id_ptr registered, without a search and with no smart id behind to move.
+  // The new position, or 0 (nothing changed) when ref_id does not ascend: the caller takes
+  // allocate_id_ptr then.
+  int append_id_ptr(TYPE ref_id, int* id_ptr, int use_lock = 1);
   int get_id(TYPE ref_id, int hint = -1, int use_lock = 1);
   int get_id_ptr(TYPE ref_id, int* id_ptr, int hint = -1, int use_lock = 1);
   // The reference id of the cell at that position (1..size, not validated).
