@@ -312,7 +312,9 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
 // that carry no run's mark.
 TEST_F(MorvaneProgram, AStartDeletesTheFilesOfKilledRunsOnly) {
   const fs::path house = folder / "work" / "house.mrv";
-  ASSERT_TRUE(mv_test::write_one_storey_project(house.string()));
+  // Steps of 0.01 mm: the run lasts well beyond its first engine files on any machine.
+  // In turn, so that the kill ends the engine with the program.
+  ASSERT_TRUE(mv_test::write_one_storey_project(house.string(), 0.00001));
   const fs::path tmp = folder / "tmp";
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -320,19 +322,26 @@ TEST_F(MorvaneProgram, AStartDeletesTheFilesOfKilledRunsOnly) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::execl(program.c_str(), program.c_str(), house.c_str(), "/batch_execute", static_cast<char*>(nullptr));
+    ::execl(program.c_str(), program.c_str(), house.c_str(), "/batch_execute", "/analysis_workers=1",
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // Killed once its engine files are there.
+  // Killed once its engine files are there (or seen ending before).
   std::vector<std::string> killed;
-  for (int i = 0; i < 30000 && killed.empty(); ++i) {
+  int status = 0;
+  pid_t ended = 0;
+  while (killed.empty() && ended == 0) {
     for (const std::string& name : temp_files())
       if (name.size() > 8 && name.compare(name.size() - 8, 8, ".tmp.inp") == 0) killed = temp_files();
-    if (killed.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (killed.empty()) {
+      ended = ::waitpid(child, &status, WNOHANG);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+  }
   ASSERT_FALSE(killed.empty()) << "the run made no engine files";
   ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
   for (const std::string& name : killed) EXPECT_TRUE(fs::exists(tmp / name)) << name;

@@ -53,10 +53,15 @@ static void build_one_storey(CDorsellDoc& doc) {
 }
 
 
-bool write_one_storey_project(const std::string& path) {
+bool write_one_storey_project(const std::string& path, double step_length) {
   CDorsellDoc doc;
   doc.OnNewDocument();
   build_one_storey(doc);
+  if (step_length > 0.0) {
+    doc.analyses_settings.use_step_length = 1;
+    doc.generator_section.step_length = step_length;
+    doc.maximum_relative_step_length = 1.0;
+  }
   return doc.save_document(path.c_str(), 1);
 }
 

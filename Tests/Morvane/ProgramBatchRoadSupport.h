@@ -17,8 +17,9 @@ struct RoadProjectState {
   int counted_nodes = 0, counted_members = 0, counted_links = 0;
 };
 
-// Saves the one-storey project as a project file.
-bool write_one_storey_project(const std::string& path);
+// Saves the one-storey project as a project file; step_length above 0 fixes the
+// pushovers' step length (in metres) and keeps it from growing, so that a run lasts.
+bool write_one_storey_project(const std::string& path, double step_length = 0.0);
 RoadProjectState project_state(CDorsellDoc& doc);
 // The state of a project file, false when it cannot be opened.
 bool read_project_state(const std::string& path, RoadProjectState& state);
