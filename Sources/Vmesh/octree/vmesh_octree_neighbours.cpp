@@ -86,6 +86,41 @@ void keep_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int whi
   std::copy(out, out + count, k.out);
 }
 
+// The octants a node's point reaches, kept per node and tolerance. The answer rests on the
+// octants in it and on the face neighbours of the point's octant (the reach asks whether
+// they are divided): while none of those that were terminal is divided, the octree gives
+// it again.
+struct kept_node_reach {
+  const vmesh_node_rec* node;
+  const vmesh_octant_rec* start;  // the node's octant
+  double point[3];
+  double tolerance;
+  unsigned epoch;
+  int32_t counter;  // the octree's octant counter when last found whole
+  int8_t count;
+  uint16_t terminal;  // the octants in out that were terminal
+  vmesh_octant_rec* out[9];
+  const vmesh_octant_rec* across[6];  // the terminal face neighbours of the point's octant
+};
+constexpr int kNodeKeptBits = 16;
+std::vector<kept_node_reach> kept_nodes;
+
+kept_node_reach& kept_node_slot(const vmesh_node_rec* node, double tolerance) {
+  if (kept_nodes.empty()) kept_nodes.resize(std::size_t{1} << kNodeKeptBits);
+  const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) >> 3) * 2 + (tolerance < 1.0 ? 1 : 0);
+  return kept_nodes[(key * 0x9E3779B97F4A7C15ull) >> (64 - kNodeKeptBits)];
+}
+
+bool still_whole(kept_node_reach& k) {
+  if (k.counter == vmesh_octree.counter) return true;
+  for (int i = 0; i < k.count; ++i)
+    if ((k.terminal >> i & 1) != 0 && k.out[i]->status == VMESH_OCTANT_DIVIDED) return false;
+  for (const vmesh_octant_rec* n : k.across)
+    if (n != nullptr && n->status == VMESH_OCTANT_DIVIDED) return false;
+  k.counter = vmesh_octree.counter;
+  return true;
+}
+
 }  // namespace
 
 void vmesh_forget_octant_neighbourhoods() { ++epoch; }
@@ -215,6 +250,39 @@ int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, c
   vmesh_octant_rec* at = vmesh_find_terminal_octant(start, point);
   out[0] = at;
   return vmesh_get_reached_octants(at, vmesh_get_point_octant_reach(at, point, tolerance), out);
+}
+
+int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance, vmesh_octant_rec** out) {
+  vmesh_octant_rec* start = node->octant;
+  const double* p = node->point;
+  if (start == nullptr) return vmesh_locate_point_octant(vmesh_mesh.root_octant, out, p, tolerance);
+  kept_node_reach& k = kept_node_slot(node, tolerance);
+  if (k.node == node && k.start == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
+      k.point[1] == p[1] && k.point[2] == p[2] && still_whole(k)) {
+    std::copy(k.out, k.out + k.count, out);
+    return k.count;
+  }
+  vmesh_octant_rec* at = vmesh_find_terminal_octant(start, p);
+  const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tolerance);
+  const int count = vmesh_get_reached_octants(at, reach, out);
+  k.node = node;
+  k.start = start;
+  std::copy(p, p + 3, k.point);
+  k.tolerance = tolerance;
+  k.epoch = epoch;
+  k.counter = vmesh_octree.counter;
+  k.count = static_cast<int8_t>(count);
+  k.terminal = 0;
+  for (int i = 0; i < count; ++i) {
+    k.out[i] = out[i];
+    if (out[i]->status != VMESH_OCTANT_DIVIDED) k.terminal = static_cast<uint16_t>(k.terminal | 1 << i);
+  }
+  // The reach may ask whether a face neighbour is divided: each terminal one is watched.
+  for (int f = 0; f < 6; ++f) {
+    const vmesh_octant_rec* n = at->links != nullptr ? at->links->neighbour[f] : nullptr;
+    k.across[f] = n != nullptr && n->status != VMESH_OCTANT_DIVIDED ? n : nullptr;
+  }
+  return count;
 }
 
 int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out) {

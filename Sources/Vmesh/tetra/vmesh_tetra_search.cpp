@@ -102,6 +102,11 @@ struct search_call {
     const int n = vmesh_get_reached_octants(at, reach, out);
     for (int i = 0; i < n; ++i) add_octant(out[i]);
   }
+  void add_node_octants(const vmesh_node_rec* n, double tol) {
+    vmesh_octant_rec* out[9];
+    const int k = vmesh_get_node_reached_octants(n, tol, out);
+    for (int i = 0; i < k; ++i) add_octant(out[i]);
+  }
   void clear_octants() {
     for (int i = 0; i < w.n_octants; ++i)
       if (w.octants[i]->id < 0) w.octants[i]->id = -w.octants[i]->id;
@@ -121,7 +126,7 @@ struct search_call {
   void gather_octants() {
     // The ideal point lies near the base face: its octant is found from there.
     add_octants_near(vmesh_find_terminal_octant_near(b.node[0]->octant, P), P, 1.0);
-    for (vmesh_node_rec* n : b.node) add_octants_near(n->octant, n->point, 1.0);
+    for (vmesh_node_rec* n : b.node) add_node_octants(n, 1.0);
     for (vmesh_node_rec* n : b.node)
       for (vmesh_edge_rec* e = n->front_edges; e != nullptr; e = vmesh_next_front_edge(e, n)) {
         if (e->id == 0 || e->front <= 0 || e == b.edge[0] || e == b.edge[1] || e == b.edge[2]) continue;
@@ -136,7 +141,7 @@ struct search_call {
         }
         M->id = -M->id;
         w.marked[w.n_marked++] = M;
-        add_octants_near(M->octant, M->point, 0.5);
+        add_node_octants(M, 0.5);
       }
   }
 
