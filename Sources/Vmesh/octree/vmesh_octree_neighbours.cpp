@@ -90,17 +90,17 @@ void keep_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int whi
 // octants in it and on the face neighbours of the point's octant (the reach asks whether
 // they are divided): while none of those that were terminal is divided, the octree gives
 // it again.
-struct kept_node_reach {
+struct alignas(64) kept_node_reach {
+  // A call that finds its answer reads the first two lines only: the key, then the octants.
   const vmesh_node_rec* node;
-  const vmesh_octant_rec* start;  // the node's octant
   double point[3];
   double tolerance;
   unsigned epoch;
   int32_t counter;  // the octree's octant counter when last found whole
   int8_t count;
   uint16_t terminal;  // the octants in out that were terminal
-  vmesh_octant_rec* out[9];
-  const vmesh_octant_rec* across[6];  // the terminal face neighbours of the point's octant
+  vmesh_octant_rec* out[9];  // the node's octant first
+  const vmesh_octant_rec* across[6];  // the terminal face neighbours of the node's octant
 };
 constexpr int kNodeKeptBits = 16;
 std::vector<kept_node_reach> kept_nodes;
@@ -257,7 +257,7 @@ int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance,
   const double* p = node->point;
   if (start == nullptr) return vmesh_locate_point_octant(vmesh_mesh.root_octant, out, p, tolerance);
   kept_node_reach& k = kept_node_slot(node, tolerance);
-  if (k.node == node && k.start == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
+  if (k.node == node && k.out[0] == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
       k.point[1] == p[1] && k.point[2] == p[2] && still_whole(k)) {
     std::copy(k.out, k.out + k.count, out);
     return k.count;
@@ -266,7 +266,6 @@ int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance,
   const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tolerance);
   const int count = vmesh_get_reached_octants(at, reach, out);
   k.node = node;
-  k.start = start;
   std::copy(p, p + 3, k.point);
   k.tolerance = tolerance;
   k.epoch = epoch;
