@@ -359,7 +359,8 @@ TEST_F(OctreeTest, NeighbourCollectorsListTheOctantsThatTouch) {
 }
 
 // On a graded tree every corner of every terminal octant is met by the octants a descent
-// from the root finds just beside it, coarser and finer neighbours alike.
+// from the root finds just beside it, coarser and finer neighbours alike, listed in the
+// order of the directions.
 TEST_F(OctreeTest, CornerNeighboursOfAGradedTreeAreTheOctantsFoundFromTheRoot) {
   init(-1, -1, -1, 1, 1, 1);
   for (int k = 0; k <= 40; ++k) {
@@ -382,8 +383,14 @@ TEST_F(OctreeTest, CornerNeighboursOfAGradedTreeAreTheOctantsFoundFromTheRoot) {
         for (int j = 0; j < 3; ++j) q[j] = o->origin[j] + o->size * ((corner >> j) & 1) + ((k >> j) & 1 ? d : -d);
         around.push_back(q);
       }
+      // In the order of the directions, each octant at its first one.
+      std::vector<vmesh_octant_rec*> want{o};
+      for (const auto& q : around)
+        if (vmesh_octant_rec* t = beside({q}).empty() ? nullptr : *beside({q}).begin();
+            t != nullptr && std::find(want.begin(), want.end(), t) == want.end())
+          want.push_back(t);
       const int m = vmesh_get_corner_neighbours(o, out, corner);
-      if (as_set(out, m) != beside(around) || static_cast<size_t>(m) != as_set(out, m).size()) ++mismatches;
+      if (as_set(out, m) != beside(around) || std::vector<vmesh_octant_rec*>(out, out + m) != want) ++mismatches;
     }
   EXPECT_EQ(mismatches, 0) << all.size() << " octants";
 }

@@ -41,6 +41,25 @@ vmesh_octant_rec* octant_beside(vmesh_octant_rec*& climbed, const double point[3
   return vmesh_find_terminal_octant(climbed, q);
 }
 
+bool holds(const vmesh_octant_rec* o, const double q[3]) {
+  for (int j = 0; j < 3; ++j)
+    if (!(q[j] >= o->origin[j] && q[j] < o->origin[j] + o->size)) return false;
+  return true;
+}
+
+// The terminal octant holding q from the terminal octant t holding the point that q
+// leaves along the axis towards the side: t itself, or one below t's face neighbour
+// there, which holds q in a balanced octree (as large as t or larger); one that does not
+// leaves q to the climb.
+vmesh_octant_rec* octant_stepped(vmesh_octant_rec* t, vmesh_octant_rec*& climbed, const double q[3], int axis,
+                                 int sign) {
+  if (q[axis] >= t->origin[axis] && q[axis] < t->origin[axis] + t->size) return t;
+  vmesh_octant_rec* n = t->links->neighbour[sign > 0 ? 5 - axis : axis];
+  if (n != nullptr && holds(n, q)) return vmesh_find_terminal_octant(n, q);
+  climbed = vmesh_clear_ancestor(climbed, q);
+  return vmesh_find_terminal_octant(climbed, q);
+}
+
 // The edge and corner neighbourhoods found lately, each kept while none of its octants
 // is divided: the octree only ever divides terminal octants, so an octant that is still
 // terminal still holds every point it held. A new, emptied or restored octree forgets
@@ -185,10 +204,30 @@ int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out
   out[0] = octant;
   int count = 1;
   vmesh_octant_rec* climbed = octant;
-  for (int d = 0; d < 8; ++d) {
-    const int sign[3] = {(d & 1) ? 1 : -1, (d & 2) ? 1 : -1, (d & 4) ? 1 : -1};
-    if (vmesh_octant_rec* n = octant_beside(climbed, P, sign)) count = add_once(out, count, n);
+  // The points just beside the corner, direction d on the high side of axis j where bit j
+  // is set. The octant holds the one in direction `inside`; every other one is a step along
+  // one axis from a direction with one bit fewer differing from it, found first.
+  const double delta = 0.25 * vmesh_octree.min_size;
+  auto beside_corner = [&](int d, double q[3]) {
+    bool in_box = true;
+    for (int j = 0; j < 3; ++j) {
+      q[j] = P[j] + ((d >> j) & 1 ? 1 : -1) * delta;
+      in_box = in_box && q[j] >= vmesh_octree.box[j] && q[j] < vmesh_octree.box[j + 3];
+    }
+    return in_box;
+  };
+  const int inside = ~corner & 7;
+  vmesh_octant_rec* at[8] = {};
+  double q[3];
+  if (beside_corner(inside, q)) at[inside] = vmesh_find_terminal_octant(octant, q);
+  static const int kByFlips[7] = {1, 2, 4, 3, 5, 6, 7};
+  for (int flips : kByFlips) {
+    const int d = inside ^ flips, axis = flips & 1 ? 0 : (flips & 2 ? 1 : 2), from = d ^ (1 << axis);
+    if (beside_corner(d, q) && at[from] != nullptr)
+      at[d] = octant_stepped(at[from], climbed, q, axis, (d >> axis) & 1 ? 1 : -1);
   }
+  for (int d = 0; d < 8; ++d)
+    if (at[d] != nullptr) count = add_once(out, count, at[d]);
   keep_octants(k, octant, corner, out, count);
   return count;
 }
