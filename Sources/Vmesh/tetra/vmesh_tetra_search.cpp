@@ -182,6 +182,17 @@ struct search_call {
     w.close[w.n_close++] = N;
   }
 
+  // The octants' links, node lists and nodes lie scattered: they are asked for three, two
+  // and one octant ahead of the one read.
+  void prefetch_octants_ahead(int k) const {
+    if (k >= 3) __builtin_prefetch(w.octants[k - 3]->links);
+    if (k >= 2)
+      if (const vmesh_octant_link_rec* l = w.octants[k - 2]->links) __builtin_prefetch(l->nodes);
+    if (k >= 1)
+      if (const vmesh_octant_link_rec* l = w.octants[k - 1]->links)
+        for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
+  }
+
   void gather_nodes() {
     const double eps = vmesh_model.eps;
     // The loop stores doubles into the records: the base values are read once, not at every node.
@@ -194,6 +205,7 @@ struct search_call {
     const vmesh_node_rec* const B1 = b.node[1];
     const vmesh_node_rec* const B2 = b.node[2];
     for (int k = w.n_octants - 1; k >= 0; --k) {
+      prefetch_octants_ahead(k);
       vmesh_octant_rec* o = w.octants[k];
       o->id = -o->id;
       if (o->links == nullptr) continue;
