@@ -123,11 +123,24 @@ struct alignas(64) kept_node_reach {
 };
 constexpr int kNodeKeptBits = 16;
 std::vector<kept_node_reach> kept_nodes;
+int kept_node_bits = 0;
 
-kept_node_reach& kept_node_slot(const vmesh_node_rec* node, double tolerance) {
-  if (kept_nodes.empty()) kept_nodes.resize(std::size_t{1} << kNodeKeptBits);
+std::size_t kept_node_index(const vmesh_node_rec* node, double tolerance) {
   const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) >> 3) * 2 + (tolerance < 1.0 ? 1 : 0);
-  return kept_nodes[(key * 0x9E3779B97F4A7C15ull) >> (64 - kNodeKeptBits)];
+  return (key * 0x9E3779B97F4A7C15ull) >> (64 - kept_node_bits);
+}
+
+// Four slots a node, at most 2^16: the table grows with the mesh, taking what it kept
+// along, so that a small mesh does not take the memory of a large one. True when it grew.
+bool fit_kept_nodes() {
+  const std::size_t wanted = 4 * static_cast<std::size_t>(std::max(vmesh_mesh.nodes.count, 0)) + 1024;
+  if (kept_node_bits >= kNodeKeptBits || (std::size_t{1} << kept_node_bits) >= wanted) return false;
+  while (kept_node_bits < kNodeKeptBits && (std::size_t{1} << kept_node_bits) < wanted) ++kept_node_bits;
+  std::vector<kept_node_reach> was(std::size_t{1} << kept_node_bits);
+  was.swap(kept_nodes);
+  for (const kept_node_reach& k : was)
+    if (k.node != nullptr) kept_nodes[kept_node_index(k.node, k.tolerance)] = k;
+  return true;
 }
 
 bool still_whole(kept_node_reach& k) {
@@ -295,15 +308,20 @@ int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance,
   vmesh_octant_rec* start = node->octant;
   const double* p = node->point;
   if (start == nullptr) return vmesh_locate_point_octant(vmesh_mesh.root_octant, out, p, tolerance);
-  kept_node_reach& k = kept_node_slot(node, tolerance);
-  if (k.node == node && k.out[0] == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
-      k.point[1] == p[1] && k.point[2] == p[2] && still_whole(k)) {
-    std::copy(k.out, k.out + k.count, out);
-    return k.count;
+  if (kept_nodes.empty()) fit_kept_nodes();
+  {
+    kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
+    if (k.node == node && k.out[0] == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
+        k.point[1] == p[1] && k.point[2] == p[2] && still_whole(k)) {
+      std::copy(k.out, k.out + k.count, out);
+      return k.count;
+    }
   }
   vmesh_octant_rec* at = vmesh_find_terminal_octant(start, p);
   const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tolerance);
   const int count = vmesh_get_reached_octants(at, reach, out);
+  fit_kept_nodes();
+  kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
   k.node = node;
   std::copy(p, p + 3, k.point);
   k.tolerance = tolerance;
