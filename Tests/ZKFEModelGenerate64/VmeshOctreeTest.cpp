@@ -359,7 +359,8 @@ TEST_F(OctreeTest, NeighbourCollectorsListTheOctantsThatTouch) {
 }
 
 // On a graded tree every corner of every terminal octant is met by the octants a descent
-// from the root finds just beside it, coarser and finer neighbours alike.
+// from the root finds just beside it, coarser and finer neighbours alike, listed in the
+// order of the directions.
 TEST_F(OctreeTest, CornerNeighboursOfAGradedTreeAreTheOctantsFoundFromTheRoot) {
   init(-1, -1, -1, 1, 1, 1);
   for (int k = 0; k <= 40; ++k) {
@@ -382,8 +383,14 @@ TEST_F(OctreeTest, CornerNeighboursOfAGradedTreeAreTheOctantsFoundFromTheRoot) {
         for (int j = 0; j < 3; ++j) q[j] = o->origin[j] + o->size * ((corner >> j) & 1) + ((k >> j) & 1 ? d : -d);
         around.push_back(q);
       }
+      // In the order of the directions, each octant at its first one.
+      std::vector<vmesh_octant_rec*> want{o};
+      for (const auto& q : around)
+        if (vmesh_octant_rec* t = beside({q}).empty() ? nullptr : *beside({q}).begin();
+            t != nullptr && std::find(want.begin(), want.end(), t) == want.end())
+          want.push_back(t);
       const int m = vmesh_get_corner_neighbours(o, out, corner);
-      if (as_set(out, m) != beside(around) || static_cast<size_t>(m) != as_set(out, m).size()) ++mismatches;
+      if (as_set(out, m) != beside(around) || std::vector<vmesh_octant_rec*>(out, out + m) != want) ++mismatches;
     }
   EXPECT_EQ(mismatches, 0) << all.size() << " octants";
 }
@@ -454,6 +461,39 @@ TEST_F(OctreeTest, NeighbourhoodKeptOverADivisionElsewhereFollowsALaterOneInside
   EXPECT_EQ(m, 8);
   EXPECT_EQ(as_set(out, m), beside(around_corner(corner)));
   EXPECT_NE(as_set(out, m), before);
+}
+
+// A node's reach asked again while the tree is divided around it is the one a location
+// from the root finds in the tree as it is, octant for octant: divisions of its octant, of
+// octants in its neighbourhood and of face neighbours outside it that change its reach
+// (at (2.5, 2.5, 2.5) the neighbour across z drops x and y, then the one across x drops z).
+TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
+  init(0, 0, 0, 8, 8, 8);
+  vmesh_divide_terminal_octant(root());
+  int owner = 0;
+  std::vector<vmesh_node_rec*> nodes;
+  for (const auto& p : std::vector<std::array<double, 3>>{
+           {2.5, 2.5, 2.5}, {3.9, 3.9, 3.9}, {3.5, 2.2, 3.7}, {4.2, 3.8, 2}, {6, 6, 6.1}, {1, 1, 1}})
+    nodes.push_back(vmesh_create_node(p.data(), nullptr, VMESH_REGION, &owner, nullptr));
+  const std::vector<std::array<double, 3>> divisions{{2, 2, 6}, {6, 2, 2}, {7, 7, 7}, {3, 3, 3}, {4.5, 3.5, 3.5}, {1, 1, 1}};
+  for (size_t step = 0; step <= divisions.size(); ++step) {
+    for (vmesh_node_rec* n : nodes)
+      for (double tolerance : {1.0, 0.5}) {
+        vmesh_octant_rec* want[64];
+        const int w = vmesh_locate_point_octant(root(), want, n->point, tolerance);
+        for (int ask = 0; ask < 2; ++ask) {
+          vmesh_octant_rec* got[9];
+          const int g = vmesh_get_node_reached_octants(n, tolerance, got);
+          EXPECT_EQ(std::vector<vmesh_octant_rec*>(got, got + g), std::vector<vmesh_octant_rec*>(want, want + w))
+              << "step " << step << " node " << n->point[0] << " " << n->point[1] << " " << n->point[2]
+              << " tolerance " << tolerance;
+        }
+      }
+    if (step < divisions.size()) {
+      const auto& d = divisions[step];
+      vmesh_divide_terminal_octant(terminal_at(d[0], d[1], d[2]));
+    }
+  }
 }
 
 TEST_F(OctreeTest, PointLocationAddsTheOctantsWithinTheTolerance) {

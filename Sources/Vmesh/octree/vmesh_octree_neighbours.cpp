@@ -41,6 +41,25 @@ vmesh_octant_rec* octant_beside(vmesh_octant_rec*& climbed, const double point[3
   return vmesh_find_terminal_octant(climbed, q);
 }
 
+bool holds(const vmesh_octant_rec* o, const double q[3]) {
+  for (int j = 0; j < 3; ++j)
+    if (!(q[j] >= o->origin[j] && q[j] < o->origin[j] + o->size)) return false;
+  return true;
+}
+
+// The terminal octant holding q from the terminal octant t holding the point that q
+// leaves along the axis towards the side: t itself, or one below t's face neighbour
+// there, which holds q in a balanced octree (as large as t or larger); one that does not
+// leaves q to the climb.
+vmesh_octant_rec* octant_stepped(vmesh_octant_rec* t, vmesh_octant_rec*& climbed, const double q[3], int axis,
+                                 int sign) {
+  if (q[axis] >= t->origin[axis] && q[axis] < t->origin[axis] + t->size) return t;
+  vmesh_octant_rec* n = t->links->neighbour[sign > 0 ? 5 - axis : axis];
+  if (n != nullptr && holds(n, q)) return vmesh_find_terminal_octant(n, q);
+  climbed = vmesh_clear_ancestor(climbed, q);
+  return vmesh_find_terminal_octant(climbed, q);
+}
+
 // The edge and corner neighbourhoods found lately, each kept while none of its octants
 // is divided: the octree only ever divides terminal octants, so an octant that is still
 // terminal still holds every point it held. A new, emptied or restored octree forgets
@@ -84,6 +103,54 @@ void keep_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int whi
   k.which = static_cast<int8_t>(which);
   k.count = static_cast<int8_t>(count);
   std::copy(out, out + count, k.out);
+}
+
+// The octants a node's point reaches, kept per node and tolerance. The answer rests on the
+// octants in it and on the face neighbours of the point's octant (the reach asks whether
+// they are divided): while none of those that were terminal is divided, the octree gives
+// it again.
+struct alignas(64) kept_node_reach {
+  // A call that finds its answer reads the first two lines only: the key, then the octants.
+  const vmesh_node_rec* node;
+  double point[3];
+  double tolerance;
+  unsigned epoch;
+  int32_t counter;  // the octree's octant counter when last found whole
+  int8_t count;
+  uint16_t terminal;  // the octants in out that were terminal
+  vmesh_octant_rec* out[9];  // the node's octant first
+  const vmesh_octant_rec* across[6];  // the terminal face neighbours of the node's octant
+};
+constexpr int kNodeKeptBits = 16;
+std::vector<kept_node_reach> kept_nodes;
+int kept_node_bits = 0;
+
+std::size_t kept_node_index(const vmesh_node_rec* node, double tolerance) {
+  const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) >> 3) * 2 + (tolerance < 1.0 ? 1 : 0);
+  return (key * 0x9E3779B97F4A7C15ull) >> (64 - kept_node_bits);
+}
+
+// Four slots a node, at most 2^16: the table grows with the mesh, taking what it kept
+// along, so that a small mesh does not take the memory of a large one. True when it grew.
+bool fit_kept_nodes() {
+  const std::size_t wanted = 4 * static_cast<std::size_t>(std::max(vmesh_mesh.nodes.count, 0)) + 1024;
+  if (kept_node_bits >= kNodeKeptBits || (std::size_t{1} << kept_node_bits) >= wanted) return false;
+  while (kept_node_bits < kNodeKeptBits && (std::size_t{1} << kept_node_bits) < wanted) ++kept_node_bits;
+  std::vector<kept_node_reach> was(std::size_t{1} << kept_node_bits);
+  was.swap(kept_nodes);
+  for (const kept_node_reach& k : was)
+    if (k.node != nullptr) kept_nodes[kept_node_index(k.node, k.tolerance)] = k;
+  return true;
+}
+
+bool still_whole(kept_node_reach& k) {
+  if (k.counter == vmesh_octree.counter) return true;
+  for (int i = 0; i < k.count; ++i)
+    if ((k.terminal >> i & 1) != 0 && k.out[i]->status == VMESH_OCTANT_DIVIDED) return false;
+  for (const vmesh_octant_rec* n : k.across)
+    if (n != nullptr && n->status == VMESH_OCTANT_DIVIDED) return false;
+  k.counter = vmesh_octree.counter;
+  return true;
 }
 
 }  // namespace
@@ -150,10 +217,30 @@ int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out
   out[0] = octant;
   int count = 1;
   vmesh_octant_rec* climbed = octant;
-  for (int d = 0; d < 8; ++d) {
-    const int sign[3] = {(d & 1) ? 1 : -1, (d & 2) ? 1 : -1, (d & 4) ? 1 : -1};
-    if (vmesh_octant_rec* n = octant_beside(climbed, P, sign)) count = add_once(out, count, n);
+  // The points just beside the corner, direction d on the high side of axis j where bit j
+  // is set. The octant holds the one in direction `inside`; every other one is a step along
+  // one axis from a direction with one bit fewer differing from it, found first.
+  const double delta = 0.25 * vmesh_octree.min_size;
+  auto beside_corner = [&](int d, double q[3]) {
+    bool in_box = true;
+    for (int j = 0; j < 3; ++j) {
+      q[j] = P[j] + ((d >> j) & 1 ? 1 : -1) * delta;
+      in_box = in_box && q[j] >= vmesh_octree.box[j] && q[j] < vmesh_octree.box[j + 3];
+    }
+    return in_box;
+  };
+  const int inside = ~corner & 7;
+  vmesh_octant_rec* at[8] = {};
+  double q[3];
+  if (beside_corner(inside, q)) at[inside] = vmesh_find_terminal_octant(octant, q);
+  static const int kByFlips[7] = {1, 2, 4, 3, 5, 6, 7};
+  for (int flips : kByFlips) {
+    const int d = inside ^ flips, axis = flips & 1 ? 0 : (flips & 2 ? 1 : 2), from = d ^ (1 << axis);
+    if (beside_corner(d, q) && at[from] != nullptr)
+      at[d] = octant_stepped(at[from], climbed, q, axis, (d >> axis) & 1 ? 1 : -1);
   }
+  for (int d = 0; d < 8; ++d)
+    if (at[d] != nullptr) count = add_once(out, count, at[d]);
   keep_octants(k, octant, corner, out, count);
   return count;
 }
@@ -215,6 +302,43 @@ int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, c
   vmesh_octant_rec* at = vmesh_find_terminal_octant(start, point);
   out[0] = at;
   return vmesh_get_reached_octants(at, vmesh_get_point_octant_reach(at, point, tolerance), out);
+}
+
+int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance, vmesh_octant_rec** out) {
+  vmesh_octant_rec* start = node->octant;
+  const double* p = node->point;
+  if (start == nullptr) return vmesh_locate_point_octant(vmesh_mesh.root_octant, out, p, tolerance);
+  if (kept_nodes.empty()) fit_kept_nodes();
+  {
+    kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
+    if (k.node == node && k.out[0] == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
+        k.point[1] == p[1] && k.point[2] == p[2] && still_whole(k)) {
+      std::copy(k.out, k.out + k.count, out);
+      return k.count;
+    }
+  }
+  vmesh_octant_rec* at = vmesh_find_terminal_octant(start, p);
+  const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tolerance);
+  const int count = vmesh_get_reached_octants(at, reach, out);
+  fit_kept_nodes();
+  kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
+  k.node = node;
+  std::copy(p, p + 3, k.point);
+  k.tolerance = tolerance;
+  k.epoch = epoch;
+  k.counter = vmesh_octree.counter;
+  k.count = static_cast<int8_t>(count);
+  k.terminal = 0;
+  for (int i = 0; i < count; ++i) {
+    k.out[i] = out[i];
+    if (out[i]->status != VMESH_OCTANT_DIVIDED) k.terminal = static_cast<uint16_t>(k.terminal | 1 << i);
+  }
+  // The reach may ask whether a face neighbour is divided: each terminal one is watched.
+  for (int f = 0; f < 6; ++f) {
+    const vmesh_octant_rec* n = at->links != nullptr ? at->links->neighbour[f] : nullptr;
+    k.across[f] = n != nullptr && n->status != VMESH_OCTANT_DIVIDED ? n : nullptr;
+  }
+  return count;
 }
 
 int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out) {

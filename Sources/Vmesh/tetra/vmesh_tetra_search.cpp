@@ -4,6 +4,7 @@
 // towards the face or the neighbourhood is remeshed.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,13 @@ void cross(const double a[3], const double b[3], double c[3]) {
 double dist2(const double a[3], const double b[3]) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
   return dot(d, d);
+}
+
+// The other end of an edge at one of its ends; without a branch, which end comes first
+// being a toss-up.
+vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* end) {
+  return reinterpret_cast<vmesh_node_rec*>(reinterpret_cast<uintptr_t>(e->node[0]) ^
+                                           reinterpret_cast<uintptr_t>(e->node[1]) ^ reinterpret_cast<uintptr_t>(end));
 }
 
 // The arrays of one call; nested calls (through remeshing) take the next workspace.
@@ -102,6 +110,11 @@ struct search_call {
     const int n = vmesh_get_reached_octants(at, reach, out);
     for (int i = 0; i < n; ++i) add_octant(out[i]);
   }
+  void add_node_octants(const vmesh_node_rec* n, double tol) {
+    vmesh_octant_rec* out[9];
+    const int k = vmesh_get_node_reached_octants(n, tol, out);
+    for (int i = 0; i < k; ++i) add_octant(out[i]);
+  }
   void clear_octants() {
     for (int i = 0; i < w.n_octants; ++i)
       if (w.octants[i]->id < 0) w.octants[i]->id = -w.octants[i]->id;
@@ -121,11 +134,11 @@ struct search_call {
   void gather_octants() {
     // The ideal point lies near the base face: its octant is found from there.
     add_octants_near(vmesh_find_terminal_octant_near(b.node[0]->octant, P), P, 1.0);
-    for (vmesh_node_rec* n : b.node) add_octants_near(n->octant, n->point, 1.0);
+    for (vmesh_node_rec* n : b.node) add_node_octants(n, 1.0);
     for (vmesh_node_rec* n : b.node)
       for (vmesh_edge_rec* e = n->front_edges; e != nullptr; e = vmesh_next_front_edge(e, n)) {
         if (e->id == 0 || e->front <= 0 || e == b.edge[0] || e == b.edge[1] || e == b.edge[2]) continue;
-        vmesh_node_rec* M = e->node[0] == n ? e->node[1] : e->node[0];
+        vmesh_node_rec* M = other_end(e, n);
         if (M->id <= 0) continue;
         const double d[3] = {M->point[0] - s.C[0], M->point[1] - s.C[1], M->point[2] - s.C[2]};
         if (dot(d, s.n) <= 0.0) continue;
@@ -136,7 +149,7 @@ struct search_call {
         }
         M->id = -M->id;
         w.marked[w.n_marked++] = M;
-        add_octants_near(M->octant, M->point, 0.5);
+        add_node_octants(M, 0.5);
       }
   }
 
@@ -169,6 +182,17 @@ struct search_call {
     w.close[w.n_close++] = N;
   }
 
+  // The octants' links, node lists and nodes lie scattered: they are asked for three, two
+  // and one octant ahead of the one read.
+  void prefetch_octants_ahead(int k) const {
+    if (k >= 3) __builtin_prefetch(w.octants[k - 3]->links);
+    if (k >= 2)
+      if (const vmesh_octant_link_rec* l = w.octants[k - 2]->links) __builtin_prefetch(l->nodes);
+    if (k >= 1)
+      if (const vmesh_octant_link_rec* l = w.octants[k - 1]->links)
+        for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
+  }
+
   void gather_nodes() {
     const double eps = vmesh_model.eps;
     // The loop stores doubles into the records: the base values are read once, not at every node.
@@ -181,6 +205,7 @@ struct search_call {
     const vmesh_node_rec* const B1 = b.node[1];
     const vmesh_node_rec* const B2 = b.node[2];
     for (int k = w.n_octants - 1; k >= 0; --k) {
+      prefetch_octants_ahead(k);
       vmesh_octant_rec* o = w.octants[k];
       o->id = -o->id;
       if (o->links == nullptr) continue;
@@ -288,7 +313,7 @@ struct search_call {
         const double N0 = Np[0], N1 = Np[1], N2 = Np[2];
         for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
           if (e->id == 0 || e->front <= 0) continue;
-          vmesh_node_rec* X = e->node[0] == N ? e->node[1] : e->node[0];
+          vmesh_node_rec* X = other_end(e, N);
           if (owner_marks &&
               (vmesh_get_owner_mark(e->type, e->entity) == 1 || vmesh_get_owner_mark(X->type, X->entity) == 1))
             continue;
@@ -396,7 +421,7 @@ struct search_call {
     for (int k = 0; k < w.n_edges; ++k) {
       vmesh_neighbour_edge_rec& er = w.edges[k];
       vmesh_node_rec* A = er.record->node;
-      vmesh_node_rec* B = er.edge->node[0] == A ? er.edge->node[1] : er.edge->node[0];
+      vmesh_node_rec* B = other_end(er.edge, A);
       const double* Ap = A->point;
       const double* Bp = B->point;
       const double M[3] = {0.5 * (Ap[0] + Bp[0]), 0.5 * (Ap[1] + Bp[1]), 0.5 * (Ap[2] + Bp[2])};
