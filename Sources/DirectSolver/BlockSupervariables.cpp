@@ -17,6 +17,19 @@ void closed_row(const SparseConectivityMtxII& graph, int p, std::vector<int>& ou
   out.insert(std::upper_bound(out.begin(), out.end(), p), p);
 }
 
+// The entries whole blocks store: each block's equations times those of itself and of
+// its neighbours.
+long whole_block_entries(const SparseConectivityMtxII& block_graph, const std::vector<long>& equations) {
+  long entries = 0;
+  for (int b = 0; b < block_graph.get_number_of_rows(); ++b) {
+    long adjacent = equations[static_cast<size_t>(b)];
+    const IntArrayList& row = block_graph.row(b);
+    for (int q = 0; q < row.count(); ++q) adjacent += equations[static_cast<size_t>(row[q])];
+    entries += equations[static_cast<size_t>(b)] * adjacent;
+  }
+  return entries;
+}
+
 }  // namespace
 
 BlockSplit split_blocks(const SparseConectivityMtxII& scalar_graph, const SparseConectivityMtxII& block_graph, int bs,
@@ -49,12 +62,7 @@ BlockSplit split_blocks(const SparseConectivityMtxII& scalar_graph, const Sparse
     }
     split.classes += static_cast<int>(first.size());
   }
-  for (int b = 0; b < nb; ++b) {
-    long adjacent = equations[static_cast<size_t>(b)];
-    const IntArrayList& row = block_graph.row(b);
-    for (int q = 0; q < row.count(); ++q) adjacent += equations[static_cast<size_t>(row[q])];
-    split.block_entries += equations[static_cast<size_t>(b)] * adjacent;
-  }
+  split.block_entries = whole_block_entries(block_graph, equations);
   return split;
 }
 
@@ -84,12 +92,5 @@ bool split_may_pay(const SparseColumnMtx& m, const SparseConectivityMtxII& block
       ++least;
     }
   }
-  long block_entries = 0;
-  for (int b = 0; b < nb; ++b) {
-    long adjacent = equations[static_cast<size_t>(b)];
-    const IntArrayList& row = block_graph.row(b);
-    for (int q = 0; q < row.count(); ++q) adjacent += equations[static_cast<size_t>(row[q])];
-    block_entries += equations[static_cast<size_t>(b)] * adjacent;
-  }
-  return 2 * least <= block_entries;
+  return 2 * least <= whole_block_entries(block_graph, equations);
 }
