@@ -260,14 +260,19 @@ void write_held_part(CArchive& ar, const std::vector<unsigned char>& held) {
   if (!held.empty()) ar.Write(held.data(), static_cast<UINT>(held.size()));
 }
 
-// True when the part there now writes the held bytes; otherwise it is read from them.
-bool keep_or_read_part(std::vector<unsigned char>& held, const std::function<void(CArchive&)>& part) {
-  thread_local std::vector<unsigned char> now;
-  part_to_bytes(now, part);
+// True when the part's bytes now are the held ones; otherwise it is read from them.
+bool keep_or_read_part(std::vector<unsigned char>& held, const std::vector<unsigned char>& now,
+                       const std::function<void(CArchive&)>& part) {
   if (now == held) return true;
   CMemFile file(held.data(), static_cast<UINT>(held.size()), 0);
   part_through(file, CArchive::load, part);
   return false;
+}
+
+bool keep_or_read_part(std::vector<unsigned char>& held, const std::function<void(CArchive&)>& part) {
+  thread_local std::vector<unsigned char> now;
+  part_to_bytes(now, part);
+  return keep_or_read_part(held, now, part);
 }
 
 }  // namespace
@@ -286,10 +291,7 @@ bool zk_snapshot_kept_part(CArchive& ar, const std::vector<unsigned char>& now,
   }
   thread_local std::vector<unsigned char> held;
   read_held_part(ar, held);
-  if (now == held) return true;
-  CMemFile file(held.data(), static_cast<UINT>(held.size()), 0);
-  part_through(file, CArchive::load, part);
-  return false;
+  return keep_or_read_part(held, now, part);
 }
 
 void zk_snapshot_part_bytes(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& part) {
