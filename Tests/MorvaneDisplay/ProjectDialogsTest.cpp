@@ -29,10 +29,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The process's scratch folder, removed when the process ends.
+struct ScratchFolder {
+  const fs::path path = fs::temp_directory_path() / ("mv_dialogs_" + std::to_string(::getpid()));
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
 fs::path scratch(const std::string& name) {
-  const fs::path folder = fs::temp_directory_path() / ("mv_dialogs_" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  return folder / name;
+  static const ScratchFolder folder;
+  fs::create_directories(folder.path);
+  return folder.path / name;
 }
 
 void write_file_of_size(const fs::path& file, std::size_t bytes) {

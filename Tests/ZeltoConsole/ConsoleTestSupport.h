@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -228,8 +229,11 @@ class ConsoleJobTest : public ::testing::Test {
   explicit ConsoleJobTest(bool enter = false) : enter_folder(enter) {}
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // A parameterised suite's name holds a '/': one folder level, not a folder inside another.
+    std::string suite = info->test_suite_name();
+    std::replace(suite.begin(), suite.end(), '/', '_');
     folder = std::filesystem::temp_directory_path() /
-             ("zk_console_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
+             ("zk_console_" + std::to_string(::getpid()) + "_" + suite + "_" +
               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
