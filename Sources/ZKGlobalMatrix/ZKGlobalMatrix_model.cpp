@@ -307,15 +307,10 @@ void size_scratch(Scratch& scratch, const std::array<int, 4>& c) {
   if (F.rows() != n || F.columns() != 1) F.resize_copy(n);
 }
 
-void load_map(AB_UM<int, int>& to, const std::vector<int>& from) {
-  const int n = static_cast<int>(from.size());
+void load_map(AB_UM<int, int>& to, const int* from, int n) {
   if (to.GetSize() != n || n == 0) to.SetSize(n, -1);
   int* out = to.GetData();
-  for (int i = 0; i < n; ++i) out[i] = from[static_cast<size_t>(i)];
-}
-
-void save_map(const AB_UM<int, int>& from, std::vector<int>& to) {
-  to.assign(from.GetData(), from.GetData() + from.GetSize());
+  for (int i = 0; i < n; ++i) out[i] = from[i];
 }
 
 }  // namespace
@@ -328,8 +323,8 @@ void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_in
   ZKElementDofsMapCache::Entry* kept = maps != nullptr ? maps->find(group_index, element_index) : nullptr;
   if (kept != nullptr && kept->valid) {
     size_scratch(scratch, kept->counters);
-    load_map(scratch.get<AB_UM<int, int>>(DOFS_MAP), kept->dofs_map);
-    load_map(scratch.get<AB_UM<int, int>>(SLAVE_MAP), kept->slave_map);
+    load_map(scratch.get<AB_UM<int, int>>(DOFS_MAP), kept->dofs_map(), kept->length);
+    load_map(scratch.get<AB_UM<int, int>>(SLAVE_MAP), kept->slave_map(), kept->length);
     return;
   }
   ZKElementGroup& group = model->element_groups(group_index);
@@ -384,8 +379,7 @@ void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_in
   }
   if (kept != nullptr) {
     kept->counters = c;
-    save_map(map, kept->dofs_map);
-    save_map(slaves, kept->slave_map);
+    kept->assign(map.GetData(), slaves.GetData(), map.GetSize());
     kept->valid = true;
   }
 }

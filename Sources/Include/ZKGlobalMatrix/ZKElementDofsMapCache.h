@@ -4,6 +4,7 @@
 // numbering, a model read from an archive and the model's end forget it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -13,10 +14,30 @@ class ZKElementDofsMapCache {
  public:
   // One element's map as the element scratch takes it (counters: positions, positions
   // of the full keys, element dofs, element dofs of the full keys).
+  // The two maps lie in the entry itself, dofs then slaves, where they fit: the entries
+  // of a group are one block read in the loop's order, not one allocation per element.
   struct Entry {
+    static constexpr int kInPlace = 24;  // positions held in the entry
     bool valid = false;
     std::array<int, 4> counters{};
-    std::vector<int> dofs_map, slave_map;
+    int length = 0;
+    std::array<int, 2 * kInPlace> in_place;
+    std::vector<int> beyond;  // both maps of a longer element
+
+    const int* dofs_map() const { return length <= kInPlace ? in_place.data() : beyond.data(); }
+    const int* slave_map() const { return dofs_map() + length; }
+    void assign(const int* dofs, const int* slaves, int n) {
+      length = n;
+      int* out = in_place.data();
+      if (n > kInPlace) {
+        beyond.resize(2 * static_cast<size_t>(n));
+        out = beyond.data();
+      } else {
+        std::vector<int>().swap(beyond);
+      }
+      std::copy(dofs, dofs + n, out);
+      std::copy(slaves, slaves + n, out + n);
+    }
   };
 
   // Sizes the entries to the model's groups and elements (a group whose element count
