@@ -273,17 +273,20 @@ void ZKElementDofsMapCache::begin_loop(ZKFEModel& model) {
     const auto n = static_cast<size_t>(model.element_groups(g).elements.GetSize());
     if (entries.size() != n) entries.assign(n, Entry{});
   }
-  if (!slaves_found_ || slave_numbers_.size() != static_cast<size_t>(model.nodes.GetSize())) {
+  const auto node_count = static_cast<size_t>(model.nodes.GetSize());
+  if (!nodes_found_ || node_offsets_.size() != node_count + 1) {
     const ZKLhsBCArrayView records(model.supports);
-    slave_numbers_.assign(static_cast<size_t>(model.nodes.GetSize()), {});
+    node_numbers_.clear();
+    node_offsets_.assign(1, 0);
     for (int i = 1; i <= model.nodes.GetSize(); ++i) {
       const AB_UM<int, int>& dofs = model.nodes(i).dofs;
-      std::vector<int>& numbers = slave_numbers_[static_cast<size_t>(i) - 1];
-      numbers.assign(static_cast<size_t>(dofs.GetSize()), -1);
-      for (int k = 1; k <= dofs.GetSize(); ++k)
-        if (dofs(k) < 0 && records.has(-dofs(k))) numbers[static_cast<size_t>(k) - 1] = records.slave_number(-dofs(k), i, k);
+      for (int k = 1; k <= dofs.GetSize(); ++k) {
+        const int g = dofs(k);
+        node_numbers_.push_back(g >= 0 ? g : records.has(-g) ? records.slave_number(-g, i, k) : -1);
+      }
+      node_offsets_.push_back(static_cast<int>(node_numbers_.size()));
     }
-    slaves_found_ = true;
+    nodes_found_ = true;
   }
   in_use_ = true;
 }
@@ -307,15 +310,10 @@ void size_scratch(Scratch& scratch, const std::array<int, 4>& c) {
   if (F.rows() != n || F.columns() != 1) F.resize_copy(n);
 }
 
-void load_map(AB_UM<int, int>& to, const std::vector<int>& from) {
-  const int n = static_cast<int>(from.size());
+void load_map(AB_UM<int, int>& to, const int* from, int n) {
   if (to.GetSize() != n || n == 0) to.SetSize(n, -1);
   int* out = to.GetData();
-  for (int i = 0; i < n; ++i) out[i] = from[static_cast<size_t>(i)];
-}
-
-void save_map(const AB_UM<int, int>& from, std::vector<int>& to) {
-  to.assign(from.GetData(), from.GetData() + from.GetSize());
+  for (int i = 0; i < n; ++i) out[i] = from[i];
 }
 
 }  // namespace
@@ -328,8 +326,8 @@ void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_in
   ZKElementDofsMapCache::Entry* kept = maps != nullptr ? maps->find(group_index, element_index) : nullptr;
   if (kept != nullptr && kept->valid) {
     size_scratch(scratch, kept->counters);
-    load_map(scratch.get<AB_UM<int, int>>(DOFS_MAP), kept->dofs_map);
-    load_map(scratch.get<AB_UM<int, int>>(SLAVE_MAP), kept->slave_map);
+    load_map(scratch.get<AB_UM<int, int>>(DOFS_MAP), kept->dofs_map(), kept->length);
+    load_map(scratch.get<AB_UM<int, int>>(SLAVE_MAP), kept->slave_map(), kept->length);
     return;
   }
   ZKElementGroup& group = model->element_groups(group_index);
@@ -384,8 +382,7 @@ void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_in
   }
   if (kept != nullptr) {
     kept->counters = c;
-    save_map(map, kept->dofs_map);
-    save_map(slaves, kept->slave_map);
+    kept->assign(map.GetData(), slaves.GetData(), map.GetSize());
     kept->valid = true;
   }
 }
@@ -475,18 +472,15 @@ void ZKGlobalVector::get_values_at_node(int node, RCV& out, int packed, int resi
     ::get_values_at_node(*this, nodes, records, node, out, packed, resize, mask);
     return;
   }
-  // Equation dofs are read straight from the node, slaves from the numbers the element
-  // loop keeps; the rest goes through the general lookup (which raises for a dof
-  // without a number).
+  // In the element loop the numbers it keeps are read (slaves' resolved), else the
+  // node's own; a dof without a number goes through the general lookup (which raises).
   const ZKNode& at = model->nodes(node);
-  const int dofs = at.dofs.GetSize();
-  const ZKElementDofsMapCache* kept = nullptr;
+  const ZKElementDofsMapCache* kept = zk_element_dofs_maps(model, false);
+  int count = 0;
+  const int* numbers = kept != nullptr ? kept->node_numbers(node, count) : nullptr;
+  if (numbers == nullptr) numbers = at.dofs.GetData(), count = at.dofs.GetSize();
   zk_node_values(at.active_dofs, mask, packed, resize, out, [&](int i) {
-    int g = i <= dofs ? at.dofs(i) : 0;
-    if (g < 0) {
-      if (kept == nullptr) kept = zk_element_dofs_maps(model, false);
-      g = kept != nullptr ? kept->slave_number(node, i) : 0;
-    }
+    const int g = i <= count ? numbers[i - 1] : 0;
     return (*this)(g > 0 ? g : ::get_global_dof(nodes, records, node, i, 0));
   });
 }

@@ -521,3 +521,22 @@ TEST_F(ModelNumberingTest, KeptElementDofsMapsFollowTheNumbering) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kept entry gives back the maps it took, whether they fit in the entry or not, and
+// as an entry goes from a longer map to a shorter one and back.
+TEST(ElementDofsMapEntry, GivesBackTheMapsItTook) {
+  ZKElementDofsMapCache::Entry entry;
+  for (int n : {0, 1, ZKElementDofsMapCache::Entry::kInPlace, ZKElementDofsMapCache::Entry::kInPlace + 1, 60, 18}) {
+    SCOPED_TRACE(n);
+    std::vector<int> dofs(static_cast<size_t>(n)), slaves(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) dofs[static_cast<size_t>(i)] = 7 * i + n, slaves[static_cast<size_t>(i)] = -i - n;
+    entry.assign(dofs.data(), slaves.data(), n);
+    ASSERT_EQ(entry.length, n);
+    EXPECT_EQ(std::vector<int>(entry.dofs_map(), entry.dofs_map() + n), dofs);
+    EXPECT_EQ(std::vector<int>(entry.slave_map(), entry.slave_map() + n), slaves);
+  }
+}
+
+}  // namespace

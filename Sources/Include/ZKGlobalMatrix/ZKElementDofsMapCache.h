@@ -1,9 +1,10 @@
-// The element dofs maps of the element loop and the numbers of the slave node dofs, kept
+// The element dofs maps of the element loop and the numbers of the nodes' dofs, kept
 // from one iteration to the next while the equation numbering and the constraint
 // records stand. Each model has its own; the
 // numbering, a model read from an archive and the model's end forget it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -13,14 +14,34 @@ class ZKElementDofsMapCache {
  public:
   // One element's map as the element scratch takes it (counters: positions, positions
   // of the full keys, element dofs, element dofs of the full keys).
+  // The two maps lie in the entry itself, dofs then slaves, where they fit: the entries
+  // of a group are one block read in the loop's order, not one allocation per element.
   struct Entry {
+    static constexpr int kInPlace = 24;  // positions held in the entry
     bool valid = false;
     std::array<int, 4> counters{};
-    std::vector<int> dofs_map, slave_map;
+    int length = 0;
+    std::array<int, 2 * kInPlace> in_place;
+    std::vector<int> beyond;  // both maps of a longer element
+
+    const int* dofs_map() const { return length <= kInPlace ? in_place.data() : beyond.data(); }
+    const int* slave_map() const { return dofs_map() + length; }
+    void assign(const int* dofs, const int* slaves, int n) {
+      length = n;
+      int* out = in_place.data();
+      if (n > kInPlace) {
+        beyond.resize(2 * static_cast<size_t>(n));
+        out = beyond.data();
+      } else {
+        std::vector<int>().swap(beyond);
+      }
+      std::copy(dofs, dofs + n, out);
+      std::copy(slaves, slaves + n, out + n);
+    }
   };
 
   // Sizes the entries to the model's groups and elements (a group whose element count
-  // changed starts empty), finds the slave numbers once and takes the maps in use;
+  // changed starts empty), finds the nodes' numbers once and takes the maps in use;
   // called before the threads start.
   void begin_loop(ZKFEModel& model);
   void end_loop() { in_use_ = false; }
@@ -31,18 +52,20 @@ class ZKElementDofsMapCache {
     if (element < 1 || element > static_cast<int>(entries.size())) return nullptr;
     return &entries[static_cast<size_t>(element) - 1];
   }
-  // While in use, the number a slave node dof has by its record (0: the record gives it
-  // none); -1 for a dof that is no slave.
-  int slave_number(int node, int dof) const {
-    if (!in_use_ || node < 1 || node > static_cast<int>(slave_numbers_.size())) return -1;
-    const std::vector<int>& dofs = slave_numbers_[static_cast<size_t>(node) - 1];
-    return dof >= 1 && dof <= static_cast<int>(dofs.size()) ? dofs[static_cast<size_t>(dof) - 1] : -1;
+  // While in use, the numbers the loop reads a node's values at, one per node dof: the
+  // equation number, a slave's number by its record (0: the record gives it none, -1: no
+  // record) or 0; null when not in use. All nodes' numbers lie in one block.
+  const int* node_numbers(int node, int& count) const {
+    if (!in_use_ || node < 1 || node >= static_cast<int>(node_offsets_.size())) return nullptr;
+    const int from = node_offsets_[static_cast<size_t>(node) - 1];
+    count = node_offsets_[static_cast<size_t>(node)] - from;
+    return node_numbers_.data() + from;
   }
 
  private:
   std::vector<std::vector<Entry>> groups_;
-  std::vector<std::vector<int>> slave_numbers_;
-  bool slaves_found_ = false;
+  std::vector<int> node_numbers_, node_offsets_;  // node i's numbers from offsets_[i - 1]
+  bool nodes_found_ = false;
   bool in_use_ = false;
 };
 
