@@ -91,8 +91,11 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
     const double b = dot(u, v), c = dot(v, v), d = dot(u, w), e = dot(v, w);
     const double den = a * c - b * b;
     if (den <= 1e-20 * a * c) continue;
-    const double t = (b * e - c * d) / den;
-    const double s = (a * e - b * d) / den;
+    // With den > 0 a numerator off (0, den) puts its parameter off (0, 1) before the division.
+    const double tn = b * e - c * d, sn = a * e - b * d;
+    if (tn <= 0.0 || tn >= den || sn <= 0.0 || sn >= den) continue;
+    const double t = tn / den;
+    const double s = sn / den;
     if (t <= 0.0 || t >= 1.0 || s <= 0.0 || s >= 1.0) continue;
     const double p[3] = {S[0] + t * u[0], S[1] + t * u[1], S[2] + t * u[2]};
     const double q[3] = {A[0] + s * v[0], A[1] + s * v[1], A[2] + s * v[2]};

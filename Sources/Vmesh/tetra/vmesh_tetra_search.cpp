@@ -36,20 +36,6 @@ vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* end) {
                                            reinterpret_cast<uintptr_t>(e->node[1]) ^ reinterpret_cast<uintptr_t>(end));
 }
 
-// The sphere about Cs (squared radius R2) that a new tetrahedron's front edges may not
-// enter: whether the edge from A along d (squared length l2) does, a being Cs - A.
-int enters_sphere(const double A[3], const double a[3], double a2, const double d[3], double l2, const double Cs[3],
-                  double R2) {
-  if (a2 <= R2) return 1;
-  const double along = dot(a, d);
-  // The edge is no nearer than its line: a line clearly outside the sphere (margin far
-  // above rounding) leaves the edge unflagged without its nearest point.
-  if (!(along > 0.0 && along * along >= (a2 - R2 - 1e-6 * a2) * l2)) return 0;
-  const double u = std::min(1.0, along / l2);
-  const double p[3] = {A[0] + u * d[0], A[1] + u * d[1], A[2] + u * d[2]};
-  return dist2(p, Cs) <= R2 ? 1 : 0;
-}
-
 // The arrays of one call; nested calls (through remeshing) take the next workspace.
 struct workspace {
   vmesh_octant_rec* octants[VMESH_OCTANTS];
@@ -301,9 +287,7 @@ struct search_call {
     return true;
   }
 
-  // With a sphere given (centre Cs, squared radius R2), the edges are flagged and listed
-  // on the way as flag_edges would do it.
-  void gather_edges(const double* Cs = nullptr, double R2 = 0.0) {
+  void gather_edges() {
     // The edge records lie scattered in memory: ask for the chains' first ones before the passes read them.
     for (int k = 0; k < w.n_nodes; ++k) __builtin_prefetch(w.nodes[k].node->front_edges);
     // Four passes over the nodes, last first: open ones, hidden, too close, both; sorted into
@@ -320,18 +304,13 @@ struct search_call {
     const double P0 = P[0], P1 = P[1], P2 = P[2], r2 = r * r;
     const bool owner_marks = s.entity_mark == 1;
     vmesh_neighbour_edge_rec* const edges = w.edges;
-    int n_edges = w.n_edges, n_flagged = 0;
+    int n_edges = w.n_edges;
     for (int pass = 0; pass < 4; ++pass) {
       for (int i = 0; i < n_in[pass]; ++i) {
         vmesh_neighbour_node_rec& rec = w.nodes[in_pass[pass][i]];
         vmesh_node_rec* N = rec.node;
         const double* Np = N->point;
         const double N0 = Np[0], N1 = Np[1], N2 = Np[2];
-        double a[3] = {}, a2 = 0.0;
-        if (Cs != nullptr) {
-          a[0] = Cs[0] - N0, a[1] = Cs[1] - N1, a[2] = Cs[2] - N2;
-          a2 = dot(a, a);
-        }
         for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
           if (e->id == 0 || e->front <= 0) continue;
           vmesh_node_rec* X = other_end(e, N);
@@ -355,19 +334,11 @@ struct search_call {
           er.flag = 1;
           er.d[0] = d0, er.d[1] = d1, er.d[2] = d2;
           er.length2 = d0 * d0 + d1 * d1 + d2 * d2;
-          if (Cs != nullptr) {
-            er.flag = enters_sphere(Np, a, a2, er.d, er.length2, Cs, R2);
-            if (er.flag != 0) w.flagged.at[n_flagged++] = &er;
-          }
         }
       }
     }
     w.n_edges = n_edges;
     restore_edges();
-    if (Cs == nullptr) return;
-    // Listed last first, as flag_edges lists them.
-    std::reverse(w.flagged.at, w.flagged.at + n_flagged);
-    w.flagged.n = n_flagged;
   }
   void restore_edges() {
     for (int i = 0; i < w.n_edges; ++i)
@@ -499,18 +470,11 @@ struct search_call {
     return false;
   }
 
-  void centre_at(double t, double Cs[3]) const {
+  // Flags the active edges whose segment enters the sphere about C + t n; lists them,
+  // last first, in the same pass.
+  int flag_edges(double t, double R2) {
+    double Cs[3];
     for (int j = 0; j < 3; ++j) Cs[j] = s.C[j] + t * s.n[j];
-  }
-  // The centre and squared radius of the sphere of the validation at offset t.
-  void sphere_at(double t, double Cs[3], double& R2) const {
-    centre_at(t, Cs);
-    R2 = (s.rho * s.rho + t * t) * 1.000001;
-  }
-
-  // Flags the active edges whose segment enters the sphere about Cs; lists them, last
-  // first, in the same pass.
-  int flag_edges(const double Cs[3], double R2) {
     int k = 0;
     // The edges of one node lie side by side: its offset to the centre is taken once.
     const vmesh_neighbour_node_rec* from = nullptr;
@@ -524,7 +488,17 @@ struct search_call {
         a[0] = Cs[0] - A[0], a[1] = Cs[1] - A[1], a[2] = Cs[2] - A[2];
         a2 = dot(a, a);
       }
-      const int f = enters_sphere(A, a, a2, er.d, er.length2, Cs, R2);
+      int f = a2 <= R2 ? 1 : 0;
+      if (f == 0) {
+        const double along = dot(a, er.d);
+        // The edge is no nearer than its line: a line clearly outside the sphere (margin
+        // far above rounding) leaves the edge unflagged without its nearest point.
+        if (along > 0.0 && along * along >= (a2 - R2 - 1e-6 * a2) * er.length2) {
+          const double u = std::min(1.0, along / er.length2);
+          const double p[3] = {A[0] + u * er.d[0], A[1] + u * er.d[1], A[2] + u * er.d[2]};
+          f = dist2(p, Cs) <= R2 ? 1 : 0;
+        }
+      }
       er.flag = f;
       if (f != 0) w.flagged.at[k++] = &er;
     }
@@ -554,7 +528,6 @@ struct search_call {
   }
 
   vmesh_neighbour_node_rec* start = nullptr;
-  bool edges_flagged = false;
 
   // The validation loop; returns the node, or null with the ideal point P standing.
   // Sets need_remesh when nothing valid remains and remeshing is the way out.
@@ -574,10 +547,7 @@ struct search_call {
       const double* apex = chosen != nullptr ? chosen->node->point : P;
       side_planes(apex, sp);
       const double t = chosen != nullptr ? s.best_offset : point_offset;
-      double Cs[3], R2;
-      sphere_at(t, Cs, R2);
-      // The first sphere's flags come with the edges when a candidate stood before them.
-      const int k = guard == 0 && edges_flagged ? w.flagged.n : flag_edges(Cs, R2);
+      const int k = flag_edges(t, (s.rho * s.rho + t * t) * 1.000001);
       if (s.intersect_everywhere != 0 || b.face->type != VMESH_REGION) {
         if (const vmesh_neighbour_edge_rec* hit =
                 vmesh_find_triangle_edge_intersection(b.node[0], b.node[1], b.node[2], b.P[2], s.n, w.flagged))
@@ -673,9 +643,7 @@ struct search_call {
 
   void remesh() {
     const double Rs2 = (s.rho * s.rho + s.best_offset * s.best_offset) * 1.000001;
-    double Cs[3];
-    centre_at(0.0, Cs);
-    flag_edges(Cs, s.rho * s.rho);
+    flag_edges(0.0, s.rho * s.rho);
     w.n_tetras = 0;
     for (vmesh_edge_rec* e : b.edge) add_edge_tetras(e);
     for (int q = 0; q < w.n_edges; ++q)
@@ -765,20 +733,11 @@ struct search_call {
     r = 2.0 * size;
     if (s.quad_near_face != 0) r *= 2.0;
     gather_nodes();
-    // The choices before the edge proximity read no edges: with a candidate found there,
-    // the edges are gathered with the flags of the first validation's sphere.
+    gather_edges();
     vmesh_neighbour_node_rec* chosen = preferred_neighbour();
     if (chosen == nullptr) chosen = side_candidate();
     if (chosen == nullptr) chosen = near_start();
-    if (chosen == nullptr) {
-      gather_edges();
-      chosen = edge_proximity();
-    } else {
-      double Cs[3], R2;
-      sphere_at(s.best_offset, Cs, R2);
-      gather_edges(Cs, R2);
-      edges_flagged = true;
-    }
+    if (chosen == nullptr) chosen = edge_proximity();
     if (chosen != nullptr && start == nullptr) start = chosen;
     bool need_remesh = false;
     vmesh_node_rec* result = validate(chosen, need_remesh);
