@@ -310,20 +310,12 @@ int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, c
   return vmesh_get_reached_octants(at, vmesh_get_point_octant_reach(at, point, tolerance), out);
 }
 
-int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance, vmesh_octant_rec** out) {
-  vmesh_octant_rec* start = node->octant;
+namespace {
+
+// The reach found anew and kept; apart, so that the kept answer's call stays short.
+[[gnu::noinline]] int find_node_reach(const vmesh_node_rec* node, vmesh_octant_rec* start, double tolerance,
+                                      vmesh_octant_rec** out) {
   const double* p = node->point;
-  if (start == nullptr) return vmesh_locate_point_octant(vmesh_mesh.root_octant, out, p, tolerance);
-  if (kept_nodes.empty()) fit_kept_nodes();
-  {
-    kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
-    if (k.node == node && k.out[0] == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
-        k.point[1] == p[1] && k.point[2] == p[2] && still_whole(k)) {
-      // All nine: a few moves of a fixed size, not a call.
-      std::memcpy(out, k.out, sizeof k.out);
-      return k.count;
-    }
-  }
   vmesh_octant_rec* at = vmesh_find_terminal_octant(start, p);
   const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tolerance);
   const int count = vmesh_get_reached_octants(at, reach, out);
@@ -346,6 +338,23 @@ int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance,
     k.across[f] = n != nullptr && n->status != VMESH_OCTANT_DIVIDED ? n : nullptr;
   }
   return count;
+}
+
+}  // namespace
+
+int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance, vmesh_octant_rec** out) {
+  vmesh_octant_rec* start = node->octant;
+  const double* p = node->point;
+  if (start == nullptr) return vmesh_locate_point_octant(vmesh_mesh.root_octant, out, p, tolerance);
+  if (kept_nodes.empty()) fit_kept_nodes();
+  kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
+  if (k.node == node && k.out[0] == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
+      k.point[1] == p[1] && k.point[2] == p[2] && still_whole(k)) {
+    // All nine: a few moves of a fixed size, not a call.
+    std::memcpy(out, k.out, sizeof k.out);
+    return k.count;
+  }
+  return find_node_reach(node, start, tolerance, out);
 }
 
 int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out) {
