@@ -340,9 +340,9 @@ struct search_call {
     w.n_edges = n_edges;
     restore_edges();
   }
+  // Every listed edge was marked once, when it was taken.
   void restore_edges() {
-    for (int i = 0; i < w.n_edges; ++i)
-      if (w.edges[i].edge->front < 0) w.edges[i].edge->front = static_cast<int16_t>(-w.edges[i].edge->front);
+    for (int i = 0; i < w.n_edges; ++i) w.edges[i].edge->front = static_cast<int16_t>(-w.edges[i].edge->front);
   }
 
   vmesh_neighbour_node_rec* best_from(vmesh_neighbour_node_rec* start) {
