@@ -168,8 +168,7 @@ vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* 
                                             const double S[3], const double n[3], const vmesh_flagged_edges& live) {
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
-    // Most flagged edges end at a base node: those are asked first.
-    if (touches(r.edge, X1) || touches(r.edge, X2) || touches(r.edge, Z)) continue;
+    if (touches(r.edge, Z) || touches(r.edge, X1) || touches(r.edge, X2)) continue;
     const double* A = r.edge->node[0]->point;
     const double* B = r.edge->node[1]->point;
     if (edge_misses_plane(A, B, S, n, r.length2)) continue;
