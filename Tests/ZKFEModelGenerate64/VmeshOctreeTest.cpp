@@ -467,6 +467,7 @@ TEST_F(OctreeTest, NeighbourhoodKeptOverADivisionElsewhereFollowsALaterOneInside
 // from the root finds in the tree as it is, octant for octant: divisions of its octant, of
 // octants in its neighbourhood and of face neighbours outside it that change its reach
 // (at (2.5, 2.5, 2.5) the neighbour across z drops x and y, then the one across x drops z).
+// What was kept is let go halfway, as at the end of a front, and found again.
 TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
   init(0, 0, 0, 8, 8, 8);
   vmesh_divide_terminal_octant(root());
@@ -493,6 +494,7 @@ TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
       const auto& d = divisions[step];
       vmesh_divide_terminal_octant(terminal_at(d[0], d[1], d[2]));
     }
+    if (step == divisions.size() / 2) vmesh_release_node_reaches();
   }
 }
 

@@ -202,6 +202,37 @@ TEST_F(VmeshTetraTests, SegmentPassingAFrontEdgeWithinTheToleranceIsAHit) {
   }
 }
 
+// A front edge along x at (y, z) = (0.2, 0.2) against the new face (apex, node 1, node 3)
+// in the plane x = 0: an end on the plane is a hit at either end, an end a hair short of
+// it a miss; the cheap side tests before the intersection leave these to it.
+TEST_F(VmeshTetraTests, FrontEdgeEndingOnANewFacesPlaneIsAHit) {
+  base();
+  const double S[3] = {0.0, 0.0, 1.0};
+  double m[3][3];
+  side_planes(S, m);
+  struct Case {
+    const char* what;
+    double from, to;  // x of the edge's ends
+    bool hit;
+  };
+  const Case cases[] = {
+      {"through", -0.5, 0.5, true},
+      {"first end on the plane", 0.0, 0.5, true},
+      {"last end on the plane", -0.5, 0.0, true},
+      {"ending just short", -0.5, -1e-9, false},
+      {"ending just past", -0.5, 1e-9, true},
+      {"starting just past", 1e-9, 0.5, false},
+      {"reversed, starting just short", -1e-9, -0.5, false},
+  };
+  for (const Case& c : cases) {
+    vmesh_edge_rec* e = edge(node(c.from, 0.2, 0.2), node(c.to, 0.2, 0.2));
+    vmesh_neighbour_node_rec rec{e->node[0], 0, 0, 0, 0.0};
+    vmesh_neighbour_edge_rec entries[1] = {entry(e, &rec)};
+    vmesh_neighbour_edge_rec* hit = vmesh_find_triangle_edge_intersection(n1, n3, nullptr, S, m[1], entries, 1);
+    EXPECT_EQ(hit != nullptr, c.hit) << c.what;
+  }
+}
+
 TEST_F(VmeshTetraTests, NodesTooCloseToANewEdgeOrInsideAFlatNewFacesSpheres) {
   base();
   const double d[3] = {1.0, 0.0, 0.0}, M[3] = {0.0, 0.0, 0.0};

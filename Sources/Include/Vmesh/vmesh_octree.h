@@ -115,8 +115,11 @@ void vmesh_refine_octant_uniformly(vmesh_octant_rec* octant, int depth, double v
 // (faces fa, fc of two different axes) or corner; the count is returned.
 int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, const double point[3],
                               double tolerance);
-// The same from a node's octant for its point, kept per node between calls; at most 9.
+// The same from a node's octant for its point, kept per node between calls; at most 9,
+// and out takes nine.
 int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance, vmesh_octant_rec** out);
+// Lets go of what the calls above kept (when the front that asked for it ends).
+void vmesh_release_node_reaches();
 // Which neighbours of the terminal octant holding a point the tolerance reaches (the
 // octant alone, across a face, an edge or at a corner); the neighbourhood of the locate
 // above is the one of the reach.

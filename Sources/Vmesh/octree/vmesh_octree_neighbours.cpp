@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
@@ -130,10 +131,10 @@ std::size_t kept_node_index(const vmesh_node_rec* node, double tolerance) {
   return (key * 0x9E3779B97F4A7C15ull) >> (64 - kept_node_bits);
 }
 
-// Four slots a node, at most 2^16: the table grows with the mesh, taking what it kept
+// Two slots a node, at most 2^16: the table grows with the mesh, taking what it kept
 // along, so that a small mesh does not take the memory of a large one. True when it grew.
 bool fit_kept_nodes() {
-  const std::size_t wanted = 4 * static_cast<std::size_t>(std::max(vmesh_mesh.nodes.count, 0)) + 1024;
+  const std::size_t wanted = 2 * static_cast<std::size_t>(std::max(vmesh_mesh.nodes.count, 0)) + 1024;
   if (kept_node_bits >= kNodeKeptBits || (std::size_t{1} << kept_node_bits) >= wanted) return false;
   while (kept_node_bits < kNodeKeptBits && (std::size_t{1} << kept_node_bits) < wanted) ++kept_node_bits;
   std::vector<kept_node_reach> was(std::size_t{1} << kept_node_bits);
@@ -156,6 +157,11 @@ bool still_whole(kept_node_reach& k) {
 }  // namespace
 
 void vmesh_forget_octant_neighbourhoods() { ++epoch; }
+
+void vmesh_release_node_reaches() {
+  std::vector<kept_node_reach>().swap(kept_nodes);
+  kept_node_bits = 0;
+}
 
 int vmesh_get_face_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int face) {
   check_face(face, "vmesh_get_face_neighbours");
@@ -304,26 +310,19 @@ int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, c
   return vmesh_get_reached_octants(at, vmesh_get_point_octant_reach(at, point, tolerance), out);
 }
 
-int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance, vmesh_octant_rec** out) {
-  vmesh_octant_rec* start = node->octant;
+namespace {
+
+// The reach found anew and kept; apart, so that the kept answer's call stays short.
+[[gnu::noinline]] int find_node_reach(const vmesh_node_rec* node, vmesh_octant_rec* start, double tolerance,
+                                      vmesh_octant_rec** out) {
   const double* p = node->point;
-  if (start == nullptr) return vmesh_locate_point_octant(vmesh_mesh.root_octant, out, p, tolerance);
-  if (kept_nodes.empty()) fit_kept_nodes();
-  {
-    kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
-    if (k.node == node && k.out[0] == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
-        k.point[1] == p[1] && k.point[2] == p[2] && still_whole(k)) {
-      std::copy(k.out, k.out + k.count, out);
-      return k.count;
-    }
-  }
   vmesh_octant_rec* at = vmesh_find_terminal_octant(start, p);
   const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tolerance);
   const int count = vmesh_get_reached_octants(at, reach, out);
   fit_kept_nodes();
   kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
   k.node = node;
-  std::copy(p, p + 3, k.point);
+  k.point[0] = p[0], k.point[1] = p[1], k.point[2] = p[2];
   k.tolerance = tolerance;
   k.epoch = epoch;
   k.counter = vmesh_octree.counter;
@@ -339,6 +338,23 @@ int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance,
     k.across[f] = n != nullptr && n->status != VMESH_OCTANT_DIVIDED ? n : nullptr;
   }
   return count;
+}
+
+}  // namespace
+
+int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance, vmesh_octant_rec** out) {
+  vmesh_octant_rec* start = node->octant;
+  const double* p = node->point;
+  if (start == nullptr) return vmesh_locate_point_octant(vmesh_mesh.root_octant, out, p, tolerance);
+  if (kept_nodes.empty()) fit_kept_nodes();
+  kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
+  if (k.node == node && k.out[0] == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
+      k.point[1] == p[1] && k.point[2] == p[2] && still_whole(k)) {
+    // All nine: a few moves of a fixed size, not a call.
+    std::memcpy(out, k.out, sizeof k.out);
+    return k.count;
+  }
+  return find_node_reach(node, start, tolerance, out);
 }
 
 int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out) {

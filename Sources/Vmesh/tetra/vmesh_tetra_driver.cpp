@@ -5,6 +5,7 @@
 
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_shell.h"
@@ -95,6 +96,7 @@ void vmesh_discretize_region_tetra() {
     visit_faces(s.faces, -1);
   }
   vmesh_mark_region_boundary(region, 0);
+  vmesh_release_node_reaches();
   const double v = region->volume;
   if (s.meshed_volume == 0.0 || std::fabs(v - s.meshed_volume) / std::fabs(s.meshed_volume) > 1e-5) {
     if (vmesh_model.run_terminating == 0) vmesh_add_error_region(region);

@@ -48,6 +48,27 @@ bool on_front(vmesh_face_rec* F) {
   return on != 0;
 }
 
+// The sign and size tests that decide most line-plane intersections without the division:
+// true only where the parameter t = num / den of the intersection, den carrying at most two
+// roundings of d, is certainly below 0 or above 1 (a denominator of 0 makes no
+// intersection either). Tiny or huge values are left to the full test.
+bool parameter_off_segment(double num, double d) {
+  if (!(std::fabs(num) >= 1e-200) || !(std::fabs(d) <= 1e100)) return false;
+  if (d != 0.0 && (num > 0.0) != (d > 0.0)) return true;
+  return std::fabs(num) > std::fabs(d) * (1.0 + 1e-12);
+}
+
+// Whether the edge A B (squared length l2) certainly misses the plane through S with
+// normal n, read as vmesh_get_line_plane_pnt_intersection reads it; an edge short enough
+// for its null-length message goes to the full test.
+bool edge_misses_plane(const double A[3], const double B[3], const double S[3], const double n[3], double l2) {
+  const double eps = vmesh_model.eps;
+  if (!(l2 >= 4.0 * eps * eps)) return false;
+  const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+  const double r[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
+  return parameter_off_segment(dot(n, r), dot(n, v));
+}
+
 vmesh_node_rec* far_node(const vmesh_face_rec* F, const vmesh_node_rec* a, const vmesh_node_rec* b) {
   for (vmesh_node_rec* n : F->node)
     if (n != a && n != b) return n;
@@ -70,8 +91,11 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
     const double b = dot(u, v), c = dot(v, v), d = dot(u, w), e = dot(v, w);
     const double den = a * c - b * b;
     if (den <= 1e-20 * a * c) continue;
-    const double t = (b * e - c * d) / den;
-    const double s = (a * e - b * d) / den;
+    // With den > 0 a numerator off (0, den) puts its parameter off (0, 1) before the division.
+    const double tn = b * e - c * d, sn = a * e - b * d;
+    if (tn <= 0.0 || tn >= den || sn <= 0.0 || sn >= den) continue;
+    const double t = tn / den;
+    const double s = sn / den;
     if (t <= 0.0 || t >= 1.0 || s <= 0.0 || s >= 1.0) continue;
     const double p[3] = {S[0] + t * u[0], S[1] + t * u[1], S[2] + t * u[2]};
     const double q[3] = {A[0] + s * v[0], A[1] + s * v[1], A[2] + s * v[2]};
@@ -124,6 +148,8 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
         VMESH_ERROR(VMESH_MANIP_ERROR, 3698, routine, "%d", vmesh_front_state.region->id);
       }
       n[0] /= nl, n[1] /= nl, n[2] /= nl;
+      const double q[3] = {W->point[0] - X->point[0], W->point[1] - X->point[1], W->point[2] - X->point[2]};
+      if (parameter_off_segment(dot(n, q), dot(n, u) * L)) continue;
       double P[3], t = 0.0;
       if (vmesh_get_line_plane_intersection(X->point, u, L, W->point, n, P, &t) == 0) continue;
       if (t < 0.0 || t > 1.0) continue;
@@ -143,9 +169,11 @@ vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* 
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
     if (touches(r.edge, Z) || touches(r.edge, X1) || touches(r.edge, X2)) continue;
+    const double* A = r.edge->node[0]->point;
+    const double* B = r.edge->node[1]->point;
+    if (edge_misses_plane(A, B, S, n, r.length2)) continue;
     double P[3], t = 0.0;
-    if (vmesh_get_line_plane_pnt_intersection(r.edge->node[0]->point, r.edge->node[1]->point, S, n, P, &t) == 0)
-      continue;
+    if (vmesh_get_line_plane_pnt_intersection(A, B, S, n, P, &t) == 0) continue;
     if (t < 0.0 || t > 1.0) continue;
     if (vmesh_check_point_in_triangle(P, X1->point, X2->point, S, n) != 0) return &r;
   }

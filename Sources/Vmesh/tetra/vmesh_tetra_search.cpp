@@ -340,9 +340,9 @@ struct search_call {
     w.n_edges = n_edges;
     restore_edges();
   }
+  // Every listed edge was marked once, when it was taken.
   void restore_edges() {
-    for (int i = 0; i < w.n_edges; ++i)
-      if (w.edges[i].edge->front < 0) w.edges[i].edge->front = static_cast<int16_t>(-w.edges[i].edge->front);
+    for (int i = 0; i < w.n_edges; ++i) w.edges[i].edge->front = static_cast<int16_t>(-w.edges[i].edge->front);
   }
 
   vmesh_neighbour_node_rec* best_from(vmesh_neighbour_node_rec* start) {
@@ -476,11 +476,18 @@ struct search_call {
     double Cs[3];
     for (int j = 0; j < 3; ++j) Cs[j] = s.C[j] + t * s.n[j];
     int k = 0;
+    // The edges of one node lie side by side: its offset to the centre is taken once.
+    const vmesh_neighbour_node_rec* from = nullptr;
+    const double* A = nullptr;
+    double a[3] = {}, a2 = 0.0;
     for (int q = w.n_edges - 1; q >= 0; --q) {
       vmesh_neighbour_edge_rec& er = w.edges[q];
-      const double* A = er.record->node->point;
-      const double a[3] = {Cs[0] - A[0], Cs[1] - A[1], Cs[2] - A[2]};
-      const double a2 = dot(a, a);
+      if (er.record != from) {
+        from = er.record;
+        A = from->node->point;
+        a[0] = Cs[0] - A[0], a[1] = Cs[1] - A[1], a[2] = Cs[2] - A[2];
+        a2 = dot(a, a);
+      }
       int f = a2 <= R2 ? 1 : 0;
       if (f == 0) {
         const double along = dot(a, er.d);
