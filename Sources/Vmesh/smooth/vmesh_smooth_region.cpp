@@ -5,7 +5,6 @@
 // element. Extruded regions are smoothed layer by layer.
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -139,39 +138,31 @@ struct trim_planes {
 };
 
 // Bit i of the mask set when the point is outside plane i, (J - q) . m < 0: each lane sums
-// as the scalar product does, to the same doubles on either path. Words beyond the last
-// plane are left as they are.
+// as the scalar product does, to the same doubles on either path. A step of four or two
+// planes never straddles two mask words.
 void outside_planes_sse2(const trim_planes& t, const double J[3], uint64_t* mask) {
   const __m128d jx = _mm_set1_pd(J[0]), jy = _mm_set1_pd(J[1]), jz = _mm_set1_pd(J[2]);
-  for (int w = 0, i = 0; i < t.padded; ++w) {
-    uint64_t bits = 0;
-    for (const int end = std::min(t.padded, i + 64); i < end; i += 2) {
-      const __m128d x = _mm_sub_pd(jx, _mm_load_pd(t.qx + i));
-      const __m128d y = _mm_sub_pd(jy, _mm_load_pd(t.qy + i));
-      const __m128d z = _mm_sub_pd(jz, _mm_load_pd(t.qz + i));
-      const __m128d d = _mm_add_pd(
-          _mm_add_pd(_mm_mul_pd(x, _mm_load_pd(t.mx + i)), _mm_mul_pd(y, _mm_load_pd(t.my + i))),
-          _mm_mul_pd(z, _mm_load_pd(t.mz + i)));
-      bits |= static_cast<uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(d, _mm_setzero_pd()))) << (i & 63);
-    }
-    mask[w] = bits;
+  for (int i = 0; i < t.padded; i += 2) {
+    const __m128d x = _mm_sub_pd(jx, _mm_load_pd(t.qx + i));
+    const __m128d y = _mm_sub_pd(jy, _mm_load_pd(t.qy + i));
+    const __m128d z = _mm_sub_pd(jz, _mm_load_pd(t.qz + i));
+    const __m128d d = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_load_pd(t.mx + i)), _mm_mul_pd(y, _mm_load_pd(t.my + i))),
+                                 _mm_mul_pd(z, _mm_load_pd(t.mz + i)));
+    mask[i >> 6] |= static_cast<uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(d, _mm_setzero_pd()))) << (i & 63);
   }
 }
 
 __attribute__((target("avx"))) void outside_planes_avx(const trim_planes& t, const double J[3], uint64_t* mask) {
   const __m256d jx = _mm256_set1_pd(J[0]), jy = _mm256_set1_pd(J[1]), jz = _mm256_set1_pd(J[2]);
-  for (int w = 0, i = 0; i < t.padded; ++w) {
-    uint64_t bits = 0;
-    for (const int end = std::min(t.padded, i + 64); i < end; i += 4) {
-      const __m256d x = _mm256_sub_pd(jx, _mm256_load_pd(t.qx + i));
-      const __m256d y = _mm256_sub_pd(jy, _mm256_load_pd(t.qy + i));
-      const __m256d z = _mm256_sub_pd(jz, _mm256_load_pd(t.qz + i));
-      const __m256d d = _mm256_add_pd(
-          _mm256_add_pd(_mm256_mul_pd(x, _mm256_load_pd(t.mx + i)), _mm256_mul_pd(y, _mm256_load_pd(t.my + i))),
-          _mm256_mul_pd(z, _mm256_load_pd(t.mz + i)));
-      bits |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, _mm256_setzero_pd(), _CMP_LT_OQ))) << (i & 63);
-    }
-    mask[w] = bits;
+  for (int i = 0; i < t.padded; i += 4) {
+    const __m256d x = _mm256_sub_pd(jx, _mm256_load_pd(t.qx + i));
+    const __m256d y = _mm256_sub_pd(jy, _mm256_load_pd(t.qy + i));
+    const __m256d z = _mm256_sub_pd(jz, _mm256_load_pd(t.qz + i));
+    const __m256d d =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, _mm256_load_pd(t.mx + i)), _mm256_mul_pd(y, _mm256_load_pd(t.my + i))),
+                      _mm256_mul_pd(z, _mm256_load_pd(t.mz + i)));
+    mask[i >> 6] |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, _mm256_setzero_pd(), _CMP_LT_OQ)))
+                    << (i & 63);
   }
 }
 
