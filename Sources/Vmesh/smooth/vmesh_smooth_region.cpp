@@ -21,6 +21,7 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
+#include "../mesh/vmesh_mesh_vector.h"
 #include "vmesh_smooth_private.h"
 
 namespace {
@@ -111,8 +112,9 @@ void line_search(vmesh_node_rec* p, const double M[3], const char* routine) {
 }
 
 // The planes that keep a node inside the polyhedron of its elements.
+// The point is a node's place: no node of the planes moves while one node is smoothed.
 struct trim_plane {
-  double q[3];
+  const double* q;
   double m[3];
 };
 
@@ -174,13 +176,25 @@ void outside_planes(const trim_planes& t, const double J[3], uint64_t* mask) {
     outside_planes_sse2(t, J, mask);
 }
 
+// The unit normal of (a, b, c) as vmesh_get_triangle_normal makes it (0 for a degenerate
+// triangle), here without the call: every element around every node adds one.
+void unit_normal(const double* a, const double* b, const double* c, double* n) {
+  vmesh_vec::tri_normal(a, b, c, n);
+  const double L = vmesh_vec::norm(n);
+  if (L <= vmesh_model.eps2) {
+    n[0] = n[1] = n[2] = 0.0;
+    return;
+  }
+  n[0] /= L, n[1] /= L, n[2] /= L;
+}
+
 void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node_rec* c) {
   if (t.count == VMESH_TRIM_PLANES)
     VMESH_ERROR(VMESH_MANIP_ERROR, 4040, "vmesh_smooth_region_node_convex", nullptr);
   const int i = t.count++;
   trim_plane& P = t.plane[i];
-  for (int k = 0; k < 3; ++k) P.q[k] = a->point[k];
-  vmesh_get_triangle_normal(a->point, b->point, c->point, P.m);
+  P.q = a->point;
+  unit_normal(a->point, b->point, c->point, P.m);
   t.qx[i] = P.q[0], t.qy[i] = P.q[1], t.qz[i] = P.q[2];
   t.mx[i] = P.m[0], t.my[i] = P.m[1], t.mz[i] = P.m[2];
 }
