@@ -222,6 +222,19 @@ void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node
   add_plane(t, b[2], b[3], b[0]);
 }
 
+// Where the line from P along the unit d meets the plane, as the t of P + t L d; false for
+// a line along the plane. The arithmetic of vmesh_get_line_plane_intersection (its point
+// is P + (t L) d), here without the call: a neighbour outside a plane through it by a
+// rounding asks for it.
+bool plane_crossing(const double P[3], const double d[3], double L, const trim_plane& plane, double* t) {
+  const double* m = plane.m;
+  const double e = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
+  if (std::fabs(e) < 1e-10) return false;
+  const double r[3] = {plane.q[0] - P[0], plane.q[1] - P[1], plane.q[2] - P[2]};
+  *t = (m[0] * r[0] + m[1] * r[1] + m[2] * r[2]) / (e * L);
+  return true;
+}
+
 void collect_planes(vmesh_node_rec* p, trim_planes& t) {
   const char* routine = "vmesh_smooth_region_node_convex";
   // Every element marked here adds a plane: the planes' bound holds the marks too (one
@@ -332,13 +345,12 @@ void vmesh_smooth_region_node_convex(void* slot) {
       outside_planes(planes, J, outside);
       for (int w = 0; w < kMaskWords; ++w)
         for (uint64_t bits = outside[w]; bits != 0; bits &= bits - 1) {
-          const trim_plane& P = planes.plane[64 * w + __builtin_ctzll(bits)];
-          double Y[3], t = 0.0;
-          if (vmesh_get_line_plane_intersection(p->point, dir, L, P.q, P.m, Y, &t) == 0) continue;
-          if (t < best) {
-            best = t;
-            for (int c = 0; c < 3; ++c) X[c] = Y[c];
-          }
+          double t = 0.0;
+          if (!plane_crossing(p->point, dir, L, planes.plane[64 * w + __builtin_ctzll(bits)], &t) || !(t < best))
+            continue;
+          best = t;
+          const double s = t * L;
+          for (int c = 0; c < 3; ++c) X[c] = p->point[c] + s * dir[c];
         }
     }
     for (int c = 0; c < 3; ++c) M[c] += X[c];
