@@ -111,8 +111,8 @@ void line_search(vmesh_node_rec* p, const double M[3], const char* routine) {
   }
 }
 
-// The planes that keep a node inside the polyhedron of its elements.
-// The point is a node's place: no node of the planes moves while one node is smoothed.
+// The planes that keep a node inside the polyhedron of its elements. The point is a
+// node's place: no node of the planes moves while one node is smoothed.
 struct trim_plane {
   const double* q;
   double m[3];
@@ -139,9 +139,9 @@ struct trim_planes {
   }
 };
 
-// Bit i of the mask set when the point is outside plane i, (J - q) . m < 0: each lane sums
-// as the scalar product does, to the same doubles on either path. A step of four or two
-// planes never straddles two mask words.
+// Sets bit i of the zeroed mask when the point is outside plane i, (J - q) . m < 0: each
+// lane sums as the scalar product does, to the same doubles on either path. A step of
+// four or two planes never straddles two mask words.
 void outside_planes_sse2(const trim_planes& t, const double J[3], uint64_t* mask) {
   const __m128d jx = _mm_set1_pd(J[0]), jy = _mm_set1_pd(J[1]), jz = _mm_set1_pd(J[2]);
   for (int i = 0; i < t.padded; i += 2) {
