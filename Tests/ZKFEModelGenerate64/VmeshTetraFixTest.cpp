@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_geom.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_tetra.h"
@@ -468,6 +469,66 @@ TEST_F(TetraFix, GoodAndIsolatedTetrasAreLeftAlone) {
   EXPECT_EQ(t[0]->node[0], nodes[0]);
   EXPECT_EQ(live_tetras().size(), 1u);
   expect_valid();
+}
+
+// A node inside a double cone over a zigzag ring of 40 nodes (radii 1 and 0.6), 80 tetras
+// and as many trimming planes: every outer ring node lies beyond the planes of the faces
+// beside it, so that the convex smoothing pulls it back onto them all around the ring,
+// planes late in the order included. The node goes to the mean of the trimmed points.
+TEST_F(TetraFix, ConvexSmoothingTrimsByEveryPlaneOfALargeStar) {
+  const double pi = 3.14159265358979323846;
+  const int k = 40;
+  add({0.02, -0.01, 0.03}, true);
+  add({0, 0, 1}, true), add({0, 0, -1});
+  for (int i = 0; i < k; ++i) {
+    const double r = i % 2 == 0 ? 1.0 : 0.6, a = 2.0 * pi * i / k;
+    add({r * std::cos(a), r * std::sin(a), 0.0});
+  }
+  std::vector<std::array<int, 4>> tets;
+  for (int i = 0; i < k; ++i) {
+    const int a = 3 + i, b = 3 + (i + 1) % k;
+    tets.push_back({0, 1, a, b});
+    tets.push_back({0, 2, b, a});
+  }
+  const auto star = build(tets);
+  vmesh_node_rec* x = nodes[0];
+  // The planes of the faces opposite x and, for each neighbour, the nearest one crossed
+  // on the way from x.
+  double M[3] = {};
+  int trimmed = 0, neighbours = 0;
+  for (vmesh_list_rec* l = x->edges; l != nullptr; l = l->next, ++neighbours) {
+    auto* e = static_cast<vmesh_edge_rec*>(l->item);
+    const vmesh_node_rec* j = e->node[0] == x ? e->node[1] : e->node[0];
+    double d[3], X[3] = {j->point[0], j->point[1], j->point[2]};
+    for (int c = 0; c < 3; ++c) d[c] = j->point[c] - x->point[c];
+    const double L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (double& c : d) c /= L;
+    double best = 1.0;
+    for (const vmesh_tetra_rec* t : star) {
+      const vmesh_node_rec* f[3];
+      int n = 0;
+      for (const vmesh_node_rec* y : t->node)
+        if (y != x) f[n++] = y;
+      double m[3], Y[3], s = 0.0;
+      vmesh_get_triangle_normal(f[0]->point, f[1]->point, f[2]->point, m);
+      const double side = (j->point[0] - f[0]->point[0]) * m[0] + (j->point[1] - f[0]->point[1]) * m[1] +
+                          (j->point[2] - f[0]->point[2]) * m[2];
+      const double inner = (x->point[0] - f[0]->point[0]) * m[0] + (x->point[1] - f[0]->point[1]) * m[1] +
+                           (x->point[2] - f[0]->point[2]) * m[2];
+      if (side * inner >= 0.0 || std::fabs(side) < 1e-12) continue;
+      if (vmesh_get_line_plane_intersection(x->point, d, L, f[0]->point, m, Y, &s) == 0 || !(s < best)) continue;
+      best = s;
+      for (int c = 0; c < 3; ++c) X[c] = Y[c];
+    }
+    trimmed += best < 1.0 - 1e-9 ? 1 : 0;
+    for (int c = 0; c < 3; ++c) M[c] += X[c];
+  }
+  ASSERT_EQ(neighbours, k + 2);
+  EXPECT_GE(trimmed, k / 2);
+  vmesh_smooth.hidden_mode = 0;
+  vmesh_smooth.pass = 2;
+  vmesh_smooth_region_node_convex(&x);
+  vmesh_test::expect_point(x->point, M[0] / neighbours, M[1] / neighbours, M[2] / neighbours, 1e-12);
 }
 
 // An interior node may lose an edge only with more than four; a boundary node always.

@@ -3,9 +3,10 @@
 // the planes of the element faces opposite them allow; a node whose neighbours all lie
 // on the boundary moves once, at the final pass, by a walk that keeps the best worst
 // element. Extruded regions are smoothed layer by layer.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_error.h"
@@ -20,6 +21,7 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
+#include "../mesh/vmesh_mesh_vector.h"
 #include "vmesh_smooth_private.h"
 
 namespace {
@@ -109,36 +111,81 @@ void line_search(vmesh_node_rec* p, const double M[3], const char* routine) {
   }
 }
 
-// The planes that keep a node inside the polyhedron of its elements.
+// The planes that keep a node inside the polyhedron of its elements. The point is a
+// node's place: no node of the planes moves while one node is smoothed.
 struct trim_plane {
-  double q[3];
+  const double* q;
   double m[3];
 };
 
-// The planes, and their points and normals once more coordinate by coordinate, two
-// planes to a step: every neighbour of the node is tested against all of them. One slot
-// more holds a plane that sees every point on its inner side (normal 0) after an odd count.
-constexpr int kPlaneSlots = VMESH_TRIM_PLANES + 1;
+// The planes, and their points and normals once more coordinate by coordinate: every
+// neighbour of the node is tested against all of them, four or two planes to a step. The
+// slots after the last plane up to a multiple of four hold planes that see every point on
+// their inner side (normal 0).
+constexpr int kPlaneSlots = (VMESH_TRIM_PLANES + 3) / 4 * 4;
+constexpr int kMaskWords = (kPlaneSlots + 63) / 64;
 struct trim_planes {
   trim_plane plane[VMESH_TRIM_PLANES];
-  alignas(16) double qx[kPlaneSlots], qy[kPlaneSlots], qz[kPlaneSlots];
-  alignas(16) double mx[kPlaneSlots], my[kPlaneSlots], mz[kPlaneSlots];
+  alignas(32) double qx[kPlaneSlots], qy[kPlaneSlots], qz[kPlaneSlots];
+  alignas(32) double mx[kPlaneSlots], my[kPlaneSlots], mz[kPlaneSlots];
   int count = 0;
+  int padded = 0;
   void close() {
-    qx[count] = qy[count] = qz[count] = 0.0;
-    mx[count] = my[count] = mz[count] = 0.0;
+    padded = (count + 3) / 4 * 4;
+    for (int i = count; i < padded; ++i) {
+      qx[i] = qy[i] = qz[i] = 0.0;
+      mx[i] = my[i] = mz[i] = 0.0;
+    }
   }
 };
 
-// Bit k set when the point is outside plane i + k, (J - q) . m < 0 for the planes i and
-// i + 1 side by side: each lane sums as the scalar product does, to the same doubles.
-int outside_pair(const trim_planes& t, int i, const double J[3]) {
-  const __m128d x = _mm_sub_pd(_mm_set1_pd(J[0]), _mm_load_pd(t.qx + i));
-  const __m128d y = _mm_sub_pd(_mm_set1_pd(J[1]), _mm_load_pd(t.qy + i));
-  const __m128d z = _mm_sub_pd(_mm_set1_pd(J[2]), _mm_load_pd(t.qz + i));
-  const __m128d d = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_load_pd(t.mx + i)), _mm_mul_pd(y, _mm_load_pd(t.my + i))),
-                               _mm_mul_pd(z, _mm_load_pd(t.mz + i)));
-  return _mm_movemask_pd(_mm_cmplt_pd(d, _mm_setzero_pd()));
+// Sets bit i of the zeroed mask when the point is outside plane i, (J - q) . m < 0: each
+// lane sums as the scalar product does, to the same doubles on either path. A step of
+// four or two planes never straddles two mask words.
+void outside_planes_sse2(const trim_planes& t, const double J[3], uint64_t* mask) {
+  const __m128d jx = _mm_set1_pd(J[0]), jy = _mm_set1_pd(J[1]), jz = _mm_set1_pd(J[2]);
+  for (int i = 0; i < t.padded; i += 2) {
+    const __m128d x = _mm_sub_pd(jx, _mm_load_pd(t.qx + i));
+    const __m128d y = _mm_sub_pd(jy, _mm_load_pd(t.qy + i));
+    const __m128d z = _mm_sub_pd(jz, _mm_load_pd(t.qz + i));
+    const __m128d d = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_load_pd(t.mx + i)), _mm_mul_pd(y, _mm_load_pd(t.my + i))),
+                                 _mm_mul_pd(z, _mm_load_pd(t.mz + i)));
+    mask[i >> 6] |= static_cast<uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(d, _mm_setzero_pd()))) << (i & 63);
+  }
+}
+
+__attribute__((target("avx"))) void outside_planes_avx(const trim_planes& t, const double J[3], uint64_t* mask) {
+  const __m256d jx = _mm256_set1_pd(J[0]), jy = _mm256_set1_pd(J[1]), jz = _mm256_set1_pd(J[2]);
+  for (int i = 0; i < t.padded; i += 4) {
+    const __m256d x = _mm256_sub_pd(jx, _mm256_load_pd(t.qx + i));
+    const __m256d y = _mm256_sub_pd(jy, _mm256_load_pd(t.qy + i));
+    const __m256d z = _mm256_sub_pd(jz, _mm256_load_pd(t.qz + i));
+    const __m256d d =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, _mm256_load_pd(t.mx + i)), _mm256_mul_pd(y, _mm256_load_pd(t.my + i))),
+                      _mm256_mul_pd(z, _mm256_load_pd(t.mz + i)));
+    mask[i >> 6] |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, _mm256_setzero_pd(), _CMP_LT_OQ)))
+                    << (i & 63);
+  }
+}
+
+void outside_planes(const trim_planes& t, const double J[3], uint64_t* mask) {
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    outside_planes_avx(t, J, mask);
+  else
+    outside_planes_sse2(t, J, mask);
+}
+
+// The unit normal of (a, b, c) as vmesh_get_triangle_normal makes it (0 for a degenerate
+// triangle), here without the call: every element around every node adds one.
+void unit_normal(const double* a, const double* b, const double* c, double* n) {
+  vmesh_vec::tri_normal(a, b, c, n);
+  const double L = vmesh_vec::norm(n);
+  if (L <= vmesh_model.eps2) {
+    n[0] = n[1] = n[2] = 0.0;
+    return;
+  }
+  n[0] /= L, n[1] /= L, n[2] /= L;
 }
 
 void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node_rec* c) {
@@ -146,8 +193,8 @@ void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b,
     VMESH_ERROR(VMESH_MANIP_ERROR, 4040, "vmesh_smooth_region_node_convex", nullptr);
   const int i = t.count++;
   trim_plane& P = t.plane[i];
-  for (int k = 0; k < 3; ++k) P.q[k] = a->point[k];
-  vmesh_get_triangle_normal(a->point, b->point, c->point, P.m);
+  P.q = a->point;
+  unit_normal(a->point, b->point, c->point, P.m);
   t.qx[i] = P.q[0], t.qy[i] = P.q[1], t.qz[i] = P.q[2];
   t.mx[i] = P.m[0], t.my[i] = P.m[1], t.mz[i] = P.m[2];
 }
@@ -173,6 +220,19 @@ void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node
   add_plane(t, b[0], b[1], b[2]);
   add_plane(t, b[1], b[2], b[3]);
   add_plane(t, b[2], b[3], b[0]);
+}
+
+// Where the line from P along the unit d meets the plane, as the t of P + t L d; false for
+// a line along the plane. The arithmetic of vmesh_get_line_plane_intersection (its point
+// is P + (t L) d), here without the call: a neighbour outside a plane through it by a
+// rounding asks for it.
+bool plane_crossing(const double P[3], const double d[3], double L, const trim_plane& plane, double* t) {
+  const double* m = plane.m;
+  const double e = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
+  if (std::fabs(e) < 1e-10) return false;
+  const double r[3] = {plane.q[0] - P[0], plane.q[1] - P[1], plane.q[2] - P[2]};
+  *t = (m[0] * r[0] + m[1] * r[1] + m[2] * r[2]) / (e * L);
+  return true;
 }
 
 void collect_planes(vmesh_node_rec* p, trim_planes& t) {
@@ -279,21 +339,19 @@ void vmesh_smooth_region_node_convex(void* slot) {
       const double dir[3] = {(j->point[0] - p->point[0]) / L, (j->point[1] - p->point[1]) / L,
                              (j->point[2] - p->point[2]) / L};
       double best = 1.0;
-      // Most planes leave the neighbour inside: their sides are taken two at a time.
+      // Most planes leave the neighbour inside: the few it is outside of, in plane order.
       const double J[3] = {j->point[0], j->point[1], j->point[2]};
-      for (int i = 0; i < planes.count; i += 2) {
-        const int outside = outside_pair(planes, i, J);
-        for (int lane = 0; lane < 2; ++lane) {
-          if ((outside & (1 << lane)) == 0) continue;
-          const trim_plane& P = planes.plane[i + lane];
-          double Y[3], t = 0.0;
-          if (vmesh_get_line_plane_intersection(p->point, dir, L, P.q, P.m, Y, &t) == 0) continue;
-          if (t < best) {
-            best = t;
-            for (int c = 0; c < 3; ++c) X[c] = Y[c];
-          }
+      uint64_t outside[kMaskWords] = {};
+      outside_planes(planes, J, outside);
+      for (int w = 0; w < kMaskWords; ++w)
+        for (uint64_t bits = outside[w]; bits != 0; bits &= bits - 1) {
+          double t = 0.0;
+          if (!plane_crossing(p->point, dir, L, planes.plane[64 * w + __builtin_ctzll(bits)], &t) || !(t < best))
+            continue;
+          best = t;
+          const double s = t * L;
+          for (int c = 0; c < 3; ++c) X[c] = p->point[c] + s * dir[c];
         }
-      }
     }
     for (int c = 0; c < 3; ++c) M[c] += X[c];
   }

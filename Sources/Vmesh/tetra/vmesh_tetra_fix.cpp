@@ -215,15 +215,42 @@ void vmesh_fix_region_tetra(void* slot) {
   if (V <= 0.0) report_inverted(T);
 }
 
+namespace {
+
+// The slots of the listing's first n positions, forward or backward, as the listing's
+// stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
+// The slot is kept by its block and place there, without a division per tetra; the block
+// table is read again at every step, as the flips may add blocks to it.
+void sweep(vmesh_pool_rec* tetras, bool forward) {
+  const int n = tetras->count;
+  const int per_block = tetras->per_block;
+  if (n < 1 || per_block < 1) return;
+  const std::size_t size = tetras->item_size;
+  if (forward) {
+    std::size_t block = 0;
+    int place = 0;
+    for (int i = 1; i <= n && i <= tetras->count; ++i) {
+      vmesh_fix_region_tetra(tetras->blocks[block] + size * static_cast<std::size_t>(place));
+      if (++place == per_block) place = 0, ++block;
+    }
+    return;
+  }
+  std::size_t block = static_cast<std::size_t>((n - 1) / per_block);
+  int place = (n - 1) % per_block;
+  for (int i = n; i >= 1; --i) {
+    vmesh_fix_region_tetra(tetras->blocks[block] + size * static_cast<std::size_t>(place));
+    if (--place < 0) place = per_block - 1, --block;
+  }
+}
+
+}  // namespace
+
 void vmesh_fix_region_tetras_forward(vmesh_region_rec* region) {
   if (!fixable(region)) return;
-  vmesh_pool_rec* tetras = region->tetra_listing();
-  vmesh_step_listing_forward(tetras, 1, tetras->count, vmesh_fix_region_tetra);
+  sweep(region->tetra_listing(), true);
 }
 
 void vmesh_fix_region_tetras_backward(vmesh_region_rec* region) {
   if (!fixable(region)) return;
-  vmesh_pool_rec* tetras = region->tetra_listing();
-  const int n = tetras->count;
-  vmesh_step_listing_backward(tetras, n, n, vmesh_fix_region_tetra);
+  sweep(region->tetra_listing(), false);
 }

@@ -270,33 +270,33 @@ struct edge_set {
   }
 };
 
+// Fills out, emptied first (its storage kept for the next cluster).
 template <class Nodes>
-edge_set edges_of(int n, Nodes nodes) {
-  edge_set out;
+void edges_of(int n, Nodes nodes, edge_set& out) {
+  out.keys.clear();
+  out.slot.fill(0);
   out.keys.reserve(static_cast<std::size_t>(6 * n));
   for (int i = 0; i < n; ++i) {
     vmesh_node_rec* const* t = nodes(i);
     for (int a = 0; a < 4; ++a)
       for (int b = a + 1; b < 4; ++b) out.add(keyed_of(key_of(t[a], t[b])));
   }
-  return out;
 }
 
-edge_set edges_of(const tetra_nodes* t, int n) {
-  return edges_of(n, [t](int i) { return t[i].n; });
+void edges_of(const tetra_nodes* t, int n, edge_set& out) {
+  edges_of(n, [t](int i) { return t[i].n; }, out);
 }
 
-edge_set edges_of(vmesh_tetra_rec* const* old, int m) {
-  return edges_of(m, [old](int i) { return old[i]->node; });
+void edges_of(vmesh_tetra_rec* const* old, int m, edge_set& out) {
+  edges_of(m, [old](int i) { return old[i]->node; }, out);
 }
 
-// The edges of one set that the other lacks, in key order.
-std::vector<edge_entry> missing(const edge_set& from, const edge_set& other) {
-  std::vector<edge_entry> out;
+// The edges of one set that the other lacks, in key order, into out.
+void missing(const edge_set& from, const edge_set& other, std::vector<edge_entry>& out) {
+  out.clear();
   for (const edge_entry& e : from.keys)
     if (!other.count(e.key)) out.push_back(e);
   sort_by_key(out);
-  return out;
 }
 
 // The faces of the old cluster that bound it, with the tetra they bound.
@@ -322,10 +322,28 @@ struct new_face {
   int first, second;
 };
 
+// The working tables of a rewrite, kept from one cluster to the next: a fixing sweep
+// rewrites thousands of clusters. A rewrite starts no other one before it returns.
+struct rewrite_tables {
+  std::vector<outer_face> outer;
+  std::vector<vmesh_face_rec*> inner, seen;
+  edge_set old_edges, new_edges;
+  std::vector<edge_entry> lost, won;
+  std::vector<vmesh_edge_rec*> gone;
+  std::vector<new_face> new_faces;
+};
+
+rewrite_tables& tables() {
+  thread_local rewrite_tables t;
+  return t;
+}
+
 }  // namespace
 
 edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
-  const edge_set A = edges_of(old, m), B = edges_of(fresh, n);
+  edge_set A, B;
+  edges_of(old, m, A);
+  edges_of(fresh, n, B);
   edge_count_change out;
   auto add = [&](vmesh_node_rec* x, int d) {
     for (auto& entry : out.delta)
@@ -374,9 +392,12 @@ int check_edge_removal_after(vmesh_node_rec* node, int delta) {
 
 std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
   vmesh_region_rec* R = vmesh_fix_region;
+  rewrite_tables& T = tables();
   // The old faces: those between two cluster tetras are interior, the others stay.
-  std::vector<outer_face> outer;
-  std::vector<vmesh_face_rec*> inner, seen;
+  std::vector<outer_face>& outer = T.outer;
+  std::vector<vmesh_face_rec*>& inner = T.inner;
+  std::vector<vmesh_face_rec*>& seen = T.seen;
+  outer.clear(), inner.clear(), seen.clear();
   for (int i = 0; i < m; ++i)
     for (const auto& fn : kFace) {
       vmesh_node_rec* a = old[i]->node[fn[0]];
@@ -392,10 +413,13 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       else
         keep_outer(outer, {keyed_of(key_of(a, b, c)), f, old[i]});
     }
-  const edge_set old_edges = edges_of(old, m), new_edges = edges_of(fresh, n);
+  edges_of(old, m, T.old_edges);
+  edges_of(fresh, n, T.new_edges);
   // Records of the old edges that go, before any face changes.
-  std::vector<vmesh_edge_rec*> gone;
-  for (const edge_entry& entry : missing(old_edges, new_edges)) {
+  std::vector<vmesh_edge_rec*>& gone = T.gone;
+  gone.clear();
+  missing(T.old_edges, T.new_edges, T.lost);
+  for (const edge_entry& entry : T.lost) {
     const edge_key& e = entry.key.key;
     vmesh_edge_rec* rec = vmesh_find_edge(e[0], e[1]);
     while (rec != nullptr && rec->type != VMESH_REGION) rec = vmesh_find_next_edge(e[0], e[1], rec);
@@ -420,7 +444,8 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   }
   // Edges: the records that go serve the new edges first.
   std::size_t reuse = 0;
-  for (const edge_entry& entry : missing(new_edges, old_edges)) {
+  missing(T.new_edges, T.old_edges, T.won);
+  for (const edge_entry& entry : T.won) {
     const edge_key& e = entry.key.key;
     if (reuse < gone.size()) {
       vmesh_edge_rec* rec = gone[reuse++];
@@ -444,7 +469,8 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
     lower_live(&vmesh_mesh_entity_rec::edges_live, vmesh_mesh.edges);
   }
   // Faces: the kept ones change owner, the interior ones are rewritten or made.
-  std::vector<new_face> new_faces;
+  std::vector<new_face>& new_faces = T.new_faces;
+  new_faces.clear();
   new_faces.reserve(static_cast<std::size_t>(4 * n));
   for (int i = 0; i < n; ++i)
     for (const auto& fn : kFace) {
