@@ -79,6 +79,44 @@ __attribute__((target("avx2,fma"))) void dot_lanes_avx2(const double* col, int t
   _mm256_storeu_pd(lanes, lo), _mm256_storeu_pd(lanes + 4, hi);
 }
 
+// The lanes of kColumns columns over the same whole groups r0 .. r1-1 (r0 = 8k+1, a
+// multiple of eight rows): column j from its row top[j] into lanes + 8 j. Each column's
+// lanes take the operations of dot_lanes on those rows; the columns only share the loads
+// of x and give the processor independent chains of sums, where one column at a time
+// waits on each multiply-add.
+constexpr int kColumns = 4;
+
+void dot_lanes_of_columns_plain(const double* const* cols, const int* top, int r0, int r1, const double* x,
+                                double* lanes) {
+  for (int j = 0; j < kColumns; ++j) dot_lanes_plain(cols[j], top[j], r0, r1, x, lanes + kLanes * j);
+}
+
+__attribute__((target("avx512f"))) void dot_lanes_of_columns_avx512(const double* const* cols, const int* top, int r0,
+                                                                     int r1, const double* x, double* lanes) {
+  for (int j = 0; j < kColumns; ++j) dot_lanes_avx512(cols[j], top[j], r0, r1, x, lanes + kLanes * j);
+}
+
+__attribute__((target("avx2,fma"))) void dot_lanes_of_columns_avx2(const double* const* cols, const int* top, int r0,
+                                                                   int r1, const double* x, double* lanes) {
+  __m256d acc[kColumns][2];
+  const double* c[kColumns];
+  for (int j = 0; j < kColumns; ++j) {
+    acc[j][0] = _mm256_loadu_pd(lanes + kLanes * j), acc[j][1] = _mm256_loadu_pd(lanes + kLanes * j + 4);
+    c[j] = cols[j] + (r0 - top[j]);
+  }
+  for (int g = r0; g < r1; g += kLanes) {
+    const __m256d lo = _mm256_loadu_pd(x + g), hi = _mm256_loadu_pd(x + g + 4);
+    const int d = g - r0;
+#pragma GCC unroll 4
+    for (int j = 0; j < kColumns; ++j) {
+      acc[j][0] = _mm256_fmadd_pd(_mm256_loadu_pd(c[j] + d), lo, acc[j][0]);
+      acc[j][1] = _mm256_fmadd_pd(_mm256_loadu_pd(c[j] + d + 4), hi, acc[j][1]);
+    }
+  }
+  for (int j = 0; j < kColumns; ++j)
+    _mm256_storeu_pd(lanes + kLanes * j, acc[j][0]), _mm256_storeu_pd(lanes + kLanes * j + 4, acc[j][1]);
+}
+
 double sum_of_lanes(const double* l) { return ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7])); }
 
 // y[i] less a u[i], i < n, one fused multiply-add each. From the last entry: the
@@ -115,15 +153,48 @@ __attribute__((target("avx2,fma"))) void update_avx2(int n, double a, const doub
   update_plain(i, a, u, y);
 }
 
+// y[i] less a u[i] and then less b v[i], i < n: the updates of two columns in one pass
+// over y, each entry by the two fused multiply-adds it takes from them in turn.
+void update_twice_plain(int n, double a, const double* u, double b, const double* v, double* y) {
+  for (int i = n - 1; i >= 0; --i) y[i] = std::fma(-b, v[i], std::fma(-a, u[i], y[i]));
+}
+
+__attribute__((target("avx512f"))) void update_twice_avx512(int n, double a, const double* u, double b,
+                                                             const double* v, double* y) {
+  const __m512d c = _mm512_set1_pd(a), d = _mm512_set1_pd(b);
+  int i = n;
+  for (; i >= 8; i -= 8) {
+    const __m512d t = _mm512_fnmadd_pd(c, _mm512_loadu_pd(u + i - 8), _mm512_loadu_pd(y + i - 8));
+    _mm512_storeu_pd(y + i - 8, _mm512_fnmadd_pd(d, _mm512_loadu_pd(v + i - 8), t));
+  }
+  update_twice_plain(i, a, u, b, v, y);
+}
+
+__attribute__((target("avx2,fma"))) void update_twice_avx2(int n, double a, const double* u, double b, const double* v,
+                                                           double* y) {
+  const __m256d c = _mm256_set1_pd(a), d = _mm256_set1_pd(b);
+  int i = n;
+  for (; i >= 8; i -= 8) {
+    const __m256d t1 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(u + i - 4), _mm256_loadu_pd(y + i - 4));
+    const __m256d t0 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(u + i - 8), _mm256_loadu_pd(y + i - 8));
+    _mm256_storeu_pd(y + i - 4, _mm256_fnmadd_pd(d, _mm256_loadu_pd(v + i - 4), t1));
+    _mm256_storeu_pd(y + i - 8, _mm256_fnmadd_pd(d, _mm256_loadu_pd(v + i - 8), t0));
+  }
+  update_twice_plain(i, a, u, b, v, y);
+}
+
 struct SweepKernels {
   void (*dot)(const double*, int, int, int, const double*, double*) = dot_lanes_plain;
   void (*update)(int, double, const double*, double*) = update_plain;
+  void (*dot_of_columns)(const double* const*, const int*, int, int, const double*, double*) =
+      dot_lanes_of_columns_plain;
+  void (*update_twice)(int, double, const double*, double, const double*, double*) = update_twice_plain;
 };
 
 bool sweep_kernels_of_width(int width, SweepKernels& k) {
   if (!zk_skyline_has_vector_width(width)) return false;
-  if (width == 8) k = {dot_lanes_avx512, update_avx512};
-  if (width == 4) k = {dot_lanes_avx2, update_avx2};
+  if (width == 8) k = {dot_lanes_avx512, update_avx512, dot_lanes_of_columns_avx512, update_twice_avx512};
+  if (width == 4) k = {dot_lanes_avx2, update_avx2, dot_lanes_of_columns_avx2, update_twice_avx2};
   if (width == 1) k = {};
   return true;
 }
@@ -152,23 +223,89 @@ struct SweepVectors {
   int lowest_first() const { return *std::min_element(first, first + count); }
 };
 
-// On one thread, each column whole: the profile is read in one stream, up forward and
-// down backward.
+// The first row of a group of eight at or below row r.
+int group_at_or_below(int r) { return (r - 1) % kLanes == 0 ? r : r - (r - 1) % kLanes + kLanes; }
+
+// Forward, column c of x on its own.
+void forward_column(const SweepProfile& p, const double* L, double* x, int c) {
+  if (const int t = p.top(c); c > t) {
+    double lanes[kLanes] = {};
+    sweep_kernels.dot(p.column(L, c), t, t, c, x, lanes);
+    x[c] -= sum_of_lanes(lanes);
+  }
+}
+
+// Forward, the kColumns columns from c of x together: the groups of rows above the
+// group of row c, which no column of them changes, for all at once; each column's
+// groups from its top up to the first whole group of all of them before, and those
+// from the group of row c after, once the columns before it are done. Every lane
+// takes its rows in their order as on its own; where the columns share no whole
+// group, they go one by one.
+void forward_columns(const SweepProfile& p, const double* L, double* x, int c) {
+  const double* cols[kColumns];
+  int top[kColumns], from = 1;
+  for (int j = 0; j < kColumns; ++j) {
+    top[j] = p.top(c + j);
+    cols[j] = p.column(L, c + j);
+    from = std::max(from, group_at_or_below(top[j]));
+  }
+  const int to = c - (c - 1) % kLanes;  // the group of row c
+  if (from >= to) {
+    for (int j = 0; j < kColumns; ++j) forward_column(p, L, x, c + j);
+    return;
+  }
+  double lanes[kColumns * kLanes] = {};
+  for (int j = 0; j < kColumns; ++j) sweep_kernels.dot(cols[j], top[j], top[j], from, x, lanes + kLanes * j);
+  sweep_kernels.dot_of_columns(cols, top, from, to, x, lanes);
+  for (int j = 0; j < kColumns; ++j) {
+    sweep_kernels.dot(cols[j], top[j], to, c + j, x, lanes + kLanes * j);
+    x[c + j] -= sum_of_lanes(lanes + kLanes * j);
+  }
+}
+
+// On one thread, the profile read in one stream, up forward and down backward.
 void forward_by_columns(const SweepProfile& p, const double* L, const SweepVectors& v) {
-  for (int c = v.lowest_first() + 1; c <= p.n; ++c)
-    if (const int t = p.top(c); c > t)
-      for (int k = 0; k < v.count; ++k)
-        if (c > v.first[k]) {
-          double lanes[kLanes] = {};
-          sweep_kernels.dot(p.column(L, c), t, t, c, v.x[k], lanes);
-          v.x[k][c] -= sum_of_lanes(lanes);
-        }
+  for (int c = v.lowest_first() + 1; c <= p.n; c += kColumns)
+    for (int k = 0; k < v.count; ++k) {
+      int j = c;
+      if (c > v.first[k] && c + kColumns - 1 <= p.n) {
+        forward_columns(p, L, v.x[k], c);
+        continue;
+      }
+      for (; j < c + kColumns && j <= p.n; ++j)
+        if (j > v.first[k]) forward_column(p, L, v.x[k], j);
+    }
+}
+
+// Backward, columns c and c-1 of x in one pass over the rows they share: row c-1 first
+// takes its update from column c, then every row its updates from c and c-1 in turn.
+void backward_two_columns(const SweepProfile& p, const double* U, double* x, int c) {
+  const int t = p.top(c), s = p.top(c - 1);
+  const double* u = p.column(U, c);
+  if (c <= t) {
+    if (c - 1 > s) sweep_kernels.update(c - 1 - s, x[c - 1], p.column(U, c - 1), x + s);
+    return;
+  }
+  x[c - 1] = std::fma(-x[c], u[c - 1 - t], x[c - 1]);
+  if (c - 1 <= s) {
+    sweep_kernels.update(c - 1 - t, x[c], u, x + t);
+    return;
+  }
+  const double* v = p.column(U, c - 1);
+  const int shared = std::max(t, s);
+  // The rows of one column only lie above the shared ones.
+  if (t < shared) sweep_kernels.update(shared - t, x[c], u, x + t);
+  if (s < shared) sweep_kernels.update(shared - s, x[c - 1], v, x + s);
+  sweep_kernels.update_twice(c - 1 - shared, x[c], u + (shared - t), x[c - 1], v + (shared - s), x + shared);
 }
 
 void backward_by_columns(const SweepProfile& p, const double* U, const SweepVectors& v) {
-  for (int c = p.n; c >= 2; --c)
-    if (const int t = p.top(c); c > t)
-      for (int k = 0; k < v.count; ++k) sweep_kernels.update(c - t, v.x[k][c], p.column(U, c), v.x[k] + t);
+  int c = p.n;
+  for (; c >= 3; c -= 2)
+    for (int k = 0; k < v.count; ++k) backward_two_columns(p, U, v.x[k], c);
+  if (c == 2)
+    if (const int t = p.top(2); 2 > t)
+      for (int k = 0; k < v.count; ++k) sweep_kernels.update(2 - t, v.x[k][2], p.column(U, 2), v.x[k] + t);
 }
 
 }  // namespace
