@@ -356,8 +356,8 @@ void ZKSkyLineMatrix::back_substitute_several(ZKGlobalVector* const* b, double* 
   }
   if (!x.empty()) {
     std::vector<double> sums(x.size(), 0.0);
-    substitute(x.data(), first.data(), static_cast<int>(x.size()),
-               n == number_of_dofs ? factorisation_panel_width() : 0, sums.data());
+    substitute_or_take_kept(x.data(), first.data(), static_cast<int>(x.size()),
+                            n == number_of_dofs ? factorisation_panel_width() : 0, sums.data());
     for (size_t j = 0; j < x.size(); ++j) {
       out[at[j]] = sums[j];
       if (scaled && symmetry != 0)

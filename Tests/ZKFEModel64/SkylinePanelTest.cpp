@@ -705,6 +705,90 @@ TEST(SkylineKeptFactors, FactorsChangedInPlaceAreNotTakenBack) {
   }
 }
 
+// The first solution with kept factors comes back for the same right-hand sides once
+// the factors are taken back; every solution has the bits of the same solve on a copy
+// of the matrix (which keeps nothing): after the same factors and loads, other loads,
+// another count of them, a changed matrix, and factors changed in place.
+TEST(SkylineKeptFactors, OnlyTheSameFactorsAndLoadsTakeTheFirstSolutionBack) {
+  const PanelCase pc = {"indefinite band", 1200, 100, 100, 0.0, kIndefinite, 24};
+  ZKSkyLineMatrix A;
+  make(A, pc);
+  ASSERT_EQ(A.factorisation_tile_width(), 32);
+  const int n = static_cast<int>(A.get_number_of_dofs());
+  Streams s;
+  using Loads = std::vector<std::vector<double>>;
+  auto load = [&](double shift) {
+    std::vector<double> b(n);
+    for (int i = 1; i <= n; ++i) b[i - 1] = i < 40 ? 0.0 : std::sin(0.37 * i + shift) + 0.5;
+    return b;
+  };
+  // x of each load, then the out of each.
+  auto solve = [&](ZKSkyLineMatrix& K, const Loads& loads) {
+    std::vector<ZKGlobalVector> b(loads.size());
+    std::vector<ZKGlobalVector*> p;
+    for (size_t k = 0; k < loads.size(); ++k) {
+      b[k].set_vector(n, n);
+      for (int i = 1; i <= n; ++i) b[k](i) = loads[k][i - 1];
+      p.push_back(&b[k]);
+    }
+    std::vector<double> out(loads.size(), -1.0), x;
+    const std::vector<int> warn(loads.size(), 1);
+    K.back_substitute_several(p.data(), out.data(), warn.data(), static_cast<int>(p.size()), 0, 0);
+    for (size_t k = 0; k < loads.size(); ++k)
+      for (int i = 1; i <= n; ++i) x.push_back(b[k](i));
+    x.insert(x.end(), out.begin(), out.end());
+    return x;
+  };
+  auto on_a_copy = [&](const ZKSkyLineMatrix& K, const Loads& loads) {
+    ZKSkyLineMatrix C(K);
+    return solve(C, loads);
+  };
+  ZKSkyLineMatrix F(A);
+  F.triangulize();
+  const Loads first = {load(0.0), load(1.0)}, other = {load(0.0), load(2.0)}, one = {load(0.0)};
+  ZKSkyLineMatrix K(A);
+  K.triangulize();
+  const std::vector<double> kept = solve(K, first);
+  EXPECT_TRUE(same_bits(kept, on_a_copy(F, first)));
+  for (const Loads* loads : {&first, &other, &one, &first}) {
+    K = A;
+    K.triangulize();  // taken back
+    EXPECT_TRUE(same_bits(solve(K, *loads), on_a_copy(F, *loads))) << loads->size() << " loads";
+  }
+  ZKSkyLineMatrix B(A);
+  int hint = 0;
+  B(600, 650, hint) *= 0.5;
+  ZKSkyLineMatrix G(B);
+  G.triangulize();
+  K = B;
+  K.triangulize();
+  const std::vector<double> changed = solve(K, first);
+  EXPECT_TRUE(same_bits(changed, on_a_copy(G, first)));
+  EXPECT_FALSE(same_bits(changed, kept));
+  const std::vector<std::function<void(ZKSkyLineMatrix&)>> in_place = {
+      [](ZKSkyLineMatrix& M) {
+        int h = 0;
+        M(600, 650, h) *= 0.5;
+      },
+      [](ZKSkyLineMatrix& M) { M.diagonal_entry(700) *= 0.5; },
+      [&](ZKSkyLineMatrix& M) { M.add_matrix(A, 1e-3, 0); },
+  };
+  K = A;
+  K.triangulize();
+  EXPECT_TRUE(same_bits(solve(K, first), on_a_copy(F, first))) << "factorised again";
+  for (size_t c = 0; c < in_place.size(); ++c) {
+    K = A;
+    K.triangulize();  // taken back, with the first solution
+    in_place[c](K);
+    const std::vector<double> got = solve(K, first);
+    EXPECT_TRUE(same_bits(got, on_a_copy(K, first))) << "change " << c;
+    EXPECT_FALSE(same_bits(got, kept)) << "change " << c;
+  }
+  K = A;
+  K.triangulize();
+  EXPECT_TRUE(same_bits(solve(K, first), kept)) << "after the changes";
+}
+
 // A factorisation that keeps its matrix writes its factors into the array of the matrix
 // kept before: ragged tops and a padded last block leave no entry of that
 // array behind, and the matrix it keeps is the one it had. Three different matrices in
