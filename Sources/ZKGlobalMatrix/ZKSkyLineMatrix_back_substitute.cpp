@@ -79,42 +79,58 @@ __attribute__((target("avx2,fma"))) void dot_lanes_avx2(const double* col, int t
   _mm256_storeu_pd(lanes, lo), _mm256_storeu_pd(lanes + 4, hi);
 }
 
-// The lanes of kColumns columns over the same whole groups r0 .. r1-1 (r0 = 8k+1, a
-// multiple of eight rows): column j from its row top[j] into lanes + 8 j. Each column's
-// lanes take the operations of dot_lanes on those rows; the columns only share the loads
-// of x and give the processor independent chains of sums, where one column at a time
-// waits on each multiply-add.
+// The lanes of count (at most kColumns) columns over the same whole groups r0 .. r1-1
+// (r0 = 8k+1, a multiple of eight rows): column j from its row top[j] into lanes[j].
+// Each column's lanes take the operations of dot_lanes on those rows; the columns only
+// share the loads of x and give the processor independent chains of sums, where one
+// column at a time waits on each multiply-add.
 constexpr int kColumns = 4;
 
-void dot_lanes_of_columns_plain(const double* const* cols, const int* top, int r0, int r1, const double* x,
-                                double* lanes) {
-  for (int j = 0; j < kColumns; ++j) dot_lanes_plain(cols[j], top[j], r0, r1, x, lanes + kLanes * j);
+void dot_lanes_of_columns_plain(int count, const double* const* cols, const int* top, int r0, int r1,
+                                const double* x, double* const* lanes) {
+  for (int j = 0; j < count; ++j) dot_lanes_plain(cols[j], top[j], r0, r1, x, lanes[j]);
 }
 
-__attribute__((target("avx512f"))) void dot_lanes_of_columns_avx512(const double* const* cols, const int* top, int r0,
-                                                                     int r1, const double* x, double* lanes) {
-  for (int j = 0; j < kColumns; ++j) dot_lanes_avx512(cols[j], top[j], r0, r1, x, lanes + kLanes * j);
+__attribute__((target("avx512f"))) void dot_lanes_of_columns_avx512(int count, const double* const* cols,
+                                                                     const int* top, int r0, int r1, const double* x,
+                                                                     double* const* lanes) {
+  for (int j = 0; j < count; ++j) dot_lanes_avx512(cols[j], top[j], r0, r1, x, lanes[j]);
 }
 
-__attribute__((target("avx2,fma"))) void dot_lanes_of_columns_avx2(const double* const* cols, const int* top, int r0,
-                                                                   int r1, const double* x, double* lanes) {
-  __m256d acc[kColumns][2];
-  const double* c[kColumns];
-  for (int j = 0; j < kColumns; ++j) {
-    acc[j][0] = _mm256_loadu_pd(lanes + kLanes * j), acc[j][1] = _mm256_loadu_pd(lanes + kLanes * j + 4);
+template <int N>
+__attribute__((target("avx2,fma"), always_inline)) inline void columns_avx2(const double* const* cols, const int* top,
+                                                                            int r0, int r1, const double* x,
+                                                                            double* const* lanes) {
+  __m256d acc[N][2];
+  const double* c[N];
+#pragma GCC unroll 4
+  for (int j = 0; j < N; ++j) {
+    acc[j][0] = _mm256_loadu_pd(lanes[j]), acc[j][1] = _mm256_loadu_pd(lanes[j] + 4);
     c[j] = cols[j] + (r0 - top[j]);
   }
   for (int g = r0; g < r1; g += kLanes) {
     const __m256d lo = _mm256_loadu_pd(x + g), hi = _mm256_loadu_pd(x + g + 4);
     const int d = g - r0;
 #pragma GCC unroll 4
-    for (int j = 0; j < kColumns; ++j) {
+    for (int j = 0; j < N; ++j) {
       acc[j][0] = _mm256_fmadd_pd(_mm256_loadu_pd(c[j] + d), lo, acc[j][0]);
       acc[j][1] = _mm256_fmadd_pd(_mm256_loadu_pd(c[j] + d + 4), hi, acc[j][1]);
     }
   }
-  for (int j = 0; j < kColumns; ++j)
-    _mm256_storeu_pd(lanes + kLanes * j, acc[j][0]), _mm256_storeu_pd(lanes + kLanes * j + 4, acc[j][1]);
+#pragma GCC unroll 4
+  for (int j = 0; j < N; ++j) _mm256_storeu_pd(lanes[j], acc[j][0]), _mm256_storeu_pd(lanes[j] + 4, acc[j][1]);
+}
+
+__attribute__((target("avx2,fma"))) void dot_lanes_of_columns_avx2(int count, const double* const* cols,
+                                                                   const int* top, int r0, int r1, const double* x,
+                                                                   double* const* lanes) {
+  switch (count) {
+    case 1: return columns_avx2<1>(cols, top, r0, r1, x, lanes);
+    case 2: return columns_avx2<2>(cols, top, r0, r1, x, lanes);
+    case 3: return columns_avx2<3>(cols, top, r0, r1, x, lanes);
+    case 4: return columns_avx2<4>(cols, top, r0, r1, x, lanes);
+    default: return;
+  }
 }
 
 double sum_of_lanes(const double* l) { return ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7])); }
@@ -186,7 +202,7 @@ __attribute__((target("avx2,fma"))) void update_twice_avx2(int n, double a, cons
 struct SweepKernels {
   void (*dot)(const double*, int, int, int, const double*, double*) = dot_lanes_plain;
   void (*update)(int, double, const double*, double*) = update_plain;
-  void (*dot_of_columns)(const double* const*, const int*, int, int, const double*, double*) =
+  void (*dot_of_columns)(int, const double* const*, const int*, int, int, const double*, double* const*) =
       dot_lanes_of_columns_plain;
   void (*update_twice)(int, double, const double*, double, const double*, double*) = update_twice_plain;
 };
@@ -235,31 +251,39 @@ void forward_column(const SweepProfile& p, const double* L, double* x, int c) {
   }
 }
 
-// Forward, the kColumns columns from c of x together: the groups of rows above the
-// group of row c, which no column of them changes, for all at once; each column's
-// groups from its top up to the first whole group of all of them before, and those
-// from the group of row c after, once the columns before it are done. Every lane
-// takes its rows in their order as on its own; where the columns share no whole
-// group, they go one by one.
+// Forward, the kColumns columns from c of x together. The groups of rows above the
+// group of row c, which no column of them changes, go for all the columns that have
+// them at once: from the first whole group of the tallest, the others joining at theirs
+// (their partial first groups before). Each column then takes its groups from that of
+// row c once the columns before it are done. Every lane takes its rows in their order,
+// as on its own.
 void forward_columns(const SweepProfile& p, const double* L, double* x, int c) {
+  const int to = c - (c - 1) % kLanes;  // the group of row c
+  double lanes[kColumns][kLanes] = {};
   const double* cols[kColumns];
-  int top[kColumns], from = 1;
+  int top[kColumns], from[kColumns], order[kColumns];
   for (int j = 0; j < kColumns; ++j) {
     top[j] = p.top(c + j);
     cols[j] = p.column(L, c + j);
-    from = std::max(from, group_at_or_below(top[j]));
+    from[j] = std::min(group_at_or_below(top[j]), std::max(to, top[j]));
+    if (top[j] < from[j]) sweep_kernels.dot(cols[j], top[j], top[j], from[j], x, lanes[j]);
+    order[j] = j;
   }
-  const int to = c - (c - 1) % kLanes;  // the group of row c
-  if (from >= to) {
-    for (int j = 0; j < kColumns; ++j) forward_column(p, L, x, c + j);
-    return;
+  std::sort(order, order + kColumns, [&](int a, int b) { return from[a] < from[b]; });
+  const double* sorted_cols[kColumns];
+  int sorted_top[kColumns];
+  double* sorted_lanes[kColumns];
+  for (int k = 0; k < kColumns; ++k)
+    sorted_cols[k] = cols[order[k]], sorted_top[k] = top[order[k]], sorted_lanes[k] = lanes[order[k]];
+  // Columns 0 .. k-1 of the order from[order[k-1]] on, up to the next one's first group.
+  for (int k = 1; k <= kColumns; ++k) {
+    const int r0 = from[order[k - 1]], r1 = k < kColumns ? std::min(from[order[k]], to) : to;
+    if (r0 < r1) sweep_kernels.dot_of_columns(k, sorted_cols, sorted_top, r0, r1, x, sorted_lanes);
   }
-  double lanes[kColumns * kLanes] = {};
-  for (int j = 0; j < kColumns; ++j) sweep_kernels.dot(cols[j], top[j], top[j], from, x, lanes + kLanes * j);
-  sweep_kernels.dot_of_columns(cols, top, from, to, x, lanes);
   for (int j = 0; j < kColumns; ++j) {
-    sweep_kernels.dot(cols[j], top[j], to, c + j, x, lanes + kLanes * j);
-    x[c + j] -= sum_of_lanes(lanes + kLanes * j);
+    const int r0 = std::max(to, top[j]);
+    if (r0 < c + j) sweep_kernels.dot(cols[j], top[j], r0, c + j, x, lanes[j]);
+    if (c + j > top[j]) x[c + j] -= sum_of_lanes(lanes[j]);
   }
 }
 
