@@ -7,9 +7,11 @@
 // eight lanes, lane l taking the rows of its column that are l past a multiple of
 // eight, in the order of the rows, and the lanes then added in a fixed tree; backward,
 // every entry of x takes its updates one fused multiply-add at a time, from the last
-// column to the first. Each column goes whole, so that the profile is read in one
-// stream, up forward and down backward: the sweeps cost what reading the profile
-// costs. They stay on the thread of the call: a team sharing a band by blocks of
+// column to the first. The profile is read in one stream, up forward and down
+// backward: the sweeps cost what reading the profile costs. Forward, four adjacent
+// columns go at once over the rows above them (their sums in independent chains, where
+// one column waits on each multiply-add), backward two in one pass over x; each lane
+// and each entry still takes the operations of its own column in their order. They stay on the thread of the call: a team sharing a band by blocks of
 // equations reads each column by pieces of a few cache lines, which the processor
 // does not foresee, and on bands 160 to 3000 rows high it ran no faster than one
 // thread, mostly slower. Several right-hand sides take each column in turn while it is
