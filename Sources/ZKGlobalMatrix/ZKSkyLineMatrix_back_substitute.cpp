@@ -293,13 +293,11 @@ void forward_columns(const SweepProfile& p, const double* L, double* x, int c) {
 void forward_by_columns(const SweepProfile& p, const double* L, const SweepVectors& v) {
   for (int c = v.lowest_first() + 1; c <= p.n; c += kColumns)
     for (int k = 0; k < v.count; ++k) {
-      int j = c;
-      if (c > v.first[k] && c + kColumns - 1 <= p.n) {
+      if (c > v.first[k] && c + kColumns - 1 <= p.n)
         forward_columns(p, L, v.x[k], c);
-        continue;
-      }
-      for (; j < c + kColumns && j <= p.n; ++j)
-        if (j > v.first[k]) forward_column(p, L, v.x[k], j);
+      else
+        for (int j = c; j < c + kColumns && j <= p.n; ++j)
+          if (j > v.first[k]) forward_column(p, L, v.x[k], j);
     }
 }
 
