@@ -31,9 +31,9 @@ void compact_vector(ZKGlobalVector& v, const ZKLhsBCView& constraints, ZKDofNumb
     masters.clear();
     bool read = false;
     for (int i = 1; i <= constraints.number_of_slaves(k); ++i) {
-      const ZKLhsBCSlave s = constraints.slave(k, i);
-      if (s.global_dof == 0) continue;
-      const double value = v(s.global_dof);
+      const int s = constraints.slave_global_dof(k, i);
+      if (s == 0) continue;
+      const double value = v(s);
       if (read) {
         for (const auto& [M, coeff] : masters)
           if (M != 0) v(M) += coeff * value;
@@ -55,7 +55,8 @@ void update_slave_dofs(ZKGlobalVector& v, const ZKLhsBCView& constraints, ZKDofN
   v.zero(v.get_number_of_dofs() + 1, v.get_total_number_of_dofs());
   for (int k = 1; k <= constraints.size(); ++k) {
     bool numbered = false;
-    for (int i = 1; i <= constraints.number_of_slaves(k); ++i) numbered = numbered || constraints.slave(k, i).global_dof != 0;
+    for (int i = 1; i <= constraints.number_of_slaves(k); ++i)
+      numbered = numbered || constraints.slave_global_dof(k, i) != 0;
     if (!numbered) continue;
     double value = 0.0;
     for (int j = 1; j <= constraints.number_of_masters(k); ++j) {
@@ -63,7 +64,7 @@ void update_slave_dofs(ZKGlobalVector& v, const ZKLhsBCView& constraints, ZKDofN
       if (const int M = master_number(nodes, m)) value += m.coeff * v(M);
     }
     for (int i = 1; i <= constraints.number_of_slaves(k); ++i) {
-      const int s = constraints.slave(k, i).global_dof;
+      const int s = constraints.slave_global_dof(k, i);
       if (s != 0) v(s) = value;
     }
   }

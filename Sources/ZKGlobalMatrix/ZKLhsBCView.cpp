@@ -13,6 +13,10 @@ ZKLhsBCSlave ZKLhsBCArrayView::slave(int k, int i) const {
   const int g = i <= r.equation_numbers.GetSize() ? r.equation_numbers(i) : 0;
   return ZKLhsBCSlave{static_cast<int>(r.slave_nodes(i)), r.slave_dofs(i), g};
 }
+int ZKLhsBCArrayView::slave_global_dof(int k, int i) const {
+  const ZKLhsBC& r = records_(k);
+  return i <= r.equation_numbers.GetSize() ? r.equation_numbers(i) : 0;
+}
 int ZKLhsBCArrayView::number_of_masters(int k) const { return records_(k).number_of_masters(); }
 ZKLhsBCMaster ZKLhsBCArrayView::master(int k, int i) const {
   const ZKLhsBC& r = records_(k);

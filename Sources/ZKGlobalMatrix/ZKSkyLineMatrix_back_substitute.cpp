@@ -7,9 +7,11 @@
 // eight lanes, lane l taking the rows of its column that are l past a multiple of
 // eight, in the order of the rows, and the lanes then added in a fixed tree; backward,
 // every entry of x takes its updates one fused multiply-add at a time, from the last
-// column to the first. Each column goes whole, so that the profile is read in one
-// stream, up forward and down backward: the sweeps cost what reading the profile
-// costs. They stay on the thread of the call: a team sharing a band by blocks of
+// column to the first. The profile is read in one stream, up forward and down
+// backward: the sweeps cost what reading the profile costs. Forward, four adjacent
+// columns go at once over the rows above them (their sums in independent chains, where
+// one column waits on each multiply-add), backward two in one pass over x; each lane
+// and each entry still takes the operations of its own column in their order. They stay on the thread of the call: a team sharing a band by blocks of
 // equations reads each column by pieces of a few cache lines, which the processor
 // does not foresee, and on bands 160 to 3000 rows high it ran no faster than one
 // thread, mostly slower. Several right-hand sides take each column in turn while it is
@@ -79,6 +81,60 @@ __attribute__((target("avx2,fma"))) void dot_lanes_avx2(const double* col, int t
   _mm256_storeu_pd(lanes, lo), _mm256_storeu_pd(lanes + 4, hi);
 }
 
+// The lanes of count (at most kColumns) columns over the same whole groups r0 .. r1-1
+// (r0 = 8k+1, a multiple of eight rows): column j from its row top[j] into lanes[j].
+// Each column's lanes take the operations of dot_lanes on those rows; the columns only
+// share the loads of x and give the processor independent chains of sums, where one
+// column at a time waits on each multiply-add.
+constexpr int kColumns = 4;
+
+void dot_lanes_of_columns_plain(int count, const double* const* cols, const int* top, int r0, int r1,
+                                const double* x, double* const* lanes) {
+  for (int j = 0; j < count; ++j) dot_lanes_plain(cols[j], top[j], r0, r1, x, lanes[j]);
+}
+
+__attribute__((target("avx512f"))) void dot_lanes_of_columns_avx512(int count, const double* const* cols,
+                                                                     const int* top, int r0, int r1, const double* x,
+                                                                     double* const* lanes) {
+  for (int j = 0; j < count; ++j) dot_lanes_avx512(cols[j], top[j], r0, r1, x, lanes[j]);
+}
+
+template <int N>
+__attribute__((target("avx2,fma"), always_inline)) inline void columns_avx2(const double* const* cols, const int* top,
+                                                                            int r0, int r1, const double* x,
+                                                                            double* const* lanes) {
+  __m256d acc[N][2];
+  const double* c[N];
+#pragma GCC unroll 4
+  for (int j = 0; j < N; ++j) {
+    acc[j][0] = _mm256_loadu_pd(lanes[j]), acc[j][1] = _mm256_loadu_pd(lanes[j] + 4);
+    c[j] = cols[j] + (r0 - top[j]);
+  }
+  for (int g = r0; g < r1; g += kLanes) {
+    const __m256d lo = _mm256_loadu_pd(x + g), hi = _mm256_loadu_pd(x + g + 4);
+    const int d = g - r0;
+#pragma GCC unroll 4
+    for (int j = 0; j < N; ++j) {
+      acc[j][0] = _mm256_fmadd_pd(_mm256_loadu_pd(c[j] + d), lo, acc[j][0]);
+      acc[j][1] = _mm256_fmadd_pd(_mm256_loadu_pd(c[j] + d + 4), hi, acc[j][1]);
+    }
+  }
+#pragma GCC unroll 4
+  for (int j = 0; j < N; ++j) _mm256_storeu_pd(lanes[j], acc[j][0]), _mm256_storeu_pd(lanes[j] + 4, acc[j][1]);
+}
+
+__attribute__((target("avx2,fma"))) void dot_lanes_of_columns_avx2(int count, const double* const* cols,
+                                                                   const int* top, int r0, int r1, const double* x,
+                                                                   double* const* lanes) {
+  switch (count) {
+    case 1: return columns_avx2<1>(cols, top, r0, r1, x, lanes);
+    case 2: return columns_avx2<2>(cols, top, r0, r1, x, lanes);
+    case 3: return columns_avx2<3>(cols, top, r0, r1, x, lanes);
+    case 4: return columns_avx2<4>(cols, top, r0, r1, x, lanes);
+    default: return;
+  }
+}
+
 double sum_of_lanes(const double* l) { return ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7])); }
 
 // y[i] less a u[i], i < n, one fused multiply-add each. From the last entry: the
@@ -115,15 +171,48 @@ __attribute__((target("avx2,fma"))) void update_avx2(int n, double a, const doub
   update_plain(i, a, u, y);
 }
 
+// y[i] less a u[i] and then less b v[i], i < n: the updates of two columns in one pass
+// over y, each entry by the two fused multiply-adds it takes from them in turn.
+void update_twice_plain(int n, double a, const double* u, double b, const double* v, double* y) {
+  for (int i = n - 1; i >= 0; --i) y[i] = std::fma(-b, v[i], std::fma(-a, u[i], y[i]));
+}
+
+__attribute__((target("avx512f"))) void update_twice_avx512(int n, double a, const double* u, double b,
+                                                             const double* v, double* y) {
+  const __m512d c = _mm512_set1_pd(a), d = _mm512_set1_pd(b);
+  int i = n;
+  for (; i >= 8; i -= 8) {
+    const __m512d t = _mm512_fnmadd_pd(c, _mm512_loadu_pd(u + i - 8), _mm512_loadu_pd(y + i - 8));
+    _mm512_storeu_pd(y + i - 8, _mm512_fnmadd_pd(d, _mm512_loadu_pd(v + i - 8), t));
+  }
+  update_twice_plain(i, a, u, b, v, y);
+}
+
+__attribute__((target("avx2,fma"))) void update_twice_avx2(int n, double a, const double* u, double b, const double* v,
+                                                           double* y) {
+  const __m256d c = _mm256_set1_pd(a), d = _mm256_set1_pd(b);
+  int i = n;
+  for (; i >= 8; i -= 8) {
+    const __m256d t1 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(u + i - 4), _mm256_loadu_pd(y + i - 4));
+    const __m256d t0 = _mm256_fnmadd_pd(c, _mm256_loadu_pd(u + i - 8), _mm256_loadu_pd(y + i - 8));
+    _mm256_storeu_pd(y + i - 4, _mm256_fnmadd_pd(d, _mm256_loadu_pd(v + i - 4), t1));
+    _mm256_storeu_pd(y + i - 8, _mm256_fnmadd_pd(d, _mm256_loadu_pd(v + i - 8), t0));
+  }
+  update_twice_plain(i, a, u, b, v, y);
+}
+
 struct SweepKernels {
   void (*dot)(const double*, int, int, int, const double*, double*) = dot_lanes_plain;
   void (*update)(int, double, const double*, double*) = update_plain;
+  void (*dot_of_columns)(int, const double* const*, const int*, int, int, const double*, double* const*) =
+      dot_lanes_of_columns_plain;
+  void (*update_twice)(int, double, const double*, double, const double*, double*) = update_twice_plain;
 };
 
 bool sweep_kernels_of_width(int width, SweepKernels& k) {
   if (!zk_skyline_has_vector_width(width)) return false;
-  if (width == 8) k = {dot_lanes_avx512, update_avx512};
-  if (width == 4) k = {dot_lanes_avx2, update_avx2};
+  if (width == 8) k = {dot_lanes_avx512, update_avx512, dot_lanes_of_columns_avx512, update_twice_avx512};
+  if (width == 4) k = {dot_lanes_avx2, update_avx2, dot_lanes_of_columns_avx2, update_twice_avx2};
   if (width == 1) k = {};
   return true;
 }
@@ -152,23 +241,95 @@ struct SweepVectors {
   int lowest_first() const { return *std::min_element(first, first + count); }
 };
 
-// On one thread, each column whole: the profile is read in one stream, up forward and
-// down backward.
+// The first row of a group of eight at or below row r.
+int group_at_or_below(int r) { return (r - 1) % kLanes == 0 ? r : r - (r - 1) % kLanes + kLanes; }
+
+// Forward, column c of x on its own.
+void forward_column(const SweepProfile& p, const double* L, double* x, int c) {
+  if (const int t = p.top(c); c > t) {
+    double lanes[kLanes] = {};
+    sweep_kernels.dot(p.column(L, c), t, t, c, x, lanes);
+    x[c] -= sum_of_lanes(lanes);
+  }
+}
+
+// Forward, the kColumns columns from c of x together. The groups of rows above the
+// group of row c, which no column of them changes, go for all the columns that have
+// them at once: from the first whole group of the tallest, the others joining at theirs
+// (their partial first groups before). Each column then takes its groups from that of
+// row c once the columns before it are done. Every lane takes its rows in their order,
+// as on its own.
+void forward_columns(const SweepProfile& p, const double* L, double* x, int c) {
+  const int to = c - (c - 1) % kLanes;  // the group of row c
+  double lanes[kColumns][kLanes] = {};
+  const double* cols[kColumns];
+  int top[kColumns], from[kColumns], order[kColumns];
+  for (int j = 0; j < kColumns; ++j) {
+    top[j] = p.top(c + j);
+    cols[j] = p.column(L, c + j);
+    from[j] = std::min(group_at_or_below(top[j]), std::max(to, top[j]));
+    if (top[j] < from[j]) sweep_kernels.dot(cols[j], top[j], top[j], from[j], x, lanes[j]);
+    order[j] = j;
+  }
+  std::sort(order, order + kColumns, [&](int a, int b) { return from[a] < from[b]; });
+  const double* sorted_cols[kColumns];
+  int sorted_top[kColumns];
+  double* sorted_lanes[kColumns];
+  for (int k = 0; k < kColumns; ++k)
+    sorted_cols[k] = cols[order[k]], sorted_top[k] = top[order[k]], sorted_lanes[k] = lanes[order[k]];
+  // Columns 0 .. k-1 of the order from[order[k-1]] on, up to the next one's first group.
+  for (int k = 1; k <= kColumns; ++k) {
+    const int r0 = from[order[k - 1]], r1 = k < kColumns ? std::min(from[order[k]], to) : to;
+    if (r0 < r1) sweep_kernels.dot_of_columns(k, sorted_cols, sorted_top, r0, r1, x, sorted_lanes);
+  }
+  for (int j = 0; j < kColumns; ++j) {
+    const int r0 = std::max(to, top[j]);
+    if (r0 < c + j) sweep_kernels.dot(cols[j], top[j], r0, c + j, x, lanes[j]);
+    if (c + j > top[j]) x[c + j] -= sum_of_lanes(lanes[j]);
+  }
+}
+
+// On one thread, the profile read in one stream, up forward and down backward.
 void forward_by_columns(const SweepProfile& p, const double* L, const SweepVectors& v) {
-  for (int c = v.lowest_first() + 1; c <= p.n; ++c)
-    if (const int t = p.top(c); c > t)
-      for (int k = 0; k < v.count; ++k)
-        if (c > v.first[k]) {
-          double lanes[kLanes] = {};
-          sweep_kernels.dot(p.column(L, c), t, t, c, v.x[k], lanes);
-          v.x[k][c] -= sum_of_lanes(lanes);
-        }
+  for (int c = v.lowest_first() + 1; c <= p.n; c += kColumns)
+    for (int k = 0; k < v.count; ++k) {
+      if (c > v.first[k] && c + kColumns - 1 <= p.n)
+        forward_columns(p, L, v.x[k], c);
+      else
+        for (int j = c; j < c + kColumns && j <= p.n; ++j)
+          if (j > v.first[k]) forward_column(p, L, v.x[k], j);
+    }
+}
+
+// Backward, columns c and c-1 of x in one pass over the rows they share: row c-1 first
+// takes its update from column c, then every row its updates from c and c-1 in turn.
+void backward_two_columns(const SweepProfile& p, const double* U, double* x, int c) {
+  const int t = p.top(c), s = p.top(c - 1);
+  const double* u = p.column(U, c);
+  if (c <= t) {
+    if (c - 1 > s) sweep_kernels.update(c - 1 - s, x[c - 1], p.column(U, c - 1), x + s);
+    return;
+  }
+  x[c - 1] = std::fma(-x[c], u[c - 1 - t], x[c - 1]);
+  if (c - 1 <= s) {
+    sweep_kernels.update(c - 1 - t, x[c], u, x + t);
+    return;
+  }
+  const double* v = p.column(U, c - 1);
+  const int shared = std::max(t, s);
+  // The rows of one column only lie above the shared ones.
+  if (t < shared) sweep_kernels.update(shared - t, x[c], u, x + t);
+  if (s < shared) sweep_kernels.update(shared - s, x[c - 1], v, x + s);
+  sweep_kernels.update_twice(c - 1 - shared, x[c], u + (shared - t), x[c - 1], v + (shared - s), x + shared);
 }
 
 void backward_by_columns(const SweepProfile& p, const double* U, const SweepVectors& v) {
-  for (int c = p.n; c >= 2; --c)
-    if (const int t = p.top(c); c > t)
-      for (int k = 0; k < v.count; ++k) sweep_kernels.update(c - t, v.x[k][c], p.column(U, c), v.x[k] + t);
+  int c = p.n;
+  for (; c >= 3; c -= 2)
+    for (int k = 0; k < v.count; ++k) backward_two_columns(p, U, v.x[k], c);
+  if (c == 2)
+    if (const int t = p.top(2); 2 > t)
+      for (int k = 0; k < v.count; ++k) sweep_kernels.update(2 - t, v.x[k][2], p.column(U, 2), v.x[k] + t);
 }
 
 }  // namespace
@@ -219,8 +380,8 @@ void ZKSkyLineMatrix::back_substitute_several(ZKGlobalVector* const* b, double* 
   }
   if (!x.empty()) {
     std::vector<double> sums(x.size(), 0.0);
-    substitute(x.data(), first.data(), static_cast<int>(x.size()),
-               n == number_of_dofs ? factorisation_panel_width() : 0, sums.data());
+    substitute_or_take_kept(x.data(), first.data(), static_cast<int>(x.size()),
+                            n == number_of_dofs ? factorisation_panel_width() : 0, sums.data());
     for (size_t j = 0; j < x.size(); ++j) {
       out[at[j]] = sums[j];
       if (scaled && symmetry != 0)

@@ -3,6 +3,8 @@
 // started from), its factors are the same bits, so they are copied back, and the pivot
 // checks and progress reports run as the factorisation runs them, on the same values.
 // The factors' profile goes to the store when the matrix is next cleared or replaced.
+// The first solution with the kept factors is kept with them: such a step solves its
+// first right-hand sides (the reference load and the residual) again, bit for bit.
 #include <cblas.h>
 
 #include <algorithm>
@@ -33,7 +35,8 @@ const double* ZKSkyLineMatrix::keep_matrix() {
   if (!kept_factors) kept_factors = std::make_unique<KeptFactors>();
   KeptFactors& k = *kept_factors;
   k.valid = false;  // until the factorisation is through
-  k.pending = false;
+  k.pending = k.in_matrix = false;
+  k.solution.reset();
   const int neq = number_of_dofs;
   k.addresses.resize(static_cast<size_t>(neq));
   for (int j = 1; j <= neq; ++j) k.addresses[static_cast<size_t>(j - 1)] = column_address(j);
@@ -53,10 +56,11 @@ void ZKSkyLineMatrix::keep_factors() {
   if (!kept_factors) return;
   KeptFactors& k = *kept_factors;
   k.factor_diagonal.assign(diagonal.GetData(), diagonal.GetData() + number_of_dofs);
-  k.pending = k.pivots.size() == static_cast<size_t>(number_of_dofs);
+  k.pending = k.in_matrix = k.pivots.size() == static_cast<size_t>(number_of_dofs);
 }
 
 void ZKSkyLineMatrix::hand_over_factors() {
+  if (kept_factors) kept_factors->in_matrix = false;
   if (!kept_factors || !kept_factors->pending) return;
   KeptFactors& k = *kept_factors;
   LAB_UM<double, double> spare = std::move(k.factor_profile);
@@ -70,7 +74,7 @@ void ZKSkyLineMatrix::hand_over_factors() {
 
 bool ZKSkyLineMatrix::take_kept_factors() {
   if (!kept_factors || !kept_factors->valid || symmetry == 0) return false;
-  const KeptFactors& k = *kept_factors;
+  KeptFactors& k = *kept_factors;
   const int neq = number_of_dofs;
   if (k.addresses.size() != static_cast<size_t>(neq)) return false;
   for (int j = 1; j <= neq; ++j)
@@ -80,6 +84,7 @@ bool ZKSkyLineMatrix::take_kept_factors() {
       !same_bits(diagonal.GetData(), k.diagonal.data(), static_cast<size_t>(neq)) ||
       !same_bits(upper_profile.GetData(), k.profile.GetData(), profile_size))
     return false;
+  k.in_matrix = true;
   std::copy(k.factor_diagonal.begin(), k.factor_diagonal.end(), diagonal.GetData());
   std::copy(k.factor_profile.GetData(), k.factor_profile.GetData() + profile_size, upper_profile.GetData());
   // The checks of the factorisation by tiles, after its factors, on the matrix it had.
@@ -96,4 +101,50 @@ bool ZKSkyLineMatrix::take_kept_factors() {
     zk_gm_report_location(5, c - 1);
   }
   return true;
+}
+
+// The diagonal is checked as well: it can be written without the matrix knowing.
+bool ZKSkyLineMatrix::holds_kept_factors() const {
+  if (!kept_factors || !kept_factors->in_matrix) return false;
+  const std::vector<double>& d = kept_factors->factor_diagonal;
+  return d.size() == diagonal.GetSize() && same_bits(diagonal.GetData(), d.data(), d.size());
+}
+
+bool ZKSkyLineMatrix::take_kept_solution(double* const* x, const int* first, int count, bool own_kernels,
+                                         double* out) const {
+  if (!holds_kept_factors() || !kept_factors->solution) return false;
+  const KeptFactors::Solution& s = *kept_factors->solution;
+  const size_t n = diagonal.GetSize();
+  if (s.own_kernels != own_kernels || s.first.size() != static_cast<size_t>(count)) return false;
+  for (int j = 0; j < count; ++j)
+    if (s.first[j] != first[j] || !same_bits(x[j] + 1, s.in.data() + j * n, n)) return false;
+  for (int j = 0; j < count; ++j) {
+    std::copy(s.out.data() + j * n, s.out.data() + (j + 1) * n, x[j] + 1);
+    out[j] = s.sums[j];
+  }
+  // The progress reports of the sweeps.
+  for (int e = *std::min_element(first, first + count); e <= static_cast<int>(n); ++e) zk_gm_report_location(6, e - 1);
+  return true;
+}
+
+void ZKSkyLineMatrix::substitute_or_take_kept(double* const* x, const int* first, int count, int panel_width,
+                                              double* out) {
+  std::fill(out, out + count, 0.0);
+  if (take_kept_solution(x, first, count, panel_width > 0, out)) return;
+  const bool keep = holds_kept_factors() && !kept_factors->solution;
+  const size_t n = diagonal.GetSize();
+  std::unique_ptr<KeptFactors::Solution> s;
+  if (keep) {
+    s = std::make_unique<KeptFactors::Solution>();
+    s->own_kernels = panel_width > 0;
+    s->first.assign(first, first + count);
+    s->in.resize(count * n);
+    for (int j = 0; j < count; ++j) std::copy(x[j] + 1, x[j] + 1 + n, s->in.data() + j * n);
+  }
+  substitute(x, first, count, panel_width, out);
+  if (!keep) return;
+  s->out.resize(count * n);
+  for (int j = 0; j < count; ++j) std::copy(x[j] + 1, x[j] + 1 + n, s->out.data() + j * n);
+  s->sums.assign(out, out + count);
+  kept_factors->solution = std::move(s);
 }

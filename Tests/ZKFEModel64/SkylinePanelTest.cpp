@@ -294,6 +294,65 @@ TEST_P(SkylinePanels, SubstitutionByPanelsAgreesAndKeepsItsBits) {
   }
 }
 
+// The sweeps on their own kernels, which take several columns at a time, against the
+// sweeps column by column on the plain kernels, written out here: forward, each column's
+// lanes from its top and their fixed tree; backward, each column's updates from the
+// last column to the first. The same bits of x and of out, for one right-hand side and
+// for several, with leading zeros ending on and off a multiple of eight rows.
+TEST_P(SkylinePanels, SweepsGiveTheBitsOfTheSweepsColumnByColumn) {
+  const PanelCase& pc = GetParam();
+  Streams s;
+  ZKSkyLineMatrix K;
+  make(K, pc);
+  K.factorise_by_panels(64);
+  const int n = static_cast<int>(K.get_number_of_dofs());
+  int hint = 0;
+  std::vector<std::vector<double>> upper(n + 1), lower(n + 1);
+  std::vector<int> top(n + 1);
+  for (int c = 1; c <= n; ++c) {
+    top[c] = c - static_cast<int>(K.column_height(c));
+    for (int r = top[c]; r < c; ++r) upper[c].push_back(K.value(r, c, hint)), lower[c].push_back(K.value(c, r, hint));
+  }
+  auto by_columns = [&](std::vector<double>& x, int first, double& out) {
+    for (int c = first + 1; c <= n; ++c) {
+      if (c == top[c]) continue;
+      double l[8] = {};
+      ASSERT_TRUE(zk_skyline_dot_lanes(1, lower[c].data(), top[c], top[c], c, x.data(), l));
+      x[c] -= ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]));
+    }
+    for (int e = first; e <= n; ++e) {
+      const double y = x[e];
+      x[e] = y * K.diagonal_entry(e);
+      out += x[e] * y;
+    }
+    for (int c = n; c >= 2; --c)
+      if (c > top[c]) ASSERT_TRUE(zk_skyline_update(1, c - top[c], x[c], upper[c].data(), x.data() + top[c]));
+  };
+  const int firsts[] = {1, 2, 9, 12, 77, n / 2};
+  constexpr int kCount = static_cast<int>(std::size(firsts));
+  std::vector<double> ref[kCount], got[kCount];
+  double out_ref[kCount] = {}, out_got[kCount] = {}, out_one[kCount] = {};
+  double* x[kCount];
+  for (int k = 0; k < kCount; ++k) {
+    ref[k].assign(n + 1, 0.0);
+    for (int i = firsts[k]; i <= n; ++i) ref[k][i] = std::sin(0.37 * i + k) + 0.5;
+    got[k] = ref[k];
+    std::vector<double> one = ref[k];
+    K.substitute(one.data(), firsts[k], 64, out_one[k]);
+    by_columns(ref[k], firsts[k], out_ref[k]);
+    EXPECT_EQ(std::memcmp(one.data(), ref[k].data(), one.size() * sizeof(double)), 0) << pc.name << " first "
+                                                                                        << firsts[k];
+    EXPECT_EQ(std::memcmp(&out_one[k], &out_ref[k], sizeof(double)), 0) << pc.name << " first " << firsts[k];
+    x[k] = got[k].data();
+  }
+  K.substitute(x, firsts, kCount, 64, out_got);
+  for (int k = 0; k < kCount; ++k) {
+    EXPECT_EQ(std::memcmp(got[k].data(), ref[k].data(), got[k].size() * sizeof(double)), 0)
+        << pc.name << " together, first " << firsts[k];
+    EXPECT_EQ(std::memcmp(&out_got[k], &out_ref[k], sizeof(double)), 0) << pc.name << " together, first " << firsts[k];
+  }
+}
+
 // The sweeps on their own kernels after factorisations on 1, 3 and 8 threads: the same
 // bits, and the solution of the column by column factors and sweeps, and of a dense
 // Gaussian elimination, to 1e-12 of the largest entry of x.
@@ -644,6 +703,90 @@ TEST(SkylineKeptFactors, FactorsChangedInPlaceAreNotTakenBack) {
     K.triangulize();
     EXPECT_TRUE(same_bits(factors(K), expected)) << "change " << c << ", again";
   }
+}
+
+// The first solution with kept factors comes back for the same right-hand sides once
+// the factors are taken back; every solution has the bits of the same solve on a copy
+// of the matrix (which keeps nothing): after the same factors and loads, other loads,
+// another count of them, a changed matrix, and factors changed in place.
+TEST(SkylineKeptFactors, OnlyTheSameFactorsAndLoadsTakeTheFirstSolutionBack) {
+  const PanelCase pc = {"indefinite band", 1200, 100, 100, 0.0, kIndefinite, 24};
+  ZKSkyLineMatrix A;
+  make(A, pc);
+  ASSERT_EQ(A.factorisation_tile_width(), 32);
+  const int n = static_cast<int>(A.get_number_of_dofs());
+  Streams s;
+  using Loads = std::vector<std::vector<double>>;
+  auto load = [&](double shift) {
+    std::vector<double> b(n);
+    for (int i = 1; i <= n; ++i) b[i - 1] = i < 40 ? 0.0 : std::sin(0.37 * i + shift) + 0.5;
+    return b;
+  };
+  // x of each load, then the out of each.
+  auto solve = [&](ZKSkyLineMatrix& K, const Loads& loads) {
+    std::vector<ZKGlobalVector> b(loads.size());
+    std::vector<ZKGlobalVector*> p;
+    for (size_t k = 0; k < loads.size(); ++k) {
+      b[k].set_vector(n, n);
+      for (int i = 1; i <= n; ++i) b[k](i) = loads[k][i - 1];
+      p.push_back(&b[k]);
+    }
+    std::vector<double> out(loads.size(), -1.0), x;
+    const std::vector<int> warn(loads.size(), 1);
+    K.back_substitute_several(p.data(), out.data(), warn.data(), static_cast<int>(p.size()), 0, 0);
+    for (size_t k = 0; k < loads.size(); ++k)
+      for (int i = 1; i <= n; ++i) x.push_back(b[k](i));
+    x.insert(x.end(), out.begin(), out.end());
+    return x;
+  };
+  auto on_a_copy = [&](const ZKSkyLineMatrix& K, const Loads& loads) {
+    ZKSkyLineMatrix C(K);
+    return solve(C, loads);
+  };
+  ZKSkyLineMatrix F(A);
+  F.triangulize();
+  const Loads first = {load(0.0), load(1.0)}, other = {load(0.0), load(2.0)}, one = {load(0.0)};
+  ZKSkyLineMatrix K(A);
+  K.triangulize();
+  const std::vector<double> kept = solve(K, first);
+  EXPECT_TRUE(same_bits(kept, on_a_copy(F, first)));
+  for (const Loads* loads : {&first, &other, &one, &first}) {
+    K = A;
+    K.triangulize();  // taken back
+    EXPECT_TRUE(same_bits(solve(K, *loads), on_a_copy(F, *loads))) << loads->size() << " loads";
+  }
+  ZKSkyLineMatrix B(A);
+  int hint = 0;
+  B(600, 650, hint) *= 0.5;
+  ZKSkyLineMatrix G(B);
+  G.triangulize();
+  K = B;
+  K.triangulize();
+  const std::vector<double> changed = solve(K, first);
+  EXPECT_TRUE(same_bits(changed, on_a_copy(G, first)));
+  EXPECT_FALSE(same_bits(changed, kept));
+  const std::vector<std::function<void(ZKSkyLineMatrix&)>> in_place = {
+      [](ZKSkyLineMatrix& M) {
+        int h = 0;
+        M(600, 650, h) *= 0.5;
+      },
+      [](ZKSkyLineMatrix& M) { M.diagonal_entry(700) *= 0.5; },
+      [&](ZKSkyLineMatrix& M) { M.add_matrix(A, 1e-3, 0); },
+  };
+  K = A;
+  K.triangulize();
+  EXPECT_TRUE(same_bits(solve(K, first), on_a_copy(F, first))) << "factorised again";
+  for (size_t c = 0; c < in_place.size(); ++c) {
+    K = A;
+    K.triangulize();  // taken back, with the first solution
+    in_place[c](K);
+    const std::vector<double> got = solve(K, first);
+    EXPECT_TRUE(same_bits(got, on_a_copy(K, first))) << "change " << c;
+    EXPECT_FALSE(same_bits(got, kept)) << "change " << c;
+  }
+  K = A;
+  K.triangulize();
+  EXPECT_TRUE(same_bits(solve(K, first), kept)) << "after the changes";
 }
 
 // A factorisation that keeps its matrix writes its factors into the array of the matrix

@@ -14,6 +14,8 @@ class ZKLhsBCView {
   virtual int size() const = 0;
   virtual int number_of_slaves(int k) const = 0;
   virtual ZKLhsBCSlave slave(int k, int i) const = 0;  // node, dof and slave number
+  // The slave number of slave i alone, without its node and dof.
+  virtual int slave_global_dof(int k, int i) const { return slave(k, i).global_dof; }
   virtual int number_of_masters(int k) const = 0;
   virtual ZKLhsBCMaster master(int k, int i) const = 0;
   virtual int relax(int k) const = 0;  // the reaction flag
@@ -51,6 +53,7 @@ class ZKLhsBCArrayView : public ZKLhsBCView {
   int size() const override;
   int number_of_slaves(int k) const override;
   ZKLhsBCSlave slave(int k, int i) const override;
+  int slave_global_dof(int k, int i) const override;  // without reading the node's id
   int number_of_masters(int k) const override;
   ZKLhsBCMaster master(int k, int i) const override;
   int relax(int k) const override;

@@ -153,6 +153,17 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
     // operation that writes the whole profile hands its array over to the store (a
     // copy would cost a pass over the profile); one that changes entries drops it.
     bool pending = false;
+    // The matrix holds these factors, unchanged since they were made or taken back.
+    bool in_matrix = false;
+    // The first solution with them: each right-hand side's first equation, its entries
+    // as they came to the sweeps and as they left them (back to back), its b^T A^-1 b.
+    // A step started again from the same state solves the same right-hand sides again.
+    struct Solution {
+      bool own_kernels = false;
+      std::vector<int> first;
+      std::vector<double> in, out, sums;
+    };
+    std::unique_ptr<Solution> solution;
   };
   bool take_kept_factors();
   // The matrix's profile goes into the store as it stands (its array handed over, not
@@ -162,8 +173,14 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void keep_factors();
   void hand_over_factors();
   void drop_pending_factors() {
-    if (kept_factors) kept_factors->pending = false;
+    if (kept_factors) kept_factors->pending = kept_factors->in_matrix = false;
   }
+  // substitute from out = 0, or, where the matrix holds the kept factors and the
+  // right-hand sides are those of their first solution bit for bit, that solution's
+  // results taken back.
+  void substitute_or_take_kept(double* const* x, const int* first, int count, int panel_width, double* out);
+  bool holds_kept_factors() const;
+  bool take_kept_solution(double* const* x, const int* first, int count, bool own_kernels, double* out) const;
   double* entry_ptr(int i, int j);
   // factorise_by_tiles reading the matrix's profile from source (profile_size entries,
   // from the first), the factors going into the profile.
