@@ -4,6 +4,8 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -25,8 +27,62 @@ ZKOutputRegister& ZKOutputRegister::operator=(const ZKOutputRegister& src) {
   return *this;
 }
 
+namespace {
+
+// Result classes whose loading sets every field a new object of theirs has besides its
+// archive: read into an item of the same class, it ends as a new one read from the same
+// bytes would.
+bool reads_as_new_item(const CRuntimeClass* record) { return record == ZKData_MONITOR_SET::GetThisClass(); }
+
+// One entry as its holder reads it, an item of a class that reads as a new one read into
+// the item that is there.
+void load_entry(CArchive& ar, Op<ZKDataAttr*>& entry) {
+  namespace detail = zk_object_ptr_detail;
+  entry.ZKObject::Serialize(ar);
+  CString note;
+  ar >> note;
+  entry.data_note(note);
+  ZKDataAttr* held = entry;
+  ZKDataAttr* loaded = nullptr;
+  if (held != nullptr && reads_as_new_item(held->GetRuntimeClass())) {
+    CRuntimeClass* record = detail::load_class(ar);
+    if (record == held->GetRuntimeClass()) {
+      held->Serialize(ar);
+      return;
+    }
+    detail::delete_before_loading(entry.detach());
+    if (record == nullptr) return;
+    loaded = static_cast<ZKDataAttr*>(detail::create_loaded_class(record, ZKDataAttr::GetThisClass()));
+  } else {
+    detail::delete_before_loading(entry.detach());
+    loaded = static_cast<ZKDataAttr*>(detail::load_class_and_create(ar, ZKDataAttr::GetThisClass()));
+    if (loaded == nullptr) return;
+  }
+  try {
+    loaded->Serialize(ar);
+  } catch (...) {
+    delete loaded;
+    throw;
+  }
+  entry = loaded;
+}
+
+// The entries as their array reads them, each by load_entry: a step snapshot's restore
+// spares the many monitor-set items their deletion and creation.
+void load_entries_in_place(CArchive& ar, ZKOutputRegisterEntries& entries) {
+  entries.ZKObject::Serialize(ar);
+  const int n = zk_read_archive_count(ar, zk_archive_element_bytes<Op<ZKDataAttr*>>::value, __FILE__, __LINE__);
+  entries.SetSize(n, -1);
+  for (int i = 1; i <= n; ++i) load_entry(ar, entries(i));
+}
+
+}  // namespace
+
 void ZKOutputRegister::Serialize(CArchive& ar) {
-  ZKOutputRegisterEntries::Serialize(ar);
+  if (ar.IsLoading() && ZKStepSnapshotForm::step_index() != 0)
+    load_entries_in_place(ar, *this);
+  else
+    ZKOutputRegisterEntries::Serialize(ar);
   if ((ZKObject::info_for_object & 1) != 0)
     object_cache.Serialize(ar);
   else if (ar.IsLoading())
