@@ -67,20 +67,46 @@ void load_entry(CArchive& ar, Op<ZKDataAttr*>& entry) {
   entry = loaded;
 }
 
+// What the hash index keys an entry by: its item's label and location type.
+struct IndexKey {
+  bool present = false;
+  CString label;
+  int loc_type = 0;
+  explicit IndexKey(const ZKDataAttr* a) {
+    if (a == nullptr) return;
+    present = true;
+    label = a->label();
+    loc_type = a->get_loc_type();
+  }
+  bool operator==(const IndexKey& o) const {
+    return present == o.present && loc_type == o.loc_type && label == o.label;
+  }
+};
+
 // The entries as their array reads them, each by load_entry: a step snapshot's restore
-// spares the many monitor-set items their deletion and creation.
-void load_entries_in_place(CArchive& ar, ZKOutputRegisterEntries& entries) {
+// spares the many monitor-set items their deletion and creation. True when every entry
+// read has the label and location type of the item there before, which the hash index
+// still holds.
+bool load_entries_in_place(CArchive& ar, ZKOutputRegisterEntries& entries) {
   entries.ZKObject::Serialize(ar);
   const int n = zk_read_archive_count(ar, zk_archive_element_bytes<Op<ZKDataAttr*>>::value, __FILE__, __LINE__);
+  bool same_keys = n == entries.GetSize();
   entries.SetSize(n, -1);
-  for (int i = 1; i <= n; ++i) load_entry(ar, entries(i));
+  for (int i = 1; i <= n; ++i) {
+    Op<ZKDataAttr*>& entry = entries(i);
+    const IndexKey before(entry);
+    load_entry(ar, entry);
+    same_keys = same_keys && IndexKey(entry) == before;
+  }
+  return same_keys;
 }
 
 }  // namespace
 
 void ZKOutputRegister::Serialize(CArchive& ar) {
+  bool index_holds = false;
   if (ar.IsLoading() && ZKStepSnapshotForm::step_index() != 0)
-    load_entries_in_place(ar, *this);
+    index_holds = load_entries_in_place(ar, *this);
   else
     ZKOutputRegisterEntries::Serialize(ar);
   if ((ZKObject::info_for_object & 1) != 0)
@@ -91,7 +117,7 @@ void ZKOutputRegister::Serialize(CArchive& ar) {
     // Entry order is the data id.
     for (int i = 1; i <= GetSize(); ++i)
       if (ZKDataAttr* a = data_attr(i)) a->set_data_id(i);
-    rebuild_registered_hash_data_attribs();
+    if (!index_holds) rebuild_registered_hash_data_attribs();
   }
 }
 

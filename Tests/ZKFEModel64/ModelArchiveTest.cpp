@@ -238,7 +238,7 @@ TEST_F(ModelArchiveTest, AStepSnapshotKeepsThePartsThatStillStoreItsBytes) {
 // (no database, cached lists, data pointers or scratch left from the output); an item of
 // another class there, items added or removed since, come back as stored. The archive
 // file of before the snapshot is stored again byte for byte, and the look-up by name
-// finds the items at their ids.
+// finds the items at their ids and no item the snapshot lacks.
 std::string unarchived_state(const ZKData_MONITOR_SET& s) {
   std::ostringstream o;
   o << (s.data_ptr != nullptr) << (s.previous_data_ptr != nullptr) << (s.owned_block != nullptr)
@@ -323,6 +323,20 @@ TEST_F(ModelArchiveTest, AStepSnapshotReadsItsMonitorSetItemsIntoTheItemsThere) 
        [&](ZKFEModel&) { reg(other) = new ZKData_MONITOR_SET("Intruder", 2, 0); }, true},
       {"an item added", [](ZKFEModel& m) { m.monitor_2.locate_name_id("Late", 2, 0); }, true},
       {"the last removed", [&](ZKFEModel&) { reg.RemoveAtF(reg.GetSize(), 1); }, true},
+      {"taken out of the register",
+       [&](ZKFEModel&) {
+         const unsigned int at = static_cast<unsigned int>(set_at(pier)->get_loc_type());
+         ASSERT_EQ(reg.remove_data("MONITOR_SET_2_PIERMONITOR", at, pier), pier);
+       },
+       false},
+      {"the last replaced by another series",
+       [&](ZKFEModel& m) {
+         ASSERT_EQ(reg.GetSize(), wall);
+         const unsigned int at = static_cast<unsigned int>(set_at(wall)->get_loc_type());
+         ASSERT_EQ(reg.remove_data("MONITOR_SET_2_WALLMONITOR", at, wall), wall);
+         m.monitor_2.locate_name_id("Late", 2, 0);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -344,6 +358,7 @@ TEST_F(ModelArchiveTest, AStepSnapshotReadsItsMonitorSetItemsIntoTheItemsThere) 
     EXPECT_EQ(std::string(reg.data_attr(other)->GetRuntimeClass()->m_lpszClassName), std::string(other_class));
     EXPECT_EQ(id_of("MONITOR_SET_2_PIERMONITOR"), pier);
     EXPECT_EQ(id_of("MONITOR_SET_2_WALLMONITOR"), wall);
+    EXPECT_LT(id_of("MONITOR_SET_2_LATE"), 1);
     name = path("after.arch").c_str();
     model->store_model_to_archive(name);
     EXPECT_EQ(file_bytes(path("after.arch")), before);
