@@ -373,12 +373,36 @@ ULONGLONG AfxReadStringLength(CArchive& ar, int& nCharSize) {
 }
 
 CArchive& operator<<(CArchive& ar, const CString& str) {
-  AfxWriteStringLength(ar, (ULONGLONG)str.GetLength(), FALSE);
-  ar.Write(str.GetString(), (UINT)str.GetLength());
+  const UINT n = (UINT)str.GetLength();
+  // A short string that fits the buffer: its length byte and characters copied at once,
+  // the bytes the length and the characters give written one after the other.
+  if (n < 0xFF && ar.IsStoring() && ar.m_pFile != nullptr && (UINT)(ar.m_lpBufMax - ar.m_lpBufCur) > n) {
+    *ar.m_lpBufCur = (BYTE)n;
+    std::memcpy(ar.m_lpBufCur + 1, str.GetString(), n);
+    ar.m_lpBufCur += n + 1;
+    return ar;
+  }
+  AfxWriteStringLength(ar, (ULONGLONG)n, FALSE);
+  ar.Write(str.GetString(), n);
   return ar;
 }
 
 CArchive& operator>>(CArchive& ar, CString& str) {
+  // A short string whole in the buffer is read from there, into the string's own block
+  // when it has the room: archives read many short names and labels.
+  if (ar.IsLoading() && ar.m_pFile != nullptr && ar.m_lpBufCur < ar.m_lpBufMax) {
+    const UINT n = *ar.m_lpBufCur;
+    if (n < 0xFF && (UINT)(ar.m_lpBufMax - ar.m_lpBufCur) > n) {
+      if (n == 0) {
+        str.Empty();
+      } else {
+        std::memcpy(str.GetBuffer((int)n), ar.m_lpBufCur + 1, n);
+        str.ReleaseBuffer((int)n);
+      }
+      ar.m_lpBufCur += n + 1;
+      return ar;
+    }
+  }
   int nCharSize = 1;
   ULONGLONG nLength = AfxReadStringLength(ar, nCharSize);
   if (nLength > (ULONGLONG)INT_MAX) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
