@@ -270,7 +270,14 @@ DWORD_PTR CArchive::ReadCount() {
 
 void CArchive::WriteCount(DWORD_PTR dwCount) {
   if (dwCount < 0xFFFF) {
-    *this << (WORD)dwCount;
+    const WORD w = (WORD)dwCount;
+    // Every array writes its count: copied here when it fits the buffer.
+    if (IsStoring() && (UINT)(m_lpBufMax - m_lpBufCur) >= sizeof(w) && m_pFile != nullptr) {
+      std::memcpy(m_lpBufCur, &w, sizeof(w));
+      m_lpBufCur += sizeof(w);
+      return;
+    }
+    *this << w;
     return;
   }
   *this << (WORD)0xFFFF;
@@ -285,16 +292,28 @@ void CArchive::WriteCount(DWORD_PTR dwCount) {
 // ---------------------------------------------------------------------------------
 // Values
 
-#define ZK_ARCHIVE_VALUE(type)                      \
-  CArchive& CArchive::operator<<(type value) {      \
-    WriteRaw(&value, sizeof(value));                \
-    return *this;                                   \
-  }                                                 \
-  CArchive& CArchive::operator>>(type& value) {     \
-    if (!IsLoading())                               \
-      AfxThrowArchiveException(CArchiveException::writeOnly, m_strFileName); \
-    ReadRaw(&value, sizeof(value));                 \
-    return *this;                                   \
+// A value that fits the buffer is copied here, without the call to the raw copy: an
+// archive holds millions of them.
+#define ZK_ARCHIVE_VALUE(type)                                                       \
+  CArchive& CArchive::operator<<(type value) {                                       \
+    if (IsStoring() && (UINT)(m_lpBufMax - m_lpBufCur) >= sizeof(value) && m_pFile != nullptr) { \
+      std::memcpy(m_lpBufCur, &value, sizeof(value));                                \
+      m_lpBufCur += sizeof(value);                                                   \
+      return *this;                                                                  \
+    }                                                                                \
+    WriteRaw(&value, sizeof(value));                                                 \
+    return *this;                                                                    \
+  }                                                                                  \
+  CArchive& CArchive::operator>>(type& value) {                                      \
+    if (!IsLoading())                                                                \
+      AfxThrowArchiveException(CArchiveException::writeOnly, m_strFileName);         \
+    if ((UINT)(m_lpBufMax - m_lpBufCur) >= sizeof(value) && m_pFile != nullptr) {    \
+      std::memcpy(&value, m_lpBufCur, sizeof(value));                                \
+      m_lpBufCur += sizeof(value);                                                   \
+      return *this;                                                                  \
+    }                                                                                \
+    ReadRaw(&value, sizeof(value));                                                  \
+    return *this;                                                                    \
   }
 
 ZK_ARCHIVE_VALUE(BYTE)
