@@ -270,7 +270,14 @@ DWORD_PTR CArchive::ReadCount() {
 
 void CArchive::WriteCount(DWORD_PTR dwCount) {
   if (dwCount < 0xFFFF) {
-    *this << (WORD)dwCount;
+    const WORD w = (WORD)dwCount;
+    // Every array writes its count: copied here when it fits the buffer.
+    if (IsStoring() && (UINT)(m_lpBufMax - m_lpBufCur) >= sizeof(w) && m_pFile != nullptr) {
+      std::memcpy(m_lpBufCur, &w, sizeof(w));
+      m_lpBufCur += sizeof(w);
+      return;
+    }
+    *this << w;
     return;
   }
   *this << (WORD)0xFFFF;
@@ -285,16 +292,28 @@ void CArchive::WriteCount(DWORD_PTR dwCount) {
 // ---------------------------------------------------------------------------------
 // Values
 
-#define ZK_ARCHIVE_VALUE(type)                      \
-  CArchive& CArchive::operator<<(type value) {      \
-    WriteRaw(&value, sizeof(value));                \
-    return *this;                                   \
-  }                                                 \
-  CArchive& CArchive::operator>>(type& value) {     \
-    if (!IsLoading())                               \
-      AfxThrowArchiveException(CArchiveException::writeOnly, m_strFileName); \
-    ReadRaw(&value, sizeof(value));                 \
-    return *this;                                   \
+// A value that fits the buffer is copied here, without the call to the raw copy: an
+// archive holds millions of them.
+#define ZK_ARCHIVE_VALUE(type)                                                       \
+  CArchive& CArchive::operator<<(type value) {                                       \
+    if (IsStoring() && (UINT)(m_lpBufMax - m_lpBufCur) >= sizeof(value) && m_pFile != nullptr) { \
+      std::memcpy(m_lpBufCur, &value, sizeof(value));                                \
+      m_lpBufCur += sizeof(value);                                                   \
+      return *this;                                                                  \
+    }                                                                                \
+    WriteRaw(&value, sizeof(value));                                                 \
+    return *this;                                                                    \
+  }                                                                                  \
+  CArchive& CArchive::operator>>(type& value) {                                      \
+    if (!IsLoading())                                                                \
+      AfxThrowArchiveException(CArchiveException::writeOnly, m_strFileName);         \
+    if ((UINT)(m_lpBufMax - m_lpBufCur) >= sizeof(value) && m_pFile != nullptr) {    \
+      std::memcpy(&value, m_lpBufCur, sizeof(value));                                \
+      m_lpBufCur += sizeof(value);                                                   \
+      return *this;                                                                  \
+    }                                                                                \
+    ReadRaw(&value, sizeof(value));                                                  \
+    return *this;                                                                    \
   }
 
 ZK_ARCHIVE_VALUE(BYTE)
@@ -373,12 +392,36 @@ ULONGLONG AfxReadStringLength(CArchive& ar, int& nCharSize) {
 }
 
 CArchive& operator<<(CArchive& ar, const CString& str) {
-  AfxWriteStringLength(ar, (ULONGLONG)str.GetLength(), FALSE);
-  ar.Write(str.GetString(), (UINT)str.GetLength());
+  const UINT n = (UINT)str.GetLength();
+  // A short string that fits the buffer: its length byte and characters copied at once,
+  // the bytes the length and the characters give written one after the other.
+  if (n < 0xFF && ar.IsStoring() && ar.m_pFile != nullptr && (UINT)(ar.m_lpBufMax - ar.m_lpBufCur) > n) {
+    *ar.m_lpBufCur = (BYTE)n;
+    std::memcpy(ar.m_lpBufCur + 1, str.GetString(), n);
+    ar.m_lpBufCur += n + 1;
+    return ar;
+  }
+  AfxWriteStringLength(ar, (ULONGLONG)n, FALSE);
+  ar.Write(str.GetString(), n);
   return ar;
 }
 
 CArchive& operator>>(CArchive& ar, CString& str) {
+  // A short string whole in the buffer is read from there, into the string's own block
+  // when it has the room: archives read many short names and labels.
+  if (ar.IsLoading() && ar.m_pFile != nullptr && ar.m_lpBufCur < ar.m_lpBufMax) {
+    const UINT n = *ar.m_lpBufCur;
+    if (n < 0xFF && (UINT)(ar.m_lpBufMax - ar.m_lpBufCur) > n) {
+      if (n == 0) {
+        str.Empty();
+      } else {
+        std::memcpy(str.GetBuffer((int)n), ar.m_lpBufCur + 1, n);
+        str.ReleaseBuffer((int)n);
+      }
+      ar.m_lpBufCur += n + 1;
+      return ar;
+    }
+  }
   int nCharSize = 1;
   ULONGLONG nLength = AfxReadStringLength(ar, nCharSize);
   if (nLength > (ULONGLONG)INT_MAX) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);

@@ -147,9 +147,19 @@ ZKDataAttr& ZKDataAttr::operator=(const ZKDataAttr& src) {
 void ZKDataAttr::Serialize(CArchive& ar) {
   ZKData::Serialize(ar);
   if (ar.IsStoring()) {
-    ar << static_cast<uint32_t>(loc_type) << data_id << m_identification << m_post_processing_flag
-       << m_interpolateable << static_cast<int32_t>(m_data_format) << static_cast<uint32_t>(iterator_fix_flag)
-       << static_cast<uint32_t>(iterator_fix_mode) << signed_in_stamps[0] << signed_in_stamps[1];
+    // The ten 32-bit fields in one write, the bytes their insertions one by one give: a
+    // step snapshot stores every item of the register.
+    const uint32_t fields[] = {static_cast<uint32_t>(loc_type),
+                               static_cast<uint32_t>(data_id),
+                               m_identification,
+                               m_post_processing_flag,
+                               static_cast<uint32_t>(m_interpolateable),
+                               m_data_format,
+                               static_cast<uint32_t>(iterator_fix_flag),
+                               static_cast<uint32_t>(iterator_fix_mode),
+                               static_cast<uint32_t>(signed_in_stamps[0]),
+                               static_cast<uint32_t>(signed_in_stamps[1])};
+    ar.Write(fields, sizeof fields);
     signed_in_domains.Serialize(ar);
   } else {
     const int archive_version_id = ZKObject::get_archive_version_id(GetThisClass());

@@ -37,6 +37,23 @@ int series_of(ZKOutputMonitor& m, const CString& name, int before) {
   return m.find_data(text, 1);
 }
 
+// The attribute's fields that its archive neither carries nor resets, as a new
+// attribute has them.
+void forget_unarchived_attr_state(ZKDataAttr& a) {
+  a.previous_data_ptr = nullptr;
+  a.data_ptr = nullptr;
+  delete[] a.owned_block;
+  a.owned_block = nullptr;
+  a.records.RemoveAll();
+  a.global_values.remove_all();
+  a.current_record_ids = nullptr;
+  a.signed_in_location.RemoveAll();
+  a.item_int_scratch = 0;
+  a.item_real_scratch = 0.0;
+  a.item_text_scratch.Empty();
+  a.shrunk_label_length = 0;
+}
+
 }  // namespace
 
 // Put together without the formatter: every printf of the process takes glibc's slow
@@ -102,6 +119,14 @@ void ZKData_MONITOR_SET::Serialize(CArchive& ar) {
     ar >> set_number;
   current_row = series_index = 0;
   stamped = 0;
+  // The rest of what a new item holds (its constructors leave all of it as declared): read
+  // into an item of its own class, the item ends as a new one read from the same bytes.
+  stamp_time = 0.0;
+  stamp_iteration = 0;
+  cached_item_count = 0;
+  cached_labels.RemoveAll();
+  cached_units.RemoveAll();
+  forget_unarchived_attr_state(*this);
 }
 
 ZKOutputMonitor* ZKData_MONITOR_SET::monitor() const {

@@ -4,6 +4,8 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -25,8 +27,88 @@ ZKOutputRegister& ZKOutputRegister::operator=(const ZKOutputRegister& src) {
   return *this;
 }
 
+namespace {
+
+// Result classes whose loading sets every field a new object of theirs has besides its
+// archive: read into an item of the same class, it ends as a new one read from the same
+// bytes would.
+bool reads_as_new_item(const CRuntimeClass* record) { return record == ZKData_MONITOR_SET::GetThisClass(); }
+
+// One entry as its holder reads it, an item of a class that reads as a new one read into
+// the item that is there.
+void load_entry(CArchive& ar, Op<ZKDataAttr*>& entry) {
+  namespace detail = zk_object_ptr_detail;
+  entry.ZKObject::Serialize(ar);
+  CString note;
+  ar >> note;
+  entry.data_note(note);
+  ZKDataAttr* held = entry;
+  ZKDataAttr* loaded = nullptr;
+  if (held != nullptr && reads_as_new_item(held->GetRuntimeClass())) {
+    CRuntimeClass* record = detail::load_class(ar);
+    if (record == held->GetRuntimeClass()) {
+      held->Serialize(ar);
+      return;
+    }
+    detail::delete_before_loading(entry.detach());
+    if (record == nullptr) return;
+    loaded = static_cast<ZKDataAttr*>(detail::create_loaded_class(record, ZKDataAttr::GetThisClass()));
+  } else {
+    detail::delete_before_loading(entry.detach());
+    loaded = static_cast<ZKDataAttr*>(detail::load_class_and_create(ar, ZKDataAttr::GetThisClass()));
+    if (loaded == nullptr) return;
+  }
+  try {
+    loaded->Serialize(ar);
+  } catch (...) {
+    delete loaded;
+    throw;
+  }
+  entry = loaded;
+}
+
+// What the hash index keys an entry by: its item's label and location type.
+struct IndexKey {
+  bool present = false;
+  CString label;
+  int loc_type = 0;
+  explicit IndexKey(const ZKDataAttr* a) {
+    if (a == nullptr) return;
+    present = true;
+    label = a->label();
+    loc_type = a->get_loc_type();
+  }
+  bool operator==(const IndexKey& o) const {
+    return present == o.present && loc_type == o.loc_type && label == o.label;
+  }
+};
+
+// The entries as their array reads them, each by load_entry: a step snapshot's restore
+// spares the many monitor-set items their deletion and creation. True when every entry
+// read has the label and location type of the item there before, which the hash index
+// still holds.
+bool load_entries_in_place(CArchive& ar, ZKOutputRegisterEntries& entries) {
+  entries.ZKObject::Serialize(ar);
+  const int n = zk_read_archive_count(ar, zk_archive_element_bytes<Op<ZKDataAttr*>>::value, __FILE__, __LINE__);
+  bool same_keys = n == entries.GetSize();
+  entries.SetSize(n, -1);
+  for (int i = 1; i <= n; ++i) {
+    Op<ZKDataAttr*>& entry = entries(i);
+    const IndexKey before(entry);
+    load_entry(ar, entry);
+    same_keys = same_keys && IndexKey(entry) == before;
+  }
+  return same_keys;
+}
+
+}  // namespace
+
 void ZKOutputRegister::Serialize(CArchive& ar) {
-  ZKOutputRegisterEntries::Serialize(ar);
+  bool index_holds = false;
+  if (ar.IsLoading() && ZKStepSnapshotForm::step_index() != 0)
+    index_holds = load_entries_in_place(ar, *this);
+  else
+    ZKOutputRegisterEntries::Serialize(ar);
   if ((ZKObject::info_for_object & 1) != 0)
     object_cache.Serialize(ar);
   else if (ar.IsLoading())
@@ -35,7 +117,7 @@ void ZKOutputRegister::Serialize(CArchive& ar) {
     // Entry order is the data id.
     for (int i = 1; i <= GetSize(); ++i)
       if (ZKDataAttr* a = data_attr(i)) a->set_data_id(i);
-    rebuild_registered_hash_data_attribs();
+    if (!index_holds) rebuild_registered_hash_data_attribs();
   }
 }
 

@@ -155,9 +155,11 @@ TEST_F(DataAttrTest, ArchiveRoundTrip) {
   box(1).to = 6;
   const Bytes bytes = store_bytes([&](CArchive& ar) { attr.Serialize(ar); });
   // Schema levels: the base class 1, ZKDataAttr 2, ZKData 1, ZKObject 2; then
-  // loc_type, data_id, identification, post-processing flag, interpolateable, format.
-  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 40),
-            cat({u32(1), u32(2), u32(1), u32(2), u32(8), u32(12), u32(7), u32(3), u32(1), u32(4)}));
+  // loc_type, data_id, identification, post-processing flag, interpolateable, format,
+  // the iterator fix flag and mode and the signed-in stamps.
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 56),
+            cat({u32(1), u32(2), u32(1), u32(2), u32(8), u32(12), u32(7), u32(3), u32(1), u32(4), u32(1), u32(2),
+                 u32(3), u32(4)}));
 
   ZKMaterialDataAttr loaded;
   load_bytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });

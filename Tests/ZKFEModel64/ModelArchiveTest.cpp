@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <sstream>
 
 #include "ModelArchiveTestFixture.h"
 #include "Platform/Process.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKOutputRegister/ZKStepDataItems.h"
 #include "ZKStep/ZKStep.h"
 
 namespace {
@@ -224,6 +227,138 @@ TEST_F(ModelArchiveTest, AStepSnapshotKeepsThePartsThatStillStoreItsBytes) {
     EXPECT_EQ(now->cached_id, -1);
     EXPECT_EQ(now->cached_step, -1);
     EXPECT_EQ(now->cached_attribute, nullptr);
+    name = path("after.arch").c_str();
+    model->store_model_to_archive(name);
+    EXPECT_EQ(file_bytes(path("after.arch")), before);
+  }
+}
+
+// The step snapshot's monitor-set items are read into the items there: an item of the
+// stored class stays the very object and ends as a new item read from the snapshot would
+// (no database, cached lists, data pointers or scratch left from the output); an item of
+// another class there, items added or removed since, come back as stored. The archive
+// file of before the snapshot is stored again byte for byte, and the look-up by name
+// finds the items at their ids and no item the snapshot lacks.
+std::string unarchived_state(const ZKData_MONITOR_SET& s) {
+  std::ostringstream o;
+  o << (s.data_ptr != nullptr) << (s.previous_data_ptr != nullptr) << (s.owned_block != nullptr)
+    << (s.current_record != nullptr) << (static_cast<ZKObject*>(s.current_record_ids) != nullptr) << ' '
+    << s.records.GetSize() << ' ' << s.global_values.number_of_items << ' ' << s.global_values.type_of_items << ' '
+    << s.global_values.item_labels.GetSize() << ' ' << s.global_values.description.GetString() << '|'
+    << s.signed_in_location.GetSize() << ' ' << s.item_int_scratch << ' ' << s.item_real_scratch << ' '
+    << s.item_text_scratch.GetString() << '|' << s.shrunk_label_length << ' ' << s.database_stamps[0] << ' '
+    << s.database_stamps[1] << ' ' << s.data_kind << ' ' << s.cached_item_count << ' ' << s.cached_labels.GetSize()
+    << ' ' << s.cached_units.GetSize() << ' ' << s.current_row << ' ' << s.series_index << ' '
+    << s.number_of_items() << ' ' << s.location_id.GetSize();
+  for (int i = 1; i <= s.location_id.GetSize(); ++i) o << ' ' << s.location_id(i);
+  return o.str();
+}
+
+// What an output leaves in a monitor-set item besides its archive.
+void use_as_an_output_would(ZKData_MONITOR_SET& s, ZKObject* data) {
+  s.data_ptr = data;
+  s.previous_data_ptr = data;
+  s.owned_block = new unsigned char[8];
+  s.records.SetSize(2, -1);
+  s.current_record = &s.records(1);
+  s.global_values.number_of_items = 3;
+  s.global_values.type_of_items = 5;
+  s.global_values.description = "Data";
+  CString label = "Ux";
+  s.global_values.item_labels.AddF(label);
+  s.current_record_ids = new AB_UM<int, int>;
+  s.signed_in_location.Add(4);
+  s.item_int_scratch = 5;
+  s.item_real_scratch = 1.5;
+  s.item_text_scratch = "x";
+  s.shrunk_label_length = 3;
+  s.database_stamps[0] = s.database_stamps[1] = 2;
+  s.data_kind = 1;
+  s.cached_item_count = 1;
+  s.cached_labels.AddF(label);
+  s.cached_units.AddF(label);
+  s.current_row = 2;
+  s.series_index = 1;
+  if (s.location_id.GetSize() > 0) s.location_id(1) = 7;
+}
+
+TEST_F(ModelArchiveTest, AStepSnapshotReadsItsMonitorSetItemsIntoTheItemsThere) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(run(kTwoSteps).number, -1);
+  for (const char* series : {"PierMonitor", "WallMonitor"}) model->monitor_2.locate_name_id(series, 2, 0);
+  ZKOutputRegister& reg = model->output_register;
+  auto id_of = [&reg](const char* label) { return reg.find_data_attr(label, "OUTPUT_DATA", -1, 0); };
+  auto set_at = [&reg](int id) { return dynamic_cast<ZKData_MONITOR_SET*>(reg.data_attr(id)); };
+  const int pier = id_of("MONITOR_SET_2_PIERMONITOR");
+  const int wall = id_of("MONITOR_SET_2_WALLMONITOR");
+  ASSERT_NE(set_at(pier), nullptr);
+  ASSERT_NE(set_at(wall), nullptr);
+  int other = 0;  // an item of another class
+  for (int i = 1; i <= reg.GetSize() && other == 0; ++i)
+    if (reg.data_attr(i) != nullptr && set_at(i) == nullptr) other = i;
+  ASSERT_GE(other, 1);
+  const CString other_class = reg.data_attr(other)->GetRuntimeClass()->m_lpszClassName;
+  CString name = path("before.arch").c_str();
+  model->store_model_to_archive(name);
+  const Bytes before = file_bytes(path("before.arch"));
+  const std::string unread = unarchived_state(ZKData_MONITOR_SET());
+
+  struct Case {
+    const char* what;
+    std::function<void(ZKFEModel&)> change;
+    bool kept;
+  } cases[] = {
+      {"left alone", [](ZKFEModel&) {}, true},
+      {"used by an output", [&](ZKFEModel& m) { use_as_an_output_would(*set_at(pier), &m.monitor_2); }, true},
+      {"renamed",
+       [&](ZKFEModel&) {
+         set_at(pier)->monitored_name = "Other";
+         set_at(pier)->label_text = "MONITOR_SET_2_OTHER";
+         set_at(pier)->set_number = 1;
+       },
+       true},
+      {"another class there", [&](ZKFEModel&) { reg(pier) = new ZKData_STEP_ID; }, false},
+      {"a monitor set where another class was",
+       [&](ZKFEModel&) { reg(other) = new ZKData_MONITOR_SET("Intruder", 2, 0); }, true},
+      {"an item added", [](ZKFEModel& m) { m.monitor_2.locate_name_id("Late", 2, 0); }, true},
+      {"the last removed", [&](ZKFEModel&) { reg.RemoveAtF(reg.GetSize(), 1); }, true},
+      {"taken out of the register",
+       [&](ZKFEModel&) {
+         const unsigned int at = static_cast<unsigned int>(set_at(pier)->get_loc_type());
+         ASSERT_EQ(reg.remove_data("MONITOR_SET_2_PIERMONITOR", at, pier), pier);
+       },
+       false},
+      {"the last replaced by another series",
+       [&](ZKFEModel& m) {
+         ASSERT_EQ(reg.GetSize(), wall);
+         const unsigned int at = static_cast<unsigned int>(set_at(wall)->get_loc_type());
+         ASSERT_EQ(reg.remove_data("MONITOR_SET_2_WALLMONITOR", at, wall), wall);
+         m.monitor_2.locate_name_id("Late", 2, 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes snapshot;
+    zk_store_model_to_memory(*model, snapshot, 2);
+    const int count = reg.GetSize();
+    ZKData_MONITOR_SET* const held = set_at(pier);
+    c.change(*model);
+    zk_restore_model_from_memory(*model, snapshot, CString(path("snapshot").c_str()), 2);
+    ASSERT_EQ(reg.GetSize(), count);
+    ZKData_MONITOR_SET* const now = set_at(pier);
+    ASSERT_NE(now, nullptr);
+    if (c.kept) EXPECT_EQ(now, held);
+    EXPECT_EQ(unarchived_state(*now), unread);
+    EXPECT_EQ(std::string(now->monitored_name), "PierMonitor");
+    EXPECT_EQ(now->set_number, 2);
+    EXPECT_EQ(now->get_data_id(), pier);
+    ASSERT_NE(reg.data_attr(other), nullptr);
+    EXPECT_EQ(std::string(reg.data_attr(other)->GetRuntimeClass()->m_lpszClassName), std::string(other_class));
+    EXPECT_EQ(id_of("MONITOR_SET_2_PIERMONITOR"), pier);
+    EXPECT_EQ(id_of("MONITOR_SET_2_WALLMONITOR"), wall);
+    EXPECT_LT(id_of("MONITOR_SET_2_LATE"), 1);
     name = path("after.arch").c_str();
     model->store_model_to_archive(name);
     EXPECT_EQ(file_bytes(path("after.arch")), before);

@@ -120,6 +120,41 @@ TEST(ClassLibArchive, StringFormsByteForByte) {
   }
 }
 
+// A string read into one that holds text ends as the archived text, whatever the block
+// held before; a copy that shared the target's block keeps its own text.
+TEST(ClassLibArchive, StringReadIntoHeldTextEndsAsTheArchivedText) {
+  struct Case {
+    const char* what;
+    const char* held;
+    const char* archived;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"into an empty string", "", "pier", false},
+      {"into a longer text", "a much longer text than the archived one", "pier", false},
+      {"into a shorter text", "ab", "a text longer than the one held", false},
+      {"into a shared text", "shared text", "pier", true},
+      {"an empty text into a text", "held", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CString archived(c.archived);
+    CMemFile file;
+    Fill(file, Stored([&](CArchive& ar) { ar << (BYTE)0x05 << archived << (BYTE)0x07; }));
+    CString target(c.held);
+    const CString copy = c.shared ? target : CString();
+    CArchive ar(&file, CArchive::load);
+    // The byte before fills the archive's buffer: the string is read from there.
+    BYTE before = 0, after = 0;
+    ar >> before >> target >> after;
+    EXPECT_EQ(before, 0x05);
+    EXPECT_EQ(target.GetLength(), archived.GetLength());
+    EXPECT_STREQ(target, c.archived);
+    EXPECT_EQ(after, 0x07);
+    if (c.shared) EXPECT_STREQ(copy, c.held);
+  }
+}
+
 TEST(ClassLibArchive, WideStringIsReadNarrowed) {
   // 0xFF, 0xFFFE marks a wide string; the length 2 follows, then UTF-16 characters.
   CMemFile file;
