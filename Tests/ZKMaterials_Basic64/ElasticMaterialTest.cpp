@@ -626,3 +626,44 @@ TEST_F(NoModel, LinearBeamFibreFollowsHookesLawWithFreeLateralStress) {
 }
 
 }  // namespace
+
+namespace {
+
+using State3D = ZKElastState<Sig3D, EEps3D>;
+using Driver3D = ZKMaterDriver<Sig3D, EEps3D, State3D, 6>;
+
+State3D& state_3d(ZKMaterPoint& point) { return *static_cast<State3D*>(static_cast<ZKMaterState*>(point.state)); }
+
+TEST_F(NoModel, StressLabelIsReadAgainWhenItsTextChanges) {
+  // The label check keeps the text block it last found to read "STRESS"; a label that
+  // reads otherwise, however it came, is refused. "STRET\xD0" has the hash of "STRESS".
+  struct Relabel {
+    const char* name;
+    const char* label;  // the stress item's new label
+    bool plain;         // what plain_state answers after it
+  };
+  const Relabel cases[] = {
+      {"same text again", "STRESS", true},
+      {"text of the same hash", "STRET\xD0", false},
+      {"other text", "SIGMA", false},
+      {"empty", "", false},
+  };
+  ZK3DElastIsotropic material(30000.0, 0.25, 0.0, 0.0);
+  for (const Relabel& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZKSimpleMaterPoint point(material, 1.0);
+    State3D& state = state_3d(point);
+    ASSERT_EQ(Driver3D::plain_state(point), &state);
+    state.items.GetAtF(state.stress_index).data_note(c.label);
+    EXPECT_EQ(Driver3D::plain_state(point) != nullptr, c.plain);
+    EXPECT_EQ(State3D::labelled_stress(state) != nullptr, c.plain);
+    // A copy shares the labels and the kept block.
+    State3D copy(state);
+    EXPECT_EQ(State3D::labelled_stress(copy) != nullptr, c.plain);
+    state.items.GetAtF(state.stress_index).data_note("STRESS");
+    EXPECT_EQ(Driver3D::plain_state(point), &state);
+    EXPECT_EQ(State3D::labelled_stress(copy) != nullptr, c.plain);
+  }
+}
+
+}  // namespace
