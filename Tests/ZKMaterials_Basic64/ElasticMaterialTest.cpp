@@ -606,6 +606,44 @@ TEST_F(NoModel, LinearReducedResponseIsTheDriversToTheBit) {
   }
 }
 
+TEST_F(NoModel, ElementIdealisationOfTheConstantsChoosesTheReducedRow) {
+  // A 3D material asked for three components through a point handed its element's
+  // constants: a beam element (13, 17) takes the beam fibre row, a plane one (1 to 3) the
+  // plane stress row, to the bit as the material set to that idealisation answers.
+  struct Case {
+    int element_ideal;
+    int ideal;  // the idealisation the answer must be that of
+  };
+  const Case cases[] = {{17, ZKIdealisationTypes::BEAM_3D}, {13, ZKIdealisationTypes::BEAM_3D},
+                        {2, ZKIdealisationTypes::PLANE_STRESS}};
+  const double inc[] = {1e-3, -2e-4, 4e-4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element_ideal);
+    ZK3DElastIsotropic material(30000.0, 0.25, 0.0, 0.0), set(30000.0, 0.25, 0.0, 0.0);
+    set.ideal_type = c.ideal;
+    ZKSimpleMaterPoint point(material, 1.0), other(set, 1.0);
+    ZKPointConstants constants;
+    constants.element_ideal = c.element_ideal;
+    RCV s, expected;
+    for (const ZKMaterial::UpdateFlag flag : {ZKMaterial::UPDATE_STATE, ZKMaterial::TRIAL_STATE}) {
+      const double r = point.calculate_response(RCV(3, inc), flag, material, s, constants);
+      EXPECT_EQ(r, other.calculate_response(RCV(3, inc), flag, set, expected));
+      for (int i = 1; i <= 3; ++i) EXPECT_EQ(s(i), expected(i)) << i;
+      for (int i = 1; i <= 6; ++i) EXPECT_EQ(stress_of(point)(i), stress_of(other)(i)) << i;
+    }
+  }
+  // An element idealisation that decides nothing is the failed check of the material.
+  ZK3DElastIsotropic material(30000.0, 0.25, 0.0, 0.0);
+  ZKSimpleMaterPoint point(material, 1.0);
+  ZKPointConstants constants;
+  constants.element_ideal = 5;
+  RCV s;
+  EXPECT_EQ(
+      raised_by([&] { point.calculate_response(RCV(3, inc), ZKMaterial::UPDATE_STATE, material, s, constants); })
+          .number,
+      343);
+}
+
 TEST_F(NoModel, LinearBeamFibreFollowsHookesLawWithFreeLateralStress) {
   // A beam fibre (eps_xx, gamma_xy, gamma_xz) with sigma_yy = sigma_zz free: sigma_xx =
   // E eps_xx, the shears G gamma, G = E / (2 (1 + nu)); the lateral strains -nu eps_xx.

@@ -648,8 +648,14 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
     if (n < 1 || n > 6 || typeid(*this) != typeid(ZKElastIsotropic)) return false;
     State* state = ZKMaterDriver<S, EpsT, State, N>::plain_state(point);
     if (state == nullptr) return false;
-    // Only a request of three components has more than one row.
-    const int t = n == 3 ? const_cast<ZKElastIsotropic*>(this)->ideal_type_for(n, point) : 0;
+    // Only a request of three components has more than one row. The element's constants
+    // give this class's element idealisation without the calls of ideal_type_for.
+    int t = 0;
+    if (n == 3) {
+      const ZKPointConstants* constants = point.element_constants();
+      if (constants == nullptr || !zk_decided_ideal_type(n, ideal_type, constants->element_ideal, t))
+        t = const_cast<ZKElastIsotropic*>(this)->ideal_type_for(n, point);
+    }
     switch (reduced_kind(n, t)) {
       case 0: return reduced_kernel<0>(r, flag, *state, s, result);
       case 1: return reduced_kernel<1>(r, flag, *state, s, result);
