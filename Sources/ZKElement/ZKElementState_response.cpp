@@ -25,7 +25,8 @@ double ZKElementState::point_response(ZKMaterial& material, int ip, RCV& strain,
     return constants != nullptr ? point->calculate_response(strain, f, material, stress, *constants)
                                 : point->calculate_response(strain, f, material, stress);
   };
-  const int mode = initial_strain_mode();
+  const int mode = constants != nullptr && constants->strain_update_mode >= 0 ? constants->strain_update_mode
+                                                                            : initial_strain_mode();
   if (mode == 1) {
     const int rows = strain.rows() < increment.rows() ? strain.rows() : increment.rows();
     // Through the entries' addresses: the vectors' tables are then read once, not at

@@ -158,41 +158,54 @@ class ASRScaling {
   unsigned int flags_ = 0;
 };
 
-}  // namespace
-
-double ZKMaterPoint::scaled_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material,
-                                     RCV& stress) {
+// The response of the material with the ASR factors applied around it.
+double scaled(ZKMaterPoint& point, const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material, RCV& stress) {
   // Without factors for the point's element there is nothing to scale nor to put back.
-  if (constants_ != nullptr && constants_->asr == nullptr) return material.calculate_response(strain, flag, *this, stress);
-  ASRScaling scaling(*this, material);
-  return material.calculate_response(strain, flag, *this, stress);
+  const ZKPointConstants* constants = point.element_constants();
+  if (constants != nullptr && constants->asr == nullptr) return material.calculate_response(strain, flag, point, stress);
+  ASRScaling scaling(point, material);
+  return material.calculate_response(strain, flag, point, stress);
 }
 
-double ZKMaterPoint::calculate_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material,
-                                        RCV& stress) {
-  switch (update_mode) {
+// The response protocol by update mode; of this file only, so that both entries take it
+// without a call.
+[[gnu::always_inline]] inline double respond_by_mode(ZKMaterPoint& point, const RCV& strain,
+                                                     ZKMaterial::UpdateFlag flag, ZKMaterial& material, RCV& stress) {
+  switch (point.update_mode) {
     case 0:
       // The material honours the flag itself; no copy is kept.
-      if (stored_states.GetSize() > 0) stored_states.RemoveAll();
-      return scaled_response(strain, flag, material, stress);
+      if (point.stored_states.GetSize() > 0) point.stored_states.RemoveAll();
+      return scaled(point, strain, flag, material, stress);
     case 1: {
       // Every trial restarts from the accepted state (copy 1).
-      if (restore_state(1) == 0) store_state(1);
-      const double result = scaled_response(strain, ZKMaterial::UPDATE_STATE, material, stress);
-      if (flag == ZKMaterial::UPDATE_STATE) update_mode = 2;
+      if (point.restore_state(1) == 0) point.store_state(1);
+      const double result = scaled(point, strain, ZKMaterial::UPDATE_STATE, material, stress);
+      if (flag == ZKMaterial::UPDATE_STATE) point.update_mode = 2;
       return result;
     }
     case 2: {
       // The last computation was accepted: it becomes copy 1.
-      store_state(1);
-      update_mode = 1;
-      const double result = scaled_response(strain, ZKMaterial::UPDATE_STATE, material, stress);
-      if (flag == ZKMaterial::UPDATE_STATE) update_mode = 2;
+      point.store_state(1);
+      point.update_mode = 1;
+      const double result = scaled(point, strain, ZKMaterial::UPDATE_STATE, material, stress);
+      if (flag == ZKMaterial::UPDATE_STATE) point.update_mode = 2;
       return result;
     }
     default:
       throw_zk(ZKException, 303, "0");
   }
+}
+
+}  // namespace
+
+double ZKMaterPoint::scaled_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material,
+                                     RCV& stress) {
+  return scaled(*this, strain, flag, material, stress);
+}
+
+double ZKMaterPoint::calculate_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material,
+                                        RCV& stress) {
+  return respond_by_mode(*this, strain, flag, material, stress);
 }
 
 // The point holds the constants handed with a call while it answers it, when they are
@@ -217,7 +230,7 @@ class ZKPointConstantsScope {
 double ZKMaterPoint::calculate_response(const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material,
                                         RCV& stress, const ZKPointConstants& constants) {
   ZKPointConstantsScope scope(*this, constants);
-  return calculate_response(strain, flag, material, stress);
+  return respond_by_mode(*this, strain, flag, material, stress);
 }
 
 void ZKMaterPoint::predictor_stiff(ZKMaterial& material, RM& D, unsigned int request,

@@ -37,6 +37,7 @@ ZKPointConstants ZKPointConstants::of(ZKFEModel* model, int group, int element) 
   constants.element = element;
   constants.asr = group >= 1 ? factors_of(zk_material_model::element(model, group, element)) : nullptr;
   constants.element_ideal = zk_material_model::point_ideal_type(model, group);
+  if (model != nullptr) constants.strain_update_mode = model->strain_update_mode;
   return constants;
 }
 

@@ -120,6 +120,40 @@ TEST_F(ElementStateTest, TotalModeRestartsFromAcceptedIncrements) {
   EXPECT_EQ(state_of(s.get_mater_point(1)).count(), 0.0);
 }
 
+// The element computation's constants carry the model's mode: both modes answer with them
+// as without; constants without a mode (-1) leave it to the model.
+TEST_F(ElementStateTest, ConstantsCarryTheStrainModeOfTheModel) {
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    model->fe().strain_update_mode = mode;
+    ZKPointConstants found = ZKPointConstants::of(model->as_model(), group, 1);
+    EXPECT_EQ(found.strain_update_mode, mode);
+    ZKPointConstants without_mode = found;
+    without_mode.strain_update_mode = -1;
+    ZKElementState with, without, plain;
+    for (ZKElementState* s : {&with, &without, &plain})
+      s->create_mater_points(interval(1, 1), &g(), &element(1), material, mode);
+    for (const ZKMaterial::UpdateFlag flag : {kCommit, kTrial, kCommit}) {
+      RCV strain[3] = {vec({0.25}), vec({0.25}), vec({0.25})}, increment[3] = {vec({0.5}), vec({0.5}), vec({0.5})};
+      RCV stress[3];
+      with.calculate_response(material, 1, strain[0], increment[0], flag, stress[0], found);
+      without.calculate_response(material, 1, strain[1], increment[1], flag, stress[1], without_mode);
+      plain.calculate_response(material, 1, strain[2], increment[2], flag, stress[2], 0, 0);
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(strain[k](1), strain[2](1));
+        EXPECT_EQ(stress[k](1), stress[2](1));
+      }
+    }
+    // Another mode in the model than in the constants: the constants' is taken.
+    model->fe().strain_update_mode = 2;
+    RCV strain = vec({0.0}), increment = vec({0.5}), stress;
+    EXPECT_NO_THROW(with.calculate_response(material, 1, strain, increment, kTrial, stress, found));
+    EXPECT_TRUE(is_assertion(
+        raised_by([&] { without.calculate_response(material, 1, strain, increment, kTrial, stress, without_mode); }),
+        "0"));
+  }
+}
+
 TEST_F(ElementStateTest, UnknownStrainModeRaises) {
   model->fe().strain_update_mode = 2;
   ZKElementState s;

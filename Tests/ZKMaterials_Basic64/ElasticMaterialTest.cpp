@@ -606,6 +606,44 @@ TEST_F(NoModel, LinearReducedResponseIsTheDriversToTheBit) {
   }
 }
 
+TEST_F(NoModel, ElementIdealisationOfTheConstantsChoosesTheReducedRow) {
+  // A 3D material asked for three components through a point handed its element's
+  // constants: a beam element (13, 17) takes the beam fibre row, a plane one (1 to 3) the
+  // plane stress row, to the bit as the material set to that idealisation answers.
+  struct Case {
+    int element_ideal;
+    int ideal;  // the idealisation the answer must be that of
+  };
+  const Case cases[] = {{17, ZKIdealisationTypes::BEAM_3D}, {13, ZKIdealisationTypes::BEAM_3D},
+                        {2, ZKIdealisationTypes::PLANE_STRESS}};
+  const double inc[] = {1e-3, -2e-4, 4e-4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element_ideal);
+    ZK3DElastIsotropic material(30000.0, 0.25, 0.0, 0.0), set(30000.0, 0.25, 0.0, 0.0);
+    set.ideal_type = c.ideal;
+    ZKSimpleMaterPoint point(material, 1.0), other(set, 1.0);
+    ZKPointConstants constants;
+    constants.element_ideal = c.element_ideal;
+    RCV s, expected;
+    for (const ZKMaterial::UpdateFlag flag : {ZKMaterial::UPDATE_STATE, ZKMaterial::TRIAL_STATE}) {
+      const double r = point.calculate_response(RCV(3, inc), flag, material, s, constants);
+      EXPECT_EQ(r, other.calculate_response(RCV(3, inc), flag, set, expected));
+      for (int i = 1; i <= 3; ++i) EXPECT_EQ(s(i), expected(i)) << i;
+      for (int i = 1; i <= 6; ++i) EXPECT_EQ(stress_of(point)(i), stress_of(other)(i)) << i;
+    }
+  }
+  // An element idealisation that decides nothing is the failed check of the material.
+  ZK3DElastIsotropic material(30000.0, 0.25, 0.0, 0.0);
+  ZKSimpleMaterPoint point(material, 1.0);
+  ZKPointConstants constants;
+  constants.element_ideal = 5;
+  RCV s;
+  EXPECT_EQ(
+      raised_by([&] { point.calculate_response(RCV(3, inc), ZKMaterial::UPDATE_STATE, material, s, constants); })
+          .number,
+      343);
+}
+
 TEST_F(NoModel, LinearBeamFibreFollowsHookesLawWithFreeLateralStress) {
   // A beam fibre (eps_xx, gamma_xy, gamma_xz) with sigma_yy = sigma_zz free: sigma_xx =
   // E eps_xx, the shears G gamma, G = E / (2 (1 + nu)); the lateral strains -nu eps_xx.
@@ -623,6 +661,47 @@ TEST_F(NoModel, LinearBeamFibreFollowsHookesLawWithFreeLateralStress) {
   EXPECT_NEAR(strain_of(point)(3), -2.5e-4, 1e-17);
   EXPECT_NEAR(stress_of(point)(2), 0.0, 1e-11);
   EXPECT_NEAR(stress_of(point)(3), 0.0, 1e-11);
+}
+
+}  // namespace
+
+namespace {
+
+using State3D = ZKElastState<Sig3D, EEps3D>;
+using Driver3D = ZKMaterDriver<Sig3D, EEps3D, State3D, 6>;
+
+State3D& state_3d(ZKMaterPoint& point) { return *static_cast<State3D*>(static_cast<ZKMaterState*>(point.state)); }
+
+TEST_F(NoModel, StressLabelIsReadAgainWhenItsTextChanges) {
+  // The label check keeps the text block it last found to read "STRESS"; a label that
+  // reads otherwise, however it came, is refused. "STRET\xD0" has the hash of "STRESS".
+  struct Relabel {
+    const char* name;
+    const char* label;  // the stress item's new label
+    bool plain;         // what plain_state answers after it
+  };
+  const Relabel cases[] = {
+      {"same text again", "STRESS", true},
+      {"text of the same hash", "STRET\xD0", false},
+      {"other text", "SIGMA", false},
+      {"empty", "", false},
+  };
+  ZK3DElastIsotropic material(30000.0, 0.25, 0.0, 0.0);
+  for (const Relabel& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZKSimpleMaterPoint point(material, 1.0);
+    State3D& state = state_3d(point);
+    ASSERT_EQ(Driver3D::plain_state(point), &state);
+    state.items.GetAtF(state.stress_index).data_note(c.label);
+    EXPECT_EQ(Driver3D::plain_state(point) != nullptr, c.plain);
+    EXPECT_EQ(State3D::labelled_stress(state) != nullptr, c.plain);
+    // A copy shares the labels and the kept block.
+    State3D copy(state);
+    EXPECT_EQ(State3D::labelled_stress(copy) != nullptr, c.plain);
+    state.items.GetAtF(state.stress_index).data_note("STRESS");
+    EXPECT_EQ(Driver3D::plain_state(point), &state);
+    EXPECT_EQ(State3D::labelled_stress(copy) != nullptr, c.plain);
+  }
 }
 
 }  // namespace

@@ -88,8 +88,10 @@ class ZKElementState : public ZKObject {
   static int initial_strain_mode();
   // The per-point vectors of a heap object named name, made (zero, rows each) when missing.
   AO_RM<RCV, RCV&>& point_vectors(const char* name, int rows, int& hint);
-  double point_response(ZKMaterial& material, int ip, RCV& strain, RCV& increment, ZKMaterial::UpdateFlag flag,
-                        RCV& stress, const ZKPointConstants* constants = nullptr);
+  // Of this library only, so that the entries of its own file take it without a call.
+  __attribute__((visibility("hidden"))) double point_response(ZKMaterial& material, int ip, RCV& strain,
+                                                              RCV& increment, ZKMaterial::UpdateFlag flag,
+                                                              RCV& stress, const ZKPointConstants* constants = nullptr);
 };
 
 class ZKElementStateWithVirtualPoints : public ZKElementState {

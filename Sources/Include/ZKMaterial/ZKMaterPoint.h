@@ -42,14 +42,15 @@ inline constexpr unsigned int ZK_ASR_SCALED_GF = 4u;
 inline constexpr unsigned int ZK_ASR_SCALED_FC = 8u;
 
 // What every point of one element computation shares, found once by the element rather
-// than by each point at each call: the element's "ASR" factors and its type's
-// idealisation. A point takes them only for a call that hands them, and only when they
-// are its own element's (its group and element indices).
+// than by each point at each call: the element's "ASR" factors, its type's idealisation
+// and the model's initial-strain mode. A point takes the first two only for a call that
+// hands them, and only when they are its own element's (its group and element indices).
 struct ZKPointConstants {
   int group = 0;                               // the element's group index
   int element = 0;                             // the element's index within the group
   const AB_UM<double, double>* asr = nullptr;  // the element's "ASR" factors; null: none
   int element_ideal = 0;                       // the group's element idealisation
+  int strain_update_mode = -1;                 // the model's initial-strain mode; -1: not found
 
   // The constants of element (by index) of group in model, found as a point finds them.
   static ZKPointConstants of(ZKFEModel* model, int group, int element);

@@ -240,38 +240,10 @@ RCVD* ZKGeneralElastIsotropic::get_eps(ZKMaterPoint& point) {
 
 // ---- idealisation from the number of stress components ----
 
-namespace {
-
-// The idealisation of a request of n components under the current type, where the rule
-// gives it without the check of the element's type (false: the check must run).
-inline bool decided_ideal_type(int components, int current, int element_ideal, int& type) {
-  switch (components) {
-    case 1: type = ZKIdealisationTypes::ONE_D; return true;
-    case 2: type = ZKIdealisationTypes::MEMBRANE_AXI; return true;
-    case 3:
-      if (current == ZKIdealisationTypes::PLANE_STRESS || current == ZKIdealisationTypes::PLANE_STRAIN ||
-          current == ZKIdealisationTypes::BEAM_3D)
-        type = current;
-      else if (element_ideal >= 1 && element_ideal <= 3)
-        type = ZKIdealisationTypes::PLANE_STRESS;
-      else if (element_ideal == 13 || element_ideal == 17)
-        type = ZKIdealisationTypes::BEAM_3D;
-      else
-        return false;
-      return true;
-    case 4: type = ZKIdealisationTypes::AXI_SYMMETRIC; return true;
-    case 5: type = ZKIdealisationTypes::SHELL; return true;
-    case 6: type = ZKIdealisationTypes::THREE_D; return true;
-    default: type = current; return true;
-  }
-}
-
-}  // namespace
-
 int ZKGeneralElastIsotropic::ideal_type_for(int components, int current, int element_ideal, int group,
                                             int element) const {
   int type = current;
-  if (decided_ideal_type(components, current, element_ideal, type)) return type;
+  if (zk_decided_ideal_type(components, current, element_ideal, type)) return type;
   check_elem_and_mater_ideal_types(group, element, element_ideal);
   throw_zk(ZKFEModelExc, 343, zkint_to_zkstring(current, 0), zkint_to_zkstring(element_ideal, 0),
            zkint_to_zkstring(group, 0), zkint_to_zkstring(element, 0));
@@ -283,7 +255,7 @@ int ZKGeneralElastIsotropic::ideal_type_for(int components, ZKMaterPoint& point)
   const int element_ideal = components == 3 ? get_elem_ideal_type(point) : 0;
   // The point's group and element only name the point in the message of a failed check.
   int type = ideal_type;
-  if (decided_ideal_type(components, ideal_type, element_ideal, type)) return type;
+  if (zk_decided_ideal_type(components, ideal_type, element_ideal, type)) return type;
   return ideal_type_for(components, ideal_type, element_ideal, point.get_group_index(), point.get_element_index());
 }
 

@@ -41,9 +41,13 @@ class ZKElastState : public ZKGeneralElastState {
   explicit ZKElastState(int n = 0, int thread = 0) : ZKGeneralElastState(n, thread) {
     stress_index = add_state_data(new_item<S>(), "STRESS");
     strain_index = add_state_data(new_item<E>(), "STRAIN");
+    stress_label_ = items.GetAtF(stress_index).data_note();
   }
   ZKElastState(const ZKElastState& src)
-      : ZKGeneralElastState(src), stress_index(src.stress_index), strain_index(src.strain_index) {
+      : ZKGeneralElastState(src),
+        stress_index(src.stress_index),
+        strain_index(src.strain_index),
+        stress_label_(src.stress_label_) {
     keep_item_classes();
   }
   ~ZKElastState() override = default;
@@ -81,7 +85,7 @@ class ZKElastState : public ZKGeneralElastState {
     static const int32_t hash = zk_note_hash("STRESS");
     for (int i = 1; i <= at; ++i) {
       const Op_UM<ZKObject*>& item = state.items.GetAtF(i);
-      const bool stress = item.get_hash_note() == hash && same_text(item.data_note().GetString(), "STRESS");
+      const bool stress = item.get_hash_note() == hash && state.reads_stress(item.data_note());
       if (stress != (i == at)) return nullptr;
     }
     return exact_item<S>(state, at);
@@ -145,7 +149,10 @@ class ZKElastState : public ZKGeneralElastState {
     for (int i = 1; i <= 2; ++i) {
       const Op_UM<ZKObject*>& mine = items.GetAtF(i);
       const Op_UM<ZKObject*>& theirs = other.items.GetAtF(i);
-      if (mine.get_hash_note() != theirs.get_hash_note() || !(mine.data_note() == theirs.data_note())) return false;
+      if (mine.get_hash_note() != theirs.get_hash_note()) return false;
+      // Labels of one shared block (the copies of a state) read the same.
+      const CString& label = mine.data_note();
+      if (label.GetString() != theirs.data_note().GetString() && !(label == theirs.data_note())) return false;
     }
     S* sigma_to = exact_item<S>(*this, stress_index);
     E* eps_to = exact_item<E>(*this, strain_index);
@@ -162,6 +169,18 @@ class ZKElastState : public ZKGeneralElastState {
     ZKObject* item = state.items.GetAtF(index);
     return item != nullptr && typeid(*item) == typeid(T) ? static_cast<T*>(item) : nullptr;
   }
+
+  // Whether a label reads "STRESS", its text read only when it is not the block last
+  // found to: stress_label_ holds that block, so that it stays shared, and a shared block
+  // is copied before any change of its text.
+  bool reads_stress(const CString& label) {
+    if (label.GetString() == stress_label_.GetString()) return true;
+    if (!same_text(label.GetString(), "STRESS")) return false;
+    stress_label_ = label;
+    return true;
+  }
+  // A text block that reads "STRESS", from this state's labels or its source's.
+  CString stress_label_;
 
   // The stress and strain are archived and copied as their template instances; they are
   // made S and E again, and a state whose items are not those vectors is refused.
@@ -629,8 +648,14 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
     if (n < 1 || n > 6 || typeid(*this) != typeid(ZKElastIsotropic)) return false;
     State* state = ZKMaterDriver<S, EpsT, State, N>::plain_state(point);
     if (state == nullptr) return false;
-    // Only a request of three components has more than one row.
-    const int t = n == 3 ? const_cast<ZKElastIsotropic*>(this)->ideal_type_for(n, point) : 0;
+    // Only a request of three components has more than one row. The element's constants
+    // give this class's element idealisation without the calls of ideal_type_for.
+    int t = 0;
+    if (n == 3) {
+      const ZKPointConstants* constants = point.element_constants();
+      if (constants == nullptr || !zk_decided_ideal_type(n, ideal_type, constants->element_ideal, t))
+        t = const_cast<ZKElastIsotropic*>(this)->ideal_type_for(n, point);
+    }
     switch (reduced_kind(n, t)) {
       case 0: return reduced_kernel<0>(r, flag, *state, s, result);
       case 1: return reduced_kernel<1>(r, flag, *state, s, result);

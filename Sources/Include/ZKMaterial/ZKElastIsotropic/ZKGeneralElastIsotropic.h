@@ -14,6 +14,30 @@
 #include "ZKMaterial/ZKMaterState.h"
 #include "ZKMaterial/ZKMaterial.h"
 
+// The idealisation of a request of n components under the current type, where the rule
+// gives it without the check of the element's type (false: the check must run).
+inline bool zk_decided_ideal_type(int components, int current, int element_ideal, int& type) {
+  switch (components) {
+    case 1: type = ZKIdealisationTypes::ONE_D; return true;
+    case 2: type = ZKIdealisationTypes::MEMBRANE_AXI; return true;
+    case 3:
+      if (current == ZKIdealisationTypes::PLANE_STRESS || current == ZKIdealisationTypes::PLANE_STRAIN ||
+          current == ZKIdealisationTypes::BEAM_3D)
+        type = current;
+      else if (element_ideal >= 1 && element_ideal <= 3)
+        type = ZKIdealisationTypes::PLANE_STRESS;
+      else if (element_ideal == 13 || element_ideal == 17)
+        type = ZKIdealisationTypes::BEAM_3D;
+      else
+        return false;
+      return true;
+    case 4: type = ZKIdealisationTypes::AXI_SYMMETRIC; return true;
+    case 5: type = ZKIdealisationTypes::SHELL; return true;
+    case 6: type = ZKIdealisationTypes::THREE_D; return true;
+    default: type = current; return true;
+  }
+}
+
 class ZKGeneralElastIsotropic : public ZKMaterial {
   ZK_DECLARE_OBJECT(ZKGeneralElastIsotropic, ZKMaterial)
 
