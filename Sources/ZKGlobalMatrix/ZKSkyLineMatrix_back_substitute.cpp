@@ -11,10 +11,10 @@
 // backward: the sweeps cost what reading the profile costs. Forward, four adjacent
 // columns go at once over the rows above them (their sums in independent chains, where
 // one column waits on each multiply-add), backward two in one pass over x; each lane
-// and each entry still takes the operations of its own column in their order. They stay on the thread of the call: a team sharing a band by blocks of
-// equations reads each column by pieces of a few cache lines, which the processor
-// does not foresee, and on bands 160 to 3000 rows high it ran no faster than one
-// thread, mostly slower. Several right-hand sides take each column in turn while it is
+// and each entry still takes the operations of its own column in their order. They
+// stay on the thread of the call: a team sharing a band by blocks of equations reads
+// each column by pieces of a few cache lines, which the processor does not foresee,
+// and on bands 160 to 3000 rows high it ran no faster than one thread, mostly slower. Several right-hand sides take each column in turn while it is
 // in the cache, each with the operations of its own solve: on profiles larger than the
 // cache a second right-hand side costs little more than its arithmetic.
 #include <immintrin.h>

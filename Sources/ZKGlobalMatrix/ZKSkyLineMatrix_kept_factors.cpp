@@ -21,6 +21,12 @@ bool same_bits(const double* a, const double* b, size_t n) {
   return n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0;
 }
 
+// The count vectors x[j][1..n], back to back.
+void pack(double* const* x, int count, size_t n, std::vector<double>& to) {
+  to.resize(count * n);
+  for (int j = 0; j < count; ++j) std::copy(x[j] + 1, x[j] + 1 + n, to.data() + j * n);
+}
+
 }  // namespace
 
 // Larger profiles keep nothing: two more copies of the matrix would weigh more than
@@ -138,13 +144,11 @@ void ZKSkyLineMatrix::substitute_or_take_kept(double* const* x, const int* first
     s = std::make_unique<KeptFactors::Solution>();
     s->own_kernels = panel_width > 0;
     s->first.assign(first, first + count);
-    s->in.resize(count * n);
-    for (int j = 0; j < count; ++j) std::copy(x[j] + 1, x[j] + 1 + n, s->in.data() + j * n);
+    pack(x, count, n, s->in);
   }
   substitute(x, first, count, panel_width, out);
   if (!keep) return;
-  s->out.resize(count * n);
-  for (int j = 0; j < count; ++j) std::copy(x[j] + 1, x[j] + 1 + n, s->out.data() + j * n);
+  pack(x, count, n, s->out);
   s->sums.assign(out, out + count);
   kept_factors->solution = std::move(s);
 }
