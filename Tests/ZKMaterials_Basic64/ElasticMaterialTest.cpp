@@ -672,6 +672,27 @@ using Driver3D = ZKMaterDriver<Sig3D, EEps3D, State3D, 6>;
 
 State3D& state_3d(ZKMaterPoint& point) { return *static_cast<State3D*>(static_cast<ZKMaterState*>(point.state)); }
 
+// A stress of a class derived from Sig3D: not of exactly Sig3D.
+class DerivedSig3D : public Sig3D {};
+
+TEST(ExactClassCheck, AnswersAsTheTypeInfoComparisonInAnyOrder) {
+  // The check keeps the type_info it last found equal; objects of the class, of its base
+  // and of a derived class asked in turn, twice over, answer as typeid does every time.
+  Sig3D sig;
+  using Base = Sig<3, 3>;
+  Base base;
+  DerivedSig3D derived;
+  EEps3D eps;
+  const ZKObject* const objects[] = {&derived, &sig, &base, &eps, &sig, &derived, &base, &sig};
+  for (int round = 0; round < 2; ++round)
+    for (const ZKObject* object : objects) {
+      SCOPED_TRACE(typeid(*object).name());
+      EXPECT_EQ(zk_is_exactly<Sig3D>(*object), typeid(*object) == typeid(Sig3D));
+      EXPECT_EQ(zk_is_exactly<Base>(*object), typeid(*object) == typeid(Base));
+      EXPECT_EQ(zk_is_exactly<EEps3D>(*object), typeid(*object) == typeid(EEps3D));
+    }
+}
+
 TEST_F(NoModel, StressLabelIsReadAgainWhenItsTextChanges) {
   // The label check keeps the text block it last found to read "STRESS"; a label that
   // reads otherwise, however it came, is refused. "STRET\xD0" has the hash of "STRESS".

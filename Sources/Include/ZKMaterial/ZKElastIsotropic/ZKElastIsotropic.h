@@ -101,6 +101,10 @@ class ZKElastState : public ZKGeneralElastState {
     return true;
   }
   E& eps() { return *static_cast<E*>(get_data(strain_index)); }
+  // The stress and strain of a state found to hold them as S and E at their indices
+  // (holds_just_stress_and_strain), without the checks of get_data.
+  S& plain_sigma() { return *static_cast<S*>(static_cast<ZKObject*>(items.GetAtF(stress_index))); }
+  E& plain_eps() { return *static_cast<E*>(static_cast<ZKObject*>(items.GetAtF(strain_index))); }
   // The stress and strain values of a state, kept on the stack.
   struct Values {
     static constexpr int kMost = 9;
@@ -141,7 +145,10 @@ class ZKElastState : public ZKGeneralElastState {
   // their values in place: what the full copy leaves, without its look-ups, as the
   // mixed-control driver copies the state at every point and iteration.
   bool take_values_of(const ZKMaterState& src) {
-    if (&src == this || typeid(src) != typeid(*this)) return false;
+    if (&src == this) return false;
+    const bool same_class = zk_is_exactly<ZKElastState>(*this) ? zk_is_exactly<ZKElastState>(src)
+                                                               : typeid(src) == typeid(*this);
+    if (!same_class) return false;
     const ZKElastState& other = static_cast<const ZKElastState&>(src);
     if (items.GetSize() != 2 || other.items.GetSize() != 2 || stress_index != other.stress_index ||
         strain_index != other.strain_index)
@@ -167,7 +174,7 @@ class ZKElastState : public ZKGeneralElastState {
   template <class T>
   static T* exact_item(const ZKElastState& state, int index) {
     ZKObject* item = state.items.GetAtF(index);
-    return item != nullptr && typeid(*item) == typeid(T) ? static_cast<T*>(item) : nullptr;
+    return item != nullptr && zk_is_exactly<T>(*item) ? static_cast<T*>(item) : nullptr;
   }
 
   // Whether a label reads "STRESS", its text read only when it is not the block last
@@ -645,7 +652,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
   bool linear_reduced_response(const RCV& r, UpdateFlag flag, ZKMaterPoint& point, RCV& s, double& result) const {
     using namespace zk_elast_detail;
     const int n = r.rows();
-    if (n < 1 || n > 6 || typeid(*this) != typeid(ZKElastIsotropic)) return false;
+    if (n < 1 || n > 6 || !zk_is_exactly<ZKElastIsotropic>(*this)) return false;
     State* state = ZKMaterDriver<S, EpsT, State, N>::plain_state(point);
     if (state == nullptr) return false;
     // Only a request of three components has more than one row. The element's constants
@@ -686,7 +693,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       double de[N] = {}, sigma0[N];
 #pragma GCC unroll 6
       for (int i = 0; i < n; ++i) de[row.e[i] - 1] = r(i + 1);
-      double* sigma = &state.sigma()(1);
+      double* sigma = &state.plain_sigma()(1);
 #pragma GCC unroll 6
       for (int i = 0; i < N; ++i) sigma0[i] = sigma[i];
       for (int k = 0; k < 2; ++k)
@@ -760,7 +767,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
 #pragma GCC unroll 6
       for (int i = 0; i < n; ++i) out[i] = now[row.e[i] - 1];
       if (flag == UPDATE_STATE) {
-        double* eps = &state.eps()(1);
+        double* eps = &state.plain_eps()(1);
 #pragma GCC unroll 6
         for (int i = 0; i < N; ++i) {
           eps[i] += de[i];
@@ -801,7 +808,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
   static State& state_of(ZKMaterPoint& point) {
     ZKMaterState* state = point.state;
     // A state of exactly this class (the usual one) needs no cast through the hierarchy.
-    State* typed = state != nullptr && typeid(*state) == typeid(State) ? static_cast<State*>(state)
+    State* typed = state != nullptr && zk_is_exactly<State>(*state) ? static_cast<State*>(state)
                                                                         : dynamic_cast<State*>(state);
     if (typed == nullptr) throw_zk(ZKException, 303, "0");
     return *typed;

@@ -5,6 +5,7 @@
 // strain (flag 1) or its stress (flag 0) is prescribed. Plain classes, not registered.
 #pragma once
 
+#include <atomic>
 #include <new>
 #include <typeinfo>
 
@@ -18,6 +19,19 @@
 #include "ZKUtils/ZKTLSGlobalObjectPtr.h"
 #include "ZKUtils/ZKThreadContainer.h"
 
+// Whether object is of exactly class T. One class may have a type_info of its own in
+// each shared library, and their comparison then reads the names: the one last found
+// equal is kept, so that the usual check compares addresses only.
+template <class T>
+inline bool zk_is_exactly(const ZKObject& object) {
+  static std::atomic<const std::type_info*> known{&typeid(T)};
+  const std::type_info& type = typeid(object);
+  if (&type == &typeid(T) || &type == known.load(std::memory_order_relaxed)) return true;
+  if (!(type == typeid(T))) return false;
+  known.store(&type, std::memory_order_relaxed);
+  return true;
+}
+
 // A scratch object of class H in slot s of the thread's part of the global object heap.
 // Unlike the plain typed lookup it checks the class of what the slot holds, so template
 // instances of different types may share one slot number on a thread.
@@ -26,7 +40,7 @@ H& zk_basic_scratch(int slot, int thread) {
   Op_UM<ZKObject*>& entry = get_TLS_Global_ObjectPtrHeap().get_container(thread).GetAtF(slot);
   ZKObject* held = entry;
   // The slot holds an H itself but for the first call: no cast through the hierarchy.
-  H* object = held != nullptr && typeid(*held) == typeid(H) ? static_cast<H*>(held) : dynamic_cast<H*>(held);
+  H* object = held != nullptr && zk_is_exactly<H>(*held) ? static_cast<H*>(held) : dynamic_cast<H*>(held);
   if (object == nullptr) {
     object = new (std::nothrow) H;
     if (object == nullptr)
@@ -220,7 +234,7 @@ class ZKMaterDriver {
  private:
   static const RCV& stress_of(ZKMaterState& state) {
     // A state of the driver's own class answers without the look-up by label.
-    if (typeid(state) == typeid(State))
+    if (zk_is_exactly<State>(state))
       if (const RCV* stress = State::labelled_stress(static_cast<State&>(state))) return *stress;
     ZKObject* item = state.get_data("STRESS", 0);
     RCV* stress = dynamic_cast<RCV*>(item);
@@ -233,7 +247,7 @@ class ZKMaterDriver {
   // null otherwise.
   static State* plain_state(ZKMaterPoint& point) {
     ZKMaterState* state = point.state;
-    if (state == nullptr || typeid(*state) != typeid(State)) return nullptr;
+    if (state == nullptr || !zk_is_exactly<State>(*state)) return nullptr;
     State* typed = static_cast<State*>(state);
     // Its stress is also the one the look-up by label finds.
     return State::holds_just_labelled_stress_and_strain(*typed) ? typed : nullptr;
