@@ -14,6 +14,31 @@ namespace {
 // The calling thread's position hint of "EpsIniOldHeap" in the plain response.
 thread_local int eps_ini_old_hint = -1;
 
+// The points after ip, each one level further down its state's chain of blocks (point,
+// state, its items, their objects): an element answers its points in turn, and each
+// level's block is then in cache when the next call reads it to reach the one below.
+void fetch_points_ahead(AOp<Op<ZKMaterPoint*>>& points, int ip) {
+  const int n = points.GetSize();
+  if (ip + 1 > n) return;
+  auto point = [&points](int k) -> ZKMaterPoint* { return points.GetAtF(k); };
+  auto state = [&point](int k) -> ZKMaterState* {
+    ZKMaterPoint* p = point(k);
+    return p != nullptr ? static_cast<ZKMaterState*>(p->state) : nullptr;
+  };
+  if (ip + 4 <= n) __builtin_prefetch(point(ip + 4));
+  if (ip + 3 <= n)
+    if (ZKMaterState* s = state(ip + 3)) __builtin_prefetch(s);
+  if (ip + 2 <= n)
+    if (ZKMaterState* s = state(ip + 2); s != nullptr && s->items.GetSize() > 0) {
+      __builtin_prefetch(&s->items.GetAtF(1));
+      __builtin_prefetch(&s->items.GetAtF(s->items.GetSize()));
+    }
+  if (ZKMaterState* s = state(ip + 1)) {
+    const int items = s->items.GetSize() < 4 ? s->items.GetSize() : 4;
+    for (int i = 1; i <= items; ++i) __builtin_prefetch(static_cast<ZKObject*>(s->items.GetAtF(i)));
+  }
+}
+
 }  // namespace
 
 double ZKElementState::point_response(ZKMaterial& material, int ip, RCV& strain, RCV& increment,
@@ -21,6 +46,7 @@ double ZKElementState::point_response(ZKMaterial& material, int ip, RCV& strain,
                                       const ZKPointConstants* constants) {
   ZKMaterPoint* point = get_mater_point(ip);
   if (point == nullptr) throw_zk(ZKException, 303, "mater_point != NULL");
+  fetch_points_ahead(mater_points, ip);
   const auto respond = [&](ZKMaterial::UpdateFlag f) {
     return constants != nullptr ? point->calculate_response(strain, f, material, stress, *constants)
                                 : point->calculate_response(strain, f, material, stress);

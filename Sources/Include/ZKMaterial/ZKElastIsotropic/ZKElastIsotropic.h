@@ -694,6 +694,9 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
 #pragma GCC unroll 6
       for (int i = 0; i < n; ++i) de[row.e[i] - 1] = r(i + 1);
       double* sigma = &state.plain_sigma()(1);
+      // The strain is found now, so that its load overlaps the stress's and the sums.
+      double* eps = &state.plain_eps()(1);
+      __builtin_prefetch(eps, 1);
 #pragma GCC unroll 6
       for (int i = 0; i < N; ++i) sigma0[i] = sigma[i];
       for (int k = 0; k < 2; ++k)
@@ -767,7 +770,6 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
 #pragma GCC unroll 6
       for (int i = 0; i < n; ++i) out[i] = now[row.e[i] - 1];
       if (flag == UPDATE_STATE) {
-        double* eps = &state.plain_eps()(1);
 #pragma GCC unroll 6
         for (int i = 0; i < N; ++i) {
           eps[i] += de[i];
