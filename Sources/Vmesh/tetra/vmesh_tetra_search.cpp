@@ -517,28 +517,34 @@ struct search_call {
   int flag_edges(double t, double R2) {
     double Cs[3];
     for (int j = 0; j < 3; ++j) Cs[j] = s.C[j] + t * s.n[j];
+    // Components 0 and 1 in the lanes of one register, summed in the scalar order.
+    const __m128d C01 = _mm_loadu_pd(Cs);
+    const double C2 = Cs[2];
     int k = 0;
     // The edges of one node lie side by side: its offset to the centre is taken once.
     const vmesh_neighbour_node_rec* from = nullptr;
-    const double* A = nullptr;
-    double a[3] = {}, a2 = 0.0;
+    __m128d A01 = _mm_setzero_pd(), a01 = _mm_setzero_pd();
+    double A2 = 0.0, a2 = 0.0, aa = 0.0;
     for (int q = w.n_edges - 1; q >= 0; --q) {
       vmesh_neighbour_edge_rec& er = w.edges[q];
       if (er.record != from) {
         from = er.record;
-        A = from->node->point;
-        a[0] = Cs[0] - A[0], a[1] = Cs[1] - A[1], a[2] = Cs[2] - A[2];
-        a2 = dot(a, a);
+        const double* A = from->node->point;
+        A01 = _mm_loadu_pd(A), A2 = A[2];
+        a01 = _mm_sub_pd(C01, A01), a2 = C2 - A2;
+        aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
       }
-      int f = a2 <= R2 ? 1 : 0;
+      int f = aa <= R2 ? 1 : 0;
       if (f == 0) {
-        const double along = dot(a, er.d);
+        const __m128d d01 = _mm_loadu_pd(er.d);
+        const double along = lanes_sum(_mm_mul_pd(a01, d01)) + a2 * er.d[2];
         // The edge is no nearer than its line: a line clearly outside the sphere (margin
         // far above rounding) leaves the edge unflagged without its nearest point.
-        if (along > 0.0 && along * along >= (a2 - R2 - 1e-6 * a2) * er.length2) {
+        if (along > 0.0 && along * along >= (aa - R2 - 1e-6 * aa) * er.length2) {
           const double u = std::min(1.0, along / er.length2);
-          const double p[3] = {A[0] + u * er.d[0], A[1] + u * er.d[1], A[2] + u * er.d[2]};
-          f = dist2(p, Cs) <= R2 ? 1 : 0;
+          const __m128d q01 = _mm_sub_pd(_mm_add_pd(A01, _mm_mul_pd(_mm_set1_pd(u), d01)), C01);
+          const double q2 = (A2 + u * er.d[2]) - C2;
+          f = lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2 <= R2 ? 1 : 0;
         }
       }
       er.flag = f;
