@@ -200,9 +200,9 @@ struct search_call {
   void gather_nodes() {
     const double eps = vmesh_model.eps;
     // The loop stores doubles into the records: the base values are read once, not at every node.
-    const double C0 = s.C[0], C1 = s.C[1], C2 = s.C[2];
-    const double n0 = s.n[0], n1 = s.n[1], n2 = s.n[2];
-    const double W0 = s.W[0], W1 = s.W[1], W2 = s.W[2];
+    // Components 0 and 1 in the lanes of one register, summed in the scalar order.
+    const __m128d C01 = _mm_loadu_pd(s.C), n01 = _mm_loadu_pd(s.n), W01 = _mm_loadu_pd(s.W);
+    const double C2 = s.C[2], n2 = s.n[2], W2 = s.W[2];
     const double rho2 = s.rho * s.rho, rho2x4 = 4.0 * s.rho * s.rho, G = s.G, r2 = r * r;
     const bool spacing = s.spacing == 1, owner_marks = s.entity_mark == 1;
     const vmesh_node_rec* const B0 = b.node[0];
@@ -226,8 +226,10 @@ struct search_call {
           continue;
         }
         const double* Np = N->point;
-        const double d[3] = {Np[0] - C0, Np[1] - C1, Np[2] - C2};
-        const double R = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], h = d[0] * n0 + d[1] * n1 + d[2] * n2;
+        const __m128d N01 = _mm_loadu_pd(Np);
+        const __m128d d01 = _mm_sub_pd(N01, C01);
+        const double d2 = Np[2] - C2;
+        const double R = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2, h = lanes_sum(_mm_mul_pd(d01, n01)) + d2 * n2;
         if (h <= 0.0) {
           if (spacing && (R - h * h) / rho2x4 + (2.0 * h / G) * (2.0 * h / G) < 1.0) add_close(N);
           continue;
@@ -235,8 +237,9 @@ struct search_call {
         if (marked) {
           N->id = -N->id;
         } else {
-          const double q[3] = {Np[0] - W0, Np[1] - W1, Np[2] - W2};
-          if (q[0] * q[0] + q[1] * q[1] + q[2] * q[2] > r2) continue;
+          const __m128d q01 = _mm_sub_pd(N01, W01);
+          const double q2 = Np[2] - W2;
+          if (lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2 > r2) continue;
         }
         take_node(N, R, h, eps, rho2, rho2x4, spacing);
       }
