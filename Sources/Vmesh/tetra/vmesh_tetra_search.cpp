@@ -283,12 +283,15 @@ struct search_call {
     __m128d at[3], normal[3];  // component j of neighbours 0 and 1
     double at2[3], normal2[3];
     const vmesh_node_rec* nb[3];
+    int present;  // bit i: neighbour i exists
 
     void set(vmesh_node_rec* const Nb[3], const double m[3][3]) {
       double p[3][3] = {}, n[3][3] = {};
+      present = 0;
       for (int i = 0; i < 3; ++i) {
         nb[i] = Nb[i];
         if (Nb[i] == nullptr) continue;
+        present |= 1 << i;
         for (int j = 0; j < 3; ++j) p[i][j] = Nb[i]->point[j], n[i][j] = m[i][j];
       }
       for (int j = 0; j < 3; ++j) {
@@ -306,8 +309,11 @@ struct search_call {
       int below = _mm_movemask_pd(_mm_cmplt_pd(d, _mm_set1_pd(limit)));
       const double d2 = (q[0] - at2[0]) * normal2[0] + (q[1] - at2[1]) * normal2[1] + (q[2] - at2[2]) * normal2[2];
       if (d2 < limit) below |= 4;
+      below &= present;
+      // A neighbour is not behind its own plane.
+      if (below == 0) return false;
       for (int i = 0; i < 3; ++i)
-        if (nb[i] == nullptr || nb[i] == N) below &= ~(1 << i);
+        if (nb[i] == N) below &= ~(1 << i);
       return below != 0;
     }
   };
