@@ -139,13 +139,20 @@ struct search_call {
     // The ideal point lies near the base face: its octant is found from there.
     add_octants_near(vmesh_find_terminal_octant_near(b.node[0]->octant, P), P, 1.0);
     for (vmesh_node_rec* n : b.node) add_node_octants(n, 1.0);
+    // The loop stores into the nodes: the base values are kept aside, components 0 and 1 in
+    // the lanes of one register.
+    const vmesh_edge_rec* const E0 = b.edge[0];
+    const vmesh_edge_rec* const E1 = b.edge[1];
+    const vmesh_edge_rec* const E2 = b.edge[2];
+    const __m128d C01 = _mm_loadu_pd(s.C), n01 = _mm_loadu_pd(s.n);
+    const double C2 = s.C[2], n2 = s.n[2];
     for (vmesh_node_rec* n : b.node)
       for (vmesh_edge_rec* e = n->front_edges; e != nullptr; e = vmesh_next_front_edge(e, n)) {
-        if (e->id == 0 || e->front <= 0 || e == b.edge[0] || e == b.edge[1] || e == b.edge[2]) continue;
+        if (e->id == 0 || e->front <= 0 || e == E0 || e == E1 || e == E2) continue;
         vmesh_node_rec* M = other_end(e, n);
         if (M->id <= 0) continue;
-        const double d[3] = {M->point[0] - s.C[0], M->point[1] - s.C[1], M->point[2] - s.C[2]};
-        if (dot(d, s.n) <= 0.0) continue;
+        const __m128d d01 = _mm_sub_pd(_mm_loadu_pd(M->point), C01);
+        if (lanes_sum(_mm_mul_pd(d01, n01)) + (M->point[2] - C2) * n2 <= 0.0) continue;
         if (w.n_marked == VMESH_NEIGHBOUR_NODE) {
           clear_marked_nodes();
           clear_octants();
