@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,9 @@ vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* end) {
   return reinterpret_cast<vmesh_node_rec*>(reinterpret_cast<uintptr_t>(e->node[0]) ^
                                            reinterpret_cast<uintptr_t>(e->node[1]) ^ reinterpret_cast<uintptr_t>(end));
 }
+
+// The low lane plus the high one.
+double lanes_sum(__m128d v) { return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 
 // The arrays of one call; nested calls (through remeshing) take the next workspace.
 struct workspace {
@@ -135,13 +139,20 @@ struct search_call {
     // The ideal point lies near the base face: its octant is found from there.
     add_octants_near(vmesh_find_terminal_octant_near(b.node[0]->octant, P), P, 1.0);
     for (vmesh_node_rec* n : b.node) add_node_octants(n, 1.0);
+    // The loop stores into the nodes: the base values are kept aside, components 0 and 1 in
+    // the lanes of one register.
+    const vmesh_edge_rec* const E0 = b.edge[0];
+    const vmesh_edge_rec* const E1 = b.edge[1];
+    const vmesh_edge_rec* const E2 = b.edge[2];
+    const __m128d C01 = _mm_loadu_pd(s.C), n01 = _mm_loadu_pd(s.n);
+    const double C2 = s.C[2], n2 = s.n[2];
     for (vmesh_node_rec* n : b.node)
       for (vmesh_edge_rec* e = n->front_edges; e != nullptr; e = vmesh_next_front_edge(e, n)) {
-        if (e->id == 0 || e->front <= 0 || e == b.edge[0] || e == b.edge[1] || e == b.edge[2]) continue;
+        if (e->id == 0 || e->front <= 0 || e == E0 || e == E1 || e == E2) continue;
         vmesh_node_rec* M = other_end(e, n);
         if (M->id <= 0) continue;
-        const double d[3] = {M->point[0] - s.C[0], M->point[1] - s.C[1], M->point[2] - s.C[2]};
-        if (dot(d, s.n) <= 0.0) continue;
+        const __m128d d01 = _mm_sub_pd(_mm_loadu_pd(M->point), C01);
+        if (lanes_sum(_mm_mul_pd(d01, n01)) + (M->point[2] - C2) * n2 <= 0.0) continue;
         if (w.n_marked == VMESH_NEIGHBOUR_NODE) {
           clear_marked_nodes();
           clear_octants();
@@ -196,9 +207,9 @@ struct search_call {
   void gather_nodes() {
     const double eps = vmesh_model.eps;
     // The loop stores doubles into the records: the base values are read once, not at every node.
-    const double C0 = s.C[0], C1 = s.C[1], C2 = s.C[2];
-    const double n0 = s.n[0], n1 = s.n[1], n2 = s.n[2];
-    const double W0 = s.W[0], W1 = s.W[1], W2 = s.W[2];
+    // Components 0 and 1 in the lanes of one register, summed in the scalar order.
+    const __m128d C01 = _mm_loadu_pd(s.C), n01 = _mm_loadu_pd(s.n), W01 = _mm_loadu_pd(s.W);
+    const double C2 = s.C[2], n2 = s.n[2], W2 = s.W[2];
     const double rho2 = s.rho * s.rho, rho2x4 = 4.0 * s.rho * s.rho, G = s.G, r2 = r * r;
     const bool spacing = s.spacing == 1, owner_marks = s.entity_mark == 1;
     const vmesh_node_rec* const B0 = b.node[0];
@@ -222,8 +233,10 @@ struct search_call {
           continue;
         }
         const double* Np = N->point;
-        const double d[3] = {Np[0] - C0, Np[1] - C1, Np[2] - C2};
-        const double R = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], h = d[0] * n0 + d[1] * n1 + d[2] * n2;
+        const __m128d N01 = _mm_loadu_pd(Np);
+        const __m128d d01 = _mm_sub_pd(N01, C01);
+        const double d2 = Np[2] - C2;
+        const double R = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2, h = lanes_sum(_mm_mul_pd(d01, n01)) + d2 * n2;
         if (h <= 0.0) {
           if (spacing && (R - h * h) / rho2x4 + (2.0 * h / G) * (2.0 * h / G) < 1.0) add_close(N);
           continue;
@@ -231,8 +244,9 @@ struct search_call {
         if (marked) {
           N->id = -N->id;
         } else {
-          const double q[3] = {Np[0] - W0, Np[1] - W1, Np[2] - W2};
-          if (q[0] * q[0] + q[1] * q[1] + q[2] * q[2] > r2) continue;
+          const __m128d q01 = _mm_sub_pd(N01, W01);
+          const double q2 = Np[2] - W2;
+          if (lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2 > r2) continue;
         }
         take_node(N, R, h, eps, rho2, rho2x4, spacing);
       }
@@ -258,13 +272,7 @@ struct search_call {
         too_close(N, h);
       }
     }
-    int hidden = 0;
-    for (int i = 0; i < 3; ++i) {
-      if (Nb[i] == nullptr || Nb[i] == N) continue;
-      const double q[3] = {N->point[0] - Nb[i]->point[0], N->point[1] - Nb[i]->point[1],
-                           N->point[2] - Nb[i]->point[2]};
-      if (dot(q, mb[i]) < 1.5 * eps) hidden = 1;
-    }
+    const int hidden = behind.hides(N, eps) ? 1 : 0;
     vmesh_neighbour_node_rec& rec = w.nodes[w.n_nodes++];
     rec.node = N;
     rec.hidden = hidden;
@@ -274,6 +282,49 @@ struct search_call {
     for (int i = 0; i < 3; ++i)
       if (Nb[i] == N) nb_rec[i] = &rec;
   }
+
+  // Whether a node lies behind or near the plane of a neighbour face; the first two
+  // neighbours' planes in the lanes of one register, each lane adding its products in
+  // the order of the scalar dot product.
+  struct neighbour_planes {
+    __m128d at[3], normal[3];  // component j of neighbours 0 and 1
+    double at2[3], normal2[3];
+    const vmesh_node_rec* nb[3];
+    int present;  // bit i: neighbour i exists
+
+    void set(vmesh_node_rec* const Nb[3], const double m[3][3]) {
+      double p[3][3] = {}, n[3][3] = {};
+      present = 0;
+      for (int i = 0; i < 3; ++i) {
+        nb[i] = Nb[i];
+        if (Nb[i] == nullptr) continue;
+        present |= 1 << i;
+        for (int j = 0; j < 3; ++j) p[i][j] = Nb[i]->point[j], n[i][j] = m[i][j];
+      }
+      for (int j = 0; j < 3; ++j) {
+        at[j] = _mm_set_pd(p[1][j], p[0][j]);
+        normal[j] = _mm_set_pd(n[1][j], n[0][j]);
+        at2[j] = p[2][j], normal2[j] = n[2][j];
+      }
+    }
+    bool hides(const vmesh_node_rec* N, double eps) const {
+      const double* q = N->point;
+      const double limit = 1.5 * eps;
+      __m128d d = _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(q[0]), at[0]), normal[0]);
+      d = _mm_add_pd(d, _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(q[1]), at[1]), normal[1]));
+      d = _mm_add_pd(d, _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(q[2]), at[2]), normal[2]));
+      int below = _mm_movemask_pd(_mm_cmplt_pd(d, _mm_set1_pd(limit)));
+      const double d2 = (q[0] - at2[0]) * normal2[0] + (q[1] - at2[1]) * normal2[1] + (q[2] - at2[2]) * normal2[2];
+      if (d2 < limit) below |= 4;
+      below &= present;
+      // A neighbour is not behind its own plane.
+      if (below == 0) return false;
+      for (int i = 0; i < 3; ++i)
+        if (nb[i] == N) below &= ~(1 << i);
+      return below != 0;
+    }
+  };
+  neighbour_planes behind = {};
 
   bool inside_prism(const vmesh_node_rec* N) const {
     // Edges start at node 2, node 3 and node 1.
@@ -301,7 +352,8 @@ struct search_call {
     }
     // The loop stores doubles and ints into the records: the ideal point, the radius and the
     // count are kept aside, not read again at every edge.
-    const double P0 = P[0], P1 = P[1], P2 = P[2], r2 = r * r;
+    const __m128d P01 = _mm_loadu_pd(P), half = _mm_set1_pd(0.5);
+    const double P2 = P[2], r2 = r * r;
     const bool owner_marks = s.entity_mark == 1;
     vmesh_neighbour_edge_rec* const edges = w.edges;
     int n_edges = w.n_edges;
@@ -310,7 +362,8 @@ struct search_call {
         vmesh_neighbour_node_rec& rec = w.nodes[in_pass[pass][i]];
         vmesh_node_rec* N = rec.node;
         const double* Np = N->point;
-        const double N0 = Np[0], N1 = Np[1], N2 = Np[2];
+        const __m128d N01 = _mm_loadu_pd(Np);
+        const double N2 = Np[2];
         for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
           if (e->id == 0 || e->front <= 0) continue;
           vmesh_node_rec* X = other_end(e, N);
@@ -318,9 +371,12 @@ struct search_call {
               (vmesh_get_owner_mark(e->type, e->entity) == 1 || vmesh_get_owner_mark(X->type, X->entity) == 1))
             continue;
           const double* Xp = X->point;
-          const double X0 = Xp[0], X1 = Xp[1], X2 = Xp[2];
-          const double m[3] = {0.5 * (N0 + X0) - P0, 0.5 * (N1 + X1) - P1, 0.5 * (N2 + X2) - P2};
-          if (m[0] * m[0] + m[1] * m[1] + m[2] * m[2] > r2) continue;
+          const __m128d X01 = _mm_loadu_pd(Xp);
+          const double X2 = Xp[2];
+          // Components 0 and 1 in the lanes of one register, summed in the scalar order.
+          const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
+          const double m2 = 0.5 * (N2 + X2) - P2;
+          if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
           if (n_edges == VMESH_NEIGHBOUR_EDGE) {
             w.n_edges = n_edges;
             restore_edges();
@@ -328,12 +384,14 @@ struct search_call {
           }
           e->front = static_cast<int16_t>(-e->front);
           vmesh_neighbour_edge_rec& er = edges[n_edges++];
-          const double d0 = X0 - N0, d1 = X1 - N1, d2 = X2 - N2;
+          const __m128d d01 = _mm_sub_pd(X01, N01);
+          const double d2 = X2 - N2;
           er.edge = e;
           er.record = &rec;
           er.flag = 1;
-          er.d[0] = d0, er.d[1] = d1, er.d[2] = d2;
-          er.length2 = d0 * d0 + d1 * d1 + d2 * d2;
+          _mm_storeu_pd(er.d, d01);
+          er.d[2] = d2;
+          er.length2 = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2;
         }
       }
     }
@@ -475,28 +533,34 @@ struct search_call {
   int flag_edges(double t, double R2) {
     double Cs[3];
     for (int j = 0; j < 3; ++j) Cs[j] = s.C[j] + t * s.n[j];
+    // Components 0 and 1 in the lanes of one register, summed in the scalar order.
+    const __m128d C01 = _mm_loadu_pd(Cs);
+    const double C2 = Cs[2];
     int k = 0;
     // The edges of one node lie side by side: its offset to the centre is taken once.
     const vmesh_neighbour_node_rec* from = nullptr;
-    const double* A = nullptr;
-    double a[3] = {}, a2 = 0.0;
+    __m128d A01 = _mm_setzero_pd(), a01 = _mm_setzero_pd();
+    double A2 = 0.0, a2 = 0.0, aa = 0.0;
     for (int q = w.n_edges - 1; q >= 0; --q) {
       vmesh_neighbour_edge_rec& er = w.edges[q];
       if (er.record != from) {
         from = er.record;
-        A = from->node->point;
-        a[0] = Cs[0] - A[0], a[1] = Cs[1] - A[1], a[2] = Cs[2] - A[2];
-        a2 = dot(a, a);
+        const double* A = from->node->point;
+        A01 = _mm_loadu_pd(A), A2 = A[2];
+        a01 = _mm_sub_pd(C01, A01), a2 = C2 - A2;
+        aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
       }
-      int f = a2 <= R2 ? 1 : 0;
+      int f = aa <= R2 ? 1 : 0;
       if (f == 0) {
-        const double along = dot(a, er.d);
+        const __m128d d01 = _mm_loadu_pd(er.d);
+        const double along = lanes_sum(_mm_mul_pd(a01, d01)) + a2 * er.d[2];
         // The edge is no nearer than its line: a line clearly outside the sphere (margin
         // far above rounding) leaves the edge unflagged without its nearest point.
-        if (along > 0.0 && along * along >= (a2 - R2 - 1e-6 * a2) * er.length2) {
+        if (along > 0.0 && along * along >= (aa - R2 - 1e-6 * aa) * er.length2) {
           const double u = std::min(1.0, along / er.length2);
-          const double p[3] = {A[0] + u * er.d[0], A[1] + u * er.d[1], A[2] + u * er.d[2]};
-          f = dist2(p, Cs) <= R2 ? 1 : 0;
+          const __m128d q01 = _mm_sub_pd(_mm_add_pd(A01, _mm_mul_pd(_mm_set1_pd(u), d01)), C01);
+          const double q2 = (A2 + u * er.d[2]) - C2;
+          f = lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2 <= R2 ? 1 : 0;
         }
       }
       er.flag = f;
@@ -727,6 +791,7 @@ struct search_call {
     }
     mark_neighbours(1);
     nb_marked = true;
+    behind.set(Nb, mb);
     gather_octants();
     vmesh_octant_rec* first = w.n_octants > 0 ? w.octants[0] : vmesh_mesh.root_octant;
     size = vmesh_get_octree_mesh_size(&first, P, 0);
