@@ -220,6 +220,13 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
                                     double eps_m, double eps_mu) const;
   // Cached diagram of the element's group for the direction of (M_y, M_z); the outputs as
   // named; the number of diagrams this call created.
+  // The grid of an angular step: k intervals of delta over the full turn (a material's
+  // step gives the same grid for every direction read).
+  struct GridStep {
+    double step = 0.0;
+    int k = 1;
+    double delta = 2.0 * M_PI;
+  };
   // The diagrams read for one direction: their positions in the store and weights.
   struct DiagramChoice {
     int used[2] = {-1, -1};
@@ -243,6 +250,7 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   struct DiagramContext {
     ZKBeamMNDiagramStore* store = nullptr;
     double f_yd_mean = 0.0, f_yvd_mean = 0.0;
+    GridStep grid;  // of ALPHA_STEP
   };
   // The context of the element's group, its store created on first need (under the
   // caller's lock).
@@ -264,6 +272,24 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
                                   double& Mu_z, double M_y, double M_z);
   static void eliminate_num_inaccuracies(const ZKBeamGeometry* geometry, double h, double b, double f, double& N,
                                          double& V_y, double& V_z, double& T, double& M_y, double& M_z);
+  // The magnitudes up to which eliminate_num_inaccuracies lifts the resistances of a
+  // section (0: none), the same for every check of the section.
+  struct NumericFloors {
+    double N = 0.0, V = 0.0, T = 0.0, M_y = 0.0, M_z = 0.0;
+  };
+  static NumericFloors numeric_floors(const ZKBeamGeometry* geometry, double h, double b, double f);
+  static void eliminate_num_inaccuracies(const NumericFloors& floors, double& N, double& V_y, double& V_z, double& T,
+                                         double& M_y, double& M_z) {
+    auto floor_at = [](double& v, double threshold) {
+      if (std::fabs(v) < threshold) v = signed_by(threshold, v);
+    };
+    floor_at(N, floors.N);
+    floor_at(V_y, floors.V);
+    floor_at(V_z, floors.V);
+    floor_at(T, floors.T);
+    floor_at(M_y, floors.M_y);
+    floor_at(M_z, floors.M_z);
+  }
 
   // ---- checks after the section check ----
   int check_beam_equilibrium(double length, RCVO* forces, unsigned int& status, int iteration,
@@ -286,6 +312,8 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   struct GridAngles {
     double alpha_lo = 0.0, alpha_hi = 0.0, hi_key = 0.0, w_lo = 1.0, w_hi = 0.0;
   };
+  static GridStep diagram_grid_step(double alpha_step);
+  static GridAngles diagram_grid_angles(double alpha, const GridStep& grid);
   static GridAngles diagram_grid_angles(double alpha, double alpha_step);
   // The value at N of a list of values over an ascending N list: the end values outside,
   // linear inside, the mean of the two where two N are equal within 1e-10.
