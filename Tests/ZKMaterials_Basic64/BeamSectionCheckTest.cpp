@@ -1409,4 +1409,31 @@ TEST_F(BeamSectionCheckTest, NumericFloorsOfTheSection) {
   }
 }
 
+// The turned bars the cached shear reads are the bars of section_bars, bit for bit, in
+// every direction, and the shear of a direction is the one over section_bars' bars.
+TEST_F(BeamSectionCheckTest, TurnedBarsAreThoseOfTheBarsPass) {
+  lintel_model();
+  ZKBeamRCMaterial rc;
+  rc.F_CK = -25000.0;
+  for (const double a_deg : {0.0, 30.0, 90.0, 200.0, -135.0}) {
+    const double s = std::sin(a_deg * kDeg), c = std::cos(a_deg * kDeg);
+    ZKBeamBaseMaterial::BarData data;
+    ZKBeamBaseMaterial::section_bars(model.get(), g, s, c, 0.8, -0.0035, data);
+    std::vector<ZKBeamBaseMaterial::SectionBar> bars(7);  // more than the section has
+    ZKBeamBaseMaterial::turned_bars(g, s, c, bars);
+    ASSERT_EQ(bars.size(), data.bars.size()) << a_deg;
+    for (size_t i = 0; i < bars.size(); ++i) {
+      EXPECT_TRUE(same_bits(bars[i].area, data.bars[i].area)) << a_deg;
+      EXPECT_TRUE(same_bits(bars[i].at.x, data.bars[i].at.x)) << a_deg;
+      EXPECT_TRUE(same_bits(bars[i].at.y, data.bars[i].at.y)) << a_deg;
+    }
+    std::vector<ZKPoint2D> corners;
+    ZKBeamBaseMaterial::section_outline(g, s, c, corners);
+    const ZKPoint2D p{0.01, 0.02};
+    EXPECT_TRUE(same_bits(rc.calculate_shear(-300.0, 0.05, g, s, c, p, -16666.7),
+                          rc.calculate_shear(-300.0, 0.05, g, corners, data.bars, p, -16666.7)))
+        << a_deg;
+  }
+}
+
 }  // namespace

@@ -201,6 +201,8 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   };
   static void section_bars(ZKFEModel* model, ZKBeamGeometry* geometry, double s, double c, double lambda,
                            double eps_mu, BarData& data);
+  // The areas and turned positions of section_bars alone (no materials).
+  static void turned_bars(ZKBeamGeometry* geometry, double s, double c, std::vector<SectionBar>& bars);
   static void section_outline(const ZKBeamGeometry* geometry, double s, double c, std::vector<ZKPoint2D>& outline);
   // The search settings of a section's diagram over the turned outline and bars.
   void section_search(ZKBeamGeometry* geometry, double f_d, double eta, double lambda, double eps_m, double eps_mu,

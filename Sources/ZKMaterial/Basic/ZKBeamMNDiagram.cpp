@@ -286,10 +286,20 @@ void bar_mean_strengths(ZKFEModel* model, ZKBeamGeometry* g, double& f_yd_mean, 
 
 }  // namespace
 
+void ZKBeamBaseMaterial::turned_bars(ZKBeamGeometry* g, double s, double c, std::vector<SectionBar>& bars) {
+  const int n = g->number_of_bars();
+  bars.resize(n > 0 ? n : 0);
+  for (int i = 1; i <= n; ++i) {
+    SectionBar& bar = bars[i - 1];
+    bar.area = g->transf_area2glob(g->bar_areas(i));
+    bar.at = rotate_coords({g->transf_y2glob(g->bar_coords(1)(i)), g->transf_z2glob(g->bar_coords(2)(i))}, s, c);
+  }
+}
+
 void ZKBeamBaseMaterial::section_bars(ZKFEModel* model, ZKBeamGeometry* g, double s, double c, double lambda,
                                       double eps_mu, BarData& data) {
   const int n = g->number_of_bars();
-  data.bars.resize(n > 0 ? n : 0);
+  turned_bars(g, s, c, data.bars);
   data.f_yd_mean = data.f_yvd_mean = 0.0;
   if (n < 1) {
     data.eps_y = (1.0 - 2.0 * lambda) * eps_mu;
@@ -302,8 +312,6 @@ void ZKBeamBaseMaterial::section_bars(ZKFEModel* model, ZKBeamGeometry* g, doubl
   double f_yd = 0.0, f_yvd = 0.0;
   for (int i = 1; i <= n; ++i) {
     SectionBar& bar = data.bars[i - 1];
-    bar.area = g->transf_area2glob(g->bar_areas(i));
-    bar.at = rotate_coords({g->transf_y2glob(g->bar_coords(1)(i)), g->transf_z2glob(g->bar_coords(2)(i))}, s, c);
     const int id = std::abs(static_cast<int>(g->bar_materials(i)));
     if (id != remembered || material == nullptr) {
       const ZKBeamReinfBarMaterial* bars = bar_material(model, id);
