@@ -19,6 +19,7 @@
 // elastic material's, archived before the beam fields.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -270,8 +271,12 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
                                       double V, double& N_u);
   static int check_max_normal_force(int first, const double* n_list, const double* m_list, double e, int n, double lo,
                                     double hi, double& N);
-  static void check_M_rd_vs_dM_id(double Md_y, double Md_z, double dM_y, double dM_z, double N, double& Mu_y,
-                                  double& Mu_z, double M_y, double M_z);
+  // Each check calls it for every section it computes: in line.
+  static void check_M_rd_vs_dM_id(double, double, double dM_y, double dM_z, double, double& Mu_y, double& Mu_z,
+                                  double M_y, double M_z) {
+    Mu_y = M_y < 0.0 ? std::min(Mu_y, dM_y) : std::max(Mu_y, dM_y);
+    Mu_z = M_z < 0.0 ? std::min(Mu_z, dM_z) : std::max(Mu_z, dM_z);
+  }
   static void eliminate_num_inaccuracies(const ZKBeamGeometry* geometry, double h, double b, double f, double& N,
                                          double& V_y, double& V_z, double& T, double& M_y, double& M_z);
   // The magnitudes up to which eliminate_num_inaccuracies lifts the resistances of a

@@ -211,12 +211,6 @@ int ZKBeamBaseMaterial::check_max_normal_force(int k, const double* n_list, cons
   return 0;
 }
 
-void ZKBeamBaseMaterial::check_M_rd_vs_dM_id(double, double, double dM_y, double dM_z, double, double& Mu_y,
-                                             double& Mu_z, double M_y, double M_z) {
-  Mu_y = M_y < 0.0 ? std::min(Mu_y, dM_y) : std::max(Mu_y, dM_y);
-  Mu_z = M_z < 0.0 ? std::min(Mu_z, dM_z) : std::max(Mu_z, dM_z);
-}
-
 ZKBeamBaseMaterial::NumericFloors ZKBeamBaseMaterial::numeric_floors(const ZKBeamGeometry* g, double h, double b,
                                                                      double f) {
   // A floor of 0 lifts nothing: no magnitude lies below it.

@@ -228,7 +228,8 @@ class SectionChecker {
           RCV& target = section == 0 ? ultimate->end_2 : section == 1 ? ultimate->end_1 : ultimate->mid_section;
           if (target.rows() != 6) target.resize(6);
           const double sign = section == 1 ? -1.0 : 1.0;
-          for (int k = 0; k < 6; ++k) target(k + 1) = sign * u[k];
+          double* to = &target(1);  // the six values lie in a row
+          for (int k = 0; k < 6; ++k) to[k] = sign * u[k];
         }
       }
       if (nl) {
