@@ -221,8 +221,6 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   void create_new_M_N_diagram_point(ZKElement* element, int t, ZKBeamMNDiagramStore* store, ZKBeamGeometry* geometry,
                                     double f_d, double& f_yd_mean, double& f_yvd_mean, double eta, double lambda,
                                     double eps_m, double eps_mu) const;
-  // Cached diagram of the element's group for the direction of (M_y, M_z); the outputs as
-  // named; the number of diagrams this call created.
   // The grid of an angular step: k intervals of delta over the full turn (a material's
   // step gives the same grid for every direction read).
   struct GridStep {
@@ -230,6 +228,8 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
     int k = 1;
     double delta = 2.0 * M_PI;
   };
+  // Cached diagram of the element's group for the direction of (M_y, M_z); the outputs as
+  // named; the number of diagrams this call created.
   // The diagrams read for one direction: their positions in the store and weights.
   struct DiagramChoice {
     int used[2] = {-1, -1};
