@@ -1289,4 +1289,151 @@ TEST_F(BeamSectionMemoTest, CheckAfterChangedShearOrOneMomentIsTheFreshOne) {
   }
 }
 
+
+// A context made for one angular step and read after the material's step changed reads
+// the grid of the new step: the diagrams, weights and values of a fresh context, and no
+// diagram of the old grid made.
+TEST_F(BeamSectionCheckTest, ContextOfAnotherStepReadsTheMaterialsGrid) {
+  m.ALPHA_STEP = 3.0 * kDeg;
+  ZKBeamBaseMaterial::DiagramContext old_step;
+  m.diagram_context(model.get(), element, g, m.LAMBDA, m.EPS_MU, old_step);
+  m.ALPHA_STEP = 7.0 * kDeg;
+  ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+  for (const double alpha_deg : {10.0, 100.0, 178.0, -95.0}) {
+    struct Read {
+      double N = -300.0, M_y = 0.0, M_z = 0.0, e_y = 0.01, e_z = 0.02;
+      ZKBeamBaseMaterial::DiagramResult r;
+      int created = 0;
+    } fresh, old;
+    for (Read* x : {&fresh, &old}) x->M_y = std::cos(alpha_deg * kDeg), x->M_z = std::sin(alpha_deg * kDeg);
+    fresh.created = m.calculate_M_N_diagram(element, g, 1.0, 0.8, m.EPS_M, m.EPS_MU, -2000.0, nullptr, fresh.N,
+                                            fresh.M_y, fresh.M_z, fresh.e_y, fresh.e_z, fresh.r);
+    const int stored = store->size();
+    old.created = m.read_M_N_diagram(old_step, element, g, 1.0, 0.8, m.EPS_M, m.EPS_MU, -2000.0, old.N, old.M_y,
+                                     old.M_z, old.e_y, old.e_z, old.r);
+    EXPECT_EQ(fresh.created, 2) << alpha_deg;
+    EXPECT_EQ(old.created, 0) << alpha_deg;
+    EXPECT_EQ(store->size(), stored) << alpha_deg;
+    EXPECT_EQ(old.r.choice.count, fresh.r.choice.count) << alpha_deg;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(old.r.choice.used[k], fresh.r.choice.used[k]) << alpha_deg;
+      EXPECT_TRUE(same_bits(old.r.choice.weight[k], fresh.r.choice.weight[k])) << alpha_deg;
+    }
+    for (const auto& [a, b] : {std::pair{old.N, fresh.N}, {old.M_y, fresh.M_y}, {old.M_z, fresh.M_z},
+                               {old.e_y, fresh.e_y}, {old.e_z, fresh.e_z}, {old.r.A_c, fresh.r.A_c},
+                               {old.r.N_u, fresh.r.N_u}})
+      EXPECT_TRUE(same_bits(a, b)) << alpha_deg;
+  }
+}
+
+// The bars' mean design strengths a check takes are those of the pass over the turned
+// bars, bit for bit: material by material in the bars' order, a bar without a bar
+// material left out of the sums but counted, and zero without bars.
+TEST_F(BeamSectionCheckTest, MeanStrengthsOfTheBarsAsTheBarsPass) {
+  const std::string materials =
+      "MATERIAL ID 1 NAME \"B500\" TYPE \"ZKBeamReinfBarMaterial\" E 2e+08 MU 0.3 RHO 7850 F_YK 500000 "
+      "GAMMA_M 1.15 ;\n"
+      "MATERIAL ID 2 NAME \"B450\" TYPE \"ZKBeamReinfBarMaterial\" E 2e+08 MU 0.3 RHO 7850 F_YK 450000 "
+      "F_YVK 391000 GAMMA_M 1.15 ;\n"
+      "MATERIAL ID 3 NAME \"Wall\" TYPE \"ZKBeamMasonryMaterial\" E 1e+06 MU 0.2 RHO 1800 F_D -2000 ;\n";
+  struct Case {
+    const char* what;
+    std::string bars;
+    double f_yd_mean;  // by hand
+  };
+  const double f_1 = 500000.0 / 1.15, f_2 = 450000.0 / 1.15;
+  const Case cases[] = {
+      {"one material", "\nBars number 2\nmaterial 1 bar_area 0.001 bar_local_y 0.5 bar_local_z 0.5"
+                       "\nmaterial 1 bar_area 0.001 bar_local_y -0.5 bar_local_z -0.5\n",
+       f_1},
+      {"two materials and one of another kind",
+       "\nBars number 4\nmaterial 1 bar_area 0.001 bar_local_y 0.5 bar_local_z 0.5"
+       "\nmaterial 2 bar_area 0.002 bar_local_y -0.5 bar_local_z 0.5"
+       "\nmaterial 3 bar_area 0.001 bar_local_y 0.5 bar_local_z -0.5"
+       "\nmaterial 1 bar_area 0.001 bar_local_y -0.5 bar_local_z -0.5\n",
+       (2.0 * f_1 + f_2) / 4.0},
+      {"no bars", "", 0.0},
+  };
+  for (const Case& c : cases) {
+    bars_text = c.bars;
+    model_text(materials);
+    ZKBeamBaseMaterial::BarData bars;
+    ZKBeamBaseMaterial::section_bars(model.get(), g, 0.0, 1.0, m.LAMBDA, m.EPS_MU, bars);
+    ZKBeamBaseMaterial::DiagramContext context;
+    context.f_yd_mean = context.f_yvd_mean = -1.0;
+    m.diagram_context(model.get(), element, g, m.LAMBDA, m.EPS_MU, context);
+    EXPECT_TRUE(same_bits(context.f_yd_mean, bars.f_yd_mean)) << c.what;
+    EXPECT_TRUE(same_bits(context.f_yvd_mean, bars.f_yvd_mean)) << c.what;
+    EXPECT_NEAR(context.f_yd_mean, c.f_yd_mean, 1e-9 * f_1) << c.what;
+    if (c.bars.empty()) EXPECT_EQ(context.f_yvd_mean, 0.0);
+  }
+}
+
+// The floors of a section lift a resistance below them to them with its sign and leave
+// one at or above them; a zero height or width has no moment floor, no geometry none.
+TEST_F(BeamSectionCheckTest, NumericFloorsOfTheSection) {
+  const double f = -2000.0, fa = 2000.0;
+  const ZKBeamBaseMaterial::NumericFloors floors = ZKBeamBaseMaterial::numeric_floors(g, 0.3, 1.0, f);
+  EXPECT_TRUE(same_bits(floors.N, fa * g->area * 1e-5));
+  EXPECT_TRUE(same_bits(floors.V, fa * g->area * 1e-6));
+  EXPECT_TRUE(same_bits(floors.T, fa * g->torsion_moment * 1e-6));
+  EXPECT_TRUE(same_bits(floors.M_y, fa * g->inertia_y / 0.3 * 2e-6));
+  EXPECT_TRUE(same_bits(floors.M_z, fa * g->inertia_z / 1.0 * 2e-6));
+  struct Case {
+    const char* what;
+    const ZKBeamGeometry* geometry;
+    double h, b;
+    double in[6];  // N, V_y, V_z, T, M_y, M_z
+    double out[6];
+  };
+  const double lo = 1e-12;
+  const Case cases[] = {
+      {"below, both signs", g, 0.3, 1.0, {lo, -lo, lo, -lo, lo, -lo},
+       {floors.N, -floors.V, floors.V, -floors.T, floors.M_y, -floors.M_z}},
+      {"at and above", g, 0.3, 1.0, {floors.N, -2.0 * floors.V, floors.V, 5.0, -1.0, 1.0},
+       {floors.N, -2.0 * floors.V, floors.V, 5.0, -1.0, 1.0}},
+      {"zero height and width", g, 0.0, 0.0, {lo, lo, lo, lo, lo, -lo}, {floors.N, floors.V, floors.V, floors.T, lo, -lo}},
+      {"no geometry", nullptr, 0.3, 1.0, {lo, lo, lo, lo, -lo, 0.0}, {lo, lo, lo, lo, -lo, 0.0}},
+  };
+  for (const Case& c : cases) {
+    double v[6], w[6];
+    std::copy(c.in, c.in + 6, v);
+    std::copy(c.in, c.in + 6, w);
+    ZKBeamBaseMaterial::eliminate_num_inaccuracies(ZKBeamBaseMaterial::numeric_floors(c.geometry, c.h, c.b, f), v[0],
+                                                   v[1], v[2], v[3], v[4], v[5]);
+    ZKBeamBaseMaterial::eliminate_num_inaccuracies(c.geometry, c.h, c.b, f, w[0], w[1], w[2], w[3], w[4], w[5]);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_TRUE(same_bits(v[i], c.out[i])) << c.what << " " << i;
+      EXPECT_TRUE(same_bits(w[i], c.out[i])) << c.what << " " << i;
+    }
+  }
+}
+
+// The turned bars the cached shear reads are the bars of section_bars, bit for bit, in
+// every direction, and the shear of a direction is the one over section_bars' bars.
+TEST_F(BeamSectionCheckTest, TurnedBarsAreThoseOfTheBarsPass) {
+  lintel_model();
+  ZKBeamRCMaterial rc;
+  rc.F_CK = -25000.0;
+  for (const double a_deg : {0.0, 30.0, 90.0, 200.0, -135.0}) {
+    const double s = std::sin(a_deg * kDeg), c = std::cos(a_deg * kDeg);
+    ZKBeamBaseMaterial::BarData data;
+    ZKBeamBaseMaterial::section_bars(model.get(), g, s, c, 0.8, -0.0035, data);
+    std::vector<ZKBeamBaseMaterial::SectionBar> bars(7);  // more than the section has
+    ZKBeamBaseMaterial::turned_bars(g, s, c, bars);
+    ASSERT_EQ(bars.size(), data.bars.size()) << a_deg;
+    for (size_t i = 0; i < bars.size(); ++i) {
+      EXPECT_TRUE(same_bits(bars[i].area, data.bars[i].area)) << a_deg;
+      EXPECT_TRUE(same_bits(bars[i].at.x, data.bars[i].at.x)) << a_deg;
+      EXPECT_TRUE(same_bits(bars[i].at.y, data.bars[i].at.y)) << a_deg;
+    }
+    std::vector<ZKPoint2D> corners;
+    ZKBeamBaseMaterial::section_outline(g, s, c, corners);
+    const ZKPoint2D p{0.01, 0.02};
+    EXPECT_TRUE(same_bits(rc.calculate_shear(-300.0, 0.05, g, s, c, p, -16666.7),
+                          rc.calculate_shear(-300.0, 0.05, g, corners, data.bars, p, -16666.7)))
+        << a_deg;
+  }
+}
+
 }  // namespace

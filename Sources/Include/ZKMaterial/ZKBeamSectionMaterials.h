@@ -19,6 +19,7 @@
 // elastic material's, archived before the beam fields.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -201,6 +202,8 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   };
   static void section_bars(ZKFEModel* model, ZKBeamGeometry* geometry, double s, double c, double lambda,
                            double eps_mu, BarData& data);
+  // The areas and turned positions of section_bars alone (no materials).
+  static void turned_bars(ZKBeamGeometry* geometry, double s, double c, std::vector<SectionBar>& bars);
   static void section_outline(const ZKBeamGeometry* geometry, double s, double c, std::vector<ZKPoint2D>& outline);
   // The search settings of a section's diagram over the turned outline and bars.
   void section_search(ZKBeamGeometry* geometry, double f_d, double eta, double lambda, double eps_m, double eps_mu,
@@ -218,6 +221,13 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   void create_new_M_N_diagram_point(ZKElement* element, int t, ZKBeamMNDiagramStore* store, ZKBeamGeometry* geometry,
                                     double f_d, double& f_yd_mean, double& f_yvd_mean, double eta, double lambda,
                                     double eps_m, double eps_mu) const;
+  // The grid of an angular step: k intervals of delta over the full turn (a material's
+  // step gives the same grid for every direction read).
+  struct GridStep {
+    double step = 0.0;
+    int k = 1;
+    double delta = 2.0 * M_PI;
+  };
   // Cached diagram of the element's group for the direction of (M_y, M_z); the outputs as
   // named; the number of diagrams this call created.
   // The diagrams read for one direction: their positions in the store and weights.
@@ -243,6 +253,7 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   struct DiagramContext {
     ZKBeamMNDiagramStore* store = nullptr;
     double f_yd_mean = 0.0, f_yvd_mean = 0.0;
+    GridStep grid;  // of ALPHA_STEP
   };
   // The context of the element's group, its store created on first need (under the
   // caller's lock).
@@ -260,10 +271,32 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
                                       double V, double& N_u);
   static int check_max_normal_force(int first, const double* n_list, const double* m_list, double e, int n, double lo,
                                     double hi, double& N);
-  static void check_M_rd_vs_dM_id(double Md_y, double Md_z, double dM_y, double dM_z, double N, double& Mu_y,
-                                  double& Mu_z, double M_y, double M_z);
+  // Each check calls it for every section it computes: in line.
+  static void check_M_rd_vs_dM_id(double, double, double dM_y, double dM_z, double, double& Mu_y, double& Mu_z,
+                                  double M_y, double M_z) {
+    Mu_y = M_y < 0.0 ? std::min(Mu_y, dM_y) : std::max(Mu_y, dM_y);
+    Mu_z = M_z < 0.0 ? std::min(Mu_z, dM_z) : std::max(Mu_z, dM_z);
+  }
   static void eliminate_num_inaccuracies(const ZKBeamGeometry* geometry, double h, double b, double f, double& N,
                                          double& V_y, double& V_z, double& T, double& M_y, double& M_z);
+  // The magnitudes up to which eliminate_num_inaccuracies lifts the resistances of a
+  // section (0: none), the same for every check of the section.
+  struct NumericFloors {
+    double N = 0.0, V = 0.0, T = 0.0, M_y = 0.0, M_z = 0.0;
+  };
+  static NumericFloors numeric_floors(const ZKBeamGeometry* geometry, double h, double b, double f);
+  static void eliminate_num_inaccuracies(const NumericFloors& floors, double& N, double& V_y, double& V_z, double& T,
+                                         double& M_y, double& M_z) {
+    auto floor_at = [](double& v, double threshold) {
+      if (std::fabs(v) < threshold) v = signed_by(threshold, v);
+    };
+    floor_at(N, floors.N);
+    floor_at(V_y, floors.V);
+    floor_at(V_z, floors.V);
+    floor_at(T, floors.T);
+    floor_at(M_y, floors.M_y);
+    floor_at(M_z, floors.M_z);
+  }
 
   // ---- checks after the section check ----
   int check_beam_equilibrium(double length, RCVO* forces, unsigned int& status, int iteration,
@@ -286,6 +319,8 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   struct GridAngles {
     double alpha_lo = 0.0, alpha_hi = 0.0, hi_key = 0.0, w_lo = 1.0, w_hi = 0.0;
   };
+  static GridStep diagram_grid_step(double alpha_step);
+  static GridAngles diagram_grid_angles(double alpha, const GridStep& grid);
   static GridAngles diagram_grid_angles(double alpha, double alpha_step);
   // The value at N of a list of values over an ascending N list: the end values outside,
   // linear inside, the mean of the two where two N are equal within 1e-10.

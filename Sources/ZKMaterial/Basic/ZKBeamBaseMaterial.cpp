@@ -116,12 +116,24 @@ int ZKBeamBaseMaterial::get_parameter(const CString& parameter, double& value) {
   }
 }
 
-ZKBeamBaseMaterial::GridAngles ZKBeamBaseMaterial::diagram_grid_angles(double alpha, double alpha_step) {
+ZKBeamBaseMaterial::GridStep ZKBeamBaseMaterial::diagram_grid_step(double alpha_step) {
   const double two_pi = 2.0 * M_PI;
-  GridAngles g;
+  GridStep grid;
+  grid.step = alpha_step;
   // A step beyond a full turn still leaves one grid interval.
-  const int k = std::max(1, zkreal_to_zkint(two_pi / alpha_step));
-  const double delta = two_pi / k;
+  grid.k = std::max(1, zkreal_to_zkint(two_pi / alpha_step));
+  grid.delta = two_pi / grid.k;
+  return grid;
+}
+
+ZKBeamBaseMaterial::GridAngles ZKBeamBaseMaterial::diagram_grid_angles(double alpha, double alpha_step) {
+  return diagram_grid_angles(alpha, diagram_grid_step(alpha_step));
+}
+
+ZKBeamBaseMaterial::GridAngles ZKBeamBaseMaterial::diagram_grid_angles(double alpha, const GridStep& grid) {
+  const int k = grid.k;
+  const double delta = grid.delta;
+  GridAngles g;
   // Every grid angle is its index times delta, so that the same angle met from either
   // side (or wrapped) is the same number.
   const double j = std::floor(alpha / delta);

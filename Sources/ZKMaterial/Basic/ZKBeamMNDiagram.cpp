@@ -211,25 +211,23 @@ int ZKBeamBaseMaterial::check_max_normal_force(int k, const double* n_list, cons
   return 0;
 }
 
-void ZKBeamBaseMaterial::check_M_rd_vs_dM_id(double, double, double dM_y, double dM_z, double, double& Mu_y,
-                                             double& Mu_z, double M_y, double M_z) {
-  Mu_y = M_y < 0.0 ? std::min(Mu_y, dM_y) : std::max(Mu_y, dM_y);
-  Mu_z = M_z < 0.0 ? std::min(Mu_z, dM_z) : std::max(Mu_z, dM_z);
+ZKBeamBaseMaterial::NumericFloors ZKBeamBaseMaterial::numeric_floors(const ZKBeamGeometry* g, double h, double b,
+                                                                     double f) {
+  // A floor of 0 lifts nothing: no magnitude lies below it.
+  NumericFloors floors;
+  if (!g) return floors;
+  const double fa = std::fabs(f);
+  floors.N = fa * g->area * 1e-5;
+  floors.V = fa * g->area * 1e-6;
+  floors.T = fa * g->torsion_moment * 1e-6;
+  if (h != 0.0) floors.M_y = fa * g->inertia_y / h * 2e-6;
+  if (b != 0.0) floors.M_z = fa * g->inertia_z / b * 2e-6;
+  return floors;
 }
 
 void ZKBeamBaseMaterial::eliminate_num_inaccuracies(const ZKBeamGeometry* g, double h, double b, double f, double& N,
                                                     double& V_y, double& V_z, double& T, double& M_y, double& M_z) {
-  if (!g) return;
-  const double fa = std::fabs(f);
-  auto floor_at = [](double& v, double threshold) {
-    if (std::fabs(v) < threshold) v = signed_by(threshold, v);
-  };
-  floor_at(N, fa * g->area * 1e-5);
-  floor_at(V_y, fa * g->area * 1e-6);
-  floor_at(V_z, fa * g->area * 1e-6);
-  floor_at(T, fa * g->torsion_moment * 1e-6);
-  if (h != 0.0) floor_at(M_y, fa * g->inertia_y / h * 2e-6);
-  if (b != 0.0) floor_at(M_z, fa * g->inertia_z / b * 2e-6);
+  eliminate_num_inaccuracies(numeric_floors(g, h, b, f), N, V_y, V_z, T, M_y, M_z);
 }
 
 // ---- building a diagram ----
@@ -241,10 +239,61 @@ void ZKBeamBaseMaterial::section_outline(const ZKBeamGeometry* g, double s, doub
   for (int i = 0; i < 4; ++i) outline[i] = rotate_coords(corners[i], s, c);
 }
 
+namespace {
+
+// The bar material of a bar's material number; none for a number of another kind.
+const ZKBeamReinfBarMaterial* bar_material(ZKFEModel* model, int id) {
+  const ZKMaterial* m =
+      model && id >= 1 && id <= model->materials.GetSize() ? static_cast<ZKMaterial*>(model->materials(id)) : nullptr;
+  return dynamic_cast<const ZKBeamReinfBarMaterial*>(m);
+}
+
+double shear_design_strength(const ZKBeamReinfBarMaterial& bars) {
+  return std::fabs(bars.F_YVD) <= 1e-10 ? bars.F_YVK / bars.GAMMA_M : bars.F_YVD;
+}
+
+// The means of section_bars alone: the same sums in the same order, without turning the
+// bars (a check reads only these of the unturned section).
+void bar_mean_strengths(ZKFEModel* model, ZKBeamGeometry* g, double& f_yd_mean, double& f_yvd_mean) {
+  const int n = g->number_of_bars();
+  f_yd_mean = f_yvd_mean = 0.0;
+  if (n < 1) return;
+  int remembered = 0;
+  const ZKBeamReinfBarMaterial* material = nullptr;
+  double f_yd = 0.0, f_yvd = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const int id = std::abs(static_cast<int>(g->bar_materials(i)));
+    if (id != remembered || material == nullptr) {
+      const ZKBeamReinfBarMaterial* bars = bar_material(model, id);
+      if (!bars) continue;
+      remembered = id;
+      material = bars;
+      f_yd = bars->design_f_yd();
+      f_yvd = shear_design_strength(*bars);
+    }
+    f_yd_mean += f_yd;
+    f_yvd_mean += f_yvd;
+  }
+  f_yd_mean /= n;
+  f_yvd_mean /= n;
+}
+
+}  // namespace
+
+void ZKBeamBaseMaterial::turned_bars(ZKBeamGeometry* g, double s, double c, std::vector<SectionBar>& bars) {
+  const int n = g->number_of_bars();
+  bars.resize(n > 0 ? n : 0);
+  for (int i = 1; i <= n; ++i) {
+    SectionBar& bar = bars[i - 1];
+    bar.area = g->transf_area2glob(g->bar_areas(i));
+    bar.at = rotate_coords({g->transf_y2glob(g->bar_coords(1)(i)), g->transf_z2glob(g->bar_coords(2)(i))}, s, c);
+  }
+}
+
 void ZKBeamBaseMaterial::section_bars(ZKFEModel* model, ZKBeamGeometry* g, double s, double c, double lambda,
                                       double eps_mu, BarData& data) {
   const int n = g->number_of_bars();
-  data.bars.resize(n > 0 ? n : 0);
+  turned_bars(g, s, c, data.bars);
   data.f_yd_mean = data.f_yvd_mean = 0.0;
   if (n < 1) {
     data.eps_y = (1.0 - 2.0 * lambda) * eps_mu;
@@ -257,19 +306,14 @@ void ZKBeamBaseMaterial::section_bars(ZKFEModel* model, ZKBeamGeometry* g, doubl
   double f_yd = 0.0, f_yvd = 0.0;
   for (int i = 1; i <= n; ++i) {
     SectionBar& bar = data.bars[i - 1];
-    bar.area = g->transf_area2glob(g->bar_areas(i));
-    bar.at = rotate_coords({g->transf_y2glob(g->bar_coords(1)(i)), g->transf_z2glob(g->bar_coords(2)(i))}, s, c);
     const int id = std::abs(static_cast<int>(g->bar_materials(i)));
     if (id != remembered || material == nullptr) {
-      const ZKMaterial* m = model && id >= 1 && id <= model->materials.GetSize()
-                                ? static_cast<ZKMaterial*>(model->materials(id))
-                                : nullptr;
-      const auto* bars = dynamic_cast<const ZKBeamReinfBarMaterial*>(m);
+      const ZKBeamReinfBarMaterial* bars = bar_material(model, id);
       if (bars) {
         remembered = id;
         material = bars;
         f_yd = bars->design_f_yd();
-        f_yvd = std::fabs(bars->F_YVD) <= 1e-10 ? bars->F_YVK / bars->GAMMA_M : bars->F_YVD;
+        f_yvd = shear_design_strength(*bars);
         data.eps_y = std::max(data.eps_y, f_yd / bars->E);
         data.eps_max = std::max(data.eps_max, bars->EPS_YD_MAX);
       } else {
@@ -492,8 +536,8 @@ namespace {
 // element met the direction first), else the two grid diagrams around it with their
 // weights. make(angle) gives the position of a grid angle's diagram.
 template <class Make>
-void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, double step, Make&& make,
-                     ZKBeamBaseMaterial::DiagramChoice& c) {
+void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, const ZKBeamBaseMaterial::GridStep& step,
+                     Make&& make, ZKBeamBaseMaterial::DiagramChoice& c) {
   const ZKBeamBaseMaterial::GridAngles grid = ZKBeamBaseMaterial::diagram_grid_angles(alpha, step);
   int at = 0;  // the first stored angle not below alpha
   const int stored = store.find(alpha, at);
@@ -525,19 +569,11 @@ void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, double ste
 
 }  // namespace
 
-void ZKBeamBaseMaterial::diagram_context(ZKFEModel* model, ZKElement* element, ZKBeamGeometry* g, double lambda,
-                                         double eps_mu, DiagramContext& context) const {
+void ZKBeamBaseMaterial::diagram_context(ZKFEModel* model, ZKElement* element, ZKBeamGeometry* g, double, double,
+                                         DiagramContext& context) const {
   context.store = diagram_store(model, element);
-  // No bars, no mean strengths (zero).
-  if (g->number_of_bars() < 1) {
-    context.f_yd_mean = context.f_yvd_mean = 0.0;
-    return;
-  }
-  // Reused per thread: only the bars' mean strengths are read here.
-  thread_local BarData bars;
-  section_bars(model, g, 0.0, 1.0, lambda, eps_mu, bars);
-  context.f_yd_mean = bars.f_yd_mean;
-  context.f_yvd_mean = bars.f_yvd_mean;
+  context.grid = diagram_grid_step(ALPHA_STEP);
+  bar_mean_strengths(model, g, context.f_yd_mean, context.f_yvd_mean);
 }
 
 int ZKBeamBaseMaterial::calculate_M_N_diagram(ZKElement* element, ZKBeamGeometry* g, double eta, double lambda,
@@ -589,7 +625,9 @@ int ZKBeamBaseMaterial::read_M_N_diagram(const DiagramContext& context, ZKElemen
     }
     return i;
   };
-  choose_diagrams(*store, alpha, ALPHA_STEP, make, choice);
+  // A context of another step (not this material's) has its grid made here.
+  const bool own_grid = std::memcmp(&context.grid.step, &ALPHA_STEP, sizeof(double)) == 0;
+  choose_diagrams(*store, alpha, own_grid ? context.grid : diagram_grid_step(ALPHA_STEP), make, choice);
   result.alpha = alpha;
   result.choice = choice;
   const int* used = choice.used;

@@ -13,10 +13,11 @@
 double ZKBeamRCMaterial::calculate_shear(double N, double A_c, ZKBeamGeometry* geometry, double s, double c,
                                          const ZKPoint2D& p, double f_cd) const {
   thread_local std::vector<ZKPoint2D> corners;
-  thread_local BarData bars;
+  thread_local std::vector<SectionBar> bars;
   section_outline(geometry, s, c, corners);
-  section_bars(FE_Model_Ptr.get(), geometry, s, c, LAMBDA, EPS_CU, bars);
-  return calculate_shear(N, A_c, geometry, corners, bars.bars, p, f_cd);
+  // The shear reads the bars' areas and positions only.
+  turned_bars(geometry, s, c, bars);
+  return calculate_shear(N, A_c, geometry, corners, bars, p, f_cd);
 }
 
 double ZKBeamRCMaterial::calculate_shear(double N, double, ZKBeamGeometry* geometry,

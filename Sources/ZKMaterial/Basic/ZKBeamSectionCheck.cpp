@@ -189,6 +189,7 @@ class SectionChecker {
         model(FE_Model_Ptr.get()) {
     // Only the masonry shear of building code 3 reads it.
     pushover = design.masonry && design.code == 3 && pushover_active(model);
+    floors = ZKBeamBaseMaterial::numeric_floors(g, g->height, g->width, design.f);
   }
 
   unsigned int run(RCVO* forces, ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate, RCV& midpoint) {
@@ -227,7 +228,8 @@ class SectionChecker {
           RCV& target = section == 0 ? ultimate->end_2 : section == 1 ? ultimate->end_1 : ultimate->mid_section;
           if (target.rows() != 6) target.resize(6);
           const double sign = section == 1 ? -1.0 : 1.0;
-          for (int k = 0; k < 6; ++k) target(k + 1) = sign * u[k];
+          double* to = &target(1);  // the six values lie in a row
+          for (int k = 0; k < 6; ++k) to[k] = sign * u[k];
         }
       }
       if (nl) {
@@ -484,7 +486,7 @@ class SectionChecker {
     // 6. In-place adjustments.
     double N_lim = N1;
     ZKBeamBaseMaterial::check_M_rd_vs_dM_id(Md_y, Md_z, dM_y, dM_z, N_lim, Mu_y, Mu_z, My, Mz);
-    ZKBeamBaseMaterial::eliminate_num_inaccuracies(geometry, h, b, design.f, N_lim, Vu_y, Vu_z, T_u, Mu_y, Mu_z);
+    ZKBeamBaseMaterial::eliminate_num_inaccuracies(floors, N_lim, Vu_y, Vu_z, T_u, Mu_y, Mu_z);
 
     // 7. Ultimate forces.
     u[0] = res.N_u, u[1] = Vu_y, u[2] = Vu_z, u[3] = T_u, u[4] = Mu_y - dM_y, u[5] = Mu_z - dM_z;
@@ -528,6 +530,7 @@ class SectionChecker {
   ZKBeamGeometry* geometry;
   ZKFEModel* model;
   bool pushover = false;
+  ZKBeamBaseMaterial::NumericFloors floors;  // of the section, for step 6
   ZKBeamBaseMaterial::DiagramContext context;
   ElementMemo* memo = nullptr;
   SectionMemo* recording = nullptr;  // the memo the section being computed fills
