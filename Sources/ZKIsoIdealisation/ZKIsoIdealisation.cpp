@@ -103,8 +103,24 @@ unsigned node_local_flags(ZKFEModel* model, int node) {
 
 }  // namespace
 
+namespace {
+
+// What a look-up of the node with packed 0, resize 1 and the mask of the rotations
+// gives at entries 4 to 6, read from the node's packed values of all its variables
+// (key: the node's variables): the same entries of the vector, 0 for one not in the key.
+void rotations_of_packed(unsigned key, const RCV& packed, double theta[3]) {
+  key &= 0xffffffu;
+  for (int c = 0; c < 3; ++c) {
+    const unsigned bit = 1u << (3 + c);
+    const int row = number_of_set_bits(key & ((bit << 1) - 1u));
+    theta[c] = (key & bit) != 0u && row <= packed.rows() ? packed(row) : 0.0;
+  }
+}
+
+}  // namespace
+
 void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType* type, RCV& node_work, RCV& out,
-                           int masked, unsigned mask, unsigned local_flags_mask) {
+                           int masked, unsigned mask, unsigned local_flags_mask, double (*rotations)[3]) {
   ZKFEModel* model = current_model();
   if (!masked) out.zero();
   if (type == nullptr) type = type_of(model, element);
@@ -112,6 +128,16 @@ void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType
   for (int j = 1; j <= element->incidences.GetSize(); ++j) {
     const int node = static_cast<int>(element->incidences(j));
     gv.get_values_at_node(node, node_work, 1, masked ? 0 : 1, masked ? mask : 0xFFFFFFFFu);
+    if (rotations != nullptr) {
+      // A node outside the model's list is read through the general look-up.
+      if (!masked && node >= 1 && node <= model->nodes.GetSize()) {
+        rotations_of_packed(model->nodes(node).active_dofs, node_work, rotations[j - 1]);
+      } else {
+        thread_local RCV values;
+        gv.get_values_at_node(node, values, 0, 1, 0x38u);
+        for (int c = 0; c < 3; ++c) rotations[j - 1][c] = 4 + c <= values.size() ? values(4 + c) : 0.0;
+      }
+    }
     unsigned b = node_key(model, node);
     if (masked) b &= mask;
     const unsigned c =
