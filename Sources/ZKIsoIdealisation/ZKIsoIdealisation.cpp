@@ -74,11 +74,37 @@ double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
   return node_ref_coord(model, element, j, comp, nodal_imperfections(model));
 }
 
+namespace {
+
+// The rows coordinates of element node j as node_ref_coord gives them one by one, with
+// the node's records found once.
+void node_ref_coords(ZKFEModel* model, ZKElement* element, int j, int rows,
+                     const ZKRealColumnVectorArray* imperfections, RM& X) {
+  const int k = static_cast<int>(element->incidences(j));
+  if (k < 1 || k > model->reference_nodes.GetSize()) {
+    for (int c = 1; c <= rows; ++c) X(c, j) = node_coord(model, element, j, c);
+    return;
+  }
+  const RCV& x = model->reference_nodes(k).coords;
+  const RCV* v = imperfections != nullptr && k <= imperfections->GetSize() ? &(*imperfections)(k) : nullptr;
+  for (int c = 1; c <= rows; ++c) {
+    if (c > x.rows())
+      X(c, j) = node_coord(model, element, j, c);
+    else
+      X(c, j) = v == nullptr ? x(c) : x(c) + (c <= v->GetSize() ? (*v)(c) : 0.0);
+  }
+}
+
+}  // namespace
+
 void element_coords(ZKFEModel* model, ZKElement* element, int nodes, int rows, bool reference, RM& X) {
-  const ZKRealColumnVectorArray* imperfections = reference ? nodal_imperfections(model) : nullptr;
+  if (reference) {
+    const ZKRealColumnVectorArray* imperfections = nodal_imperfections(model);
+    for (int j = 1; j <= nodes; ++j) node_ref_coords(model, element, j, rows, imperfections, X);
+    return;
+  }
   for (int j = 1; j <= nodes; ++j)
-    for (int c = 1; c <= rows; ++c)
-      X(c, j) = reference ? node_ref_coord(model, element, j, c, imperfections) : node_coord(model, element, j, c);
+    for (int c = 1; c <= rows; ++c) X(c, j) = node_coord(model, element, j, c);
 }
 
 bool linear_geometry(const ZKElementType* type) {
