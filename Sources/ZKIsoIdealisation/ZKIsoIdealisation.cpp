@@ -74,11 +74,37 @@ double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
   return node_ref_coord(model, element, j, comp, nodal_imperfections(model));
 }
 
+namespace {
+
+// The rows coordinates of element node j as node_ref_coord gives them one by one, with
+// the node's records found once.
+void node_ref_coords(ZKFEModel* model, ZKElement* element, int j, int rows,
+                     const ZKRealColumnVectorArray* imperfections, RM& X) {
+  const int k = static_cast<int>(element->incidences(j));
+  if (k < 1 || k > model->reference_nodes.GetSize()) {
+    for (int c = 1; c <= rows; ++c) X(c, j) = node_coord(model, element, j, c);
+    return;
+  }
+  const RCV& x = model->reference_nodes(k).coords;
+  const RCV* v = imperfections != nullptr && k <= imperfections->GetSize() ? &(*imperfections)(k) : nullptr;
+  for (int c = 1; c <= rows; ++c) {
+    if (c > x.rows())
+      X(c, j) = node_coord(model, element, j, c);
+    else
+      X(c, j) = v == nullptr ? x(c) : x(c) + (c <= v->GetSize() ? (*v)(c) : 0.0);
+  }
+}
+
+}  // namespace
+
 void element_coords(ZKFEModel* model, ZKElement* element, int nodes, int rows, bool reference, RM& X) {
-  const ZKRealColumnVectorArray* imperfections = reference ? nodal_imperfections(model) : nullptr;
+  if (reference) {
+    const ZKRealColumnVectorArray* imperfections = nodal_imperfections(model);
+    for (int j = 1; j <= nodes; ++j) node_ref_coords(model, element, j, rows, imperfections, X);
+    return;
+  }
   for (int j = 1; j <= nodes; ++j)
-    for (int c = 1; c <= rows; ++c)
-      X(c, j) = reference ? node_ref_coord(model, element, j, c, imperfections) : node_coord(model, element, j, c);
+    for (int c = 1; c <= rows; ++c) X(c, j) = node_coord(model, element, j, c);
 }
 
 bool linear_geometry(const ZKElementType* type) {
@@ -103,8 +129,24 @@ unsigned node_local_flags(ZKFEModel* model, int node) {
 
 }  // namespace
 
+namespace {
+
+// What a look-up of the node with packed 0, resize 1 and the mask of the rotations
+// gives at entries 4 to 6, read from the node's packed values of all its variables
+// (key: the node's variables): the same entries of the vector, 0 for one not in the key.
+void rotations_of_packed(unsigned key, const RCV& packed, double theta[3]) {
+  key &= 0xffffffu;
+  for (int c = 0; c < 3; ++c) {
+    const unsigned bit = 1u << (3 + c);
+    const int row = number_of_set_bits(key & ((bit << 1) - 1u));
+    theta[c] = (key & bit) != 0u && row <= packed.rows() ? packed(row) : 0.0;
+  }
+}
+
+}  // namespace
+
 void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType* type, RCV& node_work, RCV& out,
-                           int masked, unsigned mask, unsigned local_flags_mask) {
+                           int masked, unsigned mask, unsigned local_flags_mask, double (*rotations)[3]) {
   ZKFEModel* model = current_model();
   if (!masked) out.zero();
   if (type == nullptr) type = type_of(model, element);
@@ -112,6 +154,16 @@ void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType
   for (int j = 1; j <= element->incidences.GetSize(); ++j) {
     const int node = static_cast<int>(element->incidences(j));
     gv.get_values_at_node(node, node_work, 1, masked ? 0 : 1, masked ? mask : 0xFFFFFFFFu);
+    if (rotations != nullptr) {
+      // A node outside the model's list is read through the general look-up.
+      if (!masked && node >= 1 && node <= model->nodes.GetSize()) {
+        rotations_of_packed(model->nodes(node).active_dofs, node_work, rotations[j - 1]);
+      } else {
+        thread_local RCV values;
+        gv.get_values_at_node(node, values, 0, 1, 0x38u);
+        for (int c = 0; c < 3; ++c) rotations[j - 1][c] = 4 + c <= values.size() ? values(4 + c) : 0.0;
+      }
+    }
     unsigned b = node_key(model, node);
     if (masked) b &= mask;
     const unsigned c =

@@ -204,6 +204,12 @@ void Beam::get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, RM&,
   zk_ideal::gather_elem_variables(gv, element, type, node_work, u, 0, 0xFFFFFFFFu, 0xFFFFFFu);
 }
 
+void Beam::get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType* type, RCV& node_work,
+                                    RCV& u, double (*rotations)[3]) {
+  if (type == nullptr) zk_ideal::raise_assertion(__LINE__, kSource, "0");
+  zk_ideal::gather_elem_variables(gv, element, type, node_work, u, 0, 0xFFFFFFFFu, 0xFFFFFFu, rotations);
+}
+
 void Beam::get_masked_local_elem_variables(ZKGlobalVector&, ZKElement*, unsigned, unsigned, RM&, RCV&, RCV&,
                                            ZKElementType*) {
   zk_ideal::raise_assertion(__LINE__, kSource, "0");
@@ -247,22 +253,47 @@ void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM
         double theta[3] = {0.0, 0.0, 0.0};
         gv->get_values_at_node(static_cast<int>(element->incidences(k)), values, 0, 1, 0x38u);
         for (int c = 0; c < 3 && 4 + c <= values.size(); ++c) theta[c] = values(4 + c);
-        double vt[3], vs[3];
-        row(Vt, k, vt);
-        row(Vs, k, vs);
-        const Turn turn(theta);
-        turn(vt);
-        turn(vs);
-        set_row(*Vt_cur, k, vt);
-        set_row(*Vs_cur, k, vs);
-        normalise_row(*Vs_cur, k, element);
-        normalise_row(*Vt_cur, k, element);
+        turn_directors(k, theta, element, Vt, Vs, *Vt_cur, *Vs_cur);
       }
     }
   }
+  section_depths(X, geometry, nodes, a, b);
+}
+
+void Beam::calculate_vs_vt(int build, RM& X, ZKBeam1DGeometry* geometry, RMO& dh_work, RRV& point_work, int nodes,
+                           ZKElement* element, const double (*rotations)[3], RM& Vt, RM& Vs, RM& Vt_cur, RM& Vs_cur,
+                           RCV& a, RCV& b) {
+  if (nodes != 2 && nodes != 3)
+    zk_ideal::raise_assertion(__LINE__, kSource, "number_of_element_nodes==3 || number_of_element_nodes==2");
+  // Built directors come with the depths.
+  if (build)
+    calculate_vs_vt(build, nullptr, X, geometry, dh_work, point_work, nodes, element, nullptr, Vt, Vs, nullptr, nullptr,
+                    a, b);
+  else
+    section_depths(X, geometry, nodes, a, b);
+  for (int k = 1; k <= nodes; ++k) turn_directors(k, rotations[k - 1], element, Vt, Vs, Vt_cur, Vs_cur);
+}
+
+void Beam::turn_directors(int k, const double theta[3], ZKElement* element, const RM& Vt, const RM& Vs, RM& Vt_cur,
+                          RM& Vs_cur) {
+  double vt[3], vs[3];
+  row(Vt, k, vt);
+  row(Vs, k, vs);
+  const Turn turn(theta);
+  turn(vt);
+  turn(vs);
+  set_row(Vt_cur, k, vt);
+  set_row(Vs_cur, k, vs);
+  normalise_row(Vs_cur, k, element);
+  normalise_row(Vt_cur, k, element);
+}
+
+void Beam::section_depths(const RM& X, const ZKBeam1DGeometry* geometry, int nodes, RCV& a, RCV& b) {
+  EvalParser& parser = thread_parser();
+  NumberFormulas& numbers = thread_numbers();
   for (int k = 1; k <= nodes; ++k) {
-    a(k) = eval(geometry->cs_height_eqn, k);
-    b(k) = eval(geometry->cs_width_eqn, k);
+    a(k) = evaluate_formula(parser, numbers, geometry->cs_height_eqn, X, k);
+    b(k) = evaluate_formula(parser, numbers, geometry->cs_width_eqn, X, k);
   }
 }
 

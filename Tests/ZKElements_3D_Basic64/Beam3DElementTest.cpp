@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -394,6 +395,47 @@ TEST_F(BeamModelTest, DeliveredStiffnessIsRotatedToGlobalAxes) {
   EXPECT_NEAR((*K)(2, 8), -EA_L, 1e-9);
   EXPECT_NEAR((*K)(1, 7), -(*K)(1, 1), 1e-9);  // bending across the member along global x
   EXPECT_NEAR((*K)(8, 8), EA_L, 1e-9);
+}
+
+// The nodes' values read once serve the beam's direction and its displacements: the
+// frame, the coordinates and the local displacements are those of the computation that
+// reads each node where it needs it, bit for bit, also when the type's dofs of a node
+// leave out a translation (the direction then reads the translations on its own).
+TEST_F(BeamModelTest, NodeValuesReadOnceGiveTheFrameAndDisplacementsOfSeparateReads) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial, "3 4 1"))));
+  for (int k = 1; k <= 2; ++k) {
+    ZKNode& node = model->nodes(k);
+    node.active_dofs = 0x3Fu;
+    node.dofs.SetSize(6, -1);
+    for (int d = 1; d <= 6; ++d) node.dofs(d) = 6 * (k - 1) + d;
+  }
+  ZKGlobalVector gv;
+  gv.set_vector(12, 12);
+  for (int i = 1; i <= 12; ++i) gv(i) = 0.01 * i - 0.003 / i;
+  ZKElementGroup& group = model->element_groups(1);
+  auto* type = dynamic_cast<ZKBeam_3D*>(group.get_element_type(model.get()));
+  ASSERT_NE(type, nullptr);
+  for (const unsigned first_node_dofs : {0x3Fu, 0x3Du}) {
+    SCOPED_TRACE(first_node_dofs);
+    type->node_dofs(1) = first_node_dofs;
+    RM T[2] = {RM(3, 3), RM(3, 3)}, D[2] = {RM(6, 6), RM(6, 6)}, X[2] = {RM(3, 2), RM(3, 2)};
+    RCV nodal[2], local[2] = {RCV(12), RCV(12)};
+    RCV read[2];
+    type->read_node_values(&element(), gv, read);
+    for (int way = 0; way < 2; ++way) {
+      const RCV* given = way == 1 ? read : nullptr;
+      type->calculate_elem_local_coords_and_transf_matrices1(model.get(), &group, &element(), &geometry(), &gv,
+                                                             T[way], D[way], X[way], given);
+      type->get_local_elem_displacements(&element(), &gv, D[way], nodal[way], local[way], given);
+    }
+    EXPECT_EQ(std::memcmp(T[0].get_data(), T[1].get_data(), 9 * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(D[0].get_data(), D[1].get_data(), 36 * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(X[0].get_data(), X[1].get_data(), 6 * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(local[0].get_data(), local[1].get_data(), 12 * sizeof(double)), 0);
+    ASSERT_EQ(nodal[0].rows(), nodal[1].rows());
+    EXPECT_EQ(std::memcmp(nodal[0].get_data(), nodal[1].get_data(), 6 * sizeof(double)), 0);
+  }
+  type->node_dofs(1) = 0x3Fu;
 }
 
 // ---- force reduction with a scripted section material ----

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../Sources/ZKElements/Extended3D/ZKBeamLinearKeep.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ZKElements/ZKBeamNL_1D.h"
@@ -206,6 +207,28 @@ TEST_F(BeamNL1DKept, TrialAfterACommittedStepIsTheFreshOne) {
       size = std::max(size, terms);
     }
     EXPECT_GT(off, 1e-9 * size);
+  }
+}
+
+// The store answers each element with its own record whatever order the elements come
+// in: the order of the last requests, a changed order, a repeated element, and after it
+// is cleared a fresh record for each.
+TEST(BeamKeepStore, EachElementGetsItsOwnRecordInAnyOrder) {
+  zk_beam_keep::Store store;
+  ZKElement elements[4];
+  std::vector<std::shared_ptr<zk_beam_keep::Record>> first;
+  for (const ZKElement& e : elements) first.push_back(store.of(&e));
+  for (std::size_t i = 0; i < first.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(first[i], first[j]);
+  const int orders[][6] = {{0, 1, 2, 3, -1}, {0, 2, 1, 3, -1}, {3, 3, 0, 1, 2, -1}, {1, 2, -1}, {0, 1, 2, 3, -1}};
+  for (const auto& order : orders)
+    for (int k = 0; order[k] >= 0; ++k) EXPECT_EQ(store.of(&elements[order[k]]), first[order[k]]) << order[k];
+  store.clear();
+  for (int i = 3; i >= 0; --i) {
+    const std::shared_ptr<zk_beam_keep::Record> fresh = store.of(&elements[i]);
+    EXPECT_NE(fresh, first[i]);
+    EXPECT_TRUE(fresh->key.empty());
+    EXPECT_EQ(store.of(&elements[i]), fresh);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,63 @@ TEST(BeamNL1D, NodalRotationTurnsTheDirectorsByItsWholeAngle) {
     EXPECT_NEAR(Vsc(1, i + 1), vs, kTol) << i;
     EXPECT_NEAR(Vtc(2, i + 1), s.Vt(2, i + 1), kTol) << i;
     EXPECT_NEAR(Vsc(2, i + 1), s.Vs(2, i + 1), kTol) << i;
+  }
+}
+
+// The rotations the gather reads with the element's variables are those a look-up of the
+// rotations alone gives, bit for bit, for a node with all six variables and for nodes
+// that miss one or all rotations (the others shift in the packed read); the directors
+// turned by them are the ones turned through the displacement vector.
+TEST(BeamNL1D, RotationsFromTheGatherAreThoseOfTheLookUp) {
+  struct CurrentModel {
+    ZKStructures model;
+    CurrentModel() { FE_Model_Ptr.set(&model); }
+    ~CurrentModel() { FE_Model_Ptr.set(nullptr); }
+  } current;
+  ZKStructures& model = current.model;
+  const unsigned keys[][2] = {{0x3Fu, 0x3Fu}, {0x3Fu, 0x2Fu}, {0x37u, 0x07u}, {0x1Fu, 0x3Eu}};
+  for (const auto& key : keys) {
+    SCOPED_TRACE(std::to_string(key[0]) + " " + std::to_string(key[1]));
+    BeamSetup s(4.0);
+    s.directors();
+    s.element.incidences.SetSize(2, -1);
+    int dof = 0;
+    for (int j = 1; j <= 2; ++j) {
+      SId<int, int, ZKNode> id;
+      id.set_ref_id(j, -1);
+      ZKNode& node = model.nodes(static_cast<int>(id));
+      node.node_id.data_available();
+      node.coords.SetSize(3, 1);
+      for (int c = 1; c <= 3; ++c) node.coords(c) = s.X(c, j);
+      node.active_dofs = key[j - 1];
+      node.dofs.SetSize(6, -1);
+      for (int d = 1; d <= 6; ++d) node.dofs(d) = (key[j - 1] >> (d - 1) & 1u) != 0 ? ++dof : 0;
+      s.element.incidences(j) = id;
+    }
+    ZKGlobalVector gv;
+    gv.set_vector(dof, dof);
+    for (int i = 1; i <= dof; ++i) gv(i) = 0.3 * i - 0.7 / i;
+    RCV node_work, u(12);
+    double rotations[2][3];
+    zk_ideal::gather_elem_variables(gv, &s.element, nullptr, node_work, u, 0, 0xFFFFFFFFu, 0xFFFFFFu, rotations);
+    for (int j = 1; j <= 2; ++j) {
+      RCV alone;
+      gv.get_values_at_node(static_cast<int>(s.element.incidences(j)), alone, 0, 1, 0x38u);
+      for (int c = 0; c < 3; ++c) {
+        const double expected = 4 + c <= alone.size() ? alone(4 + c) : 0.0;
+        EXPECT_EQ(std::memcmp(&rotations[j - 1][c], &expected, sizeof expected), 0) << j << " " << c;
+      }
+    }
+    RM Vtc(2, 3), Vsc(2, 3), Vtg(2, 3), Vsg(2, 3);
+    RCV ag(2), bg(2);
+    s.ideal.calculate_vs_vt(0, &s.line, s.X, &s.geometry, s.dh, s.point, 2, &s.element, &gv, s.Vt, s.Vs, &Vtc, &Vsc,
+                            s.a, s.b);
+    s.ideal.calculate_vs_vt(0, s.X, &s.geometry, s.dh, s.point, 2, &s.element, rotations, s.Vt, s.Vs, Vtg, Vsg, ag,
+                            bg);
+    EXPECT_EQ(std::memcmp(Vtc.get_data(), Vtg.get_data(), 6 * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(Vsc.get_data(), Vsg.get_data(), 6 * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(s.a.get_data(), ag.get_data(), 2 * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(s.b.get_data(), bg.get_data(), 2 * sizeof(double)), 0);
   }
 }
 

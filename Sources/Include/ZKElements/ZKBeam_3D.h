@@ -104,10 +104,12 @@ class ZKBeam_3D : public ZKElementType, public ZKIsoIdealisationParams<9> {
   double calculate_elem_local_coords_and_transf_matrices(ZKFEModel* model, ZKElementGroup* group, ZKElement* element,
                                                          ZKBeamGeometry* geometry, RM& coords_transf,
                                                          RM& dofs_transf, RM& element_coords);
+  // read, when given, holds the values of the two nodes as read_node_values read them.
   double calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* model, ZKElementGroup* group,
                                                           ZKElement* element, ZKBeamGeometry* geometry,
                                                           ZKGlobalVector* displacements, RM& coords_transf,
-                                                          RM& dofs_transf, RM& element_coords);
+                                                          RM& dofs_transf, RM& element_coords,
+                                                          const RCV* read = nullptr);
 
   // ---- local matrices ----
   void calculate_linear_stiffness(double L, double G, double E, ZKBeamGeometry* geometry, double N, RM& K,
@@ -130,7 +132,10 @@ class ZKBeam_3D : public ZKElementType, public ZKIsoIdealisationParams<9> {
 
   // ---- displacements and forces ----
   void get_local_elem_displacements(ZKElement* element, ZKGlobalVector* displacements, const RM& dofs_transf,
-                                    RCV& nodal, RCV& local);
+                                    RCV& nodal, RCV& local, const RCV* read = nullptr);
+  // The six values of each node (read[0], read[1]) under the type's dofs of the node, as
+  // get_local_elem_displacements reads them.
+  void read_node_values(ZKElement* element, ZKGlobalVector& displacements, RCV* read);
   void get_total_local_elem_displacements(ZKFEModel* model, ZKElement* element, const RM& dofs_transf, RCV& nodal,
                                           RCV& total);
   // Stiffness coefficients of the area, Iy and Iz from the ratios of reduced to elastic

@@ -102,8 +102,10 @@ const ZKElementType* own_element_type(const Ideal* self) {
 
 // The common gathering of element variables (idealisations without transformation).
 // masked: read with mask and walk mask & node key; otherwise zero out and take all.
+// rotations, when given, receive the rotations (variables 4 to 6) of every element node
+// as a look-up of those alone gives them, from the same read of the node.
 void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType* type, RCV& node_work, RCV& out,
-                           int masked, unsigned mask, unsigned local_flags_mask);
+                           int masked, unsigned mask, unsigned local_flags_mask, double (*rotations)[3] = nullptr);
 
 // The common body load. Without an element type the keys are default_local and
 // default_global at every node.

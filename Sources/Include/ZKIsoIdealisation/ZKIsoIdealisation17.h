@@ -60,6 +60,14 @@ class ZKIsoIdealisation<BEAM_NL_1D> : public ZKIsoIdealisationParams<BEAM_NL_1D>
   virtual void calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM& X, ZKBeam1DGeometry* geometry,
                                RMO& dh_work, RRV& point_work, int nodes, ZKElement* element, ZKGlobalVector* gv,
                                RM& Vt, RM& Vs, RM* Vt_cur, RM* Vs_cur, RCV& a, RCV& b);
+  // The element's variables with the rotations of its nodes (one row per element node) as
+  // the look-up of calculate_vs_vt reads them, from one read of each node.
+  void get_local_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType* type, RCV& node_work, RCV& u,
+                                double (*rotations)[3]);
+  // calculate_vs_vt with both current directors, from the nodes' rotations given.
+  void calculate_vs_vt(int build, RM& X, ZKBeam1DGeometry* geometry, RMO& dh_work, RRV& point_work, int nodes,
+                       ZKElement* element, const double (*rotations)[3], RM& Vt, RM& Vs, RM& Vt_cur, RM& Vs_cur,
+                       RCV& a, RCV& b);
 
   // The element's average frame: axis node 2 -> node 1, the mean V_s made normal to it.
   int calculate_aver_elem_G2L_node_transf_matrix(int build, ZKSpaceInterpolation<7>* interpolation, RM& X,
@@ -95,4 +103,11 @@ class ZKIsoIdealisation<BEAM_NL_1D> : public ZKIsoIdealisationParams<BEAM_NL_1D>
 
   // The evaluator of the calling thread.
   static EvalParser& thread_parser();
+
+ private:
+  // Row k of the current directors: the directors of node k turned by theta, normalised.
+  static void turn_directors(int k, const double theta[3], ZKElement* element, const RM& Vt, const RM& Vs, RM& Vt_cur,
+                             RM& Vs_cur);
+  // The section height and width at the nodes from the geometry's formulas.
+  static void section_depths(const RM& X, const ZKBeam1DGeometry* geometry, int nodes, RCV& a, RCV& b);
 };

@@ -295,7 +295,7 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* mo
                                                                    ZKElement* element, ZKBeamGeometry* geometry,
                                                                    ZKGlobalVector* displacements,
                                                                    RM& coords_transf, RM& dofs_transf,
-                                                                   RM& element_coords) {
+                                                                   RM& element_coords, const RCV* read) {
   // The direction follows the deformed beam, which the current coordinates carry.
   const bool reference = false;
   double X1[3], X2[3], a[3];
@@ -308,8 +308,15 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* mo
     d->zero();
   }
   if (displacements != nullptr && displacements->get_total_number_of_dofs() > 0) {
-    displacements->get_values_at_node(node_index(element, 1), d1, 0, 0, 7u);
-    displacements->get_values_at_node(node_index(element, 2), d2, 0, 0, 7u);
+    RCV* d[2] = {&d1, &d2};
+    for (int k = 1; k <= 2; ++k) {
+      // A read under dofs that hold the translations holds their values.
+      if (read != nullptr && (node_dofs(k) & 7u) == 7u && read[k - 1].rows() >= 3) {
+        for (int j = 1; j <= 3; ++j) (*d[k - 1])(j) = read[k - 1](j);
+      } else {
+        displacements->get_values_at_node(node_index(element, k), *d[k - 1], 0, 0, 7u);
+      }
+    }
   }
   for (int j = 0; j < 3; ++j) a[j] = (X2[j] + d2(j + 1)) - (X1[j] + d1(j + 1));
   beam_frame(model, group, element, geometry, coords_transf, a);
@@ -318,14 +325,26 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* mo
 
 // ---- element displacements ----
 
+void ZKBeam_3D::read_node_values(ZKElement* element, ZKGlobalVector& displacements, RCV* read) {
+  for (int k = 1; k <= 2; ++k) {
+    read[k - 1].resize(6);
+    read[k - 1].zero();
+    displacements.get_values_at_node(node_index(element, k), read[k - 1], 0, 0, node_dofs(k));
+  }
+}
+
 void ZKBeam_3D::get_local_elem_displacements(ZKElement* element, ZKGlobalVector* displacements,
-                                             const RM& dofs_transf, RCV& nodal, RCV& local) {
+                                             const RM& dofs_transf, RCV& nodal, RCV& local, const RCV* read) {
   local.zero();
   if (displacements == nullptr || displacements->get_total_number_of_dofs() == 0) return;
   for (int k = 1; k <= 2; ++k) {
     nodal.resize(6);
-    nodal.zero();
-    displacements->get_values_at_node(node_index(element, k), nodal, 0, 0, node_dofs(k));
+    if (read != nullptr) {
+      for (int i = 1; i <= 6; ++i) nodal(i) = read[k - 1](i);
+    } else {
+      nodal.zero();
+      displacements->get_values_at_node(node_index(element, k), nodal, 0, 0, node_dofs(k));
+    }
     const bool own_frame = (element->get_local_dofs(k) & 0xFFFFFFu) != 0;
     const double* T = dofs_transf.get_data();  // 6 x 6 by columns
     const double* v = nodal.get_data();
@@ -451,11 +470,16 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
     element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES, ultimate_hint);
   }
   ZKBeamGeometry* geometry = beam_geometry(model, group, element);
+  // Each node's values read once, for the beam's direction and its displacements.
+  thread_local RCV node_values[2];
+  const bool read = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
+  if (read) read_node_values(element, *displacements, node_values);
   if (geometry->update_beam_dir != 0)
-    calculate_elem_local_coords_and_transf_matrices1(model, group, element, geometry, displacements, T, D, coords);
+    calculate_elem_local_coords_and_transf_matrices1(model, group, element, geometry, displacements, T, D, coords,
+                                                     read ? node_values : nullptr);
   else
     calculate_elem_local_coords_and_transf_matrices(model, group, element, geometry, T, D, coords);
-  get_local_elem_displacements(element, displacements, D, nodal, du);
+  get_local_elem_displacements(element, displacements, D, nodal, du, read ? node_values : nullptr);
   get_total_local_elem_displacements(model, element, D, nodal, u);
   const double L = std::fabs(coords(1, 2) - coords(1, 1));
   complete_section_constants(model, geometry, E);

@@ -71,6 +71,9 @@ struct Record {
 // computed by one thread at a time, so only finding a record takes the lock. Records of
 // elements that went (a model read again, a snapshot put back) are not told apart from
 // live ones: past kMost records all are let go, which costs the live ones one forming.
+// The element loop asks for the records in the same order at every iteration: the
+// records in the order of the last requests are looked at first, the map only for an
+// element out of that order.
 class Store {
  public:
   static constexpr std::size_t kMost = 16384;
@@ -79,8 +82,15 @@ class Store {
   void clear();
 
  private:
+  struct Asked {
+    const ZKElement* element;
+    std::shared_ptr<Record> record;
+  };
+  std::shared_ptr<Record> in_map(const ZKElement* element);
   std::mutex lock_;
   std::unordered_map<const ZKElement*, std::shared_ptr<Record>> records_;
+  std::vector<Asked> order_;  // the map's records in the order they were asked for
+  std::size_t next_ = 0;      // the entry of order_ the next request is expected at
 };
 
 }  // namespace zk_beam_keep

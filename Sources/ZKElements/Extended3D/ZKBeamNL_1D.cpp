@@ -449,7 +449,13 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   RCVO& u = V3(ELEM_DISPLS, m);
   u.zero();
   const bool have_u = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
-  if (work && have_u) get_local_elem_variables(*displacements, element, none, this, nodal, u);
+  // The gather reads each node once: its rotations turn the directors below.
+  double rotations[3][3];
+  const bool rotations_read = work && have_u && n <= 3 && element->incidences.GetSize() == n;
+  if (rotations_read)
+    get_local_elem_variables(*displacements, element, this, nodal, u, rotations);
+  else if (work && have_u)
+    get_local_elem_variables(*displacements, element, none, this, nodal, u);
   ZKElementState* state = nullptr;
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
   if (work) {
@@ -479,10 +485,14 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   double volume = 0.0;
   // Nothing in the point loop adds or removes loads of the element.
   const bool initial_loads = strains && response && zk_beam_point::has_initial_strain_loads(*element);
-  int point_material_id = 0;
-  ZKMaterial* point_material = nullptr;
-  calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt, Vs,
-                  &Vt_cur, &Vs_cur, a, b);
+  // The group's material is known already: the points of most sections take it.
+  int point_material_id = static_cast<int>(group->material);
+  ZKMaterial* point_material = group_material;
+  if (rotations_read)
+    calculate_vs_vt(build, X, g, dh_work, point_work, n, element, rotations, Vt, Vs, Vt_cur, Vs_cur, a, b);
+  else
+    calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt, Vs,
+                    &Vt_cur, &Vs_cur, a, b);
   // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
   // committed directors only; the key checks those inputs as the points come.
   const bool keeping = !nonlinear && strains;

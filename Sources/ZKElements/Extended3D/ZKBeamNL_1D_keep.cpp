@@ -22,9 +22,31 @@ void Key::add(const RM& m) {
 
 std::shared_ptr<Record> Store::of(const ZKElement* element) {
   std::lock_guard<std::mutex> hold(lock_);
+  // The next in order, or the first again: a new iteration.
+  if (next_ < order_.size() && order_[next_].element == element) return order_[next_++].record;
+  if (!order_.empty() && order_.front().element == element) {
+    next_ = 1;
+    return order_.front().record;
+  }
+  std::shared_ptr<Record> record = in_map(element);
+  if (next_ < order_.size())
+    order_[next_] = Asked{element, record};
+  else if (order_.size() < kMost)
+    order_.push_back(Asked{element, record});
+  else
+    return record;
+  ++next_;
+  return record;
+}
+
+std::shared_ptr<Record> Store::in_map(const ZKElement* element) {
   auto found = records_.find(element);
   if (found != records_.end()) return found->second;
-  if (records_.size() >= kMost) records_.clear();
+  if (records_.size() >= kMost) {
+    records_.clear();
+    order_.clear();
+    next_ = 0;
+  }
   std::shared_ptr<Record> record = std::make_shared<Record>();
   records_.emplace(element, record);
   return record;
@@ -33,6 +55,8 @@ std::shared_ptr<Record> Store::of(const ZKElement* element) {
 void Store::clear() {
   std::lock_guard<std::mutex> hold(lock_);
   records_.clear();
+  order_.clear();
+  next_ = 0;
 }
 
 }  // namespace zk_beam_keep
