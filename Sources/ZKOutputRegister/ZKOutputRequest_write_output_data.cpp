@@ -80,12 +80,26 @@ CString pad_int(INT v, int width) {
 
 // Reals in the stream's default form (six significant digits).
 CString default_real(double v) {
+  // The text of the value before is kept: every table of a print shows the same time.
+  struct Kept {
+    uint64_t bits = 0;
+    bool used = false;
+    CString text;
+  };
+  thread_local Kept kept;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  if (kept.used && kept.bits == bits) return kept.text;
   // One stream per thread: making a stream costs more than the number it writes.
   thread_local std::ostringstream s;
   s.str(std::string());
   s.clear();
   s << v;
-  return CString(s.str().c_str());
+  kept.used = false;
+  kept.text = CString(s.str().c_str());
+  kept.bits = bits;
+  kept.used = true;
+  return kept.text;
 }
 
 CString trim_right(CString text) {

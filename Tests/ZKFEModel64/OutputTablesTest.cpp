@@ -170,6 +170,23 @@ TEST_F(OutputRequestTest, AGlobalItemWritesItsTitleHeadingUnitsAndOneRecord) {
   EXPECT_EQ(model->output_requests.FindNoteF(""), -1);  // no NAME: nothing stored
 }
 
+// The title line shows each table's own time, also where a time comes back after
+// another one.
+TEST_F(OutputRequestTest, EveryTitleShowsTheTimeOfItsTable) {
+  struct Case {
+    double t;
+    const char* text;
+  };
+  const Case cases[] = {{0.5, "0.5"}, {1e-7, "1e-07"}, {0.5, "0.5"}, {123456789.0, "1.23457e+08"}, {-0.0, "-0"},
+                        {0.0, "0"}};
+  for (const Case& c : cases) {
+    out.str("");
+    model->current_time = c.t;
+    ASSERT_EQ(run("OUTPUT LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n").number, -1);
+    EXPECT_NE(table().find(std::string(" at Time: ") + c.text + "\n"), std::string::npos) << c.t << table();
+  }
+}
+
 TEST_F(OutputRequestTest, TheCsvFormSeparatesEveryCell) {
   ASSERT_EQ(run("OUTPUT FORMAT_CSV_ON LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n").number, -1);
   const std::string expected =
@@ -333,6 +350,18 @@ TEST_F(OutputRequestTest, MonitorSetListsFollowTheLastRequestOfTheirNameWithAndW
   const std::vector<std::string> first = lists(false);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(lists(true), first);
+  {
+    // The items the request names, as its per-item accessors give them.
+    auto* request =
+        dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("S"))));
+    ASSERT_NE(request, nullptr);
+    const int id = request->requested_data_ids(1);
+    ASSERT_EQ(set->cached_units.GetSize(), 2);
+    for (int h = 2; h <= 3; ++h) {
+      EXPECT_EQ(first[h - 2], std::string(request->item_label(id, h))) << h;
+      EXPECT_EQ(std::string(set->cached_units(h - 1)), std::string(request->item_units(id, h))) << h;
+    }
+  }
   // A later request of the name with another item.
   const int at = model->output_requests.FindNoteF("S");
   auto* later = new ZKOutputRequest(*dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at))));
