@@ -544,18 +544,19 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
       const int type = resolved_type(attr, item);
       const CString raw_label = attr->global_item_label(item);
       const CString text = units ? attr->global_item_units(item) : trim_right(raw_label);
+      // The text cut to its first characters where the cell is padded, without a copy.
       CString cell;
       if (type == 1 || type == 2) {
         const int f = raw_label.GetLength();
-        cell = pad(first(text, f).GetString(), f);
+        cell = pad(text.GetString(), f, f);
       } else if (type == 3 || type == 4) {
         const int w = layout.int_width();
-        cell = pad(first(text, w).GetString(), w);
+        cell = pad(text.GetString(), w, w);
       } else if (type == 5) {
         const int w = layout.real_width();
-        cell = pad(first(text, units ? 10 : w).GetString(), w);
+        cell = pad(text.GetString(), w, units ? 10 : w);
       } else if (type == 7) {
-        cell = pad(first(text, 10).GetString(), 10);
+        cell = pad(text.GetString(), 10, 10);
       }
       if (wide)
       {

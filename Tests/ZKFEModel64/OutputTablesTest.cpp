@@ -424,6 +424,36 @@ TEST_F(OutputRequestTest, MonitorRowsShowMissingAndGapValues) {
   EXPECT_NE(text.find("\nUnits        sec       None         kN \n"), std::string::npos) << text;
 }
 
+// Heading cells keep the first characters of a long label and of long units: as many as
+// the cell is wide, and no more than ten of the units.
+TEST_F(OutputRequestTest, LongLabelsAndUnitsAreCutToTheirCells) {
+  ZKOutputMonitor& m = model->monitor_2;
+  m.store_data_header_info("L", 2, 1.0, 0);
+  m.store_data_value(2.0, "Displacement_total", "millimetres");
+  struct Case {
+    int extend;
+    const char* labels;
+    const char* units;
+  };
+  const Case cases[] = {
+      {0, "\n   Id       Time       Step Displaceme \n", "\nUnits        sec       None millimetre \n"},
+      {1, "\n   Id            Time            Step Displacement_to \n",
+       "\nUnits             sec            None      millimetre \n"},
+  };
+  const int saved = ZKOutputRequest::extend_real_output_width;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extend);
+    ZKOutputRequest::extend_real_output_width = c.extend;
+    out.str("");
+    const int number = run("OUTPUT LOCATION OUTPUT_DATA DATA LIST \"MONITOR_SET_2_L\" END\n").number;
+    ZKOutputRequest::extend_real_output_width = saved;
+    ASSERT_EQ(number, -1);
+    const std::string text = table();
+    EXPECT_NE(text.find(c.labels), std::string::npos) << text;
+    EXPECT_NE(text.find(c.units), std::string::npos) << text;
+  }
+}
+
 TEST_F(OutputRequestTest, FunctionOutputsArePrintedAtTheirOnlyLocation) {
   auto* item = new ZKData_FNC_I_N("fnc_7_x");
   item->values.Add(0.0);
