@@ -143,30 +143,22 @@ class RecordText {
     if (!text_.empty()) out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
   }
   RecordText& operator<<(const char* text) {
-    append(text, std::strlen(text));
+    text_.append(text);
     return *this;
   }
   RecordText& operator<<(const std::string& text) {
-    append(text.data(), text.size());
+    text_.append(text);
     return *this;
   }
   RecordText& operator<<(char) = delete;  // a stream writes it as a character, not a number
   RecordText& operator<<(int value) {
     char digits[16];
     const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
-    append(digits, static_cast<size_t>(written.ptr - digits));
+    text_.append(digits, written.ptr);
     return *this;
   }
 
  private:
-  // Room for a usual record at its first text: it then grows once, not cell by cell. A
-  // record that writes nothing (a recorded monitor row) takes none.
-  static constexpr size_t kUsualRecord = 256;
-  void append(const char* text, size_t n) {
-    if (text_.empty()) text_.reserve(kUsualRecord);
-    text_.append(text, n);
-  }
-
   std::ostream& out_;
   std::string text_;
 };

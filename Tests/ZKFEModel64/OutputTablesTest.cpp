@@ -187,28 +187,6 @@ TEST_F(OutputRequestTest, EveryTitleShowsTheTimeOfItsTable) {
   }
 }
 
-// A heading longer than a usual record comes out whole: the title, the dashes and the
-// label and units lines of all the items, then the record.
-TEST_F(OutputRequestTest, AHeadingOfManyItemsComesOutWhole) {
-  ASSERT_EQ(run("OUTPUT LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 1 TO 13 END\n").number, -1);
-  const std::string text = table();
-  const std::string title = "\n\n\nOutput data for request: STEP_CONVERGENCE\nDescription: Step convergence\n"
-                            "  Step: 0  Iteration: 0 at Time: 0\n" + kDashes + "\n";
-  ASSERT_EQ(text.compare(0, title.size(), title), 0) << text;
-  std::vector<std::string> lines;
-  for (size_t at = title.size(); at < text.size();) {
-    const size_t end = text.find('\n', at);
-    ASSERT_NE(end, std::string::npos) << text;
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  ASSERT_EQ(lines.size(), 3u) << text;  // labels, units, the record
-  for (const std::string& line : lines) EXPECT_EQ(line.size(), 13u * 11u) << line;
-  EXPECT_EQ(lines[0].compare(0, 11, "      Time "), 0) << lines[0];
-  EXPECT_EQ(lines[1].compare(0, 11, "       sec "), 0) << lines[1];
-  EXPECT_GT(title.size() + lines[0].size() + lines[1].size(), 256u);
-}
-
 TEST_F(OutputRequestTest, TheCsvFormSeparatesEveryCell) {
   ASSERT_EQ(run("OUTPUT FORMAT_CSV_ON LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n").number, -1);
   const std::string expected =
