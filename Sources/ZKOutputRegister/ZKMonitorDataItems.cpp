@@ -150,12 +150,11 @@ int ZKData_MONITOR_SET::number_of_items() const {
   return 2 + std::max(cached_labels.GetSize(), m->get_number_of_data_components(series_index));
 }
 
-CString ZKData_MONITOR_SET::own_label(int c) const {
-  ZKOutputMonitor* m = monitor();
+const CString* ZKData_MONITOR_SET::own_label_text(ZKOutputMonitor* m, int c) const {
   const CString* label = nullptr;
   if (m != nullptr) m->get_data_label(series_index, 0, label, c);
-  if (label != nullptr) return *label;
-  return c >= 1 && c <= cached_labels.GetSize() ? cached_labels(c) : CString();
+  if (label != nullptr) return label;
+  return c >= 1 && c <= cached_labels.GetSize() ? &cached_labels(c) : nullptr;
 }
 
 CString ZKData_MONITOR_SET::item_label(int item) const {
@@ -163,11 +162,18 @@ CString ZKData_MONITOR_SET::item_label(int item) const {
   if (item == 2) return CString("Step");
   if (item < 3) return CString();
   const int c = item - 2;
-  CString label = own_label(c);
+  // The labels are compared where they are kept: a set's items are read label by label.
+  static const CString none;
+  ZKOutputMonitor* m = monitor();
+  const CString* own = own_label_text(m, c);
+  const CString& text = own != nullptr ? *own : none;
   int j = 1;
-  for (int b = 1; b < c; ++b)
-    if (own_label(b) == label) ++j;
-  if (j < 2) return label;
+  for (int b = 1; b < c; ++b) {
+    const CString* other = own_label_text(m, b);
+    if ((other != nullptr ? *other : none) == text) ++j;
+  }
+  if (j < 2) return text;
+  CString label = text;
   label.Trim();
   std::string count;
   append_int(count, j);
@@ -255,15 +261,17 @@ void ZKData_MONITOR_SET::rebuild_cached_lists() {
   cached_units.RemoveAll();
   for (int j = 1; j <= request->requested_data_ids.GetSize(); ++j) {
     const int id = request->requested_data_ids(j);
-    const int n = request->number_of_items(id);
+    // Positioned once for all its items: a built database stays built while they are read.
+    const ZKDataAttr* attr = request->positioned_attribute(id);
+    const int n = attr != nullptr ? attr->global_number_of_items() : 0;
     if (n <= 0) continue;
     int from = 1, to = n, step = 1;
     request->get_soft_items_from_to_by(j, n, from, to, step);
     if (step <= 0) step = 1;
     for (int h = from; h <= to; h += step) {
       ++cached_item_count;
-      CString label = request->item_label(id, h);
-      CString units = request->item_units(id, h);
+      CString label = attr->global_item_label(h);
+      CString units = attr->global_item_units(h);
       cached_labels.AddF(label);
       cached_units.AddF(units);
     }

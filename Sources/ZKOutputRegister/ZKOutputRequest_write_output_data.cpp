@@ -80,12 +80,26 @@ CString pad_int(INT v, int width) {
 
 // Reals in the stream's default form (six significant digits).
 CString default_real(double v) {
+  // The text of the value before is kept: every table of a print shows the same time.
+  struct Kept {
+    uint64_t bits = 0;
+    bool used = false;
+    CString text;
+  };
+  thread_local Kept kept;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  if (kept.used && kept.bits == bits) return kept.text;
   // One stream per thread: making a stream costs more than the number it writes.
   thread_local std::ostringstream s;
   s.str(std::string());
   s.clear();
   s << v;
-  return CString(s.str().c_str());
+  kept.used = false;
+  kept.text = CString(s.str().c_str());
+  kept.bits = bits;
+  kept.used = true;
+  return kept.text;
 }
 
 CString trim_right(CString text) {
@@ -522,18 +536,19 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
       const int type = resolved_type(attr, item);
       const CString raw_label = attr->global_item_label(item);
       const CString text = units ? attr->global_item_units(item) : trim_right(raw_label);
+      // The text cut to its first characters where the cell is padded, without a copy.
       CString cell;
       if (type == 1 || type == 2) {
         const int f = raw_label.GetLength();
-        cell = pad(first(text, f).GetString(), f);
+        cell = pad(text.GetString(), f, f);
       } else if (type == 3 || type == 4) {
         const int w = layout.int_width();
-        cell = pad(first(text, w).GetString(), w);
+        cell = pad(text.GetString(), w, w);
       } else if (type == 5) {
         const int w = layout.real_width();
-        cell = pad(first(text, units ? 10 : w).GetString(), w);
+        cell = pad(text.GetString(), w, units ? 10 : w);
       } else if (type == 7) {
-        cell = pad(first(text, 10).GetString(), 10);
+        cell = pad(text.GetString(), 10, 10);
       }
       if (wide)
       {

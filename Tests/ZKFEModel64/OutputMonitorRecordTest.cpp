@@ -131,10 +131,42 @@ TEST_F(MonitorRecordTest, SeriesItemLabelsNumberRepeatedComponentLabels) {
   EXPECT_EQ(std::string(item->item_label(4)), "Disp2     ");  // padded to the width of real cells
   EXPECT_EQ(std::string(item->item_label(5)), "Disp3     ");
   EXPECT_EQ(std::string(item->item_label(6)), "Force");
+  EXPECT_EQ(std::string(item->item_label(7)), "");  // past the series' components
   at(1) = 0;
   EXPECT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_NO_LOCATION));
   at(1) = 3;
   EXPECT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_NO_LOCATION));
+}
+
+// The numbering compares the labels as texts: empty labels repeat as any other, and a
+// label numbered once stays as it is.
+TEST_F(MonitorRecordTest, SeriesItemLabelsNumberRepeatsOfAnyText) {
+  struct Case {
+    const char* series;
+    std::initializer_list<const char*> labels;
+    std::initializer_list<const char*> items;
+  };
+  const Case cases[] = {
+      {"E", {"", "", "F"}, {"", "2         ", "F"}},
+      {"G", {" a ", " a ", "b", "b"}, {" a ", "a2        ", "b", "b2        "}},
+      {"H", {"Long_label_x", "Long_label_x"}, {"Long_label_x", "g_label_x2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.series);
+    model.monitor_2.store_data_header_info(c.series, 2, 1.0, 0);
+    for (const char* label : c.labels) model.monitor_2.store_data_value(1.0, label, "m");
+    ZKOutputRegister& reg = model.output_register;
+    auto* item = dynamic_cast<ZKData_MONITOR_SET*>(
+        reg.data_attr(reg.find_data_attr(zk_monitor_set_label(c.series, 2), "OUTPUT_DATA", -1, 0)));
+    ASSERT_NE(item, nullptr);
+    AB_UM<int, int> at;
+    at.SetSize(1, -1);
+    at(1) = 2;
+    unsigned int depth = 0;
+    ASSERT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_DATA_FOUND));
+    int k = 3;
+    for (const char* expected : c.items) EXPECT_EQ(std::string(item->item_label(k++)), expected) << k - 1;
+  }
 }
 
 // A series item reads its own series row after row, also after the monitor's series

@@ -170,6 +170,23 @@ TEST_F(OutputRequestTest, AGlobalItemWritesItsTitleHeadingUnitsAndOneRecord) {
   EXPECT_EQ(model->output_requests.FindNoteF(""), -1);  // no NAME: nothing stored
 }
 
+// The title line shows each table's own time, also where a time comes back after
+// another one.
+TEST_F(OutputRequestTest, EveryTitleShowsTheTimeOfItsTable) {
+  struct Case {
+    double t;
+    const char* text;
+  };
+  const Case cases[] = {{0.5, "0.5"}, {1e-7, "1e-07"}, {0.5, "0.5"}, {123456789.0, "1.23457e+08"}, {-0.0, "-0"},
+                        {0.0, "0"}};
+  for (const Case& c : cases) {
+    out.str("");
+    model->current_time = c.t;
+    ASSERT_EQ(run("OUTPUT LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n").number, -1);
+    EXPECT_NE(table().find(std::string(" at Time: ") + c.text + "\n"), std::string::npos) << c.t << table();
+  }
+}
+
 TEST_F(OutputRequestTest, TheCsvFormSeparatesEveryCell) {
   ASSERT_EQ(run("OUTPUT FORMAT_CSV_ON LOCATION GLOBAL DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n").number, -1);
   const std::string expected =
@@ -333,6 +350,18 @@ TEST_F(OutputRequestTest, MonitorSetListsFollowTheLastRequestOfTheirNameWithAndW
   const std::vector<std::string> first = lists(false);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(lists(true), first);
+  {
+    // The items the request names, as its per-item accessors give them.
+    auto* request =
+        dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(model->output_requests.FindNoteF("S"))));
+    ASSERT_NE(request, nullptr);
+    const int id = request->requested_data_ids(1);
+    ASSERT_EQ(set->cached_units.GetSize(), 2);
+    for (int h = 2; h <= 3; ++h) {
+      EXPECT_EQ(first[h - 2], std::string(request->item_label(id, h))) << h;
+      EXPECT_EQ(std::string(set->cached_units(h - 1)), std::string(request->item_units(id, h))) << h;
+    }
+  }
   // A later request of the name with another item.
   const int at = model->output_requests.FindNoteF("S");
   auto* later = new ZKOutputRequest(*dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(model->output_requests(at))));
@@ -371,6 +400,36 @@ TEST_F(OutputRequestTest, MonitorRowsShowMissingAndGapValues) {
   EXPECT_NE(text.find("\n    5         4.         0.        --- \n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n   Id       Time       Step          y \n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nUnits        sec       None         kN \n"), std::string::npos) << text;
+}
+
+// Heading cells keep the first characters of a long label and of long units: as many as
+// the cell is wide, and no more than ten of the units.
+TEST_F(OutputRequestTest, LongLabelsAndUnitsAreCutToTheirCells) {
+  ZKOutputMonitor& m = model->monitor_2;
+  m.store_data_header_info("L", 2, 1.0, 0);
+  m.store_data_value(2.0, "Displacement_total", "millimetres");
+  struct Case {
+    int extend;
+    const char* labels;
+    const char* units;
+  };
+  const Case cases[] = {
+      {0, "\n   Id       Time       Step Displaceme \n", "\nUnits        sec       None millimetre \n"},
+      {1, "\n   Id            Time            Step Displacement_to \n",
+       "\nUnits             sec            None      millimetre \n"},
+  };
+  const int saved = ZKOutputRequest::extend_real_output_width;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extend);
+    ZKOutputRequest::extend_real_output_width = c.extend;
+    out.str("");
+    const int number = run("OUTPUT LOCATION OUTPUT_DATA DATA LIST \"MONITOR_SET_2_L\" END\n").number;
+    ZKOutputRequest::extend_real_output_width = saved;
+    ASSERT_EQ(number, -1);
+    const std::string text = table();
+    EXPECT_NE(text.find(c.labels), std::string::npos) << text;
+    EXPECT_NE(text.find(c.units), std::string::npos) << text;
+  }
 }
 
 TEST_F(OutputRequestTest, FunctionOutputsArePrintedAtTheirOnlyLocation) {

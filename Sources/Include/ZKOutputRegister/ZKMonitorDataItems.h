@@ -81,7 +81,8 @@ class ZKData_MONITOR_SET : public ZKOutputDataAttr {
   int32_t stamped = 0;
 
   ZKOutputMonitor* monitor() const;
-  CString own_label(int component) const;
+  // The label kept for the component; null for none (an empty label).
+  const CString* own_label_text(ZKOutputMonitor* m, int component) const;
   void rebuild_cached_lists();
 };
 

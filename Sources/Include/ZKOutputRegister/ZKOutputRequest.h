@@ -66,6 +66,9 @@ class ZKOutputRequest : public ZKObject {
     cached_id = cached_step = -1;
     cached_attribute = nullptr;
   }
+  // The register item id with its database built, as the per-item accessors read it;
+  // null outside the register. A caller reading many items positions once.
+  ZKDataAttr* positioned_attribute(int id) { return position_cache(id) ? cached_attribute : nullptr; }
 
   // Counts the edits of the archived state of any request other than its flags (which
   // the step snapshot compares by value): every path that changes it, or makes or reads
