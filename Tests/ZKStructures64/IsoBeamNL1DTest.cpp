@@ -298,22 +298,19 @@ TEST(BeamNL1D, FiniteRotationGivesNoGreenLagrangeStrain) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(F(i + 1, k + 1), R[i][k], kTol);
 }
 
-// The rotation vector theta = 1.1 n (n = (2, -1, 2)/3) at node 1 of the frame member
-// turns its directors by the whole angle about n: V-bar = R V, still unit vectors and
-// normal to each other. V + theta x V, normalised, would turn them by atan 1.1 = 0.83 rad
-// only. Node 2 has no rotation and keeps its directors.
-TEST(BeamNL1D, NodalRotationTurnsTheDirectorsByItsWholeAngle) {
-  // The model stays current until the element's node ids are gone: an id destroyed
-  // without it would leave its cell pointing at freed memory.
-  struct CurrentModel {
-    ZKStructures model;
-    CurrentModel() { FE_Model_Ptr.set(&model); }
-    ~CurrentModel() { FE_Model_Ptr.set(nullptr); }
-  } current;
-  ZKStructures& model = current.model;
-  BeamSetup s(4.0);
-  s.directors();
+// The model stays current until the element's node ids are gone: an id destroyed
+// without it would leave its cell pointing at freed memory.
+struct CurrentModel {
+  ZKStructures model;
+  CurrentModel() { FE_Model_Ptr.set(&model); }
+  ~CurrentModel() { FE_Model_Ptr.set(nullptr); }
+};
+
+// Nodes 1 and 2 of the element at the set-up's coordinates, with the active variables of
+// keys numbered in turn (0 for an inactive one); the number of equations.
+int add_beam_nodes(ZKStructures& model, BeamSetup& s, const unsigned (&keys)[2]) {
   s.element.incidences.SetSize(2, -1);
+  int dof = 0;
   for (int j = 1; j <= 2; ++j) {
     SId<int, int, ZKNode> id;
     id.set_ref_id(j, -1);
@@ -321,11 +318,23 @@ TEST(BeamNL1D, NodalRotationTurnsTheDirectorsByItsWholeAngle) {
     node.node_id.data_available();
     node.coords.SetSize(3, 1);
     for (int c = 1; c <= 3; ++c) node.coords(c) = s.X(c, j);
-    node.active_dofs = 0x3Fu;
+    node.active_dofs = keys[j - 1];
     node.dofs.SetSize(6, -1);
-    for (int d = 1; d <= 6; ++d) node.dofs(d) = 6 * (j - 1) + d;
+    for (int d = 1; d <= 6; ++d) node.dofs(d) = (keys[j - 1] >> (d - 1) & 1u) != 0 ? ++dof : 0;
     s.element.incidences(j) = id;
   }
+  return dof;
+}
+
+// The rotation vector theta = 1.1 n (n = (2, -1, 2)/3) at node 1 of the frame member
+// turns its directors by the whole angle about n: V-bar = R V, still unit vectors and
+// normal to each other. V + theta x V, normalised, would turn them by atan 1.1 = 0.83 rad
+// only. Node 2 has no rotation and keeps its directors.
+TEST(BeamNL1D, NodalRotationTurnsTheDirectorsByItsWholeAngle) {
+  CurrentModel current;
+  BeamSetup s(4.0);
+  s.directors();
+  add_beam_nodes(current.model, s, {0x3Fu, 0x3Fu});
   const double n[3] = {2.0 / 3, -1.0 / 3, 2.0 / 3}, ang = 1.1;
   ZKGlobalVector gv;
   gv.set_vector(12, 12);
@@ -351,31 +360,13 @@ TEST(BeamNL1D, NodalRotationTurnsTheDirectorsByItsWholeAngle) {
 // that miss one or all rotations (the others shift in the packed read); the directors
 // turned by them are the ones turned through the displacement vector.
 TEST(BeamNL1D, RotationsFromTheGatherAreThoseOfTheLookUp) {
-  struct CurrentModel {
-    ZKStructures model;
-    CurrentModel() { FE_Model_Ptr.set(&model); }
-    ~CurrentModel() { FE_Model_Ptr.set(nullptr); }
-  } current;
-  ZKStructures& model = current.model;
+  CurrentModel current;
   const unsigned keys[][2] = {{0x3Fu, 0x3Fu}, {0x3Fu, 0x2Fu}, {0x37u, 0x07u}, {0x1Fu, 0x3Eu}};
   for (const auto& key : keys) {
     SCOPED_TRACE(std::to_string(key[0]) + " " + std::to_string(key[1]));
     BeamSetup s(4.0);
     s.directors();
-    s.element.incidences.SetSize(2, -1);
-    int dof = 0;
-    for (int j = 1; j <= 2; ++j) {
-      SId<int, int, ZKNode> id;
-      id.set_ref_id(j, -1);
-      ZKNode& node = model.nodes(static_cast<int>(id));
-      node.node_id.data_available();
-      node.coords.SetSize(3, 1);
-      for (int c = 1; c <= 3; ++c) node.coords(c) = s.X(c, j);
-      node.active_dofs = key[j - 1];
-      node.dofs.SetSize(6, -1);
-      for (int d = 1; d <= 6; ++d) node.dofs(d) = (key[j - 1] >> (d - 1) & 1u) != 0 ? ++dof : 0;
-      s.element.incidences(j) = id;
-    }
+    const int dof = add_beam_nodes(current.model, s, key);
     ZKGlobalVector gv;
     gv.set_vector(dof, dof);
     for (int i = 1; i <= dof; ++i) gv(i) = 0.3 * i - 0.7 / i;
