@@ -6,6 +6,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKGlobalMatrix/ZKConstraintElimination.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalDofs.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKLhsBCView.h"
@@ -15,6 +16,21 @@ namespace {
 
 enum class Select { numbered, active };
 
+// The number of node i's dof j: its own when positive, a slave's as the element loop
+// found it while the dof still has the number it was found from, else by the lookup.
+int number_of(ZKNodeArrayDofNumbers& nodes, const ZKLhsBCArrayView& constraints, const ZKElementDofsMapCache* kept,
+              int i, int j) {
+  if (i <= nodes.number_of_nodes() && j <= nodes.number_of_dofs(i)) {
+    const int g = nodes.global_number(i, j);
+    if (g > 0) return g;
+    int count = 0;
+    const int* own = nullptr;
+    const int* found = g < 0 && kept != nullptr ? kept->found_numbers(i, count, &own) : nullptr;
+    if (found != nullptr && j <= count && own[j - 1] == g && found[j - 1] > 0) return found[j - 1];
+  }
+  return get_global_dof(nodes, constraints, i, j, 0);
+}
+
 // Calls put(g, i, j) for every selected row j of node i's vector in A whose global
 // number g is not 0; a selected dof without a number raises the lookup's error.
 template <class PUT>
@@ -22,6 +38,7 @@ void for_each_selected(AO_RM<RCV, RCV&>& A, Select by, uint32_t mask, PUT put) {
   ZKFEModel* model = zk_current_fe_model();
   ZKNodeArrayDofNumbers nodes(model->nodes);
   const ZKLhsBCArrayView constraints(model->supports);
+  const ZKElementDofsMapCache* kept = zk_element_dofs_maps(model, false);
   const int known_nodes = nodes.number_of_nodes();
   for (int i = 1; i <= A.GetSize(); ++i) {
     // Nodes beyond the model's array have no dofs to select.
@@ -32,7 +49,7 @@ void for_each_selected(AO_RM<RCV, RCV&>& A, Select by, uint32_t mask, PUT put) {
       const bool selected = by == Select::numbered ? nodes.global_number_or_0(i, j) != 0
                                                    : ((key >> (j - 1)) & 1u) != 0;
       if (!selected) continue;
-      const int g = get_global_dof(nodes, constraints, i, j, 0);
+      const int g = number_of(nodes, constraints, kept, i, j);
       if (g != 0) put(g, i, j);
     }
   }
