@@ -16,20 +16,36 @@ namespace {
 
 enum class Select { numbered, active };
 
-// The number of node i's dof j: its own when positive, a slave's as the element loop
-// found it while the dof still has the number it was found from, else by the lookup.
-int number_of(ZKNodeArrayDofNumbers& nodes, const ZKLhsBCArrayView& constraints, const ZKElementDofsMapCache* kept,
-              int i, int j) {
-  if (i <= nodes.number_of_nodes() && j <= nodes.number_of_dofs(i)) {
-    const int g = nodes.global_number(i, j);
-    if (g > 0) return g;
-    int count = 0;
-    const int* own = nullptr;
-    const int* found = g < 0 && kept != nullptr ? kept->found_numbers(i, count, &own) : nullptr;
-    if (found != nullptr && j <= count && own[j - 1] == g && found[j - 1] > 0) return found[j - 1];
+// A node's own dof numbers and the slaves' numbers the element loop found for them,
+// read once per node.
+class NodeNumbers {
+ public:
+  NodeNumbers(ZKFEModel& model, const ZKElementDofsMapCache* kept, int node) {
+    if (node > model.nodes.GetSize()) return;
+    const AB_UM<int, int>& dofs = model.nodes(node).dofs;
+    own_ = dofs.GetData();
+    count_ = dofs.GetSize();
+    if (kept != nullptr) found_ = kept->found_numbers(node, found_count_, &found_own_);
   }
-  return get_global_dof(nodes, constraints, i, j, 0);
-}
+  // 0 beyond the node's dofs, as the dof lookup gives.
+  int own(int j) const { return j <= count_ ? own_[j - 1] : 0; }
+  // The dof's own number when positive, a slave's found one while the dof still has the
+  // number it was found from, else 0 (the general lookup decides).
+  int known(int j) const {
+    const int g = own(j);
+    if (g > 0) return g;
+    if (g < 0 && found_ != nullptr && j <= found_count_ && found_own_[j - 1] == g && found_[j - 1] > 0)
+      return found_[j - 1];
+    return 0;
+  }
+
+ private:
+  const int* own_ = nullptr;
+  int count_ = 0;
+  const int* found_ = nullptr;
+  const int* found_own_ = nullptr;
+  int found_count_ = 0;
+};
 
 // Calls put(g, i, j) for every selected row j of node i's vector in A whose global
 // number g is not 0; a selected dof without a number raises the lookup's error.
@@ -43,13 +59,14 @@ void for_each_selected(AO_RM<RCV, RCV&>& A, Select by, uint32_t mask, PUT put) {
   for (int i = 1; i <= A.GetSize(); ++i) {
     // Nodes beyond the model's array have no dofs to select.
     const uint32_t key = i <= known_nodes ? nodes.active_dofs(i) : 0u;
+    const NodeNumbers numbers(*model, kept, i);
     const int rows = A(i).GetSize();
     for (int j = 1; j <= rows; ++j) {
       if (j > 32 || ((mask >> (j - 1)) & 1u) == 0) continue;
-      const bool selected = by == Select::numbered ? nodes.global_number_or_0(i, j) != 0
-                                                   : ((key >> (j - 1)) & 1u) != 0;
+      const bool selected = by == Select::numbered ? numbers.own(j) != 0 : ((key >> (j - 1)) & 1u) != 0;
       if (!selected) continue;
-      const int g = number_of(nodes, constraints, kept, i, j);
+      const int known = numbers.known(j);
+      const int g = known > 0 ? known : get_global_dof(nodes, constraints, i, j, 0);
       if (g != 0) put(g, i, j);
     }
   }
