@@ -3,10 +3,12 @@
 // threads' element scratch, the scatter from that scratch and the model's lookups.
 #include <omp.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -274,21 +276,43 @@ void ZKElementDofsMapCache::begin_loop(ZKFEModel& model) {
     if (entries.size() != n) entries.assign(n, Entry{});
   }
   const auto node_count = static_cast<size_t>(model.nodes.GetSize());
-  if (!nodes_found_ || node_offsets_.size() != node_count + 1) {
-    const ZKLhsBCArrayView records(model.supports);
-    node_numbers_.clear();
-    node_offsets_.assign(1, 0);
-    for (int i = 1; i <= model.nodes.GetSize(); ++i) {
-      const AB_UM<int, int>& dofs = model.nodes(i).dofs;
-      for (int k = 1; k <= dofs.GetSize(); ++k) {
-        const int g = dofs(k);
-        node_numbers_.push_back(g >= 0 ? g : records.has(-g) ? records.slave_number(-g, i, k) : -1);
-      }
-      node_offsets_.push_back(static_cast<int>(node_numbers_.size()));
-    }
-    nodes_found_ = true;
-  }
+  if (!nodes_found_ || node_offsets_.size() != node_count + 1) find_node_numbers(model);
   in_use_ = true;
+}
+
+void ZKElementDofsMapCache::find_node_numbers(ZKFEModel& model) {
+  constexpr int unresolved = std::numeric_limits<int>::min();
+  const int record_count = model.supports.GetSize();
+  node_numbers_.clear();
+  node_own_.clear();
+  node_offsets_.assign(1, 0);
+  for (int i = 1; i <= model.nodes.GetSize(); ++i) {
+    const AB_UM<int, int>& dofs = model.nodes(i).dofs;
+    for (int k = 1; k <= dofs.GetSize(); ++k) {
+      const int g = dofs(k);
+      node_own_.push_back(g);
+      node_numbers_.push_back(g >= 0 ? g : -g <= record_count ? unresolved : -1);
+    }
+    node_offsets_.push_back(static_cast<int>(node_numbers_.size()));
+  }
+  // A slave dof takes its number from the record its own number names.
+  for (int r = 1; r <= record_count; ++r) {
+    const ZKLhsBC& record = model.supports(r);
+    const int n = std::min(record.number_of_slaves(), record.slave_dofs.GetSize());
+    for (int i = 1; i <= n; ++i) {
+      const int node = static_cast<int>(record.slave_nodes(i));
+      const int dof = record.slave_dofs(i);
+      if (node < 1 || node >= static_cast<int>(node_offsets_.size())) continue;
+      const int from = node_offsets_[static_cast<size_t>(node) - 1];
+      if (dof < 1 || dof > node_offsets_[static_cast<size_t>(node)] - from) continue;
+      const auto at = static_cast<size_t>(from + dof - 1);
+      if (node_own_[at] != -r || node_numbers_[at] != unresolved) continue;
+      node_numbers_[at] = i <= record.equation_numbers.GetSize() ? record.equation_numbers(i) : 0;
+    }
+  }
+  // A record without an entry of the dof gives it none.
+  std::replace(node_numbers_.begin(), node_numbers_.end(), unresolved, 0);
+  nodes_found_ = true;
 }
 
 namespace {

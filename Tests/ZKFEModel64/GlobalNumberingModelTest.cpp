@@ -475,6 +475,7 @@ TEST_F(ModelNumberingTest, KeptElementDofsMapsFollowTheNumbering) {
     change.apply();
     ZKSkyLineMatrix renumbered;
     renumbered.set_up_global_dofs_mapping();
+    EXPECT_EQ(zk_element_dofs_maps(model.get(), false), nullptr);  // the numbering dropped them
     maps = zk_element_dofs_maps(model.get(), true);
     bool changed = false;
     for (int pass = 1; pass <= 2; ++pass) {
@@ -501,6 +502,14 @@ TEST_F(ModelNumberingTest, KeptElementDofsMapsFollowTheNumbering) {
       maps->end_loop();
       ASSERT_EQ(from_loop.GetSize(), 1) << "node " << i;
       EXPECT_EQ(from_loop(1), fresh(1)) << "node " << i;
+    }
+    // Out of the loop the nodes' numbers found stay those of the lookup.
+    for (int i = 1; i <= model->nodes.GetSize(); ++i) {
+      int count = 0;
+      const int* found = maps->found_numbers(i, count);
+      ASSERT_NE(found, nullptr);
+      ASSERT_EQ(count, 1) << "node " << i;
+      EXPECT_EQ(found[0], ZKGlobalMatrix::get_global_dof(i, 1, 1)) << "node " << i;
     }
     // Some element's numbers did change: a stale map would show.
     EXPECT_EQ(changed, change.moves_numbers);

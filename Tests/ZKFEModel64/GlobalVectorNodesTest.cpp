@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LhsBCTestFixture.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKLhsBCView.h"
 #include "ZKLhsBC/ZKLhsBC.h"
@@ -183,4 +184,68 @@ TEST_F(GlobalVectorNodesTest, TieSlaveNumbersGoByNodeAndDof) {
   for (const auto& s : slaves) EXPECT_EQ(view.slave_number(3, s.node, s.dof), s.number) << s.node << " " << s.dof;
   EXPECT_EQ(view.slave_number(3, 1, 1), 0);
   EXPECT_EQ(view.slave_number(3, 1, 3), 0);
+}
+
+// The numbers the element loop keeps per node dof, found by one walk over the ties, are
+// the record lookup's: the first entry of a dof wins, an entry in a record the dof does
+// not name is not its number, a dof naming no record has -1. The vector functions read
+// them while each dof keeps the number they were found from; a forgotten block (the
+// numbering's rule after a change of the ties) leaves them to the lookup.
+TEST_F(GlobalVectorNodesTest, KeptSlaveNumbersAreTheRecordLookups) {
+  model->supports.SetSize(3, -1);
+  ZKLhsBC& tie = model->supports(3);
+  const struct {
+    int node, dof, number;
+  } entries[] = {{2, 1, 7}, {1, 2, 5}, {1, 2, 6}, {2, 2, 8}};
+  for (const auto& e : entries) {
+    tie.add_slave(e.node, e.dof);
+    tie.equation_numbers(tie.equation_numbers.GetSize()) = e.number;
+  }
+  model->nodes(1).dofs(2) = model->nodes(2).dofs(2) = -3;
+  model->nodes(2).dofs.SetSize(3, -1);
+  model->nodes(2).dofs(3) = -9;
+  const ZKLhsBCArrayView view(model->supports);
+  ZKElementDofsMapCache* maps = zk_element_dofs_maps(model.get(), true);
+  maps->find_node_numbers(*model);
+  const int expected[2][3] = {{3, 5, 0}, {4, 8, -1}};
+  for (int i = 1; i <= 2; ++i) {
+    int count = 0;
+    const int* own = nullptr;
+    const int* found = maps->found_numbers(i, count, &own);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(count, model->nodes(i).dofs.GetSize());
+    for (int k = 1; k <= count; ++k) {
+      const int g = model->nodes(i).dofs(k);
+      const int scan = g >= 0 ? g : view.has(-g) ? view.slave_number(-g, i, k) : -1;
+      EXPECT_EQ(found[k - 1], scan) << "node " << i << " dof " << k;
+      EXPECT_EQ(found[k - 1], expected[i - 1][k - 1]) << "node " << i << " dof " << k;
+      EXPECT_EQ(own[k - 1], g);
+    }
+  }
+  int unused = 0;
+  EXPECT_EQ(maps->node_numbers(1, unused), nullptr);  // the loop's own only while in use
+
+  c.set_vector(2, 8);
+  const auto added = [this] {
+    for (int g = 1; g <= 8; ++g) c(g) = 0.0;
+    addition_gv(A, B, c);
+    return std::array<double, 4>{c(3), c(5), c(4), c(8)};
+  };
+  const std::array<double, 4> sums = {11, 22, 33, 44};  // A + B at the four numbered dofs
+  EXPECT_EQ(added(), sums);
+  zk_forget_element_dofs_maps(model.get());
+  EXPECT_EQ(zk_element_dofs_maps(model.get(), false), nullptr);
+  EXPECT_EQ(added(), sums);
+
+  // A dof moved to a record without an entry of it reads that record, not the kept number.
+  zk_element_dofs_maps(model.get(), true)->find_node_numbers(*model);
+  model->nodes(1).dofs(2) = -2;
+  try {
+    addition_gv(A, B, c);
+    ADD_FAILURE() << "no exception";
+  } catch (ZKException* e) {
+    EXPECT_EQ(e->get_exception_id(), 303);
+    e->Delete();
+  }
+  zk_forget_element_dofs_maps(model.get());
 }

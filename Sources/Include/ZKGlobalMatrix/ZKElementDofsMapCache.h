@@ -55,16 +55,23 @@ class ZKElementDofsMapCache {
   // While in use, the numbers the loop reads a node's values at, one per node dof: the
   // equation number, a slave's number by its record (0: the record gives it none, -1: no
   // record) or 0; null when not in use. All nodes' numbers lie in one block.
-  const int* node_numbers(int node, int& count) const {
-    if (!in_use_ || node < 1 || node >= static_cast<int>(node_offsets_.size())) return nullptr;
+  const int* node_numbers(int node, int& count) const { return in_use_ ? found_numbers(node, count) : nullptr; }
+  // The same numbers once found, in use or not, with the nodes' own numbers they were
+  // found from (a number stands for a dof only while the dof still has that one).
+  const int* found_numbers(int node, int& count, const int** own = nullptr) const {
+    if (!nodes_found_ || node < 1 || node >= static_cast<int>(node_offsets_.size())) return nullptr;
     const int from = node_offsets_[static_cast<size_t>(node) - 1];
     count = node_offsets_[static_cast<size_t>(node)] - from;
+    if (own != nullptr) *own = node_own_.data() + from;
     return node_numbers_.data() + from;
   }
+  // Finds the nodes' numbers: one walk over the records' slaves resolves every slave dof
+  // (the record's first entry of the dof wins, as in the record's own lookup).
+  void find_node_numbers(ZKFEModel& model);
 
  private:
   std::vector<std::vector<Entry>> groups_;
-  std::vector<int> node_numbers_, node_offsets_;  // node i's numbers from offsets_[i - 1]
+  std::vector<int> node_numbers_, node_own_, node_offsets_;  // node i's numbers from offsets_[i - 1]
   bool nodes_found_ = false;
   bool in_use_ = false;
 };
