@@ -248,9 +248,31 @@ const ZKBeamReinfBarMaterial* bar_material(ZKFEModel* model, int id) {
   return dynamic_cast<const ZKBeamReinfBarMaterial*>(m);
 }
 
-double shear_design_strength(const ZKBeamReinfBarMaterial& bars) {
-  return std::fabs(bars.F_YVD) <= 1e-10 ? bars.F_YVK / bars.GAMMA_M : bars.F_YVD;
-}
+// The bars' materials in bar order with their design strengths, a material looked up
+// again only where a bar's number differs from the last one found.
+class BarMaterials {
+ public:
+  explicit BarMaterials(ZKFEModel* model) : model_(model) {}
+  // The material of a bar of number id, null for none; fresh when just looked up.
+  const ZKBeamReinfBarMaterial* of(int id, bool& fresh) {
+    fresh = false;
+    if (id == remembered_ && material_ != nullptr) return material_;
+    const ZKBeamReinfBarMaterial* bars = bar_material(model_, id);
+    if (!bars) return nullptr;
+    remembered_ = id;
+    material_ = bars;
+    f_yd = bars->design_f_yd();
+    f_yvd = std::fabs(bars->F_YVD) <= 1e-10 ? bars->F_YVK / bars->GAMMA_M : bars->F_YVD;
+    fresh = true;
+    return bars;
+  }
+  double f_yd = 0.0, f_yvd = 0.0;  // of the material last found
+
+ private:
+  ZKFEModel* model_;
+  int remembered_ = 0;
+  const ZKBeamReinfBarMaterial* material_ = nullptr;
+};
 
 // The means of section_bars alone: the same sums in the same order, without turning the
 // bars (a check reads only these of the unturned section).
@@ -258,21 +280,12 @@ void bar_mean_strengths(ZKFEModel* model, ZKBeamGeometry* g, double& f_yd_mean, 
   const int n = g->number_of_bars();
   f_yd_mean = f_yvd_mean = 0.0;
   if (n < 1) return;
-  int remembered = 0;
-  const ZKBeamReinfBarMaterial* material = nullptr;
-  double f_yd = 0.0, f_yvd = 0.0;
+  BarMaterials materials(model);
+  bool fresh = false;
   for (int i = 1; i <= n; ++i) {
-    const int id = std::abs(static_cast<int>(g->bar_materials(i)));
-    if (id != remembered || material == nullptr) {
-      const ZKBeamReinfBarMaterial* bars = bar_material(model, id);
-      if (!bars) continue;
-      remembered = id;
-      material = bars;
-      f_yd = bars->design_f_yd();
-      f_yvd = shear_design_strength(*bars);
-    }
-    f_yd_mean += f_yd;
-    f_yvd_mean += f_yvd;
+    if (!materials.of(std::abs(static_cast<int>(g->bar_materials(i))), fresh)) continue;
+    f_yd_mean += materials.f_yd;
+    f_yvd_mean += materials.f_yvd;
   }
   f_yd_mean /= n;
   f_yvd_mean /= n;
@@ -301,29 +314,18 @@ void ZKBeamBaseMaterial::section_bars(ZKFEModel* model, ZKBeamGeometry* g, doubl
     return;
   }
   data.eps_y = data.eps_max = 0.0;
-  int remembered = 0;
-  const ZKBeamReinfBarMaterial* material = nullptr;
-  double f_yd = 0.0, f_yvd = 0.0;
+  BarMaterials materials(model);
+  bool fresh = false;
   for (int i = 1; i <= n; ++i) {
     SectionBar& bar = data.bars[i - 1];
-    const int id = std::abs(static_cast<int>(g->bar_materials(i)));
-    if (id != remembered || material == nullptr) {
-      const ZKBeamReinfBarMaterial* bars = bar_material(model, id);
-      if (bars) {
-        remembered = id;
-        material = bars;
-        f_yd = bars->design_f_yd();
-        f_yvd = shear_design_strength(*bars);
-        data.eps_y = std::max(data.eps_y, f_yd / bars->E);
-        data.eps_max = std::max(data.eps_max, bars->EPS_YD_MAX);
-      } else {
-        bar.material = nullptr;
-        continue;
-      }
+    bar.material = materials.of(std::abs(static_cast<int>(g->bar_materials(i))), fresh);
+    if (!bar.material) continue;
+    if (fresh) {
+      data.eps_y = std::max(data.eps_y, materials.f_yd / bar.material->E);
+      data.eps_max = std::max(data.eps_max, bar.material->EPS_YD_MAX);
     }
-    bar.material = material;
-    data.f_yd_mean += f_yd;
-    data.f_yvd_mean += f_yvd;
+    data.f_yd_mean += materials.f_yd;
+    data.f_yvd_mean += materials.f_yvd;
   }
   data.f_yd_mean /= n;
   data.f_yvd_mean /= n;
