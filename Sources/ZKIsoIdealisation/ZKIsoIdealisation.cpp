@@ -59,15 +59,27 @@ const ZKRealColumnVectorArray* nodal_imperfections(ZKFEModel* model) {
   return dynamic_cast<const ZKRealColumnVectorArray*>(static_cast<ZKObject*>(lists->GetAtF(at)));
 }
 
+namespace {
+
+// The imperfection of reference node k; null for none.
+const RCV* imperfection_of(const ZKRealColumnVectorArray* imperfections, int k) {
+  return imperfections != nullptr && k <= imperfections->GetSize() ? &(*imperfections)(k) : nullptr;
+}
+
+// Reference coordinate comp of x moved by the node's imperfection v.
+double imperfect_coord(const RCV& x, const RCV* v, int comp) {
+  return v == nullptr ? x(comp) : x(comp) + (comp <= v->GetSize() ? (*v)(comp) : 0.0);
+}
+
+}  // namespace
+
 double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp,
                       const ZKRealColumnVectorArray* imperfections) {
   const int k = static_cast<int>(element->incidences(j));
   if (k < 1 || k > model->reference_nodes.GetSize()) return node_coord(model, element, j, comp);
   const RCV& x = model->reference_nodes(k).coords;
   if (comp < 1 || comp > x.rows()) return node_coord(model, element, j, comp);
-  if (imperfections == nullptr || k > imperfections->GetSize()) return x(comp);
-  const RCV& v = (*imperfections)(k);
-  return x(comp) + (comp <= v.GetSize() ? v(comp) : 0.0);
+  return imperfect_coord(x, imperfection_of(imperfections, k), comp);
 }
 
 double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp) {
@@ -86,13 +98,8 @@ void node_ref_coords(ZKFEModel* model, ZKElement* element, int j, int rows,
     return;
   }
   const RCV& x = model->reference_nodes(k).coords;
-  const RCV* v = imperfections != nullptr && k <= imperfections->GetSize() ? &(*imperfections)(k) : nullptr;
-  for (int c = 1; c <= rows; ++c) {
-    if (c > x.rows())
-      X(c, j) = node_coord(model, element, j, c);
-    else
-      X(c, j) = v == nullptr ? x(c) : x(c) + (c <= v->GetSize() ? (*v)(c) : 0.0);
-  }
+  const RCV* v = imperfection_of(imperfections, k);
+  for (int c = 1; c <= rows; ++c) X(c, j) = c > x.rows() ? node_coord(model, element, j, c) : imperfect_coord(x, v, c);
 }
 
 }  // namespace
