@@ -468,12 +468,48 @@ void vmesh_unmark_pyramid_face(void* slot) {
 
 namespace {
 
+// A node's smoothing waits on the chain node, edge list, edges, far nodes: the record of
+// the node kRecordAhead steps on is asked for, its edge list kListAhead steps on, and its
+// edges and far nodes kEdgesAhead steps on, each stage when the one before has come.
+constexpr int kRecordAhead = 8;
+constexpr int kListAhead = 4;
+constexpr int kEdgesAhead = 2;
+
+const vmesh_node_rec* node_at(const vmesh_pool_rec* listing, int i) {
+  if (i < 1 || i > listing->count) return nullptr;
+  return slot_node(vmesh_get_pool_item_at(listing, i));
+}
+
+void prefetch_ahead(const vmesh_pool_rec* listing, int i, int step) {
+  if (const vmesh_node_rec* p = node_at(listing, i + step * kRecordAhead)) __builtin_prefetch(p);
+  if (const vmesh_node_rec* p = node_at(listing, i + step * kListAhead)) {
+    __builtin_prefetch(p->edges);
+    __builtin_prefetch(p->point);
+  }
+  if (const vmesh_node_rec* p = node_at(listing, i + step * kEdgesAhead))
+    for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) __builtin_prefetch(l->item);
+  if (const vmesh_node_rec* p = node_at(listing, i + step))
+    for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+      const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
+      __builtin_prefetch(far_node(e, p));
+      __builtin_prefetch(e->faces);
+    }
+}
+
 void visit(vmesh_pool_rec* listing, void (*op)(void*), bool forward) {
   if (listing == nullptr || listing->count == 0) return;
-  if (forward)
-    vmesh_step_listing_forward(listing, 1, listing->count, op);
-  else
-    vmesh_step_listing_backward(listing, listing->count, listing->count, op);
+  const int n = listing->count;
+  if (forward) {
+    for (int i = 1; i <= n && i <= listing->count; ++i) {
+      prefetch_ahead(listing, i, 1);
+      op(vmesh_get_pool_item_at(listing, i));
+    }
+  } else {
+    for (int i = n; i >= 1; --i) {
+      prefetch_ahead(listing, i, -1);
+      op(vmesh_get_pool_item_at(listing, i));
+    }
+  }
 }
 
 void set_weights_from_type(int type) {
