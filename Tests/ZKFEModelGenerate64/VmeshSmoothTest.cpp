@@ -495,4 +495,47 @@ TEST(SmoothRegion, SmoothingOffMovesNoNodeAndRunsRepeat) {
   EXPECT_EQ(coordinates[0], coordinates[1]);
 }
 
+// The node listing visited with empty slots and a removed node between the nodes, for a
+// mesh with more nodes than the visit looks ahead and one with fewer: the nodes end where
+// they end without the gaps, to the last bit.
+TEST(SmoothRegion, GapsInTheNodeListingLeaveTheResultAlone) {
+  using namespace vmesh_shapes;
+  for (const double size : {0.25, 0.5}) {
+    std::vector<double> coordinates[2];
+    int nodes = 0;
+    for (int gaps = 0; gaps < 2; ++gaps) {
+      const boundary b = box(1.0, 1.0, 1.0, size);
+      front_model m(b, size);
+      perturbed_box(m);
+      vmesh_region_rec* R = m.region.get();
+      std::vector<vmesh_node_rec*> listed;
+      for (int i = 1; i <= R->node_listing()->count; ++i)
+        listed.push_back(static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing(), i)));
+      nodes = static_cast<int>(listed.size());
+      vmesh_node_rec removed{};
+      if (gaps == 1) {
+        vmesh_destroy_pool(R->node_listing());
+        R->node_listing() = vmesh_create_pool(4, sizeof(void*));
+        auto put = [&](vmesh_node_rec* n) { *static_cast<vmesh_node_rec**>(vmesh_get_pool_item(R->node_listing())) = n; };
+        put(nullptr);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+          put(listed[i]);
+          if (i % 3 == 1) put(nullptr);
+          if (i % 5 == 2) put(&removed);
+        }
+        put(&removed);
+      }
+      vmesh_settings.o.smoothing = 1;
+      vmesh_settings.o.smoothing_type = 0;
+      vmesh_smooth_region_mesh(R);
+      for (const vmesh_node_rec* n : listed)
+        for (int k = 0; k < 3; ++k) coordinates[gaps].push_back(n->id != 0 ? n->point[k] : 0.0);
+      EXPECT_NEAR(measure(m).volume, 1.0, 1e-12) << size;
+      release_box(m);
+    }
+    EXPECT_GT(nodes, 0) << size;
+    EXPECT_EQ(coordinates[0], coordinates[1]) << size << ", " << nodes << " nodes";
+  }
+}
+
 }  // namespace

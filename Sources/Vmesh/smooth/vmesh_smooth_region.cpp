@@ -468,45 +468,73 @@ void vmesh_unmark_pyramid_face(void* slot) {
 
 namespace {
 
-// A node's smoothing waits on the chain node, edge list, edges, far nodes: the record of
-// the node kRecordAhead steps on is asked for, its edge list kListAhead steps on, and its
-// edges and far nodes kEdgesAhead steps on, each stage when the one before has come.
-constexpr int kRecordAhead = 8;
-constexpr int kListAhead = 4;
-constexpr int kEdgesAhead = 2;
+// A node's smoothing waits on the chain node, edge list, edges, far nodes (and for the
+// convex operation the faces of the edges): each stage of the node some steps ahead in the
+// listing is asked for when the one before has come.
+constexpr int kRecordAhead = 12;
+constexpr int kListAhead = 8;
+constexpr int kEdgesAhead = 4;
+constexpr int kFarAhead = 2;
 
 const vmesh_node_rec* node_at(const vmesh_pool_rec* listing, int i) {
   if (i < 1 || i > listing->count) return nullptr;
   return slot_node(vmesh_get_pool_item_at(listing, i));
 }
 
-void prefetch_ahead(const vmesh_pool_rec* listing, int i, int step) {
-  if (const vmesh_node_rec* p = node_at(listing, i + step * kRecordAhead)) __builtin_prefetch(p);
-  if (const vmesh_node_rec* p = node_at(listing, i + step * kListAhead)) {
-    __builtin_prefetch(p->edges);
-    __builtin_prefetch(p->point);
+// The nodes up to kRecordAhead steps on, each read from the listing once; nodes are
+// neither made nor removed while the listing is visited.
+class lookahead {
+ public:
+  lookahead(const vmesh_pool_rec* listing, int first, int step, bool faces)
+      : listing_(listing), step_(step), faces_(faces) {
+    for (int d = 0; d < kRecordAhead; ++d) at(first + step * d) = node_at(listing, first + step * d);
   }
-  if (const vmesh_node_rec* p = node_at(listing, i + step * kEdgesAhead))
-    for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) __builtin_prefetch(l->item);
-  if (const vmesh_node_rec* p = node_at(listing, i + step))
-    for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
-      const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
-      __builtin_prefetch(far_node(e, p));
-      __builtin_prefetch(e->faces);
+  // Before the node at position i is smoothed.
+  void prefetch(int i) {
+    const vmesh_node_rec* p = at(i + step_ * kRecordAhead) = node_at(listing_, i + step_ * kRecordAhead);
+    if (p != nullptr) __builtin_prefetch(p);
+    if ((p = at(i + step_ * kListAhead)) != nullptr) {
+      __builtin_prefetch(p->edges);
+      __builtin_prefetch(p->point);
     }
-}
+    if ((p = at(i + step_ * kEdgesAhead)) != nullptr)
+      for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) __builtin_prefetch(l->item);
+    if ((p = at(i + step_ * kFarAhead)) != nullptr)
+      for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+        const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
+        __builtin_prefetch(far_node(e, p));
+        __builtin_prefetch(e->faces);
+      }
+    if (faces_ && (p = at(i + step_)) != nullptr)
+      for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
+        for (const vmesh_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next)
+          __builtin_prefetch(m->item);
+  }
+
+ private:
+  static constexpr int kRing = 16;
+  static_assert(kRecordAhead < kRing);
+  const vmesh_node_rec*& at(int i) { return ring_[i & (kRing - 1)]; }
+  const vmesh_pool_rec* listing_;
+  int step_;
+  bool faces_;
+  const vmesh_node_rec* ring_[kRing] = {};
+};
 
 void visit(vmesh_pool_rec* listing, void (*op)(void*), bool forward) {
   if (listing == nullptr || listing->count == 0) return;
   const int n = listing->count;
+  const bool faces = op == vmesh_smooth_region_node_convex;
   if (forward) {
+    lookahead ahead(listing, 1, 1, faces);
     for (int i = 1; i <= n && i <= listing->count; ++i) {
-      prefetch_ahead(listing, i, 1);
+      ahead.prefetch(i);
       op(vmesh_get_pool_item_at(listing, i));
     }
   } else {
+    lookahead ahead(listing, n, -1, faces);
     for (int i = n; i >= 1; --i) {
-      prefetch_ahead(listing, i, -1);
+      ahead.prefetch(i);
       op(vmesh_get_pool_item_at(listing, i));
     }
   }
