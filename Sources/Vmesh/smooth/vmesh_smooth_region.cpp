@@ -521,7 +521,7 @@ class lookahead {
   const vmesh_node_rec* ring_[kRing] = {};
 };
 
-void visit(vmesh_pool_rec* listing, void (*op)(void*), bool forward) {
+void visit_nodes(vmesh_pool_rec* listing, void (*op)(void*), bool forward) {
   if (listing == nullptr || listing->count == 0) return;
   const int n = listing->count;
   const bool faces = op == vmesh_smooth_region_node_convex;
@@ -548,7 +548,8 @@ void set_weights_from_type(int type) {
 }  // namespace
 
 void vmesh_visit_region_faces(vmesh_region_rec* region, void (*op)(void*)) {
-  visit(region->face_listing(), op, true);
+  vmesh_pool_rec* faces = region->face_listing();
+  if (faces != nullptr && faces->count > 0) vmesh_step_listing_forward(faces, 1, faces->count, op);
 }
 
 void vmesh_smooth_region_mesh(vmesh_region_rec* region) {
@@ -574,7 +575,7 @@ void vmesh_smooth_region_mesh(vmesh_region_rec* region) {
     bool forward = true;
     while (s.pass > 0) {
       --s.pass;
-      visit(region->node_listing(), op, forward);
+      visit_nodes(region->node_listing(), op, forward);
       if (type == 0 && s.pass == 2) op = vmesh_smooth_region_node_convex;
       if (forward)
         vmesh_fix_region_tetras_backward(region);
@@ -617,7 +618,7 @@ void vmesh_smooth_region_extrude_mesh(vmesh_region_rec* region) {
   void (*op)(void*) = vmesh_smooth_region_extrude_node_weight;
   for (int k = 0; k < 12; ++k) {
     s.pass = 11 - k;
-    visit(nodes, op, k % 2 == 0);
+    visit_nodes(nodes, op, k % 2 == 0);
     if (vmesh_settings.o.smoothing_type == 0 && s.pass == 2) op = vmesh_smooth_region_extrude_node;
   }
 }
