@@ -78,8 +78,8 @@ class ZKElastState : public ZKGeneralElastState {
 
   S& sigma() { return *static_cast<S*>(get_data(stress_index)); }
   // The stress item when it is the first one labelled "STRESS" (what the look-up by
-  // label finds); null otherwise.
-  static const S* labelled_stress(ZKElastState& state) {
+  // label finds); null otherwise. Taken without a call: it is asked at every response.
+  [[gnu::always_inline]] static const S* labelled_stress(ZKElastState& state) {
     const int at = state.stress_index;
     if (at < 1 || at > state.items.GetSize()) return nullptr;
     static const int32_t hash = zk_note_hash("STRESS");
@@ -377,6 +377,20 @@ class KeptValues {
   std::atomic<uint64_t> value_[V] = {};
 };
 
+// lane_two_norm of x (n entries) where only the m entries at the increasing positions at
+// may differ from +0: the square of each of the others would add +0 to a lane's sum,
+// which is never -0, so the sums of the m squares alone have the same bits.
+template <int m>
+inline double sparse_lane_two_norm(const double* x, long n, const int* at) {
+  double s[4] = {0.0, 0.0, 0.0, 0.0};
+  const long lanes_end = n - n % 4;
+  for (int a = 0; a < m; ++a) {
+    const long k = at[a];
+    s[k < lanes_end ? k % 4 : 0] += x[k] * x[k];
+  }
+  return std::sqrt((s[0] + s[1]) + (s[2] + s[3]));
+}
+
 // The inverse of the block a (m of 1 or 2) in the closed form invert() takes for these
 // orders. False where invert() would refuse the block or come near its limits (an entry
 // above 1e-150 keeps its norm guard clear): the driver then decides.
@@ -649,7 +663,8 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
   // end. Answers false, the state untouched, where the driver must run: a derived
   // material, a state of other items, a block too small to invert, a first trial that
   // misses the tolerance, positions beyond N.
-  bool linear_reduced_response(const RCV& r, UpdateFlag flag, ZKMaterPoint& point, RCV& s, double& result) const {
+  [[gnu::always_inline]] bool linear_reduced_response(const RCV& r, UpdateFlag flag, ZKMaterPoint& point, RCV& s,
+                                                      double& result) const {
     using namespace zk_elast_detail;
     const int n = r.rows();
     if (n < 1 || n > 6 || !zk_is_exactly<ZKElastIsotropic>(*this)) return false;
@@ -688,8 +703,10 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       constexpr int m = stress.m;
       const RM& D = get_elast_stiff();
       if (D.rows() != N || D.columns() != N) return false;
+      // The columns of one block, at N entries from each other.
       const double* col[N];
-      for (int j = 0; j < N; ++j) col[j] = &D(1, j + 1);
+      const double* const first = D.get_data();
+      for (int j = 0; j < N; ++j) col[j] = first + j * N;
       double de[N] = {}, sigma0[N];
 #pragma GCC unroll 6
       for (int i = 0; i < n; ++i) de[row.e[i] - 1] = r(i + 1);
@@ -726,9 +743,10 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
           for (int b = 0; b < m; ++b) x += inverse[a][b] * residual[b];
           de[stress.at[a]] += x;
         }
-        // The driver's step adds 0 to the other strains: -0 becomes +0 there as well.
+        // The driver's step adds 0 to the other strains: -0 becomes +0 there as well. Only
+        // the requested ones can be -0: the solved ones are 0 + x, the rest +0.
 #pragma GCC unroll 6
-        for (int i = 0; i < N; ++i) de[i] += 0.0;
+        for (int i = 0; i < n; ++i) de[row.e[i] - 1] += 0.0;
       }
       // Each component sums its terms in increasing j, as the full response does.
       double now[N];
@@ -759,7 +777,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       if constexpr (m > 0) {
         double miss[N] = {};
         for (int a = 0; a < m; ++a) miss[stress.at[a]] = (sigma0[stress.at[a]] + 0.0) - now[stress.at[a]];
-        rn = lane_two_norm(miss, N);
+        rn = sparse_lane_two_norm<m>(miss, N, stress.at);
         const double size = lane_two_norm(now, N);
         const double e = size > zk_driver_detail::kRelativeBound * rn && size > 1e-10 ? rn / size : rn;
         if (!(e <= zk_driver_detail::kTolerance)) return false;
