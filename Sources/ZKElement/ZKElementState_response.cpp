@@ -17,7 +17,7 @@ thread_local int eps_ini_old_hint = -1;
 // The points after ip, each one level further down its state's chain of blocks (point,
 // state, its items, their objects): an element answers its points in turn, and each
 // level's block is then in cache when the next call reads it to reach the one below.
-void fetch_points_ahead(AOp<Op<ZKMaterPoint*>>& points, int ip) {
+[[gnu::always_inline]] inline void fetch_points_ahead(AOp<Op<ZKMaterPoint*>>& points, int ip) {
   const int n = points.GetSize();
   if (ip + 1 > n) return;
   auto point = [&points](int k) -> ZKMaterPoint* { return points.GetAtF(k); };

@@ -135,7 +135,7 @@ class ZKElastState : public ZKGeneralElastState {
   }
   // holds_just_stress_and_strain with the stress the labelled one (labelled_stress), the
   // stress item's class checked once.
-  static bool holds_just_labelled_stress_and_strain(ZKElastState& state) {
+  [[gnu::always_inline]] static bool holds_just_labelled_stress_and_strain(ZKElastState& state) {
     return state.items.GetSize() == 2 && labelled_stress(state) != nullptr &&
            exact_item<E>(state, state.strain_index) != nullptr;
   }
@@ -289,7 +289,7 @@ inline constexpr ReducedRow kReducedRows[kReducedKinds] = {
 
 // The reduction kind of a request of n components under idealisation t (t matters for
 // n = 3 only).
-inline int reduced_kind(int n, int t) {
+[[gnu::always_inline]] inline int reduced_kind(int n, int t) {
   switch (n) {
     case 1: return 0;
     case 2: return 1;
@@ -568,19 +568,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       }
       double linear = 0.0;
       if (linear_reduced_response(de, flag, point, s, linear)) return linear;
-      // The reduced response changes only the stress and strain of the state, so these
-      // values are all that a response without update must put back.
-      StateValues kept;
-      if (!kept.take(state)) {
-        State& copy = zk_basic_scratch<State>(zk_elast_detail::kStateCopySlot, thread_index);
-        copy = state;
-        const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
-        if (flag != UPDATE_STATE) state = copy;
-        return r;
-      }
-      const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
-      if (flag != UPDATE_STATE) kept.put_back(state);
-      return r;
+      return driven_response(de, flag, point, s, state);
     }
   }
 
@@ -656,6 +644,25 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
   }
 
   using StateValues = typename State::Values;
+
+  // A reduced request through the driver, the state put back unless the flag updates it.
+  // Out of line: the linear answer before it is the usual one.
+  [[gnu::noinline]] double driven_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s,
+                                           State& state) const {
+    // The reduced response changes only the stress and strain of the state, so these
+    // values are all that a response without update must put back.
+    StateValues kept;
+    if (!kept.take(state)) {
+      State& copy = zk_basic_scratch<State>(zk_elast_detail::kStateCopySlot, thread_index);
+      copy = state;
+      const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
+      if (flag != UPDATE_STATE) state = copy;
+      return r;
+    }
+    const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
+    if (flag != UPDATE_STATE) kept.put_back(state);
+    return r;
+  }
 
   // The reduced response of the driver worked out for this linear material: the stress-
   // controlled strains from the inverse of their block of D, then one full response. It
