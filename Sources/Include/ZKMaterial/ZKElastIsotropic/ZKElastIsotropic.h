@@ -521,7 +521,9 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
   }
 
   // ---- responses ----
-  double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override {
+  // Flattened: the linear answers, asked at every point and iteration, without calls.
+  [[gnu::flatten]] double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point,
+                                             RCV& s) const override {
     State& state = state_of(point);
     const int n = de.rows();
     if constexpr (plane_strain) {
