@@ -159,12 +159,20 @@ class ASRScaling {
 };
 
 // The response of the material with the ASR factors applied around it.
-double scaled(ZKMaterPoint& point, const RCV& strain, ZKMaterial::UpdateFlag flag, ZKMaterial& material, RCV& stress) {
+[[gnu::noinline]] double scaled_by_factors(ZKMaterPoint& point, const RCV& strain, ZKMaterial::UpdateFlag flag,
+                                           ZKMaterial& material, RCV& stress) {
+  ASRScaling scaling(point, material);
+  return material.calculate_response(strain, flag, point, stress);
+}
+
+// The material's response, scaled where the point's element may have factors; taken
+// without a call, the scaling (and its clean-up) kept out of the usual path.
+[[gnu::always_inline]] inline double scaled(ZKMaterPoint& point, const RCV& strain, ZKMaterial::UpdateFlag flag,
+                                            ZKMaterial& material, RCV& stress) {
   // Without factors for the point's element there is nothing to scale nor to put back.
   const ZKPointConstants* constants = point.element_constants();
   if (constants != nullptr && constants->asr == nullptr) return material.calculate_response(strain, flag, point, stress);
-  ASRScaling scaling(point, material);
-  return material.calculate_response(strain, flag, point, stress);
+  return scaled_by_factors(point, strain, flag, material, stress);
 }
 
 // The response protocol by update mode; of this file only, so that both entries take it

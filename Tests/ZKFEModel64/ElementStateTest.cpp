@@ -162,6 +162,25 @@ TEST_F(ElementStateTest, UnknownStrainModeRaises) {
   EXPECT_TRUE(is_assertion(raised_by([&] { s.calculate_response(material, 1, strain, increment, kTrial, stress, 0, 0); }), "0"));
 }
 
+// A point index without a material point is refused by either entry in either mode, the
+// strain left as it was.
+TEST_F(ElementStateTest, MissingPointRaisesInEveryEntry) {
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    model->fe().strain_update_mode = mode;
+    const ZKPointConstants constants = ZKPointConstants::of(model->as_model(), group, 1);
+    ZKElementState s;
+    s.create_mater_points(interval(1, 1), &g(), &element(1), material, 1);
+    RCV strain = vec({0.25}), increment = vec({0.5}), stress;
+    EXPECT_TRUE(is_assertion(
+        raised_by([&] { s.calculate_response(material, 2, strain, increment, kTrial, stress, constants); }),
+        "mater_point != NULL"));
+    EXPECT_TRUE(is_assertion(raised_by([&] { s.calculate_response(material, 2, strain, increment, kTrial, stress, 0, 0); }),
+                             "mater_point != NULL"));
+    EXPECT_EQ(strain(1), 0.25);
+  }
+}
+
 struct SigmaCase {
   const char* name;
   int material_ideal;

@@ -3,7 +3,9 @@
 // driver. Expected numbers are Hooke's law, written next to each case.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -193,6 +195,31 @@ TEST(ElasticHelpers, VonMisesAndGenericPositions) {
   EXPECT_EQ(ZKGeneralElastIsotropic::map_ip_item_to_generic_3D(5, 6), 5);
 }
 
+
+// The norm over the few entries that may differ from +0 has the bits of the norm over
+// all of them, in the four-lane part and in the tail, for values whose squares round,
+// overflow, underflow or are not numbers.
+TEST(ElasticHelpers, SparseNormIsTheFullNormToTheBit) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    int n, at[2];
+    double a, b;
+  };
+  const Case cases[] = {
+      {6, {1, 2}, 3.0e-4, -1.7e-3}, {6, {1, 2}, -0.0, -0.0},     {6, {1, 2}, 1e200, 3e199},
+      {6, {1, 2}, 1e-170, -4e-163}, {6, {4, 5}, 0.1, 0.7},       {6, {3, 4}, -2.5, 1e-9},
+      {6, {0, 5}, inf, 1.0},        {6, {1, 2}, nan, 2.0},        {4, {2, 3}, 1.0 / 3.0, 2.0 / 3.0},
+      {3, {0, 2}, 0.3, -0.6},       {7, {0, 4}, 1e-3, 7e-4},      {5, {3, 4}, 5e-5, -5e-5},
+  };
+  for (const Case& c : cases) {
+    double x[8] = {};
+    x[c.at[0]] = c.a;
+    x[c.at[1]] = c.b;
+    const double full = lane_two_norm(x, c.n);
+    const double sparse = zk_elast_detail::sparse_lane_two_norm<2>(x, c.n, c.at);
+    EXPECT_EQ(std::bit_cast<uint64_t>(sparse), std::bit_cast<uint64_t>(full)) << c.n << " " << c.a << " " << c.b;
+  }
+}
 class Elastic3D : public NoModel {
  protected:
   void SetUp() override {

@@ -78,8 +78,8 @@ class ZKElastState : public ZKGeneralElastState {
 
   S& sigma() { return *static_cast<S*>(get_data(stress_index)); }
   // The stress item when it is the first one labelled "STRESS" (what the look-up by
-  // label finds); null otherwise.
-  static const S* labelled_stress(ZKElastState& state) {
+  // label finds); null otherwise. Taken without a call: it is asked at every response.
+  [[gnu::always_inline]] static const S* labelled_stress(ZKElastState& state) {
     const int at = state.stress_index;
     if (at < 1 || at > state.items.GetSize()) return nullptr;
     static const int32_t hash = zk_note_hash("STRESS");
@@ -135,7 +135,7 @@ class ZKElastState : public ZKGeneralElastState {
   }
   // holds_just_stress_and_strain with the stress the labelled one (labelled_stress), the
   // stress item's class checked once.
-  static bool holds_just_labelled_stress_and_strain(ZKElastState& state) {
+  [[gnu::always_inline]] static bool holds_just_labelled_stress_and_strain(ZKElastState& state) {
     return state.items.GetSize() == 2 && labelled_stress(state) != nullptr &&
            exact_item<E>(state, state.strain_index) != nullptr;
   }
@@ -289,7 +289,7 @@ inline constexpr ReducedRow kReducedRows[kReducedKinds] = {
 
 // The reduction kind of a request of n components under idealisation t (t matters for
 // n = 3 only).
-inline int reduced_kind(int n, int t) {
+[[gnu::always_inline]] inline int reduced_kind(int n, int t) {
   switch (n) {
     case 1: return 0;
     case 2: return 1;
@@ -376,6 +376,20 @@ class KeptValues {
   std::atomic<uint64_t> key_[K] = {};
   std::atomic<uint64_t> value_[V] = {};
 };
+
+// lane_two_norm of x (n entries) where only the m entries at the increasing positions at
+// may differ from +0: the square of each of the others would add +0 to a lane's sum,
+// which is never -0, so the sums of the m squares alone have the same bits.
+template <int m>
+inline double sparse_lane_two_norm(const double* x, long n, const int* at) {
+  double s[4] = {0.0, 0.0, 0.0, 0.0};
+  const long lanes_end = n - n % 4;
+  for (int a = 0; a < m; ++a) {
+    const long k = at[a];
+    s[k < lanes_end ? k % 4 : 0] += x[k] * x[k];
+  }
+  return std::sqrt((s[0] + s[1]) + (s[2] + s[3]));
+}
 
 // The inverse of the block a (m of 1 or 2) in the closed form invert() takes for these
 // orders. False where invert() would refuse the block or come near its limits (an entry
@@ -507,7 +521,9 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
   }
 
   // ---- responses ----
-  double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override {
+  // Flattened: the linear answers, asked at every point and iteration, without calls.
+  [[gnu::flatten]] double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point,
+                                             RCV& s) const override {
     State& state = state_of(point);
     const int n = de.rows();
     if constexpr (plane_strain) {
@@ -554,19 +570,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       }
       double linear = 0.0;
       if (linear_reduced_response(de, flag, point, s, linear)) return linear;
-      // The reduced response changes only the stress and strain of the state, so these
-      // values are all that a response without update must put back.
-      StateValues kept;
-      if (!kept.take(state)) {
-        State& copy = zk_basic_scratch<State>(zk_elast_detail::kStateCopySlot, thread_index);
-        copy = state;
-        const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
-        if (flag != UPDATE_STATE) state = copy;
-        return r;
-      }
-      const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
-      if (flag != UPDATE_STATE) kept.put_back(state);
-      return r;
+      return driven_response(de, flag, point, s, state);
     }
   }
 
@@ -643,13 +647,33 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
 
   using StateValues = typename State::Values;
 
+  // A reduced request through the driver, the state put back unless the flag updates it.
+  // Out of line: the linear answer before it is the usual one.
+  [[gnu::noinline]] double driven_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s,
+                                           State& state) const {
+    // The reduced response changes only the stress and strain of the state, so these
+    // values are all that a response without update must put back.
+    StateValues kept;
+    if (!kept.take(state)) {
+      State& copy = zk_basic_scratch<State>(zk_elast_detail::kStateCopySlot, thread_index);
+      copy = state;
+      const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
+      if (flag != UPDATE_STATE) state = copy;
+      return r;
+    }
+    const double r = const_cast<ZKElastIsotropic*>(this)->calculate_reduced_response(de, point, s);
+    if (flag != UPDATE_STATE) kept.put_back(state);
+    return r;
+  }
+
   // The reduced response of the driver worked out for this linear material: the stress-
   // controlled strains from the inverse of their block of D, then one full response. It
   // repeats the driver's sums in their order (same bits) and touches the state only at the
   // end. Answers false, the state untouched, where the driver must run: a derived
   // material, a state of other items, a block too small to invert, a first trial that
   // misses the tolerance, positions beyond N.
-  bool linear_reduced_response(const RCV& r, UpdateFlag flag, ZKMaterPoint& point, RCV& s, double& result) const {
+  [[gnu::always_inline]] bool linear_reduced_response(const RCV& r, UpdateFlag flag, ZKMaterPoint& point, RCV& s,
+                                                      double& result) const {
     using namespace zk_elast_detail;
     const int n = r.rows();
     if (n < 1 || n > 6 || !zk_is_exactly<ZKElastIsotropic>(*this)) return false;
@@ -688,8 +712,10 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       constexpr int m = stress.m;
       const RM& D = get_elast_stiff();
       if (D.rows() != N || D.columns() != N) return false;
+      // The columns of one block, at N entries from each other.
       const double* col[N];
-      for (int j = 0; j < N; ++j) col[j] = &D(1, j + 1);
+      const double* const first = D.get_data();
+      for (int j = 0; j < N; ++j) col[j] = first + j * N;
       double de[N] = {}, sigma0[N];
 #pragma GCC unroll 6
       for (int i = 0; i < n; ++i) de[row.e[i] - 1] = r(i + 1);
@@ -726,9 +752,10 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
           for (int b = 0; b < m; ++b) x += inverse[a][b] * residual[b];
           de[stress.at[a]] += x;
         }
-        // The driver's step adds 0 to the other strains: -0 becomes +0 there as well.
+        // The driver's step adds 0 to the other strains: -0 becomes +0 there as well. Only
+        // the requested ones can be -0: the solved ones are 0 + x, the rest +0.
 #pragma GCC unroll 6
-        for (int i = 0; i < N; ++i) de[i] += 0.0;
+        for (int i = 0; i < n; ++i) de[row.e[i] - 1] += 0.0;
       }
       // Each component sums its terms in increasing j, as the full response does.
       double now[N];
@@ -759,7 +786,7 @@ class ZKElastIsotropic : public ZKGeneralElastIsotropic {
       if constexpr (m > 0) {
         double miss[N] = {};
         for (int a = 0; a < m; ++a) miss[stress.at[a]] = (sigma0[stress.at[a]] + 0.0) - now[stress.at[a]];
-        rn = lane_two_norm(miss, N);
+        rn = sparse_lane_two_norm<m>(miss, N, stress.at);
         const double size = lane_two_norm(now, N);
         const double e = size > zk_driver_detail::kRelativeBound * rn && size > 1e-10 ? rn / size : rn;
         if (!(e <= zk_driver_detail::kTolerance)) return false;

@@ -23,7 +23,7 @@
 // each shared library, and their comparison then reads the names: the one last found
 // equal is kept, so that the usual check compares addresses only.
 template <class T>
-inline bool zk_is_exactly(const ZKObject& object) {
+[[gnu::always_inline]] inline bool zk_is_exactly(const ZKObject& object) {
   static std::atomic<const std::type_info*> known{&typeid(T)};
   const std::type_info& type = typeid(object);
   if (&type == &typeid(T) || &type == known.load(std::memory_order_relaxed)) return true;
@@ -245,7 +245,7 @@ class ZKMaterDriver {
  public:
   // The point's state when it is of exactly State and holds just its stress and strain;
   // null otherwise.
-  static State* plain_state(ZKMaterPoint& point) {
+  [[gnu::always_inline]] static State* plain_state(ZKMaterPoint& point) {
     ZKMaterState* state = point.state;
     if (state == nullptr || !zk_is_exactly<State>(*state)) return nullptr;
     State* typed = static_cast<State*>(state);
