@@ -118,6 +118,9 @@ int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, c
 // The same from a node's octant for its point, kept per node between calls; at most 9,
 // and out takes nine.
 int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance, vmesh_octant_rec** out);
+// Asks the memory for what the call above reads of the node's kept answer, so that the
+// calls for a row of nodes do not wait on each other's misses.
+void vmesh_prefetch_node_reach(const vmesh_node_rec* node, double tolerance);
 // Lets go of what the calls above kept (when the front that asked for it ends).
 void vmesh_release_node_reaches();
 // Which neighbours of the terminal octant holding a point the tolerance reaches (the

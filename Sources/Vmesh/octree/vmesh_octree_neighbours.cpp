@@ -357,6 +357,14 @@ int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance,
   return find_node_reach(node, start, tolerance, out);
 }
 
+void vmesh_prefetch_node_reach(const vmesh_node_rec* node, double tolerance) {
+  if (kept_nodes.empty()) return;
+  const kept_node_reach* k = &kept_nodes[kept_node_index(node, tolerance)];
+  // The key in the first line, the octants in the second.
+  __builtin_prefetch(k);
+  __builtin_prefetch(reinterpret_cast<const char*>(k) + 64);
+}
+
 int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out) {
   int count = 0;
   if (octant->id > 0) {

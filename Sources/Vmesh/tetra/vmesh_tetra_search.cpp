@@ -136,6 +136,7 @@ struct search_call {
   }
 
   void gather_octants() {
+    for (const vmesh_node_rec* n : b.node) vmesh_prefetch_node_reach(n, 1.0);
     // The ideal point lies near the base face: its octant is found from there.
     add_octants_near(vmesh_find_terminal_octant_near(b.node[0]->octant, P), P, 1.0);
     for (vmesh_node_rec* n : b.node) add_node_octants(n, 1.0);
@@ -160,8 +161,10 @@ struct search_call {
         }
         M->id = -M->id;
         w.marked[w.n_marked++] = M;
-        add_node_octants(M, 0.5);
+        vmesh_prefetch_node_reach(M, 0.5);
       }
+    // The kept reaches lie scattered: all are asked for before the first is read.
+    for (int i = 0; i < w.n_marked; ++i) add_node_octants(w.marked[i], 0.5);
   }
 
   void delete_provisional(vmesh_node_rec* N) {
