@@ -467,7 +467,9 @@ TEST_F(OctreeTest, NeighbourhoodKeptOverADivisionElsewhereFollowsALaterOneInside
 // from the root finds in the tree as it is, octant for octant: divisions of its octant, of
 // octants in its neighbourhood and of face neighbours outside it that change its reach
 // (at (2.5, 2.5, 2.5) the neighbour across z drops x and y, then the one across x drops z).
-// What was kept is let go halfway, as at the end of a front, and found again.
+// What was kept is let go halfway, as at the end of a front, and found again. Every first
+// ask is preceded by the search's prefetch of the kept answer, on an empty, a growing and
+// a filled table.
 TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
   init(0, 0, 0, 8, 8, 8);
   vmesh_divide_terminal_octant(root());
@@ -483,6 +485,7 @@ TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
         vmesh_octant_rec* want[64];
         const int w = vmesh_locate_point_octant(root(), want, n->point, tolerance);
         for (int ask = 0; ask < 2; ++ask) {
+          if (ask == 0) vmesh_prefetch_node_reach(n, tolerance);
           vmesh_octant_rec* got[9];
           const int g = vmesh_get_node_reached_octants(n, tolerance, got);
           EXPECT_EQ(std::vector<vmesh_octant_rec*>(got, got + g), std::vector<vmesh_octant_rec*>(want, want + w))
