@@ -519,6 +519,33 @@ TEST_F(OctreeTest, PointLocationAddsTheOctantsWithinTheTolerance) {
   EXPECT_EQ(vmesh_locate_point_octant(out[0], out, centre, 0.0), 1);
 }
 
+// The search asks for a reach's neighbourhood before it reads it, found anew and kept:
+// the octants are those of the location, for the octant alone, a face, an edge and a corner.
+TEST_F(OctreeTest, PrefetchedReachGivesTheLocatedOctants) {
+  init(0, 0, 0, 8, 8, 8);
+  vmesh_divide_terminal_octant(root());
+  vmesh_divide_terminal_octant(terminal_at(5, 5, 5));
+  const struct {
+    std::array<double, 3> p;
+    double tolerance;
+    int kind;
+  } cases[] = {{{2, 2, 2}, 0.4, 0}, {{3.9, 2, 2}, 0.1, 1}, {{3.9, 3.9, 2}, 0.1, 2}, {{3.9, 3.9, 3.9}, 0.1, 3},
+               {{4.1, 4.1, 4.1}, 0.2, 3}, {{5.9, 4.1, 5}, 0.2, 2}};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& c : cases) {
+      vmesh_octant_rec* at = terminal_at(c.p[0], c.p[1], c.p[2]);
+      const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, c.p.data(), c.tolerance);
+      EXPECT_EQ(reach.kind, c.kind) << c.p[0] << " " << c.p[1] << " " << c.p[2];
+      vmesh_prefetch_reached_octants(at, reach);
+      vmesh_octant_rec* got[64];
+      const int g = vmesh_get_reached_octants(at, reach, got);
+      vmesh_octant_rec* want[64];
+      const int w = vmesh_locate_point_octant(root(), want, c.p.data(), c.tolerance);
+      EXPECT_EQ(std::vector<vmesh_octant_rec*>(got, got + g), std::vector<vmesh_octant_rec*>(want, want + w))
+          << "pass " << pass << " at " << c.p[0] << " " << c.p[1] << " " << c.p[2];
+    }
+}
+
 TEST_F(OctreeTest, NeighbourhoodIsListedOnceAndMarked) {
   init(0, 0, 0, 8, 8, 8);
   vmesh_divide_terminal_octant(root());

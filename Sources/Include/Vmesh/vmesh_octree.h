@@ -133,6 +133,9 @@ struct vmesh_octant_reach {
 };
 vmesh_octant_reach vmesh_get_point_octant_reach(vmesh_octant_rec* octant, const double point[3], double tolerance);
 int vmesh_get_reached_octants(vmesh_octant_rec* octant, const vmesh_octant_reach& reach, vmesh_octant_rec** out);
+// Asks the memory for what the call above reads first (the kept neighbourhood of an edge
+// or corner, the face neighbours), so that work between the two hides the miss.
+void vmesh_prefetch_reached_octants(const vmesh_octant_rec* octant, const vmesh_octant_reach& reach);
 int vmesh_get_face_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int face);
 int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int fa, int fc);
 int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int corner);

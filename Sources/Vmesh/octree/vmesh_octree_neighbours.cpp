@@ -303,6 +303,18 @@ int vmesh_get_reached_octants(vmesh_octant_rec* octant, const vmesh_octant_reach
   }
 }
 
+void vmesh_prefetch_reached_octants(const vmesh_octant_rec* octant, const vmesh_octant_reach& reach) {
+  if (reach.kind == 1) {
+    __builtin_prefetch(octant->links);
+  } else if ((reach.kind == 2 || reach.kind == 3) && !kept.empty()) {
+    const int which = reach.kind == 2 ? 8 + 6 * reach.a + reach.b : reach.a;
+    const char* k = reinterpret_cast<const char*>(&kept_slot(octant, which));
+    // The key and the first octants, then the rest of the octants.
+    __builtin_prefetch(k);
+    __builtin_prefetch(k + 64);
+  }
+}
+
 int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, const double point[3],
                               double tolerance) {
   vmesh_octant_rec* at = vmesh_find_terminal_octant(start, point);
