@@ -126,9 +126,13 @@ constexpr int kNodeKeptBits = 16;
 std::vector<kept_node_reach> kept_nodes;
 int kept_node_bits = 0;
 
+// Nodes made one after another lie side by side in their pool and are mostly asked for
+// together: their slots lie side by side too, a search reading few lines and pages of the
+// table, and a node made much later takes the slot of one the front has long passed.
 std::size_t kept_node_index(const vmesh_node_rec* node, double tolerance) {
-  const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) >> 3) * 2 + (tolerance < 1.0 ? 1 : 0);
-  return (key * 0x9E3779B97F4A7C15ull) >> (64 - kept_node_bits);
+  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) / sizeof(vmesh_node_rec) * 2 +
+                       (tolerance < 1.0 ? 1 : 0);
+  return key & ((uint64_t{1} << kept_node_bits) - 1);
 }
 
 // Two slots a node, at most 2^16: the table grows with the mesh, taking what it kept
