@@ -81,8 +81,10 @@ unsigned epoch = 1;
 
 kept_neighbourhood& kept_slot(const vmesh_octant_rec* octant, int which) {
   if (kept.empty()) kept.resize(std::size_t{1} << kKeptBits);
-  const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(octant)) >> 3) * 64 + which;
-  return kept[(key * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits)];
+  // Octants made together lie side by side in their pool, and mostly near each other: so
+  // do their slots (8 corners and 36 ordered face pairs an octant).
+  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(octant)) / sizeof(vmesh_octant_rec) * 44 + which;
+  return kept[key & ((uint64_t{1} << kKeptBits) - 1)];
 }
 
 int kept_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec** out) {
