@@ -467,7 +467,9 @@ TEST_F(OctreeTest, NeighbourhoodKeptOverADivisionElsewhereFollowsALaterOneInside
 // from the root finds in the tree as it is, octant for octant: divisions of its octant, of
 // octants in its neighbourhood and of face neighbours outside it that change its reach
 // (at (2.5, 2.5, 2.5) the neighbour across z drops x and y, then the one across x drops z).
-// What was kept is let go halfway, as at the end of a front, and found again.
+// What was kept is let go halfway, as at the end of a front, and found again. Every first
+// ask is preceded by the search's prefetch of the kept answer, on an empty, a growing and
+// a filled table.
 TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
   init(0, 0, 0, 8, 8, 8);
   vmesh_divide_terminal_octant(root());
@@ -483,6 +485,7 @@ TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
         vmesh_octant_rec* want[64];
         const int w = vmesh_locate_point_octant(root(), want, n->point, tolerance);
         for (int ask = 0; ask < 2; ++ask) {
+          if (ask == 0) vmesh_prefetch_node_reach(n, tolerance);
           vmesh_octant_rec* got[9];
           const int g = vmesh_get_node_reached_octants(n, tolerance, got);
           EXPECT_EQ(std::vector<vmesh_octant_rec*>(got, got + g), std::vector<vmesh_octant_rec*>(want, want + w))
@@ -514,6 +517,33 @@ TEST_F(OctreeTest, PointLocationAddsTheOctantsWithinTheTolerance) {
   EXPECT_EQ(vmesh_locate_point_octant(root(), out, centre, 0.4), 1);
   // A terminal start octant is used as it is.
   EXPECT_EQ(vmesh_locate_point_octant(out[0], out, centre, 0.0), 1);
+}
+
+// The search asks for a reach's neighbourhood before it reads it, found anew and kept:
+// the octants are those of the location, for the octant alone, a face, an edge and a corner.
+TEST_F(OctreeTest, PrefetchedReachGivesTheLocatedOctants) {
+  init(0, 0, 0, 8, 8, 8);
+  vmesh_divide_terminal_octant(root());
+  vmesh_divide_terminal_octant(terminal_at(5, 5, 5));
+  const struct {
+    std::array<double, 3> p;
+    double tolerance;
+    int kind;
+  } cases[] = {{{2, 2, 2}, 0.4, 0}, {{3.9, 2, 2}, 0.1, 1}, {{3.9, 3.9, 2}, 0.1, 2}, {{3.9, 3.9, 3.9}, 0.1, 3},
+               {{4.1, 4.1, 4.1}, 0.2, 3}, {{5.9, 4.1, 5}, 0.2, 2}};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& c : cases) {
+      vmesh_octant_rec* at = terminal_at(c.p[0], c.p[1], c.p[2]);
+      const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, c.p.data(), c.tolerance);
+      EXPECT_EQ(reach.kind, c.kind) << c.p[0] << " " << c.p[1] << " " << c.p[2];
+      vmesh_prefetch_reached_octants(at, reach);
+      vmesh_octant_rec* got[64];
+      const int g = vmesh_get_reached_octants(at, reach, got);
+      vmesh_octant_rec* want[64];
+      const int w = vmesh_locate_point_octant(root(), want, c.p.data(), c.tolerance);
+      EXPECT_EQ(std::vector<vmesh_octant_rec*>(got, got + g), std::vector<vmesh_octant_rec*>(want, want + w))
+          << "pass " << pass << " at " << c.p[0] << " " << c.p[1] << " " << c.p[2];
+    }
 }
 
 TEST_F(OctreeTest, NeighbourhoodIsListedOnceAndMarked) {

@@ -81,8 +81,10 @@ unsigned epoch = 1;
 
 kept_neighbourhood& kept_slot(const vmesh_octant_rec* octant, int which) {
   if (kept.empty()) kept.resize(std::size_t{1} << kKeptBits);
-  const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(octant)) >> 3) * 64 + which;
-  return kept[(key * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits)];
+  // Octants made together lie side by side in their pool, and mostly near each other: so
+  // do their slots (8 corners and 36 ordered face pairs an octant).
+  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(octant)) / sizeof(vmesh_octant_rec) * 44 + which;
+  return kept[key & ((uint64_t{1} << kKeptBits) - 1)];
 }
 
 int kept_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec** out) {
@@ -126,9 +128,13 @@ constexpr int kNodeKeptBits = 16;
 std::vector<kept_node_reach> kept_nodes;
 int kept_node_bits = 0;
 
+// Nodes made one after another lie side by side in their pool and are mostly asked for
+// together: their slots lie side by side too, a search reading few lines and pages of the
+// table, and a node made much later takes the slot of one the front has long passed.
 std::size_t kept_node_index(const vmesh_node_rec* node, double tolerance) {
-  const uint64_t key = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) >> 3) * 2 + (tolerance < 1.0 ? 1 : 0);
-  return (key * 0x9E3779B97F4A7C15ull) >> (64 - kept_node_bits);
+  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) / sizeof(vmesh_node_rec) * 2 +
+                       (tolerance < 1.0 ? 1 : 0);
+  return key & ((uint64_t{1} << kept_node_bits) - 1);
 }
 
 // Two slots a node, at most 2^16: the table grows with the mesh, taking what it kept
@@ -303,6 +309,18 @@ int vmesh_get_reached_octants(vmesh_octant_rec* octant, const vmesh_octant_reach
   }
 }
 
+void vmesh_prefetch_reached_octants(const vmesh_octant_rec* octant, const vmesh_octant_reach& reach) {
+  if (reach.kind == 1) {
+    __builtin_prefetch(octant->links);
+  } else if ((reach.kind == 2 || reach.kind == 3) && !kept.empty()) {
+    const int which = reach.kind == 2 ? 8 + 6 * reach.a + reach.b : reach.a;
+    const char* k = reinterpret_cast<const char*>(&kept_slot(octant, which));
+    // The key and the first octants, then the rest of the octants.
+    __builtin_prefetch(k);
+    __builtin_prefetch(k + 64);
+  }
+}
+
 int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, const double point[3],
                               double tolerance) {
   vmesh_octant_rec* at = vmesh_find_terminal_octant(start, point);
@@ -355,6 +373,14 @@ int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance,
     return k.count;
   }
   return find_node_reach(node, start, tolerance, out);
+}
+
+void vmesh_prefetch_node_reach(const vmesh_node_rec* node, double tolerance) {
+  if (kept_nodes.empty()) return;
+  const kept_node_reach* k = &kept_nodes[kept_node_index(node, tolerance)];
+  // The key in the first line, the octants in the second.
+  __builtin_prefetch(k);
+  __builtin_prefetch(reinterpret_cast<const char*>(k) + 64);
 }
 
 int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out) {

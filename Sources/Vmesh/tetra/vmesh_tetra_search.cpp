@@ -106,14 +106,6 @@ struct search_call {
     o->id = -o->id;
     w.octants[w.n_octants++] = o;
   }
-  void add_octants_near(vmesh_octant_rec* start, const double p[3], double tol) {
-    vmesh_octant_rec* at = vmesh_find_terminal_octant(start != nullptr ? start : vmesh_mesh.root_octant, p);
-    // A neighbourhood met again adds nothing: its octants are marked.
-    const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tol);
-    vmesh_octant_rec* out[64];
-    const int n = vmesh_get_reached_octants(at, reach, out);
-    for (int i = 0; i < n; ++i) add_octant(out[i]);
-  }
   void add_node_octants(const vmesh_node_rec* n, double tol) {
     vmesh_octant_rec* out[9];
     const int k = vmesh_get_node_reached_octants(n, tol, out);
@@ -136,9 +128,23 @@ struct search_call {
   }
 
   void gather_octants() {
+    for (const vmesh_node_rec* n : b.node) vmesh_prefetch_node_reach(n, 1.0);
     // The ideal point lies near the base face: its octant is found from there.
-    add_octants_near(vmesh_find_terminal_octant_near(b.node[0]->octant, P), P, 1.0);
-    for (vmesh_node_rec* n : b.node) add_node_octants(n, 1.0);
+    vmesh_octant_rec* near = vmesh_find_terminal_octant_near(b.node[0]->octant, P);
+    vmesh_octant_rec* at = vmesh_find_terminal_octant(near != nullptr ? near : vmesh_mesh.root_octant, P);
+    const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, P, 1.0);
+    // Its kept neighbourhood is asked for and the base nodes' reaches found while it comes;
+    // the octants are added in the order of the finds, the point's first. A neighbourhood
+    // met again adds nothing: its octants are marked.
+    vmesh_prefetch_reached_octants(at, reach);
+    vmesh_octant_rec* base_out[3][9];
+    int base_count[3];
+    for (int i = 0; i < 3; ++i) base_count[i] = vmesh_get_node_reached_octants(b.node[i], 1.0, base_out[i]);
+    vmesh_octant_rec* out[64];
+    const int n = vmesh_get_reached_octants(at, reach, out);
+    for (int i = 0; i < n; ++i) add_octant(out[i]);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < base_count[i]; ++j) add_octant(base_out[i][j]);
     // The loop stores into the nodes: the base values are kept aside, components 0 and 1 in
     // the lanes of one register.
     const vmesh_edge_rec* const E0 = b.edge[0];
@@ -160,8 +166,10 @@ struct search_call {
         }
         M->id = -M->id;
         w.marked[w.n_marked++] = M;
-        add_node_octants(M, 0.5);
+        vmesh_prefetch_node_reach(M, 0.5);
       }
+    // The kept reaches lie scattered: all are asked for before the first is read.
+    for (int i = 0; i < w.n_marked; ++i) add_node_octants(w.marked[i], 0.5);
   }
 
   void delete_provisional(vmesh_node_rec* N) {
