@@ -260,13 +260,15 @@ struct ElementLoop {
   ZKGlobalVector& f_mass;
   bool with_mass;
   unsigned kind;
+  ZKElementDofsMapCache* maps;  // the model's, in use for the loop
 
-  // false when the element is not active.
-  bool compute(const GroupRun& run, int i, bool& first) const {
+  // false when the element is not active. The map goes into the thread's scratch as the
+  // thread found it for the loop.
+  bool compute(const GroupRun& run, int i, bool& first, Scratch& scratch) const {
     ZKElement& element = run.group->elements(i);
     if ((mode & 0x100u) != 0) element.data_list.RemoveAll();
     if (element.is_active_element(model.current_time, run.time, 0) == 0) return false;
-    ZKGlobalMatrix::set_up_element_dofs_mapping(run.number, i, nullptr);
+    zk_set_up_loop_element_dofs_mapping(model, maps, *scratch.heap, *scratch.indices, run.number, i);
     if (first) {
       run.type->set_finite_element(run.group, mode, 1);
       first = false;
@@ -326,7 +328,7 @@ void compute_groups_in_turn(const ElementLoop& loop, const std::vector<GroupRun>
       for (int i = 1; i <= n; ++i) {
         if (ZKException::number_of_mthread_exceptions >= 1) break;
         try {
-          if (!loop.compute(run, i, first)) continue;
+          if (!loop.compute(run, i, first, scratch)) continue;
           loop.assemble(run, i, scratch);
           loop.report_at(run, i);
         } catch (...) {
@@ -451,7 +453,7 @@ class Window {
   // the member's last group was another; false where the element is not computed.
   bool compute_item(Member& me, const WindowItem& item) {
     bool first = me.last != item.run;
-    if (!loop_.compute(runs_[static_cast<std::size_t>(item.run)], item.element, first)) return false;
+    if (!loop_.compute(runs_[static_cast<std::size_t>(item.run)], item.element, first, me.scratch)) return false;
     if (!first) me.last = item.run;
     return true;
   }
@@ -708,8 +710,9 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
   {
     LinearityScope linearity;
     const std::vector<GroupRun> runs = active_groups(*this, mode, with_mass, linearity);
-    const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind};
-    const DofsMapsInUse maps(*zk_element_dofs_maps(this, true), *this);
+    ZKElementDofsMapCache& kept_maps = *zk_element_dofs_maps(this, true);
+    const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind, &kept_maps};
+    const DofsMapsInUse maps(kept_maps, *this);
     if (threads == 0)
       compute_groups_in_turn(loop, runs);
     else
