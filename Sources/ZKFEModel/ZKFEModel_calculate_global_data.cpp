@@ -26,6 +26,7 @@
 #include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKFEModel/ZKTimeShares.h"
 #include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
@@ -324,6 +325,7 @@ void compute_groups_in_turn(const ElementLoop& loop, const std::vector<GroupRun>
       FE_Model_Ptr.set(&loop.model);
       Scratch scratch;
       scratch.bind();
+      const ZKGroupTmpHeapHold hold(scratch.heap);
       bool first = true;
       for (int i = 1; i <= n; ++i) {
         if (ZKException::number_of_mthread_exceptions >= 1) break;
@@ -409,6 +411,7 @@ class Window {
     Member& me = members_.front();
     bind(me);
     if (me.failure) return;
+    const ZKGroupTmpHeapHold hold(me.scratch.heap);
     for (WindowItem& item : items_) {
       const GroupRun& run = runs_[static_cast<std::size_t>(item.run)];
       try {
@@ -426,6 +429,7 @@ class Window {
   void compute(int member, int first, int count) {
     Member& me = members_[static_cast<std::size_t>(member)];
     if (!me.bound) bind(me);
+    const ZKGroupTmpHeapHold hold(me.failure ? nullptr : me.scratch.heap);
     const int end = std::min(first + count, static_cast<int>(items_.size()));
     for (int k = first; k < end; ++k) {
       if (me.failure) {

@@ -1,0 +1,24 @@
+// The element loop's hold on the calling thread's group heap: while it lives, the slots
+// the loop found in the heap stand (nothing the loop runs moves them; the loop assembles
+// from them), so the slots' set-up of every element type's group set-up
+// (ZKElementGroup::set_ZKElementGroup) returns at once for that heap instead of checking
+// the slots' names again.
+#pragma once
+
+#include "ZKFEModel/ZKElementGroup.h"
+
+class ZKGroupTmpHeapHold {
+ public:
+  // heap: the calling thread's heap with its slots just set up; null holds none. A hold
+  // inside another one gives the outer one back at its end.
+  explicit ZKGroupTmpHeapHold(const ZKGroupTmpHeap* heap);
+  ~ZKGroupTmpHeapHold();
+  ZKGroupTmpHeapHold(const ZKGroupTmpHeapHold&) = delete;
+  ZKGroupTmpHeapHold& operator=(const ZKGroupTmpHeapHold&) = delete;
+
+  // The heap the calling thread holds, null outside a hold.
+  static const ZKGroupTmpHeap* held();
+
+ private:
+  const ZKGroupTmpHeap* outer_;
+};
