@@ -23,8 +23,10 @@ struct HeapsWatch {
   ~HeapsWatch() { heaps_gone = true; }
 } heaps_watch;
 
-// The heap the element loop holds on this thread (ZKGroupTmpHeapHold).
+// The heap the element loop holds on this thread (ZKGroupTmpHeapHold) and the number of
+// its latest hold.
 thread_local const ZKGroupTmpHeap* held_heap = nullptr;
+thread_local uint64_t hold_serial = 0;
 
 // Moves the object at position `at` to position 1 and the one there to `at`, with their
 // names; the moved object's users find it again by its name.
@@ -106,11 +108,16 @@ void ZKElementGroup::set_ZKElementGroup() {
   hints(7) = -1;
 }
 
-ZKGroupTmpHeapHold::ZKGroupTmpHeapHold(const ZKGroupTmpHeap* heap) : outer_(held_heap) { held_heap = heap; }
+ZKGroupTmpHeapHold::ZKGroupTmpHeapHold(const ZKGroupTmpHeap* heap) : outer_(held_heap) {
+  held_heap = heap;
+  ++hold_serial;
+}
 
 ZKGroupTmpHeapHold::~ZKGroupTmpHeapHold() { held_heap = outer_; }
 
 const ZKGroupTmpHeap* ZKGroupTmpHeapHold::held() { return held_heap; }
+
+uint64_t ZKGroupTmpHeapHold::serial() { return hold_serial; }
 
 AB_UM<int, int>* ZKElementGroup::get_group_tmp_heap_indices(ZKGroupTmpHeap& heap) {
   if (heap.GetSize() < 1 || std::strcmp(heap.GetAtF(1).data_note(), ZK_GROUP_TMP_HEAP_INDICES) != 0) return nullptr;

@@ -5,6 +5,8 @@
 // the slots' names again.
 #pragma once
 
+#include <cstdint>
+
 #include "ZKFEModel/ZKElementGroup.h"
 
 class ZKGroupTmpHeapHold {
@@ -18,6 +20,9 @@ class ZKGroupTmpHeapHold {
 
   // The heap the calling thread holds, null outside a hold.
   static const ZKGroupTmpHeap* held();
+  // The number of the calling thread's latest hold: objects an element type keeps from
+  // the held heap stand while the hold and its number are the ones they were found under.
+  static uint64_t serial();
 
  private:
   const ZKGroupTmpHeap* outer_;
