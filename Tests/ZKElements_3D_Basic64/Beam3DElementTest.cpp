@@ -17,6 +17,7 @@
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
@@ -395,6 +396,50 @@ TEST_F(BeamModelTest, DeliveredStiffnessIsRotatedToGlobalAxes) {
   EXPECT_NEAR((*K)(2, 8), -EA_L, 1e-9);
   EXPECT_NEAR((*K)(1, 7), -(*K)(1, 1), 1e-9);  // bending across the member along global x
   EXPECT_NEAR((*K)(8, 8), EA_L, 1e-9);
+}
+
+// The scratch the beam keeps while the element loop holds the heap follows the heap: in
+// a hold the stiffness is delivered as without one, again with the kept objects; after
+// the heap's list changed (its objects taken out, another one first) a new hold of the
+// same heap finds the objects again, and so does a computation outside a hold.
+TEST_F(BeamModelTest, KeptScratchFollowsTheHeapFromHoldToHold) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial, "0 4 0"))));
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+  auto delivered = [&] {
+    AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
+    EXPECT_NE(indices, nullptr);
+    RMO* K = nullptr;
+    if (indices != nullptr) get_object_ptr(heap, (*indices)(1), K);
+    EXPECT_NE(K, nullptr);
+    return K != nullptr ? std::vector<double>(K->get_data(), K->get_data() + K->rows() * K->columns())
+                        : std::vector<double>();
+  };
+  ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+  const std::vector<double> expected = delivered();
+  ASSERT_EQ(expected.size(), 144u);
+  std::vector<std::unique_ptr<ZKObject>> gone;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      // The old objects stay alive: no new one takes the place of a kept one.
+      for (int k = 1; k <= heap.GetSize(); ++k) gone.emplace_back(heap.GetAtF(k).detach());
+      heap.RemoveAll();
+      int at = -1;
+      RMO* other = nullptr;
+      allocate_resize_object_ptr(heap, "OtherScratch", at, 5, 5, other, at);
+    }
+    ZKElementGroup::set_ZKElementGroup();
+    if (round == 2) {  // outside a hold
+      ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+      EXPECT_EQ(delivered(), expected);
+      continue;
+    }
+    const ZKGroupTmpHeapHold hold(&heap);
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+      EXPECT_EQ(delivered(), expected) << "pass " << pass;
+    }
+  }
 }
 
 // The nodes' values read once serve the beam's direction and its displacements: the
