@@ -48,22 +48,32 @@ ZKFEModel* current_model() {
   return model;
 }
 
+// Where the calling thread found a result item of the beam last.
+struct FoundItem {
+  const ZKOutputRegister* output = nullptr;
+  int id = 0;
+  const ZKDataAttr* attr = nullptr;
+  int loc_type = 0;
+};
+
+FoundItem& found_item(int which) {
+  thread_local FoundItem found[2];
+  return found[which];
+}
+
+// Whether the item is still where the thread found it last: the same item at the same
+// place of the same register needs no search by name.
+bool still_found(const ZKOutputRegister& output, const char* name, int which) {
+  const FoundItem& last = found_item(which);
+  if (last.output != &output || last.id < 1 || last.id > output.GetSize()) return false;
+  const ZKDataAttr* a = output.data_attr(last.id);
+  return a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && a->label() == name;
+}
+
 // A result item of the beam in the register, registered when missing (under the output
-// guard). The entry found last is looked at first: the same item at the same place of
-// the same register needs no search by name.
+// guard).
 void register_result_item(ZKOutputRegister& output, const char* name, int which) {
-  struct Found {
-    const ZKOutputRegister* output = nullptr;
-    int id = 0;
-    const ZKDataAttr* attr = nullptr;
-    int loc_type = 0;
-  };
-  static Found found[2];
-  Found& last = found[which];
-  if (last.output == &output && last.id >= 1 && last.id <= output.GetSize()) {
-    const ZKDataAttr* a = output.data_attr(last.id);
-    if (a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && a->label() == name) return;
-  }
+  if (still_found(output, name, which)) return;
   int id = output.find_data_attr(name, ZK_LOCATION_ELEMENT_NODES, -1, 0);
   if (id < 1) {
     id = -1;
@@ -72,7 +82,7 @@ void register_result_item(ZKOutputRegister& output, const char* name, int which)
     id = output.find_data_attr(name, ZK_LOCATION_ELEMENT_NODES, -1, 0);
   }
   const ZKDataAttr* a = id >= 1 ? output.data_attr(id) : nullptr;
-  last = {a != nullptr ? &output : nullptr, id, a, a != nullptr ? a->get_loc_type() : 0};
+  found_item(which) = {a != nullptr ? &output : nullptr, id, a, a != nullptr ? a->get_loc_type() : 0};
 }
 
 ZKGroupTmpHeap& thread_heap() {
@@ -239,9 +249,12 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
   // The scratch objects are made and sized where they are used (the element computation
   // and the element loads look each one up anyway), not here a second time for every
   // group and request.
-  ZKFEModel* model = current_model();
+  ZKOutputRegister& output = current_model()->output_register;
+  // Both items where this thread found them: the guard is not taken. No other thread
+  // changes a register that holds both (the beams register an item only where it is
+  // missing, and nothing takes one out while elements are computed).
+  if (still_found(output, ZK_BEAM_FORCES, 0) && still_found(output, ZK_ULTIMATE_BEAM_FORCES, 1)) return;
   std::lock_guard<std::mutex> lock(output_guard());
-  ZKOutputRegister& output = model->output_register;
   register_result_item(output, ZK_BEAM_FORCES, 0);
   register_result_item(output, ZK_ULTIMATE_BEAM_FORCES, 1);
 }
