@@ -262,6 +262,7 @@ struct ElementLoop {
   bool with_mass;
   unsigned kind;
   ZKElementDofsMapCache* maps;  // the model's, in use for the loop
+  AB_UM<int, int>& location;    // the calling thread's, which reports
 
   // false when the element is not active. The map goes into the thread's scratch as the
   // thread found it for the loop.
@@ -293,9 +294,6 @@ struct ElementLoop {
     }
   }
   void report_at(const GroupRun& run, int i) const {
-    // One record per thread: the model keeps the last one reported, so it outlives the call.
-    thread_local AB_UM<int, int> location;
-    if (location.GetSize() != 2) location.SetSize(2, -1);
     // The ids are looked up only for a report that is due; the model counts every call.
     if (zk_location_report_due(model)) {
       location(1) = run.group->group_id.get_ref_id();
@@ -316,6 +314,14 @@ struct ElementLoop {
     throw_zk(ZKFEModelExc, threads < 2 ? 357 : 345, zkint_to_zkstring(c, 0));
   }
 };
+
+// The calling thread's location record: the model keeps the last one reported, so it
+// outlives the loop.
+AB_UM<int, int>& location_record() {
+  thread_local AB_UM<int, int> location;
+  if (location.GetSize() != 2) location.SetSize(2, -1);
+  return location;
+}
 
 // Without NUM_THREADS: group by group, element by element on the calling thread.
 void compute_groups_in_turn(const ElementLoop& loop, const std::vector<GroupRun>& runs) {
@@ -715,7 +721,8 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
     LinearityScope linearity;
     const std::vector<GroupRun> runs = active_groups(*this, mode, with_mass, linearity);
     ZKElementDofsMapCache& kept_maps = *zk_element_dofs_maps(this, true);
-    const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind, &kept_maps};
+    const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind, &kept_maps,
+                           location_record()};
     const DofsMapsInUse maps(kept_maps, *this);
     if (threads == 0)
       compute_groups_in_turn(loop, runs);
