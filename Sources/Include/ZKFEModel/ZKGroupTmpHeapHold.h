@@ -1,8 +1,8 @@
-// The element loop's hold on the calling thread's group heap: while it lives, the slots
-// the loop found in the heap stand (nothing the loop runs moves them; the loop assembles
-// from them), so the slots' set-up of every element type's group set-up
+// The element loop's hold on the calling thread's group heap: while it lives, nothing
+// the loop runs moves or removes the heap's objects (the loop assembles from the slots it
+// found), so the slots' set-up of every element type's group set-up
 // (ZKElementGroup::set_ZKElementGroup) returns at once for that heap instead of checking
-// the slots' names again.
+// the slots' names again, and an element type may keep the objects it found there.
 #pragma once
 
 #include <cstdint>
