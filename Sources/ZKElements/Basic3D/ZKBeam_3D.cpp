@@ -56,15 +56,15 @@ struct FoundItem {
   int loc_type = 0;
 };
 
-FoundItem& found_item(int which) {
+// The calling thread's places of the two items, found once per set-up.
+FoundItem* found_items() {
   thread_local FoundItem found[2];
-  return found[which];
+  return found;
 }
 
 // Whether the item is still where the thread found it last: the same item at the same
 // place of the same register needs no search by name.
-bool still_found(const ZKOutputRegister& output, const char* name, int which) {
-  const FoundItem& last = found_item(which);
+bool still_found(const ZKOutputRegister& output, const char* name, const FoundItem& last) {
   if (last.output != &output || last.id < 1 || last.id > output.GetSize()) return false;
   const ZKDataAttr* a = output.data_attr(last.id);
   return a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && a->label() == name;
@@ -72,8 +72,8 @@ bool still_found(const ZKOutputRegister& output, const char* name, int which) {
 
 // A result item of the beam in the register, registered when missing (under the output
 // guard).
-void register_result_item(ZKOutputRegister& output, const char* name, int which) {
-  if (still_found(output, name, which)) return;
+void register_result_item(ZKOutputRegister& output, const char* name, int which, FoundItem& last) {
+  if (still_found(output, name, last)) return;
   int id = output.find_data_attr(name, ZK_LOCATION_ELEMENT_NODES, -1, 0);
   if (id < 1) {
     id = -1;
@@ -82,7 +82,7 @@ void register_result_item(ZKOutputRegister& output, const char* name, int which)
     id = output.find_data_attr(name, ZK_LOCATION_ELEMENT_NODES, -1, 0);
   }
   const ZKDataAttr* a = id >= 1 ? output.data_attr(id) : nullptr;
-  found_item(which) = {a != nullptr ? &output : nullptr, id, a, a != nullptr ? a->get_loc_type() : 0};
+  last = {a != nullptr ? &output : nullptr, id, a, a != nullptr ? a->get_loc_type() : 0};
 }
 
 ZKGroupTmpHeap& thread_heap() {
@@ -253,10 +253,11 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
   // Both items where this thread found them: the guard is not taken. No other thread
   // changes a register that holds both (the beams register an item only where it is
   // missing, and nothing takes one out while elements are computed).
-  if (still_found(output, ZK_BEAM_FORCES, 0) && still_found(output, ZK_ULTIMATE_BEAM_FORCES, 1)) return;
+  FoundItem* found = found_items();
+  if (still_found(output, ZK_BEAM_FORCES, found[0]) && still_found(output, ZK_ULTIMATE_BEAM_FORCES, found[1])) return;
   std::lock_guard<std::mutex> lock(output_guard());
-  register_result_item(output, ZK_BEAM_FORCES, 0);
-  register_result_item(output, ZK_ULTIMATE_BEAM_FORCES, 1);
+  register_result_item(output, ZK_BEAM_FORCES, 0, found[0]);
+  register_result_item(output, ZK_ULTIMATE_BEAM_FORCES, 1, found[1]);
 }
 
 // ---- local frame ----
