@@ -4,6 +4,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 
 ZKThreadContainer<ZKGroupTmpHeap> ZKElementGroup::threads_group_tmp_heap(1, 0);
@@ -21,6 +22,11 @@ bool heaps_gone = false;
 struct HeapsWatch {
   ~HeapsWatch() { heaps_gone = true; }
 } heaps_watch;
+
+// The heap the element loop holds on this thread (ZKGroupTmpHeapHold) and the number of
+// its latest hold.
+thread_local const ZKGroupTmpHeap* held_heap = nullptr;
+thread_local uint64_t hold_serial = 0;
 
 // Moves the object at position `at` to position 1 and the one there to `at`, with their
 // names; the moved object's users find it again by its name.
@@ -73,7 +79,7 @@ void ZKElementGroup::set_ZKElementGroup() {
   // race with the other threads.
   if (container.GetSize() < thread) throw_zk(ZKAllocExc, 401);
   ZKGroupTmpHeap& heap = container.get_container(thread);
-  if (indices_still_hold(heap)) return;
+  if (&heap == held_heap || indices_still_hold(heap)) return;
 
   int at = 0;
   AB_UM<int, int>* indices = nullptr;
@@ -101,6 +107,17 @@ void ZKElementGroup::set_ZKElementGroup() {
   }
   hints(7) = -1;
 }
+
+ZKGroupTmpHeapHold::ZKGroupTmpHeapHold(const ZKGroupTmpHeap* heap) : outer_(held_heap) {
+  held_heap = heap;
+  ++hold_serial;
+}
+
+ZKGroupTmpHeapHold::~ZKGroupTmpHeapHold() { held_heap = outer_; }
+
+const ZKGroupTmpHeap* ZKGroupTmpHeapHold::held() { return held_heap; }
+
+uint64_t ZKGroupTmpHeapHold::serial() { return hold_serial; }
 
 AB_UM<int, int>* ZKElementGroup::get_group_tmp_heap_indices(ZKGroupTmpHeap& heap) {
   if (heap.GetSize() < 1 || std::strcmp(heap.GetAtF(1).data_note(), ZK_GROUP_TMP_HEAP_INDICES) != 0) return nullptr;

@@ -242,14 +242,15 @@ void ZKFEModel::add_global_element_load_to_rhs_bcs(double x, ZKGlobalVector* v, 
     };
     try {
       ZKElementGroup::prepare_threads_group_tmp_heaps(1);
-      ZKElementGroup::set_ZKElementGroup();
       bool first = true;
       for (int i = 1; i <= group.elements.GetSize() && ZKException::number_of_mthread_exceptions < 1; ++i) {
         ZKElement& element = group.elements(i);
         if (element.is_active_element(current_time, group.construction_time, 0) == 0) continue;
         if (element.data_list.GetSize() == 0) continue;  // no step load objects
-        // Preparing the type belongs to the group; a failure there names the group.
+        // Preparing the type belongs to the group; a failure there names the group. The
+        // slots are set up for a group's first loaded element: most groups carry none.
         if (first) {
+          ZKElementGroup::set_ZKElementGroup();
           ZKGlobalMatrix::set_up_element_dofs_mapping(group_number, i, nullptr);
           type->set_finite_element(&group, 0x200u, 0);
           first = false;

@@ -26,6 +26,7 @@
 #include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKFEModel/ZKTimeShares.h"
 #include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
@@ -260,13 +261,16 @@ struct ElementLoop {
   ZKGlobalVector& f_mass;
   bool with_mass;
   unsigned kind;
+  ZKElementDofsMapCache* maps;  // the model's, in use for the loop
+  AB_UM<int, int>& location;    // the calling thread's, which reports
 
-  // false when the element is not active.
-  bool compute(const GroupRun& run, int i, bool& first) const {
+  // false when the element is not active. The map goes into the thread's scratch as the
+  // thread found it for the loop.
+  bool compute(const GroupRun& run, int i, bool& first, Scratch& scratch) const {
     ZKElement& element = run.group->elements(i);
     if ((mode & 0x100u) != 0) element.data_list.RemoveAll();
     if (element.is_active_element(model.current_time, run.time, 0) == 0) return false;
-    ZKGlobalMatrix::set_up_element_dofs_mapping(run.number, i, nullptr);
+    zk_set_up_loop_element_dofs_mapping(model, maps, *scratch.heap, *scratch.indices, run.number, i);
     if (first) {
       run.type->set_finite_element(run.group, mode, 1);
       first = false;
@@ -290,9 +294,6 @@ struct ElementLoop {
     }
   }
   void report_at(const GroupRun& run, int i) const {
-    // One record per thread: the model keeps the last one reported, so it outlives the call.
-    thread_local AB_UM<int, int> location;
-    if (location.GetSize() != 2) location.SetSize(2, -1);
     // The ids are looked up only for a report that is due; the model counts every call.
     if (zk_location_report_due(model)) {
       location(1) = run.group->group_id.get_ref_id();
@@ -314,6 +315,14 @@ struct ElementLoop {
   }
 };
 
+// The calling thread's location record: the model keeps the last one reported, so it
+// outlives the loop.
+AB_UM<int, int>& location_record() {
+  thread_local AB_UM<int, int> location;
+  if (location.GetSize() != 2) location.SetSize(2, -1);
+  return location;
+}
+
 // Without NUM_THREADS: group by group, element by element on the calling thread.
 void compute_groups_in_turn(const ElementLoop& loop, const std::vector<GroupRun>& runs) {
   for (const GroupRun& run : runs) {
@@ -322,11 +331,12 @@ void compute_groups_in_turn(const ElementLoop& loop, const std::vector<GroupRun>
       FE_Model_Ptr.set(&loop.model);
       Scratch scratch;
       scratch.bind();
+      const ZKGroupTmpHeapHold hold(scratch.heap);
       bool first = true;
       for (int i = 1; i <= n; ++i) {
         if (ZKException::number_of_mthread_exceptions >= 1) break;
         try {
-          if (!loop.compute(run, i, first)) continue;
+          if (!loop.compute(run, i, first, scratch)) continue;
           loop.assemble(run, i, scratch);
           loop.report_at(run, i);
         } catch (...) {
@@ -407,6 +417,7 @@ class Window {
     Member& me = members_.front();
     bind(me);
     if (me.failure) return;
+    const ZKGroupTmpHeapHold hold(me.scratch.heap);
     for (WindowItem& item : items_) {
       const GroupRun& run = runs_[static_cast<std::size_t>(item.run)];
       try {
@@ -424,6 +435,7 @@ class Window {
   void compute(int member, int first, int count) {
     Member& me = members_[static_cast<std::size_t>(member)];
     if (!me.bound) bind(me);
+    const ZKGroupTmpHeapHold hold(me.failure ? nullptr : me.scratch.heap);
     const int end = std::min(first + count, static_cast<int>(items_.size()));
     for (int k = first; k < end; ++k) {
       if (me.failure) {
@@ -451,7 +463,7 @@ class Window {
   // the member's last group was another; false where the element is not computed.
   bool compute_item(Member& me, const WindowItem& item) {
     bool first = me.last != item.run;
-    if (!loop_.compute(runs_[static_cast<std::size_t>(item.run)], item.element, first)) return false;
+    if (!loop_.compute(runs_[static_cast<std::size_t>(item.run)], item.element, first, me.scratch)) return false;
     if (!first) me.last = item.run;
     return true;
   }
@@ -708,8 +720,10 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
   {
     LinearityScope linearity;
     const std::vector<GroupRun> runs = active_groups(*this, mode, with_mass, linearity);
-    const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind};
-    const DofsMapsInUse maps(*zk_element_dofs_maps(this, true), *this);
+    ZKElementDofsMapCache& kept_maps = *zk_element_dofs_maps(this, true);
+    const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind, &kept_maps,
+                           location_record()};
+    const DofsMapsInUse maps(kept_maps, *this);
     if (threads == 0)
       compute_groups_in_turn(loop, runs);
     else

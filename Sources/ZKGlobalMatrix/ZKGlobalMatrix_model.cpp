@@ -49,6 +49,7 @@ class Scratch {
     }
     if (indices_ == nullptr) throw_zk(ZKAllocExc, 401);
   }
+  Scratch(ZKGroupTmpHeap& heap, AB_UM<int, int>& indices) : heap_(heap), indices_(&indices) {}
   template <class T>
   T& get(int slot) {
     T* object = nullptr;
@@ -340,13 +341,10 @@ void load_map(AB_UM<int, int>& to, const int* from, int n) {
   for (int i = 0; i < n; ++i) out[i] = from[i];
 }
 
-}  // namespace
-
-void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_index, ZKElementType* type) {
-  ZKFEModel* model = zk_current_fe_model();
-  Scratch scratch;
-  // The loop's own calls (the group's type) reuse the map of the last iteration.
-  ZKElementDofsMapCache* maps = type == nullptr ? zk_element_dofs_maps(model, false) : nullptr;
+// The element's map into the scratch: the kept one while maps (the loop's calls) holds it,
+// else found from the nodes and kept there.
+void set_up_dofs_mapping(ZKFEModel* model, Scratch& scratch, ZKElementDofsMapCache* maps, int group_index,
+                         int element_index, ZKElementType* type) {
   ZKElementDofsMapCache::Entry* kept = maps != nullptr ? maps->find(group_index, element_index) : nullptr;
   if (kept != nullptr && kept->valid) {
     size_scratch(scratch, kept->counters);
@@ -409,6 +407,22 @@ void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_in
     kept->assign(map.GetData(), slaves.GetData(), map.GetSize());
     kept->valid = true;
   }
+}
+
+}  // namespace
+
+void ZKGlobalMatrix::set_up_element_dofs_mapping(int group_index, int element_index, ZKElementType* type) {
+  ZKFEModel* model = zk_current_fe_model();
+  Scratch scratch;
+  // The loop's own calls (the group's type) reuse the map of the last iteration.
+  ZKElementDofsMapCache* maps = type == nullptr ? zk_element_dofs_maps(model, false) : nullptr;
+  set_up_dofs_mapping(model, scratch, maps, group_index, element_index, type);
+}
+
+void zk_set_up_loop_element_dofs_mapping(ZKFEModel& model, ZKElementDofsMapCache* maps, ZKGroupTmpHeap& heap,
+                                         AB_UM<int, int>& indices, int group, int element) {
+  Scratch scratch(heap, indices);
+  set_up_dofs_mapping(&model, scratch, maps, group, element, nullptr);
 }
 
 void ZKGlobalMatrix::add_element_matrix(int group_index, int element_index, ZKGlobalVector& u, ZKGlobalVector& f) {

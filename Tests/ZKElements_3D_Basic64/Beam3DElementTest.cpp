@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -17,6 +18,7 @@
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
@@ -395,6 +397,84 @@ TEST_F(BeamModelTest, DeliveredStiffnessIsRotatedToGlobalAxes) {
   EXPECT_NEAR((*K)(2, 8), -EA_L, 1e-9);
   EXPECT_NEAR((*K)(1, 7), -(*K)(1, 1), 1e-9);  // bending across the member along global x
   EXPECT_NEAR((*K)(8, 8), EA_L, 1e-9);
+}
+
+// The beam's two result items are registered once in each register: set-ups on this
+// thread and on another one, which keep where they found them, add none; the next
+// model's register, which the kept places do not name, gets both.
+TEST_F(BeamModelTest, ResultItemsAreRegisteredOnceInEachRegister) {
+  auto items = [&] {
+    const ZKOutputRegister& output = model->output_register;
+    return std::pair{output.find_data_attr("BEAM_FORCES", "ELEMENT_NODES", -1, 0),
+                     output.find_data_attr("ULTIMATE_BEAM_FORCES", "ELEMENT_NODES", -1, 0)};
+  };
+  for (int models = 0; models < 2; ++models) {
+    SCOPED_TRACE(models);
+    if (models > 0) new_model();
+    ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial))));
+    ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+    const auto found = items();
+    EXPECT_GE(found.first, 1);
+    EXPECT_GE(found.second, 1);
+    const int size = model->output_register.GetSize();
+    ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+    zk_test::Raised elsewhere;
+    std::thread other([&] {
+      elsewhere = zk_test::raised_by([&] {
+        FE_Model_Ptr.set(model.get());
+        ZKElementGroup& group = model->element_groups(1);
+        group.get_element_type(model.get())->set_finite_element(&group, ZKBeam_3D::STIFFNESS, 1);
+      });
+    });
+    other.join();
+    EXPECT_TRUE(ok(elsewhere));
+    EXPECT_EQ(model->output_register.GetSize(), size);
+    EXPECT_EQ(items(), found);
+  }
+}
+
+// The scratch the beam keeps while the element loop holds the heap follows the heap: in
+// a hold the stiffness is delivered as without one, again with the kept objects; after
+// the heap's list changed (its objects taken out, another one first) a new hold of the
+// same heap finds the objects again, and so does a computation outside a hold.
+TEST_F(BeamModelTest, KeptScratchFollowsTheHeapFromHoldToHold) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial, "0 4 0"))));
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+  auto delivered = [&] {
+    AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
+    EXPECT_NE(indices, nullptr);
+    RMO* K = nullptr;
+    if (indices != nullptr) get_object_ptr(heap, (*indices)(1), K);
+    EXPECT_NE(K, nullptr);
+    return K != nullptr ? std::vector<double>(K->get_data(), K->get_data() + K->rows() * K->columns())
+                        : std::vector<double>();
+  };
+  ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+  const std::vector<double> expected = delivered();
+  ASSERT_EQ(expected.size(), 144u);
+  std::vector<std::unique_ptr<ZKObject>> gone;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      // The old objects stay alive: no new one takes the place of a kept one.
+      for (int k = 1; k <= heap.GetSize(); ++k) gone.emplace_back(heap.GetAtF(k).detach());
+      heap.RemoveAll();
+      int at = -1;
+      RMO* other = nullptr;
+      allocate_resize_object_ptr(heap, "OtherScratch", at, 5, 5, other, at);
+    }
+    ZKElementGroup::set_ZKElementGroup();
+    if (round == 2) {  // outside a hold
+      ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+      EXPECT_EQ(delivered(), expected);
+      continue;
+    }
+    const ZKGroupTmpHeapHold hold(&heap);
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+      EXPECT_EQ(delivered(), expected) << "pass " << pass;
+    }
+  }
 }
 
 // The nodes' values read once serve the beam's direction and its displacements: the

@@ -19,6 +19,7 @@
 #include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -165,6 +166,41 @@ TEST_F(BeamNL1DKept, ChangedInputsFormTheStiffnessAfresh) {
     EXPECT_TRUE(same_bits(changed, compute(*fresh_type(), zk_request::STIFFNESS)));
     EXPECT_FALSE(same_bits(changed, first));
     EXPECT_TRUE(same_bits(compute(type(), zk_request::STIFFNESS), changed)) << "the new matrices are kept";
+  }
+}
+
+// The heap objects the beam-bar keeps while the element loop holds the heap (its
+// coordinates and section sizes, which the materials read there) follow the heap: in a
+// hold the stiffness is the one formed without a hold, again with the kept objects, and
+// the heap's coordinates are the element's; after the heap's list changed (its objects
+// taken out, another one first) a new hold of the same heap finds the objects again.
+TEST_F(BeamNL1DKept, KeptHeapObjectsFollowTheHeapFromHoldToHold) {
+  ASSERT_NO_FATAL_FAILURE(read(bar_model()));
+  const RMD expected = compute(type(), zk_request::STIFFNESS);
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+  auto coords_in_heap = [&] {
+    RMO* X = nullptr;
+    int at = -1;
+    get_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[ZKBeamNL_1D::ELEMENT_COORDS], at, X, -1, 0);
+    return X != nullptr && X->rows() == 3 && X->columns() == 2 && (*X)(1, 1) == 2.0 && (*X)(1, 2) == 0.0 &&
+           (*X)(2, 1) == 0.0 && (*X)(3, 1) == 0.0;
+  };
+  std::vector<std::unique_ptr<ZKObject>> gone;  // alive: no new object takes an old one's place
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      for (int k = 1; k <= heap.GetSize(); ++k) gone.emplace_back(heap.GetAtF(k).detach());
+      heap.RemoveAll();
+      int at = -1;
+      RMO* other = nullptr;
+      allocate_resize_object_ptr(heap, "OtherScratch", at, 5, 5, other, at);
+    }
+    ZKElementGroup::set_ZKElementGroup();
+    const ZKGroupTmpHeapHold hold(&heap);
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_TRUE(same_bits(compute(type(), zk_request::STIFFNESS), expected)) << "pass " << pass;
+      EXPECT_TRUE(coords_in_heap()) << "pass " << pass;
+    }
   }
 }
 

@@ -529,6 +529,69 @@ TEST_F(ModelNumberingTest, KeptElementDofsMapsFollowTheNumbering) {
   }
 }
 
+// The loop's set-up writes each element's map into the objects the slot table it is
+// given names, as the set-up that finds them itself does: after the heap's list changed
+// (emptied, another object first, the slots made again and moved) and the loop found the
+// table again, for a table that names other slots than the heap's own, and from the kept
+// maps while they are in use.
+TEST_F(ModelNumberingTest, LoopSetUpWritesIntoTheSlotsOfTheTableGiven) {
+  ASSERT_NO_FATAL_FAILURE(build({1, 4, 2, 5, 3}, {{1, 4, 2.0}, {4, 2, 4.0}, {2, 5, 8.0}, {5, 3, 16.0}}));
+  fix(1, 0.0);
+  tie(3, 5, 0.5);
+  ZKSkyLineMatrix K;
+  K.set_up_global_dofs_mapping();
+  ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+  const int elements = model->element_groups(1).elements.GetSize();
+  std::vector<ScratchMap> fresh;
+  for (int e = 1; e <= elements; ++e) {
+    ZKGlobalMatrix::set_up_element_dofs_mapping(1, e, nullptr);
+    fresh.push_back(scratch_map());
+  }
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+  auto slot_array = [&](const AB_UM<int, int>& table, int slot) {
+    AB_UM<int, int>* a = nullptr;
+    get_object_ptr(heap, table(slot), a);
+    return a;
+  };
+  auto read = [&](const AB_UM<int, int>& table) {
+    ScratchMap m;
+    for (auto [slot, to] : {std::pair{4, &m.dofs}, {5, &m.slaves}, {6, &m.counters}}) {
+      const AB_UM<int, int>* a = slot_array(table, slot);
+      to->assign(a->GetData(), a->GetData() + a->GetSize());
+    }
+    return m;
+  };
+  ZKElementDofsMapCache* maps = zk_element_dofs_maps(model.get(), true);
+  AB_UM<int, int> swapped;
+  for (int change = 0; change < 3; ++change) {
+    SCOPED_TRACE(change);
+    if (change == 1) {
+      heap.RemoveAll();
+      AB_UM<int, int>* other = nullptr;
+      int at = 0;
+      allocate_object_ptr(heap, "OtherScratch", at, other, -1);
+      other->SetSize(3, -1);
+    }
+    ZKElementGroup::set_ZKElementGroup();
+    AB_UM<int, int>* table = ZKElementGroup::get_group_tmp_heap_indices(heap);
+    ASSERT_NE(table, nullptr);
+    if (change == 2) {  // the dofs map's and the slave map's objects traded
+      swapped.Copy(*table);
+      std::swap(swapped(4), swapped(5));
+      table = &swapped;
+    }
+    for (int pass = 0; pass < 3; ++pass) {  // afresh, then into the kept maps and from them
+      maps->begin_loop(*model);
+      for (int e = 1; e <= elements; ++e) {
+        for (int slot : {4, 5}) slot_array(*table, slot)->SetSize(0, -1);
+        zk_set_up_loop_element_dofs_mapping(*model, pass == 0 ? nullptr : maps, heap, *table, 1, e);
+        EXPECT_EQ(read(*table), fresh[static_cast<size_t>(e) - 1]) << "element " << e << ", pass " << pass;
+      }
+      maps->end_loop();
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKTemplateInstances.h"
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKRaised.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 
@@ -128,6 +130,42 @@ TEST_F(GroupScratchHeaps, ASetUpFindsTheSlotsAgainAfterTheHeapChanged) {
     }
     EXPECT_EQ(hints(7), -1);
   }
+}
+
+// The element loop's hold spares the slots' check for the heap it holds only: a slot
+// moved inside a hold of the thread's heap stays as it is, while a hold of no heap (one
+// inside the other) and the end of the hold let the set-up find it again; the outer hold
+// comes back after an inner one, and another thread holds nothing.
+TEST_F(GroupScratchHeaps, AHoldSparesTheCheckOfItsHeapOnly) {
+  ZKGroupTmpHeap& h = heap();
+  element_scratch(h, "Scratch1");
+  ZKElementGroup::set_ZKElementGroup();
+  AB_UM<int, int>& hints = *ZKElementGroup::get_group_tmp_heap_indices(h);
+  const int stiffness = hints(1);
+  EXPECT_EQ(ZKGroupTmpHeapHold::held(), nullptr);
+  {
+    const ZKGroupTmpHeapHold hold(&h);
+    EXPECT_EQ(ZKGroupTmpHeapHold::held(), &h);
+    hints(1) = hints(5);
+    ZKElementGroup::set_ZKElementGroup();
+    EXPECT_EQ(hints(1), hints(5));
+    {
+      const ZKGroupTmpHeapHold none(nullptr);
+      EXPECT_EQ(ZKGroupTmpHeapHold::held(), nullptr);
+      ZKElementGroup::set_ZKElementGroup();
+      EXPECT_EQ(hints(1), stiffness);
+    }
+    EXPECT_EQ(ZKGroupTmpHeapHold::held(), &h);
+    const ZKGroupTmpHeap* elsewhere = &h;
+    std::thread other([&] { elsewhere = ZKGroupTmpHeapHold::held(); });
+    other.join();
+    EXPECT_EQ(elsewhere, nullptr);
+    hints(1) = hints(5);
+  }
+  EXPECT_EQ(ZKGroupTmpHeapHold::held(), nullptr);
+  ZKElementGroup::set_ZKElementGroup();
+  EXPECT_EQ(hints(1), stiffness);
+  EXPECT_STREQ(note(h, hints(1)), ZK_GROUP_HEAP_NAMES[0]);
 }
 
 // Another object at position 1 is not the indices: the dof-count reader raises 401.

@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "ZKFEModel/ZKElementGroup.h"
+
 class ZKFEModel;
 
 class ZKElementDofsMapCache {
@@ -80,3 +82,9 @@ class ZKElementDofsMapCache {
 ZKElementDofsMapCache* zk_element_dofs_maps(const ZKFEModel* model, bool make);
 // Forgets the model's maps: its numbering or its constraint records changed.
 void zk_forget_element_dofs_maps(const ZKFEModel* model);
+// The element loop's set-up of an element's dofs map into the calling thread's scratch,
+// given the heap and slot table the loop found for the thread (they stand while the loop
+// runs: nothing in it moves the heap's slots) and the model's maps in use, instead of
+// finding all four again for every element.
+void zk_set_up_loop_element_dofs_mapping(ZKFEModel& model, ZKElementDofsMapCache* maps, ZKGroupTmpHeap& heap,
+                                         AB_UM<int, int>& indices, int group, int element);

@@ -16,6 +16,7 @@
 #include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -47,22 +48,32 @@ ZKFEModel* current_model() {
   return model;
 }
 
+// Where the calling thread found a result item of the beam last.
+struct FoundItem {
+  const ZKOutputRegister* output = nullptr;
+  int id = 0;
+  const ZKDataAttr* attr = nullptr;
+  int loc_type = 0;
+};
+
+// The calling thread's places of the two items, found once per set-up.
+FoundItem* found_items() {
+  thread_local FoundItem found[2];
+  return found;
+}
+
+// Whether the item is still where the thread found it last: the same item at the same
+// place of the same register needs no search by name.
+bool still_found(const ZKOutputRegister& output, const char* name, const FoundItem& last) {
+  if (last.output != &output || last.id < 1 || last.id > output.GetSize()) return false;
+  const ZKDataAttr* a = output.data_attr(last.id);
+  return a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && a->label() == name;
+}
+
 // A result item of the beam in the register, registered when missing (under the output
-// guard). The entry found last is looked at first: the same item at the same place of
-// the same register needs no search by name.
-void register_result_item(ZKOutputRegister& output, const char* name, int which) {
-  struct Found {
-    const ZKOutputRegister* output = nullptr;
-    int id = 0;
-    const ZKDataAttr* attr = nullptr;
-    int loc_type = 0;
-  };
-  static Found found[2];
-  Found& last = found[which];
-  if (last.output == &output && last.id >= 1 && last.id <= output.GetSize()) {
-    const ZKDataAttr* a = output.data_attr(last.id);
-    if (a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && a->label() == name) return;
-  }
+// guard).
+void register_result_item(ZKOutputRegister& output, const char* name, int which, FoundItem& last) {
+  if (still_found(output, name, last)) return;
   int id = output.find_data_attr(name, ZK_LOCATION_ELEMENT_NODES, -1, 0);
   if (id < 1) {
     id = -1;
@@ -78,18 +89,69 @@ ZKGroupTmpHeap& thread_heap() {
   return ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
 }
 
-// The scratch object of a slot, found at the cached position or by name, created and
-// sized when missing. The position is shared by every thread's heap.
-template <class T>
-T& scratch(ZKGroupTmpHeap& heap, int32_t& slot, const char* name, int rows, int columns) {
-  T* object = nullptr;
-  int at = -1;
-  get_object_ptr(heap, name, at, object, __atomic_load_n(&slot, __ATOMIC_RELAXED), 0);
-  if (object == nullptr) allocate_object_ptr(heap, name, at, object, -1);
-  if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
-  if (__atomic_load_n(&slot, __ATOMIC_RELAXED) != at) __atomic_store_n(&slot, at, __ATOMIC_RELAXED);
-  return *object;
-}
+// The calling thread's scratch of the beam and the group's element arrays. An object is
+// found at its slot's position or by name (created and sized when missing; the position
+// is shared by every thread's heap). While the element loop holds the heap, the objects
+// found are kept for the hold (the loop moves and removes none of the heap's objects);
+// another hold, another heap or none finds them again.
+class BeamScratch {
+ public:
+  BeamScratch(ZKBeam_3D& type, ZKGroupTmpHeap& heap) : type_(type), heap_(heap) {
+    thread_local Kept kept;
+    if (ZKGroupTmpHeapHold::held() != &heap) return;
+    const uint64_t hold = ZKGroupTmpHeapHold::serial();
+    if (kept.heap != &heap || kept.hold != hold) kept = Kept{&heap, hold, {}};
+    kept_ = kept.objects;
+  }
+  ZKGroupTmpHeap& heap() { return heap_; }
+
+  template <class T>
+  T& get(ZKBeam_3D::Slot s, int rows, int columns) {
+    T* object = kept_ != nullptr ? static_cast<T*>(kept_[s]) : nullptr;
+    if (object == nullptr) {
+      object = &find<T>(s);
+      if (kept_ != nullptr) kept_[s] = object;
+    }
+    if (object->rows() != rows || object->columns() != columns) object->SetSize(rows, columns);
+    return *object;
+  }
+  // which: 1 stiffness, 2 mass, 3 forces.
+  template <class T>
+  T& group(int which) {
+    ZKObject** kept = kept_ != nullptr ? &kept_[ZKBeam_3D::SLOT_COUNT + which - 1] : nullptr;
+    if (kept != nullptr && *kept != nullptr) return *static_cast<T*>(*kept);
+    AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap_);
+    if (indices == nullptr) throw_zk(ZKAllocExc, 401);
+    T* object = nullptr;
+    get_object_ptr(heap_, (*indices)(which), object);
+    if (object == nullptr) throw_zk(ZKAllocExc, 401);
+    if (kept != nullptr) *kept = object;
+    return *object;
+  }
+
+ private:
+  struct Kept {
+    const ZKGroupTmpHeap* heap = nullptr;
+    uint64_t hold = 0;
+    ZKObject* objects[ZKBeam_3D::SLOT_COUNT + 3] = {};
+  };
+
+  template <class T>
+  T& find(ZKBeam_3D::Slot s) {
+    int32_t& slot = type_.scratch_slots[s];
+    const char* name = ZK_BEAM_3D_SCRATCH_NAMES[s];
+    T* object = nullptr;
+    int at = -1;
+    get_object_ptr(heap_, name, at, object, __atomic_load_n(&slot, __ATOMIC_RELAXED), 0);
+    if (object == nullptr) allocate_object_ptr(heap_, name, at, object, -1);
+    if (__atomic_load_n(&slot, __ATOMIC_RELAXED) != at) __atomic_store_n(&slot, at, __ATOMIC_RELAXED);
+    return *object;
+  }
+
+  ZKBeam_3D& type_;
+  ZKGroupTmpHeap& heap_;
+  ZKObject** kept_ = nullptr;
+};
 
 // A record of the element's object container, created (zero) on first use. hint is the
 // record's position in the last element (one per record: the records of one class lie
@@ -111,17 +173,6 @@ T* find_element_record(ZKElement* element, const char* name) {
   get_object_ptr(element->internal_data_list, name, at, record, hint, 0);
   if (at > 0) hint = at;
   return record;
-}
-
-// The group's element arrays of the calling thread (stiffness, mass, forces).
-template <class T>
-T& group_array(ZKGroupTmpHeap& heap, int which) {
-  AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
-  if (indices == nullptr) throw_zk(ZKAllocExc, 401);
-  T* object = nullptr;
-  get_object_ptr(heap, (*indices)(which), object);
-  if (object == nullptr) throw_zk(ZKAllocExc, 401);
-  return *object;
 }
 
 // Whether the material is a beam section material, by its class records: the section
@@ -198,11 +249,15 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
   // The scratch objects are made and sized where they are used (the element computation
   // and the element loads look each one up anyway), not here a second time for every
   // group and request.
-  ZKFEModel* model = current_model();
+  ZKOutputRegister& output = current_model()->output_register;
+  // Both items where this thread found them: the guard is not taken. No other thread
+  // changes a register that holds both (the beams register an item only where it is
+  // missing, and nothing takes one out while elements are computed).
+  FoundItem* found = found_items();
+  if (still_found(output, ZK_BEAM_FORCES, found[0]) && still_found(output, ZK_ULTIMATE_BEAM_FORCES, found[1])) return;
   std::lock_guard<std::mutex> lock(output_guard());
-  ZKOutputRegister& output = model->output_register;
-  register_result_item(output, ZK_BEAM_FORCES, 0);
-  register_result_item(output, ZK_ULTIMATE_BEAM_FORCES, 1);
+  register_result_item(output, ZK_BEAM_FORCES, 0, found[0]);
+  register_result_item(output, ZK_ULTIMATE_BEAM_FORCES, 1, found[1]);
 }
 
 // ---- local frame ----
@@ -434,25 +489,25 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   if ((request & zk_request::kPointWork) == 0 || request == IP_COORDS) return;
 
   ZKFEModel* model = current_model();
-  ZKGroupTmpHeap& heap = thread_heap();
-  RMO& T = scratch<RMO>(heap, scratch_slots[COORDS_TRANSF], ZK_BEAM_3D_SCRATCH_NAMES[COORDS_TRANSF], 3, 3);
-  RMO& D = scratch<RMO>(heap, scratch_slots[DOFS_TRANSF], ZK_BEAM_3D_SCRATCH_NAMES[DOFS_TRANSF], 6, 6);
-  RMO& coords = scratch<RMO>(heap, scratch_slots[ELEMENT_COORDS], ZK_BEAM_3D_SCRATCH_NAMES[ELEMENT_COORDS], 3, 2);
-  RCVO& nodal = scratch<RCVO>(heap, scratch_slots[NODAL_VECTOR], ZK_BEAM_3D_SCRATCH_NAMES[NODAL_VECTOR], 6, 1);
-  RCVO& du = scratch<RCVO>(heap, scratch_slots[ELEM_DISPLS], ZK_BEAM_3D_SCRATCH_NAMES[ELEM_DISPLS], 12, 1);
-  RCVO& u = scratch<RCVO>(heap, scratch_slots[TOTAL_ELEM_DISPLS], ZK_BEAM_3D_SCRATCH_NAMES[TOTAL_ELEM_DISPLS], 12, 1);
-  RMO& K = scratch<RMO>(heap, scratch_slots[LOCAL_ELEM_STIFF], ZK_BEAM_3D_SCRATCH_NAMES[LOCAL_ELEM_STIFF], 12, 12);
+  BeamScratch scratch(*this, thread_heap());
+  RMO& T = scratch.get<RMO>(COORDS_TRANSF, 3, 3);
+  RMO& D = scratch.get<RMO>(DOFS_TRANSF, 6, 6);
+  RMO& coords = scratch.get<RMO>(ELEMENT_COORDS, 3, 2);
+  RCVO& nodal = scratch.get<RCVO>(NODAL_VECTOR, 6, 1);
+  RCVO& du = scratch.get<RCVO>(ELEM_DISPLS, 12, 1);
+  RCVO& u = scratch.get<RCVO>(TOTAL_ELEM_DISPLS, 12, 1);
+  RMO& K = scratch.get<RMO>(LOCAL_ELEM_STIFF, 12, 12);
   K.zero();
   const bool with_mass = (request & (MASS | LOCAL_MATRICES)) != 0;
   const bool with_forces = (request & (INTERNAL_FORCES | END_OF_STEP)) != 0;
   RMO* M = nullptr;
   if (with_mass) {
-    M = &scratch<RMO>(heap, scratch_slots[LOCAL_ELEM_MASS], ZK_BEAM_3D_SCRATCH_NAMES[LOCAL_ELEM_MASS], 12, 12);
+    M = &scratch.get<RMO>(LOCAL_ELEM_MASS, 12, 12);
     M->zero();
   }
   RCVO* F = nullptr;
   if (with_forces) {
-    F = &scratch<RCVO>(heap, scratch_slots[LOCAL_ELEM_FORCES], ZK_BEAM_3D_SCRATCH_NAMES[LOCAL_ELEM_FORCES], 12, 1);
+    F = &scratch.get<RCVO>(LOCAL_ELEM_FORCES, 12, 1);
     F->zero();
   }
 
@@ -569,25 +624,25 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
 
   // Delivery in global components.
   if ((request & (STIFFNESS | MASS)) != 0) {
-    RMO& LL = scratch<RMO>(heap, scratch_slots[SUB_MATRIX_LL], ZK_BEAM_3D_SCRATCH_NAMES[SUB_MATRIX_LL], 6, 6);
-    RMO& GL = scratch<RMO>(heap, scratch_slots[SUB_MATRIX_GL], ZK_BEAM_3D_SCRATCH_NAMES[SUB_MATRIX_GL], 6, 6);
-    RMO& LG = scratch<RMO>(heap, scratch_slots[SUB_MATRIX_LG], ZK_BEAM_3D_SCRATCH_NAMES[SUB_MATRIX_LG], 6, 6);
-    RMO& GG = scratch<RMO>(heap, scratch_slots[SUB_MATRIX_GG], ZK_BEAM_3D_SCRATCH_NAMES[SUB_MATRIX_GG], 6, 6);
+    RMO& LL = scratch.get<RMO>(SUB_MATRIX_LL, 6, 6);
+    RMO& GL = scratch.get<RMO>(SUB_MATRIX_GL, 6, 6);
+    RMO& LG = scratch.get<RMO>(SUB_MATRIX_LG, 6, 6);
+    RMO& GG = scratch.get<RMO>(SUB_MATRIX_GG, 6, 6);
     if ((request & STIFFNESS) != 0) {
-      RMO& target = group_array<RMO>(heap, 1);
+      RMO& target = scratch.group<RMO>(1);
       if (target.rows() != 12 || target.columns() != 12) target.resize(12, 12);
       Transform::matrix_at_node(2, element, target, K, LL, LG, GL, GG, &D);
     }
     if ((request & MASS) != 0) {
-      RMO& target = group_array<RMO>(heap, 2);
+      RMO& target = scratch.group<RMO>(2);
       if (target.rows() != 12 || target.columns() != 12) target.resize(12, 12);
       Transform::matrix_at_node(2, element, target, *M, LL, LG, GL, GG, &D);
     }
   }
   if ((request & INTERNAL_FORCES) != 0) {
-    RCVO& L6 = scratch<RCVO>(heap, scratch_slots[SUB_VECTOR_L], ZK_BEAM_3D_SCRATCH_NAMES[SUB_VECTOR_L], 6, 1);
-    RCVO& G6 = scratch<RCVO>(heap, scratch_slots[SUB_VECTOR_G], ZK_BEAM_3D_SCRATCH_NAMES[SUB_VECTOR_G], 6, 1);
-    RCVO& target = group_array<RCVO>(heap, 3);
+    RCVO& L6 = scratch.get<RCVO>(SUB_VECTOR_L, 6, 1);
+    RCVO& G6 = scratch.get<RCVO>(SUB_VECTOR_G, 6, 1);
+    RCVO& target = scratch.group<RCVO>(3);
     if (target.rows() != 12) target.resize(12);
     Transform::vector_at_node(2, element, target, *F, L6, G6, &D, 0);
   }

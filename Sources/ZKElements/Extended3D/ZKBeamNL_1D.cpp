@@ -3,9 +3,11 @@
 // (internal forces, stiffness, mass and the commit of the directors).
 #include "ZKElements/ZKBeamNL_1D.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <typeinfo>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -19,6 +21,7 @@
 #include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
@@ -60,6 +63,12 @@ struct ThreadObjects {
   RMO dhdr, dh_work, next_frame{3, 3};
   RRV point_work;
   zk_beam_keep::Key key;
+  // The heap's objects of the hints read from there, kept while the element loop holds
+  // the heap (it moves and removes none of its objects); another hold, another heap or
+  // none finds them again.
+  const ZKGroupTmpHeap* held_heap = nullptr;
+  uint64_t hold = 0;
+  ZKObject* from_heap[ZKBeamNL_1D::HINT_COUNT] = {};
 
   RMO& matrix(int h, int rows, int columns) {
     RMO& m = matrices[h];
@@ -71,7 +80,31 @@ struct ThreadObjects {
     if (v.rows() != rows || v.columns() != 1) v.SetSize(rows, 1);
     return v;
   }
+  // The kept objects of the heap, null outside a hold of it.
+  ZKObject** kept_from(const ZKGroupTmpHeap& heap) {
+    if (ZKGroupTmpHeapHold::held() != &heap) return nullptr;
+    const uint64_t serial = ZKGroupTmpHeapHold::serial();
+    if (held_heap != &heap || hold != serial) {
+      held_heap = &heap;
+      hold = serial;
+      std::fill(std::begin(from_heap), std::end(from_heap), nullptr);
+    }
+    return from_heap;
+  }
 };
+
+// The heap's scratch object of hint h, kept in kept (when not null) once found.
+template <class T>
+T& heap_scratch(ZKGroupTmpHeap& heap, ZKObject** kept, int h, int32_t& hint, const char* name, int rows, int columns) {
+  T* object = kept != nullptr ? static_cast<T*>(kept[h]) : nullptr;
+  if (object == nullptr) {
+    object = &scratch<T>(heap, hint, name, rows, columns);
+    if (kept != nullptr) kept[h] = object;
+  } else if (object->rows() != rows || object->columns() != columns) {
+    object->SetSize(rows, columns);
+  }
+  return *object;
+}
 
 // The calling thread's record, out of line: its address is then found once per
 // computation, not again after every call the computation makes.
@@ -409,11 +442,14 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   const ZKElementRequest req(request);
   ThreadObjects* const mine = thread_objects();
   ThreadObjects& own = *mine;
-  auto M3 = [&heap, this, mine](Hint h, int r, int c) -> RMO& {
-    return read_from_heap(h) ? scratch<RMO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, c) : mine->matrix(h, r, c);
+  ZKObject** const kept_heap = mine->kept_from(heap);
+  auto M3 = [&heap, this, mine, kept_heap](Hint h, int r, int c) -> RMO& {
+    return read_from_heap(h) ? heap_scratch<RMO>(heap, kept_heap, h, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, c)
+                             : mine->matrix(h, r, c);
   };
-  auto V3 = [&heap, this, mine](Hint h, int r) -> RCVO& {
-    return read_from_heap(h) ? scratch<RCVO>(heap, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, 1) : mine->vector(h, r);
+  auto V3 = [&heap, this, mine, kept_heap](Hint h, int r) -> RCVO& {
+    return read_from_heap(h) ? heap_scratch<RCVO>(heap, kept_heap, h, hints[h], ZK_BEAM_NL_1D_SCRATCH_NAMES[h], r, 1)
+                             : mine->vector(h, r);
   };
   RMO& X = M3(ELEMENT_COORDS, 3, n);
   RMO& C = M3(COORDS_TRANSF, 3, 3);
