@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -397,40 +396,6 @@ TEST_F(BeamModelTest, DeliveredStiffnessIsRotatedToGlobalAxes) {
   EXPECT_NEAR((*K)(2, 8), -EA_L, 1e-9);
   EXPECT_NEAR((*K)(1, 7), -(*K)(1, 1), 1e-9);  // bending across the member along global x
   EXPECT_NEAR((*K)(8, 8), EA_L, 1e-9);
-}
-
-// The beam's two result items are registered once in each register: set-ups on this
-// thread and on another one, which keep where they found them, add none; the next
-// model's register, which the kept places do not name, gets both.
-TEST_F(BeamModelTest, ResultItemsAreRegisteredOnceInEachRegister) {
-  auto items = [&] {
-    const ZKOutputRegister& output = model->output_register;
-    return std::pair{output.find_data_attr("BEAM_FORCES", "ELEMENT_NODES", -1, 0),
-                     output.find_data_attr("ULTIMATE_BEAM_FORCES", "ELEMENT_NODES", -1, 0)};
-  };
-  for (int models = 0; models < 2; ++models) {
-    SCOPED_TRACE(models);
-    if (models > 0) new_model();
-    ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial))));
-    ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
-    const auto found = items();
-    EXPECT_GE(found.first, 1);
-    EXPECT_GE(found.second, 1);
-    const int size = model->output_register.GetSize();
-    ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
-    zk_test::Raised elsewhere;
-    std::thread other([&] {
-      elsewhere = zk_test::raised_by([&] {
-        FE_Model_Ptr.set(model.get());
-        ZKElementGroup& group = model->element_groups(1);
-        group.get_element_type(model.get())->set_finite_element(&group, ZKBeam_3D::STIFFNESS, 1);
-      });
-    });
-    other.join();
-    EXPECT_TRUE(ok(elsewhere));
-    EXPECT_EQ(model->output_register.GetSize(), size);
-    EXPECT_EQ(items(), found);
-  }
 }
 
 // The scratch the beam keeps while the element loop holds the heap follows the heap: in

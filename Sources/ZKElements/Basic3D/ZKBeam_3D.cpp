@@ -48,32 +48,22 @@ ZKFEModel* current_model() {
   return model;
 }
 
-// Where the calling thread found a result item of the beam last.
-struct FoundItem {
-  const ZKOutputRegister* output = nullptr;
-  int id = 0;
-  const ZKDataAttr* attr = nullptr;
-  int loc_type = 0;
-};
-
-// The calling thread's places of the two items, found once per set-up.
-FoundItem* found_items() {
-  thread_local FoundItem found[2];
-  return found;
-}
-
-// Whether the item is still where the thread found it last: the same item at the same
-// place of the same register needs no search by name.
-bool still_found(const ZKOutputRegister& output, const char* name, const FoundItem& last) {
-  if (last.output != &output || last.id < 1 || last.id > output.GetSize()) return false;
-  const ZKDataAttr* a = output.data_attr(last.id);
-  return a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && a->label() == name;
-}
-
 // A result item of the beam in the register, registered when missing (under the output
-// guard).
-void register_result_item(ZKOutputRegister& output, const char* name, int which, FoundItem& last) {
-  if (still_found(output, name, last)) return;
+// guard). The entry found last is looked at first: the same item at the same place of
+// the same register needs no search by name.
+void register_result_item(ZKOutputRegister& output, const char* name, int which) {
+  struct Found {
+    const ZKOutputRegister* output = nullptr;
+    int id = 0;
+    const ZKDataAttr* attr = nullptr;
+    int loc_type = 0;
+  };
+  static Found found[2];
+  Found& last = found[which];
+  if (last.output == &output && last.id >= 1 && last.id <= output.GetSize()) {
+    const ZKDataAttr* a = output.data_attr(last.id);
+    if (a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && a->label() == name) return;
+  }
   int id = output.find_data_attr(name, ZK_LOCATION_ELEMENT_NODES, -1, 0);
   if (id < 1) {
     id = -1;
@@ -249,15 +239,11 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
   // The scratch objects are made and sized where they are used (the element computation
   // and the element loads look each one up anyway), not here a second time for every
   // group and request.
-  ZKOutputRegister& output = current_model()->output_register;
-  // Both items where this thread found them: the guard is not taken. No other thread
-  // changes a register that holds both (the beams register an item only where it is
-  // missing, and nothing takes one out while elements are computed).
-  FoundItem* found = found_items();
-  if (still_found(output, ZK_BEAM_FORCES, found[0]) && still_found(output, ZK_ULTIMATE_BEAM_FORCES, found[1])) return;
+  ZKFEModel* model = current_model();
   std::lock_guard<std::mutex> lock(output_guard());
-  register_result_item(output, ZK_BEAM_FORCES, 0, found[0]);
-  register_result_item(output, ZK_ULTIMATE_BEAM_FORCES, 1, found[1]);
+  ZKOutputRegister& output = model->output_register;
+  register_result_item(output, ZK_BEAM_FORCES, 0);
+  register_result_item(output, ZK_ULTIMATE_BEAM_FORCES, 1);
 }
 
 // ---- local frame ----
