@@ -114,6 +114,13 @@ CString trim_left(CString text) {
 
 CString first(const CString& text, int n) { return text.GetLength() > n ? text.Left(n) : text; }
 
+// The cell of a real without a value: made once per width, as many locations lack one.
+const CString& missing_real_cell(int width) {
+  static const CString narrow = pad("---", 10);
+  static const CString wide = pad("---", 15);
+  return width == 15 ? wide : narrow;
+}
+
 int resolved_type(ZKDataAttr* attr, int item) {
   const int all = attr->global_type_of_items();
   return all == ZK_ITEMS_MIXED ? attr->global_item_type(item) : all;
@@ -683,7 +690,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     } else if (type == 5) {
       const int w = extend_real_output_width != 0 ? 15 : 10;
       if (value == nullptr) {
-        if (prints) cell = pad("---", w);
+        if (prints) real = &missing_real_cell(w);
       } else {
         stored = *static_cast<const double*>(value);
         if (prints) real = &kept_real_cell(stored, w);
