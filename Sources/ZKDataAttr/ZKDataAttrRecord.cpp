@@ -9,7 +9,7 @@
 #include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKThreadContainer.h"
-#include "ZKDataAttrRecordTables.h"
+#include "ZKFEModel/ZKDataAttrRecordTables.h"
 
 ZK_IMPLEMENT_OBJECT(ZKDataAttrRecord, ZKObject, 1)
 

@@ -8,7 +8,7 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKUtils/ZKException.h"
-#include "ZKDataAttrRecordTables.h"
+#include "ZKFEModel/ZKDataAttrRecordTables.h"
 
 namespace {
 

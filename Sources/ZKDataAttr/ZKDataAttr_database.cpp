@@ -12,7 +12,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
-#include "ZKDataAttrRecordTables.h"
+#include "ZKFEModel/ZKDataAttrRecordTables.h"
 
 namespace {
 
