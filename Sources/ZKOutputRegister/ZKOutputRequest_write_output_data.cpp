@@ -157,6 +157,11 @@ class RecordText {
     text_.append(text);
     return *this;
   }
+  // A cell by its length: the cells are made by pad and hold no NUL.
+  RecordText& operator<<(const CString& cell) {
+    text_.append(cell.GetString(), static_cast<size_t>(cell.GetLength()));
+    return *this;
+  }
   RecordText& operator<<(char) = delete;  // a stream writes it as a character, not a number
   RecordText& operator<<(int value) {
     char digits[16];
@@ -623,7 +628,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         out << (pad("...", lw) + " ").GetString();
       } else {
         const int ref = location != nullptr ? location->get_ref_id(location_attr->location_id, j) : 0;
-        out << pad_int(ref, lw).GetString() << " ";
+        out << pad_int(ref, lw) << " ";
       }
       if (csv) out << "; ";
     }
@@ -701,7 +706,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     if (!prints) continue;
     if (real != nullptr && wide) cell = *real;
     if (!wide) {
-      out << (real != nullptr ? *real : cell).GetString() << " ";
+      out << (real != nullptr ? *real : cell) << " ";
       if (csv) out << "; ";
       continue;
     }
