@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
@@ -137,6 +138,19 @@ struct Layout {
   int real_width() const { return ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10; }
   int loc_width() const { return ZKOutputRequest::extend_int_output_width != 0 ? 10 : 5; }
 };
+
+// The walk's domains: the last item of the request takes them over, as a copy of the
+// nested arrays costs more than a monitor's walk over its one location. (The walk is
+// reset when its item is selected, so the moved domains start as the copied ones.)
+void take_domains(ZKOutputDataIterator& walk, ZKArrayIntervalHeap<int>& boxes, bool last) {
+  typedef AO_UM<ZKIntervalHeap<int>, ZKIntervalHeap<int>&> Boxes;
+  if (!last) {
+    static_cast<ZKArrayIntervalHeap<int>&>(walk) = boxes;
+    return;
+  }
+  static_cast<Boxes&>(walk) = std::move(static_cast<Boxes&>(boxes));
+  walk.current_interval_id = boxes.current_interval_id;
+}
 
 // The text of one record, handed to the stream in one piece when the record is done
 // (also when it stops early): the stream's own insertions cost more than the short cells
@@ -390,7 +404,7 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
     if (listed == 0 && item->global_number_of_items() <= 0) continue;
     const KeptPosition kept(item);
     ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
-    static_cast<ZKArrayIntervalHeap<int>&>(walk) = boxes;
+    take_domains(walk, boxes, p == count);
     if (walk.select_data_type(id, 0) == 0) {
       zkout << "\nSorry, data for the specified request " << data_name.GetString()
             << " not available at the specified location. The request is ignored\n";
