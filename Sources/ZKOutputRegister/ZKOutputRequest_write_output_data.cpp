@@ -468,8 +468,7 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
   ZKFEModel* model = current_model();
   // The heading goes to the stream in one piece, as a record does.
   RecordText out(zkout);
-  // The name as it is: a monitor compares it with the last one on every step.
-  const char* R = request_name != nullptr ? request_name : "";
+  const CString R = request_name != nullptr ? request_name : "";
   const int k = attr->get_loc_dim();
   const int n = attr->global_number_of_items();
   const int s = model != nullptr ? model->current_step_id : 0;
@@ -487,13 +486,13 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
     int set = 0;
     ZKOutputMonitor* monitor = monitor_of(model, flags, set);
     if (last_monitor_set_id == set && s == last_step_id && i == last_iteration_id && std::fabs(t - last_t) <= 1e-10 &&
-        std::strcmp(last_set_name.GetString(), R) == 0 && monitor->get_number_of_data(0) > 0)
+        R == last_set_name && monitor->get_number_of_data(0) > 0)
       return;
-    if (record_flag == 0) out << "\n" << R << "  Step: " << pad_int(u, 5).GetString() << "  Iteration: "
+    if (record_flag == 0) out << "\n" << R.GetString() << "  Step: " << pad_int(u, 5).GetString() << "  Iteration: "
                               << pad_int(i, 5).GetString() << "  Time: " << fmt("%10g ", t).GetString();
     last_step_id = s;
     last_iteration_id = i;
-    if (std::strcmp(last_set_name.GetString(), R) != 0) last_set_name = R;
+    last_set_name = R;
     last_monitor_set_id = set;
     last_t = t;
     monitor->store_data_header_info(last_set_name, set, t, model_id);
@@ -526,11 +525,11 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
           << description.GetString() << " : ";
   } else {
     if (csv)
-      out << "\n" << description.GetString() << " ;" << "\n" << R << " ;  Step ; " << u
+      out << "\n" << description.GetString() << " ;" << "\n" << R.GetString() << " ;  Step ; " << u
           << " ;  Iteration ; " << i << " ; at Time ; " << default_real(t).GetString() << " ;" << "\n" << dashes
           << " ; " << "\n";
     else
-      out << "\nDescription: " << description.GetString() << "\n" << R << "  Step: " << u
+      out << "\nDescription: " << description.GetString() << "\n" << R.GetString() << "  Step: " << u
           << "  Iteration: " << i << " at Time: " << default_real(t).GetString() << "\n" << dashes << "\n";
     for (int j = 1; j <= k; ++j) {
       out << (pad(first(attr->get_loc_label(j), lw).GetString(), lw) + " ").GetString();
