@@ -9,6 +9,7 @@
 #include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKThreadContainer.h"
+#include "ZKFEModel/ZKDataAttrRecordTables.h"
 
 ZK_IMPLEMENT_OBJECT(ZKDataAttrRecord, ZKObject, 1)
 
@@ -17,10 +18,6 @@ namespace {
 // Per-thread hints of find_record_id: the record found last and its domain.
 constexpr int kRecordHintSlot = 13;
 constexpr int kDomainHintSlot = 14;
-
-typedef AB_UM<int, int> Table1;
-typedef AO_UM<Table1, Table1&> Table2;
-typedef AO_UM<Table2, Table2&> Table3;
 
 const ZKDataAttrLocation* location_of(unsigned int loc_type) {
   ZKDataAttrLocations& registry = ZKDataAttr::data_attr_locations;
@@ -152,18 +149,18 @@ int ZKDataAttrRecord::get_current_data_attr_record_ids(ZKDataAttr* attr, AB_UM<i
   if (table == nullptr) return -1;
   const int n = ids.GetSize();
   if (n == 1) {
-    Table1* t = dynamic_cast<Table1*>(table);
+    Table1* t = record_table_as<Table1>(table);
     if (t == nullptr || ids(1) < 1) return 0;
     return t->GetAtGrowAndZeroF(ids(1));
   }
   if (n == 2) {
-    Table2* t = dynamic_cast<Table2*>(table);
+    Table2* t = record_table_as<Table2>(table);
     if (t == nullptr || ids(1) < 1 || ids(1) > t->GetSize()) return 0;
     Table1& inner = (*t)(ids(1));
     return ids(2) >= 1 && ids(2) <= inner.GetSize() ? inner(ids(2)) : 0;
   }
   if (n == 3) {
-    Table3* t = dynamic_cast<Table3*>(table);
+    Table3* t = record_table_as<Table3>(table);
     if (t == nullptr || ids(1) < 1 || ids(1) > t->GetSize() || ids(2) < 1 || ids(3) < 1) return 0;
     Table2& middle = (*t)(ids(1));
     if (middle.GetSize() < ids(2)) middle.SetSize(ids(2), -1);
@@ -177,15 +174,15 @@ void ZKDataAttrRecord::set_current_data_attr_record_ids(ZKDataAttr* attr, AB_UM<
   if (table == nullptr) return;
   const int n = ids.GetSize();
   if (n == 1) {
-    Table1* t = dynamic_cast<Table1*>(table);
+    Table1* t = record_table_as<Table1>(table);
     if (t != nullptr && ids(1) >= 1) t->GetAtGrowAndZeroF(ids(1)) = record;
   } else if (n == 2) {
-    Table2* t = dynamic_cast<Table2*>(table);
+    Table2* t = record_table_as<Table2>(table);
     if (t == nullptr || ids(1) < 1 || ids(1) > t->GetSize()) return;
     Table1& inner = (*t)(ids(1));
     if (ids(2) >= 1 && ids(2) <= inner.GetSize()) inner(ids(2)) = record;
   } else if (n == 3) {
-    Table3* t = dynamic_cast<Table3*>(table);
+    Table3* t = record_table_as<Table3>(table);
     if (t == nullptr || ids(1) < 1 || ids(1) > t->GetSize() || ids(2) < 1 || ids(3) < 1) return;
     Table2& middle = (*t)(ids(1));
     if (is_named(location_of(static_cast<unsigned int>(attr->loc_type)), "LOAD_CASES")) {

@@ -8,6 +8,7 @@
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKFEModel/ZKDataAttrRecordTables.h"
 
 namespace {
 
@@ -38,28 +39,23 @@ void add_to_domains(ZKArrayIntervalHeap<int>& domains, int& last_domain, AB_UM<i
   ZKDataAttrRecord::simple_merge_continuous_domains(domains, last_domain);
 }
 
-// Table shapes of the current-record table.
-typedef AB_UM<int, int> Table1;
-typedef AO_UM<Table1, Table1&> Table2;
-typedef AO_UM<Table2, Table2&> Table3;
-
 // Entry of the table at a location; false when the location lies beyond its extent.
 bool table_entry(ZKObject* table, const int* ids, int n, int& entry) {
   if (n == 1) {
-    Table1* t = dynamic_cast<Table1*>(table);
+    Table1* t = record_table_as<Table1>(table);
     if (t == nullptr || ids[0] < 1 || ids[0] > t->GetSize()) return false;
     entry = (*t)(ids[0]);
     return true;
   }
   if (n == 2) {
-    Table2* t = dynamic_cast<Table2*>(table);
+    Table2* t = record_table_as<Table2>(table);
     if (t == nullptr || ids[0] < 1 || ids[0] > t->GetSize()) return false;
     Table1& inner = (*t)(ids[0]);
     if (ids[1] < 1 || ids[1] > inner.GetSize()) return false;
     entry = inner(ids[1]);
     return true;
   }
-  Table3* t = dynamic_cast<Table3*>(table);
+  Table3* t = record_table_as<Table3>(table);
   if (t == nullptr || ids[0] < 1 || ids[0] > t->GetSize()) return false;
   Table2& middle = (*t)(ids[0]);
   if (ids[1] < 1 || ids[1] > middle.GetSize()) return false;
@@ -107,10 +103,10 @@ bool box_free_for(ZKObject* table, const ZKIntervalHeap<int>& box, const ZKInter
     }
     bool prefix_inside(int level) {
       if (n == 2) {
-        Table2* t = dynamic_cast<Table2*>(table);
+        Table2* t = record_table_as<Table2>(table);
         return t != nullptr && ids[0] >= 1 && ids[0] <= t->GetSize();
       }
-      Table3* t = dynamic_cast<Table3*>(table);
+      Table3* t = record_table_as<Table3>(table);
       if (t == nullptr || ids[0] < 1 || ids[0] > t->GetSize()) return false;
       if (level == 1) return true;
       return ids[1] >= 1 && ids[1] <= (*t)(ids[0]).GetSize();

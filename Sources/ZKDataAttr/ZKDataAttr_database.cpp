@@ -2,6 +2,7 @@
 // locations, the union of their items and where each layout applies), built on demand
 // and valid for one step and iteration of the model.
 #include <algorithm>
+#include <typeinfo>
 
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
@@ -11,6 +12,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
+#include "ZKFEModel/ZKDataAttrRecordTables.h"
 
 namespace {
 
@@ -178,14 +180,16 @@ int first_component_count(int loc_type) {
   return static_cast<SIdM<int, int>*>(location->component_maps(1))->GetSize();
 }
 
-typedef AB_UM<int, int> Table1;
-typedef AO_UM<Table1, Table1&> Table2;
-typedef AO_UM<Table2, Table2&> Table3;
-
 int table_size(ZKObject* table) {
-  if (auto* t = dynamic_cast<Table1*>(table)) return t->GetSize();
-  if (auto* t = dynamic_cast<Table2*>(table)) return t->GetSize();
-  if (auto* t = dynamic_cast<Table3*>(table)) return t->GetSize();
+  if (table == nullptr) return -1;
+  // The exact shapes first: each miss of record_table_as is a dynamic_cast.
+  const std::type_info& type = typeid(*table);
+  if (type == typeid(Table1)) return static_cast<Table1*>(table)->GetSize();
+  if (type == typeid(Table2)) return static_cast<Table2*>(table)->GetSize();
+  if (type == typeid(Table3)) return static_cast<Table3*>(table)->GetSize();
+  if (auto* t = record_table_as<Table1>(table)) return t->GetSize();
+  if (auto* t = record_table_as<Table2>(table)) return t->GetSize();
+  if (auto* t = record_table_as<Table3>(table)) return t->GetSize();
   return -1;
 }
 
@@ -368,7 +372,7 @@ int ZKDataAttr::create_data_attr_database() {
   }
   if (records.GetSize() == 0) return 0;
   // A one-component table covers every id of the location, also those without data.
-  if (auto* t = dynamic_cast<Table1*>(static_cast<ZKObject*>(current_record_ids))) {
+  if (auto* t = record_table_as<Table1>(static_cast<ZKObject*>(current_record_ids))) {
     const int ids = first_component_count(get_loc_type());
     if (t->GetSize() < ids) t->SetSizeAndZero(ids, -1);
   }

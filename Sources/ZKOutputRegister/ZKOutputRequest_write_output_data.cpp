@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
@@ -114,6 +115,13 @@ CString trim_left(CString text) {
 
 CString first(const CString& text, int n) { return text.GetLength() > n ? text.Left(n) : text; }
 
+// The cell of a real without a value: made once per width, as many locations lack one.
+const CString& missing_real_cell(int width) {
+  static const CString narrow = pad("---", 10);
+  static const CString wide = pad("---", 15);
+  return width == 15 ? wide : narrow;
+}
+
 int resolved_type(ZKDataAttr* attr, int item) {
   const int all = attr->global_type_of_items();
   return all == ZK_ITEMS_MIXED ? attr->global_item_type(item) : all;
@@ -130,6 +138,19 @@ struct Layout {
   int real_width() const { return ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10; }
   int loc_width() const { return ZKOutputRequest::extend_int_output_width != 0 ? 10 : 5; }
 };
+
+// The walk's domains: the last item of the request takes them over, as a copy of the
+// nested arrays costs more than a monitor's walk over its one location. (The walk is
+// reset when its item is selected, so the moved domains start as the copied ones.)
+void take_domains(ZKOutputDataIterator& walk, ZKArrayIntervalHeap<int>& boxes, bool last) {
+  typedef AO_UM<ZKIntervalHeap<int>, ZKIntervalHeap<int>&> Boxes;
+  if (!last) {
+    static_cast<ZKArrayIntervalHeap<int>&>(walk) = boxes;
+    return;
+  }
+  static_cast<Boxes&>(walk) = std::move(static_cast<Boxes&>(boxes));
+  walk.current_interval_id = boxes.current_interval_id;
+}
 
 // The text of one record, handed to the stream in one piece when the record is done
 // (also when it stops early): the stream's own insertions cost more than the short cells
@@ -148,6 +169,11 @@ class RecordText {
   }
   RecordText& operator<<(const std::string& text) {
     text_.append(text);
+    return *this;
+  }
+  // A cell by its length: the cells are made by pad and hold no NUL.
+  RecordText& operator<<(const CString& cell) {
+    text_.append(cell.GetString(), static_cast<size_t>(cell.GetLength()));
     return *this;
   }
   RecordText& operator<<(char) = delete;  // a stream writes it as a character, not a number
@@ -378,7 +404,7 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
     if (listed == 0 && item->global_number_of_items() <= 0) continue;
     const KeptPosition kept(item);
     ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
-    static_cast<ZKArrayIntervalHeap<int>&>(walk) = boxes;
+    take_domains(walk, boxes, p == count);
     if (walk.select_data_type(id, 0) == 0) {
       zkout << "\nSorry, data for the specified request " << data_name.GetString()
             << " not available at the specified location. The request is ignored\n";
@@ -615,7 +641,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         out << (pad("...", lw) + " ").GetString();
       } else {
         const int ref = location != nullptr ? location->get_ref_id(location_attr->location_id, j) : 0;
-        out << pad_int(ref, lw).GetString() << " ";
+        out << pad_int(ref, lw) << " ";
       }
       if (csv) out << "; ";
     }
@@ -683,7 +709,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     } else if (type == 5) {
       const int w = extend_real_output_width != 0 ? 15 : 10;
       if (value == nullptr) {
-        if (prints) cell = pad("---", w);
+        if (prints) real = &missing_real_cell(w);
       } else {
         stored = *static_cast<const double*>(value);
         if (prints) real = &kept_real_cell(stored, w);
@@ -693,7 +719,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     if (!prints) continue;
     if (real != nullptr && wide) cell = *real;
     if (!wide) {
-      out << (real != nullptr ? *real : cell).GetString() << " ";
+      out << (real != nullptr ? *real : cell) << " ";
       if (csv) out << "; ";
       continue;
     }

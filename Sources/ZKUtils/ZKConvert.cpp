@@ -1,11 +1,13 @@
 // Numbers written in the engine's output forms; internal ids written as the user's ids.
 #include "ZKUtils/ZKConvert.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ZKConvertCLocale.h"
@@ -51,9 +53,18 @@ CString strip_mantissa_zeros(const CString& formatted, bool left_aligned) {
 
 }  // namespace
 
+// "%lld" and "%*lld" written by to_chars: ids are written often, and printf takes glibc's
+// slow positional path in this process (a library registers a printf type).
 CString zkint_to_zkstring(int64_t value, int width) {
-  if (width < 1) return format_c("%lld", static_cast<long long>(value));
-  return format_c("%*lld", width, static_cast<long long>(value));
+  char digits[24];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
+  const int n = static_cast<int>(written.ptr - digits);
+  if (width <= n) return CString(digits, n);
+  char cell[96];
+  if (width > static_cast<int>(sizeof(cell))) return CString(' ', width - n) + CString(digits, n);
+  std::memset(cell, ' ', static_cast<size_t>(width - n));
+  std::memcpy(cell + (width - n), digits, static_cast<size_t>(n));
+  return CString(cell, width);
 }
 
 int zkreal_to_zkint(double x) {

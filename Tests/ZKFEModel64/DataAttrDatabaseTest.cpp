@@ -1,12 +1,14 @@
 // The database of a data attribute: distinct item layouts over its locations become
 // records whose items join into one global list by label; incompatible layouts fail;
-// a built database is reused within the iteration. Also the iterator's selection.
+// a built database is reused within the iteration. Also the iterator's selection and the
+// shapes of the record-id table.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "ZKRaised.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKDataAttrRecordTables.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 
@@ -181,4 +183,33 @@ TEST_F(DataAttrDatabaseTest, ADerivedItemTakesTheLayoutsOfTheParentItFollows) {
   follower->parent_id = model.output_register.GetSize() + 7;
   follower->clear_data_stamps_for_cached_data();
   EXPECT_EQ(follower->create_data_attr_database(), 0);
+}
+
+namespace {
+
+// A table of a class derived from a shape: found as that shape, as a dynamic_cast finds it.
+class GrownTable1 : public Table1 {};
+
+}  // namespace
+
+TEST(DataAttrRecordTables, EachShapeIsFoundOnlyAsItself) {
+  Table1 one;
+  Table2 two;
+  Table3 three;
+  GrownTable1 grown;
+  struct Case {
+    ZKObject* table;
+    bool as1, as2, as3;
+  };
+  const Case cases[] = {{&one, true, false, false},
+                        {&two, false, true, false},
+                        {&three, false, false, true},
+                        {&grown, true, false, false},
+                        {nullptr, false, false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(record_table_as<Table1>(c.table), c.as1 ? dynamic_cast<Table1*>(c.table) : nullptr);
+    EXPECT_EQ(record_table_as<Table2>(c.table), c.as2 ? dynamic_cast<Table2*>(c.table) : nullptr);
+    EXPECT_EQ(record_table_as<Table3>(c.table), c.as3 ? dynamic_cast<Table3*>(c.table) : nullptr);
+    EXPECT_EQ(record_table_as<Table1>(c.table) != nullptr, c.as1);
+  }
 }

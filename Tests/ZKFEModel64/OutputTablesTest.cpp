@@ -732,6 +732,39 @@ TEST_F(OutputRequestTest, AnAverageCountsOnlyTheLocationsThatHaveTheItem) {
   EXPECT_NE(text.find("\n  ...  2.0000000  3.5000000  3.0000000 \n"), std::string::npos) << text;
 }
 
+TEST_F(OutputRequestTest, EveryItemOfARequestWalksOnlyItsDomain) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  add_node_vectors(*model);
+  out.str("");
+  // The first table walks a copy of the domains, the last one takes them over.
+  ASSERT_EQ(run("OUTPUT LOCATION NODES NODE FROM 30 TO 30 DATA LIST \"VEC\" \"VEC\" \"VEC\" END\n").number, -1);
+  const std::string text = table();
+  const std::string row = "\n   30         3.         5.        --- \n";
+  size_t rows = 0;
+  for (size_t at = text.find(row); at != std::string::npos; at = text.find(row, at + 1)) ++rows;
+  EXPECT_EQ(rows, 3u) << text;
+  EXPECT_EQ(text.find("\n   10 "), std::string::npos) << text;
+}
+
+TEST_F(OutputRequestTest, AMissingRealIsDashesAcrossTheFieldOfEitherWidth) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  add_node_vectors(*model);
+  const int32_t saved = ZKOutputRequest::extend_real_output_width;
+  struct Case {
+    int32_t extended;
+    const char* row;  // node 30 lacks the third value
+  };
+  const Case cases[] = {{0, "\n   30         3.         5.        --- \n"},
+                        {1, "\n   30              3.              5.             --- \n"}};
+  for (const Case& c : cases) {
+    ZKOutputRequest::extend_real_output_width = c.extended;
+    out.str("");
+    EXPECT_EQ(run("OUTPUT LOCATION NODES DATA LIST \"VEC\" END\n").number, -1);
+    EXPECT_NE(table().find(c.row), std::string::npos) << c.extended << table();
+  }
+  ZKOutputRequest::extend_real_output_width = saved;
+}
+
 TEST_F(OutputRequestTest, NodesAddedInTheSameIterationRebuildTheDatabase) {
   auto attach = [&](int node, std::vector<double> values) {
     auto* v = new AB_UM<double, double>;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -42,6 +44,23 @@ TEST(Convert, Integers) {
   EXPECT_STREQ(zkint_to_zkstring(42, 0), "42");
   EXPECT_STREQ(zkint_to_zkstring(-7, 3), " -7");
   EXPECT_STREQ(zkint_to_zkstring(5000000000LL, 0), "5000000000");  // 64-bit values
+}
+
+// The digits are written without printf: they must be printf's own, field and all.
+TEST(Convert, IntegersAsPrintfWritesThem) {
+  const int64_t values[] = {0, 1, -1, 9, -9, 10, 99999, -99999, 100000, 2147483647, -2147483648LL,
+                            INT64_MAX, INT64_MIN, 1234567890123LL};
+  const int widths[] = {-5, 0, 1, 2, 5, 10, 19, 20, 21, 95, 96, 97, 200};
+  for (const int64_t v : values) {
+    for (const int w : widths) {
+      char expected[256];
+      if (w < 1)
+        std::snprintf(expected, sizeof(expected), "%lld", static_cast<long long>(v));
+      else
+        std::snprintf(expected, sizeof(expected), "%*lld", w, static_cast<long long>(v));
+      EXPECT_STREQ(zkint_to_zkstring(v, w), expected) << v << " in " << w;
+    }
+  }
 }
 
 TEST(Convert, RoundingHalvesAwayFromZero) {
