@@ -135,9 +135,9 @@ double& ZKSkyLineMatrix::operator()(int i, Location location) {
 // ---- value-wide operations ----
 
 void ZKSkyLineMatrix::zero() {
-  hand_over_factors();
+  const bool clean = hand_over_factors();
   diagonal.Zero();
-  upper_profile.Zero();
+  if (!clean) upper_profile.Zero();
   if (symmetry == 0) lower_profile.Zero();
   unify_factors.Zero();
 }

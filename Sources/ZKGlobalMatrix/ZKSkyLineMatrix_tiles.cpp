@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <cmath>
@@ -168,6 +169,27 @@ int row_runs(uint64_t rows, int m0, int* bounds) {
     rows = from + length >= 64 ? 0 : rows >> (from + length);
   }
   return count;
+}
+
+// The lines (eight entries from a multiple of eight) of a that hold bits other than zero
+// within a[from, to), appended to lines.
+void nonzero_lines(const double* a, size_t from, size_t to, std::vector<uint32_t>& lines) {
+  for (size_t line = from / 8; line * 8 < to; ++line) {
+    const size_t first = std::max(from, line * 8), end = std::min(to, line * 8 + 8);
+    uint64_t bits = 0;
+    if (end - first == 8) {
+      uint64_t x[8];
+      std::memcpy(x, a + first, sizeof(x));
+      bits = (x[0] | x[1]) | (x[2] | x[3]) | (x[4] | x[5]) | (x[6] | x[7]);
+    } else {
+      for (size_t i = first; i < end; ++i) {
+        uint64_t x;
+        std::memcpy(&x, a + i, sizeof(x));
+        bits |= x;
+      }
+    }
+    if (bits != 0) lines.push_back(static_cast<uint32_t>(line));
+  }
 }
 
 // The tile layout of a profile: block column J holds rows I0(J) b .. (J+1) b - 1.
@@ -701,6 +723,9 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
   std::vector<TileRows> tile_rows(b <= kMaskedRows ? tile_base[blocks] : 0);
   auto rows_at = [&](int I, int J) -> TileRows& { return tile_rows[tile_base[J] + (I - t.first_tile[J])]; };
 
+  // The lines of the kept matrix with nonzeros (see keep_matrix), by block column.
+  const bool find_lines = kept_factors && source != nullptr && source == kept_factors->profile.GetData();
+  std::vector<std::vector<uint32_t>> lines(find_lines ? blocks : 0);
   // The block column from the profile, zeros above the tops and below the diagonal.
   auto load = [&](int J, int thread) {
     const size_t ld = t.ld(J);
@@ -723,6 +748,8 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
       const int h = c - top;
       zero_sum[c] = h >= 2 && std::fabs(D[c + 1]) <= ZK_GM_TINY ? cblas_dasum(h - 1, S + at(top + 1, c + 1), 1) : 0.0;
     }
+    if (find_lines)  // the block's columns, just read
+      nonzero_lines(source, column_address(J * b), column_address(std::min(neq, (J + 1) * b)), lines[J]);
   };
   // Into the profile: the rows above the diagonal tile from the solved tiles, the rest
   // from the diagonal tile.
@@ -987,6 +1014,12 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
   }
   keep_buffers(pools.get(), threads);
   if (error) std::rethrow_exception(error);
+  if (find_lines) {
+    std::vector<uint32_t>& all = kept_factors->profile_lines;
+    all.clear();
+    for (const std::vector<uint32_t>& l : lines) all.insert(all.end(), l.begin(), l.end());
+    kept_factors->profile_lines_known = true;
+  }
   if (kept_factors) kept_factors->pivots.assign(reduced.begin(), reduced.end());
   for (int c = 1; c <= neq; ++c) {
     if (const unsigned long long h = column_height(c); h >= 1)

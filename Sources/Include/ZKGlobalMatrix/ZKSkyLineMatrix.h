@@ -149,6 +149,14 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
     std::vector<unsigned long long> addresses;
     std::vector<double> diagonal;            // the matrix factorised,
     LAB_UM<double, double> profile;          // whose array it takes over
+    // The lines (eight entries from a multiple of eight) of profile that are not all zero
+    // bits, found as the factorisation loads it (known: all of them found).
+    std::vector<uint32_t> profile_lines;
+    bool profile_lines_known = false;
+    // The matrix factorised before, with its lines: the next matrix assembles into it
+    // once those lines are cleared, instead of clearing a whole array of factors.
+    LAB_UM<double, double> spare;
+    std::vector<uint32_t> spare_lines;
     std::vector<double> factor_diagonal;     // its factors
     LAB_UM<double, double> factor_profile;
     std::vector<double> pivots;              // the reduced pivots
@@ -175,7 +183,8 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // matrix's profile to factorise from, or nullptr where nothing is kept.
   const double* keep_matrix();
   void keep_factors();
-  void hand_over_factors();
+  // True where the profile's array is then all zeros (the spare with its lines cleared).
+  bool hand_over_factors();
   void drop_pending_factors() {
     if (kept_factors) kept_factors->pending = kept_factors->in_matrix = false;
   }
