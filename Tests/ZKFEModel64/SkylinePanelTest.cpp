@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -835,6 +836,57 @@ TEST(SkylineKeptFactors, FactorsTakeNothingFromTheArrayKeptBefore) {
 // The tile kernels of every vector width this processor has against the plain one, bit
 // for bit, and the plain one against sums in long double; shapes that fill the vector
 // blocks and shapes that leave rows and columns over. Entries outside the result stay.
+// A stiffness matrix is mostly zeros within its profile: each assembly after zero()
+// goes into the array of a matrix factorised before, of which only the lines holding
+// nonzeros are cleared. Every entry reads +0 after zero(), and each matrix (some
+// twice in a row, its factors then taken back) gets the factors and solution of a
+// fresh factorisation, bit for bit. Some entries are written as -0.
+TEST(SkylineKeptFactors, AssembliesAfterZeroFindEveryEntryCleared) {
+  const PanelCase cases[] = {{"3D frame", 1440, 0, 0, 0.0, kDominant, 14, false, kFrame},
+                             {"band, padded last block", 1210, 100, 100, 0.0, kDominant, 31}};
+  for (const PanelCase& pc : cases) {
+    Streams s;
+    ZKSkyLineMatrix T;
+    make(T, pc);
+    ZKSkyLineMatrix K(T);
+    ASSERT_EQ(K.factorisation_tile_width(), 32) << pc.name;
+    const int n = static_cast<int>(K.get_number_of_dofs());
+    // Matrix m: about one entry in ten of T's, scaled by m, a few written as -0.
+    auto assemble = [&](ZKSkyLineMatrix& M, int m) {
+      int hint = 0;
+      for (int c = 1; c <= n; ++c) {
+        M(c, c, hint) = T.value(c, c, hint);
+        for (int r = c - static_cast<int>(M.column_height(c)); r < c; ++r) {
+          const unsigned pick = (static_cast<unsigned>(r) * 2654435761u) ^ (static_cast<unsigned>(c) * 40503u + m);
+          if (pick % 10 == 0) M(r, c, hint) = T.value(r, c, hint) * (1.0 + 0.25 * m);
+          if (pick % 97 == 1) M(r, c, hint) = -0.0;
+        }
+      }
+    };
+    auto all_zero_bits = [&](ZKSkyLineMatrix& M) {
+      int hint = 0;
+      for (int c = 1; c <= n; ++c)
+        for (int r = c - static_cast<int>(M.column_height(c)); r <= c; ++r) {
+          const double v = M.value(r, c, hint);
+          uint64_t bits;
+          std::memcpy(&bits, &v, sizeof(bits));
+          if (bits != 0) return false;
+        }
+      return true;
+    };
+    for (int m : {0, 1, 1, 2, 0, 0, 3}) {
+      K.zero();
+      ASSERT_TRUE(all_zero_bits(K)) << pc.name << ", before matrix " << m;
+      assemble(K, m);
+      ZKSkyLineMatrix fresh(K);
+      fresh.triangulize();
+      K.triangulize();
+      EXPECT_TRUE(same_bits(factors(K), factors(fresh))) << pc.name << ", matrix " << m;
+      EXPECT_TRUE(same_bits(solve(K), solve(fresh))) << pc.name << ", matrix " << m;
+    }
+  }
+}
+
 TEST(SkylineTileKernels, EveryVectorWidthGivesThePlainBits) {
   std::mt19937 rng(31);
   std::uniform_real_distribution<double> draw(-1.0, 1.0);
