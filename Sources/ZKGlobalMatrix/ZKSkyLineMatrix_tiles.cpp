@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cfloat>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -130,47 +129,6 @@ void keep_buffers(BufferPool* pools, int threads) {
   kept.buffers.resize(count);
 }
 
-// The rows of a solved tile (of up to 64) with a nonzero entry, in G and in U, and
-// whether every entry of both is zero or of a magnitude from 2^-400 up, finite.
-struct TileRows {
-  uint64_t g = ~uint64_t(0), u = ~uint64_t(0);
-  bool tame = false;
-};
-
-constexpr int kMaskedRows = 64;
-
-bool tame(double x) { return x == 0.0 || (std::fabs(x) >= 0x1p-400 && std::fabs(x) <= DBL_MAX); }
-
-TileRows rows_of(const double* g, const double* u, int m0, int b) {
-  TileRows t{0, 0, true};
-  for (int i = m0; i < b; ++i) {
-    bool in_g = false, in_u = false, ok = true;
-    for (int j = 0; j < b; ++j) {
-      const double x = g[j + i * b], y = u[j + i * b];
-      in_g |= x != 0.0, in_u |= y != 0.0;
-      ok &= tame(x) & tame(y);
-    }
-    t.g |= uint64_t(in_g) << i, t.u |= uint64_t(in_u) << i;
-    t.tame &= ok;
-  }
-  return t;
-}
-
-// Rows m0 .. b-1 (b <= 64) of rows as runs from row m0: the bounds of count runs.
-int row_runs(uint64_t rows, int m0, int* bounds) {
-  int count = 0;
-  rows >>= m0;
-  for (int at = 0; rows != 0;) {
-    const int from = __builtin_ctzll(rows);
-    const uint64_t rest = ~(rows >> from);
-    const int length = rest == 0 ? 64 - from : __builtin_ctzll(rest);
-    bounds[2 * count] = at + from, bounds[2 * count + 1] = at + from + length, ++count;
-    at += from + length;
-    rows = from + length >= 64 ? 0 : rows >> (from + length);
-  }
-  return count;
-}
-
 // The lines (eight entries from a multiple of eight) of a that hold bits other than zero
 // within a[from, to), appended to lines.
 void nonzero_lines(const double* a, size_t from, size_t to, std::vector<uint32_t>& lines) {
@@ -245,21 +203,12 @@ TileLayout tile_layout(const ZKSkyLineMatrix& K, int b) {
 // BLAS's own small products pack their operands again at each call and slow down
 // several times when many threads call them at once; these read the operands as the
 // solves leave them.
-// The rows r of a tile product's sums, by runs [from(s), to(s)) in their order.
-struct RowRuns {
-  const int* bounds;  // from and to of each run, back to back
-  int count;
-  int from(int s) const { return bounds[2 * s]; }
-  int to(int s) const { return bounds[2 * s + 1]; }
-};
-
-void tile_product_plain(int m, int n, RowRuns k, const double* At, size_t lda, const double* B, size_t ldb, double* C,
+void tile_product_plain(int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb, double* C,
                         size_t ldc) {
   for (int q = 0; q < n; ++q)
     for (int p = 0; p < m; ++p) {
       double acc = 0.0;
-      for (int s = 0; s < k.count; ++s)
-        for (int r = k.from(s); r < k.to(s); ++r) acc = std::fma(At[p + r * lda], B[q + r * ldb], acc);
+      for (int r = 0; r < k; ++r) acc = std::fma(At[p + r * lda], B[q + r * ldb], acc);
       C[p + q * ldc] -= acc;
     }
 }
@@ -267,18 +216,15 @@ void tile_product_plain(int m, int n, RowRuns k, const double* At, size_t lda, c
 // A block of V vectors of 8 rows by NR columns in registers; the last vector holds the
 // rows of mask only.
 template <int V, int NR>
-__attribute__((target("avx512f"), always_inline)) inline void block_avx512(RowRuns k, const double* a0, size_t lda,
-                                                                           const double* b0, size_t ldb, double* c,
+__attribute__((target("avx512f"), always_inline)) inline void block_avx512(int k, const double* a, size_t lda,
+                                                                           const double* b, size_t ldb, double* c,
                                                                            size_t ldc, __mmask8 mask) {
   __m512d acc[V][NR];
 #pragma GCC unroll 16
   for (int v = 0; v < V; ++v)
 #pragma GCC unroll 8
     for (int j = 0; j < NR; ++j) acc[v][j] = _mm512_setzero_pd();
-  for (int s = 0; s < k.count; ++s)
-  for (int r = k.from(s), end = k.to(s); r < end; ++r) {
-    const double* a = a0 + r * lda;
-    const double* b = b0 + r * ldb;
+  for (int r = 0; r < k; ++r, a += lda, b += ldb) {
     __m512d x[V];
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v) x[v] = v + 1 < V ? _mm512_loadu_pd(a + 8 * v) : _mm512_maskz_loadu_pd(mask, a + 8 * v);
@@ -300,7 +246,7 @@ __attribute__((target("avx512f"), always_inline)) inline void block_avx512(RowRu
 }
 
 template <int NR>
-__attribute__((target("avx512f"), always_inline)) inline void strip_avx512(int m, RowRuns k, const double* At, size_t lda,
+__attribute__((target("avx512f"), always_inline)) inline void strip_avx512(int m, int k, const double* At, size_t lda,
                                                                            const double* b, size_t ldb, double* c,
                                                                            size_t ldc) {
   int p = 0;
@@ -311,7 +257,7 @@ __attribute__((target("avx512f"), always_inline)) inline void strip_avx512(int m
 }
 
 // Blocks of 16 x 8 entries in sixteen 8-wide registers.
-__attribute__((target("avx512f"))) void tile_product_avx512(int m, int n, RowRuns k, const double* At, size_t lda,
+__attribute__((target("avx512f"))) void tile_product_avx512(int m, int n, int k, const double* At, size_t lda,
                                                              const double* B, size_t ldb, double* C, size_t ldc) {
   int q = 0;
   for (; q + 8 <= n; q += 8) strip_avx512<8>(m, k, At, lda, B + q, ldb, C + q * ldc, ldc);
@@ -322,18 +268,15 @@ __attribute__((target("avx512f"))) void tile_product_avx512(int m, int n, RowRun
 // holding the rows of mask; whole blocks load and store plainly, as the masked moves
 // cost several times more on some processors.
 template <int V, int NR, bool Whole>
-__attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(RowRuns k, const double* a0, size_t lda,
-                                                                          const double* b0, size_t ldb, double* c,
+__attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(int k, const double* a, size_t lda,
+                                                                          const double* b, size_t ldb, double* c,
                                                                           size_t ldc, __m256i mask) {
   __m256d acc[V][NR];
 #pragma GCC unroll 16
   for (int v = 0; v < V; ++v)
 #pragma GCC unroll 8
     for (int j = 0; j < NR; ++j) acc[v][j] = _mm256_setzero_pd();
-  for (int s = 0; s < k.count; ++s)
-  for (int r = k.from(s), end = k.to(s); r < end; ++r) {
-    const double* a = a0 + r * lda;
-    const double* b = b0 + r * ldb;
+  for (int r = 0; r < k; ++r, a += lda, b += ldb) {
     __m256d x[V];
 #pragma GCC unroll 16
     for (int v = 0; v < V; ++v)
@@ -358,7 +301,7 @@ __attribute__((target("avx2,fma"), always_inline)) inline void block_avx2(RowRun
 }
 
 template <int NR>
-__attribute__((target("avx2,fma"), always_inline)) inline void strip_avx2(int m, RowRuns k, const double* At, size_t lda,
+__attribute__((target("avx2,fma"), always_inline)) inline void strip_avx2(int m, int k, const double* At, size_t lda,
                                                                           const double* b, size_t ldb, double* c,
                                                                           size_t ldc) {
   const __m256i all = _mm256_set1_epi64x(-1);
@@ -375,7 +318,7 @@ __attribute__((target("avx2,fma"), always_inline)) inline void strip_avx2(int m,
 // Blocks of 8 x 6 entries in twelve 4-wide registers (of the sixteen), the columns left
 // over by 8 x 4 and 8 x 2 blocks: two strips of four rather than a six and single
 // columns, whose one chain of sums per vector waits on each multiply-add.
-__attribute__((target("avx2,fma"))) void tile_product_avx2(int m, int n, RowRuns k, const double* At, size_t lda,
+__attribute__((target("avx2,fma"))) void tile_product_avx2(int m, int n, int k, const double* At, size_t lda,
                                                            const double* B, size_t ldb, double* C, size_t ldc) {
   const int rest = n % 6, sixes = n / 6 - (rest == 2 && n >= 6 ? 1 : 0);
   int q = 0;
@@ -592,7 +535,7 @@ __attribute__((target("avx2"))) void scale_rows_avx2(int i0, int m, int n, const
   }
 }
 
-using TileProduct = void (*)(int, int, RowRuns, const double*, size_t, const double*, size_t, double*, size_t);
+using TileProduct = void (*)(int, int, int, const double*, size_t, const double*, size_t, double*, size_t);
 using RowElimination = void (*)(int, int, int, int, const double*, double*, size_t);
 using Transpose = void (*)(int, int, int, const double*, size_t, double*, size_t);
 using RowScaling = void (*)(int, int, int, const double*, const double*, size_t, double*, size_t);
@@ -638,15 +581,9 @@ int zk_skyline_widest_vector_width() {
 
 bool zk_skyline_tile_product(int width, int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb,
                              double* C, size_t ldc) {
-  const int all[2] = {0, k};
-  return zk_skyline_tile_product_of_rows(width, m, n, all, 1, At, lda, B, ldb, C, ldc);
-}
-
-bool zk_skyline_tile_product_of_rows(int width, int m, int n, const int* bounds, int runs, const double* At, size_t lda,
-                                     const double* B, size_t ldb, double* C, size_t ldc) {
   TileKernels kernel;
   if (!tile_kernels_of_width(width, kernel)) return false;
-  kernel.product(m, n, RowRuns{bounds, runs}, At, lda, B, ldb, C, ldc);
+  kernel.product(m, n, k, At, lda, B, ldb, C, ldc);
   return true;
 }
 
@@ -717,11 +654,6 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
     return solved[J].data.get() + static_cast<size_t>(I - t.first_tile[J] + 1) * b * b;
   };
   std::vector<double> inverse(static_cast<size_t>(blocks) * b), unreduced(neq), reduced(neq), zero_sum(neq);
-  // Per solved tile, its rows with a nonzero entry (where the tiles have at most 64 rows).
-  std::vector<size_t> tile_base(blocks + 1, 0);
-  for (int J = 0; J < blocks; ++J) tile_base[J + 1] = tile_base[J] + (J - t.first_tile[J] + 1);
-  std::vector<TileRows> tile_rows(b <= kMaskedRows ? tile_base[blocks] : 0);
-  auto rows_at = [&](int I, int J) -> TileRows& { return tile_rows[tile_base[J] + (I - t.first_tile[J])]; };
 
   // The lines of the kept matrix with nonzeros (see keep_matrix), by block column.
   const bool find_lines = kept_factors && source != nullptr && source == kept_factors->profile.GetData();
@@ -790,18 +722,13 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
     kernels.transpose(m0, b, b, a, ld, g, b);
     for (int i = m0 + 1; i < b; ++i) kernels.eliminate(0, i, m0, b, d + i * ldi, g, b);
     kernels.scale_rows(m0, b, b, inverse.data() + static_cast<size_t>(I) * b, g, b, r, b);
-    if (b <= kMaskedRows) rows_at(I, J) = rows_of(g, r, m0, b);
   };
   // Second part: G taken out of the tile (K, J) of a block column K that has a row I.
   // Of the diagonal tile (K = J) only the upper triangle counts: by strips of eight
   // columns, the rows down to the strip's diagonal. A column of J whose top lies below
   // the rows of I has a zero column in G, and one of K a zero row in U: their entries
   // of the tile would lose +0, so only the columns from the first to the last that
-  // reach row I take part, of both. Likewise the rows r of the sums where the row of U
-  // or that of G is all zeros: each term would be an exact zero, as the other operand is
-  // finite, and every sum starts from +0 and never becomes -0 (no product of the tame
-  // entries of rows_of underflows, so a sum is only zero by cancellation, +0), so it keeps
-  // its bits without them; a product left with no rows would subtract +0.
+  // reach row I take part, of both.
   auto update = [&](int I, int K, int J, const double* g) {
     const int m0 = std::max(0, t.block_top[J] - I * b), m = b - m0;
     const double* u = solved_tile(I, K) + static_cast<size_t>(m0) * b;
@@ -810,23 +737,13 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
     g += static_cast<size_t>(m0) * b;
     const auto [q0, q1] = t.reaching(J, I);
     if (q0 >= q1) return;
-    int bounds[kMaskedRows] = {0, m};
-    RowRuns rows{bounds, 1};
-    if (b <= kMaskedRows) {
-      const TileRows &of_u = rows_at(I, K), &of_g = rows_at(I, J);
-      const uint64_t all = (b == 64 ? ~uint64_t(0) : (uint64_t(1) << b) - 1) & (~uint64_t(0) << m0);
-      if (const uint64_t taken = of_u.u & of_g.g & all; of_u.tame && of_g.tame && taken != all) {
-        if (taken == 0) return;
-        rows.count = row_runs(taken, m0, bounds);
-      }
-    }
     if (K < J) {
       const auto [p0, p1] = t.reaching(K, I);
-      if (p0 < p1) kernels.product(p1 - p0, q1 - q0, rows, u + p0, b, g + q0, b, c + p0 + q0 * ld, ld);
+      if (p0 < p1) kernels.product(p1 - p0, q1 - q0, m, u + p0, b, g + q0, b, c + p0 + q0 * ld, ld);
       return;
     }
     for (int q = q0; q < q1; q += 8)
-      kernels.product(std::min(b, q + 8) - q0, std::min(8, q1 - q), rows, u + q0, b, g + q, b, c + q0 + q * ld, ld);
+      kernels.product(std::min(b, q + 8) - q0, std::min(8, q1 - q), m, u + q0, b, g + q, b, c + q0 + q * ld, ld);
   };
   // The diagonal tile of J, by rows as the solves: row i of G takes the rows above it
   // at U(r, i) = G(r, i) / d_r, and its pivot is left on its diagonal.

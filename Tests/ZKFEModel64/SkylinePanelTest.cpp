@@ -950,56 +950,6 @@ TEST(SkylineTileKernels, EveryVectorWidthGivesThePlainBits) {
   EXPECT_FALSE(zk_skyline_tile_product(2, 1, 1, 1, nullptr, 1, nullptr, 1, nullptr, 1)) << "no such width";
 }
 
-// A product over the rows left after those where a row of A^T or of B is all zeros
-// (some -0) has the bits of the product over all the rows, at every vector width, with
-// finite operands of any size and -0 in C: the terms left out are exact zeros, and
-// sums from +0 do not become -0.
-TEST(SkylineTileKernels, RowsOfZerosLeftOutKeepTheBits) {
-  std::mt19937 rng(37);
-  std::uniform_real_distribution<double> draw(-1.0, 1.0);
-  struct Case {
-    int m, n, k;
-    std::vector<int> zero_a, zero_b;  // rows of zeros in A^T, in B
-  };
-  const Case cases[] = {{32, 32, 32, {0, 1, 2, 9, 10, 31}, {5, 17, 18}},
-                        {24, 6, 20, {}, {0, 19}},
-                        {13, 7, 9, {3, 4, 5, 6, 7}, {}},
-                        {8, 8, 64, {1, 3, 5, 7, 33, 62, 63}, {0, 40}},
-                        {5, 3, 4, {0, 1, 2}, {3}}};  // no rows left: C stays
-  for (const Case& c : cases) {
-    const size_t lda = c.m + 3, ldb = c.n + 2, ldc = c.m + 1;
-    std::vector<double> At(lda * c.k), B(ldb * c.k), C(ldc * c.n);
-    for (double& x : At) x = draw(rng) * 1e150;
-    for (double& x : B) x = draw(rng) * 1e-150;
-    for (size_t e = 0; e < C.size(); e += 3) C[e] = e % 2 ? -0.0 : draw(rng);
-    std::vector<bool> left_out(c.k, false);
-    for (int r : c.zero_a) {
-      for (int p = 0; p < c.m; ++p) At[p + r * lda] = p % 2 ? -0.0 : 0.0;
-      left_out[r] = true;
-    }
-    for (int r : c.zero_b) {
-      for (int q = 0; q < c.n; ++q) B[q + r * ldb] = q % 3 ? 0.0 : -0.0;
-      left_out[r] = true;
-    }
-    std::vector<int> bounds;
-    for (int r = 0; r < c.k; ++r)
-      if (!left_out[r] && (r == 0 || left_out[r - 1]))
-        bounds.push_back(r), bounds.push_back(r + 1);
-      else if (!left_out[r])
-        bounds.back() = r + 1;
-    const int runs = static_cast<int>(bounds.size() / 2);
-    for (int width : {1, 4, 8}) {
-      std::vector<double> all = C, some = C;
-      if (!zk_skyline_tile_product(width, c.m, c.n, c.k, At.data(), lda, B.data(), ldb, all.data(), ldc)) continue;
-      ASSERT_TRUE(zk_skyline_tile_product_of_rows(width, c.m, c.n, bounds.data(), runs, At.data(), lda, B.data(), ldb,
-                                                  some.data(), ldc));
-      EXPECT_EQ(std::memcmp(all.data(), some.data(), all.size() * sizeof(double)), 0)
-          << "width " << width << ", " << c.m << "x" << c.n << "x" << c.k << ", " << runs << " runs";
-      if (runs > 0) EXPECT_NE(std::memcmp(all.data(), C.data(), all.size() * sizeof(double)), 0);
-    }
-  }
-}
-
 // The sweeps' kernels of every vector width against the plain one, bit for bit, and the
 // plain one against sums in long double. The lanes of a dot product split at a multiple
 // of eight rows carry on with the same bits; entries outside an update stay.

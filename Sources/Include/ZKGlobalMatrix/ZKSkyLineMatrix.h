@@ -42,10 +42,6 @@ int zk_skyline_widest_vector_width();
 // At[p + r lda]), B by rows (entry (r, q) at B[q + r ldb]), C by columns.
 bool zk_skyline_tile_product(int width, int m, int n, int k, const double* At, size_t lda, const double* B, size_t ldb,
                              double* C, size_t ldc);
-// The same product over the rows r of the runs [bounds[2s], bounds[2s+1]), s < runs, in
-// their order.
-bool zk_skyline_tile_product_of_rows(int width, int m, int n, const int* bounds, int runs, const double* At, size_t lda,
-                                     const double* B, size_t ldb, double* C, size_t ldc);
 // Entries j0 .. n-1 of row i of G (rows ld apart) less u[r] G(r, j) for r0 <= r < i.
 bool zk_skyline_eliminate_row(int width, int j0, int i, int r0, int n, const double* u, double* G, size_t ld);
 // The kernels of the sweeps by panels, likewise. The lanes of a dot product: lanes[l]
