@@ -1,7 +1,8 @@
 // The factors of the last matrix factorised by tiles, kept for the next factorisation:
 // where the matrix comes again bit for bit (a step started again from the state it
-// started from), its factors are the same bits, so they are copied back, and the pivot
-// checks and progress reports run as the factorisation runs them, on the same values.
+// started from), its factors are the same bits, so they are taken back (their array
+// changes hands, the matrix's array going to the spare), and the pivot checks and
+// progress reports run as the factorisation runs them, on the same values.
 // The factors' profile goes to the store when the matrix is next cleared or replaced.
 // The matrix factorised before then takes the next assembly: a stiffness matrix is
 // mostly zeros within its profile, so clearing its few lines of nonzeros costs far
