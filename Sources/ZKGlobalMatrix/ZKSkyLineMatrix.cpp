@@ -135,7 +135,8 @@ double& ZKSkyLineMatrix::operator()(int i, Location location) {
 // ---- value-wide operations ----
 
 void ZKSkyLineMatrix::zero() {
-  const bool clean = hand_over_factors();
+  const bool cleared = kept_factors && kept_factors->cleared;
+  const bool clean = hand_over_factors() || cleared;
   diagonal.Zero();
   if (!clean) upper_profile.Zero();
   if (symmetry == 0) lower_profile.Zero();

@@ -45,7 +45,7 @@ const double* ZKSkyLineMatrix::keep_matrix() {
   if (!kept_factors) kept_factors = std::make_unique<KeptFactors>();
   KeptFactors& k = *kept_factors;
   k.valid = false;  // until the factorisation is through
-  k.pending = k.in_matrix = false;
+  k.pending = k.in_matrix = k.cleared = false;
   k.solution.reset();
   const int neq = number_of_dofs;
   k.addresses.resize(static_cast<size_t>(neq));
@@ -79,7 +79,7 @@ void ZKSkyLineMatrix::keep_factors() {
 }
 
 bool ZKSkyLineMatrix::hand_over_factors() {
-  if (kept_factors) kept_factors->in_matrix = false;
+  if (kept_factors) kept_factors->in_matrix = kept_factors->cleared = false;
   if (!kept_factors || !kept_factors->pending) return false;
   KeptFactors& k = *kept_factors;
   LAB_UM<double, double> before = std::move(k.factor_profile);
@@ -125,7 +125,7 @@ bool ZKSkyLineMatrix::take_kept_factors() {
     k.spare_lines = k.profile_lines;
     upper_profile = std::move(k.factor_profile);
     point_lower_profile();
-    k.valid = false;
+    k.valid = k.cleared = false;
     k.pending = true;
   } else {
     std::copy(k.factor_profile.GetData(), k.factor_profile.GetData() + profile_size, upper_profile.GetData());

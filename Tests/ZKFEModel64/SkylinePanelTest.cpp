@@ -838,9 +838,10 @@ TEST(SkylineKeptFactors, FactorsTakeNothingFromTheArrayKeptBefore) {
 // blocks and shapes that leave rows and columns over. Entries outside the result stay.
 // A stiffness matrix is mostly zeros within its profile: each assembly after zero()
 // goes into the array of a matrix factorised before, of which only the lines holding
-// nonzeros are cleared. Every entry reads +0 after zero(), and each matrix (some
-// twice in a row, its factors then taken back) gets the factors and solution of a
-// fresh factorisation, bit for bit. Some entries are written as -0.
+// nonzeros are cleared, whether zero() hands the factors over or the profile set up
+// again before it did. Every entry reads +0 after zero(), and each matrix (some twice
+// in a row, its factors then taken back) gets the factors and solution of a fresh
+// factorisation, bit for bit. Some entries are written as -0.
 TEST(SkylineKeptFactors, AssembliesAfterZeroFindEveryEntryCleared) {
   const PanelCase cases[] = {{"3D frame", 1440, 0, 0, 0.0, kDominant, 14, false, kFrame},
                              {"band, padded last block", 1210, 100, 100, 0.0, kDominant, 31}};
@@ -851,6 +852,11 @@ TEST(SkylineKeptFactors, AssembliesAfterZeroFindEveryEntryCleared) {
     ZKSkyLineMatrix K(T);
     ASSERT_EQ(K.factorisation_tile_width(), 32) << pc.name;
     const int n = static_cast<int>(K.get_number_of_dofs());
+    ZKElementEquations same_profile;
+    for (int c = 1; c <= n; ++c) {
+      const int e[2] = {c - static_cast<int>(K.column_height(c)), c};
+      same_profile.add(e, 2);
+    }
     // Matrix m: about one entry in ten of T's, scaled by m, a few written as -0.
     auto assemble = [&](ZKSkyLineMatrix& M, int m) {
       int hint = 0;
@@ -874,7 +880,9 @@ TEST(SkylineKeptFactors, AssembliesAfterZeroFindEveryEntryCleared) {
         }
       return true;
     };
-    for (int m : {0, 1, 1, 2, 0, 0, 3}) {
+    int turn = 0;
+    for (int m : {0, 1, 1, 2, 0, 0, 3, 2}) {
+      if (++turn % 2 == 0) K.set_up_profile(n, n, same_profile);
       K.zero();
       ASSERT_TRUE(all_zero_bits(K)) << pc.name << ", before matrix " << m;
       assemble(K, m);

@@ -153,6 +153,9 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
     // once those lines are cleared, instead of clearing a whole array of factors.
     LAB_UM<double, double> spare;
     std::vector<uint32_t> spare_lines;
+    // The profile's array is all zeros: the spare cleared by a hand-over that set_up_profile
+    // made, untouched since (a new profile of the same size comes before each assembly).
+    bool cleared = false;
     std::vector<double> factor_diagonal;     // its factors
     LAB_UM<double, double> factor_profile;
     std::vector<double> pivots;              // the reduced pivots
@@ -182,7 +185,7 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // True where the profile's array is then all zeros (the spare with its lines cleared).
   bool hand_over_factors();
   void drop_pending_factors() {
-    if (kept_factors) kept_factors->pending = kept_factors->in_matrix = false;
+    if (kept_factors) kept_factors->pending = kept_factors->in_matrix = kept_factors->cleared = false;
   }
   // substitute from out = 0, or, where the matrix holds the kept factors and the
   // right-hand sides are those of their first solution bit for bit, that solution's
