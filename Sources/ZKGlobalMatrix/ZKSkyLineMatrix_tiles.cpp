@@ -130,24 +130,43 @@ void keep_buffers(BufferPool* pools, int threads) {
 }
 
 // The lines (eight entries from a multiple of eight) of a that hold bits other than zero
-// within a[from, to), appended to lines.
-void nonzero_lines(const double* a, size_t from, size_t to, std::vector<uint32_t>& lines) {
-  for (size_t line = from / 8; line * 8 < to; ++line) {
-    const size_t first = std::max(from, line * 8), end = std::min(to, line * 8 + 8);
-    uint64_t bits = 0;
-    if (end - first == 8) {
-      uint64_t x[8];
-      std::memcpy(x, a + first, sizeof(x));
-      bits = (x[0] | x[1]) | (x[2] | x[3]) | (x[4] | x[5]) | (x[6] | x[7]);
-    } else {
-      for (size_t i = first; i < end; ++i) {
-        uint64_t x;
-        std::memcpy(&x, a + i, sizeof(x));
-        bits |= x;
-      }
-    }
-    if (bits != 0) lines.push_back(static_cast<uint32_t>(line));
+// within a[from, to), appended to lines. Most lines of a stiffness matrix are zeros:
+// whole lines go four at a time, by vectors where the processor has them.
+bool any_bits(const double* a, size_t n) {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t x;
+    std::memcpy(&x, a + i, sizeof(x));
+    bits |= x;
   }
+  return bits != 0;
+}
+
+__attribute__((target("avx2"))) bool any_bits_of_four_lines_avx2(const double* a) {
+  const __m256i* v = reinterpret_cast<const __m256i*>(a);
+  __m256i x = _mm256_or_si256(_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1));
+  for (int k = 2; k < 8; k += 2) x = _mm256_or_si256(x, _mm256_or_si256(_mm256_loadu_si256(v + k), _mm256_loadu_si256(v + k + 1)));
+  return !_mm256_testz_si256(x, x);
+}
+
+bool any_bits_of_four_lines_plain(const double* a) { return any_bits(a, 32); }
+
+const auto any_bits_of_four_lines =
+    zk_skyline_has_vector_width(4) ? any_bits_of_four_lines_avx2 : any_bits_of_four_lines_plain;
+
+void nonzero_lines(const double* a, size_t from, size_t to, std::vector<uint32_t>& lines) {
+  if (from >= to) return;
+  auto line_of = [&](size_t line) {
+    const size_t first = std::max(from, line * 8), end = std::min(to, line * 8 + 8);
+    if (any_bits(a + first, end - first)) lines.push_back(static_cast<uint32_t>(line));
+  };
+  const size_t first_line = from / 8, end_line = (to + 7) / 8;
+  size_t line = first_line;
+  if (from % 8 != 0) line_of(line++);
+  for (; line + 4 <= end_line && (line + 4) * 8 <= to; line += 4)
+    if (any_bits_of_four_lines(a + line * 8))
+      for (size_t k = line; k < line + 4; ++k) line_of(k);
+  for (; line < end_line; ++line) line_of(line);
 }
 
 // The tile layout of a profile: block column J holds rows I0(J) b .. (J+1) b - 1.
