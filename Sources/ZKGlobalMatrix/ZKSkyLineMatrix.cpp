@@ -135,9 +135,10 @@ double& ZKSkyLineMatrix::operator()(int i, Location location) {
 // ---- value-wide operations ----
 
 void ZKSkyLineMatrix::zero() {
-  hand_over_factors();
+  const bool cleared = kept_factors && kept_factors->cleared;
+  const bool clean = hand_over_factors() || cleared;
   diagonal.Zero();
-  upper_profile.Zero();
+  if (!clean) upper_profile.Zero();
   if (symmetry == 0) lower_profile.Zero();
   unify_factors.Zero();
 }

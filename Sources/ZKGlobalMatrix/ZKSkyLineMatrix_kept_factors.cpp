@@ -1,8 +1,12 @@
 // The factors of the last matrix factorised by tiles, kept for the next factorisation:
 // where the matrix comes again bit for bit (a step started again from the state it
-// started from), its factors are the same bits, so they are copied back, and the pivot
-// checks and progress reports run as the factorisation runs them, on the same values.
+// started from), its factors are the same bits, so they are taken back (their array
+// changes hands, the matrix's array going to the spare), and the pivot checks and
+// progress reports run as the factorisation runs them, on the same values.
 // The factors' profile goes to the store when the matrix is next cleared or replaced.
+// The matrix factorised before then takes the next assembly: a stiffness matrix is
+// mostly zeros within its profile, so clearing its few lines of nonzeros costs far
+// less than clearing an array of factors.
 // The first solution with the kept factors is kept with them: such a step solves its
 // first right-hand sides (the reference load and the residual) again, bit for bit.
 #include <cblas.h>
@@ -41,18 +45,27 @@ const double* ZKSkyLineMatrix::keep_matrix() {
   if (!kept_factors) kept_factors = std::make_unique<KeptFactors>();
   KeptFactors& k = *kept_factors;
   k.valid = false;  // until the factorisation is through
-  k.pending = k.in_matrix = false;
+  k.pending = k.in_matrix = k.cleared = false;
   k.solution.reset();
   const int neq = number_of_dofs;
   k.addresses.resize(static_cast<size_t>(neq));
   for (int j = 1; j <= neq; ++j) k.addresses[static_cast<size_t>(j - 1)] = column_address(j);
   k.diagonal.assign(diagonal.GetData(), diagonal.GetData() + neq);
   // The arrays change hands: the profile's array, the matrix, is kept, and the array of
-  // the matrix kept before takes the factors, each entry of which the factorisation
-  // writes. A copy of the profile would cost a tenth of the factorisation's time.
-  LAB_UM<double, double> spare = std::move(k.profile);
+  // the factors kept before takes the new ones, each entry of which the factorisation
+  // writes. A copy of the profile would cost a tenth of the factorisation's time. The
+  // matrix kept before waits for the next assembly, where its lines are known.
+  LAB_UM<double, double> factors = std::move(k.factor_profile);
+  if (k.profile_lines_known) {
+    k.spare = std::move(k.profile);
+    k.spare_lines = std::move(k.profile_lines);
+  } else if (factors.GetSize() == 0) {
+    factors = std::move(k.profile);
+  }
+  k.profile_lines.clear();
+  k.profile_lines_known = false;  // until the factorisation has loaded it all
   k.profile = std::move(upper_profile);
-  upper_profile = std::move(spare);
+  upper_profile = std::move(factors);
   upper_profile.SetSize(profile_size, -1);
   point_lower_profile();
   return k.profile.GetData();
@@ -65,17 +78,30 @@ void ZKSkyLineMatrix::keep_factors() {
   k.pending = k.in_matrix = k.pivots.size() == static_cast<size_t>(number_of_dofs);
 }
 
-void ZKSkyLineMatrix::hand_over_factors() {
-  if (kept_factors) kept_factors->in_matrix = false;
-  if (!kept_factors || !kept_factors->pending) return;
+bool ZKSkyLineMatrix::hand_over_factors() {
+  if (kept_factors) kept_factors->in_matrix = kept_factors->cleared = false;
+  if (!kept_factors || !kept_factors->pending) return false;
   KeptFactors& k = *kept_factors;
-  LAB_UM<double, double> spare = std::move(k.factor_profile);
+  LAB_UM<double, double> before = std::move(k.factor_profile);
   k.factor_profile = std::move(upper_profile);
-  upper_profile = std::move(spare);
-  upper_profile.SetSize(profile_size, -1);
+  const bool clean = k.spare.GetSize() == profile_size && profile_size > 0;
+  if (clean) {
+    upper_profile = std::move(k.spare);
+    double* p = upper_profile.GetData();
+    for (const uint32_t line : k.spare_lines) {
+      const unsigned long long from = 8ull * line, to = std::min(from + 8, profile_size);
+      std::fill(p + from, p + to, 0.0);
+    }
+  } else {
+    upper_profile = std::move(before);
+    upper_profile.SetSize(profile_size, -1);
+  }
+  k.spare.RemoveAll();
+  k.spare_lines.clear();
   point_lower_profile();
   k.pending = false;
   k.valid = true;
+  return clean;
 }
 
 bool ZKSkyLineMatrix::take_kept_factors() {
@@ -92,7 +118,18 @@ bool ZKSkyLineMatrix::take_kept_factors() {
     return false;
   k.in_matrix = true;
   std::copy(k.factor_diagonal.begin(), k.factor_diagonal.end(), diagonal.GetData());
-  std::copy(k.factor_profile.GetData(), k.factor_profile.GetData() + profile_size, upper_profile.GetData());
+  if (k.profile_lines_known) {
+    // The factors change hands instead of being copied, as after a factorisation; the
+    // matrix, the same bits as the kept one, has its lines.
+    k.spare = std::move(upper_profile);
+    k.spare_lines = k.profile_lines;
+    upper_profile = std::move(k.factor_profile);
+    point_lower_profile();
+    k.valid = k.cleared = false;
+    k.pending = true;
+  } else {
+    std::copy(k.factor_profile.GetData(), k.factor_profile.GetData() + profile_size, upper_profile.GetData());
+  }
   // The checks of the factorisation by tiles, after its factors, on the matrix it had.
   ZKSkyLineSerialBlas serial_blas;
   for (int c = 1; c <= neq; ++c) {

@@ -37,7 +37,8 @@ void ZKSkyLineMatrix::set_up_global_dofs_mapping() {
 }
 
 void ZKSkyLineMatrix::set_up_profile(int neq, int total, const ZKElementEquations& elements) {
-  hand_over_factors();
+  const bool clean = hand_over_factors();
+  const unsigned long long size_before = upper_profile.GetSize();
   const unsigned long long n = static_cast<unsigned long long>(std::max(neq, 0));
   // Until the addresses are summed the table holds the column heights.
   column_address_table.SetSize(n, -1);
@@ -69,6 +70,7 @@ void ZKSkyLineMatrix::set_up_profile(int neq, int total, const ZKElementEquation
   upper_profile.SetSize(profile_size, -1);
   if (symmetry == 0) lower_profile.SetSize(profile_size, -1);
   point_lower_profile();
+  if (clean && size_before == profile_size) kept_factors->cleared = true;  // for zero()
 
   std::ostream* out = ZKZeltoStreams::zkout_ptr();
   if (out == nullptr) return;

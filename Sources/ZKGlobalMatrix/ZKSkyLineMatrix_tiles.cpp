@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <cmath>
@@ -125,6 +127,46 @@ void keep_buffers(BufferPool* pools, int threads) {
   for (; count < kept.buffers.size() && total + kept.buffers[count].size <= kKeptDoubles; ++count)
     total += kept.buffers[count].size;
   kept.buffers.resize(count);
+}
+
+// The lines (eight entries from a multiple of eight) of a that hold bits other than zero
+// within a[from, to), appended to lines. Most lines of a stiffness matrix are zeros:
+// whole lines go four at a time, by vectors where the processor has them.
+bool any_bits(const double* a, size_t n) {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t x;
+    std::memcpy(&x, a + i, sizeof(x));
+    bits |= x;
+  }
+  return bits != 0;
+}
+
+__attribute__((target("avx2"))) bool any_bits_of_four_lines_avx2(const double* a) {
+  const __m256i* v = reinterpret_cast<const __m256i*>(a);
+  __m256i x = _mm256_or_si256(_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1));
+  for (int k = 2; k < 8; k += 2) x = _mm256_or_si256(x, _mm256_or_si256(_mm256_loadu_si256(v + k), _mm256_loadu_si256(v + k + 1)));
+  return !_mm256_testz_si256(x, x);
+}
+
+bool any_bits_of_four_lines_plain(const double* a) { return any_bits(a, 32); }
+
+const auto any_bits_of_four_lines =
+    zk_skyline_has_vector_width(4) ? any_bits_of_four_lines_avx2 : any_bits_of_four_lines_plain;
+
+void nonzero_lines(const double* a, size_t from, size_t to, std::vector<uint32_t>& lines) {
+  if (from >= to) return;
+  auto line_of = [&](size_t line) {
+    const size_t first = std::max(from, line * 8), end = std::min(to, line * 8 + 8);
+    if (any_bits(a + first, end - first)) lines.push_back(static_cast<uint32_t>(line));
+  };
+  const size_t first_line = from / 8, end_line = (to + 7) / 8;
+  size_t line = first_line;
+  if (from % 8 != 0) line_of(line++);
+  for (; line + 4 <= end_line && (line + 4) * 8 <= to; line += 4)
+    if (any_bits_of_four_lines(a + line * 8))
+      for (size_t k = line; k < line + 4; ++k) line_of(k);
+  for (; line < end_line; ++line) line_of(line);
 }
 
 // The tile layout of a profile: block column J holds rows I0(J) b .. (J+1) b - 1.
@@ -632,6 +674,9 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
   };
   std::vector<double> inverse(static_cast<size_t>(blocks) * b), unreduced(neq), reduced(neq), zero_sum(neq);
 
+  // The lines of the kept matrix with nonzeros (see keep_matrix), by block column.
+  const bool find_lines = kept_factors && source != nullptr && source == kept_factors->profile.GetData();
+  std::vector<std::vector<uint32_t>> lines(find_lines ? blocks : 0);
   // The block column from the profile, zeros above the tops and below the diagonal.
   auto load = [&](int J, int thread) {
     const size_t ld = t.ld(J);
@@ -654,6 +699,8 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
       const int h = c - top;
       zero_sum[c] = h >= 2 && std::fabs(D[c + 1]) <= ZK_GM_TINY ? cblas_dasum(h - 1, S + at(top + 1, c + 1), 1) : 0.0;
     }
+    if (find_lines)  // the block's columns, just read
+      nonzero_lines(source, column_address(J * b), column_address(std::min(neq, (J + 1) * b)), lines[J]);
   };
   // Into the profile: the rows above the diagonal tile from the solved tiles, the rest
   // from the diagonal tile.
@@ -903,6 +950,12 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
   }
   keep_buffers(pools.get(), threads);
   if (error) std::rethrow_exception(error);
+  if (find_lines) {
+    std::vector<uint32_t>& all = kept_factors->profile_lines;
+    all.clear();
+    for (const std::vector<uint32_t>& l : lines) all.insert(all.end(), l.begin(), l.end());
+    kept_factors->profile_lines_known = true;
+  }
   if (kept_factors) kept_factors->pivots.assign(reduced.begin(), reduced.end());
   for (int c = 1; c <= neq; ++c) {
     if (const unsigned long long h = column_height(c); h >= 1)

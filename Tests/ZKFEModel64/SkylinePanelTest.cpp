@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -45,7 +46,9 @@ struct Streams {
   }
 };
 
-enum Kind { kDominant, kIndefinite, kZeroPivots };
+// kUncoupled: every ninth equation and the equations 300 .. 339 coupled to none, as
+// the dofs a building's elements leave out: rows and columns of zeros through the tiles.
+enum Kind { kDominant, kIndefinite, kZeroPivots, kUncoupled };
 // Column heights drawn at random, in steps of 40 columns sharing their top, a band with
 // the last columns reaching row 1, or the numbering of a 3D frame (6 dofs per node).
 enum Shape { kRandom, kStaircase, kArrow, kFrame };
@@ -135,6 +138,13 @@ void make(ZKSkyLineMatrix& K, const PanelCase& pc) {
   for (int c = 1; c <= n; ++c) K(c, c, hint) = 1.0 + row_sum[c];
   if (pc.kind == kIndefinite)
     for (int c : kNegative) K(c, c, hint) = 1e-4;  // d = 1e-4 - sum g^2/d < 0
+  if (pc.kind == kUncoupled)
+    for (int c = 1; c <= n; ++c) {
+      if (c % 9 != 4 && (c < 300 || c >= 340)) continue;
+      for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) K(r, c, hint) = 0.0;
+      for (int j = c + 1; j <= n; ++j)
+        if (c >= j - static_cast<int>(K.column_height(j))) K(c, j, hint) = 0.0;
+    }
   if (pc.kind == kZeroPivots) {
     const int p = kSingular, q = p + 5;
     for (int c : {p, p + 1, q}) {
@@ -530,6 +540,8 @@ const std::vector<PanelCase> kTileCases = {
     {"singular", 560, 150, 20, 0.0, kZeroPivots, 5},
     {"less than a tile", 20, 12, 4, 0.0, kDominant, 15},
     {"tall band", 1600, 640, 560, 0.0, kDominant, 16},
+    {"band with uncoupled equations", 1200, 100, 100, 0.0, kUncoupled, 17},
+    {"3D frame with uncoupled equations", 1440, 0, 0, 0.0, kUncoupled, 18, false, kFrame},
 };
 
 class SkylineTiles : public ::testing::TestWithParam<PanelCase> {};
@@ -824,6 +836,65 @@ TEST(SkylineKeptFactors, FactorsTakeNothingFromTheArrayKeptBefore) {
 // The tile kernels of every vector width this processor has against the plain one, bit
 // for bit, and the plain one against sums in long double; shapes that fill the vector
 // blocks and shapes that leave rows and columns over. Entries outside the result stay.
+// A stiffness matrix is mostly zeros within its profile: each assembly after zero()
+// goes into the array of a matrix factorised before, of which only the lines holding
+// nonzeros are cleared, whether zero() hands the factors over or the profile set up
+// again before it did. Every entry reads +0 after zero(), and each matrix (some twice
+// in a row, its factors then taken back) gets the factors and solution of a fresh
+// factorisation, bit for bit. Some entries are written as -0.
+TEST(SkylineKeptFactors, AssembliesAfterZeroFindEveryEntryCleared) {
+  const PanelCase cases[] = {{"3D frame", 1440, 0, 0, 0.0, kDominant, 14, false, kFrame},
+                             {"band, padded last block", 1210, 100, 100, 0.0, kDominant, 31}};
+  for (const PanelCase& pc : cases) {
+    Streams s;
+    ZKSkyLineMatrix T;
+    make(T, pc);
+    ZKSkyLineMatrix K(T);
+    ASSERT_EQ(K.factorisation_tile_width(), 32) << pc.name;
+    const int n = static_cast<int>(K.get_number_of_dofs());
+    ZKElementEquations same_profile;
+    for (int c = 1; c <= n; ++c) {
+      const int e[2] = {c - static_cast<int>(K.column_height(c)), c};
+      same_profile.add(e, 2);
+    }
+    // Matrix m: about one entry in ten of T's, scaled by m, a few written as -0.
+    auto assemble = [&](ZKSkyLineMatrix& M, int m) {
+      int hint = 0;
+      for (int c = 1; c <= n; ++c) {
+        M(c, c, hint) = T.value(c, c, hint);
+        for (int r = c - static_cast<int>(M.column_height(c)); r < c; ++r) {
+          const unsigned pick = (static_cast<unsigned>(r) * 2654435761u) ^ (static_cast<unsigned>(c) * 40503u + m);
+          if (pick % 10 == 0) M(r, c, hint) = T.value(r, c, hint) * (1.0 + 0.25 * m);
+          if (pick % 97 == 1) M(r, c, hint) = -0.0;
+        }
+      }
+    };
+    auto all_zero_bits = [&](ZKSkyLineMatrix& M) {
+      int hint = 0;
+      for (int c = 1; c <= n; ++c)
+        for (int r = c - static_cast<int>(M.column_height(c)); r <= c; ++r) {
+          const double v = M.value(r, c, hint);
+          uint64_t bits;
+          std::memcpy(&bits, &v, sizeof(bits));
+          if (bits != 0) return false;
+        }
+      return true;
+    };
+    int turn = 0;
+    for (int m : {0, 1, 1, 2, 0, 0, 3, 2}) {
+      if (++turn % 2 == 0) K.set_up_profile(n, n, same_profile);
+      K.zero();
+      ASSERT_TRUE(all_zero_bits(K)) << pc.name << ", before matrix " << m;
+      assemble(K, m);
+      ZKSkyLineMatrix fresh(K);
+      fresh.triangulize();
+      K.triangulize();
+      EXPECT_TRUE(same_bits(factors(K), factors(fresh))) << pc.name << ", matrix " << m;
+      EXPECT_TRUE(same_bits(solve(K), solve(fresh))) << pc.name << ", matrix " << m;
+    }
+  }
+}
+
 TEST(SkylineTileKernels, EveryVectorWidthGivesThePlainBits) {
   std::mt19937 rng(31);
   std::uniform_real_distribution<double> draw(-1.0, 1.0);

@@ -145,6 +145,17 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
     std::vector<unsigned long long> addresses;
     std::vector<double> diagonal;            // the matrix factorised,
     LAB_UM<double, double> profile;          // whose array it takes over
+    // The lines (eight entries from a multiple of eight) of profile that are not all zero
+    // bits, found as the factorisation loads it (known: all of them found).
+    std::vector<uint32_t> profile_lines;
+    bool profile_lines_known = false;
+    // The matrix factorised before, with its lines: the next matrix assembles into it
+    // once those lines are cleared, instead of clearing a whole array of factors.
+    LAB_UM<double, double> spare;
+    std::vector<uint32_t> spare_lines;
+    // The profile's array is all zeros: the spare cleared by a hand-over that set_up_profile
+    // made, untouched since (a new profile of the same size comes before each assembly).
+    bool cleared = false;
     std::vector<double> factor_diagonal;     // its factors
     LAB_UM<double, double> factor_profile;
     std::vector<double> pivots;              // the reduced pivots
@@ -171,9 +182,10 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // matrix's profile to factorise from, or nullptr where nothing is kept.
   const double* keep_matrix();
   void keep_factors();
-  void hand_over_factors();
+  // True where the profile's array is then all zeros (the spare with its lines cleared).
+  bool hand_over_factors();
   void drop_pending_factors() {
-    if (kept_factors) kept_factors->pending = kept_factors->in_matrix = false;
+    if (kept_factors) kept_factors->pending = kept_factors->in_matrix = kept_factors->cleared = false;
   }
   // substitute from out = 0, or, where the matrix holds the kept factors and the
   // right-hand sides are those of their first solution bit for bit, that solution's
