@@ -18,6 +18,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKGroupTmpHeapHold.h"
+#include "ZKHeapListChange.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
@@ -420,14 +421,7 @@ TEST_F(BeamModelTest, KeptScratchFollowsTheHeapFromHoldToHold) {
   std::vector<std::unique_ptr<ZKObject>> gone;
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    if (round > 0) {
-      // The old objects stay alive: no new one takes the place of a kept one.
-      for (int k = 1; k <= heap.GetSize(); ++k) gone.emplace_back(heap.GetAtF(k).detach());
-      heap.RemoveAll();
-      int at = -1;
-      RMO* other = nullptr;
-      allocate_resize_object_ptr(heap, "OtherScratch", at, 5, 5, other, at);
-    }
+    if (round > 0) zk_test::change_heap_list(heap, gone);
     ZKElementGroup::set_ZKElementGroup();
     if (round == 2) {  // outside a hold
       ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));

@@ -20,6 +20,7 @@
 #include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKGroupTmpHeapHold.h"
+#include "ZKHeapListChange.h"
 #include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -188,13 +189,7 @@ TEST_F(BeamNL1DKept, KeptHeapObjectsFollowTheHeapFromHoldToHold) {
   std::vector<std::unique_ptr<ZKObject>> gone;  // alive: no new object takes an old one's place
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    if (round > 0) {
-      for (int k = 1; k <= heap.GetSize(); ++k) gone.emplace_back(heap.GetAtF(k).detach());
-      heap.RemoveAll();
-      int at = -1;
-      RMO* other = nullptr;
-      allocate_resize_object_ptr(heap, "OtherScratch", at, 5, 5, other, at);
-    }
+    if (round > 0) zk_test::change_heap_list(heap, gone);
     ZKElementGroup::set_ZKElementGroup();
     const ZKGroupTmpHeapHold hold(&heap);
     for (int pass = 0; pass < 2; ++pass) {
