@@ -129,9 +129,7 @@ void keep_buffers(BufferPool* pools, int threads) {
   kept.buffers.resize(count);
 }
 
-// The lines (eight entries from a multiple of eight) of a that hold bits other than zero
-// within a[from, to), appended to lines. Most lines of a stiffness matrix are zeros:
-// whole lines go four at a time, by vectors where the processor has them.
+// Whether any of the n entries of a has a bit other than zero (-0 counts as nonzero).
 bool any_bits(const double* a, size_t n) {
   uint64_t bits = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -154,6 +152,9 @@ bool any_bits_of_four_lines_plain(const double* a) { return any_bits(a, 32); }
 const auto any_bits_of_four_lines =
     zk_skyline_has_vector_width(4) ? any_bits_of_four_lines_avx2 : any_bits_of_four_lines_plain;
 
+// The lines (eight entries from a multiple of eight) of a that hold bits other than zero
+// within a[from, to), appended to lines. Most lines of a stiffness matrix are zeros:
+// whole lines go four at a time, by vectors where the processor has them.
 void nonzero_lines(const double* a, size_t from, size_t to, std::vector<uint32_t>& lines) {
   if (from >= to) return;
   auto line_of = [&](size_t line) {
@@ -163,7 +164,7 @@ void nonzero_lines(const double* a, size_t from, size_t to, std::vector<uint32_t
   const size_t first_line = from / 8, end_line = (to + 7) / 8;
   size_t line = first_line;
   if (from % 8 != 0) line_of(line++);
-  for (; line + 4 <= end_line && (line + 4) * 8 <= to; line += 4)
+  for (; (line + 4) * 8 <= to; line += 4)
     if (any_bits_of_four_lines(a + line * 8))
       for (size_t k = line; k < line + 4; ++k) line_of(k);
   for (; line < end_line; ++line) line_of(line);

@@ -152,6 +152,7 @@ struct search_call {
     const vmesh_edge_rec* const E2 = b.edge[2];
     const __m128d C01 = _mm_loadu_pd(s.C), n01 = _mm_loadu_pd(s.n);
     const double C2 = s.C[2], n2 = s.n[2];
+    const int first_marked = w.n_marked;
     for (vmesh_node_rec* n : b.node)
       for (vmesh_edge_rec* e = n->front_edges; e != nullptr; e = vmesh_next_front_edge(e, n)) {
         if (e->id == 0 || e->front <= 0 || e == E0 || e == E1 || e == E2) continue;
@@ -169,7 +170,7 @@ struct search_call {
         vmesh_prefetch_node_reach(M, 0.5);
       }
     // The kept reaches lie scattered: all are asked for before the first is read.
-    for (int i = 0; i < w.n_marked; ++i) add_node_octants(w.marked[i], 0.5);
+    for (int i = first_marked; i < w.n_marked; ++i) add_node_octants(w.marked[i], 0.5);
   }
 
   void delete_provisional(vmesh_node_rec* N) {
