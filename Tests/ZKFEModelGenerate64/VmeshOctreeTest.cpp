@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "Vmesh/vmesh_octree_kept.h"
 #include "VmeshOctreeFixture.h"
 #include "VmeshRaised.h"
 
@@ -491,6 +492,8 @@ TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
           EXPECT_EQ(std::vector<vmesh_octant_rec*>(got, got + g), std::vector<vmesh_octant_rec*>(want, want + w))
               << "step " << step << " node " << n->point[0] << " " << n->point[1] << " " << n->point[2]
               << " tolerance " << tolerance;
+          // The inline prefetch asks for the slot the call keeps the answer in.
+          EXPECT_EQ(vmesh_kept_detail::kept_nodes[vmesh_kept_detail::kept_node_index(n, tolerance)].node, n);
         }
       }
     if (step < divisions.size()) {
@@ -543,6 +546,13 @@ TEST_F(OctreeTest, PrefetchedReachGivesTheLocatedOctants) {
       const int w = vmesh_locate_point_octant(root(), want, c.p.data(), c.tolerance);
       EXPECT_EQ(std::vector<vmesh_octant_rec*>(got, got + g), std::vector<vmesh_octant_rec*>(want, want + w))
           << "pass " << pass << " at " << c.p[0] << " " << c.p[1] << " " << c.p[2];
+      if (c.kind >= 2) {
+        // The inline prefetch asks for the slot the edge or corner neighbourhood is kept in.
+        const int which = c.kind == 2 ? 8 + 6 * reach.a + reach.b : reach.a;
+        const auto& k = vmesh_kept_detail::kept[vmesh_kept_detail::kept_index(at, which)];
+        EXPECT_EQ(k.octant, at);
+        EXPECT_EQ(k.which, which);
+      }
     }
 }
 

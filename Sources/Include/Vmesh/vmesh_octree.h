@@ -118,9 +118,7 @@ int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, c
 // The same from a node's octant for its point, kept per node between calls; at most 9,
 // and out takes nine.
 int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance, vmesh_octant_rec** out);
-// Asks the memory for what the call above reads of the node's kept answer, so that the
-// calls for a row of nodes do not wait on each other's misses.
-void vmesh_prefetch_node_reach(const vmesh_node_rec* node, double tolerance);
+// vmesh_prefetch_node_reach (vmesh_octree_kept.h) asks for what it reads.
 // Lets go of what the calls above kept (when the front that asked for it ends).
 void vmesh_release_node_reaches();
 // Which neighbours of the terminal octant holding a point the tolerance reaches (the
@@ -133,9 +131,7 @@ struct vmesh_octant_reach {
 };
 vmesh_octant_reach vmesh_get_point_octant_reach(vmesh_octant_rec* octant, const double point[3], double tolerance);
 int vmesh_get_reached_octants(vmesh_octant_rec* octant, const vmesh_octant_reach& reach, vmesh_octant_rec** out);
-// Asks the memory for what the call above reads first (the kept neighbourhood of an edge
-// or corner, the face neighbours), so that work between the two hides the miss.
-void vmesh_prefetch_reached_octants(const vmesh_octant_rec* octant, const vmesh_octant_reach& reach);
+// vmesh_prefetch_reached_octants (vmesh_octree_kept.h) asks for what it reads first.
 int vmesh_get_face_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int face);
 int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int fa, int fc);
 int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int corner);

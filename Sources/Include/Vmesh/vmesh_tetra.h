@@ -7,6 +7,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_octree_kept.h"
 
 struct vmesh_region_rec;
 struct vmesh_vertex_rec;

@@ -9,6 +9,17 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_octree.h"
+#include "Vmesh/vmesh_octree_kept.h"
+
+namespace vmesh_kept_detail {
+
+std::vector<kept_neighbourhood> kept;
+std::vector<kept_node_reach> kept_nodes;
+int kept_node_bits = 0;
+
+}  // namespace vmesh_kept_detail
+
+using namespace vmesh_kept_detail;
 
 namespace {
 
@@ -67,24 +78,11 @@ vmesh_octant_rec* octant_stepped(vmesh_octant_rec* t, vmesh_octant_rec*& climbed
 // them all (its records may take the addresses of earlier ones).
 // An octree divides only by making new octants: while its octant counter stands, no octant
 // of a kept neighbourhood has been divided and its octants need not be read.
-struct kept_neighbourhood {
-  const vmesh_octant_rec* octant;
-  unsigned epoch;
-  int32_t counter;  // the octree's octant counter when last found whole
-  int8_t which;     // the corner, or 8 + the edge's faces
-  int8_t count;
-  vmesh_octant_rec* out[9];
-};
-constexpr int kKeptBits = 15;
-std::vector<kept_neighbourhood> kept;
 unsigned epoch = 1;
 
 kept_neighbourhood& kept_slot(const vmesh_octant_rec* octant, int which) {
   if (kept.empty()) kept.resize(std::size_t{1} << kKeptBits);
-  // Octants made together lie side by side in their pool, and mostly near each other: so
-  // do their slots (8 corners and 36 ordered face pairs an octant).
-  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(octant)) / sizeof(vmesh_octant_rec) * 44 + which;
-  return kept[key & ((uint64_t{1} << kKeptBits) - 1)];
+  return kept[kept_index(octant, which)];
 }
 
 int kept_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec** out) {
@@ -106,35 +104,6 @@ void keep_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int whi
   k.which = static_cast<int8_t>(which);
   k.count = static_cast<int8_t>(count);
   std::copy(out, out + count, k.out);
-}
-
-// The octants a node's point reaches, kept per node and tolerance. The answer rests on the
-// octants in it and on the face neighbours of the point's octant (the reach asks whether
-// they are divided): while none of those that were terminal is divided, the octree gives
-// it again.
-struct alignas(64) kept_node_reach {
-  // A call that finds its answer reads the first two lines only: the key, then the octants.
-  const vmesh_node_rec* node;
-  double point[3];
-  double tolerance;
-  unsigned epoch;
-  int32_t counter;  // the octree's octant counter when last found whole
-  int8_t count;
-  uint16_t terminal;  // the octants in out that were terminal
-  vmesh_octant_rec* out[9];  // the node's octant first
-  const vmesh_octant_rec* across[6];  // the terminal face neighbours of the node's octant
-};
-constexpr int kNodeKeptBits = 16;
-std::vector<kept_node_reach> kept_nodes;
-int kept_node_bits = 0;
-
-// Nodes made one after another lie side by side in their pool and are mostly asked for
-// together: their slots lie side by side too, a search reading few lines and pages of the
-// table, and a node made much later takes the slot of one the front has long passed.
-std::size_t kept_node_index(const vmesh_node_rec* node, double tolerance) {
-  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node)) / sizeof(vmesh_node_rec) * 2 +
-                       (tolerance < 1.0 ? 1 : 0);
-  return key & ((uint64_t{1} << kept_node_bits) - 1);
 }
 
 // Two slots a node, at most 2^16: the table grows with the mesh, taking what it kept
@@ -309,18 +278,6 @@ int vmesh_get_reached_octants(vmesh_octant_rec* octant, const vmesh_octant_reach
   }
 }
 
-void vmesh_prefetch_reached_octants(const vmesh_octant_rec* octant, const vmesh_octant_reach& reach) {
-  if (reach.kind == 1) {
-    __builtin_prefetch(octant->links);
-  } else if ((reach.kind == 2 || reach.kind == 3) && !kept.empty()) {
-    const int which = reach.kind == 2 ? 8 + 6 * reach.a + reach.b : reach.a;
-    const char* k = reinterpret_cast<const char*>(&kept_slot(octant, which));
-    // The key and the first octants, then the rest of the octants.
-    __builtin_prefetch(k);
-    __builtin_prefetch(k + 64);
-  }
-}
-
 int vmesh_locate_point_octant(vmesh_octant_rec* start, vmesh_octant_rec** out, const double point[3],
                               double tolerance) {
   vmesh_octant_rec* at = vmesh_find_terminal_octant(start, point);
@@ -373,14 +330,6 @@ int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance,
     return k.count;
   }
   return find_node_reach(node, start, tolerance, out);
-}
-
-void vmesh_prefetch_node_reach(const vmesh_node_rec* node, double tolerance) {
-  if (kept_nodes.empty()) return;
-  const kept_node_reach* k = &kept_nodes[kept_node_index(node, tolerance)];
-  // The key in the first line, the octants in the second.
-  __builtin_prefetch(k);
-  __builtin_prefetch(reinterpret_cast<const char*>(k) + 64);
 }
 
 int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out) {

@@ -470,55 +470,75 @@ namespace {
 
 // A node's smoothing waits on the chain node, edge list, edges, far nodes (and for the
 // convex operation the faces of the edges): each stage of the node some steps ahead in the
-// listing is asked for when the one before has come.
-constexpr int kRecordAhead = 12;
-constexpr int kListAhead = 8;
-constexpr int kEdgesAhead = 4;
+// listing is asked for when the one before has come. The edge list is a chain: it is
+// walked one link a step for every node between the list and the far stage, so that the
+// misses of many nodes' links are out at once and none waits on the one before.
+constexpr int kRecordAhead = 22;
+constexpr int kListAhead = 18;
 constexpr int kFarAhead = 2;
+
+// The slot at a position within the count: the visit asks for two a step, read here
+// rather than through the pool's call.
+inline void* slot_at(const vmesh_pool_rec* listing, int i) {
+  const int k = i - 1;
+  return listing->blocks[static_cast<std::size_t>(k / listing->per_block)] +
+         listing->item_size * static_cast<std::size_t>(k % listing->per_block);
+}
 
 const vmesh_node_rec* node_at(const vmesh_pool_rec* listing, int i) {
   if (i < 1 || i > listing->count) return nullptr;
-  return slot_node(vmesh_get_pool_item_at(listing, i));
+  return slot_node(slot_at(listing, i));
 }
 
-// The nodes up to kRecordAhead steps on, each read from the listing once; nodes are
-// neither made nor removed while the listing is visited.
+// The nodes up to kRecordAhead steps on, each read from the listing once, with the link
+// of its edge list walked up to; nodes are neither made nor removed while the listing is
+// visited.
 class lookahead {
  public:
   lookahead(const vmesh_pool_rec* listing, int first, int step, bool faces)
       : listing_(listing), step_(step), faces_(faces) {
-    for (int d = 0; d < kRecordAhead; ++d) at(first + step * d) = node_at(listing, first + step * d);
+    for (int d = 0; d < kRecordAhead; ++d) at(first + step * d) = {node_at(listing, first + step * d), nullptr};
   }
   // Before the node at position i is smoothed.
-  void prefetch(int i) {
-    const vmesh_node_rec* p = at(i + step_ * kRecordAhead) = node_at(listing_, i + step_ * kRecordAhead);
-    if (p != nullptr) __builtin_prefetch(p);
-    if ((p = at(i + step_ * kListAhead)) != nullptr) {
-      __builtin_prefetch(p->edges);
-      __builtin_prefetch(p->point);
+  [[gnu::always_inline]] void prefetch(int i) {
+    entry& r = at(i + step_ * kRecordAhead);
+    r = {node_at(listing_, i + step_ * kRecordAhead), nullptr};
+    if (r.node != nullptr) __builtin_prefetch(r.node);
+    if (entry& l = at(i + step_ * kListAhead); l.node != nullptr) {
+      l.link = l.node->edges;
+      __builtin_prefetch(l.link);
+      __builtin_prefetch(l.node->point);
     }
-    if ((p = at(i + step_ * kEdgesAhead)) != nullptr)
-      for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) __builtin_prefetch(l->item);
-    if ((p = at(i + step_ * kFarAhead)) != nullptr)
+    for (int d = kListAhead - 1; d > kFarAhead; --d)
+      if (entry& c = at(i + step_ * d); c.link != nullptr) {
+        __builtin_prefetch(c.link->item);
+        c.link = c.link->next;
+        __builtin_prefetch(c.link);
+      }
+    if (const vmesh_node_rec* p = at(i + step_ * kFarAhead).node)
       for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
         const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
         __builtin_prefetch(far_node(e, p));
         __builtin_prefetch(e->faces);
       }
-    if (faces_ && (p = at(i + step_)) != nullptr)
+    if (const vmesh_node_rec* p = at(i + step_).node; faces_ && p != nullptr)
       for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
         for (const vmesh_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next)
           __builtin_prefetch(m->item);
   }
 
  private:
-  static constexpr int kRing = 16;
+  struct entry {
+    const vmesh_node_rec* node;
+    const vmesh_list_rec* link;  // the next link of its edge list to ask for
+  };
+  static constexpr int kRing = 32;
   static_assert(kRecordAhead < kRing);
-  const vmesh_node_rec*& at(int i) { return ring_[i & (kRing - 1)]; }
+  entry& at(int i) { return ring_[i & (kRing - 1)]; }
   const vmesh_pool_rec* listing_;
   int step_;
   bool faces_;
-  const vmesh_node_rec* ring_[kRing] = {};
+  entry ring_[kRing] = {};
 };
 
 void visit_nodes(vmesh_pool_rec* listing, void (*op)(void*), bool forward) {
@@ -529,13 +549,13 @@ void visit_nodes(vmesh_pool_rec* listing, void (*op)(void*), bool forward) {
     lookahead ahead(listing, 1, 1, faces);
     for (int i = 1; i <= n && i <= listing->count; ++i) {
       ahead.prefetch(i);
-      op(vmesh_get_pool_item_at(listing, i));
+      op(slot_at(listing, i));
     }
   } else {
     lookahead ahead(listing, n, -1, faces);
     for (int i = n; i >= 1; --i) {
       ahead.prefetch(i);
-      op(vmesh_get_pool_item_at(listing, i));
+      op(i <= listing->count ? slot_at(listing, i) : nullptr);
     }
   }
 }
