@@ -496,11 +496,12 @@ TEST(SmoothRegion, SmoothingOffMovesNoNodeAndRunsRepeat) {
 }
 
 // The node listing visited with empty slots and a removed node between the nodes, for a
-// mesh with more nodes than the visit looks ahead and one with fewer: the nodes end where
-// they end without the gaps, to the last bit.
+// mesh with more nodes than the visit looks ahead, one with about as many (the edge lists
+// of the first nodes are walked from the middle of the look ahead) and one with fewer:
+// the nodes end where they end without the gaps, to the last bit.
 TEST(SmoothRegion, GapsInTheNodeListingLeaveTheResultAlone) {
   using namespace vmesh_shapes;
-  for (const double size : {0.25, 0.5}) {
+  for (const double size : {0.25, 0.35, 0.5}) {
     std::vector<double> coordinates[2];
     int nodes = 0;
     for (int gaps = 0; gaps < 2; ++gaps) {
