@@ -21,7 +21,8 @@ constexpr unsigned bit(int b) { return 1u << (b - 1); }
 
 // |v| with the sign of x; an x of no magnitude counts as positive.
 double with_sign_of(double v, double x) {
-  return std::fabs(x) <= 2.2250738585072014e-303 || x > 0.0 ? std::fabs(v) : -std::fabs(v);
+  // Not below -2.2250738585072014e-303 (a NaN is): |x| of no magnitude or x positive.
+  return x >= -2.2250738585072014e-303 ? std::fabs(v) : -std::fabs(v);
 }
 
 struct Direction {

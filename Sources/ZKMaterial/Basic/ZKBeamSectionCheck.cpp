@@ -126,9 +126,16 @@ struct SectionMemo {
 // reads: the length, the design values, the material's shear values, the geometry.
 constexpr int kMemoConstants = 39;
 
+// The last two computed sections of one section of the element: the force reduction and
+// the iterations come back to the forces before the last ones as well.
+struct SectionMemos {
+  SectionMemo entry[2];
+  int newest = 0;
+};
+
 struct ElementMemo {
   double constants[kMemoConstants];
-  SectionMemo sections[3];
+  SectionMemos sections[3];
 };
 
 // The memos of the calling thread's elements: an element computed by another thread
@@ -277,7 +284,7 @@ class SectionChecker {
     memo = &element_memo(element, created);
     if (created || !same_bits(memo->constants, c, kMemoConstants)) {
       std::memcpy(memo->constants, c, sizeof c);
-      for (SectionMemo& m_s : memo->sections) m_s.valid = false;
+      for (SectionMemos& kept : memo->sections) kept.entry[0].valid = kept.entry[1].valid = false;
     }
   }
 
@@ -296,16 +303,23 @@ class SectionChecker {
   // diagram has no converged point (forces left as they are).
   bool check_section(Section& s, int section, int base, unsigned int& status, double* u, double& ac_ratio,
                      int& new_diagrams) {
-    SectionMemo* m = memo ? &memo->sections[section] : nullptr;
+    SectionMemos* kept = memo ? &memo->sections[section] : nullptr;
     const bool shears = shear_reads_shears();
     const double in[5] = {s.N, s.My, s.Mz, shears ? s.Vy : 0.0, shears ? s.Vz : 0.0};
-    if (m && m->valid && same_bits(m->in, in, 5) && store_unchanged(*m)) {
-      // Nothing is made: the diagrams are there.
-      new_diagrams = 0;
-      if (!m->done) return false;
-      compare(s, m->resistance, base, status, u, ac_ratio);
-      return true;
+    if (kept) {
+      for (const int e : {kept->newest, 1 - kept->newest}) {
+        const SectionMemo& m = kept->entry[e];
+        if (!m.valid || !same_bits(m.in, in, 5) || !store_unchanged(m)) continue;
+        kept->newest = e;
+        // Nothing is made: the diagrams are there.
+        new_diagrams = 0;
+        if (!m.done) return false;
+        compare(s, m.resistance, base, status, u, ac_ratio);
+        return true;
+      }
     }
+    // The older of the two takes the section.
+    SectionMemo* m = kept ? &kept->entry[1 - kept->newest] : nullptr;
     if (m) m->valid = false;
     recording = m;
     recorded = false;
@@ -317,6 +331,7 @@ class SectionChecker {
       std::memcpy(m->in, in, sizeof in);
       m->done = done;
       if (done) m->resistance = r;
+      kept->newest = 1 - kept->newest;
     }
     if (done) compare(s, r, base, status, u, ac_ratio);
     return done;
