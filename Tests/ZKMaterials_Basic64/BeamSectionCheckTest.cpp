@@ -1289,6 +1289,61 @@ TEST_F(BeamSectionMemoTest, CheckAfterChangedShearOrOneMomentIsTheFreshOne) {
   }
 }
 
+// Each section keeps its last two resistances: forces met before the last ones (the
+// reduction and the iterations come back to them) give what a fresh check gives, also
+// once the older one was given up for newer forces, the group store changed or a
+// material value changed after it was kept (the last two then differ from its first
+// answer).
+TEST_F(BeamSectionMemoTest, ForcesBeforeTheLastOnesAreTheFreshOnes) {
+  const RCVO A = pier_forces(-450.0, -460.0, 10.0 * kDeg, 60.0, 50.0, 300.0, 20.0);
+  const RCVO B = pier_forces(-300.0, -320.0, 25.0 * kDeg, 150.0, 120.0, 40.0, 5.0);
+  const RCVO C = pier_forces(-380.0, -370.0, 40.0 * kDeg, 30.0, 90.0, 80.0, 10.0);
+  struct Case {
+    const char* what;
+    std::vector<const RCVO*> before;  // checked in turn before A again
+    std::function<void()> change;     // after them
+    bool changes_the_answer;
+  };
+  const Case cases[] = {
+      {"A B A", {&A, &B}, nullptr, false},
+      {"A B A B A", {&A, &B, &A, &B}, nullptr, false},
+      {"A B C A: A given up", {&A, &B, &C}, nullptr, false},
+      {"A A B A", {&A, &A, &B}, nullptr, false},
+      {"A B, store changed, A",
+       {&A, &B},
+       [this] {
+         ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+         for (ZKBeamBaseMaterial::Diagram& d : store->diagrams)
+           for (double& M : d.M) M *= 0.9;
+         store->changed();
+       },
+       true},
+      {"A B, shear strength changed, A", {&A, &B}, [this] { m.F_VK0 = 150.0; }, true},
+  };
+  for (const Case& c : cases) {
+    model_text("");
+    m.F_D = -2000.0;
+    m.F_VK0 = 100.0;
+    m.REL_TOL = 0.001;
+    model->building_code = 0;
+    Checked first;
+    for (size_t i = 0; i < c.before.size(); ++i) {
+      const Checked k = check_on(element, *c.before[i]);
+      if (i == 0) first = k;
+    }
+    if (c.change) c.change();
+    ZKElement maker = *element, copy = *element;
+    check_on(&maker, A);
+    const Checked fresh = check_on(&copy, A);
+    const Checked again = check_on(element, A);
+    EXPECT_TRUE(again == fresh) << c.what;
+    Checked first_but_made = first, again_but_made = again;
+    first_but_made.values.resize(first.values.size() - 3);
+    again_but_made.values.resize(again.values.size() - 3);
+    EXPECT_EQ(!(first_but_made == again_but_made), c.changes_the_answer) << c.what;
+  }
+}
+
 
 // A context made for one angular step and read after the material's step changed reads
 // the grid of the new step: the diagrams, weights and values of a fresh context, and no
