@@ -12,6 +12,7 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKBeam_3D.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKMaterial/ZKBeamCheckPass.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKUtils/ZKException.h"
 
@@ -127,6 +128,8 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
     if (at > 0) hint = at;
   }
   if (U == nullptr) throw_zk(ZKException, 303, "0");
+  // The checks below see one material, element, geometry and length.
+  const ZKBeamCheckPass pass;
   auto check = [&] {
     return material->check_beam_M_N_T(element, L, geometry, &F, total_displacements, displacement_increments, P, U,
                                       S);

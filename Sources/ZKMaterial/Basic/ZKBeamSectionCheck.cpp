@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKBeamCheckPass.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructures/ZKStructures.h"
@@ -202,12 +204,16 @@ class SectionChecker {
   unsigned int run(RCVO* forces, ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate, RCV& midpoint) {
     RCV& f = *forces;
     unsigned int status = 0;
-    // The group's store and the bars' mean strengths are the same for the three sections.
-    if (design.cached) {
-      Locked guard(lock);
-      material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
+    // The group's store, the bars' mean strengths and the element's memo are the same for
+    // the three sections and for every run of a checker kept through a pass.
+    if (!prepared) {
+      if (design.cached) {
+        Locked guard(lock);
+        material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
+      }
+      find_memo();
+      prepared = true;
     }
-    find_memo();
     if (midpoint.rows() != 6) midpoint.resize(6);
     for (int section = 0; section < 3; ++section) {
       Section s;
@@ -547,6 +553,7 @@ class SectionChecker {
   bool pushover = false;
   ZKBeamBaseMaterial::NumericFloors floors;  // of the section, for step 6
   ZKBeamBaseMaterial::DiagramContext context;
+  bool prepared = false;  // context and memo found
   ElementMemo* memo = nullptr;
   SectionMemo* recording = nullptr;  // the memo the section being computed fills
   bool recorded = false;              // its stamp is in
@@ -601,24 +608,78 @@ unsigned int ZKBeamSectionCheckMaterial::check_beam_M_N_T(ZKElement* element, do
   return check_beam_M_N_T_direct(element, length, geometry, forces, d1, d2, nl, ultimate, midpoint);
 }
 
+namespace {
+
+// The checker of the calling thread's last check in a pass: a check of the same material
+// variant, element, geometry and length in the same pass runs it again as it stands.
+struct KeptChecker {
+  uint64_t pass = 0;
+  const ZKBeamBaseMaterial* material = nullptr;
+  const ZKElement* element = nullptr;
+  const ZKBeamGeometry* geometry = nullptr;
+  double length = 0.0;
+  bool cached = false;
+  Design design;
+  std::optional<SectionChecker> checker;
+
+  bool holds(uint64_t p, const ZKBeamBaseMaterial& m, const ZKElement* e, const ZKBeamGeometry* g, double L,
+             bool c) const {
+    return checker && pass == p && material == &m && element == e && geometry == g && same_bits(&length, &L, 1) &&
+           cached == c;
+  }
+};
+
+KeptChecker& kept_checker() {
+  thread_local KeptChecker kept;
+  return kept;
+}
+
+// One check by the design values make() gives: outside a pass by a checker of its own,
+// within one by the pass's kept checker.
+template <class Make>
+unsigned int check_by(const ZKBeamBaseMaterial& material, bool cached, Make&& make, ZKElement* element,
+                      double length, ZKBeamGeometry* geometry, RCVO* forces, ZKBeam_3DElemNLParams* nl,
+                      ZKBeam_3DElementData* ultimate, RCV& midpoint) {
+  const uint64_t pass = ZKBeamCheckPass::current();
+  if (pass == 0) {
+    const Design d = make();
+    require_section(d.f, geometry);
+    return SectionChecker(material, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+  }
+  KeptChecker& kept = kept_checker();
+  if (!kept.holds(pass, material, element, geometry, length, cached)) {
+    kept.checker.reset();
+    kept.design = make();
+    require_section(kept.design.f, geometry);
+    kept.checker.emplace(material, kept.design, element, length, geometry);
+    kept.pass = pass;
+    kept.material = &material;
+    kept.element = element;
+    kept.geometry = geometry;
+    kept.length = length;
+    kept.cached = cached;
+  }
+  return kept.checker->run(forces, nl, ultimate, midpoint);
+}
+
+}  // namespace
+
 // ---- masonry ----
 
 unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T_cached(ZKElement* element, double length,
                                                             ZKBeamGeometry* geometry, RCVO* forces, RCVO&, RCVO&,
                                                             ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate,
                                                             RCV& midpoint) {
-  const Design d = masonry_design(*this, true);
-  require_section(d.f, geometry);
-  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+  return check_by(*this, true, [this] { return masonry_design(*this, true); }, element, length, geometry, forces, nl, ultimate,
+                  midpoint);
 }
 
 unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T_direct(ZKElement* element, double length,
                                                             ZKBeamGeometry* geometry, RCVO* forces, RCVO&, RCVO&,
                                                             ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate,
                                                             RCV& midpoint) {
-  const Design d = masonry_design(*this, false);
-  require_section(d.f, geometry);
-  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+  return check_by(*this, false, [this] { return masonry_design(*this, false); }, element, length, geometry, forces, nl, ultimate,
+                  midpoint);
 }
 
 // ---- reinforced concrete ----
@@ -631,15 +692,13 @@ double ZKBeamRCMaterial::design_f_ctd_outplane() const { return derived(F_CTD_OU
 unsigned int ZKBeamRCMaterial::check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry,
                                                        RCVO* forces, RCVO&, RCVO&, ZKBeam_3DElemNLParams* nl,
                                                        ZKBeam_3DElementData* ultimate, RCV& midpoint) {
-  const Design d = rc_design(*this, true);
-  require_section(d.f, geometry);
-  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+  return check_by(*this, true, [this] { return rc_design(*this, true); }, element, length, geometry, forces, nl, ultimate,
+                  midpoint);
 }
 
 unsigned int ZKBeamRCMaterial::check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry,
                                                        RCVO* forces, RCVO&, RCVO&, ZKBeam_3DElemNLParams* nl,
                                                        ZKBeam_3DElementData* ultimate, RCV& midpoint) {
-  const Design d = rc_design(*this, false);
-  require_section(d.f, geometry);
-  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+  return check_by(*this, false, [this] { return rc_design(*this, false); }, element, length, geometry, forces, nl, ultimate,
+                  midpoint);
 }
