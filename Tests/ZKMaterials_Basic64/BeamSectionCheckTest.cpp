@@ -19,6 +19,7 @@
 #include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKMaterial/ZKBeamCheckPass.h"
 #include "ZKMaterial/ZKBeamResultData.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -1342,6 +1343,81 @@ TEST_F(BeamSectionMemoTest, ForcesBeforeTheLastOnesAreTheFreshOnes) {
     again_but_made.values.resize(again.values.size() - 3);
     EXPECT_EQ(!(first_but_made == again_but_made), c.changes_the_answer) << c.what;
   }
+}
+
+// Passes are numbered apart on a thread: none open gives 0, a nested pass has a number of
+// its own and the enclosing one goes on with a new number after it.
+TEST(BeamCheckPass, NumbersOfOpenPasses) {
+  EXPECT_EQ(ZKBeamCheckPass::current(), 0u);
+  uint64_t outer = 0, inner = 0, after = 0;
+  {
+    const ZKBeamCheckPass a;
+    outer = ZKBeamCheckPass::current();
+    {
+      const ZKBeamCheckPass b;
+      inner = ZKBeamCheckPass::current();
+    }
+    after = ZKBeamCheckPass::current();
+  }
+  EXPECT_NE(outer, 0u);
+  EXPECT_NE(inner, outer);
+  EXPECT_NE(after, 0u);
+  EXPECT_NE(after, outer);
+  EXPECT_NE(after, inner);
+  EXPECT_EQ(ZKBeamCheckPass::current(), 0u);
+  const ZKBeamCheckPass next;
+  EXPECT_NE(ZKBeamCheckPass::current(), outer);
+  EXPECT_NE(ZKBeamCheckPass::current(), after);
+}
+
+// The checks of a pass, as the force reduction makes them (shears cut, a moment reduced,
+// the first forces again), interleaved with those of another element and of another
+// length, give what the same checks give outside a pass, bit for bit; a pass after a
+// material value changed sees the new value.
+TEST_F(BeamSectionMemoTest, ChecksOfAPassAreThoseOutsideAPass) {
+  model_text("");
+  m.F_D = -2000.0;
+  m.REL_TOL = 0.001;
+  model->building_code = 2;
+  const RCVO A = pier_forces(-450.0, -460.0, 10.0 * kDeg, 60.0, 50.0, 300.0, 20.0);
+  RCVO B = A;
+  B(2) *= 0.5, B(8) *= 0.5, B(3) *= 0.25, B(9) *= 0.25;
+  RCVO C = B;
+  C(11) *= 0.6, C(12) *= 0.6;
+  struct Step {
+    int element;  // 0: the element, 1: another one
+    const RCVO* forces;
+    double length;
+  };
+  const Step steps[] = {{0, &A, 3.0}, {0, &B, 3.0}, {1, &A, 3.0}, {0, &C, 3.0},
+                        {0, &C, 3.3}, {0, &A, 3.0}, {1, &B, 3.0}, {0, &A, 3.0}};
+  ZKElement in_pass[2] = {*element, *element}, outside[2] = {*element, *element}, maker = *element;
+  // The diagrams all the steps read are made first: both ways then make none.
+  for (const Step& st : steps) check_on(&maker, *st.forces, st.length);
+  std::vector<Checked> passed;
+  {
+    const ZKBeamCheckPass pass;
+    for (const Step& st : steps) passed.push_back(check_on(&in_pass[st.element], *st.forces, st.length));
+  }
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Checked plain = check_on(&outside[steps[i].element], *steps[i].forces, steps[i].length);
+    EXPECT_TRUE(passed[i] == plain) << "step " << i;
+  }
+  // A new pass after the shear strength changed: the new strength, not the kept checker.
+  m.F_VK0 = 150.0;
+  ZKElement copy = *element;
+  check_on(&maker, A);
+  const Checked fresh = check_on(&copy, A);
+  Checked changed;
+  {
+    const ZKBeamCheckPass pass;
+    changed = check_on(&in_pass[0], A);
+  }
+  EXPECT_TRUE(changed == fresh);
+  Checked before = passed[0], after = changed;
+  before.values.resize(before.values.size() - 3);
+  after.values.resize(after.values.size() - 3);
+  EXPECT_FALSE(before == after) << "the changed strength shows";
 }
 
 
