@@ -170,11 +170,6 @@ inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState
     // through zero and its block fill.
     double* d = deps_loc.get_data();
     const int n = d != nullptr ? deps_loc.rows() * deps_loc.columns() : 0;
-    if (n == 3) {
-      // The beams' three local components, without the loop.
-      d[0] = d[1] = d[2] = 0.0;
-      return;
-    }
     for (int i = 0; i < n; ++i) d[i] = 0.0;
     return;
   }
