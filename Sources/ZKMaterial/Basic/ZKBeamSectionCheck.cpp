@@ -670,16 +670,16 @@ unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T_cached(ZKElement* element, 
                                                             ZKBeamGeometry* geometry, RCVO* forces, RCVO&, RCVO&,
                                                             ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate,
                                                             RCV& midpoint) {
-  return check_by(*this, true, [this] { return masonry_design(*this, true); }, element, length, geometry, forces, nl, ultimate,
-                  midpoint);
+  const auto design = [this] { return masonry_design(*this, true); };
+  return check_by(*this, true, design, element, length, geometry, forces, nl, ultimate, midpoint);
 }
 
 unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T_direct(ZKElement* element, double length,
                                                             ZKBeamGeometry* geometry, RCVO* forces, RCVO&, RCVO&,
                                                             ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate,
                                                             RCV& midpoint) {
-  return check_by(*this, false, [this] { return masonry_design(*this, false); }, element, length, geometry, forces, nl, ultimate,
-                  midpoint);
+  const auto design = [this] { return masonry_design(*this, false); };
+  return check_by(*this, false, design, element, length, geometry, forces, nl, ultimate, midpoint);
 }
 
 // ---- reinforced concrete ----
@@ -692,13 +692,13 @@ double ZKBeamRCMaterial::design_f_ctd_outplane() const { return derived(F_CTD_OU
 unsigned int ZKBeamRCMaterial::check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry,
                                                        RCVO* forces, RCVO&, RCVO&, ZKBeam_3DElemNLParams* nl,
                                                        ZKBeam_3DElementData* ultimate, RCV& midpoint) {
-  return check_by(*this, true, [this] { return rc_design(*this, true); }, element, length, geometry, forces, nl, ultimate,
-                  midpoint);
+  const auto design = [this] { return rc_design(*this, true); };
+  return check_by(*this, true, design, element, length, geometry, forces, nl, ultimate, midpoint);
 }
 
 unsigned int ZKBeamRCMaterial::check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry,
                                                        RCVO* forces, RCVO&, RCVO&, ZKBeam_3DElemNLParams* nl,
                                                        ZKBeam_3DElementData* ultimate, RCV& midpoint) {
-  return check_by(*this, false, [this] { return rc_design(*this, false); }, element, length, geometry, forces, nl, ultimate,
-                  midpoint);
+  const auto design = [this] { return rc_design(*this, false); };
+  return check_by(*this, false, design, element, length, geometry, forces, nl, ultimate, midpoint);
 }
