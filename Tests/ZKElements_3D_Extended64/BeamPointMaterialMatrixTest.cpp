@@ -101,4 +101,38 @@ TEST_F(BeamPointMaterialMatrix, SharedWhileDlocIsBitEqualFormedAgainOtherwise) {
   }
 }
 
+// The point's strain into the local triad and its stress back, summed in line for Teps
+// 3 x 6, are the general products bit for bit (signed zeros and subnormal terms
+// included); other sizes take the general products.
+TEST(BeamPointRotation, InLineSumsAreTheGeneralProducts) {
+  const double R[3] = {0.6, 0.8, 0.0}, S[3] = {-0.8 * 0.6, 0.6 * 0.6, 0.8}, T[3] = {0.8 * 0.8, -0.6 * 0.8, 0.6};
+  RMD Teps(3, 6);
+  zk_beam_frame::strain_rows(R, S, T, Teps);
+  const double strains[][6] = {{1e-3, -2e-4, 3.3e-5, 7e-6, -1.1e-4, 2e-3},
+                               {-0.0, 0.0, -0.0, 0.0, -0.0, -0.0},
+                               {4.9e-324, -1e-310, 1e300, -1e300, 1.0, 1e-16}};
+  for (const auto& e : strains) {
+    RMD eps(6, 1), local(3, 1), expected_local(3, 1);
+    for (int k = 0; k < 6; ++k) eps(k + 1, 1) = e[k];
+    zk_beam_point::rotate_to_local(Teps, eps, local);
+    multiplication(Teps, eps, expected_local);
+    EXPECT_TRUE(same_bits(local, expected_local));
+    RMD tau(6, 1), expected_tau(6, 1);
+    zk_beam_point::rotate_to_global(Teps, local, tau);
+    transp_multiplication(Teps, local, expected_tau);
+    EXPECT_TRUE(same_bits(tau, expected_tau));
+  }
+  // A 2 x 3 rotation of a plane section: the general products, whatever their sizes.
+  RMD Tp(2, 3), e(3, 1), l(2, 1), expected_l(2, 1), t(3, 1), expected_t(3, 1);
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 3; ++j) Tp(i, j) = 0.1 * i - 0.3 * j;
+  for (int j = 1; j <= 3; ++j) e(j, 1) = 1e-3 * j;
+  zk_beam_point::rotate_to_local(Tp, e, l);
+  multiplication(Tp, e, expected_l);
+  EXPECT_TRUE(same_bits(l, expected_l));
+  zk_beam_point::rotate_to_global(Tp, l, t);
+  transp_multiplication(Tp, l, expected_t);
+  EXPECT_TRUE(same_bits(t, expected_t));
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKMaterial/ZKBeamCheckPass.h"
 #include "ZKMaterial/ZKBeamResultData.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
@@ -1287,6 +1288,136 @@ TEST_F(BeamSectionMemoTest, CheckAfterChangedShearOrOneMomentIsTheFreshOne) {
       EXPECT_TRUE(check_on(element, f) == fresh) << c.what << ", " << change.what;
     }
   }
+}
+
+// Each section keeps its last two resistances: forces met before the last ones (the
+// reduction and the iterations come back to them) give what a fresh check gives, also
+// once the older one was given up for newer forces, the group store changed or a
+// material value changed after it was kept (the last two then differ from its first
+// answer).
+TEST_F(BeamSectionMemoTest, ForcesBeforeTheLastOnesAreTheFreshOnes) {
+  const RCVO A = pier_forces(-450.0, -460.0, 10.0 * kDeg, 60.0, 50.0, 300.0, 20.0);
+  const RCVO B = pier_forces(-300.0, -320.0, 25.0 * kDeg, 150.0, 120.0, 40.0, 5.0);
+  const RCVO C = pier_forces(-380.0, -370.0, 40.0 * kDeg, 30.0, 90.0, 80.0, 10.0);
+  struct Case {
+    const char* what;
+    std::vector<const RCVO*> before;  // checked in turn before A again
+    std::function<void()> change;     // after them
+    bool changes_the_answer;
+  };
+  const Case cases[] = {
+      {"A B A", {&A, &B}, nullptr, false},
+      {"A B A B A", {&A, &B, &A, &B}, nullptr, false},
+      {"A B C A: A given up", {&A, &B, &C}, nullptr, false},
+      {"A A B A", {&A, &A, &B}, nullptr, false},
+      {"A B, store changed, A",
+       {&A, &B},
+       [this] {
+         ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+         for (ZKBeamBaseMaterial::Diagram& d : store->diagrams)
+           for (double& M : d.M) M *= 0.9;
+         store->changed();
+       },
+       true},
+      {"A B, shear strength changed, A", {&A, &B}, [this] { m.F_VK0 = 150.0; }, true},
+  };
+  for (const Case& c : cases) {
+    model_text("");
+    m.F_D = -2000.0;
+    m.F_VK0 = 100.0;
+    m.REL_TOL = 0.001;
+    model->building_code = 0;
+    Checked first;
+    for (size_t i = 0; i < c.before.size(); ++i) {
+      const Checked k = check_on(element, *c.before[i]);
+      if (i == 0) first = k;
+    }
+    if (c.change) c.change();
+    ZKElement maker = *element, copy = *element;
+    check_on(&maker, A);
+    const Checked fresh = check_on(&copy, A);
+    const Checked again = check_on(element, A);
+    EXPECT_TRUE(again == fresh) << c.what;
+    Checked first_but_made = first, again_but_made = again;
+    first_but_made.values.resize(first.values.size() - 3);
+    again_but_made.values.resize(again.values.size() - 3);
+    EXPECT_EQ(!(first_but_made == again_but_made), c.changes_the_answer) << c.what;
+  }
+}
+
+// Passes are numbered apart on a thread: none open gives 0, a nested pass has a number of
+// its own and the enclosing one goes on with a new number after it.
+TEST(BeamCheckPass, NumbersOfOpenPasses) {
+  EXPECT_EQ(ZKBeamCheckPass::current(), 0u);
+  uint64_t outer = 0, inner = 0, after = 0;
+  {
+    const ZKBeamCheckPass a;
+    outer = ZKBeamCheckPass::current();
+    {
+      const ZKBeamCheckPass b;
+      inner = ZKBeamCheckPass::current();
+    }
+    after = ZKBeamCheckPass::current();
+  }
+  EXPECT_NE(outer, 0u);
+  EXPECT_NE(inner, outer);
+  EXPECT_NE(after, 0u);
+  EXPECT_NE(after, outer);
+  EXPECT_NE(after, inner);
+  EXPECT_EQ(ZKBeamCheckPass::current(), 0u);
+  const ZKBeamCheckPass next;
+  EXPECT_NE(ZKBeamCheckPass::current(), outer);
+  EXPECT_NE(ZKBeamCheckPass::current(), after);
+}
+
+// The checks of a pass, as the force reduction makes them (shears cut, a moment reduced,
+// the first forces again), interleaved with those of another element and of another
+// length, give what the same checks give outside a pass, bit for bit; a pass after a
+// material value changed sees the new value.
+TEST_F(BeamSectionMemoTest, ChecksOfAPassAreThoseOutsideAPass) {
+  model_text("");
+  m.F_D = -2000.0;
+  m.REL_TOL = 0.001;
+  model->building_code = 2;
+  const RCVO A = pier_forces(-450.0, -460.0, 10.0 * kDeg, 60.0, 50.0, 300.0, 20.0);
+  RCVO B = A;
+  B(2) *= 0.5, B(8) *= 0.5, B(3) *= 0.25, B(9) *= 0.25;
+  RCVO C = B;
+  C(11) *= 0.6, C(12) *= 0.6;
+  struct Step {
+    int element;  // 0: the element, 1: another one
+    const RCVO* forces;
+    double length;
+  };
+  const Step steps[] = {{0, &A, 3.0}, {0, &B, 3.0}, {1, &A, 3.0}, {0, &C, 3.0},
+                        {0, &C, 3.3}, {0, &A, 3.0}, {1, &B, 3.0}, {0, &A, 3.0}};
+  ZKElement in_pass[2] = {*element, *element}, outside[2] = {*element, *element}, maker = *element;
+  // The diagrams all the steps read are made first: both ways then make none.
+  for (const Step& st : steps) check_on(&maker, *st.forces, st.length);
+  std::vector<Checked> passed;
+  {
+    const ZKBeamCheckPass pass;
+    for (const Step& st : steps) passed.push_back(check_on(&in_pass[st.element], *st.forces, st.length));
+  }
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Checked plain = check_on(&outside[steps[i].element], *steps[i].forces, steps[i].length);
+    EXPECT_TRUE(passed[i] == plain) << "step " << i;
+  }
+  // A new pass after the shear strength changed: the new strength, not the kept checker.
+  m.F_VK0 = 150.0;
+  ZKElement copy = *element;
+  check_on(&maker, A);
+  const Checked fresh = check_on(&copy, A);
+  Checked changed;
+  {
+    const ZKBeamCheckPass pass;
+    changed = check_on(&in_pass[0], A);
+  }
+  EXPECT_TRUE(changed == fresh);
+  Checked before = passed[0], after = changed;
+  before.values.resize(before.values.size() - 3);
+  after.values.resize(after.values.size() - 3);
+  EXPECT_FALSE(before == after) << "the changed strength shows";
 }
 
 

@@ -110,7 +110,8 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   static bool is_between(double v, double lo, double hi);
   // |x|, negative only when y is negative beyond the smallest normal number.
   static double signed_by(double x, double y) {
-    return (std::fabs(y) > 2.2250738585072014e-303 && y < 0.0) ? -std::fabs(x) : std::fabs(x);
+    // |y| beyond the smallest normal number and y negative: one comparison.
+    return y < -2.2250738585072014e-303 ? -std::fabs(x) : std::fabs(x);
   }
 
   // ---- diagram points of a section ----

@@ -12,6 +12,7 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKBeam_3D.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKMaterial/ZKBeamCheckPass.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKUtils/ZKException.h"
 
@@ -21,7 +22,8 @@ constexpr unsigned bit(int b) { return 1u << (b - 1); }
 
 // |v| with the sign of x; an x of no magnitude counts as positive.
 double with_sign_of(double v, double x) {
-  return std::fabs(x) <= 2.2250738585072014e-303 || x > 0.0 ? std::fabs(v) : -std::fabs(v);
+  // Not below -2.2250738585072014e-303 (a NaN is): |x| of no magnitude or x positive.
+  return x >= -2.2250738585072014e-303 ? std::fabs(v) : -std::fabs(v);
 }
 
 struct Direction {
@@ -126,6 +128,8 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
     if (at > 0) hint = at;
   }
   if (U == nullptr) throw_zk(ZKException, 303, "0");
+  // The checks below see one material, element, geometry and length.
+  const ZKBeamCheckPass pass;
   auto check = [&] {
     return material->check_beam_M_N_T(element, L, geometry, &F, total_displacements, displacement_increments, P, U,
                                       S);

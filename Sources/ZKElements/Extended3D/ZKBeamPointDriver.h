@@ -106,6 +106,7 @@ struct Settings {
   ZKMaterial::UpdateFlag update;
   // What the element found once for all its points' material calls; null: each finds it.
   const ZKPointConstants* constants = nullptr;
+  bool avx = zk_fixed_kernels::avx_sums_available();
   bool strains() const { return req.kinematics; }
   bool response() const { return req.stress || nonlinear; }
 };
@@ -204,12 +205,37 @@ inline void atb(const RM& a, const RM& b, RM& c) {
   transp_multiplication(a, b, c);
 }
 
+// The products of every point with the strain rotation Teps (3 x 6): c = Teps b (b of 6
+// rows) and c = Teps' b (b of 3 rows). Their sums are those of the fixed kernels term for
+// term, written in line: the kernels' call costs as much as these few sums. Other sizes
+// take the general routines.
+inline bool is_column(const RM& v, int rows) { return v.rows() == rows && v.columns() == 1; }
+
+inline void rotate_to_local(const RM& Teps, const RM& b, RM& c) {
+  if (Teps.rows() == 3 && Teps.columns() == 6 && is_column(b, 6) && is_column(c, 3)) {
+    const double* A = Teps.get_data();
+    zk_fixed_kernels::fixed_sums<3, 6, 1>([A](int i, int k) { return A[i + 3 * k]; }, b.get_data(), c.get_data());
+    return;
+  }
+  multiplication(Teps, b, c);
+}
+
+inline void rotate_to_global(const RM& Teps, const RM& b, RM& c) {
+  if (Teps.rows() == 3 && Teps.columns() == 6 && is_column(b, 3) && is_column(c, 6)) {
+    const double* A = Teps.get_data();
+    zk_fixed_kernels::fixed_sums<6, 3, 1>([A](int i, int k) { return A[k + 3 * i]; }, b.get_data(), c.get_data());
+    return;
+  }
+  transp_multiplication(Teps, b, c);
+}
+
 // to[i] += f * from[i] for i < n (n = N where N is fixed, the loop then unrolled), in
-// storage order: the same terms as the element loops over rows and columns add.
+// storage order: the same terms as the element loops over rows and columns add. avx: the
+// processor has AVX (asked once per element, not at every point).
 template <int N>
-inline void add_scaled(int n, double f, const double* from, double* to) {
+inline void add_scaled(int n, double f, const double* from, double* to, bool avx) {
   if constexpr (N >= 4)
-    if (zk_fixed_kernels::avx_sums_available()) return zk_fixed_kernels::avx_add_scaled<N>(f, from, to);
+    if (avx) return zk_fixed_kernels::avx_add_scaled<N>(f, from, to);
   if constexpr (N > 0) {
 #pragma GCC unroll 16
     for (int i = 0; i < N; ++i) to[i] += f * from[i];
@@ -264,14 +290,14 @@ void add_point_of(Beam& beam, int nodes, const Settings& c, Scratch& x, const St
       } else {
         ab<6, M, 1>(*B, st.u, x.eps);
       }
-      ab<3, 6, 1>(x.Teps, x.eps, x.eps_loc);
+      rotate_to_local(x.Teps, x.eps, x.eps_loc);
       if (c.constants != nullptr)
         state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, *c.constants);
       else
         state->calculate_response(material, ip, x.eps_loc, x.deps_loc, c.update, x.sig_loc, 1, 0);
       if (c.reduce_tau_xy) x.sig_loc(2) *= 0.833;
       if (c.reduce_tau_xz) x.sig_loc(3) *= 0.833;
-      atb<6, 3, 1>(x.Teps, x.sig_loc, x.tau);
+      rotate_to_global(x.Teps, x.sig_loc, x.tau);
       // The stress matrix enters the geometric stiffness of nonlinear types only.
       if (c.nonlinear) beam.calculate_ttau(x.tau, x.ttau);
       if (c.req.commit && c.nonlinear) transform_in_section(*state, material, ip, x.Fgrad, st);
@@ -281,7 +307,7 @@ void add_point_of(Beam& beam, int nodes, const Settings& c, Scratch& x, const St
   }
   if (c.req.forces) {
     atb<M, 6, 1>(*B, x.tau, *x.Fip);
-    add_scaled<M>(m, gw, x.Fip->get_data(), x.F->get_data());
+    add_scaled<M>(m, gw, x.Fip->get_data(), x.F->get_data(), c.avx);
   }
   if (c.req.stiffness) {
     if (c.constants != nullptr)
@@ -299,7 +325,7 @@ void add_point_of(Beam& beam, int nodes, const Settings& c, Scratch& x, const St
       multiplication(x.ttau, *x.Bnl, *x.TB);
       add_transp_multiplication(*x.Bnl, *x.TB, *x.Kip);
     }
-    add_scaled<M * M>(m * m, gw, x.Kip->get_data(), x.K->get_data());
+    add_scaled<M * M>(m * m, gw, x.Kip->get_data(), x.K->get_data(), c.avx);
   }
   if (c.req.mass) {
     thread_local ZKMaterPoint no_point;

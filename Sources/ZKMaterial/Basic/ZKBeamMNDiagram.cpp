@@ -114,9 +114,10 @@ int ZKBeamMNDiagramStore::find(double alpha) const {
 int ZKBeamMNDiagramStore::find(double alpha, int& next) const {
   auto it = std::lower_bound(angles.begin(), angles.end(), alpha);
   next = static_cast<int>(it - angles.begin());
-  for (auto j : {it, it == angles.begin() ? it : it - 1})
-    if (j != angles.end() && (*j == alpha || same_angle(*j, alpha)))
-      return static_cast<int>(j - angles.begin());
+  // The angle at or above alpha first, then the one below.
+  auto matches = [alpha](double a) { return a == alpha || same_angle(a, alpha); };
+  if (it != angles.end() && matches(*it)) return next;
+  if (it != angles.begin() && matches(*(it - 1))) return next - 1;
   return -1;
 }
 

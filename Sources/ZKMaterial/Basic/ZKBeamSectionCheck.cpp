@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKBeamCheckPass.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructures/ZKStructures.h"
@@ -126,9 +128,16 @@ struct SectionMemo {
 // reads: the length, the design values, the material's shear values, the geometry.
 constexpr int kMemoConstants = 39;
 
+// The last two computed sections of one section of the element: the force reduction and
+// the iterations come back to the forces before the last ones as well.
+struct SectionMemos {
+  SectionMemo entry[2];
+  int newest = 0;
+};
+
 struct ElementMemo {
   double constants[kMemoConstants];
-  SectionMemo sections[3];
+  SectionMemos sections[3];
 };
 
 // The memos of the calling thread's elements: an element computed by another thread
@@ -195,12 +204,16 @@ class SectionChecker {
   unsigned int run(RCVO* forces, ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate, RCV& midpoint) {
     RCV& f = *forces;
     unsigned int status = 0;
-    // The group's store and the bars' mean strengths are the same for the three sections.
-    if (design.cached) {
-      Locked guard(lock);
-      material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
+    // The group's store, the bars' mean strengths and the element's memo are the same for
+    // the three sections and for every run of a checker kept through a pass.
+    if (!prepared) {
+      if (design.cached) {
+        Locked guard(lock);
+        material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
+      }
+      find_memo();
+      prepared = true;
     }
-    find_memo();
     if (midpoint.rows() != 6) midpoint.resize(6);
     for (int section = 0; section < 3; ++section) {
       Section s;
@@ -277,7 +290,7 @@ class SectionChecker {
     memo = &element_memo(element, created);
     if (created || !same_bits(memo->constants, c, kMemoConstants)) {
       std::memcpy(memo->constants, c, sizeof c);
-      for (SectionMemo& m_s : memo->sections) m_s.valid = false;
+      for (SectionMemos& kept : memo->sections) kept.entry[0].valid = kept.entry[1].valid = false;
     }
   }
 
@@ -296,16 +309,23 @@ class SectionChecker {
   // diagram has no converged point (forces left as they are).
   bool check_section(Section& s, int section, int base, unsigned int& status, double* u, double& ac_ratio,
                      int& new_diagrams) {
-    SectionMemo* m = memo ? &memo->sections[section] : nullptr;
+    SectionMemos* kept = memo ? &memo->sections[section] : nullptr;
     const bool shears = shear_reads_shears();
     const double in[5] = {s.N, s.My, s.Mz, shears ? s.Vy : 0.0, shears ? s.Vz : 0.0};
-    if (m && m->valid && same_bits(m->in, in, 5) && store_unchanged(*m)) {
-      // Nothing is made: the diagrams are there.
-      new_diagrams = 0;
-      if (!m->done) return false;
-      compare(s, m->resistance, base, status, u, ac_ratio);
-      return true;
+    if (kept) {
+      for (const int e : {kept->newest, 1 - kept->newest}) {
+        const SectionMemo& m = kept->entry[e];
+        if (!m.valid || !same_bits(m.in, in, 5) || !store_unchanged(m)) continue;
+        kept->newest = e;
+        // Nothing is made: the diagrams are there.
+        new_diagrams = 0;
+        if (!m.done) return false;
+        compare(s, m.resistance, base, status, u, ac_ratio);
+        return true;
+      }
     }
+    // The older of the two takes the section.
+    SectionMemo* m = kept ? &kept->entry[1 - kept->newest] : nullptr;
     if (m) m->valid = false;
     recording = m;
     recorded = false;
@@ -317,6 +337,7 @@ class SectionChecker {
       std::memcpy(m->in, in, sizeof in);
       m->done = done;
       if (done) m->resistance = r;
+      kept->newest = 1 - kept->newest;
     }
     if (done) compare(s, r, base, status, u, ac_ratio);
     return done;
@@ -532,6 +553,7 @@ class SectionChecker {
   bool pushover = false;
   ZKBeamBaseMaterial::NumericFloors floors;  // of the section, for step 6
   ZKBeamBaseMaterial::DiagramContext context;
+  bool prepared = false;  // context and memo found
   ElementMemo* memo = nullptr;
   SectionMemo* recording = nullptr;  // the memo the section being computed fills
   bool recorded = false;              // its stamp is in
@@ -586,24 +608,78 @@ unsigned int ZKBeamSectionCheckMaterial::check_beam_M_N_T(ZKElement* element, do
   return check_beam_M_N_T_direct(element, length, geometry, forces, d1, d2, nl, ultimate, midpoint);
 }
 
+namespace {
+
+// The checker of the calling thread's last check in a pass: a check of the same material
+// variant, element, geometry and length in the same pass runs it again as it stands.
+struct KeptChecker {
+  uint64_t pass = 0;
+  const ZKBeamBaseMaterial* material = nullptr;
+  const ZKElement* element = nullptr;
+  const ZKBeamGeometry* geometry = nullptr;
+  double length = 0.0;
+  bool cached = false;
+  Design design;
+  std::optional<SectionChecker> checker;
+
+  bool holds(uint64_t p, const ZKBeamBaseMaterial& m, const ZKElement* e, const ZKBeamGeometry* g, double L,
+             bool c) const {
+    return checker && pass == p && material == &m && element == e && geometry == g && same_bits(&length, &L, 1) &&
+           cached == c;
+  }
+};
+
+KeptChecker& kept_checker() {
+  thread_local KeptChecker kept;
+  return kept;
+}
+
+// One check by the design values make() gives: outside a pass by a checker of its own,
+// within one by the pass's kept checker.
+template <class Make>
+unsigned int check_by(const ZKBeamBaseMaterial& material, bool cached, Make&& make, ZKElement* element,
+                      double length, ZKBeamGeometry* geometry, RCVO* forces, ZKBeam_3DElemNLParams* nl,
+                      ZKBeam_3DElementData* ultimate, RCV& midpoint) {
+  const uint64_t pass = ZKBeamCheckPass::current();
+  if (pass == 0) {
+    const Design d = make();
+    require_section(d.f, geometry);
+    return SectionChecker(material, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+  }
+  KeptChecker& kept = kept_checker();
+  if (!kept.holds(pass, material, element, geometry, length, cached)) {
+    kept.checker.reset();
+    kept.design = make();
+    require_section(kept.design.f, geometry);
+    kept.checker.emplace(material, kept.design, element, length, geometry);
+    kept.pass = pass;
+    kept.material = &material;
+    kept.element = element;
+    kept.geometry = geometry;
+    kept.length = length;
+    kept.cached = cached;
+  }
+  return kept.checker->run(forces, nl, ultimate, midpoint);
+}
+
+}  // namespace
+
 // ---- masonry ----
 
 unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T_cached(ZKElement* element, double length,
                                                             ZKBeamGeometry* geometry, RCVO* forces, RCVO&, RCVO&,
                                                             ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate,
                                                             RCV& midpoint) {
-  const Design d = masonry_design(*this, true);
-  require_section(d.f, geometry);
-  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+  const auto design = [this] { return masonry_design(*this, true); };
+  return check_by(*this, true, design, element, length, geometry, forces, nl, ultimate, midpoint);
 }
 
 unsigned int ZKBeamMasonryMaterial::check_beam_M_N_T_direct(ZKElement* element, double length,
                                                             ZKBeamGeometry* geometry, RCVO* forces, RCVO&, RCVO&,
                                                             ZKBeam_3DElemNLParams* nl, ZKBeam_3DElementData* ultimate,
                                                             RCV& midpoint) {
-  const Design d = masonry_design(*this, false);
-  require_section(d.f, geometry);
-  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+  const auto design = [this] { return masonry_design(*this, false); };
+  return check_by(*this, false, design, element, length, geometry, forces, nl, ultimate, midpoint);
 }
 
 // ---- reinforced concrete ----
@@ -616,15 +692,13 @@ double ZKBeamRCMaterial::design_f_ctd_outplane() const { return derived(F_CTD_OU
 unsigned int ZKBeamRCMaterial::check_beam_M_N_T_cached(ZKElement* element, double length, ZKBeamGeometry* geometry,
                                                        RCVO* forces, RCVO&, RCVO&, ZKBeam_3DElemNLParams* nl,
                                                        ZKBeam_3DElementData* ultimate, RCV& midpoint) {
-  const Design d = rc_design(*this, true);
-  require_section(d.f, geometry);
-  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+  const auto design = [this] { return rc_design(*this, true); };
+  return check_by(*this, true, design, element, length, geometry, forces, nl, ultimate, midpoint);
 }
 
 unsigned int ZKBeamRCMaterial::check_beam_M_N_T_direct(ZKElement* element, double length, ZKBeamGeometry* geometry,
                                                        RCVO* forces, RCVO&, RCVO&, ZKBeam_3DElemNLParams* nl,
                                                        ZKBeam_3DElementData* ultimate, RCV& midpoint) {
-  const Design d = rc_design(*this, false);
-  require_section(d.f, geometry);
-  return SectionChecker(*this, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+  const auto design = [this] { return rc_design(*this, false); };
+  return check_by(*this, false, design, element, length, geometry, forces, nl, ultimate, midpoint);
 }
