@@ -103,6 +103,7 @@ bool Mv_ApplicationServices::start_analysis_worker(Mv_Analysis_Information& anal
   worker.results = results;
   worker.link = link;
   worker.number = workers_started;
+  worker.started = std::chrono::steady_clock::now();
   workers[analysis_kind_of(analysis)] = worker;
   return true;
 }
@@ -169,14 +170,28 @@ bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& ana
   return taken;
 }
 
-std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads) {
+std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads, const std::vector<double>& pace) {
   const int running = static_cast<int>(threads.size());
   if (running < 1) return threads;
   // Whole shares, and never taken back: a thread count changes no result, but a worker
-  // holding more threads than its share would crowd the others. The processors whole
-  // shares leave over go one each to the workers running longest, the likeliest to end last.
-  const int share = processors / running, left_over = processors % running;
-  for (int k = 0; k < running; ++k) threads[k] = std::max(threads[k], share + (k < left_over ? 1 : 0));
+  // holding more threads than its share would crowd the others.
+  const int share = processors / running;
+  int held = 0;
+  for (int& t : threads) {
+    t = std::max(t, share);
+    held += std::max(t, 1);  // 0 keeps the one thread a worker starts with
+  }
+  // The iterations of an analysis that struggles (smaller steps, restarts, line searches)
+  // cost more, and such an analysis is the likeliest to run longest; one just started has
+  // all its work ahead. The free processors go one each to the slowest.
+  std::vector<int> slowest(threads.size());
+  for (int k = 0; k < running; ++k) slowest[k] = k;
+  const auto pace_of = [&](int k) { return k < static_cast<int>(pace.size()) ? pace[k] : 0.0; };
+  std::stable_sort(slowest.begin(), slowest.end(), [&](int a, int b) { return pace_of(a) < pace_of(b); });
+  for (int k = 0; k < running && held < processors; ++k, ++held) {
+    int& t = threads[slowest[k]];
+    t = std::max(t, 1) + 1;
+  }
   return threads;
 }
 
@@ -251,9 +266,15 @@ void Mv_ApplicationServices::share_spare_processors() {
   for (auto& [kind, worker] : workers)
     if (!worker.ended && worker.link != nullptr) by_start.push_back(&worker);
   std::sort(by_start.begin(), by_start.end(), [](const Worker* a, const Worker* b) { return a->number < b->number; });
+  const auto now = std::chrono::steady_clock::now();
   std::vector<int> threads;
-  for (const Worker* worker : by_start) threads.push_back(worker->link->threads);
-  threads = mv_spare_processor_grants(processor_count(), threads);
+  std::vector<double> pace;
+  for (const Worker* worker : by_start) {
+    threads.push_back(worker->link->threads);
+    const double seconds = std::chrono::duration<double>(now - worker->started).count();
+    pace.push_back(seconds > 0.0 ? worker->link->iterations / seconds : 0.0);
+  }
+  threads = mv_spare_processor_grants(processor_count(), threads, pace);
   for (std::size_t k = 0; k < by_start.size(); ++k) by_start[k]->link->threads = threads[k];
 }
 
