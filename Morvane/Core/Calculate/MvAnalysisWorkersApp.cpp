@@ -103,7 +103,6 @@ bool Mv_ApplicationServices::start_analysis_worker(Mv_Analysis_Information& anal
   worker.results = results;
   worker.link = link;
   worker.number = workers_started;
-  worker.started = std::chrono::steady_clock::now();
   workers[analysis_kind_of(analysis)] = worker;
   return true;
 }
@@ -170,7 +169,7 @@ bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& ana
   return taken;
 }
 
-std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads, const std::vector<double>& pace) {
+std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads, const std::vector<int>& done) {
   const int running = static_cast<int>(threads.size());
   if (running < 1) return threads;
   // Whole shares, and never taken back: a thread count changes no result, but a worker
@@ -181,15 +180,15 @@ std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> thre
     t = std::max(t, share);
     held += std::max(t, 1);  // 0 keeps the one thread a worker starts with
   }
-  // The iterations of an analysis that struggles (smaller steps, restarts, line searches)
-  // cost more, and such an analysis is the likeliest to run longest; one just started has
-  // all its work ahead. The free processors go one each to the slowest.
-  std::vector<int> slowest(threads.size());
-  for (int k = 0; k < running; ++k) slowest[k] = k;
-  const auto pace_of = [&](int k) { return k < static_cast<int>(pace.size()) ? pace[k] : 0.0; };
-  std::stable_sort(slowest.begin(), slowest.end(), [&](int a, int b) { return pace_of(a) < pace_of(b); });
+  // The analyses of a run are of a like length, and which ends last is not known ahead:
+  // the one with the fewest iterations done has the most work left, one started late most
+  // of all. The free processors go one each to those furthest behind.
+  std::vector<int> behind(threads.size());
+  for (int k = 0; k < running; ++k) behind[k] = k;
+  const auto done_by = [&](int k) { return k < static_cast<int>(done.size()) ? done[k] : 0; };
+  std::stable_sort(behind.begin(), behind.end(), [&](int a, int b) { return done_by(a) < done_by(b); });
   for (int k = 0; k < running && held < processors; ++k, ++held) {
-    int& t = threads[slowest[k]];
+    int& t = threads[behind[k]];
     t = std::max(t, 1) + 1;
   }
   return threads;
@@ -266,15 +265,12 @@ void Mv_ApplicationServices::share_spare_processors() {
   for (auto& [kind, worker] : workers)
     if (!worker.ended && worker.link != nullptr) by_start.push_back(&worker);
   std::sort(by_start.begin(), by_start.end(), [](const Worker* a, const Worker* b) { return a->number < b->number; });
-  const auto now = std::chrono::steady_clock::now();
-  std::vector<int> threads;
-  std::vector<double> pace;
+  std::vector<int> threads, done;
   for (const Worker* worker : by_start) {
     threads.push_back(worker->link->threads);
-    const double seconds = std::chrono::duration<double>(now - worker->started).count();
-    pace.push_back(seconds > 0.0 ? worker->link->iterations / seconds : 0.0);
+    done.push_back(worker->link->iterations);
   }
-  threads = mv_spare_processor_grants(processor_count(), threads, pace);
+  threads = mv_spare_processor_grants(processor_count(), threads, done);
   for (std::size_t k = 0; k < by_start.size(); ++k) by_start[k]->link->threads = threads[k];
 }
 

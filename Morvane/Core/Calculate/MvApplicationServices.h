@@ -5,7 +5,6 @@
 // application's header and the project records share names.
 #pragma once
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,10 +21,10 @@ struct Mv_WorkerLink;
 struct Mv_EngineInputSource;
 
 // The engine threads of the running analysis workers, given in the order of their starts
-// with the pace of each (its equilibrium iterations per second so far), once no analysis
-// is left to start: each its whole share of the processors at least, the processors still
-// free one each to the slowest so far, the earlier started first on a tie; no count falls.
-std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads, const std::vector<double>& pace);
+// with the equilibrium iterations each has done, once no analysis is left to start: each
+// its whole share of the processors at least, the processors still free one each to those
+// that have done the fewest iterations, the earlier started first on a tie; no count falls.
+std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads, const std::vector<int>& done);
 
 class Mv_ApplicationServices : public Mv_CalculateServices {
  public:
@@ -112,7 +111,6 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
     int status = 0;  // the wait status once ended
     Mv_WorkerLink* link = nullptr;
     int number = 0;  // the order of the starts
-    std::chrono::steady_clock::time_point started;
   };
   // Passes a stop (its reason, -1 for none) and a pause (-1 to keep) to the running workers.
   void ask_analysis_workers(int stop_reason, int pause);
