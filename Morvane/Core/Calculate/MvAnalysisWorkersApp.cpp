@@ -180,9 +180,9 @@ std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> thre
     t = std::max(t, share);
     held += std::max(t, 1);  // 0 keeps the one thread a worker starts with
   }
-  // The analyses of a run are of a like length, and which ends last is not known ahead:
-  // the one with the fewest iterations done has the most work left, one started late most
-  // of all. The free processors go one each to those furthest behind.
+  // Which analysis ends last is not known ahead: the one with the fewest iterations done
+  // is the likeliest to have the most work left, one started late most of all. The free
+  // processors go one each to those furthest behind.
   std::vector<int> behind(threads.size());
   for (int k = 0; k < running; ++k) behind[k] = k;
   const auto done_by = [&](int k) { return k < static_cast<int>(done.size()) ? done[k] : 0; };
