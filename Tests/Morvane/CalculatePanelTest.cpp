@@ -713,26 +713,36 @@ TEST(CalculatePanelWorkers, AnalysesRunSideBySideAndTheirResultsAreTakenInTheLis
 }
 
 // The threads the running workers hold once none is left to start, in the order of their
-// starts: the processors are shared in whole shares, the rest go to the earliest started,
-// and no worker loses threads it holds.
-TEST(CalculatePanelWorkers, SpareProcessorsGoInWholeSharesAndTheRestToTheEarliestStarted) {
+// starts: the processors are shared in whole shares, those still free go one each to the
+// workers with the fewest iterations done (the earlier started on a tie), and no worker
+// loses threads it holds.
+TEST(CalculatePanelWorkers, SpareProcessorsGoInWholeSharesAndTheRestToThoseFurthestBehind) {
   struct Case {
     int processors;
-    std::vector<int> held, given;
+    std::vector<int> held, done, given;
   };
   const Case cases[] = {
-      {8, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}},
-      {8, {1, 1, 1, 1, 1, 1, 1}, {2, 1, 1, 1, 1, 1, 1}},
-      {8, {2, 1, 1, 1, 1}, {2, 2, 2, 1, 1}},
-      {8, {2, 2, 2}, {3, 3, 2}},
-      {8, {1, 4}, {4, 4}},
-      {8, {6, 1}, {6, 4}},
-      {8, {3}, {8}},
-      {2, {1, 1, 1}, {1, 1, 1}},
-      {8, {}, {}},
+      {8, {1, 1, 1, 1, 1, 1, 1, 1}, {50, 40, 30, 20, 10, 20, 30, 40}, {1, 1, 1, 1, 1, 1, 1, 1}},
+      {8, {1, 1, 1, 1, 1, 1, 1}, {50, 50, 50, 10, 50, 50, 50}, {1, 1, 1, 2, 1, 1, 1}},
+      {8, {1, 1, 1, 1, 1, 1, 1}, {50, 50, 50, 50, 50, 50, 50}, {2, 1, 1, 1, 1, 1, 1}},
+      // the one started last has done the fewest
+      {15, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {645, 388, 605, 476, 534, 432, 508, 461, 591, 614, 502, 562, 496, 23},
+       {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}},
+      {15, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {645, 388, 605, 476, 534, 432, 508, 461, 614, 502, 562, 23},
+       {1, 2, 1, 1, 1, 2, 1, 1, 1, 1, 1, 2}},
+      // only the processors still free are given: what a worker holds is not handed out again
+      {8, {2, 1, 1, 1, 1}, {10, 90, 30, 20, 90}, {3, 1, 1, 2, 1}},
+      {8, {2, 1, 1, 1, 1}, {90, 90, 30, 20, 90}, {2, 1, 2, 2, 1}},
+      {8, {2, 2, 2}, {90, 10, 50}, {2, 3, 3}},
+      {8, {1, 4}, {90, 10}, {4, 4}},
+      {8, {6, 1}, {10, 10}, {6, 4}},
+      {8, {3}, {0}, {8}},
+      {4, {0, 0, 0}, {30, 20, 10}, {1, 1, 2}},
+      {2, {1, 1, 1}, {30, 20, 10}, {1, 1, 1}},
+      {8, {}, {}, {}},
   };
   for (const Case& c : cases) {
-    const std::vector<int> given = mv_spare_processor_grants(c.processors, c.held);
+    const std::vector<int> given = mv_spare_processor_grants(c.processors, c.held, c.done);
     EXPECT_EQ(given, c.given) << c.processors << " processors, " << c.held.size() << " running";
   }
 }

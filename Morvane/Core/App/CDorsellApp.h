@@ -61,6 +61,7 @@ class Mv_DerivationReport {
 // reported them, and the program's stop and pause requests.
 struct Mv_WorkerLink {
   std::atomic<int> step{0}, iteration{0};
+  std::atomic<int> iterations{0};  // equilibrium iterations ended so far, of all steps
   std::atomic<int> stop{-1};  // the reason of a stop not yet taken, -1 for none
   std::atomic<int> pause{0};
   // The engine threads the program grants from the worker's next step on; 0 keeps the

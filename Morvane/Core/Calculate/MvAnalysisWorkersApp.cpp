@@ -169,14 +169,28 @@ bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& ana
   return taken;
 }
 
-std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads) {
+std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads, const std::vector<int>& done) {
   const int running = static_cast<int>(threads.size());
   if (running < 1) return threads;
   // Whole shares, and never taken back: a thread count changes no result, but a worker
-  // holding more threads than its share would crowd the others. The processors whole
-  // shares leave over go one each to the workers running longest, the likeliest to end last.
-  const int share = processors / running, left_over = processors % running;
-  for (int k = 0; k < running; ++k) threads[k] = std::max(threads[k], share + (k < left_over ? 1 : 0));
+  // holding more threads than its share would crowd the others.
+  const int share = processors / running;
+  int held = 0;
+  for (int& t : threads) {
+    t = std::max(t, share);
+    held += std::max(t, 1);  // 0 keeps the one thread a worker starts with
+  }
+  // Which analysis ends last is not known ahead: the one with the fewest iterations done
+  // is the likeliest to have the most work left, one started late most of all. The free
+  // processors go one each to those furthest behind.
+  std::vector<int> behind(threads.size());
+  for (int k = 0; k < running; ++k) behind[k] = k;
+  const auto done_by = [&](int k) { return k < static_cast<int>(done.size()) ? done[k] : 0; };
+  std::stable_sort(behind.begin(), behind.end(), [&](int a, int b) { return done_by(a) < done_by(b); });
+  for (int k = 0; k < running && held < processors; ++k, ++held) {
+    int& t = threads[behind[k]];
+    t = std::max(t, 1) + 1;
+  }
   return threads;
 }
 
@@ -251,9 +265,12 @@ void Mv_ApplicationServices::share_spare_processors() {
   for (auto& [kind, worker] : workers)
     if (!worker.ended && worker.link != nullptr) by_start.push_back(&worker);
   std::sort(by_start.begin(), by_start.end(), [](const Worker* a, const Worker* b) { return a->number < b->number; });
-  std::vector<int> threads;
-  for (const Worker* worker : by_start) threads.push_back(worker->link->threads);
-  threads = mv_spare_processor_grants(processor_count(), threads);
+  std::vector<int> threads, done;
+  for (const Worker* worker : by_start) {
+    threads.push_back(worker->link->threads);
+    done.push_back(worker->link->iterations);
+  }
+  threads = mv_spare_processor_grants(processor_count(), threads, done);
   for (std::size_t k = 0; k < by_start.size(); ++k) by_start[k]->link->threads = threads[k];
 }
 

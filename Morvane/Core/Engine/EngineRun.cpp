@@ -363,7 +363,10 @@ void CDorsellApp::report_to_program(unsigned message, const void* record) {
       link.step = task.value;
       take_granted_threads(link.threads);
     }
-    if (task.level == 8 && task.phase == 0) link.iteration = task.value;
+    if (task.level == 8 && task.phase == 0) {
+      link.iteration = task.value;
+      ++link.iterations;
+    }
   }
   // As in the program, a pause keeps the engine waiting inside its task report; a stop
   // asked meanwhile ends the run at the report after the pause.
