@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "App/CDorsellApp.h"
@@ -62,6 +63,25 @@ class EngineRun : public ::testing::Test {
   }
   TestApp app;
 };
+
+// A worker's link follows the engine's reports as the window gets them: an iteration's
+// end carries its step's value, so the iteration number is the one its start gave.
+TEST(WorkerLink, TheLinkTakesTheIterationFromItsStartAndCountsTheirEnds) {
+  const ZKReportTaskRecord reports[] = {
+      {7, nullptr, 0, 4, 1}, {8, nullptr, 0, 1, 1}, {5, nullptr, 0, 900, 1}, {5, nullptr, 0, 4, 0},
+      {8, nullptr, 0, 4, 0}, {8, nullptr, 0, 2, 1}, {8, nullptr, 0, 4, 0}, {8, nullptr, 0, 3, 1},
+  };
+  Mv_WorkerLink link;
+  std::vector<int> starts;
+  for (const ZKReportTaskRecord& report : reports) starts.push_back(link.follow(report) ? 1 : 0);
+  EXPECT_EQ(starts, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(link.step, 4);
+  EXPECT_EQ(link.iteration, 3);
+  EXPECT_EQ(link.iterations, 2);
+  link.follow({7, nullptr, 0, 5, 1});
+  EXPECT_EQ(link.step, 5);
+  EXPECT_EQ(link.iterations, 2);  // of all steps
+}
 
 TEST_F(EngineRun, StartUpBindsTheFourStreamsToTheirDocuments) {
   EXPECT_STREQ(app.get_engine_model()->GetRuntimeClass()->m_lpszClassName, "ZKStructures");

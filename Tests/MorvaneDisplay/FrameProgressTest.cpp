@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Calculate/MvCalculatePanel.h"
 #include "Frame/MvDisplayApp.h"
@@ -22,6 +23,7 @@
 #include "Platform/MessageBox.h"
 #include "ProgramBatchRoadSupport.h"
 #include "ProgramRunSupport.h"
+#include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKFileBytes.h"
 #include "ZKUtils/ZKObject.h"
 
@@ -99,6 +101,20 @@ TEST_F(FrameProgress, TheStatusBarFollowsTheRunAndPauseHoldsTheEngine) {
   const mv_display_test::RunState s = mv_display_test::run_state(app.get_pages().get_document());
   EXPECT_EQ(s.listed, 2);
   EXPECT_EQ(s.computed, 2);
+}
+
+// The end of an iteration carries the value of its step (the enclosing task): the status
+// bar names the iteration by the number its start gave.
+TEST_F(FrameProgress, TheStatusBarNamesTheIterationByItsStart) {
+  const CString step_text("Step"), iteration_text("Iteration");
+  const ZKReportTaskRecord reports[] = {
+      {7, &step_text, 0, 6, 1},      {8, &iteration_text, 0, 1, 1}, {8, &iteration_text, 0, 6, 0},
+      {8, &iteration_text, 0, 2, 1}, {8, &iteration_text, 0, 6, 0},
+  };
+  std::vector<std::string> shown;
+  frame->iteration_views.push_back([&] { shown.push_back(frame->task_label()->text().toStdString()); });
+  for (const ZKReportTaskRecord& report : reports) frame->on_engine_task(report);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Iteration 1", "Iteration 2"}));
 }
 
 TEST_F(FrameProgress, ClosingTheWindowDuringTheRunStopsItAndKeepsTheProjectFile) {

@@ -56,6 +56,8 @@ class Mv_DerivationReport {
   virtual int report(const std::string& text, unsigned style) = 0;
 };
 
+struct ZKReportTaskRecord;
+
 // What a worker process and the program share while the worker's analysis runs (memory
 // mapped before the worker starts): the engine's step and iteration as the worker last
 // reported them, and the program's stop and pause requests.
@@ -67,6 +69,9 @@ struct Mv_WorkerLink {
   // The engine threads the program grants from the worker's next step on; 0 keeps the
   // count the worker started with.
   std::atomic<int> threads{0};
+
+  // Takes the step and iteration from an engine task report; true at a step's start.
+  bool follow(const ZKReportTaskRecord& task);
 };
 
 class CDorsellApp : public CWinApp {

@@ -355,19 +355,21 @@ void CDorsellApp::take_granted_threads(int granted) {
   model->set_threads_use(granted, model->min_chunk_size_per_thread);
 }
 
+bool Mv_WorkerLink::follow(const ZKReportTaskRecord& task) {
+  // An iteration's end carries its step's value (the enclosing task's): the number
+  // comes with the iteration's start.
+  if (task.level == 8 && task.phase == 1) iteration = task.value;
+  if (task.level == 8 && task.phase == 0) ++iterations;
+  if (task.level != 7 || task.phase != 1) return false;
+  step = task.value;
+  return true;
+}
+
 void CDorsellApp::report_to_program(unsigned message, const void* record) {
   Mv_WorkerLink& link = *worker_link;
-  if (message == ZK_WM_REPORT_TASK && record != nullptr) {
-    const auto& task = *static_cast<const ZKReportTaskRecord*>(record);
-    if (task.level == 7 && task.phase == 1) {
-      link.step = task.value;
-      take_granted_threads(link.threads);
-    }
-    if (task.level == 8 && task.phase == 0) {
-      link.iteration = task.value;
-      ++link.iterations;
-    }
-  }
+  if (message == ZK_WM_REPORT_TASK && record != nullptr &&
+      link.follow(*static_cast<const ZKReportTaskRecord*>(record)))
+    take_granted_threads(link.threads);
   // As in the program, a pause keeps the engine waiting inside its task report; a stop
   // asked meanwhile ends the run at the report after the pause.
   for (;;) {

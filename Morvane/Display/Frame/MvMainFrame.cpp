@@ -553,8 +553,11 @@ int CMainFrame::on_engine_task(const ZKReportTaskRecord& report) {
   engine_report_active = 1;
   if (report.text != nullptr && report.phase == 1)
     task_->setText(QString::fromLocal8Bit(report.text->GetString()));
+  // An iteration's end carries the value of its enclosing task, the step: its number
+  // came with its start.
+  if (report.level == 8 && report.phase != 0) engine_iteration = report.value;
   if (report.level == 8 && report.phase == 0) {
-    task_->setText(QString("Iteration %1").arg(report.value));
+    task_->setText(QString("Iteration %1").arg(engine_iteration));
     for (const auto& refresh : iteration_views) refresh();
   }
   pump_messages(report.level == 1 && report.phase == 1 ? 10 : -1);

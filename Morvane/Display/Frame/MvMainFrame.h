@@ -157,6 +157,8 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   int current_page() const { return current_page_; }
   // Counts of the reports handled, and of those that found the pause set.
   long task_reports = 0, location_reports = 0, paused_reports = 0;
+  // The number of the engine's current iteration, from the iteration's start report.
+  int engine_iteration = 0;
   // The user mode: 0 Simple, 1 Standard.
   int user_mode = 1;
   // The protocol that the protocol view shows and the print page builds (the
