@@ -203,14 +203,19 @@ struct search_call {
   }
 
   // The octants' links, node lists and nodes lie scattered: they are asked for three, two
-  // and one octant ahead of the one read.
+  // and one octant ahead of the one read; before the first octant the steps for the first
+  // three are taken at once.
   void prefetch_octants_ahead(int k) const {
-    if (k >= 3) __builtin_prefetch(w.octants[k - 3]->links);
-    if (k >= 2)
+    const int n = w.n_octants;
+    if (k >= 3 && k - 3 < n) __builtin_prefetch(w.octants[k - 3]->links);
+    if (k >= 2 && k - 2 < n)
       if (const vmesh_octant_link_rec* l = w.octants[k - 2]->links) __builtin_prefetch(l->nodes);
-    if (k >= 1)
+    if (k >= 1 && k - 1 < n)
       if (const vmesh_octant_link_rec* l = w.octants[k - 1]->links)
         for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
+  }
+  void prefetch_first_octants() const {
+    for (int k = w.n_octants + 2; k >= w.n_octants; --k) prefetch_octants_ahead(k);
   }
 
   void gather_nodes() {
@@ -224,6 +229,7 @@ struct search_call {
     const vmesh_node_rec* const B0 = b.node[0];
     const vmesh_node_rec* const B1 = b.node[1];
     const vmesh_node_rec* const B2 = b.node[2];
+    prefetch_first_octants();
     for (int k = w.n_octants - 1; k >= 0; --k) {
       prefetch_octants_ahead(k);
       vmesh_octant_rec* o = w.octants[k];
