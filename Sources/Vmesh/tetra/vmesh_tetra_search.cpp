@@ -203,19 +203,24 @@ struct search_call {
   }
 
   // The octants' links, node lists and nodes lie scattered: they are asked for three, two
-  // and one octant ahead of the one read; before the first octant the steps for the first
-  // three are taken at once.
+  // and one octant ahead of the one read.
   void prefetch_octants_ahead(int k) const {
-    const int n = w.n_octants;
-    if (k >= 3 && k - 3 < n) __builtin_prefetch(w.octants[k - 3]->links);
-    if (k >= 2 && k - 2 < n)
+    if (k >= 3) __builtin_prefetch(w.octants[k - 3]->links);
+    if (k >= 2)
       if (const vmesh_octant_link_rec* l = w.octants[k - 2]->links) __builtin_prefetch(l->nodes);
-    if (k >= 1 && k - 1 < n)
+    if (k >= 1)
       if (const vmesh_octant_link_rec* l = w.octants[k - 1]->links)
         for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
   }
+  // What the steps ahead leave out for the first octants read (the last three), asked for at once.
   void prefetch_first_octants() const {
-    for (int k = w.n_octants + 2; k >= w.n_octants; --k) prefetch_octants_ahead(k);
+    const int n = w.n_octants;
+    for (int k = n - 1; k >= 0 && k >= n - 3; --k) __builtin_prefetch(w.octants[k]->links);
+    for (int k = n - 1; k >= 0 && k >= n - 2; --k)
+      if (const vmesh_octant_link_rec* l = w.octants[k]->links) __builtin_prefetch(l->nodes);
+    if (n >= 1)
+      if (const vmesh_octant_link_rec* l = w.octants[n - 1]->links)
+        for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
   }
 
   void gather_nodes() {
