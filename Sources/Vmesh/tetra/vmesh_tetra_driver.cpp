@@ -15,11 +15,25 @@
 
 namespace {
 
+// The base face's edges are looked up in its nodes' edge lists, which lie scattered: the
+// nodes and the lists' first entries are asked for four and two faces ahead of the one
+// handed over.
+void prefetch_faces_ahead(const vmesh_pool_rec* listing, int k, int last) {
+  if (k + 4 <= last)
+    if (const auto* f = static_cast<const vmesh_face_rec*>(vmesh_get_pool_pointer_at(listing, k + 4)))
+      for (const vmesh_node_rec* n : f->node) __builtin_prefetch(n);
+  if (k + 2 <= last)
+    if (const auto* f = static_cast<const vmesh_face_rec*>(vmesh_get_pool_pointer_at(listing, k + 2)))
+      for (const vmesh_node_rec* n : f->node)
+        if (n != nullptr) __builtin_prefetch(n->edges);
+}
+
 // Visits the faces of a listing with the generator; count limits the visit (-1: to the
 // end, also over faces appended meanwhile).
 void visit_faces(vmesh_pool_rec* listing, int count) {
   if (listing == nullptr) return;
   for (int k = 1; count < 0 ? k <= listing->count : k <= count; ++k) {
+    prefetch_faces_ahead(listing, k, count < 0 ? listing->count : count);
     auto* f = static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(listing, k));
     vmesh_generate_tetra(&f, nullptr);
   }

@@ -56,6 +56,8 @@ void set_base_face(vmesh_face_rec* f, int side) {
   b.node[2] = f->node[2];
   for (int i = 0; i < 3; ++i) {
     b.edge[i] = vmesh_get_face_edge(f, b.node[(i + 1) % 3], b.node[(i + 2) % 3]);
+    // The neighbour faces across the edge are looked for from its face list after the base geometry.
+    __builtin_prefetch(b.edge[i]->faces);
     per_coordinate([&](int j) { b.P[i][j] = b.node[i]->point[j]; });
   }
 }

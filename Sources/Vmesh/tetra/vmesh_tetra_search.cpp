@@ -212,6 +212,16 @@ struct search_call {
       if (const vmesh_octant_link_rec* l = w.octants[k - 1]->links)
         for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
   }
+  // What the steps ahead leave out for the first octants read (the last three), asked for at once.
+  void prefetch_first_octants() const {
+    const int n = w.n_octants;
+    for (int k = n - 1; k >= 0 && k >= n - 3; --k) __builtin_prefetch(w.octants[k]->links);
+    for (int k = n - 1; k >= 0 && k >= n - 2; --k)
+      if (const vmesh_octant_link_rec* l = w.octants[k]->links) __builtin_prefetch(l->nodes);
+    if (n >= 1)
+      if (const vmesh_octant_link_rec* l = w.octants[n - 1]->links)
+        for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
+  }
 
   void gather_nodes() {
     const double eps = vmesh_model.eps;
@@ -224,6 +234,7 @@ struct search_call {
     const vmesh_node_rec* const B0 = b.node[0];
     const vmesh_node_rec* const B1 = b.node[1];
     const vmesh_node_rec* const B2 = b.node[2];
+    prefetch_first_octants();
     for (int k = w.n_octants - 1; k >= 0; --k) {
       prefetch_octants_ahead(k);
       vmesh_octant_rec* o = w.octants[k];
