@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ZKFEModel/ZKDataAttr.h"
@@ -311,6 +312,13 @@ struct RequestsState {
   bool operator==(const RequestsState&) const = default;
 };
 
+// The request an output slot holds, if any: slots hold requests of the one class, which
+// the look at the type settles without the cast.
+ZKOutputRequest* request_in(ZKObject* object) {
+  if (object != nullptr && typeid(*object) == typeid(ZKOutputRequest)) return static_cast<ZKOutputRequest*>(object);
+  return dynamic_cast<ZKOutputRequest*>(object);
+}
+
 void take_requests_state(ZKFEModel& m, RequestsState& state) {
   state.edits = ZKOutputRequest::edits();
   const int n = m.output_requests.GetSize();
@@ -318,8 +326,8 @@ void take_requests_state(ZKFEModel& m, RequestsState& state) {
   state.notes.resize(static_cast<size_t>(n));
   state.flags.resize(static_cast<size_t>(n));
   for (int i = 1; i <= n; ++i) {
-    const ZKObject* object = static_cast<ZKObject*>(m.output_requests(i));
-    const auto* request = dynamic_cast<const ZKOutputRequest*>(object);
+    ZKObject* object = m.output_requests(i);
+    const ZKOutputRequest* request = request_in(object);
     state.objects[static_cast<size_t>(i) - 1] = object;
     state.notes[static_cast<size_t>(i) - 1] = m.output_requests(i).get_hash_note();
     state.flags[static_cast<size_t>(i) - 1] = request != nullptr ? request->flags : 0u;
@@ -368,7 +376,7 @@ void serialize_snapshot_requests(ZKFEModel& m, CArchive& ar) {
   }
   if (!unchanged) return;
   for (int i = 1; i <= m.output_requests.GetSize(); ++i)
-    if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i))))
+    if (ZKOutputRequest* request = request_in(m.output_requests(i)))
       request->forget_cached_attribute();
 }
 

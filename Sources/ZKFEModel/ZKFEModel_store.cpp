@@ -230,15 +230,16 @@ class ImageSink : public CFile {
   void Abort() override {}
   // The next write is the archive's last: the bytes it passes from the block's start stay there.
   void closing() { closing_ = true; }
-  // The block holds the image alone; one that had to grow keeps some room for a larger
-  // next image, so that it need not grow again.
+  // The block holds the image alone; one that had to grow keeps room for the larger
+  // images that follow (a model's results grow from step to step), so that it need not
+  // grow at each.
   void finish() {
     if (spill_.empty()) {
       bytes_.resize(in_place_);
       return;
     }
     bytes_.clear();
-    bytes_.reserve(spill_.size() + spill_.size() / 16 + 4096);
+    bytes_.reserve(spill_.size() + spill_.size() / 4 + 4096);
     bytes_.assign(spill_.begin(), spill_.end());
   }
 
