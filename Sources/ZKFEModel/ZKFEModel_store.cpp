@@ -1,11 +1,9 @@
 // STORE TO and RESTORE FROM: the model archive written to and read from a file, with a
 // temporary name when none is given, compression by the external archiver for the
 // known suffixes, and the switch to the module whose model class wrote the archive.
-#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,28 +155,22 @@ class RestoringFlag {
   RestoringFlag& operator=(const RestoringFlag&) = delete;
 };
 
-// The model stored into or loaded from the archive; closing flushes what is buffered.
-void serialize_into(ZKFEModel& model, CArchive& ar, const std::function<void()>& before_close = {}) {
+// The model stored into or loaded from the file through one archive.
+void serialize_through(ZKFEModel& model, CFile& file, UINT mode, int buffer) {
+  CArchive ar(&file, mode, buffer);
   try {
     clear_archive_maps();
-    if (ar.IsLoading()) {
+    if (mode == CArchive::load) {
       RestoringFlag restoring;
       model.Serialize(ar);
     } else {
       model.Serialize(ar);
     }
-    if (before_close) before_close();
     ar.Close();
   } catch (...) {
     ar.Abort();
     throw;
   }
-}
-
-// The model stored into or loaded from the file through one archive.
-void serialize_through(ZKFEModel& model, CFile& file, UINT mode, int buffer) {
-  CArchive ar(&file, mode, buffer);
-  serialize_into(model, ar);
 }
 
 // An archive that could not be written completely is removed: its reader would take a
@@ -205,89 +197,20 @@ void read_archive_file(ZKFEModel& model, const CString& name) {
   file.Close();
 }
 
-// The archive's buffer is the caller's block itself: the archive writes the image where
-// it stays. Only what the buffer has to give up before the end (an image larger than the
-// block) is copied aside, and the block is then filled from there.
-class ImageSink : public CFile {
- public:
-  explicit ImageSink(std::vector<unsigned char>& bytes) : bytes_(bytes) {}
-  ULONGLONG GetPosition() const override { return written_; }
-  ULONGLONG GetLength() const override { return written_; }
-  void Write(const void* data, UINT count) override {
-    const auto* p = static_cast<const unsigned char*>(data);
-    if (closing_ && written_ == 0 && p == bytes_.data()) {
-      in_place_ = count;
-    } else {
-      spill_.insert(spill_.end(), p, p + count);
-    }
-    written_ += count;
-  }
-  UINT Read(void*, UINT) override { return 0; }
-  ULONGLONG Seek(LONGLONG, UINT) override { throw_zk(ZKException, 303, "a snapshot is written in one pass"); }
-  void SetLength(ULONGLONG) override { throw_zk(ZKException, 303, "a snapshot is written in one pass"); }
-  void Flush() override {}
-  void Close() override {}
-  void Abort() override {}
-  // The next write is the archive's last: the bytes it passes from the block's start stay there.
-  void closing() { closing_ = true; }
-  // The block holds the image alone; one that had to grow keeps room for the larger
-  // images that follow (a model's results grow from step to step), so that it need not
-  // grow at each.
-  void finish() {
-    if (spill_.empty()) {
-      bytes_.resize(in_place_);
-      return;
-    }
-    bytes_.clear();
-    bytes_.reserve(spill_.size() + spill_.size() / 4 + 4096);
-    bytes_.assign(spill_.begin(), spill_.end());
-  }
-
- private:
-  std::vector<unsigned char>& bytes_;
-  std::vector<unsigned char> spill_;
-  std::size_t in_place_ = 0;
-  std::size_t written_ = 0;
-  bool closing_ = false;
-};
-
 // The archive's bytes, the same as the file would hold.
 void write_archive_memory(ZKFEModel& model, std::vector<unsigned char>& bytes) {
-  constexpr std::size_t least_room = 1 << 16;
-  constexpr std::size_t most_room = 1u << 30;
-  try {
-    // What the block held before is written over; only room it never had is zeroed.
-    bytes.resize(std::min(std::max(bytes.capacity(), least_room), most_room));
-    ImageSink sink(bytes);
-    CArchive ar(&sink, CArchive::store, static_cast<int>(bytes.size()), bytes.data());
-    serialize_into(model, ar, [&sink] { sink.closing(); });
-    sink.finish();
-  } catch (...) {
-    bytes.clear();
-    throw;
-  }
+  zk_write_archive_to_block(bytes, [&model](CArchive& ar) {
+    clear_archive_maps();
+    model.Serialize(ar);
+  });
 }
 
-// A memory file whose reader may take the block itself for its buffer: then the bytes
-// asked for are where they are read to.
-class ImageFile : public CMemFile {
- public:
-  ImageFile(BYTE* data, UINT size) : CMemFile(data, size, 0) {}
-  UINT Read(void* buffer, UINT count) override {
-    if (buffer != m_lpBuffer + m_nPosition || m_nPosition >= m_nFileSize) return CMemFile::Read(buffer, count);
-    const SIZE_T n = std::min<SIZE_T>(count, m_nFileSize - m_nPosition);
-    m_nPosition += n;
-    return static_cast<UINT>(n);
-  }
-};
-
 void read_archive_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes) {
-  // The archive reads the caller's block in place, without growing or changing it.
-  BYTE* data = const_cast<BYTE*>(reinterpret_cast<const BYTE*>(bytes.data()));
-  ImageFile file(data, static_cast<UINT>(bytes.size()));
-  const bool whole = bytes.size() >= 128 && bytes.size() <= (1u << 30);
-  CArchive ar(&file, CArchive::load, whole ? static_cast<int>(bytes.size()) : 1 << 16, whole ? data : nullptr);
-  serialize_into(model, ar);
+  zk_read_archive_from_block(bytes, [&model](CArchive& ar) {
+    clear_archive_maps();
+    RestoringFlag restoring;
+    model.Serialize(ar);
+  });
 }
 
 // ---- module switch ----
