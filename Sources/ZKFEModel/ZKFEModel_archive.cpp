@@ -194,7 +194,7 @@ namespace {
 // block) is copied aside, and the block is then filled from there.
 class ImageSink : public CFile {
  public:
-  explicit ImageSink(std::vector<unsigned char>& bytes) : bytes_(bytes), room_(bytes.size()) {}
+  explicit ImageSink(std::vector<unsigned char>& bytes) : bytes_(bytes) {}
   ULONGLONG GetPosition() const override { return written_; }
   ULONGLONG GetLength() const override { return written_; }
   void Write(const void* data, UINT count) override {
@@ -202,8 +202,6 @@ class ImageSink : public CFile {
     if (closing_ && written_ == 0 && p == bytes_.data()) {
       in_place_ = count;
     } else {
-      // An image that outgrows its block mostly outgrows it by a little.
-      if (spill_.empty()) spill_.reserve(room_ + room_ / 2 + 4096);
       spill_.insert(spill_.end(), p, p + count);
     }
     written_ += count;
@@ -224,12 +222,6 @@ class ImageSink : public CFile {
       bytes_.resize(in_place_);
       return;
     }
-    const std::size_t room = spill_.size() + spill_.size() / 2 + 4096;
-    if (spill_.capacity() <= room) {
-      bytes_.swap(spill_);
-      return;
-    }
-    // Much more room than that would be cleared for every next image.
     bytes_.clear();
     bytes_.reserve(spill_.size() + spill_.size() / 4 + 4096);
     bytes_.assign(spill_.begin(), spill_.end());
@@ -237,7 +229,6 @@ class ImageSink : public CFile {
 
  private:
   std::vector<unsigned char>& bytes_;
-  const std::size_t room_;
   std::vector<unsigned char> spill_;
   std::size_t in_place_ = 0;
   std::size_t written_ = 0;
