@@ -75,13 +75,10 @@ void delete_before_loading(ZKObject* object) {
   if (switched) SmartIds::disable_zero_refs_in_ZKSmartIdCell();
 }
 
-void store_class(CArchive& ar, const ZKObject& object) {
-  CRuntimeClass* record = object.GetRuntimeClass();
-  const int known = known_name_position(record);
-  if (known > 0) {
-    ar << static_cast<int32_t>(-known);
-    return;
-  }
+namespace {
+
+// A class not at its guessed place: entered into the map (or found there) and tagged.
+[[gnu::noinline]] void store_class_by_name(CArchive& ar, CRuntimeClass* record) {
   const char* name = record->m_lpszClassName;
   const int position = ZKObject::class_name_heap_ptr->allocate_id(NameEntry{name, record});
   remember_name_position(record, position < 0 ? -position : position);
@@ -91,6 +88,18 @@ void store_class(CArchive& ar, const ZKObject& object) {
     ar << length;
     ar.Write(name, static_cast<UINT>(length));
   }
+}
+
+}  // namespace
+
+void store_class(CArchive& ar, const ZKObject& object) {
+  CRuntimeClass* record = object.GetRuntimeClass();
+  const int known = known_name_position(record);
+  if (known > 0) {
+    ar << static_cast<int32_t>(-known);
+    return;
+  }
+  store_class_by_name(ar, record);
 }
 
 namespace {

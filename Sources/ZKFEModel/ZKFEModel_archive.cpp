@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ZKFEModel/ZKDataAttr.h"
@@ -184,18 +185,108 @@ ZKStepSnapshotForm::~ZKStepSnapshotForm() { snapshot_step_index = previous_; }
 
 int ZKStepSnapshotForm::step_index() { return snapshot_step_index; }
 
-// ---- the byte sink ----
+// ---- the archive in a block ----
 
-ZKByteSink::ZKByteSink(std::vector<unsigned char>& bytes) : bytes_(bytes) { bytes_.clear(); }
-ULONGLONG ZKByteSink::GetPosition() const { return bytes_.size(); }
-ULONGLONG ZKByteSink::GetLength() const { return bytes_.size(); }
-void ZKByteSink::Write(const void* data, UINT count) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  bytes_.insert(bytes_.end(), p, p + count);
+namespace {
+
+// The archive's buffer is the caller's block itself: the archive writes the image where
+// it stays. Only what the buffer has to give up before the end (an image larger than the
+// block) is copied aside, and the block is then filled from there.
+class ImageSink : public CFile {
+ public:
+  explicit ImageSink(std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+  ULONGLONG GetPosition() const override { return written_; }
+  ULONGLONG GetLength() const override { return written_; }
+  void Write(const void* data, UINT count) override {
+    const auto* p = static_cast<const unsigned char*>(data);
+    if (closing_ && written_ == 0 && p == bytes_.data()) {
+      in_place_ = count;
+    } else {
+      spill_.insert(spill_.end(), p, p + count);
+    }
+    written_ += count;
+  }
+  UINT Read(void*, UINT) override { return 0; }
+  ULONGLONG Seek(LONGLONG, UINT) override { throw_zk(ZKException, 303, "a block archive is written in one pass"); }
+  void SetLength(ULONGLONG) override { throw_zk(ZKException, 303, "a block archive is written in one pass"); }
+  void Flush() override {}
+  void Close() override {}
+  void Abort() override {}
+  // The next write is the archive's last: the bytes it passes from the block's start stay there.
+  void closing() { closing_ = true; }
+  // The block holds the image alone; one that had to grow keeps room for the larger
+  // images that follow (a model's results grow from step to step), so that it need not
+  // grow at each.
+  void finish() {
+    if (spill_.empty()) {
+      bytes_.resize(in_place_);
+      return;
+    }
+    bytes_.clear();
+    bytes_.reserve(spill_.size() + spill_.size() / 4 + 4096);
+    bytes_.assign(spill_.begin(), spill_.end());
+  }
+
+ private:
+  std::vector<unsigned char>& bytes_;
+  std::vector<unsigned char> spill_;
+  std::size_t in_place_ = 0;
+  std::size_t written_ = 0;
+  bool closing_ = false;
+};
+
+// A memory file whose reader may take the block itself for its buffer: then the bytes
+// asked for are where they are read to.
+class ImageFile : public CMemFile {
+ public:
+  ImageFile(BYTE* data, UINT size) : CMemFile(data, size, 0) {}
+  UINT Read(void* buffer, UINT count) override {
+    if (buffer != m_lpBuffer + m_nPosition || m_nPosition >= m_nFileSize) return CMemFile::Read(buffer, count);
+    const SIZE_T n = std::min<SIZE_T>(count, m_nFileSize - m_nPosition);
+    m_nPosition += n;
+    return static_cast<UINT>(n);
+  }
+};
+
+constexpr std::size_t least_block_room = 1 << 16;
+constexpr std::size_t most_block_room = 1u << 30;
+
+}  // namespace
+
+void zk_write_archive_to_block(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& write) {
+  try {
+    bytes.resize(std::min(std::max(bytes.capacity(), least_block_room), most_block_room));
+    ImageSink sink(bytes);
+    CArchive ar(&sink, CArchive::store, static_cast<int>(bytes.size()), bytes.data());
+    try {
+      write(ar);
+      sink.closing();
+      ar.Close();
+    } catch (...) {
+      ar.Abort();
+      throw;
+    }
+    sink.finish();
+  } catch (...) {
+    bytes.clear();
+    throw;
+  }
 }
-UINT ZKByteSink::Read(void*, UINT) { return 0; }
-ULONGLONG ZKByteSink::Seek(LONGLONG, UINT) { throw_zk(ZKException, 303, "a byte sink is written in one pass"); }
-void ZKByteSink::SetLength(ULONGLONG) { throw_zk(ZKException, 303, "a byte sink is written in one pass"); }
+
+void zk_read_archive_from_block(const std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& read) {
+  BYTE* data = const_cast<BYTE*>(reinterpret_cast<const BYTE*>(bytes.data()));
+  ImageFile file(data, static_cast<UINT>(bytes.size()));
+  // A block too small for an archive's buffer is read through one of the archive's own.
+  const bool whole = bytes.size() >= 128 && bytes.size() <= most_block_room;
+  CArchive ar(&file, CArchive::load, whole ? static_cast<int>(bytes.size()) : 1 << 16, whole ? data : nullptr);
+  try {
+    read(ar);
+    ar.Close();
+  } catch (...) {
+    ar.Abort();
+    throw;
+  }
+}
 
 // ---- the step snapshot's kept parts ----
 
@@ -224,22 +315,15 @@ class OwnArchiveMaps {
   ZKClassNameMap own_names_;
 };
 
-// The part through an archive of its own, over bytes (stored) or from them (loaded).
-void part_through(CFile& file, UINT mode, const std::function<void(CArchive&)>& part) {
+// The part through an archive of its own, into bytes or from them.
+void part_to_bytes(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& part) {
   const OwnArchiveMaps maps;
-  CArchive ar(&file, mode, 1 << 16);
-  try {
-    part(ar);
-    ar.Close();
-  } catch (...) {
-    ar.Abort();
-    throw;
-  }
+  zk_write_archive_to_block(bytes, part);
 }
 
-void part_to_bytes(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& part) {
-  ZKByteSink file(bytes);
-  part_through(file, CArchive::store, part);
+void part_from_bytes(const std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& part) {
+  const OwnArchiveMaps maps;
+  zk_read_archive_from_block(bytes, part);
 }
 
 }  // namespace
@@ -264,8 +348,7 @@ void write_held_part(CArchive& ar, const std::vector<unsigned char>& held) {
 bool keep_or_read_part(std::vector<unsigned char>& held, const std::vector<unsigned char>& now,
                        const std::function<void(CArchive&)>& part) {
   if (now == held) return true;
-  CMemFile file(held.data(), static_cast<UINT>(held.size()), 0);
-  part_through(file, CArchive::load, part);
+  part_from_bytes(held, part);
   return false;
 }
 
@@ -311,6 +394,13 @@ struct RequestsState {
   bool operator==(const RequestsState&) const = default;
 };
 
+// The request an output slot holds, if any: slots hold requests of the one class, which
+// the look at the type settles without the cast.
+ZKOutputRequest* request_in(ZKObject* object) {
+  if (object != nullptr && typeid(*object) == typeid(ZKOutputRequest)) return static_cast<ZKOutputRequest*>(object);
+  return dynamic_cast<ZKOutputRequest*>(object);
+}
+
 void take_requests_state(ZKFEModel& m, RequestsState& state) {
   state.edits = ZKOutputRequest::edits();
   const int n = m.output_requests.GetSize();
@@ -318,8 +408,8 @@ void take_requests_state(ZKFEModel& m, RequestsState& state) {
   state.notes.resize(static_cast<size_t>(n));
   state.flags.resize(static_cast<size_t>(n));
   for (int i = 1; i <= n; ++i) {
-    const ZKObject* object = static_cast<ZKObject*>(m.output_requests(i));
-    const auto* request = dynamic_cast<const ZKOutputRequest*>(object);
+    ZKObject* object = m.output_requests(i);
+    const ZKOutputRequest* request = request_in(object);
     state.objects[static_cast<size_t>(i) - 1] = object;
     state.notes[static_cast<size_t>(i) - 1] = m.output_requests(i).get_hash_note();
     state.flags[static_cast<size_t>(i) - 1] = request != nullptr ? request->flags : 0u;
@@ -368,7 +458,7 @@ void serialize_snapshot_requests(ZKFEModel& m, CArchive& ar) {
   }
   if (!unchanged) return;
   for (int i = 1; i <= m.output_requests.GetSize(); ++i)
-    if (auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(m.output_requests(i))))
+    if (ZKOutputRequest* request = request_in(m.output_requests(i)))
       request->forget_cached_attribute();
 }
 

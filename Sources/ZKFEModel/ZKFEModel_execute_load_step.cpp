@@ -41,18 +41,26 @@ class StepArchive {
       if (name.IsEmpty()) throw_zk(ZKInpFExc, 516);
     }
     step_index = model.current_step_id;
+    held = false;
     zk_store_model_to_memory(model, bytes, step_index);
+    held = true;
   }
-  void restore(ZKFEModel& model) const { zk_restore_model_from_memory(model, bytes, name, step_index); }
+  void restore(ZKFEModel& model) const {
+    if (!held) throw_zk(ZKException, 303, "step snapshot stored before its restore");
+    zk_restore_model_from_memory(model, bytes, name, step_index);
+  }
+  // The bytes stay in the block: the next snapshot is written over them, and only room
+  // they never filled is cleared for it.
   void remove() {
     if (!name.IsEmpty()) std::remove(name.GetString());
     name.Empty();
-    bytes.clear();
+    held = false;
   }
 
  private:
   CString name;
   int step_index = 0;
+  bool held = false;
   std::vector<unsigned char>& bytes;
 };
 

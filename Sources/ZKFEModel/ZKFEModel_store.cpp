@@ -199,19 +199,18 @@ void read_archive_file(ZKFEModel& model, const CString& name) {
 
 // The archive's bytes, the same as the file would hold.
 void write_archive_memory(ZKFEModel& model, std::vector<unsigned char>& bytes) {
-  ZKByteSink file(bytes);
-  try {
-    serialize_through(model, file, CArchive::store, 1 << 16);
-  } catch (...) {
-    bytes.clear();
-    throw;
-  }
+  zk_write_archive_to_block(bytes, [&model](CArchive& ar) {
+    clear_archive_maps();
+    model.Serialize(ar);
+  });
 }
 
 void read_archive_memory(ZKFEModel& model, const std::vector<unsigned char>& bytes) {
-  // The memory file reads the caller's block without growing it.
-  CMemFile file(const_cast<BYTE*>(reinterpret_cast<const BYTE*>(bytes.data())), static_cast<UINT>(bytes.size()), 0);
-  serialize_through(model, file, CArchive::load, 1 << 16);
+  zk_read_archive_from_block(bytes, [&model](CArchive& ar) {
+    clear_archive_maps();
+    RestoringFlag restoring;
+    model.Serialize(ar);
+  });
 }
 
 // ---- module switch ----

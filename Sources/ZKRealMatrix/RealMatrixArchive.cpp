@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 
 namespace {
 
@@ -51,6 +52,32 @@ void check_archived_dimensions(CArchive& ar, int32_t rows, int32_t columns)
         throw_zk(ZKException, 303, "archive_rows * archive_columns * 8 <= archive_bytes_left");
 }
 
+// Whether a matrix of the dynamic type is a column or a row vector: a snapshot reads
+// many matrices of a few types, and the casts cost more than the numbers.
+struct VectorKind {
+    const std::type_info* type = nullptr;
+    bool column = false;
+    bool row = false;
+};
+
+VectorKind vector_kind_of(const RM& m)
+{
+    // The last few types read, on this thread; a type not among them takes the place of
+    // the oldest.
+    struct Kinds {
+        VectorKind kind[4];
+        unsigned next = 0;
+    };
+    thread_local Kinds last;
+    const std::type_info* type = &typeid(m);
+    for (const VectorKind& k : last.kind)
+        if (k.type == type)
+            return k;
+    const VectorKind kind{type, dynamic_cast<const RCV*>(&m) != nullptr, dynamic_cast<const RRV*>(&m) != nullptr};
+    last.kind[last.next++ % 4] = kind;
+    return kind;
+}
+
 }  // namespace
 
 void RM::Serialize(CArchive& ar)
@@ -66,9 +93,10 @@ void RM::Serialize(CArchive& ar)
     ar >> rows >> columns;
     check_archived_dimensions(ar, rows, columns);
     // A vector keeps its shape: its accessors index the one column or row.
-    if (dynamic_cast<const RCV*>(this) != nullptr && columns != 1)
+    const VectorKind kind = vector_kind_of(*this);
+    if (kind.column && columns != 1)
         throw_zk(ZKException, 303, "archive_columns == 1");
-    if (dynamic_cast<const RRV*>(this) != nullptr && rows != 1)
+    if (kind.row && rows != 1)
         throw_zk(ZKException, 303, "archive_rows == 1");
     if (rows != number_of_rows || columns != number_of_columns) {
         free_storage();

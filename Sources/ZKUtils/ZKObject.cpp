@@ -45,7 +45,7 @@ ArchiveMapsLifetime archive_maps_lifetime;
 ZKClassPositionGuess version_guess;
 
 // The record's position in the version map when the guess holds, else 0.
-int known_position(const CRuntimeClass* record) {
+inline int known_position(const CRuntimeClass* record) {
   return version_guess.known(record, *ZKObject::class_version_heap_ptr, [record](const ZKMasterSlavePair<void*, int>& e) {
     return e.master_val == static_cast<const void*>(record);
   });
@@ -53,18 +53,15 @@ int known_position(const CRuntimeClass* record) {
 
 void remember_position(const CRuntimeClass* record, int position) { version_guess.remember(record, position); }
 
-}  // namespace
-
 // One unsigned 32-bit number per class level not yet seen in this archive, from the
 // object's own class down to ZKObject. A level already in the map had its bases
 // entered with it, so the walk stops there.
-void ZKObject::Serialize(CArchive& ar) {
-  CRuntimeClass* record = GetRuntimeClass();
-  if (known_position(record) > 0) return;
+[[gnu::noinline]] void enter_class_levels(CArchive& ar, CRuntimeClass* record) {
   const CRuntimeClass* own = record;
+  ZKClassVersionMap& map = *ZKObject::class_version_heap_ptr;
   while (record != nullptr && record != RUNTIME_CLASS(CObject)) {
     const ZKMasterSlavePair<void*, int> entry = {record, static_cast<int>(record->m_wSchema)};
-    const int position = class_version_heap_ptr->allocate_id(entry, -1, 0, 0, 1, nullptr, nullptr, 1);
+    const int position = map.allocate_id(entry, -1, 0, 0, 1, nullptr, nullptr, 1);
     if (record == own) remember_position(own, position < 0 ? -position : position);
     if (position < 0) break;
     if (ar.IsStoring()) {
@@ -72,10 +69,20 @@ void ZKObject::Serialize(CArchive& ar) {
     } else {
       unsigned int stored = 0;
       ar >> stored;
-      (*class_version_heap_ptr)(position).slave_val = static_cast<int>(stored);
+      map(position).slave_val = static_cast<int>(stored);
     }
     record = record->m_pfnGetBaseClass != nullptr ? record->m_pfnGetBaseClass() : nullptr;
   }
+}
+
+}  // namespace
+
+// Every archived object passes here: a class met before in this archive costs only the
+// look at its guessed place.
+void ZKObject::Serialize(CArchive& ar) {
+  CRuntimeClass* record = GetRuntimeClass();
+  if (known_position(record) > 0) return;
+  enter_class_levels(ar, record);
 }
 
 int ZKObject::get_archive_version_id(const CRuntimeClass* record) {

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "ModelArchiveTestFixture.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
 #include "ZKUtils/ZKStream.h"
 
@@ -31,15 +32,23 @@ class ModelArchiveDamageTest : public ModelArchiveTest {
     ASSERT_GT(good.size(), 200u);
   }
 
-  // Restores bytes into a fresh model; the model is then destroyed. Returns what the
-  // restore raised (number -1: it read a whole model).
-  Failure restore(const Bytes& bytes) {
-    write_bytes(path("bad.arch"), bytes);
+  // Restores bytes into a fresh model, from a file or (in_memory) from the block as a
+  // snapshot; the model is then destroyed. Returns what the restore raised (number -1:
+  // it read a whole model).
+  Failure restore(const Bytes& bytes, bool in_memory = false) {
+    if (!in_memory) write_bytes(path("bad.arch"), bytes);
     Failure f;
     {
       auto restored = fresh_model();
       CString name = path("bad.arch").c_str();
-      f = failure_of([&] { restored->restore_model_from_archive(name, 1); });
+      if (in_memory) {
+        // The snapshot's block is read where it is and stays as it was.
+        const Bytes kept = bytes;
+        f = failure_of([&] { zk_restore_model_from_memory(*restored, bytes, name); });
+        EXPECT_EQ(bytes, kept);
+      } else {
+        f = failure_of([&] { restored->restore_model_from_archive(name, 1); });
+      }
       if (f.number == -1) {
         // A whole model read from damaged bytes must still answer for its parts.
         (void)model_fields(*restored);
@@ -60,14 +69,18 @@ class ModelArchiveDamageTest : public ModelArchiveTest {
   ZKDataAttrRecord::MergeContinuousDomainsStrategy saved_strategy = ZKDataAttrRecord::OPTIMIZE_IM_SPEED;
 };
 
-// Cut at every length: nothing short of the whole file is a whole model.
+// Cut at every length: nothing short of the whole file is a whole model, read from the
+// file or from a snapshot's block.
 TEST_F(ModelArchiveDamageTest, EveryCutFailsWithAnArchiveError) {
-  for (std::size_t n = 0; n < good.size(); ++n) {
-    const Failure f = restore(Bytes(good.begin(), good.begin() + static_cast<long>(n)));
-    EXPECT_GE(f.number, 0) << "cut at " << n;
-    EXPECT_FALSE(f.text.empty()) << "cut at " << n;
+  for (const bool in_memory : {false, true}) {
+    SCOPED_TRACE(in_memory ? "snapshot" : "file");
+    for (std::size_t n = 0; n < good.size(); ++n) {
+      const Failure f = restore(Bytes(good.begin(), good.begin() + static_cast<long>(n)), in_memory);
+      EXPECT_GE(f.number, 0) << "cut at " << n;
+      EXPECT_FALSE(f.text.empty()) << "cut at " << n;
+    }
+    EXPECT_EQ(restore(good, in_memory).number, -1);
   }
-  EXPECT_EQ(restore(good).number, -1);
 }
 
 // Each byte replaced by values that make counts and ids huge, negative or zero: an

@@ -144,6 +144,61 @@ TEST_F(ModelArchiveTest, AStepSnapshotReadsTheModelBackIntoItsObjects) {
   EXPECT_EQ(file_bytes(path("after.arch")), before);
 }
 
+// Snapshots larger than the block they are stored into: a text longer than any buffer
+// and many nodes, into blocks empty, short, of the image's size and longer, and again
+// into the block the store before left. Each time the bytes of the archive file; a step
+// snapshot read back stores its very bytes again.
+TEST_F(ModelArchiveTest, ASnapshotLargerThanItsBlockHoldsTheFileBytes) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(run(kTwoSteps).number, -1);
+  const struct {
+    const char* what;
+    std::function<void()> grow;
+  } models[] = {
+      {"a long title", [this] { model->task_title = std::string(200000, 't').c_str(); }},
+      {"many nodes",
+       [this] {
+         std::string joints = "JOINT COORDINATES";
+         for (int i = 0; i < 6000; ++i)
+           joints += " " + std::to_string(100 + i) + " " + std::to_string(i) + ".25 " + std::to_string(i % 7);
+         ASSERT_EQ(run(joints + "\n").number, -1);
+       }},
+  };
+  for (const auto& m : models) {
+    SCOPED_TRACE(m.what);
+    m.grow();
+    ASSERT_FALSE(HasFatalFailure());
+    CString name = path("model.arch").c_str();
+    model->store_model_to_archive(name);
+    const Bytes file = file_bytes(path("model.arch"));
+    ASSERT_GT(file.size(), 150000u);
+    const struct {
+      const char* what;
+      std::size_t size;
+    } blocks[] = {{"empty", 0}, {"short", 1000}, {"of the image's size", file.size()}, {"longer", 2 * file.size()}};
+    for (const auto& b : blocks) {
+      SCOPED_TRACE(b.what);
+      Bytes room(b.size, 0xAB);
+      zk_store_model_to_memory(*model, room);
+      EXPECT_EQ(room, file);
+      zk_store_model_to_memory(*model, room);
+      EXPECT_EQ(room, file);
+    }
+    Bytes snapshot(1000, 0xCD);
+    zk_store_model_to_memory(*model, snapshot, 2);
+    const Bytes first = snapshot;
+    model->current_time = 8.0;
+    zk_restore_model_from_memory(*model, snapshot, CString(path("snapshot").c_str()), 2);
+    EXPECT_EQ(snapshot, first);
+    zk_store_model_to_memory(*model, snapshot, 2);
+    EXPECT_EQ(snapshot, first);
+    name = path("after.arch").c_str();
+    model->store_model_to_archive(name);
+    EXPECT_EQ(file_bytes(path("after.arch")), file);
+  }
+}
+
 // The step snapshot's output requests and monitor texts: requests that store the
 // snapshot's bytes at the restore stay the very objects, their one-entry caches emptied
 // as a read empties them; a request changed, added or removed since, a monitor row or

@@ -65,24 +65,14 @@ bool zk_snapshot_kept_part(CArchive& ar, const std::vector<unsigned char>& now,
 // The bytes the part writes through an archive of its own, as the snapshot holds them.
 void zk_snapshot_part_bytes(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& part);
 
-// A file that only appends to the caller's block (emptied first): an archive written
-// through it lands in the room the block had, with no growing buffer to copy out.
-class ZKByteSink : public CFile {
- public:
-  explicit ZKByteSink(std::vector<unsigned char>& bytes);
-  ULONGLONG GetPosition() const override;
-  ULONGLONG GetLength() const override;
-  void Write(const void* data, UINT count) override;
-  UINT Read(void*, UINT) override;
-  ULONGLONG Seek(LONGLONG, UINT) override;
-  void SetLength(ULONGLONG) override;
-  void Flush() override {}
-  void Close() override {}
-  void Abort() override {}
-
- private:
-  std::vector<unsigned char>& bytes_;
-};
+// An archive written into the caller's block, which is its buffer: the bytes land where
+// they stay, and only what an image larger than the block passes on is copied aside.
+// The block then holds the bytes alone (none after a failure) and keeps room for a
+// somewhat larger image; its old bytes are written over, so only room never filled
+// is cleared.
+void zk_write_archive_to_block(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& write);
+// An archive read from the caller's block where it is, which it neither grows nor changes.
+void zk_read_archive_from_block(const std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& read);
 
 // A snapshot of the model kept in memory. With step_index 0 it holds the bytes its
 // archive file would hold; with the index of the step being computed it takes the step
