@@ -154,13 +154,22 @@ void take_domains(ZKOutputDataIterator& walk, ZKArrayIntervalHeap<int>& boxes, b
 
 // The text of one record, handed to the stream in one piece when the record is done
 // (also when it stops early): the stream's own insertions cost more than the short cells
-// they carry, and a step writes a record per location.
+// they carry, and a step writes a record per location. The records of a thread fill one
+// kept buffer, which keeps the room the longest record took; a record begun while another
+// one is open (none is, as the code stands) takes a text of its own.
 class RecordText {
  public:
-  explicit RecordText(std::ostream& out) : out_(out) {}
+  explicit RecordText(std::ostream& out) : out_(out), text_(take_buffer()) { text_.clear(); }
   RecordText(const RecordText&) = delete;
   RecordText& operator=(const RecordText&) = delete;
   ~RecordText() {
+    // The buffer is given back also when the stream throws.
+    struct GiveBack {
+      std::string& text;
+      ~GiveBack() {
+        if (&text == &kept().text) kept().open = false;
+      }
+    } give_back{text_};
     if (!text_.empty()) out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
   }
   RecordText& operator<<(const char* text) {
@@ -185,8 +194,24 @@ class RecordText {
   }
 
  private:
+  struct Kept {
+    std::string text;
+    bool open = false;
+  };
+  static Kept& kept() {
+    thread_local Kept buffer;
+    return buffer;
+  }
+  std::string& take_buffer() {
+    Kept& k = kept();
+    if (k.open) return own_;
+    k.open = true;
+    return k.text;
+  }
+
   std::ostream& out_;
-  std::string text_;
+  std::string own_;  // declared before text_, which may refer to it
+  std::string& text_;
 };
 
 ZKFEModel* current_model() { return FE_Model_Ptr.get(); }
