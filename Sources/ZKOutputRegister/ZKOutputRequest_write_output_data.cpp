@@ -547,7 +547,7 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
     last_set_name = R;
     last_monitor_set_id = set;
     last_t = t;
-    monitor->store_data_header_info(last_set_name, set, t, model_id);
+    monitor->store_data_header_info(last_set_name, set, t, model_id, &monitor_name_place);
     return;
   }
   const bool csv = (flags & ZK_OUT_CSV) != 0;
