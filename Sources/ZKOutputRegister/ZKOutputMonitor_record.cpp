@@ -49,9 +49,20 @@ double ZKOutputMonitor::string_to_real(const char* text) {
   return missing_value();
 }
 
-int ZKOutputMonitor::locate_name_id(const char* name, int set, int model_id) {
+int ZKOutputMonitor::locate_name_id(const char* name, int set, int model_id, int32_t* place) {
   if (name == nullptr) name = "";
+  // The names are unique: the entry of the kept place, when it holds this name, is the
+  // one the search finds.
+  if (place != nullptr && *place >= 1 && *place <= name_map.GetSize()) {
+    const NameEntry& kept = name_map(*place);
+    if (std::strcmp(kept.master_val, name) == 0) {
+      lookup_hint = *place;
+      current_series = static_cast<int32_t>(kept.slave_val);
+      return current_series;
+    }
+  }
   const int r = name_map.allocate_id(NameEntry{name, 0u}, lookup_hint, 0, 0, 1, nullptr, nullptr, 1);
+  if (place != nullptr) *place = r < 0 ? -r : r;
   if (r < 0) {
     lookup_hint = -r;
     current_series = static_cast<int32_t>(name_map(-r).slave_val);
@@ -78,10 +89,10 @@ int ZKOutputMonitor::locate_name_id(const char* name, int set, int model_id) {
   return current_series;
 }
 
-void ZKOutputMonitor::store_data_header_info(const char* name, int set, double t, int model_id) {
+void ZKOutputMonitor::store_data_header_info(const char* name, int set, double t, int model_id, int32_t* place) {
   const int n = times.GetSize();
   const double v = current_step_value();
-  locate_name_id(name, set, model_id);
+  locate_name_id(name, set, model_id, place);
   single_row_mode = 0;
   component_counter = 0;  // also for a plot record: its values start at component 1
   if (t < 0.0) {

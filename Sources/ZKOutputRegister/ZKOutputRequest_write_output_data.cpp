@@ -39,14 +39,28 @@ CString fmt(const char* format, ...) {
   return text;
 }
 
-// "%*s" and "%*.*s" written directly: every printf of the process takes glibc's slow
-// positional path (a library registers a printf type), and the cells are many.
-CString pad(const char* text, int width, int precision = -1) {
+// The layout of "%*s" and "%*.*s": the characters of the text kept, and the blanks
+// before (right-justified) or after it.
+struct Padding {
+  size_t before = 0;
+  size_t kept = 0;
+  size_t after = 0;
+};
+
+Padding padding_of(const char* text, int width, int precision) {
   size_t n = std::strlen(text);
   if (precision >= 0 && n > static_cast<size_t>(precision)) n = static_cast<size_t>(precision);
   const bool left = width < 0;
   const size_t w = static_cast<size_t>(left ? -static_cast<long long>(width) : width);
-  const size_t total = std::max(n, w);
+  const size_t blanks = std::max(n, w) - n;
+  return left ? Padding{0, n, blanks} : Padding{blanks, n, 0};
+}
+
+// "%*s" and "%*.*s" written directly: every printf of the process takes glibc's slow
+// positional path (a library registers a printf type), and the cells are many.
+CString pad(const char* text, int width, int precision = -1) {
+  const Padding p = padding_of(text, width, precision);
+  const size_t total = p.before + p.kept + p.after;
   // A cell is put together on the stack: the text is made only once, as the cell.
   char room[128];
   std::string wide;
@@ -55,11 +69,9 @@ CString pad(const char* text, int width, int precision = -1) {
     wide.resize(total);
     cell = wide.data();
   }
-  const size_t blanks = total - n;
-  char* at = cell;
-  if (!left) at = std::fill_n(at, blanks, ' ');
-  at = std::copy_n(text, n, at);
-  if (left) std::fill_n(at, blanks, ' ');
+  char* at = std::fill_n(cell, p.before, ' ');
+  at = std::copy_n(text, p.kept, at);
+  std::fill_n(at, p.after, ' ');
   return CString(cell, static_cast<int>(total));
 }
 
@@ -154,13 +166,22 @@ void take_domains(ZKOutputDataIterator& walk, ZKArrayIntervalHeap<int>& boxes, b
 
 // The text of one record, handed to the stream in one piece when the record is done
 // (also when it stops early): the stream's own insertions cost more than the short cells
-// they carry, and a step writes a record per location.
+// they carry, and a step writes a record per location. The records of a thread fill one
+// kept buffer, which keeps the room the longest record took; a record begun while another
+// one is open (none is, as the code stands) takes a text of its own.
 class RecordText {
  public:
-  explicit RecordText(std::ostream& out) : out_(out) {}
+  explicit RecordText(std::ostream& out) : out_(out), text_(take_buffer()) { text_.clear(); }
   RecordText(const RecordText&) = delete;
   RecordText& operator=(const RecordText&) = delete;
   ~RecordText() {
+    // The buffer is given back also when the stream throws.
+    struct GiveBack {
+      std::string& text;
+      ~GiveBack() {
+        if (&text == &kept().text) kept().open = false;
+      }
+    } give_back{text_};
     if (!text_.empty()) out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
   }
   RecordText& operator<<(const char* text) {
@@ -177,6 +198,21 @@ class RecordText {
     return *this;
   }
   RecordText& operator<<(char) = delete;  // a stream writes it as a character, not a number
+  // The cell pad(text, width, precision) makes, written into the record without it.
+  RecordText& padded(const char* text, int width, int precision = -1) {
+    const Padding p = padding_of(text, width, precision);
+    text_.append(p.before, ' ');
+    text_.append(text, p.kept);
+    text_.append(p.after, ' ');
+    return *this;
+  }
+  template <class INT>
+  RecordText& padded_int(INT v, int width) {
+    char digits[32];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits) - 1, v);
+    *written.ptr = '\0';
+    return padded(digits, width);
+  }
   RecordText& operator<<(int value) {
     char digits[16];
     const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
@@ -185,8 +221,24 @@ class RecordText {
   }
 
  private:
+  struct Kept {
+    std::string text;
+    bool open = false;
+  };
+  static Kept& kept() {
+    thread_local Kept buffer;
+    return buffer;
+  }
+  std::string& take_buffer() {
+    Kept& k = kept();
+    if (k.open) return own_;
+    k.open = true;
+    return k.text;
+  }
+
   std::ostream& out_;
-  std::string text_;
+  std::string own_;  // declared before text_, which may refer to it
+  std::string& text_;
 };
 
 ZKFEModel* current_model() { return FE_Model_Ptr.get(); }
@@ -495,7 +547,7 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
     last_set_name = R;
     last_monitor_set_id = set;
     last_t = t;
-    monitor->store_data_header_info(last_set_name, set, t, model_id);
+    monitor->store_data_header_info(last_set_name, set, t, model_id, &monitor_name_place);
     return;
   }
   const bool csv = (flags & ZK_OUT_CSV) != 0;
@@ -532,7 +584,7 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
       out << "\nDescription: " << description.GetString() << "\n" << R.GetString() << "  Step: " << u
           << "  Iteration: " << i << " at Time: " << default_real(t).GetString() << "\n" << dashes << "\n";
     for (int j = 1; j <= k; ++j) {
-      out << (pad(first(attr->get_loc_label(j), lw).GetString(), lw) + " ").GetString();
+      out.padded(first(attr->get_loc_label(j), lw).GetString(), lw) << " ";
       if (csv) out << "; ";
     }
   }
@@ -562,37 +614,35 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
       const int type = resolved_type(attr, item);
       const CString raw_label = attr->global_item_label(item);
       const CString text = units ? attr->global_item_units(item) : trim_right(raw_label);
-      // The text cut to its first characters where the cell is padded, without a copy.
-      CString cell;
+      // The text cut to its first characters where the cell is padded, without a copy;
+      // a cell of a narrow heading is written straight into it.
+      int w = 0, precision = 0;  // other types have no cell
       if (type == 1 || type == 2) {
-        const int f = raw_label.GetLength();
-        cell = pad(text.GetString(), f, f);
+        w = precision = raw_label.GetLength();
       } else if (type == 3 || type == 4) {
-        const int w = layout.int_width();
-        cell = pad(text.GetString(), w, w);
+        w = precision = layout.int_width();
       } else if (type == 5) {
-        const int w = layout.real_width();
-        cell = pad(text.GetString(), w, units ? 10 : w);
+        w = layout.real_width();
+        precision = units ? 10 : w;
       } else if (type == 7) {
-        cell = pad(text.GetString(), 10, 10);
+        w = precision = 10;
       }
-      if (wide)
-      {
-        CString entry = trim_left(cell);
+      if (wide) {
+        CString entry = trim_left(pad(text.GetString(), w, precision));
         labels.AddF(entry);
+      } else {
+        out.padded(text.GetString(), w, precision) << after;
       }
-      else
-        out << cell.GetString() << after;
     }
   };
   emit_cells(false);
   if (k > 0 || n > 1) {
     if (!wide) out << "\n";
     if (k > 0 && !wide) {
-      out << (pad("Units", lw) + " ").GetString();
+      out.padded("Units", lw) << " ";
       if (csv) out << "; ";
       for (int j = 2; j <= k; ++j) {
-        out << (pad("", lw) + " ").GetString();
+        out.padded("", lw) << " ";
         if (csv) out << " ;";
       }
     }
@@ -638,10 +688,10 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
   if (!monitor) {
     for (int j = 1; j <= k; ++j) {
       if (with_limits) {
-        out << (pad("...", lw) + " ").GetString();
+        out.padded("...", lw) << " ";
       } else {
         const int ref = location != nullptr ? location->get_ref_id(location_attr->location_id, j) : 0;
-        out << pad_int(ref, lw) << " ";
+        out.padded_int(ref, lw) << " ";
       }
       if (csv) out << "; ";
     }
@@ -652,15 +702,15 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     ++c;
     const int type = resolved_type(item_attr, item);
     // The label sets the width of a text cell and goes with a monitor's value; a number
-    // printed without a monitor does not need it.
+    // printed without a monitor does not need it (nor a text of its own: a step writes
+    // many such cells).
     const bool text_cell = type == 1 || type == 2;
-    const CString raw_label = text_cell || mon != nullptr ? item_attr->global_item_label(item) : CString();
-    const int f = raw_label.GetLength();
+    std::optional<CString> label;
+    if (text_cell || mon != nullptr) label.emplace(item_attr->global_item_label(item));
     void* value = nullptr;
     int int_value = 0;
     double real_value = 0.0;
-    CString text_value;
-    bool have = false;
+    const CString* limit_text = nullptr;
     if (with_limits) {
       if (c > limit_locs->GetSize() || (*limit_locs)(c).GetSize() < k) return;  // the row stops here
       unsigned int depth = 0;
@@ -671,40 +721,53 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
       } else if (type == 5) {
         real_value = (*limit_reals)(c);
         value = &real_value;
-      } else if (type == 1 || type == 2) {
-        text_value = (*limit_texts)(c);
-        have = true;
+      } else if (text_cell) {
+        limit_text = &(*limit_texts)(c);
       }
     } else {
       value = location_attr->global_item_ptr(item);
     }
-    CString cell;
-    // A real cell is read where the memo keeps it, until the next one is made.
+    // The cell: a text or wide cell is made; a real cell is read where the memo keeps
+    // it, until the next one is made; an integer cell of a narrow record is written
+    // straight into the record.
+    std::optional<CString> cell;
     const CString* real = nullptr;
+    const char* int_missing = nullptr;
+    int int_width = 0;
+    bool int_signed = false;
     double stored = 0.0;
     if (text_cell) {
+      const int f = label->GetLength();
       CString text;
-      bool present = have;
-      if (have)
-        text = text_value;
+      bool present = limit_text != nullptr;
+      if (limit_text != nullptr)
+        text = *limit_text;
       else if (value != nullptr) {
         text = type == 1 ? CString(static_cast<const char*>(value)) : *static_cast<const CString*>(value);
         present = true;
       }
       if (!present) text = "---";
-      if (prints) cell = k == 0 ? pad(text.GetString(), f) : pad(text.GetString(), f, f);
+      if (prints) cell.emplace(k == 0 ? pad(text.GetString(), f) : pad(text.GetString(), f, f));
       stored = present ? ZKOutputMonitor::string_to_real(text) : ZKOutputMonitor::string_to_real(nullptr);
     } else if (type == 3 || type == 4) {
       // A recorded monitor row only stores the values: its cells are never formatted.
       const bool narrow = n > 10 && !wide && extend_int_output_width == 0;
+      int_width = narrow ? 5 : 10;
       if (value == nullptr) {
-        if (prints) cell = narrow ? "  ---" : "       ---";
+        int_missing = narrow ? "  ---" : "       ---";
       } else if (type == 3) {
-        if (prints) cell = pad_int(*static_cast<const int32_t*>(value), narrow ? 5 : 10);
         stored = *static_cast<const int32_t*>(value);
+        int_signed = true;
       } else {
-        if (prints) cell = pad_int(*static_cast<const uint32_t*>(value), narrow ? 5 : 10);
         stored = *static_cast<const uint32_t*>(value);
+      }
+      if (prints && wide) {
+        if (int_missing != nullptr)
+          cell.emplace(int_missing);
+        else if (int_signed)
+          cell.emplace(pad_int(*static_cast<const int32_t*>(value), int_width));
+        else
+          cell.emplace(pad_int(*static_cast<const uint32_t*>(value), int_width));
       }
     } else if (type == 5) {
       const int w = extend_real_output_width != 0 ? 15 : 10;
@@ -715,19 +778,30 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         if (prints) real = &kept_real_cell(stored, w);
       }
     }
-    if (mon != nullptr) mon->store_data_value(stored, raw_label, item_attr->global_item_units(item));
+    if (mon != nullptr) mon->store_data_value(stored, label->GetString(), item_attr->global_item_units(item));
     if (!prints) continue;
-    if (real != nullptr && wide) cell = *real;
     if (!wide) {
-      out << (real != nullptr ? *real : cell) << " ";
+      if (real != nullptr)
+        out << *real;
+      else if (int_missing != nullptr)
+        out << int_missing;
+      else if (int_width != 0 && int_signed)
+        out.padded_int(*static_cast<const int32_t*>(value), int_width);
+      else if (int_width != 0)
+        out.padded_int(*static_cast<const uint32_t*>(value), int_width);
+      else if (cell.has_value())
+        out << *cell;
+      out << " ";
       if (csv) out << "; ";
       continue;
     }
+    if (real != nullptr) cell.emplace(*real);
+    if (!cell.has_value()) cell.emplace();
     if (c > 1) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
     const CString l = c <= labels.GetSize() ? labels(c) : CString();
     const CString un = columns + c <= labels.GetSize() ? labels(columns + c) : CString();
     out << (pad(l.GetString(), label_width) + " [" + pad(un.GetString(), units_width) + "]: ").GetString()
-        << trim_left(cell).GetString();
+        << trim_left(*cell).GetString();
     if (csv) out << "; ";
   }
   if (with_limits && !monitor) {
@@ -761,7 +835,7 @@ void ZKOutputRequest::write_output_sum_data_record(int from, int to, int step, Z
   ZKOutputMonitor* mon = monitor && model != nullptr ? monitor_of(model, flags, set) : nullptr;
   if (!monitor)
     for (int j = 1; j <= k; ++j) {
-      out << (pad("...", lw) + " ").GetString();
+      out.padded("...", lw) << " ";
       if (csv) out << "; ";
     }
   const int columns = labels.GetSize() / 2;

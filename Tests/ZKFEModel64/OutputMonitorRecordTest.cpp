@@ -223,6 +223,41 @@ TEST_F(MonitorRecordTest, NameLookUps) {
   EXPECT_EQ(m.find_name_no_case("TIME", 0), -1);
 }
 
+// A caller's kept place in the name map is tried first. Names inserted before it move
+// its series: the look-up then finds the series as a search does and keeps its new
+// place; a place held by another name, or outside the map, is only where it starts.
+TEST_F(MonitorRecordTest, AKeptPlaceFollowsItsNameWhenTheMapGrows) {
+  int32_t place = 0;
+  EXPECT_EQ(m.locate_name_id("M", 2, 0, &place), 1);
+  EXPECT_EQ(place, 1);
+  EXPECT_EQ(m.locate_name_id("M", 2, 0, &place), 1);
+  EXPECT_EQ(place, 1);
+  for (const char* earlier : {"C", "A", "B"}) m.locate_name_id(earlier, 2, 0);
+  struct Case {
+    const char* name;
+    int32_t place;
+    int series;
+    int32_t found_at;
+  };
+  const Case cases[] = {
+      {"M", 1, 1, 4},    // the kept place now holds "A"
+      {"M", 4, 1, 4},    // kept where it is
+      {"B", 99, 4, 2},   // outside the map
+      {"C", -3, 2, 3},
+      {"D", 1, 5, 4},    // a new name: inserted, its place kept
+      {"M", 4, 1, 5},    // moved on by "D"
+  };
+  for (const Case& c : cases) {
+    int32_t at = c.place;
+    EXPECT_EQ(m.locate_name_id(c.name, 2, 0, &at), c.series) << c.name << " at " << c.place;
+    EXPECT_EQ(at, c.found_at) << c.name << " at " << c.place;
+    EXPECT_STREQ(m.name_map(at).master_val, c.name);
+    EXPECT_EQ(m.current_series, c.series);
+    EXPECT_EQ(m.lookup_hint, c.found_at);
+  }
+  EXPECT_EQ(m.get_number_of_names(), 5);
+}
+
 // A step snapshot's restore keeps the names when they still store its bytes, and the
 // look-ups then go through the map they had; names added since are read back. Either
 // way every name finds its series, and a series added afterwards gets the next index.

@@ -59,9 +59,11 @@ class ZKOutputMonitor : public ZKObject {
 
   // ---- recording ----
   // Finds or creates the series (registering its MONITOR_SET item) and makes it current.
-  int locate_name_id(const char* name, int set, int model_id);
+  // A caller that locates the same name again and again may keep the name's place in
+  // the name map in `place`: it is tried first, and set to where the name was found.
+  int locate_name_id(const char* name, int set, int model_id, int32_t* place = nullptr);
   // Opens a record of the series at time t: rows and step values are kept up to date.
-  void store_data_header_info(const char* name, int set, double t, int model_id);
+  void store_data_header_info(const char* name, int set, double t, int model_id, int32_t* place = nullptr);
   // The next component of the open record.
   void store_data_value(double value, const char* label, const char* units);
   // Drops the rows after iteration k of the current step.

@@ -60,6 +60,9 @@ class ZKOutputRequest : public ZKObject {
   int32_t cached_id = -1, cached_step = -1;
   int32_t record_flag = 0;  // 1 RECORD: a monitor request does not print
   ZKDataAttr* cached_attribute = nullptr;
+  // Where the monitor's name map held this request's series when it was last recorded
+  // (tried first; any value is safe).
+  int32_t monitor_name_place = 0;
   // Empties the one-entry cache of the attribute last found, whose register entry or
   // data id may have gone.
   void forget_cached_attribute() {
