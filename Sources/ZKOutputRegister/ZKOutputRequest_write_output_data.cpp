@@ -734,7 +734,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     const CString* real = nullptr;
     const char* int_missing = nullptr;
     int int_width = 0;
-    bool int_signed = false;
+    int64_t int_cell = 0;  // either integer type, as its digits are written
     double stored = 0.0;
     if (text_cell) {
       const int f = label->GetLength();
@@ -755,20 +755,12 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
       int_width = narrow ? 5 : 10;
       if (value == nullptr) {
         int_missing = narrow ? "  ---" : "       ---";
-      } else if (type == 3) {
-        stored = *static_cast<const int32_t*>(value);
-        int_signed = true;
       } else {
-        stored = *static_cast<const uint32_t*>(value);
+        int_cell = type == 3 ? int64_t{*static_cast<const int32_t*>(value)}
+                             : int64_t{*static_cast<const uint32_t*>(value)};
+        stored = static_cast<double>(int_cell);
       }
-      if (prints && wide) {
-        if (int_missing != nullptr)
-          cell.emplace(int_missing);
-        else if (int_signed)
-          cell.emplace(pad_int(*static_cast<const int32_t*>(value), int_width));
-        else
-          cell.emplace(pad_int(*static_cast<const uint32_t*>(value), int_width));
-      }
+      if (prints && wide) cell.emplace(int_missing != nullptr ? CString(int_missing) : pad_int(int_cell, int_width));
     } else if (type == 5) {
       const int w = extend_real_output_width != 0 ? 15 : 10;
       if (value == nullptr) {
@@ -785,10 +777,8 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         out << *real;
       else if (int_missing != nullptr)
         out << int_missing;
-      else if (int_width != 0 && int_signed)
-        out.padded_int(*static_cast<const int32_t*>(value), int_width);
       else if (int_width != 0)
-        out.padded_int(*static_cast<const uint32_t*>(value), int_width);
+        out.padded_int(int_cell, int_width);
       else if (cell.has_value())
         out << *cell;
       out << " ";
