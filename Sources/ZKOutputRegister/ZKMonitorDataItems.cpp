@@ -311,6 +311,17 @@ ZKObject* ZKData_MONITOR_SET::access_data(AB_UM<int, int>& ids, unsigned int& st
   return m;
 }
 
+int ZKData_MONITOR_SET::rows_after_current() const {
+  ZKOutputMonitor* m = monitor();
+  if (data_ptr == nullptr || m == nullptr || current_row < 1 || series_index <= 0) return 0;
+  // Every row of the time axis is found, with the items the series and the cached lists
+  // give, and those stand while the time and iteration do.
+  ZKOutputMonitor::Component* times = nullptr;
+  m->get_data_serie(0, 0, 0, times, 0);
+  if (times == nullptr || times->GetSize() <= current_row) return 0;
+  return times->GetSize() - current_row;
+}
+
 // ---- ZKData_FNC_I_N ----
 
 ZKData_FNC_I_N::ZKData_FNC_I_N() : ZKOutputDataAttr("FNC_X_ID", 0, 0, 0, 1, kOutputData, 0) {}
