@@ -275,6 +275,11 @@ void ZKData_MONITOR_SET::rebuild_cached_lists() {
     int from = 1, to = n, step = 1;
     request->get_soft_items_from_to_by(j, n, from, to, step);
     if (step <= 0) step = 1;
+    if (to >= from) {
+      const int items = (to - from) / step + 1;
+      cached_labels.reserve(cached_labels.GetSize() + items);
+      cached_units.reserve(cached_units.GetSize() + items);
+    }
     for (int h = from; h <= to; h += step) {
       ++cached_item_count;
       CString label = attr->global_item_label(h);
