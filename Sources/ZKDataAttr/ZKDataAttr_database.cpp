@@ -12,6 +12,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKFEModel/ZKDataAttrRecordTables.h"
 
 namespace {
@@ -228,6 +229,43 @@ int average_at_nodes_database(ZKDataAttr& attr, ZKDataAttr& parent, AB_UM<unsign
   return 1;
 }
 
+// The locations after the first with data that the walk would find with its items, each
+// the next id of the one component and the last followed by no location: a monitor
+// series' rows. 0 when the attribute does not know them.
+int uniform_run_after_first(ZKDataAttr& attr) {
+  if (typeid(attr) != typeid(ZKData_MONITOR_SET)) return 0;
+  return static_cast<ZKData_MONITOR_SET&>(attr).rows_after_current();
+}
+
+// What positioning at each location of the run adds to the record (its domain and the
+// record-id table) and leaves in the attribute, without the walk. The walk's end, the
+// location after the run, is positioned as the walk does it.
+void take_uniform_run(ZKDataAttr& attr, int record_number, int run, int& last_domain) {
+  constexpr int kLastId = 9999999;  // the walk's box ends there
+  ZKDataAttrRecord& record = attr.records(record_number);
+  const bool boxes = ZKDataAttr::merge_continuous_domains_strategy != ZKDataAttrRecord::OPTIMIZE_IM_SPEED;
+  const bool table = static_cast<ZKObject*>(attr.current_record_ids) != nullptr;
+  const int first = attr.location_id(1);
+  const int last = first + std::min(run, kLastId - first);
+  for (int k = first + 1; k <= last; ++k) {
+    attr.location_id(1) = k;
+    if (boxes) record.add_continuous_domain(last_domain, attr.location_id);
+    if (table) ZKDataAttrRecord::set_current_data_attr_record_ids(&attr, attr.location_id, record_number);
+  }
+  if (last > first) {
+    // As a positioning at a later location leaves it: its record not yet known there.
+    attr.previous_data_ptr = attr.data_ptr;
+    attr.data_kind_object = nullptr;
+    attr.current_record = nullptr;
+  }
+  if (last == kLastId) return;
+  AB_UM<int, int> after;
+  after.SetSize(1, -1);
+  after(1) = last + 1;
+  unsigned int depth = 0;
+  if (attr.set_location(after, depth) != ZK_NO_LOCATION) throw_zk(ZKException, 303, "set_location == ZK_NO_LOCATION");
+}
+
 }  // namespace
 
 int ZKDataAttr::is_created_data_attr_database() const {
@@ -363,6 +401,13 @@ int ZKDataAttr::create_data_attr_database() {
     if (created != nullptr) {
       current_record = created;
       join_record(*this, *created, values, used);
+      if (records.GetSize() == 1 && parent == nullptr && iterator_fix_flag == 0 && signed_in_domains.GetSize() == 0 &&
+          get_loc_dim() == 1) {
+        if (const int run = uniform_run_after_first(*this); run > 0) {
+          take_uniform_run(*this, 1, run, last_domain);
+          break;
+        }
+      }
     }
     if (iterator_fix_flag != 0) {
       ZKDataAttrRecord* r = current_record != nullptr ? current_record

@@ -136,8 +136,11 @@ ZKOutputMonitor* ZKData_MONITOR_SET::monitor() const {
 }
 
 CString ZKData_MONITOR_SET::description() const {
-  // Put together as zk_monitor_set_label is: a table of the set prints it.
-  std::string text = "Data for the monitored output: ";
+  // Put together as zk_monitor_set_label is, in room taken once: a table of the set
+  // prints it.
+  std::string text;
+  text.reserve(64 + static_cast<size_t>(monitored_name.GetLength()));
+  text += "Data for the monitored output: ";
   text += monitored_name.GetString();
   text += " at Monitor set: ";
   append_int(text, set_number);
@@ -158,8 +161,10 @@ const CString* ZKData_MONITOR_SET::own_label_text(ZKOutputMonitor* m, int c) con
 }
 
 CString ZKData_MONITOR_SET::item_label(int item) const {
-  if (item == 1) return CString("Time");
-  if (item == 2) return CString("Step");
+  // The fixed texts are shared: a copy only counts a reference.
+  static const CString time_label("Time"), step_label("Step");
+  if (item == 1) return time_label;
+  if (item == 2) return step_label;
   if (item < 3) return CString();
   const int c = item - 2;
   // The labels are compared where they are kept: a set's items are read label by label.
@@ -180,7 +185,7 @@ CString ZKData_MONITOR_SET::item_label(int item) const {
   label += count.c_str();
   const int w = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
   if (label.GetLength() > w) return label.Right(w);
-  while (label.GetLength() < w) label += " ";
+  if (label.GetLength() < w) label += CString(' ', w - label.GetLength());
   return label;
 }
 
@@ -188,7 +193,8 @@ CString ZKData_MONITOR_SET::item_units(int item) const {
   if (data_ptr == nullptr) return CString("N/A");
   ZKFEModel* model = FE_Model_Ptr.get();
   if (item == 1) return model != nullptr ? model->units[ZK_UNITS_TIME].name : CString("sec");
-  if (item == 2) return CString("None");
+  static const CString no_units("None");
+  if (item == 2) return no_units;
   const int c = item - 2;
   const CString* units = nullptr;
   if (ZKOutputMonitor* m = monitor()) m->get_data_units(series_index, 0, units, c);
@@ -257,8 +263,9 @@ void ZKData_MONITOR_SET::rebuild_cached_lists() {
       index != nullptr ? index->last_named(*model, monitored_name) : zk_last_request_named(*model, monitored_name);
   if (request == nullptr) return;
   cached_item_count = 0;
-  cached_labels.RemoveAll();
-  cached_units.RemoveAll();
+  // The lists keep their room: they are filled again at every time and iteration.
+  cached_labels.SoftRemoveAll();
+  cached_units.SoftRemoveAll();
   for (int j = 1; j <= request->requested_data_ids.GetSize(); ++j) {
     const int id = request->requested_data_ids(j);
     // Positioned once for all its items: a built database stays built while they are read.
@@ -268,6 +275,11 @@ void ZKData_MONITOR_SET::rebuild_cached_lists() {
     int from = 1, to = n, step = 1;
     request->get_soft_items_from_to_by(j, n, from, to, step);
     if (step <= 0) step = 1;
+    if (to >= from) {
+      const int items = (to - from) / step + 1;
+      cached_labels.reserve(cached_labels.GetSize() + items);
+      cached_units.reserve(cached_units.GetSize() + items);
+    }
     for (int h = from; h <= to; h += step) {
       ++cached_item_count;
       CString label = attr->global_item_label(h);
@@ -309,6 +321,17 @@ ZKObject* ZKData_MONITOR_SET::access_data(AB_UM<int, int>& ids, unsigned int& st
   current_row = k;
   status = ZK_DATA_FOUND;
   return m;
+}
+
+int ZKData_MONITOR_SET::rows_after_current() const {
+  ZKOutputMonitor* m = monitor();
+  if (data_ptr == nullptr || m == nullptr || current_row < 1 || series_index <= 0) return 0;
+  // Every row of the time axis is found, with the items the series and the cached lists
+  // give, and those stand while the time and iteration do.
+  ZKOutputMonitor::Component* times = nullptr;
+  m->get_data_serie(0, 0, 0, times, 0);
+  if (times == nullptr || times->GetSize() <= current_row) return 0;
+  return times->GetSize() - current_row;
 }
 
 // ---- ZKData_FNC_I_N ----

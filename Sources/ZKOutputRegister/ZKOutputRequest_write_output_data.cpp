@@ -318,11 +318,11 @@ class RealCellMemo {
     const Slot& s = slots_[slot_of(bits, width)];
     return s.used && s.bits == bits && s.width == width ? &s.cell : nullptr;
   }
-  const CString& keep(uint64_t bits, int width, const CString& cell) {
+  const CString& keep(uint64_t bits, int width, CString cell) {
     Slot& s = slots_[slot_of(bits, width)];
     s.bits = bits;
     s.width = width;
-    s.cell = cell;
+    s.cell = std::move(cell);
     s.used = true;
     return s.cell;
   }

@@ -1,16 +1,19 @@
 // The database of a data attribute: distinct item layouts over its locations become
 // records whose items join into one global list by label; incompatible layouts fail;
-// a built database is reused within the iteration. Also the iterator's selection and the
-// shapes of the record-id table.
+// a built database is reused within the iteration; a monitor series item's one record.
+// Also the iterator's selection and the shapes of the record-id table.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "ZKArchiveBytes.h"
 #include "ZKRaised.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKDataAttrRecordTables.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
+#include "ZKOutputRegister/ZKOutputMonitor.h"
 
 namespace {
 
@@ -212,4 +215,117 @@ TEST(DataAttrRecordTables, EachShapeIsFoundOnlyAsItself) {
     EXPECT_EQ(record_table_as<Table3>(c.table), c.as3 ? dynamic_cast<Table3*>(c.table) : nullptr);
     EXPECT_EQ(record_table_as<Table1>(c.table) != nullptr, c.as1);
   }
+}
+
+namespace {
+
+// Of its own class the series item builds through the general walk over every row.
+class WalkedMonitorSet : public ZKData_MONITOR_SET {
+ public:
+  WalkedMonitorSet(const char* name, int set) : ZKData_MONITOR_SET(name, set, 0) { label_text = "WALKED"; }
+};
+
+// Everything a build leaves: the records, the global items, the record-id table and
+// where the item stands.
+struct BuiltDatabase {
+  zk_test::Bytes bytes;
+  std::vector<uint64_t> keys;
+  std::vector<int> table;
+  std::vector<int> location;
+  bool data = false, previous_data = false, record = false;
+  int row = 0, series = 0;
+
+  explicit BuiltDatabase(ZKData_MONITOR_SET& item) {
+    bytes = zk_test::store_bytes([&](CArchive& ar) {
+      item.records.Serialize(ar);
+      item.global_values.Serialize(ar);
+    });
+    for (int r = 1; r <= item.records.GetSize(); ++r) {
+      const ZKDataAttrKeys& k = item.records(r).keys;
+      keys.insert(keys.end(), {k.class_key, k.count_key, k.extra_key});
+    }
+    if (auto* t = record_table_as<Table1>(static_cast<ZKObject*>(item.current_record_ids)))
+      for (int i = 1; i <= t->GetSize(); ++i) table.push_back((*t)(i));
+    for (int i = 1; i <= item.location_id.GetSize(); ++i) location.push_back(item.location_id(i));
+    data = item.data_ptr != nullptr;
+    previous_data = item.previous_data_ptr != nullptr;
+    record = item.current_record != nullptr;
+    row = item.current_row;
+    series = item.series_index;
+  }
+  bool operator==(const BuiltDatabase& o) const {
+    return bytes == o.bytes && keys == o.keys && table == o.table && location == o.location && data == o.data &&
+           previous_data == o.previous_data && record == o.record && row == o.row && series == o.series;
+  }
+};
+
+class MonitorSetDatabaseTest : public ::testing::Test {
+ protected:
+  ZKFEModel model;
+  ZKDataAttrRecord::MergeContinuousDomainsStrategy saved = ZKDataAttr::merge_continuous_domains_strategy;
+  ~MonitorSetDatabaseTest() override { ZKDataAttr::merge_continuous_domains_strategy = saved; }
+
+  // Rows at times 1..rows of series S (two components) after the model's own row.
+  void record_rows(int from, int to) {
+    for (int r = from; r <= to; ++r) {
+      model.monitor_2.store_data_header_info("S", 2, r, 0);
+      model.monitor_2.store_data_value(0.5 * r, "Disp", "m");
+      model.monitor_2.store_data_value(-r, "Disp", "kN");
+    }
+  }
+  ZKData_MONITOR_SET* registered(ZKData_MONITOR_SET* item) {
+    int id = -1;
+    model.output_register.register_data(item, id, nullptr, nullptr, 1);
+    return item;
+  }
+};
+
+}  // namespace
+
+// The series item's rows all hold its items: its one record is built without a
+// positioning at each row, and leaves what the walk over every row leaves, under every
+// strategy, for one row and for many, built again once the series has grown.
+TEST_F(MonitorSetDatabaseTest, OneRecordAsTheWalkOverEveryRowBuildsIt) {
+  record_rows(1, 1);
+  auto* item = dynamic_cast<ZKData_MONITOR_SET*>(
+      model.output_register.data_attr(model.output_register.find_data_attr("MONITOR_SET_2_S", "OUTPUT_DATA", -1, 0)));
+  ASSERT_NE(item, nullptr);
+  ZKData_MONITOR_SET* walked = registered(new WalkedMonitorSet("S", 2));
+  int rows = 2;
+  for (int grown : {0, 1, 5}) {
+    record_rows(rows, rows + grown - 1);
+    rows += grown;
+    ASSERT_EQ(model.monitor_2.number_of_rows(), rows);
+    for (int strategy = 0; strategy <= 5; ++strategy) {
+      SCOPED_TRACE(testing::Message() << "rows " << rows << ", strategy " << strategy);
+      ZKDataAttr::merge_continuous_domains_strategy = static_cast<ZKDataAttrRecord::MergeContinuousDomainsStrategy>(strategy);
+      ++model.current_iteration;
+      ASSERT_EQ(item->create_data_attr_database(), 1);
+      ASSERT_EQ(walked->create_data_attr_database(), 1);
+      ASSERT_EQ(item->records.GetSize(), 1);
+      EXPECT_EQ(item->global_number_of_items(), 4);
+      EXPECT_EQ(std::string(item->global_item_label(4)), "Disp2     ");
+      EXPECT_TRUE(BuiltDatabase(*item) == BuiltDatabase(*walked));
+      if (strategy == ZKDataAttrRecord::OPTIMIZE_IM_SPEED) EXPECT_EQ(BuiltDatabase(*item).table, std::vector<int>(rows, 1));
+      // Built, it stands for the iteration; every row then finds its record.
+      EXPECT_EQ(item->is_created_data_attr_database(), 1);
+      AB_UM<int, int> at;
+      at.SetSize(1, -1);
+      unsigned int depth = 0;
+      for (at(1) = 1; at(1) <= rows; ++at(1)) {
+        ASSERT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_DATA_FOUND));
+        EXPECT_EQ(item->current_record, &item->records(1)) << at(1);
+      }
+    }
+  }
+}
+
+// A series that no longer has its name, or a series the monitor never had, builds nothing.
+TEST_F(MonitorSetDatabaseTest, ASeriesWithoutRowsBuildsNoDatabase) {
+  record_rows(1, 3);
+  ZKData_MONITOR_SET* absent = registered(new ZKData_MONITOR_SET("NOT_RECORDED", 2, 0));
+  EXPECT_EQ(absent->create_data_attr_database(), 0);
+  EXPECT_EQ(absent->records.GetSize(), 0);
+  ZKData_MONITOR_SET* time_axis = registered(new ZKData_MONITOR_SET("Time", 2, 0));
+  EXPECT_EQ(time_axis->create_data_attr_database(), 0);
 }

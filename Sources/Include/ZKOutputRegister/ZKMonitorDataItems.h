@@ -73,6 +73,9 @@ class ZKData_MONITOR_SET : public ZKOutputDataAttr {
   CString item_units(int item) const override;
   void* item_ptr(int item) const override;
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
+  // Positioned on a row: the rows after it, all with its items, up to the series' last
+  // (the row after that is no location). 0 when not positioned.
+  int rows_after_current() const;
 
  private:
   // The stamp of the cached lists: model time and iteration count when they were built.
