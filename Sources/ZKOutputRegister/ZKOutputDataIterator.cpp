@@ -2,12 +2,10 @@
 // the selected attribute, and the data-free walk that names locations.
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 
-#include <charconv>
-#include <string>
-
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKElementSmartId.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 
 ZK_IMPLEMENT_OBJECT(ZKOutputDataIterator, ZKArrayIntervalHeap<int>, 1)
@@ -158,15 +156,6 @@ CString singular(const CString& name) {
   return s;
 }
 
-// The text and "%i" of the number appended, without the formatter: every printf of the
-// process takes glibc's slow positional path, and a split names every location.
-void append_id(std::string& text, const char* before, int v) {
-  text += before;
-  char number[16];
-  const std::to_chars_result written = std::to_chars(number, number + sizeof(number), v);
-  text.append(number, written.ptr);
-}
-
 }  // namespace
 
 int ZKOutputDataIterator::get_next_dummy(ZKFEModel* model, unsigned int loc_type, CString* name,
@@ -197,10 +186,8 @@ int ZKOutputDataIterator::get_next_dummy(ZKFEModel* model, unsigned int loc_type
         continue;
       }
       if (name != nullptr) {
-        std::string suffix;
-        append_id(suffix, "_AT_GROUP_", location->get_ref_id(at, 1));
-        append_id(suffix, "_ELEMENT_", location->get_ref_id(at, 2));
-        *name += suffix.c_str();
+        *name += "_AT_GROUP_" + zkint_to_zkstring(location->get_ref_id(at, 1), 0) + "_ELEMENT_" +
+                 zkint_to_zkstring(location->get_ref_id(at, 2), 0);
       }
       if (out != nullptr) {
         auto* id = new SId<int, int, ZKElement>;
@@ -218,10 +205,8 @@ int ZKOutputDataIterator::get_next_dummy(ZKFEModel* model, unsigned int loc_type
         continue;
       }
       if (name != nullptr) {
-        std::string suffix = "_AT_";
-        suffix += singular(location->name).GetString();
-        append_id(suffix, "_", map != nullptr ? location->get_ref_id(at, 1) : i);
-        *name += suffix.c_str();
+        *name += "_AT_" + singular(location->name) + "_" +
+                 zkint_to_zkstring(map != nullptr ? location->get_ref_id(at, 1) : i, 0);
       }
       if (out != nullptr) {
         ZKSmartIdBase<int, int>* id = location->create_default_smart_id(1);
