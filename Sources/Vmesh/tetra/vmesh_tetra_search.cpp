@@ -45,6 +45,7 @@ struct workspace {
   vmesh_octant_rec* octants[VMESH_OCTANTS];
   vmesh_neighbour_node_rec nodes[VMESH_NEIGHBOUR_NODE];
   vmesh_neighbour_edge_rec edges[VMESH_NEIGHBOUR_EDGE];
+  vmesh_edge_rec* taken[VMESH_NEIGHBOUR_EDGE];  // marked on the way, for the restore
   vmesh_flagged_edges flagged;  // taken with the flags, for the intersection tests
   vmesh_node_rec* close[VMESH_OPPOSITE_NODE];
   vmesh_tetra_rec* tetras[VMESH_TETRA_NUMBER];
@@ -358,7 +359,40 @@ struct search_call {
     return true;
   }
 
-  void gather_edges() {
+  // The sphere of a candidate apex, centre components 0 and 1 in the lanes of one register.
+  struct edge_sphere {
+    __m128d C01;
+    double C2, R2;
+  };
+  edge_sphere sphere_at(double t, double R2) const {
+    double Cs[3];
+    for (int j = 0; j < 3; ++j) Cs[j] = s.C[j] + t * s.n[j];
+    return {_mm_loadu_pd(Cs), Cs[2], R2};
+  }
+  // Whether the segment from A along d (squared length l2) enters the sphere; aa is the
+  // squared distance of A to the centre and a01, a2 the centre less A.
+  static bool enters(const edge_sphere& q, __m128d A01, double A2, __m128d a01, double a2, double aa, __m128d d01,
+                     double d2, double l2) {
+    if (aa <= q.R2) return true;
+    const double along = lanes_sum(_mm_mul_pd(a01, d01)) + a2 * d2;
+    // The edge is no nearer than its line: a line clearly outside the sphere (margin
+    // far above rounding) leaves the edge unflagged without its nearest point.
+    if (!(along > 0.0 && along * along >= (aa - q.R2 - 1e-6 * aa) * l2)) return false;
+    const double u = std::min(1.0, along / l2);
+    const __m128d p01 = _mm_sub_pd(_mm_add_pd(A01, _mm_mul_pd(_mm_set1_pd(u), d01)), q.C01);
+    const double p2 = (A2 + u * d2) - q.C2;
+    return lanes_sum(_mm_mul_pd(p01, p01)) + p2 * p2 <= q.R2;
+  }
+
+  // Whether w.edges holds every edge near the ideal point or only those flagged for one sphere.
+  bool all_edges = false;
+
+  // The front edges at the candidate nodes whose midpoint lies within r of P, each once,
+  // taken at the first of its nodes in the passes' order. With a sphere only the edges
+  // entering it are kept, flagged and listed last first, as flag_edges lists them: the
+  // usual search needs no more, and the list of all edges is built only when asked for.
+  template <bool kOnlyFlagged>
+  int collect_edges(const edge_sphere& sphere) {
     // The edge records lie scattered in memory: ask for the chains' first ones before the passes read them.
     for (int k = 0; k < w.n_nodes; ++k) __builtin_prefetch(w.nodes[k].node->front_edges);
     // Four passes over the nodes, last first: open ones, hidden, too close, both; sorted into
@@ -376,7 +410,8 @@ struct search_call {
     const double P2 = P[2], r2 = r * r;
     const bool owner_marks = s.entity_mark == 1;
     vmesh_neighbour_edge_rec* const edges = w.edges;
-    int n_edges = w.n_edges;
+    vmesh_edge_rec** const taken = w.taken;
+    int n_taken = 0, n_edges = 0;
     for (int pass = 0; pass < 4; ++pass) {
       for (int i = 0; i < n_in[pass]; ++i) {
         vmesh_neighbour_node_rec& rec = w.nodes[in_pass[pass][i]];
@@ -384,6 +419,12 @@ struct search_call {
         const double* Np = N->point;
         const __m128d N01 = _mm_loadu_pd(Np);
         const double N2 = Np[2];
+        __m128d a01 = _mm_setzero_pd();
+        double a2 = 0.0, aa = 0.0;
+        if (kOnlyFlagged) {
+          a01 = _mm_sub_pd(sphere.C01, N01), a2 = sphere.C2 - N2;
+          aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
+        }
         for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
           if (e->id == 0 || e->front <= 0) continue;
           vmesh_node_rec* X = other_end(e, N);
@@ -397,30 +438,39 @@ struct search_call {
           const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
           const double m2 = 0.5 * (N2 + X2) - P2;
           if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
-          if (n_edges == VMESH_NEIGHBOUR_EDGE) {
-            w.n_edges = n_edges;
-            restore_edges();
+          if (n_taken == VMESH_NEIGHBOUR_EDGE) {
+            restore_edges(n_taken);
             VMESH_ERROR(VMESH_MANIP_ERROR, 3682, kRoutine, nullptr);
           }
           e->front = static_cast<int16_t>(-e->front);
-          vmesh_neighbour_edge_rec& er = edges[n_edges++];
+          taken[n_taken++] = e;
           const __m128d d01 = _mm_sub_pd(X01, N01);
           const double d2 = X2 - N2;
+          const double length2 = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2;
+          if (kOnlyFlagged && !enters(sphere, N01, N2, a01, a2, aa, d01, d2, length2)) continue;
+          vmesh_neighbour_edge_rec& er = edges[n_edges++];
           er.edge = e;
           er.record = &rec;
           er.flag = 1;
           _mm_storeu_pd(er.d, d01);
           er.d[2] = d2;
-          er.length2 = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2;
+          er.length2 = length2;
         }
       }
     }
     w.n_edges = n_edges;
-    restore_edges();
+    all_edges = !kOnlyFlagged;
+    restore_edges(n_taken);
+    if (kOnlyFlagged) {
+      for (int k = 0; k < n_edges; ++k) w.flagged.at[k] = &edges[n_edges - 1 - k];
+      w.flagged.n = n_edges;
+    }
+    return n_edges;
   }
-  // Every listed edge was marked once, when it was taken.
-  void restore_edges() {
-    for (int i = 0; i < w.n_edges; ++i) w.edges[i].edge->front = static_cast<int16_t>(-w.edges[i].edge->front);
+  void gather_edges() { collect_edges<false>(edge_sphere{}); }
+  // Every taken edge was marked once, when it was taken.
+  void restore_edges(int n_taken) {
+    for (int i = 0; i < n_taken; ++i) w.taken[i]->front = static_cast<int16_t>(-w.taken[i]->front);
   }
 
   vmesh_neighbour_node_rec* best_from(vmesh_neighbour_node_rec* start) {
@@ -551,38 +601,23 @@ struct search_call {
   // Flags the active edges whose segment enters the sphere about C + t n; lists them,
   // last first, in the same pass.
   int flag_edges(double t, double R2) {
-    double Cs[3];
-    for (int j = 0; j < 3; ++j) Cs[j] = s.C[j] + t * s.n[j];
-    // Components 0 and 1 in the lanes of one register, summed in the scalar order.
-    const __m128d C01 = _mm_loadu_pd(Cs);
-    const double C2 = Cs[2];
+    const edge_sphere q = sphere_at(t, R2);
+    if (!all_edges) return collect_edges<true>(q);
     int k = 0;
     // The edges of one node lie side by side: its offset to the centre is taken once.
     const vmesh_neighbour_node_rec* from = nullptr;
     __m128d A01 = _mm_setzero_pd(), a01 = _mm_setzero_pd();
     double A2 = 0.0, a2 = 0.0, aa = 0.0;
-    for (int q = w.n_edges - 1; q >= 0; --q) {
-      vmesh_neighbour_edge_rec& er = w.edges[q];
+    for (int i = w.n_edges - 1; i >= 0; --i) {
+      vmesh_neighbour_edge_rec& er = w.edges[i];
       if (er.record != from) {
         from = er.record;
         const double* A = from->node->point;
         A01 = _mm_loadu_pd(A), A2 = A[2];
-        a01 = _mm_sub_pd(C01, A01), a2 = C2 - A2;
+        a01 = _mm_sub_pd(q.C01, A01), a2 = q.C2 - A2;
         aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
       }
-      int f = aa <= R2 ? 1 : 0;
-      if (f == 0) {
-        const __m128d d01 = _mm_loadu_pd(er.d);
-        const double along = lanes_sum(_mm_mul_pd(a01, d01)) + a2 * er.d[2];
-        // The edge is no nearer than its line: a line clearly outside the sphere (margin
-        // far above rounding) leaves the edge unflagged without its nearest point.
-        if (along > 0.0 && along * along >= (aa - R2 - 1e-6 * aa) * er.length2) {
-          const double u = std::min(1.0, along / er.length2);
-          const __m128d q01 = _mm_sub_pd(_mm_add_pd(A01, _mm_mul_pd(_mm_set1_pd(u), d01)), C01);
-          const double q2 = (A2 + u * er.d[2]) - C2;
-          f = lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2 <= R2 ? 1 : 0;
-        }
-      }
+      const int f = enters(q, A01, A2, a01, a2, aa, _mm_loadu_pd(er.d), er.d[2], er.length2) ? 1 : 0;
       er.flag = f;
       if (f != 0) w.flagged.at[k++] = &er;
     }
@@ -818,11 +853,14 @@ struct search_call {
     r = 2.0 * size;
     if (s.quad_near_face != 0) r *= 2.0;
     gather_nodes();
-    gather_edges();
+    // The rating of the nodes needs no edges: they are gathered here only for the edges' rating.
     vmesh_neighbour_node_rec* chosen = preferred_neighbour();
     if (chosen == nullptr) chosen = side_candidate();
     if (chosen == nullptr) chosen = near_start();
-    if (chosen == nullptr) chosen = edge_proximity();
+    if (chosen == nullptr) {
+      gather_edges();
+      chosen = edge_proximity();
+    }
     if (chosen != nullptr && start == nullptr) start = chosen;
     bool need_remesh = false;
     vmesh_node_rec* result = validate(chosen, need_remesh);
