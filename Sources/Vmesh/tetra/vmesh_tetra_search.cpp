@@ -387,90 +387,136 @@ struct search_call {
   // Whether w.edges holds every edge near the ideal point or only those flagged for one sphere.
   bool all_edges = false;
 
-  // The front edges at the candidate nodes whose midpoint lies within r of P, each once,
-  // taken at the first of its nodes in the passes' order. With a sphere only the edges
-  // entering it are kept, flagged and listed last first, as flag_edges lists them: the
-  // usual search needs no more, and the list of all edges is built only when asked for.
-  template <bool kOnlyFlagged>
-  int collect_edges(const edge_sphere& sphere) {
-    // The edge records lie scattered in memory: ask for the chains' first ones before the passes read them.
+  // The candidate records in the order their edges are taken: four passes, open ones,
+  // hidden, too close, both, each last first. The chains' first edges lie scattered in
+  // memory: they are asked for before the passes read them.
+  int edge_pass_order(int order[VMESH_NEIGHBOUR_NODE]) const {
     for (int k = 0; k < w.n_nodes; ++k) __builtin_prefetch(w.nodes[k].node->front_edges);
-    // Four passes over the nodes, last first: open ones, hidden, too close, both; sorted into
-    // the passes at once.
-    int in_pass[4][VMESH_NEIGHBOUR_NODE];
     int n_in[4] = {0, 0, 0, 0};
     for (int k = w.n_nodes - 1; k >= 0; --k) {
       const vmesh_neighbour_node_rec& rec = w.nodes[k];
-      const int pass = 2 * rec.too_close + rec.hidden;
-      in_pass[pass][n_in[pass]++] = k;
+      ++n_in[2 * rec.too_close + rec.hidden];
     }
-    // The loop stores doubles and ints into the records: the ideal point, the radius and the
-    // count are kept aside, not read again at every edge.
+    int next[4] = {0, n_in[0], n_in[0] + n_in[1], n_in[0] + n_in[1] + n_in[2]};
+    for (int k = w.n_nodes - 1; k >= 0; --k) {
+      const vmesh_neighbour_node_rec& rec = w.nodes[k];
+      order[next[2 * rec.too_close + rec.hidden]++] = k;
+    }
+    return w.n_nodes;
+  }
+  bool owner_marked(const vmesh_edge_rec* e, const vmesh_node_rec* X) const {
+    return vmesh_get_owner_mark(e->type, e->entity) == 1 || vmesh_get_owner_mark(X->type, X->entity) == 1;
+  }
+  void store_edge(vmesh_edge_rec* e, vmesh_neighbour_node_rec& rec, __m128d d01, double d2, double length2) {
+    vmesh_neighbour_edge_rec& er = w.edges[w.n_edges++];
+    er.edge = e;
+    er.record = &rec;
+    er.flag = 1;
+    _mm_storeu_pd(er.d, d01);
+    er.d[2] = d2;
+    er.length2 = length2;
+  }
+
+  // The front edges at the candidate nodes whose midpoint lies within r of P, each once,
+  // taken at the first of its nodes in the pass order.
+  void gather_edges() {
+    int order[VMESH_NEIGHBOUR_NODE];
+    const int n = edge_pass_order(order);
+    // The loop stores doubles and ints into the records: the ideal point and the radius
+    // are kept aside, not read again at every edge.
     const __m128d P01 = _mm_loadu_pd(P), half = _mm_set1_pd(0.5);
     const double P2 = P[2], r2 = r * r;
     const bool owner_marks = s.entity_mark == 1;
-    vmesh_neighbour_edge_rec* const edges = w.edges;
-    vmesh_edge_rec** const taken = w.taken;
-    int n_taken = 0, n_edges = 0;
-    for (int pass = 0; pass < 4; ++pass) {
-      for (int i = 0; i < n_in[pass]; ++i) {
-        vmesh_neighbour_node_rec& rec = w.nodes[in_pass[pass][i]];
-        vmesh_node_rec* N = rec.node;
-        const double* Np = N->point;
-        const __m128d N01 = _mm_loadu_pd(Np);
-        const double N2 = Np[2];
-        __m128d a01 = _mm_setzero_pd();
-        double a2 = 0.0, aa = 0.0;
-        if (kOnlyFlagged) {
-          a01 = _mm_sub_pd(sphere.C01, N01), a2 = sphere.C2 - N2;
-          aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
+    w.n_edges = 0;
+    for (int i = 0; i < n; ++i) {
+      vmesh_neighbour_node_rec& rec = w.nodes[order[i]];
+      vmesh_node_rec* N = rec.node;
+      const double* Np = N->point;
+      const __m128d N01 = _mm_loadu_pd(Np);
+      const double N2 = Np[2];
+      for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
+        if (e->id == 0 || e->front <= 0) continue;
+        vmesh_node_rec* X = other_end(e, N);
+        if (owner_marks && owner_marked(e, X)) continue;
+        const double* Xp = X->point;
+        const __m128d X01 = _mm_loadu_pd(Xp);
+        const double X2 = Xp[2];
+        // Components 0 and 1 in the lanes of one register, summed in the scalar order.
+        const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
+        const double m2 = 0.5 * (N2 + X2) - P2;
+        if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
+        if (w.n_edges == VMESH_NEIGHBOUR_EDGE) {
+          restore_edges();
+          VMESH_ERROR(VMESH_MANIP_ERROR, 3682, kRoutine, nullptr);
         }
-        for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
-          if (e->id == 0 || e->front <= 0) continue;
-          vmesh_node_rec* X = other_end(e, N);
-          if (owner_marks &&
-              (vmesh_get_owner_mark(e->type, e->entity) == 1 || vmesh_get_owner_mark(X->type, X->entity) == 1))
-            continue;
-          const double* Xp = X->point;
-          const __m128d X01 = _mm_loadu_pd(Xp);
-          const double X2 = Xp[2];
-          // Components 0 and 1 in the lanes of one register, summed in the scalar order.
-          const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
-          const double m2 = 0.5 * (N2 + X2) - P2;
-          if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
-          if (n_taken == VMESH_NEIGHBOUR_EDGE) {
-            restore_edges(n_taken);
-            VMESH_ERROR(VMESH_MANIP_ERROR, 3682, kRoutine, nullptr);
-          }
-          e->front = static_cast<int16_t>(-e->front);
-          taken[n_taken++] = e;
-          const __m128d d01 = _mm_sub_pd(X01, N01);
-          const double d2 = X2 - N2;
-          const double length2 = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2;
-          if (kOnlyFlagged && !enters(sphere, N01, N2, a01, a2, aa, d01, d2, length2)) continue;
-          vmesh_neighbour_edge_rec& er = edges[n_edges++];
-          er.edge = e;
-          er.record = &rec;
-          er.flag = 1;
-          _mm_storeu_pd(er.d, d01);
-          er.d[2] = d2;
-          er.length2 = length2;
-        }
+        e->front = static_cast<int16_t>(-e->front);
+        const __m128d d01 = _mm_sub_pd(X01, N01);
+        const double d2 = X2 - N2;
+        store_edge(e, rec, d01, d2, lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2);
       }
     }
-    w.n_edges = n_edges;
-    all_edges = !kOnlyFlagged;
-    restore_edges(n_taken);
-    if (kOnlyFlagged) {
-      for (int k = 0; k < n_edges; ++k) w.flagged.at[k] = &edges[n_edges - 1 - k];
-      w.flagged.n = n_edges;
-    }
-    return n_edges;
+    restore_edges();
+    all_edges = true;
   }
-  void gather_edges() { collect_edges<false>(edge_sphere{}); }
-  // Every taken edge was marked once, when it was taken.
-  void restore_edges(int n_taken) {
-    for (int i = 0; i < n_taken; ++i) w.taken[i]->front = static_cast<int16_t>(-w.taken[i]->front);
+  // Every listed edge was marked once, when it was taken.
+  void restore_edges() {
+    for (int i = 0; i < w.n_edges; ++i) w.edges[i].edge->front = static_cast<int16_t>(-w.edges[i].edge->front);
+  }
+
+  // What gather_edges and flag_edges give for the flagged edges, for the usual search that
+  // needs no others: the edges entering the sphere, tested against it before their midpoint,
+  // listed last first. An edge between two candidates reads the same from either end
+  // except for the sphere: it is taken at the first of them, a node being marked once its
+  // edges are walked. -1 when the edges met could exceed the list: gather_edges decides.
+  int flag_near_edges(const edge_sphere& q) {
+    int order[VMESH_NEIGHBOUR_NODE];
+    const int n = edge_pass_order(order);
+    const __m128d P01 = _mm_loadu_pd(P), half = _mm_set1_pd(0.5);
+    const double P2 = P[2], r2 = r * r;
+    const bool owner_marks = s.entity_mark == 1;
+    int n_met = 0;
+    w.n_edges = 0;
+    for (int i = 0; i < n; ++i) {
+      vmesh_neighbour_node_rec& rec = w.nodes[order[i]];
+      vmesh_node_rec* N = rec.node;
+      const double* Np = N->point;
+      const __m128d N01 = _mm_loadu_pd(Np);
+      const double N2 = Np[2];
+      const __m128d a01 = _mm_sub_pd(q.C01, N01);
+      const double a2 = q.C2 - N2;
+      const double aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
+      N->id = -N->id;
+      for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
+        if (e->id == 0 || e->front <= 0) continue;
+        vmesh_node_rec* X = other_end(e, N);
+        if (X->id < 0) continue;
+        if (owner_marks && owner_marked(e, X)) continue;
+        if (n_met++ == VMESH_NEIGHBOUR_EDGE) {
+          unmark_candidates();
+          return -1;
+        }
+        const double* Xp = X->point;
+        const __m128d X01 = _mm_loadu_pd(Xp);
+        const double X2 = Xp[2];
+        const __m128d d01 = _mm_sub_pd(X01, N01);
+        const double d2 = X2 - N2;
+        const double length2 = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2;
+        if (!enters(q, N01, N2, a01, a2, aa, d01, d2, length2)) continue;
+        const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
+        const double m2 = 0.5 * (N2 + X2) - P2;
+        if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
+        store_edge(e, rec, d01, d2, length2);
+      }
+    }
+    unmark_candidates();
+    const int k = w.n_edges;
+    for (int i = 0; i < k; ++i) w.flagged.at[i] = &w.edges[k - 1 - i];
+    w.flagged.n = k;
+    return k;
+  }
+  void unmark_candidates() {
+    for (int k = 0; k < w.n_nodes; ++k)
+      if (w.nodes[k].node->id < 0) w.nodes[k].node->id = -w.nodes[k].node->id;
   }
 
   vmesh_neighbour_node_rec* best_from(vmesh_neighbour_node_rec* start) {
@@ -602,7 +648,11 @@ struct search_call {
   // last first, in the same pass.
   int flag_edges(double t, double R2) {
     const edge_sphere q = sphere_at(t, R2);
-    if (!all_edges) return collect_edges<true>(q);
+    if (!all_edges) {
+      const int k = flag_near_edges(q);
+      if (k >= 0) return k;
+      gather_edges();
+    }
     int k = 0;
     // The edges of one node lie side by side: its offset to the centre is taken once.
     const vmesh_neighbour_node_rec* from = nullptr;
