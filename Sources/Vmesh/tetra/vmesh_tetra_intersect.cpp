@@ -106,6 +106,36 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
   return nullptr;
 }
 
+// Whether the new edge X + t L u, 0 <= t <= 1, crosses the front face F at the flagged
+// edge K1 K2; -1 for a face too small for its plane.
+int crosses_face(const vmesh_node_rec* X, const vmesh_node_rec* Y, const double u[3], double L,
+                 const vmesh_node_rec* K1, const vmesh_node_rec* K2, const vmesh_face_rec* F) {
+  const vmesh_node_rec* W = far_node(F, K1, K2);
+  if (W == X || W == Y) return 0;
+  const double a[3] = {W->point[0] - K1->point[0], W->point[1] - K1->point[1], W->point[2] - K1->point[2]};
+  const double b[3] = {W->point[0] - K2->point[0], W->point[1] - K2->point[1], W->point[2] - K2->point[2]};
+  double n[3];
+  cross(a, b, n);
+  const double nl = std::sqrt(dot(n, n));
+  if (nl < vmesh_model.eps2) return -1;
+  n[0] /= nl, n[1] /= nl, n[2] /= nl;
+  const double q[3] = {W->point[0] - X->point[0], W->point[1] - X->point[1], W->point[2] - X->point[2]};
+  if (parameter_off_segment(dot(n, q), dot(n, u) * L)) return 0;
+  double P[3], t = 0.0;
+  if (vmesh_get_line_plane_intersection(X->point, u, L, W->point, n, P, &t) == 0) return 0;
+  if (t < 0.0 || t > 1.0) return 0;
+  if (vmesh_check_point_in_triangle(P, F->node[0]->point, F->node[1]->point, F->node[2]->point, n) == 0 &&
+      vmesh_check_point_in_triangle(P, F->node[1]->point, F->node[0]->point, F->node[2]->point, n) == 0)
+    return 0;
+  return 1;
+}
+
+// Counts a front face met at an edge; true when it was the edge's last. An edge's front
+// count is the number of its front faces (a face of a region's inner surface counts once
+// for each side), so the faces after its last one, closed ones that lie scattered in
+// memory, are left unread; a count of 0 or less never ends the walk.
+bool last_front_face(vmesh_face_rec* F, int& front_left) { return on_front(F) && --front_left == 0; }
+
 vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3], vmesh_face_rec* F0,
                                         const vmesh_flagged_edges& live) {
   const char* routine = "vmesh_check_edge_face_intersection";
@@ -123,41 +153,37 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
     if (touches(r.edge, X) || touches(r.edge, Y)) continue;
     vmesh_node_rec* K1 = r.edge->node[0];
     vmesh_node_rec* K2 = r.edge->node[1];
+    int front_left = r.edge->front;
     for (vmesh_list_rec* l = r.edge->faces; l != nullptr; l = l->next) {
       auto* F = static_cast<vmesh_face_rec*>(l->item);
-      if (F->id <= 0) continue;  // deleted or visited
+      if (F->id == 0) continue;  // deleted
+      if (F->id < 0) {           // visited at an earlier edge
+        if (last_front_face(F, front_left)) break;
+        continue;
+      }
       if (nv < VMESH_NEIGHBOUR_EDGE) {
         F->id = -F->id;
         visited[nv++] = F;
       }
-      if (Y != nullptr && F == F0) continue;
+      if (Y != nullptr && F == F0) {
+        if (last_front_face(F, front_left)) break;
+        continue;
+      }
       if (F->type != VMESH_REGION && F->type != VMESH_SURFACE && F->type != VMESH_PATCH && F->type != VMESH_SHELL) {
         restore();
         VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr);
       }
       if (!on_front(F)) continue;
-      vmesh_node_rec* W = far_node(F, K1, K2);
-      if (W == X || W == Y) continue;
-      const double a[3] = {W->point[0] - K1->point[0], W->point[1] - K1->point[1], W->point[2] - K1->point[2]};
-      const double b[3] = {W->point[0] - K2->point[0], W->point[1] - K2->point[1], W->point[2] - K2->point[2]};
-      double n[3];
-      cross(a, b, n);
-      const double nl = std::sqrt(dot(n, n));
-      if (nl < vmesh_model.eps2) {
+      const int c = crosses_face(X, Y, u, L, K1, K2, F);
+      if (c < 0) {
         restore();
         VMESH_ERROR(VMESH_MANIP_ERROR, 3698, routine, "%d", vmesh_front_state.region->id);
       }
-      n[0] /= nl, n[1] /= nl, n[2] /= nl;
-      const double q[3] = {W->point[0] - X->point[0], W->point[1] - X->point[1], W->point[2] - X->point[2]};
-      if (parameter_off_segment(dot(n, q), dot(n, u) * L)) continue;
-      double P[3], t = 0.0;
-      if (vmesh_get_line_plane_intersection(X->point, u, L, W->point, n, P, &t) == 0) continue;
-      if (t < 0.0 || t > 1.0) continue;
-      if (vmesh_check_point_in_triangle(P, F->node[0]->point, F->node[1]->point, F->node[2]->point, n) == 0 &&
-          vmesh_check_point_in_triangle(P, F->node[1]->point, F->node[0]->point, F->node[2]->point, n) == 0)
-        continue;
-      restore();
-      return &r;
+      if (c > 0) {
+        restore();
+        return &r;
+      }
+      if (--front_left == 0) break;
     }
   }
   restore();
