@@ -3,6 +3,7 @@
 // the neighbouring front face across a base edge with its orientation check.
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "Vmesh/vmesh_tetra.h"
@@ -135,6 +136,82 @@ TEST_F(VmeshTetraTests, NewEdgeThroughAFrontFaceIsFoundForOneOrThreeNewEdges) {
     F->elem[1]->type = VMESH_ELEM_TETRA;
     EXPECT_EQ(vmesh_check_tetra_intersection(Nb, Fb, m, V, S, entries, 1), nullptr);
   }
+}
+
+// Fans of faces around a flagged edge, open and closed in random order, with a second
+// flagged edge whose first face is the fan's first, met again there, and which has one of
+// its own after it; random new edges from node 1, some far nodes on the new edge's ends,
+// the apex on a face's plane or the new edge through the flagged edge, a face across the
+// base edge left out. The walk that stops at an edge's last front face finds what the walk
+// over every face finds, for the front count the front keeps and for the larger one of an
+// inner surface.
+TEST_F(VmeshTetraTests, EdgeFaceWalkEndingAtTheLastFrontFaceFindsWhatTheFullWalkFinds) {
+  std::mt19937 rng(20261231);
+  std::uniform_real_distribution<double> coord(-1.0, 1.0);
+  std::uniform_int_distribution<int> fan(1, 6), pick(0, 5);
+  int hits = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    TearDown();
+    SetUp();
+    base();
+    const bool on_face_plane = trial % 7 == 0, through_edge = trial % 11 == 0;
+    vmesh_node_rec* K1 = node(0.5 * coord(rng), 0.5 * coord(rng), 0.3 + 0.2 * coord(rng));
+    vmesh_node_rec* K2 = node(0.5 * coord(rng), 0.5 * coord(rng), 0.3 + 0.2 * coord(rng));
+    double S[3] = {coord(rng), coord(rng), 1.0 + 0.5 * coord(rng)};
+    if (through_edge)  // the new edge through the flagged edge's midpoint
+      for (int j = 0; j < 3; ++j) S[j] = 2.0 * 0.5 * (K1->point[j] + K2->point[j]) - n1->point[j];
+    vmesh_node_rec* V = trial % 3 == 0 ? node(S[0], S[1], S[2]) : nullptr;
+    vmesh_edge_rec* k12 = edge(K1, K2);
+    auto far_node = [&](int i) {
+      const int kind = pick(rng);
+      if (kind == 0) return n1;               // the new edge's first end
+      if (kind == 1 && V != nullptr) return V;  // its other end
+      if (on_face_plane && i == 0) {
+        // The apex in the face's plane: the far node on the line from the apex through K1.
+        const double t = 0.5 + 0.4 * coord(rng);
+        return node(S[0] + t * (K1->point[0] - S[0]) + 0.1, S[1] + t * (K1->point[1] - S[1]),
+                    S[2] + t * (K1->point[2] - S[2]));
+      }
+      return node(coord(rng), coord(rng), 0.3 + 0.4 * coord(rng));
+    };
+    // A face open or closed at random; returns 1 for an open one.
+    auto close_some = [&](vmesh_face_rec* f) {
+      if (pick(rng) < 3) return 1;
+      f->elem[1]->type = VMESH_ELEM_TETRA;
+      return 0;
+    };
+    vmesh_node_rec* W0 = far_node(0);
+    vmesh_edge_rec* second = edge(K2, W0);
+    vmesh_face_rec* own = face(K2, W0, node(coord(rng), coord(rng), 0.3 + 0.4 * coord(rng)));
+    int open2 = close_some(own), open12 = 0;
+    const int n_faces = fan(rng);
+    vmesh_face_rec* faces[6];
+    for (int i = 0; i < n_faces; ++i) {
+      faces[i] = face(K1, K2, i == 0 ? W0 : far_node(i));
+      const int open = close_some(faces[i]);
+      open12 += open;
+      if (i == 0) open2 += open;
+    }
+    vmesh_face_rec* F0 = V != nullptr && trial % 2 == 0 ? faces[n_faces - 1] : nullptr;
+    vmesh_neighbour_node_rec rec{K1, 0, 0, 0, 0.0};
+    vmesh_neighbour_edge_rec entries[2] = {entry(second, &rec), entry(k12, &rec)};
+    vmesh_neighbour_edge_rec* found[3];
+    const int counts[3][2] = {{0, 0}, {open12, open2}, {open12 + 1, open2 + 1}};
+    for (int c = 0; c < 3; ++c) {
+      k12->front = static_cast<int16_t>(counts[c][0]);
+      second->front = static_cast<int16_t>(counts[c][1]);
+      found[c] = vmesh_check_edge_face_intersection(n1, V, S, F0, entries, 2);
+      for (int i = 0; i < n_faces; ++i) EXPECT_GT(faces[i]->id, 0);
+      EXPECT_GT(own->id, 0);
+    }
+    EXPECT_EQ(found[1], found[0]);
+    EXPECT_EQ(found[2], found[0]);
+    hits += found[0] != nullptr ? 1 : 0;
+  }
+  // Both outcomes are met often.
+  EXPECT_GT(hits, 40);
+  EXPECT_LT(hits, 360);
 }
 
 // Three edges from inside the candidate (apex (0.2, 0.2, 1), no node) out through its new
