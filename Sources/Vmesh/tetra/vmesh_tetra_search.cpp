@@ -45,7 +45,6 @@ struct workspace {
   vmesh_octant_rec* octants[VMESH_OCTANTS];
   vmesh_neighbour_node_rec nodes[VMESH_NEIGHBOUR_NODE];
   vmesh_neighbour_edge_rec edges[VMESH_NEIGHBOUR_EDGE];
-  vmesh_edge_rec* taken[VMESH_NEIGHBOUR_EDGE];  // marked on the way, for the restore
   vmesh_flagged_edges flagged;  // taken with the flags, for the intersection tests
   vmesh_node_rec* close[VMESH_OPPOSITE_NODE];
   vmesh_tetra_rec* tetras[VMESH_TETRA_NUMBER];
