@@ -169,14 +169,14 @@ std::vector<TermsCase> terms_cases() {
   std::vector<TermsCase> cases;
   {
     // A floor tie: three slaves (the first unnumbered) on two masters, then a record on
-    // one of them and a fixed support.
+    // three masters, one of them the tie's, and a fixed support.
     TermsCase c{"floor tie, a record sharing a master, a fixed support", {{1, 2}, {3}, {-1, -1, -1}, {-2}, {-3}}, {}, 3, 7};
     ZKLhsBCRecord tie;
     tie.slaves = {{3, 1, 0}, {3, 2, 4}, {3, 3, 5}};
     tie.masters = {{1, 2, 0.7}, {2, 1, -1.3}};
     ZKLhsBCRecord next;
     next.slaves = {{4, 1, 6}};
-    next.masters = {{1, 2, 2.9}, {1, 1, 1e-3}};
+    next.masters = {{1, 2, 0.37}, {1, 1, 1.9}, {2, 1, -0.21}};
     ZKLhsBCRecord fixed;
     fixed.slaves = {{5, 1, 7}};
     c.records = {tie, next, fixed};
