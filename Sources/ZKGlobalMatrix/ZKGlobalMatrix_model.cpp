@@ -114,10 +114,8 @@ void clear_eliminated_dependences() { dependence_list(*zk_current_fe_model(), "E
 
 void add_eliminated_dependence(const ZKLhsBCRecord& record) {
   ZKFEModel& model = *zk_current_fe_model();
-  ZKLhsBC r;
-  zk_add_plain_lhs_bc(record, r);
-  ZKMasterSlaveDeps().assemble_eliminated_dofs_dependence_list(
-      dependence_list(model, "ELIM_MASTER_SLAVE_DEPS", false), &r);
+  ZKMasterSlaveDeps().assemble_eliminated_dofs_dependence_list(dependence_list(model, "ELIM_MASTER_SLAVE_DEPS", false),
+                                                               record);
 }
 
 int user_node_id(int node) {
@@ -179,9 +177,7 @@ ZKNumberingResult ZKGlobalMatrix::number_model_dofs(ZKFEModel& model, std::vecto
   // N10: masters that are fixed or prescribed dofs.
   settings.clear_fixed_dependences = [&model] { dependence_list(model, "FIXED_MASTER_SLAVE_DEPS", true); };
   settings.add_fixed_dependence = [&model](const ZKLhsBCRecord& record, int t) {
-    ZKLhsBC r;
-    zk_add_plain_lhs_bc(record, r);
-    ZKMasterSlaveDeps().add_master_slave_dependence(r, t, dependence_list(model, "FIXED_MASTER_SLAVE_DEPS", false));
+    ZKMasterSlaveDeps().add_master_slave_dependence(record, t, dependence_list(model, "FIXED_MASTER_SLAVE_DEPS", false));
   };
   settings.load_case_id = [&model](int lc) {
     return lc >= 1 && lc <= model.load_cases.GetSize() ? static_cast<int>(model.load_cases(lc).load_case_id.get_ref_id())

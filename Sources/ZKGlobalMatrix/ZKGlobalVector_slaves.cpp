@@ -77,15 +77,86 @@ void update_slave_dofs(ZKGlobalVector& v, const ZKLhsBCList& constraints, ZKDofN
   update_slave_dofs(v, ZKLhsBCListView(constraints), nodes);
 }
 
-// The members work on the current model's records.
+bool ZKSlaveTerms::collect(const ZKLhsBCView& constraints, ZKDofNumbers& nodes) {
+  records_.clear();
+  slaves_.clear();
+  masters_.clear();
+  for (int k = 1; k <= constraints.size(); ++k) {
+    const size_t first = slaves_.size();
+    for (int i = 1; i <= constraints.number_of_slaves(k); ++i)
+      if (const int s = constraints.slave_global_dof(k, i)) slaves_.push_back(s);
+    if (slaves_.size() == first) continue;
+    for (int j = 1; j <= constraints.number_of_masters(k); ++j) {
+      const ZKLhsBCMaster m = constraints.master(k, j);
+      const int M = nodes.global_number_or_0(m.node, m.dof);
+      if (M < 0) return false;
+      if (M != 0) masters_.emplace_back(M, m.coeff);
+    }
+    records_.push_back(Record{static_cast<int>(slaves_.size()), static_cast<int>(masters_.size())});
+  }
+  return true;
+}
+
+void ZKSlaveTerms::compact(ZKGlobalVector& v) const {
+  int s = 0, m = 0;
+  for (const Record& r : records_) {
+    for (; s < r.slaves_end; ++s) {
+      const double value = v(slaves_[static_cast<size_t>(s)]);
+      for (int j = m; j < r.masters_end; ++j) {
+        const auto& [M, coeff] = masters_[static_cast<size_t>(j)];
+        v(M) += coeff * value;
+      }
+    }
+    m = r.masters_end;
+  }
+  v.zero(v.get_number_of_dofs() + 1, v.get_total_number_of_dofs());
+}
+
+void ZKSlaveTerms::update(ZKGlobalVector& v) const {
+  v.zero(v.get_number_of_dofs() + 1, v.get_total_number_of_dofs());
+  int s = 0, m = 0;
+  for (const Record& r : records_) {
+    double value = 0.0;
+    for (; m < r.masters_end; ++m) {
+      const auto& [M, coeff] = masters_[static_cast<size_t>(m)];
+      value += coeff * v(M);
+    }
+    for (; s < r.slaves_end; ++s) v(slaves_[static_cast<size_t>(s)]) = value;
+  }
+}
+
+namespace {
+thread_local ZKSlaveTermsScope* current_scope = nullptr;
+}  // namespace
+
+ZKSlaveTermsScope::ZKSlaveTermsScope(ZKFEModel& model) : model_(model), outer_(current_scope) {
+  current_scope = this;
+}
+
+ZKSlaveTermsScope::~ZKSlaveTermsScope() { current_scope = outer_; }
+
+const ZKSlaveTerms* ZKSlaveTermsScope::terms_of(ZKFEModel* model) {
+  ZKSlaveTermsScope* scope = current_scope;
+  if (scope == nullptr || &scope->model_ != model) return nullptr;
+  if (!scope->collected_) {
+    ZKNodeArrayDofNumbers nodes(model->nodes);
+    scope->usable_ = scope->terms_.collect(ZKLhsBCArrayView(model->supports), nodes);
+    scope->collected_ = true;
+  }
+  return scope->usable_ ? &scope->terms_ : nullptr;
+}
+
+// The members work on the current model's records, or on their terms in a scope.
 void ZKGlobalVector::compact_vector() {
   ZKFEModel* model = zk_current_fe_model();
+  if (const ZKSlaveTerms* terms = ZKSlaveTermsScope::terms_of(model)) return terms->compact(*this);
   ZKNodeArrayDofNumbers nodes(model->nodes);
   ::compact_vector(*this, ZKLhsBCArrayView(model->supports), nodes);
 }
 
 void ZKGlobalVector::update_slave_dofs() {
   ZKFEModel* model = zk_current_fe_model();
+  if (const ZKSlaveTerms* terms = ZKSlaveTermsScope::terms_of(model)) return terms->update(*this);
   ZKNodeArrayDofNumbers nodes(model->nodes);
   ::update_slave_dofs(*this, ZKLhsBCArrayView(model->supports), nodes);
 }

@@ -3,6 +3,7 @@
 #include "ZKGlobalMatrix/ZKLhsBCView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ZKLhsBC/ZKLhsBC.h"
 
@@ -82,7 +83,6 @@ void zk_store_lhs_bcs(const ZKLhsBCList& list, AO_UM<ZKLhsBC, ZKLhsBC&>& records
     }
     zk_add_plain_lhs_bc(p, r);
   }
-  records.RemoveAll();
-  records.SetSize(result.GetSize(), -1);
-  for (int k = 1; k <= result.GetSize(); ++k) records(k) = result(k);
+  // The new records' block takes the place of the old one: no record is copied again.
+  records = std::move(result);
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKStructuresStep.h"
 #include "ZKUtils/ZKStream.h"
@@ -150,6 +151,8 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   s.K->set_matrix_symmetry(1);
   s.K->set_up_global_dofs_mapping();
   resolve_processed_dofs(al_state);
+  // The numbering and the constraint records stand until the step ends.
+  const ZKSlaveTermsScope slave_terms(*this);
   size_vector(u, *s.K);
   size_vector(du, *s.K);
   size_vector(uT, *s.K);

@@ -7,6 +7,7 @@
 
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKStructuresStep.h"
 #include "ZKUtils/ZKConvert.h"
@@ -85,6 +86,8 @@ int ZKStructures::execute_model_load_step_NR_method(const CString&, AO<SId<int, 
   actualize_bcs(cases, coeffs, 0, 1);
   s.K->set_matrix_symmetry(1);
   s.K->set_up_global_dofs_mapping();
+  // The numbering and the constraint records stand until the step ends.
+  const ZKSlaveTermsScope slave_terms(*this);
   size_vector(*s.u, *s.K);
   size_vector(*s.du, *s.K);
   ZKGlobalVector& u = *s.u;

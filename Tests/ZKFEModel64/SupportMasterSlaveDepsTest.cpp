@@ -8,6 +8,8 @@
 
 #include "LhsBCTestFixture.h"
 #include "ZKArchiveBytes.h"
+#include "ZKGlobalMatrix/ZKConstraintElimination.h"
+#include "ZKGlobalMatrix/ZKLhsBCView.h"
 #include "ZKSupport/ZKMasterSlaveDeps.h"
 
 namespace {
@@ -62,6 +64,46 @@ TEST_F(MasterSlaveDepsTest, RecordsSharingAMasterShareOneEntryInRecordOrder) {
   EXPECT_EQ(at_d->coeffs(1), 2.0);
   // Ascending by node: c before d.
   EXPECT_EQ(set.wrapped.begin()->master_node_id, c);
+}
+
+// A plain record enters what the model record made of it enters: a tie of three
+// slaves (the second unnumbered) on two masters, then a record sharing one of them.
+TEST_F(MasterSlaveDepsTest, PlainRecordsEnterWhatTheirModelRecordsEnter) {
+  ZKLhsBCRecord tie;
+  tie.slaves = {{a, 1, 7}, {a, 2, 0}, {b, 3, 9}};
+  tie.masters = {{c, 1, 0.5}, {d, 2, -1.5}};
+  ZKLhsBCRecord next;
+  next.slaves = {{b, 1, 12}};
+  next.masters = {{d, 2, 4.0}};
+  ZKMasterSlaveDepsSet from_plain, from_model;
+  for (const ZKLhsBCRecord* p : {&tie, &next}) {
+    ZKMasterSlaveDeps().assemble_eliminated_dofs_dependence_list(&from_plain, *p);
+    ZKLhsBC r;
+    zk_add_plain_lhs_bc(*p, r);
+    ZKMasterSlaveDeps().assemble_eliminated_dofs_dependence_list(&from_model, &r);
+  }
+  ZKMasterSlaveDeps().add_master_slave_dependence(next, 1, &from_plain);
+  ZKLhsBC r;
+  zk_add_plain_lhs_bc(next, r);
+  ZKMasterSlaveDeps().add_master_slave_dependence(r, 1, &from_model);
+  ASSERT_EQ(from_plain.wrapped.size(), 2u);
+  ASSERT_EQ(from_model.wrapped.size(), 2u);
+  for (auto p = from_plain.wrapped.begin(), m = from_model.wrapped.begin(); p != from_plain.wrapped.end(); ++p, ++m) {
+    EXPECT_EQ(p->master_node_id, m->master_node_id);
+    EXPECT_EQ(p->master_dof_id, m->master_dof_id);
+    ASSERT_EQ(p->number_of_slaves(), m->number_of_slaves());
+    for (int i = 1; i <= p->number_of_slaves(); ++i) {
+      EXPECT_EQ(p->slave_nodes(i), m->slave_nodes(i));
+      EXPECT_EQ(p->slave_dofs(i), m->slave_dofs(i));
+      EXPECT_EQ(p->coeffs(i), m->coeffs(i));
+    }
+  }
+  // d takes the tie's two numbered slaves, then the next record's slave twice.
+  const ZKMasterSlaveDeps* at_d = entry(from_plain, d, 2);
+  ASSERT_NE(at_d, nullptr);
+  ASSERT_EQ(at_d->number_of_slaves(), 4);
+  EXPECT_EQ(at_d->slave_dofs(2), 3);
+  EXPECT_EQ(at_d->coeffs(4), 4.0);
 }
 
 TEST_F(MasterSlaveDepsTest, UnnumberedSlavesAddNothing) {

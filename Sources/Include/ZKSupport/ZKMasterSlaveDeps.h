@@ -24,6 +24,7 @@ struct ZKTypeNameLess {
 
 class ZKMasterSlaveDeps;
 class ZKFEModel;
+struct ZKLhsBCRecord;
 class ZKExtraRhsBC;
 class RCV;
 template <class TYPE, class ARG_TYPE>
@@ -68,6 +69,11 @@ class ZKMasterSlaveDeps {
   void add_master_slave_dependence(const ZKLhsBC& record, int k, ZKMasterSlaveDepsSet* set);
   // The same for every master of the record; the set passed in.
   ZKMasterSlaveDepsSet* assemble_eliminated_dofs_dependence_list(ZKMasterSlaveDepsSet* set, const ZKLhsBC* record);
+  // The same from a plain record (its slaves' numbers as the numbering gave them), with
+  // no model record made of it first.
+  void add_master_slave_dependence(const ZKLhsBCRecord& record, int k, ZKMasterSlaveDepsSet* set);
+  ZKMasterSlaveDepsSet* assemble_eliminated_dofs_dependence_list(ZKMasterSlaveDepsSet* set,
+                                                                 const ZKLhsBCRecord& record);
 
   // The set "MASTER_SLAVE_DEPS" of the store of derived objects: every master dof of the
   // records with its numbered slaves, and the fixed and eliminated dependencies of the
