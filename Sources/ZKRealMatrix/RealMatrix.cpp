@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <ostream>
 #include <utility>
@@ -85,7 +86,8 @@ RM::~RM()
 // (1, 1), so the 1-based offsets never point outside an allocation. Table and block share
 // one allocation, so that a small matrix's table and entries lie in one or two cache lines
 // and reading an entry waits for one miss, not two; the table takes an even number of
-// slots, so that the entries keep the alignment a block of their own would have.
+// slots, so that the entries keep the alignment a block of their own would have (their
+// pairs and lines split as before).
 namespace {
 
 size_t table_slots(int columns)
@@ -102,7 +104,11 @@ void RM::create()
         return;
     const long count = static_cast<long>(number_of_rows) * number_of_columns;
     const size_t slots = table_slots(number_of_columns);
-    void* storage = ::operator new(sizeof(double*) * slots + sizeof(double) * (count + 1), std::nothrow);
+    // A size beyond what can be counted in bytes is refused as a failed allocation.
+    const size_t most = std::numeric_limits<size_t>::max() / sizeof(double) - slots - 1;
+    void* storage = static_cast<size_t>(count) <= most
+                        ? ::operator new(sizeof(double*) * slots + sizeof(double) * (count + 1), std::nothrow)
+                        : nullptr;
     if (!storage)
         throw_zk(ZKAllocExc, 401);
     double** table = static_cast<double**>(storage);
