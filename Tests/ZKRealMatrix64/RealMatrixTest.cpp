@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -42,14 +41,18 @@ TEST(RealMatrix, StorageThatCannotBeHadIsReported)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer stops at oversized allocations";
 #endif
-    bool raised = false;
-    try {
-        RM huge(100000000, 100000000);  // 8e16 bytes
-    } catch (ZKAllocExc* e) {
-        raised = e->get_exception_id() == 401;
-        e->Delete();
+    // 8e16 bytes, and a count whose bytes do not fit in a size.
+    const int sizes[] = {100000000, 2147483647};
+    for (const int n : sizes) {
+        bool raised = false;
+        try {
+            RM huge(n, n);
+        } catch (ZKAllocExc* e) {
+            raised = e->get_exception_id() == 401;
+            e->Delete();
+        }
+        EXPECT_TRUE(raised) << n;
     }
-    EXPECT_TRUE(raised);
 }
 
 TEST(RealMatrix, KeywordConstructor)
@@ -97,8 +100,8 @@ TEST(RealMatrix, ResizeKeepsOrDiscardsContents)
 
 // The column table sits just before the entries: a small vector's table and values share
 // their cache lines. The entries keep the address a block of their own would give them
-// (allocation alignment plus the unused element), and writing every entry leaves the
-// table intact.
+// (their alignment plus the unused element), and writing every entry leaves the table
+// intact.
 TEST(RealMatrix, TableAndEntriesShareOneBlock)
 {
     struct Shape {
@@ -115,7 +118,9 @@ TEST(RealMatrix, TableAndEntriesShareOneBlock)
         const auto unused = reinterpret_cast<const char*>(data - 1);
         EXPECT_GE(unused - table_end, 0);
         EXPECT_LE(unused - table_end, static_cast<long>(sizeof(double*)));
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 16, 8u);
+        // The table starts the allocation; the entries lie where a block of their own
+        // would put them against its alignment.
+        EXPECT_EQ((reinterpret_cast<const char*>(data) - reinterpret_cast<const char*>(table)) % 16, 8);
         for (int j = 1; j <= columns; ++j) EXPECT_EQ(table[j], data - 1 + static_cast<long>(j - 1) * rows);
         for (int k = 0; k < rows * columns; ++k) data[k] = -1.0 - k;
         for (int j = 1; j <= columns; ++j) EXPECT_EQ(table[j], data - 1 + static_cast<long>(j - 1) * rows);
