@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <ostream>
 #include <utility>
@@ -82,19 +83,36 @@ RM::~RM()
 }
 
 // The table has one unused entry before column 1 and the block one unused element before
-// (1, 1), so the 1-based offsets never point outside an allocation.
+// (1, 1), so the 1-based offsets never point outside an allocation. Table and block share
+// one allocation, so that a small matrix's table and entries lie in one or two cache lines
+// and reading an entry waits for one miss, not two; the table takes an even number of
+// slots, so that the entries keep the alignment a block of their own would have (their
+// pairs and lines split as before).
+namespace {
+
+size_t table_slots(int columns)
+{
+    return (static_cast<size_t>(columns) + 2) & ~static_cast<size_t>(1);
+}
+
+}  // namespace
+
 void RM::create()
 {
     column_table = nullptr;
     if (number_of_rows <= 0 || number_of_columns <= 0)
         return;
     const long count = static_cast<long>(number_of_rows) * number_of_columns;
-    double** table = new (std::nothrow) double*[number_of_columns + 1];
-    double* block = table ? new (std::nothrow) double[count + 1] : nullptr;
-    if (!block) {
-        delete[] table;
+    const size_t slots = table_slots(number_of_columns);
+    // A size beyond what can be counted in bytes is refused as a failed allocation.
+    const size_t most = std::numeric_limits<size_t>::max() / sizeof(double) - slots - 1;
+    void* storage = static_cast<size_t>(count) <= most
+                        ? ::operator new(sizeof(double*) * slots + sizeof(double) * (count + 1), std::nothrow)
+                        : nullptr;
+    if (!storage)
         throw_zk(ZKAllocExc, 401);
-    }
+    double** table = static_cast<double**>(storage);
+    double* block = reinterpret_cast<double*>(table + slots);
     table[0] = nullptr;
     for (int j = 1; j <= number_of_columns; ++j)
         table[j] = block + static_cast<long>(j - 1) * number_of_rows;
@@ -105,8 +123,7 @@ void RM::free_storage()
 {
     if (!column_table)
         return;
-    delete[] column_table[1];
-    delete[] column_table;
+    ::operator delete(column_table);
     column_table = nullptr;
 }
 

@@ -41,14 +41,18 @@ TEST(RealMatrix, StorageThatCannotBeHadIsReported)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer stops at oversized allocations";
 #endif
-    bool raised = false;
-    try {
-        RM huge(100000000, 100000000);  // 8e16 bytes
-    } catch (ZKAllocExc* e) {
-        raised = e->get_exception_id() == 401;
-        e->Delete();
+    // 8e16 bytes, and a count whose bytes do not fit in a size.
+    const int sizes[] = {100000000, 2147483647};
+    for (const int n : sizes) {
+        bool raised = false;
+        try {
+            RM huge(n, n);
+        } catch (ZKAllocExc* e) {
+            raised = e->get_exception_id() == 401;
+            e->Delete();
+        }
+        EXPECT_TRUE(raised) << n;
     }
-    EXPECT_TRUE(raised);
 }
 
 TEST(RealMatrix, KeywordConstructor)
@@ -92,6 +96,49 @@ TEST(RealMatrix, ResizeKeepsOrDiscardsContents)
     b.RemoveAll();
     EXPECT_EQ(b.rows(), 0);
     EXPECT_EQ(b.get_data(), nullptr);
+}
+
+// The column table sits just before the entries: a small vector's table and values share
+// their cache lines. The entries keep the address a block of their own would give them
+// (their alignment plus the unused element), and writing every entry leaves the table
+// intact.
+TEST(RealMatrix, TableAndEntriesShareOneBlock)
+{
+    struct Shape {
+        int rows, columns;
+    };
+    const Shape shapes[] = {{1, 1}, {6, 1}, {1, 6}, {3, 3}, {2, 5}, {12, 12}};
+    auto check = [](RM& m, const char* how) {
+        SCOPED_TRACE(how);
+        const int rows = m.rows(), columns = m.columns();
+        double** table = m.get_column_table();
+        double* data = m.get_data();
+        ASSERT_NE(table, nullptr);
+        const auto table_end = reinterpret_cast<const char*>(table + columns + 1);
+        const auto unused = reinterpret_cast<const char*>(data - 1);
+        EXPECT_GE(unused - table_end, 0);
+        EXPECT_LE(unused - table_end, static_cast<long>(sizeof(double*)));
+        // The table starts the allocation; the entries lie where a block of their own
+        // would put them against its alignment.
+        EXPECT_EQ((reinterpret_cast<const char*>(data) - reinterpret_cast<const char*>(table)) % 16, 8);
+        for (int j = 1; j <= columns; ++j) EXPECT_EQ(table[j], data - 1 + static_cast<long>(j - 1) * rows);
+        for (int k = 0; k < rows * columns; ++k) data[k] = -1.0 - k;
+        for (int j = 1; j <= columns; ++j) EXPECT_EQ(table[j], data - 1 + static_cast<long>(j - 1) * rows);
+        EXPECT_EQ(m(rows, columns), -static_cast<double>(rows * columns));
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(std::to_string(s.rows) + " x " + std::to_string(s.columns));
+        RM made(s.rows, s.columns);
+        check(made, "made");
+        RM copy(made);
+        check(copy, "copied");
+        EXPECT_EQ(elements(copy), elements(made));
+        RM moved(std::move(copy));
+        check(moved, "moved");
+        RM grown(s.rows, s.columns);
+        grown.resize_copy(s.rows + 1, s.columns + 1);
+        check(grown, "resized");
+    }
 }
 
 TEST(RealMatrix, AssignmentTakesSourceDimensions)
