@@ -33,6 +33,8 @@ struct vmesh_pool_rec {
   int per_block = 0;
   int count = 0;
   std::vector<char*> blocks;
+  // Every item is written whole by whoever takes it: the blocks are not cleared first.
+  bool filled_by_taker = false;
 };
 
 vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size);

@@ -90,7 +90,7 @@ void* vmesh_get_pool_item(vmesh_pool_rec* pool) {
     char* block = new (std::nothrow) char[bytes];
     if (block == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_get_pool_item", nullptr);
     // Cleared by memset: the value-initialised array compiled to a loop byte by byte.
-    std::memset(block, 0, bytes);
+    if (!pool->filled_by_taker) std::memset(block, 0, bytes);
     pool->blocks.push_back(block);
     ++held.blocks;
     count_memory(block_bytes(pool));
@@ -181,6 +181,10 @@ void vmesh_create_mesh_pools(int listing_size) {
   m.tmp_centre_nodes = vmesh_create_pool(n, sizeof(void*));
   m.position_pool = vmesh_create_pool(small, sizeof(vmesh_position_rec));
   m.side_pair_pool = vmesh_create_pool(small, sizeof(vmesh_side_pair_rec));
+  // Edges, faces and tetras are value-initialised when made, links made with both fields:
+  // the most records of a volume mesh need no cleared blocks.
+  for (vmesh_pool_rec* pool : {m.edge_pool, m.face_pool, m.region_face_pool, m.tetra_pool, m.face_link_pool})
+    pool->filled_by_taker = true;
 }
 
 void vmesh_release_element_pools(bool keep_links) {
