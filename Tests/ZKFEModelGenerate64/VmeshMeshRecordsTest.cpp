@@ -460,6 +460,27 @@ TEST(VmeshMeshPool, ItemsAreZeroFilledAndAddressedByPositionAcrossBlocks) {
   vmesh_destroy_pool(pool);
 }
 
+// A pool whose count is set back from outside (an emptied pool keeps its blocks) hands out
+// the items from there again, over its blocks, before it makes new ones.
+TEST(VmeshMeshPool, ItemsAfterACountSetBackComeFromThereOverTheBlocksKept) {
+  vmesh_pool_rec* pool = vmesh_create_pool(10, sizeof(double));
+  std::vector<void*> first;
+  for (int i = 0; i < 25; ++i) first.push_back(vmesh_get_pool_item(pool));
+  for (const int back : {0, 7, 10, 24}) {
+    SCOPED_TRACE(back);
+    pool->count = back;
+    for (int i = back; i < 25; ++i) EXPECT_EQ(vmesh_get_pool_item(pool), first[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(pool->blocks.size(), 3u);
+    EXPECT_EQ(pool->count, 25);
+  }
+  for (int i = 25; i < 31; ++i) {
+    void* item = vmesh_get_pool_item(pool);
+    EXPECT_EQ(item, vmesh_get_pool_item_at(pool, i + 1)) << i;
+  }
+  EXPECT_EQ(pool->blocks.size(), 4u);
+  vmesh_destroy_pool(pool);
+}
+
 // The edge, face, link and tetra pools hand out uncleared items: made over items that held
 // other bytes before, the records are whole all the same, every field the making does not
 // set null or zero.
