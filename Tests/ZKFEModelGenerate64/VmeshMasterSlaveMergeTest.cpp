@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -469,7 +470,7 @@ TEST_F(VmeshMasterSlaveMergeTest, SlaveFacesAreDeletedByTheirOwnOrTheMastersPass
   for (int k = 0; k < 3; ++k) n[k] = node(0.2 + 0.1 * k, 0.4 + 0.1 * (k % 2), 0.5, VMESH_SURFACE, &surfaces[0]);
   vmesh_elem_link_rec a{VMESH_ELEM_TETRA, &regions[0]}, b{VMESH_ELEM_TETRA, &regions[1]};
   auto make = [&](void* owner, vmesh_elem_link_rec* link) {
-    auto* f = static_cast<vmesh_face_rec*>(vmesh_get_pool_item(vmesh_mesh.face_pool));
+    auto* f = new (vmesh_get_pool_item(vmesh_mesh.face_pool)) vmesh_face_rec{};  // the pool leaves items to their taker
     f->id = 7, f->type = VMESH_SURFACE, f->entity = owner;
     for (int k = 0; k < 3; ++k) f->node[k] = n[k];
     f->elem[0] = link;

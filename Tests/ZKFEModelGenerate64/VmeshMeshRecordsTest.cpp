@@ -1,6 +1,7 @@
 // Mesh records: ids and counts over all kinds of nodes, the node limit, derived node
 // positions, element links, diagonal links, the octant link, deletion and lookups.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -457,6 +458,71 @@ TEST(VmeshMeshPool, ItemsAreZeroFilledAndAddressedByPositionAcrossBlocks) {
     }
   }
   vmesh_destroy_pool(pool);
+}
+
+// A pool whose count is set back from outside (an emptied pool keeps its blocks) hands out
+// the items from there again, over its blocks, before it makes new ones.
+TEST(VmeshMeshPool, ItemsAfterACountSetBackComeFromThereOverTheBlocksKept) {
+  vmesh_pool_rec* pool = vmesh_create_pool(10, sizeof(double));
+  std::vector<void*> first;
+  for (int i = 0; i < 25; ++i) first.push_back(vmesh_get_pool_item(pool));
+  for (const int back : {0, 7, 10, 24}) {
+    SCOPED_TRACE(back);
+    pool->count = back;
+    for (int i = back; i < 25; ++i) EXPECT_EQ(vmesh_get_pool_item(pool), first[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(pool->blocks.size(), 3u);
+    EXPECT_EQ(pool->count, 25);
+  }
+  for (int i = 25; i < 31; ++i) {
+    void* item = vmesh_get_pool_item(pool);
+    EXPECT_EQ(item, vmesh_get_pool_item_at(pool, i + 1)) << i;
+  }
+  EXPECT_EQ(pool->blocks.size(), 4u);
+  vmesh_destroy_pool(pool);
+}
+
+// The edge, face, link and tetra pools hand out uncleared items: made over items that held
+// other bytes before, the records are whole all the same, every field the making does not
+// set null or zero.
+TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
+  vmesh_pool_rec* const pools[] = {vmesh_mesh.edge_pool, vmesh_mesh.face_pool, vmesh_mesh.region_face_pool,
+                                   vmesh_mesh.face_link_pool, vmesh_mesh.tetra_pool};
+  for (vmesh_pool_rec* pool : pools) {
+    ASSERT_TRUE(pool->filled_by_taker);
+    const int count = pool->count;
+    for (int i = 0; i < 30; ++i) std::memset(vmesh_get_pool_item(pool), 0xAB, pool->item_size);
+    pool->count = count;  // the dirty items are handed out again
+  }
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
+  for (int k = 0; k < 10; ++k) {
+    vmesh_edge_rec* e = edge(a, b);
+    EXPECT_EQ(e->front, 0);
+    EXPECT_EQ(e->mark, 0);
+    EXPECT_EQ(e->front_next[0], nullptr);
+    EXPECT_EQ(e->front_next[1], nullptr);
+    EXPECT_EQ(e->open_sides, 0);
+    EXPECT_EQ(e->pyram_mark, 0);
+    EXPECT_EQ(e->midnode, nullptr);
+    EXPECT_EQ(e->faces, nullptr);
+    EXPECT_EQ(e->quads, nullptr);
+    EXPECT_EQ(e->master, nullptr);
+    EXPECT_EQ(e->sides, nullptr);
+    for (vmesh_pool_rec* faces : {vmesh_mesh.face_pool, vmesh_mesh.region_face_pool}) {
+      vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, region(), nullptr, faces, vmesh_mesh.face_link_pool);
+      EXPECT_EQ(f->midnode, nullptr);
+      EXPECT_EQ(f->mark, 0);
+      for (const vmesh_elem_link_rec* side : f->side) EXPECT_EQ(side, nullptr);
+      for (const vmesh_elem_link_rec* link : f->elem) {
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->type, VMESH_ELEM_NONE);
+        EXPECT_EQ(link->elem, nullptr);
+      }
+    }
+    vmesh_tetra_rec* t = vmesh_create_tetra(a, b, c, d, region(), nullptr);
+    for (const vmesh_node_rec* n : t->face_node) EXPECT_EQ(n, nullptr);
+    EXPECT_EQ(t->bubble, nullptr);
+    for (const vmesh_elem_link_rec* side : t->side) EXPECT_EQ(side, nullptr);
+  }
 }
 
 TEST_F(VmeshMeshRecords, NodeParametersAndCountersByEntityKind) {

@@ -220,6 +220,40 @@ TEST_F(TetraFix, SliverAroundAThreeTetraEdgeBecomesTwoTetras) {
   expect_valid();
 }
 
+// Twelve separate copies of that cluster, their tetras listed one copy after another over
+// blocks of four, the sliver first in even copies and last in odd ones (so also first and
+// last in the listing): a single sweep either way reaches every sliver, each copy ending
+// as two tetras of the same volume.
+TEST_F(TetraFix, SweepsEitherWayReachEveryTetraOfALongListing) {
+  const int copies = 12;
+  for (const bool forward : {true, false}) {
+    TearDown();
+    SetUp();
+    nodes.clear();
+    std::vector<std::array<int, 4>> tets;
+    for (int c = 0; c < copies; ++c) {
+      const double x = 2.0 * c;
+      add({x, 0, 0}), add({x + 1, 0, 0}), add({x + 0.5, 0.9, 0}), add({x + 0.5, 0.05, 0.8}), add({x + 0.5, 0.05, -0.8});
+      const int b = 5 * c;
+      const std::array<int, 4> sliver{b, b + 1, b + 3, b + 4};
+      if (c % 2 == 0) tets.push_back(sliver);
+      tets.insert(tets.end(), {{b + 1, b + 2, b + 3, b + 4}, {b + 2, b, b + 3, b + 4}});
+      if (c % 2 == 1) tets.push_back(sliver);
+    }
+    build(tets);
+    const double v0 = total_volume();
+    if (forward)
+      vmesh_fix_region_tetras_forward(region());
+    else
+      vmesh_fix_region_tetras_backward(region());
+    EXPECT_EQ(live_tetras().size(), 2u * copies) << (forward ? "forward" : "backward");
+    for (int c = 0; c < copies; ++c)
+      EXPECT_EQ(vmesh_find_edge(nodes[5 * c + 3], nodes[5 * c + 4]), nullptr) << "copy " << c;
+    EXPECT_NEAR(total_volume(), v0, 1e-13);
+    expect_valid();
+  }
+}
+
 // A cap over a face (its apex almost on the face) and the tetra beyond: the face is
 // replaced by an edge between the two apexes, three tetras around it.
 TEST_F(TetraFix, FlatCapOverAFaceBecomesThreeTetrasAroundTheApexEdge) {

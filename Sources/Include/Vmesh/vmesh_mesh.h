@@ -33,6 +33,13 @@ struct vmesh_pool_rec {
   int per_block = 0;
   int count = 0;
   std::vector<char*> blocks;
+  // Every item is written whole by whoever takes it: the blocks are not cleared first.
+  bool filled_by_taker = false;
+  // The next item of the last block while the count stands at next_count: an item is then
+  // handed out without dividing the count by the block size.
+  char* next = nullptr;
+  char* block_end = nullptr;
+  int next_count = -1;
 };
 
 vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size);

@@ -83,21 +83,38 @@ vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size) {
   return pool;
 }
 
-void* vmesh_get_pool_item(vmesh_pool_rec* pool) {
+namespace {
+
+// The item at the count, with a new block when the count has filled the last one; the
+// cursor is set there. Apart, so that the cursor's step saves no registers.
+[[gnu::noinline]] void* item_at_count(vmesh_pool_rec* pool) {
   const int at = pool->count % pool->per_block;
+  const std::size_t bytes = pool->item_size * static_cast<std::size_t>(pool->per_block);
   if (at == 0 && pool->count / pool->per_block == static_cast<int>(pool->blocks.size())) {
-    const std::size_t bytes = pool->item_size * static_cast<std::size_t>(pool->per_block);
     char* block = new (std::nothrow) char[bytes];
     if (block == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_get_pool_item", nullptr);
     // Cleared by memset: the value-initialised array compiled to a loop byte by byte.
-    std::memset(block, 0, bytes);
+    if (!pool->filled_by_taker) std::memset(block, 0, bytes);
     pool->blocks.push_back(block);
     ++held.blocks;
     count_memory(block_bytes(pool));
   }
-  char* item = pool->blocks[static_cast<std::size_t>(pool->count / pool->per_block)] +
-               pool->item_size * static_cast<std::size_t>(at);
-  ++pool->count;
+  char* block = pool->blocks[static_cast<std::size_t>(pool->count / pool->per_block)];
+  char* item = block + pool->item_size * static_cast<std::size_t>(at);
+  pool->next = item + pool->item_size;
+  pool->block_end = block + bytes;
+  pool->next_count = ++pool->count;
+  return item;
+}
+
+}  // namespace
+
+void* vmesh_get_pool_item(vmesh_pool_rec* pool) {
+  // A new block, or a count set from outside (an emptied pool refilled), takes the long way.
+  if (pool->count != pool->next_count || pool->next == pool->block_end) return item_at_count(pool);
+  char* item = pool->next;
+  pool->next += pool->item_size;
+  pool->next_count = ++pool->count;
   return item;
 }
 
@@ -181,6 +198,10 @@ void vmesh_create_mesh_pools(int listing_size) {
   m.tmp_centre_nodes = vmesh_create_pool(n, sizeof(void*));
   m.position_pool = vmesh_create_pool(small, sizeof(vmesh_position_rec));
   m.side_pair_pool = vmesh_create_pool(small, sizeof(vmesh_side_pair_rec));
+  // Edges, faces and tetras are value-initialised when made, links made with both fields:
+  // the most records of a volume mesh need no cleared blocks.
+  for (vmesh_pool_rec* pool : {m.edge_pool, m.face_pool, m.region_face_pool, m.tetra_pool, m.face_link_pool})
+    pool->filled_by_taker = true;
 }
 
 void vmesh_release_element_pools(bool keep_links) {
