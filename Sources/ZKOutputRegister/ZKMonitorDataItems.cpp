@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFunction/ZKFunction.h"
@@ -160,6 +162,38 @@ const CString* ZKData_MONITOR_SET::own_label_text(ZKOutputMonitor* m, int c) con
   return c >= 1 && c <= cached_labels.GetSize() ? &cached_labels(c) : nullptr;
 }
 
+namespace {
+
+// The label of the count-th component with this text: the text trimmed, with its count,
+// fitted to the width of a real cell.
+CString counted_label(const CString& text, int count) {
+  CString label = text;
+  label.Trim();
+  std::string number;
+  append_int(number, count);
+  label += number.c_str();
+  const int w = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
+  if (label.GetLength() > w) return label.Right(w);
+  if (label.GetLength() < w) label += CString(' ', w - label.GetLength());
+  return label;
+}
+
+// Texts equal as CString compares them: the same length and the same characters up to
+// the first nul.
+struct LabelKey {
+  std::string_view head;
+  int length;
+  bool operator==(const LabelKey& o) const { return length == o.length && head == o.head; }
+};
+struct LabelKeyHash {
+  size_t operator()(const LabelKey& k) const {
+    return std::hash<std::string_view>{}(k.head) ^ static_cast<size_t>(k.length);
+  }
+};
+LabelKey key_of(const CString& text) { return {std::string_view(text.GetString()), text.GetLength()}; }
+
+}  // namespace
+
 CString ZKData_MONITOR_SET::item_label(int item) const {
   // The fixed texts are shared: a copy only counts a reference.
   static const CString time_label("Time"), step_label("Step");
@@ -177,16 +211,25 @@ CString ZKData_MONITOR_SET::item_label(int item) const {
     const CString* other = own_label_text(m, b);
     if ((other != nullptr ? *other : none) == text) ++j;
   }
-  if (j < 2) return text;
-  CString label = text;
-  label.Trim();
-  std::string count;
-  append_int(count, j);
-  label += count.c_str();
-  const int w = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
-  if (label.GetLength() > w) return label.Right(w);
-  if (label.GetLength() < w) label += CString(' ', w - label.GetLength());
-  return label;
+  return j < 2 ? text : counted_label(text, j);
+}
+
+void ZKData_MONITOR_SET::item_labels_in_order(int n, AO_UM<CString, CString&>& labels) const {
+  // item_label counts the equal texts before each component: here a count per text,
+  // kept over one pass, gives the same numbers.
+  static const CString none;
+  ZKOutputMonitor* m = monitor();
+  std::unordered_map<LabelKey, int, LabelKeyHash> seen;
+  for (int i = 1; i <= n; ++i) {
+    if (i < 3) {
+      labels(i) = item_label(i);
+      continue;
+    }
+    const CString* own = own_label_text(m, i - 2);
+    const CString& text = own != nullptr ? *own : none;
+    const int j = ++seen[key_of(text)];
+    labels(i) = j < 2 ? text : counted_label(text, j);
+  }
 }
 
 CString ZKData_MONITOR_SET::item_units(int item) const {
