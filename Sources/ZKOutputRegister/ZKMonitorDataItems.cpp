@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFunction/ZKFunction.h"
@@ -192,6 +193,23 @@ struct LabelKeyHash {
 };
 LabelKey key_of(const CString& text) { return {std::string_view(text.GetString()), text.GetLength()}; }
 
+// For each text, 1 + the number of equal texts before it. A few texts are compared with
+// those before them; many are counted in a table.
+void count_equal_before(const std::vector<const CString*>& texts, std::vector<int>& counts) {
+  constexpr size_t kScanned = 32;
+  const size_t n = texts.size();
+  counts.assign(n, 1);
+  if (n <= kScanned) {
+    for (size_t c = 1; c < n; ++c)
+      for (size_t b = 0; b < c; ++b)
+        if (*texts[b] == *texts[c]) ++counts[c];
+    return;
+  }
+  std::unordered_map<LabelKey, int, LabelKeyHash> seen;
+  seen.reserve(n);
+  for (size_t c = 0; c < n; ++c) counts[c] = ++seen[key_of(*texts[c])];
+}
+
 }  // namespace
 
 CString ZKData_MONITOR_SET::item_label(int item) const {
@@ -215,20 +233,25 @@ CString ZKData_MONITOR_SET::item_label(int item) const {
 }
 
 void ZKData_MONITOR_SET::item_labels_in_order(int n, AO_UM<CString, CString&>& labels) const {
-  // item_label counts the equal texts before each component: here a count per text,
-  // kept over one pass, gives the same numbers.
+  // item_label counts the equal texts before each component: counted here for all of
+  // them at once, the numbers are the same.
   static const CString none;
+  thread_local std::vector<const CString*> texts;
+  thread_local std::vector<int> counts;
   ZKOutputMonitor* m = monitor();
-  std::unordered_map<LabelKey, int, LabelKeyHash> seen;
+  texts.clear();
+  for (int c = 1; c <= n - 2; ++c) {
+    const CString* own = own_label_text(m, c);
+    texts.push_back(own != nullptr ? own : &none);
+  }
+  count_equal_before(texts, counts);
   for (int i = 1; i <= n; ++i) {
     if (i < 3) {
       labels(i) = item_label(i);
       continue;
     }
-    const CString* own = own_label_text(m, i - 2);
-    const CString& text = own != nullptr ? *own : none;
-    const int j = ++seen[key_of(text)];
-    labels(i) = j < 2 ? text : counted_label(text, j);
+    const int j = counts[static_cast<size_t>(i - 3)];
+    labels(i) = j < 2 ? *texts[static_cast<size_t>(i - 3)] : counted_label(*texts[static_cast<size_t>(i - 3)], j);
   }
 }
 
