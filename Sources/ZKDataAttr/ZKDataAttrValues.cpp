@@ -102,10 +102,8 @@ void ZKDataAttrValues::copy_data_attrs(ZKDataAttr* attr, ZKDataAttr* parent) {
   const int n = number_of_items > 0 ? number_of_items : 0;
   item_labels.SetSize(n, -1);
   item_units.SetSize(n, -1);
-  for (int i = 1; i <= n; ++i) {
-    item_labels(i) = attr->item_label(i);
-    item_units(i) = attr->item_units(i);
-  }
+  attr->item_labels_in_order(n, item_labels);
+  for (int i = 1; i <= n; ++i) item_units(i) = attr->item_units(i);
   if (type_of_items == ZK_ITEMS_MIXED) {
     item_types.SetSize(n, -1);
     for (int i = 1; i <= n; ++i) item_types(i) = attr->item_type(i);

@@ -82,6 +82,10 @@ CString ZKDataAttr::item_label(int item) const {
   return CString();
 }
 
+void ZKDataAttr::item_labels_in_order(int n, AO_UM<CString, CString&>& labels) const {
+  for (int i = 1; i <= n; ++i) labels(i) = item_label(i);
+}
+
 int ZKDataAttr::item_type(int item) const {
   if (current_data_kind() == KIND_DATA) return static_cast<const ZKData*>(data_ptr)->item_type(item);
   const int all = type_of_items();

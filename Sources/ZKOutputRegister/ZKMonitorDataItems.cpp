@@ -7,6 +7,9 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFunction/ZKFunction.h"
@@ -160,6 +163,55 @@ const CString* ZKData_MONITOR_SET::own_label_text(ZKOutputMonitor* m, int c) con
   return c >= 1 && c <= cached_labels.GetSize() ? &cached_labels(c) : nullptr;
 }
 
+namespace {
+
+// The label of the count-th component with this text: the text trimmed, with its count,
+// fitted to the width of a real cell.
+CString counted_label(const CString& text, int count) {
+  CString label = text;
+  label.Trim();
+  std::string number;
+  append_int(number, count);
+  label += number.c_str();
+  const int w = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
+  if (label.GetLength() > w) return label.Right(w);
+  if (label.GetLength() < w) label += CString(' ', w - label.GetLength());
+  return label;
+}
+
+// Texts equal as CString compares them: the same length and the same characters up to
+// the first nul.
+struct LabelKey {
+  std::string_view head;
+  int length;
+  bool operator==(const LabelKey& o) const { return length == o.length && head == o.head; }
+};
+struct LabelKeyHash {
+  size_t operator()(const LabelKey& k) const {
+    return std::hash<std::string_view>{}(k.head) ^ static_cast<size_t>(k.length);
+  }
+};
+LabelKey key_of(const CString& text) { return {std::string_view(text.GetString()), text.GetLength()}; }
+
+// For each text, 1 + the number of equal texts before it. A few texts are compared with
+// those before them; many are counted in a table.
+void count_equal_before(const std::vector<const CString*>& texts, std::vector<int>& counts) {
+  constexpr size_t kScanned = 32;
+  const size_t n = texts.size();
+  counts.assign(n, 1);
+  if (n <= kScanned) {
+    for (size_t c = 1; c < n; ++c)
+      for (size_t b = 0; b < c; ++b)
+        if (*texts[b] == *texts[c]) ++counts[c];
+    return;
+  }
+  std::unordered_map<LabelKey, int, LabelKeyHash> seen;
+  seen.reserve(n);
+  for (size_t c = 0; c < n; ++c) counts[c] = ++seen[key_of(*texts[c])];
+}
+
+}  // namespace
+
 CString ZKData_MONITOR_SET::item_label(int item) const {
   // The fixed texts are shared: a copy only counts a reference.
   static const CString time_label("Time"), step_label("Step");
@@ -177,16 +229,30 @@ CString ZKData_MONITOR_SET::item_label(int item) const {
     const CString* other = own_label_text(m, b);
     if ((other != nullptr ? *other : none) == text) ++j;
   }
-  if (j < 2) return text;
-  CString label = text;
-  label.Trim();
-  std::string count;
-  append_int(count, j);
-  label += count.c_str();
-  const int w = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
-  if (label.GetLength() > w) return label.Right(w);
-  if (label.GetLength() < w) label += CString(' ', w - label.GetLength());
-  return label;
+  return j < 2 ? text : counted_label(text, j);
+}
+
+void ZKData_MONITOR_SET::item_labels_in_order(int n, AO_UM<CString, CString&>& labels) const {
+  // item_label counts the equal texts before each component: counted here for all of
+  // them at once, the numbers are the same.
+  static const CString none;
+  thread_local std::vector<const CString*> texts;
+  thread_local std::vector<int> counts;
+  ZKOutputMonitor* m = monitor();
+  texts.clear();
+  for (int c = 1; c <= n - 2; ++c) {
+    const CString* own = own_label_text(m, c);
+    texts.push_back(own != nullptr ? own : &none);
+  }
+  count_equal_before(texts, counts);
+  for (int i = 1; i <= n; ++i) {
+    if (i < 3) {
+      labels(i) = item_label(i);
+      continue;
+    }
+    const int j = counts[static_cast<size_t>(i - 3)];
+    labels(i) = j < 2 ? *texts[static_cast<size_t>(i - 3)] : counted_label(*texts[static_cast<size_t>(i - 3)], j);
+  }
 }
 
 CString ZKData_MONITOR_SET::item_units(int item) const {

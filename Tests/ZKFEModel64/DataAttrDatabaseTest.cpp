@@ -4,6 +4,7 @@
 // Also the iterator's selection and the shapes of the record-id table.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ZKArchiveBytes.h"
@@ -14,6 +15,7 @@
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKOutputRegister/ZKOutputDataIterator.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
+#include "ZKOutputRegister/ZKOutputRequest.h"
 
 namespace {
 
@@ -328,4 +330,47 @@ TEST_F(MonitorSetDatabaseTest, ASeriesWithoutRowsBuildsNoDatabase) {
   EXPECT_EQ(absent->records.GetSize(), 0);
   ZKData_MONITOR_SET* time_axis = registered(new ZKData_MONITOR_SET("Time", 2, 0));
   EXPECT_EQ(time_axis->create_data_attr_database(), 0);
+}
+
+// Series of few and of many components with repeated texts (empty, padded, too long for
+// a cell, equal but for a trailing space): the labels the build makes in one pass are
+// those item_label gives item by item, at both cell widths.
+TEST_F(MonitorSetDatabaseTest, RepeatedLabelsAreCountedAsOneByOne) {
+  static const char* const texts[] = {"Disp", "", " Pad ", "AVeryLongLabelOfForces", "Disp ", "Rot"};
+  const int32_t saved_width = ZKOutputRequest::extend_real_output_width;
+  for (int components : {20, 600}) {
+    const std::string name = "MANY" + std::to_string(components);
+    model.monitor_2.store_data_header_info(name.c_str(), 2, 1.0, 0);
+    for (int c = 1; c <= components; ++c) {
+      const std::string unique = "U" + std::to_string(c);
+      model.monitor_2.store_data_value(c, c % 7 == 0 ? unique.c_str() : texts[c % 6], "m");
+    }
+    auto* item = dynamic_cast<ZKData_MONITOR_SET*>(model.output_register.data_attr(
+        model.output_register.find_data_attr(("MONITOR_SET_2_" + name).c_str(), "OUTPUT_DATA", -1, 0)));
+    ASSERT_NE(item, nullptr);
+    for (int wide : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << components << " components, wide " << wide);
+      ZKOutputRequest::extend_real_output_width = wide;
+      ++model.current_iteration;
+      ASSERT_EQ(item->create_data_attr_database(), 1);
+      const int n = components + 2;
+      ASSERT_EQ(item->global_number_of_items(), n);
+      // Positioned on its row, the item reads its series' labels.
+      AB_UM<int, int> at;
+      at.SetSize(1, -1);
+      at(1) = 1;
+      unsigned int depth = 0;
+      ASSERT_EQ(item->set_location(at, depth), static_cast<unsigned int>(ZK_DATA_FOUND));
+      AO_UM<CString, CString&> labels;
+      labels.SetSize(n, -1);
+      item->item_labels_in_order(n, labels);
+      for (int i = 1; i <= n; ++i) {
+        const std::string alone(item->item_label(i).GetString());
+        EXPECT_EQ(std::string(item->global_item_label(i).GetString()), alone) << i;
+        EXPECT_EQ(std::string(labels(i).GetString()), alone) << i;
+      }
+      EXPECT_EQ(std::string(item->global_item_label(2 + 12)), wide != 0 ? "Disp2          " : "Disp2     ");
+    }
+  }
+  ZKOutputRequest::extend_real_output_width = saved_width;
 }

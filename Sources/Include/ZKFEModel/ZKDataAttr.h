@@ -157,6 +157,9 @@ class ZKDataAttr : public ZKData {
   // 1 when data_ptr designates plain item storage (reals, ints) rather than an object:
   // the default item accessors then never classify it.
   virtual int data_ptr_is_plain_storage() const { return 0; }
+  // The labels of items 1 to n into labels(1..n), each as item_label gives it: a kind
+  // whose labels count the equal ones before them makes them all in one pass.
+  virtual void item_labels_in_order(int n, AO_UM<CString, CString&>& labels) const;
 
   // ---- non-virtual members ----
   void set_iterator_fix_info(int flag, int mode) {

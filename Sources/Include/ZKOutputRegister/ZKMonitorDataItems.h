@@ -69,6 +69,7 @@ class ZKData_MONITOR_SET : public ZKOutputDataAttr {
   unsigned int data_format() const override { return 1; }
   int number_of_items() const override;
   CString item_label(int item) const override;
+  void item_labels_in_order(int n, AO_UM<CString, CString&>& labels) const override;
   int item_type(int) const override { return 5; }
   CString item_units(int item) const override;
   void* item_ptr(int item) const override;
