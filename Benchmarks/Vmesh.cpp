@@ -7,7 +7,10 @@
 // progress lines, stamped here as they reach its output file (the mesher's log, option
 // "-g", goes there line by line). TetGen ("tetgen -pqY", the
 // boundary kept) and Gmsh ("gmsh -3") fill the boundary triangles of the same mesh beside
-// it when they are installed; their times include writing and reading their files.
+// it when they are installed; their times include writing and reading their files. As
+// those add few inner points, TetGen runs once more with a volume bound that gives about
+// our count of tetrahedra ("tg=n"), since rates are only comparable at equal counts; its
+// 3D seconds there are its own, the writing of its files left out.
 //
 // Usage: Bench_Vmesh [size factor (default 1; smaller is finer)]
 #include <fcntl.h>
@@ -164,7 +167,7 @@ struct row {
   std::string mesher;
   long tetras = 0;
   double run = 0, stage3d = 0, handover = 0, rate = 0, bytes_per_tetra = 0, min_dihedral = 0, mean_ratio = 0;
-  bool ok = false, staged = false;
+  bool ok = false, staged = false, timed3d = false;  // staged: all stages timed; timed3d: the 3D stage
 };
 
 std::string console_path() {
@@ -427,13 +430,20 @@ surface_mesh boundary_of(const std::vector<point>& pts, const std::vector<tetra>
   return m;
 }
 
-row run_tetgen(const surface_mesh& b, const solid& s, const std::string& dir) {
+// The value after label in TetGen's log, or -1.
+double logged_seconds(const std::string& log, const std::string& label) {
+  const size_t at = log.find(label);
+  return at == std::string::npos ? -1.0 : std::atof(log.c_str() + at + label.size());
+}
+
+row run_tetgen(const surface_mesh& b, const solid& s, const std::string& dir, const std::string& switches,
+               const char* name) {
   row r;
-  r.mesher = "tetgen";
-  const std::string base = dir + "/shape";
+  r.mesher = name;
+  const std::string base = dir + "/shape", log = dir + "/tetgen.log";
   write_tetgen_poly(base, b.pts, b.tris, s.holes);
   const double t0 = now();
-  const int rc = std::system(("tetgen -pqYQ " + base + ".poly >/dev/null 2>&1").c_str());
+  const int rc = std::system(("tetgen " + switches + " " + base + ".poly >" + log + " 2>&1").c_str());
   std::vector<point> pts;
   std::vector<tetra> tets;
   read_tetgen_mesh(base, pts, tets);
@@ -441,6 +451,28 @@ row run_tetgen(const surface_mesh& b, const solid& s, const std::string& dir) {
   if (rc != 0) return r;
   add_figures(r, pts, tets);
   r.rate = r.run > 0.0 ? r.tetras / r.run : 0.0;
+  std::ifstream f(log);
+  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const double total = logged_seconds(text, "Total running seconds:"), output = logged_seconds(text, "Output seconds:");
+  if (total >= 0.0 && output >= 0.0) {
+    r.stage3d = total - output;
+    r.timed3d = true;
+  }
+  return r;
+}
+
+// TetGen with a bound on the tetrahedra's volume set for count tetrahedra: a first run at
+// our mean volume, then one with the bound scaled by how far the first missed the count.
+row run_tetgen_at_count(const surface_mesh& b, const solid& s, const std::string& dir, long count) {
+  double bound = s.volume / static_cast<double>(count);
+  row r;
+  for (int pass = 0; pass < 2; ++pass) {
+    char a[40];
+    std::snprintf(a, sizeof a, "a%.12f", bound);
+    r = run_tetgen(b, s, dir, std::string("-pq1.414Y") + a, "tg=n");
+    if (!r.ok) return r;
+    bound *= static_cast<double>(r.tetras) / static_cast<double>(count);
+  }
   return r;
 }
 
@@ -485,9 +517,10 @@ void print(const std::string& shape, double size, const row& r) {
     std::printf("%-10s %7.4f %-7s failed\n", shape.c_str(), size, r.mesher.c_str());
     return;
   }
-  auto seconds = [&](double t) { return r.staged ? t : -1.0; };
-  std::printf("%-10s %7.4f %-7s %9ld %8.2f %8.2f %8.2f %10.0f %8.0f %8.2f %8.3f\n", shape.c_str(), size,
-              r.mesher.c_str(), r.tetras, r.run, seconds(r.stage3d), seconds(r.handover), r.rate, r.bytes_per_tetra,
+  const double stage3d = r.staged || r.timed3d ? r.stage3d : -1.0, handover = r.staged ? r.handover : -1.0;
+  const double rate3d = stage3d > 0.0 ? r.tetras / stage3d : -1.0;
+  std::printf("%-10s %7.4f %-7s %9ld %8.2f %8.2f %8.2f %10.0f %10.0f %8.0f %8.2f %8.3f\n", shape.c_str(), size,
+              r.mesher.c_str(), r.tetras, r.run, stage3d, handover, r.rate, rate3d, r.bytes_per_tetra,
               r.min_dihedral, r.mean_ratio);
 }
 
@@ -497,9 +530,10 @@ int main(int argc, char** argv) {
   const double f = argc > 1 ? std::atof(argv[1]) : 1.0;
   const solid solids[] = {cube(), cylinder(), holed_box(), l_prism()};
   const bool tetgen = have("tetgen"), gmsh = have("gmsh");
-  std::printf("%-10s %7s %-7s %9s %8s %8s %8s %10s %8s %8s %8s\n", "solid", "size", "mesher", "tetras", "run s",
-              "3D s", "hand s", "tetras/s", "B/tetra", "min dih", "radius r");
-  std::printf("(3D and hand-over seconds of the other programs: -1, not measured; B/tetra: peak resident bytes)\n");
+  std::printf("%-10s %7s %-7s %9s %8s %8s %8s %10s %10s %8s %8s %8s\n", "solid", "size", "mesher", "tetras", "run s",
+              "3D s", "hand s", "tetras/s", "3D tets/s", "B/tetra", "min dih", "radius r");
+  std::printf("(-1: not measured; tetras/s: of the run; B/tetra: peak resident bytes; tg=n: TetGen at about our count,\n"
+              " its 3D seconds its own running time less its output)\n");
   for (const solid& s : solids)
     for (const double size : {0.1 * f, 0.05 * f}) {
       const std::string dir = work_dir();
@@ -511,7 +545,10 @@ int main(int argc, char** argv) {
       if (!ours.ok && std::getenv("BENCH_VMESH_KEEP") != nullptr) std::printf("  (files in %s)\n", dir.c_str());
       if (ours.ok && (tetgen || gmsh)) {
         const surface_mesh b = boundary_of(pts, tets);
-        if (tetgen) print(s.name, size, run_tetgen(b, s, dir));
+        if (tetgen) {
+          print(s.name, size, run_tetgen(b, s, dir, "-pqYQ", "tetgen"));
+          print(s.name, size, run_tetgen_at_count(b, s, dir, ours.tetras));
+        }
         if (gmsh) print(s.name, size, run_gmsh(b, dir));
       }
       if (std::getenv("BENCH_VMESH_KEEP") == nullptr) std::system(("rm -rf " + dir).c_str());
