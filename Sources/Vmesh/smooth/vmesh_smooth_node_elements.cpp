@@ -8,20 +8,51 @@
 
 namespace {
 
+// The records of a listing of pointers in order, a slot a step, without a division.
 template <class T>
-T* item_of(const vmesh_pool_rec* listing, std::size_t k) {
-  return *reinterpret_cast<T* const*>(listing->blocks[k / static_cast<std::size_t>(listing->per_block)] +
-                                      listing->item_size * (k % static_cast<std::size_t>(listing->per_block)));
+class cursor {
+ public:
+  cursor(const vmesh_pool_rec* listing, std::size_t first)
+      : listing_(listing),
+        block_(first / static_cast<std::size_t>(listing->per_block)),
+        place_(static_cast<int>(first % static_cast<std::size_t>(listing->per_block))) {}
+  T* next() {
+    T* r = *reinterpret_cast<T* const*>(listing_->blocks[block_] + listing_->item_size * static_cast<std::size_t>(place_));
+    if (++place_ == listing_->per_block) place_ = 0, ++block_;
+    return r;
+  }
+
+ private:
+  const vmesh_pool_rec* listing_;
+  std::size_t block_;
+  int place_;
+};
+
+// The records some slots on are asked for, and the nodes of those some slots nearer: the
+// nodes' ids are read at random.
+constexpr std::size_t kRecordAhead = 16;
+constexpr std::size_t kNodesAhead = 8;
+
+template <class T>
+void prefetch_nodes(const T* r) {
+  if (r != nullptr)
+    for (const vmesh_node_rec* n : r->node) __builtin_prefetch(n);
 }
+template <>
+void prefetch_nodes(const vmesh_node_rec*) {}
 
 // The live records of a listing of pointers, in listing order; the number visited.
 template <class T, class F>
 int for_live(const vmesh_pool_rec* listing, F f) {
-  if (listing == nullptr) return 0;
+  if (listing == nullptr || listing->count <= 0 || listing->per_block <= 0) return 0;
   int live = 0;
   const auto n = static_cast<std::size_t>(listing->count);
+  cursor<T> at(listing, 0), record(listing, std::min(kRecordAhead, n)), nodes(listing, std::min(kNodesAhead, n));
   for (std::size_t k = 0; k < n; ++k) {
-    T* r = item_of<T>(listing, k);
+    if (k + kRecordAhead < n)
+      if (const T* r = record.next()) __builtin_prefetch(r);
+    if (k + kNodesAhead < n) prefetch_nodes(nodes.next());
+    T* r = at.next();
     if (r == nullptr || r->id <= 0) continue;
     ++live;
     f(r);

@@ -497,8 +497,9 @@ void vmesh_unmark_pyramid_face(void* slot) {
 namespace {
 
 // A node's smoothing waits on the chain node, edge list, edges, far nodes (and for the
-// convex operation the faces of the edges): each stage of the node some steps ahead in the
-// listing is asked for when the one before has come. The edge list is a chain: it is
+// convex operation the faces of the edges, or with the table of the nodes' elements those
+// elements): each stage of the node some steps ahead in the listing is asked for when the
+// one before has come. The edge list is a chain: it is
 // walked one link a step for every node between the list and the far stage, so that the
 // misses of many nodes' links are out at once and none waits on the one before.
 constexpr int kRecordAhead = 22;
@@ -552,7 +553,7 @@ class lookahead {
       for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
         const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
         __builtin_prefetch(far_node(e, p));
-        __builtin_prefetch(e->faces);
+        if (faces_) __builtin_prefetch(e->faces);
       }
     if (table_ != nullptr) {
       prefetch_elements(i);
