@@ -5,7 +5,6 @@
 // table holds from one sweep to the next and is built again after each.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,8 +25,6 @@ class vmesh_node_elements {
   // or pyramids are not all in its listings, or that has wedges or hexas: their nodes are
   // walked as before.
   bool build(const vmesh_region_rec* region);
-  // Empties the table and gives its memory back.
-  void release();
   // The elements of a listed node; false for any other node.
   bool find(const vmesh_node_rec* p, const entry** begin, const entry** end) const {
     const auto i = static_cast<uint32_t>(p->id - first_id_);
@@ -44,10 +41,6 @@ class vmesh_node_elements {
   void prefetch_entries(const vmesh_node_rec* p) const {
     const auto i = static_cast<uint32_t>(p->id - first_id_);
     if (i < span_) __builtin_prefetch(elems_.data() + start_[i]);
-  }
-  std::size_t bytes() const {
-    return start_.capacity() * sizeof(uint32_t) + listed_.capacity() * sizeof(uint64_t) +
-           elems_.capacity() * sizeof(entry);
   }
 
  private:

@@ -28,9 +28,8 @@ class cursor {
   int place_;
 };
 
-// The records some slots on are asked for, and the nodes of those some slots nearer: the
+// The nodes of the record some slots on are asked for: the records come in order, the
 // nodes' ids are read at random.
-constexpr std::size_t kRecordAhead = 16;
 constexpr std::size_t kNodesAhead = 8;
 
 template <class T>
@@ -47,10 +46,8 @@ int for_live(const vmesh_pool_rec* listing, F f) {
   if (listing == nullptr || listing->count <= 0 || listing->per_block <= 0) return 0;
   int live = 0;
   const auto n = static_cast<std::size_t>(listing->count);
-  cursor<T> at(listing, 0), record(listing, std::min(kRecordAhead, n)), nodes(listing, std::min(kNodesAhead, n));
+  cursor<T> at(listing, 0), nodes(listing, std::min(kNodesAhead, n));
   for (std::size_t k = 0; k < n; ++k) {
-    if (k + kRecordAhead < n)
-      if (const T* r = record.next()) __builtin_prefetch(r);
     if (k + kNodesAhead < n) prefetch_nodes(nodes.next());
     T* r = at.next();
     if (r == nullptr || r->id <= 0) continue;
@@ -124,11 +121,4 @@ bool vmesh_node_elements::build(const vmesh_region_rec* region) {
   for (uint32_t i = span_; i > 0; --i) start_[i] = start_[i - 1];
   start_[0] = 0;
   return true;
-}
-
-void vmesh_node_elements::release() {
-  clear();
-  start_.shrink_to_fit();
-  listed_.shrink_to_fit();
-  elems_.shrink_to_fit();
 }
