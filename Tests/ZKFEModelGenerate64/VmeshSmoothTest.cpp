@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_smooth.h"
+#include "Vmesh/vmesh_smooth_elements.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
@@ -423,6 +427,7 @@ std::vector<double> perturbed_box(vmesh_shapes::front_model& m) {
   R->edge_listing() = s.edges, s.edges = vmesh_create_pool(4, sizeof(void*));
   R->face_listing() = s.faces;
   R->tetra_listing() = s.tetras;
+  R->pyram_listing() = s.pyrams;
   jitter r;
   std::vector<double> out;
   for (int i = 1; i <= R->node_listing()->count; ++i) {
@@ -438,6 +443,7 @@ void release_box(vmesh_shapes::front_model& m) {
   vmesh_region_rec* R = m.region.get();
   R->face_listing() = nullptr;
   R->tetra_listing() = nullptr;
+  R->pyram_listing() = nullptr;
   vmesh_release_region_listings(R);
 }
 
@@ -537,6 +543,171 @@ TEST(SmoothRegion, GapsInTheNodeListingLeaveTheResultAlone) {
     EXPECT_GT(nodes, 0) << size;
     EXPECT_EQ(coordinates[0], coordinates[1]) << size << ", " << nodes << " nodes";
   }
+}
+
+// The live listed nodes of the region.
+std::vector<vmesh_node_rec*> listed_nodes(const vmesh_region_rec* R) {
+  std::vector<vmesh_node_rec*> out;
+  for (int i = 1; i <= R->node_listing()->count; ++i) {
+    auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing(), i));
+    if (n != nullptr && n->id != 0) out.push_back(n);
+  }
+  return out;
+}
+
+using entry = vmesh_node_elements::entry;
+
+// Every live element of the region's listings by its corners, each list sorted.
+std::map<const vmesh_node_rec*, std::vector<entry>> elements_by_corner(const vmesh_region_rec* R) {
+  std::map<const vmesh_node_rec*, std::vector<entry>> out;
+  for (int i = 1; i <= R->tetra_listing()->count; ++i) {
+    auto* t = static_cast<vmesh_tetra_rec*>(vmesh_get_pool_pointer_at(R->tetra_listing(), i));
+    if (t->id > 0)
+      for (const vmesh_node_rec* n : t->node) out[n].push_back(reinterpret_cast<entry>(t));
+  }
+  for (int i = 1; i <= R->pyram_listing()->count; ++i) {
+    auto* p = static_cast<vmesh_pyram_rec*>(vmesh_get_pool_pointer_at(R->pyram_listing(), i));
+    if (p->id > 0)
+      for (const vmesh_node_rec* n : p->node) out[n].push_back(reinterpret_cast<entry>(p) | 1u);
+  }
+  for (auto& [n, list] : out) std::sort(list.begin(), list.end());
+  return out;
+}
+
+// The live elements on both sides of every face around every edge of the node, once each
+// and sorted: what the walk through the edges finds.
+std::vector<entry> walked_elements(const vmesh_node_rec* p) {
+  std::vector<entry> out;
+  for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
+    for (const vmesh_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next)
+      for (const vmesh_elem_link_rec* side : static_cast<const vmesh_face_rec*>(m->item)->elem) {
+        if (side == nullptr || side->elem == nullptr) continue;
+        if (side->type == VMESH_ELEM_TETRA && static_cast<const vmesh_tetra_rec*>(side->elem)->id > 0)
+          out.push_back(reinterpret_cast<entry>(side->elem));
+        if (side->type == VMESH_ELEM_PYRAM && static_cast<const vmesh_pyram_rec*>(side->elem)->id > 0)
+          out.push_back(reinterpret_cast<entry>(side->elem) | 1u);
+      }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// The corner nodes of every live tetra, by listing position.
+std::vector<std::vector<int>> tetra_corners(const vmesh_region_rec* R) {
+  std::vector<std::vector<int>> out;
+  for (int i = 1; i <= R->tetra_listing()->count; ++i) {
+    auto* t = static_cast<vmesh_tetra_rec*>(vmesh_get_pool_pointer_at(R->tetra_listing(), i));
+    out.push_back(t->id > 0 ? std::vector<int>{t->node[0]->id, t->node[1]->id, t->node[2]->id, t->node[3]->id}
+                            : std::vector<int>{});
+  }
+  return out;
+}
+
+// The table gives every listed node the elements around it, each once, as the walk through
+// its edges and faces finds them, and no other node any: on tetras alone and with the
+// pyramids over a quadrilateral side, before and after a fixing sweep that makes, removes
+// and rewrites tetras.
+TEST(SmoothRegion, NodeElementTableHoldsTheElementsAroundEachNode) {
+  using namespace vmesh_shapes;
+  for (const bool quads : {false, true}) {
+    const boundary b = box(1.0, 1.0, 1.0, 0.25, quads);
+    front_model m(b, 0.25);
+    perturbed_box(m);
+    vmesh_region_rec* R = m.region.get();
+    ASSERT_EQ(R->pyram_listing()->count > 0, quads);
+    const std::vector<std::vector<int>> before = tetra_corners(R);
+    for (const bool fixed : {false, true}) {
+      if (fixed) {
+        vmesh_smooth.pass = 1;
+        vmesh_fix_region_tetras_forward(R);
+        EXPECT_NE(tetra_corners(R), before) << quads;
+      }
+      vmesh_node_elements table;
+      ASSERT_TRUE(table.build(R)) << quads << fixed;
+      const auto corners = elements_by_corner(R);
+      int pyram_nodes = 0;
+      for (const vmesh_node_rec* p : listed_nodes(R)) {
+        const entry *first, *last;
+        ASSERT_TRUE(table.find(p, &first, &last));
+        std::vector<entry> got(first, last);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(std::adjacent_find(got.begin(), got.end()), got.end()) << p->id;
+        EXPECT_EQ(got, corners.at(p)) << p->id;
+        EXPECT_EQ(got, walked_elements(p)) << p->id;
+        pyram_nodes += std::any_of(got.begin(), got.end(), vmesh_node_elements::is_pyram) ? 1 : 0;
+      }
+      EXPECT_EQ(pyram_nodes > 0, quads);
+      const entry *first, *last;
+      for (const vmesh_face_rec* f : m.faces)
+        for (const vmesh_node_rec* n : f->node) EXPECT_FALSE(table.find(n, &first, &last)) << n->id;
+    }
+    release_box(m);
+  }
+}
+
+// A region whose pyramids are not in its listing, or that has wedges, gets no table: its
+// nodes are walked.
+TEST(SmoothRegion, NodeElementTableRefusesElementsOutsideTheListings) {
+  using namespace vmesh_shapes;
+  for (const bool wedges : {false, true}) {
+    const boundary b = box(1.0, 1.0, 1.0, 0.25, !wedges);
+    front_model m(b, 0.25);
+    perturbed_box(m);
+    vmesh_region_rec* R = m.region.get();
+    vmesh_pool_rec* pyrams = R->pyram_listing();
+    if (wedges)
+      ++vmesh_get_mesh_entity(R)->wedges_live;
+    else
+      R->pyram_listing() = nullptr;
+    vmesh_node_elements table;
+    EXPECT_FALSE(table.build(R)) << wedges;
+    const entry *first, *last;
+    for (const vmesh_node_rec* p : listed_nodes(R)) EXPECT_FALSE(table.find(p, &first, &last));
+    if (wedges) --vmesh_get_mesh_entity(R)->wedges_live;
+    R->pyram_listing() = pyrams;
+    release_box(m);
+  }
+}
+
+// The convex operation ends every node at the same coordinates, to the last bit, whether
+// it reads the nodes' elements from the table or walks the edges: two passes over meshes
+// with and without pyramids, the final one also with every node passing for one without
+// region neighbours, which moves it by the line search over its elements' qualities.
+TEST(SmoothRegion, ConvexNodesEndAlikeFromTheTableAndFromTheWalk) {
+  using namespace vmesh_shapes;
+  for (const bool quads : {false, true})
+    for (const double size : {0.25, 0.5})
+      for (const bool line_search : {false, true}) {
+        std::vector<double> coordinates[2], start;
+        for (int use = 0; use < 2; ++use) {
+          const boundary b = box(1.0, 1.0, 1.0, size, quads);
+          front_model m(b, size);
+          start = perturbed_box(m);
+          vmesh_region_rec* R = m.region.get();
+          const std::vector<vmesh_node_rec*> nodes = listed_nodes(R);
+          vmesh_node_elements table;
+          if (use == 1) {
+            ASSERT_TRUE(table.build(R));
+            vmesh_set_smooth_node_elements(&table);
+          }
+          vmesh_smooth.hidden_mode = 0;
+          for (const int pass : {1, 0}) {
+            vmesh_smooth.pass = pass;
+            if (pass == 0 && line_search)
+              for (vmesh_node_rec* n : nodes) n->type = VMESH_SURFACE;
+            for (int i = 1; i <= R->node_listing()->count; ++i)
+              vmesh_smooth_region_node_convex(vmesh_get_pool_item_at(R->node_listing(), i));
+          }
+          vmesh_set_smooth_node_elements(nullptr);
+          for (vmesh_node_rec* n : nodes) {
+            n->type = VMESH_REGION;
+            for (int k = 0; k < 3; ++k) coordinates[use].push_back(n->point[k]);
+          }
+          release_box(m);
+        }
+        EXPECT_NE(coordinates[0], start) << quads << size << line_search;
+        EXPECT_EQ(coordinates[0], coordinates[1]) << quads << size << line_search;
+      }
 }
 
 }  // namespace

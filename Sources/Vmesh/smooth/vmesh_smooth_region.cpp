@@ -18,6 +18,7 @@
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_smooth.h"
+#include "Vmesh/vmesh_smooth_elements.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
@@ -29,6 +30,9 @@ namespace {
 using namespace vmesh_smooth_detail;
 
 [[noreturn]] void unexpected(const char* routine) { VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr); }
+
+// The elements of the region's nodes while the convex passes run; null walks the edges.
+const vmesh_node_elements* node_elements = nullptr;
 
 bool region_edge_sends_convex(const vmesh_node_rec* p) {
   if (vmesh_smooth.hidden_mode != 0) return false;
@@ -62,6 +66,17 @@ void for_node_elements(vmesh_node_rec* p, F step) {
 // The smallest quality of the elements around the node; 0 as soon as one is 0.
 double worst_quality(vmesh_node_rec* p, const char* routine) {
   double worst = 1.0;
+  const vmesh_node_elements::entry *first, *last;
+  if (node_elements != nullptr && node_elements->find(p, &first, &last)) {
+    for (; first != last; ++first) {
+      const double q = vmesh_node_elements::is_pyram(*first)
+                           ? vmesh_get_pyram_quality(vmesh_node_elements::pyram(*first), nullptr)
+                           : vmesh_get_tetra_quality(vmesh_node_elements::tetra(*first), nullptr);
+      if (q < worst) worst = q;
+      if (q == 0.0) break;
+    }
+    return worst <= 0.0 ? 0.0 : worst;
+  }
   for_node_elements(p, [&](int kind, void* elem) {
     double q = 0.0;
     if (kind == VMESH_ELEM_TETRA)
@@ -235,7 +250,18 @@ bool plane_crossing(const double P[3], const double d[3], double L, const trim_p
   return true;
 }
 
+// The planes of the elements around the node: the table's order differs from the walk's,
+// which does not matter, as the nearest crossing alone decides a neighbour's point.
 void collect_planes(vmesh_node_rec* p, trim_planes& t) {
+  const vmesh_node_elements::entry *first, *last;
+  if (node_elements != nullptr && node_elements->find(p, &first, &last)) {
+    for (; first != last; ++first)
+      if (vmesh_node_elements::is_pyram(*first))
+        add_pyram_planes(t, vmesh_node_elements::pyram(*first), p);
+      else
+        add_tetra_planes(t, vmesh_node_elements::tetra(*first), p);
+    return;
+  }
   const char* routine = "vmesh_smooth_region_node_convex";
   // Every element marked here adds a plane: the planes' bound holds the marks too (one
   // more for the element whose plane overflows). On the stack: a thread-local record
@@ -287,6 +313,8 @@ void move_to_mean(vmesh_node_rec* p, double M[3], int k, bool region_neighbour, 
 }  // namespace
 
 void vmesh_smooth_region_node_convex(void* slot);
+
+void vmesh_set_smooth_node_elements(const vmesh_node_elements* table) { node_elements = table; }
 
 namespace {
 
@@ -469,13 +497,19 @@ void vmesh_unmark_pyramid_face(void* slot) {
 namespace {
 
 // A node's smoothing waits on the chain node, edge list, edges, far nodes (and for the
-// convex operation the faces of the edges): each stage of the node some steps ahead in the
-// listing is asked for when the one before has come. The edge list is a chain: it is
+// convex operation the faces of the edges, or with the table of the nodes' elements those
+// elements): each stage of the node some steps ahead in the listing is asked for when the
+// one before has come. The edge list is a chain: it is
 // walked one link a step for every node between the list and the far stage, so that the
 // misses of many nodes' links are out at once and none waits on the one before.
 constexpr int kRecordAhead = 22;
 constexpr int kListAhead = 18;
 constexpr int kFarAhead = 2;
+// With the table of the nodes' elements: the place of a node's entries, the entries, the
+// elements.
+constexpr int kPlaceAhead = 10;
+constexpr int kEntriesAhead = 5;
+constexpr int kElementsAhead = 2;
 
 // The slot at a position within the count: the visit asks for two a step, read here
 // rather than through the pool's call.
@@ -495,8 +529,8 @@ const vmesh_node_rec* node_at(const vmesh_pool_rec* listing, int i) {
 // visited.
 class lookahead {
  public:
-  lookahead(const vmesh_pool_rec* listing, int first, int step, bool faces)
-      : listing_(listing), step_(step), faces_(faces) {
+  lookahead(const vmesh_pool_rec* listing, int first, int step, bool faces, const vmesh_node_elements* table)
+      : listing_(listing), step_(step), faces_(faces), table_(table) {
     for (int d = 0; d < kRecordAhead; ++d) at(first + step * d) = {node_at(listing, first + step * d), nullptr};
   }
   // Before the node at position i is smoothed.
@@ -519,8 +553,12 @@ class lookahead {
       for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
         const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
         __builtin_prefetch(far_node(e, p));
-        __builtin_prefetch(e->faces);
+        if (faces_) __builtin_prefetch(e->faces);
       }
+    if (table_ != nullptr) {
+      prefetch_elements(i);
+      return;
+    }
     if (const vmesh_node_rec* p = at(i + step_).node; faces_ && p != nullptr)
       for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
         for (const vmesh_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next)
@@ -528,6 +566,14 @@ class lookahead {
   }
 
  private:
+  void prefetch_elements(int i) {
+    if (const vmesh_node_rec* p = at(i + step_ * kPlaceAhead).node) table_->prefetch_place(p);
+    if (const vmesh_node_rec* p = at(i + step_ * kEntriesAhead).node) table_->prefetch_entries(p);
+    const vmesh_node_elements::entry *first, *last;
+    if (const vmesh_node_rec* p = at(i + step_ * kElementsAhead).node; p != nullptr && table_->find(p, &first, &last))
+      for (; first != last; ++first) __builtin_prefetch(reinterpret_cast<const void*>(*first & ~uintptr_t{1}));
+  }
+
   struct entry {
     const vmesh_node_rec* node;
     const vmesh_list_rec* link;  // the next link of its edge list to ask for
@@ -538,27 +584,39 @@ class lookahead {
   const vmesh_pool_rec* listing_;
   int step_;
   bool faces_;
+  const vmesh_node_elements* table_;
   entry ring_[kRing] = {};
 };
 
 void visit_nodes(vmesh_pool_rec* listing, void (*op)(void*), bool forward) {
   if (listing == nullptr || listing->count == 0) return;
   const int n = listing->count;
-  const bool faces = op == vmesh_smooth_region_node_convex;
+  const bool convex = op == vmesh_smooth_region_node_convex;
+  const vmesh_node_elements* table = convex ? node_elements : nullptr;
+  const bool faces = convex && table == nullptr;
   if (forward) {
-    lookahead ahead(listing, 1, 1, faces);
+    lookahead ahead(listing, 1, 1, faces, table);
     for (int i = 1; i <= n && i <= listing->count; ++i) {
       ahead.prefetch(i);
       op(slot_at(listing, i));
     }
   } else {
-    lookahead ahead(listing, n, -1, faces);
+    lookahead ahead(listing, n, -1, faces, table);
     for (int i = n; i >= 1; --i) {
       ahead.prefetch(i);
       op(i <= listing->count ? slot_at(listing, i) : nullptr);
     }
   }
 }
+
+// The table is set for one visit and unset when it ends, also by an error.
+class table_in_use {
+ public:
+  explicit table_in_use(const vmesh_node_elements& t) { vmesh_set_smooth_node_elements(&t); }
+  ~table_in_use() { vmesh_set_smooth_node_elements(nullptr); }
+  table_in_use(const table_in_use&) = delete;
+  table_in_use& operator=(const table_in_use&) = delete;
+};
 
 void set_weights_from_type(int type) {
   vmesh_smooth.size_weight = (type & 1) != 0 ? 1 : 0;
@@ -593,9 +651,15 @@ void vmesh_smooth_region_mesh(vmesh_region_rec* region) {
     s.pass = 6;
     vmesh_fix_region_tetras_forward(region);
     bool forward = true;
+    vmesh_node_elements table;
     while (s.pass > 0) {
       --s.pass;
-      visit_nodes(region->node_listing(), op, forward);
+      if (op == vmesh_smooth_region_node_convex && table.build(region)) {
+        const table_in_use use(table);
+        visit_nodes(region->node_listing(), op, forward);
+      } else {
+        visit_nodes(region->node_listing(), op, forward);
+      }
       if (type == 0 && s.pass == 2) op = vmesh_smooth_region_node_convex;
       if (forward)
         vmesh_fix_region_tetras_backward(region);

@@ -1,0 +1,60 @@
+// The tetras and pyramids around each node of a region's node listing, gathered from the
+// region's element listings in two sequential passes (counts by node, then places). The
+// region smoothing reads a node's elements here instead of walking its edges, their faces
+// and the faces' element links. A fixing sweep makes, removes and rewrites elements: the
+// table holds from one sweep to the next and is built again after each.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Vmesh/vmesh_mesh.h"
+
+struct vmesh_region_rec;
+
+class vmesh_node_elements {
+ public:
+  // A tetra, or a pyramid with the lowest bit set.
+  using entry = uintptr_t;
+  static bool is_pyram(entry e) { return (e & 1u) != 0; }
+  static vmesh_tetra_rec* tetra(entry e) { return reinterpret_cast<vmesh_tetra_rec*>(e); }
+  static vmesh_pyram_rec* pyram(entry e) { return reinterpret_cast<vmesh_pyram_rec*>(e & ~entry{1}); }
+
+  // The live elements of every live listed node, tetras in tetra listing order, then
+  // pyramids in theirs. False, with the table left empty, for a region whose live tetras
+  // or pyramids are not all in its listings, or that has wedges or hexas: their nodes are
+  // walked as before.
+  bool build(const vmesh_region_rec* region);
+  // The elements of a listed node; false for any other node.
+  bool find(const vmesh_node_rec* p, const entry** begin, const entry** end) const {
+    const auto i = static_cast<uint32_t>(p->id - first_id_);
+    if (i >= span_ || ((listed_[i >> 6] >> (i & 63)) & 1u) == 0) return false;
+    *begin = elems_.data() + start_[i];
+    *end = elems_.data() + start_[i + 1];
+    return true;
+  }
+  // A look ahead's steps for a node some places on: the place of its entries, the entries.
+  void prefetch_place(const vmesh_node_rec* p) const {
+    const auto i = static_cast<uint32_t>(p->id - first_id_);
+    if (i < span_) __builtin_prefetch(start_.data() + i);
+  }
+  void prefetch_entries(const vmesh_node_rec* p) const {
+    const auto i = static_cast<uint32_t>(p->id - first_id_);
+    if (i < span_) __builtin_prefetch(elems_.data() + start_[i]);
+  }
+
+ private:
+  template <class Visit>
+  bool each_element(const vmesh_region_rec* region, Visit visit) const;
+  void clear();
+
+  int32_t first_id_ = 0;  // ids of the listed nodes less this index the table
+  uint32_t span_ = 0;
+  std::vector<uint32_t> start_;  // span_ + 1 places into elems_
+  std::vector<uint64_t> listed_;  // a bit for each id of the span
+  std::vector<entry> elems_;
+};
+
+// The table the region node operations read while set; without one (the default) they
+// walk a node's edges and faces.
+void vmesh_set_smooth_node_elements(const vmesh_node_elements* table);

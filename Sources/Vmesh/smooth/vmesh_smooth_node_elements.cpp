@@ -1,0 +1,124 @@
+// The elements around the nodes of a region's node listing, as a table by node id: the
+// listing's ids give the span, the tetra and pyramid listings are read twice in order,
+// once to count each node's elements and once to put them in place.
+#include <algorithm>
+
+#include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_smooth_elements.h"
+
+namespace {
+
+// The records of a listing of pointers in order, a slot a step, without a division.
+template <class T>
+class cursor {
+ public:
+  cursor(const vmesh_pool_rec* listing, std::size_t first)
+      : listing_(listing),
+        block_(first / static_cast<std::size_t>(listing->per_block)),
+        place_(static_cast<int>(first % static_cast<std::size_t>(listing->per_block))) {}
+  T* next() {
+    T* r = *reinterpret_cast<T* const*>(listing_->blocks[block_] + listing_->item_size * static_cast<std::size_t>(place_));
+    if (++place_ == listing_->per_block) place_ = 0, ++block_;
+    return r;
+  }
+
+ private:
+  const vmesh_pool_rec* listing_;
+  std::size_t block_;
+  int place_;
+};
+
+// The nodes of the record some slots on are asked for: the records come in order, the
+// nodes' ids are read at random.
+constexpr std::size_t kNodesAhead = 8;
+
+template <class T>
+void prefetch_nodes(const T* r) {
+  if (r != nullptr)
+    for (const vmesh_node_rec* n : r->node) __builtin_prefetch(n);
+}
+template <>
+void prefetch_nodes(const vmesh_node_rec*) {}
+
+// The live records of a listing of pointers, in listing order; the number visited.
+template <class T, class F>
+int for_live(const vmesh_pool_rec* listing, F f) {
+  if (listing == nullptr || listing->count <= 0 || listing->per_block <= 0) return 0;
+  int live = 0;
+  const auto n = static_cast<std::size_t>(listing->count);
+  cursor<T> at(listing, 0), nodes(listing, std::min(kNodesAhead, n));
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + kNodesAhead < n) prefetch_nodes(nodes.next());
+    T* r = at.next();
+    if (r == nullptr || r->id <= 0) continue;
+    ++live;
+    f(r);
+  }
+  return live;
+}
+
+}  // namespace
+
+template <class Visit>
+bool vmesh_node_elements::each_element(const vmesh_region_rec* region, Visit visit) const {
+  const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(region);
+  const int tetras = for_live<vmesh_tetra_rec>(region->tetra_listing(), [&](vmesh_tetra_rec* T) {
+    for (const vmesh_node_rec* n : T->node) visit(n, reinterpret_cast<entry>(T));
+  });
+  const int pyrams = for_live<vmesh_pyram_rec>(region->pyram_listing(), [&](vmesh_pyram_rec* P) {
+    for (const vmesh_node_rec* n : P->node) visit(n, reinterpret_cast<entry>(P) | 1u);
+  });
+  return tetras == m->tetras_live && pyrams == m->pyrams_live;
+}
+
+void vmesh_node_elements::clear() {
+  first_id_ = 0;
+  span_ = 0;
+  start_.clear();
+  listed_.clear();
+  elems_.clear();
+}
+
+bool vmesh_node_elements::build(const vmesh_region_rec* region) {
+  clear();
+  const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(region);
+  const vmesh_pool_rec* nodes = region->node_listing();
+  if (nodes == nullptr || m->wedges_live > 0 || m->hexas_live > 0) return false;
+  int32_t lo = 0, hi = -1;
+  for_live<vmesh_node_rec>(nodes, [&](const vmesh_node_rec* p) {
+    if (hi < lo) lo = hi = p->id;
+    lo = std::min(lo, p->id), hi = std::max(hi, p->id);
+  });
+  if (hi < lo) return false;
+  first_id_ = lo;
+  span_ = static_cast<uint32_t>(hi - lo) + 1;
+  listed_.assign((span_ + 63) / 64, 0);
+  for_live<vmesh_node_rec>(nodes, [&](const vmesh_node_rec* p) {
+    const auto i = static_cast<uint32_t>(p->id - lo);
+    listed_[i >> 6] |= uint64_t{1} << (i & 63);
+  });
+  auto index = [&](const vmesh_node_rec* n, uint32_t* i) {
+    *i = static_cast<uint32_t>(n->id - lo);
+    return *i < span_ && ((listed_[*i >> 6] >> (*i & 63)) & 1u) != 0;
+  };
+  // Counts at place i + 1, then the running sums: start_[i] is where node i's come.
+  start_.assign(span_ + 1, 0);
+  const bool complete = each_element(region, [&](const vmesh_node_rec* n, entry) {
+    uint32_t i;
+    if (index(n, &i)) ++start_[i + 1];
+  });
+  if (!complete) {
+    clear();
+    return false;
+  }
+  for (uint32_t i = 0; i < span_; ++i) start_[i + 1] += start_[i];
+  elems_.resize(start_[span_]);
+  // Each node's next free place, kept in its start until all are in, then shifted back.
+  each_element(region, [&](const vmesh_node_rec* n, entry e) {
+    uint32_t i;
+    if (index(n, &i)) elems_[start_[i]++] = e;
+  });
+  for (uint32_t i = span_; i > 0; --i) start_[i] = start_[i - 1];
+  start_[0] = 0;
+  return true;
+}
