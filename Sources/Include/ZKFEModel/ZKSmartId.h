@@ -197,7 +197,8 @@ class SId : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   // or the kind keeps no objects by value: set_ref_id takes it then.
   static int append_object(const TYPE& ref_id);
   // set_ref_id(refs[i], -1) for ids[0..n) (the incidences of a new element), the map
-  // looked up once for the null ones.
+  // looked up once for the null ones; a reference id that names the cell at its own
+  // position (nodes numbered from 1) is registered there without a search.
   static void set_ref_ids(SId* ids, const TYPE* refs, int n);
 
   // ---- reading ----
@@ -470,6 +471,10 @@ void SId<TYPE, ARG_TYPE, X>::set_ref_ids(SId* ids, const TYPE* refs, int n) {
     // A null id is no own id and leaves no cell: set_ref_id's allocation alone.
     if (map == nullptr || ref_id == 0 || *s.data_id_ptr != 0) {
       s.set_ref_id(ref_id, -1);
+      continue;
+    }
+    if (map->register_at(ref_id, s.data_id_ptr, ref_id, 1) != 0) {
+      *s.data_id_ptr = ref_id;
       continue;
     }
     const int r = map->allocate_id_ptr(ref_id, s.data_id_ptr, ref_id, 1);
