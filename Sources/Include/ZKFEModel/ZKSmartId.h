@@ -189,6 +189,16 @@ class SId : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   }
   // The slot SId adds.
   virtual SId& operator=(const SId& src);
+  // operator=(src) for an id still null (a member of an object just built): the value
+  // taken and its cell joined without the checks of an id in use.
+  void join(const SId& src) {
+    if (*data_id_ptr != 0) {
+      *this = src;
+      return;
+    }
+    *data_id_ptr = *src.data_id_ptr;
+    if (*data_id_ptr != 0) allocate_id_ptr_from_cell(std::abs(*data_id_ptr));
+  }
 
   // A fill in ascending order (a mesh hand-over): an object of ref_id, above every
   // reference id in the map, gets its cell and its object at the ends of the map and of
