@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
+#include <atomic>
 #include <new>
+#include <thread>
 
 #include "ZKFEModel/ZKSmartId.h"
 
@@ -31,11 +32,21 @@ struct page {
 constexpr int32_t kSlotsFrom = static_cast<int32_t>((sizeof(page) + sizeof(slot) - 1) / sizeof(slot));
 constexpr int32_t kSlotsPerPage = static_cast<int32_t>(kPageBytes / sizeof(slot));
 
-// Smart ids are made and dropped by the threads of an analysis as well.
-std::mutex& pages_lock() {
-  static std::mutex m;
-  return m;
-}
+// Smart ids are made and dropped by the threads of an analysis as well. A section holds
+// the lock for a few instructions (a page's allocation aside): a flag taken by exchange
+// costs a fraction of a mutex there, and a thread that finds it taken yields while it waits.
+std::atomic<bool> pages_held{false};
+
+class pages_lock {
+ public:
+  pages_lock() {
+    while (pages_held.exchange(true, std::memory_order_acquire))
+      while (pages_held.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  ~pages_lock() { pages_held.store(false, std::memory_order_release); }
+  pages_lock(const pages_lock&) = delete;
+  pages_lock& operator=(const pages_lock&) = delete;
+};
 page* open_pages = nullptr;
 
 slot* slots_of(page* p) { return reinterpret_cast<slot*>(p); }
@@ -68,7 +79,7 @@ slot* take(page* p) {
 }  // namespace
 
 int* new_data_id(int line, const char* source) {
-  std::lock_guard<std::mutex> hold(pages_lock());
+  const pages_lock hold;
   if (open_pages == nullptr) {
     void* m = std::aligned_alloc(kPageBytes, kPageBytes);
     if (m == nullptr) raise_alloc(line, source);
@@ -81,7 +92,7 @@ int* new_data_id(int line, const char* source) {
 
 void delete_data_id(int* id) {
   if (id == nullptr) return;
-  std::lock_guard<std::mutex> hold(pages_lock());
+  const pages_lock hold;
   auto* s = reinterpret_cast<slot*>(id);
   auto* p = reinterpret_cast<page*>(reinterpret_cast<std::uintptr_t>(id) & ~(kPageBytes - 1));
   const bool was_full = full(p);

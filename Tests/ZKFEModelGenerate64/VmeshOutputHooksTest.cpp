@@ -9,6 +9,7 @@
 
 #include "GeneratorTestFixture.h"
 #include "GeneratorTestTypes.h"
+#include "ZKArchiveBytes.h"
 #include "MFC/ZKModuleStateData.h"
 #include "Vmesh/zelto_interface.h"
 #include "ZKFEModel/ZKElement.h"
@@ -283,6 +284,77 @@ TEST_F(VmeshOutputHooksTest, AnAnnouncedMeshFillsTheModelsArraysWithoutMovingThe
   EXPECT_EQ(count(2), tetras + 1);
   EXPECT_EQ(last_ids(2, 3), (std::vector<int>{tetras - 1, tetras, tetras + 1}));
   for (int e : {1, 1024, 1025, tetras, tetras + 1}) EXPECT_EQ(element(2, e), tetra(e)) << e;
+}
+
+// What a hand-over leaves of the model: the cells of the nodes' map, of the groups' map
+// and of the element maps of groups 2 and 3 (reference id, registry size, own id), every
+// element's group and node positions with the registration of each in its node's cell,
+// and the archive of the nodes and of both groups.
+struct HandedOver {
+  std::vector<int> cells, incidences;
+  zk_test::Bytes archive;
+};
+
+// The same nodes and elements handed over in bulk (between the mesh header and its end)
+// and one at a time leave the same model: elements sharing nodes, two groups taking
+// turns, an element id below its group's last, nodes whose positions are not their ids
+// (one given below the last, one named by an element before it is given).
+TEST_F(VmeshOutputHooksTest, ABulkHandOverLeavesTheModelOfTheOneByOnePath) {
+  struct Element {
+    int group, id;
+    std::vector<int> nodes;
+  };
+  const Element elements[] = {
+      {2, 1, {1, 2, 3, 4}},   {2, 2, {2, 3, 4, 5}},    {3, 1, {3, 4, 5, 6}},   {2, 3, {4, 5, 6, 20}},
+      {3, 2, {20, 15, 7, 8}}, {2, 7, {8, 9, 10, 11}}, {2, 5, {9, 10, 11, 12}}, {3, 3, {12, 30, 1, 2}},
+      {2, 8, {1, 12, 15, 20}}};
+  auto hand_over = [&](bool bulk) {
+    if (bulk) {
+      zelto_output_mesh_header(3, 1, 0);
+      zelto_output_tria_tetra_mesh_counts(14, 0, 0, 9);
+    }
+    for (int i = 1; i <= 12; ++i) zelto_output_node(i, i, 0.5 * i, 0.0);
+    zelto_output_node(20, 20.0, 0.0, 1.0);
+    zelto_output_node(15, 15.0, 0.0, 1.0);
+    for (const Element& e : elements) {
+      zelto_set_output_elemprop(e.group);
+      EXPECT_GT(zelto_output_linear_tetra(e.id, e.nodes.data()), 0) << e.group << " " << e.id;
+    }
+    if (bulk) zelto_output_mesh_end();
+    HandedOver h;
+    auto cells = [&h](SIdM<int, int>& map, auto own_id) {
+      for (int i = 1; i <= map.GetSize(); ++i)
+        h.cells.insert(h.cells.end(), {map.get_ref_id(i), map(i).number_of_id_ptrs(), own_id(i)});
+    };
+    cells(model->nodes_smart_ids_map, [&](int i) { return static_cast<int>(model->nodes(i).node_id); });
+    cells(model->element_groups_smart_ids_map, [&](int i) { return static_cast<int>(group(i).group_id); });
+    for (int g : {2, 3}) {
+      cells(group(g).elements_map, [&](int i) { return static_cast<int>(group(g).elements(i).element_id); });
+      for (int i = 1; i <= group(g).elements.GetSize(); ++i) {
+        ZKElement& el = group(g).elements(i);
+        h.incidences.push_back(static_cast<int>(el.element_id.group_id));
+        for (int k = 1; k <= el.incidences.GetSize(); ++k) {
+          const int p = static_cast<int>(el.incidences(k));
+          h.incidences.insert(h.incidences.end(),
+                              {p, model->nodes_smart_ids_map(std::abs(p)).get_id_ptr(el.incidences(k).get_data_id_ptr(), -1)});
+        }
+      }
+    }
+    h.archive = zk_test::cat({zk_test::store(model->nodes_smart_ids_map), zk_test::store(model->nodes),
+                              zk_test::store(group(2)), zk_test::store(group(3))});
+    return h;
+  };
+  const HandedOver one_by_one = hand_over(false);
+  EXPECT_EQ(model->nodes.GetSize(), 15);  // 1-12, 15, 20 and the placeholder of 30
+  EXPECT_EQ(element(2, 8), (std::vector<int>{1, 12, 15, 20}));
+  EXPECT_EQ(element(3, 3), (std::vector<int>{12, 30, 1, 2}));
+  fresh_model();
+  ASSERT_EQ(run(kModel).number, -1);
+  zelto_output_state = zelto_output_state_rec{};
+  const HandedOver bulk = hand_over(true);
+  EXPECT_EQ(bulk.cells, one_by_one.cells);
+  EXPECT_EQ(bulk.incidences, one_by_one.incidences);
+  EXPECT_TRUE(bulk.archive == one_by_one.archive);
 }
 
 // Uniqueness in a list: ascending additions, a repeat of any earlier id, a list made

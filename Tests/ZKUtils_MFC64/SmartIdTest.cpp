@@ -166,6 +166,12 @@ TEST(SmartIdCell, LargeRegistryMatchesAnOrderedSet) {
   for (int k = 0; k < n; k += 2) interleaved.push_back(ascending[static_cast<size_t>(k)]);
   for (int k = 1; k < n; k += 2) interleaved.push_back(ascending[static_cast<size_t>(k)]);
   const std::vector<int*> descending(ascending.rbegin(), ascending.rend());
+  // Ascending runs, each below the one before (pages of integers handed out downwards):
+  // every run fills the gap below the addresses already held.
+  std::vector<int*> runs;
+  constexpr int kRun = 700;
+  for (int top = n; top > 0; top -= kRun)
+    runs.insert(runs.end(), ascending.begin() + std::max(0, top - kRun), ascending.begin() + top);
   const struct {
     const char* name;
     const std::vector<int*>& insert;
@@ -173,7 +179,9 @@ TEST(SmartIdCell, LargeRegistryMatchesAnOrderedSet) {
   } cases[] = {{"ascending, erased ascending", ascending, ascending},
                {"descending, erased shuffled", descending, shuffled},
                {"shuffled, erased descending", shuffled, descending},
-               {"interleaved, erased interleaved", interleaved, interleaved}};
+               {"interleaved, erased interleaved", interleaved, interleaved},
+               {"runs downwards, erased shuffled", runs, shuffled},
+               {"runs downwards, erased in runs", runs, runs}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Cell cell(1);

@@ -237,7 +237,7 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
     }
     *own.data_id_ptr = r;
     data_setup(r);
-    own.group_id = g;
+    own.group_id.join(g);
     return r;
   }
 

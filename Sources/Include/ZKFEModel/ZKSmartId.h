@@ -189,6 +189,16 @@ class SId : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   }
   // The slot SId adds.
   virtual SId& operator=(const SId& src);
+  // operator=(src) for an id still null (a member of an object just built): the value
+  // taken and its cell joined without the checks of an id in use.
+  void join(const SId& src) {
+    if (*data_id_ptr != 0) {
+      *this = src;
+      return;
+    }
+    *data_id_ptr = *src.data_id_ptr;
+    if (*data_id_ptr != 0) allocate_id_ptr_from_cell(std::abs(*data_id_ptr));
+  }
 
   // A fill in ascending order (a mesh hand-over): an object of ref_id, above every
   // reference id in the map, gets its cell and its object at the ends of the map and of
@@ -197,7 +207,8 @@ class SId : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   // or the kind keeps no objects by value: set_ref_id takes it then.
   static int append_object(const TYPE& ref_id);
   // set_ref_id(refs[i], -1) for ids[0..n) (the incidences of a new element), the map
-  // looked up once for the null ones.
+  // looked up once for the null ones; a reference id that names the cell at its own
+  // position (nodes numbered from 1) is registered there without a search.
   static void set_ref_ids(SId* ids, const TYPE* refs, int n);
 
   // ---- reading ----
@@ -470,6 +481,10 @@ void SId<TYPE, ARG_TYPE, X>::set_ref_ids(SId* ids, const TYPE* refs, int n) {
     // A null id is no own id and leaves no cell: set_ref_id's allocation alone.
     if (map == nullptr || ref_id == 0 || *s.data_id_ptr != 0) {
       s.set_ref_id(ref_id, -1);
+      continue;
+    }
+    if (map->register_at(ref_id, s.data_id_ptr, ref_id, 1) != 0) {
+      *s.data_id_ptr = ref_id;
       continue;
     }
     const int r = map->allocate_id_ptr(ref_id, s.data_id_ptr, ref_id, 1);

@@ -49,6 +49,15 @@ class SIdM : public ZKIdsObjectMapUM<SIdC<TYPE, ARG_TYPE>, SIdC<TYPE, ARG_TYPE>&
   // The new position, or 0 (nothing changed) when ref_id does not ascend: the caller takes
   // allocate_id_ptr then.
   int append_id_ptr(TYPE ref_id, int* id_ptr, int use_lock = 1);
+  // id_ptr registered in the cell at position hint when that cell holds ref_id (what
+  // allocate_id_ptr does for a cell it finds): hint, or 0 (nothing changed) when another
+  // reference id stands there or there is no such position.
+  int register_at(TYPE ref_id, int* id_ptr, int hint, int use_lock = 1) {
+    ZKOpenMPCritSection<ZKOpenMPNestLock> guard(map_lock(use_lock));
+    if (hint < 1 || hint > this->GetSize() || (*this)(hint).ref_id != ref_id) return 0;
+    (*this)(hint).allocate_id_ptr(id_ptr, -1);
+    return hint;
+  }
   int get_id(TYPE ref_id, int hint = -1, int use_lock = 1);
   int get_id_ptr(TYPE ref_id, int* id_ptr, int hint = -1, int use_lock = 1);
   // The reference id of the cell at that position (1..size, not validated).

@@ -19,7 +19,9 @@
 
 // Addresses in ascending order, cut into blocks of at most kBlockSize: a block is found by
 // a binary search over the blocks' last addresses, then the address inside it. Addresses
-// that come in ascending order fill each block before the next is opened.
+// that come in ascending runs (the integers of a page, handed out in order, fill a gap
+// between the addresses held) are appended: a run fills a block before the next is
+// opened, and one that goes on inside a block cuts off the addresses above it once.
 class SIdRegistryBlocks {
  public:
   static constexpr int kBlockSize = 512;
@@ -55,6 +57,12 @@ class SIdRegistryBlocks {
     int** at = std::lower_bound(b->items, b->items + b->size, p);
     if (at != b->items + b->size && *at == p) return false;
     auto index = static_cast<int32_t>(at - b->items);
+    if (index == 0 && k > 0 && blocks[k - 1]->size < kBlockSize) {
+      b = blocks[--k];  // between two blocks: the end of the lower one while it has room
+      index = b->size;
+    } else if (index >= kRunCut && b->size - index >= kRunCut && b->items[index - 1] == last) {
+      cut(k, index);  // a run goes on inside the block: the addresses above it move once
+    }
     if (b->size == kBlockSize) {
       if (index == kBlockSize && k + 1 == blocks.size()) {
         b = new block;  // appended in order: the full block stays full
@@ -68,6 +76,7 @@ class SIdRegistryBlocks {
     b->items[index] = p;
     ++b->size;
     ++count;
+    last = p;
     return true;
   }
   bool erase(int* p) {
@@ -86,6 +95,7 @@ class SIdRegistryBlocks {
     for (block* b : blocks) delete b;
     blocks.clear();
     count = 0;
+    last = nullptr;
   }
   template <class F>
   void for_each(F& f) const {
@@ -98,8 +108,13 @@ class SIdRegistryBlocks {
     int32_t size = 0;
     int* items[kBlockSize];
   };
+  // A run shorter than this inside a block moves the addresses above it; a longer one
+  // cuts them off, so that no block a cut leaves holds fewer.
+  static constexpr int32_t kRunCut = 32;
+
   std::vector<block*> blocks;
   std::int64_t count = 0;
+  int* last = nullptr;  // the address inserted last
 
   // The first block whose last address is not below p; blocks.size() when p lies above all.
   std::size_t block_of(int* p) const {
@@ -119,6 +134,15 @@ class SIdRegistryBlocks {
     if (index <= half) return lo;
     index -= half;
     return hi;
+  }
+  // Moves the addresses from position index of block k on into a new block after it.
+  void cut(std::size_t k, int32_t index) {
+    block* lo = blocks[k];
+    block* hi = new block;
+    std::copy(lo->items + index, lo->items + lo->size, hi->items);
+    hi->size = lo->size - index;
+    lo->size = index;
+    blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(k) + 1, hi);
   }
   // Drops block k when empty, or joins it to a neighbour when both fit in half a block:
   // two neighbours then always hold more than half a block, whatever was erased.
@@ -236,12 +260,15 @@ class SIdRegistry {
       SIdRegistryBlocks* blocks;
     };
     int** items() { return capacity == 1 ? &one : many; }
+    // The first array takes four: a cell named from more than one smart id (a node of
+    // several elements) mostly is named from more than two.
     void grow() {
-      int** a = new int*[static_cast<size_t>(capacity) * 2];
+      const int32_t room = capacity == 1 ? 4 : capacity * 2;
+      int** a = new int*[static_cast<size_t>(room)];
       std::copy(items(), items() + size, a);
       if (capacity > 1) delete[] many;
       many = a;
-      capacity *= 2;
+      capacity = room;
     }
     void to_blocks() {
       auto* t = new SIdRegistryBlocks(items(), items() + size);
