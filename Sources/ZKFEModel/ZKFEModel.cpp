@@ -355,6 +355,7 @@ ZKFEModel::~ZKFEModel() {
   ZKDataAttr::current_fe_model_generate_ptr = nullptr;
   // A destructor must not throw: a model left inconsistent by a failed load still goes.
   try {
+    release_cells_at_once();
     empty_containers();
   } catch (ZKException* e) {
     e->Delete();

@@ -521,6 +521,10 @@ class ZKFEModel : public ZKObject {
   void construct(int usage, int model_id, int threads, int processors);
   void read_thread_switches(int usage, int threads, int processors);
   void empty_containers();
+  // Teardown only: every smart id registered in the model's cells becomes null at once
+  // (what emptying the containers would end with), when every cell has its object.
+  bool cells_follow_containers();
+  void release_cells_at_once();
   void stop_test();
   // The location list never keeps pointers into a destroyed model.
   void release_data_attr_locations();
