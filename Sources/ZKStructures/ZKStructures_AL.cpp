@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
@@ -186,6 +189,8 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
   add_rhs_bcs(uT, 1, 1, 1, 0, 1);
   uT.compact_vector();
+  // The load of factor 1, for the tangent of a matrix taken later in the step.
+  const ZKGlobalVector reference_load = uT;
   // The reference load stays for P0: in G with the line search; without it G is the
   // increment, which takes the residual, and a copy keeps the load.
   ZKGlobalVector load_copy;
@@ -330,6 +335,34 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     G.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
     G.compact_vector();
   };
+  // Members that lost their shear and bending in the pass just computed are named; the
+  // step then goes on with a matrix without them (and the tangent of the reference load
+  // on it), so that the others take up their share at once instead of over many
+  // iterations of a matrix that still holds them. The solution is the same either way;
+  // steps with prescribed displacements and the full Newton-Raphson keep their matrices.
+  {
+    const std::lock_guard<std::mutex> lock(failed_members_guard);
+    failed_members.clear();
+  }
+  auto take_failed_members = [&](bool new_matrix) {
+    std::vector<std::string> named;
+    {
+      const std::lock_guard<std::mutex> lock(failed_members_guard);
+      named.swap(failed_members);
+    }
+    if (named.empty()) return;
+    std::sort(named.begin(), named.end());
+    for (const std::string& m : named) notice("Lost its shear and bending at the drift limit: %s", m.c_str());
+    if (!new_matrix || full_nr || pe.GetSize() > 0) return;
+    ZKGlobalVector none;
+    size_vector(none, *s.K);
+    calculate_global_data(s.K, nullptr, nullptr, nullptr, &none, 2);
+    { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
+    uT = reference_load;
+    { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(uT, out, 0, 1, 1); }
+    check_singularity(&uT);
+    f = sel.product(uT, uT);
+  };
 
   // Predictor.
   for (int k = 1; k <= n; ++k) u(k) = (dlambda * uT(k) + du(k)) * eta0;
@@ -362,6 +395,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     code = 0;
     stopped = true;
   }
+  take_failed_members(!stopped);
 
   const double limit = al_state.line_search_tolerance;
   while (!stopped && current_iteration < iterations) {
@@ -481,7 +515,9 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     for (int q = 1; q <= 4; ++q)
       if (e(q) > crit.iter_stop[q] * crit.tol[q]) diverging = true;
     if (diverging) break;
+    take_failed_members(true);
   }
+  take_failed_members(false);
 
   if (code != 0 && !stopped) {
     zk_issue_message("ZKStructures", 701);

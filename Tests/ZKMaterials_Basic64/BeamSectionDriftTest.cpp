@@ -23,9 +23,10 @@ TEST(BeamSectionDriftTest, ChordRotation) {
   d1(8) = 0.010;
   d2(8) = 0.005;  // the two vectors are summed: u(8) = 0.015, psi_y = 0.005
   EXPECT_NEAR(ZKBeamBaseMaterial::chord_rotation_drift(d1, d2, 3.0), 0.005, 1e-15);
-  // Rotations: theta_y = max(|0.005 + 0.003|, |0.005|) = 0.008; u(9) - u(3) = 0.009:
-  // psi_z = 0.003, theta_z = max(|0.003 + 0.001|, |0.003|) = 0.004; theta = sqrt(0.008^2 + 0.004^2).
-  d1(6) = 0.003;
+  // Rotations: theta_y = max(|-0.003 - 0.005|, |0 - 0.005|) = 0.008 (a rotation about z
+  // is +dv/dx: the chord less the tangent); u(9) - u(3) = 0.009: psi_z = 0.003, theta_z =
+  // max(|0.003 + 0.001|, |0.003|) = 0.004 (about y is -dw/dx); theta = sqrt(0.008^2 + 0.004^2).
+  d1(6) = -0.003;
   d1(9) = 0.009;
   d1(5) = 0.001;
   EXPECT_NEAR(ZKBeamBaseMaterial::chord_rotation_drift(d1, d2, 3.0), std::sqrt(8e-5), 1e-15);
@@ -35,6 +36,18 @@ TEST(BeamSectionDriftTest, ChordRotation) {
   m.calculate_flexural_and_shear_deformations(d1, d2, 3.0, nullptr, flexural, shear);
   EXPECT_NEAR(flexural, std::sqrt(8e-5), 1e-15);
   EXPECT_EQ(flexural, shear);
+}
+
+// A member that turns with its chord, by rigid rotation or with the matching end
+// rotations of either plane, has no chord rotation left.
+TEST(BeamSectionDriftTest, EndsTurningWithTheChordGiveNone) {
+  const double L = 3.0, a = 0.01;
+  RCV d1 = vector_of(12, 0.0), d2 = vector_of(12, 0.0);
+  d1(8) = a * L;   // v rises: the tangent dv/dx = a is a rotation +a about z
+  d1(6) = d1(12) = a;
+  d1(9) = -a * L;  // w falls: -dw/dx = a is a rotation +a about y
+  d1(5) = d1(11) = a;
+  EXPECT_NEAR(ZKBeamBaseMaterial::chord_rotation_drift(d1, d2, L), 0.0, 1e-15);
 }
 
 TEST(BeamSectionDriftTest, DriftBitsAndZeroedForces) {

@@ -61,6 +61,23 @@ std::vector<double> row(const std::string& out, const std::string& request, cons
   return {};
 }
 
+// The same pier with its two ends moved and turned as given (global dofs 1, 2, 4, 5, 6
+// of each node; node 2 free along Z under N = -0.3), in one linear step.
+std::string moved_pier(const double (&base)[6], const double (&top)[6]) {
+  std::string text = pier(150000.0, "");
+  const size_t from = text.find("  SUPPORT SIMPLE");
+  const size_t to = text.find("SET LINEAR");
+  std::string supports = "  SUPPORT SIMPLE";
+  for (int node : {1, 2})
+    for (int dof = 1; dof <= 6; ++dof) {
+      if (node == 2 && dof == 3) continue;
+      const double v = (node == 1 ? base : top)[dof - 1];
+      supports += " NODE " + std::to_string(node) + " DOF " + std::to_string(dof) + " VALUE " + std::to_string(v);
+    }
+  supports += "\n  LOAD SIMPLE NODE 2 DOF 3 VALUE -0.3\n";
+  return text.replace(from, to - from, supports);
+}
+
 class BeamPierConsoleTest : public ConsoleJobTest {
  protected:
   bool run_pier(double E, const char* code) {
@@ -115,6 +132,61 @@ TEST_F(BeamPierConsoleTest, FlexuralDriftZeroesShearsAndMoments) {
     ASSERT_EQ(params.size(), 12u) << out;
     EXPECT_EQ(params[5], 8208.0);
     EXPECT_NEAR(params[11], 1.0, 1e-9);  // CF_DAMAGE: no shear or moment left
+  }
+}
+
+// The chord rotation that the drift limits (shear 0.004, flexural 0.008) measure is the
+// chord's turn against the end tangents in each plane, read here from the drift bits of
+// the status word (the pier, 3 high, is far beyond its shear and bending resistances in
+// every case, so a drift beyond a limit always sets its bits). A cantilever pushed by d
+// (tip rotation 3 d / 2H, about +Y for a push along X and about -X for one along Y) turns
+// its chord by d / H; a pier in double curvature that also turns as a rigid body by 0.01
+// (both ends turned by it, the top moved by 0.01 H more) keeps the chord rotation of its
+// deformation alone.
+TEST_F(BeamPierConsoleTest, DriftLimitsMeasureTheChordRotationInEachPlane) {
+  const double H = 3.0, a = 0.01;
+  struct Case {
+    const char* what;
+    int along;        // 1: global X (the section's height), 2: global Y (its width)
+    double theta;     // the chord rotation of the deformation, d / H
+    bool cantilever;  // false: double curvature turned rigidly by a
+  };
+  const Case cases[] = {
+      {"cantilever along X below the shear limit", 1, 0.0035, true},
+      {"cantilever along Y below the shear limit", 2, 0.0035, true},
+      {"cantilever along X past the shear limit", 1, 0.0045, true},
+      {"cantilever along Y past the shear limit", 2, 0.0045, true},
+      {"cantilever along Y past the flexural limit", 2, 0.0085, true},
+      {"turned pier along X below the shear limit", 1, 0.0035, false},
+      {"turned pier along Y below the shear limit", 2, 0.0035, false},
+      {"turned pier along Y past the shear limit", 2, 0.0045, false},
+  };
+  constexpr unsigned shear_drift = (1u << 12) | (1u << 14), flexural_drift = (1u << 13) | (1u << 15);
+  constexpr unsigned shear = (1u << 1) | (1u << 2) | (1u << 7) | (1u << 8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Rotation about +Y moves a point at height z by +phi z along X; about +X by -phi z along Y.
+    const int turn = c.along == 1 ? 5 : 4;
+    const double sign = c.along == 1 ? 1.0 : -1.0;
+    double base[6] = {0, 0, 0, 0, 0, 0}, top[6] = {0, 0, 0, 0, 0, 0};
+    if (c.cantilever) {
+      top[c.along - 1] = c.theta * H;
+      top[turn - 1] = sign * 1.5 * c.theta;
+    } else {
+      base[turn - 1] = top[turn - 1] = sign * a;
+      top[c.along - 1] = (a + c.theta) * H;
+    }
+    status = run(moved_pier(base, top));
+    if (job_file("job.msg").find("Illegal (unregistered) entity: ZKBeam_3D") != std::string::npos)
+      GTEST_SKIP() << "no 3D beam element";
+    out = job_file("job.out");
+    ASSERT_EQ(status, 0) << job_file("job.msg") << job_file("job.err");
+    const std::vector<double> params = row(out, "BEAM_NL_PARAMS", {1, 1, 1});
+    ASSERT_EQ(params.size(), 12u) << out;
+    const unsigned word = static_cast<unsigned>(params[5]);
+    ASSERT_NE(word & shear, 0u) << word;
+    EXPECT_EQ((word & shear_drift) != 0, c.theta > 0.004) << word;
+    EXPECT_EQ((word & flexural_drift) != 0, c.theta > 0.008) << word;
   }
 }
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,11 @@ class ZKStructures : public ZKFEModel {
   // Set by a cable or bar group whose slip iteration ran out in the current pass; an
   // iteration of the step does not count as converged then. Not archived.
   int32_t slips_not_converged = 0;
+  // Labels of the members that lost their shear and bending to a drift limit in the
+  // current pass, added by the elements side by side: the arc-length step goes on with a
+  // matrix without them and names them. Not archived.
+  std::mutex failed_members_guard;
+  std::vector<std::string> failed_members;
 
   // Shared result attributes of the bond and external cable elements are registered once
   // per model; the constructor re-arms both.

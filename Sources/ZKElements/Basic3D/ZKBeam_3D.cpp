@@ -21,6 +21,7 @@
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
@@ -35,6 +36,25 @@ constexpr double kTiny = 1e-10;
 constexpr unsigned kPredictorBits = 0xC000u;
 constexpr unsigned kTangentPredictor = 0x4000u;
 constexpr unsigned kSecantPredictor = 0x8000u;
+// The drift bits of the status word: the member has lost its shear and bending for good.
+constexpr unsigned kDriftBits = 0xF000u;
+// What is left of the bending and shear stiffness of such a member in the matrix: it
+// carries nothing, and a trace keeps the nodes that only it holds from being free.
+constexpr double kFailedMemberStiffness = 1e-4;
+
+bool lost_shear_and_bending(const ZKBeam_3DElemNLParams& p) { return ((p.udcor | p.mdcor) & kDriftBits) != 0; }
+
+// A member whose drift bits came in this computation (not in the last one, nor committed)
+// is named to the structural model, whose step solution takes a new matrix without it.
+void report_new_failure(ZKFEModel* model, ZKElementGroup* group, ZKElement* element, unsigned before,
+                        const ZKBeam_3DElemNLParams& p) {
+  if ((p.mdcor & kDriftBits & ~before & ~p.udcor) == 0) return;
+  auto* structures = dynamic_cast<ZKStructures*>(model);
+  if (structures == nullptr) return;
+  const CString label = element->label(model, group);
+  const std::lock_guard<std::mutex> lock(structures->failed_members_guard);
+  structures->failed_members.emplace_back(label.GetString());
+}
 
 // The look-up and registration of the two result items happen once per model.
 std::mutex& output_guard() {
@@ -563,8 +583,10 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
         e[j - 1] = std::max(std::fabs(f(j) - forces->end_1(j)), std::fabs(f(j + 6) - forces->end_2(j)));
     int n = 0;
     if (params != nullptr) {
+      const unsigned before = params->mdcor;
       n = reduce_element_forces(element, L, f, material, geometry, u, du, params, forces->mid_section);
       params->niter = n;
+      report_new_failure(model, group, element, before, *params);
       if ((request & END_OF_STEP) != 0) params->udcor |= params->mdcor;
     }
     if (n > 1 && params != nullptr && (predictor == kTangentPredictor || predictor == kSecantPredictor)) {
@@ -601,6 +623,15 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
         forces->end_2(j) = f(j + 6);
       }
     }
+  }
+
+  // The forces above came from the elastic matrix; the matrix the solution gets follows
+  // the member's state: one that lost its shear and bending stiffens nothing in them.
+  if ((request & STIFFNESS) != 0 && request != (STIFFNESS | MASS) && params != nullptr &&
+      lost_shear_and_bending(*params)) {
+    K.zero();
+    calculate_linear_stiffness(L, G, E, geometry, N, K, request, 1.0, kFailedMemberStiffness, kFailedMemberStiffness);
+    if (nonlinear_geometry) calculate_geometric_stiffness(L, G, E, geometry, N, K, request, 1.0, 1.0, 1.0);
   }
 
   if (with_mass) {

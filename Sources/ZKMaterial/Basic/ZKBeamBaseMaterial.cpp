@@ -158,7 +158,10 @@ double ZKBeamBaseMaterial::chord_rotation_drift(const RCV& d1, const RCV& d2, do
   // A member without length has no chord rotation of its own.
   const double psi_y = length != 0.0 ? (u(8) - u(2)) / length : 0.0;
   const double psi_z = length != 0.0 ? (u(9) - u(3)) / length : 0.0;
-  const double theta_y = std::max(std::fabs(psi_y + u(6)), std::fabs(psi_y + u(12)));
+  // The chord rotation against the end tangents of each plane: a rotation about z is
+  // +dv/dx and one about y is -dw/dx, so the x-y plane takes the difference and the x-z
+  // plane the sum; a member that turns with its chord has none.
+  const double theta_y = std::max(std::fabs(u(6) - psi_y), std::fabs(u(12) - psi_y));
   const double theta_z = std::max(std::fabs(psi_z + u(5)), std::fabs(psi_z + u(11)));
   return std::sqrt(theta_y * theta_y + theta_z * theta_z);
 }
