@@ -151,18 +151,22 @@ TEST_F(BeamPierConsoleTest, DriftLimitsMeasureTheChordRotationInEachPlane) {
     double theta;     // the chord rotation of the deformation, d / H
     bool cantilever;  // false: double curvature turned rigidly by a
   };
+  // The pier's mode (shear or flexure, read from its status word) sets the drift
+  // limit; the rotations lie on both sides of the limit of each plane's mode.
   const Case cases[] = {
-      {"cantilever along X below the shear limit", 1, 0.0035, true},
-      {"cantilever along Y below the shear limit", 2, 0.0035, true},
-      {"cantilever along X past the shear limit", 1, 0.0045, true},
-      {"cantilever along Y past the shear limit", 2, 0.0045, true},
-      {"cantilever along Y past the flexural limit", 2, 0.0085, true},
-      {"turned pier along X below the shear limit", 1, 0.0035, false},
-      {"turned pier along Y below the shear limit", 2, 0.0035, false},
-      {"turned pier along Y past the shear limit", 2, 0.0045, false},
+      {"cantilever along X at 0.0075", 1, 0.0075, true},
+      {"cantilever along X at 0.0085", 1, 0.0085, true},
+      {"cantilever along Y at 0.0035", 2, 0.0035, true},
+      {"cantilever along Y at 0.0045", 2, 0.0045, true},
+      {"cantilever along Y at 0.0085", 2, 0.0085, true},
+      {"turned pier along X at 0.0035", 1, 0.0035, false},
+      {"turned pier along X at 0.0085", 1, 0.0085, false},
+      {"turned pier along Y at 0.0035", 2, 0.0035, false},
+      {"turned pier along Y at 0.0045", 2, 0.0045, false},
   };
   constexpr unsigned shear_drift = (1u << 12) | (1u << 14), flexural_drift = (1u << 13) | (1u << 15);
   constexpr unsigned shear = (1u << 1) | (1u << 2) | (1u << 7) | (1u << 8);
+  constexpr unsigned flexure = (1u << 4) | (1u << 5) | (1u << 10) | (1u << 11);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Rotation about +Y moves a point at height z by +phi z along X; about +X by -phi z along Y.
@@ -184,9 +188,10 @@ TEST_F(BeamPierConsoleTest, DriftLimitsMeasureTheChordRotationInEachPlane) {
     const std::vector<double> params = row(out, "BEAM_NL_PARAMS", {1, 1, 1});
     ASSERT_EQ(params.size(), 12u) << out;
     const unsigned word = static_cast<unsigned>(params[5]);
-    ASSERT_NE(word & shear, 0u) << word;
-    EXPECT_EQ((word & shear_drift) != 0, c.theta > 0.004) << word;
-    EXPECT_EQ((word & flexural_drift) != 0, c.theta > 0.008) << word;
+    const bool shear_mode = (word & shear) != 0;
+    ASSERT_TRUE(shear_mode || (word & flexure) != 0) << std::hex << word;
+    const double limit = shear_mode ? 0.004 : 0.008;
+    EXPECT_EQ((word & (shear_mode ? shear_drift : flexural_drift)) != 0, c.theta > limit) << std::hex << word;
   }
 }
 

@@ -1,11 +1,11 @@
-// The bundled house's sixteen pushovers in equilibrium, checked from the engine's own
-// output tables that the batch assessment keeps beside the project (the .csv series and
-// the .inp of each analysis), not from the program's evaluation. At every saved lateral
-// step:
+// Pushovers in equilibrium, checked from the engine's own output tables that the batch
+// assessment keeps beside the project (the .csv series and the .inp of each analysis),
+// not from the program's evaluation: the bundled house and a four-storey block of two
+// modules. At every saved lateral step:
 //   - every masonry and lintel member: V L = M1 + M2 in its plane of bending;
 //   - the lateral load applied at the masters against the sum of the support reactions
-//     (the base shear), the upper storey's pier shears against the load above them and
-//     the ground storey's against the whole lateral load;
+//     (the base shear), and each storey's pier shears (cut at mid-height) against the
+//     load above the cut;
 //   - the applied vertical load against the vertical reactions;
 //   - the overturning moment about the base of the applied loads (at their displaced
 //     positions) against that of the reactions;
@@ -14,7 +14,7 @@
 // step belongs to the step driver, which ends the curve there); the test names it.
 // Each base-shear curve may not come back to its peak once it has dropped below 90 % of
 // it: a masonry member that has reached its resistance or its drift limit does not
-// recover it.
+// recover it. Every curve ends with its ultimate limit state decided (OK or FAIL).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
+const fs::path kExamples = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples";
+const fs::path kBuildings = fs::path(ZK_TEST_INPUTS) / "Buildings";
 
 std::string text_of(const fs::path& file) {
   std::ifstream in(file);
@@ -156,46 +157,97 @@ std::set<int> unconverged_steps(const std::string& msg) {
   return steps;
 }
 
-class BundledEquilibrium : public ::testing::Test {
+// The limit-state words of the last step that stays (a step tried again after a load
+// reduction is printed once per try; a try the model was brought back from is followed by
+// the restore notice): ULS and DLS of the PUSHOVER_ANALYSIS rows.
+std::pair<std::string, std::string> last_limit_states(const std::string& out) {
+  std::map<int, std::pair<std::string, std::string>> words;
+  std::istringstream lines(out);
+  int last = -1;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("restored from the file") != std::string::npos && last >= 0) words.erase(last);
+    std::istringstream cells(line);
+    std::string name, label, uls, dls, skip;
+    int step = 0;
+    if (!(cells >> name >> label >> step) || name != "PUSHOVER_ANALYSIS" || label != "Step:") continue;
+    cells >> skip >> skip >> skip >> skip >> skip >> uls;  // Iteration: n Time: t, a word, ULS
+    for (int k = 0; k < 3; ++k) cells >> dls;             // two values, then DLS
+    words[step] = {uls, dls};
+    last = step;
+  }
+  return words.empty() ? std::pair<std::string, std::string>{} : words.rbegin()->second;
+}
+
+struct Building {
+  const char* name;
+  fs::path project;
+};
+
+std::ostream& operator<<(std::ostream& os, const Building& b) { return os << b.name; }
+
+class PushoverEquilibrium : public ::testing::TestWithParam<Building> {
  protected:
-  static void SetUpTestSuite() {
-    folder = fs::temp_directory_path() / ("mv_equilibrium_" + std::to_string(::getpid()));
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("mv_equilibrium_" + std::string(GetParam().name) + "_" +
+                                          std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    fs::copy_file(kExample, folder / "TwoStoreyHouse.mrv");
-    std::string console;
-    status = zk::platform::run_program(
-        ZK_BIN_DIR "/Morvane", {(folder / "TwoStoreyHouse.mrv").string(), "/batch_execute", "/backupinpoutfiles"},
-        &console);
-    log = console;
+    stem = GetParam().project.stem().string();
+    fs::copy_file(GetParam().project, folder / GetParam().project.filename());
+    fs::permissions(folder / GetParam().project.filename(), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::add);
+    status = zk::platform::run_program(ZK_BIN_DIR "/Morvane",
+                                       {(folder / GetParam().project.filename()).string(), "/batch_execute",
+                                        "/backupinpoutfiles"},
+                                       &log);
   }
-  static void TearDownTestSuite() {
+  void TearDown() override {
     if (!std::getenv("MV_KEEP")) fs::remove_all(folder);
   }
-  static fs::path folder;
-  static int status;
-  static std::string log;
+  fs::path folder;
+  std::string stem;
+  int status = -1;
+  std::string log;
 };
-fs::path BundledEquilibrium::folder;
-int BundledEquilibrium::status = -1;
-std::string BundledEquilibrium::log;
 
-TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
+// The storey cuts: halfway between the levels of the lateral loads (the storeys'
+// masters), the first between the supports and the lowest level.
+std::vector<double> storey_cuts(const Input& in) {
+  std::vector<double> levels;
+  for (const auto& [node, value] : in.pattern) levels.push_back(in.nodes.at(node)[2]);
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end(), [](double a, double b) { return std::fabs(a - b) < 1e-3; }),
+               levels.end());
+  double below = 1e30;
+  for (int node : in.supports) below = std::min(below, in.nodes.at(node)[2]);
+  std::vector<double> cuts;
+  for (double level : levels) {
+    cuts.push_back((below + level) / 2.0);
+    below = level;
+  }
+  return cuts;
+}
+
+TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
   ASSERT_EQ(status, 0) << log;
   int checked_steps = 0;
   for (int kind = 1; kind <= 16; ++kind) {
-    char base[64];
-    std::snprintf(base, sizeof base, "TwoStoreyHouse_%02d", kind);
+    char base[96];
+    std::snprintf(base, sizeof base, "%s_%02d", stem.c_str(), kind);
     SCOPED_TRACE(base);
-    const fs::path stem = folder / "TwoStoreyHouse" / base;
-    const Input in = input_of(text_of(stem.string() + ".inp"));
-    const auto series = series_of(text_of(stem.string() + ".csv"));
-    const std::set<int> unconverged = unconverged_steps(text_of(stem.string() + ".msg"));
+    const fs::path at = folder / stem / base;
+    const Input in = input_of(text_of(at.string() + ".inp"));
+    const auto series = series_of(text_of(at.string() + ".csv"));
+    const std::set<int> unconverged = unconverged_steps(text_of(at.string() + ".msg"));
     for (int s : unconverged) std::printf("%s: step %d not converged, left out\n", base, s);
+    const auto [uls, dls] = last_limit_states(text_of(at.string() + ".out"));
+    EXPECT_TRUE(uls == "OK" || uls == "FAIL") << "the ultimate limit state at the curve's end: " << uls;
     ASSERT_TRUE(in.direction == 1 || in.direction == 2);
-    ASSERT_EQ(in.members.size(), 40u);
+    ASSERT_FALSE(in.members.empty());
     ASSERT_FALSE(in.supports.empty());
     const int D = in.direction;  // component index 0-based: D - 1
+    const std::vector<double> cuts = storey_cuts(in);
+    ASSERT_GE(cuts.size(), 2u);
     const auto& curve = series.at("LD_DIAGRAM_VALUE_Y");
     ASSERT_GE(curve.size(), 4u);
 
@@ -221,7 +273,8 @@ TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
       SCOPED_TRACE("step " + std::to_string(step));
       ++checked_steps;
       // Applied lateral load, above the upper storey's cut and in all.
-      double lateral = 0.0, lateral_upper = 0.0, lateral_moment = 0.0, applied_moment = 0.0;
+      double lateral = 0.0, lateral_moment = 0.0, applied_moment = 0.0;
+      std::vector<double> above(cuts.size(), 0.0);  // the lateral load above each cut
       for (const auto& [node, value] : in.pattern) {
         const Table& t = series.at("LATERAL_LOADS_AT_NODE_" + std::to_string(node));
         ASSERT_LT(row, t.size());
@@ -232,7 +285,8 @@ TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
         force[D - 1] = f;
         const Vec r = displaced(node, row);
         lateral += f;
-        if (in.nodes.at(node)[2] > 4.7) lateral_upper += f;
+        for (size_t c = 0; c < cuts.size(); ++c)
+          if (in.nodes.at(node)[2] > cuts[c]) above[c] += f;
         lateral_moment += overturning(r, force);
         applied_moment += overturning(r, force);
       }
@@ -264,9 +318,9 @@ TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
       EXPECT_NEAR(applied_moment + reaction_moment, 0.0, 0.02 * std::fabs(lateral_moment))
           << "overturning: applied " << applied_moment << ", reactions " << reaction_moment;
 
-      // Members: V L = M1 + M2 (local), and the storey shears at the cuts z = 1.5 and 4.7
-      // from the pier forces at their upper nodes in global components.
-      double storey_ground = 0.0, storey_upper = 0.0;
+      // Members: V L = M1 + M2 (local), and the storey shears at the cuts from the pier
+      // forces at their upper nodes in global components.
+      std::vector<double> storey(cuts.size(), 0.0);
       for (const Input::Member& m : in.members) {
         const std::string name = "BEAM_FORCES_AT_GROUP_" + std::to_string(m.group) + "_ELEMENT_" + std::to_string(m.id);
         const Table& t = series.at(name);
@@ -293,13 +347,13 @@ TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
         const Vec upper = scaled(ex, s * f[at]) + scaled(ey, s * f[at + 1]) + scaled(ez, s * f[at + 2]);
         const double z_low = std::min(in.nodes.at(m.a)[2], in.nodes.at(m.b)[2]);
         const double z_high = std::max(in.nodes.at(m.a)[2], in.nodes.at(m.b)[2]);
-        if (z_low < 1.5 && z_high > 1.5) storey_ground += upper[D - 1];
-        if (z_low < 4.7 && z_high > 4.7) storey_upper += upper[D - 1];
+        for (size_t c = 0; c < cuts.size(); ++c)
+          if (z_low < cuts[c] && z_high > cuts[c]) storey[c] += upper[D - 1];
       }
-      worst_storey = std::max({worst_storey, std::fabs(storey_ground - lateral) / std::fabs(lateral),
-                               std::fabs(storey_upper - lateral_upper) / std::fabs(lateral)});
-      EXPECT_NEAR(storey_ground, lateral, tol) << "ground storey shear";
-      EXPECT_NEAR(storey_upper, lateral_upper, tol) << "upper storey shear";
+      for (size_t c = 0; c < cuts.size(); ++c) {
+        worst_storey = std::max(worst_storey, std::fabs(storey[c] - above[c]) / std::fabs(lateral));
+        EXPECT_NEAR(storey[c], above[c], tol) << "shear of storey " << c + 1;
+      }
       base_shear.push_back(std::fabs(curve[row][3]));
     }
     std::printf("%s: largest misfit of the lateral force: base shear %.2f %%, storey shears %.2f %%, overturning "
@@ -316,5 +370,29 @@ TEST_F(BundledEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
   }
   EXPECT_GT(checked_steps, 16 * 8);
 }
+
+// A building entered through the pages (an L-shaped house with a wing, three storeys,
+// windows with lintels, rigid links at the wall junctions): each pushover decides its
+// ultimate limit state.
+using PushoverVerdict = PushoverEquilibrium;
+
+TEST_P(PushoverVerdict, EveryPushoverDecidesItsUltimateLimitState) {
+  ASSERT_EQ(status, 0) << log;
+  for (int kind = 1; kind <= 16; ++kind) {
+    char base[96];
+    std::snprintf(base, sizeof base, "%s_%02d", stem.c_str(), kind);
+    const auto [uls, dls] = last_limit_states(text_of((folder / stem / base).string() + ".out"));
+    EXPECT_TRUE(uls == "OK" || uls == "FAIL") << base << ": " << uls;
+    EXPECT_TRUE(dls == "OK" || dls == "FAIL") << base << ": " << dls;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buildings, PushoverVerdict, ::testing::Values(Building{"LHouse3", kBuildings / "LHouse3.mrv"}),
+                         [](const ::testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Buildings, PushoverEquilibrium,
+                         ::testing::Values(Building{"TwoStoreyHouse", kExamples / "TwoStoreyHouse.mrv"},
+                                           Building{"Block4x2", kBuildings / "Block4x2.mrv"}),
+                         [](const ::testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 }  // namespace
