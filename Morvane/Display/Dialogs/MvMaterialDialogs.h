@@ -183,7 +183,11 @@ class Mv_Material_Lintel_Dialog : public Mv_Material_EditDialog {
 
  protected:
   void build() override;
+  void derive() override;
   bool validate_material() override;
+
+ private:
+  double stirrup_area_mm2 = 0.0;
 };
 
 class Mv_Material_RCRing_Dialog : public Mv_Material_EditDialog {
@@ -193,6 +197,11 @@ class Mv_Material_RCRing_Dialog : public Mv_Material_EditDialog {
 
  protected:
   void build() override;
+  void derive() override;
+  bool validate_material() override;
+
+ private:
+  double stirrup_area_mm2 = 0.0;
 };
 
 // The brick catalogue dialog 368: the catalogue's bricks with their values. OK puts the
