@@ -39,6 +39,8 @@ std::string format(const char* pattern, ...) {
 
 const char* text_of(const CString& s) { return static_cast<const char*>(s); }
 
+constexpr double kSteelDensity = 7850.0;
+
 // A project text between the quotes of the input.
 std::string quoted(const CString& s) { return mv_engine_quoted_text(text_of(s)); }
 
@@ -300,7 +302,9 @@ class Writer {
       put(format("MATERIAL ID %i NAME \"%s\" TYPE \"ZKBeamReinfBarMaterial\"\n", r->id, quoted(r->name).c_str()));
       put(format("   E %g \n", r->E * 1000.0));
       put(format("   MU %g \n", 0.3));
-      put(format("   RHO %g \n", r->get_weight()));
+      // The density of steel, as the masonry's and the concrete's are given [kg/m3]: the
+      // reinforcement's own weight is a default no page shows, older files hold 1800.
+      put(format("   RHO %g \n", kSteelDensity));
       put(format("   F_YK %g \n", pushover ? r->fyk * 1000.0 / r->fyk_fym : r->fyk * 1000.0));
       put(format("   GAMMA_M %g \n", pushover ? 1.0 : r->gamma_S));
       put("\n ; \n");
