@@ -808,9 +808,10 @@ TEST_F(MvEngineInputConsole, ProjectTextsReachTheEngineUnchangedAndAddNoCommand)
     // The task and its title as the writer gives them, then the model is stored.
     const std::size_t units = text.find("\nUNITS");
     ASSERT_NE(units, std::string::npos);
-    ASSERT_EQ(run(text.substr(0, units) + "\nSTORE TO \"texts.arch\"\n"), 0) << output;
+    const std::filesystem::path archive_file = folder / "texts.arch";
+    ASSERT_EQ(run(text.substr(0, units) + "\nSTORE TO \"" + archive_file.string() + "\"\n"), 0) << output;
     EXPECT_EQ(job_file("job.err").find("rror"), std::string::npos) << job_file("job.err");
-    const std::string archive = read_text_file((folder / "texts.arch").string());
+    const std::string archive = read_text_file(archive_file.string());
     EXPECT_NE(archive.find(archived(c.engine)), std::string::npos) << "name";
     EXPECT_NE(archive.find(archived(c.engine + ", d, c")), std::string::npos) << "title";
   }

@@ -271,6 +271,15 @@ void Mv_Material_Reinforcement_Dialog::build() {
       diameter->setText("-1");
   });
   if (edit == 0) reinforcement.set_default_factors(1);
+  opened_diameter = reinforcement.diameter;
+  opened_area = reinforcement.area;
+}
+
+bool Mv_Material_Reinforcement_Dialog::validate_material() {
+  Mv_Material_Reinforcement& r = reinforcement;
+  if (r.diameter > 0 && r.diameter != opened_diameter && r.area == opened_area)
+    r.area = Mv_Material_Reinforcement::bar_area(r.diameter);
+  return true;
 }
 
 namespace {
