@@ -177,7 +177,9 @@ TEST(MvBundledDatabase, TheEurocodeColumnLoads) {
 
 // The Eurocode's recommended values, each row naming its clause: the DLS reduction factor
 // nu of EN 1998-1 4.4.3.2 (0.5 for importance classes I and II, 0.4 for III and IV) and
-// the friction coefficient 0.4 of EN 1996-1-1 3.6.2 (3.5), fvk = fvk0 + 0.4 sigma_d.
+// the friction coefficient 0.4 of EN 1996-1-1 3.6.2 (3.5), fvk = fvk0 + 0.4 sigma_d; the
+// live load's psi_2 0.3 of category A (EN 1990 Table A1.1) with the roof's phi 1.0 of
+// EN 1998-1 Table 4.2; steel's density 7850 kg/m3 for a new reinforcement (EN 1991-1-1).
 TEST(MvBundledDatabase, TheEurocodeColumnHoldsTheRecommendedValues) {
   TestDocument doc;
   Mv_Building_Standard s;
@@ -192,7 +194,10 @@ TEST(MvBundledDatabase, TheEurocodeColumnHoldsTheRecommendedValues) {
                {"dlsReductionFactor_II", 0.5, "EN 1998-1 4.4.3.2"},
                {"dlsReductionFactor_III", 0.4, "EN 1998-1 4.4.3.2"},
                {"dlsReductionFactor_IV", 0.4, "EN 1998-1 4.4.3.2"},
-               {"phi_fvk", 0.4, "EN 1996-1-1 3.6.2"}};
+               {"phi_fvk", 0.4, "EN 1996-1-1 3.6.2"},
+               {"ceilingLoadLifeLoadPOKsi2", 0.3, "EN 1990 Table A1.1"},
+               {"ceilingLoadLifeLoadPOPhi", 1.0, "EN 1998-1 4.2.4"},
+               {"reinforcementDefaultWeight", 7850.0, "EN 1991-1-1"}};
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(*s.find_value(c.key), c.value) << c.key;
     const std::size_t row = table.find("\n" + std::string(c.key) + ";");

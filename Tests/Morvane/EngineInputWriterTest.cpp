@@ -762,4 +762,59 @@ TEST_F(MvEngineInputConsole, WrittenInputReadsWithoutSyntaxError) {
   }
 }
 
+// Project texts in the engine input: the task's name (the description) and its title
+// (customer, designer, company) are read back by the engine, stored in its archive, as
+// the writer gave them, and nothing of them becomes a command of its own. The engine's
+// quoted word has no escape: a double quote is written as a single quote, a line end or
+// tab as a blank, comment markers are split, a ";" gets the blank the engine gives it.
+TEST_F(MvEngineInputConsole, ProjectTextsReachTheEngineUnchangedAndAddNoCommand) {
+  const std::string long_word(300, 'w');
+  const struct {
+    const char* name;
+    std::string text, engine;  // as typed, as the engine holds it
+  } cases[] = {
+      {"plain", "House Mueller, 2 storeys", "House Mueller, 2 storeys"},
+      {"quote", "The \"old\" house", "The 'old' house"},
+      {"keyword after a quote", "A\" TITLE \"injected", "A' TITLE 'injected"},
+      {"quote, semicolon, command", "x\" ; TERMINATE ;", "x' ; TERMINATE ;"},
+      {"backslash", "C:\\houses\\a\\", "C:\\houses\\a\\"},
+      {"semicolon", "one;two", "one ;two"},
+      {"line break and command", "first\nTERMINATE\r\nlast", "first TERMINATE last"},
+      {"tab and blanks", "a\t b   c", "a b c"},
+      {"comments", "a // b /* c */ d", "a / / b / * c * / d"},
+      {"a word longer than the engine's", long_word, long_word.substr(0, 250) + " " + long_word.substr(250)},
+  };
+  // The archive's text: a length byte, or 0xff and two bytes for 255 and more.
+  auto archived = [](const std::string& t) {
+    std::string b;
+    if (t.size() < 255) {
+      b += static_cast<char>(t.size());
+    } else {
+      b += '\xff';
+      b += static_cast<char>(t.size() & 0xff);
+      b += static_cast<char>(t.size() >> 8);
+    }
+    return b + t;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mv_engine_quoted_text(c.text.c_str()), c.engine);
+    WallProject p;
+    p.doc.general_info.description = c.text.c_str();
+    p.doc.general_info.customer = c.text.c_str();
+    p.doc.general_info.designer = "d";
+    p.doc.general_info.company = "c";
+    const std::string text = p.write();
+    // The task and its title as the writer gives them, then the model is stored.
+    const std::size_t units = text.find("\nUNITS");
+    ASSERT_NE(units, std::string::npos);
+    const std::filesystem::path archive_file = folder / "texts.arch";
+    ASSERT_EQ(run(text.substr(0, units) + "\nSTORE TO \"" + archive_file.string() + "\"\n"), 0) << output;
+    EXPECT_EQ(job_file("job.err").find("rror"), std::string::npos) << job_file("job.err");
+    const std::string archive = read_text_file(archive_file.string());
+    EXPECT_NE(archive.find(archived(c.engine)), std::string::npos) << "name";
+    EXPECT_NE(archive.find(archived(c.engine + ", d, c")), std::string::npos) << "title";
+  }
+}
+
 }  // namespace

@@ -361,6 +361,12 @@ TEST_F(AdvancedSettingsPage, TypedValuesAreStoredWithinTheirRanges) {
   type(MV_SOLVER_P_F, "0,5");
   EXPECT_EQ(edit(MV_SOLVER_P_F)->text().toStdString(), "0.5");
   EXPECT_DOUBLE_EQ(doc.analyses_settings.failure_force_ratio, 0.5);
+  // A number with a letter after it stays as typed and is refused: the value stays the
+  // one its keys gave before the letter (0.7), not the number read from its digits.
+  type(MV_SOLVER_P_F, "0,7x");
+  EXPECT_EQ(edit(MV_SOLVER_P_F)->text().toStdString(), "0.7x");
+  EXPECT_TRUE(doc.has_message("Please enter a number.") || engine.asked("Please enter a number."));
+  EXPECT_DOUBLE_EQ(doc.analyses_settings.failure_force_ratio, 0.7);
 }
 
 TEST_F(AdvancedSettingsPage, WithResultsAnEditAsksAndNoPutsTheStoredValueBack) {

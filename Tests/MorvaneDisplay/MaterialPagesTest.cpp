@@ -282,7 +282,8 @@ TEST_F(MaterialPages, AStrengthTakesNumbersOfItsRangeOnly) {
     const char* typed;
     std::string message;  // empty: stored
     double stored;
-  } cases[] = {{"abc", "Please enter a number.", 0.0}, {"2,5", "", 2.5}, {"-3", range, 0.0},
+  } cases[] = {{"abc", "Please enter a number.", 0.0}, {"2,5", "", 2.5}, {"1,5x", "Please enter a number.", 0.0},
+               {"-3", range, 0.0},
                {"", "Please enter a number.", 0.0},    {"1e3", "", 1000.0}, {"0", range, 0.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -317,6 +318,22 @@ TEST_F(MaterialPages, AStrengthTakesNumbersOfItsRangeOnly) {
   });
   page(327)->OnEdit();
   EXPECT_EQ(shown, "3.5");
+  EXPECT_EQ(concrete->fck, 3.5);
+  // A number with a letter after it stays as typed and is refused as letters are.
+  concrete->selected = 1;
+  boxes.clear();
+  with_dialog([&](QDialog& d) {
+    QLineEdit* fck = child<QLineEdit>(d, "fck [MPa]:");
+    fck->setFocus();
+    fck->selectAll();
+    QTest::keyClicks(fck, "1,5x");
+    shown = fck->text().toStdString();
+    d.accept();
+    if (d.isVisible()) d.reject();
+  });
+  page(327)->OnEdit();
+  EXPECT_EQ(shown, "1.5x");
+  EXPECT_TRUE(asked("Please enter a number."));
   EXPECT_EQ(concrete->fck, 3.5);
 }
 
@@ -547,6 +564,91 @@ TEST_F(MaterialPages, TheSectionPictureShowsTheBarsAndTheRatioFollowsTheSteel) {
   EXPECT_EQ(grey, 0);
   EXPECT_EQ(shown_before, ratio_text(3));
   EXPECT_EQ(shown_after, ratio_text(4));
+}
+
+// A bar's area is its diameter's unless typed by hand; a lintel's stirrup area is no
+// value of its own but its branches times the area of one bar of its stirrup steel,
+// shown in mm2 under its label and kept in m2 as the engine takes it.
+TEST_F(MaterialPages, TheBarAreaFollowsItsDiameterAndTheStirrupAreaItsSteel) {
+  auto* steel = mv_list_at<Mv_Material_Reinforcement>(doc().reinforcements, 0);
+  ASSERT_NE(steel, nullptr);
+  const double area_10 = Mv_Material_Reinforcement::bar_area(10), area_12 = Mv_Material_Reinforcement::bar_area(12);
+  EXPECT_DOUBLE_EQ(area_10, 78.54);   // pi 10^2 / 4 = 78.5398
+  EXPECT_DOUBLE_EQ(area_12, 113.097);  // pi 12^2 / 4 = 113.0973
+  const struct {
+    const char* name;
+    const char* diameter;  // typed; nullptr: left
+    const char* area;      // typed; nullptr: left
+    int stored_diameter;
+    double stored_area;
+  } cases[] = {
+      {"a new diameter gives its bar's area", "12", nullptr, 12, area_12},
+      {"an area typed with it is kept", "12", "100", 12, 100.0},
+      {"an area typed alone is kept", nullptr, "2,5", 10, 2.5},
+      {"manual keeps the area", "-1", nullptr, -1, area_10},
+      {"a number with more after it is refused", "1,5x", nullptr, 10, area_10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    steel->diameter = 10;
+    steel->area = area_10;
+    steel->selected = 1;
+    boxes.clear();
+    with_dialog([&](QDialog& d) {
+      if (c.diameter != nullptr) type_into(d, "Diameter [mm]:", c.diameter);
+      if (c.area != nullptr) type_into(d, "Area [mm2]:", c.area);
+      d.accept();
+      if (d.isVisible()) d.reject();
+    });
+    page(359)->OnEdit();
+    EXPECT_EQ(steel->diameter, c.stored_diameter);
+    EXPECT_DOUBLE_EQ(steel->area, c.stored_area);
+    if (c.stored_diameter == 10 && c.diameter != nullptr) EXPECT_TRUE(asked("Please enter an integer.") ||
+                                                                      asked("Please enter a number."));
+  }
+  // Typed key by key, the area follows the diameter at once.
+  steel->diameter = 10;
+  steel->area = area_10;
+  steel->selected = 1;
+  std::string shown;
+  with_dialog([&](QDialog& d) {
+    QLineEdit* diameter = child<QLineEdit>(d, "Diameter [mm]:");
+    diameter->setFocus();
+    diameter->selectAll();
+    QTest::keyClicks(diameter, "12");
+    shown = child<QLineEdit>(d, "Area [mm2]:")->text().toStdString();
+    d.reject();
+  });
+  page(359)->OnEdit();
+  EXPECT_EQ(shown, "113.097");
+
+  // The lintel: two branches of the steel, then three typed.
+  steel->diameter = 10;
+  steel->area = area_10;
+  Mv_Material_Lintel lintel;
+  lintel.name = "Stirrup lintel";
+  lintel.concrete_id = mv_list_at<Mv_Material_Object>(doc().concretes, 0)->id;
+  lintel.stirrup_material_id = steel->id;
+  lintel.stirrup_branches = 2;
+  lintel.stirrup_area = 50.3;  // an older dialog's mm2 typed into the m2 field
+  std::string opened, typed;
+  with_dialog([&](QDialog& d) {
+    opened = child<QLabel>(d, "Stirrup area [mm2]:")->text().toStdString();
+    QLineEdit* branches = child<QLineEdit>(d, "Stirrup branches:");
+    branches->setFocus();
+    branches->selectAll();
+    QTest::keyClicks(branches, "3");
+    typed = child<QLabel>(d, "Stirrup area [mm2]:")->text().toStdString();
+    d.accept();
+    if (d.isVisible()) d.reject();
+  });
+  auto dialog = mv_new_material_dialog(30398, doc(), frame);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->do_modal(&lintel));
+  EXPECT_EQ(opened, "157.080");  // 2 x 78.54
+  EXPECT_EQ(typed, "235.620");   // 3 x 78.54
+  EXPECT_EQ(lintel.stirrup_branches, 3);
+  EXPECT_DOUBLE_EQ(lintel.stirrup_area, 3 * area_10 / 1e6);
 }
 
 // A steel made on the spot in the bar table joins the dialog's own steel choice and

@@ -39,6 +39,11 @@ std::string format(const char* pattern, ...) {
 
 const char* text_of(const CString& s) { return static_cast<const char*>(s); }
 
+constexpr double kSteelDensity = 7850.0;
+
+// A project text between the quotes of the input.
+std::string quoted(const CString& s) { return mv_engine_quoted_text(text_of(s)); }
+
 bool is_master(const Mv_EngineInputSource& source, int id) {
   for (int m : source.master_nodes)
     if (m == id) return true;
@@ -86,9 +91,11 @@ class Writer {
     out.DeleteContents();
     header();
     nodes();
+    // The steels first: the masonries, reinforced concretes, lintels and rings name their
+    // stirrup steel, which the engine must know when it reads them.
+    reinforcement();
     masonry();
     concrete_based();
-    reinforcement();
     link_material();
     geometries();
     link_geometries();
@@ -126,8 +133,9 @@ class Writer {
     }
     put(format("\n// Generated %s \n// by %s\n", date.c_str(), MV_INPUT_PROGRAM_VERSION));
     const Mv_AnalysisGeneralInfo& info = doc.general_info;
-    put(format("\n\nTASK name \"%s\"", text_of(info.description)));
-    put(format("\nTITLE \"%s, %s, %s\"", text_of(info.customer), text_of(info.designer), text_of(info.company)));
+    put(format("\n\nTASK name \"%s\"", quoted(info.description).c_str()));
+    const CString title = info.customer + ", " + info.designer + ", " + info.company;
+    put(format("\nTITLE \"%s\"", quoted(title).c_str()));
     put("\nDIMENSION 3 ;\n");
     put("\nUNITS\n   force \"kN\"   temperature \"C\"   length \"m\"   time \"sec\"  mass \"ton\" ; \n");
     put("\nJOINT COORDINATES");
@@ -185,8 +193,8 @@ class Writer {
     const Mv_EngineInputParameters& p = src.parameters;
     std::string t = "\n";
     t += "// PLAIN MASONRY \n";
-    t += format("MATERIAL ID %i NAME \"%s%s\" TYPE \"ZKBeamMasonryMaterial\" \n", horizontal ? m.id + L : m.id,
-                text_of(m.name), horizontal ? "_H" : "_V");
+    t += format("MATERIAL ID %i NAME \"%s\" TYPE \"ZKBeamMasonryMaterial\" \n", horizontal ? m.id + L : m.id,
+                quoted(m.name + (horizontal ? "_H" : "_V")).c_str());
     masonry_strength_lines(t, m, horizontal);
     drift_and_strain_lines(t, p.bend_drift_plain, p.shear_drift_plain, m.eps_mu, m.eps_m, m.eta);
     if (standard == ROMANIA_2013) t += format("   F_B %g \n", -(horizontal ? m.fbh : m.fb) * 1000.0);
@@ -198,8 +206,8 @@ class Writer {
     const Mv_EngineInputParameters& p = src.parameters;
     std::string t = "\n";
     t += "// REINF MASONRY \n";
-    t += format("MATERIAL ID %i NAME \"%s%s\" TYPE \"ZKBeamMasonryMaterial\"\n", horizontal ? m.id + L : m.id,
-                text_of(m.name), horizontal ? "_H" : "_V");
+    t += format("MATERIAL ID %i NAME \"%s\" TYPE \"ZKBeamMasonryMaterial\"\n", horizontal ? m.id + L : m.id,
+                quoted(m.name + (horizontal ? "_H" : "_V")).c_str());
     masonry_strength_lines(t, m, horizontal);
     drift_and_strain_lines(t, p.bend_drift_reinforced, p.shear_drift_reinforced, m.eps_mu, m.eps_m, m.eta);
     if (standard == ROMANIA_2013) {
@@ -211,12 +219,15 @@ class Writer {
       }
     }
     put(t);
-    stirrups(m.stirrup_spacing, m.stirrup_area, m.stirrup_material_id);
+    stirrups(m.stirrup_spacing, m.stirrup_branches, m.stirrup_material_id);
     put("\n ; \n");
   }
 
-  void stirrups(double spacing, double area, int material) {
+  // The area from the steel and the branches, whatever a dialog or an older file left in
+  // the material's own field (the derivation sets it so for the materials it uses).
+  void stirrups(double spacing, int branches, int material) {
     if (material == -1) return;
+    const double area = mv_stirrup_area(doc.find_reinforcement(material), branches);
     put(format("   STIRRUPS_SPACING %g STIRRUPS_AREA %g STIRRUPS_MATERIAL %i \n", spacing, area, material));
   }
 
@@ -232,11 +243,11 @@ class Writer {
   }
 
   void concrete_material(const char* comment, int id, const CString& name, Mv_Material_Concrete& c,
-                         const int* stirrup_material, double spacing, double area) {
+                         const int* stirrup_material, double spacing, int branches) {
     const Mv_EngineInputParameters& p = src.parameters;
     std::string t = "\n";
     t += comment;
-    t += format("MATERIAL ID %i NAME \"%s\" TYPE \"ZKBeamRCMaterial\"\n", id, text_of(name));
+    t += format("MATERIAL ID %i NAME \"%s\" TYPE \"ZKBeamRCMaterial\"\n", id, quoted(name).c_str());
     t += format("   E %g \n", c.E * 1000.0);
     t += format("   MU %g \n", 0.3);
     t += format("   RHO %g \n", c.get_weight());
@@ -251,7 +262,7 @@ class Writer {
     t += format("   EPS_C %g \n", c.eps_c3 / 1000.0);
     t += format("   ETA %g \n", c.eta);
     put(t);
-    if (stirrup_material != nullptr) stirrups(spacing, area, *stirrup_material);
+    if (stirrup_material != nullptr) stirrups(spacing, branches, *stirrup_material);
     put("\n ; \n");
   }
 
@@ -261,25 +272,25 @@ class Writer {
       Mv_Material_Concrete* c = m != nullptr ? doc.find_concrete(m->concrete_id) : nullptr;
       if (c != nullptr)
         concrete_material("// REINF CONCRETE \n", m->id, m->name, *c, &m->stirrup_material_id, m->stirrup_spacing,
-                          m->stirrup_area);
+                          m->stirrup_branches);
     }
     for (int i = 0; i < doc.lintels.GetSize(); ++i) {
       auto* m = mv_list_at<Mv_Material_Lintel>(doc.lintels, i);
       Mv_Material_Concrete* c = m != nullptr ? doc.find_concrete(m->concrete_id) : nullptr;
       if (c != nullptr)
         concrete_material("// LINTELS \n", m->id, m->name, *c, &m->stirrup_material_id, m->stirrup_spacing,
-                          m->stirrup_area);
+                          m->stirrup_branches);
     }
     for (int i = 0; i < doc.rc_rings.GetSize(); ++i) {
       auto* m = mv_list_at<Mv_Material_RCRing>(doc.rc_rings, i);
       Mv_Material_Concrete* c = m != nullptr ? doc.find_concrete(m->concrete_id) : nullptr;
       if (c != nullptr)
         concrete_material("// RC RING \n", m->id, m->name, *c, &m->stirrup_material_id, m->stirrup_spacing,
-                          m->stirrup_area);
+                          m->stirrup_branches);
     }
     for (int i = 0; i < doc.concretes.GetSize(); ++i)
       if (auto* c = mv_list_at<Mv_Material_Concrete>(doc.concretes, i))
-        concrete_material("// CONCRETE plain \n", c->id, c->name, *c, nullptr, 0.0, 0.0);
+        concrete_material("// CONCRETE plain \n", c->id, c->name, *c, nullptr, 0.0, 0);
   }
 
   void reinforcement() {
@@ -288,10 +299,12 @@ class Writer {
       if (r == nullptr) continue;
       put("\n");
       put("// REINFORCEMENT \n");
-      put(format("MATERIAL ID %i NAME \"%s\" TYPE \"ZKBeamReinfBarMaterial\"\n", r->id, text_of(r->name)));
+      put(format("MATERIAL ID %i NAME \"%s\" TYPE \"ZKBeamReinfBarMaterial\"\n", r->id, quoted(r->name).c_str()));
       put(format("   E %g \n", r->E * 1000.0));
       put(format("   MU %g \n", 0.3));
-      put(format("   RHO %g \n", r->get_weight()));
+      // The density of steel, as the masonry's and the concrete's are given [kg/m3]: the
+      // reinforcement's own weight is a default no page shows, older files hold 1800.
+      put(format("   RHO %g \n", kSteelDensity));
       put(format("   F_YK %g \n", pushover ? r->fyk * 1000.0 / r->fyk_fym : r->fyk * 1000.0));
       put(format("   GAMMA_M %g \n", pushover ? 1.0 : r->gamma_S));
       put("\n ; \n");
@@ -332,7 +345,7 @@ class Writer {
       put(format("\nGEOMETRY ID %i NAME \"%s\" TYPE \"BEAM\" \n   WIDTH %g HEIGHT %g\n   COEFFICIENT SHEAR_Y %.1f "
                  "SHEAR_Z %.1f\n   LOCAL Z AXIS DIR_X %g DIR_Y %g DIR_Z %g\n   REDUCE_MT_STIFF\n   REDUCE_MT_COEFF "
                  "%g\n   UPDATE_BEAM_DIR RO_N %f \n %s",
-                 g.id, text_of(g.name), g.width, g.height, 0.8, 0.8, ax, ay, az, src.parameters.crack_coefficient, 1.0,
+                 g.id, quoted(g.name).c_str(), g.width, g.height, 0.8, 0.8, ax, ay, az, src.parameters.crack_coefficient, 1.0,
                  factors.c_str()));
       if (!g.bar_material_ids.empty()) bars(g, sa, ca);
       put("\n");
@@ -406,7 +419,7 @@ class Writer {
                           dynamic_cast<Mv_Material_Masonry_Reinf*>(found) != nullptr))
         material += L;
       put(format("\nELEMENT GROUP ID %i NAME \"%s\" TYPE 1 MATERIAL %i GEOMETRY %i\nELEMENT INCIDENCES", k,
-                 text_of(g.name), material, g.id));
+                 quoted(g.name).c_str(), material, g.id));
       for (const Mv_InputMember& e : src.members) {
         if (e.geometry_id != k) continue;
         const std::string line = format("\n %i    %i  %i", e.id, e.node_j, e.node_i);
@@ -897,20 +910,118 @@ CString check_pushover_input(const Mv_EngineInputSource& source, const Mv_Analys
   return CString();
 }
 
+namespace {
+
+// The engine's word length less a margin for the quote that opens the word.
+constexpr std::size_t kLongestWord = 250;
+
+bool engine_delimiter(unsigned char c) { return c == 0 || (c >= 7 && c <= 13) || c == ' '; }
+
+}  // namespace
+
+std::string mv_engine_quoted_text(const char* text) {
+  std::string out;
+  std::size_t word = 0;
+  // The opening quote stands before the text in the same word.
+  char last = '"';
+  auto put_char = [&](char c) {
+    if (c == ' ') {
+      if (last == ' ') return;
+      word = 0;
+    } else if (++word > kLongestWord) {
+      out += ' ';
+      word = 1;
+    }
+    out += c;
+    last = c;
+  };
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+    char c = *p;
+    if (engine_delimiter(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    if (c == '"') c = '\'';
+    if (c == ';' && last != ' ') put_char(' ');
+    put_char(c);
+    if ((c == '/' && (p[1] == '/' || p[1] == '*')) || (c == '*' && p[1] == '/')) put_char(' ');
+  }
+  return out;
+}
+
+namespace {
+
+// A strain of the masonry that no analysis can run with: none, or no shortening.
+bool no_shortening(double strain) { return !(strain < 0.0); }
+
+template <class M>
+CString check_masonry_strains(const Mv_ObjectList& list, const char* kind) {
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const M* m = mv_list_at<M>(list, i);
+    if (m == nullptr) continue;
+    const struct {
+      int label;
+      double value;
+    } strains[] = {{30881, m->eps_mu}, {30883, m->eps_m}};
+    for (const auto& s : strains)
+      if (no_shortening(s.value)) {
+        CString text;
+        text.Format("the %s \"%s\" holds %s = %g; no analysis can run with a strain that is no shortening (below 0)",
+                    kind, text_of(m->name),
+                    mv_localized_string(s.label).GetString(), s.value);
+        return text;
+      }
+  }
+  return CString();
+}
+
+// A material's stirrups that cannot be written: a steel that is no reinforcement of the
+// project, or no spacing.
+template <class M>
+CString check_stirrups(const CDorsellDoc& doc, const Mv_ObjectList& list, const char* kind) {
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const M* m = mv_list_at<M>(list, i);
+    if (m == nullptr || m->stirrup_material_id == -1) continue;
+    CString text;
+    if (doc.find_reinforcement(m->stirrup_material_id) == nullptr)
+      text.Format("the %s \"%s\" names the stirrup steel %d, which is no reinforcement of the project", kind,
+                  text_of(m->name), m->stirrup_material_id);
+    else if (!(m->stirrup_spacing > 0.0))
+      text.Format("the %s \"%s\" has stirrups at a spacing of %g m", kind, text_of(m->name), m->stirrup_spacing);
+    if (!text.IsEmpty()) return text;
+  }
+  return CString();
+}
+
+}  // namespace
+
+CString check_material_input(const CDorsellDoc& doc) {
+  const CString reasons[] = {
+      check_masonry_strains<Mv_Material_Masonry_Plain>(doc.plain_masonry, "masonry"),
+      check_masonry_strains<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry, "reinforced masonry"),
+      check_stirrups<Mv_Material_Masonry_Reinf>(doc, doc.reinforced_masonry, "reinforced masonry"),
+      check_stirrups<Mv_Material_ReinforcedConcrete>(doc, doc.reinforced_concrete, "reinforced concrete"),
+      check_stirrups<Mv_Material_Lintel>(doc, doc.lintels, "lintel"),
+      check_stirrups<Mv_Material_RCRing>(doc, doc.rc_rings, "RC ring"),
+  };
+  for (const CString& reason : reasons)
+    if (!reason.IsEmpty()) return reason;
+  return CString();
+}
+
 void write_engine_input(const Mv_EngineInputSource& source, const Mv_Analysis_Information& analysis,
                         CZeltoWinDoc& input) {
   Writer(source, analysis, input).write();
 }
 
-bool write_analysis_input(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis, CZeltoWinDoc& input) {
+bool write_analysis_input(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis, CZeltoWinDoc& input,
+                          CString* refusal) {
   // Without a project there is nothing to write (and nobody to tell).
   if (source.document == nullptr) {
     input.DeleteContents();
     return false;
   }
-  if (analysis.is_static == 0) {
-    compute_pushover_parameters(source, analysis);
-    const CString reason = check_pushover_input(source, analysis);
+  if (analysis.is_static == 0) compute_pushover_parameters(source, analysis);
+  {
+    CString reason = check_material_input(*source.document);
+    if (reason.IsEmpty()) reason = check_pushover_input(source, analysis);
     if (!reason.IsEmpty()) {
       input.DeleteContents();
       const Mv_AnalysisKindInfo* info = nullptr;
@@ -921,10 +1032,14 @@ bool write_analysis_input(const Mv_EngineInputSource& source, Mv_Analysis_Inform
       text += " is not run: ";
       text += reason;
       text += ".";
-      if (source.in_progress != 0 || source.document->is_batch_mode())
-        source.document->report(text, MV_LOG_ERROR);
+      if (refusal != nullptr) *refusal = reason;
+      CDorsellDoc& doc = *source.document;
+      // A reason that holds for every analysis of a run is shown once in that run.
+      if (source.in_progress != 0 || doc.is_batch_mode() || reason == doc.shown_input_refusal)
+        doc.report(text, MV_LOG_ERROR);
       else
-        source.document->show_message_box(text, MV_MB_ERROR);
+        doc.show_message_box(text, MV_MB_ERROR);
+      doc.shown_input_refusal = reason;
       return false;
     }
   }

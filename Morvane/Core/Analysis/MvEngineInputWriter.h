@@ -130,9 +130,25 @@ void write_engine_input(const Mv_EngineInputSource& source, const Mv_Analysis_In
 
 // Prepares and writes one analysis: a pushover analysis gets its pushover values first;
 // one whose values would be undefined is reported, its input stays empty and the result
-// is false, so that it is not run. A source without a document writes nothing (false).
+// is false, so that it is not run; so is every analysis while the project's materials
+// cannot be written (check_material_input). The reason goes into refusal when given.
+// A source without a document writes nothing (false).
 bool write_analysis_input(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis,
-                          CZeltoWinDoc& input);
+                          CZeltoWinDoc& input, CString* refusal = nullptr);
+
+// A project text (a description, a name) in the form the engine reads back unchanged
+// between the double quotes of a quoted word: no character of it can end the word, start
+// a comment or join the next command. Double quotes become single quotes; line ends,
+// tabs and other control characters blanks, and runs of blanks one blank (the engine's
+// word reading makes them one); a "/" before "/" or "*" and a "*" before "/" are
+// followed by a blank (comment markers); a ";" gets the blank in front of it that the
+// engine gives it; and a word longer than the engine's word length is cut by a blank.
+std::string mv_engine_quoted_text(const char* text);
+
+// Why no analysis can be run with the project's materials: a value the engine cannot
+// compute with (an ultimate or elastic strain that is no shortening), or a stirrup steel
+// that is no reinforcement of the project; empty when every material can be written.
+CString check_material_input(const CDorsellDoc& doc);
 
 // The offset of the horizontal masonry variants for a next material id.
 int mv_horizontal_material_offset(int next_material_id);

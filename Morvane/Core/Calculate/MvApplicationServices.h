@@ -86,6 +86,8 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   // The analysis kinds whose last engine run ended with an error, and the errors' texts.
   std::set<int> engine_failed_kinds;
   std::map<int, std::string> engine_errors;
+  // The analysis kinds whose input the writer refused, and its reasons.
+  std::map<int, std::string> input_refusals;
 
   // The step length and its reference (the Advanced settings tab's), none for the defaults.
   const Mv_StepLengths* step_lengths = nullptr;

@@ -102,7 +102,12 @@ bool Mv_ApplicationServices::write_analysis_input(Mv_Analysis_Information& analy
   if (input == nullptr) return false;
   Mv_EngineInputSource source;
   fill_input_source(source);
-  if (!::write_analysis_input(source, analysis, *input)) return false;
+  CString refusal;
+  if (!::write_analysis_input(source, analysis, *input, &refusal)) {
+    if (!refusal.IsEmpty()) input_refusals[analysis.kind] = refusal.GetString();
+    return false;
+  }
+  input_refusals.erase(analysis.kind);
   // The message log says which spectrum the analysis is given, whatever it logged before.
   document.report(document.seismic_parameters.get_used_values_text() + "\n", MV_LOG_INFORMATION);
   return true;

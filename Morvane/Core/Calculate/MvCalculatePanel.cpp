@@ -150,6 +150,7 @@ void Mv_Calculate_Panel::run_stepping() {
   controls.erase.enabled = false;
   changed();
   if (state.stepping_started == 0) {
+    document.shown_input_refusal.Empty();
     if (mesh_exists()) {
       document.build_analyses_list();
       state.current_analysis_index = document.next_pending_analysis(0);
@@ -204,6 +205,7 @@ void Mv_Calculate_Panel::run_stepping() {
 
 void Mv_Calculate_Panel::run_normal() {
   Mv_Calculate_AnalysesTab& state = analyses_tab;
+  document.shown_input_refusal.Empty();
   if (mesh_exists()) {
     document.build_analyses_list();
     state.current_analysis_index = document.next_pending_analysis(0);

@@ -47,6 +47,8 @@ void Mv_MorvaneApp::exit_command() {
 bool Mv_MorvaneApp::open_project_file(const std::string& path) {
   const bool opened = pages->open_project(path);
   if (!opened) project_error = pages->file_error();
+  // Values the program took in place of ones the file lacks are said on the console too.
+  for (const std::string& line : pages->mended_values()) std::cout << "Morvane: " << line;
   return opened;
 }
 

@@ -210,6 +210,12 @@ bool Mv_ProgramPages::open_project(const std::string& path) {
 
 std::string Mv_ProgramPages::file_error() const { return document->file_error.GetString(); }
 
+std::vector<std::string> Mv_ProgramPages::mended_values() const {
+  std::vector<std::string> lines;
+  for (const CString& line : document->mended_strains) lines.push_back(line.GetString());
+  return lines;
+}
+
 bool Mv_ProgramPages::save_if_modified() {
   if (!document->modified || document->path_name.IsEmpty()) return true;
   return document->save_document(document->path_name, 1);
@@ -234,8 +240,11 @@ Mv_BatchOutcome Mv_ProgramPages::batch_outcome() const {
                                      "\": " + results->get_curve_end_text().GetString());
       continue;
     }
-    outcome.failures.push_back("analysis " + std::to_string(analysis->kind) + " \"" + name.GetString() + "\" " +
-                               (engine_failed ? "ended with an engine error" : "gave no results"));
+    const auto refused = services->input_refusals.find(analysis->kind);
+    const std::string why = engine_failed                                  ? "ended with an engine error"
+                            : refused != services->input_refusals.end() ? "is not run: " + refused->second
+                                                                        : "gave no results";
+    outcome.failures.push_back("analysis " + std::to_string(analysis->kind) + " \"" + name.GetString() + "\" " + why);
   }
   return outcome;
 }

@@ -90,6 +90,8 @@ class Mv_ProgramPages {
   bool open_project(const std::string& path);
   // Why the last open or save of the project file failed.
   std::string file_error() const;
+  // The message-log lines of the values the opened file lacked and the program took.
+  std::vector<std::string> mended_values() const;
   // File Exit: a modified project with a file name is saved without asking.
   bool save_if_modified();
   // The analyses listed after a run: an analysis failed when its engine run ended with an

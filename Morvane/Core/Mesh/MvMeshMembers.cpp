@@ -382,7 +382,7 @@ void Mv_Mesh_Generator::fill_section_reinforcement(Mv_Mesh_Geometry* g) {
   };
   auto stirrups = [&](int stirrup_id, int branches, double& stirrup_area) {
     if (const Mv_Material_Reinforcement* s = doc.find_reinforcement(stirrup_id))
-      stirrup_area = branches * s->area / 1000000.0;
+      stirrup_area = mv_stirrup_area(s, branches);
   };
   auto vertical = [&](const Mv_ObjectList& points, int vertical_id) {
     if (vertical_id == -1 || doc.find_reinforcement(vertical_id) == nullptr) return;

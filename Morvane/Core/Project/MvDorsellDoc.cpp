@@ -275,6 +275,7 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
     return false;
   }
   add_catalogue_mortars();
+  take_catalogue_strains();
   rebuild_analysis_items();
   on_project_replaced();
   path_name = path;

@@ -59,6 +59,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
   double storey_height = 2.7;
   int32_t current_analysis_kind = -1;
   int32_t stop_reason = 0;
+  // Why the last analysis input was not written, shown once in a run; a run starts empty.
+  CString shown_input_refusal;
   int32_t calculate_defaults_adjusted = 0;
   // The mesh generator's result of the last derivation (0: no mesh) and its step settings.
   int32_t mesh_result = 0;
@@ -172,6 +174,11 @@ class CDorsellDoc : public Mv_ProjectDocument {
   int repair_material_ids();
   // The largest id of the nine material lists, -1 when they are empty.
   int get_max_material_id() const;
+  // Masonries of files saved before the catalogue gave them their strains hold 0 for
+  // them: those take the strains a masonry of their brick gets now, and the message log
+  // says so. The lines written, also kept in mended_strains; the number mended.
+  int take_catalogue_strains();
+  std::vector<CString> mended_strains;
 
   // ---- analysis list and result collection ----
   // The string id of a kind's name, -1 for another; files below version 15 name the

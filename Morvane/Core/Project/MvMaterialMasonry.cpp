@@ -132,6 +132,62 @@ void check_thin_layer(CDorsellDoc& doc, Mv_Material_Brick& brick) {
 
 }  // namespace
 
+namespace {
+
+// The ultimate strain a new masonry of the brick takes from the catalogue: the brick's
+// own, else the material's starting value; never of smaller magnitude than the elastic
+// limit.
+double catalogue_ultimate_strain(const Mv_Material_Brick* brick, double own, double eps_m) {
+  const double unit = brick != nullptr && present(brick->eps_mu) ? brick->eps_mu : own;
+  return eps_m < 0.0 ? std::min(unit, eps_m) : unit;
+}
+
+template <class M>
+int mend_strains(CDorsellDoc& doc, Mv_ObjectList& list, const char* kind, double starting_eps_mu,
+                 double (*limit)(const CDorsellDoc&, const M&, double)) {
+  int mended = 0;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    M* m = mv_list_at<M>(list, i);
+    if (m == nullptr) continue;
+    const auto note = [&](int label, double& field, double value) {
+      CString line;
+      line.Format("The project file holds %s = 0 for the %s \"%s\" (a value missing in files of earlier versions): "
+                  "the catalogue's value %g is taken.",
+                  mv_localized_string(label).GetString(), kind, m->name.GetString(), value);
+      field = value;
+      doc.mended_strains.push_back(doc.log_change(line));
+      ++mended;
+    };
+    if (m->eps_m == 0.0 && m->E > 0.0) note(30883, m->eps_m, -m->fk / m->E);
+    if (m->eps_mu == 0.0) note(30881, m->eps_mu, limit(doc, *m, starting_eps_mu));
+  }
+  return mended;
+}
+
+double plain_limit(const CDorsellDoc& doc, const Mv_Material_Masonry_Plain& m, double own) {
+  return catalogue_ultimate_strain(doc.find_brick(m.brick_id), own, m.eps_m);
+}
+
+// As the derivation has it: of the unit's and the concrete's ultimate strain the one of
+// smaller magnitude.
+double reinforced_limit(const CDorsellDoc& doc, const Mv_Material_Masonry_Reinf& m, double own) {
+  const Mv_Material_Brick* brick = doc.find_brick(m.brick_id);
+  double unit = brick != nullptr && present(brick->eps_mu) ? brick->eps_mu : own;
+  if (const Mv_Material_Concrete* c = doc.find_concrete(m.concrete_id); c != nullptr && c->eps_cu3 < 0.0)
+    unit = std::fabs(unit) < std::fabs(c->eps_cu3) ? unit : c->eps_cu3;
+  return m.eps_m < 0.0 ? std::min(unit, m.eps_m) : unit;
+}
+
+}  // namespace
+
+int CDorsellDoc::take_catalogue_strains() {
+  mended_strains.clear();
+  return mend_strains<Mv_Material_Masonry_Plain>(*this, plain_masonry, "masonry", Mv_Material_Masonry_Plain().eps_mu,
+                                                 plain_limit) +
+         mend_strains<Mv_Material_Masonry_Reinf>(*this, reinforced_masonry, "reinforced masonry",
+                                                 Mv_Material_Masonry_Reinf().eps_mu, reinforced_limit);
+}
+
 int Mv_Material_Masonry_Plain::compute_design_values(int no_log) {
   CDorsellDoc* doc = CDorsellDoc::get_document();
   if (doc == nullptr) return 0;

@@ -348,6 +348,10 @@ double Mv_Material_Reinforcement::bar_area(int d) {
   return mv_round3(static_cast<double>(d) * d * 3.1415926535 / 4.0);
 }
 
+double mv_stirrup_area(const Mv_Material_Reinforcement* steel, int branches) {
+  return steel != nullptr ? branches * steel->area / 1000000.0 : 0.0;
+}
+
 double Mv_Material_Reinforcement::get_gamma_s(int design) { return design != 0 ? gamma_S : 1.0; }
 
 Mv_BeamSection::Mv_BeamSection() : cover(mv_standard_value("cover") * 1000.0) {}

@@ -286,6 +286,10 @@ class Mv_Material_Reinforcement : public Mv_Material_Object {
   static double bar_area(int diameter);
 };
 
+// The area of the stirrups of a section [m2], as the engine takes it: its branches times
+// the area of one bar of the stirrup steel; 0 without that steel.
+double mv_stirrup_area(const Mv_Material_Reinforcement* steel, int branches);
+
 // The section of a lintel or of an RC ring beam: the same fields and bar layouts.
 struct Mv_BeamSection {
   double h = 0.3;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,16 @@ namespace {
 bool read_number(const CString& text, double& value) {
   value = 0.0;
   return std::sscanf(text.GetString(), "%lg", &value) == 1;
+}
+
+// The text holds the number and nothing after it but blanks.
+bool whole_number(const CString& text) {
+  const char* begin = text.GetString();
+  char* end = nullptr;
+  std::strtod(begin, &end);
+  if (end == nullptr || end == begin) return false;
+  while (*end == ' ') ++end;
+  return *end == '\0';
 }
 
 CString fixed(double x, int decimals) {
@@ -149,7 +160,12 @@ double normalize_number_text(const CString& typed, CString& out, int& start, int
     }
   }
   double v = 0.0;
-  read_number(t, v);
+  // A number followed by other characters stays as typed: cutting them off would change
+  // the value without a word; the field's check refuses the text.
+  if (read_number(t, v) && !whole_number(t)) {
+    out = t;
+    return v;
+  }
   if (v != 0.0) {
     const CString full = fixed(v, 8);
     if (full.Find(t.GetString()) != 0) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdio>
 
 #include "App/LocalizedStrings.h"
@@ -250,12 +251,35 @@ void Mv_Material_Reinforcement_Dialog::build() {
   Mv_MaterialDialog_Body& b = *body();
   b.add_name(reinforcement.name);
   b.add_number("fyk [MPa]:", reinforcement.fyk, 1e-3, kHuge);
-  b.add_integer("Diameter [mm]:", reinforcement.diameter, -1, 1000);
+  QLineEdit* diameter = b.add_integer("Diameter [mm]:", reinforcement.diameter, -1, 1000);
   b.add_number("E [MPa]:", reinforcement.E, 1e-3, kHuge);
   b.add_number("fyk / fym:", reinforcement.fyk_fym, 1e-6, 10.0);
   b.add_number("Gamma S:", reinforcement.gamma_S, 1e-3, 100.0);
-  b.add_number("Area [mm2]:", reinforcement.area, 1e-6, kHuge);
+  QLineEdit* area = b.add_number("Area [mm2]:", reinforcement.area, 1e-6, kHuge);
+  // The engine takes the area: a typed diameter gives the area of its bar, and an area
+  // typed by hand makes the diameter "manual" (-1).
+  QObject::connect(diameter, &QLineEdit::textEdited, area, [area](const QString& typed) {
+    double d = 0.0;
+    if (mv_read_whole_number(typed.toStdString(), d) && d > 0.0 && d == std::floor(d) && d <= 1000.0)
+      area->setText(QString::number(Mv_Material_Reinforcement::bar_area(static_cast<int>(d)), 'g', 15));
+  });
+  QObject::connect(area, &QLineEdit::textEdited, diameter, [diameter](const QString& typed) {
+    double a = 0.0, d = 0.0;
+    const bool sized = mv_read_whole_number(diameter->text().toStdString(), d) && d > 0.0 && d == std::floor(d);
+    if (mv_read_whole_number(typed.toStdString(), a) &&
+        !(sized && a == Mv_Material_Reinforcement::bar_area(static_cast<int>(d))))
+      diameter->setText("-1");
+  });
   if (edit == 0) reinforcement.set_default_factors(1);
+  opened_diameter = reinforcement.diameter;
+  opened_area = reinforcement.area;
+}
+
+bool Mv_Material_Reinforcement_Dialog::validate_material() {
+  Mv_Material_Reinforcement& r = reinforcement;
+  if (r.diameter > 0 && r.diameter != opened_diameter && r.area == opened_area)
+    r.area = Mv_Material_Reinforcement::bar_area(r.diameter);
+  return true;
 }
 
 namespace {
@@ -448,35 +472,66 @@ bool Mv_Material_ReinforcedConcrete_Dialog::validate_material() {
 
 namespace {
 
+// The stirrup area is no value of its own: the branches times the area of one bar of the
+// stirrup steel, as the mesh derivation and the engine take it. The dialog shows it in
+// mm2 beside the steel and keeps it in the section in m2.
 void add_section_fields(Mv_MaterialDialog_Body& b, CDorsellDoc& document, Mv_Material_Object& material,
-                        Mv_BeamSection& s, int page_id) {
+                        Mv_BeamSection& s, int page_id, const double& stirrup_area_mm2) {
   b.add_name(material.name);
   b.add_choice(text(30006) + ":", s.concrete_id, document.concretes, "-");
   b.add_number("h [m]:", s.h, 1e-3, 100.0);
   b.add_number("b [m]:", s.b, 1e-3, 100.0);
   b.add_number("Cover [mm]:", s.cover, 0.0, 1000.0);
   b.add_number("Stirrup spacing [m]:", s.stirrup_spacing, 1e-3, 100.0);
-  b.add_number("Stirrup area [mm2]:", s.stirrup_area, 0.0, 1.0e6);
-  b.add_integer("Stirrup branches:", s.stirrup_branches, 1, 100);
+  QLineEdit* branches = b.add_integer("Stirrup branches:", s.stirrup_branches, 1, 100);
   QComboBox* steel = b.add_choice("Stirrups:", s.stirrup_material_id, document.reinforcements, "-");
+  b.add_shown("Stirrup area [mm2]:", stirrup_area_mm2, 3);
+  auto* area = b.findChild<QLabel*>("Stirrup area [mm2]:");
+  // The typed branches show their area at once; the value is kept at OK.
+  QObject::connect(branches, &QLineEdit::textEdited, area, [area, steel, &document](const QString& typed) {
+    double n = 0.0;
+    const Mv_Material_Reinforcement* bar = document.find_reinforcement(steel->currentData().toInt());
+    if (mv_read_whole_number(typed.toStdString(), n))
+      area->setText(value_text(mv_stirrup_area(bar, static_cast<int>(n)) * 1000000.0, 3));
+  });
   add_bar_table(b, page_id, document, &material, steel);
+}
+
+void derive_stirrup_area(CDorsellDoc& document, Mv_BeamSection& s, double& shown_mm2) {
+  s.stirrup_area = mv_stirrup_area(document.find_reinforcement(s.stirrup_material_id), s.stirrup_branches);
+  shown_mm2 = s.stirrup_area * 1000000.0;
 }
 
 }  // namespace
 
 void Mv_Material_Lintel_Dialog::build() {
   if (auto* m = dynamic_cast<Mv_Material_Lintel*>(working))
-    add_section_fields(*body(), document, *m, *m, MV_PAGE_LINTEL_BARS);
+    add_section_fields(*body(), document, *m, *m, MV_PAGE_LINTEL_BARS, stirrup_area_mm2);
+}
+
+void Mv_Material_Lintel_Dialog::derive() {
+  if (auto* m = dynamic_cast<Mv_Material_Lintel*>(working)) derive_stirrup_area(document, *m, stirrup_area_mm2);
 }
 
 bool Mv_Material_Lintel_Dialog::validate_material() {
-  const auto* m = dynamic_cast<Mv_Material_Lintel*>(working);
-  return m != nullptr && m->validate(1) != 0;
+  auto* m = dynamic_cast<Mv_Material_Lintel*>(working);
+  if (m == nullptr || m->validate(1) == 0) return false;
+  derive();
+  return true;
 }
 
 void Mv_Material_RCRing_Dialog::build() {
   if (auto* m = dynamic_cast<Mv_Material_RCRing*>(working))
-    add_section_fields(*body(), document, *m, *m, MV_PAGE_RCRING_BARS);
+    add_section_fields(*body(), document, *m, *m, MV_PAGE_RCRING_BARS, stirrup_area_mm2);
+}
+
+void Mv_Material_RCRing_Dialog::derive() {
+  if (auto* m = dynamic_cast<Mv_Material_RCRing*>(working)) derive_stirrup_area(document, *m, stirrup_area_mm2);
+}
+
+bool Mv_Material_RCRing_Dialog::validate_material() {
+  derive();
+  return true;
 }
 
 // ---- the brick catalogue ----

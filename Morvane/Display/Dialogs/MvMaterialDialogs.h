@@ -142,6 +142,12 @@ class Mv_Material_Reinforcement_Dialog : public Mv_Material_EditDialog {
 
  protected:
   void build() override;
+  bool validate_material() override;
+
+ private:
+  // As the dialog opened: a new diameter with the area left as it was gives its bar's area.
+  int32_t opened_diameter = -1;
+  double opened_area = 0.0;
 };
 
 class Mv_Material_PlainMas_Dialog : public Mv_Material_EditDialog {
@@ -183,7 +189,11 @@ class Mv_Material_Lintel_Dialog : public Mv_Material_EditDialog {
 
  protected:
   void build() override;
+  void derive() override;
   bool validate_material() override;
+
+ private:
+  double stirrup_area_mm2 = 0.0;
 };
 
 class Mv_Material_RCRing_Dialog : public Mv_Material_EditDialog {
@@ -193,6 +203,11 @@ class Mv_Material_RCRing_Dialog : public Mv_Material_EditDialog {
 
  protected:
   void build() override;
+  void derive() override;
+  bool validate_material() override;
+
+ private:
+  double stirrup_area_mm2 = 0.0;
 };
 
 // The brick catalogue dialog 368: the catalogue's bricks with their values. OK puts the

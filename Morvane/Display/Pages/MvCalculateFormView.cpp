@@ -291,7 +291,13 @@ void Mv_Calculate_AdvancedTab_FormView::DoDataExchange(Mv_DataExchange& dx) {
     // Stored through the tab's logic, which validates the range; the first refused
     // value ends the exchange.
     if (dx.failed || !logic.field_enabled(row.edit)) continue;
-    const double typed = parse_number(CString(edit->text().toStdString().c_str()));
+    double typed = 0.0;
+    if (!mv_read_whole_number(edit->text().toStdString(), typed)) {
+      message_box("Please enter a number.", MV_MB_EXCLAMATION);
+      edit->setFocus();
+      dx.failed = true;
+      continue;
+    }
     if (typed == stored) continue;
     if (logic.store_value(row.edit, typed) != Mv_StoreResult::stored) {
       edit->setFocus();
@@ -305,7 +311,14 @@ void Mv_Calculate_AdvancedTab_FormView::DoDataExchange(Mv_DataExchange& dx) {
 void Mv_Calculate_AdvancedTab_FormView::store_typed_value(int id) {
   auto* edit = item<QLineEdit>(id);
   if (edit == nullptr) return;
-  switch (logic.store_value(id, parse_number(CString(edit->text().toStdString().c_str())))) {
+  // A text that is no whole number ("1,5x") is refused, not read as its first digits.
+  double typed = 0.0;
+  if (!mv_read_whole_number(edit->text().toStdString(), typed)) {
+    message_box("Please enter a number.", MV_MB_EXCLAMATION);
+    edit->setFocus();
+    return;
+  }
+  switch (logic.store_value(id, typed)) {
     case Mv_StoreResult::refused: UpdateData(false); break;  // the stored value comes back
     case Mv_StoreResult::out_of_range: edit->setFocus(); break;
     default: break;

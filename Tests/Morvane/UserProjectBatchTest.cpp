@@ -1,0 +1,163 @@
+// Buildings as users saved them, assessed by the real program in batch mode:
+// - the L-shaped two-storey house whose lintels have stirrups (a project the program
+//   saved; every analysis checked here): the engine knows each stirrup steel before a
+//   material names it, so all seventeen analyses give results;
+// - the new user's one-storey house saved with a masonry ultimate strain of 0 (the
+//   missing value of earlier files) takes the catalogue's strain, and the console and
+//   the message log say so; a strain that is no shortening is refused before the run
+//   with the material's name and the value.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Calculate/MvMorvaneApp.h"
+#include "Calculate/MvProgramPages.h"
+#include "NewUserHouseSupport.h"
+#include "Platform/RunProgram.h"
+#include "UserProjectSupport.h"
+#include "ZKUtils/ZKObject.h"
+
+namespace fs = std::filesystem;
+using namespace mv_test;
+
+namespace {
+
+const fs::path kStirrupHouse = "/work/shared/buildings/LHouse2_lintels_with_stirrups.mrv";
+
+std::string text_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class UserProjectBatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("mv_user_project_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    project = folder / "house.mrv";
+  }
+  void TearDown() override {
+    if (!std::getenv("MV_KEEP")) fs::remove_all(folder);
+  }
+  // Opens the project as the program's start-up does, lets edit change the document, and
+  // saves it with the program's own writer.
+  template <class Edit>
+  bool edit_project(const fs::path& from, Edit edit) {
+    Mv_MorvaneApp app;
+    if (!app.InitInstance()) return false;
+    ZKObject::data_restoring_in_progress = 1;
+    const bool opened = app.open_project_file(from.string());
+    ZKObject::data_restoring_in_progress = 0;
+    CDorsellDoc& doc = app.get_pages().get_document();
+    const bool saved = opened && edit(doc) && save_new_user_house(doc, project.string());
+    app.ExitInstance();
+    return saved;
+  }
+  fs::path folder, project;
+};
+
+TEST_F(UserProjectBatch, TheHouseWithStirrupsRunsAllItsAnalyses) {
+  if (!fs::exists(kStirrupHouse)) GTEST_SKIP() << "no " << kStirrupHouse;
+  fs::copy_file(kStirrupHouse, folder / "saved.mrv");
+  ASSERT_TRUE(edit_project(folder / "saved.mrv", [](CDorsellDoc& doc) { return check_every_analysis(doc) > 0; }));
+  std::string console;
+  const int status =
+      zk::platform::run_program(ZK_BIN_DIR "/Morvane", {project.string(), "/batch_execute", "/backupinpoutfiles"},
+                                &console);
+  EXPECT_EQ(status, 0) << console;
+  EXPECT_EQ(console.find("Invalid material_id"), std::string::npos) << console;
+
+  // Each stirrup steel is defined before the first material that names it.
+  const std::string input = text_of(folder / "house" / "house_01.inp");
+  ASSERT_FALSE(input.empty());
+  std::size_t named = 0;
+  for (std::size_t at = input.find("STIRRUPS_MATERIAL "); at != std::string::npos;
+       at = input.find("STIRRUPS_MATERIAL ", at + 1), ++named) {
+    const int steel = std::atoi(input.c_str() + at + 18);
+    const std::size_t defined = input.find("MATERIAL ID " + std::to_string(steel) + " ");
+    ASSERT_NE(defined, std::string::npos) << steel;
+    EXPECT_LT(defined, at) << "steel " << steel;
+    EXPECT_NE(input.find("TYPE \"ZKBeamReinfBarMaterial\"", defined), std::string::npos);
+  }
+  EXPECT_GT(named, 0u) << "the lintels' stirrups are written";
+
+  const NewUserResults r = read_new_user_results(project.string());
+  ASSERT_TRUE(r.opened);
+  EXPECT_EQ(r.analyses, 17);
+  ASSERT_EQ(r.results.size(), 17u) << console;
+  for (const NewUserResults::Analysis& a : r.results) {
+    SCOPED_TRACE("kind " + std::to_string(a.kind));
+    EXPECT_GE(a.saved_steps, a.kind == 17 ? 2 : 3);
+    if (a.kind != 17) EXPECT_GT(a.peak_force, 0.0);
+  }
+}
+
+// The ultimate strain of the house's masonry as stored in the file; one pushover and the
+// static analysis are run.
+TEST_F(UserProjectBatch, AMasonryUltimateStrainOfZeroOrNoShortening) {
+  const struct {
+    const char* name;
+    double stored;
+    int status;
+    const char* console;  // a line of the batch run
+    const char* engine;   // the engine input's ultimate strain, "" when none is written
+  } cases[] = {
+      {"missing value of an earlier file", 0.0, 0,
+       "Morvane: The project file holds \u03b5_mu = 0 for the masonry \"Brick 30 M5\" (a value missing "
+       "in files of earlier versions): the catalogue's value -0.002 is taken.",
+       "   EPS_MU -0.002 "},
+      {"no shortening", 0.002, 5,
+       "is not run: the masonry \"Brick 30 M5\" holds \u03b5_mu = 0.002; no analysis can run with a "
+       "strain that is no shortening (below 0)",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder / "house");
+    {
+      Mv_MorvaneApp app;
+      ASSERT_TRUE(app.InitInstance());
+      CDorsellDoc& doc = app.get_pages().get_document();
+      ASSERT_TRUE(enter_new_user_house(doc));
+      ASSERT_EQ(set_first_masonry_ultimate_strain(doc, c.stored), "Brick 30 M5");
+      check_first_pushover_and_static(doc);
+      ASSERT_TRUE(save_new_user_house(doc, project.string()));
+      app.ExitInstance();
+    }
+    std::string console;
+    const int status =
+        zk::platform::run_program(ZK_BIN_DIR "/Morvane", {project.string(), "/batch_execute", "/backupinpoutfiles"},
+                                  &console);
+    EXPECT_EQ(status, c.status) << console;
+    EXPECT_NE(console.find(c.console), std::string::npos) << console;
+    const std::string input = text_of(folder / "house" / "house_01.inp");
+    if (c.engine[0] != '\0') {
+      EXPECT_GE(count_of(input, c.engine), 1u) << input.substr(0, 4000);
+      const NewUserResults r = read_new_user_results(project.string());
+      ASSERT_EQ(r.results.size(), 2u) << console;
+      for (const NewUserResults::Analysis& a : r.results) EXPECT_GE(a.saved_steps, a.kind == 17 ? 2 : 3);
+    } else {
+      EXPECT_EQ(input.find("EPS_MU"), std::string::npos) << "nothing is given to the engine";
+      // Each analysis names the reason, the message once per run.
+      EXPECT_EQ(count_of(console, c.console), 2u) << console;
+    }
+  }
+}
+
+}  // namespace
