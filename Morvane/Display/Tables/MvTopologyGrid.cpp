@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 
 #include <cmath>
@@ -62,17 +63,38 @@ const Heading kWindowHeadings[] = {{30077, ""}, {30078, ""}, {30084, ""}, {30079
 const Heading kCeilingHeadings[] = {{30075, ""}, {30099, ""}, {30084, ""}, {30100, ""},
                                     {30403, ""}, {30103, ""}, {30506, ""}};
 
+// A drop list that knows whether its current entry came from keys typed on it (the
+// list's search by first letters) rather than from a choice in its popup.
+class DropList : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  bool typing = false;
+  // The current entry opens a dialog and a typed letter put it there.
+  bool typed_onto_dialog_entry = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    typing = true;
+    QComboBox::keyPressEvent(event);
+    typing = false;
+  }
+};
+
 // The drop list of a material column: the names of the document, committed on choice.
+// An entry that opens a dialog (its text ends in "...") is committed only when chosen,
+// not when a typed letter lands on it.
 class DropListDelegate : public QStyledItemDelegate {
  public:
   explicit DropListDelegate(Mv_Grid_Topology& grid) : QStyledItemDelegate(&grid), grid(grid) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (grid.list_kind(index.column()) == 0) return QStyledItemDelegate::createEditor(parent, option, index);
-    auto* box = new QComboBox(parent);
+    auto* box = new DropList(parent);
     box->setObjectName("mv_topology_drop_list");
     for (const std::string& name : grid.drop_list_items(index.column())) box->addItem(QString::fromStdString(name));
     connect(box, &QComboBox::activated, box, [this, box] {
+      box->typed_onto_dialog_entry = box->typing && box->currentText().endsWith("...");
+      if (box->typed_onto_dialog_entry) return;
       auto* self = const_cast<DropListDelegate*>(this);
       Q_EMIT self->commitData(box);
       Q_EMIT self->closeEditor(box);
@@ -86,8 +108,9 @@ class DropListDelegate : public QStyledItemDelegate {
     box->setCurrentIndex(at >= 0 ? at : box->count() - 1);
   }
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    auto* box = dynamic_cast<QComboBox*>(editor);
+    auto* box = dynamic_cast<DropList*>(editor);
     if (box == nullptr) return QStyledItemDelegate::setModelData(editor, model, index);
+    if (box->typed_onto_dialog_entry) return;
     model->setData(index, box->currentText(), Qt::EditRole);
   }
 
