@@ -4,7 +4,9 @@
 // new user's house: walls 1, 3 (south), 4, 6, 8 (north), 9 (west), 10 (east), door 2,
 // windows 5 and 7, slab 11 "1" on the wall axes 0 .. 6 x 0 .. 4.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "Calculate/MvProgramPages.h"
 #include "MeshFaultsSupport.h"
 #include "NewUserHouseSupport.h"
+#include "Platform/RunProgram.h"
 
+namespace fs = std::filesystem;
 using namespace mv_test;
 
 namespace {
@@ -105,4 +109,34 @@ TEST(MeshFaults, AWallPulledAwayFromItsCornersIsWarnedOf) {
   EXPECT_EQ(whole.result, 1) << whole.messages;
   EXPECT_EQ(whole.messages.find("short of"), std::string::npos) << whole.messages;
   EXPECT_EQ(whole.reason, "");
+}
+
+// The batch run prints what the desktop shows: the window at fault and its wall, after
+// the engine's own line, and no analysis runs.
+TEST(MeshFaults, TheBatchRunNamesTheWindowAndItsWall) {
+  const fs::path folder = fs::temp_directory_path() / ("mv_mesh_faults_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path project = folder / "wide.mrv";
+  {
+    Mv_MorvaneApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CDorsellDoc& doc = app.get_pages().get_document();
+    ASSERT_TRUE(enter_new_user_house(doc));
+    make_house_fault(doc, HouseFault::window_wider_than_its_wall);
+    ASSERT_TRUE(save_new_user_house(doc, project.string()));
+    app.ExitInstance();
+  }
+  std::string console;
+  const int status = zk::platform::run_program(ZK_BIN_DIR "/Morvane", {project.string(), "/batch_execute"}, &console);
+  EXPECT_EQ(status, 5) << console;
+  const size_t hint = console.find("Morvane: Eror: Probably incorect orientation of a neighbouring wall. Missing a "
+                                   "neighbour for window id: 12");
+  const size_t named = console.find(
+      "Morvane: Window 12 (4.6 m) is wider than wall 10 (4 m): its ends (6, 4.3) and (6, -0.3) touch no wall.");
+  EXPECT_NE(hint, std::string::npos) << console;
+  EXPECT_NE(named, std::string::npos) << console;
+  EXPECT_LT(hint, named) << console;
+  EXPECT_FALSE(fs::exists(folder / "wide" / "wide_01.inp"));
+  fs::remove_all(folder);
 }

@@ -22,7 +22,6 @@
 #include "Pages/MvInputPages.h"
 #include "Pages/MvTopologyPages.h"
 #include "Platform/MessageBox.h"
-#include "Project/MvDorsellDoc.h"
 #include "ProgramRunSupport.h"
 #include "ZKFileBytes.h"
 #include "ZKUtils/ZKObject.h"
@@ -272,12 +271,12 @@ void visit_every_page(CMainFrame& frame) {
 TEST_F(MainFrame, OpenAsksOnlyAboutRealChangesAndNeverOffersTheFileToOpen) {
   Mv_FileCommands& files = *app.file_commands();
   files.choose_code_annex = [] { return true; };
-  ASSERT_FALSE(doc().general_info.description.IsEmpty());
+  ASSERT_FALSE(state().description.empty());
   files.OnFileNew();
   ASSERT_EQ(state().title, "Untitled");
   // Nor does it keep the example's texts.
-  EXPECT_TRUE(doc().general_info.description.IsEmpty()) << doc().general_info.description.GetString();
-  EXPECT_TRUE(doc().general_info.designer.IsEmpty());
+  EXPECT_EQ(state().description, "");
+  EXPECT_EQ(state().designer, "");
   visit_every_page(*frame);
   EXPECT_FALSE(state().modified);
   std::vector<std::string> proposed;
@@ -295,7 +294,7 @@ TEST_F(MainFrame, OpenAsksOnlyAboutRealChangesAndNeverOffersTheFileToOpen) {
   // A changed new project: Yes saves it as mine.mrv, and the project opened is the house.
   files.OnFileNew();
   visit_every_page(*frame);
-  doc().set_modified();
+  mv_display_test::mark_changed(doc());
   const std::string house = zk_test::file_bytes(project);
   asked.clear();
   answers = {zk::platform::id_yes};
