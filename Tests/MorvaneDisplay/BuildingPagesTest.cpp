@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
 #include <QLineEdit>
@@ -266,6 +267,8 @@ TEST_F(BuildingPages, LettersTypedOnTheLintelListOpenNoDialog) {
   EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(opening(0)->lintel_material_id, lintel);
 
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(table->findChild<QComboBox*>("mv_topology_drop_list"), nullptr);
   table->edit(cell);
   list = table->findChild<QComboBox*>("mv_topology_drop_list");
   ASSERT_NE(list, nullptr);
@@ -276,6 +279,30 @@ TEST_F(BuildingPages, LettersTypedOnTheLintelListOpenNoDialog) {
   QApplication::processEvents();
   EXPECT_EQ(dialogs, 1);
   mv_input_page_links().material_dialog = program_dialog;
+}
+
+// A click on a row heading selects that row; a Shift click selects the rows from it to
+// the clicked one.
+TEST_F(BuildingPages, AShiftClickOnARowHeadingExtendsTheSelection) {
+  auto* walls = page<Mv_Walls_FormView>(30011);
+  for (int i = 0; i < 5; ++i) walls->OnAdd();
+  ASSERT_EQ(doc().walls.GetSize(), 5);
+  QHeaderView* headings = walls->grid()->verticalHeader();
+  auto click = [&](int row, Qt::KeyboardModifiers keys) {
+    const QPoint at(headings->width() / 2, headings->sectionViewportPosition(row) + headings->sectionSize(row) / 2);
+    QTest::mouseClick(headings->viewport(), Qt::LeftButton, keys, at);
+  };
+  click(1, Qt::NoModifier);
+  click(3, Qt::ShiftModifier);
+  std::vector<int> selected;
+  for (int i = 0; i < 5; ++i) selected.push_back(wall(i)->selected);
+  EXPECT_EQ(selected, (std::vector<int>{0, 1, 1, 1, 0}));
+  // Without Shift a click toggles its row only.
+  click(4, Qt::NoModifier);
+  click(2, Qt::NoModifier);
+  selected.clear();
+  for (int i = 0; i < 5; ++i) selected.push_back(wall(i)->selected);
+  EXPECT_EQ(selected, (std::vector<int>{0, 1, 0, 1, 1}));
 }
 
 TEST_F(BuildingPages, RemoveAsksWithTenIdsAtMost) {

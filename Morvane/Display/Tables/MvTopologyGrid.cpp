@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -471,7 +473,13 @@ void Mv_Grid_Topology::OnSH_LClicked(int col, long row, int updn) {
   invalidate_preview();
   Mv_Topology_Object* object = source.object_at(row);
   if (object == nullptr || source.document == nullptr) return;
-  object->selected = object->selected != 0 ? 0 : 1;
+  if ((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 && source.object_at(anchor_row) != nullptr) {
+    for (long r = std::min(anchor_row, row); r <= std::max(anchor_row, row); ++r)
+      if (Mv_Topology_Object* o = source.object_at(r)) o->selected = 1;
+  } else {
+    object->selected = object->selected != 0 ? 0 : 1;
+    anchor_row = row;
+  }
   if (object->selected != 0) source.document->selected_mesh_id = -1;
   source.document->selected_topology_id = object->id;
   update_buttons();
