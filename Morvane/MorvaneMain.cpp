@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* usage_text =
     "Usage: Morvane [PROJECT.mrv] [/batch_execute | /execute] [/backupinpoutfiles] [/notextures]\n"
-    "               [/analysis_workers=N]\n"
+    "               [/rtf] [/analysis_workers=N]\n"
     "               [-D FOLDER] [-O | -A] [-M MODULE] [-DEBUG WORD] [-S]\n"
     "\n"
     "  PROJECT.mrv         the project file to open\n"
@@ -30,6 +30,8 @@ constexpr const char* usage_text =
     "  /execute            derive the mesh and run every checked analysis\n"
     "  /backupinpoutfiles  keep each analysis's engine files beside the project\n"
     "  /notextures         draw the building without textures\n"
+    "  /rtf                with a batch switch: write the assessment protocol beside the project\n"
+    "                      (PROJECT.rtf)\n"
     "  /analysis_workers=N run N analyses at once (default: one per processor)\n"
     "  -D FOLDER           the engine's working folder\n"
     "  -O, -A              empty (-O) or append to (-A, the default) the engine's text files\n"

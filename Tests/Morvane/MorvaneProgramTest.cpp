@@ -133,7 +133,8 @@ TEST_F(MorvaneProgram, WithoutADisplayOrABatchSwitchItPrintsItsUsage) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run(c.args), c.status) << output;
     EXPECT_NE(output.find("Usage: Morvane [PROJECT.mrv] [/batch_execute | /execute]"), std::string::npos) << output;
-    EXPECT_NE(output.find("/backupinpoutfiles"), std::string::npos) << output;
+    for (const char* option : {"/backupinpoutfiles", "/notextures", "/rtf", "/analysis_workers=N"})
+      EXPECT_NE(output.find(option), std::string::npos) << option << "\n" << output;
     // Nothing was started: no temporary files, no settings.
     EXPECT_TRUE(temp_files().empty());
     EXPECT_FALSE(fs::exists(folder / "config" / "Morvane" / "settings.ini"));

@@ -335,6 +335,37 @@ bool User::screenshot(Window window, const std::string& png_file) {
   return colours.size() > 1 && image.save(QString::fromStdString(png_file), "PNG");
 }
 
+std::string User::clipboard_text(std::chrono::milliseconds limit) {
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom property = XInternAtom(display, "MV_TEST_CLIPBOARD", False);
+  // The owner answers to a window of ours with the text in one of its properties.
+  const Window receiver = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  XConvertSelection(display, clipboard, utf8, property, receiver, CurrentTime);
+  XFlush(display);
+  XEvent event{};
+  bool answered = false;
+  for (const auto end = clock_type::now() + limit; !answered && clock_type::now() < end;) {
+    answered = XCheckTypedWindowEvent(display, receiver, SelectionNotify, &event) != 0;
+    if (!answered) pause(std::chrono::milliseconds(20));
+  }
+  std::string text;
+  if (answered && event.xselection.property != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, receiver, property, 0, 1L << 24, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+      text.assign(reinterpret_cast<const char*>(data), count);
+      XFree(data);
+    }
+  }
+  XDestroyWindow(display, receiver);
+  return text;
+}
+
 QSize User::size_of(Window window) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0) return QSize();

@@ -80,6 +80,9 @@ class User {
   QImage capture(Window window);
   // One notch of the mouse wheel at a point of the window, away from the user or towards.
   void wheel(Window window, int x, int y, bool towards);
+  // The text the program last copied to the clipboard (Ctrl+C), empty when it offers
+  // none within the time.
+  std::string clipboard_text(std::chrono::milliseconds limit);
   // The window's size.
   QSize size_of(Window window);
   // The window's top left corner on the screen.

@@ -7,7 +7,10 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QTest>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +22,7 @@
 #include "App/LocalizedStrings.h"
 #include "App/MvUndoManager.h"
 #include "Dialogs/MvCeilingEditor.h"
+#include "Dialogs/MvMaterialDialogs.h"
 #include "Frame/MvMainFrame.h"
 #include "Frame/MvTreeView.h"
 #include "FrameSession.h"
@@ -235,6 +239,72 @@ TEST_F(BuildingPages, TypedWallAndWindowCellsAreRoundedAndOutOfBoundValuesShownR
   EXPECT_TRUE(doc().modified);
 }
 
+// Letters typed on the window table's lintel list search its entries; landing on
+// "Import Lintel..." opens no dialog and changes nothing. Chosen from the list, it opens
+// the lintel dialog.
+TEST_F(BuildingPages, LettersTypedOnTheLintelListOpenNoDialog) {
+  auto* windows = page<Mv_Windows_FormView>(30012);
+  windows->OnAdd();
+  const int lintel = opening(0)->lintel_material_id;
+  int dialogs = 0;
+  const auto program_dialog = mv_input_page_links().material_dialog;
+  mv_input_page_links().material_dialog = [&dialogs](int, QWidget*) {
+    ++dialogs;
+    return std::unique_ptr<Mv_MaterialDialog>();
+  };
+  CUGCtrl* table = windows->grid();
+  const QModelIndex cell = table->model()->index(0, 10);
+  table->setCurrentIndex(cell);
+  table->edit(cell);
+  auto* list = table->findChild<QComboBox*>("mv_topology_drop_list");
+  ASSERT_NE(list, nullptr);
+  QTest::keyClick(list, Qt::Key_I);
+  EXPECT_EQ(list->currentText().toStdString(), "Import Lintel...");
+  EXPECT_EQ(dialogs, 0);
+  // The editor closes as the user leaves the cell: still nothing.
+  QTest::keyClick(list, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(opening(0)->lintel_material_id, lintel);
+
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(table->findChild<QComboBox*>("mv_topology_drop_list"), nullptr);
+  table->edit(cell);
+  list = table->findChild<QComboBox*>("mv_topology_drop_list");
+  ASSERT_NE(list, nullptr);
+  const int entry = list->findText("Import Lintel...");
+  ASSERT_GE(entry, 0);
+  list->setCurrentIndex(entry);
+  Q_EMIT list->activated(entry);
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs, 1);
+  mv_input_page_links().material_dialog = program_dialog;
+}
+
+// A click on a row heading selects that row; a Shift click selects the rows from it to
+// the clicked one.
+TEST_F(BuildingPages, AShiftClickOnARowHeadingExtendsTheSelection) {
+  auto* walls = page<Mv_Walls_FormView>(30011);
+  for (int i = 0; i < 5; ++i) walls->OnAdd();
+  ASSERT_EQ(doc().walls.GetSize(), 5);
+  QHeaderView* headings = walls->grid()->verticalHeader();
+  auto click = [&](int row, Qt::KeyboardModifiers keys) {
+    const QPoint at(headings->width() / 2, headings->sectionViewportPosition(row) + headings->sectionSize(row) / 2);
+    QTest::mouseClick(headings->viewport(), Qt::LeftButton, keys, at);
+  };
+  click(1, Qt::NoModifier);
+  click(3, Qt::ShiftModifier);
+  std::vector<int> selected;
+  for (int i = 0; i < 5; ++i) selected.push_back(wall(i)->selected);
+  EXPECT_EQ(selected, (std::vector<int>{0, 1, 1, 1, 0}));
+  // Without Shift a click toggles its row only.
+  click(4, Qt::NoModifier);
+  click(2, Qt::NoModifier);
+  selected.clear();
+  for (int i = 0; i < 5; ++i) selected.push_back(wall(i)->selected);
+  EXPECT_EQ(selected, (std::vector<int>{0, 1, 0, 1, 1}));
+}
+
 TEST_F(BuildingPages, RemoveAsksWithTenIdsAtMost) {
   auto* windows = page<Mv_Windows_FormView>(30012);
   for (int i = 0; i < 12; ++i) windows->OnAdd();
@@ -253,6 +323,32 @@ TEST_F(BuildingPages, RemoveAsksWithTenIdsAtMost) {
   asked.clear();
   windows->OnRemove();
   EXPECT_TRUE(asked.empty());
+}
+
+// Walls 2.7 m high under a slab at 2.7 m: the copy goes one storey up, to 5.4 m, whatever
+// the floor height and the slab's thickness; the copied walls then carry it.
+TEST_F(BuildingPages, ACopiedCeilingGoesOneStoreyUp) {
+  auto* ceilings = page<Mv_Ceilings_FormView>(30013);
+  ASSERT_NE(ceilings, nullptr);
+  ceilings->OnAdd();
+  ASSERT_EQ(doc().ceilings.GetSize(), 1);
+  Mv_Topology_Ceiling* ground = ceiling(0);
+  ground->level = 2.7;
+  ground->height = 0.1;
+  auto* w = mv_list_append(doc().walls, new Mv_Topology_Wall);
+  w->id = doc().next_object_id++;
+  w->length = 2.0;
+  w->thickness = 0.3;
+  w->height = 2.7;
+  ASSERT_DOUBLE_EQ(doc().storey_height, 2.7);
+  ground->selected = 1;
+  ceilings->OnAdd();
+  ASSERT_EQ(doc().ceilings.GetSize(), 2);
+  EXPECT_DOUBLE_EQ(ceiling(1)->level, 5.4);
+  // Nothing selected and no wall up to the new top: the floor height and the thickness.
+  ceilings->OnAdd();
+  ASSERT_EQ(doc().ceilings.GetSize(), 3);
+  EXPECT_DOUBLE_EQ(ceiling(2)->level, 5.4 + 2.7 + 0.1);
 }
 
 TEST_F(BuildingPages, CeilingsAreAddedFloorByFloorWithTheirLoads) {

@@ -249,3 +249,61 @@ TEST(FileCommandNames, TheRecentFileMenuHidesSnapshotsAndOtherFiles) {
 
 }  // namespace
 
+
+namespace {
+
+// The pages a user walks through in a project without touching anything.
+void visit_every_page(CMainFrame& frame) {
+  std::vector<QTreeWidgetItem*> items;
+  Mv_TreeView* tree = frame.tree();
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    items.push_back(tree->topLevelItem(i));
+    for (int k = 0; k < tree->topLevelItem(i)->childCount(); ++k) items.push_back(tree->topLevelItem(i)->child(k));
+  }
+  for (QTreeWidgetItem* item : items) tree->setCurrentItem(item);
+}
+
+}  // namespace
+
+// A new project that was only looked at has nothing to save: Open asks nothing. With a
+// change, Yes to the question saves the project under a name of its own, never offering
+// the file about to be opened.
+TEST_F(MainFrame, OpenAsksOnlyAboutRealChangesAndNeverOffersTheFileToOpen) {
+  Mv_FileCommands& files = *app.file_commands();
+  files.choose_code_annex = [] { return true; };
+  ASSERT_FALSE(state().description.empty());
+  files.OnFileNew();
+  ASSERT_EQ(state().title, "Untitled");
+  // Nor does it keep the example's texts.
+  EXPECT_EQ(state().description, "");
+  EXPECT_EQ(state().designer, "");
+  visit_every_page(*frame);
+  EXPECT_FALSE(state().modified);
+  std::vector<std::string> proposed;
+  files.save_file_name = [&](const std::string&, const std::string& name) {
+    proposed.push_back(name);
+    return (folder / "mine.mrv").string();
+  };
+  files.open_file_name = [&](const std::string&, const std::string&) { return project.string(); };
+  files.OnFileOpen();
+  EXPECT_TRUE(asked.empty()) << asked.front();
+  EXPECT_TRUE(proposed.empty());
+  EXPECT_EQ(state().path, project.string());
+  EXPECT_FALSE(state().modified);
+
+  // A changed new project: Yes saves it as mine.mrv, and the project opened is the house.
+  files.OnFileNew();
+  visit_every_page(*frame);
+  mv_display_test::mark_changed(doc());
+  const std::string house = zk_test::file_bytes(project);
+  asked.clear();
+  answers = {zk::platform::id_yes};
+  files.OnFileOpen();
+  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_EQ(proposed.size(), 1u);
+  EXPECT_NE(fs::path(proposed[0]).filename(), project.filename()) << proposed[0];
+  EXPECT_TRUE(fs::exists(folder / "mine.mrv"));
+  EXPECT_EQ(zk_test::file_bytes(project), house);
+  EXPECT_EQ(state().path, project.string());
+  EXPECT_GT(state().walls, 0);
+}

@@ -29,8 +29,12 @@ DocumentState document_state(CDorsellDoc& doc) {
   s.modified = doc.modified;
   s.walls = doc.walls.GetSize();
   s.analyses = doc.analyses.GetSize();
+  s.description = doc.general_info.description.GetString();
+  s.designer = doc.general_info.designer.GetString();
   return s;
 }
+
+void mark_changed(CDorsellDoc& doc) { doc.set_modified(); }
 
 double wall_thickness(CDorsellDoc& doc, int storey, int row) {
   const std::vector<Mv_Topology_Wall*> walls = mv_storey_walls(doc, storey);

@@ -27,8 +27,12 @@ struct DocumentState {
   bool modified = false;
   int walls = 0;
   int analyses = 0;
+  // The project's texts.
+  std::string description, designer;
 };
 DocumentState document_state(CDorsellDoc& doc);
+// An edit of the project, as the pages mark one.
+void mark_changed(CDorsellDoc& doc);
 // The thickness of a wall of a storey (its row among the storey's walls).
 double wall_thickness(CDorsellDoc& doc, int storey, int row);
 // The position in the project's wall list of that wall, -1 when there is none.

@@ -64,6 +64,9 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   // The same by the analysis kind, for the result pages.
   std::string error_of_kind(int kind) const;
   void show_status(const std::string& text) override;
+  // The Calculate page's Message tab in front while the mesh command writes to it.
+  void show_derivation_messages() const;
+  std::string mesh_fault() const override;
   // Adds a text to the engine's error output, which the Calculate page's Error tab shows.
   void write_error(const std::string& text) const;
 

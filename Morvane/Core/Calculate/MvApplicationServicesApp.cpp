@@ -108,3 +108,7 @@ void Mv_ApplicationServices::write_error(const std::string& text) const {
 void Mv_ApplicationServices::show_status(const std::string& text) {
   if (auto* app = dynamic_cast<Mv_MorvaneApp*>(get_dorsell_app())) app->show_status(text);
 }
+
+void Mv_ApplicationServices::show_derivation_messages() const {
+  if (auto* app = dynamic_cast<Mv_MorvaneApp*>(get_dorsell_app())) app->show_derivation_messages();
+}

@@ -88,8 +88,11 @@ int Mv_ApplicationServices::generate_mesh() {
   const int result = generator->generate_mesh();
   // The document's project-file fields follow the derivation (result, counters, step length).
   store_generator_settings();
+  if (result == 0) show_status(mesh_fault());
   return result;
 }
+
+std::string Mv_ApplicationServices::mesh_fault() const { return generator->failure_reason().GetString(); }
 
 void Mv_ApplicationServices::fill_input_source(Mv_EngineInputSource& source) {
   mv_fill_engine_input_source(*generator, source);

@@ -221,8 +221,9 @@ void Mv_Calculate_Panel::run_normal() {
         state.current_analysis_index = 0;
         state.input_written = 0;
       } else {
-        // Nothing is run: the status bar says so beside the derivation's own report.
-        services.show_status(services.load_string(NO_MESH));
+        // Nothing is run: the status bar says so and why, beside the derivation's own report.
+        const std::string fault = services.mesh_fault();
+        services.show_status(services.load_string(NO_MESH) + (fault.empty() ? "" : " " + fault));
       }
     }
   }

@@ -97,4 +97,7 @@ class Mv_CalculateServices {
   }
   // A line on the program's status bar (the batch modes have none).
   virtual void show_status(const std::string& text) { (void)text; }
+  // Why the last mesh command derived no mesh, naming the objects at fault; "" when it
+  // cannot say.
+  virtual std::string mesh_fault() const { return {}; }
 };

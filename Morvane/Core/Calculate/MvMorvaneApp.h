@@ -35,6 +35,9 @@ class Mv_MorvaneApp : public CDorsellApp {
   Mv_ProgramPages& get_pages() { return *pages; }
   // A line on the main window's status bar; nothing without a window.
   virtual void show_status(const std::string& text) { (void)text; }
+  // The derivation's messages in front: the Calculate page with its Message tab; nothing
+  // without a window.
+  virtual void show_derivation_messages() {}
 
   // The protocol's text, as the protocol view of the main frame holds it.
   Mv_Protocol_RichEditView protocol_view;

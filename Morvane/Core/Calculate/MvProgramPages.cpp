@@ -88,9 +88,12 @@ class Mv_ProgramDocument : public CDorsellDoc {
   bool is_mesh_generation_running() const override {
     return services != nullptr && services->mesh_generator().in_progress != 0;
   }
-  // The message log is the engine's message output.
+  // The message log is the engine's message output; the mesh command's messages bring it
+  // to front on the desktop.
   void report(const CString& text, int) override {
-    if (services != nullptr) services->write_message(text.GetString());
+    if (services == nullptr) return;
+    services->write_message(text.GetString());
+    if (is_mesh_generation_running() && !is_batch_mode()) services->show_derivation_messages();
   }
   bool is_batch_mode() const override {
     return services == nullptr || services->batch_execute_mode() || services->execute_mode();

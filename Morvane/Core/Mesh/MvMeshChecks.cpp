@@ -263,9 +263,10 @@ bool Mv_Mesh_Generator::check_wall_ceilings() {
   if (list.IsEmpty()) return true;
   report(text(30926) + list, 16);
   // Why each wall found no ceiling to carry, so that the engineer knows what to move.
+  report_missed_corners();
   for (int i = 0; i < structural_walls.GetSize(); ++i) {
     const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(structural_walls, i);
-    if (w != nullptr && w->loading_area_id == -1) report(wall_ceiling_reason(w), 16);
+    if (w != nullptr && w->loading_area_id == -1) report_fault(wall_ceiling_reason(w));
   }
   return false;
 }
@@ -330,10 +331,11 @@ void Mv_Mesh_Generator::report_ceiling_support_failure() {
     CString text;
     text.Format("Ceiling %ld \"%s\": a loading area has no wall under it.", static_cast<long>(c->id),
                 c->name.GetString());
-    report(text, 16);
+    report_missed_corners();
+    report_fault(text);
     for (int k = 0; k < doc.walls.GetSize(); ++k) {
       const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(doc.walls, k);
-      if (w != nullptr && at_level(w) && w->loading_area_id == -1) report(wall_ceiling_reason(w), 16);
+      if (w != nullptr && at_level(w) && w->loading_area_id == -1) report_fault(wall_ceiling_reason(w));
     }
     return;
   }

@@ -202,6 +202,8 @@ void Mv_Mesh_Generator::add_vertical_load(int list, int node_id, double amount) 
 int Mv_Mesh_Generator::generate_mesh() {
   in_progress = 1;
   reported_errors.Empty();
+  fault.Empty();
+  first_error.Empty();
   structural_walls.RemoveAll();
   infill_walls.RemoveAll();
   // The ceilings by level, lowest first; the ceiling pages pair the loads with the
@@ -233,8 +235,12 @@ void Mv_Mesh_Generator::copy_walls() {
 int Mv_Mesh_Generator::derive_mesh() {
   rigid_short_beams = 0;
   if (!check_window_neighbours(&doc.walls, &doc.windows)) return 0;
+  warn_wall_gaps();
   if (doc.seismic_parameters.agr < 0.5) report(text(30912), 0);
-  if (check_overlaps() != 0) return 0;
+  if (check_overlaps() != 0) {
+    report_walls_in_one_place();
+    return 0;
+  }
   if (!check_missing_materials()) return 0;
   if (!check_ceiling_dead_loads()) return 0;
   check_depths(0.1);
@@ -325,6 +331,9 @@ bool Mv_Mesh_Generator::check_window_neighbours(Mv_ObjectList* wall_list, Mv_Obj
   if (missing.IsEmpty()) return true;
   missing = missing.Left(missing.GetLength() - 2);
   report(text(32903) + missing, 16);
+  // A wall copied in place is the likelier cause; it comes first.
+  report_walls_in_one_place();
+  report_window_ends(wall_objects);
   return false;
 }
 
@@ -355,6 +364,7 @@ int Mv_Mesh_Generator::report(const CString& message, int style) {
   if (style & 16) {
     ++error_count;
     if (in_progress != 0) reported_errors += message + "\n";
+    if (in_progress != 0 && (style & 32) == 0 && first_error.IsEmpty()) first_error = message;
   }
   if (style & (16 | 32)) ++error_or_warning_count;
   if (style & 64) ++information_count;

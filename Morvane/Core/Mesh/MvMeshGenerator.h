@@ -81,6 +81,25 @@ class Mv_Mesh_Generator {
   // each wall ending at its level carries none.
   void report_ceiling_support_failure();
 
+  // ---- the objects at fault (MvMeshFaults.cpp) ----
+  // After a failed opening-neighbour check: each end of a window that no wall of the list
+  // takes, and what lies there instead (a wall the window is wider than, a wall on
+  // another level, nothing).
+  void report_window_ends(const Mv_ObjectList& wall_list);
+  // Walls of the document that stand in one place (a copy left where it was made).
+  void report_walls_in_one_place();
+  // The joined wall corners at a ceiling's level that its loading areas leave outside.
+  void report_missed_corners();
+  // Warns of wall ends that touch neither a wall nor an opening while another wall of the
+  // storey lies less than a metre away: walls are joined only where they touch.
+  void warn_wall_gaps();
+  // Reports an error that names the objects at fault; the first one is the derivation's
+  // reason, which the status bar shows.
+  void report_fault(const CString& text);
+  // Why the last mesh command derived no mesh: the first error that names the objects at
+  // fault, else its first error that is not a warning; empty when it reported none.
+  CString failure_reason() const;
+
   // ---- members (MvMeshMembers.cpp) ----
   void build_members();
   bool add_pier(Mv_Topology_Wall* wall, double t);
@@ -151,6 +170,10 @@ class Mv_Mesh_Generator {
   int32_t information_count = 0;
   // The error messages (style bit 16) of the last mesh command, one a line.
   CString reported_errors;
+  // The first error of the last mesh command that names the objects at fault.
+  CString fault;
+  // The first error (style 16 without the warning bit 32) of the last mesh command.
+  CString first_error;
   // Options and step settings.
   int32_t inter_storey_connection = MV_CONNECTION_DIRECT;
   double minimum_relative_overlapping = 0.8;

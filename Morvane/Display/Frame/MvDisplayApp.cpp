@@ -114,3 +114,7 @@ void Mv_MorvaneDisplayApp::select_tree_page(int tree_id) {
 void Mv_MorvaneDisplayApp::show_status(const std::string& text) {
   if (frame && worker_link == nullptr) frame->show_status(text);
 }
+
+void Mv_MorvaneDisplayApp::show_derivation_messages() {
+  if (frame && worker_link == nullptr) frame->show_derivation_messages();
+}

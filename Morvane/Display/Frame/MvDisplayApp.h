@@ -28,6 +28,7 @@ class Mv_MorvaneDisplayApp : public Mv_MorvaneApp {
   bool has_display() const override { return true; }
   void select_tree_page(int tree_id) override;
   void show_status(const std::string& text) override;
+  void show_derivation_messages() override;
 
  private:
   std::unique_ptr<Mv_FileCommands> files;

@@ -77,6 +77,12 @@ void Mv_FileCommands::OnFileNew() {
   if (refused() || !save_question()) return;
   if (choose_code_annex && !choose_code_annex()) return;
   document.OnNewDocument();
+  // The user's own building: the texts of the project before (often the bundled
+  // example's) describe something else.
+  document.general_info.description.Empty();
+  document.general_info.customer.Empty();
+  document.general_info.designer.Empty();
+  document.general_info.company.Empty();
   undo.reset();
   replaced();
 }

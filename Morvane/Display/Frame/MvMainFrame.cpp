@@ -545,6 +545,14 @@ void CMainFrame::show_status(const std::string& text) {
   if (auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(get_page_view(40005))) texts->refresh();
 }
 
+void CMainFrame::show_derivation_messages() {
+  if (current_page_ != 30020 && (tree_ == nullptr || tree_->activate_page(30020) == 0)) show_page_view(30020);
+  auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(get_page_view(40005));
+  if (texts == nullptr) return;
+  texts->refresh();
+  texts->setCurrentIndex(Mv_CalculateText_TabView::FIRST_TEXT_TAB + 2);
+}
+
 int CMainFrame::on_engine_task(const ZKReportTaskRecord& report) {
   SetMaskFpInstructs traps;
   traps.activate_catch_fp_instructs_settings(0, 0);

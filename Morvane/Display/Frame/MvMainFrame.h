@@ -127,6 +127,9 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   int on_engine_task(const ZKReportTaskRecord& report);
   // A line of the program's own on the status bar, where the engine's task stands.
   void show_status(const std::string& text);
+  // The Calculate page with the Message tab of its texts in front, where the mesh
+  // derivation writes its messages.
+  void show_derivation_messages();
   int on_engine_location(const ZKReportLocationRecord& report);
   // Handles the queued events, waits out a pause, then at most idle_passes idle passes
   // (-1 none); 0 when the program was asked to quit meanwhile.

@@ -134,12 +134,16 @@ void Mv_Seismic_StandardTab_FormView::OnInitialUpdate() {
   // The lists' handlers store what the lists show. A stored value that the lists show
   // already is left alone: storing it again would re-derive the values that follow from
   // it and take the engineer's own ones, and would ask to discard mesh and results.
+  // Nor is a value the lists bring in line with their entries a change of the engineer's:
+  // an untouched project stays unmodified.
+  const bool was_modified = document->modified;
   const Mv_SeismicParameters& s = document->seismic_parameters;
   if (zone_box()->currentIndex() >= 0 && zone_box()->currentText() != QString::number(s.seismic_zone)) OnZoneChange();
   if (soil_box()->currentIndex() >= 0 && soil_box()->currentText().toStdString() != s.soil_class.GetString())
     OnSoilChange();
   if (spectrum_box()->currentIndex() >= 0 && spectrum_box()->currentText() != QString::number(s.spectrum_type))
     OnSpectrumChange();
+  document->set_modified(was_modified);
 }
 
 void Mv_Seismic_StandardTab_FormView::update_texts() {

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "App/LocalizedStrings.h"
@@ -279,6 +280,14 @@ void Mv_Ceilings_FormView::OnAdd() {
                                                                           (highest == nullptr || c->level > highest->level))
       highest = c;
   const double top = highest != nullptr ? highest->level : 0.0;
+  // The next floor lies one storey up: the height from the walls that carry the top
+  // ceiling to it, and the floor height with the copy's thickness where no wall does.
+  double storey = 0.0;
+  for (int i = 0; i < doc.walls.GetSize(); ++i)
+    if (const auto* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i);
+        w != nullptr && std::fabs(w->z0 + w->height - top) < 0.1 && top - w->z0 > storey)
+      storey = top - w->z0;
+  auto next_level = [&](const Mv_Topology_Ceiling& c) { return top + (storey > 0.0 ? storey : doc.storey_height + c.height); };
   auto load_of = [&](const Mv_Topology_Ceiling& c) -> const Mv_CeilingLoad* {
     for (int i = 0; i < doc.ceiling_loads.GetSize(); ++i)
       if (const auto* l = mv_list_at<Mv_CeilingLoad>(doc.ceiling_loads, i); l != nullptr && l->id == c.ceiling_load_id)
@@ -292,7 +301,7 @@ void Mv_Ceilings_FormView::OnAdd() {
     source->selected = 0;
     auto* copy = new Mv_Topology_Ceiling(*source);
     copy->selected = 0;
-    copy->level = top + doc.storey_height + copy->height;
+    copy->level = next_level(*copy);
     append_ceiling(copy, load_of(*source));
     ++copied;
   }
@@ -305,7 +314,7 @@ void Mv_Ceilings_FormView::OnAdd() {
     } else {
       made = new Mv_Topology_Ceiling(*highest);
       made->selected = 0;
-      made->level = top + doc.storey_height + made->height;
+      made->level = next_level(*made);
     }
     append_ceiling(made, nullptr);
   }

@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -62,17 +65,38 @@ const Heading kWindowHeadings[] = {{30077, ""}, {30078, ""}, {30084, ""}, {30079
 const Heading kCeilingHeadings[] = {{30075, ""}, {30099, ""}, {30084, ""}, {30100, ""},
                                     {30403, ""}, {30103, ""}, {30506, ""}};
 
+// A drop list that knows whether its current entry came from keys typed on it (the
+// list's search by first letters) rather than from a choice in its popup.
+class DropList : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  bool typing = false;
+  // The current entry opens a dialog and a typed letter put it there.
+  bool typed_onto_dialog_entry = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    typing = true;
+    QComboBox::keyPressEvent(event);
+    typing = false;
+  }
+};
+
 // The drop list of a material column: the names of the document, committed on choice.
+// An entry that opens a dialog (its text ends in "...") is committed only when chosen,
+// not when a typed letter lands on it.
 class DropListDelegate : public QStyledItemDelegate {
  public:
   explicit DropListDelegate(Mv_Grid_Topology& grid) : QStyledItemDelegate(&grid), grid(grid) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (grid.list_kind(index.column()) == 0) return QStyledItemDelegate::createEditor(parent, option, index);
-    auto* box = new QComboBox(parent);
+    auto* box = new DropList(parent);
     box->setObjectName("mv_topology_drop_list");
     for (const std::string& name : grid.drop_list_items(index.column())) box->addItem(QString::fromStdString(name));
     connect(box, &QComboBox::activated, box, [this, box] {
+      box->typed_onto_dialog_entry = box->typing && box->currentText().endsWith("...");
+      if (box->typed_onto_dialog_entry) return;
       auto* self = const_cast<DropListDelegate*>(this);
       Q_EMIT self->commitData(box);
       Q_EMIT self->closeEditor(box);
@@ -86,8 +110,9 @@ class DropListDelegate : public QStyledItemDelegate {
     box->setCurrentIndex(at >= 0 ? at : box->count() - 1);
   }
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    auto* box = dynamic_cast<QComboBox*>(editor);
+    auto* box = dynamic_cast<DropList*>(editor);
     if (box == nullptr) return QStyledItemDelegate::setModelData(editor, model, index);
+    if (box->typed_onto_dialog_entry) return;
     model->setData(index, box->currentText(), Qt::EditRole);
   }
 
@@ -448,7 +473,13 @@ void Mv_Grid_Topology::OnSH_LClicked(int col, long row, int updn) {
   invalidate_preview();
   Mv_Topology_Object* object = source.object_at(row);
   if (object == nullptr || source.document == nullptr) return;
-  object->selected = object->selected != 0 ? 0 : 1;
+  if ((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 && source.object_at(anchor_row) != nullptr) {
+    for (long r = std::min(anchor_row, row); r <= std::max(anchor_row, row); ++r)
+      if (Mv_Topology_Object* o = source.object_at(r)) o->selected = 1;
+  } else {
+    object->selected = object->selected != 0 ? 0 : 1;
+    anchor_row = row;
+  }
   if (object->selected != 0) source.document->selected_mesh_id = -1;
   source.document->selected_topology_id = object->id;
   update_buttons();

@@ -115,6 +115,9 @@ class Mv_Grid_Topology : public CUGCtrl {
   std::function<void()> preview_changed;
 
  private:
+  // The row of the last row-heading click without Shift; a Shift click selects the rows
+  // from it to the clicked one.
+  long anchor_row = -1;
   void invalidate_preview() {
     if (source.is_dxf_page() && preview_changed) preview_changed();
   }

@@ -1,0 +1,172 @@
+// A building the real program cannot mesh, under a private X server: Generate mesh on the
+// Mesh page brings the Calculate page's message text to front, and that text names the
+// object at fault: a window wider than the wall it is drawn on, or a slab whose outline
+// misses a wall corner. The house: 6 x 4 m on the wall axes, 3 m high, of the bundled
+// example's materials; walls 101 (south), 102 and 106 (north, 5 m and 1 m), 103 (west),
+// 104 and 105 (east, 1 m and 3 m), slab 110 on the axes. A screenshot of each goes into the build folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Project/MvCeiling.h"
+#include "Project/MvCeilingLoad.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvTopology.h"
+#include "DesktopSession.h"
+#include "X11Session.h"
+#include "ZKUtils/ZKObject.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using mv_desktop_test::kBuildFolder;
+using mv_desktop_test::kExample;
+
+using Outline = std::vector<Mv_Point2D>;
+
+void draw_slab(Mv_Topology_Ceiling& c, const Outline& points) {
+  c.points.RemoveAll();
+  c.lines.RemoveAll();
+  c.loading_areas.RemoveAll();
+  c.outline.RemoveAll();
+  for (size_t k = 0; k < points.size(); ++k) c.add_line_between(points[k], points[(k + 1) % points.size()]);
+  c.build_loading_areas();
+  c.compute_area_and_centroid();
+}
+
+// The house in place of the example's building, spoilt by the function; false when the
+// example cannot be read or written.
+bool write_house(const fs::path& to, const Outline& slab, const std::function<void(CDorsellDoc&)>& spoil) {
+  CDorsellDoc doc;
+  doc.OnNewDocument();
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = doc.OnOpenDocument(kExample.c_str());
+  ZKObject::data_restoring_in_progress = 0;
+  const auto* model_wall = mv_list_at<Mv_Topology_Wall>(doc.walls, 0);
+  const auto* model_window = mv_list_at<Mv_Topology_Window>(doc.windows, 0);
+  const auto* model_ceiling = mv_list_at<Mv_Topology_Ceiling>(doc.ceilings, 0);
+  if (!opened || model_wall == nullptr || model_window == nullptr || model_ceiling == nullptr) return false;
+  Mv_Topology_Wall wall_model(*model_wall);
+  Mv_Topology_Window window_model(*model_window);
+  Mv_Topology_Ceiling ceiling_model(*model_ceiling);
+  Mv_CeilingLoad load_model;
+  if (const auto* l = mv_list_at<Mv_CeilingLoad>(doc.ceiling_loads, 0)) load_model = *l;
+  doc.walls.RemoveAll();
+  doc.windows.RemoveAll();
+  doc.ceilings.RemoveAll();
+  doc.ceiling_loads.RemoveAll();
+  doc.mesh_result = 0;
+
+  auto wall = [&](int id, double xg, double yg, double length, double rotation) {
+    auto* w = mv_list_append(doc.walls, new Mv_Topology_Wall(wall_model));
+    w->id = id;
+    w->name.Empty();
+    w->xg = xg;
+    w->yg = yg;
+    w->z0 = 0.0;
+    w->length = length;
+    w->thickness = 0.3;
+    w->height = 3.0;
+    w->rotation = rotation;
+  };
+  wall(101, 3.0, 0.0, 6.0, 0.0);
+  wall(102, 2.5, 4.0, 5.0, 0.0);
+  wall(103, 0.0, 2.0, 4.0, 90.0);
+  wall(104, 6.0, 0.5, 1.0, 90.0);
+  wall(105, 6.0, 2.5, 3.0, 90.0);
+  wall(106, 5.5, 4.0, 1.0, 0.0);
+  auto* ceiling = mv_list_append(doc.ceilings, new Mv_Topology_Ceiling(ceiling_model));
+  ceiling->id = 110;
+  ceiling->name = "1";
+  ceiling->level = 3.0;
+  ceiling->height = 0.2;
+  draw_slab(*ceiling, slab);
+  auto* load = mv_list_append(doc.ceiling_loads, new Mv_CeilingLoad(load_model));
+  load->id = 1;
+  load->ceiling_id = ceiling->id;
+  ceiling->ceiling_load_id = load->id;
+  doc.next_object_id = 120;
+  auto* o = mv_list_append(doc.windows, new Mv_Topology_Window(window_model));
+  o->id = 0;
+  spoil(doc);
+  if (o->id == 0) doc.windows.RemoveAll();
+  return doc.save_document(to.c_str(), 0);
+}
+
+class MeshFaultsProgram : public mv_desktop_test::DesktopTest {
+ protected:
+  void SetUp() override {
+    make_folder("mv_mesh_faults_");
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+  }
+
+  // Opens the project, generates its mesh on the Mesh page and returns the message
+  // text on the screen after a screenshot.
+  std::string derive(const std::string& name) {
+    program = start({(folder / (name + ".mrv")).string()});
+    const Window main = user.find_window(name + " - Morvane", 30s);
+    if (main == 0) return "no main window";
+    user.focus(main);
+    user.pause(500ms);
+    user.keys("Down", 16);
+    user.key("Tab");
+    user.key("space");
+    user.settle(20s);
+    EXPECT_TRUE(user.screenshot(main, (kBuildFolder / ("morvane_mesh_fault_" + name + ".png")).string()));
+    // The message text, copied as a user copies it.
+    user.click(main, 600, 300);
+    user.key("a", {"Control_L"});
+    user.key("c", {"Control_L"});
+    const std::string text = user.clipboard_text(5s);
+    user.close(main);
+    if (const Window box = user.find_window("Morvane", 3s)) {
+      user.focus(box);
+      user.key("n");
+    }
+    EXPECT_EQ(program->wait_for_exit(20s), 0);
+    return text;
+  }
+
+  std::unique_ptr<mv_desktop_test::Program> program;
+};
+
+const Outline kAxes = {Mv_Point2D(0, 0), Mv_Point2D(6, 0), Mv_Point2D(6, 4), Mv_Point2D(0, 4)};
+
+TEST_F(MeshFaultsProgram, AWindowWiderThanItsWallIsNamedOnTheScreen) {
+  // A window 1.6 m wide drawn on the east wall's 1 m piece: its north end runs into
+  // wall 105, its south end 0.3 m past the corner.
+  ASSERT_TRUE(write_house(folder / "wide.mrv", kAxes, [](CDorsellDoc& doc) {
+    auto* o = mv_list_at<Mv_Topology_Window>(doc.windows, 0);
+    o->id = 107;
+    o->name.Empty();
+    o->xg = 6.0;
+    o->yg = 0.5;
+    o->z0 = 0.0;
+    o->rotation = 90.0;
+    o->length = 1.6;
+    o->thickness = 0.3;
+  }));
+  const std::string text = derive("wide");
+  EXPECT_NE(text.find("Window 107 (1.6 m) is wider than wall 104 (1 m): its end (6, -0.3) touches no wall."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Missing a neighbour for window id: 107"), std::string::npos) << text;
+}
+
+TEST_F(MeshFaultsProgram, ASlabThatMissesACornerIsNamedOnTheScreen) {
+  // The north-east corner cut off 1 m along both walls: wall 106's centre lies 0.35 m
+  // outside.
+  const Outline cut = {Mv_Point2D(0, 0), Mv_Point2D(6, 0), Mv_Point2D(6, 3), Mv_Point2D(5, 4), Mv_Point2D(0, 4)};
+  ASSERT_TRUE(write_house(folder / "cut.mrv", cut, [](CDorsellDoc&) {}));
+  const std::string text = derive("cut");
+  EXPECT_NE(text.find("Ceiling 110 \"1\" does not reach the corner (6, 4) of walls 105 and 106."),
+            std::string::npos)
+      << text;
+}
+
+}  // namespace
