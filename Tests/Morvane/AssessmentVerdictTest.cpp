@@ -159,8 +159,8 @@ TEST(MvAssessmentVerdict, TheBuildingIsVerifiedOnlyWhenEveryAnalysisIs) {
       << line;
 
   // Without the failed analysis every one is verified; analysis 02 has the smallest alpha_u.
-  d.doc.analyses.RemoveAt(2);
-  d.doc.analysis_results.RemoveAt(2);
+  d.doc.analyses.RemoveAtC(2, 1);
+  d.doc.analysis_results.RemoveAtC(2, 1);
   b = mv_building_verdict(d.doc);
   EXPECT_TRUE(b.verified);
   ASSERT_EQ(b.governing, 1);

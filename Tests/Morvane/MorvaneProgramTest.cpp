@@ -31,6 +31,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A verdict line of the batch run: "Morvane: analysis 02 \"...\": ..." or "Morvane: building: ...".
+bool is_verdict_line(const std::string& line) {
+  return line.rfind("Morvane: building: ", 0) == 0 ||
+         (line.rfind("Morvane: analysis ", 0) == 0 && line.find("\": ") != std::string::npos);
+}
+
+// The console without the verdict lines.
+std::string without_verdicts(const std::string& output) {
+  std::string rest;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (!is_verdict_line(line)) rest += line + "\n";
+  return rest;
+}
+
 const std::string program = ZK_BIN_DIR "/Morvane";
 
 std::string read_text(const fs::path& file) {
@@ -180,7 +195,7 @@ TEST_F(MorvaneProgram, BatchRunsEndWithTheirStatus) {
     if (c.said != nullptr)
       EXPECT_NE(output.find(c.said), std::string::npos) << output;
     else
-      EXPECT_EQ(output.find("Morvane:"), std::string::npos) << output;
+      EXPECT_EQ(without_verdicts(output).find("Morvane:"), std::string::npos) << output;
     EXPECT_TRUE(temp_files().empty());
   }
 }
@@ -263,8 +278,9 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
     int status;
     std::vector<std::string> said;  // the program's own lines (the engine's errors come before them)
     bool saved;
+    const char* building = "";  // the start of the building's verdict line, "" none
   } cases[] = {
-      {"both pushovers run", one_storey_project("good.mrv"), 0, {}, true},
+      {"both pushovers run", one_storey_project("good.mrv"), 0, {}, true, "Morvane: building: verified (all 2 analyses"},
       {"the static analysis fails",
        one_storey_project("static.mrv",
                           [](CDorsellDoc& doc) {
@@ -273,7 +289,7 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
                           }),
        4,
        {"Morvane: analysis 17 \"Static\" ended with an engine error.\n", "Morvane: 1 of 3 analyses failed.\n"},
-       true},
+       true, "Morvane: building: not verified (1 of 3 analyses not verified: 17)"},
       {"every analysis fails",
        one_storey_project("soft.mrv",
                           [](CDorsellDoc& doc) { mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, 0)->E = 0; }),
@@ -293,12 +309,25 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
     const FileIdentity before = identity_of(c.project);
     EXPECT_EQ(run({c.project.string(), "/batch_execute"}), c.status) << output;
     std::string said;
+    std::vector<std::string> verdicts;
     std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-      if (line.rfind("Morvane: ", 0) == 0 && line.rfind("Morvane: (", 0) != 0) said += line + "\n";
+    for (std::string line; std::getline(lines, line);) {
+      if (is_verdict_line(line))
+        verdicts.push_back(line);
+      else if (line.rfind("Morvane: ", 0) == 0 && line.rfind("Morvane: (", 0) != 0)
+        said += line + "\n";
+    }
     std::string expected;
     for (const std::string& line : c.said) expected += line;
     EXPECT_EQ(said, expected);
+    // One line per listed analysis, then the building's, when any analysis ran.
+    if (*c.building == 0) {
+      EXPECT_TRUE(verdicts.empty()) << output;
+    } else {
+      ASSERT_FALSE(verdicts.empty()) << output;
+      EXPECT_EQ(verdicts.size(), c.status == 4 ? 4u : 3u) << output;
+      EXPECT_EQ(verdicts.back().rfind(c.building, 0), 0u) << verdicts.back();
+    }
     EXPECT_EQ(identity_of(c.project) == before, !c.saved);
     mv_test::RoadProjectState state;
     EXPECT_TRUE(mv_test::read_project_state(c.project.string(), state)) << "the file is whole";

@@ -75,7 +75,8 @@ Mv_AnalysisVerdict mv_pushover_verdict(const Mv_VerdictInput& in) {
   v.uls_capacity = in.uls_capacity;
   v.d_td = in.d_td;
   v.dls_capacity = in.dls_capacity;
-  v.alpha_u = in.accel_ground > 0.0 ? in.max_accel_ground / in.accel_ground : 0.0;
+  v.has_alpha = in.accel_ground > 0.0;
+  v.alpha_u = v.has_alpha ? in.max_accel_ground / in.accel_ground : 0.0;
   const unsigned int w = in.status_with_memory;
   v.uls.decided = in.evaluated && ZKPushoverAnalysis::uls_status(w) != 0;
   v.uls.verified = v.uls.decided && ZKPushoverAnalysis::uls_ok(w) != 0;
@@ -199,6 +200,7 @@ std::string mv_capacity_text(const Mv_AnalysisVerdict& v) {
 }
 
 std::string mv_alpha_text(const Mv_AnalysisVerdict& v) {
+  if (!v.has_alpha) return "- (a_g is 0)";
   const std::string value = format("%.3f", v.alpha_u);
   return v.capacity_is_lower_bound ? "at least " + value : value;
 }

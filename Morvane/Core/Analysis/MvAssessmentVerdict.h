@@ -57,6 +57,7 @@ struct Mv_AnalysisVerdict {
   double p_f = 0.8;
   double d_t = 0.0, uls_demand = 0.0, uls_capacity = 0.0, d_td = 0.0, dls_capacity = 0.0;  // m
   double alpha_u = 0.0;
+  bool has_alpha = false;  // a_g > 0
   // The run stopped while the curve still held the force: the capacity and alpha_u are
   // where it stopped, the building's are at least these.
   bool capacity_is_lower_bound = false;
