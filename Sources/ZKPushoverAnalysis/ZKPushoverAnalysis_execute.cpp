@@ -317,6 +317,10 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
 }
 
 unsigned int ZKPushoverAnalysis::after_load_step(ZKFEModel& model, ZKStep& step, unsigned int& code) {
+  // A try without equilibrium is computed again with less load or taken back by the
+  // load-step driver: it is not judged, so it leaves no monitor point, record, status
+  // word or message behind.
+  if ((code & 1u) != 0 && model.ends_run_at_unconverged_step() != 0) return code;
   const unsigned int old = po_status;
   execute_pushover_analysis(model);
   const unsigned int now = po_status;

@@ -20,6 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "BundledExampleSupport.h"
@@ -42,6 +45,42 @@ constexpr double kCeilingArea = 52.29;
 std::string bytes_of(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The verdict lines of a batch run ("Morvane: analysis ..." and "Morvane: building: ..."),
+// without their prefix.
+std::vector<std::string> verdict_lines(const std::string& console) {
+  std::vector<std::string> lines;
+  std::istringstream in(console);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Morvane: analysis ", 0) == 0 || line.rfind("Morvane: building: ", 0) == 0)
+      lines.push_back(line.substr(9));
+  return lines;
+}
+
+// The value of a column in the last row of a monitor table of the engine's CSV output.
+double last_value(const std::string& csv, const std::string& series, const std::string& column) {
+  const std::size_t at = csv.rfind("Output data for request ; MONITOR_SET_2_" + series + " ;");
+  if (at == std::string::npos) return 0.0;
+  std::istringstream in(csv.substr(at));
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, ';');) {
+      const std::size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+      out.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+    }
+    return out;
+  };
+  std::vector<std::string> header, last;
+  for (std::string line; std::getline(in, line) && !(line.empty() && !header.empty());) {
+    const std::vector<std::string> c = cells(line);
+    if (!c.empty() && c[0] == "Id") header = c;
+    else if (!header.empty() && !c.empty() && c[0] != "Units") last = c;
+  }
+  for (std::size_t i = 0; i < header.size() && i < last.size(); ++i)
+    if (header[i] == column) return std::strtod(last[i].c_str(), nullptr);
+  return 0.0;
 }
 
 class BundledExample : public ::testing::Test {
@@ -167,28 +206,68 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
 
   // No step enters a curve unconverged: a step that stays so after its load reductions
   // is taken back and ends the run, as the engine's messages say; the results end at the
-  // step before it, keep its number, and the batch run names it on the console.
+  // step before it and keep its number. The batch run prints one line per analysis with
+  // its verdicts and what ended its curve, and the building's verdict last.
+  const std::vector<std::string> lines = verdict_lines(console);
+  ASSERT_EQ(lines.size(), 18u) << console;
+  int not_verified = 0;
   for (const ExampleAnalysis& a : p.results) {
     SCOPED_TRACE("kind " + std::to_string(a.kind));
     char base[64];
-    std::snprintf(base, sizeof base, "TwoStoreyHouse_%02d.msg", a.kind);
-    const std::string messages = bytes_of(folder / "TwoStoreyHouse" / base);
+    std::snprintf(base, sizeof base, "TwoStoreyHouse_%02d", a.kind);
+    const std::string messages = bytes_of(folder / "TwoStoreyHouse" / (std::string(base) + ".msg"));
     EXPECT_EQ(messages.find("It returns unconverged"), std::string::npos);
     const int step = zk_test::step_taken_back(messages);
     EXPECT_EQ(a.unconverged_step, step);
-    const std::string line = "Morvane: analysis " + std::to_string(a.kind) + " \"";
-    const std::size_t shown = console.find(line);
+    char label[32];
+    std::snprintf(label, sizeof label, "analysis %02d \"", a.kind);
+    const std::string& line = lines[a.kind - 1];
+    ASSERT_EQ(line.compare(0, std::strlen(label), label), 0) << line;
+    const bool verified = line.find("\": verified;") != std::string::npos;
+    EXPECT_NE(verified, line.find("\": not verified") != std::string::npos) << line;
+    if (!verified) ++not_verified;
+    if (a.kind == 17) continue;
+    EXPECT_EQ(verified, a.uls_dls_status == 1) << line;
     if (step == 0) {
-      EXPECT_EQ(shown, std::string::npos) << console;
       EXPECT_TRUE(a.curve_end.empty());
-      continue;
+      EXPECT_EQ(line.find("no equilibrium"), std::string::npos) << line;
+    } else {
+      EXPECT_EQ(a.saved_steps, step - 1);
+      EXPECT_EQ(a.curve_end, "Step " + std::to_string(step) + " did not converge: the capacity curve ends at step " +
+                                 std::to_string(step - 1) + ".");
+      EXPECT_NE(line.find("step " + std::to_string(step) + " found no equilibrium"), std::string::npos) << line;
+      // Nothing of the try that was taken back reached the evaluation's messages.
+      EXPECT_EQ(messages.find("load step id: " + std::to_string(step) + ", name: Horizontal load: PO status"),
+                std::string::npos);
     }
-    EXPECT_EQ(a.saved_steps, step - 1);
-    EXPECT_EQ(a.curve_end, "Step " + std::to_string(step) + " did not converge: the capacity curve ends at step " +
-                               std::to_string(step - 1) + ".");
-    ASSERT_NE(shown, std::string::npos) << console;
-    EXPECT_EQ(console.substr(console.find("\": ", shown) + 3, a.curve_end.size()), a.curve_end);
+    // What ended the curve is named whatever it was.
+    EXPECT_TRUE(line.find("the curve ended: ") != std::string::npos || line.find("at least ") != std::string::npos)
+        << line;
+    // alpha_u = MAX_AG / a_g from the engine's own values: the last point of its
+    // evaluation and the input's ground acceleration, for an X and a Y analysis.
+    if (a.kind != 1 && a.kind != 9) continue;  // "X+, exc. pos, uni" and "Y+, exc. pos, uni"
+    const std::string input = bytes_of(folder / "TwoStoreyHouse" / (std::string(base) + ".inp"));
+    const std::size_t ag_at = input.find("\nACCEL_GROUND ");
+    ASSERT_NE(ag_at, std::string::npos);
+    const double a_g = std::strtod(input.c_str() + ag_at + 14, nullptr);
+    EXPECT_DOUBLE_EQ(a_g, p.ag);
+    const double max_ag =
+        last_value(bytes_of(folder / "TwoStoreyHouse" / (std::string(base) + ".csv")), "PUSHOVER_ANALYSIS", "MAX_AG");
+    ASSERT_GT(max_ag, 0.0);
+    const std::size_t alpha_at = line.find(", alpha_u ");
+    ASSERT_NE(alpha_at, std::string::npos) << line;
+    std::size_t number_at = alpha_at + 10;
+    if (line.compare(number_at, 9, "at least ") == 0) number_at += 9;
+    EXPECT_NEAR(std::strtod(line.c_str() + number_at, nullptr), max_ag / a_g, 5e-4 + 1e-6) << line;
   }
+  // Verified only when every analysis is.
+  const std::string& building = lines.back();
+  EXPECT_EQ(building.compare(0, 10, "building: "), 0) << building;
+  EXPECT_EQ(building.find("building: verified") == 0, not_verified == 0) << building;
+  EXPECT_NE(building.find("; governing analysis "), std::string::npos) << building;
+  if (not_verified > 0)
+    EXPECT_NE(building.find(std::to_string(not_verified) + " of 17 analyses not verified"), std::string::npos)
+        << building;
 }
 
 

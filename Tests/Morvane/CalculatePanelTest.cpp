@@ -63,6 +63,7 @@ class FakeEngine : public Mv_CalculateServices {
     r->step_numbers.RemoveAll();
     for (int s = 1; s <= steps_done; ++s) r->step_numbers.Add(s);
     r->current_step = steps_done - 1;
+    r->unconverged_step = unconverged.count(analysis.kind) != 0 ? unconverged.at(analysis.kind) : 0;
   }
   void stop_calculation(int reason) override {
     terminate = true;
@@ -109,6 +110,7 @@ class FakeEngine : public Mv_CalculateServices {
   int unwritable_kind = -1;
   std::vector<int> written;
   std::vector<std::pair<int, int>> collected;  // kind, steps computed
+  std::map<int, int> unconverged;              // kind, the step taken back that ended its run
   std::vector<int> stop_reasons;
   std::vector<std::pair<std::string, unsigned>> messages;
   std::vector<int> answers;
@@ -362,6 +364,24 @@ TEST_F(CalculatePanel, FailedAnalysesAreNamedOnTheStatusBarWithTheEnginesError) 
   doc.erase_all_results();
   panel.run_analyses();
   EXPECT_TRUE(engine.status.empty());
+}
+
+// The analyses whose curve ended at a step without equilibrium are named after the run,
+// with that step, behind the failed ones.
+TEST_F(CalculatePanel, AnalysesThatDidNotConvergeAreNamedOnTheStatusBar) {
+  switch_on_four();
+  engine.unconverged = {{4, 5}, {10, 3}};
+  panel.run_analyses();
+  ASSERT_FALSE(engine.status.empty());
+  EXPECT_EQ(engine.status.back(), "Did not converge: (4) X+, exc.neg, tri at step 5; (10) Y+, exc. pos, tri at step 3.");
+  engine.errors[12] = "Unhandled exception";
+  engine.status.clear();
+  doc.erase_all_results();
+  panel.run_analyses();
+  ASSERT_FALSE(engine.status.empty());
+  EXPECT_EQ(engine.status.back(),
+            "1 of 4 analyses failed. (12) Y+, exc.neg, tri failed: Unhandled exception Did not converge: (4) X+, "
+            "exc.neg, tri at step 5; (10) Y+, exc. pos, tri at step 3.");
 }
 
 TEST_F(CalculatePanel, AFailedMeshDerivationIsNamedOnTheStatusBar) {

@@ -26,10 +26,30 @@
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
+#include "Project/MvResults.h"
+#include "Protocol/MvProtocolBuilder.h"
+#include "Protocol/MvProtocolView.h"
+#include "Protocol/MvRtfDocument.h"
+#include "ZKFileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A verdict line of the batch run: "Morvane: analysis 02 \"...\": ..." or "Morvane: building: ...".
+bool is_verdict_line(const std::string& line) {
+  return line.rfind("Morvane: building: ", 0) == 0 ||
+         (line.rfind("Morvane: analysis ", 0) == 0 && line.find("\": ") != std::string::npos);
+}
+
+// The console without the verdict lines.
+std::string without_verdicts(const std::string& output) {
+  std::string rest;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (!is_verdict_line(line)) rest += line + "\n";
+  return rest;
+}
 
 const std::string program = ZK_BIN_DIR "/Morvane";
 
@@ -181,7 +201,7 @@ TEST_F(MorvaneProgram, BatchRunsEndWithTheirStatus) {
     if (c.said != nullptr)
       EXPECT_NE(output.find(c.said), std::string::npos) << output;
     else
-      EXPECT_EQ(output.find("Morvane:"), std::string::npos) << output;
+      EXPECT_EQ(without_verdicts(output).find("Morvane:"), std::string::npos) << output;
     EXPECT_TRUE(temp_files().empty());
   }
 }
@@ -264,8 +284,9 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
     int status;
     std::vector<std::string> said;  // the program's own lines (the engine's errors come before them)
     bool saved;
+    const char* building = "";  // the start of the building's verdict line, "" none
   } cases[] = {
-      {"both pushovers run", one_storey_project("good.mrv"), 0, {}, true},
+      {"both pushovers run", one_storey_project("good.mrv"), 0, {}, true, "Morvane: building: verified (all 2 analyses"},
       {"the static analysis fails",
        one_storey_project("static.mrv",
                           [](CDorsellDoc& doc) {
@@ -274,7 +295,7 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
                           }),
        4,
        {"Morvane: analysis 17 \"Static\" ended with an engine error.\n", "Morvane: 1 of 3 analyses failed.\n"},
-       true},
+       true, "Morvane: building: not verified (1 of 3 analyses not verified: 17)"},
       {"every analysis fails",
        one_storey_project("soft.mrv",
                           [](CDorsellDoc& doc) { mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, 0)->E = 0; }),
@@ -294,17 +315,79 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
     const FileIdentity before = identity_of(c.project);
     EXPECT_EQ(run({c.project.string(), "/batch_execute"}), c.status) << output;
     std::string said;
+    std::vector<std::string> verdicts;
     std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-      if (line.rfind("Morvane: ", 0) == 0 && line.rfind("Morvane: (", 0) != 0) said += line + "\n";
+    for (std::string line; std::getline(lines, line);) {
+      if (is_verdict_line(line))
+        verdicts.push_back(line);
+      else if (line.rfind("Morvane: ", 0) == 0 && line.rfind("Morvane: (", 0) != 0)
+        said += line + "\n";
+    }
     std::string expected;
     for (const std::string& line : c.said) expected += line;
     EXPECT_EQ(said, expected);
+    // One line per listed analysis, then the building's, when any analysis ran.
+    if (*c.building == 0) {
+      EXPECT_TRUE(verdicts.empty()) << output;
+    } else {
+      ASSERT_FALSE(verdicts.empty()) << output;
+      EXPECT_EQ(verdicts.size(), c.status == 4 ? 4u : 3u) << output;
+      EXPECT_EQ(verdicts.back().rfind(c.building, 0), 0u) << verdicts.back();
+    }
     EXPECT_EQ(identity_of(c.project) == before, !c.saved);
     mv_test::RoadProjectState state;
     EXPECT_TRUE(mv_test::read_project_state(c.project.string(), state)) << "the file is whole";
     EXPECT_TRUE(temp_files().empty());
   }
+}
+
+// A pushover whose last step finds no equilibrium before the run reaches p_d d_t: two
+// iterations a step and no step-load reduction leave the first step beyond the elastic
+// range without equilibrium. The step is taken back and the run ends before it, the ULS
+// undecided: the batch line, the results and the protocol read "not verified" with the
+// step, and the building is not verified.
+TEST_F(MorvaneProgram, ACurveEndedWithoutEquilibriumBeforeTheDecisionIsNotVerified) {
+  const fs::path project = one_storey_project("stiff.mrv", [](CDorsellDoc& doc) {
+    doc.analyses_settings.maximum_iterations = 2;
+    doc.analyses_settings.required_iterations = 2;
+    doc.analyses_settings.step_reduction_allowance = 0;
+    doc.analyses_settings.use_best_iteration = 0;
+  });
+  ASSERT_EQ(run({project.string(), "/batch_execute", "/backupinpoutfiles"}), 0) << output;
+  const std::string messages = zk_test::file_bytes(folder / "work" / "stiff" / "stiff_02.msg");
+  const int step = zk_test::step_taken_back(messages);
+  ASSERT_GT(step, 1) << messages;
+  const std::string reason = "step " + std::to_string(step) + " found no equilibrium before the displacement "
+                             "criterion was decided";
+  std::string line, building;
+  std::istringstream lines(output);
+  for (std::string l; std::getline(lines, l);) {
+    if (l.rfind("Morvane: analysis 02 \"", 0) == 0) line = l;
+    if (l.rfind("Morvane: building: ", 0) == 0) building = l;
+  }
+  EXPECT_NE(line.find("\": not verified; ULS not verified (" + reason + ")"), std::string::npos) << output;
+  EXPECT_NE(line.find("the curve ended: step " + std::to_string(step) + " found no equilibrium and was taken back"),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(building.rfind("Morvane: building: not verified (", 0), 0u) << output;
+  EXPECT_NE(building.find("02"), std::string::npos) << building;
+
+  CDorsellDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(project.c_str()));
+  const Mv_Results_Analysis* r = doc.find_results(2);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->unconverged_step, step);
+  EXPECT_EQ(r->step_numbers.GetSize(), step - 1);
+  EXPECT_EQ(r->uls_ok + r->uls_failed, 0) << "the engine left the ULS undecided";
+  Mv_Protocol_RichEditView view;
+  Mv_Print_Settings settings;
+  settings.set_complete();
+  print_protocol(doc, view, settings, nullptr);
+  Mv_RtfContent content;
+  ASSERT_TRUE(mv_read_rtf(view.content.to_rtf(0), content));
+  const std::string text = content.plain_text();
+  EXPECT_NE(text.find("Ultimate limit state\tnot verified (" + reason + ")"), std::string::npos) << text;
+  EXPECT_NE(text.find("Building: not verified ("), std::string::npos);
 }
 
 // Mend: a run that was killed left its base file and engine files ("mrv*.tmp.*") in the

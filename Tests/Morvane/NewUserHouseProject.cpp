@@ -1,5 +1,10 @@
 // The one-storey house of a new user, entered as the pages enter it.
 #include "NewUserHouseSupport.h"
+
+#include <cmath>
+
+#include "Mesh/MvMesh.h"
+#include "Mesh/MvMeshGenerator.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
@@ -173,6 +178,48 @@ NewUserResults read_new_user_results(const std::string& path) {
     for (int k = 0; k < r->ld_force.GetSize(); ++k) a.peak_force = std::max(a.peak_force, std::abs(r->ld_force[k]));
     p.results.push_back(a);
   }
+  return p;
+}
+
+NewUserLoadPoint derive_new_user_load_point(CDorsellDoc& doc) {
+  NewUserLoadPoint p;
+  Mv_Mesh_Generator gen{doc};
+  p.derived = gen.generate_mesh() == 1;
+  p.storeys = gen.master_nodes.GetSize();
+  if (!p.derived || p.storeys != 1) return p;
+  auto node = [&](int id) -> const Mv_Mesh_Node* {
+    for (int i = 0; i < doc.mesh_nodes.GetSize(); ++i)
+      if (const Mv_Mesh_Node* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, i); n != nullptr && n->id == id) return n;
+    return nullptr;
+  };
+  const Mv_Mesh_Node* master = node(gen.master_nodes[0]);
+  if (master == nullptr) return p;
+  p.master_x = master->x;
+  p.master_y = master->y;
+  // The storey is 3 m high: its masses are the loads on the nodes above 1.6 m.
+  const Mv_ObjectList& vertical = doc.node_loads[MV_LOADS_VERTICAL_PUSHOVER];
+  double mx = 0, my = 0;
+  for (int i = 0; i < vertical.GetSize(); ++i) {
+    const Mv_Mesh_NodeLoad* l = mv_list_at<Mv_Mesh_NodeLoad>(vertical, i);
+    const Mv_Mesh_Node* n = l != nullptr ? node(l->node_id) : nullptr;
+    if (n == nullptr || n->z < master->z - 1.5) continue;
+    p.mass += std::fabs(l->value);
+    mx += std::fabs(l->value) * n->x;
+    my += std::fabs(l->value) * n->y;
+  }
+  if (p.mass > 0) {
+    p.mass_x = mx / p.mass;
+    p.mass_y = my / p.mass;
+  }
+  const Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, 0);
+  double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30;
+  for (int i = 0; c != nullptr && i < c->points.GetSize(); ++i)
+    if (const Mv_Point2D* q = mv_list_at<Mv_Point2D>(c->points, i)) {
+      xmin = std::min(xmin, q->x), xmax = std::max(xmax, q->x);
+      ymin = std::min(ymin, q->y), ymax = std::max(ymax, q->y);
+    }
+  p.extent_x = xmax - xmin;
+  p.extent_y = ymax - ymin;
   return p;
 }
 

@@ -43,4 +43,15 @@ struct NewUserResults {
 };
 NewUserResults read_new_user_results(const std::string& path);
 
+// The point of the storey's lateral load after the mesh derivation of the entered house,
+// against the centre of its masses summed here from the pushover vertical loads above the
+// storey's mid-height, and the extent of the slab's outline.
+struct NewUserLoadPoint {
+  bool derived = false;
+  int storeys = 0;
+  double master_x = 0, master_y = 0, mass_x = 0, mass_y = 0, mass = 0;
+  double extent_x = 0, extent_y = 0;
+};
+NewUserLoadPoint derive_new_user_load_point(CDorsellDoc& doc);
+
 }  // namespace mv_test

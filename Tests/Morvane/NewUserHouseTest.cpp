@@ -200,4 +200,33 @@ TEST(NewUserProject, StartsWithTheDesignAccelerationOfItsAgR) {
   app.ExitInstance();
 }
 
+// The lateral load acts at the centre of the storey's masses, not at the slab's centroid
+// (3, 2): the door in the south wall and the two windows in the north wall leave less
+// wall in the south and the north than a solid box, and so the masses do not lie where
+// the slab's outline has its centre. Derived with the slab on the wall axes and with it
+// drawn 0.15 m outside them (over the outer faces).
+TEST(NewUserProject, StoreyLoadActsAtTheCentreOfItsMasses) {
+  for (const double offset : {0.0, 0.15}) {
+    SCOPED_TRACE("outline offset " + std::to_string(offset));
+    Mv_MorvaneApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CDorsellDoc& doc = app.get_pages().get_document();
+    ASSERT_TRUE(enter_new_user_house(doc, offset));
+    const NewUserLoadPoint p = derive_new_user_load_point(doc);
+    app.ExitInstance();
+    ASSERT_TRUE(p.derived);
+    ASSERT_EQ(p.storeys, 1);
+    ASSERT_GT(p.mass, 0.0);
+    EXPECT_NEAR(p.extent_x, 6.0 + 2.0 * offset, 1e-9);
+    EXPECT_NEAR(p.extent_y, 4.0 + 2.0 * offset, 1e-9);
+    // Not symmetric about the centroid: the test would not tell the two points apart.
+    EXPECT_GT(std::hypot(p.mass_x - 3.0, p.mass_y - 2.0), 0.01) << p.mass_x << ", " << p.mass_y;
+    EXPECT_NEAR(p.master_x, p.mass_x, 0.05 * p.extent_x);
+    EXPECT_NEAR(p.master_y, p.mass_y, 0.05 * p.extent_y);
+    // Where the derivation puts it, to the rounding of the sums.
+    EXPECT_NEAR(p.master_x, p.mass_x, 1e-9);
+    EXPECT_NEAR(p.master_y, p.mass_y, 1e-9);
+  }
+}
+
 }  // namespace

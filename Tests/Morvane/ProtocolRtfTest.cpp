@@ -383,11 +383,17 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   EXPECT_EQ(brief_text.find("Materials"), std::string::npos);
 }
 
-// A pushover whose run ended at a step without equilibrium says so in its verification
-// table; one that ended otherwise has no such row.
-TEST(MvProtocolBuilder, VerificationNamesTheStepThatEndedTheCurve) {
+// A pushover whose run ended at a step without equilibrium before its displacement
+// criterion was decided reads "not verified" with the step, in its verification table and
+// in the summary, and the building is not verified; one that ended by the stop rule says
+// so, with its capacity a lower bound. alpha_u = MAX_AG / a_g = 1.9 / 2.0 and 2.4 / 2.0.
+TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict) {
   TestDorsellDoc doc;
+  doc.seismic_parameters.ag = 2.0;
+  doc.analysis_parameters.p_d = 1.5;
+  doc.analyses_settings.stop_criterion = Mv_Analyses_Settings::STOP_ULS_AND_DLS;
   for (const int kind : {MV_ANALYSIS_XPOS_EXCPOS_UNI, MV_ANALYSIS_XPOS_EXCPOS_TRI}) {
+    const bool unconverged = kind == MV_ANALYSIS_XPOS_EXCPOS_UNI;
     Mv_Analysis_Information* a = mv_list_append(doc.analyses, new Mv_Analysis_Information);
     a->kind = kind;
     Mv_Results_Analysis* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
@@ -396,18 +402,37 @@ TEST(MvProtocolBuilder, VerificationNamesTheStepThatEndedTheCurve) {
       r->step_numbers.Add(n);
       r->ld_force.Add(10.0 * n);
       r->ld_displacement.Add(0.001 * n);
+      // Undecided ULS (0x1A) at the last step of the first; both decided (0x1E) in the second.
+      r->po_status.Add(unconverged || n < 4 ? 0x1A : 0x1E);
+      r->po_status_with_memory.Add(unconverged || n < 4 ? 0x1A : 0x1E);
+      r->uls_capacity.Add(0.001 * n);
+      r->d_t.Add(unconverged ? 0.003 : 0.002);
+      r->d_td.Add(0.001);
+      r->dls_capacity.Add(0.001 * n);
+      r->max_accel_ground.Add(unconverged ? 1.9 : 2.4);
     }
-    r->unconverged_step = kind == MV_ANALYSIS_XPOS_EXCPOS_UNI ? 5 : 0;
+    r->last_capacity_index = 3;
+    r->unconverged_step = unconverged ? 5 : 0;
   }
   Mv_Protocol_RichEditView view;
   Mv_Print_Settings settings;
   settings.set_complete();
   print_protocol(doc, view, settings, nullptr);
   const std::string text = parsed(view.content.to_rtf(0)).plain_text();
-  const std::string row = "End of the capacity curve\tStep 5 did not converge: the capacity curve ends at step 4.";
-  const std::size_t at = text.find(row);
-  ASSERT_NE(at, std::string::npos) << text;
-  EXPECT_EQ(text.find("End of the capacity curve", at + row.size()), std::string::npos) << text;
+  for (const char* row :
+       {"End of the capacity curve\tstep 5 found no equilibrium and was taken back",
+        "Ultimate limit state\tnot verified (step 5 found no equilibrium before the displacement criterion was "
+        "decided)",
+        "alpha_u = MAX_AG / a_g\t0.950",
+        "End of the capacity curve\tthe run stopped after both limit states were decided",
+        "ULS capacity\tat least 4.000 mm: the run stopped after both limit states were decided",
+        "alpha_u = MAX_AG / a_g\tat least 1.200",
+        // The summary: demand p_d d_t 4.5 mm against 4.0 mm, then 3.0 against 4.0.
+        "not verified\tverified\t3.000\t4.500\t4.000\t0.950\tstep 5 found no equilibrium and was taken back",
+        "verified\tverified\t2.000\t3.000\t>= 4.000\tat least 1.200\tthe run stopped after both limit states "
+        "were decided",
+        "Building: not verified (1 of 2 analyses not verified: 01); governing analysis 01"})
+    EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
 }
 
 TEST(MvProtocolBuilder, ProtocolFileBesideTheProject) {

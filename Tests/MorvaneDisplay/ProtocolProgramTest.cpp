@@ -244,14 +244,48 @@ TEST_F(ProtocolProgram, BatchRunWritesTheProtocolOfEveryAnalysis) {
                    "final displacement");
     EXPECT_EQ(table.count(pushover ? "Max. vertical reaction [kN]" : "Max. base force [kN]"), 0u);
     const std::string verdict = table.count("Limit states") ? table.at("Limit states") : "";
-    EXPECT_TRUE(verdict == "Pass" || verdict == "Fail" || verdict == "Unknown") << verdict;
+    if (pushover)
+      EXPECT_TRUE(verdict == "verified" || verdict == "not verified") << verdict;
+    else
+      EXPECT_TRUE(verdict == "Pass" || verdict == "Fail") << verdict;
     if (kind < 17) {
       for (const char* row : {"ULS capacity [mm]", "ULS target x 1.50 [mm]", "DLS capacity [mm]", "DLS target [mm]",
                               "Ultimate limit state", "Damage limit state", "Overstrength factor", "T* [s]",
-                              "Gamma (transformation factor)", "q_u = S_e(T*) m* / F_y*"})
+                              "Gamma (transformation factor)", "q_u = S_e(T*) m* / F_y*",
+                              "alpha_u = MAX_AG / a_g", "End of the capacity curve"})
         EXPECT_TRUE(table.count(row) && !table.at(row).empty()) << row;
     }
   }
+
+  // The statement of the result: each analysis with its verdicts, d_t, p_d d_t, capacity,
+  // alpha_u and what ended its curve, as the batch run's line says them, and the
+  // building's verdict with the governing analysis.
+  const std::string text = content.plain_text();
+  for (int kind = 1; kind <= 17; ++kind) {
+    SCOPED_TRACE(kAnalysisNames[kind - 1]);
+    char label[32];
+    std::snprintf(label, sizeof label, "Morvane: analysis %02d \"", kind);
+    const std::size_t at = console.find(label);
+    ASSERT_NE(at, std::string::npos) << console;
+    const std::string line = console.substr(at, console.find('\n', at) - at);
+    char row[96];
+    std::snprintf(row, sizeof row, "%02d %s\t%s", kind, kAnalysisNames[kind - 1],
+                  line.find("\": verified") != std::string::npos ? "verified" : "not verified");
+    const std::size_t row_at = text.find(row);
+    ASSERT_NE(row_at, std::string::npos) << row << "\n" << text.substr(0, 3000);
+    if (kind == 17) continue;
+    const std::size_t alpha_at = line.find(", alpha_u ");
+    ASSERT_NE(alpha_at, std::string::npos) << line;
+    const std::string alpha = line.substr(alpha_at + 10, line.find(';', alpha_at) - alpha_at - 10);
+    const std::string printed = text.substr(row_at, text.find('\n', row_at) - row_at);
+    EXPECT_NE(printed.find("\t" + alpha + "\t"), std::string::npos) << printed << " / " << line;
+  }
+  const std::size_t building_at = console.find("Morvane: building: ");
+  ASSERT_NE(building_at, std::string::npos) << console;
+  std::string building = console.substr(building_at + 9, console.find('\n', building_at) - building_at - 9);
+  building[0] = 'B';
+  EXPECT_NE(text.find(building), std::string::npos) << building;
+  EXPECT_NE(building.find("governing analysis "), std::string::npos) << building;
 
   // The building picture, then three charts after each pushover's table; none after
   // the static analysis's.

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "Analysis/MvAssessmentVerdict.h"
 #include "AssessedProject.h"
 #include "Frame/MvMainFrame.h"
 #include "Frame/MvTreeView.h"
@@ -68,11 +69,13 @@ std::map<std::string, double> engine_evaluation(int kind) {
     if (row.size() >= 10) last = row;
     if (line.find("Log end") != std::string::npos) break;
   }
-  // Id, Time, Step, ANAL. STAT, ULS STATUS, ULS_CAPAC., D_T, DLS STATUS, DLS_CAPAC., D_TD.
-  const char* names[] = {"Id", "Time", "Step", "ANAL_STAT", "ULS_STATUS", "ULS_CAPAC", "D_T", "DLS_STATUS",
-                         "DLS_CAPAC", "D_TD"};
+  // The table's columns (PUSHOVER_ANALYSIS_RESULTS after Id, Time and Step).
+  const char* names[] = {"Id",        "Time",     "Step",       "ANAL_STAT", "ULS_STATUS", "ULS_CAPAC",
+                         "D_T",       "DLS_STATUS", "DLS_CAPAC", "D_TD",     "DLS_RSHIFT", "DLS_TIME",
+                         "FLOOR",     "STOP",     "D/D_T/P_F",  "D/D_TD",    "RSHIFT/CF",  "ULSID",
+                         "DLSID",     "STAT",     "MSTAT",      "T_norm",    "MAX_AG",     "DUCT_FACT"};
   std::map<std::string, double> values;
-  for (size_t i = 0; i < last.size() && i < 10; ++i) values[names[i]] = last[i];
+  for (size_t i = 0; i < last.size() && i < std::size(names); ++i) values[names[i]] = last[i];
   return values;
 }
 
@@ -94,7 +97,17 @@ bool tidy(double v) {
   return false;
 }
 
-std::string verdict_of(double status) { return status > 0.5 ? "Pass" : (status < -0.5 ? "Fail" : "Unknown"); }
+// A limit state the engine left undecided is not verified.
+std::string verdict_of(double status) { return status > 0.5 ? "Pass" : (status < -0.5 ? "Fail" : "Not verified"); }
+
+// The ground acceleration the engine input of an analysis gives the evaluation.
+double engine_accel_ground(int kind) {
+  char name[64];
+  std::snprintf(name, sizeof name, "TwoStoreyHouse_%02d.inp", kind);
+  const std::string input = zk_test::file_bytes(kFolder / "TwoStoreyHouse" / name);
+  const std::size_t at = input.find("\nACCEL_GROUND ");
+  return at == std::string::npos ? 0.0 : std::strtod(input.c_str() + at + 14, nullptr);
+}
 
 // Where the chart put a point (the plot fields of its last drawing).
 QPoint pixel_of(const CGraph& c, double x, double y) {
@@ -300,12 +313,17 @@ TEST_F(BundledResultPages, VerificationPageShowsTheEnginesEvaluation) {
     // Why the curve ends where it does: the step the engine took back for want of
     // convergence, as its messages name it; nothing shown when none was.
     EXPECT_EQ(r.unconverged_step, engine_unconverged_step(kind));
-    EXPECT_EQ(label(MV_CTRL_CURVE_END), std::string(r.get_curve_end_text().GetString()));
-    EXPECT_EQ(page.item<QLabel>(MV_CTRL_CURVE_END)->isVisibleTo(&page), r.unconverged_step > 0);
+    // The notes beside the verification: what ended the curve, a limit state not
+    // verified with its reason, alpha_u.
+    const Mv_AnalysisVerdict verdict = mv_analysis_verdict(doc(), r);
+    EXPECT_EQ(label(MV_CTRL_CURVE_END), mv_verdict_notes(verdict));
+    EXPECT_TRUE(page.item<QLabel>(MV_CTRL_CURVE_END)->isVisibleTo(&page));
+    EXPECT_NE(label(MV_CTRL_CURVE_END).find("alpha_u = MAX_AG / a_g = "), std::string::npos);
     if (r.unconverged_step > 0) {
       EXPECT_EQ(r.step_numbers.GetSize(), r.unconverged_step - 1);
-      EXPECT_NE(label(MV_CTRL_CURVE_END).find("Step " + std::to_string(r.unconverged_step) + " did not converge"),
-                std::string::npos);
+      EXPECT_NE(label(MV_CTRL_CURVE_END).find("step " + std::to_string(r.unconverged_step) + " found no equilibrium"),
+                std::string::npos)
+          << label(MV_CTRL_CURVE_END);
     }
     Mv_Grid_AnalysisResult* grid = page.grid();
     ASSERT_EQ(grid->GetNumberRows(), r.step_numbers.GetSize());
@@ -323,8 +341,9 @@ TEST_F(BundledResultPages, SummaryGridListsTheAnalysesWithTheirVerdicts) {
   page.OnInitialUpdate();
   Mv_Grid_AnalysisAnalyses* grid = page.grid();
   ASSERT_EQ(grid->GetNumberRows(), 16);
-  ASSERT_EQ(grid->GetNumberCols(), 19);
+  ASSERT_EQ(grid->GetNumberCols(), 21);
   const double p_d = doc().analysis_parameters.p_d;
+  int not_verified = 0;
   for (long row = 0; row < 16; ++row) {
     const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(doc().analysis_results, static_cast<int>(row));
     ASSERT_NE(r, nullptr);
@@ -333,14 +352,43 @@ TEST_F(BundledResultPages, SummaryGridListsTheAnalysesWithTheirVerdicts) {
               std::string(mv_localized_string(doc().get_analysis_name_id(r->kind)).GetString()));
     const auto engine = engine_evaluation(r->kind);
     const std::string uls = verdict_of(engine.at("ULS_STATUS")), dls = verdict_of(engine.at("DLS_STATUS"));
-    const std::string combined = uls == "Pass" && dls == "Pass" ? "Pass" : (uls == "Fail" || dls == "Fail" ? "Fail" : "Unknown");
+    const std::string combined =
+        uls == "Pass" && dls == "Pass" ? "Pass" : (uls == "Fail" || dls == "Fail" ? "Fail" : "Not verified");
     EXPECT_EQ(grid->QuickGetText(0, row).toStdString(), combined);
+    if (combined != "Pass") ++not_verified;
     EXPECT_NEAR(grid->QuickGetText(1, row).toDouble(), engine.at("D_TD") * 1000.0, 1.5e-3);
     EXPECT_NEAR(grid->QuickGetText(3, row).toDouble(), engine.at("D_T") * 1000.0 * p_d, 1.5e-3 * p_d);
     EXPECT_NEAR(grid->QuickGetText(4, row).toDouble(), engine.at("ULS_CAPAC") * 1000.0, 1.5e-3);
+    // alpha_u = MAX_AG / a_g by hand from the engine's last evaluation and its input;
+    // "at least" where the run stopped with the curve still holding its force.
+    const std::string alpha = grid->QuickGetText(Mv_Grid_AnalysisAnalyses_DataSource::ALPHA_COLUMN, row).toStdString();
+    const std::string end = grid->QuickGetText(Mv_Grid_AnalysisAnalyses_DataSource::CURVE_END_COLUMN, row).toStdString();
+    const bool lower_bound = alpha.rfind("at least ", 0) == 0;
+    EXPECT_NEAR(std::strtod(alpha.c_str() + (lower_bound ? 9 : 0), nullptr),
+                engine.at("MAX_AG") / engine_accel_ground(r->kind), 5e-4 + 1e-6)
+        << alpha;
+    EXPECT_EQ(lower_bound, end.find("at least") != std::string::npos) << end;
+    if (r->unconverged_step > 0)
+      EXPECT_EQ(end.rfind("step " + std::to_string(r->unconverged_step) + " found no equilibrium", 0), 0u) << end;
+    else
+      EXPECT_FALSE(end.empty());
   }
   // The seventeenth analysis, the static one, is not a row of the summary.
   EXPECT_EQ(mv_list_at<Mv_Analysis_Information>(doc().analyses, 16)->kind, MV_ANALYSIS_STATIC);
+  // Above the table the building's verdict: verified only when every analysis is, with
+  // the governing analysis.
+  const std::string building = page.item<QLabel>(MV_CTRL_BUILDING_VERDICT)->text().toStdString();
+  EXPECT_EQ(building.rfind(not_verified == 0 ? "Building: verified" : "Building: not verified", 0), 0u) << building;
+  EXPECT_NE(building.find("governing analysis "), std::string::npos) << building;
+  // On screen, as the user sees it.
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  page.OnSize(0, page.width(), page.height());
+  const QImage image = screenshot(page, "analyses_summary_page.png");
+  EXPECT_FALSE(image.isNull());
+  // Scrolled to its last columns: alpha_u and what ended each curve.
+  grid->scrollTo(grid->model()->index(0, Mv_Grid_AnalysisAnalyses_DataSource::CURVE_END_COLUMN));
+  EXPECT_FALSE(screenshot(page, "analyses_summary_page_alpha_u.png").isNull());
 }
 
 TEST_F(BundledResultPages, ResultsPagesOnScreenFollowAClickedStep) {

@@ -45,8 +45,12 @@ class UnconvergedPushoverStep : public ConsoleJobTest {
   UnconvergedPushoverStep() : ConsoleJobTest(true) {}
   // The wall with two iterations a step, the given reduction settings and the lateral
   // steps 2 to last, and the model's state printed at the end of the job.
-  WallRun run_wall(const std::string& reductions, int last) {
+  WallRun run_wall(const std::string& reductions, int last, const std::string& assessment = "") {
     std::string text = read_text(ZK_TEST_INPUTS "/frame_pushover_wall.inp");
+    if (!assessment.empty()) {
+      text = replaced(text, "P_D 1\r\n", "");
+      text = replaced(text, "PO_STOP_IF_ULS_AND_DLS_FLAG 1\r\n", assessment);
+    }
     text = replaced(text, "SET Iteration Limit 40 ;", "SET Iteration Limit 2 ;");
     text = replaced(text, "PUSHOVER_ANALYSIS IS_ACTIVE 1", "PUSHOVER_ANALYSIS IS_ACTIVE 1\n" + reductions);
     text = replaced(text, "STEP ID 2 to 100 ", "STEP ID 2 to " + std::to_string(last) + " ");
@@ -55,6 +59,7 @@ class UnconvergedPushoverStep : public ConsoleJobTest {
             "PRINT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END ;\n"
             "PRINT LOCATION NODES DATA LIST \"REACTIONS\" END ;\n"
             "PRINT LOCATION ELEMENT_NODES DATA LIST \"BEAM_FORCES\" END ;\n"
+            "PRINT LOCATION GLOBAL DATA LIST \"PUSHOVER_ANALYSIS_RESULTS\" END ;\n"
             "PRINT file_close ;\n";
     WallRun r;
     r.status = run(text);
@@ -103,6 +108,32 @@ TEST_F(UnconvergedPushoverStep, IsRetriedThenTakenBackAndTheCurveEndsBeforeIt) {
     for (const char* series : {"LD_DIAGRAM_VALUE_X", "LD_DIAGRAM_VALUE_Y", "PUSHOVER_ANALYSIS"})
       EXPECT_EQ(monitor_table(r.out, series), monitor_table(stopped.out, series)) << series;
     EXPECT_EQ(r.state, stopped.state);
+  }
+}
+
+// The try of step 5 reaches p_d d_t with p_d 0.28 (at step 4 the displacement is 0.85 of
+// it) and the drift beyond STOREY_DLS_COEFF: judged, it would read "ULS criteria
+// satisfied", "DLS criteria failed" and "abandoned", and stop the run on the ULS alone.
+// Taken back, it is not judged: the evaluation's values, its status and memory words and
+// its messages are those of the run stopped after step 4.
+TEST_F(UnconvergedPushoverStep, TakenBackTryLeavesNoVerdictBehind) {
+  const std::string assessment = "P_D 0.28\r\nPO_STOP_IF_ULS_AND_DLS_FLAG 0\r\n";
+  const WallRun stopped = run_wall("", 4, assessment);
+  ASSERT_EQ(stopped.status, 0) << stopped.messages;
+  const std::size_t values = stopped.state.find("Output data for request: PUSHOVER_ANALYSIS_RESULTS");
+  ASSERT_NE(values, std::string::npos) << stopped.state;
+  // Step 4 leaves both limit states undecided (0x12 in both words).
+  EXPECT_NE(stopped.state.find("    18    18 ", values), std::string::npos) << stopped.state.substr(values);
+  EXPECT_EQ(stopped.msg.find("PO status changed"), std::string::npos) << stopped.msg;
+  for (const char* reductions : {"", "SET STEP_LOAD_REDUCTION_ALLOWANCE 2\nSET REDUCE_STEP_LOAD_COEFF 0.8\n"}) {
+    SCOPED_TRACE(reductions);
+    const WallRun r = run_wall(reductions, 100, assessment);
+    ASSERT_EQ(r.status, 0) << r.messages;
+    ASSERT_NE(r.msg.find("Step 5 failed to converge after"), std::string::npos) << r.msg;
+    for (const char* judged : {"PO status changed", "abandoned due to PO status"})
+      EXPECT_EQ(r.messages.find(judged), std::string::npos) << judged << "\n" << r.msg;
+    EXPECT_EQ(r.state, stopped.state);
+    EXPECT_EQ(monitor_table(r.out, "PUSHOVER_ANALYSIS"), monitor_table(stopped.out, "PUSHOVER_ANALYSIS"));
   }
 }
 

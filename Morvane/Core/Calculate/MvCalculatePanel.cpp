@@ -127,9 +127,19 @@ std::string Mv_Calculate_Panel::analysis_name(int i) const {
 }
 
 void Mv_Calculate_Panel::show_run_outcome() {
+  std::string line;
   if (failed > 0)
-    services.show_status(
-        filled(services.load_string(ANALYSES_FAILED), {std::to_string(failed), std::to_string(taken), first_failure}));
+    line = filled(services.load_string(ANALYSES_FAILED), {std::to_string(failed), std::to_string(taken), first_failure});
+  // The analyses whose curve ended at a step without equilibrium, with that step.
+  std::string unconverged;
+  for (int i = 0; i < document.analyses.GetSize(); ++i) {
+    const Mv_Analysis_Information* a = mv_list_at<Mv_Analysis_Information>(document.analyses, i);
+    const Mv_Results_Analysis* r = a != nullptr ? document.find_results(a->kind) : nullptr;
+    if (r == nullptr || r->unconverged_step <= 0) continue;
+    unconverged += (unconverged.empty() ? "" : "; ") + analysis_name(*a) + " at step " + std::to_string(r->unconverged_step);
+  }
+  if (!unconverged.empty()) line += (line.empty() ? "" : " ") + ("Did not converge: " + unconverged + ".");
+  if (!line.empty()) services.show_status(line);
 }
 
 void Mv_Calculate_Panel::compute(int i, bool write_input) {

@@ -54,8 +54,11 @@ bool Mv_MorvaneApp::open_project_file(const std::string& path) {
 
 void Mv_MorvaneApp::check_batch_analyses() {
   const Mv_BatchOutcome outcome = pages->batch_outcome();
-  for (const std::string& end : outcome.curve_ends) std::cout << "Morvane: " << end << "\n";
   for (const std::string& failure : outcome.failures) std::cerr << "Morvane: " << failure << ".\n";
+  if (outcome.computed > 0) {
+    for (const std::string& verdict : outcome.verdicts) std::cout << "Morvane: " << verdict << "\n";
+    std::cout << "Morvane: " << outcome.building << "\n";
+  }
   if (outcome.computed == 0) {
     // What stopped the mesh derivation, as the Message tab shows it.
     std::istringstream errors(outcome.mesh_errors);

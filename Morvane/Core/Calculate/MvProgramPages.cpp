@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "Analysis/MvAssessmentVerdict.h"
 #include "App/MvUndoManager.h"
 #include "App/RegistryKey.h"
 #include "Calculate/MvApplicationServices.h"
@@ -238,9 +239,6 @@ Mv_BatchOutcome Mv_ProgramPages::batch_outcome() const {
     const CString name = name_id > 0 ? document->load_localized_string(name_id) : CString();
     if (!engine_failed && has_results) {
       ++outcome.computed;
-      if (results->unconverged_step > 0)
-        outcome.curve_ends.push_back("analysis " + std::to_string(analysis->kind) + " \"" + name.GetString() +
-                                     "\": " + results->get_curve_end_text().GetString());
       continue;
     }
     const auto refused = services->input_refusals.find(analysis->kind);
@@ -249,6 +247,9 @@ Mv_BatchOutcome Mv_ProgramPages::batch_outcome() const {
                                                                         : "gave no results";
     outcome.failures.push_back("analysis " + std::to_string(analysis->kind) + " \"" + name.GetString() + "\" " + why);
   }
+  const Mv_BuildingVerdict verdict = mv_building_verdict(*document, services->engine_failed_kinds);
+  for (const Mv_AnalysisVerdict& v : verdict.analyses) outcome.verdicts.push_back(mv_analysis_verdict_line(v));
+  outcome.building = mv_building_verdict_line(verdict);
   return outcome;
 }
 

@@ -69,8 +69,9 @@ struct Mv_BatchOutcome {
   int computed = 0;  // ran to results without an engine error
   // One line for each analysis that failed: its kind, its name and why.
   std::vector<std::string> failures;
-  // One line for each analysis whose capacity curve ended at a step that did not converge.
-  std::vector<std::string> curve_ends;
+  // The verdict of each listed analysis, one a line, and the building's after them.
+  std::vector<std::string> verdicts;
+  std::string building;
   // The errors the last mesh derivation reported, one a line (empty when it succeeded).
   std::string mesh_errors;
 };

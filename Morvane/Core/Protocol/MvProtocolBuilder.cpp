@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "Analysis/MvAssessmentVerdict.h"
 #include "App/AtomicFile.h"
 #include "App/LocalizedStrings.h"
 #include "Mesh/MvMesh.h"
@@ -308,12 +309,15 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
     rows.push_back({page_label(30297), number(uls_capacity)});
     rows.push_back({"Safety margin DLS [%]", number(margin(dls_capacity, dls_target))});
     rows.push_back({"Safety margin ULS [%]", number(margin(uls_capacity, uls_target_value))});
-    rows.push_back({localized(30646), text_of(r.get_uls_status_text())});
-    rows.push_back({localized(30643), text_of(r.get_dls_status_text())});
-    rows.push_back({localized(30651), text_of(r.get_status_text())});
+    const Mv_AnalysisVerdict verdict = mv_analysis_verdict(doc, r);
+    rows.push_back({localized(30646), mv_limit_state_text(verdict.uls)});
+    rows.push_back({localized(30643), mv_limit_state_text(verdict.dls)});
+    rows.push_back({localized(30651), mv_verdict_word(verdict.verified())});
+    if (verdict.capacity_is_lower_bound) rows.push_back({"ULS capacity", mv_capacity_text(verdict)});
+    rows.push_back({"alpha_u = MAX_AG / a_g", mv_alpha_text(verdict)});
     rows.push_back({"Overstrength factor", number(r.overstrength_factor)});
     for (const auto& row : mv_protocol_n2_rows(analysis, r, k)) rows.push_back(row);
-    if (r.unconverged_step > 0) rows.push_back({"End of the capacity curve", text_of(r.get_curve_end_text())});
+    rows.push_back({"End of the capacity curve", mv_curve_end_text(verdict)});
   }
   pair_table(table, "Verification", localized(doc.get_analysis_name_id(analysis.kind)), rows);
   // The capacity curves and spectra of a pushover, as the results' chart views draw them.
@@ -330,14 +334,8 @@ void write_results(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Se
               "reactions give the forces of the supports on the building in the global axes: the supports resist "
               "the lateral load, so a push in +X gives negative X reactions, and carry the vertical load upwards "
               "(positive Z).\n\n");
-  const std::vector<Mv_PrintedAnalysis> printed = mv_printed_analyses(doc);
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& [a, r] : printed)
-    rows.push_back({localized(doc.get_analysis_name_id(a->kind)), a->is_static != 0 ? "-" : text_of(r->get_uls_status_text()),
-                    a->is_static != 0 ? "-" : text_of(r->get_dls_status_text()),
-                    a->is_static != 0 ? localized(r->count_failed_piers() > 0 ? 30644 : 30645) : text_of(r->get_status_text())});
-  grid_table(settings.tables[0], {localized(30022), localized(30646), localized(30643), localized(30651)}, rows);
-  for (const auto& [a, r] : printed) write_analysis(doc, *a, *r, view, settings.tables[1], pictures);
+  mv_protocol_verdict_summary(doc, view, settings.tables[0]);
+  for (const auto& [a, r] : mv_printed_analyses(doc)) write_analysis(doc, *a, *r, view, settings.tables[1], pictures);
 }
 
 }  // namespace

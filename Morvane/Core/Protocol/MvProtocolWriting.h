@@ -62,6 +62,10 @@ std::vector<Mv_StoreyMass> mv_protocol_storey_masses(const CDorsellDoc& doc);
 std::vector<std::pair<std::string, std::string>> mv_protocol_n2_rows(const Mv_Analysis_Information& analysis,
                                                                      const Mv_Results_Analysis& results, int k);
 
+// The summary of the analyses with their verdicts, demand, capacity and alpha_u, and the
+// building's verdict with the governing analysis.
+void mv_protocol_verdict_summary(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table);
+
 // The chapters of the results at steps: element forces, reactions, displacements,
 // component damages, pushover diagrams, the section checks and the vertical load check.
 void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings);

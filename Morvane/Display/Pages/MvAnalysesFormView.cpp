@@ -2,9 +2,11 @@
 
 #include <QLabel>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "Analysis/MvAssessmentVerdict.h"
 #include "App/LocalizedStrings.h"
 #include "Project/MvDorsellDoc.h"
 #include "Tables/MvResultTables.h"
@@ -12,11 +14,14 @@
 
 namespace {
 
+// Columns 19 and 20 (alpha_u and the curve's end) have their own headings.
 constexpr int kHeadings[Mv_Grid_AnalysisAnalyses_DataSource::COLUMNS] = {
     30651, 30118, 30119, 30296, 30121, 30576, 30574, 30900, 30961, 30962,
-    30965, 30966, 30964, 30968, 30967, 30971, 30989, 30990, 32846};
+    30965, 30966, 30964, 30968, 30967, 30971, 30989, 30990, 32846, 0, 0};
 
 std::string text(int id) { return load_localized_string(static_cast<unsigned>(id)); }
+
+constexpr int kVerdictHeight = 40;
 
 // The static analysis fails when a pier (end levels 0.01 m apart or more) has a positive
 // failure word at the evaluated step.
@@ -53,6 +58,10 @@ int Mv_Grid_AnalysisAnalyses_DataSource::GetCell(int col, long row, CUGCell* cel
       cell->set_text(t);
     } else if (col == 7) {
       cell->set_text(text(30900) + "\n [%]");
+    } else if (col == ALPHA_COLUMN) {
+      cell->set_text("alpha_u\nMAX_AG / a_g");
+    } else if (col == CURVE_END_COLUMN) {
+      cell->set_text("The curve ended");
     } else {
       cell->set_text(text(kHeadings[col]));
     }
@@ -94,7 +103,7 @@ int Mv_Grid_AnalysisAnalyses_DataSource::GetCell(int col, long row, CUGCell* cel
       else if (r->kind == MV_ANALYSIS_STATIC)
         cell->set_text(text(static_pier_failed(doc, *r) ? 30644 : 30645));
       else
-        cell->set_text(r->get_status_text().GetString());
+        cell->set_text(mv_page_word(mv_analysis_verdict(doc, *r)));
       return UG_SUCCESS;
     case 1: return number(r->d_td, 1000.0, 3);
     case 2: return number(r->dls_capacity, 1000.0, 3);
@@ -129,6 +138,21 @@ int Mv_Grid_AnalysisAnalyses_DataSource::GetCell(int col, long row, CUGCell* cel
     }
     case 17: return number(r->ductility, 1.0, 3);
     case 18: cell->set_number(r->overstrength_factor, 3); return UG_SUCCESS;
+    case ALPHA_COLUMN:
+    case CURVE_END_COLUMN: {
+      if (r->kind == MV_ANALYSIS_STATIC) return UG_SUCCESS;
+      const Mv_AnalysisVerdict v = mv_analysis_verdict(doc, *r);
+      if (!v.has_results) return UG_SUCCESS;
+      if (col == ALPHA_COLUMN) {
+        cell->set_text(mv_alpha_text(v));
+        return UG_SUCCESS;
+      }
+      // A capacity where the run stopped is a lower bound: said beside the curve's end.
+      std::string end = mv_curve_end_text(v);
+      if (v.capacity_is_lower_bound) end += " (capacity and alpha_u: at least the values shown)";
+      cell->set_text(end);
+      return UG_SUCCESS;
+    }
     default: return UG_NA;
   }
 }
@@ -154,8 +178,16 @@ void Mv_Grid_AnalysisAnalyses::OnSH_LClicked(int col, long row, int updn) {
   GotoCell(0, row);
 }
 
-Mv_Analyses_FormView::Mv_Analyses_FormView(CDorsellDoc* doc, QWidget* parent) : Mv_FormView(324, doc, parent) {
+Mv_Analyses_FormView::Mv_Analyses_FormView(CDorsellDoc* doc, QWidget* parent)
+    : Mv_FormView(324, doc, parent) {
   add_control(MV_CTRL_ANALYSES_SUMMARY, new QLabel);
+  auto* verdict = new QLabel;
+  verdict->setWordWrap(true);
+  verdict->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QFont bold = verdict->font();
+  bold.setBold(true);
+  verdict->setFont(bold);
+  add_control(MV_CTRL_BUILDING_VERDICT, verdict);
   grid_ = new Mv_Grid_AnalysisAnalyses(doc);
 }
 
@@ -172,11 +204,26 @@ void Mv_Analyses_FormView::OnSize(int type, int cx, int cy) {
   Mv_FormView::OnSize(type, cx, cy);
   QWidget* placeholder = GetDlgItem(MV_CTRL_ANALYSES_SUMMARY);
   if (placeholder == nullptr) return;
-  placeholder->setGeometry(7, 7, std::max(0, cx - 7), std::max(0, cy - 7));
+  if (QWidget* verdict = GetDlgItem(MV_CTRL_BUILDING_VERDICT))
+    verdict->setGeometry(7, 4, std::max(0, cx - 14), kVerdictHeight);
+  // The frame lays the page out again after every run: the verdict follows the results.
+  show_building_verdict();
+  placeholder->setGeometry(7, 7 + kVerdictHeight, std::max(0, cx - 7), std::max(0, cy - 7 - kVerdictHeight));
   if (grid_->parent() == nullptr) return;
   grid_->setGeometry(placeholder->geometry());
   grid_->BestFit(0, grid_->GetNumberCols() - 1, grid_->GetNumberRows(), 1);
   grid_->RedrawAll();
 }
 
-void Mv_Analyses_FormView::update_texts() { grid_->RedrawAll(); }
+void Mv_Analyses_FormView::update_texts() {
+  show_building_verdict();
+  grid_->RedrawAll();
+}
+
+void Mv_Analyses_FormView::show_building_verdict() {
+  std::string verdict;
+  CDorsellDoc* doc = GetDocument();
+  if (doc != nullptr && doc->analysis_results.GetSize() > 0) verdict = mv_building_verdict_line(mv_building_verdict(*doc));
+  if (!verdict.empty()) verdict[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(verdict[0])));
+  set_control_text(MV_CTRL_BUILDING_VERDICT, verdict);
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Analysis/MvAssessmentVerdict.h"
 #include "App/LocalizedStrings.h"
 #include "Mesh/MvMesh.h"
 #include "Project/MvDorsellDoc.h"
@@ -36,7 +37,7 @@ constexpr Control kControls[] = {
     {MV_CTRL_ULS_LABEL, STATIC_TEXT, 9, 83, 107, 9},
     {MV_CTRL_ULS_VERDICT, STATIC_TEXT, 120, 82, 58, 15},
     {MV_CTRL_STATIC_SUMMARY, STATIC_TEXT, 8, 15, 105, 64},
-    {MV_CTRL_CURVE_END, STATIC_TEXT, 9, 100, 170, 20},
+    {MV_CTRL_CURVE_END, STATIC_TEXT, 9, 100, 170, 60},
     {MV_CTRL_RESULTS_GRID, STATIC_TEXT, 188, 4, 75, 84},
 };
 // The controls of the displacement verification, hidden for the static analysis.
@@ -235,9 +236,10 @@ void Mv_Results_FormView::OnUpdate() {
   show(MV_CTRL_ULS_CAPACITY, value_or_zero(r->uls_capacity, k) * 1000.0);
   set_control_text(MV_CTRL_DLS_LABEL, load_text(30643) + ":");
   set_control_text(MV_CTRL_ULS_LABEL, load_text(30646) + ":");
-  set_control_text(MV_CTRL_DLS_VERDICT, r->get_dls_status_text().GetString());
-  set_control_text(MV_CTRL_ULS_VERDICT, r->get_uls_status_text().GetString());
   const bool is_static = r->kind == MV_ANALYSIS_STATIC;
+  const Mv_AnalysisVerdict verdict = mv_analysis_verdict(*document, *r);
+  set_control_text(MV_CTRL_DLS_VERDICT, mv_page_word(verdict.dls));
+  set_control_text(MV_CTRL_ULS_VERDICT, mv_page_word(verdict.uls));
   if (is_static) {
     const int n = r->count_failed_piers();
     char summary[512];
@@ -251,8 +253,8 @@ void Mv_Results_FormView::OnUpdate() {
   const bool summary = is_static || !failure.empty();
   for (int id : kVerification) GetDlgItem(id)->setVisible(!summary);
   GetDlgItem(MV_CTRL_STATIC_SUMMARY)->setVisible(summary);
-  // Why the curve, and with it the verification, ends where it does.
-  const CString curve_end = r->get_curve_end_text();
-  set_control_text(MV_CTRL_CURVE_END, curve_end.GetString());
-  GetDlgItem(MV_CTRL_CURVE_END)->setVisible(!summary && !curve_end.IsEmpty());
+  // Why the curve, and with it the verification, ends where it does, and alpha_u.
+  const std::string notes = summary ? std::string() : mv_verdict_notes(verdict);
+  set_control_text(MV_CTRL_CURVE_END, notes);
+  GetDlgItem(MV_CTRL_CURVE_END)->setVisible(!notes.empty());
 }

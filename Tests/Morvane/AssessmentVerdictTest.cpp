@@ -1,0 +1,177 @@
+// The verdict of a pushover from the engine's status words and what ended its curve, and
+// the building's verdict over the analyses, as every output of the program states them.
+// Status flags: 1 unstable, 2 force criterion, 4 displacement criterion, 8 DLS
+// displacement criterion, 0x10 drift within its limit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Analysis/MvAssessmentVerdict.h"
+#include "DocumentTestSupport.h"
+#include "Project/MvAnalysisRecords.h"
+#include "Project/MvResults.h"
+
+using namespace mv_test;
+
+namespace {
+
+constexpr int kUlsAndDls = Mv_Analyses_Settings::STOP_ULS_AND_DLS;
+constexpr int kUls = Mv_Analyses_Settings::STOP_ULS;
+constexpr int kFailure = Mv_Analyses_Settings::STOP_FAILURE;
+
+// d_t 13.554 mm, p_d 1.5: p_d d_t = 20.331 mm; a_g 2.0 m/s2.
+Mv_VerdictInput input(unsigned status, unsigned memory, int stop, double capacity, double end, int unconverged = 0) {
+  Mv_VerdictInput in;
+  in.status = status;
+  in.status_with_memory = memory;
+  in.evaluated = true;
+  in.stop_criterion = stop;
+  in.unconverged_step = unconverged;
+  in.p_d = 1.5;
+  in.p_f = 0.8;
+  in.d_t = 0.013554;
+  in.uls_capacity = capacity;
+  in.d_td = 0.004;
+  in.dls_capacity = 0.005;
+  in.curve_end_displacement = end;
+  in.max_accel_ground = 1.952;
+  in.accel_ground = 2.0;
+  return in;
+}
+
+}  // namespace
+
+TEST(MvAssessmentVerdict, LimitStatesAndTheCurvesEndFromTheStatusWords) {
+  const struct {
+    const char* name;
+    Mv_VerdictInput in;
+    bool uls, dls;
+    Mv_CurveEnd end;
+    bool lower_bound;
+    const char* uls_text;
+    const char* capacity;
+  } cases[] = {
+      // Both decided and satisfied, the run stopped there: the capacity is where it stopped.
+      {"stopped after both", input(0x1E, 0x1E, kUlsAndDls, 0.02051, -0.02051), true, true, Mv_CurveEnd::stop_rule, true,
+       "verified", "at least 20.510 mm: the run stopped after both limit states were decided"},
+      {"stopped after the ULS", input(0x1E, 0x1E, kUls, 0.02051, 0.02051), true, true, Mv_CurveEnd::stop_rule, true,
+       "verified", "at least 20.510 mm: the run stopped after the ULS was decided"},
+      // The last step found no equilibrium at 19.84 mm, short of 20.331: the ULS stays open.
+      {"no equilibrium before the decision", input(0x1A, 0x1A, kUlsAndDls, 0.01984, 0.01984, 16), false, true,
+       Mv_CurveEnd::no_equilibrium, false,
+       "not verified (step 16 found no equilibrium before the displacement criterion was decided)", "19.840 mm"},
+      // The ULS was decided before the step without equilibrium: it holds, at least there.
+      {"no equilibrium after the decision", input(0x1E, 0x1E, kFailure, 0.0301, 0.0301, 40), true, true,
+       Mv_CurveEnd::no_equilibrium, true, "verified",
+       "at least 30.100 mm: step 40 found no equilibrium and was taken back"},
+      // The force fell below 0.8 F_max at 18.2 mm, before p_d d_t: failed.
+      {"force drop before the target", input(0x1C, 0x1C, kUlsAndDls, 0.0182, 0.0199), false, true,
+       Mv_CurveEnd::force_drop, false, "not verified (the capacity 18.200 mm is short of p_d d_t = 20.331 mm)",
+       "18.200 mm"},
+      // "Stop after: Failure" runs on to the instability; the capacity is at the p_f F_max drop.
+      {"run to failure", input(0x1D, 0x1E, kFailure, 0.0412, 0.0530), true, true, Mv_CurveEnd::instability, false,
+       "verified", "41.200 mm"},
+      {"step limit", input(0x12, 0x12, kUlsAndDls, 0.0101, 0.0101), false, false, Mv_CurveEnd::step_limit, false,
+       "not verified (the step limit was reached before the displacement criterion was decided)", "10.100 mm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Mv_AnalysisVerdict v = mv_pushover_verdict(c.in);
+    EXPECT_EQ(v.uls.verified, c.uls);
+    EXPECT_EQ(v.dls.verified, c.dls);
+    EXPECT_EQ(v.verified(), c.uls && c.dls);
+    EXPECT_EQ(v.end, c.end);
+    EXPECT_EQ(v.capacity_is_lower_bound, c.lower_bound);
+    EXPECT_EQ(mv_limit_state_text(v.uls), c.uls_text);
+    EXPECT_EQ(mv_capacity_text(v), c.capacity);
+    // alpha_u = MAX_AG / a_g = 1.952 / 2.0.
+    EXPECT_DOUBLE_EQ(v.alpha_u, 0.976);
+    EXPECT_EQ(mv_alpha_text(v), c.lower_bound ? "at least 0.976" : "0.976");
+    EXPECT_NEAR(v.uls_demand, 0.020331, 1e-12);
+  }
+  // Nothing evaluated: nothing is verified.
+  Mv_VerdictInput none;
+  const Mv_AnalysisVerdict v = mv_pushover_verdict(none);
+  EXPECT_FALSE(v.verified());
+  EXPECT_EQ(v.end, Mv_CurveEnd::none);
+  EXPECT_EQ(mv_limit_state_text(v.uls), "not verified (no point of the capacity curve was evaluated)");
+}
+
+namespace {
+
+struct VerdictDocument {
+  TestDorsellDoc doc;
+  VerdictDocument() {
+    doc.analysis_parameters.p_d = 1.5;
+    doc.analysis_parameters.p_f = 0.8;
+    doc.seismic_parameters.ag = 2.0;
+    doc.analyses_settings.stop_criterion = kUlsAndDls;
+  }
+  // A pushover whose last evaluation gave the words at a capacity of `capacity` m.
+  Mv_Results_Analysis& pushover(int kind, unsigned status, unsigned memory, double capacity, double max_ag,
+                                int unconverged = 0) {
+    auto* a = mv_list_append(doc.analyses, new Mv_Analysis_Information);
+    a->kind = kind;
+    auto* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
+    r->kind = kind;
+    for (int s = 1; s <= 3; ++s) r->step_numbers.Add(s);
+    r->po_status.Add(status);
+    r->po_status_with_memory.Add(memory);
+    r->uls_capacity.Add(capacity);
+    r->d_t.Add(0.01);
+    r->d_td.Add(0.004);
+    r->dls_capacity.Add(capacity);
+    r->max_accel_ground.Add(max_ag);
+    r->ld_displacement.Add(capacity);
+    r->last_capacity_index = 0;
+    r->unconverged_step = unconverged;
+    return *r;
+  }
+};
+
+}  // namespace
+
+// Verified only when every analysis is; the governing analysis is the one of the smallest
+// alpha_u among those not verified, else among all.
+TEST(MvAssessmentVerdict, TheBuildingIsVerifiedOnlyWhenEveryAnalysisIs) {
+  VerdictDocument d;
+  d.pushover(1, 0x1E, 0x1E, 0.020, 2.6);
+  d.pushover(2, 0x1E, 0x1E, 0.021, 2.2);
+  d.pushover(7, 0x1A, 0x1A, 0.014, 1.9, 16);
+  d.pushover(9, 0x1E, 0x1E, 0.022, 2.4);
+  Mv_BuildingVerdict b = mv_building_verdict(d.doc);
+  ASSERT_EQ(b.analyses.size(), 4u);
+  EXPECT_FALSE(b.verified);
+  EXPECT_EQ(b.not_verified, 1);
+  ASSERT_EQ(b.governing, 2);
+  EXPECT_EQ(b.analyses[2].kind, 7);
+  EXPECT_NE(mv_building_verdict_line(b).find("building: not verified (1 of 4 analyses not verified: 07); governing "
+                                             "analysis 07 \""),
+            std::string::npos)
+      << mv_building_verdict_line(b);
+  EXPECT_NE(mv_building_verdict_line(b).find("alpha_u 0.950"), std::string::npos);
+  const std::string line = mv_analysis_verdict_line(b.analyses[2]);
+  EXPECT_NE(line.find("analysis 07 \""), std::string::npos) << line;
+  EXPECT_NE(line.find(": not verified; ULS not verified (step 16 found no equilibrium before the displacement "
+                      "criterion was decided), DLS verified; d_t 10.000 mm, p_d d_t 15.000 mm, capacity 14.000 mm, "
+                      "alpha_u 0.950; the curve ended: step 16 found no equilibrium and was taken back"),
+            std::string::npos)
+      << line;
+
+  // Without the failed analysis every one is verified; analysis 02 has the smallest alpha_u.
+  d.doc.analyses.RemoveAtC(2, 1);
+  d.doc.analysis_results.RemoveAtC(2, 1);
+  b = mv_building_verdict(d.doc);
+  EXPECT_TRUE(b.verified);
+  ASSERT_EQ(b.governing, 1);
+  EXPECT_EQ(b.analyses[1].kind, 2);
+  EXPECT_NE(mv_building_verdict_line(b).find("building: verified (all 3 analyses verified); governing analysis 02"),
+            std::string::npos)
+      << mv_building_verdict_line(b);
+  // An analysis whose engine run failed is not verified, whatever results it left.
+  b = mv_building_verdict(d.doc, {9});
+  EXPECT_FALSE(b.verified);
+  EXPECT_EQ(mv_analysis_verdict_line(b.analyses[2]).substr(0, 12), "analysis 09 ");
+  EXPECT_NE(mv_analysis_verdict_line(b.analyses[2]).find(": not verified (the analysis ended with an engine error)"),
+            std::string::npos);
+}
