@@ -11,9 +11,14 @@
 
 #include "Protocol/MvProtocolBuilder.h"
 
+class CGraph;
 class QApplication;
 class Mv_OpenGL_View;
 class Mv_Results_TabView;
+
+// A results chart as the protocol prints it: titles, axes with their units and legends
+// in words, the ULS target over the DLS target and the line of 1 in a colour that prints.
+void mv_protocol_chart_words(CGraph& chart, double p_d);
 
 // The three charts of an analysis drawn by a results tab view of its own, which is
 // never shown.
