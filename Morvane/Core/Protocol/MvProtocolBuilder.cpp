@@ -17,6 +17,7 @@
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
+#include "Project/MvResultColumns.h"
 #include "Project/MvTopology.h"
 #include "ZKUtils/ZKConvert.h"
 
@@ -37,8 +38,7 @@ std::string mv_protocol_words(std::string text) {
   static const std::pair<const char*, const char*> words[] = {
       {"CF damage <0..1>", "Damage (0 to 1)"}, {"CF damage", "Damage"}, {"Failed DOFS", "Limits reached"},
       {"Detailed VertLoad/React check", "Vertical loads and reactions"}, {"Pushover a. diagrams", "Pushover diagrams"},
-      {"Gamma_M", "\xCE\xB3_M"}, {"Gamma_G", "\xCE\xB3_G"}, {"Gamma_Q", "\xCE\xB3_Q"}, {"Psi_", "\xCF\x88_"},
-      {"Phi_", "\xCF\x86_"}};
+      {"Gamma_", "\xCE\xB3_"}, {"Psi_", "\xCF\x88_"}, {"Phi_", "\xCF\x86_"}};
   for (const auto& [token, word] : words)
     for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + std::strlen(word)))
       text.replace(at, std::strlen(token), word);
@@ -444,15 +444,15 @@ std::vector<std::pair<std::string, std::string>> mv_protocol_static_rows(CDorsel
   for (int i = 0; i < r.reaction_results.GetSize(); ++i)
     if (const auto* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i))
       for (int s = 0; s < n->series[2].GetSize(); ++s) largest = std::max(largest, std::fabs(n->series[2][s]));
-  // The members whose sections reached a limit at the step the verdict looks at: a pier
-  // spans between levels, a spandrel lies on one (short beams are neither).
+  // The members whose sections reached a limit at the step the section check prints (the
+  // last): a pier spans between levels, a spandrel lies on one (short beams are neither).
   int piers = 0, spandrels = 0;
-  const int step = r.current_step;
+  const int step = mv_uls_target_step(r);
   for (int j = 0; j < r.element_results.GetSize(); ++j) {
     const auto* e = mv_list_at<Mv_Results_Element>(r.element_results, j);
     if (e == nullptr) continue;
     const Mv_RealSeries& word = e->series[Mv_Results_Element::FAILURE_WORD];
-    if (step < 1 || step >= word.GetSize() || zkreal_to_zkint(word[step]) <= 0) continue;
+    if (step < 0 || step >= word.GetSize() || zkreal_to_zkint(word[step]) <= 0) continue;
     int ni = 0, nj = 0, short_beam = 0;
     double zi = 0.0, zj = 0.0;
     if (!doc.get_mesh_element_nodes(e->element_id, ni, nj, short_beam) || short_beam != 0 ||
