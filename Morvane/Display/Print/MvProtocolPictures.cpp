@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QBuffer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,17 +31,25 @@ Mv_RtfPicture mv_picture_of(const QImage& image) {
 Mv_ProtocolCharts::Mv_ProtocolCharts() = default;
 Mv_ProtocolCharts::~Mv_ProtocolCharts() = default;
 
-std::vector<Mv_RtfPicture> Mv_ProtocolCharts::charts(CDorsellDoc& doc, const Mv_Results_Analysis& results) {
+std::vector<CGraph> Mv_ProtocolCharts::printed_charts(CDorsellDoc& doc, const Mv_Results_Analysis& results) {
   if (tabs == nullptr || document != &doc) {
     tabs = std::make_unique<Mv_Results_TabView>(&doc);
     tabs->OnInitialUpdate();
     document = &doc;
   }
   tabs->show_analysis(results);
+  std::vector<CGraph> printed;
+  for (const CGraph* chart : {&tabs->ld_chart(), &tabs->capacity_chart(), &tabs->spectrum_chart()}) {
+    printed.push_back(*chart);
+    mv_protocol_chart_words(printed.back(), doc.analysis_parameters.p_d);
+  }
+  return printed;
+}
+
+std::vector<Mv_RtfPicture> Mv_ProtocolCharts::charts(CDorsellDoc& doc, const Mv_Results_Analysis& results) {
   std::vector<Mv_RtfPicture> pictures;
-  for (CGraph chart : {tabs->ld_chart(), tabs->capacity_chart(), tabs->spectrum_chart()}) {
-    mv_protocol_chart_words(chart, doc.analysis_parameters.p_d);
-    Mv_RtfPicture picture = mv_picture_of(render_chart_image(chart, 600, 400));
+  for (CGraph& chart : printed_charts(doc, results)) {
+    Mv_RtfPicture picture = mv_picture_of(render_chart_image(chart, kChartWidth, kChartHeight));
     if (!picture.png.empty()) pictures.push_back(std::move(picture));
   }
   return pictures;
@@ -86,6 +96,19 @@ void mv_protocol_chart_words(CGraph& chart, double p_d) {
     label(2, "Period T* of the equivalent system");
     label(3, "DLS target");
     label(4, "ULS target");
+    // The spectrum runs on to long periods far beyond the equivalent system: the chart
+    // ends a half beyond the largest displacement of the system's curve and targets.
+    double reach = 0.0;
+    for (std::size_t i = 1; i < chart.series.size(); ++i) {
+      CGraphSerie& s = *chart.series[i];
+      const int n = s.update_data(chart.monitor_set);
+      for (int k = 1; k <= n; ++k)
+        if (double x = 0.0; s.get_x(k, x) && std::isfinite(x)) reach = std::max(reach, x);
+    }
+    if (reach > 0.0) {
+      chart.x_max = 1.5 * reach;
+      chart.x_max_fixed = 1;
+    }
   } else if (chart.series.size() == 1 && title.find("Static") != std::string::npos) {
     chart.title = "Static analysis: vertical reactions over the vertical displacement";
     label(0, "Sum of the vertical reactions");

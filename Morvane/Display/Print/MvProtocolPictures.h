@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "Charts/MvGraph.h"
 #include "Protocol/MvProtocolBuilder.h"
 
-class CGraph;
 class QApplication;
 class Mv_OpenGL_View;
 class Mv_Results_TabView;
@@ -26,7 +26,11 @@ class Mv_ProtocolCharts {
  public:
   Mv_ProtocolCharts();
   ~Mv_ProtocolCharts();
+  // The load-displacement, criteria and spectrum charts in the protocol's words.
+  std::vector<CGraph> printed_charts(CDorsellDoc& doc, const Mv_Results_Analysis& results);
+  // The same as pictures of kChartWidth x kChartHeight.
   std::vector<Mv_RtfPicture> charts(CDorsellDoc& doc, const Mv_Results_Analysis& results);
+  static constexpr int kChartWidth = 600, kChartHeight = 400;
 
  private:
   CDorsellDoc* document = nullptr;
