@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ClassLib/CException.h"
@@ -367,9 +368,9 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   const Mv_RtfContent back = parsed(view.content.to_rtf(0));
   const std::string text = back.plain_text();
   EXPECT_EQ(text.find("an older protocol"), std::string::npos);
-  for (const char* expected : {"1. Analysis information", "2. Analysis parameters", "3. Materials", "4. Topology",
-                               "4.1. Walls", "4.4. Equivalent frame", "5. Ceiling loads and storey masses",
-                               "6. Seismic parameters", "7. Results",
+  for (const char* expected : {"1. Analysis information", "2. Code basis", "3. Analysis parameters", "4. Materials",
+                               "5. Topology", "5.1. Walls", "5.4. Equivalent frame",
+                               "6. Ceiling loads and storey masses", "7. Seismic parameters", "8. Results",
                                "Project\tHaus {1} \\y.mrv", "Description\tWohnhaus \\ M\xC3\xBCller",
                                "100\tM {a}\tMasonry\t1800.000",
                                "1\t0.000\t0.000\t0.000\t4.000\t3.000\t0.300\t0.000\tM {a}"})
@@ -379,7 +380,8 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   print_protocol(doc, view, brief, nullptr);
   const std::string brief_text = view.content.plain_text();
   EXPECT_NE(brief_text.find("1. Analysis information"), std::string::npos);
-  EXPECT_NE(brief_text.find("2. Seismic parameters"), std::string::npos);
+  EXPECT_NE(brief_text.find("2. Code basis"), std::string::npos);
+  EXPECT_NE(brief_text.find("3. Seismic parameters"), std::string::npos);
   EXPECT_EQ(brief_text.find("Materials"), std::string::npos);
 }
 
@@ -519,19 +521,20 @@ bool has_line_starting(const std::vector<std::string>& lines, const std::string&
 
 TEST_F(MvProtocolChapters, TablesAtTheUlsTargetStep) {
   const std::vector<std::string> lines = lines_of(protocol(false));
-  for (const char* heading : {"8. Forces", "9. Reactions", "10. Displacements", "11. Component damages",
-                              "12. Pushover a. diagrams", "13. Cross section check", "14. Cross section check Static",
-                              "15. Detailed VertLoad/React check"})
+  for (const char* heading : {"9. Forces", "10. Reactions", "11. Displacements", "12. Component damages",
+                              "13. Pushover diagrams", "14. Cross section check Static",
+                              "15. Vertical loads and reactions"})
     EXPECT_EQ(count_lines(lines, heading), 1) << heading;
-  // The static analysis's target step is its last; the pushover section check leaves
-  // the static analysis out, so five chapters print the step.
+  // The pushover section check has no analysis to show and is left out.
+  EXPECT_FALSE(has_line_starting(lines, "13. Cross section check"));
+  // The static analysis's target step is its last: five chapters print the step.
   EXPECT_EQ(count_lines(lines, "Step 3"), 5);
   EXPECT_EQ(count_lines(lines, "Step 1"), 0);
   EXPECT_EQ(count_lines(lines, "Sum\t0.000\t0.000\t10.500\t0.000\t0.000\t0.000"), 1);
   EXPECT_TRUE(has_line_starting(lines, "7   |\t-30.000\t"));
   // 30 kN over an ultimate 60 kN; no ultimate force gives no ratio.
-  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.500\t-\t-\t-\t-\t-\tNx,My\tFail"), 1);
-  EXPECT_EQ(count_lines(lines, "7   |\tMid\t-\t-\t-\t-\t-\t-\t\tPass"), 1);
+  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.500\t-\t-\t-\t-\t-\tNx,My\tlimit reached"), 1);
+  EXPECT_EQ(count_lines(lines, "7   |\tMid\t-\t-\t-\t-\t-\t-\t-\twithin limits"), 1);
   // The whole load against 10.5 kN of reactions.
   EXPECT_EQ(count_lines(lines, "3\t10.000\t10.500\t0.500\t5.000"), 1);
   // The pushover diagram lists every step: the control node's Y displacement (the name
@@ -547,16 +550,15 @@ TEST_F(MvProtocolChapters, TablesAtEveryStep) {
   for (const char* row : {"1\t5.000\t5.000\t0.000\t0.000", "2\t10.000\t10.000\t0.000\t0.000",
                           "3\t10.000\t10.500\t0.500\t5.000"})
     EXPECT_EQ(count_lines(lines, row), 1) << row;
-  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.100\t-\t-\t-\t-\t-\t\tPass"), 1);
+  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.100\t-\t-\t-\t-\t-\t-\twithin limits"), 1);
 }
 
 // An analysis that is not marked for printing, or was never computed, has no section.
 TEST_F(MvProtocolChapters, UnprintedAnalysesAreLeftOut) {
   mv_list_at<Mv_Analysis_Information>(doc.analyses, 0)->selected = 0;
   const std::vector<std::string> lines = lines_of(protocol(true));
-  EXPECT_EQ(count_lines(lines, "8. Forces"), 1);
   EXPECT_EQ(count_lines(lines, "Step 1"), 0);
-  EXPECT_EQ(count_lines(lines, "8.1. Static"), 0);
+  EXPECT_EQ(count_lines(lines, "9.1. Static"), 0);
 }
 
 namespace {
@@ -581,13 +583,16 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 }  // namespace
 
 // The saved protocol's completion, word by word: the information group with each of its
-// fields, the A4 page, the footer with the page-number fields and the contents with a
-// page reference to a bookmark around every heading.
+// fields, the A4 page, the footer with the page-number fields, the title page with the
+// project's information, and the contents on a page of their own as a TOC field whose
+// cached result holds every heading with the page it is laid out on (the title on page
+// 1, the contents on 2, the text from 3), a bookmark around every heading.
 TEST(MvRtfCompletion, InformationFooterAndContentsWords) {
   Mv_RtfCompletion c;
   c.information = {"Assessment protocol", "Haus {1}.mrv", "D. Signer", "ACME \\ Co", "Two storeys", 1798558200};
   c.footer_text = "Haus {1}.mrv";
   c.contents_title = "Contents";
+  c.title_rows = {{"Designer", "D. Signer"}, {"Program", "Morvane 1.2"}};
   const std::string rtf = headed_content().to_rtf(0, &c);
   const struct {
     const char* words;
@@ -599,32 +604,65 @@ TEST(MvRtfCompletion, InformationFooterAndContentsWords) {
       {"\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134", 1},
       {"{\\footer\\pard\\plain\\qc {", 1},
       {"Haus \\{1\\}.mrv - Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of "
-       "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}}\\par}",
+       "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 3}}}\\par}",
        1},
-      {"\\fs30\\b Contents}\\par", 1},
-      // One entry per heading: a right tab with a dotted leader to the page reference.
+      {"\\fs40\\b Assessment protocol}\\par", 1},
+      {"\\fs22\\b Designer}\\cell", 1},
+      {"\\fs22 Morvane 1.2}\\cell", 1},
+      {"\\pard\\plain\\pagebb\\ql\\sl-375\\slmult0 {\\f0\\fs30\\b Contents}\\par", 1},
+      {"{\\field{\\*\\fldinst TOC \\\\o \"1-2\" \\\\h \\\\z}{\\fldrslt ", 1},
+      // One entry per heading: a right tab with a dotted leader to the page reference,
+      // whose cached result is the page.
       {"\\pard\\plain\\tqr\\tldot\\tx9638", 3},
-      {"1. Analysis information\\tab {\\field{\\*\\fldinst PAGEREF _Toc1 \\\\h}{\\fldrslt ?}}", 1},
-      {"\\li360 {", 1},
-      {"1.1. Walls \\{1\\}\\tab {\\field{\\*\\fldinst PAGEREF _Toc2 \\\\h}", 1},
-      {"2. Results\\tab {\\field{\\*\\fldinst PAGEREF _Toc3 \\\\h}", 1},
-      {"\\pard\\plain\\page", 1},
+      {"1. Analysis information\\tab {\\field{\\*\\fldinst PAGEREF _Toc1 \\\\h}{\\fldrslt 3}}", 1},
+      {"\\li360", 1},
+      {"1.1. Walls \\{1\\}\\tab {\\field{\\*\\fldinst PAGEREF _Toc2 \\\\h}{\\fldrslt 3}}", 1},
+      {"2. Results\\tab {\\field{\\*\\fldinst PAGEREF _Toc3 \\\\h}{\\fldrslt 3}}", 1},
+      {"{\\fldrslt ?}", 0},
+      // The text opens its page; headings stay with what follows.
+      {"\\pard\\plain\\pagebb\\s1", 1},
+      {"\\keepn {\\*\\bkmkstart _Toc", 3},
       {"{\\*\\bkmkstart _Toc", 3},
       {"{\\*\\bkmkend _Toc", 3},
       {"{\\*\\bkmkstart _Toc2}{\\f0\\fs26\\b\\cf1 1.1. Walls \\{1\\}}{\\*\\bkmkend _Toc2}", 1},
   };
   for (const auto& k : cases) EXPECT_EQ(count_of(rtf, k.words), k.count) << k.words << "\n" << rtf.substr(0, 2000);
-  // The information and the page come before the text, the contents before the first
-  // heading, the footer once.
+  // The information and the page come before the text, the title before the contents,
+  // the contents before the first heading, the footer once.
   EXPECT_LT(rtf.find("{\\info"), rtf.find("\\pard"));
+  EXPECT_LT(rtf.find("Assessment protocol}\\par"), rtf.find("fldinst TOC"));
   EXPECT_LT(rtf.find("PAGEREF _Toc3"), rtf.find("{\\*\\bkmkstart _Toc1}"));
-  // Read back, the text keeps its headings; the contents are plain paragraphs.
+  // Read back, the text keeps its headings; the contents are plain paragraphs with
+  // their pages.
   const Mv_RtfContent back = parsed(rtf);
   std::vector<std::string> headings;
   for (const Mv_RtfBlock& b : back.get_blocks())
     if (b.style > 0) headings.push_back(b.text());
   EXPECT_EQ(headings, (std::vector<std::string>{"1. Analysis information", "1.1. Walls {1}", "2. Results"}));
-  EXPECT_NE(back.plain_text().find("1.1. Walls {1}\t?"), std::string::npos);
+  EXPECT_NE(back.plain_text().find("1.1. Walls {1}\t3"), std::string::npos);
+}
+
+// The pages the contents give: the title page, a page of contents, and the text from
+// the third page on, broken where a page is full by a break of the text's own, so that
+// the word processor's pages are the ones the contents name.
+TEST(MvRtfCompletion, ContentsGiveThePagesOfTheLayout) {
+  Mv_Protocol_RichEditView view;
+  mv_protocol_heading(view, true, "First");
+  // 60 lines of 12 point text at an exact 15 points (300 twips): a page holds 14170
+  // twips (16838 less the margins and 400 for what the estimates miss), so the lines go
+  // on to page 4, where the second chapter follows them.
+  for (int i = 0; i < 60; ++i) append_text(view, "line\n");
+  mv_protocol_heading(view, true, "Second");
+  append_text(view, "end\n");
+  Mv_RtfCompletion c;
+  c.contents_title = "Contents";
+  const std::string rtf = view.content.to_rtf(0, &c);
+  EXPECT_EQ(count_of(rtf, "1. First\\tab {\\field{\\*\\fldinst PAGEREF _Toc1 \\\\h}{\\fldrslt 3}}"), 1u) << rtf;
+  EXPECT_EQ(count_of(rtf, "2. Second\\tab {\\field{\\*\\fldinst PAGEREF _Toc2 \\\\h}{\\fldrslt 4}}"), 1u) << rtf;
+  EXPECT_EQ(count_of(rtf, "{\\*\\fldinst NUMPAGES}{\\fldrslt 4}"), 1u);
+  // The contents, the first chapter and the line that opens page 4 begin with a break.
+  EXPECT_EQ(count_of(rtf, "\\pard\\plain\\pagebb"), 3u);
+  EXPECT_EQ(count_of(rtf, "\\sl-300\\slmult0\\keep {\\f0\\fs24\\cf1 line}"), 60u) << "exact line heights";
 }
 
 TEST(MvRtfCompletion, EmptyFieldsAndNoCompletion) {
@@ -803,13 +841,14 @@ TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
         "Brick masonry\t4.500\t2.000\t0.300\t4500.000\t1800.000\t2.200\t0.700",
         "Brick masonry\t6.429\t2.857\t0.429\t2.045\t0.909\t0.136",
         "Masonry: Bending drift lim.\t0.00800", "Masonry: Shear drift lim.\t0.00400",
-        "Damage limit (storey drift, DLS)\t0.00500", "Coef. of cracks\t0.500", "Importance factor (Gamma_I)\t1.200",
+        "Damage limit (storey drift, DLS)\t0.00500", "Coef. of cracks\t0.500", "Importance factor (\xCE\xB3_I)\t1.200",
         "P_d (ULS target factor)\t1.500", "P_f (force ratio of the ULS)\t0.800", "Eccentricity of load [%]\t5.000",
         "Use mean values (PushOver)\tYes",
         // Pushover 1 (3 + 1) + 0.6 x 0.8 x 2 = 4.96; static 1.35 (3 + 1) + 1.5 x 2 = 8.4.
         "Ceiling load\tResidential", "Floor\tFirst floor", "Dead load [kN/m2]\t3.000",
-        "Permanent load [kN/m2]\t1.000", "Live load [kN/m2]\t2.000", "Pushover Gamma_Gp\t1.000",
-        "Pushover Phi_L\t0.600", "Pushover Psi_2L\t0.800", "Static Gamma_Gs\t1.350", "Static Gamma_QL\t1.500",
+        "Permanent load [kN/m2]\t1.000", "Live load [kN/m2]\t2.000", "Pushover \xCE\xB3_Gp\t1.000",
+        "Pushover \xCF\x86_L\t0.600", "Pushover \xCF\x88_2L\t0.800", "Static \xCE\xB3_Gs\t1.350",
+        "Static \xCE\xB3_QL\t1.500",
         "Pushover load [kN/m2]\t4.960", "Static load [kN/m2]\t8.400",
         // 120 kN / 9.81 = 12.232 t at 3 m, 50 kN / 9.81 = 5.097 t at 6 m.
         "1\t3.000\t120.000\t12.232", "2\t6.000\t50.000\t5.097", "Sum\t\t170.000\t17.329"})
@@ -853,7 +892,7 @@ TEST(MvProtocolBuilder, VerificationInMillimetresWithTheN2Values) {
   for (const char* line : {"Max. base force [kN]\t300.000", "Control displacement at the end [mm]\t21.300",
                            "DLS target [mm]\t12.700", "DLS capacity [mm]\t19.300", "ULS target x 1.50 [mm]\t19.050",
                            "ULS capacity [mm]\t19.300",
-                           "Gamma (transformation factor)\t1.200", "m* [t]\t100.000", "T* [s]\t0.178",
+                           "\xCE\x93 (transformation factor)\t1.200", "m* [t]\t100.000", "T* [s]\t0.178",
                            // F_y* = 300 / 1.2 = 250 kN; q_u = 6 / 2.5 = 2.4.
                            "F_y* [kN]\t250.000", "d_y* [mm]\t2.000", "S_e(T*) [m/s2]\t6.000",
                            "q_u = S_e(T*) m* / F_y*\t2.400", "d_et* [mm]\t5.000"})
@@ -864,7 +903,7 @@ TEST(MvProtocolBuilder, VerificationInMillimetresWithTheN2Values) {
   a->is_static = 1;
   print_protocol(doc, view, settings, nullptr);
   const std::vector<std::string> static_lines = lines_of(parsed(view.content.to_rtf(0)).plain_text());
-  EXPECT_EQ(count_lines(static_lines, "Max. vertical reaction [kN]\t300.000"), 1);
+  EXPECT_EQ(count_lines(static_lines, "Sum of the vertical reactions, largest over the steps [kN]\t300.000"), 1);
   EXPECT_EQ(count_lines(static_lines, "Vertical displacement at the end [mm]\t-21.300"), 1);
   for (const std::string& l : static_lines) EXPECT_EQ(l.find("Max. base force"), std::string::npos);
 }
@@ -933,5 +972,79 @@ TEST(MvProtocolBuilder, SignsOfThePushDirections) {
     // The convention where the signed values stand: the reactions and the pushover diagram.
     for (const char* note : {"a push in +X gives negative X reactions", "gives negative horizontal reactions"})
       EXPECT_NE(text.find(note), std::string::npos) << note;
+  }
+}
+
+// The static analysis's verification block: the sum of the vertical reactions apart from
+// the largest single one, the piers and the spandrels that reached a limit at the last
+// step, and the verdict, which the piers alone decide. A frame of one pier (z 0 to 3)
+// and two spandrels (at z 3) over two supports.
+TEST(MvProtocolBuilder, StaticBlockWithFailingSpandrels) {
+  const struct {
+    const char* name;
+    bool pier_fails;
+    int spandrels_failing;
+    const char* piers_row;
+    const char* spandrels_row;
+    const char* verdict_row;
+  } cases[] = {
+      {"spandrels only", false, 2, "Piers with a limit reached\t0",
+       "Spandrels with a limit reached (do not fail the check)\t2", "Limit states\tPass"},
+      {"a pier too", true, 1, "Piers with a limit reached\t1",
+       "Spandrels with a limit reached (do not fail the check)\t1", "Limit states\tFail"},
+      {"none", false, 0, "Piers with a limit reached\t0", "Spandrels with a limit reached (do not fail the check)\t0",
+       "Limit states\tPass"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDorsellDoc doc;
+    for (const auto& [id, z] : {std::pair{1, 0.0}, {2, 3.0}, {3, 3.0}, {4, 3.0}}) {
+      Mv_Mesh_Node* n = mv_list_append(doc.mesh_nodes, new Mv_Mesh_Node(id * 1.0, 0.0, z));
+      n->id = id;
+    }
+    for (const auto& [id, i, j] : {std::tuple{11, 1, 2}, {12, 2, 3}, {13, 3, 4}}) {
+      Mv_Mesh_Element* e = mv_list_append(doc.mesh_elements, new Mv_Mesh_Element);
+      e->id = id;
+      e->node_i = i;
+      e->node_j = j;
+    }
+    Mv_Analysis_Information* a = mv_list_append(doc.analyses, new Mv_Analysis_Information);
+    a->kind = MV_ANALYSIS_STATIC;
+    a->is_static = 1;
+    Mv_Results_Analysis* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
+    r->kind = MV_ANALYSIS_STATIC;
+    // The curve's force is the sum of the reactions: 5 and 10.5 kN; the largest single
+    // reaction is 6.5 kN at the second support's last step.
+    const double fz[2][2] = {{2.0, 4.0}, {3.0, 6.5}};
+    for (int s = 0; s < 2; ++s) {
+      r->step_numbers.Add(s + 1);
+      r->ld_force.Add(fz[0][s] + fz[1][s]);
+      r->ld_displacement.Add(-0.001 * (s + 1));
+    }
+    for (int k = 0; k < 2; ++k) {
+      Mv_Results_Node* support = mv_list_append(r->reaction_results, new Mv_Results_Node);
+      support->node_id = k + 1;
+      for (double f : fz[k]) support->series[2].Add(f);
+    }
+    // Failure words at the last step: the pier's when it fails, the spandrels' in turn.
+    for (const int id : {11, 12, 13}) {
+      Mv_Results_Element* e = mv_list_append(r->element_results, new Mv_Results_Element);
+      e->element_id = id;
+      const bool fails = id == 11 ? c.pier_fails : id - 12 < c.spandrels_failing;
+      for (double w : {0.0, fails ? 17.0 : 0.0}) e->series[Mv_Results_Element::FAILURE_WORD].Add(w);
+    }
+    Mv_Protocol_RichEditView view;
+    Mv_Print_Settings settings;
+    print_protocol(doc, view, settings, nullptr);
+    const std::string text = parsed(view.content.to_rtf(0)).plain_text();
+    const std::vector<std::string> lines = lines_of(text);
+    for (const char* row : {"Sum of the vertical reactions, largest over the steps [kN]\t10.500",
+                            "Largest single vertical reaction [kN]\t6.500", "Vertical displacement at the end [mm]\t-2.000",
+                            c.piers_row, c.spandrels_row, c.verdict_row})
+      EXPECT_EQ(count_lines(lines, row), 1) << row << "\n" << text;
+    EXPECT_EQ(text.find("Max. vertical reaction"), std::string::npos);
+    EXPECT_NE(text.find("a spandrel that reaches a limit under the vertical load is counted and listed in the section "
+                        "check but does not fail the static check"),
+              std::string::npos);
   }
 }

@@ -236,13 +236,15 @@ TEST_F(ProtocolProgram, BatchRunWritesTheProtocolOfEveryAnalysis) {
     // A pushover's force and displacement in the direction of the push; the static
     // analysis's vertical reaction and vertical displacement (upwards positive).
     const bool pushover = kind < 17;
-    const std::string force_row = pushover ? "Max. base force [kN]" : "Max. vertical reaction [kN]";
+    const std::string force_row =
+        pushover ? "Max. base force [kN]" : "Sum of the vertical reactions, largest over the steps [kN]";
     const std::string end_row = pushover ? "Control displacement at the end [mm]" : "Vertical displacement at the end [mm]";
     ASSERT_TRUE(table.count(force_row));
     expect_printed(table.at(force_row), force.largest, "largest force");
     expect_printed(table.at(end_row), (pushover ? std::fabs(displacement.last) : displacement.last) * 1000.0,
                    "final displacement");
-    EXPECT_EQ(table.count(pushover ? "Max. vertical reaction [kN]" : "Max. base force [kN]"), 0u);
+    EXPECT_EQ(table.count(pushover ? "Sum of the vertical reactions, largest over the steps [kN]" : "Max. base force [kN]"),
+              0u);
     const std::string verdict = table.count("Limit states") ? table.at("Limit states") : "";
     if (pushover)
       EXPECT_TRUE(verdict == "verified" || verdict == "not verified") << verdict;
@@ -251,7 +253,7 @@ TEST_F(ProtocolProgram, BatchRunWritesTheProtocolOfEveryAnalysis) {
     if (kind < 17) {
       for (const char* row : {"ULS capacity [mm]", "ULS target x 1.50 [mm]", "DLS capacity [mm]", "DLS target [mm]",
                               "Ultimate limit state", "Damage limit state", "Overstrength factor", "T* [s]",
-                              "Gamma (transformation factor)", "q_u = S_e(T*) m* / F_y*",
+                              "\xCE\x93 (transformation factor)", "q_u = S_e(T*) m* / F_y*",
                               "alpha_u = MAX_AG / a_g", "End of the capacity curve"})
         EXPECT_TRUE(table.count(row) && !table.at(row).empty()) << row;
     }
@@ -385,7 +387,10 @@ Chapters result_chapters(const Mv_RtfContent& content) {
     const std::string text = b.text();
     if (b.kind == Mv_RtfBlock::PARAGRAPH) {
       if (b.style == 1) {
-        chapter = &chapters[without_number(text)];
+        // The annex carries the same chapters for the analyses the body leaves to it.
+        std::string title = without_number(text);
+        if (title.rfind("Annex: ", 0) == 0) title.erase(0, 7);
+        chapter = &chapters[title];
         section = nullptr;
       } else if (b.style == 2 && chapter != nullptr) {
         section = &(*chapter)[without_number(text)];
@@ -400,6 +405,8 @@ Chapters result_chapters(const Mv_RtfContent& content) {
     const std::string& first = cells.empty() ? std::string() : cells[0];
     if (section->empty()) section->push_back({"", {}});
     std::vector<TableRows>& tables = section->back().tables;
+    // A header row repeated at the top of a page continues its table.
+    if (!tables.empty() && !tables.back().empty() && cells == tables.back().front()) continue;
     if (first == "Element" || first == "Node" || first == "Step" || tables.empty()) tables.emplace_back();
     tables.back().push_back(cells);
   }
@@ -563,7 +570,7 @@ TEST_F(ProtocolProgramChapters, ReactionsSumToTheVerticalLoad) {
     EXPECT_NEAR(sum, load, 1e-3 * load);
 
     // One table whose rows are the printed steps.
-    const std::vector<StepTables>& check = chapters->at("Detailed VertLoad/React check").at(kAnalysisNames[kind - 1]);
+    const std::vector<StepTables>& check = chapters->at("Vertical loads and reactions").at(kAnalysisNames[kind - 1]);
     ASSERT_EQ(check.size(), 1u);
     ASSERT_EQ(check[0].tables.size(), 1u);
     ASSERT_EQ(check[0].tables[0].size(), 2u);
@@ -599,7 +606,7 @@ TEST_F(ProtocolProgramChapters, PushoverDiagramListsEveryStep) {
   for (int kind = 1; kind <= 17; ++kind) {
     SCOPED_TRACE(kAnalysisNames[kind - 1]);
     const Mv_Results_Analysis& r = *doc->find_results(kind);
-    const auto& sections = chapters->at("Pushover a. diagrams");
+    const auto& sections = chapters->at("Pushover diagrams");
     const auto found = sections.find(kAnalysisNames[kind - 1]);
     ASSERT_NE(found, sections.end());
     ASSERT_EQ(found->second.size(), 1u);
@@ -622,7 +629,7 @@ TEST_F(ProtocolProgramChapters, PushoverDiagramListsEveryStep) {
 }
 
 // Each element's three sections: acting over ultimate forces; a section whose check
-// limited a component fails.
+// limited a component has reached its limit.
 TEST_F(ProtocolProgramChapters, SectionChecksOfPushoversAndOfTheStaticAnalysis) {
   EXPECT_EQ(chapters->at("Cross section check").count("Static"), 0u);
   EXPECT_EQ(chapters->at("Cross section check Static").size(), 1u);
@@ -656,7 +663,7 @@ TEST_F(ProtocolProgramChapters, SectionChecksOfPushoversAndOfTheStaticAnalysis) 
       expect_ratio(mid[6], 22, 28, "My' at mid-length");
       expect_ratio(node2[7], 7, 19, "Mz' at node 2");
       for (const auto* row : {&node1, &mid, &node2})
-        EXPECT_EQ((*row)[9], (*row)[8].empty() ? "Pass" : "Fail") << (*row)[0] << " " << (*row)[1];
+        EXPECT_EQ((*row)[9], (*row)[8] == "-" ? "within limits" : "limit reached") << (*row)[0] << " " << (*row)[1];
     }
   }
 }

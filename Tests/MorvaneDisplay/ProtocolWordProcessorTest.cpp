@@ -5,7 +5,10 @@
 // page numbers, the footer with the page numbers on every page, every heading, the
 // mortars' display names, whole header words, turned pages for the wide tables, and for
 // one analysis the verification page's values in millimetres, consistent with the N2
-// method of EN 1998-1 Annex B. A few pages go to the build folder as PNG.
+// method of EN 1998-1 Annex B; the title page with the project's information, the
+// program's version and the report's date; the code basis with its clauses; and in the
+// RTF itself the contents' page numbers as the word processor lays the pages out. A few
+// pages go to the build folder as PNG.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +16,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +30,7 @@
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
 #include "Project/MvTextFormat.h"
+#include "MorvaneVersion.h"
 #include "Protocol/MvRtfDocument.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +38,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kExample = fs::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";
+const char* const kCustomer = "Gemeinde Oberdorf";
+const char* const kDesigner = "A. Engineer";
+const char* const kCompany = "Statik & Partner";
 
 std::string bytes_of(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -97,6 +106,15 @@ class ProtocolInWordProcessor : public ::testing::Test {
     fs::copy_file(kExample, project);
     log = new std::string;
     {
+      // The project's information, which the title page prints.
+      CDorsellDoc filler;
+      saved_information = filler.OnOpenDocument(project.string().c_str());
+      filler.general_info.customer = kCustomer;
+      filler.general_info.designer = kDesigner;
+      filler.general_info.company = kCompany;
+      saved_information = saved_information && filler.save_document(project.string().c_str(), 0);
+    }
+    {
       ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
       ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
       const fs::path here = fs::current_path();
@@ -150,6 +168,7 @@ class ProtocolInWordProcessor : public ::testing::Test {
     ASSERT_EQ(text_status, 0) << *log;
     ASSERT_TRUE(read);
     ASSERT_TRUE(opened);
+    ASSERT_TRUE(saved_information);
     ASSERT_GT(pages->size(), 10u) << *log;
   }
 
@@ -176,12 +195,21 @@ class ProtocolInWordProcessor : public ::testing::Test {
   void WideChaptersOnTurnedPages();
   void VerificationValuesOfThePageInMillimetres();
   void PagesRenderedForALook();
+  void TitlePageWithTheProjectsInformation();
+  // The numbered heading of the code basis chapter.
+  static std::string code_basis_heading() {
+    for (const auto& [h, level] : headings())
+      if (level == 1 && h.substr(h.find(' ') + 1) == "Code basis") return h;
+    return "";
+  }
+  void CodeBasisWithItsClauses();
+  void ContentsPageNumbersInTheRtfItself();
 
   static fs::path *folder, *pdf;
   static std::string* log;
   static int batch_status, office_status, text_status;
   static std::vector<std::string>* pages;
-  static bool read, opened;
+  static bool read, opened, saved_information;
   static Mv_RtfContent* content;
   static CDorsellDoc* doc;
 };
@@ -195,6 +223,7 @@ int ProtocolInWordProcessor::text_status = -1;
 std::vector<std::string>* ProtocolInWordProcessor::pages = nullptr;
 bool ProtocolInWordProcessor::read = false;
 bool ProtocolInWordProcessor::opened = false;
+bool ProtocolInWordProcessor::saved_information = false;
 Mv_RtfContent* ProtocolInWordProcessor::content = nullptr;
 CDorsellDoc* ProtocolInWordProcessor::doc = nullptr;
 
@@ -217,9 +246,15 @@ void ProtocolInWordProcessor::ContentsWithThePagesOfEveryHeading() {
   const auto all = headings();
   int chapters = 0;
   for (const auto& [h, level] : all) chapters += level == 1 ? 1 : 0;
-  // The chapters of a complete protocol, as the batch run writes it.
-  EXPECT_EQ(chapters, 15);
-  ASSERT_NE((*pages)[0].find("Contents"), std::string::npos);
+  // The chapters of a complete protocol, as the batch run writes it: information, code
+  // basis, parameters, materials, topology, ceiling loads, seismic parameters, results,
+  // the governing analysis's forces, reactions, displacements, damages and section
+  // check, the pushover diagrams, the static section check, the vertical loads, and the
+  // annex's five chapters of the other analyses.
+  EXPECT_EQ(chapters, 21);
+  // The title has the first page, the contents begin on the second.
+  EXPECT_EQ((*pages)[0].find("Contents"), std::string::npos);
+  ASSERT_NE((*pages)[1].find("Contents"), std::string::npos);
   // The contents pages: up to the page that holds the first chapter heading.
   int first_text_page = 0;
   for (std::size_t p = 0; p < pages->size() && first_text_page == 0; ++p)
@@ -356,7 +391,7 @@ void ProtocolInWordProcessor::VerificationValuesOfThePageInMillimetres() {
   // d_t* = d_et* / q_u (1 + (q_u - 1) T_C / T*), never below d_et*; the ULS target is
   // Gamma d_t* P_d. Tolerances follow the three printed digits.
   auto number = [&](const std::string& label) { return std::strtod(value_after(lines, label).c_str(), nullptr); };
-  const double gamma = number("Gamma (transformation factor)"), m = number("m* [t]"), t = number("T* [s]");
+  const double gamma = number("\xCE\x93 (transformation factor)"), m = number("m* [t]"), t = number("T* [s]");
   const double f_y = number("F_y* [kN]"), d_y = number("d_y* [mm]") / 1000.0, s_e = number("S_e(T*) [m/s2]");
   const double q_u = number("q_u = S_e(T*) m* / F_y*"), d_et = number("d_et* [mm]") / 1000.0;
   ASSERT_GT(gamma * m * t * f_y * d_y * s_e, 0.0);
@@ -382,7 +417,9 @@ void ProtocolInWordProcessor::PagesRenderedForALook() {
   const int verification = page_of_heading(heading, 1);
   ASSERT_GT(verification, 0);
   for (const auto& [page, name] : std::vector<std::pair<int, std::string>>{
-           {1, "protocol_page_first"}, {verification, "protocol_page_verification"},
+           {1, "protocol_page_first"}, {2, "protocol_page_contents"},
+           {page_of_heading(code_basis_heading(), 2), "protocol_page_code_basis"},
+           {verification, "protocol_page_verification"},
            {verification + 1, "protocol_page_charts"}}) {
     const std::string stem = std::string(MV_SCREENSHOT_DIR) + "/" + name;
     ASSERT_EQ(zk::platform::run_program("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", std::to_string(page), "-l",
@@ -395,6 +432,72 @@ void ProtocolInWordProcessor::PagesRenderedForALook() {
       for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
     EXPECT_GT(drawn, image.width() * image.height() / 100) << stem << " shows something";
   }
+}
+
+// The title page on its own: the title, the project, and the project's information
+// filled from the project (customer, designer, company), the program with its version
+// and the report's date; the page holds no contents and no chapter.
+void ProtocolInWordProcessor::TitlePageWithTheProjectsInformation() {
+  const std::vector<std::string> lines = lines_of((*pages)[0]);
+  EXPECT_NE((*pages)[0].find("Assessment protocol"), std::string::npos);
+  char today[16];
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  std::strftime(today, sizeof today, "%Y-%m-%d", &tm);
+  const std::pair<std::string, std::string> rows[] = {{"Project", "TwoStoreyHouse.mrv"},
+                                                      {"Customer", kCustomer},
+                                                      {"Designer", kDesigner},
+                                                      {"Company", kCompany},
+                                                      {"Program", std::string("Morvane ") + morvane_version()}};
+  for (const auto& [label, value] : rows) EXPECT_EQ(value_after(lines, label), value) << label;
+  EXPECT_EQ(value_after(lines, "Report date").substr(0, 10), today);
+  EXPECT_EQ(value_after(lines, "Revision").rfind("project saved ", 0), 0u) << value_after(lines, "Revision");
+  EXPECT_EQ((*pages)[0].find("1. Analysis information"), std::string::npos);
+}
+
+// The code basis names the standard's clauses the assessment follows, the values with
+// where they come from, why a_dg is what it is, the idealisation rule and what ended
+// each capacity curve.
+void ProtocolInWordProcessor::CodeBasisWithItsClauses() {
+  const std::string heading = code_basis_heading();
+  ASSERT_FALSE(heading.empty());
+  const int first = page_of_heading(heading, 2);
+  ASSERT_GT(first, 2);
+  std::string chapter;
+  for (int p = first - 1; p < first + 2 && p < static_cast<int>(pages->size()); ++p) chapter += (*pages)[p];
+  for (const char* clause : {"EN 1998-1", "3.2.2.2", "4.3.2", "4.3.3.4.2", "Annex B", "EN 1998-3", "Annex C",
+                             "EN 1996-1-1", "3.6.2"})
+    EXPECT_NE(chapter.find(clause), std::string::npos) << clause;
+  for (const char* text : {"Spectrum type", "T_C [s]", "standard, EN 1998-1 Table 3.", "a_dg", "equal deformation energy",
+                           "What ended each capacity curve"})
+    EXPECT_NE(chapter.find(text), std::string::npos) << text;
+  EXPECT_TRUE(chapter.find("a_dg equals a_g") != std::string::npos ||
+              chapter.find("a_dg differs from a_g") != std::string::npos);
+}
+
+// The contents in the RTF itself: every heading's PAGEREF carries a page number as its
+// result (never "?"), the page the word processor put the heading on, and the count of
+// pages is the document's.
+void ProtocolInWordProcessor::ContentsPageNumbersInTheRtfItself() {
+  const std::string rtf = bytes_of(*folder / "TwoStoreyHouse.rtf");
+  EXPECT_NE(rtf.find("{\\field{\\*\\fldinst TOC "), std::string::npos);
+  EXPECT_EQ(rtf.find("{\\fldrslt ?}"), std::string::npos);
+  const auto all = headings();
+  const std::size_t n = pages->size();
+  int wrong = 0;
+  for (std::size_t h = 0; h < all.size(); ++h) {
+    const std::string field = "PAGEREF _Toc" + std::to_string(h + 1) + " \\\\h}{\\fldrslt ";
+    const std::size_t at = rtf.find(field);
+    ASSERT_NE(at, std::string::npos) << all[h].first;
+    const int cached = std::atoi(rtf.c_str() + at + field.size());
+    const int page = page_of_heading(all[h].first, 2);
+    if (cached != page) ++wrong;
+    EXPECT_EQ(cached, page) << all[h].first;
+  }
+  EXPECT_NE(rtf.find("{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt " + std::to_string(n) + "}}"), std::string::npos);
+  std::printf("protocol: %zu pages, %d of %zu cached contents pages differ from the word processor's\n", n, wrong,
+              all.size());
 }
 
 // One run of the program and of the word processor for all the checks, each of which
@@ -427,6 +530,18 @@ TEST_F(ProtocolInWordProcessor, SavedProtocolAsTheEngineerOpensIt) {
   {
     SCOPED_TRACE("PagesRenderedForALook");
     PagesRenderedForALook();
+  }
+  {
+    SCOPED_TRACE("TitlePageWithTheProjectsInformation");
+    TitlePageWithTheProjectsInformation();
+  }
+  {
+    SCOPED_TRACE("CodeBasisWithItsClauses");
+    CodeBasisWithItsClauses();
+  }
+  {
+    SCOPED_TRACE("ContentsPageNumbersInTheRtfItself");
+    ContentsPageNumbersInTheRtfItself();
   }
 }
 

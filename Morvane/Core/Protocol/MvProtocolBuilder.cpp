@@ -4,17 +4,23 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+
+#include <sys/stat.h>
 
 #include "Analysis/MvAssessmentVerdict.h"
 #include "App/AtomicFile.h"
 #include "App/LocalizedStrings.h"
+#include "MorvaneVersion.h"
 #include "Mesh/MvMesh.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
+#include "Project/MvResultColumns.h"
 #include "Project/MvTopology.h"
+#include "ZKUtils/ZKConvert.h"
 
 void Mv_Print_Settings::set_brief() {
   for (int32_t& flag : flags) flag = 0;
@@ -27,7 +33,20 @@ void Mv_Print_Settings::set_complete() {
   for (int32_t& flag : flags) flag = 1;
 }
 
-std::string mv_protocol_localized(int id) { return load_localized_string(static_cast<unsigned>(id)); }
+std::string mv_protocol_words(std::string text) {
+  // The program's labels as a report says them: Greek letters as such, words for the
+  // short forms of the pages.
+  static const std::pair<const char*, const char*> words[] = {
+      {"CF damage <0..1>", "Damage (0 to 1)"}, {"CF damage", "Damage"}, {"Failed DOFS", "Limits reached"},
+      {"Detailed VertLoad/React check", "Vertical loads and reactions"}, {"Pushover a. diagrams", "Pushover diagrams"},
+      {"Gamma_", "\xCE\xB3_"}, {"Psi_", "\xCF\x88_"}, {"Phi_", "\xCF\x86_"}};
+  for (const auto& [token, word] : words)
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + std::strlen(word)))
+      text.replace(at, std::strlen(token), word);
+  return text;
+}
+
+std::string mv_protocol_localized(int id) { return mv_protocol_words(load_localized_string(static_cast<unsigned>(id))); }
 
 std::string mv_protocol_number(double x) {
   const CString s = format_number(x, 3, 1);
@@ -63,8 +82,8 @@ void mv_protocol_bold_line(Mv_Protocol_RichEditView& view, const std::string& te
 void mv_protocol_pair_table(Mv_Rtf_Table& table, const std::string& head_label, const std::string& head_value,
                             const std::vector<std::pair<std::string, std::string>>& rows) {
   table.begin_document();
-  table.add_pair_row(head_label, head_value);
-  for (const auto& [label, value] : rows) table.add_pair_row(label, value);
+  table.add_pair_row(mv_protocol_words(head_label), mv_protocol_words(head_value));
+  for (const auto& [label, value] : rows) table.add_pair_row(mv_protocol_words(label), value);
   table.finish();
 }
 
@@ -82,6 +101,22 @@ std::vector<Mv_PrintedAnalysis> mv_printed_analyses(CDorsellDoc& doc) {
 namespace {
 
 std::string text_of(const CString& s) { return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength())); }
+
+// The file's own name: a backslash is a character of it here, not a folder.
+std::string project_name(const CDorsellDoc& doc) {
+  const std::string path = text_of(doc.path_name);
+  return path.empty() ? text_of(doc.title) : path.substr(path.rfind('/') + 1);
+}
+
+// A time as the protocol gives it (UTC): the day, with the time of day when asked.
+std::string date_text(int64_t seconds, bool with_time) {
+  char text[32] = "";
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  if (gmtime_r(&t, &tm) != nullptr) std::strftime(text, sizeof text, with_time ? "%Y-%m-%d %H:%M UTC" : "%Y-%m-%d", &tm);
+  return text;
+}
+
 std::string localized(int id) { return mv_protocol_localized(id); }
 std::string number(double x) { return mv_protocol_number(x); }
 std::string whole(int n) { return std::to_string(n); }
@@ -129,21 +164,12 @@ std::string material_name(const Mv_Material_Object& m) {
 void write_information(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table,
                        Mv_Protocol_Pictures* pictures) {
   open_heading(view, true, "Analysis information");
-  const Mv_AnalysisGeneralInfo& info = doc.general_info;
-  char date[32] = "";
-  const std::time_t t = static_cast<std::time_t>(info.date);
-  std::tm tm{};
-  if (info.date != 0 && gmtime_r(&t, &tm) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
-  // The file's own name: a backslash is a character of it here, not a folder.
-  const std::string path = text_of(doc.path_name);
-  const std::string name = path.empty() ? text_of(doc.title) : path.substr(path.rfind('/') + 1);
-  pair_table(table, "Project", name,
-             {{"Description", text_of(info.description)},
-              {"Customer", text_of(info.customer)},
-              {"Designer", text_of(info.designer)},
-              {"Company", text_of(info.company)},
-              {"Date", date},
-              {"Analyses", whole(doc.analyses.GetSize())}});
+  std::vector<std::pair<std::string, std::string>> rows =
+      mv_protocol_information_rows(doc, static_cast<int64_t>(std::time(nullptr)));
+  const auto [head_label, head_value] = rows.front();
+  rows.erase(rows.begin());
+  rows.push_back({"Analyses", whole(doc.analyses.GetSize())});
+  pair_table(table, head_label, head_value, rows);
   Mv_RtfPicture picture;
   if (pictures != nullptr && pictures->building_picture(picture)) put_picture(view, picture);
 }
@@ -271,6 +297,13 @@ std::string page_label(int id) {
   return s;
 }
 
+// Why a spandrel that reaches a limit does not fail the static check.
+const char* const kStaticVerdictNote =
+    "The static check fails when a pier reaches a limit: the vertical load reaches the foundation through the "
+    "piers alone. A spandrel carries no part of the building's weight to the foundation, so a spandrel that "
+    "reaches a limit under the vertical load is counted and listed in the section check but does not fail the "
+    "static check.";
+
 double margin(double capacity, double target) { return capacity != 0.0 ? (capacity - target) / capacity * 100.0 : 0.0; }
 
 void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, const Mv_Results_Analysis& r,
@@ -282,13 +315,7 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
   const double end_displacement = r.ld_displacement.GetSize() > 0 ? r.ld_displacement[r.ld_displacement.GetSize() - 1] : 0.0;
   std::vector<std::pair<std::string, std::string>> rows = {{"Saved steps", whole(steps)}};
   if (analysis.is_static != 0) {
-    // The static analysis follows the sum of the vertical reactions and the mean
-    // vertical displacement of the nodes its curve records (upwards positive).
-    rows.push_back({"Max. vertical reaction [kN]", number(max_force)});
-    rows.push_back({"Vertical displacement at the end [mm]", number(end_displacement * 1000.0)});
-    const int failed = r.count_failed_piers();
-    rows.push_back({"Failed piers", whole(std::max(failed, 0))});
-    rows.push_back({localized(30651), localized(failed > 0 ? 30644 : 30645)});
+    for (const auto& row : mv_protocol_static_rows(doc, r, max_force, end_displacement)) rows.push_back(row);
   } else {
     // Forces and displacements of a pushover as magnitudes in the direction of the push,
     // as the capacity curve and the targets are.
@@ -320,6 +347,7 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
     rows.push_back({"End of the capacity curve", mv_curve_end_text(verdict)});
   }
   pair_table(table, "Verification", localized(doc.get_analysis_name_id(analysis.kind)), rows);
+  if (analysis.is_static != 0) append_text(view, std::string("\n") + kStaticVerdictNote + "\n");
   // The capacity curves and spectra of a pushover, as the results' chart views draw them.
   if (pictures != nullptr && analysis.is_static == 0)
     for (const Mv_RtfPicture& chart : pictures->analysis_charts(doc, r)) put_picture(view, chart);
@@ -355,21 +383,89 @@ void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_S
   style.body_text_color = 0;
   style.header_alignment = 2;
   style.body_alignment = 2;
+  // One font for the whole protocol: the tables' cells take the protocol font too.
+  style.header_font = style.body_font = protocol_font_name();
   for (Mv_Rtf_Table& table : settings.tables) {
     table.set_style(style);
     table.view = &view;
   }
   const int* flags = settings.flags;
-  if (flags[MV_PRINT_ANALYSIS_INFORMATION] != 0) write_information(doc, view, settings.tables[0], pictures);
+  if (flags[MV_PRINT_ANALYSIS_INFORMATION] != 0) {
+    write_information(doc, view, settings.tables[0], pictures);
+    mv_protocol_code_basis(doc, view, settings.tables[0]);
+  }
   if (flags[MV_PRINT_ANALYSIS_PARAMETERS] != 0) write_parameters(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_MATERIALS] != 0) write_materials(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_TOPOLOGY] != 0) write_topology(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_CEILING_LOAD] != 0) mv_protocol_ceiling_loads(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_SEISMIC_PARAMETERS] != 0) write_seismic(doc, view, settings.tables[0]);
+  // The summary of the analyses with the building's verdict has its chapter here, ahead
+  // of the results of the analyses it sums up.
   if (flags[MV_PRINT_SUMMARY] != 0) write_results(doc, view, settings, pictures);
   write_result_chapters(doc, view, settings);
   settings.protocol = &view;
   settings.finished = 1;
+}
+
+std::vector<std::pair<std::string, std::string>> mv_protocol_information_rows(const CDorsellDoc& doc, int64_t now) {
+  const Mv_AnalysisGeneralInfo& info = doc.general_info;
+  auto given = [](const CString& s) { return s.IsEmpty() ? std::string("not given") : text_of(s); };
+  // The revision is the project as it was last saved: the protocol belongs to that file.
+  std::string revision = "not saved";
+  struct stat file {};
+  if (!doc.path_name.IsEmpty() && ::stat(doc.path_name.GetString(), &file) == 0)
+    revision = "project saved " + date_text(static_cast<int64_t>(file.st_mtime), true);
+  return {{"Project", project_name(doc)},
+          {"Description", given(info.description)},
+          {"Customer", given(info.customer)},
+          {"Designer", given(info.designer)},
+          {"Company", given(info.company)},
+          {"Project date", info.date != 0 ? date_text(info.date, false) : std::string("not given")},
+          {"Program", std::string("Morvane ") + morvane_version()},
+          {"Report date", date_text(now, true)},
+          {"Revision", revision}};
+}
+
+std::vector<std::string> mv_protocol_missing_information(const CDorsellDoc& doc) {
+  std::vector<std::string> missing;
+  const Mv_AnalysisGeneralInfo& info = doc.general_info;
+  for (const auto& [name, text] : {std::pair{"customer", &info.customer}, std::pair{"designer", &info.designer},
+                                   std::pair{"company", &info.company}})
+    if (text->IsEmpty()) missing.emplace_back(name);
+  return missing;
+}
+
+std::vector<std::pair<std::string, std::string>> mv_protocol_static_rows(CDorsellDoc& doc, const Mv_Results_Analysis& r,
+                                                                         double reaction_sum, double end_displacement) {
+  // The largest single support reaction over the steps.
+  double largest = 0.0;
+  for (int i = 0; i < r.reaction_results.GetSize(); ++i)
+    if (const auto* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i))
+      for (int s = 0; s < n->series[2].GetSize(); ++s) largest = std::max(largest, std::fabs(n->series[2][s]));
+  // The members whose sections reached a limit at the step the section check prints (the
+  // last): a pier spans between levels, a spandrel lies on one (short beams are neither).
+  int piers = 0, spandrels = 0;
+  const int step = mv_uls_target_step(r);
+  for (int j = 0; j < r.element_results.GetSize(); ++j) {
+    const auto* e = mv_list_at<Mv_Results_Element>(r.element_results, j);
+    if (e == nullptr) continue;
+    const Mv_RealSeries& word = e->series[Mv_Results_Element::FAILURE_WORD];
+    if (step < 0 || step >= word.GetSize() || zkreal_to_zkint(word[step]) <= 0) continue;
+    int ni = 0, nj = 0, short_beam = 0;
+    double zi = 0.0, zj = 0.0;
+    if (!doc.get_mesh_element_nodes(e->element_id, ni, nj, short_beam) || short_beam != 0 ||
+        !doc.get_mesh_node_level(ni, zi) || !doc.get_mesh_node_level(nj, zj))
+      continue;
+    ++(std::fabs(zi - zj) < 0.01 - 1e-9 ? spandrels : piers);
+  }
+  // The static analysis follows the sum of the vertical reactions and the mean vertical
+  // displacement of the nodes its curve records (upwards positive).
+  return {{"Sum of the vertical reactions, largest over the steps [kN]", mv_protocol_number(reaction_sum)},
+          {"Largest single vertical reaction [kN]", mv_protocol_number(largest)},
+          {"Vertical displacement at the end [mm]", mv_protocol_number(end_displacement * 1000.0)},
+          {"Piers with a limit reached", std::to_string(piers)},
+          {"Spandrels with a limit reached (do not fail the check)", std::to_string(spandrels)},
+          {mv_protocol_localized(30651), mv_protocol_localized(piers > 0 ? 30644 : 30645)}};
 }
 
 Mv_RtfCompletion protocol_completion(const CDorsellDoc* doc, int64_t now) {
@@ -379,8 +475,7 @@ Mv_RtfCompletion protocol_completion(const CDorsellDoc* doc, int64_t now) {
   c.contents_title = "Contents";
   if (doc == nullptr) return c;
   const Mv_AnalysisGeneralInfo& info = doc->general_info;
-  const std::string path = text_of(doc->path_name);
-  const std::string name = path.empty() ? text_of(doc->title) : path.substr(path.rfind('/') + 1);
+  const std::string name = project_name(*doc);
   c.information.subject = name;
   c.information.author = text_of(info.designer);
   c.information.company = text_of(info.company);
@@ -388,6 +483,7 @@ Mv_RtfCompletion protocol_completion(const CDorsellDoc* doc, int64_t now) {
   if (!info.customer.IsEmpty()) comment += (comment.empty() ? "" : "; ") + std::string("Customer: ") + text_of(info.customer);
   c.information.comment = comment;
   c.footer_text = name;
+  c.title_rows = mv_protocol_information_rows(*doc, now);
   return c;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Protocol/MvProtocolView.h"
@@ -75,6 +76,19 @@ void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_S
 // (title, project, designer, company, description and customer, the time), the footer
 // with the project's name and the page numbers, and the contents.
 Mv_RtfCompletion protocol_completion(const CDorsellDoc* doc, int64_t now);
+// The project's information as the protocol heads it: project, description, customer,
+// designer, company, the project's date, the program with its version, the report's
+// date and its revision (the project file as last saved); "not given" for an empty one.
+std::vector<std::pair<std::string, std::string>> mv_protocol_information_rows(const CDorsellDoc& doc, int64_t now);
+// The verification rows of the static analysis: the largest sum of the vertical
+// reactions (the curve's force), the largest single reaction, the vertical displacement
+// at the end [m], the piers and the spandrels that reached a limit, and the verdict,
+// which the piers decide.
+std::vector<std::pair<std::string, std::string>> mv_protocol_static_rows(CDorsellDoc& doc, const Mv_Results_Analysis& results,
+                                                                         double reaction_sum, double end_displacement);
+// The project's information that the protocol would print empty: "customer",
+// "designer", "company".
+std::vector<std::string> mv_protocol_missing_information(const CDorsellDoc& doc);
 // Writes the view's text to the path as an RTF file, completed for the current
 // project; false when it cannot be written.
 bool save_protocol_as_rtf(const Mv_Protocol_RichEditView& view, const std::string& path);

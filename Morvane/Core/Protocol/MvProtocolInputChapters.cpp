@@ -73,14 +73,14 @@ void mv_protocol_masonry_values(CDorsellDoc& doc, Mv_Protocol_RichEditView& view
     rows.push_back({v.name, fixed(v.fk), fixed(v.fkh), fixed(v.fvk0), fixed(v.E), fixed(v.G), fixed(v.gamma_M),
                     fixed(v.ratio)});
   mv_protocol_grid_table(table,
-                         {"Masonry", "f_k\n[MPa]", "f_k,h\n[MPa]", "f_vk0\n[MPa]", "E\n[MPa]", "G\n[MPa]", "Gamma_M",
+                         {"Masonry", "f_k\n[MPa]", "f_k,h\n[MPa]", "f_vk0\n[MPa]", "E\n[MPa]", "G\n[MPa]", "\xCE\xB3_M",
                           "f_k / f_m"},
                          rows);
   // What the engine input takes (the pushover analyses the mean values with Gamma_M 1,
   // the static analysis the characteristic values with the material's Gamma_M).
   append_text(view,
               "\nValues as the analyses use them: the pushover analyses take mean values (f_m = f_k / (f_k / f_m)) "
-              "with Gamma_M = 1, the static analysis takes design values (f_d = f_k / Gamma_M); both take E and G "
+              "with \xCE\xB3_M = 1, the static analysis takes design values (f_d = f_k / \xCE\xB3_M); both take E and G "
               "as given:\n");
   rows.clear();
   auto mean = [](double f, double ratio) { return ratio != 0.0 ? f / ratio : 0.0; };
@@ -137,8 +137,9 @@ void mv_protocol_ceiling_loads(CDorsellDoc& doc, Mv_Protocol_RichEditView& view,
   };
   mv_protocol_heading(view, false, "Ceiling loads");
   append_text(view,
-              "Surface loads of the pushover analyses: Gamma_Gp (g + g2) + Phi_L Psi_2L q_L + Phi_S Psi_2S q_S; of the "
-              "static analysis: Gamma_Gs (g + g2) + Gamma_QL q_L + Gamma_Qs Psi_0,S q_S.\n");
+              "Surface loads of the pushover analyses: \xCE\xB3_Gp (g + g2) + \xCF\x86_L \xCF\x88_2L q_L + \xCF\x86_S "
+              "\xCF\x88_2S q_S; of the static analysis: \xCE\xB3_Gs (g + g2) + \xCE\xB3_QL q_L + \xCE\xB3_Qs "
+              "\xCF\x88_0,S q_S.\n");
   // One table per load: the loads, the factors of the two combinations and the
   // surface loads they give.
   auto one_line = [](int id) {
@@ -203,7 +204,7 @@ Pairs mv_protocol_n2_rows(const Mv_Analysis_Information& analysis, const Mv_Resu
   const double d_et = point(lines[4], 1), s_e = point(lines[5], 1);
   const double f_y = p.force_factor != 0.0 ? point(lines[7], 1) / p.force_factor : 0.0;
   const double period = k >= 0 && k < r.period_t_norm.GetSize() ? r.period_t_norm[k] : 0.0;
-  return {{"Gamma (transformation factor)", number(p.displacement_factor)},
+  return {{"\xCE\x93 (transformation factor)", number(p.displacement_factor)},
           {"m* [t]", number(p.normalised_mass)},
           {"T* [s]", number(period)},
           {"F_y* [kN]", number(f_y)},

@@ -146,26 +146,37 @@ void section_check_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Ana
         row.push_back(utilisation(value_at(e->series[acting], step), value_at(e->series[s.ultimate + c], step)));
       }
       const std::string letters = mv_element_failure_letters(*e, s.where, step);
-      row.push_back(letters);
-      row.push_back(mv_protocol_localized(letters.empty() ? 30645 : 30644));
+      row.push_back(letters.empty() ? "-" : letters);
+      row.push_back(letters.empty() ? "within limits" : "limit reached");
       rows.push_back(row);
     }
   }
   mv_protocol_grid_table(table,
                          {mv_protocol_localized(MV_ELEMENT_CORNER), "Section", "Nx'/Nx'u", "Vy'/Vy'u", "Vz'/Vz'u",
-                          "T'/T'u", "My'/My'u", "Mz'/Mz'u", "Failed DOFS", "Check"},
+                          "T'/T'u", "My'/My'u", "Mz'/Mz'u", "Limits reached", "Section"},
                          rows);
 }
 
 typedef std::function<void(CDorsellDoc&, Mv_Rtf_Table&, const Mv_Results_Analysis&, int)> StepTables;
 
-// What the failure letters of the element tables mean.
+// Why the static check counts the piers only.
+const char* const kStaticCheckNote =
+    "The static check counts the piers: the vertical load reaches the foundation through the piers alone, so a "
+    "pier whose section reaches a limit fails the check. A spandrel carries no part of the building's weight to "
+    "the foundation; a spandrel section that reaches a limit under the vertical load (the bending from the "
+    "floors it carries over an opening) is listed with \"limit reached\" but does not fail the static check.\n\n";
+
+// What the markers of the element tables mean.
 const char* const kFailureNote =
-    "The failure letters name the components that the section check limited at this step or at an earlier one "
-    "(the engine keeps a failure once it has occurred, so the forces of the step may lie within the limits "
-    "again); an element whose force increments were never cut back by more than 5 % shows none. CF damage is "
-    "one less the smallest ratio of the reduced to the elastic force increment: 0 for an element that was "
-    "never cut back, 1 for one that takes no further force. The forces and ratios are those of the step.\n\n";
+    "Markers: an element id with \"|\" is a pier (vertical), with \"-\" a spandrel (horizontal). The limits "
+    "reached name the components whose capacity the section check reached: Nx normal force, Vy and Vz shear "
+    "forces, T torsion, My and Mz bending moments; SD the shear drift limit and FD the flexural drift limit of "
+    "the member (EN 1998-3 C.4.3.1, C.4.2.1). \"limit reached\" marks a section with at least one of them, "
+    "\"within limits\" one with none. The engine keeps a limit once it has been reached, so the forces of the "
+    "step may lie within the capacities again; an element whose force increments were never cut back by more "
+    "than 5 % shows none. The damage is one less the smallest ratio of the reduced to the elastic force "
+    "increment: 0 for an element that was never cut back, 1 for one that takes no further force. The forces "
+    "and ratios are those of the step.\n\n";
 
 // A chapter of tables at the printed steps of each analysis that the filter lets through;
 // a chapter of wide tables on turned pages.
@@ -173,6 +184,9 @@ void step_chapter(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table
                   const std::vector<Mv_PrintedAnalysis>& printed, bool all_steps,
                   const std::function<bool(const Mv_Results_Analysis&)>& filter, const StepTables& tables,
                   bool landscape = false, const char* note = nullptr) {
+  // A chapter without an analysis to show is left out.
+  if (std::none_of(printed.begin(), printed.end(), [&](const Mv_PrintedAnalysis& p) { return filter(*p.results); }))
+    return;
   if (landscape) begin_page_section(view, MV_RTF_LANDSCAPE);
   mv_protocol_heading(view, true, title);
   if (note != nullptr) append_text(view, note);
@@ -238,10 +252,40 @@ void vertical_load_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results
 
 }  // namespace
 
+const Mv_PrintedAnalysis* mv_governing_analysis(const std::vector<Mv_PrintedAnalysis>& printed, double p_d) {
+  const Mv_PrintedAnalysis* governing = nullptr;
+  double smallest = 0.0;
+  for (const Mv_PrintedAnalysis& p : printed) {
+    const Mv_Results_Analysis& r = *p.results;
+    const int k = r.last_capacity_index;
+    if (r.kind == MV_ANALYSIS_STATIC || k < 0 || k >= r.uls_capacity.GetSize() || k >= r.d_t.GetSize()) continue;
+    const double demand = std::fabs(r.d_t[k] * p_d);
+    if (demand <= 0.0) continue;
+    const double ratio = std::fabs(r.uls_capacity[k]) / demand;
+    if (governing == nullptr || ratio < smallest) {
+      governing = &p;
+      smallest = ratio;
+    }
+  }
+  return governing;
+}
+
 void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings) {
   const int* flags = settings.flags;
   const bool all_steps = flags[MV_PRINT_ALL_STEPS] != 0;
   const std::vector<Mv_PrintedAnalysis> printed = mv_printed_analyses(doc);
+  // The body carries the element tables of the governing analysis, the annex those of
+  // the others; without a governing pushover the body carries them all.
+  const Mv_PrintedAnalysis* governing = mv_governing_analysis(printed, doc.analysis_parameters.p_d);
+  std::vector<Mv_PrintedAnalysis> body, annex;
+  for (const Mv_PrintedAnalysis& p : printed)
+    (governing == nullptr || p.results == governing->results ? body : annex).push_back(p);
+  const std::string governing_note =
+      governing == nullptr
+          ? std::string()
+          : "The tables of the governing analysis, " + analysis_title(doc, *governing->results) +
+                " (the smallest ratio of ULS capacity to demand); those of the other analyses are in the annex at "
+                "the end.\n\n";
   Mv_Rtf_Table& table = settings.tables[2];
   auto every = [](const Mv_Results_Analysis&) { return true; };
   auto pushover = [](const Mv_Results_Analysis& r) { return r.kind != MV_ANALYSIS_STATIC; };
@@ -252,20 +296,29 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
     std::function<bool(const Mv_Results_Analysis&)> filter;
     StepTables tables;
     bool landscape;
-    const char* note;
+    std::string note;
   };
-  const char* const reactions_note =
+  const std::string reactions_note =
       "Forces of the supports on the building in the global axes: they resist the lateral load (a push in +X "
       "gives negative X reactions) and carry the vertical load upwards (positive Z).\n\n";
+  const std::string check = mv_protocol_localized(30821);
   const Chapter chapters[] = {
-      {MV_PRINT_ELEMENT_FORCES, mv_protocol_localized(30289), every, forces_tables, true, nullptr},
+      {MV_PRINT_ELEMENT_FORCES, mv_protocol_localized(30289), every, forces_tables, true, ""},
       {MV_PRINT_REACTIONS, mv_protocol_localized(30290), every, reactions_table, false, reactions_note},
-      {MV_PRINT_DISPLACEMENTS, mv_protocol_localized(30291), every, displacements_table, false, nullptr},
+      {MV_PRINT_DISPLACEMENTS, mv_protocol_localized(30291), every, displacements_table, false, ""},
       {MV_PRINT_COMPONENT_DAMAGES, mv_protocol_localized(30292), every, damages_tables, false, kFailureNote},
   };
-  for (const Chapter& c : chapters)
-    if (flags[c.flag] != 0)
-      step_chapter(doc, view, table, c.title, printed, all_steps, c.filter, c.tables, c.landscape, c.note);
+  auto element_chapters = [&](const std::vector<Mv_PrintedAnalysis>& analyses, const std::string& prefix,
+                              const std::string& lead) {
+    for (const Chapter& c : chapters)
+      if (flags[c.flag] != 0)
+        step_chapter(doc, view, table, prefix + c.title, analyses, all_steps, c.filter, c.tables, c.landscape,
+                     (lead + c.note).c_str());
+    if (flags[MV_PRINT_SECTION_CHECK] != 0)
+      step_chapter(doc, view, table, prefix + check, analyses, all_steps, pushover, section_check_table, true,
+                   (lead + kFailureNote).c_str());
+  };
+  element_chapters(body, "", governing_note);
 
   if (flags[MV_PRINT_PUSHOVER_DIAGRAMS] != 0) {
     mv_protocol_heading(view, true, mv_protocol_localized(30242));
@@ -280,12 +333,9 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
       pushover_diagram_table(doc, table, *p.results);
     }
   }
-  const std::string check = mv_protocol_localized(30821);
-  if (flags[MV_PRINT_SECTION_CHECK] != 0)
-    step_chapter(doc, view, table, check, printed, all_steps, pushover, section_check_table, true, kFailureNote);
   if (flags[MV_PRINT_STATIC_SECTION_CHECK] != 0)
     step_chapter(doc, view, table, check + " " + mv_protocol_localized(30334), printed, all_steps, is_static,
-                 section_check_table, true, kFailureNote);
+                 section_check_table, true, (std::string(kStaticCheckNote) + kFailureNote).c_str());
 
   if (flags[MV_PRINT_VERTICAL_LOAD_CHECK] != 0) {
     mv_protocol_heading(view, true, mv_protocol_localized(30959));
@@ -294,4 +344,5 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
       vertical_load_table(doc, table, *p.results, printed_steps(*p.results, all_steps));
     }
   }
+  if (!annex.empty()) element_chapters(annex, "Annex: ", "");
 }

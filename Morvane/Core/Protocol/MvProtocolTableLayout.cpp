@@ -3,6 +3,9 @@
 // and as wide as its longest line when the page allows. A table whose words do not fit
 // the upright page gets turned pages of its own.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numeric>
 
 #include "Protocol/MvProtocolWriting.h"
@@ -45,6 +48,68 @@ int twips(int characters, int half_points, double em) {
   return static_cast<int>(characters * half_points * 10 * em + 0.5) + kCellPadding;
 }
 
+// The number a cell holds; false for a text, a dash or an empty cell.
+bool number_of(const std::string& cell, double& value, bool& whole) {
+  if (cell.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(cell.c_str(), &end);
+  if (end == cell.c_str() || *end != '\0' || !std::isfinite(value)) return false;
+  whole = cell.find_first_of(".eE") == std::string::npos;
+  return true;
+}
+
+// The digits after the point of a number's text; -1 in exponent form.
+int decimals_of(const std::string& cell) {
+  if (cell.find_first_of("eE") != std::string::npos) return -1;
+  const std::size_t point = cell.find('.');
+  return point == std::string::npos ? 0 : static_cast<int>(cell.size() - point - 1);
+}
+
+// One number format per column: a column whose numbers differ in their decimals or use
+// the exponent form gets the decimals that give its largest value three significant
+// digits (at least one, at most six). Columns of whole numbers, of one format and of
+// texts stay as they are.
+void align_decimals(std::vector<std::vector<std::string>>& rows, std::size_t columns) {
+  for (std::size_t c = 0; c < columns; ++c) {
+    bool numeric = false, all_whole = true, mixed = false;
+    int format = -2;
+    double largest = 0.0;
+    for (const auto& row : rows) {
+      if (c >= row.size() || row[c].empty() || row[c] == "-") continue;
+      double v = 0.0;
+      bool whole = false;
+      if (!number_of(row[c], v, whole)) {
+        numeric = false;
+        all_whole = false;
+        largest = -1.0;
+        break;
+      }
+      numeric = true;
+      all_whole = all_whole && whole;
+      const int d = decimals_of(row[c]);
+      mixed = mixed || d < 0 || (format != -2 && d != format);
+      format = d;
+      largest = std::max(largest, std::fabs(v));
+    }
+    if (!numeric || all_whole || !mixed || largest < 0.0) continue;
+    int decimals = 3;
+    if (largest >= 100.0) decimals = 1;
+    else if (largest >= 10.0) decimals = 2;
+    else if (largest > 0.0 && largest < 1.0) decimals = std::min(6, 2 - static_cast<int>(std::floor(std::log10(largest))));
+    for (auto& row : rows) {
+      double v = 0.0;
+      bool whole = false;
+      if (c >= row.size() || !number_of(row[c], v, whole)) continue;
+      char text[64];
+      std::snprintf(text, sizeof text, "%.*f", decimals, v);
+      std::string t = text;
+      // A value that rounds to zero prints without its sign.
+      if (t.find_first_of("123456789") == std::string::npos && t[0] == '-') t.erase(0, 1);
+      row[c] = t;
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<int> mv_protocol_column_widths(const Mv_Rtf_TableStyle& style, const std::vector<std::string>& header,
@@ -81,9 +146,13 @@ std::vector<int> mv_protocol_column_widths(const Mv_Rtf_TableStyle& style, const
   return widths;
 }
 
-void mv_protocol_grid_table(Mv_Rtf_Table& table, const std::vector<std::string>& header,
-                            const std::vector<std::vector<std::string>>& rows) {
-  const int n = static_cast<int>(header.size());
+void mv_protocol_grid_table(Mv_Rtf_Table& table, const std::vector<std::string>& given_header,
+                            const std::vector<std::vector<std::string>>& given_rows) {
+  const int n = static_cast<int>(given_header.size());
+  std::vector<std::string> header;
+  for (const std::string& h : given_header) header.push_back(mv_protocol_words(h));
+  std::vector<std::vector<std::string>> rows = given_rows;
+  align_decimals(rows, header.size());
   Mv_Rtf_TableStyle style = table.style;
   style.set_defaults();
   Mv_Protocol_RichEditView* view = table.view;

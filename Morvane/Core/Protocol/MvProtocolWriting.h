@@ -14,6 +14,9 @@ class Mv_Analysis_Information;
 class Mv_Results_Analysis;
 struct Mv_Print_Settings;
 
+// A label of the program in the words of the report.
+std::string mv_protocol_words(std::string text);
+// A string-table text in the words of the report.
 std::string mv_protocol_localized(int id);
 // Three significant digits.
 std::string mv_protocol_number(double x);
@@ -42,6 +45,14 @@ struct Mv_PrintedAnalysis {
 };
 // The analyses marked for printing that were computed, in the list's order.
 std::vector<Mv_PrintedAnalysis> mv_printed_analyses(CDorsellDoc& doc);
+
+// The analysis whose element tables the body of the protocol carries: the pushover
+// with the smallest ratio of ULS capacity to ULS demand (P_d times the target) at its
+// last capacity step; null without one.
+const Mv_PrintedAnalysis* mv_governing_analysis(const std::vector<Mv_PrintedAnalysis>& printed, double p_d);
+// The chapter of the code basis: the standard, the clauses, the values used and where
+// they come from, the idealisation of the capacity curves and what ended each curve.
+void mv_protocol_code_basis(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table);
 
 // The parameters of the assessment (the Advanced tab of the analysis parameters).
 std::vector<std::pair<std::string, std::string>> mv_protocol_assessment_parameters(const CDorsellDoc& doc);

@@ -1,5 +1,6 @@
 #include "Protocol/MvRtfDocument.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -8,6 +9,7 @@
 
 #include "Project/MvArchiveText.h"
 #include "Project/MvCsvText.h"
+#include "Protocol/MvRtfPagination.h"
 
 namespace {
 
@@ -182,8 +184,10 @@ std::string bookmark_name(int n) { return "_Toc" + std::to_string(n); }
 }  // namespace
 
 std::string mv_rtf_page_number_field() { return field("PAGE", "1"); }
-std::string mv_rtf_page_count_field() { return field("NUMPAGES", "1"); }
-std::string mv_rtf_page_reference_field(int heading) { return field("PAGEREF " + bookmark_name(heading) + " \\\\h", "?"); }
+std::string mv_rtf_page_count_field(int pages) { return field("NUMPAGES", std::to_string(pages)); }
+std::string mv_rtf_page_reference_field(int heading, int page) {
+  return field("PAGEREF " + bookmark_name(heading) + " \\\\h", std::to_string(page));
+}
 
 std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completion) const {
   std::vector<std::string> fonts;
@@ -230,79 +234,168 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
     return out;
   };
 
-  // The headings that the contents list, each marked by a bookmark.
-  const bool contents = completion != nullptr && !completion->contents_title.empty();
-  std::vector<const Mv_RtfBlock*> headings;
-  std::string body;
+  // The blocks written: the empty paragraph that a long table leaves between its parts
+  // goes, so that the parts read as one table.
+  std::vector<const Mv_RtfBlock*> order;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const Mv_RtfBlock& block = blocks[b];
-    const bool last = b + 1 == blocks.size();
+    if (b + 1 == blocks.size() && block.kind == Mv_RtfBlock::PARAGRAPH && block.runs.empty()) break;
+    const bool gap = block.kind == Mv_RtfBlock::PARAGRAPH && block.runs.empty() && block.style == 0 &&
+                     block.section == MV_RTF_NO_SECTION && b > 0 && b + 1 < blocks.size() &&
+                     blocks[b - 1].kind == Mv_RtfBlock::TABLE_ROW && blocks[b + 1].kind == Mv_RtfBlock::TABLE_ROW &&
+                     !blocks[b + 1].header_row && blocks[b - 1].cells.size() == blocks[b + 1].cells.size();
+    if (!gap) order.push_back(&block);
+  }
+
+  // A completed protocol is laid out on its pages: the title page, the contents, then
+  // the text from the page after them.
+  const bool contents = completion != nullptr && !completion->contents_title.empty();
+  const bool paged = completion != nullptr;
+  std::vector<std::size_t> headings;  // indices into order
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (contents && order[i]->kind == Mv_RtfBlock::PARAGRAPH && order[i]->style > 0 && !order[i]->text().empty())
+      headings.push_back(i);
+  const int chapter_entry = mv_rtf_line_height(220) + 120, section_entry = mv_rtf_line_height(200);
+  int contents_pages = 0;
+  if (contents) {
+    const int room = mv_rtf_usable_height(false);
+    int used = room;  // the contents open a page
+    auto take = [&](int h) {
+      if (used + h > room) {
+        ++contents_pages;
+        used = 0;
+      }
+      used += h;
+    };
+    take(mv_rtf_line_height(300) + mv_rtf_line_height(240));
+    for (std::size_t h : headings) take(order[h]->style <= 1 ? chapter_entry : section_entry);
+  }
+  const int first_text_page = contents ? 2 + contents_pages : 1;
+  Mv_RtfPageLayout layout;
+  if (paged) layout = mv_rtf_paginate(order, first_text_page);
+  // The face of the headings, for the title page, the contents and the footer.
+  const std::string heading_face = headings.empty() || order[headings[0]]->runs.empty()
+                                       ? std::string()
+                                       : order[headings[0]]->runs[0].format.face;
+
+  auto paragraph_size = [](const Mv_RtfBlock& block) {
+    int size = 0;
+    for (const Mv_RtfRun& run : block.runs)
+      if (!run.is_picture) size = std::max(size, run.format.size);
+    return size > 0 ? size : 240;
+  };
+  auto has_picture = [](const Mv_RtfBlock& block) {
+    for (const Mv_RtfRun& run : block.runs)
+      if (run.is_picture) return true;
+    return false;
+  };
+  auto exact_lines = [&](const Mv_RtfBlock& block) {
+    return "\\sl-" + std::to_string(mv_rtf_line_height(paragraph_size(block))) + "\\slmult0";
+  };
+  auto write_row = [&](const Mv_RtfBlock& block) {
+    std::string out = "\\pard\\plain\\trowd\\trgaph71\\trleft-71";
+    out += block.alignment == MV_RTF_RIGHT ? "\\trqr" : block.alignment == MV_RTF_CENTER ? "\\trqc" : "\\trql";
+    if (paged) out += "\\trrh" + std::to_string(mv_rtf_row_height(block)) + "\\trkeep";
+    if (block.header_row) out += "\\trhdr";
+    for (const Mv_RtfCell& cell : block.cells) {
+      const std::string width = "\\brdrs\\brdrw" + std::to_string(cell.border_width);
+      if (cell.borders & MV_RTF_BORDER_TOP) out += "\\clbrdrt" + width;
+      if (cell.borders & MV_RTF_BORDER_BOTTOM) out += "\\clbrdrb" + width;
+      if (cell.borders & MV_RTF_BORDER_RIGHT) out += "\\clbrdrr" + width;
+      if (cell.borders & MV_RTF_BORDER_LEFT) out += "\\clbrdrl" + width;
+      if (cell.shading >= 0) out += "\\clcbpat" + std::to_string(color_index(static_cast<uint32_t>(cell.shading)));
+      out += "\\cellx" + std::to_string(cell.right_edge) + "\n";
+    }
+    int size = 0;
+    for (const Mv_RtfCell& cell : block.cells)
+      for (const Mv_RtfRun& run : cell.runs) size = std::max(size, run.format.size);
+    const std::string lines = paged ? "\\sl-" + std::to_string(mv_rtf_line_height(size > 0 ? size : 240)) + "\\slmult0" : "";
+    for (const Mv_RtfCell& cell : block.cells)
+      out += std::string("\\pard\\plain\\intbl") + lines + alignment_word(cell.alignment) + " " + write_runs(cell.runs) +
+             "\\cell\n";
+    return out + "\\row\n";
+  };
+
+  std::string body;
+  std::size_t listed = 0;
+  bool keeping = false;  // the paragraph before stays with this one
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const Mv_RtfBlock& block = *order[i];
+    const bool last = i + 1 == order.size();
+    const bool page_break = paged && layout.break_before[i] != 0;
     if (block.kind == Mv_RtfBlock::PARAGRAPH) {
-      if (last && block.runs.empty()) break;
       if (block.section != MV_RTF_NO_SECTION) body += page_words(block.section == MV_RTF_LANDSCAPE, true);
       body += "\\pard\\plain";
+      if (page_break) body += "\\pagebb";
       if (block.style > 0) {
         body += "\\s" + std::to_string(block.style);
         max_style = std::max(max_style, block.style);
       }
       body += alignment_word(block.alignment);
-      const bool listed = contents && block.style > 0 && !block.text().empty();
-      if (listed) headings.push_back(&block);
-      const std::string mark = listed ? bookmark_name(static_cast<int>(headings.size())) : std::string();
+      if (paged) {
+        // Headings, the blank lines after them and a text that introduces a table stay
+        // with what follows.
+        std::size_t next = i + 1;
+        while (next < order.size() && order[next]->kind == Mv_RtfBlock::PARAGRAPH && order[next]->runs.empty()) ++next;
+        const bool empty = block.runs.empty();
+        const bool keep = block.style > 0 || (keeping && empty) ||
+                          (!empty && !has_picture(block) && next < order.size() &&
+                           order[next]->kind == Mv_RtfBlock::TABLE_ROW);
+        keeping = keep;
+        if (!has_picture(block)) body += exact_lines(block);
+        body += keep ? "\\keep\\keepn" : "\\keep";
+      }
+      const bool mark = listed < headings.size() && headings[listed] == i;
+      const std::string name = mark ? bookmark_name(static_cast<int>(listed + 1)) : std::string();
+      if (mark) ++listed;
       body += " ";
-      if (listed) body += "{\\*\\bkmkstart " + mark + "}";
+      if (mark) body += "{\\*\\bkmkstart " + name + "}";
       body += write_runs(block.runs);
-      if (listed) body += "{\\*\\bkmkend " + mark + "}";
+      if (mark) body += "{\\*\\bkmkend " + name + "}";
       body += last ? "\n" : "\\par\n";
       continue;
     }
-    body += "\\pard\\plain\\trowd\\trgaph71\\trleft-71";
-    body += block.alignment == MV_RTF_RIGHT ? "\\trqr" : block.alignment == MV_RTF_CENTER ? "\\trqc" : "\\trql";
-    for (const Mv_RtfCell& cell : block.cells) {
-      const std::string width = "\\brdrs\\brdrw" + std::to_string(cell.border_width);
-      if (cell.borders & MV_RTF_BORDER_TOP) body += "\\clbrdrt" + width;
-      if (cell.borders & MV_RTF_BORDER_BOTTOM) body += "\\clbrdrb" + width;
-      if (cell.borders & MV_RTF_BORDER_RIGHT) body += "\\clbrdrr" + width;
-      if (cell.borders & MV_RTF_BORDER_LEFT) body += "\\clbrdrl" + width;
-      if (cell.shading >= 0) body += "\\clcbpat" + std::to_string(color_index(static_cast<uint32_t>(cell.shading)));
-      body += "\\cellx" + std::to_string(cell.right_edge) + "\n";
-    }
-    for (const Mv_RtfCell& cell : block.cells)
-      body += std::string("\\pard\\plain\\intbl") + alignment_word(cell.alignment) + " " + write_runs(cell.runs) +
-              "\\cell\n";
-    body += "\\row\n";
+    keeping = false;
+    if (page_break)
+      body += "\\pard\\plain\\pagebb\\sl-" + std::to_string(MV_RTF_BREAK_PARAGRAPH) + "\\slmult0\\fs2\\par\n";
+    if (paged && layout.repeated_header[i] >= 0) body += write_row(*order[static_cast<std::size_t>(layout.repeated_header[i])]);
+    body += write_row(block);
   }
 
-  // The contents: each heading with the number of its page, which the reader's word
-  // processor fills in from the bookmark; then the text begins on a new page.
+  // The title page, then the contents: a TOC field whose result holds each heading
+  // with the page it is on, as a word processor caches it.
   std::string front;
   if (contents) {
-    const int face = font_index(headings.empty() || headings[0]->runs.empty() ? std::string()
-                                                                              : headings[0]->runs[0].format.face);
-    const std::string f = "\\f" + std::to_string(face);
+    const std::string f = "\\f" + std::to_string(font_index(heading_face));
     const Mv_RtfDocumentInformation& info = completion->information;
-    if (!info.title.empty()) front += "\\pard\\plain\\qc\\sa240 {" + f + "\\fs40\\b " + mv_rtf_escape(info.title) + "}\\par\n";
-    if (!info.subject.empty()) front += "\\pard\\plain\\qc\\sa480 {" + f + "\\fs24 " + mv_rtf_escape(info.subject) + "}\\par\n";
-    front += "\\pard\\plain\\ql {" + f + "\\fs30\\b " + mv_rtf_escape(completion->contents_title) + "}\\par\n";
-    front += "\\pard\\plain\\par\n";
+    front += "\\pard\\plain\\qc\\sb2400\\sa240 {" + f + "\\fs40\\b " + mv_rtf_escape(info.title) + "}\\par\n";
+    if (!info.subject.empty()) front += "\\pard\\plain\\qc\\sa720 {" + f + "\\fs28 " + mv_rtf_escape(info.subject) + "}\\par\n";
+    for (const auto& [label, value] : completion->title_rows)
+      front += "\\pard\\plain\\trowd\\trgaph71\\trleft-71\\trqc\\trrh360\\cellx3000\\cellx9000\n"
+               "\\pard\\plain\\intbl\\ql {" + f + "\\fs22\\b " + mv_rtf_escape(label) + "}\\cell\n"
+               "\\pard\\plain\\intbl\\ql {" + f + "\\fs22 " + mv_rtf_escape(value) + "}\\cell\n\\row\n";
+    front += "\\pard\\plain\\pagebb\\ql\\sl-" + std::to_string(mv_rtf_line_height(300)) + "\\slmult0 {" + f +
+             "\\fs30\\b " + mv_rtf_escape(completion->contents_title) + "}\\par\n";
+    front += "\\pard\\plain\\sl-" + std::to_string(mv_rtf_line_height(240)) + "\\slmult0\\par\n";
+    front += "{\\field{\\*\\fldinst TOC \\\\o \"1-2\" \\\\h \\\\z}{\\fldrslt ";
     const std::string tab = "\\tqr\\tldot\\tx" + std::to_string(MV_RTF_PORTRAIT_TEXT_WIDTH);
     for (std::size_t h = 0; h < headings.size(); ++h) {
-      const bool chapter = headings[h]->style <= 1;
-      front += "\\pard\\plain" + tab + (chapter ? "\\sb120" : "\\li360") + " {" + f + (chapter ? "\\fs22\\b " : "\\fs20 ") +
-               mv_rtf_escape(headings[h]->text()) + "\\tab " + mv_rtf_page_reference_field(static_cast<int>(h + 1)) +
-               "}\\par\n";
+      const Mv_RtfBlock& heading = *order[headings[h]];
+      const bool chapter = heading.style <= 1;
+      front += "\\pard\\plain" + tab + (chapter ? "\\sb120" : "\\li360") + "\\sl-" +
+               std::to_string(mv_rtf_line_height(chapter ? 220 : 200)) + "\\slmult0 {" + f +
+               (chapter ? "\\fs22\\b " : "\\fs20 ") + mv_rtf_escape(heading.text()) + "\\tab " +
+               mv_rtf_page_reference_field(static_cast<int>(h + 1), layout.page_of[headings[h]]) + "}\\par\n";
     }
-    front += "\\pard\\plain\\page\n";
+    front += "}}\n";
   }
   std::string footer;
   if (completion != nullptr) {
-    const std::string f = "\\f" + std::to_string(font_index(headings.empty() || headings[0]->runs.empty()
-                                                                  ? std::string()
-                                                                  : headings[0]->runs[0].format.face));
+    const std::string f = "\\f" + std::to_string(font_index(heading_face));
     std::string text = mv_rtf_escape(completion->footer_text);
     if (!text.empty()) text += " - ";
     footer = "{\\footer\\pard\\plain\\qc {" + f + "\\fs18 " + text + "Page " + mv_rtf_page_number_field() + " of " +
-             mv_rtf_page_count_field() + "}\\par}\n";
+             mv_rtf_page_count_field(std::max(layout.last_page, 1)) + "}\\par}\n";
   }
 
   if (fonts.empty()) font_index("");
@@ -327,7 +420,7 @@ enum Word {
   W_OTHER, W_red, W_green, W_blue, W_f, W_pngblip, W_picw, W_pich, W_u, W_fonttbl, W_colortbl, W_stylesheet,
   W_info, W_header, W_footer, W_pict, W_uc, W_par, W_line, W_tab, W_pard, W_plain, W_b, W_i, W_ul, W_ulnone,
   W_fs, W_cf, W_ql, W_qr, W_qc, W_qj, W_s, W_trowd, W_trql, W_trqr, W_trqc, W_clbrdrt, W_clbrdrb, W_clbrdrr,
-  W_clbrdrl, W_brdrw, W_clcbpat, W_cellx, W_intbl, W_cell, W_row, W_sect, W_lndscpsxn
+  W_clbrdrl, W_brdrw, W_clcbpat, W_cellx, W_intbl, W_cell, W_row, W_sect, W_lndscpsxn, W_trhdr
 };
 
 // The control words the reader acts on, looked up once per word: a protocol of all
@@ -382,6 +475,7 @@ Word word_of(const std::string& w) {
       {"row", W_row},
       {"sect", W_sect},
       {"lndscpsxn", W_lndscpsxn},
+      {"trhdr", W_trhdr},
   };
   const auto found = words.find(w);
   return found != words.end() ? found->second : W_OTHER;
@@ -429,6 +523,7 @@ class Mv_RtfReader {
   std::vector<Mv_RtfCell> filled_cells;
   std::vector<Mv_RtfRun> cell_runs;
   int row_alignment = MV_RTF_LEFT;
+  bool header_row = false;
   int skip = 0;  // fallback characters still to drop after a "\u"
   unsigned high_surrogate = 0;
   Mv_RtfPicture picture;
@@ -588,6 +683,9 @@ void Mv_RtfReader::control_word(const std::string& w, bool has_value, int value)
     cell_runs.clear();
     pending_cell = Mv_RtfCell();
     row_alignment = MV_RTF_LEFT;
+    header_row = false;
+  } else if (k == W_trhdr) {
+    header_row = true;
   } else if (k == W_trql || k == W_trqr || k == W_trqc) {
     row_alignment = k == W_trqr ? MV_RTF_RIGHT : k == W_trqc ? MV_RTF_CENTER : MV_RTF_LEFT;
   } else if (k == W_clbrdrt || k == W_clbrdrb || k == W_clbrdrr || k == W_clbrdrl) {
@@ -617,6 +715,7 @@ void Mv_RtfReader::control_word(const std::string& w, bool has_value, int value)
     Mv_RtfBlock row;
     row.kind = Mv_RtfBlock::TABLE_ROW;
     row.alignment = row_alignment;
+    row.header_row = header_row;
     for (std::size_t i = 0; i < filled_cells.size(); ++i) {
       Mv_RtfCell cell = i < row_cells.size() ? row_cells[i] : Mv_RtfCell();
       cell.runs = filled_cells[i].runs;

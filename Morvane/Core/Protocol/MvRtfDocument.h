@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum Mv_RtfAlignment { MV_RTF_LEFT = 0, MV_RTF_RIGHT = 1, MV_RTF_CENTER = 2 };
@@ -57,6 +58,7 @@ struct Mv_RtfBlock {
   int alignment = MV_RTF_LEFT;  // paragraph; the row's alignment on the page for a row
   int style = 0;                // heading level of a heading paragraph, else 0
   int section = MV_RTF_NO_SECTION;  // a paragraph that begins a section of pages
+  bool header_row = false;          // a table's header row, repeated on its continuation pages
   std::vector<Mv_RtfRun> runs;  // paragraph
   std::vector<Mv_RtfCell> cells;
   std::string text() const;
@@ -72,6 +74,8 @@ struct Mv_RtfCompletion {
   Mv_RtfDocumentInformation information;
   std::string footer_text;     // before "Page n of m"
   std::string contents_title;  // heading of the contents; empty: no contents
+  // The title page's block of labelled values under the title and the subject.
+  std::vector<std::pair<std::string, std::string>> title_rows;
 };
 
 // The whole text: its blocks, the last of which is the open paragraph at the end.
@@ -95,7 +99,8 @@ class Mv_RtfContent {
 
   // One RTF document on A4 pages; the character set is written into the font table.
   // With a completion the document carries its information, a footer with the page
-  // numbers and, before the text, the list of its headings with their page numbers.
+  // numbers, a title page and the contents: a TOC field whose entries carry the page
+  // numbers of the headings, laid out by the document's own page breaks.
   std::string to_rtf(int charset, const Mv_RtfCompletion* completion = nullptr) const;
 
   // The text of every block, paragraphs and rows each on a line, cells apart by tabs.
@@ -119,10 +124,10 @@ std::string mv_rtf_color_entry(uint32_t color);
 std::string mv_rtf_font_entry(int index, int charset, const std::string& face);
 
 // The fields of a completed protocol: the page number, the number of pages, and the
-// page of the n-th listed heading (bookmark "_Toc<n>").
+// page of the n-th listed heading (bookmark "_Toc<n>") with its page as the result.
 std::string mv_rtf_page_number_field();
-std::string mv_rtf_page_count_field();
-std::string mv_rtf_page_reference_field(int heading);
+std::string mv_rtf_page_count_field(int pages);
+std::string mv_rtf_page_reference_field(int heading, int page);
 
 // A UTF-8 text for RTF: backslashes and braces escaped, line feeds as "\line", tabs as
 // "\tab" and characters beyond ASCII as "\u" escapes with a "?" fallback.

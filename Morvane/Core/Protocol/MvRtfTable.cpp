@@ -89,6 +89,8 @@ void Mv_Rtf_Table::write_row(int n, const std::vector<std::string>& texts, const
   std::string row = header ? "\\f0\\b\\fs" + std::to_string(style.header_size) : "\\f1\\b0\\fs" + std::to_string(style.body_size);
   row += "\\i0\\ul0\\trowd\\trgaph71\\trleft-71";
   row += alignment_word(style.table_alignment, "\\trql", "\\trqr", "\\trqc");
+  // The header row is repeated on the pages a long table goes on to.
+  if (header) row += "\\trhdr";
   const std::string width = "\\brdrs\\brdrw" + std::to_string(style.border_width) + "\n";
   int right_edge = 0;
   for (std::size_t i = 0; i < count; ++i) {

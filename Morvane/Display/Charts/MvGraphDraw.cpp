@@ -150,9 +150,12 @@ void CGraph::draw(QPainter& dc, const QSize& client, const QRect* page, double f
   dc.setFont(chart_font(font_face, x_label_font_height));
   const int ch = extent(dc, widest).height();
   plot_bottom -= 20 + ch + m;
-  dc.setFont(chart_font(font_face, title_font_height));
+  // A title wider than the chart is drawn smaller until it fits: never cut at its ends.
+  int title_height = title_font_height;
+  dc.setFont(chart_font(font_face, title_height));
+  while (title_height > 6 && extent(dc, title).width() > W - 4 * m) dc.setFont(chart_font(font_face, --title_height));
   const QSize title_size = extent(dc, title);
-  text_out(dc, W / 2 - title_size.width() / 2, 2 * m, title);
+  text_out(dc, std::max(2 * m, W / 2 - title_size.width() / 2), 2 * m, title);
   const int th = title_size.height();
   plot_height = avail_h - 4 * m - th - ch;
   plot_width = avail_w;

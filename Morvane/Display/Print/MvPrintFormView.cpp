@@ -39,6 +39,8 @@ constexpr Box kBoxes[16] = {
     {1180, 123, 98, 123, 30959, false}};
 constexpr int kAllSteps = 1173, kUlsStep = 1174, kBrief = 1177, kComplete = 1181, kCreate = 1182, kSave = 1184;
 constexpr int kTablePlace = 1172;
+// The line that names the project's information the protocol would print empty.
+constexpr int kInformationWarning = 1185;
 
 std::string text(int id) { return load_localized_string(static_cast<unsigned>(id)); }
 
@@ -317,6 +319,10 @@ Mv_Print_FormView::Mv_Print_FormView(CDorsellDoc* doc, QWidget* parent) : Mv_For
   }
   item<QWidget>(kCreate)->setObjectName("mv_print_create");
   item<QWidget>(kSave)->setObjectName("mv_print_save");
+  auto* warning = add_control(kInformationWarning, new QLabel);
+  warning->setObjectName("mv_print_information_warning");
+  warning->setStyleSheet("color: #b00000");
+  mv_place_in_dialog_units(warning, 4, 116, 630, 10);
   QWidget* place = add_control(kTablePlace, new QLabel);
   mv_place_in_dialog_units(place, 253, 7, 116, 105);
   grid_ = new Mv_Grid_Print(doc);
@@ -368,10 +374,28 @@ void Mv_Print_FormView::update_texts() {
   set_control_text(kCreate, text(30255));
   set_control_text(kSave, text(30685));
   GetDlgItem(kSave)->setEnabled(settings.protocol != nullptr && settings.finished != 0);
+  update_information_warning();
   grid_->RedrawAll();
 }
 
-void Mv_Print_FormView::OnUpdate() { fit_grid(); }
+void Mv_Print_FormView::OnUpdate() {
+  fit_grid();
+  update_information_warning();
+}
+
+void Mv_Print_FormView::update_information_warning() {
+  std::string missing;
+  if (document != nullptr)
+    for (const std::string& name : mv_protocol_missing_information(*document))
+      missing += (missing.empty() ? "" : ", ") + name;
+  auto* warning = item<QLabel>(kInformationWarning);
+  if (warning == nullptr) return;
+  warning->setText(missing.empty() ? QString()
+                                   : QString::fromStdString("The project's information has no " + missing +
+                                                            ": the protocol prints \"not given\" there. Enter them "
+                                                            "on the Analysis information page."));
+  warning->setVisible(!missing.empty());
+}
 
 void Mv_Print_FormView::showEvent(QShowEvent* event) {
   Mv_FormView::showEvent(event);

@@ -89,6 +89,8 @@ class Mv_Print_FormView : public Mv_FormView {
 
  private:
   void fit_grid();
+  // Names the project's information that the protocol would print empty.
+  void update_information_warning();
   Mv_Grid_Print* grid_ = nullptr;
   bool building_ = false;
   QObject* build_ = nullptr;

@@ -9,11 +9,16 @@
 #include <memory>
 #include <vector>
 
+#include "Charts/MvGraph.h"
 #include "Protocol/MvProtocolBuilder.h"
 
 class QApplication;
 class Mv_OpenGL_View;
 class Mv_Results_TabView;
+
+// A results chart as the protocol prints it: titles, axes with their units and legends
+// in words, the ULS target over the DLS target and the line of 1 in a colour that prints.
+void mv_protocol_chart_words(CGraph& chart, double p_d);
 
 // The three charts of an analysis drawn by a results tab view of its own, which is
 // never shown.
@@ -21,7 +26,11 @@ class Mv_ProtocolCharts {
  public:
   Mv_ProtocolCharts();
   ~Mv_ProtocolCharts();
+  // The load-displacement, criteria and spectrum charts in the protocol's words.
+  std::vector<CGraph> printed_charts(CDorsellDoc& doc, const Mv_Results_Analysis& results);
+  // The same as pictures of kChartWidth x kChartHeight.
   std::vector<Mv_RtfPicture> charts(CDorsellDoc& doc, const Mv_Results_Analysis& results);
+  static constexpr int kChartWidth = 600, kChartHeight = 400;
 
  private:
   CDorsellDoc* document = nullptr;

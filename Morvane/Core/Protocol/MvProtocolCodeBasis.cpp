@@ -1,0 +1,161 @@
+// The chapter of the code basis: the standard and the clauses the assessment follows,
+// the spectrum with the values used and where each comes from (the building standard's
+// table or the project), the idealisation of the capacity curves and what ended each
+// curve.
+#include <cmath>
+#include <cstdio>
+
+#include "Project/MvAnalysisRecords.h"
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvResults.h"
+#include "Protocol/MvProtocolWriting.h"
+
+namespace {
+
+std::string text_of(const CString& s) { return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength())); }
+std::string number(double x) { return mv_protocol_number(x); }
+
+// Where a value comes from: the standard's table when the project holds the table's
+// value, else the project's own.
+std::string source(const Mv_Building_Standard& standard, const std::string& key, double used,
+                   const std::string& table) {
+  const double* v = standard.find_value(key.c_str());
+  if (v == nullptr) return "project";
+  return std::fabs(*v - used) <= 1e-9 * std::max(1.0, std::fabs(*v)) ? table : "project (the table gives " + number(*v) + ")";
+}
+
+// The number (1..5) of the project's ground type among the standard's, 0 for none.
+int ground_type_index(const CDorsellDoc& doc) {
+  for (int k = 1; k <= 5; ++k)
+    if (doc.seismic_parameters.soil_class == doc.building_standard.soil_types[k - 1]) return k;
+  return 0;
+}
+
+void clauses(Mv_Rtf_Table& table, int spectrum_type) {
+  const std::string spectrum = "Type " + std::to_string(spectrum_type);
+  mv_protocol_grid_table(
+      table, {"Standard", "Clause", "What the assessment takes from it"},
+      {{"EN 1998-1", "3.2.2.2", "Horizontal elastic response spectrum S_e(T), " + spectrum +
+                                    ", with the damping correction \xCE\xB7 = \xE2\x88\x9A(10 / (5 + \xCE\xBE))"},
+       {"EN 1998-1", "3.2.1, 4.2.5", "Design ground acceleration a_g = \xCE\xB3_I a_gR with the importance factor"},
+       {"EN 1998-1", "4.3.2", "Accidental eccentricity of the storey masses, positive and negative in each analysis"},
+       {"EN 1998-1", "4.3.3.4.2", "Pushover analysis in +X, -X, +Y, -Y with a uniform and a triangular lateral "
+                                  "load pattern; ULS and DLS targets"},
+       {"EN 1998-1", "Annex B", "Target displacement of the equivalent single-degree-of-freedom system (N2 method)"},
+       {"EN 1998-3", "Annex C", "Flexural and shear capacities of masonry piers and spandrels (C.4.2.1, C.4.3.1) "
+                                "and their drift limits"},
+       {"EN 1996-1-1", "3.6.2", "Characteristic shear strength of the masonry f_vk = f_vk0 + 0.4 \xCF\x83_d"}});
+}
+
+void values(const CDorsellDoc& doc, Mv_Rtf_Table& table) {
+  const Mv_Building_Standard& standard = doc.building_standard;
+  const Mv_AnalysisParameters& a = doc.analysis_parameters;
+  const Mv_SeismicParameters& s = doc.seismic_parameters;
+  const int ground = ground_type_index(doc);
+  const std::string spectrum_table = s.spectrum_type == 2 ? "3.3" : "3.2";
+  auto spectrum_key = [&](int q) {
+    char key[48];
+    std::snprintf(key, sizeof key, "table_3_%d_EN8_1_e%d_%d", s.spectrum_type == 2 ? 3 : 2, ground, q);
+    return std::string(key);
+  };
+  const std::string table_of_spectrum = "standard, EN 1998-1 Table " + spectrum_table;
+  char importance_key[64], reduction_key[48];
+  std::snprintf(importance_key, sizeof importance_key, "gamma_I_EN8_1_Sec_4_2_5_%s_zone%d", a.importance_class.GetString(),
+                static_cast<int>(s.seismic_zone));
+  std::snprintf(reduction_key, sizeof reduction_key, "dlsReductionFactor_%s", a.importance_class.GetString());
+  const std::string beta_key = s.spectrum_type == 2 ? "dynamic_amplification_beta0_spectrum2" : "dynamic_amplification_beta0_spectrum1";
+  const double eta = std::sqrt(10.0 / (5.0 + s.damping));
+  std::vector<std::vector<std::string>> rows = {
+      {"Spectrum type", "Type " + std::to_string(s.spectrum_type), "project"},
+      {"Ground type", text_of(s.soil_class), "project"},
+      {"S", number(s.S), source(standard, spectrum_key(1), s.S, table_of_spectrum)},
+      {"T_B [s]", number(s.TB), source(standard, spectrum_key(2), s.TB, table_of_spectrum)},
+      {"T_C [s]", number(s.TC), source(standard, spectrum_key(3), s.TC, table_of_spectrum)},
+      {"T_D [s]", number(s.TD), source(standard, spectrum_key(4), s.TD, table_of_spectrum)},
+      {"\xCE\xB2\xE2\x82\x80 (spectral amplification)", number(s.beta0), source(standard, beta_key, s.beta0, "standard")},
+      {"a_gR [m/s2]", number(s.agr), "project (seismic zone " + std::to_string(s.seismic_zone) + ")"},
+      {"Importance class", text_of(a.importance_class), "project"},
+      {"\xCE\xB3_I", number(a.importance_factor), source(standard, importance_key, a.importance_factor, "standard, EN 1998-1 4.2.5")},
+      {"a_g = \xCE\xB3_I a_gR [m/s2]", number(s.ag), "computed"},
+      {"\xCE\xBD (damage limitation)", number(s.ny), source(standard, reduction_key, s.ny, "standard, EN 1998-1 4.4.3.2")},
+      {"a_dg = \xCE\xBD a_g [m/s2]", number(s.adg), "computed"},
+      {"\xCE\xBE [%]", number(s.damping), "project"},
+      {"\xCE\xB7", number(eta), "computed"},
+      {"P_d (factor of the ULS target)", number(a.p_d), source(standard, "pd_EN8_1_Sec4_3_3_4_2_3", a.p_d, "standard")},
+      {"P_F (share of the largest base force)", number(a.p_f), source(standard, "pf_EN8_1_Sec4_3_3_4_2_3", a.p_f, "standard")},
+      {"Accidental eccentricity", number(a.load_eccentricity), source(standard, "eccentricity_of_load", a.load_eccentricity, "standard")},
+      {"Drift limit, bending (masonry)", number(a.masonry_bending_drift),
+       source(standard, "bendDriftOM_NCR_EN8_1_Sec_C4_2_1", a.masonry_bending_drift, "standard, EN 1998-3 C.4.2.1")},
+      {"Drift limit, shear (masonry)", number(a.masonry_shear_drift),
+       source(standard, "shearDriftOM_NCR_EN8_1_Sec_C4_3_1", a.masonry_shear_drift, "standard, EN 1998-3 C.4.3.1")},
+      {"Storey drift limit, damage (masonry)", number(a.masonry_damage_drift),
+       source(standard, "damageDriftOM_DLR_EN8_1_Sec", a.masonry_damage_drift, "standard")},
+      {"Cracked stiffness factor", number(a.crack_coefficient),
+       source(standard, "crackedWallCoeff_EN8_Sec_4_3_1", a.crack_coefficient, "standard, EN 1998-1 4.3.1")}};
+  mv_protocol_grid_table(table, {"Value", "Used", "From"}, rows);
+}
+
+// Why the damage limitation acceleration is what it is.
+std::string damage_acceleration_text(const Mv_SeismicParameters& s) {
+  if (std::fabs(s.adg - s.ag) <= 1e-9 * std::max(1.0, std::fabs(s.ag)))
+    return "a_dg equals a_g: the reduction factor \xCE\xBD of the damage limitation requirement is 1 for this "
+           "importance class.";
+  return "a_dg differs from a_g by the reduction factor \xCE\xBD = " + number(s.ny) +
+         " of the damage limitation requirement (EN 1998-1 4.4.3.2), which takes the more frequent earthquake of "
+         "the DLS.";
+}
+
+// What ended the capacity curve of one pushover.
+std::string curve_end(const CDorsellDoc& doc, const Mv_Results_Analysis& r) {
+  if (r.unconverged_step > 0) return text_of(r.get_curve_end_text());
+  const int steps = r.step_numbers.GetSize();
+  const int last = steps > 0 ? r.step_numbers[steps - 1] : 0;
+  if (last >= doc.analyses_settings.maximum_steps)
+    return "The run reached the step limit (" + std::to_string(doc.analyses_settings.maximum_steps) + " steps).";
+  const int k = r.po_status.GetSize() - 1;
+  if (k >= 0 && (static_cast<int>(r.po_status[k]) & 2) == 0)
+    return "The base force fell below P_F times its largest value; the run stopped at step " + std::to_string(last) +
+           ".";
+  return "The run ended after its last load step (" + std::to_string(last) + ").";
+}
+
+}  // namespace
+
+void mv_protocol_code_basis(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table) {
+  mv_protocol_heading(view, true, "Code basis");
+  const Mv_AnalysisParameters& a = doc.analysis_parameters;
+  const Mv_SeismicParameters& s = doc.seismic_parameters;
+  std::string standard = text_of(a.standard_name);
+  if (!doc.building_standard.name.IsEmpty() && doc.building_standard.name != a.standard_name)
+    standard += " (national annex " + text_of(doc.building_standard.name) + ")";
+  append_text(view, "Standard: " + standard + ". The assessment follows these clauses:\n\n");
+  clauses(table, s.spectrum_type == 2 ? 2 : 1);
+  append_text(view, "\n");
+  mv_protocol_heading(view, false, "Values used");
+  values(doc, table);
+  append_text(view, "\n" + damage_acceleration_text(s) + "\n\n");
+
+  mv_protocol_heading(view, false, "Idealisation of the capacity curves");
+  append_text(view,
+              "The capacity curve (base force over the control node's displacement) is divided by the "
+              "transformation factor \xCE\x93 to the curve of the equivalent single-degree-of-freedom system "
+              "(EN 1998-1 B.2). It is idealised as elastic-perfectly plastic of equal deformation energy (B.3): "
+              "F_y* is the largest base force, d_m* the displacement at it and E_m* the area under the curve up "
+              "to it; d_y* = 2 (d_m* - E_m* / F_y*) and T* = 2\xCF\x80 \xE2\x88\x9A(m* d_y* / F_y*) (B.6). The "
+              "targets follow B.5 to B.10 with the spectrum above; the ULS target is taken P_d times. The ULS "
+              "capacity is the displacement of the last step whose base force is at least P_F times the largest, "
+              "the DLS capacity that of the last step whose largest storey drift stays within the damage limit.\n\n");
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& [analysis, results] : mv_printed_analyses(doc)) {
+    if (analysis->is_static != 0) continue;
+    const int k = results->last_capacity_index;
+    const std::string capacity_step =
+        k >= 0 && k < results->step_numbers.GetSize() ? std::to_string(results->step_numbers[k]) : std::string("-");
+    rows.push_back({mv_protocol_localized(doc.get_analysis_name_id(analysis->kind)), capacity_step,
+                    curve_end(doc, *results)});
+  }
+  if (!rows.empty()) {
+    append_text(view, "What ended each capacity curve:\n\n");
+    mv_protocol_grid_table(table, {"Analysis", "Step of the ULS capacity", "End of the curve"}, rows);
+  }
+}

@@ -1,0 +1,218 @@
+#include "Protocol/MvRtfPagination.h"
+
+#include <algorithm>
+
+namespace {
+
+// Widths per em of the fonts a word processor may substitute (the wider faces), as the
+// column widths of the tables take them: bold and plain text.
+constexpr double kBoldEm = 0.80, kPlainEm = 0.66;
+// A cell's gaps on both sides and its borders [twips].
+constexpr int kCellPadding = 2 * 71 + 40;
+// A row's borders beyond its least height, and the room round a picture's line.
+constexpr int kRowBorders = 10, kPictureRoom = 300;
+// What the estimates may miss at the foot of a page.
+constexpr int kPageMargin = 400;
+// A table kept with its heading when it takes at most this part of a page.
+constexpr double kKeptTablePart = 0.85;
+
+int glyph_count(const std::string& text, std::size_t from, std::size_t to) {
+  int n = 0;
+  for (std::size_t i = from; i < to; ++i) n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// The lines that runs of text take on a width: every line break starts a line, a line
+// longer than the width wraps.
+int line_count(const std::vector<Mv_RtfRun>& runs, int width, int& size) {
+  size = 0;
+  double line = 0.0;
+  int lines = 1;
+  const int room = std::max(width, 200);
+  for (const Mv_RtfRun& run : runs) {
+    if (run.is_picture) continue;
+    size = std::max(size, run.format.size);
+    const double em = run.format.size * (run.format.bold ? kBoldEm : kPlainEm);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= run.text.size(); ++i) {
+      if (i < run.text.size() && run.text[i] != '\n') continue;
+      line += glyph_count(run.text, start, i) * em;
+      while (line > room) {
+        line -= room;
+        ++lines;
+      }
+      if (i < run.text.size()) {
+        ++lines;
+        line = 0.0;
+      }
+      start = i + 1;
+    }
+  }
+  if (size == 0) size = 240;
+  return lines;
+}
+
+bool has_picture(const Mv_RtfBlock& b) {
+  for (const Mv_RtfRun& run : b.runs)
+    if (run.is_picture) return true;
+  return false;
+}
+
+bool is_empty_paragraph(const Mv_RtfBlock& b) {
+  return b.kind == Mv_RtfBlock::PARAGRAPH && b.style == 0 && b.section == MV_RTF_NO_SECTION && !has_picture(b) &&
+         b.text().empty();
+}
+
+bool is_row(const Mv_RtfBlock& b) { return b.kind == Mv_RtfBlock::TABLE_ROW; }
+
+class Paginator {
+ public:
+  explicit Paginator(const std::vector<const Mv_RtfBlock*>& blocks) : blocks(blocks), n(blocks.size()) {
+    landscape.resize(n);
+    height.resize(n);
+    header_of.assign(n, -1);
+    table_end.assign(n, 0);
+    bool turned = false;
+    for (std::size_t b = 0; b < n; ++b) {
+      if (blocks[b]->section != MV_RTF_NO_SECTION) turned = blocks[b]->section == MV_RTF_LANDSCAPE;
+      landscape[b] = turned;
+      const int width = turned ? MV_RTF_LANDSCAPE_TEXT_WIDTH : MV_RTF_PORTRAIT_TEXT_WIDTH;
+      height[b] = is_row(*blocks[b]) ? mv_rtf_row_height(*blocks[b]) + kRowBorders
+                                    : mv_rtf_paragraph_height(*blocks[b], width);
+    }
+    // Each row knows its table's header row and where its table ends.
+    for (std::size_t b = 0; b < n;) {
+      if (!is_row(*blocks[b])) {
+        ++b;
+        continue;
+      }
+      std::size_t end = b;
+      while (end < n && is_row(*blocks[end])) ++end;
+      for (std::size_t r = b; r < end; ++r) {
+        header_of[r] = blocks[b]->header_row ? static_cast<int>(b) : -1;
+        table_end[r] = end;
+      }
+      b = end;
+    }
+  }
+
+  Mv_RtfPageLayout run(int first_page) {
+    Mv_RtfPageLayout layout;
+    layout.page_of.assign(n, first_page);
+    layout.break_before.assign(n, 0);
+    layout.repeated_header.assign(n, -1);
+    int page = first_page, used = 0;
+    for (std::size_t b = 0; b < n; ++b) {
+      const Mv_RtfBlock& block = *blocks[b];
+      const int room = mv_rtf_usable_height(landscape[b]);
+      if (block.section != MV_RTF_NO_SECTION && b > 0) {
+        // The section break opens the page.
+        ++page;
+        used = 0;
+      } else if (b == 0 && block.section == MV_RTF_NO_SECTION) {
+        layout.break_before[b] = 1;
+        if (is_row(block)) used = MV_RTF_BREAK_PARAGRAPH;
+      }
+      if (is_row(block)) {
+        if (used > 0 && used + kept_row_height(b) > room) {
+          layout.break_before[b] = 1;
+          ++page;
+          used = MV_RTF_BREAK_PARAGRAPH;
+          const int header = header_of[b];
+          if (header >= 0 && header != static_cast<int>(b)) {
+            layout.repeated_header[b] = header;
+            used += height[static_cast<std::size_t>(header)];
+          }
+        }
+      } else if (used > 0 && used + kept_height(b, room) > room) {
+        layout.break_before[b] = 1;
+        ++page;
+        used = 0;
+      }
+      used += height[b];
+      layout.page_of[b] = page;
+    }
+    layout.last_page = page;
+    return layout;
+  }
+
+ private:
+  // A header row keeps two rows of its table with it.
+  int kept_row_height(std::size_t b) const {
+    int h = height[b];
+    if (blocks[b]->header_row)
+      for (std::size_t r = b + 1; r < table_end[b] && r <= b + 2; ++r) h += height[r];
+    return h;
+  }
+
+  // The table from its first row: whole when it fits well on a page, else its first rows.
+  int table_start_height(std::size_t b, int room) const {
+    int whole = 0;
+    for (std::size_t r = b; r < table_end[b]; ++r) whole += height[r];
+    if (whole <= room * kKeptTablePart) return whole;
+    int first = 0;
+    for (std::size_t r = b; r < table_end[b] && r <= b + 3; ++r) first += height[r];
+    return first;
+  }
+
+  // A heading with the blank lines after it and what follows them; a paragraph of text
+  // with the table it introduces.
+  int kept_height(std::size_t b, int room) const {
+    const Mv_RtfBlock& block = *blocks[b];
+    const bool heading = block.style > 0;
+    if (!heading && (has_picture(block) || block.text().empty())) return height[b];
+    int h = height[b];
+    std::size_t i = b + 1;
+    int blanks = 0;
+    while (i < n && is_empty_paragraph(*blocks[i])) {
+      blanks += height[i];
+      ++i;
+    }
+    if (i >= n || blocks[i]->section != MV_RTF_NO_SECTION) return h;
+    const Mv_RtfBlock& next = *blocks[i];
+    if (is_row(next)) return h + blanks + table_start_height(i, room);
+    if (!heading) return h;
+    if (next.style > 0) return h + blanks + kept_height(i, room);
+    return h + blanks + height[i];
+  }
+
+  const std::vector<const Mv_RtfBlock*>& blocks;
+  const std::size_t n;
+  std::vector<char> landscape;
+  std::vector<int> height;
+  std::vector<int> header_of;
+  std::vector<std::size_t> table_end;
+};
+
+}  // namespace
+
+int mv_rtf_line_height(int size) { return (size * 5 + 2) / 4; }
+
+int mv_rtf_paragraph_height(const Mv_RtfBlock& paragraph, int text_width) {
+  int picture = 0;
+  for (const Mv_RtfRun& run : paragraph.runs)
+    if (run.is_picture) picture = std::max(picture, run.picture.height * 15);
+  if (picture > 0) return picture + kPictureRoom;
+  int size = 0;
+  const int lines = line_count(paragraph.runs, text_width, size);
+  return lines * mv_rtf_line_height(size);
+}
+
+int mv_rtf_row_height(const Mv_RtfBlock& row) {
+  int tallest = 0, left = -71;
+  for (const Mv_RtfCell& cell : row.cells) {
+    int size = 0;
+    const int lines = line_count(cell.runs, cell.right_edge - left - kCellPadding, size);
+    tallest = std::max(tallest, lines * mv_rtf_line_height(size));
+    left = cell.right_edge;
+  }
+  return tallest + 60;
+}
+
+int mv_rtf_usable_height(bool landscape) {
+  return (landscape ? MV_RTF_PAGE_WIDTH : MV_RTF_PAGE_HEIGHT) - 2 * MV_RTF_MARGIN - kPageMargin;
+}
+
+Mv_RtfPageLayout mv_rtf_paginate(const std::vector<const Mv_RtfBlock*>& blocks, int first_page) {
+  return Paginator(blocks).run(first_page);
+}
