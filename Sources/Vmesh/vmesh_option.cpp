@@ -92,8 +92,11 @@ double read_real(Cursor& c) {
   const char* w = c.next();
   if (w == nullptr) option_error(3026);
   char* end = nullptr;
+  errno = 0;
   const double v = std::strtod(w, &end);
-  if (end == w || *end != '\0' || !std::isfinite(v)) option_error(3031);
+  // A number beyond the doubles or below their normal range (1e-320) is no usable value, as
+  // in the statements: the sizes derived from it overflow.
+  if (end == w || *end != '\0' || errno == ERANGE || !std::isfinite(v)) option_error(3031);
   return v;
 }
 

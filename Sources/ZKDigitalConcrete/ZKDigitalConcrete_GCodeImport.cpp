@@ -442,6 +442,12 @@ int ZKDigitalConcrete::calculate_thick_and_height_at_track_mnodes(const AB_UM<in
     Point t = !before ? sub(x[hh + 1], x[hh]) : !after ? sub(x[hh], x[hh - 1]) : Point{};
     if (before && after)
       for (int i = 0; i < 3; ++i) t[i] = 0.5 * ((x[hh + 1][i] - x[hh][i]) + (x[hh][i] - x[hh - 1][i]));
+    // With the cosine bound at 0 or above every height is positive: a range that ends at 0 or
+    // below (a spacing of 0, as on a single layer) takes none, and the search would be all waste.
+    if (min_cos >= 0.0 && !(reference * max_coeff > 0.0)) {
+      reference = spacing;
+      continue;
+    }
     const Point e = cross(cross(d, t), d);
     double best = 1e20, height = 0.0;
     bool found = false;

@@ -2,6 +2,7 @@
 // comments give times, thicknesses and widths, and the two simplifications thin the data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -204,6 +205,27 @@ TEST_F(GCodeImportTest, VariableThicknessOfAWavyWallOfUnequalLayers) {
   }
   EXPECT_EQ(layer, kLayers - 1);
   EXPECT_GT(found, 0);
+}
+
+// A wavy wall of one layer, with the spacing 0 the track command passes and with a spacing
+// of its own: no point has a layer below it, so no thickness or width is computed and
+// neither list remains; every point is on the track.
+TEST_F(GCodeImportTest, VariableThicknessOfASingleLayerFindsNoLayerBelow) {
+  constexpr int kPoints = 3000;
+  std::string program = "M41 G00 X0 Y0 Z10\nM40";
+  for (int i = 1; i < kPoints; ++i)
+    program += " G01 X" + std::to_string(i * 2.0) + " Y" + std::to_string(20.0 * std::sin(i * 0.05)) + " Z10\n";
+  for (const double given : {0.0, 0.01}) {
+    SCOPED_TRACE(given);
+    spacing = given;
+    ASSERT_EQ(import(program, -1.0, -1.0, 0.5, 2).number, -1);
+    const std::vector<int> track = ids("t");
+    ASSERT_EQ(track.size(), static_cast<std::size_t>(kPoints));
+    EXPECT_EQ(std::count(track.begin(), track.end(), 0), 0);
+    EXPECT_FALSE(exists("t_thick"));
+    EXPECT_FALSE(exists("t_width"));
+    EXPECT_EQ(spacing, given);
+  }
 }
 
 }  // namespace

@@ -106,6 +106,13 @@ vmesh_octant_rec* vmesh_find_terminal_octant_near(vmesh_octant_rec* hint, const 
 // used. check 1: a point far outside it ends the run (3654).
 double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[3], int check);
 void vmesh_impose_point_size_on_octree(const double point[3], double size, double band, int clip, int spread);
+// Ends the run with the node limit's message when the sizes of the model ask for more nodes
+// than the octree could hold in the memory there is: it is called before the refinement
+// takes that memory. nodes adds up the entities' extents over their sizes (length / size
+// for a curve, area / size^2 for a surface, from a few samples).
+void vmesh_check_octree_request(double nodes);
+// The smallest size the octree can follow: finer sizes are taken as this one.
+double vmesh_get_octree_finest_size();
 void vmesh_refine_octree_point(vmesh_octant_rec* start, int depth, double x, double y, double z, double value,
                                double band, int spread);
 double vmesh_clip_point_to_octree_box(double point[3], double size);
@@ -238,6 +245,11 @@ struct vmesh_shell_rec;
 // Refines over the shell's parameter box of its background surface with the shell's
 // sizes; nothing for a removed shell or a hole.
 void vmesh_refine_octree_shell(vmesh_shell_rec* shell);
+// The nodes the sizes of an entity ask for (for vmesh_check_octree_request).
+double vmesh_get_octree_curve_request(vmesh_curve_rec* curve);
+double vmesh_get_octree_surface_request(vmesh_surface_rec* surface);
+double vmesh_get_octree_shell_request(vmesh_shell_rec* shell);
+double vmesh_get_octree_surface_part_request(const vmesh_octree_surface_rec* surface, const double uv_box[4]);
 // Octree mirroring on by default as for surfaces, and off with warning 8321 when the
 // parameter boxes of the two shells do not agree.
 void vmesh_mark_shell_octree_mirror(vmesh_shell_rec* shell);

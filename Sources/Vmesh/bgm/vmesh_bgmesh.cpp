@@ -126,11 +126,56 @@ double gap2(const vmesh_bg_point_rec& a, const vmesh_bg_point_rec& b) {
   return d;
 }
 
-int depth = 0;
+// Splits are counted once an element is no longer than the root's diagonal: only from there
+// on can they refine anything. The halvings of a larger one (a node far outside the model)
+// are counted apart, and so are its pieces that are still larger than the root: near the
+// short edge of a thin element they double in number with every halving. Past either
+// bound such a piece is sampled once, at its centre.
+constexpr int kOuterGuard = 200;
+constexpr long kOuterPieces = 1L << 12;
+int depth = 0, outer_depth = 0;
+long outer_pieces = 0;
 struct depth_scope {
-  depth_scope() { ++depth; }
-  ~depth_scope() { --depth; }
+  explicit depth_scope(bool outer) : outer(outer) {
+    ++(outer ? outer_depth : depth);
+    if (outer) ++outer_pieces;
+  }
+  ~depth_scope() { --(outer ? outer_depth : depth); }
+  bool outer;
 };
+
+bool larger_than_root(const double* l2, int n) {
+  const double R = vmesh_mesh.root_size;
+  for (int e = 0; e < n; ++e)
+    if (l2[e] > 3.0 * R * R) return true;
+  return false;
+}
+
+bool guard_reached(bool outer) {
+  return outer ? outer_depth >= kOuterGuard || outer_pieces >= kOuterPieces : depth >= kDepthGuard;
+}
+
+// A point outside the box is moved into it and its size grows by half the distance moved;
+// past the root's size (F R) that size has no level. An element that lies that far from
+// the octree box therefore imposes nothing, however finely it is split. The distance is
+// bounded from below along the axes and the diagonals: for n with components -1, 0, 1, the
+// distance moved is at least n.P less the box's largest n.B.
+bool beyond_reach(const vmesh_bg_point_rec* const* p, int n) {
+  const double* box = vmesh_octree.box;
+  for (int a = -1; a <= 1; ++a)
+    for (int b = -1; b <= 1; ++b)
+      for (int c = -1; c <= 1; ++c) {
+        if (a == 0 && b == 0 && c == 0) continue;
+        const int d[3] = {a, b, c};
+        double reach = 0.0;  // the box's largest n.B
+        for (int j = 0; j < 3; ++j) reach += d[j] * (d[j] > 0 ? box[j + 3] : box[j]);
+        double nearest = HUGE_VAL;
+        for (int i = 0; i < n; ++i)
+          nearest = std::min(nearest, a * p[i]->P[0] + b * p[i]->P[1] + c * p[i]->P[2]);
+        if (0.5 * (nearest - reach) > bg.FR) return true;
+      }
+  return false;
+}
 
 // The first `need` integers of a record.
 bool read_ints(const char* s, long* out, int need) {
@@ -325,6 +370,7 @@ void face_fan(const std::vector<vmesh_bg_point_rec>& face, const vmesh_bg_point_
 }
 
 void sample_element(int kind, const long* n) {
+  outer_pieces = 0;
   std::vector<vmesh_bg_point_rec> p;
   const int corners[KINDS] = {0, 2, 3, 4, 4, 5, 6, 8};
   for (int i = 0; i < corners[kind]; ++i) p.push_back(node_point(n[i]));
@@ -476,13 +522,16 @@ double vmesh_get_bg_split_ratio(double l2, int a, int b) {
 }
 
 void vmesh_refine_octree_bg_edge(const vmesh_bg_point_rec& a, const vmesh_bg_point_rec& b, double l2) {
+  const vmesh_bg_point_rec* ends[2] = {&a, &b};
+  if (beyond_reach(ends, 2)) return;
   const vmesh_bg_point_rec M = midpoint(a, b);
   const bool negative = a.size < 0.0 || b.size < 0.0;
-  if (vmesh_get_bg_split_ratio(l2, a.level, b.level) < 1.0 || depth >= kDepthGuard) {
+  const bool outer = larger_than_root(&l2, 1);
+  if (vmesh_get_bg_split_ratio(l2, a.level, b.level) < 1.0 || guard_reached(outer)) {
     sample(M, negative);
     return;
   }
-  depth_scope scope;
+  depth_scope scope(outer);
   vmesh_refine_octree_bg_edge(a, M, 0.25 * l2);
   vmesh_refine_octree_bg_edge(b, M, 0.25 * l2);
 }
@@ -492,8 +541,10 @@ void vmesh_refine_octree_bg_face(const vmesh_bg_point_rec* const p[3], const dou
   bool small = true;
   for (int e = 0; e < 3; ++e)
     small = small && vmesh_get_bg_split_ratio(l2[e], p[ends[e][0]]->level, p[ends[e][1]]->level) < 1.0;
+  if (beyond_reach(p, 3)) return;
   const bool negative = p[0]->size < 0.0 || p[1]->size < 0.0 || p[2]->size < 0.0;
-  if (small || depth >= kDepthGuard) {
+  const bool outer = larger_than_root(l2, 3);
+  if (small || guard_reached(outer)) {
     sample(mean_point(p, 3, false), negative);
     return;
   }
@@ -504,7 +555,7 @@ void vmesh_refine_octree_bg_face(const vmesh_bg_point_rec* const p[3], const dou
       sample(M[e], false);
   }
   const double q[3] = {0.25 * l2[0], 0.25 * l2[1], 0.25 * l2[2]};
-  depth_scope scope;
+  depth_scope scope(outer);
   {
     const vmesh_bg_point_rec* t[3] = {p[0], &M[0], &M[2]};
     const double l[3] = {q[0], q[1], q[2]};
@@ -541,9 +592,11 @@ void vmesh_refine_octree_bg_tetra(const vmesh_bg_point_rec* const p[4], const do
   bool small = true;
   for (int e = 0; e < 6; ++e)
     small = small && vmesh_get_bg_split_ratio(l2[e], p[ends[e][0]]->level, p[ends[e][1]]->level) < 1.0;
+  if (beyond_reach(p, 4)) return;
   bool negative = false;
   for (int i = 0; i < 4; ++i) negative = negative || p[i]->size < 0.0;
-  if (small || depth >= kDepthGuard) {
+  const bool outer = larger_than_root(l2, 6);
+  if (small || guard_reached(outer)) {
     sample(mean_point(p, 4, false), negative);
     return;
   }
@@ -556,7 +609,7 @@ void vmesh_refine_octree_bg_tetra(const vmesh_bg_point_rec* const p[4], const do
       if (k != i && k != j && mark[k] != 0) on_marked = true;
     if (on_marked && p[i]->size > 0.0 && p[j]->size > 0.0 && M[e].level > 0) sample(M[e], false);
   }
-  depth_scope scope;
+  depth_scope scope(outer);
   // Corner tetrahedra: corner i keeps its place, the others move to the midpoints of the
   // edges from i; every edge of a corner tetrahedron halves the edge of the same corners.
   for (int i = 0; i < 4; ++i) {
@@ -605,6 +658,8 @@ void vmesh_clean_up_bg_mesh() {
   bg.file = nullptr;
   bg.multiple = 0;
   depth = 0;
+  outer_depth = 0;
+  outer_pieces = 0;
 }
 
 int vmesh_build_octree_bg_mesh() {

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <new>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/zelto_glue.h"
@@ -44,6 +47,20 @@ vmesh_octant_link_rec* new_links() {
 // request finer than the node limit (option -j) allows ends the run as the nodes beyond the
 // limit would, before the octants take the memory.
 constexpr long long kOctantsPerNode = 64;
+
+// What an octree that follows the sizes of a curve or a surface takes per mesh node, about:
+// some five octants with their corners, links and origins (some 190 bytes each).
+constexpr double kOctreeBytesPerNode = 1024.0;
+
+// The memory the process can have: the machine's, or less when its address space is bounded.
+double memory_bytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  double bytes = pages > 0 && page > 0 ? static_cast<double>(pages) * static_cast<double>(page) : 0.0;
+  rlimit r{};
+  if (getrlimit(RLIMIT_AS, &r) == 0 && r.rlim_cur != RLIM_INFINITY)
+    bytes = bytes > 0.0 ? std::min(bytes, static_cast<double>(r.rlim_cur)) : static_cast<double>(r.rlim_cur);
+  return bytes;
+}
 
 vmesh_octant_rec* new_octant() {
   const long long limit = vmesh_settings.o.node_limit;
@@ -255,8 +272,9 @@ void vmesh_init_octree() {
   double& u = vmesh_settings.eff_uniform_size;
   if (u > 0.0) {
     const double E = 1.0 / vmesh_settings.eff_octant_excess;
-    const int needed = static_cast<int>(std::log2(kSizeFactor * R / (E * u)) + 5e-5);
-    if (t.max_depth < needed) {
+    // Compared as a double: a size far below the root's asks for more levels than an int holds.
+    const double needed = std::trunc(std::log2(kSizeFactor * R / (E * u)) + 5e-5);
+    if (!(needed <= t.max_depth)) {
       VMESH_WARNING(8041, "%ld %e", static_cast<long>(t.max_depth), t.min_size);
       ++vmesh_run.warning_count;
       u = 1.05 * t.min_size;
@@ -404,6 +422,15 @@ double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[
   return u != 0.0 ? std::min(value, u) : value;
 }
 
+double vmesh_get_octree_finest_size() { return 1.5 * vmesh_octree.min_size * kSizeFactor; }
+
+void vmesh_check_octree_request(double nodes) {
+  const double memory = memory_bytes();
+  if (!(memory > 0.0)) return;
+  if (!(nodes <= memory / kOctreeBytesPerNode))
+    VMESH_ERROR(VMESH_MANIP_ERROR, 4015, "vmesh_build_octree", nullptr);
+}
+
 double vmesh_clip_point_to_octree_box(double point[3], double size) {
   double moved = 0.0;
   for (int j = 0; j < 3; ++j) {
@@ -432,12 +459,15 @@ void vmesh_impose_point_size_on_octree(const double point[3], double size, doubl
     value = vmesh_clip_point_to_octree_box(at, value);
     if (W < 2.0 * value) return root_only(value);
   }
-  int depth = static_cast<int>(std::log2(W / value) + 5e-5);
-  if (depth <= 0) return root_only(value);
-  if (depth > vmesh_octree.max_depth) {
+  // Kept a double until it is bounded: a tiny size asks for more levels than an int holds.
+  const double levels = std::trunc(std::log2(W / value) + 5e-5);
+  if (!(levels > 0.0)) return root_only(value);
+  int depth = vmesh_octree.max_depth;
+  if (levels > depth) {
     warn_too_fine(at);
-    depth = vmesh_octree.max_depth;
     value = vmesh_octree.min_size * 0.5 * excess;
+  } else {
+    depth = static_cast<int>(levels);
   }
   vmesh_refine_octree_point(root, depth, at[0], at[1], at[2], value, band, spread);
 }

@@ -24,6 +24,14 @@ void visit(int list, void (*f)(T*)) {
     if (n->item != nullptr) f(static_cast<T*>(n->item));
 }
 
+template <class T>
+double sum(int list, double (*f)(T*)) {
+  double total = 0.0;
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[list]; n != nullptr; n = n->next)
+    if (n->item != nullptr) total += f(static_cast<T*>(n->item));
+  return total;
+}
+
 // The partner's octree mirroring is switched on by default for simple, strong mirrors.
 template <class T>
 void mark_mirror(T* x, const void* partner) {
@@ -48,6 +56,9 @@ void vmesh_build_octree() {
   vmesh_octree.chord_factor = VMESH_CHORD_FACTOR;
   vmesh_propagate_mesh_sizes();
   vmesh_build_octree_bg_mesh();
+  vmesh_check_octree_request(sum<vmesh_curve_rec>(VMESH_REG_CURVE, vmesh_get_octree_curve_request) +
+                             sum<vmesh_surface_rec>(VMESH_REG_SURFACE, vmesh_get_octree_surface_request) +
+                             sum<vmesh_shell_rec>(VMESH_REG_SHELL, vmesh_get_octree_shell_request));
   visit<vmesh_vertex_rec>(VMESH_REG_VERTEX, vmesh_refine_octree_vertex);
   visit<vmesh_curve_rec>(VMESH_REG_CURVE, vmesh_refine_octree_curve_entity);
   visit<vmesh_surface_rec>(VMESH_REG_SURFACE, vmesh_refine_octree_surface);
@@ -92,6 +103,23 @@ void vmesh_refine_octree_surface(vmesh_surface_rec* s) {
   vmesh_get_surface_octree_record(s, &record, &holes);
   const double whole[4] = {0.0, 0.0, 1.0, 1.0};
   vmesh_refine_octree_surface_part(&record, whole, clip);
+}
+
+double vmesh_get_octree_surface_request(vmesh_surface_rec* s) {
+  if (s->id == 0 || s->hole != 0) return 0.0;
+  vmesh_octree_surface_rec record;
+  std::vector<double> holes;
+  vmesh_get_surface_octree_record(s, &record, &holes);
+  const double whole[4] = {0.0, 0.0, 1.0, 1.0};
+  return vmesh_get_octree_surface_part_request(&record, whole);
+}
+
+double vmesh_get_octree_shell_request(vmesh_shell_rec* h) {
+  if (h->id == 0 || h->hole != 0) return 0.0;
+  vmesh_octree_surface_rec record;
+  double box[4];
+  if (vmesh_get_shell_octree_view(h, &record, box) == 0) return 0.0;
+  return vmesh_get_octree_surface_part_request(&record, box);
 }
 
 void vmesh_refine_octree_patch(vmesh_patch_rec* p) {

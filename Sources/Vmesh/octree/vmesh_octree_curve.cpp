@@ -260,6 +260,34 @@ void vmesh_refine_octree_curve_interval(const double start[3], const double end[
   }
 }
 
+namespace {
+
+// The curve's length over its control-point sizes, on a polygon of a few points: the nodes
+// its sizes ask for at the least (no size finer than the octree's finest).
+double requested_nodes() {
+  constexpr int kPieces = 32;
+  const double finest = vmesh_get_octree_finest_size();
+  double nodes = 0.0, A[3];
+  vmesh_get_curve_point(state.curve, 0.0, A);
+  for (int i = 1; i <= kPieces; ++i) {
+    double B[3], d[3];
+    vmesh_get_curve_point(state.curve, static_cast<double>(i) / kPieces, B);
+    diff(B, A, d);
+    nodes += std::sqrt(dot(d, d)) / std::max(ctrl_size((i - 0.5) / kPieces), finest);
+    std::copy(B, B + 3, A);
+  }
+  return nodes;
+}
+
+}  // namespace
+
+double vmesh_get_octree_curve_request(vmesh_curve_rec* curve) {
+  if (curve->id == 0 || curve->collapsed != 0 || curve->knots == nullptr) return 0.0;
+  if (curve->factor == 0.0f && curve->size >= 0.0f) return 0.0;
+  state.curve = curve;
+  return requested_nodes();
+}
+
 void vmesh_refine_octree_curve_entity(vmesh_curve_rec* curve) {
   state.curve = curve;
   if (curve->id == 0 || curve->collapsed != 0 || curve->knots == nullptr) return;

@@ -483,6 +483,41 @@ void vmesh_refine_octree_surface_box(double u0, double v0, double u1, double v1,
   }
 }
 
+namespace {
+
+// The area of the parameter box over the squared control-point sizes, on a grid of a few
+// cells: the nodes the sizes ask for at the least (no size finer than the octree's finest).
+double requested_nodes(const double box[4]) {
+  constexpr int kCells = 16;
+  const double finest = vmesh_get_octree_finest_size();
+  const double du = (box[2] - box[0]) / kCells, dv = (box[3] - box[1]) / kCells;
+  double nodes = 0.0;
+  for (int i = 0; i < kCells; ++i)
+    for (int j = 0; j < kCells; ++j) {
+      const double u = box[0] + i * du, v = box[1] + j * dv;
+      const double centre[4] = {u + 0.5 * du, v + 0.5 * dv, u + 0.5 * du, v + 0.5 * dv};
+      if (in_hole(centre)) continue;
+      double P00[3], P10[3], P01[3], P11[3], a[3], b[3];
+      point(u, v, P00), point(u + du, v, P10), point(u, v + dv, P01), point(u + du, v + dv, P11);
+      diff(P11, P00, a);
+      diff(P01, P10, b);
+      const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+      const double s = std::max(sigma(centre[0], centre[1]), finest);
+      nodes += 0.5 * norm(n) / (s * s);
+    }
+  return nodes;
+}
+
+}  // namespace
+
+double vmesh_get_octree_surface_part_request(const vmesh_octree_surface_rec* surface, const double uv_box[4]) {
+  if (surface->factor == 0.0f && surface->size >= 0.0f) return 0.0;
+  state = surface_state_rec{};
+  state.s = surface;
+  state.no_holes = surface->hole_count == 0 ? 1 : 0;
+  return requested_nodes(uv_box);
+}
+
 void vmesh_refine_octree_surface_part(const vmesh_octree_surface_rec* surface, const double uv_box[4], int clip) {
   const int cpoff = surface->factor == 0.0f && surface->size >= 0.0f ? 1 : 0;
   const int coff = surface->rate == 0.0f || surface->planar != 0 ? 1 : 0;
