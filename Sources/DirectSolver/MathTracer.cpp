@@ -105,12 +105,12 @@ void DenseMatrixArithmetics::ldl_factorize(double* D) const {
       D[i + i * n] -= w * D[k + k * n] * w;
     }
     double d = D[i + i * n];
-    if (std::fabs(d) <= tracer->pivot_threshold) {
+    if (std::fabs(d) <= tracer->pivot_threshold || zero_against_scale(d, i)) {
       if (tracer->pivot_replacement == 0.0) {
         tracer->pivot_index = tracer->factored_equations + i;
         if (!tracer->zero_pivot()) return;
       }
-      ++zk_dss_zero_pivots;
+      note_replaced(d, i);
       d = tracer->pivot_replacement;
     }
     D[i + i * n] = 1.0 / d;
@@ -134,12 +134,12 @@ void DenseMatrixArithmetics::cholesky(double* A) const {
       for (int k = 0; k < i; ++k) x -= A[j + k * n] * A[i + k * n];
       if (j > i) {
         A[j + i * n] = x / A[0 + i * n];
-      } else if (x > 0.0) {
+      } else if (x > 0.0 && !zero_against_scale(x, i)) {
         A[0 + i * n] = std::sqrt(x);
       } else {
         own_tracer.print_text("Matrix is not positive definite.");
         A[0 + i * n] = 1.0;
-        ++zk_dss_zero_pivots;
+        note_replaced(x, i);
       }
     }
 }
@@ -180,11 +180,11 @@ void DenseMatrixArithmetics::lu_factorize(double* A) const {
       A[k + j * n] -= s;
     }
     const double p = A[j + j * n];
-    if (p != 0.0) {
+    if (p != 0.0 && !zero_against_scale(p, j)) {
       A[j + j * n] = 1.0 / p;
     } else {
       A[j + j * n] = 1e-10;
-      ++zk_dss_zero_pivots;
+      note_replaced(p, j);
     }
     for (int k = j + 1; k < n; ++k) A[k + j * n] *= A[j + j * n];
   }

@@ -1,8 +1,10 @@
 // The block matrix of the direct solver: its cells, clearing, the left-looking block
 // factorisations by rows (L D L^T, L L^T, L U), the solution and the statistics.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "DirectSolver/DSSolver.h"
 
@@ -88,7 +90,66 @@ void SparseGridMtx::load_values(const SparseColumnMtx& m) {
     }
 }
 
+void SparseGridMtx::take_pivot_scales() {
+  const int bs = block_size;
+  const size_t n = static_cast<size_t>(dimension());
+  pivot_scales.assign(n, 0.0);
+  unreduced.assign(n, 0.0);
+  replaced.assign(n, std::numeric_limits<double>::quiet_NaN());
+  const auto couple = [&](size_t p, size_t q, double v) {
+    const double a = std::fabs(v);
+    pivot_scales[p] = std::max(pivot_scales[p], a);
+    pivot_scales[q] = std::max(pivot_scales[q], a);
+  };
+  for (int i = 0; i < block_rows; ++i) {
+    const size_t first = static_cast<size_t>(i) * bs;
+    const double* D = diagonal_block(i);
+    for (int c = 0; c < bs; ++c) {
+      unreduced[first + c] = D[c + c * bs];
+      for (int r = 0; r < bs; ++r) couple(first + r, first + c, D[r + c * bs]);
+    }
+    // Element (r, c) of the block of column J couples position r of block J with c of block i.
+    const std::vector<int>& columns = ordering->structure[static_cast<size_t>(i)];
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const size_t at = offsets[static_cast<size_t>(i)] + k * area, to = static_cast<size_t>(columns[k]) * bs;
+      for (int c = 0; c < bs; ++c)
+        for (int r = 0; r < bs; ++r) {
+          couple(to + r, first + c, values[at + r + c * bs]);
+          if (!lower_values.empty()) couple(to + r, first + c, lower_values[at + r + c * bs]);
+        }
+    }
+  }
+}
+
+std::vector<SparseGridMtx::ReplacedPivot> SparseGridMtx::replaced_pivots() const {
+  std::vector<int> equation_at;  // of each position in the equations' numbering
+  if (dof_positions != nullptr) {
+    equation_at.assign(static_cast<size_t>(dimension()), -1);
+    for (size_t e = 0; e < dof_positions->size(); ++e) {
+      const int p = (*dof_positions)[e];
+      if (p >= 0 && p < dimension()) equation_at[static_cast<size_t>(p)] = static_cast<int>(e);
+    }
+  }
+  std::vector<ReplacedPivot> found;
+  const int bs = block_size;
+  for (size_t q = 0; q < replaced.size(); ++q) {
+    if (std::isnan(replaced[q])) continue;
+    const int position = ordering->order[q / bs] * bs + static_cast<int>(q % bs);
+    const int e = dof_positions != nullptr ? equation_at[static_cast<size_t>(position)] : position;
+    if (e >= 0 && e < equations) found.push_back({e, unreduced[q], replaced[q]});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const ReplacedPivot& a, const ReplacedPivot& b) { return a.equation < b.equation; });
+  return found;
+}
+
+void SparseGridMtx::factorize_by_block_rows() {
+  take_pivot_scales();
+  factorize_leading(block_rows, true);
+}
+
 void SparseGridMtx::factorize_lu() {
+  take_pivot_scales();
   std::vector<int> marker(static_cast<size_t>(block_rows) + 1, 0);
   zk_dss_zero_pivots = 0;
   block_mults = 0;
@@ -121,6 +182,8 @@ void SparseGridMtx::factorize_lu() {
       arithmetics.subtract_block_product(Di, L + static_cast<size_t>(k) * area, U + static_cast<size_t>(k) * area);
       ++block_mults;
     }
+    arithmetics.scales = pivot_scales.data() + static_cast<size_t>(i) * block_size;
+    arithmetics.replaced = replaced.data() + static_cast<size_t>(i) * block_size;
     arithmetics.lu_factorize(Di);
     tracer->progress(0, i + 1);
     tracer->factored_equations += block_size;
@@ -134,11 +197,12 @@ void SparseGridMtx::factorize(int forced_threads) {
   else if (arithmetics.mode == 1 || tracer->pivot_replacement != 0.0)
     factorize_supernodal(forced_threads);
   else
-    factorize_leading(block_rows, true);
+    factorize_by_block_rows();
 }
 
 void SparseGridMtx::partial_factorize(int k) {
   if (arithmetics.mode != 0) return;
+  take_pivot_scales();
   factorize_leading(std::clamp(block_rows - k, 0, block_rows), false);
 }
 
@@ -187,6 +251,8 @@ void SparseGridMtx::factorize_leading(int lead, bool report) {
       ++block_mults;
     }
     if (i >= lead) continue;
+    arithmetics.scales = pivot_scales.data() + static_cast<size_t>(i) * block_size;
+    arithmetics.replaced = replaced.data() + static_cast<size_t>(i) * block_size;
     arithmetics.factorize_diagonal(Di);
     if (!report) continue;
     tracer->progress(0, i + 1);

@@ -238,6 +238,15 @@ struct Scratch {
   std::vector<Run> runs;
 };
 
+// What the pivots of a panel are tested against: the tracer's threshold and replacement,
+// and the scales of the panel's rows; the pivot the reduction left goes to `left` where it
+// is replaced.
+struct PanelPivots {
+  const MathTracer& limits;
+  const double* scales;
+  double* left;
+};
+
 // Room for `count` values that are written before they are read: the vector never
 // shrinks, so it is not cleared again on every panel.
 void grow(std::vector<double>& v, size_t count) {
@@ -334,28 +343,30 @@ long apply_update(const Supernodes& sn, int s, int t, const double* Us, const do
   return static_cast<long>(R / bs) * (K / bs) * ws;
 }
 
-// The pivots of the square's rows [k0, k0 + kb), dense and unblocked. Returns the pivots
-// replaced.
-int factorize_pivot_rows(double* P, int N, int k0, int kb, bool cholesky, double* d, const MathTracer& limits,
+// The pivots of the square's rows [k0, k0 + kb), dense and unblocked; the panel's rows
+// have their scales, and a replaced pivot is noted. Returns the pivots replaced.
+int factorize_pivot_rows(double* P, int N, int k0, int kb, bool cholesky, double* d, const PanelPivots& pivots,
                          MathTracer& messages) {
   int replaced = 0;
   const auto at = [&](int r, int c) -> double& { return P[r + static_cast<size_t>(c) * N]; };
   for (int j = k0; j < k0 + kb; ++j) {
     double p = at(j, j);
     if (cholesky) {
-      if (p > 0.0) {
+      if (p > 0.0 && !zk_zero_against_scale(p, pivots.scales[j])) {
         p = std::sqrt(p);
       } else {
 #pragma omp critical(zk_supernodal_pivot)
         messages.print_text("Matrix is not positive definite.");
+        pivots.left[j] = p;
         p = 1.0;
         ++replaced;
       }
       at(j, j) = p;
     } else {
-      if (std::fabs(p) <= limits.pivot_threshold) {
+      if (std::fabs(p) <= pivots.limits.pivot_threshold || zk_zero_against_scale(p, pivots.scales[j])) {
         ++replaced;
-        p = limits.pivot_replacement;
+        pivots.left[j] = p;
+        p = pivots.limits.pivot_replacement;
       }
       d[j] = p;
       at(j, j) = 1.0;
@@ -374,15 +385,21 @@ int factorize_pivot_rows(double* P, int N, int k0, int kb, bool cholesky, double
 // The panel (N x M) factorised in row blocks: the pivot rows, the rest of their rows by
 // dtrsm, the rows below by dgemm (in the square its upper triangle only). Returns the
 // pivots replaced.
-int factorize_panel(double* P, int N, int M, bool cholesky, double* d, const MathTracer& limits,
+int factorize_panel(double* P, int N, int M, bool cholesky, double* d, const PanelPivots& pivots,
                     MathTracer& messages, Scratch& w) {
   constexpr int height = 96, chunk = 256;
   if (cholesky && N > height) {
     // The library's Cholesky of the square and one solve for the rest; on a pivot that is
-    // not positive the square is restored and goes the way below, which replaces it.
+    // not positive, or zero against its row's scale, the square is restored and goes the
+    // way below, which replaces it.
     const size_t square = static_cast<size_t>(N) * N;
     w.scaled.assign(P, P + square);
-    if (LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, 'U', N, P, N) == 0) {
+    bool positive = LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, 'U', N, P, N) == 0;
+    for (int j = 0; positive && j < N; ++j) {
+      const double u = P[j + static_cast<size_t>(j) * N];
+      positive = !zk_zero_against_scale(u * u, pivots.scales[j]);
+    }
+    if (positive) {
       if (M > N)
         cblas_dtrsm(CblasColMajor, CblasLeft, CblasUpper, CblasTrans, CblasNonUnit, N, M - N, 1.0, P, N, P + square, N);
       return 0;
@@ -392,7 +409,7 @@ int factorize_panel(double* P, int N, int M, bool cholesky, double* d, const Mat
   int replaced = 0;
   for (int k0 = 0; k0 < N; k0 += height) {
     const int kb = std::min(height, N - k0), start = k0 + kb;
-    replaced += factorize_pivot_rows(P, N, k0, kb, cholesky, d, limits, messages);
+    replaced += factorize_pivot_rows(P, N, k0, kb, cholesky, d, pivots, messages);
     if (start == M) continue;
     double* S = P + k0 + static_cast<size_t>(k0) * N;
     double* B = P + k0 + static_cast<size_t>(start) * N;  // kb x (M - start)
@@ -489,6 +506,7 @@ void SparseGridMtx::factorize_supernodal(int forced_threads) {
     if (!holds_fill(columns, block_rows)) return factorize_by_block_rows();
   }
   const ZKSkyLineSerialBlas serial_blas;  // factors that do not depend on the library's threads
+  take_pivot_scales();
   const int bs = block_size;
   const bool cholesky = arithmetics.mode == 1;
   zk_dss_zero_pivots = 0;
@@ -516,7 +534,9 @@ void SparseGridMtx::factorize_supernodal(int forced_threads) {
                             pivots.data() + static_cast<size_t>(sn.first[static_cast<size_t>(s)]) * bs, cholesky, bs, P,
                             w.place, w);
     double* d = pivots.data() + static_cast<size_t>(f) * bs;
-    const int replaced = factorize_panel(P, N, M, cholesky, d, *tracer, arithmetics.own_tracer, w);
+    const PanelPivots own{*tracer, pivot_scales.data() + static_cast<size_t>(f) * bs,
+                          this->replaced.data() + static_cast<size_t>(f) * bs};
+    const int replaced = factorize_panel(P, N, M, cholesky, d, own, arithmetics.own_tracer, w);
     store_panel(rows, sn, t, P, d, cholesky);
 #pragma omp atomic
     multiplications += mults;

@@ -12,6 +12,8 @@ void zk_gm_find_node_and_local_dof(size_t global_dof, int& node_id, int& local_d
 // A 1-based view of an array (null for an array without storage, never dereferenced).
 inline double* zk_one_based(double* p) { return p != nullptr ? p - 1 : nullptr; }
 
+// Pivot warning `number` (701-705) for equation c (1-based) with g its unreduced diagonal.
+void zk_gm_pivot_warning(int number, int c, double g);
 // The skyline's pivot warnings 701-705 for equation c: g the unreduced diagonal, d the
 // reduced one, L the sum of the column's magnitudes above it when g is zero, h its height.
 void zk_skyline_check_pivot(int c, double g, double d, double L, unsigned long long h);

@@ -28,7 +28,9 @@ void report_task(unsigned level, const char* text, int start, int total, unsigne
 }
 void report_location(unsigned level, int location) { zk_gm_report_location(level, location); }
 
-void pivot_warning(int number, int c, double g) {
+}  // namespace
+
+void zk_gm_pivot_warning(int number, int c, double g) {
   int node = 0, dof = 0;
   zk_gm_find_node_and_local_dof(static_cast<size_t>(c), node, dof);
   const CString eq = zkint_to_zkstring(c, 0), nd = zkint_to_zkstring(node, 0), df = zkint_to_zkstring(dof, 0);
@@ -38,16 +40,14 @@ void pivot_warning(int number, int c, double g) {
     zk_issue_message("ZKFEModel", number, eq, nd, df, zkreal_to_zkstring(g, 0, 0));
 }
 
-}  // namespace
-
 // The pivot checks, each on its own and in this order.
 void zk_skyline_check_pivot(int c, double g, double d, double L, unsigned long long h) {
   const double ad = std::fabs(d), ag = std::fabs(g);
-  if (ad * 0.01 > ag) pivot_warning(701, c, g);
-  if (ad < ag * 1e-7) pivot_warning(702, c, g);
-  if ((g > 0 && d < 0) || (g < 0 && d > 0)) pivot_warning(703, c, g);
-  if (ad <= ZK_GM_TINY) pivot_warning(704, c, g);
-  if (ag <= ZK_GM_TINY && h >= 2 && ad < L * 1e-7) pivot_warning(705, c, g);
+  if (ad * 0.01 > ag) zk_gm_pivot_warning(701, c, g);
+  if (ad < ag * 1e-7) zk_gm_pivot_warning(702, c, g);
+  if ((g > 0 && d < 0) || (g < 0 && d > 0)) zk_gm_pivot_warning(703, c, g);
+  if (ad <= ZK_GM_TINY) zk_gm_pivot_warning(704, c, g);
+  if (ag <= ZK_GM_TINY && h >= 2 && ad < L * 1e-7) zk_gm_pivot_warning(705, c, g);
 }
 
 void ZKSkyLineMatrix::reduce_column(double* lower, double* upper, const double* diag, unsigned long long n,

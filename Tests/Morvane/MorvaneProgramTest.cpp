@@ -390,6 +390,63 @@ TEST_F(MorvaneProgram, ACurveEndedWithoutEquilibriumBeforeTheDecisionIsNotVerifi
   EXPECT_NE(text.find("Building: not verified ("), std::string::npos);
 }
 
+// Mend: four batch runs of one project folder at once all reported success, and the
+// files they saved were one run's. A batch run holds its folder's lock file while it
+// lives: a run of any project of that folder meanwhile is refused with the holder's
+// process, a run of another folder goes on, and the lock goes with a run that ends or is
+// killed.
+TEST_F(MorvaneProgram, ASecondBatchRunOfAFolderInUseIsRefused) {
+  const fs::path house = one_storey_project("house.mrv");
+  const fs::path lock = folder / "work" / "mrvbatch.tmp";
+  // The first run takes the lock and then waits to read its project, a pipe that no one
+  // writes: it holds the folder until it is killed.
+  const fs::path held = folder / "work" / "held.mrv";
+  ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
+  const pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(program.c_str(), program.c_str(), held.c_str(), "/batch_execute", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string mark = std::to_string(first) + "\n";
+  int status = 0;
+  pid_t ended = 0;
+  while (read_text(lock) != mark && ended == 0) {
+    ended = ::waitpid(first, &status, WNOHANG);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(ended, 0) << "the first run ended before it held the folder";
+
+  const FileIdentity before = identity_of(house);
+  for (const char* mode : {"/batch_execute", "/execute"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(run({house.string(), mode}), 6) << output;
+    EXPECT_NE(output.find("Morvane: the folder \"" + (folder / "work").string() +
+                          "\" of the project is in use by another batch run (process " + std::to_string(first) +
+                          "); this run ends.\n"),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(identity_of(house) == before) << "the refused run saved nothing";
+    EXPECT_EQ(read_text(lock), mark) << "the lock stays the first run's";
+  }
+  // Another folder is free.
+  fs::create_directories(folder / "other");
+  const fs::path elsewhere = folder / "other" / "house.mrv";
+  fs::copy_file(house, elsewhere);
+  EXPECT_EQ(run({elsewhere.string(), "/batch_execute"}), 0) << output;
+
+  ::kill(first, SIGKILL);
+  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  // The killed run's lock went with it; a run that ends removes its lock file.
+  EXPECT_EQ(run({house.string(), "/batch_execute"}), 0) << output;
+  EXPECT_FALSE(identity_of(house) == before) << "the project was saved";
+  EXPECT_FALSE(fs::exists(lock));
+}
+
 // Mend: a run that was killed left its base file and engine files ("mrv*.tmp.*") in the
 // temporary folder, and the exit's sweep takes only files a day old. The next start
 // deletes the files of runs that no longer live; a live run's files stay, and so do files

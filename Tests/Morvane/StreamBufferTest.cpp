@@ -13,6 +13,7 @@
 #include "App/MessageBoxes.h"
 #include "Engine/CZeltoWinDoc.h"
 #include "Engine/ZKStrStreamBuf.h"
+#include "Protocol/MvRtfDocument.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
 
@@ -96,6 +97,35 @@ TEST(TextDocument, StoresPlainOrRichText) {
             "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs20 "
             "a \\{b\\} \\\\ c\\par\n\\tab \\u252?\\par\n}");
   std::remove(path.c_str());
+}
+
+// Mend: characters beyond U+FFFF were stored as "?". Each is now its UTF-16 surrogate
+// pair of "\u" numbers, as the protocol's writer stores it, and reads back whole.
+TEST(TextDocument, RichTextKeepsCharactersOfEveryPlane) {
+  const struct {
+    const char* name;
+    const char* text;   // UTF-8
+    const char* words;  // the stored RTF of the text
+  } cases[] = {
+      {"Latin-1", "\xC3\xBC", "\\u252?"},
+      {"euro sign", "\xE2\x82\xAC", "\\u8364?"},
+      {"highest of the first plane", "\xEF\xBF\xBD", "\\u-3?"},
+      {"first beyond it", "\xF0\x90\x80\x80", "\\u-10240?\\u-9216?"},
+      {"G clef", "\xF0\x9D\x84\x9E", "\\u-10188?\\u-8930?"},
+      {"emoji", "\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?"},
+      {"last of Unicode", "\xF4\x8F\xBF\xBF", "\\u-9217?\\u-8193?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZeltoWinDoc document;
+    document.rich_text = 1;
+    document.set_text(std::string("x ") + c.text + " y\n");
+    const std::string rtf = engine_document_storage_text(document);
+    EXPECT_NE(rtf.find(std::string("x ") + c.words + " y\\par\n"), std::string::npos) << rtf;
+    Mv_RtfContent read;
+    ASSERT_TRUE(mv_read_rtf(rtf, read)) << rtf;
+    EXPECT_EQ(read.plain_text().substr(0, document.get_text().size()), document.get_text());
+  }
 }
 
 TEST(MessageBox, BatchModesAnswerYesWithoutShowing) {

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -219,6 +222,48 @@ TEST_F(TwoViews, UndoGoesToEveryView) {
     expect_same_text("qline 1\n" + numbered_lines(60).substr(7));
     undo(*second);
     expect_same_text(numbered_lines(60));
+  }
+}
+
+// Mend: an edit that came by neither a key nor a command reached the other view as its
+// whole text, which cleared that view's undo history: Undo then went back in one view
+// only, and the next key in the other view wrote the undone text back into the document.
+// Now the other view makes the same change as an edit of its own.
+TEST_F(TwoViews, AnEditByNeitherKeyNorCommandKeepsTheViewsAndTheirUndo) {
+  const std::pair<const char*, std::function<void(CZeltoWinView&)>> edits[] = {
+      {"text dropped by the mouse",
+       [](CZeltoWinView& v) {
+         QMimeData dragged;
+         dragged.setText("XY");
+         QDropEvent drop(QPointF(v.cursorRect().center()), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(v.viewport(), &drop);
+       }},
+      {"input method",
+       [](CZeltoWinView& v) {
+         QInputMethodEvent composed;
+         composed.setCommitString("XY");
+         QApplication::sendEvent(&v, &composed);
+       }},
+      {"text the program inserts", [](CZeltoWinView& v) { v.insertPlainText("XY"); }},
+  };
+  const std::string rest = numbered_lines(60).substr(7);
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    open(numbered_lines(60));
+    select(*first, {0, 0});
+    QTest::keyClick(first.get(), Qt::Key_A);
+    select(*first, {1, 1});
+    edit(*first);
+    expect_same_text("aXYline 1\n" + rest);
+    // Undo goes back one edit at a time in both views, from either of them.
+    first->OnEditUndo();
+    expect_same_text("aline 1\n" + rest);
+    QTest::keyClick(second.get(), Qt::Key_Z, Qt::ControlModifier);
+    expect_same_text(numbered_lines(60));
+    // A key in the other view edits the text all views show.
+    select(*second, {0, 0});
+    QTest::keyClick(second.get(), Qt::Key_B);
+    expect_same_text("bline 1\n" + rest);
   }
 }
 

@@ -195,3 +195,53 @@ bool mv_copy_file_atomically(const std::string& from, const std::string& to, std
   if (!copied && error != nullptr) *error = file.error();
   return copied;
 }
+
+namespace {
+
+// Named like the program's temporary files; a killed run leaves it behind, and the next
+// run of the folder takes it over.
+std::string folder_lock_path(const std::string& folder) {
+  return (folder.empty() ? std::string(".") : folder) + "/mrvbatch.tmp";
+}
+
+}  // namespace
+
+int mv_lock_folder(const std::string& folder, std::string* holder) {
+  const std::string path = folder_lock_path(folder);
+  // A run that ends removes the file while it holds the lock: a run that opened it just
+  // before finds the lock on a file of no name, and opens the file of that name again.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return -2;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int reason = errno;
+      if (holder != nullptr) {
+        char mark[24] = {};
+        const ssize_t length = ::pread(fd, mark, sizeof mark - 1, 0);
+        *holder = length > 0 ? std::string(mark, static_cast<std::size_t>(length)) : std::string();
+        while (!holder->empty() && (holder->back() == '\n' || holder->back() == '\r')) holder->pop_back();
+      }
+      ::close(fd);
+      if (reason == EWOULDBLOCK) return -1;
+      errno = reason;
+      return -2;
+    }
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && same_file(opened, named)) {
+      // Unmarked, the lock holds all the same; another run's message then lacks the number.
+      const std::string mark = std::to_string(::getpid()) + "\n";
+      const bool marked = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, mark.data(), mark.size(), 0) > 0;
+      (void)marked;
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -2;
+}
+
+void mv_unlock_folder(const std::string& folder, int fd) {
+  if (fd < 0) return;
+  ::unlink(folder_lock_path(folder).c_str());
+  ::close(fd);
+}

@@ -50,3 +50,12 @@ bool mv_copy_file_atomically(const std::string& from, const std::string& to, std
 int mv_lock_abandoned_file(const std::string& path);
 // Creates a new file of that name (it must not exist) and locks it; -1 when it cannot.
 int mv_create_locked_file(const std::string& path, int mode);
+
+// The lock of a folder that one run at a time may use: the file "mrvbatch.tmp" in it,
+// locked while the run lives (the system drops the lock of a run that is killed) and
+// holding the run's process id. A descriptor holding the lock; -1 when another run holds
+// it, with that run's mark in holder; -2 when the file cannot be made (the reason in
+// errno).
+int mv_lock_folder(const std::string& folder, std::string* holder = nullptr);
+// Removes the lock file of the folder and closes the descriptor (the lock goes with it).
+void mv_unlock_folder(const std::string& folder, int fd);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "App/AtomicFile.h"
 #include "App/MessageBoxes.h"
 #include "MFC/ZKModuleStateData.h"
 #include "Platform/Process.h"
@@ -61,6 +62,7 @@ CDorsellApp::~CDorsellApp() {
   release_engine_model();
   restore_engine_streams();
   release_temp_files();
+  release_folder_lock();
   if (the_app == this) the_app = nullptr;
 }
 
@@ -138,6 +140,11 @@ void CDorsellApp::open_project_argument() {
   const bool batch = batch_execute_mode != 0 || execute_mode != 0;
   // "HOUSE.MRV" is a project file too.
   if (!path.empty() && lower_case(path_extension(path)) == "mrv") {
+    // Runs of one folder at once would save over each other's project and protocol.
+    if (batch && !lock_project_folder(path)) {
+      exit_code = 6;
+      return;
+    }
     ZKObject::data_restoring_in_progress = 1;
     const bool opened = open_project_file(path);
     ZKObject::data_restoring_in_progress = 0;
@@ -159,6 +166,28 @@ void CDorsellApp::open_project_argument() {
       std::cerr << "Morvane: \"" << path << "\" is no project file (.mrv); the batch run ends.\n";
     exit_code = 2;
   }
+}
+
+bool CDorsellApp::lock_project_folder(const std::string& project) {
+  const std::size_t slash = project.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : project.substr(0, slash);
+  std::string holder;
+  const int fd = mv_lock_folder(folder, &holder);
+  if (fd == -1) {
+    std::cerr << "Morvane: the folder \"" << folder << "\" of the project is in use by another batch run"
+              << (holder.empty() ? "" : " (process " + holder + ")") << "; this run ends.\n";
+    return false;
+  }
+  if (fd >= 0) {
+    folder_lock = fd;
+    locked_folder = folder;
+  }
+  return true;
+}
+
+void CDorsellApp::release_folder_lock() {
+  mv_unlock_folder(locked_folder, folder_lock);
+  folder_lock = -1;
 }
 
 void CDorsellApp::run_batch_road() {
@@ -191,6 +220,7 @@ int CDorsellApp::ExitInstance() {
     std::remove(command_line.input_file.substr(0, command_line.input_file.size() - 4).c_str());
   release_temp_files();
   purge_temp_files();
+  release_folder_lock();
   CWinApp::ExitInstance();
   return exit_code;
 }

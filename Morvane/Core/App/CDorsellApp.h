@@ -216,6 +216,10 @@ class CDorsellApp : public CWinApp {
   int exit_code = 0;
   // Why the project argument could not be opened ("" when it was).
   std::string project_error;
+  // A batch run holds the lock of its project's folder (mv_lock_folder) until it ends;
+  // -1 while it holds none.
+  int folder_lock = -1;
+  std::string locked_folder;
   // The last engine run ended with an error, and the error's text ("" when it did not).
   bool engine_run_failed = false;
   std::string engine_error_text;
@@ -234,6 +238,10 @@ class CDorsellApp : public CWinApp {
 
   Mv_EngineDocuments engine_documents;
   void release_temp_files();
+  // Takes the lock of the project's folder; false, with the reason said, when another
+  // run holds it. A folder where no lock file can be made is used without one.
+  bool lock_project_folder(const std::string& project);
+  void release_folder_lock();
   void report_to_program(unsigned message, const void* record);
   // In a worker: the engine threads the program granted, taken at a step's start.
   void take_granted_threads(int granted);

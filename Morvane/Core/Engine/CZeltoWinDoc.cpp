@@ -11,6 +11,7 @@
 #include "App/CDorsellApp.h"
 #include "App/MessageBoxes.h"
 #include "Platform/Process.h"
+#include "Protocol/MvRtfDocument.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
 
@@ -73,9 +74,7 @@ std::string rich_text_of(const std::string& text) {
       rtf += c;
       ++i;
     } else {
-      const unsigned code = next_code_point(text, i);
-      // RTF writes a code point as a signed 16-bit number; beyond the plane it writes '?'.
-      rtf += code <= 0xFFFF ? "\\u" + std::to_string(static_cast<int16_t>(code)) + "?" : std::string("?");
+      rtf += mv_rtf_unicode(next_code_point(text, i));
     }
   }
   return rtf + "}";

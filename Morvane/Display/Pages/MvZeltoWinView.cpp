@@ -173,13 +173,38 @@ void CZeltoWinView::take_edit() {
 }
 
 // An edit that came by neither a key nor a command (the mouse's paste or drop, an input
-// method) cannot be replayed: the other views take the whole text.
+// method) is made in the other views as the one change that turns their text into this
+// view's: an edit of their own, which their Undo takes back with this view's.
 void CZeltoWinView::on_contents_changed() {
   if (quiet != 0 || editing != 0 || zelto_doc == nullptr) return;
   take_edit();
+  const QString text = toPlainText();
   for_each_view([&](CZeltoWinView& view) {
-    if (&view != this) view.take_text_of(*this);
+    if (&view != this) view.take_change_to(text);
   });
+}
+
+void CZeltoWinView::take_change_to(const QString& text) {
+  const QString own = toPlainText();
+  if (own == text) return;
+  // The changed part lies between the longest common start and end of the two texts.
+  const qsizetype most = std::min(own.size(), text.size());
+  qsizetype start = 0;
+  while (start < most && own[start] == text[start]) ++start;
+  qsizetype tail = 0;
+  while (tail < most - start && own[own.size() - 1 - tail] == text[text.size() - 1 - tail]) ++tail;
+  const Selection kept = selection();
+  ++quiet;
+  QTextCursor cursor(QPlainTextEdit::document());
+  cursor.setPosition(static_cast<int>(start));
+  cursor.setPosition(static_cast<int>(own.size() - tail), QTextCursor::KeepAnchor);
+  // One step of its own in the undo history, as the edit is in the view it came from.
+  cursor.beginEditBlock();
+  cursor.insertText(text.mid(start, text.size() - tail - start));
+  cursor.endEditBlock();
+  select(kept, true);
+  --quiet;
+  shown = toPlainText().toStdString();
 }
 
 // ---- selections and replay ----

@@ -73,6 +73,9 @@ class CZeltoWinView : public QPlainTextEdit, public CZeltoWinDocView {
   void take_edit();
   // The other view's text in place of this one's, with the format at its start.
   void take_text_of(const CZeltoWinView& other);
+  // This view's text made the given one by a single edit of the part that differs, this
+  // view keeping its selection and first visible line.
+  void take_change_to(const QString& text);
   // Runs edit in every view of the document (Undo, Redo).
   void in_every_view(void (QPlainTextEdit::*edit)());
   void apply_insert_mode();

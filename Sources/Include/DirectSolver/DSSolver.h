@@ -110,7 +110,15 @@ class SparseGridMtx {
   // forced_threads); the factor does not depend on their count.
   void factorize(int forced_threads = 0);
   void factorize_lu();
-  void factorize_by_block_rows() { factorize_leading(block_rows, true); }
+  void factorize_by_block_rows();
+  // A pivot the last factorisation replaced: the equation (0-based), its diagonal before
+  // the factorisation and the pivot the reduction left.
+  struct ReplacedPivot {
+    int equation;
+    double unreduced, reduced;
+  };
+  // By ascending equation; padding positions are left out.
+  std::vector<ReplacedPivot> replaced_pivots() const;
   // x := A^-1 b, vectors over positions (padding positions included); b and x may be one.
   void solve(const double* b, double* x);
   // Static condensation of the last k block rows (L D L^T): the leading rows are
@@ -132,6 +140,9 @@ class SparseGridMtx {
   double* cell(int p, int q);
   void factorize_leading(int lead, bool report);
   void factorize_supernodal(int forced_threads);
+  // Before a factorisation: each position's row scale (the largest magnitude of its row)
+  // and diagonal, and no pivot replaced yet.
+  void take_pivot_scales();
   // The sweeps over block rows [r0, r1) of a vector in factor order.
   void forward_rows(double* y, int r0, int r1);
   void diagonal_rows(double* y, int r0, int r1);
@@ -148,6 +159,9 @@ class SparseGridMtx {
   MathTracer* tracer;
   long block_mults = 0;
   long block_count = 0;
+  // In factor order: the rows' scales and diagonals before the factorisation, and the
+  // pivots the reduction left where they were replaced (NaN elsewhere).
+  std::vector<double> pivot_scales, unreduced, replaced;
 };
 
 // y += A x over the descriptor's entries; the symmetric form mirrors those off the diagonal.

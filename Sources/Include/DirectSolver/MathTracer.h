@@ -9,6 +9,14 @@
 // factorisation runs at a time).
 extern int zk_dss_zero_pivots;
 
+// A reduced pivot is zero when it is this small against the scale of its row (the
+// largest magnitude of the row before the factorisation): what is left of a row that
+// depends on the rows before it is rounding of that size.
+inline constexpr double kZeroPivotTolerance = 1e-12;
+inline bool zk_zero_against_scale(double pivot, double scale) {
+  return (pivot < 0.0 ? -pivot : pivot) <= kZeroPivotTolerance * scale;
+}
+
 class MathTracer {
  public:
   virtual ~MathTracer() = default;
@@ -71,4 +79,18 @@ class DenseMatrixArithmetics {
   int mode = 0;
   mutable MathTracer own_tracer;
   MathTracer* tracer = &own_tracer;
+  // The block being factorised: the scale of each of its positions' rows, and where the
+  // pivot the reduction left is noted when it is replaced; null: the tracer's threshold
+  // alone, nothing noted.
+  const double* scales = nullptr;
+  double* replaced = nullptr;
+
+ private:
+  bool zero_against_scale(double pivot, int i) const {
+    return scales != nullptr && zk_zero_against_scale(pivot, scales[i]);
+  }
+  void note_replaced(double pivot, int i) const {
+    ++zk_dss_zero_pivots;
+    if (replaced != nullptr) replaced[i] = pivot;
+  }
 };

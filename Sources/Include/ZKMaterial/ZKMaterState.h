@@ -44,6 +44,12 @@ class ZKMaterState : public ZKObject {
   virtual ZKObject* get_data(const char* name, int n);
   virtual int get_num_data() const;
   virtual CString get_data_label(int i) const;
+  // Item i when it is a T, else null: item numbers and item classes come from archives,
+  // so a restored state checks them before it takes an item as its own.
+  template <class T>
+  T* item_of_class(int i) {
+    return i >= 1 && i <= items.GetSize() ? dynamic_cast<T*>(static_cast<ZKObject*>(items.GetAtF(i))) : nullptr;
+  }
 
   // What the element state asks of the combined and the smeared reinforcement states of
   // the material libraries; the base is neither.

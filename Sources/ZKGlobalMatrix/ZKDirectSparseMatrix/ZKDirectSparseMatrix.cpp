@@ -220,12 +220,28 @@ void ZKDirectSparseMatrix::unify_matrix() {
     }
 }
 
+namespace {
+
+// The pivots the block kernels found zero against the scale of their rows and replaced,
+// named as the skyline names them: 704 for each, and 705 too where the unreduced diagonal
+// was zero already (a rank failure).
+void report_replaced_pivots(const SparseGridMtx& factor) {
+  for (const SparseGridMtx::ReplacedPivot& p : factor.replaced_pivots()) {
+    const int c = p.equation + 1;
+    zk_gm_pivot_warning(704, c, p.unreduced);
+    if (std::fabs(p.unreduced) <= ZK_GM_TINY) zk_gm_pivot_warning(705, c, p.unreduced);
+  }
+}
+
+}  // namespace
+
 void ZKDirectSparseMatrix::triangulize() {
   if (tracer == nullptr) throw_zk(ZKException, 303, "math_tracer_ptr");
   if (solver == nullptr) throw_zk(ZKException, 303, "dssolver_ptr");
   tracer->start_task(5, "Stiffness Matrix Factorization", solver->get_block_rows(), 1);
   if (matrix_unify != 0) unify_matrix();
   solver->factorize();
+  if (const SparseGridMtx* factor = solver->get_factor()) report_replaced_pivots(*factor);
   tracer->start_task(5, "Stiffness Matrix Factorization", 0, 0);
 }
 

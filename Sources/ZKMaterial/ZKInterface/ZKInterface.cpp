@@ -119,6 +119,13 @@ void ZKInterfaceState<N>::Serialize(CArchive& ar) {
   ar >> stress_index >> displacement_index >> yield_index >> plastic_index;
   if (v > 1) ar >> inelastic_index;
   ar >> cracking_index >> performance_index;
+  zk_check_interface_item<ZKInterfaceStress>(*this, stress_index, N);
+  zk_check_interface_item<ZKInterfaceRelativeDisp>(*this, displacement_index, N);
+  zk_check_interface_item<ZKYieldInfo>(*this, yield_index);
+  zk_check_interface_item<ZKInterfaceRelPlasticDisp>(*this, plastic_index, N);
+  zk_check_interface_item<ZKInterfaceRelInelasticDisp>(*this, inelastic_index, 2);
+  zk_check_interface_item<ZKFRDirInfo<1>>(*this, cracking_index);
+  zk_check_interface_item<ZKPerformanceIndex>(*this, performance_index);
 }
 
 // ---- material ----

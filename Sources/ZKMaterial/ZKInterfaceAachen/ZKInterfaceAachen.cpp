@@ -108,6 +108,13 @@ void ZKInterfaceAachenState<N>::Serialize(CArchive& ar) {
   // Older archives have no inelastic displacements; the constructor's index stands.
   if (v > 1) ar >> inelastic_index;
   ar >> vars_index >> cracking_index >> performance_index;
+  zk_check_interface_item<ZKInterfaceStress>(*this, stress_index, N);
+  zk_check_interface_item<ZKInterfaceRelativeDisp>(*this, displacement_index, N);
+  zk_check_interface_item<ZKInterfaceRelPlasticDisp>(*this, plastic_index, N);
+  zk_check_interface_item<ZKInterfaceRelInelasticDisp>(*this, inelastic_index, N);
+  zk_check_interface_item<ZKInterfaceAachenStateVars>(*this, vars_index, kStateVars);
+  zk_check_interface_item<ZKFRDirInfo<1>>(*this, cracking_index);
+  zk_check_interface_item<ZKPerformanceIndex>(*this, performance_index);
 }
 
 // ---- material ----

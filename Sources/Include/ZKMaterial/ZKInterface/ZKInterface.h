@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "ZKFunction/ZKFunction.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKFractRecords.h"
@@ -43,6 +44,16 @@ ZK_INTERFACE_RECORD_CLASS(ZKInterfaceStress)
 ZK_INTERFACE_RECORD_CLASS(ZKInterfaceRelativeDisp)
 ZK_INTERFACE_RECORD_CLASS(ZKInterfaceRelPlasticDisp)
 ZK_INTERFACE_RECORD_CLASS(ZKInterfaceRelInelasticDisp)
+
+// A restored interface state's item i: of class T and, for a vector, of `rows` rows;
+// assertion error 303 otherwise, which refuses the archive.
+template <class T>
+void zk_check_interface_item(ZKMaterState& state, int i, int rows = 0) {
+  const T* item = state.item_of_class<T>(i);
+  bool sound = item != nullptr;
+  if constexpr (std::is_base_of_v<RCVD, T>) sound = sound && item->rows() == rows;
+  if (!sound) throw_zk(ZKException, 303, "state item");
+}
 
 template <int N>
 class ZKInterfaceState : public ZKMaterState {
