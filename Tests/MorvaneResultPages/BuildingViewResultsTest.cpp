@@ -157,6 +157,25 @@ TEST_F(BuildingViewResults, FrameIsDrawnInTheColoursOfTheAxialForceWithItsKey) {
   EXPECT_EQ(legend.pixelColor(80, 47), QColor(255, 0, 0)) << "SD first";
 }
 
+// Without the mesh the walls and windows show the results of the members derived from
+// them: coloured by the axial force, the building takes the scale's colours (its middle
+// green) in place of its materials' colours, and without a colour quantity it has none.
+TEST_F(BuildingViewResults, WallsAndWindowsTakeTheColoursOfTheirMembersWithoutTheMesh) {
+  view->show_mesh = 0;
+  view->show_topology = 1;
+  view->wireframe = 0;
+  view->textures_on = 0;
+  const QImage plain = picture(*view, "building_walls_plain.png");
+  colour_by(0);
+  const QImage coloured = picture(*view, "building_walls_axial_force.png");
+  auto greenish = [](QColor c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; };
+  // The colour key lies left of x = 160.
+  EXPECT_LT(count_pixels(plain, greenish, 160), 50);
+  EXPECT_GT(count_pixels(coloured, greenish, 160), 2000);
+  colour_by(10);
+  EXPECT_LT(count_pixels(picture(*view, "building_walls_no_quantity.png"), greenish, 160), 50);
+}
+
 TEST_F(BuildingViewResults, ClickOnAPierShowsItsResultsInTheTable) {
   colour_by(0);
   view->show_info_table = 1;

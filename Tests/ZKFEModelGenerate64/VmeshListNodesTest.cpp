@@ -1,8 +1,10 @@
-// The nodes of the mesher's singly linked lists: lists whose nodes share slabs keep their
+// The mesher's singly linked lists and bilists: lists whose nodes share slabs keep their
 // items through frees in any order, a node takes 16 bytes, and slabs emptied go back to
-// the system.
+// the system; the id sorts relink the nodes, a chain goes in front of a list, and a
+// bilist is made from a list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -88,6 +90,92 @@ TEST(VmeshListNodes, NodesTakeSixteenBytesAndEmptiedSlabsGoBack) {
   // One emptied slab is kept back and the others are unmapped; the rest of the margin is
   // for the general heap's growth meanwhile.
   EXPECT_LE(resident_bytes() - before, 1 << 19);
+}
+
+}  // namespace
+
+namespace {
+
+struct Entity {
+  int32_t id;
+};
+
+std::vector<int32_t> ids_of(const vmesh_list_rec* list) {
+  std::vector<int32_t> v;
+  for (; list != nullptr; list = list->next) v.push_back(static_cast<const Entity*>(list->item)->id);
+  return v;
+}
+
+vmesh_list_rec* list_of(std::vector<Entity>& entities) {
+  vmesh_list_rec* list = nullptr;
+  for (auto e = entities.rbegin(); e != entities.rend(); ++e) vmesh_add_item_to_head(&list, &*e);
+  return list;
+}
+
+// The id sorts relink the nodes: each order from a table of lists, and the nodes are the
+// list's own (the same set, only their links change).
+TEST(VmeshLists, SortsByIdRelinkTheNodes) {
+  struct Case {
+    std::vector<int32_t> ids, increasing;
+  };
+  const Case cases[] = {{{5, 3, 9, 1}, {1, 3, 5, 9}},
+                        {{7}, {7}},
+                        {{}, {}},
+                        {{2, 1}, {1, 2}},
+                        {{12, -4, 0, 33, 8, 8, 5, 1, 20, 3, -9}, {-9, -4, 0, 1, 3, 5, 8, 8, 12, 20, 33}}};
+  for (const Case& c : cases) {
+    std::vector<Entity> entities;
+    for (int32_t id : c.ids) entities.push_back({id});
+    vmesh_list_rec* list = list_of(entities);
+    std::vector<vmesh_list_rec*> nodes;
+    for (vmesh_list_rec* n = list; n != nullptr; n = n->next) nodes.push_back(n);
+    EXPECT_EQ(vmesh_sort_increasing_entity_list(&list), list);
+    EXPECT_EQ(ids_of(list), c.increasing);
+    std::vector<int32_t> decreasing(c.increasing.rbegin(), c.increasing.rend());
+    vmesh_sort_decreasing_entity_list(&list);
+    EXPECT_EQ(ids_of(list), decreasing);
+    for (vmesh_list_rec* n = list; n != nullptr; n = n->next)
+      EXPECT_NE(std::find(nodes.begin(), nodes.end(), n), nodes.end());
+    EXPECT_EQ(vmesh_count_list_items(list), static_cast<int>(nodes.size()));
+    vmesh_destroy_list(list);
+  }
+}
+
+// A chain put in front of a list ends in the old head; the tail of a chain is its last
+// node, of no chain null.
+TEST(VmeshLists, AChainPutInFrontEndsInTheOldHead) {
+  std::vector<Entity> front = {{1}, {2}}, back = {{3}, {4}};
+  vmesh_list_rec* chain = list_of(front);
+  vmesh_list_rec* list = list_of(back);
+  EXPECT_EQ(vmesh_get_list_tail(nullptr), nullptr);
+  EXPECT_EQ(vmesh_get_list_tail(chain), chain->next);
+  EXPECT_EQ(vmesh_add_listing_node_to_head(&list, chain), chain);
+  EXPECT_EQ(list, chain);
+  EXPECT_EQ(ids_of(list), (std::vector<int32_t>{1, 2, 3, 4}));
+  vmesh_destroy_list(list);
+}
+
+// A bilist made from a list holds its items in list order; an item detached from under
+// the cursor leaves the cursor null, an absent one gives null.
+TEST(VmeshLists, BilistFromAListAndItsCursor) {
+  std::vector<Entity> entities = {{1}, {2}, {3}};
+  vmesh_list_rec* list = list_of(entities);
+  vmesh_bilist_rec b;
+  vmesh_create_bilist_from_list(&b, nullptr);
+  EXPECT_EQ(b.head, nullptr);
+  vmesh_create_bilist_from_list(&b, list);
+  std::vector<void*> order;
+  for (vmesh_bilist_node* n = b.head; n != nullptr; n = n->next) order.push_back(n->item);
+  EXPECT_EQ(order, (std::vector<void*>{&entities[0], &entities[1], &entities[2]}));
+  EXPECT_EQ(b.tail->item, &entities[2]);
+  EXPECT_EQ(vmesh_get_next_bilist_item(&b, &entities[0], 0), &entities[1]);
+  ASSERT_NE(b.cursor, nullptr);
+  EXPECT_EQ(vmesh_detach_item_bilist(&b, &entities[1]), &entities[1]);
+  EXPECT_EQ(b.cursor, nullptr);
+  EXPECT_EQ(vmesh_detach_item_bilist(&b, &entities[1]), nullptr);
+  EXPECT_EQ(vmesh_get_next_bilist_item(&b, &entities[0], 0), &entities[2]);
+  vmesh_destroy_bilist(&b);
+  vmesh_destroy_list(list);
 }
 
 }  // namespace

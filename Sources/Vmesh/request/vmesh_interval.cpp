@@ -88,10 +88,7 @@ void merge_into(vmesh_interval_rec* X, vmesh_interval_rec* Q) {
   if (X == Q) return;
   for (vmesh_list_rec* n = X->curves; n != nullptr; n = n->next) at<vmesh_curve_rec>(n)->interval = Q;
   if (X->curves != nullptr) {
-    vmesh_list_rec* last = X->curves;
-    while (last->next != nullptr) last = last->next;
-    last->next = Q->curves;
-    Q->curves = X->curves;
+    vmesh_add_listing_node_to_head(&Q->curves, X->curves);
     X->curves = nullptr;
   }
   vmesh_remove_item_list(&vmesh_requests.intervals, X);
