@@ -414,6 +414,36 @@ TEST_F(Improve, QualitySwapTurnsAFlatHexagonAlongItsShortDiagonal) {
   expect_counts();
 }
 
+// A flat triangle T = (P, U, S) below the unit square A = (P, S, B, C) trades its side
+// P-S for a diagonal of the square. The exchange is the clean-up's rotation of a
+// triangle's and a quad's edge: to S-C A takes (U, S, C, P) and T (C, S, B), to P-B A
+// takes (S, B, P, U) and T (B, C, P).
+TEST_F(Improve, QualitySwapOfAFlatTriangleRotatesItsEdgeWithTheQuad) {
+  vmesh_node_rec* P = at(0, 0, true, 3.0f);
+  vmesh_node_rec* U = at(0.5, -0.15, true, 3.0f);
+  vmesh_node_rec* S = at(1, 0, true, 3.0f);
+  vmesh_node_rec* B = at(1, 1, true, 3.0f);
+  vmesh_node_rec* C = at(0, 1, true, 3.0f);
+  outline({P, U, S, B, C});
+  edge(P, S);
+  vmesh_face_rec* T = face(P, U, S);
+  vmesh_quad_rec* A = quad(P, S, B, C);
+  const double before = min_quality();
+  vmesh_improve_face_quad(T);
+  EXPECT_EQ(vmesh_find_edge(P, S), nullptr);
+  using Nodes = std::vector<vmesh_node_rec*>;
+  const Nodes quad_nodes(A->node, A->node + 4), face_nodes(T->node, T->node + 3);
+  const bool to_SC = quad_nodes == Nodes{U, S, C, P} && face_nodes == Nodes{C, S, B};
+  const bool to_PB = quad_nodes == Nodes{S, B, P, U} && face_nodes == Nodes{B, C, P};
+  EXPECT_TRUE(to_SC || to_PB) << "quad " << quad_nodes[0]->point[0] << "," << quad_nodes[0]->point[1];
+  EXPECT_NE(vmesh_find_edge(to_SC ? S : P, to_SC ? C : B), nullptr);
+  EXPECT_GT(min_quality(), before);
+  EXPECT_NEAR(mesh_area(), 1.075, 1e-14);
+  expect_convex();
+  expect_consistent();
+  expect_counts();
+}
+
 // A node inside a pentagon (J, q, P, r, N) with two quads and a triangle around it goes;
 // the clean-up's removal keeps the quad K on J-q-P and the triangle, split along J-r.
 TEST_F(Improve, ConnectivitySwapRemovesAMixedNode) {
