@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,6 +66,49 @@ vmesh_list_rec* vmesh_destroy_list(vmesh_list_rec* list) {
     delete list;
     list = next;
   }
+  return nullptr;
+}
+
+vmesh_list_rec* vmesh_detach_list_head(vmesh_list_rec** list) {
+  vmesh_list_rec* node = *list;
+  *list = node->next;
+  node->next = nullptr;
+  return node;
+}
+
+vmesh_list_rec* vmesh_detach_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node) {
+  return vmesh_detach_list_head(node != nullptr ? &node->next : list);
+}
+
+vmesh_list_rec* vmesh_unlink_item_list(vmesh_list_rec** list, const void* item) {
+  for (vmesh_list_rec** at = list; *at != nullptr; at = &(*at)->next)
+    if ((*at)->item == item) return vmesh_detach_list_head(at);
+  return nullptr;
+}
+
+namespace {
+
+void* free_node(vmesh_list_rec* node) {
+  if (node == nullptr) return nullptr;
+  void* item = node->item;
+  delete node;
+  return item;
+}
+
+}  // namespace
+
+void* vmesh_pop_item_list(vmesh_list_rec** list) { return free_node(vmesh_detach_list_head(list)); }
+
+void* vmesh_remove_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node) {
+  return free_node(vmesh_detach_next_item_list(list, node));
+}
+
+void* vmesh_delete_item_list(vmesh_list_rec** list, const void* item) {
+  return free_node(vmesh_unlink_item_list(list, item));
+}
+
+vmesh_list_rec* vmesh_destroy_list_and_items(vmesh_list_rec* list) {
+  while (list != nullptr) std::free(vmesh_pop_item_list(&list));
   return nullptr;
 }
 

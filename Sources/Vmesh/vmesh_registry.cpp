@@ -379,10 +379,11 @@ void vmesh_apply_to_list(vmesh_list_rec* list, void (*f)(void* item, void* user)
   }
 }
 
-void vmesh_replace_item_list(vmesh_list_rec* list, const void* item, void* replacement) {
+vmesh_list_rec* vmesh_replace_item_list(vmesh_list_rec* list, const void* item, void* replacement) {
   vmesh_list_rec* node = vmesh_find_item_list(list, item);
   if (node == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3705, "vmesh_replace_item_list", nullptr);
   node->item = replacement;
+  return node;
 }
 
 void vmesh_destroy_dependency_lists(vmesh_list_rec** depends_on, vmesh_list_rec** dependents) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -153,6 +154,73 @@ TEST(VmeshLists, AChainPutInFrontEndsInTheOldHead) {
   EXPECT_EQ(list, chain);
   EXPECT_EQ(ids_of(list), (std::vector<int32_t>{1, 2, 3, 4}));
   vmesh_destroy_list(list);
+}
+
+// Unlinking and removing by position or by item: what each returns and what the list
+// keeps (ids 1 2 3 4 at the start of every case).
+TEST(VmeshLists, UnlinkingAndRemovingKeepTheRestInOrder) {
+  std::vector<Entity> entities = {{1}, {2}, {3}, {4}};
+  struct Case {
+    const char* meaning;
+    int32_t returned;  // the id of the returned node or item, 0 for none
+    std::vector<int32_t> kept;
+    const void* (*act)(vmesh_list_rec** list, std::vector<Entity>& e);
+  };
+  auto id = [](const void* p, bool node) -> int32_t {
+    if (p == nullptr) return 0;
+    const void* item = node ? static_cast<const vmesh_list_rec*>(p)->item : p;
+    return static_cast<const Entity*>(item)->id;
+  };
+  const Case cases[] = {
+      {"detach the head", 1, {2, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_detach_list_head(l); }},
+      {"detach after the second", 3, {1, 2, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* {
+         return vmesh_detach_next_item_list(l, (*l)->next);
+       }},
+      {"detach after none", 1, {2, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_detach_next_item_list(l, nullptr); }},
+      {"unlink the last", 4, {1, 2, 3},
+       [](vmesh_list_rec** l, std::vector<Entity>& e) -> const void* { return vmesh_unlink_item_list(l, &e[3]); }},
+      {"unlink an absent item", 0, {1, 2, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* {
+         static Entity other{9};
+         return vmesh_unlink_item_list(l, &other);
+       }},
+  };
+  for (const Case& c : cases) {
+    vmesh_list_rec* list = list_of(entities);
+    auto* node = static_cast<const vmesh_list_rec*>(c.act(&list, entities));
+    EXPECT_EQ(id(node, true), c.returned) << c.meaning;
+    if (node != nullptr) EXPECT_EQ(node->next, nullptr) << c.meaning;
+    EXPECT_EQ(ids_of(list), c.kept) << c.meaning;
+    delete node;
+    vmesh_destroy_list(list);
+  }
+  const Case freeing[] = {
+      {"pop", 1, {2, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_pop_item_list(l); }},
+      {"remove after the first", 2, {1, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_remove_next_item_list(l, *l); }},
+      {"delete the third", 3, {1, 2, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>& e) -> const void* { return vmesh_delete_item_list(l, &e[2]); }},
+      {"delete an absent item", 0, {1, 2, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_delete_item_list(l, nullptr); }},
+  };
+  for (const Case& c : freeing) {
+    vmesh_list_rec* list = list_of(entities);
+    EXPECT_EQ(id(c.act(&list, entities), false), c.returned) << c.meaning;
+    EXPECT_EQ(ids_of(list), c.kept) << c.meaning;
+    vmesh_destroy_list(list);
+  }
+  // Items of plain memory go with their nodes.
+  vmesh_list_rec* owned = nullptr;
+  for (int32_t k = 1; k <= 3; ++k) {
+    auto* e = static_cast<Entity*>(std::malloc(sizeof(Entity)));
+    e->id = k;
+    vmesh_add_item_to_head(&owned, e);
+  }
+  EXPECT_EQ(vmesh_destroy_list_and_items(owned), nullptr);
 }
 
 // A bilist made from a list holds its items in list order; an item detached from under

@@ -55,6 +55,18 @@ vmesh_list_rec* vmesh_add_listing_node_to_head(vmesh_list_rec** list, vmesh_list
 // return the new head.
 vmesh_list_rec* vmesh_sort_increasing_entity_list(vmesh_list_rec** list);
 vmesh_list_rec* vmesh_sort_decreasing_entity_list(vmesh_list_rec** list);
+// Unlinking: the node comes back with its next cleared. The head of a non-empty list; the
+// node after `node` (the head for null), which must exist; the node of the item, null
+// when it is absent.
+vmesh_list_rec* vmesh_detach_list_head(vmesh_list_rec** list);
+vmesh_list_rec* vmesh_detach_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node);
+vmesh_list_rec* vmesh_unlink_item_list(vmesh_list_rec** list, const void* item);
+// The same, the node freed and its item returned (null for an absent item).
+void* vmesh_pop_item_list(vmesh_list_rec** list);
+void* vmesh_remove_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node);
+void* vmesh_delete_item_list(vmesh_list_rec** list, const void* item);
+// Frees each item (plain memory blocks) and each node; returns null.
+vmesh_list_rec* vmesh_destroy_list_and_items(vmesh_list_rec* list);
 
 // Doubly linked list with a cursor (input order of the entities).
 struct vmesh_bilist_node {
