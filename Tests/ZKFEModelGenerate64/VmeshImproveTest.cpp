@@ -414,34 +414,42 @@ TEST_F(Improve, QualitySwapTurnsAFlatHexagonAlongItsShortDiagonal) {
   expect_counts();
 }
 
-// A flat triangle T = (P, U, S) below the unit square A = (P, S, B, C) trades its side
-// P-S for a diagonal of the square. The exchange is the clean-up's rotation of a
-// triangle's and a quad's edge: to S-C A takes (U, S, C, P) and T (C, S, B), to P-B A
-// takes (S, B, P, U) and T (B, C, P).
-TEST_F(Improve, QualitySwapOfAFlatTriangleRotatesItsEdgeWithTheQuad) {
-  vmesh_node_rec* P = at(0, 0, true, 3.0f);
-  vmesh_node_rec* U = at(0.5, -0.15, true, 3.0f);
-  vmesh_node_rec* S = at(1, 0, true, 3.0f);
-  vmesh_node_rec* B = at(1, 1, true, 3.0f);
-  vmesh_node_rec* C = at(0, 1, true, 3.0f);
-  outline({P, U, S, B, C});
-  edge(P, S);
-  vmesh_face_rec* T = face(P, U, S);
-  vmesh_quad_rec* A = quad(P, S, B, C);
-  const double before = min_quality();
-  vmesh_improve_face_quad(T);
-  EXPECT_EQ(vmesh_find_edge(P, S), nullptr);
+// A triangle T = (P, U, S) below a sheared unit square A = (P, S, B, C) trades its side
+// P-S for the diagonal of A that makes the better pair. The exchange is the clean-up's
+// rotation of a triangle's and a quad's edge: to S-C A takes (U, S, C, P) and T (C, S, B),
+// to P-B A takes (S, B, P, U) and T (B, C, P). The area, 1.25, stays.
+TEST_F(Improve, QualitySwapOfATriangleAndAQuadRotatesTheirEdge) {
+  struct Case {
+    const char* meaning;
+    double bx, cx;  // B = (bx, 1), C = (cx, 1)
+    bool to_SC;
+  };
+  const Case cases[] = {{"sheared right: to S-C", 1.6, 0.6, true}, {"sheared left: to P-B", 0.4, -0.6, false}};
   using Nodes = std::vector<vmesh_node_rec*>;
-  const Nodes quad_nodes(A->node, A->node + 4), face_nodes(T->node, T->node + 3);
-  const bool to_SC = quad_nodes == Nodes{U, S, C, P} && face_nodes == Nodes{C, S, B};
-  const bool to_PB = quad_nodes == Nodes{S, B, P, U} && face_nodes == Nodes{B, C, P};
-  EXPECT_TRUE(to_SC || to_PB) << "quad " << quad_nodes[0]->point[0] << "," << quad_nodes[0]->point[1];
-  EXPECT_NE(vmesh_find_edge(to_SC ? S : P, to_SC ? C : B), nullptr);
-  EXPECT_GT(min_quality(), before);
-  EXPECT_NEAR(mesh_area(), 1.075, 1e-14);
-  expect_convex();
-  expect_consistent();
-  expect_counts();
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    vmesh_node_rec* P = at(0, 0, true, 3.0f);
+    vmesh_node_rec* U = at(0.5, -0.5, true, 3.0f);
+    vmesh_node_rec* S = at(1, 0, true, 3.0f);
+    vmesh_node_rec* B = at(c.bx, 1, true, 3.0f);
+    vmesh_node_rec* C = at(c.cx, 1, true, 3.0f);
+    outline({P, U, S, B, C});
+    edge(P, S);
+    vmesh_face_rec* T = face(P, U, S);
+    vmesh_quad_rec* A = quad(P, S, B, C);
+    const double before = min_quality();
+    vmesh_improve_face_quad(T);
+    EXPECT_EQ(vmesh_find_edge(P, S), nullptr) << c.meaning;
+    EXPECT_NE(c.to_SC ? vmesh_find_edge(S, C) : vmesh_find_edge(P, B), nullptr) << c.meaning;
+    EXPECT_EQ(Nodes(A->node, A->node + 4), c.to_SC ? (Nodes{U, S, C, P}) : (Nodes{S, B, P, U})) << c.meaning;
+    EXPECT_EQ(Nodes(T->node, T->node + 3), c.to_SC ? (Nodes{C, S, B}) : (Nodes{B, C, P})) << c.meaning;
+    EXPECT_GT(min_quality(), before) << c.meaning;
+    EXPECT_NEAR(mesh_area(), 1.25, 1e-14) << c.meaning;
+    expect_convex();
+    expect_consistent();
+    expect_counts();
+  }
 }
 
 // A node inside a pentagon (J, q, P, r, N) with two quads and a triangle around it goes;

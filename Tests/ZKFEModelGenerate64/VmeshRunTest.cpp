@@ -24,10 +24,12 @@ using zk_test::u16;
 using zk_test::u32;
 using zk_test::vmesh_raised;
 
-// The process's standard output and error, given back whatever a run reopened them onto.
+// The process's standard output and error, given back whatever a run reopened them onto,
+// with the silencing bits that stay set for the rest of the process once a run reopened
+// them (the later tests of this process print again).
 class StandardStreamsKept {
  public:
-  StandardStreamsKept() : out(dup(STDOUT_FILENO)), err(dup(STDERR_FILENO)) {}
+  StandardStreamsKept() : out(dup(STDOUT_FILENO)), err(dup(STDERR_FILENO)), silence(vmesh_run.silence) {}
   ~StandardStreamsKept() {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -35,12 +37,13 @@ class StandardStreamsKept {
     dup2(err, STDERR_FILENO);
     close(out);
     close(err);
+    vmesh_run.silence = silence;
   }
   StandardStreamsKept(const StandardStreamsKept&) = delete;
   StandardStreamsKept& operator=(const StandardStreamsKept&) = delete;
 
  private:
-  int out, err;
+  int out, err, silence;
 };
 
 bool on_null_device(int fd) {
