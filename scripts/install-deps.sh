@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the main job need, and the
-# packages named as arguments.
+# packages named as arguments. The drawing tests run on Mesa's software renderer
+# (llvmpipe) under Xvfb, which the Mesa driver packages bring.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
@@ -9,6 +10,7 @@ packages=(
   python3-dev libnanoflann-dev libsuitesparse-dev libmetis-dev libceres-dev
   7zip zip unzip
   qt6-base-dev libqt6opengl6-dev libglu1-mesa-dev
+  libgl1-mesa-dri libglx-mesa0
   xvfb xauth libx11-dev libxtst-dev
   libreoffice-writer-nogui poppler-utils
 )

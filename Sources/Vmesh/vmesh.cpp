@@ -2,6 +2,7 @@
 // model stays for the next run until a full teardown.
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -66,7 +67,14 @@ void handle_log_words(int& due_error, bool& warn_remembered) {
   if (vmesh_run.log == nullptr) VMESH_ERROR(VMESH_FILE_ERROR, 4038, "vmesh_main", "%s", name);
 }
 
-// Only the flags: the process's streams are the engine's and stay as they are.
+// The process's stream onto the null device, for the rest of the process.
+void silence_stream(FILE* stream) {
+  if (std::freopen("/dev/null", "w", stream) == nullptr)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_main", nullptr);
+}
+
+// "-Q" silences the mesher's texts only; "-Qout" and "-Qerr" also send the process's
+// standard output or error to the null device.
 void handle_silence_words() {
   for (int k = 1; k < vmesh_run.argc && (vmesh_run.silence & 3) != 3; ++k) {
     const char* w = vmesh_run.argv[k];
@@ -74,8 +82,14 @@ void handle_silence_words() {
       vmesh_run.silence |= 3;
       break;
     }
-    if (std::strcmp(w, "-Qout") == 0) vmesh_run.silence |= 2;
-    if (std::strcmp(w, "-Qerr") == 0) vmesh_run.silence |= 1;
+    if (std::strcmp(w, "-Qout") == 0 && (vmesh_run.silence & 2) == 0) {
+      vmesh_run.silence |= 2;
+      silence_stream(stdout);
+    }
+    if (std::strcmp(w, "-Qerr") == 0 && (vmesh_run.silence & 1) == 0) {
+      vmesh_run.silence |= 1;
+      silence_stream(stderr);
+    }
   }
 }
 
@@ -281,8 +295,8 @@ int run_main(vmesh_options_rec* record, const char* text) {
   timing("Program finished");
   vmesh_output_message(stdout, "\n");
   print_statistics();
-  if (vmesh_run.total_counts[0] != 0) vmesh_report_quality();
   print_profile();
+  if (vmesh_run.fe_counts[0] != 0 || vmesh_run.total_counts[0] != 0) vmesh_report_quality();
   print_time_and_memory();
   warning_total();
   vmesh_destroy_model(0);

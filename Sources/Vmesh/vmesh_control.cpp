@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,7 +69,104 @@ vmesh_list_rec* vmesh_destroy_list(vmesh_list_rec* list) {
   return nullptr;
 }
 
-void vmesh_append_item_bilist(vmesh_bilist_rec* b, void* item) {
+vmesh_list_rec* vmesh_detach_list_head(vmesh_list_rec** list) {
+  vmesh_list_rec* node = *list;
+  *list = node->next;
+  node->next = nullptr;
+  return node;
+}
+
+vmesh_list_rec* vmesh_detach_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node) {
+  return vmesh_detach_list_head(node != nullptr ? &node->next : list);
+}
+
+vmesh_list_rec* vmesh_unlink_item_list(vmesh_list_rec** list, const void* item) {
+  for (vmesh_list_rec** at = list; *at != nullptr; at = &(*at)->next)
+    if ((*at)->item == item) return vmesh_detach_list_head(at);
+  return nullptr;
+}
+
+namespace {
+
+void* free_node(vmesh_list_rec* node) {
+  if (node == nullptr) return nullptr;
+  void* item = node->item;
+  delete node;
+  return item;
+}
+
+}  // namespace
+
+void* vmesh_pop_item_list(vmesh_list_rec** list) { return free_node(vmesh_detach_list_head(list)); }
+
+void* vmesh_remove_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node) {
+  return free_node(vmesh_detach_next_item_list(list, node));
+}
+
+void* vmesh_delete_item_list(vmesh_list_rec** list, const void* item) {
+  return free_node(vmesh_unlink_item_list(list, item));
+}
+
+vmesh_list_rec* vmesh_destroy_list_and_items(vmesh_list_rec* list) {
+  while (list != nullptr) std::free(vmesh_pop_item_list(&list));
+  return nullptr;
+}
+
+vmesh_list_rec* vmesh_get_list_tail(vmesh_list_rec* node) {
+  if (node == nullptr) return nullptr;
+  while (node->next != nullptr) node = node->next;
+  return node;
+}
+
+vmesh_list_rec* vmesh_add_listing_node_to_head(vmesh_list_rec** list, vmesh_list_rec* node) {
+  vmesh_get_list_tail(node)->next = *list;
+  *list = node;
+  return node;
+}
+
+namespace {
+
+int32_t entity_id(const vmesh_list_rec* node) {
+  int32_t id = 0;
+  std::memcpy(&id, node->item, sizeof id);
+  return id;
+}
+
+// A gapped insertion sort over the nodes and their ids, the gaps 2^k - 1 down to 1;
+// before(a, b): id a goes strictly in front of id b.
+template <class Before>
+vmesh_list_rec* sort_entity_list(vmesh_list_rec** list, Before before) {
+  if (*list == nullptr || (*list)->next == nullptr) return *list;
+  std::vector<vmesh_list_rec*> nodes;
+  std::vector<int32_t> ids;
+  for (vmesh_list_rec* n = *list; n != nullptr; n = n->next) {
+    nodes.push_back(n);
+    ids.push_back(entity_id(n));
+  }
+  const std::size_t n = nodes.size();
+  const int k = static_cast<int>(std::log(static_cast<double>(n) + 0.5) * 1.4426950408889634);
+  for (std::size_t gap = (std::size_t{1} << k) - 1; gap > 0; gap /= 2)
+    for (std::size_t i = gap; i < n; ++i)
+      for (std::size_t j = i; j >= gap && before(ids[j], ids[j - gap]); j -= gap) {
+        std::swap(ids[j], ids[j - gap]);
+        std::swap(nodes[j], nodes[j - gap]);
+      }
+  for (std::size_t i = 0; i + 1 < n; ++i) nodes[i]->next = nodes[i + 1];
+  nodes[n - 1]->next = nullptr;
+  return *list = nodes[0];
+}
+
+}  // namespace
+
+vmesh_list_rec* vmesh_sort_increasing_entity_list(vmesh_list_rec** list) {
+  return sort_entity_list(list, [](int32_t a, int32_t b) { return a < b; });
+}
+
+vmesh_list_rec* vmesh_sort_decreasing_entity_list(vmesh_list_rec** list) {
+  return sort_entity_list(list, [](int32_t a, int32_t b) { return a > b; });
+}
+
+vmesh_bilist_node* vmesh_add_item_to_bilist_tail(vmesh_bilist_rec* b, void* item) {
   auto* node = new vmesh_bilist_node;
   node->item = item;
   node->prev = b->tail;
@@ -76,6 +175,11 @@ void vmesh_append_item_bilist(vmesh_bilist_rec* b, void* item) {
   else
     b->head = node;
   b->tail = node;
+  return node;
+}
+
+void vmesh_create_bilist_from_list(vmesh_bilist_rec* b, const vmesh_list_rec* list) {
+  for (; list != nullptr; list = list->next) vmesh_add_item_to_bilist_tail(b, list->item);
 }
 
 namespace {
@@ -96,13 +200,15 @@ vmesh_bilist_node* checked_node(vmesh_bilist_rec* b, const void* item) {
 
 }  // namespace
 
-void vmesh_detach_item_bilist(vmesh_bilist_rec* b, const void* item) {
+void* vmesh_detach_item_bilist(vmesh_bilist_rec* b, const void* item) {
   vmesh_bilist_node* node = find_node(b, item);
-  if (node == nullptr) return;
+  if (node == nullptr) return nullptr;
   (node->prev != nullptr ? node->prev->next : b->head) = node->next;
   (node->next != nullptr ? node->next->prev : b->tail) = node->prev;
-  if (b->cursor == node) b->cursor = node->next != nullptr ? node->next : node->prev;
+  if (b->cursor == node) b->cursor = nullptr;
+  void* found = node->item;
   delete node;
+  return found;
 }
 
 void* vmesh_get_next_bilist_item(vmesh_bilist_rec* b, const void* item, int wrap) {

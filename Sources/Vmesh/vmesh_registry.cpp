@@ -92,16 +92,6 @@ void remove_required(vmesh_list_rec** list, const void* item, const char* routin
   if (vmesh_remove_item_list(list, item) == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3708, routine, nullptr);
 }
 
-void sort_bucket(vmesh_list_rec* list, int order) {
-  std::vector<void*> items;
-  for (vmesh_list_rec* n = list; n != nullptr; n = n->next) items.push_back(n->item);
-  std::stable_sort(items.begin(), items.end(), [order](void* a, void* b) {
-    return order == 1 ? id_of(a) < id_of(b) : id_of(a) > id_of(b);
-  });
-  std::size_t k = 0;
-  for (vmesh_list_rec* n = list; n != nullptr; n = n->next) n->item = items[k++];
-}
-
 struct removal_call {
   int kind;
   void* user;
@@ -240,7 +230,7 @@ void vmesh_register_entity(int kind, void* record) {
   if (record == nullptr) return;
   const int i = index_of(kind, "vmesh_register_entity");
   vmesh_add_item_to_head(&reg().lists[i], record);
-  vmesh_append_item_bilist(&reg().order[i], record);
+  vmesh_add_item_to_bilist_tail(&reg().order[i], record);
   if (vmesh_list_rec** bucket = bucket_for(i, id_of(record), true)) vmesh_insert_entity_hash_table(bucket, record);
   ++reg().counts[i];
 }
@@ -318,7 +308,7 @@ void vmesh_finish_stream_registration() {
   for (int i = 0; i < VMESH_KIND_COUNT; ++i) {
     vmesh_reverse_list(&reg().lists[i]);
     vmesh_destroy_bilist(&reg().order[i]);
-    for (vmesh_list_rec* n = reg().lists[i]; n != nullptr; n = n->next) vmesh_append_item_bilist(&reg().order[i], n->item);
+    vmesh_create_bilist_from_list(&reg().order[i], reg().lists[i]);
   }
   vmesh_sort_entity_hash_lists(VMESH_DEFAULT_HASH_ORDER);
 }
@@ -366,7 +356,8 @@ int vmesh_sort_entity_hash_lists(int order) {
       if (reg().hash[i] == nullptr) continue;
       for (int b = 0; b < vmesh_model.hash_size; ++b) {
         if (previous == 0)
-          sort_bucket(reg().hash[i][b], order);
+          order == 1 ? vmesh_sort_increasing_entity_list(&reg().hash[i][b])
+                     : vmesh_sort_decreasing_entity_list(&reg().hash[i][b]);
         else
           vmesh_reverse_list(&reg().hash[i][b]);
       }
@@ -388,10 +379,11 @@ void vmesh_apply_to_list(vmesh_list_rec* list, void (*f)(void* item, void* user)
   }
 }
 
-void vmesh_replace_item_list(vmesh_list_rec* list, const void* item, void* replacement) {
+vmesh_list_rec* vmesh_replace_item_list(vmesh_list_rec* list, const void* item, void* replacement) {
   vmesh_list_rec* node = vmesh_find_item_list(list, item);
   if (node == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3705, "vmesh_replace_item_list", nullptr);
   node->item = replacement;
+  return node;
 }
 
 void vmesh_destroy_dependency_lists(vmesh_list_rec** depends_on, vmesh_list_rec** dependents) {

@@ -4,6 +4,7 @@
 // once per step.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "ZKElementLoad/ZKElementASRLoad.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
@@ -205,21 +206,6 @@ bool exactly(ZKObject* object, CRuntimeClass* record) {
   return object != nullptr && object->GetRuntimeClass() == record;
 }
 
-// The first body load of the list that matches the load's spatial coefficients; the
-// hint (the position found for the previous element) is tried first.
-int find_body_entry(LoadList& list, const ZKElementBodyLoad& load, int& hint, bool any) {
-  CRuntimeClass* record = ZKElementBodyLoad::GetThisClass();
-  auto matches = [&](int i) {
-    ZKObject* object = list(i);
-    if (!exactly(object, record)) return false;
-    return any || static_cast<ZKElementBodyLoad*>(object)->has_same_coeffs(load, kTiny, kEps) != 0;
-  };
-  if (hint >= 1 && hint <= list.GetSize() && matches(hint)) return hint;
-  for (int i = 1; i <= list.GetSize(); ++i)
-    if (matches(i)) return hint = i;
-  return 0;
-}
-
 // A cable prestress reaches the last element of every cable group of its range: summed
 // into the copy there, whose ends become the load's, else appended as a scaled copy.
 void add_cable_prestress(ZKStructures& model, ZKLoadCase& load_case, ZKExternalCablePrestress& load, double a,
@@ -393,42 +379,119 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
     }
 }
 
+namespace {
+
+// The position of the list's entry that pairs with a load, 0 when none; the position found
+// for the previous element is tried first.
+template <class Matches>
+int find_entry(LoadList& list, int& hint, Matches matches) {
+  if (hint >= 1 && hint <= list.GetSize() && matches(static_cast<ZKObject*>(list(hint)))) return hint;
+  for (int i = 1; i <= list.GetSize(); ++i)
+    if (matches(static_cast<ZKObject*>(list(i)))) return hint = i;
+  return 0;
+}
+
+// total(k) += d increment(k) for k up to the shorter length.
+void add_scaled(AB_UM<double, double>& total, const AB_UM<double, double>& increment, double d) {
+  auto& from = const_cast<AB_UM<double, double>&>(increment);
+  for (int k = 1; k <= total.GetSize() && k <= from.GetSize(); ++k) total(k) += d * from(k);
+}
+
+typedef AO_UM<AB_UM<double, double>, AB_UM<double, double>&> PointRows;
+
+// The thermal strains by point: each total row is first lengthened with zeros to the
+// increment's row, so no recorded strain of the increment is lost.
+void add_thermal_strains(PointRows& total, PointRows& increment, double d) {
+  const int points = increment.GetSize();
+  if (total.GetSize() < points) {
+    const int m = total.GetSize();
+    total.SetSize(points, -1);
+    for (int j = m + 1; j <= points; ++j) total(j).SetSize(0, -1);
+  }
+  for (int j = 1; j <= points; ++j) {
+    zk_grow_zeroed(total(j), increment(j).GetSize());
+    add_scaled(total(j), increment(j), d);
+  }
+}
+
+void add_temperature(ZKElementTemperatureLoad& total, ZKElementTemperatureLoad& increment, double d) {
+  total.value += d * increment.value;
+  const int nodes = std::min(total.node_ids.GetSize(), increment.node_ids.GetSize());
+  for (int k = 1; k <= nodes && k <= total.node_values.GetSize() && k <= increment.node_values.GetSize(); ++k)
+    total.node_values(k) += d * increment.node_values(k);
+  add_thermal_strains(total.eps_T_ini, increment.eps_T_ini, d);
+}
+
+void add_initial_values(ZKElementInitialValuesLoad& total, ZKElementInitialValuesLoad& increment, double d) {
+  add_scaled(total.uniform_values, increment.uniform_values, d);
+  for (int j = 1; j <= total.ip_values.GetSize() && j <= increment.ip_values.GetSize(); ++j)
+    add_scaled(total.ip_values(j), increment.ip_values(j), d);
+}
+
+// Adds d times the increment entry to the total entry of one class.
+void add_entry(ZKObject& total, ZKObject& increment, double d) {
+  if (auto* t = dynamic_cast<ZKElementTemperatureLoad*>(&total))
+    add_temperature(*t, static_cast<ZKElementTemperatureLoad&>(increment), d);
+  else if (auto* b = dynamic_cast<ZKElementBodyLoad*>(&total))
+    add_scaled(b->components, static_cast<ZKElementBodyLoad&>(increment).components, d);
+  else if (auto* r = dynamic_cast<ZKElementBoundaryLoad*>(&total))
+    add_scaled(r->components, static_cast<ZKElementBoundaryLoad&>(increment).components, d);
+  else if (auto* v = dynamic_cast<ZKElementInitialValuesLoad*>(&total))
+    add_initial_values(*v, static_cast<ZKElementInitialValuesLoad&>(increment), d);
+}
+
+// Whether an element's entry pairs with the load: a body load with the same spatial
+// coefficients, a boundary load with the same node list and merge string, the other
+// classes by class alone.
+bool pairs_with(ZKObject* entry, ZKObject& load) {
+  if (entry == nullptr || entry->GetRuntimeClass() != load.GetRuntimeClass()) return false;
+  if (auto* body = dynamic_cast<ZKElementBodyLoad*>(&load))
+    return static_cast<ZKElementBodyLoad*>(entry)->has_same_coeffs(*body, kTiny, kEps) != 0;
+  if (auto* boundary = dynamic_cast<ZKElementBoundaryLoad*>(&load)) {
+    auto* held = static_cast<ZKElementBoundaryLoad*>(entry);
+    return held->nodes_name == boundary->nodes_name && held->merge_string == boundary->merge_string;
+  }
+  return true;
+}
+
+// The classes whose totals follow the load factor, in the order they are updated.
+CRuntimeClass* const* updated_classes() {
+  static CRuntimeClass* const classes[] = {
+      ZKElementTemperatureLoad::GetThisClass(), ZKElementBodyLoad::GetThisClass(),
+      ZKElementBoundaryLoad::GetThisClass(), ZKElementInitialStrainLoad::GetThisClass(),
+      ZKElementInitialStressLoad::GetThisClass()};
+  return classes;
+}
+constexpr int kUpdatedClasses = 5;
+
+}  // namespace
+
+// Loads of a load case merge on an element into one entry (one per spatial coefficients
+// for body loads): each total entry grows once a call, by the whole increment entry.
 void ZKStructures::update_total_element_loads(AO<SId<int, int, ZKLoadCase>>& cases, double lambda, double& stored) {
   if (is_equal(lambda, stored, 0.001, 0.001)) return;
   const double dlambda = lambda - stored;
   stored = lambda;
-  CRuntimeClass* body = ZKElementBodyLoad::GetThisClass();
+  std::unordered_set<const ZKObject*> updated;
   for (int i = 1; i <= cases.GetSize(); ++i) {
     ZKLoadCase* load_case = load_case_at(*this, cases, i);
     if (load_case == nullptr) continue;
-    int increment_hint = 0, total_hint = 0;
-    for (int l = 1; l <= load_case->loads.GetSize(); ++l) {
-      ZKObject* object = static_cast<ZKObject*>(load_case->loads(l));
-      if (!exactly(object, body)) continue;
-      auto& load = *static_cast<ZKElementBodyLoad*>(object);
-      for_each_element(*this, load, [&](int, int, ZKElementGroup&, ZKElement& element) {
-        const int a = find_body_entry(element.data_list, load, increment_hint, true);
-        const int b = find_body_entry(element.total_data_list, load, total_hint, true);
-        if (a == 0 || b == 0) return;
-        auto* increment = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(element.data_list(a)));
-        auto* total = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(element.total_data_list(b)));
-        for (int k = 1; k <= total->components.GetSize() && k <= increment->components.GetSize(); ++k)
-          total->components(k) += dlambda * increment->components(k);
-      });
+    for (int c = 0; c < kUpdatedClasses; ++c) {
+      int increment_hint = 0, total_hint = 0;
+      for (int l = 1; l <= load_case->loads.GetSize(); ++l) {
+        ZKObject* object = static_cast<ZKObject*>(load_case->loads(l));
+        if (!exactly(object, updated_classes()[c])) continue;
+        auto& load = *static_cast<ZKElementLoad*>(object);
+        auto matches = [&](ZKObject* entry) { return pairs_with(entry, load); };
+        for_each_element(*this, load, [&](int, int, ZKElementGroup&, ZKElement& element) {
+          const int a = find_entry(element.data_list, increment_hint, matches);
+          const int b = find_entry(element.total_data_list, total_hint, matches);
+          if (a == 0 || b == 0) return;
+          ZKObject* total = element.total_data_list(b);
+          if (!updated.insert(total).second) return;
+          add_entry(*total, *static_cast<ZKObject*>(element.data_list(a)), dlambda);
+        });
+      }
     }
   }
-  // The element's temperature copy sums every temperature load of the step.
-  CRuntimeClass* temperature = ZKElementTemperatureLoad::GetThisClass();
-  for (int g = 1; g <= element_groups.GetSize(); ++g)
-    for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) {
-      ZKElement& element = element_groups(g).elements(e);
-      const int a = element.data_list.FindClassF(temperature, 0, 0, 0);
-      const int b = element.total_data_list.FindClassF(temperature, 0, 0, 0);
-      if (a < 1 || b < 1) continue;
-      auto* increment = static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(element.data_list(a)));
-      auto* total = static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(element.total_data_list(b)));
-      total->value += dlambda * increment->value;
-      for (int k = 1; k <= total->node_values.GetSize() && k <= increment->node_values.GetSize(); ++k)
-        total->node_values(k) += dlambda * increment->node_values(k);
-    }
 }

@@ -689,3 +689,25 @@ TEST(MvMeshGenerator, UpperWallOnALintel) {
   }
   EXPECT_TRUE(linked);
 }
+
+// After a derivation the document keeps copies of the walls it was meshed from, with
+// their generated ids as written back to its own walls; a second derivation replaces
+// them.
+TEST(MvMeshGenerator, TheDocumentKeepsCopiesOfTheMeshedWalls) {
+  Building b(1);
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(b.gen.generate_mesh(), 1) << b.log_text();
+    ASSERT_EQ(b.doc.meshed_walls.GetSize(), 2) << "run " << run;
+    for (int i = 0; i < 2; ++i) {
+      const Mv_Topology_Wall* copy = mv_list_at<Mv_Topology_Wall>(b.doc.meshed_walls, i);
+      ASSERT_NE(copy, nullptr);
+      const Mv_Topology_Wall* own = b.doc.find_wall(copy->id);
+      ASSERT_NE(own, nullptr) << copy->id;
+      EXPECT_NE(copy, own) << "a copy, not the document's wall";
+      EXPECT_EQ(ids_of(copy->mesh_ids), ids_of(own->mesh_ids)) << copy->id;
+      EXPECT_FALSE(copy->mesh_ids.GetSize() == 0) << copy->id;
+    }
+  }
+  EXPECT_EQ(mv_list_at<Mv_Topology_Wall>(b.doc.meshed_walls, 0)->id, 1);
+  EXPECT_EQ(mv_list_at<Mv_Topology_Wall>(b.doc.meshed_walls, 1)->id, 2);
+}

@@ -30,6 +30,8 @@
 #include "Frame/MvTreeView.h"
 #include "Mesh/MvMesh.h"
 #include "Pages/MvResultsTabView.h"
+#include "Tables/MvMeshTables.h"
+#include "Tables/MvUGCtrl.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
 #include "View3D/MvOpenGLSettingsDialog.h"
@@ -157,6 +159,25 @@ TEST_F(BuildingViewResults, FrameIsDrawnInTheColoursOfTheAxialForceWithItsKey) {
   EXPECT_EQ(legend.pixelColor(80, 47), QColor(255, 0, 0)) << "SD first";
 }
 
+// Without the mesh the walls and windows show the results of the members derived from
+// them: coloured by the axial force, the building takes the scale's colours (its middle
+// green) in place of its materials' colours, and without a colour quantity it has none.
+TEST_F(BuildingViewResults, WallsAndWindowsTakeTheColoursOfTheirMembersWithoutTheMesh) {
+  view->show_mesh = 0;
+  view->show_topology = 1;
+  view->wireframe = 0;
+  view->textures_on = 0;
+  const QImage plain = picture(*view, "building_walls_plain.png");
+  colour_by(0);
+  const QImage coloured = picture(*view, "building_walls_axial_force.png");
+  auto greenish = [](QColor c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; };
+  // The colour key lies left of x = 160.
+  EXPECT_LT(count_pixels(plain, greenish, 160), 50);
+  EXPECT_GT(count_pixels(coloured, greenish, 160), 2000);
+  colour_by(10);
+  EXPECT_LT(count_pixels(picture(*view, "building_walls_no_quantity.png"), greenish, 160), 50);
+}
+
 TEST_F(BuildingViewResults, ClickOnAPierShowsItsResultsInTheTable) {
   colour_by(0);
   view->show_info_table = 1;
@@ -220,6 +241,47 @@ TEST_F(BuildingViewResults, ClickOnAPierShowsItsResultsInTheTable) {
   pier = nullptr;
   EXPECT_EQ(view->scene.info_table_rows().kind, MV_PICKED_ELEMENT);
   EXPECT_EQ(view->scene.picked_object_id, pier_id);
+}
+
+// Without the information table a click on a member opens the elements page and scrolls
+// its table to the member's row: a member far down the list, clicked with the table
+// scrolled to its top, ends with its row inside the table's viewport.
+TEST_F(BuildingViewResults, ClickOnAMemberScrollsTheElementsTableToItsRow) {
+  view->show_info_table = 0;
+  picture(*view, "building_frame_before_row_pick.png");
+  frame->show_page_view(30025);
+  QCoreApplication::processEvents();
+  auto* page = dynamic_cast<Mv_MeshTable_FormView*>(frame->get_page_view(30025));
+  ASSERT_NE(page, nullptr);
+  CUGCtrl* grid = page->grid();
+  ASSERT_GT(grid->GetNumberRows(), 20);
+  auto row_visible = [&](int row) {
+    const int top = grid->rowViewportPosition(row);
+    return top >= 0 && top + grid->rowHeight(row) <= grid->viewport()->height();
+  };
+  // The last member whose middle is drawn clear of others: its row lies below the table's first screen.
+  int picked_row = -1;
+  for (int i = document->mesh_elements.GetSize() - 1; i >= 0 && picked_row < 0; --i) {
+    auto* e = mv_list_at<Mv_Mesh_Element>(document->mesh_elements, i);
+    const Mv_Mesh_Node *a = e->get_node_i(), *b = e->get_node_j();
+    if (a == nullptr || b == nullptr) continue;
+    const QPoint at = pixel_of((a->x + b->x) / 2, (a->y + b->y) / 2, (a->z + b->z) / 2);
+    if (!view->rect().contains(at)) continue;
+    grid->scrollToTop();
+    QCoreApplication::processEvents();
+    if (row_visible(i)) continue;
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    if (document->selected_mesh_id == e->id) {
+      picked_row = i;
+    } else if (document->selected_mesh_id >= 0) {
+      QTest::mouseClick(view, Qt::LeftButton, {}, at);  // another object: its selection goes again
+      QCoreApplication::processEvents();
+    }
+  }
+  ASSERT_GE(picked_row, 0) << "no member down the list could be clicked";
+  EXPECT_EQ(frame->tree()->get_selected_page_id(), 30025);
+  EXPECT_TRUE(row_visible(picked_row)) << "row " << picked_row;
 }
 
 TEST_F(BuildingViewResults, LabelsNameTheNodesInBlackAndTheElementsInBlue) {

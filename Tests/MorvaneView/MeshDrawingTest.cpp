@@ -2,6 +2,8 @@
 // points straight down lies where one pointing up between the same ends lies.
 #include <gtest/gtest.h>
 
+#include "NeedsOpenGL.h"
+
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -62,7 +64,7 @@ int lit_pixels(const QImage& image) {
 }
 
 TEST(MeshDrawing, MemberPointingStraightDownIsDrawnLikeOnePointingUp) {
-  if (!mv_opengl_available()) GTEST_SKIP() << "no OpenGL";
+  MV_NEEDS_OPENGL(mv_opengl_available());
   const QImage up = member_picture(Mv_Vector3D(0, 0, -0.5), Mv_Vector3D(0, 0, 0.5));
   const QImage down = member_picture(Mv_Vector3D(0, 0, 0.5), Mv_Vector3D(0, 0, -0.5));
   ASSERT_FALSE(up.isNull());
@@ -79,7 +81,7 @@ TEST(MeshDrawing, MemberPointingStraightDownIsDrawnLikeOnePointingUp) {
 // 0.4 high section (position x = 1); a lintel standing upright has no horizontal extent
 // and draws its bar beside its axis rather than nothing.
 TEST(MeshDrawing, LintelBarsRunAlongTheMemberInEveryDirection) {
-  if (!mv_opengl_available()) GTEST_SKIP() << "no OpenGL";
+  MV_NEEDS_OPENGL(mv_opengl_available());
   auto bars = [](const Mv_Vector3D& start, const Mv_Vector3D& end) {
     return side_picture([&](Mv_OpenGL_DrawObjects& objects) {
       Mv_ObjectList positions;

@@ -2,6 +2,8 @@
 // and drawn, glyph lists printed at a raster position, and the legend's colour bar.
 #include <gtest/gtest.h>
 
+#include "NeedsOpenGL.h"
+
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -59,7 +61,7 @@ AB_UM<double, double> list(std::initializer_list<double> values) {
 class PostProcessDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!mv_opengl_available()) GTEST_SKIP() << "no OpenGL";
+    MV_NEEDS_OPENGL(mv_opengl_available());
     FE_Model_Ptr.set(nullptr);
     pp = std::make_unique<ZKPostProcess>();
   }

@@ -4,6 +4,8 @@
 // into the build folder).
 #include <gtest/gtest.h>
 
+#include "NeedsOpenGL.h"
+
 #include <GL/glu.h>
 
 #include <QOpenGLContext>
@@ -32,7 +34,7 @@ class PostProcessExtras : public zk_pp_test::SolvedModelTest {
  protected:
   void SetUp() override {
     QOpenGLContext probe;
-    if (!probe.create()) GTEST_SKIP() << "no OpenGL";
+    MV_NEEDS_OPENGL(probe.create());
     zk_pp_test::SolvedModelTest::SetUp();
   }
   void TearDown() override {

@@ -3,6 +3,8 @@
 // PDF, the page picture's size, panning by the scroll bars and the OpenGL error check.
 #include <gtest/gtest.h>
 
+#include "NeedsOpenGL.h"
+
 #include <GL/gl.h>
 
 #include <QOpenGLContext>
@@ -64,7 +66,7 @@ double mean_column(const QImage& image, bool (*test)(QRgb), long& count) {
 class PostProcessView : public zk_pp_test::SolvedModelTest {
  protected:
   void SetUp() override {
-    if (!opengl_available()) GTEST_SKIP() << "no OpenGL";
+    MV_NEEDS_OPENGL(opengl_available());
     zk_pp_test::SolvedModelTest::SetUp();
   }
   void TearDown() override {

@@ -3,6 +3,8 @@
 // bodies of a model read by the engine, and an element's local axes.
 #include <gtest/gtest.h>
 
+#include "NeedsOpenGL.h"
+
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -77,7 +79,7 @@ bool white(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200
 class SceneAnnotations : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!mv_opengl_available()) GTEST_SKIP() << "no OpenGL";
+    MV_NEEDS_OPENGL(mv_opengl_available());
     FE_Model_Ptr.set(nullptr);
     pp = std::make_unique<ZKPostProcess>();
   }
@@ -236,7 +238,7 @@ const char* const kTiedSquare =
 class InverseRigidBodies : public zk_pp_test::SolvedModelTest {
  protected:
   void SetUp() override {
-    if (!mv_opengl_available()) GTEST_SKIP() << "no OpenGL";
+    MV_NEEDS_OPENGL(mv_opengl_available());
     zk_pp_test::SolvedModelTest::SetUp();
   }
   // 110 x 110 pixels over [-0.5, 10.5]: node (x, y) at pixel (10 x + 5, 105 - 10 y).

@@ -343,6 +343,26 @@ TEST_F(VmeshDiscretizeModelTest, RenumberingKeepsTheGraphAndElementFreeInterface
   }
 }
 
+// The run's report after the counts: the profile of the renumbering, then the quality of
+// the mesh, then the time and memory.
+TEST_F(VmeshDiscretizeModelTest, TheProfileIsReportedBeforeTheQuality) {
+  const std::string plate = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 2 0\nVERTEX 4 XYZ 0 2 0\n"
+                            "CURVE 1 VERTEX 1 2 COUNT 4\nCURVE 2 VERTEX 2 3 COUNT 2\n"
+                            "CURVE 3 VERTEX 4 3 COUNT 4\nCURVE 4 VERTEX 1 4 COUNT 2\n"
+                            "SURFACE 1 CURVE 1 4 3 2 MAP YES ELEMGROUP 4 4\n";
+  ASSERT_EQ(generate(plate, "-r 1 -q 1").number, -1) << shown();
+  const std::string text = shown();
+  const size_t counts = text.find("Number of quads:"), profile = text.find("Nominal profile:"),
+               quality = text.find("Quality of structured quadrilaterals:"), time = text.find("Real time consumed");
+  ASSERT_NE(counts, std::string::npos) << text;
+  ASSERT_NE(profile, std::string::npos) << text;
+  ASSERT_NE(quality, std::string::npos) << text;
+  ASSERT_NE(time, std::string::npos) << text;
+  EXPECT_LT(counts, profile);
+  EXPECT_LT(profile, quality);
+  EXPECT_LT(quality, time);
+}
+
 // Memory that runs out where no allocation checks its result (here inside the smoothing
 // of a hidden curve between two squares) ends the run through the mesher's error end:
 // message 3020, and the model and its mesh torn down for a fresh next run.

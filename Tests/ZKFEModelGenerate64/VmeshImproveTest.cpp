@@ -414,6 +414,44 @@ TEST_F(Improve, QualitySwapTurnsAFlatHexagonAlongItsShortDiagonal) {
   expect_counts();
 }
 
+// A triangle T = (P, U, S) below a sheared unit square A = (P, S, B, C) trades its side
+// P-S for the diagonal of A that makes the better pair. The exchange is the clean-up's
+// rotation of a triangle's and a quad's edge: to S-C A takes (U, S, C, P) and T (C, S, B),
+// to P-B A takes (S, B, P, U) and T (B, C, P). The area, 1.25, stays.
+TEST_F(Improve, QualitySwapOfATriangleAndAQuadRotatesTheirEdge) {
+  struct Case {
+    const char* meaning;
+    double bx, cx;  // B = (bx, 1), C = (cx, 1)
+    bool to_SC;
+  };
+  const Case cases[] = {{"sheared right: to S-C", 1.6, 0.6, true}, {"sheared left: to P-B", 0.4, -0.6, false}};
+  using Nodes = std::vector<vmesh_node_rec*>;
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    vmesh_node_rec* P = at(0, 0, true, 3.0f);
+    vmesh_node_rec* U = at(0.5, -0.5, true, 3.0f);
+    vmesh_node_rec* S = at(1, 0, true, 3.0f);
+    vmesh_node_rec* B = at(c.bx, 1, true, 3.0f);
+    vmesh_node_rec* C = at(c.cx, 1, true, 3.0f);
+    outline({P, U, S, B, C});
+    edge(P, S);
+    vmesh_face_rec* T = face(P, U, S);
+    vmesh_quad_rec* A = quad(P, S, B, C);
+    const double before = min_quality();
+    vmesh_improve_face_quad(T);
+    EXPECT_EQ(vmesh_find_edge(P, S), nullptr) << c.meaning;
+    EXPECT_NE(c.to_SC ? vmesh_find_edge(S, C) : vmesh_find_edge(P, B), nullptr) << c.meaning;
+    EXPECT_EQ(Nodes(A->node, A->node + 4), c.to_SC ? (Nodes{U, S, C, P}) : (Nodes{S, B, P, U})) << c.meaning;
+    EXPECT_EQ(Nodes(T->node, T->node + 3), c.to_SC ? (Nodes{C, S, B}) : (Nodes{B, C, P})) << c.meaning;
+    EXPECT_GT(min_quality(), before) << c.meaning;
+    EXPECT_NEAR(mesh_area(), 1.25, 1e-14) << c.meaning;
+    expect_convex();
+    expect_consistent();
+    expect_counts();
+  }
+}
+
 // A node inside a pentagon (J, q, P, r, N) with two quads and a triangle around it goes;
 // the clean-up's removal keeps the quad K on J-q-P and the triangle, split along J-r.
 TEST_F(Improve, ConnectivitySwapRemovesAMixedNode) {

@@ -1,10 +1,13 @@
-// The nodes of the mesher's singly linked lists: lists whose nodes share slabs keep their
+// The mesher's singly linked lists and bilists: lists whose nodes share slabs keep their
 // items through frees in any order, a node takes 16 bytes, and slabs emptied go back to
-// the system.
+// the system; the id sorts relink the nodes, a chain goes in front of a list, and a
+// bilist is made from a list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -88,6 +91,159 @@ TEST(VmeshListNodes, NodesTakeSixteenBytesAndEmptiedSlabsGoBack) {
   // One emptied slab is kept back and the others are unmapped; the rest of the margin is
   // for the general heap's growth meanwhile.
   EXPECT_LE(resident_bytes() - before, 1 << 19);
+}
+
+}  // namespace
+
+namespace {
+
+struct Entity {
+  int32_t id;
+};
+
+std::vector<int32_t> ids_of(const vmesh_list_rec* list) {
+  std::vector<int32_t> v;
+  for (; list != nullptr; list = list->next) v.push_back(static_cast<const Entity*>(list->item)->id);
+  return v;
+}
+
+vmesh_list_rec* list_of(std::vector<Entity>& entities) {
+  vmesh_list_rec* list = nullptr;
+  for (auto e = entities.rbegin(); e != entities.rend(); ++e) vmesh_add_item_to_head(&list, &*e);
+  return list;
+}
+
+// The id sorts relink the nodes: each order from a table of lists, and the nodes are the
+// list's own (the same set, only their links change).
+TEST(VmeshLists, SortsByIdRelinkTheNodes) {
+  struct Case {
+    std::vector<int32_t> ids, increasing;
+  };
+  const Case cases[] = {{{5, 3, 9, 1}, {1, 3, 5, 9}},
+                        {{7}, {7}},
+                        {{}, {}},
+                        {{2, 1}, {1, 2}},
+                        {{12, -4, 0, 33, 8, 8, 5, 1, 20, 3, -9}, {-9, -4, 0, 1, 3, 5, 8, 8, 12, 20, 33}}};
+  for (const Case& c : cases) {
+    std::vector<Entity> entities;
+    for (int32_t id : c.ids) entities.push_back({id});
+    vmesh_list_rec* list = list_of(entities);
+    std::vector<vmesh_list_rec*> nodes;
+    for (vmesh_list_rec* n = list; n != nullptr; n = n->next) nodes.push_back(n);
+    EXPECT_EQ(vmesh_sort_increasing_entity_list(&list), list);
+    EXPECT_EQ(ids_of(list), c.increasing);
+    std::vector<int32_t> decreasing(c.increasing.rbegin(), c.increasing.rend());
+    vmesh_sort_decreasing_entity_list(&list);
+    EXPECT_EQ(ids_of(list), decreasing);
+    for (vmesh_list_rec* n = list; n != nullptr; n = n->next)
+      EXPECT_NE(std::find(nodes.begin(), nodes.end(), n), nodes.end());
+    EXPECT_EQ(vmesh_count_list_items(list), static_cast<int>(nodes.size()));
+    vmesh_destroy_list(list);
+  }
+}
+
+// A chain put in front of a list ends in the old head; the tail of a chain is its last
+// node, of no chain null.
+TEST(VmeshLists, AChainPutInFrontEndsInTheOldHead) {
+  std::vector<Entity> front = {{1}, {2}}, back = {{3}, {4}};
+  vmesh_list_rec* chain = list_of(front);
+  vmesh_list_rec* list = list_of(back);
+  EXPECT_EQ(vmesh_get_list_tail(nullptr), nullptr);
+  EXPECT_EQ(vmesh_get_list_tail(chain), chain->next);
+  EXPECT_EQ(vmesh_add_listing_node_to_head(&list, chain), chain);
+  EXPECT_EQ(list, chain);
+  EXPECT_EQ(ids_of(list), (std::vector<int32_t>{1, 2, 3, 4}));
+  vmesh_destroy_list(list);
+}
+
+// Unlinking and removing by position or by item: what each returns and what the list
+// keeps (ids 1 2 3 4 at the start of every case).
+TEST(VmeshLists, UnlinkingAndRemovingKeepTheRestInOrder) {
+  std::vector<Entity> entities = {{1}, {2}, {3}, {4}};
+  struct Case {
+    const char* meaning;
+    int32_t returned;  // the id of the returned node or item, 0 for none
+    std::vector<int32_t> kept;
+    const void* (*act)(vmesh_list_rec** list, std::vector<Entity>& e);
+  };
+  auto id = [](const void* p, bool node) -> int32_t {
+    if (p == nullptr) return 0;
+    const void* item = node ? static_cast<const vmesh_list_rec*>(p)->item : p;
+    return static_cast<const Entity*>(item)->id;
+  };
+  const Case cases[] = {
+      {"detach the head", 1, {2, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_detach_list_head(l); }},
+      {"detach after the second", 3, {1, 2, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* {
+         return vmesh_detach_next_item_list(l, (*l)->next);
+       }},
+      {"detach after none", 1, {2, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_detach_next_item_list(l, nullptr); }},
+      {"unlink the last", 4, {1, 2, 3},
+       [](vmesh_list_rec** l, std::vector<Entity>& e) -> const void* { return vmesh_unlink_item_list(l, &e[3]); }},
+      {"unlink an absent item", 0, {1, 2, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* {
+         static Entity other{9};
+         return vmesh_unlink_item_list(l, &other);
+       }},
+  };
+  for (const Case& c : cases) {
+    vmesh_list_rec* list = list_of(entities);
+    auto* node = static_cast<const vmesh_list_rec*>(c.act(&list, entities));
+    EXPECT_EQ(id(node, true), c.returned) << c.meaning;
+    if (node != nullptr) EXPECT_EQ(node->next, nullptr) << c.meaning;
+    EXPECT_EQ(ids_of(list), c.kept) << c.meaning;
+    delete node;
+    vmesh_destroy_list(list);
+  }
+  const Case freeing[] = {
+      {"pop", 1, {2, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_pop_item_list(l); }},
+      {"remove after the first", 2, {1, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_remove_next_item_list(l, *l); }},
+      {"delete the third", 3, {1, 2, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>& e) -> const void* { return vmesh_delete_item_list(l, &e[2]); }},
+      {"delete an absent item", 0, {1, 2, 3, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_delete_item_list(l, nullptr); }},
+  };
+  for (const Case& c : freeing) {
+    vmesh_list_rec* list = list_of(entities);
+    EXPECT_EQ(id(c.act(&list, entities), false), c.returned) << c.meaning;
+    EXPECT_EQ(ids_of(list), c.kept) << c.meaning;
+    vmesh_destroy_list(list);
+  }
+  // Items of plain memory go with their nodes.
+  vmesh_list_rec* owned = nullptr;
+  for (int32_t k = 1; k <= 3; ++k) {
+    auto* e = static_cast<Entity*>(std::malloc(sizeof(Entity)));
+    e->id = k;
+    vmesh_add_item_to_head(&owned, e);
+  }
+  EXPECT_EQ(vmesh_destroy_list_and_items(owned), nullptr);
+}
+
+// A bilist made from a list holds its items in list order; an item detached from under
+// the cursor leaves the cursor null, an absent one gives null.
+TEST(VmeshLists, BilistFromAListAndItsCursor) {
+  std::vector<Entity> entities = {{1}, {2}, {3}};
+  vmesh_list_rec* list = list_of(entities);
+  vmesh_bilist_rec b;
+  vmesh_create_bilist_from_list(&b, nullptr);
+  EXPECT_EQ(b.head, nullptr);
+  vmesh_create_bilist_from_list(&b, list);
+  std::vector<void*> order;
+  for (vmesh_bilist_node* n = b.head; n != nullptr; n = n->next) order.push_back(n->item);
+  EXPECT_EQ(order, (std::vector<void*>{&entities[0], &entities[1], &entities[2]}));
+  EXPECT_EQ(b.tail->item, &entities[2]);
+  EXPECT_EQ(vmesh_get_next_bilist_item(&b, &entities[0], 0), &entities[1]);
+  ASSERT_NE(b.cursor, nullptr);
+  EXPECT_EQ(vmesh_detach_item_bilist(&b, &entities[1]), &entities[1]);
+  EXPECT_EQ(b.cursor, nullptr);
+  EXPECT_EQ(vmesh_detach_item_bilist(&b, &entities[1]), nullptr);
+  EXPECT_EQ(vmesh_get_next_bilist_item(&b, &entities[0], 0), &entities[2]);
+  vmesh_destroy_bilist(&b);
+  vmesh_destroy_list(list);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // interrupted, torn down), the token reader over the engine input, the option words
 // with their ranges, repeats and derived sizes, and the binary model in the archive.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +23,33 @@ using zk_test::cat;
 using zk_test::u16;
 using zk_test::u32;
 using zk_test::vmesh_raised;
+
+// The process's standard output and error, given back whatever a run reopened them onto,
+// with the silencing bits that stay set for the rest of the process once a run reopened
+// them (the later tests of this process print again).
+class StandardStreamsKept {
+ public:
+  StandardStreamsKept() : out(dup(STDOUT_FILENO)), err(dup(STDERR_FILENO)), silence(vmesh_run.silence) {}
+  ~StandardStreamsKept() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    close(out);
+    close(err);
+    vmesh_run.silence = silence;
+  }
+  StandardStreamsKept(const StandardStreamsKept&) = delete;
+  StandardStreamsKept& operator=(const StandardStreamsKept&) = delete;
+
+ private:
+  int out, err, silence;
+};
+
+bool on_null_device(int fd) {
+  struct stat a {}, b {};
+  return fstat(fd, &a) == 0 && stat("/dev/null", &b) == 0 && S_ISCHR(a.st_mode) && a.st_rdev == b.st_rdev;
+}
 
 Bytes f64(double v) {
   unsigned long long bits = 0;
@@ -124,14 +154,33 @@ TEST_F(VmeshRunTest, ErrorsEndTheRunWithTheMeshersExceptionAndAFreshModel) {
   EXPECT_NE(shown().find("FOO"), std::string::npos) << "the keyword is shown in upper case";
 }
 
-// "-Q" and its parts silence the mesher's own texts; the engine's streams stay as they are.
+// "-Q" and its parts silence the mesher's own texts; the engine's streams stay as they
+// are. "-Qout" and "-Qerr" also send the process's standard output or error to the null
+// device, "-Q" neither.
 TEST_F(VmeshRunTest, SilencingTakesTheMeshersTextsOnly) {
-  ASSERT_EQ(run("VMESH_GENERATE \"-Qout\"\nvmesh_end\n").number, -1);
+  // A run of the tests with its output already on the null device keeps it there.
+  const bool out_before = on_null_device(STDOUT_FILENO), err_before = on_null_device(STDERR_FILENO);
+  {
+    StandardStreamsKept kept;
+    ASSERT_EQ(run("VMESH_GENERATE \"-Qout\"\nvmesh_end\n").number, -1);
+    EXPECT_TRUE(on_null_device(STDOUT_FILENO));
+    EXPECT_EQ(on_null_device(STDERR_FILENO), err_before);
+  }
   EXPECT_EQ(shown().find("Program started"), std::string::npos);
   EXPECT_NE(io.err.str().find("There is no entity in the model"), std::string::npos);
   EXPECT_NE(io.out.str().find("VMESH finished"), std::string::npos);
   ASSERT_EQ(run("VMESH_GENERATE \"\"\nvmesh_end\n").number, -1);
   EXPECT_NE(shown().find("Program continued"), std::string::npos);
+  struct Case {
+    const char* words;
+    bool out, err;
+  };
+  for (const Case& c : {Case{"-Qerr", false, true}, Case{"-Qout -Qerr", true, true}, Case{"-Q -Qout", false, false}}) {
+    StandardStreamsKept kept;
+    ASSERT_EQ(run(std::string("VMESH_GENERATE \"") + c.words + "\"\nvmesh_end\n").number, -1) << c.words;
+    EXPECT_EQ(on_null_device(STDOUT_FILENO), c.out || out_before) << c.words;
+    EXPECT_EQ(on_null_device(STDERR_FILENO), c.err || err_before) << c.words;
+  }
 }
 
 TEST_F(VmeshRunTest, TheTokenReaderEndsStatementsAtLineEnds) {

@@ -1,13 +1,16 @@
-// Body loads of a step's load cases on their elements: each element reached gets one
+// Element loads of a step's load cases on their elements: each element reached gets one
 // merged entry in its increment list (the load times the step coefficient) and the same
 // contribution in its total list; under arc-length control the totals follow the load
 // factor by its change times the increment entries.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "MFC/ZKModuleStateData.h"
 #include "StructuresTestFixture.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKElementLoad/ZKElementLoadAttrs.h"
 #include "ZKElementLoad/ZKElementTemperatureLoad.h"
@@ -156,6 +159,184 @@ TEST_F(StructuresElementLoadTotalsTest, TotalsFollowTheLoadFactor) {
     EXPECT_DOUBLE_EQ(entry(1, false)->components(1), 3.0) << c.lambda;
   }
   EXPECT_DOUBLE_EQ(entry(1, true)->components(2), -4.5 - 0.5 * 4.5);
+}
+
+// The fields of an element's load entry that follow the load factor, in one row: a
+// temperature's value, node values and, per point, the count and the thermal strains; a
+// body or boundary load's components; an initial load's uniform values and, per point,
+// the count and the values.
+std::vector<double> following_fields(ZKObject* entry) {
+  std::vector<double> row;
+  auto put = [&](AB_UM<double, double>& v) {
+    for (int k = 1; k <= v.GetSize(); ++k) row.push_back(v(k));
+  };
+  auto put_rows = [&](AO_UM<AB_UM<double, double>, AB_UM<double, double>&>& rows) {
+    for (int j = 1; j <= rows.GetSize(); ++j) {
+      row.push_back(rows(j).GetSize());
+      put(rows(j));
+    }
+  };
+  if (auto* t = dynamic_cast<ZKElementTemperatureLoad*>(entry)) {
+    row.push_back(t->value);
+    put(t->node_values);
+    put_rows(t->eps_T_ini);
+  } else if (auto* h = dynamic_cast<ZKElementHumidityLoad*>(entry)) {
+    row.push_back(h->value);
+    put(h->node_values);
+  } else if (auto* b = dynamic_cast<ZKElementBodyLoad*>(entry)) {
+    put(b->components);
+  } else if (auto* r = dynamic_cast<ZKElementBoundaryLoad*>(entry)) {
+    put(r->components);
+  } else if (auto* v = dynamic_cast<ZKElementInitialValuesLoad*>(entry)) {
+    put(v->uniform_values);
+    put_rows(v->ip_values);
+  }
+  return row;
+}
+
+template <class L>
+L* on_group_1(L* load) {
+  load->group_id_from.attach_id(1);
+  load->group_id_to.attach_id(1);
+  return load;
+}
+
+void set_row(AB_UM<double, double>& row, std::initializer_list<double> values) {
+  row.SetSize(static_cast<int>(values.size()), -1);
+  int k = 0;
+  for (double v : values) row(++k) = v;
+}
+
+// Each class of element load under step coefficient 2, then the load factor from 1 to
+// 1.5: a total entry grows by 0.5 times its increment entry, field by field up to the
+// shorter of the two (a temperature total's point rows are first lengthened with zeros);
+// a boundary total with another merge string, an element outside the window of an
+// "INSIDE_T_TDT_ONLY" load and a humidity load keep their totals.
+TEST_F(StructuresElementLoadTotalsTest, TotalsOfEachLoadClassFollowTheLoadFactor) {
+  typedef std::function<void(ZKObject& increment, ZKObject& total)> Tweak;
+  struct Case {
+    const char* meaning;
+    std::function<ZKLoad*()> make;
+    Tweak tweak;
+    std::vector<double> increment, total_after;
+  };
+  auto body = [] {
+    auto* load = on_group_1(new ZKElementBodyLoad);
+    set_row(load->components, {2.0, -3.0});
+    return load;
+  };
+  auto boundary = [] {
+    auto* load = on_group_1(new ZKElementBoundaryLoad);
+    set_row(load->components, {1.0, -2.0, 0.5});
+    return load;
+  };
+  // Uniform X 1e-3, Y -2e-3; point 2: 5e-4, 0, 2e-4.
+  auto strain = [] {
+    auto* load = on_group_1(new ZKElementInitialStrainLoad);
+    load->allocate_values_in_IP(0, 2);
+    load->uniform_values(1) = 1e-3;
+    load->uniform_values(2) = -2e-3;
+    load->allocate_values_in_IP(2, 3);
+    set_row(load->ip_values(2), {5e-4, 0.0, 2e-4});
+    return load;
+  };
+  // Uniform X 10, XY -4 (component 4); point 1: 2.
+  auto stress = [] {
+    auto* load = on_group_1(new ZKElementInitialStressLoad);
+    load->allocate_values_in_IP(0, 4);
+    load->uniform_values(1) = 10.0;
+    load->uniform_values(4) = -4.0;
+    load->allocate_values_in_IP(1, 1);
+    load->ip_values(1)(1) = 2.0;
+    return load;
+  };
+  auto temperature = [] {
+    auto* load = on_group_1(new ZKElementTemperatureLoad);
+    load->value = 4.0;
+    load->append_node(2, 10.0, 0.0);
+    return load;
+  };
+  // Thermal strains of the step at two points, the total holding fewer.
+  const Tweak thermal_strains = [](ZKObject& increment, ZKObject& total) {
+    auto& i = static_cast<ZKElementTemperatureLoad&>(increment).eps_T_ini;
+    auto& t = static_cast<ZKElementTemperatureLoad&>(total).eps_T_ini;
+    i.SetSize(2, -1);
+    set_row(i(1), {-1e-5, -1e-5});
+    set_row(i(2), {-2e-5});
+    t.SetSize(1, -1);
+    set_row(t(1), {-3e-5});
+  };
+  const Tweak none = [](ZKObject&, ZKObject&) {};
+  const Case table[] = {
+      {"body", body, none, {4.0, -6.0}, {6.0, -9.0}},
+      {"boundary", boundary, none, {2.0, -4.0, 1.0}, {3.0, -6.0, 1.5}},
+      {"boundary whose total has another merge string", boundary,
+       [](ZKObject&, ZKObject& total) { static_cast<ZKElementBoundaryLoad&>(total).merge_string = "OTHER"; },
+       {2.0, -4.0, 1.0}, {2.0, -4.0, 1.0}},
+      {"initial strain", strain, none, {2e-3, -4e-3, 0.0, 3.0, 1e-3, 0.0, 4e-4},
+       {3e-3, -6e-3, 0.0, 3.0, 1.5e-3, 0.0, 6e-4}},
+      {"initial stress", stress, none, {20.0, 0.0, 0.0, -8.0, 1.0, 4.0}, {30.0, 0.0, 0.0, -12.0, 1.0, 6.0}},
+      // Element 1 on nodes 1, 2: value 8, node values 0 and 20.
+      {"temperature with thermal strains", temperature, thermal_strains,
+       {8.0, 0.0, 20.0, 2.0, -1e-5, -1e-5, 1.0, -2e-5},
+       {12.0, 0.0, 30.0, 2.0, -3.5e-5, -0.5e-5, 1.0, -1e-5}},
+      {"temperature whose total lists fewer nodes", temperature,
+       [](ZKObject&, ZKObject& total) { static_cast<ZKElementTemperatureLoad&>(total).node_ids.SetSize(1, -1); },
+       {8.0, 0.0, 20.0}, {12.0, 0.0, 20.0}},
+      {"outside the step window", [&] {
+         ZKLoad* load = strain();
+         static_cast<ZKElementLoad*>(load)->inside_step_only = 1;
+         return load;
+       },
+       [&](ZKObject&, ZKObject&) {
+         model->current_time = 5.0;  // elements built at 0 lie before the step (4, 5]
+         model->time_increment = 1.0;
+       },
+       {2e-3, -4e-3, 0.0, 3.0, 1e-3, 0.0, 4e-4}, {2e-3, -4e-3, 0.0, 3.0, 1e-3, 0.0, 4e-4}},
+      {"humidity", [] {
+         auto* load = on_group_1(new ZKElementHumidityLoad);
+         load->value = 0.25;
+         return load;
+       },
+       none, {0.5, 0.0, 0.0}, {0.5, 0.0, 0.0}},
+  };
+  for (const Case& c : table) {
+    TearDown();
+    SetUp();
+    AOp<Op<ZKLoad*>>& loads = model->load_cases(1).loads;
+    loads.SetSize(1, -1);
+    loads(1) = c.make();
+    step({{1, 2.0}});
+    ZKElement& element = model->element_groups(1).elements(1);
+    ASSERT_EQ(element.data_list.GetSize(), 1) << c.meaning;
+    ASSERT_EQ(element.total_data_list.GetSize(), 1) << c.meaning;
+    ZKObject* increment = element.data_list(1);
+    ZKObject* total = element.total_data_list(1);
+    c.tweak(*increment, *total);
+    ASSERT_EQ(following_fields(increment), c.increment) << c.meaning;
+    double stored = 1.0;
+    static_cast<ZKTestTotalsModel&>(*model).update_total_element_loads(cases, 1.5, stored);
+    EXPECT_DOUBLE_EQ(stored, 1.5) << c.meaning;
+    EXPECT_EQ(following_fields(increment), c.increment) << c.meaning << ": the increment stays";
+    const std::vector<double> after = following_fields(total);
+    ASSERT_EQ(after.size(), c.total_after.size()) << c.meaning;
+    for (size_t k = 0; k < after.size(); ++k)
+      EXPECT_NEAR(after[k], c.total_after[k], 1e-12 * (1.0 + std::fabs(c.total_after[k]))) << c.meaning << " field " << k;
+  }
+}
+
+// Two load cases with the same body load merge into one entry per element, which holds
+// both: the load factor from 1 to 1.5 adds half of it once, (3 + 1.5) x (2, -3).
+TEST_F(StructuresElementLoadTotalsTest, AMergedEntryGrowsOnceForAllItsLoads) {
+  add_body_load(1);
+  add_body_load(2);
+  step({{1, 1.0}, {2, 2.0}});
+  double stored = 1.0;
+  static_cast<ZKTestTotalsModel&>(*model).update_total_element_loads(cases, 1.5, stored);
+  for (int e = 1; e <= 2; ++e) {
+    EXPECT_DOUBLE_EQ(entry(e, true)->components(1), 6.0 + 3.0) << e;
+    EXPECT_DOUBLE_EQ(entry(e, true)->components(2), -9.0 - 4.5) << e;
+  }
 }
 
 // A temperature load of value 4 with node 2 at 10 (reference 5) and reference value 1 on

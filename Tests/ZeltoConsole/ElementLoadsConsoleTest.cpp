@@ -157,6 +157,39 @@ TEST_F(ElementLoadsConsoleTest, InitialStrainOnAFreeAndOnAFixedBar) {
   }
 }
 
+// The free bar under arc-length control with the first step's length set to half of the
+// reference (REL_STEP_LENGTH_ONCE 0.5): the load factor of the step is 0.5, so the bar
+// lengthens by 0.5 e0 L = 0.001 and its total initial strain follows the factor from the
+// 1 e0 that the step's actualisation put there to 0.5 e0. A total that stayed at e0
+// would lengthen the bar by the whole 0.002.
+TEST_F(ElementLoadsConsoleTest, TotalInitialStrainFollowsTheArcLengthLoadFactor) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "DLL TYPE \"ZKTestElements\" LOAD\n"
+      "JOINT COORDINATES 1 0 0  2 2 0\n"
+      "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1000\n"
+      "GEOMETRY ID 1 TYPE \"Truss\"\n"
+      "ELEMENT TYPE ID 1 TYPE \"ZKTestInitStrainTruss\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      "LOAD CASE 1\n"
+      "SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
+      "LOAD INITIAL STRAIN GROUP 1 X 1e-3\n"
+      "SET ARC-LENGTH\n"
+      "SET REL_STEP_LENGTH_ONCE 0.5\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+      "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"TOTAL_ELEM_INIT_STRAIN\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto u = node_table(out, "DISPLACEMENTS", 0);
+  ASSERT_EQ(u.count(2), 1u) << out;
+  ASSERT_FALSE(u.at(2).empty()) << out;
+  EXPECT_NEAR(u.at(2)[0], 0.001, 1e-9) << out;
+  const size_t total = out.find("Output data for request: TOTAL_ELEM_INIT_STRAIN\n");
+  ASSERT_NE(total, std::string::npos) << out;
+  EXPECT_NE(out.find("Init strain     0.0005 \n", total), std::string::npos) << out.substr(total);
+}
+
 // The initial strain at the bar's integration point (the load's own items after the 16
 // of every element load) and at its nodes (smoothed components), labels and units; the
 // total temperature at the nodes.

@@ -21,18 +21,37 @@ Mv_Mesh_Node* find_node(Mv_Mesh_Node*& cache, int id) {
   cache = nullptr;
   CDorsellDoc* doc = CDorsellDoc::get_document();
   if (doc == nullptr) return nullptr;
-  const int n = doc->mesh_nodes.GetSize();
-  for (int i = 0; i < n; ++i) {
-    Mv_Mesh_Node* node = mv_list_at<Mv_Mesh_Node>(doc->mesh_nodes, i);
-    if (node != nullptr && node->id == id) {
-      cache = node;
-      break;
-    }
-  }
+  cache = doc->find_mesh_node(id);
   return cache;
 }
 
+template <class T>
+T* first_with_id(const Mv_ObjectList& list, int id) {
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (T* object = mv_list_at<T>(list, i); object != nullptr && object->id == id) return object;
+  return nullptr;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------
+// The document's look-ups of its mesh
+
+Mv_Mesh_Node* CDorsellDoc::find_mesh_node(int id) const { return first_with_id<Mv_Mesh_Node>(mesh_nodes, id); }
+Mv_Mesh_Element* CDorsellDoc::find_mesh_element(int id) const {
+  return first_with_id<Mv_Mesh_Element>(mesh_elements, id);
+}
+Mv_Mesh_RigidLink* CDorsellDoc::find_mesh_rigid_link(int id) const {
+  return first_with_id<Mv_Mesh_RigidLink>(mesh_rigid_links, id);
+}
+
+int CDorsellDoc::get_mesh_elements_of(int source_id, Mv_ObjectList& list) const {
+  list.RemoveAll();
+  for (int i = 0; i < mesh_elements.GetSize(); ++i)
+    if (const auto* e = mv_list_at<Mv_Mesh_Element>(mesh_elements, i); e != nullptr && e->source_id == source_id)
+      mv_list_append(list, new Mv_Mesh_Element(*e));
+  return list.GetSize();
+}
 
 // ---------------------------------------------------------------------------------
 

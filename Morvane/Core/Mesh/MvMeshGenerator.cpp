@@ -151,21 +151,9 @@ Mv_Mesh_Geometry* Mv_Mesh_Generator::new_geometry(double width, double height, d
   return g;
 }
 
-Mv_Mesh_Node* Mv_Mesh_Generator::node_by_id(int id) const {
-  for (int i = 0; i < doc.mesh_nodes.GetSize(); ++i) {
-    Mv_Mesh_Node* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, i);
-    if (n != nullptr && n->id == id) return n;
-  }
-  return nullptr;
-}
+Mv_Mesh_Node* Mv_Mesh_Generator::node_by_id(int id) const { return doc.find_mesh_node(id); }
 
-Mv_Mesh_Element* Mv_Mesh_Generator::member_by_id(int id) const {
-  for (int i = 0; i < doc.mesh_elements.GetSize(); ++i) {
-    Mv_Mesh_Element* e = mv_list_at<Mv_Mesh_Element>(doc.mesh_elements, i);
-    if (e != nullptr && e->id == id) return e;
-  }
-  return nullptr;
-}
+Mv_Mesh_Element* Mv_Mesh_Generator::member_by_id(int id) const { return doc.find_mesh_element(id); }
 
 Mv_Mesh_Geometry* Mv_Mesh_Generator::geometry_by_id(int id) const {
   for (int i = 0; i < doc.mesh_geometries.GetSize(); ++i) {
@@ -315,6 +303,10 @@ int Mv_Mesh_Generator::derive_mesh() {
     w->mesh_part_ids = copy->mesh_part_ids;
     w->mesh_ids = copy->mesh_ids;
   }
+  doc.meshed_walls.RemoveAll();
+  for (int i = 0; i < structural_walls.GetSize(); ++i)
+    if (const Mv_Topology_Wall* copy = mv_list_at<Mv_Topology_Wall>(structural_walls, i))
+      mv_list_append(doc.meshed_walls, new Mv_Topology_Wall(*copy));
   return 1;
 }
 

@@ -16,6 +16,9 @@
 #include "Project/MvProjectFile.h"
 #include "Project/MvResults.h"
 
+class Mv_Mesh_Element;
+class Mv_Mesh_Node;
+class Mv_Mesh_RigidLink;
 class Mv_Results_Analysis;
 struct Mv_EngineInputSource;
 
@@ -48,6 +51,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
       reinforced_concrete, lintels, rc_rings;
   Mv_ObjectList reserved_list;  // kept for the file layout only
   Mv_ObjectList mesh_geometries, mesh_nodes, mesh_elements, mesh_rigid_links;
+  // Copies of the structural walls the last mesh was derived from (not stored).
+  Mv_ObjectList meshed_walls;
   Mv_ObjectList node_loads[NODE_LOAD_LIST_COUNT];
   Mv_ObjectList analysis_results;  // Mv_Results_Analysis, parallel to analyses
   // The country's catalogues (filled by the catalogue reader).
@@ -107,6 +112,13 @@ class CDorsellDoc : public Mv_ProjectDocument {
   Mv_Material_Concrete* find_concrete(int id) const;
   Mv_Material_Reinforcement* find_reinforcement(int id) const;
   Mv_Topology_Window* find_window(int id) const;
+  // The first mesh object with the id (any id, -1 too), defined with the mesh records.
+  Mv_Mesh_Node* find_mesh_node(int id) const;
+  Mv_Mesh_Element* find_mesh_element(int id) const;
+  Mv_Mesh_RigidLink* find_mesh_rigid_link(int id) const;
+  // Empties the list and fills it with copies of the mesh elements derived from the
+  // source object, in mesh order; returns their number.
+  int get_mesh_elements_of(int source_id, Mv_ObjectList& list) const;
   Mv_Material_Brick* find_brick_by_name(const CString& name) const;
   Mv_Material_Mortar* find_mortar_by_name(const CString& name) const;
   Mv_Material_Concrete* find_concrete_by_name(const CString& name) const;

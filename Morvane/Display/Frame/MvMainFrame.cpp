@@ -502,8 +502,7 @@ void CMainFrame::show_picked_row(const Mv_Pick& picked) {
   if (picked.page != 0) {
     if (picked.switch_page && tree_->get_selected_page_id() != picked.page) tree_->activate_page(picked.page);
     if (tree_->get_selected_page_id() == picked.page)
-      if (QWidget* page = get_page_view(picked.page))
-        if (auto* grid = page->findChild<CUGCtrl*>()) grid->GotoCell(0, picked.row - 1);
+      if (auto* page = dynamic_cast<Mv_FormView*>(get_page_view(picked.page))) page->show_row(picked.row - 1);
   }
   update_all_views();
 }

@@ -76,20 +76,12 @@ class LayerItemDelegate : public QStyledItemDelegate {
   }
 };
 
-template <class Object>
-Object* find_by_id(const Mv_ObjectList& list, int id) {
-  for (int i = 0; i < list.GetSize(); ++i)
-    if (auto* object = mv_list_at<Object>(list, i))
-      if (object->id == id) return object;
-  return nullptr;
-}
-
 }  // namespace
 
 Mv_Mesh_Object* mv_find_mesh_object(CDorsellDoc& document, int id) {
-  if (auto* node = find_by_id<Mv_Mesh_Node>(document.mesh_nodes, id)) return node;
-  if (auto* element = find_by_id<Mv_Mesh_Element>(document.mesh_elements, id)) return element;
-  return find_by_id<Mv_Mesh_RigidLink>(document.mesh_rigid_links, id);
+  if (auto* node = document.find_mesh_node(id)) return node;
+  if (auto* element = document.find_mesh_element(id)) return element;
+  return document.find_mesh_rigid_link(id);
 }
 
 void mv_set_object_visibility(CDorsellDoc& document, Mv_Topology_Object& object, int shown) {

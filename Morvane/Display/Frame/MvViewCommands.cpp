@@ -73,9 +73,7 @@ void Mv_ViewCommands::propagate_rigid_links(int shown) {
   CDorsellDoc& doc = frame.document();
   auto links_of = [&](Mv_Topology_Object& object) {
     for (int k = 0; k < object.mesh_ids.GetSize(); ++k)
-      for (int i = 0; i < doc.mesh_rigid_links.GetSize(); ++i)
-        if (auto* link = mv_list_at<Mv_Mesh_RigidLink>(doc.mesh_rigid_links, i))
-          if (link->id == object.mesh_ids[k]) link->visible = shown;
+      if (Mv_Mesh_RigidLink* link = doc.find_mesh_rigid_link(object.mesh_ids[k])) link->visible = shown;
   };
   for (const Mv_ObjectList* list : {&doc.walls, &doc.windows, &doc.ceilings})
     for_each_object<Mv_Topology_Object>(*list, links_of);

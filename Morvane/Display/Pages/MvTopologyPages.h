@@ -24,7 +24,7 @@ class Mv_Topology_FormView : public Mv_FormView {
   // The document changed: the table again.
   virtual void OnUpdate();
   // Scrolls the table so that the row is visible.
-  void show_row(long row);
+  void show_row(long row) override;
   Mv_Grid_Topology* grid() const { return grid_; }
   QPushButton* button(int id) const { return item<QPushButton>(id); }
 

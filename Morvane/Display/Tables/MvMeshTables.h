@@ -72,7 +72,7 @@ class Mv_MeshTable_FormView : public Mv_FormView {
   void OnUpdate();
   void update_texts() override;
   // Scrolls the table to the row.
-  void show_row(long row);
+  void show_row(long row) override;
 
   void OnAdd();
   void OnRemove();

@@ -38,13 +38,6 @@ const Mv_Results_Node* node_results(const Mv_Results_Analysis& results, int id) 
   return nullptr;
 }
 
-const Mv_Results_Element* element_results(const Mv_Results_Analysis& results, int id) {
-  for (int i = 0; i < results.element_results.GetSize(); ++i)
-    if (const auto* r = mv_list_at<Mv_Results_Element>(results.element_results, i))
-      if (r->element_id == id) return r;
-  return nullptr;
-}
-
 // The node's displacement at the current step times the scale; zero without results or
 // while the deformed shape is off.
 Point displacement(const Mv_Mesh_Node& node, int deformed, double scale) {
@@ -80,11 +73,7 @@ const Mv_Mesh_Geometry* find_geometry(const CDorsellDoc& doc, int id) {
 
 const Mv_Mesh_Node* find_node(int id) {
   const CDorsellDoc* doc = CDorsellDoc::get_document();
-  if (doc == nullptr) return nullptr;
-  for (int i = 0; i < doc->mesh_nodes.GetSize(); ++i)
-    if (const auto* n = mv_list_at<Mv_Mesh_Node>(doc->mesh_nodes, i))
-      if (n->id == id) return n;
-  return nullptr;
+  return doc != nullptr ? doc->find_mesh_node(id) : nullptr;
 }
 
 void begin_mesh_object(int mode, int id) {
@@ -135,7 +124,7 @@ int Mv_OpenGL_DrawObjects::draw_element(const Mv_Mesh_Element* element, int mode
     const CDorsellDoc* doc = CDorsellDoc::get_document();
     const Mv_Results_Analysis* results = doc != nullptr ? doc->get_current_results() : nullptr;
     if (!selected && results_on != 0 && result_quantity != 10 && results != nullptr)
-      set_result_color(element_results(*results, element->id));
+      set_result_color(mv_find_element_results(*results, element->id));
   }
   const Mv_Mesh_Node* a = find_node(element->node_i);
   const Mv_Mesh_Node* b = find_node(element->node_j);
@@ -297,6 +286,13 @@ void Mv_OpenGL_DrawObjects::set_scale_color(double x) {
   glColor3f(static_cast<float>((1 - w) * color_scale_red[k] + w * color_scale_red[k + 1]),
             static_cast<float>((1 - w) * color_scale_green[k] + w * color_scale_green[k + 1]),
             static_cast<float>((1 - w) * color_scale_blue[k] + w * color_scale_blue[k + 1]));
+}
+
+const Mv_Results_Element* mv_find_element_results(const Mv_Results_Analysis& results, int element_id) {
+  for (int i = 0; i < results.element_results.GetSize(); ++i)
+    if (const auto* r = mv_list_at<Mv_Results_Element>(results.element_results, i))
+      if (r->element_id == element_id) return r;
+  return nullptr;
 }
 
 int mv_result_series_index(int quantity) {

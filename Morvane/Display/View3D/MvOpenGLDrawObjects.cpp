@@ -267,11 +267,53 @@ int Mv_OpenGL_DrawObjects::draw_wall(const Mv_Topology_Wall& wall, int mode, int
     else
       mv_gl_color(textured ? wall_textured_color : wall_color);
   }
-  const double base[3] = {wall.xg, wall.yg, wall.z0};
-  draw_wall_part(wall, base, wall.length / 2, wall.thickness / 2, wall.height, mode, wireframe, textured,
-                 reinforcement, pointer, concrete, masonry);
+  const bool result_colours = result_quantity != 10 && mode == 0 && wall.selected == 0;
+  if (!result_colours || draw_wall_pieces(wall, wireframe, textured, reinforcement, pointer, concrete, masonry) == 0) {
+    const double base[3] = {wall.xg, wall.yg, wall.z0};
+    draw_wall_part(wall, base, wall.length / 2, wall.thickness / 2, wall.height, mode, wireframe, textured,
+                   reinforcement, pointer, concrete, masonry);
+  }
   if (mode == 1) glEnable(GL_LIGHTING);
   return 1;
+}
+
+int Mv_OpenGL_DrawObjects::draw_wall_pieces(const Mv_Topology_Wall& wall, int wireframe, int textures_on,
+                                            int reinforcement, int pointer,
+                                            const Mv_Material_ReinforcedConcrete* concrete,
+                                            const Mv_Material_Masonry_Reinf* masonry) {
+  const CDorsellDoc* doc = CDorsellDoc::get_document();
+  const Mv_Results_Analysis* results = doc != nullptr ? doc->get_current_results() : nullptr;
+  if (results == nullptr) return 0;
+  // A wall that became part of a composite wall was meshed as that one.
+  const int source = wall.composite_wall_ids.GetSize() > 0 ? wall.composite_wall_ids[0] : wall.id;
+  Mv_ObjectList members;
+  doc->get_mesh_elements_of(source, members);
+  int drawn = 0;
+  for (int i = 0; i < members.GetSize(); ++i) {
+    auto* member = mv_list_at<Mv_Mesh_Element>(members, i);
+    const Mv_Mesh_Node* a = member != nullptr ? member->get_node_i() : nullptr;
+    const Mv_Mesh_Node* b = member != nullptr ? member->get_node_j() : nullptr;
+    if (a == nullptr || b == nullptr) continue;
+    set_result_color(mv_find_element_results(*results, member->id));
+    const double base[3] = {wall.xg, wall.yg, std::min(a->z, b->z)};
+    drawn += draw_wall_part(wall, base, wall.length / 2, wall.thickness / 2, std::fabs(a->z - b->z), 0, wireframe,
+                            textures_on, reinforcement, pointer, concrete, masonry);
+  }
+  return drawn;
+}
+
+void Mv_OpenGL_DrawObjects::set_window_part_color(const Mv_ObjectList& members, double low, double high) {
+  const CDorsellDoc* doc = CDorsellDoc::get_document();
+  const Mv_Results_Analysis* results = doc != nullptr ? doc->get_current_results() : nullptr;
+  for (int i = 0; results != nullptr && i < members.GetSize(); ++i) {
+    auto* member = mv_list_at<Mv_Mesh_Element>(members, i);
+    const Mv_Mesh_Node* a = member != nullptr ? member->get_node_i() : nullptr;
+    if (a != nullptr && a->z > low && a->z < high) {
+      set_result_color(mv_find_element_results(*results, member->id));
+      return;
+    }
+  }
+  set_result_color(nullptr);
 }
 
 int Mv_OpenGL_DrawObjects::draw_wall_part(const Mv_Topology_Wall& wall, const double base[3], double hx, double hy,
@@ -308,7 +350,7 @@ int Mv_OpenGL_DrawObjects::draw_wall_part(const Mv_Topology_Wall& wall, const do
                   : c->get_absolute_bar_positions(positions, wall.thickness, wall.length);
       else
         break;
-      draw_bars(positions, wall.length, wall.thickness, wall.height);
+      draw_bars(positions, wall.length, wall.thickness, height);
     }
   }
   glPopMatrix();
@@ -335,11 +377,18 @@ int Mv_OpenGL_DrawObjects::draw_window(const Mv_Topology_Window& window, int mod
       if (const auto* m = mv_list_at<Mv_Material_Lintel>(doc->lintels, k))
         if (m->id == window.lintel_material_id) lintel = m;
   const double r = lintel != nullptr ? lintel->h : 0.0;
+  // With result colours each part takes the colour of the member derived from it.
+  const bool result_colours = result_quantity != 10 && mode == 0 && window.selected == 0;
+  Mv_ObjectList members;
+  if (result_colours && doc != nullptr) doc->get_mesh_elements_of(window.id, members);
+  const double z0 = window.z0;
   glPushMatrix();
   if (textured != 0) bind_texture(0);
   glTranslated(window.xg, window.yg, window.z0);
   glRotated(window.rotation, 0, 0, 1);
+  if (result_colours) set_window_part_color(members, z0, z0 + g);
   if (std::fabs(g) >= 9.988079071044922e-05) draw_box(primitive, hx, hy, g, 0);
+  if (result_colours) set_window_part_color(members, z0 + g + h + r, z0 + H);
   draw_box(primitive, hx, hy, H, g + h + r);
   if (textured != 0) {
     bind_texture(1);
@@ -349,6 +398,7 @@ int Mv_OpenGL_DrawObjects::draw_window(const Mv_Topology_Window& window, int mod
   glTranslated(0, 0, H / 2);
   draw_pointer_lines(mode == 0 && pointer != 0 && is_current(window) ? 1 : 0);
   glPopMatrix();
+  if (result_colours) set_window_part_color(members, z0 + g + h, z0 + g + h + r);
   draw_box(primitive, hx, hy, g + h + r, g + h);
   if (textured != 0) glDisable(GL_TEXTURE_2D);
   if (reinforcement != 0 && lintel != nullptr) {

@@ -19,6 +19,7 @@
 class Mv_Mesh_Element;
 class Mv_Mesh_Node;
 class Mv_Mesh_RigidLink;
+class Mv_Results_Analysis;
 class Mv_Results_Element;
 class Mv_Topology_Wall;
 class Mv_Topology_Window;
@@ -56,8 +57,15 @@ class Mv_OpenGL_DrawObjects {
   int draw_wall_part(const Mv_Topology_Wall& wall, const double base[3], double hx, double hy, double height,
                      int mode, int wireframe, int textures, int reinforcement, int pointer,
                      const Mv_Material_ReinforcedConcrete* concrete, const Mv_Material_Masonry_Reinf* masonry);
+  // With results, one piece per member derived from the wall, in the member's colour;
+  // the number drawn (0: the wall is drawn whole).
+  int draw_wall_pieces(const Mv_Topology_Wall& wall, int wireframe, int textures, int reinforcement, int pointer,
+                       const Mv_Material_ReinforcedConcrete* concrete, const Mv_Material_Masonry_Reinf* masonry);
   int draw_window(const Mv_Topology_Window& window, int mode, int wireframe, int textures, int reinforcement,
                   int pointer);
+  // The result colour of the first member whose node i lies strictly between the levels
+  // (grey when none has, or without results).
+  void set_window_part_color(const Mv_ObjectList& members, double low, double high);
   int draw_ceiling(const Mv_Topology_Ceiling& ceiling, int mode, int wireframe, int textures, int pointer);
   // ---- the equivalent-frame mesh (1 when drawn, 0 when skipped) ----
   int draw_node(const Mv_Mesh_Node* node, int mode, int deformed, int undeformed, int pointer, double scale);
@@ -131,3 +139,5 @@ class Mv_OpenGL_DrawObjects {
 void mv_gl_color(const Mv_Color3& c);
 // The element series of a colour-scale quantity 0..8 (forces, moments, damage); -1 for others.
 int mv_result_series_index(int quantity);
+// The results of the mesh element with the id, null when there are none.
+const Mv_Results_Element* mv_find_element_results(const Mv_Results_Analysis& results, int element_id);

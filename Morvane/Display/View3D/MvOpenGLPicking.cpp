@@ -166,13 +166,6 @@ const Mv_Results_Node* find_node_results(const Mv_Results_Analysis& r, int id) {
   return nullptr;
 }
 
-const Mv_Results_Element* find_element_results(const Mv_Results_Analysis& r, int id) {
-  for (int i = 0; i < r.element_results.GetSize(); ++i)
-    if (const auto* e = mv_list_at<Mv_Results_Element>(r.element_results, i); e != nullptr && e->element_id == id)
-      return e;
-  return nullptr;
-}
-
 bool has_step(const Mv_RealSeries& s, int i) { return i >= 0 && i < s.GetSize(); }
 
 }  // namespace
@@ -227,7 +220,7 @@ Mv_InfoTable Mv_OpenGL_Scene::info_table_rows() const {
     table.title = text_of(30567) + " " + QString::number(picked_object_id);
     table.show_title = info_rows[2] != 0;
     table.ultimate_column = info_rows[0] != 0;
-    const Mv_Results_Element* r = find_element_results(*results, picked_object_id);
+    const Mv_Results_Element* r = mv_find_element_results(*results, picked_object_id);
     table.found = r != nullptr;
     if (r == nullptr) return table;
     for (int k = 9; k <= 18; ++k) table.switched_rows += info_rows[k] != 0 ? 1 : 0;
@@ -344,11 +337,7 @@ bool label_position(const Mv_Mesh_Node& n, const Mv_Results_Analysis* results, b
   return true;
 }
 
-const Mv_Mesh_Node* node_by_id(const CDorsellDoc& doc, int id) {
-  for (int i = 0; i < doc.mesh_nodes.GetSize(); ++i)
-    if (const auto* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, i); n != nullptr && n->id == id) return n;
-  return nullptr;
-}
+const Mv_Mesh_Node* node_by_id(const CDorsellDoc& doc, int id) { return doc.find_mesh_node(id); }
 
 }  // namespace
 

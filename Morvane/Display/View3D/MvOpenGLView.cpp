@@ -1,18 +1,21 @@
 #include "View3D/MvOpenGLView.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <cmath>
 
 #include "App/LocalizedStrings.h"
 #include "Project/MvDorsellDoc.h"
+#include "Widgets/MvSmallControls.h"
 
 QSurfaceFormat mv_building_view_format() {
   QSurfaceFormat format;
@@ -144,8 +147,28 @@ bool Mv_OpenGL_View::make_picture_context_current(bool& own) {
   return true;
 }
 
+namespace {
+
+// The drawn picture as the picture loader and the screen bitmap make it from a BMP file.
+// The file lives in a folder of its own, never in the working folder, which is the
+// user's (and which the analysis workers share).
+QImage through_picture_file(const QImage& drawn) {
+  if (drawn.isNull()) return QImage();
+  QTemporaryDir folder;
+  if (!folder.isValid()) return QImage();
+  const QString path = folder.filePath("temp.bmp");
+  CTapBitmap picture;
+  const bool loaded = drawn.save(path, "BMP") && picture.load(path.toStdString());
+  QFile::remove(path);
+  CEnBitmap bitmap;
+  if (!loaded || !bitmap.attach_picture(picture)) return QImage();
+  return bitmap.bitmap().convertToFormat(QImage::Format_RGB888);
+}
+
+}  // namespace
+
 QImage Mv_OpenGL_View::copy_to_bitmap() {
-  QImage image;
+  QImage drawn;
   bool own = false;
   if (make_picture_context_current(own)) {
     QOpenGLFramebufferObjectFormat format;
@@ -155,7 +178,7 @@ QImage Mv_OpenGL_View::copy_to_bitmap() {
       QOpenGLFramebufferObject buffer(PICTURE_WIDTH, PICTURE_HEIGHT, format);
       if (buffer.isValid() && buffer.bind()) {
         draw(QRect(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT));
-        image = buffer.toImage().convertToFormat(QImage::Format_RGB888);
+        drawn = buffer.toImage();
         buffer.bindDefault();
       }
     }
@@ -164,6 +187,7 @@ QImage Mv_OpenGL_View::copy_to_bitmap() {
     else
       doneCurrent();
   }
+  const QImage image = through_picture_file(drawn);
   if (image.isNull())
     if (Mv_ProjectDocument* doc = Mv_ProjectDocument::get_document()) doc->show_message_box("Could not load image.", 0);
   return image;

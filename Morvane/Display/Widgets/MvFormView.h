@@ -73,6 +73,8 @@ class Mv_FormView : public QWidget {
   // Lays the controls out; the window's resize calls it.
   virtual void OnSize(int type, int cx, int cy);
   virtual void update_texts() {}
+  // A table page scrolls its table so that the row (from 0) is visible; others do nothing.
+  virtual void show_row(long row) { (void)row; }
   virtual void DoDataExchange(Mv_DataExchange& dx) { (void)dx; }
   // TRUE stores the controls into the project, FALSE loads them from it; false when a
   // value was refused.

@@ -47,6 +47,26 @@ vmesh_list_rec* vmesh_find_item_list(vmesh_list_rec* list, const void* item);
 void* vmesh_remove_item_list(vmesh_list_rec** list, const void* item);
 void vmesh_reverse_list(vmesh_list_rec** list);
 vmesh_list_rec* vmesh_destroy_list(vmesh_list_rec* list);
+// The last node of the chain from node (null for null).
+vmesh_list_rec* vmesh_get_list_tail(vmesh_list_rec* node);
+// Puts a made chain of nodes in front of the list; returns its first node.
+vmesh_list_rec* vmesh_add_listing_node_to_head(vmesh_list_rec** list, vmesh_list_rec* node);
+// Relink the nodes in order of the items' ids (an item begins with its 32-bit id);
+// return the new head.
+vmesh_list_rec* vmesh_sort_increasing_entity_list(vmesh_list_rec** list);
+vmesh_list_rec* vmesh_sort_decreasing_entity_list(vmesh_list_rec** list);
+// Unlinking: the node comes back with its next cleared. The head of a non-empty list; the
+// node after `node` (the head for null), which must exist; the node of the item, null
+// when it is absent.
+vmesh_list_rec* vmesh_detach_list_head(vmesh_list_rec** list);
+vmesh_list_rec* vmesh_detach_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node);
+vmesh_list_rec* vmesh_unlink_item_list(vmesh_list_rec** list, const void* item);
+// The same, the node freed and its item returned (null for an absent item).
+void* vmesh_pop_item_list(vmesh_list_rec** list);
+void* vmesh_remove_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node);
+void* vmesh_delete_item_list(vmesh_list_rec** list, const void* item);
+// Frees each item (plain memory blocks) and each node; returns null.
+vmesh_list_rec* vmesh_destroy_list_and_items(vmesh_list_rec* list);
 
 // Doubly linked list with a cursor (input order of the entities).
 struct vmesh_bilist_node {
@@ -60,8 +80,11 @@ struct vmesh_bilist_rec {
   vmesh_bilist_node* tail = nullptr;
 };
 
-void vmesh_append_item_bilist(vmesh_bilist_rec* bilist, void* item);
-void vmesh_detach_item_bilist(vmesh_bilist_rec* bilist, const void* item);
+vmesh_bilist_node* vmesh_add_item_to_bilist_tail(vmesh_bilist_rec* bilist, void* item);
+// An empty bilist gets the list's items in list order (an empty list leaves it as it is).
+void vmesh_create_bilist_from_list(vmesh_bilist_rec* bilist, const vmesh_list_rec* list);
+// The item, null when it is not in the bilist; a cursor on it becomes null.
+void* vmesh_detach_item_bilist(vmesh_bilist_rec* bilist, const void* item);
 void* vmesh_get_next_bilist_item(vmesh_bilist_rec* bilist, const void* item, int wrap);
 void* vmesh_get_prev_bilist_item(vmesh_bilist_rec* bilist, const void* item, int wrap);
 void vmesh_destroy_bilist(vmesh_bilist_rec* bilist);

@@ -147,7 +147,7 @@ vmesh_list_rec** vmesh_get_entity_bucket(int kind, int id);
 // Calls f on every non-null item, taking the next node before each call.
 void vmesh_apply_to_list(vmesh_list_rec* list, void (*f)(void* item, void* user), void* user);
 // The item replaced by another in a list; 3705 when it is absent.
-void vmesh_replace_item_list(vmesh_list_rec* list, const void* item, void* replacement);
+vmesh_list_rec* vmesh_replace_item_list(vmesh_list_rec* list, const void* item, void* replacement);
 
 // The live count of a kind.
 int vmesh_count_entities(int kind);

@@ -208,16 +208,14 @@ void vmesh_discretize_vertex(vmesh_vertex_rec* v) {
 }
 
 void vmesh_prune_node_edges(vmesh_node_rec* node) {
-  vmesh_list_rec** link = &node->edges;
-  while (*link != nullptr) {
-    auto* e = static_cast<vmesh_edge_rec*>((*link)->item);
+  vmesh_list_rec* kept = nullptr;  // the last node kept, null before the first
+  for (vmesh_list_rec* n = node->edges; n != nullptr; n = kept != nullptr ? kept->next : node->edges) {
+    auto* e = static_cast<vmesh_edge_rec*>(n->item);
     if (e == nullptr || edge_kept(e)) {
-      link = &(*link)->next;
+      kept = n;
       continue;
     }
-    vmesh_list_rec* gone = *link;
-    *link = gone->next;
-    delete gone;
+    vmesh_remove_next_item_list(&node->edges, kept);
     --node->num_edges;
   }
 }

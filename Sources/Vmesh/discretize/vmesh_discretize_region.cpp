@@ -185,9 +185,7 @@ void vmesh_detach_region_faces(vmesh_edge_rec* edge) {
   while (edge->faces != nullptr) {
     const auto* f = static_cast<const vmesh_face_rec*>(edge->faces->item);
     if (f == nullptr || f->type != VMESH_REGION) break;
-    vmesh_list_rec* gone = edge->faces;
-    edge->faces = gone->next;
-    delete gone;
+    vmesh_pop_item_list(&edge->faces);
   }
 }
 

@@ -120,15 +120,16 @@ int select(std::vector<candidate>& cands, double present) {
 
 void carry_out(candidate& c) {
   if (c.inserted[0] != nullptr) {
+    // The mid-node lies on the entity, not always on the edge: a split it folds is not made.
+    // The trial node only shows that; the clean-up's insertion makes the split itself.
     vmesh_node_rec* X = vmesh_create_midside_node(c.inserted[0], c.inserted[1], 1.0, 1.0, 1);
     for (int i = 0; i < c.r.n_quads; ++i)
       for (vmesh_node_rec*& n : c.r.quads[i])
         if (n == nullptr) n = X;
-    // The mid-node lies on the entity, not always on the edge: a split it folds is not made.
-    if (!vmesh_remesh_keeps_orientation(c.r)) {
-      vmesh_drop_new_node(X);
-      return;
-    }
+    const bool folds = !vmesh_remesh_keeps_orientation(c.r);
+    vmesh_drop_new_node(X);
+    if (!folds) c.r.edit();
+    return;
   }
   vmesh_remesh_elements(c.r);
 }
@@ -230,8 +231,16 @@ void vmesh_balance_quad_pair(void* item) {
     set_quad(r, 2, p.p, nullptr, p.M, p.E1);
     add(r, {LESS_Q, KEEP, MORE_Q, KEEP, MORE_Q, KEEP}, 2.0, nullptr, nullptr);
   }
-  for (int i = first_split; i < static_cast<int>(cands.size()); ++i)
+  // The splits as the clean-up inserts a mid-side node on E1-E2 (p1 to p6 = E1, E2, p, L,
+  // M, N), A2 its first quad: configuration 1 keeps E1-X as the edge, 2 keeps E2-X.
+  for (int i = first_split; i < static_cast<int>(cands.size()); ++i) {
     cands[i].inserted[0] = p.E1, cands[i].inserted[1] = p.E2;
+    const int configuration = i - first_split + 1;
+    cands[i].r.edit = [p, configuration] {
+      vmesh_node_rec* const nodes[6] = {p.E1, p.E2, p.p, p.L, p.M, p.N};
+      vmesh_insert_quad_midside_node(configuration, p.A2, p.A1, p.edge, nodes);
+    };
+  }
   const int best = select(cands, present, [&](int i) {
     if (i < first_split) return passes(cands[i]);
     // A split is tested by the quad that the released end spans with the kept one.

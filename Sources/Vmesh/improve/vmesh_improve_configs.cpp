@@ -182,6 +182,24 @@ vmesh_remesh_rec face_quad_exchange(const face_quad_rec& c, int which) {
     set_quad(r, 0, c.U, c.S, c.B, c.P);
     r.faces[0][0] = c.P, r.faces[0][1] = c.B, r.faces[0][2] = c.C;
   }
+  // The clean-up's rotation of the edge P-S: to S-C its first variant (p1 to p5 = P, C, U,
+  // B, S), to P-B its second (S, U, B, P, C); T's sides U-S and P-U go to the quad, A's
+  // sides S-B and B-C, or B-C and C-P, to the triangle.
+  r.edit = [c, which] {
+    vmesh_edge_rec* const e = vmesh_find_edge(c.P, c.S);
+    vmesh_edge_rec* const us = vmesh_find_edge(c.U, c.S);
+    vmesh_edge_rec* const pu = vmesh_find_edge(c.P, c.U);
+    vmesh_edge_rec* const bc = vmesh_find_edge(c.B, c.C);
+    if (which == 0) {
+      vmesh_edge_rec* const s[5] = {us, pu, vmesh_find_edge(c.S, c.B), nullptr, bc};
+      vmesh_node_rec* const p[5] = {c.P, c.C, c.U, c.B, c.S};
+      vmesh_rotate_face_quad_edge(1, c.T, c.A, e, s, p);
+    } else {
+      vmesh_edge_rec* const s[5] = {us, pu, nullptr, bc, vmesh_find_edge(c.C, c.P)};
+      vmesh_node_rec* const p[5] = {c.S, c.U, c.B, c.P, c.C};
+      vmesh_rotate_face_quad_edge(2, c.T, c.A, e, s, p);
+    }
+  };
   return r;
 }
 

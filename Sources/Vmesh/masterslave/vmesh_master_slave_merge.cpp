@@ -81,10 +81,7 @@ void merge_diagonals(vmesh_node_rec* m, vmesh_node_rec* s) {
   }
   while (vmesh_find_item_list(s->diagonals, nullptr) != nullptr) remove_entry(&s->diagonals, nullptr);
   if (s->diagonals == nullptr) return;
-  vmesh_list_rec* tail = s->diagonals;
-  while (tail->next != nullptr) tail = tail->next;
-  tail->next = m->diagonals;
-  m->diagonals = s->diagonals;
+  vmesh_add_listing_node_to_head(&m->diagonals, s->diagonals);
   s->diagonals = nullptr;
 }
 

@@ -8,8 +8,10 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_geom.h"
+#include "Vmesh/vmesh_master_slave.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_project.h"
+#include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_interface.h"
 
 namespace {
@@ -100,18 +102,18 @@ void settle_curve_node(vmesh_node_rec* n, node_data& d, int spec) {
 
 // ---- surfaces ----
 
-// The parameters of a vertex at a corner of the surface's boundary curves.
-bool vertex_uv(const vmesh_surface_rec* s, const vmesh_vertex_rec* vertex, double* u, double* v) {
-  for (int k = 0; k < 4; ++k) {
-    const vmesh_curve_rec* c = s->curve[k];
-    if (c == nullptr || (vertex != c->vertex1 && vertex != c->vertex2)) continue;
-    double p = vertex == c->vertex1 ? 0.0 : 1.0;
-    if (s->reversed[k] != 0) p = 1.0 - p;
-    const double side[4][2] = {{p, 0.0}, {0.0, p}, {p, 1.0}, {1.0, p}};
-    *u = side[k][0], *v = side[k][1];
-    return true;
+// The parameters of a vertex node on the surface, found through the vertex's physical
+// parent, else through the first vertex merged into the node for which they are found.
+bool vertex_node_uv(vmesh_surface_rec* s, const vmesh_node_rec* n, double* u, double* v) {
+  double uv[2] = {0.0, 0.0};
+  bool found = vmesh_get_surface_vertex_uv_physical_parent(s, static_cast<vmesh_vertex_rec*>(n->entity), uv) == 1;
+  for (vmesh_list_rec* l = vmesh_get_slaves_of(n); !found && l != nullptr; l = l->next) {
+    const auto* merged = static_cast<const vmesh_node_rec*>(l->item);
+    if (merged != nullptr && merged->type == VMESH_VERTEX)
+      found = vmesh_get_surface_vertex_uv_physical_parent(s, static_cast<vmesh_vertex_rec*>(merged->entity), uv) == 1;
   }
-  return false;
+  *u = uv[0], *v = uv[1];
+  return found;
 }
 
 // The sub-range of `target` that `curve` covers through its parent links.
@@ -154,15 +156,16 @@ void node_uv(const vmesh_surface_rec* s, int own_type, const vmesh_node_rec* n, 
     *u = n->param[0], *v = n->param[1];
     return;
   }
-  if (n->type == VMESH_VERTEX && vertex_uv(s, static_cast<const vmesh_vertex_rec*>(n->entity), u, v)) {
+  if (n->type == VMESH_VERTEX) {
+    if (!vertex_node_uv(const_cast<vmesh_surface_rec*>(s), n, u, v)) unexpected();
     if (*u < 0.0) *u = 0.5;
     if (*v < 0.0) *v = 0.5;
     return;
   }
   if (n->type == VMESH_CURVE && curve_node_uv(s, n, u, v)) return;
-  if (n->type != VMESH_VERTEX && n->type != VMESH_CURVE) unexpected();
-  // Neither at a corner, on a boundary curve nor on a parameter line: the parameters of
-  // its closest point on the surface.
+  if (n->type != VMESH_CURVE) unexpected();
+  // On neither a boundary curve nor a parameter line: the parameters of its closest point
+  // on the surface.
   double uv[2];
   vmesh_get_surface_point_square_distance(s, n->point, uv);
   *u = uv[0], *v = uv[1];

@@ -88,10 +88,7 @@ void merge_into(vmesh_interval_rec* X, vmesh_interval_rec* Q) {
   if (X == Q) return;
   for (vmesh_list_rec* n = X->curves; n != nullptr; n = n->next) at<vmesh_curve_rec>(n)->interval = Q;
   if (X->curves != nullptr) {
-    vmesh_list_rec* last = X->curves;
-    while (last->next != nullptr) last = last->next;
-    last->next = Q->curves;
-    Q->curves = X->curves;
+    vmesh_add_listing_node_to_head(&Q->curves, X->curves);
     X->curves = nullptr;
   }
   vmesh_remove_item_list(&vmesh_requests.intervals, X);
@@ -260,11 +257,14 @@ void vmesh_propagate_interval_counts() {
 
 void vmesh_destroy_interval_records() {
   // The curves are not touched: some may be gone since the records were built.
-  for (vmesh_list_rec* n = vmesh_requests.intervals; n != nullptr; n = n->next) {
-    auto* r = at<vmesh_interval_rec>(n);
-    vmesh_destroy_list(r->curves);
-    delete r;
-  }
+  vmesh_apply_to_list(
+      vmesh_requests.intervals,
+      [](void* item, void*) {
+        auto* r = static_cast<vmesh_interval_rec*>(item);
+        vmesh_destroy_list(r->curves);
+        delete r;
+      },
+      nullptr);
   vmesh_requests.intervals = vmesh_destroy_list(vmesh_requests.intervals);
   work_list = vmesh_destroy_list(work_list);
 }
