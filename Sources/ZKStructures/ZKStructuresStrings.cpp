@@ -46,6 +46,7 @@ const AFX_STRING_RESOURCE ZKStructures_string_table[] = {
     {815, "\nExecution of %1: PO status changed to DLS displacement criterion not satisfied. \n"},
     {816, "\nExecution of %1: abandoned due to PO status. \n"},
     {817, "Incompatible element load %1 applied to %2. The load is ignored"},
+    {818, "Warning: Step %1 found no equilibrium in this try; the elements whose state kept changing between its iterations (passes): %2"},
     {1001, "---------------------------------------------------------------------------\nStep: %1, Elapsed CPU (sec): %2\n---------------------------------------------------------------------------"},
     {1002, " Iteration    Disp.Err   Resid.Err   Res.Abs.E  Energy E. \n---------------------------------------------------------------------------"},
     {1003, " Iter    Lambda       Eta   Disp.Err  Resid.Err  Res.Abs.E  Energy E. (AL)\n Iter    Lambda       Eta     Unbal. Energy Ratio: Current   Required (LS)\n---------------------------------------------------------------------------"},

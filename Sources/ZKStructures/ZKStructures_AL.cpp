@@ -12,6 +12,7 @@
 #include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKStructuresStep.h"
+#include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/utility.h"
 
@@ -114,6 +115,28 @@ void solve_together(ZKGlobalMatrix& K, ZKGlobalVector& reference, ZKGlobalVector
 }
 
 }  // namespace
+
+void ZKStructures::name_unsettled_members() {
+  // A member that changed its state in a pass or two settled; one that kept changing is
+  // where the iterations found no equilibrium. At most ten, by count, then by id.
+  constexpr int kSettled = 2;
+  constexpr std::size_t kNamed = 10;
+  std::vector<std::pair<int, int>> counted;
+  {
+    const std::lock_guard<std::mutex> lock(failed_members_guard);
+    for (const auto& [id, passes] : unsettled_members)
+      if (passes > kSettled) counted.emplace_back(-passes, id);
+  }
+  if (counted.empty()) return;
+  std::sort(counted.begin(), counted.end());
+  std::string named;
+  for (std::size_t i = 0; i < counted.size() && i < kNamed; ++i) {
+    if (!named.empty()) named += ", ";
+    named += std::to_string(counted[i].second) + " (" + std::to_string(-counted[i].first) + ")";
+  }
+  if (counted.size() > kNamed) named += " and " + std::to_string(counted.size() - kNamed) + " more";
+  zk_issue_message("ZKStructures", 818, zkint_to_zkstring(current_step_id, 0), CString(named.c_str()));
+}
 
 int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<int, int, ZKLoadCase>>& cases,
                                                        AB_UM<double, double>& coeffs) {
@@ -343,6 +366,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   {
     const std::lock_guard<std::mutex> lock(failed_members_guard);
     failed_members.clear();
+    unsettled_members.clear();
   }
   auto take_failed_members = [&](bool new_matrix) {
     std::vector<std::string> named;
@@ -521,6 +545,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
 
   if (code != 0 && !stopped) {
     zk_issue_message("ZKStructures", 701);
+    name_unsettled_members();
     if (best_iteration_criteria != 0 && best_iteration > 0 && step_load_reduction_allowance <= 0 &&
         best_iteration_restore(e, best_e, best_iteration) == 1) {
       add_rhs_bcs(best_lambda - lambda, 0, 1, 1);

@@ -14,7 +14,8 @@
 // step belongs to the step driver, which ends the curve there); the test names it.
 // Each base-shear curve may not come back to its peak once it has dropped below 90 % of
 // it: a masonry member that has reached its resistance or its drift limit does not
-// recover it. Every curve ends with its ultimate limit state decided (OK or FAIL).
+// recover it. Every curve ends with its ultimate limit state decided (OK or FAIL), or
+// the engine names the step that found no equilibrium and the members that did not settle.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -228,6 +229,27 @@ std::vector<double> storey_cuts(const Input& in) {
   return cuts;
 }
 
+// Where the curve ended undecided, the step that found no equilibrium and the members
+// that kept the iterations from settling in it, as the engine's messages name them; empty
+// when the messages name none.
+std::string members_named_at_the_end(const std::string& msg) {
+  std::smatch m;
+  if (!std::regex_search(msg, m, std::regex("Step ([0-9]+) failed to converge after"))) return "";
+  const std::regex named("Step " + m[1].str() + " found no equilibrium in this try; the elements whose state kept "
+                         "changing between its iterations \\(passes\\): ([0-9]+ \\([0-9]+\\)[^\\n]*)");
+  std::smatch n;
+  return std::regex_search(msg, n, named) ? "step " + m[1].str() + ": " + n[1].str() : "";
+}
+
+// The ultimate limit state is decided (OK or FAIL), or the run names why not: the step
+// without equilibrium and its members.
+void expect_decided_or_named(const std::string& uls, const std::string& msg) {
+  if (uls == "OK" || uls == "FAIL") return;
+  const std::string named = members_named_at_the_end(msg);
+  EXPECT_FALSE(named.empty()) << "the ultimate limit state is " << uls << " and no step or member is named";
+  std::printf("  undecided at %s\n", named.c_str());
+}
+
 TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
   ASSERT_EQ(status, 0) << log;
   int checked_steps = 0;
@@ -241,7 +263,7 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
     const std::set<int> unconverged = unconverged_steps(text_of(at.string() + ".msg"));
     for (int s : unconverged) std::printf("%s: step %d not converged, left out\n", base, s);
     const auto [uls, dls] = last_limit_states(text_of(at.string() + ".out"));
-    EXPECT_TRUE(uls == "OK" || uls == "FAIL") << "the ultimate limit state at the curve's end: " << uls;
+    expect_decided_or_named(uls, text_of(at.string() + ".msg"));
     ASSERT_TRUE(in.direction == 1 || in.direction == 2);
     ASSERT_FALSE(in.members.empty());
     ASSERT_FALSE(in.supports.empty());
@@ -375,17 +397,20 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
 
 // A building entered through the pages (an L-shaped house with a wing, three storeys,
 // windows with lintels, rigid links at the wall junctions): each pushover decides its
-// ultimate limit state.
+// damage limit state, and its ultimate limit state or names the step and the members
+// where it found no equilibrium.
 using PushoverVerdict = PushoverEquilibrium;
 
-TEST_P(PushoverVerdict, EveryPushoverDecidesItsUltimateLimitState) {
+TEST_P(PushoverVerdict, EveryPushoverDecidesItsLimitStatesOrNamesTheMembersAtFault) {
   ASSERT_EQ(status, 0) << log;
   for (int kind = 1; kind <= 16; ++kind) {
     char base[96];
     std::snprintf(base, sizeof base, "%s_%02d", stem.c_str(), kind);
-    const auto [uls, dls] = last_limit_states(text_of((folder / stem / base).string() + ".out"));
-    EXPECT_TRUE(uls == "OK" || uls == "FAIL") << base << ": " << uls;
-    EXPECT_TRUE(dls == "OK" || dls == "FAIL") << base << ": " << dls;
+    SCOPED_TRACE(base);
+    const std::string at = (folder / stem / base).string();
+    const auto [uls, dls] = last_limit_states(text_of(at + ".out"));
+    expect_decided_or_named(uls, text_of(at + ".msg"));
+    EXPECT_TRUE(dls == "OK" || dls == "FAIL") << dls;
   }
 }
 

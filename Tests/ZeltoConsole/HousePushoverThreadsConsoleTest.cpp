@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -52,7 +53,14 @@ class HousePushoverThreadsConsoleTest : public ConsoleJobTest {
     const fs::path sub = folder / ("t" + std::to_string(threads));
     fs::create_directories(sub);
     const fs::path input = sub / kInput;
-    fs::copy_file(fs::path(ZK_TEST_INPUTS) / kInput, input, fs::copy_options::overwrite_existing);
+    // Fifteen iterations a lateral step: some steps find no equilibrium in their first try
+    // and are taken back, so that the restore of a step snapshot runs at every thread count.
+    std::string text = read_text(fs::path(ZK_TEST_INPUTS) / kInput);
+    const std::string reductions = "SET STEP_LOAD_REDUCTION_ALLOWANCE 2\n";
+    const size_t at = text.find(reductions);
+    if (at == std::string::npos) ADD_FAILURE() << "no step-load reductions in " << kInput;
+    else text.insert(at + reductions.size(), "SET Iteration Limit 15 ;\n");
+    std::ofstream(input, std::ios::binary) << text;
     HouseRun r;
     std::string console_output;
     r.status = zk::platform::run_program(zk_console_test::console(),
@@ -74,6 +82,10 @@ TEST_F(HousePushoverThreadsConsoleTest, EveryThreadCountWritesTheResultsOfOneThr
   // The run went through the whole pushover and through a restore of a step snapshot.
   EXPECT_NE(one.out.find("Step: 15(15) completed."), std::string::npos);
   EXPECT_NE(one.out.find("restored from the file: "), std::string::npos);
+  // A try taken back names the members that kept changing their state.
+  EXPECT_TRUE(std::regex_search(one.messages, std::regex("found no equilibrium in this try; the elements whose state kept "
+                                                    "changing between its iterations \\(passes\\): [0-9]+ \\([0-9]+\\)")))
+      << one.messages;
   ASSERT_FALSE(one.csv.empty());
   EXPECT_NE(one.csv.find("LD_DIAGRAM_VALUE_Y"), std::string::npos);
   for (const int threads : {2, 3, 8}) {

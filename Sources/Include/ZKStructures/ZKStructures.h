@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -59,6 +60,10 @@ class ZKStructures : public ZKFEModel {
   // matrix without them and names them. Not archived.
   std::mutex failed_members_guard;
   std::vector<std::string> failed_members;
+  // Per member (by its element id in the input): the passes of the current step try in
+  // which its status word differed from the pass before. A try that finds no equilibrium
+  // names the members that did not settle. Under the same guard; not archived.
+  std::map<int, int> unsettled_members;
 
   // Shared result attributes of the bond and external cable elements are registered once
   // per model; the constructor re-arms both.
@@ -93,6 +98,8 @@ class ZKStructures : public ZKFEModel {
   // Newton-Raphson (method 1); arc length and line search (methods 2, 4, 6).
   int execute_model_load_step_NR_method(const CString& name, AO<SId<int, int, ZKLoadCase>>& cases,
                                         AB_UM<double, double>& coeffs);
+  // Message 818 with the members counted in unsettled_members, the most changing first.
+  void name_unsettled_members();
   int execute_model_load_step_AL_LS_method(const CString& name, AO<SId<int, int, ZKLoadCase>>& cases,
                                            AB_UM<double, double>& coeffs);
   // Warns of increments above max(extent * ITER_STOP_DISPLACEMENT, the absolute limit).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -54,6 +55,19 @@ void report_new_failure(ZKFEModel* model, ZKElementGroup* group, ZKElement* elem
   const CString label = element->label(model, group);
   const std::lock_guard<std::mutex> lock(structures->failed_members_guard);
   structures->failed_members.emplace_back(label.GetString());
+}
+
+// A member whose state changed from the pass before is counted, so that a step that finds
+// no equilibrium can name the members that kept the iterations from settling.
+void count_state_change(ZKFEModel* model, ZKElementGroup* group, ZKElement* element, unsigned before,
+                        const ZKBeam_3DElemNLParams& p) {
+  if (p.mdcor == before) return;
+  auto* structures = dynamic_cast<ZKStructures*>(model);
+  if (structures == nullptr) return;
+  const int e = static_cast<int>(element->element_id);
+  const int id = std::atoi(mapped_zkint_to_zkstring(e < 0 ? -e : e, group->elements_map, 0).GetString());
+  const std::lock_guard<std::mutex> lock(structures->failed_members_guard);
+  ++structures->unsettled_members[id];
 }
 
 // The look-up and registration of the two result items happen once per model.
@@ -587,6 +601,7 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
       n = reduce_element_forces(element, L, f, material, geometry, u, du, params, forces->mid_section);
       params->niter = n;
       report_new_failure(model, group, element, before, *params);
+      if ((request & END_OF_STEP) == 0) count_state_change(model, group, element, before, *params);
       if ((request & END_OF_STEP) != 0) params->udcor |= params->mdcor;
     }
     if (n > 1 && params != nullptr && (predictor == kTangentPredictor || predictor == kSecantPredictor)) {
