@@ -602,6 +602,9 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
       params->niter = n;
       report_new_failure(model, group, element, before, *params);
       if ((request & END_OF_STEP) == 0) count_state_change(model, group, element, before, *params);
+      // A member that lost its shear and bending keeps it lost for the rest of the try: a
+      // failure that came and went between iterations would never let the step settle.
+      if ((request & END_OF_STEP) == 0) params->udcor |= params->mdcor & kDriftBits;
       if ((request & END_OF_STEP) != 0) params->udcor |= params->mdcor;
     }
     if (n > 1 && params != nullptr && (predictor == kTangentPredictor || predictor == kSecantPredictor)) {
