@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,6 +194,116 @@ TEST_F(BeamPierConsoleTest, DriftLimitsMeasureTheChordRotationInEachPlane) {
     const double limit = shear_mode ? 0.004 : 0.008;
     EXPECT_EQ((word & (shear_mode ? shear_drift : flexural_drift)) != 0, c.theta > limit) << std::hex << word;
   }
+}
+
+
+// Two piers of the masonry above, 3 high, side by side between their own clamps and one
+// top node (N = -0.3 each), pushed along X under displacement control of the top. Pier 1
+// has drift limits of 0.004, pier 2 of 0.05. Both reach their flexural resistance
+// (clamp moment M = V H, none at the free top) and share the push; once the chord
+// rotation of pier 1 (the top's displacement over H) passes 0.004 it loses its shear and
+// bending within a step, which ends in equilibrium with its share carried by nothing, and
+// the push goes on with pier 2 alone at the same resistance: the base shear halves.
+TEST_F(BeamPierConsoleTest, APierPastItsDriftLimitDropsItsShareAndThePushGoesOn) {
+  std::string text = pier(15000.0, "");
+  auto replace = [&](const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace("JOINT COORDINATES 1 0 0 0  2 0 0 3", "JOINT COORDINATES 1 0 0 0  2 0 0 3  3 0 0 0");
+  replace("F_XK 0.1 \n ; \n", "F_XK 0.1 \n   FLEX_DRIFT_COEFF 0.004 \n   SHEAR_DRIFT_COEFF 0.004 \n ; \n");
+  const size_t from = text.find("ELEMENT GROUP ID 1");
+  text.erase(from);
+  const std::string second = text.substr(text.find("MATERIAL ID 1 NAME"));
+  text += std::regex_replace(std::regex_replace(second, std::regex("MATERIAL ID 1 NAME \"Brick_V\""),
+                                                "MATERIAL ID 2 NAME \"Brick_V2\""),
+                             std::regex("0\\.004"), "0.05");
+  const char* clamp = "DOF 1 VALUE 0 NODE %1 DOF 2 VALUE 0 NODE %1 DOF 3 VALUE 0 NODE %1 DOF 4 VALUE 0 NODE %1 DOF 5 "
+                      "VALUE 0 NODE %1 DOF 6 VALUE 0";
+  auto clamp_of = [&](int node) {
+    return "NODE " + std::to_string(node) + " " + std::regex_replace(clamp, std::regex("%1"), std::to_string(node));
+  };
+  text += "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 2 1 1 2\n"
+          "ELEMENT GROUP ID 2 TYPE 1 MATERIAL 2 GEOMETRY 1\nELEMENT INCIDENCES NNODES 2 2 3 2\n"
+          "LOAD CASE ID 1 NAME \"supports\"\n  SUPPORT SIMPLE " +
+          clamp_of(1) + "\n  SUPPORT SIMPLE " + clamp_of(3) +
+          "\n  SUPPORT SIMPLE NODE 2 DOF 2 VALUE 0\n ;\n"
+          "LOAD CASE ID 2 NAME \"gravity\"\n  LOAD SIMPLE NODE 2 DOF 3 VALUE -0.6\n ;\n"
+          "LOAD CASE ID 3 NAME \"push\"\n  LOAD SIMPLE NODE 2 DOF 1 VALUE 0.001\n ;\n"
+          "SET STATIC\nSET Residual error 0.003 ;\nSET Absolute Residual Error 0.003 ;\nSET Iteration Limit 60 ;\n"
+          "SET NEWTON-RAPHSON_AND_LINE-SEARCH\n ;\n"
+          "STEP ID 1 STATIC NAME \"Vertical\" LOAD CASE 1 * 1.0 2 * 1.0 EXECUTE\n ;\n"
+          "SET STEP_LOAD_REDUCTION_ALLOWANCE 2\nSET REDUCE_STEP_LOAD_COEFF 0.5\nSET ARC-LENGTH_AND_LINE-SEARCH\n"
+          "STEP_LENGTH_ONCE 0.0004\n MIN_REL_REF_STEP_LENGTH 0.1 MAX_REL_REF_STEP_LENGTH 5.0\n LOCATION\n"
+          "NODE AT 2 DOF AT 1 COEFF 1.000\n";
+  const std::string tables = "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n"
+                             "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"BEAM_FORCES\" END\n";
+  text += "STEP ID 2 to 20 STATIC NAME \"Push\" LOAD CASE 1 * 1.0 3 * 1.0 EXECUTE\n ;\n" + tables +
+          "STEP ID 21 to 60 STATIC NAME \"Push on\" LOAD CASE 1 * 1.0 3 * 1.0 EXECUTE\n ;\n" + tables;
+  status = run(text);
+  msg = job_file("job.msg");
+  if ((msg + job_file("job.err")).find("Illegal (unregistered) entity: ZKBeam_3D") != std::string::npos)
+    GTEST_SKIP() << "no 3D beam element";
+  out = job_file("job.out");
+  ASSERT_EQ(status, 0) << msg;
+  EXPECT_EQ(msg.find("failed to converge"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("unconverged"), std::string::npos) << msg;
+  const std::string notice = "Lost its shear and bending at the drift limit: element id: 1, group id: 1";
+  const size_t lost = msg.find(notice);
+  ASSERT_NE(lost, std::string::npos) << msg;
+  EXPECT_EQ(msg.find(notice, lost + 1), std::string::npos) << "named once";
+  EXPECT_EQ(msg.find("Lost its shear and bending at the drift limit: element id: 2"), std::string::npos);
+  EXPECT_GT(lost, msg.find("Job: Step 21(")) << "not before the second block of steps";
+
+  const char* first = "Output data for request: DISPLACEMENTS";
+  const size_t split = out.find(first, out.find(first) + 1);
+  ASSERT_NE(split, std::string::npos) << out;
+  const std::string before = out.substr(0, split), after = out.substr(split);
+  const double H = 3.0, limit = 0.004;
+  const std::vector<double> top_before = row(before, "DISPLACEMENTS", {2}), top_after = row(after, "DISPLACEMENTS", {2});
+  ASSERT_GE(top_before.size(), 1u) << out;
+  ASSERT_GE(top_after.size(), 1u) << out;
+  EXPECT_LT(top_before[0] / H, limit);
+  EXPECT_GT(top_after[0] / H, 1.5 * limit) << "the push went on";
+
+  struct Pier {
+    double V, M, N;
+  };
+  auto pier_at = [&](const std::string& table, int group) {
+    const std::vector<double> f = row(table, "BEAM_FORCES", {group, group, 1});
+    const std::vector<double> g = row(table, "BEAM_FORCES", {group, group, 2});
+    EXPECT_EQ(f.size(), 6u) << table;
+    EXPECT_EQ(g.size(), 6u) << table;
+    if (f.size() < 6 || g.size() < 6) return Pier{0, 0, 0};
+    EXPECT_NEAR(g[4], 0.0, 1e-9) << "no moment at the free top";
+    return Pier{f[2], f[4], f[0]};
+  };
+  auto base_shear = [&](const std::string& table) {
+    double sum = 0.0;
+    for (int node : {1, 3}) {
+      const std::vector<double> r = row(table, "REACTIONS", {node});
+      EXPECT_GE(r.size(), 3u) << table;
+      if (r.size() >= 3) {
+        sum += r[0];
+        EXPECT_NEAR(r[2], 0.3, 1e-6) << "each pier keeps its axial load";
+      }
+    }
+    return sum;
+  };
+  const Pier a0 = pier_at(before, 1), b0 = pier_at(before, 2), a1 = pier_at(after, 1), b1 = pier_at(after, 2);
+  // At the resistance, sharing the push: V H = M at the clamp, equal shares.
+  EXPECT_GT(b0.V, 0.0);
+  EXPECT_NEAR(a0.V, b0.V, 1e-6);
+  EXPECT_NEAR(std::fabs(b0.M), b0.V * H, 1e-6 * H);
+  EXPECT_NEAR(base_shear(before), -(a0.V + b0.V), 1e-9);
+  // Pier 1 carries its axial load and nothing else; pier 2 holds its resistance alone.
+  EXPECT_EQ(a1.V, 0.0);
+  EXPECT_EQ(a1.M, 0.0);
+  EXPECT_NEAR(a1.N, -0.3, 1e-9);
+  EXPECT_NEAR(b1.V, b0.V, 1e-3 * b0.V);
+  EXPECT_NEAR(base_shear(after), -b1.V, 1e-9);
+  EXPECT_NEAR(base_shear(after) / base_shear(before), 0.5, 0.005) << "the curve drops by the pier's share";
 }
 
 }  // namespace
