@@ -6,6 +6,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <set>
+#include <string>
 
 #include "DocumentTestSupport.h"
 #include "Mesh/MvMesh.h"
@@ -364,6 +370,42 @@ TEST_F(ResultPages, ResultsTabsFollowTheSelectedAnalysis) {
   EXPECT_DOUBLE_EQ(tabs.ld_chart().series[5]->x_factor, 1500.0);
   EXPECT_EQ(tabs.capacity_chart().series[0]->x_array, &fifth.step_indices);
   EXPECT_EQ(tabs.capacity_chart().series[1]->y_array, &fifth.dls_criterion);
+}
+
+// In a view too narrow for its tabs, the scroll buttons reach every tab left visible, the
+// last text tab of the shown analysis included, while the tabs after it are hidden.
+TEST_F(ResultPages, EveryVisibleResultsTabIsReachedByScrolling) {
+  for (int kind : {5, 16, 17}) add_results(kind);
+  Mv_Results_TabView tabs(&doc);
+  tabs.OnInitialUpdate();
+  tabs.resize(360, 240);
+  tabs.show();
+  QTabBar* bar = tabs.tabBar();
+  for (int kind : {5, 16, 17}) {
+    SCOPED_TRACE("analysis " + std::to_string(kind));
+    tabs.show_analysis(*mv_list_at<Mv_Results_Analysis>(doc.analysis_results, kind == 5 ? 0 : kind == 16 ? 1 : 2));
+    tabs.setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    QToolButton* right = nullptr;
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+      if (b->arrowType() == Qt::RightArrow) right = b;
+    ASSERT_NE(right, nullptr) << "no scroll buttons: the tabs fit";
+    int end = bar->width();
+    for (const QToolButton* b : bar->findChildren<QToolButton*>())
+      if (b->isVisible()) end = std::min(end, b->x());
+    std::set<int> seen;
+    for (int clicks = 0; clicks <= tabs.count(); ++clicks) {
+      for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.isTabVisible(i) && bar->tabRect(i).left() >= 0 && bar->tabRect(i).right() < end) seen.insert(i);
+      if (!right->isEnabled()) break;
+      right->click();
+    }
+    const int last_text = Mv_Results_TabView::TEXT_TABS_FIRST + 4 * (kind - 1) + 3;
+    for (int i = 0; i < tabs.count(); ++i)
+      if (tabs.isTabVisible(i)) EXPECT_EQ(seen.count(i), 1u) << "tab " << i << " never shown";
+    EXPECT_EQ(seen.count(last_text), 1u);
+    EXPECT_FALSE(right->isEnabled()) << "the last visible tab is shown whole";
+  }
 }
 
 // A click on a row heading of a result table selects the mesh element or node of that
