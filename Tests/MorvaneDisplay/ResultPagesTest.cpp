@@ -100,6 +100,10 @@ class ResultPages : public ::testing::Test {
     fill(r->storey, {1, 2, 2.7});
     fill(r->dls_criterion, {0.5});  // shorter than the capacity series
     r->last_capacity_index = 2;
+    // The engine's words: the drift limit held (bits 3 and 4), the displacement criterion
+    // failed (bit 2 without bit 1) at the last step.
+    fill(r->po_status, {0x18, 0x18, 0x1C});
+    fill(r->po_status_with_memory, {0x18, 0x18, 0x1C});
     r->dls_ok = 1;
     r->uls_failed = 1;
     r->uls_dls_status = -1;
@@ -305,7 +309,7 @@ TEST_F(ResultPages, SummaryGridShowsSixteenRowsOfFigures) {
   Mv_Grid_AnalysisAnalyses_DataSource source;
   source.document = &doc;
   EXPECT_EQ(source.GetNumRows(), 16);
-  EXPECT_EQ(source.GetNumCols(), 19);
+  EXPECT_EQ(source.GetNumCols(), 21);
   struct Case {
     int col;
     long row;
@@ -325,6 +329,8 @@ TEST_F(ResultPages, SummaryGridShowsSixteenRowsOfFigures) {
       {3, -1, "ULS target \nx 1.50 [mm]:"},
       {7, -1, "Max error\n [%]"},
       {-1, -1, "Name"},
+      {19, -1, "alpha_u\nMAX_AG / a_g"},
+      {20, -1, "The curve ended"},
       {0, 3, "<na>"},              // beyond the list
   };
   for (const Case& c : cases) EXPECT_EQ(text(source, c.col, c.row), c.text) << c.col << "," << c.row;
