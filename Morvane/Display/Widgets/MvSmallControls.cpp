@@ -208,6 +208,9 @@ const std::vector<int>& CSpecialStatusBar::pane_ids() {
 // ---- tab bar over hidden tabs ----
 
 Mv_Scrolling_TabBar::Mv_Scrolling_TabBar(QWidget* parent) : QTabBar(parent) {
+  // As the tabbed view's own bar is made.
+  setObjectName("qt_tabwidget_tabbar");
+  setDrawBase(false);
   connect(this, &QTabBar::currentChanged, this, [this](int) { update_scroll_buttons(); });
 }
 
