@@ -28,7 +28,7 @@ using namespace mv_test;
 
 namespace {
 
-const fs::path kStirrupHouse = "/work/shared/buildings/LHouse2_lintels_with_stirrups.mrv";
+const fs::path kStirrupHouse = fs::path(ZK_TEST_INPUTS) / "Buildings" / "LHouse2_lintels_with_stirrups.mrv";
 
 std::string text_of(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -73,7 +73,6 @@ class UserProjectBatch : public ::testing::Test {
 };
 
 TEST_F(UserProjectBatch, TheHouseWithStirrupsRunsAllItsAnalyses) {
-  if (!fs::exists(kStirrupHouse)) GTEST_SKIP() << "no " << kStirrupHouse;
   fs::copy_file(kStirrupHouse, folder / "saved.mrv");
   ASSERT_TRUE(edit_project(folder / "saved.mrv", [](CDorsellDoc& doc) { return check_every_analysis(doc) > 0; }));
   std::string console;

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QTest>
 
 #include <deque>
 #include <filesystem>
@@ -169,7 +170,8 @@ TEST_F(MainFrame, AWallEditedOnItsStoreyIsUndoneAndRedone) {
   app.file_commands()->OnEditRedo();
   EXPECT_DOUBLE_EQ(mv_display_test::wall_thickness(doc(), 1, 2), 0.51);
   EXPECT_FALSE(undo.can_redo());
-  EXPECT_EQ(frame->windowTitle().toStdString(), "house - Morvane");
+  // The project's own name, not the snapshot's, marked as changed.
+  EXPECT_EQ(frame->windowTitle().toStdString(), "house* - Morvane");
 }
 
 TEST_F(MainFrame, AFailedOpenLeavesAnUntitledEmptyProject) {
@@ -260,7 +262,9 @@ void visit_every_page(CMainFrame& frame) {
     items.push_back(tree->topLevelItem(i));
     for (int k = 0; k < tree->topLevelItem(i)->childCount(); ++k) items.push_back(tree->topLevelItem(i)->child(k));
   }
-  for (QTreeWidgetItem* item : items) tree->setCurrentItem(item);
+  // The DXF import's page opens its dialog once events run; that dialog has tests of its own.
+  for (QTreeWidgetItem* item : items)
+    if (tree->page_id_from_text(item->text(0).toStdString()) != 30010) tree->setCurrentItem(item);
 }
 
 }  // namespace
@@ -295,6 +299,9 @@ TEST_F(MainFrame, OpenAsksOnlyAboutRealChangesAndNeverOffersTheFileToOpen) {
   files.OnFileNew();
   visit_every_page(*frame);
   mv_display_test::mark_changed(doc());
+  // The title marks the unsaved change.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->windowTitle() == "Untitled* - Morvane"; }, 5000))
+      << frame->windowTitle().toStdString();
   const std::string house = zk_test::file_bytes(project);
   asked.clear();
   answers = {zk::platform::id_yes};
@@ -306,4 +313,6 @@ TEST_F(MainFrame, OpenAsksOnlyAboutRealChangesAndNeverOffersTheFileToOpen) {
   EXPECT_EQ(zk_test::file_bytes(project), house);
   EXPECT_EQ(state().path, project.string());
   EXPECT_GT(state().walls, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->windowTitle() == "house - Morvane"; }, 5000))
+      << frame->windowTitle().toStdString();
 }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/LocalizedStrings.h"
@@ -649,6 +650,71 @@ TEST_F(MaterialPages, TheBarAreaFollowsItsDiameterAndTheStirrupAreaItsSteel) {
   EXPECT_EQ(typed, "235.620");   // 3 x 78.54
   EXPECT_EQ(lintel.stirrup_branches, 3);
   EXPECT_DOUBLE_EQ(lintel.stirrup_area, 3 * area_10 / 1e6);
+}
+
+// The lintel dialog as a user fills it: the typed name outlives the choice of the
+// concrete, and the section picture takes a typed h and b at once (the grey section's
+// box against the picture's own scale of the new extent).
+TEST_F(MaterialPages, TheLintelDialogKeepsTheTypedNameAndDrawsTheTypedSection) {
+  const int concrete = mv_list_at<Mv_Material_Object>(doc().concretes, 0)->id;
+  const struct {
+    const char* name;
+    const char* h;  // typed; nullptr: left
+    const char* b;
+    double stored_h, stored_b;
+  } cases[] = {
+      {"deeper", "0,6", nullptr, 0.6, 0.25},
+      {"wider and shallower", "0.2", "0.5", 0.2, 0.5},
+      {"a height out of its range leaves the picture", "0", nullptr, 0.3, 0.25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mv_Material_Lintel lintel;
+    lintel.b = 0.25, lintel.h = 0.3;
+    std::string name_after_choice;
+    QRect grey, expected;
+    with_dialog([&](QDialog& d) {
+      d.resize(760, 620);
+      QLineEdit* name = child<QLineEdit>(d, "name");
+      auto* picture = child<Mv_Reinforcement_DisplayCtrl>(d, "section_picture");
+      if (name == nullptr || picture == nullptr) return d.reject();
+      name->setFocus();
+      QTest::keyClicks(name, "Over the door");
+      choose(d, load_localized_string(30006) + ":", concrete);
+      name_after_choice = name->text().toStdString();
+      for (const auto& [label, typed] : {std::pair{"h [m]:", c.h}, std::pair{"b [m]:", c.b}}) {
+        if (typed == nullptr) continue;
+        QLineEdit* edit = child<QLineEdit>(d, label);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+      }
+      picture->repaint();
+      const QImage image = picture->grab().toImage();
+      grey = QRect();
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (image.pixelColor(x, y) == QColor(200, 200, 200)) grey |= QRect(x, y, 1, 1);
+      const QRect r = Mv_Reinforcement_DisplayCtrl::section_rect(image.width(), image.height(), c.stored_b, c.stored_h);
+      expected = QRect(QPoint(r.x(), r.y() - r.height()), QPoint(r.x() + r.width(), r.y()));
+      if (c.stored_h != 0.3) d.accept();
+      if (d.isVisible()) d.reject();
+    });
+    auto dialog = mv_new_material_dialog(30398, doc(), frame);
+    ASSERT_NE(dialog, nullptr);
+    const bool accepted = dialog->do_modal(&lintel);
+    EXPECT_EQ(name_after_choice, "Over the door");
+    // The grey fill lies inside the section's black outline.
+    EXPECT_LE(std::abs(grey.width() - expected.width()), 3) << grey.width() << " " << expected.width();
+    EXPECT_LE(std::abs(grey.height() - expected.height()), 3) << grey.height() << " " << expected.height();
+    if (c.stored_h != 0.3) {
+      EXPECT_TRUE(accepted);
+      EXPECT_EQ(std::string(lintel.name.GetString()), "Over the door");
+      EXPECT_EQ(lintel.concrete_id, concrete);
+      EXPECT_DOUBLE_EQ(lintel.h, c.stored_h);
+      EXPECT_DOUBLE_EQ(lintel.b, c.stored_b);
+    }
+  }
 }
 
 // A steel made on the spot in the bar table joins the dialog's own steel choice and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 
 #include <string>
@@ -261,5 +262,23 @@ TEST(PageTabControl, ShowsTheSelectedPageAndTheFirstWithoutASelection) {
     ASSERT_EQ(tabs->GetCurSel(), c.selection);
     EXPECT_FALSE(tabs->pages[c.shown]->isHidden());
     EXPECT_TRUE(tabs->pages[1 - c.shown]->isHidden());
+  }
+}
+
+// A tab relabelled with a longer text (the texts of the language) shows it whole.
+TEST(PageTabCtrl, ARelabelledTabShowsItsWholeText) {
+  QWidget host;
+  host.resize(400, 200);
+  auto* tabs = new Mv_PageTabCtrl(901, 902, &host);
+  tabs->setGeometry(0, 0, 400, 200);
+  tabs->InsertItem(0, "B");
+  tabs->InsertItem(1, "A");
+  tabs->SetItemText(0, "Building standard");
+  tabs->SetItemText(1, "Advanced analysis");
+  QTabBar* bar = tabs->tab_bar();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+    EXPECT_LE(bar->tabRect(i).right(), bar->width());
   }
 }

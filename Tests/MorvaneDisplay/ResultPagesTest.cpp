@@ -6,6 +6,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <set>
+#include <string>
 
 #include "DocumentTestSupport.h"
 #include "Mesh/MvMesh.h"
@@ -94,6 +100,10 @@ class ResultPages : public ::testing::Test {
     fill(r->storey, {1, 2, 2.7});
     fill(r->dls_criterion, {0.5});  // shorter than the capacity series
     r->last_capacity_index = 2;
+    // The engine's words: the drift limit held (bits 3 and 4), the displacement criterion
+    // failed (bit 2 without bit 1) at the last step.
+    fill(r->po_status, {0x18, 0x18, 0x1C});
+    fill(r->po_status_with_memory, {0x18, 0x18, 0x1C});
     r->dls_ok = 1;
     r->uls_failed = 1;
     r->uls_dls_status = -1;
@@ -299,7 +309,7 @@ TEST_F(ResultPages, SummaryGridShowsSixteenRowsOfFigures) {
   Mv_Grid_AnalysisAnalyses_DataSource source;
   source.document = &doc;
   EXPECT_EQ(source.GetNumRows(), 16);
-  EXPECT_EQ(source.GetNumCols(), 19);
+  EXPECT_EQ(source.GetNumCols(), 21);
   struct Case {
     int col;
     long row;
@@ -319,6 +329,8 @@ TEST_F(ResultPages, SummaryGridShowsSixteenRowsOfFigures) {
       {3, -1, "ULS target \nx 1.50 [mm]:"},
       {7, -1, "Max error\n [%]"},
       {-1, -1, "Name"},
+      {19, -1, "alpha_u\nMAX_AG / a_g"},
+      {20, -1, "The curve ended"},
       {0, 3, "<na>"},              // beyond the list
   };
   for (const Case& c : cases) EXPECT_EQ(text(source, c.col, c.row), c.text) << c.col << "," << c.row;
@@ -364,6 +376,42 @@ TEST_F(ResultPages, ResultsTabsFollowTheSelectedAnalysis) {
   EXPECT_DOUBLE_EQ(tabs.ld_chart().series[5]->x_factor, 1500.0);
   EXPECT_EQ(tabs.capacity_chart().series[0]->x_array, &fifth.step_indices);
   EXPECT_EQ(tabs.capacity_chart().series[1]->y_array, &fifth.dls_criterion);
+}
+
+// In a view too narrow for its tabs, the scroll buttons reach every tab left visible, the
+// last text tab of the shown analysis included, while the tabs after it are hidden.
+TEST_F(ResultPages, EveryVisibleResultsTabIsReachedByScrolling) {
+  for (int kind : {5, 16, 17}) add_results(kind);
+  Mv_Results_TabView tabs(&doc);
+  tabs.OnInitialUpdate();
+  tabs.resize(360, 240);
+  tabs.show();
+  QTabBar* bar = tabs.tabBar();
+  for (int kind : {5, 16, 17}) {
+    SCOPED_TRACE("analysis " + std::to_string(kind));
+    tabs.show_analysis(*mv_list_at<Mv_Results_Analysis>(doc.analysis_results, kind == 5 ? 0 : kind == 16 ? 1 : 2));
+    tabs.setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    QToolButton* right = nullptr;
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+      if (b->arrowType() == Qt::RightArrow) right = b;
+    ASSERT_NE(right, nullptr) << "no scroll buttons: the tabs fit";
+    int end = bar->width();
+    for (const QToolButton* b : bar->findChildren<QToolButton*>())
+      if (b->isVisible()) end = std::min(end, b->x());
+    std::set<int> seen;
+    for (int clicks = 0; clicks <= tabs.count(); ++clicks) {
+      for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.isTabVisible(i) && bar->tabRect(i).left() >= 0 && bar->tabRect(i).right() < end) seen.insert(i);
+      if (!right->isEnabled()) break;
+      right->click();
+    }
+    const int last_text = Mv_Results_TabView::TEXT_TABS_FIRST + 4 * (kind - 1) + 3;
+    for (int i = 0; i < tabs.count(); ++i)
+      if (tabs.isTabVisible(i)) EXPECT_EQ(seen.count(i), 1u) << "tab " << i << " never shown";
+    EXPECT_EQ(seen.count(last_text), 1u);
+    EXPECT_FALSE(right->isEnabled()) << "the last visible tab is shown whole";
+  }
 }
 
 // A click on a row heading of a result table selects the mesh element or node of that

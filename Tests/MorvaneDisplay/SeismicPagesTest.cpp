@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -76,6 +77,22 @@ TEST_F(ParameterPages, TheBuildingStandardBoxNamesTheStandardInUse) {
     building->update_texts();
     ASSERT_GT(building->standard_box()->count(), 0);
     EXPECT_EQ(building->standard_box()->currentText().toStdString(), "Eurocode");
+  }
+}
+
+// The tab's captions, of one line or two, are shown whole in the page's font.
+TEST_F(ParameterPages, TheBuildingTabShowsItsCaptionsWhole) {
+  Mv_AnalysisParameters_BuildingTab_FormView* building = parameters.building_page();
+  ASSERT_NE(building, nullptr);
+  building->update_texts();
+  const QList<QLabel*> labels = building->findChildren<QLabel*>();
+  ASSERT_FALSE(labels.isEmpty());
+  for (const QLabel* label : labels) {
+    if (label->text().isEmpty()) continue;
+    SCOPED_TRACE(label->text().toStdString());
+    const QSize needed = label->fontMetrics().size(0, label->text());
+    EXPECT_LE(needed.width(), label->width());
+    EXPECT_LE(needed.height(), label->height());
   }
 }
 

@@ -144,6 +144,25 @@ void Mv_MaterialDialog_Body::DoDataExchange(Mv_DataExchange& dx) {
   }
 }
 
+void Mv_MaterialDialog_Body::keep_typed_name() {
+  if (name_ != nullptr && name_edit_ != nullptr) *name_ = name_edit_->text().trimmed().toUtf8().constData();
+}
+
+void Mv_MaterialDialog_Body::store_typed_value(int id) {
+  const auto* edit = item<QLineEdit>(id);
+  if (edit == nullptr) return;
+  for (const Number& n : numbers) {
+    if (n.id != id) continue;
+    double v = 0.0;
+    if (!mv_read_whole_number(edit->text().toStdString(), v) || v < n.minimum || v > n.maximum) return;
+    if (n.real != nullptr)
+      *n.real = v;
+    else if (v == std::floor(v))
+      *n.integer = static_cast<int32_t>(v);
+    return;
+  }
+}
+
 void Mv_MaterialDialog_Body::load() {
   UpdateData(false);
   for (const Choice& c : choices) {
@@ -188,6 +207,7 @@ int Mv_Material_EditDialog::DoModal() {
   if (working == nullptr) return QDialog::Rejected;
   build();
   body_->choice_changed = [this] {
+    body_->keep_typed_name();
     derive();
     body_->load();
   };

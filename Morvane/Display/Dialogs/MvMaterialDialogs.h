@@ -52,10 +52,14 @@ class Mv_MaterialDialog_Body : public Mv_FormView {
 
   // After a choice changed: derive, then show the values again.
   std::function<void()> choice_changed;
+  // Takes the typed name into the working material (before a choice shows the values again).
+  void keep_typed_name();
 
  protected:
-  // The dialog validates at OK; typing stores nothing.
-  void store_typed_value(int id) override { (void)id; }
+  // A typed number that reads and lies in its range goes into the working material at
+  // once (the section picture and derived values follow it); the dialog validates and
+  // refuses at OK.
+  void store_typed_value(int id) override;
 
  private:
   struct Number {

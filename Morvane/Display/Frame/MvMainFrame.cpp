@@ -187,6 +187,12 @@ CMainFrame::CMainFrame(Mv_ProgramPages& pages, Mv_FileCommands& files, QWidget* 
   setAcceptDrops(true);
   setMinimumSize(600, 400);
   resize(1100, 760);
+  // Edits mark the project in many places; the title follows the flag.
+  auto* title_watch = new QTimer(this);
+  connect(title_watch, &QTimer::timeout, this, [this] {
+    if (document().modified != title_modified_) OnUpdateFrameTitle();
+  });
+  title_watch->start(200);
   files.project_replaced = [this] { project_replaced(); };
   files.project_renamed = [this] { update_menus(); };
   pages.get_undo().update_menus = [this] { update_menus(); };
@@ -416,7 +422,8 @@ void CMainFrame::OnUpdateFrameTitle() {
   std::string title = document().title.GetString();
   const std::size_t cut = title.find_last_of("/:\\.");
   if (cut != std::string::npos && title[cut] == '.') title.erase(cut, 4);
-  setWindowTitle(QString::fromStdString(title + " - Morvane"));
+  title_modified_ = document().modified;
+  setWindowTitle(QString::fromStdString(title + (title_modified_ ? "*" : "") + " - Morvane"));
 }
 
 void CMainFrame::rebuild_tree() {

@@ -210,5 +210,7 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   QAction* undo_action = nullptr;
   QAction* redo_action = nullptr;
   int current_page_ = 40000;
+  // The modified flag that the title shows ("*" after the project's name).
+  bool title_modified_ = false;
   bool quit_requested = false;
 };

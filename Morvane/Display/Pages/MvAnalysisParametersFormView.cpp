@@ -78,9 +78,9 @@ Mv_AnalysisParameters_BuildingTab_FormView::Mv_AnalysisParameters_BuildingTab_Fo
                                                                                      QWidget* parent)
     : Mv_TabPage_FormView(334, document_, parent) {
   edit_scope = 0;
-  mv_place_in_dialog_units(add_control(1105, new QLabel), 6, 8, 60, 12);
+  mv_place_in_dialog_units(add_control(1105, new QLabel), 6, 8, 110, 12);
   mv_place_in_dialog_units(add_control(MV_CTRL_BUILDING_STANDARD, new QComboBox), 6, 20, 110, 13);
-  mv_place_in_dialog_units(add_control(1107, new QLabel), 6, 40, 60, 12);
+  mv_place_in_dialog_units(add_control(1107, new QLabel), 6, 40, 110, 12);
   mv_place_in_dialog_units(add_control(MV_CTRL_IMPORTANCE_CLASS, new QComboBox), 6, 52, 50, 13);
   standard_box()->setObjectName("mv_building_standard");
   class_box()->setObjectName("mv_importance_class");

@@ -4,6 +4,7 @@
 #include "Charts/MvLoadDisplacementChart.h"
 #include "Project/MvResults.h"
 #include "View3D/MvOpenGLView.h"
+#include "Widgets/MvSmallControls.h"
 #include "ZKPostProcess/COpenGLView.h"
 
 namespace {
@@ -20,6 +21,8 @@ Mv_CalculateText_TabView::Mv_CalculateText_TabView(CDorsellDoc* doc, std::functi
                                                    QWidget* structure_, QWidget* parent)
     : QTabWidget(parent), document(doc), texts_of(std::move(texts_)), structure(structure_) {
   for (auto& c : charts) c = std::make_unique<CGraph>();
+  // Tabs of other analyses or user modes are hidden; the rest stay reachable by scrolling.
+  setTabBar(new Mv_Scrolling_TabBar(this));
 }
 
 Mv_CalculateText_TabView::~Mv_CalculateText_TabView() {

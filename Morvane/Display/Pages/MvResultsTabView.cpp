@@ -6,6 +6,7 @@
 #include "Project/MvDorsellDoc.h"
 #include "Tables/MvMeshTables.h"
 #include "Tables/MvTopologyGrid.h"
+#include "Widgets/MvSmallControls.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ void set_chart_titles(CGraph& chart, int y, int x, int title) {
 
 Mv_Results_TabView::Mv_Results_TabView(CDorsellDoc* doc, QWidget* parent) : QTabWidget(parent), document(doc) {
   for (auto& c : charts) c = std::make_unique<CGraph>();
+  // Tabs of other analyses or user modes are hidden; the rest stay reachable by scrolling.
+  setTabBar(new Mv_Scrolling_TabBar(this));
 }
 
 Mv_Results_TabView::~Mv_Results_TabView() {

@@ -264,6 +264,8 @@ std::string Mv_PageTabCtrl::GetItemText(int index) const { return bar->tabText(i
 
 void Mv_PageTabCtrl::SetItemText(int index, const std::string& text) {
   bar->setTabText(index, QString::fromUtf8(text.c_str()));
+  // A longer text (another language, the texts after the first ones) gets its room.
+  bar->adjustSize();
 }
 
 int Mv_PageTabCtrl::GetItemCount() const { return bar->count(); }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimerEvent>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cerrno>
@@ -202,4 +203,54 @@ CSpecialStatusBar::CSpecialStatusBar(QWidget* parent) : QStatusBar(parent), prog
 const std::vector<int>& CSpecialStatusBar::pane_ids() {
   static const std::vector<int> ids = {0, 0, 0, 0, 32791, 0, 0};
   return ids;
+}
+
+// ---- tab bar over hidden tabs ----
+
+Mv_Scrolling_TabBar::Mv_Scrolling_TabBar(QWidget* parent) : QTabBar(parent) {
+  // As the tabbed view's own bar is made.
+  setObjectName("qt_tabwidget_tabbar");
+  setDrawBase(false);
+  connect(this, &QTabBar::currentChanged, this, [this](int) { update_scroll_buttons(); });
+}
+
+void Mv_Scrolling_TabBar::update_scroll_buttons() {
+  const QList<QToolButton*> buttons = findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+  if (!buttons_connected && !buttons.isEmpty()) {
+    // After the bar's own handling of the click, which sets the buttons from the last tab.
+    for (QToolButton* b : buttons) connect(b, &QToolButton::clicked, this, [this] { update_scroll_buttons(); });
+    buttons_connected = true;
+  }
+  int last = -1;
+  for (int i = count() - 1; i >= 0 && last < 0; --i)
+    if (isTabVisible(i)) last = i;
+  if (last < 0) return;
+  // The program's tabs run left to right along the top.
+  if (isRightToLeft() || (shape() != RoundedNorth && shape() != TriangularNorth)) return;
+  // The scroll area ends where the buttons after it begin.
+  int end = width();
+  for (const QToolButton* b : buttons)
+    if (b->isVisible() && b->x() > width() / 2) end = std::min(end, b->x());
+  for (QToolButton* b : buttons)
+    if (b->arrowType() == Qt::RightArrow && b->isVisible()) b->setEnabled(tabRect(last).right() >= end);
+}
+
+void Mv_Scrolling_TabBar::tabLayoutChange() {
+  QTabBar::tabLayoutChange();
+  update_scroll_buttons();
+}
+
+void Mv_Scrolling_TabBar::resizeEvent(QResizeEvent* event) {
+  QTabBar::resizeEvent(event);
+  update_scroll_buttons();
+}
+
+void Mv_Scrolling_TabBar::showEvent(QShowEvent* event) {
+  QTabBar::showEvent(event);
+  update_scroll_buttons();
+}
+
+void Mv_Scrolling_TabBar::wheelEvent(QWheelEvent* event) {
+  QTabBar::wheelEvent(event);
+  update_scroll_buttons();
 }

@@ -1,7 +1,8 @@
 // Small window classes that dialogs, pages and the frame place among their controls: a
 // colour swatch, the cross-section of a reinforced material with its bars, a picture box
 // that shows an image file, two bitmap classes that turn an image file into a screen
-// picture, the frame's status bar and an empty dialog.
+// picture, the frame's status bar, an empty dialog and a tab bar that scrolls over hidden
+// tabs.
 #pragma once
 
 #include <QColor>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTabBar>
 
 #include <string>
 #include <vector>
@@ -100,4 +102,24 @@ class CSpecialStatusBar : public QStatusBar {
 class Mv_Print_Picture : public QDialog {
  public:
   explicit Mv_Print_Picture(QWidget* parent = nullptr) : QDialog(parent) {}
+};
+
+// The tab bar of the tabbed views that hide tabs. Qt's own bar disables its scroll-right
+// button when the last tab is hidden, though visible tabs still lie beyond the edge: they
+// could not be reached. This bar keeps the button enabled while the last visible tab
+// does not end inside the scroll area.
+class Mv_Scrolling_TabBar : public QTabBar {
+ public:
+  explicit Mv_Scrolling_TabBar(QWidget* parent = nullptr);
+  // Sets the scroll-right button from the visible tabs.
+  void update_scroll_buttons();
+
+ protected:
+  void tabLayoutChange() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  bool buttons_connected = false;
 };
