@@ -1,4 +1,5 @@
 #include "BundledExampleSupport.h"
+#include "Project/MvAnalysisRecords.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
@@ -21,6 +22,9 @@ ExampleAnalysis analysis_of(const Mv_Results_Analysis& r) {
   a.unconverged_step = r.unconverged_step;
   a.curve_end = r.get_curve_end_text().GetString();
   a.base_shear = values(r.ld_force);
+  a.control_displacement = values(r.ld_displacement);
+  if (r.last_capacity_index >= 0 && r.last_capacity_index < r.uls_capacity.GetSize())
+    a.uls_capacity = r.uls_capacity[r.last_capacity_index];
   a.spectrum_d = values(r.chart_series[0]);
   a.spectrum_a = values(r.chart_series[1]);
   for (int i = 0; i < r.reaction_results.GetSize(); ++i) {
@@ -43,6 +47,7 @@ ExampleProject read_example_project(const std::string& path) {
   p.analyses = doc.analyses.GetSize();
   const Mv_SeismicParameters& s = doc.seismic_parameters;
   p.S = s.S, p.TB = s.TB, p.TC = s.TC, p.TD = s.TD, p.ag = s.ag;
+  p.p_f = doc.analysis_parameters.p_f;
   for (int i = 0; i < doc.analysis_results.GetSize(); ++i)
     if (const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(doc.analysis_results, i))
       p.results.push_back(analysis_of(*r));
@@ -60,5 +65,18 @@ ExampleProject read_example_project(const std::string& path) {
 }
 
 bool save_project_copy(CDorsellDoc& doc, const std::string& to) { return doc.save_document(to.c_str(), 0); }
+
+bool save_example_variant(const std::string& from, const std::string& to, const std::vector<int>& flags, int stop) {
+  CDorsellDoc doc;
+  doc.OnNewDocument();
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = doc.OnOpenDocument(from.c_str());
+  ZKObject::data_restoring_in_progress = 0;
+  if (!opened) return false;
+  for (int32_t& flag : doc.analysis_types.flags) flag = 0;
+  for (int flag : flags) doc.analysis_types.flags[flag] = 1;
+  doc.analyses_settings.stop_criterion = stop;
+  return doc.save_document(to.c_str(), 0);
+}
 
 }  // namespace mv_test

@@ -16,6 +16,8 @@ struct ExampleAnalysis {
   int unconverged_step = 0;  // the step that ended the run unconverged, 0 none
   std::string curve_end;     // what the program says of it
   std::vector<double> base_shear;  // the load-displacement force series
+  std::vector<double> control_displacement;  // and its displacements [m]
+  double uls_capacity = 0.0;                 // at the last step [m]
   // Sum of the vertical reactions of all supports at each saved step.
   std::vector<double> vertical_reactions;
   // The demand spectrum of the acceleration-displacement chart: S_d [m], S_a [m/s2].
@@ -31,10 +33,14 @@ struct ExampleProject {
   double gamma_gs = 0, gamma_ql = 0;
   // The seismic page: soil factor, corner periods [s], design ground acceleration [m/s2].
   double S = 0, TB = 0, TC = 0, TD = 0, ag = 0;
+  double p_f = 0;
 };
 
 ExampleProject read_example_project(const std::string& path);
 // Saves the project under another name without making it the document's file.
 bool save_project_copy(CDorsellDoc& doc, const std::string& to);
+// The project saved with only the analyses of the given switches (the Calculate page's
+// flags: per direction +X, -X, +Y, -Y four of them) and the given "Stop after".
+bool save_example_variant(const std::string& from, const std::string& to, const std::vector<int>& flags, int stop);
 
 }  // namespace mv_test

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <cstring>
@@ -58,10 +59,22 @@ std::vector<std::string> verdict_lines(const std::string& console) {
   return lines;
 }
 
-// The value of a column in the last row of a monitor table of the engine's CSV output.
-double last_value(const std::string& csv, const std::string& series, const std::string& column) {
+// A monitor table of the engine's CSV output: its column heads and its rows of numbers
+// (a cell that is no number reads NaN).
+struct MonitorTable {
+  std::vector<std::string> header;
+  std::vector<std::vector<double>> rows;
+  int column(const std::string& name) const {
+    for (std::size_t i = 0; i < header.size(); ++i)
+      if (header[i] == name) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+MonitorTable monitor_table(const std::string& csv, const std::string& series) {
+  MonitorTable t;
   const std::size_t at = csv.rfind("Output data for request ; MONITOR_SET_2_" + series + " ;");
-  if (at == std::string::npos) return 0.0;
+  if (at == std::string::npos) return t;
   std::istringstream in(csv.substr(at));
   auto cells = [](const std::string& line) {
     std::vector<std::string> out;
@@ -72,15 +85,81 @@ double last_value(const std::string& csv, const std::string& series, const std::
     }
     return out;
   };
-  std::vector<std::string> header, last;
-  for (std::string line; std::getline(in, line) && !(line.empty() && !header.empty());) {
+  for (std::string line; std::getline(in, line) && !(line.empty() && !t.header.empty());) {
     const std::vector<std::string> c = cells(line);
-    if (!c.empty() && c[0] == "Id") header = c;
-    else if (!header.empty() && !c.empty() && c[0] != "Units") last = c;
+    if (!c.empty() && c[0] == "Id") {
+      t.header = c;
+    } else if (!t.header.empty() && !c.empty() && c[0] != "Units") {
+      std::vector<double> row;
+      for (const std::string& cell : c) row.push_back(cell == "NaN" ? NAN : std::strtod(cell.c_str(), nullptr));
+      t.rows.push_back(row);
+    }
   }
-  for (std::size_t i = 0; i < header.size() && i < last.size(); ++i)
-    if (header[i] == column) return std::strtod(last[i].c_str(), nullptr);
-  return 0.0;
+  return t;
+}
+
+// The value of a column in the last row of a monitor table.
+double last_value(const std::string& csv, const std::string& series, const std::string& column) {
+  const MonitorTable t = monitor_table(csv, series);
+  const int c = t.column(column);
+  return c >= 0 && !t.rows.empty() && c < static_cast<int>(t.rows.back().size()) ? t.rows.back()[c] : 0.0;
+}
+
+// The number after a keyword at the start of a line of the engine input.
+double input_value(const std::string& input, const std::string& keyword) {
+  const std::size_t at = input.find("\n" + keyword + " ");
+  return at == std::string::npos ? NAN : std::strtod(input.c_str() + at + keyword.size() + 2, nullptr);
+}
+
+// The ground acceleration at which the ULS displacement criterion is just met, by
+// EN 1998-1 Annex B on the capacity curve the engine recorded up to its ULS record (step
+// `uls_step`): the SDOF curve from the origin through the points of the lateral steps
+// (from step 2, after the gravity step), divided by the gamma factors; the bilinear
+// idealisation of equal energy up to the largest force F_y gives d_y and
+// T* = 2 pi sqrt(m* d_y / F_y); with the elastic spectrum per unit a_g, g(T*), and the
+// last point D_N, p_d d_t*(A) = D_N is solved for A:
+//   T* >= T_C, or a_y = F_y / m* >= S_e(T*) (no reduction):  A = 4 pi^2 (D_N / p_d) / (g T*^2);
+//   else (B.10, q_u = S_e / a_y):  A = (a_y (1 - T*/T_C) + 4 pi^2 (D_N / p_d) / (T_C T*)) / g.
+double hand_max_accel_ground(const std::string& input, const std::string& csv, double uls_step) {
+  const double gd = input_value(input, "GAMMA_FACTOR_D"), gf = input_value(input, "GAMMA_FACTOR_F");
+  const double m = input_value(input, "MASS_NORM"), TB = input_value(input, "PERIOD_T_B"),
+               TC = input_value(input, "PERIOD_T_C"), TD = input_value(input, "PERIOD_T_D");
+  const double eta = input_value(input, "ETA_FACTOR"), beta0 = input_value(input, "BETA0"),
+               S = input_value(input, "SOIL_FACTOR"), ag = input_value(input, "ACCEL_GROUND"),
+               p_d = input_value(input, "P_D");
+  const MonitorTable x = monitor_table(csv, "LD_DIAGRAM_VALUE_X"), y = monitor_table(csv, "LD_DIAGRAM_VALUE_Y");
+  const int step = x.column("Step");
+  std::vector<double> D{0.0}, F{0.0};
+  for (std::size_t i = 0; i < x.rows.size() && i < y.rows.size(); ++i) {
+    const double s = x.rows[i][step];
+    if (s < 2.0 || s > uls_step || std::isnan(x.rows[i][3]) || std::isnan(y.rows[i][3])) continue;
+    D.push_back(x.rows[i][3] / gd);
+    F.push_back(y.rows[i][3] / gf);
+  }
+  if (D.size() < 2) return NAN;
+  auto largest = [](const std::vector<double>& v) {
+    std::size_t j = 0;
+    for (std::size_t i = 1; i < v.size(); ++i)
+      if (std::fabs(v[i]) > std::fabs(v[j])) j = i;
+    return j;
+  };
+  const std::size_t jF = largest(F);
+  if (F[jF] < 0) for (double& f : F) f = -f;
+  if (D[largest(D)] < 0) for (double& d : D) d = -d;
+  const double Fy = F[jF];
+  double E = 0.0;
+  for (std::size_t k = 0; k < jF; ++k) E += (F[k] + F[k + 1]) * (D[k + 1] - D[k]) / 2.0;
+  const double dy = 2.0 * (D[jF] - E / Fy), T = 2.0 * M_PI * std::sqrt(m * dy / Fy);
+  auto spectrum = [&](double a, double period) {
+    const double t = std::min(period, 4.0);
+    if (t <= TB) return a * S * (1.0 + t / TB * (eta * beta0 - 1.0));
+    if (t <= TC) return a * S * eta * beta0;
+    if (t <= TD) return a * S * eta * beta0 * TC / t;
+    return a * S * eta * beta0 * TC * TD / (t * t);
+  };
+  const double g = spectrum(1.0, T), ay = Fy / m, DN = D.back() / p_d, four_pi2 = 4.0 * M_PI * M_PI;
+  if (T >= TC || ay >= spectrum(ag, T)) return four_pi2 * DN / (g * T * T);
+  return (ay * (1.0 - T / TC) + four_pi2 * DN / (TC * T)) / g;
 }
 
 class BundledExample : public ::testing::Test {
@@ -251,14 +330,18 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
     ASSERT_NE(ag_at, std::string::npos);
     const double a_g = std::strtod(input.c_str() + ag_at + 14, nullptr);
     EXPECT_DOUBLE_EQ(a_g, p.ag);
-    const double max_ag =
-        last_value(bytes_of(folder / "TwoStoreyHouse" / (std::string(base) + ".csv")), "PUSHOVER_ANALYSIS", "MAX_AG");
+    const std::string csv = bytes_of(folder / "TwoStoreyHouse" / (std::string(base) + ".csv"));
+    const double max_ag = last_value(csv, "PUSHOVER_ANALYSIS", "MAX_AG");
     ASSERT_GT(max_ag, 0.0);
+    // The engine's MAX_AG is Annex B's limit acceleration on its own curve (the CSV
+    // keeps 8 digits of each point).
+    const double hand = hand_max_accel_ground(input, csv, last_value(csv, "PUSHOVER_ANALYSIS", "ULSID"));
+    EXPECT_NEAR(max_ag, hand, 1e-4 * hand);
     const std::size_t alpha_at = line.find(", alpha_u ");
     ASSERT_NE(alpha_at, std::string::npos) << line;
     std::size_t number_at = alpha_at + 10;
     if (line.compare(number_at, 9, "at least ") == 0) number_at += 9;
-    EXPECT_NEAR(std::strtod(line.c_str() + number_at, nullptr), max_ag / a_g, 5e-4 + 1e-6) << line;
+    EXPECT_NEAR(std::strtod(line.c_str() + number_at, nullptr), hand / a_g, 5e-4 + 1e-4 * hand / a_g) << line;
   }
   // Verified only when every analysis is.
   const std::string& building = lines.back();
@@ -270,6 +353,83 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
         << building;
 }
 
+
+// "Stop after" decides where the reported ULS capacity lies; the house's four uniform
+// pushovers with positive eccentricity (X+, X-, Y+, Y-). Stopped once both limit states
+// are decided, the capacity is the displacement where the run stopped, the force still
+// held: the line says "at least" and why. Run on to failure, a curve whose force falls
+// below p_f F_max has its capacity where it falls: between the last point that keeps
+// p_f F_max and the next, at the linear crossing, with every later point below it, and it
+// is no lower bound; a curve that still holds its force where the run ended has its
+// last point as a lower bound again.
+TEST_F(BundledExample, StopAfterFailureGivesTheCapacityAtTheForceDrop) {
+  const struct {
+    const char* name;
+    int stop;
+  } runs[] = {{"decided", 0}, {"failure", 2}};  // Mv_Analyses_Settings::STOP_ULS_AND_DLS, STOP_FAILURE
+  const int kinds[] = {1, 5, 9, 13};
+  double capacity[2][4] = {};
+  int dropped = 0;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(runs[i].name);
+    const fs::path where = folder / runs[i].name / "TwoStoreyHouse.mrv";
+    fs::create_directories(where.parent_path());
+    ASSERT_TRUE(save_example_variant(kExample.string(), where.string(), {0, 3, 4, 7, 8, 11, 12, 15}, runs[i].stop));
+    std::string console;
+    ASSERT_EQ(zk::platform::run_program(ZK_BIN_DIR "/Morvane", {where.string(), "/batch_execute"}, &console), 0)
+        << console;
+    const std::vector<std::string> lines = verdict_lines(console);
+    const ExampleProject p = read_example_project(where.string());
+    ASSERT_TRUE(p.opened);
+    for (int j = 0; j < 4; ++j) {
+      char label[32];
+      std::snprintf(label, sizeof label, "analysis %02d \"", kinds[j]);
+      SCOPED_TRACE(label);
+      std::string line;
+      for (const std::string& l : lines)
+        if (l.rfind(label, 0) == 0) line = l;
+      ASSERT_FALSE(line.empty()) << console;
+      const ExampleAnalysis* r = nullptr;
+      for (const ExampleAnalysis& a : p.results)
+        if (a.kind == kinds[j]) r = &a;
+      ASSERT_NE(r, nullptr);
+      const std::vector<double>& F = r->base_shear;
+      const std::vector<double>& D = r->control_displacement;
+      const int n = static_cast<int>(F.size());
+      ASSERT_GT(n, 3) << line;
+      ASSERT_EQ(static_cast<int>(D.size()), n);
+      const double c = capacity[i][j] = r->uls_capacity;
+      double f_max = 0.0;
+      for (int k = 0; k < n; ++k)
+        if (!std::isnan(F[k])) f_max = std::max(f_max, std::fabs(F[k]));
+      const double limit = p.p_f * f_max;
+      const bool held = std::fabs(F[n - 1]) >= limit;
+      char shown[48];
+      std::snprintf(shown, sizeof shown, "capacity %s%.3f mm", held ? "at least " : "", c * 1000.0);
+      EXPECT_NE(line.find(shown), std::string::npos) << line;
+      if (i == 0) {
+        EXPECT_TRUE(held) << line;
+        EXPECT_NE(line.find(": the run stopped after both limit states were decided"), std::string::npos) << line;
+      }
+      if (held) {
+        EXPECT_NEAR(c, std::fabs(D[n - 1]), 1e-9) << line;
+        continue;
+      }
+      ++dropped;
+      int at = n - 1;
+      while (at > 0 && !(std::fabs(F[at]) >= limit)) --at;
+      ASSERT_LT(at, n - 1);
+      const double f0 = std::fabs(F[at]), f1 = std::fabs(F[at + 1]), d0 = std::fabs(D[at]), d1 = std::fabs(D[at + 1]);
+      EXPECT_NEAR(c, d0 + (f0 - limit) / (f0 - f1) * (d1 - d0), 1e-9) << line;
+      EXPECT_EQ(line.find("at least"), std::string::npos) << line;
+      EXPECT_NE(line.find("ULS verified"), std::string::npos) << line;
+    }
+  }
+  // Running on never gives less than where the decided run stopped, and at least one of
+  // the curves shows its drop.
+  for (int j = 0; j < 4; ++j) EXPECT_GE(capacity[1][j], capacity[0][j] - 1e-12) << kinds[j];
+  EXPECT_GT(dropped, 0);
+}
 
 // The analyses side by side (one worker process each) leave the project exactly as the
 // analyses in turn do, and the same engine files beside it. "/ignore_time" writes "---"

@@ -63,10 +63,11 @@ struct BoxHouse {
     EXPECT_EQ(c->build_loading_areas(), 1);
   }
 
-  Mv_Topology_Wall* wall(int id, double xg, double yg, double length, double rotation) {
+  Mv_Topology_Wall* wall(int id, double xg, double yg, double length, double rotation, double z0 = 0.0) {
     Mv_Topology_Wall* w = add<Mv_Topology_Wall>(doc.walls, id);
     w->xg = xg;
     w->yg = yg;
+    w->z0 = z0;
     w->length = length;
     w->thickness = 0.3;
     w->height = 3.0;
@@ -75,12 +76,29 @@ struct BoxHouse {
     return w;
   }
 
-  const Mv_Mesh_Node* master() const {
-    if (gen.master_nodes.GetSize() != 1) return nullptr;
+  // A second storey on the first: walls 11 to 14 as 1 to 4 from 3.2, slab 21 at 6.2.
+  void add_second_storey() {
+    wall(11, 3.0, 0.0, 6.0, 0.0, 3.2);
+    wall(12, 3.0, 4.0, 6.0, 0.0, 3.2);
+    wall(13, 0.0, 2.0, 4.0, 90.0, 3.2);
+    wall(14, 6.0, 2.0, 4.0, 90.0, 3.2);
+    Mv_Topology_Ceiling* c = add<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, 21);
+    c->level = 6.2;
+    c->height = 0.2;
+    c->name = "Attic";
+    c->ceiling_load_id = 7;
+    const Mv_Point2D corners[] = {Mv_Point2D(0.0, 0.0), Mv_Point2D(6.0, 0.0), Mv_Point2D(6.0, 4.0),
+                                  Mv_Point2D(0.0, 4.0)};
+    for (int k = 0; k < 4; ++k) c->add_line_between(corners[k], corners[(k + 1) % 4]);
+    EXPECT_EQ(c->build_loading_areas(), 1);
+  }
+
+  const Mv_Mesh_Node* node(int id) const {
     for (int i = 0; i < doc.mesh_nodes.GetSize(); ++i)
-      if (const Mv_Mesh_Node* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, i); n->id == gen.master_nodes[0]) return n;
+      if (const Mv_Mesh_Node* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, i); n->id == id) return n;
     return nullptr;
   }
+  const Mv_Mesh_Node* master() const { return gen.master_nodes.GetSize() == 1 ? node(gen.master_nodes[0]) : nullptr; }
   bool logged(const std::string& text) const {
     for (const std::string& line : doc.log)
       if (line == text) return true;
@@ -210,6 +228,64 @@ TEST(MvMeshMassCentre, LateralLoadActsAtTheCentreOfMass) {
     EXPECT_NEAR(x, k.x, along_x ? 5e-4 : 1e-6) << "kind " << k.kind;
     EXPECT_NEAR(y, k.y, along_x ? 1e-6 : 5e-4) << "kind " << k.kind;
   }
+}
+
+// Two storeys whose heavy walls (3600 kg/m3 against 1800) differ: the east wall below,
+// the north wall above. Each storey's masses lie in its zone: the first from 1.6 to
+// (3.1 + 6.3) / 2 = 4.7 holds the tops of the lower walls (slab share 4.6 x tributary
+// area plus half the wall, as in the one-storey house) and the bottom halves of the
+// upper walls, which rest on the lower slab; the second above 4.7 the tops of the upper
+// walls. Half a wall is 0.45 L x 17.658 (1800) or 0.45 L x 35.316 (3600):
+//   first:  (3, 0) 80.7966 + 47.6766, (3, 4) 80.7966 + 95.3532,
+//           (0, 2) 53.8644 + 31.7844, (6, 2) 85.6488 + 31.7844;
+//           M = 507.705, x = 1618.4682 / M = 3.187812, y = 1110.7632 / M = 2.187812
+//   second: (3, 0) 80.7966, (3, 4) 33.12 + 95.3532, (0, 2) 53.8644, (6, 2) 53.8644;
+//           M = 316.9986, x = 3, y = 729.3504 / M = 2.300800
+// Against the slabs' centroid (3, 2) the second storey's centre lies 7.5 % of the 4 m
+// extent away: a load at the centroid would fail the 5 % of the standard.
+TEST(MvMeshMassCentre, EveryStoreysLoadActsAtTheCentreOfItsMasses) {
+  BoxHouse h(0.0);
+  add<Mv_Material_Masonry_Plain>(h.doc.plain_masonry, 101, "Heavy")->weight = 3600.0;
+  h.doc.find_wall(4)->material_id = 101;
+  h.add_second_storey();
+  h.doc.find_wall(12)->material_id = 101;
+  ASSERT_EQ(h.gen.generate_mesh(), 1) << h.log_text();
+  ASSERT_EQ(h.gen.master_nodes.GetSize(), 2);
+  const double light = 0.45 * 17.658, heavy = 0.45 * 35.316, long_share = 4.6 * 7.2, short_share = 4.6 * 4.8;
+  const struct {
+    double z;
+    double south, north, west, east;  // the masses at (3, 0), (3, 4), (0, 2), (6, 2)
+    double x, y;                      // their centre, to the digits of the comment
+  } storeys[] = {
+      {3.1, long_share + 6 * light + 6 * light, long_share + 6 * light + 6 * heavy, short_share + 4 * light + 4 * light,
+       short_share + 4 * heavy + 4 * light, 3.187812, 2.187812},
+      {6.3, long_share + 6 * light, long_share + 6 * heavy, short_share + 4 * light, short_share + 4 * light, 3.0,
+       2.300800},
+  };
+  for (int j = 0; j < 2; ++j) {
+    SCOPED_TRACE("storey " + std::to_string(j + 1));
+    const auto& s = storeys[j];
+    const double mass = s.south + s.north + s.west + s.east;
+    const double cx = (3.0 * (s.south + s.north) + 6.0 * s.east) / mass, cy = (4.0 * s.north + 2.0 * (s.west + s.east)) / mass;
+    EXPECT_NEAR(cx, s.x, 1e-6);
+    EXPECT_NEAR(cy, s.y, 1e-6);
+    const Mv_Mesh_Node* m = h.node(h.gen.master_nodes[j]);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NEAR(m->z, s.z, 1e-12);
+    // Within 5 % of the 6 x 4 m extent, and where the sums put it.
+    EXPECT_NEAR(m->x, cx, 0.05 * 6.0);
+    EXPECT_NEAR(m->y, cy, 0.05 * 4.0);
+    EXPECT_NEAR(m->x, cx, 1e-9);
+    EXPECT_NEAR(m->y, cy, 1e-9);
+    // The storey's pattern load sits on it.
+    for (int list : {MV_LOADS_PATTERN_1, MV_LOADS_PATTERN_2}) {
+      bool loaded = false;
+      for (int i = 0; i < h.doc.node_loads[list].GetSize(); ++i)
+        loaded = loaded || mv_list_at<Mv_Mesh_NodeLoad>(h.doc.node_loads[list], i)->node_id == m->id;
+      EXPECT_TRUE(loaded) << list;
+    }
+  }
+  EXPECT_GT(storeys[1].y - 2.0, 0.05 * 4.0);
 }
 
 // A master node that a ring beam ends at keeps its members; a node of its own at the

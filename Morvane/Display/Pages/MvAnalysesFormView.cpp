@@ -184,6 +184,8 @@ Mv_Analyses_FormView::Mv_Analyses_FormView(CDorsellDoc* doc, QWidget* parent)
   auto* verdict = new QLabel;
   verdict->setWordWrap(true);
   verdict->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // The engineer copies the verdict into the report.
+  verdict->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   QFont bold = verdict->font();
   bold.setBold(true);
   verdict->setFont(bold);
