@@ -86,6 +86,13 @@ vmesh_list_rec* vmesh_unlink_item_list(vmesh_list_rec** list, const void* item) 
   return nullptr;
 }
 
+vmesh_list_rec* vmesh_detach_list(vmesh_list_rec** list, vmesh_list_rec* node) {
+  for (vmesh_list_rec** at = list; *at != nullptr; at = &(*at)->next)
+    if (*at == node) return vmesh_detach_list_head(at);
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3708, "vmesh_detach_list", nullptr);
+  return nullptr;
+}
+
 namespace {
 
 void* free_node(vmesh_list_rec* node) {

@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "VmeshModelFixture.h"
+#include "VmeshRaised.h"
 #include "Vmesh/vmesh_control.h"
 
 namespace {
@@ -182,6 +184,8 @@ TEST(VmeshLists, UnlinkingAndRemovingKeepTheRestInOrder) {
        [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_detach_next_item_list(l, nullptr); }},
       {"unlink the last", 4, {1, 2, 3},
        [](vmesh_list_rec** l, std::vector<Entity>& e) -> const void* { return vmesh_unlink_item_list(l, &e[3]); }},
+      {"detach the third node", 3, {1, 2, 4},
+       [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* { return vmesh_detach_list(l, (*l)->next->next); }},
       {"unlink an absent item", 0, {1, 2, 3, 4},
        [](vmesh_list_rec** l, std::vector<Entity>&) -> const void* {
          static Entity other{9};
@@ -243,6 +247,21 @@ TEST(VmeshLists, BilistFromAListAndItsCursor) {
   EXPECT_EQ(vmesh_detach_item_bilist(&b, &entities[1]), nullptr);
   EXPECT_EQ(vmesh_get_next_bilist_item(&b, &entities[0], 0), &entities[2]);
   vmesh_destroy_bilist(&b);
+  vmesh_destroy_list(list);
+}
+
+// Detaching a given node: one that is not in the list, or an empty list, ends the run and
+// leaves the list as it was.
+class VmeshListRun : public zk_test::VmeshModelTest {};
+
+TEST_F(VmeshListRun, DetachingANodeThatIsNotThereEndsTheRun) {
+  std::vector<Entity> entities = {{1}, {2}, {3}, {4}};
+  vmesh_list_rec* list = list_of(entities);
+  vmesh_list_rec stray;
+  EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_detach_list(&list, &stray); }).number, 3708);
+  EXPECT_EQ(ids_of(list), (std::vector<int32_t>{1, 2, 3, 4}));
+  vmesh_list_rec* empty = nullptr;
+  EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_detach_list(&empty, list); }).number, 3708);
   vmesh_destroy_list(list);
 }
 

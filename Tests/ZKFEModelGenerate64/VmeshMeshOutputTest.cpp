@@ -17,6 +17,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_held_pools.h"
+#include "Vmesh/vmesh_master_slave.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/zelto_glue.h"
@@ -607,6 +608,67 @@ TEST_F(VmeshMeshOutputTest, SurfaceMidNodesGoOntoTheSurfaceWithBoundaryConformin
   EXPECT_NEAR(n->coords(2), R * std::sin(phi), 1e-6);
   EXPECT_NEAR(n->coords(3), 1.5, 1e-9);
   EXPECT_NEAR(std::hypot(n->coords(1), n->coords(2)), R, 1e-12);
+}
+
+// The same mid-node between a vertex node at (0.2, 0.5) and a surface node at (0.8, 0.5):
+// the vertex's parameters come from the surface's fixed vertices, else from a vertex
+// merged into the node; a vertex node on neither is no node of the surface (3864), even
+// though its point lies on it.
+TEST_F(VmeshMeshOutputTest, SurfaceMidNodesTakeTheVertexParametersThroughItsPhysicalParent) {
+  const double R = 2.0;
+  const double k1[] = {0, 0, 1, 1}, k2[] = {0, 0, 0, 1, 1, 1};
+  const double net[] = {R, 0, 0, 1, R, R, 0, 1, 0, R, 0, 2, R, 0, 3, 1, R, R, 3, 1, 0, R, 3, 2};
+  const double ua = 0.2, ub = 0.8, v = 0.5;
+  enum class Vertex { Fixed, Merged, Foreign };
+  struct Case {
+    const char* what;
+    Vertex vertex;
+    int message;
+  };
+  const Case cases[] = {{"a vertex fixed on the surface", Vertex::Fixed, -1},
+                        {"a fixed vertex merged into the node", Vertex::Merged, -1},
+                        {"a vertex on no surface", Vertex::Foreign, 3864}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_model();
+    ASSERT_EQ(run(kModel).number, -1);
+    vmesh_create_mesh_pools(4);
+    surface = vmesh_create_surface(8, 2, 1, 6, k2, 4, k1, 3, 2, net);
+    options(2, 0, VMESH_OUT_PARAMS | VMESH_OUT_NORMAL);
+    vmesh_mesh.boundary_conforming = 1;
+    vmesh_vertex_rec* fixed = vmesh_create_vertex(90);
+    vmesh_vertex_rec* foreign = vmesh_create_vertex(91);
+    vmesh_register_entity(VMESH_VERTEX, fixed);
+    vmesh_register_entity(VMESH_VERTEX, foreign);
+    fixed->surface = surface;
+    fixed->params = new double[2]{ua, v};
+    vmesh_add_item_to_head(&surface->fixed_vertices, fixed);
+    double a[3], b[3];
+    vmesh_get_surface_point(surface, ua, v, a);
+    vmesh_get_surface_point(surface, ub, v, b);
+    vmesh_node_rec* at_vertex =
+        vmesh_create_node(a, nullptr, VMESH_VERTEX, c.vertex == Vertex::Fixed ? fixed : foreign, nullptr);
+    if (c.vertex == Vertex::Merged)
+      vmesh_add_slave_node(at_vertex, vmesh_create_node(a, nullptr, VMESH_VERTEX, fixed, nullptr));
+    const double uvb[2] = {ub, v};
+    vmesh_node_rec* on_surface = vmesh_create_node(b, uvb, VMESH_SURFACE, surface, nullptr);
+    vmesh_node_rec* m =
+        vmesh_create_edge_midnode(vmesh_create_edge(at_vertex, on_surface, VMESH_SURFACE, surface, nullptr));
+    vmesh_renumber_mesh();
+    const zk_test::Raised r = vmesh_raised([] { vmesh_store_mesh_on_file(); });
+    ASSERT_EQ(r.number, c.message) << r.text;
+    if (c.message == -1) {
+      const double phi = std::atan(ua) + std::atan(ub);
+      ZKNode* n = node(m->id);
+      ASSERT_NE(n, nullptr);
+      EXPECT_NEAR(n->coords(1), R * std::cos(phi), 1e-6);
+      EXPECT_NEAR(n->coords(2), R * std::sin(phi), 1e-6);
+      EXPECT_NEAR(n->coords(3), 1.5, 1e-9);
+    }
+    vmesh_free_node_order();
+    vmesh_destroy_mesh();
+    free_geometry();
+  }
 }
 
 // A triangulated grid whose nodes were made in a scattered order: the renumbering gives

@@ -61,6 +61,8 @@ vmesh_list_rec* vmesh_sort_decreasing_entity_list(vmesh_list_rec** list);
 vmesh_list_rec* vmesh_detach_list_head(vmesh_list_rec** list);
 vmesh_list_rec* vmesh_detach_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node);
 vmesh_list_rec* vmesh_unlink_item_list(vmesh_list_rec** list, const void* item);
+// The given node of the list; one that is not there (or an empty list) ends the run (3708).
+vmesh_list_rec* vmesh_detach_list(vmesh_list_rec** list, vmesh_list_rec* node);
 // The same, the node freed and its item returned (null for an absent item).
 void* vmesh_pop_item_list(vmesh_list_rec** list);
 void* vmesh_remove_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node);

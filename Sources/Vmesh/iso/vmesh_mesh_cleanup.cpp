@@ -45,7 +45,7 @@ void rebuild(const std::vector<elem_ref>& kept, const std::vector<elem_ref>& gon
     for (const std::vector<elem_ref>* set : {&kept, &gone})
       for (const elem_ref& r : *set) {
         vmesh_list_rec** list = list_of(e, r.type);
-        while (vmesh_find_item_list(*list, r.elem) != nullptr) vmesh_remove_item_list(list, r.elem);
+        while (vmesh_delete_item_list(list, r.elem) != nullptr) {}
         if (e->sides != nullptr)
           for (void*& slot : e->sides->elem)
             if (slot == r.elem) slot = nullptr;
