@@ -2,7 +2,8 @@
 // cubic hole, L-prism) at a coarse and a fine size: tetrahedra, the time of the run, of
 // its 3D stage (the regions' tetrahedral front) and of the hand-over of the mesh into
 // the finite-element model, tetrahedra per second of the run, the console's peak
-// resident memory per tetrahedron, the smallest dihedral angle and the mean radius ratio
+// resident memory per tetrahedron (of every program), the smallest dihedral angle, the share
+// of tetrahedra with one under 20 degrees and the mean radius ratio
 // (3 r / R, 1 for the regular tetrahedron). The stages are timed by the run's own
 // progress lines, stamped here as they reach its output file (the mesher's log, option
 // "-g", goes there line by line). TetGen ("tetgen -pqY", the
@@ -167,6 +168,7 @@ struct row {
   std::string mesher;
   long tetras = 0;
   double run = 0, stage3d = 0, handover = 0, rate = 0, bytes_per_tetra = 0, min_dihedral = 0, mean_ratio = 0;
+  double under20 = 0;  // per cent of the tetrahedra with a dihedral angle under 20 degrees
   bool ok = false, staged = false, timed3d = false;  // staged: all stages timed; timed3d: the 3D stage
 };
 
@@ -311,12 +313,16 @@ void add_figures(row& r, const std::vector<point>& pts, const std::vector<tetra>
   r.tetras = static_cast<long>(tets.size());
   r.min_dihedral = 180.0;
   double sum = 0.0;
+  long under = 0;
   for (const tetra& t : tets) {
     const std::array<point, 4> p{pts[t[0]], pts[t[1]], pts[t[2]], pts[t[3]]};
-    r.min_dihedral = std::min(r.min_dihedral, min_dihedral(p));
+    const double smallest = min_dihedral(p);
+    r.min_dihedral = std::min(r.min_dihedral, smallest);
+    under += smallest < 20.0 ? 1 : 0;
     sum += radius_ratio(p);
   }
   r.mean_ratio = tets.empty() ? 0.0 : sum / tets.size();
+  r.under20 = tets.empty() ? 0.0 : 100.0 * under / tets.size();
   r.ok = !tets.empty();
 }
 
@@ -430,6 +436,29 @@ surface_mesh boundary_of(const std::vector<point>& pts, const std::vector<tetra>
   return m;
 }
 
+// Runs a program with its output into log; its exit code (-1 when it did not run) and its
+// peak resident set.
+int run_program(const std::vector<std::string>& args, const std::string& log, long& peak_kb) {
+  peak_kb = 0;
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) _exit(127);
+    dup2(out, 1), dup2(out, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return -1;
+  peak_kb = usage.ru_maxrss;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The value after label in TetGen's log, or -1.
 double logged_seconds(const std::string& log, const std::string& label) {
   const size_t at = log.find(label);
@@ -443,7 +472,8 @@ row run_tetgen(const surface_mesh& b, const solid& s, const std::string& dir, co
   const std::string base = dir + "/shape", log = dir + "/tetgen.log";
   write_tetgen_poly(base, b.pts, b.tris, s.holes);
   const double t0 = now();
-  const int rc = std::system(("tetgen " + switches + " " + base + ".poly >" + log + " 2>&1").c_str());
+  long peak_kb = 0;
+  const int rc = run_program({"tetgen", switches, base + ".poly"}, log, peak_kb);
   std::vector<point> pts;
   std::vector<tetra> tets;
   read_tetgen_mesh(base, pts, tets);
@@ -451,6 +481,7 @@ row run_tetgen(const surface_mesh& b, const solid& s, const std::string& dir, co
   if (rc != 0) return r;
   add_figures(r, pts, tets);
   r.rate = r.run > 0.0 ? r.tetras / r.run : 0.0;
+  r.bytes_per_tetra = r.tetras > 0 ? peak_kb * 1024.0 / r.tetras : 0.0;
   std::ifstream f(log);
   const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   const double total = logged_seconds(text, "Total running seconds:"), output = logged_seconds(text, "Output seconds:");
@@ -501,7 +532,9 @@ row run_gmsh(const surface_mesh& b, const std::string& dir) {
     g << "};\nPhysical Volume(1) = {1};\n";
   }
   const double t0 = now();
-  const int rc = std::system(("gmsh -3 -nt 1 -format msh22 -o " + base + ".3.msh " + base + ".geo >/dev/null 2>&1").c_str());
+  long peak_kb = 0;
+  const int rc =
+      run_program({"gmsh", "-3", "-nt", "1", "-format", "msh22", "-o", base + ".3.msh", base + ".geo"}, "/dev/null", peak_kb);
   std::vector<point> pts;
   std::vector<tetra> tets;
   read_gmsh_elements<4>(base + ".3.msh", 4, pts, tets);
@@ -509,6 +542,7 @@ row run_gmsh(const surface_mesh& b, const std::string& dir) {
   if (rc != 0) return r;
   add_figures(r, pts, tets);
   r.rate = r.run > 0.0 ? r.tetras / r.run : 0.0;
+  r.bytes_per_tetra = r.tetras > 0 ? peak_kb * 1024.0 / r.tetras : 0.0;
   return r;
 }
 
@@ -519,9 +553,9 @@ void print(const std::string& shape, double size, const row& r) {
   }
   const double stage3d = r.staged || r.timed3d ? r.stage3d : -1.0, handover = r.staged ? r.handover : -1.0;
   const double rate3d = stage3d > 0.0 ? r.tetras / stage3d : -1.0;
-  std::printf("%-10s %7.4f %-7s %9ld %8.2f %8.2f %8.2f %10.0f %10.0f %8.0f %8.2f %8.3f\n", shape.c_str(), size,
-              r.mesher.c_str(), r.tetras, r.run, stage3d, handover, r.rate, rate3d, r.bytes_per_tetra,
-              r.min_dihedral, r.mean_ratio);
+  std::printf("%-10s %7.4f %-7s %9ld %8.2f %8.2f %8.2f %10.0f %10.0f %8.0f %8.2f %6.2f %8.3f\n", shape.c_str(),
+              size, r.mesher.c_str(), r.tetras, r.run, stage3d, handover, r.rate, rate3d, r.bytes_per_tetra,
+              r.min_dihedral, r.under20, r.mean_ratio);
 }
 
 }  // namespace
@@ -530,9 +564,10 @@ int main(int argc, char** argv) {
   const double f = argc > 1 ? std::atof(argv[1]) : 1.0;
   const solid solids[] = {cube(), cylinder(), holed_box(), l_prism()};
   const bool tetgen = have("tetgen"), gmsh = have("gmsh");
-  std::printf("%-10s %7s %-7s %9s %8s %8s %8s %10s %10s %8s %8s %8s\n", "solid", "size", "mesher", "tetras", "run s",
-              "3D s", "hand s", "tetras/s", "3D tets/s", "B/tetra", "min dih", "radius r");
-  std::printf("(-1: not measured; tetras/s: of the run; B/tetra: peak resident bytes; tg=n: TetGen at about our count,\n"
+  std::printf("%-10s %7s %-7s %9s %8s %8s %8s %10s %10s %8s %8s %6s %8s\n", "solid", "size", "mesher", "tetras",
+              "run s", "3D s", "hand s", "tetras/s", "3D tets/s", "B/tetra", "min dih", "<20 %", "radius r");
+  std::printf("(-1: not measured; tetras/s: of the run; B/tetra: peak resident bytes of each program; <20 %%: the\n"
+              " share of tetrahedra with a dihedral angle under 20 degrees; tg=n: TetGen at about our count,\n"
               " its 3D seconds its own running time less its output)\n");
   for (const solid& s : solids)
     for (const double size : {0.1 * f, 0.05 * f}) {

@@ -450,4 +450,94 @@ TEST_F(VmeshTetraRegionConsoleTest, SmoothingAndFixingLeaveNoSliverInTheRegion) 
   }
 }
 
+// The run's tetrahedra form one conforming mesh: every face is shared by two of them or
+// lies on the boundary, used once; the faces used once are the surface mesh, as many as the
+// triangles the run reports, each in a side of the box (or of its hole), together covering
+// each side's area exactly. A face met by three tetrahedra, or one left open inside, breaks
+// the first; a tetrahedron standing out of a side, or a gap under one, the areas.
+TEST_F(VmeshTetraRegionConsoleTest, InteriorFacesAreSharedByTwoTetrahedraAndTheRestIsTheSurfaceMesh) {
+  struct Side {
+    int axis;
+    double level;
+    Point lo, hi;
+    double area;
+  };
+  const std::vector<Side> outer = {{0, 0, {0, 0, 0}, {0, 1, 1}, 1.0}, {0, 2, {2, 0, 0}, {2, 1, 1}, 1.0},
+                                   {1, 0, {0, 0, 0}, {2, 0, 1}, 2.0}, {1, 1, {0, 1, 0}, {2, 1, 1}, 2.0},
+                                   {2, 0, {0, 0, 0}, {2, 1, 0}, 2.0}, {2, 1, {0, 0, 1}, {2, 1, 1}, 2.0}};
+  std::vector<Side> inner;
+  for (int axis = 0; axis < 3; ++axis)
+    for (const bool high : {false, true}) {
+      Point lo{0.75, 0.25, 0.25}, hi{1.25, 0.75, 0.75};
+      const double level = high ? hi[axis] : lo[axis];
+      lo[axis] = hi[axis] = level;
+      inner.push_back({axis, level, lo, hi, 0.25});
+    }
+  struct Case {
+    const char* what;
+    bool hole;
+    double size;
+  };
+  for (const Case& c : {Case{"box", false, 0.25}, Case{"finer box", false, 0.12}, Case{"box with a hole", true, 0.15}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run_wide(std::string(kHead) + region_block(c.hole, c.size) + kListing), 0)
+        << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out"), msg = job_file("job.msg");
+    const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    const auto elements = request_table(out, "ELEMENT_INCIDENCES", 2, 8);
+    ASSERT_GT(elements.size(), 100u) << out;
+    std::map<std::array<int, 3>, int> uses;
+    for (const auto& [key, row] : elements) {
+      ASSERT_EQ(row.size(), 8u) << "element " << key[1];
+      std::array<int, 4> n;
+      for (int k = 0; k < 4; ++k) n[k] = static_cast<int>(std::lround(row[4 + k]));
+      for (int skip = 0; skip < 4; ++skip) {
+        std::array<int, 3> f;
+        for (int k = 0, j = 0; k < 4; ++k)
+          if (k != skip) f[j++] = n[k];
+        std::sort(f.begin(), f.end());
+        ++uses[f];
+      }
+    }
+    std::vector<Side> sides = outer;
+    if (c.hole) sides.insert(sides.end(), inner.begin(), inner.end());
+    std::vector<double> covered(sides.size(), 0.0);
+    size_t once = 0;
+    for (const auto& [f, count] : uses) {
+      ASSERT_TRUE(count == 1 || count == 2) << "face " << f[0] << " " << f[1] << " " << f[2] << " used " << count;
+      std::array<Point, 3> q;
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(xyz.count(f[k]), 1u) << "node " << f[k];
+        const auto& x = xyz.at(f[k]);
+        q[k] = {x[0], x[1], x[2]};
+      }
+      int on = -1;
+      for (size_t s = 0; s < sides.size() && on < 0; ++s) {
+        const Side& side = sides[s];
+        bool inside = true;
+        for (const Point& p : q)
+          for (int d = 0; d < 3; ++d)
+            inside = inside && p[d] >= side.lo[d] - 1e-12 && p[d] <= side.hi[d] + 1e-12;
+        if (inside) on = static_cast<int>(s);
+      }
+      if (count == 2) {
+        EXPECT_LT(on, 0) << "face " << f[0] << " " << f[1] << " " << f[2] << " in a side, shared by two tetrahedra";
+        continue;
+      }
+      ++once;
+      ASSERT_GE(on, 0) << "face " << f[0] << " " << f[1] << " " << f[2] << " open inside the region";
+      const int a = (sides[on].axis + 1) % 3, b = (sides[on].axis + 2) % 3;
+      covered[on] += 0.5 * std::fabs((q[1][a] - q[0][a]) * (q[2][b] - q[0][b]) - (q[1][b] - q[0][b]) * (q[2][a] - q[0][a]));
+    }
+    for (size_t s = 0; s < sides.size(); ++s)
+      EXPECT_NEAR(covered[s], sides[s].area, 1e-12) << "side " << s << " (axis " << sides[s].axis << " at "
+                                                    << sides[s].level << ")";
+    const size_t at = msg.find("Number of trias:");
+    ASSERT_NE(at, std::string::npos) << msg;
+    const size_t fe = msg.find("(FE)", at);
+    ASSERT_NE(fe, std::string::npos) << msg;
+    EXPECT_EQ(once, std::stoul(msg.substr(fe + 4))) << msg;
+  }
+}
+
 }  // namespace

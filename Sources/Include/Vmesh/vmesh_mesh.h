@@ -106,14 +106,16 @@ struct vmesh_edge_rec {
   vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
 };
 
+// The front tests read a face's type, entity and elements together: they lie on one cache
+// line, the nodes after them. Quads keep the same order.
 struct vmesh_face_rec {
   int32_t id;  // -1 for a temporary face
   int32_t type;
   void* entity;
-  vmesh_node_rec* node[3];  // order gives the right-hand normal
+  vmesh_elem_link_rec* elem[2];  // volume elements on both sides, null when the face bounds none
+  vmesh_node_rec* node[3];       // order gives the right-hand normal
   vmesh_node_rec* midnode;
   int16_t mark;
-  vmesh_elem_link_rec* elem[2];  // volume elements on both sides, null when the face bounds none
   vmesh_elem_link_rec* side[3];
 };
 
@@ -121,10 +123,10 @@ struct vmesh_quad_rec {
   int32_t id;
   int32_t type;
   void* entity;
+  vmesh_elem_link_rec* elem[2];
   vmesh_node_rec* node[4];
   vmesh_node_rec* midnode;
   int16_t mark;
-  vmesh_elem_link_rec* elem[2];
   vmesh_elem_link_rec* side[4];
 };
 

@@ -42,14 +42,16 @@ enum {
 };
 
 // Child and corner index: bit 0 high x, bit 1 high y, bit 2 high z.
+// A search reads the id and the links of every octant it meets: they come first, on one
+// cache line with most placings of the record in its block.
 struct vmesh_octant_rec {
   int32_t id;  // negated while a search has it marked
   int32_t status;
+  vmesh_octant_link_rec* links;  // null once divided
   vmesh_octant_rec* parent;
   double* origin;  // the low corner; child 0 shares its parent's point
   double size;
-  vmesh_octant_link_rec* links;  // null once divided
-  void* item[8];                 // corners of a terminal octant, children of a divided one
+  void* item[8];  // corners of a terminal octant, children of a divided one
 };
 
 inline vmesh_octree_corner_rec* vmesh_get_octant_corner(const vmesh_octant_rec* octant, int i) {

@@ -4,6 +4,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -85,13 +86,30 @@ vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size) {
 
 namespace {
 
+// Blocks start on a cache line: a 96-byte record then has its ends and its front links on
+// one line, a 64-byte one all of it. Aligned by hand in a block one line longer: the aligned
+// allocation splits the heap's chunks and took more room. The byte before the start holds
+// its distance from the allocation.
+constexpr std::size_t kLine = 64;
+
+char* new_block(std::size_t bytes) {
+  char* raw = new (std::nothrow) char[bytes + kLine];
+  if (raw == nullptr) return nullptr;
+  const std::size_t shift = kLine - reinterpret_cast<std::uintptr_t>(raw) % kLine;  // 1 to 64
+  char* block = raw + shift;
+  block[-1] = static_cast<char>(shift);
+  return block;
+}
+
+void delete_block(char* block) { delete[] (block - static_cast<unsigned char>(block[-1])); }
+
 // The item at the count, with a new block when the count has filled the last one; the
 // cursor is set there. Apart, so that the cursor's step saves no registers.
 [[gnu::noinline]] void* item_at_count(vmesh_pool_rec* pool) {
   const int at = pool->count % pool->per_block;
   const std::size_t bytes = pool->item_size * static_cast<std::size_t>(pool->per_block);
   if (at == 0 && pool->count / pool->per_block == static_cast<int>(pool->blocks.size())) {
-    char* block = new (std::nothrow) char[bytes];
+    char* block = new_block(bytes);
     if (block == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_get_pool_item", nullptr);
     // Cleared by memset: the value-initialised array compiled to a loop byte by byte.
     if (!pool->filled_by_taker) std::memset(block, 0, bytes);
@@ -143,7 +161,7 @@ void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position) {
   const std::size_t whole = std::min(pool->blocks.size(), static_cast<std::size_t>(std::max(position, 0) / pool->per_block));
   for (std::size_t k = 0; k < whole; ++k) {
     if (pool->blocks[k] == nullptr) continue;
-    delete[] pool->blocks[k];
+    delete_block(pool->blocks[k]);
     pool->blocks[k] = nullptr;
     count_memory(-block_bytes(pool));
     --held.blocks;
