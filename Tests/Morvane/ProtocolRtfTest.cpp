@@ -533,8 +533,8 @@ TEST_F(MvProtocolChapters, TablesAtTheUlsTargetStep) {
   EXPECT_EQ(count_lines(lines, "Sum\t0.000\t0.000\t10.500\t0.000\t0.000\t0.000"), 1);
   EXPECT_TRUE(has_line_starting(lines, "7   |\t-30.000\t"));
   // 30 kN over an ultimate 60 kN; no ultimate force gives no ratio.
-  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.500\t-\t-\t-\t-\t-\tNx,My\tlimit reached"), 1);
-  EXPECT_EQ(count_lines(lines, "7   |\tMid\t-\t-\t-\t-\t-\t-\t-\twithin limits"), 1);
+  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.500\t-\t-\t-\t-\t-\tNx,My\tlimit\xC2\xA0reached"), 1);
+  EXPECT_EQ(count_lines(lines, "7   |\tMid\t-\t-\t-\t-\t-\t-\t-\twithin\xC2\xA0limits"), 1);
   // The whole load against 10.5 kN of reactions.
   EXPECT_EQ(count_lines(lines, "3\t10.000\t10.500\t0.500\t5.000"), 1);
   // The pushover diagram lists every step: the control node's Y displacement (the name
@@ -550,7 +550,7 @@ TEST_F(MvProtocolChapters, TablesAtEveryStep) {
   for (const char* row : {"1\t5.000\t5.000\t0.000\t0.000", "2\t10.000\t10.000\t0.000\t0.000",
                           "3\t10.000\t10.500\t0.500\t5.000"})
     EXPECT_EQ(count_lines(lines, row), 1) << row;
-  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.100\t-\t-\t-\t-\t-\t-\twithin limits"), 1);
+  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.100\t-\t-\t-\t-\t-\t-\twithin\xC2\xA0limits"), 1);
 }
 
 // An analysis that is not marked for printing, or was never computed, has no section.

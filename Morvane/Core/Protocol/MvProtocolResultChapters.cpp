@@ -96,16 +96,22 @@ void reactions_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Analysi
 
 void displacements_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Analysis& r, int step) {
   std::vector<Row> rows;
+  std::vector<std::vector<double>> columns(std::size(MV_DISPLACEMENT_COLUMNS));
   for (int i = 0; i < r.node_results.GetSize(); ++i) {
     const auto* n = mv_list_at<Mv_Results_Node>(r.node_results, i);
     if (n == nullptr) continue;
-    Row row = {whole(n->node_id)};
+    rows.push_back({whole(n->node_id)});
+    std::size_t k = 0;
     for (const Mv_ResultColumn& c : MV_DISPLACEMENT_COLUMNS) {
       const double v = value_at(n->series[c.series], step);
       // Translations in millimetres, rotations as recorded.
-      row.push_back(mv_protocol_number(c.series < 9 ? v * 1000.0 : v));
+      columns[k++].push_back(c.series < 9 ? v * 1000.0 : v);
     }
-    rows.push_back(row);
+  }
+  // Each column in one format, rounded once from the values.
+  for (const std::vector<double>& values : columns) {
+    const std::vector<std::string> texts = mv_protocol_column_numbers(values);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].push_back(texts[i]);
   }
   mv_protocol_grid_table(table, headings(MV_NODE_CORNER, MV_DISPLACEMENT_COLUMNS, 0, 6), rows);
 }
@@ -147,7 +153,8 @@ void section_check_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Ana
       }
       const std::string letters = mv_element_failure_letters(*e, s.where, step);
       row.push_back(letters.empty() ? "-" : letters);
-      row.push_back(letters.empty() ? "within limits" : "limit reached");
+      // Words that stay on one line (a no-break space): the column is as wide as them.
+      row.push_back(letters.empty() ? "within\xC2\xA0limits" : "limit\xC2\xA0reached");
       rows.push_back(row);
     }
   }
@@ -234,6 +241,7 @@ double applied_vertical_load(const CDorsellDoc& doc, const Mv_Results_Analysis& 
 void vertical_load_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results_Analysis& r,
                          const std::vector<int>& steps) {
   std::vector<Row> rows;
+  std::vector<double> shares;
   for (int s : steps) {
     const double load = applied_vertical_load(doc, r, s);
     double reactions = 0.0;
@@ -241,9 +249,13 @@ void vertical_load_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results
       if (const auto* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i)) reactions += value_at(n->series[2], s);
     const double difference = reactions - load;
     rows.push_back({whole(r.step_numbers[s]), mv_protocol_fixed(load), mv_protocol_fixed(reactions),
-                    mv_protocol_fixed(difference),
-                    load != 0.0 ? mv_protocol_number(difference / load * 100.0) : std::string("-")});
+                    mv_protocol_fixed(difference)});
+    shares.push_back(load != 0.0 ? difference / load * 100.0 : 0.0);
   }
+  // The shares in one format, rounded once from their values; no load gives no share.
+  const std::vector<std::string> texts = mv_protocol_column_numbers(shares);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rows[i].push_back(applied_vertical_load(doc, r, steps[i]) != 0.0 ? texts[i] : std::string("-"));
   mv_protocol_grid_table(table,
                          {mv_protocol_localized(30298), "Vertical load [kN]", "Vertical reactions [kN]",
                           "Difference [kN]", "Difference [%]"},

@@ -34,6 +34,10 @@ void mv_protocol_pair_table(Mv_Rtf_Table& table, const std::string& head_label, 
 // their words need; a table too wide for upright pages gets turned pages of its own.
 void mv_protocol_grid_table(Mv_Rtf_Table& table, const std::vector<std::string>& header,
                             const std::vector<std::vector<std::string>>& rows);
+// The numbers of a column in one format, rounded once from their values: the decimals
+// that give the column's largest value three significant digits (at least one, at most
+// six); a value that rounds to zero has no sign.
+std::vector<std::string> mv_protocol_column_numbers(const std::vector<double>& values);
 // The column widths [twips] within a page width: no column narrower than its longest
 // word; empty when the words do not fit.
 std::vector<int> mv_protocol_column_widths(const Mv_Rtf_TableStyle& style, const std::vector<std::string>& header,

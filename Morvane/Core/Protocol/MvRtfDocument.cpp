@@ -307,7 +307,9 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
   auto write_row = [&](const Mv_RtfBlock& block) {
     std::string out = "\\pard\\plain\\trowd\\trgaph71\\trleft-71";
     out += block.alignment == MV_RTF_RIGHT ? "\\trqr" : block.alignment == MV_RTF_CENTER ? "\\trqc" : "\\trql";
-    if (paged) out += "\\trrh" + std::to_string(mv_rtf_row_height(block)) + "\\trkeep";
+    // A row is never split over two pages; its height is the word processor's, which the
+    // layout's estimate does not fall short of.
+    if (paged) out += "\\trkeep";
     if (block.header_row) out += "\\trhdr";
     for (const Mv_RtfCell& cell : block.cells) {
       const std::string width = "\\brdrs\\brdrw" + std::to_string(cell.border_width);
@@ -342,6 +344,9 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
       if (block.style > 0) {
         body += "\\s" + std::to_string(block.style);
         max_style = std::max(max_style, block.style);
+        // A word processor's own heading styles have room above and below them, which
+        // the layout does not give.
+        if (paged) body += "\\sb0\\sa0";
       }
       body += alignment_word(block.alignment);
       if (paged) {

@@ -12,9 +12,9 @@ constexpr int kCellPadding = 2 * 71 + 40;
 // A row's borders beyond its least height, and the room round a picture's line.
 constexpr int kRowBorders = 10, kPictureRoom = 300;
 // What the estimates may miss at the foot of a page.
-constexpr int kPageMargin = 400;
+constexpr int kPageMargin = 800;
 // A table kept with its heading when it takes at most this part of a page.
-constexpr double kKeptTablePart = 0.85;
+constexpr double kKeptTablePart = 0.35;
 
 int glyph_count(const std::string& text, std::size_t from, std::size_t to) {
   int n = 0;
