@@ -437,6 +437,64 @@ TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict
     EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
 }
 
+// The body carries the element tables of the analysis the summary names as governing
+// (a not verified one before a verified one of a smaller ratio of capacity to demand),
+// the annex those of the other.
+TEST(MvProtocolBuilder, BodyTablesOfTheSummarysGoverningAnalysis) {
+  TestDorsellDoc doc;
+  doc.seismic_parameters.ag = 2.0;
+  doc.analysis_parameters.p_d = 1.5;
+  doc.analyses_settings.stop_criterion = Mv_Analyses_Settings::STOP_ULS_AND_DLS;
+  for (const int kind : {MV_ANALYSIS_XPOS_EXCPOS_UNI, MV_ANALYSIS_XPOS_EXCPOS_TRI}) {
+    // The first: undecided ULS, capacity 4 mm over p_d d_t 1.5 mm; the second verified,
+    // 4 mm over 3 mm.
+    const bool undecided = kind == MV_ANALYSIS_XPOS_EXCPOS_UNI;
+    Mv_Analysis_Information* a = mv_list_append(doc.analyses, new Mv_Analysis_Information);
+    a->kind = kind;
+    Mv_Results_Analysis* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
+    r->kind = kind;
+    for (int n = 1; n <= 4; ++n) {
+      r->step_numbers.Add(n);
+      r->ld_force.Add(10.0 * n);
+      r->ld_displacement.Add(0.001 * n);
+      r->po_status.Add(undecided || n < 4 ? 0x1A : 0x1E);
+      r->po_status_with_memory.Add(undecided || n < 4 ? 0x1A : 0x1E);
+      r->uls_capacity.Add(0.001 * n);
+      r->d_t.Add(undecided ? 0.001 : 0.002);
+      r->d_td.Add(0.001);
+      r->dls_capacity.Add(0.001 * n);
+      r->max_accel_ground.Add(undecided ? 3.8 : 2.4);
+    }
+    r->last_capacity_index = 3;
+    r->unconverged_step = undecided ? 5 : 0;
+    Mv_Results_Node* node = mv_list_append(r->node_results, new Mv_Results_Node);
+    node->node_id = 3;
+    for (int n = 1; n <= 4; ++n)
+      for (int c = 6; c < 12; ++c) node->series[c].Add(0.001 * n);
+  }
+  Mv_Protocol_RichEditView view;
+  Mv_Print_Settings settings;
+  settings.set_complete();
+  print_protocol(doc, view, settings, nullptr);
+  const std::string text = parsed(view.content.to_rtf(0)).plain_text();
+  const std::string governing = "governing analysis 01";
+  EXPECT_NE(text.find("Building: not verified (1 of 2 analyses not verified: 01); " + governing), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("The tables of the governing analysis, X+, exc. pos, uni (the summary's governing analysis)"),
+            std::string::npos)
+      << text;
+  // Displacements of the first in the body, of the second in the annex.
+  const std::size_t body = text.find(". Displacements\n"), annex = text.find(". Annex: Displacements\n");
+  ASSERT_NE(body, std::string::npos);
+  ASSERT_NE(annex, std::string::npos);
+  const std::string chapter = text.substr(body, text.find(". Component damages\n", body) - body);
+  EXPECT_NE(chapter.find(". X+, exc. pos, uni\n"), std::string::npos) << chapter;
+  EXPECT_EQ(chapter.find(". X+, exc. pos, tri\n"), std::string::npos) << chapter;
+  const std::string in_annex = text.substr(annex, text.find(". Annex: Component damages\n", annex) - annex);
+  EXPECT_EQ(in_annex.find(". X+, exc. pos, uni\n"), std::string::npos) << in_annex;
+  EXPECT_NE(in_annex.find(". X+, exc. pos, tri\n"), std::string::npos) << in_annex;
+}
+
 TEST(MvProtocolBuilder, ProtocolFileBesideTheProject) {
   const struct {
     const char* project;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Analysis/MvAssessmentVerdict.h"
 #include "Mesh/MvMesh.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvAnalysisRecords.h"
@@ -264,22 +265,13 @@ void vertical_load_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results
 
 }  // namespace
 
-const Mv_PrintedAnalysis* mv_governing_analysis(const std::vector<Mv_PrintedAnalysis>& printed, double p_d) {
-  const Mv_PrintedAnalysis* governing = nullptr;
-  double smallest = 0.0;
-  for (const Mv_PrintedAnalysis& p : printed) {
-    const Mv_Results_Analysis& r = *p.results;
-    const int k = r.last_capacity_index;
-    if (r.kind == MV_ANALYSIS_STATIC || k < 0 || k >= r.uls_capacity.GetSize() || k >= r.d_t.GetSize()) continue;
-    const double demand = std::fabs(r.d_t[k] * p_d);
-    if (demand <= 0.0) continue;
-    const double ratio = std::fabs(r.uls_capacity[k]) / demand;
-    if (governing == nullptr || ratio < smallest) {
-      governing = &p;
-      smallest = ratio;
-    }
-  }
-  return governing;
+const Mv_PrintedAnalysis* mv_governing_analysis(CDorsellDoc& doc, const std::vector<Mv_PrintedAnalysis>& printed) {
+  // The summary's governing analysis, so that the body's tables are of the one it names.
+  const Mv_BuildingVerdict b = mv_building_verdict(doc);
+  if (b.governing < 0) return nullptr;
+  for (const Mv_PrintedAnalysis& p : printed)
+    if (p.results->kind == b.analyses[static_cast<std::size_t>(b.governing)].kind) return &p;
+  return nullptr;
 }
 
 void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings) {
@@ -288,7 +280,7 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
   const std::vector<Mv_PrintedAnalysis> printed = mv_printed_analyses(doc);
   // The body carries the element tables of the governing analysis, the annex those of
   // the others; without a governing pushover the body carries them all.
-  const Mv_PrintedAnalysis* governing = mv_governing_analysis(printed, doc.analysis_parameters.p_d);
+  const Mv_PrintedAnalysis* governing = mv_governing_analysis(doc, printed);
   std::vector<Mv_PrintedAnalysis> body, annex;
   for (const Mv_PrintedAnalysis& p : printed)
     (governing == nullptr || p.results == governing->results ? body : annex).push_back(p);
@@ -296,8 +288,8 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
       governing == nullptr
           ? std::string()
           : "The tables of the governing analysis, " + analysis_title(doc, *governing->results) +
-                " (the smallest ratio of ULS capacity to demand); those of the other analyses are in the annex at "
-                "the end.\n\n";
+                " (the summary's governing analysis); those of the other analyses are in the annex at the "
+                "end.\n\n";
   Mv_Rtf_Table& table = settings.tables[2];
   auto every = [](const Mv_Results_Analysis&) { return true; };
   auto pushover = [](const Mv_Results_Analysis& r) { return r.kind != MV_ANALYSIS_STATIC; };
