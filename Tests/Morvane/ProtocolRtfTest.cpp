@@ -17,6 +17,7 @@
 #include "Protocol/MvProtocolBuilder.h"
 #include "Protocol/MvProtocolView.h"
 #include "Protocol/MvRtfDocument.h"
+#include "Protocol/MvRtfPagination.h"
 #include "Protocol/MvRtfTable.h"
 #include "Protocol/MvProtocolWriting.h"
 #include "Project/MvCeiling.h"
@@ -721,6 +722,72 @@ TEST(MvRtfCompletion, ContentsGiveThePagesOfTheLayout) {
   // The contents, the first chapter and the line that opens page 4 begin with a break.
   EXPECT_EQ(count_of(rtf, "\\pard\\plain\\pagebb"), 3u);
   EXPECT_EQ(count_of(rtf, "\\sl-300\\slmult0\\keep {\\f0\\fs24\\cf1 line}"), 60u) << "exact line heights";
+}
+
+// The lines a paragraph takes, wrapped at its words as a word processor wraps them:
+// 10 point plain text is 132 twips a glyph by the estimate, and 1320 twips hold ten.
+// "aaaaa bbbbbbbb cccc" has 19 glyphs, two lines' worth, but no two of its words share
+// a line. Lines are 250 twips.
+TEST(MvRtfPagination, ParagraphLinesWrapAtWords) {
+  const struct {
+    const char* text;
+    int lines;
+  } cases[] = {{"aaaaa bbbbbbbb cccc", 3},
+               {"aaaa bbbbb", 1},
+               {"aaaa bbbbbb", 2},
+               {"abcdefghijklmnopqrstuvwxy", 3},  // a word longer than a line is broken
+               {"short\nshort", 2},
+               {"", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Mv_RtfBlock b;
+    Mv_RtfCharFormat f;
+    f.size = 200;
+    b.runs.push_back(Mv_RtfRun{c.text, f, false, {}});
+    EXPECT_EQ(mv_rtf_paragraph_height(b, 1320), c.lines * 250);
+  }
+}
+
+// A heading keeps with it the text that introduces a table and the table's first rows,
+// as the word processor's keeping chain does: when they do not all fit the rest of the
+// page, the page breaks before the heading, not between the text and its table.
+TEST(MvRtfPagination, HeadingKeepsItsTextAndTable) {
+  std::vector<Mv_RtfBlock> blocks;
+  Mv_RtfCharFormat f;  // 12 point: lines of 300 twips
+  auto paragraph = [&](const std::string& text, int style) {
+    Mv_RtfBlock b;
+    b.style = style;
+    b.runs.push_back(Mv_RtfRun{text, f, false, {}});
+    blocks.push_back(b);
+  };
+  // A page holds 13770 twips: 43 lines leave 870, room for the heading and its text
+  // (600) but not for them with the table (4 rows of 320).
+  for (int i = 0; i < 43; ++i) paragraph("line", 0);
+  paragraph("1. Heading", 1);
+  paragraph("The table:", 0);
+  for (int r = 0; r < 4; ++r) {
+    Mv_RtfBlock row;
+    row.kind = Mv_RtfBlock::TABLE_ROW;
+    row.header_row = r == 0;
+    Mv_RtfCell cell;
+    Mv_RtfCharFormat small;
+    small.size = 200;
+    cell.runs.push_back(Mv_RtfRun{"value", small, false, {}});
+    cell.right_edge = 3000;
+    row.cells.push_back(cell);
+    blocks.push_back(row);
+  }
+  std::vector<const Mv_RtfBlock*> order;
+  for (const Mv_RtfBlock& b : blocks) order.push_back(&b);
+  ASSERT_EQ(mv_rtf_row_height(blocks[45]), 310);
+  const Mv_RtfPageLayout layout = mv_rtf_paginate(order, 3);
+  EXPECT_EQ(layout.page_of[42], 3);
+  EXPECT_EQ(layout.break_before[43], 1) << "the heading opens the page";
+  for (std::size_t b = 43; b < order.size(); ++b) {
+    EXPECT_EQ(layout.page_of[b], 4) << b;
+    if (b > 43) EXPECT_EQ(layout.break_before[b], 0) << b;
+  }
+  EXPECT_EQ(layout.last_page, 4);
 }
 
 TEST(MvRtfCompletion, EmptyFieldsAndNoCompletion) {

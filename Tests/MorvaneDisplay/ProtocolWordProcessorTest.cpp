@@ -466,8 +466,15 @@ void ProtocolInWordProcessor::CodeBasisWithItsClauses() {
   ASSERT_FALSE(heading.empty());
   const int first = page_of_heading(heading, 2);
   ASSERT_GT(first, 2);
+  // The chapter's pages: up to the one of the next chapter's heading.
+  const auto all = headings();
+  int last = first;
+  for (std::size_t h = 0; h + 1 < all.size(); ++h)
+    if (all[h].first == heading)
+      for (std::size_t k = h + 1; k < all.size() && last == first; ++k)
+        if (all[k].second == 1) last = std::max(first, page_of_heading(all[k].first, first - 1));
   std::string chapter;
-  for (int p = first - 1; p < first + 2 && p < static_cast<int>(pages->size()); ++p) chapter += (*pages)[p];
+  for (int p = first - 1; p < last && p < static_cast<int>(pages->size()); ++p) chapter += (*pages)[p];
   for (const char* clause : {"EN 1998-1", "3.2.2.2", "4.3.2", "4.3.3.4.2", "Annex B", "EN 1998-3", "Annex C",
                              "EN 1996-1-1", "3.6.2"})
     EXPECT_NE(chapter.find(clause), std::string::npos) << clause;

@@ -14,40 +14,53 @@ constexpr int kRowBorders = 10, kPictureRoom = 300;
 // What the estimates may miss at the foot of a page.
 constexpr int kPageMargin = 800;
 // A table kept with its heading when it takes at most this part of a page.
-constexpr double kKeptTablePart = 0.35;
+constexpr double kKeptTablePart = 0.85;
 
-int glyph_count(const std::string& text, std::size_t from, std::size_t to) {
-  int n = 0;
-  for (std::size_t i = from; i < to; ++i) n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
-
-// The lines that runs of text take on a width: every line break starts a line, a line
-// longer than the width wraps.
+// The lines that runs of text take on a width, wrapped as a word processor wraps them:
+// every line break starts a line, a word that does not fit the rest of a line goes to
+// the next, and a word longer than a whole line is broken.
 int line_count(const std::vector<Mv_RtfRun>& runs, int width, int& size) {
   size = 0;
-  double line = 0.0;
+  const double room = std::max(width, 200);
+  double line = 0.0;        // the line's width up to its last word
+  double pending = 0.0;     // spaces after that word
+  double word = 0.0;        // the word being read
   int lines = 1;
-  const int room = std::max(width, 200);
+  auto end_word = [&] {
+    if (word <= 0.0) return;
+    if (line > 0.0 && line + pending + word > room) {
+      ++lines;
+      line = 0.0;
+      pending = 0.0;
+    }
+    line += pending + word;
+    pending = 0.0;
+    while (line > room) {
+      line -= room;
+      ++lines;
+    }
+    word = 0.0;
+  };
   for (const Mv_RtfRun& run : runs) {
     if (run.is_picture) continue;
     size = std::max(size, run.format.size);
     const double em = run.format.size * (run.format.bold ? kBoldEm : kPlainEm);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= run.text.size(); ++i) {
-      if (i < run.text.size() && run.text[i] != '\n') continue;
-      line += glyph_count(run.text, start, i) * em;
-      while (line > room) {
-        line -= room;
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      const char c = run.text[i];
+      if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+      if (c == '\n') {
+        end_word();
         ++lines;
+        line = pending = 0.0;
+      } else if (c == ' ' || c == '\t') {
+        end_word();
+        pending += em;
+      } else {
+        word += em;
       }
-      if (i < run.text.size()) {
-        ++lines;
-        line = 0.0;
-      }
-      start = i + 1;
     }
   }
+  end_word();
   if (size == 0) size = 240;
   return lines;
 }
@@ -172,8 +185,9 @@ class Paginator {
     const Mv_RtfBlock& next = *blocks[i];
     if (is_row(next)) return h + blanks + table_start_height(i, room);
     if (!heading) return h;
-    if (next.style > 0) return h + blanks + kept_height(i, room);
-    return h + blanks + height[i];
+    // A heading goes with what follows it keeps: a paragraph with the table it
+    // introduces, a heading with its own.
+    return h + blanks + kept_height(i, room);
   }
 
   const std::vector<const Mv_RtfBlock*>& blocks;
