@@ -724,18 +724,19 @@ TEST(MvRtfCompletion, ContentsGiveThePagesOfTheLayout) {
   EXPECT_EQ(count_of(rtf, "\\sl-300\\slmult0\\keep {\\f0\\fs24\\cf1 line}"), 60u) << "exact line heights";
 }
 
-// The lines a paragraph takes, wrapped at its words as a word processor wraps them:
-// 10 point plain text is 132 twips a glyph by the estimate, and 1320 twips hold ten.
-// "aaaaa bbbbbbbb cccc" has 19 glyphs, two lines' worth, but no two of its words share
-// a line. Lines are 250 twips.
+// The lines a paragraph takes, wrapped at its words as a word processor wraps them, by
+// the widths of the widest substitute face with 3 % for rounding: at 10 point a digit is
+// 0.637 em (131.2 twips), a space 0.318 em (65.5 twips), and 1320 twips hold ten digits.
+// "11111 22222222 3333" is less than two lines' worth, but no two of its words share a
+// line. Lines are 250 twips.
 TEST(MvRtfPagination, ParagraphLinesWrapAtWords) {
   const struct {
     const char* text;
     int lines;
-  } cases[] = {{"aaaaa bbbbbbbb cccc", 3},
-               {"aaaa bbbbb", 1},
-               {"aaaa bbbbbb", 2},
-               {"abcdefghijklmnopqrstuvwxy", 3},  // a word longer than a line is broken
+  } cases[] = {{"11111 22222222 3333", 3},
+               {"1111 22222", 1},
+               {"1111 222222", 2},
+               {"1234567890123456789012345", 3},  // a word longer than a line is broken
                {"short\nshort", 2},
                {"", 1}};
   for (const auto& c : cases) {
