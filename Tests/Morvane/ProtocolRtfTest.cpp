@@ -909,7 +909,7 @@ TEST(MvProtocolTables, WideTableTurnsThePagesUntilTheNextHeading) {
 }
 
 // The input chapters print what the verdict rests on: the mortar's display name, the
-// assessment parameters, the masonry strengths as used, the ceiling loads with their
+// weights of the materials (a lintel's that of its concrete), the assessment parameters, the masonry strengths as used, the ceiling loads with their
 // factors and the storey masses.
 TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
   TestDorsellDoc doc;
@@ -923,6 +923,10 @@ TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
   m->gamma_M = 2.2;
   m->fk_fmean = 0.7;
   m->mortar_id = 302;
+  // A lintel weighs what its concrete weighs; one without a concrete has no weight to print.
+  add<Mv_Material_Concrete>(doc.concretes, 200, "C25/30")->weight = 2500.0;
+  add<Mv_Material_Lintel>(doc.lintels, 300, "Lintel 30/20")->concrete_id = 200;
+  add<Mv_Material_Lintel>(doc.lintels, 301, "Lintel bare");
   Mv_AnalysisParameters& a = doc.analysis_parameters;
   a.masonry_bending_drift = 0.008;
   a.masonry_shear_drift = 0.004;
@@ -961,7 +965,8 @@ TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
   print_protocol(doc, view, settings, nullptr);
   const std::vector<std::string> lines = lines_of(parsed(view.content.to_rtf(0)).plain_text());
   for (const char* line :
-       {"302\tM5 General purpose\tMortar\t1800.000",
+       {"302\tM5 General purpose\tMortar\t1800.000", "200\tC25/30\tConcrete\t2500.000",
+        "300\tLintel 30/20\tLintel\t2500.000", "301\tLintel bare\tLintel\t-",
         // f_m = 4.5 / 0.7 = 6.429, f_m,h = 2 / 0.7 = 2.857, f_vm0 = 0.3 / 0.7 = 0.429;
         // f_d = 4.5 / 2.2 = 2.045, f_d,h = 2 / 2.2 = 0.909, f_vd0 = 0.3 / 2.2 = 0.136.
         "Brick masonry\t4.500\t2.000\t0.300\t4500.000\t1800.000\t2.200\t0.700",
