@@ -791,6 +791,27 @@ TEST(MvRtfPagination, HeadingKeepsItsTextAndTable) {
   EXPECT_EQ(layout.last_page, 4);
 }
 
+// The contents' own pages: 33 chapter entries of 395 twips (a line of 275 and 120 above)
+// under the contents' heading (675) just fill a page of 13770, so the text begins on page
+// 3; a title that wraps onto a second line pushes the last entry over, and the text
+// begins on page 4.
+TEST(MvRtfCompletion, ContentsPagesCountTheirWrappedEntries) {
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped);
+    Mv_Protocol_RichEditView view;
+    for (int i = 0; i < 33; ++i)
+      mv_protocol_heading(view, true, i == 5 && wrapped ? std::string(50, 'W') : "Chapter");
+    append_text(view, "end\n");
+    Mv_RtfCompletion c;
+    c.contents_title = "Contents";
+    const std::string rtf = view.content.to_rtf(0, &c);
+    const std::string first = "PAGEREF _Toc1 \\\\h}{\\fldrslt ";
+    const std::size_t at = rtf.find(first);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(std::atoi(rtf.c_str() + at + first.size()), wrapped ? 4 : 3);
+  }
+}
+
 TEST(MvRtfCompletion, EmptyFieldsAndNoCompletion) {
   const Mv_RtfContent content = headed_content();
   Mv_RtfCompletion bare;  // no texts, no time, no contents
