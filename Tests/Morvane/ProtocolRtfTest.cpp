@@ -17,6 +17,7 @@
 #include "Protocol/MvProtocolBuilder.h"
 #include "Protocol/MvProtocolView.h"
 #include "Protocol/MvRtfDocument.h"
+#include "Protocol/MvRtfPagination.h"
 #include "Protocol/MvRtfTable.h"
 #include "Protocol/MvProtocolWriting.h"
 #include "Project/MvCeiling.h"
@@ -437,6 +438,64 @@ TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict
     EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
 }
 
+// The body carries the element tables of the analysis the summary names as governing
+// (a not verified one before a verified one of a smaller ratio of capacity to demand),
+// the annex those of the other.
+TEST(MvProtocolBuilder, BodyTablesOfTheSummarysGoverningAnalysis) {
+  TestDorsellDoc doc;
+  doc.seismic_parameters.ag = 2.0;
+  doc.analysis_parameters.p_d = 1.5;
+  doc.analyses_settings.stop_criterion = Mv_Analyses_Settings::STOP_ULS_AND_DLS;
+  for (const int kind : {MV_ANALYSIS_XPOS_EXCPOS_UNI, MV_ANALYSIS_XPOS_EXCPOS_TRI}) {
+    // The first: undecided ULS, capacity 4 mm over p_d d_t 1.5 mm; the second verified,
+    // 4 mm over 3 mm.
+    const bool undecided = kind == MV_ANALYSIS_XPOS_EXCPOS_UNI;
+    Mv_Analysis_Information* a = mv_list_append(doc.analyses, new Mv_Analysis_Information);
+    a->kind = kind;
+    Mv_Results_Analysis* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
+    r->kind = kind;
+    for (int n = 1; n <= 4; ++n) {
+      r->step_numbers.Add(n);
+      r->ld_force.Add(10.0 * n);
+      r->ld_displacement.Add(0.001 * n);
+      r->po_status.Add(undecided || n < 4 ? 0x1A : 0x1E);
+      r->po_status_with_memory.Add(undecided || n < 4 ? 0x1A : 0x1E);
+      r->uls_capacity.Add(0.001 * n);
+      r->d_t.Add(undecided ? 0.001 : 0.002);
+      r->d_td.Add(0.001);
+      r->dls_capacity.Add(0.001 * n);
+      r->max_accel_ground.Add(undecided ? 3.8 : 2.4);
+    }
+    r->last_capacity_index = 3;
+    r->unconverged_step = undecided ? 5 : 0;
+    Mv_Results_Node* node = mv_list_append(r->node_results, new Mv_Results_Node);
+    node->node_id = 3;
+    for (int n = 1; n <= 4; ++n)
+      for (int c = 6; c < 12; ++c) node->series[c].Add(0.001 * n);
+  }
+  Mv_Protocol_RichEditView view;
+  Mv_Print_Settings settings;
+  settings.set_complete();
+  print_protocol(doc, view, settings, nullptr);
+  const std::string text = parsed(view.content.to_rtf(0)).plain_text();
+  const std::string governing = "governing analysis 01";
+  EXPECT_NE(text.find("Building: not verified (1 of 2 analyses not verified: 01); " + governing), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("The tables of the governing analysis, X+, exc. pos, uni (the summary's governing analysis)"),
+            std::string::npos)
+      << text;
+  // Displacements of the first in the body, of the second in the annex.
+  const std::size_t body = text.find(". Displacements\n"), annex = text.find(". Annex: Displacements\n");
+  ASSERT_NE(body, std::string::npos);
+  ASSERT_NE(annex, std::string::npos);
+  const std::string chapter = text.substr(body, text.find(". Component damages\n", body) - body);
+  EXPECT_NE(chapter.find(". X+, exc. pos, uni\n"), std::string::npos) << chapter;
+  EXPECT_EQ(chapter.find(". X+, exc. pos, tri\n"), std::string::npos) << chapter;
+  const std::string in_annex = text.substr(annex, text.find(". Annex: Component damages\n", annex) - annex);
+  EXPECT_EQ(in_annex.find(". X+, exc. pos, uni\n"), std::string::npos) << in_annex;
+  EXPECT_NE(in_annex.find(". X+, exc. pos, tri\n"), std::string::npos) << in_annex;
+}
+
 TEST(MvProtocolBuilder, ProtocolFileBesideTheProject) {
   const struct {
     const char* project;
@@ -533,8 +592,8 @@ TEST_F(MvProtocolChapters, TablesAtTheUlsTargetStep) {
   EXPECT_EQ(count_lines(lines, "Sum\t0.000\t0.000\t10.500\t0.000\t0.000\t0.000"), 1);
   EXPECT_TRUE(has_line_starting(lines, "7   |\t-30.000\t"));
   // 30 kN over an ultimate 60 kN; no ultimate force gives no ratio.
-  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.500\t-\t-\t-\t-\t-\tNx,My\tlimit reached"), 1);
-  EXPECT_EQ(count_lines(lines, "7   |\tMid\t-\t-\t-\t-\t-\t-\t-\twithin limits"), 1);
+  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.500\t-\t-\t-\t-\t-\tNx,My\tlimit\xC2\xA0reached"), 1);
+  EXPECT_EQ(count_lines(lines, "7   |\tMid\t-\t-\t-\t-\t-\t-\t-\twithin\xC2\xA0limits"), 1);
   // The whole load against 10.5 kN of reactions.
   EXPECT_EQ(count_lines(lines, "3\t10.000\t10.500\t0.500\t5.000"), 1);
   // The pushover diagram lists every step: the control node's Y displacement (the name
@@ -550,7 +609,7 @@ TEST_F(MvProtocolChapters, TablesAtEveryStep) {
   for (const char* row : {"1\t5.000\t5.000\t0.000\t0.000", "2\t10.000\t10.000\t0.000\t0.000",
                           "3\t10.000\t10.500\t0.500\t5.000"})
     EXPECT_EQ(count_lines(lines, row), 1) << row;
-  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.100\t-\t-\t-\t-\t-\t-\twithin limits"), 1);
+  EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.100\t-\t-\t-\t-\t-\t-\twithin\xC2\xA0limits"), 1);
 }
 
 // An analysis that is not marked for printing, or was never computed, has no section.
@@ -663,6 +722,94 @@ TEST(MvRtfCompletion, ContentsGiveThePagesOfTheLayout) {
   // The contents, the first chapter and the line that opens page 4 begin with a break.
   EXPECT_EQ(count_of(rtf, "\\pard\\plain\\pagebb"), 3u);
   EXPECT_EQ(count_of(rtf, "\\sl-300\\slmult0\\keep {\\f0\\fs24\\cf1 line}"), 60u) << "exact line heights";
+}
+
+// The lines a paragraph takes, wrapped at its words as a word processor wraps them, by
+// the widths of the widest substitute face with 3 % for rounding: at 10 point a digit is
+// 0.637 em (131.2 twips), a space 0.318 em (65.5 twips), and 1320 twips hold ten digits.
+// "11111 22222222 3333" is less than two lines' worth, but no two of its words share a
+// line. Lines are 250 twips.
+TEST(MvRtfPagination, ParagraphLinesWrapAtWords) {
+  const struct {
+    const char* text;
+    int lines;
+  } cases[] = {{"11111 22222222 3333", 3},
+               {"1111 22222", 1},
+               {"1111 222222", 2},
+               {"1234567890123456789012345", 3},  // a word longer than a line is broken
+               {"short\nshort", 2},
+               {"", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Mv_RtfBlock b;
+    Mv_RtfCharFormat f;
+    f.size = 200;
+    b.runs.push_back(Mv_RtfRun{c.text, f, false, {}});
+    EXPECT_EQ(mv_rtf_paragraph_height(b, 1320), c.lines * 250);
+  }
+}
+
+// A heading keeps with it the text that introduces a table and the table's first rows,
+// as the word processor's keeping chain does: when they do not all fit the rest of the
+// page, the page breaks before the heading, not between the text and its table.
+TEST(MvRtfPagination, HeadingKeepsItsTextAndTable) {
+  std::vector<Mv_RtfBlock> blocks;
+  Mv_RtfCharFormat f;  // 12 point: lines of 300 twips
+  auto paragraph = [&](const std::string& text, int style) {
+    Mv_RtfBlock b;
+    b.style = style;
+    b.runs.push_back(Mv_RtfRun{text, f, false, {}});
+    blocks.push_back(b);
+  };
+  // A page holds 13770 twips: 43 lines leave 870, room for the heading and its text
+  // (600) but not for them with the table (4 rows of 320).
+  for (int i = 0; i < 43; ++i) paragraph("line", 0);
+  paragraph("1. Heading", 1);
+  paragraph("The table:", 0);
+  for (int r = 0; r < 4; ++r) {
+    Mv_RtfBlock row;
+    row.kind = Mv_RtfBlock::TABLE_ROW;
+    row.header_row = r == 0;
+    Mv_RtfCell cell;
+    Mv_RtfCharFormat small;
+    small.size = 200;
+    cell.runs.push_back(Mv_RtfRun{"value", small, false, {}});
+    cell.right_edge = 3000;
+    row.cells.push_back(cell);
+    blocks.push_back(row);
+  }
+  std::vector<const Mv_RtfBlock*> order;
+  for (const Mv_RtfBlock& b : blocks) order.push_back(&b);
+  ASSERT_EQ(mv_rtf_row_height(blocks[45]), 310);
+  const Mv_RtfPageLayout layout = mv_rtf_paginate(order, 3);
+  EXPECT_EQ(layout.page_of[42], 3);
+  EXPECT_EQ(layout.break_before[43], 1) << "the heading opens the page";
+  for (std::size_t b = 43; b < order.size(); ++b) {
+    EXPECT_EQ(layout.page_of[b], 4) << b;
+    if (b > 43) EXPECT_EQ(layout.break_before[b], 0) << b;
+  }
+  EXPECT_EQ(layout.last_page, 4);
+}
+
+// The contents' own pages: 33 chapter entries of 395 twips (a line of 275 and 120 above)
+// under the contents' heading (675) just fill a page of 13770, so the text begins on page
+// 3; a title that wraps onto a second line pushes the last entry over, and the text
+// begins on page 4.
+TEST(MvRtfCompletion, ContentsPagesCountTheirWrappedEntries) {
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped);
+    Mv_Protocol_RichEditView view;
+    for (int i = 0; i < 33; ++i)
+      mv_protocol_heading(view, true, i == 5 && wrapped ? std::string(50, 'W') : "Chapter");
+    append_text(view, "end\n");
+    Mv_RtfCompletion c;
+    c.contents_title = "Contents";
+    const std::string rtf = view.content.to_rtf(0, &c);
+    const std::string first = "PAGEREF _Toc1 \\\\h}{\\fldrslt ";
+    const std::size_t at = rtf.find(first);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(std::atoi(rtf.c_str() + at + first.size()), wrapped ? 4 : 3);
+  }
 }
 
 TEST(MvRtfCompletion, EmptyFieldsAndNoCompletion) {
@@ -783,7 +930,7 @@ TEST(MvProtocolTables, WideTableTurnsThePagesUntilTheNextHeading) {
 }
 
 // The input chapters print what the verdict rests on: the mortar's display name, the
-// assessment parameters, the masonry strengths as used, the ceiling loads with their
+// weights of the materials (a lintel's that of its concrete), the assessment parameters, the masonry strengths as used, the ceiling loads with their
 // factors and the storey masses.
 TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
   TestDorsellDoc doc;
@@ -797,6 +944,10 @@ TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
   m->gamma_M = 2.2;
   m->fk_fmean = 0.7;
   m->mortar_id = 302;
+  // A lintel weighs what its concrete weighs; one without a concrete has no weight to print.
+  add<Mv_Material_Concrete>(doc.concretes, 200, "C25/30")->weight = 2500.0;
+  add<Mv_Material_Lintel>(doc.lintels, 300, "Lintel 30/20")->concrete_id = 200;
+  add<Mv_Material_Lintel>(doc.lintels, 301, "Lintel bare");
   Mv_AnalysisParameters& a = doc.analysis_parameters;
   a.masonry_bending_drift = 0.008;
   a.masonry_shear_drift = 0.004;
@@ -835,7 +986,8 @@ TEST(MvProtocolBuilder, InputChaptersOfTheAssessment) {
   print_protocol(doc, view, settings, nullptr);
   const std::vector<std::string> lines = lines_of(parsed(view.content.to_rtf(0)).plain_text());
   for (const char* line :
-       {"302\tM5 General purpose\tMortar\t1800.000",
+       {"302\tM5 General purpose\tMortar\t1800.000", "200\tC25/30\tConcrete\t2500.000",
+        "300\tLintel 30/20\tLintel\t2500.000", "301\tLintel bare\tLintel\t-",
         // f_m = 4.5 / 0.7 = 6.429, f_m,h = 2 / 0.7 = 2.857, f_vm0 = 0.3 / 0.7 = 0.429;
         // f_d = 4.5 / 2.2 = 2.045, f_d,h = 2 / 2.2 = 0.909, f_vd0 = 0.3 / 2.2 = 0.136.
         "Brick masonry\t4.500\t2.000\t0.300\t4500.000\t1800.000\t2.200\t0.700",

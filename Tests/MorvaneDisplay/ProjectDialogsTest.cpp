@@ -373,6 +373,38 @@ TEST_F(PrintPage, CreateBuildsTheChosenChaptersAndSaveWritesThemAsRtf) {
   EXPECT_EQ(rtf.find("Materials"), std::string::npos);  // not a chapter of the brief protocol
 }
 
+// The page names the project's information that the protocol would print as "not
+// given", and says nothing once it is all entered.
+TEST_F(PrintPage, WarnsOfTheProjectsInformationLeftEmpty) {
+  auto* warning = page.findChild<QLabel*>("mv_print_information_warning");
+  ASSERT_NE(warning, nullptr);
+  const struct {
+    const char* customer;
+    const char* designer;
+    const char* company;
+    const char* named;  // nullptr: no warning
+  } cases[] = {{"", "", "", "no customer, designer, company:"},
+               {"Gemeinde Oberdorf", "", "", "no designer, company:"},
+               {"", "A. Engineer", "Statik & Partner", "no customer:"},
+               {"Gemeinde Oberdorf", "A. Engineer", "Statik & Partner", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.customer) + "/" + c.designer + "/" + c.company);
+    doc.general_info.customer = c.customer;
+    doc.general_info.designer = c.designer;
+    doc.general_info.company = c.company;
+    page.OnUpdate();
+    const std::string text = warning->text().toStdString();
+    if (c.named == nullptr) {
+      EXPECT_TRUE(warning->isHidden());
+      EXPECT_EQ(text, "");
+    } else {
+      EXPECT_FALSE(warning->isHidden());
+      EXPECT_NE(text.find(c.named), std::string::npos) << text;
+      EXPECT_NE(text.find("\"not given\""), std::string::npos) << text;
+    }
+  }
+}
+
 TEST(ProtocolFileName, RtfIsAppendedUnlessTheNameHasAnExtension) {
   struct Case {
     const char* chosen;

@@ -36,7 +36,7 @@ struct Pushover {
     for (int s = 0; s < 4; ++s) {
       results->step_numbers.Add(s + 1);
       results->step_indices.Add(s + 1);
-      results->ld_force.Add(-100.0 * s);
+      results->ld_force.Add(100.0 * s);  // a push in -X: the base force is positive
       results->ld_displacement.Add(-0.0071 * s);
       results->uls_criterion.Add(2.0 - 0.3 * s);
       results->dls_criterion.Add(2.5 - 0.4 * s);
@@ -129,6 +129,13 @@ TEST(ProtocolCharts, TitlesAxesAndLegendsInWords) {
   EXPECT_EQ(spectrum.x_max_fixed, 1);
   EXPECT_LT(spectrum.x_max, 40.0);
   EXPECT_GT(spectrum.x_max, 10.0);
+  // The spectrum's line beyond the window is not drawn over the legend or the border.
+  const QImage image = render_chart_image(charts[2], Mv_ProtocolCharts::kChartWidth, Mv_ProtocolCharts::kChartHeight);
+  const int right = charts[2].plot_left + charts[2].plot_width;
+  int outside = 0;
+  for (int x = right + 6; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) outside += image.pixel(x, y) == qRgb(0, 255, 0) ? 1 : 0;
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

@@ -128,11 +128,11 @@ long count_colour(const QImage& image, QRgb colour) {
   return n;
 }
 
-// Each pushover's three charts, 600 x 400: the green load-displacement curve, the
-// yellow DLS criterion of the capacity/target chart and the green elastic spectrum.
+// Each pushover's three charts, 600 x 400: the green load-displacement curve, the blue
+// DLS criterion of the capacity/target chart and the green elastic spectrum.
 void expect_charts_of_pushover(const std::vector<Mv_RtfPicture>& charts, const std::string& name) {
   ASSERT_EQ(charts.size(), 3u) << "load-displacement, capacity/target and spectrum charts";
-  const QRgb kinds[3] = {qRgb(0, 255, 0), qRgb(255, 255, 0), qRgb(0, 255, 0)};
+  const QRgb kinds[3] = {qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 255, 0)};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("chart " + std::to_string(i));
     EXPECT_EQ(charts[i].width, 600);
@@ -663,7 +663,7 @@ TEST_F(ProtocolProgramChapters, SectionChecksOfPushoversAndOfTheStaticAnalysis) 
       expect_ratio(mid[6], 22, 28, "My' at mid-length");
       expect_ratio(node2[7], 7, 19, "Mz' at node 2");
       for (const auto* row : {&node1, &mid, &node2})
-        EXPECT_EQ((*row)[9], (*row)[8] == "-" ? "within limits" : "limit reached") << (*row)[0] << " " << (*row)[1];
+        EXPECT_EQ((*row)[9], (*row)[8] == "-" ? "within\xC2\xA0limits" : "limit\xC2\xA0reached") << (*row)[0] << " " << (*row)[1];
     }
   }
 }

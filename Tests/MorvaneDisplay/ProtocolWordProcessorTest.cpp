@@ -7,8 +7,9 @@
 // one analysis the verification page's values in millimetres, consistent with the N2
 // method of EN 1998-1 Annex B; the title page with the project's information, the
 // program's version and the report's date; the code basis with its clauses; and in the
-// RTF itself the contents' page numbers as the word processor lays the pages out. A few
-// pages go to the build folder as PNG.
+// RTF itself the contents' page numbers as the word processor lays the pages out; the
+// summary of the analyses with alpha_u and the building's verdict. A few pages go to the
+// build folder as PNG.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -204,6 +205,7 @@ class ProtocolInWordProcessor : public ::testing::Test {
   }
   void CodeBasisWithItsClauses();
   void ContentsPageNumbersInTheRtfItself();
+  void SummaryWithAlphaAndTheBuildingsVerdict();
 
   static fs::path *folder, *pdf;
   static std::string* log;
@@ -464,8 +466,15 @@ void ProtocolInWordProcessor::CodeBasisWithItsClauses() {
   ASSERT_FALSE(heading.empty());
   const int first = page_of_heading(heading, 2);
   ASSERT_GT(first, 2);
+  // The chapter's pages: up to the one of the next chapter's heading.
+  const auto all = headings();
+  int last = first;
+  for (std::size_t h = 0; h + 1 < all.size(); ++h)
+    if (all[h].first == heading)
+      for (std::size_t k = h + 1; k < all.size() && last == first; ++k)
+        if (all[k].second == 1) last = std::max(first, page_of_heading(all[k].first, first - 1));
   std::string chapter;
-  for (int p = first - 1; p < first + 2 && p < static_cast<int>(pages->size()); ++p) chapter += (*pages)[p];
+  for (int p = first - 1; p < last && p < static_cast<int>(pages->size()); ++p) chapter += (*pages)[p];
   for (const char* clause : {"EN 1998-1", "3.2.2.2", "4.3.2", "4.3.3.4.2", "Annex B", "EN 1998-3", "Annex C",
                              "EN 1996-1-1", "3.6.2"})
     EXPECT_NE(chapter.find(clause), std::string::npos) << clause;
@@ -498,6 +507,65 @@ void ProtocolInWordProcessor::ContentsPageNumbersInTheRtfItself() {
   EXPECT_NE(rtf.find("{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt " + std::to_string(n) + "}}"), std::string::npos);
   std::printf("protocol: %zu pages, %d of %zu cached contents pages differ from the word processor's\n", n, wrong,
               all.size());
+}
+
+// The statement of the result as the PDF shows it: every analysis's row with its
+// verdict and alpha_u as the batch run's line gives them, and the building's verdict
+// with its governing analysis.
+void ProtocolInWordProcessor::SummaryWithAlphaAndTheBuildingsVerdict() {
+  std::string all;
+  for (const std::string& p : *pages) all += p + "\n";
+  // The summary's table, between its header (with alpha_u) and the building's verdict.
+  const std::size_t header = all.find("alpha_u");
+  ASSERT_NE(header, std::string::npos);
+  const std::size_t end = all.find("Building: ", header);
+  ASSERT_NE(end, std::string::npos);
+  const std::vector<std::string> table = lines_of(all.substr(header, end - header));
+  for (int kind = 1; kind <= 16; ++kind) {
+    char label[32];
+    std::snprintf(label, sizeof label, "Morvane: analysis %02d \"", kind);
+    const std::size_t at = log->find(label);
+    ASSERT_NE(at, std::string::npos) << *log;
+    const std::string line = log->substr(at, log->find('\n', at) - at);
+    SCOPED_TRACE(line);
+    const std::size_t alpha_at = line.find(", alpha_u ");
+    ASSERT_NE(alpha_at, std::string::npos);
+    const std::string alpha = line.substr(alpha_at + 10, line.find(';', alpha_at) - alpha_at - 10);
+    const std::string verdict = line.find("\": verified") != std::string::npos ? "verified" : "not verified";
+    // The row's lines: from the one that starts with its number (the cells wrap) up to
+    // the next row's; its first line holds the verdicts.
+    char id[8], next[8];
+    std::snprintf(id, sizeof id, "%02d ", kind);
+    std::snprintf(next, sizeof next, "%02d ", kind + 1);
+    std::string first, row;
+    for (const std::string& l : table) {
+      if (first.empty() && trimmed(l).rfind(id, 0) == 0) first = l;
+      else if (!first.empty() && trimmed(l).rfind(next, 0) == 0) break;
+      if (!first.empty()) row += l + " \n";
+    }
+    ASSERT_FALSE(first.empty()) << "no row of the analysis";
+    // alpha_u's number, with "at least" where the capacity is a lower bound.
+    const std::string value = alpha.substr(alpha.rfind(' ') + 1);
+    EXPECT_NE(row.find(" " + value + " "), std::string::npos) << row;
+    if (alpha.rfind("at least", 0) == 0) EXPECT_NE(row.find("at least"), std::string::npos) << row;
+    if (verdict == "verified")
+      EXPECT_EQ(first.find("not verified"), std::string::npos) << first;
+    else
+      EXPECT_NE(first.find("not verified"), std::string::npos) << first;
+  }
+  // The building's verdict, as the batch run says it (the PDF's text may wrap it).
+  const std::size_t building_at = log->find("Morvane: building: ");
+  ASSERT_NE(building_at, std::string::npos) << *log;
+  std::string building = log->substr(building_at + 9, log->find('\n', building_at) - building_at - 9);
+  building[0] = 'B';
+  auto words = [](const std::string& text) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out += (out.empty() ? "" : " ") + w;
+    return out;
+  };
+  EXPECT_NE(words(all).find(words(building)), std::string::npos) << building;
+  EXPECT_NE(building.find("governing analysis "), std::string::npos) << building;
 }
 
 // One run of the program and of the word processor for all the checks, each of which
@@ -542,6 +610,10 @@ TEST_F(ProtocolInWordProcessor, SavedProtocolAsTheEngineerOpensIt) {
   {
     SCOPED_TRACE("ContentsPageNumbersInTheRtfItself");
     ContentsPageNumbersInTheRtfItself();
+  }
+  {
+    SCOPED_TRACE("SummaryWithAlphaAndTheBuildingsVerdict");
+    SummaryWithAlphaAndTheBuildingsVerdict();
   }
 }
 

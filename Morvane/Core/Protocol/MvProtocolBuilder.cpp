@@ -191,6 +191,19 @@ void write_parameters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_T
   pair_table(table, "Assessment parameter", "Value", mv_protocol_assessment_parameters(doc));
 }
 
+// A concrete section (lintel, ring beam, reinforced concrete) weighs what its concrete
+// weighs; "-" when it names no concrete of the project. Read here without the warning
+// its own weight shows.
+std::string material_weight(const CDorsellDoc& doc, const Mv_Material_Object& m) {
+  int concrete = -1;
+  if (const auto* l = dynamic_cast<const Mv_Material_Lintel*>(&m)) concrete = l->concrete_id;
+  else if (const auto* r = dynamic_cast<const Mv_Material_RCRing*>(&m)) concrete = r->concrete_id;
+  else if (const auto* c = dynamic_cast<const Mv_Material_ReinforcedConcrete*>(&m)) concrete = c->concrete_id;
+  else return number(m.weight);
+  const Mv_Material_Concrete* found = concrete >= 0 ? doc.find_concrete(concrete) : nullptr;
+  return found != nullptr ? number(found->weight) : std::string("-");
+}
+
 void write_materials(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table) {
   open_heading(view, true, "Materials");
   std::vector<std::vector<std::string>> rows;
@@ -199,7 +212,7 @@ void write_materials(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Ta
                                     &doc.mortars})
     for (int i = 0; i < list->GetSize(); ++i)
       if (const auto* m = mv_list_at<Mv_Material_Object>(*list, i))
-        rows.push_back({whole(m->id), material_name(*m), material_kind(*list, doc), number(m->weight)});
+        rows.push_back({whole(m->id), material_name(*m), material_kind(*list, doc), material_weight(doc, *m)});
   grid_table(table, {"ID", "Name", "Kind", "Weight [kg/m3]"}, rows);
   mv_protocol_masonry_values(doc, view, table);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Analysis/MvAssessmentVerdict.h"
 #include "Mesh/MvMesh.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvAnalysisRecords.h"
@@ -96,16 +97,22 @@ void reactions_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Analysi
 
 void displacements_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Analysis& r, int step) {
   std::vector<Row> rows;
+  std::vector<std::vector<double>> columns(std::size(MV_DISPLACEMENT_COLUMNS));
   for (int i = 0; i < r.node_results.GetSize(); ++i) {
     const auto* n = mv_list_at<Mv_Results_Node>(r.node_results, i);
     if (n == nullptr) continue;
-    Row row = {whole(n->node_id)};
+    rows.push_back({whole(n->node_id)});
+    std::size_t k = 0;
     for (const Mv_ResultColumn& c : MV_DISPLACEMENT_COLUMNS) {
       const double v = value_at(n->series[c.series], step);
       // Translations in millimetres, rotations as recorded.
-      row.push_back(mv_protocol_number(c.series < 9 ? v * 1000.0 : v));
+      columns[k++].push_back(c.series < 9 ? v * 1000.0 : v);
     }
-    rows.push_back(row);
+  }
+  // Each column in one format, rounded once from the values.
+  for (const std::vector<double>& values : columns) {
+    const std::vector<std::string> texts = mv_protocol_column_numbers(values);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].push_back(texts[i]);
   }
   mv_protocol_grid_table(table, headings(MV_NODE_CORNER, MV_DISPLACEMENT_COLUMNS, 0, 6), rows);
 }
@@ -147,7 +154,8 @@ void section_check_table(CDorsellDoc&, Mv_Rtf_Table& table, const Mv_Results_Ana
       }
       const std::string letters = mv_element_failure_letters(*e, s.where, step);
       row.push_back(letters.empty() ? "-" : letters);
-      row.push_back(letters.empty() ? "within limits" : "limit reached");
+      // Words that stay on one line (a no-break space): the column is as wide as them.
+      row.push_back(letters.empty() ? "within\xC2\xA0limits" : "limit\xC2\xA0reached");
       rows.push_back(row);
     }
   }
@@ -234,6 +242,7 @@ double applied_vertical_load(const CDorsellDoc& doc, const Mv_Results_Analysis& 
 void vertical_load_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results_Analysis& r,
                          const std::vector<int>& steps) {
   std::vector<Row> rows;
+  std::vector<double> shares;
   for (int s : steps) {
     const double load = applied_vertical_load(doc, r, s);
     double reactions = 0.0;
@@ -241,9 +250,13 @@ void vertical_load_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results
       if (const auto* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i)) reactions += value_at(n->series[2], s);
     const double difference = reactions - load;
     rows.push_back({whole(r.step_numbers[s]), mv_protocol_fixed(load), mv_protocol_fixed(reactions),
-                    mv_protocol_fixed(difference),
-                    load != 0.0 ? mv_protocol_number(difference / load * 100.0) : std::string("-")});
+                    mv_protocol_fixed(difference)});
+    shares.push_back(load != 0.0 ? difference / load * 100.0 : 0.0);
   }
+  // The shares in one format, rounded once from their values; no load gives no share.
+  const std::vector<std::string> texts = mv_protocol_column_numbers(shares);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rows[i].push_back(applied_vertical_load(doc, r, steps[i]) != 0.0 ? texts[i] : std::string("-"));
   mv_protocol_grid_table(table,
                          {mv_protocol_localized(30298), "Vertical load [kN]", "Vertical reactions [kN]",
                           "Difference [kN]", "Difference [%]"},
@@ -252,22 +265,13 @@ void vertical_load_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results
 
 }  // namespace
 
-const Mv_PrintedAnalysis* mv_governing_analysis(const std::vector<Mv_PrintedAnalysis>& printed, double p_d) {
-  const Mv_PrintedAnalysis* governing = nullptr;
-  double smallest = 0.0;
-  for (const Mv_PrintedAnalysis& p : printed) {
-    const Mv_Results_Analysis& r = *p.results;
-    const int k = r.last_capacity_index;
-    if (r.kind == MV_ANALYSIS_STATIC || k < 0 || k >= r.uls_capacity.GetSize() || k >= r.d_t.GetSize()) continue;
-    const double demand = std::fabs(r.d_t[k] * p_d);
-    if (demand <= 0.0) continue;
-    const double ratio = std::fabs(r.uls_capacity[k]) / demand;
-    if (governing == nullptr || ratio < smallest) {
-      governing = &p;
-      smallest = ratio;
-    }
-  }
-  return governing;
+const Mv_PrintedAnalysis* mv_governing_analysis(CDorsellDoc& doc, const std::vector<Mv_PrintedAnalysis>& printed) {
+  // The summary's governing analysis, so that the body's tables are of the one it names.
+  const Mv_BuildingVerdict b = mv_building_verdict(doc);
+  if (b.governing < 0) return nullptr;
+  for (const Mv_PrintedAnalysis& p : printed)
+    if (p.results->kind == b.analyses[static_cast<std::size_t>(b.governing)].kind) return &p;
+  return nullptr;
 }
 
 void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings) {
@@ -276,7 +280,7 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
   const std::vector<Mv_PrintedAnalysis> printed = mv_printed_analyses(doc);
   // The body carries the element tables of the governing analysis, the annex those of
   // the others; without a governing pushover the body carries them all.
-  const Mv_PrintedAnalysis* governing = mv_governing_analysis(printed, doc.analysis_parameters.p_d);
+  const Mv_PrintedAnalysis* governing = mv_governing_analysis(doc, printed);
   std::vector<Mv_PrintedAnalysis> body, annex;
   for (const Mv_PrintedAnalysis& p : printed)
     (governing == nullptr || p.results == governing->results ? body : annex).push_back(p);
@@ -284,8 +288,8 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
       governing == nullptr
           ? std::string()
           : "The tables of the governing analysis, " + analysis_title(doc, *governing->results) +
-                " (the smallest ratio of ULS capacity to demand); those of the other analyses are in the annex at "
-                "the end.\n\n";
+                " (the summary's governing analysis); those of the other analyses are in the annex at the "
+                "end.\n\n";
   Mv_Rtf_Table& table = settings.tables[2];
   auto every = [](const Mv_Results_Analysis&) { return true; };
   auto pushover = [](const Mv_Results_Analysis& r) { return r.kind != MV_ANALYSIS_STATIC; };

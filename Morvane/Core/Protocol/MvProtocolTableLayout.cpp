@@ -92,25 +92,44 @@ void align_decimals(std::vector<std::vector<std::string>>& rows, std::size_t col
       largest = std::max(largest, std::fabs(v));
     }
     if (!numeric || all_whole || !mixed || largest < 0.0) continue;
-    int decimals = 3;
-    if (largest >= 100.0) decimals = 1;
-    else if (largest >= 10.0) decimals = 2;
-    else if (largest > 0.0 && largest < 1.0) decimals = std::min(6, 2 - static_cast<int>(std::floor(std::log10(largest))));
-    for (auto& row : rows) {
+    std::vector<double> values;
+    for (const auto& row : rows) {
       double v = 0.0;
       bool whole = false;
-      if (c >= row.size() || !number_of(row[c], v, whole)) continue;
-      char text[64];
-      std::snprintf(text, sizeof text, "%.*f", decimals, v);
-      std::string t = text;
-      // A value that rounds to zero prints without its sign.
-      if (t.find_first_of("123456789") == std::string::npos && t[0] == '-') t.erase(0, 1);
-      row[c] = t;
+      values.push_back(c < row.size() && number_of(row[c], v, whole) ? v : 0.0);
+    }
+    const std::vector<std::string> texts = mv_protocol_column_numbers(values);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      double v = 0.0;
+      bool whole = false;
+      if (c < rows[r].size() && number_of(rows[r][c], v, whole)) rows[r][c] = texts[r];
     }
   }
 }
 
 }  // namespace
+
+std::vector<std::string> mv_protocol_column_numbers(const std::vector<double>& values) {
+  double largest = 0.0;
+  for (double v : values)
+    if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+  int decimals = 3;
+  if (largest >= 100.0)
+    decimals = 1;
+  else if (largest >= 10.0)
+    decimals = 2;
+  else if (largest > 0.0 && largest < 1.0)
+    decimals = std::min(6, 2 - static_cast<int>(std::floor(std::log10(largest))));
+  std::vector<std::string> texts;
+  for (double v : values) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    std::string t = text;
+    if (t.find_first_of("123456789") == std::string::npos && t[0] == '-') t.erase(0, 1);
+    texts.push_back(t);
+  }
+  return texts;
+}
 
 std::vector<int> mv_protocol_column_widths(const Mv_Rtf_TableStyle& style, const std::vector<std::string>& header,
                                            const std::vector<std::vector<std::string>>& rows, int page_width) {

@@ -24,10 +24,8 @@ std::vector<std::string> summary_row(const Mv_AnalysisVerdict& v) {
     return {analysis, mv_verdict_word(v.uls.verified), "-", "-", "-", "-", "-",
             v.uls.verified ? "no pier failed under the vertical loads" : v.uls.reason};
   const std::string capacity = (v.capacity_is_lower_bound ? ">= " : "") + millimetres(v.uls_capacity);
-  std::string end = mv_curve_end_text(v);
-  if (v.capacity_is_lower_bound) end += "; capacity and alpha_u are at least the values shown";
   return {analysis,         mv_verdict_word(v.uls.verified), mv_verdict_word(v.dls.verified), millimetres(v.d_t),
-          millimetres(v.uls_demand), capacity, mv_alpha_text(v), end};
+          millimetres(v.uls_demand), capacity, mv_alpha_text(v), mv_curve_end_text(v)};
 }
 
 }  // namespace
@@ -42,7 +40,9 @@ void mv_protocol_verdict_summary(CDorsellDoc& doc, Mv_Protocol_RichEditView& vie
                          rows);
   append_text(view, "\nalpha_u = MAX_AG / a_g: the design ground acceleration at which the capacity reaches p_d d_t, "
                     "over a_g. A limit state the analysis left undecided (its curve ended at a step without "
-                    "equilibrium or at the step limit) is not verified.\n\n");
+                    "equilibrium or at the step limit) is not verified. A capacity marked \">=\" and an alpha_u marked "
+                    "\"at least\" belong to a curve that stopped while the building still held: the true values "
+                    "are at least those shown.\n\n");
   for (const Mv_AnalysisVerdict& v : b.analyses)
     if (!v.verified() && v.has_results && !v.is_static)
       append_text(view, mv_analysis_verdict_line(v) + "\n");

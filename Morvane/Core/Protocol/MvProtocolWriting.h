@@ -34,6 +34,10 @@ void mv_protocol_pair_table(Mv_Rtf_Table& table, const std::string& head_label, 
 // their words need; a table too wide for upright pages gets turned pages of its own.
 void mv_protocol_grid_table(Mv_Rtf_Table& table, const std::vector<std::string>& header,
                             const std::vector<std::vector<std::string>>& rows);
+// The numbers of a column in one format, rounded once from their values: the decimals
+// that give the column's largest value three significant digits (at least one, at most
+// six); a value that rounds to zero has no sign.
+std::vector<std::string> mv_protocol_column_numbers(const std::vector<double>& values);
 // The column widths [twips] within a page width: no column narrower than its longest
 // word; empty when the words do not fit.
 std::vector<int> mv_protocol_column_widths(const Mv_Rtf_TableStyle& style, const std::vector<std::string>& header,
@@ -46,10 +50,10 @@ struct Mv_PrintedAnalysis {
 // The analyses marked for printing that were computed, in the list's order.
 std::vector<Mv_PrintedAnalysis> mv_printed_analyses(CDorsellDoc& doc);
 
-// The analysis whose element tables the body of the protocol carries: the pushover
-// with the smallest ratio of ULS capacity to ULS demand (P_d times the target) at its
-// last capacity step; null without one.
-const Mv_PrintedAnalysis* mv_governing_analysis(const std::vector<Mv_PrintedAnalysis>& printed, double p_d);
+// The analysis whose element tables the body of the protocol carries: the building
+// verdict's governing pushover among the printed ones; null when it is not printed or
+// there is none.
+const Mv_PrintedAnalysis* mv_governing_analysis(CDorsellDoc& doc, const std::vector<Mv_PrintedAnalysis>& printed);
 // The chapter of the code basis: the standard, the clauses, the values used and where
 // they come from, the idealisation of the capacity curves and what ended each curve.
 void mv_protocol_code_basis(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table);

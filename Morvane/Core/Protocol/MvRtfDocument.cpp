@@ -267,7 +267,17 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
   for (std::size_t i = 0; i < order.size(); ++i)
     if (contents && order[i]->kind == Mv_RtfBlock::PARAGRAPH && order[i]->style > 0 && !order[i]->text().empty())
       headings.push_back(i);
-  const int chapter_entry = mv_rtf_line_height(220) + 120, section_entry = mv_rtf_line_height(200);
+  // A contents entry: its heading and page number in the entry's format, wrapped on the
+  // entry's width, with the room above a chapter's.
+  auto entry_height = [](const Mv_RtfBlock& heading) {
+    const bool chapter = heading.style <= 1;
+    Mv_RtfCharFormat format;
+    format.size = chapter ? 220 : 200;
+    format.bold = chapter;
+    Mv_RtfBlock entry;
+    entry.runs.push_back(Mv_RtfRun{heading.text() + " 0000", format, false, {}});
+    return mv_rtf_paragraph_height(entry, MV_RTF_PORTRAIT_TEXT_WIDTH - (chapter ? 0 : 360)) + (chapter ? 120 : 0);
+  };
   int contents_pages = 0;
   if (contents) {
     const int room = mv_rtf_usable_height(false);
@@ -280,7 +290,7 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
       used += h;
     };
     take(mv_rtf_line_height(300) + mv_rtf_line_height(240));
-    for (std::size_t h : headings) take(order[h]->style <= 1 ? chapter_entry : section_entry);
+    for (std::size_t h : headings) take(entry_height(*order[h]));
   }
   const int first_text_page = contents ? 2 + contents_pages : 1;
   Mv_RtfPageLayout layout;
@@ -307,7 +317,9 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
   auto write_row = [&](const Mv_RtfBlock& block) {
     std::string out = "\\pard\\plain\\trowd\\trgaph71\\trleft-71";
     out += block.alignment == MV_RTF_RIGHT ? "\\trqr" : block.alignment == MV_RTF_CENTER ? "\\trqc" : "\\trql";
-    if (paged) out += "\\trrh" + std::to_string(mv_rtf_row_height(block)) + "\\trkeep";
+    // A row is never split over two pages; its height is the word processor's, which the
+    // layout's estimate does not fall short of.
+    if (paged) out += "\\trkeep";
     if (block.header_row) out += "\\trhdr";
     for (const Mv_RtfCell& cell : block.cells) {
       const std::string width = "\\brdrs\\brdrw" + std::to_string(cell.border_width);
@@ -342,6 +354,9 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
       if (block.style > 0) {
         body += "\\s" + std::to_string(block.style);
         max_style = std::max(max_style, block.style);
+        // A word processor's own heading styles have room above and below them, which
+        // the layout does not give.
+        if (paged) body += "\\sb0\\sa0";
       }
       body += alignment_word(block.alignment);
       if (paged) {

@@ -1,53 +1,92 @@
 #include "Protocol/MvRtfPagination.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// Widths per em of the fonts a word processor may substitute (the wider faces), as the
-// column widths of the tables take them: bold and plain text.
-constexpr double kBoldEm = 0.80, kPlainEm = 0.66;
+// The advance widths [1/1000 em] of the printable ASCII characters from the space on, in
+// the widest face a word processor substitutes for the protocol's sans-serif font
+// (DejaVu Sans, as wide as Verdana and wider than Tahoma or Arial): plain and bold.
+constexpr short kPlainWidths[95] = {
+    318, 401, 460, 838, 637, 951, 780, 275, 391, 391, 500, 838, 318, 361, 318, 337,
+    637, 637, 637, 637, 637, 637, 637, 637, 637, 637, 337, 337, 838, 838, 838, 531,
+    1000, 685, 687, 699, 771, 632, 576, 775, 752, 295, 295, 656, 558, 863, 749, 788,
+    604, 788, 695, 635, 611, 732, 685, 989, 686, 611, 686, 391, 337, 391, 838, 500,
+    500, 613, 635, 550, 635, 616, 353, 635, 634, 278, 278, 580, 278, 975, 634, 612,
+    635, 635, 412, 521, 393, 634, 592, 818, 592, 592, 525, 637, 337, 637, 838,
+};
+constexpr short kBoldWidths[95] = {
+    349, 457, 521, 838, 696, 1002, 873, 307, 458, 458, 523, 838, 380, 416, 380, 366,
+    696, 696, 696, 696, 696, 696, 696, 696, 696, 696, 400, 400, 838, 838, 838, 581,
+    1000, 774, 763, 734, 831, 684, 684, 821, 837, 373, 373, 775, 638, 996, 837, 851,
+    733, 851, 771, 721, 683, 813, 774, 1104, 771, 725, 726, 458, 366, 458, 838, 500,
+    500, 675, 716, 593, 716, 679, 436, 716, 712, 343, 343, 666, 343, 1042, 712, 688,
+    716, 716, 494, 596, 479, 712, 652, 924, 646, 652, 583, 712, 366, 712, 838,
+};
+// Other characters take a whole em; every width a little more for the word processor's
+// rounding of glyph positions.
+constexpr double kOtherWidth = 1000.0, kRounding = 1.03;
+// A tab goes on to the next default tab stop [twips].
+constexpr int kTabStop = 720;
 // A cell's gaps on both sides and its borders [twips].
 constexpr int kCellPadding = 2 * 71 + 40;
 // A row's borders beyond its least height, and the room round a picture's line.
 constexpr int kRowBorders = 10, kPictureRoom = 300;
 // What the estimates may miss at the foot of a page.
-constexpr int kPageMargin = 400;
+constexpr int kPageMargin = 800;
 // A table kept with its heading when it takes at most this part of a page.
 constexpr double kKeptTablePart = 0.85;
 
-int glyph_count(const std::string& text, std::size_t from, std::size_t to) {
-  int n = 0;
-  for (std::size_t i = from; i < to; ++i) n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
-
-// The lines that runs of text take on a width: every line break starts a line, a line
-// longer than the width wraps.
+// The lines that runs of text take on a width, wrapped as a word processor wraps them:
+// every line break starts a line, a word that does not fit the rest of a line goes to
+// the next, and a word longer than a whole line is broken.
 int line_count(const std::vector<Mv_RtfRun>& runs, int width, int& size) {
   size = 0;
-  double line = 0.0;
+  const double room = std::max(width, 200);
+  double line = 0.0;        // the line's width up to its last word
+  double pending = 0.0;     // spaces after that word
+  double word = 0.0;        // the word being read
   int lines = 1;
-  const int room = std::max(width, 200);
+  auto end_word = [&] {
+    if (word <= 0.0) return;
+    if (line > 0.0 && line + pending + word > room) {
+      ++lines;
+      line = 0.0;
+      pending = 0.0;
+    }
+    line += pending + word;
+    pending = 0.0;
+    while (line > room) {
+      line -= room;
+      ++lines;
+    }
+    word = 0.0;
+  };
   for (const Mv_RtfRun& run : runs) {
     if (run.is_picture) continue;
     size = std::max(size, run.format.size);
-    const double em = run.format.size * (run.format.bold ? kBoldEm : kPlainEm);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= run.text.size(); ++i) {
-      if (i < run.text.size() && run.text[i] != '\n') continue;
-      line += glyph_count(run.text, start, i) * em;
-      while (line > room) {
-        line -= room;
+    const double unit = run.format.size * kRounding / 1000.0;
+    const short* widths = run.format.bold ? kBoldWidths : kPlainWidths;
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(run.text[i]);
+      if ((c & 0xC0) == 0x80) continue;
+      if (c == '\n') {
+        end_word();
         ++lines;
+        line = pending = 0.0;
+      } else if (c == '\t') {
+        end_word();
+        pending = (std::floor((line + pending) / kTabStop) + 1.0) * kTabStop - line;
+      } else if (c == ' ') {
+        end_word();
+        pending += widths[0] * unit;
+      } else {
+        word += (c > ' ' && c < 0x7F ? widths[c - ' '] : kOtherWidth) * unit;
       }
-      if (i < run.text.size()) {
-        ++lines;
-        line = 0.0;
-      }
-      start = i + 1;
     }
   }
+  end_word();
   if (size == 0) size = 240;
   return lines;
 }
@@ -172,8 +211,9 @@ class Paginator {
     const Mv_RtfBlock& next = *blocks[i];
     if (is_row(next)) return h + blanks + table_start_height(i, room);
     if (!heading) return h;
-    if (next.style > 0) return h + blanks + kept_height(i, room);
-    return h + blanks + height[i];
+    // A heading goes with what follows it keeps: a paragraph with the table it
+    // introduces, a heading with its own.
+    return h + blanks + kept_height(i, room);
   }
 
   const std::vector<const Mv_RtfBlock*>& blocks;

@@ -1,6 +1,6 @@
 // The pages of a saved protocol, laid out before it is written: every paragraph and
-// table row gets a height that a word processor cannot exceed (exact line spacing, rows
-// of a least height that the estimated lines of their cells fill), and the text is
+// table row gets a height that a word processor does not exceed (exact line spacing,
+// the lines of a cell estimated by wide glyphs, rows kept whole), and the text is
 // broken into pages by breaks of its own, so that the contents can carry the page
 // numbers and a reader's word processor breaks the pages where the contents say.
 #pragma once
@@ -14,8 +14,7 @@ int mv_rtf_line_height(int size);
 // The height of a paragraph on a text width [twips]: its estimated lines at the exact
 // line height, or its tallest picture.
 int mv_rtf_paragraph_height(const Mv_RtfBlock& paragraph, int text_width);
-// The least height of a table row [twips], written with the row: its cell with the
-// most estimated lines.
+// The height of a table row [twips]: its cell with the most estimated lines.
 int mv_rtf_row_height(const Mv_RtfBlock& row);
 // The height of the paragraph that carries a page break in front of a table.
 inline constexpr int MV_RTF_BREAK_PARAGRAPH = 20;

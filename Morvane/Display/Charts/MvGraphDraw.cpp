@@ -353,6 +353,9 @@ void CGraph::draw_axis_titles(QPainter& dc) {
 
 void CGraph::draw_series(QPainter& dc) {
   dc.save();
+  // A chart of a fixed window shows the series inside it only (with room for the marks).
+  if (x_min_fixed != 0 || x_max_fixed != 0)
+    dc.setClipRect(QRect(plot_left - 4, plot_bottom - plot_height - 4, plot_width + 8, plot_height + 8));
   const bool flat_x = std::fabs(x_max - x_min) <= kTinyRange;
   const bool flat_y = std::fabs(y_max - y_min) <= kTinyRange;
   for (size_t n = 0; n < series.size(); ++n) {

@@ -76,7 +76,7 @@ void mv_protocol_chart_words(CGraph& chart, double p_d) {
     label(5, std::string("ULS target x P_d = ") + factor);
     std::swap(chart.series[3], chart.series[5]);
     std::swap(chart.colours[3], chart.colours[5]);
-    chart.colours[3] = mv_graph_rgb(200, 0, 0);
+    chart.colours[3] = mv_graph_rgb(128, 0, 160);
     chart.colours[5] = mv_graph_rgb(0, 0, 0);
   } else if (chart.series.size() == 3) {
     chart.title = "Criteria of the pushover: passed while 1 or more";
