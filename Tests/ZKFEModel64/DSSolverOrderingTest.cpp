@@ -305,7 +305,8 @@ TEST(DSSolverOrderingTest, NoOrderingNamedTakesNestedDissectionForLargeSystems) 
     int side, type, code;
     const char* report;
   };
-  for (const Case& c : {Case{80, 1, -1, " ordering            : Metis"}, Case{80, 0, -1, " ordering            : Metis"},
+  const char* const kMetis = " ordering            : Metis (multilevel nested dissection)";
+  for (const Case& c : {Case{80, 1, -1, kMetis}, Case{80, 0, -1, kMetis},
                         Case{80, 1, 4, " ordering            : ApproxMinimumDegree"},
                         Case{80, 3, -1, " ordering            : ApproxMinimumDegreeIncomplete"},
                         Case{20, 1, -1, " ordering            : ApproxMinimumDegree"}}) {
