@@ -14,7 +14,8 @@
 // matrix type 2 (CHOLMOD L L^T) and -2 (UMFPACK with the symmetric strategy); the block
 // solver as DSS_LLT and DSS_LDLT with blocks of 3 (one node), its analysis being the
 // block ordering and allocation, under its default ordering (approximate minimum degree)
-// and under METIS nested dissection and COLAMD; last the former kernel by block rows
+// and under METIS nested dissection and COLAMD, and with no ordering named (the front's
+// choice for the system); last the former kernel by block rows
 // next to the supernodal one on the METIS ordering (block matrix alone), and the
 // supernodal one with the given thread count forced, however loaded the machine (the
 // front takes only the threads free on it), and the supernodal one on the approximate
@@ -332,7 +333,7 @@ Times block_solver(const Csr& c, int type, int code, int runs) {
   for (int run = 0; run < runs; ++run) {
     DSSolver solver(&quiet);
     solver.initialize(0, type, 0);
-    solver.set_ordering(code);
+    if (code >= 0) solver.set_ordering(code);  // a negative code names none
     const SparseColumnMtx m{static_cast<uint32_t>(c.n), nullptr, c.ja.data(), c.ia.data(), 1, 1};
     double w = wall_now();
     solver.load_matrix(m, 3);
@@ -450,6 +451,7 @@ int main(int argc, char** argv) {
       std::snprintf(name, sizeof name, "LLT metis T=%d", threads);
       row(name, block_kernel(c, 1, 7, true, threads));
     } else if (c.n <= largest_block) {
+      row("DSS_LLT", block_solver(c, 1, -1, 1));
       row("DSS_LLT amd", block_solver(c, 1, 4, 1));
       row("DSS_LLT metis", block_solver(c, 1, 7, 1));
       row("DSS_LLT colamd", block_solver(c, 1, 8, 1));

@@ -52,6 +52,7 @@ int DSSolver::initialize(int, int type, int storage) {
   tracer->print_line("Sparse Direct initialized!");
   solver_type = type;
   storage_type = storage;
+  ordering_named = false;
   if (storage == 0)
     ordering_code = type <= 2 ? 4 : type <= 4 ? 5 : 0;
   else if (storage == 1)
@@ -65,7 +66,17 @@ int DSSolver::set_ordering(int code) {
     return 0;
   }
   ordering_code = code;
+  ordering_named = true;
   return 1;
+}
+
+// Approximate minimum degree leaves more fill than nested dissection on the graphs of
+// solids and frames once they have some thousands of nodes, and its cost grows faster;
+// below that both are cheap and minimum degree is as good.
+int DSSolver::ordering_for(int rows) const {
+  constexpr int kNestedDissectionRows = 5000;
+  if (ordering_named || storage_type != 0 || solver_type > 2 || ordering_code != 4) return ordering_code;
+  return rows >= kNestedDissectionRows ? 7 : ordering_code;
 }
 
 void DSSolver::take_copy(const SparseColumnMtx& m) {
@@ -178,10 +189,11 @@ int DSSolver::allocate() {
   const SparseConectivityMtxII& used = scalar_graph != nullptr ? *scalar_graph : *graph;
   long entries = 0;
   for (int r = 0; r < used.get_number_of_rows(); ++r) entries += used.row(r).count();
-  std::unique_ptr<Ordering> ordering = scalar_graph != nullptr ? make_order(*graph, ordering_code, nullptr, *tracer)
-                                                               : make_ordering(*graph, ordering_code, nullptr, *tracer);
+  const int code = ordering_for(block_rows);
+  std::unique_ptr<Ordering> ordering = scalar_graph != nullptr ? make_order(*graph, code, nullptr, *tracer)
+                                                               : make_ordering(*graph, code, nullptr, *tracer);
   if (ordering != nullptr && scalar_graph != nullptr)
-    ordering = expand_ordering(*scalar_graph, *ordering, block_size, ordering_code);
+    ordering = expand_ordering(*scalar_graph, *ordering, block_size, code);
   tracer->print_line(tracer->elapsed_text());
   tracer->print_line("Allocating block sparse matrix");
   static const int modes[] = {0, 1, 2, 0, 1, -1, 0};

@@ -416,6 +416,19 @@ TEST(MvEngineInputWriter, StepLengthOverAllNodes) {
                              "10.000000\nSTEP ID 2 to 100 "));
 }
 
+// The engine numbers the equations in Sloan's node order (a small skyline profile) from
+// the first step on, in a pushover and in the static analysis alike.
+TEST(MvEngineInputWriter, NodeOrderRequestedAheadOfTheSteps) {
+  WallProject p;
+  for (const int kind : {MV_ANALYSIS_YNEG_EXCPOS_TRI, MV_ANALYSIS_STATIC}) {
+    SCOPED_TRACE(kind);
+    p.set_kind(kind);
+    const std::string text = p.write();
+    EXPECT_EQ(count(text, "\nSET OPTIMIZE SLOAN\n ;\n"), 1u);
+    EXPECT_LT(text.find("SET OPTIMIZE"), text.find("\nSTEP ID "));
+  }
+}
+
 TEST(MvEngineInputWriter, NegativeYWritesDofTwoNegated) {
   WallProject p;
   p.set_kind(MV_ANALYSIS_YNEG_EXCPOS_TRI);

@@ -296,6 +296,49 @@ TEST(DSSolverOrderingTest, SetOrderingKeepsTheCodeItRefuses) {
   }
 }
 
+// Without an ordering named the complete factorisations of large systems take nested
+// dissection; a named ordering, also the default's own code, is kept, and small systems
+// keep approximate minimum degree. The grid Laplacian of 80 x 80 nodes (one dof each)
+// solves to x(i) = 1 whichever ordering was taken.
+TEST(DSSolverOrderingTest, NoOrderingNamedTakesNestedDissectionForLargeSystems) {
+  struct Case {
+    int side, type, code;
+    const char* report;
+  };
+  const char* const kMetis = " ordering            : Metis (multilevel nested dissection)";
+  for (const Case& c : {Case{80, 1, -1, kMetis}, Case{80, 0, -1, kMetis},
+                        Case{80, 1, 4, " ordering            : ApproxMinimumDegree"},
+                        Case{80, 3, -1, " ordering            : ApproxMinimumDegreeIncomplete"},
+                        Case{20, 1, -1, " ordering            : ApproxMinimumDegree"}}) {
+    SCOPED_TRACE(std::to_string(c.side) + " type " + std::to_string(c.type) + " code " + std::to_string(c.code));
+    const int n = c.side * c.side;
+    LowerWithValues lower(Dense{});
+    lower.n = n;
+    std::vector<double> b(static_cast<size_t>(n), 0.0);
+    for (int j = 0; j < n; ++j) {
+      const int x = j % c.side;
+      const int neighbours[] = {j, x + 1 < c.side ? j + 1 : -1, j + c.side < n ? j + c.side : -1};
+      for (int i : neighbours) {
+        if (i < 0) continue;
+        lower.rows.push_back(i);
+        lower.values.push_back(i == j ? 4.0 : -1.0);
+      }
+      lower.starts.push_back(static_cast<int>(lower.rows.size()));
+      // Row sums of the Laplacian: 4 less one for each neighbour.
+      b[static_cast<size_t>(j)] = 4.0 - (x > 0) - (x + 1 < c.side) - (j >= c.side) - (j + c.side < n);
+    }
+    TextTracer tracer;
+    std::unique_ptr<DSSolver> solver = loaded(tracer, lower, c.type, 1, c.code);
+    ASSERT_EQ(solver->allocate(), 1) << tracer.text;
+    EXPECT_NE(tracer.text.find(std::string(c.report) + "\n"), std::string::npos) << tracer.text;
+    if (c.type == 3) continue;
+    ASSERT_EQ(solver->factorize(), 1);
+    std::vector<double> x(static_cast<size_t>(n), 0.0);
+    ASSERT_EQ(solver->solve(x.data(), b.data()), 1);
+    for (int i = 0; i < n; i += 97) EXPECT_NEAR(x[static_cast<size_t>(i)], 1.0, 1e-11) << "x(" << i + 1 << ")";
+  }
+}
+
 // ---- conjugate gradients ----
 
 struct CgCase {

@@ -109,6 +109,7 @@ class Writer {
     vertical_loads();
     horizontal_loads();
     solution_settings();
+    node_order();
     load_displacement_monitors();
     result_monitors();
     if (pushover) pushover_block();
@@ -616,6 +617,12 @@ class Writer {
     put("\n");
     put(text_of(st.get_best_iteration_text()));
   }
+
+  // The engine numbers the equations in the node order of the derivation, whose profile
+  // grows with the building; Sloan's order keeps the profile, and with it the skyline
+  // factorisation, small (the graph includes the rigid links, so it is recomputed at each
+  // set-up rather than once).
+  void node_order() { put("\nSET OPTIMIZE SLOAN\n ;\n"); }
 
   void load_displacement_monitors() {
     const int T = src.get_top_master_node();

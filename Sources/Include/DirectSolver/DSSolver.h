@@ -223,6 +223,9 @@ class DSSolver {
   int get_solver_type() const { return solver_type; }
   bool has_block_matrix() const { return factor != nullptr; }
   int get_ordering_code() const { return ordering_code; }
+  // The ordering the allocation takes for a graph of `block_rows` rows: the named one, or
+  // without a name, nested dissection for large complete factorisations.
+  int ordering_for(int block_rows) const;
 
  private:
   int conjugate_gradients(const double* b, double* x, double epsilon, int max_iterations, bool preconditioned);
@@ -246,5 +249,6 @@ class DSSolver {
   int block_size = 3, block_rows = 0, neq = 0;
   std::vector<double> diagonal;  // type 5
   int ordering_code = 4;
+  bool ordering_named = false;  // set_ordering was called since initialize
   bool skyline_allocated = false;
 };
