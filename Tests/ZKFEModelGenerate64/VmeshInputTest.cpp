@@ -250,6 +250,32 @@ TEST_F(VmeshInputTest, CurveClausesSetTheirFields) {
   EXPECT_NE(shown().find("Curve smearing not supported in this version"), std::string::npos);
 }
 
+// A quadratic mesh cannot give node parameters, tangents or normals of a master or slave
+// entity of any kind: each asked output bit is dropped with its warning.
+TEST_F(VmeshInputTest, CoupledFacesDropTheNodeOutputOfQuadraticMeshes) {
+  struct Case {
+    const char* what;
+    const char* input;  // after the square
+  };
+  const Case cases[] = {
+      {"slave surface", "SURFACE 1 CURVE 1 2 3 4 SLAVE"},
+      {"master patch", "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 4 -3 -2 MASTER"},
+      {"slave shell", "SURFACE 1 CURVE 1 2 3 4\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 4 -3 -2 SLAVE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    block(std::string(kSquare) + c.input, "-k 2 -p 7");
+    EXPECT_EQ(vmesh_settings.o.output_spec, 0);
+    for (const char* text : {"Node parameters output not supported for quadratic meshes with master or slave curves",
+                             "Node tangent output not supported for quadratic meshes with master or slave curves",
+                             "Node normal output not supported for quadratic meshes with master or slave curves"})
+      EXPECT_NE(shown().find(text), std::string::npos) << text << "\n" << shown();
+  }
+  // A linear mesh keeps them.
+  block(std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4 SLAVE", "-k 1 -p 7");
+  EXPECT_EQ(vmesh_settings.o.output_spec, 7);
+}
+
 TEST_F(VmeshInputTest, SurfaceStatementsBuildTheirNets) {
   struct Case {
     const char* what;
