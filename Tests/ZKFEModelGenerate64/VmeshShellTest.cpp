@@ -591,6 +591,21 @@ TEST_F(VmeshShellTest, RemovalTakesTheShellOutOfEverythingItWasLinkedTo) {
   EXPECT_EQ(block(kSquare + "SHELL 6 " + kInner, "-n 0 0 0 0 5 0 0").number, 3216);
 }
 
+// A removed shell gives its boundary curves back (no other face bounds curves 5-8, so
+// they no longer drive the mesh size), and a removed patch leaves no shell naming it
+// among its coinciding patches.
+TEST_F(VmeshShellTest, RemovedFacesReleaseCurvesAndCoincidingShells) {
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nREMOVE SHELL 1").number, -1) << shown();
+  for (int c : {5, 6, 7, 8}) EXPECT_EQ(vmesh_get_curve_by_id(c)->size_driven, 0) << "curve " << c;
+  ASSERT_EQ(block(kSquare + "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 5 6 -7 -8\nSHELL 1 " + kInner +
+                  " COINCIDE PATCH 7\nREMOVE PATCH 7")
+                .number,
+            -1)
+      << shown();
+  ASSERT_EQ(vmesh_get_patch_by_id(7), nullptr);
+  if (const vmesh_shell_rec* h = vmesh_get_shell_by_id(1)) EXPECT_EQ(h->coincide_patches, nullptr);
+}
+
 // The record of shell 1 of the statement below, as the layout has it, for a stream version.
 Bytes shell_record(const vmesh_shell_rec* h, int version) {
   Bytes r;
