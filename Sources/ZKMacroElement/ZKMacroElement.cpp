@@ -319,7 +319,9 @@ void ZKMacroElement::output_elemprop(int element_id, const char* list_name) {
   ZKFEModel& model = current_model();
   if (FE_Model_Ptr.get() != &model) throw_zk(ZKException, 303, "model == FE_Model_Ptr");
   ZKFEModelGenerate& gen = generator_of(model);
-  // The list files the element once and the current element property in its companion.
+  // The list files the element once and the current element property, the element's
+  // group, in its companion.
+  if (const int g = group_id.get_ref_id(); g != 0) set_vmesh_static_fem_data(element_id, g, 0);
   if (gen.prop_generation == 2) {
     const CString list = formatted(gen.name_formats[FMT_MELEMENT_ELEMENTS], user_id());
     zelto_add_elem_to_selection(element_id, list.GetString());
