@@ -288,7 +288,9 @@ int vmesh_bisect_curve_uv_box(vmesh_curve_rec* c, const vmesh_surface_rec* s, do
   if (bisection_depth >= bisection_limit) {
     const double wa = vmesh_get_curve_weight(c, a), wb = vmesh_get_curve_weight(c, b);
     const double lo = std::min(std::fabs(wa), std::fabs(wb)), hi = std::max(std::fabs(wa), std::fabs(wb));
-    if (hi <= 1.5 * lo) return vmesh_project_curve_point_to_surface(c, s, m, tol, box);
+    // A weight that vanishes never comes within the ratio: the depth is bounded anyway.
+    if (hi <= 1.5 * lo || bisection_depth >= bisection_limit + 30)
+      return vmesh_project_curve_point_to_surface(c, s, m, tol, box);
   }
   ++bisection_depth;
   const int ok = vmesh_bisect_curve_uv_box(c, s, a, m, tol, box) != 0 &&
