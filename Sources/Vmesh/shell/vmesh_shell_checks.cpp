@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_error.h"
