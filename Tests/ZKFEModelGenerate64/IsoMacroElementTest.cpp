@@ -183,6 +183,20 @@ TEST_F(IsoMacroElementTest, QuadCornerAndSideListsFollowTheNodeNames) {
   EXPECT_EQ(ids("w_AllNodes").size(), 12u);
 }
 
+// Without automatic properties the ELEMPROP list still files each element's group (here
+// 5) in its companion list.
+TEST_F(IsoMacroElementTest, ElementListFilesTheGroupOfEachElement) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKGenTestQuad4\"\nELEMENT GROUP ID 5 TYPE 1\n"
+                "MACRO_JOINT COORDINATES 1 3 2 2 0 2 3 0 0 4 3 0\n"
+                "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD DIVISION 3 GROUP 5 "
+                "ELEMPROP \"w\" EXECUTE\n")
+                .number,
+            -1);
+  EXPECT_EQ(ids("w"), std::vector<int>({1, 2, 3}));
+  const CString companion = CString("w") + generator().group_suffix;
+  EXPECT_EQ(ids(companion.GetString()), std::vector<int>({5, 5, 5}));
+}
+
 TEST_F(IsoMacroElementTest, AutomaticPropertiesGoToTheMacroElementLists) {
   ASSERT_EQ(run(head(2, "ZKGenTestQuad4") +
                 "VMESH_EXPAND_SELECTIONS PROP_GENERATION AUTOMATIC\n"

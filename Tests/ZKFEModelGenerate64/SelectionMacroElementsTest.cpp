@@ -170,7 +170,7 @@ TEST_F(SelectionMacroElementsTest, OverlaysDuplicateElementsOnTheirNodes) {
 // Each overlaid element files its group in the companion list of its output list.
 TEST_F(SelectionMacroElementsTest, OverlaidElementsFileTheirGroupWithTheList) {
   ASSERT_EQ(run(std::string(kQuads) +
-                "MACRO_ELEMENT 1 GENERATE \"ZKOverlayElementSelection\" SOURCE_ELEMPROP \"S\" GROUP 2 "
+                "MACRO_ELEMENT 1 GENERATE \"ZKOverlayElementSelection\" SOURCE_ELEMPROP \"S\" SOURCE_GROUP 1 GROUP 2 "
                 "ELEMPROP \"LAYER\" EXECUTE\n")
                 .number,
             -1);
