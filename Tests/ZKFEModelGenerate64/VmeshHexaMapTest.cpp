@@ -232,7 +232,7 @@ TEST_F(VmeshHexaMap, BoxBlockFillsTheBoxWithGridNodesWhateverTheFaceNumbering) {
 
 // Asked for neighbours, every hexahedron links each interior face with the hexahedron
 // across it (both records); with degree-3 elements each interior face gets one centre
-// node, at the face's centre, held by both hexahedra. A 2 x 2 x 2 block has 12 interior
+// node, held by both hexahedra. A 2 x 2 x 2 block has 12 interior
 // faces.
 TEST_F(VmeshHexaMap, NeighboursAndInteriorFaceCentresOfTheBlock) {
   build(2, 2, 2, [](double a, double b, double c, double p[3]) { p[0] = a, p[1] = 2 * b, p[2] = 3 * c; }, kPlain);
@@ -255,23 +255,17 @@ TEST_F(VmeshHexaMap, NeighboursAndInteriorFaceCentresOfTheBlock) {
       auto* o = static_cast<vmesh_hexa_rec*>(h->side[s]->elem);
       // The neighbour holds the four nodes of this side and links back.
       std::set<vmesh_node_rec*> face;
-      double centre[3] = {};
-      for (int n : kSide[s]) {
-        face.insert(h->node[n]);
-        for (int x = 0; x < 3; ++x) centre[x] += h->node[n]->point[x] / 4;
-      }
+      for (int n : kSide[s]) face.insert(h->node[n]);
       for (vmesh_node_rec* n : face) EXPECT_NE(std::find(o->node, o->node + 8, n), o->node + 8);
       bool back = false;
       for (vmesh_elem_link_rec* l : o->side) back = back || (l != nullptr && l->elem == h);
       EXPECT_TRUE(back) << "hexahedron " << e << " side " << s;
-      // The face's centre node, shared by both.
-      vmesh_node_rec* c = nullptr;
-      for (vmesh_node_rec* m : h->face_node)
-        if (m != nullptr && std::fabs(m->point[0] - centre[0]) + std::fabs(m->point[1] - centre[1]) +
-                                    std::fabs(m->point[2] - centre[2]) < 1e-12)
-          c = m;
+      // The face's centre node (placed with the other centre nodes later), held by both
+      // hexahedra in the slot of the side: K- and K+, J- and J+, I+ and I- face each other.
+      constexpr int kOpposite[6] = {1, 0, 4, 5, 2, 3};
+      vmesh_node_rec* c = h->face_node[s];
       ASSERT_NE(c, nullptr) << "hexahedron " << e << " side " << s;
-      EXPECT_NE(std::find(o->face_node, o->face_node + 6, c), o->face_node + 6);
+      EXPECT_EQ(o->face_node[kOpposite[s]], c) << "hexahedron " << e << " side " << s;
       centres.insert(c);
     }
   }
