@@ -829,7 +829,9 @@ TEST_F(BeamBarConsoleTest, SectionPointsLieAtTheirCellCentres) {
   const Case cases[] = {
       {"beam-bar", cantilever(2, 1, 2, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", "SET LINEAR", "", "", request), {g2, -g2},
        2, 2},
-      {"beam-brick", beam_brick_cantilever(1, "", "", 8).text + request, {g3, 0.0, -g3}, 2, 8},
+      // The eight-node brick has four tip nodes, 13 to 16: one carries the load.
+      {"beam-brick", beam_brick_cantilever(1, "  LOAD SIMPLE NODE 13 DOF 3 VALUE -0.01", "", 8).text + request,
+       {g3, 0.0, -g3}, 2, 8},
   };
   auto centres = [](int n) {
     std::vector<double> c;
