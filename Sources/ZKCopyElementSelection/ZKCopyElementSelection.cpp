@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "Vmesh/zelto_interface.h"
 #include "ZKCopyElementSelection/ZKSelectionMacroSupport.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -250,7 +251,10 @@ int ZKCopyElementSelection::generate_elements(ZKFEModel* model, int copy, RM& T,
       sid.group_id.attach_id(tg);
       sid.attach_id(p);
       generated_elements.AddF(sid);
-      if (elem_prop.GetLength() > 0) output_elemprop(ref, elem_prop.GetString());
+      if (elem_prop.GetLength() > 0) {
+        set_vmesh_static_fem_data(ref, model->element_groups(tg).group_id.get_ref_id(), 0);
+        output_elemprop(ref, elem_prop.GetString());
+      }
       for (int node : nodes)
         for (size_t k = 0; k < lists.size(); ++k)
           for (int i = 1; i <= lists[k]->GetSize(); ++i) {

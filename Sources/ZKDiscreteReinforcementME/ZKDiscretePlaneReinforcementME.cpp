@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "ZKCopyElementSelection/ZKSelectionMacroSupport.h"
@@ -20,6 +22,7 @@
 #include "ZKOutputRegister/ZKLoadCaseNodeItems.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
@@ -95,6 +98,12 @@ Point cross(const Point& a, const Point& b) {
 }
 double norm(const Point& a) { return std::sqrt(dot(a, a)); }
 
+CString formatted(const CString& format, int a, int b) {
+  char text[512];
+  std::snprintf(text, sizeof text, format.GetString(), a, b);
+  return CString(text);
+}
+
 }  // namespace
 
 void ZKDiscretePlaneReinforcementME::Serialize(CArchive& ar) {
@@ -161,14 +170,20 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
   if (saved_mode == 2) gen->prop_generation = 0;
   std::vector<std::unique_ptr<ZKMasterSlaveNodes>> ties;
 
-  // Every node of this macro-element with its position, to find shared cut points.
+  // Every node of this macro-element by its position: a cut point finds the node already
+  // made at the same coordinates (equal up to rounding), never one merely close to it.
   std::vector<std::pair<Point, int>> made;
-  auto find_node = [&](const Point& x) {
-    for (const auto& [p, at] : made) {
-      const double tol = std::max(ext, std::fabs(minimum_node_distance) > 1e-10 ? minimum_node_distance : 0.0);
-      if (std::fabs(p[0] - x[0]) <= tol && std::fabs(p[1] - x[1]) <= tol && std::fabs(p[2] - x[2]) <= tol)
-        return at;
+  auto same_key = [](const Point& a, const Point& b) {
+    for (int i = 0; i < 3; ++i) {
+      const double x = a[i], y = b[i];
+      if (std::fabs(x) < 2.2250738585072014e-303 && std::fabs(y) < 2.2250738585072014e-303) continue;
+      if (std::fabs(x - y) > (std::fabs(x) + std::fabs(y)) * 2.220446049250313e-13) return false;
     }
+    return true;
+  };
+  auto find_node = [&](const Point& x) {
+    for (const auto& [p, at] : made)
+      if (same_key(p, x)) return at;
     return 0;
   };
 
@@ -189,6 +204,8 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
       at = zk_macro_output_node(*model, ref, P[k][0], P[k][1], P[k][2]);
       mapped.attach_id(at);
       node_flags(k) &= ~1u;
+      if (k <= node_props.GetSize() && node_props(k) >= 1 && node_props(k) <= node_prop_names.GetSize())
+        output_nodeprop(ref, node_prop_names(node_props(k)).GetString());
     }
     if (find_node(P[k]) == 0) made.push_back({P[k], at});
   }
@@ -408,7 +425,7 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         }
         std::stable_sort(order.begin(), order.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        auto triangle = [&](int a, int b, int c, const Point& pa, const Point& pb, const Point& pc) {
+        auto triangle = [&](int a, int b, int c, const Point& pa, const Point& pb, const Point& pc, int start) {
           if (0.5 * norm(cross(sub(pb, pa), sub(pc, pa))) < ext * ext) return;
           const int ref = model->element_groups(plane_group).elements_map.generate_next_ref_id(0, 1);
           const int ids[3] = {model->nodes(a).node_id.get_ref_id(), model->nodes(b).node_id.get_ref_id(),
@@ -419,10 +436,17 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
           sid.attach_id(p);
           generated_elements.AddF(sid);
           if (elem_prop.GetLength() > 0) output_elemprop(ref, elem_prop.GetString());
+          // Automatic names: the element and the polygon node that starts it, per plane.
+          if (saved_mode == 2) {
+            gen->prop_generation = 2;
+            output_elemprop(ref, nullptr, plane);
+            output_nodeprop(ids[start], nullptr, plane);
+            gen->prop_generation = 0;
+          }
         };
         if (q == 3) {
           triangle(cut[order[0].second], cut[order[1].second], cut[order[2].second], cut_points[order[0].second],
-                   cut_points[order[1].second], cut_points[order[2].second]);
+                   cut_points[order[1].second], cut_points[order[2].second], 0);
           continue;
         }
         int centre = find_node(C);
@@ -434,10 +458,22 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         }
         for (int k = 0; k < q; ++k) {
           const int a = order[k].second, b = order[(k + 1) % q].second;
-          triangle(centre, cut[a], cut[b], C, cut_points[a], cut_points[b]);
+          triangle(centre, cut[a], cut[b], C, cut_points[a], cut_points[b], 1);
         }
       }
     }
+  }
+
+  // The principal nodes under their plane-reinforcement names (macro-element, macro node).
+  if (saved_mode == 1 || saved_mode == 2) {
+    gen->prop_generation = 0;
+    for (int k = 1; k <= m; ++k) {
+      const int node = static_cast<int>(gen->macro_nodes_model_nodes(std::abs(static_cast<int>(principal_nodes(k)))));
+      const CString list =
+          formatted(gen->name_formats[FMT_BAR_REINF_PRINCIPAL_NODES], user_id(), principal_nodes(k).get_ref_id());
+      ZKMacroElement::output_nodeprop(model->nodes(node).node_id.get_ref_id(), list.GetString());
+    }
+    gen->prop_generation = saved_mode == 2 ? 0 : saved_mode;
   }
 
   // The load case of the ties, also when nothing was generated.
@@ -457,6 +493,21 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
   ties.clear();
   copy_process_flag_to_load_case(load_case);
   load_case_id = lid;
+  // The plane's group names the load case of its ties.
+  if (plane_group >= 1 && plane_group <= model->element_groups.GetSize()) {
+    ZKElementGroup& group = model->element_groups(plane_group);
+    auto* note = new (std::nothrow) SId<int, int, ZKLoadCase>;
+    if (note == nullptr) throw_zk(ZKAllocExc, 401);
+    *note = lid;
+    const int at = group.data_list.FindNoteF(ZK_ASSOCIATED_LC_ID, 0, 0, 0, 0);
+    if (at > 0) {
+      group.data_list(at) = note;
+    } else {
+      group.data_list.SetSize(group.data_list.GetSize() + 1, -1);
+      group.data_list(group.data_list.GetSize()) = note;
+      group.data_list(group.data_list.GetSize()).data_note(ZK_ASSOCIATED_LC_ID);
+    }
+  }
 
   zk_register_load_case_node_item(model->output_register, "MASTER_SLAVE_NODES");
   bar_nodes.SetSize(static_cast<int>(made.size()), -1);

@@ -80,8 +80,9 @@ int ZKElementGroup::is_not_yet_constructed_group(double time) const {
 // ---------------------------------------------------------------------------------
 // Element type and dof keys.
 
-int ZKElementGroup::number_of_nodes() const {
-  return elements.GetSize() > 0 ? elements(1).incidences.GetSize() : 0;
+int ZKElementGroup::number_of_nodes(ZKFEModel* model) const {
+  ZKElementType* type = get_element_type(model);
+  return type != nullptr ? type->number_of_nodes : 0;
 }
 
 ZKElementType* ZKElementGroup::get_element_type(ZKFEModel* model) const {
@@ -148,12 +149,12 @@ void ZKElementGroup::Serialize(CArchive& ar) {
 // ---------------------------------------------------------------------------------
 // Echo and label.
 
-void ZKElementGroup::write(ZKFEModel*) const {
+void ZKElementGroup::write(ZKFEModel* model) const {
   std::ostream& out = *ZKZeltoStreams::zkout_ptr();
   out << "\nGroup Mat. EType Nodes   D   LD   CD  LCD             Name\n";
   CString text;
   text.Format("\n%5i%5i%5i%5i%10s", static_cast<int>(group_id), static_cast<int>(material),
-              static_cast<int>(element_type), number_of_nodes(), name.GetString());
+              static_cast<int>(element_type), number_of_nodes(model), name.GetString());
   out << text.GetString();
 }
 

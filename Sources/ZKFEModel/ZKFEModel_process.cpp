@@ -456,6 +456,9 @@ int ZKFEModel::process_zelto_format() {
 
 void ZKFEModel::process(int format) {
   FE_Model_Ptr.set(this);
+  // No operating-system check here: the release requirement (5.1 with service pack 3)
+  // names a Windows version with no Linux counterpart, and a too old system already
+  // fails at load time on the C library's symbol versions.
   if (debug_mode == 0) write_banner();
   if (format == INPUT_FORMAT_ZELTO && ZKZeltoStreams::zkinp_ptr() != nullptr) {
     zkinp.set_comment("/*", "*/");

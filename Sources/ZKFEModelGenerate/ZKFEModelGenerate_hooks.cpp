@@ -128,8 +128,13 @@ int ZKFEModelGenerate::run_model_load_step(ZKStep*, ZKStepLoadCases* cases,
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   const CString label = model->label();
   model->check_throw_debug_exception(1, ZKFEModelGenerate::GetThisClass(), label.GetString());
+  static int32_t local_coords_id = -1;
   for (int i = 1; i <= macro_elements.GetSize(); ++i)
-    if (ZKMacroElement* me = macro_elements(i)) me->generate_elements(model);
+    if (ZKMacroElement* me = macro_elements(i)) {
+      me->generate_elements(model);
+      zk_macro_ensure_output_attr(*model, "LOCAL_COORDS_SYSTEM", "ELEMENTS", "ZKData_LOCAL_COORDS_SYSTEM",
+                                  local_coords_id);
+    }
   for (int i = 1; i <= selections.GetSize(); ++i)
     if (selections(i).list_index < 1) selections(i).generate_list(model, this);
   model->check_throw_debug_exception(2, ZKFEModelGenerate::GetThisClass(), label.GetString());

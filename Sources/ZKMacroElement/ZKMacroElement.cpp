@@ -70,6 +70,24 @@ int zk_macro_add_to_named_list(ZKFEModel& model, const char* name, int id, int u
   return zelto_add_selection_id(name, id, unique);
 }
 
+void zk_macro_ensure_output_attr(ZKFEModel& model, const char* name, const char* location, const char* class_name,
+                                 int32_t& cached) {
+  const int found = model.output_register.find_data_attr(name, location, cached, 0);
+  if (found >= 1) {
+    cached = found;
+    return;
+  }
+  ZKObject* created = ZKObject::create_object_of_kind(class_name, ZKDataAttr::GetThisClass(), 1);
+  auto* attr = dynamic_cast<ZKDataAttr*>(created);
+  if (attr == nullptr) {
+    delete created;
+    return;
+  }
+  int id = 0;
+  model.output_register.register_data(attr, id, nullptr, nullptr, 1);
+  cached = id;
+}
+
 ZKMacroElement::ZKMacroElement(const ZKMacroElement& src) : ZKData(src) { *this = src; }
 
 ZKMacroElement& ZKMacroElement::operator=(const ZKMacroElement& src) {
@@ -285,37 +303,77 @@ void ZKMacroElement::check() {
 
 void ZKMacroElement::output_nodeprop(int node_id, const char* list_name) {
   ZKFEModel& model = current_model();
+  if (FE_Model_Ptr.get() != &model) throw_zk(ZKException, 303, "model == FE_Model_Ptr");
   ZKFEModelGenerate& gen = generator_of(model);
   const int m = gen.prop_generation;
   const bool named = list_name != nullptr && *list_name != '\0';
   if (m == 0 || (m == 1 && named)) {
-    zk_macro_add_to_named_list(model, list_name, node_id, 1);
+    zelto_add_node_to_selection(node_id, list_name);
     return;
   }
   const CString list = formatted(gen.name_formats[FMT_MELEMENT_NODES], user_id());
-  zk_macro_add_to_named_list(model, list.GetString(), node_id, 1);
+  zelto_add_node_to_selection(node_id, list.GetString());
 }
 
 void ZKMacroElement::output_elemprop(int element_id, const char* list_name) {
   ZKFEModel& model = current_model();
+  if (FE_Model_Ptr.get() != &model) throw_zk(ZKException, 303, "model == FE_Model_Ptr");
   ZKFEModelGenerate& gen = generator_of(model);
+  // The list files the element once and the current element property, the element's
+  // group, in its companion.
+  if (const int g = group_id.get_ref_id(); g != 0) set_vmesh_static_fem_data(element_id, g, 0);
   if (gen.prop_generation == 2) {
     const CString list = formatted(gen.name_formats[FMT_MELEMENT_ELEMENTS], user_id());
-    zk_macro_add_to_named_list(model, list.GetString(), element_id, 1);
+    zelto_add_elem_to_selection(element_id, list.GetString());
     return;
   }
-  zk_macro_add_to_named_list(model, list_name, element_id, 1);
+  zelto_add_elem_to_selection(element_id, list_name);
 }
+
+namespace {
+
+// The result attributes a generated mesh needs, and their module-wide cached indices.
+struct MeshAttr {
+  const char* name;
+  const char* location;
+  const char* class_name;
+};
+constexpr MeshAttr kMeshAttrs[] = {
+    {"REFERENCE_NODAL_COORDINATES", "NODES", "ZKData_REFERENCE_NODAL_COORDINATES"},
+    {"CURRENT_NODAL_COORDINATES", "NODES", "ZKData_CURRENT_NODAL_COORDINATES"},
+    {"REFERENCE_BORDER_COORDINATE", "NODES", "ZKData_REFERENCE_BORDER_COORDINATE"},
+    {"ELEMENT_INCIDENCES", "ELEMENTS", "ZKData_ELEMENT_INCIDENCES"},
+    {"ELEMENT_MATERIAL_TYPES", "ELEMENTS", "ZKData_ELEMENT_MATERIAL_TYPES"},
+    {"IP_COORDINATES", "ELEMENT_IPS", "ZKData_IP_COORDS"},
+    {"REFERENCE_IP_COORDINATES", "ELEMENT_IPS", "ZKData_REFERENCE_IP_COORDS"},
+    {"DISPLACEMENTS_AT_IPS", "ELEMENT_IPS", "ZKData_DISPLACEMENTS_AT_IPS"},
+    {"ELEMENT_OUTPUT_OPTIONS", "ELEMENTS", "ZKData_ELEMENT_OUTPUT_OPTIONS"},
+};
+int32_t mesh_attr_ids[sizeof(kMeshAttrs) / sizeof(kMeshAttrs[0])] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+}  // namespace
 
 int ZKMacroElement::generate_elements(ZKFEModel* model) {
   if (model == nullptr) return 0;
+  for (size_t k = 0; k < sizeof(kMeshAttrs) / sizeof(kMeshAttrs[0]); ++k)
+    zk_macro_ensure_output_attr(*model, kMeshAttrs[k].name, kMeshAttrs[k].location, kMeshAttrs[k].class_name,
+                                mesh_attr_ids[k]);
   ZKFEModelGenerate& gen = generator_of(*model);
   const int m = gen.prop_generation;
   if (m == 1 || m == 2)
-    for (int i = 1; i <= generated_nodes.GetSize(); ++i) output_nodeprop(generated_nodes(i).get_ref_id(), nullptr);
-  if (m == 2)
-    for (int i = 1; i <= generated_elements.GetSize(); ++i)
-      output_elemprop(generated_elements(i).get_ref_id(), nullptr);
+    for (int i = 1; i <= generated_nodes.GetSize(); ++i) {
+      const int u = generated_nodes(i).get_ref_id();
+      set_vmesh_static_fem_data(u, 0, 0);
+      output_nodeprop(u, nullptr);
+    }
+  if (m == 2) {
+    const int g = group_id.get_ref_id();
+    for (int i = 1; i <= generated_elements.GetSize(); ++i) {
+      const int u = generated_elements(i).get_ref_id();
+      set_vmesh_static_fem_data(u, g, 0);
+      output_elemprop(u, nullptr);
+    }
+  }
   if (elem_prop.GetLength() > 0) {
     const CString all = elem_prop + "_AllNodes";
     for (int i = 1; i <= generated_nodes.GetSize(); ++i)

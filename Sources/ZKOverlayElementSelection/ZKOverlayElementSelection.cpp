@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Vmesh/zelto_interface.h"
 #include "ZKCopyElementSelection/ZKSelectionMacroSupport.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -146,7 +147,10 @@ int ZKOverlayElementSelection::generate_elements(ZKFEModel* model, int depth, in
       sid.group_id.attach_id(tg);
       sid.attach_id(p);
       generated_elements.AddF(sid);
-      if (elem_prop.GetLength() > 0) output_elemprop(ref, elem_prop.GetString());
+      if (elem_prop.GetLength() > 0) {
+        set_vmesh_static_fem_data(ref, model->element_groups(tg).group_id.get_ref_id(), 0);
+        output_elemprop(ref, elem_prop.GetString());
+      }
     }
     if (depth < copy_count) {
       ZKOverlayElementSelection next(*this);

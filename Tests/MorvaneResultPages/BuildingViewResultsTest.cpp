@@ -452,16 +452,38 @@ TEST_F(BuildingViewResults, SettingsDialogEditsTheScaleRowsAndColoursLive) {
   click(dialog.defaults);
   EXPECT_TRUE(dialog.isVisible()) << "Default leaves the dialog open";
   EXPECT_FLOAT_EQ(view->scene.draw_objects.wall_color.r, 0.9f);
-  // The walls' swatch shows the restored colour inside its black outline.
+  // The walls' swatch shows the restored colour (0.9 truncated to 229) inside its black
+  // outline.
   const Mv_Color3& wall = view->scene.draw_objects.wall_color;
   const QImage swatch = dialog.swatch_colours[1]->grab().toImage();
-  EXPECT_EQ(swatch.pixel(swatch.width() / 2, swatch.height() / 2), QColor::fromRgbF(wall.r, wall.g, wall.b).rgb());
+  const auto byte = [](float c) { return static_cast<int>(c * 255.0f); };
+  EXPECT_EQ(swatch.pixel(swatch.width() / 2, swatch.height() / 2),
+            QColor(byte(wall.r), byte(wall.g), byte(wall.b)).rgb());
   EXPECT_EQ(swatch.pixel(0, 0), QColor(Qt::black).rgb());
   EXPECT_DOUBLE_EQ(view->scene.draw_objects.node_radius, 0.04);
   EXPECT_EQ(view->scene.info_rows[5], 1);
   EXPECT_EQ(view->scene.user_deformation_scale, 0);
   EXPECT_FALSE(dialog.user_scale->isChecked());
   EXPECT_TRUE(dialog.quantities[10]->isChecked());
+}
+
+// The colour page: the background alone on top, the building's three colours in the
+// group "Topology view settings", the mesh's colours and sizes in "Mesh view settings".
+// A swatch shows each component as its single-precision product with 255 truncated
+// (0.5 as 127, 0.9 as 229).
+TEST_F(BuildingViewResults, ColourPageGroupsItsSettingsAndTruncatesTheShownBytes) {
+  view->scene.draw_objects.element_color = {0.5f, 0.9f, 1.0f};
+  Mv_OpenGLSettings_Dialog dialog(*view, true);
+  EXPECT_EQ(dialog.swatch_colours[6]->color, QColor(127, 229, 255));
+  ASSERT_NE(dialog.topology_group, nullptr);
+  ASSERT_NE(dialog.mesh_group, nullptr);
+  EXPECT_EQ(dialog.topology_group->title(), QString("Topology view settings"));
+  EXPECT_EQ(dialog.mesh_group->title(), QString("Mesh view settings"));
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(dialog.topology_group->isAncestorOf(dialog.swatches[k]), k >= 1 && k <= 3) << k;
+    EXPECT_EQ(dialog.mesh_group->isAncestorOf(dialog.swatches[k]), k >= 4) << k;
+  }
+  for (QLineEdit* field : dialog.sizes) EXPECT_TRUE(dialog.mesh_group->isAncestorOf(field));
 }
 
 // The size fields take what is typed through the number normaliser: a decimal comma

@@ -50,6 +50,19 @@ ZK_TEST_PLUGIN_ELEMENT(ZKTestQuad4_2D)
 ZK_TEST_PLUGIN_ELEMENT(ZKTestTruss2_3D)
 ZK_TEST_PLUGIN_ELEMENT(ZKTestBeam_3D)
 
+// A three-node triangle in space: a group that generators may fill with triangles.
+class ZKTestTriangle3_3D : public ZKTestElementTypeBase {
+  ZK_DECLARE_OBJECT(ZKTestTriangle3_3D, ZKElementType)
+ public:
+  ZKTestTriangle3_3D() {
+    element_shape = 2;
+    number_of_nodes = 3;
+  }
+  ZKTestTriangle3_3D(const ZKTestTriangle3_3D&) = default;
+  ZKTestTriangle3_3D& operator=(const ZKTestTriangle3_3D&) = default;
+};
+ZK_IMPLEMENT_OBJECT(ZKTestTriangle3_3D, ZKElementType, 1)
+
 namespace {
 
 struct PluginRegistration {

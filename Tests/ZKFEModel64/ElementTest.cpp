@@ -217,6 +217,24 @@ TEST(ElementGroup, ActivityByConstructionTime) {
   }
 }
 
+// The group's node count is the one stored in its element type, whatever its first
+// element holds, and 0 while the group's type has no element type object.
+TEST_F(ElementGroupTest, NodeCountIsThatOfTheGroupsElementType) {
+  ZKElementGroup& g = add_group(1);
+  const int d = add_def(1);
+  g.element_type.set_ref_id(1, -1);
+  EXPECT_EQ(g.number_of_nodes(model.get()), 0);
+  auto* type = new ZKElementType;
+  type->number_of_nodes = 8;
+  model->element_types(d).element_type_ptr = type;
+  EXPECT_EQ(g.number_of_nodes(model.get()), 8) << "no element yet";
+  add_node(1);
+  add_node(2);
+  read_elements(static_cast<int>(g.group_id), 2, "1 1 2");
+  ASSERT_GE(g.elements.GetSize(), 1);
+  EXPECT_EQ(g.number_of_nodes(model.get()), 8);
+}
+
 // The check tests the type first, then the geometry, then the material, then the map.
 TEST_F(ElementGroupTest, CheckReportsTheFirstFailureInItsOrder) {
   ZKElementGroup& g = add_group(1);

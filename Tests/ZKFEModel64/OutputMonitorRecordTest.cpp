@@ -211,6 +211,20 @@ TEST_F(MonitorRecordTest, ASeriesItemFollowsItsSeriesWhereverTheMonitorHoldsIt) 
   }
 }
 
+// The secondary monitor comes back with the offset it was stored with.
+TEST_F(MonitorRecordTest, SecondaryMonitorComesBackWithItsOffset) {
+  ZKOutputMonitor other;
+  ZKOutputMonitor* got = &other;
+  int offset = -1;
+  EXPECT_EQ(m.get_secondary_monitor(got, offset), nullptr);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_EQ(offset, 10000);
+  m.set_secondary_monitor(&other, 250);
+  EXPECT_EQ(m.get_secondary_monitor(got, offset), &other);
+  EXPECT_EQ(got, &other);
+  EXPECT_EQ(offset, 250);
+}
+
 TEST_F(MonitorRecordTest, NameLookUps) {
   record("Alpha", 1.0, 1, 1.0);
   EXPECT_EQ(m.find_data("Time", 0), 0);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModelFixture.h"
@@ -127,6 +128,32 @@ TEST_F(PardisoMatrixTest, ElementAssemblyAddsTheUpperTriangleOnly) {
   EXPECT_EQ(K.values(), (std::vector<double>{2, -2, 5, -3, 3}));
   K.zero();
   EXPECT_EQ(K.values(), (std::vector<double>{0, 0, 0, 0, 0})) << "zero clears the values for a re-assembly";
+}
+
+// The unsymmetric rows of [[4, 1, 0], [2, 5, 0], [0, 3, 6]] (the pairs 1-2 and 2-3): ia
+// 1 3 6 8, ja 1 2 | 1 2 3 | 2 3, a 4 1 | 2 5 0 | 3 6. Index k <= 0 reads ia(-k), the last
+// entry included, k > 0 ja(k); location 0 is the diagonal of row i wherever the row holds
+// it, 10 the value entry i, any other location is refused.
+TEST_F(PardisoMatrixTest, IndexAndValueAccessorsReadBothArraysAndTheDiagonal) {
+  ZKPardisoSparseMatrix K;
+  build(K, {{4, 1, 0}, {2, 5, 0}, {0, 3, 6}}, 0, 8);
+  ASSERT_EQ(K.row_starts(), (std::vector<int>{1, 3, 6, 8}));
+  ZKGlobalMatrix& g = K;
+  const std::vector<std::pair<int, int>> index = {{-1, 1}, {-3, 6}, {-4, 8}, {1, 1}, {3, 1}, {5, 3}, {7, 3}};
+  for (const auto& [k, expected] : index) EXPECT_EQ(g(k), expected) << k;
+  struct ValueCase {
+    int i;
+    ZKGlobalMatrix::Location location;
+    double expected;
+  };
+  for (const ValueCase& c : {ValueCase{1, 0, 4.0}, {2, 0, 5.0}, {3, 0, 6.0}, {3, 10, 2.0}, {6, 10, 3.0}})
+    EXPECT_EQ(g(c.i, c.location), c.expected) << c.i << " at " << c.location;
+  for (const int k : {0, -5, 8}) EXPECT_EQ(raised_by([&] { g(k); }).number, 303) << k;
+  for (const ZKGlobalMatrix::Location location : {-1, 1}) {
+    err.str("");
+    EXPECT_EQ(raised_by([&] { g(1, location); }).number, 303) << location;
+    EXPECT_NE(err.str().find("\n***Error: ZKSParseMatrix::operator() - wrong location parameter"), std::string::npos);
+  }
 }
 
 TEST_F(PardisoMatrixTest, CoordinateListsSumThreadsAndOutOfOrderColumns) {

@@ -123,6 +123,41 @@ TEST_F(SparseMatrixTest, AnEntryOutsideTheStructureIsRefused) {
       << out.str();
 }
 
+// The index and value accessors on the chain (symmetric, diagonal first): ia 1 3 5 6,
+// ja 1 2 2 3 3, a 2 -2 7 -5 5. Index i <= 0 reads ia(-i), i > 0 ja(i); location 0 the
+// diagonal of equation i, 10 the value entry i; any other location is refused.
+TEST_F(SparseMatrixTest, IndexAndValueAccessorsReadBothArraysAndTheDiagonal) {
+  ZKSparseMatrix m;
+  m.build_structure(3, kChain, 0xFFFFFFFFu);
+  m.values().SetSize(m.number_of_entries(), -1);
+  m.zero();
+  assemble_chain(m);
+  ZKGlobalMatrix& g = m;
+  struct IndexCase {
+    int i;
+    int expected;
+  };
+  for (const IndexCase& c : {IndexCase{-1, 1}, {-2, 3}, {-3, 5}, {-4, 6}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 3}})
+    EXPECT_EQ(g(c.i), c.expected) << c.i;
+  struct ValueCase {
+    int i;
+    ZKGlobalMatrix::Location location;
+    double expected;
+  };
+  for (const ValueCase& c : {ValueCase{1, 0, 2.0}, {2, 0, 7.0}, {3, 0, 5.0}, {2, 10, -2.0}, {4, 10, -5.0}})
+    EXPECT_EQ(g(c.i, c.location), c.expected) << c.i << " at " << c.location;
+  g(2, ZKGlobalMatrix::Location(0)) = 8.0;
+  int hint = 0;
+  EXPECT_EQ(m.value(2, 2, hint), 8.0);
+  for (const int i : {0, -5, 6}) EXPECT_EQ(raised_by([&] { g(i); }).number, 303) << i;
+  for (const ZKGlobalMatrix::Location location : {-1, 1, 11}) {
+    err.str("");
+    EXPECT_EQ(raised_by([&] { g(1, location); }).number, 303) << location;
+    EXPECT_NE(err.str().find("\n***Error: ZKSParseMatrix::operator() - wrong location parameter"), std::string::npos)
+        << location;
+  }
+}
+
 // The same sets hash to the previous hash: the arrays stay; a previous hash of 0 always
 // rebuilds and returns 0.
 TEST_F(SparseMatrixTest, AnUnchangedStructureKeepsItsArrays) {

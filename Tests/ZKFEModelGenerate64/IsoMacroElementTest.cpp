@@ -183,6 +183,20 @@ TEST_F(IsoMacroElementTest, QuadCornerAndSideListsFollowTheNodeNames) {
   EXPECT_EQ(ids("w_AllNodes").size(), 12u);
 }
 
+// Without automatic properties the ELEMPROP list still files each element's group (here
+// 5) in its companion list.
+TEST_F(IsoMacroElementTest, ElementListFilesTheGroupOfEachElement) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKGenTestQuad4\"\nELEMENT GROUP ID 5 TYPE 1\n"
+                "MACRO_JOINT COORDINATES 1 3 2 2 0 2 3 0 0 4 3 0\n"
+                "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD DIVISION 3 GROUP 5 "
+                "ELEMPROP \"w\" EXECUTE\n")
+                .number,
+            -1);
+  EXPECT_EQ(ids("w"), std::vector<int>({1, 2, 3}));
+  const CString companion = CString("w") + generator().group_suffix;
+  EXPECT_EQ(ids(companion.GetString()), std::vector<int>({5, 5, 5}));
+}
+
 TEST_F(IsoMacroElementTest, AutomaticPropertiesGoToTheMacroElementLists) {
   ASSERT_EQ(run(head(2, "ZKGenTestQuad4") +
                 "VMESH_EXPAND_SELECTIONS PROP_GENERATION AUTOMATIC\n"
@@ -194,6 +208,34 @@ TEST_F(IsoMacroElementTest, AutomaticPropertiesGoToTheMacroElementLists) {
   EXPECT_EQ(ids("$N$ME4"), std::vector<int>({1, 3, 2, 4}));
   EXPECT_EQ(ids("$E$ME4"), std::vector<int>({1}));
   EXPECT_EQ(generator().prop_generation, 2);
+}
+
+// With automatic properties every generated element files its group in the companion
+// list of the macro-element's element list; a generation registers the result items a
+// mesh needs, and a load step's generation the elements' local frames as well.
+TEST_F(IsoMacroElementTest, GenerationFilesGroupsAndRegistersTheMeshResults) {
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4") +
+                "VMESH_EXPAND_SELECTIONS PROP_GENERATION AUTOMATIC\n"
+                "MACRO_JOINT COORDINATES 1 1 1 2 0 1 3 0 0 4 1 0\n"
+                "MACRO_ELEMENT 4 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD DIVISION 2 GROUP 1 "
+                "EXECUTE\n")
+                .number,
+            -1);
+  EXPECT_EQ(ids("$E$ME4").size(), 2u);
+  const CString companion = CString("$E$ME4") + generator().group_suffix;
+  EXPECT_EQ(ids(companion.GetString()), std::vector<int>({1, 1}));
+  struct Attr {
+    const char* name;
+    const char* location;
+  };
+  const Attr attrs[] = {{"REFERENCE_NODAL_COORDINATES", "NODES"}, {"CURRENT_NODAL_COORDINATES", "NODES"},
+                        {"REFERENCE_BORDER_COORDINATE", "NODES"}, {"ELEMENT_INCIDENCES", "ELEMENTS"},
+                        {"ELEMENT_MATERIAL_TYPES", "ELEMENTS"},    {"IP_COORDINATES", "ELEMENT_IPS"},
+                        {"REFERENCE_IP_COORDINATES", "ELEMENT_IPS"}, {"DISPLACEMENTS_AT_IPS", "ELEMENT_IPS"},
+                        {"ELEMENT_OUTPUT_OPTIONS", "ELEMENTS"}};
+  for (const Attr& a : attrs) EXPECT_GE(model->output_register.find_data_attr(a.name, a.location, -1, 0), 1) << a.name;
+  EXPECT_EQ(generator().execute_model_load_step(nullptr, 0), 0);
+  EXPECT_GE(model->output_register.find_data_attr("LOCAL_COORDS_SYSTEM", "ELEMENTS", -1, 0), 1);
 }
 
 TEST_F(IsoMacroElementTest, RegenerationReplacesTheFirstMeshAndDeleteEmptiesIt) {

@@ -167,6 +167,18 @@ TEST_F(SelectionMacroElementsTest, OverlaysDuplicateElementsOnTheirNodes) {
   EXPECT_EQ(incidences(2, 2), std::vector<int>({2, 3, 6, 5}));
 }
 
+// Each overlaid element files its group in the companion list of its output list.
+TEST_F(SelectionMacroElementsTest, OverlaidElementsFileTheirGroupWithTheList) {
+  ASSERT_EQ(run(std::string(kQuads) +
+                "MACRO_ELEMENT 1 GENERATE \"ZKOverlayElementSelection\" SOURCE_ELEMPROP \"S\" SOURCE_GROUP 1 GROUP 2 "
+                "ELEMPROP \"LAYER\" EXECUTE\n")
+                .number,
+            -1);
+  ASSERT_EQ(ids("LAYER").size(), 2u);
+  const CString companion = CString("LAYER") + generator().group_suffix;
+  EXPECT_EQ(ids(companion.GetString()), std::vector<int>({2, 2}));
+}
+
 TEST_F(SelectionMacroElementsTest, CopiesOfNodesRepeatOnTheirPreviousCopy) {
   const auto r = run(std::string(kQuads) +
                      "SELECTION \"IN\" LIST 3 1 3\nSELECTION \"EDGE\" LIST 1\n"

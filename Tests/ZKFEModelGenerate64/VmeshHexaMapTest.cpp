@@ -230,6 +230,49 @@ TEST_F(VmeshHexaMap, BoxBlockFillsTheBoxWithGridNodesWhateverTheFaceNumbering) {
   }
 }
 
+// Asked for neighbours, every hexahedron links each interior face with the hexahedron
+// across it (both records); with degree-3 elements each interior face gets one centre
+// node, held by both hexahedra. A 2 x 2 x 2 block has 12 interior
+// faces.
+TEST_F(VmeshHexaMap, NeighboursAndInteriorFaceCentresOfTheBlock) {
+  build(2, 2, 2, [](double a, double b, double c, double p[3]) { p[0] = a, p[1] = 2 * b, p[2] = 3 * c; }, kPlain);
+  vmesh_hexa_frame.side_lists = 1;
+  vmesh_hexa_frame.bubble = 1;
+  vmesh_tesselate_xyz();
+  check_block();
+  const vmesh_pool_rec* elems = vmesh_hexa_frame.elem_list;
+  // The six sides as node positions: K-, K+, J-, I+, J+, I-.
+  constexpr int kSide[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  int links = 0;
+  std::set<vmesh_node_rec*> centres;
+  for (int e = 1; e <= elems->count; ++e) {
+    auto* h = static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(elems, e));
+    for (int s = 0; s < 6; ++s) {
+      ASSERT_NE(h->side[s], nullptr) << "hexahedron " << e << " side " << s;
+      if (h->side[s]->type == VMESH_ELEM_NONE) continue;
+      ASSERT_EQ(h->side[s]->type, VMESH_ELEM_HEXA);
+      ++links;
+      auto* o = static_cast<vmesh_hexa_rec*>(h->side[s]->elem);
+      // The neighbour holds the four nodes of this side and links back.
+      std::set<vmesh_node_rec*> face;
+      for (int n : kSide[s]) face.insert(h->node[n]);
+      for (vmesh_node_rec* n : face) EXPECT_NE(std::find(o->node, o->node + 8, n), o->node + 8);
+      bool back = false;
+      for (vmesh_elem_link_rec* l : o->side) back = back || (l != nullptr && l->elem == h);
+      EXPECT_TRUE(back) << "hexahedron " << e << " side " << s;
+      // The face's centre node (placed with the other centre nodes later), held by both
+      // hexahedra in the slot of the side: K- and K+, J- and J+, I+ and I- face each other.
+      constexpr int kOpposite[6] = {1, 0, 4, 5, 2, 3};
+      vmesh_node_rec* c = h->face_node[s];
+      ASSERT_NE(c, nullptr) << "hexahedron " << e << " side " << s;
+      EXPECT_EQ(o->face_node[kOpposite[s]], c) << "hexahedron " << e << " side " << s;
+      centres.insert(c);
+    }
+  }
+  EXPECT_EQ(links, 24);
+  EXPECT_EQ(centres.size(), 12u);
+}
+
 TEST_F(VmeshHexaMap, CylinderBlockHasNoGapToItsCurvedSkin) {
   const int n = 6, nz = 3;
   const double r = 2.0, h = 1.5;

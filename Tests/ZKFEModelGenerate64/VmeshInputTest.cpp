@@ -13,6 +13,7 @@
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
+#include "VmeshRunEndProbe.h"
 #include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
 
@@ -248,6 +249,37 @@ TEST_F(VmeshInputTest, CurveClausesSetTheirFields) {
   // Swapping and smearing are asked for but not supported: one warning each after the block.
   EXPECT_NE(shown().find("Curve swapping not supported in this version"), std::string::npos) << shown();
   EXPECT_NE(shown().find("Curve smearing not supported in this version"), std::string::npos);
+}
+
+// A quadratic mesh cannot give node parameters, tangents or normals of a master or slave
+// entity of any kind: each asked output bit is dropped with its warning.
+TEST_F(VmeshInputTest, CoupledFacesDropTheNodeOutputOfQuadraticMeshes) {
+  struct Case {
+    const char* what;
+    const char* input;  // after the square
+  };
+  const Case cases[] = {
+      {"slave surface", "SURFACE 1 CURVE 1 2 3 4 SLAVE"},
+      {"master patch", "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 4 -3 -2 MASTER"},
+      {"slave shell", "SURFACE 1 CURVE 1 2 3 4\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 4 -3 -2 SLAVE"},
+  };
+  // The options of a run hold while it runs: they are read at its end.
+  int spec = -1;
+  zk_test::VmeshRunEndProbe probe([&] { spec = vmesh_settings.o.output_spec; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spec = -1;
+    block(std::string(kSquare) + c.input, "-k 2 -p 7");
+    EXPECT_EQ(spec, 0);
+    for (const char* text : {"Node parameters output not supported for quadratic meshes with master or slave curves",
+                             "Node tangent output not supported for quadratic meshes with master or slave curves",
+                             "Node normal output not supported for quadratic meshes with master or slave curves"})
+      EXPECT_NE(shown().find(text), std::string::npos) << text << "\n" << shown();
+  }
+  // A linear mesh keeps them.
+  spec = -1;
+  block(std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4 SLAVE", "-k 1 -p 7");
+  EXPECT_EQ(spec, 7);
 }
 
 TEST_F(VmeshInputTest, SurfaceStatementsBuildTheirNets) {

@@ -12,6 +12,7 @@
 #include "ZKArchiveBytes.h"
 #include "MFC/ZKModuleStateData.h"
 #include "Vmesh/zelto_interface.h"
+#include "ZKMacroElement/ZKMacroElement.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
@@ -533,9 +534,15 @@ TEST_F(VmeshOutputHooksTest, MacroElementsCreateTheirNodesAndListsThroughTheHook
   ASSERT_EQ(r.number, -1) << r.text;
   EXPECT_EQ(zelto_output_state.output_kind, 2);
   EXPECT_GE(zelto_output_state.node_hint, 1);
-  ZKNode* last = &model->nodes(zelto_output_state.node_hint);
-  EXPECT_EQ(last->node_id.get_ref_id(), zelto_output_state.item_id);
-  EXPECT_EQ(ids("$N$ME1").size(), 3u);
+  EXPECT_NE(model->nodes(zelto_output_state.node_hint).node_id.get_ref_id(), 0);
+  // The generation makes each generated node, then each generated element, the current
+  // output item in turn: the last element stays the current item.
+  ASSERT_EQ(ids("$N$ME1").size(), 3u);
+  const int p = generator().macro_elements_smart_ids_map.get_id(1, -1, 1);
+  ASSERT_GE(p, 1);
+  const ZKMacroElement* me = static_cast<ZKMacroElement*>(generator().macro_elements(p));
+  ASSERT_EQ(me->generated_elements.GetSize(), 2);
+  EXPECT_EQ(zelto_output_state.item_id, me->generated_elements(2).get_ref_id());
   EXPECT_EQ(count(1), 2);
 }
 

@@ -282,6 +282,19 @@ TEST_F(VmeshPatchInputTest, CurvesOfAMeshedPatchAreSizeDriven) {
   for (int c : {1, 2, 3, 4}) EXPECT_EQ(driven(c), 0) << "curve " << c;
 }
 
+// A removed patch gives its boundary curves back: a curve no other surface, patch or
+// shell bounds no longer drives the mesh size; the curves of another patch keep it.
+TEST_F(VmeshPatchInputTest, RemovedPatchReleasesItsBoundaryCurves) {
+  auto driven = [](int id) { return vmesh_get_curve_by_id(id)->size_driven; };
+  ASSERT_EQ(block(kSquare + "PATCH 7 " + kOutline + "\nPATCH 8 NORMAL 0 0 1 BOUNDARY CURVE 5 6 7 8\nREMOVE PATCH 7")
+                .number,
+            -1)
+      << shown();
+  ASSERT_EQ(vmesh_get_patch_by_id(7), nullptr);
+  for (int c : {1, 2, 3, 4}) EXPECT_EQ(driven(c), 0) << "curve " << c;
+  for (int c : {5, 6, 7, 8}) EXPECT_EQ(driven(c), 1) << "curve " << c;
+}
+
 TEST_F(VmeshPatchInputTest, SubpatchOutlinesMergeIntoTheBoundary) {
   // A subpatch in the plane becomes a hole of its parent.
   ASSERT_EQ(block(kSquare + "PATCH 8 NORMAL 0 0 1 BOUNDARY CURVE 5 6 7 8\nPATCH 9 " + kOutline + " SUBPATCH 8")

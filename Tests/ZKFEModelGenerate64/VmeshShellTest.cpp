@@ -12,6 +12,7 @@
 #include "VmeshBlockFixture.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_shell.h"
@@ -589,6 +590,63 @@ TEST_F(VmeshShellTest, RemovalTakesTheShellOutOfEverythingItWasLinkedTo) {
   ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nREMOVE SHELL 1", "-n 0 0 0 0 5 0 0").number, -1) << shown();
   EXPECT_EQ(vmesh_get_shell_by_id(1), nullptr);
   EXPECT_EQ(block(kSquare + "SHELL 6 " + kInner, "-n 0 0 0 0 5 0 0").number, 3216);
+}
+
+// A removed shell gives its boundary curves back (no other face bounds curves 5-8, so
+// they no longer drive the mesh size), and a removed patch leaves no shell naming it
+// among its coinciding patches.
+TEST_F(VmeshShellTest, RemovedFacesReleaseCurvesAndCoincidingShells) {
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nREMOVE SHELL 1").number, -1) << shown();
+  for (int c : {5, 6, 7, 8}) EXPECT_EQ(vmesh_get_curve_by_id(c)->size_driven, 0) << "curve " << c;
+  ASSERT_EQ(block(kSquare + "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 5 6 -7 -8\nSHELL 1 " + kInner +
+                  " COINCIDE PATCH 7\nREMOVE PATCH 7")
+                .number,
+            -1)
+      << shown();
+  ASSERT_EQ(vmesh_get_patch_by_id(7), nullptr);
+  if (const vmesh_shell_rec* h = vmesh_get_shell_by_id(1)) EXPECT_EQ(h->coincide_patches, nullptr);
+}
+
+// The box a quadratic curve covers on the square (u = x, v = y) comes from its end
+// vertices and the midpoints of a bisection down to depth (degree + 1) - 1 = 2, i.e. the
+// points t = k/8; where the weights change by more than 1.5 across a piece it goes deeper.
+TEST_F(VmeshShellTest, CurveBoxOnTheSurfaceFollowsTheBisectionOfItsSpans) {
+  ASSERT_EQ(block(kSquare +
+                  "VERTEX 30 XYZ 0.25 0.5 0\nVERTEX 31 XYZ 0.75 0.7 0\n"
+                  "CURVE 30 VERTEX 30 31 DEGREE 2\nPOLYGON 1 XYZ 0.5 0.2 0\n"
+                  "VERTEX 32 XYZ 0.5 0.3 0\nVERTEX 33 XYZ 0.2 0.5 0\n"
+                  "CURVE 31 VERTEX 32 33 DEGREE 2\nPOLYGON 1 XYZ 0.502 0.4 0 WEIGHT 6\n")
+                .number,
+            -1)
+      << shown();
+  const vmesh_surface_rec* square = vmesh_get_surface_by_id(1);
+  ASSERT_NE(square, nullptr);
+  double box[4];
+  // y(t) = 0.5 (1-t)^2 + 0.4 t (1-t) + 0.7 t^2 is least at t = 3/8: 0.3875 (an even split
+  // into quarters would give 0.4).
+  ASSERT_EQ(vmesh_get_curve_uv_box_on_surface(vmesh_get_curve_by_id(30), square, 1e-6, box), 1);
+  const double polynomial[4] = {0.25, 0.3875, 0.75, 0.7};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(box[k], polynomial[k], 1e-9) << k;
+  // The rational curve (weights 1, 6, 1) rises to its largest x near t = 0.032, in the
+  // first quarter where the weight grows from 1 to 2.125: the bisection goes down to
+  // pieces of 1/64 there and finds that x within 1e-6 (the eighths stop at x = 0.5).
+  double x_max = 0.0;
+  for (int i = 0; i <= 200000; ++i) {
+    const double t = i / 200000.0, b0 = (1 - t) * (1 - t), b1 = 2 * t * (1 - t), b2 = t * t;
+    x_max = std::max(x_max, (0.5 * b0 + 6 * 0.502 * b1 + 0.2 * b2) / (b0 + 6 * b1 + b2));
+  }
+  ASSERT_GT(x_max, 0.5003);
+  ASSERT_EQ(vmesh_get_curve_uv_box_on_surface(vmesh_get_curve_by_id(31), square, 1e-6, box), 1);
+  EXPECT_NEAR(box[2], x_max, 1e-6);
+  EXPECT_NEAR(box[0], 0.2, 1e-9);
+  EXPECT_NEAR(box[1], 0.3, 1e-9);
+  EXPECT_NEAR(box[3], 0.5, 1e-9);
+  // The same call again projects locally from the cached point and gives the same box.
+  double again[4];
+  ASSERT_EQ(vmesh_get_curve_uv_box_on_surface(vmesh_get_curve_by_id(31), square, 1e-6, again), 1);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(again[k], box[k], 1e-9) << k;
+  // A curve leaving the surface fails (curve 10 rises to z = 1).
+  EXPECT_EQ(vmesh_get_curve_uv_box_on_surface(vmesh_get_curve_by_id(10), square, 1e-6, box), 0);
 }
 
 // The record of shell 1 of the statement below, as the layout has it, for a stream version.

@@ -126,4 +126,32 @@ TEST_F(FractRankineTransform, RefusesAConfigurationLargerThanThreeByThree) {
   EXPECT_EQ(state_of(point).transformation()(1, 1), 1.0);
 }
 
+// A new point is intact in every direction: strengths ft (shear components too), normal
+// cracking moduli ft / 1e-10, shear moduli those times SHEAR_FACTOR, largest crack strains
+// 1e-10, the direction matrix the identity, no crack, performance index 0.
+TEST_F(FractRankineTransform, ANewPointIsIntactWithTheFirstCrackStrainAndShearFactor) {
+  const double ft = 3.0;
+  for (const double shear : {20.0, 0.5, 0.0}) {
+    SCOPED_TRACE(shear);
+    FR_Hordijk m;
+    for (auto [name, value] :
+         {std::pair<const char*, double>{"E", 30000.0}, {"MU", 0.0}, {"FT", ft}, {"GF", 1e-4}, {"SHEAR_FACTOR", shear}})
+      m.set_parameter(name, value);
+    m.calculate_elast_stiff();
+    m.calculate_elast_compl();
+    ZKSimpleMaterPoint point(m, 0.1);
+    FRS& st = state_of(point);
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(st.status()(i), ZK_FR_INTACT) << i;
+      EXPECT_DOUBLE_EQ(st.max_fract_strain()(i), 1e-10) << i;
+      EXPECT_DOUBLE_EQ(st.moduli()(i), ft * 1e10) << i;
+      EXPECT_DOUBLE_EQ(st.moduli()(i + 3), ft * 1e10 * shear) << i + 3;
+      for (int j = 1; j <= 3; ++j) EXPECT_EQ(st.transformation()(i, j), i == j ? 1.0 : 0.0);
+    }
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(st.strength()(i), ft) << i;
+    EXPECT_EQ(st.crack_attributes().number_of_cracks, 0);
+    EXPECT_EQ(st.performance(), 0.0);
+  }
+}
+
 }  // namespace

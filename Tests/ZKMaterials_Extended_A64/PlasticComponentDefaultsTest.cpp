@@ -138,4 +138,35 @@ TEST_F(PlasticComponentDefaults, ChangeOfAParameterRefreshesTheElasticMatrices) 
   EXPECT_NEAR(after(1, 1) / before(1, 1), 2e10 / 3e10, 1e-12);
 }
 
+// The elastic parameters change through the second plasticity model as well, and every
+// taken change refreshes the stiffness: with nu 0.2 -> 0.3 the 3D term D11 = E (1 - nu) /
+// ((1 + nu)(1 - 2 nu)) grows from 1.1111 E to 1.3462 E.
+TEST_F(PlasticComponentDefaults, SecondModelTakesElasticParametersAndRefreshesItsMatrices) {
+  struct Case {
+    const char* name;
+    double value;
+    double d11_over_e;  // 0 when the stiffness does not matter
+  };
+  const Case cases[] = {
+      {"MU", 0.3, (1 - 0.3) / ((1 + 0.3) * (1 - 0.6))},
+      {"RHO", 2400.0, 0.0},
+      {"FT", 2e6, (1 - 0.2) / ((1 + 0.2) * (1 - 0.4))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GP3D2_3Pn gp2;
+    double mu = 0.2;
+    ASSERT_EQ(gp2.change_parameter(CString("MU"), mu), 1);
+    double v = c.value;
+    EXPECT_EQ(gp2.change_parameter(CString(c.name), v), 1);
+    double stored = 0.0;
+    gp2.get_parameter(CString(c.name), stored);
+    EXPECT_DOUBLE_EQ(stored, c.value);
+    if (c.d11_over_e == 0.0) continue;
+    RM D;
+    gp2.elast_stiff(D);
+    EXPECT_NEAR(D(1, 1) / gp2.E, c.d11_over_e, 1e-12);
+  }
+}
+
 }  // namespace

@@ -84,6 +84,37 @@ TEST_F(RatePlasticity, StatesListTheirItems) {
   EXPECT_EQ(b.sigma()(1), state2(p).sigma()(1));
 }
 
+// The scalar records made by name: description, item label and first value; the fatigue
+// crack opening made by name has one element per crack direction.
+TEST_F(RatePlasticity, ScalarRecordsMadeByNameDescribeThemselves) {
+  struct Case {
+    const char* name;
+    const char* description;
+    const char* label;
+    double value;
+  };
+  const Case cases[] = {
+      {"ZKEqPlasticStrain", "Equivalent Plastic Strain", "Strain value", 0.0},
+      {"ZKSoftHardParam", "Softening/hardening parameter", "Value", 0.0},
+      {"ZKRateFactor", "Rate Factor - Compression", "Value", 1.0},
+      {"ZKFcReduction", "FC Reduction", "Value", 0.0},
+      {"ZKPerformanceIndex", "Performance Index", "P.Index", 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ZKObject> object(ZKObject::create_object_of_kind(c.name, ZKData::GetThisClass(), 1));
+    auto* record = dynamic_cast<ZKPlasticScalar*>(object.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->description().GetString(), c.description);
+    EXPECT_STREQ(record->item_label(1).GetString(), c.label);
+    EXPECT_EQ(record->value, c.value);
+    EXPECT_EQ(record->number_of_items(), 1);
+  }
+  std::unique_ptr<ZKObject> cod(ZKObject::create_object_of_kind("ZKFatigueBaseCOD", ZKData::GetThisClass(), 1));
+  ASSERT_NE(dynamic_cast<RCVD*>(cod.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<RCVD*>(cod.get())->rows(), 3);
+}
+
 TEST_F(RatePlasticity, RegisteredNames) {
   for (const char* name : {"ZK3D3ParamPlasticModel2_wNonLinSoft", "ZK3D3ParamPlasticModel2_wUserSoft",
                            "def_ZK3D3ParamPlasticModel2_wNonLinSoft", "def_ZK3D3ParamPlasticModel2_wUserSoft",

@@ -212,6 +212,47 @@ TEST(MicroplaneM7Test, TensionCracksAcrossTheLoad) {
   expect_crack_across_x(m);
 }
 
+// The crack records of M4 in the principal frame (here the strain frame itself, T = I,
+// with the directions D turned 90 degrees about z). A direction cracks when its
+// nonlinear strain exceeds 1e-7 and a fifth of its elastic strain; the number of cracks
+// is the highest cracked direction and never drops. Record of crack i: column i of D,
+// 0.5 L_i, max(e_ii L_i, 0), the normal traction sig_ii, the length of the rest of
+// the traction on plane i, L_i.
+TEST(MicroplaneM4Test, CrackAttributesFollowTheHighestCrackedDirection) {
+  ZKVerezudaru4 m;
+  setup(m, 32173.0, 0.18);
+  RM T(6, 6), D(3, 3);
+  for (int i = 1; i <= 6; ++i) T(i, i) = 1.0;
+  D(2, 1) = 1.0, D(1, 2) = -1.0, D(3, 3) = 1.0;
+  Sig3D sig;
+  const double s[6] = {1.0, 2.0, 3.0, 0.5, 0.25, 0.75};  // 11 22 33 12 23 31
+  for (int i = 0; i < 6; ++i) sig(i + 1) = s[i];
+  RCV L(3);
+  L(1) = 0.1, L(2) = 0.2, L(3) = 0.3;
+  EEps3D nl, el;
+  const double e_nl[6] = {1e-5, 1e-8, 2e-4, 0, 0, 0}, e_el[6] = {1e-4, 0, 1e-4, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) nl(i + 1) = e_nl[i], el(i + 1) = e_el[i];
+  ZKCrackAttr attr(3);
+  m.calculate_crack_attribs(nl, el, T, D, sig, L, attr);
+  // Direction 1 stays below a fifth of its elastic strain, 2 below 1e-7: only 3 cracks,
+  // and the records of 1 and 2 are filled as well.
+  ASSERT_EQ(attr.number_of_cracks, 3);
+  const double expected[3][8] = {
+      {0, 1, 0, 0.05, 1e-6, 1.0, std::sqrt(0.5 * 0.5 + 0.75 * 0.75), 0.1},
+      {-1, 0, 0, 0.1, 2e-9, 2.0, std::sqrt(0.5 * 0.5 + 0.25 * 0.25), 0.2},
+      {0, 0, 1, 0.15, 6e-5, 3.0, std::sqrt(0.75 * 0.75 + 0.25 * 0.25), 0.3},
+  };
+  for (int i = 1; i <= 3; ++i)
+    for (int k = 1; k <= 8; ++k) EXPECT_NEAR(attr.at(i, k), expected[i - 1][k - 1], 1e-15) << i << " " << k;
+  // A later state with only direction 1 cracked keeps three cracks; a closing direction
+  // has no negative opening.
+  nl(1) = 1e-3, nl(3) = -1e-3;
+  m.calculate_crack_attribs(nl, el, T, D, sig, L, attr);
+  EXPECT_EQ(attr.number_of_cracks, 3);
+  EXPECT_NEAR(attr.at(1, 5), 1e-4, 1e-15);
+  EXPECT_EQ(attr.at(3, 5), 0.0);
+}
+
 // In a plane idealisation a crack across the out-of-plane axis shares its band with the
 // radial cracks: RADIAL_CRACKS 2 halves the size there, one across x keeps it.
 TEST(MicroplaneM4Test, RadialCracksDivideTheOutOfPlaneSize) {

@@ -3,6 +3,7 @@
 // tip deflection, and the message of a section without a height.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -810,6 +811,49 @@ TEST_F(BeamBrickConsoleTest, ResultsDoNotDependOnTheThreadCount) {
   const std::string out4 = job_file("job.out");
   EXPECT_EQ(zk_console_test::node_table(out4, "DISPLACEMENTS"), u);
   EXPECT_EQ(element_node_table(out4, "M_N_Q_BEAM"), forces);
+}
+
+// The section points of one element of L = 4 along x (b 0.3 along y, h 0.5 along z):
+// each lies at the axial Gauss station x = 2 + 2 r and at its cell centre y = e b / 2,
+// z = f h / 2 of the section (e, f the centres of equal cells in [-1, 1]). The points of
+// the reference configuration, compared as a sorted list.
+TEST_F(BeamBarConsoleTest, SectionPointsLieAtTheirCellCentres) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<double> stations;  // r
+    int widths, heights;
+  };
+  const double g2 = 1.0 / std::sqrt(3.0), g3 = std::sqrt(0.6);
+  const std::string request = "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"REFERENCE_IP_COORDINATES\" END\n";
+  const Case cases[] = {
+      {"beam-bar", cantilever(2, 1, 2, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", "SET LINEAR", "", "", request), {g2, -g2},
+       2, 2},
+      // The eight-node brick has four tip nodes, 13 to 16: one carries the load.
+      {"beam-brick", beam_brick_cantilever(1, "  LOAD SIMPLE NODE 13 DOF 3 VALUE -0.01", "", 8).text + request,
+       {g3, 0.0, -g3}, 2, 8},
+  };
+  auto centres = [](int n) {
+    std::vector<double> c;
+    for (int k = 1; k <= n; ++k) c.push_back(-1.0 + (2.0 * k - 1.0) / n);
+    return c;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(run_job(c.text), 0) << output << msg;
+    EXPECT_EQ(msg.find("unsupported calculate_integ_point_coords"), std::string::npos) << msg;
+    std::vector<std::array<double, 3>> expected, got;
+    for (double r : c.stations)
+      for (double e : centres(c.widths))
+        for (double f : centres(c.heights)) expected.push_back({2.0 + 2.0 * r, e * 0.15, f * 0.25});
+    for (const auto& [key, values] : zk_console_test::request_table(out, "REFERENCE_IP_COORDINATES", 3, 3))
+      got.push_back({values[0], values[1], values[2]});
+    ASSERT_EQ(got.size(), expected.size()) << out;
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    for (size_t k = 0; k < got.size(); ++k)
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[k][i], expected[k][i], 1e-6) << "point " << k << " coordinate " << i;
+  }
 }
 
 }  // namespace

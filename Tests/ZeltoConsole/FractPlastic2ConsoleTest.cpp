@@ -217,6 +217,38 @@ TEST_F(FractPlastic2ConsoleTest, BarCracksAtTheTensileStrengthAndSoftensAlongThe
   }
 }
 
+// The variable-property concrete evaluates its functions at the step's time (1.0) or at
+// the age of the element: with E(t) = 30000 + 3000 t and a group built at 0.5 the age is
+// 0.5. One elastic pull of the strain 1e-5 gives the stress E 1e-5.
+TEST_F(FractPlastic2ConsoleTest, VariablePropertiesFollowTheTimeOrTheElementAge) {
+  struct Case {
+    const char* what;
+    const char* clock;
+    const char* group;
+    double E;
+  };
+  const Case cases[] = {
+      {"time", " USE_ABS_TIME", "", 33000.0},
+      {"age of a group built at the start", " USE_REL_TIME", "", 33000.0},
+      {"age of a group built at 0.5", " USE_REL_TIME", " CONSTRUCT_TIME_DEPEND_ACTIVE GROUP_CONSTRUCT_TIME 0.5",
+       31500.0},
+      {"time in a group built at 0.5", " USE_ABS_TIME", " CONSTRUCT_TIME_DEPEND_ACTIVE GROUP_CONSTRUCT_TIME 0.5",
+       33000.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string job = brick("\"ZK3DNonLinCementitious2Variable\"" + kHordijkConcrete + " PARAM \"E\" F 5" + c.clock,
+                            1.0, 1e-5, 1);
+    const std::string group = "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1";
+    job.replace(job.find(group), group.size(), group + c.group);
+    job.insert(job.find('\n') + 1, "FUNCTION ID 5 TYPE \"ZKMultiLinearFunction\" XVALUES 0 100 YVALUES 30000 330000\n");
+    ASSERT_EQ(run_job(job), 0) << output << msg;
+    const std::vector<double> stress = first_value("STRESS");
+    ASSERT_EQ(stress.size(), 1u) << out;
+    EXPECT_NEAR(stress[0], c.E * 1e-5, 1e-6) << out;
+  }
+}
+
 // Fatigue steps on the elastic cylinder: pushed to -15, the base stored at that load, then
 // relieved to -7.5 for 100 cycles. The loaded direction has the S-N law's cycles
 // 10^((1 - 15/30) / ((1 - 7.5/15) beta)), the unloaded ones never fail; a step without

@@ -275,4 +275,37 @@ TEST_F(IsoElementConsoleTest, EdgeLoadOverTwoEdgesNeedsMultiple) {
   }
 }
 
+// A quadrilateral collapsed into the triangle (0,0), (1,0), (0,1) (nodes 1 2 3 3) with
+// the edge load Y -1 on nodes 2 and 3 over several edges: the edge 2-3 (length √2) gets
+// √2/2 at each end, the collapsed edge 3-3 has one distinct node and takes nothing
+// instead of failing on its zero length.
+TEST_F(IsoElementConsoleTest, CollapsedEdgeOfADegenerateQuadrilateralTakesNoLoad) {
+  std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 1 0  3 0 1\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 3 3\n"
+      "SELECTION \"tip\" LIST 2 3 ;\n"
+      "LOAD CASE 1 NAME \"tip\"\n  SUPPORT SIMPLE";
+  for (int n = 1; n <= 3; ++n)
+    text += " NODE " + std::to_string(n) + " DOF 1 VALUE 0 NODE " + std::to_string(n) + " DOF 2 VALUE 0";
+  text +=
+      "\n  LOAD BOUNDARY GROUP 1 NODES \"tip\" EDGE MULTIPLE YES Y -1\n"
+      "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_EQ(msg.find("while computing add_element_boundary_load_to_rhs_bcs"), std::string::npos) << msg;
+  const auto r = node_table(out, "REACTIONS");
+  const double half = std::sqrt(2.0) / 2.0;
+  const double expected[3] = {0.0, half, half};
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
+    EXPECT_NEAR(r.at(n)[1], expected[n - 1], 1e-4) << "vertical reaction at node " << n << "\n" << out;
+    EXPECT_NEAR(r.at(n)[0], 0.0, 1e-4) << "horizontal reaction at node " << n;
+  }
+}
+
 }  // namespace

@@ -53,7 +53,10 @@ QCheckBox* check_box(QLayout* layout, int text) {
   return box;
 }
 
-QColor to_qcolor(float r, float g, float b) { return QColor::fromRgbF(r, g, b); }
+// A setting's component shown as a byte: the single-precision product truncated, its low
+// eight bits kept (0.5 shows 127).
+int to_byte(float c) { return static_cast<int>(c * 255.0f) & 0xFF; }
+QColor to_qcolor(float r, float g, float b) { return QColor(to_byte(r), to_byte(g), to_byte(b)); }
 
 }  // namespace
 
@@ -189,10 +192,16 @@ QWidget* Mv_OpenGLSettings_Dialog::make_info_page() {
 
 QWidget* Mv_OpenGLSettings_Dialog::make_colour_page() {
   auto* page = new QWidget;
-  auto* grid = new QGridLayout(page);
+  auto* layout = new QVBoxLayout(page);
+  // The background above the two groups: the building's colours, then the mesh's colours
+  // and sizes in the order of the template.
+  auto* background = new QGridLayout;
+  topology_group = new QGroupBox(text_of(30556));
+  auto* topology = new QGridLayout(topology_group);
+  mesh_group = new QGroupBox(text_of(30557));
+  auto* mesh_grid = new QGridLayout(mesh_group);
   const int swatch_texts[8] = {30543, 30544, 30545, 30546, 30547, 30548, 30551, 30554};
   for (int k = 0; k < 8; ++k) {
-    grid->addWidget(new QLabel(text_of(swatch_texts[k])), k, 0);
     swatches[k] = new QPushButton;
     swatches[k]->setFixedSize(40, 18);
     swatches[k]->setObjectName(QString("swatch_%1").arg(k));
@@ -200,18 +209,34 @@ QWidget* Mv_OpenGLSettings_Dialog::make_colour_page() {
     swatch_colours[k] = new Mv_Color_Ctrl(swatches[k]);
     swatch_colours[k]->setGeometry(4, 3, 32, 12);
     swatch_colours[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
-    grid->addWidget(swatches[k], k, 1);
     connect(swatches[k], &QPushButton::clicked, this, [this, k] { pick_colour(k); });
   }
   const int size_texts[5] = {30549, 30550, 30552, 30553, 30555};
   for (int k = 0; k < 5; ++k) {
-    grid->addWidget(new QLabel(text_of(size_texts[k])), 8 + k, 0);
     sizes[k] = new QLineEdit;
-    grid->addWidget(sizes[k], 8 + k, 1);
     connect(sizes[k], &QLineEdit::textEdited, this, [this, k] { size_edited(k); });
     sizes[k]->installEventFilter(this);
   }
-  grid->setRowStretch(13, 1);
+  auto row = [](QGridLayout* grid, int at, int text, QWidget* field) {
+    grid->addWidget(new QLabel(text_of(text)), at, 0);
+    grid->addWidget(field, at, 1);
+  };
+  row(background, 0, swatch_texts[0], swatches[0]);
+  for (int k = 1; k <= 3; ++k) row(topology, k - 1, swatch_texts[k], swatches[k]);
+  // Selection, node colour and radii, element colour and radii, link colour and size.
+  row(mesh_grid, 0, swatch_texts[4], swatches[4]);
+  row(mesh_grid, 1, swatch_texts[5], swatches[5]);
+  row(mesh_grid, 2, size_texts[0], sizes[0]);
+  row(mesh_grid, 3, size_texts[1], sizes[1]);
+  row(mesh_grid, 4, swatch_texts[6], swatches[6]);
+  row(mesh_grid, 5, size_texts[2], sizes[2]);
+  row(mesh_grid, 6, size_texts[3], sizes[3]);
+  row(mesh_grid, 7, swatch_texts[7], swatches[7]);
+  row(mesh_grid, 8, size_texts[4], sizes[4]);
+  layout->addLayout(background);
+  layout->addWidget(topology_group);
+  layout->addWidget(mesh_group);
+  layout->addStretch();
   return page;
 }
 
@@ -381,13 +406,15 @@ void Mv_OpenGLSettings_Dialog::pick_colour(int swatch) {
                                      : to_qcolor(colours[swatch]->r, colours[swatch]->g, colours[swatch]->b);
   const QColor chosen = QColorDialog::getColor(current, this);
   if (!chosen.isValid()) return;
+  // The chosen bytes over 255, in double precision, stored as float.
+  const float r = static_cast<float>(chosen.red() / 255.0), g = static_cast<float>(chosen.green() / 255.0),
+              b = static_cast<float>(chosen.blue() / 255.0);
   if (swatch == 0) {
-    s.background_color[0] = static_cast<float>(chosen.redF());
-    s.background_color[1] = static_cast<float>(chosen.greenF());
-    s.background_color[2] = static_cast<float>(chosen.blueF());
+    s.background_color[0] = r;
+    s.background_color[1] = g;
+    s.background_color[2] = b;
   } else {
-    *colours[swatch] = {static_cast<float>(chosen.redF()), static_cast<float>(chosen.greenF()),
-                        static_cast<float>(chosen.blueF())};
+    *colours[swatch] = {r, g, b};
   }
   show_swatches();
   view.redraw();

@@ -47,6 +47,7 @@ class Mv_OpenGLSettings_Dialog : public QDialog {
   std::array<QPushButton*, 8> swatches{};
   std::array<Mv_Color_Ctrl*, 8> swatch_colours{};  // the colour inside each button
   std::array<QLineEdit*, 5> sizes{};
+  QGroupBox *topology_group = nullptr, *mesh_group = nullptr;  // of the colour page
   QPushButton *ok = nullptr, *defaults = nullptr;
 
  private:

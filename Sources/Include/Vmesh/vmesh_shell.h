@@ -60,6 +60,14 @@ int vmesh_check_shell_vertex_convexity(vmesh_shell_rec* shell);
 // the tolerance.
 int vmesh_get_curve_uv_box_on_surface(vmesh_curve_rec* curve, const vmesh_surface_rec* surface, double tolerance,
                                       double box[4]);
+// Its steps: the spans of the curve from 0 to 1, the bisection of one piece, and the
+// projection of one curve point (each growing the box; 0 beyond the tolerance).
+int vmesh_get_curve_span_uv_box(vmesh_curve_rec* curve, const vmesh_surface_rec* surface, double tolerance,
+                                double box[4]);
+int vmesh_bisect_curve_uv_box(vmesh_curve_rec* curve, const vmesh_surface_rec* surface, double a, double b,
+                              double tolerance, double box[4]);
+int vmesh_project_curve_point_to_surface(vmesh_curve_rec* curve, const vmesh_surface_rec* surface, double t,
+                                         double tolerance, double box[4]);
 
 // The octree's view of the shell and its parameter box; 0 for a shell without a
 // background surface.

@@ -104,7 +104,12 @@ class ZKBeamNL_1D : public ZKIsoIdealisation<BEAM_NL_1D>,
   int calculate_element_intergrate_smooth(int group, int element, ZKDataAttr* source, ZKDataAttr* target) override;
   void calculate_element_smooth(int group, int element, ZKDataAttr* source, ZKDataAttr* target) override;
   int calculate_thickness_at_enode(int node, ZKElement* element, double& height, double& width) override;
+  double integ_point_size_basic(ZKElement* element, int ip, const RCV& direction, double limit) override;
   double integ_point_max_size(ZKElement* element, int ip, double limit) override;
+  // The section points' coordinates (3 x points) from the node coordinates X (3 x n) and
+  // the element's directors; void points stay zero.
+  void calculate_integ_point_coords(const RM& X, AOp_UM<Op_UM<ZKObject*>>& heap, RM& coords, int set_up,
+                                    ZKElement* element) override;
   void create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) override;
   int get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) override;
   int get_local_tau_dim() override { return 3; }

@@ -92,6 +92,13 @@ class ZKIsoBeam_3D : public ZKIsoIdealisation<Ideal>,
   void create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) override;
   int get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) override;
   int get_local_tau_dim() override { return 6; }
+  // Section height and width at an element node: distances between two nodes of its
+  // section, across the height and the width.
+  int calculate_thickness_at_enode(int node, ZKElement* element, double& height, double& width) override;
+  double integ_point_size_basic(ZKElement* element, int ip, const RCV& direction, double limit) override;
+  double integ_point_max_size(ZKElement* element, int ip, double limit) override;
+  void calculate_integ_point_coords(const RM& X, AOp_UM<Op_UM<ZKObject*>>& heap, RM& coords, int set_up,
+                                    ZKElement* element) override;
   unsigned get_elem_space_interpolation_type() override { return Interp::interpolation_type; }
 
   // The next section point of axial point a (0 after the last, the cursor reset).

@@ -134,7 +134,8 @@ class ZKElementGroup : public ZKObject {
   int is_not_yet_constructed_group(double time) const;
 
   // ---- element type and dof keys ----
-  int number_of_nodes() const;  // the node count of the first element, 0 without elements
+  // The stored node count of the group's element type, 0 without a type.
+  int number_of_nodes(ZKFEModel* model) const;
   ZKElementType* get_element_type(ZKFEModel* model) const;
   // Dof key of element node `node`; a key with bits above 0xFFFFFF gives the local-dof
   // selection itself, else the type's get_element_local_dofs_cs does.

@@ -56,8 +56,10 @@ class ZKSparseMatrix : public ZKGlobalMatrix {
   void set_matrix(int n, int storage_size, Symmetry s, int unify) override;
   double* value_ptr(int row, int column, int& hint) override;
   double value(int row, int column, int& hint) override;
-  int& operator()(int i) override { return ia(i); }
-  double& operator()(int i, Location) override { return a(i); }
+  // i <= 0: entry -i of ia; i > 0: entry i of ja.
+  int& operator()(int i) override;
+  // Location 0: the diagonal of equation i (first in its column); 10: value entry i.
+  double& operator()(int i, Location location) override;
   double& operator()(int row, int column, int& hint) override;
   void set_up_global_dofs_mapping() override;
   void zero() override;

@@ -236,6 +236,18 @@ inline void count_exception(const ZKElementType* type) {
   }
 }
 
+// The number of distinct nodes among the element's nodes at positions P[0..n-1].
+inline int distinct_nodes(ZKElement* element, const int* P, int n) {
+  int count = 0;
+  for (int k = 0; k < n; ++k) {
+    const int id = element->incidences(P[k]).get_ref_id();
+    bool seen = false;
+    for (int j = 0; j < k && !seen; ++j) seen = element->incidences(P[j]).get_ref_id() == id;
+    if (!seen) ++count;
+  }
+  return count;
+}
+
 // A boundary load's failure: reported with the element, deleted and counted.
 inline void report_exception(const ZKElementType* type, ZKException* x, const CString& label) {
   const CString text = CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + label;

@@ -956,6 +956,11 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_boundar
         zk_face_load::part_type(boundary_type, boundary_name, name);
         // The boundary element: the part's nodes of this element, with a body load of the
         // boundary load's values.
+        // A degenerate element (collapsed corners) may leave too few distinct nodes.
+        if (zk_face_load::distinct_nodes(element, P, n) < (kind == 2 ? 3 : 2)) {
+          if (load->multiple != 0) continue;
+          break;
+        }
         ZKElement part_element;
         part_element.element_id = element->element_id;
         part_element.incidences.SetSize(n, -1);
@@ -999,6 +1004,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_boundar
     }
   } catch (ZKException* e) {
     zk_face_load::report_exception(this, e, element->label(model, group));
+  } catch (...) {
+    zk_face_load::report_unhandled_exception(this, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }

@@ -84,3 +84,9 @@ class ZKMacroElement : public ZKData {
 // Adds the id to the model's named integer list `name` (created when missing); with
 // `unique` an id already listed is not added again. Returns 1 when it was added.
 int zk_macro_add_to_named_list(ZKFEModel& model, const char* name, int id, int unique);
+
+// The model's output attribute `name` at `location`, looked up with the cached index as
+// a hint and created by its class name and registered when missing; the index found or
+// assigned goes back into the cache. Classes no loaded module registers are left out.
+void zk_macro_ensure_output_attr(ZKFEModel& model, const char* name, const char* location, const char* class_name,
+                                 int32_t& cached);

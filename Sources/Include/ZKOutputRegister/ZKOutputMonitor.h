@@ -82,7 +82,11 @@ class ZKOutputMonitor : public ZKObject {
   int get_number_of_data(int follow_secondary) const;
   int get_number_of_data_components(int series) const;
   int get_number_of_names() const { return name_map.GetSize(); }
-  ZKOutputMonitor* get_secondary_monitor() const { return secondary_monitor; }
+  ZKOutputMonitor* get_secondary_monitor(ZKOutputMonitor*& monitor, int& offset) const {
+    monitor = secondary_monitor;
+    offset = secondary_offset;
+    return secondary_monitor;
+  }
   void set_secondary_monitor(ZKOutputMonitor* monitor, int offset) {
     secondary_monitor = monitor;
     secondary_offset = offset;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_hexa.h"
 #include "Vmesh/vmesh_vertex.h"
 
@@ -86,6 +87,12 @@ class Block {
   vmesh_node_rec* create_interior_node(int a, int b, int c);
   void link_boundary_quads(vmesh_hexa_rec* h, int i, int j, int k);
   void add_diagonals(vmesh_hexa_rec* h, int i, int j, int k);
+  // Side records K-, K+, J-, I+, J+, I- of a new hexahedron, linked with its neighbours
+  // made before it: below (k - 1), previous (i - 1) and behind (j - 1).
+  void link_neighbours(vmesh_hexa_rec* h, vmesh_hexa_rec* below, vmesh_hexa_rec* previous, vmesh_hexa_rec* behind);
+  // The centre nodes of the faces a new hexahedron shares with those neighbours.
+  void create_face_centres(vmesh_hexa_rec* h, vmesh_hexa_rec* below, vmesh_hexa_rec* previous,
+                           vmesh_hexa_rec* behind);
   void create_edges(vmesh_node_rec* const nodes[8], int i, int j, int k);
 
   const vmesh_hexa_map_frame& f_;
@@ -188,6 +195,41 @@ void Block::add_diagonals(vmesh_hexa_rec* h, int i, int j, int k) {
   if (k < n3_) add_connected(n[4], n[6]), add_connected(n[5], n[7]);
 }
 
+void Block::link_neighbours(vmesh_hexa_rec* h, vmesh_hexa_rec* below, vmesh_hexa_rec* previous,
+                            vmesh_hexa_rec* behind) {
+  enum { K_MINUS, K_PLUS, J_MINUS, I_PLUS, J_PLUS, I_MINUS };
+  for (vmesh_elem_link_rec*& l : h->side) {
+    l = static_cast<vmesh_elem_link_rec*>(vmesh_get_pool_item(vmesh_mesh.quad_link_pool));
+    if (l == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_tesselate_xyz", nullptr);
+    l->type = VMESH_ELEM_NONE, l->elem = nullptr;
+  }
+  auto link = [h](int own, vmesh_hexa_rec* other, int theirs) {
+    if (other == nullptr || other->side[theirs] == nullptr) return;
+    h->side[own]->type = VMESH_ELEM_HEXA, h->side[own]->elem = other;
+    other->side[theirs]->type = VMESH_ELEM_HEXA, other->side[theirs]->elem = h;
+  };
+  link(K_MINUS, below, K_PLUS);
+  link(I_MINUS, previous, I_PLUS);
+  link(J_MINUS, behind, J_PLUS);
+}
+
+void Block::create_face_centres(vmesh_hexa_rec* h, vmesh_hexa_rec* below, vmesh_hexa_rec* previous,
+                                vmesh_hexa_rec* behind) {
+  vmesh_node_rec* const* n = h->node;
+  auto centre = [&](vmesh_hexa_rec* earlier, int a, int b, int c, int d) {
+    if (earlier == nullptr) return;
+    vmesh_elem_link_rec links[2] = {{VMESH_ELEM_HEXA, nullptr}, {VMESH_ELEM_HEXA, nullptr}};
+    vmesh_quad_rec q{};
+    q.id = -1, q.type = VMESH_REGION, q.entity = f_.region;
+    q.elem[0] = &links[0], q.elem[1] = &links[1];
+    vmesh_set_region_tmp_quad(&q, h, earlier, n[a], n[b], n[c], n[d]);
+    vmesh_generate_region_tmp_quad_midnode(&q);
+  };
+  centre(below, 0, 3, 2, 1);
+  centre(previous, 0, 4, 7, 3);
+  centre(behind, 0, 1, 5, 4);
+}
+
 // Interior edges ending at the far corner (node 7), each from its lower node.
 void Block::create_edges(vmesh_node_rec* const nodes[8], int i, int j, int k) {
   if (j < n2_ && k < n3_) vmesh_create_edge(nodes[7], nodes[6], VMESH_REGION, f_.region, f_.edge_list);
@@ -228,6 +270,8 @@ void Block::run() {
           nodes[n] = node;
         }
         vmesh_hexa_rec* h = vmesh_create_hexa(nodes, VMESH_REGION, f_.region, f_.elem_list);
+        if (f_.side_lists != 0) link_neighbours(h, below, previous, behind);
+        if (f_.bubble != 0) create_face_centres(h, below, previous, behind);
         link_boundary_quads(h, i, j, k);
         add_diagonals(h, i, j, k);
         create_edges(nodes, i, j, k);

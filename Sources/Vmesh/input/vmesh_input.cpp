@@ -82,16 +82,30 @@ void report_curve_requests() {
 }
 
 // Quadratic and cubic meshes cannot carry node parameters of hidden or master and slave
-// curves: the output bits that ask for them are dropped.
+// curves, surfaces, patches or shells: the output bits that ask for them are dropped.
 void check_node_output() {
   const int degree = vmesh_settings.o.degree;
   if (degree != 2 && degree != 3) return;
   bool hidden = false, coupled = false;
+  auto note = [&](int32_t is_hidden, int32_t is_master, int32_t is_slave) {
+    hidden = hidden || is_hidden != 0;
+    coupled = coupled || is_master != 0 || is_slave != 0;
+  };
   for (vmesh_bilist_node* n = vmesh_model.registry.order[VMESH_REG_CURVE].head; n != nullptr; n = n->next) {
     const auto* c = static_cast<const vmesh_curve_rec*>(n->item);
-    hidden = hidden || c->hidden != 0;
-    coupled = coupled || c->master != 0 || c->slave != 0;
+    note(c->hidden, c->master, c->slave);
   }
+  for (vmesh_bilist_node* n = vmesh_model.registry.order[VMESH_REG_SURFACE].head; n != nullptr; n = n->next) {
+    const auto* f = static_cast<const vmesh_surface_rec*>(n->item);
+    note(f->hidden, f->master, f->slave);
+  }
+  for (const int kind : {VMESH_REG_PATCH, VMESH_REG_SHELL})
+    for (vmesh_bilist_node* n = vmesh_model.registry.order[kind].head; n != nullptr; n = n->next) {
+      const auto* f = kind == VMESH_REG_PATCH
+                          ? static_cast<const vmesh_face_common_rec*>(static_cast<const vmesh_patch_rec*>(n->item))
+                          : static_cast<const vmesh_face_common_rec*>(static_cast<const vmesh_shell_rec*>(n->item));
+      note(f->hidden, f->master, f->slave);
+    }
   int32_t& bits = vmesh_settings.o.output_spec;
   if (hidden && (bits & 1) != 0) {
     bits &= ~1;

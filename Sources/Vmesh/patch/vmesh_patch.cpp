@@ -17,6 +17,7 @@
 #include "Vmesh/vmesh_geom.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -51,12 +52,31 @@ void leave_curves(vmesh_list_rec* curves, const vmesh_patch_rec* p) {
   }
 }
 
+// A curve that no longer bounds any surface, patch or shell drives no mesh size; its
+// physical parent likewise.
+void release_bounding(vmesh_list_rec* curves) {
+  auto unused = [](const vmesh_curve_rec* c) {
+    return c->bounded_surfaces == nullptr && c->bounded_patches == nullptr && c->bounded_shells == nullptr;
+  };
+  for (vmesh_list_rec* l = curves; l != nullptr; l = l->next) {
+    auto* c = static_cast<vmesh_curve_rec*>(l->item);
+    if (c == nullptr || !unused(c)) continue;
+    c->size_driven = 0;
+    vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
+    if (top != nullptr && top != c && unused(top)) top->size_driven = 0;
+  }
+}
+
 // The removal's own detachments, after the dependency lists: the boundary curves, the
 // duplicates and the coincidence partners.
 void detach(void* record) {
   auto* p = static_cast<vmesh_patch_rec*>(record);
   leave_curves(p->curves_pos, p);
   leave_curves(p->curves_neg, p);
+  if (p->is_virtual == 0) {
+    release_bounding(p->curves_pos);
+    release_bounding(p->curves_neg);
+  }
   if (p->outer_region != nullptr && p->outer_region == p->inner_region && p->outer_region->id > 0)
     vmesh_remove_item_list(&p->outer_region->fixed_patches, p);
   for (vmesh_list_rec* l = p->duplicates; l != nullptr; l = l->next) {
@@ -67,6 +87,8 @@ void detach(void* record) {
     if (auto* s = static_cast<vmesh_surface_rec*>(l->item)) vmesh_remove_item_list(&s->coincide_patches, p);
   for (vmesh_list_rec* l = p->coincide_patches; l != nullptr; l = l->next)
     if (auto* q = static_cast<vmesh_patch_rec*>(l->item)) vmesh_remove_item_list(&q->coincide_patches, p);
+  for (vmesh_list_rec* l = p->coincide_shells; l != nullptr; l = l->next)
+    if (auto* h = static_cast<vmesh_shell_rec*>(l->item)) vmesh_remove_item_list(&h->coincide_patches, p);
 }
 
 void destroy_op(void* record, void* user) { vmesh_destroy_patch(static_cast<vmesh_patch_rec*>(record), user); }

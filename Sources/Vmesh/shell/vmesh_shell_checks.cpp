@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Vmesh/vmesh_bspline.h"
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_error.h"
@@ -213,19 +214,126 @@ int vmesh_check_shell_vertex_convexity(vmesh_shell_rec* h) {
   return 1;
 }
 
-int vmesh_get_curve_uv_box_on_surface(vmesh_curve_rec* c, const vmesh_surface_rec* s, double tol, double box[4]) {
-  box[0] = box[1] = 1.0, box[2] = box[3] = 0.0;
-  const int m = 1 << std::max(0, c->span_samples - 1);
-  for (int i = 0; i + 1 < std::max<int>(c->knot_count, 2); ++i) {
-    const double a = c->knot_count >= 2 ? c->knots[i] : 0.0, b = c->knot_count >= 2 ? c->knots[i + 1] : 1.0;
-    if (b <= a) continue;
-    for (int j = 0; j <= m; ++j) {
-      double P[3], uv[2];
-      vmesh_get_curve_point(c, a + j * (b - a) / m, P);
-      if (vmesh_get_surface_point_square_distance(s, P, uv) > tol * tol) return 0;
-      box[0] = std::min(box[0], uv[0]), box[1] = std::min(box[1], uv[1]);
-      box[2] = std::max(box[2], uv[0]), box[3] = std::max(box[3], uv[1]);
+namespace {
+
+// The last projection of a curve onto a surface, the start of the next local one.
+struct CurveProjection {
+  const vmesh_curve_rec* curve = nullptr;
+  const vmesh_surface_rec* surface = nullptr;
+  int32_t run = -1;
+  bool valid = false;
+  double uv[2] = {}, normal[3] = {}, Su[3] = {}, Sv[3] = {}, point[3] = {};
+};
+CurveProjection last_projection;
+
+// The bisection's depth and its limit for the piece being walked.
+int bisection_depth = 0;
+int bisection_limit = 0;
+
+void grow_uv_box(double box[4], const double uv[2]) {
+  box[0] = std::min(box[0], uv[0]), box[1] = std::min(box[1], uv[1]);
+  box[2] = std::max(box[2], uv[0]), box[3] = std::max(box[3], uv[1]);
+}
+
+}  // namespace
+
+// C(t) onto the surface: locally from the last projection of the same curve in this run,
+// else globally (which then seeds the local ones). 0 when the point lies farther than tol.
+int vmesh_project_curve_point_to_surface(vmesh_curve_rec* c, const vmesh_surface_rec* s, double t, double tol,
+                                         double box[4]) {
+  double P[3];
+  vmesh_get_curve_point(c, t, P);
+  CurveProjection& q = last_projection;
+  if (q.valid && q.curve == c && q.surface == s && q.run == vmesh_run.run_counter) {
+    double uv[2] = {q.uv[0], q.uv[1]}, n[3], Su[3], Sv[3], S[3];
+    for (int x = 0; x < 3; ++x) n[x] = q.normal[x], Su[x] = q.Su[x], Sv[x] = q.Sv[x], S[x] = q.point[x];
+    if (vmesh_clip_point_surface(s, uv, n, Su, Sv, S, P, vmesh_model.eps, 1e-10, 1e-9, 0, 0) != 0) {
+      double d2 = 0.0;
+      for (int x = 0; x < 3; ++x) d2 += (S[x] - P[x]) * (S[x] - P[x]);
+      if (d2 > tol * tol) return 0;
+      grow_uv_box(box, uv);
+      q.uv[0] = uv[0], q.uv[1] = uv[1];
+      for (int x = 0; x < 3; ++x) q.normal[x] = n[x], q.Su[x] = Su[x], q.Sv[x] = Sv[x], q.point[x] = S[x];
+      return 1;
     }
   }
+  q.valid = false;
+  double uv[2];
+  if (vmesh_get_surface_point_square_distance(s, P, uv) > tol * tol) return 0;
+  grow_uv_box(box, uv);
+  double Tu[3], Tv[3];
+  const double lu = vmesh_get_surface_u_tangent(s, uv[0], uv[1], Tu);
+  const double lv = vmesh_get_surface_v_tangent(s, uv[0], uv[1], Tv);
+  if (lu <= 0.0 || lv <= 0.0) return 1;
+  const double nu = std::sqrt(lu), nv = std::sqrt(lv);
+  double n[3] = {Tu[1] * Tv[2] - Tu[2] * Tv[1], Tu[2] * Tv[0] - Tu[0] * Tv[2], Tu[0] * Tv[1] - Tu[1] * Tv[0]};
+  for (double& x : n) x /= nu * nv;
+  const double ln = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+  if (ln < 1e-20) return 1;
+  for (double& x : n) x /= std::sqrt(ln);
+  if (s->planar != 0)
+    for (int x = 0; x < 3; ++x) n[x] = s->plane_normal[x];
+  q.curve = c, q.surface = s, q.run = vmesh_run.run_counter, q.valid = true;
+  q.uv[0] = uv[0], q.uv[1] = uv[1];
+  double S[3];
+  vmesh_get_surface_point(s, uv[0], uv[1], S);
+  for (int x = 0; x < 3; ++x) q.normal[x] = n[x], q.Su[x] = Tu[x], q.Sv[x] = Tv[x], q.point[x] = S[x];
   return 1;
+}
+
+// [a, b] by halves down to the depth limit; deeper where the weights change by more than
+// a factor 1.5 across the piece.
+int vmesh_bisect_curve_uv_box(vmesh_curve_rec* c, const vmesh_surface_rec* s, double a, double b, double tol,
+                              double box[4]) {
+  const double m = 0.5 * (a + b);
+  if (bisection_depth >= bisection_limit) {
+    const double wa = vmesh_get_curve_weight(c, a), wb = vmesh_get_curve_weight(c, b);
+    const double lo = std::min(std::fabs(wa), std::fabs(wb)), hi = std::max(std::fabs(wa), std::fabs(wb));
+    // A weight that vanishes never comes within the ratio: the depth is bounded anyway.
+    if (hi <= 1.5 * lo || bisection_depth >= bisection_limit + 30)
+      return vmesh_project_curve_point_to_surface(c, s, m, tol, box);
+  }
+  ++bisection_depth;
+  const int ok = vmesh_bisect_curve_uv_box(c, s, a, m, tol, box) != 0 &&
+                 vmesh_project_curve_point_to_surface(c, s, m, tol, box) != 0 &&
+                 vmesh_bisect_curve_uv_box(c, s, m, b, tol, box) != 0;
+  --bisection_depth;
+  return ok ? 1 : 0;
+}
+
+// The knot spans of the curve from 0 to 1, each piece bisected; the last piece, when it
+// covers only part of its span, with a depth limit lowered by its share.
+int vmesh_get_curve_span_uv_box(vmesh_curve_rec* c, const vmesh_surface_rec* s, double tol, double box[4]) {
+  const int limit = std::max(0, c->span_samples - 1);
+  if (c->knot_count < 2 || c->knots == nullptr) {
+    bisection_depth = 0, bisection_limit = limit;
+    return vmesh_bisect_curve_uv_box(c, s, 0.0, 1.0, tol, box);
+  }
+  const int p = c->degree, m = c->knot_count;
+  const double* U = c->knots;
+  const int first = vmesh_find_knot_span(p, m, U, 0.0), last = vmesh_find_knot_span_left(p, m, U, 1.0);
+  for (int k = first; k <= last; ++k) {
+    const double a = std::max(U[k], 0.0), b = std::min(U[k + 1], 1.0);
+    if (b <= a) continue;
+    bisection_limit = limit;
+    const double span = U[k + 1] - U[k];
+    const double h = span > 0.0 ? (b - a) / span : 1.0;
+    if (k == last && h < 1.0 && h > 0.0)
+      bisection_limit = std::max(0, limit - static_cast<int>(std::floor(-std::log2(h))));
+    bisection_depth = 0;
+    if (vmesh_bisect_curve_uv_box(c, s, a, b, tol, box) == 0) return 0;
+  }
+  return 1;
+}
+
+int vmesh_get_curve_uv_box_on_surface(vmesh_curve_rec* c, const vmesh_surface_rec* s, double tol, double box[4]) {
+  box[0] = box[1] = 1.0, box[2] = box[3] = 0.0;
+  for (const vmesh_vertex_rec* v : {c->vertex1, c->vertex2}) {
+    if (v == nullptr) continue;
+    const double P[3] = {v->ctrl_point->x, v->ctrl_point->y, v->ctrl_point->z};
+    double uv[2];
+    if (vmesh_get_surface_point_square_distance(s, P, uv) > tol * tol) return 0;
+    grow_uv_box(box, uv);
+  }
+  return vmesh_get_curve_span_uv_box(c, s, tol, box);
 }

@@ -241,6 +241,11 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_boundary_load_to_rhs_bcs(ZKElem
           boundary_type->store_eltype_name(stored);
           boundary_type->linearity = ZK_ELTYPE_LINEAR;
         }
+        // A degenerate element (collapsed corners) may leave too few distinct nodes.
+        if (zk_face_load::distinct_nodes(element, E, n) < (kind == 2 ? 3 : 2)) {
+          if (load->multiple != 0) continue;
+          break;
+        }
         ZKElement part_element;
         part_element.element_id = element->element_id;
         part_element.incidences.SetSize(n, -1);
@@ -304,15 +309,9 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_boundary_load_to_rhs_bcs(ZKElem
       }
     }
   } catch (ZKException* x) {
-    const CString text =
-        CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + element->label(model, group);
-#pragma omp critical(zk_element_error_messages)
-    x->ReportError(text.GetString(), MB_OK, 0);
-    x->Delete();
-    if ((processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) == 0) {
-#pragma omp atomic
-      ++ZKException::number_of_mthread_exceptions;
-    }
+    zk_face_load::report_exception(this, x, element->label(model, group));
+  } catch (...) {
+    zk_face_load::report_unhandled_exception(this, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }

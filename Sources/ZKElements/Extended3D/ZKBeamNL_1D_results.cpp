@@ -244,6 +244,113 @@ double ZKBeamNL_1D::integ_point_max_size(ZKElement* element, int, double limit) 
   return std::max(gamma_coeff, gamma_ref) * size;
 }
 
+double ZKBeamNL_1D::integ_point_size_basic(ZKElement* element, int, const RCV& direction, double limit) {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+  RMO* X = nullptr;
+  RMO* C = nullptr;
+  int at = -1;
+  get_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[ELEMENT_COORDS], at, X, hints[ELEMENT_COORDS], 0);
+  if (X == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
+  get_object_ptr(heap, ZK_BEAM_NL_1D_SCRATCH_NAMES[COORDS_TRANSF], at, C, hints[COORDS_TRANSF], 0);
+  // The direction in the local axes (r, s, t), then in the global ones.
+  double d[3] = {0.0, 0.0, 0.0};
+  for (int c = 0; c < std::min(3, direction.rows()); ++c) d[c] = direction(c + 1);
+  auto unit = [](double v[3]) {
+    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (l > 2.220446049250313e-13)
+      for (int c = 0; c < 3; ++c) v[c] /= l;
+  };
+  unit(d);
+  const double across = d[1] + d[2];
+  if (C != nullptr && C->rows() == 3 && C->columns() == 3) {
+    double t[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) t[i] += (*C)(j + 1, i + 1) * d[j];
+    for (int c = 0; c < 3; ++c) d[c] = t[c];
+    unit(d);
+  }
+  double D = 1.0;
+  if (group_beam_geometry(model, group_of(model, element)) != nullptr) {
+    double sum = 0.0;
+    for (int node = 1; node <= nodes_n; ++node) {
+      double height = 0.0, width = 0.0;
+      calculate_thickness_at_enode(node, element, height, width);
+      sum += (height + width) / 2.0;
+    }
+    D = sum / nodes_n;
+  }
+  double lo = 1e300, hi = -1e300;
+  for (int node : {1, 2}) {
+    double p = 0.0;
+    for (int c = 1; c <= std::min(3, X->rows()) && node <= X->columns(); ++c) p += (*X)(c, node) * d[c - 1];
+    for (double v : {p - across * D / 4.0, p + across * D / 4.0}) lo = std::min(lo, v), hi = std::max(hi, v);
+  }
+  const double size = hi - lo;
+  return gamma_ref * (limit > 0.0 && limit <= size ? limit : size);
+}
+
+void ZKBeamNL_1D::calculate_integ_point_coords(const RM& nodal, AOp_UM<Op_UM<ZKObject*>>&, RM& coords, int,
+                                               ZKElement* element) {
+  if (element == nullptr) {
+    ZKFEModelExc* x = new_zk(ZKFEModelExc, 712, CString(GetRuntimeClass()->m_lpszClassName), eltype_name);
+    x->ReportError();
+    x->Delete();
+    return;
+  }
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (model == nullptr) throw_zk(ZKAllocExc, 401);
+  ZKElementGroup* group = group_of(model, element);
+  if (group == nullptr) throw_zk(ZKException, 303, "0");
+  const int n = nodes_n;
+  ZKBeam1DGeometry* g = beam_geometry(model, group, element->label(model, group));
+  // The first committed directors when the element keeps them, else the committed ones.
+  RMO* vs = nullptr;
+  RMO* vt = nullptr;
+  int at = -1;
+  get_object_ptr(element->internal_data_list, "REF_VS_T_Vector", at, vs, -1, 0);
+  get_object_ptr(element->internal_data_list, "REF_VT_T_Vector", at, vt, -1, 0);
+  if (vs != nullptr && vt == nullptr) throw_zk(ZKException, 303, "vt_t_value_ptr");
+  if (vs == nullptr) {
+    get_object_ptr(element->internal_data_list, "VS_T_Vector", at, vs, -1, 0);
+    get_object_ptr(element->internal_data_list, "VT_T_Vector", at, vt, -1, 0);
+    if ((vs == nullptr) != (vt == nullptr))
+      throw_zk(ZKException, 303, vs == nullptr ? "!calc_vs_vt_a_b_from_scratch" : "calc_vs_vt_a_b_from_scratch");
+  }
+  const int build = vs == nullptr ? 1 : 0;
+  RMO X(3, n), Vt(n, 3), Vs(n, 3), dhdr(n, 1), dh_work;
+  RCVO a(n), b(n), h(n);
+  RRV point_work;
+  X.zero();
+  for (int c = 1; c <= std::min(3, nodal.rows()); ++c)
+    for (int i = 1; i <= n && i <= nodal.columns(); ++i) X(c, i) = nodal(c, i);
+  if (!build) Vs = static_cast<const RM&>(*vs), Vt = static_cast<const RM&>(*vt);
+  coords.zero();
+  const int rows = std::min(3, coords.rows());
+  double r_k[7], w_k[7];
+  gauss_rule(g->ips_in_r, r_k, w_k);
+  int ip = 0;
+  for (int k = 1; k <= g->ips_in_r; ++k) {
+    shape_values(n, r_k[k], h, dhdr);
+    if (k == 1)
+      calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
+    // x = sum N_i X_i + (S/2) b vs + (T/2) h vt, sizes and directors interpolated.
+    double width = 0.0, height = 0.0;
+    for (int i = 1; i <= n; ++i) width += h(i) * b(i), height += h(i) * a(i);
+    int cursor = 0;
+    ZKBeamNL_1DSectionPoint p;
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &X, p) != 0) {
+      if (p.is_void || p.ip < 1 || p.ip > coords.columns()) continue;
+      for (int c = 1; c <= rows; ++c) {
+        double x = 0.0, s = 0.0, t = 0.0;
+        for (int i = 1; i <= n; ++i) x += h(i) * X(c, i), s += h(i) * Vs(i, c), t += h(i) * Vt(i, c);
+        coords(c, p.ip) = x + p.s / 2.0 * width * s + p.t / 2.0 * height * t;
+      }
+    }
+  }
+}
+
 void ZKBeamNL_1D::find_limits(ZKElement* element, void* nodes, void* limits) {
   if (element == nullptr || nodes == nullptr || limits == nullptr) return;
   ZKFEModel* model = FE_Model_Ptr.get();

@@ -709,6 +709,157 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   if (work) element->volume = volume;
 }
 
+// ---- geometric queries ----
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_thickness_at_enode(int node, ZKElement* element,
+                                                                                    double& height, double& width) {
+  // Per node of the 20-node element: the node pairs across the height and the width.
+  static constexpr int kPairs[21][4] = {
+      {0, 0, 0, 0},     {1, 4, 1, 2},     {2, 3, 1, 2},     {2, 3, 4, 3},     {1, 4, 4, 3},     {5, 8, 5, 6},
+      {6, 7, 5, 6},     {6, 7, 8, 7},     {5, 8, 8, 7},     {9, 11, 1, 2},    {2, 3, 12, 10},   {9, 11, 4, 3},
+      {1, 4, 12, 10},   {13, 15, 5, 6},   {6, 7, 16, 14},   {13, 15, 8, 7},   {5, 8, 16, 14},   {17, 20, 17, 18},
+      {18, 19, 17, 18}, {18, 19, 20, 19}, {17, 20, 20, 19}};
+  height = width = 0.0;
+  if (node < 1 || node > Nodes || element == nullptr) return 0;
+  // The 12-node element's middle corners 9-12 take the rows of 17-20, read as 9-12.
+  const int row = Nodes == 12 && node >= 9 ? node + 8 : node;
+  auto local = [](int k) { return Nodes == 12 && k >= 17 ? k - 8 : k; };
+  ZKFEModel* model = current_model();
+  auto distance = [&](int a, int b) {
+    a = local(a), b = local(b);
+    if (a > element->incidences.GetSize() || b > element->incidences.GetSize()) return 0.0;
+    const RCV& x = model->nodes(static_cast<int>(element->incidences(a))).coords;
+    const RCV& y = model->nodes(static_cast<int>(element->incidences(b))).coords;
+    double d = 0.0;
+    for (int c = 1; c <= std::min(x.rows(), y.rows()) && c <= 3; ++c) d += (x(c) - y(c)) * (x(c) - y(c));
+    return std::sqrt(d);
+  };
+  height = distance(kPairs[row][0], kPairs[row][1]);
+  width = distance(kPairs[row][2], kPairs[row][3]);
+  return 1;
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+double ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::integ_point_size_basic(ZKElement*, int, const RCV& direction,
+                                                                               double limit) {
+  ZKGroupTmpHeap& heap = thread_heap();
+  RMO* X = nullptr;
+  RMO* C = nullptr;
+  int at = -1;
+  get_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[ELEMENT_COORDS], at, X, hints[ELEMENT_COORDS], 0);
+  if (X == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
+  get_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[COORDS_TRANSF], at, C, hints[COORDS_TRANSF], 0);
+  auto unit = [](double v[3]) {
+    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (l > 2.220446049250313e-13)
+      for (int c = 0; c < 3; ++c) v[c] /= l;
+  };
+  double d[3] = {0.0, 0.0, 0.0};
+  for (int c = 0; c < std::min(3, direction.rows()); ++c) d[c] = direction(c + 1);
+  unit(d);
+  if (C != nullptr && C->rows() == 3 && C->columns() == 3) {
+    double t[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) t[i] += (*C)(j + 1, i + 1) * d[j];
+    for (int c = 0; c < 3; ++c) d[c] = t[c];
+    unit(d);
+  }
+  // The mean edge directions of the corners: axial, across the width, across the height.
+  const int rows = std::min(3, X->rows());
+  auto x = [&](int c, int k) { return k <= X->columns() && c <= rows ? (*X)(c, k) : 0.0; };
+  double axis[3], across_w[3], across_h[3];
+  for (int c = 1; c <= 3; ++c) {
+    axis[c - 1] = ((x(c, 1) + x(c, 2) + x(c, 3) + x(c, 4)) - (x(c, 5) + x(c, 6) + x(c, 7) + x(c, 8))) / 4.0;
+    across_w[c - 1] = ((x(c, 2) + x(c, 3) + x(c, 6) + x(c, 7)) - (x(c, 1) + x(c, 4) + x(c, 5) + x(c, 8))) / 4.0;
+    across_h[c - 1] = ((x(c, 3) + x(c, 4) + x(c, 7) + x(c, 8)) - (x(c, 1) + x(c, 2) + x(c, 5) + x(c, 6))) / 4.0;
+  }
+  unit(axis), unit(across_w), unit(across_h);
+  double cosines[3] = {0.0, 0.0, 0.0};
+  for (int c = 0; c < 3; ++c) {
+    cosines[0] += axis[c] * d[c];
+    cosines[1] += across_w[c] * d[c];
+    cosines[2] += across_h[c] * d[c];
+  }
+  for (double& v : cosines) v = std::fabs(v);
+  std::sort(cosines, cosines + 3, [](double a, double b) { return a > b; });
+  const double v = std::fabs(cosines[0] - cosines[1]);
+  double lo = 1e300, hi = -1e300;
+  for (int k = 1; k <= X->columns(); ++k) {
+    double p = 0.0;
+    for (int c = 1; c <= rows; ++c) p += (*X)(c, k) * d[c - 1];
+    lo = std::min(lo, p), hi = std::max(hi, p);
+  }
+  const double L = X->columns() > 0 ? hi - lo : 0.0;
+  return (limit > 0.0 && limit <= L ? limit : L) * ((1.0 - v) * gamma_coeff + v * gamma_ref);
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+double ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::integ_point_max_size(ZKElement* element, int, double limit) {
+  double D = 0.0;
+  if (element != nullptr) {
+    ZKFEModel* model = current_model();
+    const int n = element->incidences.GetSize();
+    for (int i = 1; i <= n; ++i)
+      for (int j = i + 1; j <= n; ++j) {
+        const RCV& x = model->nodes(static_cast<int>(element->incidences(i))).coords;
+        const RCV& y = model->nodes(static_cast<int>(element->incidences(j))).coords;
+        double d = 0.0;
+        for (int c = 1; c <= std::min(x.rows(), y.rows()) && c <= 3; ++c) d += (x(c) - y(c)) * (x(c) - y(c));
+        D = std::max(D, std::sqrt(d));
+      }
+  }
+  return std::max(gamma_coeff, gamma_ref) * (limit > 0.0 && limit <= D ? limit : D);
+}
+
+template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
+void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_integ_point_coords(const RM& nodal,
+                                                                                   AOp_UM<Op_UM<ZKObject*>>&,
+                                                                                   RM& coords, int,
+                                                                                   ZKElement* element) {
+  ZKFEModel* model = current_model();
+  if (element == nullptr) {
+    ZKFEModelExc* x = new_zk(ZKFEModelExc, 712, CString(GetRuntimeClass()->m_lpszClassName), eltype_name);
+    x->ReportError();
+    x->Delete();
+    return;
+  }
+  const int gi = static_cast<int>(element->element_id.group_id);
+  ZKElementGroup* group = gi >= 1 && gi <= model->element_groups.GetSize() ? &model->element_groups(gi) : nullptr;
+  ZKBeam3DGeometry& g = checked_geometry(model, group);
+  ZKGroupTmpHeap& heap = thread_heap();
+  Derivatives sd(*this);
+  sd.set_ZKSpaceDerivatives(heap);
+  // The bars' reference-size correction reads the element's coordinates.
+  RMO& X = scratch<RMO>(heap, ELEMENT_COORDS, 3, Nodes);
+  RM none;
+  this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
+  RCVO h0(3);
+  coords.zero();
+  const int rows = std::min({3, nodal.rows(), coords.rows()});
+  const int nR = axial_count(g);
+  double r_k[7], w_k[7];
+  gauss_rule(nR, r_k, w_k);
+  RMO rc(1, 1);
+  const int P = g.solid_widths.GetSize() * g.solid_heights.GetSize() + g.number_of_bars();
+  for (int a = 1; a <= nR; ++a) {
+    rc(1, 1) = r_k[a];
+    sd.calculate_h(heap, rc, 1, h0, nullptr, nullptr);
+    int cursor = P * (a - 1);
+    ZKIsoBeam_3DSectionPoint p;
+    while (next_section_point(g, static_cast<int>(group->material), a, cursor, p) != 0) {
+      if (p.skip || p.ip < 1 || p.ip > coords.columns()) continue;
+      sd.calculate_h(heap, rc, 1, h0, &p.f, &p.e);
+      RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
+      for (int i = 1; i <= rows; ++i) {
+        double s = 0.0;
+        for (int j = 1; j <= Nodes && j <= nodal.columns() && j <= h.rows(); ++j) s += h(j) * nodal(i, j);
+        coords(i, p.ip) += s;
+      }
+    }
+  }
+}
+
 // ---- section forces ----
 
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>

@@ -327,16 +327,30 @@ double ZKPardisoSparseMatrix::value(int row, int column, int& hint) {
 
 int& ZKPardisoSparseMatrix::operator()(int k) {
   if (k <= 0) {
-    if (static_cast<size_t>(-k) >= ia.size() || k == 0) throw_zk(ZKException, 303, "0");
+    if (k == 0 || static_cast<size_t>(-k) > ia.size()) throw_zk(ZKException, 303, "0");
     return ia[static_cast<size_t>(-k - 1)];
   }
   if (static_cast<size_t>(k) > ja.size()) throw_zk(ZKException, 303, "0");
   return ja[static_cast<size_t>(k - 1)];
 }
 
-double& ZKPardisoSparseMatrix::operator()(int i, Location) {
-  if (i < 1 || static_cast<size_t>(i) > a.size()) throw_zk(ZKException, 303, "0");
-  return a[static_cast<size_t>(i - 1)];
+double& ZKPardisoSparseMatrix::operator()(int i, Location location) {
+  switch (location) {
+    case 0: {
+      // Rows keep their columns ascending: the diagonal is found by the row's search.
+      int hint = 0;
+      const int p = i >= 1 && i < static_cast<int>(ia.size()) ? get_kprn(i, i, hint) : 0;
+      if (p < 1 || static_cast<size_t>(p) > a.size()) throw_zk(ZKException, 303, "0");
+      return a[static_cast<size_t>(p - 1)];
+    }
+    case 10:
+      if (i < 1 || static_cast<size_t>(i) > a.size()) throw_zk(ZKException, 303, "0");
+      return a[static_cast<size_t>(i - 1)];
+    default:
+      if (ZKZeltoStreams::zkerr_ptr != nullptr)
+        *ZKZeltoStreams::zkerr_ptr << "\n***Error: ZKSParseMatrix::operator() - wrong location parameter";
+      throw_zk(ZKException, 303, "0");
+  }
 }
 
 double& ZKPardisoSparseMatrix::operator()(int row, int column, int& hint) {

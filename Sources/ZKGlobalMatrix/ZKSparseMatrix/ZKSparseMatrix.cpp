@@ -105,6 +105,31 @@ void ZKSparseMatrix::set_matrix(int n, int storage_size, Symmetry s, int unify) 
 
 // ---- entry lookup ----
 
+int& ZKSparseMatrix::operator()(int i) {
+  if (i <= 0) {
+    if (-i < 1 || -i > ia.GetSize()) throw_zk(ZKException, 303, "0");
+    return ia(-i);
+  }
+  if (i > ja.GetSize()) throw_zk(ZKException, 303, "0");
+  return ja(i);
+}
+
+double& ZKSparseMatrix::operator()(int i, Location location) {
+  switch (location) {
+    case 0:
+      // The diagonal leads its column.
+      if (i < 1 || i >= ia.GetSize() || ia(i) < 1 || ia(i) > a.GetSize()) throw_zk(ZKException, 303, "0");
+      return a(ia(i));
+    case 10:
+      if (i < 1 || i > a.GetSize()) throw_zk(ZKException, 303, "0");
+      return a(i);
+    default:
+      if (ZKZeltoStreams::zkerr_ptr != nullptr)
+        *ZKZeltoStreams::zkerr_ptr << "\n***Error: ZKSParseMatrix::operator() - wrong location parameter";
+      throw_zk(ZKException, 303, "0");
+  }
+}
+
 int ZKSparseMatrix::search_row(int row, int first, int last) const {
   if (first > last) return -1;
   const int* r = ja.GetData();

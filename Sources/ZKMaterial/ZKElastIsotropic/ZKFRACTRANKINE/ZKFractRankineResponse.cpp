@@ -232,7 +232,7 @@ void calculate_crack_attribs(const CrackParams& p, const unsigned* s, const RM& 
   }
 }
 
-void reset_crack_state(FRS& state, double ft) {
+void reset_crack_state(FRS& state, double ft, double shear_factor) {
   state.sigma().zero();
   state.eps().zero();
   state.fracture_strain().zero();
@@ -243,15 +243,21 @@ void reset_crack_state(FRS& state, double ft) {
   state.max_fract_strain().resize(3);
   state.moduli().resize(6);
   state.strength().resize(6);
-  for (int i = 1; i <= 3; ++i) {
-    state.max_fract_strain()(i) = 0.0;
-    state.status()(i) = ZK_FR_INTACT;
-  }
-  for (int i = 1; i <= 6; ++i) {
-    state.moduli()(i) = ft * 1e10;
-    state.strength()(i) = ft;
-  }
   state.performance() = 0.0;
+  state.moduli().zero();
+  // The smallest crack strain keeps the first secant modulus ft / strain finite.
+  constexpr double kFirstCrackStrain = 1e-10;
+  for (int i = 1; i <= 3; ++i) {
+    state.status()(i) = ZK_FR_INTACT;
+    state.max_fract_strain()(i) = kFirstCrackStrain;
+    state.strength()(i) = ft;
+    state.moduli()(i) = ft / kFirstCrackStrain;
+    if (!(state.moduli()(i) > 0.0)) throw_zk(ZKException, 303, "r_dcr(i) > 0.");
+  }
+  for (int k = 4; k <= 6; ++k) {
+    state.moduli()(k) = state.moduli()(k - 3) * shear_factor;
+    state.strength()(k) = ft;
+  }
   state.crack_attributes().set(0, 3);
   state.min_crack_strain = 0.0;
 }

@@ -31,9 +31,9 @@ CString stress_unit() {
 }  // namespace
 
 // Class record, factories and checked assignment of a vector record; Accepts is the
-// class a ZKObject must be to be assigned to it.
-#define ZK_FR_IMPLEMENT_VECTOR_RECORD(Name, Base, Accepts, Text, Format)                                  \
-  CObject* Name::CreateObject() { return new (std::nothrow) Name; }                                       \
+// class a ZKObject must be to be assigned to it, Size the element count made by name.
+#define ZK_FR_IMPLEMENT_SIZED_VECTOR_RECORD(Name, Base, Accepts, Text, Format, Size)                      \
+  CObject* Name::CreateObject() { return new (std::nothrow) Name(Size); }                                 \
   CRuntimeClass* Name::_GetBaseClass() { return RCVD::GetThisClass(); }                                   \
   CRuntimeClass Name::class##Name = {#Name, (int)sizeof(Name), 1u, &Name::CreateObject,                   \
                                      &Name::_GetBaseClass, nullptr, nullptr};                             \
@@ -50,6 +50,8 @@ CString stress_unit() {
   ZKCopyConstructorPtr Name::get_copy_constructor_ptr() const { return &Name::copy_constructor; }        \
   CString Name::description() const { return Text; }                                                     \
   unsigned int Name::data_format() const { return Format; }
+#define ZK_FR_IMPLEMENT_VECTOR_RECORD(Name, Base, Accepts, Text, Format) \
+  ZK_FR_IMPLEMENT_SIZED_VECTOR_RECORD(Name, Base, Accepts, Text, Format, 1)
 
 ZK_FR_IMPLEMENT_VECTOR_RECORD(ZKCrackingModulus, RCVD, ZKCrackingModulus, "Cracking Modulus", 1)
 ZK_FR_IMPLEMENT_VECTOR_RECORD(ZKCrackNormal, RCVD, ZKCrackNormal, "Crack Normal", 2)
@@ -57,8 +59,9 @@ ZK_FR_IMPLEMENT_VECTOR_RECORD(ZKMaxFractStrain, RCVD, RCVD, "Maximal Reached Fra
 ZK_FR_IMPLEMENT_VECTOR_RECORD(
     ZKFatigueMaxFractStrain, ZKMaxFractStrain, RCVD,
     "Fatigue Maximal Reached Fracturing Strain - damage from last cycling load to be introduced", 2)
-ZK_FR_IMPLEMENT_VECTOR_RECORD(ZKFatigueBaseCOD, RCVD, RCVD,
-                              "Fatigue Base COD - crack opening before cycling load, used in damage calculation", 2)
+ZK_FR_IMPLEMENT_SIZED_VECTOR_RECORD(
+    ZKFatigueBaseCOD, RCVD, RCVD, "Fatigue Base COD - crack opening before cycling load, used in damage calculation",
+    2, 3)
 ZK_FR_IMPLEMENT_VECTOR_RECORD(
     ZKFatigueCyclesToFailure, RCVD, RCVD,
     "Fatigue Cycles To Failure - number of max.sustainable cycles of the last fatigue load", 2)

@@ -96,6 +96,22 @@ const int kShearPairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};  // 12, 23, 31
 
 }  // namespace
 
+void ZKVerezudaru4::calculate_crack_attribs(const EEps3D& eps_nl, const EEps3D& eps_el, const RM& T, const RM& D,
+                                            const Sig3D& sig_p, const RCV& L, ZKCrackAttr& attr) const {
+  V6 e, r, s;
+  M6 t;
+  double R[3][3], l[3];
+  for (int i = 0; i < 6; ++i) {
+    e[i] = eps_nl(i + 1), r[i] = eps_el(i + 1), s[i] = sig_p(i + 1);
+    for (int j = 0; j < 6; ++j) t[i][j] = T(i + 1, j + 1);
+  }
+  for (int i = 0; i < 3; ++i) {
+    l[i] = L(i + 1);
+    for (int k = 0; k < 3; ++k) R[i][k] = D(k + 1, i + 1);  // direction i: column i of D
+  }
+  crack_attribs(e, r, t, R, s, l, attr);
+}
+
 // ---- state ----
 
 ZKVerezudaru4State::ZKVerezudaru4State() : base_state(0, 0) {
@@ -356,7 +372,28 @@ double zk_microplane_band_response(ZKMicroplaneElastic& material, const ZKMicrop
   double Rc[3][3];  // crack normals: the principal directions
   for (int a = 0; a < 3; ++a)
     for (int k = 0; k < 3; ++k) Rc[a][k] = R[a][k];
-  crack_attribs(eps_nl, crack_from_elastic ? eps_el : du_g, T_in, Rc, sb_p, L, state.crack_attr());
+  if (const auto* m4 = crack_from_elastic ? dynamic_cast<const ZKVerezudaru4*>(&material) : nullptr) {
+    // M4 keeps its own crack test; its arguments in the thread's scratch objects.
+    EEps3D& a = *ZKTLSGlobalObjectPtr<EEps3D>::get(301, thread);
+    EEps3D& b = *ZKTLSGlobalObjectPtr<EEps3D>::get(302, thread);
+    RM& Tm = *ZKTLSGlobalObjectPtr<RM>::get(303, thread);
+    RM& Dm = *ZKTLSGlobalObjectPtr<RM>::get(304, thread);
+    Sig3D sp;
+    RCV sizes(3);
+    Tm.resize(6, 6);
+    Dm.resize(3, 3);
+    for (int i = 0; i < 6; ++i) {
+      a(i + 1) = eps_nl[i], b(i + 1) = eps_el[i], sp(i + 1) = sb_p[i];
+      for (int j = 0; j < 6; ++j) Tm(i + 1, j + 1) = T_in[i][j];
+    }
+    for (int i = 0; i < 3; ++i) {
+      sizes(i + 1) = L[i];
+      for (int k = 0; k < 3; ++k) Dm(k + 1, i + 1) = Rc[i][k];
+    }
+    m4->calculate_crack_attribs(a, b, Tm, Dm, sp, sizes, state.crack_attr());
+  } else {
+    crack_attribs(eps_nl, crack_from_elastic ? eps_el : du_g, T_in, Rc, sb_p, L, state.crack_attr());
+  }
   if (band.rate == 1) {
     const double* d = db_g;
     const double shear = d[3] * d[3] + d[4] * d[4] + d[5] * d[5];

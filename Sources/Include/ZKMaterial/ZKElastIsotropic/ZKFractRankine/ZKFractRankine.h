@@ -51,8 +51,9 @@ double crack_response(const CrackParams& p, const CrackLaw& law, const RM& D, co
                       ZKMaterPoint& point, FRS& state, RCV& s, int thread);
 // The secant stiffness (6 x 6) of the point's committed state.
 void crack_secant_stiff(const CrackParams& p, const RM& D, FRS& state, RM& K);
-// A new point: intact in all directions with the strength ft.
-void reset_crack_state(FRS& state, double ft);
+// A new point: intact in all directions with the strength ft, the shear cracking moduli
+// scaled by shear_factor.
+void reset_crack_state(FRS& state, double ft, double shear_factor);
 // After the elastic template has carried stress and strain into the configuration F
 // (up to 3 x 3): the crack strain, the crack normals and the direction matrix.
 void transform_crack_state(const RM& F, FRS& state, int thread);
@@ -160,7 +161,7 @@ class FR : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig3D, EEps3D>, 6
     reset_state(*state);
     return state;
   }
-  void reset_state(ZKMaterState& s) const override { zk_fr_detail::reset_crack_state(crack_state(s), ft); }
+  void reset_state(ZKMaterState& s) const override { zk_fr_detail::reset_crack_state(crack_state(s), ft, shear_factor); }
 
   double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override {
     FRS& state = crack_state(*static_cast<ZKMaterState*>(point.state));

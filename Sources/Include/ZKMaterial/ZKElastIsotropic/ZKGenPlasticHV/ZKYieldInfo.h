@@ -98,12 +98,13 @@ class ZKPlasticScalar : public ZKData {
   void zero() override { value = 0.0; }
 };
 
-#define ZK_PLASTIC_SCALAR_CLASS(Name, Text)                                          \
+// A named scalar record: its description, item label and value when made by name.
+#define ZK_PLASTIC_SCALAR_CLASS_LABELLED(Name, Text, Label, Initial)                \
   class Name : public ZKPlasticScalar {                                              \
     ZK_DECLARE_OBJECT(Name, ZKPlasticScalar)                                         \
                                                                                      \
    public:                                                                           \
-    Name() = default;                                                                \
+    Name() { value = Initial; }                                                      \
     Name(const Name& src) = default;                                                 \
     ~Name() override = default;                                                      \
     Name& operator=(const Name& src) {                                               \
@@ -111,11 +112,13 @@ class ZKPlasticScalar : public ZKData {
       return *this;                                                                  \
     }                                                                                \
     CString description() const override { return Text; }                           \
+    CString item_label(int) const override { return Label; }                        \
   };
+#define ZK_PLASTIC_SCALAR_CLASS(Name, Text) ZK_PLASTIC_SCALAR_CLASS_LABELLED(Name, Text, "Value", 0.0)
 
 ZK_PLASTIC_SCALAR_CLASS(ZKSoftHardParam, "Softening/hardening parameter")
-ZK_PLASTIC_SCALAR_CLASS(ZKEqPlasticStrain, "Equivalent Plastic Strain")
-ZK_PLASTIC_SCALAR_CLASS(ZKPerformanceIndex, "Performance Index")
+ZK_PLASTIC_SCALAR_CLASS_LABELLED(ZKEqPlasticStrain, "Equivalent Plastic Strain", "Strain value", 0.0)
+ZK_PLASTIC_SCALAR_CLASS_LABELLED(ZKPerformanceIndex, "Performance Index", "P.Index", 0.0)
 
 // "YIELD/CRUSH_INFO" at the element nodes: the integration-point records smoothed by
 // the element type to one real vector per node (averages of the 0/1 flags and of the

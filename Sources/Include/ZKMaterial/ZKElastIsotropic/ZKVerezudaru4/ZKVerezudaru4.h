@@ -135,6 +135,11 @@ class ZKVerezudaru4 : public ZKMicroplaneElastic {
   void reset_state(ZKMaterState& state) const override;
   double calculate_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const override;
   double calculate_equivalent_response(const RCV& de, UpdateFlag flag, ZKMaterPoint& point, RCV& s) const;
+  // The crack test and records in the principal frame: T the 6 x 6 strain transformation
+  // into it, D the principal directions as columns, sig_p the principal-frame stress, L the
+  // band size per direction. The number of cracks never decreases.
+  void calculate_crack_attribs(const EEps3D& eps_nl, const EEps3D& eps_el, const RM& T, const RM& D,
+                               const Sig3D& sig_p, const RCV& L, ZKCrackAttr& attr) const;
   // The band tangent s sT / (s . eps_b), never below half the elastic stiffness.
   void tangent_stiff(ZKMaterPoint& point, RM& K) override;
   void register_output_data(const CString& suffix) const override;

@@ -95,9 +95,14 @@ class GP2 : public GP<Sig, Eps, SEps, F, HR, SRD, n, m> {
     return 1;
   }
   using base::change_parameter;
+  // Any parameter the material takes (elastic ones too) refreshes both elastic matrices.
   int change_parameter(const CString& name, double& value) override {
-    const int taken = base::change_parameter(name, value);
-    return set_rate_parameter(name, value, "set_param_(ZKGenPlasticHV2)") != 0 || taken != 0 ? 1 : 0;
+    const int taken = set_parameter(name, value);
+    if (taken != 0) {
+      this->calculate_elast_stiff();
+      this->calculate_elast_compl();
+    }
+    return taken;
   }
 
   ZKMaterState* create_state() const override {

@@ -6,8 +6,8 @@
 
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKGenPlasticHVState.h"
 
-ZK_PLASTIC_SCALAR_CLASS(ZKRateFactor, "Rate factor")
-ZK_PLASTIC_SCALAR_CLASS(ZKFcReduction, "Compressive strength reduction")
+ZK_PLASTIC_SCALAR_CLASS_LABELLED(ZKRateFactor, "Rate Factor - Compression", "Value", 1.0)
+ZK_PLASTIC_SCALAR_CLASS(ZKFcReduction, "FC Reduction")
 
 // The per-thread start of the "FC_REDUCTION" look-up (integer heap slot 236).
 double& zk_fc_reduction_of(ZKMaterState& state);
