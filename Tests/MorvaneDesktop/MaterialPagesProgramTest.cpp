@@ -173,7 +173,7 @@ TEST_F(DesktopMaterials, AddsAndEditsMaterialsThatTheBatchAssessmentUses) {
   ASSERT_NE(lintel, 0u) << "no lintel dialog";
   user.key("Tab");   // the concrete
   user.key("Down");  // its first
-  user.keys("Tab", 9);  // the bar table's Add
+  user.keys("Tab", 8);  // the bar table's Add, past h, b, cover, spacing, branches, the stirrup steel and the table
   user.key("space");
   user.key("Tab", {"Shift_L"});  // the table, on the new bar's u
   // Tab takes a typed value and opens the next cell; Escape leaves the steel's list as

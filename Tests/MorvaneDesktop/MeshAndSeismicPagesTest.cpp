@@ -33,7 +33,7 @@ struct Saved {
   std::string soil, importance_class;
   int spectrum = 0, mesh_result = 0, nodes = 0, elements = 0, links = 0;
   int node_count = 0, element_count = 0, link_count = 0;
-  double importance_factor = 0, agr = 0, ag = 0;
+  double importance_factor = 0, agr = 0, ag = 0, ny = 0, adg = 0;
   int first_element = -1, node_i = -1, node_j = -1;
 };
 
@@ -51,6 +51,8 @@ Saved read_project(const fs::path& file) {
   s.importance_factor = doc.analysis_parameters.importance_factor;
   s.agr = doc.seismic_parameters.agr;
   s.ag = doc.seismic_parameters.ag;
+  s.ny = doc.seismic_parameters.ny;
+  s.adg = doc.seismic_parameters.adg;
   s.mesh_result = doc.mesh_result;
   s.nodes = doc.mesh_nodes.GetSize();
   s.elements = doc.mesh_elements.GetSize();
@@ -143,8 +145,11 @@ TEST_F(MeshAndSeismicPages, EditsReachTheEngineInputOfTheNextRun) {
   ASSERT_EQ(original.soil, "B");
   EXPECT_EQ(seismic.soil, "C");
   EXPECT_DOUBLE_EQ(seismic.agr, 2.0);
-  // ag = Gamma_I x agr = 1.2 x 2.
+  // ag = Gamma_I x agr = 1.2 x 2; the damage limitation's adg = nu x ag with the
+  // recommended nu 0.4 of class III (EN 1998-1 4.4.3.2), 0.4 x 2.4 = 0.96.
   EXPECT_DOUBLE_EQ(seismic.ag, 2.4);
+  EXPECT_DOUBLE_EQ(seismic.ny, 0.4);
+  EXPECT_NEAR(seismic.adg, 0.96, 1e-12);
 
   // The Mesh page: Generate mesh derives the frame and shows its counts.
   main = open("seismic");
@@ -187,7 +192,7 @@ TEST_F(MeshAndSeismicPages, EditsReachTheEngineInputOfTheNextRun) {
   // The batch run keeps the edited mesh: the engine input lists the element with its
   // new ends (written as id, node j, node i) and the spectrum of ground type C, type 1
   // spectrum (EN 1998-1 Table 3.2: S 1.15, TB 0.2 s, TC 0.6 s, TD 2 s), ag 2.4 and
-  // adg = ny x ag with ny 1 of class III.
+  // adg = nu x ag = 0.4 x 2.4 of class III.
   std::string console;
   const int status = zk::platform::run_program(
       kProgram, {(folder / "edited.mrv").string(), "/batch_execute", "/backupinpoutfiles"}, &console);
@@ -200,7 +205,7 @@ TEST_F(MeshAndSeismicPages, EditsReachTheEngineInputOfTheNextRun) {
   EXPECT_EQ(input.find(element + std::to_string(meshed.node_j) + "  " + std::to_string(meshed.node_i) + "\n"),
             std::string::npos);
   for (const char* line : {"\nPERIOD_T_B 0.2\n", "\nPERIOD_T_C 0.6\n", "\nPERIOD_T_D 2\n", "\nSOIL_FACTOR 1.15\n",
-                           "\nACCEL_GROUND 2.4\n", "\nACCEL_GROUND_D 2.4\n", "\nBETA0 2.5\n"})
+                           "\nACCEL_GROUND 2.4\n", "\nACCEL_GROUND_D 0.96\n", "\nBETA0 2.5\n"})
     EXPECT_NE(input.find(line), std::string::npos) << line;
   const Saved run = read_project(folder / "edited.mrv");
   EXPECT_EQ(run.node_i, meshed.node_j);

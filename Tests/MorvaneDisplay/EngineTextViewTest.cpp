@@ -230,24 +230,38 @@ TEST_F(TwoViews, UndoGoesToEveryView) {
 // only, and the next key in the other view wrote the undone text back into the document.
 // Now the other view makes the same change as an edit of its own.
 TEST_F(TwoViews, AnEditByNeitherKeyNorCommandKeepsTheViewsAndTheirUndo) {
-  const std::pair<const char*, std::function<void(CZeltoWinView&)>> edits[] = {
+  struct EditCase {
+    const char* name;
+    std::function<void(CZeltoWinView&)> edit;
+    // Qt joins a plain insertion next to the typed "a" into the typed step, so one Undo
+    // takes both back in the view it was made in; the other view must do the same.
+    bool joins_the_typed_step;
+  };
+  const EditCase edits[] = {
       {"text dropped by the mouse",
        [](CZeltoWinView& v) {
+         // A drop reaches the widget that accepted the drag's entry.
          QMimeData dragged;
          dragged.setText("XY");
-         QDropEvent drop(QPointF(v.cursorRect().center()), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+         const QPoint at = v.cursorRect().center();
+         QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(v.viewport(), &enter);
+         ASSERT_TRUE(enter.isAccepted());
+         QDropEvent drop(QPointF(at), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
          QApplication::sendEvent(v.viewport(), &drop);
-       }},
+       },
+       false},
       {"input method",
        [](CZeltoWinView& v) {
          QInputMethodEvent composed;
          composed.setCommitString("XY");
          QApplication::sendEvent(&v, &composed);
-       }},
-      {"text the program inserts", [](CZeltoWinView& v) { v.insertPlainText("XY"); }},
+       },
+       false},
+      {"text the program inserts", [](CZeltoWinView& v) { v.insertPlainText("XY"); }, true},
   };
   const std::string rest = numbered_lines(60).substr(7);
-  for (const auto& [name, edit] : edits) {
+  for (const auto& [name, edit, joins] : edits) {
     SCOPED_TRACE(name);
     open(numbered_lines(60));
     select(*first, {0, 0});
@@ -257,7 +271,7 @@ TEST_F(TwoViews, AnEditByNeitherKeyNorCommandKeepsTheViewsAndTheirUndo) {
     expect_same_text("aXYline 1\n" + rest);
     // Undo goes back one edit at a time in both views, from either of them.
     first->OnEditUndo();
-    expect_same_text("aline 1\n" + rest);
+    expect_same_text(joins ? numbered_lines(60) : "aline 1\n" + rest);
     QTest::keyClick(second.get(), Qt::Key_Z, Qt::ControlModifier);
     expect_same_text(numbered_lines(60));
     // A key in the other view edits the text all views show.

@@ -66,6 +66,9 @@ CZeltoWinView::CZeltoWinView(CZeltoWinDoc* document_, QWidget* parent) : QPlainT
   source = [this] { return zelto_doc != nullptr ? zelto_doc->get_text() : std::string(); };
   zelto_doc->AddView(this);
   setOverwriteMode(zelto_doc->insert_mode == 0);
+  // Whether an edit began a new undo step or joined the last one (Qt joins adjacent
+  // plain insertions), so that the other views' histories can do the same.
+  connect(QPlainTextEdit::document(), &QTextDocument::undoCommandAdded, this, [this] { step_added = true; });
   connect(QPlainTextEdit::document(), &QTextDocument::contentsChanged, this, [this] { on_contents_changed(); });
 }
 
@@ -173,20 +176,25 @@ void CZeltoWinView::take_edit() {
 }
 
 // An edit that came by neither a key nor a command (the mouse's paste or drop, an input
-// method) is made in the other views as the one change that turns their text into this
-// view's: an edit of their own, which their Undo takes back with this view's.
+// method) is made in the other views as the one change that turns their text and format
+// into this view's: an edit of their own, which their Undo takes back with this view's.
 void CZeltoWinView::on_contents_changed() {
+  const bool new_step = step_added;
+  step_added = false;
   if (quiet != 0 || editing != 0 || zelto_doc == nullptr) return;
   take_edit();
   const QString text = toPlainText();
+  const QTextCharFormat format = QTextCursor(QPlainTextEdit::document()).charFormat();
   for_each_view([&](CZeltoWinView& view) {
-    if (&view != this) view.take_change_to(text);
+    if (&view != this) view.take_change_to(text, format, new_step);
   });
 }
 
-void CZeltoWinView::take_change_to(const QString& text) {
+void CZeltoWinView::take_change_to(const QString& text, const QTextCharFormat& format, bool new_step) {
   const QString own = toPlainText();
-  if (own == text) return;
+  QTextDocument* doc = QPlainTextEdit::document();
+  const bool reformat = QTextCursor(doc).charFormat() != format;
+  if (own == text && !reformat) return;
   // The changed part lies between the longest common start and end of the two texts.
   const qsizetype most = std::min(own.size(), text.size());
   qsizetype start = 0;
@@ -195,15 +203,24 @@ void CZeltoWinView::take_change_to(const QString& text) {
   while (tail < most - start && own[own.size() - 1 - tail] == text[text.size() - 1 - tail]) ++tail;
   const Selection kept = selection();
   ++quiet;
-  QTextCursor cursor(QPlainTextEdit::document());
+  QTextCursor cursor(doc);
   cursor.setPosition(static_cast<int>(start));
   cursor.setPosition(static_cast<int>(own.size() - tail), QTextCursor::KeepAnchor);
-  // One step of its own in the undo history, as the edit is in the view it came from.
-  cursor.beginEditBlock();
-  cursor.insertText(text.mid(start, text.size() - tail - start));
-  cursor.endEditBlock();
+  // A step of its own in the undo history when the edit made one in the view it came
+  // from; else a plain edit, which joins the last step the same way.
+  const bool block = new_step || reformat;
+  if (block) cursor.beginEditBlock();
+  const QString part = text.mid(start, text.size() - tail - start);
+  if (cursor.hasSelection() || !part.isEmpty()) cursor.insertText(part);
+  if (reformat) {
+    cursor.select(QTextCursor::Document);
+    cursor.setCharFormat(format);
+    setCurrentCharFormat(format);
+  }
+  if (block) cursor.endEditBlock();
   select(kept, true);
   --quiet;
+  step_added = false;
   shown = toPlainText().toStdString();
 }
 

@@ -14,6 +14,7 @@ class QContextMenuEvent;
 class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QTextCharFormat;
 
 class CZeltoWinView : public QPlainTextEdit, public CZeltoWinDocView {
  public:
@@ -73,9 +74,11 @@ class CZeltoWinView : public QPlainTextEdit, public CZeltoWinDocView {
   void take_edit();
   // The other view's text in place of this one's, with the format at its start.
   void take_text_of(const CZeltoWinView& other);
-  // This view's text made the given one by a single edit of the part that differs, this
-  // view keeping its selection and first visible line.
-  void take_change_to(const QString& text);
+  // This view's text made the given one by a single edit of the part that differs, and
+  // its format the given one; new_step: the edit is a step of its own in the undo
+  // history, else it joins the last step as plain edits do. The view keeps its
+  // selection and first visible line.
+  void take_change_to(const QString& text, const QTextCharFormat& format, bool new_step);
   // Runs edit in every view of the document (Undo, Redo).
   void in_every_view(void (QPlainTextEdit::*edit)());
   void apply_insert_mode();
@@ -90,4 +93,6 @@ class CZeltoWinView : public QPlainTextEdit, public CZeltoWinDocView {
   // a key or command of this view's own, which replays itself.
   int quiet = 0;
   int editing = 0;
+  // The document's undo history got a new step since the last change of its contents.
+  bool step_added = false;
 };
