@@ -36,6 +36,12 @@ const EndCase kCases[] = {
     {"UniformSizeSubnormal", "uniform_subnormal.inp", "", 1, "Floating point number expected (option u)"},
     // Surfaces of a unit cube at 1e-6 ask for 1e12 nodes each: no octree holds them.
     {"RegionSizeFarBelowTheModel", "region_size.inp", "", 1, "Mesh node limit reached"},
+    // A boundary curve of weight 0 in the middle of its polygon stands still at its ends, and
+    // a quarter circle between two vertices at one point runs out and back: the surface's
+    // curvature sizes shrink without end towards those points, and its samples end the run
+    // before they outgrow the memory.
+    {"ZeroWeightInABoundaryCurve", "weight_zero.inp", "", 1, "Mesh node limit reached"},
+    {"BoundaryCurveBetweenVerticesAtOnePoint", "coincident_ends.inp", "", 1, "Mesh node limit reached"},
 };
 
 class MesherEndsTest : public ConsoleJobTest, public ::testing::WithParamInterface<EndCase> {

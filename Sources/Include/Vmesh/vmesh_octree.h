@@ -80,6 +80,9 @@ struct vmesh_octree_rec {
   int32_t bg_mode = 0;    // the background mesh writes into the octree
   int32_t tmp_in_force = 0;
   double chord_factor = 1.5 / 0.85;
+  // Size samples imposed by the refinement along curves and over surfaces since the root
+  // was made, and how many of them and of the octants the memory allows (0: no bound known).
+  double samples = 0.0, sample_capacity = 0.0, octant_capacity = 0.0;
 };
 extern vmesh_octree_rec vmesh_octree;
 
@@ -113,6 +116,12 @@ void vmesh_impose_point_size_on_octree(const double point[3], double size, doubl
 // takes that memory. nodes adds up the entities' extents over their sizes (length / size
 // for a curve, area / size^2 for a surface, from a few samples).
 void vmesh_check_octree_request(double nodes);
+// Counts size samples of the refinement along a curve or over a surface or shell (a final
+// piece or cell, which a mesh following the sizes fills with a node or so). Sizes that
+// shrink towards a degenerate point of a parametrisation (a zero weight, a cusp) ask for
+// samples without end: past what the memory could hold nodes for, the run ends with the
+// node limit's message as vmesh_check_octree_request does.
+void vmesh_count_octree_samples(double samples);
 // The smallest size the octree can follow: finer sizes are taken as this one.
 double vmesh_get_octree_finest_size();
 void vmesh_refine_octree_point(vmesh_octant_rec* start, int depth, double x, double y, double z, double value,

@@ -51,6 +51,7 @@ constexpr long long kOctantsPerNode = 64;
 // What an octree that follows the sizes of a curve or a surface takes per mesh node, about:
 // some five octants with their corners, links and origins (some 190 bytes each).
 constexpr double kOctreeBytesPerNode = 1024.0;
+constexpr double kOctantBytes = 190.0;
 
 // The memory the process can have: the machine's, or less when its address space is bounded.
 double memory_bytes() {
@@ -65,6 +66,9 @@ double memory_bytes() {
 vmesh_octant_rec* new_octant() {
   const long long limit = vmesh_settings.o.node_limit;
   if (limit > 0 && static_cast<long long>(vmesh_octree.counter) >= kOctantsPerNode * limit)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 4015, "vmesh_divide_terminal_octant", nullptr);
+  // Half the memory at the most, so that the octree ends the run before an allocation fails.
+  if (vmesh_octree.octant_capacity > 0.0 && vmesh_octree.counter >= vmesh_octree.octant_capacity)
     VMESH_ERROR(VMESH_MANIP_ERROR, 4015, "vmesh_divide_terminal_octant", nullptr);
   auto* o = static_cast<vmesh_octant_rec*>(vmesh_get_pool_item(vmesh_octree.octants));
   *o = vmesh_octant_rec{};
@@ -214,6 +218,9 @@ void vmesh_destroy_octree() {
 vmesh_octant_rec* vmesh_create_octree_root(const double origin[3], double size) {
   vmesh_octree_rec& t = vmesh_octree;
   t.counter = 0;
+  t.samples = 0.0;
+  t.sample_capacity = std::max(memory_bytes(), 0.0) / kOctreeBytesPerNode;
+  t.octant_capacity = 0.5 * std::max(memory_bytes(), 0.0) / kOctantBytes;
   vmesh_octant_rec* root = new_octant();
   root->origin = new_point(origin[0], origin[1], origin[2]);
   root->size = static_cast<float>(size);
@@ -429,6 +436,13 @@ void vmesh_check_octree_request(double nodes) {
   if (!(memory > 0.0)) return;
   if (!(nodes <= memory / kOctreeBytesPerNode))
     VMESH_ERROR(VMESH_MANIP_ERROR, 4015, "vmesh_build_octree", nullptr);
+}
+
+void vmesh_count_octree_samples(double samples) {
+  vmesh_octree_rec& t = vmesh_octree;
+  t.samples += samples;
+  if (!(t.samples <= t.sample_capacity) && t.sample_capacity > 0.0)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 4015, "vmesh_count_octree_sample", nullptr);
 }
 
 double vmesh_clip_point_to_octree_box(double point[3], double size) {

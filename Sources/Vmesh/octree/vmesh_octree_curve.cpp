@@ -83,6 +83,7 @@ int reduced_limit(int limit, double r) {
 
 void impose_at_midpoint(const double Pm[3], double m) {
   if (virtual_child_covers(m, m)) return;
+  vmesh_count_octree_samples(1.0);
   vmesh_impose_point_size_on_octree(Pm, std::min(state.pending_size, state.pending_curvature), kBand, state.clip, 1);
 }
 

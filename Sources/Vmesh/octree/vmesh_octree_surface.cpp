@@ -67,6 +67,7 @@ void impose(const double P[3], double size) {
 void leaf(const double M[3], double um, double vm) {
   const double at[4] = {um, vm, um, vm};
   if (in_hole(at)) return;
+  vmesh_count_octree_samples(1.0);
   impose(M, std::min(state.curv_bound, state.cp_bound));
 }
 
