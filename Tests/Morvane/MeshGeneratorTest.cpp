@@ -530,8 +530,10 @@ TEST(MvMeshGenerator, SpandrelsAndPierEnds) {
   };
   const Case cases[] = {
       // Upper spandrel s = 3 - 0.9 - 1.5 - 0.2: 0.4 normally; opening 1.81 gives s = 0.09 (not
-      // created: it must exceed 0.1), 1.79 gives 0.11 (created).
+      // created: it must exceed 0.1), 1.8 gives 0.1 (computed as 0.10000000000000003: not
+      // created either), 1.79 gives 0.11 (created).
       {"upper spandrel of 0.09", [](Building& b) { b.doc.find_window(3)->opening_height = 1.81; }, 4, nullptr},
+      {"upper spandrel of 0.1", [](Building& b) { b.doc.find_window(3)->opening_height = 1.8; }, 4, nullptr},
       {"upper spandrel of 0.11", [](Building& b) { b.doc.find_window(3)->opening_height = 1.79; }, 5, nullptr},
       {"no parapet", [](Building& b) { b.doc.find_window(3)->parapet_height = 0.0; }, 4, nullptr},
   };

@@ -164,8 +164,10 @@ bool Mv_Mesh_Generator::add_opening_members(Mv_Topology_Window* o, double t) {
   }
   const double f = lintel != nullptr ? lintel->h : 0.0;
   if (f > 0.0) make(o->z0 + p + o->opening_height + f / 2.0, lintel->b, f, lintel->id, true);
+  // The rest above the opening is a difference of lengths entered to the millimetre: one
+  // that is 0.1 but for its rounding makes no spandrel either.
   const double s = o->height - p - o->opening_height - f;
-  if (s > 0.1) make(o->z0 + o->height - s / 2.0, o->thickness, s, o->material_id, !infill);
+  if (s > 0.1 + 1e-9) make(o->z0 + o->height - s / 2.0, o->thickness, s, o->material_id, !infill);
   return true;
 }
 
