@@ -493,21 +493,8 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
   ties.clear();
   copy_process_flag_to_load_case(load_case);
   load_case_id = lid;
-  // The plane's group names the load case of its ties.
-  if (plane_group >= 1 && plane_group <= model->element_groups.GetSize()) {
-    ZKElementGroup& group = model->element_groups(plane_group);
-    auto* note = new (std::nothrow) SId<int, int, ZKLoadCase>;
-    if (note == nullptr) throw_zk(ZKAllocExc, 401);
-    *note = lid;
-    const int at = group.data_list.FindNoteF(ZK_ASSOCIATED_LC_ID, 0, 0, 0, 0);
-    if (at > 0) {
-      group.data_list(at) = note;
-    } else {
-      group.data_list.SetSize(group.data_list.GetSize() + 1, -1);
-      group.data_list(group.data_list.GetSize()) = note;
-      group.data_list(group.data_list.GetSize()).data_note(ZK_ASSOCIATED_LC_ID);
-    }
-  }
+  if (plane_group >= 1 && plane_group <= model->element_groups.GetSize())
+    note_load_case_of_ties(model->element_groups(plane_group), lid);
 
   zk_register_load_case_node_item(model->output_register, "MASTER_SLAVE_NODES");
   bar_nodes.SetSize(static_cast<int>(made.size()), -1);

@@ -411,6 +411,20 @@ std::vector<int> ZKDiscreteReinforcementME::interval_host_groups(int groups) con
   return hosts;
 }
 
+void ZKDiscreteReinforcementME::note_load_case_of_ties(ZKElementGroup& group, const SId<int, int, ZKLoadCase>& lid) {
+  auto* note = new (std::nothrow) SId<int, int, ZKLoadCase>;
+  if (note == nullptr) throw_zk(ZKAllocExc, 401);
+  *note = lid;
+  const int at = group.data_list.FindNoteF(ZK_ASSOCIATED_LC_ID, 0, 0, 0, 0);
+  if (at > 0) {
+    group.data_list(at) = note;
+  } else {
+    group.data_list.SetSize(group.data_list.GetSize() + 1, -1);
+    group.data_list(group.data_list.GetSize()) = note;
+    group.data_list(group.data_list.GetSize()).data_note(ZK_ASSOCIATED_LC_ID);
+  }
+}
+
 void ZKDiscreteReinforcementME::copy_process_flag_to_load_case(ZKLoadCase& load_case) const {
   for (int i = 1; i <= load_case.supports.GetSize(); ++i)
     if (ZKSupport* s = load_case.supports(i)) s->flags = processing_flags;

@@ -875,18 +875,7 @@ int ZKDiscreteReinforcementME::generate_elements(ZKFEModel* model) {
     scan.fill_load_case(load_case);
     copy_process_flag_to_load_case(load_case);
     load_case_id = lid;
-    // The bar's group names the load case of its ties.
-    auto* note = new (std::nothrow) SId<int, int, ZKLoadCase>;
-    if (note == nullptr) throw_zk(ZKAllocExc, 401);
-    *note = lid;
-    const int at = group.data_list.FindNoteF(ZK_ASSOCIATED_LC_ID, 0, 0, 0, 0);
-    if (at > 0) {
-      group.data_list(at) = note;
-    } else {
-      group.data_list.SetSize(group.data_list.GetSize() + 1, -1);
-      group.data_list(group.data_list.GetSize()) = note;
-      group.data_list(group.data_list.GetSize()).data_note(ZK_ASSOCIATED_LC_ID);
-    }
+    note_load_case_of_ties(group, lid);
   } else {
     found_anywhere = false;
   }

@@ -186,6 +186,9 @@ vmesh_curve_rec* vmesh_get_physical_parent_curve(vmesh_curve_rec* curve);
 vmesh_curve_rec* vmesh_get_top_physical_curve(vmesh_curve_rec* curve);
 vmesh_curve_rec* vmesh_get_common_root_curve(vmesh_curve_rec* a, vmesh_curve_rec* b);
 vmesh_curve_rec* vmesh_get_common_physical_curve(vmesh_curve_rec* a, vmesh_curve_rec* b);
+// The curves of the list that no longer bound any surface, patch or shell, and their
+// physical parents likewise, drive no mesh size.
+void vmesh_release_bounding_curves(vmesh_list_rec* curves);
 int vmesh_check_curve_identity(vmesh_curve_rec* a, vmesh_curve_rec* b);
 int vmesh_check_subcurve_overlap(vmesh_curve_rec* a, vmesh_curve_rec* b);
 int vmesh_check_curve_ancestor(vmesh_curve_rec* curve, vmesh_curve_rec* other);

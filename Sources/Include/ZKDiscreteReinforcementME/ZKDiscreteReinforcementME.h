@@ -83,6 +83,8 @@ class ZKDiscreteReinforcementME : public ZKMacroElement {
 
   int use_current_coords() const { return processing_flags & 1; }
   void copy_process_flag_to_load_case(ZKLoadCase& load_case) const;
+  // The group of the generated elements names the load case of their ties.
+  static void note_load_case_of_ties(ZKElementGroup& group, const SId<int, int, ZKLoadCase>& lid);
   double get_abs_err(ZKFEModel* model) const;
   double get_ext_abs_err(double x) const { return reject_outside_element != 0 ? x : outside_tolerance + x; }
 

@@ -293,3 +293,16 @@ int vmesh_check_curve_ancestor(vmesh_curve_rec* c, vmesh_curve_rec* other) {
     if (c == other) return 1;
   return 0;
 }
+
+void vmesh_release_bounding_curves(vmesh_list_rec* curves) {
+  auto unused = [](const vmesh_curve_rec* c) {
+    return c->bounded_surfaces == nullptr && c->bounded_patches == nullptr && c->bounded_shells == nullptr;
+  };
+  for (vmesh_list_rec* l = curves; l != nullptr; l = l->next) {
+    auto* c = static_cast<vmesh_curve_rec*>(l->item);
+    if (c == nullptr || !unused(c)) continue;
+    c->size_driven = 0;
+    vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
+    if (top != nullptr && top != c && unused(top)) top->size_driven = 0;
+  }
+}

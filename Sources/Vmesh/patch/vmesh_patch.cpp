@@ -52,21 +52,6 @@ void leave_curves(vmesh_list_rec* curves, const vmesh_patch_rec* p) {
   }
 }
 
-// A curve that no longer bounds any surface, patch or shell drives no mesh size; its
-// physical parent likewise.
-void release_bounding(vmesh_list_rec* curves) {
-  auto unused = [](const vmesh_curve_rec* c) {
-    return c->bounded_surfaces == nullptr && c->bounded_patches == nullptr && c->bounded_shells == nullptr;
-  };
-  for (vmesh_list_rec* l = curves; l != nullptr; l = l->next) {
-    auto* c = static_cast<vmesh_curve_rec*>(l->item);
-    if (c == nullptr || !unused(c)) continue;
-    c->size_driven = 0;
-    vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
-    if (top != nullptr && top != c && unused(top)) top->size_driven = 0;
-  }
-}
-
 // The removal's own detachments, after the dependency lists: the boundary curves, the
 // duplicates and the coincidence partners.
 void detach(void* record) {
@@ -74,8 +59,8 @@ void detach(void* record) {
   leave_curves(p->curves_pos, p);
   leave_curves(p->curves_neg, p);
   if (p->is_virtual == 0) {
-    release_bounding(p->curves_pos);
-    release_bounding(p->curves_neg);
+    vmesh_release_bounding_curves(p->curves_pos);
+    vmesh_release_bounding_curves(p->curves_neg);
   }
   if (p->outer_region != nullptr && p->outer_region == p->inner_region && p->outer_region->id > 0)
     vmesh_remove_item_list(&p->outer_region->fixed_patches, p);

@@ -28,21 +28,6 @@ void leave_curves(vmesh_list_rec* curves, const vmesh_shell_rec* h) {
   }
 }
 
-// A curve that no longer bounds any surface, patch or shell drives no mesh size; its
-// physical parent likewise.
-void release_bounding(vmesh_list_rec* curves) {
-  auto unused = [](const vmesh_curve_rec* c) {
-    return c->bounded_surfaces == nullptr && c->bounded_patches == nullptr && c->bounded_shells == nullptr;
-  };
-  for (vmesh_list_rec* l = curves; l != nullptr; l = l->next) {
-    auto* c = static_cast<vmesh_curve_rec*>(l->item);
-    if (c == nullptr || !unused(c)) continue;
-    c->size_driven = 0;
-    vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
-    if (top != nullptr && top != c && unused(top)) top->size_driven = 0;
-  }
-}
-
 // The removal's own detachments, after the dependency lists: the boundary curves, the
 // background surface, the region the shell is fixed in, duplicates and coincidences.
 void detach(void* record) {
@@ -50,8 +35,8 @@ void detach(void* record) {
   leave_curves(h->curves_pos, h);
   leave_curves(h->curves_neg, h);
   if (h->is_virtual == 0) {
-    release_bounding(h->curves_pos);
-    release_bounding(h->curves_neg);
+    vmesh_release_bounding_curves(h->curves_pos);
+    vmesh_release_bounding_curves(h->curves_neg);
   }
   // The fixed vertices and curves keep no link to a shell that is gone.
   for (vmesh_list_rec* l = h->fixed_vertices; l != nullptr; l = l->next)
