@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Vmesh/vmesh_bspline.h"
+#include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_input.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_surface.h"
@@ -708,6 +710,130 @@ namespace {
 
 using zk_test::raised_by;
 using zk_test::vmesh_raised;
+
+// Curves the octree cannot follow: through infinity, standing still inside or turning
+// back, or standing still at an end next to a weight of 0. Each ends the run with the
+// parameter of the bad point in the curve's own range.
+struct ParameterizationCase {
+  const char* what;
+  int degree;
+  std::vector<double> knots, xyzw;
+  const char* at;  // the reported parameter, "" when the curve passes
+};
+
+const ParameterizationCase kParameterizationCases[] = {
+    // Weights 1, 0, 1: C'(0) = C'(1) = 0 on the chord.
+    {"ZeroWeightNextToTheEnds", 2, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, 0, 0, 1, 0, 1}, "t = 2.000000"},
+    // Out to (1, 0.5, 0) and back along the same leg: C'(1/2) = 0.
+    {"OutAndBackBetweenOnePoint", 2, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, kW, 1, 0, 0, 1}, "t = 3.000000"},
+    // x = 2t(1 - t)/(1 + 2t^2) turns back where t^2 + t = 1/2, between the samples.
+    {"TurnBackBetweenSamples", 2, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 3}, "t = 2.732051"},
+    // Weights 1, -1, 1 sum to (1 - 2t)^2: the middle of the curve lies at infinity.
+    {"WeightsSumToNothing", 2, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 1, 0, -1, 2, 0, 0, 1}, "t = 3.000000"},
+    {"QuarterCircle", 2, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, kW, 0, 1, 0, 1}, ""},
+    // The rest of the circle on a negative weight: its weights never sum to 0.
+    {"ComplementaryArcOfANegativeWeight", 2, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, -kW, 0, 1, 0, 1}, ""},
+    // A doubled end point, C'(0) = 0 with every weight 1: a curve of its own takes the chord.
+    {"DoubledEndPointOfALoneCurve", 2, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1}, ""},
+    // The sharp turn from a point next to the end, which keeps the curve moving.
+    {"SharpTurnNextToTheEnd", 3, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 0.01, 0, 0, 1, 0.01, 1, 0, 1, 1, 1, 0, 1},
+     ""},
+    // A sharp turn that keeps a speed of 2 against some 2000 on the legs.
+    {"SharpTurnThatKeepsMoving", 2, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 1000, 0, 1, 2, 0, 0, 1}, ""},
+    // A zero weight away from the ends of a cubic of two spans leaves it moving.
+    {"ZeroWeightAwayFromTheEnds", 3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
+     {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 0, 3, 1, 0, 1, 4, 0, 0, 1}, ""},
+};
+
+class VmeshCurveParameterizationTest : public VmeshCurveTest,
+                                       public ::testing::WithParamInterface<ParameterizationCase> {};
+
+TEST_P(VmeshCurveParameterizationTest, BadPointEndsTheRunWithItsParameter) {
+  const ParameterizationCase& k = GetParam();
+  vmesh_curve_rec* c = curve(7, k.degree, k.knots, k.xyzw);
+  c->t_start = 2, c->t_end = 4;
+  if (k.at[0] == '\0') {
+    EXPECT_NO_THROW(vmesh_check_curve_parameterization(c));
+    return;
+  }
+  const auto r = vmesh_raised([&] { vmesh_check_curve_parameterization(c); });
+  EXPECT_EQ(r.number, 3642);
+  EXPECT_NE(r.text.find(std::string("Bad parameterization of curve 7 at ") + k.at), std::string::npos) << r.text;
+  EXPECT_NE(vmesh_find_item_list(vmesh_model.error_curves, c), nullptr);
+  vmesh_model.error_curves = vmesh_destroy_list(vmesh_model.error_curves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, VmeshCurveParameterizationTest, ::testing::ValuesIn(kParameterizationCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// On a face the doubled end point is refused: the face's sizes would shrink towards it.
+TEST_F(VmeshCurveTest, DoubledEndPointOfACurveBoundingAFaceEndsTheRun) {
+  vmesh_curve_rec* c = curve(3, 2, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1});
+  int face = 0;
+  vmesh_add_item_to_head(&c->bounded_patches, &face);
+  const auto r = vmesh_raised([&] { vmesh_check_curve_parameterization(c); });
+  c->bounded_patches = vmesh_destroy_list(c->bounded_patches);
+  EXPECT_EQ(r.number, 3642);
+  EXPECT_NE(r.text.find("Bad parameterization of curve 3 at t = 1.000000"), std::string::npos) << r.text;
+  vmesh_model.error_curves = vmesh_destroy_list(vmesh_model.error_curves);
+}
+
+// Curves the meshing never follows on their own are not looked at.
+TEST_F(VmeshCurveTest, ParameterizationOfCollapsedAndVirtualCurvesIsNotChecked) {
+  vmesh_curve_rec* virt = curve(1, 2, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, 0, 0, 1, 0, 1});
+  virt->is_virtual = 1;
+  EXPECT_NO_THROW(vmesh_check_curve_parameterization(virt));
+  vmesh_curve_rec* point = curve(2, 1, {0, 0, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1});
+  point->collapsed = 1;
+  EXPECT_NO_THROW(vmesh_check_curve_parameterization(point));
+}
+
+// Surfaces of degree 2 x 1 over the rows v = 0 and v = 1 (x, y, z, weight per point, u
+// fastest): inside their square a weight above 0 and two derivatives are needed.
+struct SurfaceParameterizationCase {
+  const char* what;
+  std::vector<double> net;
+  const char* at;  // the reported parameters, "" when the surface passes
+};
+
+const SurfaceParameterizationCase kSurfaceParameterizationCases[] = {
+    // Each row runs out and back: S_u = 0 along u = 1/2.
+    {"FoldedAlongAnInnerLine", {0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 2, 1, 1, 0, 2, 1, 0, 0, 2, 1},
+     "u = 3, v = 0.125"},
+    // Row weights 1, -1, 1 sum to (1 - 2u)^2: the line u = 1/2 lies at infinity.
+    {"WeightsSumToNothingAlongALine", {0, 0, 0, 1, 1, 1, 0, -1, 2, 0, 0, 1, 0, 0, 2, 1, 1, 1, 2, -1, 2, 0, 2, 1},
+     "u = 3, v = 0.125"},
+    // The row v = 1 doubles the row v = 0: S_v = 0 everywhere.
+    {"RowsOnEachOther", {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1}, "u = 2.25, v = 0.125"},
+    // A quarter cylinder, and a triangle whose side v = 1 is collapsed to a point.
+    {"QuarterCylinder", {1, 0, 0, 1, 1, 1, 0, kW, 0, 1, 0, 1, 1, 0, 2, 1, 1, 1, 2, kW, 0, 1, 2, 1}, ""},
+    {"CollapsedSide", {0, 0, 0, 1, 1, 0, 0, 1, 2, 0, 0, 1, 1, 2, 0, 1, 1, 2, 0, 1, 1, 2, 0, 1}, ""},
+};
+
+class VmeshSurfaceParameterizationTest : public VmeshCurveTest,
+                                         public ::testing::WithParamInterface<SurfaceParameterizationCase> {};
+
+TEST_P(VmeshSurfaceParameterizationTest, BadInnerPointEndsTheRunWithItsParameters) {
+  const SurfaceParameterizationCase& k = GetParam();
+  const double ku[] = {0, 0, 0, 1, 1, 1}, kv[] = {0, 0, 1, 1};
+  surface_ids.push_back(9);
+  vmesh_surface_rec* s = vmesh_create_surface(9, 2, 1, 6, ku, 4, kv, 3, 2, k.net.data());
+  s->u_start = 2, s->u_end = 4;
+  if (k.at[0] == '\0') {
+    EXPECT_NO_THROW(vmesh_check_surface_parameterization(s));
+    return;
+  }
+  const auto r = vmesh_raised([&] { vmesh_check_surface_parameterization(s); });
+  EXPECT_EQ(r.number, 3643);
+  EXPECT_NE(r.text.find(std::string("Bad parameterization of surface 9 at ") + k.at), std::string::npos) << r.text;
+  vmesh_list_rec** errors = vmesh_get_error_surfaces();
+  EXPECT_NE(vmesh_find_item_list(*errors, s), nullptr);
+  *errors = vmesh_destroy_list(*errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, VmeshSurfaceParameterizationTest,
+                         ::testing::ValuesIn(kSurfaceParameterizationCases),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 class VmeshCurveSurfaceTest : public VmeshCurveTest {
  protected:

@@ -38,10 +38,13 @@ const EndCase kCases[] = {
     {"RegionSizeFarBelowTheModel", "region_size.inp", "", 1, "Mesh node limit reached"},
     // A boundary curve of weight 0 in the middle of its polygon stands still at its ends, and
     // a quarter circle between two vertices at one point runs out and back: the surface's
-    // curvature sizes shrink without end towards those points, and its samples end the run
-    // before they outgrow the memory.
-    {"ZeroWeightInABoundaryCurve", "weight_zero.inp", "", 1, "Mesh node limit reached"},
-    {"BoundaryCurveBetweenVerticesAtOnePoint", "coincident_ends.inp", "", 1, "Mesh node limit reached"},
+    // curvature sizes would shrink without end towards those points. The curve is refused
+    // once the input is read, at the point where it stands still.
+    {"ZeroWeightInABoundaryCurve", "weight_zero.inp", "", 1, "Bad parameterization of curve 1 at t = 0.000000"},
+    {"BoundaryCurveBetweenVerticesAtOnePoint", "coincident_ends.inp", "", 1,
+     "Bad parameterization of curve 1 at t = 0.500000"},
+    // A boundary curve whose first polygon point repeats its first vertex stands still there.
+    {"BoundaryCurveWithADoubledEndPoint", "doubled_end.inp", "", 1, "Bad parameterization of curve 1 at t = 0.000000"},
 };
 
 class MesherEndsTest : public ConsoleJobTest, public ::testing::WithParamInterface<EndCase> {

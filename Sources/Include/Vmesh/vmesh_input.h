@@ -92,5 +92,11 @@ void vmesh_build_shell_global_attraction(vmesh_shell_rec* shell);
 void vmesh_collect_attraction_curves(vmesh_list_rec* curves, vmesh_attraction_rec* curve_set,
                                      vmesh_attraction_rec* vertex_set);
 
+// After the block: ends the run (3642) on a curve that passes through infinity or stands
+// still inside, or at an end when it bounds a face or has a weight that is not positive.
+void vmesh_check_curve_parameterization(vmesh_curve_rec* curve);
+// The same (3643) for a surface without a weight or a derivative inside its square.
+void vmesh_check_surface_parameterization(vmesh_surface_rec* surface);
+
 // Ends the reading of a statement on an error: the records under construction go.
 void vmesh_clean_up_input();

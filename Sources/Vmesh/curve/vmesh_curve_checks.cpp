@@ -1,13 +1,16 @@
 // Curve checks before meshing: collapse to a point, straightness, and matching control
 // polygons after a common refinement (as mirroring requires).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "Vmesh/vmesh_bspline.h"
+#include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_input.h"
 #include "vmesh_curve_private.h"
 
 namespace {
@@ -176,5 +179,103 @@ void vmesh_check_curve_continuity(vmesh_curve_rec* c) {
     if (std::fabs(cosine - 1.0) > kSmooth)
       VMESH_ERROR(VMESH_INPUT_ERROR, 4147, "vmesh_check_curve_continuity", "%d %d %.10g", c->id, last - c->degree,
                   vmesh_interpolate_value(value, c->t_start, c->t_end));
+  }
+}
+
+namespace {
+
+// Samples per span: enough that a turn back of the tangent falls between two of them.
+constexpr int kSpeedSamples = 16;
+// Speeds below this share of the polygon's length count as standing still.
+constexpr double kStandStill = 1e-9;
+constexpr double kEndReach = 1e-9;
+
+double norm(const double D[3]) { return std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]); }
+
+double speed_at(const vmesh_curve_rec* c, double t, double D[3]) {
+  vmesh_get_curve_derivative(c, t, D);
+  return norm(D);
+}
+
+// The parameter of the least speed in [a, b], by golden sections.
+double slowest_between(const vmesh_curve_rec* c, double a, double b) {
+  constexpr double g = 0.6180339887498949;
+  double D[3];
+  double x1 = b - g * (b - a), x2 = a + g * (b - a);
+  double f1 = speed_at(c, x1, D), f2 = speed_at(c, x2, D);
+  for (int i = 0; i < 80 && b - a > 1e-15; ++i) {
+    if (f1 < f2) {
+      b = x2, x2 = x1, f2 = f1;
+      x1 = b - g * (b - a), f1 = speed_at(c, x1, D);
+    } else {
+      a = x1, x1 = x2, f1 = f2;
+      x2 = a + g * (b - a), f2 = speed_at(c, x2, D);
+    }
+  }
+  return f1 < f2 ? x1 : x2;
+}
+
+[[noreturn]] void bad_curve_parameterization(vmesh_curve_rec* c, double t) {
+  if (vmesh_model.run_terminating == 0) {
+    if (vmesh_find_item_list(vmesh_model.error_curves, c) == nullptr) vmesh_add_item_to_head(&vmesh_model.error_curves, c);
+    double P[3];
+    vmesh_get_curve_point(c, t, P);
+    vmesh_mark_error_point(P, 0.0);
+  }
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3642, "vmesh_check_curve_parameterization", "%ld %f", static_cast<long>(c->id),
+              vmesh_interpolate_value(t, c->t_start, c->t_end));
+}
+
+}  // namespace
+
+// A curve that passes through infinity (its weights sum to nothing somewhere), stands
+// still inside or turns back on itself gives the octree sizes that shrink without end
+// towards that point. So does an end standing still (a weight of 0 next to it, a doubled
+// end point) on the faces the curve bounds; a curve of its own takes its chord there,
+// unless a weight is not positive. Such a curve ends the run before meshing starts.
+void vmesh_check_curve_parameterization(vmesh_curve_rec* c) {
+  if (c->id == 0 || c->is_virtual != 0 || c->collapsed != 0) return;
+  if (c->fixed != 0 && vmesh_get_physical_parent_curve(c) != c) return;
+  double length = 0.0;
+  bool ends_count = c->bounded_surfaces != nullptr || c->bounded_patches != nullptr || c->bounded_shells != nullptr;
+  for (int i = 0; i < c->ctrl_count; ++i) {
+    const vmesh_ctrl_point_rec* q = c->polygon[0][i];
+    ends_count = ends_count || !(q->weight > 0.0);
+    if (i == 0) continue;
+    const vmesh_ctrl_point_rec* p = c->polygon[0][i - 1];
+    const double d[3] = {q->x - p->x, q->y - p->y, q->z - p->z};
+    length += norm(d);
+  }
+  const double still = kStandStill * length;
+  double max_speed = 0.0;
+  std::vector<double> T, S;
+  std::vector<std::array<double, 3>> D;
+  for (int i = 0, at = 0; i < c->spans; at += c->multiplicity[i++]) {
+    const double a = c->knots[at], b = c->knots[at + c->multiplicity[i]];
+    for (int k = i == 0 ? 0 : 1; k <= kSpeedSamples; ++k) {
+      const double t = k == kSpeedSamples ? b : a + (b - a) * k / kSpeedSamples;
+      if (!(vmesh_get_curve_weight(c, t) > 0.0)) bad_curve_parameterization(c, t);
+      std::array<double, 3> d{};
+      const double s = speed_at(c, t, d.data());
+      if (!std::isfinite(s)) bad_curve_parameterization(c, t);
+      T.push_back(t), S.push_back(s), D.push_back(d);
+      max_speed = std::max(max_speed, s);
+    }
+  }
+  const std::size_t n = T.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const bool end = k == 0 || k + 1 == n;
+    if (S[k] <= still && (!end || ends_count)) bad_curve_parameterization(c, T[k]);
+  }
+  // A turn back between two samples, or a speed far below the rest there: look for the
+  // point where the curve stands still.
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    const double turn = D[k][0] * D[k + 1][0] + D[k][1] * D[k + 1][1] + D[k][2] * D[k + 1][2];
+    if (turn >= 0.0 && std::min(S[k], S[k + 1]) >= 0.01 * max_speed) continue;
+    const double t = slowest_between(c, T[k], T[k + 1]);
+    double d[3];
+    // A search that runs into an end finds the end, which the samples judged.
+    const bool at_end = t - T.front() < kEndReach || T.back() - t < kEndReach;
+    if (!at_end && speed_at(c, t, d) <= still) bad_curve_parameterization(c, t);
   }
 }

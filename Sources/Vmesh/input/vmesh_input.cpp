@@ -209,10 +209,16 @@ void end_block(bool ignoring) {
   check_node_output();
   reverse_kind_lists();
   vmesh_run.lists_reversed = 1;
-  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next)
-    vmesh_check_curve_continuity(static_cast<vmesh_curve_rec*>(n->item));
-  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SURFACE]; n != nullptr; n = n->next)
-    vmesh_check_surface_continuity(static_cast<const vmesh_surface_rec*>(n->item));
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_CURVE]; n != nullptr; n = n->next) {
+    auto* c = static_cast<vmesh_curve_rec*>(n->item);
+    vmesh_check_curve_continuity(c);
+    vmesh_check_curve_parameterization(c);
+  }
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SURFACE]; n != nullptr; n = n->next) {
+    auto* s = static_cast<vmesh_surface_rec*>(n->item);
+    vmesh_check_surface_continuity(s);
+    vmesh_check_surface_parameterization(s);
+  }
   for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SURFACE]; n != nullptr; n = n->next)
     vmesh_build_surface_global_attraction(static_cast<vmesh_surface_rec*>(n->item));
   for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_PATCH]; n != nullptr; n = n->next)

@@ -8,6 +8,8 @@
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_domain.h"
+#include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_input.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -271,4 +273,63 @@ int vmesh_check_vertex_curve_incidence(vmesh_vertex_rec* x, const vmesh_curve_re
   if (B[0] == B[2]) return B[1] <= v && v <= B[3] && u == B[0] ? 1 : 0;
   if (B[1] == B[3]) return B[0] <= u && u <= B[2] && v == B[1] ? 1 : 0;
   return 0;
+}
+
+namespace {
+
+constexpr int kSamplesPerSpan = 8;
+constexpr double kStandStill = 1e-9;
+
+// The sample parameters strictly inside (0, 1): each span divided evenly.
+std::vector<double> inner_samples(int count, const double* knots) {
+  std::vector<double> distinct;
+  for (int i = 0; i < count; ++i)
+    if (distinct.empty() || knots[i] > distinct.back()) distinct.push_back(knots[i]);
+  std::vector<double> t;
+  for (std::size_t i = 0; i + 1 < distinct.size(); ++i)
+    for (int k = 0; k < kSamplesPerSpan; ++k) {
+      const double x = distinct[i] + (distinct[i + 1] - distinct[i]) * k / kSamplesPerSpan;
+      if (x > 0.0 && x < 1.0) t.push_back(x);
+    }
+  return t;
+}
+
+[[noreturn]] void bad_surface_parameterization(vmesh_surface_rec* s, double u, double v) {
+  if (vmesh_model.run_terminating == 0 && vmesh_run.terminating == 0) {
+    if (vmesh_find_item_list(*vmesh_get_error_surfaces(), s) == nullptr) vmesh_add_item_to_head(vmesh_get_error_surfaces(), s);
+    double P[3];
+    vmesh_get_surface_point(s, u, v, P);
+    vmesh_mark_error_point(P, 0.0);
+  }
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3643, "vmesh_check_surface_parameterization", "%d %.15g %.15g", s->id,
+              vmesh_map_surface_u(s, u), vmesh_map_surface_v(s, v));
+}
+
+}  // namespace
+
+// Inside the parameter square a surface must have a weight above 0 and two derivatives
+// that do not vanish: the octree sizes of its curvature shrink without end towards a line
+// without them. Its sides are the curves' (a collapsed side is allowed). A fold of a
+// planar surface that is not convex keeps its derivatives and passes.
+void vmesh_check_surface_parameterization(vmesh_surface_rec* s) {
+  if (s == nullptr || s->id == 0 || s->is_virtual != 0 || s->ctrl_net == nullptr) return;
+  if (s->parent != nullptr && s->parent->surface != nullptr && s->parent->surface->is_virtual == 0) return;
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int k = 0; k < s->ctrl_count_u * s->ctrl_count_v; ++k) {
+    const vmesh_ctrl_point_rec* P = s->ctrl_net[k];
+    const double p[3] = {P->x, P->y, P->z};
+    for (int j = 0; j < 3; ++j) lo[j] = std::min(lo[j], p[j]), hi[j] = std::max(hi[j], p[j]);
+  }
+  const double d[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+  const double still = kStandStill * std::sqrt(dot(d, d));
+  if (!(still > 0.0)) return;
+  const std::vector<double> U = inner_samples(s->knot_count_u, s->knots_u);
+  const std::vector<double> V = inner_samples(s->knot_count_v, s->knots_v);
+  for (const double v : V)
+    for (const double u : U) {
+      if (!(vmesh_get_surface_weight(s, u, v) > 0.0)) bad_surface_parameterization(s, u, v);
+      double S[3], Su[3], Sv[3];
+      vmesh_get_surface_first_derivatives(s, u, v, S, Su, Sv);
+      if (!(dot(Su, Su) > still * still) || !(dot(Sv, Sv) > still * still)) bad_surface_parameterization(s, u, v);
+    }
 }
