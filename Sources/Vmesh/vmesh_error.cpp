@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,37 @@ constexpr int kParameterBuffer = 600;
 constexpr int kPrintBuffer = 1024;
 constexpr int kMaxParameters = 30;
 int lone_newlines = 0;
+
+// A warning that the refinement can give at every sample of a degenerate spot: the run
+// prints it as often as the engine prints a repeated message, then the same note, and
+// counts the rest in its total without printing them.
+constexpr int kRepeatedWarnings[] = {8043};
+constexpr int kRepeatLimit = 20;
+
+struct repeat_count_rec {
+  int run = -1;
+  int counts[sizeof kRepeatedWarnings / sizeof kRepeatedWarnings[0]] = {};
+};
+
+// 1 to print the warning, 0 to pass over it; the note follows the last one printed.
+int repeat_issue(int number) {
+  static repeat_count_rec r;
+  if (r.run != vmesh_run.run_counter) r = repeat_count_rec{vmesh_run.run_counter, {}};
+  for (std::size_t i = 0; i < std::size(kRepeatedWarnings); ++i)
+    if (kRepeatedWarnings[i] == number) return ++r.counts[i] <= kRepeatLimit ? r.counts[i] : 0;
+  return 1;
+}
+
+void write_repeat_note() {
+  if (std::ostream* err = ZKZeltoStreams::zkerr_ptr)
+    *err << "\n         The previous message was issued too many times and has been suppressed in rest of the "
+            "analysis!!!!"
+         << std::flush;
+  if (std::ostream* msg = ZKZeltoStreams::zkmsg_ptr)
+    *msg << "\n         The previous message was issued too many times and has been suppressed in rest of the "
+            "analysis !!!!"
+         << std::flush;
+}
 
 std::vector<void (*)()>& clean_ups() {
   static std::vector<void (*)()> routines;
@@ -176,10 +209,13 @@ void vmesh_zelto_warning(int line, const char* file, const char* stamp, int numb
   const std::vector<std::string> w = words(text);
   if (w.size() > kMaxParameters) vmesh_zelto_error(line, file, stamp, VMESH_MANIP_ERROR, 3871, "", nullptr);
   if (vmesh_run.warnings_off != 0) return;
+  const int issue = repeat_issue(number);
+  if (issue == 0) return;
   const std::vector<const char*> p = pointers(w);
   const std::string source = zk_source_name(file);
   ZKZeltoStreams::message(line, source.c_str(), stamp, ZKFEModelGenerateExc::zk_module, number, p.data(),
                           static_cast<int>(p.size()));
+  if (issue == kRepeatLimit) write_repeat_note();
 }
 
 void vmesh_register_clean_up(void (*routine)()) {

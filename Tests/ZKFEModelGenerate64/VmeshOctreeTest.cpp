@@ -7,11 +7,14 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Vmesh/vmesh_octree_kept.h"
 #include "VmeshOctreeFixture.h"
 #include "VmeshRaised.h"
+#include "ZKUtils/ZKStream.h"
 
 namespace {
 
@@ -174,6 +177,44 @@ TEST_F(OctreeTest, OctantsBelowTheDepthLimitAreNotDivided) {
   vmesh_impose_point_size_on_octree(p, 0.01, 0.5, 0, 1);
   EXPECT_EQ(terminal_at(1, 1, 1), two);
   EXPECT_NEAR(size_at(1, 1, 1), 0.85 * 1.0, 1e-6);
+}
+
+// A refinement that asks too fine at many points prints the warning as often as the engine
+// prints a repeated message, then its note once; the run's total counts every one, and
+// the next run prints it again.
+TEST_F(OctreeTest, TooFineWarningIsPrintedTwentyTimesARunAndCountedEveryTime) {
+  std::ostringstream err, msg;
+  std::ostream* const saved_err = ZKZeltoStreams::zkerr_ptr;
+  std::ostream* const saved_msg = ZKZeltoStreams::zkmsg_ptr;
+  ZKZeltoStreams::zkerr_ptr = &err, ZKZeltoStreams::zkmsg_ptr = &msg;
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::string warning = "Too fine octree required at point";
+  const std::string note = "The previous message was issued too many times and has been suppressed";
+  for (const int run : {1, 2}) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ++vmesh_run.run_counter;
+    err.str(""), msg.str("");
+    vmesh_run.warning_count = 0;
+    init(0, 0, 0, 8, 8, 8);
+    vmesh_run.warnings_off = 0;
+    vmesh_octree.max_depth = 2;
+    vmesh_octree.min_size = 2.0;
+    for (int i = 0; i < 30; ++i) {
+      const double p[3] = {0.25 + 0.25 * i, 1, 1};
+      vmesh_impose_point_size_on_octree(p, 0.01, 0.5, 0, 1);
+    }
+    EXPECT_EQ(vmesh_run.warning_count, 30);
+    for (const std::string& text : {err.str(), msg.str()}) {
+      EXPECT_EQ(count(text, warning), 20) << text;
+      EXPECT_EQ(count(text, note), 1) << text;
+      EXPECT_GT(text.find(note), text.rfind(warning)) << text;
+    }
+  }
+  ZKZeltoStreams::zkerr_ptr = saved_err, ZKZeltoStreams::zkmsg_ptr = saved_msg;
 }
 
 TEST_F(OctreeTest, ImposedSizeIsAnsweredAtThePoint) {
