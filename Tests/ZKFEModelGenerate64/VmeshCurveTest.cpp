@@ -804,7 +804,8 @@ const SurfaceParameterizationCase kSurfaceParameterizationCases[] = {
     {"WeightsSumToNothingAlongALine", {0, 0, 0, 1, 1, 1, 0, -1, 2, 0, 0, 1, 0, 0, 2, 1, 1, 1, 2, -1, 2, 0, 2, 1},
      "u = 3, v = 0.125"},
     // The row v = 1 doubles the row v = 0: S_v = 0 everywhere.
-    {"RowsOnEachOther", {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1}, "u = 2.25, v = 0.125"},
+    {"RowsOnEachOther", {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1},
+     "u = 2.25, v = 0.125"},
     // A quarter cylinder, and a triangle whose side v = 1 is collapsed to a point.
     {"QuarterCylinder", {1, 0, 0, 1, 1, 1, 0, kW, 0, 1, 0, 1, 1, 0, 2, 1, 1, 1, 2, kW, 0, 1, 2, 1}, ""},
     {"CollapsedSide", {0, 0, 0, 1, 1, 0, 0, 1, 2, 0, 0, 1, 1, 2, 0, 1, 1, 2, 0, 1, 1, 2, 0, 1}, ""},

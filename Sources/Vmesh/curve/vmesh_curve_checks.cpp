@@ -217,7 +217,8 @@ double slowest_between(const vmesh_curve_rec* c, double a, double b) {
 
 [[noreturn]] void bad_curve_parameterization(vmesh_curve_rec* c, double t) {
   if (vmesh_model.run_terminating == 0) {
-    if (vmesh_find_item_list(vmesh_model.error_curves, c) == nullptr) vmesh_add_item_to_head(&vmesh_model.error_curves, c);
+    if (vmesh_find_item_list(vmesh_model.error_curves, c) == nullptr)
+      vmesh_add_item_to_head(&vmesh_model.error_curves, c);
     double P[3];
     vmesh_get_curve_point(c, t, P);
     vmesh_mark_error_point(P, 0.0);

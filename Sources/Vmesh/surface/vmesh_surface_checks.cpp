@@ -296,7 +296,8 @@ std::vector<double> inner_samples(int count, const double* knots) {
 
 [[noreturn]] void bad_surface_parameterization(vmesh_surface_rec* s, double u, double v) {
   if (vmesh_model.run_terminating == 0 && vmesh_run.terminating == 0) {
-    if (vmesh_find_item_list(*vmesh_get_error_surfaces(), s) == nullptr) vmesh_add_item_to_head(vmesh_get_error_surfaces(), s);
+    vmesh_list_rec** errors = vmesh_get_error_surfaces();
+    if (vmesh_find_item_list(*errors, s) == nullptr) vmesh_add_item_to_head(errors, s);
     double P[3];
     vmesh_get_surface_point(s, u, v, P);
     vmesh_mark_error_point(P, 0.0);
