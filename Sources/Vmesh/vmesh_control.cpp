@@ -247,8 +247,10 @@ namespace {
 // The counted size of a block header; the run reports the peak of these counts.
 constexpr double kListingHeader = 56.0;
 
+// As for the pools: a listing made before the run's reset and freed in the run does not
+// take the current count below nothing.
 void count_listing_memory(double bytes) {
-  vmesh_run.memory_current += bytes;
+  vmesh_run.memory_current = std::max(0.0, vmesh_run.memory_current + bytes);
   if (vmesh_run.memory_current > vmesh_run.memory_peak) vmesh_run.memory_peak = vmesh_run.memory_current;
 }
 
