@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ClassLib/CArchive.h"
+#include "Vmesh/zelto_glue.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
 
 vmesh_stream_rec vmesh_stream;
@@ -239,6 +240,250 @@ void vmesh_destroy_bilist(vmesh_bilist_rec* b) {
     n = next;
   }
   *b = vmesh_bilist_rec{};
+}
+
+namespace {
+
+// The counted size of a block header; the run reports the peak of these counts.
+constexpr double kListingHeader = 56.0;
+
+// As for the pools: a listing made before the run's reset and freed in the run does not
+// take the current count below nothing.
+void count_listing_memory(double bytes) {
+  vmesh_run.memory_current = std::max(0.0, vmesh_run.memory_current + bytes);
+  if (vmesh_run.memory_current > vmesh_run.memory_peak) vmesh_run.memory_peak = vmesh_run.memory_current;
+}
+
+bool full(const vmesh_listing_rec* b) { return b->next_free == nullptr; }
+
+int used_slots(const vmesh_listing_rec* b) {
+  if (full(b)) return b->items_per_block;
+  return static_cast<int>((b->next_free - b->first_item) / b->item_size);
+}
+
+char* last_used(const vmesh_listing_rec* b) { return b->first_item + (used_slots(b) - 1) * b->item_size; }
+
+bool holds(const vmesh_listing_rec* b, const void* item) {
+  const char* p = static_cast<const char*>(item);
+  return used_slots(b) > 0 && p >= b->first_item && p <= last_used(b);
+}
+
+// The block of the chain through b whose used slots hold the item (b first), or null.
+vmesh_listing_rec* block_of(vmesh_listing_rec* b, const void* item) {
+  if (b == nullptr || holds(b, item)) return b;
+  for (vmesh_listing_rec* k = vmesh_rewind_listing(b); k != nullptr; k = k->next_block)
+    if (holds(k, item)) return k;
+  return nullptr;
+}
+
+vmesh_listing_rec* next_used_block(vmesh_listing_rec* b) {
+  for (b = b->next_block; b != nullptr && used_slots(b) == 0; b = b->next_block) {
+  }
+  return b;
+}
+
+vmesh_listing_rec* prev_used_block(vmesh_listing_rec* b) {
+  for (b = b->prev_block; b != nullptr && used_slots(b) == 0; b = b->prev_block) {
+  }
+  return b;
+}
+
+// The used slot after (before) slot s of block *b, moving *b; null at the end.
+char* step_after(vmesh_listing_rec** b, char* s) {
+  if (s != last_used(*b)) return s + (*b)->item_size;
+  vmesh_listing_rec* k = next_used_block(*b);
+  if (k == nullptr) return nullptr;
+  *b = k;
+  return k->first_item;
+}
+
+char* step_before(vmesh_listing_rec** b, char* s) {
+  if (s != (*b)->first_item) return s - (*b)->item_size;
+  vmesh_listing_rec* k = prev_used_block(*b);
+  if (k == nullptr) return nullptr;
+  *b = k;
+  return last_used(k);
+}
+
+void step_listing(vmesh_listing_rec* block, int position, int count, void (*function)(void*, void*), void* user,
+                  char* (*step)(vmesh_listing_rec**, char*), const char* routine) {
+  if (count == 0) return;
+  if (block == nullptr) {
+    if (count < 0) return;
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3718, routine, nullptr);
+  }
+  vmesh_listing_rec* b = block;
+  char* slot = static_cast<char*>(vmesh_get_listing_item_at(&b, position));
+  if (slot == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3719, routine, nullptr);
+  if (!full(b) && slot >= b->next_free) VMESH_ERROR(VMESH_MANIP_ERROR, 3716, routine, nullptr);
+  int calls = 0;
+  while (slot != nullptr) {
+    function(slot, user);
+    if (++calls == count) return;
+    // Read after the call: slots handed out by the function are visited too.
+    slot = step(&b, slot);
+  }
+  if (count > 0) VMESH_ERROR(VMESH_MANIP_ERROR, 3718, routine, nullptr);
+}
+
+}  // namespace
+
+vmesh_listing_rec* vmesh_create_listing(int32_t count, int32_t item_size) {
+  auto* b = new (std::nothrow) vmesh_listing_rec;
+  if (b == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_create_listing", nullptr);
+  count_listing_memory(kListingHeader);
+  b->item_size = item_size;
+  b->items_per_block = count > 0 ? count : 0;
+  if (count > 0) {
+    const int32_t bytes = count * item_size;
+    b->first_item = static_cast<char*>(std::calloc(static_cast<std::size_t>(bytes), 1));
+    if (b->first_item == nullptr) {
+      count_listing_memory(-kListingHeader);
+      delete b;
+      VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_create_listing", nullptr);
+    }
+    b->last_item = b->first_item + (count - 1) * item_size;
+    b->next_free = b->first_item;
+    b->owned_bytes = bytes;
+    count_listing_memory(bytes);
+  }
+  return b;
+}
+
+void* vmesh_get_listing_item(vmesh_listing_rec** listing) {
+  vmesh_listing_rec* b = *listing;
+  while (full(b)) {
+    if (b->next_block == nullptr) {
+      vmesh_listing_rec* added = vmesh_create_listing(std::max(10, b->items_per_block), b->item_size);
+      b->next_block = added;
+      added->prev_block = b;
+    }
+    b = b->next_block;
+  }
+  *listing = b;
+  char* slot = b->next_free;
+  b->next_free = slot == b->last_item ? nullptr : slot + b->item_size;
+  return slot;
+}
+
+void* vmesh_get_next_listing_item(vmesh_listing_rec** block, const void* item) {
+  vmesh_listing_rec* b = block_of(*block, item);
+  if (b == nullptr) return nullptr;
+  char* next = step_after(&b, const_cast<char*>(static_cast<const char*>(item)));
+  if (next != nullptr) *block = b;
+  return next;
+}
+
+void* vmesh_get_prev_listing_item(vmesh_listing_rec** block, const void* item) {
+  vmesh_listing_rec* b = block_of(*block, item);
+  if (b == nullptr) return nullptr;
+  char* prev = step_before(&b, const_cast<char*>(static_cast<const char*>(item)));
+  if (prev != nullptr) *block = b;
+  return prev;
+}
+
+void* vmesh_get_listing_item_at(vmesh_listing_rec** block, int position) {
+  if (*block == nullptr || position == 0) return nullptr;
+  if (position > 0) {
+    for (vmesh_listing_rec* b = *block; b != nullptr; b = b->next_block) {
+      const int used = used_slots(b);
+      if (position <= used) {
+        *block = b;
+        return b->first_item + (position - 1) * b->item_size;
+      }
+      position -= used;
+    }
+    return nullptr;
+  }
+  int back = -position;
+  for (vmesh_listing_rec* b = (*block)->prev_block; b != nullptr; b = b->prev_block) {
+    const int used = used_slots(b);
+    if (back <= used) {
+      *block = b;
+      return b->first_item + (used - back) * b->item_size;
+    }
+    back -= used;
+  }
+  return nullptr;
+}
+
+void vmesh_step_listing_forward(vmesh_listing_rec* block, int position, int count, void (*function)(void*, void*),
+                                void* user) {
+  step_listing(block, position, count, function, user, step_after, "vmesh_step_listing_forward");
+}
+
+void vmesh_step_listing_backward(vmesh_listing_rec* block, int position, int count, void (*function)(void*, void*),
+                                 void* user) {
+  step_listing(block, position, count, function, user, step_before, "vmesh_step_listing_backward");
+}
+
+vmesh_listing_rec* vmesh_append_listing(vmesh_listing_rec* a, vmesh_listing_rec* b) {
+  if (a != nullptr && b != nullptr) {
+    vmesh_listing_rec* tail = vmesh_get_listing_last_block(a);
+    vmesh_listing_rec* head = vmesh_rewind_listing(b);
+    tail->next_block = head;
+    head->prev_block = tail;
+  }
+  return vmesh_get_listing_last_block(b != nullptr ? b : a);
+}
+
+void vmesh_reset_listing(vmesh_listing_rec* block) {
+  for (; block != nullptr; block = block->next_block) block->next_free = block->first_item;
+}
+
+vmesh_listing_rec* vmesh_realloc_listing(vmesh_listing_rec* block) {
+  if (block == nullptr) return nullptr;
+  if (full(block)) {
+    vmesh_realloc_listing(block->next_block);
+    return vmesh_get_listing_last_block(block);
+  }
+  if (block->next_block != nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_realloc_listing", nullptr);
+  const int used = used_slots(block);
+  if (used == 0) {
+    vmesh_listing_rec* before = block->prev_block;
+    vmesh_destroy_listing(block);
+    return vmesh_get_listing_last_block(before);
+  }
+  const int32_t bytes = used * block->item_size;
+  if (block->owned_bytes > 0) {
+    if (void* shrunk = std::realloc(block->first_item, static_cast<std::size_t>(bytes)); shrunk != nullptr) {
+      count_listing_memory(-static_cast<double>(block->owned_bytes - bytes));
+      block->first_item = static_cast<char*>(shrunk);
+      block->owned_bytes = bytes;
+    } else {
+      VMESH_WARNING(8088, nullptr);
+      ++vmesh_run.warning_count;
+    }
+  }
+  block->next_free = nullptr;
+  block->last_item = block->first_item + bytes - block->item_size;
+  block->items_per_block = used;
+  return block;
+}
+
+vmesh_listing_rec* vmesh_rewind_listing(vmesh_listing_rec* block) {
+  if (block == nullptr) return nullptr;
+  while (block->prev_block != nullptr) block = block->prev_block;
+  return block;
+}
+
+vmesh_listing_rec* vmesh_get_listing_last_block(vmesh_listing_rec* block) {
+  if (block == nullptr) return nullptr;
+  while (block->next_block != nullptr) block = block->next_block;
+  return block;
+}
+
+vmesh_listing_rec* vmesh_destroy_listing(vmesh_listing_rec* block) {
+  if (block == nullptr) return nullptr;
+  if (block->prev_block != nullptr) block->prev_block->next_block = nullptr;
+  while (block != nullptr) {
+    vmesh_listing_rec* next = block->next_block;
+    if (block->owned_bytes > 0) std::free(block->first_item);
+    count_listing_memory(-(static_cast<double>(block->owned_bytes) + kListingHeader));
+    delete block;
+    block = next;
+  }
+  return nullptr;
 }
 
 int zelto_archive_read(void* /*handle*/, void* buffer, int n) {

@@ -2,7 +2,8 @@
 // the view toolbar's pictures, the About box, the navigation tree's double clicks (the
 // project information, a new concrete, the brick catalogue) and the "Import DXF" item that
 // opens its dialog when selected; then the language menu: "Numbers of strings" relabels
-// the windows at once, is kept for the next start, and English brings the texts back.
+// the windows at once, is kept for the next start, and English brings the texts back;
+// the Settings menu's "Set views" shows its modal dialog and changes nothing.
 // The pictures go into the build folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -153,6 +154,39 @@ TEST_F(DesktopAppShell, TheLanguageMenuRelabelsTheWindowsAndIsKeptForTheNextStar
   double_click(main, ANALYSIS_INFORMATION);
   EXPECT_TRUE(dismiss("Analysis information"));
   close(main);
+}
+
+TEST_F(DesktopAppShell, SetViewsShowsItsModalDialogAndChangesNothing) {
+  const Window main = open();
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  const auto set_views = [&] {
+    user.focus(main);
+    user.key("s", {"Alt_L"});
+    user.key("v");
+    return user.find_window("Set views", 10s);
+  };
+  Window dialog = set_views();
+  ASSERT_NE(dialog, 0u) << "Settings, Set views opened no dialog";
+  user.pause(300ms);
+  EXPECT_TRUE(user.screenshot(dialog, (kBuildFolder / "morvane_set_views.png").string()));
+  // Modal: the main window's menu does not answer while it is open.
+  user.focus(main);
+  user.key("h", {"Alt_L"});
+  user.key("a");
+  EXPECT_EQ(user.find_window("About Morvane", 1s), 0u) << "the frame took keys under the dialog";
+  // OK (Return) closes it; so does Cancel (Escape) the next time.
+  user.focus(dialog);
+  user.key("Return");
+  for (auto waited = 0ms; waited < 5s && user.find_window("Set views", 100ms) != 0; waited += 100ms)
+    user.pause(100ms);
+  EXPECT_EQ(user.find_window("Set views", 100ms), 0u) << "OK left the dialog open";
+  dialog = set_views();
+  ASSERT_NE(dialog, 0u) << "the dialog did not open a second time";
+  EXPECT_TRUE(dismiss("Set views")) << "Cancel left the dialog open";
+  // The project is as it was: closing asks nothing.
+  user.close(main);
+  EXPECT_FALSE(answer("n", 3s)) << "the dialog changed the project";
+  EXPECT_EQ(program->wait_for_exit(20s), 0);
 }
 
 }  // namespace

@@ -105,6 +105,9 @@ void CMainFrame::create_menus() {
   standard_mode_action = command(user_mode_menu, MV_CMD_USER_MODE_STANDARD);
   simple_mode_action->setCheckable(true);
   standard_mode_action->setCheckable(true);
+  settings_menu->addSeparator();
+  // No string of the table names it: its text is fixed, as the languages' are.
+  menu_items[MV_CMD_SET_VIEWS] = add_command(settings_menu, "Set &views...", MV_CMD_SET_VIEWS);
   help_menu = menuBar()->addMenu(QString());
   command(help_menu, MV_CMD_DOCUMENTATION);
   command(help_menu, MV_CMD_CONTACT_SUPPORT);

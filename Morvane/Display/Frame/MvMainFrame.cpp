@@ -484,6 +484,11 @@ bool CMainFrame::on_command(int id) {
       if (CGraphView* chart = active_chart_view(get_page_view(40004))) chart->on_command(id);
       return true;
     case MV_CMD_APP_ABOUT: show_about_box(); return true;
+    case MV_CMD_SET_VIEWS: {
+      Mv_Print_Picture dialog(this);
+      dialog.exec();
+      return true;
+    }
     case MV_CMD_DOCUMENTATION: open_documentation(); return true;
     case MV_CMD_CONTACT_SUPPORT: {
       Mv_ContactSupport_Dialog dialog(document(), pages_.get_services(), this);

@@ -49,7 +49,8 @@ enum Mv_FrameCommand {
   MV_CMD_OPEN_EXAMPLES = 32904,
   MV_CMD_CONTACT_SUPPORT = 32908,
   MV_CMD_DOCUMENTATION = 32878,
-  MV_CMD_APP_ABOUT = 57664
+  MV_CMD_APP_ABOUT = 57664,
+  MV_CMD_SET_VIEWS = 32916
 };
 
 // The language commands of the Settings menu with their fixed texts, in the menu's order.

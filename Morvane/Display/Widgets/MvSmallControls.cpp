@@ -1,9 +1,11 @@
 #include "Widgets/MvSmallControls.h"
 
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimerEvent>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +15,19 @@
 
 #include "Project/MvMaterials.h"
 #include "Project/MvTopology.h"
+
+// ---- the "Set views" dialog ----
+
+Mv_Print_Picture::Mv_Print_Picture(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Set views");
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addStretch();
+  layout->addWidget(buttons);
+  resize(320, 160);
+}
 
 // ---- colour swatch ----
 

@@ -98,10 +98,11 @@ class CSpecialStatusBar : public QStatusBar {
   QProgressBar* progress = nullptr;
 };
 
-// The modal dialog of the "Set views" command: no controls of its own.
+// The modal dialog of the frame's "Set views" command: its title and the OK and Cancel
+// of a dialog's template, no controls or handlers of its own.
 class Mv_Print_Picture : public QDialog {
  public:
-  explicit Mv_Print_Picture(QWidget* parent = nullptr) : QDialog(parent) {}
+  explicit Mv_Print_Picture(QWidget* parent = nullptr);
 };
 
 // The tab bar of the tabbed views that hide tabs. Qt's own bar disables its scroll-right

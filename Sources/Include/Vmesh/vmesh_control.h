@@ -91,6 +91,51 @@ void* vmesh_get_next_bilist_item(vmesh_bilist_rec* bilist, const void* item, int
 void* vmesh_get_prev_bilist_item(vmesh_bilist_rec* bilist, const void* item, int wrap);
 void vmesh_destroy_bilist(vmesh_bilist_rec* bilist);
 
+// A listing: a chain of blocks of fixed-size slots handed out one by one, so that the
+// many small records of a run take one allocation per block. A listing variable holds
+// the block that hands out slots now. In every block the slots before next_free are in
+// use (all of them when next_free is null: the block is full).
+struct vmesh_listing_rec {
+  char* first_item = nullptr;  // null for a block of no slots
+  char* last_item = nullptr;
+  char* next_free = nullptr;
+  vmesh_listing_rec* next_block = nullptr;
+  vmesh_listing_rec* prev_block = nullptr;
+  int32_t item_size = 0;
+  int32_t items_per_block = 0;
+  int64_t owned_bytes = 0;  // 0: the block only describes slots of another listing's area
+};
+
+// One block of count zero-filled slots (none for 0); counted in the run's memory.
+vmesh_listing_rec* vmesh_create_listing(int32_t count, int32_t item_size);
+// The next free slot; a full last block gets a new one of max(10, its size) behind it.
+// The variable moves to the block that gave the slot.
+void* vmesh_get_listing_item(vmesh_listing_rec** listing);
+// The used slot after (before) the item across the blocks, null past the end (start).
+void* vmesh_get_next_listing_item(vmesh_listing_rec** block, const void* item);
+void* vmesh_get_prev_listing_item(vmesh_listing_rec** block, const void* item);
+// The used slot at a 1-based position from the variable's block on; a negative one counts
+// back from the block before it (-1: its last used slot). 0 or past the slots: null.
+void* vmesh_get_listing_item_at(vmesh_listing_rec** block, int position);
+// Calls function(slot, user) on count used slots from the position on (a negative count:
+// to the end). Running out of slots while calls are owed ends the run (3718); no slot at
+// the position, 3719.
+void vmesh_step_listing_forward(vmesh_listing_rec* block, int position, int count,
+                                void (*function)(void* slot, void* user), void* user);
+void vmesh_step_listing_backward(vmesh_listing_rec* block, int position, int count,
+                                 void (*function)(void* slot, void* user), void* user);
+// Chains b's first block behind a's last; returns the last block of the joined chain.
+vmesh_listing_rec* vmesh_append_listing(vmesh_listing_rec* a, vmesh_listing_rec* b);
+// Every block from this one on becomes empty; the areas stay and keep their bytes.
+void vmesh_reset_listing(vmesh_listing_rec* block);
+// Closes the partly used last block at its used slots and gives the rest back (an empty
+// one is destroyed); returns the last block.
+vmesh_listing_rec* vmesh_realloc_listing(vmesh_listing_rec* block);
+vmesh_listing_rec* vmesh_rewind_listing(vmesh_listing_rec* block);
+vmesh_listing_rec* vmesh_get_listing_last_block(vmesh_listing_rec* block);
+// Frees this block and those after it (detached from the one before); returns null.
+vmesh_listing_rec* vmesh_destroy_listing(vmesh_listing_rec* block);
+
 // The binary model stream as the stream frame binds it: the archive, the stream version,
 // the legacy Bezier flag and the file name for the reports.
 struct vmesh_stream_rec {

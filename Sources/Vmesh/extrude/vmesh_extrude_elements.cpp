@@ -41,10 +41,8 @@ void keep_column_edges_first(vmesh_node_rec* n, const vmesh_edge_rec* e) {
   if (n->type != VMESH_REGION || head == nullptr || head->item != e || head->next == nullptr ||
       head->next->next == nullptr)
     return;
-  vmesh_list_rec* second = head->next->next;
-  n->edges = head->next;
-  head->next = second->next;
-  second->next = head;
+  vmesh_list_rec* moved = vmesh_detach_list_head(&n->edges);
+  vmesh_add_listing_node_to_head(&n->edges->next->next, moved);
 }
 
 void link(vmesh_elem_link_rec* l, int type, void* elem) {

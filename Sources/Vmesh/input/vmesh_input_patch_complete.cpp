@@ -223,9 +223,7 @@ void resolve_claims(vmesh_patch_rec* p, vmesh_list_rec** list, bool left) {
     const int32_t same = left ? c->side_mark_a : c->side_mark_b;
     const int32_t other = left ? c->side_mark_b : c->side_mark_a;
     if (same == 0) {
-      *at = node->next;
-      node->next = nullptr;
-      vmesh_destroy_list(node);
+      vmesh_pop_item_list(at);
       continue;
     }
     c->side_mark_a = c->side_mark_b = 0;
@@ -243,14 +241,12 @@ void resolve_claims(vmesh_patch_rec* p, vmesh_list_rec** list, bool left) {
       at = &node->next;
       continue;
     }
-    *at = node->next;
+    vmesh_detach_list_head(at);
     if (c->is_virtual != 0) {
-      node->next = nullptr;
-      vmesh_destroy_list(node);
+      delete node;
       continue;
     }
-    node->next = p->fixed_curves;
-    p->fixed_curves = node;
+    vmesh_add_listing_node_to_head(&p->fixed_curves, node);
     if (physical && p->hole == 0) {
       vmesh_add_item_to_head(&c->inner_patches, p);
       c->size_driven = 1;
@@ -313,9 +309,7 @@ void fixed_vertices(vmesh_patch_rec* p) {
     vmesh_list_rec* node = *at;
     auto* v = item<vmesh_vertex_rec>(node);
     if (v->counter != 0) {
-      *at = node->next;
-      node->next = nullptr;
-      vmesh_destroy_list(node);
+      vmesh_pop_item_list(at);
       continue;
     }
     v->counter = 1;

@@ -34,9 +34,7 @@ int prune(vmesh_list_rec** list, Keep keep) {
     if (keep(static_cast<Rec*>((*at)->item))) {
       at = &(*at)->next;
     } else {
-      vmesh_list_rec* dropped = *at;
-      *at = dropped->next;
-      delete dropped;
+      vmesh_pop_item_list(at);
       ++removed;
     }
   }
@@ -104,15 +102,14 @@ void note_output_face(vmesh_edge_rec* m, int type, void* entity) {
 
 template <class Rec>
 void move_items(vmesh_list_rec** from, vmesh_list_rec** to, vmesh_edge_rec* m) {
-  while (vmesh_list_rec* l = *from) {
-    *from = l->next;
+  while (*from != nullptr) {
+    vmesh_list_rec* l = vmesh_detach_list_head(from);
     auto* item = static_cast<Rec*>(l->item);
     if (item->id < 0) {
       delete l;
       continue;
     }
-    l->next = *to;
-    *to = l;
+    vmesh_add_listing_node_to_head(to, l);
     if (m->type == VMESH_CURVE) note_output_face(m, item->type, item->entity);
   }
 }
@@ -153,15 +150,14 @@ void vmesh_release_slaves_of_master_quad(vmesh_quad_rec* master) {
 void vmesh_merge_slave_node(vmesh_node_rec* m, vmesh_node_rec* s) {
   m->num_edges = static_cast<int16_t>(
       m->num_edges - prune<vmesh_edge_rec>(&m->edges, [](const vmesh_edge_rec* e) { return e->id > 0; }));
-  while (vmesh_list_rec* l = s->edges) {
-    s->edges = l->next;
+  while (s->edges != nullptr) {
+    vmesh_list_rec* l = vmesh_detach_list_head(&s->edges);
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id < 0) {
       delete l;
       continue;
     }
-    l->next = m->edges;
-    m->edges = l;
+    vmesh_add_listing_node_to_head(&m->edges, l);
     e->node[e->node[0] == s ? 0 : 1] = m;
     ++m->num_edges;
   }

@@ -175,9 +175,10 @@ bool first_meeting(T* elem) {
 }
 
 void append_list(vmesh_list_rec** to, vmesh_list_rec* list) {
-  vmesh_list_rec** tail = to;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  *tail = list;
+  if (*to == nullptr)
+    *to = list;
+  else
+    vmesh_get_list_tail(*to)->next = list;
 }
 
 // The vertex's node q takes the grid node r's place in every edge and element.
