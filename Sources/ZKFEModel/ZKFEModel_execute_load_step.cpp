@@ -29,6 +29,10 @@ namespace {
 // an exception. The bytes sit in a block the caller keeps from step to step, so that a
 // snapshot reuses the room of the one before. It takes the step snapshot's form: the
 // parts a step leaves as they are stay out of it.
+// The pushover steps in a row that may find no equilibrium before the run ends: past them
+// the structure has no state of equilibrium near the path.
+constexpr int kMostStepsWithoutEquilibrium = 3;
+
 class StepArchive {
  public:
   explicit StepArchive(std::vector<unsigned char>& room) : bytes(room) {}
@@ -246,7 +250,18 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       execution_time.send_elapsed_time_msg(current_step_id);
       ZKZeltoStreams::zkout_ptr()->flush();
 
-      if (discarded && !(step_load_reduction_allowance > 0 && R > 0)) {
+      // A pushover step that still finds no equilibrium after its load reductions is left
+      // out of the curve, and the run goes on from its last iteration: the next step's
+      // iterations take up its unbalanced forces. Only a run of such steps ends the run.
+      const bool out_of_reductions = discarded && !(step_load_reduction_allowance > 0 && R > 0);
+      if (!failed) unconverged_in_a_row = 0;
+      if (out_of_reductions && ++unconverged_in_a_row <= kMostStepsWithoutEquilibrium) {
+        const int step_number_failed = static_cast<int>(step_at(*this, current_step_id)->id);
+        left_out_step_ids.Add(step_number_failed);
+        message_and_error_line_break();
+        zk_issue_message("ZKFEModel", 1023, zkint_to_zkstring(step_number_failed, 0),
+                         zkint_to_zkstring(step_load_reduction_allowance > 0 ? step_load_reduction_allowance : 0, 0));
+      } else if (out_of_reductions) {
         const int step_number_failed = static_cast<int>(step_at(*this, current_step_id)->id);
         archive.restore(*this);
         lc_contributions = contributions_before;

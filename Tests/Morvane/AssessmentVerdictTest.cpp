@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Analysis/MvAssessmentVerdict.h"
 #include "DocumentTestSupport.h"
@@ -174,4 +175,43 @@ TEST(MvAssessmentVerdict, TheBuildingIsVerifiedOnlyWhenEveryAnalysisIs) {
   EXPECT_EQ(mv_analysis_verdict_line(b.analyses[2]).substr(0, 12), "analysis 09 ");
   EXPECT_NE(mv_analysis_verdict_line(b.analyses[2]).find(": not verified (the analysis ended with an engine error)"),
             std::string::npos);
+}
+
+// Steps that found no equilibrium while the run went on past them are named wherever the
+// curve's end is, in one or a list, and change nothing of the verdict's values.
+TEST(MvAssessmentVerdict, StepsLeftOutOfTheCurveAreNamedWithItsEnd) {
+  const struct {
+    const char* name;
+    std::vector<int> left_out;
+    const char* end;
+  } cases[] = {
+      {"none", {}, "the force fell below 0.8 F_max"},
+      {"one", {16}, "the force fell below 0.8 F_max (step 16 found no equilibrium and is left out of the curve)"},
+      {"two", {16, 19}, "the force fell below 0.8 F_max (steps 16 and 19 found no equilibrium and are left out of the "
+                        "curve)"},
+      {"three", {12, 15, 25}, "the force fell below 0.8 F_max (steps 12, 15 and 25 found no equilibrium and are left "
+                              "out of the curve)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mv_VerdictInput in = input(0x1C, 0x1C, kUlsAndDls, 0.0182, 0.0199);
+    in.left_out_steps = c.left_out;
+    const Mv_AnalysisVerdict v = mv_pushover_verdict(in);
+    EXPECT_EQ(v.end, Mv_CurveEnd::force_drop);
+    EXPECT_FALSE(v.uls.verified);
+    EXPECT_EQ(mv_capacity_text(v), "18.200 mm");
+    EXPECT_EQ(mv_curve_end_text(v), c.end);
+  }
+  // From the results record to the batch line; a verified capacity where the run stopped
+  // names them beside the lower bound.
+  VerdictDocument d;
+  Mv_Results_Analysis& r = d.pushover(2, 0x1E, 0x1E, 0.0161, 2.2);
+  r.left_out_steps.Add(12);
+  r.left_out_steps.Add(15);
+  const std::string line = mv_analysis_verdict_line(mv_building_verdict(d.doc).analyses[0]);
+  EXPECT_NE(line.find(": verified; ULS verified, DLS verified; d_t 10.000 mm, p_d d_t 15.000 mm, capacity at least "
+                      "16.100 mm: the run stopped after both limit states were decided (steps 12 and 15 found no "
+                      "equilibrium and are left out of the curve), alpha_u at least 1.100"),
+            std::string::npos)
+      << line;
 }

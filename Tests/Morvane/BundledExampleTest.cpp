@@ -283,9 +283,10 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
     EXPECT_NEAR(first.spectrum_d[5], 0.0379954, 1e-6);
   }
 
-  // No step enters a curve unconverged: a step that stays so after its load reductions
-  // is taken back and ends the run, as the engine's messages say; the results end at the
-  // step before it and keep its number. The batch run prints one line per analysis with
+  // No step enters a curve unconverged: the house has no step that stays so after its
+  // load reductions (such a step would be left out, and the fourth in a row taken back to
+  // end the run, as the engine's messages say; the results end at the step before it and
+  // keep its number). The batch run prints one line per analysis with
   // its verdicts and what ended its curve, and the building's verdict last.
   const std::vector<std::string> lines = verdict_lines(console);
   ASSERT_EQ(lines.size(), 18u) << console;

@@ -11,12 +11,11 @@
 //     positions) against that of the reactions;
 // all within 2 % of the lateral force (the moment within 2 % of the largest lateral
 // moment the curve has reached). A step the engine reports as not
-// converged ("It returns unconverged") carries its own residual and is left out (that
-// step belongs to the step driver, which ends the curve there); the test names it.
+// converged ("It returns unconverged") carries its own residual: the step driver leaves
+// it out of the curve and goes on, and so does the test, which names it.
 // Each base-shear curve may not come back to its peak once it has dropped below 90 % of
 // it: a masonry member that has reached its resistance or its drift limit does not
-// recover it. Every curve ends with its ultimate limit state decided (OK or FAIL), or
-// the engine names the step that found no equilibrium and the members that did not settle.
+// recover it. Every curve ends with its ultimate limit state decided (OK or FAIL).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -230,25 +229,9 @@ std::vector<double> storey_cuts(const Input& in) {
   return cuts;
 }
 
-// Where the curve ended undecided, the step that found no equilibrium and the members
-// that kept the iterations from settling in it, as the engine's messages name them; empty
-// when the messages name none.
-std::string members_named_at_the_end(const std::string& msg) {
-  std::smatch m;
-  if (!std::regex_search(msg, m, std::regex("Step ([0-9]+) failed to converge after"))) return "";
-  const std::regex named("Step " + m[1].str() + " found no equilibrium in this try; the elements whose state kept "
-                         "changing between its iterations \\(passes\\): ([0-9]+ \\([0-9]+\\)[^\\n]*)");
-  std::smatch n;
-  return std::regex_search(msg, n, named) ? "step " + m[1].str() + ": " + n[1].str() : "";
-}
-
-// The ultimate limit state is decided (OK or FAIL), or the run names why not: the step
-// without equilibrium and its members.
-void expect_decided_or_named(const std::string& uls, const std::string& msg) {
-  if (uls == "OK" || uls == "FAIL") return;
-  const std::string named = members_named_at_the_end(msg);
-  EXPECT_FALSE(named.empty()) << "the ultimate limit state is " << uls << " and no step or member is named";
-  std::printf("  undecided at %s\n", named.c_str());
+// The ultimate limit state is decided: OK or FAIL, never left open.
+void expect_decided(const std::string& uls) {
+  EXPECT_TRUE(uls == "OK" || uls == "FAIL") << "the ultimate limit state is " << uls;
 }
 
 TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
@@ -264,7 +247,7 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
     const std::set<int> unconverged = unconverged_steps(text_of(at.string() + ".msg"));
     for (int s : unconverged) std::printf("%s: step %d not converged, left out\n", base, s);
     const auto [uls, dls] = last_limit_states(text_of(at.string() + ".out"));
-    expect_decided_or_named(uls, text_of(at.string() + ".msg"));
+    expect_decided(uls);
     ASSERT_TRUE(in.direction == 1 || in.direction == 2);
     ASSERT_FALSE(in.members.empty());
     ASSERT_FALSE(in.supports.empty());
@@ -402,12 +385,11 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
 }
 
 // A building entered through the pages (an L-shaped house with a wing, three storeys,
-// windows with lintels, rigid links at the wall junctions): each pushover decides its
-// damage limit state, and its ultimate limit state or names the step and the members
-// where it found no equilibrium.
+// windows with lintels, rigid links at the wall junctions): each pushover decides both
+// its limit states, the triangular X pushovers past the steps their plateau leaves out.
 using PushoverVerdict = PushoverEquilibrium;
 
-TEST_P(PushoverVerdict, EveryPushoverDecidesItsLimitStatesOrNamesTheMembersAtFault) {
+TEST_P(PushoverVerdict, EveryPushoverDecidesItsLimitStates) {
   ASSERT_EQ(status, 0) << log;
   for (int kind = 1; kind <= 16; ++kind) {
     char base[96];
@@ -415,7 +397,7 @@ TEST_P(PushoverVerdict, EveryPushoverDecidesItsLimitStatesOrNamesTheMembersAtFau
     SCOPED_TRACE(base);
     const std::string at = (folder / stem / base).string();
     const auto [uls, dls] = last_limit_states(text_of(at + ".out"));
-    expect_decided_or_named(uls, text_of(at + ".msg"));
+    expect_decided(uls);
     EXPECT_TRUE(dls == "OK" || dls == "FAIL") << dls;
   }
 }

@@ -431,6 +431,8 @@ TEST(MvResultsAnalysis, NewestRecordRoundTrips) {
   r.uls_dls_status = -1;
   r.dls_failed = 1;
   r.unconverged_step = 17;
+  r.left_out_steps.Add(12);
+  r.left_out_steps.Add(15);
   r.step_numbers.Add(1);
   fill(r.ld_force, {1, 2});
   fill(r.r_shift, {4});
@@ -466,12 +468,15 @@ TEST(MvResultsAnalysis, NewestRecordRoundTrips) {
   EXPECT_EQ(mv_list_at<Mv_Results_Node>(back.node_results, 0)->node_id, 3);
   EXPECT_EQ(mv_list_at<Mv_Results_Element>(back.element_results, 0)->element_id, 4);
   EXPECT_EQ(back.unconverged_step, 17);
+  ASSERT_EQ(back.left_out_steps.GetSize(), 2);
+  EXPECT_EQ(back.left_out_steps[1], 15);
   const Mv_Results_Analysis copy(back);
   EXPECT_EQ(mv_list_at<Mv_Results_Element>(copy.element_results, 0)->element_id, 4);
   EXPECT_EQ(copy.unconverged_step, 17);
   Mv_Results_Analysis assigned;
   assigned = back;
   EXPECT_EQ(assigned.unconverged_step, 17);
+  EXPECT_EQ(assigned.left_out_steps.GetSize(), 2);
 }
 
 // The step that ended the run for want of convergence, as the results page, the protocol
@@ -482,6 +487,11 @@ TEST(MvResultsAnalysis, CurveEndNamesTheUnconvergedStepAndTheLastOne) {
   EXPECT_STREQ(r.get_curve_end_text(), "");
   r.unconverged_step = 17;
   EXPECT_STREQ(r.get_curve_end_text(), "Step 17 did not converge: the capacity curve ends at step 16.");
+  // Steps 15 and 16 were left out while the run went on: the curve's last point is 14.
+  r.left_out_steps.Add(9);
+  r.left_out_steps.Add(15);
+  r.left_out_steps.Add(16);
+  EXPECT_STREQ(r.get_curve_end_text(), "Step 17 did not converge: the capacity curve ends at step 14.");
 }
 
 // The bytes of three empty owning lists in an archive that has seen ZKObject already.

@@ -1,13 +1,16 @@
 // A pushover step that finds no equilibrium: the one-storey wall of frame_pushover_wall.inp
 // with two iterations a step converges in its elastic steps 2 to 4 (two iterations each)
 // and not in step 5, where the first sections reach their limits (three iterations with
-// the full iteration limit), not even at 0.8 and 0.64 of its step length. The step is
-// taken back and the run ends with step 4: the curve, the evaluation's rows and the model
-// are those of the same run stopped after step 4, to the last digit, so that no point out
-// of equilibrium reaches the N2 evaluation.
+// the full iteration limit), not even at 0.8 and 0.64 of its step length. Such a step is
+// left out of the curve and the run goes on from its last iteration; with forty
+// iterations again the next steps find their equilibrium. Left to two iterations, steps
+// 5, 6 and 7 are left out, and step 8 is taken back and ends the run. Either way no point
+// out of equilibrium reaches the curve or the N2 evaluation.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "ConsoleTestSupport.h"
@@ -35,6 +38,31 @@ std::size_t table_rows(const std::string& table) {
   return first == std::string::npos ? 0 : count_of(table.substr(first), "\n");
 }
 
+// The command of the lateral steps from to to.
+std::string lateral_steps(int from, int to) {
+  return "STEP ID " + std::to_string(from) + " to " + std::to_string(to) +
+         " STATIC NAME \"Horizontal load\" LOAD CASE  1 * 1.0  2 * 1.0 4 * 1.0 EXECUTE ";
+}
+
+// Whether a monitor table (as monitor_table gives it) has a row at the given step: the
+// third field of a row is its time, which the lateral steps count.
+bool has_row_of_step(const std::string& table, int step) {
+  const std::size_t units = table.find("\nUnits");
+  if (units == std::string::npos) return false;
+  std::istringstream rows(table.substr(units + 1));
+  std::string row;
+  std::getline(rows, row);
+  while (std::getline(rows, row)) {
+    std::istringstream fields(row);
+    std::string first, second, time;
+    if (!(fields >> first >> second >> time)) continue;
+    char* end = nullptr;
+    const double t = std::strtod(time.c_str(), &end);
+    if (end != time.c_str() && t == step) return true;
+  }
+  return false;
+}
+
 struct WallRun {
   int status = -1;
   std::string out, msg, messages, state;  // messages: the .msg and .err files and the console
@@ -44,8 +72,8 @@ class UnconvergedPushoverStep : public ConsoleJobTest {
  protected:
   UnconvergedPushoverStep() : ConsoleJobTest(true) {}
   // The wall with two iterations a step, the given reduction settings and the lateral
-  // steps 2 to last, and the model's state printed at the end of the job.
-  WallRun run_wall(const std::string& reductions, int last, const std::string& assessment = "") {
+  // steps (the command text), and the model's state printed at the end of the job.
+  WallRun run_wall(const std::string& reductions, const std::string& lateral, const std::string& assessment = "") {
     std::string text = read_text(ZK_TEST_INPUTS "/frame_pushover_wall.inp");
     if (!assessment.empty()) {
       text = replaced(text, "P_D 1\r\n", "");
@@ -53,7 +81,7 @@ class UnconvergedPushoverStep : public ConsoleJobTest {
     }
     text = replaced(text, "SET Iteration Limit 40 ;", "SET Iteration Limit 2 ;");
     text = replaced(text, "PUSHOVER_ANALYSIS IS_ACTIVE 1", "PUSHOVER_ANALYSIS IS_ACTIVE 1\n" + reductions);
-    text = replaced(text, "STEP ID 2 to 100 ", "STEP ID 2 to " + std::to_string(last) + " ");
+    text = replaced(text, lateral_steps(2, 100), lateral);
     const std::filesystem::path state = folder / "state.txt";
     text += "\nPRINT file_open \"" + state.string() + "\" overwrite\n"
             "PRINT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END ;\n"
@@ -71,29 +99,36 @@ class UnconvergedPushoverStep : public ConsoleJobTest {
   }
 };
 
-TEST_F(UnconvergedPushoverStep, IsRetriedThenTakenBackAndTheCurveEndsBeforeIt) {
+const char* const kTwoReductions = "SET STEP_LOAD_REDUCTION_ALLOWANCE 2\nSET REDUCE_STEP_LOAD_COEFF 0.8\n";
+
+// A monitor table's rows from its units line on (its title names the step it was printed
+// at).
+std::string table_body(const std::string& table) {
+  const std::size_t units = table.find("\nUnits");
+  return units == std::string::npos ? std::string() : table.substr(units);
+}
+
+// The pushover evaluation's values as the job printed them at its end.
+std::string evaluation_values(const std::string& state) {
+  const std::size_t at = state.find("Output data for request: PUSHOVER_ANALYSIS_RESULTS");
+  return at == std::string::npos ? std::string() : state.substr(at);
+}
+
+TEST_F(UnconvergedPushoverStep, IsRetriedThenLeftOutAndTheRunGoesOn) {
   const struct {
     const char* reductions;
     std::size_t retries;
-    const char* end;
-  } cases[] = {
-      {"SET STEP_LOAD_REDUCTION_ALLOWANCE 2\nSET REDUCE_STEP_LOAD_COEFF 0.8\n", 2,
-       "Step 5 failed to converge after 2 step load reductions. The model returns to its state before the step "
-       "and the analysis ends there."},
-      {"", 0,
-       "Step 5 failed to converge after 0 step load reductions. The model returns to its state before the step "
-       "and the analysis ends there."},
-  };
-  const WallRun stopped = run_wall("", 4);
+  } cases[] = {{kTwoReductions, 2}, {"", 0}};
+  const WallRun stopped = run_wall("", lateral_steps(2, 4));
   ASSERT_EQ(stopped.status, 0) << stopped.messages;
   ASSERT_EQ(count_of(stopped.messages, "Convergence criteria not satisfied"), 0u) << "steps 2 to 4 converge";
-  const std::string x = monitor_table(stopped.out, "LD_DIAGRAM_VALUE_X");
   // The request's definition (time 0), the gravity step and the lateral steps 2 to 4.
-  ASSERT_EQ(table_rows(x), 5u) << x;
-  ASSERT_NE(stopped.state.find("BEAM_FORCES"), std::string::npos) << stopped.state;
+  ASSERT_EQ(table_rows(monitor_table(stopped.out, "LD_DIAGRAM_VALUE_X")), 5u);
+  // Step 5 with two iterations, the steps after it with forty.
+  const std::string lateral = lateral_steps(2, 5) + "\n ; \nSET Iteration Limit 40 ;\n" + lateral_steps(6, 100);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reductions);
-    const WallRun r = run_wall(c.reductions, 100);
+    const WallRun r = run_wall(c.reductions, lateral);
     ASSERT_EQ(r.status, 0) << r.messages;
     // Step 5 is computed 1 + retries times, the retries at 0.8 and 0.64 of the load.
     EXPECT_EQ(count_of(r.msg, "Reducing the original step load increment in the current step to "), c.retries);
@@ -102,38 +137,82 @@ TEST_F(UnconvergedPushoverStep, IsRetriedThenTakenBackAndTheCurveEndsBeforeIt) {
       EXPECT_NE(r.messages.find("current step to 0.64 and recalculating"), std::string::npos);
     }
     EXPECT_EQ(count_of(r.out, "Step: 5(5) completed."), 1 + c.retries);
-    EXPECT_EQ(count_of(r.msg, c.end), 1u) << r.msg;
-    EXPECT_EQ(r.messages.find("It returns unconverged"), std::string::npos);
-    EXPECT_EQ(r.out.find("Job: Step 6(6)"), std::string::npos) << "no step after the taken-back one";
+    const std::string left_out = "Step 5 failed to converge after " + std::to_string(c.retries) +
+                                 " step load reductions. It is left out of the capacity curve, and the analysis "
+                                 "goes on from its last iteration.";
+    EXPECT_EQ(count_of(r.msg, left_out), 1u) << r.msg;
+    EXPECT_EQ(count_of(r.msg, "It is left out of the capacity curve"), 1u) << "only step 5";
+    EXPECT_EQ(r.msg.find("analysis ends there"), std::string::npos) << r.msg;
+    // The steps after it find their equilibrium, and the curve goes on with them.
+    ASSERT_NE(r.out.find("Step: 6(6) completed."), std::string::npos);
+    EXPECT_EQ(count_of(r.out, "Step: 6(6) completed."), 1u) << "step 6 converges at once";
+    for (const char* series : {"LD_DIAGRAM_VALUE_X", "LD_DIAGRAM_VALUE_Y", "PUSHOVER_ANALYSIS"}) {
+      SCOPED_TRACE(series);
+      const std::string table = monitor_table(r.out, series);
+      const std::string before = monitor_table(stopped.out, series);
+      EXPECT_FALSE(has_row_of_step(table, 5)) << table;
+      for (int step : {2, 4, 6, 7}) EXPECT_TRUE(has_row_of_step(table, step)) << step << "\n" << table;
+      // The rows up to step 4 are those of the run stopped there.
+      const std::string rows_before = table_body(before);
+      ASSERT_FALSE(rows_before.empty());
+      EXPECT_EQ(table_body(table).substr(0, rows_before.size()), rows_before) << table;
+    }
+  }
+}
+
+// Left to two iterations, every step from 5 on finds no equilibrium: three are left out
+// and the fourth is taken back and ends the run, with the curve and the evaluation of the
+// run stopped after step 4.
+TEST_F(UnconvergedPushoverStep, ThreeStepsWithoutEquilibriumInARowEndTheRun) {
+  const WallRun stopped = run_wall("", lateral_steps(2, 4));
+  ASSERT_EQ(stopped.status, 0) << stopped.messages;
+  for (const char* reductions : {kTwoReductions, ""}) {
+    SCOPED_TRACE(reductions);
+    const WallRun r = run_wall(reductions, lateral_steps(2, 100));
+    ASSERT_EQ(r.status, 0) << r.messages;
+    const std::string n = reductions[0] != 0 ? "2" : "0";
+    for (int step : {5, 6, 7})
+      EXPECT_EQ(count_of(r.msg, "Step " + std::to_string(step) + " failed to converge after " + n +
+                                    " step load reductions. It is left out of the capacity curve"),
+                1u)
+          << r.msg;
+    EXPECT_EQ(count_of(r.msg, "Step 8 failed to converge after " + n +
+                                  " step load reductions. The model returns to its state before the step and the "
+                                  "analysis ends there."),
+              1u)
+        << r.msg;
+    EXPECT_EQ(r.out.find("Job: Step 9(9)"), std::string::npos) << "no step after the taken-back one";
     for (const char* series : {"LD_DIAGRAM_VALUE_X", "LD_DIAGRAM_VALUE_Y", "PUSHOVER_ANALYSIS"})
-      EXPECT_EQ(monitor_table(r.out, series), monitor_table(stopped.out, series)) << series;
-    EXPECT_EQ(r.state, stopped.state);
+      EXPECT_EQ(table_body(monitor_table(r.out, series)), table_body(monitor_table(stopped.out, series))) << series;
+    EXPECT_EQ(table_body(evaluation_values(r.state)), table_body(evaluation_values(stopped.state)));
   }
 }
 
 // The try of step 5 reaches p_d d_t with p_d 0.28 (at step 4 the displacement is 0.85 of
 // it) and the drift beyond STOREY_DLS_COEFF: judged, it would read "ULS criteria
 // satisfied", "DLS criteria failed" and "abandoned", and stop the run on the ULS alone.
-// Taken back, it is not judged: the evaluation's values, its status and memory words and
-// its messages are those of the run stopped after step 4.
-TEST_F(UnconvergedPushoverStep, TakenBackTryLeavesNoVerdictBehind) {
+// Retried, left out or taken back, no try without equilibrium is judged: the evaluation's
+// values, its status and memory words and its messages are those of the run stopped
+// after step 4.
+TEST_F(UnconvergedPushoverStep, TryWithoutEquilibriumLeavesNoVerdictBehind) {
   const std::string assessment = "P_D 0.28\r\nPO_STOP_IF_ULS_AND_DLS_FLAG 0\r\n";
-  const WallRun stopped = run_wall("", 4, assessment);
+  const WallRun stopped = run_wall("", lateral_steps(2, 4), assessment);
   ASSERT_EQ(stopped.status, 0) << stopped.messages;
-  const std::size_t values = stopped.state.find("Output data for request: PUSHOVER_ANALYSIS_RESULTS");
-  ASSERT_NE(values, std::string::npos) << stopped.state;
+  const std::string values = evaluation_values(stopped.state);
+  ASSERT_FALSE(values.empty()) << stopped.state;
   // Step 4 leaves both limit states undecided (0x12 in both words).
-  EXPECT_NE(stopped.state.find("    18    18 ", values), std::string::npos) << stopped.state.substr(values);
+  EXPECT_NE(values.find("    18    18 "), std::string::npos) << values;
   EXPECT_EQ(stopped.msg.find("PO status changed"), std::string::npos) << stopped.msg;
-  for (const char* reductions : {"", "SET STEP_LOAD_REDUCTION_ALLOWANCE 2\nSET REDUCE_STEP_LOAD_COEFF 0.8\n"}) {
+  for (const char* reductions : {"", kTwoReductions}) {
     SCOPED_TRACE(reductions);
-    const WallRun r = run_wall(reductions, 100, assessment);
+    const WallRun r = run_wall(reductions, lateral_steps(2, 100), assessment);
     ASSERT_EQ(r.status, 0) << r.messages;
     ASSERT_NE(r.msg.find("Step 5 failed to converge after"), std::string::npos) << r.msg;
     for (const char* judged : {"PO status changed", "abandoned due to PO status"})
       EXPECT_EQ(r.messages.find(judged), std::string::npos) << judged << "\n" << r.msg;
-    EXPECT_EQ(r.state, stopped.state);
-    EXPECT_EQ(monitor_table(r.out, "PUSHOVER_ANALYSIS"), monitor_table(stopped.out, "PUSHOVER_ANALYSIS"));
+    EXPECT_EQ(table_body(evaluation_values(r.state)), table_body(values));
+    EXPECT_EQ(table_body(monitor_table(r.out, "PUSHOVER_ANALYSIS")),
+              table_body(monitor_table(stopped.out, "PUSHOVER_ANALYSIS")));
   }
 }
 

@@ -70,6 +70,7 @@ Mv_AnalysisVerdict mv_pushover_verdict(const Mv_VerdictInput& in) {
   v.p_f = in.p_f;
   v.end = curve_end(in);
   v.end_step = v.end == Mv_CurveEnd::no_equilibrium ? in.unconverged_step : 0;
+  v.left_out_steps = in.left_out_steps;
   v.d_t = in.d_t;
   v.uls_demand = in.p_d * in.d_t;
   v.uls_capacity = in.uls_capacity;
@@ -108,6 +109,7 @@ Mv_VerdictInput mv_verdict_input(const CDorsellDoc& doc, const Mv_Results_Analys
   in.evaluated = r.po_status_with_memory.GetSize() > 0 && r.step_numbers.GetSize() > 0;
   in.stop_criterion = doc.analyses_settings.stop_criterion;
   in.unconverged_step = r.unconverged_step;
+  for (int i = 0; i < r.left_out_steps.GetSize(); ++i) in.left_out_steps.push_back(r.left_out_steps[i]);
   in.p_d = doc.analysis_parameters.p_d;
   in.p_f = doc.analysis_parameters.p_f;
   in.d_t = at(r.d_t, k);
@@ -179,7 +181,21 @@ Mv_BuildingVerdict mv_building_verdict(CDorsellDoc& doc, const std::set<int>& en
 
 std::string mv_verdict_word(bool verified) { return verified ? "verified" : "not verified"; }
 
-std::string mv_curve_end_text(const Mv_AnalysisVerdict& v) {
+namespace {
+
+// "step 16 found ... is" or "steps 16, 17 and 20 found ... are": the steps the run went
+// past without equilibrium.
+std::string left_out_text(const std::vector<int>& steps) {
+  std::string list;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (i > 0) list += i + 1 == steps.size() ? " and " : ", ";
+    list += std::to_string(steps[i]);
+  }
+  return steps.size() == 1 ? "step " + list + " found no equilibrium and is left out of the curve"
+                           : "steps " + list + " found no equilibrium and are left out of the curve";
+}
+
+std::string curve_end_alone(const Mv_AnalysisVerdict& v) {
   switch (v.end) {
     case Mv_CurveEnd::stop_rule:
       return v.stop_criterion == Mv_Analyses_Settings::STOP_ULS ? "the run stopped after the ULS was decided"
@@ -192,6 +208,13 @@ std::string mv_curve_end_text(const Mv_AnalysisVerdict& v) {
     case Mv_CurveEnd::none: break;
   }
   return "no point of the curve was evaluated";
+}
+
+}  // namespace
+
+std::string mv_curve_end_text(const Mv_AnalysisVerdict& v) {
+  const std::string end = curve_end_alone(v);
+  return v.left_out_steps.empty() ? end : end + " (" + left_out_text(v.left_out_steps) + ")";
 }
 
 std::string mv_capacity_text(const Mv_AnalysisVerdict& v) {

@@ -33,6 +33,7 @@ struct Mv_VerdictInput {
   bool evaluated = false;                  // the engine evaluated at least one point
   int stop_criterion = 0;                  // Mv_Analyses_Settings::STOP_*
   int unconverged_step = 0;                // the step taken back, 0 none
+  std::vector<int> left_out_steps;         // steps without equilibrium the run went past
   double p_d = 1.5, p_f = 0.8;
   double d_t = 0.0, uls_capacity = 0.0, d_td = 0.0, dls_capacity = 0.0;
   double curve_end_displacement = 0.0;  // magnitude of the last point of the curve
@@ -53,6 +54,7 @@ struct Mv_AnalysisVerdict {
   Mv_LimitStateVerdict uls, dls;
   Mv_CurveEnd end = Mv_CurveEnd::none;
   int end_step = 0;  // the step without equilibrium
+  std::vector<int> left_out_steps;  // steps without equilibrium that the curve leaves out
   int stop_criterion = 0;
   double p_f = 0.8;
   double d_t = 0.0, uls_demand = 0.0, uls_capacity = 0.0, d_td = 0.0, dls_capacity = 0.0;  // m

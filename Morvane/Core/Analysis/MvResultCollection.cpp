@@ -35,6 +35,7 @@ void clear_collected(Mv_Results_Analysis& r) {
   r.tree_state = 0;
   r.overstrength_factor = 0.0;
   r.unconverged_step = 0;
+  r.left_out_steps.RemoveAll();
 }
 
 }  // namespace
@@ -150,7 +151,10 @@ void CDorsellDoc::collect_analysis_results(const Mv_Analysis_Information& analys
                             : nullptr;
   r->evaluate_limit_states(evaluation);
   r->copy_chart_series(evaluation);
-  if (FE_Model_Ptr.get() != nullptr) r->unconverged_step = FE_Model_Ptr.get()->unconverged_step_id;
+  if (FE_Model_Ptr.get() != nullptr) {
+    r->unconverged_step = FE_Model_Ptr.get()->unconverged_step_id;
+    r->left_out_steps = FE_Model_Ptr.get()->left_out_step_ids;
+  }
   r->compute_overstrength_factor(analysis.is_static);
   if (analysis.is_static != 0) r->tree_state = r->count_failed_piers() > 0 ? 2 : 1;
   set_analysis_item_state(analysis.kind, r->tree_state);

@@ -13,7 +13,7 @@
 ZK_IMPLEMENT_OBJECT(Mv_Results_Node, ZKObject, 1)
 ZK_IMPLEMENT_OBJECT(Mv_Results_Element, ZKObject, 2)
 ZK_IMPLEMENT_OBJECT(Mv_ConvergenceErrors, ZKObject, 1)
-ZK_IMPLEMENT_OBJECT(Mv_Results_Analysis, ZKObject, 13)
+ZK_IMPLEMENT_OBJECT(Mv_Results_Analysis, ZKObject, 14)
 
 namespace {
 
@@ -198,6 +198,7 @@ Mv_Results_Analysis& Mv_Results_Analysis::operator=(const Mv_Results_Analysis& s
   uls_dls_ok = src.uls_dls_ok;
   uls_dls_failed = src.uls_dls_failed;
   unconverged_step = src.unconverged_step;
+  left_out_steps = src.left_out_steps;
   Mv_RealSeries* const mine[] = {&d_t, &d_td, &uls_capacity, &dls_capacity, &r_shift, &storey,
                                  &entry_damage_step, &uls_criterion, &dls_criterion, &rshift_criterion,
                                  &uls_step_id, &dls_step_id, &po_status, &po_status_with_memory,
@@ -313,6 +314,10 @@ void Mv_Results_Analysis::Serialize(CArchive& ar) {
     serialize_value(ar, unconverged_step);
   else
     unconverged_step = 0;
+  if (s >= 14)
+    left_out_steps.Serialize(ar);
+  else
+    left_out_steps.RemoveAll();
 }
 
 bool Mv_Results_Analysis::read_pushover_monitor(const char* item_name) {
@@ -472,9 +477,12 @@ CString Mv_Results_Analysis::get_dls_status_text() const {
 
 CString Mv_Results_Analysis::get_curve_end_text() const {
   if (unconverged_step <= 0) return CString();
+  // The curve ends at the last step before it that was not left out.
+  int last = static_cast<int>(unconverged_step) - 1;
+  for (int i = left_out_steps.GetSize() - 1; i >= 0; --i)
+    if (left_out_steps[i] == last) --last;
   CString text;
-  text.Format(mv_localized_string(30654).GetString(), static_cast<int>(unconverged_step),
-              static_cast<int>(unconverged_step) - 1);
+  text.Format(mv_localized_string(30654).GetString(), static_cast<int>(unconverged_step), last);
   return text;
 }
 

@@ -113,6 +113,9 @@ class Mv_Results_Analysis : public ZKObject {
   // The engine step that found no equilibrium after its load reductions and ended the
   // run; the results end at the step before it. 0 when the run ended otherwise.
   int32_t unconverged_step = 0;
+  // The engine steps that found no equilibrium after their load reductions while the run
+  // went on: the curve has no point at them.
+  AB_UM<int, int> left_out_steps;
 
   Mv_Results_Analysis() = default;
   Mv_Results_Analysis(const Mv_Results_Analysis& src) = default;
