@@ -305,6 +305,42 @@ TEST_F(BuildingPages, AShiftClickOnARowHeadingExtendsTheSelection) {
   EXPECT_EQ(selected, (std::vector<int>{0, 1, 0, 1, 1}));
 }
 
+// A table wider than its page scrolls: no column is squeezed below its texts, not those
+// under a short heading ("Xg", "Yg", "Z0") whose longest word would let it be narrow.
+TEST_F(BuildingPages, ATableWiderThanItsPageCutsNoCellText) {
+  auto* walls = page<Mv_Walls_FormView>(30011);
+  walls->OnAdd();
+  wall(0)->xg = 10.125, wall(0)->yg = 12.5, wall(0)->z0 = 5.4;
+  auto* windows = page<Mv_Windows_FormView>(30012);
+  for (int i = 0; i < 3; ++i) windows->OnAdd();
+  opening(0)->xg = 10.125, opening(1)->yg = 12.75, opening(2)->z0 = 5.4;
+  struct Case {
+    const char* name;
+    Mv_Topology_FormView* page;
+    int width;
+  };
+  const Case cases[] = {{"walls, narrow", walls, 600}, {"windows, narrow", windows, 600},
+                        {"windows, wide", windows, 1600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.page->resize(c.width, 300);
+    c.page->OnSize(0, c.width, 300);
+    CUGCtrl* grid = c.page->grid();
+    const QFontMetrics metrics(grid->font());
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+      for (long row = 0; row < grid->GetNumberRows(); ++row) {
+        const QString text = grid->QuickGetText(col, row);
+        EXPECT_LE(metrics.horizontalAdvance(text) + 8, grid->columnWidth(col))
+            << "column " << col << " row " << row << ": " << text.toStdString();
+      }
+  }
+  // The wide page leaves no room unused.
+  CUGCtrl* grid = windows->grid();
+  int total = 0;
+  for (int col = 0; col < grid->GetNumberCols(); ++col) total += grid->columnWidth(col);
+  EXPECT_GE(total, 1600 - 141 - grid->GetSH_Width() - 2 * grid->frameWidth());
+}
+
 TEST_F(BuildingPages, RemoveAsksWithTenIdsAtMost) {
   auto* windows = page<Mv_Windows_FormView>(30012);
   for (int i = 0; i < 12; ++i) windows->OnAdd();
