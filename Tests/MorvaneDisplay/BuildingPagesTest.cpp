@@ -387,6 +387,39 @@ TEST_F(BuildingPages, ACopiedCeilingGoesOneStoreyUp) {
   EXPECT_DOUBLE_EQ(ceiling(2)->level, 5.4 + 2.7 + 0.1);
 }
 
+// Storeys of 2.7 m walls over 0.2 m slabs, the upper walls standing on the slab (from
+// 2.9 m) or at its level (from 2.7 m): the copy of the top slab goes one storey up, the
+// slabs' distance, and the walls copied a storey up then carry it.
+TEST_F(BuildingPages, ACopiedTopCeilingKeepsTheDistanceOfTheStoreysBelow) {
+  auto* ceilings = page<Mv_Ceilings_FormView>(30013);
+  ASSERT_NE(ceilings, nullptr);
+  struct Case {
+    const char* name;
+    double upper_walls_base, top_slab, expected;
+  };
+  const Case cases[] = {{"walls on the slab", 2.9, 5.6, 8.5}, {"walls at the slab's level", 2.7, 5.4, 8.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc().ceilings.RemoveAll();
+    doc().walls.RemoveAll();
+    for (double level : {2.7, c.top_slab}) {
+      ceilings->OnAdd();
+      Mv_Topology_Ceiling* slab = ceiling(doc().ceilings.GetSize() - 1);
+      slab->level = level;
+      slab->height = 0.2;
+    }
+    for (double base : {0.0, c.upper_walls_base}) {
+      auto* w = mv_list_append(doc().walls, new Mv_Topology_Wall);
+      w->id = doc().next_object_id++;
+      w->length = 4.0, w->thickness = 0.3, w->height = 2.7, w->z0 = base;
+    }
+    ceiling(1)->selected = 1;
+    ceilings->OnAdd();
+    ASSERT_EQ(doc().ceilings.GetSize(), 3);
+    EXPECT_NEAR(ceiling(2)->level, c.expected, 1e-9);
+  }
+}
+
 TEST_F(BuildingPages, CeilingsAreAddedFloorByFloorWithTheirLoads) {
   auto* ceilings = page<Mv_Ceilings_FormView>(30013);
   ASSERT_NE(ceilings, nullptr);
