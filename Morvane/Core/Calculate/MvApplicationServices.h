@@ -76,6 +76,8 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   // "Structure" tab draws the building whose analyses ran before the project was opened
   // or in the workers; false when the engine's model stays as it was.
   bool build_structure_model(const std::string& input);
+  // No analysis runs and the engine holds an empty model.
+  bool structure_model_missing() const;
 
   // ---- the document's part ----
   int save_project() override;

@@ -120,10 +120,15 @@ void Mv_ApplicationServices::renew_engine_model() {
   app->replace_engine_model();
 }
 
-bool Mv_ApplicationServices::build_structure_model(const std::string& input) {
+bool Mv_ApplicationServices::structure_model_missing() const {
   CDorsellApp* app = get_dorsell_app();
-  if (app == nullptr || input.empty() || is_analysis_running()) return false;
+  if (app == nullptr || is_analysis_running()) return false;
   // A model with nodes is the one the last run made, or one read before.
-  if (const ZKFEModel* model = app->get_engine_model(); model == nullptr || model->nodes.GetSize() > 0) return false;
-  return app->build_model_from_input(input);
+  const ZKFEModel* model = app->get_engine_model();
+  return model != nullptr && model->nodes.GetSize() == 0;
+}
+
+bool Mv_ApplicationServices::build_structure_model(const std::string& input) {
+  if (input.empty() || !structure_model_missing()) return false;
+  return get_dorsell_app()->build_model_from_input(input);
 }

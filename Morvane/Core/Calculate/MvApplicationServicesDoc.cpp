@@ -139,6 +139,7 @@ std::string Mv_ApplicationServices::error_of_kind(int kind) const {
 }
 
 bool Mv_ApplicationServices::show_stored_structure() {
+  if (!structure_model_missing()) return false;
   std::string input;
   if (const Mv_Results_Analysis* current = document.get_current_results()) input = mv_analysis_text(current->kind, 0);
   for (int i = 0; input.empty() && i < document.analysis_results.GetSize(); ++i)
