@@ -354,6 +354,65 @@ TEST(StartUp, RegistersTheProgramAndStartsTheEngine) {
   EXPECT_EQ(FE_Model_Ptr.get(), nullptr);
 }
 
+// The model of a stored input is what comes before the line of its first load step.
+TEST(ModelDefinition, TheInputEndsBeforeTheLineThatStartsTheFirstLoadStep) {
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* definition;
+  };
+  const Case cases[] = {
+      {"step at a line's start", "JOINT COORDINATES 1 0 0\nSTEP ID 1 STATIC EXECUTE\nOUTPUT\n",
+       "JOINT COORDINATES 1 0 0\n"},
+      {"blanks before the step", "A\n  \t step ID 1 to 3\nSTEP ID 4\n", "A\n"},
+      {"the first of two steps", "A\nSTEP ID 1\nB\nSTEP ID 2\n", "A\n"},
+      {"a longer word", "A\nSTEP_LENGTH_ONCE 0.1\nSTEPS 2\nSTEP\n", "A\nSTEP_LENGTH_ONCE 0.1\nSTEPS 2\n"},
+      {"inside a line", "TASK name \"STEP ID 1\" ; STEP\nB\n", "TASK name \"STEP ID 1\" ; STEP\nB\n"},
+      {"no step", "A\nB", "A\nB"},
+      {"step first", "STEP ID 1\nA\n", ""},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mv_model_definition(c.input), c.definition) << c.name;
+}
+
+// The structure tab's model of an analysis that ran before: the stored input read up to
+// its first load step into a fresh model, the engine's texts untouched, and the next run
+// on a fresh model again.
+TEST_F(EngineRun, AStoredInputGivesTheModelWithoutItsSteps) {
+  const std::string input = "DLL TYPE \"ZKTestElements\" LOAD\n" + lifted_interface(0);
+  run(kInput);
+  const std::string out = app.get_output_document()->get_text(), msg = app.get_message_document()->get_text();
+  ASSERT_TRUE(app.build_model_from_input(input));
+  ZKFEModel* model = app.get_engine_model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(FE_Model_Ptr.get(), model);
+  EXPECT_EQ(model->nodes.GetSize(), 4);
+  // No step ran: the model is still at its start.
+  EXPECT_EQ(model->current_time, 0.0);
+  EXPECT_EQ(app.get_output_document()->get_text(), out);
+  EXPECT_EQ(app.get_message_document()->get_text(), msg);
+  EXPECT_EQ(app.model_used, 1);
+  // The input run next meets no nodes of the model read before.
+  run(input);
+  const std::string& errors = app.get_error_document()->get_text();
+  EXPECT_EQ(errors.find("rror"), std::string::npos) << errors;
+  EXPECT_NEAR(printed_y_displacement(app.get_output_document()->get_text(), 3), 0.1, 1e-9);
+}
+
+TEST_F(EngineRun, AStoredInputWithoutNodesOrWithAnErrorLeavesAnEmptyModel) {
+  const char* const inputs[] = {kInput, "UNITS LENGTH \"m\"\nNO_SUCH_COMMAND 1\n", "", "STEP ID 1\n"};
+  for (const char* input : inputs) {
+    SCOPED_TRACE(input);
+    const std::string msg = app.get_message_document()->get_text();
+    EXPECT_FALSE(app.build_model_from_input(input));
+    ASSERT_NE(app.get_engine_model(), nullptr);
+    EXPECT_EQ(app.get_engine_model()->nodes.GetSize(), 0);
+    EXPECT_EQ(app.get_message_document()->get_text(), msg);
+  }
+  run(kInput);
+  EXPECT_NE(app.get_output_document()->get_text().find("Evaluate: \"span * 2\" -> 5"), std::string::npos);
+}
+
 // The kind of an engine file is told by its own name: in a temporary folder whose path
 // holds ".o" the message and error files still carry the message and error streams.
 TEST(EngineFiles, AFolderNameDoesNotChooseTheStream) {

@@ -1,7 +1,8 @@
 // The Calculate page's "Structure" tab seen through the program: the real Morvane on the
 // private X server opens the bundled house, runs its static analysis, and the user
-// switches to the tab; its post-processor window shows the engine's mesh (screenshot into
-// the build folder).
+// switches to the tab; its post-processor window shows the engine's mesh, also when the
+// analysis ran in a worker and when the project is opened again (screenshots into the
+// build folder).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -48,7 +49,49 @@ Ink ink_of(const QImage& image) {
 class StructureTab : public mv_desktop_test::DesktopFolderTest {
  protected:
   StructureTab() : DesktopFolderTest("mv_structure_") {}
+
+  // Erases and runs the analyses of the Calculate page and waits until Stop is disabled
+  // again.
+  void run_analyses(Window main) {
+    ASSERT_NO_FATAL_FAILURE(erase_and_run_analyses(main));
+    // Stop is enabled (dark text) while the analysis runs.
+    auto running = [&]() {
+      const QImage image = user.capture(main);
+      const QSize size = user.size_of(main);
+      int dark = 0;
+      for (int y = size.height() - kStopFromBottom - 6; y < size.height() - kStopFromBottom + 6; ++y)
+        for (int x = size.width() - kStopFromRight - 15; x < size.width() - kStopFromRight + 15; ++x)
+          dark += qRed(image.pixel(x, y)) < 60 ? 1 : 0;
+      return dark > 10;
+    };
+    bool seen = false, ended = false;
+    for (auto waited = 0s; waited < 240s && !ended; waited += 1s) {
+      user.pause(1s);
+      const bool now = running();
+      seen = seen || now;
+      ended = (seen && !now) || (!seen && waited > 20s);
+    }
+    ASSERT_TRUE(ended) << "the analysis did not end";
+    user.settle(5000ms);
+  }
+
+  // The user switches to the structure tab; its picture goes to the build folder.
+  Ink structure_tab(Window main, const std::string& png) {
+    user.click(main, kStructureTabX, kStructureTabY);
+    user.settle(5000ms);
+    user.pause(1s);
+    const QImage image = user.capture(main);
+    image.save(QString::fromStdString((kBuildFolder / png).string()));
+    return ink_of(image);
+  }
 };
+
+// The house's walls as the engine's mesh lines across a good part of the page.
+void expect_mesh(const Ink& ink) {
+  EXPECT_GT(ink.painted, 500) << "no mesh in the structure tab";
+  EXPECT_GT(ink.right - ink.left, 150);
+  EXPECT_GT(ink.bottom - ink.top, 150);
+}
 
 TEST_F(StructureTab, ShowsTheMeshOfTheRunAnalysis) {
   const fs::path file = folder / "run" / "TwoStoreyHouse.mrv";
@@ -58,36 +101,47 @@ TEST_F(StructureTab, ShowsTheMeshOfTheRunAnalysis) {
   auto program = start({file.string(), "/ignore_time", "/analysis_workers=1"});
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
-  ASSERT_NO_FATAL_FAILURE(erase_and_run_analyses(main));
-  // Stop is enabled (dark text) while the analysis runs.
-  auto running = [&]() {
-    const QImage image = user.capture(main);
-    const QSize size = user.size_of(main);
-    int dark = 0;
-    for (int y = size.height() - kStopFromBottom - 6; y < size.height() - kStopFromBottom + 6; ++y)
-      for (int x = size.width() - kStopFromRight - 15; x < size.width() - kStopFromRight + 15; ++x)
-        dark += qRed(image.pixel(x, y)) < 60 ? 1 : 0;
-    return dark > 10;
-  };
-  bool seen = false, ended = false;
-  for (auto waited = 0s; waited < 240s && !ended; waited += 1s) {
-    user.pause(1s);
-    const bool now = running();
-    seen = seen || now;
-    ended = (seen && !now) || (!seen && waited > 20s);
+  ASSERT_NO_FATAL_FAILURE(run_analyses(main));
+  expect_mesh(structure_tab(main, "morvane_structure_tab.png"));
+  user.close(main);
+  answer("n", 5s);
+  EXPECT_EQ(program->wait_for_exit(30s), 0);
+}
+
+// An analysis that ran in a worker process, and the project saved with its results and
+// opened again: the program's engine never held their model, and the tab draws the one
+// the analysis' stored input defines, where the same building stands.
+TEST_F(StructureTab, ShowsTheStoredStructureAfterAWorkerRunAndAfterAReopen) {
+  const fs::path file = folder / "run" / "TwoStoreyHouse.mrv";
+  fs::create_directories(file.parent_path());
+  ASSERT_TRUE(mv_desktop_test::write_example_with_analyses(file, {16}));
+  Ink after_run;
+  {
+    auto program = start({file.string(), "/ignore_time", "/analysis_workers=2"});
+    const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+    ASSERT_NE(main, 0u) << "the main window did not appear";
+    ASSERT_NO_FATAL_FAILURE(run_analyses(main));
+    after_run = structure_tab(main, "morvane_structure_tab_worker_run.png");
+    expect_mesh(after_run);
+    const auto saved = fs::last_write_time(file);
+    user.close(main);
+    ASSERT_TRUE(answer("y", 5s)) << "no question whether to save the results";
+    EXPECT_EQ(program->wait_for_exit(30s), 0);
+    ASSERT_NE(fs::last_write_time(file), saved) << "the results were not saved";
   }
-  ASSERT_TRUE(ended) << "the analysis did not end";
+  auto program = start({file.string(), "/ignore_time"});
+  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  ASSERT_NE(main, 0u) << "the main window did not appear again";
+  user.focus(main);
+  user.type("calculate");
   user.settle(5000ms);
-  user.click(main, kStructureTabX, kStructureTabY);
-  user.settle(5000ms);
-  user.pause(1s);
-  const QImage image = user.capture(main);
-  const Ink ink = ink_of(image);
-  image.save(QString::fromStdString((kBuildFolder / "morvane_structure_tab.png").string()));
-  // The house's walls as the engine's mesh lines across a good part of the page.
-  EXPECT_GT(ink.painted, 500) << "no mesh in the structure tab";
-  EXPECT_GT(ink.right - ink.left, 150);
-  EXPECT_GT(ink.bottom - ink.top, 150);
+  const Ink reopened = structure_tab(main, "morvane_structure_tab_reopened.png");
+  expect_mesh(reopened);
+  // The same model in the same view: the picture spans the same box.
+  EXPECT_NEAR(reopened.left, after_run.left, 3);
+  EXPECT_NEAR(reopened.right, after_run.right, 3);
+  EXPECT_NEAR(reopened.top, after_run.top, 3);
+  EXPECT_NEAR(reopened.bottom, after_run.bottom, 3);
   user.close(main);
   answer("n", 5s);
   EXPECT_EQ(program->wait_for_exit(30s), 0);

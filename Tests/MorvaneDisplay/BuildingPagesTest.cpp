@@ -305,6 +305,42 @@ TEST_F(BuildingPages, AShiftClickOnARowHeadingExtendsTheSelection) {
   EXPECT_EQ(selected, (std::vector<int>{0, 1, 0, 1, 1}));
 }
 
+// A table wider than its page scrolls: no column is squeezed below its texts, not those
+// under a short heading ("Xg", "Yg", "Z0") whose longest word would let it be narrow.
+TEST_F(BuildingPages, ATableWiderThanItsPageCutsNoCellText) {
+  auto* walls = page<Mv_Walls_FormView>(30011);
+  walls->OnAdd();
+  wall(0)->xg = 10.125, wall(0)->yg = 12.5, wall(0)->z0 = 5.4;
+  auto* windows = page<Mv_Windows_FormView>(30012);
+  for (int i = 0; i < 3; ++i) windows->OnAdd();
+  opening(0)->xg = 10.125, opening(1)->yg = 12.75, opening(2)->z0 = 5.4;
+  struct Case {
+    const char* name;
+    Mv_Topology_FormView* page;
+    int width;
+  };
+  const Case cases[] = {{"walls, narrow", walls, 600}, {"windows, narrow", windows, 600},
+                        {"windows, wide", windows, 1600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.page->resize(c.width, 300);
+    c.page->OnSize(0, c.width, 300);
+    CUGCtrl* grid = c.page->grid();
+    const QFontMetrics metrics(grid->font());
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+      for (long row = 0; row < grid->GetNumberRows(); ++row) {
+        const QString text = grid->QuickGetText(col, row);
+        EXPECT_LE(metrics.horizontalAdvance(text) + 8, grid->columnWidth(col))
+            << "column " << col << " row " << row << ": " << text.toStdString();
+      }
+  }
+  // The wide page leaves no room unused.
+  CUGCtrl* grid = windows->grid();
+  int total = 0;
+  for (int col = 0; col < grid->GetNumberCols(); ++col) total += grid->columnWidth(col);
+  EXPECT_GE(total, 1600 - 141 - grid->GetSH_Width() - 2 * grid->frameWidth());
+}
+
 TEST_F(BuildingPages, RemoveAsksWithTenIdsAtMost) {
   auto* windows = page<Mv_Windows_FormView>(30012);
   for (int i = 0; i < 12; ++i) windows->OnAdd();
@@ -349,6 +385,39 @@ TEST_F(BuildingPages, ACopiedCeilingGoesOneStoreyUp) {
   ceilings->OnAdd();
   ASSERT_EQ(doc().ceilings.GetSize(), 3);
   EXPECT_DOUBLE_EQ(ceiling(2)->level, 5.4 + 2.7 + 0.1);
+}
+
+// Storeys of 2.7 m walls over 0.2 m slabs, the upper walls standing on the slab (from
+// 2.9 m) or at its level (from 2.7 m): the copy of the top slab goes one storey up, the
+// slabs' distance, and the walls copied a storey up then carry it.
+TEST_F(BuildingPages, ACopiedTopCeilingKeepsTheDistanceOfTheStoreysBelow) {
+  auto* ceilings = page<Mv_Ceilings_FormView>(30013);
+  ASSERT_NE(ceilings, nullptr);
+  struct Case {
+    const char* name;
+    double upper_walls_base, top_slab, expected;
+  };
+  const Case cases[] = {{"walls on the slab", 2.9, 5.6, 8.5}, {"walls at the slab's level", 2.7, 5.4, 8.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc().ceilings.RemoveAll();
+    doc().walls.RemoveAll();
+    for (double level : {2.7, c.top_slab}) {
+      ceilings->OnAdd();
+      Mv_Topology_Ceiling* slab = ceiling(doc().ceilings.GetSize() - 1);
+      slab->level = level;
+      slab->height = 0.2;
+    }
+    for (double base : {0.0, c.upper_walls_base}) {
+      auto* w = mv_list_append(doc().walls, new Mv_Topology_Wall);
+      w->id = doc().next_object_id++;
+      w->length = 4.0, w->thickness = 0.3, w->height = 2.7, w->z0 = base;
+    }
+    ceiling(1)->selected = 1;
+    ceilings->OnAdd();
+    ASSERT_EQ(doc().ceilings.GetSize(), 3);
+    EXPECT_NEAR(ceiling(2)->level, c.expected, 1e-9);
+  }
 }
 
 TEST_F(BuildingPages, CeilingsAreAddedFloorByFloorWithTheirLoads) {

@@ -350,6 +350,9 @@ TEST_F(BundledResultPages, SummaryGridListsTheAnalysesWithTheirVerdicts) {
     SCOPED_TRACE("kind " + std::to_string(r->kind));
     EXPECT_EQ(grid->QuickGetText(-1, row).toStdString(),
               std::string(mv_localized_string(doc().get_analysis_name_id(r->kind)).GetString()));
+    // The row headings are wide enough for the names.
+    EXPECT_GE(grid->GetSH_Width(),
+              QFontMetrics(grid->verticalHeader()->font()).horizontalAdvance(grid->QuickGetText(-1, row)) + 8);
     const auto engine = engine_evaluation(r->kind);
     const std::string uls = verdict_of(engine.at("ULS_STATUS")), dls = verdict_of(engine.at("DLS_STATUS"));
     const std::string combined =

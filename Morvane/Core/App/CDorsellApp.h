@@ -101,6 +101,11 @@ class CDorsellApp : public CWinApp {
   void run_analysis();
   void run_engine_input();
   void renew_engine_model(int no_run);
+  // A fresh model in place of the current one; the engine's texts stay.
+  void replace_engine_model();
+  // A fresh model read from an analysis' stored input up to its first load step, for the
+  // post-processor to draw; false (and an empty model) when it defines no node.
+  bool build_model_from_input(const std::string& input);
   void flush_engine_streams();
   void stop_calculation(int reason);
   bool store_analysis_texts(int analysis);
@@ -270,3 +275,7 @@ class CDorsellApp : public CWinApp {
 
 // The one application object (null before it is built).
 CDorsellApp* get_dorsell_app();
+
+// An engine input up to the line that starts its first load step ("STEP"): the model it
+// defines, without the analysis.
+std::string mv_model_definition(const std::string& input);

@@ -69,12 +69,24 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   std::string mesh_fault() const override;
   // Adds a text to the engine's error output, which the Calculate page's Error tab shows.
   void write_error(const std::string& text) const;
+  // The engine's model in place of the current one, unless an analysis runs: the model
+  // of the project before is not the opened one's.
+  void renew_engine_model();
+  // Reads the model an analysis' input defines when the engine holds none, so that the
+  // "Structure" tab draws the building whose analyses ran before the project was opened
+  // or in the workers; false when the engine's model stays as it was.
+  bool build_structure_model(const std::string& input);
+  // No analysis runs and the engine holds an empty model.
+  bool structure_model_missing() const;
 
   // ---- the document's part ----
   int save_project() override;
   int generate_mesh() override;
   bool write_analysis_input(Mv_Analysis_Information& analysis) override;
   void collect_analysis_results(Mv_Analysis_Information& analysis) override;
+  // The structure of the selected analysis (else of the first with a stored input) for
+  // the "Structure" tab, read from its stored input when the engine holds no model.
+  bool show_stored_structure();
   // The writer's view of the project: the document, the generator's options and step
   // settings and the switches. The mesh of the source is the mesh derivation's to give.
   virtual void fill_input_source(Mv_EngineInputSource& source);

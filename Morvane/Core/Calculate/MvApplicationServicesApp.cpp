@@ -4,6 +4,7 @@
 #include "Engine/CZeltoWinDoc.h"
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvMorvaneApp.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKUtils/ZKStream.h"
 
 void Mv_ApplicationServices::flush_engine_streams() {
@@ -111,4 +112,23 @@ void Mv_ApplicationServices::show_status(const std::string& text) {
 
 void Mv_ApplicationServices::show_derivation_messages() const {
   if (auto* app = dynamic_cast<Mv_MorvaneApp*>(get_dorsell_app())) app->show_derivation_messages();
+}
+
+void Mv_ApplicationServices::renew_engine_model() {
+  CDorsellApp* app = get_dorsell_app();
+  if (app == nullptr || is_analysis_running()) return;
+  app->replace_engine_model();
+}
+
+bool Mv_ApplicationServices::structure_model_missing() const {
+  CDorsellApp* app = get_dorsell_app();
+  if (app == nullptr || is_analysis_running()) return false;
+  // A model with nodes is the one the last run made, or one read before.
+  const ZKFEModel* model = app->get_engine_model();
+  return model != nullptr && model->nodes.GetSize() == 0;
+}
+
+bool Mv_ApplicationServices::build_structure_model(const std::string& input) {
+  if (input.empty() || !structure_model_missing()) return false;
+  return get_dorsell_app()->build_model_from_input(input);
 }

@@ -1,3 +1,4 @@
+#include "Analysis/MvAnalysisEngineAccess.h"
 #include "Analysis/MvEngineInputWriter.h"
 #include "Calculate/MvApplicationServices.h"
 #include "Engine/CZeltoWinDoc.h"
@@ -135,4 +136,14 @@ std::string Mv_ApplicationServices::error_of_kind(int kind) const {
   if (engine_failed_kinds.count(kind) == 0) return {};
   const auto found = engine_errors.find(kind);
   return found != engine_errors.end() && !found->second.empty() ? found->second : "The engine gave back no results.";
+}
+
+bool Mv_ApplicationServices::show_stored_structure() {
+  if (!structure_model_missing()) return false;
+  std::string input;
+  if (const Mv_Results_Analysis* current = document.get_current_results()) input = mv_analysis_text(current->kind, 0);
+  for (int i = 0; input.empty() && i < document.analysis_results.GetSize(); ++i)
+    if (const auto* r = mv_list_at<Mv_Results_Analysis>(document.analysis_results, i); r != nullptr && r->kind > 0)
+      input = mv_analysis_text(r->kind, 0);
+  return build_structure_model(input);
 }

@@ -131,6 +131,9 @@ class Mv_ProgramDocument : public CDorsellDoc {
     generator.result = 0;
     services->store_generator_settings();
   }
+  void renew_engine_model() override {
+    if (services != nullptr) services->renew_engine_model();
+  }
   bool OnNewDocument() override {
     const bool done = CDorsellDoc::OnNewDocument();
     if (services != nullptr) services->load_generator_settings();

@@ -2,11 +2,15 @@
 // input document, the renewal before every analysis but the first, and the stop request.
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "App/CDorsellApp.h"
@@ -243,25 +247,32 @@ void CDorsellApp::run_engine_input() {
     if (stream != nullptr) stream->flush();
 }
 
+void CDorsellApp::replace_engine_model() {
+  if (engine_model == nullptr) return;
+  CRuntimeClass* record = engine_model->GetRuntimeClass();
+  // The model's objects find their id maps through the current model while they go.
+  FE_Model_Ptr.set(engine_model.get());
+  engine_model.reset();
+  FE_Model_Ptr.set(nullptr);
+  // The engine's module list (the libraries and models the run's DLL and MODULE
+  // commands added) goes with the run, as at the end of a console job: the next run
+  // loads them again.
+  ZKFEModel::clean_fe_models_ptrs(0, nullptr);
+  bool made = run_reported(
+      [&] {
+        ZKObject* object = ZKObject::create_object_of_kind(record, ZKFEModel::GetThisClass());
+        engine_model.reset(dynamic_cast<ZKFEModel*>(object));
+        if (engine_model == nullptr) delete object;
+      },
+      false);
+  (void)made;
+  FE_Model_Ptr.set(engine_model.get());
+}
+
 void CDorsellApp::renew_engine_model(int no_run) {
   if (engine_model != nullptr) {
-    CRuntimeClass* record = engine_model->GetRuntimeClass();
-    // The model's objects find their id maps through the current model while they go.
-    FE_Model_Ptr.set(engine_model.get());
-    engine_model.reset();
+    replace_engine_model();
     FE_Model_Ptr.set(nullptr);
-    // The engine's module list (the libraries and models the run's DLL and MODULE
-    // commands added) goes with the run, as at the end of a console job: the next run
-    // loads them again.
-    ZKFEModel::clean_fe_models_ptrs(0, nullptr);
-    bool made = run_reported(
-        [&] {
-          ZKObject* object = ZKObject::create_object_of_kind(record, ZKFEModel::GetThisClass());
-          engine_model.reset(dynamic_cast<ZKFEModel*>(object));
-          if (engine_model == nullptr) delete object;
-        },
-        false);
-    (void)made;
     flush_engine_streams();
   }
   if (ZKZeltoStreams::zkinp_ptr_heap.GetSize() >= 1 && ZKZeltoStreams::zkinp_ptr_heap(1) != nullptr)
@@ -286,6 +297,70 @@ void CDorsellApp::flush_engine_streams() {
     if (pending[0] == nullptr && pending[1] == nullptr && pending[2] == nullptr && inp_state != MV_STREAM_DOCUMENT)
       break;
   }
+}
+
+// ---- the model of a stored input ----
+
+std::string mv_model_definition(const std::string& input) {
+  // Quoted texts of the input hold no line break: a load step's command starts a line.
+  for (std::size_t line = 0; line < input.size();) {
+    std::size_t end = input.find('\n', line);
+    if (end == std::string::npos) end = input.size();
+    const std::size_t first = input.find_first_not_of(" \t\r", line);
+    if (first < end && end - first >= 4 && ::strncasecmp(input.c_str() + first, "STEP", 4) == 0 &&
+        (first + 4 == end || std::isspace(static_cast<unsigned char>(input[first + 4])) != 0))
+      return input.substr(0, line);
+    line = end + 1;
+  }
+  return input;
+}
+
+bool CDorsellApp::build_model_from_input(const std::string& input) {
+  if (analysis_running != 0 || engine_model == nullptr) return false;
+  const std::string definition = mv_model_definition(input);
+  replace_engine_model();
+  if (engine_model == nullptr) return false;
+  // The next run starts from a fresh model again.
+  model_used = 1;
+  if (definition.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+  // The texts of this reading are no run's: the engine's streams and the progress of the
+  // run that made the results stay as they were.
+  std::ostringstream discarded;
+  std::ostream* const kept_streams[] = {ZKZeltoStreams::zkout1_ptr, ZKZeltoStreams::zkout2_ptr,
+                                        ZKZeltoStreams::zkmsg_ptr, ZKZeltoStreams::zkerr_ptr};
+  ZKZeltoStreams::zkout1_ptr = ZKZeltoStreams::zkout2_ptr = &discarded;
+  ZKZeltoStreams::zkmsg_ptr = ZKZeltoStreams::zkerr_ptr = &discarded;
+  const ZKProgressMessageSender kept_sender = zk_progress_message_sender();
+  zk_progress_message_sender() = nullptr;
+  const int kept_level = ZKZeltoStreams::use_zkinp_id;
+  std::stringbuf buffer(definition);
+  ZKIStream stream(&buffer, "structure");
+  ZKIStream* const kept_input = ZKZeltoStreams::zkinp_ptr();
+  ZKZeltoStreams::zkinp_ptr() = &stream;
+  FE_Model_Ptr.set(engine_model.get());
+  bool read = false;
+  {
+    ZKFaultTranslatorScope translator;
+    try {
+      engine_model->process(INPUT_FORMAT_ZELTO);
+      read = true;
+    } catch (CException* e) {
+      e->Delete();
+    } catch (...) {
+    }
+  }
+  engine_model->fp_instructs_settings.activate_catch_fp_instructs_settings(0, 0);
+  ZKZeltoStreams::use_zkinp_id = kept_level;
+  ZKZeltoStreams::zkinp_ptr() = kept_input;
+  zk_progress_message_sender() = kept_sender;
+  ZKZeltoStreams::zkout1_ptr = kept_streams[0];
+  ZKZeltoStreams::zkout2_ptr = kept_streams[1];
+  ZKZeltoStreams::zkmsg_ptr = kept_streams[2];
+  ZKZeltoStreams::zkerr_ptr = kept_streams[3];
+  if (read && engine_model->nodes.GetSize() > 0) return true;
+  // What a failed reading left is no model to draw.
+  replace_engine_model();
+  return false;
 }
 
 // ---- stop and the per-analysis texts ----

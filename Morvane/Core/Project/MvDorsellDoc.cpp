@@ -271,17 +271,19 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
     path_name.Empty();
     title = "Untitled";
     modified = false;
+    renew_engine_model();
     show_message_box("Error: Cannot open the project file " + path + ": " + file_error, MV_MB_ERROR);
     return false;
   }
   add_catalogue_mortars();
   take_catalogue_strains();
+  // The engine's model was the project's before: the pages shown next draw this one's.
+  renew_engine_model();
   rebuild_analysis_items();
   on_project_replaced();
   path_name = path;
   title = get_file_title(path) + ".mrv";
   modified = false;
-  renew_engine_model();
   return true;
 }
 

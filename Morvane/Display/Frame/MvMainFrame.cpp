@@ -281,6 +281,7 @@ void CMainFrame::create_client() {
   auto* texts = new Mv_CalculateText_TabView(&document(), mv_application_document);
   texts->setObjectName("mv_calculate_texts");
   texts->OnInitialUpdate();
+  texts->structure_model = [this] { return pages_.get_services().show_stored_structure(); };
   calculate_text_view_id = view_splitter->add_view(0, 0, texts);
   iteration_views.push_back([texts] { texts->refresh(); });
   // A platform without OpenGL (the off-screen one of the widget tests) cannot show the

@@ -1,7 +1,10 @@
 #include "Pages/MvAnalysesFormView.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -161,13 +164,18 @@ Mv_Grid_AnalysisAnalyses::Mv_Grid_AnalysisAnalyses(CDorsellDoc* doc) : document(
 
 void Mv_Grid_AnalysisAnalyses::OnSetup() {
   mv_setup_result_grid(*this, document, 52);
-  SetSH_Width(100);
   if (document != nullptr) {
     data_source.document = document;
     if (data_source_index < 0) data_source_index = AddDataSource(&data_source);
     SetDefDataSource(data_source_index);
     SetGridUsingDataSource(data_source_index);
   }
+  // 100 pixels, or the analyses' names whole ("X+, exc. pos, uni").
+  int side = 100;
+  const QFontMetrics metrics(verticalHeader()->font());
+  for (long row = 0; row < GetNumberRows(); ++row)
+    side = std::max(side, metrics.horizontalAdvance(QuickGetText(-1, row)) + 12);
+  SetSH_Width(side);
   SetColWidth(0, 50);
   SetMultiSelectMode(false);
   EnableUpdate(false);

@@ -23,6 +23,7 @@ Mv_CalculateText_TabView::Mv_CalculateText_TabView(CDorsellDoc* doc, std::functi
   for (auto& c : charts) c = std::make_unique<CGraph>();
   // Tabs of other analyses or user modes are hidden; the rest stay reachable by scrolling.
   setTabBar(new Mv_Scrolling_TabBar(this));
+  connect(this, &QTabWidget::currentChanged, this, [this](int) { show_structure(); });
 }
 
 Mv_CalculateText_TabView::~Mv_CalculateText_TabView() {
@@ -102,5 +103,16 @@ void Mv_CalculateText_TabView::refresh() {
     if (v != nullptr) v->refresh();
   for (CZeltoWinView* t : texts)
     if (t != nullptr) t->OnUpdate();
+  show_structure();
   if (structure_gl != nullptr) structure_gl->request_repaint();
+}
+
+void Mv_CalculateText_TabView::show_structure() {
+  if (structure_gl == nullptr || !structure_model || currentIndex() != STRUCTURE_TAB || !isVisible()) return;
+  if (structure_model()) structure_gl->refresh_all_views();
+}
+
+void Mv_CalculateText_TabView::showEvent(QShowEvent* event) {
+  QTabWidget::showEvent(event);
+  show_structure();
 }

@@ -33,6 +33,9 @@ class Mv_CalculateText_TabView : public QTabWidget {
   void update_tab_titles();
   // After every engine run and progress report: the charts grow, the texts follow.
   void refresh();
+  // Asked before the structure tab shows the engine's model: true when it made the model
+  // anew (from the stored input of an analysis that ran before).
+  std::function<bool()> structure_model;
 
   CGraph& ld_chart() { return *charts[0]; }
   CGraph& criteria_chart() { return *charts[1]; }
@@ -44,8 +47,13 @@ class Mv_CalculateText_TabView : public QTabWidget {
 
   int32_t initialised = 0;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void set_chart_titles();
+  // The model of the structure tab made when it is in front and the engine holds none.
+  void show_structure();
   CDorsellDoc* document;
   std::function<CZeltoWinDoc*(int)> texts_of;
   QWidget* structure;

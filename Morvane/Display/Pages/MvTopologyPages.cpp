@@ -280,13 +280,20 @@ void Mv_Ceilings_FormView::OnAdd() {
                                                                           (highest == nullptr || c->level > highest->level))
       highest = c;
   const double top = highest != nullptr ? highest->level : 0.0;
-  // The next floor lies one storey up: the height from the walls that carry the top
-  // ceiling to it, and the floor height with the copy's thickness where no wall does.
+  // The next floor lies one storey up: the height from the floor on which the walls that
+  // carry the top ceiling stand (their base where they stand on the ground) to it, and
+  // the floor height with the copy's thickness where no wall carries it.
   double storey = 0.0;
-  for (int i = 0; i < doc.walls.GetSize(); ++i)
-    if (const auto* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i);
-        w != nullptr && std::fabs(w->z0 + w->height - top) < 0.1 && top - w->z0 > storey)
-      storey = top - w->z0;
+  for (int i = 0; i < doc.walls.GetSize(); ++i) {
+    const auto* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i);
+    if (w == nullptr || std::fabs(w->z0 + w->height - top) >= 0.1) continue;
+    double base = w->z0;
+    for (int j = 0; j < n; ++j)
+      if (const auto* c = mv_list_at<Mv_Topology_Ceiling>(doc.ceilings, j);
+          c != nullptr && c->level < top - 0.1 && c->level - 0.1 <= w->z0 && w->z0 <= c->level + c->height + 0.1)
+        base = std::min(base, c->level);
+    storey = std::max(storey, top - base);
+  }
   auto next_level = [&](const Mv_Topology_Ceiling& c) { return top + (storey > 0.0 ? storey : doc.storey_height + c.height); };
   auto load_of = [&](const Mv_Topology_Ceiling& c) -> const Mv_CeilingLoad* {
     for (int i = 0; i < doc.ceiling_loads.GetSize(); ++i)

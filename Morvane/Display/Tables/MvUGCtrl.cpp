@@ -379,9 +379,11 @@ void CUGCtrl::BestFit(int first_col, int last_col, int rows_to_measure, int flag
     for (const QString& line : text.split('\n')) w = std::max(w, m.horizontalAdvance(line));
     return w;
   };
+  if (static_cast<int>(content_widths.size()) < number_cols) content_widths.resize(number_cols, 0);
   for (int c = first_col; c <= last_col; ++c) {
     int w = 0;
     for (long r = 0; r < rows; ++r) w = std::max(w, width_of(cells, QuickGetText(c, r)));
+    content_widths[c] = w > 0 ? w + 8 : 0;
     if (flag & 1) w = std::max(w, width_of(headings, QuickGetText(c, -1)));
     setColumnWidth(c, std::max(w + 8, heading_min_width(c)));
   }
@@ -408,10 +410,16 @@ void CUGCtrl::FitToWindow(int first_col, int last_col) {
     used += w;
   }
   setColumnWidth(last_col, space - used);
-  // No column so narrow that a word of its heading is cut; the table scrolls instead.
+  // No column so narrow that a word of its heading or a text of its cells is cut; the
+  // table scrolls instead.
   for (int c = first_col; c <= last_col; ++c)
-    if (const int least = heading_min_width(c); columnWidth(c) < least) setColumnWidth(c, least);
+    if (const int least = std::max(heading_min_width(c), content_min_width(c)); columnWidth(c) < least)
+      setColumnWidth(c, least);
   fit_headings();
+}
+
+int CUGCtrl::content_min_width(int col) const {
+  return col >= 0 && col < static_cast<int>(content_widths.size()) ? content_widths[col] : 0;
 }
 
 void CUGCtrl::RedrawAll() {

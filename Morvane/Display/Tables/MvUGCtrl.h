@@ -110,7 +110,8 @@ class CUGCtrl : public QTableView {
   // Widths from the texts of the columns (the headings too with flag 1).
   void BestFit(int first_col, int last_col, int rows_to_measure, int flag);
   // The columns share the client width in proportion to their widths; the last one
-  // takes the rest.
+  // takes the rest. No column gets narrower than its longest heading word or than the
+  // texts its last BestFit measured: a table wider than the window scrolls.
   void FitToWindow(int first_col, int last_col);
   void RedrawAll();
   // The column headings wrap at their blanks to their columns' widths; the heading row
@@ -169,6 +170,8 @@ class CUGCtrl : public QTableView {
   void apply_font();
   // The narrowest width at which a column's heading shows its longest word whole.
   int heading_min_width(int col);
+  // The narrowest width at which the cells the last BestFit measured show whole.
+  int content_min_width(int col) const;
 
   Mv_UGModel* model_ = nullptr;
   QWidget* corner = nullptr;
@@ -177,6 +180,8 @@ class CUGCtrl : public QTableView {
   int default_source = -1;
   long number_rows = 0;
   int number_cols = 0;
+  // By column: the width of the widest cell text that BestFit measured.
+  std::vector<int> content_widths;
   int top_heading_height = 20;
   int side_heading_width = 40;
   bool updates_enabled = true;
