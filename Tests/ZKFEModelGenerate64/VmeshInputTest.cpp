@@ -492,6 +492,31 @@ TEST_F(VmeshInputTest, WordsOfAStatementFollowTheTokenRules) {
   EXPECT_STREQ(vmesh_get_curve_by_id(1)->elem_prop, "a b");
 }
 
+// An input without a name (a desktop text never saved) gives the mesher no block: it
+// reads none of the words after the command, so its model stays empty.
+TEST_F(VmeshInputTest, AnInputWithoutANameGivesNoBlock) {
+  for (const char* name : {"job.inp", ""}) {
+    SCOPED_TRACE(name);
+    fresh_model();
+    model->set_dimension(3);
+    vmesh_free_model();
+    zk_test::vmesh_catch_all_group([&](const std::string& text) { run(text); });
+    io.err.str("");
+    io.msg.str("");
+    bool had_vertex = false;
+    zk_test::VmeshRunEndProbe probe([&] { had_vertex = vmesh_get_vertex_by_id(1) != nullptr; });
+    const zk_test::Raised r = vmesh_raised([&] {
+      io.set("VMESH_GENERATE \"\"\nVERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 1 VERTEX 1 2\nvmesh_end\n");
+      io.stream->set_stream_name(name);
+      model->process_zelto_format();
+    });
+    const bool named = name[0] != '\0';
+    EXPECT_EQ(r.number, -1) << r.text;
+    EXPECT_EQ(had_vertex, named);
+    EXPECT_EQ(shown().find("There is no entity in the model") != std::string::npos, !named) << shown();
+  }
+}
+
 TEST_F(VmeshInputTest, RemoveAndOutputStatements) {
   const std::string model = std::string(kSquare) + "VERTEX 7 XYZ 5 5 5\n";
   struct Case {

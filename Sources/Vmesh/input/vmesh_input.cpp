@@ -349,6 +349,8 @@ void vmesh_check_keyword_duplicity(int index, int* flags, const char* word) {
 }
 
 void vmesh_build_model_from_file() {
+  // Without an input name there is no block to read: the words stay with the engine.
+  if (vmesh_settings.o.names[0][0] == '\0') return;
   vmesh_register_clean_up(vmesh_clean_up_input);
   if (vmesh_run.fresh != 0) {
     vmesh_run.fresh = 0;
