@@ -1,7 +1,7 @@
 // The Calculate page's "Structure" tab seen through the program: the real Morvane on the
 // private X server opens the bundled house, runs its static analysis, and the user
-// switches to the tab; its post-processor window shows the engine's mesh (screenshot into
-// the build folder).
+// switches to the tab; its post-processor window shows the engine's mesh and the beams'
+// damage with its colour scale (screenshot into the build folder).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -21,11 +21,25 @@ namespace {
 using mv_desktop_test::kBuildFolder;
 
 // Where the 1100 x 760 main window has the Calculate page's tab of the structure, its
-// Stop button (from the right and the bottom), and the part of the tab's page where the
-// model is drawn: right of the axes triad, left of the legend strip.
+// Stop button (from the right and the bottom), the part of the tab's page where the
+// model is drawn (right of the axes triad, left of the legend strip), and the legend's
+// colour bar.
 constexpr int kStructureTabX = 618, kStructureTabY = 62;
 constexpr int kStopFromRight = 68, kStopFromBottom = 196;
 constexpr int kModelLeft = 345, kModelTop = 76, kModelRight = 940, kModelBottom = 450;
+constexpr int kBarLeft = 940, kBarTop = 130, kBarRight = 1000, kBarBottom = 320;
+
+// Pixels of the legend's bar in a colour of the scale (grey stands for no values).
+long coloured_bar_pixels(const QImage& image) {
+  long n = 0;
+  for (int y = kBarTop; y < kBarBottom && y < image.height(); ++y)
+    for (int x = kBarLeft; x < kBarRight && x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      const int hi = std::max({qRed(p), qGreen(p), qBlue(p)}), lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+      n += hi - lo > 80 ? 1 : 0;
+    }
+  return n;
+}
 
 // The model's pixels that are not the white background, and the box they span.
 struct Ink {
@@ -88,6 +102,8 @@ TEST_F(StructureTab, ShowsTheMeshOfTheRunAnalysis) {
   EXPECT_GT(ink.painted, 500) << "no mesh in the structure tab";
   EXPECT_GT(ink.right - ink.left, 150);
   EXPECT_GT(ink.bottom - ink.top, 150);
+  // The run's beams bring their damage at the end nodes: the legend's bar shows its scale.
+  EXPECT_GT(coloured_bar_pixels(image), 300) << "the structure tab shows no quantity";
   user.close(main);
   answer("n", 5s);
   EXPECT_EQ(program->wait_for_exit(30s), 0);

@@ -50,6 +50,9 @@
 #include "View3D/MvOpenGLSettingsDialog.h"
 #include "View3D/MvOpenGLView.h"
 #include "Widgets/MvSmallControls.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKPostProcess/COpenGLView.h"
+#include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKUtils/ZKFPExc.h"
 
 // 1 while the engine is parked in a task report and its data may be read.
@@ -576,8 +579,23 @@ int CMainFrame::on_engine_task(const ZKReportTaskRecord& report) {
   }
   pump_messages(report.level == 1 && report.phase == 1 ? 10 : -1);
   engine_report_active = 0;
+  choose_structure_quantity();
   traps.activate_catch_fp_instructs_settings(1, 0);
   return 1;
+}
+
+void CMainFrame::choose_structure_quantity() {
+  auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(get_page_view(40005));
+  COpenGLView* view = texts != nullptr ? texts->structure_view() : nullptr;
+  ZKPostProcess* pp = view != nullptr ? view->post_process : nullptr;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (pp == nullptr || model == nullptr || pp->data_attr_id > 0) return;
+  // Until the input has made the beams' result, the next report tries again.
+  const int id = model->output_register.find_data_attr("BEAM_NL_PARAMS", "ELEMENT_NODES", -1, 0);
+  if (id <= 0) return;
+  pp->data_attr_id = id;
+  pp->location_type = 2;  // element nodes
+  pp->data_item = 12;     // CF_DAMAGE
 }
 
 int CMainFrame::on_engine_location(const ZKReportLocationRecord& report) {

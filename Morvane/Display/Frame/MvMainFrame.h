@@ -131,6 +131,9 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   // derivation writes its messages.
   void show_derivation_messages();
   int on_engine_location(const ZKReportLocationRecord& report);
+  // The structure view shows the beams' damage at their end nodes once the engine model
+  // has that result, unless the view shows a quantity already.
+  void choose_structure_quantity();
   // Handles the queued events, waits out a pause, then at most idle_passes idle passes
   // (-1 none); 0 when the program was asked to quit meanwhile.
   int pump_messages(int idle_passes);
