@@ -20,11 +20,11 @@ namespace {
 
 using mv_desktop_test::kBuildFolder;
 
-// Where the 1100 x 760 main window has the Calculate page's tab of the structure, its
-// Stop button (from the right and the bottom), the part of the tab's page where the
-// model is drawn (right of the axes triad, left of the legend strip), and the legend's
-// colour bar.
-constexpr int kStructureTabX = 618, kStructureTabY = 62;
+// Where the 1100 x 760 main window has the Calculate page's tab of the structure (after
+// a static analysis, which hides the Capacity/Target tab before it), its Stop button
+// (from the right and the bottom), the part of the tab's page where the model is drawn
+// (right of the axes triad, left of the legend strip), and the legend's colour bar.
+constexpr int kStructureTabX = 447, kStructureTabY = 62;
 constexpr int kStopFromRight = 68, kStopFromBottom = 196;
 constexpr int kModelLeft = 345, kModelTop = 76, kModelRight = 940, kModelBottom = 450;
 constexpr int kBarLeft = 940, kBarTop = 130, kBarRight = 1000, kBarBottom = 320;
