@@ -315,10 +315,9 @@ class NewUserHouse : public mv_desktop_test::DesktopTest {
   void enter_and_assess(const std::vector<std::string>& outline, const std::string& tag);
 
   // Where the 1100 x 760 main window has the Mesh page's Generate mesh, the Calculate
-  // page's Check all and Run analyses, and the engine texts' Error tab (after the static
-  // analysis, the last one, has hidden the Capacity/Target tab).
+  // page's Check all and Run analyses, and the engine texts' Error tab.
   static constexpr int kGenerateX = 973, kGenerateY = 494, kCheckAllX = 897, kCheckAllY = 595;
-  static constexpr int kRunX = 1032, kRunY = 530, kErrorTabX = 712, kErrorTabY = 62;
+  static constexpr int kRunX = 1032, kRunY = 530, kErrorTabX = 884, kErrorTabY = 62;
 };
 
 void NewUserHouse::enter_and_assess(const std::vector<std::string>& outline, const std::string& tag) {
