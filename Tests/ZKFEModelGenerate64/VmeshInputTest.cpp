@@ -585,6 +585,26 @@ TEST_F(VmeshInputTest, AttractionSetsOfASurface) {
 }
 
 // The kind lists hold the input order after every build, also when a run continues it.
+// A RETURN statement ends the block as its end does, but for the mesh: the model it keeps
+// has its global attraction built and its lists in input order.
+TEST_F(VmeshInputTest, ReturnEndsTheBlockLikeItsEnd) {
+  for (const char* end : {"", "\nRETURN"}) {
+    SCOPED_TRACE(end);
+    const zk_test::Raised r = block(std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4 ATTRACT 2 ALL" + end);
+    ASSERT_EQ(r.number, -1) << r.text;
+    const vmesh_surface_rec* s = vmesh_get_surface_by_id(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->attraction, 0.0f);
+    ASSERT_NE(s->attraction_list, nullptr);
+    const auto* vertices = static_cast<const vmesh_attraction_rec*>(s->attraction_list->item);
+    EXPECT_EQ(vertices->kind, 0);
+    EXPECT_EQ(vmesh_count_list_items(vertices->list), 4);
+    EXPECT_EQ(vmesh_count_list_items(s->attraction_list), 2);
+    const auto* first = static_cast<const vmesh_vertex_rec*>(vmesh_model.registry.lists[VMESH_REG_VERTEX]->item);
+    EXPECT_EQ(first->id, 1);
+  }
+}
+
 TEST_F(VmeshInputTest, KindListsKeepTheInputOrderAcrossRuns) {
   fresh_model();
   model->set_dimension(3);
