@@ -75,7 +75,7 @@ void crack_attribs(const double* eps_nl, const double* reference, const M6& T, c
   int n = 0;
   for (int i = 0; i < 3; ++i)
     if (e[i] > 1e-7 && e[i] > 0.2 * std::fabs(d[i])) n = i + 1;
-  if (n > attr.get_number_of_cracks()) attr.set(n, 3);
+  if (n > attr.get_number_of_cracks()) attr.set_number_of_cracks(n);
   // Tensor components of the principal stress: 11 22 33 12 23 31.
   const double t[3][3] = {
       {sig_p[0], sig_p[3], sig_p[5]}, {sig_p[3], sig_p[1], sig_p[4]}, {sig_p[5], sig_p[4], sig_p[2]}};
