@@ -1,8 +1,8 @@
 // The Calculate page's "Structure" tab seen through the program: the real Morvane on the
 // private X server opens the bundled house, runs its static analysis, and the user
-// switches to the tab; its post-processor window shows the engine's mesh, also when the
-// analysis ran in a worker and when the project is opened again (screenshots into the
-// build folder).
+// switches to the tab; its post-processor window shows the engine's mesh and the beams'
+// damage with its colour scale, also when the analysis ran in a worker and when the
+// project is opened again (screenshots into the build folder).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -21,17 +21,32 @@ namespace {
 
 using mv_desktop_test::kBuildFolder;
 
-// Where the 1100 x 760 main window has the Calculate page's tab of the structure, its
-// Stop button (from the right and the bottom), and the part of the tab's page where the
-// model is drawn: right of the axes triad, left of the legend strip.
-constexpr int kStructureTabX = 618, kStructureTabY = 62;
+// Where the 1100 x 760 main window has the Calculate page's tab of the structure (after
+// a static analysis, which hides the Capacity/Target tab before it), its Stop button
+// (from the right and the bottom), the part of the tab's page where the model is drawn
+// (right of the axes triad, left of the legend strip), and the legend's colour bar.
+constexpr int kStructureTabX = 447, kStructureTabY = 62;
 constexpr int kStopFromRight = 68, kStopFromBottom = 196;
 constexpr int kModelLeft = 345, kModelTop = 76, kModelRight = 940, kModelBottom = 450;
+constexpr int kBarLeft = 940, kBarTop = 130, kBarRight = 1000, kBarBottom = 320;
+
+// Pixels of the legend's bar in a colour of the scale (grey stands for no values).
+long coloured_bar_pixels(const QImage& image) {
+  long n = 0;
+  for (int y = kBarTop; y < kBarBottom && y < image.height(); ++y)
+    for (int x = kBarLeft; x < kBarRight && x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      const int hi = std::max({qRed(p), qGreen(p), qBlue(p)}), lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+      n += hi - lo > 80 ? 1 : 0;
+    }
+  return n;
+}
 
 // The model's pixels that are not the white background, and the box they span.
 struct Ink {
   long painted = 0;
   int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  long coloured_bar = 0;  // the legend bar's pixels in a colour of its scale
 };
 
 Ink ink_of(const QImage& image) {
@@ -82,7 +97,9 @@ class StructureTab : public mv_desktop_test::DesktopFolderTest {
     user.pause(1s);
     const QImage image = user.capture(main);
     image.save(QString::fromStdString((kBuildFolder / png).string()));
-    return ink_of(image);
+    Ink ink = ink_of(image);
+    ink.coloured_bar = coloured_bar_pixels(image);
+    return ink;
   }
 };
 
@@ -102,7 +119,10 @@ TEST_F(StructureTab, ShowsTheMeshOfTheRunAnalysis) {
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
   ASSERT_NO_FATAL_FAILURE(run_analyses(main));
-  expect_mesh(structure_tab(main, "morvane_structure_tab.png"));
+  const Ink ink = structure_tab(main, "morvane_structure_tab.png");
+  expect_mesh(ink);
+  // The run's beams bring their damage at the end nodes: the legend's bar shows its scale.
+  EXPECT_GT(ink.coloured_bar, 300) << "the structure tab shows no quantity";
   user.close(main);
   answer("n", 5s);
   EXPECT_EQ(program->wait_for_exit(30s), 0);

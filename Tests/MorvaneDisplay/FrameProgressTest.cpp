@@ -20,6 +20,11 @@
 #include "Frame/MvDisplayApp.h"
 #include "Frame/MvMainFrame.h"
 #include "Frame/MvTreeView.h"
+#include "Charts/MvGraph.h"
+#include "Pages/MvCalculateTextTabView.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKStructures/ZKPushoverAnalysis.h"
+#include "ZKStructures/ZKStructures.h"
 #include "Platform/MessageBox.h"
 #include "ProgramBatchRoadSupport.h"
 #include "ProgramRunSupport.h"
@@ -115,6 +120,47 @@ TEST_F(FrameProgress, TheStatusBarNamesTheIterationByItsStart) {
   frame->iteration_views.push_back([&] { shown.push_back(frame->task_label()->text().toStdString()); });
   for (const ZKReportTaskRecord& report : reports) frame->on_engine_task(report);
   EXPECT_EQ(shown, (std::vector<std::string>{"Iteration 1", "Iteration 2"}));
+}
+
+// At the end of a load step's first iteration the Capacity/Target tab shows only while the
+// model's pushover evaluation is active, and the live load-displacement chart draws the
+// evaluation's idealised curve and marks from copies that outlive the engine model.
+TEST_F(FrameProgress, TheCapacityTabAndTheIdealisedCurveFollowThePushoverEvaluation) {
+  auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(frame->get_page_view(40005));
+  ASSERT_NE(texts, nullptr);
+  int active_ends = 0, other_ends = 0;
+  frame->iteration_views.push_back([&] {
+    ZKFEModel* model = FE_Model_Ptr.get();
+    if (model == nullptr || model->current_iteration != 1) return;
+    auto* structures = dynamic_cast<ZKStructures*>(model);
+    const auto* e = structures != nullptr
+                        ? dynamic_cast<const ZKPushoverAnalysis*>(static_cast<ZKObject*>(structures->pushover_analysis))
+                        : nullptr;
+    const bool active = e != nullptr && e->is_active != 0;
+    EXPECT_EQ(texts->isTabVisible(Mv_CalculateText_TabView::CRITERIA_TAB), active);
+    ++(active ? active_ends : other_ends);
+    if (e == nullptr) return;
+    CGraph& ld = texts->ld_chart();
+    ASSERT_GE(ld.series.size(), 6u);
+    // Series 2: the idealised curve, series 6: the ULS target, each a copy of the
+    // evaluation's line; the curve itself keeps reading the monitors.
+    const CGraphSerie& ideal = *ld.series[1];
+    ASSERT_NE(ideal.x_array, nullptr);
+    EXPECT_NE(ideal.x_array, &e->capacity_curve_d);
+    EXPECT_EQ(ideal.x_array->GetSize(), e->capacity_curve_d.GetSize());
+    for (int i = 1; i <= e->capacity_curve_f.GetSize(); ++i) EXPECT_EQ((*ideal.y_array)(i), e->capacity_curve_f(i));
+    ASSERT_NE(ld.series[5]->x_array, nullptr);
+    EXPECT_EQ(ld.series[5]->x_array->GetSize(), e->target_line_d.GetSize());
+    EXPECT_EQ(ld.series[0]->x_name, "LD_DIAGRAM_VALUE_X");
+  });
+  panel().on_command(MV_CMD_RUN_ANALYSES);
+  // The project's pushover and its static analysis: both kinds of step ends were seen.
+  EXPECT_GT(active_ends, 0);
+  EXPECT_GT(other_ends, 0);
+  // The copies stay readable after the run.
+  const CGraphSerie& ideal = *texts->ld_chart().series[1];
+  ASSERT_NE(ideal.x_array, nullptr);
+  EXPECT_GE(ideal.x_array->GetSize(), 0);
 }
 
 TEST_F(FrameProgress, ClosingTheWindowDuringTheRunStopsItAndKeepsTheProjectFile) {

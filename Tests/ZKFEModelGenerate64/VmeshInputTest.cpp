@@ -492,6 +492,31 @@ TEST_F(VmeshInputTest, WordsOfAStatementFollowTheTokenRules) {
   EXPECT_STREQ(vmesh_get_curve_by_id(1)->elem_prop, "a b");
 }
 
+// An input without a name (a desktop text never saved) gives the mesher no block: it
+// reads none of the words after the command, so its model stays empty.
+TEST_F(VmeshInputTest, AnInputWithoutANameGivesNoBlock) {
+  for (const char* name : {"job.inp", ""}) {
+    SCOPED_TRACE(name);
+    fresh_model();
+    model->set_dimension(3);
+    vmesh_free_model();
+    zk_test::vmesh_catch_all_group([&](const std::string& text) { run(text); });
+    io.err.str("");
+    io.msg.str("");
+    bool had_vertex = false;
+    zk_test::VmeshRunEndProbe probe([&] { had_vertex = vmesh_get_vertex_by_id(1) != nullptr; });
+    const zk_test::Raised r = vmesh_raised([&] {
+      io.set("VMESH_GENERATE \"\"\nVERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 1 VERTEX 1 2\nvmesh_end\n");
+      io.stream->set_stream_name(name);
+      model->process_zelto_format();
+    });
+    const bool named = name[0] != '\0';
+    EXPECT_EQ(r.number, -1) << r.text;
+    EXPECT_EQ(had_vertex, named);
+    EXPECT_EQ(shown().find("There is no entity in the model") != std::string::npos, !named) << shown();
+  }
+}
+
 TEST_F(VmeshInputTest, RemoveAndOutputStatements) {
   const std::string model = std::string(kSquare) + "VERTEX 7 XYZ 5 5 5\n";
   struct Case {
@@ -560,6 +585,26 @@ TEST_F(VmeshInputTest, AttractionSetsOfASurface) {
 }
 
 // The kind lists hold the input order after every build, also when a run continues it.
+// A RETURN statement ends the block as its end does, but for the mesh: the model it keeps
+// has its global attraction built and its lists in input order.
+TEST_F(VmeshInputTest, ReturnEndsTheBlockLikeItsEnd) {
+  for (const char* end : {"", "\nRETURN"}) {
+    SCOPED_TRACE(end);
+    const zk_test::Raised r = block(std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4 ATTRACT 2 ALL" + end);
+    ASSERT_EQ(r.number, -1) << r.text;
+    const vmesh_surface_rec* s = vmesh_get_surface_by_id(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->attraction, 0.0f);
+    ASSERT_NE(s->attraction_list, nullptr);
+    const auto* vertices = static_cast<const vmesh_attraction_rec*>(s->attraction_list->item);
+    EXPECT_EQ(vertices->kind, 0);
+    EXPECT_EQ(vmesh_count_list_items(vertices->list), 4);
+    EXPECT_EQ(vmesh_count_list_items(s->attraction_list), 2);
+    const auto* first = static_cast<const vmesh_vertex_rec*>(vmesh_model.registry.lists[VMESH_REG_VERTEX]->item);
+    EXPECT_EQ(first->id, 1);
+  }
+}
+
 TEST_F(VmeshInputTest, KindListsKeepTheInputOrderAcrossRuns) {
   fresh_model();
   model->set_dimension(3);

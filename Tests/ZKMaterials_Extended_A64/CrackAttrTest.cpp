@@ -42,6 +42,44 @@ TEST_F(CrackRecord, ItemsOfTwoCracksIn3D) {
   for (int i = 1; i <= 16; ++i) EXPECT_EQ(r.values(i), 0.0);
 }
 
+// Each named value of a crack is the item of its label, in 2D and 3D records alike, and
+// the setters size the values for the other member unchanged.
+TEST_F(CrackRecord, NamedValuesAreTheItemsOfTheirLabels) {
+  for (int d : {2, 3}) {
+    SCOPED_TRACE(d);
+    ZKCrackAttr r(d);
+    r.set_number_of_cracks(2);
+    EXPECT_EQ(r.get_number_of_cracks(), 2);
+    EXPECT_EQ(r.get_dimension(), d);
+    EXPECT_EQ(r.get_number_of_attributes(), 5);
+    EXPECT_EQ(r.values.rows(), 2 * (d + 5));
+    struct Named {
+      const char* label;  // of crack 2
+      double& (*value)(ZKCrackAttr&);
+    };
+    const Named named[] = {
+        {"N2(1)", [](ZKCrackAttr& a) -> double& { return a.crack_normal(2, 1); }},
+        {"Size2", [](ZKCrackAttr& a) -> double& { return a.crack_size(2); }},
+        {"COD2", [](ZKCrackAttr& a) -> double& { return a.crack_cod(2); }},
+        {"Sig_n2", [](ZKCrackAttr& a) -> double& { return a.crack_sigma_n(2); }},
+        {"Sig_t2", [](ZKCrackAttr& a) -> double& { return a.crack_sigma_t(2); }},
+        {"L_t2", [](ZKCrackAttr& a) -> double& { return a.crack_L_t(2); }},
+    };
+    for (const Named& n : named) {
+      SCOPED_TRACE(n.label);
+      int item = 0;
+      for (int i = 4; i <= r.number_of_items() && item == 0; ++i)
+        if (label(r, i) == n.label) item = i;
+      ASSERT_NE(item, 0);
+      EXPECT_EQ(static_cast<double*>(r.item_ptr(item)), &n.value(r));
+    }
+    // Another dimension for the same two cracks.
+    r.set_dimension(1);
+    EXPECT_EQ(r.values.rows(), 12);
+    EXPECT_EQ(r.get_number_of_cracks(), 2);
+  }
+}
+
 TEST_F(CrackRecord, ArchiveRoundTripAndRefusedCounts) {
   ZKCrackAttr r(3);
   r.set(1, 3);

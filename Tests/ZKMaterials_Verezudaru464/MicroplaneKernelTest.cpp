@@ -1,7 +1,8 @@
 // The kernels of the microplane materials: the M4 boundary curves at the kernel's
 // defaults, its creep-adjusted modulus and the per-call parameters of its loads; the M7
-// plane system with its shear directions and the work record that every transfer starts
-// afresh and rebuilds for another plane count.
+// plane system with its shear directions, the array operations on its planes, and the
+// work record of each thread that every transfer starts afresh and rebuilds for another
+// plane count.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/M7Kernel.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/Mp4Kernel.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKVerezudaru4.h"
+#include "ZKUtils/ZKTLSGlobalObjectPtr.h"
 
 namespace {
 
@@ -143,34 +145,110 @@ TEST(M7SystemTest, PlaneSystemsAndShearDirections) {
 TEST(M7WorkRecordTest, TransfersStartAfreshAndRebuildForAnotherPlaneCount) {
   std::vector<double> hist(189, 0.0), c(21, 0.5);
   const double k[5] = {1e-4, 110, 30, 100, 1e-4};
-  m7::CommonBlocksCppMicroplane7& b =
-      M7FMATERIAL_INITIALIZE(0, 1, 37, 25000.0, 0.18, k, 30.0, 1, 0.0, 0.0, 3600.0, hist.data(), c.data());
-  EXPECT_EQ(b.creep_switch, 1);
-  EXPECT_EQ(b.dt, 3600.0);
-  EXPECT_EQ(b.system_np, 37);
+  m7::CommonBlocksCppMicroplane7* b = nullptr;
+  M7FMATERIAL_INITIALIZE(b, 0, 1, 37, 25000.0, 0.18, k, 30.0, 1, 0.0, 0.0, 3600.0, hist.data(), c.data());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->creep_switch, 1);
+  EXPECT_EQ(b->dt, 3600.0);
+  EXPECT_EQ(b->system_np, 37);
   int flag = 0;
   const double eps0[6] = {}, deps[6] = {1e-6, 0, 0, 0, 0, 0};
   double sig[6];
   M7FMATERIAL_INTERFACE(b, flag, eps0, deps, sig, sig);
-  EXPECT_NE(b.e_mod, 25000.0);
-  EXPECT_LT(b.creep_decay, 1.0);
-  m7::CommonBlocksCppMicroplane7& again =
-      M7FMATERIAL_INITIALIZE(0, 1, 21, 25000.0, 0.18, k, 30.0, 0, 0.0, 0.0, 3600.0, hist.data(), c.data());
-  EXPECT_EQ(&again, &b);
-  EXPECT_EQ(b.creep_switch, 0);
-  EXPECT_EQ(b.dt, 0.0);
-  EXPECT_EQ(b.creep_decay, 1.0);
-  EXPECT_EQ(b.w_c, 0.0);
-  EXPECT_EQ(b.system_np, 21);
+  EXPECT_NE(b->e_mod, 25000.0);
+  EXPECT_LT(b->creep_decay, 1.0);
+  m7::CommonBlocksCppMicroplane7* again = nullptr;
+  M7FMATERIAL_INITIALIZE(again, 0, 1, 21, 25000.0, 0.18, k, 30.0, 0, 0.0, 0.0, 3600.0, hist.data(), c.data());
+  EXPECT_EQ(again, b);
+  EXPECT_EQ(b->creep_switch, 0);
+  EXPECT_EQ(b->dt, 0.0);
+  EXPECT_EQ(b->creep_decay, 1.0);
+  EXPECT_EQ(b->w_c, 0.0);
+  EXPECT_EQ(b->system_np, 21);
   double sum = 0.0;
-  for (int mu = 1; mu <= 21; ++mu) sum += b.W[mu];
+  for (int mu = 1; mu <= 21; ++mu) sum += b->W[mu];
   EXPECT_NEAR(sum, 3.0, 1e-7);
   M7FMATERIAL_INTERFACE(b, flag, eps0, deps, sig, sig);
-  EXPECT_EQ(b.e_mod, 25000.0);
+  EXPECT_EQ(b->e_mod, 25000.0);
   std::vector<double> out(189, -1.0);
   M7FMATERIAL_RECOVER(b, out.data());
   EXPECT_EQ(out[1], 0.0);
   EXPECT_EQ(out[5 * 21 + 4], -1.0);
+}
+
+// Each thread's transfer hands back that thread's own record, and the same one on every
+// call: two threads evaluating points of one material never write one record.
+TEST(M7WorkRecordTest, EachThreadHasItsOwnWorkBlock) {
+  std::vector<double> hist(189, 0.0), c(21, 0.5);
+  const double k[5] = {1e-4, 110, 30, 100, 1e-4};
+  auto& heap = get_TLS_Global_ObjectPtrHeap();
+  if (heap.GetSize() < 2) heap.set_containers(2, 340);
+  m7::CommonBlocksCppMicroplane7* blocks[3] = {};
+  for (int thread = 1; thread <= 2; ++thread)
+    M7FMATERIAL_INITIALIZE(blocks[thread], thread, 2, 37, 25000.0, 0.18, k, 30.0, 0, 0.0, 0.0, 0.0, hist.data(),
+                           c.data());
+  ASSERT_NE(blocks[1], nullptr);
+  ASSERT_NE(blocks[2], nullptr);
+  EXPECT_NE(blocks[1], blocks[2]);
+  // The second thread's transfer of other moduli leaves the first thread's record alone.
+  M7FMATERIAL_INITIALIZE(blocks[2], 2, 2, 37, 30000.0, 0.2, k, 40.0, 0, 0.0, 0.0, 0.0, hist.data(), c.data());
+  EXPECT_EQ(blocks[1]->e_mod, 25000.0);
+  EXPECT_EQ(blocks[2]->e_mod, 30000.0);
+  m7::CommonBlocksCppMicroplane7* again = nullptr;
+  M7FMATERIAL_INITIALIZE(again, 1, 2, 37, 25000.0, 0.18, k, 30.0, 0, 0.0, 0.0, 0.0, hist.data(), c.data());
+  EXPECT_EQ(again, blocks[1]);
+}
+
+TEST(M7ArraysTest, SectionCopiesDotProductsAndProjections) {
+  struct Case {
+    const char* what;
+    int a, b, s, c, d, t;
+    std::vector<double> expected;  // the target of 6 after copying 1..8 into zeros
+  };
+  const Case cases[] = {
+      {"whole, zeros for the bounds and steps", 0, 0, 0, 0, 0, 0, {1, 2, 3, 4, 5, 6}},
+      {"every second value", 1, 0, 2, 0, 0, 0, {1, 3, 5, 7, 0, 0}},
+      {"into every second slot", 0, 0, 0, 2, 6, 2, {0, 1, 0, 2, 0, 3}},
+      {"a section that ends first", 3, 4, 1, 1, 0, 1, {3, 4, 0, 0, 0, 0}},
+      {"a target section that ends first", 2, 0, 1, 5, 0, 0, {0, 0, 0, 0, 2, 3}},
+      {"backwards is empty", 5, 2, 1, 0, 0, 0, {0, 0, 0, 0, 0, 0}},
+  };
+  const double source[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> target(6, 0.0);
+    ZKArraySimple<const double>(source, 8).copy_section(c.a, c.b, c.s, ZKArraySimple<double>(target.data(), 6), c.c,
+                                                        c.d, c.t);
+    EXPECT_EQ(target, c.expected);
+  }
+  // The dot product runs over the shorter vector.
+  double x[3] = {1, 2, 3}, y[5] = {4, 5, 6, 100, 100};
+  EXPECT_EQ(ZKArraySimple<double>(x, 3).dot(ZKArraySimple<double>(y, 5)), 32.0);
+  EXPECT_EQ(ZKArraySimple<double>(y, 5).dot(ZKArraySimple<double>(x, 3)), 32.0);
+  EXPECT_EQ(ZKArraySimple<double>(y + 1, 2)(2), 6.0);
+  // Projections of a strain onto the 21 planes: the normal strain n.eps.n of a uniaxial
+  // strain e along x is n1^2 e; a pure shear gamma_12 = 2 e12 gives n1 n2 gamma_12; the
+  // weights of a hydrostatic strain's projections sum to 3 e (they sum to 3).
+  m7::CommonBlocksCppMicroplane7 b{};
+  m7::setsystem(b, 21);
+  double out[m7::kMaxPlanes + 1] = {};
+  const double uniaxial[6] = {1e-3, 0, 0, 0, 0, 0}, shear[6] = {0, 0, 0, 2e-3, 0, 0},
+               hydrostatic[6] = {1e-3, 1e-3, 1e-3, 0, 0, 0};
+  m7::planes(b.N, 21).project(uniaxial, m7::planes(out, 21));
+  for (int mu = 1; mu <= 21; ++mu) {
+    double n1, n2, n3, w;
+    ASSERT_TRUE(m7::plane_direction(21, mu, n1, n2, n3, w));
+    EXPECT_NEAR(out[mu], n1 * n1 * 1e-3, 1e-15) << mu;
+  }
+  m7::planes(b.N, 21).project(shear, m7::planes(out, 21));
+  double n1, n2, n3, w;
+  m7::plane_direction(21, 4, n1, n2, n3, w);
+  EXPECT_NEAR(out[4], n1 * n2 * 2e-3, 1e-15);
+  m7::planes(b.N, 21).project(hydrostatic, m7::planes(out, 21));
+  EXPECT_NEAR(m7::planes(b.W, 21).dot(m7::planes(out, 21)), 3e-3, 1e-10);
+  // The shear projections of a hydrostatic strain vanish: m and l lie in the plane.
+  m7::planes(b.M, 21).project(hydrostatic, m7::planes(out, 21));
+  for (int mu = 1; mu <= 21; ++mu) EXPECT_NEAR(out[mu], 0.0, 1e-9) << mu;
 }
 
 TEST(M7StateTest, ResetSizesTheHistory) {

@@ -23,6 +23,7 @@
 #include "Calculate/MvCalculatePanel.h"
 #include "Calculate/MvProgramPages.h"
 #include "Charts/MvGraphView.h"
+#include "Charts/MvLoadDisplacementChart.h"
 #include "Dialogs/MvContactSupportDialog.h"
 #include "Dialogs/MvImportDxfDialog.h"
 #include "Dialogs/MvMaterialDialogs.h"
@@ -50,6 +51,11 @@
 #include "View3D/MvOpenGLSettingsDialog.h"
 #include "View3D/MvOpenGLView.h"
 #include "Widgets/MvSmallControls.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKPostProcess/COpenGLView.h"
+#include "ZKStructures/ZKPushoverAnalysis.h"
+#include "ZKStructures/ZKStructures.h"
+#include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKUtils/ZKFPExc.h"
 
 // 1 while the engine is parked in a task report and its data may be read.
@@ -578,12 +584,57 @@ int CMainFrame::on_engine_task(const ZKReportTaskRecord& report) {
   if (report.level == 8 && report.phase != 0) engine_iteration = report.value;
   if (report.level == 8 && report.phase == 0) {
     task_->setText(QString("Iteration %1").arg(engine_iteration));
+    follow_pushover_evaluation();
     for (const auto& refresh : iteration_views) refresh();
   }
   pump_messages(report.level == 1 && report.phase == 1 ? 10 : -1);
   engine_report_active = 0;
+  choose_structure_quantity();
   traps.activate_catch_fp_instructs_settings(1, 0);
   return 1;
+}
+
+void CMainFrame::follow_pushover_evaluation() {
+  auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(get_page_view(40005));
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (texts == nullptr || model == nullptr || model->current_iteration != 1) return;
+  auto* structures = dynamic_cast<ZKStructures*>(model);
+  const auto* evaluation = structures != nullptr ? dynamic_cast<const ZKPushoverAnalysis*>(
+                                                       static_cast<ZKObject*>(structures->pushover_analysis))
+                                                 : nullptr;
+  Mv_LoadDisplacementArrays arrays;  // the curve itself keeps reading the monitors
+  if (evaluation != nullptr) {
+    // The pairs as the results page shows them: the idealised curve, d_y, the ULS target
+    // as d_t, the DLS target and the ULS target.
+    const ZKPushoverAnalysis::Series* pairs[5][2] = {{&evaluation->capacity_curve_d, &evaluation->capacity_curve_f},
+                                                     {&evaluation->yield_line_d, &evaluation->yield_line_f},
+                                                     {&evaluation->target_line_d, &evaluation->target_line_f},
+                                                     {&evaluation->dls_target_line_d, &evaluation->dls_target_line_f},
+                                                     {&evaluation->target_line_d, &evaluation->target_line_f}};
+    for (int i = 0; i < 5; ++i) {
+      live_lines[2 * i] = *pairs[i][0];
+      live_lines[2 * i + 1] = *pairs[i][1];
+      arrays.x[i + 1] = &live_lines[2 * i];
+      arrays.y[i + 1] = &live_lines[2 * i + 1];
+    }
+  }
+  update_ld_diagram(&document(), nullptr, texts->ld_chart(), evaluation != nullptr ? &arrays : nullptr);
+  if (texts->count() > Mv_CalculateText_TabView::CRITERIA_TAB)
+    texts->setTabVisible(Mv_CalculateText_TabView::CRITERIA_TAB, evaluation != nullptr && evaluation->is_active != 0);
+}
+
+void CMainFrame::choose_structure_quantity() {
+  auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(get_page_view(40005));
+  COpenGLView* view = texts != nullptr ? texts->structure_view() : nullptr;
+  ZKPostProcess* pp = view != nullptr ? view->post_process : nullptr;
+  ZKFEModel* model = FE_Model_Ptr.get();
+  if (pp == nullptr || model == nullptr || pp->data_attr_id > 0) return;
+  // Until the input has made the beams' result, the next report tries again.
+  const int id = model->output_register.find_data_attr("BEAM_NL_PARAMS", "ELEMENT_NODES", -1, 0);
+  if (id <= 0) return;
+  pp->data_attr_id = id;
+  pp->location_type = 2;  // element nodes
+  pp->data_item = 12;     // CF_DAMAGE
 }
 
 int CMainFrame::on_engine_location(const ZKReportLocationRecord& report) {

@@ -18,6 +18,7 @@
 
 #include "Calculate/MvProgramPages.h"
 #include "Frame/MvMyUpdatedSplitter.h"
+#include "MFC/ZKArrayBasicUM_Impl.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
 
 class CDorsellDoc;
@@ -132,6 +133,13 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   // derivation writes its messages.
   void show_derivation_messages();
   int on_engine_location(const ZKReportLocationRecord& report);
+  // The structure view shows the beams' damage at their end nodes once the engine model
+  // has that result, unless the view shows a quantity already.
+  void choose_structure_quantity();
+  // At the end of a load step's first iteration: the live load-displacement chart takes
+  // the pushover evaluation's idealised curve and marks, and the Capacity/Target tab is
+  // shown only while the model's pushover evaluation is active.
+  void follow_pushover_evaluation();
   // Handles the queued events, waits out a pause, then at most idle_passes idle passes
   // (-1 none); 0 when the program was asked to quit meanwhile.
   int pump_messages(int idle_passes);
@@ -185,6 +193,9 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
 
   Mv_ProgramPages& pages_;
   Mv_FileCommands& files;
+  // The evaluation's five line pairs as the live chart shows them: copies, because the
+  // engine model that holds them is renewed by the next run while the chart stays.
+  AB_UM<double, double> live_lines[10];
   Mv_MyUpdatedSplitter* main_splitter = nullptr;
   Mv_MyUpdatedSplitter* right_splitter = nullptr;
   Mv_MyUpdatedSplitter* view_splitter = nullptr;

@@ -83,12 +83,14 @@ char* vmesh_input_record_string(const char* text);
 void vmesh_input_link(vmesh_list_rec** list, void* item);
 
 // After the block: a global attraction value becomes the sets of the entity's vertices
-// and curves (the vertex set first); the collection over a curve list serves patches and
-// shells too.
+// and curves (the vertex set first). The two collections add an entity while its id is
+// not negative and negate it, so that it enters once; the builder negates the members of
+// both sets back at the end.
 struct vmesh_attraction_rec;
 void vmesh_build_surface_global_attraction(vmesh_surface_rec* surface);
 void vmesh_build_patch_global_attraction(vmesh_patch_rec* patch);
 void vmesh_build_shell_global_attraction(vmesh_shell_rec* shell);
+void vmesh_collect_attraction_vertices(vmesh_list_rec* vertices, vmesh_attraction_rec* vertex_set);
 void vmesh_collect_attraction_curves(vmesh_list_rec* curves, vmesh_attraction_rec* curve_set,
                                      vmesh_attraction_rec* vertex_set);
 

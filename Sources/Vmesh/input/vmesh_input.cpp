@@ -199,12 +199,8 @@ void output_statement() {
   }
 }
 
-void end_block(bool ignoring) {
-  close_input();
-  if (ignoring) {
-    vmesh_output_warning(stderr, "Warning: Unterminated IGNORE keyword detected\n");
-    ++vmesh_run.warning_count;
-  }
+// The end of the block after the input is closed; a RETURN statement joins it here too.
+void end_processing() {
   report_curve_requests();
   check_node_output();
   reverse_kind_lists();
@@ -225,6 +221,15 @@ void end_block(bool ignoring) {
     vmesh_build_patch_global_attraction(static_cast<vmesh_patch_rec*>(n->item));
   for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SHELL]; n != nullptr; n = n->next)
     vmesh_build_shell_global_attraction(static_cast<vmesh_shell_rec*>(n->item));
+}
+
+void end_block(bool ignoring) {
+  close_input();
+  if (ignoring) {
+    vmesh_output_warning(stderr, "Warning: Unterminated IGNORE keyword detected\n");
+    ++vmesh_run.warning_count;
+  }
+  end_processing();
 }
 
 }  // namespace
@@ -355,6 +360,8 @@ void vmesh_check_keyword_duplicity(int index, int* flags, const char* word) {
 }
 
 void vmesh_build_model_from_file() {
+  // Without an input name there is no block to read: the words stay with the engine.
+  if (vmesh_settings.o.names[0][0] == '\0') return;
   vmesh_register_clean_up(vmesh_clean_up_input);
   if (vmesh_run.fresh != 0) {
     vmesh_run.fresh = 0;
@@ -381,12 +388,9 @@ void vmesh_build_model_from_file() {
     }
     if (k == ST_END || k == ST_EOF) break;
     if (k == ST_RETURN) {
-      vmesh_run.continue_to_mesh = 0;
       close_input();
-      report_curve_requests();
-      check_node_output();
-      reverse_kind_lists();
-      vmesh_run.lists_reversed = 1;
+      vmesh_run.continue_to_mesh = 0;
+      end_processing();
       return;
     }
     if (k == ST_IGNORE) {

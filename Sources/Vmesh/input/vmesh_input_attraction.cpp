@@ -1,7 +1,5 @@
 // The global attraction of a surface, patch or shell (ATTRACT ALL): after the block, one set of
 // all the vertices and one of all the curves that bound it or lie on it, each entity once.
-#include <vector>
-
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_input.h"
 #include "Vmesh/vmesh_patch.h"
@@ -11,55 +9,47 @@
 
 namespace {
 
-// An entity enters its set once: its id is negated while it is in a set being built.
-struct Sets {
-  vmesh_attraction_rec* vertices;
-  vmesh_attraction_rec* curves;
-  std::vector<int32_t*> marked;
+// An entity enters its set once: its id is negated while the sets are being built.
+void add(vmesh_attraction_rec* set, void* entity) {
+  auto* id = static_cast<int32_t*>(entity);
+  if (*id < 0) return;
+  *id = -*id;
+  vmesh_add_item_to_head(&set->list, entity);
+}
 
-  void add(vmesh_attraction_rec* set, void* entity) {
-    auto* id = static_cast<int32_t*>(entity);
-    if (*id < 0) return;
+// Every entity of a set was negated once when it entered.
+void unmark(const vmesh_attraction_rec* set) {
+  for (vmesh_list_rec* n = set->list; n != nullptr; n = n->next) {
+    auto* id = static_cast<int32_t*>(n->item);
     *id = -*id;
-    marked.push_back(id);
-    vmesh_add_item_to_head(&set->list, entity);
-  }
-  void unmark() {
-    for (int32_t* id : marked) *id = -*id;
-  }
-};
-
-void collect_vertices(vmesh_list_rec* list, Sets& sets) {
-  for (; list != nullptr; list = list->next) {
-    auto* v = static_cast<vmesh_vertex_rec*>(list->item);
-    if (v->is_virtual == 0) sets.add(sets.vertices, v);
   }
 }
 
-void curve_vertex_lists(vmesh_curve_rec* c, Sets& sets) {
+void curve_vertex_lists(vmesh_curve_rec* c, vmesh_attraction_rec* vertex_set) {
   for (vmesh_list_rec* list : {c->fixed_vertices, c->fixed_vertices_up, c->fixed_vertices_down,
                                c->fixed_vertices_other})
-    collect_vertices(list, sets);
-}
-
-void collect_curves(vmesh_list_rec* curves, Sets& sets) {
-  for (; curves != nullptr; curves = curves->next) {
-    auto* c = static_cast<vmesh_curve_rec*>(curves->item);
-    if (c->is_virtual != 0) continue;
-    sets.add(sets.vertices, c->vertex1);
-    sets.add(sets.vertices, c->vertex2);
-    if (c->hidden == 0) curve_vertex_lists(c, sets);
-    sets.add(sets.curves, c);
-  }
+    vmesh_collect_attraction_vertices(list, vertex_set);
 }
 
 }  // namespace
 
+void vmesh_collect_attraction_vertices(vmesh_list_rec* vertices, vmesh_attraction_rec* vertex_set) {
+  for (; vertices != nullptr; vertices = vertices->next) {
+    auto* v = static_cast<vmesh_vertex_rec*>(vertices->item);
+    if (v->is_virtual == 0) add(vertex_set, v);
+  }
+}
+
 void vmesh_collect_attraction_curves(vmesh_list_rec* curves, vmesh_attraction_rec* curve_set,
                                      vmesh_attraction_rec* vertex_set) {
-  Sets sets{vertex_set, curve_set, {}};
-  collect_curves(curves, sets);
-  sets.unmark();
+  for (; curves != nullptr; curves = curves->next) {
+    auto* c = static_cast<vmesh_curve_rec*>(curves->item);
+    if (c->is_virtual != 0) continue;
+    add(vertex_set, c->vertex1);
+    add(vertex_set, c->vertex2);
+    if (c->hidden == 0) curve_vertex_lists(c, vertex_set);
+    add(curve_set, c);
+  }
 }
 
 void vmesh_build_surface_global_attraction(vmesh_surface_rec* s) {
@@ -69,14 +59,14 @@ void vmesh_build_surface_global_attraction(vmesh_surface_rec* s) {
   vertices->factor = curves->factor = s->attraction;
   vertices->kind = 0;
   curves->kind = 1;
-  Sets sets{vertices, curves, {}};
-  for (int i = 0; i < 4; ++i) sets.add(vertices, s->vertex[i]);
-  for (int i = 0; i < 4; ++i) sets.add(curves, s->curve[i]);
+  for (int i = 0; i < 4; ++i) add(vertices, s->vertex[i]);
+  for (int i = 0; i < 4; ++i) add(curves, s->curve[i]);
   for (int i = 0; i < 4; ++i)
-    if (s->curve[i]->hidden == 0) curve_vertex_lists(s->curve[i], sets);
-  collect_vertices(s->fixed_vertices, sets);
-  collect_curves(s->fixed_curves, sets);
-  sets.unmark();
+    if (s->curve[i]->hidden == 0) curve_vertex_lists(s->curve[i], vertices);
+  vmesh_collect_attraction_vertices(s->fixed_vertices, vertices);
+  vmesh_collect_attraction_curves(s->fixed_curves, curves, vertices);
+  unmark(vertices);
+  unmark(curves);
   vmesh_add_item_to_head(&s->attraction_list, curves);
   vmesh_add_item_to_head(&s->attraction_list, vertices);
   s->attraction = 0.0f;
@@ -93,10 +83,11 @@ void build_face_global_attraction(Face* f) {
   vertices->factor = curves->factor = f->attraction;
   vertices->kind = 0;
   curves->kind = 1;
-  Sets sets{vertices, curves, {}};
-  for (vmesh_list_rec* list : {f->curves_pos, f->curves_neg, f->fixed_curves}) collect_curves(list, sets);
-  collect_vertices(f->fixed_vertices, sets);
-  sets.unmark();
+  for (vmesh_list_rec* list : {f->curves_pos, f->curves_neg, f->fixed_curves})
+    vmesh_collect_attraction_curves(list, curves, vertices);
+  vmesh_collect_attraction_vertices(f->fixed_vertices, vertices);
+  unmark(vertices);
+  unmark(curves);
   vmesh_add_item_to_head(&f->attraction_list, curves);
   vmesh_add_item_to_head(&f->attraction_list, vertices);
   f->attraction = 0.0f;

@@ -222,13 +222,13 @@ void calculate_crack_attribs(const CrackParams& p, const unsigned* s, const RM& 
   for (int i = 0; i < 3; ++i) {
     if (!(s[i] & ZK_FR_CRACKED)) continue;
     ++c;
-    for (int k = 1; k <= 3; ++k) attr.at(c, k) = M(i + 1, k);
+    for (int k = 1; k <= 3; ++k) attr.crack_normal(c, k) = M(i + 1, k);
     const double L = band(p, point, M, i + 1);
-    attr.at(c, 4) = L / 2.0;
-    attr.at(c, 5) = std::max(0.0, L * ef[i]);
-    attr.at(c, 6) = st[i];
-    attr.at(c, 7) = std::sqrt(st[shear[i][0]] * st[shear[i][0]] + st[shear[i][1]] * st[shear[i][1]]);
-    attr.at(c, 8) = L;
+    attr.crack_size(c) = L / 2.0;
+    attr.crack_cod(c) = std::max(0.0, L * ef[i]);
+    attr.crack_sigma_n(c) = st[i];
+    attr.crack_sigma_t(c) = std::sqrt(st[shear[i][0]] * st[shear[i][0]] + st[shear[i][1]] * st[shear[i][1]]);
+    attr.crack_L_t(c) = L;
   }
 }
 

@@ -138,12 +138,6 @@ void c_shear2(const CommonBlocksCppMicroplane7& b, const Planes sigN, const Plan
   }
 }
 
-double project(const double (&q)[7], const double* x) {
-  double s = 0.0;
-  for (int k = 1; k <= 6; ++k) s += q[k] * x[k - 1];
-  return s;
-}
-
 const double kA = 0.707106781187;
 
 }  // namespace
@@ -298,10 +292,10 @@ void M7fMaterial(CommonBlocksCppMicroplane7& b, int& flag, const double* eps0, c
   const Moduli m = moduli(b);
   const int np = b.np;
   Planes eN0, dN, dL, dM, dD, eD0, eN, sN0, eNt, eNc, sNe, FNp, Ffib, ED, FD, sN, sL0, sM0, sL, sM;
-  for (int mu = 1; mu <= np; ++mu) {
-    eN0[mu] = project(b.N[mu], eps0);
-    dN[mu] = project(b.N[mu], deps), dL[mu] = project(b.L[mu], deps), dM[mu] = project(b.M[mu], deps);
-  }
+  planes(b.N, np).project(eps0, planes(eN0, np));
+  planes(b.N, np).project(deps, planes(dN, np));
+  planes(b.L, np).project(deps, planes(dL, np));
+  planes(b.M, np).project(deps, planes(dM, np));
   const double eV0 = (eps0[0] + eps0[1] + eps0[2]) / 3.0, dV = (deps[0] + deps[1] + deps[2]) / 3.0, eV = eV0 + dV;
   const double sV0 = b.hist0[1];
   const double FV = c_vol(b, m, dV, eV0, sV0, dN, eN0);
@@ -319,7 +313,6 @@ void M7fMaterial(CommonBlocksCppMicroplane7& b, int& flag, const double* eps0, c
   c_norm_elastic(b, m, eN0, dN, sN0, eNt, eNc, sV0, sNe);
   c_norm(b, m, eN, sV0, FNp);
   c_norm_fib(b, m, eN, Ffib);
-  double sV = 0.0;
   for (int mu = 1; mu <= np; ++mu) {
     const double upper = FNp[mu] + Ffib[mu], lower = FV + FD[mu];
     sN[mu] = std::max(lower, std::min(sNe[mu], upper));
@@ -327,9 +320,8 @@ void M7fMaterial(CommonBlocksCppMicroplane7& b, int& flag, const double* eps0, c
       eNt[mu] = eN[mu];
     else if (sNe[mu] < lower)
       eNc[mu] = eN[mu];
-    sV += b.W[mu] * sN[mu];
   }
-  sV /= 3.0;
+  const double sV = planes(b.W, np).dot(planes(sN, np)) / 3.0;
   c_shear2(b, sN, dL, dM, sL0, sM0, ED, eV, sL, sM);
   for (int k = 1; k <= 6; ++k) {
     double s = 0.0;
@@ -350,10 +342,11 @@ void M7fMaterial(CommonBlocksCppMicroplane7& b, int& flag, const double* eps0, c
 
 }  // namespace m7
 
-m7::CommonBlocksCppMicroplane7& M7FMATERIAL_INITIALIZE(int thread, int, int np, double e, double nu, const double* k,
-                                                       double fc, int rate, double, double, double dt,
-                                                       const double* history, const double* c) {
+void M7FMATERIAL_INITIALIZE(m7::CommonBlocksCppMicroplane7*& work_block, int thread, int, int np, double e,
+                            double nu, const double* k, double fc, int rate, double, double, double dt,
+                            const double* history, const double* c) {
   m7::CommonBlocksCppMicroplane7& b = zk_basic_scratch<m7::WorkRecord>(m7::kRecordSlot, thread).block;
+  work_block = &b;
   if (b.block_ready == 0 || b.system_np != np) {
     std::memset(&b, 0, sizeof b);
     m7::setsystem(b, np);
@@ -376,17 +369,19 @@ m7::CommonBlocksCppMicroplane7& M7FMATERIAL_INITIALIZE(int thread, int, int np, 
     b.dt = dt;
     b.creep_recompute = 1;
   }
-  for (int i = 1; i <= 5 * np + 4; ++i) b.hist0[i] = history[i - 1];
-  return b;
+  const int n = 5 * np + 4;
+  ZKArraySimple<const double>(history, n).copy_section(0, 0, 0, ZKArraySimple<double>(b.hist0 + 1, n), 0, 0, 0);
 }
 
-void M7FMATERIAL_INTERFACE(m7::CommonBlocksCppMicroplane7& b, int& flag, const double* eps0, const double* deps,
-                           double* sig, const double*) {
-  m7::M7fMaterial(b, flag, eps0, deps, sig);
+void M7FMATERIAL_INTERFACE(m7::CommonBlocksCppMicroplane7* work_block, int& flag, const double* eps0,
+                           const double* deps, double* sig, const double*) {
+  m7::M7fMaterial(*work_block, flag, eps0, deps, sig);
 }
 
-void M7FMATERIAL_RECOVER(const m7::CommonBlocksCppMicroplane7& b, double* history) {
-  for (int i = 1; i <= 5 * b.np + 4; ++i) history[i - 1] = b.hist[i];
+void M7FMATERIAL_RECOVER(const m7::CommonBlocksCppMicroplane7* work_block, double* history) {
+  const int n = 5 * work_block->np + 4;
+  ZKArraySimple<const double>(work_block->hist + 1, n).copy_section(0, 0, 0, ZKArraySimple<double>(history, n), 0, 0,
+                                                                   0);
 }
 
 void M7FMATERIAL_SETUP(int, int) {}

@@ -25,14 +25,16 @@ int model_threads() {
   return model != nullptr && model->num_threads > 1 ? model->num_threads : 1;
 }
 
+// One response's law: its work block is the calling thread's record, held here for the
+// call and not in the material, which the threads share.
 struct M7Law : ZKMicroplaneLaw {
-  explicit M7Law(m7::CommonBlocksCppMicroplane7& b, const double* s0) : block(b), sig0(s0) {}
+  M7Law(m7::CommonBlocksCppMicroplane7* block, const double* s0) : work_block(block), sig0(s0) {}
   void entry(const double* eps0, const double* deps, double* sig) override {
     int flag = 0;
-    M7FMATERIAL_INTERFACE(block, flag, eps0, deps, sig, sig0);
+    M7FMATERIAL_INTERFACE(work_block, flag, eps0, deps, sig, sig0);
   }
-  void store(RCVD& history) override { M7FMATERIAL_RECOVER(block, &history(1)); }
-  m7::CommonBlocksCppMicroplane7& block;
+  void store(RCVD& history) override { M7FMATERIAL_RECOVER(work_block, &history(1)); }
+  m7::CommonBlocksCppMicroplane7* work_block;
   const double* sig0;
 };
 
@@ -88,7 +90,6 @@ ZKMicroplane7& ZKMicroplane7::operator=(const ZKMicroplane7& src) {
   for (int i = 0; i < 5; ++i) k[i] = src.k[i];
   for (int i = 0; i < 21; ++i) c[i] = src.c[i];
   band = src.band;
-  work_block = src.work_block;
   return *this;
 }
 
@@ -235,11 +236,12 @@ double ZKMicroplane7::calculate_equivalent_response(const RCV& de, UpdateFlag fl
   if (history.rows() != 5 * band.np + 4) throw_zk_m(ZKException, "ZKUtils_MFC", 303, "MICROPLANE_STRESSES");
   RCVD& rates = state.strain_rate();
   const double rate_1 = rates.rows() >= 1 ? rates(1) : 0.0, rate_2 = rates.rows() >= 2 ? rates(2) : 0.0;
-  m7::CommonBlocksCppMicroplane7& block = M7FMATERIAL_INITIALIZE(
-      thread_index, model_threads(), band.np, E, mu, k, band.fc, band.rate, rate_1, rate_2, dt, &history(1), c);
+  m7::CommonBlocksCppMicroplane7* work_block = nullptr;
+  M7FMATERIAL_INITIALIZE(work_block, thread_index, model_threads(), band.np, E, mu, k, band.fc, band.rate, rate_1,
+                         rate_2, dt, &history(1), c);
   double sig0[6];
   for (int i = 0; i < 6; ++i) sig0[i] = state.sigma()(i + 1);
-  M7Law law(block, sig0);
+  M7Law law(work_block, sig0);
   zk_microplane_band_response(const_cast<ZKMicroplane7&>(*this), band, 0.999, false, law, de,
                               flag == UPDATE_STATE ? 0 : 1, point, s, kScratchSlot);
   return 0.0;

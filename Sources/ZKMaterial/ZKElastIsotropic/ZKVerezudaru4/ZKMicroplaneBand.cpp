@@ -75,20 +75,20 @@ void crack_attribs(const double* eps_nl, const double* reference, const M6& T, c
   int n = 0;
   for (int i = 0; i < 3; ++i)
     if (e[i] > 1e-7 && e[i] > 0.2 * std::fabs(d[i])) n = i + 1;
-  if (n > attr.number_of_cracks) attr.set(n, 3);
+  if (n > attr.get_number_of_cracks()) attr.set_number_of_cracks(n);
   // Tensor components of the principal stress: 11 22 33 12 23 31.
   const double t[3][3] = {
       {sig_p[0], sig_p[3], sig_p[5]}, {sig_p[3], sig_p[1], sig_p[4]}, {sig_p[5], sig_p[4], sig_p[2]}};
-  for (int i = 1; i <= attr.number_of_cracks && i <= 3; ++i) {
-    for (int k = 1; k <= 3; ++k) attr.at(i, k) = R[i - 1][k - 1];
-    attr.at(i, 4) = 0.5 * L[i - 1];
-    attr.at(i, 5) = std::max(e[i - 1] * L[i - 1], 0.0);
+  for (int i = 1; i <= attr.get_number_of_cracks() && i <= 3; ++i) {
+    for (int k = 1; k <= 3; ++k) attr.crack_normal(i, k) = R[i - 1][k - 1];
+    attr.crack_size(i) = 0.5 * L[i - 1];
+    attr.crack_cod(i) = std::max(e[i - 1] * L[i - 1], 0.0);
     double shear = 0.0;
     for (int k = 0; k < 3; ++k)
       if (k != i - 1) shear += t[k][i - 1] * t[k][i - 1];
-    attr.at(i, 6) = t[i - 1][i - 1];
-    attr.at(i, 7) = std::sqrt(shear);
-    attr.at(i, 8) = L[i - 1];
+    attr.crack_sigma_n(i) = t[i - 1][i - 1];
+    attr.crack_sigma_t(i) = std::sqrt(shear);
+    attr.crack_L_t(i) = L[i - 1];
   }
 }
 

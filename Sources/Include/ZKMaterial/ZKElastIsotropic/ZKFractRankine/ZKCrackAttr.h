@@ -29,9 +29,21 @@ class ZKCrackAttr : public ZKData {
 
   // n cracks of dimension d, all values 0 (the storage is kept for n <= 0).
   void set(int n, int d);
+  void set_dimension(int d) { set(number_of_cracks, d); }
+  void set_number_of_cracks(int n) { set(n, dimension); }
+  int get_dimension() const { return dimension; }
+  int get_number_of_cracks() const { return number_of_cracks; }
+  int get_number_of_attributes() const { return 5; }
   int block() const { return dimension + 5; }
   // Value p (1-based) of crack c's block.
   double& at(int c, int p) { return values((c - 1) * block() + p); }
+  // The named values of crack c (no bounds test).
+  double& crack_normal(int c, int k) { return at(c, k); }
+  double& crack_size(int c) { return at(c, dimension + 1); }
+  double& crack_cod(int c) { return at(c, dimension + 2); }
+  double& crack_sigma_n(int c) { return at(c, dimension + 3); }
+  double& crack_sigma_t(int c) { return at(c, dimension + 4); }
+  double& crack_L_t(int c) { return at(c, dimension + 5); }
 
   CString description() const override { return "Crack Attributes"; }
   int type_of_items() const override { return 7; }

@@ -2,7 +2,65 @@
 // from a material point, one evaluation and the recovery of the end-of-step history.
 #pragma once
 
+#include <type_traits>
+
 #include "ZKUtils/ZKObject.h"
+
+// A 1-based vector of T over storage that the caller owns (the work record's arrays).
+template <class T>
+class ZKArraySimple {
+ public:
+  ZKArraySimple(T* first, int n) : values(first), length(n) {}
+  int size() const { return length; }
+  T* data() const { return values; }
+  T& operator()(int i) const { return values[i - 1]; }
+  // Copies this(a : b : s) into out(c : d : t): 0 for a or c is the first element, for b
+  // or d the last, for s or t a step of 1; the copy stops where either section ends.
+  template <class U>
+  void copy_section(int a, int b, int s, const ZKArraySimple<U>& out, int c, int d, int t) const {
+    if (a == 0) a = 1;
+    if (b == 0) b = length;
+    if (s == 0) s = 1;
+    if (c == 0) c = 1;
+    if (d == 0) d = out.size();
+    if (t == 0) t = 1;
+    for (int i = a, j = c; i <= b && j <= d; i += s, j += t) out(j) = (*this)(i);
+  }
+  // The dot product over the shorter of the two lengths.
+  std::remove_const_t<T> dot(const ZKArraySimple& other) const {
+    const int n = length < other.length ? length : other.length;
+    std::remove_const_t<T> sum = 0;
+    for (int i = 1; i <= n; ++i) sum += (*this)(i) * other(i);
+    return sum;
+  }
+
+ private:
+  T* values;
+  int length;
+};
+
+// Rows of six tensor components (11, 22, 33, 12, 23, 31), one row per plane, 1-based,
+// over rows of `stride` values whose first value is unused.
+template <class T>
+class ZKArraySimple2D {
+ public:
+  ZKArraySimple2D(T* first_row, int n, int row_stride) : values(first_row), count(n), stride(row_stride) {}
+  int rows() const { return count; }
+  T* data() const { return values; }
+  T& operator()(int row, int k) const { return values[(row - 1) * stride + k]; }
+  // out(mu) = sum over k of this(mu, k) x(k), x given as 6 values from x[0].
+  void project(const T* x, const ZKArraySimple<T>& out) const {
+    for (int mu = 1; mu <= count; ++mu) {
+      T s = T();
+      for (int k = 1; k <= 6; ++k) s += (*this)(mu, k) * x[k - 1];
+      out(mu) = s;
+    }
+  }
+
+ private:
+  T* values;
+  int count, stride;
+};
 
 namespace m7 {
 
@@ -23,6 +81,10 @@ struct CommonBlocksCppMicroplane7 {
   double N[kMaxPlanes + 1][7], M[kMaxPlanes + 1][7], L[kMaxPlanes + 1][7], W[kMaxPlanes + 1];
   double hist0[kHistory + 1], hist[kHistory + 1];
 };
+
+// The record's plane system and plane arrays as the kernel's arrays of np planes.
+inline ZKArraySimple2D<double> planes(double (&q)[kMaxPlanes + 1][7], int np) { return {q[1], np, 7}; }
+inline ZKArraySimple<double> planes(double (&v)[kMaxPlanes + 1], int np) { return {v + 1, np}; }
 
 class WorkRecord : public ZKObject {
  public:
@@ -53,13 +115,14 @@ class CRand {
 
 }  // namespace m7
 
-// Transfer of a point into the calling thread's record, which is made ready first.
-m7::CommonBlocksCppMicroplane7& M7FMATERIAL_INITIALIZE(int thread, int nthreads, int np, double e, double nu,
-                                                       const double* k, double fc, int rate, double rate_1,
-                                                       double rate_2, double dt, const double* history,
-                                                       const double* c);
-void M7FMATERIAL_INTERFACE(m7::CommonBlocksCppMicroplane7& b, int& flag, const double* eps0, const double* deps,
-                           double* sig, const double* sig0);
-void M7FMATERIAL_RECOVER(const m7::CommonBlocksCppMicroplane7& b, double* history);
+// Transfer of a point into the calling thread's record, which is made ready first; the
+// record's address goes to the caller's work_block, never to the material that threads
+// share.
+void M7FMATERIAL_INITIALIZE(m7::CommonBlocksCppMicroplane7*& work_block, int thread, int nthreads, int np, double e,
+                            double nu, const double* k, double fc, int rate, double rate_1, double rate_2, double dt,
+                            const double* history, const double* c);
+void M7FMATERIAL_INTERFACE(m7::CommonBlocksCppMicroplane7* work_block, int& flag, const double* eps0,
+                           const double* deps, double* sig, const double* sig0);
+void M7FMATERIAL_RECOVER(const m7::CommonBlocksCppMicroplane7* work_block, double* history);
 void M7FMATERIAL_SETUP(int np, int nthreads);
 void M7FMATERIAL_FREE();

@@ -159,7 +159,6 @@ class ZKMicroplane7 : public ZKMicroplaneElastic {
   double c[21] = {0.095,  0.176,  4.0,   50.0,   3500.0, 20.0, 0.1,    8.0,    0.012, 0.33, 0.5,
                   7000.0, 4500.0, 300.0, 4000.0, 60.0,   1.4,  0.0016, 1000.0, 1.8,   250.0};
   ZKMicroplaneBand band;
-  void* work_block = nullptr;
 
   ZKMicroplane7();
   ZKMicroplane7(double e, double nu, double density, double expansion, int np, double k1, double k2, double k3,
