@@ -174,6 +174,10 @@ void run_mesh_generation() {
   zelto_report_task_end(1);
   vmesh_calculate_quality();
   timing("Discretization done");
+  // The fronts' neighbourhood table is not read by the hand-over: it goes before the
+  // model's records are made.
+  vmesh_release_octant_neighbourhoods();
+  vmesh_release_node_reaches();
   if (vmesh_store_mesh_on_file() == 1) timing("Output data processed");
 }
 

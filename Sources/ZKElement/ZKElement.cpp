@@ -63,11 +63,11 @@ void ZKElement::delete_contents() {
   trace_flag = 1;
   stress_recovery_flag = 1;
   incidences.SetSize(0, -1);
-  material_ids.SetSize(0, -1);
-  local_dofs.RemoveAll();
-  data_list.RemoveAll();
-  internal_data_list.RemoveAll();
-  total_data_list.RemoveAll();
+  material_ids.release();
+  local_dofs.release();
+  data_list.release();
+  internal_data_list.release();
+  total_data_list.release();
   element_state = static_cast<ZKObject*>(nullptr);
   element_id.data_not_available();
   state_word = 1;

@@ -86,7 +86,10 @@ ZKObject* element_state_data(ZKFEModel* m, int g, int e, int ip, const char* lab
   ZKElementState* state = state_of(m, g, e);
   return state != nullptr ? state->get_data(ip, label, length) : nullptr;
 }
-AOp_UM<Op_UM<ZKObject*>>* element_data_list(ZKFEModel* m, int g, int e) { return &element_of(m, g, e).data_list; }
+AOp_UM<Op_UM<ZKObject*>>* element_data_list(ZKFEModel* m, int g, int e) {
+  ZKElement& element = element_of(m, g, e);
+  return element.data_list.holds_items() ? &element.data_list.get() : nullptr;
+}
 
 // With the calling thread's work storage for element computations; the type sets up its
 // own integration and interpolation scratch there (flag 1).

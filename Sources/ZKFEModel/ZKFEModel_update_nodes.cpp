@@ -140,7 +140,9 @@ void ZKFEModel::update_nodes_coordinates_for_moving_interfaces() {
 void ZKFEModel::register_nodes_coordinates() { reference_nodes = nodes; }
 
 void ZKFEModel::remove_bcs(int32_t flagged, int32_t unflagged) {
-  auto sweep = [&](AOp_UM<Op_UM<ZKObject*>>& list) {
+  auto sweep = [&](ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>>& held) {
+    if (!held.holds_items()) return;
+    AOp_UM<Op_UM<ZKObject*>>& list = held;
     for (int i = list.GetSize(); i >= 1; --i) {
       auto* load = dynamic_cast<ZKLoad*>(static_cast<ZKObject*>(list(i)));
       if (load == nullptr) continue;

@@ -41,7 +41,8 @@ void ZKResultDataCache::remove_cache(ZKNamedObjectList& list, const char* name) 
 void ZKResultDataCache::remove_cache_from_elements(ZKFEModel& model, const char* name) {
   for (int g = 1; g <= model.element_groups.GetSize(); ++g) {
     AO<ZKElement>& elements = model.element_groups(g).elements;
-    for (int e = 1; e <= elements.GetSize(); ++e) remove_cache(elements(e).data_list, name);
+    for (int e = 1; e <= elements.GetSize(); ++e)
+      if (elements(e).data_list.holds_items()) remove_cache(elements(e).data_list, name);
   }
 }
 
@@ -49,6 +50,7 @@ void ZKResultDataCache::remove_stamp_from_elements(ZKFEModel& model, const char*
   const CString stamp = stamp_name(name);
   for (int g = 1; g <= model.element_groups.GetSize(); ++g) {
     AO<ZKElement>& elements = model.element_groups(g).elements;
-    for (int e = 1; e <= elements.GetSize(); ++e) remove(elements(e).data_list, stamp);
+    for (int e = 1; e <= elements.GetSize(); ++e)
+      if (elements(e).data_list.holds_items()) remove(elements(e).data_list, stamp);
   }
 }

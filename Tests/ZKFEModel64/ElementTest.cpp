@@ -334,4 +334,69 @@ TEST_F(ElementGroupTest, ElementArchiveKeepsTheAccumulatedListAndDropsTheStepLis
   EXPECT_EQ((*back)(2)(1), 0.6);
 }
 
+// The arrays most elements leave empty (those of a generated mesh) are made on the first
+// change only: reading, emptying or archiving makes none, the archive is that of empty
+// arrays, and a copy owns its own arrays or none.
+TEST_F(ElementGroupTest, ElementArraysAreMadeOnlyWhenFilled) {
+  add_group(1);
+  ZKElementGroup& group = model->element_groups(1);
+  group.elements.SetSize(1, -1);
+  ZKElement& element = group.elements(1);
+  auto made = [](const ZKElement& e) {
+    return std::vector<bool>{e.local_dofs.made(), e.data_list.made(), e.internal_data_list.made(),
+                             e.material_ids.made(), e.total_data_list.made()};
+  };
+  const std::vector<bool> none(5, false), all(5, true);
+  const ZKElement& read = element;
+  EXPECT_EQ(read.local_dofs.GetSize(), 0);
+  EXPECT_LT(read.data_list.FindNoteF("STEP_LOAD"), 1);
+  EXPECT_EQ(read.get_local_dofs(1), 0u);
+  int index = 0;
+  EXPECT_EQ(get_object_ptr(element.total_data_list, "CCorrosion", index, 0, 0), nullptr);
+  element.local_dofs.SetSize(0, -1);
+  element.material_ids.SetSize(0, -1);
+  element.data_list.RemoveAll();
+  EXPECT_EQ(made(element), none);
+
+  const zk_test::Bytes absent = zk_test::store(element);
+  element.local_dofs.get();
+  element.data_list.get();
+  element.internal_data_list.get();
+  element.material_ids.get();
+  element.total_data_list.get();
+  EXPECT_EQ(made(element), all);
+  EXPECT_EQ(zk_test::store(element), absent);
+  ZKElement loaded;
+  zk_test::load_bytes(absent, [&](CArchive& ar) {
+    loaded.Serialize(ar);
+    EXPECT_EQ(zk_archive_bytes_left(ar), 0u);
+  });
+  EXPECT_EQ(made(loaded), none);
+
+  element.local_dofs.SetSize(2, -1);
+  element.local_dofs(1) = 0x7u;
+  element.local_dofs(2) = 0x38u;
+  typedef AB_UM<double, double> Reals;
+  Reals* step = nullptr;
+  allocate_object_ptr(element.data_list, "STEP_LOAD", index, step, 0);
+  step->Add(1.5);
+  element.internal_data_list.release();
+  ZKElement copy(element);
+  EXPECT_EQ(made(copy), (std::vector<bool>{true, true, false, false, false}));
+  element.local_dofs(1) = 0u;
+  step->Add(2.5);
+  EXPECT_EQ(copy.get_local_dofs(1), 0x7u);
+  EXPECT_EQ(copy.get_local_dofs(2), 0x38u);
+  Reals* copied = nullptr;
+  ASSERT_NE(get_object_ptr(copy.data_list, "STEP_LOAD", index, copied, 0, 0), nullptr);
+  EXPECT_NE(copied, step);
+  ASSERT_EQ(copied->GetSize(), 1);
+  EXPECT_EQ((*copied)(1), 1.5);
+
+  copy.copy_all_but_element_id(loaded);
+  EXPECT_EQ(made(copy), none);
+  EXPECT_EQ(copy.get_local_dofs(2), 0u);
+  EXPECT_EQ(copy.data_list.GetSize(), 0);
+}
+
 }  // namespace

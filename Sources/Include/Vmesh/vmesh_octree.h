@@ -156,6 +156,8 @@ int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out
 // The edge and corner neighbourhoods are kept between calls; a new, emptied or restored
 // octree makes them all be found again.
 void vmesh_forget_octant_neighbourhoods();
+// The same, and the table that kept them goes back to the heap (it is made again on use).
+void vmesh_release_octant_neighbourhoods();
 // Lists and marks (negated id) the octant and every octant touching it; at most 64.
 int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_rec** out);
 

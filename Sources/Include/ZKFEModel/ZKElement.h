@@ -17,6 +17,7 @@
 #include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "ZKFEModel/ZKFEModelContainers.h"
 #include "ZKFEModel/ZKNode.h"
+#include "ZKFEModel/ZKOnDemand.h"
 #include "ZKFEModel/ZKSmartId.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKUtils/ZKObject.h"
@@ -47,17 +48,20 @@ class ZKElement : public ZKObject {
 
   SId<int, int, ZKElement> element_id;        // own smart id, scoped by the group
   AO<SId<int, int, ZKNode>> incidences;       // nodes in element order, 1-based
-  AB_UM<unsigned int, unsigned int> local_dofs;  // per element node: LOCAL flags
-  Op<ZKObject*> element_state;                // the element's ZKElementState (owned)
-  AOp_UM<Op_UM<ZKObject*>> data_list;         // named objects of other subsystems
-  AOp_UM<Op_UM<ZKObject*>> internal_data_list;  // named objects of the element class
+  // The arrays below are empty for most elements (all of a generated mesh's) until an
+  // analysis fills them: each is made on demand.
+  ZKOnDemand<AB_UM<unsigned int, unsigned int>> local_dofs;  // per element node: LOCAL flags
+  Op<ZKObject*> element_state;                                // the element's ZKElementState (owned)
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> data_list;             // named objects of other subsystems
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> internal_data_list;    // named objects of the element class
   double volume = 0.0;
   int32_t trace_flag = 1;
   int32_t stress_recovery_flag = 1;
-  AO<SId<int, int, ZKMaterial>> material_ids;  // per integration point; unset: the group's
+  ZKOnDemand<AO<SId<int, int, ZKMaterial>>> material_ids;  // per integration point; unset: the group's
   double construction_time = 0.0;
   int32_t state_word = 1;
-  AOp_UM<Op_UM<ZKObject*>> total_data_list;  // element loads accumulated over the analysis; archived last
+  // Element loads accumulated over the analysis; archived last.
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> total_data_list;
 
   ZKElement() = default;
   ZKElement(const ZKElement& src);

@@ -60,7 +60,8 @@ ZKObject* element_state_data(ZKFEModel* model, int group, int element, int ip, c
 // The element type's mapping of nodal values (dimension x nodes) to integration points
 // (dimension x points), with the calling thread's work storage.
 void calculate_integ_point_coords(ZKFEModel* model, int group, int element, RM& nodal, RM& ips);
-// The element's first list of attached named objects (where result items keep caches).
+// The element's first list of attached named objects (where result items keep caches);
+// null while the element has none, so that a sweep over every element makes no lists.
 AOp_UM<Op_UM<ZKObject*>>* element_data_list(ZKFEModel* model, int group, int element);
 
 // ---- other containers (1-based) ----

@@ -133,6 +133,11 @@ bool still_whole(kept_node_reach& k) {
 
 void vmesh_forget_octant_neighbourhoods() { ++epoch; }
 
+void vmesh_release_octant_neighbourhoods() {
+  std::vector<kept_neighbourhood>().swap(kept);
+  ++epoch;
+}
+
 void vmesh_release_node_reaches() {
   std::vector<kept_node_reach>().swap(kept_nodes);
   kept_node_bits = 0;
