@@ -2,7 +2,7 @@
 // project enables, each with one empty results object, in kind order.
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "Analysis/MvEngineInputWriter.h"
-#include "Engine/CZeltoWinDoc.h"
+#include "App/CZeltoWinDoc.h"
 #include "Project/MvDorsellDoc.h"
 
 int CDorsellDoc::get_analysis_name_id(int kind) const {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "Analysis/MvAnalysisEngineAccess.h"
-#include "Mesh/MvMesh.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructures/ZKStructures.h"

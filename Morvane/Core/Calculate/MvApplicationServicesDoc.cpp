@@ -1,6 +1,6 @@
 #include "Analysis/MvEngineInputWriter.h"
+#include "App/CZeltoWinDoc.h"
 #include "Calculate/MvApplicationServices.h"
-#include "Engine/CZeltoWinDoc.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvDorsellDoc.h"
 

@@ -9,7 +9,7 @@
 #include <exception>
 #include <fstream>
 
-#include "App/AtomicFile.h"
+#include "Project/AtomicFile.h"
 #include "Platform/Process.h"
 #include "Project/MvCeiling.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
@@ -240,6 +241,13 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual void remove_analysis_item(int kind) { (void)kind; }
   virtual void rebuild_analysis_items() {}
   virtual void clear_analysis_text_documents() {}
+  // The engine texts an analysis kept (which: 0 input, 1 output, 2 message, 3 error;
+  // kind 1..17), which the project file holds; the batch default keeps none.
+  virtual std::string analysis_text(int kind, int which) const {
+    (void)kind, (void)which;
+    return {};
+  }
+  virtual void set_analysis_text(int kind, int which, const std::string& text) { (void)kind, (void)which, (void)text; }
   virtual void on_project_replaced() {}
   virtual void renew_engine_model() {}
   // The mesh generator's own clearing (counters, id counters, generated materials) when

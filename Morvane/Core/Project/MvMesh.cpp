@@ -1,4 +1,4 @@
-#include "Mesh/MvMesh.h"
+#include "Project/MvMesh.h"
 
 #include <cmath>
 
