@@ -448,6 +448,13 @@ int CDorsellDoc::get_material_id(const CString& n) const {
   return m != nullptr ? m->id : -1;
 }
 
+int CDorsellDoc::get_analysis_name_id(int kind) const {
+  if (general_info.version < 15) kind = mv_translate_old_analysis_kind(kind);
+  for (const Mv_AnalysisKindInfo& k : MV_ANALYSIS_KINDS)
+    if (k.kind == kind) return k.name_id;
+  return -1;
+}
+
 int CDorsellDoc::find_analysis_index(int direction, int eccentricity, int load_pattern, int is_static) const {
   for (int i = 0; i < analyses.GetSize(); ++i) {
     const Mv_Analysis_Information* a = mv_list_at<Mv_Analysis_Information>(analyses, i);

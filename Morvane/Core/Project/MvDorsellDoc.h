@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,7 +219,12 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // no evaluated step; the number of analyses when there is none.
   int next_pending_analysis(int from) const;
 
-  ZKOutputMonitor* get_engine_monitor(int monitor) override;
+  // The engine's output monitors 1 and 2 that results are read from, given by what runs
+  // the engine for the document; null without them.
+  std::function<ZKOutputMonitor*(int monitor)> engine_monitors;
+  ZKOutputMonitor* get_engine_monitor(int monitor) override {
+    return engine_monitors ? engine_monitors(monitor) : nullptr;
+  }
 
   // ---- services (batch defaults) ----
   virtual bool is_batch_mode() const { return true; }
