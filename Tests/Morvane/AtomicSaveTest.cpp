@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "App/AtomicFile.h"
 #include "DocumentTestSupport.h"
+#include "Project/AtomicFile.h"
 
 namespace fs = std::filesystem;
 using namespace mv_test;

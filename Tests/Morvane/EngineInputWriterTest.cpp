@@ -16,10 +16,10 @@
 #include "../ZeltoConsole/ConsoleTestSupport.h"
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "Analysis/MvEngineInputWriter.h"
+#include "App/CZeltoWinDoc.h"
 #include "DocumentTestSupport.h"
-#include "Engine/CZeltoWinDoc.h"
-#include "Mesh/MvMesh.h"
 #include "Project/MvCeiling.h"
+#include "Project/MvMesh.h"
 
 namespace mv_test {
 void* start_test_app();

@@ -15,8 +15,8 @@
 
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "App/CDorsellApp.h"
+#include "App/CZeltoWinDoc.h"
 #include "MFC/ZKModuleStateData.h"
-#include "Engine/CZeltoWinDoc.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"

@@ -10,8 +10,8 @@
 #include <tuple>
 
 #include "Analysis/MvEngineInputWriter.h"
+#include "App/CZeltoWinDoc.h"
 #include "DocumentTestSupport.h"
-#include "Engine/CZeltoWinDoc.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvCeiling.h"

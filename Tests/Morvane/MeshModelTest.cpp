@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "DocumentTestSupport.h"
-#include "Mesh/MvMesh.h"
+#include "Project/MvMesh.h"
 
 using namespace mv_test;
 

@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "App/AtomicFile.h"
 #include "Platform/RunProgram.h"
 #include "ProgramBatchRoadSupport.h"
+#include "Project/AtomicFile.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"

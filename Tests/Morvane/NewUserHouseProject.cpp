@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "Mesh/MvMesh.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
+#include "Project/MvMesh.h"
 #include "Project/MvResults.h"
 
 namespace mv_test {

@@ -1,10 +1,10 @@
 // The one-storey project of the program's batch road test.
 #include "DocumentTestSupport.h"
-#include "Mesh/MvMesh.h"
 #include "ProgramBatchRoadSupport.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
+#include "Project/MvMesh.h"
 
 namespace mv_test {
 

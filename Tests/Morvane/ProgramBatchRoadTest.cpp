@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <string>
 
+#include "App/CZeltoWinDoc.h"
 #include "Calculate/MvCalculatePanel.h"
 #include "Calculate/MvMorvaneApp.h"
 #include "Calculate/MvProgramPages.h"
-#include "Engine/CZeltoWinDoc.h"
 #include "ProgramBatchRoadSupport.h"
 #include "ZKUtils/ZKObject.h"
 

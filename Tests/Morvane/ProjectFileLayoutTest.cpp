@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "DocumentTestSupport.h"
-#include "Mesh/MvMesh.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvMaterials.h"
+#include "Project/MvMesh.h"
 #include "ProjectRecordBytes.h"
 
 using namespace mv_test;

@@ -14,7 +14,7 @@
 
 #include "Analysis/MvEngineInputWriter.h"
 #include "DocumentTestSupport.h"
-#include "Mesh/MvMesh.h"
+#include "Project/MvMesh.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvArchiveText.h"
 #include "Project/MvCeilingLoad.h"

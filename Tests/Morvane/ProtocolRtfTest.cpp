@@ -10,7 +10,7 @@
 
 #include "ClassLib/CException.h"
 #include "DocumentTestSupport.h"
-#include "Mesh/MvMesh.h"
+#include "Project/MvMesh.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvResults.h"

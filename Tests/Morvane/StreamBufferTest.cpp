@@ -10,8 +10,8 @@
 #include <string>
 
 #include "App/CDorsellApp.h"
+#include "App/CZeltoWinDoc.h"
 #include "App/MessageBoxes.h"
-#include "Engine/CZeltoWinDoc.h"
 #include "Engine/ZKStrStreamBuf.h"
 #include "Protocol/MvRtfDocument.h"
 #include "ZKUtils/ZKIStream.h"

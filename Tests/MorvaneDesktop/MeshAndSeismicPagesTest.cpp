@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "Mesh/MvMesh.h"
+#include "Project/MvMesh.h"
 #include "Platform/RunProgram.h"
 #include "Project/MvDorsellDoc.h"
 #include "DesktopSession.h"

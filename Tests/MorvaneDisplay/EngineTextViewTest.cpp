@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "App/CDorsellApp.h"
-#include "Engine/CZeltoWinDoc.h"
+#include "App/CZeltoWinDoc.h"
 #include "Pages/MvZeltoWinView.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "DisplayTestSupport.h"
-#include "Mesh/MvMesh.h"
 #include "Mesh/MvMeshGenerator.h"
+#include "Project/MvMesh.h"
 #include "Project/MvResults.h"
 #include "Tables/MvMeshTables.h"
 

@@ -21,8 +21,8 @@
 
 #include "Platform/RunProgram.h"
 #include "ProgramBatchRoadSupport.h"
-#include "Mesh/MvMesh.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "Project/MvResults.h"
 #include "Protocol/MvRtfDocument.h"
 #include "ZKFileBytes.h"

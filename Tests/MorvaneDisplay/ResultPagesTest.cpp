@@ -14,10 +14,10 @@
 #include <string>
 
 #include "DocumentTestSupport.h"
-#include "Mesh/MvMesh.h"
 #include "Pages/MvAnalysesFormView.h"
 #include "Pages/MvResultsFormView.h"
 #include "Pages/MvResultsTabView.h"
+#include "Project/MvMesh.h"
 #include "Tables/MvMeshTables.h"
 #include "Tables/MvResultTables.h"
 #include "Tables/MvTopologyGrid.h"

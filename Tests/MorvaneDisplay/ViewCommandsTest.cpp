@@ -20,10 +20,10 @@
 #include "Frame/MvTreeView.h"
 #include "Frame/MvViewCommands.h"
 #include "FrameSession.h"
-#include "Mesh/MvMesh.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "Project/MvTopology.h"
 #include "View3D/MvOpenGLView.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "App/CDorsellApp.h"
+#include "App/CZeltoWinDoc.h"
 #include "ConsoleTestSupport.h"
-#include "Engine/CZeltoWinDoc.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKUtils/ZKTLSPointer.h"

@@ -28,7 +28,7 @@
 #include "AssessedProject.h"
 #include "Frame/MvMainFrame.h"
 #include "Frame/MvTreeView.h"
-#include "Mesh/MvMesh.h"
+#include "Project/MvMesh.h"
 #include "Pages/MvResultsTabView.h"
 #include "Tables/MvMeshTables.h"
 #include "Tables/MvUGCtrl.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "App/AtomicFile.h"
 #include "App/CDorsellApp.h"
-#include "Engine/CZeltoWinDoc.h"
+#include "App/CZeltoWinDoc.h"
+#include "Project/AtomicFile.h"
 
 ZKOutputMonitor* mv_application_monitor(int monitor) {
   CDorsellApp* app = get_dorsell_app();

@@ -2,15 +2,8 @@
 // project enables, each with one empty results object, in kind order.
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "Analysis/MvEngineInputWriter.h"
-#include "Engine/CZeltoWinDoc.h"
+#include "App/CZeltoWinDoc.h"
 #include "Project/MvDorsellDoc.h"
-
-int CDorsellDoc::get_analysis_name_id(int kind) const {
-  if (general_info.version < 15) kind = mv_translate_old_analysis_kind(kind);
-  for (const Mv_AnalysisKindInfo& k : MV_ANALYSIS_KINDS)
-    if (k.kind == kind) return k.name_id;
-  return -1;
-}
 
 bool CDorsellDoc::add_analysis(int direction, int eccentricity, int load_pattern, const char* key, int name_id) {
   if (find_analysis_index(direction, eccentricity, load_pattern, 0) != 0) return false;
@@ -74,6 +67,8 @@ int CDorsellDoc::next_pending_analysis(int from) const {
 int CDorsellDoc::run_pending_analyses(const Mv_EngineInputSource& source) {
   CZeltoWinDoc* input = mv_application_input_document();
   if (input == nullptr) return 0;
+  // The results come from the monitors of the engine that runs the analyses.
+  if (!engine_monitors) engine_monitors = mv_application_monitor;
   int run = 0;
   for (int i = next_pending_analysis(0); i < analyses.GetSize(); i = next_pending_analysis(i + 1)) {
     auto* analysis = mv_list_at<Mv_Analysis_Information>(analyses, i);

@@ -1,9 +1,9 @@
 // The writer's view of the project: the mesh and loads of the document as plain records.
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "Analysis/MvEngineInputWriter.h"
-#include "Mesh/MvMesh.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 
 namespace {
 

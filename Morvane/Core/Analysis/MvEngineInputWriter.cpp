@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "Engine/CZeltoWinDoc.h"
+#include "App/CZeltoWinDoc.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
 #include "Project/MvTopology.h"

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <iostream>
 
-#include "App/AtomicFile.h"
 #include "App/MessageBoxes.h"
 #include "MFC/ZKModuleStateData.h"
 #include "Platform/Process.h"
+#include "Project/AtomicFile.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKObject.h"
 #include "ZKUtils/ZKStream.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "App/CMyCommandLineInfo.h"
+#include "App/CZeltoWinDoc.h"
 #include "App/MvCommandTarget.h"
 #include "ClassLib/CWinApp.h"
-#include "Engine/CZeltoWinDoc.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKUtils/ZKCalcControl.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "App/AtomicFile.h"
+#include "Project/AtomicFile.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "App/AtomicFile.h"
 #include "App/CDorsellApp.h"
+#include "Project/AtomicFile.h"
 
 const std::string& CDorsellApp::get_temp_folder() {
   const char* folder = std::getenv("TMPDIR");

@@ -1,7 +1,7 @@
 #include "App/CDorsellApp.h"
+#include "App/CZeltoWinDoc.h"
 #include "App/LocalizedStrings.h"
 #include "App/MessageBoxes.h"
-#include "Engine/CZeltoWinDoc.h"
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvMorvaneApp.h"
 #include "ZKFEModel/ZKFEModel.h"

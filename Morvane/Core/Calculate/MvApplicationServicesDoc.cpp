@@ -1,7 +1,7 @@
 #include "Analysis/MvAnalysisEngineAccess.h"
 #include "Analysis/MvEngineInputWriter.h"
+#include "App/CZeltoWinDoc.h"
 #include "Calculate/MvApplicationServices.h"
-#include "Engine/CZeltoWinDoc.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvDorsellDoc.h"
 
@@ -18,6 +18,8 @@ class Mv_ProgramMeshGenerator : public Mv_Mesh_Generator {
 
 Mv_ApplicationServices::Mv_ApplicationServices(CDorsellDoc& document_)
     : document(document_), generator(std::make_unique<Mv_ProgramMeshGenerator>(document_)) {
+  // The analyses that these services run leave their results in the application's engine.
+  document.engine_monitors = mv_application_monitor;
   load_generator_settings();
 }
 

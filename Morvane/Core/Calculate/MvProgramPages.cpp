@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "Analysis/MvAnalysisEngineAccess.h"
 #include "Analysis/MvAssessmentVerdict.h"
 #include "App/MvUndoManager.h"
 #include "App/RegistryKey.h"
@@ -122,6 +123,11 @@ class Mv_ProgramDocument : public CDorsellDoc {
     const CString chosen = own ? annex : CString(kBaseAnnex);
     product_database.load_bricks(Mv_Product_DataBase::bricks_path(folder, chosen));
     product_database.load_mortars(Mv_Product_DataBase::mortars_path(folder, chosen));
+  }
+  // The engine texts an analysis kept are the application's per-analysis documents.
+  std::string analysis_text(int kind, int which) const override { return mv_analysis_text(kind, which); }
+  void set_analysis_text(int kind, int which, const std::string& text) override {
+    mv_set_analysis_text(kind, which, text);
   }
   // A later derivation numbers its nodes and geometries from 1 again.
   void clear_mesh_generator() override {

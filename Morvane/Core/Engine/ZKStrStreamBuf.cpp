@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Engine/CZeltoWinDoc.h"
+#include "App/CZeltoWinDoc.h"
 
 // ---- output ----
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
-#include "Mesh/MvMesh.h"
+#include "Project/MvMesh.h"
 #include "Project/MvProjectDocument.h"
 
 class CDorsellDoc;

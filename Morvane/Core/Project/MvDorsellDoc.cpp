@@ -9,7 +9,7 @@
 #include <exception>
 #include <fstream>
 
-#include "App/AtomicFile.h"
+#include "Project/AtomicFile.h"
 #include "Platform/Process.h"
 #include "Project/MvCeiling.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
@@ -448,6 +448,13 @@ int CDorsellDoc::get_material_id(const CString& n) const {
   if (m == nullptr) m = find_lintel_by_name(n);
   if (m == nullptr) m = find_rc_ring_by_name(n);
   return m != nullptr ? m->id : -1;
+}
+
+int CDorsellDoc::get_analysis_name_id(int kind) const {
+  if (general_info.version < 15) kind = mv_translate_old_analysis_kind(kind);
+  for (const Mv_AnalysisKindInfo& k : MV_ANALYSIS_KINDS)
+    if (k.kind == kind) return k.name_id;
+  return -1;
 }
 
 int CDorsellDoc::find_analysis_index(int direction, int eccentricity, int load_pattern, int is_static) const {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
@@ -217,7 +219,12 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // no evaluated step; the number of analyses when there is none.
   int next_pending_analysis(int from) const;
 
-  ZKOutputMonitor* get_engine_monitor(int monitor) override;
+  // The engine's output monitors 1 and 2 that results are read from, given by what runs
+  // the engine for the document; null without them.
+  std::function<ZKOutputMonitor*(int monitor)> engine_monitors;
+  ZKOutputMonitor* get_engine_monitor(int monitor) override {
+    return engine_monitors ? engine_monitors(monitor) : nullptr;
+  }
 
   // ---- services (batch defaults) ----
   virtual bool is_batch_mode() const { return true; }
@@ -240,6 +247,13 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual void remove_analysis_item(int kind) { (void)kind; }
   virtual void rebuild_analysis_items() {}
   virtual void clear_analysis_text_documents() {}
+  // The engine texts an analysis kept (which: 0 input, 1 output, 2 message, 3 error;
+  // kind 1..17), which the project file holds; the batch default keeps none.
+  virtual std::string analysis_text(int kind, int which) const {
+    (void)kind, (void)which;
+    return {};
+  }
+  virtual void set_analysis_text(int kind, int which, const std::string& text) { (void)kind, (void)which, (void)text; }
   virtual void on_project_replaced() {}
   virtual void renew_engine_model() {}
   // The mesh generator's own clearing (counters, id counters, generated materials) when

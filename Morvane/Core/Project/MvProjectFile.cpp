@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Analysis/MvAnalysisEngineAccess.h"
-#include "Mesh/MvMesh.h"
 #include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "Project/MvArchiveText.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
+#include "Project/MvMesh.h"
 #include "Project/MvTopology.h"
 
 namespace {
@@ -232,7 +231,7 @@ void CDorsellDoc::Serialize(CArchive& ar) {
     for (int32_t i = 0; i < 10; ++i) ar << i;
     for (int list : LOAD_LISTS_MOMENTS) node_loads[list].Serialize(ar);
     for (int kind = 1; kind <= ANALYSIS_KIND_COUNT; ++kind)
-      for (int which = 0; which < 4; ++which) ar << CString(mv_analysis_text(kind, which).c_str());
+      for (int which = 0; which < 4; ++which) ar << CString(analysis_text(kind, which).c_str());
     repair_material_ids();
     return;
   }
@@ -309,7 +308,7 @@ void CDorsellDoc::Serialize(CArchive& ar) {
       for (int which = 0; which < 4; ++which) {
         CString text;
         ar >> text;
-        mv_set_analysis_text(kind, which, static_cast<const char*>(text));
+        set_analysis_text(kind, which, static_cast<const char*>(text));
       }
   }
   repair_material_ids();

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Mesh/MvMesh.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKUtils/ZKConvert.h"
 

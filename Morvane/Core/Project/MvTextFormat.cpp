@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,6 +188,23 @@ CString append_char(const CString& text, char ch) {
   CString s = text;
   s += ch;
   return s;
+}
+
+namespace {
+
+// RTF writes a UTF-16 unit as a signed 16-bit number.
+std::string rtf_unit_escape(unsigned short unit) {
+  return "\\u" + std::to_string(static_cast<int16_t>(unit)) + "?";
+}
+
+}  // namespace
+
+std::string mv_rtf_unicode(unsigned code_point) {
+  if (code_point < 0x10000) return rtf_unit_escape(static_cast<unsigned short>(code_point));
+  if (code_point > 0x10FFFF) return "?";
+  const unsigned offset = code_point - 0x10000;
+  return rtf_unit_escape(static_cast<unsigned short>(0xD800 + (offset >> 10))) +
+         rtf_unit_escape(static_cast<unsigned short>(0xDC00 + (offset & 0x3FF)));
 }
 
 CString escape_rtf_text(const CString& text) {

@@ -3,6 +3,8 @@
 // RTF escaping, UTF-8 conversion and the e-mail address check.
 #pragma once
 
+#include <string>
+
 #include "ClassLib/ClassLib.h"
 
 // x with p decimals, or with p significant digits when significant is non-zero.
@@ -20,6 +22,10 @@ CString append_char(const CString& text, char ch);
 // The text in the ANSI code page of the interface language, bytes from 0x80 up written
 // as \'hh.
 CString escape_rtf_text(const CString& text);
+// One character beyond ASCII as RTF writes it: each UTF-16 unit as a signed 16-bit "\u"
+// number with a "?" fallback, a character beyond U+FFFF as its surrogate pair; a number
+// beyond Unicode is the fallback alone.
+std::string mv_rtf_unicode(unsigned code_point);
 // The UTF-8 bytes of a text; empty for a text that is not valid.
 CString utf16_to_utf8(const CString& text);
 int is_valid_email_address(const CString& text);

@@ -10,15 +10,15 @@
 #include <sys/stat.h>
 
 #include "Analysis/MvAssessmentVerdict.h"
-#include "App/AtomicFile.h"
 #include "App/LocalizedStrings.h"
 #include "MorvaneVersion.h"
-#include "Mesh/MvMesh.h"
+#include "Project/AtomicFile.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
-#include "Project/MvTextFormat.h"
+#include "Project/MvMesh.h"
 #include "Project/MvResultColumns.h"
+#include "Project/MvTextFormat.h"
 #include "Project/MvTopology.h"
 #include "ZKUtils/ZKConvert.h"
 

@@ -9,12 +9,12 @@
 #include <map>
 
 #include "Analysis/MvEngineInputWriter.h"
-#include "Mesh/MvMesh.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "Protocol/MvProtocolWriting.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "Analysis/MvAssessmentVerdict.h"
-#include "Mesh/MvMesh.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "Project/MvResultColumns.h"
 #include "Protocol/MvProtocolBuilder.h"
 #include "Protocol/MvProtocolWriting.h"

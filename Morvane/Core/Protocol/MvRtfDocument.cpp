@@ -9,6 +9,7 @@
 
 #include "Project/MvArchiveText.h"
 #include "Project/MvCsvText.h"
+#include "Project/MvTextFormat.h"
 #include "Protocol/MvRtfPagination.h"
 
 namespace {
@@ -32,11 +33,6 @@ const char* alignment_word(int alignment) {
   return alignment == MV_RTF_RIGHT ? "\\qr" : alignment == MV_RTF_CENTER ? "\\qc" : "\\ql";
 }
 
-// RTF writes a UTF-16 unit as a signed 16-bit number.
-std::string unit_escape(unsigned short unit) {
-  return "\\u" + std::to_string(static_cast<int16_t>(unit)) + "?";
-}
-
 }  // namespace
 
 std::string mv_rtf_escape(const std::string& text) {
@@ -55,18 +51,10 @@ std::string mv_rtf_escape(const std::string& text) {
     } else if (u < 0x80) {
       out += static_cast<char>(u);
     } else {
-      out += unit_escape(u);
+      out += mv_rtf_unicode(u);
     }
   }
   return out;
-}
-
-std::string mv_rtf_unicode(unsigned code_point) {
-  if (code_point < 0x10000) return unit_escape(static_cast<unsigned short>(code_point));
-  if (code_point > 0x10FFFF) return "?";
-  const unsigned offset = code_point - 0x10000;
-  return unit_escape(static_cast<unsigned short>(0xD800 + (offset >> 10))) +
-         unit_escape(static_cast<unsigned short>(0xDC00 + (offset & 0x3FF)));
 }
 
 std::string mv_rtf_color_entry(uint32_t c) {

@@ -132,7 +132,3 @@ std::string mv_rtf_page_reference_field(int heading, int page);
 // A UTF-8 text for RTF: backslashes and braces escaped, line feeds as "\line", tabs as
 // "\tab" and characters beyond ASCII as "\u" escapes with a "?" fallback.
 std::string mv_rtf_escape(const std::string& text);
-// One character beyond ASCII as RTF writes it: each UTF-16 unit as a signed 16-bit "\u"
-// number with a "?" fallback, a character beyond U+FFFF as its surrogate pair; a number
-// beyond Unicode is the fallback alone.
-std::string mv_rtf_unicode(unsigned code_point);

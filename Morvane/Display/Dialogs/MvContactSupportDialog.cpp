@@ -24,10 +24,10 @@
 #include "App/LocalizedStrings.h"
 #include "App/RegistryKey.h"
 #include "Calculate/MvApplicationServices.h"
-#include "Pages/MvSeismicFormView.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
+#include "Widgets/MvFormView.h"
 
 namespace {
 

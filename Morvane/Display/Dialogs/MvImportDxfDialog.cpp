@@ -22,7 +22,6 @@
 #include "Dialogs/MvCeilingEditor.h"
 #include "Dialogs/MvDXFPreview.h"
 #include "Dialogs/MvMaterialDialogs.h"
-#include "Frame/MvMainFrame.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTextFormat.h"
@@ -76,6 +75,7 @@ Mv_ImportDxf_TabPage::Mv_ImportDxf_TabPage(int template_id, Mv_ImportDXF_Dialog&
   // The table's placeholder of the template.
   add_control(template_id == 351 ? 1260 : template_id == 352 ? 1261 : 1262, new QWidget);
   grid_ = new Mv_Grid_Topology(template_id, document, this);
+  grid_->ceiling_editor = mv_edit_ceiling_geometry;
   grid_->setObjectName(template_id == 351 ? "mv_dxf_walls_grid" : template_id == 352 ? "mv_dxf_windows_grid"
                                                                                       : "mv_dxf_ceilings_grid");
 }
@@ -732,14 +732,4 @@ void Mv_ImportDxf_FormView::OnSize(int type, int cx, int cy) {
 void Mv_ImportDxf_FormView::OnImport() {
   if (document != nullptr) document->import_dxf();
   if (update_all_views) update_all_views(this);
-}
-
-// The document's import dialog.
-void CMainFrame::run_dxf_import(double floor_base, double floor_height, double ceiling_height) {
-  Mv_ImportDXF_Dialog dialog(document(), this);
-  dialog.defaults.floor_base = floor_base;
-  dialog.defaults.floor_height = floor_height;
-  dialog.defaults.ceiling_height = ceiling_height;
-  dialog.OnInitDialog();
-  dialog.exec();
 }

@@ -6,10 +6,10 @@
 #include <QPushButton>
 
 #include "App/LocalizedStrings.h"
-#include "Pages/MvSeismicFormView.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvBuildingStandard.h"
 #include "Project/MvDorsellDoc.h"
+#include "Widgets/MvFormView.h"
 
 Mv_Localization_Dialog::Mv_Localization_Dialog(CDorsellDoc& document_, QWidget* parent)
     : QDialog(parent), document(document_) {

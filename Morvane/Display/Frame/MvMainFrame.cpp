@@ -28,6 +28,7 @@
 #include "Dialogs/MvImportDxfDialog.h"
 #include "Dialogs/MvMaterialDialogs.h"
 #include "Frame/MvFileCommands.h"
+#include "Frame/MvFramePages.h"
 #include "Frame/MvOpenGLToolBar.h"
 #include "Frame/MvTreeView.h"
 #include "Frame/MvViewCommands.h"
@@ -83,6 +84,7 @@ QWidget* placeholder(CMainFrame& frame, int template_id, int label_id) {
 QWidget* mv_create_print_page(CMainFrame& frame) {
   auto* page = new Mv_Print_FormView(&frame.document());
   page->protocol_view = [&frame] { return frame.protocol; };
+  page->navigation_tree = [&frame]() -> QWidget* { return frame.tree(); };
   auto pictures = std::make_shared<std::unique_ptr<Mv_View_ProtocolPictures>>();
   page->pictures = [&frame, pictures]() -> Mv_Protocol_Pictures* {
     if (!mv_opengl_available() || frame.get_building_view() == nullptr) return nullptr;

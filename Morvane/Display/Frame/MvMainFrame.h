@@ -19,6 +19,7 @@
 #include "Calculate/MvProgramPages.h"
 #include "Frame/MvMyUpdatedSplitter.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
+#include "Pages/MvMaterialPageFrame.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
 
 class CDorsellDoc;
@@ -70,7 +71,7 @@ struct Mv_PageEntry {
   std::function<QWidget*(CMainFrame& frame)> create;
 };
 
-class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
+class CMainFrame : public QMainWindow, public Mv_DocumentDisplay, public Mv_MaterialPageFrame {
  public:
   CMainFrame(Mv_ProgramPages& pages, Mv_FileCommands& files, QWidget* parent = nullptr);
   ~CMainFrame() override;
@@ -79,12 +80,12 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   void show_page_view(int id);
   // The view of a page id, a form id or one of the special ids (40002 building view,
   // 40003 tree, 40004 results, 40005 Calculate texts, 40006 protocol); null when none.
-  QWidget* get_page_view(int id) const;
+  QWidget* get_page_view(int id) const override;
   // The Edit (View) and Remove buttons of a page by its form id; null for another id.
-  QWidget* get_page_edit_button(int form_id) const;
-  QWidget* get_page_remove_button(int form_id) const;
+  QWidget* get_page_edit_button(int form_id) const override;
+  QWidget* get_page_remove_button(int form_id) const override;
   // Runs the Edit (View) command of a material page; false for another id.
-  bool edit_selected_item(int form_id);
+  bool edit_selected_item(int form_id) override;
   // The position of the page's entry in the page list, -1 when none.
   int find_page_entry(int tree_id) const;
   // Runs a menu command; false for an id that is no command of the frame.
@@ -94,7 +95,7 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay {
   // numbers them (-1: as it is, 1 normal, 3 maximized).
   void ActivateFrame(int show_command);
   // The title: the project's file title (without ".mrv") and the program's name.
-  void OnUpdateFrameTitle();
+  void OnUpdateFrameTitle() override;
   // The project was replaced: tree, storeys, pages and title again.
   void project_replaced() override;
   // The Undo and Redo items and the recent files.

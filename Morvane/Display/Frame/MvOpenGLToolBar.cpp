@@ -12,9 +12,9 @@
 #include <cmath>
 
 #include "App/LocalizedStrings.h"
-#include "Mesh/MvMesh.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "Project/MvPlanGeometry.h"
 #include "Project/MvTopology.h"
 #include "View3D/MvOpenGLView.h"

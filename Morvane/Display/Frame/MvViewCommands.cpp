@@ -9,12 +9,12 @@
 #include "Frame/MvMainFrame.h"
 #include "Frame/MvOpenGLToolBar.h"
 #include "Frame/MvTreeView.h"
-#include "Mesh/MvMesh.h"
 #include "Pages/MvCalculateFormView.h"
 #include "Pages/MvCalculateTextTabView.h"
 #include "Pages/MvMeshFormView.h"
 #include "Pages/MvSeismicFormView.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "Project/MvTopology.h"
 #include "View3D/MvOpenGLView.h"
 

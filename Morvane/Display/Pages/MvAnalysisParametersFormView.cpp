@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "Frame/MvMainFrame.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
 
@@ -344,27 +343,4 @@ Mv_AnalysisParameters_BuildingTab_FormView* Mv_AnalysisParameters_FormView::buil
 Mv_AnalysisParameters_AdvancedTab_FormView* Mv_AnalysisParameters_FormView::advanced_page() const {
   return tab_ctrl() != nullptr ? dynamic_cast<Mv_AnalysisParameters_AdvancedTab_FormView*>(tab_ctrl()->pages[1])
                                : nullptr;
-}
-
-// ---- the frame's parameter pages ----
-
-QWidget* mv_create_parameter_page(CMainFrame& frame, int tree_id) {
-  CDorsellDoc* document = &frame.document();
-  if (tree_id == 30015) {
-    auto* page = new Mv_Seismic_FormView(document);
-    page->set_simple_user_mode(frame.user_mode == 0);
-    return page;
-  }
-  auto* page = new Mv_AnalysisParameters_FormView(document);
-  page->set_simple_user_mode(frame.user_mode == 0);
-  page->refresh_seismic_page = [&frame] {
-    if (auto* seismic = dynamic_cast<Mv_FormView*>(frame.get_page_view(30015))) seismic->update_texts();
-  };
-  page->initialize_seismic_page = [&frame] {
-    if (auto* seismic = dynamic_cast<Mv_FormView*>(frame.get_page_view(30015))) seismic->OnInitialUpdate();
-  };
-  page->pd_changed = [&frame] {
-    if (auto* results = dynamic_cast<Mv_FormView*>(frame.get_page_view(30023))) results->update_texts();
-  };
-  return page;
 }

@@ -13,8 +13,6 @@
 #include "Pages/MvSeismicFormView.h"
 #include "Widgets/MvFormView.h"
 
-class CMainFrame;
-
 enum Mv_AnalysisParametersControl {
   MV_CTRL_PARAMETERS_TABS = 12345,
   MV_CTRL_BUILDING_STANDARD = 1106,
@@ -85,6 +83,3 @@ class Mv_AnalysisParameters_FormView : public Mv_TabHost_FormView {
   Mv_PageTabCtrl* make_tab_ctrl() override { return new Mv_AnalysisParameters_TabCtrl(this); }
   Mv_TabPage_FormView* make_page(int index) override;
 };
-
-// The Analysis parameters (30003) and Seismic parameters (30015) pages of the frame.
-QWidget* mv_create_parameter_page(CMainFrame& frame, int tree_id);

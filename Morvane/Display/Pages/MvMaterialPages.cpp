@@ -7,7 +7,6 @@
 
 #include "App/LocalizedStrings.h"
 #include "Dialogs/MvMaterialDialogs.h"
-#include "Frame/MvMainFrame.h"
 #include "Project/MvDorsellDoc.h"
 #include "Tables/MvMeshTables.h"
 #include "Tables/MvResultTables.h"
@@ -106,7 +105,7 @@ int Mv_Grid_Material_DataSource::SetCell(int col, long row, CUGCell*) {
 
 // ---- the table ----
 
-Mv_Grid_Material::Mv_Grid_Material(int page_id_, CDorsellDoc* document_, CMainFrame* frame_)
+Mv_Grid_Material::Mv_Grid_Material(int page_id_, CDorsellDoc* document_, Mv_MaterialPageFrame* frame_)
     : document(document_), frame(frame_) {
   page_id = page_id_;
   setObjectName(QString("mv_material_grid_%1").arg(page_id_));
@@ -206,7 +205,7 @@ void Mv_Grid_Material::OnCB_LClicked(int updn) {
 // ---- the pages ----
 
 Mv_Material_FormView::Mv_Material_FormView(int template_id, Controls controls, CDorsellDoc* document_,
-                                           CMainFrame* frame_)
+                                           Mv_MaterialPageFrame* frame_)
     : Mv_FormView(template_id, document_), ids(controls), frame(frame_) {
   edit_scope = 0;
   setObjectName(QString("mv_material_page_%1").arg(template_id));
@@ -517,7 +516,7 @@ void Mv_Material_FormView::OnRemove() {
 }
 
 #define MV_MATERIAL_PAGE_BODY(ClassName, template_id)                                                    \
-  ClassName::ClassName(CDorsellDoc* document, CMainFrame* frame)                                       \
+  ClassName::ClassName(CDorsellDoc* document, Mv_MaterialPageFrame* frame)                               \
       : Mv_Material_FormView(template_id, page_kind(template_id)->controls, document, frame) {}
 MV_MATERIAL_PAGE_BODY(Mv_Material_Bricks_FormView, 357)
 MV_MATERIAL_PAGE_BODY(Mv_Material_Mortar_FormView, 358)
@@ -530,7 +529,7 @@ MV_MATERIAL_PAGE_BODY(Mv_Material_Lintels_FormView, 362)
 MV_MATERIAL_PAGE_BODY(Mv_Material_RCRing_FormView, 386)
 #undef MV_MATERIAL_PAGE_BODY
 
-Mv_Material_FormView* mv_create_material_page(int tree_id, CDorsellDoc* document, CMainFrame* frame) {
+Mv_Material_FormView* mv_create_material_page(int tree_id, CDorsellDoc* document, Mv_MaterialPageFrame* frame) {
   switch (tree_id) {
     case 30393: return new Mv_Material_Bricks_FormView(document, frame);
     case 30394: return new Mv_Material_Mortar_FormView(document, frame);

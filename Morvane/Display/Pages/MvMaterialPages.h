@@ -6,11 +6,11 @@
 
 #include <QPushButton>
 
+#include "Pages/MvMaterialPageFrame.h"
 #include "Project/MvProjectDocument.h"
 #include "Tables/MvUGCtrl.h"
 #include "Widgets/MvFormView.h"
 
-class CMainFrame;
 class Mv_Material_Object;
 
 // The list that a page's template id selects, null for another id.
@@ -29,7 +29,7 @@ class Mv_Grid_Material_DataSource : public CUGDataSource {
 
 class Mv_Grid_Material : public CUGCtrl {
  public:
-  Mv_Grid_Material(int page_id, CDorsellDoc* document, CMainFrame* frame);
+  Mv_Grid_Material(int page_id, CDorsellDoc* document, Mv_MaterialPageFrame* frame);
 
   void OnSetup() override;
   void OnLClicked(int col, long row, int updn) override;
@@ -51,7 +51,7 @@ class Mv_Grid_Material : public CUGCtrl {
   void redraw_building_view();
 
   CDorsellDoc* document;
-  CMainFrame* frame;
+  Mv_MaterialPageFrame* frame;
 };
 
 class Mv_Material_FormView : public Mv_FormView {
@@ -60,7 +60,7 @@ class Mv_Material_FormView : public Mv_FormView {
   struct Controls {
     int grid, add, edit, remove;
   };
-  Mv_Material_FormView(int template_id, Controls controls, CDorsellDoc* document, CMainFrame* frame);
+  Mv_Material_FormView(int template_id, Controls controls, CDorsellDoc* document, Mv_MaterialPageFrame* frame);
   ~Mv_Material_FormView() override;
 
   void OnInitialUpdate() override;
@@ -91,7 +91,7 @@ class Mv_Material_FormView : public Mv_FormView {
   // The other views after a change of the building's materials.
   void update_all_views();
 
-  CMainFrame* frame;
+  Mv_MaterialPageFrame* frame;
 
  private:
   Mv_Grid_Material* grid_ = nullptr;
@@ -101,7 +101,7 @@ class Mv_Material_FormView : public Mv_FormView {
 #define MV_MATERIAL_PAGE(ClassName)                                                \
   class ClassName : public Mv_Material_FormView {                                  \
    public:                                                                         \
-    ClassName(CDorsellDoc* document, CMainFrame* frame);                           \
+    ClassName(CDorsellDoc* document, Mv_MaterialPageFrame* frame);                 \
   };
 MV_MATERIAL_PAGE(Mv_Material_Bricks_FormView)
 MV_MATERIAL_PAGE(Mv_Material_Mortar_FormView)
@@ -115,4 +115,4 @@ MV_MATERIAL_PAGE(Mv_Material_RCRing_FormView)
 #undef MV_MATERIAL_PAGE
 
 // The page of a material tree id (30393 .. 30506), null for another id.
-Mv_Material_FormView* mv_create_material_page(int tree_id, CDorsellDoc* document, CMainFrame* frame);
+Mv_Material_FormView* mv_create_material_page(int tree_id, CDorsellDoc* document, Mv_MaterialPageFrame* frame);

@@ -10,9 +10,6 @@
 #include <cstdlib>
 
 #include "Calculate/MvApplicationServices.h"
-#include "Frame/MvMainFrame.h"
-#include "Frame/MvOpenGLToolBar.h"
-#include "Frame/MvTreeView.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Pages/MvInputPages.h"
 #include "Project/MvCeiling.h"
@@ -227,45 +224,4 @@ void Mv_Mesh_FormView::on_edit_kill_focus(int id) {
     return;
   }
   UpdateData(document->confirm_input_change(0));
-}
-
-// ---- the frame's mesh pages ----
-
-QWidget* mv_create_mesh_page(CMainFrame& frame, int tree_id) {
-  CDorsellDoc* document = &frame.document();
-  Mv_ApplicationServices& services = frame.pages().get_services();
-  auto redraw_view = [&frame] {
-    if (QWidget* view = frame.get_page_view(40002)) view->update();
-  };
-  if (tree_id == 30017) {
-    auto* page = new Mv_Mesh_FormView(services, document);
-    // Every ceiling layer is shown before a mesh is made.
-    page->show_all_storeys = [&frame] {
-      CDorsellDoc& doc = frame.document();
-      for (int i = 0; i < doc.ceilings.GetSize(); ++i)
-        set_ceiling_layer_visibility(doc, mv_list_at<Mv_Topology_Ceiling>(doc.ceilings, i), 1);
-      frame.ceiling_layers()->fill_layers();
-      if (QWidget* view = frame.get_page_view(40002)) view->update();
-    };
-    page->mesh_changed = [&frame, redraw_view] {
-      for (int id : {30018, 30025, 30019})
-        if (auto* table = dynamic_cast<Mv_MeshTable_FormView*>(frame.get_page_view(id))) table->OnUpdate();
-      redraw_view();
-      frame.OnUpdateFrameTitle();
-    };
-    page->show_mesh_page = [&frame] {
-      if (frame.tree() == nullptr || frame.tree()->activate_page(30017) == 0) frame.show_page_view(30017);
-    };
-    return page;
-  }
-  Mv_MeshTable_FormView* page = nullptr;
-  if (tree_id == 30018) page = new Mv_Nodes_FormView(document);
-  else if (tree_id == 30025) page = new Mv_Elements_FormView(document);
-  else page = new Mv_RigidLinks_FormView(document);
-  page->next_mesh_id = &services.mesh_generator().next_object_id;
-  page->redraw_view = [&frame, redraw_view] {
-    redraw_view();
-    frame.OnUpdateFrameTitle();
-  };
-  return page;
 }

@@ -12,7 +12,6 @@
 
 class Mv_ApplicationServices;
 class Mv_Mesh_Generator;
-class CMainFrame;
 
 enum Mv_MeshPageControl {
   MV_CTRL_MESH_GROUP = 1150,
@@ -68,7 +67,3 @@ class Mv_Mesh_FormView : public Mv_FormView {
   Mv_Mesh_Generator& generator;
   QComboBox* connection = nullptr;
 };
-
-// The pages of the frame's mesh items (30017 Mesh, 30018 Nodes, 30025 Elements, 30019
-// Rigid links), wired to the frame's views.
-QWidget* mv_create_mesh_page(CMainFrame& frame, int tree_id);

@@ -9,8 +9,8 @@
 
 #include "Analysis/MvAssessmentVerdict.h"
 #include "App/LocalizedStrings.h"
-#include "Mesh/MvMesh.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "Project/MvTextFormat.h"
 #include "Tables/MvResultTables.h"
 

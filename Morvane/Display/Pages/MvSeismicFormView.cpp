@@ -82,13 +82,6 @@ void select_by_prefix(QComboBox* box, const QString& text) {
 
 }  // namespace
 
-void mv_place_in_dialog_units(QWidget* control, int x, int y, int width, int height) {
-  if (control == nullptr) return;
-  // "MS Shell Dlg" 8 pt: a dialog unit is 1.5 pixels across and 1.625 pixels down.
-  control->setGeometry(static_cast<int>(std::lround(x * 1.5)), static_cast<int>(std::lround(y * 1.625)),
-                       static_cast<int>(std::lround(width * 1.5)), static_cast<int>(std::lround(height * 1.625)));
-}
-
 std::string mv_country_file(const CDorsellDoc& document, const char* file) {
   return std::string(document.installation_folder.GetString()) + "/Database/Countries/" +
          document.building_standard.name.GetString() + "/" + file;

@@ -28,8 +28,6 @@ enum Mv_SeismicControl {
   MV_CTRL_SEISMIC_BETA0 = 1391
 };
 
-// Places a control by the dialog units of its template.
-void mv_place_in_dialog_units(QWidget* control, int x, int y, int width, int height);
 // "<installation>/Database/Countries/<annex>/<file>".
 std::string mv_country_file(const CDorsellDoc& document, const char* file);
 

@@ -38,6 +38,7 @@ Mv_Topology_FormView::Mv_Topology_FormView(int template_id, CDorsellDoc* documen
     : Mv_FormView(template_id, document, parent) {
   edit_scope = 0;
   grid_ = add_control(grid_control_of(template_id), new Mv_Grid_Topology(template_id, document, this));
+  grid_->ceiling_editor = mv_edit_ceiling_geometry;
   grid_->setObjectName(template_id == MV_TOPOLOGY_WALLS     ? "mv_walls_grid"
                        : template_id == MV_TOPOLOGY_WINDOWS ? "mv_windows_grid"
                                                             : "mv_ceilings_grid");

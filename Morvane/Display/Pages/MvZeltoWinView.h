@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "Engine/CZeltoWinDoc.h"
+#include "App/CZeltoWinDoc.h"
 
 class QContextMenuEvent;
 class QFocusEvent;

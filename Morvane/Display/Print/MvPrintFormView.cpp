@@ -13,7 +13,6 @@
 #include <QScrollBar>
 
 #include "App/LocalizedStrings.h"
-#include "Frame/MvTreeView.h"
 #include "Pages/MvSeismicFormView.h"
 #include "Platform/MessageBox.h"
 #include "Print/MvProtocolTextView.h"
@@ -103,7 +102,8 @@ class ProtocolProgress : public QProgressDialog {
 // of the main window stops the writing. The progress window appears when the writing lasts.
 class ProtocolBuild : public QObject {
  public:
-  ProtocolBuild(QWidget* page, int chapters) : main(page->window()), progress(page->window()) {
+  ProtocolBuild(QWidget* page, int chapters, QWidget* navigation)
+      : main(page->window()), tree(navigation), progress(page->window()) {
     progress.setWindowTitle(QString::fromStdString(text(30024)));
     progress.setObjectName("mv_protocol_progress");
     progress.setWindowModality(Qt::NonModal);
@@ -193,7 +193,7 @@ class ProtocolBuild : public QObject {
     for (auto* w = static_cast<QWidget*>(watched); w != nullptr; w = w->parentWidget()) {
       // A box that the writer itself shows is answered.
       if (w == &progress || w->isModal()) return true;
-      if (dynamic_cast<Mv_TreeView*>(w) != nullptr || dynamic_cast<QScrollBar*>(w) != nullptr ||
+      if ((tree != nullptr && w == tree) || dynamic_cast<QScrollBar*>(w) != nullptr ||
           dynamic_cast<Mv_Protocol_TextView*>(w) != nullptr)
         return true;
     }
@@ -201,6 +201,7 @@ class ProtocolBuild : public QObject {
   }
 
   QWidget* main;
+  QWidget* tree;
   ProtocolProgress progress;
   QElapsedTimer clock, since;
   int shown_chapter = -1;
@@ -448,7 +449,7 @@ void Mv_Print_FormView::OnCreate() {
   if (view == nullptr || document == nullptr || building_) return;
   building_ = true;
   {
-    ProtocolBuild build(this, chapter_count(settings));
+    ProtocolBuild build(this, chapter_count(settings), navigation_tree ? navigation_tree() : nullptr);
     // The protocol is written apart and replaces the shown one when it is whole: a
     // cancelled one leaves the earlier protocol as it was.
     Mv_Protocol_RichEditView written;

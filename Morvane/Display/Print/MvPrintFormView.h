@@ -74,6 +74,8 @@ class Mv_Print_FormView : public Mv_FormView {
   std::function<Mv_Protocol_Pictures*()> pictures;
   // Called after a protocol was built (the frame shows it).
   std::function<void()> protocol_created;
+  // The navigation tree, which takes its clicks while a protocol is written (the frame's).
+  std::function<QWidget*()> navigation_tree;
   // The save dialog; empty when cancelled. Replaceable.
   std::function<std::string()> save_file_name;
 

@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "App/LocalizedStrings.h"
-#include "Mesh/MvMesh.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
+#include "Project/MvMesh.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include "App/LocalizedStrings.h"
-#include "Dialogs/MvCeilingEditor.h"
 #include "Dxf/MvDXFTopology.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
@@ -502,12 +501,12 @@ void Mv_Grid_Topology::OnCB_LClicked(int updn) {
 
 void Mv_Grid_Topology::edit_ceiling(long row) {
   auto* ceiling = dynamic_cast<Mv_Topology_Ceiling*>(source.object_at(row));
-  if (ceiling == nullptr || source.document == nullptr) return;
+  if (ceiling == nullptr || source.document == nullptr || !ceiling_editor) return;
   const bool edited =
       source.topology != nullptr
-          ? mv_edit_ceiling_geometry(*source.document, *ceiling, window(), MV_DXF_CEILINGS_PAGE,
-                                     &source.topology->walls, source.topology->move_x, source.topology->move_y)
-          : mv_edit_ceiling_geometry(*source.document, *ceiling, window());
+          ? ceiling_editor(*source.document, *ceiling, window(), MV_DXF_CEILINGS_PAGE, &source.topology->walls,
+                           source.topology->move_x, source.topology->move_y)
+          : ceiling_editor(*source.document, *ceiling, window(), MV_TOPOLOGY_CEILINGS, nullptr, 0.0, 0.0);
   if (edited) {
     invalidate_preview();
     RedrawAll();

@@ -21,6 +21,7 @@ class CDorsellDoc;
 class Mv_DXF_Topology;
 class Mv_FormView;
 class Mv_MaterialDialog;
+class Mv_Topology_Ceiling;
 class Mv_Topology_Object;
 
 // Table modes (the page templates); the DXF import's tabs show the converted objects in
@@ -113,6 +114,11 @@ class Mv_Grid_Topology : public CUGCtrl {
   int source_index = -1;
   // The DXF import's preview, redrawn after every change in its tabs.
   std::function<void()> preview_changed;
+  // The ceiling geometry editor that edit_ceiling opens, the owner's (the dialogs lie
+  // above the tables); true when the ceiling was changed. Unset: none opens.
+  std::function<bool(CDorsellDoc& document, Mv_Topology_Ceiling& ceiling, QWidget* parent, int mode,
+                     const Mv_ObjectList* walls, double offset_x, double offset_y)>
+      ceiling_editor;
 
  private:
   // The row of the last row-heading click without Shift; a Shift click selects the rows

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "App/LocalizedStrings.h"
-#include "Mesh/MvMesh.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "Project/MvResults.h"
 #include "View3D/MvOpenGLScene.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Mesh/MvMesh.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
+#include "Project/MvMesh.h"
 #include "Project/MvResults.h"
 #include "View3D/MvOpenGLDrawObjects.h"
 #include "ZKUtils/utility.h"

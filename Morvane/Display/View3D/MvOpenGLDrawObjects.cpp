@@ -7,8 +7,8 @@
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
-#include "Mesh/MvMesh.h"
 #include "Project/MvMaterials.h"
+#include "Project/MvMesh.h"
 #include "Project/MvTopology.h"
 
 void mv_gl_color(const Mv_Color3& c) { glColor3f(c.r, c.g, c.b); }

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "App/LocalizedStrings.h"
-#include "Mesh/MvMesh.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "Project/MvResults.h"
 #include "Project/MvTextFormat.h"
 #include "Project/MvTopology.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Mesh/MvMesh.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMesh.h"
 #include "Project/MvResults.h"
 
 namespace {

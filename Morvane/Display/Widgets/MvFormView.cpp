@@ -326,3 +326,10 @@ void Mv_PageTabCtrl::paintEvent(QPaintEvent* event) {
   frame.rect = display_rect().translated(-pos()).adjusted(-2, -2, 2, 2);
   style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
 }
+
+void mv_place_in_dialog_units(QWidget* control, int x, int y, int width, int height) {
+  if (control == nullptr) return;
+  // "MS Shell Dlg" 8 pt: a dialog unit is 1.5 pixels across and 1.625 pixels down.
+  control->setGeometry(static_cast<int>(std::lround(x * 1.5)), static_cast<int>(std::lround(y * 1.625)),
+                       static_cast<int>(std::lround(width * 1.5)), static_cast<int>(std::lround(height * 1.625)));
+}

@@ -152,3 +152,6 @@ class Mv_PageTabCtrl : public QWidget {
  private:
   QTabBar* bar;
 };
+
+// Places a control by the dialog units of its template.
+void mv_place_in_dialog_units(QWidget* control, int x, int y, int width, int height);

@@ -1,4 +1,4 @@
-#include "App/AtomicFile.h"
+#include "Project/AtomicFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>

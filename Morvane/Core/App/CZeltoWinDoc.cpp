@@ -1,4 +1,4 @@
-#include "Engine/CZeltoWinDoc.h"
+#include "App/CZeltoWinDoc.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,11 +7,11 @@
 #include <iterator>
 #include <sstream>
 
-#include "App/AtomicFile.h"
 #include "App/CDorsellApp.h"
 #include "App/MessageBoxes.h"
 #include "Platform/Process.h"
-#include "Protocol/MvRtfDocument.h"
+#include "Project/AtomicFile.h"
+#include "Project/MvTextFormat.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"
 

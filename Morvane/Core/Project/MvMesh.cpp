@@ -1,4 +1,4 @@
-#include "Mesh/MvMesh.h"
+#include "Project/MvMesh.h"
 
 #include <cmath>
 
@@ -51,6 +51,61 @@ int CDorsellDoc::get_mesh_elements_of(int source_id, Mv_ObjectList& list) const 
     if (const auto* e = mv_list_at<Mv_Mesh_Element>(mesh_elements, i); e != nullptr && e->source_id == source_id)
       mv_list_append(list, new Mv_Mesh_Element(*e));
   return list.GetSize();
+}
+
+bool CDorsellDoc::get_mesh_node_record(int index, int& id, int& support) {
+  const auto* n = mv_list_at<Mv_Mesh_Node>(mesh_nodes, index);
+  if (n == nullptr) return false;
+  id = n->id;
+  support = n->support;
+  return true;
+}
+
+namespace {
+
+// The transient flag of the mesh object with that id, null when there is none.
+int32_t* selection_flag(Mv_ObjectList& list, int id) {
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (auto* o = mv_list_at<Mv_Mesh_Object>(list, i); o != nullptr && o->id == id) return &o->flag;
+  return nullptr;
+}
+
+}  // namespace
+
+int32_t* CDorsellDoc::find_mesh_node_selection(int id) { return selection_flag(mesh_nodes, id); }
+
+int32_t* CDorsellDoc::find_mesh_element_selection(int id) { return selection_flag(mesh_elements, id); }
+
+bool CDorsellDoc::get_mesh_node_level(int id, double& z) {
+  for (int i = 0; i < mesh_nodes.GetSize(); ++i) {
+    const auto* n = mv_list_at<Mv_Mesh_Node>(mesh_nodes, i);
+    if (n == nullptr || n->id != id) continue;
+    z = n->z;
+    return true;
+  }
+  return false;
+}
+
+bool CDorsellDoc::get_mesh_element_nodes(int id, int& node_i, int& node_j, int& short_beam) {
+  for (int i = 0; i < mesh_elements.GetSize(); ++i) {
+    const auto* e = mv_list_at<Mv_Mesh_Element>(mesh_elements, i);
+    if (e == nullptr || e->id != id) continue;
+    node_i = e->node_i;
+    node_j = e->node_j;
+    short_beam = e->short_beam;
+    return true;
+  }
+  return false;
+}
+
+bool CDorsellDoc::get_mesh_element_record(int index, int& id, int& group, int& short_beam) {
+  const auto* e = mv_list_at<Mv_Mesh_Element>(mesh_elements, index);
+  if (e == nullptr) return false;
+  id = e->id;
+  // The writer uses the geometry id as the element group id.
+  group = e->geometry_id;
+  short_beam = e->short_beam;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------

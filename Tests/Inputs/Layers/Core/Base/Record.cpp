@@ -1,0 +1,3 @@
+#include "Base/Record.h"
+
+#include "Record.h"

@@ -1,0 +1,1 @@
+#include "Left/Left.h"

@@ -1,0 +1,1 @@
+#include "Right/Right.h"

@@ -1,0 +1,3 @@
+#include "Shell/Window.h"
+
+int main() { return 0; }

@@ -1,0 +1,3 @@
+#include "Shell/Window.h"
+
+#include "Base/Record.h"

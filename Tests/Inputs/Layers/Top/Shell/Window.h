@@ -1,0 +1,4 @@
+#pragma once
+
+#include "Left/Left.h"
+#include "Right/Right.h"
