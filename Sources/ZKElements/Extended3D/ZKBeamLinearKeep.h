@@ -73,9 +73,10 @@ struct Record {
     RMD K;
     double volume = 0.0;
     int group_material = 0;      // the group's material id
-    int material_id = 0;         // the points' material
-    const void* material = nullptr;
-    double E = 0.0, nu = 0.0;    // its parameters when K was formed
+    // The points' material and its parameters when K was formed; each thread may compute
+    // with its own copy of the material, so that it is told by these, not by its address.
+    int material_id = 0;
+    double E = 0.0, nu = 0.0;
     // F - K u of that computation: what the forces are at u = 0 along K.
     bool accepted_kept = false;
     std::vector<double> accepted;

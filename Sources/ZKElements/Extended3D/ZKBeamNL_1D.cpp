@@ -565,7 +565,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       record->stiffness.changes == zk_element_state_changes()) {
     const zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
     const ZKMaterial* material = model->get_material_ptr(kept_K.material_id);
-    const ZKGeneralElastIsotropic* elastic = material == kept_K.material ? linear_elastic(material) : nullptr;
+    const ZKGeneralElastIsotropic* elastic = linear_elastic(material);
     if (elastic != nullptr && elastic->E == kept_K.E && elastic->mu == kept_K.nu) {
       key.start(&record->key);
       points_key(*model, element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
@@ -699,7 +699,6 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       kept_K.volume = volume;
       kept_K.group_material = static_cast<int>(group->material);
       kept_K.material_id = points_material_id;
-      kept_K.material = points_material;
       kept_K.E = elastic->E;
       kept_K.nu = elastic->mu;
       kept_K.kept = true;
@@ -707,7 +706,10 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     }
     // The forces of the accepted state, from a computation of trial stresses; a commit
     // accepts new ones.
-    if (kept_K.kept && kept_K.material == points_material && req.forces && !req.commit && state != nullptr) {
+    const ZKGeneralElastIsotropic* elastic = linear_elastic(points_material);
+    const bool same_material = kept_K.material_id == points_material_id && elastic != nullptr &&
+                               elastic->E == kept_K.E && elastic->mu == kept_K.nu;
+    if (kept_K.kept && same_material && req.forces && !req.commit && state != nullptr) {
       const double* K = kept_K.K.get_data();
       const double* x = u.get_data();
       const double* f = scratch.F->get_data();
