@@ -152,9 +152,14 @@ bool answered_by_stiffness(unsigned request) {
 // class derived from it (plasticity, damage) is not.
 const ZKGeneralElastIsotropic* linear_elastic(const ZKMaterial* material) {
   if (material == nullptr) return nullptr;
+  // The class record found by its name once, then known by its address.
+  static std::atomic<const CRuntimeClass*> known{nullptr};
   const CRuntimeClass* c = material->GetRuntimeClass();
-  if (c == nullptr || c->m_lpszClassName == nullptr || std::strcmp(c->m_lpszClassName, "ZK3DElastIsotropic") != 0)
-    return nullptr;
+  if (c == nullptr) return nullptr;
+  if (c != known.load(std::memory_order_relaxed)) {
+    if (c->m_lpszClassName == nullptr || std::strcmp(c->m_lpszClassName, "ZK3DElastIsotropic") != 0) return nullptr;
+    known.store(c, std::memory_order_relaxed);
+  }
   return static_cast<const ZKGeneralElastIsotropic*>(material);
 }
 
@@ -542,11 +547,6 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // The group's material is known already: the points of most sections take it.
   int point_material_id = static_cast<int>(group->material);
   ZKMaterial* point_material = group_material;
-  if (rotations_read)
-    calculate_vs_vt(build, X, g, dh_work, point_work, n, element, rotations, Vt, Vs, Vt_cur, Vs_cur, a, b);
-  else
-    calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt, Vs,
-                    &Vt_cur, &Vs_cur, a, b);
   // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
   // committed directors only; the key checks those inputs as the points come.
   const bool keeping = !nonlinear && strains;
@@ -559,7 +559,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // step's iterations, which are small against the step's own.
   const bool plain_elastic = keeping && work && !own_materials && constants.asr == nullptr &&
                              !zk_beam_point::has_initial_strain_loads(*element);
-  if (plain_elastic && record->stiffness.kept && record->stiffness.accepted_kept && answered_by_stiffness(request) &&
+  if (plain_elastic && build == 0 && record->stiffness.kept && record->stiffness.accepted_kept &&
+      answered_by_stiffness(request) &&
       record->stiffness.group_material == static_cast<int>(group->material) &&
       record->stiffness.state == static_cast<const void*>(state) &&
       record->stiffness.changes == zk_element_state_changes()) {
@@ -567,6 +568,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     const ZKMaterial* material = model->get_material_ptr(kept_K.material_id);
     const ZKGeneralElastIsotropic* elastic = linear_elastic(material);
     if (elastic != nullptr && elastic->E == kept_K.E && elastic->mu == kept_K.nu) {
+      // The section depths, without the turn of the directors, which nothing here reads.
+      calculate_vs_vt(0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
       key.start(&record->key);
       points_key(*model, element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
       if (key.same()) {
@@ -589,6 +592,11 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       }
     }
   }
+  if (rotations_read)
+    calculate_vs_vt(build, X, g, dh_work, point_work, n, element, rotations, Vt, Vs, Vt_cur, Vs_cur, a, b);
+  else
+    calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt, Vs,
+                    &Vt_cur, &Vs_cur, a, b);
   // Whether every point took one linear elastic material, the one below.
   bool one_elastic = plain_elastic;
   ZKMaterial* points_material = nullptr;
