@@ -2,12 +2,14 @@
 // and the per-point entries (response, stress, data, stiffness, transformation, reset).
 #include "ZKMaterial/ZKElementState.h"
 
+#include <atomic>
 #include <typeinfo>
 
 #include "ClassLib/CArchive.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
+#include "ZKMaterial/ZKElementStateChanges.h"
 #include "ZKMaterial/ZKMaterialModel.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKUtils/ZKException.h"
@@ -15,13 +17,22 @@
 
 ZK_IMPLEMENT_OBJECT(ZKElementState, ZKObject, 1)
 
+namespace {
+std::atomic<uint64_t> state_changes{0};
+}  // namespace
+
+uint64_t zk_element_state_changes() { return state_changes.load(std::memory_order_acquire); }
+void zk_count_element_state_change() { state_changes.fetch_add(1, std::memory_order_acq_rel); }
+
 ZKElementState::ZKElementState() = default;
 ZKElementState::ZKElementState(const ZKElementState& src)
     : ZKObject(src), data_heap(src.data_heap), mater_points(src.mater_points) {}
-ZKElementState::~ZKElementState() = default;
+// A state let go may leave its address to a new one.
+ZKElementState::~ZKElementState() { zk_count_element_state_change(); }
 
 ZKElementState& ZKElementState::operator=(const ZKElementState& src) {
   if (this == &src) return *this;
+  zk_count_element_state_change();
   ZKObject::operator=(src);
   data_heap = src.data_heap;
   mater_points = src.mater_points;
@@ -29,6 +40,7 @@ ZKElementState& ZKElementState::operator=(const ZKElementState& src) {
 }
 
 void ZKElementState::Serialize(CArchive& ar) {
+  if (!ar.IsStoring()) zk_count_element_state_change();
   ZKObject::Serialize(ar);
   data_heap.Serialize(ar);
   mater_points.Serialize(ar);
@@ -78,6 +90,7 @@ void ZKElementState::create_mater_points(ZKInterval<int> interval, const ZKEleme
 }
 
 void ZKElementState::reset() {
+  zk_count_element_state_change();
   for (int k = 1; k <= mater_points.GetSize(); ++k) {
     ZKMaterPoint* point = mater_points.GetAtF(k);
     if (point != nullptr) point->reset();

@@ -5,6 +5,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKElementStateChanges.h"
 #include "ZKUtils/ZKData.h"
 #include "ZKUtils/ZKException.h"
 
@@ -44,6 +45,7 @@ RCV* find_vector(AOp_UM<Op_UM<ZKObject*>>& heap, const char* name, int& hint) {
 }  // namespace
 
 void ZKElementState::add_initial_field_variable(int, const RCV& v, ZKMaterial::UpdateFlag flag) {
+  zk_count_element_state_change();
   RCV* increment = find_vector(data_heap, ZK_D_EPS_INI_NAME, d_eps_ini_hint);
   if (increment == nullptr)
     increment = &add_zero_copy(data_heap, ZK_D_EPS_INI_NAME, get_data(1, "STRAIN", 0), d_eps_ini_hint);

@@ -24,6 +24,7 @@
 #include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKRaised.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
@@ -238,6 +239,74 @@ TEST_F(BeamNL1DKept, TrialAfterACommittedStepIsTheFreshOne) {
       size = std::max(size, terms);
     }
     EXPECT_GT(off, 1e-9 * size);
+  }
+}
+
+// After a commit, the first trial forms the stiffness and the forces afresh; the later
+// trials of the step are those forces carried along the kept stiffness, F2 + K (u3 - u2),
+// which stay within the turn of the triads between the trials of the fresh forces at u3.
+// A commit, a changed modulus and a reset state each make the next forces the fresh ones
+// again, bit for bit.
+TEST_F(BeamNL1DKept, LaterTrialsOfAStepFollowTheKeptStiffness) {
+  ASSERT_NO_FATAL_FAILURE(read(bar_model("0.25", kStep)));
+  const int equations = 6;  // node 1 free, node 2 clamped
+  ZKGlobalVector u1, u2, u3;
+  for (ZKGlobalVector* u : {&u1, &u2, &u3}) {
+    u->set_vector(equations, 2 * equations);
+    u->zero();
+  }
+  for (int i = 1; i <= equations; ++i) {
+    u1(i) = 1e-3 * std::cos(1.0 + i);
+    u2(i) = 1e-2 * std::sin(1.0 + i);
+    u3(i) = u2(i) + 1e-7 * std::cos(2.0 * i);
+  }
+  compute(type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u1);
+  const RMD K = compute(type(), zk_request::STIFFNESS, &u2);
+  EXPECT_TRUE(same_bits(K, compute(*fresh_type(), zk_request::STIFFNESS, &u2)));
+  EXPECT_TRUE(same_bits(compute(type(), zk_request::INTERNAL_FORCES, &u2),
+                        compute(*fresh_type(), zk_request::INTERNAL_FORCES, &u2)))
+      << "the first trial after the commit";
+  const RMD F2 = compute(*fresh_type(), zk_request::INTERNAL_FORCES, &u2);
+  const RMD kept = compute(type(), zk_request::INTERNAL_FORCES, &u3);
+  const RMD fresh = compute(*fresh_type(), zk_request::INTERNAL_FORCES, &u3);
+  ASSERT_EQ(kept.rows(), 12);
+  double along_K = 0.0, from_fresh = 0.0, size = 0.0;
+  for (int i = 1; i <= 12; ++i) {
+    double linear = F2(i, 1);
+    for (int j = 1; j <= equations; ++j) linear += K(i, j) * (u3(j) - u2(j));
+    along_K = std::max(along_K, std::fabs(kept(i, 1) - linear));
+    from_fresh = std::max(from_fresh, std::fabs(kept(i, 1) - fresh(i, 1)));
+    size = std::max(size, std::fabs(fresh(i, 1)));
+  }
+  ASSERT_GT(size, 0.0);
+  EXPECT_LT(along_K, 1e-12 * size);
+  EXPECT_LT(from_fresh, 1e-5 * size);
+  EXPECT_GT(from_fresh, 0.0) << "the kept stiffness answered, not the points";
+  EXPECT_TRUE(same_bits(compute(type(), zk_request::STIFFNESS, &u3), K)) << "the kept stiffness is delivered";
+
+  struct Change {
+    const char* what;
+    std::function<void(BeamNL1DKept&)> apply;
+  };
+  const Change changes[] = {
+      {"a commit",
+       [&](BeamNL1DKept& t) { t.compute(t.type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u2); }},
+      {"the material's modulus",
+       [](BeamNL1DKept& t) {
+         double E = 45000.0;
+         t.fe().get_material_ptr(1)->change_parameter("E", E);
+       }},
+      {"the element's state reset",
+       [](BeamNL1DKept& t) {
+         dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(t.element().element_state))->reset();
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    compute(type(), zk_request::INTERNAL_FORCES, &u3);  // from the kept stiffness
+    c.apply(*this);
+    EXPECT_TRUE(same_bits(compute(type(), zk_request::INTERNAL_FORCES, &u3),
+                          compute(*fresh_type(), zk_request::INTERNAL_FORCES, &u3)));
   }
 }
 

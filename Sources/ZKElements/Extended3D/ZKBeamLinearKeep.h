@@ -65,6 +65,29 @@ struct Record {
   Key key;                  // the inputs they were formed from; empty: nothing kept
   std::vector<RMD> B;       // 6 x m strain-displacement matrix of each point
   std::vector<double> weight;  // det J times the Gauss and section weights
+  // The element stiffness of a beam whose points all take one linear elastic material,
+  // formed from the inputs of key at a computation since the last commit: the step's
+  // later forces are then those of that computation and K times the change of u.
+  struct Stiffness {
+    bool kept = false;
+    RMD K;
+    double volume = 0.0;
+    int group_material = 0;      // the group's material id
+    // The points' material and its parameters when K was formed; each thread may compute
+    // with its own copy of the material, so that it is told by these, not by its address.
+    int material_id = 0;
+    double E = 0.0, nu = 0.0;
+    // F - K u of that computation: what the forces are at u = 0 along K.
+    bool accepted_kept = false;
+    std::vector<double> accepted;
+    const void* state = nullptr;  // the element state they were found from
+    uint64_t changes = 0;         // the count of state changes then
+  } stiffness;
+  void forget() {
+    key.start();
+    stiffness.kept = false;
+    stiffness.accepted_kept = false;
+  }
 };
 
 // The records of one element type, one per element it computed. Each element is

@@ -26,7 +26,9 @@
 #include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKJacobianCheck.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKGeneralElastIsotropic.h"
 #include "ZKMaterial/ZKElementState.h"
+#include "ZKMaterial/ZKElementStateChanges.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKRealMatrix/ZKRealMatrixFunctions.h"
@@ -139,6 +141,27 @@ T* as_class(Base* p) {
 
 // The positions of the four director records.
 std::atomic<int> vs_hint{-1}, vt_hint{-1}, ref_vs_hint{-1}, ref_vt_hint{-1};
+
+// A request a kept linear stiffness answers: the forces and the stiffness of an iteration.
+bool answered_by_stiffness(unsigned request) {
+  constexpr unsigned kAnswered = zk_request::INTERNAL_FORCES | zk_request::STIFFNESS;
+  return request != 0 && (request & ~kAnswered) == 0;
+}
+
+// The isotropic elastic material, whose point stiffness is the same at every state; a
+// class derived from it (plasticity, damage) is not.
+const ZKGeneralElastIsotropic* linear_elastic(const ZKMaterial* material) {
+  if (material == nullptr) return nullptr;
+  // The class record found by its name once, then known by its address.
+  static std::atomic<const CRuntimeClass*> known{nullptr};
+  const CRuntimeClass* c = material->GetRuntimeClass();
+  if (c == nullptr) return nullptr;
+  if (c != known.load(std::memory_order_relaxed)) {
+    if (c->m_lpszClassName == nullptr || std::strcmp(c->m_lpszClassName, "ZK3DElastIsotropic") != 0) return nullptr;
+    known.store(c, std::memory_order_relaxed);
+  }
+  return static_cast<const ZKGeneralElastIsotropic*>(material);
+}
 
 }  // namespace
 
@@ -524,16 +547,60 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // The group's material is known already: the points of most sections take it.
   int point_material_id = static_cast<int>(group->material);
   ZKMaterial* point_material = group_material;
-  if (rotations_read)
-    calculate_vs_vt(build, X, g, dh_work, point_work, n, element, rotations, Vt, Vs, Vt_cur, Vs_cur, a, b);
-  else
-    calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt, Vs,
-                    &Vt_cur, &Vs_cur, a, b);
   // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
   // committed directors only; the key checks those inputs as the points come.
   const bool keeping = !nonlinear && strains;
   const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
   zk_beam_keep::Key& key = own.key;
+  const bool own_materials = element->material_ids.GetSize() > 0;
+  // A LINEAR beam of one linear elastic material: its stiffness, as formed at the first
+  // computation after a commit, and the forces of that computation answer the step's
+  // later iterations as F1 + K (u - u1). Its triad turns only with the rotations of the
+  // step's iterations, which are small against the step's own.
+  const bool plain_elastic = keeping && work && !own_materials && constants.asr == nullptr &&
+                             !zk_beam_point::has_initial_strain_loads(*element);
+  if (plain_elastic && build == 0 && record->stiffness.kept && record->stiffness.accepted_kept &&
+      answered_by_stiffness(request) &&
+      record->stiffness.group_material == static_cast<int>(group->material) &&
+      record->stiffness.state == static_cast<const void*>(state) &&
+      record->stiffness.changes == zk_element_state_changes()) {
+    const zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
+    const ZKMaterial* material = model->get_material_ptr(kept_K.material_id);
+    const ZKGeneralElastIsotropic* elastic = linear_elastic(material);
+    if (elastic != nullptr && elastic->E == kept_K.E && elastic->mu == kept_K.nu) {
+      // The section depths, without the turn of the directors, which nothing here reads.
+      calculate_vs_vt(0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
+      key.start(&record->key);
+      points_key(*model, element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
+      if (key.same()) {
+        element->volume = kept_K.volume;
+        if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(kept_K.K);
+        if (req.forces) {
+          RCVO& F = V3(LOCAL_ELEM_FORCES, m);
+          const double* K = kept_K.K.get_data();
+          const double* x = u.get_data();
+          double* f = F.get_data();
+          for (int i = 0; i < m; ++i) f[i] = kept_K.accepted[static_cast<std::size_t>(i)];
+          // Column by column, as K is stored.
+          for (int j = 0; j < m; ++j) {
+            const double uj = x[j];
+            for (int i = 0; i < m; ++i) f[i] += K[i + static_cast<std::size_t>(j) * m] * uj;
+          }
+          group_result<RCVO>(heap, 3) = static_cast<const RCV&>(F);
+        }
+        return;
+      }
+    }
+  }
+  if (rotations_read)
+    calculate_vs_vt(build, X, g, dh_work, point_work, n, element, rotations, Vt, Vs, Vt_cur, Vs_cur, a, b);
+  else
+    calculate_vs_vt(build, nullptr, X, g, dh_work, point_work, n, element, have_u ? displacements : nullptr, Vt, Vs,
+                    &Vt_cur, &Vs_cur, a, b);
+  // Whether every point took one linear elastic material, the one below.
+  bool one_elastic = plain_elastic;
+  ZKMaterial* points_material = nullptr;
+  int points_material_id = 0;
   if (keeping) {
     key.start(record->key.empty() ? nullptr : &record->key);
     points_key_start(*g, e, X, Vt, Vs, a, b, key);
@@ -543,7 +610,6 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     }
   }
   ZKBeamSectionCells cells;
-  const bool own_materials = element->material_ids.GetSize() > 0;
   for (int k = 1; k <= g->ips_in_r; ++k) {
     shape_values(n, r_k[k], h, dhdr);
     // The local triad from the axis tangent and the current height directors.
@@ -577,6 +643,12 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         if (mid != point_material_id) point_material = model->get_material_ptr(mid), point_material_id = mid;
         material = point_material;
         if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
+        if (one_elastic) {
+          if (points_material == nullptr && linear_elastic(material) != nullptr)
+            points_material = material, points_material_id = mid;
+          else if (material != points_material)
+            one_elastic = false;
+        }
       }
       static constexpr int kInitialMap[3] = {1, 4, 6};
       if (strains && response)
@@ -609,7 +681,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       if (keeping && !from_kept && p.ip <= total) {
         // The kept key no longer tells what the points hold, should this computation
         // not reach its end.
-        if (!record->key.empty()) record->key.start();
+        if (!record->key.empty()) record->forget();
         record->B[p.ip] = static_cast<const RM&>(scratch.B);
         record->weight[p.ip] = gw;
       }
@@ -618,7 +690,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   if (keeping && !key.same()) {
     // New inputs: their key, when every point could be formed without a message.
     const bool checked = key.checking();
-    record->key.start();
+    record->forget();
     if (jacobians_fine) {
       if (checked) {
         key.start();
@@ -627,6 +699,41 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       record->key.assign(key);
     }
   }
+  if (keeping && one_elastic && points_material != nullptr && !record->key.empty()) {
+    zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
+    if (req.stiffness) {
+      const ZKGeneralElastIsotropic* elastic = linear_elastic(points_material);
+      kept_K.K = static_cast<const RM&>(*scratch.K);
+      kept_K.volume = volume;
+      kept_K.group_material = static_cast<int>(group->material);
+      kept_K.material_id = points_material_id;
+      kept_K.E = elastic->E;
+      kept_K.nu = elastic->mu;
+      kept_K.kept = true;
+      kept_K.accepted_kept = false;
+    }
+    // The forces of the accepted state, from a computation of trial stresses; a commit
+    // accepts new ones.
+    const ZKGeneralElastIsotropic* elastic = linear_elastic(points_material);
+    const bool same_material = kept_K.material_id == points_material_id && elastic != nullptr &&
+                               elastic->E == kept_K.E && elastic->mu == kept_K.nu;
+    if (kept_K.kept && same_material && req.forces && !req.commit && state != nullptr) {
+      const double* K = kept_K.K.get_data();
+      const double* x = u.get_data();
+      const double* f = scratch.F->get_data();
+      std::vector<double>& accepted = kept_K.accepted;
+      accepted.assign(static_cast<std::size_t>(m), 0.0);
+      for (int j = 0; j < m; ++j) {
+        const double uj = x[j];
+        for (int i = 0; i < m; ++i) accepted[static_cast<std::size_t>(i)] += K[i + static_cast<std::size_t>(j) * m] * uj;
+      }
+      for (int i = 0; i < m; ++i) accepted[static_cast<std::size_t>(i)] = f[i] - accepted[static_cast<std::size_t>(i)];
+      kept_K.state = state;
+      kept_K.changes = zk_element_state_changes();
+      kept_K.accepted_kept = true;
+    }
+  }
+  if (keeping && req.commit) record->stiffness.accepted_kept = false;
   if (req.point_work) element->volume = volume;
   if (req.commit) {
     bool ref_s_new = false, ref_t_new = false;
