@@ -254,6 +254,36 @@ void count_listing_memory(double bytes) {
   if (vmesh_run.memory_current > vmesh_run.memory_peak) vmesh_run.memory_peak = vmesh_run.memory_current;
 }
 
+// Item areas start on a cache line, as the mesh pools built on listings need: the area is
+// taken one line longer and the byte before its start holds its distance from the
+// allocation.
+constexpr std::size_t kLine = 64;
+
+char* new_area(std::size_t bytes) {
+  char* raw = static_cast<char*>(std::calloc(bytes + kLine, 1));
+  if (raw == nullptr) return nullptr;
+  const std::size_t shift = kLine - reinterpret_cast<std::uintptr_t>(raw) % kLine;  // 1 to 64
+  char* area = raw + shift;
+  area[-1] = static_cast<char>(shift);
+  return area;
+}
+
+char* area_start(char* area) { return area - static_cast<unsigned char>(area[-1]); }
+
+void free_area(char* area) { std::free(area_start(area)); }
+
+// The area cut to bytes; null (the area untouched) when the heap refuses. A moved area
+// may sit at another distance from its new start: the items are moved back on the line.
+char* shrink_area(char* area, std::size_t bytes) {
+  const std::size_t old_shift = static_cast<unsigned char>(area[-1]);
+  char* raw = static_cast<char*>(std::realloc(area_start(area), bytes + kLine));
+  if (raw == nullptr) return nullptr;
+  const std::size_t shift = kLine - reinterpret_cast<std::uintptr_t>(raw) % kLine;
+  if (shift != old_shift) std::memmove(raw + shift, raw + old_shift, bytes);
+  raw[shift - 1] = static_cast<char>(shift);
+  return raw + shift;
+}
+
 bool full(const vmesh_listing_rec* b) { return b->next_free == nullptr; }
 
 int used_slots(const vmesh_listing_rec* b) {
@@ -336,7 +366,7 @@ vmesh_listing_rec* vmesh_create_listing(int32_t count, int32_t item_size) {
   b->items_per_block = count > 0 ? count : 0;
   if (count > 0) {
     const int32_t bytes = count * item_size;
-    b->first_item = static_cast<char*>(std::calloc(static_cast<std::size_t>(bytes), 1));
+    b->first_item = new_area(static_cast<std::size_t>(bytes));
     if (b->first_item == nullptr) {
       count_listing_memory(-kListingHeader);
       delete b;
@@ -446,9 +476,9 @@ vmesh_listing_rec* vmesh_realloc_listing(vmesh_listing_rec* block) {
   }
   const int32_t bytes = used * block->item_size;
   if (block->owned_bytes > 0) {
-    if (void* shrunk = std::realloc(block->first_item, static_cast<std::size_t>(bytes)); shrunk != nullptr) {
+    if (char* shrunk = shrink_area(block->first_item, static_cast<std::size_t>(bytes)); shrunk != nullptr) {
       count_listing_memory(-static_cast<double>(block->owned_bytes - bytes));
-      block->first_item = static_cast<char*>(shrunk);
+      block->first_item = shrunk;
       block->owned_bytes = bytes;
     } else {
       VMESH_WARNING(8088, nullptr);
@@ -478,7 +508,7 @@ vmesh_listing_rec* vmesh_destroy_listing(vmesh_listing_rec* block) {
   if (block->prev_block != nullptr) block->prev_block->next_block = nullptr;
   while (block != nullptr) {
     vmesh_listing_rec* next = block->next_block;
-    if (block->owned_bytes > 0) std::free(block->first_item);
+    if (block->owned_bytes > 0) free_area(block->first_item);
     count_listing_memory(-(static_cast<double>(block->owned_bytes) + kListingHeader));
     delete block;
     block = next;

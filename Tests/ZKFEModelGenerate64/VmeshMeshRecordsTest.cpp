@@ -460,6 +460,53 @@ TEST(VmeshMeshPool, ItemsAreZeroFilledAndAddressedByPositionAcrossBlocks) {
   vmesh_destroy_pool(pool);
 }
 
+// The pool's blocks are those of its listing: each block made adds its header and area to
+// the run's memory, freeing the front blocks cuts them off the chain and gives their bytes
+// back, the rest stays where the index has it, and the destruction gives back all.
+TEST(VmeshMeshPool, FrontBlocksFreedLeaveTheChainAndTheMemoryCount) {
+  const double block = 56.0 + 10 * sizeof(double);
+  const double before = vmesh_run.memory_current;
+  vmesh_pool_rec* pool = vmesh_create_pool(10, sizeof(double));
+  EXPECT_EQ(pool->listing, nullptr);
+  std::vector<void*> items;
+  for (int i = 0; i < 45; ++i) items.push_back(vmesh_get_pool_item(pool));
+  ASSERT_EQ(pool->blocks.size(), 5u);
+  EXPECT_EQ(vmesh_run.memory_current - before, 5 * block);
+  EXPECT_GE(vmesh_run.memory_peak, vmesh_run.memory_current);
+  struct Case {
+    int position;
+    std::size_t freed;  // front blocks gone after the call
+  };
+  const Case cases[] = {{9, 0}, {10, 1}, {10, 1}, {29, 2}, {31, 3}};
+  for (const Case& c : cases) {
+    vmesh_free_pool_blocks_to(pool, c.position);
+    SCOPED_TRACE(c.position);
+    EXPECT_EQ(vmesh_run.memory_current - before, static_cast<double>(5 - c.freed) * block);
+    std::size_t k = c.freed;
+    for (vmesh_listing_rec* b = vmesh_rewind_listing(pool->listing); b != nullptr; b = b->next_block, ++k)
+      EXPECT_EQ(b->first_item, pool->blocks[k]) << k;
+    EXPECT_EQ(k, 5u);
+    for (std::size_t j = 0; j < c.freed; ++j) EXPECT_EQ(pool->blocks[j], nullptr) << j;
+    EXPECT_EQ(vmesh_get_pool_item_at(pool, 45), items[44]);
+  }
+  // Items still come behind the kept blocks.
+  for (int i = 45; i < 52; ++i) {
+    void* item = vmesh_get_pool_item(pool);
+    EXPECT_EQ(item, vmesh_get_pool_item_at(pool, i + 1)) << i;
+  }
+  EXPECT_EQ(vmesh_run.memory_current - before, 3 * block);
+  vmesh_destroy_pool(pool);
+  EXPECT_EQ(vmesh_run.memory_current, before);
+
+  pool = vmesh_create_pool(10, sizeof(double));
+  for (int i = 0; i < 20; ++i) vmesh_get_pool_item(pool);
+  vmesh_free_pool_blocks_to(pool, 20);
+  EXPECT_EQ(pool->listing, nullptr) << "every block freed";
+  EXPECT_EQ(vmesh_run.memory_current, before);
+  vmesh_destroy_pool(pool);
+  EXPECT_EQ(vmesh_run.memory_current, before);
+}
+
 // A pool whose count is set back from outside (an emptied pool keeps its blocks) hands out
 // the items from there again, over its blocks, before it makes new ones.
 TEST(VmeshMeshPool, ItemsAfterACountSetBackComeFromThereOverTheBlocksKept) {
@@ -481,14 +528,13 @@ TEST(VmeshMeshPool, ItemsAfterACountSetBackComeFromThereOverTheBlocksKept) {
   vmesh_destroy_pool(pool);
 }
 
-// The edge, face, link and tetra pools hand out uncleared items: made over items that held
-// other bytes before, the records are whole all the same, every field the making does not
-// set null or zero.
+// Made over items that held other bytes before (a pool whose count was set back), the
+// edge, face, link and tetra records are whole all the same, every field the making does
+// not set null or zero.
 TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
   vmesh_pool_rec* const pools[] = {vmesh_mesh.edge_pool, vmesh_mesh.face_pool, vmesh_mesh.region_face_pool,
                                    vmesh_mesh.face_link_pool, vmesh_mesh.tetra_pool};
   for (vmesh_pool_rec* pool : pools) {
-    ASSERT_TRUE(pool->filled_by_taker);
     const int count = pool->count;
     for (int i = 0; i < 30; ++i) std::memset(vmesh_get_pool_item(pool), 0xAB, pool->item_size);
     pool->count = count;  // the dirty items are handed out again

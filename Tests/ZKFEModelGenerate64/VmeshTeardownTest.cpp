@@ -4,6 +4,7 @@
 // every block given back, and the memory line of a run stays the peak of that run alone.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,6 +111,46 @@ TEST_F(VmeshTeardownTest, RunsGiveTheirMeshBackAndTheDestructionTheModel) {
   ASSERT_EQ(generate(kMappedBox).number, -1) << shown();
   EXPECT_EQ(memory_kb(), first_kb) << shown();
   EXPECT_TRUE(same(vmesh_get_held_pools(), before));
+}
+
+// The node and coordinate pools of a real run hold their items in the blocks of their
+// listings: the chain has one block per pool block, in order, each with the pool's block
+// area taken whole, and the run's memory counted is at least those blocks.
+TEST_F(VmeshTeardownTest, PoolBlocksOfARunAreTheBlocksOfTheirListings) {
+  fresh_model();
+  int checked = 0;
+  double counted = 0.0, listed = 0.0;
+  zk_test::VmeshRunEndProbe probe([&] {
+    counted = vmesh_run.memory_current;
+    for (const vmesh_pool_rec* pool : {vmesh_mesh.node_pool, vmesh_mesh.coord_pool}) {
+      ASSERT_NE(pool, nullptr);
+      ASSERT_GT(pool->count, 0);
+      ASSERT_NE(pool->listing, nullptr);
+      EXPECT_EQ(pool->listing->next_block, nullptr) << "the pool holds its chain's last block";
+      std::size_t k = 0;
+      for (const vmesh_listing_rec* b = vmesh_rewind_listing(pool->listing); b != nullptr; b = b->next_block, ++k) {
+        ASSERT_LT(k, pool->blocks.size());
+        EXPECT_EQ(b->first_item, pool->blocks[k]) << k;
+        EXPECT_EQ(b->next_free, nullptr) << k;
+        EXPECT_EQ(b->items_per_block, pool->per_block) << k;
+        EXPECT_EQ(static_cast<std::size_t>(b->item_size), pool->item_size) << k;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b->first_item) % 64, 0u) << k;
+        listed += 56.0 + static_cast<double>(b->owned_bytes);
+      }
+      EXPECT_EQ(k, pool->blocks.size());
+      // The listing's walk by position meets the pool's items where the pool's index has them.
+      for (const int at : {1, pool->count / 2, pool->count}) {
+        vmesh_listing_rec* first = vmesh_rewind_listing(pool->listing);
+        EXPECT_EQ(vmesh_get_listing_item_at(&first, at), vmesh_get_pool_item_at(pool, at)) << at;
+      }
+      ++checked;
+    }
+  });
+  ASSERT_EQ(generate(kMappedBox).number, -1) << shown();
+  ASSERT_EQ(probe.runs(), 1) << shown();
+  EXPECT_EQ(checked, 2);
+  EXPECT_GT(listed, 0.0);
+  EXPECT_GE(counted, listed);
 }
 
 TEST_F(VmeshTeardownTest, IntervalRecordsGoWithEveryRunAndTheNextRunBuildsItsOwn) {

@@ -27,14 +27,15 @@ enum {
 };
 
 // A pool of zero-filled items handed out one by one and never freed singly; it also
-// keeps its items in creation order, addressed by 1-based position.
+// keeps its items in creation order, addressed by 1-based position. Its blocks are the
+// blocks of a listing, each taken whole when made; the pool keeps their item areas in
+// order for the lookup by position.
 struct vmesh_pool_rec {
   std::size_t item_size = 0;
   int per_block = 0;
   int count = 0;
   std::vector<char*> blocks;
-  // Every item is written whole by whoever takes it: the blocks are not cleared first.
-  bool filled_by_taker = false;
+  vmesh_listing_rec* listing = nullptr;  // the last block of the chain, null before the first
   // The next item of the last block while the count stands at next_count: an item is then
   // handed out without dividing the count by the block size.
   char* next = nullptr;

@@ -34,20 +34,6 @@ struct last_entity_rec {
 };
 last_entity_rec last_entity;
 
-// The counted size of a block header: the run reports its peak memory from these counts.
-constexpr double kBlockHeader = 56.0;
-
-double block_bytes(const vmesh_pool_rec* pool) {
-  return kBlockHeader + static_cast<double>(pool->item_size) * static_cast<double>(pool->per_block);
-}
-
-// A pool made before the run's counters were reset (outside any run) may be freed inside
-// the run: the current count does not go below nothing.
-void count_memory(double bytes) {
-  vmesh_run.memory_current = std::max(0.0, vmesh_run.memory_current + bytes);
-  if (vmesh_run.memory_current > vmesh_run.memory_peak) vmesh_run.memory_peak = vmesh_run.memory_current;
-}
-
 vmesh_held_pools_rec held;
 
 template <class F>
@@ -86,37 +72,28 @@ vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size) {
 
 namespace {
 
-// Blocks start on a cache line: a 96-byte record then has its ends and its front links on
-// one line, a 64-byte one all of it. Aligned by hand in a block one line longer: the aligned
-// allocation splits the heap's chunks and took more room. The byte before the start holds
-// its distance from the allocation.
-constexpr std::size_t kLine = 64;
-
-char* new_block(std::size_t bytes) {
-  char* raw = new (std::nothrow) char[bytes + kLine];
-  if (raw == nullptr) return nullptr;
-  const std::size_t shift = kLine - reinterpret_cast<std::uintptr_t>(raw) % kLine;  // 1 to 64
-  char* block = raw + shift;
-  block[-1] = static_cast<char>(shift);
-  return block;
+// The listing's block behind the last, taken whole: the pool hands its items out itself.
+// The listing counts it in the run's memory and lays its area on a cache line, so that a
+// 96-byte record has its ends and its front links on one line, a 64-byte one all of it.
+char* add_block(vmesh_pool_rec* pool) {
+  if (pool->item_size * static_cast<std::size_t>(pool->per_block) > static_cast<std::size_t>(INT32_MAX))
+    VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_get_pool_item", nullptr);
+  if (pool->listing == nullptr)
+    pool->listing = vmesh_create_listing(pool->per_block, static_cast<int32_t>(pool->item_size));
+  else
+    vmesh_get_listing_item(&pool->listing);  // a full last block: one more behind it
+  pool->listing->next_free = nullptr;
+  ++held.blocks;
+  return pool->listing->first_item;
 }
-
-void delete_block(char* block) { delete[] (block - static_cast<unsigned char>(block[-1])); }
 
 // The item at the count, with a new block when the count has filled the last one; the
 // cursor is set there. Apart, so that the cursor's step saves no registers.
 [[gnu::noinline]] void* item_at_count(vmesh_pool_rec* pool) {
   const int at = pool->count % pool->per_block;
   const std::size_t bytes = pool->item_size * static_cast<std::size_t>(pool->per_block);
-  if (at == 0 && pool->count / pool->per_block == static_cast<int>(pool->blocks.size())) {
-    char* block = new_block(bytes);
-    if (block == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_get_pool_item", nullptr);
-    // Cleared by memset: the value-initialised array compiled to a loop byte by byte.
-    if (!pool->filled_by_taker) std::memset(block, 0, bytes);
-    pool->blocks.push_back(block);
-    ++held.blocks;
-    count_memory(block_bytes(pool));
-  }
+  if (at == 0 && pool->count / pool->per_block == static_cast<int>(pool->blocks.size()))
+    pool->blocks.push_back(add_block(pool));
   char* block = pool->blocks[static_cast<std::size_t>(pool->count / pool->per_block)];
   char* item = block + pool->item_size * static_cast<std::size_t>(at);
   pool->next = item + pool->item_size;
@@ -152,18 +129,32 @@ void* vmesh_get_pool_pointer_at(const vmesh_pool_rec* pool, int position) {
 
 void vmesh_destroy_pool(vmesh_pool_rec* pool) {
   if (pool == nullptr) return;
-  vmesh_free_pool_blocks_to(pool, pool->count + pool->per_block);
+  // Every block, those past a count set back too.
+  vmesh_free_pool_blocks_to(pool, static_cast<int>(std::min<std::size_t>(
+                                      pool->blocks.size() * static_cast<std::size_t>(pool->per_block), INT32_MAX)));
   --held.pools;
   delete pool;
 }
 
 void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position) {
   const std::size_t whole = std::min(pool->blocks.size(), static_cast<std::size_t>(std::max(position, 0) / pool->per_block));
-  for (std::size_t k = 0; k < whole; ++k) {
-    if (pool->blocks[k] == nullptr) continue;
-    delete_block(pool->blocks[k]);
+  // Blocks go from the front only: the chain's first block is the first one still held.
+  std::size_t first = 0;
+  while (first < pool->blocks.size() && pool->blocks[first] == nullptr) ++first;
+  if (first >= whole) return;
+  vmesh_listing_rec* head = vmesh_rewind_listing(pool->listing);
+  if (whole == pool->blocks.size()) {
+    pool->listing = vmesh_destroy_listing(head);
+  } else {
+    vmesh_listing_rec* kept = head;
+    for (std::size_t k = first; k < whole; ++k) kept = kept->next_block;
+    // The freed front is cut off the chain: the destruction takes a block and those behind it.
+    kept->prev_block->next_block = nullptr;
+    kept->prev_block = nullptr;
+    vmesh_destroy_listing(head);
+  }
+  for (std::size_t k = first; k < whole; ++k) {
     pool->blocks[k] = nullptr;
-    count_memory(-block_bytes(pool));
     --held.blocks;
   }
 }
@@ -216,10 +207,6 @@ void vmesh_create_mesh_pools(int listing_size) {
   m.tmp_centre_nodes = vmesh_create_pool(n, sizeof(void*));
   m.position_pool = vmesh_create_pool(small, sizeof(vmesh_position_rec));
   m.side_pair_pool = vmesh_create_pool(small, sizeof(vmesh_side_pair_rec));
-  // Edges, faces and tetras are value-initialised when made, links made with both fields:
-  // the most records of a volume mesh need no cleared blocks.
-  for (vmesh_pool_rec* pool : {m.edge_pool, m.face_pool, m.region_face_pool, m.tetra_pool, m.face_link_pool})
-    pool->filled_by_taker = true;
 }
 
 void vmesh_release_element_pools(bool keep_links) {
