@@ -26,7 +26,6 @@
 #include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKJacobianCheck.h"
-#include "ZKMaterial/ZKElastIsotropic/ZKGeneralElastIsotropic.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKElementStateChanges.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -149,8 +148,9 @@ bool answered_by_stiffness(unsigned request) {
 }
 
 // The isotropic elastic material, whose point stiffness is the same at every state; a
-// class derived from it (plasticity, damage) is not.
-const ZKGeneralElastIsotropic* linear_elastic(const ZKMaterial* material) {
+// class derived from it (plasticity, damage) is not. Known by its class record, so that
+// this library needs none of the material library's type information.
+const ZKMaterial* linear_elastic(const ZKMaterial* material) {
   if (material == nullptr) return nullptr;
   // The class record found by its name once, then known by its address.
   static std::atomic<const CRuntimeClass*> known{nullptr};
@@ -160,7 +160,17 @@ const ZKGeneralElastIsotropic* linear_elastic(const ZKMaterial* material) {
     if (c->m_lpszClassName == nullptr || std::strcmp(c->m_lpszClassName, "ZK3DElastIsotropic") != 0) return nullptr;
     known.store(c, std::memory_order_relaxed);
   }
-  return static_cast<const ZKGeneralElastIsotropic*>(material);
+  return material;
+}
+
+// Young's modulus and Poisson's ratio of such a material (the same at every point).
+struct ElasticConstants {
+  double E = 0.0, nu = 0.0;
+};
+
+ElasticConstants elastic_constants(const ZKMaterial& material) {
+  thread_local ZKMaterPoint any_point;
+  return {material.get_young_modulus(any_point), material.get_mu(any_point)};
 }
 
 }  // namespace
@@ -566,8 +576,9 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       record->stiffness.changes == zk_element_state_changes()) {
     const zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
     const ZKMaterial* material = model->get_material_ptr(kept_K.material_id);
-    const ZKGeneralElastIsotropic* elastic = linear_elastic(material);
-    if (elastic != nullptr && elastic->E == kept_K.E && elastic->mu == kept_K.nu) {
+    const ZKMaterial* elastic = linear_elastic(material);
+    const ElasticConstants c = elastic != nullptr ? elastic_constants(*elastic) : ElasticConstants{};
+    if (elastic != nullptr && c.E == kept_K.E && c.nu == kept_K.nu) {
       // The section depths, without the turn of the directors, which nothing here reads.
       calculate_vs_vt(0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
       key.start(&record->key);
@@ -702,21 +713,22 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   if (keeping && one_elastic && points_material != nullptr && !record->key.empty()) {
     zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
     if (req.stiffness) {
-      const ZKGeneralElastIsotropic* elastic = linear_elastic(points_material);
+      const ElasticConstants c = elastic_constants(*linear_elastic(points_material));
       kept_K.K = static_cast<const RM&>(*scratch.K);
       kept_K.volume = volume;
       kept_K.group_material = static_cast<int>(group->material);
       kept_K.material_id = points_material_id;
-      kept_K.E = elastic->E;
-      kept_K.nu = elastic->mu;
+      kept_K.E = c.E;
+      kept_K.nu = c.nu;
       kept_K.kept = true;
       kept_K.accepted_kept = false;
     }
     // The forces of the accepted state, from a computation of trial stresses; a commit
     // accepts new ones.
-    const ZKGeneralElastIsotropic* elastic = linear_elastic(points_material);
-    const bool same_material = kept_K.material_id == points_material_id && elastic != nullptr &&
-                               elastic->E == kept_K.E && elastic->mu == kept_K.nu;
+    const ZKMaterial* elastic = linear_elastic(points_material);
+    const ElasticConstants c = elastic != nullptr ? elastic_constants(*elastic) : ElasticConstants{};
+    const bool same_material = kept_K.material_id == points_material_id && elastic != nullptr && c.E == kept_K.E &&
+                               c.nu == kept_K.nu;
     if (kept_K.kept && same_material && req.forces && !req.commit && state != nullptr) {
       const double* K = kept_K.K.get_data();
       const double* x = u.get_data();
