@@ -24,15 +24,15 @@
 
 namespace {
 
+// The pushover steps in a row that may find no equilibrium before the run ends: past them
+// the structure has no state of equilibrium near the path.
+constexpr int kMostStepsWithoutEquilibrium = 3;
+
 // The step snapshot of one step id, kept in memory under a reserved temporary file name
 // (the name the restore banner shows); the name is removed when the step ends, also by
 // an exception. The bytes sit in a block the caller keeps from step to step, so that a
 // snapshot reuses the room of the one before. It takes the step snapshot's form: the
 // parts a step leaves as they are stay out of it.
-// The pushover steps in a row that may find no equilibrium before the run ends: past them
-// the structure has no state of equilibrium near the path.
-constexpr int kMostStepsWithoutEquilibrium = 3;
-
 class StepArchive {
  public:
   explicit StepArchive(std::vector<unsigned char>& room) : bytes(room) {}
