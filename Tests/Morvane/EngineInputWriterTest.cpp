@@ -14,7 +14,7 @@
 #include <string>
 
 #include "../ZeltoConsole/ConsoleTestSupport.h"
-#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Calculate/MvApplicationEngineServices.h"
 #include "Analysis/MvEngineInputWriter.h"
 #include "App/CZeltoWinDoc.h"
 #include "DocumentTestSupport.h"
@@ -691,13 +691,15 @@ TEST(MvAnalysisRun, RunsTheAnalysesWithoutResults) {
   ASSERT_NE(app, nullptr);
   {
     WallProject p;
+    p.doc.analysis_engine = &mv_application_engine_services();
     p.doc.analysis_types.flags[0] = p.doc.analysis_types.flags[2] = p.doc.analysis_types.flags[3] = 1;
     p.doc.build_analyses_list();
     ASSERT_EQ(p.doc.analyses.GetSize(), 2);
     p.source.node_loads[MV_LOADS_PATTERN_1] = {{5, 1, 0.5}};
     p.doc.find_results(MV_ANALYSIS_XPOS_EXCPOS_UNI)->current_step = 0;
     EXPECT_EQ(p.doc.run_pending_analyses(p.source), 1);
-    EXPECT_TRUE(contains(mv_application_input_document()->get_text(), "\nLOAD SIMPLE NODE 5 DOF 1 VALUE 0.5\n"));
+    EXPECT_TRUE(contains(mv_application_engine_services().engine_document(0)->get_text(),
+                         "\nLOAD SIMPLE NODE 5 DOF 1 VALUE 0.5\n"));
     Mv_Results_Analysis* tri = p.doc.find_results(MV_ANALYSIS_XPOS_EXCPOS_TRI);
     EXPECT_EQ(tri->current_step, -1);
     EXPECT_EQ(p.doc.run_pending_analyses(p.source), 1);
@@ -726,17 +728,19 @@ TEST(MvAnalysisRun, BackupOfTheEngineFiles) {
   mv_test::set_test_app_backup(app, 1, temp_base.c_str());
   {
     WallProject p;
+    p.doc.analysis_engine = &mv_application_engine_services();
     p.doc.analysis_types.flags[4] = p.doc.analysis_types.flags[7] = 1;  // -X positive, uniform: kind 5
     p.doc.build_analyses_list();
     const Mv_Analysis_Information analysis = *mv_list_at<Mv_Analysis_Information>(p.doc.analyses, 0);
     ASSERT_EQ(analysis.kind, 5);
-    mv_application_input_document()->set_text("INPUT TEXT");
+    mv_application_engine_services().engine_document(0)->set_text("INPUT TEXT");
     p.doc.path_name = (folder / "house.mrv").string().c_str();
     p.doc.collect_analysis_results(analysis);
     for (const char* name : {"house_05.inp", "house_05.out", "house_05.msg", "house_05.err", "house_05.csv"})
       EXPECT_TRUE(fs::exists(folder / "house" / name)) << name;
     EXPECT_EQ(read_text_file((folder / "house" / "house_05.inp").string()), "INPUT TEXT");
-    EXPECT_EQ(mv_application_input_document()->GetPathName(), (folder / "house" / "house_05.inp").string());
+    EXPECT_EQ(mv_application_engine_services().engine_document(0)->GetPathName(),
+              (folder / "house" / "house_05.inp").string());
     p.doc.path_name = "";
     fs::remove_all(folder / "house");
     p.doc.collect_analysis_results(analysis);

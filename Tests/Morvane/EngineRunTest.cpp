@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Calculate/MvApplicationEngineServices.h"
 #include "App/CDorsellApp.h"
 #include "App/CZeltoWinDoc.h"
 #include "MFC/ZKModuleStateData.h"
@@ -147,7 +147,7 @@ TEST_F(EngineRun, TheDriversRunRunsTheInputOnce) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(app.model_used, c.model_used);
     const int before = app.pumps;
-    ASSERT_TRUE(mv_run_application_analysis());
+    ASSERT_TRUE(mv_application_engine_services().run_analysis());
     const int pumps = app.pumps - before;
     EXPECT_GT(pumps, 0);
     // Every run of the same input reports as often as the first.

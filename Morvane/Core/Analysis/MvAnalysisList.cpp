@@ -1,6 +1,6 @@
 // The project's analysis list: the static and up to sixteen pushover analyses that the
 // project enables, each with one empty results object, in kind order.
-#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Analysis/MvAnalysisEngineServices.h"
 #include "Analysis/MvEngineInputWriter.h"
 #include "App/CZeltoWinDoc.h"
 #include "Project/MvDorsellDoc.h"
@@ -65,15 +65,16 @@ int CDorsellDoc::next_pending_analysis(int from) const {
 }
 
 int CDorsellDoc::run_pending_analyses(const Mv_EngineInputSource& source) {
-  CZeltoWinDoc* input = mv_application_input_document();
+  Mv_AnalysisEngineServices* engine = analysis_engine;
+  CZeltoWinDoc* input = engine != nullptr ? engine->engine_document(0) : nullptr;
   if (input == nullptr) return 0;
   // The results come from the monitors of the engine that runs the analyses.
-  if (!engine_monitors) engine_monitors = mv_application_monitor;
+  if (!engine_monitors) engine_monitors = [engine](int monitor) { return engine->monitor(monitor); };
   int run = 0;
   for (int i = next_pending_analysis(0); i < analyses.GetSize(); i = next_pending_analysis(i + 1)) {
     auto* analysis = mv_list_at<Mv_Analysis_Information>(analyses, i);
     if (!write_analysis_input(source, *analysis, *input)) continue;
-    if (!mv_run_application_analysis()) break;
+    if (!engine->run_analysis()) break;
     collect_analysis_results(*analysis);
     ++run;
   }

@@ -1,5 +1,5 @@
 // The writer's view of the project: the mesh and loads of the document as plain records.
-#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Analysis/MvAnalysisEngineServices.h"
 #include "Analysis/MvEngineInputWriter.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
@@ -99,7 +99,8 @@ void mv_fill_engine_input_source(CDorsellDoc& doc, Mv_EngineInputSource& source)
   source.minimum_relative_step_length = doc.minimum_relative_step_length;
   source.maximum_relative_step_length = doc.maximum_relative_step_length;
   source.in_progress = doc.is_mesh_generation_running() ? 1 : 0;
-  source.backup_inp_out_files = mv_application_backup(source.csv_file) ? 1 : 0;
+  source.backup_inp_out_files =
+      doc.analysis_engine != nullptr && doc.analysis_engine->backup_inp_out_files(source.csv_file) ? 1 : 0;
 }
 
 void mv_fill_engine_input_source(Mv_Mesh_Generator& generator, Mv_EngineInputSource& source) {

@@ -4,7 +4,7 @@
 // "/backupinpoutfiles", saved beside the project.
 #include <cmath>
 
-#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Analysis/MvAnalysisEngineServices.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMesh.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
@@ -157,6 +157,7 @@ void CDorsellDoc::collect_analysis_results(const Mv_Analysis_Information& analys
   if (analysis.is_static != 0) r->tree_state = r->count_failed_piers() > 0 ? 2 : 1;
   set_analysis_item_state(analysis.kind, r->tree_state);
   refresh_result_pages();
-  mv_keep_analysis_texts(analysis.kind, static_cast<const char*>(path_name),
-                         static_cast<const char*>(get_file_title(path_name)));
+  if (analysis_engine != nullptr)
+    mv_keep_analysis_texts(*analysis_engine, analysis.kind, static_cast<const char*>(path_name),
+                           static_cast<const char*>(get_file_title(path_name)));
 }

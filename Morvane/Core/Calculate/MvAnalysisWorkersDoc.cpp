@@ -3,7 +3,7 @@
 // back exactly what the worker collected.
 #include <cstdint>
 
-#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Calculate/MvApplicationEngineServices.h"
 #include "Calculate/MvApplicationServices.h"
 #include "Project/MvArchiveFields.h"
 #include "Project/MvDorsellDoc.h"
@@ -37,7 +37,8 @@ bool Mv_ApplicationServices::write_worker_results(int kind, const std::string& p
     start_worker_archive();
     ar << static_cast<int32_t>(last_run_failed ? 1 : 0) << static_cast<int32_t>(index >= 0 ? 1 : 0);
     ar << CString(last_run_error.c_str());
-    for (int which = 0; which < 4; ++which) ar << CString(mv_analysis_text(kind, which).c_str());
+    for (int which = 0; which < 4; ++which)
+      ar << CString(mv_analysis_text(mv_application_engine_services(), kind, which).c_str());
     if (index >= 0) {
       // The record stays the project's: the list only lends it to the archive.
       Mv_ObjectList one;
@@ -93,7 +94,8 @@ bool Mv_ApplicationServices::read_worker_results(Mv_Analysis_Information& analys
     engine_failed_kinds.erase(analysis.kind);
     engine_errors.erase(analysis.kind);
   }
-  for (int which = 0; which < 4; ++which) mv_set_analysis_text(analysis.kind, which, texts[which].GetString());
+  for (int which = 0; which < 4; ++which)
+    mv_set_analysis_text(mv_application_engine_services(), analysis.kind, which, texts[which].GetString());
   // The worker's errors join those of the run, as the engine of a run in turn adds them.
   write_error(texts[3].GetString());
   const int index = results_index(document, analysis.kind);

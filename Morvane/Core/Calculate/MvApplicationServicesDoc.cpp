@@ -1,4 +1,4 @@
-#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Calculate/MvApplicationEngineServices.h"
 #include "Analysis/MvEngineInputWriter.h"
 #include "App/CZeltoWinDoc.h"
 #include "Calculate/MvApplicationServices.h"
@@ -19,7 +19,8 @@ class Mv_ProgramMeshGenerator : public Mv_Mesh_Generator {
 Mv_ApplicationServices::Mv_ApplicationServices(CDorsellDoc& document_)
     : document(document_), generator(std::make_unique<Mv_ProgramMeshGenerator>(document_)) {
   // The analyses that these services run leave their results in the application's engine.
-  document.engine_monitors = mv_application_monitor;
+  document.analysis_engine = &mv_application_engine_services();
+  document.engine_monitors = [](int monitor) { return mv_application_engine_services().monitor(monitor); };
   load_generator_settings();
 }
 
@@ -143,9 +144,10 @@ std::string Mv_ApplicationServices::error_of_kind(int kind) const {
 bool Mv_ApplicationServices::show_stored_structure() {
   if (!structure_model_missing()) return false;
   std::string input;
-  if (const Mv_Results_Analysis* current = document.get_current_results()) input = mv_analysis_text(current->kind, 0);
+  Mv_AnalysisEngineServices& engine = mv_application_engine_services();
+  if (const Mv_Results_Analysis* current = document.get_current_results()) input = mv_analysis_text(engine, current->kind, 0);
   for (int i = 0; input.empty() && i < document.analysis_results.GetSize(); ++i)
     if (const auto* r = mv_list_at<Mv_Results_Analysis>(document.analysis_results, i); r != nullptr && r->kind > 0)
-      input = mv_analysis_text(r->kind, 0);
+      input = mv_analysis_text(engine, r->kind, 0);
   return build_structure_model(input);
 }

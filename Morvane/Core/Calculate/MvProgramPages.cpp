@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Calculate/MvApplicationEngineServices.h"
 #include "Analysis/MvAssessmentVerdict.h"
 #include "App/MvUndoManager.h"
 #include "App/RegistryKey.h"
@@ -125,9 +125,11 @@ class Mv_ProgramDocument : public CDorsellDoc {
     product_database.load_mortars(Mv_Product_DataBase::mortars_path(folder, chosen));
   }
   // The engine texts an analysis kept are the application's per-analysis documents.
-  std::string analysis_text(int kind, int which) const override { return mv_analysis_text(kind, which); }
+  std::string analysis_text(int kind, int which) const override {
+    return mv_analysis_text(mv_application_engine_services(), kind, which);
+  }
   void set_analysis_text(int kind, int which, const std::string& text) override {
-    mv_set_analysis_text(kind, which, text);
+    mv_set_analysis_text(mv_application_engine_services(), kind, which, text);
   }
   // A later derivation numbers its nodes and geometries from 1 again.
   void clear_mesh_generator() override {

@@ -23,6 +23,7 @@ class Mv_Mesh_Node;
 class Mv_Mesh_RigidLink;
 class Mv_Results_Analysis;
 struct Mv_EngineInputSource;
+class Mv_AnalysisEngineServices;
 
 // The material dialog seen by the document: shown modally, true when it ends with OK.
 class Mv_MaterialDialog {
@@ -225,6 +226,9 @@ class CDorsellDoc : public Mv_ProjectDocument {
   ZKOutputMonitor* get_engine_monitor(int monitor) override {
     return engine_monitors ? engine_monitors(monitor) : nullptr;
   }
+  // The engine that runs the document's analyses and keeps their texts (not owned); without
+  // it no analysis runs and no text is kept.
+  Mv_AnalysisEngineServices* analysis_engine = nullptr;
 
   // ---- services (batch defaults) ----
   virtual bool is_batch_mode() const { return true; }

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Calculate/MvApplicationEngineServices.h"
 #include "App/LocalizedStrings.h"
 #include "App/MvUndoManager.h"
 #include "App/RegistryKey.h"
@@ -286,7 +286,8 @@ void CMainFrame::create_client() {
   results->OnInitialUpdate();
   results_view_id = view_splitter->add_view(0, 1, results);
   // The engine texts of the run: input, output, messages and errors.
-  auto* texts = new Mv_CalculateText_TabView(&document(), mv_application_document);
+  auto* texts = new Mv_CalculateText_TabView(
+      &document(), [](int which) { return mv_application_engine_services().engine_document(which); });
   texts->setObjectName("mv_calculate_texts");
   texts->OnInitialUpdate();
   texts->structure_model = [this] { return pages_.get_services().show_stored_structure(); };

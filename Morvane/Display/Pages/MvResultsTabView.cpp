@@ -1,6 +1,6 @@
 #include "Pages/MvResultsTabView.h"
 
-#include "Analysis/MvAnalysisEngineAccess.h"
+#include "Calculate/MvApplicationEngineServices.h"
 #include "App/LocalizedStrings.h"
 #include "Charts/MvLoadDisplacementChart.h"
 #include "Project/MvDorsellDoc.h"
@@ -60,7 +60,8 @@ void Mv_Results_TabView::OnInitialUpdate() {
     }
     for (int i = 0; i < 17; ++i)
       for (int j = 0; j < 4; ++j) {
-        texts[4 * i + j] = new CZeltoWinView([i, j] { return mv_analysis_text(i + 1, j); });
+        texts[4 * i + j] =
+            new CZeltoWinView([i, j] { return mv_analysis_text(mv_application_engine_services(), i + 1, j); });
         addTab(texts[4 * i + j], text_of(kTextLabels[j]));
       }
     initialised = 1;
