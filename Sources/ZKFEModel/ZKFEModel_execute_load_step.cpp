@@ -255,22 +255,23 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       // iterations take up its unbalanced forces. Only a run of such steps ends the run.
       const bool out_of_reductions = discarded && !(step_load_reduction_allowance > 0 && R > 0);
       if (!failed) unconverged_in_a_row = 0;
-      if (out_of_reductions && ++unconverged_in_a_row <= kMostStepsWithoutEquilibrium) {
+      if (out_of_reductions) {
         const int step_number_failed = static_cast<int>(step_at(*this, current_step_id)->id);
-        left_out_step_ids.Add(step_number_failed);
+        const bool goes_on = ++unconverged_in_a_row <= kMostStepsWithoutEquilibrium;
+        if (goes_on) {
+          left_out_step_ids.Add(step_number_failed);
+        } else {
+          archive.restore(*this);
+          lc_contributions = contributions_before;
+          unconverged_step_id = step_number_failed;
+        }
         message_and_error_line_break();
-        zk_issue_message("ZKFEModel", 1023, zkint_to_zkstring(step_number_failed, 0),
+        zk_issue_message("ZKFEModel", goes_on ? 1023 : 1022, zkint_to_zkstring(step_number_failed, 0),
                          zkint_to_zkstring(step_load_reduction_allowance > 0 ? step_load_reduction_allowance : 0, 0));
-      } else if (out_of_reductions) {
-        const int step_number_failed = static_cast<int>(step_at(*this, current_step_id)->id);
-        archive.restore(*this);
-        lc_contributions = contributions_before;
-        unconverged_step_id = step_number_failed;
-        message_and_error_line_break();
-        zk_issue_message("ZKFEModel", 1022, zkint_to_zkstring(step_number_failed, 0),
-                         zkint_to_zkstring(step_load_reduction_allowance > 0 ? step_load_reduction_allowance : 0, 0));
-        ended = true;
-        break;
+        if (!goes_on) {
+          ended = true;
+          break;
+        }
       }
 
       const uint32_t method = calc_control.get_termination_method();
