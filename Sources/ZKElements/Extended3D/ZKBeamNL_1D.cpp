@@ -712,8 +712,9 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   }
   if (keeping && one_elastic && points_material != nullptr && !record->key.empty()) {
     zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
+    // The points' material was taken only when it is the linear elastic one.
+    const ElasticConstants c = elastic_constants(*points_material);
     if (req.stiffness) {
-      const ElasticConstants c = elastic_constants(*linear_elastic(points_material));
       kept_K.K = static_cast<const RM&>(*scratch.K);
       kept_K.volume = volume;
       kept_K.group_material = static_cast<int>(group->material);
@@ -725,10 +726,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     }
     // The forces of the accepted state, from a computation of trial stresses; a commit
     // accepts new ones.
-    const ZKMaterial* elastic = linear_elastic(points_material);
-    const ElasticConstants c = elastic != nullptr ? elastic_constants(*elastic) : ElasticConstants{};
-    const bool same_material = kept_K.material_id == points_material_id && elastic != nullptr && c.E == kept_K.E &&
-                               c.nu == kept_K.nu;
+    const bool same_material = kept_K.material_id == points_material_id && c.E == kept_K.E && c.nu == kept_K.nu;
     if (kept_K.kept && same_material && req.forces && !req.commit && state != nullptr) {
       const double* K = kept_K.K.get_data();
       const double* x = u.get_data();
