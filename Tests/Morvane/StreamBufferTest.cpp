@@ -12,7 +12,7 @@
 #include "App/CDorsellApp.h"
 #include "App/CZeltoWinDoc.h"
 #include "App/MessageBoxes.h"
-#include "Engine/ZKStrStreamBuf.h"
+#include "App/ZKStrStreamBuf.h"
 #include "Protocol/MvRtfDocument.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"

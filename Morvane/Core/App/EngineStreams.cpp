@@ -6,7 +6,7 @@
 
 #include "App/CDorsellApp.h"
 #include "App/MessageBoxes.h"
-#include "Engine/ZKStrStreamBuf.h"
+#include "App/ZKStrStreamBuf.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKStream.h"

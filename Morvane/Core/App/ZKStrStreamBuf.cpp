@@ -1,4 +1,4 @@
-#include "Engine/ZKStrStreamBuf.h"
+#include "App/ZKStrStreamBuf.h"
 
 #include <algorithm>
 #include <cstring>

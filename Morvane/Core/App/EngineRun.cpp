@@ -18,7 +18,7 @@
 #include "App/MessageBoxes.h"
 #include "App/RegistryKey.h"
 #include "ClassLib/CException.h"
-#include "Engine/ZKStrStreamBuf.h"
+#include "App/ZKStrStreamBuf.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ZKExecutionTime/ZKExecutionTime.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
