@@ -254,8 +254,8 @@ void store_tetra(vmesh_tetra_rec* r, bool quadratic) {
   if (quadratic) {
     put_mids(r, ids, 4, kTetraPairs, 6, vmesh_get_tetra_edge);
     const int slots[4] = {3, 2, 0, 1};
-    for (int i = 0; i < 4; ++i) ids[10 + i] = id_of(r->face_node[slots[i]]);
-    ids[14] = id_of(r->bubble);
+    for (int i = 0; i < 4; ++i) ids[10 + i] = id_of(vmesh_tetra_face_node(r, slots[i]));
+    ids[14] = id_of(vmesh_tetra_bubble(r));
   }
   int neighbours[4] = {};
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) {
