@@ -566,9 +566,8 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
       }
     }
     vmesh_tetra_rec* t = vmesh_create_tetra(a, b, c, d, region(), nullptr);
-    // The face and bubble nodes take no room until one is given.
-    EXPECT_EQ(t->higher, nullptr);
-    for (const vmesh_elem_link_rec* side : t->side) EXPECT_EQ(side, nullptr);
+    // The face and bubble nodes and the neighbour links take no room until one is given.
+    EXPECT_EQ(t->extra, nullptr);
   }
 }
 

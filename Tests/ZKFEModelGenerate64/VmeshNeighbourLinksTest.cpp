@@ -107,7 +107,7 @@ TEST_F(NeighbourLinks, RegionFaceBetweenTetraAndPyramid) {
   f->elem[0]->type = VMESH_ELEM_PYRAM, f->elem[0]->elem = p;
   f->elem[1]->type = VMESH_ELEM_TETRA, f->elem[1]->elem = t;
   vmesh_neighbour_face_elems(f);
-  EXPECT_EQ(slot(t->side[3]), (std::pair<int, void*>{VMESH_ELEM_PYRAM, p})) << "opposite the fourth node";
+  EXPECT_EQ(slot(vmesh_tetra_side(t, 3)), (std::pair<int, void*>{VMESH_ELEM_PYRAM, p})) << "opposite the fourth node";
   EXPECT_EQ(slot(p->side[1]), (std::pair<int, void*>{VMESH_ELEM_TETRA, t}));
   // A face whose side claims an element without a kind is an inconsistency.
   f->elem[1]->type = VMESH_ELEM_NONE;
@@ -151,11 +151,11 @@ TEST_F(NeighbourLinks, RegionDriversLinkTetrahedraAcrossTheirRegionFaces) {
       else
         vmesh_link_region_neighbours(r);
       if (c.linked == 1) {
-        EXPECT_EQ(slot(t1->side[3]), (std::pair<int, void*>{VMESH_ELEM_TETRA, t2})) << "opposite its apex";
-        EXPECT_EQ(slot(t2->side[3]), (std::pair<int, void*>{VMESH_ELEM_TETRA, t1}));
-        EXPECT_EQ(slot(t1->side[2]), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
+        EXPECT_EQ(slot(vmesh_tetra_side(t1, 3)), (std::pair<int, void*>{VMESH_ELEM_TETRA, t2})) << "opposite its apex";
+        EXPECT_EQ(slot(vmesh_tetra_side(t2, 3)), (std::pair<int, void*>{VMESH_ELEM_TETRA, t1}));
+        EXPECT_EQ(slot(vmesh_tetra_side(t1, 2)), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
       } else {
-        EXPECT_EQ(slot(t1->side[3]).second, nullptr);
+        EXPECT_EQ(slot(vmesh_tetra_side(t1, 3)).second, nullptr);
       }
       r->hole = r->is_virtual = 0;
       vmesh_release_region_listings(r);
@@ -208,7 +208,7 @@ TEST_F(NeighbourLinks, RegionDriverLinksAcrossItsQuadrilateralFaces) {
   // The wedge's quadrilateral opposite its bottom node 2 (w0).
   EXPECT_EQ(slot(w->side[4]), (link{VMESH_ELEM_HEXA, h})) << "wedge side opposite node 2";
   EXPECT_EQ(slot(p->side[1]), (link{VMESH_ELEM_TETRA, t})) << "pyramid triangle over base nodes 0 1";
-  EXPECT_EQ(slot(t->side[3]), (link{VMESH_ELEM_PYRAM, p})) << "tetra side opposite its fourth node";
+  EXPECT_EQ(slot(vmesh_tetra_side(t, 3)), (link{VMESH_ELEM_PYRAM, p})) << "tetra side opposite its fourth node";
   EXPECT_EQ(slot(h->side[0]), (link{VMESH_ELEM_HEXA, below})) << "link across a face without a record";
   for (int k : {2, 4, 5}) EXPECT_EQ(slot(h->side[k]), none) << "hexa side " << k;
   for (int k : {2, 3, 4}) EXPECT_EQ(slot(p->side[k]), none) << "pyramid side " << k;

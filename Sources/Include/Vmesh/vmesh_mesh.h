@@ -131,29 +131,33 @@ struct vmesh_quad_rec {
   vmesh_elem_link_rec* side[4];
 };
 
-// The face and bubble nodes of a tetrahedron: only cubic meshes have them, so they lie
-// apart, made with the first of them.
-struct vmesh_tetra_higher_rec {
+// The face and bubble nodes and the neighbour links of a tetrahedron: only cubic meshes
+// and the neighbours' output have them, so they lie apart, made with the first of them.
+struct vmesh_tetra_extra_rec {
   vmesh_node_rec* face_node[4];
   vmesh_node_rec* bubble;
+  vmesh_elem_link_rec* side[4];  // side k opposite node k
 };
 
 struct vmesh_tetra_rec {
   int32_t id;
   vmesh_region_rec* region;
   vmesh_node_rec* node[4];
-  vmesh_tetra_higher_rec* higher;  // null until a face or bubble node is given
-  vmesh_elem_link_rec* side[4];
+  vmesh_tetra_extra_rec* extra;  // null until a face or bubble node or a neighbour link is given
 };
 
-// The face and bubble nodes of the tetrahedron, made empty on the first call.
-vmesh_tetra_higher_rec* vmesh_get_tetra_higher(vmesh_tetra_rec* t);
-// The face node of slot k and the bubble node; null when the tetrahedron has none.
+// The extra record of the tetrahedron, made empty on the first call.
+vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t);
+// The face node of slot k, the bubble node and the link of side k; null when the
+// tetrahedron has none.
 inline vmesh_node_rec* vmesh_tetra_face_node(const vmesh_tetra_rec* t, int k) {
-  return t->higher != nullptr ? t->higher->face_node[k] : nullptr;
+  return t->extra != nullptr ? t->extra->face_node[k] : nullptr;
 }
 inline vmesh_node_rec* vmesh_tetra_bubble(const vmesh_tetra_rec* t) {
-  return t->higher != nullptr ? t->higher->bubble : nullptr;
+  return t->extra != nullptr ? t->extra->bubble : nullptr;
+}
+inline vmesh_elem_link_rec* vmesh_tetra_side(const vmesh_tetra_rec* t, int k) {
+  return t->extra != nullptr ? t->extra->side[k] : nullptr;
 }
 
 struct vmesh_pyram_rec {
@@ -263,7 +267,7 @@ struct vmesh_mesh_rec {
   vmesh_pool_rec* face_link_pool = nullptr;    // their element links
   vmesh_pool_rec* quad_pool = nullptr;
   vmesh_pool_rec* tetra_pool = nullptr;
-  vmesh_pool_rec* tetra_higher_pool = nullptr;  // their face and bubble nodes
+  vmesh_pool_rec* tetra_extra_pool = nullptr;  // their face and bubble nodes and neighbour links
   vmesh_pool_rec* pyram_pool = nullptr;
   vmesh_pool_rec* wedge_pool = nullptr;
   vmesh_pool_rec* hexa_pool = nullptr;

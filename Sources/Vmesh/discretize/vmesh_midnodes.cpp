@@ -62,7 +62,7 @@ void put_face_node(vmesh_face_rec* f, const vmesh_elem_link_rec* link, int side,
       auto* t = static_cast<vmesh_tetra_rec*>(link->elem);
       for (int k = 0; k < 4; ++k)
         if (!holds(f->node, 3, t->node[k])) {
-          vmesh_get_tetra_higher(t)->face_node[kOpposite[k]] = node;
+          vmesh_get_tetra_extra(t)->face_node[kOpposite[k]] = node;
           return;
         }
       return;
@@ -176,7 +176,7 @@ template <class R>
 vmesh_node_rec** face_slots(R* r) {
   return r->face_node;
 }
-vmesh_node_rec** face_slots(vmesh_tetra_rec* t) { return vmesh_get_tetra_higher(t)->face_node; }
+vmesh_node_rec** face_slots(vmesh_tetra_rec* t) { return vmesh_get_tetra_extra(t)->face_node; }
 
 template <class R, int F>
 int place_faces(R* r, void* region, const int (&faces)[F][4], const int (&sizes)[F]) {

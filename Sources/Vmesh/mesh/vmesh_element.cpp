@@ -396,13 +396,13 @@ vmesh_node_rec* vmesh_create_tmp_quad_midnode(vmesh_quad_rec* quad) {
   return quad->midnode = create_tmp_centre_node(quad->entity, 4, VMESH_ELEM_QUAD, conforming ? edges : nullptr);
 }
 
-vmesh_tetra_higher_rec* vmesh_get_tetra_higher(vmesh_tetra_rec* t) {
-  if (t->higher == nullptr) t->higher = new_record<vmesh_tetra_higher_rec>(vmesh_mesh.tetra_higher_pool);
-  return t->higher;
+vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t) {
+  if (t->extra == nullptr) t->extra = new_record<vmesh_tetra_extra_rec>(vmesh_mesh.tetra_extra_pool);
+  return t->extra;
 }
 
 vmesh_node_rec* vmesh_create_tetra_bubble_node(vmesh_tetra_rec* t) {
-  return vmesh_get_tetra_higher(t)->bubble = create_bubble_node(t->region, t->node, VMESH_ELEM_TETRA, t);
+  return vmesh_get_tetra_extra(t)->bubble = create_bubble_node(t->region, t->node, VMESH_ELEM_TETRA, t);
 }
 
 vmesh_node_rec* vmesh_create_pyram_bubble_node(vmesh_pyram_rec* p) {

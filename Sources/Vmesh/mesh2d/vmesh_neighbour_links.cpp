@@ -74,7 +74,7 @@ vmesh_elem_link_rec** volume_side(const vmesh_elem_link_rec* link, vmesh_node_re
     case VMESH_ELEM_TETRA: {
       auto* t = static_cast<vmesh_tetra_rec*>(link->elem);
       for (int k = 0; k < 4; ++k)
-        if (!on_face(t->node[k])) return &t->side[k];
+        if (!on_face(t->node[k])) return &vmesh_get_tetra_extra(t)->side[k];
       break;
     }
     case VMESH_ELEM_PYRAM: {
@@ -215,12 +215,19 @@ namespace {
 
 int listed(const vmesh_pool_rec* p) { return p != nullptr ? p->count : 0; }
 
+// The side slots of an element; a tetrahedron's are made with its extra record.
+template <class E>
+auto& side_slots(E* e) {
+  return e->side;
+}
+auto& side_slots(vmesh_tetra_rec* t) { return vmesh_get_tetra_extra(t)->side; }
+
 template <class E>
 void unlink_sides(vmesh_pool_rec* listing) {
   for_each_pointer(listing, [](void* p) {
     auto* e = static_cast<E*>(p);
     if (e->id != 0)
-      for (auto*& side : e->side) set_slot(side, VMESH_ELEM_NONE, nullptr);
+      for (auto*& side : side_slots(e)) set_slot(side, VMESH_ELEM_NONE, nullptr);
   });
 }
 
@@ -345,7 +352,7 @@ void vmesh_neighbour_tetra_elems(void* item) {
   for (int s = 0; s < 2; ++s) {
     if (t[s] == nullptr) continue;
     for (int k = 0; k < 4; ++k)
-      if (!holds(f->node, 3, t[s]->node[k])) set_slot(t[s]->side[k], VMESH_ELEM_TETRA, t[1 - s]);
+      if (!holds(f->node, 3, t[s]->node[k])) set_slot(vmesh_get_tetra_extra(t[s])->side[k], VMESH_ELEM_TETRA, t[1 - s]);
   }
 }
 

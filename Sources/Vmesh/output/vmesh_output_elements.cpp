@@ -260,7 +260,7 @@ void store_tetra(vmesh_tetra_rec* r, bool quadratic) {
   int neighbours[4] = {};
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) {
     const int order[4] = {3, 2, 0, 1};
-    for (int i = 0; i < 4; ++i) neighbours[i] = neighbour(r->side[order[i]], VMESH_ELEM_TETRA, VMESH_ELEM_WEDGE);
+    for (int i = 0; i < 4; ++i) neighbours[i] = neighbour(vmesh_tetra_side(r, order[i]), VMESH_ELEM_TETRA, VMESH_ELEM_WEDGE);
   }
   boundary_rec b;
   if ((s & VMESH_OUT_BOUNDARY) != 0) {

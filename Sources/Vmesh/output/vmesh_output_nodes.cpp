@@ -461,8 +461,8 @@ void settle_region_node(vmesh_node_rec* n) {
     }
     case VMESH_ELEM_TETRA: {
       const auto* t = static_cast<vmesh_tetra_rec*>(elem);
-      if (t->higher == nullptr) unexpected();
-      weighted(n->point, t->higher->face_node, 4, 0.25);
+      if (t->extra == nullptr) unexpected();
+      weighted(n->point, t->extra->face_node, 4, 0.25);
       break;
     }
     case VMESH_ELEM_PYRAM: {
