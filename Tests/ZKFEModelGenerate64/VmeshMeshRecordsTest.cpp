@@ -558,7 +558,7 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
       vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, region(), nullptr, faces, vmesh_mesh.face_link_pool);
       EXPECT_EQ(f->midnode, nullptr);
       EXPECT_EQ(f->mark, 0);
-      for (const vmesh_elem_link_rec* side : f->side) EXPECT_EQ(side, nullptr);
+      EXPECT_EQ(f->neighbours, nullptr);
       for (const vmesh_elem_link_rec* link : f->elem) {
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->type, VMESH_ELEM_NONE);

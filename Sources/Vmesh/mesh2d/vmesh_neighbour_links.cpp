@@ -43,7 +43,7 @@ vmesh_elem_link_rec** side_slot(const elem_ref& e, const vmesh_node_rec* a, cons
   if (e.type == VMESH_ELEM_FACE) {
     auto* f = static_cast<vmesh_face_rec*>(e.elem);
     for (int k = 0; k < 3; ++k)
-      if (f->node[k] != a && f->node[k] != b) return &f->side[k];
+      if (f->node[k] != a && f->node[k] != b) return &vmesh_get_face_sides(f)[k];
   } else {
     auto* q = static_cast<vmesh_quad_rec*>(e.elem);
     for (int k = 0; k < 4; ++k) {
@@ -131,8 +131,9 @@ void link_listings(vmesh_pool_rec* faces, vmesh_pool_rec* quads, vmesh_pool_rec*
   // Every side starts unlinked, so sides on the entity's boundary read (0, none).
   for_each_pointer(faces, [](void* p) {
     auto* f = static_cast<vmesh_face_rec*>(p);
-    if (f->id != 0)
-      for (auto*& s : f->side) set_slot(s, VMESH_ELEM_NONE, nullptr);
+    if (f->id == 0) return;
+    vmesh_elem_link_rec** sides = vmesh_get_face_sides(f);
+    for (int k = 0; k < 3; ++k) set_slot(sides[k], VMESH_ELEM_NONE, nullptr);
   });
   for_each_pointer(quads, [](void* p) {
     auto* q = static_cast<vmesh_quad_rec*>(p);

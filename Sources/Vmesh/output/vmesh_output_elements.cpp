@@ -143,7 +143,7 @@ void store_face(vmesh_face_rec* r, bool quadratic) {
   int neighbours[3] = {};
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) {
     const int order[3] = {2, 0, 1};
-    for (int i = 0; i < 3; ++i) neighbours[i] = neighbour(r->side[order[i]], VMESH_ELEM_FACE, VMESH_ELEM_QUAD);
+    for (int i = 0; i < 3; ++i) neighbours[i] = neighbour(vmesh_face_side(r, order[i]), VMESH_ELEM_FACE, VMESH_ELEM_QUAD);
   }
   boundary_rec b;
   if ((s & VMESH_OUT_BOUNDARY) != 0)
