@@ -213,19 +213,28 @@ std::string square_patch(int base, const std::string& z, const std::string& curv
   return t;
 }
 
+// The side links of an element; a triangle's lie in their own record, when it has one.
+template <class R>
+std::vector<const vmesh_elem_link_rec*> side_links(const R* x) {
+  return {std::begin(x->side), std::end(x->side)};
+}
+std::vector<const vmesh_elem_link_rec*> side_links(const vmesh_face_rec* f) {
+  return {vmesh_face_side(f, 0), vmesh_face_side(f, 1), vmesh_face_side(f, 2)};
+}
+
 // The side links of the elements of one listing: every link names an element of the
 // listing that names this one back; their number is returned.
 template <class R>
 int reciprocal_links(const std::vector<R*>& elems, int type) {
   int links = 0;
   for (const R* x : elems)
-    for (const vmesh_elem_link_rec* s : x->side) {
+    for (const vmesh_elem_link_rec* s : side_links(x)) {
       if (s == nullptr || s->elem == nullptr) continue;
       EXPECT_EQ(s->type, type);
       const auto* other = static_cast<const R*>(s->elem);
       EXPECT_NE(std::find(elems.begin(), elems.end(), other), elems.end());
       int back = 0;
-      for (const vmesh_elem_link_rec* t : other->side) back += t != nullptr && t->elem == x ? 1 : 0;
+      for (const vmesh_elem_link_rec* t : side_links(other)) back += t != nullptr && t->elem == x ? 1 : 0;
       EXPECT_EQ(back, 1);
       ++links;
     }

@@ -141,15 +141,15 @@ TEST_F(MeshHelpers, TetraNeighboursAcrossAFace) {
   f->elem[0]->type = VMESH_ELEM_TETRA, f->elem[0]->elem = t1;
   f->elem[1]->type = VMESH_ELEM_TETRA, f->elem[1]->elem = t2;
   vmesh_neighbour_tetra_elems(f);
-  ASSERT_NE(t1->side[0], nullptr);
-  EXPECT_EQ(t1->side[0]->elem, t2);
-  EXPECT_EQ(t1->side[0]->type, VMESH_ELEM_TETRA);
-  EXPECT_EQ(t2->side[3]->elem, t1);
+  ASSERT_NE(vmesh_tetra_side(t1, 0), nullptr);
+  EXPECT_EQ(vmesh_tetra_side(t1, 0)->elem, t2);
+  EXPECT_EQ(vmesh_tetra_side(t1, 0)->type, VMESH_ELEM_TETRA);
+  EXPECT_EQ(vmesh_tetra_side(t2, 3)->elem, t1);
   // With the other side empty the slot reads (0, none).
   f->elem[1]->type = VMESH_ELEM_NONE, f->elem[1]->elem = nullptr;
   vmesh_neighbour_tetra_elems(f);
-  EXPECT_EQ(t1->side[0]->type, VMESH_ELEM_NONE);
-  EXPECT_EQ(t1->side[0]->elem, nullptr);
+  EXPECT_EQ(vmesh_tetra_side(t1, 0)->type, VMESH_ELEM_NONE);
+  EXPECT_EQ(vmesh_tetra_side(t1, 0)->elem, nullptr);
 }
 
 TEST_F(MeshHelpers, QuadReconnectionMovesDiagonalLinksOnlyWithRenumbering) {

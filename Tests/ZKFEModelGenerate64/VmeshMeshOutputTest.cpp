@@ -26,6 +26,7 @@
 #include "VmeshTestCurves.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKMaterial/ZKMaterial.h"
 
@@ -534,6 +535,83 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
       EXPECT_EQ(got, want) << "tetra " << id;
     }
     if (c.degree == 2) EXPECT_EQ(model->nodes.GetSize(), 5 + 9);
+    model->element_groups(c.degree == 1 ? 6 : 8).elements.SetSize(0, -1);
+  }
+}
+
+// What of the mesh records is still there when the hand-over reports its progress during
+// the nodes, as a progress receiver of the model sees it.
+class PoolsAtFirstReport : public ZKFEMProgressReport {
+ public:
+  struct seen {
+    bool reported = false, edges = false, faces = false, links = false;
+  };
+  explicit PoolsAtFirstReport(seen& s) : s_(s) {}
+  void report_task(unsigned, CString&, int, int, unsigned) override {}
+  void report_location(unsigned level, AB_UM<int, int>&) override {
+    if (level != 1003 || s_.reported) return;
+    const vmesh_mesh_rec& m = vmesh_mesh;
+    s_ = {true, m.edge_pool != nullptr, m.face_pool != nullptr || m.region_face_pool != nullptr,
+          m.face_link_pool != nullptr};
+  }
+  void report_message(int, const char*, int, const char*, const char* const*, int) override {}
+
+ private:
+  seen& s_;
+};
+
+// The nodes of a linear mesh of volume elements read none of the edges, faces or element
+// links: those go before the nodes reach the model (the links stay for the neighbours),
+// unless a node's output reads them (its secondary classification walks its edges) or the
+// mesh is quadratic (mid-nodes are placed from the edges). The elements are the same.
+TEST_F(VmeshMeshOutputTest, ALinearVolumeMeshFreesEdgesFacesAndLinksBeforeItsNodes) {
+  struct Case {
+    const char* name;
+    int degree, spec;
+    bool edges, links;  // still there while the nodes are handed over
+  };
+  const Case cases[] = {{"linear", 1, 0, false, false},
+                        {"linear with neighbours", 1, VMESH_OUT_NEIGHBOURS, false, true},
+                        {"linear with the secondary classification", 1, VMESH_OUT_SECONDARY, true, true},
+                        {"quadratic", 2, 0, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    options(c.degree, 0, c.spec);
+    int32_t region_record[4] = {9, 0, 0, 0};
+    auto* region = reinterpret_cast<vmesh_region_rec*>(region_record);
+    vmesh_get_mesh_entity(region)->elem_group[0] = c.degree == 1 ? 6 : 8;
+    const double p[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    vmesh_node_rec* n[5];
+    for (int k = 0; k < 5; ++k) n[k] = vmesh_create_node(p[k], nullptr, VMESH_REGION, region, nullptr);
+    std::vector<vmesh_edge_rec*> edges;
+    for (int a = 0; a < 5; ++a)
+      for (int b = a + 1; b < 5; ++b)
+        if (a != 0 || b != 4) edges.push_back(vmesh_create_edge(n[a], n[b], VMESH_REGION, region, nullptr));
+    if (c.degree == 2)
+      for (vmesh_edge_rec* e : edges) vmesh_create_edge_midnode(e);
+    vmesh_create_face(n[1], n[2], n[3], VMESH_REGION, region, nullptr, vmesh_mesh.region_face_pool,
+                      vmesh_mesh.face_link_pool);
+    vmesh_create_tetra(n[0], n[1], n[2], n[3], region, nullptr);
+    vmesh_create_tetra(n[4], n[2], n[1], n[3], region, nullptr);
+    PoolsAtFirstReport::seen seen;
+    model->set_progress_report(new PoolsAtFirstReport(seen));
+    output();
+    model->clear_progress_report();
+    ASSERT_TRUE(seen.reported);
+    EXPECT_EQ(seen.edges, c.edges);
+    EXPECT_EQ(seen.faces, c.edges);
+    EXPECT_EQ(seen.links, c.links);
+    const auto tetras = elements(c.degree == 1 ? 6 : 8);
+    ASSERT_EQ(tetras.size(), 2u);
+    const int corners[2][4] = {{0, 1, 2, 3}, {4, 2, 1, 3}};
+    int t = 0;
+    for (const auto& [id, got] : tetras) {
+      const int* q = corners[t++];
+      ASSERT_GE(got.size(), 4u);
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], n[q[k]]->id) << "tetra " << id << " corner " << k;
+    }
     model->element_groups(c.degree == 1 ? 6 : 8).elements.SetSize(0, -1);
   }
 }

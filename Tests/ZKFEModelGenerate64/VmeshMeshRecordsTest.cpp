@@ -50,9 +50,10 @@ TEST_F(VmeshMeshRecords, DerivedNodesTakeIdsFromTheNodeCounterAndTemporaryCentre
   EXPECT_EQ(vmesh_get_mesh_entity(region())->tetras_made, 1);
   // Derived nodes are kept in their lists, and their origin names the element.
   EXPECT_EQ(vmesh_get_pool_pointer_at(vmesh_mesh.midnodes, 1), ab->midnode);
-  EXPECT_EQ(vmesh_get_pool_pointer_at(vmesh_mesh.bubble_nodes, 1), t->bubble);
-  EXPECT_EQ(t->bubble->origin->type, VMESH_ELEM_TETRA);
-  EXPECT_EQ(t->bubble->origin->elem, t);
+  ASSERT_NE(vmesh_tetra_bubble(t), nullptr);
+  EXPECT_EQ(vmesh_get_pool_pointer_at(vmesh_mesh.bubble_nodes, 1), vmesh_tetra_bubble(t));
+  EXPECT_EQ(vmesh_tetra_bubble(t)->origin->type, VMESH_ELEM_TETRA);
+  EXPECT_EQ(vmesh_tetra_bubble(t)->origin->elem, t);
   EXPECT_EQ(f->midnode->origin->type, VMESH_ELEM_FACE);
   EXPECT_EQ(tmp->origin->elem, nullptr);
   EXPECT_EQ(ab->midnode->origin, nullptr);
@@ -557,7 +558,7 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
       vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, region(), nullptr, faces, vmesh_mesh.face_link_pool);
       EXPECT_EQ(f->midnode, nullptr);
       EXPECT_EQ(f->mark, 0);
-      for (const vmesh_elem_link_rec* side : f->side) EXPECT_EQ(side, nullptr);
+      EXPECT_EQ(f->neighbours, nullptr);
       for (const vmesh_elem_link_rec* link : f->elem) {
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->type, VMESH_ELEM_NONE);
@@ -565,9 +566,8 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
       }
     }
     vmesh_tetra_rec* t = vmesh_create_tetra(a, b, c, d, region(), nullptr);
-    for (const vmesh_node_rec* n : t->face_node) EXPECT_EQ(n, nullptr);
-    EXPECT_EQ(t->bubble, nullptr);
-    for (const vmesh_elem_link_rec* side : t->side) EXPECT_EQ(side, nullptr);
+    // The face and bubble nodes and the neighbour links take no room until one is given.
+    EXPECT_EQ(t->extra, nullptr);
   }
 }
 

@@ -83,9 +83,9 @@ TEST_F(VmeshMidNodesTest, AFaceNodeGoesToTheSlotsOfBothElements) {
   ASSERT_NE(f->midnode, nullptr);
   expect_mean(f->midnode, {b[0], apex, b[1]});
   EXPECT_EQ(p->face_node[1], f->midnode);
-  EXPECT_EQ(t->face_node[0], f->midnode);
+  EXPECT_EQ(vmesh_tetra_face_node(t, 0), f->midnode);
   for (int k : {0, 2, 3, 4}) EXPECT_EQ(p->face_node[k], nullptr);
-  for (int k : {1, 2, 3}) EXPECT_EQ(t->face_node[k], nullptr);
+  for (int k : {1, 2, 3}) EXPECT_EQ(vmesh_tetra_face_node(t, k), nullptr);
 
   vmesh_node_rec* const h[8] = {b[0], b[1], b[2], b[3], node(0, 0, -1), node(1, 0, -1), node(1, 1, -1),
                                 node(0, 1, -1)};
@@ -107,9 +107,9 @@ TEST_F(VmeshMidNodesTest, FaceCentreNodesArePlacedOncePerSharedFace) {
   link(shared, 0, VMESH_ELEM_TETRA, t1);
   link(shared, 1, VMESH_ELEM_TETRA, t2);
   vmesh_generate_region_face_midnode(shared);
-  vmesh_node_rec* centre = t1->face_node[0];
+  vmesh_node_rec* centre = vmesh_tetra_face_node(t1, 0);
   ASSERT_NE(centre, nullptr);
-  EXPECT_EQ(t2->face_node[0], centre);
+  EXPECT_EQ(vmesh_tetra_face_node(t2, 0), centre);
   EXPECT_EQ(centre->id, 0);
   const int before = vmesh_mesh.nodes.last_id;
   const int region_nodes = vmesh_get_mesh_entity(region())->all_nodes;
@@ -118,10 +118,10 @@ TEST_F(VmeshMidNodesTest, FaceCentreNodesArePlacedOncePerSharedFace) {
   EXPECT_EQ(centre->id, before + 1);
   expect_mean(centre, {a, b, c});
   // Slots by the node each face is opposite to: {2, 3, 1, 0}[k].
-  expect_mean(t1->face_node[2], {b, c, d});
-  expect_mean(t1->face_node[3], {a, c, d});
-  expect_mean(t1->face_node[1], {a, b, d});
-  expect_mean(t2->face_node[2], {a, c, e});
+  expect_mean(vmesh_tetra_face_node(t1, 2), {b, c, d});
+  expect_mean(vmesh_tetra_face_node(t1, 3), {a, c, d});
+  expect_mean(vmesh_tetra_face_node(t1, 1), {a, b, d});
+  expect_mean(vmesh_tetra_face_node(t2, 2), {a, c, e});
   EXPECT_EQ(vmesh_mesh.nodes.last_id, before + 7);
   EXPECT_EQ(vmesh_get_mesh_entity(region())->all_nodes, region_nodes + 7);
   EXPECT_EQ(vmesh_generate_tetra_face_nodes(t1), 0);

@@ -35,15 +35,15 @@ TEST_F(NeighbourLinks, MixedMeshLinksEverySharedSide) {
   vmesh_face_rec* upper = face(n[1][2], n[0][1], n[1][1]);  // side 0 (nodes 1-2) lies on the left quad
   vmesh_face_rec* top = face(n[1][1], n[2][1], n[1][2]);
   vmesh_link_surface_neighbours(s);
-  EXPECT_EQ(slot(upper->side[0]), (std::pair<int, void*>{VMESH_ELEM_QUAD, left})) << "triangle side 0 on edge 1-2";
-  EXPECT_EQ(slot(upper->side[1]), (std::pair<int, void*>{VMESH_ELEM_FACE, top}));
-  EXPECT_EQ(slot(upper->side[2]), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
+  EXPECT_EQ(slot(vmesh_face_side(upper, 0)), (std::pair<int, void*>{VMESH_ELEM_QUAD, left})) << "triangle side 0 on edge 1-2";
+  EXPECT_EQ(slot(vmesh_face_side(upper, 1)), (std::pair<int, void*>{VMESH_ELEM_FACE, top}));
+  EXPECT_EQ(slot(vmesh_face_side(upper, 2)), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
   EXPECT_EQ(slot(left->side[1]), (std::pair<int, void*>{VMESH_ELEM_QUAD, right}));
   EXPECT_EQ(slot(left->side[2]), (std::pair<int, void*>{VMESH_ELEM_FACE, upper}));
   EXPECT_EQ(slot(right->side[0]), (std::pair<int, void*>{VMESH_ELEM_QUAD, left})) << "quad side 0 on edge 0-1";
   EXPECT_EQ(slot(right->side[3]), (std::pair<int, void*>{VMESH_ELEM_FACE, top})) << "quad side 3 on edge 3-0";
-  EXPECT_EQ(slot(top->side[1]), (std::pair<int, void*>{VMESH_ELEM_FACE, upper}));
-  EXPECT_EQ(slot(top->side[2]), (std::pair<int, void*>{VMESH_ELEM_QUAD, right}));
+  EXPECT_EQ(slot(vmesh_face_side(top, 1)), (std::pair<int, void*>{VMESH_ELEM_FACE, upper}));
+  EXPECT_EQ(slot(vmesh_face_side(top, 2)), (std::pair<int, void*>{VMESH_ELEM_QUAD, right}));
   EXPECT_EQ(slot(left->side[0]), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
   // Every link is mutual: the neighbour's slot on the same edge points back.
   for (vmesh_quad_rec* q : {left, right})
@@ -56,9 +56,9 @@ TEST_F(NeighbourLinks, MixedMeshLinksEverySharedSide) {
       }
   // A virtual surface is skipped.
   s->is_virtual = 1;
-  top->side[1]->elem = nullptr;
+  vmesh_face_side(top, 1)->elem = nullptr;
   vmesh_link_surface_neighbours(s);
-  EXPECT_EQ(top->side[1]->elem, nullptr);
+  EXPECT_EQ(vmesh_face_side(top, 1)->elem, nullptr);
 }
 
 // A shell's two triangles across their shared edge; shells that output no elements,
@@ -83,11 +83,11 @@ TEST_F(NeighbourLinks, ShellTrianglesLinkAcrossTheirSharedEdge) {
     h.id = c.id, h.hole = c.hole, h.output_elems = c.output;
     vmesh_link_shell_neighbours(&h);
     if (c.linked == 1) {
-      EXPECT_EQ(slot(lower->side[0]), (std::pair<int, void*>{VMESH_ELEM_FACE, upper})) << "side opposite node 0";
-      EXPECT_EQ(slot(upper->side[1]), (std::pair<int, void*>{VMESH_ELEM_FACE, lower})) << "side opposite node 1";
-      EXPECT_EQ(slot(lower->side[1]), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
+      EXPECT_EQ(slot(vmesh_face_side(lower, 0)), (std::pair<int, void*>{VMESH_ELEM_FACE, upper})) << "side opposite node 0";
+      EXPECT_EQ(slot(vmesh_face_side(upper, 1)), (std::pair<int, void*>{VMESH_ELEM_FACE, lower})) << "side opposite node 1";
+      EXPECT_EQ(slot(vmesh_face_side(lower, 1)), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
     } else {
-      EXPECT_EQ(slot(lower->side[0]).second, nullptr);
+      EXPECT_EQ(slot(vmesh_face_side(lower, 0)).second, nullptr);
     }
     vmesh_current = vmesh_current_entity_rec{};
     vmesh_destroy_shell(&h);
@@ -107,7 +107,7 @@ TEST_F(NeighbourLinks, RegionFaceBetweenTetraAndPyramid) {
   f->elem[0]->type = VMESH_ELEM_PYRAM, f->elem[0]->elem = p;
   f->elem[1]->type = VMESH_ELEM_TETRA, f->elem[1]->elem = t;
   vmesh_neighbour_face_elems(f);
-  EXPECT_EQ(slot(t->side[3]), (std::pair<int, void*>{VMESH_ELEM_PYRAM, p})) << "opposite the fourth node";
+  EXPECT_EQ(slot(vmesh_tetra_side(t, 3)), (std::pair<int, void*>{VMESH_ELEM_PYRAM, p})) << "opposite the fourth node";
   EXPECT_EQ(slot(p->side[1]), (std::pair<int, void*>{VMESH_ELEM_TETRA, t}));
   // A face whose side claims an element without a kind is an inconsistency.
   f->elem[1]->type = VMESH_ELEM_NONE;
@@ -151,11 +151,11 @@ TEST_F(NeighbourLinks, RegionDriversLinkTetrahedraAcrossTheirRegionFaces) {
       else
         vmesh_link_region_neighbours(r);
       if (c.linked == 1) {
-        EXPECT_EQ(slot(t1->side[3]), (std::pair<int, void*>{VMESH_ELEM_TETRA, t2})) << "opposite its apex";
-        EXPECT_EQ(slot(t2->side[3]), (std::pair<int, void*>{VMESH_ELEM_TETRA, t1}));
-        EXPECT_EQ(slot(t1->side[2]), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
+        EXPECT_EQ(slot(vmesh_tetra_side(t1, 3)), (std::pair<int, void*>{VMESH_ELEM_TETRA, t2})) << "opposite its apex";
+        EXPECT_EQ(slot(vmesh_tetra_side(t2, 3)), (std::pair<int, void*>{VMESH_ELEM_TETRA, t1}));
+        EXPECT_EQ(slot(vmesh_tetra_side(t1, 2)), (std::pair<int, void*>{VMESH_ELEM_NONE, nullptr})) << "boundary side";
       } else {
-        EXPECT_EQ(slot(t1->side[3]).second, nullptr);
+        EXPECT_EQ(slot(vmesh_tetra_side(t1, 3)).second, nullptr);
       }
       r->hole = r->is_virtual = 0;
       vmesh_release_region_listings(r);
@@ -208,7 +208,7 @@ TEST_F(NeighbourLinks, RegionDriverLinksAcrossItsQuadrilateralFaces) {
   // The wedge's quadrilateral opposite its bottom node 2 (w0).
   EXPECT_EQ(slot(w->side[4]), (link{VMESH_ELEM_HEXA, h})) << "wedge side opposite node 2";
   EXPECT_EQ(slot(p->side[1]), (link{VMESH_ELEM_TETRA, t})) << "pyramid triangle over base nodes 0 1";
-  EXPECT_EQ(slot(t->side[3]), (link{VMESH_ELEM_PYRAM, p})) << "tetra side opposite its fourth node";
+  EXPECT_EQ(slot(vmesh_tetra_side(t, 3)), (link{VMESH_ELEM_PYRAM, p})) << "tetra side opposite its fourth node";
   EXPECT_EQ(slot(h->side[0]), (link{VMESH_ELEM_HEXA, below})) << "link across a face without a record";
   for (int k : {2, 4, 5}) EXPECT_EQ(slot(h->side[k]), none) << "hexa side " << k;
   for (int k : {2, 3, 4}) EXPECT_EQ(slot(p->side[k]), none) << "pyramid side " << k;

@@ -124,8 +124,18 @@ struct side_links {
 };
 
 template <class R>
+vmesh_elem_link_rec* const* sides_of(R* e) {
+  return e->side;
+}
+// A tetrahedron's links lie in its extra record; one without has none.
+vmesh_elem_link_rec* const* sides_of(vmesh_tetra_rec* t) {
+  static vmesh_elem_link_rec* const none[4] = {};
+  return t->extra != nullptr ? t->extra->side : none;
+}
+
+template <class R>
 void collect_links(vmesh_pool_rec* listing, int kind, int sides, std::vector<side_links>& out) {
-  for (R* e : live<R>(listing)) out.push_back({kind, e, e->side, sides});
+  for (R* e : live<R>(listing)) out.push_back({kind, e, sides_of(e), sides});
 }
 
 const vmesh_elem_link_rec* link_to(const side_links& e, const void* other) {

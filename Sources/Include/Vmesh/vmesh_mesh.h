@@ -107,6 +107,12 @@ struct vmesh_edge_rec {
   vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
 };
 
+// The links of a triangle's sides to the elements beside it, side k opposite node k: only
+// the neighbours' output and the surface fronts link them, so they lie apart.
+struct vmesh_face_neighbours_rec {
+  vmesh_elem_link_rec* side[3];
+};
+
 // The front tests read a face's type, entity and elements together: they lie on one cache
 // line, the nodes after them. Quads keep the same order.
 struct vmesh_face_rec {
@@ -117,7 +123,7 @@ struct vmesh_face_rec {
   vmesh_node_rec* node[3];       // order gives the right-hand normal
   vmesh_node_rec* midnode;
   int16_t mark;
-  vmesh_elem_link_rec* side[3];
+  vmesh_face_neighbours_rec* neighbours;  // null until a side is linked
 };
 
 struct vmesh_quad_rec {
@@ -131,14 +137,41 @@ struct vmesh_quad_rec {
   vmesh_elem_link_rec* side[4];
 };
 
+// The face and bubble nodes and the neighbour links of a tetrahedron: only cubic meshes
+// and the neighbours' output have them, so they lie apart, made with the first of them.
+struct vmesh_tetra_extra_rec {
+  vmesh_node_rec* face_node[4];
+  vmesh_node_rec* bubble;
+  vmesh_elem_link_rec* side[4];  // side k opposite node k
+};
+
 struct vmesh_tetra_rec {
   int32_t id;
   vmesh_region_rec* region;
   vmesh_node_rec* node[4];
-  vmesh_node_rec* face_node[4];
-  vmesh_node_rec* bubble;
-  vmesh_elem_link_rec* side[4];
+  vmesh_tetra_extra_rec* extra;  // null until a face or bubble node or a neighbour link is given
 };
+
+// The side links of the face, made empty on the first call; the link of side k, null
+// while the face has none.
+vmesh_elem_link_rec** vmesh_get_face_sides(vmesh_face_rec* f);
+inline vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k) {
+  return f->neighbours != nullptr ? f->neighbours->side[k] : nullptr;
+}
+
+// The extra record of the tetrahedron, made empty on the first call.
+vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t);
+// The face node of slot k, the bubble node and the link of side k; null when the
+// tetrahedron has none.
+inline vmesh_node_rec* vmesh_tetra_face_node(const vmesh_tetra_rec* t, int k) {
+  return t->extra != nullptr ? t->extra->face_node[k] : nullptr;
+}
+inline vmesh_node_rec* vmesh_tetra_bubble(const vmesh_tetra_rec* t) {
+  return t->extra != nullptr ? t->extra->bubble : nullptr;
+}
+inline vmesh_elem_link_rec* vmesh_tetra_side(const vmesh_tetra_rec* t, int k) {
+  return t->extra != nullptr ? t->extra->side[k] : nullptr;
+}
 
 struct vmesh_pyram_rec {
   int32_t id;
@@ -247,6 +280,8 @@ struct vmesh_mesh_rec {
   vmesh_pool_rec* face_link_pool = nullptr;    // their element links
   vmesh_pool_rec* quad_pool = nullptr;
   vmesh_pool_rec* tetra_pool = nullptr;
+  vmesh_pool_rec* face_neighbours_pool = nullptr;  // side links of faces
+  vmesh_pool_rec* tetra_extra_pool = nullptr;  // their face and bubble nodes and neighbour links
   vmesh_pool_rec* pyram_pool = nullptr;
   vmesh_pool_rec* wedge_pool = nullptr;
   vmesh_pool_rec* hexa_pool = nullptr;

@@ -52,11 +52,18 @@ vmesh_elem_link_rec* new_slot() {
   return s;
 }
 
+template <class R>
+vmesh_elem_link_rec** side_slots(R* r) {
+  return r->side;
+}
+vmesh_elem_link_rec** side_slots(vmesh_tetra_rec* t) { return vmesh_get_tetra_extra(t)->side; }
+
 template <class R, int N>
 void init_slots(R* r) {
   if (r == nullptr || r->id == 0) return;
+  vmesh_elem_link_rec** side = side_slots(r);
   for (int k = 0; k < N; ++k)
-    if (r->side[k] == nullptr) r->side[k] = new_slot();
+    if (side[k] == nullptr) side[k] = new_slot();
 }
 
 void set_slot(vmesh_elem_link_rec* slot, int kind, void* elem) { slot->type = kind, slot->elem = elem; }

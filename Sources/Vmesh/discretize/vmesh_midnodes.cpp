@@ -62,7 +62,7 @@ void put_face_node(vmesh_face_rec* f, const vmesh_elem_link_rec* link, int side,
       auto* t = static_cast<vmesh_tetra_rec*>(link->elem);
       for (int k = 0; k < 4; ++k)
         if (!holds(f->node, 3, t->node[k])) {
-          t->face_node[kOpposite[k]] = node;
+          vmesh_get_tetra_extra(t)->face_node[kOpposite[k]] = node;
           return;
         }
       return;
@@ -172,12 +172,19 @@ int place_face_node(vmesh_node_rec*& slot, vmesh_node_rec* const* corners, const
   return 1;
 }
 
+template <class R>
+vmesh_node_rec** face_slots(R* r) {
+  return r->face_node;
+}
+vmesh_node_rec** face_slots(vmesh_tetra_rec* t) { return vmesh_get_tetra_extra(t)->face_node; }
+
 template <class R, int F>
 int place_faces(R* r, void* region, const int (&faces)[F][4], const int (&sizes)[F]) {
   if (r->id == 0) return 0;
   int placed = 0, created = 0;
+  vmesh_node_rec** slots = face_slots(r);
   for (int f = 0; f < F; ++f)
-    placed += place_face_node(r->face_node[f], r->node, faces[f], sizes[f], region, &created);
+    placed += place_face_node(slots[f], r->node, faces[f], sizes[f], region, &created);
   vmesh_get_mesh_entity(region)->all_nodes += placed - created;
   vmesh_discretization.counts[0] += placed;
   return placed;

@@ -396,8 +396,18 @@ vmesh_node_rec* vmesh_create_tmp_quad_midnode(vmesh_quad_rec* quad) {
   return quad->midnode = create_tmp_centre_node(quad->entity, 4, VMESH_ELEM_QUAD, conforming ? edges : nullptr);
 }
 
+vmesh_elem_link_rec** vmesh_get_face_sides(vmesh_face_rec* f) {
+  if (f->neighbours == nullptr) f->neighbours = new_record<vmesh_face_neighbours_rec>(vmesh_mesh.face_neighbours_pool);
+  return f->neighbours->side;
+}
+
+vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t) {
+  if (t->extra == nullptr) t->extra = new_record<vmesh_tetra_extra_rec>(vmesh_mesh.tetra_extra_pool);
+  return t->extra;
+}
+
 vmesh_node_rec* vmesh_create_tetra_bubble_node(vmesh_tetra_rec* t) {
-  return t->bubble = create_bubble_node(t->region, t->node, VMESH_ELEM_TETRA, t);
+  return vmesh_get_tetra_extra(t)->bubble = create_bubble_node(t->region, t->node, VMESH_ELEM_TETRA, t);
 }
 
 vmesh_node_rec* vmesh_create_pyram_bubble_node(vmesh_pyram_rec* p) {

@@ -193,6 +193,8 @@ void vmesh_create_mesh_pools(int listing_size) {
   m.face_link_pool = vmesh_create_pool(n, sizeof(vmesh_elem_link_rec));
   m.quad_pool = vmesh_create_pool(n, sizeof(vmesh_quad_rec));
   m.tetra_pool = vmesh_create_pool(n, sizeof(vmesh_tetra_rec));
+  m.tetra_extra_pool = vmesh_create_pool(small, sizeof(vmesh_tetra_extra_rec));
+  m.face_neighbours_pool = vmesh_create_pool(small, sizeof(vmesh_face_neighbours_rec));
   m.pyram_pool = vmesh_create_pool(n, sizeof(vmesh_pyram_rec));
   m.wedge_pool = vmesh_create_pool(n, sizeof(vmesh_wedge_rec));
   m.hexa_pool = vmesh_create_pool(n, sizeof(vmesh_hexa_rec));
@@ -212,7 +214,8 @@ void vmesh_create_mesh_pools(int listing_size) {
 void vmesh_release_element_pools(bool keep_links) {
   vmesh_mesh_rec& m = vmesh_mesh;
   destroy_record_lists();  // the node and edge lists name the edges, faces and quads
-  for (vmesh_pool_rec** pool : {&m.edge_pool, &m.side_pair_pool, &m.face_pool, &m.region_face_pool, &m.quad_pool,
+  for (vmesh_pool_rec** pool : {&m.edge_pool, &m.side_pair_pool, &m.face_pool, &m.region_face_pool,
+                                &m.face_neighbours_pool, &m.quad_pool,
                                 &m.midnodes, &m.centre_nodes, &m.bubble_nodes, &m.tmp_centre_nodes})
     release(*pool);
   if (!keep_links) release(m.face_link_pool), release(m.quad_link_pool);
@@ -229,7 +232,7 @@ void vmesh_destroy_mesh() {
   vmesh_mesh_rec& m = vmesh_mesh;
   for (vmesh_pool_rec* pool :
        {m.node_pool, m.edge_pool, m.face_pool, m.region_face_pool, m.face_link_pool, m.quad_pool, m.tetra_pool,
-        m.pyram_pool, m.wedge_pool, m.hexa_pool, m.coord_pool, m.uv_pool, m.u_pool, m.quad_link_pool, m.origin_pool,
+        m.tetra_extra_pool, m.face_neighbours_pool, m.pyram_pool, m.wedge_pool, m.hexa_pool, m.coord_pool, m.uv_pool, m.u_pool, m.quad_link_pool, m.origin_pool,
         m.midnodes, m.centre_nodes, m.bubble_nodes, m.tmp_centre_nodes, m.position_pool, m.side_pair_pool})
     vmesh_destroy_pool(pool);
   for (auto& entry : mesh_entities()) {

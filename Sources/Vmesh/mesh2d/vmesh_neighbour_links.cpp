@@ -43,7 +43,7 @@ vmesh_elem_link_rec** side_slot(const elem_ref& e, const vmesh_node_rec* a, cons
   if (e.type == VMESH_ELEM_FACE) {
     auto* f = static_cast<vmesh_face_rec*>(e.elem);
     for (int k = 0; k < 3; ++k)
-      if (f->node[k] != a && f->node[k] != b) return &f->side[k];
+      if (f->node[k] != a && f->node[k] != b) return &vmesh_get_face_sides(f)[k];
   } else {
     auto* q = static_cast<vmesh_quad_rec*>(e.elem);
     for (int k = 0; k < 4; ++k) {
@@ -74,7 +74,7 @@ vmesh_elem_link_rec** volume_side(const vmesh_elem_link_rec* link, vmesh_node_re
     case VMESH_ELEM_TETRA: {
       auto* t = static_cast<vmesh_tetra_rec*>(link->elem);
       for (int k = 0; k < 4; ++k)
-        if (!on_face(t->node[k])) return &t->side[k];
+        if (!on_face(t->node[k])) return &vmesh_get_tetra_extra(t)->side[k];
       break;
     }
     case VMESH_ELEM_PYRAM: {
@@ -131,8 +131,9 @@ void link_listings(vmesh_pool_rec* faces, vmesh_pool_rec* quads, vmesh_pool_rec*
   // Every side starts unlinked, so sides on the entity's boundary read (0, none).
   for_each_pointer(faces, [](void* p) {
     auto* f = static_cast<vmesh_face_rec*>(p);
-    if (f->id != 0)
-      for (auto*& s : f->side) set_slot(s, VMESH_ELEM_NONE, nullptr);
+    if (f->id == 0) return;
+    vmesh_elem_link_rec** sides = vmesh_get_face_sides(f);
+    for (int k = 0; k < 3; ++k) set_slot(sides[k], VMESH_ELEM_NONE, nullptr);
   });
   for_each_pointer(quads, [](void* p) {
     auto* q = static_cast<vmesh_quad_rec*>(p);
@@ -215,12 +216,19 @@ namespace {
 
 int listed(const vmesh_pool_rec* p) { return p != nullptr ? p->count : 0; }
 
+// The side slots of an element; a tetrahedron's are made with its extra record.
+template <class E>
+auto& side_slots(E* e) {
+  return e->side;
+}
+auto& side_slots(vmesh_tetra_rec* t) { return vmesh_get_tetra_extra(t)->side; }
+
 template <class E>
 void unlink_sides(vmesh_pool_rec* listing) {
   for_each_pointer(listing, [](void* p) {
     auto* e = static_cast<E*>(p);
     if (e->id != 0)
-      for (auto*& side : e->side) set_slot(side, VMESH_ELEM_NONE, nullptr);
+      for (auto*& side : side_slots(e)) set_slot(side, VMESH_ELEM_NONE, nullptr);
   });
 }
 
@@ -345,7 +353,7 @@ void vmesh_neighbour_tetra_elems(void* item) {
   for (int s = 0; s < 2; ++s) {
     if (t[s] == nullptr) continue;
     for (int k = 0; k < 4; ++k)
-      if (!holds(f->node, 3, t[s]->node[k])) set_slot(t[s]->side[k], VMESH_ELEM_TETRA, t[1 - s]);
+      if (!holds(f->node, 3, t[s]->node[k])) set_slot(vmesh_get_tetra_extra(t[s])->side[k], VMESH_ELEM_TETRA, t[1 - s]);
   }
 }
 

@@ -100,7 +100,37 @@ bool release_for_volumes(const int32_t* c, bool linear) {
   return !neighbours;
 }
 
-void store_elements(const int32_t* c) {
+// Whether the node's output reads edges, faces, quads or element links: the nodes of a
+// linear mesh keep their parameters and name no element, save patch nodes asked for
+// their normal.
+bool node_reads_elements(const vmesh_node_rec* n, int spec) {
+  if (n->origin != nullptr) return true;
+  switch (n->type) {
+    case VMESH_CURVE:
+    case VMESH_SURFACE:
+    case VMESH_SHELL: return n->param == nullptr;
+    case VMESH_PATCH: return n->param == nullptr || (spec & VMESH_OUT_NORMAL) != 0;
+    default: return false;
+  }
+}
+
+// A linear mesh that hands over only volume elements without boundary data may let the
+// edges, faces, quads and element links go before its nodes: the node arrays of the model
+// then take no room beside them.
+bool release_before_nodes(const int32_t* c) {
+  if (vmesh_settings.o.degree != 1 || vmesh_run.terminating != 0) return false;
+  const int spec = vmesh_get_output_spec();
+  if ((spec & (VMESH_OUT_BOUNDARY | VMESH_OUT_SECONDARY)) != 0) return false;
+  if (c[1] > 0 || c[2] > 0 || c[3] > 0) return false;
+  vmesh_pool_rec* pool = vmesh_mesh.node_pool;
+  for (int i = 1; pool != nullptr && i <= pool->count; ++i)
+    if (node_reads_elements(static_cast<const vmesh_node_rec*>(vmesh_get_pool_item_at(pool, i)), spec)) return false;
+  return true;
+}
+
+// released: the volume elements' release went ahead of the nodes, with the answer
+// free_behind.
+void store_elements(const int32_t* c, bool released, bool released_free_behind) {
   const int degree = vmesh_settings.o.degree;
   if (degree != 1 && degree != 2 && degree != 3) return;
   const bool linear = degree == 1;
@@ -111,7 +141,7 @@ void store_elements(const int32_t* c) {
                        vmesh_check_output_face);
   walk<vmesh_quad_rec>(m.quad_pool, c[3], linear ? vmesh_store_linear_quad : vmesh_store_quadratic_quad,
                        vmesh_check_output_quad);
-  const bool free_behind = release_for_volumes(c, linear);
+  const bool free_behind = released ? released_free_behind : release_for_volumes(c, linear);
   vmesh_mesh_rec& v = vmesh_mesh;
   walk_volumes<vmesh_tetra_rec>(v.tetra_pool, c[4], linear ? vmesh_store_linear_tetra : vmesh_store_quadratic_tetra,
                                 nullptr, free_behind);
@@ -142,6 +172,9 @@ void vmesh_store_mesh_default() {
   const int32_t* c = vmesh_renum.counts;
   int total = 0;
   for (int k = 0; k < 8; ++k) total += c[k];
+  // Ahead of the model's room for the mesh, which the counts make.
+  const bool ahead = release_before_nodes(c);
+  const bool free_behind = ahead && release_for_volumes(c, true);
   vmesh_start_output_progress(total);
   const int renumbering = o.renumbering & ~4;
   if (o.quad_hexa == 0) {
@@ -152,7 +185,7 @@ void vmesh_store_mesh_default() {
     zelto_output_mixed_mesh_counts(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
   }
   if (c[0] > 0) store_nodes(c);
-  store_elements(c);
+  store_elements(c, ahead, free_behind);
   if ((spec & VMESH_OUT_BASSOC) != 0) VMESH_WARNING(8027, nullptr);
 }
 

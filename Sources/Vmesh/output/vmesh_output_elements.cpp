@@ -143,7 +143,7 @@ void store_face(vmesh_face_rec* r, bool quadratic) {
   int neighbours[3] = {};
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) {
     const int order[3] = {2, 0, 1};
-    for (int i = 0; i < 3; ++i) neighbours[i] = neighbour(r->side[order[i]], VMESH_ELEM_FACE, VMESH_ELEM_QUAD);
+    for (int i = 0; i < 3; ++i) neighbours[i] = neighbour(vmesh_face_side(r, order[i]), VMESH_ELEM_FACE, VMESH_ELEM_QUAD);
   }
   boundary_rec b;
   if ((s & VMESH_OUT_BOUNDARY) != 0)
@@ -254,13 +254,13 @@ void store_tetra(vmesh_tetra_rec* r, bool quadratic) {
   if (quadratic) {
     put_mids(r, ids, 4, kTetraPairs, 6, vmesh_get_tetra_edge);
     const int slots[4] = {3, 2, 0, 1};
-    for (int i = 0; i < 4; ++i) ids[10 + i] = id_of(r->face_node[slots[i]]);
-    ids[14] = id_of(r->bubble);
+    for (int i = 0; i < 4; ++i) ids[10 + i] = id_of(vmesh_tetra_face_node(r, slots[i]));
+    ids[14] = id_of(vmesh_tetra_bubble(r));
   }
   int neighbours[4] = {};
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) {
     const int order[4] = {3, 2, 0, 1};
-    for (int i = 0; i < 4; ++i) neighbours[i] = neighbour(r->side[order[i]], VMESH_ELEM_TETRA, VMESH_ELEM_WEDGE);
+    for (int i = 0; i < 4; ++i) neighbours[i] = neighbour(vmesh_tetra_side(r, order[i]), VMESH_ELEM_TETRA, VMESH_ELEM_WEDGE);
   }
   boundary_rec b;
   if ((s & VMESH_OUT_BOUNDARY) != 0) {

@@ -459,7 +459,12 @@ void settle_region_node(vmesh_node_rec* n) {
       else place_region_quad_centre(n);
       break;
     }
-    case VMESH_ELEM_TETRA: weighted(n->point, static_cast<vmesh_tetra_rec*>(elem)->face_node, 4, 0.25); break;
+    case VMESH_ELEM_TETRA: {
+      const auto* t = static_cast<vmesh_tetra_rec*>(elem);
+      if (t->extra == nullptr) unexpected();
+      weighted(n->point, t->extra->face_node, 4, 0.25);
+      break;
+    }
     case VMESH_ELEM_PYRAM: {
       const auto* p = static_cast<vmesh_pyram_rec*>(elem);
       weighted(n->point, &p->node[4], 1, 0.25);

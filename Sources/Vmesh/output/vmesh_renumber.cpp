@@ -549,6 +549,10 @@ void keep_element_nodes(vmesh_pool_rec* pool, int corners, const int (*pairs)[2]
       keep(r->bubble);
       for (vmesh_node_rec* f : r->face_node) keep(f);
     }
+    if constexpr (requires { r->extra; }) {
+      keep(vmesh_tetra_bubble(r));
+      for (int k = 0; k < 4; ++k) keep(vmesh_tetra_face_node(r, k));
+    }
   }
 }
 
