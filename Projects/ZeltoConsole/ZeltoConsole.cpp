@@ -188,9 +188,15 @@ int run_engine(const console_options& options, console_files& files) {
   ZKZeltoStreams::zkmsg_ptr = &files.message;
   ZKZeltoStreams::zkerr_ptr = &files.error;
   // The file names go with the streams: file-name macros such as "%Out1FileName%" read them.
-  ZKZeltoStreams::zkout1_filename = options.output.c_str();
-  ZKZeltoStreams::zkmsg_filename = options.message.c_str();
-  ZKZeltoStreams::zkerr_filename = options.error.c_str();
+  // Absolute, so that "%Out1FileDir%" names a folder also for a file given without one.
+  auto absolute_name = [](const std::string& name) {
+    std::error_code ec;
+    const fs::path path = fs::absolute(name, ec);
+    return CString(ec ? name.c_str() : path.string().c_str());
+  };
+  ZKZeltoStreams::zkout1_filename = absolute_name(options.output);
+  ZKZeltoStreams::zkmsg_filename = absolute_name(options.message);
+  ZKZeltoStreams::zkerr_filename = absolute_name(options.error);
   CString module = top_level_module;
   execute_zelto_dll(module);
   files.output.flush();

@@ -128,6 +128,7 @@ TEST_F(ConsoleInputTest, ArchiveNamesExpandTheFileNameMacros) {
       {"%Out1FileName%_%Out1FileExt%.arch", "job_out.arch"},
       {"%WorkDirectory%/work.arch", "work.arch"},
       {"%InpFileDir%/dir.arch", "dir.arch"},
+      {"%Out1FileDir%/out_dir.arch", "out_dir.arch"},
       {"%StepI%.arch", "%StepI%.arch"},  // only resembles a macro: stays
   };
   std::string input = "TASK NAME \"wall\" DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0\n";
@@ -140,6 +141,12 @@ TEST_F(ConsoleInputTest, ArchiveNamesExpandTheFileNameMacros) {
   ASSERT_EQ(run(folder / "job.inp"), 0) << output << read_text(folder / "job.msg");
   for (const Case& c : cases) EXPECT_TRUE(fs::is_regular_file(folder / c.expected)) << c.name;
   EXPECT_TRUE(fs::is_regular_file(folder / "wall_0001.arch"));
+  // An output file given without a folder still has one: the run's working folder.
+  std::ofstream(folder / "rel.inp") << "TASK DIMENSION 2\nSTORE TO \"%Out1FileDir%/rel_dir.arch\"\n";
+  ASSERT_EQ(zk::platform::run_program(console(), {"/silent", "-o", "rel.out", (folder / "rel.inp").string()}, &output), 0)
+      << output << read_text(folder / "rel.msg");
+  EXPECT_TRUE(fs::is_regular_file(folder / "rel.out"));
+  EXPECT_TRUE(fs::is_regular_file(folder / "rel_dir.arch"));
   // Nothing was written under an unexpanded macro name.
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string file = entry.path().filename().string();
