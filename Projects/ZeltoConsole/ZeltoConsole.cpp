@@ -182,9 +182,21 @@ int run_engine(const console_options& options, console_files& files) {
   ZKZeltoStreams::zkinp_ptr() = &stream;
   ZKZeltoStreams::zkin_filename() = options.input.c_str();
   std::ostream* const saved[] = {ZKZeltoStreams::zkout1_ptr, ZKZeltoStreams::zkmsg_ptr, ZKZeltoStreams::zkerr_ptr};
+  const CString saved_names[] = {ZKZeltoStreams::zkout1_filename, ZKZeltoStreams::zkmsg_filename,
+                                 ZKZeltoStreams::zkerr_filename};
   ZKZeltoStreams::zkout1_ptr = &files.output;
   ZKZeltoStreams::zkmsg_ptr = &files.message;
   ZKZeltoStreams::zkerr_ptr = &files.error;
+  // The file names go with the streams: file-name macros such as "%Out1FileName%" read them.
+  // Absolute, so that "%Out1FileDir%" names a folder also for a file given without one.
+  auto absolute_name = [](const std::string& name) {
+    std::error_code ec;
+    const fs::path path = fs::absolute(name, ec);
+    return CString(ec ? name.c_str() : path.string().c_str());
+  };
+  ZKZeltoStreams::zkout1_filename = absolute_name(options.output);
+  ZKZeltoStreams::zkmsg_filename = absolute_name(options.message);
+  ZKZeltoStreams::zkerr_filename = absolute_name(options.error);
   CString module = top_level_module;
   execute_zelto_dll(module);
   files.output.flush();
@@ -193,6 +205,9 @@ int run_engine(const console_options& options, console_files& files) {
   ZKZeltoStreams::zkout1_ptr = saved[0];
   ZKZeltoStreams::zkmsg_ptr = saved[1];
   ZKZeltoStreams::zkerr_ptr = saved[2];
+  ZKZeltoStreams::zkout1_filename = saved_names[0];
+  ZKZeltoStreams::zkmsg_filename = saved_names[1];
+  ZKZeltoStreams::zkerr_filename = saved_names[2];
   ZKZeltoStreams::zkinp_ptr() = nullptr;  // the level does not own the stream
   ZKZeltoStreams::pop_input_level();
   if (execute_zelto_dll_failed()) return exit_failure;

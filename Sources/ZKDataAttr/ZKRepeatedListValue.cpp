@@ -9,10 +9,12 @@ int zk_repeated_list_index(int position, int n, int period) {
   if (position <= n) return position;
   if (n == 0) return 0;
   if (position <= period) return n;
-  // The last period of the list: reading it for a later slave needs whole periods.
-  if (n % period != 0) throw_zk(ZKException, 303, "list.GetSize() % period == 0");
+  // The same place within the list's last period. A partial last period has no entry
+  // for a slave's later places: they take its last entry, as the first slave's places
+  // beyond a short list do (so one master node serves every dof of every slave).
   const int start = n - ((n - 1) % period);
-  return start + (position - 1) % period;
+  const int i = start + (position - 1) % period;
+  return i <= n ? i : n;
 }
 
 int repeated_list_value(int position, int, AB_UM<int, int>& list, AB_UM<int, int>&, int period) {

@@ -6,6 +6,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKRepeatedListValue.h"
 #include "ZKSupport/ZKComplexNode.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -117,18 +118,6 @@ LIST* find_list(ZKFEModel* model, const CString& name) {
   LIST* list = dynamic_cast<LIST*>(get_object_ptr(*store, name.GetString(), index, -1, 0));
   // An empty list gives nothing to take: as no list.
   return list != nullptr && list->GetSize() > 0 ? list : nullptr;
-}
-
-// Entry a of a list of length L for blocks of P entries: a itself, the last entry up to
-// P, and beyond the list the same position in its last block.
-template <class LIST>
-auto block_entry(const LIST& list, int a, int P) {
-  const int L = list.GetSize();
-  if (a <= L) return list(a);
-  if (a <= P) return list(L);
-  const int k = (a - 1) % P + 1;
-  const int b = (L - 1) - (L - 1) % P;
-  return b + k <= L ? list(b + k) : list(L);
 }
 
 int defined_node(ZKFEModel* model, int user_id) {
@@ -410,9 +399,10 @@ void ZKComplexNodeSupport::assemble_lhs_bc(ZKObject* model_object, double multip
       if (masters != nullptr) {
         bc.master_nodes.RemoveAll();
         for (int a = (i - 1) * P + 1; a <= i * P; ++a) {
-          const int g = defined_node(model, block_entry(*masters, a, P));
+          const int id = repeated_list_value(a, i, *masters, constraint.master_nodes, P);
+          const int g = defined_node(model, id);
           if (g == 0) {
-            zk_issue_message("ZKFEModel", 722, "master_node_id", zkint_to_zkstring(block_entry(*masters, a, P), 0),
+            zk_issue_message("ZKFEModel", 722, "master_node_id", zkint_to_zkstring(id, 0),
                              label(model, nullptr));
             named_all = false;
             break;
@@ -425,11 +415,11 @@ void ZKComplexNodeSupport::assemble_lhs_bc(ZKObject* model_object, double multip
       if (!named_all) continue;
       if (master_dofs != nullptr) {
         bc.master_dofs.RemoveAll();
-        for (int a = (i - 1) * P + 1; a <= i * P; ++a) bc.master_dofs.Add(block_entry(*master_dofs, a, P));
+        for (int a = (i - 1) * P + 1; a <= i * P; ++a) bc.master_dofs.Add(repeated_list_value(a, i, *master_dofs, constraint.master_dofs, P));
       }
       if (coefficients != nullptr) {
         bc.master_coefficients.RemoveAll();
-        for (int a = (i - 1) * P + 1; a <= i * P; ++a) bc.master_coefficients.Add(block_entry(*coefficients, a, P));
+        for (int a = (i - 1) * P + 1; a <= i * P; ++a) bc.master_coefficients.Add(repeated_list_value(a, i, *coefficients, constraint.master_coefficients, P));
       }
       // One master node serves as many dofs and coefficients as are given.
       const int terms = std::min(bc.master_dofs.GetSize(), bc.master_coefficients.GetSize());

@@ -42,17 +42,25 @@ TEST(RepeatedListValue, ShortListsRepeatTheirLastPeriod) {
   EXPECT_EQ(repeated_list_value(15, 5, list, fallback, 3), 30);
 }
 
-// A list that is not a whole number of periods would be read past its end for later slaves.
-TEST(RepeatedListValue, PartialLastPeriodIsRefused) {
-  AB_UM<int, int> four = ints({1, 2, 3, 4}), one = ints({5}), fallback;
-  for (int p : {1, 4}) EXPECT_EQ(repeated_list_value(p, 1, four, fallback, 3), p);
-  for (int p : {7, 8, 9}) {
-    RaisedError e = raised([&] { repeated_list_value(p, 3, four, fallback, 3); });
-    EXPECT_EQ(e.number, 303) << p;
-    EXPECT_NE(e.text.find("list.GetSize() % period == 0"), std::string::npos);
-  }
-  EXPECT_EQ(raised([&] { repeated_list_value(5, 2, one, fallback, 3); }).number, 303);
+// A list that is not a whole number of periods (4 entries, period 3): its last period
+// starts at entry 4, so a later slave's first place reads entry 4 and its other places,
+// which the list does not reach, its last entry, as a short list does for the first
+// slave. One entry thus serves every place of every slave.
+TEST(RepeatedListValue, PartialLastPeriodEndsOnItsLastEntry) {
+  AB_UM<int, int> four = ints({1, 2, 3, 4}), two = ints({1, 2}), one = ints({5});
+  EXPECT_EQ(sequence(four, 3, 4), (std::vector<int>{1, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4}));
+  // Period 4, six entries: the last period is entries 5 and 6.
+  AB_UM<int, int> six = ints({1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(sequence(six, 4, 3), (std::vector<int>{1, 2, 3, 4, 5, 6, 6, 6, 5, 6, 6, 6}));
+  EXPECT_EQ(sequence(two, 3, 2), (std::vector<int>{1, 2, 2, 1, 2, 2}));
+  EXPECT_EQ(sequence(one, 3, 2), (std::vector<int>{5, 5, 5, 5, 5, 5}));
+}
+
+// Positions and periods below 1 are the caller's fault.
+TEST(RepeatedListValue, PositionsAndPeriodsBelowOneAreRefused) {
+  AB_UM<int, int> one = ints({5}), fallback;
   EXPECT_EQ(raised([&] { repeated_list_value(1, 1, one, fallback, 0); }).number, 303);
+  EXPECT_EQ(raised([&] { repeated_list_value(0, 1, one, fallback, 3); }).number, 303);
 }
 
 TEST(RepeatedListValue, RealAndSmartIdForms) {

@@ -157,6 +157,19 @@ TEST_F(ComplexNodeTest, ListFormGivesEachSlaveItsRecordAndMasterBlock) {
   ASSERT_EQ(pass(s), 3);
   EXPECT_EQ(terms(model->supports(2)), (std::vector<Term>{{6, 3, 0.25}, {6, 1, 0.75}}));
   EXPECT_EQ(terms(model->supports(3)), (std::vector<Term>{{6, 3, 0.25}, {6, 1, 0.75}}));
+  // Five entries: the last block is entry 5 alone, so the third slave's first dof is
+  // entry 5 and its second, which the list does not reach, the last entry.
+  ints("D5", {1, 2, 3, 1, 2});
+  s.master_dof_list_name = "D5";
+  ASSERT_EQ(pass(s), 3);
+  EXPECT_EQ(terms(model->supports(3)), (std::vector<Term>{{6, 2, 0.25}, {6, 2, 0.75}}));
+  // A block of master nodes repeats the same way: M2 gives every slave nodes 4 and 5.
+  ints("M2", {4, 5});
+  s.master_list_name = "M2";
+  s.master_dof_list_name = "D2";
+  ASSERT_EQ(pass(s), 3);
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(terms(model->supports(i)), (std::vector<Term>{{4, 1, 0.25}, {5, 3, 0.75}}));
 }
 
 // A master list with P = 1 and three dofs given as numbers behind DOF: each record takes

@@ -111,3 +111,47 @@ TEST_F(ConsoleInputTest, StepsRunThroughTheLoadStepDriver) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file-name macros of an archive name are replaced from the running job: the task
+// name, the step id (four digits), the parts of the input and output file names and the
+// work directory. Each archive lands under the expanded name.
+TEST_F(ConsoleInputTest, ArchiveNamesExpandTheFileNameMacros) {
+  struct Case {
+    const char* name;      // as written in STORE TO
+    const char* expected;  // the file the run leaves in the folder
+  };
+  const Case cases[] = {
+      {"%TaskName%_%StepId%.arch", "wall_0000.arch"},
+      {"%InpFileName%.%InpFileExt%.arch", "job.inp.arch"},
+      {"%Out1FileName%_%Out1FileExt%.arch", "job_out.arch"},
+      {"%WorkDirectory%/work.arch", "work.arch"},
+      {"%InpFileDir%/dir.arch", "dir.arch"},
+      {"%Out1FileDir%/out_dir.arch", "out_dir.arch"},
+      {"%StepI%.arch", "%StepI%.arch"},  // only resembles a macro: stays
+  };
+  std::string input = "TASK NAME \"wall\" DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0\n";
+  for (const Case& c : cases) input += std::string("STORE TO \"") + c.name + "\"\n";
+  // After a step the step id is the step's internal number (the first step defined: 1).
+  input += "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n"
+           "STEP ID 7 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+           "STORE TO \"%TaskName%_%StepId%.arch\"\n";
+  std::ofstream(folder / "job.inp") << input;
+  ASSERT_EQ(run(folder / "job.inp"), 0) << output << read_text(folder / "job.msg");
+  for (const Case& c : cases) EXPECT_TRUE(fs::is_regular_file(folder / c.expected)) << c.name;
+  EXPECT_TRUE(fs::is_regular_file(folder / "wall_0001.arch"));
+  // An output file given without a folder still has one: the run's working folder.
+  std::ofstream(folder / "rel.inp") << "TASK DIMENSION 2\nSTORE TO \"%Out1FileDir%/rel_dir.arch\"\n";
+  ASSERT_EQ(zk::platform::run_program(console(), {"/silent", "-o", "rel.out", (folder / "rel.inp").string()}, &output), 0)
+      << output << read_text(folder / "rel.msg");
+  EXPECT_TRUE(fs::is_regular_file(folder / "rel.out"));
+  EXPECT_TRUE(fs::is_regular_file(folder / "rel_dir.arch"));
+  // Nothing was written under an unexpanded macro name.
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string file = entry.path().filename().string();
+    if (file != "%StepI%.arch") EXPECT_EQ(file.find('%'), std::string::npos) << file;
+  }
+}
+
+}  // namespace

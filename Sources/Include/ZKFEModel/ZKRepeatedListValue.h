@@ -3,8 +3,8 @@
 // (s-1)*P+1 .. s*P of the flat sequence; a list shorter than that repeats its values:
 //   - a position within the list: its entry;
 //   - within the first period beyond the list: the list's last entry (0 for an empty list);
-//   - beyond both: the entry at the same place within the list's last period, which
-//     must be whole (a list whose length is not a multiple of P is refused: error 303).
+//   - beyond both: the entry at the same place within the list's last period, or its
+//     last entry for a place that a partial last period does not reach.
 // An empty list gives 0 everywhere; the fallback list (the support's defaults) is not read.
 #pragma once
 
