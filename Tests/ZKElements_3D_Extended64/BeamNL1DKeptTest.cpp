@@ -310,6 +310,54 @@ TEST_F(BeamNL1DKept, LaterTrialsOfAStepFollowTheKeptStiffness) {
   }
 }
 
+// The inputs of the points changed between the later trials of a step (the cells, which
+// are the points of every station, a node, the section's height formula): the kept
+// stiffness no longer answers, and the forces are the fresh ones, bit for bit.
+TEST_F(BeamNL1DKept, ChangedPointInputsWithinAStepGiveTheFreshForces) {
+  struct Case {
+    const char* input;
+    std::function<void(BeamNL1DKept&)> change;
+  };
+  const Case cases[] = {
+      {"the section's cells",
+       [](BeamNL1DKept& t) {
+         t.geometry().solid_heights(1) = 0.5;
+         t.geometry().solid_heights(2) = 1.5;
+       }},
+      {"a node moved",
+       [](BeamNL1DKept& t) {
+         t.fe().nodes(1).coords(1) = 2.5;
+         t.fe().reference_nodes(1).coords(1) = 2.5;
+       }},
+      {"the section's height formula", [](BeamNL1DKept& t) { t.geometry().cs_height_eqn = "0.6"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    new_model();
+    ASSERT_NO_FATAL_FAILURE(read(bar_model("0.25", kStep)));
+    const int equations = 6;  // node 1 free, node 2 clamped
+    ZKGlobalVector u1, u2, u3;
+    for (ZKGlobalVector* u : {&u1, &u2, &u3}) {
+      u->set_vector(equations, 2 * equations);
+      u->zero();
+    }
+    for (int i = 1; i <= equations; ++i) {
+      u1(i) = 1e-3 * std::cos(1.0 + i);
+      u2(i) = 1e-2 * std::sin(1.0 + i);
+      u3(i) = u2(i) + 1e-7 * std::cos(2.0 * i);
+    }
+    compute(type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u1);
+    compute(type(), zk_request::STIFFNESS, &u2);
+    compute(type(), zk_request::INTERNAL_FORCES, &u2);
+    ASSERT_FALSE(same_bits(compute(type(), zk_request::INTERNAL_FORCES, &u3),
+                           compute(*fresh_type(), zk_request::INTERNAL_FORCES, &u3)))
+        << "the kept stiffness answers before the change";
+    c.change(*this);
+    EXPECT_TRUE(same_bits(compute(type(), zk_request::INTERNAL_FORCES, &u3),
+                          compute(*fresh_type(), zk_request::INTERNAL_FORCES, &u3)));
+  }
+}
+
 // The store answers each element with its own record whatever order the elements come
 // in: the order of the last requests, a changed order, a repeated element, and after it
 // is cleared a fresh record for each.

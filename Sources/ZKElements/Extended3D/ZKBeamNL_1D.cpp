@@ -533,16 +533,6 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   }
 
-  RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
-  zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_1D>(req, nonlinear, m, M3, V3);
-  scratch.share_D = true;
-  zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
-  // A committed step turns the point stresses from the station's triad into the one of
-  // the moved beam.
-  RMO& next_frame = own.next_frame;
-  const bool turn = req.commit && nonlinear && work;
-  if (turn) station.frame = &C, station.next_frame = &next_frame;
-
   const double e = model->get_negligible_absolute_size_error(0.0);
   zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
   const ZKPointConstants constants = work ? zk_beam_point::point_constants(*group, *element) : ZKPointConstants{};
@@ -603,6 +593,17 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       }
     }
   }
+  // The points' scratch: what the kept stiffness above answers needs none of it.
+  RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
+  zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_1D>(req, nonlinear, m, M3, V3);
+  scratch.share_D = true;
+  zk_beam_point::Station station{a, b, Vt, Vs, Vt_cur, Vs_cur, h, dhdr, u};
+  // A committed step turns the point stresses from the station's triad into the one of
+  // the moved beam.
+  RMO& next_frame = own.next_frame;
+  const bool turn = req.commit && nonlinear && work;
+  if (turn) station.frame = &C, station.next_frame = &next_frame;
+
   if (rotations_read)
     calculate_vs_vt(build, X, g, dh_work, point_work, n, element, rotations, Vt, Vs, Vt_cur, Vs_cur, a, b);
   else

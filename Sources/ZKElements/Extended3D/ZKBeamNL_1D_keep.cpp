@@ -5,6 +5,7 @@
 // gradients of every point again.
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKBeamLinearKeep.h"
+#include "ZKBeamSectionCell.h"
 #include "ZKElements/ZKBeamNL_1D.h"
 #include "ZKFEModel/ZKBeam1DGeometry.h"
 #include "ZKFEModel/ZKElement.h"
@@ -83,12 +84,37 @@ void ZKBeamNL_1D::points_key(ZKFEModel& model, ZKElement* element, ZKBeam1DGeome
   double r_k[7], w_k[7];
   gauss_rule(g.ips_in_r, r_k, w_k);
   int ip = 0;
+  // The cells of the first station serve the others, as in the computation itself.
+  ZKBeamSectionCells cells;
+  // A cell is the same point at every station (only bars are rescaled there): the later
+  // stations add the first one's cell values again, in the same order.
+  struct CellValues {
+    int is_void;
+    double s, t, weight;
+  };
+  CellValues first[ZKBeamSectionCells::kMost];
+  const int cell_count = g.solid_widths.GetSize() * g.solid_heights.GetSize();
+  const bool repeat_cells = cell_count <= ZKBeamSectionCells::kMost;
   for (int k = 1; k <= g.ips_in_r; ++k) {
     shape_values(nodes_n, r_k[k], h, dhdr);
     int cursor = 0;
+    if (k > 1 && repeat_cells) {
+      for (int j = 0; j < cell_count; ++j) {
+        const CellValues& c = first[j];
+        key.add(c.is_void);
+        if (c.is_void) continue;
+        key.add(c.s);
+        key.add(c.t);
+        key.add(c.weight);
+      }
+      cursor = cell_count;
+      ip += cell_count;
+    }
     ZKBeamNL_1DSectionPoint p;
-    while (next_section_point(g, group_material, cursor, ip, &h, &X, p) != 0) {
+    while (next_section_point(g, group_material, cursor, ip, &h, &X, p, &cells) != 0) {
+      const bool cell = p.bar == 0 && cursor <= cell_count;
       key.add(p.is_void);
+      if (k == 1 && repeat_cells && cell) first[cursor - 1] = {p.is_void, p.s, p.t, p.weight};
       if (p.is_void) continue;
       double weight = p.weight;
       if (p.bar > 0) weight *= g.reduction_factor(p.bar, element, &h);
