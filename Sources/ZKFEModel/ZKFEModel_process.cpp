@@ -285,7 +285,8 @@ void copy_python_value(bool integer) {
 
 void read_python() {
   if (!ZKPythonParser::python_parser_ptr) ZKPythonParser::python_parser_ptr = std::make_shared<ZKPythonParser>();
-  for (int s; (s = zkinp.read_keyword(ZK_NUM_PYTHON_KEYWORDS, ZK_PYTHON_KEYWORDS)) >= 0;) {
+  bool ended = false;
+  for (int s; !ended && (s = zkinp.read_keyword(ZK_NUM_PYTHON_KEYWORDS, ZK_PYTHON_KEYWORDS)) >= 0;) {
     switch (s) {
       case 0:
       case 1: {
@@ -297,7 +298,11 @@ void read_python() {
           ZKPythonParser::run_file(text);
         break;
       }
-      case 2: read_python_block(); break;
+      case 2:
+        // A block ends the command: the word after its closing line is a command again.
+        read_python_block();
+        ended = true;
+        break;
       case 3:
       case 4: {
         const CString name = read_word();

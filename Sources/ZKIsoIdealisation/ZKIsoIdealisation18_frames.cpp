@@ -273,7 +273,6 @@ int Shell2D::add_elem_body_load(ZKElement* element, int n, RCV& h, double volume
   int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(zk_ideal::kBodyLoadCell);
   AB_UM<double, double>& coeffs = *ZKTLSGlobalObjectPtr<AB_UM<double, double>>::get(zk_ideal::kBodyLoadCoeffSlot);
   int added = 0, position = 0;
-  bool first = true;
   while (position < list.GetSize()) {
     const int found = list.FindClassF(record, position + 1, 0, position + 1);
     if (found < 1) break;
@@ -281,9 +280,8 @@ int Shell2D::add_elem_body_load(ZKElement* element, int n, RCV& h, double volume
     position = found;
     auto* load = static_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
     local_flag = load->local;
-    // The nodal coefficients of the first load serve every load.
-    if (first) load->get_spatial_coeff(FE_Model_Ptr.get(), element, &element->incidences, &coeffs, 0);
-    first = false;
+    // Every load has its own spatial distribution.
+    load->get_spatial_coeff(FE_Model_Ptr.get(), element, &element->incidences, &coeffs, 0);
     double c = 0.0;
     for (int i = 1; i <= n && i <= coeffs.GetSize(); ++i) c += h(i) * coeffs(i);
     const int stride = load->local ? 5 : 6;

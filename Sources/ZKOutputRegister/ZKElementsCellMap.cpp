@@ -15,6 +15,7 @@
 #include "ZKFEModel/ZKNode.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKStream.h"
 
 typedef ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::CellMap ZKCellMap;
 
@@ -162,7 +163,6 @@ void ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::reinf_elements_vs_octree_map(ZKFEMode
                                                                         double ymin, double ymax, double zmin,
                                                                         double zmax, int nx, int ny, int nz,
                                                                         int three_d, CellMap* const* maps) {
-  for (int m = 0; m < 6; ++m) size_map(*maps[m], nx, ny, nz);
   const AO<ZKNode>& nodes = model->reference_nodes.GetSize() >= model->nodes.GetSize() && model->reference_nodes.GetSize() > 0
                                 ? model->reference_nodes
                                 : model->nodes;
@@ -186,20 +186,55 @@ void ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::reinf_elements_vs_octree_map(ZKFEMode
     }
     enter(r, g, e, nx, ny, three_d != 0 ? nz : 1, *maps[2 * kind], *maps[2 * kind + 1]);
   };
-  // Discrete reinforcement: the elements the generator's reinforcement macro-elements made.
-  ZKObject* generator = model->generator;
-  if (generator != nullptr) {
-    auto hook = zk_reinforcement_generator_hooks().discrete_reinforcement_elements;
-    if (hook == nullptr) throw_zk(ZKException, 303, "discrete_reinforcement_elements hook of the model generator != NULL");
-    AB_UM<int, int> groups, elements;
-    hook(generator, groups, elements);
-    for (int i = 1; i <= groups.GetSize() && i <= elements.GetSize(); ++i) add(0, groups(i), elements(i));
+  static const char* const kKindTitles[3] = {"\nDiscrete reinforcement bars and plates - ",
+                                             "\nEmbedded shell reinforcement - ", "\nEmbedded beam reinforcement - "};
+  std::ostream* out = ZKZeltoStreams::zkout_ptr();
+  bool header = false;
+  for (int kind = 0; kind < 3; ++kind) {
+    if (maps[2 * kind] == nullptr || maps[2 * kind + 1] == nullptr) continue;
+    size_map(*maps[2 * kind], nx, ny, nz);
+    size_map(*maps[2 * kind + 1], nx, ny, nz);
+    // The grid and its filling are printed so that the user can judge the cell counts.
+    if (!header && out != nullptr) {
+      header = true;
+      *out << "\n\nReinforcement elements' map grid statistics:"
+            << "\nNx: " << nx << ", Ny: " << ny << ", Nz: " << nz << ", total N: " << nx * ny * nz
+            << "\nXmin: " << xmin << ", Xmax: : " << xmax << ", Ymin: " << ymin << ", Ymax: :  " << ymax
+            << ", Zmin: " << zmin << ", Zmax: : " << zmax;
+    }
+    if (kind == 0) {
+      // Discrete reinforcement: the elements the generator's reinforcement macro-elements made.
+      ZKObject* generator = model->generator;
+      if (generator != nullptr) {
+        auto hook = zk_reinforcement_generator_hooks().discrete_reinforcement_elements;
+        if (hook == nullptr)
+          throw_zk(ZKException, 303, "discrete_reinforcement_elements hook of the model generator != NULL");
+        AB_UM<int, int> groups, elements;
+        hook(generator, groups, elements);
+        for (int i = 1; i <= groups.GetSize() && i <= elements.GetSize(); ++i) add(0, groups(i), elements(i));
+      }
+    } else {
+      for (int g = 1; g <= model->element_groups.GetSize(); ++g) {
+        if (embedded_reinforcement_kind(model, g) != kind + 1) continue;
+        for (int e = 1; e <= model->element_groups(g).elements.GetSize(); ++e) add(kind, g, e);
+      }
+    }
+    long total = 0, cells = 0, empty = 0, largest = 0;
+    const ZKCellMap& element_map = *maps[2 * kind + 1];
+    for (int i = 1; i <= element_map.GetSize(); ++i)
+      for (int j = 1; j <= element_map(i).GetSize(); ++j)
+        for (int k = 1; k <= element_map(i)(j).GetSize(); ++k) {
+          const long n = element_map(i)(j)(k).GetSize();
+          total += n, ++cells;
+          if (n == 0) ++empty;
+          largest = std::max(largest, n);
+        }
+    if (out != nullptr)
+      *out << kKindTitles[kind] << "total in cells: " << total
+          << ", average in cell: " << (cells > 0 ? static_cast<double>(total) / static_cast<double>(cells) : 0.0)
+          << ", empty cells: " << empty << ", max. in cell: " << largest;
   }
-  for (int g = 1; g <= model->element_groups.GetSize(); ++g) {
-    const int kind = embedded_reinforcement_kind(model, g);
-    if (kind == 0) continue;
-    for (int e = 1; e <= model->element_groups(g).elements.GetSize(); ++e) add(kind - 1, g, e);
-  }
+  if (out != nullptr) out->flush();
 }
 
 void ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::import_elements_vs_octree_map(

@@ -179,6 +179,9 @@ ZKObject* ZKData_SMART_IDS_MAP_INFO::access_data(AB_UM<int, int>& ids, unsigned 
   SIdM<int, int>* map = nullptr;
   CString name;
   switch (k) {
+    // The generator's maps; none while no generator is loaded.
+    case 1: map = model->generator_macro_smart_ids_map(0), name = "macro_nodes_smart_ids_map"; break;
+    case 2: map = model->generator_macro_smart_ids_map(1), name = "macro_elements_smart_ids_map"; break;
     case 6: map = &model->materials_smart_ids_map, name = "materials_smart_ids_map"; break;
     case 7: map = &model->load_cases_smart_ids_map, name = "load_cases_smart_ids_map"; break;
     case 8: map = &model->steps_smart_ids_map, name = "steps_smart_ids_map"; break;
@@ -193,8 +196,6 @@ ZKObject* ZKData_SMART_IDS_MAP_INFO::access_data(AB_UM<int, int>& ids, unsigned 
         map = &group.elements_map;
         name = "elements_smart_ids_map for group " + zkint_to_zkstring(group.group_id.get_ref_id(), 0);
       }
-      // The macro-node and macro-element maps (1, 2) belong to the generator's library,
-      // which the model core cannot read; they answer like a map that is not there.
       break;
   }
   if (map == nullptr) return nullptr;

@@ -112,6 +112,18 @@ TEST_F(CommandLoopTest, PythonBlockSetsAValueThatALaterCommandReads) {
   EXPECT_STREQ(ZKFEModel::eval_assignments(1).GetString(), "=dim=3");
 }
 
+// A block ends the PYTHON command: a sub-command word after its closing line is read as
+// a command of its own, and so is unknown.
+TEST_F(CommandLoopTest, PythonBlockEndsTheCommand) {
+  Outcome r = run("PYTHON BLOCK $->\nb = 2.5\n<-$\nPYTHON GET_REAL b\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_NE(out.str().find("\nb = 2.5"), std::string::npos) << out.str();
+  model = std::make_unique<ZKFEModel>();
+  r = run("PYTHON BLOCK $->\nb = 2.5\n<-$\nGET_REAL b\n");
+  EXPECT_EQ(r.number, 501) << r.text;
+  EXPECT_NE(r.text.find("line: 4"), std::string::npos) << r.text;
+}
+
 TEST_F(CommandLoopTest, PythonCopyNeedsAnAssignmentWord) {
   EXPECT_EQ(run("PYTHON SET_INT k 4 COPY_INT k dim\n").number, 501);
 }

@@ -2,8 +2,13 @@
 // imported variant's ranges and a flat box.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "MFC/ZKArrayObjectUM_Impl.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
+#include "ZKUtils/ZKStream.h"
 
 namespace {
 
@@ -93,6 +98,31 @@ TEST(ElementsCellMap, ImportedElementsFillTheirNodeRange) {
     }
   EXPECT_EQ(first, 1000);
   EXPECT_EQ(last, 1510);
+}
+
+// Only the maps that are given are filled and reported; the grid header comes once,
+// before the first kind reported.
+TEST(ElementsCellMap, ReinforcementMapsReportOnlyTheKindsGiven) {
+  std::ostringstream out;
+  std::ostream* saved = ZKZeltoStreams::zkout1_ptr;
+  const int saved_use = ZKZeltoStreams::use_out2;
+  ZKZeltoStreams::zkout1_ptr = &out;
+  ZKZeltoStreams::use_out2 = 0;
+  ZKFEModel model;
+  Map::CellMap groups, elements;
+  Map::CellMap* maps[6] = {nullptr, nullptr, &groups, &elements, nullptr, nullptr};
+  Map::reinf_elements_vs_octree_map(&model, 0, 4, 0, 2, 0, 1, 4, 2, 1, 1, maps);
+  ZKZeltoStreams::zkout1_ptr = saved;
+  ZKZeltoStreams::use_out2 = saved_use;
+  EXPECT_EQ(out.str(),
+            "\n\nReinforcement elements' map grid statistics:"
+            "\nNx: 4, Ny: 2, Nz: 1, total N: 8"
+            "\nXmin: 0, Xmax: : 4, Ymin: 0, Ymax: :  2, Zmin: 0, Zmax: : 1"
+            "\nEmbedded shell reinforcement - total in cells: 0, average in cell: 0, empty cells: 8, max. in cell: 0");
+  ASSERT_EQ(groups.GetSize(), 4);
+  ASSERT_EQ(groups(4).GetSize(), 2);
+  EXPECT_EQ(groups(4)(2).GetSize(), 1);
+  EXPECT_EQ(elements(4)(2).GetSize(), 1);
 }
 
 }  // namespace

@@ -154,7 +154,9 @@ TEST_F(ModelDescriptionTest, SmartIdsMapsByNumber) {
       {12, ZK_DATA_FOUND, "nodes_smart_ids_map", "1000000"},
       {13, ZK_DATA_FOUND, "element_groups_smart_ids_map", "1000000"},
       {21, ZK_DATA_FOUND, "elements_smart_ids_map for group 4", "1000000"},
-      {1, ZK_NO_DATA, "", "---"},  // no generator
+      // The generator is loaded on demand: its macro-node and macro-element maps.
+      {1, ZK_DATA_FOUND, "macro_nodes_smart_ids_map", "1000000"},
+      {2, ZK_DATA_FOUND, "macro_elements_smart_ids_map", "1000000"},
       {3, ZK_NO_DATA, "", "---"},
       {20, ZK_NO_DATA, "", "---"},
       {22, ZK_NO_LOCATION, "", "---"},

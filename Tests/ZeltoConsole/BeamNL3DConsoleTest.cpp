@@ -348,6 +348,43 @@ TEST_F(BeamNL3DConsoleTest, TemperatureLengthensOrCompressesTheBeam) {
   }
 }
 
+// A temperature that varies linearly over the height, T = 20 at the upper corners
+// (z = +h/2) and 0 at the lower ones, gives the free cantilever the thermal curvature
+// kappa = alpha dT / h = 4e-4 and the mean strain alpha 10 = 1e-4: the tip moves by
+// alpha 10 L = 4e-4 along the axis and by -kappa L^2 / 2 = -3.2e-3 along z (the warmer top
+// lengthens), and turns by theta_y = kappa L = 1.6e-3. The strain is linear over the
+// section, so the plane sections take it whole and no stress is left at any node.
+TEST_F(BeamNL3DConsoleTest, TemperatureVaryingOverTheHeightBendsTheFreeBeam) {
+  Mesh m;
+  m.elements = 2;
+  m.tip = 45;
+  m.load = "LOAD TEMPERATURE GROUP 1";
+  // Corners 1 and 2 of every station are the upper ones.
+  for (int i = 0; i <= 2; ++i)
+    for (int base : {20 * i, 20 * i + 10}) {
+      if (base > 40) continue;
+      for (int c = 1; c <= 2; ++c) m.load += " NODE_ID " + std::to_string(base + c) + " NODE_VALUE 20";
+    }
+  m.material = " ALPHA 1e-5";
+  m.output = "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"STRESS\" END\n";
+  ASSERT_EQ(run_job(cantilever(m)), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.count(45), 1u) << out << msg;
+  const double kappa = 1e-5 * 20.0 / h;
+  EXPECT_NEAR(u.at(45)[0], 1e-5 * 10.0 * L, 1e-9);
+  EXPECT_NEAR(u.at(45)[2], -kappa * L * L / 2.0, 1e-8);
+  EXPECT_NEAR(std::fabs(u.at(45)[4]), kappa * L, 1e-8);
+  const auto r = zk_console_test::node_table(out, "REACTIONS");
+  ASSERT_EQ(r.count(5), 1u) << out;
+  for (double v : r.at(5)) EXPECT_NEAR(v, 0.0, 1e-9);
+  const auto stress = element_node_table(out, "STRESS");
+  ASSERT_EQ(stress.size(), 2u * 15u) << out;
+  for (const auto& [key, values] : stress) {
+    ASSERT_FALSE(values.empty()) << key[0] << " " << key[1];
+    EXPECT_NEAR(values[0], 0.0, 1e-6) << key[0] << " " << key[1];
+  }
+}
+
 // Four threads print the same tables as one (the geometrically nonlinear cantilever).
 TEST_F(BeamNL3DConsoleTest, ResultsDoNotDependOnTheThreadCount) {
   Mesh m;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -197,6 +198,38 @@ TEST_F(LayeredShellConsoleTest, SimplySupportedPlateUnderPressure) {
     ASSERT_GE(u.at(centre).size(), 3u);
     EXPECT_NEAR(-u.at(centre)[2] / w_plate, 1.0, c.tolerance) << "w = " << -u.at(centre)[2] << ", plate " << w_plate;
   }
+}
+
+// Two body loads on the simply supported plate, each with its own distribution: a uniform
+// one of q = 1 per unit area and one growing with x as q x (CONST 0 COEFF_X 1). The
+// supports carry the whole load, q + q / 2 = 1.5 along -z, by equilibrium; the second
+// load taken with the first one's distribution would give 2.
+TEST_F(LayeredShellConsoleTest, EachBodyLoadKeepsItsOwnDistribution) {
+  const double E = 1e7, nu = 0.3, h = 0.05, q = 1.0;
+  const Mesh mesh{4, 4, 1.0, 1.0, 9};
+  std::string text = model(mesh, h, std::vector<std::pair<int, double>>(10, {1, 0.2}), {{E, nu}}, "");
+  text += "LOAD CASE 2 NAME \"plate\"\n" + plate_supports(mesh) + "  LOAD BODY GROUP 1 Z " + number(-q / h) +
+          "\n  LOAD BODY GROUP 1 CONST 0 COEFF_X 1 Z " + number(-q / h) + "\n ;\n" + kStep +
+          "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  // Twelve digits in the table: the sum of 32 printed reactions is good to 1e-9.
+  ASSERT_EQ(run_wide(text), 0) << output;
+  out = job_file("job.out");
+  // The DOF(3) column of the reaction rows ("---" where a node has no such reaction).
+  const size_t at = out.find("Output data for request: REACTIONS\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  std::istringstream rows(out.substr(out.find('\n', out.find("\nUnits", at) + 1) + 1));
+  double total = 0.0;
+  int counted = 0;
+  for (std::string line; std::getline(rows, line) && !line.empty();) {
+    std::istringstream row(line);
+    std::vector<std::string> words;
+    for (std::string w; row >> w;) words.push_back(w);
+    if (words.size() < 4 || words[3] == "---") continue;
+    total += std::strtod(words[3].c_str(), nullptr);
+    ++counted;
+  }
+  EXPECT_EQ(counted, 8 * mesh.nx) << out.substr(at);  // every node on the four edges
+  EXPECT_NEAR(total, 1.5 * q, 1e-9) << out.substr(at);
 }
 
 // Cantilever strip, length 1, width 0.2, h = 0.02, nu = 0, four quadratic elements along x,

@@ -2,7 +2,10 @@
 // run through the console host: the tip deflection matches the beam's closed form.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ConsoleTestSupport.h"
 
@@ -80,6 +83,33 @@ TEST_F(MacroMeshConsoleTest, MacroObjectsAreListedAtTheirLocations) {
   EXPECT_DOUBLE_EQ(coords.at(1)[0], 10.0);
   EXPECT_DOUBLE_EQ(coords.at(1)[1], 1.0);
   EXPECT_DOUBLE_EQ(coords.at(3)[0], 0.0);
+}
+
+// With the generator loaded the smart-id map listing starts with its two maps, the
+// macro nodes' (location 1) and the macro elements' (2), before the model's own.
+TEST_F(MacroMeshConsoleTest, MapListingIncludesTheGeneratorsMaps) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "MACRO_JOINT COORDINATES 1 10 1 2 0 1 3 0 0 4 10 0\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SMART_IDS_MAP_INFO\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const size_t at = out.find("Output data for request: SMART_IDS_MAP_INFO\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  const size_t units = out.find("\nUnits", at);
+  ASSERT_NE(units, std::string::npos) << out;
+  std::istringstream rows(out.substr(out.find('\n', units + 1) + 1));
+  std::vector<std::pair<int, std::string>> listed;
+  for (std::string line; std::getline(rows, line) && !line.empty();) {
+    std::istringstream row(line);
+    int id = 0;
+    std::string name;
+    if (row >> id >> name) listed.emplace_back(id, name);
+  }
+  ASSERT_GE(listed.size(), 3u) << out;
+  EXPECT_EQ(listed[0], (std::pair<int, std::string>{1, "macro_nodes_smart_ids_map"}));
+  EXPECT_EQ(listed[1], (std::pair<int, std::string>{2, "macro_elements_smart_ids_map"}));
+  EXPECT_EQ(listed[2], (std::pair<int, std::string>{6, "materials_smart_ids_map"}));
 }
 
 }  // namespace

@@ -245,4 +245,31 @@ TEST_F(ReinforcementCorrosionConsoleTest, ChlorideCorrosionStartsWhenTheContentA
   }
 }
 
+// The search grid over the model's nodes (box widened by 1e-10, cells of 1.05 x
+// MAX_REINF_DEPTH = 0.0525): floor(2.0000000002 / 0.0525) + 1 = 39 cells along x,
+// 20 along y, 2 along z. The bar's two elements span cells 4-20 and 20-36 along x
+// (x = 0.2, 1.0, 1.8 at 3.9, 19.5, 35.1 cell widths) in one row and layer: 34 entries in
+// 33 cells, two in the shared cell. The bricks hold no embedded reinforcement.
+TEST_F(ReinforcementCorrosionConsoleTest, TheSearchGridReportsItsCellsAndTheirFilling) {
+  const std::string text = mesh_text(2) + bars_text({{"0.2 0.5 0.07", "1.8 0.5 0.07"}}) +
+                           "LOAD CASE 1 NAME \"exposure\"\n" + support_text(2) +
+                           "  LOAD CARBONATION GROUP 1 NODES \"top\" CO2 0.036 CONCRETE_COVER 0.03 "
+                           "MAX_REINF_DEPTH 0.05\n" +
+                           steps_text(1, "");
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const std::string expected =
+      "\n\nReinforcement elements' map grid statistics:"
+      "\nNx: 39, Ny: 20, Nz: 2, total N: 1560"
+      "\nXmin: -1e-10, Xmax: : 2, Ymin: -1e-10, Ymax: :  1, Zmin: -1e-10, Zmax: : 0.1"
+      "\nDiscrete reinforcement bars and plates - total in cells: 34, average in cell: 0.0217949, empty cells: "
+      "1527, max. in cell: 2"
+      "\nEmbedded shell reinforcement - total in cells: 0, average in cell: 0, empty cells: 1560, max. in cell: 0"
+      "\nEmbedded beam reinforcement - total in cells: 0, average in cell: 0, empty cells: 1560, max. in cell: 0";
+  const size_t at = out.find(expected);
+  ASSERT_NE(at, std::string::npos) << out;
+  // Built once for the step, so reported once.
+  EXPECT_EQ(out.find("map grid statistics", at + expected.size()), std::string::npos);
+}
+
 }  // namespace

@@ -53,6 +53,14 @@ void gauss_rule(int n, double* r, double* w) { ZKBeamNL_1D::gauss_rule(n, r, w);
 
 int axial_points(const ZKBeam3DGeometry& g) { return g.ips_in_r < 2 ? 2 : g.ips_in_r > 6 ? 6 : g.ips_in_r; }
 
+// The temperature of a section point interpolates the values of the twelve corner nodes:
+// the station's function times the bilinear one of the corner in the section.
+RCV& corner_weights(ZKBeamNL_3D& beam, RCV& h, double s, double t) {
+  thread_local RCVO w(12);
+  for (int node = 1; node <= 12; ++node) w(node) = beam.nodal_h_value(0, node, h, s, t);
+  return w;
+}
+
 // The element must carry its three beam nodes.
 void check_beam_nodes(ZKElement* element) {
   if (element->incidences.GetSize() != kNodes) throw_zk(ZKException, 303, "number_of_nodes==15");
@@ -175,7 +183,8 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
       }
       if (strains && response)
-        zk_beam_point::initial_strains(*model, *element, *state, *material, h, p.ip, scratch.deps_loc, kInitialMap);
+        zk_beam_point::initial_strains(*model, *element, *state, *material, corner_weights(*this, h, p.s, p.t), p.ip,
+                                       scratch.deps_loc, kInitialMap);
       if (ip_coords != nullptr) {
         for (int c = 1; c <= 3; ++c) {
           double x = 0.0;
@@ -262,8 +271,9 @@ void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
         eps0.zero();
         const int initial =
             zk_ideal::add_initial_values(element->data_list, 0, multiplier, p.ip, dsig, eps0, kInitialMap, 3);
-        const int thermal = zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h, alpha,
-                                                              multiplier, p.ip, eps0, 1);
+        const int thermal = zk_ideal::add_temperature_strains(element->data_list, element->total_data_list,
+                                                              corner_weights(*this, h, p.s, p.t), alpha, multiplier,
+                                                              p.ip, eps0, 1);
         if (initial != 0 || thermal != 0) {
           state->predictor_stiff(p.ip, *material, Dloc, 0u);
           for (int r = 1; r <= 3; ++r)
