@@ -486,6 +486,20 @@ TEST_F(BuildingViewResults, ColourPageGroupsItsSettingsAndTruncatesTheShownBytes
   for (QLineEdit* field : dialog.sizes) EXPECT_TRUE(dialog.mesh_group->isAncestorOf(field));
 }
 
+// The information page: the seven node rows under "Node information", the twelve element
+// rows (the id, the ultimate forces, the forces and the damage) under "Element information".
+TEST_F(BuildingViewResults, InformationPageGroupsTheNodeAndTheElementRows) {
+  Mv_OpenGLSettings_Dialog dialog(*view, true);
+  ASSERT_NE(dialog.node_group, nullptr);
+  ASSERT_NE(dialog.element_group, nullptr);
+  EXPECT_EQ(dialog.node_group->title(), QString("Node information"));
+  EXPECT_EQ(dialog.element_group->title(), QString("Element information"));
+  for (int k = 0; k < 19; ++k) {
+    EXPECT_EQ(dialog.node_group->isAncestorOf(dialog.info_rows[k]), k < 7) << k;
+    EXPECT_EQ(dialog.element_group->isAncestorOf(dialog.info_rows[k]), k >= 7) << k;
+  }
+}
+
 // The size fields take what is typed through the number normaliser: a decimal comma
 // becomes the point, an emptied field shows "0" and stores 0, negative numbers are taken,
 // and a lone "-" stores nothing until the field is left, which shows the stored size.

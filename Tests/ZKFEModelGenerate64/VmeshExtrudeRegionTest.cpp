@@ -445,6 +445,45 @@ INSTANTIATE_TEST_SUITE_P(Bases, VmeshExtrudeLinksTest,
                                            ExtrusionCase{"Wedges", 1, 2, 3, 2, 0.3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With renumbering the node graph holds, besides the edges, the diagonals of every
+// quadrilateral face. The faces between two columns are no quadrilateral records: the
+// extrusion joins their two diagonals, both ways, once per face and layer. The side
+// faces are quadrilaterals of the side surfaces, whose own rule decides their diagonals
+// (none here, their nodes are not output): the extrusion adds none there.
+TEST_F(VmeshExtrudeRegionTest, RenumberingJoinsTheFacesBetweenColumnsToTheNodeGraph) {
+  const ExtrusionCase c{"Renumbered", 0, 2, 2, 1, 0.0, "-r 1"};
+  vmesh_region_rec* g = meshed_box(c);
+  ASSERT_FALSE(HasFailure());
+  vmesh_mesh.renumbering_type = 1;  // as the discretization sets it from "-r 1"
+  const Raised run = vmesh_raised([g] { vmesh_discretize_region_extrude(g); });
+  vmesh_mesh.renumbering_type = 0;
+  ASSERT_EQ(run.number, -1) << run.text << shown();
+  // The nodes of the 2 x 1 x 2 block by their grid position (x, y, z in halves).
+  std::map<std::array<int, 3>, vmesh_node_rec*> at;
+  for (int e = 1; e <= vmesh_extrude.hexas->count; ++e)
+    for (vmesh_node_rec* n : static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(vmesh_extrude.hexas, e))->node)
+      at[{static_cast<int>(std::lround(2 * n->point[0])), static_cast<int>(std::lround(n->point[1])),
+          static_cast<int>(std::lround(2 * n->point[2]))}] = n;
+  ASSERT_EQ(at.size(), 18u);
+  auto times = [](const vmesh_node_rec* a, const vmesh_node_rec* b) {
+    int n = 0;
+    for (const vmesh_list_rec* l = a->diagonals; l != nullptr; l = l->next) n += l->item == b ? 1 : 0;
+    return n;
+  };
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE("layer " + std::to_string(k + 1));
+    // The inner face x = 1/2 between the two columns.
+    vmesh_node_rec *a = at[{1, 0, k}], *b = at[{1, 1, k}], *A = at[{1, 0, k + 1}], *B = at[{1, 1, k + 1}];
+    EXPECT_EQ(times(a, B), 1);
+    EXPECT_EQ(times(B, a), 1);
+    EXPECT_EQ(times(b, A), 1);
+    EXPECT_EQ(times(A, b), 1);
+    // The side face x = 0, a quadrilateral of surface 5.
+    vmesh_node_rec *p = at[{0, 0, k}], *q = at[{0, 1, k}], *P = at[{0, 0, k + 1}], *Q = at[{0, 1, k + 1}];
+    EXPECT_EQ(times(p, Q) + times(Q, p) + times(q, P) + times(P, q), 0);
+  }
+}
+
 // Cubic z-edges allow a mapping of degree 3 along the extrusion (the side grids give 72
 // constraints, nw = 4), but two layers give the constraints only three heights: that
 // system is singular and the mapping is fitted again one degree lower. The bowed box

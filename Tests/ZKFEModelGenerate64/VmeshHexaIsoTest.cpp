@@ -434,6 +434,7 @@ TEST_F(VmeshIsoDirection, NoScoringFaceEndsTheRun) {
   region.id = 4;
   const zk_test::Raised raised = zk_test::vmesh_raised([&] { vmesh_get_region_iso_direction(&region); });
   EXPECT_EQ(raised.number, 3478);
+  EXPECT_NE(raised.text.find("Something wrong with region 4"), std::string::npos) << raised.text;
 }
 
 }  // namespace

@@ -444,6 +444,14 @@ TEST_F(VmeshInputTest, SurfaceTopologyErrors) {
   }
 }
 
+// The v direction's knot-vector faults are reported with their own texts.
+TEST_F(VmeshInputTest, KnotVectorFaultsInVNameTheirDirection) {
+  const zk_test::Raised r = block(std::string(kSquare) + "SURFACE 1 KNOTVECTOR_V 0 1 2 CURVE 1 2 3 4");
+  EXPECT_EQ(r.number, 4098);
+  EXPECT_NE(r.text.find("Size of knot vector v of surface 1 of degree "), std::string::npos) << r.text;
+  EXPECT_NE(shown().find("Size of knot vector v of surface 1"), std::string::npos) << shown();
+}
+
 // A word or a quoted string longer than the input buffer is an input error, not an overrun.
 TEST_F(VmeshInputTest, OverlongWordsAreInputErrors) {
   const std::string word(20000, 'A');

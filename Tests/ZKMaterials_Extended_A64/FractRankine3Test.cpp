@@ -178,6 +178,13 @@ TEST_F(FractRankine3, LateralCompressionLowersTheStrengthBeforeCracking) {
   EXPECT_EQ(fresh.check_sigma(s, state_of(other)), 0);
   s(1) = 0.5 * kFt;
   EXPECT_EQ(fresh.check_sigma(s, state_of(other)), 1);
+  // Triaxial tension of ft: the line gives 1 + 0.8 x 0.1 = 1.08, so 1.03 ft is admissible
+  // and 1.1 ft is not.
+  s(1) = 1.03 * kFt;
+  s(2) = s(3) = kFt;
+  EXPECT_EQ(fresh.check_sigma(s, state_of(other)), 1);
+  s(1) = 1.1 * kFt;
+  EXPECT_EQ(fresh.check_sigma(s, state_of(other)), 0);
 }
 
 // A fixed crack along x sheared in xy: the shear stress stays within the cap, the largest

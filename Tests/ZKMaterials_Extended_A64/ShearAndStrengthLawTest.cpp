@@ -29,7 +29,7 @@ TEST_F(ShearAndStrengthLaw, StrengthReductionFallsLinearlyWithCompression) {
       {-15e6, 0.6},
       {-30e6, 0.2},
       {-37.5e6, 0.001},  // 1 - 0.8 x 1.25 = 0, kept at 0.001
-      {10e6, 1.0},       // tension leaves the strength as it is
+      {10e6, 1.0 + 0.8 / 3.0},  // the line continues into tension
   };
   for (const Case& c : cases) EXPECT_NEAR(law(c.s), c.factor, 1e-12) << c.s;
   CString red = "MAX_TENSILE_STRENGTH_RED";

@@ -170,9 +170,9 @@ QWidget* Mv_OpenGLSettings_Dialog::make_display_page() {
 QWidget* Mv_OpenGLSettings_Dialog::make_info_page() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  auto* node_group = new QGroupBox(text_of(30541));
+  node_group = new QGroupBox(text_of(30541));
   auto* node_layout = new QGridLayout(node_group);
-  auto* element_group = new QGroupBox;
+  element_group = new QGroupBox(text_of(30542));
   auto* element_layout = new QGridLayout(element_group);
   for (int k = 0; k < 19; ++k) {
     info_rows[k] = new QCheckBox(text_of(kInfoRows[k].text));

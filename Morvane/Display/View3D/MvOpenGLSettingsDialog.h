@@ -44,6 +44,7 @@ class Mv_OpenGLSettings_Dialog : public QDialog {
   std::array<QCheckBox*, 5> damage_classes{};
   QGroupBox *scale_group = nullptr, *damage_group = nullptr;
   std::array<QCheckBox*, 19> info_rows{};
+  QGroupBox *node_group = nullptr, *element_group = nullptr;  // of the information page
   std::array<QPushButton*, 8> swatches{};
   std::array<Mv_Color_Ctrl*, 8> swatch_colours{};  // the colour inside each button
   std::array<QLineEdit*, 5> sizes{};

@@ -286,6 +286,23 @@ void join_lateral(run_rec& s, void* e, int type, vmesh_node_rec* const* nodes, i
   }
 }
 
+bool has_diagonal(const vmesh_node_rec* a, const vmesh_node_rec* b) {
+  for (const vmesh_list_rec* l = a->diagonals; l != nullptr; l = l->next)
+    if (l->item == b) return true;
+  return false;
+}
+
+// A lateral face between two columns is no quadrilateral record, so with renumbering its
+// two diagonals join the node graph here, once, when the first column meets the face.
+void add_face_diagonals(vmesh_node_rec* lower_i, vmesh_node_rec* lower_j, vmesh_node_rec* upper_i,
+                        vmesh_node_rec* upper_j) {
+  if (vmesh_mesh.renumbering_type == 0 || has_diagonal(lower_i, upper_j)) return;
+  vmesh_add_item_to_head(&lower_i->diagonals, upper_j);
+  vmesh_add_item_to_head(&upper_j->diagonals, lower_i);
+  vmesh_add_item_to_head(&upper_i->diagonals, lower_j);
+  vmesh_add_item_to_head(&lower_j->diagonals, upper_i);
+}
+
 // One column of L elements over a base element of C corners.
 template <int C, class Base, class Elem>
 void column(run_rec& s, Base* base, Base* top, int type, Elem* (*create)(vmesh_node_rec* const*, int, void*, vmesh_pool_rec*),
@@ -312,6 +329,7 @@ void column(run_rec& s, Base* base, Base* top, int type, Elem* (*create)(vmesh_n
       const int j = (i + 1) % C;
       if (link_side_quad(s, nodes[i], nodes[j], nodes[C + i], nodes[C + j], type, e)) continue;
       if (s.side_lists || s.centres) join_lateral<C>(s, e, type, nodes, i, j);
+      add_face_diagonals(nodes[i], nodes[j], nodes[C + i], nodes[C + j]);
       if (k < L && vmesh_find_edge(nodes[C + i], nodes[C + j]) == nullptr)
         vmesh_create_extrude_layer_edge(nodes[C + i], nodes[C + j]);
     }

@@ -27,8 +27,8 @@ TSRF& TSRF::operator=(const TSRF& src) {
 }
 
 double TSRF::operator()(const double& s) const {
-  // Tension does not raise the strength: only compression reduces it.
-  const double x = std::max(s / fc, 0.0);
+  // The linear law runs on through tension (x < 0), where it raises the factor above 1.
+  const double x = s / fc;
   const double r = function_id.get_ref_id() >= 1 ? model_function(function_id)(x) : 1.0 - (1.0 - max_red) * x;
   return std::max(r, 0.001);
 }
