@@ -76,6 +76,19 @@ TEST_F(WrapperMaterialsConsoleTest, RandomFieldModulusByNearestFilePoint) {
   EXPECT_EQ(values.at({1, 2, 1}), std::vector<double>{500.0});
 }
 
+// A file whose subtype promises no random values but which carries them is still used:
+// the warning names it and the moduli come from its columns.
+TEST_F(WrapperMaterialsConsoleTest, WrongSubtypeWarnsAndTheFieldIsUsed) {
+  const std::string file = field_file(
+      "FILETYPE ZELTO_COORDINATES\nFILESUBTYPE INTERNAL_POINTS\nVERSION 1.0\n\nGroup Elem. IP Coord.(1) Coord.(2) 1.E\n"
+      "Units m m MPa.MPa\n1 1 1 0.5 0 1000\n1 2 1 1.5 0 500\n");
+  ASSERT_EQ(run_job(series_bars(file)), 0) << msg;
+  EXPECT_NE(msg.find("Warning: Wrong subtype in file " + file + "."), std::string::npos) << msg;
+  const auto u = node_table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.count(3), 1u) << out;
+  EXPECT_NEAR(u.at(3)[0], 1.0 / 1000 + 1.0 / 500, 1e-9) << out;
+}
+
 TEST_F(WrapperMaterialsConsoleTest, DeterministicValuesWithoutFieldsForTheBase) {
   struct Case {
     const char* what;
