@@ -220,13 +220,21 @@ TEST_F(WrapperMaterialsConsoleTest, TemperatureDependentKeepsTheHighestTemperatu
       "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
       "NODAL TEMPERATURE BASE_TEMPERATURE 100\n"
       "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
-  ASSERT_EQ(run_job(text), 0) << msg;
+  ASSERT_EQ(run_job(text + "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"PHYSICAL_PARAMETERS\" END\n"), 0) << msg;
   const auto u = node_table(out, "DISPLACEMENTS");
   ASSERT_EQ(u.count(2), 1u) << out;
   // Each step adds the unit force: 2 / 400 in each, on the linear bar's reference length
   // (with F(100) = 800 the second would add only half of that).
   const double expected = 2.0 / 400 + 2.0 / 400;
   EXPECT_NEAR(u.at(2)[0], expected, 1e-4 * expected) << out;
+  // The point's state after the cooling still holds the maximum, under its own labels.
+  EXPECT_NE(out.find("Output data for request: PHYSICAL_PARAMETERS\nDescription: Physical Parameters\n"),
+            std::string::npos)
+      << out;
+  const auto state = zk_console_test::request_table(out, "PHYSICAL_PARAMETERS", 3);
+  ASSERT_EQ(state.count({1, 1, 1}), 1u) << out;
+  EXPECT_EQ(state.at({1, 1, 1}), std::vector<double>{300.0}) << out;
+  EXPECT_NE(out.find("Group Elem.    IP    T_max 1 \n"), std::string::npos) << out;
 }
 
 // VALUE 1000 scaled by the age function F2(t) at the step's time 1 (0.8) and by the
