@@ -382,7 +382,7 @@ double ZKExternalCableT<Truss, Dim>::calculate_cable_force(ZKElement* element, Z
     }
     sd.calculate_deriv_h(heap);
     sd.calculate_space_derivatives(heap, X);
-    check_jacobian(model, this, group, element, sd.det_jacobian);
+    check_jacobian(model, this, group, element, sd.det_jacobian, jacobian_size_power(true, Dim));
     RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
     Truss::Idealisation::calculate_b(&h, nullptr, dhdx, B, Bnl, 2, X, &u);
     multiplication(B, u, eps);

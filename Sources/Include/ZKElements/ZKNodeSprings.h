@@ -196,7 +196,7 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
     sd.calculate_deriv_h(heap);
     sd.calculate_space_derivatives(heap, X);
     const double det = sd.det_jacobian;
-    check_jacobian(model, &type, group, element, det);
+    check_jacobian(model, &type, group, element, det, jacobian_size_power(Truss::truss, Truss::dim));
     const double dV = hooks.weight(k, h, weights(1) * det);
     RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
     if (kinematics) {
