@@ -74,13 +74,15 @@ TEST_F(DurabilityLoadsConsoleTest, CarbonationDepthAtTheExposedNodesOverSteps) {
 // negative effective diffusivity, K = 0, so no depth and no induction (1e20). W = 120
 // (just above) carbonates slowly: eps = 0.006525 / (425 / 3150 + 0.12) = 0.025596,
 // D = 1.923696e8 eps^3 0.5^2.2 = 702.1, K = sqrt(2 D 4.587156 / 425 x 0.00036) = 0.073866.
-// A node list that does not exist leaves the load out with its own warning.
-TEST_F(DurabilityLoadsConsoleTest, CarbonationWarningsForTheMixAndTheNodeList) {
+// A node list that does not exist leaves the load out with its own warning; an
+// incremental load function ends the run with error 310 naming the load.
+TEST_F(DurabilityLoadsConsoleTest, CarbonationWarningsAndTheIncrementalFunctionError) {
   struct Case {
     const char* load;
     const char* warning;  // null: none of the two
     int rows;
     double K;
+    const char* prefix = "";  // words before CARBONATION
   };
   const char* kDiffusivity = "has negative effective difusivity; reverted to zero.";
   const char* kSelection =
@@ -89,6 +91,7 @@ TEST_F(DurabilityLoadsConsoleTest, CarbonationWarningsForTheMixAndTheNodeList) {
       {"NODES \"top\" WATER_MASS 100", kDiffusivity, 4, 0.0},
       {"NODES \"top\" WATER_MASS 120", nullptr, 4, 0.0738657},
       {"NODES \"nowhere\"", kSelection, 0, 0.0},
+      {"NODES \"top\"", nullptr, -1, 0.0, "FUNCTION 1 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.load);
@@ -105,12 +108,20 @@ TEST_F(DurabilityLoadsConsoleTest, CarbonationWarningsForTheMixAndTheNodeList) {
                     "LOAD CASE 1 NAME \"exposure\"\n"
                     "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0 NODE 3 DOF 2 "
                     "VALUE 0\n"
-                    "  LOAD CARBONATION GROUP 1 ") +
-        c.load +
-        "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                    "  LOAD ") +
+        c.prefix + "CARBONATION GROUP 1 " + c.load +
+        "\nFUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 10 YVALUES 0 1\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
         "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"CARBONATION\" END\n";
-    ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const int status = run(text);
     const std::string messages = job_file("job.msg") + job_file("job.err") + output;
+    if (c.rows < 0) {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(messages.find("Incremental load function not allowed in load id: 1, load case id 1"),
+                std::string::npos)
+          << messages;
+      continue;
+    }
+    ASSERT_EQ(status, 0) << messages;
     for (const char* w : {kDiffusivity, kSelection})
       EXPECT_EQ(messages.find(w) != std::string::npos, c.warning == w) << w << "\n" << messages;
     const std::string out = job_file("job.out");
