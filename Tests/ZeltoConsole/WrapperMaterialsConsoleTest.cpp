@@ -23,8 +23,8 @@ class WrapperMaterialsConsoleTest : public ConsoleJobTest {
     msg = job_file("job.msg") + job_file("job.err") + output;
     return status;
   }
-  std::string field_file(const std::string& text) {
-    const std::string path = (folder / "field.txt").string();
+  std::string field_file(const std::string& text, const char* name = "field.txt") {
+    const std::string path = (folder / name).string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
@@ -94,17 +94,22 @@ TEST_F(WrapperMaterialsConsoleTest, DeterministicValuesWithoutFieldsForTheBase) 
     const char* what;
     std::string file;
     const char* message;
+    bool deterministic_note = true;
   };
   const Case cases[] = {
       {"no such file", (folder / "missing.txt").string(), "Warning: Cannot open random field file"},
       {"fields of another material",
        field_file(std::string(kFieldHead) + " 05.E\nUnits m m MPa.MPa\n1 1 1 0.5 0 1000\n"),
        "Warning: Field material not randomized in file"},
+      // A field without points: every integration point finds no file point.
+      {"no file points", field_file(std::string(kFieldHead) + " 1.E\nUnits m m MPa.MPa\n", "empty.txt"),
+       "Error in material point coordinates.", false},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(run_job(series_bars(c.file)), 0) << c.what << msg;
     EXPECT_NE(msg.find(c.message), std::string::npos) << c.what << msg;
-    EXPECT_NE(msg.find("Using deterministic values."), std::string::npos) << c.what << msg;
+    if (c.deterministic_note)
+      EXPECT_NE(msg.find("Using deterministic values."), std::string::npos) << c.what << msg;
     // The base's own E = 1: u3 = 1 + 1.
     const auto u = node_table(out, "DISPLACEMENTS");
     ASSERT_EQ(u.count(3), 1u) << c.what << out;
