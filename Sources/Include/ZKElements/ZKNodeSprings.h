@@ -181,8 +181,8 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
       const bool each_iteration = (flags & 0x2000u) != 0;
       if (!each_iteration || model->current_iteration == 1) {
         thread_local ZKMaterPoint no_point;
-        // The model keeps no initial-strain factor yet: its value 0 adds nothing.
-        constexpr double initial_strain_factor = 0.0;
+        // The share of the step's initial strains that the right-hand side has carried so far.
+        const double initial_strain_factor = model->element_load_factor;
         type.add_initial_strains(element->data_list, element->total_data_list, h,
                                  material->get_expansion_coeff(point1 != nullptr ? *point1 : no_point),
                                  -initial_strain_factor, 1, *dsig, *deps);
