@@ -375,7 +375,8 @@ double ZKExternalCableT<Truss, Dim>::calculate_cable_force(ZKElement* element, Z
     if (!each_iteration || model->current_iteration == 1) {
       thread_local ZKMaterPoint no_point;
       ZKMaterPoint* point = state->get_mater_point(i);
-      constexpr double initial_strain_factor = 0.0;
+      // The share of the step's initial strains that the right-hand side has carried so far.
+      const double initial_strain_factor = model->element_load_factor;
       Truss::Idealisation::add_initial_strains(element->data_list, element->total_data_list, h,
                                                m->get_expansion_coeff(point != nullptr ? *point : no_point),
                                                -initial_strain_factor, i, dsig, deps);
