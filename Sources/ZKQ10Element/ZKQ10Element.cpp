@@ -6,6 +6,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
+#include "ZKElementLoad/ZKElementTemperatureLoad.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -159,17 +160,41 @@ Load* first_load(ZKElement* element) {
 
 }  // namespace
 
-int ZKQ104_2D::add_initial_strains(ZKElement* element, const int[4], double, double coefficient, int ip,
-                                   RCV& strain) {
+int ZKQ104_2D::add_initial_strains(ZKElement* element, const int nodes[4], double expansion, double coefficient,
+                                   int ip, RCV& strain) {
   if (!(std::fabs(coefficient) > 1e-10)) return 0;
-  // The engine has no element temperature loads: only the initial strain load applies.
-  auto* load = first_load<ZKElementInitialStrainLoad>(element);
-  if (load == nullptr) return 0;
-  const int p = ip > number_of_integ_points ? 1 : ip;
-  thread_local AB_UM<double, double> work;
-  work.SetSize(6, -1);
-  load->assem_init_strain(work, p);
-  for (int i = 0; i < 3 && i < strain.rows(); ++i) strain(i + 1) += coefficient * work(kPlaneComponents[i]);
+  int added = 0;
+  // The point of a prescribed initial strain; the temperature takes it too.
+  int p = ip;
+  if (auto* load = first_load<ZKElementInitialStrainLoad>(element)) {
+    p = ip > number_of_integ_points ? 1 : ip;
+    thread_local AB_UM<double, double> work;
+    work.SetSize(6, -1);
+    load->assem_init_strain(work, p);
+    for (int i = 0; i < 3 && i < strain.rows(); ++i) strain(i + 1) += coefficient * work(kPlaneComponents[i]);
+    added = 1;
+  }
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  const int found = list.FindClassF(ZKElementTemperatureLoad::GetThisClass(), 0, 0, 0);
+  if (found < 1) return added;
+  auto* load = static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
+  // The element's temperature, plus the node temperatures where the point lies: the mean
+  // of the four corners at the internal point, else the triangle corner of the point.
+  double T = load->value;
+  const AB_UM<double, double>& values = load->node_values;
+  if (values.GetSize() > 0) {
+    auto at = [&](int node) { return node >= 1 && node <= values.GetSize() ? values(node) : 0.0; };
+    if (p == 1)
+      T += (at(1) + at(2) + at(3) + at(4)) / 4.0;
+    else if (p >= 2 && p <= 4)
+      T += at(nodes[p - 2]);
+    else if (p >= 5 && p <= 7)
+      T += at(nodes[p - 5]);
+  }
+  const double e = T * expansion * coefficient;
+  if (strain.rows() >= 1) strain(1) += e;
+  if (strain.rows() >= 2) strain(2) += e;
+  load->record_eps_T_ini(p, e, 2, list, element->total_data_list, found);
   return 1;
 }
 

@@ -144,8 +144,8 @@ static void integrate_triangle(const int nodes[4], const int dofs[8], double w, 
 void ZKQ104_2D::calculate_elem_forces(ZKElementGroup* group, ZKElement* element, const RCV& u, double h,
                                       const RM& coords, RCV& F, unsigned request) {
   ZKFEModel* model = current_model();
-  // The model keeps no initial-strain factor yet: its value 0 adds nothing.
-  constexpr double lambda = 0.0;
+  // The share of the step's initial strains that the right-hand side has carried so far.
+  const double lambda = model->element_load_factor;
   const int s = initial_strain_switch(model);
   ZKQ10_Data& data = element_data(element);
   const int diagonal = get_diagonal_flag(&data);

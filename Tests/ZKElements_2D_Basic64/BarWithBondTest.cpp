@@ -165,6 +165,40 @@ TEST_F(BarModelTest, PullOutWithConstantBondSlidesOverTheLoadedLength) {
   }
 }
 
+// BOND_STRESS at a global node is the bond of the first active element node there: the
+// node between segments 15 and 16 (x = 1.5, sliding) shows tau0 = 5 through segment 15.
+// With segment 15 not active it is the start of segment 16 with no segment before it:
+// F1 = 2 s16 A / L16, s16 = N16 / A and N16 = tau0 p (0.6^2 - 0.5^2) / (2 h) = 2.75, so
+// F1 = 2 x 5.5 x 0.5 / 0.1 = 55 and the stress F1 / p = 55. The free end (node 21) has no
+// segment after it: F2 = -2 s20 A / L20 with N20 = tau0 p (1 - 0.9^2) / (2 h) = 4.75.
+TEST_F(BarModelTest, BondAtAGlobalNodeIsThatOfItsFirstActiveElementNode) {
+  struct Case {
+    bool segment_15_active;
+    int node;
+    double stress;
+  };
+  const Case cases[] = {{true, 16, 5.0}, {true, 21, -95.0}, {false, 16, 55.0}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    const zk_test::Raised r = run(pull_out_model("ZKBarWithBond", 20, 2.0, 5.0, 10.0, false));
+    ASSERT_LT(r.number, 0) << r.text << input.err.str();
+    if (!c.segment_15_active) {
+      ZKElement& e = model->element_groups(1).elements(15);
+      e.state_word = (e.state_word & ~ZKElement::STATE_ACTIVITY_MASK) | ZK_INACTIVE;
+    }
+    ZKData_COHESION_AT_GLOBAL_NODES bond;
+    AB_UM<int, int> key;
+    key.SetSize(1, -1);
+    key(1) = c.node;
+    unsigned status = 0, depth = 0;
+    ASSERT_NE(bond.access_data(key, status, depth), nullptr) << "node " << c.node;
+    EXPECT_EQ(status, 2u);
+    EXPECT_NEAR(*static_cast<double*>(bond.item_ptr(2)), c.stress, 1e-3 * std::fabs(c.stress)) << "node " << c.node;
+    EXPECT_NEAR(*static_cast<double*>(bond.item_ptr(1)), c.stress, 1e-3 * std::fabs(c.stress)) << "perimeter 1";
+  }
+}
+
 // The advanced bond scales the bond by the cohesion value (BOND_COHESION): with
 // BOND_COHESION 5 the bond per unit length is 5 x 5 p = 25, the bar slides over
 // a = F / 25 = 0.2 next to its end, and the end slips by F^2 / (2 E A 25) = 0.001. It

@@ -306,4 +306,66 @@ TEST_F(BeamPierConsoleTest, APierPastItsDriftLimitDropsItsShareAndThePushGoesOn)
   EXPECT_NEAR(base_shear(after) / base_shear(before), 0.5, 0.005) << "the curve drops by the pier's share";
 }
 
+// The three tables of the section checks as a user reads them in the .out file: the
+// description line, the item labels after the location columns and the units line in
+// the model's units (MN, m).
+TEST_F(BeamPierConsoleTest, SectionCheckTablesCarryTheirDescriptionsLabelsAndUnits) {
+  std::string text = pier(150000.0, "SET BUILDING_CODE ROMANIAN_CR6_P100_2013\n");
+  text += "OUTPUT LOCATION ELEMENTS DATA LIST \"BEAM_NL_MIDPOINT_PARAMS\" END\n";
+  status = run(text);
+  out = job_file("job.out");
+  msg = job_file("job.msg") + job_file("job.err");
+  if (msg.find("Illegal (unregistered) entity: ZKBeam_3D") != std::string::npos) GTEST_SKIP() << "no 3D beam element";
+  ASSERT_EQ(status, 0) << msg;
+  auto words = [](const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    for (std::string x; in >> x;) w.push_back(x);
+    return w;
+  };
+  struct Table {
+    const char* request;
+    const char* description;
+    std::string labels;  // after the location columns; "Ultim._F_x" stands for "Ultim. F_x"
+    std::string units;
+  };
+  std::string m_n_labels = "Gr.id Alpha", m_n_units = "None None";
+  for (int k = 1; k <= 5; ++k) {
+    m_n_labels += " N_rd_" + std::to_string(k) + " M_rd_" + std::to_string(k) + " A_c_" + std::to_string(k) +
+                  " A_sc_" + std::to_string(k);
+    m_n_units += " MN MNm m^2 m^2";
+  }
+  m_n_labels += " A_s_aver";
+  m_n_units += " m^2";
+  const Table tables[] = {
+      {"BEAM_NL_PARAMS", "Beam nodal nonlinear parameters",
+       "COEFF_NX COEFF_MY COEFF_MZ COEFF_PSI NITER DECOR MDCOR UDCOR TNTST NTST AC_A_RATIO CF_DAMAGE",
+       "None None None None None None None None None None None None"},
+      {"BEAM_NL_MIDPOINT_PARAMS", "Beam midpoint parameters",
+       "F_x F_y F_z M_x M_y M_z Ultim._F_x Ultim._F_y Ultim._F_z Ultim._M_x Ultim._M_y Ultim._M_z TNTST NTST "
+       "AC_A_RATIO",
+       "MN MN MN MNm MNm MNm MN MN MN MNm MNm MNm None None None"},
+      {"BEAM_CHECK_M_N_DATA", "Generated beam resistance M-N data", m_n_labels, m_n_units},
+  };
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.request);
+    const size_t at = out.find(std::string("Output data for request: ") + t.request + "\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t d = out.find('\n', at) + 1;
+    EXPECT_EQ(out.substr(d, out.find('\n', d) - d), std::string("Description: ") + t.description);
+    const size_t units_at = out.find("\nUnits", at) + 1;
+    const size_t header_end = units_at - 1;
+    const size_t header_at = out.rfind('\n', header_end - 1) + 1;
+    std::string header = out.substr(header_at, header_end - header_at);
+    for (size_t u = header.find("Ultim. "); u != std::string::npos; u = header.find("Ultim. ", u)) header[u + 6] = '_';
+    std::vector<std::string> labels = words(header);
+    std::vector<std::string> units = words(out.substr(units_at, out.find('\n', units_at) - units_at));
+    const std::vector<std::string> want_labels = words(t.labels), want_units = words(t.units);
+    ASSERT_GE(labels.size(), want_labels.size());
+    ASSERT_GE(units.size(), want_units.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(labels.end() - want_labels.size(), labels.end()), want_labels);
+    EXPECT_EQ(std::vector<std::string>(units.end() - want_units.size(), units.end()), want_units);
+  }
+}
+
 }  // namespace

@@ -190,6 +190,33 @@ TEST_F(ElementLoadsConsoleTest, TotalInitialStrainFollowsTheArcLengthLoadFactor)
   EXPECT_NE(out.find("Init strain     0.0005 \n", total), std::string::npos) << out.substr(total);
 }
 
+// An initial stress load as its integration-point table shows it: the type text, the
+// components X and Y scaled by the step's coefficient 2, in the model's stress unit.
+TEST_F(ElementLoadsConsoleTest, InitialStressLoadItemsInTheStressUnit) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "DLL TYPE \"ZKTestElements\" LOAD\n"
+      "JOINT COORDINATES 1 0 0  2 2 0\n"
+      "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1000\n"
+      "GEOMETRY ID 1 TYPE \"Truss\"\n"
+      "ELEMENT TYPE ID 1 TYPE \"ZKTestInitStrainTruss\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      "SET LINEAR\n"
+      "LOAD CASE 1\n"
+      "SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
+      "LOAD INITIAL STRESS GROUP 1 X 2 Y 3\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 2.0 EXECUTE\n"
+      "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"ELEM_INIT_STRESS_INCR\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const size_t at = out.find("Output data for request: ELEM_INIT_STRESS_INCR\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string table = out.substr(at, out.find("\n\n", at) + 1 - at);
+  EXPECT_NE(table.find("Local Element load type     Unif.X     Unif.Y \n"), std::string::npos) << table;
+  EXPECT_NE(table.find("None              None     MN/m^2     MN/m^2 \n"), std::string::npos) << table;
+  EXPECT_NE(table.find("Init stress         4.         6. \n"), std::string::npos) << table;
+}
+
 // The initial strain at the bar's integration point (the load's own items after the 16
 // of every element load) and at its nodes (smoothed components), labels and units; the
 // total temperature at the nodes.

@@ -92,6 +92,28 @@ TEST_F(ExternalCableConsoleTest, StraightCableTakesThePrestressAtItsJackedEnds) 
     }
 }
 
+// A straight cable of two unit segments, the start anchored and the end jacked to 0,
+// without friction, heated through its node temperatures 0, 20 and 40 (segment means 10
+// and 30, alpha 1e-5): the cable slides until no segment carries a force, each segment
+// lengthening by alpha T L, so the slips are 1e-4 at node 2 and 1e-4 + 3e-4 = 4e-4 at the
+// jacked end, and the cable force is 0, each to the convergence of the slip iteration
+// (within 0.2 % of the slips, and 0.1 % of the force E A alpha T = 0.15 it would carry held).
+TEST_F(ExternalCableConsoleTest, HeatedCableSlidesFreeOfForce) {
+  std::string text = cable_model(2, {{0.0, 0.0}, {1.0, 0.0}, {2.0, 0.0}}, "FIXED START",
+                                 "END_NODE 0\n  LOAD TEMPERATURE GROUP 1 NODE_ID 1 NODE_VALUE 0 NODE_ID 2 "
+                                 "NODE_VALUE 20 NODE_ID 3 NODE_VALUE 40");
+  text.replace(text.find("E 1000 MU 0"), 11, "E 1000 MU 0 ALPHA 1e-5");
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto slips = element_table(out, "EXTERNAL_CABLE_SLIPS");
+  ASSERT_EQ(slips.count({1, 1, 2}), 1u) << out;
+  ASSERT_EQ(slips.count({1, 2, 2}), 1u) << out;
+  EXPECT_NEAR(slips.at({1, 1, 2})[1], 1e-4, 2e-3 * 1e-4) << out;
+  EXPECT_NEAR(slips.at({1, 2, 2})[1], 4e-4, 2e-3 * 4e-4) << out;
+  const auto force = element_table(out, "CABLE_FORCE");
+  ASSERT_EQ(force.count({1, 2, 1}), 1u) << out;
+  EXPECT_NEAR(force.at({1, 2, 1})[0], 0.0, 1e-3 * 0.15) << out;
+}
+
 // Two segments of length 4 meeting at node 2 under the deviation angle alpha = 0.5, the
 // start anchored, jacked at the end to A sigma = 5. Node 2 slides until the force behind
 // the deviator is psi times the force in front of it (capstan relation, PERIMETER 1):

@@ -248,4 +248,55 @@ TEST_F(Q10ConsoleTest, NewtonRaphsonStepsReachTheLinearField) {
   }
 }
 
+// A uniform temperature rise dT = 20 with alpha = 1e-5 on the distorted patch (E 1000,
+// nu 0.25, thickness 0.5): free, the patch grows by alpha dT = 2e-4 in both directions,
+// u = v = 4e-4 at the corner (2, 2), without reactions, in a linear step and over the
+// iterations of Newton-Raphson alike; with both edges x = 0 and x = 2 held along x it
+// carries sigma_x = -E alpha dT = -0.2 (plane stress, sigma_y = 0), the held edge's
+// reactions sum to 0.2 x 0.5 x 2 = 0.2, and the y strain is (1 + nu) alpha dT, so
+// v = 5e-4 at y = 2.
+TEST_F(Q10ConsoleTest, TemperatureExpandsTheFreePatchAndStressesTheHeldOne) {
+  struct Case {
+    const char* type;
+    const char* solution;
+    bool held;
+  };
+  const Case cases[] = {{"ZKQ104", "SET LINEAR", false},
+                        {"ZKQ104", "SET NEWTON-RAPHSON FULL_NR ITERATION 20", false},
+                        {"ZKQ10Tarno4", "SET NEWTON-RAPHSON FULL_NR ITERATION 20", false},
+                        {"ZKQ104", "SET NEWTON-RAPHSON FULL_NR ITERATION 20", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.solution + (c.held ? " held" : " free"));
+    std::string text = head(c.type, 0.25, 0.5);
+    text.replace(text.find("MU 0.25\n"), 8, "MU 0.25 ALPHA 1e-5\n");
+    text +=
+        "JOINT COORDINATES 1 0 0  2 1 0  3 2 0  4 0 1  5 0.9 1.15  6 2 1  7 0 2  8 1 2  9 2 2\n"
+        "ELEMENT INCIDENCES NNODES 4 1 1 2 5 4  2 2 3 6 5  3 4 5 8 7  4 5 6 9 8\n"
+        "LOAD CASE 1 NAME \"warm\"\n"
+        "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 7 DOF 1 VALUE 0";
+    if (c.held) text += " NODE 4 DOF 1 VALUE 0 NODE 3 DOF 1 VALUE 0 NODE 6 DOF 1 VALUE 0 NODE 9 DOF 1 VALUE 0";
+    text += std::string("\n  LOAD TEMPERATURE GROUP 1 VALUE 20\n") + c.solution +
+            "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+            "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+            "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
+    // Nodes held along x alone show "---" along y: their x reactions are read on their own.
+    const auto r = node_table(out, "REACTIONS", 2);
+    const auto rx = node_table(out, "REACTIONS", 1);
+    ASSERT_EQ(u.count(9), 1u) << out;
+    ASSERT_EQ(r.count(1), 1u) << out;
+    const double strain = 2e-4;
+    EXPECT_NEAR(u.at(9)[0], c.held ? 0.0 : 2.0 * strain, 1e-3 * strain);
+    EXPECT_NEAR(u.at(9)[1], (c.held ? 1.25 : 1.0) * 2.0 * strain, 1e-3 * strain);
+    double held_edge = 0.0;
+    for (int n : {3, 6, 9}) {
+      if (c.held) ASSERT_EQ(rx.count(n), 1u) << out;
+      if (rx.count(n) == 1) held_edge += rx.at(n)[0];
+    }
+    EXPECT_NEAR(std::fabs(held_edge), c.held ? 0.2 : 0.0, 1e-4);
+    EXPECT_NEAR(r.at(1)[1], 0.0, 1e-6);
+  }
+}
+
 }  // namespace

@@ -184,6 +184,38 @@ TEST_F(TemperatureSpringConsoleTest, SpringWithATabulatedLaw) {
   }
 }
 
+// A line spring of the plane along y (DIRECTION 0 1, thickness 1) on the line (0, 0)-(2, 0),
+// E 1000, alpha 1e-5, heated by dT = 20 with both nodes held: each node's spring of
+// length |v| = 1 and weight |v| t L / 2 = 1 would lengthen by alpha dT = 2e-4 and so
+// presses its node with E alpha dT x 1 = 0.2, the node's reaction along y, in a linear
+// step and over Newton-Raphson iterations alike.
+TEST_F(TemperatureSpringConsoleTest, HeatedLineSpringPressesItsHeldNodes) {
+  for (const char* solution : {"SET LINEAR", "SET NEWTON-RAPHSON FULL_NR ITERATION 20"}) {
+    SCOPED_TRACE(solution);
+    const std::string text =
+        std::string("TASK DIMENSION 2\n"
+                    "MATERIAL ID 1 NAME \"soil\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0 ALPHA 1e-5\n"
+                    "ELEMENT TYPE ID 1 NAME \"bedding\" TYPE \"ZKLineSpring\" LINEAR\n"
+                    "GEOMETRY ID 1 NAME \"bed\" TYPE \"Spring\" DIRECTION 0 1 GLOBAL THICKNESS 1\n"
+                    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                    "JOINT COORDINATES 1 0 0  2 2 0\n"
+                    "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+                    "LOAD CASE 1 NAME \"warm\"\n"
+                    "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 2 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 "
+                    "NODE 2 DOF 2 VALUE 0\n"
+                    "  LOAD TEMPERATURE GROUP 1 VALUE 20\n") +
+        solution +
+        "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+        "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto r = zk_console_test::node_table(out, "REACTIONS", 2);
+    for (int n = 1; n <= 2; ++n) {
+      ASSERT_EQ(r.count(n), 1u) << out;
+      EXPECT_NEAR(std::fabs(r.at(n)[1]), 0.2, 1e-3 * 0.2) << "node " << n << "\n" << out;
+    }
+  }
+}
+
 // A one-node spring along DIRECTION 1 0 (unit area and length) whose material combines
 // two springs K 1000 and K 3000 by 0.3 and 0.7: the stiffness 300 + 2100 = 2400, so a
 // unit force moves the node by 1 / 2400.

@@ -117,4 +117,42 @@ TEST_F(Truss3DConsoleTest, ZeroLengthBarReports311) {
       << msg;
 }
 
+// With the negligible size set to 0.01 a bar of length L = 1e-4 has the Jacobian
+// L / 2 = 5e-5, between the size's cube (1e-6) and its square (1e-4). A space bar is
+// refused only below the cube, so it takes the pull F = 1 and stretches by
+// F L / (E A) = 1e-4 / 20 = 5e-6; a plane bar is refused below the square (311).
+TEST_F(Truss3DConsoleTest, ShortBarAgainstTheNegligibleSize) {
+  struct Case {
+    int dimension;
+    const char* coordinates;
+    const char* supports;
+    bool computed;
+  };
+  const Case cases[] = {
+      {3, "1 0 0 0  2 0.0001 0 0",
+       " NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 1 DOF 3 VALUE 0 NODE 2 DOF 2 VALUE 0 NODE 2 DOF 3 VALUE 0",
+       true},
+      {2, "1 0 0  2 0.0001 0", " NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dimension);
+    std::string text = std::string(kHead) + "JOINT COORDINATES " + c.coordinates +
+                       "\nELEMENT INCIDENCES NNODES 2 1 1 2\nSET ABSOLUTE NEGLIGIBLE_SIZE 0.01\n"
+                       "LOAD CASE 1 NAME \"pull\"\n  SUPPORT SIMPLE" +
+                       c.supports + "\n  LOAD SIMPLE NODE 2 DOF 1 VALUE 1\n" + kStep;
+    text.replace(text.find("TASK DIMENSION 3"), 16, "TASK DIMENSION " + std::to_string(c.dimension));
+    const int status = run_job(text);
+    const bool refused = msg.find("Negative or zero value of element Jacobian: 5e-05") != std::string::npos;
+    EXPECT_EQ(refused, !c.computed) << msg;
+    if (!c.computed) {
+      EXPECT_NE(status, 0);
+      continue;
+    }
+    ASSERT_EQ(status, 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS", 3);
+    ASSERT_EQ(u.count(2), 1u) << out;
+    EXPECT_NEAR(u.at(2)[0], 5e-6, 1e-12) << out;
+  }
+}
+
 }  // namespace

@@ -23,8 +23,8 @@ class WrapperMaterialsConsoleTest : public ConsoleJobTest {
     msg = job_file("job.msg") + job_file("job.err") + output;
     return status;
   }
-  std::string field_file(const std::string& text) {
-    const std::string path = (folder / "field.txt").string();
+  std::string field_file(const std::string& text, const char* name = "field.txt") {
+    const std::string path = (folder / name).string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
@@ -76,22 +76,40 @@ TEST_F(WrapperMaterialsConsoleTest, RandomFieldModulusByNearestFilePoint) {
   EXPECT_EQ(values.at({1, 2, 1}), std::vector<double>{500.0});
 }
 
+// A file whose subtype promises no random values but which carries them is still used:
+// the warning names it and the moduli come from its columns.
+TEST_F(WrapperMaterialsConsoleTest, WrongSubtypeWarnsAndTheFieldIsUsed) {
+  const std::string file = field_file(
+      "FILETYPE ZELTO_COORDINATES\nFILESUBTYPE INTERNAL_POINTS\nVERSION 1.0\n\nGroup Elem. IP Coord.(1) Coord.(2) 1.E\n"
+      "Units m m MPa.MPa\n1 1 1 0.5 0 1000\n1 2 1 1.5 0 500\n");
+  ASSERT_EQ(run_job(series_bars(file)), 0) << msg;
+  EXPECT_NE(msg.find("Warning: Wrong subtype in file " + file + "."), std::string::npos) << msg;
+  const auto u = node_table(out, "DISPLACEMENTS");
+  ASSERT_EQ(u.count(3), 1u) << out;
+  EXPECT_NEAR(u.at(3)[0], 1.0 / 1000 + 1.0 / 500, 1e-9) << out;
+}
+
 TEST_F(WrapperMaterialsConsoleTest, DeterministicValuesWithoutFieldsForTheBase) {
   struct Case {
     const char* what;
     std::string file;
     const char* message;
+    bool deterministic_note = true;
   };
   const Case cases[] = {
       {"no such file", (folder / "missing.txt").string(), "Warning: Cannot open random field file"},
       {"fields of another material",
        field_file(std::string(kFieldHead) + " 05.E\nUnits m m MPa.MPa\n1 1 1 0.5 0 1000\n"),
        "Warning: Field material not randomized in file"},
+      // A field without points: every integration point finds no file point.
+      {"no file points", field_file(std::string(kFieldHead) + " 1.E\nUnits m m MPa.MPa\n", "empty.txt"),
+       "Error in material point coordinates.", false},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(run_job(series_bars(c.file)), 0) << c.what << msg;
     EXPECT_NE(msg.find(c.message), std::string::npos) << c.what << msg;
-    EXPECT_NE(msg.find("Using deterministic values."), std::string::npos) << c.what << msg;
+    if (c.deterministic_note)
+      EXPECT_NE(msg.find("Using deterministic values."), std::string::npos) << c.what << msg;
     // The base's own E = 1: u3 = 1 + 1.
     const auto u = node_table(out, "DISPLACEMENTS");
     ASSERT_EQ(u.count(3), 1u) << c.what << out;
@@ -207,13 +225,21 @@ TEST_F(WrapperMaterialsConsoleTest, TemperatureDependentKeepsTheHighestTemperatu
       "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
       "NODAL TEMPERATURE BASE_TEMPERATURE 100\n"
       "STEP ID 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
-  ASSERT_EQ(run_job(text), 0) << msg;
+  ASSERT_EQ(run_job(text + "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"PHYSICAL_PARAMETERS\" END\n"), 0) << msg;
   const auto u = node_table(out, "DISPLACEMENTS");
   ASSERT_EQ(u.count(2), 1u) << out;
   // Each step adds the unit force: 2 / 400 in each, on the linear bar's reference length
   // (with F(100) = 800 the second would add only half of that).
   const double expected = 2.0 / 400 + 2.0 / 400;
   EXPECT_NEAR(u.at(2)[0], expected, 1e-4 * expected) << out;
+  // The point's state after the cooling still holds the maximum, under its own labels.
+  EXPECT_NE(out.find("Output data for request: PHYSICAL_PARAMETERS\nDescription: Physical Parameters\n"),
+            std::string::npos)
+      << out;
+  const auto state = zk_console_test::request_table(out, "PHYSICAL_PARAMETERS", 3);
+  ASSERT_EQ(state.count({1, 1, 1}), 1u) << out;
+  EXPECT_EQ(state.at({1, 1, 1}), std::vector<double>{300.0}) << out;
+  EXPECT_NE(out.find("Group Elem.    IP    T_max 1 \n"), std::string::npos) << out;
 }
 
 // VALUE 1000 scaled by the age function F2(t) at the step's time 1 (0.8) and by the

@@ -375,14 +375,15 @@ double ZKExternalCableT<Truss, Dim>::calculate_cable_force(ZKElement* element, Z
     if (!each_iteration || model->current_iteration == 1) {
       thread_local ZKMaterPoint no_point;
       ZKMaterPoint* point = state->get_mater_point(i);
-      constexpr double initial_strain_factor = 0.0;
+      // The share of the step's initial strains that the right-hand side has carried so far.
+      const double initial_strain_factor = model->element_load_factor;
       Truss::Idealisation::add_initial_strains(element->data_list, element->total_data_list, h,
                                                m->get_expansion_coeff(point != nullptr ? *point : no_point),
                                                -initial_strain_factor, i, dsig, deps);
     }
     sd.calculate_deriv_h(heap);
     sd.calculate_space_derivatives(heap, X);
-    check_jacobian(model, this, group, element, sd.det_jacobian);
+    check_jacobian(model, this, group, element, sd.det_jacobian, jacobian_size_power(true, Dim));
     RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
     Truss::Idealisation::calculate_b(&h, nullptr, dhdx, B, Bnl, 2, X, &u);
     multiplication(B, u, eps);

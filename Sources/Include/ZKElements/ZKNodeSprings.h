@@ -181,8 +181,8 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
       const bool each_iteration = (flags & 0x2000u) != 0;
       if (!each_iteration || model->current_iteration == 1) {
         thread_local ZKMaterPoint no_point;
-        // The model keeps no initial-strain factor yet: its value 0 adds nothing.
-        constexpr double initial_strain_factor = 0.0;
+        // The share of the step's initial strains that the right-hand side has carried so far.
+        const double initial_strain_factor = model->element_load_factor;
         type.add_initial_strains(element->data_list, element->total_data_list, h,
                                  material->get_expansion_coeff(point1 != nullptr ? *point1 : no_point),
                                  -initial_strain_factor, 1, *dsig, *deps);
@@ -196,7 +196,7 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
     sd.calculate_deriv_h(heap);
     sd.calculate_space_derivatives(heap, X);
     const double det = sd.det_jacobian;
-    check_jacobian(model, &type, group, element, det);
+    check_jacobian(model, &type, group, element, det, jacobian_size_power(Truss::truss, Truss::dim));
     const double dV = hooks.weight(k, h, weights(1) * det);
     RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
     if (kinematics) {

@@ -81,11 +81,16 @@ inline ZKElementState* element_state(ZKElementType* type, ZKElementGroup* group,
   return state;
 }
 
-// Jacobian check at one point: message or ZKFEModelExc 311 below eps squared.
+// The power of the negligible size below which a Jacobian is refused: the space trusses,
+// and the springs, cables and bars built on them, take its cube, the other elements of
+// the template its square.
+constexpr int jacobian_size_power(bool truss, int dim) { return truss && dim == 3 ? 3 : 2; }
+
+// Jacobian check at one point: message or ZKFEModelExc 311 below eps to that power.
 inline void check_jacobian(ZKFEModel* model, ZKElementType* type, ZKElementGroup* group, ZKElement* element,
-                           double det) {
+                           double det, int power = 2) {
   const double eps = model->get_negligible_absolute_size_error(0.0);
-  if (!(det < eps * eps)) return;
+  if (!(det < (power == 3 ? eps * eps * eps : eps * eps))) return;
   const CString value = zkreal_to_zkstring(det, 0, 0);
   const CString label = element->label(model, group);
   if ((type->processing_flags & ZK_IGNORE_NEGATIVE_JACOBIAN) != 0) {
@@ -536,7 +541,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element(Z
     sd.calculate_deriv_h(heap);
     sd.calculate_space_derivatives(heap, X);
     const double det = sd.det_jacobian;
-    check_jacobian(model, this, group, element, det);
+    check_jacobian(model, this, group, element, det, jacobian_size_power(truss, dim));
     const double r = geometry != nullptr ? geometry->reduction_factor(element, &h) : 1.0;
     const double m = weights(i) * det * (r * across_plane(h, X, t));
     RMO& dhdx = *zk_scratch_object<RMO>(heap, sd.dh_dx_index, "dh/dxValue");
@@ -690,7 +695,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_load_to
     sd.calculate_deriv_h(heap);
     sd.calculate_space_derivatives(heap, X);
     const double det = sd.det_jacobian;
-    check_jacobian(model, this, group, element, det);
+    check_jacobian(model, this, group, element, det, jacobian_size_power(truss, dim));
     const double E = weights(k) * det * across_plane(h, X, t);
     bool point_marked = false;
     if (loads != 0) {
@@ -1149,7 +1154,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element_s
     sd.calculate_deriv_h(heap);
     sd.calculate_space_derivatives(heap, X);
     const double det = sd.det_jacobian;
-    check_jacobian(model, this, group, element, det);
+    check_jacobian(model, this, group, element, det, jacobian_size_power(truss, dim));
     const double r = geometry != nullptr ? geometry->reduction_factor(element, &h) : 1.0;
     const double K = weights(i) * det * (r * across_plane(h, X, t));
     V += K;

@@ -10,6 +10,7 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKGeometry.h"
+#include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKUtils/ZKDataAttrKeys.h"
@@ -407,27 +408,18 @@ ZKObject* ZKData_COHESION_AT_GLOBAL_NODES::access_data(AB_UM<int, int>& ids, uns
   status = ZK_NO_DATA;
   const ZKNode& node = model->nodes(n);
   if (static_cast<int>(node.node_id.get_ref_id()) < 1 || (node.status & 1) != 0) return nullptr;
-  // The first element node at this node, in group and element order.
-  for (int g = 1; g <= model->element_groups.GetSize(); ++g) {
-    ZKElementGroup& group = model->element_groups(g);
-    for (int e = 1; e <= group.elements.GetSize(); ++e) {
-      const ZKElement& element = group.elements(e);
-      for (int k = 1; k <= element.incidences.GetSize(); ++k) {
-        if (static_cast<int>(element.incidences(k)) != n) continue;
-        AB_UM<int, int> key;
-        key.SetSize(3, -1);
-        key(1) = g, key(2) = e, key(3) = k;
-        unsigned int s = 0, d = 0;
-        if (ZKData_COHESION_AT_ELEMENT_NODES::calculate_bond(key, s, d, force, stress, 0) != 0) {
-          status = s;
-          return this;
-        }
-        status = ZK_NO_DATA;
-        return nullptr;
-      }
-    }
-  }
-  return nullptr;
+  // The first active element node at this node, from the model's map of the element nodes
+  // at each node (built once, not a search of every element for every node).
+  AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* map = ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::model_element_nodes_map(model);
+  if (map == nullptr || n > map->GetSize() || (*map)(n).GetSize() < 3) return nullptr;
+  const AB_UM<int, int>& triples = (*map)(n);
+  AB_UM<int, int> key;
+  key.SetSize(3, -1);
+  key(1) = triples(1), key(2) = triples(2), key(3) = triples(3);
+  unsigned int s = 0, d = 0;
+  if (ZKData_COHESION_AT_ELEMENT_NODES::calculate_bond(key, s, d, force, stress, 0) == 0) return nullptr;
+  status = s;
+  return this;
 }
 
 ZKData_COHESION_AT_IPS::ZKData_COHESION_AT_IPS()
