@@ -106,6 +106,51 @@ CString formatted(const CString& format, int a, int b) {
 
 }  // namespace
 
+bool ZKDiscretePlaneReinforcementME::plane_item(int item, int& plane, int& corner) const {
+  int k = item - ZKDiscreteReinforcementME::number_of_items();
+  if (k < 1) return false;
+  for (plane = 1; plane <= plane_node_positions.GetSize(); ++plane) {
+    const int n = plane_node_positions(plane).GetSize();
+    if (k <= n) {
+      corner = k;
+      return true;
+    }
+    k -= n;
+  }
+  return false;
+}
+
+int ZKDiscretePlaneReinforcementME::number_of_items() const {
+  int corners = 0;
+  for (int p = 1; p <= plane_node_positions.GetSize(); ++p) corners += plane_node_positions(p).GetSize();
+  return ZKDiscreteReinforcementME::number_of_items() + corners;
+}
+
+CString ZKDiscretePlaneReinforcementME::item_label(int item) const {
+  if (item <= ZKDiscreteReinforcementME::number_of_items()) return ZKDiscreteReinforcementME::item_label(item);
+  int plane = 0, corner = 0;
+  return plane_item(item, plane, corner) ? formatted("P%i_%i", plane, corner) : CString("Unknown");
+}
+
+int ZKDiscretePlaneReinforcementME::item_type(int item) const {
+  if (item <= ZKDiscreteReinforcementME::number_of_items()) return ZKDiscreteReinforcementME::item_type(item);
+  return 3;
+}
+
+void* ZKDiscretePlaneReinforcementME::item_ptr(int item) const {
+  if (item <= ZKDiscreteReinforcementME::number_of_items()) return ZKDiscreteReinforcementME::item_ptr(item);
+  int plane = 0, corner = 0;
+  if (!plane_item(item, plane, corner)) return nullptr;
+  const int position = plane_node_positions(plane)(corner);
+  if (position < 1 || position > principal_nodes.GetSize()) return nullptr;
+  const ZKMacroNodeSmartId& node = principal_nodes(position);
+  const int internal = std::abs(static_cast<int>(node));
+  // Reference numbers unless the model reports internal ones.
+  ZKFEModel* model = FE_Model_Ptr.get();
+  item_value = model != nullptr && model->identifier_mode == 1 ? node.get_ref_id() : internal;
+  return &item_value;
+}
+
 void ZKDiscretePlaneReinforcementME::Serialize(CArchive& ar) {
   ZKDiscreteReinforcementME::Serialize(ar);
   plane_node_positions.Serialize(ar);

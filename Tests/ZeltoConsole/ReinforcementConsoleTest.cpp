@@ -29,6 +29,15 @@ using zk_console_test::node_table;
 
 class ReinforcementConsoleTest : public ConsoleJobTest {};
 
+// The text of one request's table.
+std::string request_text(const std::string& out, const std::string& request) {
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return {};
+  const size_t next = out.find("Output data for request: ", at + 1);
+  return out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+}
+
+
 constexpr double kA[3] = {0.25, 0.4, 0.5};
 constexpr double kD[3] = {2.5, 2.2, 2.0};
 
@@ -259,6 +268,48 @@ TEST_F(ReinforcementConsoleTest, PlaneCutPointsMeetByPositionOnly) {
   ASSERT_EQ(corner.size(), 1u) << out;
   ASSERT_EQ(coords.count(corner[0]), 1u) << out;
   EXPECT_EQ(coords.at(corner[0]), (std::vector<double>{0.5, 0.25, 1.5})) << out;
+}
+
+// The data items of a plane macro-element: after the bar's own, "P<plane>_<corner>" per
+// corner of every plane, with the macro node's number (its internal one after
+// INTERNAL_IDENTIFIERS); the macro nodes 21, 22, 23, 24 are the first four.
+TEST_F(ReinforcementConsoleTest, PlaneDataItemsGiveTheCornersOfEachPlane) {
+  struct Case {
+    const char* set;
+    std::vector<double> corners;
+  };
+  for (const Case& c : {Case{"", {21, 22, 23, 24, 24, 23, 21}}, Case{"SET INTERNAL_IDENTIFIERS\n", {1, 2, 3, 4, 4, 3, 1}}}) {
+    SCOPED_TRACE(c.set);
+    const std::string text =
+        mesh_text() +
+        "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+        "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+        "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+        "MACRO_JOINT COORDINATES 21 0.5 0.25 1.5 22 2.5 0.25 1.5 23 2.5 2.25 1.5 24 0.5 2.25 1.5\n"
+        "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 21 22 23 24 PLANE 2 NODES 24 23 21 "
+        "GROUP 3 ;\n;\n" +
+        c.set + "OUTPUT LOCATION MACRO_ELEMENTS DATA LIST \"MACRO_ELEMENT_DATA\" END\n";
+    ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const std::string own = request_text(out, "MACRO_ELEMENT_DATA");
+    size_t last = 0;
+    for (const char* label : {"P1_1", "P1_2", "P1_3", "P1_4", "P2_1", "P2_2", "P2_3"}) {
+      const size_t at = own.find(label, last);
+      ASSERT_NE(at, std::string::npos) << label << "\n" << own;
+      last = at;
+    }
+    // The row after the units holds texts too: the corners are its last words.
+    const size_t units = own.find("\nUnits");
+    ASSERT_NE(units, std::string::npos) << own;
+    const size_t row = own.find('\n', units + 1);
+    std::istringstream words(own.substr(row + 1, own.find('\n', row + 1) - row - 1));
+    std::vector<std::string> v;
+    for (std::string w; words >> w;) v.push_back(w);
+    ASSERT_GE(v.size(), c.corners.size()) << own;
+    std::vector<double> corners;
+    for (size_t k = v.size() - c.corners.size(); k < v.size(); ++k) corners.push_back(std::atof(v[k].c_str()));
+    EXPECT_EQ(corners, c.corners) << own;
+  }
 }
 
 // Automatic properties (here with the formats "PBR%iL%i", "EBR%iL%i", "NBR%iL%i"): each

@@ -129,10 +129,13 @@ class ZKDiscreteReinforcementME : public ZKMacroElement {
   void* item_ptr(int item) const override;
   int number_of_items() const override;
 
+ protected:
+  // The value an integer item points to.
+  mutable int32_t item_value = 0;
+
  private:
   void copy_fields(const ZKDiscreteReinforcementME& src);
   void make_copies(int count, const AB_UM<double, double>* shifts);
-  mutable int32_t item_value = 0;
 };
 
 class ZKDiscretePlaneReinforcementME : public ZKDiscreteReinforcementME {
@@ -159,4 +162,13 @@ class ZKDiscretePlaneReinforcementME : public ZKDiscreteReinforcementME {
   // Meshes every plane of 3 or 4 corners into triangles inside solid hosts, linear or
   // quadratic.
   int generate_elements(ZKFEModel* model) override;
+  // After the bar's items, one per corner of every plane: "P<plane>_<corner>".
+  int number_of_items() const override;
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  void* item_ptr(int item) const override;
+
+ private:
+  // The plane and corner of a data item past the bar's own; false when there is none.
+  bool plane_item(int item, int& plane, int& corner) const;
 };
