@@ -232,6 +232,22 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
     return 0;
   };
 
+  // MINIMUM: the first node in coordinate order closer than it to X in every coordinate.
+  auto close_node = [&](const Point& x) {
+    const double limit = minimum_node_distance;
+    if (!(std::fabs(limit) > 1e-10)) return 0;
+    const Point* first = nullptr;
+    int node = 0;
+    for (const auto& [p, at] : made) {
+      bool close = true;
+      for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(p[i] - x[i]) < limit)) close = false;
+      if (close && (first == nullptr || std::lexicographical_compare(p.begin(), p.end(), first->begin(), first->end())))
+        first = &p, node = at;
+    }
+    return node;
+  };
+
   const int m = principal_nodes.GetSize();
   std::vector<Point> P(m + 1, Point{0.0, 0.0, 0.0});
   if (node_flags.GetSize() < m) node_flags.SetSize(m, -1);
@@ -290,6 +306,21 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         lo[i] = std::min(lo[i], v), hi[i] = std::max(hi[i], v);
         if (c <= 4) polygon[c - 1][i] = v;
       }
+    // The NODEPROP texts of some corners of this plane, in the order of their positions,
+    // joined.
+    auto corner_props = [&](std::vector<int> positions) {
+      std::sort(positions.begin(), positions.end());
+      positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+      CString text;
+      for (int k : positions)
+        if (k >= 1 && k <= node_props.GetSize() && node_props(k) >= 1 && node_props(k) <= node_prop_names.GetSize())
+          text += node_prop_names(node_props(k));
+      return text;
+    };
+    std::vector<int> all_corners;
+    for (int c = 1; c <= corners; ++c) all_corners.push_back(corners_at(c));
+    const CString plane_prop = corner_props(all_corners);
+    auto edge_prop = [&](int c) { return corner_props({corners_at(c), corners_at(c % corners + 1)}); };
     for (int g : hosts) {
       if (g == plane_group) continue;
       ZKElementGroup& group = model->element_groups(g);
@@ -346,13 +377,42 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         };
         std::vector<int> cut;
         std::vector<Point> cut_points;
-        auto place = [&](const Point& x) {
+        // The tie of a new cut node: its interpolation nodes (element node numbers) with
+        // their coefficients, over the element's nodes (all_masters) or those alone.
+        struct CutTie {
+          int count = 0;
+          int nodes[8] = {};
+          double coefficients[8] = {};
+          bool all_masters = false;
+          unsigned shape = 0;
+        };
+        // A cut point: the node already at X, else (MINIMUM) the first node closer than
+        // that in every coordinate, else a new node with its tie and NODEPROP text.
+        auto place = [&](const Point& x, const CutTie& how, const CString& prop) {
           int node = find_node(x);
+          if (node == 0) node = close_node(x);
           if (node == 0) {
             const int ref = model->nodes_smart_ids_map.generate_next_ref_id(0, 1);
             node = zk_macro_output_node(*model, ref, x[0], x[1], x[2]);
             made.push_back({x, node});
-            tie_point(node, x);
+            ZKMasterSlaveNodes* tie =
+                ties.emplace_back(std::make_unique<ZKMasterSlaveNodes>(skip_dofs_mask, allow_ldofs_mask,
+                                                                       reject_outside_element, outside_tolerance,
+                                                                       accept_outside_first_element,
+                                                                       accept_outside_and_smooth))
+                    .get();
+            tie->slave_node.attach_id(node);
+            tie->shape = how.shape;
+            const int masters = how.all_masters ? count_used : how.count;
+            tie->master_nodes.SetSize(masters, -1);
+            for (int j = 1; j <= masters; ++j) tie->master_nodes(j).attach_id(at[how.all_masters ? j : how.nodes[j - 1]]);
+            tie->cached_master_nodes.SetSize(how.count, -1);
+            tie->cached_coeffs.resize(how.count);
+            for (int j = 1; j <= how.count; ++j) {
+              tie->cached_master_nodes(j).attach_id(at[how.nodes[j - 1]]);
+              tie->cached_coeffs(j) = how.coefficients[j - 1];
+            }
+            if (!prop.IsEmpty()) output_nodeprop(ref, prop.GetString());
           }
           if (std::find(cut.begin(), cut.end(), node) == cut.end()) {
             cut.push_back(node);
@@ -384,13 +444,34 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
                     : ZKFEModelGenerate::curve_4_nodes_quad_plane_intersection_3D(
                           plane_corner[0], plane_corner[1], plane_corner[2], plane_corner[3], c1, c2, c3, x,
                           &face_weights, &curve_weights, ext);
-            if (hit != 0) place(Point{x(1), x(2), x(3)});
+            if (hit != 0) {
+              CutTie how;
+              how.count = 3;
+              how.nodes[0] = ed[0], how.nodes[1] = ed[1], how.nodes[2] = mid;
+              for (int j = 0; j < 3; ++j) how.coefficients[j] = curve_weights(j + 1);
+              place(Point{x(1), x(2), x(3)}, how, plane_prop);
+            }
             continue;
           }
           Point x;
           double t = 0.0, w[4];
-          if (segment_face_intersection(polygon, corners, X[ed[0]].data(), X[ed[1]].data(), ext, x.data(), t, w) != 0)
-            place(x);
+          if (segment_face_intersection(polygon, corners, X[ed[0]].data(), X[ed[1]].data(), ext, x.data(), t, w) != 0) {
+            // Along the axis in which the edge runs farthest.
+            const Point& A = X[ed[0]];
+            const Point& B = X[ed[1]];
+            const double dx = std::fabs(B[0] - A[0]), dy = std::fabs(B[1] - A[1]), dz = std::fabs(B[2] - A[2]);
+            const int a = dx > dy && dx > dz ? 0 : dy >= dx && dy > dz ? 1 : 2;
+            CutTie how;
+            how.count = 2;
+            how.nodes[0] = ed[0], how.nodes[1] = ed[1];
+            if (dx + dy + dz <= 1e-10) {
+              how.coefficients[0] = how.coefficients[1] = 0.5;
+            } else {
+              how.coefficients[0] = (B[a] - x[a]) / (B[a] - A[a]);
+              how.coefficients[1] = (x[a] - A[a]) / (B[a] - A[a]);
+            }
+            place(x, how, plane_prop);
+          }
         }
         // Plane edges against the element faces.
         const int faces = solid == 4 ? 6 : solid == 5 ? 4 : 5;
@@ -407,8 +488,13 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
               const RCV a = column(P[corners_at(c)]), b = column(P[corners_at(c % corners + 1)]);
               RCV x(3), w(qf.count);
               if (ZKFEModelGenerate::line_plane_intersection_3D(qf.kind, a, b, x, &w, ext, qf.count, fp[0], fp[1],
-                                                                fp[2], fp[3], fp[4], fp[5], fp[6], fp[7]) != 0)
-                place(Point{x(1), x(2), x(3)});
+                                                                fp[2], fp[3], fp[4], fp[5], fp[6], fp[7]) != 0) {
+                CutTie how;
+                how.count = qf.count;
+                how.all_masters = true;
+                for (int j = 0; j < qf.count; ++j) how.nodes[j] = qf.nodes[j], how.coefficients[j] = w(j + 1);
+                place(Point{x(1), x(2), x(3)}, how, edge_prop(c));
+              }
             }
             continue;
           }
@@ -422,7 +508,14 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
             const Point& b = P[corners_at(c % corners + 1)];
             Point x;
             double t = 0.0, w[4];
-            if (segment_face_intersection(face, fc, a.data(), b.data(), ext, x.data(), t, w) != 0) place(x);
+            if (segment_face_intersection(face, fc, a.data(), b.data(), ext, x.data(), t, w) != 0) {
+              CutTie how;
+              how.count = fc;
+              how.all_masters = true;
+              how.shape = static_cast<unsigned>(solid);
+              for (int j = 0; j < fc; ++j) how.nodes[j] = fn[j], how.coefficients[j] = w[j];
+              place(x, how, edge_prop(c));
+            }
           }
         }
         // Corners inside the element.
