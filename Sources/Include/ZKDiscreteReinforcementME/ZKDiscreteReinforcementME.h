@@ -167,6 +167,10 @@ class ZKDiscretePlaneReinforcementME : public ZKDiscreteReinforcementME {
   CString item_label(int item) const override;
   int item_type(int item) const override;
   void* item_ptr(int item) const override;
+  // Every plane's outline (and, while picking, a fan from its centre to its corners),
+  // and the number at the centre of all corners when the drawer shows it.
+  int draw_macro_element(int index, ZKVMESHPostProcess* drawer, ZKFEModel* model, double (*points)[4],
+                         int flags) override;
 
  private:
   // The plane and corner of a data item past the bar's own; false when there is none.
