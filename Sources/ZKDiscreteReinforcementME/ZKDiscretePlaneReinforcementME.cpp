@@ -202,6 +202,7 @@ int ZKDiscretePlaneReinforcementME::draw_macro_element(int index, ZKVMESHPostPro
 
 void ZKDiscretePlaneReinforcementME::Serialize(CArchive& ar) {
   ZKDiscreteReinforcementME::Serialize(ar);
+  planes.Serialize(ar);
   plane_node_positions.Serialize(ar);
 }
 
@@ -223,6 +224,8 @@ int ZKDiscretePlaneReinforcementME::read() {
       for (int ref = 0; !(zkinp >> ref).fail();) {
         ZKMacroNodeSmartId sid;
         sid.set_ref_id(ref, -1);
+        if (planes.GetSize() < plane) planes.SetSize(plane, -1);
+        planes(plane).AddF(sid);
         if (plane_node_positions.GetSize() < plane) plane_node_positions.SetSize(plane, -1);
         int at = 0;
         for (int i = 1; i <= principal_nodes.GetSize() && at == 0; ++i)
@@ -246,6 +249,7 @@ int ZKDiscretePlaneReinforcementME::read() {
 }
 
 void ZKDiscretePlaneReinforcementME::delete_contents() {
+  planes.RemoveAll();
   plane_node_positions.RemoveAll();
   ZKDiscreteReinforcementME::delete_contents();
 }

@@ -142,16 +142,20 @@ class ZKDiscretePlaneReinforcementME : public ZKDiscreteReinforcementME {
   ZK_DECLARE_OBJECT(ZKDiscretePlaneReinforcementME, ZKDiscreteReinforcementME)
 
  public:
+  typedef AO_UM<ZKMacroNodeSmartId, ZKMacroNodeSmartId&> PlaneNodes;
+  // The planes, from 1: each the macro nodes of its corners in polygon order.
+  AO_UM<PlaneNodes, PlaneNodes&> planes;
   // Per plane: the 1-based positions of its corners in the macro-element's node list, in
   // polygon order.
   AO_UM<AB_UM<int, int>, AB_UM<int, int>&> plane_node_positions;
 
   ZKDiscretePlaneReinforcementME() { shape = 0; }
   ZKDiscretePlaneReinforcementME(const ZKDiscretePlaneReinforcementME& src)
-      : ZKDiscreteReinforcementME(src), plane_node_positions(src.plane_node_positions) {}
+      : ZKDiscreteReinforcementME(src), planes(src.planes), plane_node_positions(src.plane_node_positions) {}
   ~ZKDiscretePlaneReinforcementME() override = default;
   ZKDiscretePlaneReinforcementME& operator=(const ZKDiscretePlaneReinforcementME& src) {
     ZKDiscreteReinforcementME::operator=(src);
+    planes = src.planes;
     plane_node_positions = src.plane_node_positions;
     return *this;
   }
