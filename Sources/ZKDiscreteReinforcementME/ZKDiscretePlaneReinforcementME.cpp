@@ -571,19 +571,52 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
             }
           }
         }
-        // Corners inside the element.
-        if (!cut.empty() || tiny != 0)
+        // Corners inside the element: a corner joins the polygon of every element that
+        // holds it, and is tied once, to the first of them.
+        if (!cut.empty() || tiny != 0) {
+          Point Ce{0.0, 0.0, 0.0};
+          for (int j = 1; j <= count_used; ++j)
+            for (int i = 0; i < 3; ++i) Ce[i] += X[j][i] / count_used;
+          double R2 = -1.0;
+          for (int j = 1; j <= count_used; ++j) R2 = std::max(R2, dot(sub(X[j], Ce), sub(X[j], Ce)));
+          double accuracy = 1e20;
           for (int c = 1; c <= corners; ++c) {
             const int k = corners_at(c);
-            if ((node_flags(k) & 1u) != 0u) continue;
+            bool in_box = true;
+            for (int i = 0; i < 3; ++i)
+              if (P[k][i] < elo[i] - ext || P[k][i] > ehi[i] + ext) in_box = false;
+            if (!in_box) continue;
             const int node = static_cast<int>(gen->macro_nodes_model_nodes(std::abs(static_cast<int>(principal_nodes(k)))));
-            if (tie_point(node, P[k]) == 0) continue;
-            node_flags(k) |= 1u;
+            Point y{0.0, 0.0, 0.0};
+            for (int i = 0; i < 3; ++i) y[i] = i < nodes(node).coords.size() ? nodes(node).coords(i + 1) : 0.0;
+            if (dot(sub(y, Ce), sub(y, Ce)) > R2) continue;
+            auto tie = std::make_unique<ZKMasterSlaveNodes>(skip_dofs_mask, allow_ldofs_mask, reject_outside_element,
+                                                            outside_tolerance, accept_outside_first_element,
+                                                            accept_outside_and_smooth);
+            RCV coefficients(count_used);
+            int count = count_used;
+            if (ZKMasterSlaveNodes::calculate_master_node_coefficients_3D(
+                    &element, &tie->dofs_map, static_cast<unsigned>(solid), xs, ys, zs, count, y[0], y[1], y[2],
+                    coefficients, reject_outside_element, ext - abs_err, abs_err, accuracy, nullptr) == 0)
+              continue;
             if (std::find(cut.begin(), cut.end(), node) == cut.end()) {
               cut.push_back(node);
               cut_points.push_back(P[k]);
             }
+            if ((node_flags(k) & 1u) != 0u) continue;
+            node_flags(k) |= 1u;
+            count = std::max(1, std::min(count, count_used));
+            tie->slave_node.attach_id(node);
+            tie->shape = static_cast<unsigned>(solid);
+            tie->master_nodes.SetSize(count_used, -1);
+            for (int j = 1; j <= count_used; ++j) tie->master_nodes(j).attach_id(at[j]);
+            tie->cached_master_nodes.SetSize(count, -1);
+            for (int j = 1; j <= count; ++j) tie->cached_master_nodes(j).attach_id(at[j]);
+            tie->cached_coeffs.resize(count);
+            for (int j = 1; j <= count; ++j) tie->cached_coeffs(j) = coefficients(j);
+            ties.push_back(std::move(tie));
           }
+        }
         const int q = static_cast<int>(cut.size());
         if (q < 3) continue;
         // Order around the centroid, turning positively about the normal.

@@ -278,6 +278,33 @@ TEST_F(ReinforcementConsoleTest, PlaneCutPointsMeetByPositionOrWithinTheMinimumD
   }
 }
 
+// Corners that already have their nodes (here from a bar through macro nodes 1 and 4,
+// generated first) still join the polygons of the bricks that hold them: the plane of
+// the tests above keeps its 36 triangles over 5. Without them the bricks at corners 1
+// and 4 would keep triangles of 0.1875 and 0.0625 instead of 0.375 and 0.125.
+TEST_F(ReinforcementConsoleTest, PlaneCornersWithNodesAlreadyJoinThePolygons) {
+  const std::string text =
+      mesh_text() +
+      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 1 NODES 1 4 GROUP 2 EXECUTE ;\n"
+      "REINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
+      "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  double area = 0.0;
+  int triangles = 0;
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::plane_triangles(out.substr(at), coords, 1.5, triangles, area));
+  EXPECT_EQ(triangles, 36) << out;
+  EXPECT_NEAR(area, 5.0, 1e-9) << out;
+}
+
 // A new cut node takes the NODEPROP texts of the plane corners, joined in the order of
 // their positions: a cut of a brick edge those of all corners ("CORNER" of corner 1, then
 // "EDGE" of corner 4), a cut of a plane edge those of its two ends. Plane edge 1-2 meets
