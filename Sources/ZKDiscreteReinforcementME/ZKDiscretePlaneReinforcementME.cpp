@@ -619,7 +619,18 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         }
         const int q = static_cast<int>(cut.size());
         if (q < 3) continue;
-        // Order around the centroid, turning positively about the normal.
+        // The polygon is held in node order until it is ordered around its centroid,
+        // turning positively about the normal from its lowest-numbered node.
+        {
+          std::vector<int> by_number(q);
+          for (int k = 0; k < q; ++k) by_number[k] = k;
+          std::sort(by_number.begin(), by_number.end(), [&](int a, int b) { return cut[a] < cut[b]; });
+          std::vector<int> nodes_sorted;
+          std::vector<Point> points_sorted;
+          for (int k : by_number) nodes_sorted.push_back(cut[k]), points_sorted.push_back(cut_points[k]);
+          cut.swap(nodes_sorted);
+          cut_points.swap(points_sorted);
+        }
         Point C{0.0, 0.0, 0.0};
         for (const Point& x : cut_points)
           for (int i = 0; i < 3; ++i) C[i] += x[i] / q;

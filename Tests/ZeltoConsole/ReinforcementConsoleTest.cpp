@@ -278,6 +278,35 @@ TEST_F(ReinforcementConsoleTest, PlaneCutPointsMeetByPositionOrWithinTheMinimumD
   }
 }
 
+// A cut polygon is ordered around its centre from its lowest-numbered node: every fan
+// of four triangles about a centre node starts there. In the brick 1 <= x, y <= 2 the
+// node (2, 2) is the last made (by that brick itself) but the first of its edges met.
+TEST_F(ReinforcementConsoleTest, PlaneFansStartAtTheirLowestNumberedNode) {
+  const std::string text =
+      mesh_text() +
+      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
+      "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  // The triangles of group 3 in the order they were made: centre, Qi, Qi+1.
+  std::vector<std::vector<int>> fans;
+  int centre = 0;
+  for (const std::vector<int>& nodes : zk_console_test::incidences(out)) {
+    if (nodes.size() != 3) continue;
+    if (nodes[0] != centre) fans.emplace_back(), centre = nodes[0];
+    fans.back().push_back(nodes[1]);
+  }
+  ASSERT_EQ(fans.size(), 9u) << out;
+  for (const std::vector<int>& starts : fans) {
+    ASSERT_EQ(starts.size(), 4u) << out;
+    EXPECT_EQ(starts.front(), *std::min_element(starts.begin(), starts.end())) << out;
+  }
+}
+
 // Corners that already have their nodes (here from a bar through macro nodes 1 and 4,
 // generated first) still join the polygons of the bricks that hold them: the plane of
 // the tests above keeps its 36 triangles over 5. Without them the bricks at corners 1
