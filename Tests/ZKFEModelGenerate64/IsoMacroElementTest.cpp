@@ -429,6 +429,46 @@ TEST_F(IsoMacroElementTest, LinearizationPoliciesCutTieOrEraseTheMidsideNodes) {
   }
 }
 
+// Node 6 is the midside node of edge 2-3 in the first element and, listed out of place,
+// of edge 10-3 in the second: its parents are 2, 3, 10, 3. The first direction shares
+// among the four entries (2: 1/4, 3: 1/2, 10: 1/4); the repeated 3 then leaves the list and
+// the second direction shares among three (1/3 each).
+TEST_F(IsoMacroElementTest, RepeatedParentsLeaveTheListForTheNextDirection) {
+  fresh_model();
+  const zk_test::Raised r = run(head(2, "ZKGenTestQuad4") +
+                                "JOINT COORDINATES 1 0 0 2 2 0 3 2 2 4 0 2 5 1 0 6 2 1 7 1 2 8 0 1 9 4 0 10 4 2 "
+                                "11 3 0 12 4 1 13 3 2\n"
+                                "ELEMENT INCIDENCES NNODES 8 1 1 2 3 4 5 6 7 8 2 2 9 10 3 11 12 6 13\n"
+                                "REMOVE_NLIN_NODES_POLICY DISCONNECT_NLIN_NODES_AND_FIX_THEM\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const int lc = static_cast<int>(generator().linearization_load_case);
+  ASSERT_GE(lc, 1);
+  ZKLoadCase& load_case = model->load_cases(lc);
+  const struct {
+    int dof;
+    std::vector<std::pair<int, double>> masters;
+  } expected[] = {{1, {{2, 0.25}, {3, 0.5}, {10, 0.25}}}, {2, {{2, 1.0 / 3.0}, {3, 1.0 / 3.0}, {10, 1.0 / 3.0}}}};
+  int seen = 0;
+  for (int i = 1; i <= load_case.supports.GetSize(); ++i) {
+    auto* s = dynamic_cast<ZKComplexNodeSupport*>(static_cast<ZKSupport*>(load_case.supports(i)));
+    ASSERT_NE(s, nullptr);
+    ZKLhsBC& bc = s->constraint;
+    if (bc.slave_nodes(1).get_ref_id() != 6) continue;
+    for (const auto& e : expected) {
+      if (bc.slave_dofs(1) != e.dof) continue;
+      ++seen;
+      SCOPED_TRACE(e.dof);
+      ASSERT_EQ(bc.master_nodes.GetSize(), static_cast<int>(e.masters.size()));
+      for (int k = 1; k <= bc.master_nodes.GetSize(); ++k) {
+        EXPECT_EQ(bc.master_nodes(k).get_ref_id(), e.masters[static_cast<size_t>(k - 1)].first);
+        EXPECT_EQ(bc.master_dofs(k), e.dof);
+        EXPECT_NEAR(bc.master_coefficients(k), e.masters[static_cast<size_t>(k - 1)].second, 1e-15);
+      }
+    }
+  }
+  EXPECT_EQ(seen, 2);
+}
+
 TEST_F(IsoMacroElementTest, CommonKeywordsSetDecorationNamesAndCounters) {
   ASSERT_EQ(run(head(2, "ZKGenTestQuad4") +
                 "MACRO_JOINT COORDINATES 1 1 1 2 0 1 3 0 0\n"
