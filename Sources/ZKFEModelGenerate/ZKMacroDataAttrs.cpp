@@ -208,6 +208,11 @@ ZKObject* ZKData_MACRO_NODAL_COORDINATES::access_data(AB_UM<int, int>& ids, unsi
   ZKFEModelGenerate* g = current_generator();
   const int k = ids.GetSize() >= 1 ? ids(1) : 0;
   if (g == nullptr || k < 1 || k > g->macro_nodes.GetSize()) return nullptr;
+  // A node emptied while still referenced keeps its place but has no data.
+  if (static_cast<int>(g->macro_nodes(k).id) <= 0) {
+    status = ZK_NO_DATA;
+    return nullptr;
+  }
   status = ZK_DATA_FOUND;
   return &g->macro_nodes(k);
 }

@@ -497,6 +497,31 @@ TEST_F(IsoMacroElementTest, CommonKeywordsSetDecorationNamesAndCounters) {
   EXPECT_EQ(second->principal_nodes.GetSize(), 0);
 }
 
+// A macro node emptied by DELETE while a macro-element still names it keeps its place in
+// the coordinates' locations but has no data there; a place beyond the nodes is none.
+TEST_F(IsoMacroElementTest, EmptiedMacroNodeHasNoCoordinateData) {
+  ASSERT_EQ(run(head(3, "ZKGenTestHexa8") + "MACRO_JOINT COORDINATES 1 0 0 0 2 1 0 0 5 2 0 0\n"
+                "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xx>\" NODES 2 5 BAR\n"
+                "MACRO_JOINT DELETE 5\n")
+                .number,
+            -1);
+  ASSERT_EQ(generator().macro_nodes.GetSize(), 3);
+  const int coords_id = model->output_register.find_data_attr("MACRO_NODAL_COORDINATES", "MACRO_NODES", -1, 0);
+  ASSERT_GE(coords_id, 1);
+  ZKDataAttr* coords = model->output_register.data_attr(coords_id);
+  const struct {
+    int position;
+    unsigned status;
+  } cases[] = {{1, ZK_DATA_FOUND}, {3, ZK_NO_DATA}, {4, ZK_NO_LOCATION}};
+  for (const auto& c : cases) {
+    AB_UM<int, int> at;
+    at.SetSize(1, -1);
+    at(1) = c.position;
+    unsigned depth = 0;
+    EXPECT_EQ(coords->set_location(at, depth), c.status) << "position " << c.position;
+  }
+}
+
 TEST_F(IsoMacroElementTest, ReferencedMacroElementIsEmptiedUnlessEnforced) {
   const std::string joints = head(2, "ZKGenTestQuad4") + "MACRO_JOINT COORDINATES 1 1 1 2 0 1 3 0 0 4 1 0\n";
   ASSERT_EQ(run(joints + "MACRO_ELEMENT 2 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD GROUP 1 EXECUTE\n")
