@@ -536,6 +536,22 @@ TEST_F(IsoMacroElementTest, ReferencedMacroElementIsEmptiedUnlessEnforced) {
     ASSERT_EQ(g.macro_elements.GetSize(), 1);
     // Emptying removed the mesh.
     EXPECT_EQ(count_nodes(), 0);
+    // The emptied macro-element's place has no generated data; its own items stay.
+    const struct {
+      const char* view;
+      unsigned status;
+    } views[] = {{"MACRO_ELEMENT_GENERATED_ELEMENTS", ZK_NO_DATA}, {"MACRO_ELEMENT_GENERATED_NODES", ZK_NO_DATA},
+                 {"MACRO_ELEMENT_INCIDENCES", ZK_NO_DATA},         {"MACRO_ELEMENT_PROPERTIES", ZK_NO_DATA},
+                 {"MACRO_ELEMENT_DATA", ZK_DATA_FOUND}};
+    for (const auto& v : views) {
+      const int attr_id = model->output_register.find_data_attr(v.view, "MACRO_ELEMENTS", -1, 0);
+      ASSERT_GE(attr_id, 1) << v.view;
+      AB_UM<int, int> at;
+      at.SetSize(1, -1);
+      at(1) = 1;
+      unsigned depth = 0;
+      EXPECT_EQ(model->output_register.data_attr(attr_id)->set_location(at, depth), v.status) << v.view;
+    }
     ASSERT_EQ(run("MACRO_ELEMENT 2 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD GROUP 1 EXECUTE\n").number,
               -1);
     ASSERT_EQ(run("MACRO_DELETE ENFORCED MACRO_ELEMENT 2\n").number, -1);
