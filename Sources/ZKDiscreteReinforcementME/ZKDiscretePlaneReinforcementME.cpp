@@ -20,6 +20,8 @@
 #include "ZKIsoMacroElement/ZKIsoMacroElement.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKOutputRegister/ZKLoadCaseNodeItems.h"
+#include "ZKPostProcess/ZKPostProcess.h"
+#include "ZKPostProcess/ZKVMESHPostProcess.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -106,8 +108,101 @@ CString formatted(const CString& format, int a, int b) {
 
 }  // namespace
 
+bool ZKDiscretePlaneReinforcementME::plane_item(int item, int& plane, int& corner) const {
+  int k = item - ZKDiscreteReinforcementME::number_of_items();
+  if (k < 1) return false;
+  for (plane = 1; plane <= plane_node_positions.GetSize(); ++plane) {
+    const int n = plane_node_positions(plane).GetSize();
+    if (k <= n) {
+      corner = k;
+      return true;
+    }
+    k -= n;
+  }
+  return false;
+}
+
+int ZKDiscretePlaneReinforcementME::number_of_items() const {
+  int corners = 0;
+  for (int p = 1; p <= plane_node_positions.GetSize(); ++p) corners += plane_node_positions(p).GetSize();
+  return ZKDiscreteReinforcementME::number_of_items() + corners;
+}
+
+CString ZKDiscretePlaneReinforcementME::item_label(int item) const {
+  if (item <= ZKDiscreteReinforcementME::number_of_items()) return ZKDiscreteReinforcementME::item_label(item);
+  int plane = 0, corner = 0;
+  return plane_item(item, plane, corner) ? formatted("P%i_%i", plane, corner) : CString("Unknown");
+}
+
+int ZKDiscretePlaneReinforcementME::item_type(int item) const {
+  if (item <= ZKDiscreteReinforcementME::number_of_items()) return ZKDiscreteReinforcementME::item_type(item);
+  return 3;
+}
+
+void* ZKDiscretePlaneReinforcementME::item_ptr(int item) const {
+  if (item <= ZKDiscreteReinforcementME::number_of_items()) return ZKDiscreteReinforcementME::item_ptr(item);
+  int plane = 0, corner = 0;
+  if (!plane_item(item, plane, corner)) return nullptr;
+  const int position = plane_node_positions(plane)(corner);
+  if (position < 1 || position > principal_nodes.GetSize()) return nullptr;
+  const ZKMacroNodeSmartId& node = principal_nodes(position);
+  const int internal = std::abs(static_cast<int>(node));
+  // Reference numbers unless the model reports internal ones.
+  ZKFEModel* model = FE_Model_Ptr.get();
+  item_value = model != nullptr && model->identifier_mode == 1 ? node.get_ref_id() : internal;
+  return &item_value;
+}
+
+int ZKDiscretePlaneReinforcementME::draw_macro_element(int index, ZKVMESHPostProcess* drawer, ZKFEModel* model,
+                                                       double (*points)[4], int flags) {
+  const int n = principal_nodes.GetSize();
+  if (n == 0 || plane_node_positions.GetSize() == 0 || drawer == nullptr || model == nullptr) return 1;
+  auto* gen = dynamic_cast<ZKFEModelGenerate*>(model->get_generator_ptr(0));
+  if (gen == nullptr) return 1;
+  const int D = std::min(std::max(model->get_dimension(), 1), 3);
+  auto corner = [&](int position) {
+    Point p{0.0, 0.0, 0.0};
+    const RCV& x = gen->macro_nodes(std::abs(static_cast<int>(principal_nodes(position)))).coords;
+    for (int c = 1; c <= D && c <= x.rows(); ++c) p[c - 1] = x(c);
+    return p;
+  };
+  auto segment = [&](const Point& a, const Point& b, int f) {
+    for (int c = 0; c < 3; ++c) points[0][c] = a[c], points[1][c] = b[c];
+    drawer->draw_curve(nullptr, nullptr, 0, points, 2, f);
+  };
+  ZKPostProcess* pp = drawer->post_process;
+  const bool normal = pp == nullptr || pp->render_mode == ZKPostProcess::RENDER_NORMAL;
+  if (pp != nullptr && normal && (flags & 4) != 0 && (drawer->macro_element_mark(index) & 2u) != 0u) {
+    Point sum{0.0, 0.0, 0.0};
+    for (int k = 1; k <= n; ++k) {
+      const Point p = corner(k);
+      for (int c = 0; c < 3; ++c) sum[c] += p[c];
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, " %d", user_id());
+    pp->print_text_3d(pp->font_list_base, text, sum[0] / n, sum[1] / n, sum[2] / n);
+  }
+  for (int plane = 1; plane <= plane_node_positions.GetSize(); ++plane) {
+    const AB_UM<int, int>& at = plane_node_positions(plane);
+    const int m = at.GetSize();
+    if (m < 1) continue;
+    std::vector<Point> P;
+    for (int k = 1; k <= m; ++k) P.push_back(corner(at(k)));
+    // The fan lets a pick inside the plane hit it.
+    if (!normal) {
+      Point C{0.0, 0.0, 0.0};
+      for (const Point& p : P)
+        for (int c = 0; c < 3; ++c) C[c] += p[c] / m;
+      for (const Point& p : P) segment(C, p, flags & 1);
+    }
+    for (int k = 0; k < m; ++k) segment(P[k], P[(k + 1) % m], flags & ~4);
+  }
+  return 1;
+}
+
 void ZKDiscretePlaneReinforcementME::Serialize(CArchive& ar) {
   ZKDiscreteReinforcementME::Serialize(ar);
+  planes.Serialize(ar);
   plane_node_positions.Serialize(ar);
 }
 
@@ -129,6 +224,8 @@ int ZKDiscretePlaneReinforcementME::read() {
       for (int ref = 0; !(zkinp >> ref).fail();) {
         ZKMacroNodeSmartId sid;
         sid.set_ref_id(ref, -1);
+        if (planes.GetSize() < plane) planes.SetSize(plane, -1);
+        planes(plane).AddF(sid);
         if (plane_node_positions.GetSize() < plane) plane_node_positions.SetSize(plane, -1);
         int at = 0;
         for (int i = 1; i <= principal_nodes.GetSize() && at == 0; ++i)
@@ -152,6 +249,7 @@ int ZKDiscretePlaneReinforcementME::read() {
 }
 
 void ZKDiscretePlaneReinforcementME::delete_contents() {
+  planes.RemoveAll();
   plane_node_positions.RemoveAll();
   ZKDiscreteReinforcementME::delete_contents();
 }
@@ -185,6 +283,22 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
     for (const auto& [p, at] : made)
       if (same_key(p, x)) return at;
     return 0;
+  };
+
+  // MINIMUM: the first node in coordinate order closer than it to X in every coordinate.
+  auto close_node = [&](const Point& x) {
+    const double limit = minimum_node_distance;
+    if (!(std::fabs(limit) > 1e-10)) return 0;
+    const Point* first = nullptr;
+    int node = 0;
+    for (const auto& [p, at] : made) {
+      bool close = true;
+      for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(p[i] - x[i]) < limit)) close = false;
+      if (close && (first == nullptr || std::lexicographical_compare(p.begin(), p.end(), first->begin(), first->end())))
+        first = &p, node = at;
+    }
+    return node;
   };
 
   const int m = principal_nodes.GetSize();
@@ -245,6 +359,21 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         lo[i] = std::min(lo[i], v), hi[i] = std::max(hi[i], v);
         if (c <= 4) polygon[c - 1][i] = v;
       }
+    // The NODEPROP texts of some corners of this plane, in the order of their positions,
+    // joined.
+    auto corner_props = [&](std::vector<int> positions) {
+      std::sort(positions.begin(), positions.end());
+      positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+      CString text;
+      for (int k : positions)
+        if (k >= 1 && k <= node_props.GetSize() && node_props(k) >= 1 && node_props(k) <= node_prop_names.GetSize())
+          text += node_prop_names(node_props(k));
+      return text;
+    };
+    std::vector<int> all_corners;
+    for (int c = 1; c <= corners; ++c) all_corners.push_back(corners_at(c));
+    const CString plane_prop = corner_props(all_corners);
+    auto edge_prop = [&](int c) { return corner_props({corners_at(c), corners_at(c % corners + 1)}); };
     for (int g : hosts) {
       if (g == plane_group) continue;
       ZKElementGroup& group = model->element_groups(g);
@@ -301,13 +430,42 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
         };
         std::vector<int> cut;
         std::vector<Point> cut_points;
-        auto place = [&](const Point& x) {
+        // The tie of a new cut node: its interpolation nodes (element node numbers) with
+        // their coefficients, over the element's nodes (all_masters) or those alone.
+        struct CutTie {
+          int count = 0;
+          int nodes[8] = {};
+          double coefficients[8] = {};
+          bool all_masters = false;
+          unsigned shape = 0;
+        };
+        // A cut point: the node already at X, else (MINIMUM) the first node closer than
+        // that in every coordinate, else a new node with its tie and NODEPROP text.
+        auto place = [&](const Point& x, const CutTie& how, const CString& prop) {
           int node = find_node(x);
+          if (node == 0) node = close_node(x);
           if (node == 0) {
             const int ref = model->nodes_smart_ids_map.generate_next_ref_id(0, 1);
             node = zk_macro_output_node(*model, ref, x[0], x[1], x[2]);
             made.push_back({x, node});
-            tie_point(node, x);
+            ZKMasterSlaveNodes* tie =
+                ties.emplace_back(std::make_unique<ZKMasterSlaveNodes>(skip_dofs_mask, allow_ldofs_mask,
+                                                                       reject_outside_element, outside_tolerance,
+                                                                       accept_outside_first_element,
+                                                                       accept_outside_and_smooth))
+                    .get();
+            tie->slave_node.attach_id(node);
+            tie->shape = how.shape;
+            const int masters = how.all_masters ? count_used : how.count;
+            tie->master_nodes.SetSize(masters, -1);
+            for (int j = 1; j <= masters; ++j) tie->master_nodes(j).attach_id(at[how.all_masters ? j : how.nodes[j - 1]]);
+            tie->cached_master_nodes.SetSize(how.count, -1);
+            tie->cached_coeffs.resize(how.count);
+            for (int j = 1; j <= how.count; ++j) {
+              tie->cached_master_nodes(j).attach_id(at[how.nodes[j - 1]]);
+              tie->cached_coeffs(j) = how.coefficients[j - 1];
+            }
+            if (!prop.IsEmpty()) output_nodeprop(ref, prop.GetString());
           }
           if (std::find(cut.begin(), cut.end(), node) == cut.end()) {
             cut.push_back(node);
@@ -339,13 +497,34 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
                     : ZKFEModelGenerate::curve_4_nodes_quad_plane_intersection_3D(
                           plane_corner[0], plane_corner[1], plane_corner[2], plane_corner[3], c1, c2, c3, x,
                           &face_weights, &curve_weights, ext);
-            if (hit != 0) place(Point{x(1), x(2), x(3)});
+            if (hit != 0) {
+              CutTie how;
+              how.count = 3;
+              how.nodes[0] = ed[0], how.nodes[1] = ed[1], how.nodes[2] = mid;
+              for (int j = 0; j < 3; ++j) how.coefficients[j] = curve_weights(j + 1);
+              place(Point{x(1), x(2), x(3)}, how, plane_prop);
+            }
             continue;
           }
           Point x;
           double t = 0.0, w[4];
-          if (segment_face_intersection(polygon, corners, X[ed[0]].data(), X[ed[1]].data(), ext, x.data(), t, w) != 0)
-            place(x);
+          if (segment_face_intersection(polygon, corners, X[ed[0]].data(), X[ed[1]].data(), ext, x.data(), t, w) != 0) {
+            // Along the axis in which the edge runs farthest.
+            const Point& A = X[ed[0]];
+            const Point& B = X[ed[1]];
+            const double dx = std::fabs(B[0] - A[0]), dy = std::fabs(B[1] - A[1]), dz = std::fabs(B[2] - A[2]);
+            const int a = dx > dy && dx > dz ? 0 : dy >= dx && dy > dz ? 1 : 2;
+            CutTie how;
+            how.count = 2;
+            how.nodes[0] = ed[0], how.nodes[1] = ed[1];
+            if (dx + dy + dz <= 1e-10) {
+              how.coefficients[0] = how.coefficients[1] = 0.5;
+            } else {
+              how.coefficients[0] = (B[a] - x[a]) / (B[a] - A[a]);
+              how.coefficients[1] = (x[a] - A[a]) / (B[a] - A[a]);
+            }
+            place(x, how, plane_prop);
+          }
         }
         // Plane edges against the element faces.
         const int faces = solid == 4 ? 6 : solid == 5 ? 4 : 5;
@@ -362,8 +541,13 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
               const RCV a = column(P[corners_at(c)]), b = column(P[corners_at(c % corners + 1)]);
               RCV x(3), w(qf.count);
               if (ZKFEModelGenerate::line_plane_intersection_3D(qf.kind, a, b, x, &w, ext, qf.count, fp[0], fp[1],
-                                                                fp[2], fp[3], fp[4], fp[5], fp[6], fp[7]) != 0)
-                place(Point{x(1), x(2), x(3)});
+                                                                fp[2], fp[3], fp[4], fp[5], fp[6], fp[7]) != 0) {
+                CutTie how;
+                how.count = qf.count;
+                how.all_masters = true;
+                for (int j = 0; j < qf.count; ++j) how.nodes[j] = qf.nodes[j], how.coefficients[j] = w(j + 1);
+                place(Point{x(1), x(2), x(3)}, how, edge_prop(c));
+              }
             }
             continue;
           }
@@ -377,25 +561,76 @@ int ZKDiscretePlaneReinforcementME::generate_elements(ZKFEModel* model) {
             const Point& b = P[corners_at(c % corners + 1)];
             Point x;
             double t = 0.0, w[4];
-            if (segment_face_intersection(face, fc, a.data(), b.data(), ext, x.data(), t, w) != 0) place(x);
+            if (segment_face_intersection(face, fc, a.data(), b.data(), ext, x.data(), t, w) != 0) {
+              CutTie how;
+              how.count = fc;
+              how.all_masters = true;
+              how.shape = static_cast<unsigned>(solid);
+              for (int j = 0; j < fc; ++j) how.nodes[j] = fn[j], how.coefficients[j] = w[j];
+              place(x, how, edge_prop(c));
+            }
           }
         }
-        // Corners inside the element.
-        if (!cut.empty() || tiny != 0)
+        // Corners inside the element: a corner joins the polygon of every element that
+        // holds it, and is tied once, to the first of them.
+        if (!cut.empty() || tiny != 0) {
+          Point Ce{0.0, 0.0, 0.0};
+          for (int j = 1; j <= count_used; ++j)
+            for (int i = 0; i < 3; ++i) Ce[i] += X[j][i] / count_used;
+          double R2 = -1.0;
+          for (int j = 1; j <= count_used; ++j) R2 = std::max(R2, dot(sub(X[j], Ce), sub(X[j], Ce)));
+          double accuracy = 1e20;
           for (int c = 1; c <= corners; ++c) {
             const int k = corners_at(c);
-            if ((node_flags(k) & 1u) != 0u) continue;
+            bool in_box = true;
+            for (int i = 0; i < 3; ++i)
+              if (P[k][i] < elo[i] - ext || P[k][i] > ehi[i] + ext) in_box = false;
+            if (!in_box) continue;
             const int node = static_cast<int>(gen->macro_nodes_model_nodes(std::abs(static_cast<int>(principal_nodes(k)))));
-            if (tie_point(node, P[k]) == 0) continue;
-            node_flags(k) |= 1u;
+            Point y{0.0, 0.0, 0.0};
+            for (int i = 0; i < 3; ++i) y[i] = i < nodes(node).coords.size() ? nodes(node).coords(i + 1) : 0.0;
+            if (dot(sub(y, Ce), sub(y, Ce)) > R2) continue;
+            auto tie = std::make_unique<ZKMasterSlaveNodes>(skip_dofs_mask, allow_ldofs_mask, reject_outside_element,
+                                                            outside_tolerance, accept_outside_first_element,
+                                                            accept_outside_and_smooth);
+            RCV coefficients(count_used);
+            int count = count_used;
+            if (ZKMasterSlaveNodes::calculate_master_node_coefficients_3D(
+                    &element, &tie->dofs_map, static_cast<unsigned>(solid), xs, ys, zs, count, y[0], y[1], y[2],
+                    coefficients, reject_outside_element, ext - abs_err, abs_err, accuracy, nullptr) == 0)
+              continue;
             if (std::find(cut.begin(), cut.end(), node) == cut.end()) {
               cut.push_back(node);
               cut_points.push_back(P[k]);
             }
+            if ((node_flags(k) & 1u) != 0u) continue;
+            node_flags(k) |= 1u;
+            count = std::max(1, std::min(count, count_used));
+            tie->slave_node.attach_id(node);
+            tie->shape = static_cast<unsigned>(solid);
+            tie->master_nodes.SetSize(count_used, -1);
+            for (int j = 1; j <= count_used; ++j) tie->master_nodes(j).attach_id(at[j]);
+            tie->cached_master_nodes.SetSize(count, -1);
+            for (int j = 1; j <= count; ++j) tie->cached_master_nodes(j).attach_id(at[j]);
+            tie->cached_coeffs.resize(count);
+            for (int j = 1; j <= count; ++j) tie->cached_coeffs(j) = coefficients(j);
+            ties.push_back(std::move(tie));
           }
+        }
         const int q = static_cast<int>(cut.size());
         if (q < 3) continue;
-        // Order around the centroid, turning positively about the normal.
+        // The polygon is held in node order until it is ordered around its centroid,
+        // turning positively about the normal from its lowest-numbered node.
+        {
+          std::vector<int> by_number(q);
+          for (int k = 0; k < q; ++k) by_number[k] = k;
+          std::sort(by_number.begin(), by_number.end(), [&](int a, int b) { return cut[a] < cut[b]; });
+          std::vector<int> nodes_sorted;
+          std::vector<Point> points_sorted;
+          for (int k : by_number) nodes_sorted.push_back(cut[k]), points_sorted.push_back(cut_points[k]);
+          cut.swap(nodes_sorted);
+          cut_points.swap(points_sorted);
+        }
         Point C{0.0, 0.0, 0.0};
         for (const Point& x : cut_points)
           for (int i = 0; i < 3; ++i) C[i] += x[i] / q;

@@ -127,18 +127,21 @@ int ZKFEModelGenerate::linearize_element_incidences(int policy) {
   const int dims = std::max(1, std::min(3, model->get_dimension()));
   for (auto& [node, list] : parents) {
     if (list.empty() || node < 1 || node > model->nodes.GetSize()) continue;
-    // Distinct parents with the sums of their shares 1/m.
-    std::vector<std::pair<int, double>> masters;
-    const double share = 1.0 / static_cast<double>(list.size());
-    for (int p : list) {
-      bool found = false;
-      for (auto& [q, w] : masters)
-        if (q == p) w += share, found = true;
-      if (!found) masters.emplace_back(p, share);
-    }
-    if (masters.size() == 1 && std::fabs(masters[0].second - 1.0) <= 0.001) continue;
     unsigned mask = 0;
     for (int d = 1; d <= dims; ++d) {
+      // Distinct parents with the sums of their shares 1/m, m the list's length now; the
+      // repetitions then leave the list, so the next direction shares among fewer.
+      std::vector<std::pair<int, double>> masters;
+      const double share = 1.0 / static_cast<double>(list.size());
+      for (int p : list) {
+        bool found = false;
+        for (auto& [q, w] : masters)
+          if (q == p) w += share, found = true;
+        if (!found) masters.emplace_back(p, share);
+      }
+      list.clear();
+      for (const auto& master : masters) list.push_back(master.first);
+      if (masters.size() == 1 && std::fabs(masters[0].second - 1.0) <= 0.001) continue;
       auto* support = new ZKComplexNodeSupport();
       ZKLhsBC& bc = support->constraint;
       bc.load_case = lc;

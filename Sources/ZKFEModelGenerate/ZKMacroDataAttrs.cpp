@@ -45,6 +45,16 @@ ZKObject* ZKMacroElementView::access_data(AB_UM<int, int>& ids, unsigned int& st
   if (g == nullptr || k < 1 || k > g->macro_elements.GetSize()) return nullptr;
   ZKMacroElement* me = g->macro_elements(k);
   if (me == nullptr) return nullptr;
+  // A macro-element emptied while still referenced keeps its place; its generated data,
+  // incidences and properties are gone (its own items still show it).
+  const bool generated_view = dynamic_cast<const ZKData_MACRO_ELEMENT_GENERATED_ELEMENTS*>(this) != nullptr ||
+                              dynamic_cast<const ZKData_MACRO_ELEMENT_GENERATED_NODES*>(this) != nullptr ||
+                              dynamic_cast<const ZKData_MACRO_ELEMENT_INCIDENCES*>(this) != nullptr ||
+                              dynamic_cast<const ZKData_MACRO_ELEMENT_PROPERTIES*>(this) != nullptr;
+  if (generated_view && static_cast<int>(me->id) <= 0) {
+    status = ZK_NO_DATA;
+    return nullptr;
+  }
   status = ZK_DATA_FOUND;
   return me;
 }
@@ -208,6 +218,11 @@ ZKObject* ZKData_MACRO_NODAL_COORDINATES::access_data(AB_UM<int, int>& ids, unsi
   ZKFEModelGenerate* g = current_generator();
   const int k = ids.GetSize() >= 1 ? ids(1) : 0;
   if (g == nullptr || k < 1 || k > g->macro_nodes.GetSize()) return nullptr;
+  // A node emptied while still referenced keeps its place but has no data.
+  if (static_cast<int>(g->macro_nodes(k).id) <= 0) {
+    status = ZK_NO_DATA;
+    return nullptr;
+  }
   status = ZK_DATA_FOUND;
   return &g->macro_nodes(k);
 }

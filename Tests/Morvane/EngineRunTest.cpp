@@ -17,6 +17,7 @@
 #include "App/CDorsellApp.h"
 #include "App/CZeltoWinDoc.h"
 #include "MFC/ZKModuleStateData.h"
+#include "Platform/MessageBox.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
@@ -301,6 +302,25 @@ TEST_F(EngineRun, OpeningAStreamDocumentAgainReleasesItsStream) {
   EXPECT_EQ(app.out_name, "stdout");
   EXPECT_EQ(app.output_stream_document(), nullptr);
   std::remove(path.c_str());
+}
+
+// An input document without a path is caught all the same, after the error box that
+// says so, under the engine window's own caption, with the stop icon.
+TEST_F(EngineRun, CatchingAnInputWithoutPathWarnsUnderTheEngineCaption) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  const auto before = zk::platform::set_message_box_hook([](const char* text, const char* caption, unsigned type) {
+    shown.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type & 0xF0));
+    return zk::platform::id_ok;
+  });
+  CZeltoWinDoc untitled;
+  app.catch_input_stream(untitled);
+  zk::platform::set_message_box_hook(before);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "ZeltoWin Error|New and empty file should not be caught. It is saved first|16");
+  EXPECT_EQ(app.inp_state, MV_STREAM_DOCUMENT);
+  EXPECT_TRUE(untitled.IsModified());
+  app.release_input_stream();
 }
 
 TEST_F(EngineRun, EngineTextsAreWrittenToTheirFiles) {

@@ -116,3 +116,51 @@ TEST(MvMeshConfined, ChainsBecomeCompositeWalls) {
     EXPECT_EQ(doc.reinforced_masonry.GetSize(), 0);
   }
 }
+
+// Under "Romania CR6+P100 2013" the confinement coefficient comes from the table by the
+// bars' strength and diameter classes. Column bar 12 mm (113.1 mm2) of fyk 200, fyk/fym
+// 0.8, gamma_S 1.15; stirrup 6 mm (28.27 mm2) of fyk 250, gamma_S 1.15. Design: 217.4 and
+// 173.9 give strength classes 1 (stirrup) and 0 (bar): 0.1. Without the partial factor the
+// strengths 250 and 200 give the same classes (the mean strength 250 of the bar is not
+// used): 0.1 again, below the 0.4 the material starts with.
+TEST(MvMeshConfined, ConfinementCoefficientFromTheBarClasses) {
+  TestDorsellDoc doc;
+  doc.building_standard.name = "Romania CR6+P100 2013";
+  Mv_Mesh_Generator gen(doc);
+  add<Mv_Material_Masonry_Plain>(doc.plain_masonry, 100, "M")->weight = 1800.0;
+  Mv_Material_Concrete* concrete = add<Mv_Material_Concrete>(doc.concretes, 200, "C");
+  concrete->fcvk = 0.45;
+  concrete->gamma_C = 1.5;
+  concrete->fcvk_fcvm = 0.9;
+  Mv_Material_Reinforcement* bar = add<Mv_Material_Reinforcement>(doc.reinforcements, 500, "B12");
+  bar->area = 3.1415926535 * 36.0;
+  bar->fyk = 200.0;
+  bar->fyk_fym = 0.8;
+  bar->gamma_S = 1.15;
+  Mv_Material_Reinforcement* stirrup = add<Mv_Material_Reinforcement>(doc.reinforcements, 501, "S6");
+  stirrup->area = 3.1415926535 * 9.0;
+  stirrup->fyk = 250.0;
+  stirrup->gamma_S = 1.15;
+  Mv_Material_ReinforcedConcrete* rc = add<Mv_Material_ReinforcedConcrete>(doc.reinforced_concrete, 400, "RC");
+  rc->concrete_id = 200;
+  rc->length = 0.3;
+  rc->thickness = 0.3;
+  rc->stirrup_material_id = 501;
+  mv_list_append(rc->bars, new Mv_Topology_Reinforcement(0.15, 0.15, 500, nullptr));
+  const Piece pieces[] = {{1, 0.0, 1.0, false}, {2, -0.65, 0.3, true}, {3, 0.65, 0.3, true}};
+  for (const Piece& p : pieces) {
+    Mv_Topology_Wall* w = add<Mv_Topology_Wall>(doc.walls, p.id);
+    w->xg = p.xg;
+    w->length = p.length;
+    w->thickness = 0.3;
+    w->height = 3.0;
+    w->material_id = p.column ? 400 : 100;
+    mv_list_append(gen.structural_walls, new Mv_Topology_Wall(*w));
+  }
+  gen.check_window_neighbours();
+  ASSERT_TRUE(gen.convert_confined_masonry());
+  ASSERT_EQ(doc.reinforced_masonry.GetSize(), 1);
+  const Mv_Material_Masonry_Reinf* g = mv_list_at<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry, 0);
+  EXPECT_DOUBLE_EQ(g->lambda_c_design, 0.1);
+  EXPECT_DOUBLE_EQ(g->lambda_c_mean, 0.1);
+}

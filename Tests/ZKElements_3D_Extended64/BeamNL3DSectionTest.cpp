@@ -3,6 +3,8 @@
 // follow REF_HEIGHT and REF_WIDTH when the section's sizes at the station are given.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "ZKElements/ZKBeamNL_3D.h"
@@ -41,12 +43,13 @@ void bars(ZKBeam3DGeometry& g, const std::vector<Bar>& list) {
 // One station's points; the shape values and the station's heights (a) and widths (b)
 // when given.
 std::vector<ZKBeamNL_3DSectionPoint> station(ZKBeam3DGeometry& g, int& ip, const RCV* h = nullptr,
-                                             const RCV* a = nullptr, const RCV* b = nullptr) {
+                                             const RCV* a = nullptr, const RCV* b = nullptr,
+                                             const RM* X = nullptr) {
   ZKBeamNL_3D beam;
   std::vector<ZKBeamNL_3DSectionPoint> points;
   int cursor = 0;
   ZKBeamNL_3DSectionPoint p;
-  while (beam.next_section_point(g, 7, cursor, ip, h, a, b, p) != 0) points.push_back(p);
+  while (beam.next_section_point(g, 7, cursor, ip, h, a, b, p, X) != 0) points.push_back(p);
   EXPECT_EQ(cursor, 0) << "the iterator resets after the last point";
   return points;
 }
@@ -135,6 +138,42 @@ TEST(BeamNL3DSection, BarsFollowTheReferenceSizes) {
     EXPECT_DOUBLE_EQ(scaled[k].t, expected[k].t) << k;
     EXPECT_DOUBLE_EQ(scaled[k].weight, expected[k].weight) << k;
   }
+}
+
+// With the element's coordinates the section is measured at the bar: a trapezoid with the
+// corners C1 (s, t = 1, 1) at (y, z) = (1, 1.5), C2 (-1, 1) at (-1, 0.5), C3 (-1, -1) at
+// (-1, -0.5), C4 (1, -1) at (1, -1.5) is 2 + s high and, at t, as wide as
+// |(1 + t)/2 (0, 2, 1) + (1 - t)/2 (0, 2, -1)| = sqrt(4 + t^2); its station sizes (height
+// and width through the middle) are 2 and 2. A bar at (0.5, 0.5) with REF_HEIGHT 1 and
+// REF_WIDTH 0.5: r = 1 / 2.5, t' = 1 - 0.5 r = 0.8; q = 0.5 / sqrt(4.25), s' = 1 - 0.5 q;
+// its area 0.1 times r q.
+TEST(BeamNL3DSection, BarsAreScaledBySectionSizeAtTheBar) {
+  ZKBeam3DGeometry g;
+  bars(g, {{0.5, 0.5, 0.1, 0u}, {-0.5, 0.5, 0.1, ZK_BAR_IGNORE_REF_WIDTH}});
+  g.ref_height = 1.0;
+  g.ref_width = 0.5;
+  RMO X(3, 15);
+  const double corners[4][2] = {{1, 1.5}, {-1, 0.5}, {-1, -0.5}, {1, -1.5}};
+  for (int station = 0; station < 3; ++station)
+    for (int m = 0; m < 4; ++m) {
+      X(1, 4 * station + m + 1) = station;
+      X(2, 4 * station + m + 1) = corners[m][0];
+      X(3, 4 * station + m + 1) = corners[m][1];
+    }
+  RCVO h(3), a(3), b(3);
+  h(1) = 1.0, h(2) = 0.0, h(3) = 0.0;
+  for (int i = 1; i <= 3; ++i) a(i) = 2.0, b(i) = 2.0;
+  int ip = 0;
+  const auto points = station(g, ip, &h, &a, &b, &X);
+  ASSERT_EQ(points.size(), 2u);
+  const double r = 1.0 / 2.5, q = 0.5 / std::sqrt(4.25);
+  EXPECT_NEAR(points[0].t, 0.8, 1e-15);
+  EXPECT_NEAR(points[0].s, 1.0 - 0.5 * q, 1e-15);
+  EXPECT_NEAR(points[0].weight, 0.1 * r * q, 1e-15);
+  // At s = -0.5 the trapezoid is 1.5 high: r = 1 / 1.5, t' = 1 - 0.5 r; the width stays.
+  EXPECT_NEAR(points[1].t, 1.0 - 0.5 / 1.5, 1e-15);
+  EXPECT_DOUBLE_EQ(points[1].s, -0.5);
+  EXPECT_NEAR(points[1].weight, 0.1 / 1.5, 1e-15);
 }
 
 }  // namespace

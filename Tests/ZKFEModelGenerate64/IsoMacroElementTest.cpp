@@ -429,6 +429,46 @@ TEST_F(IsoMacroElementTest, LinearizationPoliciesCutTieOrEraseTheMidsideNodes) {
   }
 }
 
+// Node 6 is the midside node of edge 2-3 in the first element and, listed out of place,
+// of edge 10-3 in the second: its parents are 2, 3, 10, 3. The first direction shares
+// among the four entries (2: 1/4, 3: 1/2, 10: 1/4); the repeated 3 then leaves the list and
+// the second direction shares among three (1/3 each).
+TEST_F(IsoMacroElementTest, RepeatedParentsLeaveTheListForTheNextDirection) {
+  fresh_model();
+  const zk_test::Raised r = run(head(2, "ZKGenTestQuad4") +
+                                "JOINT COORDINATES 1 0 0 2 2 0 3 2 2 4 0 2 5 1 0 6 2 1 7 1 2 8 0 1 9 4 0 10 4 2 "
+                                "11 3 0 12 4 1 13 3 2\n"
+                                "ELEMENT INCIDENCES NNODES 8 1 1 2 3 4 5 6 7 8 2 2 9 10 3 11 12 6 13\n"
+                                "REMOVE_NLIN_NODES_POLICY DISCONNECT_NLIN_NODES_AND_FIX_THEM\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  const int lc = static_cast<int>(generator().linearization_load_case);
+  ASSERT_GE(lc, 1);
+  ZKLoadCase& load_case = model->load_cases(lc);
+  const struct {
+    int dof;
+    std::vector<std::pair<int, double>> masters;
+  } expected[] = {{1, {{2, 0.25}, {3, 0.5}, {10, 0.25}}}, {2, {{2, 1.0 / 3.0}, {3, 1.0 / 3.0}, {10, 1.0 / 3.0}}}};
+  int seen = 0;
+  for (int i = 1; i <= load_case.supports.GetSize(); ++i) {
+    auto* s = dynamic_cast<ZKComplexNodeSupport*>(static_cast<ZKSupport*>(load_case.supports(i)));
+    ASSERT_NE(s, nullptr);
+    ZKLhsBC& bc = s->constraint;
+    if (bc.slave_nodes(1).get_ref_id() != 6) continue;
+    for (const auto& e : expected) {
+      if (bc.slave_dofs(1) != e.dof) continue;
+      ++seen;
+      SCOPED_TRACE(e.dof);
+      ASSERT_EQ(bc.master_nodes.GetSize(), static_cast<int>(e.masters.size()));
+      for (int k = 1; k <= bc.master_nodes.GetSize(); ++k) {
+        EXPECT_EQ(bc.master_nodes(k).get_ref_id(), e.masters[static_cast<size_t>(k - 1)].first);
+        EXPECT_EQ(bc.master_dofs(k), e.dof);
+        EXPECT_NEAR(bc.master_coefficients(k), e.masters[static_cast<size_t>(k - 1)].second, 1e-15);
+      }
+    }
+  }
+  EXPECT_EQ(seen, 2);
+}
+
 TEST_F(IsoMacroElementTest, CommonKeywordsSetDecorationNamesAndCounters) {
   ASSERT_EQ(run(head(2, "ZKGenTestQuad4") +
                 "MACRO_JOINT COORDINATES 1 1 1 2 0 1 3 0 0\n"
@@ -457,6 +497,31 @@ TEST_F(IsoMacroElementTest, CommonKeywordsSetDecorationNamesAndCounters) {
   EXPECT_EQ(second->principal_nodes.GetSize(), 0);
 }
 
+// A macro node emptied by DELETE while a macro-element still names it keeps its place in
+// the coordinates' locations but has no data there; a place beyond the nodes is none.
+TEST_F(IsoMacroElementTest, EmptiedMacroNodeHasNoCoordinateData) {
+  ASSERT_EQ(run(head(3, "ZKGenTestHexa8") + "MACRO_JOINT COORDINATES 1 0 0 0 2 1 0 0 5 2 0 0\n"
+                "MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xx>\" NODES 2 5 BAR\n"
+                "MACRO_JOINT DELETE 5\n")
+                .number,
+            -1);
+  ASSERT_EQ(generator().macro_nodes.GetSize(), 3);
+  const int coords_id = model->output_register.find_data_attr("MACRO_NODAL_COORDINATES", "MACRO_NODES", -1, 0);
+  ASSERT_GE(coords_id, 1);
+  ZKDataAttr* coords = model->output_register.data_attr(coords_id);
+  const struct {
+    int position;
+    unsigned status;
+  } cases[] = {{1, ZK_DATA_FOUND}, {3, ZK_NO_DATA}, {4, ZK_NO_LOCATION}};
+  for (const auto& c : cases) {
+    AB_UM<int, int> at;
+    at.SetSize(1, -1);
+    at(1) = c.position;
+    unsigned depth = 0;
+    EXPECT_EQ(coords->set_location(at, depth), c.status) << "position " << c.position;
+  }
+}
+
 TEST_F(IsoMacroElementTest, ReferencedMacroElementIsEmptiedUnlessEnforced) {
   const std::string joints = head(2, "ZKGenTestQuad4") + "MACRO_JOINT COORDINATES 1 1 1 2 0 1 3 0 0 4 1 0\n";
   ASSERT_EQ(run(joints + "MACRO_ELEMENT 2 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD GROUP 1 EXECUTE\n")
@@ -471,6 +536,22 @@ TEST_F(IsoMacroElementTest, ReferencedMacroElementIsEmptiedUnlessEnforced) {
     ASSERT_EQ(g.macro_elements.GetSize(), 1);
     // Emptying removed the mesh.
     EXPECT_EQ(count_nodes(), 0);
+    // The emptied macro-element's place has no generated data; its own items stay.
+    const struct {
+      const char* view;
+      unsigned status;
+    } views[] = {{"MACRO_ELEMENT_GENERATED_ELEMENTS", ZK_NO_DATA}, {"MACRO_ELEMENT_GENERATED_NODES", ZK_NO_DATA},
+                 {"MACRO_ELEMENT_INCIDENCES", ZK_NO_DATA},         {"MACRO_ELEMENT_PROPERTIES", ZK_NO_DATA},
+                 {"MACRO_ELEMENT_DATA", ZK_DATA_FOUND}};
+    for (const auto& v : views) {
+      const int attr_id = model->output_register.find_data_attr(v.view, "MACRO_ELEMENTS", -1, 0);
+      ASSERT_GE(attr_id, 1) << v.view;
+      AB_UM<int, int> at;
+      at.SetSize(1, -1);
+      at(1) = 1;
+      unsigned depth = 0;
+      EXPECT_EQ(model->output_register.data_attr(attr_id)->set_location(at, depth), v.status) << v.view;
+    }
     ASSERT_EQ(run("MACRO_ELEMENT 2 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD GROUP 1 EXECUTE\n").number,
               -1);
     ASSERT_EQ(run("MACRO_DELETE ENFORCED MACRO_ELEMENT 2\n").number, -1);

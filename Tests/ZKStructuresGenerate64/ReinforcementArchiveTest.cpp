@@ -238,3 +238,64 @@ TEST_F(ReinforcementArchiveTest, BarRecordKeepsItsHostIntervalsAsIntervalSets) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plane reinforcement's record: the bar's, then the planes (the container's object
+// part, the number of planes, and per plane its object part, the number of its corners
+// and each corner's macro-node id), then the corners' positions in the node list.
+TEST_F(ReinforcementArchiveTest, PlaneRecordHoldsThePlanesThenTheirPositions) {
+  ZKStructuresGenerate* g = generator();
+  ASSERT_NE(g, nullptr);
+  const zk_test::Raised r = run_model("TASK DIMENSION 3\nMACRO_JOINT COORDINATES 11 0 0 0 12 1 0 0 13 1 1 0 14 0 1 0 ;\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  set_input("REINFORCEMENT GENERATE PLANE 6 PLANE 3 NODES 11 12 13 PLANE 1 THROUGH NODES 12 14 ;");
+  const zk_test::Raised read = zk_test::raised_by([&] { g->process_zelto_format(); });
+  ASSERT_EQ(read.number, -1) << read.text;
+  const int p = g->macro_elements_smart_ids_map.get_id(6, -1, 1);
+  ASSERT_GE(p, 1);
+  auto* plane = dynamic_cast<ZKDiscretePlaneReinforcementME*>(static_cast<ZKMacroElement*>(g->macro_elements(p)));
+  ASSERT_NE(plane, nullptr);
+  const std::vector<std::vector<int>> corners = {{12, 14}, {}, {11, 12, 13}};
+  ASSERT_EQ(plane->planes.GetSize(), 3);
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_EQ(plane->planes(k).GetSize(), static_cast<int>(corners[k - 1].size())) << k;
+    for (int i = 1; i <= plane->planes(k).GetSize(); ++i)
+      EXPECT_EQ(plane->planes(k)(i).get_ref_id(), corners[k - 1][i - 1]) << k << " " << i;
+  }
+  const zk_test::Bytes expected = zk_test::store_bytes([&](CArchive& ar) {
+    plane->ZKDiscreteReinforcementME::Serialize(ar);
+    plane->planes.ZKObject::Serialize(ar);
+    ar.WriteCount(3);
+    for (int k = 1; k <= 3; ++k) {
+      plane->planes(k).ZKObject::Serialize(ar);
+      ar.WriteCount(static_cast<DWORD_PTR>(corners[k - 1].size()));
+      for (int i = 1; i <= plane->planes(k).GetSize(); ++i) plane->planes(k)(i).Serialize(ar);
+    }
+    plane->plane_node_positions.Serialize(ar);
+  });
+  zk_test::Bytes stored;
+  const zk_test::Raised st = zk_test::raised_by([&] { stored = zk_test::store(*plane); });
+  ASSERT_EQ(st.number, -1) << st.text;
+  EXPECT_EQ(stored, expected);
+
+  // Read back: the same planes and positions.
+  ZKDiscretePlaneReinforcementME loaded;
+  zk_test::load_bytes(stored, [&](CArchive& ar) {
+    loaded.Serialize(ar);
+    EXPECT_EQ(zk_archive_bytes_left(ar), 0u);
+  });
+  ASSERT_EQ(loaded.planes.GetSize(), 3);
+  ASSERT_EQ(loaded.plane_node_positions.GetSize(), 3);
+  const std::vector<std::vector<int>> positions = {{2, 4}, {}, {1, 2, 3}};
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_EQ(loaded.planes(k).GetSize(), static_cast<int>(corners[k - 1].size())) << k;
+    for (int i = 1; i <= loaded.planes(k).GetSize(); ++i)
+      EXPECT_EQ(loaded.planes(k)(i).get_ref_id(), corners[k - 1][i - 1]) << k << " " << i;
+    ASSERT_EQ(loaded.plane_node_positions(k).GetSize(), static_cast<int>(positions[k - 1].size())) << k;
+    for (int i = 1; i <= loaded.plane_node_positions(k).GetSize(); ++i)
+      EXPECT_EQ(loaded.plane_node_positions(k)(i), positions[k - 1][i - 1]) << k << " " << i;
+  }
+}
+
+}  // namespace

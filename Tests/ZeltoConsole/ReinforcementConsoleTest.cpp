@@ -11,6 +11,7 @@
 // its nodes lie at A + t d for t = 0, 1/4, 3/11, 3/10, 7/10, 8/11, 3/4, 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
@@ -28,6 +29,14 @@ using zk_console_test::printed_ids;
 using zk_console_test::node_table;
 
 class ReinforcementConsoleTest : public ConsoleJobTest {};
+
+// The text of one request's table.
+std::string request_text(const std::string& out, const std::string& request) {
+  const size_t at = out.find("Output data for request: " + request + "\n");
+  if (at == std::string::npos) return {};
+  const size_t next = out.find("Output data for request: ", at + 1);
+  return out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+}
 
 constexpr double kA[3] = {0.25, 0.4, 0.5};
 constexpr double kD[3] = {2.5, 2.2, 2.0};
@@ -226,28 +235,96 @@ TEST_F(ReinforcementConsoleTest, PlaneIsMeshedIntoTrianglesCoveringItsPartInside
 // The plane of the test above cuts the nine bricks of the layer 1 <= z <= 2 that it
 // crosses in quadrilaterals: 6 cuts of vertical brick edges (x = 1, 2, 3; y = 1, 2), 8
 // cuts of its own edges with brick faces, corners 1 and 4, and a centre node per brick:
-// 25 nodes in 36 triangles, plus corners 2 and 3 beyond the mesh. Cut points meet by
-// position: (1, 2) and (1, 2.25) stay apart although closer than MINIMUM 0.3. A NODEPROP
-// of the first corner names its node.
-TEST_F(ReinforcementConsoleTest, PlaneCutPointsMeetByPositionOnly) {
+// 25 nodes in 36 triangles, plus corners 2 and 3 beyond the mesh.
+// With MINIMUM 0.3 a new cut point closer than 0.3 in every coordinate to a node made
+// before takes that node: (1, 2.25), (2, 2.25), (3, 2.25) fall on (1, 2), (2, 2), (3, 2)
+// and (0.5, 2) on corner 4 (0.5, 2.25). The bricks of the row 2 <= y <= 3 keep two
+// polygon nodes each and get no triangles; the brick at x <= 1, 1 <= y <= 2 spans the
+// trapezoid (0.5, 1), (1, 1), (1, 2), (0.5, 2.25) of area 0.5625. 27 - 4 - 3 = 20 nodes,
+// 6 x 4 triangles over 0.375 + 0.75 + 0.75 + 0.5625 + 1 + 1 = 4.4375.
+TEST_F(ReinforcementConsoleTest, PlaneCutPointsMeetByPositionOrWithinTheMinimumDistance) {
+  struct Case {
+    const char* clause;
+    int nodes, triangles;
+    double area;
+  };
+  for (const Case& c : {Case{"", 27, 36, 5.0}, Case{"MINIMUM 0.3 ", 20, 24, 4.4375}}) {
+    SCOPED_TRACE(c.clause);
+    const std::string text =
+        mesh_text() +
+        "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+        "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+        "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+        "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+        "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 " +
+        c.clause +
+        "EXECUTE ;\n;\n"
+        "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
+        "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+    ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    int in_plane = 0;
+    for (const auto& [id, x] : coords)
+      if (std::fabs(x[2] - 1.5) < 1e-12) ++in_plane;
+    EXPECT_EQ(in_plane, c.nodes) << out;
+    const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    double area = 0.0;
+    int triangles = 0;
+    ASSERT_NO_FATAL_FAILURE(zk_console_test::plane_triangles(out.substr(at), coords, 1.5, triangles, area));
+    EXPECT_EQ(triangles, c.triangles) << out;
+    EXPECT_NEAR(area, c.area, 1e-9) << out;
+  }
+}
+
+// A cut polygon is ordered around its centre from its lowest-numbered node: every fan
+// of four triangles about a centre node starts there. In the brick 1 <= x, y <= 2 the
+// node (2, 2) is the last made (by that brick itself) but the first of its edges met.
+TEST_F(ReinforcementConsoleTest, PlaneFansStartAtTheirLowestNumberedNode) {
   const std::string text =
       mesh_text() +
       "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
       "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
       "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
       "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
-      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 MINIMUM 0.3 "
-      "NODEPROP \"CORNER\" ID 1 EXECUTE ;\n;\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
+      "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  // The triangles of group 3 in the order they were made: centre, Qi, Qi+1.
+  std::vector<std::vector<int>> fans;
+  int centre = 0;
+  for (const std::vector<int>& nodes : zk_console_test::incidences(out)) {
+    if (nodes.size() != 3) continue;
+    if (nodes[0] != centre) fans.emplace_back(), centre = nodes[0];
+    fans.back().push_back(nodes[1]);
+  }
+  ASSERT_EQ(fans.size(), 9u) << out;
+  for (const std::vector<int>& starts : fans) {
+    ASSERT_EQ(starts.size(), 4u) << out;
+    EXPECT_EQ(starts.front(), *std::min_element(starts.begin(), starts.end())) << out;
+  }
+}
+
+// Corners that already have their nodes (here from a bar through macro nodes 1 and 4,
+// generated first) still join the polygons of the bricks that hold them: the plane of
+// the tests above keeps its 36 triangles over 5. Without them the bricks at corners 1
+// and 4 would keep triangles of 0.1875 and 0.0625 instead of 0.375 and 0.125.
+TEST_F(ReinforcementConsoleTest, PlaneCornersWithNodesAlreadyJoinThePolygons) {
+  const std::string text =
+      mesh_text() +
+      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 1 NODES 1 4 GROUP 2 EXECUTE ;\n"
+      "REINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
       "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
-      "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
-      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_CORNER\" END\n";
+      "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
   const std::string out = job_file("job.out");
   const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
-  int in_plane = 0;
-  for (const auto& [id, x] : coords)
-    if (std::fabs(x[2] - 1.5) < 1e-12) ++in_plane;
-  EXPECT_EQ(in_plane, 27) << out;
   const size_t at = out.find("Output data for request: ELEMENT_INCIDENCES\n");
   ASSERT_NE(at, std::string::npos) << out;
   double area = 0.0;
@@ -255,10 +332,161 @@ TEST_F(ReinforcementConsoleTest, PlaneCutPointsMeetByPositionOnly) {
   ASSERT_NO_FATAL_FAILURE(zk_console_test::plane_triangles(out.substr(at), coords, 1.5, triangles, area));
   EXPECT_EQ(triangles, 36) << out;
   EXPECT_NEAR(area, 5.0, 1e-9) << out;
-  const std::vector<int> corner = printed_ids(out, "SELECTION_IDS_CORNER");
-  ASSERT_EQ(corner.size(), 1u) << out;
-  ASSERT_EQ(coords.count(corner[0]), 1u) << out;
-  EXPECT_EQ(coords.at(corner[0]), (std::vector<double>{0.5, 0.25, 1.5})) << out;
+}
+
+// A new cut node takes the NODEPROP texts of the plane corners, joined in the order of
+// their positions: a cut of a brick edge those of all corners ("CORNER" of corner 1, then
+// "EDGE" of corner 4), a cut of a plane edge those of its two ends. Plane edge 1-2 meets
+// the faces x = 1, 2, 3 at y = 0.25, edge 3-4 at y = 2.25, edge 4-1 the faces y = 1, 2 at
+// x = 0.5; the brick edges x = 1, 2, 3 by y = 1, 2 are cut at z = 1.5.
+TEST_F(ReinforcementConsoleTest, PlaneCutNodesTakeTheNodePropertiesOfTheirCorners) {
+  const std::string text =
+      mesh_text() +
+      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 "
+      "NODEPROP \"EDGE\" ID 4 NODEPROP \"CORNER\" ID 1 EXECUTE ;\n;\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_CORNER\" END\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_EDGE\" END\n"
+      "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_CORNEREDGE\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  typedef std::vector<std::vector<double>> Points;
+  const std::pair<const char*, Points> lists[] = {
+      {"SELECTION_IDS_CORNER", {{0.5, 0.25}, {1, 0.25}, {2, 0.25}, {3, 0.25}}},
+      {"SELECTION_IDS_EDGE", {{0.5, 2.25}, {1, 2.25}, {2, 2.25}, {3, 2.25}}},
+      {"SELECTION_IDS_CORNEREDGE", {{0.5, 1}, {0.5, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}},
+  };
+  for (const auto& [list, expected] : lists) {
+    SCOPED_TRACE(list);
+    Points got;
+    for (int id : printed_ids(out, list)) {
+      ASSERT_EQ(coords.count(id), 1u) << id;
+      const std::vector<double>& x = coords.at(id);
+      EXPECT_NEAR(x[2], 1.5, 1e-12) << id;
+      got.push_back({std::round(x[0] * 1e9) / 1e9, std::round(x[1] * 1e9) / 1e9});
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected) << out;
+  }
+}
+
+// A new cut node is tied to what it lies on: a cut of a brick edge to the edge's two
+// nodes, with the coefficients of its place along the edge; a cut of a plane edge with a
+// brick face to the brick's nodes, interpolated from the face's four nodes. Rows of
+// MASTER_SLAVE_NODES end in the slave, eight masters, eight interpolation nodes and their
+// eight coefficients.
+TEST_F(ReinforcementConsoleTest, PlaneCutNodesAreTiedToTheEdgeOrFaceTheyLieOn) {
+  const std::string text =
+      mesh_text() +
+      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
+      "OUTPUT LOCATION LOAD_CASES DATA LIST \"MASTER_SLAVE_NODES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  struct Tie {
+    int masters;
+    std::map<int, double> weights;  // interpolation node -> coefficient
+  };
+  std::map<std::vector<double>, Tie> ties;
+  const std::string table = request_text(out, "MASTER_SLAVE_NODES");
+  std::istringstream rows(table.substr(table.find("\nUnits") + 1));
+  std::string line;
+  std::getline(rows, line);
+  while (std::getline(rows, line) && !line.empty()) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;) w.push_back(x);
+    if (w.size() < 25) continue;
+    const size_t s = w.size() - 25;
+    const int slave = std::atoi(w[s].c_str());
+    if (coords.count(slave) == 0) continue;
+    Tie tie{0, {}};
+    for (size_t k = 1; k <= 8; ++k) {
+      if (w[s + k] != "---") ++tie.masters;
+      if (w[s + 8 + k] != "---") tie.weights[std::atoi(w[s + 8 + k].c_str())] = std::atof(w[s + 16 + k].c_str());
+    }
+    ties[coords.at(slave)] = tie;
+  }
+  struct Case {
+    const char* what;
+    std::vector<double> at;
+    int masters;
+    std::map<int, double> weights;
+  };
+  const Case cases[] = {
+      {"brick edge x = y = 1", {1, 1, 1.5}, 2, {{node_id(1, 1, 1), 0.5}, {node_id(1, 1, 2), 0.5}}},
+      {"plane edge 4-1 on the face y = 1",
+       {0.5, 1, 1.5},
+       8,
+       {{node_id(0, 1, 1), 0.25}, {node_id(1, 1, 1), 0.25}, {node_id(0, 1, 2), 0.25}, {node_id(1, 1, 2), 0.25}}},
+      {"plane edge 1-2 on the face x = 1",
+       {1, 0.25, 1.5},
+       8,
+       {{node_id(1, 0, 1), 0.375}, {node_id(1, 0, 2), 0.375}, {node_id(1, 1, 1), 0.125}, {node_id(1, 1, 2), 0.125}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ties.count(c.at), 1u) << table;
+    const Tie& tie = ties.at(c.at);
+    EXPECT_EQ(tie.masters, c.masters) << table;
+    ASSERT_EQ(tie.weights.size(), c.weights.size()) << table;
+    for (const auto& [node, weight] : c.weights) {
+      ASSERT_EQ(tie.weights.count(node), 1u) << node << table;
+      EXPECT_NEAR(tie.weights.at(node), weight, 1e-12) << node;
+    }
+  }
+}
+
+// The data items of a plane macro-element: after the bar's own, "P<plane>_<corner>" per
+// corner of every plane, with the macro node's number (its internal one after
+// INTERNAL_IDENTIFIERS); the macro nodes 21, 22, 23, 24 are the first four.
+TEST_F(ReinforcementConsoleTest, PlaneDataItemsGiveTheCornersOfEachPlane) {
+  struct Case {
+    const char* set;
+    std::vector<double> corners;
+  };
+  for (const Case& c : {Case{"", {21, 22, 23, 24, 24, 23, 21}}, Case{"SET INTERNAL_IDENTIFIERS\n", {1, 2, 3, 4, 4, 3, 1}}}) {
+    SCOPED_TRACE(c.set);
+    const std::string text =
+        mesh_text() +
+        "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+        "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+        "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+        "MACRO_JOINT COORDINATES 21 0.5 0.25 1.5 22 2.5 0.25 1.5 23 2.5 2.25 1.5 24 0.5 2.25 1.5\n"
+        "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 21 22 23 24 PLANE 2 NODES 24 23 21 "
+        "GROUP 3 ;\n;\n" +
+        c.set + "OUTPUT LOCATION MACRO_ELEMENTS DATA LIST \"MACRO_ELEMENT_DATA\" END\n";
+    ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const std::string own = request_text(out, "MACRO_ELEMENT_DATA");
+    size_t last = 0;
+    for (const char* label : {"P1_1", "P1_2", "P1_3", "P1_4", "P2_1", "P2_2", "P2_3"}) {
+      const size_t at = own.find(label, last);
+      ASSERT_NE(at, std::string::npos) << label << "\n" << own;
+      last = at;
+    }
+    // The row after the units holds texts too: the corners are its last words.
+    const size_t units = own.find("\nUnits");
+    ASSERT_NE(units, std::string::npos) << own;
+    const size_t row = own.find('\n', units + 1);
+    std::istringstream words(own.substr(row + 1, own.find('\n', row + 1) - row - 1));
+    std::vector<std::string> v;
+    for (std::string w; words >> w;) v.push_back(w);
+    ASSERT_GE(v.size(), c.corners.size()) << own;
+    std::vector<double> corners;
+    for (size_t k = v.size() - c.corners.size(); k < v.size(); ++k) corners.push_back(std::atof(v[k].c_str()));
+    EXPECT_EQ(corners, c.corners) << own;
+  }
 }
 
 // Automatic properties (here with the formats "PBR%iL%i", "EBR%iL%i", "NBR%iL%i"): each

@@ -197,6 +197,44 @@ TEST_F(ReinforcementHostsConsoleTest, BarIsCutAtTheHostBoundariesAndCarriesTheHo
   }
 }
 
+// A plane at z = 0.7 in the twenty-node bricks, over x = 0.25..1.75, y = 0.3..1.6: it
+// cuts the curved vertical edge x = y = 1 (mid node at z = 0.5) and, with its own edges,
+// the curved faces x = 1 and y = 1. Every plane node is tied to the host, so under the
+// uniform stretch it moves by u = eps x, and the ties interpolate the host exactly. The
+// sheet's springs are made so soft (E 1e-6 against the host's 1000) that they leave the
+// host's strain uniform.
+TEST_F(ReinforcementHostsConsoleTest, PlaneNodesInQuadraticBricksFollowTheHostStrain) {
+  const BarCase& c = kCases[0];
+  const std::string text =
+      host_text(c.host, 2) +
+      "MATERIAL ID 3 NAME \"film\" TYPE \"ZK1DElastIsotropic\" E 1e-6 MU 0\n"
+      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 1 0 0 GLOBAL AREA 1\n"
+      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 3 GEOMETRY 3\n"
+      "MACRO_JOINT COORDINATES 11 0.25 0.3 0.7 12 1.75 0.3 0.7 13 1.75 1.6 0.7 14 0.25 1.6 0.7\n"
+      "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 11 12 13 14 GROUP 3 EXECUTE ;\n;\n"
+      "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+  EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
+  const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  const auto u = first_column(out, "DISPLACEMENTS");
+  int plane_nodes = 0;
+  bool edge_cut = false;
+  for (const auto& [id, x] : coords) {
+    if (id < 1000000) continue;
+    ASSERT_NEAR(x[2], 0.7, 1e-12) << id;
+    ++plane_nodes;
+    if (std::fabs(x[0] - 1) < 1e-12 && std::fabs(x[1] - 1) < 1e-12) edge_cut = true;
+    ASSERT_EQ(u.count(id), 1u) << id << out;
+    EXPECT_NEAR(u.at(id), kEps * x[0], 1e-12) << "node " << id << " at x = " << x[0] << ", y = " << x[1];
+  }
+  EXPECT_TRUE(edge_cut) << out;
+  EXPECT_GE(plane_nodes, 9) << out;
+}
+
 // A three-node bar: each element's mid node lies on the bar, halfway between its ends in
 // the straight polyline, and on the bar's line also when the shape is smoothed (the
 // quadratic through collinear nodes is that line).

@@ -104,7 +104,8 @@ void CDorsellApp::catch_input_stream(CZeltoWinDoc& document) {
   const bool installed = input_stream == nullptr || engine_input_slot() == input_stream.get();
   inp_state = MV_STREAM_REBINDING;
   if (document.GetPathName().empty()) {
-    show_message_box("New and empty file should not be caught. It is saved first", MV_MB_OK | MV_MB_ICONERROR);
+    show_message_box("New and empty file should not be caught. It is saved first", MV_MB_OK | MV_MB_ICONERROR,
+                     "ZeltoWin Error");
     document.SetModifiedFlag(true);
   }
   auto buffer = make_owned<ZKStrStreamBufInp>(&document);

@@ -12,3 +12,5 @@ inline constexpr int MV_IDOK = 1, MV_IDCANCEL = 2, MV_IDYES = 6, MV_IDNO = 7;
 // Shows text with the flags and returns the button pressed; in either batch mode
 // ("/batch_execute", "/execute") it shows nothing and answers Yes (6).
 int show_message_box(const std::string& text, unsigned flags);
+// The same under a caption of its own (the program's name otherwise).
+int show_message_box(const std::string& text, unsigned flags, const char* caption);

@@ -246,11 +246,12 @@ bool Mv_Mesh_Generator::convert_confined_masonry() {
     for (int b = 0; b < a1_material->bars.GetSize(); ++b) {
       const Mv_Topology_Reinforcement* bar = a1_material->bars.bar(b);
       const Mv_Material_Reinforcement* r = bar != nullptr ? doc.find_reinforcement(bar->material_id) : nullptr;
-      // Design values with the partial factor, mean values with the mean strength.
+      // The design situation divides the strength by the partial factor, the other one
+      // takes it as it is.
       auto data = [](const Mv_Material_Reinforcement* m, bool design, Mv_ReinforcementBarData& d) {
         if (m == nullptr) return static_cast<const Mv_ReinforcementBarData*>(nullptr);
-        d.fyk = design ? m->fyk : (m->fyk_fym != 0.0 ? m->fyk / m->fyk_fym : m->fyk);
-        d.gamma_s = design ? m->gamma_S : 1.0;
+        d.fyk = m->fyk;
+        d.gamma_s = const_cast<Mv_Material_Reinforcement*>(m)->get_gamma_s(design ? 1 : 0);
         d.bar_area = m->area;
         return static_cast<const Mv_ReinforcementBarData*>(&d);
       };

@@ -129,26 +129,33 @@ class ZKDiscreteReinforcementME : public ZKMacroElement {
   void* item_ptr(int item) const override;
   int number_of_items() const override;
 
+ protected:
+  // The value an integer item points to.
+  mutable int32_t item_value = 0;
+
  private:
   void copy_fields(const ZKDiscreteReinforcementME& src);
   void make_copies(int count, const AB_UM<double, double>* shifts);
-  mutable int32_t item_value = 0;
 };
 
 class ZKDiscretePlaneReinforcementME : public ZKDiscreteReinforcementME {
   ZK_DECLARE_OBJECT(ZKDiscretePlaneReinforcementME, ZKDiscreteReinforcementME)
 
  public:
+  typedef AO_UM<ZKMacroNodeSmartId, ZKMacroNodeSmartId&> PlaneNodes;
+  // The planes, from 1: each the macro nodes of its corners in polygon order.
+  AO_UM<PlaneNodes, PlaneNodes&> planes;
   // Per plane: the 1-based positions of its corners in the macro-element's node list, in
   // polygon order.
   AO_UM<AB_UM<int, int>, AB_UM<int, int>&> plane_node_positions;
 
   ZKDiscretePlaneReinforcementME() { shape = 0; }
   ZKDiscretePlaneReinforcementME(const ZKDiscretePlaneReinforcementME& src)
-      : ZKDiscreteReinforcementME(src), plane_node_positions(src.plane_node_positions) {}
+      : ZKDiscreteReinforcementME(src), planes(src.planes), plane_node_positions(src.plane_node_positions) {}
   ~ZKDiscretePlaneReinforcementME() override = default;
   ZKDiscretePlaneReinforcementME& operator=(const ZKDiscretePlaneReinforcementME& src) {
     ZKDiscreteReinforcementME::operator=(src);
+    planes = src.planes;
     plane_node_positions = src.plane_node_positions;
     return *this;
   }
@@ -159,4 +166,17 @@ class ZKDiscretePlaneReinforcementME : public ZKDiscreteReinforcementME {
   // Meshes every plane of 3 or 4 corners into triangles inside solid hosts, linear or
   // quadratic.
   int generate_elements(ZKFEModel* model) override;
+  // After the bar's items, one per corner of every plane: "P<plane>_<corner>".
+  int number_of_items() const override;
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  void* item_ptr(int item) const override;
+  // Every plane's outline (and, while picking, a fan from its centre to its corners),
+  // and the number at the centre of all corners when the drawer shows it.
+  int draw_macro_element(int index, ZKVMESHPostProcess* drawer, ZKFEModel* model, double (*points)[4],
+                         int flags) override;
+
+ private:
+  // The plane and corner of a data item past the bar's own; false when there is none.
+  bool plane_item(int item, int& plane, int& corner) const;
 };

@@ -109,8 +109,11 @@ class ZKBeamNL_3D : public ZKIsoIdealisation<BEAM_NL_3D>,
   // The next section point of one station into p (0 after the last, cursor reset). With
   // the axial shape values and the section sizes given, bars follow REF_HEIGHT and
   // REF_WIDTH.
+  // With the element's coordinates X (a column per node, the four corners of each
+  // station in turn) the section is measured at the bar itself, else by the station
+  // sizes a and b.
   int next_section_point(const ZKBeam3DGeometry& geometry, int group_material, int& cursor, int& ip, const RCV* h,
-                         const RCV* a, const RCV* b, ZKBeamNL_3DSectionPoint& p) const;
+                         const RCV* a, const RCV* b, ZKBeamNL_3DSectionPoint& p, const RM* X = nullptr) const;
   static int section_points(const ZKBeam3DGeometry& geometry);
   // The stations' quadratic functions (r = +1, -1, 0), or the linear ones when nodes is 2.
   static void shape_values(int nodes, double r, RCV& h, RM& dhdr);

@@ -166,27 +166,53 @@ ZKBeam3DGeometry* ZKBeamNL_3D::beam_geometry(ZKFEModel* model, const ZKElementGr
 }
 
 int ZKBeamNL_3D::next_section_point(const ZKBeam3DGeometry& g, int group_material, int& cursor, int& ip,
-                                    const RCV* h, const RCV* a, const RCV* b, ZKBeamNL_3DSectionPoint& p) const {
+                                    const RCV* h, const RCV* a, const RCV* b, ZKBeamNL_3DSectionPoint& p,
+                                    const RM* X) const {
   const int kind = zk_next_beam_section_point(g, group_material, cursor, ip, p);
   if (kind != 2) return kind;  // the end, or a grid cell
   const int k = p.bar;
   const unsigned options = k <= g.bar_options.GetSize() ? g.bar_options(k) : 0u;
   const bool keep_h = (options & ZK_BAR_IGNORE_REF_HEIGHT) != 0, keep_w = (options & ZK_BAR_IGNORE_REF_WIDTH) != 0;
+  if (keep_h && keep_w) return 1;
+  if (!(std::fabs(g.ref_height) > kRefTiny) && !(std::fabs(g.ref_width) > kRefTiny)) return 1;
+  // The section's actual size at the bar scales a bar given for the reference size.
+  auto rescale = [&](double ref, double size, double& coord) {
+    if (std::fabs(size) <= kRefTiny) return;
+    const double f = ref / size;
+    p.weight *= f;
+    if (coord > kRefTiny)
+      coord = 1.0 - (1.0 - coord) * f;
+    else if (coord < kRefTiny)
+      coord = -1.0 + (1.0 + coord) * f;
+  };
+  if (h != nullptr && X != nullptr && X->columns() >= 8) {
+    // The corners C1 (s, t = +1, +1), C2 (-1, +1), C3 (-1, -1), C4 (+1, -1) at the
+    // station, and the height and width through the bar's own s and t.
+    double C[4][3] = {};
+    for (int m = 0; m < 4; ++m)
+      for (int c = 1; c <= std::min(3, X->rows()); ++c) {
+        C[m][c - 1] = (*h)(1) * (*X)(c, m + 1) + (*h)(2) * (*X)(c, m + 5);
+        if (X->columns() > 8) C[m][c - 1] += (*h)(3) * (*X)(c, m + 9);
+      }
+    const double s = p.s, t = p.t;
+    double H = 0.0, W = 0.0;
+    for (int c = 0; c < 3; ++c) {
+      const double dh = 0.5 * ((1 + s) * C[0][c] + (1 - s) * C[1][c]) - 0.5 * ((1 + s) * C[3][c] + (1 - s) * C[2][c]);
+      const double dw = 0.5 * ((1 + t) * C[0][c] + (1 - t) * C[3][c]) - 0.5 * ((1 + t) * C[1][c] + (1 - t) * C[2][c]);
+      H += dh * dh, W += dw * dw;
+    }
+    if (std::fabs(g.ref_height) > kRefTiny && !keep_h) rescale(g.ref_height, std::sqrt(H), p.t);
+    if (std::fabs(g.ref_width) > kRefTiny && !keep_w) rescale(g.ref_width, std::sqrt(W), p.s);
+    return 1;
+  }
   if (h != nullptr && a != nullptr && b != nullptr) {
-    // The section's actual size at the station scales a bar given for the reference size.
-    auto rescale = [&](double ref, const RCV& sizes, double& coord) {
+    auto station_size = [&](const RCV& sizes) {
       double size = 0.0;
       for (int i = 1; i <= 3; ++i) size += (*h)(i) * sizes(i);
-      if (std::fabs(size) <= kRefTiny) return;
-      const double f = ref / size;
-      p.weight *= f;
-      if (coord > kRefTiny)
-        coord = 1.0 - (1.0 - coord) * f;
-      else if (coord < kRefTiny)
-        coord = -1.0 + (1.0 + coord) * f;
+      return size;
     };
-    if (std::fabs(g.ref_height) > kRefTiny && !keep_h) rescale(g.ref_height, *a, p.t);
-    if (std::fabs(g.ref_width) > kRefTiny && !keep_w) rescale(g.ref_width, *b, p.s);
+    if (std::fabs(g.ref_height) > kRefTiny && !keep_h) rescale(g.ref_height, station_size(*a), p.t);
+    if (std::fabs(g.ref_width) > kRefTiny && !keep_w) rescale(g.ref_width, station_size(*b), p.s);
   }
   return 1;
 }

@@ -170,7 +170,7 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (turn) zk_beam_frame::moved_station_frame(3, X, 12, u, dhdr, h, Vt_cur, next_frame);
     int cursor = 0;
     ZKBeamNL_3DSectionPoint p;
-    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p, &X) != 0) {
       if (p.is_void) continue;
       double weight = p.weight;
       if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
@@ -248,7 +248,7 @@ void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
     calculate_ip_local_frame(h, dhdr, X, Vt, C, Teps, nullptr);
     int cursor = 0;
     ZKBeamNL_3DSectionPoint p;
-    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p, &X) != 0) {
       if (p.is_void) continue;
       double weight = p.weight;
       if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
@@ -348,7 +348,7 @@ int ZKBeamNL_3D::calculate_element_intergrate_smooth(int group_index, int elemen
     for (int i = 1; i <= c; ++i) bw += hf(i) * b(i), hh += hf(i) * a(i);
     int cursor = 0;
     ZKBeamNL_3DSectionPoint p;
-    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p, &X) != 0) {
       if (p.is_void) continue;
       double weight = p.weight;
       if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
@@ -458,7 +458,7 @@ void ZKBeamNL_3D::calculate_element_smooth(int group_index, int element_index, Z
     if (k == 1) calculate_vs_vt(kNodes, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
     int cursor = 0;
     ZKBeamNL_3DSectionPoint p;
-    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p, &X) != 0) {
       if (p.is_void) continue;
       double weight = p.weight;
       if (p.bar > 0) weight *= g->reduction_factor(p.bar, element, &h);
@@ -651,7 +651,7 @@ void ZKBeamNL_3D::calculate_integ_point_coords(const RM& nodal, AOp_UM<Op_UM<ZKO
     shape_values(3, r_k[k], h, dhdr);
     int cursor = 0;
     ZKBeamNL_3DSectionPoint p;
-    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p) != 0) {
+    while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, &h, &a, &b, p, &nodal) != 0) {
       if (p.is_void || p.ip > coords.columns()) continue;
       for (int c = 1; c <= rows; ++c) {
         double x = 0.0;
