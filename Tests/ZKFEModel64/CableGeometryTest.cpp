@@ -83,6 +83,21 @@ TEST_F(CableGeometryTest, ReadErrors) {
   EXPECT_LT(error_of("GEOMETRY ID 2 TYPE \"Cable\" AREA -1\n").number, 0) << "a negative area passes";
 }
 
+// Input errors of the cable name its reader, also those of the shared operand readers.
+TEST_F(CableGeometryTest, ReadErrorsNameTheCableReader) {
+  struct Case {
+    const char* items;
+    int number;
+  };
+  const Case cases[] = {{"RADIUS", 502}, {"FUNCTION SLIP x\n", 501}, {"AREA 0\n", 503}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const Outcome r = error_of(std::string("GEOMETRY ID 2 TYPE \"Cable\" ") + c.items);
+    EXPECT_EQ(r.number, c.number);
+    EXPECT_NE(r.text.find("file: Sources/ZKGeometry/ZKExternalCableGeometry_read,"), std::string::npos) << r.text;
+  }
+}
+
 // Two elements of length 1 at a right angle: theta = pi/2 at the middle node. RADIUS 0.5
 // gives the tangent a = 0.5 and the half arc b = -pi/8: each length 1 - 0.5 + pi/8 =
 // 0.8927, the total 1.7854 (two straight parts of 0.5 and a quarter circle of radius
