@@ -23,10 +23,15 @@ bool at_end(ZKIStream& in) { return (in.rdstate() & std::ios::eofbit) != 0; }
 
 thread_local const char* read_source = nullptr;
 
-[[noreturn]] void input_error(int number) {
+}  // namespace
+
+void zk_geometry_input_error(int number) {
   if (read_source == nullptr) throw_zk(ZKInpFExc, number);
   throw zk_make_exception<ZKInpFExc>(__LINE__, read_source, __TIMESTAMP__, ZKInpFExc::zk_module, number);
 }
+
+namespace {
+[[noreturn]] void input_error(int number) { zk_geometry_input_error(number); }
 }  // namespace
 
 ZKGeometryReadSource::ZKGeometryReadSource(const char* source) : previous_(read_source) { read_source = source; }

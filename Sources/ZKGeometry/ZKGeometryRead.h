@@ -20,6 +20,9 @@ class ZKGeometryReadSource {
   const char* previous_;
 };
 
+// An input error naming the running geometry reader as its source.
+[[noreturn]] void zk_geometry_input_error(int number);
+
 // A real operand: 502 when the input has ended, 501 when it is no number.
 double zk_geometry_read_real();
 // A quoted operand: 501 when no quoted text follows.
