@@ -405,7 +405,10 @@ void set_up_dofs_mapping(ZKFEModel* model, Scratch& scratch, ZKElementDofsMapCac
       } else if (g < 0) {
         slaves(p) = -g;
         map(p) = slave_entry_number(records, -g, node, k);
-        if (map(p) < 0) throw_zk(ZKException, 303, "dofs_map(element_dof_id)>=0");
+        if (map(p) < 0)
+          throw zk_make_exception<ZKException>(__LINE__, "Sources/ZKGlobalMatrix/set_element_dofs_mapping",
+                                               __TIMESTAMP__, ZKException::zk_module, 303,
+                                               "dofs_map(element_dof_id)>=0");
       } else {
         map(p) = 0;
       }

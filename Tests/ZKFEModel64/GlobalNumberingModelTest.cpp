@@ -238,6 +238,7 @@ TEST_F(ModelNumberingTest, SlaveWithoutItsRecordEntryStopsTheElementMap) {
     e->Delete();
   }
   EXPECT_NE(text.find("dofs_map(element_dof_id)>=0"), std::string::npos) << text;
+  EXPECT_NE(text.find("file: Sources/ZKGlobalMatrix/set_element_dofs_mapping,"), std::string::npos) << text;
 }
 
 // Two supports of node 1, to 1 and to 3: the elimination averages them into one that
