@@ -128,6 +128,10 @@ TEST(DSSolverTest, ZeroPivotIsCountedReplacedAndReported) {
   const Lower lower(A);
   solver.load_matrix(lower.descriptor(3), 1);
   solver.allocate();
+  // The allocation names the size of the value arrays (under 1 kB here) and its time.
+  const auto aloc = tracer.text.find(" aloc 0 kB..");
+  ASSERT_NE(aloc, std::string::npos) << tracer.text;
+  EXPECT_NE(tracer.text.find(" s", aloc), std::string::npos) << tracer.text;
   solver.clear_values();
   *solver.element_ptr(0, 0) = 1.0;
   *solver.element_ptr(2, 2) = 2.0;
