@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 #include "DirectSolver/DSSolver.h"
@@ -29,8 +30,17 @@ SparseGridMtx::SparseGridMtx(const SparseColumnMtx& m, int bs, std::unique_ptr<O
     block_count += static_cast<long>(ordering->structure[static_cast<size_t>(i)].size());
   }
   offsets[static_cast<size_t>(block_rows)] = stored;
-  values.assign(std::max<size_t>(stored, 1), 0.0);
+  stored = std::max<size_t>(stored, 1);
+  // The size of the value arrays and the time their allocation took.
+  const std::clock_t start = std::clock();
+  if (tracer != nullptr) {
+    char line[64];
+    std::snprintf(line, sizeof line, " aloc %ld kB..", static_cast<long>(stored / 128));
+    tracer->print_text(line);
+  }
+  values.assign(stored, 0.0);
   if (mode == 2) lower_values.assign(values.size(), 0.0);
+  if (tracer != nullptr) tracer->print_line(tracer->elapsed_since_text(start));
 }
 
 double* SparseGridMtx::element_ptr(int i, int j) {

@@ -127,6 +127,7 @@ void* ZKBeam1DGeometry::item_ptr(int item) const {
 int ZKBeam1DGeometry::number_of_items() const { return 1 + number_of_section_items() + kOwnItems; }
 
 void ZKBeam1DGeometry::read() {
+  const ZKGeometryReadSource source("Sources/ZKGeometry/ZKBeam1DGeometry_read");
   constexpr int n = static_cast<int>(std::size(ZK_BEAM_1D_GEOMETRY_KEYWORDS));
   ZKBeamCellSectionReader reader(*this, n, ZK_BEAM_1D_GEOMETRY_KEYWORDS);
   for (bool more = true; more;) {

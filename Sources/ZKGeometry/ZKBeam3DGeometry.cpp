@@ -52,7 +52,7 @@ void read_three(AB_UM<double, double>& v) {
   v.SetSize(3, -1);
   ZKIStream& in = zkinp;
   for (int i = 1; i <= 3; ++i) in >> v(i);
-  if (in.fail()) throw_zk(ZKInpFExc, 501);
+  if (in.fail()) zk_geometry_input_error(501);
 }
 
 }  // namespace
@@ -196,6 +196,7 @@ int ZKBeam3DGeometry::number_of_items() const {
 }
 
 void ZKBeam3DGeometry::read() {
+  const ZKGeometryReadSource source("Sources/ZKGeometry/ZKBeam3DGeometry_read");
   constexpr int n = static_cast<int>(std::size(ZK_BEAM_3D_GEOMETRY_KEYWORDS));
   ZKBeamCellSectionReader reader(*this, n, ZK_BEAM_3D_GEOMETRY_KEYWORDS);
   for (bool more = true; more;) {

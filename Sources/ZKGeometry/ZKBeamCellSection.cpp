@@ -29,7 +29,7 @@ const char* const kBarOptionWords[] = {"IGNORE_REF_HEIGHT", "IGNORE_REF_WIDTH"};
 template <class T>
 T read_value() {
   T value{};
-  if ((zkinp >> value).fail()) throw_zk(ZKInpFExc, 501);
+  if ((zkinp >> value).fail()) zk_geometry_input_error(501);
   return value;
 }
 
@@ -209,19 +209,19 @@ ZKBeamCellSectionReader::ZKBeamCellSectionReader(ZKBeamCellSection& section, int
 int ZKBeamCellSectionReader::next_keyword() { return zkinp.read_keyword(table_size, table); }
 
 int ZKBeamCellSectionReader::expect(int keyword) {
-  if (next_keyword() != keyword) throw_zk(ZKInpFExc, 501);
+  if (next_keyword() != keyword) zk_geometry_input_error(501);
   return keyword;
 }
 
 void ZKBeamCellSectionReader::read_strips(AB_UM<double, double>& strips) {
   expect(NUMBER);
   const int n = read_value<int>();
-  if (n < 1) throw_zk(ZKInpFExc, 501);
+  if (n < 1) zk_geometry_input_error(501);
   expect(VALUES);
   strips.SetSize(n, -1);
   for (int i = 1; i <= n; ++i) {
     const double v = read_value<double>();
-    if (!(v > 0.0)) throw_zk(ZKInpFExc, 501);
+    if (!(v > 0.0)) zk_geometry_input_error(501);
     strips(i) = v;
   }
 }
@@ -229,7 +229,7 @@ void ZKBeamCellSectionReader::read_strips(AB_UM<double, double>& strips) {
 void ZKBeamCellSectionReader::read_domain() {
   expect(MATERIAL);
   const int material = read_value<int>();
-  if (material < 0) throw_zk(ZKInpFExc, 501);  // 0 is no material; no id is negative
+  if (material < 0) zk_geometry_input_error(501);  // 0 is no material; no id is negative
   expect(QUAD_IDS);
   switch (next_keyword()) {
     case FROM: {
@@ -240,19 +240,19 @@ void ZKBeamCellSectionReader::read_domain() {
     }
     case AT: {
       const int c = read_value<int>();
-      if (c < 1) throw_zk(ZKInpFExc, 501);
+      if (c < 1) zk_geometry_input_error(501);
       append_domain(section, material, c, c, 1);
       return;
     }
     case LIST: {
       std::set<int> ids;
       for (int id = 0; !(zkinp >> id).fail();) {
-        if (id < 0) throw_zk(ZKInpFExc, 501);
+        if (id < 0) zk_geometry_input_error(501);
         ids.insert(id);
       }
       zkinp.clear();
       // A domain without cells would have nothing to carry its material.
-      if (ids.empty()) throw_zk(ZKInpFExc, 501);
+      if (ids.empty()) zk_geometry_input_error(501);
       auto it = ids.begin();
       while (it != ids.end()) {
         const int from = *it;
@@ -262,20 +262,20 @@ void ZKBeamCellSectionReader::read_domain() {
       }
       return;
     }
-    default: throw_zk(ZKInpFExc, 501);
+    default: zk_geometry_input_error(501);
   }
 }
 
 void ZKBeamCellSectionReader::read_bar(int k) {
   int keyword = next_keyword();
   while (keyword == SOLID || keyword == REINFORCEMENT) keyword = next_keyword();
-  if (keyword != MATERIAL) throw_zk(ZKInpFExc, 501);
+  if (keyword != MATERIAL) zk_geometry_input_error(501);
   const int material = read_value<int>();
-  if (material < 1) throw_zk(ZKInpFExc, 501);
+  if (material < 1) zk_geometry_input_error(501);
   section.bar_materials(k).set_ref_id(material, -1);
   expect(ST_AREA);
   const double a = read_value<double>();
-  if (!(a > 0.0)) throw_zk(ZKInpFExc, 501);
+  if (!(a > 0.0)) zk_geometry_input_error(501);
   section.bar_areas(k) = a;
   expect(S_COORD);
   const double s = read_value<double>();
@@ -313,14 +313,14 @@ bool ZKBeamCellSectionReader::shared(int keyword) {
     case DOMAINS: {
       expect(NUMBER);
       const int n = read_value<int>();
-      if (n < 0) throw_zk(ZKInpFExc, 501);
+      if (n < 0) zk_geometry_input_error(501);
       for (int i = 1; i <= n; ++i) read_domain();
       return true;
     }
     case BARS: {
       expect(NUMBER);
       const int n = read_value<int>();
-      if (n < 0) throw_zk(ZKInpFExc, 501);
+      if (n < 0) zk_geometry_input_error(501);
       s.bar_materials.SetSize(n, -1);
       s.bar_areas.SetSize(n, -1);
       s.bar_coords.SetSize(2, -1);
@@ -338,7 +338,7 @@ bool ZKBeamCellSectionReader::shared(int keyword) {
       return true;
     }
     case NUMBER_OF_IPS_IN_R: {
-      if (!counted) throw_zk(ZKInpFExc, 501);
+      if (!counted) zk_geometry_input_error(501);
       s.ips_in_r = std::clamp(read_value<int>(), 2, 6);
       return true;
     }

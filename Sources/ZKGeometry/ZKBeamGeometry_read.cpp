@@ -66,6 +66,7 @@ void read_bars(ZKBeamGeometry& g) {
 }  // namespace
 
 void ZKBeamGeometry::read() {
+  const ZKGeometryReadSource source("Sources/ZKGeometry/ZKBeamGeometry_read");
   constexpr int n = static_cast<int>(std::size(ZK_BEAM_GEOMETRY_KEYWORDS));
   for (bool more = true; more;) {
     const int keyword = zkinp.read_keyword(n, ZK_BEAM_GEOMETRY_KEYWORDS);

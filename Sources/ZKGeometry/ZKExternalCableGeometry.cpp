@@ -50,9 +50,16 @@ double read_value() {
   return zk_geometry_read_real();
 }
 
+constexpr const char* kReadSource = "Sources/ZKGeometry/ZKExternalCableGeometry_read";
+
+template <class... A>
+[[noreturn]] void input_error(int number, const A&... args) {
+  throw zk_make_exception<ZKInpFExc>(__LINE__, kReadSource, __TIMESTAMP__, ZKInpFExc::zk_module, number, args...);
+}
+
 int read_id() {
   int value = 0;
-  if ((zkinp >> value).fail()) throw_zk(ZKInpFExc, 501);
+  if ((zkinp >> value).fail()) input_error(501);
   return value;
 }
 
@@ -239,6 +246,7 @@ void ZKExternalCableGeometry::reset_slips() {
 }
 
 void ZKExternalCableGeometry::read() {
+  const ZKGeometryReadSource source(kReadSource);
   constexpr int n = static_cast<int>(std::size(ZK_EXTERNAL_CABLE_GEOMETRY_KEYWORDS));
   for (;;) {
     const int k = zkinp.read_keyword(n, ZK_EXTERNAL_CABLE_GEOMETRY_KEYWORDS);
@@ -253,7 +261,7 @@ void ZKExternalCableGeometry::read() {
       case 7: bond_cohesion = read_value(); break;
       case 8: wobble_coeff = read_value(); break;
       case 9:
-        if ((zkinp >> slip_unload_coeff).fail()) throw_zk(ZKInpFExc, 501);
+        if ((zkinp >> slip_unload_coeff).fail()) input_error(501);
         break;
       case 10: cohesion_material.set_ref_id(zk_geometry_read_int(), -1); break;
       case 11:
@@ -286,7 +294,7 @@ void ZKExternalCableGeometry::read() {
       case 19: release_cable = 0; break;
       case 20: reset_slips(); break;
       default:
-        if (is_equal(area, 0.0, kZeroAbs, kZeroRel)) throw_zk(ZKInpFExc, 503, zkreal_to_zkstring(area, 0, 0).GetString());
+        if (is_equal(area, 0.0, kZeroAbs, kZeroRel)) input_error(503, zkreal_to_zkstring(area, 0, 0).GetString());
         return;
     }
   }

@@ -20,30 +20,46 @@
 
 namespace {
 bool at_end(ZKIStream& in) { return (in.rdstate() & std::ios::eofbit) != 0; }
+
+thread_local const char* read_source = nullptr;
+
 }  // namespace
+
+void zk_geometry_input_error(int number) {
+  if (read_source == nullptr) throw_zk(ZKInpFExc, number);
+  throw zk_make_exception<ZKInpFExc>(__LINE__, read_source, __TIMESTAMP__, ZKInpFExc::zk_module, number);
+}
+
+namespace {
+[[noreturn]] void input_error(int number) { zk_geometry_input_error(number); }
+}  // namespace
+
+ZKGeometryReadSource::ZKGeometryReadSource(const char* source) : previous_(read_source) { read_source = source; }
+
+ZKGeometryReadSource::~ZKGeometryReadSource() { read_source = previous_; }
 
 double zk_geometry_read_real() {
   ZKIStream& in = zkinp;
-  if (at_end(in)) throw_zk(ZKInpFExc, 502);
+  if (at_end(in)) input_error(502);
   double value = 0.0;
-  if ((in >> value).fail()) throw_zk(ZKInpFExc, 501);
+  if ((in >> value).fail()) input_error(501);
   return value;
 }
 
 void zk_geometry_read_quotation(CString& text) {
   ZKIStream& in = zkinp;
-  if (in.read_quotation(text) < 0 || in.fail()) throw_zk(ZKInpFExc, 501);
+  if (in.read_quotation(text) < 0 || in.fail()) input_error(501);
 }
 
 void zk_geometry_read_ref_v1_ids(SId<int, int, ZKNode>& tail, SId<int, int, ZKNode>& head) {
   ZKIStream& in = zkinp;
   int tail_id = 0;
-  if ((in >> tail_id).fail()) throw_zk(ZKInpFExc, 501);
+  if ((in >> tail_id).fail()) input_error(501);
   tail.set_ref_id(tail_id, -1);
   int head_id = 0;
-  if ((in >> head_id).fail()) throw_zk(ZKInpFExc, 501);
+  if ((in >> head_id).fail()) input_error(501);
   head.set_ref_id(head_id, -1);
-  if (tail_id == head_id) throw_zk(ZKInpFExc, 501);
+  if (tail_id == head_id) input_error(501);
 }
 
 void zk_geometry_read_ref_v1_vector(AB_UM<double, double>& vector) {
@@ -52,7 +68,7 @@ void zk_geometry_read_ref_v1_vector(AB_UM<double, double>& vector) {
   vector.SetSize(n, -1);
   ZKIStream& in = zkinp;
   for (int i = 1; i <= n; ++i) in >> vector(i);
-  if (in.fail()) throw_zk(ZKInpFExc, 501);
+  if (in.fail()) input_error(501);
 }
 
 ZKGeometry::UserRefV1 ZKGeometryRefV1::answer(int& head_node, int& tail_node, AB_UM<double, double>*& vector_out,
@@ -110,9 +126,9 @@ bool zk_geometry_inside_unit_range(double x) {
 
 int zk_geometry_read_int() {
   ZKIStream& in = zkinp;
-  if (at_end(in)) throw_zk(ZKInpFExc, 502);
+  if (at_end(in)) input_error(502);
   int value = 0;
-  if ((in >> value).fail()) throw_zk(ZKInpFExc, 501);
+  if ((in >> value).fail()) input_error(501);
   return value;
 }
 

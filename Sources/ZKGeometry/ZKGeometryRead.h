@@ -7,6 +7,22 @@
 #include "ZKFEModel/ZKNode.h"
 #include "ZKFEModel/ZKSmartId.h"
 
+// The source the operand readers' input errors name while a geometry's reader runs (the
+// readers' own file outside one); one per thread, restored when the scope ends.
+class ZKGeometryReadSource {
+ public:
+  explicit ZKGeometryReadSource(const char* source);
+  ~ZKGeometryReadSource();
+  ZKGeometryReadSource(const ZKGeometryReadSource&) = delete;
+  ZKGeometryReadSource& operator=(const ZKGeometryReadSource&) = delete;
+
+ private:
+  const char* previous_;
+};
+
+// An input error naming the running geometry reader as its source.
+[[noreturn]] void zk_geometry_input_error(int number);
+
 // A real operand: 502 when the input has ended, 501 when it is no number.
 double zk_geometry_read_real();
 // A quoted operand: 501 when no quoted text follows.

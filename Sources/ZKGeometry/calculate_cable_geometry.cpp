@@ -6,7 +6,6 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKExternalCableGeometry.h"
 #include "ZKFEModel/ZKFEModel.h"
-#include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -70,8 +69,10 @@ double ZKExternalCableGeometry::calculate_cable_geometry(ZKElementGroup* group, 
         radius = R * c_prev / (a + a_prev);
         ++reductions;
         const CString label = group->label(model);
+        // An engine error of the model core's table, not a model input error.
         if (reductions >= kMaxReductions)
-          throw_zk(ZKFEModelExc, 727, label, zkint_to_zkstring(kMaxReductions, 0), zkreal_to_zkstring(radius, 0, 0));
+          throw_zk_m(ZKException, "ZKFEModel", 727, label, zkint_to_zkstring(kMaxReductions, 0),
+                     zkreal_to_zkstring(radius, 0, 0));
         ++msg_counter;
         if (msg_counter < msg_counter_max)
           zk_issue_message("ZKFEModel", 725, label, zkreal_to_zkstring(radius, 0, 0));

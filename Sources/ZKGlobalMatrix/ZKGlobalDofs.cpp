@@ -69,7 +69,8 @@ int get_global_dof(ZKDofNumbers& nodes, const ZKLhsBCView& constraints, int node
     if (s > 0) return s;
   }
   if (quiet != 0) return 0;
-  throw_zk(ZKException, 303, "global_dof_id>0");
+  throw zk_make_exception<ZKException>(__LINE__, "Sources/ZKGlobalMatrix/get_global_dof", __TIMESTAMP__,
+                                       ZKException::zk_module, 303, "global_dof_id>0");
 }
 
 void find_node_and_local_dof(ZKDofNumbers& nodes, size_t global_dof, int& node, int& local_dof) {
@@ -109,7 +110,10 @@ void set_up_element_dofs_mapping(ZKDofNumbers& nodes, const ZKLhsBCView& constra
         } else if (g < 0) {
           slave = -g;
           g_map = constraints.has(slave) ? constraints.slave_number(slave, node, j) : -1;
-          if (g_map <= 0) throw_zk(ZKException, 303, "dofs_map(element_dof_id)>=0");
+          if (g_map <= 0)
+            throw zk_make_exception<ZKException>(__LINE__, "Sources/ZKGlobalMatrix/set_element_dofs_mapping",
+                                                 __TIMESTAMP__, ZKException::zk_module, 303,
+                                                 "dofs_map(element_dof_id)>=0");
         } else {
           g_map = 0;
         }

@@ -318,6 +318,19 @@ namespace {
 // of the type, element dofs, element dofs of the type).
 // The arrays mostly have their sizes already (the elements of a group alike): the sizing
 // calls are made only where a size differs.
+// The number of the slave entry (node, dof) of record k; -1 when the record holds no such
+// entry (it changed after the numbering), which the element map must not take as fixed.
+int slave_entry_number(const ZKLhsBCView& records, int k, int node, int dof) {
+  if (!records.has(k)) return -1;
+  const int number = records.slave_number(k, node, dof);
+  if (number != 0) return number;
+  for (int i = 1; i <= records.number_of_slaves(k); ++i) {
+    const ZKLhsBCSlave s = records.slave(k, i);
+    if (s.node == node && s.dof == dof) return 0;
+  }
+  return -1;
+}
+
 void size_scratch(Scratch& scratch, const std::array<int, 4>& c) {
   AB_UM<int, int>& counters = scratch.get<AB_UM<int, int>>(COUNTERS);
   if (counters.GetSize() != 4) counters.SetSize(4, -1);
@@ -391,8 +404,11 @@ void set_up_dofs_mapping(ZKFEModel* model, Scratch& scratch, ZKElementDofsMapCac
         map(p) = g;
       } else if (g < 0) {
         slaves(p) = -g;
-        map(p) = records.has(-g) ? records.slave_number(-g, node, k) : -1;
-        if (map(p) < 0) throw_zk(ZKException, 303, "dofs_map(element_dof_id)>=0");
+        map(p) = slave_entry_number(records, -g, node, k);
+        if (map(p) < 0)
+          throw zk_make_exception<ZKException>(__LINE__, "Sources/ZKGlobalMatrix/set_element_dofs_mapping",
+                                               __TIMESTAMP__, ZKException::zk_module, 303,
+                                               "dofs_map(element_dof_id)>=0");
       } else {
         map(p) = 0;
       }

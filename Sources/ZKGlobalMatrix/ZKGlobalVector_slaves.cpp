@@ -17,7 +17,9 @@ namespace {
 // no place in a solved system.
 int master_number(ZKDofNumbers& nodes, const ZKLhsBCMaster& m) {
   const int g = nodes.global_number_or_0(m.node, m.dof);
-  if (g < 0) throw_zk(ZKException, 303, "global_dof_id >= 0");
+  if (g < 0)
+    throw zk_make_exception<ZKException>(__LINE__, "Sources/ZKGlobalMatrix/update_slave_dofs", __TIMESTAMP__,
+                                         ZKException::zk_module, 303, "global_dof_id >= 0");
   return g;
 }
 

@@ -90,10 +90,11 @@ void ZKGlobalMatrix::renumber_nodes(int& optimize, int n, const ZKNodeGraphInput
     return;
   }
   nodes_order.SetSize(n, -1);
-  // IGNORE_BCS keeps the constraint links out of the graph.
+  // An order computed once is reused while the constraints change, so it is taken from
+  // the elements alone. The IGNORE_BCS bit is kept with the word but not read here.
   ZKNodeGraphInput elements_only;
   const ZKNodeGraphInput* graph = &input;
-  if (optimize & ZK_OPTIMIZE_IGNORE_BCS) {
+  if (optimize & ZK_OPTIMIZE_ONCE) {
     elements_only.elements = input.elements;
     graph = &elements_only;
   }

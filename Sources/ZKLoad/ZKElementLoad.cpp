@@ -100,7 +100,23 @@ enum Keyword {
   K_LOCAL, K_GLOBAL, K_INSIDE, K_CONSIDER
 };
 
-[[noreturn]] void syntax_error(ZKIStream& in) { throw_zk_in(in, ZKInpFExc, 501); }
+// The sources the input and check errors name.
+constexpr const char* kReadSource = "Sources/ZKLoad/ZKElementLoad_Misc";
+constexpr const char* kCheckSource = "Sources/ZKLoad/check(ZKElementLoad)";
+
+template <class... A>
+[[noreturn]] void input_error(ZKIStream& in, int number, const A&... args) {
+  throw zk_make_exception_in<ZKInpFExc>(in, __LINE__, kReadSource, __TIMESTAMP__, ZKInpFExc::zk_module, number,
+                                        args...);
+}
+
+template <class... A>
+[[noreturn]] void check_error(int number, const A&... args) {
+  throw zk_make_exception<ZKFEModelExc>(__LINE__, kCheckSource, __TIMESTAMP__, ZKFEModelExc::zk_module, number,
+                                        args...);
+}
+
+[[noreturn]] void syntax_error(ZKIStream& in) { input_error(in, 501); }
 
 int keyword(ZKIStream& in) {
   const int k = in.read_keyword(kKeywords, ZK_ELEMENT_LOAD_KEYWORDS);
@@ -121,7 +137,7 @@ int read_int(ZKIStream& in) {
 // A step below 1 would make the iteration stand still or run backwards.
 int read_step(ZKIStream& in) {
   const int v = read_int(in);
-  if (v < 1) throw_zk_in(in, ZKInpFExc, 503, zkint_to_zkstring(v, 0));
+  if (v < 1) input_error(in, 503, zkint_to_zkstring(v, 0));
   return v;
 }
 
@@ -174,7 +190,7 @@ int ZKElementLoad::read() {
             element_id_from.attach_id(0, 0);
         } else {
           const int id = read_int(in);
-          if (static_cast<int>(group_id_from) <= 0) throw_zk_in(in, ZKInpFExc, 523);
+          if (static_cast<int>(group_id_from) <= 0) input_error(in, 523);
           element_id_from.set_ref_id(id, group_id_from, -1);
           read_range(in, element_id_from, element_id_to, element_step,
                      [&](int e) { element_id_to.set_ref_id(e, group_id_from, -1); });
@@ -217,9 +233,9 @@ void ZKElementLoad::check(ZKFEModel* model, ZKLoadCase* case_of_load) {
   };
   const int from = static_cast<int>(group_id_from), to = static_cast<int>(group_id_to);
   if (from != 0 && !defined_group(from))
-    throw_zk(ZKFEModelExc, 301, "group_id_from", group_text(group_id_from), label(model, case_of_load));
+    check_error(301, "group_id_from", group_text(group_id_from), label(model, case_of_load));
   if (to != 0 && !defined_group(to))
-    throw_zk(ZKFEModelExc, 301, "group_id_to", group_text(group_id_to), label(model, case_of_load));
+    check_error(301, "group_id_to", group_text(group_id_to), label(model, case_of_load));
   if (from == 0) return;
   ZKElementGroup& group = model->element_groups(from);
   const int n = group.elements.GetSize();
@@ -227,8 +243,7 @@ void ZKElementLoad::check(ZKFEModel* model, ZKLoadCase* case_of_load) {
     const int i = static_cast<int>(*e);
     // A placeholder (an element only referred to) is no element of the group.
     if (i != 0 && (i < 1 || i > n || static_cast<int>(group.elements(i).element_id) <= 0))
-      throw_zk(ZKFEModelExc, 301, what, mapped_zkint_to_zkstring(std::abs(i), group.elements_map, 0),
-               label(model, case_of_load));
+      check_error(301, what, mapped_zkint_to_zkstring(std::abs(i), group.elements_map, 0), label(model, case_of_load));
   }
 }
 

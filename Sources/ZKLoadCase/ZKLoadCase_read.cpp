@@ -86,23 +86,26 @@ void ZKLoadCase::read(ZKFEModel* model) {
   for (;;) {
     switch (read_keyword(ZK_LOAD_CASE_ITEM_KEYWORDS)) {
       case 0:
-        if (model != nullptr) zk_register_load_case_node_item(model->output_register, "LOAD_SLAVE_NODES");
         read_load(model, load_case_id);
+        if (model != nullptr) zk_register_load_case_node_item(model->output_register, "LOAD_SLAVE_NODES");
         break;
       case 1:
         name.Empty();
         if (zkinp.read_quotation(name) < 0) syntax_error();
         break;
-      case 2:
-        if (model != nullptr) zk_register_load_case_node_item(model->output_register, "SUPPORT_SLAVE_NODES");
+      case 2: {
+        // The support items are registered by the supports this item adds, not by the word.
+        const int before = number_of_supports();
         read_support(model, load_case_id);
-        if (model != nullptr)
-          for (int i = 1; i <= number_of_supports(); ++i)
-            if (dynamic_cast<ZKComplexNodeSupport*>(static_cast<ZKSupport*>(supports(i))) != nullptr) {
-              zk_register_load_case_node_item(model->output_register, "SUPPORT_MASTER_NODES");
-              break;
-            }
+        if (model == nullptr || number_of_supports() == before) break;
+        zk_register_load_case_node_item(model->output_register, "SUPPORT_SLAVE_NODES");
+        for (int i = before + 1; i <= number_of_supports(); ++i)
+          if (dynamic_cast<ZKComplexNodeSupport*>(static_cast<ZKSupport*>(supports(i))) != nullptr) {
+            zk_register_load_case_node_item(model->output_register, "SUPPORT_MASTER_NODES");
+            break;
+          }
         break;
+      }
       case 3:
       case 9:
         read_master_slave(model, load_case_id);

@@ -102,7 +102,9 @@ void contribute(ZKFEModel* model, ZKMasterSlaveDepsSet* set, int node, int dof, 
         v += b * f_ext;
         if (has_extra) v -= b * e;
         break;
-      default: throw_zk(ZKException, 303, "0");
+      default:
+        throw zk_make_exception<ZKException>(__LINE__, "Sources/ZKSupport/add_slaves_contrib", __TIMESTAMP__,
+                                             ZKException::zk_module, 303, "0");
     }
     ++depth;
     contribute(model, set, c, s, row, kind, values, depth, b, extra);

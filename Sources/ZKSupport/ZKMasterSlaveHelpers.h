@@ -32,27 +32,38 @@ void io(CArchive& ar, T& value) {
     ar >> value;
 }
 
-// 501 at the current input.
-[[noreturn]] inline void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
+// 501 at the current input; source names the reader that raised it (this file without one).
+[[noreturn]] inline void syntax_error(const char* source = nullptr) {
+  if (source == nullptr) throw_zk_in(zkinp, ZKInpFExc, 501);
+  throw zk_make_exception_in<ZKInpFExc>(zkinp, __LINE__, source, __TIMESTAMP__, ZKInpFExc::zk_module, 501);
+}
 
 // The next number of the input (501 when there is none).
 template <class T>
-T number() {
+T number(const char* source = nullptr) {
   T v{};
-  if ((zkinp >> v).fail()) syntax_error();
+  if ((zkinp >> v).fail()) syntax_error(source);
   return v;
 }
 
 // The next quoted text of the input (501 when there is none).
-inline void quoted(CString& text) {
+inline void quoted(CString& text, const char* source = nullptr) {
   text.Empty();
-  if (zkinp.read_quotation(text) < 0) syntax_error();
+  if (zkinp.read_quotation(text) < 0) syntax_error(source);
+}
+
+// A model error of the check that source names (this file without one).
+template <class... A>
+[[noreturn]] void check_error(const char* source, int number, const A&... args) {
+  if (source == nullptr) throw_zk(ZKFEModelExc, number, args...);
+  throw zk_make_exception<ZKFEModelExc>(__LINE__, source, __TIMESTAMP__, ZKFEModelExc::zk_module, number, args...);
 }
 
 // A list's entries must lie within the model's node ids.
-inline void check_list(ZKFEModel* model, const CString& name, const char* what, const CString& label) {
+inline void check_list(ZKFEModel* model, const CString& name, const char* what, const CString& label,
+                       const char* source = nullptr) {
   AB_UM<int, int>* list = zk_list_node::find_list(model, name);
-  if (list == nullptr) throw_zk(ZKFEModelExc, 325, name, label);
+  if (list == nullptr) check_error(source, 325, name, label);
   if (list->GetSize() == 0) return;
   int lo = (*list)(1), hi = lo;
   for (int i = 2; i <= list->GetSize(); ++i) lo = std::min(lo, (*list)(i)), hi = std::max(hi, (*list)(i));
@@ -63,8 +74,8 @@ inline void check_list(ZKFEModel* model, const CString& name, const char* what, 
     if (first == 0 || id < first) first = id;
     if (id > last) last = id;
   }
-  if (lo < first) throw_zk(ZKFEModelExc, 301, what, zkint_to_zkstring(lo, 0), label);
-  if (hi > last) throw_zk(ZKFEModelExc, 301, what, zkint_to_zkstring(hi, 0), label);
+  if (lo < first) check_error(source, 301, what, zkint_to_zkstring(lo, 0), label);
+  if (hi > last) check_error(source, 301, what, zkint_to_zkstring(hi, 0), label);
 }
 
 inline AO<ZKNode>& coordinate_set(ZKFEModel* model, int flags) {

@@ -67,6 +67,11 @@ namespace {
 
 using namespace zk_master_slave;
 
+// The sources the input, check and archive errors name.
+constexpr const char* kRead = "Sources/ZKSupport/read(ZKMasterSlaveNodes)";
+constexpr const char* kCheck = "Sources/ZKSupport/check(ZKMasterSlaveNodes)";
+constexpr const char* kArchive = "Sources/ZKSupport/ZKMasterSlaveNodes_ComDef";
+
 template <size_t N>
 int keyword(const char* const (&table)[N]) {
   const int k = zkinp.read_keyword(static_cast<int>(N), table);
@@ -82,9 +87,9 @@ constexpr const char* kOutside[] = {"ACCEPT_OUTSIDE_ELEMENT", "ACCEPT_OUTSIDE_1S
 void optional_distance(double& distance) {
   const int k = keyword(kModes);
   if (k == 4)
-    distance = number<double>();
+    distance = number<double>(kRead);
   else if (k >= 0)
-    syntax_error();
+    syntax_error(kRead);
 }
 
 }  // namespace
@@ -93,7 +98,9 @@ void ZKMasterSlaveNodes::Serialize(CArchive& ar) {
   ZKSupport::Serialize(ar);
   const bool storing = ar.IsStoring();
   const int v = storing ? 14 : ZKObject::get_archive_version_id(GetThisClass());
-  if (!storing && v < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  if (!storing && v < 1)
+    throw zk_make_exception<ZKException>(__LINE__, kArchive, __TIMESTAMP__, ZKException::zk_module, 303,
+                                         "archive_version_id > 0");
   slave_node.Serialize(ar);
   if (storing || v > 2) {
     io(ar, master_list_name);
@@ -160,7 +167,7 @@ void ZKMasterSlaveNodes::Serialize(CArchive& ar) {
 void ZKMasterSlaveNodes::read_list_options() {
   optional_distance(distance);
   constexpr const char* kRadius[] = {"SEARCH_RADIUS"};
-  if (keyword(kRadius) == 0) search_radius = number<double>();
+  if (keyword(kRadius) == 0) search_radius = number<double>(kRead);
   const int k = keyword(kOutside);
   if (k == 0 || k == 1 || k == 3) {
     reject_outside_element = 0;
@@ -176,9 +183,9 @@ void ZKMasterSlaveNodes::read_list_options() {
     reject_outside_element = 1;
   }
   constexpr const char* kGroup[] = {"SEARCH_MASTER_GROUP_ID"};
-  if (keyword(kGroup) == 0) search_master_group_id.set_ref_id(number<int>(), -1);
+  if (keyword(kGroup) == 0) search_master_group_id.set_ref_id(number<int>(kRead), -1);
   constexpr const char* kGroups[] = {"SEARCH_MASTER_GROUPS_ID_LIST"};
-  if (keyword(kGroups) == 0) quoted(search_master_groups_id_list);
+  if (keyword(kGroups) == 0) quoted(search_master_groups_id_list, kRead);
 }
 
 void ZKMasterSlaveNodes::read(int& more) {
@@ -198,15 +205,15 @@ void ZKMasterSlaveNodes::read(int& more) {
       more = 0;
       optional_distance(distance);
       constexpr const char* kShape[] = {"SHAPE"};
-      if (keyword(kShape) == 0) shape = number<unsigned>();
+      if (keyword(kShape) == 0) shape = number<unsigned>(kRead);
       break;
     }
     case 2:
     case 3: {
       ids = false;
       reject_outside_element = 1;
-      quoted(master_list_name);
-      quoted(slave_list_name);
+      quoted(master_list_name, kRead);
+      quoted(slave_list_name, kRead);
       constexpr const char* kReport[] = {"SUPPRESS_REPORT_STATISTICS", "ALLOW_REPORT_STATISTICS"};
       const int r = keyword(kReport);
       if (r >= 0) suppress_report_statistics = r == 0 ? 1 : 0;
@@ -216,17 +223,17 @@ void ZKMasterSlaveNodes::read(int& more) {
     case 5:
       ids = false;
       reject_outside_element = 1;
-      quoted(master_list_name);
-      if (keyword(kSlaveList) != 0) syntax_error();
-      quoted(slave_list_name);
+      quoted(master_list_name, kRead);
+      if (keyword(kSlaveList) != 0) syntax_error(kRead);
+      quoted(slave_list_name, kRead);
       read_list_options();
       break;
     case 6:
       ids = false;
       reject_outside_element = 1;
-      quoted(slave_list_name);
-      if (keyword(kMasterList) != 0) syntax_error();
-      quoted(master_list_name);
+      quoted(slave_list_name, kRead);
+      if (keyword(kMasterList) != 0) syntax_error(kRead);
+      quoted(master_list_name, kRead);
       read_list_options();
       break;
     default:
@@ -244,7 +251,7 @@ void ZKMasterSlaveNodes::read(int& more) {
       master_nodes.SetSize(master_nodes.GetSize() + 1, -1);
       master_nodes(master_nodes.GetSize()).set_ref_id(id, -1);
       if (keyword(kReplaces) >= 0 || more != 0) {
-        slave_node.set_ref_id(number<int>(), -1);
+        slave_node.set_ref_id(number<int>(kRead), -1);
         break;
       }
     }
@@ -254,8 +261,8 @@ void ZKMasterSlaveNodes::read(int& more) {
   constexpr const char* kSkip[] = {"SKIP_DOFS_MASK"};
   constexpr const char* kAllow[] = {"ALLOW_LDOFS_MASK"};
   if (keyword(kProcess) == 0) read_processing_flag();
-  if (keyword(kSkip) == 0) skip_dofs_mask = number<unsigned>();
-  if (keyword(kAllow) == 0) allow_ldofs_mask = number<unsigned>();
+  if (keyword(kSkip) == 0) skip_dofs_mask = number<unsigned>(kRead);
+  if (keyword(kAllow) == 0) allow_ldofs_mask = number<unsigned>(kRead);
 }
 
 namespace {
@@ -294,16 +301,17 @@ void ZKMasterSlaveNodes::check(ZKFEModel* model, ZKLoadCase* case_of_support) {
   const int n = model->nodes.GetSize();
   const int s = static_cast<int>(slave_node);
   if (s != 0) {
-    if (s < 1 || s > n) throw_zk(ZKFEModelExc, 301, "slave node_id", zkint_to_zkstring(slave_node.get_ref_id(), 0), text);
+    if (s < 1 || s > n)
+      check_error(kCheck, 301, "slave node_id", zkint_to_zkstring(slave_node.get_ref_id(), 0), text);
     for (int i = 1; i <= master_nodes.GetSize(); ++i) {
       const int m = static_cast<int>(master_nodes(i));
       if (m < 1 || m > n)
-        throw_zk(ZKFEModelExc, 301, "master_node_id", zkint_to_zkstring(master_nodes(i).get_ref_id(), 0), text);
+        check_error(kCheck, 301, "master_node_id", zkint_to_zkstring(master_nodes(i).get_ref_id(), 0), text);
     }
     return;
   }
-  check_list(model, slave_list_name, "slave node_id", text);
-  check_list(model, master_list_name, "master node_id", text);
+  check_list(model, slave_list_name, "slave node_id", text, kCheck);
+  check_list(model, master_list_name, "master node_id", text, kCheck);
 }
 
 // Masters without the dof give no entry: the numbering would drop them anyway.

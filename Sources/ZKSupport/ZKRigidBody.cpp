@@ -68,22 +68,30 @@ void serialize_tie(CArchive& ar, CRuntimeClass* c, uint32_t& mask, SId<int, int,
     ar >> name;
 }
 
-[[noreturn]] void syntax_error(ZKIStream& in) { throw_zk_in(in, ZKInpFExc, 501); }
+// The sources the input and check errors name, one per reader and check.
+constexpr const char* kReadRigidBody = "Sources/ZKSupport/read(ZKRigidBody)";
+constexpr const char* kReadInverseRigidBody = "Sources/ZKSupport/read(ZKInverseRigidBody)";
+constexpr const char* kCheckRigidBody = "Sources/ZKSupport/check(ZKRigidBody)";
+constexpr const char* kCheckInverseRigidBody = "Sources/ZKSupport/check(ZKInversedRigidBody)";
 
-void read_node(ZKIStream& in, SId<int, int, ZKNode>& node) {
+[[noreturn]] void syntax_error(ZKIStream& in, const char* source) {
+  throw zk_make_exception_in<ZKInpFExc>(in, __LINE__, source, __TIMESTAMP__, ZKInpFExc::zk_module, 501);
+}
+
+void read_node(ZKIStream& in, SId<int, int, ZKNode>& node, const char* source) {
   int ref_id = 0;
-  if ((in >> ref_id).fail()) syntax_error(in);
+  if ((in >> ref_id).fail()) syntax_error(in, source);
   node.set_ref_id(ref_id, -1);
 }
 
-void read_name(ZKIStream& in, CString& name) {
+void read_name(ZKIStream& in, CString& name, const char* source) {
   name.Empty();
-  if (in.read_quotation(name) < 0) syntax_error(in);
+  if (in.read_quotation(name) < 0) syntax_error(in, source);
 }
 
-void read_mask(ZKIStream& in, uint32_t& mask, bool fix) {
+void read_mask(ZKIStream& in, uint32_t& mask, bool fix, const char* source) {
   unsigned int u = 0;
-  if ((in >> u).fail()) syntax_error(in);
+  if ((in >> u).fail()) syntax_error(in, source);
   if (fix)
     mask |= u;
   else
@@ -116,13 +124,17 @@ void coordinates(ZKFEModel* model, int node, bool current, double x[3]) {
   for (int k = 1; k <= 3 && k <= c.rows(); ++k) x[k - 1] = c(k);
 }
 
-void check_tie(ZKFEModel* model, const SId<int, int, ZKNode>& node, uint32_t mask, const CString& name,
-               int no_list_message, const CString& label) {
+void check_tie(const char* source, ZKFEModel* model, const SId<int, int, ZKNode>& node, uint32_t mask,
+               const CString& name, int no_list_message, const CString& label) {
   if (!is_defined_node(model, static_cast<int>(node)))
-    throw_zk(ZKFEModelExc, 301, "node_id", zkint_to_zkstring(node.get_ref_id(), 0), label);
+    throw zk_make_exception<ZKFEModelExc>(__LINE__, source, __TIMESTAMP__, ZKFEModelExc::zk_module, 301, "node_id",
+                                          zkint_to_zkstring(node.get_ref_id(), 0), label);
   if (mask == 0u || mask == 0xffffffffu)
-    throw_zk(ZKFEModelExc, 301, "fixed_dofs_decoration", zkint_to_zkstring(static_cast<int>(mask), 0), label);
-  if (name.IsEmpty()) throw_zk(ZKFEModelExc, no_list_message, label);
+    throw zk_make_exception<ZKFEModelExc>(__LINE__, source, __TIMESTAMP__, ZKFEModelExc::zk_module, 301,
+                                          "fixed_dofs_decoration", zkint_to_zkstring(static_cast<int>(mask), 0), label);
+  if (name.IsEmpty())
+    throw zk_make_exception<ZKFEModelExc>(__LINE__, source, __TIMESTAMP__, ZKFEModelExc::zk_module, no_list_message,
+                                          label);
 }
 
 // The list's nodes resolved in list order (entries naming no node dropped), and the
@@ -207,19 +219,20 @@ int ZKRigidBody::read() {
     if (k < 0 || k >= n) return count;
     ++count;
     switch (k) {
-      case 0: read_node(in, master_node); break;
+      case 0: read_node(in, master_node, kReadRigidBody); break;
       case 1:
-      case 2: read_name(in, slave_list_name); break;
+      case 2: read_name(in, slave_list_name, kReadRigidBody); break;
       case 3:
-      case 4: read_mask(in, fixed_dofs_decoration, true); break;
-      default: read_mask(in, fixed_dofs_decoration, false); break;
+      case 4: read_mask(in, fixed_dofs_decoration, true, kReadRigidBody); break;
+      default: read_mask(in, fixed_dofs_decoration, false, kReadRigidBody); break;
     }
-    if ((in.rdstate() & (std::ios::failbit | std::ios::badbit)) != 0) syntax_error(in);
+    if ((in.rdstate() & (std::ios::failbit | std::ios::badbit)) != 0) syntax_error(in, kReadRigidBody);
   }
 }
 
 void ZKRigidBody::check(ZKFEModel* model, ZKLoadCase* case_of_support) {
-  check_tie(model, master_node, fixed_dofs_decoration, slave_list_name, 818, label(model, case_of_support));
+  check_tie(kCheckRigidBody, model, master_node, fixed_dofs_decoration, slave_list_name, 818,
+            label(model, case_of_support));
 }
 
 int ZKRigidBody::assemble_lhs_bc(ZKFEModel* model, AO_UM<ZKLhsBC, ZKLhsBC&>& records, int quiet) {
@@ -289,13 +302,13 @@ int ZKInverseRigidBody::read() {
     if (k < 0 || k >= n) return count;
     ++count;
     switch (k) {
-      case 0: read_node(in, slave_node); break;
+      case 0: read_node(in, slave_node, kReadInverseRigidBody); break;
       case 1:
-      case 2: read_name(in, master_list_name); break;
+      case 2: read_name(in, master_list_name, kReadInverseRigidBody); break;
       case 3:
-      case 4: read_mask(in, fixed_dofs_decoration, true); break;
+      case 4: read_mask(in, fixed_dofs_decoration, true, kReadInverseRigidBody); break;
       case 5:
-      case 6: read_mask(in, fixed_dofs_decoration, false); break;
+      case 6: read_mask(in, fixed_dofs_decoration, false, kReadInverseRigidBody); break;
       default: {
         master_weights.RemoveAll();
         for (;;) {
@@ -308,12 +321,13 @@ int ZKInverseRigidBody::read() {
         continue;
       }
     }
-    if ((in.rdstate() & (std::ios::failbit | std::ios::badbit)) != 0) syntax_error(in);
+    if ((in.rdstate() & (std::ios::failbit | std::ios::badbit)) != 0) syntax_error(in, kReadInverseRigidBody);
   }
 }
 
 void ZKInverseRigidBody::check(ZKFEModel* model, ZKLoadCase* case_of_support) {
-  check_tie(model, slave_node, fixed_dofs_decoration, master_list_name, 820, label(model, case_of_support));
+  check_tie(kCheckInverseRigidBody, model, slave_node, fixed_dofs_decoration, master_list_name, 820,
+            label(model, case_of_support));
 }
 
 int ZKInverseRigidBody::assemble_lhs_bc(ZKFEModel* model, AO_UM<ZKLhsBC, ZKLhsBC&>& records, int quiet) {

@@ -244,6 +244,9 @@ TEST_F(BeamCellGeometryTest, ReadErrors) {
     const Outcome r = error_of(c.type, c.items);
     EXPECT_EQ(r.number, c.number) << c.what << "\n" << r.text;
     EXPECT_TRUE(has(r.text, "Syntax error reading ZELTO input")) << c.what << "\n" << r.text;
+    // Every error, those of the shared section keywords included, names the geometry's reader.
+    const std::string source = std::string("file: Sources/ZKGeometry/ZK") + c.type + "Geometry_read,";
+    EXPECT_TRUE(has(r.text, source)) << c.what << "\n" << r.text;
   }
 }
 

@@ -186,6 +186,13 @@ TEST_F(BeamGeometryTest, ReadErrors) {
   EXPECT_NE(read_one<ZKBeamGeometry>("GEOMETRY ID 1 TYPE \"Beam\" AREA 0.1 DIR_Z 1\n"), nullptr);
 }
 
+// An operand missing at the end of the input names the beam section's reader.
+TEST_F(BeamGeometryTest, ReadErrorsNameTheBeamReader) {
+  const Outcome r = run("GEOMETRY ID 1 NAME \"pier\" TYPE \"Beam\" WIDTH");
+  EXPECT_EQ(r.number, 502);
+  EXPECT_NE(r.text.find("file: Sources/ZKGeometry/ZKBeamGeometry_read,"), std::string::npos) << r.text;
+}
+
 TEST_F(BeamGeometryTest, ReadErrorKeepsTheValuesReadBefore) {
   ZKBeamGeometry g;
   set_input("WIDTH 0.5 RO_N 0.3 BARS NUMBER 2 MATERIAL 1 BAR_AREA -1");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "GeometryKindsTestFixture.h"
@@ -82,6 +83,21 @@ TEST_F(CableGeometryTest, ReadErrors) {
   EXPECT_LT(error_of("GEOMETRY ID 2 TYPE \"Cable\" AREA -1\n").number, 0) << "a negative area passes";
 }
 
+// Input errors of the cable name its reader, also those of the shared operand readers.
+TEST_F(CableGeometryTest, ReadErrorsNameTheCableReader) {
+  struct Case {
+    const char* items;
+    int number;
+  };
+  const Case cases[] = {{"RADIUS", 502}, {"FUNCTION SLIP x\n", 501}, {"AREA 0\n", 503}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const Outcome r = error_of(std::string("GEOMETRY ID 2 TYPE \"Cable\" ") + c.items);
+    EXPECT_EQ(r.number, c.number);
+    EXPECT_NE(r.text.find("file: Sources/ZKGeometry/ZKExternalCableGeometry_read,"), std::string::npos) << r.text;
+  }
+}
+
 // Two elements of length 1 at a right angle: theta = pi/2 at the middle node. RADIUS 0.5
 // gives the tangent a = 0.5 and the half arc b = -pi/8: each length 1 - 0.5 + pi/8 =
 // 0.8927, the total 1.7854 (two straight parts of 0.5 and a quarter circle of radius
@@ -147,6 +163,45 @@ TEST_F(CableGeometryTest, PathInSpaceAndFoldedBack) {
 }
 
 // A straight cable keeps its chords; a segment of no length is raised to 1e-10.
+// A square spiral of 160 segments, each 0.9 times the one before and at a right angle
+// to it: every deviator asks for a radius of half the shorter segment next to it, so
+// the radius is cut once per deviator; the 150th cut abandons the computation with
+// the engine's error 727 (a plain engine exception, not a model error).
+TEST_F(CableGeometryTest, TooManyRadiusReductionsAbandonTheCable) {
+  const int segments = 160;
+  std::string joints = "TASK DIMENSION 2\nJOINT COORDINATES 1 0 0";
+  std::string incidences = "ELEMENT GROUP 1 GEOMETRY 1 INCIDENCES NNODES 2";
+  double x = 0.0, y = 0.0, length = 1.0;
+  const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+  for (int k = 1; k <= segments; ++k) {
+    x += dx[(k - 1) % 4] * length;
+    y += dy[(k - 1) % 4] * length;
+    length *= 0.9;
+    char node[96];
+    std::snprintf(node, sizeof node, " %d %.17g %.17g", k + 1, x, y);
+    joints += node;
+    incidences += " " + std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(k + 1);
+  }
+  ZKExternalCableGeometry* g = read_fresh(joints + "\n" + incidences + "\nGEOMETRY ID 1 TYPE \"Cable\" RADIUS 1000\n");
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(model->element_groups(1).elements.GetSize(), segments);
+  RCVO angles, lengths;
+  ZKException* caught = nullptr;
+  try {
+    g->calculate_cable_geometry(&model->element_groups(1), angles, lengths);
+  } catch (ZKException* e) {
+    caught = e;
+  }
+  ASSERT_NE(caught, nullptr) << "the radius is cut more than 150 times";
+  EXPECT_EQ(caught->get_exception_id(), 727);
+  EXPECT_STREQ(caught->get_module_name(), "ZKFEModel");
+  const std::string text = caught->get_full_exception_msg().GetString();
+  EXPECT_EQ(text.rfind("ZKException: Error: Due to geometrical incompatibility deviator radius reduced for ", 0), 0u)
+      << text;
+  EXPECT_NE(text.find(" to more than 150 times. Its current value is "), std::string::npos) << text;
+  caught->Delete();
+}
+
 TEST_F(CableGeometryTest, StraightAndDegenerateSegments) {
   ZKExternalCableGeometry* g = read_fresh("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0 3 3 0 4 6 0 5 6 0\n"
                                           "ELEMENT GROUP 1 GEOMETRY 1 INCIDENCES NNODES 2 1 1 2 2 2 3 3 3 4\n"

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -127,6 +128,10 @@ TEST(DSSolverTest, ZeroPivotIsCountedReplacedAndReported) {
   const Lower lower(A);
   solver.load_matrix(lower.descriptor(3), 1);
   solver.allocate();
+  // The allocation names the size of the value arrays (under 1 kB here) and its time.
+  const auto aloc = tracer.text.find(" aloc 0 kB..");
+  ASSERT_NE(aloc, std::string::npos) << tracer.text;
+  EXPECT_NE(tracer.text.find(" s", aloc), std::string::npos) << tracer.text;
   solver.clear_values();
   *solver.element_ptr(0, 0) = 1.0;
   *solver.element_ptr(2, 2) = 2.0;
@@ -327,6 +332,40 @@ TEST_F(DirectSparseMatrixTest, IndefiniteSystemGivesTheSkylineSolution) {
   for (int i = 1; i <= n; ++i) {
     EXPECT_NEAR(xp(i), xs(i), 1e-13 * (1 + std::fabs(xs(i)))) << "PARDISO, equation " << i;
     EXPECT_NEAR(xd(i), xs(i), 1e-13 * (1 + std::fabs(xs(i)))) << "DSS_LDLT, equation " << i;
+  }
+}
+
+// Factorising or solving with a matrix that was never allocated is refused, naming the
+// missing part and the operation.
+TEST_F(DirectSparseMatrixTest, UnallocatedMatrixRefusesFactorisationAndSolution) {
+  ZKDirectSparseMatrix K;
+  ZKGlobalVector b;
+  double out = 0.0;
+  struct Case {
+    std::function<void()> call;
+    const char* expression;
+    const char* source;
+  };
+  const Case cases[] = {
+      {[&] { K.triangulize(); }, "math_tracer_ptr",
+       "Sources/ZKGlobalMatrix/ZKDirectSparseMatrix/triangulize(ZKDirectSparseMatrix)"},
+      {[&] { K.back_substitute(b, out, 0, 0, 0); }, "dssolver_ptr",
+       "Sources/ZKGlobalMatrix/ZKDirectSparseMatrix/back_substitude(ZKDirectSparse)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string text;
+    int number = 0;
+    try {
+      c.call();
+    } catch (ZKException* e) {
+      number = e->get_exception_id();
+      text = e->get_full_exception_msg().GetString();
+      e->Delete();
+    }
+    EXPECT_EQ(number, 303);
+    EXPECT_NE(text.find(c.expression), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("file: ") + c.source + ","), std::string::npos) << text;
   }
 }
 

@@ -239,6 +239,33 @@ TEST_F(ElementLoadTest, CheckRanges) {
   EXPECT_EQ(zk_test::raised_by([&] { load->assemble_rhs_bc(records); }).number, 303);
 }
 
+// Input errors name the element load's reader, range errors its check.
+TEST_F(ElementLoadTest, ErrorsNameTheirReaderOrCheck) {
+  struct Case {
+    const char* item;
+    bool checked;
+    int number;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"CONST x", false, 501, "Sources/ZKLoad/ZKElementLoad_Misc"},
+      {"LOCAL GROUP SELECTION \"X\" ELEMENT 5", false, 523, "Sources/ZKLoad/ZKElementLoad_Misc"},
+      {"GROUP 8", true, 301, "Sources/ZKLoad/check(ZKElementLoad)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Outcome r;
+    if (c.checked) {
+      ASSERT_NE(read_load(c.item), nullptr);
+      r = zk_test::raised_by([&] { model->load_cases(1).check(model.get()); });
+    } else {
+      r = run(std::string("LOAD CASE 1 LOAD ELEMENT ") + c.item + "\n");
+    }
+    EXPECT_EQ(r.number, c.number);
+    EXPECT_NE(r.text.find(std::string("file: ") + c.source + ","), std::string::npos) << r.text;
+  }
+}
+
 // Node 11 is local node 5 of element 1 of group 5; the type's nodes sit at {1, 2, 3, 4,
 // 6, 8}, so the word has bit 6. Node 2 is local node 2 of every other element.
 TEST_F(ElementLoadTest, BoundaryDecorationMap) {

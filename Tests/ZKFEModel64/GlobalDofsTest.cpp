@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
@@ -67,7 +68,16 @@ TEST_F(SlaveModel, GlobalDofOfEquationSlaveAndInactive) {
   EXPECT_EQ(get_global_dof(nodes, bcs, 3, 1, 0), 3);  // from its record
   EXPECT_EQ(get_global_dof(nodes, bcs, 4, 1, 1), 0);
   EXPECT_EQ(get_global_dof(nodes, bcs, 4, 5, 0), 0);  // beyond the node's dofs
-  EXPECT_THROW(get_global_dof(nodes, bcs, 4, 1, 0), ZKException*);
+  std::string text;
+  try {
+    get_global_dof(nodes, bcs, 4, 1, 0);
+  } catch (ZKException* e) {
+    EXPECT_EQ(e->get_exception_id(), 303);
+    text = e->get_full_exception_msg().GetString();
+    e->Delete();
+  }
+  EXPECT_NE(text.find("global_dof_id>0"), std::string::npos) << text;
+  EXPECT_NE(text.find("file: Sources/ZKGlobalMatrix/get_global_dof,"), std::string::npos) << text;
 }
 
 TEST_F(SlaveModel, ReverseLookupFindsEquationsOnly) {

@@ -215,6 +215,32 @@ TEST_F(ModelNumberingTest, SlaveTiedToAMaster) {
   }
 }
 
+// A node dof numbered as the slave of a record that no longer holds that slave (the
+// record changed after the numbering): the element's dofs map cannot be built and the
+// set-up stops with the assertion instead of taking the dof as fixed.
+TEST_F(ModelNumberingTest, SlaveWithoutItsRecordEntryStopsTheElementMap) {
+  ASSERT_NO_FATAL_FAILURE(build({1, 2, 3}, {{1, 2, 2.0}, {2, 3, 4.0}}));
+  fix(1, 0.0);
+  tie(3, 2, 1.0);
+  ZKSkyLineMatrix K;
+  K.set_matrix_symmetry(1);
+  K.set_up_global_dofs_mapping();
+  ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+  ASSERT_LT(model->nodes(node(3)).dofs(1), 0) << "node 3 is the tie's slave";
+  ASSERT_NO_THROW(ZKGlobalMatrix::set_up_element_dofs_mapping(1, 2, nullptr));
+  model->supports(2).slave_dofs(1) = 2;  // the record now names another dof of node 3
+  std::string text;
+  try {
+    ZKGlobalMatrix::set_up_element_dofs_mapping(1, 2, nullptr);
+  } catch (ZKException* e) {
+    EXPECT_EQ(e->get_exception_id(), 303);
+    text = e->get_full_exception_msg().GetString();
+    e->Delete();
+  }
+  EXPECT_NE(text.find("dofs_map(element_dof_id)>=0"), std::string::npos) << text;
+  EXPECT_NE(text.find("file: Sources/ZKGlobalMatrix/set_element_dofs_mapping,"), std::string::npos) << text;
+}
+
 // Two supports of node 1, to 1 and to 3: the elimination averages them into one that
 // prescribes 2 (message 811 and the statistics); without load the chain moves by 2.
 TEST_F(ModelNumberingTest, ContradictorySupportsAreAveragedWith811) {

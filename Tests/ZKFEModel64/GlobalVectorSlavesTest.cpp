@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
@@ -120,6 +121,8 @@ TEST_F(TwoMasters, MasterThatIsASlaveRaises303AfterClearingSlaves) {
     FAIL() << "no exception";
   } catch (ZKException* e) {
     EXPECT_EQ(e->get_exception_id(), 303);
+    const std::string text = e->get_full_exception_msg().GetString();
+    EXPECT_NE(text.find("file: Sources/ZKGlobalMatrix/update_slave_dofs,"), std::string::npos) << text;
     e->Delete();
   }
   EXPECT_EQ(v(3), 0.0);

@@ -98,4 +98,30 @@ TEST_F(LoadCaseNodeItemsTest, LoadsMastersAndTies) {
   EXPECT_EQ(at(tie, k, 3, 2), ZK_NO_LOCATION);
 }
 
+// The support items come with the supports an item adds: a SUPPORT word that adds none
+// leaves them out, a complex support brings the master item.
+TEST_F(LoadCaseNodeItemsTest, SupportItemsComeWithTheSupportsAdded) {
+  struct Case {
+    const char* items;
+    bool slaves, masters;
+  };
+  const Case cases[] = {
+      {"  SUPPORT\n  LOAD SIMPLE NODE 5 DOF 2 VALUE 4.5\n", false, false},
+      {"  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0.0\n", true, false},
+      {"  SUPPORT COMPLEX SLAVE NODE 5 DOF 1 MASTER NODE 1 DOF 1 * 1.0\n", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    model = std::make_unique<ZKFEModel>();
+    FE_Model_Ptr.set(model.get());
+    ASSERT_EQ(run(std::string("TASK DIMENSION 3\nJOINT COORDINATES 1 0 0 0  5 1 0 0\nLOAD CASE 1 NAME \"A\"\n") +
+                  c.items)
+                  .number,
+              -1);
+    EXPECT_EQ(model->load_cases(model->load_cases.GetSize()).number_of_supports() > 0, c.slaves);
+    EXPECT_EQ(model->output_register.find_data_attr("SUPPORT_SLAVE_NODES", "LOAD_CASES", -1, 0) >= 1, c.slaves);
+    EXPECT_EQ(model->output_register.find_data_attr("SUPPORT_MASTER_NODES", "LOAD_CASES", -1, 0) >= 1, c.masters);
+  }
+}
+
 }  // namespace

@@ -159,15 +159,21 @@ TEST(RenumberFlags, WordWithoutMethodKeepsNaturalOrder) {
   for (int j = 1; j <= n; ++j) EXPECT_EQ(empty.node_in_numbering_order(ZK_OPTIMIZE_ONCE, n, j), j);
 }
 
-TEST(RenumberFlags, IgnoreBcsLeavesConstraintLinksOut) {
+TEST(RenumberFlags, OnceLeavesConstraintLinksOutAndIgnoreBcsIsNotRead) {
   // A chain 1..20 plus a constraint tying node 1 to node 20.
   const int n = 20;
   ZKNodeGraphInput g;
   for (int i = 1; i < n; ++i) g.elements.push_back({i, i + 1});
   g.links.push_back({{1}, {20}});
-  for (int ignore = 0; ignore <= 1; ++ignore) {
+  struct Case {
+    int flags;
+    bool links_left_out;
+  };
+  const Case cases[] = {{0, false}, {ZK_OPTIMIZE_IGNORE_BCS, false}, {ZK_OPTIMIZE_ONCE, true}};
+  for (const Case& c : cases) {
+    const bool ignore = c.links_left_out;
     ZKSkyLineMatrix K;
-    int optimize = ZK_OPTIMIZE_GIBBS_POOLE | (ignore ? ZK_OPTIMIZE_IGNORE_BCS : 0);
+    int optimize = ZK_OPTIMIZE_GIBBS_POOLE | c.flags;
     K.renumber_nodes(optimize, n, g);
     AB_UM<int, int> numbers;
     numbers.SetSize(n, -1);
@@ -177,8 +183,8 @@ TEST(RenumberFlags, IgnoreBcsLeavesConstraintLinksOut) {
     ZKNodeGraphInput chain = g;
     chain.links.clear();
     measure(chain, n, numbers, band, profile);
-    // Ignored: the plain chain gets band 1. Taken in: the ring forces band 2.
-    EXPECT_EQ(band, ignore ? 1 : 2) << ignore;
+    // Left out: the plain chain gets band 1. Taken in: the ring forces band 2.
+    EXPECT_EQ(band, ignore ? 1 : 2) << "flags " << c.flags;
   }
 }
 

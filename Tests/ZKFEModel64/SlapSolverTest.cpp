@@ -206,6 +206,9 @@ TEST_F(SlapSolverTest, LaterSolvesStartFromTheScaledPreviousSolution) {
   EXPECT_EQ(zero(3), 0.0);
   EXPECT_EQ(m.get_last_solution_norm(), norm);
   EXPECT_NE(err.str().find("Warning: Zero RHS vector"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("file: Sources/ZKGlobalMatrix/ZKSparseMatrix/back_substitude(ZKSparseMatrix),"),
+            std::string::npos)
+      << err.str();
 }
 
 // Two iterations cannot meet 1e-10: the solver's result code 2 is reported as the

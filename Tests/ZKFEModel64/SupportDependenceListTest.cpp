@@ -178,6 +178,7 @@ TEST_F(DependenceListTest, SlaveContributionsFollowChainsIntoTheDofAskedFor) {
   zk_test::Raised r =
       zk_test::raised_by([&] { ZKMasterSlaveDeps().add_slaves_contrib(model.get(), set, n1, 1, 5, values, depth, 1.0); });
   EXPECT_EQ(r.number, 303);
+  EXPECT_NE(r.text.find("file: Sources/ZKSupport/add_slaves_contrib,"), std::string::npos) << r.text;
   // A key without entry or no set adds nothing.
   RCV none(3);
   none(1) = none(2) = none(3) = 0.0;

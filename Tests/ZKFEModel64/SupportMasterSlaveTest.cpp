@@ -1,10 +1,12 @@
 // Master/slave ties: the MASTER item's objects, the archive and the filling of records.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "LhsBCTestFixture.h"
 #include "ZKArchiveBytes.h"
+#include "ZKRaised.h"
 #include "ZKSupport/ZKMasterSlaveNodes.h"
 
 namespace {
@@ -59,6 +61,36 @@ TEST_F(MasterSlaveTest, ItemsGivePairsGroupsAndLists) {
   EXPECT_EQ(tie(7).reject_outside_element, 0);
   EXPECT_EQ(tie(7).outside_tolerance, 1e20);  // a keyword, not a tolerance, followed
   EXPECT_EQ(tie(7).skip_dofs_mask, 1u);
+}
+
+// Input and check errors of a tie name the reader or the check that raised them.
+TEST_F(MasterSlaveTest, ErrorsNameTheirReaderOrCheck) {
+  const int node = add_node(1, 7);
+  ZKMasterSlaveNodes pair;
+  pair.load_case.attach_id(lc);
+  pair.slave_node.attach_id(node);
+  pair.master_nodes.SetSize(1, -1);
+  pair.master_nodes(1).attach_id(0);  // a master naming no node
+  ZKMasterSlaveNodes lists;
+  lists.load_case.attach_id(lc);
+  lists.slave_list_name = "none";
+  struct Case {
+    std::function<void()> raise;
+    int number;
+    const char* source;
+  };
+  const Case cases[] = {
+      {[&] { read("MASTER PAIRS 1 x"); }, 501, "Sources/ZKSupport/read(ZKMasterSlaveNodes)"},
+      {[&] { read("MASTER LIST_MASTER_NODES \"m\" \"s\""); }, 501, "Sources/ZKSupport/read(ZKMasterSlaveNodes)"},
+      {[&] { pair.check(model.get(), &load_case()); }, 301, "Sources/ZKSupport/check(ZKMasterSlaveNodes)"},
+      {[&] { lists.check(model.get(), &load_case()); }, 325, "Sources/ZKSupport/check(ZKMasterSlaveNodes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const zk_test::Raised e = zk_test::raised_by(c.raise);
+    EXPECT_EQ(e.number, c.number);
+    EXPECT_NE(e.text.find(std::string("file: ") + c.source + ","), std::string::npos) << e.text;
+  }
 }
 
 TEST_F(MasterSlaveTest, ArchivesKeepEveryField) {

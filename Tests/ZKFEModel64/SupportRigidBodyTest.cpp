@@ -2,6 +2,7 @@
 // records with their lever-arm terms, warnings and archives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -285,6 +286,32 @@ TEST_F(RigidBodyTest, CheckErrors) {
   EXPECT_NE(e.text.find("Invalid fixed_dofs_decoration: 0 specified, in support id: 1, load case id 1, name: L"),
             std::string::npos)
       << e.text;
+}
+
+// Input and check errors of both ties name the reader or the check that raised them.
+TEST_F(RigidBodyTest, ErrorsNameTheirReaderOrCheck) {
+  add_node(10, 0x3f);
+  struct Case {
+    std::function<void()> raise;
+    const char* source;
+  };
+  ZKRigidBody rb;
+  rb.load_case.attach_id(lc);
+  ZKInverseRigidBody irb;
+  irb.load_case.attach_id(lc);
+  const Case cases[] = {
+      {[&] { read("RIGID_BODY MASTER_ID x"); }, "Sources/ZKSupport/read(ZKRigidBody)"},
+      {[&] { read("INVERSE_RIGID_BODY MASTER_SELECTION S"); }, "Sources/ZKSupport/read(ZKInverseRigidBody)"},
+      {[&] { rb.check(model.get(), &load_case()); }, "Sources/ZKSupport/check(ZKRigidBody)"},
+      {[&] { irb.check(model.get(), &load_case()); }, "Sources/ZKSupport/check(ZKInversedRigidBody)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    load_case().supports.RemoveAll();
+    const Raised e = raised_by(c.raise);
+    EXPECT_GT(e.number, 0);
+    EXPECT_NE(e.text.find(std::string("file: ") + c.source + ","), std::string::npos) << e.text;
+  }
 }
 
 // Slave 3 at (0, 0, 0) follows masters 1 at (-1, 0, 0) and 2 at (1, 0, 2): a = x_s - x_g

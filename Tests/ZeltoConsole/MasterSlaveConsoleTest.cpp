@@ -82,6 +82,56 @@ TEST_F(MasterSlaveConsole, ListsTieCoincidentNodesDirectlyAndTheOthersInTheirEle
       << out;
 }
 
+// The coarse element alone holds the middle edge node 14 (the fine elements have it as a
+// node of their own and are passed over): a list tie asked to search other groups only
+// finds no host for it, leaves it free and says so.
+TEST_F(MasterSlaveConsole, ListTiesSearchOnlyTheMasterGroupsAsked) {
+  const std::string grouped =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+      "JOINT COORDINATES 1 0 0 2 2 0 3 2 2 4 0 2\n"
+      "  11 2 0 12 4 0 13 4 1 14 2 1 15 2 2 16 4 2\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+      "ELEMENT GROUP ID 2 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 4 1 11 12 13 14 2 14 13 16 15\n"
+      "SELECTION \"coarse\" LIST 1 2 3 4 ;\n"
+      "SELECTION \"edge\" LIST 11 14 15 ;\n"
+      "SELECTION \"hosts\" LIST 1 ;\n"
+      "SELECTION \"others\" LIST 2 ;\n";
+  struct Case {
+    const char* filter;
+    bool hosted;
+  };
+  const Case cases[] = {
+      {"", true},
+      {" SEARCH_MASTER_GROUP_ID 1", true},
+      {" SEARCH_MASTER_GROUP_ID 2", false},
+      {" SEARCH_MASTER_GROUPS_ID_LIST \"hosts\"", true},
+      {" SEARCH_MASTER_GROUPS_ID_LIST \"others\"", false},
+      {" SEARCH_MASTER_GROUP_ID 1 SEARCH_MASTER_GROUPS_ID_LIST \"others\"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    const std::string tie = std::string("  MASTER LISTS \"coarse\" \"edge\" DISTANCE -1e-6") + c.filter + "\n";
+    ASSERT_EQ(run(grouped + "LOAD CASE 1 NAME \"pull\"\n" + tie + kLoadsAndStep), 0) << output << job_file("job.err");
+    const std::string out = job_file("job.out"), msg = job_file("job.msg") + job_file("job.err");
+    const char* statistic = c.hosted
+                                ? "slaves directly fixed: 2, indirectly fixed: 1, failed: 0, nonexistent or nonactive 0"
+                                : "slaves directly fixed: 2, indirectly fixed: 0, failed: 1, nonexistent or nonactive 0";
+    EXPECT_NE(out.find(statistic), std::string::npos) << out;
+    const bool warned = msg.find("Invalid master-slave BC, selections for master(s) coarse, for slave(s) edge : ") !=
+                        std::string::npos;
+    EXPECT_EQ(warned, !c.hosted) << msg;
+    if (c.hosted) {
+      const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+      ASSERT_EQ(u.count(14), 1u) << out;
+      EXPECT_NEAR(u.at(14)[0], 2.0 / 1000.0, 1e-12);
+      EXPECT_NEAR(u.at(14)[1], -0.25 * 1.0 / 1000.0, 1e-12);
+    }
+  }
+}
+
 TEST_F(MasterSlaveConsole, BadTiesAreReported) {
   // A pair whose master is its slave has no master: warning 804, the dofs stay free, and
   // the singular system is the run's own error.

@@ -233,11 +233,21 @@ void report_replaced_pivots(const SparseGridMtx& factor) {
   }
 }
 
+// A factorisation or solution asked of a matrix that was never allocated.
+[[noreturn]] void not_allocated(int line, const char* source, const char* expression) {
+  throw zk_make_exception<ZKException>(line, source, __TIMESTAMP__, ZKException::zk_module, 303, expression);
+}
+
+constexpr const char* kTriangulizeSource =
+    "Sources/ZKGlobalMatrix/ZKDirectSparseMatrix/triangulize(ZKDirectSparseMatrix)";
+constexpr const char* kBackSubstituteSource =
+    "Sources/ZKGlobalMatrix/ZKDirectSparseMatrix/back_substitude(ZKDirectSparse)";
+
 }  // namespace
 
 void ZKDirectSparseMatrix::triangulize() {
-  if (tracer == nullptr) throw_zk(ZKException, 303, "math_tracer_ptr");
-  if (solver == nullptr) throw_zk(ZKException, 303, "dssolver_ptr");
+  if (tracer == nullptr) not_allocated(__LINE__, kTriangulizeSource, "math_tracer_ptr");
+  if (solver == nullptr) not_allocated(__LINE__, kTriangulizeSource, "dssolver_ptr");
   tracer->start_task(5, "Stiffness Matrix Factorization", solver->get_block_rows(), 1);
   if (matrix_unify != 0) unify_matrix();
   solver->factorize();
@@ -247,7 +257,7 @@ void ZKDirectSparseMatrix::triangulize() {
 
 void ZKDirectSparseMatrix::back_substitute(ZKGlobalVector& b, double& out, int compact_first, int update_slaves,
                                            int warn_zero) {
-  if (solver == nullptr) throw_zk(ZKException, 303, "dssolver_ptr");
+  if (solver == nullptr) not_allocated(__LINE__, kBackSubstituteSource, "dssolver_ptr");
   tracer->start_task(6, "Backward/Forward Substitution", solver->get_block_rows(), 1);
   if (compact_first != 0) b.compact_vector();
   double* x = zk_one_based(b.data());

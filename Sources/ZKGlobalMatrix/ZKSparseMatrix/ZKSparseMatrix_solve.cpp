@@ -69,7 +69,9 @@ void ZKSparseMatrix::back_substitute(ZKGlobalVector& b, double& out, int compact
   bool nonzero = false;
   for (int i = 1; i <= n && !nonzero; ++i) nonzero = std::fabs(x[i]) > ZK_GM_TINY;
   if (!nonzero) {
-    if (warn_zero != 0) zk_issue_message("ZKFEModel", 706);
+    if (warn_zero != 0)
+      zk_message_at(__LINE__, "Sources/ZKGlobalMatrix/ZKSparseMatrix/back_substitude(ZKSparseMatrix)", __TIMESTAMP__,
+                    "ZKFEModel", 706);
     zk_gm_report_task(12, "Executing iterative solver", 0, 0, 0);
     return;
   }
