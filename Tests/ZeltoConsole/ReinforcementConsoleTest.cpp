@@ -68,6 +68,19 @@ std::string mesh_text() {
   return t.str();
 }
 
+// The group 3 of plane springs that receives a plane's triangles.
+const char* const kSheetGroup =
+    "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
+    "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
+    "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n";
+
+// The mesh with the sheet group and a plane's corners 1-4 at z = 1.5 over x = 0.5..4,
+// y = 0.25..2.25 (the part x > 3 lies beyond the mesh).
+std::string sheet_plane_text() {
+  return mesh_text() + kSheetGroup +
+         "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n";
+}
+
 std::string bar_text(const char* from, const char* to, const char* clauses = "") {
   return std::string("MACRO_JOINT COORDINATES 1 ") + from + " 2 " + to +
          "\nZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 1 NODES 1 2 GROUP 2 ELEMPROP \"RBAR\" " + clauses +
@@ -208,11 +221,7 @@ TEST_F(ReinforcementConsoleTest, PlaneNeverGeneratedIsReportedAndDropped) {
 // the two corners beyond the mesh stay untied.
 TEST_F(ReinforcementConsoleTest, PlaneIsMeshedIntoTrianglesCoveringItsPartInsideTheHost) {
   const std::string text =
-      mesh_text() +
-      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
-      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
-      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
-      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      sheet_plane_text() +
       "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
       "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
       "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
@@ -251,11 +260,7 @@ TEST_F(ReinforcementConsoleTest, PlaneCutPointsMeetByPositionOrWithinTheMinimumD
   for (const Case& c : {Case{"", 27, 36, 5.0}, Case{"MINIMUM 0.3 ", 20, 24, 4.4375}}) {
     SCOPED_TRACE(c.clause);
     const std::string text =
-        mesh_text() +
-        "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
-        "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
-        "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
-        "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+        sheet_plane_text() +
         "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 " +
         c.clause +
         "EXECUTE ;\n;\n"
@@ -283,11 +288,7 @@ TEST_F(ReinforcementConsoleTest, PlaneCutPointsMeetByPositionOrWithinTheMinimumD
 // node (2, 2) is the last made (by that brick itself) but the first of its edges met.
 TEST_F(ReinforcementConsoleTest, PlaneFansStartAtTheirLowestNumberedNode) {
   const std::string text =
-      mesh_text() +
-      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
-      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
-      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
-      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      sheet_plane_text() +
       "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
       "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
@@ -313,11 +314,7 @@ TEST_F(ReinforcementConsoleTest, PlaneFansStartAtTheirLowestNumberedNode) {
 // and 4 would keep triangles of 0.1875 and 0.0625 instead of 0.375 and 0.125.
 TEST_F(ReinforcementConsoleTest, PlaneCornersWithNodesAlreadyJoinThePolygons) {
   const std::string text =
-      mesh_text() +
-      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
-      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
-      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
-      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      sheet_plane_text() +
       "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE BAR 1 NODES 1 4 GROUP 2 EXECUTE ;\n"
       "REINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
       "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
@@ -341,11 +338,7 @@ TEST_F(ReinforcementConsoleTest, PlaneCornersWithNodesAlreadyJoinThePolygons) {
 // x = 0.5; the brick edges x = 1, 2, 3 by y = 1, 2 are cut at z = 1.5.
 TEST_F(ReinforcementConsoleTest, PlaneCutNodesTakeTheNodePropertiesOfTheirCorners) {
   const std::string text =
-      mesh_text() +
-      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
-      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
-      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
-      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      sheet_plane_text() +
       "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 "
       "NODEPROP \"EDGE\" ID 4 NODEPROP \"CORNER\" ID 1 EXECUTE ;\n;\n"
       "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
@@ -382,11 +375,7 @@ TEST_F(ReinforcementConsoleTest, PlaneCutNodesTakeTheNodePropertiesOfTheirCorner
 // eight coefficients.
 TEST_F(ReinforcementConsoleTest, PlaneCutNodesAreTiedToTheEdgeOrFaceTheyLieOn) {
   const std::string text =
-      mesh_text() +
-      "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
-      "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
-      "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
-      "MACRO_JOINT COORDINATES 1 0.5 0.25 1.5 2 4 0.25 1.5 3 4 2.25 1.5 4 0.5 2.25 1.5\n"
+      sheet_plane_text() +
       "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 1 2 3 4 GROUP 3 EXECUTE ;\n;\n"
       "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
       "OUTPUT LOCATION LOAD_CASES DATA LIST \"MASTER_SLAVE_NODES\" END\n";
@@ -458,10 +447,7 @@ TEST_F(ReinforcementConsoleTest, PlaneDataItemsGiveTheCornersOfEachPlane) {
   for (const Case& c : {Case{"", {21, 22, 23, 24, 24, 23, 21}}, Case{"SET INTERNAL_IDENTIFIERS\n", {1, 2, 3, 4, 4, 3, 1}}}) {
     SCOPED_TRACE(c.set);
     const std::string text =
-        mesh_text() +
-        "ELEMENT TYPE ID 3 NAME \"sheet\" TYPE \"ZKPlaneSpringTriangle3\" LINEAR\n"
-        "GEOMETRY ID 3 NAME \"sheet\" TYPE \"Spring\" DIRECTION 0 0 1 GLOBAL AREA 1\n"
-        "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 2 GEOMETRY 3\n"
+        mesh_text() + kSheetGroup +
         "MACRO_JOINT COORDINATES 21 0.5 0.25 1.5 22 2.5 0.25 1.5 23 2.5 2.25 1.5 24 0.5 2.25 1.5\n"
         "ZKSTRUCTURES_GENERATE\nREINFORCEMENT GENERATE PLANE 3 PLANE 1 NODES 21 22 23 24 PLANE 2 NODES 24 23 21 "
         "GROUP 3 ;\n;\n" +
