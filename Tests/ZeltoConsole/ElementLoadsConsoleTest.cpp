@@ -27,6 +27,18 @@ class ElementLoadsConsoleTest : public ConsoleJobTest {
   std::string out, msg;
 };
 
+// A bar of the test elements that take initial strains, from node 1 at the origin to
+// node 2 at x = 2, E 1000, without supports or loads.
+const char* const kTestBar =
+    "TASK DIMENSION 2\n"
+    "DLL TYPE \"ZKTestElements\" LOAD\n"
+    "JOINT COORDINATES 1 0 0  2 2 0\n"
+    "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1000\n"
+    "GEOMETRY ID 1 TYPE \"Truss\"\n"
+    "ELEMENT TYPE ID 1 TYPE \"ZKTestInitStrainTruss\"\n"
+    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+    "ELEMENT INCIDENCES NNODES 2 1 1 2\n";
+
 std::string clamp(int node) {
   std::string s;
   for (int d = 1; d <= 6; ++d)
@@ -131,18 +143,7 @@ TEST_F(ElementLoadsConsoleTest, InitialStrainOnAFreeAndOnAFixedBar) {
   };
   for (const BarCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = std::string(
-                                 "TASK DIMENSION 2\n"
-                                 "DLL TYPE \"ZKTestElements\" LOAD\n"
-                                 "JOINT COORDINATES 1 0 0  2 2 0\n"
-                                 "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1000\n"
-                                 "GEOMETRY ID 1 TYPE \"Truss\"\n"
-                                 "ELEMENT TYPE ID 1 TYPE \"ZKTestInitStrainTruss\"\n"
-                                 "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-                                 "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
-                                 "SET LINEAR\n"
-                                 "LOAD CASE 1\n") +
-                             c.supports +
+    const std::string text = std::string(kTestBar) + "SET LINEAR\nLOAD CASE 1\n" + c.supports +
                              "LOAD INITIAL STRAIN GROUP 1 X 1e-3\n"
                              "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
                              "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
@@ -164,14 +165,7 @@ TEST_F(ElementLoadsConsoleTest, InitialStrainOnAFreeAndOnAFixedBar) {
 // would lengthen the bar by the whole 0.002.
 TEST_F(ElementLoadsConsoleTest, TotalInitialStrainFollowsTheArcLengthLoadFactor) {
   const std::string text =
-      "TASK DIMENSION 2\n"
-      "DLL TYPE \"ZKTestElements\" LOAD\n"
-      "JOINT COORDINATES 1 0 0  2 2 0\n"
-      "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1000\n"
-      "GEOMETRY ID 1 TYPE \"Truss\"\n"
-      "ELEMENT TYPE ID 1 TYPE \"ZKTestInitStrainTruss\"\n"
-      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-      "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      std::string(kTestBar) +
       "LOAD CASE 1\n"
       "SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
       "LOAD INITIAL STRAIN GROUP 1 X 1e-3\n"
@@ -194,14 +188,7 @@ TEST_F(ElementLoadsConsoleTest, TotalInitialStrainFollowsTheArcLengthLoadFactor)
 // components X and Y scaled by the step's coefficient 2, in the model's stress unit.
 TEST_F(ElementLoadsConsoleTest, InitialStressLoadItemsInTheStressUnit) {
   const std::string text =
-      "TASK DIMENSION 2\n"
-      "DLL TYPE \"ZKTestElements\" LOAD\n"
-      "JOINT COORDINATES 1 0 0  2 2 0\n"
-      "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1000\n"
-      "GEOMETRY ID 1 TYPE \"Truss\"\n"
-      "ELEMENT TYPE ID 1 TYPE \"ZKTestInitStrainTruss\"\n"
-      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-      "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      std::string(kTestBar) +
       "SET LINEAR\n"
       "LOAD CASE 1\n"
       "SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
@@ -222,14 +209,7 @@ TEST_F(ElementLoadsConsoleTest, InitialStressLoadItemsInTheStressUnit) {
 // total temperature at the nodes.
 TEST_F(ElementLoadsConsoleTest, InitialStrainResultsAtIntegrationPointsAndNodes) {
   const std::string text =
-      "TASK DIMENSION 2\n"
-      "DLL TYPE \"ZKTestElements\" LOAD\n"
-      "JOINT COORDINATES 1 0 0  2 2 0\n"
-      "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1000\n"
-      "GEOMETRY ID 1 TYPE \"Truss\"\n"
-      "ELEMENT TYPE ID 1 TYPE \"ZKTestInitStrainTruss\"\n"
-      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-      "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      std::string(kTestBar) +
       "SET LINEAR\n"
       "LOAD CASE 1\n"
       "SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 2 DOF 2 VALUE 0\n"
