@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
+#include <QLineEdit>
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,8 @@
 #include "Frame/MvMainFrame.h"
 #include "Frame/MvOpenGLToolBar.h"
 #include "Frame/MvTreeView.h"
+#include "Pages/MvAnalysisParametersFormView.h"
+#include "Pages/MvResultsTabView.h"
 #include "FrameSession.h"
 #include "Pages/MvMeshFormView.h"
 #include "Platform/MessageBox.h"
@@ -362,6 +366,25 @@ TEST_F(AppShell, ASwitchOnAnAnalysisKeepsItsResultsShown) {
   EXPECT_EQ(tree->currentItem()->text(0).toStdString(), ::load_localized_string(doc().get_analysis_name_id(kind)));
   EXPECT_EQ(tree->currentItem()->text(0).left(1).toStdString(), "(");
   EXPECT_EQ(frame->current_page(), 30023);
+}
+
+// A typed P_d scales the ULS target the results tabs show beside the page: the chart's
+// legend names the new factor at once, with no analysis chosen again.
+TEST_F(AppShell, ATypedTargetFactorReachesTheResultsChartAtOnce) {
+  auto* tabs = dynamic_cast<Mv_Results_TabView*>(frame->get_page_view(40004));
+  ASSERT_NE(tabs, nullptr);
+  frame->show_page_view(30003);
+  auto* parameters = dynamic_cast<Mv_AnalysisParameters_FormView*>(frame->get_page_view(30003));
+  ASSERT_NE(parameters, nullptr);
+  parameters->tab_ctrl()->SetCurSel(1);
+  auto* edit = parameters->advanced_page()->item<QLineEdit>(MV_CTRL_P_D);
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "2.25");
+  ASSERT_DOUBLE_EQ(doc().analysis_parameters.p_d, 2.25);
+  ASSERT_EQ(tabs->ld_chart().series.size(), 6u);
+  EXPECT_TRUE(tabs->ld_chart().series[5]->label.endsWith(" x 2.250")) << tabs->ld_chart().series[5]->label.toStdString();
 }
 
 }  // namespace

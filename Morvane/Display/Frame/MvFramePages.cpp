@@ -8,6 +8,7 @@
 #include "Mesh/MvMeshGenerator.h"
 #include "Pages/MvAnalysisParametersFormView.h"
 #include "Pages/MvMeshFormView.h"
+#include "Pages/MvResultsTabView.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Tables/MvMeshTables.h"
@@ -29,8 +30,12 @@ QWidget* mv_create_parameter_page(CMainFrame& frame, int tree_id) {
   page->initialize_seismic_page = [&frame] {
     if (auto* seismic = dynamic_cast<Mv_FormView*>(frame.get_page_view(30015))) seismic->OnInitialUpdate();
   };
+  // P_d scales the ULS target everywhere it is shown: the results page, the chart's line
+  // and legend of the results tabs, the summary table.
   page->pd_changed = [&frame] {
     if (auto* results = dynamic_cast<Mv_FormView*>(frame.get_page_view(30023))) results->update_texts();
+    if (auto* tabs = dynamic_cast<Mv_Results_TabView*>(frame.get_page_view(40004))) tabs->OnInitialUpdate();
+    frame.update_all_views();
   };
   return page;
 }
