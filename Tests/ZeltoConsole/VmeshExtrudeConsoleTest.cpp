@@ -262,4 +262,54 @@ TEST_F(VmeshExtrudeConsoleTest, RegionBetweenPatchWallsGetsUntangledColumns) {
   EXPECT_NEAR(volume, h, 1e-5);
 }
 
+// The columns rise from the base's curves, so a wall fixed inside an extruded region must
+// stand on a curve fixed to the base: one whose lower curve merely joins two vertices on
+// the base ends the run with the mesher's message naming it and the base, rather than
+// being meshed apart from the columns; on fixed curves the wall meshes with them.
+TEST_F(VmeshExtrudeConsoleTest, AWallInsideMustStandOnACurveOfTheBase) {
+  const std::string box =
+      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 1 0 0\n  VERTEX 3 XYZ 1 1 0\n  VERTEX 4 XYZ 0 1 0\n"
+      "  VERTEX 5 XYZ 0 0 1\n  VERTEX 6 XYZ 1 0 1\n  VERTEX 7 XYZ 1 1 1\n  VERTEX 8 XYZ 0 1 1\n"
+      "  CURVE 1 VERTEX 1 2 COUNT 3\n  CURVE 2 VERTEX 2 3 COUNT 3\n  CURVE 3 VERTEX 4 3 COUNT 3\n"
+      "  CURVE 4 VERTEX 1 4 COUNT 3\n  CURVE 5 VERTEX 5 6 COUNT 3\n  CURVE 6 VERTEX 6 7 COUNT 3\n"
+      "  CURVE 7 VERTEX 8 7 COUNT 3\n  CURVE 8 VERTEX 5 8 COUNT 3\n  CURVE 9 VERTEX 1 5 COUNT 2\n"
+      "  CURVE 10 VERTEX 2 6 COUNT 2\n  CURVE 11 VERTEX 3 7 COUNT 2\n  CURVE 12 VERTEX 4 8 COUNT 2\n"
+      "  SURFACE 1 CURVE 1 4 3 2\n  SURFACE 2 CURVE 5 8 7 6\n  SURFACE 3 CURVE 1 9 5 10\n"
+      "  SURFACE 4 CURVE 3 12 7 11\n  SURFACE 5 CURVE 4 9 8 12\n  SURFACE 6 CURVE 2 10 6 11\n"
+      "  VERTEX 9 FIXED SURFACE 1 UV 0.25 0.5\n  VERTEX 10 FIXED SURFACE 1 UV 0.75 0.5\n"
+      "  VERTEX 11 FIXED SURFACE 2 UV 0.25 0.5\n  VERTEX 12 FIXED SURFACE 2 UV 0.75 0.5\n"
+      "  CURVE 15 VERTEX 9 11 COUNT 2\n  CURVE 16 VERTEX 10 12 COUNT 2\n";
+  const std::string wall =
+      "  SURFACE 7 CURVE 13 15 14 16\n"
+      "  REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 FIXED SURFACE 7 EXTRUDE ELEMGROUP 0 0 1 0\n";
+  struct Case {
+    const char* name;
+    const char* fixing;  // of the wall's lower and upper curves
+    bool refused;
+  };
+  const Case cases[] = {{"curves only joining fixed vertices", "", true},
+                        {"curves fixed to base and top", "FIXED", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string on = *c.fixing != 0 ? std::string(" ") + c.fixing + " SURFACE " : "";
+    const std::string curves = "  CURVE 13 VERTEX 9 10 COUNT 2" + (on.empty() ? "" : on + "1") +
+                               "\n  CURVE 14 VERTEX 11 12 COUNT 2" + (on.empty() ? "" : on + "2") + "\n";
+    const int rc = run(wedge_job(box + curves + wall));
+    const std::string err = job_file("job.err"), msg = job_file("job.msg");
+    const bool named = err.find("There is no common curve between surface 7 and surface 1") != std::string::npos;
+    EXPECT_EQ(named, c.refused) << err << msg;
+    if (c.refused) {
+      EXPECT_NE(rc, 0) << msg;
+      EXPECT_NE(err.find("Program terminated"), std::string::npos) << err;
+    } else {
+      ASSERT_EQ(rc, 0) << output << err;
+      // Three node layers of the base's nodes, the wall's lower curve among them.
+      const long nodes = reported(msg, "Number of nodes:");
+      ASSERT_GT(nodes, 0) << msg;
+      EXPECT_EQ(nodes % 3, 0) << msg;
+      EXPECT_GT(reported(msg, "Number of wedges:"), 0) << msg;
+    }
+  }
+}
+
 }  // namespace

@@ -497,10 +497,86 @@ void select_order(run_rec& s) {
   vmesh_select_extrude_mapping_order(A, live_count(s.base.nodes), G, s.region->id);
 }
 
+bool listed(const vmesh_list_rec* l, const void* item) {
+  for (; l != nullptr; l = l->next)
+    if (l->item == item) return true;
+  return false;
+}
+
+// A boundary side entity stands on the base with a curve whose physical parent bounds
+// the base; an internal one with a curve fixed to the base, up the chain of its
+// non-virtual parents.
+bool on_base_curve(const run_rec& s, vmesh_curve_rec* c, int internal) {
+  if (c == nullptr || c->collapsed != 0) return false;
+  if (internal == 0) {
+    const vmesh_curve_rec* p = vmesh_get_physical_parent_curve(c);
+    if (p == nullptr) return false;
+    const vmesh_list_rec* l = s.base.kind == VMESH_SURFACE ? p->bounded_surfaces
+                              : s.base.kind == VMESH_PATCH ? p->bounded_patches
+                                                           : p->bounded_shells;
+    return listed(l, s.base.entity);
+  }
+  for (; c != nullptr; c = c->parent_curve != nullptr ? c->parent_curve->curve : nullptr) {
+    if (s.base.kind == VMESH_SURFACE ? c->parent_surface != nullptr && c->parent_surface->surface == s.base.entity
+                                     : listed(s.base.kind == VMESH_PATCH ? c->inner_patches : c->inner_shells,
+                                              s.base.entity))
+      return true;
+    if (c->parent_curve == nullptr || c->parent_curve->curve == nullptr || c->parent_curve->curve->is_virtual != 0)
+      break;
+  }
+  return false;
+}
+
+int kind_index(int kind) { return kind == VMESH_SURFACE ? 0 : kind == VMESH_PATCH ? 1 : 2; }
+
+int entity_id(int kind, const void* e) {
+  if (kind == VMESH_SURFACE) return static_cast<const vmesh_surface_rec*>(e)->id;
+  return kind == VMESH_PATCH ? static_cast<const vmesh_patch_rec*>(e)->id : static_cast<const vmesh_shell_rec*>(e)->id;
+}
+
+// Every side entity of the region, on its boundary or inside it, must stand on the base:
+// the columns are built up from the base's curves, and a side entity touching none of
+// them would be left out of the mesh.
+void check_side_entities(const run_rec& s) {
+  auto check = [&](int kind, vmesh_list_rec* list, int internal) {
+    for (vmesh_list_rec* l = list; l != nullptr; l = l->next) {
+      if (l->item == s.base.entity || l->item == s.top.entity) continue;
+      std::vector<vmesh_curve_rec*> curves;
+      int is_virtual = 0;
+      auto collect = [&](const vmesh_list_rec* c) {
+        for (; c != nullptr; c = c->next) curves.push_back(static_cast<vmesh_curve_rec*>(c->item));
+      };
+      if (kind == VMESH_SURFACE) {
+        auto* f = static_cast<vmesh_surface_rec*>(l->item);
+        curves.assign(f->curve, f->curve + 4), is_virtual = f->is_virtual;
+      } else if (kind == VMESH_PATCH) {
+        auto* f = static_cast<vmesh_patch_rec*>(l->item);
+        collect(f->curves_pos), collect(f->curves_neg), is_virtual = f->is_virtual;
+      } else {
+        auto* f = static_cast<vmesh_shell_rec*>(l->item);
+        collect(f->curves_pos), collect(f->curves_neg), is_virtual = f->is_virtual;
+      }
+      if (is_virtual != 0) continue;
+      if (std::none_of(curves.begin(), curves.end(), [&](vmesh_curve_rec* c) { return on_base_curve(s, c, internal); }))
+        VMESH_ERROR(VMESH_MANIP_ERROR, 3484 + 3 * kind_index(kind) + kind_index(s.base.kind),
+                    "vmesh_get_side_entity_base_curve", "%d %d", entity_id(kind, l->item),
+                    entity_id(s.base.kind, s.base.entity));
+    }
+  };
+  vmesh_region_rec* r = s.region;
+  check(VMESH_SURFACE, r->boundary_surfaces, 0);
+  check(VMESH_PATCH, r->boundary_patches, 0);
+  check(VMESH_SHELL, r->boundary_shells, 0);
+  check(VMESH_SURFACE, r->fixed_surfaces, 1);
+  check(VMESH_PATCH, r->fixed_patches, 1);
+  check(VMESH_SHELL, r->fixed_shells, 1);
+}
+
 // Both mappings at one order: the top-side first, lowered while singular, then the
 // base-side, and the top-side again at the base-side's order when that one was lowered.
 void build_mappings(run_rec& s) {
   select_order(s);
+  check_side_entities(s);
   while (build_mapping(s, vmesh_extrude.top_set, 0) == 0) --vmesh_extrude.nw;
   bool lowered = false;
   while (build_mapping(s, vmesh_extrude.base_set, 1) == 0) --vmesh_extrude.nw, lowered = true;
