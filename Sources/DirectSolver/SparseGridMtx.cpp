@@ -348,9 +348,24 @@ void SparseGridMtx::backward_rows(double* y, int r0, int r1) {
 void SparseGridMtx::solve(const double* b, double* x) {
   std::vector<double> y;
   to_factor_order(b, y);
-  forward_rows(y.data(), 0, block_rows);
+  // The tracer hears of every s-th row of both sweeps (about 24 steps each); a row takes
+  // only the columns before it, so the sweeps can run in pieces between the reports.
+  const int s = std::max(1, (block_rows + 23) / 24);
+  int done = 0;
+  for (int i = s; i < block_rows; i += s) {
+    forward_rows(y.data(), done, i);
+    tracer->progress(0, i);
+    done = i;
+  }
+  forward_rows(y.data(), done, block_rows);
   diagonal_rows(y.data(), 0, block_rows);
-  backward_rows(y.data(), 0, block_rows);
+  int top = block_rows;
+  for (int i = ((block_rows - 1) / s) * s; block_rows > 0 && i >= 0; i -= s) {
+    backward_rows(y.data(), i + 1, top);
+    tracer->progress(0, block_rows - i);
+    backward_rows(y.data(), i, i + 1);
+    top = i;
+  }
   from_factor_order(y, x);
 }
 

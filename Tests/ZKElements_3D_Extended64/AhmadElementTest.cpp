@@ -68,8 +68,9 @@ TEST(AhmadElement, NoPairForACentreNodeOfASixteenNodeElement) {
 // second cosine differ by 1, so the size takes GAMMA_REF; along the diagonal of the plane
 // they are equal and it takes GAMMA_COEFF. The extent is the spread of the corners along
 // the direction, or the hint when that is positive and not larger. The largest corner
-// distance is the space diagonal sqrt(5.01). The sizes do not change when the element and
-// the direction are turned together.
+// distance is the space diagonal sqrt(5.01). The direction is given in the shell's local
+// axes, the thread's "Ahmad_coords_transf_L2G" (columns e1, e2, e3): turning the element by
+// Q and giving Q as those axes leaves every size as it is, for the same local direction.
 TEST(AhmadElement, IntegrationPointSizesFollowTheCornersAlongTheDirection) {
   const double corners[8][3] = {{2, 1, 0.05},  {0, 1, 0.05},  {0, 0, 0.05},  {2, 0, 0.05},
                                 {2, 1, -0.05}, {0, 1, -0.05}, {0, 0, -0.05}, {2, 0, -0.05}};
@@ -100,6 +101,12 @@ TEST(AhmadElement, IntegrationPointSizesFollowTheCornersAlongTheDirection) {
   if (X == nullptr) allocate_object_ptr(heap, "ElementCoords", at, X, -1);
   ASSERT_NE(X, nullptr);
   X->SetSize(3, 8);
+  RMO* axes = nullptr;
+  at = -1;
+  get_object_ptr(heap, "Ahmad_coords_transf_L2G", at, axes, -1, 0);
+  if (axes == nullptr) allocate_object_ptr(heap, "Ahmad_coords_transf_L2G", at, axes, -1);
+  ASSERT_NE(axes, nullptr);
+  axes->SetSize(3, 3);
   ZKAhmadElement<12, 3, 3, 1> type;
   type.gamma_coeff = 1.5;
   type.gamma_ref = 1.1;
@@ -112,10 +119,14 @@ TEST(AhmadElement, IntegrationPointSizesFollowTheCornersAlongTheDirection) {
     };
     for (int n = 1; n <= 8; ++n)
       for (int k = 1; k <= 3; ++k) (*X)(k, n) = turn(corners[n - 1], k - 1);
+    for (int c = 0; c < 3; ++c) {
+      const double e[3] = {c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, c == 2 ? 1.0 : 0.0};
+      for (int k = 1; k <= 3; ++k) (*axes)(k, c + 1) = turn(e, k - 1);
+    }
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       RCV d(3);
-      for (int k = 1; k <= 3; ++k) d(k) = turn(c.direction, k - 1);
+      for (int k = 1; k <= 3; ++k) d(k) = c.direction[k - 1];
       EXPECT_NEAR(type.integ_point_size_basic(&element, 1, d, c.hint), c.size, 1e-12);
     }
     EXPECT_NEAR(type.integ_point_max_size(&element, 1, 0.0), std::sqrt(5.01) * 1.5, 1e-12);

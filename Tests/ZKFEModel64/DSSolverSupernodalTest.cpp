@@ -160,6 +160,47 @@ TEST(DSSolverSupernodalTest, SolutionsSatisfyTheSystemThroughTheFront) {
   }
 }
 
+// A solution reports its progress at every s-th block row, s = ceil(rows / 24): the forward
+// sweep at rows s, 2s, ... (the row reached), the backward sweep at rows from the last
+// multiple of s down to 0 (the rows done, counted from the end); the values solve A x = b.
+TEST(DSSolverSupernodalTest, SolutionReportsItsProgressAlongBothSweeps) {
+  struct Recorder : QuietTracer {
+    std::vector<int> values;
+    void progress(int, int value) override { values.push_back(value); }
+  };
+  const Grid g = grid(9, 8, 7, 1, 9 * 8 * 7, false, -1);
+  const std::unique_ptr<Ordering> o = ordering(g, 1, 7);
+  ASSERT_NE(o, nullptr);
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "L D L^T" : "L L^T");
+    Recorder tracer;
+    const std::unique_ptr<SparseGridMtx> a = matrix(g, 1, *o, tracer, mode);
+    a->factorize();
+    tracer.values.clear();
+    const int rows = a->get_block_rows();
+    ASSERT_GT(rows, 48);
+    const int s = (rows + 23) / 24;
+    std::vector<int> expected;
+    for (int i = s; i < rows; i += s) expected.push_back(i);
+    for (int i = ((rows - 1) / s) * s; i >= 0; i -= s) expected.push_back(rows - i);
+    std::vector<double> b(static_cast<size_t>(g.n)), x, r(static_cast<size_t>(g.n), 0.0);
+    for (int k = 0; k < g.n; ++k) b[static_cast<size_t>(k)] = std::sin(0.37 * k) + 0.5;
+    x = b;
+    a->solve(x.data(), x.data());
+    EXPECT_EQ(tracer.values, expected);
+    EXPECT_EQ(tracer.values.back(), rows);
+    QuietTracer quiet;
+    DSSolver solver(&quiet);
+    solver.initialize(0, mode, 0);
+    ASSERT_EQ(solver.set_ordering(7), 1);
+    solver.load_matrix_arrays(g.n, 1, g.values.data(), g.rows.data(), g.starts.data());
+    solver.multiply_add(x.data(), r.data());
+    double worst = 0.0;
+    for (int k = 0; k < g.n; ++k) worst = std::max(worst, std::fabs(r[static_cast<size_t>(k)] - b[static_cast<size_t>(k)]));
+    EXPECT_LT(worst, 1e-12);
+  }
+}
+
 TEST(DSSolverSupernodalTest, FactorsDoNotDependOnTheThreadCount) {
   const Grid g = grid(12, 11, 10, 3, 12 * 11 * 10 * 3, false, -1);
   const std::unique_ptr<Ordering> o = ordering(g, 3, 7);

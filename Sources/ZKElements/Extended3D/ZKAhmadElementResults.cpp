@@ -560,8 +560,9 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
 
 // ---- integration-point sizes and coordinates ----
 
-// The corners of "ElementCoords" are global coordinates; the direction is read in the same
-// frame.
+// The corners of "ElementCoords" are global coordinates; the direction comes from a layer
+// material, in the shell's local axes, and is turned into the global ones with the axes of
+// the thread's last shell node (columns e1, e2, e3 of "Ahmad_coords_transf_L2G").
 template <int Ideal, int A, int B, int V>
 double ZKAhmadElement<Ideal, A, B, V>::integ_point_size_basic(ZKElement*, int, const RCV& direction, double hint) {
   ZKGroupTmpHeap& heap = thread_heap();
@@ -575,6 +576,14 @@ double ZKAhmadElement<Ideal, A, B, V>::integ_point_size_basic(ZKElement*, int, c
       for (int k = 0; k < 3; ++k) a[k] /= l;
   };
   unit(v);
+  const RMO* axes = existing_scratch<RMO>(heap, hints[COORDS_TRANSF_L2G], ZK_AHMAD_SCRATCH_NAMES[COORDS_TRANSF_L2G]);
+  if (axes != nullptr && axes->rows() == 3 && axes->columns() == 3) {
+    double g[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 3; ++i)
+      for (int c = 0; c < 3; ++c) g[i] += (*axes)(i + 1, c + 1) * v[c];
+    for (int i = 0; i < 3; ++i) v[i] = g[i];
+    unit(v);
+  }
   auto x = [&](int node, int k) { return (*X)(k, node); };
   double e[3][3];
   for (int k = 1; k <= 3; ++k) {
