@@ -136,7 +136,13 @@ void set_ref(Id& self, int* value, int ref_id, int hint) {
   }
   if (hint < 0) hint = ref_id;
   ZKFEModelGenerate* g = current_generator();
-  if (g == nullptr) throw_zk(ZKException, 303, "0");
+  // Binding is the first use of the generator when no generator command came before.
+  if (g == nullptr) {
+    ZKFEModel* model = FE_Model_Ptr.get();
+    if (model == nullptr) throw_zk(ZKException, 303, "0");
+    g = dynamic_cast<ZKFEModelGenerate*>(model->get_generator_ptr(0));
+    if (g == nullptr) throw_zk(ZKException, 303, "0");
+  }
   SIdM<int, int>& map = *Kind::map(*g);
   if (is_own<Kind>(value)) {
     if (*value != 0 && map.get_ref_id(std::abs(*value), 1) == ref_id) return;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Project/MvMaterials.h"
 #include "Project/MvTopology.h"
 #include "ProjectTestSupport.h"
 
@@ -307,6 +308,14 @@ TEST_F(MvReinforcementsHeapTest, BarRecordLooksUpItsMaterial) {
   Mv_Topology_Reinforcement by_name;
   EXPECT_EQ(by_name.material_id, -1);
   EXPECT_EQ(by_name.u, 0.0);
+  // A bar made with its material takes that material's id, not the id passed with it,
+  // and looks nothing up.
+  Mv_Material_Reinforcement steel;
+  steel.id = 3;
+  const Mv_Topology_Reinforcement given(0.02, 0.04, 9, &steel);
+  EXPECT_EQ(given.material_id, 3);
+  EXPECT_EQ(given.material, &steel);
+  EXPECT_EQ(doc.material_lookups, (std::vector<int>{6, 6}));
 }
 
 // ---------------------------------------------------------------------------------

@@ -308,6 +308,25 @@ TEST_F(MacroSmartIdTest, BindingANewReferenceIdCreatesOnePlaceholder) {
   EXPECT_EQ(g.macro_nodes_model_nodes.GetSize(), 0);
 }
 
+// A model that has no generator yet gets one when a macro id is bound by reference id:
+// the binding makes its placeholder there instead of failing.
+TEST_F(MacroSmartIdTest, BindingWithoutAGeneratorYetCreatesIt) {
+  ASSERT_EQ(static_cast<ZKObject*>(model->generator), nullptr);
+  {
+    ZKMacroElementSmartId binding;
+    const auto r = zk_test::raised_by([&] { binding.set_ref_id(7, -1); });
+    ASSERT_EQ(r.number, -1) << r.text;
+    ZKFEModelGenerate* g = dynamic_cast<ZKFEModelGenerate*>(static_cast<ZKObject*>(model->generator));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(static_cast<int>(binding), 1);
+    EXPECT_EQ(binding.get_ref_id(), 7);
+    ASSERT_EQ(g->macro_elements.GetSize(), 1);
+    ZKMacroElement* placeholder = g->macro_elements(1);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(static_cast<int>(placeholder->id), -1);
+  }
+}
+
 // Removing the macro node at position 3 of 5 unbinds the ids bound to it and moves the
 // ids of positions 4 and 5 to 3 and 4.
 TEST_F(MacroSmartIdTest, RemovingAnObjectUnbindsItsIdsAndMovesTheLaterOnes) {

@@ -4,6 +4,7 @@
 
 #include "Project/MvArchiveFields.h"
 #include "Project/MvArchiveText.h"
+#include "Project/MvMaterials.h"
 
 ZK_IMPLEMENT_OBJECT(Mv_Topology_Object, ZKObject, 1)
 ZK_IMPLEMENT_OBJECT(Mv_Topology_Wall, Mv_Topology_Object, 1)
@@ -172,7 +173,8 @@ bool Mv_Topology_Window::is_valid() const {
 Mv_Topology_Reinforcement::Mv_Topology_Reinforcement(double bar_u, double bar_v, int32_t bar_material_id,
                                                      Mv_Material_Reinforcement* bar_material)
     : u(bar_u), v(bar_v), material(bar_material) {
-  material_id = bar_material_id;
+  // A given material decides the id, whatever id came with it.
+  material_id = material != nullptr ? material->id : bar_material_id;
   if (material == nullptr && material_id != -1) {
     if (Mv_ProjectDocument* doc = Mv_ProjectDocument::get_document())
       material = doc->find_reinforcement_material(material_id);
