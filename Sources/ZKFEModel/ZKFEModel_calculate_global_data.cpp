@@ -325,12 +325,15 @@ AB_UM<int, int>& location_record() {
 
 // Without NUM_THREADS: group by group, element by element on the calling thread.
 void compute_groups_in_turn(const ElementLoop& loop, const std::vector<GroupRun>& runs) {
+  // The thread's scratch is set up once for all the groups, as a window of the threads
+  // sets it up once for the groups of its elements: under its hold nothing moves it.
+  Scratch scratch;
+  bool bound = false;
   for (const GroupRun& run : runs) {
     const int n = run.group->elements.GetSize();
     try {
       FE_Model_Ptr.set(&loop.model);
-      Scratch scratch;
-      scratch.bind();
+      if (!bound) scratch.bind(), bound = true;
       const ZKGroupTmpHeapHold hold(scratch.heap);
       bool first = true;
       for (int i = 1; i <= n; ++i) {
