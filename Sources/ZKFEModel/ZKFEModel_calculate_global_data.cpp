@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <exception>
 #include <string>
 #include <utility>
@@ -325,13 +326,19 @@ AB_UM<int, int>& location_record() {
 
 // Without NUM_THREADS: group by group, element by element on the calling thread.
 void compute_groups_in_turn(const ElementLoop& loop, const std::vector<GroupRun>& runs) {
+  // The thread's scratch is set up and held once for all the groups, as a window of the
+  // threads holds it for the groups of its elements: under the hold nothing moves it, and
+  // the element types keep what they found in it from group to group.
+  Scratch scratch;
+  std::optional<ZKGroupTmpHeapHold> hold;
   for (const GroupRun& run : runs) {
     const int n = run.group->elements.GetSize();
     try {
       FE_Model_Ptr.set(&loop.model);
-      Scratch scratch;
-      scratch.bind();
-      const ZKGroupTmpHeapHold hold(scratch.heap);
+      if (!hold) {
+        scratch.bind();
+        hold.emplace(scratch.heap);
+      }
       bool first = true;
       for (int i = 1; i <= n; ++i) {
         if (ZKException::number_of_mthread_exceptions >= 1) break;

@@ -5,8 +5,25 @@
 
 #include <cstddef>
 
+class ZKFEModel;
+template <class TYPE, class ARG_TYPE>
+class AB_UM;
+
 void zk_gm_report_task(unsigned level, const char* text, int start, int total, unsigned push);
 void zk_gm_report_location(unsigned level, int location);
+
+// The location reports of one sweep on the calling thread, as zk_gm_report_location
+// makes them: the sweeps report every equation, so the model and the thread's record
+// are looked up once, where the sweep starts.
+class ZKGmLocationReport {
+ public:
+  ZKGmLocationReport();
+  void operator()(unsigned level, int location) const;
+
+ private:
+  ZKFEModel* model_;
+  AB_UM<int, int>* record_;
+};
 void zk_gm_find_node_and_local_dof(size_t global_dof, int& node_id, int& local_dof);
 
 // A 1-based view of an array (null for an array without storage, never dereferenced).

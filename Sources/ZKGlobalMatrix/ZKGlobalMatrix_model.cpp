@@ -132,14 +132,31 @@ void zk_gm_report_task(unsigned level, const char* text, int start, int total, u
   if (ZKFEModel* model = FE_Model_Ptr.get()) model->report_task(level, CString(text), start, total, push);
 }
 
+namespace {
+// One record per thread: the model keeps the last one reported, and the location is
+// written, never grown, between reports.
+AB_UM<int, int>& location_record() {
+  thread_local AB_UM<int, int> record;
+  if (record.GetSize() != 1) record.SetSize(1, -1);
+  return record;
+}
+}  // namespace
+
 void zk_gm_report_location(unsigned level, int location) {
   if (ZKFEModel* model = FE_Model_Ptr.get()) {
-    // One record per thread: the location is written, never grown, between calls.
-    thread_local AB_UM<int, int> record;
-    if (record.GetSize() != 1) record.SetSize(1, -1);
+    AB_UM<int, int>& record = location_record();
     record(1) = location;
     model->report_location(level, record);
   }
+}
+
+ZKGmLocationReport::ZKGmLocationReport()
+    : model_(FE_Model_Ptr.get()), record_(model_ != nullptr ? &location_record() : nullptr) {}
+
+void ZKGmLocationReport::operator()(unsigned level, int location) const {
+  if (model_ == nullptr) return;
+  (*record_)(1) = location;
+  model_->report_location(level, *record_);
 }
 
 void zk_gm_find_node_and_local_dof(size_t global_dof, int& node_id, int& local_dof) {

@@ -420,6 +420,7 @@ void ZKSkyLineMatrix::substitute(double* const* x, const int* first, int count, 
     forward_by_columns(profile, Lw, vectors);
   }
   const double* D = zk_one_based(diagonal.GetData());
+  const ZKGmLocationReport report_location;
   for (int e = f; e <= n; ++e) {
     for (int k = 0; k < count; ++k)
       if (e >= first[k]) {
@@ -427,7 +428,7 @@ void ZKSkyLineMatrix::substitute(double* const* x, const int* first, int count, 
         x[k][e] = y * D[e];
         out[k] += x[k][e] * y;
       }
-    zk_gm_report_location(6, e - 1);
+    report_location(6, e - 1);
   }
   if (W == 0) {
     for (int e = n; e >= 2; --e) {

@@ -132,6 +132,7 @@ bool ZKSkyLineMatrix::take_kept_factors() {
   }
   // The checks of the factorisation by tiles, after its factors, on the matrix it had.
   ZKSkyLineSerialBlas serial_blas;
+  const ZKGmLocationReport report_location;
   for (int c = 1; c <= neq; ++c) {
     const unsigned long long h = column_height(c);
     if (h >= 1) {
@@ -141,7 +142,7 @@ bool ZKSkyLineMatrix::take_kept_factors() {
                            : 0.0;
       zk_skyline_check_pivot(c, g, k.pivots[static_cast<size_t>(c - 1)], L, h);
     }
-    zk_gm_report_location(5, c - 1);
+    report_location(5, c - 1);
   }
   return true;
 }
@@ -166,7 +167,8 @@ bool ZKSkyLineMatrix::take_kept_solution(double* const* x, const int* first, int
     out[j] = s.sums[j];
   }
   // The progress reports of the sweeps.
-  for (int e = *std::min_element(first, first + count); e <= static_cast<int>(n); ++e) zk_gm_report_location(6, e - 1);
+  const ZKGmLocationReport report_location;
+  for (int e = *std::min_element(first, first + count); e <= static_cast<int>(n); ++e) report_location(6, e - 1);
   return true;
 }
 

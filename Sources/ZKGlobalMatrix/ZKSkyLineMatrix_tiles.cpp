@@ -958,9 +958,10 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
     kept_factors->profile_lines_known = true;
   }
   if (kept_factors) kept_factors->pivots.assign(reduced.begin(), reduced.end());
+  const ZKGmLocationReport report_location;
   for (int c = 1; c <= neq; ++c) {
     if (const unsigned long long h = column_height(c); h >= 1)
       zk_skyline_check_pivot(c, unreduced[c - 1], reduced[c - 1], zero_sum[c - 1], h);
-    zk_gm_report_location(5, c - 1);
+    report_location(5, c - 1);
   }
 }

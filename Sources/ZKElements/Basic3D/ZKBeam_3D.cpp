@@ -504,8 +504,16 @@ void ZKBeam_3D::calculate_stiffness_coefficients(double r1, double r2, double r3
 void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
                                   unsigned request) {
   if ((request & NOTHING) != 0) return;
-  thread_local int forces_hint = -1, params_hint = -1, ultimate_hint = -1;
-  ZKBeam_3DElementData* forces = element_record<ZKBeam_3DElementData>(element, ZK_BEAM_FORCES, forces_hint);
+  // The thread's hints and scratch of the computation, found once: in a plug-in every
+  // thread-local variable is a look-up through the loader.
+  struct ThreadLocals {
+    int forces_hint = -1, params_hint = -1, ultimate_hint = -1;
+    ZKMaterPoint no_point;
+    RCV node_values[2];
+  };
+  thread_local ThreadLocals locals;
+  ThreadLocals& mine = locals;
+  ZKBeam_3DElementData* forces = element_record<ZKBeam_3DElementData>(element, ZK_BEAM_FORCES, mine.forces_hint);
   if ((request & zk_request::kPointWork) == 0 || request == IP_COORDS) return;
 
   ZKFEModel* model = current_model();
@@ -534,19 +542,19 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   // Material, records, geometry, frame, displacements, section constants.
   ZKMaterial* material = model->get_material_ptr(static_cast<int>(group->material));
   if (material == nullptr) throw_zk(ZKException, 303, "material");
-  thread_local ZKMaterPoint no_point;
+  ZKMaterPoint& no_point = mine.no_point;
   const double E = material->get_young_modulus(no_point);
   const double nu = material->get_mu(no_point);
   const double G = E / (2.0 + 2.0 * nu);
   const bool section_material = is_beam_section_material(material);
   ZKBeam_3DElemNLParams* params = nullptr;
   if (section_material) {
-    params = element_record<ZKBeam_3DElemNLParams>(element, ZK_BEAM_NL_PARAMS, params_hint);
-    element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES, ultimate_hint);
+    params = element_record<ZKBeam_3DElemNLParams>(element, ZK_BEAM_NL_PARAMS, mine.params_hint);
+    element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES, mine.ultimate_hint);
   }
   ZKBeamGeometry* geometry = beam_geometry(model, group, element);
   // Each node's values read once, for the beam's direction and its displacements.
-  thread_local RCV node_values[2];
+  RCV* node_values = mine.node_values;
   const bool read = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
   if (read) read_node_values(element, *displacements, node_values);
   if (geometry->update_beam_dir != 0)
