@@ -142,13 +142,7 @@ AB_UM<int, int>& location_record() {
 }
 }  // namespace
 
-void zk_gm_report_location(unsigned level, int location) {
-  if (ZKFEModel* model = FE_Model_Ptr.get()) {
-    AB_UM<int, int>& record = location_record();
-    record(1) = location;
-    model->report_location(level, record);
-  }
-}
+void zk_gm_report_location(unsigned level, int location) { ZKGmLocationReport()(level, location); }
 
 ZKGmLocationReport::ZKGmLocationReport()
     : model_(FE_Model_Ptr.get()), record_(model_ != nullptr ? &location_record() : nullptr) {}
