@@ -12,6 +12,7 @@
 #include "ZKAhmadElement/ZKAhmadElement.h"
 #include "ZKAhmadElement/ZKAhmadKernels.h"
 #include "ZKAhmadElementScratch.h"
+#include "ZKCrackBandDirection.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKFEModel/ZKDataAttr.h"
 #include "ZKFEModel/ZKElement.h"
@@ -570,20 +571,9 @@ double ZKAhmadElement<Ideal, A, B, V>::integ_point_size_basic(ZKElement*, int, c
   if (X == nullptr || X->rows() < 3 || X->columns() < 8) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
   double v[3] = {0.0, 0.0, 0.0};
   for (int k = 1; k <= 3 && k <= direction.rows(); ++k) v[k - 1] = direction(k);
-  auto unit = [](double* a) {
-    const double l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    if (l > 2.220446049250313e-13)
-      for (int k = 0; k < 3; ++k) a[k] /= l;
-  };
-  unit(v);
+  zk_crack_band::unit(v);
   const RMO* axes = existing_scratch<RMO>(heap, hints[COORDS_TRANSF_L2G], ZK_AHMAD_SCRATCH_NAMES[COORDS_TRANSF_L2G]);
-  if (axes != nullptr && axes->rows() == 3 && axes->columns() == 3) {
-    double g[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < 3; ++i)
-      for (int c = 0; c < 3; ++c) g[i] += (*axes)(i + 1, c + 1) * v[c];
-    for (int i = 0; i < 3; ++i) v[i] = g[i];
-    unit(v);
-  }
+  zk_crack_band::turn(axes, false, v);
   auto x = [&](int node, int k) { return (*X)(k, node); };
   double e[3][3];
   for (int k = 1; k <= 3; ++k) {
@@ -593,7 +583,7 @@ double ZKAhmadElement<Ideal, A, B, V>::integ_point_size_basic(ZKElement*, int, c
   }
   double cosines[3];
   for (int r = 0; r < 3; ++r) {
-    unit(e[r]);
+    zk_crack_band::unit(e[r]);
     cosines[r] = std::fabs(e[r][0] * v[0] + e[r][1] * v[1] + e[r][2] * v[2]);
   }
   std::sort(cosines, cosines + 3, [](double a, double b) { return a > b; });

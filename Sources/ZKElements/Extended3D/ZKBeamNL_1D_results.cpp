@@ -19,6 +19,7 @@
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
+#include "ZKCrackBandDirection.h"
 
 namespace {
 
@@ -257,20 +258,9 @@ double ZKBeamNL_1D::integ_point_size_basic(ZKElement* element, int, const RCV& d
   // The direction in the local axes (r, s, t), then in the global ones.
   double d[3] = {0.0, 0.0, 0.0};
   for (int c = 0; c < std::min(3, direction.rows()); ++c) d[c] = direction(c + 1);
-  auto unit = [](double v[3]) {
-    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (l > 2.220446049250313e-13)
-      for (int c = 0; c < 3; ++c) v[c] /= l;
-  };
-  unit(d);
+  zk_crack_band::unit(d);
   const double across = d[1] + d[2];
-  if (C != nullptr && C->rows() == 3 && C->columns() == 3) {
-    double t[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) t[i] += (*C)(j + 1, i + 1) * d[j];
-    for (int c = 0; c < 3; ++c) d[c] = t[c];
-    unit(d);
-  }
+  zk_crack_band::turn(C, true, d);
   double D = 1.0;
   if (group_beam_geometry(model, group_of(model, element)) != nullptr) {
     double sum = 0.0;

@@ -39,6 +39,7 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
+#include "ZKCrackBandDirection.h"
 
 namespace {
 
@@ -750,21 +751,10 @@ double ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::integ_point_size_basic(
   get_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[ELEMENT_COORDS], at, X, hints[ELEMENT_COORDS], 0);
   if (X == nullptr) throw_zk(ZKException, 303, "element_coords_ptr!=NULL");
   get_object_ptr(heap, ZK_ISO_BEAM_3D_SCRATCH_NAMES[COORDS_TRANSF], at, C, hints[COORDS_TRANSF], 0);
-  auto unit = [](double v[3]) {
-    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (l > 2.220446049250313e-13)
-      for (int c = 0; c < 3; ++c) v[c] /= l;
-  };
   double d[3] = {0.0, 0.0, 0.0};
   for (int c = 0; c < std::min(3, direction.rows()); ++c) d[c] = direction(c + 1);
-  unit(d);
-  if (C != nullptr && C->rows() == 3 && C->columns() == 3) {
-    double t[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) t[i] += (*C)(j + 1, i + 1) * d[j];
-    for (int c = 0; c < 3; ++c) d[c] = t[c];
-    unit(d);
-  }
+  zk_crack_band::unit(d);
+  zk_crack_band::turn(C, true, d);
   // The mean edge directions of the corners: axial, across the width, across the height.
   const int rows = std::min(3, X->rows());
   auto x = [&](int c, int k) { return k <= X->columns() && c <= rows ? (*X)(c, k) : 0.0; };
@@ -774,7 +764,7 @@ double ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::integ_point_size_basic(
     across_w[c - 1] = ((x(c, 2) + x(c, 3) + x(c, 6) + x(c, 7)) - (x(c, 1) + x(c, 4) + x(c, 5) + x(c, 8))) / 4.0;
     across_h[c - 1] = ((x(c, 3) + x(c, 4) + x(c, 7) + x(c, 8)) - (x(c, 1) + x(c, 2) + x(c, 5) + x(c, 6))) / 4.0;
   }
-  unit(axis), unit(across_w), unit(across_h);
+  zk_crack_band::unit(axis), zk_crack_band::unit(across_w), zk_crack_band::unit(across_h);
   double cosines[3] = {0.0, 0.0, 0.0};
   for (int c = 0; c < 3; ++c) {
     cosines[0] += axis[c] * d[c];
