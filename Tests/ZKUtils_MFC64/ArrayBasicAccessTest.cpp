@@ -133,6 +133,30 @@ TEST(ArrayBasicAccess, InsertAnArray) {
   EXPECT_EQ(all(a), (std::vector<int>{1, 8, 9, 2, 3}));
 }
 
+// An array appended to or inserted into itself takes its own elements as they were, also when
+// the block has to grow (the default step of 4 leaves no room beyond the first four).
+TEST(ArrayBasicAccess, AnArrayAppendedToOrInsertedIntoItself) {
+  struct Case {
+    int position;  // -1: append
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {-1, {1, 2, 3, 4, 5, 1, 2, 3, 4, 5}},
+      {0, {1, 2, 3, 4, 5, 1, 2, 3, 4, 5}},
+      {2, {1, 2, 1, 2, 3, 4, 5, 3, 4, 5}},
+      {5, {1, 2, 3, 4, 5, 1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    IntArray a = make({1, 2, 3, 4, 5});
+    a.FreeExtra();
+    if (c.position < 0)
+      EXPECT_EQ(a.Append(a), 5);
+    else
+      a.InsertAt(c.position, &a);
+    EXPECT_EQ(all(a), c.expected) << "position " << c.position;
+  }
+}
+
 TEST(ArrayBasicAccess, RemoveAtKeepsTheBlock) {
   IntArray a = make({1, 2, 3, 4, 5});
   const int max = a.GetMaxSize();

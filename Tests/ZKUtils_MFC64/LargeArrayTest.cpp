@@ -43,6 +43,17 @@ TEST(LargeArray, EmptyArrayBoundsAndAdds) {
   EXPECT_EQ(a.GetUpperBoundF(), 2u);
 }
 
+TEST(LargeArray, AnArrayAppendedToOrInsertedIntoItself) {
+  IntArray a = make({1, 2, 3});
+  a.FreeExtra();
+  EXPECT_EQ(a.Append(a), 3u);
+  EXPECT_EQ(std::vector<int>(a.GetData(), a.GetData() + a.GetSize()), (std::vector<int>{1, 2, 3, 1, 2, 3}));
+  IntArray b = make({1, 2, 3});
+  b.FreeExtra();
+  b.InsertAt(1, &b);
+  EXPECT_EQ(std::vector<int>(b.GetData(), b.GetData() + b.GetSize()), (std::vector<int>{1, 1, 2, 3, 2, 3}));
+}
+
 TEST(LargeArray, GrowthWithAutomaticStep) {
   // A full array of n grows by n / 8 within [4, 1024] when one element is added.
   struct Case {

@@ -201,6 +201,27 @@ TEST_F(ObjectArray, SelfAssignmentChangesNothing) {
   EXPECT_EQ(a.GetMaxSize(), 10);
 }
 
+TEST_F(ObjectArray, AnArrayAppendedToOrInsertedIntoItselfTakesItsOwnValues) {
+  auto values = [](const Items& a) {
+    std::vector<int> v;
+    for (int i = 0; i < a.GetSize(); ++i) v.push_back(a.GetAtC(i).value);
+    return v;
+  };
+  auto make_items = [] {
+    Items a;
+    a.SetSize(3, -1);
+    a.FreeExtra();
+    for (int i = 0; i < 3; ++i) a.GetAtC(i).value = i + 1;
+    return a;
+  };
+  Items a = make_items();
+  EXPECT_EQ(a.AppendC(a), 3);
+  EXPECT_EQ(values(a), (std::vector<int>{1, 2, 3, 1, 2, 3}));
+  Items b = make_items();
+  b.InsertAtC(1, &b);
+  EXPECT_EQ(values(b), (std::vector<int>{1, 1, 2, 3, 2, 3}));
+}
+
 TEST_F(ObjectArray, MoveHandsOverTheBlock) {
   Items a;
   a.SetSize(2, 6);

@@ -268,6 +268,13 @@ template <class TYPE, class ARG_TYPE>
 void AB_UM<TYPE, ARG_TYPE>::InsertAt(int i, const AB_UM* src) {
   const int n = src->m_nSize;
   if (n <= 0) return;
+  if (src == this) {
+    // The insertion moves this array's own elements: insert a copy.
+    AB_UM copy;
+    copy.Copy(*this);
+    InsertAt(i, &copy);
+    return;
+  }
   InsertAt(i, src->m_pData[0], n);
   for (int k = 0; k < n; ++k) m_pData[i + k] = src->m_pData[k];
 }
@@ -275,8 +282,9 @@ void AB_UM<TYPE, ARG_TYPE>::InsertAt(int i, const AB_UM* src) {
 template <class TYPE, class ARG_TYPE>
 int AB_UM<TYPE, ARG_TYPE>::Append(const AB_UM& src) {
   const int n = m_nSize;
-  SetSize(n + src.m_nSize, -1);
+  // Counted before the growth: the source may be this array.
   const int c = src.m_nSize;
+  SetSize(n + c, -1);
   if (c == 0) return n;
   if (m_pData == nullptr || src.m_pData == nullptr) AfxThrowInvalidArgException();
   std::memcpy(static_cast<void*>(m_pData + n), src.m_pData, c * sizeof(TYPE));

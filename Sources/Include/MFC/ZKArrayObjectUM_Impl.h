@@ -131,8 +131,10 @@ class AO_UM : public ZKObject {
   // Whole arrays (the source is another array).
   int AppendC(const AO_UM& src) {
     const int n = m_nSize;
-    SetSize(n + src.m_nSize, -1);
-    assign_directed(m_pData + n, src.m_pData, src.m_nSize);
+    // Counted before the growth: the source may be this array.
+    const int c = src.m_nSize;
+    SetSize(n + c, -1);
+    assign_directed(m_pData + n, src.m_pData, c);
     return n;
   }
   int AppendF(const AO_UM& src) { return AppendC(src) + 1; }
@@ -319,6 +321,13 @@ void AO_UM<TYPE, ARG_TYPE>::insert_at(int i, const TYPE* element, int nCount) {
 template <class TYPE, class ARG_TYPE>
 void AO_UM<TYPE, ARG_TYPE>::InsertAtC(int i, AO_UM* pNewArray) {
   if (pNewArray == nullptr || pNewArray->GetSize() <= 0) return;
+  if (pNewArray == this) {
+    // The insertion moves this array's own elements: insert a copy.
+    AO_UM copy;
+    copy.Copy(*this);
+    InsertAtC(i, &copy);
+    return;
+  }
   InsertAtC(i, pNewArray->GetAtC(0), pNewArray->GetSize());
   for (int k = 0; k < pNewArray->GetSize(); ++k) m_pData[i + k] = pNewArray->GetAtC(k);
 }

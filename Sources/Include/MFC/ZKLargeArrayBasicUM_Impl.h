@@ -233,6 +233,13 @@ template <class TYPE, class ARG_TYPE>
 void LAB_UM<TYPE, ARG_TYPE>::InsertAt(uint64_t i, const LAB_UM* src) {
   const uint64_t n = src->m_nSize;
   if (n == 0) return;
+  if (src == this) {
+    // The insertion moves this array's own elements: insert a copy.
+    LAB_UM copy;
+    copy.Copy(*this);
+    InsertAt(i, &copy);
+    return;
+  }
   InsertAt(i, src->m_pData[0], n);
   for (uint64_t k = 0; k < n; ++k) m_pData[i + k] = src->m_pData[k];
 }
