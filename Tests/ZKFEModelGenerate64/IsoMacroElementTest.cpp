@@ -978,6 +978,25 @@ TEST_F(EnhancedMacroElementTest, StraightEdgesGiveTheBilinearMeshAndSizesSetDivi
   EXPECT_EQ(enhanced(1)->division_ratios(1).GetSize(), 2);
 }
 
+// A smoothing kind outside 1-4 can only come from a damaged archive; the run stops at the
+// first edge point it would smooth, even on edges of two points, which are straight
+// whatever their kind.
+TEST_F(EnhancedMacroElementTest, UnknownSmoothingKindStopsTheRun) {
+  const std::string joints = "MACRO_JOINT COORDINATES 1 0 1 2 3 1 3 0 0 4 3 0\n";
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4") + joints +
+                "MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement\" NODES 1 2 3 4 QUAD "
+                "NUMBER_OF_R_EDGE_POINTS 2 2 DIVISION 2 GROUP 1\n")
+                .number,
+            -1);
+  ZKEnhancedIsoMacroElement* me = enhanced(1);
+  ASSERT_NE(me, nullptr);
+  ASSERT_EQ(me->generated_nodes.GetSize(), 0);
+  me->smooth_r = 7;
+  const zk_test::Raised r = zk_test::raised_by([&] { me->generate_elements(model.get()); });
+  EXPECT_EQ(r.number, 303);
+  EXPECT_NE(r.text.find("Assertion error in expression: 0"), std::string::npos) << r.text;
+}
+
 TEST_F(EnhancedMacroElementTest, ArchiveKeepsEdgesSmoothingAndMask) {
   ASSERT_EQ(run(head(2, "ZKGenTestQuad4")).number, -1);
   ZKEnhancedIsoMacroElement stored;
