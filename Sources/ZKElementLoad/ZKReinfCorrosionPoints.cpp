@@ -15,6 +15,8 @@
 #include "ZKOutputRegister/ZKDerivedDataItems.h"
 #include "ZKUtils/EvalParser.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKStream.h"
 
 namespace {
 
@@ -42,9 +44,14 @@ P3 unit(const P3& a) {
   return n > 1e-300 ? scale(1.0 / n, a) : a;
 }
 
+// An evaluation changes the evaluator's state: each thread has its own, a copy of the
+// input's, so that the geometry's formulas know the variables defined in the input.
 EvalParser& parser() {
-  // An evaluation changes the evaluator's state: each thread has its own.
   static thread_local EvalParser p;
+  const int level = ZKZeltoStreams::use_zkinp_id;
+  if (level >= 1 && level <= ZKZeltoStreams::zkinp_ptr_heap.GetSize() && ZKZeltoStreams::zkinp_ptr() != nullptr &&
+      zkinp.eval_parser_ptr != nullptr && zkinp.eval_parser_ptr != &p)
+    p = *zkinp.eval_parser_ptr;
   return p;
 }
 

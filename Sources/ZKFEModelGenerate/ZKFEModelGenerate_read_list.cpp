@@ -339,12 +339,20 @@ void import_items(ZKFEModel& model, ZKFEModelGenerate& g, IdList& list) {
     int id = 0;
     if ((zkinp >> id).fail()) syntax_error();
     const int k = g.macro_elements_smart_ids_map.get_id(id, -1, 1);
-    if (k < 1 || k > g.macro_elements.GetSize() || static_cast<ZKMacroElement*>(g.macro_elements(k)) == nullptr)
-      syntax_error();
-    // The macro-element base generates no nodes or elements of its own.
-    while (keyword(kImportWords) >= 0) {
+    ZKMacroElement* me =
+        k >= 1 && k <= g.macro_elements.GetSize() ? static_cast<ZKMacroElement*>(g.macro_elements(k)) : nullptr;
+    if (me == nullptr) syntax_error();
+    // What the macro-element generated, in its own order.
+    for (;;) {
+      const int w = keyword(kImportWords);
+      if (w < 0) return;
+      if (w == IMP_NODES)
+        for (int i = 1; i <= me->generated_nodes.GetSize(); ++i)
+          list.SetAtGrow(list.GetSize(), me->generated_nodes(i).get_ref_id());
+      else if (w == IMP_ELEMENTS)
+        for (int i = 1; i <= me->generated_elements.GetSize(); ++i)
+          list.SetAtGrow(list.GetSize(), me->generated_elements(i).get_ref_id());
     }
-    return;
   }
   std::vector<int> groups;
   bool collected = false;

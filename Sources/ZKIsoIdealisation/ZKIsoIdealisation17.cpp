@@ -15,6 +15,8 @@
 #include "ZKSpaceInterpolation/ZKSpaceInterpolation.h"
 #include "ZKStructures/ZKStructuresExc.h"
 #include "ZKUtils/ZKTLSGlobalObjectPtr.h"
+#include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/ZKThreadContainer.h"
 
@@ -177,19 +179,33 @@ NumberFormulas& thread_numbers() {
   return numbers;
 }
 
+// One evaluator per thread: an evaluation changes the evaluator's state.
+EvalParser& own_parser() {
+  static thread_local EvalParser parser;
+  return parser;
+}
+
+// The thread's evaluator made a copy of the input's, so that a formula knows the variables
+// defined in the input.
+EvalParser& with_input_variables(EvalParser& parser) {
+  const int level = ZKZeltoStreams::use_zkinp_id;
+  if (level >= 1 && level <= ZKZeltoStreams::zkinp_ptr_heap.GetSize() && ZKZeltoStreams::zkinp_ptr() != nullptr &&
+      zkinp.eval_parser_ptr != nullptr && zkinp.eval_parser_ptr != &parser)
+    parser = *zkinp.eval_parser_ptr;
+  return parser;
+}
+
+// Numbers come from the cache without the evaluator; only other formulas need the input's
+// variables.
 double evaluate_formula(EvalParser& parser, NumberFormulas& numbers, const CString& expression, const RM& X, int k) {
   double value = 0.0;
   if (numbers.find(parser, expression.GetString(), value)) return value;
-  return parser.evaluate(expression.GetString(), 3, "x", X(1, k), "y", X(2, k), "z", X(3, k));
+  return with_input_variables(parser).evaluate(expression.GetString(), 3, "x", X(1, k), "y", X(2, k), "z", X(3, k));
 }
 
 }  // namespace
 
-EvalParser& Beam::thread_parser() {
-  // One evaluator per thread: an evaluation changes the evaluator's state.
-  static thread_local EvalParser parser;
-  return parser;
-}
+EvalParser& Beam::thread_parser() { return with_input_variables(own_parser()); }
 
 void Beam::calculate_elem_local_coords_and_transf_matrices(ZKElement* element, int nodes, RM& X, RM&, RM&) {
   ZKFEModel* model = zk_ideal::current_model();
@@ -220,7 +236,7 @@ void Beam::calculate_vs_vt(int build, ZKSpaceInterpolation<7>* interpolation, RM
                            RM& Vs, RM* Vt_cur, RM* Vs_cur, RCV& a, RCV& b) {
   if (nodes != 2 && nodes != 3)
     zk_ideal::raise_assertion(__LINE__, kSource, "number_of_element_nodes==3 || number_of_element_nodes==2");
-  EvalParser& parser = thread_parser();
+  EvalParser& parser = own_parser();
   NumberFormulas& numbers = thread_numbers();
   auto eval = [&](const CString& expression, int k) { return evaluate_formula(parser, numbers, expression, X, k); };
   static const double r_of_node[3] = {1.0, -1.0, 0.0};
@@ -289,7 +305,7 @@ void Beam::turn_directors(int k, const double theta[3], ZKElement* element, cons
 }
 
 void Beam::section_depths(const RM& X, const ZKBeam1DGeometry* geometry, int nodes, RCV& a, RCV& b) {
-  EvalParser& parser = thread_parser();
+  EvalParser& parser = own_parser();
   NumberFormulas& numbers = thread_numbers();
   for (int k = 1; k <= nodes; ++k) {
     a(k) = evaluate_formula(parser, numbers, geometry->cs_height_eqn, X, k);

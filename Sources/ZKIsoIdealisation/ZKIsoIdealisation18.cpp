@@ -36,7 +36,13 @@ void Shell2D::get_masked_local_elem_variables(ZKGlobalVector&, ZKElement*, unsig
 }
 
 void Shell2D::calculate_a_value(const char* expression, RM& points, RCV& result) {
+  // A copy of the input's evaluator, so that the thickness formula knows the variables
+  // defined in the input.
   EvalParser& parser = zk_ideal::thread_axis_parser();
+  const int level = ZKZeltoStreams::use_zkinp_id;
+  if (level >= 1 && level <= ZKZeltoStreams::zkinp_ptr_heap.GetSize() && ZKZeltoStreams::zkinp_ptr() != nullptr &&
+      zkinp.eval_parser_ptr != nullptr)
+    parser = *zkinp.eval_parser_ptr;
   for (int i = 1; i <= points.columns() && i <= result.rows(); ++i)
     result(i) = parser.evaluate(expression, 3, "x", points(1, i), "y", points(2, i), "z", points(3, i));
 }

@@ -87,9 +87,12 @@ void zk_iso_macro::edge_point(double x, int D, MacroNodes& nodes, const Principa
     auto marked = [&](int p) { return p <= 32 * bits.GetSize() && is_set_bit_wide(bits, p); };
     smooth = both_marked ? marked(a + m - 1) && marked(a + m) : marked(a + m - 1) || marked(a + m);
   }
+  // Only a damaged archive holds another kind; it stops the run even where the edge of
+  // two points would be straight anyway.
+  if (smooth && kind != Smoothing::SMOOTH_OFF &&
+      (kind < Smoothing::SMOOTH_QUADRATIC || kind > Smoothing::SMOOTH_PIECEWISE_CUBIC))
+    throw_zk(ZKException, 303, "0");
   if (smooth && kind != Smoothing::SMOOTH_OFF && n > 2) {
-    if (kind < Smoothing::SMOOTH_QUADRATIC || kind > Smoothing::SMOOTH_PIECEWISE_CUBIC)
-      throw_zk(ZKException, 303, "0");
     bool closed = true;
     for (int c = 1; c <= D; ++c)
       if (!is_equal(coord(X(1), c), coord(X(n), c), 1e-5, 0.001)) closed = false;

@@ -210,6 +210,39 @@ TEST_F(IsoMacroElementTest, AutomaticPropertiesGoToTheMacroElementLists) {
   EXPECT_EQ(generator().prop_generation, 2);
 }
 
+// IMPORT MELEMENT appends what a macro-element generated, in its creation order (i outer,
+// along the edge from joint 1 to joint 2; the 3 x 2 grid of DIVISION 2 creates nodes 1-6 at
+// (1,1), (1,0), (0.5,1), (0.5,0), (0,1), (0,0)); a word outside the import table ends
+// IMPORT and is read as the next item.
+TEST_F(IsoMacroElementTest, ImportOfAMacroElementAppendsItsGeneratedNodesAndElements) {
+  const std::string mesh = head(2, "ZKGenTestQuad4") +
+                           "MACRO_JOINT COORDINATES 1 1 1 2 0 1 3 0 0 4 1 0\n"
+                           "MACRO_ELEMENT 4 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 1 2 3 4 QUAD DIVISION 2 GROUP 1 "
+                           "EXECUTE\n";
+  struct Case {
+    const char* what;
+    const char* selection;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"nodes", "SELECTION \"M\" IMPORT MELEMENT 4 NODES", {1, 2, 3, 4, 5, 6}},
+      {"elements after the items already there", "SELECTION \"M\" LIST 9 IMPORT FROM MELEMENT 4 ELEMENTS",
+       {9, 1, 2}},
+      {"both, then an item of the command", "SELECTION \"M\" IMPORT MELEMENT 4 ELEMENTS GENERATED NODES REVERSE",
+       {6, 5, 4, 3, 2, 1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_model();
+    const auto r = run(mesh + c.selection);
+    ASSERT_EQ(r.number, -1) << r.text;
+    EXPECT_EQ(ids("M"), c.expected);
+  }
+  ASSERT_NE(node(3), nullptr);
+  EXPECT_DOUBLE_EQ(node(3)->coords(1), 0.5);
+  EXPECT_DOUBLE_EQ(node(3)->coords(2), 1.0);
+}
+
 // With automatic properties every generated element files its group in the companion
 // list of the macro-element's element list; a generation registers the result items a
 // mesh needs, and a load step's generation the elements' local frames as well.
@@ -943,6 +976,25 @@ TEST_F(EnhancedMacroElementTest, StraightEdgesGiveTheBilinearMeshAndSizesSetDivi
   EXPECT_EQ(count_nodes(), 9 * 2);
   EXPECT_EQ(enhanced(1)->divisions(1), 2);
   EXPECT_EQ(enhanced(1)->division_ratios(1).GetSize(), 2);
+}
+
+// A smoothing kind outside 1-4 can only come from a damaged archive; the run stops at the
+// first edge point it would smooth, even on edges of two points, which are straight
+// whatever their kind.
+TEST_F(EnhancedMacroElementTest, UnknownSmoothingKindStopsTheRun) {
+  const std::string joints = "MACRO_JOINT COORDINATES 1 0 1 2 3 1 3 0 0 4 3 0\n";
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4") + joints +
+                "MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement\" NODES 1 2 3 4 QUAD "
+                "NUMBER_OF_R_EDGE_POINTS 2 2 DIVISION 2 GROUP 1\n")
+                .number,
+            -1);
+  ZKEnhancedIsoMacroElement* me = enhanced(1);
+  ASSERT_NE(me, nullptr);
+  ASSERT_EQ(me->generated_nodes.GetSize(), 0);
+  me->smooth_r = 7;
+  const zk_test::Raised r = zk_test::raised_by([&] { me->generate_elements(model.get()); });
+  EXPECT_EQ(r.number, 303);
+  EXPECT_NE(r.text.find("Assertion error in expression: 0"), std::string::npos) << r.text;
 }
 
 TEST_F(EnhancedMacroElementTest, ArchiveKeepsEdgesSmoothingAndMask) {

@@ -672,4 +672,33 @@ TEST_F(DurabilityInputTest, PointsOfAnEmbeddedLayeredShell) {
   }
 }
 
+// A director shell (ZKIsoShellQuad, shape 11) takes its thickness c from the geometry's
+// formula at each node, here a variable of the input (EVAL =thick=0.2): the layer at
+// position p lies c p / 2 off the node along the normal (z), its area is
+// min(pi d^2 / 4, t c / 2) and h_s = c / 2.
+TEST_F(DurabilityInputTest, ThicknessFormulaOfADirectorShellUsesTheInputsVariables) {
+  // A second DLL LOAD of the library in this process would end the model's loop.
+  const bool loaded = ZKObject::get_CRuntimeClass_ptr("ZKIsoShellQuad4_3D", 1) != nullptr;
+  const std::string text =
+      std::string("EVAL =thick=0.2\nTASK DIMENSION 3\n") + (loaded ? "" : "DLL TYPE \"ZKElements_3D_Extended\" LOAD\n") +
+      "JOINT COORDINATES 1 1 1 0  2 0 1 0  3 0 0 0  4 1 0 0\n"
+      "MATERIAL ID 1 NAME \"c\" TYPE \"ZK3DElastIsotropic\" E 30000 MU 0.2\n"
+      "ELEMENT TYPE ID 1 NAME \"s\" TYPE \"ZKIsoShellQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"layers\" TYPE \"LayeredShell\" SOLID LAYER 1 MATERIAL 1 THICKNESS 2 "
+      "REINFORCEMENT LAYER 1 MATERIAL 1 THICKNESS 0.1 POSITION 0.6 DIAMETER 0.012 THICKNESS_EQN \"thick\" ;\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n";
+  ASSERT_EQ(run(text).number, -1) << err.str();
+  std::vector<ZKReinfPoint> points;
+  const zk_test::Raised r = zk_test::raised_by([&] { zk_reinf_element_points(model.get(), 1, 1, 1, points); });
+  ASSERT_EQ(r.number, -1) << r.text;
+  ASSERT_EQ(points.size(), 4u);
+  for (const ZKReinfPoint& p : points) {
+    SCOPED_TRACE(p.index);
+    EXPECT_NEAR(std::fabs(p.x[2]), 0.2 * 0.6 / 2.0, 1e-12);
+    EXPECT_NEAR(p.A0, std::min(kPi * 0.006 * 0.006, 0.1 * 0.2 / 2.0), 1e-15);
+    EXPECT_NEAR(p.h_s, 0.1, 1e-15);
+  }
+}
+
 }  // namespace

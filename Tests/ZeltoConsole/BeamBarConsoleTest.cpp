@@ -127,6 +127,17 @@ TEST_F(BeamBarConsoleTest, CantileverOfThreeNodeBeamBars) {
   }
 }
 
+// The section formulas may use variables of the input: EVAL =depth=0.5 and
+// CS_HEIGHT_EQN "depth" give the deflection of the number 0.5 (four layers).
+TEST_F(BeamBarConsoleTest, SectionFormulaUsesTheInputsVariables) {
+  const double A = b * h, In = b * h * h * h / 12.0 * (1.0 - 1.0 / 16.0);
+  const double layered = P * L * L * L / (3.0 * E * In) + P * L / (G * A);
+  ASSERT_EQ(run_job("EVAL =depth=0.5\n" + cantilever(3, 4, 4, "CS_HEIGHT_EQN \"depth\"")), 0) << output << msg;
+  const auto u = displacements(out);
+  ASSERT_EQ(u.count(9), 1u) << out << msg;
+  EXPECT_NEAR(u.at(9)[2], layered, 0.005 * layered);
+}
+
 // The two-node beam-bar integrates its shear at both stations, so the linear part of the
 // rotation over an element of length l_e adds G A l_e^2 / 12 to the bending stiffness:
 // w = P L^3 / (3 (E I_n + G A l_e^2 / 12)) + P L / (G A). Sixteen elements, eight layers.

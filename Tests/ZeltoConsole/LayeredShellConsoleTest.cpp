@@ -291,6 +291,31 @@ TEST_F(LayeredShellConsoleTest, CantileverStripUnderTipMoment) {
   }
 }
 
+// The thickness formula may use a variable of the input: EVAL =thick=0.02 and
+// THICKNESS_EQN "thick" bend the strip of the first case above as the number 0.02 does
+// (E I = E b h^3 / 12 (1 - 1/64) for eight equal layers).
+TEST_F(LayeredShellConsoleTest, ThicknessFormulaUsesTheInputsVariables) {
+  const double L = 1.0, b = 0.2, h = 0.02, M = 2.0, E = 3e7;
+  const double EI = E * b * h * h * h / 12.0 * (1.0 - 1.0 / 64.0);
+  const Mesh mesh{4, 1, L, b, 8};
+  std::string text = model(mesh, h, std::vector<std::pair<int, double>>(8, {1, 0.25}), {{E, 0.0}}, "");
+  const std::string fixed = "THICKNESS_EQN \"" + number(h) + "\"";
+  const std::size_t at = text.find(fixed);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, fixed.size(), "THICKNESS_EQN \"thick\"");
+  text = "EVAL =thick=" + number(h) + "\n" + text;
+  text += "LOAD CASE 2 NAME \"moment\"\n" + clamped_end(mesh) + tip_loads(mesh, 8, 5, M) + "\n ;\n" + kStep;
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+  for (int j = 0; j <= 2; ++j) {
+    const int node = mesh.id(8, j);
+    ASSERT_EQ(u.count(node), 1u) << out << msg;
+    ASSERT_GE(u.at(node).size(), 5u);
+    EXPECT_NEAR(u.at(node)[2] / (-M * L * L / (2 * EI)), 1.0, 1e-3) << "tip node " << node;
+    EXPECT_NEAR(u.at(node)[4] / (M * L / EI), 1.0, 1e-3) << "tip node " << node;
+  }
+}
+
 // The plate of the first test, its elements in two groups, with the pressure as a surface
 // load on the node list of the whole plate: each element integrates it on a temporary face
 // element of its own copy of the group. The centre

@@ -533,6 +533,8 @@ int ZKBeamNL_3D::prepare_calculation(ZKFEModel* model, int id) {
                 bc.master_coefficients(q) = coeffs[Z - 1][q - 1];
               }
               load_case->append_support(support);
+              // Named by its element, so that a message on a tie points to the beam.
+              support->id = element.element_id.get_ref_id();
               bc.id = support->id;
             }
           word |= bit;
