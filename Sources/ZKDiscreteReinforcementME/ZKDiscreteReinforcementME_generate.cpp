@@ -278,10 +278,13 @@ class HostScan {
     for (int k = 1; k <= d; ++k) ZKNodeId::coords(k) = point[k - 1];
     ZKNodeId work;
     work.node_id.attach_id(0);
+    // The cut goes before the first bar node of the segment's range that lies beyond it;
+    // a cut before principal node i (a face within the tolerance behind it) or beyond
+    // principal node i + 1 has no place in the segment.
     int p = last + 1;
     for (int q = first; q <= last; ++q) {
       if (bar.bar_nodes(q) == work) return 0;
-      if (q > first && p > last && work < bar.bar_nodes(q)) p = q;
+      if (p > last && work < bar.bar_nodes(q)) p = q;
     }
     if (p <= first || p > last) return 0;
     if (std::fabs(bar.minimum_node_distance) > 1e-10) {

@@ -125,6 +125,14 @@ const BarCase kBars[] = {
      {0.0, 0.25, 3.0 / 11.0, 0.3, 0.7, 8.0 / 11.0, 0.75, 1.0}},
     {"refined", "0.2 0.5 0.5", "1.4 0.5 0.5", "MAX_SEGMENT_SIZE 0.5", {0.2, 0.5, 0.5}, {1.2, 0.0, 0.0},
      {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}},
+    // With NEGLIGIBLE_SIZE 0.01 the face x = 1 meets a bar that starts at x = 1.005 within
+    // the tolerance, behind its first node, and the face x = 2 one that ends at x = 1.995,
+    // beyond its last: neither cut lies on the bar, so the first is cut at x = 2 only and
+    // the second at x = 1 only.
+    {"starts past a face", "1.005 0.5 0.5", "2.5 0.5 0.5", "NEGLIGIBLE_SIZE 0.01", {1.005, 0.5, 0.5},
+     {1.495, 0.0, 0.0}, {0.0, 0.995 / 1.495, 1.0}},
+    {"ends short of a face", "0.5 0.5 0.5", "1.995 0.5 0.5", "NEGLIGIBLE_SIZE 0.01", {0.5, 0.5, 0.5},
+     {1.495, 0.0, 0.0}, {0.0, 0.5 / 1.495, 1.0}},
 };
 
 TEST_F(ReinforcementConsoleTest, StraightBarIsCutAtEveryCrossedFaceInBarOrder) {
