@@ -417,7 +417,13 @@ class HostScan {
     double accuracy = 1e20;
     bool any = false;
     for (Candidate& k : candidates) {
-      if ((*k.flag & kTied) != 0u || !box.holds(k.x.data(), tol, d)) continue;
+      if (!box.holds(k.x.data(), tol, d)) continue;
+      // A node tied already (by this pass or before it, as a node shared with another
+      // bar) is embedded here as well.
+      if ((*k.flag & kTied) != 0u) {
+        any = true;
+        continue;
+      }
       double s = 0.0;
       for (int i = 0; i < 3; ++i) s += (k.x[i] - c[i]) * (k.x[i] - c[i]);
       if (s > r2 + slack2) continue;
@@ -454,7 +460,11 @@ class HostScan {
     double accuracy = 1e20;
     bool any = false;
     for (Candidate& k : candidates) {
-      if ((*k.flag & kTied) != 0u || !box.holds(k.x.data(), tol, d)) continue;
+      if (!box.holds(k.x.data(), tol, d)) continue;
+      if ((*k.flag & kTied) != 0u) {
+        any = true;
+        continue;
+      }
       RCV coefficients(count);
       if (ZKMasterSlaveNodes::calculate_master_node_coefficients_2D(
               static_cast<unsigned>(element_shape), xs, ys, count, k.x[0], k.x[1], coefficients,

@@ -177,6 +177,29 @@ TEST_F(ReinforcementConsoleTest, AxialPullOnTheTiedBarReachesTheHostSupports) {
   for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[d], -force * kD[d] / length, 1e-6) << "dof " << d + 1 << "\n" << out;
 }
 
+// A second TINY bar on the two nodes of a first one inside brick 1: its principal nodes
+// already have model nodes, tied by the first bar, so they count as embedded and the bar
+// gets its element between them instead of being dropped for want of a host.
+TEST_F(ReinforcementConsoleTest, TinyBarOnNodesAlreadyTiedKeepsItsElement) {
+  const std::string text = mesh_text() +
+                           "MACRO_JOINT COORDINATES 1 0.2 0.3 0.4 2 0.7 0.6 0.5\nZKSTRUCTURES_GENERATE\n"
+                           "REINFORCEMENT GENERATE BAR 1 NODES 1 2 GROUP 2 ELEMPROP \"RBAR\" TINY EXECUTE ;\n"
+                           "REINFORCEMENT GENERATE BAR 2 NODES 1 2 GROUP 2 ELEMPROP \"SECOND\" TINY EXECUTE ;\n;\n"
+                           "LOAD CASE 1 NAME \"hold\"\n" +
+                           fixed_face() +
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_RBAR_ALLNODES\" "
+                           "\"SELECTION_IDS_SECOND_ALLNODES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg"), err = job_file("job.err");
+  EXPECT_EQ(msg.find("has no intersection"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
+  EXPECT_EQ(err.find("Non-embedded macro_element_id"), std::string::npos) << err;
+  const std::vector<int> first = printed_ids(out, "SELECTION_IDS_RBAR_ALLNODES");
+  ASSERT_EQ(first.size(), 2u) << out;
+  EXPECT_EQ(printed_ids(out, "SELECTION_IDS_SECOND_ALLNODES"), first) << out;
+}
+
 // A bar with no host at all: its principal nodes are reported, and the bar is dropped at
 // the step with its message.
 TEST_F(ReinforcementConsoleTest, ReinforcementWithoutHostIsReportedAndDropped) {
