@@ -200,6 +200,33 @@ TEST_F(ReinforcementConsoleTest, TinyBarOnNodesAlreadyTiedKeepsItsElement) {
   EXPECT_EQ(printed_ids(out, "SELECTION_IDS_SECOND_ALLNODES"), first) << out;
 }
 
+// A bar dropped at the step (inside brick 1 without TINY, so it found no host) takes away
+// only the nodes it made: its first principal node is the last node of a first bar, which
+// keeps it with its element and its tie.
+TEST_F(ReinforcementConsoleTest, DroppedBarLeavesTheNodesOfOtherBars) {
+  const std::string text = mesh_text() +
+                           "MACRO_JOINT COORDINATES 1 0.2 0.3 0.4 2 0.7 0.6 0.5 3 0.8 0.2 0.6\n"
+                           "ZKSTRUCTURES_GENERATE\n"
+                           "REINFORCEMENT GENERATE BAR 1 NODES 1 2 GROUP 2 ELEMPROP \"RBAR\" TINY EXECUTE ;\n"
+                           "REINFORCEMENT GENERATE BAR 2 NODES 2 3 GROUP 2 ELEMPROP \"SECOND\" EXECUTE ;\n;\n"
+                           "LOAD CASE 1 NAME \"hold\"\n" +
+                           fixed_face() +
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_RBAR_ALLNODES\" END\n"
+                           "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Error: Reinforcement bar macro element id: 2"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Error: Reinforcement bar macro element id: 1"), std::string::npos) << msg;
+  const std::vector<int> ids = printed_ids(out, "SELECTION_IDS_RBAR_ALLNODES");
+  ASSERT_EQ(ids.size(), 2u) << out;
+  const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  const double a[3] = {0.2, 0.3, 0.4}, d[3] = {0.5, 0.3, 0.1};
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_nodes_along(ids, coords, 3, a, d, {0.0, 1.0}));
+  // Bar 2's own node at macro node 3 is gone.
+  for (const auto& [id, x] : coords) EXPECT_FALSE(std::fabs(x[0] - 0.8) < 1e-9 && std::fabs(x[1] - 0.2) < 1e-9) << id;
+}
+
 // A bar with no host at all: its principal nodes are reported, and the bar is dropped at
 // the step with its message.
 TEST_F(ReinforcementConsoleTest, ReinforcementWithoutHostIsReportedAndDropped) {
