@@ -133,6 +133,13 @@ const BarCase kBars[] = {
      {1.495, 0.0, 0.0}, {0.0, 0.995 / 1.495, 1.0}},
     {"ends short of a face", "0.5 0.5 0.5", "1.995 0.5 0.5", "NEGLIGIBLE_SIZE 0.01", {0.5, 0.5, 0.5},
      {1.495, 0.0, 0.0}, {0.0, 0.5 / 1.495, 1.0}},
+    // Through the corner (1, 1, 1) of eight bricks: every face there gives the same cut,
+    // which is one bar node.
+    {"through a corner", "0.5 0.5 0.5", "1.5 1.5 1.5", "", {0.5, 0.5, 0.5}, {1.0, 1.0, 1.0}, {0.0, 0.5, 1.0}},
+    // MINIMUM 0.01: the cut at x = 1 lies 0.005 from the first node in every coordinate
+    // and is not added; the one at x = 2 is.
+    {"minimum distance", "0.995 0.5 0.5", "2.5 0.5 0.5", "MINIMUM 0.01", {0.995, 0.5, 0.5}, {1.505, 0.0, 0.0},
+     {0.0, 1.005 / 1.505, 1.0}},
 };
 
 TEST_F(ReinforcementConsoleTest, StraightBarIsCutAtEveryCrossedFaceInBarOrder) {
