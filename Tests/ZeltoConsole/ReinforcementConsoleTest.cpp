@@ -140,6 +140,9 @@ const BarCase kBars[] = {
     // and is not added; the one at x = 2 is.
     {"minimum distance", "0.995 0.5 0.5", "2.5 0.5 0.5", "MINIMUM 0.01", {0.995, 0.5, 0.5}, {1.505, 0.0, 0.0},
      {0.0, 1.005 / 1.505, 1.0}},
+    // A second EXECUTE finds the bar generated and adds nothing.
+    {"executed twice", "0.25 0.4 0.5", "2.75 2.6 2.5", "EXECUTE", {0.25, 0.4, 0.5}, {2.5, 2.2, 2.0},
+     {0.0, 0.25, 3.0 / 11.0, 0.3, 0.7, 8.0 / 11.0, 0.75, 1.0}},
 };
 
 TEST_F(ReinforcementConsoleTest, StraightBarIsCutAtEveryCrossedFaceInBarOrder) {
