@@ -1,7 +1,8 @@
 // Every serialisable class of the extended materials library under its registered name:
 // the names the material command creates materials by and the model archive stores
-// objects under, each with its schema number. The library is loaded by the test
-// executable itself, so its class list is complete before the first test.
+// objects under, each with its schema number; and the texts of the library's exception.
+// The library is loaded by the test executable itself, so its class list is complete
+// before the first test.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,6 +10,8 @@
 
 #include "ClassLib/ClassLib.h"
 #include "ClassLib/ModuleState.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
+#include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
 
 namespace {
@@ -193,3 +196,39 @@ TEST(RegisteredClasses, TypeNamedStatesAreNotFoundByTheirBareNames) {
 }
 
 }  // namespace
+
+// The library's exception: its class prefix, the message of the library's own table with
+// the arguments in place, and the source tail; a text without %1 shows no argument, and a
+// number the table lacks leaves only the prefix and the tail.
+TEST(ExtendedMaterialMessages, FullTextsOfTheLibrarysExceptions) {
+  struct Case {
+    int number;
+    const char* argument;
+    const char* message;
+  };
+  const Case cases[] = {
+      {314, "x", "Error in User material: x"},
+      {310, "7", "Tensile strength in fracture-plastic model should be less than half of the compressive strength."},
+      {313, "9", "Illegal value of ISOFT parameter: 9"},
+      {312, "-0.5", "Illegal value of shear retention factor: -0.5"},
+      {9999, "x", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    ZKMaterialExtendedAExc* e = new_zk(ZKMaterialExtendedAExc, c.number, c.argument);
+    const std::string full = e->get_full_exception_msg().GetString();
+    EXPECT_EQ(std::string(e->get_exception_class_msg()), "ZKMaterialExtendedAExc:");
+    const std::string head = std::string("ZKMaterialExtendedAExc: ") + c.message + "\nSource line: ";
+    EXPECT_EQ(full.substr(0, head.size()), head) << full;
+    EXPECT_NE(full.find(", file: "), std::string::npos) << full;
+    EXPECT_NE(full.find(", last modified at: "), std::string::npos) << full;
+    e->Delete();
+  }
+  // Both-argument text: the new and the old compressive strength in order.
+  ZKMaterialExtendedAExc* e = new_zk(ZKMaterialExtendedAExc, 303, "1", "-30");
+  const std::string full = e->get_full_exception_msg().GetString();
+  const std::string head =
+      "ZKMaterialExtendedAExc: Illegal value of compressive strength. New value = 1, Old value = -30.\nSource line: ";
+  EXPECT_EQ(full.substr(0, head.size()), head) << full;
+  e->Delete();
+}
