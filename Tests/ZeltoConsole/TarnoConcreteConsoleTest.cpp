@@ -115,12 +115,14 @@ TEST_F(TarnoConcreteConsoleTest, BiaxialCompressionFollowsTheRaisedCurveAndSofte
 TEST_F(TarnoConcreteConsoleTest, TensionCracksAtTheStrengthAndOpensAlongHordijk) {
   constexpr double kStep = 5e-5;
   constexpr int kSteps = 24;
-  const std::string widths = "OUTPUT NAME \"WIDTHS\" LOCATION ELEMENT_IPS DATA LIST \"CRACK_WIDTH\" END\n";
+  const std::string widths = "OUTPUT NAME \"WIDTHS\" LOCATION ELEMENT_IPS DATA LIST \"CRACK_WIDTH\" END\n"
+                             "OUTPUT NAME \"NODAL\" LOCATION ELEMENT_NODES DATA LIST \"CRACK_WIDTH\" END\n";
   ASSERT_EQ(run_job(strained_panel(0.0, kStep, kSteps, widths)), 0) << msg;
   const auto stress = request_tables(out, "STRESS", 3);
   const auto width = request_tables(out, "CRACK_WIDTH", 3);
   ASSERT_EQ(stress.size(), static_cast<size_t>(kSteps)) << out.substr(0, 3000);
-  ASSERT_EQ(width.size(), static_cast<size_t>(kSteps)) << out.substr(0, 3000);
+  // Each step prints the widths at the points, then smoothed to the element's nodes.
+  ASSERT_EQ(width.size(), static_cast<size_t>(2 * kSteps)) << out.substr(0, 3000);
   for (int k = 1; k <= kSteps; ++k) {
     const double e = k * kStep, expected = tension(e);
     ASSERT_EQ(stress[k - 1].size(), 4u) << k;
@@ -132,12 +134,17 @@ TEST_F(TarnoConcreteConsoleTest, TensionCracksAtTheStrengthAndOpensAlongHordijk)
     }
     const bool cracked = kE * e >= kFt;
     const double w = cracked ? kH * (e - expected / kE) : 0.0;
-    ASSERT_EQ(width[k - 1].size(), 4u) << k << "\n" << out.substr(0, 3000);
-    for (const auto& [key, v] : width[k - 1]) {
-      ASSERT_EQ(v.size(), 3u) << k;  // the crack's width, the unused second one, the largest
-      EXPECT_NEAR(v[0], w, 2e-3 * kFt / kE * kH + 1e-3 * w) << "step " << k;
-      EXPECT_EQ(v[1], 0.0) << "step " << k;
-      EXPECT_NEAR(v[2], w, 2e-3 * kFt / kE * kH + 1e-3 * w) << "step " << k;
+    // The crack's width, the unused second one and the largest, at the four points and,
+    // the field being uniform, the same at the four nodes.
+    for (int at = 0; at < 2; ++at) {
+      const auto& table = width[static_cast<size_t>(2 * (k - 1) + at)];
+      ASSERT_EQ(table.size(), 4u) << k << " " << at << "\n" << out.substr(0, 3000);
+      for (const auto& [key, v] : table) {
+        ASSERT_EQ(v.size(), 3u) << k << " " << at;
+        EXPECT_NEAR(v[0], w, 2e-3 * kFt / kE * kH + 1e-3 * w) << "step " << k << " " << at;
+        EXPECT_NEAR(v[1], 0.0, 1e-12) << "step " << k << " " << at;
+        EXPECT_NEAR(v[2], w, 2e-3 * kFt / kE * kH + 1e-3 * w) << "step " << k << " " << at;
+      }
     }
   }
   // The last step is well down the curve, far from the strength.
