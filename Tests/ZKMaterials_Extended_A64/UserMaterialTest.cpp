@@ -241,4 +241,29 @@ TEST(UserStateDataTest, LookupFailures) {
   }
 }
 
+
+// The library answers stresses and tangents only: the secant and compliance requests and
+// the changes with a text or an integer value are refused with assertion 303 and "0".
+TEST(UserMaterialTest, UnsupportedRequestsAreRefused) {
+  auto m = bound(kFull, 1.0);
+  ZKSimpleMaterPoint p(*m, 1.0);
+  RM M;
+  CString text = "2";
+  int number = 2;
+  const std::function<void()> requests[] = {
+      [&] { m->secant_stiff(p, M); },
+      [&] { m->secant_compl(p, M); },
+      [&] { m->tangent_compl(p, M); },
+      [&] { m->change_parameter("FACTOR", text); },
+      [&] { m->change_parameter("FACTOR", number); },
+  };
+  int k = 0;
+  for (const auto& request : requests) {
+    SCOPED_TRACE(k++);
+    const zk_test::Raised r = zk_test::raised_by(request);
+    EXPECT_EQ(r.number, 303);
+    EXPECT_NE(r.text.find("Assertion error in expression: 0"), std::string::npos) << r.text;
+  }
+}
+
 }  // namespace

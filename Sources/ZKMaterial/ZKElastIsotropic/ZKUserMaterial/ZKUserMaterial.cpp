@@ -425,6 +425,8 @@ void ZK3DUserMaterial::elast_stiff(ZKMaterPoint& point, RM& K) {
   elastic_stiffness_for(K, ideal_type_for(K.rows() > 0 ? K.rows() : 6, point));
 }
 
+int ZK3DUserMaterial::change_parameter(const CString&, CString&) { throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0"); }
+int ZK3DUserMaterial::change_parameter(const CString&, int&) { throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0"); }
 void ZK3DUserMaterial::secant_stiff(ZKMaterPoint&, RM&) { throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0"); }
 void ZK3DUserMaterial::tangent_compl(ZKMaterPoint&, RM&) { throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0"); }
 void ZK3DUserMaterial::secant_compl(ZKMaterPoint&, RM&) { throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0"); }
