@@ -266,4 +266,28 @@ TEST(UserMaterialTest, UnsupportedRequestsAreRefused) {
   }
 }
 
+
+// As a data item the material lists the elastic items, the library path and then each
+// user parameter as a real, so that a listing or a reset reads and clears the whole value.
+TEST(UserMaterialTest, UserParametersAreRealItems) {
+  auto m = bound(kFull, 2.5);
+  const int n = m->number_of_items();
+  ASSERT_EQ(n, 9);  // Name, E, MU, RHO, ALPHA, DAMP M, DAMP K, the path, FACTOR
+  EXPECT_EQ(std::string(m->item_label(8)), "DLL name");
+  EXPECT_EQ(m->item_type(8), 2);
+  EXPECT_EQ(*static_cast<CString*>(m->item_ptr(8)), CString(kFull.c_str()));
+  EXPECT_EQ(std::string(m->item_label(9)), "FACTOR");
+  EXPECT_EQ(m->item_type(9), 5);
+  EXPECT_EQ(std::string(m->item_units(9)), "None");
+  ASSERT_NE(m->item_ptr(9), nullptr);
+  EXPECT_EQ(*static_cast<double*>(m->item_ptr(9)), 2.5);
+  EXPECT_EQ(m->item_type(10), 0);
+  EXPECT_EQ(m->item_ptr(10), nullptr);
+  // Clearing the items clears the parameter's value, all eight bytes of it.
+  m->ZKData::zero();
+  double factor = -1.0;
+  EXPECT_EQ(m->get_parameter("FACTOR", factor), 1);
+  EXPECT_EQ(factor, 0.0);
+}
+
 }  // namespace

@@ -283,7 +283,8 @@ CString ZK3DUserMaterial::item_label(int item) const {
 int ZK3DUserMaterial::item_type(int item) const {
   const int n = elastic::number_of_items();
   if (item <= n) return elastic::item_type(item);
-  return item == n + 1 ? 2 : 1;
+  if (item == n + 1) return 2;
+  return item - n - 1 <= param_count ? 5 : 0;
 }
 
 CString ZK3DUserMaterial::item_units(int item) const {
