@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -441,6 +442,42 @@ void ZKDiscreteReinforcementME::calculate_limit_segment_ids(int i, int& first, i
   last = i < n ? first + node_counts(i + 1) : first;
 }
 
+namespace {
+
+// A principal node may be a node that another bar or macro-element made: it is listed
+// among this bar's nodes but is not this bar's to remove while other elements use it.
+void keep_nodes_of_other_elements(ZKMacroElement& bar, ZKFEModel& model) {
+  const int nodes = model.nodes.GetSize();
+  if (nodes == 0 || bar.generated_nodes.GetSize() == 0) return;
+  const int own_group = std::abs(static_cast<int>(bar.group_id));
+  std::vector<char> own(own_group >= 1 && own_group <= model.element_groups.GetSize()
+                            ? model.element_groups(own_group).elements.GetSize() + 1
+                            : 0,
+                        0);
+  for (int i = 1; i <= bar.generated_elements.GetSize(); ++i) {
+    const int e = std::abs(static_cast<int>(bar.generated_elements(i)));
+    if (e >= 1 && e < static_cast<int>(own.size())) own[e] = 1;
+  }
+  std::vector<char> used(nodes + 1, 0);
+  for (int g = 1; g <= model.element_groups.GetSize(); ++g) {
+    ZKElementGroup& group = model.element_groups(g);
+    for (int e = 1; e <= group.elements.GetSize(); ++e) {
+      if (g == own_group && e < static_cast<int>(own.size()) && own[e] != 0) continue;
+      const ZKElement& element = group.elements(e);
+      for (int j = 1; j <= element.incidences.GetSize(); ++j) {
+        const int k = static_cast<int>(element.incidences(j));
+        if (k >= 1 && k <= nodes) used[k] = 1;
+      }
+    }
+  }
+  for (int i = bar.generated_nodes.GetSize(); i >= 1; --i) {
+    const int k = static_cast<int>(bar.generated_nodes(i));
+    if (k >= 1 && k <= nodes && used[k] != 0) bar.generated_nodes.RemoveAtC(i - 1, 1);
+  }
+}
+
+}  // namespace
+
 void ZKDiscreteReinforcementME::delete_contents() {
   {
     ZKReinforcementCriticalSection section;
@@ -455,6 +492,7 @@ void ZKDiscreteReinforcementME::delete_contents() {
   minimum_node_distance = 0.0;
   node_counts.RemoveAll();
   node_flags.RemoveAll();
+  keep_nodes_of_other_elements(*this, model);
   ZKMacroElement::delete_contents();
 }
 

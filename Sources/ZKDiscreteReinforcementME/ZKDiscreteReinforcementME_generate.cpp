@@ -278,10 +278,13 @@ class HostScan {
     for (int k = 1; k <= d; ++k) ZKNodeId::coords(k) = point[k - 1];
     ZKNodeId work;
     work.node_id.attach_id(0);
+    // The cut goes before the first bar node of the segment's range that lies beyond it;
+    // a cut before principal node i (a face within the tolerance behind it) or beyond
+    // principal node i + 1 has no place in the segment.
     int p = last + 1;
     for (int q = first; q <= last; ++q) {
       if (bar.bar_nodes(q) == work) return 0;
-      if (q > first && p > last && work < bar.bar_nodes(q)) p = q;
+      if (p > last && work < bar.bar_nodes(q)) p = q;
     }
     if (p <= first || p > last) return 0;
     if (std::fabs(bar.minimum_node_distance) > 1e-10) {
@@ -414,7 +417,13 @@ class HostScan {
     double accuracy = 1e20;
     bool any = false;
     for (Candidate& k : candidates) {
-      if ((*k.flag & kTied) != 0u || !box.holds(k.x.data(), tol, d)) continue;
+      if (!box.holds(k.x.data(), tol, d)) continue;
+      // A node tied already (by this pass or before it, as a node shared with another
+      // bar) is embedded here as well.
+      if ((*k.flag & kTied) != 0u) {
+        any = true;
+        continue;
+      }
       double s = 0.0;
       for (int i = 0; i < 3; ++i) s += (k.x[i] - c[i]) * (k.x[i] - c[i]);
       if (s > r2 + slack2) continue;
@@ -451,7 +460,11 @@ class HostScan {
     double accuracy = 1e20;
     bool any = false;
     for (Candidate& k : candidates) {
-      if ((*k.flag & kTied) != 0u || !box.holds(k.x.data(), tol, d)) continue;
+      if (!box.holds(k.x.data(), tol, d)) continue;
+      if ((*k.flag & kTied) != 0u) {
+        any = true;
+        continue;
+      }
       RCV coefficients(count);
       if (ZKMasterSlaveNodes::calculate_master_node_coefficients_2D(
               static_cast<unsigned>(element_shape), xs, ys, count, k.x[0], k.x[1], coefficients,

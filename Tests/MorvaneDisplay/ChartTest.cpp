@@ -296,6 +296,46 @@ TEST(ChartLayout, LegendAtTheTopStartsBelowTheTitle) {
   }
 }
 
+// The legend's place by position and the room it takes from the plot, against the same
+// chart without a legend at a position that takes nothing: at the top and bottom its
+// height and one or two margins (5), at the sides its width, with three or two margins
+// off the height; at the bottom the plot moves up by the legend's height, on the left it
+// moves right by its width.
+TEST(ChartLayout, LegendPlaceAndItsRoomByPosition) {
+  OneSeries plain({0, 1}, {0, 1});
+  plain.chart.title = "Title";
+  plain.chart.legend_position = 4;
+  render_chart_image(plain.chart, 600, 400);
+  struct Case {
+    int position;
+    int left, top;  // -1: not fixed by the position
+    int lost_height_margins;
+    bool takes_width, takes_height;
+  } const cases[] = {{0, -1, 40, 5, false, true}, {1, -1, -1, 10, false, true}, {2, 20, 40, 15, true, false},
+                     {3, -1, 40, 10, true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.position);
+    OneSeries c({0, 1}, {0, 1});
+    c.chart.title = "Title";
+    c.chart.legend_shown = 1;
+    c.chart.legend_position = k.position;
+    render_chart_image(c.chart, 600, 400);
+    const QRect& r = c.chart.legend_rect;
+    ASSERT_GT(r.width(), 0);
+    ASSERT_GT(r.height(), 0);
+    if (k.left >= 0) EXPECT_EQ(r.left(), k.left);
+    if (k.top >= 0) EXPECT_EQ(r.top(), k.top);
+    if (k.position <= 1) EXPECT_EQ(r.left(), 300 - r.width() / 2);
+    if (k.position == 1) EXPECT_EQ(r.top() + r.height(), 400 - 14);
+    if (k.position == 3) EXPECT_EQ(r.left() + r.width(), 600 - 20);
+    const int lw = k.takes_width ? r.width() : 0, lh = k.takes_height ? r.height() : 0;
+    EXPECT_EQ(plain.chart.plot_height - c.chart.plot_height, lh + k.lost_height_margins);
+    EXPECT_EQ(plain.chart.plot_width - c.chart.plot_width, lw);
+    EXPECT_EQ(c.chart.plot_left - plain.chart.plot_left, k.position == 2 ? r.width() : 0);
+    EXPECT_EQ(plain.chart.plot_bottom - c.chart.plot_bottom, k.position == 1 ? r.height() : 0);
+  }
+}
+
 TEST(ChartLayout, PrintingScalesTheFontsAndTheViewRestoresThem) {
   OneSeries c({0, 1}, {0, 1});
   QImage page(4800, 3600, QImage::Format_RGB32);

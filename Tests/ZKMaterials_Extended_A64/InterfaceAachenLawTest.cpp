@@ -78,6 +78,37 @@ TEST(InterfaceAachenLaw, FlowIsTheGradientInEveryBranch) {
   }
 }
 
+// The derivative by the hardening stress Z (through c = F_S + Z) in closed form: exactly
+// -1 on the cone; on the caps, whose centre, axes and size move with c, it matches a
+// fourth-order difference to a few units in the eighth digit.
+TEST(InterfaceAachenLaw, DerivativeByTheHardeningStressIsExact) {
+  ZKAachenParameters p = surface();
+  p.K_T = 50.0;
+  const Vec8 points[] = {{1.0, -0.5, 1.5, 0.4, 0, 0, 0, 0}, {3.0, 2.0, -8.0, 0.5, 0, 0, 0, 0},
+                         {4.0, -3.0, -26.0, 0.2, 0, 0, 0, 0}};
+  const Branch branches[] = {TENSION_CAP, SHEAR_CONE, COMPRESSION_CAP};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const Vec8& q = points[k];
+    Branch b;
+    yield(p, q, 0.0, 0.0, &b);
+    ASSERT_EQ(b, branches[k]);
+    const double exact = gradient(p, q, 0.0, 0.0).df_dq[3];
+    if (b == SHEAR_CONE) {
+      EXPECT_EQ(exact, -1.0);
+      continue;
+    }
+    auto f = [&](double dz) {
+      Vec8 x = q;
+      x[3] += dz;
+      return yield(p, x, 0.0, 0.0);
+    };
+    const double h = 1e-3;
+    const double fd = (-f(2 * h) + 8 * f(h) - 8 * f(-h) + f(-2 * h)) / (12 * h);
+    EXPECT_NEAR(exact, fd, 1e-8 * std::fabs(fd)) << fd;
+  }
+}
+
 TEST(InterfaceAachenLaw, ZeroStoredNormalTractionGivesHalfDamageWeight) {
   const ZKAachenParameters p = surface();
   const Vec3 u{0.01, -0.02, 0.004};

@@ -10,6 +10,7 @@
 #include "../ZKStructures64/StructuresTestFixture.h"
 #include "ZKArchiveBytes.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKCrackOutputs.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKTarno/ZKTARNOMaterial.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -468,6 +469,28 @@ TEST_F(TarnoReadTest, RegisteringTwiceCreatesEachResultOnce) {
   EXPECT_GE(m.crack_element_register, 1);
   m.register_output_data(CString());
   EXPECT_EQ(model->output_register.GetSize(), size);
+}
+
+// The crack record is offered at the points in element axes and averaged per element,
+// and its crack widths at the points and at the nodes, printed whatever the output level.
+TEST_F(TarnoReadTest, RegistersTheCrackRecordAndItsWidths) {
+  ZKTARNOMaterial m;
+  m.register_output_data(CString());
+  ZKOutputRegister& output = model->output_register;
+  ASSERT_GE(m.crack_ip_register, 1);
+  EXPECT_NE(dynamic_cast<ZKData_ElemIntPoint_CRACK_ATTR*>(output.data_attr(m.crack_ip_register)), nullptr);
+  ASSERT_GE(m.crack_element_register, 1);
+  EXPECT_NE(dynamic_cast<ZKData_ELEMENT_CRACK_ATTR*>(output.data_attr(m.crack_element_register)), nullptr);
+  const int at_points = output.find_data_attr("CRACK_WIDTH", "ELEMENT_IPS", -1, 0);
+  const int at_nodes = output.find_data_attr("CRACK_WIDTH", "ELEMENT_NODES", -1, 0);
+  ASSERT_GE(at_points, 1);
+  ASSERT_GE(at_nodes, 1);
+  EXPECT_NE(dynamic_cast<ZKData_ElemIntPoint_CRACK_COD*>(output.data_attr(at_points)), nullptr);
+  EXPECT_NE(dynamic_cast<ZKData_ElemNodes_CRACK_COD*>(output.data_attr(at_nodes)), nullptr);
+  for (int id : {at_points, at_nodes}) {
+    EXPECT_EQ(output.data_attr(id)->iterator_fix_flag, 2) << id;
+    EXPECT_EQ(output.data_attr(id)->iterator_fix_mode, 2) << id;
+  }
 }
 
 }  // namespace

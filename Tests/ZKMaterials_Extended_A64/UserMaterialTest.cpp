@@ -241,4 +241,53 @@ TEST(UserStateDataTest, LookupFailures) {
   }
 }
 
+
+// The library answers stresses and tangents only: the secant and compliance requests and
+// the changes with a text or an integer value are refused with assertion 303 and "0".
+TEST(UserMaterialTest, UnsupportedRequestsAreRefused) {
+  auto m = bound(kFull, 1.0);
+  ZKSimpleMaterPoint p(*m, 1.0);
+  RM M;
+  CString text = "2";
+  int number = 2;
+  const std::function<void()> requests[] = {
+      [&] { m->secant_stiff(p, M); },
+      [&] { m->secant_compl(p, M); },
+      [&] { m->tangent_compl(p, M); },
+      [&] { m->change_parameter("FACTOR", text); },
+      [&] { m->change_parameter("FACTOR", number); },
+  };
+  int k = 0;
+  for (const auto& request : requests) {
+    SCOPED_TRACE(k++);
+    const zk_test::Raised r = zk_test::raised_by(request);
+    EXPECT_EQ(r.number, 303);
+    EXPECT_NE(r.text.find("Assertion error in expression: 0"), std::string::npos) << r.text;
+  }
+}
+
+
+// As a data item the material lists the elastic items, the library path and then each
+// user parameter as a real, so that a listing or a reset reads and clears the whole value.
+TEST(UserMaterialTest, UserParametersAreRealItems) {
+  auto m = bound(kFull, 2.5);
+  const int n = m->number_of_items();
+  ASSERT_EQ(n, 9);  // Name, E, MU, RHO, ALPHA, DAMP M, DAMP K, the path, FACTOR
+  EXPECT_EQ(std::string(m->item_label(8)), "DLL name");
+  EXPECT_EQ(m->item_type(8), 2);
+  EXPECT_EQ(*static_cast<CString*>(m->item_ptr(8)), CString(kFull.c_str()));
+  EXPECT_EQ(std::string(m->item_label(9)), "FACTOR");
+  EXPECT_EQ(m->item_type(9), 5);
+  EXPECT_EQ(std::string(m->item_units(9)), "None");
+  ASSERT_NE(m->item_ptr(9), nullptr);
+  EXPECT_EQ(*static_cast<double*>(m->item_ptr(9)), 2.5);
+  EXPECT_EQ(m->item_type(10), 0);
+  EXPECT_EQ(m->item_ptr(10), nullptr);
+  // Clearing the items clears the parameter's value, all eight bytes of it.
+  m->ZKData::zero();
+  double factor = -1.0;
+  EXPECT_EQ(m->get_parameter("FACTOR", factor), 1);
+  EXPECT_EQ(factor, 0.0);
+}
+
 }  // namespace

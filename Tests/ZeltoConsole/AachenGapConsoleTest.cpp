@@ -1,7 +1,7 @@
-// Two rigid blocks pressed together and slid along each other through one gap element
-// with the Aachen interface law of the extended materials library (loaded at start-up, so
-// the input names no DLL): block 1 (face 1) held, block 2 (face 2) moved by prescribed
-// displacements, so the reactions are the interface forces.
+// Two rigid blocks pressed together and slid along each other, or pulled apart, through
+// one gap element with the Aachen interface law of the extended materials library (loaded
+// at start-up, so the input names no DLL): block 1 (face 1) held, block 2 (face 2) moved
+// by prescribed displacements, so the reactions are the interface forces.
 //
 // Closed form, without damage or hardening: pressing by d gives sigma_n = -K_NN d.
 // Sliding by s along a direction gives the trial shear K_TT (s - slip); beyond the cone
@@ -199,6 +199,68 @@ TEST_F(AachenGapConsoleTest, AReturnThatDoesNotSettleEndsTheRun) {
     EXPECT_NE(job_file("job.msg").find("Step: 1(1) completed"), std::string::npos) << job_file("job.msg");
     EXPECT_EQ(job_file("job.msg").find("Step: 2(2) completed"), std::string::npos) << job_file("job.msg");
   }
+}
+
+
+// A plane gap pulled open in steps, without damage or hardening, then pushed back: the
+// tension cap crosses tau = 0 at F_T, so past it the normal traction stays at F_T and the
+// normal plastic opening is u - F_T / K_NN; closing unloads elastically from it,
+// sigma_n = K_NN (u - u^p_n), into compression inside the cone.
+TEST_F(AachenGapConsoleTest, OpeningStopsAtTheTensileStrengthAndClosesElastically) {
+  constexpr double kFt = 0.2, kOpen = 0.00015, kClose = 0.0002;
+  constexpr int kOpenSteps = 4, kCloseSteps = 2;
+  auto support = [](int id, double by) {
+    std::string s = "LOAD CASE " + std::to_string(id) + " NAME \"move\"\n  SUPPORT SIMPLE";
+    for (int n = 1; n <= 4; ++n)
+      for (int d = 1; d <= 2; ++d)
+        s += " NODE " + std::to_string(n) + " DOF " + std::to_string(d) + " VALUE " +
+             number(n > 2 && d == 2 ? by : 0.0);
+    return s + "\n";
+  };
+  const std::string text =
+      "TASK DIMENSION 2\nMATERIAL ID 1 NAME \"joint\" TYPE \"ZK2DInterfaceAachen\" " + std::string(kMaterial) +
+      "ELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"ZKIsoGap<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"gap\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES 1 0 0  2 2 0  3 2 0  4 0 0\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n" +
+      support(1, kOpen) + support(2, -kClose) +
+      "SET NEWTON-RAPHSON FULL_NR ITERATION 30\n"
+      "OUTPUT NAME \"FORCES\" LOCATION NODES DATA LIST \"REACTIONS\" END\n"
+      "OUTPUT NAME \"JOINT\" LOCATION ELEMENT_IPS DATA LIST \"INTERFACE_PLAST_DISPLACEMENTS\" END\n"
+      "STEP ID 1 TO " + std::to_string(kOpenSteps) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "STEP ID " + std::to_string(kOpenSteps + 1) + " TO " + std::to_string(kOpenSteps + kCloseSteps) +
+      " STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto reactions = request_tables(out, "REACTIONS", 1);
+  const auto plastic = request_tables(out, "INTERFACE_PLAST_DISPLACEMENTS", 3);
+  ASSERT_EQ(reactions.size(), static_cast<size_t>(kOpenSteps + kCloseSteps)) << out;
+  ASSERT_EQ(plastic.size(), static_cast<size_t>(kOpenSteps + kCloseSteps)) << out;
+  double up = 0.0;
+  for (int step = 1; step <= kOpenSteps + kCloseSteps; ++step) {
+    SCOPED_TRACE(step);
+    const double u = step <= kOpenSteps ? step * kOpen : kOpenSteps * kOpen - (step - kOpenSteps) * kClose;
+    if (kNormal * (u - up) > kFt) up = u - kFt / kNormal;
+    const double sigma = kNormal * (u - up);
+    for (int n = 3; n <= 4; ++n) {
+      const auto row = reactions[static_cast<size_t>(step - 1)].find({n});
+      ASSERT_NE(row, reactions[static_cast<size_t>(step - 1)].end()) << "node " << n;
+      ASSERT_GE(row->second.size(), 2u);
+      EXPECT_NEAR(row->second[0], 0.0, 1e-9) << "node " << n;
+      // The return stops once |f| < 1e-5, and df/dsigma_n is 1 on this cap at tau = 0.
+      EXPECT_NEAR(row->second[1], sigma, 2e-5) << "node " << n;
+    }
+    const auto& points = plastic[static_cast<size_t>(step - 1)];
+    ASSERT_FALSE(points.empty());
+    for (const auto& [key, values] : points) {
+      ASSERT_GE(values.size(), 2u);
+      EXPECT_NEAR(values[0], 0.0, 1e-12);
+      EXPECT_NEAR(values[1], up, 2e-8);
+    }
+  }
+  // The path did go past the strength, and came back into compression.
+  EXPECT_GT(up, 0.0);
+  EXPECT_LT(kNormal * (kOpenSteps * kOpen - kCloseSteps * kClose - up), 0.0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Two blocks pressed together and slid along each other through one gap element with the
-// Mohr-Coulomb interface law of the extended materials library, which the engine loads at
-// start-up: the input names no DLL. The blocks are rigid:
+// Two blocks pressed together and slid along each other, or pulled apart, through one gap
+// element with the Mohr-Coulomb interface law of the extended materials library, which the
+// engine loads at start-up: the input names no DLL. The blocks are rigid:
 // block 1 (face 1) is held, block 2 (face 2) moved by prescribed displacements, so the
 // reactions are the interface forces and the slip is the plastic sliding displacement.
 //
@@ -163,6 +163,91 @@ TEST_F(InterfaceGapConsoleTest, SpatialBlocksSlideAlongTheirDirection) {
     runs.push_back(all.str());
   }
   EXPECT_EQ(runs[0], runs[1]) << "1 and 8 threads";
+}
+
+
+// Opening the plane interface with a tension softening function (the strength falls
+// linearly from FT to 0 at the inelastic opening r_u; no cohesion, no friction, so the
+// shear part has nothing to cap): elastic up to FT, then on the softening line
+// sigma = FT (1 - v / r_u). The step that first passes FT, from sigma0 with the share g of
+// its increment below FT, restarts from sigma0 + g (FT - sigma0) + (1 - g) K_NN du, which
+// leaves the opening c0 = (1 - g) (FT - sigma0) / K_NN aside; from then on
+// u = c0 + sigma / K_NN + v, so v = (u - c0 - FT / K_NN) / (1 - FT / (K_NN r_u)). Closing
+// again follows the secant to the origin.
+TEST_F(InterfaceGapConsoleTest, OpeningSoftensAlongTheTensionFunctionAndClosesAlongTheSecant) {
+  constexpr double kFt = 0.2, kUltimate = 0.002, kOpen = 0.00015, kClose = 0.0005;
+  constexpr int kOpenSteps = 10, kCloseSteps = 2;
+  auto support = [](double move) {
+    std::string s = "  SUPPORT SIMPLE";
+    for (int n = 1; n <= 4; ++n)
+      for (int d = 1; d <= 2; ++d)
+        s += " NODE " + std::to_string(n) + " DOF " + std::to_string(d) + " VALUE " +
+             number(n > 2 && d == 2 ? move : 0.0);
+    return s + "\n";
+  };
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 " + number(kUltimate) + " YVALUES 1 0\n"
+      "MATERIAL ID 1 NAME \"joint\" TYPE \"ZK2DInterface\" K_NN 1000 K_TT 200 K_NN_MIN 1 K_TT_MIN 1 FT " +
+      number(kFt) +
+      " COHESION 0 FRICTION 0 TENSION_SOFT_HARD_FUNCTION 1\n"
+      "ELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"ZKIsoGap<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"gap\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 2 0  3 2 0  4 0 0\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+      "LOAD CASE 1 NAME \"open\"\n" +
+      support(kOpen) + "LOAD CASE 2 NAME \"close\"\n" + support(-kClose) +
+      "SET NEWTON-RAPHSON FULL_NR ITERATION 30\n"
+      "OUTPUT NAME \"FORCES\" LOCATION NODES DATA LIST \"REACTIONS\" END\n"
+      "OUTPUT NAME \"JOINT\" LOCATION ELEMENT_IPS DATA LIST \"INTERFACE_STRESS\" END\n"
+      "STEP ID 1 TO " + std::to_string(kOpenSteps) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "STEP ID " + std::to_string(kOpenSteps + 1) + " TO " + std::to_string(kOpenSteps + kCloseSteps) +
+      " STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto reactions = request_tables(out, "REACTIONS", 1);
+  const auto tractions = request_tables(out, "INTERFACE_STRESS", 3);
+  ASSERT_EQ(reactions.size(), static_cast<size_t>(kOpenSteps + kCloseSteps)) << out;
+  ASSERT_EQ(tractions.size(), static_cast<size_t>(kOpenSteps + kCloseSteps)) << out;
+  double sigma = 0.0, opened = 0.0, aside = 0.0;
+  bool failed = false;
+  for (int step = 1; step <= kOpenSteps + kCloseSteps; ++step) {
+    if (step <= kOpenSteps) {
+      const double u = step * kOpen;
+      if (!failed && kNormal * u > kFt) {
+        failed = true;
+        const double g = (kFt - sigma) / (kNormal * kOpen);
+        aside = (1.0 - g) * (kFt - sigma) / kNormal;
+      }
+      const double v = failed ? (u - aside - kFt / kNormal) / (1.0 - kFt / (kNormal * kUltimate)) : 0.0;
+      sigma = failed ? kFt * (1.0 - v / kUltimate) : kNormal * u;
+      opened = u;
+    } else {
+      const double u = kOpenSteps * kOpen - (step - kOpenSteps) * kClose;
+      sigma *= u / opened;
+      opened = u;
+    }
+    SCOPED_TRACE(step);
+    const auto& r = reactions[static_cast<size_t>(step - 1)];
+    for (int n = 3; n <= 4; ++n) {
+      const auto row = r.find({n});
+      ASSERT_NE(row, r.end()) << "node " << n;
+      ASSERT_GE(row->second.size(), 2u);
+      EXPECT_NEAR(row->second[0], 0.0, 1e-9) << "node " << n;
+      EXPECT_NEAR(row->second[1], sigma, 1e-6) << "node " << n;
+    }
+    const auto& points = tractions[static_cast<size_t>(step - 1)];
+    ASSERT_FALSE(points.empty());
+    for (const auto& [key, values] : points) {
+      ASSERT_GE(values.size(), 2u);
+      EXPECT_NEAR(values[0], 0.0, 1e-9);
+      EXPECT_NEAR(values[1], sigma, 1e-6);
+    }
+  }
+  // The path went well down the softening line before closing.
+  EXPECT_TRUE(failed);
+  EXPECT_LT(sigma, 0.5 * kFt);
 }
 
 }  // namespace

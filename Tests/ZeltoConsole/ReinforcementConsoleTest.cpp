@@ -125,6 +125,24 @@ const BarCase kBars[] = {
      {0.0, 0.25, 3.0 / 11.0, 0.3, 0.7, 8.0 / 11.0, 0.75, 1.0}},
     {"refined", "0.2 0.5 0.5", "1.4 0.5 0.5", "MAX_SEGMENT_SIZE 0.5", {0.2, 0.5, 0.5}, {1.2, 0.0, 0.0},
      {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}},
+    // With NEGLIGIBLE_SIZE 0.01 the face x = 1 meets a bar that starts at x = 1.005 within
+    // the tolerance, behind its first node, and the face x = 2 one that ends at x = 1.995,
+    // beyond its last: neither cut lies on the bar, so the first is cut at x = 2 only and
+    // the second at x = 1 only.
+    {"starts past a face", "1.005 0.5 0.5", "2.5 0.5 0.5", "NEGLIGIBLE_SIZE 0.01", {1.005, 0.5, 0.5},
+     {1.495, 0.0, 0.0}, {0.0, 0.995 / 1.495, 1.0}},
+    {"ends short of a face", "0.5 0.5 0.5", "1.995 0.5 0.5", "NEGLIGIBLE_SIZE 0.01", {0.5, 0.5, 0.5},
+     {1.495, 0.0, 0.0}, {0.0, 0.5 / 1.495, 1.0}},
+    // Through the corner (1, 1, 1) of eight bricks: every face there gives the same cut,
+    // which is one bar node.
+    {"through a corner", "0.5 0.5 0.5", "1.5 1.5 1.5", "", {0.5, 0.5, 0.5}, {1.0, 1.0, 1.0}, {0.0, 0.5, 1.0}},
+    // MINIMUM 0.01: the cut at x = 1 lies 0.005 from the first node in every coordinate
+    // and is not added; the one at x = 2 is.
+    {"minimum distance", "0.995 0.5 0.5", "2.5 0.5 0.5", "MINIMUM 0.01", {0.995, 0.5, 0.5}, {1.505, 0.0, 0.0},
+     {0.0, 1.005 / 1.505, 1.0}},
+    // A second EXECUTE finds the bar generated and adds nothing.
+    {"executed twice", "0.25 0.4 0.5", "2.75 2.6 2.5", "EXECUTE", {0.25, 0.4, 0.5}, {2.5, 2.2, 2.0},
+     {0.0, 0.25, 3.0 / 11.0, 0.3, 0.7, 8.0 / 11.0, 0.75, 1.0}},
 };
 
 TEST_F(ReinforcementConsoleTest, StraightBarIsCutAtEveryCrossedFaceInBarOrder) {
@@ -167,6 +185,56 @@ TEST_F(ReinforcementConsoleTest, AxialPullOnTheTiedBarReachesTheHostSupports) {
   const std::vector<double> sum = summation_row(out, "REACTIONS - SUMMATION");
   ASSERT_EQ(sum.size(), 3u) << out;
   for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[d], -force * kD[d] / length, 1e-6) << "dof " << d + 1 << "\n" << out;
+}
+
+// A second TINY bar on the two nodes of a first one inside brick 1: its principal nodes
+// already have model nodes, tied by the first bar, so they count as embedded and the bar
+// gets its element between them instead of being dropped for want of a host.
+TEST_F(ReinforcementConsoleTest, TinyBarOnNodesAlreadyTiedKeepsItsElement) {
+  const std::string text = mesh_text() +
+                           "MACRO_JOINT COORDINATES 1 0.2 0.3 0.4 2 0.7 0.6 0.5\nZKSTRUCTURES_GENERATE\n"
+                           "REINFORCEMENT GENERATE BAR 1 NODES 1 2 GROUP 2 ELEMPROP \"RBAR\" TINY EXECUTE ;\n"
+                           "REINFORCEMENT GENERATE BAR 2 NODES 1 2 GROUP 2 ELEMPROP \"SECOND\" TINY EXECUTE ;\n;\n"
+                           "LOAD CASE 1 NAME \"hold\"\n" +
+                           fixed_face() +
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_RBAR_ALLNODES\" "
+                           "\"SELECTION_IDS_SECOND_ALLNODES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg"), err = job_file("job.err");
+  EXPECT_EQ(msg.find("has no intersection"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("has not been fixed"), std::string::npos) << msg;
+  EXPECT_EQ(err.find("Non-embedded macro_element_id"), std::string::npos) << err;
+  const std::vector<int> first = printed_ids(out, "SELECTION_IDS_RBAR_ALLNODES");
+  ASSERT_EQ(first.size(), 2u) << out;
+  EXPECT_EQ(printed_ids(out, "SELECTION_IDS_SECOND_ALLNODES"), first) << out;
+}
+
+// A bar dropped at the step (inside brick 1 without TINY, so it found no host) takes away
+// only the nodes it made: its first principal node is the last node of a first bar, which
+// keeps it with its element and its tie.
+TEST_F(ReinforcementConsoleTest, DroppedBarLeavesTheNodesOfOtherBars) {
+  const std::string text = mesh_text() +
+                           "MACRO_JOINT COORDINATES 1 0.2 0.3 0.4 2 0.7 0.6 0.5 3 0.8 0.2 0.6\n"
+                           "ZKSTRUCTURES_GENERATE\n"
+                           "REINFORCEMENT GENERATE BAR 1 NODES 1 2 GROUP 2 ELEMPROP \"RBAR\" TINY EXECUTE ;\n"
+                           "REINFORCEMENT GENERATE BAR 2 NODES 2 3 GROUP 2 ELEMPROP \"SECOND\" EXECUTE ;\n;\n"
+                           "LOAD CASE 1 NAME \"hold\"\n" +
+                           fixed_face() +
+                           "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"SELECTION_IDS_RBAR_ALLNODES\" END\n"
+                           "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+  EXPECT_NE(msg.find("Error: Reinforcement bar macro element id: 2"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("Error: Reinforcement bar macro element id: 1"), std::string::npos) << msg;
+  const std::vector<int> ids = printed_ids(out, "SELECTION_IDS_RBAR_ALLNODES");
+  ASSERT_EQ(ids.size(), 2u) << out;
+  const auto coords = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+  const double a[3] = {0.2, 0.3, 0.4}, d[3] = {0.5, 0.3, 0.1};
+  ASSERT_NO_FATAL_FAILURE(zk_console_test::expect_nodes_along(ids, coords, 3, a, d, {0.0, 1.0}));
+  // Bar 2's own node at macro node 3 is gone.
+  for (const auto& [id, x] : coords) EXPECT_FALSE(std::fabs(x[0] - 0.8) < 1e-9 && std::fabs(x[1] - 0.2) < 1e-9) << id;
 }
 
 // A bar with no host at all: its principal nodes are reported, and the bar is dropped at

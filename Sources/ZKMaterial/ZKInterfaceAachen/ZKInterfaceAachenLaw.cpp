@@ -41,38 +41,52 @@ Branch select(const ZKAachenParameters& p, double sn, double tau, double c) {
   return t2 >= 0.0 ? SHEAR_CONE : COMPRESSION_CAP;
 }
 
-// One branch of f and its partial derivatives with respect to s_n and tau.
+// One branch of f and its partial derivatives with respect to s_n, tau and c.
 struct BranchValue {
-  double f, df_dsn, df_dtau;
+  double f, df_dsn, df_dtau, df_dc;
 };
 
+// Each cap is f = sqrt(shift^2 a + bt tau^2) - d, whose centre (through shift), axes
+// (a, bt) and size (d) all move with the shear strength c.
 BranchValue branch_value(const ZKAachenParameters& p, Branch b, double sn, double tau, double c) {
   const double ft = p.F_T, m = p.M;
-  if (b == SHEAR_CONE) return {m * sn + tau - c, m, 1.0};
-  double a, bt, shift, d;
+  if (b == SHEAR_CONE) return {m * sn + tau - c, m, 1.0, -1.0};
+  double a, bt, shift, d, da, dbt, dshift, dd;
   if (b == TENSION_CAP) {
-    const double at = (c - ft * m) * (c - ft * m);
-    const double sc = ft * ft * m / (2.0 * ft * m - c);
+    const double at = (c - ft * m) * (c - ft * m), dat = 2.0 * (c - ft * m);
+    const double k = 2.0 * ft * m - c;  // dk/dc = -1
+    const double sc = ft * ft * m / k, dsc = ft * ft * m / (k * k);
+    const double e = (c - 2.0 * ft * m) * c, de = 2.0 * c - 2.0 * ft * m;
+    const double g = c - 2.0 * ft * m;  // dg/dc = 1
     shift = sn - sc;
+    dshift = -dsc;
     a = at / (ft * ft);
-    bt = at / ((c - 2.0 * ft * m) * c);
-    d = at / (c - 2.0 * ft * m);
+    da = dat / (ft * ft);
+    bt = at / e;
+    dbt = (dat * e - at * de) / (e * e);
+    d = at / g;
+    dd = (dat * g - at) / (g * g);
   } else {
     const double dc = p.F_C0 - p.F_C;
-    const double g = (p.F_C * m + c) * (p.F_C * m + c);
-    const double cp = c + (2.0 * p.F_C - p.F_C0) * m;
-    const double j = p.F_C0 * m - 2.0 * p.F_C * m - c;
-    const double nc = dc * dc * m / j;
-    const double oc = p.F_C0 * m + c;
+    const double g = (p.F_C * m + c) * (p.F_C * m + c), dg = 2.0 * (p.F_C * m + c);
+    const double cp = c + (2.0 * p.F_C - p.F_C0) * m;           // dcp/dc = 1
+    const double j = p.F_C0 * m - 2.0 * p.F_C * m - c;          // dj/dc = -1
+    const double nc = dc * dc * m / j, dnc = dc * dc * m / (j * j);
+    const double oc = p.F_C0 * m + c;                           // doc/dc = 1
     shift = sn + p.F_C0 - nc;
+    dshift = -dnc;
     a = g / (dc * dc);
+    da = dg / (dc * dc);
     bt = g / (oc * cp);
+    dbt = (dg * oc * cp - g * (cp + oc)) / (oc * cp * oc * cp);
     d = g / cp;
+    dd = (dg * cp - g) / (cp * cp);
   }
   const double root = std::sqrt(shift * shift * a + bt * tau * tau);
   // At the cap's centre the gradient has no direction; zero keeps the return finite.
-  if (root == 0.0) return {-d, 0.0, 0.0};
-  return {root - d, shift * a / root, bt * tau / root};
+  if (root == 0.0) return {-d, 0.0, 0.0, -dd};
+  const double droot = (2.0 * shift * dshift * a + shift * shift * da + dbt * tau * tau) / (2.0 * root);
+  return {root - d, shift * a / root, bt * tau / root, droot - dd};
 }
 
 }  // namespace
@@ -105,11 +119,6 @@ Gradient gradient(const ZKAachenParameters& p, const Vec8& q, double omega_T, do
   const Effective e = effective(p, q, omega_T, omega_N);
   const Branch b = select(p, e.sn, e.tau, e.c);
   const BranchValue v = branch_value(p, b, e.sn, e.tau, e.c);
-  // df/dc by a central difference within the selected branch: the caps' centres and
-  // axes all move with c, and the closed form adds nothing but room for slips.
-  const double h = 1e-7 * std::max(1.0, std::fabs(e.c));
-  const double df_dc =
-      (branch_value(p, b, e.sn, e.tau, e.c + h).f - branch_value(p, b, e.sn, e.tau, e.c - h).f) / (2.0 * h);
   // Without a tangential traction the direction of slip is undefined; take none.
   const double n1 = e.tau > 0.0 ? e.d1 / e.tau : 0.0, n2 = e.tau > 0.0 ? e.d2 / e.tau : 0.0;
   const double hn = step(q[2]);
@@ -117,7 +126,7 @@ Gradient gradient(const ZKAachenParameters& p, const Vec8& q, double omega_T, do
   g.df_dq[0] = v.df_dtau * n1 / (1.0 - omega_T);
   g.df_dq[1] = v.df_dtau * n2 / (1.0 - omega_T);
   g.df_dq[2] = v.df_dsn / (1.0 - hn * omega_N);
-  g.df_dq[3] = df_dc;
+  g.df_dq[3] = v.df_dc;  // c = F_S + Z
   g.df_dq[4] = -v.df_dtau * n1;
   g.df_dq[5] = -v.df_dtau * n2;
   g.df_domega[6] = v.df_dtau * (n1 * e.s1 + n2 * e.s2) / (1.0 - omega_T);
@@ -210,7 +219,7 @@ ReturnResult return_map(const ZKAachenParameters& p, const Vec3& u, const Vec8& 
       break;
     }
     // A vanishing slope (softening as stiff as the elasticity) has no Newton step;
-    // it is measured against the elastic stiffness, since df/dc is numerical.
+    // it is measured against the elastic stiffness, the scale of df/dlambda.
     if (!(std::fabs(dfdl) > kFlatSlope * (p.K_NN + p.K_TT))) {
       res.status = ReturnStatus::ZERO_DERIVATIVE;
       break;

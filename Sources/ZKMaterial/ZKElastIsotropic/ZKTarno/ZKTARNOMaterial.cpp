@@ -10,6 +10,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKCrackOutputs.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKUtils/ZKConvert.h"
@@ -392,27 +393,37 @@ void ZKTARNOMaterial::register_output_data(const CString& suffix) const {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return;
   ZKOutputRegister& output = model->output_register;
-  auto ensure = [&](const char* base, int identification, int flag, int a, int b) {
+  // The id of the attribute `base` + suffix at `location`, made by `make` when missing.
+  auto ensure = [&](const char* base, const char* location, auto make) {
     const CString name = CString(base) + suffix;
-    int id = output.find_data_attr(name, "ELEMENT_IPS", -1, 0);
+    int id = output.find_data_attr(name, location, -1, 0);
     if (id >= 1) return id;
     id = -1;
-    output.register_data(new ZKElemIntPointDataAttr(name, static_cast<ZKDataAttr::Identification>(identification),
-                                                    static_cast<ZKDataAttr::PostProcessingFlag>(flag), a, b),
-                         id, nullptr, nullptr, 1);
-    return output.find_data_attr(name, "ELEMENT_IPS", -1, 0);
+    output.register_data(make(name), id, nullptr, nullptr, 1);
+    return output.find_data_attr(name, location, -1, 0);
   };
-  const int history = ensure("TARNO_STATE_VARIABLES", 0, 2, 1, 1);
-  const int performance = ensure("PERFORMANCE_INDEX", 0, 2, 1, 1);
-  crack_ip_register = ensure("CRACK_ATTRIBUTES", 3, 1, 0, 1);
-  const CString element_name = CString("CRACK_ATTRIBUTES") + suffix;
-  crack_element_register = output.find_data_attr(element_name, "ELEMENTS", -1, 0);
-  if (crack_element_register < 1) {
-    int id = -1;
-    output.register_data(new ZKData_ELEMENT_CRACK_ATTR, id, nullptr, nullptr, 1);
-    crack_element_register = output.find_data_attr(element_name, "ELEMENTS", -1, 0);
-  }
-  for (int k : {history, history + 1, performance, performance + 1}) {
+  auto ip_item = [](int identification, int flag, int a, int b) {
+    return [=](const CString& name) -> ZKDataAttr* {
+      return new ZKElemIntPointDataAttr(name, static_cast<ZKDataAttr::Identification>(identification),
+                                        static_cast<ZKDataAttr::PostProcessingFlag>(flag), a, b);
+    };
+  };
+  const int history = ensure("TARNO_STATE_VARIABLES", "ELEMENT_IPS", ip_item(0, 2, 1, 1));
+  const int performance = ensure("PERFORMANCE_INDEX", "ELEMENT_IPS", ip_item(0, 2, 1, 1));
+  // The point's crack record turned into element axes, and its element average.
+  crack_ip_register = ensure("CRACK_ATTRIBUTES", "ELEMENT_IPS", [](const CString& name) -> ZKDataAttr* {
+    return new ZKData_ElemIntPoint_CRACK_ATTR(name, static_cast<ZKDataAttr::Identification>(3),
+                                              static_cast<ZKDataAttr::PostProcessingFlag>(1), 0, 1);
+  });
+  crack_element_register = ensure("CRACK_ATTRIBUTES", "ELEMENTS", [&suffix](const CString&) -> ZKDataAttr* {
+    return new ZKData_ELEMENT_CRACK_ATTR(suffix.IsEmpty() ? nullptr : suffix.GetString());
+  });
+  // The crack widths read the same record, at the points and smoothed to the nodes.
+  const int width_ips =
+      ensure("CRACK_WIDTH", "ELEMENT_IPS", [](const CString&) -> ZKDataAttr* { return new ZKData_ElemIntPoint_CRACK_COD; });
+  const int width_nodes = ensure("CRACK_WIDTH", "ELEMENT_NODES",
+                                 [](const CString&) -> ZKDataAttr* { return new ZKData_ElemNodes_CRACK_COD; });
+  for (int k : {history, history + 1, performance, performance + 1, width_ips, width_nodes}) {
     if (k < 1 || k > output.GetSize()) continue;
     if (ZKDataAttr* attribute = output.data_attr(k)) {
       attribute->iterator_fix_flag = 2;

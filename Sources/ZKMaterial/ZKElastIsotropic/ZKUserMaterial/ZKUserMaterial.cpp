@@ -283,7 +283,8 @@ CString ZK3DUserMaterial::item_label(int item) const {
 int ZK3DUserMaterial::item_type(int item) const {
   const int n = elastic::number_of_items();
   if (item <= n) return elastic::item_type(item);
-  return item == n + 1 ? 2 : 1;
+  if (item == n + 1) return 2;
+  return item - n - 1 <= param_count ? 5 : 0;
 }
 
 CString ZK3DUserMaterial::item_units(int item) const {
@@ -425,6 +426,8 @@ void ZK3DUserMaterial::elast_stiff(ZKMaterPoint& point, RM& K) {
   elastic_stiffness_for(K, ideal_type_for(K.rows() > 0 ? K.rows() : 6, point));
 }
 
+int ZK3DUserMaterial::change_parameter(const CString&, CString&) { throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0"); }
+int ZK3DUserMaterial::change_parameter(const CString&, int&) { throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0"); }
 void ZK3DUserMaterial::secant_stiff(ZKMaterPoint&, RM&) { throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0"); }
 void ZK3DUserMaterial::tangent_compl(ZKMaterPoint&, RM&) { throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0"); }
 void ZK3DUserMaterial::secant_compl(ZKMaterPoint&, RM&) { throw_zk_m(ZKException, "ZKUtils_MFC", 303, "0"); }

@@ -100,7 +100,9 @@ class ZK3DUserMaterial : public ZKElastIsotropic<Sig3D, EEps3D, ZKElastState<Sig
   int read() override;
   int set_parameter(const CString& name, double& value) override;
   int get_parameter(const CString& name, double& value) override;
-  using elastic::change_parameter;
+  // Only real values can be changed; a text or an integer value is refused.
+  int change_parameter(const CString& name, CString& value) override;
+  int change_parameter(const CString& name, int& value) override;
   int change_parameter(const CString& name, double& value) override;
 
   int LoadUserMaterialDLLandFunctions();
