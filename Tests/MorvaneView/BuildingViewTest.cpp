@@ -201,6 +201,38 @@ TEST_F(BuildingView, TheFirstFrameTakesTheDefaultOrientationAndShrinksTheZoom) {
   EXPECT_DOUBLE_EQ(view.scene.zoom, 0.15) << "only the first frame";
 }
 
+// The user's settings live with the view's window: stored when a shown view goes away,
+// back in the next view that gets a window, the background's alpha excepted.
+TEST_F(BuildingView, ClosingAViewStoresItsSettingsForTheNextOne) {
+  auto shown = [](Mv_OpenGL_View& view) {
+    view.resize(200, 150);
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.grabFramebuffer();
+  };
+  {
+    Mv_OpenGL_View first;
+    shown(first);
+    first.scene.draw_objects.wall_color = {0.2f, 0.4f, 0.6f};
+    first.scene.draw_objects.node_radius = 0.07;
+    first.scene.background_color[0] = 0.5f;
+    first.scene.background_color[3] = 0.25f;
+    first.scene.info_rows[3] = 0;
+  }
+  Mv_OpenGL_View second;
+  EXPECT_FLOAT_EQ(second.scene.draw_objects.wall_color.g, 0.36f) << "read only when the window is made";
+  shown(second);
+  EXPECT_FLOAT_EQ(second.scene.draw_objects.wall_color.r, 0.2f);
+  EXPECT_FLOAT_EQ(second.scene.draw_objects.wall_color.b, 0.6f);
+  EXPECT_DOUBLE_EQ(second.scene.draw_objects.node_radius, 0.07);
+  EXPECT_FLOAT_EQ(second.scene.background_color[0], 0.5f);
+  EXPECT_FLOAT_EQ(second.scene.background_color[3], 1.0f) << "the alpha is not stored";
+  EXPECT_EQ(second.scene.info_rows[3], 0);
+  EXPECT_EQ(second.scene.info_rows[4], 1);
+  // The other views of this program start from the defaults again.
+  second.scene.set_default_settings();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
