@@ -40,6 +40,10 @@ TEST(ScaleInterpolation, FreeInnerValuesAreSpacedEvenlyAndSplitIntoBands) {
       {{0, 0, 4, 0, 1}, {0, 0, 1, 0, 0}, 1, {0, 2, 4, 4, 4}, {0, 2, 4, 4, 4}},
       // A fixed upper end stays, whatever lies below it.
       {{0, 0, 4, 0, 1}, {0, 0, 0, 0, 1}, 1, {0, 0.25, 0.5, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}},
+      // A fixed inner value below a free start takes the start down to it.
+      {{5, 0, 2, 0, 10}, {0, 0, 1, 0, 0}, 1, {2, 2, 2, 6, 10}, {2, 2, 2, 6, 10}},
+      // Two fixed inner values: each stretch spaced evenly, the fixed points kept.
+      {{0, 3, 0, 9, 12}, {0, 1, 0, 1, 0}, 1, {0, 3, 6, 9, 12}, {0, 3, 6, 9, 12}},
   };
   for (const Case& c : cases) {
     AB_UM<double, double> v = reals(c.values), levels;

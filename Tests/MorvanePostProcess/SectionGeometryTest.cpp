@@ -53,6 +53,35 @@ TEST(AxisFrame, TheThirdAxisTurnsOntoTheDirection) {
   }
 }
 
+// A curve sample is cut away by any axis whose clip mode removes it.
+TEST(CurveClip, AnyClippingAxisCutsThePointAway) {
+  ZKPostProcess pp;
+  ZKVMESHPostProcess drawer(&pp, nullptr);
+  struct Case {
+    const char* what;
+    int x_mode, y_mode, z_mode;
+    double x, y, z;
+    int clipped;
+  } cases[] = {
+      {"no clip mode", 0, 0, 0, 5, 5, 5, 0},
+      {"inside the x range", 1, 0, 0, 0.5, 5, 5, 0},
+      {"beyond the x range", 1, 0, 0, 2, 5, 5, 1},
+      {"inside x, beyond y", 1, 1, 0, 0.5, 2, 0.5, 1},
+      {"inside x and y, beyond z", 1, 1, 1, 0.5, 0.5, -1, 1},
+      {"inside all three", 1, 1, 1, 0.5, 0.5, 0.5, 0},
+      {"x keeps the outside, y keeps the inside", 2, 1, 0, 2, 0.5, 5, 0},
+      {"inside x, where y keeps only the outside", 1, 2, 0, 0.5, 0.5, 5, 1},
+      {"an unknown mode on x does not hide a y cut", 3, 1, 0, 0.5, 2, 5, 1},
+  };
+  pp.clip_x_min = pp.clip_y_min = pp.clip_z_min = 0.0;
+  pp.clip_x_max = pp.clip_y_max = pp.clip_z_max = 1.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pp.clip_x_mode = c.x_mode, pp.clip_y_mode = c.y_mode, pp.clip_z_mode = c.z_mode;
+    EXPECT_EQ(drawer.is_clipped(c.x, c.y, c.z), c.clipped);
+  }
+}
+
 TEST(CrackSlab, ThePartOfASegmentInsideTheSlab) {
   struct Case {
     const char* what;

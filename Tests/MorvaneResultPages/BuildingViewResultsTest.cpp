@@ -159,6 +159,29 @@ TEST_F(BuildingViewResults, FrameIsDrawnInTheColoursOfTheAxialForceWithItsKey) {
   EXPECT_EQ(legend.pixelColor(80, 47), QColor(255, 0, 0)) << "SD first";
 }
 
+// The key switched off in the settings: no bar and no damage legend, while the mesh keeps
+// its result colours.
+TEST_F(BuildingViewResults, AHiddenKeyLeavesTheMeshInItsResultColours) {
+  colour_by(0);
+  view->color_scale_visible = 0;
+  const QImage hidden = picture(*view, "building_frame_axial_force_without_key.png");
+  const QColor background = hidden.pixelColor(5, 5);
+  EXPECT_EQ(hidden.pixelColor(80, 43), background) << "no bar";
+  EXPECT_EQ(hidden.pixelColor(70, 100), background) << "no outline of the bar";
+  auto greenish = [](QColor c) { return c.green() > c.red() + 60; };
+  EXPECT_GT(count_pixels(hidden, greenish, 160), 300);
+
+  view->scene.damage_filter = view->scene.draw_objects.damage_filter = 0x1F;
+  colour_by(9);
+  const QImage no_legend = picture(*view, "building_frame_damage_status_without_key.png");
+  EXPECT_EQ(no_legend.pixelColor(80, 47), background) << "no SD swatch";
+  auto red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+  EXPECT_EQ(count_pixels(no_legend, red, 0) - count_pixels(no_legend, red, 160), 0) << "nothing red left of the model";
+
+  view->color_scale_visible = 1;
+  EXPECT_EQ(picture(*view, "building_frame_damage_status_with_key.png").pixelColor(80, 47), QColor(255, 0, 0));
+}
+
 // Without the mesh the walls and windows show the results of the members derived from
 // them: coloured by the axial force, the building takes the scale's colours (its middle
 // green) in place of its materials' colours, and without a colour quantity it has none.

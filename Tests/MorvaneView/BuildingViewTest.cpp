@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -172,6 +173,64 @@ TEST_F(BuildingView, SelectedCeilingHasPointerLinesFromTheCorners) {
   }
   EXPECT_TRUE(deselected == plain);
   EXPECT_TRUE(switched_off != selected);
+}
+
+// A view that was never reset: its first frame turns the camera to the default
+// orientation, looking from (1, -1, -1) at the origin with z up and x mirrored, and takes
+// the zoom down to 0.15 of what it was; the frames after it keep both. A scene without a
+// context draws nothing.
+TEST_F(BuildingView, TheFirstFrameTakesTheDefaultOrientationAndShrinksTheZoom) {
+  Mv_OpenGL_Scene no_context;
+  no_context.render(QRect(0, 0, 100, 100));
+  EXPECT_EQ(no_context.orientation_pending, 1);
+  EXPECT_EQ(no_context.zoom, 1.0);
+
+  Mv_OpenGL_View view;
+  view.resize(400, 300);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.grabFramebuffer();
+  EXPECT_EQ(view.scene.orientation_pending, 0);
+  EXPECT_DOUBLE_EQ(view.scene.zoom, 0.15);
+  // By hand: s = (1, 1, 0)/sqrt 2, u = (1, -1, 2)/sqrt 6, -f = (1, -1, -1)/sqrt 3 as rows,
+  // the eye sqrt 3 away, then the first column negated.
+  const double a = 1 / std::sqrt(2.0), b = 1 / std::sqrt(6.0), c = 1 / std::sqrt(3.0);
+  const double expected[16] = {-a, -b, -c, 0, a, -b, -c, 0, 0, 2 * b, -c, 0, 0, 0, -std::sqrt(3.0), 1};
+  for (int k = 0; k < 16; ++k) EXPECT_NEAR(view.scene.model_view[k], expected[k], 1e-12) << k;
+  view.grabFramebuffer();
+  EXPECT_DOUBLE_EQ(view.scene.zoom, 0.15) << "only the first frame";
+}
+
+// The user's settings live with the view's window: stored when a shown view goes away,
+// back in the next view that gets a window, the background's alpha excepted.
+TEST_F(BuildingView, ClosingAViewStoresItsSettingsForTheNextOne) {
+  auto shown = [](Mv_OpenGL_View& view) {
+    view.resize(200, 150);
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.grabFramebuffer();
+  };
+  {
+    Mv_OpenGL_View first;
+    shown(first);
+    first.scene.draw_objects.wall_color = {0.2f, 0.4f, 0.6f};
+    first.scene.draw_objects.node_radius = 0.07;
+    first.scene.background_color[0] = 0.5f;
+    first.scene.background_color[3] = 0.25f;
+    first.scene.info_rows[3] = 0;
+  }
+  Mv_OpenGL_View second;
+  EXPECT_FLOAT_EQ(second.scene.draw_objects.wall_color.g, 0.36f) << "read only when the window is made";
+  shown(second);
+  EXPECT_FLOAT_EQ(second.scene.draw_objects.wall_color.r, 0.2f);
+  EXPECT_FLOAT_EQ(second.scene.draw_objects.wall_color.b, 0.6f);
+  EXPECT_DOUBLE_EQ(second.scene.draw_objects.node_radius, 0.07);
+  EXPECT_FLOAT_EQ(second.scene.background_color[0], 0.5f);
+  EXPECT_FLOAT_EQ(second.scene.background_color[3], 1.0f) << "the alpha is not stored";
+  EXPECT_EQ(second.scene.info_rows[3], 0);
+  EXPECT_EQ(second.scene.info_rows[4], 1);
+  // The other views of this program start from the defaults again.
+  second.scene.set_default_settings();
 }
 
 }  // namespace

@@ -12,12 +12,15 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "View3D/MvOpenGLView.h"
 #include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKPostProcess/ZKVMESHPostProcess.h"
 #include "ZKUtils/ZKTLSPointer.h"
+
+extern int64_t analysis_running;
 
 namespace {
 
@@ -232,6 +235,55 @@ Feedback feedback_of(const std::function<void()>& draw) {
     }
   });
   return f;
+}
+
+// While an engine run holds the model, a repaint outside a progress report draws no
+// output data: a list compiled before is replayed under a warning line, and without one
+// only the warning shows; the cache-only mode without a list asks for another mode.
+TEST_F(PostProcessDrawing, ARepaintDuringAnAnalysisGivesItsWarningLine) {
+  struct Restore {
+    ~Restore() {
+      analysis_running = 0;
+      ZKPostProcess::output_draw_mode = ZKPostProcess::AUTOMATIC;
+    }
+  } restore;
+  const std::string from_cache = "Warning: The graphics windows is redrawn from the cache. It may be not up to time";
+  const std::string not_now = "Warning: Can't redraw the graphics windows during execution. Try it later.";
+  const std::string no_cache =
+      "Warning: Can't redraw the graphics windows from the cache. Use drawing mode AUTOMATIC or DIRECT.";
+  // The characters the warning printed, and whether the configuration's list is left.
+  auto warned = [&](int mode, bool compiled, bool& list_left) {
+    ZKPostProcess::output_draw_mode = mode;
+    const Feedback f = feedback_of([&]() {
+      pp->create_font_lists(12, pp->font_list_base);
+      pp->display_list = 0;
+      if (compiled) {
+        pp->display_list = static_cast<int32_t>(glGenLists(1));
+        glNewList(static_cast<GLuint>(pp->display_list), GL_COMPILE);
+        glEndList();
+      }
+      pp->draw_flags = 1;
+      pp->draw_output_data(nullptr);
+      list_left = pp->display_list != 0 && glIsList(static_cast<GLuint>(pp->display_list));
+      if (pp->display_list != 0) glDeleteLists(static_cast<GLuint>(pp->display_list), 1);
+      pp->display_list = 0;
+      glDeleteLists(static_cast<GLuint>(pp->font_list_base), 256);
+      pp->font_list_base = 0;
+    });
+    return f.bitmaps;
+  };
+  analysis_running = 1;
+  bool left = false;
+  EXPECT_EQ(warned(ZKPostProcess::AUTOMATIC, true, left), static_cast<int>(from_cache.size()));
+  EXPECT_TRUE(left);
+  EXPECT_EQ(warned(ZKPostProcess::AUTOMATIC, false, left), static_cast<int>(not_now.size()));
+  EXPECT_EQ(warned(ZKPostProcess::DIRECT, true, left), static_cast<int>(not_now.size()));
+  EXPECT_FALSE(left) << "the direct mode drops the list";
+  EXPECT_EQ(warned(ZKPostProcess::CACHED, false, left), static_cast<int>(no_cache.size()));
+  EXPECT_EQ(warned(ZKPostProcess::CACHED, true, left), 0) << "the list is replayed without a warning";
+  EXPECT_EQ(warned(ZKPostProcess::SUSPENDED, false, left), 0);
+  analysis_running = 0;
+  EXPECT_EQ(warned(ZKPostProcess::CACHED, false, left), static_cast<int>(no_cache.size())) << "with or without a run";
 }
 
 class CurveDrawing : public PostProcessDrawing {

@@ -1,6 +1,7 @@
 // The building view's texts and codes that need no picture: the colour bar's labels, the
-// failure modes of the information table, the pick colours, and the stored settings
-// value, checked against a value laid out byte by byte.
+// failure modes of the information table, the pick colours, the stored settings value,
+// checked against a value laid out byte by byte, and the textures sampled to the size a
+// context holds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -82,6 +83,48 @@ TEST(ViewSettings, ChangedSettingsComeBackFromTheStoreWithoutTheDamageClasses) {
   EXPECT_FLOAT_EQ(scene.draw_objects.wall_color.g, 0.2f);
   EXPECT_EQ(scene.info_rows[5], 0);
   EXPECT_EQ(scene.draw_objects.damage_filter, 0);
+}
+
+// A picture whose pixel (x, y) holds x and y in red and green, and 7 in blue.
+Mv_TextureImage numbered_picture(int size) {
+  Mv_TextureImage picture;
+  picture.width = picture.height = size;
+  picture.pixels.resize(static_cast<std::size_t>(size) * size * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+      p[0] = static_cast<uint8_t>(x & 0xFF), p[1] = static_cast<uint8_t>(y & 0xFF), p[2] = 7, p[3] = 0;
+    }
+  return picture;
+}
+
+TEST(TextureImage, ALargerPictureIsSampledAtEveryKthPixelOfEveryKthRow) {
+  struct Case {
+    const char* what;
+    int picture, max_size, size, step;
+  } cases[] = {
+      {"the context holds the whole picture", 512, 1024, 512, 1},
+      {"exactly the context's size", 256, 256, 256, 1},
+      {"twice the context's size: every second pixel", 512, 256, 256, 2},
+      {"below 128 pixels the step stays that of 128", 256, 64, 64, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Mv_TextureImage picture = numbered_picture(c.picture);
+    Mv_TextureImage image;
+    load_texture_image(picture, image, c.max_size);
+    ASSERT_EQ(image.width, c.size);
+    ASSERT_EQ(image.height, c.size);
+    ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(c.size) * c.size * 4);
+    for (int y : {0, 1, c.size / 2, c.size - 1})
+      for (int x : {0, 1, c.size / 3, c.size - 1}) {
+        const uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * c.size + x) * 4];
+        EXPECT_EQ(p[0], (x * c.step) & 0xFF) << x << " " << y;
+        EXPECT_EQ(p[1], (y * c.step) & 0xFF) << x << " " << y;
+        EXPECT_EQ(p[2], 7);
+        EXPECT_EQ(p[3], 255) << "opaque";
+      }
+  }
 }
 
 }  // namespace

@@ -121,6 +121,22 @@ void Mv_OpenGL_DrawObjects::make_texture_images() {
   textures[3] = brick_bond(512, 90, 90, 92, 170);
 }
 
+void load_texture_image(const Mv_TextureImage& picture, Mv_TextureImage& image, int max_size) {
+  const int width = std::min(picture.width, max_size), height = std::min(picture.height, max_size);
+  const int step = std::max(1, picture.width / std::max(width, 128));
+  Mv_TextureImage fitted;
+  fitted.width = std::max(width, 0);
+  fitted.height = std::max(height, 0);
+  fitted.pixels.assign(static_cast<std::size_t>(fitted.width) * fitted.height * 4, 0);
+  for (int row = 0; row < fitted.height && row * step < picture.height; ++row)
+    for (int n = 0; n < fitted.width && n * step < picture.width; ++n) {
+      const uint8_t* from = &picture.pixels[(static_cast<std::size_t>(row) * step * picture.width + n * step) * 4];
+      uint8_t* to = &fitted.pixels[(static_cast<std::size_t>(row) * fitted.width + n) * 4];
+      to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = 255;
+    }
+  image = std::move(fitted);
+}
+
 void Mv_OpenGL_DrawObjects::set_pick_color(int id) {
   glColor3ub(static_cast<GLubyte>(id / 255), static_cast<GLubyte>(id % 255), 255);
 }

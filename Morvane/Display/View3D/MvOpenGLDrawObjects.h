@@ -37,6 +37,10 @@ struct Mv_TextureImage {
   std::vector<uint8_t> pixels;
 };
 
+// The picture as a texture of at most max_size pixels a side: a larger picture is sampled
+// at every k-th pixel of every k-th row, k = its width / max(texture width, 128).
+void load_texture_image(const Mv_TextureImage& picture, Mv_TextureImage& image, int max_size);
+
 class Mv_OpenGL_DrawObjects {
  public:
   Mv_OpenGL_DrawObjects();

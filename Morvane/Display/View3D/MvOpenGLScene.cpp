@@ -132,16 +132,15 @@ bool Mv_OpenGL_Scene::init_gl(QOpenGLContext* context) {
     // Names of this context; the names of a context left behind are not ours to use.
     glGenTextures(4, draw_objects.texture_names);
     for (int i = 0; i < 4; ++i) {
-      const Mv_TextureImage& image = draw_objects.textures[i];
+      Mv_TextureImage& image = draw_objects.textures[i];
+      load_texture_image(Mv_TextureImage(image), image, static_cast<int>(max_size));
       glBindTexture(GL_TEXTURE_2D, draw_objects.texture_names[i]);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      const int w = std::min(image.width, static_cast<int>(max_size)), h = std::min(image.height, static_cast<int>(max_size));
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   image.pixels.data());
     }
     glBindTexture(GL_TEXTURE_2D, 0);
   }

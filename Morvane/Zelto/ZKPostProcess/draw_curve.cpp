@@ -55,10 +55,12 @@ void axis_frame_matrix(double x, double y, double z, double M[16]) {
 int ZKVMESHPostProcess::is_clipped(double x, double y, double z) const {
   const ZKPostProcess* pp = post_process;
   if (pp == nullptr) return 0;
-  if (pp->clip_x_mode == 1 || pp->clip_x_mode == 2) return clips(pp->clip_x_mode, x, pp->clip_x_min, pp->clip_x_max);
-  if (pp->clip_y_mode == 1 || pp->clip_y_mode == 2) return clips(pp->clip_y_mode, y, pp->clip_y_min, pp->clip_y_max);
-  if (pp->clip_z_mode == 1 || pp->clip_z_mode == 2) return clips(pp->clip_z_mode, z, pp->clip_z_min, pp->clip_z_max);
-  return 0;
+  // Any clipping axis cuts the point away; an axis without a clip mode keeps it.
+  return clips(pp->clip_x_mode, x, pp->clip_x_min, pp->clip_x_max) ||
+                 clips(pp->clip_y_mode, y, pp->clip_y_min, pp->clip_y_max) ||
+                 clips(pp->clip_z_mode, z, pp->clip_z_min, pp->clip_z_max)
+             ? 1
+             : 0;
 }
 
 void ZKVMESHPostProcess::draw_curve(CurveFunction function, void* data, int label, double (*points)[4], int count,

@@ -93,7 +93,9 @@ int interpolate_scale_values(AB_UM<double, double>& v, const AB_UM<int, int>& fi
   for (int i = 2; i <= n; ++i) {
     if (!is_fixed(i)) continue;
     const double step = std::max(v(i) - v(a), 0.0) / (i - a);
-    for (int j = i - 1; j > a; --j) v(j) = v(j + 1) - step;
+    // Down to the previous fixed point itself: a fixed value below a free start pulls
+    // the start down with it, so the scale keeps ascending.
+    for (int j = i - 1; j >= a; --j) v(j) = v(j + 1) - step;
     a = i;
   }
   if (n > a) {
