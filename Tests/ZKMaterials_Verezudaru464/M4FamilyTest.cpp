@@ -702,11 +702,9 @@ TEST_F(MicroplaneOutputTest, EachMaterialRegistersItsResultAttributesOnce) {
     const int ip = output.find_data_attr(("CRACK_ATTRIBUTES" + s).c_str(), "ELEMENT_IPS", -1, 0);
     ASSERT_GE(ip, 1);
     EXPECT_NE(dynamic_cast<ZKData_ElemIntPoint_CRACK_ATTR*>(output.data_attr(ip)), nullptr);
-    if (s.empty()) {
-      const int size = output.GetSize();
-      registration();
-      EXPECT_EQ(output.GetSize(), size);
-    }
+    const int size = output.GetSize();
+    registration();
+    EXPECT_EQ(output.GetSize(), size);
   }
 }
 

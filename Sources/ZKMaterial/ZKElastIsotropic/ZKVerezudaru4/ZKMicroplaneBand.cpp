@@ -441,13 +441,20 @@ void zk_microplane_register_output(const CString& suffix, bool crack_widths) {
   if (model == nullptr) return;
   ZKOutputRegister& output = model->output_register;
   // Registered only when the register holds no attribute of that name at that location;
-  // the answer is the attribute's register index.
+  // the answer is the attribute's register index. An attribute class that carries a fixed
+  // name of its own is found under that name on later calls.
   auto ensure = [&](const CString& name, const char* location, auto make) {
     int id = output.find_data_attr(name, location, -1, 0);
     if (id >= 1) return id;
+    ZKDataAttr* attribute = make(name);
+    const CString own = attribute->label();
+    if (own != name && (id = output.find_data_attr(own, location, -1, 0)) >= 1) {
+      delete attribute;
+      return id;
+    }
     id = -1;
-    output.register_data(make(name), id, nullptr, nullptr, 1);
-    return output.find_data_attr(name, location, -1, 0);
+    output.register_data(attribute, id, nullptr, nullptr, 1);
+    return output.find_data_attr(own, location, -1, 0);
   };
   auto ip_item = [](int identification, int flag, int a, int b) {
     return [=](const CString& name) -> ZKDataAttr* {
