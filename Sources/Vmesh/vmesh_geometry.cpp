@@ -1,10 +1,14 @@
 // Control point helpers of the mesher's geometric model.
 #include "Vmesh/vmesh_geometry.h"
 
+#include <cmath>
+
 #include "Vmesh/vmesh_control.h"
 
 int vmesh_check_point_coincidence(const vmesh_ctrl_point_rec* P, const vmesh_ctrl_point_rec* Q, double tolerance) {
-  if (tolerance == 0.0) VMESH_ERROR(VMESH_MANIP_ERROR, 3199, "vmesh_check_point_coincidence", nullptr);
+  // A NaN tolerance would answer "apart" for every pair.
+  if (tolerance == 0.0 || std::isnan(tolerance))
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3199, "vmesh_check_point_coincidence", nullptr);
   const double dx = P->x - Q->x, dy = P->y - Q->y, dz = P->z - Q->z;
   return dx * dx + dy * dy + dz * dz <= tolerance * tolerance ? 1 : 0;
 }

@@ -6,7 +6,10 @@
 
 #include "Vmesh/vmesh_ctrlpoint.h"
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -24,7 +27,16 @@ void detach_op(void* record) {
     vmesh_remove_item_list(&v->curve->fixed_vertices, v);
     if (vmesh_curve_rec* top = vmesh_get_physical_parent_curve(v->curve)) vmesh_detach_vertex_from_curve_tree(top, v);
   }
+  if (v->surface != nullptr && v->surface->id > 0) vmesh_remove_item_list(&v->surface->fixed_vertices, v);
   if (v->region != nullptr && v->region->id > 0) vmesh_remove_item_list(&v->region->fixed_vertices, v);
+  for (vmesh_list_rec* n = v->fixed_patches; n != nullptr; n = n->next) {
+    auto* p = static_cast<vmesh_patch_rec*>(n->item);
+    if (p != nullptr && p->id > 0) vmesh_remove_item_list(&p->fixed_vertices, v);
+  }
+  for (vmesh_list_rec* n = v->fixed_shells; n != nullptr; n = n->next) {
+    auto* h = static_cast<vmesh_shell_rec*>(n->item);
+    if (h != nullptr && h->id > 0) vmesh_remove_item_list(&h->fixed_vertices, v);
+  }
   for (vmesh_list_rec* n = v->coinciding; n != nullptr; n = n->next) {
     auto* other = static_cast<vmesh_vertex_rec*>(n->item);
     if (other != nullptr && other->id > 0) vmesh_remove_item_list(&other->coinciding, v);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_geom.h"
+#include "Vmesh/vmesh_geometry.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshRaised.h"
 
@@ -116,6 +118,17 @@ TEST_F(VmeshGeomTest, DistancesOfPointsFromLinesAndPlanes) {
   expect_point(X2, 3, 0, 5);
   EXPECT_NEAR(s1, 1.5, kTol);
   EXPECT_NEAR(s2, -4.0, kTol);
+}
+
+TEST_F(VmeshGeomTest, PointsCoincideWithinATolerance) {
+  vmesh_ctrl_point_rec A, B;
+  A.x = 1.0, A.y = 2.0, A.z = 3.0;
+  B.x = 1.0, B.y = 2.0 + 3e-6, B.z = 3.0 + 4e-6;  // 5e-6 apart
+  EXPECT_EQ(vmesh_check_point_coincidence(&A, &B, 5.0001e-6), 1);
+  EXPECT_EQ(vmesh_check_point_coincidence(&A, &B, 4.9999e-6), 0);
+  // A tolerance that compares nothing is refused, not answered "apart".
+  for (double bad : {0.0, std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_EQ(vmesh_raised([&] { vmesh_check_point_coincidence(&A, &B, bad); }).number, 3199) << bad;
 }
 
 }  // namespace

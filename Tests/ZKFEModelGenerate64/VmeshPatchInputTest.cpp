@@ -295,6 +295,37 @@ TEST_F(VmeshPatchInputTest, RemovedPatchReleasesItsBoundaryCurves) {
   for (int c : {5, 6, 7, 8}) EXPECT_EQ(driven(c), 1) << "curve " << c;
 }
 
+// A removed surface lets go of everything that names it: its boundary curves and the
+// curve a sub-curve side lies on stop listing it and, bounding nothing else, stop driving
+// the mesh size; a patch coinciding with it forgets it. The patch's own curves keep theirs.
+TEST_F(VmeshPatchInputTest, RemovedSurfaceReleasesItsCurvesAndCoincidingPatches) {
+  // Side 11 is the half of curve 1 up to vertex 11.
+  const std::string model = kSquare +
+                            "CURVE 11 VERTEX 1 11 FIXED CURVE 1\nCURVE 12 VERTEX 11 3\n"
+                            "SURFACE 1 CURVE 11 4 3 12\n"
+                            "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 5 6 7 8 COINCIDE SURFACE 1\n";
+  auto driven = [](int id) { return vmesh_get_curve_by_id(id)->size_driven; };
+  ASSERT_EQ(block(model).number, -1) << shown();
+  vmesh_surface_rec* surface = vmesh_get_surface_by_id(1);
+  ASSERT_NE(surface, nullptr);
+  // What the removal has to undo.
+  EXPECT_NE(vmesh_find_item_list(vmesh_get_curve_by_id(1)->bounded_surfaces, surface), nullptr);
+  EXPECT_NE(vmesh_find_item_list(vmesh_get_patch_by_id(7)->coincide_surfaces, surface), nullptr);
+  for (int c : {1, 11, 12, 3, 4}) EXPECT_EQ(driven(c), 1) << "curve " << c;
+
+  ASSERT_EQ(block(model + "REMOVE SURFACE 1\n").number, -1) << shown();
+  EXPECT_TRUE(says("Removing surface 1")) << shown();
+  ASSERT_EQ(vmesh_get_surface_by_id(1), nullptr);
+  for (int c : {1, 11, 12, 3, 4}) {
+    EXPECT_EQ(vmesh_get_curve_by_id(c)->bounded_surfaces, nullptr) << "curve " << c;
+    EXPECT_EQ(driven(c), 0) << "curve " << c;
+  }
+  vmesh_patch_rec* p = vmesh_get_patch_by_id(7);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->coincide_surfaces, nullptr);
+  for (int c : {5, 6, 7, 8}) EXPECT_EQ(driven(c), 1) << "curve " << c;
+}
+
 TEST_F(VmeshPatchInputTest, SubpatchOutlinesMergeIntoTheBoundary) {
   // A subpatch in the plane becomes a hole of its parent.
   ASSERT_EQ(block(kSquare + "PATCH 8 NORMAL 0 0 1 BOUNDARY CURVE 5 6 7 8\nPATCH 9 " + kOutline + " SUBPATCH 8")

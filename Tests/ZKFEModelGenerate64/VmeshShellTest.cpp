@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -790,6 +791,38 @@ TEST_F(VmeshShellTest, ModelWithShellsIsSavedAndReloadedToTheSameBytes) {
   EXPECT_EQ(vmesh_get_shell_by_id(2), nullptr);
   ASSERT_NE(vmesh_get_shell_by_id(1), nullptr);
   EXPECT_EQ(vmesh_get_shell_by_id(1)->parent, nullptr) << "a removed shell is no parent";
+}
+
+// A removed vertex leaves the fixed-vertex list of the surface or patch it was fixed in,
+// which itself stays: nothing keeps pointing at the freed record. (A shell is built on its
+// fixed vertices and goes with them.)
+TEST_F(VmeshShellTest, RemovedFixedVertexLeavesTheEntityItWasFixedIn) {
+  struct Case {
+    const char* what;
+    std::string statements;
+    std::function<vmesh_list_rec*()> fixed;  // the owner's fixed vertices after the removal
+  };
+  const Case cases[] = {
+      {"surface", "VERTEX 20 FIXED SURFACE 1 UV 0.9 0.1\n",
+       [] { return vmesh_get_surface_by_id(1)->fixed_vertices; }},
+      {"patch", "VERTEX 20 XYZ 0.9 0.1 0\nPATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4 FIXED VERTEX 20\n",
+       [] { return vmesh_get_patch_by_id(7)->fixed_vertices; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(block(kSquare + c.statements).number, -1) << shown();
+    ASSERT_NE(vmesh_find_item_list(c.fixed(), vmesh_get_vertex_by_id(20)), nullptr);
+    ASSERT_EQ(block(kSquare + c.statements + "REMOVE VERTEX 20\n").number, -1) << shown();
+    EXPECT_TRUE(says("Removing vertex 20")) << shown();
+    EXPECT_EQ(vmesh_get_vertex_by_id(20), nullptr);
+    EXPECT_EQ(c.fixed(), nullptr);
+  }
+  ASSERT_EQ(block(kSquare + "VERTEX 20 XYZ 0.9 0.1 0\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 FIXED VERTEX 20\n"
+                            "REMOVE VERTEX 20\n")
+                .number,
+            -1)
+      << shown();
+  EXPECT_EQ(vmesh_get_shell_by_id(1), nullptr);
 }
 
 }  // namespace

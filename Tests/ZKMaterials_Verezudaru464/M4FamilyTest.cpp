@@ -14,8 +14,11 @@
 #include "../ZKStructures64/StructuresTestFixture.h"
 #include "ZKArchiveBytes.h"
 #include "ZKMaterial/ZKCreepMaterial.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKCrackOutputs.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKMicroplaneFamily.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKVerezudaru4.h"
 #include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKUtils/ZKInpFExc.h"
 
 namespace {
@@ -650,6 +653,59 @@ TEST_F(M4DriverTest, BlockInputOfTheRateMaterial) {
   const zk_test::Raised r = zk_test::raised_by([&] { missing.input_material(); });
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Fatal Error 16\nThe rate effect paprameters are not specified.\n");
   EXPECT_EQ(r.number, 304);
+}
+
+// The result attributes each microplane material offers: M4 also the crack widths at the
+// points and the nodes, both the crack volume in 3D models only, the element crack
+// records under the registrant's suffix; registering again adds nothing.
+class MicroplaneOutputTest : public StructuresInputTest {};
+
+TEST_F(MicroplaneOutputTest, EachMaterialRegistersItsResultAttributesOnce) {
+  struct Case {
+    const char* what;
+    bool m4;
+    int dimension;
+    const char* suffix;
+  };
+  const Case cases[] = {{"M4, 3D", true, 3, ""},
+                        {"M4, 2D, suffix", true, 2, "_L2"},
+                        {"M7, 3D", false, 3, ""},
+                        {"M7, 2D, suffix", false, 2, "_L2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_model();
+    model->dimension = c.dimension;
+    ZKOutputRegister& output = model->output_register;
+    auto has = [&](const char* name, const char* location) {
+      return output.find_data_attr(name, location, -1, 0) >= 1;
+    };
+    auto registration = [&] {
+      if (c.m4) {
+        ZKVerezudaru4 m;
+        m.register_output_data(CString(c.suffix));
+      } else {
+        ZKMicroplane7 m;
+        m.register_output_data(CString(c.suffix));
+      }
+    };
+    registration();
+    const std::string s = c.suffix;
+    for (const char* base : {"NONLINEAR_STRAIN", "CRACK_ATTRIBUTES", "PERFORMANCE_INDEX"})
+      EXPECT_TRUE(has((base + s).c_str(), "ELEMENT_IPS")) << base;
+    EXPECT_TRUE(has(("CRACK_ATTRIBUTES" + s).c_str(), "ELEMENTS"));
+    EXPECT_EQ(has("ELEMENT_CRACK_VOLUME", "ELEMENT_NODES"), c.dimension == 3);
+    if (s.empty()) {
+      EXPECT_EQ(has("CRACK_WIDTH", "ELEMENT_IPS"), c.m4);
+      EXPECT_EQ(has("CRACK_WIDTH", "ELEMENT_NODES"), c.m4);
+    }
+    // The point records are read through the crack record's own attribute.
+    const int ip = output.find_data_attr(("CRACK_ATTRIBUTES" + s).c_str(), "ELEMENT_IPS", -1, 0);
+    ASSERT_GE(ip, 1);
+    EXPECT_NE(dynamic_cast<ZKData_ElemIntPoint_CRACK_ATTR*>(output.data_attr(ip)), nullptr);
+    const int size = output.GetSize();
+    registration();
+    EXPECT_EQ(output.GetSize(), size);
+  }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_entity_release.h"
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/zelto_glue.h"
 
 namespace {
@@ -54,9 +56,22 @@ void free_net(vmesh_surface_rec* s) {
   s->ctrl_net = nullptr;
 }
 
+// The boundary curves, and the physical parents of those that are sub-curves, list the
+// surfaces they bound.
 void leave_curves(vmesh_surface_rec* s, const vmesh_surface_rec* bounded) {
-  for (vmesh_curve_rec* c : s->curve)
-    if (c != nullptr) vmesh_remove_item_list(&c->bounded_surfaces, bounded);
+  for (vmesh_curve_rec* c : s->curve) {
+    if (c == nullptr) continue;
+    vmesh_remove_item_list(&c->bounded_surfaces, bounded);
+    vmesh_curve_rec* top = vmesh_get_physical_parent_curve(c);
+    if (top != nullptr && top != c) vmesh_remove_item_list(&top->bounded_surfaces, bounded);
+  }
+}
+
+// Curves that bound nothing any more stop driving the mesh size.
+void release_curves(vmesh_surface_rec* s) {
+  vmesh_list_rec sides[4];
+  for (int i = 0; i < 4; ++i) sides[i].item = s->curve[i], sides[i].next = i < 3 ? &sides[i + 1] : nullptr;
+  vmesh_release_bounding_curves(sides);
 }
 
 // The removal's own detachments, after the dependency lists: the boundary curves, the
@@ -64,6 +79,7 @@ void leave_curves(vmesh_surface_rec* s, const vmesh_surface_rec* bounded) {
 void detach(void* record) {
   auto* s = static_cast<vmesh_surface_rec*>(record);
   leave_curves(s, s);
+  if (s->is_virtual == 0) release_curves(s);
   vmesh_surface_rec* parent = s->parent != nullptr ? s->parent->surface : nullptr;
   if (parent != nullptr && parent->id > 0) {
     vmesh_remove_item_list(&parent->fixed_surfaces, s);
@@ -79,6 +95,10 @@ void detach(void* record) {
     auto* d = static_cast<vmesh_surface_rec*>(l->item);
     if (d != nullptr && d->id > 0) vmesh_remove_item_list(&d->coincide_surfaces, s);
   }
+  for (vmesh_list_rec* l = s->coincide_patches; l != nullptr; l = l->next)
+    if (auto* p = static_cast<vmesh_patch_rec*>(l->item)) vmesh_remove_item_list(&p->coincide_surfaces, s);
+  for (vmesh_list_rec* l = s->coincide_shells; l != nullptr; l = l->next)
+    if (auto* h = static_cast<vmesh_shell_rec*>(l->item)) vmesh_remove_item_list(&h->coincide_surfaces, s);
 }
 
 void destroy_op(void* record, void* user) { vmesh_destroy_surface(static_cast<vmesh_surface_rec*>(record), user); }

@@ -255,5 +255,5 @@ void ZKMicroplane7::tangent_stiff(ZKMaterPoint& point, RM& K) {
 
 void ZKMicroplane7::register_output_data(const CString& suffix) const {
   ZKMicroplaneElastic::register_output_data(suffix);
-  zk_microplane_register_output(suffix);
+  zk_microplane_register_output(suffix, false);
 }

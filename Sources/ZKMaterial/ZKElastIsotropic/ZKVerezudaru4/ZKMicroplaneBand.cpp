@@ -6,6 +6,7 @@
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKLocationDataAttrs.h"
+#include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKCrackOutputs.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldInfo.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKMaterDriver.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKVerezudaru4.h"
@@ -435,28 +436,50 @@ const RM* zk_microplane_tangent(ZKMicroplaneElastic& material, int slot, ZKMater
   return nullptr;
 }
 
-void zk_microplane_register_output(const CString& suffix) {
+void zk_microplane_register_output(const CString& suffix, bool crack_widths) {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) return;
   ZKOutputRegister& output = model->output_register;
-  auto ensure = [&](const char* base, int identification, int flag, int a, int b) {
-    const CString name = CString(base) + suffix;
-    int id = output.find_data_attr(name, "ELEMENT_IPS", -1, 0);
+  // Registered only when the register holds no attribute of that name at that location;
+  // the answer is the attribute's register index. An attribute class that carries a fixed
+  // name of its own is found under that name on later calls.
+  auto ensure = [&](const CString& name, const char* location, auto make) {
+    int id = output.find_data_attr(name, location, -1, 0);
     if (id >= 1) return id;
+    ZKDataAttr* attribute = make(name);
+    const CString own = attribute->label();
+    if (own != name && (id = output.find_data_attr(own, location, -1, 0)) >= 1) {
+      delete attribute;
+      return id;
+    }
     id = -1;
-    output.register_data(new ZKElemIntPointDataAttr(name, static_cast<ZKDataAttr::Identification>(identification),
-                                                    static_cast<ZKDataAttr::PostProcessingFlag>(flag), a, b),
-                         id, nullptr, nullptr, 1);
-    return output.find_data_attr(name, "ELEMENT_IPS", -1, 0);
+    output.register_data(attribute, id, nullptr, nullptr, 1);
+    return output.find_data_attr(own, location, -1, 0);
   };
-  const int nonlinear = ensure("NONLINEAR_STRAIN", 6, 1, 1, 3);
-  ensure("CRACK_ATTRIBUTES", 3, 1, 0, 1);
-  const CString element_name = CString("CRACK_ATTRIBUTES") + suffix;
-  if (output.find_data_attr(element_name, "ELEMENTS", -1, 0) < 1) {
-    int id = -1;
-    output.register_data(new ZKData_ELEMENT_CRACK_ATTR, id, nullptr, nullptr, 1);
+  auto ip_item = [](int identification, int flag, int a, int b) {
+    return [=](const CString& name) -> ZKDataAttr* {
+      return new ZKElemIntPointDataAttr(name, static_cast<ZKDataAttr::Identification>(identification),
+                                        static_cast<ZKDataAttr::PostProcessingFlag>(flag), a, b);
+    };
+  };
+  const int nonlinear = ensure(CString("NONLINEAR_STRAIN") + suffix, "ELEMENT_IPS", ip_item(6, 1, 1, 3));
+  if (crack_widths) {
+    ensure(CString("CRACK_WIDTH") + suffix, "ELEMENT_IPS",
+           [](const CString&) -> ZKDataAttr* { return new ZKData_ElemIntPoint_CRACK_COD; });
+    ensure(CString("CRACK_WIDTH") + suffix, "ELEMENT_NODES",
+           [](const CString&) -> ZKDataAttr* { return new ZKData_ElemNodes_CRACK_COD; });
   }
-  const int performance = ensure("PERFORMANCE_INDEX", 0, 2, 1, 1);
+  ensure(CString("CRACK_ATTRIBUTES") + suffix, "ELEMENT_IPS", [](const CString& name) -> ZKDataAttr* {
+    return new ZKData_ElemIntPoint_CRACK_ATTR(name, static_cast<ZKDataAttr::Identification>(3),
+                                              static_cast<ZKDataAttr::PostProcessingFlag>(1), 0, 1);
+  });
+  if (model->get_dimension() == 3)
+    ensure(CString("ELEMENT_CRACK_VOLUME"), "ELEMENT_NODES",
+           [](const CString&) -> ZKDataAttr* { return new ZKData_ELEMENT_CRACK_VOLUME; });
+  ensure(CString("CRACK_ATTRIBUTES") + suffix, "ELEMENTS", [&suffix](const CString&) -> ZKDataAttr* {
+    return new ZKData_ELEMENT_CRACK_ATTR(static_cast<const char*>(suffix));
+  });
+  const int performance = ensure(CString("PERFORMANCE_INDEX") + suffix, "ELEMENT_IPS", ip_item(0, 2, 1, 1));
   for (int k : {nonlinear, nonlinear + 1, nonlinear + 4, nonlinear + 5, performance, performance + 1}) {
     if (k < 1 || k > output.GetSize()) continue;
     if (ZKDataAttr* attribute = output.data_attr(k)) {

@@ -208,5 +208,5 @@ void ZKVerezudaru4::tangent_stiff(ZKMaterPoint& point, RM& K) {
 
 void ZKVerezudaru4::register_output_data(const CString& suffix) const {
   ZKMicroplaneElastic::register_output_data(suffix);
-  zk_microplane_register_output(suffix);
+  zk_microplane_register_output(suffix, true);
 }

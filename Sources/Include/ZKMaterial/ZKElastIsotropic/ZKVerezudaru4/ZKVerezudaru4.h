@@ -98,8 +98,9 @@ double zk_microplane_band_response(ZKMicroplaneElastic& material, const ZKMicrop
 // A response of fewer than six components (flag 0 commits it).
 void zk_microplane_reduced_response(ZKMicroplaneElastic& material, int copy_slot, const RCV& de, int flag,
                                     ZKMaterPoint& point, RCV& s);
-// Result attributes of both materials at "ELEMENT_IPS" and "ELEMENTS".
-void zk_microplane_register_output(const CString& suffix);
+// Result attributes of both materials at "ELEMENT_IPS", "ELEMENT_NODES" and "ELEMENTS";
+// M4 also offers the crack widths.
+void zk_microplane_register_output(const CString& suffix, bool crack_widths);
 // The 6 x 6 tangent of both, s s^T / (s . eps_b) but not below half the elastic
 // stiffness; false (K untouched) when s . eps_b is not positive: the tangent is elastic.
 bool zk_microplane_band_tangent(ZKMicroplaneElastic& material, ZKMaterPoint& point, RM& K);
