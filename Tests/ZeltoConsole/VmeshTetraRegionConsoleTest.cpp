@@ -359,6 +359,51 @@ TEST_F(VmeshTetraRegionConsoleTest, ARegionIsFilledWithPositiveElementsToItsVolu
   }
 }
 
+// The inner box [0.75, 1.25] x [0.25, 0.75]^2 as region 2 (its tetrahedra in group 3) and
+// the box [0, 2] x [0, 1]^2 around it as region 1 with SUBREGION 2: the outer region takes
+// the subregion's surfaces as its inner boundary, on their free side, whether it names
+// them itself or not, and each region is filled with positive tetrahedra to its own volume.
+TEST_F(VmeshTetraRegionConsoleTest, ARegionTakesItsSubregionsBoundaryAsItsInnerBoundary) {
+  const BoxText outer = box({0, 0, 0}, {2, 1, 1}, 1, 1, 1), inner = box({0.75, 0.25, 0.25}, {1.25, 0.75, 0.75}, 9, 13, 7);
+  struct Case {
+    const char* what;
+    std::string sides;  // of region 1 besides SUBREGION 2
+  };
+  const Case cases[] = {{"by the subregion alone", outer.inside}, {"also named", outer.inside + inner.outside}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string block = "VMESH_GENERATE \"\"\n" + outer.text + inner.text + "  REGION 2 BOUNDARY SURFACE" +
+                              inner.inside + " SIZE 0.25 ELEMGROUP 3 2 1 1\n  REGION 1 BOUNDARY SURFACE" + c.sides +
+                              " SUBREGION 2 SIZE 0.25 ELEMGROUP 1 2 1 1\nvmesh_end\n";
+    ASSERT_EQ(run_wide(std::string(kHead) + "ELEMENT GROUP ID 3 TYPE 1 MATERIAL 1 GEOMETRY 1\n" + block + kListing), 0)
+        << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    const auto elements = request_table(out, "ELEMENT_INCIDENCES", 2, 8);
+    std::map<int, double> volume;
+    std::map<int, size_t> count;
+    double smallest = 1e30;
+    for (const auto& [key, row] : elements) {
+      ASSERT_EQ(row.size(), 8u) << "element " << key[1];
+      std::array<Point, 4> p;
+      for (int k = 0; k < 4; ++k) {
+        const int n = static_cast<int>(std::lround(row[4 + k]));
+        ASSERT_EQ(xyz.count(n), 1u) << "node " << n;
+        p[k] = {xyz.at(n)[0], xyz.at(n)[1], xyz.at(n)[2]};
+      }
+      const double v = signed_volume(p[0], p[1], p[2], p[3]);
+      const int group = key[0];
+      smallest = std::min(smallest, v), volume[group] += v, ++count[group];
+    }
+    EXPECT_GT(smallest, 0.0);
+    ASSERT_EQ(count.size(), 2u) << out;
+    EXPECT_GT(count[1], 12u);
+    EXPECT_GT(count[3], 4u);
+    EXPECT_NEAR(volume[1], 2.0 - 0.125, 1e-11);
+    EXPECT_NEAR(volume[3], 0.125, 1e-11);
+  }
+}
+
 // The box [0, 2] x [0, 1]^2 (E 1000, nu 0.25) with its boundary nodes moved by the uniform
 // tension u = a (x, -nu y, -nu z): the linear tetrahedra reproduce the field at the inner
 // nodes and carry sigma_xx = E a, every other component zero, to 1e-9.
