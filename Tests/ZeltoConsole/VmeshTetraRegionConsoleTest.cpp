@@ -362,18 +362,24 @@ TEST_F(VmeshTetraRegionConsoleTest, ARegionIsFilledWithPositiveElementsToItsVolu
 // The inner box [0.75, 1.25] x [0.25, 0.75]^2 as region 2 (its tetrahedra in group 3) and
 // the box [0, 2] x [0, 1]^2 around it as region 1 with SUBREGION 2: the outer region takes
 // the subregion's surfaces as its inner boundary, on their free side, whether it names
-// them itself or not, and each region is filled with positive tetrahedra to its own volume.
+// them itself or not, and each region is filled with positive tetrahedra to its own volume;
+// a hole subregion stays empty.
 TEST_F(VmeshTetraRegionConsoleTest, ARegionTakesItsSubregionsBoundaryAsItsInnerBoundary) {
   const BoxText outer = box({0, 0, 0}, {2, 1, 1}, 1, 1, 1), inner = box({0.75, 0.25, 0.25}, {1.25, 0.75, 0.75}, 9, 13, 7);
   struct Case {
     const char* what;
     std::string sides;  // of region 1 besides SUBREGION 2
+    bool hole;          // region 2 a hole
   };
-  const Case cases[] = {{"by the subregion alone", outer.inside}, {"also named", outer.inside + inner.outside}};
+  const Case cases[] = {{"by the subregion alone", outer.inside, false},
+                        {"also named", outer.inside + inner.outside, false},
+                        {"a hole subregion", outer.inside, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string block = "VMESH_GENERATE \"\"\n" + outer.text + inner.text + "  REGION 2 BOUNDARY SURFACE" +
-                              inner.inside + " SIZE 0.25 ELEMGROUP 3 2 1 1\n  REGION 1 BOUNDARY SURFACE" + c.sides +
+    const std::string inner_region = c.hole ? "  REGION 2 HOLE BOUNDARY SURFACE" + inner.inside + "\n"
+                                            : "  REGION 2 BOUNDARY SURFACE" + inner.inside + " SIZE 0.25 ELEMGROUP 3 2 1 1\n";
+    const std::string block = "VMESH_GENERATE \"\"\n" + outer.text + inner.text + inner_region +
+                              "  REGION 1 BOUNDARY SURFACE" + c.sides +
                               " SUBREGION 2 SIZE 0.25 ELEMGROUP 1 2 1 1\nvmesh_end\n";
     ASSERT_EQ(run_wide(std::string(kHead) + "ELEMENT GROUP ID 3 TYPE 1 MATERIAL 1 GEOMETRY 1\n" + block + kListing), 0)
         << output << job_file("job.msg") << job_file("job.err");
@@ -396,10 +402,11 @@ TEST_F(VmeshTetraRegionConsoleTest, ARegionTakesItsSubregionsBoundaryAsItsInnerB
       smallest = std::min(smallest, v), volume[group] += v, ++count[group];
     }
     EXPECT_GT(smallest, 0.0);
-    ASSERT_EQ(count.size(), 2u) << out;
+    ASSERT_EQ(count.size(), c.hole ? 1u : 2u) << out;
     EXPECT_GT(count[1], 12u);
-    EXPECT_GT(count[3], 4u);
     EXPECT_NEAR(volume[1], 2.0 - 0.125, 1e-11);
+    if (c.hole) continue;
+    EXPECT_GT(count[3], 4u);
     EXPECT_NEAR(volume[3], 0.125, 1e-11);
   }
 }
