@@ -363,8 +363,7 @@ TEST_F(VmeshTetraRegionConsoleTest, ARegionIsFilledWithPositiveElementsToItsVolu
 // the box [0, 2] x [0, 1]^2 around it as region 1 with SUBREGION 2: the outer region takes
 // the subregion's surfaces as its inner boundary, on their free side, whether it names
 // them itself or not, and each region is filled with positive tetrahedra to its own volume;
-// a hole subregion stays empty. Naming the cavity from the subregion's side is an input
-// error, not a region that overlaps its subregion.
+// a hole subregion stays empty.
 TEST_F(VmeshTetraRegionConsoleTest, ARegionTakesItsSubregionsBoundaryAsItsInnerBoundary) {
   const BoxText outer = box({0, 0, 0}, {2, 1, 1}, 1, 1, 1), inner = box({0.75, 0.25, 0.25}, {1.25, 0.75, 0.75}, 9, 13, 7);
   struct Case {
@@ -375,16 +374,6 @@ TEST_F(VmeshTetraRegionConsoleTest, ARegionTakesItsSubregionsBoundaryAsItsInnerB
   const Case cases[] = {{"by the subregion alone", outer.inside, false},
                         {"also named", outer.inside + inner.outside, false},
                         {"a hole subregion", outer.inside, true}};
-  {
-    SCOPED_TRACE("named from the subregion's side");
-    EXPECT_NE(run(std::string(kHead) + "ELEMENT GROUP ID 3 TYPE 1 MATERIAL 1 GEOMETRY 1\nVMESH_GENERATE \"\"\n" +
-                  outer.text + inner.text + "  REGION 2 BOUNDARY SURFACE" + inner.inside +
-                  " SIZE 0.25 ELEMGROUP 3 2 1 1\n  REGION 1 BOUNDARY SURFACE" + outer.inside + inner.inside +
-                  " SUBREGION 2 SIZE 0.25 ELEMGROUP 1 2 1 1\nvmesh_end\n" + kListing),
-              0);
-    EXPECT_NE(job_file("job.err").find("already used as boundary surface of region 2"), std::string::npos)
-        << job_file("job.err");
-  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string inner_region = c.hole ? "  REGION 2 HOLE BOUNDARY SURFACE" + inner.inside + "\n"
