@@ -363,10 +363,12 @@ TEST_F(VmeshTetraRegionConsoleTest, ARegionIsFilledWithPositiveElementsToItsVolu
 // [0.25, 0.75]^2 takes the subregion's surfaces as its inner boundary, on their free side,
 // whether it names them itself or not, and a hole subregion stays empty. The bar [0, 2] x
 // [0, 1]^2 with its left cube as subregion keeps the right cube: the faces it shares with
-// the subregion leave its boundary and the middle face joins it. Each region (the
-// subregion's tetrahedra in group 3) is filled with positive tetrahedra to its own volume.
+// the subregion leave its boundary and the middle face joins it; subregions nest. Each
+// region (the innermost one's tetrahedra in group 3) is filled with positive tetrahedra to
+// its own volume.
 TEST_F(VmeshTetraRegionConsoleTest, ARegionTakesItsSubregionsBoundaryAsItsInnerBoundary) {
-  const BoxText outer = box({0, 0, 0}, {2, 1, 1}, 1, 1, 1), inner = box({0.75, 0.25, 0.25}, {1.25, 0.75, 0.75}, 9, 13, 7);
+  const BoxText outer = box({0, 0, 0}, {2, 1, 1}, 1, 1, 1), inner = box({0.75, 0.25, 0.25}, {1.25, 0.75, 0.75}, 9, 13, 7),
+                middle = box({0.4, 0.1, 0.1}, {1.6, 0.9, 0.9}, 17, 25, 13);
   const std::string cavity = outer.text + inner.text, solid = "  REGION 2 BOUNDARY SURFACE" + inner.inside +
                                                               " SIZE 0.25 ELEMGROUP 3 2 1 1\n";
   const std::string around = " SUBREGION 2 SIZE 0.25 ELEMGROUP 1 2 1 1\n";
@@ -400,11 +402,15 @@ TEST_F(VmeshTetraRegionConsoleTest, ARegionTakesItsSubregionsBoundaryAsItsInnerB
       {"a hole subregion",
        cavity + "  REGION 2 HOLE BOUNDARY SURFACE" + inner.inside + "\n  REGION 1 BOUNDARY SURFACE" + outer.inside + around,
        {{1, 1.875}}},
-      {"on the outer boundary", bar, {{1, 1.0}, {3, 1.0}}}};
+      {"on the outer boundary", bar, {{1, 1.0}, {3, 1.0}}},
+      {"nested", cavity + middle.text + solid + "  REGION 4 BOUNDARY SURFACE" + middle.inside +
+                     " SUBREGION 2 SIZE 0.25 ELEMGROUP 4 2 1 1\n  REGION 1 BOUNDARY SURFACE" + outer.inside +
+                     " SUBREGION 4 SIZE 0.25 ELEMGROUP 1 2 1 1\n",
+       {{1, 2.0 - 0.768}, {4, 0.768 - 0.125}, {3, 0.125}}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(run_wide(std::string(kHead) + "ELEMENT GROUP ID 3 TYPE 1 MATERIAL 1 GEOMETRY 1\nVMESH_GENERATE \"\"\n" +
-                       c.block + "vmesh_end\n" + kListing),
+    ASSERT_EQ(run_wide(std::string(kHead) + "ELEMENT GROUP ID 3 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                       "ELEMENT GROUP ID 4 TYPE 1 MATERIAL 1 GEOMETRY 1\nVMESH_GENERATE \"\"\n" + c.block + "vmesh_end\n" + kListing),
               0)
         << output << job_file("job.msg") << job_file("job.err");
     const std::string out = job_file("job.out");
