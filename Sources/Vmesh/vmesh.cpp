@@ -162,8 +162,12 @@ void run_mesh_generation() {
   vmesh_set_progress_weights();
   zelto_report_task_start(1, "Vmesh mesh generation");
   vmesh_build_octree();
-  vmesh_check_mesh_transition();
-  vmesh_report_modified_curve_divisions();
+  // Without quad-hexa support the discretization applies no interval count (each curve
+  // keeps its own prescribed count): nothing to reconcile with the size field or report.
+  if (vmesh_settings.o.quad_hexa != 0) {
+    vmesh_check_mesh_transition();
+    vmesh_report_modified_curve_divisions();
+  }
   vmesh_run.octree_built = 1;
   vmesh_check_equidistant_requests();
   timing("Octree built");

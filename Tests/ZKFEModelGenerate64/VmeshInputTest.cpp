@@ -134,6 +134,39 @@ TEST_F(VmeshInputTest, VertexFlagsAndCoincidingGroups) {
     EXPECT_EQ(vmesh_count_list_items(vmesh_get_vertex_by_id(m[0])->coinciding), m[1]) << m[0];
 }
 
+// A vertex fixed to a physical vertex is the same node: it takes the property of the top
+// physical vertex of its chain and may not give one of its own.
+TEST_F(VmeshInputTest, FixedVertexTakesThePropertyOfItsPhysicalParent) {
+  struct Case {
+    const char* what;
+    const char* input;  // defines vertex 9 last
+    int message;        // -1: none
+    int property;
+  };
+  const Case cases[] = {
+      {"fixed to a vertex", "VERTEX 1 XYZ 0 0 0 PROPERTY 4\nVERTEX 9 FIXED VERTEX 1", -1, 4},
+      {"through a chain", "VERTEX 1 XYZ 0 0 0 PROPERTY 4\nVERTEX 2 FIXED VERTEX 1\nVERTEX 9 FIXED VERTEX 2", -1, 4},
+      {"hidden on a vertex", "VERTEX 1 XYZ 0 0 0 PROPERTY 4\nVERTEX 9 FIXED VERTEX 1 HIDDEN", -1, 4},
+      {"on a virtual vertex", "VERTEX 1 VIRTUAL XYZ 0 0 0\nVERTEX 9 FIXED VERTEX 1 PROPERTY 5", -1, 5},
+      {"virtual on a vertex", "VERTEX 1 XYZ 0 0 0 PROPERTY 4\nVERTEX 9 VIRTUAL FIXED VERTEX 1", -1, 0},
+      {"a property of its own", "VERTEX 1 XYZ 0 0 0 PROPERTY 4\nVERTEX 9 FIXED VERTEX 1 PROPERTY 5", 3228, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.input);
+    ASSERT_EQ(r.number, c.message) << r.text;
+    if (c.message != -1) {
+      EXPECT_NE(r.text.find("Keyword PROPERTY not expected for fixed vertex (9) with physical parent vertex (1)"),
+                std::string::npos)
+          << r.text;
+      continue;
+    }
+    const vmesh_vertex_rec* v = vmesh_get_vertex_by_id(9);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->property, c.property);
+  }
+}
+
 TEST_F(VmeshInputTest, CurveStatementsBuildTheirKnotsAndPolygons) {
   struct Case {
     const char* what;

@@ -39,6 +39,44 @@ TEST_F(VmeshStructuredRequestConsoleTest, MappedBoxSettlesItsCountsAndDropsWhatC
   EXPECT_NE(msg.find("Program finished"), std::string::npos) << msg;
 }
 
+// Two opposite sides of an unmapped square duplicate each other with their own counts.
+// With quad-hexa support the duplication is one interval record: its larger count wins
+// (reported for the side that had fewer) and a count far above what the size field gives
+// refines the octree along the sides. Under -H no count is imposed on the group, so
+// neither the reconciliation nor its reports happen.
+TEST_F(VmeshStructuredRequestConsoleTest, DuplicatedSidesAreReconciledOnlyWithQuadHexaSupport) {
+  struct Case {
+    const char* what;
+    const char* options;
+    int count1, count3;
+    bool modified, refined;
+  };
+  const Case cases[] = {
+      {"unequal counts", "-d 0.2", 4, 6, true, false},
+      {"unequal counts under -H", "-H -d 0.2", 4, 6, false, false},
+      {"counts far above the size field", "-d 1", 20, 20, false, true},
+      {"counts far above the size field under -H", "-H -d 1", 20, 20, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text =
+        std::string("TASK DIMENSION 3\nVMESH_GENERATE \"") + c.options + "\"\n" +
+        "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+        "CURVE 1 VERTEX 1 2 COUNT " + std::to_string(c.count1) + "\nCURVE 2 VERTEX 2 3\n"
+        "CURVE 3 VERTEX 4 3 COUNT " + std::to_string(c.count3) + " DUPLICATE 1\nCURVE 4 VERTEX 1 4\n"
+        "SURFACE 1 CURVE 1 4 3 2\n"
+        "OUTPUT NO VERTEX 1 2 3 4 CURVE 1 2 3 4 SURFACE 1 // no element groups\n"
+        "vmesh_end\n";
+    ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string err = job_file("job.err");
+    EXPECT_EQ(err.find("Prescribed number of edges on curve 1 modified from 4 to 6") != std::string::npos, c.modified)
+        << err;
+    EXPECT_EQ(err.find("on curve 3 modified"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Octree refined due to the mesh transition") != std::string::npos, c.refined) << err;
+    EXPECT_NE(job_file("job.msg").find("Program finished"), std::string::npos);
+  }
+}
+
 // Six quadrilateral faces and no named base: face 1 is chosen, its opposite face 2 is the
 // top; an extrusion with a fixed vertex inside is withdrawn and the job goes on.
 TEST_F(VmeshStructuredRequestConsoleTest, BoxRegionExtrudesFromTheBaseItChooses) {

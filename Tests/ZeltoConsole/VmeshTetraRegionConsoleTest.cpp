@@ -359,6 +359,86 @@ TEST_F(VmeshTetraRegionConsoleTest, ARegionIsFilledWithPositiveElementsToItsVolu
   }
 }
 
+// Regions with SUBREGION: the box [0, 2] x [0, 1]^2 around the inner box [0.75, 1.25] x
+// [0.25, 0.75]^2 takes the subregion's surfaces as its inner boundary, on their free side,
+// whether it names them itself or not, and a hole subregion stays empty. The bar [0, 2] x
+// [0, 1]^2 with its left cube as subregion keeps the right cube: the faces it shares with
+// the subregion leave its boundary and the middle face joins it; subregions nest. Each
+// region (the innermost one's tetrahedra in group 3) is filled with positive tetrahedra to
+// its own volume.
+TEST_F(VmeshTetraRegionConsoleTest, ARegionTakesItsSubregionsBoundaryAsItsInnerBoundary) {
+  const BoxText outer = box({0, 0, 0}, {2, 1, 1}, 1, 1, 1), inner = box({0.75, 0.25, 0.25}, {1.25, 0.75, 0.75}, 9, 13, 7),
+                middle = box({0.4, 0.1, 0.1}, {1.6, 0.9, 0.9}, 17, 25, 13);
+  const std::string cavity = outer.text + inner.text, solid = "  REGION 2 BOUNDARY SURFACE" + inner.inside +
+                                                              " SIZE 0.25 ELEMGROUP 3 2 1 1\n";
+  const std::string around = " SUBREGION 2 SIZE 0.25 ELEMGROUP 1 2 1 1\n";
+  // Two unit cubes side by side; the left one's sides -1 .. -6 (6 the middle face), the
+  // right one's -7 -8 -9 -10 6 -11.
+  const std::string bar =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+      "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
+      "VERTEX 9 XYZ 2 0 0\nVERTEX 10 XYZ 2 1 0\nVERTEX 11 XYZ 2 0 1\nVERTEX 12 XYZ 2 1 1\n"
+      "CURVE 1 VERTEX 1 4\nCURVE 2 VERTEX 1 2\nCURVE 3 VERTEX 2 3\nCURVE 4 VERTEX 4 3\n"
+      "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 5 8\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 6 7\n"
+      "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 4 8\nCURVE 12 VERTEX 3 7\n"
+      "CURVE 13 VERTEX 2 9\nCURVE 14 VERTEX 9 10\nCURVE 15 VERTEX 3 10\nCURVE 16 VERTEX 6 11\n"
+      "CURVE 17 VERTEX 7 12\nCURVE 18 VERTEX 11 12\nCURVE 19 VERTEX 9 11\nCURVE 20 VERTEX 10 12\n"
+      "SURFACE 1 CURVE 1 2 3 4\nSURFACE 2 CURVE 5 6 7 8\nSURFACE 3 CURVE 2 9 5 10\nSURFACE 4 CURVE 11 4 12 7\n"
+      "SURFACE 5 CURVE 9 1 11 6\nSURFACE 6 CURVE 3 10 8 12\nSURFACE 7 CURVE 3 13 14 15\nSURFACE 8 CURVE 16 8 17 18\n"
+      "SURFACE 9 CURVE 13 10 16 19\nSURFACE 10 CURVE 12 15 20 17\nSURFACE 11 CURVE 14 19 18 20\n"
+      "OUTPUT NO VERTEX 1 2 3 4 5 6 7 8 9 10 11 12 CURVE 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 SURFACE 1 2 3 4 5 6 7 8 9 10 11\n"
+      "  REGION 2 BOUNDARY SURFACE -1 -2 -3 -4 -5 -6 SIZE 0.25 ELEMGROUP 3 2 1 1\n"
+      "  REGION 1 BOUNDARY SURFACE -1 -2 -3 -4 -5 -7 -8 -9 -10 -11" + around;
+  struct Case {
+    const char* what;
+    std::string block;  // the mesher block's statements
+    std::map<int, double> volumes;
+  };
+  const Case cases[] = {
+      {"by the subregion alone", cavity + solid + "  REGION 1 BOUNDARY SURFACE" + outer.inside + around,
+       {{1, 1.875}, {3, 0.125}}},
+      {"also named", cavity + solid + "  REGION 1 BOUNDARY SURFACE" + outer.inside + inner.outside + around,
+       {{1, 1.875}, {3, 0.125}}},
+      {"a hole subregion",
+       cavity + "  REGION 2 HOLE BOUNDARY SURFACE" + inner.inside + "\n  REGION 1 BOUNDARY SURFACE" + outer.inside + around,
+       {{1, 1.875}}},
+      {"on the outer boundary", bar, {{1, 1.0}, {3, 1.0}}},
+      {"nested", cavity + middle.text + solid + "  REGION 4 BOUNDARY SURFACE" + middle.inside +
+                     " SUBREGION 2 SIZE 0.25 ELEMGROUP 4 2 1 1\n  REGION 1 BOUNDARY SURFACE" + outer.inside +
+                     " SUBREGION 4 SIZE 0.25 ELEMGROUP 1 2 1 1\n",
+       {{1, 2.0 - 0.768}, {4, 0.768 - 0.125}, {3, 0.125}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run_wide(std::string(kHead) + "ELEMENT GROUP ID 3 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                       "ELEMENT GROUP ID 4 TYPE 1 MATERIAL 1 GEOMETRY 1\nVMESH_GENERATE \"\"\n" + c.block + "vmesh_end\n" + kListing),
+              0)
+        << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    const auto elements = request_table(out, "ELEMENT_INCIDENCES", 2, 8);
+    std::map<int, double> volume;
+    std::map<int, size_t> count;
+    double smallest = 1e30;
+    for (const auto& [key, row] : elements) {
+      ASSERT_EQ(row.size(), 8u) << "element " << key[1];
+      std::array<Point, 4> p;
+      for (int k = 0; k < 4; ++k) {
+        const int n = static_cast<int>(std::lround(row[4 + k]));
+        ASSERT_EQ(xyz.count(n), 1u) << "node " << n;
+        p[k] = {xyz.at(n)[0], xyz.at(n)[1], xyz.at(n)[2]};
+      }
+      const double v = signed_volume(p[0], p[1], p[2], p[3]);
+      smallest = std::min(smallest, v), volume[key[0]] += v, ++count[key[0]];
+    }
+    EXPECT_GT(smallest, 0.0);
+    ASSERT_EQ(volume.size(), c.volumes.size()) << out;
+    for (const auto& [group, expected] : c.volumes) {
+      EXPECT_GT(count[group], 4u) << "group " << group;
+      EXPECT_NEAR(volume[group], expected, 1e-11) << "group " << group;
+    }
+  }
+}
+
 // The box [0, 2] x [0, 1]^2 (E 1000, nu 0.25) with its boundary nodes moved by the uniform
 // tension u = a (x, -nu y, -nu z): the linear tetrahedra reproduce the field at the inner
 // nodes and carry sigma_xx = E a, every other component zero, to 1e-9.

@@ -129,12 +129,18 @@ void subregions(vmesh_region_rec* r, const vmesh_region_statement& s) {
       for (vmesh_list_rec* m = *vmesh_region_boundary_list(sub, kind); m != nullptr; m = m->next) {
         vmesh_region_side side{};
         vmesh_region_side_of(kind, m->item, &side);
-        const bool held = *side.inner_claim != 0 || *side.outer_claim != 0;
-        if (*side.outer == nullptr) *side.inner_claim = 0;
-        else claim(r, kind, m->item, side.outer_claim, held);
-        const bool still = *side.inner_claim != 0 || *side.outer_claim != 0;
-        if (*side.inner == nullptr) *side.outer_claim = 0;
-        else claim(r, kind, m->item, side.inner_claim, still);
+        // The region lies on the free side of the subregion's boundary; a claim of the
+        // other side by this statement cancels against it.
+        if (*side.outer == nullptr) {
+          const bool held = *side.inner_claim != 0 || *side.outer_claim != 0;
+          if (*side.inner_claim != 0) *side.inner_claim = 0;
+          else claim(r, kind, m->item, side.outer_claim, held);
+        }
+        if (*side.inner == nullptr) {
+          const bool held = *side.inner_claim != 0 || *side.outer_claim != 0;
+          if (*side.outer_claim != 0) *side.outer_claim = 0;
+          else claim(r, kind, m->item, side.inner_claim, held);
+        }
       }
     for (vmesh_list_rec* m = sub->boundary_patches; m != nullptr; m = m->next) {
       const auto* p = static_cast<const vmesh_patch_rec*>(m->item);

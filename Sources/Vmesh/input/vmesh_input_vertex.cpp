@@ -377,6 +377,8 @@ struct VertexReader {
     if (v->is_virtual == 0 && surface != nullptr && surface->is_virtual == 0) relocate_to_child_surfaces(v);
     if (v->is_virtual == 0 && parent != nullptr && vmesh_get_physical_parent_vertex(parent) != nullptr) {
       if (seen[VK_PROPERTY] != 0) VMESH_INPUT_FAIL(3228, "%d %d", v->id, parent->id);
+      // One node stands for both: the fixed vertex carries its parent's property.
+      r.property = vmesh_get_physical_parent_vertex(parent)->property;
       if (r.slave != 0) VMESH_INPUT_FAIL(4168, "%d %d", v->id, parent->id);
       if (r.master != 0) VMESH_INPUT_FAIL(4167, "%d %d", v->id, parent->id);
     }
