@@ -68,10 +68,8 @@ void ZKCircumferentialTrussType<N>::add_element_boundary_load_to_rhs_bcs(ZKEleme
         if (!(edge && load->multiple != 0)) break;
       }
     }
-  } catch (ZKException* x) {
-    zk_face_load::report_exception(this, x, element->label(model, group));
   } catch (...) {
-    zk_face_load::report_unhandled_exception(this, element->label(model, group));
+    zk_face_load::report_current_exception(this, element->label(model, group));
   }
   if (!computed) return;
   // The truss used this thread's scratch: the element's dofs map and this type's scratch

@@ -161,8 +161,8 @@ void ZKQ104_2D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKEl
         if (load->multiple == 0) break;
       }
     }
-  } catch (ZKException* e) {
-    zk_face_load::report_exception(this, e, element->label(model, group));
+  } catch (...) {
+    zk_face_load::report_current_exception(this, element->label(model, group));
   }
   // The model's load assembly turns the count of reported exceptions into 357 or 345.
   // The edge's set-up replaced the scratch of this thread: set up the Q10 objects again.

@@ -4,6 +4,7 @@
 // a failure is reported and counted as the element loop does.
 #pragma once
 
+#include <exception>
 #include <memory>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -257,12 +258,35 @@ inline void report_exception(const ZKElementType* type, ZKException* x, const CS
   count_exception(type);
 }
 
-// A failure that is no exception of the engine's family.
+// A failure that is no exception at all.
 inline void report_unhandled_exception(const ZKElementType* type, const CString& label) {
   const CString text = CString("Unhandled exception while computing add_element_boundary_load_to_rhs_bcs for : ") + label;
 #pragma omp critical(zk_element_error_messages)
   ZKException::ReportError(text.GetString());
   count_exception(type);
+}
+
+// The exception being handled, called from a catch (...) block: the engine's, the class
+// library's and standard exceptions report their own text with the element; anything else
+// is unhandled. Nothing leaves the element loop, which runs in parallel.
+inline void report_current_exception(const ZKElementType* type, const CString& label) {
+  const CString text = CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + label;
+  try {
+    throw;
+  } catch (ZKException* x) {
+    report_exception(type, x, label);
+  } catch (CException* x) {
+#pragma omp critical(zk_element_error_messages)
+    ZKException::ReportError(x, text.GetString());
+    x->Delete();
+    count_exception(type);
+  } catch (const std::exception& x) {
+#pragma omp critical(zk_element_error_messages)
+    ZKException::ReportError(x, text.GetString());
+    count_exception(type);
+  } catch (...) {
+    report_unhandled_exception(type, label);
+  }
 }
 
 }  // namespace zk_face_load

@@ -1007,10 +1007,8 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_boundar
         if (load->multiple == 0) break;
       }
     }
-  } catch (ZKException* e) {
-    zk_face_load::report_exception(this, e, element->label(model, group));
   } catch (...) {
-    zk_face_load::report_unhandled_exception(this, element->label(model, group));
+    zk_face_load::report_current_exception(this, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }

@@ -216,10 +216,8 @@ void ZKBeamNL_1D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZK
                              beam_load);
       applied = true;
     }
-  } catch (ZKException* x) {
-    zk_face_load::report_exception(this, x, element->label(model, group));
   } catch (...) {
-    zk_face_load::report_unhandled_exception(this, element->label(model, group));
+    zk_face_load::report_current_exception(this, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }

@@ -139,24 +139,7 @@ void ZKBeamNL_3D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZK
     }
   } catch (...) {
     // Reported with the element and counted: the step ends instead of losing the load.
-    const CString label = element->label(model, group);
-    const CString text = CString("\nwhile computing add_element_boundary_load_to_rhs_bcs for : ") + label;
-    try {
-      throw;
-    } catch (ZKException* x) {
-      zk_face_load::report_exception(this, x, label);
-    } catch (CException* x) {
-#pragma omp critical(zk_element_error_messages)
-      ZKException::ReportError(x, text.GetString());
-      x->Delete();
-      zk_face_load::count_exception(this);
-    } catch (std::exception& x) {
-#pragma omp critical(zk_element_error_messages)
-      ZKException::ReportError(x, text.GetString());
-      zk_face_load::count_exception(this);
-    } catch (...) {
-      zk_face_load::report_unhandled_exception(this, label);
-    }
+    zk_face_load::report_current_exception(this, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }

@@ -1282,10 +1282,8 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load
         if (load->multiple == 0) break;
       }
     }
-  } catch (ZKException* x) {
-    zk_face_load::report_exception(this, x, element->label(model, group));
   } catch (...) {
-    zk_face_load::report_unhandled_exception(this, element->label(model, group));
+    zk_face_load::report_current_exception(this, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }

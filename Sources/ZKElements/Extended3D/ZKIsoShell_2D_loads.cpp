@@ -276,10 +276,8 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
         if (!(k > 0 && load->multiple != 0 && part >= 0)) break;
       }
     }
-  } catch (ZKException* x) {
-    zk_face_load::report_exception(this, x, element->label(model, group));
   } catch (...) {
-    zk_face_load::report_unhandled_exception(this, element->label(model, group));
+    zk_face_load::report_current_exception(this, element->label(model, group));
   }
   if (!computed) return;
   // The part elements used this thread's scratch: the element's dofs map and this type's

@@ -288,10 +288,8 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_loa
         if (n == 0 || load->multiple == 0) break;
       }
     }
-  } catch (ZKException* x) {
-    zk_face_load::report_exception(this, x, element->label(model, group));
   } catch (...) {
-    zk_face_load::report_unhandled_exception(this, element->label(model, group));
+    zk_face_load::report_current_exception(this, element->label(model, group));
   }
   if (applied) set_finite_element(group, 0x200u, 1);
 }
