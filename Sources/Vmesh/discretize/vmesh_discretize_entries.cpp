@@ -295,7 +295,8 @@ void discretize_sheet(E* e) {
     S::mirror();
     if (vmesh_discretization.unavailable != unavailable) return;
     smoothed_method = mapped == 0 && S::iso(source) == 0;
-    if (smoothing && smoothed_method && e->mirror_simple == 1 && e->mirror_weak != 1) {
+    // An exact image keeps the reflected mesh; any other is smoothed on its own outline.
+    if (smoothing && smoothed_method && !(e->mirror_simple == 1 && e->mirror_weak != 1)) {
       smoothing_progress(0.2);
       S::smooth(e);
     }
