@@ -4,6 +4,7 @@
 // and the interface warnings and errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <new>
@@ -380,6 +381,59 @@ TEST_F(VmeshDiscretizeModelTest, MemoryRunningOutEndsTheRunThroughTheErrorEnd) {
   EXPECT_NE(shown().find("Memory allocation failed"), std::string::npos) << shown();
   EXPECT_EQ(vmesh_run.fresh, 1);
   EXPECT_EQ(vmesh_mesh.node_pool, nullptr);
+}
+
+// An extruded region asked also for the iso grid says that it cannot honour that request
+// and is extruded all the same: the same wedges as without it, each of six nodes. (A
+// mapping request never reaches the region's entry with the extrusion: the request stage
+// maps the base and top for it and turns the extrusion into hexa mapping.)
+TEST_F(VmeshDiscretizeModelTest, ExtrudedRegionWarnsOfItsIsoRequest) {
+  const std::string box =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nVERTEX 3 XYZ 2 1 0\nVERTEX 4 XYZ 0 1 0\n"
+      "VERTEX 5 XYZ 0 0 1.5\nVERTEX 6 XYZ 2 0 1.5\nVERTEX 7 XYZ 2 1 1.5\nVERTEX 8 XYZ 0 1 1.5\n"
+      "CURVE 1 VERTEX 1 2 COUNT 4\nCURVE 2 VERTEX 2 3 COUNT 2\nCURVE 3 VERTEX 4 3 COUNT 4\nCURVE 4 VERTEX 1 4 COUNT 2\n"
+      "CURVE 5 VERTEX 5 6 COUNT 4\nCURVE 6 VERTEX 6 7 COUNT 2\nCURVE 7 VERTEX 8 7 COUNT 4\nCURVE 8 VERTEX 5 8 COUNT 2\n"
+      "CURVE 9 VERTEX 1 5 COUNT 3\nCURVE 10 VERTEX 2 6 COUNT 3\nCURVE 11 VERTEX 3 7 COUNT 3\n"
+      "CURVE 12 VERTEX 4 8 COUNT 3\n"
+      "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
+      "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n"
+      "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE 0.5 EXTRUDE REQUESTS ELEMGROUP 4 4 4 4\n";
+  size_t plain = 0;
+  for (const std::string requests : {std::string(), std::string("ISO YES")}) {
+    SCOPED_TRACE(requests);
+    std::string text = box;
+    text.replace(text.find("REQUESTS"), 8, requests);
+    ASSERT_EQ(generate(text).number, -1) << shown();
+    EXPECT_EQ(shown().find("Iso request ignored for extruded region 1") != std::string::npos, !requests.empty())
+        << shown();
+    const auto wedges = elements(4);
+    EXPECT_GT(wedges.size(), 0u);
+    if (requests.empty()) plain = wedges.size();
+    EXPECT_EQ(wedges.size(), plain);
+    for (const auto& [id, n] : wedges) EXPECT_EQ(n.size(), 6u) << "wedge " << id;
+  }
+}
+
+// A curve far shorter than the element size asked along it (a hundredth of it is still
+// far more) is one edge, with the warning that names its two vertices, its mid point and
+// its length; the model reaches out to 10 so that the sizes are not bounded by its box.
+TEST_F(VmeshDiscretizeModelTest, CurveFarShorterThanItsSizeIsOneEdgeWithAWarning) {
+  ASSERT_EQ(generate("VERTEX 1 XYZ 0 0 0 SIZE 1\nVERTEX 2 XYZ 0.004 0 0 SIZE 1\n"
+                     "CURVE 1 VERTEX 1 2 SIZE 1 ELEMGROUP 1\n"
+                     "VERTEX 3 XYZ 10 0 0 SIZE 1\nCURVE 2 VERTEX 2 3 SIZE 1\n")
+                .number,
+            -1)
+      << shown();
+  // Curve 1 is one bar of 0.004, curve 2 ten of about 1.
+  int short_bars = 0;
+  for (const auto& [id, n] : elements(1)) short_bars += distance(xyz(n[0]), xyz(n[1])) < 0.01 ? 1 : 0;
+  EXPECT_EQ(short_bars, 1);
+  EXPECT_EQ(elements(1).size(), 11u);
+  EXPECT_NE(shown().find("Vertices 1 and 2 on curve 1 are too close to each other. Possible element quality "
+                         "degradation. Location [2.0e-03 0.0e+00 0.0e+00] distance 4.0e-03"),
+            std::string::npos)
+      << shown();
+  EXPECT_EQ(shown().find("on curve 2 are too close"), std::string::npos);
 }
 
 }  // namespace
