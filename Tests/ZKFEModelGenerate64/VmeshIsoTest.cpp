@@ -936,4 +936,50 @@ TEST_F(VmeshIsoModelTest, DiagonalRequestSplitsTheQuadIsoMeshIntoTriangles) {
   EXPECT_NE(positive.cuts, negative.cuts) << "the two requests cut along different diagonals";
 }
 
+// A patch too narrow for one inside cell of its iso grid says so and is meshed by the
+// front instead: its triangles cover the strip, none of them iso quadrilaterals.
+TEST_F(VmeshIsoModelTest, PatchTooNarrowForTheIsoGridIsMeshedByTheFront) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
+      "ELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKVmeshOutTria\"\n"
+      "ELEMENT TYPE ID 2 NAME \"q\" TYPE \"ZKVmeshOutQuad\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
+      "VMESH_GENERATE \"\"\n"
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 8 0 0\nVERTEX 3 XYZ 8 0.3 0\nVERTEX 4 XYZ 0 0.3 0\n"
+      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 1\n"
+      "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 1 ISO YES DIR 1 0 0 ELEMGROUP 1 2\n"
+      "vmesh_end\n";
+  fresh_model();
+  vmesh_free_model();
+  io.err.str(""), io.msg.str("");
+  const zk_test::Raised r = run(text);
+  ASSERT_EQ(r.number, -1) << r.text;
+  const std::string shown = io.err.str() + io.msg.str();
+  EXPECT_NE(shown.find("Default mesh size of patch 7 is too large to generate iso elements"), std::string::npos)
+      << shown;
+  ZKElementGroup& group = model->element_groups(1);
+  double area = 0.0;
+  int elements = 0;
+  for (int i = 1; i <= group.elements.GetSize(); ++i) {
+    ZKElement& el = group.elements(i);
+    if (static_cast<int>(el.element_id) == 0) continue;
+    ASSERT_EQ(el.incidences.GetSize(), 3);
+    double x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+      const int ref = el.incidences(k + 1).get_ref_id();
+      x[k] = node_coord(ref, 1), y[k] = node_coord(ref, 2);
+    }
+    const double a = 0.5 * ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
+    EXPECT_GT(a, 0.0);
+    area += a, ++elements;
+  }
+  EXPECT_GT(elements, 8);
+  EXPECT_NEAR(area, 2.4, 1e-9);
+  int quads = 0;
+  ZKElementGroup& q = model->element_groups(2);
+  for (int i = 1; i <= q.elements.GetSize(); ++i) quads += static_cast<int>(q.elements(i).element_id) != 0 ? 1 : 0;
+  EXPECT_EQ(quads, 0);
+}
+
 }  // namespace
