@@ -436,4 +436,40 @@ TEST_F(VmeshDiscretizeModelTest, CurveFarShorterThanItsSizeIsOneEdgeWithAWarning
   EXPECT_EQ(shown().find("on curve 2 are too close"), std::string::npos);
 }
 
+// A mapped surface whose local coordinate system names two opposite sides cannot take it:
+// the run says so and maps the surface in its default orientation, the same 4 x 2
+// quadrilaterals as without the request.
+TEST_F(VmeshDiscretizeModelTest, MappedSurfaceWithAnLcsOfOppositeSidesWarnsAndMapsAsWithout) {
+  const std::string plate =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 2 0\nVERTEX 4 XYZ 0 2 0\n"
+      "CURVE 1 VERTEX 1 2 COUNT 4\nCURVE 2 VERTEX 2 3 COUNT 2\nCURVE 3 VERTEX 4 3 COUNT 4\nCURVE 4 VERTEX 1 4 COUNT 2\n"
+      "SURFACE 1 CURVE 1 4 3 2 MAP YES REQUEST ELEMGROUP 3 3\n";
+  std::map<std::string, std::set<std::vector<int>>> meshes;
+  for (const std::string request : {std::string(), std::string("LCS 1 3")}) {
+    SCOPED_TRACE(request);
+    std::string text = plate;
+    text.replace(text.find("REQUEST"), 7, request);
+    ASSERT_EQ(generate(text).number, -1) << shown();
+    EXPECT_EQ(shown().find("Local coordinate system of surface 1 cannot be enforced") != std::string::npos,
+              !request.empty())
+        << shown();
+    const auto quads = elements(3);
+    EXPECT_EQ(quads.size(), 8u);
+    double area = 0.0;
+    for (const auto& [id, n] : quads) {
+      ASSERT_EQ(n.size(), 4u);
+      std::vector<int> corners;
+      for (int k = 0; k < 4; ++k) {
+        const std::vector<double> a = xyz(n[k]), b = xyz(n[(k + 1) % 4]);
+        area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+        corners.push_back(static_cast<int>(std::lround(a[0] * 10)) * 1000 + static_cast<int>(std::lround(a[1] * 10)));
+      }
+      std::sort(corners.begin(), corners.end());
+      meshes[request].insert(corners);
+    }
+    EXPECT_NEAR(std::fabs(area), 8.0, 1e-9);
+  }
+  EXPECT_EQ(meshes[""], meshes["LCS 1 3"]) << "the same cells";
+}
+
 }  // namespace
