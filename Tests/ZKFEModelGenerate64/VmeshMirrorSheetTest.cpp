@@ -268,5 +268,29 @@ TEST_F(VmeshMirrorSmoothingTest, ExactImagesKeepTheReflectedMeshAndWeakOnesAreSm
   EXPECT_GT(farthest(weak_smoothed, weak), 1e-6) << "the weak image was smoothed";
 }
 
+// A patch that outputs nothing but is the source of a mirror image is meshed all the
+// same: the image gets the reflected mesh, the source's triangles reach no group.
+TEST_F(VmeshMirrorSmoothingTest, SourceWithoutOutputIsStillMeshedForItsImage) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
+      "ELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKVmeshOutTria\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 1 MATERIAL 1\n"
+      "VMESH_GENERATE \"\"\n" +
+      kOutlines +
+      "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 0.3 OUTPUT NO ELEMGROUP 1 1\n"
+      "PATCH 2 NORMAL 0 0 -1 BOUNDARY CURVE 11 12 13 14 MIRROR 1 ELEMGROUP 2 2\nvmesh_end\n";
+  fresh_model();
+  vmesh_free_model();
+  const Raised r = run(text);
+  ASSERT_EQ(r.number, -1) << r.text;
+  double source_area = 0.0, image_area = 0.0;
+  EXPECT_TRUE(corners(1, false, &source_area).empty());
+  const auto image = corners(2, true, &image_area);
+  EXPECT_GT(image.size(), 60u);
+  EXPECT_NEAR(image_area, 4.0, 1e-9);
+  for (const auto& p : image) EXPECT_TRUE(p.first > 1.0 - 1e-9 && p.first < 3.0 + 1e-9) << p.first;
+}
+
 }  // namespace
 }  // namespace zk_test
