@@ -472,4 +472,41 @@ TEST_F(VmeshDiscretizeModelTest, MappedSurfaceWithAnLcsOfOppositeSidesWarnsAndMa
   EXPECT_EQ(meshes[""], meshes["LCS 1 3"]) << "the same cells";
 }
 
+// A patch asked for quadrilaterals, mapping and iso elements is mapped: the iso request is
+// dropped with its warning, and the 4 x 2 grid of its counts fills it.
+TEST_F(VmeshDiscretizeModelTest, MappedPatchDropsItsIsoRequest) {
+  const std::string plate =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 2 0\nVERTEX 4 XYZ 0 2 0\n"
+      "CURVE 1 VERTEX 1 2 COUNT 4\nCURVE 2 VERTEX 2 3 COUNT 2\nCURVE 3 VERTEX 3 4 COUNT 4\nCURVE 4 VERTEX 4 1 COUNT 2\n"
+      "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 0.5 QUAD MAP YES ISO YES DIR 1 0 0 ELEMGROUP 3 3\n";
+  ASSERT_EQ(generate(plate).number, -1) << shown();
+  EXPECT_NE(shown().find("Iso request ignored for patch 7 subjected to quad mapping"), std::string::npos) << shown();
+  const auto quads = elements(3);
+  EXPECT_EQ(quads.size(), 8u);
+  for (const auto& [id, n] : quads) {
+    ASSERT_EQ(n.size(), 4u);
+    EXPECT_NEAR(distance(xyz(n[0]), xyz(n[2])), std::sqrt(2.0), 1e-9) << "quad " << id << " is a unit square";
+  }
+}
+
+// A curve mirrored onto a source of another topology (a vertex fixed on the image only)
+// cannot take the weak link: the run says so and copies the source's discretization, the
+// image's bars the reflected source bars (the fixed vertex lies on a copied node).
+TEST_F(VmeshDiscretizeModelTest, MirroredCurveOfAnotherTopologyIsCopiedWithAWarning) {
+  const std::string pair =
+      "VERTEX 1 XYZ 1 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 11 XYZ -1 0 0\nVERTEX 12 XYZ -4 0 0\n"
+      "CURVE 1 VERTEX 1 2 COUNT 3 ELEMGROUP 1\n"
+      "CURVE 11 VERTEX 11 12 MIRROR 1 ELEMGROUP 2\nVERTEX 5 FIXED CURVE 11 T 0.33333333333333333\n";
+  ASSERT_EQ(generate(pair).number, -1) << shown();
+  EXPECT_NE(shown().find("Weak mirroring request between curves 11 and 1 ignored. Standard mirroring performed"),
+            std::string::npos)
+      << shown();
+  std::multiset<long> source, image;
+  for (const auto& [id, n] : elements(1))
+    source.insert(std::lround(1e6 * (xyz(n[0])[0] + xyz(n[1])[0])));  // the bar's doubled middle
+  for (const auto& [id, n] : elements(2)) image.insert(std::lround(-1e6 * (xyz(n[0])[0] + xyz(n[1])[0])));
+  EXPECT_GE(source.size(), 3u);
+  EXPECT_EQ(image, source);
+}
+
 }  // namespace
