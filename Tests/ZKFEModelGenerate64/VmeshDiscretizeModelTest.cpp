@@ -509,4 +509,17 @@ TEST_F(VmeshDiscretizeModelTest, MirroredCurveOfAnotherTopologyIsCopiedWithAWarn
   EXPECT_EQ(image, source);
 }
 
+// An interface between two vertices is one edge joining their nodes, output as a bar of
+// the interface's group.
+TEST_F(VmeshDiscretizeModelTest, VertexInterfaceIsOneBarBetweenTheTwoNodes) {
+  ASSERT_EQ(generate("VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 0 0 0.5\nINTERFACE 5 TYPE VERTEX 1 2 ELEMGROUP 1\n").number, -1)
+      << shown();
+  const auto bars = elements(1);
+  ASSERT_EQ(bars.size(), 1u) << shown();
+  const std::vector<int>& n = bars.begin()->second;
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_NEAR(distance(xyz(n[0]), xyz(n[1])), 0.5, 1e-12);
+  EXPECT_EQ(shown().find("is degenerated"), std::string::npos) << shown();
+}
+
 }  // namespace
