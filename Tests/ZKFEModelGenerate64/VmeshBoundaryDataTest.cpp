@@ -3,6 +3,7 @@
 // sides, sub-curve nodes, the patch set-up in its plane and the shell set-up on its
 // background surface.
 #include <cmath>
+#include <vector>
 
 #include "Vmesh/vmesh_shell.h"
 
@@ -200,6 +201,47 @@ TEST_F(BoundaryData, NodeOfAParentCurveIsCarriedDownToTheSide) {
   vmesh_curve_rec* stranger = line(vertex({5, 5, 0}), vertex({6, 6, 0}), 1);
   vmesh_create_node(P, &t, VMESH_CURVE, stranger, vmesh_get_curve_node_listing(side));
   EXPECT_EQ(zk_test::vmesh_raised([] { vmesh_build_data_surface(); }).number, 3864);
+}
+
+// Side 0 is again the second half of a parent from (-2, 0) to (2, 0). A vertex fixed on
+// the parent at t = 0.75 lies at (1, 0) on the side (in its list of vertices fixed above
+// it), one fixed on the side itself at t = 0.25 at (0.5, 0): each node gets the side's
+// parameter of its own point, u = 0.5 and u = 0.25.
+TEST_F(BoundaryData, VerticesFixedOnTheSideOrItsParentTakeTheirPlaceOnTheSide) {
+  vmesh_surface_rec* s = square();
+  vmesh_curve_rec* side = s->curve[0];
+  vmesh_curve_rec* parent = line(vertex({-2, 0, 0}), side->vertex2, 1);
+  side->parent_curve = new vmesh_parent_curve_rec{parent, 0.5, 1.0};
+  // The side starts at a vertex fixed on the parent, as a piece of a curve does.
+  side->vertex1->curve = parent;
+  side->vertex1->params = new double[1]{0.5};
+  discretize_sides(s, 1);
+  struct Case {
+    const char* what;
+    vmesh_curve_rec* on;
+    double t, x;
+    vmesh_list_rec** list;
+  };
+  const Case cases[] = {{"fixed on the parent", parent, 0.75, 1.0, &side->fixed_vertices_up},
+                        {"fixed on the side", side, 0.25, 0.5, &side->fixed_vertices}};
+  std::vector<vmesh_node_rec*> nodes;
+  for (const Case& c : cases) {
+    vmesh_vertex_rec* v = vertex({c.x, 0, 0});
+    v->curve = c.on;
+    v->params = new double[1]{c.t};
+    const double P[3] = {c.x, 0, 0};
+    v->node = vmesh_create_node(P, nullptr, VMESH_VERTEX, v, nullptr);
+    vmesh_add_item_to_head(c.list, v);
+    nodes.push_back(v->node);
+  }
+  vmesh_build_data_surface();
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    ASSERT_NE(nodes[k]->position, nullptr);
+    EXPECT_NEAR(nodes[k]->position->u, cases[k].x / 2.0, 1e-12);
+    EXPECT_NEAR(nodes[k]->position->v, 0.0, 1e-12);
+    expect_record_at_node(s, nodes[k], cases[k].what);
+  }
 }
 
 TEST_F(BoundaryData, FrontResetBeforeMasterSlaveMatching) {

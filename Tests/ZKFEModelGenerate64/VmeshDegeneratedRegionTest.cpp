@@ -4,8 +4,10 @@
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/zelto_glue.h"
+#include <sstream>
 #include <string>
 #include <type_traits>
+#include "ZKUtils/ZKStream.h"
 #include "VmeshMesh2dFixture.h"
 
 namespace vmesh_test {
@@ -236,6 +238,108 @@ TEST_F(DegeneratedRegion, AVertexFixedToAShellOfTheRegionIsLeftAlone) {
   vmesh_fix_degenerated_surface_regions(0);
   EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6);
 }
+
+// The corner triangle (N, a, b) with the strip between the two shared sides meshed one or
+// two layers further out: a' and a'' follow a along side 0, b' and b'' follow b along
+// side 1, and the edges b'-a' (and b''-a'') cross the strip.
+struct StripCase {
+  const char* name;
+  int layers;       // strip layers behind the corner triangle
+  bool d_on_curve;  // the triangle behind u has the curve edge a-a' as its first edge past u
+  int faces;        // live triangles afterwards
+  const char* warning;  // text of the one warning, or null for none
+};
+
+class DegeneratedStrip : public DegeneratedRegion, public ::testing::WithParamInterface<StripCase> {
+ protected:
+  void SetUp() override {
+    DegeneratedRegion::SetUp();
+    saved_err = ZKZeltoStreams::zkerr_ptr, saved_msg = ZKZeltoStreams::zkmsg_ptr;
+    ZKZeltoStreams::zkerr_ptr = &err, ZKZeltoStreams::zkmsg_ptr = &msg;
+    vmesh_run.warnings_off = 0;
+  }
+  void TearDown() override {
+    ZKZeltoStreams::zkerr_ptr = saved_err, ZKZeltoStreams::zkmsg_ptr = saved_msg;
+    DegeneratedRegion::TearDown();
+  }
+  // a and b at 0.5 from N instead of 1; the nodes of the fixture's mesh that the strip does
+  // not use stay unconnected.
+  void strip_mesh(const StripCase& c) {
+    vmesh_node_rec* A = node(0.5, 0, 0, VMESH_CURVE);
+    vmesh_node_rec* Bn = node(0, 0.5, 0, VMESH_CURVE);
+    a = A, b = Bn;
+    a1 = node(1, 0, 0, VMESH_CURVE), b1 = node(0, 1, 0, VMESH_CURVE);
+    a2 = node(1.5, 0, 0, VMESH_CURVE), b2 = node(0, 1.5, 0, VMESH_CURVE);
+    vmesh_node_rec* far_a = c.layers == 2 ? a2 : a1;
+    vmesh_node_rec* far_b = c.layers == 2 ? b2 : b1;
+    on_curve(N, a, s->curve[0]), on_curve(a, a1, s->curve[0]);
+    on_curve(N, b, s->curve[1]), on_curve(b, b1, s->curve[1]);
+    if (c.layers == 2) on_curve(a1, a2, s->curve[0]), on_curve(b1, b2, s->curve[1]);
+    on_curve(far_a, D, s->curve[0]), on_curve(far_b, B, s->curve[1]);
+    on_curve(D, C, s->curve[3]), on_curve(C, B, s->curve[2]);
+    m = node(1.3, 1.3);
+    T = face(N, a, b);
+    if (c.d_on_curve)
+      face(b, a, a1), face(b, a1, b1);
+    else
+      face(b, a, b1), face(a, a1, b1);
+    if (c.layers == 2) face(b1, a1, b2), face(a1, a2, b2);
+    face(far_b, far_a, m), face(far_a, D, m), face(D, C, m), face(C, B, m), face(B, far_b, m);
+  }
+  std::ostringstream err, msg;
+  std::ostream *saved_err = nullptr, *saved_msg = nullptr;
+  vmesh_node_rec *a1 = nullptr, *b1 = nullptr, *a2 = nullptr, *b2 = nullptr;
+};
+
+// One layer deeper: the crossing edge b'-a' is split, the diagonal a-b' behind u is turned
+// onto its mid node and u is split, so the corner node reaches an inner node through the
+// new mid node of u. A diagonal on a curve, or a second layer, leave the mesh with their
+// warning.
+TEST_P(DegeneratedStrip, ACornerOneLayerDeepIsSplitThroughTheStrip) {
+  const StripCase& c = GetParam();
+  strip_mesh(c);
+  const int before = live<vmesh_face_rec>(vmesh_current.faces);
+  vmesh_fix_degenerated_surface_regions(0);
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), c.faces) << "before " << before;
+  EXPECT_NEAR(mesh_area(), 4.0, 1e-12);
+  expect_consistent();
+  const std::string shown = err.str() + msg.str();
+  EXPECT_EQ(vmesh_run.warning_count, c.warning != nullptr ? 1 : 0) << shown;
+  if (c.warning != nullptr) {
+    EXPECT_NE(shown.find("Fixing of surface 1 bounding degenerated region 1 at vertex"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.warning), std::string::npos) << shown;
+    EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), before) << "left as it was";
+    return;
+  }
+  vmesh_node_rec* M = nullptr;   // mid node of u
+  vmesh_node_rec* M1 = nullptr;  // mid node of b'-a'
+  for (int k = 1; k <= vmesh_current.nodes->count; ++k) {
+    auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_current.nodes, k));
+    if (n->id == 0) continue;
+    if (std::abs(n->point[0] - 0.25) < 1e-12 && std::abs(n->point[1] - 0.25) < 1e-12) M = n;
+    if (std::abs(n->point[0] - 0.5) < 1e-12 && std::abs(n->point[1] - 0.5) < 1e-12) M1 = n;
+  }
+  ASSERT_NE(M, nullptr);
+  ASSERT_NE(M1, nullptr);
+  vmesh_edge_rec* inner = vmesh_find_edge(N, M);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->type, VMESH_SURFACE);
+  EXPECT_NE(vmesh_find_edge(M, M1), nullptr) << "u's split reaches the strip's new node";
+  EXPECT_EQ(vmesh_find_edge(a, b1), nullptr) << "the diagonal behind u was turned";
+  EXPECT_NE(vmesh_find_edge(b, M1), nullptr);
+  vmesh_edge_rec* ce = nullptr;
+  EXPECT_EQ(vmesh_find_corner_element(N, 0, &ce), nullptr);
+  EXPECT_EQ(other->id, 2) << "marks cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, DegeneratedStrip,
+    ::testing::Values(StripCase{"OneLayer", 1, false, 12, nullptr},
+                      StripCase{"DiagonalOnACurve", 1, true, 8,
+                                "cannot be accomplished due to curve"},
+                      StripCase{"TwoLayers", 2, false, 10,
+                                "cannot be accomplished due to deep propagation"}),
+    [](const ::testing::TestParamInfo<StripCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace vmesh_test

@@ -4,6 +4,7 @@
 // and the interface warnings and errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <new>
@@ -380,6 +381,145 @@ TEST_F(VmeshDiscretizeModelTest, MemoryRunningOutEndsTheRunThroughTheErrorEnd) {
   EXPECT_NE(shown().find("Memory allocation failed"), std::string::npos) << shown();
   EXPECT_EQ(vmesh_run.fresh, 1);
   EXPECT_EQ(vmesh_mesh.node_pool, nullptr);
+}
+
+// An extruded region asked also for the iso grid says that it cannot honour that request
+// and is extruded all the same: the same wedges as without it, each of six nodes. (A
+// mapping request never reaches the region's entry with the extrusion: the request stage
+// maps the base and top for it and turns the extrusion into hexa mapping.)
+TEST_F(VmeshDiscretizeModelTest, ExtrudedRegionWarnsOfItsIsoRequest) {
+  const std::string box =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nVERTEX 3 XYZ 2 1 0\nVERTEX 4 XYZ 0 1 0\n"
+      "VERTEX 5 XYZ 0 0 1.5\nVERTEX 6 XYZ 2 0 1.5\nVERTEX 7 XYZ 2 1 1.5\nVERTEX 8 XYZ 0 1 1.5\n"
+      "CURVE 1 VERTEX 1 2 COUNT 4\nCURVE 2 VERTEX 2 3 COUNT 2\nCURVE 3 VERTEX 4 3 COUNT 4\nCURVE 4 VERTEX 1 4 COUNT 2\n"
+      "CURVE 5 VERTEX 5 6 COUNT 4\nCURVE 6 VERTEX 6 7 COUNT 2\nCURVE 7 VERTEX 8 7 COUNT 4\nCURVE 8 VERTEX 5 8 COUNT 2\n"
+      "CURVE 9 VERTEX 1 5 COUNT 3\nCURVE 10 VERTEX 2 6 COUNT 3\nCURVE 11 VERTEX 3 7 COUNT 3\n"
+      "CURVE 12 VERTEX 4 8 COUNT 3\n"
+      "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
+      "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n"
+      "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE 0.5 EXTRUDE REQUESTS ELEMGROUP 4 4 4 4\n";
+  size_t plain = 0;
+  for (const std::string requests : {std::string(), std::string("ISO YES")}) {
+    SCOPED_TRACE(requests);
+    std::string text = box;
+    text.replace(text.find("REQUESTS"), 8, requests);
+    ASSERT_EQ(generate(text).number, -1) << shown();
+    EXPECT_EQ(shown().find("Iso request ignored for extruded region 1") != std::string::npos, !requests.empty())
+        << shown();
+    const auto wedges = elements(4);
+    EXPECT_GT(wedges.size(), 0u);
+    if (requests.empty()) plain = wedges.size();
+    EXPECT_EQ(wedges.size(), plain);
+    for (const auto& [id, n] : wedges) EXPECT_EQ(n.size(), 6u) << "wedge " << id;
+  }
+}
+
+// A curve far shorter than the element size asked along it (a hundredth of it is still
+// far more) is one edge, with the warning that names its two vertices, its mid point and
+// its length; the model reaches out to 10 so that the sizes are not bounded by its box.
+TEST_F(VmeshDiscretizeModelTest, CurveFarShorterThanItsSizeIsOneEdgeWithAWarning) {
+  ASSERT_EQ(generate("VERTEX 1 XYZ 0 0 0 SIZE 1\nVERTEX 2 XYZ 0.004 0 0 SIZE 1\n"
+                     "CURVE 1 VERTEX 1 2 SIZE 1 ELEMGROUP 1\n"
+                     "VERTEX 3 XYZ 10 0 0 SIZE 1\nCURVE 2 VERTEX 2 3 SIZE 1\n")
+                .number,
+            -1)
+      << shown();
+  // Curve 1 is one bar of 0.004, curve 2 ten of about 1.
+  int short_bars = 0;
+  for (const auto& [id, n] : elements(1)) short_bars += distance(xyz(n[0]), xyz(n[1])) < 0.01 ? 1 : 0;
+  EXPECT_EQ(short_bars, 1);
+  EXPECT_EQ(elements(1).size(), 11u);
+  EXPECT_NE(shown().find("Vertices 1 and 2 on curve 1 are too close to each other. Possible element quality "
+                         "degradation. Location [2.0e-03 0.0e+00 0.0e+00] distance 4.0e-03"),
+            std::string::npos)
+      << shown();
+  EXPECT_EQ(shown().find("on curve 2 are too close"), std::string::npos);
+}
+
+// A mapped surface whose local coordinate system names two opposite sides cannot take it:
+// the run says so and maps the surface in its default orientation, the same 4 x 2
+// quadrilaterals as without the request.
+TEST_F(VmeshDiscretizeModelTest, MappedSurfaceWithAnLcsOfOppositeSidesWarnsAndMapsAsWithout) {
+  const std::string plate =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 2 0\nVERTEX 4 XYZ 0 2 0\n"
+      "CURVE 1 VERTEX 1 2 COUNT 4\nCURVE 2 VERTEX 2 3 COUNT 2\nCURVE 3 VERTEX 4 3 COUNT 4\nCURVE 4 VERTEX 1 4 COUNT 2\n"
+      "SURFACE 1 CURVE 1 4 3 2 MAP YES REQUEST ELEMGROUP 3 3\n";
+  std::map<std::string, std::set<std::vector<int>>> meshes;
+  for (const std::string request : {std::string(), std::string("LCS 1 3")}) {
+    SCOPED_TRACE(request);
+    std::string text = plate;
+    text.replace(text.find("REQUEST"), 7, request);
+    ASSERT_EQ(generate(text).number, -1) << shown();
+    EXPECT_EQ(shown().find("Local coordinate system of surface 1 cannot be enforced") != std::string::npos,
+              !request.empty())
+        << shown();
+    const auto quads = elements(3);
+    EXPECT_EQ(quads.size(), 8u);
+    double area = 0.0;
+    for (const auto& [id, n] : quads) {
+      ASSERT_EQ(n.size(), 4u);
+      std::vector<int> corners;
+      for (int k = 0; k < 4; ++k) {
+        const std::vector<double> a = xyz(n[k]), b = xyz(n[(k + 1) % 4]);
+        area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+        corners.push_back(static_cast<int>(std::lround(a[0] * 10)) * 1000 + static_cast<int>(std::lround(a[1] * 10)));
+      }
+      std::sort(corners.begin(), corners.end());
+      meshes[request].insert(corners);
+    }
+    EXPECT_NEAR(std::fabs(area), 8.0, 1e-9);
+  }
+  EXPECT_EQ(meshes[""], meshes["LCS 1 3"]) << "the same cells";
+}
+
+// A patch asked for quadrilaterals, mapping and iso elements is mapped: the iso request is
+// dropped with its warning, and the 4 x 2 grid of its counts fills it.
+TEST_F(VmeshDiscretizeModelTest, MappedPatchDropsItsIsoRequest) {
+  const std::string plate =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 2 0\nVERTEX 4 XYZ 0 2 0\n"
+      "CURVE 1 VERTEX 1 2 COUNT 4\nCURVE 2 VERTEX 2 3 COUNT 2\nCURVE 3 VERTEX 3 4 COUNT 4\nCURVE 4 VERTEX 4 1 COUNT 2\n"
+      "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 0.5 QUAD MAP YES ISO YES DIR 1 0 0 ELEMGROUP 3 3\n";
+  ASSERT_EQ(generate(plate).number, -1) << shown();
+  EXPECT_NE(shown().find("Iso request ignored for patch 7 subjected to quad mapping"), std::string::npos) << shown();
+  const auto quads = elements(3);
+  EXPECT_EQ(quads.size(), 8u);
+  for (const auto& [id, n] : quads) {
+    ASSERT_EQ(n.size(), 4u);
+    EXPECT_NEAR(distance(xyz(n[0]), xyz(n[2])), std::sqrt(2.0), 1e-9) << "quad " << id << " is a unit square";
+  }
+}
+
+// A curve mirrored onto a source of another topology (a vertex fixed on the image only)
+// cannot take the weak link: the run says so and copies the source's discretization, the
+// image's bars the reflected source bars (the fixed vertex lies on a copied node).
+TEST_F(VmeshDiscretizeModelTest, MirroredCurveOfAnotherTopologyIsCopiedWithAWarning) {
+  const std::string pair =
+      "VERTEX 1 XYZ 1 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 11 XYZ -1 0 0\nVERTEX 12 XYZ -4 0 0\n"
+      "CURVE 1 VERTEX 1 2 COUNT 3 ELEMGROUP 1\n"
+      "CURVE 11 VERTEX 11 12 MIRROR 1 ELEMGROUP 2\nVERTEX 5 FIXED CURVE 11 T 0.33333333333333333\n";
+  ASSERT_EQ(generate(pair).number, -1) << shown();
+  EXPECT_NE(shown().find("Weak mirroring request between curves 11 and 1 ignored. Standard mirroring performed"),
+            std::string::npos)
+      << shown();
+  std::multiset<long> source, image;
+  for (const auto& [id, n] : elements(1))
+    source.insert(std::lround(1e6 * (xyz(n[0])[0] + xyz(n[1])[0])));  // the bar's doubled middle
+  for (const auto& [id, n] : elements(2)) image.insert(std::lround(-1e6 * (xyz(n[0])[0] + xyz(n[1])[0])));
+  EXPECT_GE(source.size(), 3u);
+  EXPECT_EQ(image, source);
+}
+
+// An interface between two vertices is one edge joining their nodes, output as a bar of
+// the interface's group.
+TEST_F(VmeshDiscretizeModelTest, VertexInterfaceIsOneBarBetweenTheTwoNodes) {
+  ASSERT_EQ(generate("VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 0 0 0.5\nINTERFACE 5 TYPE VERTEX 1 2 ELEMGROUP 1\n").number, -1)
+      << shown();
+  const auto bars = elements(1);
+  ASSERT_EQ(bars.size(), 1u) << shown();
+  const std::vector<int>& n = bars.begin()->second;
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_NEAR(distance(xyz(n[0]), xyz(n[1])), 0.5, 1e-12);
+  EXPECT_EQ(shown().find("is degenerated"), std::string::npos) << shown();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
@@ -871,6 +872,114 @@ TEST_F(VmeshIsoModelTest, PatchWithAHoleIsMeshedToItsAreaWithRightHandedTriangle
     EXPECT_GT(smallest, 0.0);
     EXPECT_NEAR(area, 60.0 - 6.0, 1e-9);
   }
+}
+
+// A diagonal request on a patch meshed by the quadrilateral iso block splits every
+// quadrilateral into two triangles: none is left, each gives two triangles of its area,
+// and the positive and negative requests cut along different diagonals.
+TEST_F(VmeshIsoModelTest, DiagonalRequestSplitsTheQuadIsoMeshIntoTriangles) {
+  struct Outcome {
+    int triangles = 0, quads = 0;
+    double area = 0.0;
+    std::set<std::set<std::pair<long, long>>> cuts;  // triangles by their corner coordinates
+  };
+  auto mesh = [&](const std::string& diagonal) {
+    const std::string text =
+        "TASK DIMENSION 3\n"
+        "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
+        "ELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKVmeshOutTria\"\n"
+        "ELEMENT TYPE ID 2 NAME \"q\" TYPE \"ZKVmeshOutQuad\"\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
+        "VMESH_GENERATE \"-S\"\n"
+        "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nVERTEX 3 XYZ 4 2 0\nVERTEX 4 XYZ 0 2 0\n"
+        "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 1\n"
+        "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 0.5 QUAD ISO QUAD YES DIR 1 0 0 " +
+        diagonal + " ELEMGROUP 1 2\nvmesh_end\n";
+    fresh_model();
+    vmesh_free_model();
+    const zk_test::Raised r = run(text);
+    EXPECT_EQ(r.number, -1) << r.text;
+    Outcome o;
+    for (int g : {1, 2}) {
+      ZKElementGroup& group = model->element_groups(g);
+      for (int i = 1; i <= group.elements.GetSize(); ++i) {
+        ZKElement& el = group.elements(i);
+        if (static_cast<int>(el.element_id) == 0) continue;
+        const int n = el.incidences.GetSize();
+        std::vector<double> x(n), y(n);
+        std::set<std::pair<long, long>> corners;
+        for (int k = 0; k < n; ++k) {
+          const int ref = el.incidences(k + 1).get_ref_id();
+          x[k] = node_coord(ref, 1), y[k] = node_coord(ref, 2);
+          corners.insert({std::lround(x[k] * 1e6), std::lround(y[k] * 1e6)});
+        }
+        double a = 0.0;
+        for (int k = 0; k < n; ++k) a += 0.5 * (x[k] * y[(k + 1) % n] - x[(k + 1) % n] * y[k]);
+        EXPECT_GT(a, 0.0) << "element " << static_cast<int>(el.element_id);
+        o.area += a;
+        if (n == 3) ++o.triangles, o.cuts.insert(corners);
+        if (n == 4) ++o.quads;
+      }
+    }
+    return o;
+  };
+  const Outcome plain = mesh("");
+  ASSERT_GT(plain.quads, 0);
+  EXPECT_NEAR(plain.area, 8.0, 1e-9);
+  const Outcome positive = mesh("DIAGONAL POSITIVE");
+  const Outcome negative = mesh("DIAGONAL NEGATIVE");
+  for (const Outcome* o : {&positive, &negative}) {
+    EXPECT_EQ(o->quads, 0);
+    EXPECT_EQ(o->triangles, plain.triangles + 2 * plain.quads);
+    EXPECT_NEAR(o->area, 8.0, 1e-9);
+  }
+  EXPECT_NE(positive.cuts, negative.cuts) << "the two requests cut along different diagonals";
+}
+
+// A patch too narrow for one inside cell of its iso grid says so and is meshed by the
+// front instead: its triangles cover the strip, none of them iso quadrilaterals.
+TEST_F(VmeshIsoModelTest, PatchTooNarrowForTheIsoGridIsMeshedByTheFront) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
+      "ELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKVmeshOutTria\"\n"
+      "ELEMENT TYPE ID 2 NAME \"q\" TYPE \"ZKVmeshOutQuad\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
+      "VMESH_GENERATE \"\"\n"
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 8 0 0\nVERTEX 3 XYZ 8 0.3 0\nVERTEX 4 XYZ 0 0.3 0\n"
+      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 1\n"
+      "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 1 ISO YES DIR 1 0 0 ELEMGROUP 1 2\n"
+      "vmesh_end\n";
+  fresh_model();
+  vmesh_free_model();
+  io.err.str(""), io.msg.str("");
+  const zk_test::Raised r = run(text);
+  ASSERT_EQ(r.number, -1) << r.text;
+  const std::string shown = io.err.str() + io.msg.str();
+  EXPECT_NE(shown.find("Default mesh size of patch 7 is too large to generate iso elements"), std::string::npos)
+      << shown;
+  ZKElementGroup& group = model->element_groups(1);
+  double area = 0.0;
+  int elements = 0;
+  for (int i = 1; i <= group.elements.GetSize(); ++i) {
+    ZKElement& el = group.elements(i);
+    if (static_cast<int>(el.element_id) == 0) continue;
+    ASSERT_EQ(el.incidences.GetSize(), 3);
+    double x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+      const int ref = el.incidences(k + 1).get_ref_id();
+      x[k] = node_coord(ref, 1), y[k] = node_coord(ref, 2);
+    }
+    const double a = 0.5 * ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
+    EXPECT_GT(a, 0.0);
+    area += a, ++elements;
+  }
+  EXPECT_GT(elements, 8);
+  EXPECT_NEAR(area, 2.4, 1e-9);
+  int quads = 0;
+  ZKElementGroup& q = model->element_groups(2);
+  for (int i = 1; i <= q.elements.GetSize(); ++i) quads += static_cast<int>(q.elements(i).element_id) != 0 ? 1 : 0;
+  EXPECT_EQ(quads, 0);
 }
 
 }  // namespace

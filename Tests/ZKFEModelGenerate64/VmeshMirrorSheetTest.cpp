@@ -3,7 +3,10 @@
 // source is mapped on a 3 x 2 grid, the image gets its interior node by node.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
@@ -14,6 +17,9 @@
 #include "Vmesh/vmesh_shell.h"
 #include "VmeshBlockFixture.h"
 #include "VmeshExtrudeHelpers.h"
+#include "ZKFEModel/ZKElement.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKNode.h"
 
 namespace zk_test {
 namespace {
@@ -183,6 +189,108 @@ TEST_F(VmeshMirrorSheetTest, ShellNodeOffItsSurfaceEndsTheParameterisation) {
 INSTANTIATE_TEST_SUITE_P(Requests, VmeshMirrorSheetTest,
                          ::testing::Values(SheetCase{"Simple", ""}, SheetCase{"Mapped", " WEAK"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Through VMESH_GENERATE with the nodal smoothing on, a patch meshed by the triangular
+// front mirrored onto its reflection in x = 0: an exact (simple) image keeps the
+// reflected source node by node also when SMOOTH asks for smoothing mirror copies; a weak
+// image is smoothed on its own outline, so SMOOTH moves its nodes.
+class VmeshMirrorSmoothingTest : public VmeshGeneratorTest {
+ protected:
+  // The (x, y) of the nodes of group g's triangles, reflected in x = 0 when asked; the
+  // triangles' area into *area.
+  std::vector<std::pair<double, double>> corners(int g, bool reflect, double* area) {
+    std::vector<std::pair<double, double>> out;
+    *area = 0.0;
+    ZKElementGroup& group = model->element_groups(g);
+    for (int i = 1; i <= group.elements.GetSize(); ++i) {
+      ZKElement& el = group.elements(i);
+      if (static_cast<int>(el.element_id) == 0) continue;
+      double x[3], y[3];
+      for (int k = 0; k < 3; ++k) {
+        const int p = model->nodes_smart_ids_map.get_id(el.incidences(k + 1).get_ref_id(), -1, 1);
+        x[k] = model->nodes(p).coords(1), y[k] = model->nodes(p).coords(2);
+        out.push_back({reflect ? -x[k] : x[k], y[k]});
+      }
+      *area += std::fabs(0.5 * ((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])));
+    }
+    return out;
+  }
+  // The farthest any point of a lies from the points of b.
+  static double farthest(const std::vector<std::pair<double, double>>& a,
+                         const std::vector<std::pair<double, double>>& b) {
+    double worst = 0.0;
+    for (const auto& p : a) {
+      double best = 1e300;
+      for (const auto& q : b) best = std::min(best, std::hypot(p.first - q.first, p.second - q.second));
+      worst = std::max(worst, best);
+    }
+    return worst;
+  }
+  // The image's corners (reflected) after a run with the request on patch 2; the source's
+  // into *source.
+  std::vector<std::pair<double, double>> image(const std::string& request,
+                                               std::vector<std::pair<double, double>>* source) {
+    const std::string text =
+        "TASK DIMENSION 3\n"
+        "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
+        "ELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKVmeshOutTria\"\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 1 MATERIAL 1\n"
+        "VMESH_GENERATE \"\"\n" +
+        kOutlines +
+        "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 0.3 ELEMGROUP 1 1\n"
+        "PATCH 2 NORMAL 0 0 -1 BOUNDARY CURVE 11 12 13 14 MIRROR 1" +
+        request + " ELEMGROUP 2 2\nvmesh_end\n";
+    fresh_model();
+    vmesh_free_model();
+    const Raised r = run(text);
+    EXPECT_EQ(r.number, -1) << r.text;
+    double source_area = 0.0, image_area = 0.0;
+    *source = corners(1, false, &source_area);
+    auto out = corners(2, true, &image_area);
+    EXPECT_GT(source->size(), 60u);
+    EXPECT_EQ(out.size(), source->size());
+    EXPECT_NEAR(source_area, 4.0, 1e-9);
+    EXPECT_NEAR(image_area, 4.0, 1e-9);
+    return out;
+  }
+};
+
+TEST_F(VmeshMirrorSmoothingTest, ExactImagesKeepTheReflectedMeshAndWeakOnesAreSmoothed) {
+  std::vector<std::pair<double, double>> source;
+  for (const char* request : {"", " SMOOTH YES"}) {
+    SCOPED_TRACE(std::string("exact, request \"") + request + "\"");
+    const auto exact = image(request, &source);
+    EXPECT_LT(farthest(exact, source), 1e-9);
+    EXPECT_LT(farthest(source, exact), 1e-9);
+  }
+  const auto weak = image(" WEAK", &source);
+  const auto weak_smoothed = image(" WEAK SMOOTH YES", &source);
+  EXPECT_GT(farthest(weak_smoothed, weak), 1e-6) << "the weak image was smoothed";
+}
+
+// A patch that outputs nothing but is the source of a mirror image is meshed all the
+// same: the image gets the reflected mesh, the source's triangles reach no group.
+TEST_F(VmeshMirrorSmoothingTest, SourceWithoutOutputIsStillMeshedForItsImage) {
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshOutMaterial\"\n"
+      "ELEMENT TYPE ID 1 NAME \"t\" TYPE \"ZKVmeshOutTria\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 1 MATERIAL 1\n"
+      "VMESH_GENERATE \"\"\n" +
+      kOutlines +
+      "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 SIZE 0.3 OUTPUT NO ELEMGROUP 1 1\n"
+      "PATCH 2 NORMAL 0 0 -1 BOUNDARY CURVE 11 12 13 14 MIRROR 1 ELEMGROUP 2 2\nvmesh_end\n";
+  fresh_model();
+  vmesh_free_model();
+  const Raised r = run(text);
+  ASSERT_EQ(r.number, -1) << r.text;
+  double source_area = 0.0, image_area = 0.0;
+  EXPECT_TRUE(corners(1, false, &source_area).empty());
+  const auto image = corners(2, true, &image_area);
+  EXPECT_GT(image.size(), 60u);
+  EXPECT_NEAR(image_area, 4.0, 1e-9);
+  for (const auto& p : image) EXPECT_TRUE(p.first > 1.0 - 1e-9 && p.first < 3.0 + 1e-9) << p.first;
+}
 
 }  // namespace
 }  // namespace zk_test

@@ -229,6 +229,10 @@ void vmesh_fix_degenerated_patch_regions(int mode);
 void vmesh_fix_degenerated_region(vmesh_vertex_rec* vertex, vmesh_region_rec* r1, vmesh_region_rec* r2, int mode);
 // The corner triangle at the node, or in mode 1 the node's one inner edge (corner_edge).
 vmesh_face_rec* vmesh_find_corner_element(vmesh_node_rec* node, int mode, vmesh_edge_rec** corner_edge);
+// One layer further from the corner: the next curve edges past b and a (the far nodes and
+// the curve edges are updated) and the edge of the entity's mesh joining their far ends.
+vmesh_edge_rec* vmesh_find_next_corner_edge(vmesh_edge_rec* opposite, vmesh_node_rec** b, vmesh_node_rec** a,
+                                            vmesh_edge_rec** curve_edge_b, vmesh_edge_rec** curve_edge_a);
 
 // ---- mapped quadrilateral meshing of four-sided surfaces, patches and shells ----
 // The entries mesh the current entity (its boundary curves discretized, its listings open).

@@ -257,6 +257,15 @@ void hand_on_sheet(E* e) {
   if (d.shares[3] == 0.0) vmesh_add_discretization_progress(d.shares[2]);
 }
 
+// A diagonal request turns every quadrilateral of the structured mesh into two triangles.
+template <class E>
+void split_diagonals(E* e) {
+  if (e->diagonal == 0 || e->quad_listing == nullptr) return;
+  for (int k = 1; k <= e->quad_listing->count; ++k)
+    vmesh_apply_quad_diagonal(static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(e->quad_listing, k)), e->diagonal,
+                              e->diagonal_point);
+}
+
 template <class E>
 void discretize_sheet(E* e) {
   using S = sheet<E>;
@@ -286,7 +295,8 @@ void discretize_sheet(E* e) {
     S::mirror();
     if (vmesh_discretization.unavailable != unavailable) return;
     smoothed_method = mapped == 0 && S::iso(source) == 0;
-    if (smoothing && smoothed_method && e->mirror_simple == 1 && e->mirror_weak != 1) {
+    // An exact image keeps the reflected mesh; any other is smoothed on its own outline.
+    if (smoothing && smoothed_method && !(e->mirror_simple == 1 && e->mirror_weak != 1)) {
       smoothing_progress(0.2);
       S::smooth(e);
     }
@@ -301,10 +311,7 @@ void discretize_sheet(E* e) {
       S::boundary();
       if (vmesh_discretization.unavailable != unavailable) return;
       S::quad_map();
-      if (e->diagonal != 0 && e->quad_listing != nullptr)
-        for (int k = 1; k <= e->quad_listing->count; ++k)
-          vmesh_apply_quad_diagonal(static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(e->quad_listing, k)),
-                                    e->diagonal, e->diagonal_point);
+      split_diagonals(e);
       smoothed_method = false;
     } else {
       const bool quads = quad != 0 || (iso != 0 && S::iso_type(e) != 3);
@@ -313,7 +320,12 @@ void discretize_sheet(E* e) {
       if (vmesh_discretization.unavailable != unavailable) return;
       if constexpr (S::kind == VMESH_PATCH) {
         if (iso != 0) {
-          S::iso_type(e) == 3 ? vmesh_discretize_patch_tria_iso() : vmesh_discretize_patch_quad_iso();
+          if (S::iso_type(e) == 3) {
+            vmesh_discretize_patch_tria_iso();
+          } else {
+            vmesh_discretize_patch_quad_iso();
+            split_diagonals(e);
+          }
           smoothed_method = false;
         } else {
           quad != 0 ? S::quad_front() : S::tria_front();

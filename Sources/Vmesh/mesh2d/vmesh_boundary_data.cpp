@@ -2,6 +2,7 @@
 // (corners, side curves, interior curves and vertices) and the empty front state of its
 // edges, so that a 2D front starts from the discretized boundary.
 #include <cmath>
+#include <utility>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_mesh2d.h"
@@ -68,12 +69,14 @@ void set_curve_node(vmesh_node_rec* node) {
   vmesh_set_surface_node_parameters(node, u, v);
 }
 
-void set_curve_vertex(vmesh_vertex_rec* vertex) {
+using vertex_parameter = double (*)(vmesh_curve_rec*, vmesh_vertex_rec*);
+
+// A fixed vertex's parameter on the curve comes by the list that holds it: its own
+// parameter, or carried from the curve above, below or beside it that it is fixed on.
+void set_curve_vertex(vmesh_vertex_rec* vertex, vertex_parameter t_on_curve) {
   if (!live_vertex(vertex) || vertex->node == nullptr) return;
-  double t = 0.0;
-  vmesh_search_curve_vertex_t(state.curve, vertex, &t);
   double u, v;
-  curve_parameters(t, &u, &v);
+  curve_parameters(t_on_curve(state.curve, vertex), &u, &v);
   vmesh_set_surface_node_parameters(vertex->node, u, v);
 }
 
@@ -121,9 +124,14 @@ void vmesh_setup_surface_curve_data(vmesh_curve_rec* curve) {
     return;
   }
   state.curve = curve;
-  for (vmesh_list_rec* list :
-       {curve->fixed_vertices, curve->fixed_vertices_up, curve->fixed_vertices_down, curve->fixed_vertices_other})
-    for (vmesh_list_rec* l = list; l != nullptr; l = l->next) set_curve_vertex(static_cast<vmesh_vertex_rec*>(l->item));
+  const std::pair<vmesh_list_rec*, vertex_parameter> lists[] = {
+      {curve->fixed_vertices, vmesh_get_vertex_own_t},
+      {curve->fixed_vertices_up, vmesh_get_curve_vertex_fix_up_t},
+      {curve->fixed_vertices_down, vmesh_get_curve_vertex_fix_down_t},
+      {curve->fixed_vertices_other, vmesh_get_curve_vertex_fix_up_down_t}};
+  for (const auto& [list, t_on_curve] : lists)
+    for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
+      set_curve_vertex(static_cast<vmesh_vertex_rec*>(l->item), t_on_curve);
   for_each_pointer(vmesh_get_curve_node_listing(curve), [](void* n) { set_curve_node(static_cast<vmesh_node_rec*>(n)); });
   if (state.parameters_only == 1) return;
   for_each_pointer(vmesh_get_curve_edge_listing(curve),

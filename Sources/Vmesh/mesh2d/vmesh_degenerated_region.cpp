@@ -224,6 +224,29 @@ int split_edge(vmesh_edge_rec* e) {
   return 0;
 }
 
+// The live triangle of E on the edge other than the given one.
+vmesh_face_rec* face_beyond(const vmesh_edge_rec* e, const vmesh_face_rec* not_this) {
+  for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+    auto* f = static_cast<vmesh_face_rec*>(l->item);
+    if (f != not_this && live_of_entity(f)) return f;
+  }
+  return nullptr;
+}
+
+vmesh_node_rec* apex(const vmesh_face_rec* f, const vmesh_edge_rec* e) {
+  for (vmesh_node_rec* n : f->node)
+    if (n != e->node[0] && n != e->node[1]) return n;
+  return nullptr;
+}
+
+// Turns the edge between its two triangles of E onto their apexes.
+void flip(vmesh_edge_rec* e) {
+  vmesh_face_rec* A = face_beyond(e, nullptr);
+  vmesh_face_rec* B = A != nullptr ? face_beyond(e, A) : nullptr;
+  if (B == nullptr) return;
+  vmesh_swap_face_edge(A, B, e, apex(A, e), e->node[0], e->node[1], apex(B, e));
+}
+
 }  // namespace
 
 vmesh_face_rec* vmesh_find_corner_element(vmesh_node_rec* N, int mode, vmesh_edge_rec** corner_edge) {
@@ -249,6 +272,21 @@ vmesh_face_rec* vmesh_find_corner_element(vmesh_node_rec* N, int mode, vmesh_edg
       if (live_of_entity(static_cast<vmesh_face_rec*>(f->item))) found.insert(static_cast<vmesh_face_rec*>(f->item));
   }
   return found.size() == 1 ? *found.begin() : nullptr;
+}
+
+vmesh_edge_rec* vmesh_find_next_corner_edge(vmesh_edge_rec* opposite, vmesh_node_rec** b, vmesh_node_rec** a,
+                                            vmesh_edge_rec** curve_edge_b, vmesh_edge_rec** curve_edge_a) {
+  auto* C1 = static_cast<vmesh_curve_rec*>((*curve_edge_b)->entity);
+  auto* C2 = static_cast<vmesh_curve_rec*>((*curve_edge_a)->entity);
+  vmesh_edge_rec* eb = next_curve_edge(*b, C1, *curve_edge_b, *curve_edge_a, opposite);
+  vmesh_edge_rec* ea = next_curve_edge(*a, C2, *curve_edge_b, *curve_edge_a, opposite);
+  if (eb == nullptr || ea == nullptr) return nullptr;
+  vmesh_node_rec *b2 = other_end(eb, *b), *a2 = other_end(ea, *a);
+  if (b2 == a2) return nullptr;
+  vmesh_edge_rec* next = vmesh_find_edge(b2, a2);
+  if (next == nullptr || !edge_of_entity_mesh(next)) return nullptr;
+  *b = b2, *a = a2, *curve_edge_b = eb, *curve_edge_a = ea;
+  return next;
 }
 
 void vmesh_fix_degenerated_region(vmesh_vertex_rec* V, vmesh_region_rec* R1, vmesh_region_rec* R2, int mode) {
@@ -293,20 +331,36 @@ void vmesh_fix_degenerated_region(vmesh_vertex_rec* V, vmesh_region_rec* R1, vme
     warn(8232, "%d %d %d %d", E, Rid, Vid, static_cast<vmesh_curve_rec*>(u->entity)->id);
     return;
   }
-  // One step further along both curves: a second corner behind the first would need the
-  // split carried on, which the fix does not attempt.
-  vmesh_edge_rec* eb = next_curve_edge(b, C1, q, r, u);
-  vmesh_edge_rec* ea = next_curve_edge(a, C2, q, r, u);
-  if (eb != nullptr && ea != nullptr) {
-    vmesh_node_rec *b2 = other_end(eb, b), *a2 = other_end(ea, a);
-    vmesh_edge_rec* next = b2 != a2 ? vmesh_find_edge(b2, a2) : nullptr;
-    if (next != nullptr && edge_of_entity_mesh(next)) {
-      if (curve_edge(next))
-        warn(8232, "%d %d %d %d", E, Rid, Vid, static_cast<vmesh_curve_rec*>(next->entity)->id);
-      else
-        warn(8235, "%d %d %d", E, Rid, Vid);
+  // A corner one layer deeper (the next edge joins the curves again) is split first, and
+  // the diagonal behind u turned onto its mid node, so that u's split reaches inside.
+  vmesh_node_rec *nb = b, *na = a;
+  vmesh_edge_rec *eq = q, *er = r;
+  vmesh_edge_rec* next = vmesh_find_next_corner_edge(u, &nb, &na, &eq, &er);
+  vmesh_edge_rec* d = nullptr;
+  if (next != nullptr) {
+    if (curve_edge(next)) {
+      warn(8232, "%d %d %d %d", E, Rid, Vid, static_cast<vmesh_curve_rec*>(next->entity)->id);
       return;
     }
+    if (vmesh_face_rec* behind = face_beyond(u, T)) {
+      for (int k = 0; k < 3 && d == nullptr; ++k) {
+        vmesh_edge_rec* e = vmesh_find_edge(behind->node[k], behind->node[(k + 1) % 3]);
+        if (e != u && e != q && e != r) d = e;
+      }
+    }
+    if (curve_edge(d)) {
+      warn(8232, "%d %d %d %d", E, Rid, Vid, static_cast<vmesh_curve_rec*>(d->entity)->id);
+      return;
+    }
+    if (vmesh_find_next_corner_edge(next, &nb, &na, &eq, &er) != nullptr) {
+      warn(8235, "%d %d %d", E, Rid, Vid);
+      return;
+    }
+    if (split_edge(next) == 0) {
+      warn(8238, "%d %d %d %d", T->id, E, Rid, Vid);
+      return;
+    }
+    if (d != nullptr) flip(d);
   }
   const int face_id = T->id;
   if (split_edge(u) == 0) {
