@@ -165,4 +165,63 @@ TEST_F(SmearedLayersConsoleTest, ReversedLayerFollowsItsBarLaw) {
   }
 }
 
+// The circumferential layer on one axisymmetric ring element (r from 2 to 3, z from 0
+// to 1) whose nodes all move radially by alpha r: the hoop strain is alpha at every
+// point, the radial and axial strains carry nothing for the layer. Twenty steps of
+// alpha = 0.001 load the bar along the diagram, one step back unloads it elastically. The
+// layer's hoop stress rho sigma_s gives every node of the bilinear ring the radial
+// reaction 2 pi rho sigma_s A / 4 (A = 1 the section's area), whatever its radius, and
+// no axial one.
+TEST_F(SmearedLayersConsoleTest, CircumferentialLayerCarriesTheHoopStrain) {
+  auto text = [](double alpha) {
+    std::string load = "  SUPPORT SIMPLE";
+    const double r[4] = {2.0, 3.0, 3.0, 2.0};
+    for (int n = 0; n < 4; ++n)
+      load += " NODE " + std::to_string(n + 1) + " DOF 1 VALUE " + number(alpha * r[n]) + " NODE " +
+              std::to_string(n + 1) + " DOF 2 VALUE 0";
+    return load + "\n";
+  };
+  const std::string job =
+      "TASK SPACE AXISYMMETRIC\n"
+      "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 0.002 0.05 YVALUES 0 400 500\n"
+      "MATERIAL ID 1 NAME \"hoops\" TYPE \"ZKCircumferentialSmearedReinf\" FUNCTION 1 RATIO " +
+      number(kRatio) +
+      "\n"
+      "ELEMENT TYPE ID 1 NAME \"rings\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"section\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 2 0 2 3 0 3 3 1 4 2 1\n"
+      "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n"
+      "LOAD CASE 1 NAME \"expand\"\n" +
+      text(0.001) + "LOAD CASE 2 NAME \"shrink\"\n" + text(-0.001) +
+      "SET NEWTON-RAPHSON FULL_NR ITERATION 50\n"
+      "OUTPUT NAME \"RINGS\" LOCATION ELEMENT_IPS DATA LIST \"STRESS_(HOOPS)\" \"STRAIN_(HOOPS)\" END\n"
+      "OUTPUT NAME \"FORCES\" LOCATION NODES DATA LIST \"REACTIONS\" END\n"
+      "STEP ID 1 TO 20 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "STEP ID 21 STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+  ASSERT_EQ(run_wide(job), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto stress = request_tables(out, "STRESS_(HOOPS)", 3);
+  const auto strain = request_tables(out, "STRAIN_(HOOPS)", 3);
+  const auto reactions = request_tables(out, "REACTIONS", 1, 2);
+  ASSERT_EQ(stress.size(), 21u) << out.substr(0, 4000);
+  ASSERT_EQ(strain.size(), 21u);
+  ASSERT_EQ(reactions.size(), 21u);
+  for (int k = 1; k <= 21; ++k) {
+    SCOPED_TRACE("step " + std::to_string(k));
+    const double hoop = 0.001 * (k <= 20 ? k : 19);
+    const double bar = k <= 20 ? diagram(hoop) : diagram(0.02) - 0.001 * kE;
+    ASSERT_EQ(stress[k - 1].size(), 4u);
+    ASSERT_EQ(strain[k - 1].size(), 4u);
+    for (const auto& [key, v] : strain[k - 1]) EXPECT_NEAR(v[0], hoop, 1e-12);
+    for (const auto& [key, v] : stress[k - 1]) EXPECT_NEAR(v[0], bar, 1e-6);
+    const double radial = 2.0 * 3.141592653589793 * kRatio * bar / 4.0;
+    ASSERT_EQ(reactions[k - 1].size(), 4u);
+    for (const auto& [node, v] : reactions[k - 1]) {
+      EXPECT_NEAR(v[0], radial, 1e-8) << "node " << node[0];
+      EXPECT_NEAR(v[1], 0.0, 1e-8) << "node " << node[0];
+    }
+  }
+}
+
 }  // namespace
