@@ -296,4 +296,37 @@ TEST_F(RatePlasticity, ConfinementReturnAndItsArchive) {
   EXPECT_EQ(reduction, 0.7);
 }
 
+// The rate material's archive: the class chain's schema words (2 for the named class
+// first), the plasticity template's part, then RATE as a 4-byte int and CR2, CR1, SCR,
+// VISCOSITY and FC_REDUCTION as 8-byte reals. Archives of schema 1 end before
+// FC_REDUCTION, which comes back as 1; the other settings come back as written.
+TEST_F(RatePlasticity, RateArchivesOfBothSchemas) {
+  GP3D2_3Pn written;
+  set_concrete(written, {{"RATE", 1.0}, {"CR2", 0.1}, {"CR1", 0.02}, {"SCR", 0.05}, {"VISCOSITY", 5e9},
+                         {"FC_REDUCTION", 0.7}});
+  const zk_test::Bytes current = zk_test::store(written);
+  ASSERT_GT(current.size(), 48u);
+  ASSERT_EQ(zk_test::Bytes(current.begin(), current.begin() + 4), zk_test::u32(2));
+  ASSERT_EQ(zk_test::Bytes(current.end() - 44, current.end()),
+            zk_test::cat({zk_test::u32(1), zk_test::f64s({0.1, 0.02, 0.05, 5e9, 0.7})}));
+  const zk_test::Bytes old = zk_test::cat({zk_test::u32(1), zk_test::Bytes(current.begin() + 4, current.end() - 8)});
+  struct Case {
+    const char* form;
+    const zk_test::Bytes* bytes;
+    double reduction;
+  };
+  for (const Case& c : {Case{"schema 2", &current, 0.7}, Case{"schema 1", &old, 1.0}}) {
+    SCOPED_TRACE(c.form);
+    GP3D2_3Pn loaded;
+    ASSERT_NO_THROW(zk_test::load(*c.bytes, loaded));
+    for (auto [name, expected] : {std::pair<const char*, double>{"RATE", 1.0}, {"CR2", 0.1}, {"CR1", 0.02},
+                                  {"SCR", 0.05}, {"VISCOSITY", 5e9}, {"FC_REDUCTION", c.reduction},
+                                  {"E", 30000.0}, {"FC", -30.0}}) {
+      double value = -1.0;
+      EXPECT_EQ(loaded.get_parameter(name, value), 1) << name;
+      EXPECT_EQ(value, expected) << name;
+    }
+  }
+}
+
 }  // namespace
