@@ -329,4 +329,49 @@ TEST_F(RatePlasticity, RateArchivesOfBothSchemas) {
   }
 }
 
+// The confinement material's archive ends with COMP_RED and, from schema 3 on, the rate
+// settings (RATE as a 4-byte int, CR2, CR1, SCR, VISCOSITY, FC_REDUCTION as 8-byte reals).
+// An archive of schema 2 (both class levels 2) ends after COMP_RED: the rate settings come
+// back with their defaults. One of schema 1 ends before COMP_RED, which comes back as 1.
+TEST_F(RatePlasticity, ConfinementArchivesOfEachSchema) {
+  GP3D4_CNF written;
+  set_concrete(written, {{"COMP_RED", 0.4}, {"RATE", 1.0}, {"CR2", 0.1}, {"CR1", 0.02}, {"SCR", 0.05},
+                         {"VISCOSITY", 5e9}, {"FC_REDUCTION", 0.7}});
+  GP3D4_CNF defaults;
+  set_concrete(defaults);
+  const zk_test::Bytes current = zk_test::store(written);
+  const zk_test::Bytes settings = zk_test::cat({zk_test::u32(1), zk_test::f64s({0.1, 0.02, 0.05, 5e9, 0.7})});
+  ASSERT_GT(current.size(), 8u + 8u + settings.size());
+  ASSERT_EQ(zk_test::Bytes(current.begin(), current.begin() + 8), zk_test::cat({zk_test::u32(3), zk_test::u32(3)}));
+  ASSERT_EQ(zk_test::Bytes(current.end() - 52, current.end()), zk_test::cat({zk_test::f64(0.4), settings}));
+  auto older = [&](unsigned schema, size_t cut) {
+    return zk_test::cat({zk_test::u32(schema), zk_test::u32(schema),
+                         zk_test::Bytes(current.begin() + 8, current.end() - static_cast<long>(cut))});
+  };
+  const zk_test::Bytes schema2 = older(2, 44), schema1 = older(1, 52);
+  struct Case {
+    const char* form;
+    const zk_test::Bytes* bytes;
+    double comp_red;
+    GP3D4_CNF* rate_settings;
+  };
+  for (const Case& c : {Case{"schema 3", &current, 0.4, &written}, Case{"schema 2", &schema2, 0.4, &defaults},
+                        Case{"schema 1", &schema1, 1.0, &defaults}}) {
+    SCOPED_TRACE(c.form);
+    GP3D4_CNF loaded;
+    ASSERT_NO_THROW(zk_test::load(*c.bytes, loaded));
+    double value = -1.0;
+    loaded.get_parameter("COMP_RED", value);
+    EXPECT_EQ(value, c.comp_red);
+    loaded.get_parameter("FC", value);
+    EXPECT_EQ(value, -30.0);
+    for (const char* name : {"RATE", "CR2", "CR1", "SCR", "VISCOSITY", "FC_REDUCTION"}) {
+      double expected = -2.0;
+      c.rate_settings->get_parameter(name, expected);
+      loaded.get_parameter(name, value);
+      EXPECT_EQ(value, expected) << name;
+    }
+  }
+}
+
 }  // namespace
