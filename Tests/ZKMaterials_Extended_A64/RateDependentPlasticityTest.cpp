@@ -374,4 +374,45 @@ TEST_F(RatePlasticity, ConfinementArchivesOfEachSchema) {
   }
 }
 
+// The rate material with the user's compression law writes, after the rate settings, the
+// reference of its strength-reduction function. Archives of schema 1 end before
+// FC_REDUCTION and hold no such reference: the material comes back with FC_REDUCTION 1.
+TEST_F(RatePlasticity, UserLawRateArchivesOfBothSchemas) {
+  GP3D2_3Pu written;
+  set_concrete(written, {{"RATE", 1.0}, {"CR2", 0.1}, {"FC_REDUCTION", 0.7}});
+  const zk_test::Bytes current = zk_test::store(written);
+  // The reference as an archive writes it once its class is known there (the law's own
+  // function reference comes first): written twice, the second copy.
+  auto& function = written.hardening_rule.law.reduction_function;
+  const zk_test::Bytes once = zk_test::store_bytes([&](CArchive& ar) { function.Serialize(ar); });
+  const zk_test::Bytes twice = zk_test::store_bytes([&](CArchive& ar) {
+    function.Serialize(ar);
+    function.Serialize(ar);
+  });
+  const zk_test::Bytes reference(twice.begin() + static_cast<long>(once.size()), twice.end());
+  const size_t cut = 8 + reference.size();
+  ASSERT_GT(current.size(), 4 + cut);
+  ASSERT_EQ(zk_test::Bytes(current.begin(), current.begin() + 4), zk_test::u32(2));
+  ASSERT_EQ(zk_test::Bytes(current.end() - static_cast<long>(cut), current.end()),
+            zk_test::cat({zk_test::f64(0.7), reference}));
+  const zk_test::Bytes old =
+      zk_test::cat({zk_test::u32(1), zk_test::Bytes(current.begin() + 4, current.end() - static_cast<long>(cut))});
+  struct Case {
+    const char* form;
+    const zk_test::Bytes* bytes;
+    double reduction;
+  };
+  for (const Case& c : {Case{"schema 2", &current, 0.7}, Case{"schema 1", &old, 1.0}}) {
+    SCOPED_TRACE(c.form);
+    GP3D2_3Pu loaded;
+    ASSERT_NO_THROW(zk_test::load(*c.bytes, loaded));
+    for (auto [name, expected] : {std::pair<const char*, double>{"RATE", 1.0}, {"CR2", 0.1},
+                                  {"FC_REDUCTION", c.reduction}, {"FC", -30.0}}) {
+      double value = -1.0;
+      EXPECT_EQ(loaded.get_parameter(name, value), 1) << name;
+      EXPECT_EQ(value, expected) << name;
+    }
+  }
+}
+
 }  // namespace
