@@ -12,6 +12,7 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKHardeningRules.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKReturnDirections.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKYieldFunctions.h"
+#include "ZKArchiveBytes.h"
 #include "ZKEngineInput.h"
 #include "ZKRaised.h"
 #include "ZKUtils/ZKIStream.h"
@@ -272,6 +273,34 @@ TEST(YieldInfo, ItemsFollowTheirBits) {
   EXPECT_STREQ(info.item_label(3).GetString(), "Hardening");
   EXPECT_EQ(info.item_type(8), 0);
   EXPECT_EQ(info.item_type(7), 5);
+}
+
+// The record's archive: its class chain's schema words (2 for the record first), the data
+// part, then the flags as a 4-byte int and the crush band as an 8-byte real. Records of
+// schema 1 end after the flags, and their crush band comes back as 0.
+TEST(YieldInfo, ArchivesOfBothSchemas) {
+  ZKYieldInfo written;
+  written.flags = 0x12;
+  written.value = 0.125;
+  const zk_test::Bytes current = zk_test::store(written);
+  ASSERT_GT(current.size(), 16u);
+  ASSERT_EQ(zk_test::Bytes(current.begin(), current.begin() + 4), zk_test::u32(2));
+  ASSERT_EQ(zk_test::Bytes(current.end() - 12, current.end()),
+            zk_test::cat({zk_test::u32(0x12), zk_test::f64(0.125)}));
+  const zk_test::Bytes old = zk_test::cat({zk_test::u32(1), zk_test::Bytes(current.begin() + 4, current.end() - 8)});
+  struct Case {
+    const char* form;
+    const zk_test::Bytes* bytes;
+    double value;
+  };
+  for (const Case& c : {Case{"schema 2", &current, 0.125}, Case{"schema 1", &old, 0.0}}) {
+    SCOPED_TRACE(c.form);
+    ZKYieldInfo loaded;
+    loaded.value = 7.0;
+    ASSERT_NO_THROW(zk_test::load(*c.bytes, loaded));
+    EXPECT_EQ(loaded.flags, 0x12u);
+    EXPECT_EQ(loaded.value, c.value);
+  }
 }
 
 }  // namespace

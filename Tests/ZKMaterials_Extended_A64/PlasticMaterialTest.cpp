@@ -404,4 +404,53 @@ TEST_F(PlasticPoint, FrameChangeRotatesTheHistory) {
   EXPECT_EQ(st.eq_plastic_strain(), kappa);
 }
 
+// The head and tail of the archives of the registered plastic materials: a named class
+// writes the schema word 1 of its own level in front of the template's 3, an unnamed
+// instance starts with the template's 3; the return direction's fields come last (beta,
+// or A, B, C, ORDER and fc of the non-linear direction), and a fresh object reads the archive
+// back to the same bytes.
+TEST_F(PlasticPoint, ArchiveHeadsAndTails) {
+  struct Case {
+    const char* name;
+    std::vector<unsigned> head;
+    bool nonlinear;
+  };
+  const Case cases[] = {{"ZK3D3ParamPlasticModel", {1, 3}, false},
+                        {"def_ZK3D3ParamPlasticModel", {3}, false},
+                        {"ZK3D3ParamPlasticModel_wNonLinSoft", {1, 3}, false},
+                        {"def_ZK3D3ParamPlasticModel_wUserSoft", {3}, false},
+                        {"def_ZK3DPapanikolaouModel_wNonLinSoft", {3}, true},
+                        {"ZK3DDruckerPragerPlasticity", {1, 3}, false},
+                        {"def_ZK3DDruckerPragerPlasticity", {3}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRuntimeClass* record = CRuntimeClass::FromName(c.name);
+    ASSERT_NE(record, nullptr);
+    std::unique_ptr<ZKMaterial> m(dynamic_cast<ZKMaterial*>(record->CreateObject()));
+    ASSERT_NE(m, nullptr);
+    zk_test::Bytes tail;
+    if (c.nonlinear) {
+      const std::pair<const char*, double> values[] = {{"A", 4.0}, {"B", -6.0}, {"C", -3.0}, {"ORDER", 2.5}, {"FC", -25.0}};
+      for (auto [name, value] : values) {
+        double v = value;
+        ASSERT_EQ(m->set_parameter(name, v), 1) << name;
+      }
+      tail = zk_test::f64s({4.0, -6.0, -3.0, 2.5, -25.0});
+    } else {
+      double beta = 0.15;
+      ASSERT_EQ(m->set_parameter("BETA", beta), 1);
+      tail = zk_test::f64(0.15);
+    }
+    const zk_test::Bytes bytes = zk_test::store(*m);
+    zk_test::Bytes head;
+    for (unsigned w : c.head) head = zk_test::cat({head, zk_test::u32(w)});
+    ASSERT_GT(bytes.size(), head.size() + tail.size());
+    EXPECT_EQ(zk_test::Bytes(bytes.begin(), bytes.begin() + static_cast<long>(head.size())), head);
+    EXPECT_EQ(zk_test::Bytes(bytes.end() - static_cast<long>(tail.size()), bytes.end()), tail);
+    std::unique_ptr<ZKMaterial> back(dynamic_cast<ZKMaterial*>(record->CreateObject()));
+    ASSERT_NO_THROW(zk_test::load(bytes, *back));
+    EXPECT_EQ(zk_test::store(*back), bytes);
+  }
+}
+
 }  // namespace

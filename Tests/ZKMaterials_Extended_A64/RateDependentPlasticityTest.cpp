@@ -296,4 +296,123 @@ TEST_F(RatePlasticity, ConfinementReturnAndItsArchive) {
   EXPECT_EQ(reduction, 0.7);
 }
 
+// The rate material's archive: the class chain's schema words (2 for the named class
+// first), the plasticity template's part, then RATE as a 4-byte int and CR2, CR1, SCR,
+// VISCOSITY and FC_REDUCTION as 8-byte reals. Archives of schema 1 end before
+// FC_REDUCTION, which comes back as 1; the other settings come back as written.
+TEST_F(RatePlasticity, RateArchivesOfBothSchemas) {
+  GP3D2_3Pn written;
+  set_concrete(written, {{"RATE", 1.0}, {"CR2", 0.1}, {"CR1", 0.02}, {"SCR", 0.05}, {"VISCOSITY", 5e9},
+                         {"FC_REDUCTION", 0.7}});
+  const zk_test::Bytes current = zk_test::store(written);
+  ASSERT_GT(current.size(), 48u);
+  ASSERT_EQ(zk_test::Bytes(current.begin(), current.begin() + 4), zk_test::u32(2));
+  ASSERT_EQ(zk_test::Bytes(current.end() - 44, current.end()),
+            zk_test::cat({zk_test::u32(1), zk_test::f64s({0.1, 0.02, 0.05, 5e9, 0.7})}));
+  const zk_test::Bytes old = zk_test::cat({zk_test::u32(1), zk_test::Bytes(current.begin() + 4, current.end() - 8)});
+  struct Case {
+    const char* form;
+    const zk_test::Bytes* bytes;
+    double reduction;
+  };
+  for (const Case& c : {Case{"schema 2", &current, 0.7}, Case{"schema 1", &old, 1.0}}) {
+    SCOPED_TRACE(c.form);
+    GP3D2_3Pn loaded;
+    ASSERT_NO_THROW(zk_test::load(*c.bytes, loaded));
+    for (auto [name, expected] : {std::pair<const char*, double>{"RATE", 1.0}, {"CR2", 0.1}, {"CR1", 0.02},
+                                  {"SCR", 0.05}, {"VISCOSITY", 5e9}, {"FC_REDUCTION", c.reduction},
+                                  {"E", 30000.0}, {"FC", -30.0}}) {
+      double value = -1.0;
+      EXPECT_EQ(loaded.get_parameter(name, value), 1) << name;
+      EXPECT_EQ(value, expected) << name;
+    }
+  }
+}
+
+// The confinement material's archive ends with COMP_RED and, from schema 3 on, the rate
+// settings (RATE as a 4-byte int, CR2, CR1, SCR, VISCOSITY, FC_REDUCTION as 8-byte reals).
+// An archive of schema 2 (both class levels 2) ends after COMP_RED: the rate settings come
+// back with their defaults. One of schema 1 ends before COMP_RED, which comes back as 1.
+TEST_F(RatePlasticity, ConfinementArchivesOfEachSchema) {
+  GP3D4_CNF written;
+  set_concrete(written, {{"COMP_RED", 0.4}, {"RATE", 1.0}, {"CR2", 0.1}, {"CR1", 0.02}, {"SCR", 0.05},
+                         {"VISCOSITY", 5e9}, {"FC_REDUCTION", 0.7}});
+  GP3D4_CNF defaults;
+  set_concrete(defaults);
+  const zk_test::Bytes current = zk_test::store(written);
+  const zk_test::Bytes settings = zk_test::cat({zk_test::u32(1), zk_test::f64s({0.1, 0.02, 0.05, 5e9, 0.7})});
+  ASSERT_GT(current.size(), 8u + 8u + settings.size());
+  ASSERT_EQ(zk_test::Bytes(current.begin(), current.begin() + 8), zk_test::cat({zk_test::u32(3), zk_test::u32(3)}));
+  ASSERT_EQ(zk_test::Bytes(current.end() - 52, current.end()), zk_test::cat({zk_test::f64(0.4), settings}));
+  auto older = [&](unsigned schema, size_t cut) {
+    return zk_test::cat({zk_test::u32(schema), zk_test::u32(schema),
+                         zk_test::Bytes(current.begin() + 8, current.end() - static_cast<long>(cut))});
+  };
+  const zk_test::Bytes schema2 = older(2, 44), schema1 = older(1, 52);
+  struct Case {
+    const char* form;
+    const zk_test::Bytes* bytes;
+    double comp_red;
+    GP3D4_CNF* rate_settings;
+  };
+  for (const Case& c : {Case{"schema 3", &current, 0.4, &written}, Case{"schema 2", &schema2, 0.4, &defaults},
+                        Case{"schema 1", &schema1, 1.0, &defaults}}) {
+    SCOPED_TRACE(c.form);
+    GP3D4_CNF loaded;
+    ASSERT_NO_THROW(zk_test::load(*c.bytes, loaded));
+    double value = -1.0;
+    loaded.get_parameter("COMP_RED", value);
+    EXPECT_EQ(value, c.comp_red);
+    loaded.get_parameter("FC", value);
+    EXPECT_EQ(value, -30.0);
+    for (const char* name : {"RATE", "CR2", "CR1", "SCR", "VISCOSITY", "FC_REDUCTION"}) {
+      double expected = -2.0;
+      c.rate_settings->get_parameter(name, expected);
+      loaded.get_parameter(name, value);
+      EXPECT_EQ(value, expected) << name;
+    }
+  }
+}
+
+// The rate material with the user's compression law writes, after the rate settings, the
+// reference of its strength-reduction function. Archives of schema 1 end before
+// FC_REDUCTION and hold no such reference: the material comes back with FC_REDUCTION 1.
+TEST_F(RatePlasticity, UserLawRateArchivesOfBothSchemas) {
+  GP3D2_3Pu written;
+  set_concrete(written, {{"RATE", 1.0}, {"CR2", 0.1}, {"FC_REDUCTION", 0.7}});
+  const zk_test::Bytes current = zk_test::store(written);
+  // The reference as an archive writes it once its class is known there (the law's own
+  // function reference comes first): written twice, the second copy.
+  auto& function = written.hardening_rule.law.reduction_function;
+  const zk_test::Bytes once = zk_test::store_bytes([&](CArchive& ar) { function.Serialize(ar); });
+  const zk_test::Bytes twice = zk_test::store_bytes([&](CArchive& ar) {
+    function.Serialize(ar);
+    function.Serialize(ar);
+  });
+  const zk_test::Bytes reference(twice.begin() + static_cast<long>(once.size()), twice.end());
+  const size_t cut = 8 + reference.size();
+  ASSERT_GT(current.size(), 4 + cut);
+  ASSERT_EQ(zk_test::Bytes(current.begin(), current.begin() + 4), zk_test::u32(2));
+  ASSERT_EQ(zk_test::Bytes(current.end() - static_cast<long>(cut), current.end()),
+            zk_test::cat({zk_test::f64(0.7), reference}));
+  const zk_test::Bytes old =
+      zk_test::cat({zk_test::u32(1), zk_test::Bytes(current.begin() + 4, current.end() - static_cast<long>(cut))});
+  struct Case {
+    const char* form;
+    const zk_test::Bytes* bytes;
+    double reduction;
+  };
+  for (const Case& c : {Case{"schema 2", &current, 0.7}, Case{"schema 1", &old, 1.0}}) {
+    SCOPED_TRACE(c.form);
+    GP3D2_3Pu loaded;
+    ASSERT_NO_THROW(zk_test::load(*c.bytes, loaded));
+    for (auto [name, expected] : {std::pair<const char*, double>{"RATE", 1.0}, {"CR2", 0.1},
+                                  {"FC_REDUCTION", c.reduction}, {"FC", -30.0}}) {
+      double value = -1.0;
+      EXPECT_EQ(loaded.get_parameter(name, value), 1) << name;
+      EXPECT_EQ(value, expected) << name;
+    }
+  }
+}
+
 }  // namespace

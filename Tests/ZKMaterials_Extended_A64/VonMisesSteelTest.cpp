@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ZKArchiveBytes.h"
 #include "ZKEngineInput.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKGenPlasticHV/ZKGenPlasticHV2Materials.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -194,6 +195,50 @@ TEST_F(Steel, BackStressTurnsWithTheStress) {
   m.transform_state(Q, p);
   EXPECT_NEAR(state.back_stress()(2), a1, 1e-9);
   EXPECT_NEAR(state.back_stress()(1), a2, 1e-9);
+}
+
+// The cyclic steel's archive: the class chain's schema words, most derived first (3 for
+// the cyclic steel, 3 for the plasticity template, then the elastic levels), the
+// template's fields, then R, K1 and K2. An archive of the earlier build, where the name
+// denoted the plain template with schema 1, has the word 1 in front of the elastic levels
+// (no template level) and ends after the template's fields; it loads the template's
+// parameters, and R, K1 and K2 take their defaults. Both forms are read in turn.
+TEST_F(Steel, ArchivesOfBothSchemasLoad) {
+  GP3D_CyclicVonMises written;
+  set_steel(written, {{"HARDENING", 2000.0}, {"BETA", 0.1}, {"R", 0.5}, {"K1", 20000.0}, {"K2", 10.0}});
+  const zk_test::Bytes current = zk_test::store(written);
+  const zk_test::Bytes head = zk_test::cat({zk_test::u32(3), zk_test::u32(3)});
+  const zk_test::Bytes tail = zk_test::f64s({0.5, 20000.0, 10.0});
+  ASSERT_GT(current.size(), head.size() + tail.size());
+  ASSERT_EQ(zk_test::Bytes(current.begin(), current.begin() + 8), head);
+  ASSERT_EQ(zk_test::Bytes(current.end() - 24, current.end()), tail);
+  const zk_test::Bytes old =
+      zk_test::cat({zk_test::u32(1), zk_test::Bytes(current.begin() + 8, current.end() - 24)});
+  struct Case {
+    const char* form;
+    const zk_test::Bytes* bytes;
+    double R, K1, K2;
+  };
+  for (const Case& c : {Case{"schema 3", &current, 0.5, 20000.0, 10.0}, Case{"schema 1", &old, 0.0, 74000.0, 1000.0}}) {
+    SCOPED_TRACE(c.form);
+    GP3D_CyclicVonMises loaded;
+    for (auto [name, value] : {std::pair<const char*, double>{"E", 1.0}, {"YIELD", 1.0}, {"R", 0.9}})
+      loaded.set_parameter(name, value);
+    ASSERT_NO_THROW(zk_test::load(*c.bytes, loaded));
+    for (auto [name, expected] : {std::pair<const char*, double>{"E", kE}, {"MU", 0.3}, {"YIELD", kFy},
+                                  {"HARDENING", 2000.0}, {"BETA", 0.1}, {"R", c.R}, {"K1", c.K1}, {"K2", c.K2}}) {
+      double value = -1.0;
+      EXPECT_EQ(loaded.get_parameter(name, value), 1) << name;
+      EXPECT_EQ(value, expected) << name;
+    }
+    // The loaded steel answers as the written one with those parameters: the first yield
+    // of its relative stress at R fy.
+    loaded.calculate_elast_stiff();
+    loaded.calculate_elast_compl();
+    ZKSimpleMaterPoint p(loaded, 0.1);
+    const double step = (c.R == 0.0 ? 1.0 : c.R) * kFy / kE * 0.5;
+    EXPECT_NEAR(uniaxial(loaded, p, step), 0.5 * (c.R == 0.0 ? 1.0 : c.R) * kFy, 1e-6);
+  }
 }
 
 }  // namespace

@@ -113,3 +113,31 @@ double step_seconds() {
 }
 
 }  // namespace zk_gp_detail
+
+namespace zk_gp_detail {
+
+int read_class_chain(CArchive& ar, CRuntimeClass* own, CRuntimeClass* missing, int earlier) {
+  ZKClassVersionMap& map = *ZKObject::class_version_heap_ptr;
+  const ZKMasterSlavePair<void*, int> key = {own, 0};
+  if (map.get_id(key, -1, 0, 0, 1, nullptr, nullptr, 1) > 0) return ZKObject::get_archive_version_id(own);
+  // One word per level not yet in the map, from own down to ZKObject, as every archived
+  // object's chain is read; a level already in the map had its bases entered with it.
+  int version = -1;
+  for (CRuntimeClass* record = own; record != nullptr && record != RUNTIME_CLASS(CObject);
+       record = record->m_pfnGetBaseClass != nullptr ? record->m_pfnGetBaseClass() : nullptr) {
+    const ZKMasterSlavePair<void*, int> entry = {record, static_cast<int>(record->m_wSchema)};
+    const int position = map.allocate_id(entry, -1, 0, 0, 1, nullptr, nullptr, 1);
+    if (position < 0) break;
+    if (record == missing && version == earlier) {
+      map(position).slave_val = earlier;
+      continue;
+    }
+    unsigned int stored = 0;
+    ar >> stored;
+    map(position).slave_val = static_cast<int>(stored);
+    if (record == own) version = static_cast<int>(stored);
+  }
+  return version;
+}
+
+}  // namespace zk_gp_detail

@@ -33,6 +33,12 @@ struct Workspace3 : public ZKObject {
   }
 };
 
+// Loading: enters the class chain of `own` into the archive's version map when the
+// archive meets the class first, and answers own's schema. An archive whose own word is
+// `earlier` was written while the name denoted the plain template: its chain has no
+// word for the level `missing`, which is entered with `earlier` without reading.
+int read_class_chain(CArchive& ar, CRuntimeClass* own, CRuntimeClass* missing, int earlier);
+
 struct Backup3 : public ZKObject {
   Backup<Sig3D, EEps3D, SEEps<3, 3, 1>> base;
   Sig3D alpha;
@@ -79,13 +85,15 @@ class GP3 : public GP<Sig, Eps, SEps, F, HR, SRD, n, m> {
   }
 
   void Serialize(CArchive& ar) override {
-    base::Serialize(ar);
     if (ar.IsStoring()) {
+      base::Serialize(ar);
       ar << R << K1 << K2;
       return;
     }
     // Archives of version 1 hold the plain template under this name.
-    if (ZKObject::get_archive_version_id(this->GetRuntimeClass()) == 1) {
+    const int version = zk_gp_detail::read_class_chain(ar, this->GetRuntimeClass(), base::GetThisClass(), 1);
+    base::Serialize(ar);
+    if (version == 1) {
       R = 0.0;
       K1 = 74000.0 * zk_plastic::stress_factor();
       K2 = 1000.0;
