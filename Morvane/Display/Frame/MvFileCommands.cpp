@@ -238,5 +238,6 @@ void Mv_FileCommands::remember_folder(const std::string& path) {
 
 std::string Mv_FileCommands::last_folder() {
   CString folder;
-  return document.read_setting(kLastFolder, folder) ? std::string(folder.GetString()) : std::string();
+  if (document.read_setting(kLastFolder, folder) != MV_ERROR_SUCCESS) return std::string();
+  return folder.GetString();
 }
