@@ -478,9 +478,17 @@ void CMainFrame::update_menus() {
   OnUpdateFrameTitle();
 }
 
+void CMainFrame::clear_protocol() {
+  if (protocol != nullptr) protocol->clear();
+  if (auto* page = dynamic_cast<Mv_Print_FormView*>(get_page_view(30024))) page->forget_protocol();
+  if (auto* text = dynamic_cast<Mv_Protocol_TextView*>(get_page_view(40006))) text->show_protocol(protocol);
+}
+
 bool CMainFrame::on_command(int id) {
   switch (id) {
-    case MV_CMD_FILE_NEW: files.OnFileNew(); return true;
+    case MV_CMD_FILE_NEW:
+      if (files.OnFileNew()) clear_protocol();
+      return true;
     case MV_CMD_FILE_OPEN: files.OnFileOpen(); return true;
     case MV_CMD_OPEN_EXAMPLES: files.open_examples(); return true;
     case MV_CMD_FILE_SAVE: files.save_project(); return true;

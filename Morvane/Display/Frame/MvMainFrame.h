@@ -98,6 +98,9 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay, public Mv_Mate
   void OnUpdateFrameTitle() override;
   // The project was replaced: tree, storeys, pages and title again.
   void project_replaced() override;
+  // A new project has no protocol: the protocol view is emptied and the print page has
+  // none to save.
+  void clear_protocol();
   // The Undo and Redo items and the recent files.
   void update_menus();
   // Every menu text in the interface language.
