@@ -112,8 +112,8 @@ TEST_F(AnalysisDisplay, TheChosenAnalysisShowsTheInformationTableOfAPickedElemen
   const QPoint element = element_point(chosen);
   ASSERT_GE(element.x(), 0) << "the view shows no mesh for the analysis";
 
-  // The click picks the element: its table comes where it was clicked, and the results
-  // page stays.
+  // The click picks the element: its table comes where it was clicked (without the
+  // switch, the click would take the user to the element's row on the Elements page).
   user.click(main, element.x(), element.y());
   const QImage picked = picture(main, "morvane_analysis_element_table.png");
   EXPECT_GE(longest_dark_run(picked), 200) << "no information table for the picked element";
