@@ -40,6 +40,9 @@ class Mv_ProgramDocument : public CDorsellDoc {
   void offer_view_deformation_scale(double scale) override {
     if (display != nullptr) display->offer_view_deformation_scale(scale);
   }
+  void reset_view_result_display() override {
+    if (display != nullptr) display->reset_view_result_display();
+  }
   void on_project_replaced() override {
     if (display != nullptr) display->project_replaced();
   }

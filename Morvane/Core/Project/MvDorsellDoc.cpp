@@ -649,6 +649,7 @@ bool CDorsellDoc::discard_mesh() {
   for (Mv_ObjectList& list : node_loads) list.RemoveAll();
   mesh_result = 0;
   mesh_object_id_counter = 1;
+  reset_view_result_display();
   set_modified();
   for (int i = 0; i < walls.GetSize(); ++i)
     if (Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(walls, i)) {

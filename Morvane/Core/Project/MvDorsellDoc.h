@@ -289,6 +289,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual int get_control_node_id() { return -1; }
   virtual bool has_building_view() const { return false; }
   virtual void update_view_color_scale() {}
+  // The building view stops showing result quantities (their mesh is gone).
+  virtual void reset_view_result_display() {}
   // The deformation scale the results propose; the view keeps its own when the user set one.
   virtual void offer_view_deformation_scale(double scale) { (void)scale; }
   // The marker of the load-displacement chart.

@@ -549,6 +549,12 @@ void CMainFrame::update_view_color_scale() {
   building_view->redraw();
 }
 
+void CMainFrame::reset_view_result_display() {
+  if (building_view == nullptr || building_view->show_color_scale == 0) return;
+  building_view->show_color_scale = 0;
+  building_view->redraw();
+}
+
 void CMainFrame::offer_view_deformation_scale(double scale) {
   if (building_view == nullptr || building_view->scene.user_deformation_scale != 0) return;
   building_view->scene.deformation_scale = scale;
