@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "DocumentTestSupport.h"
@@ -502,6 +503,45 @@ TEST(MvDocumentLife, StartUpSettings) {
     int language;
   } installer[] = {{"1043", 19}, {"1026", 1026}, {"1031", 1031}, {"1033", 2057}, {"", 2057}, {"10430", 2057}};
   for (const auto& c : installer) EXPECT_EQ(map_installer_language(c.text), c.language) << c.text;
+}
+
+// A stored value of the wrong type is the user's: the start uses the built-in value and
+// leaves the stored one as it is; only a missing value gets the default written.
+TEST(MvDocumentLife, StartUpKeepsSettingsOfAnotherType) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, int> numbers;
+    const char* country;
+    int language;
+    std::map<std::string, std::string> texts_after;
+    std::map<std::string, int> numbers_after;
+  };
+  const Case cases[] = {
+      {"country stored as a number", {}, {{"MorvaneCountry", 5}, {"MorvaneLanguage", 1040}}, "Austria", 1040,
+       {}, {{"MorvaneCountry", 5}, {"MorvaneLanguage", 1040}}},
+      {"language stored as a text",
+       {{"MorvaneCountry", "Italy"}, {"MorvaneLanguage", "German"}, {"InstallerLanguage", "1031"}},
+       {},
+       "Italy",
+       1031,
+       {{"MorvaneCountry", "Italy"}, {"MorvaneLanguage", "German"}, {"InstallerLanguage", "1031"}},
+       {}},
+      {"installer language stored as a number", {}, {{"InstallerLanguage", 1031}}, "Austria", 2057,
+       {{"MorvaneCountry", "Austria"}}, {{"InstallerLanguage", 1031}, {"MorvaneLanguage", 2057}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDorsellDoc doc;
+    doc.settings = c.texts;
+    doc.int_settings = c.numbers;
+    ASSERT_TRUE(doc.initialize());
+    EXPECT_STREQ(doc.country, c.country);
+    EXPECT_EQ(doc.language, c.language);
+    EXPECT_EQ(doc.settings, c.texts_after);
+    EXPECT_EQ(doc.int_settings, c.numbers_after);
+  }
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST(MvDocumentLife, LocaleTables) {

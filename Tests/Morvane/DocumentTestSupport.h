@@ -38,17 +38,18 @@ class TestDorsellDoc : public CDorsellDoc {
   bool is_analysis_running() const override { return running; }
   void take_undo_snapshot() override { ++snapshots; }
   void remove_analysis_item(int kind) override { removed_items.push_back(kind); }
-  bool read_setting(const char* name, CString& value) override {
+  // A value kept as the other type cannot be read (13), as the registry answers.
+  long read_setting(const char* name, CString& value) override {
     auto it = settings.find(name);
-    if (it == settings.end()) return false;
+    if (it == settings.end()) return int_settings.count(name) != 0 ? 13 : 2;
     value = it->second.c_str();
-    return true;
+    return 0;
   }
-  bool read_setting(const char* name, int& value) override {
+  long read_setting(const char* name, int& value) override {
     auto it = int_settings.find(name);
-    if (it == int_settings.end()) return false;
+    if (it == int_settings.end()) return settings.count(name) != 0 ? 13 : 2;
     value = it->second;
-    return true;
+    return 0;
   }
   void write_setting(const char* name, const CString& value) override { settings[name] = value.GetString(); }
   void write_setting(const char* name, int value) override { int_settings[name] = value; }

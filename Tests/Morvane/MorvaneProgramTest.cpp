@@ -176,6 +176,25 @@ TEST_F(MorvaneProgram, StartsAndEndsWithoutADisplay) {
   EXPECT_NE(settings.find("MorvaneLanguage=dword:2057\n"), std::string::npos) << settings;
 }
 
+// Values of the program key stored with another type than the program's stay as the
+// user left them: the start takes its built-in values and writes nothing over them.
+TEST_F(MorvaneProgram, KeepsSettingsStoredWithAnotherType) {
+  const fs::path house = saved_project("house.mrv");
+  fs::create_directories(folder / "config" / "Morvane");
+  const std::string stored =
+      "[Software\\HalvryVovovavoda\\Morvane]\nMorvaneCountry=dword:5\nMorvaneLanguage=sz:German\n";
+  {
+    std::ofstream out(folder / "config" / "Morvane" / "settings.ini", std::ios::binary);
+    out << stored;
+  }
+  EXPECT_EQ(run({house.string(), "/execute"}), 5) << output;
+  const std::string settings = read_text(folder / "config" / "Morvane" / "settings.ini");
+  EXPECT_NE(settings.find("MorvaneCountry=dword:5\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("MorvaneLanguage=sz:German\n"), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("MorvaneCountry=sz:"), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("MorvaneLanguage=dword:"), std::string::npos) << settings;
+}
+
 TEST_F(MorvaneProgram, BatchRunsEndWithTheirStatus) {
   const fs::path house = one_storey_project("house.mrv");
   const fs::path text = project("house.txt");

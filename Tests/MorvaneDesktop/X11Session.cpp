@@ -400,6 +400,11 @@ void User::button(Window window, int x, int y, unsigned number) {
   pause(std::chrono::milliseconds(100));
 }
 
+void User::right_click(Window window, int x, int y) {
+  button(window, x, y, 3);
+  settle();
+}
+
 // X buttons 4 and 5 are the wheel's notches away from the user and towards.
 void User::wheel(Window window, int x, int y, bool towards) { button(window, x, y, towards ? 5 : 4); }
 

@@ -72,6 +72,8 @@ class User {
   // A click of the left button at a point of the window (pixels from its top left);
   // twice in quick succession for a double click.
   void click(Window window, int x, int y, bool twice = false);
+  // A click of the right button (a context menu) at a point of the window.
+  void right_click(Window window, int x, int y);
   // Asks the window to close, as a window manager's close button does.
   void close(Window window);
   // Saves the window's picture; false when it cannot be read or is of one colour only.

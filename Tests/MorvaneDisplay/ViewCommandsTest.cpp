@@ -151,6 +151,25 @@ TEST_F(ViewCommands, TwoCeilingsOfOneNameSwitchTheFirst) {
   EXPECT_EQ(second->shown, 1);
 }
 
+// Erasing the mesh takes the result quantities off the building view: the legend of a
+// quantity has no results left to colour. Without a mesh nothing is erased or reset.
+TEST_F(ViewCommands, ErasingTheMeshTakesTheResultQuantityOffTheBuildingView) {
+  Mv_OpenGL_View* view = frame->get_building_view();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(generate_mesh(), 0);
+  const struct {
+    const char* name;
+    bool erased;
+    int quantity_shown;
+  } cases[] = {{"with the mesh", true, 0}, {"once it is gone", false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->show_color_scale = 1;
+    EXPECT_EQ(doc().discard_mesh(), c.erased);
+    EXPECT_EQ(view->show_color_scale, c.quantity_shown);
+  }
+}
+
 TEST_F(ViewCommands, TheOpenListShowsTheFloorFlagForItsFirstCeiling) {
   Mv_CeilingLayers_Combobox* box = frame->ceiling_layers();
   Mv_OpenGL_View* view = frame->get_building_view();

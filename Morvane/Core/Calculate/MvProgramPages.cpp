@@ -40,6 +40,9 @@ class Mv_ProgramDocument : public CDorsellDoc {
   void offer_view_deformation_scale(double scale) override {
     if (display != nullptr) display->offer_view_deformation_scale(scale);
   }
+  void reset_view_result_display() override {
+    if (display != nullptr) display->reset_view_result_display();
+  }
   void on_project_replaced() override {
     if (display != nullptr) display->project_replaced();
   }
@@ -48,23 +51,21 @@ class Mv_ProgramDocument : public CDorsellDoc {
   }
 
   // The settings are the program key's values of the settings store.
-  bool read_setting(const char* name, CString& value) override {
+  long read_setting(const char* name, CString& value) override {
     Mv_RegistryKey key;
     std::string text;
-    if (key.open_path(mv_program_key_path, MV_KEY_READ, MV_HKEY_CURRENT_USER, 0) != MV_ERROR_SUCCESS ||
-        key.read_string(name, text) != MV_ERROR_SUCCESS)
-      return false;
-    value = text.c_str();
-    return true;
+    long status = key.open_path(mv_program_key_path, MV_KEY_READ, MV_HKEY_CURRENT_USER, 0);
+    if (status == MV_ERROR_SUCCESS) status = key.read_string(name, text);
+    if (status == MV_ERROR_SUCCESS) value = text.c_str();
+    return status;
   }
-  bool read_setting(const char* name, int& value) override {
+  long read_setting(const char* name, int& value) override {
     Mv_RegistryKey key;
     uint32_t number = 0;
-    if (key.open_path(mv_program_key_path, MV_KEY_READ, MV_HKEY_CURRENT_USER, 0) != MV_ERROR_SUCCESS ||
-        key.read_dword(name, number) != MV_ERROR_SUCCESS)
-      return false;
-    value = static_cast<int>(number);
-    return true;
+    long status = key.open_path(mv_program_key_path, MV_KEY_READ, MV_HKEY_CURRENT_USER, 0);
+    if (status == MV_ERROR_SUCCESS) status = key.read_dword(name, number);
+    if (status == MV_ERROR_SUCCESS) value = static_cast<int>(number);
+    return status;
   }
   void write_setting(const char* name, const CString& value) override {
     Mv_RegistryKey key;

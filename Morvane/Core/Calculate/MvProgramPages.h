@@ -29,6 +29,8 @@ class Mv_DocumentDisplay {
   virtual void project_replaced() = 0;
   // The building view's colour key follows the analysis or step shown.
   virtual void update_view_color_scale() {}
+  // The building view shows no result quantity any more.
+  virtual void reset_view_result_display() {}
   // The deformation scale the results propose for the building view.
   virtual void offer_view_deformation_scale(double scale) { (void)scale; }
   // The DXF import dialog, modal, with its floor base, floor height and ceiling thickness.

@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 
+#include "App/RegistryKey.h"
 #include "Project/AtomicFile.h"
 #include "Platform/Process.h"
 #include "Project/MvCeiling.h"
@@ -81,10 +82,14 @@ bool CDorsellDoc::initialize() {
   installation_folder.Trim('"');
   installation_folder.TrimRight("/\\");
 
-  if (!read_setting("MorvaneCountry", country)) {
-    country = "Austria";
+  // Only a missing value gets the default written back; one that cannot be read (of
+  // another type, say) is kept for the user, and the built-in value is used.
+  country = "Austria";
+  CString stored_country;
+  if (const long status = read_setting("MorvaneCountry", stored_country); status == MV_ERROR_SUCCESS)
+    country = stored_country;
+  else if (status == MV_ERROR_FILE_NOT_FOUND)
     write_setting("MorvaneCountry", country);
-  }
   if (country == "Romania CR6+P100") country = "Romania CR6+P100 2006";
 
   if (!load_building_standard(installation_folder, country)) {
@@ -97,13 +102,14 @@ bool CDorsellDoc::initialize() {
   load_catalogues(installation_folder, country);
 
   CString installer;
-  const int installer_language = read_setting("InstallerLanguage", installer) ? map_installer_language(installer) : 2057;
+  const int installer_language =
+      read_setting("InstallerLanguage", installer) == MV_ERROR_SUCCESS ? map_installer_language(installer) : 2057;
   int stored = 0;
-  if (read_setting("MorvaneLanguage", stored)) {
+  if (const long status = read_setting("MorvaneLanguage", stored); status == MV_ERROR_SUCCESS) {
     language = static_cast<uint16_t>(stored);
   } else {
     language = static_cast<uint16_t>(installer_language);
-    write_setting("MorvaneLanguage", static_cast<int>(language));
+    if (status == MV_ERROR_FILE_NOT_FOUND) write_setting("MorvaneLanguage", static_cast<int>(language));
   }
   set_c_locale_for_language(language);
   interface_font = "Tahoma";
@@ -118,8 +124,8 @@ bool CDorsellDoc::initialize() {
 // ---------------------------------------------------------------------------------
 // Services: the batch defaults
 
-bool CDorsellDoc::read_setting(const char*, CString&) { return false; }
-bool CDorsellDoc::read_setting(const char*, int&) { return false; }
+long CDorsellDoc::read_setting(const char*, CString&) { return MV_ERROR_FILE_NOT_FOUND; }
+long CDorsellDoc::read_setting(const char*, int&) { return MV_ERROR_FILE_NOT_FOUND; }
 void CDorsellDoc::write_setting(const char*, const CString&) {}
 void CDorsellDoc::write_setting(const char*, int) {}
 bool CDorsellDoc::load_building_standard(const CString&, const CString&) { return true; }
@@ -643,6 +649,7 @@ bool CDorsellDoc::discard_mesh() {
   for (Mv_ObjectList& list : node_loads) list.RemoveAll();
   mesh_result = 0;
   mesh_object_id_counter = 1;
+  reset_view_result_display();
   set_modified();
   for (int i = 0; i < walls.GetSize(); ++i)
     if (Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(walls, i)) {

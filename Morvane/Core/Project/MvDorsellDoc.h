@@ -237,9 +237,11 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // The RC-ring material id of every ceiling that names old_id becomes new_id.
   virtual void rewrite_rc_ring_references(int old_id, int new_id);
   virtual void take_undo_snapshot() {}
-  // A setting of the program (the registry); false when it does not exist.
-  virtual bool read_setting(const char* name, CString& value);
-  virtual bool read_setting(const char* name, int& value);
+  // A setting of the program (the registry): 0 when read, 2 when it does not exist,
+  // another error code (13 for a value of another type) when it cannot be read; the
+  // value is left as it was unless read.
+  virtual long read_setting(const char* name, CString& value);
+  virtual long read_setting(const char* name, int& value);
   virtual void write_setting(const char* name, const CString& value);
   virtual void write_setting(const char* name, int value);
   // The building standard and the catalogues of a country from the installation's
@@ -287,6 +289,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
   virtual int get_control_node_id() { return -1; }
   virtual bool has_building_view() const { return false; }
   virtual void update_view_color_scale() {}
+  // The building view stops showing result quantities (their mesh is gone).
+  virtual void reset_view_result_display() {}
   // The deformation scale the results propose; the view keeps its own when the user set one.
   virtual void offer_view_deformation_scale(double scale) { (void)scale; }
   // The marker of the load-displacement chart.

@@ -73,9 +73,9 @@ bool Mv_FileCommands::save_question() {
   return true;
 }
 
-void Mv_FileCommands::OnFileNew() {
-  if (refused() || !save_question()) return;
-  if (choose_code_annex && !choose_code_annex()) return;
+bool Mv_FileCommands::OnFileNew() {
+  if (refused() || !save_question()) return false;
+  if (choose_code_annex && !choose_code_annex()) return false;
   document.OnNewDocument();
   // The user's own building: the texts of the project before (often the bundled
   // example's) describe something else.
@@ -85,6 +85,7 @@ void Mv_FileCommands::OnFileNew() {
   document.general_info.company.Empty();
   undo.reset();
   replaced();
+  return true;
 }
 
 void Mv_FileCommands::OnFileOpen() { open_project_dialog(std::string()); }
@@ -238,5 +239,6 @@ void Mv_FileCommands::remember_folder(const std::string& path) {
 
 std::string Mv_FileCommands::last_folder() {
   CString folder;
-  return document.read_setting(kLastFolder, folder) ? std::string(folder.GetString()) : std::string();
+  if (document.read_setting(kLastFolder, folder) != MV_ERROR_SUCCESS) return std::string();
+  return folder.GetString();
 }

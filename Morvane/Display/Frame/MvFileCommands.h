@@ -20,7 +20,8 @@ class Mv_FileCommands {
  public:
   Mv_FileCommands(CDorsellDoc& document, Mv_ApplicationServices& services, Mv_UndoManager& undo);
 
-  void OnFileNew();
+  // true when the project was made new (not refused or cancelled).
+  bool OnFileNew();
   void OnFileOpen();
   void open_examples();
   // The open dialog (with its initial folder, empty for the last one) and the open.

@@ -478,9 +478,17 @@ void CMainFrame::update_menus() {
   OnUpdateFrameTitle();
 }
 
+void CMainFrame::clear_protocol() {
+  if (protocol != nullptr) protocol->clear();
+  if (auto* page = dynamic_cast<Mv_Print_FormView*>(get_page_view(30024))) page->forget_protocol();
+  if (auto* text = dynamic_cast<Mv_Protocol_TextView*>(get_page_view(40006))) text->show_protocol(protocol);
+}
+
 bool CMainFrame::on_command(int id) {
   switch (id) {
-    case MV_CMD_FILE_NEW: files.OnFileNew(); return true;
+    case MV_CMD_FILE_NEW:
+      if (files.OnFileNew()) clear_protocol();
+      return true;
     case MV_CMD_FILE_OPEN: files.OnFileOpen(); return true;
     case MV_CMD_OPEN_EXAMPLES: files.open_examples(); return true;
     case MV_CMD_FILE_SAVE: files.save_project(); return true;
@@ -538,6 +546,12 @@ void CMainFrame::open_view_settings() {
 void CMainFrame::update_view_color_scale() {
   if (building_view == nullptr || building_view->scene.color_scale_quantity == 10) return;
   building_view->scene.update_color_scale();
+  building_view->redraw();
+}
+
+void CMainFrame::reset_view_result_display() {
+  if (building_view == nullptr || building_view->show_color_scale == 0) return;
+  building_view->show_color_scale = 0;
   building_view->redraw();
 }
 

@@ -98,6 +98,9 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay, public Mv_Mate
   void OnUpdateFrameTitle() override;
   // The project was replaced: tree, storeys, pages and title again.
   void project_replaced() override;
+  // A new project has no protocol: the protocol view is emptied and the print page has
+  // none to save.
+  void clear_protocol();
   // The Undo and Redo items and the recent files.
   void update_menus();
   // Every menu text in the interface language.
@@ -118,6 +121,7 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay, public Mv_Mate
   void set_analysis_item_state(int kind, int state) override;
   bool has_building_view() const override { return building_view != nullptr; }
   void update_view_color_scale() override;
+  void reset_view_result_display() override;
   // The page and grid row of an object picked in the building view.
   void show_picked_row(const Mv_Pick& picked);
   // The building view's settings dialog, modal.

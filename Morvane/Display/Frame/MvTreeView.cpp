@@ -11,6 +11,7 @@
 #include "Pages/MvMaterialPages.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
+#include "View3D/MvOpenGLView.h"
 
 namespace {
 
@@ -174,11 +175,26 @@ int Mv_TreeView::activate_page(int page_id) {
     show_analysis(key);
     return page_id;
   }
-  // Pages that show no analysis clear the selected one.
-  if (page_id != 30020 && page_id != 30022 && page_id != 30024) document.select_analysis(-1);
-  // The material and topology pages show the model, the mesh pages the mesh.
+  Mv_OpenGL_View& view = *frame.get_building_view();
+  // Pages that show no analysis clear the selected one and its result quantities; the
+  // material and topology pages show the model, the mesh pages the mesh, neither with
+  // the analysis' information table.
+  if (page_id != 30020 && page_id != 30022 && page_id != 30024) {
+    view.show_color_scale = 0;
+    view.redraw();
+    document.select_analysis(-1);
+  }
+  const bool mesh_page = page_id == 30017 || page_id == 30018 || page_id == 30025 || page_id == 30019;
+  if (is_model_page(page_id) || mesh_page) view.show_info_table = 0;
   if (is_model_page(page_id)) frame.set_mesh_display(false);
-  if (page_id == 30017 || page_id == 30018 || page_id == 30025 || page_id == 30019) frame.set_mesh_display(true);
+  if (page_id == 30017) {
+    // The mesh page shows the mesh only when the last derivation made one.
+    view.show_mesh = document.mesh_result;
+    if (view.show_mesh != 0 && view.show_topology != 0 && view.wireframe == 0) view.show_topology = 0;
+    view.redraw();
+  } else if (mesh_page) {
+    frame.set_mesh_display(true);
+  }
   if (page_id == 30010) frame.update_all_views();
   frame.show_page_view(page_id);
   // The dialog opens once the selection is drawn and the click or key that made it is
@@ -230,7 +246,11 @@ bool Mv_TreeView::show_analysis(const std::string& key) {
   document.select_analysis(get_analysis_kind(key.c_str()));
   const Mv_Results_Analysis* results = document.get_current_results();
   document.select_result_step(results != nullptr ? std::max(0, static_cast<int>(results->current_step)) : 0);
+  // The mesh with the information table of a picked object and the chosen quantity.
+  Mv_OpenGL_View& view = *frame.get_building_view();
+  view.show_info_table = 1;
   frame.set_mesh_display(true);
+  if (view.scene.color_scale_quantity != 10) view.show_color_scale = 1;
   frame.show_page_view(key == MV_ANALYSIS_KINDS[MV_ANALYSIS_STATIC - 1].key ? -30023 : 30023);
   return true;
 }

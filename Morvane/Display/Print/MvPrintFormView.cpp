@@ -485,6 +485,12 @@ bool Mv_Print_FormView::laying(std::size_t done, std::size_t total) {
   return build_ == nullptr || static_cast<ProtocolBuild*>(build_)->laying(done, total);
 }
 
+void Mv_Print_FormView::forget_protocol() {
+  settings.protocol = nullptr;
+  settings.finished = 0;
+  GetDlgItem(kSave)->setEnabled(false);
+}
+
 void Mv_Print_FormView::OnSaveRtf() {
   if (settings.protocol == nullptr || settings.finished == 0) return;
   const std::string chosen = save_file_name ? save_file_name() : std::string();

@@ -62,6 +62,8 @@ class Mv_Print_FormView : public Mv_FormView {
   bool on_command(int id);
   void OnCreate();
   void OnSaveRtf();
+  // The protocol is gone (a new project): nothing to save until one is created.
+  void forget_protocol();
 
   Mv_Print_Settings settings;
   // The radio buttons' ints: 0 for the chosen one.
