@@ -451,6 +451,17 @@ TEST(MvMaterialSections, VerticalBarLayout) {
   ASSERT_EQ(points.GetSize(), 5);
   EXPECT_NEAR(point(points, 1)->x, -0.3, 1e-12);
   EXPECT_EQ(point(points, 2)->x, 0.0);
+
+  // A spacing of zero, negative or not a number (from a damaged file) lays out no bars
+  // instead of stepping for ever.
+  for (double* spacing : {&m.s_vl, &m.s_vr, &m.s_v})
+    for (const double bad : {0.0, -0.1, std::nan("")}) {
+      const double kept = *spacing;
+      *spacing = bad;
+      EXPECT_EQ(m.get_vertical_bar_positions(points, 0.3, 1.0), 0) << bad;
+      EXPECT_EQ(points.GetSize(), 0) << bad;
+      *spacing = kept;
+    }
 }
 
 TEST(MvMaterialSections, SectionAndAbsoluteBarPositions) {

@@ -146,4 +146,47 @@ TEST_F(DesktopDxfImport, ADrawnStoreyIsImportedOnTopOfTheHouse) {
   EXPECT_GT(after.top_wall_level, before.top_wall_level) << "the storey stands on top of the house";
 }
 
+// A layer list that closes up with nothing chosen shows its first layer: Down then moves
+// on to the second, the walls, and chooses it, so that the walls are imported. Without
+// that first layer shown, Down would choose layer "0", which holds no walls.
+TEST_F(DesktopDxfImport, ALayerListClosedWithoutAChoiceShowsItsFirstLayer) {
+  const Counts before = counts_of(project);
+  ASSERT_GT(before.walls, 0);
+  const fs::path drawing = folder / "house.dxf";
+  std::ofstream(drawing, std::ios::binary) << dxf_house_plan();
+
+  auto program = start({project.string()});
+  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  user.focus(main);
+  user.type("i");
+  const Window dialog = user.find_window("Import DXF", 10s);
+  ASSERT_NE(dialog, 0u) << "no import dialog";
+  user.pause(500ms);
+  load(dialog, drawing);
+  ASSERT_TRUE(user.wait_for_title(dialog, "Import DXF - " + drawing.string() + ", 5 layers", 10s))
+      << user.title_of(dialog);
+  // The walls tab's layer list has no layer chosen yet: dropped down and closed with Escape.
+  user.focus(dialog);
+  user.click(dialog, 355 + 60, 25 + 11);
+  user.pause(400ms);
+  user.key("Escape");
+  user.pause(400ms);
+  EXPECT_TRUE(user.screenshot(dialog, (kBuildFolder / "morvane_dxf_layer_closed_up.png").string()));
+  user.key("Down");
+  user.pause(600ms);
+
+  user.click(dialog, 1000 - 194 + 90, 37 + 12);
+  for (int i = 0; i < 4 && user.find_window("Import DXF - " + drawing.string() + ", 5 layers", 1s) != 0; ++i)
+    answer_box();
+  EXPECT_EQ(user.find_window("Import DXF - " + drawing.string() + ", 5 layers", 1s), 0u) << "the dialog stayed";
+  save_as(main, "walls.mrv");
+  user.close(main);
+  program->wait_for_exit(20s);
+
+  const Counts after = counts_of(folder / "walls.mrv");
+  EXPECT_EQ(after.walls, before.walls + 5);
+  EXPECT_EQ(after.windows, before.windows);
+}
+
 }  // namespace

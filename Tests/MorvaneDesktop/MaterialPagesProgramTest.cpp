@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
@@ -254,6 +256,147 @@ TEST_F(DesktopMaterials, AddsAndEditsMaterialsThatTheBatchAssessmentUses) {
       ++computed;
   EXPECT_GT(computed, 0);
   EXPECT_EQ(assessed.doc.mesh_result, 1);
+}
+
+// The evenly spaced vertical bars of a new reinforced masonry and of a new reinforced
+// concrete: rows and spacings typed in their dialogs are kept in the saved project, a
+// fifth row is refused, and the mesh lays the bars out from them.
+TEST_F(DesktopMaterials, WallMaterialsKeepTheRowsAndSpacingsOfTheirVerticalBars) {
+  struct Case {
+    const char* page;   // the tree item, typed
+    const char* title;  // of its dialog
+    const char* name;
+    int choices;  // the materials chosen before h and b: brick, mortar, concrete or the concrete
+    const char* rows;
+  };
+  const Case cases[] = {{"reinforced masonry", "Reinforced masonry", "ringed", 3, "3"},
+                        {"reinforced concrete", "Reinforced concrete", "pillared", 1, "4"}};
+  int masonry_count = 0, concrete_count = 0;
+  {
+    Project example(project);
+    ASSERT_TRUE(example.opened);
+    ASSERT_GT(example.doc.concretes.GetSize(), 0);
+    ASSERT_GT(example.doc.reinforcements.GetSize(), 0);
+    masonry_count = example.doc.reinforced_masonry.GetSize();
+    concrete_count = example.doc.reinforced_concrete.GetSize();
+  }
+  auto program = start({project.string()});
+  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  user.focus(main);
+  // The example has no bricks: the catalogue's first one comes with its mortars.
+  user.type("bricks");
+  user.pause(800ms);
+  user.key("Tab");  // Add
+  user.key("space");
+  ASSERT_NE(dialog("Bricks"), 0u) << "no brick catalogue";
+  user.key("Return");
+  answer_box();
+  back_to(main);
+  const auto type_into_next = [this](const std::string& value) {
+    user.key("Tab");
+    user.key("a", {"Control_L"});
+    user.type(value);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    user.key("Tab", {"Shift_L"});  // the tree
+    user.type(c.page);
+    user.pause(800ms);
+    user.key("Tab");  // Add
+    user.key("space");
+    const Window d = dialog(c.title);
+    ASSERT_NE(d, 0u) << "no dialog";
+    user.type(c.name);
+    for (int i = 0; i < c.choices; ++i) {  // the first of each
+      user.key("Tab");
+      user.key("Down");
+    }
+    user.keys("Tab", 3);  // past h and b, to the cover
+    user.key("a", {"Control_L"});
+    user.type("30");
+    user.key("Tab");  // the vertical bars' steel
+    user.key("Down");
+    type_into_next("5");  // rows: one to four
+    user.key("Return");
+    EXPECT_TRUE(answer_box("morvane_bar_rows_refused.png")) << "five rows were not refused";
+    ASSERT_NE(user.find_window(c.title, 2s), 0u) << "the dialog closed";
+    user.focus(d);
+    user.key("a", {"Control_L"});  // the focus is back on the rows
+    user.type(c.rows);
+    for (const char* value : {"0.05", "0.2", "0.06", "0.25", "0.2"}) type_into_next(value);
+    user.pause(300ms);
+    EXPECT_TRUE(user.screenshot(d, (kBuildFolder / ("morvane_" + std::string(c.name) + "_dialog.png")).string()));
+    user.key("Return");
+    answer_box();
+    back_to(main);
+  }
+
+  user.key("f", {"Alt_L"});
+  user.key("a");
+  const Window save = dialog("Save file");
+  ASSERT_NE(save, 0u) << "no Save file dialog";
+  user.key("a", {"Control_L"});
+  user.type((folder / "ringed.mrv").string());
+  user.key("Return");
+  ASSERT_TRUE(user.wait_for_title(main, "ringed - Morvane", 10s)) << user.title_of(main);
+  user.close(main);
+  EXPECT_EQ(program->wait_for_exit(20s), 0);
+
+  Project saved(folder / "ringed.mrv");
+  ASSERT_TRUE(saved.opened);
+  ASSERT_EQ(saved.doc.reinforced_masonry.GetSize(), masonry_count + 1);
+  ASSERT_EQ(saved.doc.reinforced_concrete.GetSize(), concrete_count + 1);
+  const auto* masonry = mv_list_at<Mv_Material_Masonry_Reinf>(saved.doc.reinforced_masonry, masonry_count);
+  const auto* concrete = mv_list_at<Mv_Material_ReinforcedConcrete>(saved.doc.reinforced_concrete, concrete_count);
+  const int steel = mv_list_at<Mv_Material_Reinforcement>(saved.doc.reinforcements, 0)->id;
+  // A wall 2 m long and 0.3 m thick: each half starts 30 mm from its end (0.97 of the
+  // half); the left end zone of 0.2 m holds 0.97, 0.92, 0.87, 0.82, then steps of 0.2 go
+  // to 0.02; the right one of 0.25 m holds 0.97, 0.91, 0.85, 0.79, then 0.59 to 0.19.
+  // The rows lie at -0.8, 0, 0.8 (three) or -0.8, -0.8/3, 0.8/3, 0.8 (four) of the half
+  // thickness (d = 0.12 / 0.15).
+  const double left[] = {-0.97, -0.92, -0.87, -0.82, -0.62, -0.42, -0.22, -0.02};
+  const double right[] = {0.97, 0.91, 0.85, 0.79, 0.59, 0.39, 0.19};
+  const std::vector<double> three = {-0.8, 0.0, 0.8}, four = {-0.8, -0.8 / 3.0, 0.8 / 3.0, 0.8};
+  struct Saved {
+    const char* name;
+    CString kept_name;
+    int32_t vertical_on, steel, layers;
+    double cover, s_vl, l_vl, s_vr, l_vr, s_v;
+    const std::vector<double>& rows;
+    std::function<int(Mv_ObjectList&)> layout;
+  };
+  const Saved materials[] = {
+      {"ringed", masonry->name, masonry->vertical_on, masonry->vertical_material_id, masonry->vertical_layers,
+       masonry->cover, masonry->s_vl, masonry->l_vl, masonry->s_vr, masonry->l_vr, masonry->s_v, three,
+       [masonry](Mv_ObjectList& p) { return masonry->get_vertical_bar_positions(p, 0.3, 2.0); }},
+      {"pillared", concrete->name, concrete->vertical_on, concrete->vertical_material_id, concrete->vertical_layers,
+       concrete->cover, concrete->s_vl, concrete->l_vl, concrete->s_vr, concrete->l_vr, concrete->s_v, four,
+       [concrete](Mv_ObjectList& p) { return concrete->get_vertical_bar_positions(p, 0.3, 2.0); }}};
+  for (const Saved& m : materials) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(std::string(m.kept_name.GetString()), m.name);
+    EXPECT_EQ(m.vertical_on, 1);
+    EXPECT_EQ(m.steel, steel);
+    EXPECT_EQ(m.layers, static_cast<int32_t>(m.rows.size()));
+    EXPECT_DOUBLE_EQ(m.cover, 30.0);
+    EXPECT_DOUBLE_EQ(m.s_vl, 0.05);
+    EXPECT_DOUBLE_EQ(m.l_vl, 0.2);
+    EXPECT_DOUBLE_EQ(m.s_vr, 0.06);
+    EXPECT_DOUBLE_EQ(m.l_vr, 0.25);
+    EXPECT_DOUBLE_EQ(m.s_v, 0.2);
+    Mv_ObjectList points;
+    ASSERT_EQ(m.layout(points), 1);
+    const int n = static_cast<int>(m.rows.size());
+    ASSERT_EQ(points.GetSize(), n * (8 + 7));
+    for (int r = 0; r < n; ++r)
+      for (int i = 0; i < 15; ++i) {
+        const auto* p = mv_list_at<Mv_Point2D>(points, 15 * r + i);
+        ASSERT_NE(p, nullptr);
+        EXPECT_NEAR(p->x, i < 8 ? left[i] : right[i - 8], 1e-9) << r << " " << i;
+        EXPECT_NEAR(p->y, m.rows[r], 1e-9) << r << " " << i;
+      }
+  }
 }
 
 }  // namespace

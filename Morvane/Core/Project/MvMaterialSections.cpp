@@ -49,6 +49,8 @@ struct VerticalLayout {
 int vertical_bar_positions(const VerticalLayout& m, double t, double L, Mv_ObjectList& points) {
   points.RemoveAll();
   if (m.vertical_on == 0) return 0;
+  // A spacing that is not positive (a damaged file) would never leave the wall's end.
+  if (!(m.s_vl > 0.0 && m.s_vr > 0.0 && m.s_v > 0.0)) return 0;
   const double c = m.cover / 1000.0;
   const int n = m.vertical_layers;
   const double half = L / 2.0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <unistd.h>
@@ -31,6 +32,20 @@
 namespace {
 
 std::string localized(int id) { return ::load_localized_string(static_cast<unsigned>(id)); }
+
+// A list of the dialog that is told when it drops down and when it closes up.
+class DropDownList : public QComboBox {
+ public:
+  std::function<void()> dropping_down, closed_up;
+  void showPopup() override {
+    if (dropping_down) dropping_down();
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (closed_up) closed_up();
+  }
+};
 QString qtext(int id) { return QString::fromStdString(localized(id)); }
 CString message(int id) { return localized(id).c_str(); }
 
@@ -181,7 +196,7 @@ Mv_ImportDXF_Dialog::Mv_ImportDXF_Dialog(CDorsellDoc& document_, QWidget* parent
     return b;
   };
   auto combo = [&](int id, QRect r, const char* name) {
-    auto* c = add(id, new QComboBox);
+    auto* c = add(id, new DropDownList);
     c->setGeometry(r);
     c->setObjectName(name);
     return c;
@@ -219,6 +234,18 @@ Mv_ImportDXF_Dialog::Mv_ImportDXF_Dialog(CDorsellDoc& document_, QWidget* parent
   label(1257, QRect(252, 77, 100, 20));
   connect(combo(1264, QRect(355, 75, 120, 22), "mv_dxf_lintels"), &QComboBox::activated, this,
           [this] { OnLintelSelChange(); });
+  // An empty material or lintel list gets one empty item when it drops down; a list that
+  // closes up with nothing chosen shows its first item (without choosing it).
+  for (int id : {1241, 1242, 1264}) {
+    auto* list = item<DropDownList>(id);
+    QComboBox* filled = item<QComboBox>(id == 1264 ? 1264 : 1242);
+    list->dropping_down = [filled] {
+      if (filled->count() == 0) filled->addItem(QString());
+    };
+    list->closed_up = [list] {
+      if (list->currentIndex() < 0 && list->count() > 0) list->setCurrentIndex(0);
+    };
+  }
   label(1258, QRect(252, 102, 100, 20));
   add_value_edit(1188, QRect(355, 100, 120, 22));
   label(1259, QRect(252, 127, 100, 20));

@@ -435,6 +435,23 @@ bool Mv_Material_PlainMas_Dialog::validate_material() {
   return true;
 }
 
+namespace {
+
+// The evenly spaced vertical bars: their rows across the thickness and the spacings of
+// the end zones and between them. A spacing must be positive, or the bars' layout would
+// never leave the end.
+void add_vertical_bar_layout(Mv_MaterialDialog_Body& b, int32_t& layers, double& s_vl, double& l_vl, double& s_vr,
+                             double& l_vr, double& s_v) {
+  b.add_integer("Rows of vertical bars:", layers, 1, 4);
+  b.add_number("Left ring spacing (s_vl)[m]", s_vl, 1e-3, 1000.0);
+  b.add_number("Left ring size (l_vl)[m]", l_vl, 0.0, 1000.0);
+  b.add_number("Right ring spacing (s_vr)[m]", s_vr, 1e-3, 1000.0);
+  b.add_number("Right ring size (l_vr)[m]", l_vr, 0.0, 1000.0);
+  b.add_number("Default spacing (s_v)[m]", s_v, 1e-3, 1000.0);
+}
+
+}  // namespace
+
 void Mv_Material_ReinfMas_Dialog::build() {
   auto* m = dynamic_cast<Mv_Material_Masonry_Reinf*>(working);
   if (m == nullptr) return;
@@ -447,6 +464,7 @@ void Mv_Material_ReinfMas_Dialog::build() {
   b.add_number("b [m]:", m->thickness, 1e-3, 1000.0);
   b.add_number("Cover [mm]:", m->cover, 0.0, 1000.0);
   QComboBox* steel = b.add_choice("Vertical reinforcement:", m->vertical_material_id, document.reinforcements, "-");
+  add_vertical_bar_layout(b, m->vertical_layers, m->s_vl, m->l_vl, m->s_vr, m->l_vr, m->s_v);
   add_masonry_values(b, m->fk, m->fkh, m->fvk0, m->fvlt, m->E, m->G, m->eps_m, m->eps_mu, m->weight);
   add_bar_table(b, MV_PAGE_REINFMAS_BARS, document, m, steel);
 }
@@ -477,6 +495,7 @@ void Mv_Material_ReinforcedConcrete_Dialog::build() {
   b.add_number("b [m]:", m->thickness, 1e-3, 1000.0);
   b.add_number("Cover [mm]:", m->cover, 0.0, 1000.0);
   b.add_choice("Vertical reinforcement:", m->vertical_material_id, document.reinforcements, "-");
+  add_vertical_bar_layout(b, m->vertical_layers, m->s_vl, m->l_vl, m->s_vr, m->l_vr, m->s_v);
   b.add_number("rho n:", m->rho_n, 0.0, 1.0);
   b.add_number("rho t:", m->rho_t, 0.0, 1.0);
   add_bar_table(b, MV_PAGE_RC_BARS, document, m, nullptr);
