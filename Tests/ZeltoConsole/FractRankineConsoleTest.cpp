@@ -262,6 +262,93 @@ TEST_F(FractRankineConsoleTest, SecondAndThirdMaterialsCrackAndSoften) {
   }
 }
 
+// The bar of one element with another smeared-crack material in place of the first one's
+// and the pull of load case 1 given only in the steps `steps` names (a STEP text).
+std::string one_element_bar(const std::string& material, const std::string& steps) {
+  std::string text = bar({0.1});
+  const std::string first = "\"ZK3DFractRankine_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4";
+  text.replace(text.find(first), first.size(), material);
+  // Load case 2 holds the far end where load case 1 left it.
+  const size_t from = text.find("  SUPPORT SIMPLE"), to = text.find('\n', from);
+  std::string hold = text.substr(from, to - from);
+  for (size_t at = hold.find(" VALUE " + number(kStep)); at != std::string::npos;
+       at = hold.find(" VALUE " + number(kStep), at + 1))
+    hold.replace(at, 7 + number(kStep).size(), " VALUE 0");
+  text.insert(to, "\nLOAD CASE 2 NAME \"hold\"\n" + hold);
+  return text.substr(0, text.find("STEP ID 1 TO")) + steps;
+}
+
+// Fast creep of the second and third materials: with "RATE" 1 the old stress relaxes by
+// r = 1 - exp(-dt / tau), tau = VISCOSITY / E, in every step and a strain increment acts
+// with the modulus s E, s = r tau / dt. One pull step of the uncracked bar (strain e),
+// then steps that hold it: sigma_k = s E e (1 - r)^(k - 1). The viscosity is chosen for
+// r = 1/2 at one day per step. Without the switch the stress stays at E e.
+TEST_F(FractRankineConsoleTest, FastCreepRelaxesTheHeldBar) {
+  const double viscosity = kE * 86400.0 / std::log(2.0), r = 0.5, sc = r / std::log(2.0), e = kStep / 0.1;
+  struct Case {
+    const char* type;
+    bool rate;
+  };
+  for (const Case c : {Case{"ZK3DFractRankine2_wHordijk", true}, Case{"ZK3DFractRankine3_TARNO", true},
+                       Case{"ZK3DFractRankine2_wHordijk", false}}) {
+    SCOPED_TRACE(std::string(c.type) + (c.rate ? " RATE 1" : " RATE 0"));
+    const std::string material = std::string("\"") + c.type + "\" E 30000 MU 0.2 FT 3 GF 1e-4 RATE " +
+                                 (c.rate ? "1" : "0") + " VISCOSITY " + number(viscosity);
+    ASSERT_EQ(run_job(one_element_bar(material, "SET TRANSIENT TIME INCREMENT 1\n"
+                                                "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                                                "STEP ID 2 TO 6 STATIC LOAD CASE 2 * 1.0 EXECUTE\n")),
+              0)
+        << output << msg;
+    const auto tables = request_tables(out, "STRESS", 3);
+    ASSERT_EQ(tables.size(), 6u) << out.substr(0, 3000);
+    const double first = c.rate ? sc * kE * e : kE * e;
+    for (int k = 1; k <= 6; ++k) {
+      const std::vector<double>& s = tables[static_cast<size_t>(k - 1)].at({1, 1, 1});
+      const double expected = c.rate ? first * std::pow(1.0 - r, k - 1) : first;
+      EXPECT_NEAR(s[0], expected, 1e-4 * first) << k;
+      EXPECT_NEAR(s[1], 0.0, 1e-6 * first) << k;  // the free sides carry nothing
+      EXPECT_NEAR(s[2], 0.0, 1e-6 * first) << k;
+    }
+  }
+}
+
+// The fibre-reinforced material by its type name: after cracking at the strength the
+// stress follows Hordijk's law of the opening (the largest crack strain times the band,
+// the element length) down to the fibre plateau G_FF / W_FF = 1, stays there up to the
+// opening W_FF and then falls by (1 - (w / W_FF - 1)) towards 0.9 of it.
+TEST_F(FractRankineConsoleTest, FibreMaterialHoldsThePlateauAndThenFalls) {
+  const double wff = 1.6e-4, plateau = 1.0, h = 0.1;
+  const int steps = 88;
+  const std::string material = "\"ZK3DFractRankine2_FRC\" E 30000 MU 0.2 FT 3 GF 1e-4 G_FF " +
+                               number(plateau * wff) + " W_FF " + number(wff);
+  const std::string text = zk_console_test::replaced(
+      one_element_bar(material, "STEP ID 1 TO " + std::to_string(steps) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+      "\"CRACKING_STATUS\"", "\"MAXIMAL_FRACT_STRAIN\"");
+  ASSERT_EQ(run_wide(text), 0) << output;
+  out = job_file("job.out");
+  const auto stress = request_tables(out, "STRESS", 3), strain = request_tables(out, "MAXIMAL_FRACT_STRAIN", 3);
+  ASSERT_EQ(stress.size(), static_cast<size_t>(steps));
+  ASSERT_EQ(strain.size(), static_cast<size_t>(steps));
+  for (int k = 1; k <= 5; ++k) EXPECT_NEAR(stress[k - 1].at({1, 1, 1})[0], kE * k * kStep / h, 1e-5) << k;
+  auto law = [&](double w) {
+    const double base = std::max(plateau, hordijk(w));
+    return w <= wff ? base : (1.0 - (w / wff - 1.0)) * base;
+  };
+  int softening = 0, on_plateau = 0, falling = 0;
+  for (int k = 10; k <= steps; ++k) {
+    const double s = stress[k - 1].at({1, 1, 1})[0], w = strain[k - 1].at({1, 1, 1})[0] * h;
+    softening += hordijk(w) > plateau ? 1 : 0;
+    on_plateau += hordijk(w) <= plateau && w <= wff ? 1 : 0;
+    falling += w > wff ? 1 : 0;
+    EXPECT_NEAR(s, law(w), 1e-6 * kFt) << k << " w " << w;
+  }
+  // The path crosses all three parts of the law.
+  EXPECT_GT(softening, 3);
+  EXPECT_GT(on_plateau, 10);
+  EXPECT_GT(falling, 3);
+  EXPECT_LT(stress.back().at({1, 1, 1})[0], 0.97 * plateau);
+}
+
 // The cracking bar of two elements on one and on eight threads: the printed stresses,
 // status words and crack widths are the same, digit for digit.
 TEST_F(FractRankineConsoleTest, OneAndEightThreadsGiveTheSameResults) {
