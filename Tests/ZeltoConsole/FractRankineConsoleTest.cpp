@@ -349,6 +349,96 @@ TEST_F(FractRankineConsoleTest, FibreMaterialHoldsThePlateauAndThenFalls) {
   EXPECT_LT(stress.back().at({1, 1, 1})[0], 0.97 * plateau);
 }
 
+// A cube of side 0.1 whose eight nodes all move with a homogeneous strain: load case 1
+// adds (dexx, deyy) per step, load case 2 the engineering shear dgxy; `steps` runs them.
+std::string strained_cube(const std::string& material, double dexx, double deyy, double dgxy,
+                          const std::string& steps) {
+  const double h = 0.1;
+  std::string text = "TASK DIMENSION 3\nMATERIAL ID 1 NAME \"concrete\" TYPE " + material +
+                     "\n"
+                     "ELEMENT TYPE ID 1 NAME \"bricks\" TYPE \"ZKIsoBrick<xxxxxxxx>\" LINEAR\n"
+                     "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+                     "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES";
+  double xyz[9][3];
+  for (int s = 0; s < 2; ++s)
+    for (int c = 0; c < 4; ++c) {
+      const int node = 4 * s + c + 1;
+      xyz[node][0] = s * h, xyz[node][1] = (c & 1) * h, xyz[node][2] = (c >> 1) * h;
+      text += " " + std::to_string(node) + " " + number(xyz[node][0]) + " " + number(xyz[node][1]) + " " +
+              number(xyz[node][2]);
+    }
+  text += "\nELEMENT GROUP 1 INCIDENCES NNODES 8 1 8 4 3 7 6 2 1 5\n";
+  for (int lc = 1; lc <= 2; ++lc) {
+    text += "LOAD CASE " + std::to_string(lc) + " NAME \"" + (lc == 1 ? "pull" : "shear") + "\"\n  SUPPORT SIMPLE";
+    for (int node = 1; node <= 8; ++node) {
+      const double u[3] = {lc == 1 ? dexx * xyz[node][0] : dgxy * xyz[node][1], lc == 1 ? deyy * xyz[node][1] : 0.0,
+                           0.0};
+      for (int dof = 1; dof <= 3; ++dof)
+        text += " NODE " + std::to_string(node) + " DOF " + std::to_string(dof) + " VALUE " + number(u[dof - 1]);
+    }
+    text += "\n";
+  }
+  return text +
+         "SET NEWTON-RAPHSON FULL_NR ITERATION 200\n"
+         "SET DISPLACEMENT ERROR 1e-8 RESIDUAL ERROR 1e-8 ABSOLUTE RESIDUAL ERROR 1e-10 ENERGY ERROR 1e-12\n"
+         "OUTPUT NAME \"POINTS\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" \"FRACTURE_STRAIN\" END\n" +
+         steps;
+}
+
+// Shear across a fixed crack of the second material: the cube is pulled along x until it
+// has cracked (the crack fixes at once with FIXED 1), then sheared in xy with the crack
+// held open. The shear stress rises and stops at the crack's limit: the largest
+// strength, the tensile strength 3 of the two intact directions, without aggregate
+// interlock; with it the interface limit 0.18 sqrt|fc| / (0.31 + 24 r / (a_g + 16)) in
+// MPa and mm, r the length of (slip, opening), slip and opening being the crack shear and
+// normal strains times the band 0.1; fc -30 and a_g 0.02 m are the defaults.
+TEST_F(FractRankineConsoleTest, FixedCrackShearStopsAtTheCrackLimit) {
+  const double h = 0.1, dgxy = 1e-4;
+  const int pulls = 10, shears = 20;
+  auto interlock = [](double slip, double opening) {
+    const double r_mm = std::hypot(slip, opening) * 1000.0;
+    return 0.18 * std::sqrt(30.0) / (0.31 + 24.0 * r_mm / (20.0 + 16.0));
+  };
+  for (const bool aggregate : {false, true}) {
+    SCOPED_TRACE(aggregate ? "AGG_INTERLOCK 1" : "AGG_INTERLOCK 0");
+    const std::string material = std::string("\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 FIXED 1") +
+                                 (aggregate ? " AGG_INTERLOCK 1" : "");
+    ASSERT_EQ(run_wide(strained_cube(material, 2e-5, 6e-6, dgxy,
+                                     "STEP ID 1 TO " + std::to_string(pulls) +
+                                         " STATIC LOAD CASE 1 * 1.0 EXECUTE\nSTEP ID " + std::to_string(pulls + 1) +
+                                         " TO " + std::to_string(pulls + shears) +
+                                         " STATIC LOAD CASE 2 * 1.0 EXECUTE\n")),
+              0)
+        << output;
+    out = job_file("job.out");
+    const auto stress = request_tables(out, "STRESS", 3), strain = request_tables(out, "FRACTURE_STRAIN", 3);
+    ASSERT_EQ(stress.size(), static_cast<size_t>(pulls + shears)) << out.substr(0, 3000);
+    ASSERT_EQ(strain.size(), stress.size());
+    // Cracked along x by the end of the pull, the crack open.
+    const std::vector<double>& pulled = strain[pulls - 1].at({1, 1, 1});
+    EXPECT_GT(pulled[0], 1e-5);
+    int capped = 0;
+    for (int k = pulls + 1; k <= pulls + shears; ++k) {
+      const std::vector<double>& s = stress[k - 1].at({1, 1, 1});
+      const std::vector<double>& ef = strain[k - 1].at({1, 1, 1});
+      const double limit = aggregate ? interlock(h * ef[3], h * ef[0]) : kFt;
+      EXPECT_LE(s[3], limit + 0.01 * kFt) << k;
+      if (s[3] > limit - 0.01 * kFt) {
+        ++capped;
+        EXPECT_NEAR(s[3], limit, 0.01 * kFt) << k << " slip " << h * ef[3];
+      }
+    }
+    // The last steps slide along the crack at the limit.
+    EXPECT_GT(capped, 5);
+    const std::vector<double>& last = stress.back().at({1, 1, 1});
+    if (aggregate) {
+      EXPECT_LT(last[3], 0.9 * kFt);
+    } else {
+      EXPECT_NEAR(last[3], kFt, 1e-5 * kFt);
+    }
+  }
+}
+
 // The cracking bar of two elements on one and on eight threads: the printed stresses,
 // status words and crack widths are the same, digit for digit.
 TEST_F(FractRankineConsoleTest, OneAndEightThreadsGiveTheSameResults) {
