@@ -439,6 +439,44 @@ TEST_F(FractRankineConsoleTest, FixedCrackShearStopsAtTheCrackLimit) {
   }
 }
 
+// The third material's strength of an intact direction under lateral compression: the
+// cube is stretched along x and squeezed along y in proportion (strain steps 1e-5 and
+// -3e-5), so sigma_xx = 0.0833 k and sigma_yy = -0.9167 k after k elastic steps. The
+// crack along x opens at the first step whose sigma_xx exceeds ft times the reduction
+// 1 - 0.8 sigma_yy / fc of the default line (fc -30, 0.2 at fc): step 20 instead of the
+// 37th of an unreduced strength, and the stress it keeps is at most the reduced strength.
+TEST_F(FractRankineConsoleTest, LateralCompressionLowersTheCrackingStrength) {
+  const double lambda = kE * 0.2 / (1.2 * 0.6), mu = kE / 2.4, dx = 1e-5, dy = -3e-5;
+  const double sxx = (lambda + 2 * mu) * dx + lambda * dy, syy = lambda * dx + (lambda + 2 * mu) * dy;
+  auto reduction = [](double s) { return 1.0 - 0.8 * s / -30.0; };
+  int first = 0;
+  for (int k = 1; first == 0; ++k)
+    if (sxx * k > kFt * reduction(syy * k)) first = k;
+  ASSERT_EQ(first, 20);
+  ASSERT_LT(kFt / sxx, 37.0);
+  const int steps = 25;
+  const std::string text = zk_console_test::replaced(
+      strained_cube("\"ZK3DFractRankine3_TARNO\" E 30000 MU 0.2 FT 3 GF 1e-4", dx, dy, 0.0,
+                    "STEP ID 1 TO " + std::to_string(steps) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+      "\"FRACTURE_STRAIN\"", "\"CRACKING_STATUS\"");
+  ASSERT_EQ(run_wide(text), 0) << output;
+  out = job_file("job.out");
+  const auto stress = request_tables(out, "STRESS", 3), status = request_tables(out, "CRACKING_STATUS", 3);
+  ASSERT_EQ(stress.size(), static_cast<size_t>(steps));
+  ASSERT_EQ(status.size(), stress.size());
+  for (int k = 1; k < first; ++k) {
+    const std::vector<double>& s = stress[k - 1].at({1, 1, 1});
+    // Intact directions keep the crack modulus ft 1e10 in series: 1e-6 of E.
+    EXPECT_NEAR(s[0], sxx * k, 1e-5 * std::fabs(sxx * k)) << k;
+    EXPECT_NEAR(s[1], syy * k, 1e-5 * std::fabs(syy * k)) << k;
+    EXPECT_EQ(status[k - 1].at({1, 1, 1})[1], 0.0) << k;  // D1 not cracked
+  }
+  // The first crack is the one along x at the predicted step, with at most the reduced strength.
+  EXPECT_EQ(status[first - 1].at({1, 1, 1})[1], 1.0);
+  EXPECT_LE(stress[first - 1].at({1, 1, 1})[0], kFt * reduction(syy * first) + 1e-9);
+  EXPECT_LT(stress[first - 1].at({1, 1, 1})[0], 0.6 * kFt);
+}
+
 // The cracking bar of two elements on one and on eight threads: the printed stresses,
 // status words and crack widths are the same, digit for digit.
 TEST_F(FractRankineConsoleTest, OneAndEightThreadsGiveTheSameResults) {
