@@ -126,6 +126,61 @@ TEST_F(MicroplaneConsoleTest, M4RateSwitchTakesTheCreepAdjustedModulus) {
   }
 }
 
+// The M7 creep terms for a step of dt seconds: the B3 compliance at the M7 kernel's
+// loading age 245.92 s over half its span of 180 s, one Maxwell unit integrated
+// exponentially with y = E'' dt C' 1e-6; `decay` is the share of the old plane stresses
+// left after the step, 0 once y reaches 100.
+struct M7Creep {
+  double modulus, decay;
+};
+M7Creep m7_creep(double fc, double dt) {
+  const double e28 = 4734.0 * std::sqrt(fc), t0 = 245.92 / 86400.0, span = 0.5 * 180.0 / 86400.0, t = t0 + span;
+  const double q1 = 600000.0 / e28, q2 = 185.4 * std::sqrt(304.34) * std::pow(fc, -0.9);
+  const double wc = 1.0 / (fc / 22.8 + 0.535), q3 = 0.29 * q2 * std::pow(wc, 4.0), q4 = 20.3 * std::pow(7.0, -0.7);
+  const double r = 1.7 * std::pow(t0, 0.12) + 8.0, Z = std::log(1.0 + std::pow(span, 0.1)) / std::sqrt(t0);
+  const double Qf = 1.0 / (1.21 * std::pow(t0, 4.0 / 9.0) + 0.086 * std::pow(t0, 2.0 / 9.0));
+  const double Q = Qf * Z * std::pow(std::pow(Qf, r) + std::pow(Z, r), -1.0 / r);
+  const double J = q1 + q2 * Q + q3 * std::log(1.0 + std::pow(span, 0.1)) + q4 * std::log(t / t0);
+  const double rate = ((q2 / std::sqrt(t) + q3) * 0.1 / (std::pow(span, 0.9) + span) + q4 / t) * 21.0 / q1;
+  const double E = 1e6 / (J * 21.0 / q1 - rate * span), y = E * dt * rate * 1e-6;
+  if (y >= 100.0) return {E * 86400.0 / y, 0.0};
+  const double decay = std::exp(-y / 86400.0);
+  return {E * (1.0 - decay) * 86400.0 / y, decay};
+}
+
+// With RATE 1 the M7 band works with the creep-adjusted modulus and relaxes its old
+// plane stresses by the decay of the step. One pull step of a bar gives sigma = E_c e
+// (the elastic rest beside the band, 0.001 of the brick, adds less than 1e-3); steps
+// that hold it then keep decay times the stress: nothing after a step of 0.02 day
+// (y above 100), nearly all after a step of one second.
+TEST_F(MicroplaneConsoleTest, M7RateSwitchRelaxesTheHeldBar) {
+  const double strain = 2e-6;
+  for (const double seconds : {0.02 * 86400.0, 1.0}) {
+    SCOPED_TRACE(seconds);
+    const M7Creep c = m7_creep(30.0, seconds);
+    ASSERT_LT(c.modulus, 0.1 * 25000.0);
+    std::string text = bar("TYPE \"ZKMicroplane7\" E 25000 MU 0.18 FC 30 BAND_TENSION 0.1 BAND_COMPRESSION 0.1 RATE 1",
+                           1, strain * kH, 1);
+    std::string hold = zk_console_test::brick_bar(1, kH, 0.0);
+    hold = zk_console_test::replaced(hold.substr(hold.find("LOAD CASE 1")), "LOAD CASE 1 NAME \"pull\"",
+                                     "LOAD CASE 2 NAME \"hold\"");
+    text.insert(text.find("\nSET NEWTON"), "\n" + hold);
+    text = zk_console_test::replaced(
+        text, "SET DISPLACEMENT ERROR 1e-3 RESIDUAL ERROR 1e-3 ABSOLUTE RESIDUAL ERROR 1e-3 ENERGY ERROR 1e-6",
+        "SET DISPLACEMENT ERROR 1e-10 RESIDUAL ERROR 1e-10 ABSOLUTE RESIDUAL ERROR 1e-12 ENERGY ERROR 1e-14");
+    text.insert(text.find("STEP ID 1 TO"), "SET TRANSIENT TIME INCREMENT " + number(seconds / 86400.0) + "\n");
+    text += "STEP ID 2 TO 3 STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+    ASSERT_EQ(run_wide(text), 0) << output;
+    out = job_file("job.out");
+    const auto tables = request_tables(out, "STRESS", 3);
+    ASSERT_EQ(tables.size(), 3u) << out.substr(0, 2000);
+    const double first = c.modulus * strain;
+    EXPECT_NEAR(tables[0].at({1, 1, 1})[0], first, 2e-3 * first);
+    for (int k = 2; k <= 3; ++k)
+      EXPECT_NEAR(tables[k - 1].at({1, 1, 1})[0], first * std::pow(c.decay, k - 1), 2e-3 * first) << k;
+  }
+}
+
 TEST_F(MicroplaneConsoleTest, M7BrickInUniaxialTensionAndCompression) {
   expect_path(kM7, 25000.0, 1e-5, 30, 2.6, 3.8);
   expect_path(kM7, 25000.0, -5e-5, 100, 45.0, 65.0);
