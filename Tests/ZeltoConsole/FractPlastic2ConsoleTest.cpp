@@ -340,6 +340,29 @@ TEST_F(FractPlastic2ConsoleTest, TensileFatigueGrowsTheCrackOpeningAlongTheSNLaw
   EXPECT_LT(strength[3].at({1, 1, 1})[0], kFt - 0.01);
 }
 
+// The checks of the fracture-plastic concrete after input stop the run with their
+// messages naming the material: a plastic tensile strength below the fracture one (a
+// multiplier below 1), an onset FC0 beyond FC, a tensile strength above half of |FC|.
+TEST_F(FractPlastic2ConsoleTest, InconsistentStrengthsStopTheRunWithTheirMessages) {
+  struct Case {
+    const char* parameters;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -20 FT_MULT 0.9",
+       "Tensile strength in plastic part less then tensile strength in fracturing part in material model 1."},
+      {" E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -40", "FC0 greater then FC in material 1."},
+      {" E 30000 MU 0.2 FT 16 GF 1e-4 FC -30 FC0 -20",
+       "Tensile strength in fracture-plastic model should be less than half of the compressive strength."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_NE(run_job(brick(std::string("\"ZK3DNonLinCementitious2\"") + c.parameters, kBar, kPull, 2)), 0);
+    EXPECT_NE((msg + output).find(c.message), std::string::npos) << msg << output;
+    EXPECT_EQ(out.find("Output data for request: STRESS"), std::string::npos);
+  }
+}
+
 TEST_F(FractPlastic2ConsoleTest, OneAndEightThreadsGiveTheSameResults) {
   for (const Material& m : materials()) {
     SCOPED_TRACE(m.type);
