@@ -477,6 +477,37 @@ TEST_F(FractRankineConsoleTest, LateralCompressionLowersTheCrackingStrength) {
   EXPECT_LT(stress[first - 1].at({1, 1, 1})[0], 0.6 * kFt);
 }
 
+// Bad values of the second material's keywords end the run with the reader's message:
+// a slope, length or viscosity that is not positive, a compressive strength that is not
+// negative, and the fibre law's plateau opening of 0.
+TEST_F(FractRankineConsoleTest, BadSecondMaterialParametersEndTheRun) {
+  struct Case {
+    const char* parameters;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 CR2 -1", "Illegal real number: -1"},
+      {"\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 SCR 0", "Illegal real number: 0"},
+      {"\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 VISCOSITY -5", "Illegal real number: -5"},
+      {"\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 AGG_SIZE -0.02", "Illegal real number: -0.02"},
+      {"\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 FC 30", "Syntax error reading ZELTO input"},
+      {"\"ZK3DFractRankine3_TARNO\" E 30000 MU 0.2 FT 3 GF 1e-4 F_C 30", "Syntax error reading ZELTO input"},
+      {"\"ZK3DFractRankine2_FRC\" E 30000 MU 0.2 FT 3 GF 1e-4 W_FF 0", "Illegal real number: 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    EXPECT_EQ(run_job(one_element_bar(c.parameters, "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n")), 1);
+    EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+    EXPECT_EQ(out.find("Output data for request: STRESS"), std::string::npos);
+  }
+  // The same keywords with good values run.
+  EXPECT_EQ(run_job(one_element_bar("\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 CR2 1e-6 SCR 0.02 "
+                                    "VISCOSITY 1e10 AGG_SIZE 0.02 FC -30",
+                                    "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n")),
+            0)
+      << msg;
+}
+
 // The cracking bar of two elements on one and on eight threads: the printed stresses,
 // status words and crack widths are the same, digit for digit.
 TEST_F(FractRankineConsoleTest, OneAndEightThreadsGiveTheSameResults) {
