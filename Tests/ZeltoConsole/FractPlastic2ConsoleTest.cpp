@@ -282,6 +282,47 @@ TEST_F(FractPlastic2ConsoleTest, FatigueStepsStoreTheBaseAndCountTheCycles) {
   EXPECT_EQ(tables[4], tables[3]);
 }
 
+// The DNV GL compression check of the fatigue concrete on the same compressive cycle as
+// above (base -15, current -7.5): with f = C5 |fc| = 30, log N = C1 (1 - |s_max| / f) /
+// (1 - |s_min| / f), raised by 1 + 0.2 (log N - X) above X = C1 / (1 - |s_min| / f +
+// 0.1 C1), and the fourth cycle value gains N / 10^log N. C1 is the given 12, or 10 for a
+// compressive base when it is calculated.
+TEST_F(FractPlastic2ConsoleTest, DnvglCheckAddsTheCompressiveFatigueDamage) {
+  for (const bool calculate : {false, true}) {
+    SCOPED_TRACE(calculate ? "C1 calculated" : "C1 given");
+    std::string job = brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete +
+                                " BETA_FATIGUE 0.07 FATIGUE_DNVGL_CHECK 1 FATIGUE_DNVGL_C1 12" +
+                                (calculate ? " FATIGUE_DNVGL_C1_CALCULATE 1" : ""),
+                            1.0, kPush, 2);
+    const std::string list = "\"CRACKING_STATUS\" END";
+    job.replace(job.find(list), list.size(), "\"FATIGUE_CYCLES_TO_FAILURE\" END");
+    job +=
+        "SET FATIGUE_TASK 1\nSTEP ID 3 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
+        "SET FATIGUE_TASK 4 FATIGUE_CYCLES 100\nSTEP ID 4 STATIC LOAD CASE 1 * -1.0 EXECUTE\n";
+    ASSERT_EQ(run_wide(job), 0) << output;
+    out = job_file("job.out");
+    const std::vector<double> stress = first_value("STRESS");
+    ASSERT_EQ(stress.size(), 4u);
+    const double base = std::fabs(stress[1]), current = std::fabs(stress[3]), f = 30.0, c1 = calculate ? 10.0 : 12.0;
+    EXPECT_NEAR(base, 15.0, 1e-3);
+    EXPECT_NEAR(current, 7.5, 1e-3);
+    double log_n = c1 * (1.0 - current / f) / (1.0 - base / f);
+    const double X = c1 / (1.0 - base / f + 0.1 * c1);
+    ASSERT_GT(log_n, X);
+    log_n *= 1.0 + 0.2 * (log_n - X);
+    const auto cycles = request_tables(out, "FATIGUE_CYCLES_TO_FAILURE", 3);
+    ASSERT_EQ(cycles.size(), 4u);
+    // Four values from the start; the fourth starts at 0 and is the damage sum.
+    const std::vector<double>& before = cycles[2].at({1, 1, 1});
+    const std::vector<double>& after = cycles[3].at({1, 1, 1});
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(before[3], 0.0);
+    const double damage = 100.0 / std::pow(10.0, log_n);
+    EXPECT_NEAR(after[3], damage, 1e-6 * damage);
+  }
+}
+
 // Tensile fatigue of the uncracked bar: pulled to 0.95 FT, the base stored, then cycled
 // down to a tenth of it for N = 2 cycles. The S-N law gives Nf = 10^((1 - s2/FT) /
 // ((1 - s1/s2) beta)) for the crack direction along x, and the opening grows by (N / Nf)
