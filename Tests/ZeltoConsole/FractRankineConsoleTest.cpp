@@ -508,6 +508,43 @@ TEST_F(FractRankineConsoleTest, BadSecondMaterialParametersEndTheRun) {
       << msg;
 }
 
+// Unloading and reloading a crack of the second material: after cracking the bar is
+// pulled back for three steps, so the crack stress falls below the strength and the
+// direction reads "closing"; pulled on again it reloads on the crack's secant and, past
+// the opening it had reached, opens further along the law and no longer reads closing.
+TEST_F(FractRankineConsoleTest, ReopenedCrackIsNoLongerClosing) {
+  const std::string text = one_element_bar("\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4",
+                                           "STEP ID 1 TO 12 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                                           "STEP ID 13 TO 15 STATIC LOAD CASE 1 * -1.0 EXECUTE\n"
+                                           "STEP ID 16 TO 30 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
+  ASSERT_EQ(run_job(zk_console_test::replaced(text, "\"CRACKING_STATUS\"",
+                                              "\"CRACKING_STATUS\" \"MAXIMAL_FRACT_STRAIN\"")),
+            0)
+      << output << msg;
+  const auto stress = request_tables(out, "STRESS", 3), status = request_tables(out, "CRACKING_STATUS", 3);
+  const auto strain = request_tables(out, "MAXIMAL_FRACT_STRAIN", 3);
+  ASSERT_EQ(stress.size(), 30u);
+  ASSERT_EQ(status.size(), 30u);
+  ASSERT_EQ(strain.size(), 30u);
+  auto s = [&](int k) { return stress[k - 1].at({1, 1, 1})[0]; };
+  auto flags = [&](int k) { return status[k - 1].at({1, 1, 1}); };
+  // Cracked and opening at step 12: cracked, not closing.
+  EXPECT_EQ(flags(12)[1], 1.0);
+  EXPECT_EQ(flags(12)[3], 0.0);
+  // Unloading lowers the stress and sets the closing flag; the largest crack strain stays.
+  for (int k = 13; k <= 15; ++k) {
+    EXPECT_LT(s(k), s(k - 1)) << k;
+    EXPECT_EQ(flags(k)[3], 1.0) << k;
+    EXPECT_EQ(strain[k - 1].at({1, 1, 1})[0], strain[11].at({1, 1, 1})[0]) << k;
+  }
+  // Back past the opening of step 12 the crack opens along the law again.
+  const double reached = strain[11].at({1, 1, 1})[0];
+  EXPECT_GT(strain.back().at({1, 1, 1})[0], reached);
+  EXPECT_EQ(flags(30)[1], 1.0);
+  EXPECT_EQ(flags(30)[3], 0.0);
+  EXPECT_NEAR(s(30), hordijk(0.1 * strain.back().at({1, 1, 1})[0]), 1e-3 * kFt);
+}
+
 // The cracking bar of two elements on one and on eight threads: the printed stresses,
 // status words and crack widths are the same, digit for digit.
 TEST_F(FractRankineConsoleTest, OneAndEightThreadsGiveTheSameResults) {
