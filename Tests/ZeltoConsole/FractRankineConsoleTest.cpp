@@ -545,6 +545,43 @@ TEST_F(FractRankineConsoleTest, ReopenedCrackIsNoLongerClosing) {
   EXPECT_NEAR(s(30), hordijk(0.1 * strain.back().at({1, 1, 1})[0]), 1e-3 * kFt);
 }
 
+// Rate factors of the second material's strength: with RATE 1 each committed step
+// stores 1 + CR2 ln(2 v / CR1) for the crack-rate v = SCR de / dt of its strain
+// increment (above the reference rate CR1), and the next step opens a crack only when
+// 0.99 sigma exceeds ft times that factor. Steps of a microsecond with CR2 0.05 let the
+// bar carry about 1.2 ft elastically; steps of a day, or RATE 0, crack it at the first
+// step whose 0.99 sigma exceeds ft. The viscosity is so high that nothing creeps.
+TEST_F(FractRankineConsoleTest, FastLoadingRaisesTheCrackingStrength) {
+  const double e = kStep / 0.1, cr2 = 0.05, cr1 = 0.0085, scr = 0.02;
+  struct Case {
+    const char* rate;
+    double seconds;
+  };
+  for (const Case c : {Case{"1", 1e-6}, Case{"1", 86400.0}, Case{"0", 1e-6}}) {
+    SCOPED_TRACE(std::string("RATE ") + c.rate + " dt " + number(c.seconds));
+    const double v = scr * e / c.seconds;
+    const double factor = c.rate[0] == '1' && 2.0 * v > cr1 ? 1.0 + cr2 * std::log(2.0 * v / cr1) : 1.0;
+    int first = 0;
+    for (int k = 1; first == 0; ++k)
+      if (0.99 * kE * e * k > kFt * (k == 1 ? 1.0 : factor)) first = k;
+    const std::string material = std::string("\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 RATE ") +
+                                 c.rate + " CR2 " + number(cr2) + " SCR " + number(scr) + " VISCOSITY 1e20";
+    ASSERT_EQ(run_job(one_element_bar(material, "SET TRANSIENT TIME INCREMENT " + number(c.seconds / 86400.0) +
+                                                    "\nSTEP ID 1 TO 10 STATIC LOAD CASE 1 * 1.0 EXECUTE\n")),
+              0)
+        << output << msg;
+    const auto stress = request_tables(out, "STRESS", 3), status = request_tables(out, "CRACKING_STATUS", 3);
+    ASSERT_EQ(stress.size(), 10u);
+    ASSERT_EQ(status.size(), 10u);
+    for (int k = 1; k < first; ++k) {
+      EXPECT_NEAR(stress[k - 1].at({1, 1, 1})[0], kE * e * k, 1e-4 * kE * e * k) << k;
+      EXPECT_EQ(status[k - 1].at({1, 1, 1})[1], 0.0) << k;
+    }
+    EXPECT_EQ(status[first - 1].at({1, 1, 1})[1], 1.0) << first;
+    EXPECT_LE(stress[first - 1].at({1, 1, 1})[0], kFt + 1e-9);
+  }
+}
+
 // The cracking bar of two elements on one and on eight threads: the printed stresses,
 // status words and crack widths are the same, digit for digit.
 TEST_F(FractRankineConsoleTest, OneAndEightThreadsGiveTheSameResults) {
