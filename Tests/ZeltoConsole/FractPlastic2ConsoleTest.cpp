@@ -381,6 +381,27 @@ TEST_F(FractPlastic2ConsoleTest, TensileFatigueGrowsTheCrackOpeningAlongTheSNLaw
   EXPECT_LT(strength[3].at({1, 1, 1})[0], kFt - 0.01);
 }
 
+// The MATERIAL command's part blocks: a value after "FRACTURING PART" reaches the
+// fracture part alone, one after "PLASTIC PART" the plastic part alone. A fracture block
+// with FT 2 cracks the bar at 2 (the plastic part keeps 2 x 3); a plastic block with
+// FT 1.5 leaves the plastic strength below the fracture one, which the check refuses.
+TEST_F(FractPlastic2ConsoleTest, PartBlocksOfTheMaterialCommandReachOnePartEach) {
+  const std::string concrete = "\"ZK3DNonLinCementitious2\"" + kHordijkConcrete;
+  // Steps of 0.4: the fifth reaches 2 exactly.
+  ASSERT_EQ(run_job(brick(concrete + " FRACTURING PART FT 2", kBar, kPull * 2.0 / 3.0, 20)), 0) << output << msg;
+  const std::vector<double> stress = first_value("STRESS");
+  ASSERT_EQ(stress.size(), 20u);
+  EXPECT_NEAR(stress[4], 2.0, 1e-5);
+  const double peak = *std::max_element(stress.begin(), stress.end());
+  EXPECT_GE(peak, 2.0 * (1.0 - 1e-4));
+  EXPECT_LE(peak, 2.0 * 1.02);
+  EXPECT_LT(stress.back(), 0.9 * peak);
+  EXPECT_NE(run_job(brick(concrete + " PLASTIC PART FT 1.5", kBar, kPull, 2)), 0);
+  EXPECT_NE((msg + output).find("Tensile strength in plastic part less then tensile strength in fracturing part"),
+            std::string::npos)
+      << msg << output;
+}
+
 // The checks of the fracture-plastic concrete after input stop the run with their
 // messages naming the material: a plastic tensile strength below the fracture one (a
 // multiplier below 1), an onset FC0 beyond FC, a tensile strength above half of |FC|.
