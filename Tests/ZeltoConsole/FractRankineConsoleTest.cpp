@@ -582,6 +582,37 @@ TEST_F(FractRankineConsoleTest, FastLoadingRaisesTheCrackingStrength) {
   }
 }
 
+// A model stored in the middle of the softening path and restored goes on exactly as
+// the run that never stopped: the crack states (strains, directions, moduli, status
+// words, strengths, rate factors) and the materials' own parameters come back from the
+// archive digit for digit, for the second and third materials, the fibre material and
+// the fracture-plastic concrete that embeds the second.
+TEST_F(FractRankineConsoleTest, RestoredModelContinuesThePathExactly) {
+  const char* const materials[] = {
+      "\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 SUBSTEPS_PER_FT 7 MAX_SUBSTEPS 4 FIXED 0.9",
+      "\"ZK3DFractRankine3_TARNO\" E 30000 MU 0.2 FT 3 GF 1e-4 MAX_TENSILE_STRENGTH_RED 0.4",
+      "\"ZK3DFractRankine2_FRC\" E 30000 MU 0.2 FT 3 GF 1e-4 G_FF 5e-5 W_FF 1e-4",
+      "\"ZK3DNonLinCementitious2\" E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -20 EPS_CP -1e-3 WD -5e-3",
+  };
+  for (const char* material : materials) {
+    SCOPED_TRACE(material);
+    ASSERT_EQ(run_wide(one_element_bar(material, "STEP ID 1 TO 30 STATIC LOAD CASE 1 * 1.0 EXECUTE\n")), 0) << output;
+    const auto straight = request_tables(job_file("job.out"), "STRESS", 3);
+    ASSERT_EQ(straight.size(), 30u);
+    ASSERT_EQ(run_wide(one_element_bar(material, "STEP ID 1 TO 15 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                                                 "STORE TO \"fr.arch\"\nRESTORE FROM \"fr.arch\"\n"
+                                                 "STEP ID 16 TO 30 STATIC LOAD CASE 1 * 1.0 EXECUTE\n")),
+              0)
+        << output;
+    const auto restored = request_tables(job_file("job.out"), "STRESS", 3);
+    ASSERT_GE(restored.size(), 15u);
+    // Cracked and softening by the store.
+    EXPECT_LT(straight[14].at({1, 1, 1})[0], 0.9 * kFt);
+    for (size_t k = 0; k < 15; ++k)
+      EXPECT_EQ(restored[restored.size() - 15 + k], straight[15 + k]) << "step " << 16 + k;
+  }
+}
+
 // The cracking bar of two elements on one and on eight threads: the printed stresses,
 // status words and crack widths are the same, digit for digit.
 TEST_F(FractRankineConsoleTest, OneAndEightThreadsGiveTheSameResults) {
