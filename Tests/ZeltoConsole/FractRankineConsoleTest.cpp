@@ -599,9 +599,11 @@ TEST_F(FractRankineConsoleTest, RestoredModelContinuesThePathExactly) {
     ASSERT_EQ(run_wide(one_element_bar(material, "STEP ID 1 TO 30 STATIC LOAD CASE 1 * 1.0 EXECUTE\n")), 0) << output;
     const auto straight = request_tables(job_file("job.out"), "STRESS", 3);
     ASSERT_EQ(straight.size(), 30u);
-    ASSERT_EQ(run_wide(one_element_bar(material, "STEP ID 1 TO 15 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-                                                 "STORE TO \"fr.arch\"\nRESTORE FROM \"fr.arch\"\n"
-                                                 "STEP ID 16 TO 30 STATIC LOAD CASE 1 * 1.0 EXECUTE\n")),
+    // The archive in the job's own folder, so that runs beside this one never share it.
+    const std::string archive = "\"" + (folder / "fr.arch").string() + "\"\n";
+    ASSERT_EQ(run_wide(one_element_bar(material, "STEP ID 1 TO 15 STATIC LOAD CASE 1 * 1.0 EXECUTE\nSTORE TO " +
+                                                     archive + "RESTORE FROM " + archive +
+                                                     "STEP ID 16 TO 30 STATIC LOAD CASE 1 * 1.0 EXECUTE\n")),
               0)
         << output;
     const auto restored = request_tables(job_file("job.out"), "STRESS", 3);
