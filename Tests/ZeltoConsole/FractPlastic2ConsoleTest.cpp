@@ -325,60 +325,75 @@ TEST_F(FractPlastic2ConsoleTest, DnvglCheckAddsTheCompressiveFatigueDamage) {
 
 // Tensile fatigue of the uncracked bar: pulled to 0.95 FT, the base stored, then cycled
 // down to a tenth of it for N = 2 cycles. The S-N law gives Nf = 10^((1 - s2/FT) /
-// ((1 - s1/s2) beta)) for the crack direction along x, and the opening grows by (N / Nf)
-// w_f, w_f the opening at which Hordijk's law gives s2: the fatigue crack strain is that
-// over the band. The unloaded directions never fail (the largest cycle value). Applying
-// the fatigue crack strain then cracks the direction along x with the softened strength
-// of that opening.
+// ((1 - s1/s2) beta)) for the crack direction along x; w_f is the opening at which
+// Hordijk's law gives s2. With KSI_FATIGUE 0 the opening grows by (N / Nf) w_f; below
+// -0.9 by the trilinear rule through (0.1 Nf, 0.1 w_f) and (0.9 Nf, 0.5 w_f) from the
+// cycles the opening reached so far (the band times the least crack strain 1e-10) stands
+// for, and the cycle value is what remains of Nf. The fatigue crack strain is the growth
+// over the band; the unloaded directions never fail. Applying the fatigue crack strain
+// then cracks the direction along x with the softened strength of that opening.
 TEST_F(FractPlastic2ConsoleTest, TensileFatigueGrowsTheCrackOpeningAlongTheSNLaw) {
   const double beta = 0.07, s2 = 0.95 * kFt, s1 = 0.1 * s2;
   const int N = 2;
-  std::string job = brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete + " BETA_FATIGUE " + number(beta) +
-                              " KSI_FATIGUE 0",
-                          kBar, s2 / kE * kBar, 1);
-  const std::string list = "\"CRACKING_STATUS\" END";
-  job.replace(job.find(list), list.size(),
-              "\"CRACKING_STATUS\" \"TENSILE_STRENGTH\" \"FATIGUE_MAX_FRACT_STRAIN\" \"FATIGUE_CYCLES_TO_FAILURE\" END");
-  job += "SET FATIGUE_TASK 1\nSTEP ID 2 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
-         "SET FATIGUE_TASK 4 FATIGUE_CYCLES " + std::to_string(N) +
-         "\nSTEP ID 3 STATIC LOAD CASE 1 * -0.9 EXECUTE\n"
-         "SET FATIGUE_TASK 8 FATIGUE_MAX_FRACT_STRAIN_MULT 1\nSTEP ID 4 STATIC LOAD CASE 1 * 0.0 EXECUTE\n";
-  ASSERT_EQ(run_wide(job), 0) << output;
-  out = job_file("job.out");
-  const std::vector<double> stress = first_value("STRESS");
-  ASSERT_EQ(stress.size(), 4u);
-  EXPECT_NEAR(stress[1], s2, 1e-5);
-  EXPECT_NEAR(stress[2], s1, 1e-5);
-  // The law's stresses are the printed base and cycled ones; the opening of Hordijk's law
-  // at the larger, by bisection.
-  const double base = stress[1], cycled = stress[2];
-  double lo = 0.0, hi = kWc;
-  for (int i = 0; i < 200; ++i) (hordijk(0.5 * (lo + hi)) > base ? lo : hi) = 0.5 * (lo + hi);
-  const double wf = lo, nf = std::pow(10.0, (1.0 - base / kFt) / ((1.0 - cycled / base) * beta));
-  const auto cycles = request_tables(out, "FATIGUE_CYCLES_TO_FAILURE", 3);
-  const auto growth = request_tables(out, "FATIGUE_MAX_FRACT_STRAIN", 3);
-  ASSERT_EQ(cycles.size(), 4u);
-  ASSERT_EQ(growth.size(), 4u);
-  const std::vector<double>& n3 = cycles[2].at({1, 1, 1});
-  const std::vector<double>& ef = growth[2].at({1, 1, 1});
-  ASSERT_EQ(n3.size(), 3u);
-  EXPECT_NEAR(n3[0], nf, 1e-6 * nf);
-  EXPECT_GT(n3[1], 1e305);
-  EXPECT_GT(n3[2], 1e305);
-  // The bisection of the material stops within 1e-4 FT of s2 on a slope of about 6.93 FT / wc.
-  EXPECT_NEAR(ef[0], N / nf * wf / kBar, 0.005 * N / nf * wf / kBar);
-  EXPECT_LT(std::fabs(ef[1]), 1e-12);
-  EXPECT_LT(std::fabs(ef[2]), 1e-12);
-  // Before the fatigue crack strain is applied the direction along x is intact; after, it
-  // is cracked and its strength is the law's at the fatigue opening.
-  const auto status = request_tables(out, "CRACKING_STATUS", 3), strength = request_tables(out, "TENSILE_STRENGTH", 3);
-  ASSERT_EQ(status.size(), 4u);
-  ASSERT_EQ(strength.size(), 4u);
-  EXPECT_EQ(status[2].at({1, 1, 1})[0], 1.0);  // D1 elastic
-  EXPECT_EQ(status[3].at({1, 1, 1})[0], 0.0);
-  EXPECT_EQ(status[3].at({1, 1, 1})[1], 1.0);  // D1 cracked
-  EXPECT_NEAR(strength[3].at({1, 1, 1})[0], hordijk(kBar * ef[0]), 1e-6 * kFt);
-  EXPECT_LT(strength[3].at({1, 1, 1})[0], kFt - 0.01);
+  for (const bool trilinear : {false, true}) {
+    SCOPED_TRACE(trilinear ? "KSI_FATIGUE -1" : "KSI_FATIGUE 0");
+    std::string job = brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete + " BETA_FATIGUE " +
+                                number(beta) + (trilinear ? " KSI_FATIGUE -1" : " KSI_FATIGUE 0"),
+                            kBar, s2 / kE * kBar, 1);
+    const std::string list = "\"CRACKING_STATUS\" END";
+    job.replace(job.find(list), list.size(),
+                "\"CRACKING_STATUS\" \"TENSILE_STRENGTH\" \"FATIGUE_MAX_FRACT_STRAIN\" \"FATIGUE_CYCLES_TO_FAILURE\" END");
+    job += "SET FATIGUE_TASK 1\nSTEP ID 2 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
+           "SET FATIGUE_TASK 4 FATIGUE_CYCLES " + std::to_string(N) +
+           "\nSTEP ID 3 STATIC LOAD CASE 1 * -0.9 EXECUTE\n"
+           "SET FATIGUE_TASK 8 FATIGUE_MAX_FRACT_STRAIN_MULT 1\nSTEP ID 4 STATIC LOAD CASE 1 * 0.0 EXECUTE\n";
+    ASSERT_EQ(run_wide(job), 0) << output;
+    out = job_file("job.out");
+    const std::vector<double> stress = first_value("STRESS");
+    ASSERT_EQ(stress.size(), 4u);
+    EXPECT_NEAR(stress[1], s2, 1e-5);
+    EXPECT_NEAR(stress[2], s1, 1e-5);
+    // The law's stresses are the printed base and cycled ones; the opening of Hordijk's
+    // law at the larger, by bisection.
+    const double base = stress[1], cycled = stress[2];
+    double lo = 0.0, hi = kWc;
+    for (int i = 0; i < 200; ++i) (hordijk(0.5 * (lo + hi)) > base ? lo : hi) = 0.5 * (lo + hi);
+    const double wf = lo, nf = std::pow(10.0, (1.0 - base / kFt) / ((1.0 - cycled / base) * beta));
+    double dw = N / nf * wf, left = nf;
+    if (trilinear) {
+      const double D = 0.1 * wf, G = 0.5 * wf, E = 0.1 * nf, F = 0.9 * nf, g = kBar * 1e-10;
+      const double I = E * g / D, J = I + N;
+      ASSERT_GT(J, E);
+      ASSERT_LT(J, F);
+      dw = D + (J - E) * (G - D) / (F - E) - g;
+      left = nf - I;
+    }
+    const auto cycles = request_tables(out, "FATIGUE_CYCLES_TO_FAILURE", 3);
+    const auto growth = request_tables(out, "FATIGUE_MAX_FRACT_STRAIN", 3);
+    ASSERT_EQ(cycles.size(), 4u);
+    ASSERT_EQ(growth.size(), 4u);
+    const std::vector<double>& n3 = cycles[2].at({1, 1, 1});
+    const std::vector<double>& ef = growth[2].at({1, 1, 1});
+    ASSERT_EQ(n3.size(), 3u);
+    EXPECT_NEAR(n3[0], left, 1e-6 * nf);
+    EXPECT_GT(n3[1], 1e305);
+    EXPECT_GT(n3[2], 1e305);
+    // The bisection of the material stops within 1e-4 FT of s2 on a slope of about 6.93 FT / wc.
+    EXPECT_NEAR(ef[0], dw / kBar, 0.005 * dw / kBar);
+    EXPECT_LT(std::fabs(ef[1]), 1e-12);
+    EXPECT_LT(std::fabs(ef[2]), 1e-12);
+    // Before the fatigue crack strain is applied the direction along x is intact; after,
+    // it is cracked and its strength is the law's at the fatigue opening.
+    const auto status = request_tables(out, "CRACKING_STATUS", 3);
+    const auto strength = request_tables(out, "TENSILE_STRENGTH", 3);
+    ASSERT_EQ(status.size(), 4u);
+    ASSERT_EQ(strength.size(), 4u);
+    EXPECT_EQ(status[2].at({1, 1, 1})[0], 1.0);  // D1 elastic
+    EXPECT_EQ(status[3].at({1, 1, 1})[0], 0.0);
+    EXPECT_EQ(status[3].at({1, 1, 1})[1], 1.0);  // D1 cracked
+    EXPECT_NEAR(strength[3].at({1, 1, 1})[0], hordijk(kBar * ef[0]), 1e-6 * kFt);
+    EXPECT_LT(strength[3].at({1, 1, 1})[0], kFt - 0.01);
+  }
 }
 
 // The MATERIAL command's part blocks: a value after "FRACTURING PART" reaches the
