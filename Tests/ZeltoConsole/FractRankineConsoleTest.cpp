@@ -391,7 +391,8 @@ std::string strained_cube(const std::string& material, double dexx, double deyy,
 // strength, the tensile strength 3 of the two intact directions, without aggregate
 // interlock; with it the interface limit 0.18 sqrt|fc| / (0.31 + 24 r / (a_g + 16)) in
 // MPa and mm, r the length of (slip, opening), slip and opening being the crack shear and
-// normal strains times the band 0.1; fc -30 and a_g 0.02 m are the defaults.
+// normal strains times the band 0.1; fc -30 and a_g 0.02 m are the defaults. With
+// LIMIT_TAU_CRACK the interlock limit is capped by the largest strength.
 TEST_F(FractRankineConsoleTest, FixedCrackShearStopsAtTheCrackLimit) {
   const double h = 0.1, dgxy = 1e-4;
   const int pulls = 10, shears = 20;
@@ -399,10 +400,16 @@ TEST_F(FractRankineConsoleTest, FixedCrackShearStopsAtTheCrackLimit) {
     const double r_mm = std::hypot(slip, opening) * 1000.0;
     return 0.18 * std::sqrt(30.0) / (0.31 + 24.0 * r_mm / (20.0 + 16.0));
   };
-  for (const bool aggregate : {false, true}) {
-    SCOPED_TRACE(aggregate ? "AGG_INTERLOCK 1" : "AGG_INTERLOCK 0");
-    const std::string material = std::string("\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 FIXED 1") +
-                                 (aggregate ? " AGG_INTERLOCK 1" : "");
+  struct Case {
+    const char* extra;
+    bool aggregate, capped_by_strength;
+  };
+  for (const Case c : {Case{"", false, false}, Case{" AGG_INTERLOCK 1", true, false},
+                       Case{" AGG_INTERLOCK 1 LIMIT_TAU_CRACK 1", true, true}}) {
+    SCOPED_TRACE(c.extra);
+    const bool aggregate = c.aggregate;
+    const std::string material =
+        std::string("\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 FIXED 1") + c.extra;
     ASSERT_EQ(run_wide(strained_cube(material, 2e-5, 6e-6, dgxy,
                                      "STEP ID 1 TO " + std::to_string(pulls) +
                                          " STATIC LOAD CASE 1 * 1.0 EXECUTE\nSTEP ID " + std::to_string(pulls + 1) +
@@ -418,18 +425,24 @@ TEST_F(FractRankineConsoleTest, FixedCrackShearStopsAtTheCrackLimit) {
     const std::vector<double>& pulled = strain[pulls - 1].at({1, 1, 1});
     EXPECT_GT(pulled[0], 1e-5);
     int capped = 0;
+    double highest = 0.0;
     for (int k = pulls + 1; k <= pulls + shears; ++k) {
       const std::vector<double>& s = stress[k - 1].at({1, 1, 1});
       const std::vector<double>& ef = strain[k - 1].at({1, 1, 1});
-      const double limit = aggregate ? interlock(h * ef[3], h * ef[0]) : kFt;
+      double limit = aggregate ? interlock(h * ef[3], h * ef[0]) : kFt;
+      if (c.capped_by_strength) limit = std::min(limit, kFt);
+      highest = std::max(highest, s[3]);
       EXPECT_LE(s[3], limit + 0.01 * kFt) << k;
       if (s[3] > limit - 0.01 * kFt) {
         ++capped;
         EXPECT_NEAR(s[3], limit, 0.01 * kFt) << k << " slip " << h * ef[3];
       }
     }
-    // The last steps slide along the crack at the limit.
+    // The last steps slide along the crack at the limit; at small slips the interlock
+    // limit lies above the strength unless LIMIT_TAU_CRACK caps it there.
     EXPECT_GT(capped, 5);
+    if (aggregate && !c.capped_by_strength) EXPECT_GT(highest, kFt + 0.03);
+    if (c.capped_by_strength) EXPECT_LE(highest, kFt + 1e-9);
     const std::vector<double>& last = stress.back().at({1, 1, 1});
     if (aggregate) {
       EXPECT_LT(last[3], 0.9 * kFt);
