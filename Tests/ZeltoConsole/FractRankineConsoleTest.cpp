@@ -452,6 +452,50 @@ TEST_F(FractRankineConsoleTest, FixedCrackShearStopsAtTheCrackLimit) {
   }
 }
 
+// Shear across a fixed crack closed by compression: the cube cracked along x is then
+// squeezed in x and y (the crack closes, both normal stresses of the crack plane become
+// compressive) and sheared in xy. The limit rises from the largest strength Y towards the
+// friction value tau_c = |s_n| mu + 0.25 b, b = 2 sqrt|fc ft|, mu = (|fc| - ft) / b, by the
+// share |s_n / fc|, s_n the larger of the two normal stresses.
+TEST_F(FractRankineConsoleTest, CompressedFixedCrackCarriesMoreShear) {
+  const int pulls = 10, squeezes = 12, shears = 20;
+  std::string text = strained_cube("\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 FIXED 1", 2e-5, 6e-6,
+                                   1e-4,
+                                   "STEP ID 1 TO " + std::to_string(pulls) +
+                                       " STATIC LOAD CASE 1 * 1.0 EXECUTE\nSTEP ID " + std::to_string(pulls + 1) +
+                                       " TO " + std::to_string(pulls + squeezes) +
+                                       " STATIC LOAD CASE 3 * 1.0 EXECUTE\nSTEP ID " +
+                                       std::to_string(pulls + squeezes + 1) + " TO " +
+                                       std::to_string(pulls + squeezes + shears) +
+                                       " STATIC LOAD CASE 2 * 1.0 EXECUTE\n");
+  // Load case 3: the squeeze, load case 1 of a cube with the squeeze's increments.
+  std::string squeeze = strained_cube("\"x\"", -3e-5, -1e-5, 0.0, "");
+  squeeze = squeeze.substr(squeeze.find("LOAD CASE 1"));
+  squeeze = squeeze.substr(0, squeeze.find("LOAD CASE 2"));
+  squeeze.replace(0, std::string("LOAD CASE 1 NAME \"pull\"").size(), "LOAD CASE 3 NAME \"squeeze\"");
+  text.insert(text.find("SET NEWTON"), squeeze);
+  ASSERT_EQ(run_wide(text), 0) << output;
+  out = job_file("job.out");
+  const auto stress = request_tables(out, "STRESS", 3);
+  ASSERT_EQ(stress.size(), static_cast<size_t>(pulls + squeezes + shears)) << out.substr(0, 3000);
+  const double fc = -30.0, b = 2.0 * std::sqrt(std::fabs(fc * kFt)), mu = (std::fabs(fc) - kFt) / b;
+  // The strength of the intact directions: the law at the least crack strain 1e-10 over the band.
+  const double Y = hordijk(1e-10 * 0.1);
+  int capped = 0;
+  double highest = 0.0;
+  for (int k = pulls + squeezes + 1; k <= pulls + squeezes + shears; ++k) {
+    const std::vector<double>& s = stress[k - 1].at({1, 1, 1});
+    const double sn = std::max(s[0], s[1]);
+    ASSERT_LT(sn, -1.0) << k;
+    const double tc = std::fabs(sn) * mu + 0.25 * b, limit = Y + (tc - Y) * std::min(std::fabs(sn / fc), 1.0);
+    highest = std::max(highest, s[3]);
+    EXPECT_LE(s[3], limit + 1e-3 * kFt) << k;
+    if (s[3] > limit - 1e-3 * kFt) ++capped;
+  }
+  EXPECT_GT(capped, 5);
+  EXPECT_GT(highest, kFt + 0.3);
+}
+
 // The third material's strength of an intact direction under lateral compression: the
 // cube is stretched along x and squeezed along y in proportion (strain steps 1e-5 and
 // -3e-5), so sigma_xx = 0.0833 k and sigma_yy = -0.9167 k after k elastic steps. The
