@@ -417,6 +417,35 @@ TEST_F(FractPlastic2ConsoleTest, PartBlocksOfTheMaterialCommandReachOnePartEach)
       << msg << output;
 }
 
+// Bad values of the fatigue concrete's own keywords end the run with the reader's
+// message: a fatigue exponent that is not positive, a growth factor or DNV GL constant
+// below -1, an idealisation that is none of the eight names.
+TEST_F(FractPlastic2ConsoleTest, BadFatigueParametersEndTheRun) {
+  struct Case {
+    const char* parameters;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" BETA_FATIGUE 0", "Illegal real number: 0"},
+      {" BETA_FATIGUE 0.07 KSI_FATIGUE -2", "Illegal real number: -2"},
+      {" BETA_FATIGUE 0.07 FATIGUE_DNVGL_C1 -1.5", "Illegal real number: -1.5"},
+      {" BETA_FATIGUE 0.07 FATIGUE_DNVGL_C5 -3", "Illegal real number: -3"},
+      {" BETA_FATIGUE 0.07 IDEALISATION SOMEWHERE", "Syntax error reading ZELTO input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    EXPECT_EQ(run_job(brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete + c.parameters, kBar, kPull, 1)),
+              1);
+    EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+  }
+  // The bounds themselves are accepted, and so is a named idealisation.
+  EXPECT_EQ(run_job(brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete +
+                              " BETA_FATIGUE 0.07 KSI_FATIGUE -1 FATIGUE_DNVGL_C5 -1 IDEALISATION 3D",
+                          kBar, kPull, 1)),
+            0)
+      << msg;
+}
+
 // The checks of the fracture-plastic concrete after input stop the run with their
 // messages naming the material: a plastic tensile strength below the fracture one (a
 // multiplier below 1), an onset FC0 beyond FC, a tensile strength above half of |FC|.
