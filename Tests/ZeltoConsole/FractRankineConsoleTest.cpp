@@ -643,13 +643,16 @@ TEST_F(FractRankineConsoleTest, FastLoadingRaisesTheCrackingStrength) {
 // the run that never stopped: the crack states (strains, directions, moduli, status
 // words, strengths, rate factors) and the materials' own parameters come back from the
 // archive digit for digit, for the second and third materials, the fibre material and
-// the fracture-plastic concrete that embeds the second.
+// the fracture-plastic concretes that embed the second (the reference one, its second
+// name and the fibre-reinforced one).
 TEST_F(FractRankineConsoleTest, RestoredModelContinuesThePathExactly) {
   const char* const materials[] = {
       "\"ZK3DFractRankine2_wHordijk\" E 30000 MU 0.2 FT 3 GF 1e-4 SUBSTEPS_PER_FT 7 MAX_SUBSTEPS 4 FIXED 0.9",
       "\"ZK3DFractRankine3_TARNO\" E 30000 MU 0.2 FT 3 GF 1e-4 MAX_TENSILE_STRENGTH_RED 0.4",
       "\"ZK3DFractRankine2_FRC\" E 30000 MU 0.2 FT 3 GF 1e-4 G_FF 5e-5 W_FF 1e-4",
       "\"ZK3DNonLinCementitious2\" E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -20 EPS_CP -1e-3 WD -5e-3",
+      "\"ZK3DNonLinCementitiousM2v2\" E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -20 EPS_CP -1e-3 WD -5e-3",
+      "\"ZK3DNonLinCementitious2MaterialFRC\" E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -20 G_FF 5e-5 W_FF 1e-4",
   };
   for (const char* material : materials) {
     SCOPED_TRACE(material);
