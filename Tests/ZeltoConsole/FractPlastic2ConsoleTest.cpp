@@ -331,7 +331,8 @@ TEST_F(FractPlastic2ConsoleTest, DnvglCheckAddsTheCompressiveFatigueDamage) {
 // cycles the opening reached so far (the band times the least crack strain 1e-10) stands
 // for, and the cycle value is what remains of Nf. The fatigue crack strain is the growth
 // over the band; the unloaded directions never fail. Applying the fatigue crack strain
-// then cracks the direction along x with the softened strength of that opening.
+// then cracks the direction along x with the softened strength of that opening, and
+// clearing empties the fatigue records.
 TEST_F(FractPlastic2ConsoleTest, TensileFatigueGrowsTheCrackOpeningAlongTheSNLaw) {
   const double beta = 0.07, s2 = 0.95 * kFt, s1 = 0.1 * s2;
   const int N = 2;
@@ -346,11 +347,12 @@ TEST_F(FractPlastic2ConsoleTest, TensileFatigueGrowsTheCrackOpeningAlongTheSNLaw
     job += "SET FATIGUE_TASK 1\nSTEP ID 2 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
            "SET FATIGUE_TASK 4 FATIGUE_CYCLES " + std::to_string(N) +
            "\nSTEP ID 3 STATIC LOAD CASE 1 * -0.9 EXECUTE\n"
-           "SET FATIGUE_TASK 8 FATIGUE_MAX_FRACT_STRAIN_MULT 1\nSTEP ID 4 STATIC LOAD CASE 1 * 0.0 EXECUTE\n";
+           "SET FATIGUE_TASK 8 FATIGUE_MAX_FRACT_STRAIN_MULT 1\nSTEP ID 4 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
+           "SET FATIGUE_TASK 2\nSTEP ID 5 STATIC LOAD CASE 1 * 0.0 EXECUTE\n";
     ASSERT_EQ(run_wide(job), 0) << output;
     out = job_file("job.out");
     const std::vector<double> stress = first_value("STRESS");
-    ASSERT_EQ(stress.size(), 4u);
+    ASSERT_EQ(stress.size(), 5u);
     EXPECT_NEAR(stress[1], s2, 1e-5);
     EXPECT_NEAR(stress[2], s1, 1e-5);
     // The law's stresses are the printed base and cycled ones; the opening of Hordijk's
@@ -370,8 +372,8 @@ TEST_F(FractPlastic2ConsoleTest, TensileFatigueGrowsTheCrackOpeningAlongTheSNLaw
     }
     const auto cycles = request_tables(out, "FATIGUE_CYCLES_TO_FAILURE", 3);
     const auto growth = request_tables(out, "FATIGUE_MAX_FRACT_STRAIN", 3);
-    ASSERT_EQ(cycles.size(), 4u);
-    ASSERT_EQ(growth.size(), 4u);
+    ASSERT_EQ(cycles.size(), 5u);
+    ASSERT_EQ(growth.size(), 5u);
     const std::vector<double>& n3 = cycles[2].at({1, 1, 1});
     const std::vector<double>& ef = growth[2].at({1, 1, 1});
     ASSERT_EQ(n3.size(), 3u);
@@ -386,13 +388,16 @@ TEST_F(FractPlastic2ConsoleTest, TensileFatigueGrowsTheCrackOpeningAlongTheSNLaw
     // it is cracked and its strength is the law's at the fatigue opening.
     const auto status = request_tables(out, "CRACKING_STATUS", 3);
     const auto strength = request_tables(out, "TENSILE_STRENGTH", 3);
-    ASSERT_EQ(status.size(), 4u);
-    ASSERT_EQ(strength.size(), 4u);
+    ASSERT_EQ(status.size(), 5u);
+    ASSERT_EQ(strength.size(), 5u);
     EXPECT_EQ(status[2].at({1, 1, 1})[0], 1.0);  // D1 elastic
     EXPECT_EQ(status[3].at({1, 1, 1})[0], 0.0);
     EXPECT_EQ(status[3].at({1, 1, 1})[1], 1.0);  // D1 cracked
     EXPECT_NEAR(strength[3].at({1, 1, 1})[0], hordijk(kBar * ef[0]), 1e-6 * kFt);
     EXPECT_LT(strength[3].at({1, 1, 1})[0], kFt - 0.01);
+    // Clearing empties the fatigue crack strains and the cycle values.
+    EXPECT_EQ(growth[4].at({1, 1, 1}), std::vector<double>(3, 0.0));
+    EXPECT_EQ(cycles[4].at({1, 1, 1}), std::vector<double>(3, 0.0));
   }
 }
 
