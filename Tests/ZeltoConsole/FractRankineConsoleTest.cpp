@@ -496,6 +496,49 @@ TEST_F(FractRankineConsoleTest, CompressedFixedCrackCarriesMoreShear) {
   EXPECT_GT(highest, kFt + 0.3);
 }
 
+// The third material with the user-function softening (Kabele's and the user shear
+// law): the function falls linearly from 1 to 0 at the crack strain 0.002 for a band of
+// CHAR_SIZE_TENSION, here the brick's own length, so after cracking the bar carries
+// ft (1 - e / 0.002), e its largest crack strain.
+TEST_F(FractRankineConsoleTest, UserSofteningOfTheThirdMaterialFollowsItsFunction) {
+  const int steps = 60;
+  for (const char* type : {"ZK3DFractRankine3_Kabele", "ZK3DFractRankine3_wUser"}) {
+    SCOPED_TRACE(type);
+    std::string text = one_element_bar(std::string("\"") + type +
+                                           "\" E 30000 MU 0.2 FT 3 TENSION_SOFT_HARD_FUNCTION 1 CHAR_SIZE_TENSION 0.1",
+                                       "STEP ID 1 TO " + std::to_string(steps) + " STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
+    text = zk_console_test::replaced(
+        text, "TASK DIMENSION 3\n",
+        "TASK DIMENSION 3\nFUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 0.002 1 YVALUES 1 0 0\n");
+    text = zk_console_test::replaced(text, "\"CRACKING_STATUS\"", "\"MAXIMAL_FRACT_STRAIN\"");
+    ASSERT_EQ(run_wide(text), 0) << output;
+    out = job_file("job.out");
+    const auto stress = request_tables(out, "STRESS", 3), strain = request_tables(out, "MAXIMAL_FRACT_STRAIN", 3);
+    ASSERT_EQ(stress.size(), static_cast<size_t>(steps));
+    ASSERT_EQ(strain.size(), stress.size());
+    for (int k = 1; k <= 5; ++k) EXPECT_NEAR(stress[k - 1].at({1, 1, 1})[0], kE * k * kStep / 0.1, 1e-5) << k;
+    // In the step that opens the crack the law is scaled by the strength reduction of the
+    // trial stress, whose lateral stresses are slightly tensile there (a factor a little
+    // above 1); from the next step on the direction is cracked and the law holds exactly.
+    int softening = 0;
+    bool opened = false;
+    for (int k = 6; k <= steps; ++k) {
+      const double e = strain[k - 1].at({1, 1, 1})[0], s = stress[k - 1].at({1, 1, 1})[0];
+      if (e < 1e-6) continue;
+      if (!opened) {
+        opened = true;
+        EXPECT_GE(s, kFt * (1.0 - e / 0.002)) << k;
+        EXPECT_LT(s, 1.01 * kFt * (1.0 - e / 0.002)) << k;
+        continue;
+      }
+      ++softening;
+      EXPECT_NEAR(s, kFt * (1.0 - e / 0.002), 1e-6 * kFt) << k;
+    }
+    EXPECT_GT(softening, 40);
+    EXPECT_LT(stress.back().at({1, 1, 1})[0], 0.6 * kFt);
+  }
+}
+
 // The third material's strength of an intact direction under lateral compression: the
 // cube is stretched along x and squeezed along y in proportion (strain steps 1e-5 and
 // -3e-5), so sigma_xx = 0.0833 k and sigma_yy = -0.9167 k after k elastic steps. The
