@@ -284,28 +284,32 @@ std::string one_element_bar(const std::string& material, const std::string& step
 // then steps that hold it: sigma_k = s E e (1 - r)^(k - 1). The viscosity is chosen for
 // r = 1/2 at one day per step. Without the switch the stress stays at E e.
 TEST_F(FractRankineConsoleTest, FastCreepRelaxesTheHeldBar) {
-  const double viscosity = kE * 86400.0 / std::log(2.0), r = 0.5, sc = r / std::log(2.0), e = kStep / 0.1;
+  const double viscosity = kE * 86400.0 / std::log(2.0), e = kStep / 0.1;
   struct Case {
     const char* type;
     bool rate;
+    double days;
   };
-  for (const Case c : {Case{"ZK3DFractRankine2_wHordijk", true}, Case{"ZK3DFractRankine3_TARNO", true},
-                       Case{"ZK3DFractRankine2_wHordijk", false}}) {
-    SCOPED_TRACE(std::string(c.type) + (c.rate ? " RATE 1" : " RATE 0"));
+  // Steps of no time (a zero time increment) relax nothing and keep the whole stiffness.
+  for (const Case c : {Case{"ZK3DFractRankine2_wHordijk", true, 1.0}, Case{"ZK3DFractRankine3_TARNO", true, 1.0},
+                       Case{"ZK3DFractRankine2_wHordijk", false, 1.0}, Case{"ZK3DFractRankine2_wHordijk", true, 0.0},
+                       Case{"ZK3DFractRankine3_TARNO", true, 0.0}}) {
+    SCOPED_TRACE(std::string(c.type) + (c.rate ? " RATE 1" : " RATE 0") + " days " + number(c.days));
     const std::string material = std::string("\"") + c.type + "\" E 30000 MU 0.2 FT 3 GF 1e-4 RATE " +
                                  (c.rate ? "1" : "0") + " VISCOSITY " + number(viscosity);
-    ASSERT_EQ(run_job(one_element_bar(material, "SET TRANSIENT TIME INCREMENT 1\n"
-                                                "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
-                                                "STEP ID 2 TO 6 STATIC LOAD CASE 2 * 1.0 EXECUTE\n")),
+    ASSERT_EQ(run_job(one_element_bar(material, "SET TRANSIENT TIME INCREMENT " + number(c.days) +
+                                                    "\n"
+                                                    "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                                                    "STEP ID 2 TO 6 STATIC LOAD CASE 2 * 1.0 EXECUTE\n")),
               0)
         << output << msg;
     const auto tables = request_tables(out, "STRESS", 3);
     ASSERT_EQ(tables.size(), 6u) << out.substr(0, 3000);
-    const double first = c.rate ? sc * kE * e : kE * e;
+    const bool creeps = c.rate && c.days > 0.0;
+    const double r = creeps ? 0.5 : 0.0, sc = creeps ? r / std::log(2.0) : 1.0, first = sc * kE * e;
     for (int k = 1; k <= 6; ++k) {
       const std::vector<double>& s = tables[static_cast<size_t>(k - 1)].at({1, 1, 1});
-      const double expected = c.rate ? first * std::pow(1.0 - r, k - 1) : first;
-      EXPECT_NEAR(s[0], expected, 1e-4 * first) << k;
+      EXPECT_NEAR(s[0], first * std::pow(1.0 - r, k - 1), 1e-4 * first) << k;
       EXPECT_NEAR(s[1], 0.0, 1e-6 * first) << k;  // the free sides carry nothing
       EXPECT_NEAR(s[2], 0.0, 1e-6 * first) << k;
     }
