@@ -133,6 +133,20 @@ TEST_F(FractRankine2Response, RateFactorAndFastCreepFormulas) {
   const double tau = 1e10 / 2e10;
   EXPECT_NEAR(r, 1.0 - std::exp(-0.5 / tau), 1e-15);
   EXPECT_NEAR(s, r * tau / 0.5, 1e-15);
+  // Steps far shorter than tau (or of no time) keep the whole stiffness and relax
+  // nothing: s -> 1, r -> dt / tau, not the 0 / 0 or cancelled 1 - exp.
+  struct Case {
+    double viscosity, dt;
+  };
+  for (const Case c : {Case{1e20, 1e-6}, Case{1e10, 1e-6}, Case{1e10, 0.0}}) {
+    SCOPED_TRACE(c.dt);
+    zk_fr2_detail::RateParams slow = q;
+    slow.viscosity = c.viscosity;
+    zk_fr2_detail::calculate_fast_creep(slow, 3e4, c.dt, s, r);
+    const double x = c.dt / (c.viscosity / 3e4);  // series of 1 - exp(-x) for x below 1e-11
+    EXPECT_NEAR(s, 1.0 - 0.5 * x, 1e-15);
+    EXPECT_NEAR(r, x * (1.0 - 0.5 * x), 1e-12 * x);
+  }
 }
 
 // The rate switch reads the model's time increment: without a current model the

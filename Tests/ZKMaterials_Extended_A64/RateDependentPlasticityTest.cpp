@@ -187,6 +187,22 @@ TEST_F(RatePlasticity, RelaxationAndRateFactorByHand) {
   EXPECT_NEAR(state2(p).rate_factor(), 1.0 + 0.1 * std::log(bf / 0.0085), 1e-12);
 }
 
+// A step far shorter than the relaxation time neither relaxes nor softens: the strain
+// step acts with the whole elastic stiffness (a -> 1), not with the 0 of a cancelled
+// 1 - exp(-dt / tau).
+TEST_F(RatePlasticity, StepFarShorterThanTheRelaxationTimeIsElastic) {
+  const double D11 = 30000.0 * 0.8 / (1.2 * 0.6), d = -1e-5;
+  for (const double viscosity : {1e20, 1e10}) {
+    SCOPED_TRACE(viscosity);
+    GP3D2_3Pn m;
+    set_concrete(m, {{"RATE", 1.0}, {"VISCOSITY", viscosity}});
+    model->time_increment = 1e-6 / 86400.0;  // a microsecond
+    ZKSimpleMaterPoint p(m, 0.1);
+    const double x = 1e-6 / (viscosity / 30000.0);
+    EXPECT_NEAR(path(m, p, d, 1)[0], (1.0 - 0.5 * x) * D11 * d, 1e-14 * D11 * std::fabs(d));
+  }
+}
+
 // A time increment of 0 neither relaxes nor changes the rate factor: the response is the
 // rate-free one.
 TEST_F(RatePlasticity, ZeroTimeIncrementIsRateFree) {

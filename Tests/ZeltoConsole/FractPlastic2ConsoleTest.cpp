@@ -282,6 +282,198 @@ TEST_F(FractPlastic2ConsoleTest, FatigueStepsStoreTheBaseAndCountTheCycles) {
   EXPECT_EQ(tables[4], tables[3]);
 }
 
+// The DNV GL compression check of the fatigue concrete on the same compressive cycle as
+// above (base -15, current -7.5): with f = C5 |fc| = 30, log N = C1 (1 - |s_max| / f) /
+// (1 - |s_min| / f), raised by 1 + 0.2 (log N - X) above X = C1 / (1 - |s_min| / f +
+// 0.1 C1), and the fourth cycle value gains N / 10^log N. C1 is the given 12, or 10 for a
+// compressive base when it is calculated.
+TEST_F(FractPlastic2ConsoleTest, DnvglCheckAddsTheCompressiveFatigueDamage) {
+  for (const bool calculate : {false, true}) {
+    SCOPED_TRACE(calculate ? "C1 calculated" : "C1 given");
+    std::string job = brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete +
+                                " BETA_FATIGUE 0.07 FATIGUE_DNVGL_CHECK 1 FATIGUE_DNVGL_C1 12" +
+                                (calculate ? " FATIGUE_DNVGL_C1_CALCULATE 1" : ""),
+                            1.0, kPush, 2);
+    const std::string list = "\"CRACKING_STATUS\" END";
+    job.replace(job.find(list), list.size(), "\"FATIGUE_CYCLES_TO_FAILURE\" END");
+    job +=
+        "SET FATIGUE_TASK 1\nSTEP ID 3 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
+        "SET FATIGUE_TASK 4 FATIGUE_CYCLES 100\nSTEP ID 4 STATIC LOAD CASE 1 * -1.0 EXECUTE\n";
+    ASSERT_EQ(run_wide(job), 0) << output;
+    out = job_file("job.out");
+    const std::vector<double> stress = first_value("STRESS");
+    ASSERT_EQ(stress.size(), 4u);
+    const double base = std::fabs(stress[1]), current = std::fabs(stress[3]), f = 30.0, c1 = calculate ? 10.0 : 12.0;
+    EXPECT_NEAR(base, 15.0, 1e-3);
+    EXPECT_NEAR(current, 7.5, 1e-3);
+    double log_n = c1 * (1.0 - current / f) / (1.0 - base / f);
+    const double X = c1 / (1.0 - base / f + 0.1 * c1);
+    ASSERT_GT(log_n, X);
+    log_n *= 1.0 + 0.2 * (log_n - X);
+    const auto cycles = request_tables(out, "FATIGUE_CYCLES_TO_FAILURE", 3);
+    ASSERT_EQ(cycles.size(), 4u);
+    // Four values from the start; the fourth starts at 0 and is the damage sum.
+    const std::vector<double>& before = cycles[2].at({1, 1, 1});
+    const std::vector<double>& after = cycles[3].at({1, 1, 1});
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(before[3], 0.0);
+    const double damage = 100.0 / std::pow(10.0, log_n);
+    EXPECT_NEAR(after[3], damage, 1e-6 * damage);
+  }
+}
+
+// Tensile fatigue of the uncracked bar: pulled to 0.95 FT, the base stored, then cycled
+// down to a tenth of it for N = 2 cycles. The S-N law gives Nf = 10^((1 - s2/FT) /
+// ((1 - s1/s2) beta)) for the crack direction along x; w_f is the opening at which
+// Hordijk's law gives s2. With KSI_FATIGUE 0 the opening grows by (N / Nf) w_f; below
+// -0.9 by the trilinear rule through (0.1 Nf, 0.1 w_f) and (0.9 Nf, 0.5 w_f) from the
+// cycles the opening reached so far (the band times the least crack strain 1e-10) stands
+// for, and the cycle value is what remains of Nf. The fatigue crack strain is the growth
+// over the band; the unloaded directions never fail. Applying the fatigue crack strain
+// then cracks the direction along x with the softened strength of that opening, and
+// clearing empties the fatigue records.
+TEST_F(FractPlastic2ConsoleTest, TensileFatigueGrowsTheCrackOpeningAlongTheSNLaw) {
+  const double beta = 0.07, s2 = 0.95 * kFt, s1 = 0.1 * s2;
+  const int N = 2;
+  for (const bool trilinear : {false, true}) {
+    SCOPED_TRACE(trilinear ? "KSI_FATIGUE -1" : "KSI_FATIGUE 0");
+    std::string job = brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete + " BETA_FATIGUE " +
+                                number(beta) + (trilinear ? " KSI_FATIGUE -1" : " KSI_FATIGUE 0"),
+                            kBar, s2 / kE * kBar, 1);
+    const std::string list = "\"CRACKING_STATUS\" END";
+    job.replace(job.find(list), list.size(),
+                "\"CRACKING_STATUS\" \"TENSILE_STRENGTH\" \"FATIGUE_MAX_FRACT_STRAIN\" \"FATIGUE_CYCLES_TO_FAILURE\" END");
+    job += "SET FATIGUE_TASK 1\nSTEP ID 2 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
+           "SET FATIGUE_TASK 4 FATIGUE_CYCLES " + std::to_string(N) +
+           "\nSTEP ID 3 STATIC LOAD CASE 1 * -0.9 EXECUTE\n"
+           "SET FATIGUE_TASK 8 FATIGUE_MAX_FRACT_STRAIN_MULT 1\nSTEP ID 4 STATIC LOAD CASE 1 * 0.0 EXECUTE\n"
+           "SET FATIGUE_TASK 2\nSTEP ID 5 STATIC LOAD CASE 1 * 0.0 EXECUTE\n";
+    ASSERT_EQ(run_wide(job), 0) << output;
+    out = job_file("job.out");
+    const std::vector<double> stress = first_value("STRESS");
+    ASSERT_EQ(stress.size(), 5u);
+    EXPECT_NEAR(stress[1], s2, 1e-5);
+    EXPECT_NEAR(stress[2], s1, 1e-5);
+    // The law's stresses are the printed base and cycled ones; the opening of Hordijk's
+    // law at the larger, by bisection.
+    const double base = stress[1], cycled = stress[2];
+    double lo = 0.0, hi = kWc;
+    for (int i = 0; i < 200; ++i) (hordijk(0.5 * (lo + hi)) > base ? lo : hi) = 0.5 * (lo + hi);
+    const double wf = lo, nf = std::pow(10.0, (1.0 - base / kFt) / ((1.0 - cycled / base) * beta));
+    double dw = N / nf * wf, left = nf;
+    if (trilinear) {
+      const double D = 0.1 * wf, G = 0.5 * wf, E = 0.1 * nf, F = 0.9 * nf, g = kBar * 1e-10;
+      const double I = E * g / D, J = I + N;
+      ASSERT_GT(J, E);
+      ASSERT_LT(J, F);
+      dw = D + (J - E) * (G - D) / (F - E) - g;
+      left = nf - I;
+    }
+    const auto cycles = request_tables(out, "FATIGUE_CYCLES_TO_FAILURE", 3);
+    const auto growth = request_tables(out, "FATIGUE_MAX_FRACT_STRAIN", 3);
+    ASSERT_EQ(cycles.size(), 5u);
+    ASSERT_EQ(growth.size(), 5u);
+    const std::vector<double>& n3 = cycles[2].at({1, 1, 1});
+    const std::vector<double>& ef = growth[2].at({1, 1, 1});
+    ASSERT_EQ(n3.size(), 3u);
+    EXPECT_NEAR(n3[0], left, 1e-6 * nf);
+    EXPECT_GT(n3[1], 1e305);
+    EXPECT_GT(n3[2], 1e305);
+    // The bisection of the material stops within 1e-4 FT of s2 on a slope of about 6.93 FT / wc.
+    EXPECT_NEAR(ef[0], dw / kBar, 0.005 * dw / kBar);
+    EXPECT_LT(std::fabs(ef[1]), 1e-12);
+    EXPECT_LT(std::fabs(ef[2]), 1e-12);
+    // Before the fatigue crack strain is applied the direction along x is intact; after,
+    // it is cracked and its strength is the law's at the fatigue opening.
+    const auto status = request_tables(out, "CRACKING_STATUS", 3);
+    const auto strength = request_tables(out, "TENSILE_STRENGTH", 3);
+    ASSERT_EQ(status.size(), 5u);
+    ASSERT_EQ(strength.size(), 5u);
+    EXPECT_EQ(status[2].at({1, 1, 1})[0], 1.0);  // D1 elastic
+    EXPECT_EQ(status[3].at({1, 1, 1})[0], 0.0);
+    EXPECT_EQ(status[3].at({1, 1, 1})[1], 1.0);  // D1 cracked
+    EXPECT_NEAR(strength[3].at({1, 1, 1})[0], hordijk(kBar * ef[0]), 1e-6 * kFt);
+    EXPECT_LT(strength[3].at({1, 1, 1})[0], kFt - 0.01);
+    // Clearing empties the fatigue crack strains and the cycle values.
+    EXPECT_EQ(growth[4].at({1, 1, 1}), std::vector<double>(3, 0.0));
+    EXPECT_EQ(cycles[4].at({1, 1, 1}), std::vector<double>(3, 0.0));
+  }
+}
+
+// The MATERIAL command's part blocks: a value after "FRACTURING PART" reaches the
+// fracture part alone, one after "PLASTIC PART" the plastic part alone. A fracture block
+// with FT 2 cracks the bar at 2 (the plastic part keeps 2 x 3); a plastic block with
+// FT 1.5 leaves the plastic strength below the fracture one, which the check refuses.
+TEST_F(FractPlastic2ConsoleTest, PartBlocksOfTheMaterialCommandReachOnePartEach) {
+  const std::string concrete = "\"ZK3DNonLinCementitious2\"" + kHordijkConcrete;
+  // Steps of 0.4: the fifth reaches 2 exactly.
+  ASSERT_EQ(run_job(brick(concrete + " FRACTURING PART FT 2", kBar, kPull * 2.0 / 3.0, 20)), 0) << output << msg;
+  const std::vector<double> stress = first_value("STRESS");
+  ASSERT_EQ(stress.size(), 20u);
+  EXPECT_NEAR(stress[4], 2.0, 1e-5);
+  const double peak = *std::max_element(stress.begin(), stress.end());
+  EXPECT_GE(peak, 2.0 * (1.0 - 1e-4));
+  EXPECT_LE(peak, 2.0 * 1.02);
+  EXPECT_LT(stress.back(), 0.9 * peak);
+  EXPECT_NE(run_job(brick(concrete + " PLASTIC PART FT 1.5", kBar, kPull, 2)), 0);
+  EXPECT_NE((msg + output).find("Tensile strength in plastic part less then tensile strength in fracturing part"),
+            std::string::npos)
+      << msg << output;
+}
+
+// Bad values of the fatigue concrete's own keywords end the run with the reader's
+// message: a fatigue exponent that is not positive, a growth factor or DNV GL constant
+// below -1, an idealisation that is none of the eight names.
+TEST_F(FractPlastic2ConsoleTest, BadFatigueParametersEndTheRun) {
+  struct Case {
+    const char* parameters;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" BETA_FATIGUE 0", "Illegal real number: 0"},
+      {" BETA_FATIGUE 0.07 KSI_FATIGUE -2", "Illegal real number: -2"},
+      {" BETA_FATIGUE 0.07 FATIGUE_DNVGL_C1 -1.5", "Illegal real number: -1.5"},
+      {" BETA_FATIGUE 0.07 FATIGUE_DNVGL_C5 -3", "Illegal real number: -3"},
+      {" BETA_FATIGUE 0.07 IDEALISATION SOMEWHERE", "Syntax error reading ZELTO input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    EXPECT_EQ(run_job(brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete + c.parameters, kBar, kPull, 1)),
+              1);
+    EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+  }
+  // The bounds themselves are accepted, and so is a named idealisation.
+  EXPECT_EQ(run_job(brick("\"ZK3DNonLinCementitious2Fatigue\"" + kHordijkConcrete +
+                              " BETA_FATIGUE 0.07 KSI_FATIGUE -1 FATIGUE_DNVGL_C5 -1 IDEALISATION 3D",
+                          kBar, kPull, 1)),
+            0)
+      << msg;
+}
+
+// The checks of the fracture-plastic concrete after input stop the run with their
+// messages naming the material: a plastic tensile strength below the fracture one (a
+// multiplier below 1), an onset FC0 beyond FC, a tensile strength above half of |FC|.
+TEST_F(FractPlastic2ConsoleTest, InconsistentStrengthsStopTheRunWithTheirMessages) {
+  struct Case {
+    const char* parameters;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -20 FT_MULT 0.9",
+       "Tensile strength in plastic part less then tensile strength in fracturing part in material model 1."},
+      {" E 30000 MU 0.2 FT 3 GF 1e-4 FC -30 FC0 -40", "FC0 greater then FC in material 1."},
+      {" E 30000 MU 0.2 FT 16 GF 1e-4 FC -30 FC0 -20",
+       "Tensile strength in fracture-plastic model should be less than half of the compressive strength."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_NE(run_job(brick(std::string("\"ZK3DNonLinCementitious2\"") + c.parameters, kBar, kPull, 2)), 0);
+    EXPECT_NE((msg + output).find(c.message), std::string::npos) << msg << output;
+    EXPECT_EQ(out.find("Output data for request: STRESS"), std::string::npos);
+  }
+}
+
 TEST_F(FractPlastic2ConsoleTest, OneAndEightThreadsGiveTheSameResults) {
   for (const Material& m : materials()) {
     SCOPED_TRACE(m.type);

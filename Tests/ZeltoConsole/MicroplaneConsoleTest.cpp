@@ -83,6 +83,104 @@ TEST_F(MicroplaneConsoleTest, M4BrickInUniaxialTensionAndCompression) {
   expect_path(kM4, 32173.0, -4e-5, 60, 28.0, 42.0);
 }
 
+// The B3 basic-creep compliance (fc in MPa, times in days: loading at 28 days, a load
+// duration of 45 s, cement 304.34, a/c 7, w/c from fc, scale 21) fitted by one Maxwell
+// unit and integrated over a step of dt seconds by the exponential algorithm: the
+// modulus the M4 kernel works with when the material's RATE is 1.
+double creep_adjusted_modulus(double fc, double dt) {
+  const double e28 = 4734.0 * std::sqrt(fc), t0 = 28.0, span = 0.5 * 90.0 / 86400.0, t = t0 + span;
+  const double q1 = 600000.0 / e28, q2 = 185.4 * std::sqrt(304.34) * std::pow(fc, -0.9);
+  const double wc = 1.0 / (fc / 22.8 + 0.535), q3 = 0.29 * q2 * std::pow(wc, 4.0), q4 = 20.3 * std::pow(7.0, -0.7);
+  const double r = 1.7 * std::pow(t0, 0.12) + 8.0, Z = std::log(1.0 + std::pow(span, 0.1)) / std::sqrt(t0);
+  const double Qf = 1.0 / (0.086 * std::pow(t0, 2.0 / 9.0) + 1.21 * std::pow(t0, 4.0 / 9.0));
+  const double Q = Qf * Z / std::pow(std::pow(Z, r) + std::pow(Qf, r), 1.0 / r);
+  const double A = 21.0 * (q1 + q2 * Q + q3 * std::log(1.0 + std::pow(span, 0.1)) + q4 * std::log(t / t0)) / q1;
+  const double rate = 21.0 * (q4 / t + 0.1 * (q3 + q2 / std::sqrt(t)) / (span + std::pow(span, 0.9))) / q1;
+  const double E = 1e6 / (A - span * rate), tau = 1e6 / (rate * E), y = dt / tau / 86400.0;
+  return E * (1.0 - std::exp(-y)) / y;
+}
+
+// With RATE 1 the M4 brick's band works with the creep-adjusted modulus of the step's
+// time increment instead of its own E. The bands are as long as the brick, so the band
+// takes 0.99 of it (it never fills the element) and the elastic rest 0.01: two small
+// pull steps of a bar give sigma = e / (0.99 / E_creep + 0.01 / E), for steps of a
+// hundredth and of three hundredths of a day.
+TEST_F(MicroplaneConsoleTest, M4RateSwitchTakesTheCreepAdjustedModulus) {
+  const double strain = 2e-6, E = 32173.0;
+  for (const double days : {0.01, 0.03}) {
+    SCOPED_TRACE(days);
+    const double creep = creep_adjusted_modulus(30.0, days * 86400.0);
+    ASSERT_LT(creep, 0.8 * E);
+    const double modulus = 1.0 / (0.99 / creep + 0.01 / E);
+    std::string text = bar("TYPE \"ZKVerezudaru4\" E 32173 MU 0.18 FC 30 BAND_TENSION 0.1 BAND_COMPRESSION 0.1 RATE 1",
+                           1, strain * kH, 2);
+    text = zk_console_test::replaced(
+        text, "SET DISPLACEMENT ERROR 1e-3 RESIDUAL ERROR 1e-3 ABSOLUTE RESIDUAL ERROR 1e-3 ENERGY ERROR 1e-6",
+        "SET DISPLACEMENT ERROR 1e-10 RESIDUAL ERROR 1e-10 ABSOLUTE RESIDUAL ERROR 1e-12 ENERGY ERROR 1e-14");
+    text.insert(text.find("STEP ID 1 TO"), "SET TRANSIENT TIME INCREMENT " + number(days) + "\n");
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto tables = request_tables(out, "STRESS", 3);
+    ASSERT_EQ(tables.size(), 2u) << out.substr(0, 2000);
+    for (int k = 1; k <= 2; ++k)
+      EXPECT_NEAR(tables[k - 1].at({1, 1, 1})[0], k * modulus * strain, 1e-3 * k * modulus * strain) << k;
+  }
+}
+
+// The M7 creep terms for a step of dt seconds: the B3 compliance at the M7 kernel's
+// loading age 245.92 s over half its span of 180 s, one Maxwell unit integrated
+// exponentially with y = E'' dt C' 1e-6; `decay` is the share of the old plane stresses
+// left after the step, 0 once y reaches 100.
+struct M7Creep {
+  double modulus, decay;
+};
+M7Creep m7_creep(double fc, double dt) {
+  const double e28 = 4734.0 * std::sqrt(fc), t0 = 245.92 / 86400.0, span = 0.5 * 180.0 / 86400.0, t = t0 + span;
+  const double q1 = 600000.0 / e28, q2 = 185.4 * std::sqrt(304.34) * std::pow(fc, -0.9);
+  const double wc = 1.0 / (fc / 22.8 + 0.535), q3 = 0.29 * q2 * std::pow(wc, 4.0), q4 = 20.3 * std::pow(7.0, -0.7);
+  const double r = 1.7 * std::pow(t0, 0.12) + 8.0, Z = std::log(1.0 + std::pow(span, 0.1)) / std::sqrt(t0);
+  const double Qf = 1.0 / (1.21 * std::pow(t0, 4.0 / 9.0) + 0.086 * std::pow(t0, 2.0 / 9.0));
+  const double Q = Qf * Z * std::pow(std::pow(Qf, r) + std::pow(Z, r), -1.0 / r);
+  const double J = q1 + q2 * Q + q3 * std::log(1.0 + std::pow(span, 0.1)) + q4 * std::log(t / t0);
+  const double rate = ((q2 / std::sqrt(t) + q3) * 0.1 / (std::pow(span, 0.9) + span) + q4 / t) * 21.0 / q1;
+  const double E = 1e6 / (J * 21.0 / q1 - rate * span), y = E * dt * rate * 1e-6;
+  if (y >= 100.0) return {E * 86400.0 / y, 0.0};
+  const double decay = std::exp(-y / 86400.0);
+  return {E * (1.0 - decay) * 86400.0 / y, decay};
+}
+
+// With RATE 1 the M7 band works with the creep-adjusted modulus and relaxes its old
+// plane stresses by the decay of the step. One pull step of a bar gives sigma = E_c e
+// (the elastic rest beside the band, 0.001 of the brick, adds less than 1e-3); steps
+// that hold it then keep decay times the stress: nothing after a step of 0.02 day
+// (y above 100), nearly all after a step of one second.
+TEST_F(MicroplaneConsoleTest, M7RateSwitchRelaxesTheHeldBar) {
+  const double strain = 2e-6;
+  for (const double seconds : {0.02 * 86400.0, 1.0}) {
+    SCOPED_TRACE(seconds);
+    const M7Creep c = m7_creep(30.0, seconds);
+    ASSERT_LT(c.modulus, 0.1 * 25000.0);
+    std::string text = bar("TYPE \"ZKMicroplane7\" E 25000 MU 0.18 FC 30 BAND_TENSION 0.1 BAND_COMPRESSION 0.1 RATE 1",
+                           1, strain * kH, 1);
+    std::string hold = zk_console_test::brick_bar(1, kH, 0.0);
+    hold = zk_console_test::replaced(hold.substr(hold.find("LOAD CASE 1")), "LOAD CASE 1 NAME \"pull\"",
+                                     "LOAD CASE 2 NAME \"hold\"");
+    text.insert(text.find("\nSET NEWTON"), "\n" + hold);
+    text = zk_console_test::replaced(
+        text, "SET DISPLACEMENT ERROR 1e-3 RESIDUAL ERROR 1e-3 ABSOLUTE RESIDUAL ERROR 1e-3 ENERGY ERROR 1e-6",
+        "SET DISPLACEMENT ERROR 1e-10 RESIDUAL ERROR 1e-10 ABSOLUTE RESIDUAL ERROR 1e-12 ENERGY ERROR 1e-14");
+    text.insert(text.find("STEP ID 1 TO"), "SET TRANSIENT TIME INCREMENT " + number(seconds / 86400.0) + "\n");
+    text += "STEP ID 2 TO 3 STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+    ASSERT_EQ(run_wide(text), 0) << output;
+    out = job_file("job.out");
+    const auto tables = request_tables(out, "STRESS", 3);
+    ASSERT_EQ(tables.size(), 3u) << out.substr(0, 2000);
+    const double first = c.modulus * strain;
+    EXPECT_NEAR(tables[0].at({1, 1, 1})[0], first, 2e-3 * first);
+    for (int k = 2; k <= 3; ++k)
+      EXPECT_NEAR(tables[k - 1].at({1, 1, 1})[0], first * std::pow(c.decay, k - 1), 2e-3 * first) << k;
+  }
+}
+
 TEST_F(MicroplaneConsoleTest, M7BrickInUniaxialTensionAndCompression) {
   expect_path(kM7, 25000.0, 1e-5, 30, 2.6, 3.8);
   expect_path(kM7, 25000.0, -5e-5, 100, 45.0, 65.0);

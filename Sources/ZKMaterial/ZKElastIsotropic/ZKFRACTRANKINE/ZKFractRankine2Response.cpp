@@ -270,7 +270,14 @@ void sub_step(const CrackParams& p, const RateParams& q, const CrackLaw& law, co
 
 void calculate_fast_creep(const RateParams& q, double E, double dt, double& s, double& r) {
   const double tau = q.viscosity / E;
-  r = 1.0 - std::exp(-dt / tau);
+  // A step of no time relaxes nothing (the limits s = 1, r = 0).
+  if (!(dt > 0.0) || !(tau > 0.0)) {
+    s = 1.0;
+    r = 0.0;
+    return;
+  }
+  // expm1 keeps r exact for steps far shorter than tau, where 1 - exp cancels to 0.
+  r = -std::expm1(-dt / tau);
   s = r * tau / dt;
 }
 

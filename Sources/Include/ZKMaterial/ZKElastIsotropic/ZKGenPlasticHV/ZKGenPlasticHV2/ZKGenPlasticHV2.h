@@ -150,7 +150,8 @@ class GP2 : public GP<Sig, Eps, SEps, F, HR, SRD, n, m> {
       c = 0.0;
       return;
     }
-    c = 1.0 - std::exp(-dt / tau);
+    // expm1 keeps c exact for steps far shorter than tau, where 1 - exp cancels to 0.
+    c = -std::expm1(-dt / tau);
     a = c * tau / dt;
   }
 
