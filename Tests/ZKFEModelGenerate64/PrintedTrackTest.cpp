@@ -383,6 +383,28 @@ TEST_F(PrintedWallTest, BadCommandsAreInputErrors) {
   EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "w1")->direction, (Point{0.0, 1.0, 0.0}));
 }
 
+// A track without its own layer thickness takes that of the first printed-track macro
+// element of its name.
+TEST_F(PrintedWallTest, ATrackWithoutThicknessTakesThatOfItsMacroElement) {
+  const std::string command = std::string(kCommand) +
+                              "TRACK \"wall\" VELOCITY 2 WIDTH 0.2 START_TIME 10 TIME_BETWEEN_LAYERS 5 "
+                              "MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3 EXECUTE\n";
+  // A macro element of another track does not give it.
+  ASSERT_EQ(run("MACRO_ELEMENT 7 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES \"other\" THICKNESS 0.1\n")
+                .number,
+            -1);
+  EXPECT_EQ(run(command).number, 318);
+  ASSERT_EQ(run("MACRO_ELEMENT 8 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES \"wall\" THICKNESS 0.1\n"
+                "MACRO_ELEMENT 9 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES \"wall\" THICKNESS 0.3\n")
+                .number,
+            -1);
+  ASSERT_EQ(run(command).number, -1);
+  EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "wall")->thickness, kThickness);
+  const double layer = 8.0 / kVelocity;
+  EXPECT_NEAR(time(1), kStart + 0.5 / kVelocity, 1e-9);
+  EXPECT_NEAR(time(12), kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
+}
+
 TEST_F(PrintedWallTest, TheLoadStepGivesTheTracksTheirTimesOnce) {
   ASSERT_EQ(run(std::string(kCommand) +
                 "TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 WIDTH 0.2 START_TIME 10 TIME_BETWEEN_LAYERS 5 "
