@@ -275,4 +275,89 @@ TEST_F(AxisymmetricRingsConsoleTest, ThickCylinderJoinedByAxisymmetricGapsFollow
   }
 }
 
+
+// One four-node ring gap with the no-tension law of the test plug-in (K_NN 1000 closed,
+// K_NN_MIN 1 open, K_TT 200), its face 1 (nodes 1, 2) at radius R = 1 along the axis
+// direction, face 2 (4 facing 1, 3 facing 2) a distance s = 0.01 away, numbered
+// counterclockwise: face 2 inside with face 1 running up, outside with face 1 running
+// down. Its one point weighs the ring 2 pi r_mid L = 2 pi (2R -+ s), and each node takes
+// half of it times the traction.
+std::string ring_gap_job(bool outside, int reset, double lift, bool initial_gap) {
+  const double R = 1.0, s = 0.01, L = 2.0;
+  const double r2 = outside ? R + s : R - s;
+  const std::string z1 = number(outside ? L : 0.0), z2 = number(outside ? 0.0 : L);
+  std::string text = "TASK SPACE AXISYMMETRIC\nDLL TYPE \"ZKTestElements\" LOAD\n"
+                     "MATERIAL ID 1 NAME \"contact\" TYPE \"ZKTestGapMaterial\" K_NN 1000 K_TT 200 K_NN_MIN 1 "
+                     "RESET_DISPLS " +
+                     std::to_string(reset) +
+                     "\nELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"ZKIsoGap<xxxx>\" LINEAR\n"
+                     // The ring's point weight does not ask the geometry.
+                     "GEOMETRY ID 1 NAME \"gap\" TYPE \"2D\" THICKNESS 5\n"
+                     "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                     "JOINT COORDINATES 1 " +
+                     number(R) + " " + z1 + "  2 " + number(R) + " " + z2 + "  3 " + number(r2) + " " + z2 + "  4 " +
+                     number(r2) + " " + z1 +
+                     "\nELEMENT INCIDENCES NNODES 4 1 1 2 3 4\nLOAD CASE 1 NAME \"contact\"\n  SUPPORT SIMPLE";
+  for (int n = 1; n <= 4; ++n) {
+    // Face 2 is lifted away from face 1 radially.
+    const double u = n >= 3 ? (outside ? lift : -lift) : 0.0;
+    text += " NODE " + std::to_string(n) + " DOF 1 VALUE " + number(u) + hold(n, 2);
+  }
+  text += "\n";
+  if (initial_gap) text += "  LOAD GAP GROUP 1 INIT_STEP_ID 1\n";
+  return text +
+         "SET NEWTON-RAPHSON FULL_NR ITERATION 30\n"
+         "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e9 ITER_STOP_RESIDUAL ERROR FACTOR 1e9\n"
+         "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e9 ITER_STOP_ENERGY ERROR FACTOR 1e9\n"
+         "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+         "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
+}
+
+// The initial gap of a ring gap takes each pair's distance in every component whichever
+// face lies outside: with face 2 inside that opens the interface by s (open law, traction
+// 1 x s), with face 2 outside the same distance, turned by the interface frame of the
+// downward face, closes it by s (1000 x s). The nodes are held where they are.
+TEST_F(AxisymmetricRingsConsoleTest, RingGapInitialGapIsTheDistanceWhicheverFaceLiesOutside) {
+  const double R = 1.0, s = 0.01;
+  struct Case {
+    bool outside;
+    double traction;
+  };
+  for (const Case c : {Case{false, 1.0 * s}, Case{true, 1000.0 * s}}) {
+    SCOPED_TRACE(c.outside ? "face 2 outside" : "face 2 inside");
+    ASSERT_EQ(run_job(ring_gap_job(c.outside, 0, 0.0, true)), 0) << output << msg;
+    const double r_mid = c.outside ? R + s / 2 : R - s / 2;
+    const double node_force = 0.5 * 2 * M_PI * r_mid * 2.0 * c.traction;
+    const auto r = node_table(out, "REACTIONS", 2);
+    for (int n = 1; n <= 4; ++n) {
+      ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
+      EXPECT_NEAR(std::fabs(r.at(n)[0]), node_force, 1e-4 * node_force) << "node " << n << "\n" << out;
+      EXPECT_NEAR(r.at(n)[1], 0.0, 1e-9) << "node " << n << "\n" << out;
+    }
+    // The two faces are pulled (or pushed) against each other.
+    EXPECT_LT(r.at(1)[0] * r.at(4)[0], 0.0) << out;
+  }
+}
+
+// "RESET_DISPLS" 1 on a ring gap: the committed step records face 2's nodes to be moved
+// onto their face-1 partners, which the model does after the step; without it face 2 keeps
+// its radial lift. The step's own forces are those of the opened gap (1 x 0.1 per unit of
+// ring area).
+TEST_F(AxisymmetricRingsConsoleTest, RingGapResetMovesTheSecondFaceOntoTheFirst) {
+  const double R = 1.0, s = 0.01, lift = 0.1;
+  for (int reset : {0, 1}) {
+    SCOPED_TRACE("RESET_DISPLS " + std::to_string(reset));
+    ASSERT_EQ(run_job(ring_gap_job(true, reset, lift, false)), 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
+    const auto r = node_table(out, "REACTIONS", 2);
+    const double node_force = 0.5 * 2 * M_PI * (R + s / 2) * 2.0 * lift;
+    for (int n = 3; n <= 4; ++n) {
+      ASSERT_EQ(u.count(n), 1u) << out;
+      ASSERT_EQ(r.count(n), 1u) << out;
+      EXPECT_NEAR(u.at(n)[0], reset != 0 ? 0.0 : lift, 1e-9) << "node " << n << "\n" << out;
+      EXPECT_NEAR(std::fabs(r.at(n)[0]), node_force, 1e-4 * node_force) << "node " << n << "\n" << out;
+    }
+  }
+}
+
 }  // namespace
