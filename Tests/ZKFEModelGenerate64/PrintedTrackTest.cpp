@@ -309,6 +309,18 @@ TEST_F(PrintedWallTest, TheCommandCreatesATrackOnceAndItsParametersStay) {
               1.0 + kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
 }
 
+// Before any element has a construction time there is no latest one to start after: the
+// start time stays as given instead of falling to the "none" value -1e20.
+TEST_F(PrintedWallTest, AddingTheLatestTimeOfAModelWithoutTimesKeepsTheStart) {
+  // Elements that no track reached, and a model without elements.
+  for (int e = 1; e <= 12; ++e) model->element_groups(1).elements(e).construction_time = 1e20;
+  ASSERT_EQ(run(std::string(kCommand) + "TRACK \"wall\" START_TIME 1 ADD_MAX_CONSTR_TIME\n").number, -1);
+  EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "wall")->start_time, 1.0);
+  fresh_model();
+  ASSERT_EQ(run(std::string(kCommand) + "TRACK \"first\" START_TIME 1 ADD_MAX_CONSTR_TIME\n").number, -1);
+  EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "first")->start_time, 1.0);
+}
+
 TEST_F(PrintedWallTest, TheCommandSetsEveryParameterByItsWord) {
   model->work_directory = "/work/prints";
   ASSERT_EQ(run(std::string(kCommand) +
