@@ -228,5 +228,32 @@ TEST_F(GCodeImportTest, VariableThicknessOfASingleLayerFindsNoLayerBelow) {
   }
 }
 
+
+// In a plane model a stored point takes its two coordinates from the X and Y words; the Z
+// word only feeds the levels, so the vertical simplification drops no point there (in
+// space the lower of the two layers would go).
+TEST_F(GCodeImportTest, PlanePointsTakeXAndYAndTheirHeightsOnlyFeedTheLevels) {
+  const std::string program = "M40 G01 X1000 Y500 Z10 G01 X2000 Y500 Z20\n";
+  for (const double simplify_vert : {-1.0, 0.5}) {
+    SCOPED_TRACE("SIMPLIFY_VERT " + std::to_string(simplify_vert));
+    fresh_model();
+    ASSERT_EQ(run("TASK DIMENSION 2\nUNITS LENGTH \"m\" FORCE \"N\" MASS \"kg\" ;\n").number, -1);
+    (void)model->get_generator_ptr(1);
+    spacing = 0.0;
+    ASSERT_EQ(import(program, simplify_vert).number, -1);
+    const std::vector<int> track = ids("t");
+    ASSERT_EQ(track.size(), 2u);
+    for (int id : track) EXPECT_EQ(generator().macro_nodes(generator().macro_nodes_smart_ids_map.get_id(id, -1, 1)).coords.rows(), 2);
+    EXPECT_EQ(points(), (std::vector<Point>{{1, 0.5, 0}, {2, 0.5, 0}}));
+  }
+  // The same program in space keeps only the upper layer under the simplification.
+  fresh_model();
+  ASSERT_EQ(run("TASK DIMENSION 3\nUNITS LENGTH \"m\" FORCE \"N\" MASS \"kg\" ;\n").number, -1);
+  (void)model->get_generator_ptr(1);
+  spacing = 0.0;
+  ASSERT_EQ(import(program, 0.5).number, -1);
+  EXPECT_EQ(points(), (std::vector<Point>{{2, 0.5, 0.02}}));
+}
+
 }  // namespace
 

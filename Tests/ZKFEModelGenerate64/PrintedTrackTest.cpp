@@ -431,6 +431,78 @@ TEST_F(PrintedWallTest, TheLoadStepGivesTheTracksTheirTimesOnce) {
   EXPECT_EQ(time(1), -1.0);
 }
 
+// The wall of PrintedWallTest in a plane model: 4 x 3 quadrilaterals 1 long and 0.1 high,
+// the layers stacking along y (DIRECTION 0 1), printed along y = 0 from node 1 (x = 0) to
+// node 5 (x = 4) and back without printing, with a row of four more below the path. An
+// element's reference point lies half a layer below its centre; its distance to the track
+// gives the layer, its side (left of the path, or right) the sign. The program writes the second coordinate as Z and "Y0.".
+class PrintedWall2DTest : public GeneratorTest {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      zk_register_calling_module("ZKGeneratorTestHost");
+      return true;
+    }();
+    (void)registered;
+    GeneratorTest::SetUp();
+    std::ostringstream text;
+    text << "TASK DIMENSION 2\nELEMENT TYPE ID 1 NAME \"q\" TYPE \"ZKGenTestQuad4\"\nELEMENT GROUP ID 1 TYPE 1\n"
+         << "JOINT COORDINATES";
+    for (int k = 0; k <= 3; ++k)
+      for (int i = 0; i <= 4; ++i) text << " " << 1 + i + 5 * k << " " << i << " " << k * 0.1;
+    // A row below the path, on its right: elements 13 to 16.
+    for (int i = 0; i <= 4; ++i) text << " " << 100 + i << " " << i << " -0.1";
+    text << "\nELEMENT INCIDENCES NNODES 4";
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 4; ++i) {
+        const int n = 1 + i + 5 * k;
+        text << " " << 1 + i + 4 * k << " " << n << " " << n + 1 << " " << n + 6 << " " << n + 5;
+      }
+    for (int i = 0; i < 4; ++i) text << " " << 13 + i << " " << 100 + i << " " << 101 + i << " " << 2 + i << " " << 1 + i;
+    const zk_test::Raised r = run(text.str() + "\n");
+    ASSERT_EQ(r.number, -1) << r.text;
+    int index = 0;
+    AB_UM<int, int>* list = nullptr;
+    allocate_object_ptr(*zk_named_selections(model.get()), "wall", index, list, -1);
+    list->SetSize(2, -1);
+    (*list)(1) = 1;
+    (*list)(2) = 5;
+  }
+  double time(int element) { return model->element_groups(1).elements(element).construction_time; }
+};
+
+TEST_F(PrintedWall2DTest, LayersFollowTheDistanceToThePathAndTheProgramWritesTheHeightAsZ) {
+  const std::string file = std::string(ZK_BIN_DIR) + "/printed_wall_2d.gcode";
+  ASSERT_EQ(run("UPDATE_ELEMENT_CONSTRUCT_TIME TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 START_TIME 10 "
+                "TIME_BETWEEN_LAYERS 5 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3 DIRECTION 0 1 EXPORT_TRACK_GCODE \"" +
+                file + "\" EXECUTE\n")
+                .number,
+            -1);
+  const double v = 2.0, layer = 8.0 / v;
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(time(1 + i + 4 * k), 10.0 + (layer + 5.0) * k + (i + 0.5) / v, 1e-9)
+          << "element " << i << " of layer " << k;
+  // Right of the path one layer down: a layer before the first.
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(time(13 + i), 10.0 - (layer + 5.0) + (i + 0.5) / v, 1e-9) << "element " << i << " below the path";
+  std::ifstream in(file);
+  std::vector<std::string> got;
+  for (std::string l; std::getline(in, l);) got.push_back(l);
+  const std::vector<std::string> expected = {
+      "(Layer 1 with relative height 100.000000, forward direction)",
+      "M41",
+      "G00 X0.000000 Y0. Z100.000000 ( T:0.000000 shift 1 )",
+      "M40",
+      "G01 X4000.000000 Y0. Z100.000000 ( T:2.000000 print 5 )",
+      "M41",
+      "G00 X0.000000 Y0. Z100.000000 ( T:4.000000 shift 1 )",
+  };
+  ASSERT_GE(got.size(), 5 + expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[5 + i], expected[i]) << "line " << 6 + i;
+  std::remove(file.c_str());
+}
+
 // ---- the object and its archive ----
 
 // Every field of the object as numbers and texts, to compare two objects.
