@@ -321,6 +321,22 @@ TEST_F(PrintedWallTest, AddingTheLatestTimeOfAModelWithoutTimesKeepsTheStart) {
   EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "first")->start_time, 1.0);
 }
 
+// VERBOSE reports every segment but the one into the break (the closing move starts at
+// the remembered node 5, its next point K wraps past the start), then the path's length.
+TEST_F(PrintedWallTest, VerboseReportsTheSegmentsAndThePathLength) {
+  ASSERT_EQ(run(std::string(kCommand) +
+                "TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 WIDTH 0.2 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3 VERBOSE "
+                "EXECUTE\n")
+                .number,
+            -1);
+  const std::string expected =
+      "\nSegment properties"
+      "\nSegment: 1, nodes: 1, 5, (1), length wall: 4, diversion: 0, PRINTING, sum at node1: 4"
+      "\nSegment: 3, nodes: 5, 1, (5), length wall: 4, diversion: 0, MOVING, sum at node1: 8"
+      "\n\nThe printing path has length: 8 m, i.e. 1 layer is printed in 4 sec.\n";
+  EXPECT_NE(io.out.str().find(expected), std::string::npos) << io.out.str();
+}
+
 TEST_F(PrintedWallTest, TheCommandSetsEveryParameterByItsWord) {
   model->work_directory = "/work/prints";
   ASSERT_EQ(run(std::string(kCommand) +
