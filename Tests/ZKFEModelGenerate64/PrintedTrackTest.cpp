@@ -225,6 +225,26 @@ TEST_F(PrintedWallTest, AShortImportedTimeListIsAnError) {
   EXPECT_EQ(zk_test::raised_by([&] { track->update_elem_construct_time(0, 0, 0, model.get()); }).number, 318);
 }
 
+// An imported time list gives the time at the end of every segment (3 s at the end of the
+// printed one, 7 s back at the start; the value of the segment into the break is not
+// used), and an element's time within its layer is interpolated along the segment
+// between the last time before it (none: 0) and the first from it on. The velocity plays
+// no part.
+TEST_F(PrintedWallTest, AnImportedTimeListTimesTheSegmentsAndTheElementsAlongThem) {
+  int index = 0;
+  AB_UM<double, double>* times = nullptr;
+  allocate_object_ptr(*zk_named_selections(model.get()), "wall_time", index, times, -1);
+  times->SetSize(3, -1);
+  (*times)(1) = 3.0, (*times)(2) = 0.0, (*times)(3) = 7.0;
+  track->velocity = 1e6;
+  ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
+  EXPECT_DOUBLE_EQ(track->track_print_time, 7.0);
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(time(1 + i + 4 * k), kStart + (7.0 + kPause) * k + 3.0 * (i + 0.5) / 4.0, 1e-9)
+          << "brick " << i << " of layer " << k;
+}
+
 TEST_F(PrintedWallTest, TheGCodeProgramPrintsEveryLayerWithItsTimes) {
   const std::string file = std::string(ZK_BIN_DIR) + "/printed_wall.gcode";
   track->gcode_export_file = file.c_str();
