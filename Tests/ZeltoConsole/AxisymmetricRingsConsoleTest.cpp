@@ -106,6 +106,47 @@ TEST_F(AxisymmetricRingsConsoleTest, HoopRingsUnderInternalPressureStretchByPRSq
   }
 }
 
+// The lumped ring mass: a ring of radius R breathes with omega^2 = E / (rho R^2) (the hoop
+// stiffness 2 pi A E / R over the mass rho 2 pi R A). The one-node ring at R = 2 gives
+// 1000 / (2.5 x 4) = 100; the band's two nodes are uncoupled, each with half the mass and
+// the stiffness of its own radius, so a cone band from r = 1 to r = 2 gives 400 and 100.
+// The axial dofs carry neither and are held.
+TEST_F(AxisymmetricRingsConsoleTest, HoopRingsBreatheWithEOverRhoRSquared) {
+  struct Case {
+    const char* type;
+    const char* geometry;
+    const char* joints;
+    int nodes;
+    std::vector<double> eigenvalues;
+  };
+  const Case cases[] = {
+      {"ZKCircumferentialTruss_ASym", "TYPE \"Truss\" AREA 0.02", "1 2 0", 1, {100.0}},
+      {"ZKCircumferentialTruss2_ASym", "TYPE \"2D\" THICKNESS 0.02", "1 2 0  2 2 0.5", 2, {100.0, 100.0}},
+      {"ZKCircumferentialTruss2_ASym", "TYPE \"2D\" THICKNESS 0.02", "1 1 0  2 2 0.5", 2, {100.0, 400.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " at " + c.joints);
+    std::string supports = "  SUPPORT SIMPLE", incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(c.nodes) + " 1";
+    for (int n = 1; n <= c.nodes; ++n) supports += hold(n, 2), incidences += " " + std::to_string(n);
+    const std::string text =
+        "TASK SPACE AXISYMMETRIC\n"
+        "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0 RHO 2.5\n"
+        "ELEMENT TYPE ID 1 NAME \"hoops\" TYPE \"" +
+        std::string(c.type) + "\" LINEAR\nGEOMETRY ID 1 NAME \"ring\" " + c.geometry +
+        "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES " + c.joints + "\n" + incidences +
+        "\nLOAD CASE 1 NAME \"held\"\n" + supports +
+        "\n ;\nSET NUMBER_OF_EIGENVALS " + std::to_string(c.eigenvalues.size()) +
+        " MAX_EIGENVAL_ERROR 1e-10 ;\nEIGENVALUES LOAD CASE 1 * 1.0\n"
+        "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"EIGENVALUES\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto values = node_table(out, "EIGENVALUES", 3);
+    for (size_t k = 0; k < c.eigenvalues.size(); ++k) {
+      ASSERT_EQ(values.count(static_cast<int>(k) + 1), 1u) << out;
+      EXPECT_NEAR(values.at(static_cast<int>(k) + 1)[0], c.eigenvalues[k], 1e-8 * c.eigenvalues[k]) << out;
+    }
+  }
+}
+
 // A one-node ring on the axis has no hoop strain u / r: the element computation refuses it
 // with its label (message 312) instead of dividing by its radius.
 TEST_F(AxisymmetricRingsConsoleTest, HoopRingOnTheAxisIsRefused) {
