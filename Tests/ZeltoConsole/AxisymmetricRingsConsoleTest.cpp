@@ -147,6 +147,57 @@ TEST_F(AxisymmetricRingsConsoleTest, HoopRingsBreatheWithEOverRhoRSquared) {
   }
 }
 
+// A temperature rise dT = 20 with alpha 1e-5: the free ring of radius R = 2 grows by
+// alpha dT R = 4e-4 (linear and Newton-Raphson alike, the hoop strain taking the initial
+// strain); held radially it carries the hoop stress -E alpha dT = -0.2, whose ring force
+// the support takes: 2 pi A E alpha dT on the one-node ring (A = 0.02), pi t L E alpha dT
+// on each node of the band (wall t = 0.02, height L = 0.5).
+TEST_F(AxisymmetricRingsConsoleTest, HeatedHoopRingsGrowOrPushOnTheirSupport) {
+  const double E = 1000.0, R = 2.0, A = 0.02, L = 0.5, strain = 1e-5 * 20.0;
+  struct Case {
+    bool band, held;
+    const char* solution;
+  };
+  const Case cases[] = {{false, false, "SET LINEAR"}, {false, false, "SET NEWTON-RAPHSON FULL_NR ITERATION 20"},
+                        {false, true, "SET LINEAR"},  {true, false, "SET NEWTON-RAPHSON FULL_NR ITERATION 20"},
+                        {true, true, "SET LINEAR"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.band ? "band" : "ring") + (c.held ? ", held, " : ", free, ") + c.solution);
+    const int nodes = c.band ? 2 : 1;
+    std::string supports = "  SUPPORT SIMPLE", incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(nodes) + " 1";
+    std::string joints = "JOINT COORDINATES 1 " + number(R) + " 0";
+    if (c.band) joints += "  2 " + number(R) + " " + number(L);
+    for (int n = 1; n <= nodes; ++n) {
+      supports += hold(n, 2) + (c.held ? hold(n, 1) : "");
+      incidences += " " + std::to_string(n);
+    }
+    const std::string text =
+        "TASK SPACE AXISYMMETRIC\n"
+        "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0 ALPHA 1e-5\n"
+        "ELEMENT TYPE ID 1 NAME \"hoops\" TYPE \"" +
+        std::string(c.band ? "ZKCircumferentialTruss2_ASym" : "ZKCircumferentialTruss_ASym") +
+        "\" LINEAR\nGEOMETRY ID 1 NAME \"ring\" " +
+        (c.band ? "TYPE \"2D\" THICKNESS " : "TYPE \"Truss\" AREA ") + number(A) +
+        "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" + joints + "\n" + incidences +
+        "\nLOAD CASE 1 NAME \"heat\"\n" + supports + "\n  LOAD TEMPERATURE GROUP 1 VALUE 20\n" + c.solution +
+        "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+        "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
+    const auto r = node_table(out, "REACTIONS", 2);
+    const double force = c.band ? M_PI * A * L * E * strain : 2 * M_PI * A * E * strain;
+    for (int n = 1; n <= nodes; ++n) {
+      ASSERT_EQ(u.count(n), 1u) << out;
+      EXPECT_NEAR(u.at(n)[0], c.held ? 0.0 : strain * R, 1e-9) << "node " << n << "\n" << out;
+      // A free radial dof has no reaction to print.
+      if (!c.held) continue;
+      ASSERT_EQ(r.count(n), 1u) << out;
+      // The output prints seven decimals.
+      EXPECT_NEAR(std::fabs(r.at(n)[0]), force, 1e-7) << "node " << n << "\n" << out;
+    }
+  }
+}
+
 // A one-node ring on the axis has no hoop strain u / r: the element computation refuses it
 // with its label (message 312) instead of dividing by its radius.
 TEST_F(AxisymmetricRingsConsoleTest, HoopRingOnTheAxisIsRefused) {
