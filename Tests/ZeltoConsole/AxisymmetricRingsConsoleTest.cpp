@@ -275,6 +275,50 @@ TEST_F(AxisymmetricRingsConsoleTest, LongitudinalTrussStretchesAsItsBandOfRevolu
   }
 }
 
+// The same band heated by dT = 20 with alpha 1e-5: free at its top it grows by
+// alpha dT L = 4e-4 (the three-node bar's middle node by half), held at both ends it
+// carries -E alpha dT, and each end's support takes the band's ring force
+// 2 pi R A E alpha dT.
+TEST_F(AxisymmetricRingsConsoleTest, HeatedLongitudinalTrussGrowsOrPushesOnItsEnds) {
+  const double E = 1000.0, A = 0.01, R = 3.0, L = 2.0, strain = 1e-5 * 20.0;
+  const double force = 2 * M_PI * R * A * E * strain;
+  for (const int nodes : {2, 3})
+    for (const bool held : {false, true})
+      for (const char* solution : {"SET LINEAR", "SET NEWTON-RAPHSON FULL_NR ITERATION 20"}) {
+        SCOPED_TRACE(std::to_string(nodes) + " nodes, " + (held ? "held, " : "free, ") + solution);
+        std::string joints = "JOINT COORDINATES 1 " + number(R) + " 0  2 " + number(R) + " " + number(L);
+        std::string incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(nodes) + " 1 1 2";
+        std::string supports = "  SUPPORT SIMPLE" + hold(1, 1) + hold(1, 2) + hold(2, 1) + (held ? hold(2, 2) : "");
+        if (nodes == 3) {
+          joints += "  3 " + number(R) + " " + number(L / 2);
+          incidences += " 3";
+          supports += hold(3, 1);
+        }
+        const std::string text =
+            "TASK SPACE AXISYMMETRIC\n"
+            "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0 ALPHA 1e-5\n"
+            "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<" +
+            std::string(static_cast<size_t>(nodes), 'x') +
+            ">\" LINEAR\nGEOMETRY ID 1 NAME \"band\" TYPE \"Truss\" AREA " + number(A) +
+            "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" + joints + "\n" + incidences +
+            "\nLOAD CASE 1 NAME \"heat\"\n" + supports + "\n  LOAD TEMPERATURE GROUP 1 VALUE 20\n" + solution +
+            "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+            "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
+        ASSERT_EQ(run_job(text), 0) << output << msg;
+        const auto u = node_table(out, "DISPLACEMENTS", 2);
+        ASSERT_EQ(u.count(2), 1u) << out;
+        EXPECT_NEAR(u.at(2)[1], held ? 0.0 : strain * L, 1e-9) << out;
+        if (nodes == 3) EXPECT_NEAR(u.at(3)[1], held ? 0.0 : strain * L / 2, 1e-9) << out;
+        if (!held) continue;
+        const auto r = node_table(out, "REACTIONS", 2);
+        for (int n = 1; n <= 2; ++n) {
+          ASSERT_EQ(r.count(n), 1u) << out;
+          // The output prints seven decimals.
+          EXPECT_NEAR(std::fabs(r.at(n)[1]), force, 1e-7) << "node " << n << "\n" << out;
+        }
+      }
+}
+
 // ---- the axisymmetric gap ----
 
 // The long thick cylinder a = 1, b = 2 under the internal pressure p = 10, E 1000, nu 0.3, in
