@@ -319,6 +319,42 @@ TEST_F(AxisymmetricRingsConsoleTest, HeatedLongitudinalTrussGrowsOrPushesOnItsEn
       }
 }
 
+// The three-node band held at its foot and pulled by F = 6 at its middle node: the one
+// quadratic element gives u2 = F L / (2 E A'), u3 = 7 F L / (16 E A') (A' = 2 pi R A), and
+// the stress (F / A') (1/2 - 3 xi / 4), linear along the bar. Its two points' values are
+// projected onto the end nodes over their line and the middle node takes the mean of the
+// ends: 5/4, -1/4 and 1/2 of F / A' at nodes 1, 2 and 3.
+TEST_F(AxisymmetricRingsConsoleTest, ThreeNodeLongitudinalTrussSmoothsItsLinearStress) {
+  const double E = 1000.0, A = 0.01, R = 3.0, L = 2.0, F = 6.0;
+  const double s = F / (2 * M_PI * R * A);
+  const std::string text =
+      std::string(kHead) +
+      "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<xxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"band\" TYPE \"Truss\" AREA " +
+      number(A) +
+      "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES 1 " + number(R) + " 0  2 " + number(R) +
+      " " + number(L) + "  3 " + number(R) + " " + number(L / 2) +
+      "\nELEMENT INCIDENCES NNODES 3 1 1 2 3\nLOAD CASE 1 NAME \"pull\"\n  SUPPORT SIMPLE" + hold(1, 1) +
+      hold(1, 2) + hold(2, 1) + hold(3, 1) + "\n  LOAD SIMPLE NODE 3 DOF 2 VALUE " + number(F) +
+      "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"STRESS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const double EA = E * 2 * M_PI * R * A;
+  const auto u = node_table(out, "DISPLACEMENTS", 2);
+  ASSERT_EQ(u.count(2), 1u) << out;
+  ASSERT_EQ(u.count(3), 1u) << out;
+  EXPECT_NEAR(u.at(2)[1], F * L / (2 * EA), 1e-6) << out;
+  EXPECT_NEAR(u.at(3)[1], 7 * F * L / (16 * EA), 1e-6) << out;
+  const auto stress = zk_console_test::request_table(out, "STRESS", 3);
+  ASSERT_EQ(stress.size(), 3u) << out;
+  const double expected[] = {1.25 * s, -0.25 * s, 0.5 * s};
+  for (const auto& [key, values] : stress) {
+    ASSERT_TRUE(key[2] >= 1 && key[2] <= 3) << out;
+    EXPECT_NEAR(values[0], expected[key[2] - 1], 1e-5 * s) << "node " << key[2] << "\n" << out;
+  }
+}
+
 // ---- the axisymmetric gap ----
 
 // The long thick cylinder a = 1, b = 2 under the internal pressure p = 10, E 1000, nu 0.3, in
