@@ -237,6 +237,35 @@ TEST_F(AxisymmetricRingsConsoleTest, BoundaryLoadOnOneNodeOfABandIsRefused) {
   EXPECT_EQ(out.find("Output data for request: DISPLACEMENTS"), std::string::npos) << out;
 }
 
+// With MULTIPLE YES a load on one node of a band is no error and adds nothing; on both
+// nodes the band's one edge takes it once (the second pass finds the edge taken): the
+// ring at R = 2 (wall t = 0.02, height 0.5) under p = 0.5 stretches by p R^2 / (E t).
+TEST_F(AxisymmetricRingsConsoleTest, BandBoundaryLoadWithSeveralEdgesAllowed) {
+  const double E = 1000.0, t = 0.02, R = 2.0, p = 0.5;
+  for (const char* nodes : {"1", "1 2"}) {
+    SCOPED_TRACE(std::string("nodes ") + nodes);
+    const bool edge = std::string(nodes) == "1 2";
+    const std::string text = std::string(kHead) +
+                             "ELEMENT TYPE ID 1 NAME \"hoops\" TYPE \"ZKCircumferentialTruss2_ASym\" LINEAR\n"
+                             "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS " +
+                             number(t) +
+                             "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                             "JOINT COORDINATES 1 2 0  2 2 0.5\nELEMENT INCIDENCES NNODES 2 1 1 2\n"
+                             "SELECTION \"loaded\" LIST " +
+                             nodes + " ;\nLOAD CASE 1 NAME \"pressure\"\n  SUPPORT SIMPLE" + hold(1, 2) + hold(2, 2) +
+                             "\n  LOAD BOUNDARY GROUP 1 NODES \"loaded\" EDGE X " + number(p) +
+                             " MULTIPLE YES\n"
+                             "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                             "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
+    for (int n = 1; n <= 2; ++n) {
+      ASSERT_EQ(u.count(n), 1u) << out;
+      EXPECT_NEAR(u.at(n)[0], edge ? p * R * R / (E * t) : 0.0, 1e-9) << "node " << n << "\n" << out;
+    }
+  }
+}
+
 // ---- longitudinal trusses ----
 
 // A bar along the axis direction at radius R = 3 (a cylindrical band of section A = 0.01 per
