@@ -357,6 +357,21 @@ TEST_F(PrintedWallTest, VerboseReportsTheSegmentsAndThePathLength) {
   EXPECT_NE(io.out.str().find(expected), std::string::npos) << io.out.str();
 }
 
+// The delay function of the input, found by its id when the times are computed: the
+// path turns back at node 5 and, after the move home, at node 1 again (K wraps to the
+// track's start), each turn of pi adding f(pi) = pi to the layer's time.
+TEST_F(PrintedWallTest, TheTurnsOfThePathAddTheDelayFunctionsValues) {
+  ASSERT_EQ(run("FUNCTION ID 7 TYPE \"ZKMultiLinearFunction\" XVALUES 0 4 YVALUES 0 4\n" + std::string(kCommand) +
+                "TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 WIDTH 0.2 START_TIME 10 TIME_BETWEEN_LAYERS 5 "
+                "MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3 DEVIATION_DELAY_FNC 7 EXECUTE\n")
+                .number,
+            -1);
+  const double layer = 8.0 / kVelocity + 2 * std::numbers::pi;
+  EXPECT_NEAR(ZKDigitalConcrete::find_track(model.get(), "wall")->track_print_time, layer, 1e-9);
+  EXPECT_NEAR(time(1), kStart + 0.5 / kVelocity, 1e-9);
+  EXPECT_NEAR(time(12), kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
+}
+
 TEST_F(PrintedWallTest, TheCommandSetsEveryParameterByItsWord) {
   model->work_directory = "/work/prints";
   ASSERT_EQ(run(std::string(kCommand) +
