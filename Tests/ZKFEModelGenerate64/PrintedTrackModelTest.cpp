@@ -89,6 +89,24 @@ TEST_F(PrintedTrackModelTest, EveryRunBecomesAHexahedralMacroElementThroughTheFi
   EXPECT_EQ(me->principal_nodes(14).get_ref_id(), me->principal_nodes(3).get_ref_id());
 }
 
+// The ordering writes a segment printed against its listed direction with its end negated;
+// such an id is still a point of its run (only 0 breaks one): the ordered track
+// 1 2 -3 0 4 5 6 gives two runs of three points, as the unordered one does.
+TEST_F(PrintedTrackModelTest, AnOrderedTrackKeepsTheEndsOfItsReversedSegments) {
+  track({1, 2, -3, 0, 4, 5, 6});
+  io.set("GROUP 1 DIVISION 2");
+  const zk_test::Raised r = zk_test::raised_by([&] { build(4); });
+  ASSERT_EQ(r.number, -1) << r.text;
+  ASSERT_EQ(generator().macro_elements.GetSize(), 2);
+  for (int i : {1, 2}) {
+    auto* e = dynamic_cast<ZKEnhancedIsoMacroElement2*>(element(i));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->r_edge_points(1), 3) << "element " << i;
+  }
+  // The reversed point's corners lie at its own place: A3 above node 3 at x = 2.
+  EXPECT_NEAR(principal(element(1), 3)[0], 2.0, 1e-12);
+}
+
 // A plane wall: the layers stack along y.
 TEST_F(PrintedTrackModelTest, AQuadrilateralRunHasNoWidthAndEmptyRunsMakeNothing) {
   fresh_model();
