@@ -2,6 +2,7 @@
 // elements of a printed wall and its G-code program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -278,6 +279,36 @@ TEST_F(PrintedWallTest, TheGCodeProgramPrintsEveryLayerWithItsTimes) {
   for (const auto& l : got) layers += l.rfind("(Layer ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(layers, 3);
   EXPECT_EQ(got.back(), "M30 (Stop CncProgram)");
+  std::remove(file.c_str());
+}
+
+// Printed backwards every other layer, the second layer visits the segments 1-3 and 3-5 in
+// the opposite order, each still from its start to its end, with a move to each start;
+// its times run on from the first layer's last one.
+TEST_F(PrintedWallTest, EveryOtherLayerOfTheProgramRunsBackwards) {
+  const std::string file = std::string(ZK_BIN_DIR) + "/printed_wall_backwards.gcode";
+  set_track({1, 3, 5});
+  track->allow_reverse_printing = 1;
+  track->gcode_export_file = file.c_str();
+  ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
+  const std::vector<std::string> got = lines(file);
+  const auto layer2 = std::find(got.begin(), got.end(), "(Layer 2 with relative height 200.000000, backward direction)");
+  ASSERT_NE(layer2, got.end());
+  const std::vector<std::string> expected = {
+      "M41",
+      "G00 X2000.000000 Y100.000000 Z200.000000 ( T:2.000000 shift 3 )",
+      "M40",
+      "G01 X4000.000000 Y100.000000 Z200.000000 ( T:4.000000 print 5 )",
+      "M41",
+      "G00 X0.000000 Y100.000000 Z200.000000 ( T:4.000000 shift 1 )",
+      "M40",
+      "G01 X2000.000000 Y100.000000 Z200.000000 ( T:3.000000 print 3 )",
+      "G91",
+  };
+  ASSERT_GE(static_cast<size_t>(got.end() - layer2), expected.size() + 1);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(*(layer2 + 1 + static_cast<long>(i)), expected[i]) << i;
+  EXPECT_NE(std::find(got.begin(), got.end(), "(Layer 3 with relative height 300.000000, forward direction)"),
+            got.end());
   std::remove(file.c_str());
 }
 
