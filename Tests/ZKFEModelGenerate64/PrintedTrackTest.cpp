@@ -177,6 +177,28 @@ TEST_F(PrintedWallTest, ElementTimesFollowTheTrackSpeedLayerByLayer) {
   EXPECT_NEAR(high, kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
 }
 
+// A macro-node track that holds every layer itself (as an imported program does): the path
+// runs along the top of each layer's filament (y = 0.1, z = 0.1, 0.2, 0.3), up a step
+// and back at each end, and is not closed. An element takes its time only from the
+// segments of its own layer (k = 0; the layers above and below are the track's own), the
+// vertical steps time nothing, and the path time is 3 x 4 / v + 2 x 0.1 / v.
+TEST_F(PrintedWallTest, ATrackOfAllLayersTimesEachElementByItsOwnLayer) {
+  ASSERT_EQ(run("MACRO_JOINT COORDINATES 101 0 0.1 0.1 102 4 0.1 0.1 103 4 0.1 0.2 104 0 0.1 0.2 "
+                "105 0 0.1 0.3 106 4 0.1 0.3\n")
+                .number,
+            -1);
+  set_track({101, 102, 103, 104, 105, 106});
+  track->use_track_nodes_type = ZKDigitalConcrete::USE_TRACK_MACRO_NODES_IDS_FULL;
+  ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
+  EXPECT_NEAR(track->track_print_time, 12.2 / kVelocity, 1e-12);
+  EXPECT_EQ(ids("wall"), std::vector<int>({101, 102, 103, 104, 105, 106}));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(time(1 + i), kStart + (i + 0.5) / kVelocity, 1e-9) << "brick " << i << " of layer 0";
+    EXPECT_NEAR(time(5 + i), kStart + 4.1 / kVelocity + (3.5 - i) / kVelocity, 1e-9) << "brick " << i << " of layer 1";
+    EXPECT_NEAR(time(9 + i), kStart + 8.2 / kVelocity + (i + 0.5) / kVelocity, 1e-9) << "brick " << i << " of layer 2";
+  }
+}
+
 TEST_F(PrintedWallTest, TheTimesDoNotDependOnTheThreadCount) {
   ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
   std::vector<double> one;
