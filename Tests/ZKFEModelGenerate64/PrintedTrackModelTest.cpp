@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "ZKArchiveBytes.h"
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
 #include "ZKDigitalConcrete/ZKEnhancedIsoMacroElement3.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKNode.h"
 #include "ZKFEModelGenerate/ZKMacroNode.h"
 #include "ZKFunction/ZKFunction.h"
 #include "ZKIsoMacroElement/ZKEnhancedIsoMacroElement2.h"
@@ -105,6 +109,46 @@ TEST_F(PrintedTrackModelTest, AnOrderedTrackKeepsTheEndsOfItsReversedSegments) {
   }
   // The reversed point's corners lie at its own place: A3 above node 3 at x = 2.
   EXPECT_NEAR(principal(element(1), 3)[0], 2.0, 1e-12);
+}
+
+// The whole way of a printed program through the track command: two layers of 1 m printed
+// along x at z = 10 and 20 mm (three points each, the move between them) are imported as
+// a track of every layer, built into bricks whose tops follow the path (MIN_REL_HEIGHT and
+// MAX_REL_HEIGHT 0: one layer of 10 mm below each point, 50 mm wide), and timed at 0.5 m/s
+// from 100 s: a brick of the lower layer is reached at x / v, one of the upper layer after
+// the first layer (1 m) and the move back to its start (sqrt(1 + 0.01^2) m) as well.
+TEST_F(PrintedTrackModelTest, AnImportedProgramIsBuiltIntoBricksAndTimedLayerByLayer) {
+  const std::string file = std::string(ZK_BIN_DIR) + "/two_layers.gcode";
+  std::ofstream(file) << "G90 G21\nM41 G00 X0 Y0 Z10\nM40 G01 X500 Y0 Z10 G01 X1000 Y0 Z10\n"
+                         "M41 G00 X0 Y0 Z20\nM40 G01 X500 Y0 Z20 G01 X1000 Y0 Z20\nM41\n";
+  const int before = model->element_groups(1).elements.GetSize();
+  const zk_test::Raised r =
+      run("UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES_ALL \"w\" IMPORT_TRACK_GCODE \"" + file +
+          "\" THICKNESS 0.01 WIDTH 0.05 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0 CONSTRUCT_MODEL GROUP 1 DIVISION 2\n"
+          "UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES_ALL \"w\" VELOCITY 0.5 START_TIME 100 EXECUTE\n");
+  std::remove(file.c_str());
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(generator().macro_elements.GetSize(), 2);
+  ZKElementGroup& group = model->element_groups(1);
+  ASSERT_GT(group.elements.GetSize(), before);
+  const double v = 0.5, move = std::sqrt(1.0 + 0.01 * 0.01);
+  int lower = 0, upper = 0;
+  for (int e = before + 1; e <= group.elements.GetSize(); ++e) {
+    ZKElement& element = group.elements(e);
+    double c[3] = {0, 0, 0};
+    const int n = element.incidences.GetSize();
+    for (int k = 1; k <= n; ++k) {
+      const RCV& x = model->nodes(model->nodes_smart_ids_map.get_id(element.incidences(k).get_ref_id(), -1, 1)).coords;
+      for (int i = 0; i < 3; ++i) c[i] += x(i + 1) / n;
+    }
+    EXPECT_NEAR(c[1], 0.0, 1e-12) << "element " << e;
+    const bool first_layer = c[2] < 0.01;
+    (first_layer ? lower : upper)++;
+    const double expected = 100.0 + (first_layer ? 0.0 : (1.0 + move) / v) + c[0] / v;
+    EXPECT_NEAR(element.construction_time, expected, 1e-9) << "element " << e << " at x " << c[0] << ", z " << c[2];
+  }
+  EXPECT_GE(lower, 2);
+  EXPECT_EQ(lower, upper);
 }
 
 // A plane wall: the layers stack along y.
