@@ -151,6 +151,42 @@ TEST_F(PrintedTrackModelTest, AnImportedProgramIsBuiltIntoBricksAndTimedLayerByL
   EXPECT_EQ(lower, upper);
 }
 
+// SIMPLIFY_VERT 0.5 on four layers 10 mm apart keeps two at the target heights 20 and 40 mm
+// and returns their spacing 20 mm; without a THICKNESS of its own the track takes
+// 0.5 x 20 mm = 10 mm, and the model is built with the layer thickness 10 / 0.5 = 20 mm:
+// bricks from 0 to 20 and from 20 to 40 mm.
+TEST_F(PrintedTrackModelTest, AVerticallySimplifiedProgramIsBuiltWithTheKeptLayersThickness) {
+  const std::string file = std::string(ZK_BIN_DIR) + "/four_layers.gcode";
+  {
+    std::ofstream out(file);
+    for (int z = 10; z <= 40; z += 10)
+      out << "M41 G00 X0 Y0 Z" << z << "\nM40 G01 X500 Y0 Z" << z << " G01 X1000 Y0 Z" << z << "\n";
+    out << "M41\n";
+  }
+  const int before = model->element_groups(1).elements.GetSize();
+  const zk_test::Raised r =
+      run("UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES_ALL \"w\" IMPORT_TRACK_GCODE \"" + file +
+          "\" SIMPLIFY_VERT 0.5 WIDTH 0.05 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0 CONSTRUCT_MODEL GROUP 1 DIVISION 2\n");
+  std::remove(file.c_str());
+  ASSERT_EQ(r.number, -1) << r.text;
+  ZKDigitalConcrete* track = ZKDigitalConcrete::find_track(model.get(), "w");
+  ASSERT_NE(track, nullptr);
+  EXPECT_NEAR(track->thickness, 0.01, 1e-12);
+  ZKElementGroup& group = model->element_groups(1);
+  ASSERT_GT(group.elements.GetSize(), before);
+  for (int e = before + 1; e <= group.elements.GetSize(); ++e) {
+    ZKElement& element = group.elements(e);
+    double low = 1e9, high = -1e9;
+    for (int k = 1; k <= element.incidences.GetSize(); ++k) {
+      const double z =
+          model->nodes(model->nodes_smart_ids_map.get_id(element.incidences(k).get_ref_id(), -1, 1)).coords(3);
+      low = std::min(low, z), high = std::max(high, z);
+    }
+    EXPECT_NEAR(high - low, 0.02, 1e-12) << "element " << e;
+    EXPECT_TRUE(std::fabs(high - 0.02) < 1e-12 || std::fabs(high - 0.04) < 1e-12) << "element " << e << " top " << high;
+  }
+}
+
 // A plane wall: the layers stack along y.
 TEST_F(PrintedTrackModelTest, AQuadrilateralRunHasNoWidthAndEmptyRunsMakeNothing) {
   fresh_model();
