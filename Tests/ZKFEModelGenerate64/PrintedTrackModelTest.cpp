@@ -286,6 +286,33 @@ TEST_F(PrintedTrackMacroElementTest, ItBuildsTheTrackModelOnceAndKeepsItsNodes) 
   EXPECT_EQ(generator().macro_elements.GetSize(), 2);
 }
 
+// The macro element imports its program when it executes: two layers of two points each
+// become two built macro elements of one brick each (the bricks' nodes its own), their tops
+// at the printed heights 10 and 20 mm.
+TEST_F(PrintedTrackMacroElementTest, ItImportsItsProgramWhenItExecutes) {
+  const std::string file = std::string(ZK_BIN_DIR) + "/macro_two_layers.gcode";
+  std::ofstream(file) << "M41 G00 X0 Y0 Z10\nM40 G01 X1000 Y0 Z10\nM41 G00 X0 Y0 Z20\nM40 G01 X1000 Y0 Z20\nM41\n";
+  const zk_test::Raised r =
+      run("MACRO_ELEMENT 9 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES_ALL \"p\" IMPORT_TRACK_GCODE \"" +
+          file + "\" HEXA THICKNESS 0.01 WIDTH 0.05 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0 EXECUTE GROUP 1 DIVISION 1\n");
+  std::remove(file.c_str());
+  ASSERT_EQ(r.number, -1) << r.text;
+  ASSERT_EQ(generator().macro_elements.GetSize(), 3);
+  auto* track_element = dynamic_cast<ZKEnhancedIsoMacroElement3*>(element(1));
+  ASSERT_NE(track_element, nullptr);
+  EXPECT_EQ(ids("p").size(), 5u);  // two points, the break, two points
+  int nodes = 0;
+  for (int i : {2, 3}) {
+    EXPECT_EQ(element(i)->generated_elements.GetSize(), 1) << i;
+    nodes += element(i)->generated_nodes.GetSize();
+  }
+  EXPECT_EQ(track_element->generated_nodes.GetSize(), nodes);
+  EXPECT_EQ(nodes, 16);
+  double top = -1.0;
+  for (int k = 1; k <= model->nodes.GetSize(); ++k) top = std::max(top, model->nodes(k).coords(3));
+  EXPECT_NEAR(top, 0.02, 1e-12);
+}
+
 TEST_F(PrintedTrackMacroElementTest, ReadingErrorsAndUnits) {
   EXPECT_EQ(run("MACRO_ELEMENT 1 GENERATE \"ZKEnhancedIsoMacroElement3\" IMPORT_TRACK_GCODE \"a\"\n").number, 501);
   EXPECT_EQ(run("MACRO_ELEMENT 2 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES \"\"\n").number, 501);
