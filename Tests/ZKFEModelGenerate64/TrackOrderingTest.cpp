@@ -130,4 +130,17 @@ TEST_F(TrackOrderingTest, VerboseOrderingPrintsTheTrackOrderAndEachBetterTour) {
   EXPECT_NE(out.find(expected), std::string::npos) << out;
 }
 
+
+// A track that names a program to import keeps the program's order: OPTIMIZE_TRACK does
+// nothing and prints nothing, also when the import is still pending (no CONSTRUCT_MODEL).
+TEST_F(TrackOrderingTest, AnImportedTrackIsNotReordered) {
+  track({1, 2, 0, 5, 6, 0, 3, 4});
+  ASSERT_EQ(run("UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES \"t\" IMPORT_TRACK_GCODE \"never_read\" VELOCITY 2 "
+                "OPTIMIZE_TRACK\n")
+                .number,
+            -1);
+  EXPECT_EQ(ids("t"), std::vector<int>({1, 2, 0, 5, 6, 0, 3, 4}));
+  EXPECT_EQ(io.out.str().find("Traveling salesman"), std::string::npos) << io.out.str();
+}
+
 }  // namespace
