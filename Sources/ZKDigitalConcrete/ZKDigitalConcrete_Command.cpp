@@ -148,7 +148,8 @@ void ZKDigitalConcrete::read() {
       case K_ADD_MAX_CONSTR_TIME: {
         double earliest = 0.0, latest = 0.0;
         get_constr_time_range(&model, earliest, latest);
-        t.start_time += latest;
+        // -1e20 means that no element has a time yet: nothing to start after.
+        if (latest > -9.9e19) t.start_time += latest;
         break;
       }
       case K_DEVIATION_DELAY_FNC:

@@ -8,6 +8,7 @@
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
+#include "ZKDigitalConcrete/ZKEnhancedIsoMacroElement3.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -138,6 +139,16 @@ double element_time(const ZKDigitalConcrete& dc, const Walk& walk, const Point& 
   return best;
 }
 
+// The first printed-track macro element of the generator with the track's name.
+const ZKEnhancedIsoMacroElement3* track_macro_element(ZKFEModel* model, const CString& track_name) {
+  auto* generator = dynamic_cast<ZKFEModelGenerate*>(model->get_generator_ptr(1));
+  if (generator == nullptr) return nullptr;
+  for (int i = 1; i <= generator->macro_elements.GetSize(); ++i)
+    if (const auto* me = dynamic_cast<const ZKEnhancedIsoMacroElement3*>(static_cast<ZKMacroElement*>(generator->macro_elements(i))))
+      if (me->name == track_name) return me;
+  return nullptr;
+}
+
 Point element_centre(ZKFEModel* model, const ZKElement& element) {
   Point c{0.0, 0.0, 0.0};
   int count = 0;
@@ -182,6 +193,10 @@ int ZKDigitalConcrete::update_elem_construct_time(int verbose, int recalculate, 
   const auto* width_list = named_list<AB_UM<double, double>>(model, name + "_width");
   if (thick_list != nullptr && width_list != nullptr && use_track_nodes_type != USE_TRACK_MACRO_NODES_IDS_FULL)
     throw_zk(ZKFEModelGenerateExc, 321);
+  // A track described by a printed-track macro element has its layer thickness there.
+  if (!(std::fabs(thickness) > 1e-10))
+    if (const ZKEnhancedIsoMacroElement3* described = track_macro_element(model, name))
+      thickness = described->thickness;
   const int dimension = model->get_dimension();
   if (time_list == nullptr && !(std::fabs(velocity) > 1e-10 && velocity >= 0.0))
     throw_zk(ZKFEModelGenerateExc, 318, "VELOCITY", number(velocity), name);

@@ -14,6 +14,7 @@
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKCircumferentialTruss_ASym/ZKCircumferentialTruss_ASym.h"
 #include "ZKFEModel/ZKElementType.h"
+#include "ZKElements/ZKIsoElements_2D_Extended.h"
 
 namespace {
 
@@ -118,6 +119,58 @@ TEST_F(HoopTrussSizes, ExtentAlongADirectionAndLargestSize) {
   band.gamma_ref = 1.0;
   EXPECT_DOUBLE_EQ(band.integ_point_max_size(nullptr, 1, 0.0), 2.0);
   EXPECT_DOUBLE_EQ(band.integ_point_max_size(nullptr, 1, 1.25), 1.25);
+}
+
+
+// The longitudinal bar's sizes from the element coordinates (r, z) the thread's last
+// computation left: a bar of length 2 along the axis direction at radius 1, and one on the
+// axis. An element without group: thickness 1 along a direction, 0 for the largest size
+// (whose ring term sqrt(r t) then vanishes).
+TEST_F(HoopTrussSizes, LongitudinalBarExtentAndLargestSize) {
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);
+  int position = -1;
+  RMO* X = nullptr;
+  allocate_resize_object_ptr(heap, "ElementCoords", position, 2, 2, X, position);
+  ASSERT_NE(X, nullptr);
+  (*X)(1, 1) = 1.0, (*X)(2, 1) = 0.0, (*X)(1, 2) = 1.0, (*X)(2, 2) = 2.0;
+  ZKIsoLongitudinalTruss2_ASym bar;
+  struct Case {
+    std::vector<double> direction;
+    double limit, gamma, size;
+  };
+  const Case cases[] = {{{0.0, 1.0}, 0.0, 1.0, 2.0},         // along the bar: its length
+                        {{1.0, 0.0}, 0.0, 1.0, 0.0},         // across it
+                        {{0.0, 1.0, 0.5}, 0.0, 1.0, 2.5},    // the thickness 1 times |d3|
+                        {{1.0}, 0.0, 1.0, 1.0},              // fewer components than coordinates
+                        {{0.0, 1.0}, 1.5, 2.0, 3.0},         // the limit, times GAMMA_REF
+                        {{0.0, 1.0}, -1.0, 1.0, 2.0}};       // no limit
+  for (const Case& c : cases) {
+    RCV d(static_cast<int>(c.direction.size()));
+    for (int i = 1; i <= d.rows(); ++i) d(i) = c.direction[static_cast<size_t>(i - 1)];
+    bar.gamma_ref = c.gamma;
+    EXPECT_NEAR(bar.integ_point_size_basic(nullptr, 1, d, c.limit), c.size, 1e-12)
+        << d.rows() << " components, limit " << c.limit;
+  }
+  bar.gamma_ref = 1.0;
+  EXPECT_DOUBLE_EQ(bar.integ_point_max_size(nullptr, 1, 0.0), 2.0);
+  EXPECT_DOUBLE_EQ(bar.integ_point_max_size(nullptr, 1, 1.25), 1.25);
+  // On the axis the largest size is still the bar's length.
+  (*X)(1, 1) = (*X)(1, 2) = 0.0;
+  EXPECT_DOUBLE_EQ(bar.integ_point_max_size(nullptr, 1, 0.0), 2.0);
+  // Without the thread's element coordinates there is nothing to measure.
+  heap.RemoveAtC(position - 1, 1);
+  const RCV along(2);
+  EXPECT_THROW(
+      {
+        try {
+          bar.integ_point_size_basic(nullptr, 1, along, 0.0);
+        } catch (ZKException* e) {
+          const bool assertion = e->get_exception_id() == 303;
+          e->Delete();
+          if (assertion) throw 303;
+        }
+      },
+      int);
 }
 
 }  // namespace

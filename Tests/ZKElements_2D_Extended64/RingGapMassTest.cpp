@@ -2,15 +2,18 @@
 // (2 pi r times its weight and Jacobian), spread over the element's nodes as the consistent
 // mass h_a h_b, each node of pair k taking half the mid-line value h_k; the group's
 // thickness does not enter. Both dof directions get the same terms, so the delivered
-// (global) matrix has the local one's totals whatever the interface's slope.
+// (global) matrix has the local one's totals whatever the interface's slope. Also the node
+// pairs that a committing pass registers for an interface that resets displacements.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKModuleStateData.h"
+#include "MFC/ZKTemplateInstances.h"
 #include "ZKEngineModelTest.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
@@ -40,6 +43,26 @@ class ZKTestRingGapMaterial : public ZKMaterial {
 };
 ZK_IMPLEMENT_OBJECT(ZKTestRingGapMaterial, ZKMaterial, 1)
 
+// An interface that answers its "RESET_DISPLS" mode and carries no traction.
+class ZKTestResetGapMaterial : public ZKTestRingGapMaterial {
+  ZK_DECLARE_OBJECT(ZKTestResetGapMaterial, ZKTestRingGapMaterial)
+
+ public:
+  ZKTestResetGapMaterial() = default;
+  ZKTestResetGapMaterial(const ZKTestResetGapMaterial&) = default;
+  int get_parameter(const CString& parameter, double& value) override {
+    if (parameter != "RESET_DISPLS") return 0;
+    value = mode;
+    return 1;
+  }
+  double calculate_response(const RCV&, UpdateFlag, ZKMaterPoint&, RCV& stress) const override {
+    stress.zero();
+    return 0.0;
+  }
+  double mode = 0.0;
+};
+ZK_IMPLEMENT_OBJECT(ZKTestResetGapMaterial, ZKTestRingGapMaterial, 1)
+
 namespace {
 
 constexpr double kRho = 2.5, kPi = 3.141592653589793;
@@ -60,11 +83,12 @@ class RingGapMass : public zk_test::EngineModelTest<ZKStructures> {
     return delivered_mass();
   }
   // The model of one element of the type on nodes 1 ... n at (r, z).
-  void read(const char* type, const std::vector<std::pair<double, double>>& xy) {
+  void read(const char* type, const std::vector<std::pair<double, double>>& xy,
+            const char* material = "ZKTestRingGapMaterial") {
     std::string text = "TASK SPACE AXISYMMETRIC\nJOINT COORDINATES";
     for (size_t n = 0; n < xy.size(); ++n)
       text += " " + std::to_string(n + 1) + " " + std::to_string(xy[n].first) + " " + std::to_string(xy[n].second);
-    text += std::string("\nMATERIAL ID 1 NAME \"joint\" TYPE \"ZKTestRingGapMaterial\"\n") +
+    text += std::string("\nMATERIAL ID 1 NAME \"joint\" TYPE \"") + material + "\"\n" +
             "ELEMENT TYPE ID 1 NAME \"joints\" TYPE \"" + type + "\" LINEAR\n" +
             "GEOMETRY ID 1 NAME \"section\" TYPE \"2D\" THICKNESS 7\n"
             "ELEMENT GROUP 1 TYPE 1 GEOMETRY 1 MATERIAL 1 INCIDENCES NNODES " + std::to_string(xy.size()) + " 1";
@@ -206,6 +230,67 @@ TEST_F(RingGapMass, ConsistentMatrixAndItsLumpedRowSums) {
   EXPECT_NEAR(M(1, 1), M(7, 7), 1e-12);
   EXPECT_NEAR(M(3, 3), M(5, 5), 1e-12);
   EXPECT_NEAR(M(9, 9), M(11, 11), 1e-12);
+}
+
+
+// A committing pass with an interface of mode D registers, in the thread's map named
+// "INTERFACE_RESET_DISPLS_PAIRS" with the sign and |D|, the key node of each pair (its
+// first member for D > 0, second for D < 0) with the nodes to bring onto it: the partner
+// across, then for |D| = 2 the other pair's node on the partner's face, for |D| = 3 the one
+// on the key's own face. Pairs (1, 4), (2, 3), (5, 6); pairs 1 and 2 take each other, pair 3
+// takes pair 1.
+TEST_F(RingGapMass, CommittedPassRegistersTheResetPairsOfItsMode) {
+  struct Case {
+    const char* type;
+    int mode;
+    const char* name;
+    std::map<int, std::vector<int>> lists;
+  };
+  const std::vector<std::pair<double, double>> four = {{2, 0}, {2, 1}, {2, 1}, {2, 0}};
+  const Case cases[] = {
+      {"ZKIsoGap4_ASym", 1, "INTERFACE_RESET_DISPLS_PAIRS+1", {{1, {4}}, {2, {3}}}},
+      {"ZKIsoGap4_ASym", 2, "INTERFACE_RESET_DISPLS_PAIRS+2", {{1, {4, 3}}, {2, {3, 4}}}},
+      {"ZKIsoGap4_ASym", 3, "INTERFACE_RESET_DISPLS_PAIRS+3", {{1, {4, 2}}, {2, {3, 1}}}},
+      {"ZKIsoGap4_ASym", -1, "INTERFACE_RESET_DISPLS_PAIRS-1", {{4, {1}}, {3, {2}}}},
+      {"ZKIsoGap4_ASym", -2, "INTERFACE_RESET_DISPLS_PAIRS-2", {{4, {1, 2}}, {3, {2, 1}}}},
+      {"ZKIsoGap4_ASym", -3, "INTERFACE_RESET_DISPLS_PAIRS-3", {{4, {1, 3}}, {3, {2, 4}}}},
+      {"ZKIsoGap6_ASym", 2, "INTERFACE_RESET_DISPLS_PAIRS+2", {{1, {4, 3}}, {2, {3, 4}}, {5, {6, 4}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " mode " + std::to_string(c.mode));
+    new_model();
+    std::vector<std::pair<double, double>> nodes = four;
+    if (std::string(c.type) == "ZKIsoGap6_ASym") nodes.insert(nodes.end(), {{2, 0.5}, {2, 0.5}});
+    read(c.type, nodes, "ZKTestResetGapMaterial");
+    auto* material = dynamic_cast<ZKTestResetGapMaterial*>(model->get_material_ptr(1));
+    ASSERT_NE(material, nullptr);
+    material->mode = c.mode;
+    const zk_test::Raised computed = zk_test::raised_by([&] {
+      ZKElementGroup& group = model->element_groups(1);
+      ZKElementType* t = group.get_element_type(model.get());
+      ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+      ZKElementGroup::set_ZKElementGroup();
+      t->set_finite_element(&group, 0x11u, 1);
+      t->calculate_element(&group, &group.elements(1), nullptr, 0x11u);
+    });
+    ASSERT_LT(computed.number, 0) << computed.text;
+    ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+    ZKIntZKVoidPtrPairIdsMapWithDTor* map = nullptr;
+    for (int i = 1; i <= heap.GetSize(); ++i) {
+      if (heap(i).data_note() == c.name) map = dynamic_cast<ZKIntZKVoidPtrPairIdsMapWithDTor*>(static_cast<ZKObject*>(heap(i)));
+      // No map of another mode.
+      if (heap(i).data_note().Find("INTERFACE_RESET_DISPLS_PAIRS") == 0) EXPECT_EQ(heap(i).data_note(), c.name);
+    }
+    ASSERT_NE(map, nullptr);
+    std::map<int, std::vector<int>> got;
+    for (int i = 1; i <= map->GetSize(); ++i) {
+      const auto* list = static_cast<const AB_UM<int, int>*>((*map)(i).slave_val);
+      ASSERT_NE(list, nullptr);
+      std::vector<int>& v = got[(*map)(i).master_val];
+      for (int k = 1; k <= list->GetSize(); ++k) v.push_back((*list)(k));
+    }
+    EXPECT_EQ(got, c.lists);
+  }
 }
 
 }  // namespace

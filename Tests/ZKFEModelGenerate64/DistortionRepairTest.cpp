@@ -67,6 +67,12 @@ const QuadCase kQuads[] = {
     {"parallel diagonals: nothing is swapped", 2, "0 0 1 1 1 0 0 1", {1, 2, 3, 4}, 0},
     {"a clockwise square in 2D cannot be repaired by one swap", 2, "0 0 0 1 1 1 1 0", {1, 2, 3, 4}, 0},
     {"a clockwise square in 3D is proper", 3, "0 0 0 0 1 0 1 1 0 1 0 0", {1, 2, 3, 4}, 1},
+    // Corner 2 just off the diagonal 1-3 (x = y), on corner 4's side: the diagonals meet at
+    // t = -e / (1 - e) on 2-4, inside the tolerance 1e-8 for e = 5e-9, outside for 2e-8
+    // (and then no swap of two corners makes the face proper).
+    {"a diagonal crossing 5e-9 before its end still counts", 2, "0 0 0.999999995 1.000000005 2 2 0 2",
+     {1, 2, 3, 4}, 1},
+    {"a diagonal crossing 2e-8 before its end does not", 2, "0 0 0.99999998 1.00000002 2 2 0 2", {1, 2, 3, 4}, 0},
 };
 
 TEST_F(DistortionRepairTest, QuadrilateralsAreRepairedInPlan) {
@@ -82,7 +88,10 @@ TEST_F(DistortionRepairTest, QuadrilateralsAreRepairedInPlan) {
       int node = 1, k = 0;
       while (in >> v) {
         if (k % c.dimension == 0) joints += " " + std::to_string(node++);
-        joints += " " + std::to_string(v);
+        std::ostringstream value;
+        value.precision(17);
+        value << v;
+        joints += " " + value.str();
         ++k;
       }
     }
@@ -111,6 +120,41 @@ TEST_F(DistortionRepairTest, TheCommandRepairsTheHexahedraOfTheModel) {
   EXPECT_EQ(incidences(1), std::vector<int>({1, 3, 2, 4, 5, 7, 6, 8}));
   EXPECT_EQ(incidences(2), std::vector<int>({11, 12, 13, 14, 15, 16, 17, 18}));
   EXPECT_EQ(incidences(3), std::vector<int>({15, 16, 17, 18, 11, 12, 13, 14}));
+}
+
+// Hexahedra checked face by face. A 20-node brick whose two faces are the trapezoid
+// (0,0) (3,0) (2,2) (1,2) with corners 1-2 and 5-6 exchanged: the first face's swap 1-2
+// mends it, and because it did, the second face's swap 5-6 takes the mid-nodes of the
+// edges from those corners (17 and 18) along. A brick whose first face lies below its
+// second turns the other way: clockwise faces are proper there and stay.
+TEST_F(DistortionRepairTest, HexahedraSwapTheirEdgeMidNodesAndTurnByTheirFaceOrder) {
+  std::string joints = "JOINT COORDINATES";
+  const double plan[4][2] = {{3, 0}, {0, 0}, {2, 2}, {1, 2}};
+  for (int k = 0; k < 4; ++k) {
+    joints += " " + std::to_string(k + 1) + " " + std::to_string(plan[k][0]) + " " + std::to_string(plan[k][1]) + " 1";
+    joints += " " + std::to_string(k + 5) + " " + std::to_string(plan[k][0]) + " " + std::to_string(plan[k][1]) + " 0";
+    joints += " " + std::to_string(k + 17) + " " + std::to_string(plan[k][0]) + " " + std::to_string(plan[k][1]) +
+              " 0.5";
+  }
+  for (int n = 9; n <= 16; ++n) joints += " " + std::to_string(n) + " 9 9 " + std::to_string(n);
+  // Corners in plan (1,1) (1,0) (0,0) (0,1), clockwise, at z = 0 first and z = 1 second.
+  joints += " 31 1 1 0 32 1 0 0 33 0 0 0 34 0 1 0 35 1 1 1 36 1 0 1 37 0 0 1 38 0 1 1";
+  ASSERT_EQ(run("TASK DIMENSION 3\nELEMENT TYPE ID 1 NAME \"h\" TYPE \"ZKGenTestHexa20\"\n"
+                "ELEMENT TYPE ID 2 NAME \"b\" TYPE \"ZKGenTestHexa8\"\n"
+                "ELEMENT GROUP ID 1 TYPE 1\nELEMENT GROUP ID 2 TYPE 2\n" +
+                joints +
+                "\nELEMENT GROUP 1 ELEMENT INCIDENCES NNODES 20 1 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20"
+                "\nELEMENT GROUP 2 ELEMENT INCIDENCES NNODES 8 1 31 32 33 34 35 36 37 38\n")
+                .number,
+            -1);
+  ZKElement& brick = model->element_groups(1).elements(1);
+  EXPECT_EQ(ZKDigitalConcrete::fix_distorted_element_shape(&brick, model.get(), 4), 1);
+  EXPECT_EQ(incidences(1), std::vector<int>({2, 1, 3, 4, 6, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 17, 19, 20}));
+  ZKElement& upside_down = model->element_groups(2).elements(1);
+  EXPECT_EQ(ZKDigitalConcrete::fix_distorted_element_shape(&upside_down, model.get(), 4), 1);
+  std::vector<int> kept;
+  for (int i = 1; i <= upside_down.incidences.GetSize(); ++i) kept.push_back(upside_down.incidences(i).get_ref_id());
+  EXPECT_EQ(kept, std::vector<int>({31, 32, 33, 34, 35, 36, 37, 38}));
 }
 
 TEST_F(DistortionRepairTest, ANodeMapRepairsOnlyTheElementsOfItsNodesAndIsEmptied) {

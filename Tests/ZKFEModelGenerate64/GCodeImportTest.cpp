@@ -172,6 +172,31 @@ TEST_F(GCodeImportTest, VariableThicknessFromTheLayerBelow) {
   EXPECT_EQ(thick[0], 0.0);
 }
 
+// The same two layers under VARIABLE: the thickness list remains, the width list (only
+// VOLUME keeps the cross-section) does not. Heights outside the range of the reference
+// height (the spacing 20 mm for the first points) times THICK_MIN_COEFF .. THICK_MAX_COEFF
+// are no layer below: with 0.6 .. 1.5 the 10 mm layer is too thin and nothing is found.
+TEST_F(GCodeImportTest, VariableThicknessKeepsNoWidthsAndStaysWithinItsRange) {
+  const std::string program =
+      "M41 G00 X0 Y0 Z10\nM40 G01 X500 Y0 Z10 G01 X1000 Y0 Z10\n"
+      "M41 G00 X0 Y0 Z20\nM40 G01 X500 Y0 Z20 G01 X1000 Y0 Z20\n";
+  spacing = 0.02;
+  ASSERT_EQ(import(program, -1.0, -1.0, 0.5, 1).number, -1);
+  const std::vector<double> thick = reals("t_thick");
+  ASSERT_EQ(thick.size(), 7u);
+  for (int h : {4, 5, 6}) EXPECT_NEAR(thick[h], 0.01, 1e-12) << h;
+  EXPECT_FALSE(exists("t_width"));
+  std::ofstream(file) << program;
+  spacing = 0.02;
+  const zk_test::Raised narrow = zk_test::raised_by([&] {
+    ZKDigitalConcrete::import_gcode_track_points(file.c_str(), "t", spacing, 0.05, -1.0, -1.0, 0.5, Point{0, 0, 1}, 2,
+                                                 0.707, 0.6, 1.5);
+  });
+  ASSERT_EQ(narrow.number, -1) << narrow.text;
+  EXPECT_FALSE(exists("t_thick"));
+  EXPECT_FALSE(exists("t_width"));
+}
+
 // Twelve layers 9, 10 and 11 mm high in turn along one wavy path: each point above the
 // first layer finds the point of the layer right below it, though the path crosses the
 // point's section plane elsewhere too and the layers further down lie in reach.
@@ -226,6 +251,33 @@ TEST_F(GCodeImportTest, VariableThicknessOfASingleLayerFindsNoLayerBelow) {
     EXPECT_FALSE(exists("t_width"));
     EXPECT_EQ(spacing, given);
   }
+}
+
+
+// In a plane model a stored point takes its two coordinates from the X and Y words; the Z
+// word only feeds the levels, so the vertical simplification drops no point there (in
+// space the lower of the two layers would go).
+TEST_F(GCodeImportTest, PlanePointsTakeXAndYAndTheirHeightsOnlyFeedTheLevels) {
+  const std::string program = "M40 G01 X1000 Y500 Z10 G01 X2000 Y500 Z20\n";
+  for (const double simplify_vert : {-1.0, 0.5}) {
+    SCOPED_TRACE("SIMPLIFY_VERT " + std::to_string(simplify_vert));
+    fresh_model();
+    ASSERT_EQ(run("TASK DIMENSION 2\nUNITS LENGTH \"m\" FORCE \"N\" MASS \"kg\" ;\n").number, -1);
+    (void)model->get_generator_ptr(1);
+    spacing = 0.0;
+    ASSERT_EQ(import(program, simplify_vert).number, -1);
+    const std::vector<int> track = ids("t");
+    ASSERT_EQ(track.size(), 2u);
+    for (int id : track) EXPECT_EQ(generator().macro_nodes(generator().macro_nodes_smart_ids_map.get_id(id, -1, 1)).coords.rows(), 2);
+    EXPECT_EQ(points(), (std::vector<Point>{{1, 0.5, 0}, {2, 0.5, 0}}));
+  }
+  // The same program in space keeps only the upper layer under the simplification.
+  fresh_model();
+  ASSERT_EQ(run("TASK DIMENSION 3\nUNITS LENGTH \"m\" FORCE \"N\" MASS \"kg\" ;\n").number, -1);
+  (void)model->get_generator_ptr(1);
+  spacing = 0.0;
+  ASSERT_EQ(import(program, 0.5).number, -1);
+  EXPECT_EQ(points(), (std::vector<Point>{{2, 0.5, 0.02}}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "ZKArchiveBytes.h"
 #include "ZKDigitalConcrete/ZKDigitalConcrete.h"
 #include "ZKDigitalConcrete/ZKEnhancedIsoMacroElement3.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKNode.h"
 #include "ZKFEModelGenerate/ZKMacroNode.h"
 #include "ZKFunction/ZKFunction.h"
 #include "ZKIsoMacroElement/ZKEnhancedIsoMacroElement2.h"
@@ -87,6 +91,100 @@ TEST_F(PrintedTrackModelTest, EveryRunBecomesAHexahedralMacroElementThroughTheFi
   // The cross edges close the ends: (B3, A3) first.
   EXPECT_EQ(me->principal_nodes(13).get_ref_id(), me->principal_nodes(6).get_ref_id());
   EXPECT_EQ(me->principal_nodes(14).get_ref_id(), me->principal_nodes(3).get_ref_id());
+}
+
+// The ordering writes a segment printed against its listed direction with its end negated;
+// such an id is still a point of its run (only 0 breaks one): the ordered track
+// 1 2 -3 0 4 5 6 gives two runs of three points, as the unordered one does.
+TEST_F(PrintedTrackModelTest, AnOrderedTrackKeepsTheEndsOfItsReversedSegments) {
+  track({1, 2, -3, 0, 4, 5, 6});
+  io.set("GROUP 1 DIVISION 2");
+  const zk_test::Raised r = zk_test::raised_by([&] { build(4); });
+  ASSERT_EQ(r.number, -1) << r.text;
+  ASSERT_EQ(generator().macro_elements.GetSize(), 2);
+  for (int i : {1, 2}) {
+    auto* e = dynamic_cast<ZKEnhancedIsoMacroElement2*>(element(i));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->r_edge_points(1), 3) << "element " << i;
+  }
+  // The reversed point's corners lie at its own place: A3 above node 3 at x = 2.
+  EXPECT_NEAR(principal(element(1), 3)[0], 2.0, 1e-12);
+}
+
+// The whole way of a printed program through the track command: two layers of 1 m printed
+// along x at z = 10 and 20 mm (three points each, the move between them) are imported as
+// a track of every layer, built into bricks whose tops follow the path (MIN_REL_HEIGHT and
+// MAX_REL_HEIGHT 0: one layer of 10 mm below each point, 50 mm wide), and timed at 0.5 m/s
+// from 100 s: a brick of the lower layer is reached at x / v, one of the upper layer after
+// the first layer (1 m) and the move back to its start (sqrt(1 + 0.01^2) m) as well.
+TEST_F(PrintedTrackModelTest, AnImportedProgramIsBuiltIntoBricksAndTimedLayerByLayer) {
+  const std::string file = std::string(ZK_BIN_DIR) + "/two_layers.gcode";
+  std::ofstream(file) << "G90 G21\nM41 G00 X0 Y0 Z10\nM40 G01 X500 Y0 Z10 G01 X1000 Y0 Z10\n"
+                         "M41 G00 X0 Y0 Z20\nM40 G01 X500 Y0 Z20 G01 X1000 Y0 Z20\nM41\n";
+  const int before = model->element_groups(1).elements.GetSize();
+  const zk_test::Raised r =
+      run("UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES_ALL \"w\" IMPORT_TRACK_GCODE \"" + file +
+          "\" THICKNESS 0.01 WIDTH 0.05 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0 CONSTRUCT_MODEL GROUP 1 DIVISION 2\n"
+          "UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES_ALL \"w\" VELOCITY 0.5 START_TIME 100 EXECUTE\n");
+  std::remove(file.c_str());
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(generator().macro_elements.GetSize(), 2);
+  ZKElementGroup& group = model->element_groups(1);
+  ASSERT_GT(group.elements.GetSize(), before);
+  const double v = 0.5, move = std::sqrt(1.0 + 0.01 * 0.01);
+  int lower = 0, upper = 0;
+  for (int e = before + 1; e <= group.elements.GetSize(); ++e) {
+    ZKElement& element = group.elements(e);
+    double c[3] = {0, 0, 0};
+    const int n = element.incidences.GetSize();
+    for (int k = 1; k <= n; ++k) {
+      const RCV& x = model->nodes(model->nodes_smart_ids_map.get_id(element.incidences(k).get_ref_id(), -1, 1)).coords;
+      for (int i = 0; i < 3; ++i) c[i] += x(i + 1) / n;
+    }
+    EXPECT_NEAR(c[1], 0.0, 1e-12) << "element " << e;
+    const bool first_layer = c[2] < 0.01;
+    (first_layer ? lower : upper)++;
+    const double expected = 100.0 + (first_layer ? 0.0 : (1.0 + move) / v) + c[0] / v;
+    EXPECT_NEAR(element.construction_time, expected, 1e-9) << "element " << e << " at x " << c[0] << ", z " << c[2];
+  }
+  EXPECT_GE(lower, 2);
+  EXPECT_EQ(lower, upper);
+}
+
+// SIMPLIFY_VERT 0.5 on four layers 10 mm apart keeps two at the target heights 20 and 40 mm
+// and returns their spacing 20 mm; without a THICKNESS of its own the track takes
+// 0.5 x 20 mm = 10 mm, and the model is built with the layer thickness 10 / 0.5 = 20 mm:
+// bricks from 0 to 20 and from 20 to 40 mm.
+TEST_F(PrintedTrackModelTest, AVerticallySimplifiedProgramIsBuiltWithTheKeptLayersThickness) {
+  const std::string file = std::string(ZK_BIN_DIR) + "/four_layers.gcode";
+  {
+    std::ofstream out(file);
+    for (int z = 10; z <= 40; z += 10)
+      out << "M41 G00 X0 Y0 Z" << z << "\nM40 G01 X500 Y0 Z" << z << " G01 X1000 Y0 Z" << z << "\n";
+    out << "M41\n";
+  }
+  const int before = model->element_groups(1).elements.GetSize();
+  const zk_test::Raised r =
+      run("UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES_ALL \"w\" IMPORT_TRACK_GCODE \"" + file +
+          "\" SIMPLIFY_VERT 0.5 WIDTH 0.05 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0 CONSTRUCT_MODEL GROUP 1 DIVISION 2\n");
+  std::remove(file.c_str());
+  ASSERT_EQ(r.number, -1) << r.text;
+  ZKDigitalConcrete* track = ZKDigitalConcrete::find_track(model.get(), "w");
+  ASSERT_NE(track, nullptr);
+  EXPECT_NEAR(track->thickness, 0.01, 1e-12);
+  ZKElementGroup& group = model->element_groups(1);
+  ASSERT_GT(group.elements.GetSize(), before);
+  for (int e = before + 1; e <= group.elements.GetSize(); ++e) {
+    ZKElement& element = group.elements(e);
+    double low = 1e9, high = -1e9;
+    for (int k = 1; k <= element.incidences.GetSize(); ++k) {
+      const double z =
+          model->nodes(model->nodes_smart_ids_map.get_id(element.incidences(k).get_ref_id(), -1, 1)).coords(3);
+      low = std::min(low, z), high = std::max(high, z);
+    }
+    EXPECT_NEAR(high - low, 0.02, 1e-12) << "element " << e;
+    EXPECT_TRUE(std::fabs(high - 0.02) < 1e-12 || std::fabs(high - 0.04) < 1e-12) << "element " << e << " top " << high;
+  }
 }
 
 // A plane wall: the layers stack along y.
@@ -186,6 +284,33 @@ TEST_F(PrintedTrackMacroElementTest, ItBuildsTheTrackModelOnceAndKeepsItsNodes) 
   EXPECT_EQ(track_element->generated_nodes.GetSize(), 12);
   EXPECT_EQ(track_element->generate_elements(model.get()), 0);
   EXPECT_EQ(generator().macro_elements.GetSize(), 2);
+}
+
+// The macro element imports its program when it executes: two layers of two points each
+// become two built macro elements of one brick each (the bricks' nodes its own), their tops
+// at the printed heights 10 and 20 mm.
+TEST_F(PrintedTrackMacroElementTest, ItImportsItsProgramWhenItExecutes) {
+  const std::string file = std::string(ZK_BIN_DIR) + "/macro_two_layers.gcode";
+  std::ofstream(file) << "M41 G00 X0 Y0 Z10\nM40 G01 X1000 Y0 Z10\nM41 G00 X0 Y0 Z20\nM40 G01 X1000 Y0 Z20\nM41\n";
+  const zk_test::Raised r =
+      run("MACRO_ELEMENT 9 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES_ALL \"p\" IMPORT_TRACK_GCODE \"" +
+          file + "\" HEXA THICKNESS 0.01 WIDTH 0.05 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0 EXECUTE GROUP 1 DIVISION 1\n");
+  std::remove(file.c_str());
+  ASSERT_EQ(r.number, -1) << r.text;
+  ASSERT_EQ(generator().macro_elements.GetSize(), 3);
+  auto* track_element = dynamic_cast<ZKEnhancedIsoMacroElement3*>(element(1));
+  ASSERT_NE(track_element, nullptr);
+  EXPECT_EQ(ids("p").size(), 5u);  // two points, the break, two points
+  int nodes = 0;
+  for (int i : {2, 3}) {
+    EXPECT_EQ(element(i)->generated_elements.GetSize(), 1) << i;
+    nodes += element(i)->generated_nodes.GetSize();
+  }
+  EXPECT_EQ(track_element->generated_nodes.GetSize(), nodes);
+  EXPECT_EQ(nodes, 16);
+  double top = -1.0;
+  for (int k = 1; k <= model->nodes.GetSize(); ++k) top = std::max(top, model->nodes(k).coords(3));
+  EXPECT_NEAR(top, 0.02, 1e-12);
 }
 
 TEST_F(PrintedTrackMacroElementTest, ReadingErrorsAndUnits) {

@@ -2,6 +2,7 @@
 // elements of a printed wall and its G-code program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -176,6 +177,28 @@ TEST_F(PrintedWallTest, ElementTimesFollowTheTrackSpeedLayerByLayer) {
   EXPECT_NEAR(high, kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
 }
 
+// A macro-node track that holds every layer itself (as an imported program does): the path
+// runs along the top of each layer's filament (y = 0.1, z = 0.1, 0.2, 0.3), up a step
+// and back at each end, and is not closed. An element takes its time only from the
+// segments of its own layer (k = 0; the layers above and below are the track's own), the
+// vertical steps time nothing, and the path time is 3 x 4 / v + 2 x 0.1 / v.
+TEST_F(PrintedWallTest, ATrackOfAllLayersTimesEachElementByItsOwnLayer) {
+  ASSERT_EQ(run("MACRO_JOINT COORDINATES 101 0 0.1 0.1 102 4 0.1 0.1 103 4 0.1 0.2 104 0 0.1 0.2 "
+                "105 0 0.1 0.3 106 4 0.1 0.3\n")
+                .number,
+            -1);
+  set_track({101, 102, 103, 104, 105, 106});
+  track->use_track_nodes_type = ZKDigitalConcrete::USE_TRACK_MACRO_NODES_IDS_FULL;
+  ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
+  EXPECT_NEAR(track->track_print_time, 12.2 / kVelocity, 1e-12);
+  EXPECT_EQ(ids("wall"), std::vector<int>({101, 102, 103, 104, 105, 106}));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(time(1 + i), kStart + (i + 0.5) / kVelocity, 1e-9) << "brick " << i << " of layer 0";
+    EXPECT_NEAR(time(5 + i), kStart + 4.1 / kVelocity + (3.5 - i) / kVelocity, 1e-9) << "brick " << i << " of layer 1";
+    EXPECT_NEAR(time(9 + i), kStart + 8.2 / kVelocity + (i + 0.5) / kVelocity, 1e-9) << "brick " << i << " of layer 2";
+  }
+}
+
 TEST_F(PrintedWallTest, TheTimesDoNotDependOnTheThreadCount) {
   ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
   std::vector<double> one;
@@ -225,6 +248,26 @@ TEST_F(PrintedWallTest, AShortImportedTimeListIsAnError) {
   EXPECT_EQ(zk_test::raised_by([&] { track->update_elem_construct_time(0, 0, 0, model.get()); }).number, 318);
 }
 
+// An imported time list gives the time at the end of every segment (3 s at the end of the
+// printed one, 7 s back at the start; the value of the segment into the break is not
+// used), and an element's time within its layer is interpolated along the segment
+// between the last time before it (none: 0) and the first from it on. The velocity plays
+// no part.
+TEST_F(PrintedWallTest, AnImportedTimeListTimesTheSegmentsAndTheElementsAlongThem) {
+  int index = 0;
+  AB_UM<double, double>* times = nullptr;
+  allocate_object_ptr(*zk_named_selections(model.get()), "wall_time", index, times, -1);
+  times->SetSize(3, -1);
+  (*times)(1) = 3.0, (*times)(2) = 0.0, (*times)(3) = 7.0;
+  track->velocity = 1e6;
+  ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
+  EXPECT_DOUBLE_EQ(track->track_print_time, 7.0);
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(time(1 + i + 4 * k), kStart + (7.0 + kPause) * k + 3.0 * (i + 0.5) / 4.0, 1e-9)
+          << "brick " << i << " of layer " << k;
+}
+
 TEST_F(PrintedWallTest, TheGCodeProgramPrintsEveryLayerWithItsTimes) {
   const std::string file = std::string(ZK_BIN_DIR) + "/printed_wall.gcode";
   track->gcode_export_file = file.c_str();
@@ -258,6 +301,36 @@ TEST_F(PrintedWallTest, TheGCodeProgramPrintsEveryLayerWithItsTimes) {
   for (const auto& l : got) layers += l.rfind("(Layer ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(layers, 3);
   EXPECT_EQ(got.back(), "M30 (Stop CncProgram)");
+  std::remove(file.c_str());
+}
+
+// Printed backwards every other layer, the second layer visits the segments 1-3 and 3-5 in
+// the opposite order, each still from its start to its end, with a move to each start;
+// its times run on from the first layer's last one.
+TEST_F(PrintedWallTest, EveryOtherLayerOfTheProgramRunsBackwards) {
+  const std::string file = std::string(ZK_BIN_DIR) + "/printed_wall_backwards.gcode";
+  set_track({1, 3, 5});
+  track->allow_reverse_printing = 1;
+  track->gcode_export_file = file.c_str();
+  ASSERT_EQ(track->update_elem_construct_time(0, 0, 0, model.get()), 1);
+  const std::vector<std::string> got = lines(file);
+  const auto layer2 = std::find(got.begin(), got.end(), "(Layer 2 with relative height 200.000000, backward direction)");
+  ASSERT_NE(layer2, got.end());
+  const std::vector<std::string> expected = {
+      "M41",
+      "G00 X2000.000000 Y100.000000 Z200.000000 ( T:2.000000 shift 3 )",
+      "M40",
+      "G01 X4000.000000 Y100.000000 Z200.000000 ( T:4.000000 print 5 )",
+      "M41",
+      "G00 X0.000000 Y100.000000 Z200.000000 ( T:4.000000 shift 1 )",
+      "M40",
+      "G01 X2000.000000 Y100.000000 Z200.000000 ( T:3.000000 print 3 )",
+      "G91",
+  };
+  ASSERT_GE(static_cast<size_t>(got.end() - layer2), expected.size() + 1);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(*(layer2 + 1 + static_cast<long>(i)), expected[i]) << i;
+  EXPECT_NE(std::find(got.begin(), got.end(), "(Layer 3 with relative height 300.000000, forward direction)"),
+            got.end());
   std::remove(file.c_str());
 }
 
@@ -307,6 +380,49 @@ TEST_F(PrintedWallTest, TheCommandCreatesATrackOnceAndItsParametersStay) {
   ASSERT_EQ(run(std::string(kCommand) + "TRACK \"next\" START_TIME 1 ADD_MAX_CONSTR_TIME\n").number, -1);
   EXPECT_NEAR(ZKDigitalConcrete::find_track(model.get(), "next")->start_time,
               1.0 + kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
+}
+
+// Before any element has a construction time there is no latest one to start after: the
+// start time stays as given instead of falling to the "none" value -1e20.
+TEST_F(PrintedWallTest, AddingTheLatestTimeOfAModelWithoutTimesKeepsTheStart) {
+  // Elements that no track reached, and a model without elements.
+  for (int e = 1; e <= 12; ++e) model->element_groups(1).elements(e).construction_time = 1e20;
+  ASSERT_EQ(run(std::string(kCommand) + "TRACK \"wall\" START_TIME 1 ADD_MAX_CONSTR_TIME\n").number, -1);
+  EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "wall")->start_time, 1.0);
+  fresh_model();
+  ASSERT_EQ(run(std::string(kCommand) + "TRACK \"first\" START_TIME 1 ADD_MAX_CONSTR_TIME\n").number, -1);
+  EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "first")->start_time, 1.0);
+}
+
+// VERBOSE reports every segment but the one into the break (the closing move starts at
+// the remembered node 5, its next point K wraps past the start), then the path's length.
+TEST_F(PrintedWallTest, VerboseReportsTheSegmentsAndThePathLength) {
+  ASSERT_EQ(run(std::string(kCommand) +
+                "TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 WIDTH 0.2 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3 VERBOSE "
+                "EXECUTE\n")
+                .number,
+            -1);
+  const std::string expected =
+      "\nSegment properties"
+      "\nSegment: 1, nodes: 1, 5, (1), length wall: 4, diversion: 0, PRINTING, sum at node1: 4"
+      "\nSegment: 3, nodes: 5, 1, (5), length wall: 4, diversion: 0, MOVING, sum at node1: 8"
+      "\n\nThe printing path has length: 8 m, i.e. 1 layer is printed in 4 sec.\n";
+  EXPECT_NE(io.out.str().find(expected), std::string::npos) << io.out.str();
+}
+
+// The delay function of the input, found by its id when the times are computed: the
+// path turns back at node 5 and, after the move home, at node 1 again (K wraps to the
+// track's start), each turn of pi adding f(pi) = pi to the layer's time.
+TEST_F(PrintedWallTest, TheTurnsOfThePathAddTheDelayFunctionsValues) {
+  ASSERT_EQ(run("FUNCTION ID 7 TYPE \"ZKMultiLinearFunction\" XVALUES 0 4 YVALUES 0 4\n" + std::string(kCommand) +
+                "TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 WIDTH 0.2 START_TIME 10 TIME_BETWEEN_LAYERS 5 "
+                "MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3 DEVIATION_DELAY_FNC 7 EXECUTE\n")
+                .number,
+            -1);
+  const double layer = 8.0 / kVelocity + 2 * std::numbers::pi;
+  EXPECT_NEAR(ZKDigitalConcrete::find_track(model.get(), "wall")->track_print_time, layer, 1e-9);
+  EXPECT_NEAR(time(1), kStart + 0.5 / kVelocity, 1e-9);
+  EXPECT_NEAR(time(12), kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
 }
 
 TEST_F(PrintedWallTest, TheCommandSetsEveryParameterByItsWord) {
@@ -383,6 +499,28 @@ TEST_F(PrintedWallTest, BadCommandsAreInputErrors) {
   EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "w1")->direction, (Point{0.0, 1.0, 0.0}));
 }
 
+// A track without its own layer thickness takes that of the first printed-track macro
+// element of its name.
+TEST_F(PrintedWallTest, ATrackWithoutThicknessTakesThatOfItsMacroElement) {
+  const std::string command = std::string(kCommand) +
+                              "TRACK \"wall\" VELOCITY 2 WIDTH 0.2 START_TIME 10 TIME_BETWEEN_LAYERS 5 "
+                              "MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3 EXECUTE\n";
+  // A macro element of another track does not give it.
+  ASSERT_EQ(run("MACRO_ELEMENT 7 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES \"other\" THICKNESS 0.1\n")
+                .number,
+            -1);
+  EXPECT_EQ(run(command).number, 318);
+  ASSERT_EQ(run("MACRO_ELEMENT 8 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES \"wall\" THICKNESS 0.1\n"
+                "MACRO_ELEMENT 9 GENERATE \"ZKEnhancedIsoMacroElement3\" TRACK_MNODES \"wall\" THICKNESS 0.3\n")
+                .number,
+            -1);
+  ASSERT_EQ(run(command).number, -1);
+  EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "wall")->thickness, kThickness);
+  const double layer = 8.0 / kVelocity;
+  EXPECT_NEAR(time(1), kStart + 0.5 / kVelocity, 1e-9);
+  EXPECT_NEAR(time(12), kStart + 2 * (layer + kPause) + 3.5 / kVelocity, 1e-9);
+}
+
 TEST_F(PrintedWallTest, TheLoadStepGivesTheTracksTheirTimesOnce) {
   ASSERT_EQ(run(std::string(kCommand) +
                 "TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 WIDTH 0.2 START_TIME 10 TIME_BETWEEN_LAYERS 5 "
@@ -395,6 +533,78 @@ TEST_F(PrintedWallTest, TheLoadStepGivesTheTracksTheirTimesOnce) {
   model->element_groups(1).elements(1).construction_time = -1.0;
   generator().execute_model_load_step(nullptr, 0);
   EXPECT_EQ(time(1), -1.0);
+}
+
+// The wall of PrintedWallTest in a plane model: 4 x 3 quadrilaterals 1 long and 0.1 high,
+// the layers stacking along y (DIRECTION 0 1), printed along y = 0 from node 1 (x = 0) to
+// node 5 (x = 4) and back without printing, with a row of four more below the path. An
+// element's reference point lies half a layer below its centre; its distance to the track
+// gives the layer, its side (left of the path, or right) the sign. The program writes the second coordinate as Z and "Y0.".
+class PrintedWall2DTest : public GeneratorTest {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      zk_register_calling_module("ZKGeneratorTestHost");
+      return true;
+    }();
+    (void)registered;
+    GeneratorTest::SetUp();
+    std::ostringstream text;
+    text << "TASK DIMENSION 2\nELEMENT TYPE ID 1 NAME \"q\" TYPE \"ZKGenTestQuad4\"\nELEMENT GROUP ID 1 TYPE 1\n"
+         << "JOINT COORDINATES";
+    for (int k = 0; k <= 3; ++k)
+      for (int i = 0; i <= 4; ++i) text << " " << 1 + i + 5 * k << " " << i << " " << k * 0.1;
+    // A row below the path, on its right: elements 13 to 16.
+    for (int i = 0; i <= 4; ++i) text << " " << 100 + i << " " << i << " -0.1";
+    text << "\nELEMENT INCIDENCES NNODES 4";
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 4; ++i) {
+        const int n = 1 + i + 5 * k;
+        text << " " << 1 + i + 4 * k << " " << n << " " << n + 1 << " " << n + 6 << " " << n + 5;
+      }
+    for (int i = 0; i < 4; ++i) text << " " << 13 + i << " " << 100 + i << " " << 101 + i << " " << 2 + i << " " << 1 + i;
+    const zk_test::Raised r = run(text.str() + "\n");
+    ASSERT_EQ(r.number, -1) << r.text;
+    int index = 0;
+    AB_UM<int, int>* list = nullptr;
+    allocate_object_ptr(*zk_named_selections(model.get()), "wall", index, list, -1);
+    list->SetSize(2, -1);
+    (*list)(1) = 1;
+    (*list)(2) = 5;
+  }
+  double time(int element) { return model->element_groups(1).elements(element).construction_time; }
+};
+
+TEST_F(PrintedWall2DTest, LayersFollowTheDistanceToThePathAndTheProgramWritesTheHeightAsZ) {
+  const std::string file = std::string(ZK_BIN_DIR) + "/printed_wall_2d.gcode";
+  ASSERT_EQ(run("UPDATE_ELEMENT_CONSTRUCT_TIME TRACK \"wall\" VELOCITY 2 THICKNESS 0.1 START_TIME 10 "
+                "TIME_BETWEEN_LAYERS 5 MIN_REL_HEIGHT 0 MAX_REL_HEIGHT 0.3 DIRECTION 0 1 EXPORT_TRACK_GCODE \"" +
+                file + "\" EXECUTE\n")
+                .number,
+            -1);
+  const double v = 2.0, layer = 8.0 / v;
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(time(1 + i + 4 * k), 10.0 + (layer + 5.0) * k + (i + 0.5) / v, 1e-9)
+          << "element " << i << " of layer " << k;
+  // Right of the path one layer down: a layer before the first.
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(time(13 + i), 10.0 - (layer + 5.0) + (i + 0.5) / v, 1e-9) << "element " << i << " below the path";
+  std::ifstream in(file);
+  std::vector<std::string> got;
+  for (std::string l; std::getline(in, l);) got.push_back(l);
+  const std::vector<std::string> expected = {
+      "(Layer 1 with relative height 100.000000, forward direction)",
+      "M41",
+      "G00 X0.000000 Y0. Z100.000000 ( T:0.000000 shift 1 )",
+      "M40",
+      "G01 X4000.000000 Y0. Z100.000000 ( T:2.000000 print 5 )",
+      "M41",
+      "G00 X0.000000 Y0. Z100.000000 ( T:4.000000 shift 1 )",
+  };
+  ASSERT_GE(got.size(), 5 + expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[5 + i], expected[i]) << "line " << 6 + i;
+  std::remove(file.c_str());
 }
 
 // ---- the object and its archive ----

@@ -107,4 +107,40 @@ TEST_F(TrackOrderingTest, TheCommandOrdersTheTrackAndReportsTheLayerTime) {
   EXPECT_EQ(segments(ids("t")).size(), 3u);
 }
 
+
+// VERBOSE prints the track's own order (its length with the orientations each connection
+// fixes at its first minimum, which shuts out the later pairs: 1-2, 5-6, then 3-4 entered
+// at 3, not at the nearer 4: 3 + 1 + 3 + 1 + the half lengths of the ends under reverse
+// printing = 9) and every start's tour that beats the best so far, entry and
+// exit in printing order: from the first city 1-2, 3-4, 5-6 with 5; no later start is
+// shorter.
+TEST_F(TrackOrderingTest, VerboseOrderingPrintsTheTrackOrderAndEachBetterTour) {
+  track({1, 2, 0, 5, 6, 0, 3, 4});
+  ASSERT_EQ(run("UPDATE_ELEMENT_CONSTRUCT_TIME TRACK \"t\" VELOCITY 2 ALLOW_REVERSE_PRINTING VERBOSE "
+                "OPTIMIZE_TRACK\n")
+                .number,
+            -1);
+  const std::string out = io.out.str();
+  const std::string expected =
+      "\nSolution - original path length 9 for sites order:\n"
+      "Edge id: 1, Node id in: 1, out: 2\nEdge id: 4, Node id in: 5, out: 6\nEdge id: 7, Node id in: 3, out: 4\n"
+      "\nSolution - best path length 5 for sites order:\n"
+      "Edge id: 1, Node id in: 1, out: 2\nEdge id: 7, Node id in: 3, out: 4\nEdge id: 4, Node id in: 5, out: 6\n"
+      "\nThe shortest path found has length: 5 m";
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
+}
+
+
+// A track that names a program to import keeps the program's order: OPTIMIZE_TRACK does
+// nothing and prints nothing, also when the import is still pending (no CONSTRUCT_MODEL).
+TEST_F(TrackOrderingTest, AnImportedTrackIsNotReordered) {
+  track({1, 2, 0, 5, 6, 0, 3, 4});
+  ASSERT_EQ(run("UPDATE_ELEMENT_CONSTRUCT_TIME TRACK_MNODES \"t\" IMPORT_TRACK_GCODE \"never_read\" VELOCITY 2 "
+                "OPTIMIZE_TRACK\n")
+                .number,
+            -1);
+  EXPECT_EQ(ids("t"), std::vector<int>({1, 2, 0, 5, 6, 0, 3, 4}));
+  EXPECT_EQ(io.out.str().find("Traveling salesman"), std::string::npos) << io.out.str();
+}
+
 }  // namespace

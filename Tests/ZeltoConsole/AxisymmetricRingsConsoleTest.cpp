@@ -106,6 +106,98 @@ TEST_F(AxisymmetricRingsConsoleTest, HoopRingsUnderInternalPressureStretchByPRSq
   }
 }
 
+// The lumped ring mass: a ring of radius R breathes with omega^2 = E / (rho R^2) (the hoop
+// stiffness 2 pi A E / R over the mass rho 2 pi R A). The one-node ring at R = 2 gives
+// 1000 / (2.5 x 4) = 100; the band's two nodes are uncoupled, each with half the mass and
+// the stiffness of its own radius, so a cone band from r = 1 to r = 2 gives 400 and 100.
+// The axial dofs carry neither and are held.
+TEST_F(AxisymmetricRingsConsoleTest, HoopRingsBreatheWithEOverRhoRSquared) {
+  struct Case {
+    const char* type;
+    const char* geometry;
+    const char* joints;
+    int nodes;
+    std::vector<double> eigenvalues;
+  };
+  const Case cases[] = {
+      {"ZKCircumferentialTruss_ASym", "TYPE \"Truss\" AREA 0.02", "1 2 0", 1, {100.0}},
+      {"ZKCircumferentialTruss2_ASym", "TYPE \"2D\" THICKNESS 0.02", "1 2 0  2 2 0.5", 2, {100.0, 100.0}},
+      {"ZKCircumferentialTruss2_ASym", "TYPE \"2D\" THICKNESS 0.02", "1 1 0  2 2 0.5", 2, {100.0, 400.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " at " + c.joints);
+    std::string supports = "  SUPPORT SIMPLE", incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(c.nodes) + " 1";
+    for (int n = 1; n <= c.nodes; ++n) supports += hold(n, 2), incidences += " " + std::to_string(n);
+    const std::string text =
+        "TASK SPACE AXISYMMETRIC\n"
+        "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0 RHO 2.5\n"
+        "ELEMENT TYPE ID 1 NAME \"hoops\" TYPE \"" +
+        std::string(c.type) + "\" LINEAR\nGEOMETRY ID 1 NAME \"ring\" " + c.geometry +
+        "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES " + c.joints + "\n" + incidences +
+        "\nLOAD CASE 1 NAME \"held\"\n" + supports +
+        "\n ;\nSET NUMBER_OF_EIGENVALS " + std::to_string(c.eigenvalues.size()) +
+        " MAX_EIGENVAL_ERROR 1e-10 ;\nEIGENVALUES LOAD CASE 1 * 1.0\n"
+        "OUTPUT LOCATION OUTPUT_DATA DATA LIST \"EIGENVALUES\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto values = node_table(out, "EIGENVALUES", 3);
+    for (size_t k = 0; k < c.eigenvalues.size(); ++k) {
+      ASSERT_EQ(values.count(static_cast<int>(k) + 1), 1u) << out;
+      EXPECT_NEAR(values.at(static_cast<int>(k) + 1)[0], c.eigenvalues[k], 1e-8 * c.eigenvalues[k]) << out;
+    }
+  }
+}
+
+// A temperature rise dT = 20 with alpha 1e-5: the free ring of radius R = 2 grows by
+// alpha dT R = 4e-4 (linear and Newton-Raphson alike, the hoop strain taking the initial
+// strain); held radially it carries the hoop stress -E alpha dT = -0.2, whose ring force
+// the support takes: 2 pi A E alpha dT on the one-node ring (A = 0.02), pi t L E alpha dT
+// on each node of the band (wall t = 0.02, height L = 0.5).
+TEST_F(AxisymmetricRingsConsoleTest, HeatedHoopRingsGrowOrPushOnTheirSupport) {
+  const double E = 1000.0, R = 2.0, A = 0.02, L = 0.5, strain = 1e-5 * 20.0;
+  struct Case {
+    bool band, held;
+    const char* solution;
+  };
+  const Case cases[] = {{false, false, "SET LINEAR"}, {false, false, "SET NEWTON-RAPHSON FULL_NR ITERATION 20"},
+                        {false, true, "SET LINEAR"},  {true, false, "SET NEWTON-RAPHSON FULL_NR ITERATION 20"},
+                        {true, true, "SET LINEAR"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.band ? "band" : "ring") + (c.held ? ", held, " : ", free, ") + c.solution);
+    const int nodes = c.band ? 2 : 1;
+    std::string supports = "  SUPPORT SIMPLE", incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(nodes) + " 1";
+    std::string joints = "JOINT COORDINATES 1 " + number(R) + " 0";
+    if (c.band) joints += "  2 " + number(R) + " " + number(L);
+    for (int n = 1; n <= nodes; ++n) {
+      supports += hold(n, 2) + (c.held ? hold(n, 1) : "");
+      incidences += " " + std::to_string(n);
+    }
+    const std::string text =
+        "TASK SPACE AXISYMMETRIC\n"
+        "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0 ALPHA 1e-5\n"
+        "ELEMENT TYPE ID 1 NAME \"hoops\" TYPE \"" +
+        std::string(c.band ? "ZKCircumferentialTruss2_ASym" : "ZKCircumferentialTruss_ASym") +
+        "\" LINEAR\nGEOMETRY ID 1 NAME \"ring\" " +
+        (c.band ? "TYPE \"2D\" THICKNESS " : "TYPE \"Truss\" AREA ") + number(A) +
+        "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" + joints + "\n" + incidences +
+        "\nLOAD CASE 1 NAME \"heat\"\n" + supports + "\n  LOAD TEMPERATURE GROUP 1 VALUE 20\n" + c.solution +
+        "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+        "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
+    const auto r = node_table(out, "REACTIONS", 2);
+    const double force = c.band ? M_PI * A * L * E * strain : 2 * M_PI * A * E * strain;
+    for (int n = 1; n <= nodes; ++n) {
+      ASSERT_EQ(u.count(n), 1u) << out;
+      EXPECT_NEAR(u.at(n)[0], c.held ? 0.0 : strain * R, 1e-9) << "node " << n << "\n" << out;
+      // A free radial dof has no reaction to print.
+      if (!c.held) continue;
+      ASSERT_EQ(r.count(n), 1u) << out;
+      // The output prints seven decimals.
+      EXPECT_NEAR(std::fabs(r.at(n)[0]), force, 1e-7) << "node " << n << "\n" << out;
+    }
+  }
+}
+
 // A one-node ring on the axis has no hoop strain u / r: the element computation refuses it
 // with its label (message 312) instead of dividing by its radius.
 TEST_F(AxisymmetricRingsConsoleTest, HoopRingOnTheAxisIsRefused) {
@@ -145,6 +237,35 @@ TEST_F(AxisymmetricRingsConsoleTest, BoundaryLoadOnOneNodeOfABandIsRefused) {
   EXPECT_EQ(out.find("Output data for request: DISPLACEMENTS"), std::string::npos) << out;
 }
 
+// With MULTIPLE YES a load on one node of a band is no error and adds nothing; on both
+// nodes the band's one edge takes it once (the second pass finds the edge taken): the
+// ring at R = 2 (wall t = 0.02, height 0.5) under p = 0.5 stretches by p R^2 / (E t).
+TEST_F(AxisymmetricRingsConsoleTest, BandBoundaryLoadWithSeveralEdgesAllowed) {
+  const double E = 1000.0, t = 0.02, R = 2.0, p = 0.5;
+  for (const char* nodes : {"1", "1 2"}) {
+    SCOPED_TRACE(std::string("nodes ") + nodes);
+    const bool edge = std::string(nodes) == "1 2";
+    const std::string text = std::string(kHead) +
+                             "ELEMENT TYPE ID 1 NAME \"hoops\" TYPE \"ZKCircumferentialTruss2_ASym\" LINEAR\n"
+                             "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS " +
+                             number(t) +
+                             "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                             "JOINT COORDINATES 1 2 0  2 2 0.5\nELEMENT INCIDENCES NNODES 2 1 1 2\n"
+                             "SELECTION \"loaded\" LIST " +
+                             nodes + " ;\nLOAD CASE 1 NAME \"pressure\"\n  SUPPORT SIMPLE" + hold(1, 2) + hold(2, 2) +
+                             "\n  LOAD BOUNDARY GROUP 1 NODES \"loaded\" EDGE X " + number(p) +
+                             " MULTIPLE YES\n"
+                             "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                             "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
+    for (int n = 1; n <= 2; ++n) {
+      ASSERT_EQ(u.count(n), 1u) << out;
+      EXPECT_NEAR(u.at(n)[0], edge ? p * R * R / (E * t) : 0.0, 1e-9) << "node " << n << "\n" << out;
+    }
+  }
+}
+
 // ---- longitudinal trusses ----
 
 // A bar along the axis direction at radius R = 3 (a cylindrical band of section A = 0.01 per
@@ -180,6 +301,86 @@ TEST_F(AxisymmetricRingsConsoleTest, LongitudinalTrussStretchesAsItsBandOfRevolu
     ASSERT_EQ(u.count(2), 1u) << out;
     EXPECT_NEAR(u.at(2)[1], top, 1e-5 * top) << out;
     if (nodes == 3) EXPECT_NEAR(u.at(3)[1], top / 2, 1e-5 * top) << out;
+  }
+}
+
+// The same band heated by dT = 20 with alpha 1e-5: free at its top it grows by
+// alpha dT L = 4e-4 (the three-node bar's middle node by half), held at both ends it
+// carries -E alpha dT, and each end's support takes the band's ring force
+// 2 pi R A E alpha dT.
+TEST_F(AxisymmetricRingsConsoleTest, HeatedLongitudinalTrussGrowsOrPushesOnItsEnds) {
+  const double E = 1000.0, A = 0.01, R = 3.0, L = 2.0, strain = 1e-5 * 20.0;
+  const double force = 2 * M_PI * R * A * E * strain;
+  for (const int nodes : {2, 3})
+    for (const bool held : {false, true})
+      for (const char* solution : {"SET LINEAR", "SET NEWTON-RAPHSON FULL_NR ITERATION 20"}) {
+        SCOPED_TRACE(std::to_string(nodes) + " nodes, " + (held ? "held, " : "free, ") + solution);
+        std::string joints = "JOINT COORDINATES 1 " + number(R) + " 0  2 " + number(R) + " " + number(L);
+        std::string incidences = "ELEMENT INCIDENCES NNODES " + std::to_string(nodes) + " 1 1 2";
+        std::string supports = "  SUPPORT SIMPLE" + hold(1, 1) + hold(1, 2) + hold(2, 1) + (held ? hold(2, 2) : "");
+        if (nodes == 3) {
+          joints += "  3 " + number(R) + " " + number(L / 2);
+          incidences += " 3";
+          supports += hold(3, 1);
+        }
+        const std::string text =
+            "TASK SPACE AXISYMMETRIC\n"
+            "MATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0 ALPHA 1e-5\n"
+            "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<" +
+            std::string(static_cast<size_t>(nodes), 'x') +
+            ">\" LINEAR\nGEOMETRY ID 1 NAME \"band\" TYPE \"Truss\" AREA " + number(A) +
+            "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n" + joints + "\n" + incidences +
+            "\nLOAD CASE 1 NAME \"heat\"\n" + supports + "\n  LOAD TEMPERATURE GROUP 1 VALUE 20\n" + solution +
+            "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+            "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
+        ASSERT_EQ(run_job(text), 0) << output << msg;
+        const auto u = node_table(out, "DISPLACEMENTS", 2);
+        ASSERT_EQ(u.count(2), 1u) << out;
+        EXPECT_NEAR(u.at(2)[1], held ? 0.0 : strain * L, 1e-9) << out;
+        if (nodes == 3) EXPECT_NEAR(u.at(3)[1], held ? 0.0 : strain * L / 2, 1e-9) << out;
+        if (!held) continue;
+        const auto r = node_table(out, "REACTIONS", 2);
+        for (int n = 1; n <= 2; ++n) {
+          ASSERT_EQ(r.count(n), 1u) << out;
+          // The output prints seven decimals.
+          EXPECT_NEAR(std::fabs(r.at(n)[1]), force, 1e-7) << "node " << n << "\n" << out;
+        }
+      }
+}
+
+// The three-node band held at its foot and pulled by F = 6 at its middle node: the one
+// quadratic element gives u2 = F L / (2 E A'), u3 = 7 F L / (16 E A') (A' = 2 pi R A), and
+// the stress (F / A') (1/2 - 3 xi / 4), linear along the bar. Its two points' values are
+// projected onto the end nodes over their line and the middle node takes the mean of the
+// ends: 5/4, -1/4 and 1/2 of F / A' at nodes 1, 2 and 3.
+TEST_F(AxisymmetricRingsConsoleTest, ThreeNodeLongitudinalTrussSmoothsItsLinearStress) {
+  const double E = 1000.0, A = 0.01, R = 3.0, L = 2.0, F = 6.0;
+  const double s = F / (2 * M_PI * R * A);
+  const std::string text =
+      std::string(kHead) +
+      "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<xxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"band\" TYPE \"Truss\" AREA " +
+      number(A) +
+      "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nJOINT COORDINATES 1 " + number(R) + " 0  2 " + number(R) +
+      " " + number(L) + "  3 " + number(R) + " " + number(L / 2) +
+      "\nELEMENT INCIDENCES NNODES 3 1 1 2 3\nLOAD CASE 1 NAME \"pull\"\n  SUPPORT SIMPLE" + hold(1, 1) +
+      hold(1, 2) + hold(2, 1) + hold(3, 1) + "\n  LOAD SIMPLE NODE 3 DOF 2 VALUE " + number(F) +
+      "\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+      "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"STRESS\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const double EA = E * 2 * M_PI * R * A;
+  const auto u = node_table(out, "DISPLACEMENTS", 2);
+  ASSERT_EQ(u.count(2), 1u) << out;
+  ASSERT_EQ(u.count(3), 1u) << out;
+  EXPECT_NEAR(u.at(2)[1], F * L / (2 * EA), 1e-6) << out;
+  EXPECT_NEAR(u.at(3)[1], 7 * F * L / (16 * EA), 1e-6) << out;
+  const auto stress = zk_console_test::request_table(out, "STRESS", 3);
+  ASSERT_EQ(stress.size(), 3u) << out;
+  const double expected[] = {1.25 * s, -0.25 * s, 0.5 * s};
+  for (const auto& [key, values] : stress) {
+    ASSERT_TRUE(key[2] >= 1 && key[2] <= 3) << out;
+    EXPECT_NEAR(values[0], expected[key[2] - 1], 1e-5 * s) << "node " << key[2] << "\n" << out;
   }
 }
 
@@ -271,6 +472,91 @@ TEST_F(AxisymmetricRingsConsoleTest, ThickCylinderJoinedByAxisymmetricGapsFollow
       const double expected = lame(q.first, n > 1000);
       EXPECT_NEAR(u.at(n)[0], expected, k.tolerance * expected) << "node " << n << " at r " << q.first;
       EXPECT_NEAR(u.at(n)[1], 0.0, k.tolerance * expected) << "node " << n;
+    }
+  }
+}
+
+
+// One four-node ring gap with the no-tension law of the test plug-in (K_NN 1000 closed,
+// K_NN_MIN 1 open, K_TT 200), its face 1 (nodes 1, 2) at radius R = 1 along the axis
+// direction, face 2 (4 facing 1, 3 facing 2) a distance s = 0.01 away, numbered
+// counterclockwise: face 2 inside with face 1 running up, outside with face 1 running
+// down. Its one point weighs the ring 2 pi r_mid L = 2 pi (2R -+ s), and each node takes
+// half of it times the traction.
+std::string ring_gap_job(bool outside, int reset, double lift, bool initial_gap) {
+  const double R = 1.0, s = 0.01, L = 2.0;
+  const double r2 = outside ? R + s : R - s;
+  const std::string z1 = number(outside ? L : 0.0), z2 = number(outside ? 0.0 : L);
+  std::string text = "TASK SPACE AXISYMMETRIC\nDLL TYPE \"ZKTestElements\" LOAD\n"
+                     "MATERIAL ID 1 NAME \"contact\" TYPE \"ZKTestGapMaterial\" K_NN 1000 K_TT 200 K_NN_MIN 1 "
+                     "RESET_DISPLS " +
+                     std::to_string(reset) +
+                     "\nELEMENT TYPE ID 1 NAME \"gaps\" TYPE \"ZKIsoGap<xxxx>\" LINEAR\n"
+                     // The ring's point weight does not ask the geometry.
+                     "GEOMETRY ID 1 NAME \"gap\" TYPE \"2D\" THICKNESS 5\n"
+                     "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                     "JOINT COORDINATES 1 " +
+                     number(R) + " " + z1 + "  2 " + number(R) + " " + z2 + "  3 " + number(r2) + " " + z2 + "  4 " +
+                     number(r2) + " " + z1 +
+                     "\nELEMENT INCIDENCES NNODES 4 1 1 2 3 4\nLOAD CASE 1 NAME \"contact\"\n  SUPPORT SIMPLE";
+  for (int n = 1; n <= 4; ++n) {
+    // Face 2 is lifted away from face 1 radially.
+    const double u = n >= 3 ? (outside ? lift : -lift) : 0.0;
+    text += " NODE " + std::to_string(n) + " DOF 1 VALUE " + number(u) + hold(n, 2);
+  }
+  text += "\n";
+  if (initial_gap) text += "  LOAD GAP GROUP 1 INIT_STEP_ID 1\n";
+  return text +
+         "SET NEWTON-RAPHSON FULL_NR ITERATION 30\n"
+         "SET ITER_STOP_DISPLACEMENT ERROR FACTOR 1e9 ITER_STOP_RESIDUAL ERROR FACTOR 1e9\n"
+         "SET ABSOLUTE ITER_STOP_RESIDUAL ERROR FACTOR 1e9 ITER_STOP_ENERGY ERROR FACTOR 1e9\n"
+         "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+         "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" \"REACTIONS\" END\n";
+}
+
+// The initial gap of a ring gap takes each pair's distance in every component whichever
+// face lies outside: with face 2 inside that opens the interface by s (open law, traction
+// 1 x s), with face 2 outside the same distance, turned by the interface frame of the
+// downward face, closes it by s (1000 x s). The nodes are held where they are.
+TEST_F(AxisymmetricRingsConsoleTest, RingGapInitialGapIsTheDistanceWhicheverFaceLiesOutside) {
+  const double R = 1.0, s = 0.01;
+  struct Case {
+    bool outside;
+    double traction;
+  };
+  for (const Case c : {Case{false, 1.0 * s}, Case{true, 1000.0 * s}}) {
+    SCOPED_TRACE(c.outside ? "face 2 outside" : "face 2 inside");
+    ASSERT_EQ(run_job(ring_gap_job(c.outside, 0, 0.0, true)), 0) << output << msg;
+    const double r_mid = c.outside ? R + s / 2 : R - s / 2;
+    const double node_force = 0.5 * 2 * M_PI * r_mid * 2.0 * c.traction;
+    const auto r = node_table(out, "REACTIONS", 2);
+    for (int n = 1; n <= 4; ++n) {
+      ASSERT_EQ(r.count(n), 1u) << "node " << n << "\n" << out;
+      EXPECT_NEAR(std::fabs(r.at(n)[0]), node_force, 1e-4 * node_force) << "node " << n << "\n" << out;
+      EXPECT_NEAR(r.at(n)[1], 0.0, 1e-9) << "node " << n << "\n" << out;
+    }
+    // The two faces are pulled (or pushed) against each other.
+    EXPECT_LT(r.at(1)[0] * r.at(4)[0], 0.0) << out;
+  }
+}
+
+// "RESET_DISPLS" 1 on a ring gap: the committed step records face 2's nodes to be moved
+// onto their face-1 partners, which the model does after the step; without it face 2 keeps
+// its radial lift. The step's own forces are those of the opened gap (1 x 0.1 per unit of
+// ring area).
+TEST_F(AxisymmetricRingsConsoleTest, RingGapResetMovesTheSecondFaceOntoTheFirst) {
+  const double R = 1.0, s = 0.01, lift = 0.1;
+  for (int reset : {0, 1}) {
+    SCOPED_TRACE("RESET_DISPLS " + std::to_string(reset));
+    ASSERT_EQ(run_job(ring_gap_job(true, reset, lift, false)), 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
+    const auto r = node_table(out, "REACTIONS", 2);
+    const double node_force = 0.5 * 2 * M_PI * (R + s / 2) * 2.0 * lift;
+    for (int n = 3; n <= 4; ++n) {
+      ASSERT_EQ(u.count(n), 1u) << out;
+      ASSERT_EQ(r.count(n), 1u) << out;
+      EXPECT_NEAR(u.at(n)[0], reset != 0 ? 0.0 : lift, 1e-9) << "node " << n << "\n" << out;
+      EXPECT_NEAR(std::fabs(r.at(n)[0]), node_force, 1e-4 * node_force) << "node " << n << "\n" << out;
     }
   }
 }
