@@ -42,5 +42,8 @@ void zk_skyline_check_pivot(int c, double g, double d, double L, unsigned long l
 // library's bits (another kernel of the library on another processor) they call it.
 double zk_skyline_library_dot(unsigned long long n, const double* a, const double* b);
 void zk_skyline_library_axpy(unsigned long long n, double alpha, const double* x, double* y);
+// The dot product's form itself, for a loop of many calls.
+using ZKSkyLineDot = double (*)(unsigned long long, const double*, const double*);
+ZKSkyLineDot zk_skyline_library_dot_kernel();
 // Whether those two run in line (else the library must be kept on one thread around them).
 bool zk_skyline_library_in_line();

@@ -93,6 +93,7 @@ void ZKSkyLineMatrix::factorise_by_columns() {
   // A long dot product split by the library's threads would depend on their count.
   std::unique_ptr<ZKSkyLineSerialBlas> serial_blas;
   if (!zk_skyline_library_in_line()) serial_blas = std::make_unique<ZKSkyLineSerialBlas>();
+  const ZKSkyLineDot dot = zk_skyline_library_dot_kernel();
   for (int c = 1; c <= neq; ++c) {
     const unsigned long long hc = column_height(c), pc = column_address(c - 1) + 1;
     const double g = D[c];
@@ -111,8 +112,8 @@ void ZKSkyLineMatrix::factorise_by_columns() {
         if (n == 0) continue;
         const unsigned long long pos = pc + static_cast<unsigned long long>(r - top);  // (r, c)
         const unsigned long long row_end = column_address(r);                          // (r-1, r)
-        U[pos] -= zk_skyline_library_dot(n, Lw + row_end - n + 1, U + pos - n);
-        if (unsymmetric) Lw[pos] -= zk_skyline_library_dot(n, U + row_end - n + 1, Lw + pos - n);
+        U[pos] -= dot(n, Lw + row_end - n + 1, U + pos - n);
+        if (unsymmetric) Lw[pos] -= dot(n, U + row_end - n + 1, Lw + pos - n);
       }
     }
     if (hc >= 1) {
