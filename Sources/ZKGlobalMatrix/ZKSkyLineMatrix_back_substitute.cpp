@@ -231,18 +231,6 @@ const SweepKernels sweep_kernels = sweep_kernels_for_this_processor();
 // then the four pairs, then the pair, and the rest one product and one sum at a time; the
 // update fused in the blocks of sixteen, multiplied and added in the rest, nothing for a
 // zero factor.
-// The rests, each product rounded before its sum as the library forms them (the fused
-// multiply-add of the blocks' target would not be its bits).
-__attribute__((optimize("fp-contract=off"))) double library_dot_rest(unsigned long long from, unsigned long long n,
-                                                                     const double* x, const double* y, double dot) {
-  for (unsigned long long i = from; i < n; ++i) dot += x[i] * y[i];
-  return dot;
-}
-__attribute__((optimize("fp-contract=off"))) void library_axpy_rest(unsigned long long from, unsigned long long n,
-                                                                    double alpha, const double* x, double* y) {
-  for (unsigned long long i = from; i < n; ++i) y[i] += alpha * x[i];
-}
-
 __attribute__((target("avx2,fma"))) double library_dot_avx2(unsigned long long n, const double* x, const double* y) {
   const unsigned long long blocks = n & ~15ull;
   double dot = 0.0;
@@ -261,7 +249,12 @@ __attribute__((target("avx2,fma"))) double library_dot_avx2(unsigned long long n
     const __m128d q = _mm_add_pd(_mm_add_pd(p0, p1), _mm_add_pd(p2, p3));
     dot = _mm_cvtsd_f64(_mm_hadd_pd(q, q));
   }
-  return library_dot_rest(blocks, n, x, y, dot);
+  for (unsigned long long i = blocks; i < n; ++i) {
+    // Kept apart: a fused multiply-add here would not be the library's.
+    const __m128d p = _mm_mul_sd(_mm_set_sd(x[i]), _mm_set_sd(y[i]));
+    dot = _mm_cvtsd_f64(_mm_add_sd(_mm_set_sd(dot), p));
+  }
+  return dot;
 }
 
 __attribute__((target("avx2,fma"))) void library_axpy_avx2(unsigned long long n, double alpha, const double* x,
@@ -272,7 +265,10 @@ __attribute__((target("avx2,fma"))) void library_axpy_avx2(unsigned long long n,
   for (unsigned long long i = 0; i < blocks; i += 16)
     for (unsigned long long j = i; j < i + 16; j += 4)
       _mm256_storeu_pd(y + j, _mm256_fmadd_pd(a, _mm256_loadu_pd(x + j), _mm256_loadu_pd(y + j)));
-  library_axpy_rest(blocks, n, alpha, x, y);
+  for (unsigned long long i = blocks; i < n; ++i) {
+    const __m128d p = _mm_mul_sd(_mm_set_sd(alpha), _mm_set_sd(x[i]));
+    y[i] = _mm_cvtsd_f64(_mm_add_sd(_mm_set_sd(y[i]), p));
+  }
 }
 
 double library_dot_call(unsigned long long n, const double* x, const double* y) {
