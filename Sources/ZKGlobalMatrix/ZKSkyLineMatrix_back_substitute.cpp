@@ -250,9 +250,10 @@ __attribute__((target("avx2,fma"))) double library_dot_avx2(unsigned long long n
     dot = _mm_cvtsd_f64(_mm_hadd_pd(q, q));
   }
   for (unsigned long long i = blocks; i < n; ++i) {
+    double p = x[i] * y[i];
     // Kept apart: a fused multiply-add here would not be the library's.
-    const __m128d p = _mm_mul_sd(_mm_set_sd(x[i]), _mm_set_sd(y[i]));
-    dot = _mm_cvtsd_f64(_mm_add_sd(_mm_set_sd(dot), p));
+    asm("" : "+x"(p));
+    dot += p;
   }
   return dot;
 }
@@ -266,8 +267,9 @@ __attribute__((target("avx2,fma"))) void library_axpy_avx2(unsigned long long n,
     for (unsigned long long j = i; j < i + 16; j += 4)
       _mm256_storeu_pd(y + j, _mm256_fmadd_pd(a, _mm256_loadu_pd(x + j), _mm256_loadu_pd(y + j)));
   for (unsigned long long i = blocks; i < n; ++i) {
-    const __m128d p = _mm_mul_sd(_mm_set_sd(alpha), _mm_set_sd(x[i]));
-    y[i] = _mm_cvtsd_f64(_mm_add_sd(_mm_set_sd(y[i]), p));
+    double p = alpha * x[i];
+    asm("" : "+x"(p));  // kept apart from the sum, as in the library's own rest
+    y[i] += p;
   }
 }
 
