@@ -34,3 +34,16 @@ void zk_gm_pivot_warning(int number, int c, double g);
 // The skyline's pivot warnings 701-705 for equation c: g the unreduced diagonal, d the
 // reduced one, L the sum of the column's magnitudes above it when g is zero, h its height.
 void zk_skyline_check_pivot(int c, double g, double d, double L, unsigned long long h);
+
+// The dot product of a[0..n) and b[0..n) and the update y[0..n) += alpha x, both of unit
+// stride, with the bits of the mathematics library's own calls, in line: the factorisation
+// and the sweeps column by column make one call per short column, where the calls into
+// the library cost more than their arithmetic. Where the in-line forms do not give the
+// library's bits (another kernel of the library on another processor) they call it.
+double zk_skyline_library_dot(unsigned long long n, const double* a, const double* b);
+void zk_skyline_library_axpy(unsigned long long n, double alpha, const double* x, double* y);
+// The dot product's form itself, for a loop of many calls.
+using ZKSkyLineDot = double (*)(unsigned long long, const double*, const double*);
+ZKSkyLineDot zk_skyline_library_dot_kernel();
+// Whether those two run in line (else the library must be kept on one thread around them).
+bool zk_skyline_library_in_line();

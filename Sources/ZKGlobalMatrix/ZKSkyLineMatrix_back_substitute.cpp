@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -225,6 +226,98 @@ SweepKernels sweep_kernels_for_this_processor() {
 
 const SweepKernels sweep_kernels = sweep_kernels_for_this_processor();
 
+// The library's unit-stride kernels of this processor, in line: the dot product by blocks
+// of sixteen entries in four fused accumulators of four, the accumulators' halves added,
+// then the four pairs, then the pair, and the rest one product and one sum at a time; the
+// update fused in the blocks of sixteen, multiplied and added in the rest, nothing for a
+// zero factor.
+__attribute__((target("avx2,fma"))) double library_dot_avx2(unsigned long long n, const double* x, const double* y) {
+  const unsigned long long blocks = n & ~15ull;
+  double dot = 0.0;
+  if (blocks != 0) {
+    __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
+    for (unsigned long long i = 0; i < blocks; i += 16) {
+      a0 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), a0);
+      a1 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), a1);
+      a2 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 8), _mm256_loadu_pd(y + i + 8), a2);
+      a3 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 12), _mm256_loadu_pd(y + i + 12), a3);
+    }
+    const __m128d p0 = _mm_add_pd(_mm256_castpd256_pd128(a0), _mm256_extractf128_pd(a0, 1));
+    const __m128d p1 = _mm_add_pd(_mm256_castpd256_pd128(a1), _mm256_extractf128_pd(a1, 1));
+    const __m128d p2 = _mm_add_pd(_mm256_castpd256_pd128(a2), _mm256_extractf128_pd(a2, 1));
+    const __m128d p3 = _mm_add_pd(_mm256_castpd256_pd128(a3), _mm256_extractf128_pd(a3, 1));
+    const __m128d q = _mm_add_pd(_mm_add_pd(p0, p1), _mm_add_pd(p2, p3));
+    dot = _mm_cvtsd_f64(_mm_hadd_pd(q, q));
+  }
+  for (unsigned long long i = blocks; i < n; ++i) {
+    double p = x[i] * y[i];
+    // Kept apart: a fused multiply-add here would not be the library's.
+    asm("" : "+x"(p));
+    dot += p;
+  }
+  return dot;
+}
+
+__attribute__((target("avx2,fma"))) void library_axpy_avx2(unsigned long long n, double alpha, const double* x,
+                                                            double* y) {
+  if (alpha == 0.0) return;
+  const unsigned long long blocks = n & ~15ull;
+  const __m256d a = _mm256_set1_pd(alpha);
+  for (unsigned long long i = 0; i < blocks; i += 16)
+    for (unsigned long long j = i; j < i + 16; j += 4)
+      _mm256_storeu_pd(y + j, _mm256_fmadd_pd(a, _mm256_loadu_pd(x + j), _mm256_loadu_pd(y + j)));
+  for (unsigned long long i = blocks; i < n; ++i) {
+    double p = alpha * x[i];
+    asm("" : "+x"(p));  // kept apart from the sum, as in the library's own rest
+    y[i] += p;
+  }
+}
+
+double library_dot_call(unsigned long long n, const double* x, const double* y) {
+  return ZKGlobalMatrix::ddot(n, x, 1, y, 1);
+}
+void library_axpy_call(unsigned long long n, double alpha, const double* x, double* y) {
+  ZKGlobalMatrix::daxpy(n, alpha, x, 1, y, 1);
+}
+
+struct LibraryKernels {
+  double (*dot)(unsigned long long, const double*, const double*) = library_dot_call;
+  void (*axpy)(unsigned long long, double, const double*, double*) = library_axpy_call;
+};
+
+// The in-line forms where they give the library's bits on probes of every remainder and
+// of several blocks (values of mixed signs and magnitudes), else the library's calls.
+LibraryKernels library_kernels_for_this_processor() {
+  LibraryKernels k;
+  if (!zk_skyline_has_vector_width(4)) return k;
+  constexpr int kProbe = 83;
+  double x[kProbe], y[kProbe];
+  for (int i = 0; i < kProbe; ++i) {
+    x[i] = std::sin(1.0 + 0.7 * i) * std::exp2((i * 7) % 23 - 11);
+    y[i] = std::cos(0.3 + 1.3 * i) * std::exp2((i * 5) % 17 - 8);
+  }
+  bool same = true;
+  for (int n = 0; n <= kProbe && same; ++n) {
+    const double a = library_dot_avx2(n, x, y), b = library_dot_call(n, x, y);
+    same = std::memcmp(&a, &b, sizeof a) == 0;
+    double u[kProbe], v[kProbe];
+    std::memcpy(u, y, sizeof u), std::memcpy(v, y, sizeof v);
+    library_axpy_avx2(n, -0.37 * (n + 1), x, u);
+    library_axpy_call(n, -0.37 * (n + 1), x, v);
+    same = same && std::memcmp(u, v, sizeof u) == 0;
+  }
+  if (same) k = {library_dot_avx2, library_axpy_avx2};
+  return k;
+}
+
+const LibraryKernels& library_kernels() {
+  static const LibraryKernels k = [] {
+    ZKSkyLineSerialBlas serial;  // the probes' calls on one thread, as the solver makes them
+    return library_kernels_for_this_processor();
+  }();
+  return k;
+}
+
 // The factorised profile as the sweeps read it: column c of a triangle P from its top.
 struct SweepProfile {
   const ZKSkyLineMatrix& K;
@@ -334,6 +427,18 @@ void backward_by_columns(const SweepProfile& p, const double* U, const SweepVect
 
 }  // namespace
 
+double zk_skyline_library_dot(unsigned long long n, const double* a, const double* b) {
+  return library_kernels().dot(n, a, b);
+}
+
+ZKSkyLineDot zk_skyline_library_dot_kernel() { return library_kernels().dot; }
+
+void zk_skyline_library_axpy(unsigned long long n, double alpha, const double* x, double* y) {
+  library_kernels().axpy(n, alpha, x, y);
+}
+
+bool zk_skyline_library_in_line() { return library_kernels().dot != library_dot_call; }
+
 bool zk_skyline_dot_lanes(int width, const double* col, int top, int r0, int r1, const double* x, double* lanes) {
   SweepKernels k;
   if (!sweep_kernels_of_width(width, k)) return false;
@@ -406,15 +511,16 @@ void ZKSkyLineMatrix::substitute(double* const* x, const int* first, int count, 
   const int f = vectors.lowest_first();
   // The library's threads are held only where it is called: setting its thread count
   // back wakes its pool, which costs more than the sweeps on their own kernels.
+  const LibraryKernels& library = library_kernels();
   std::unique_ptr<ZKSkyLineSerialBlas> serial_blas;
-  if (W == 0) serial_blas = std::make_unique<ZKSkyLineSerialBlas>();
+  if (W == 0 && library.dot == library_dot_call) serial_blas = std::make_unique<ZKSkyLineSerialBlas>();
   if (W == 0) {
     for (int e = f + 1; e <= n; ++e) {
       const unsigned long long h = column_height(e);
       const double* column = Lw + column_address(e - 1) + 1;
       if (h > 0)
         for (int k = 0; k < count; ++k)
-          if (e > first[k]) x[k][e] -= ddot(h, column, 1, x[k] + e - h, 1);
+          if (e > first[k]) x[k][e] -= library.dot(h, column, x[k] + e - h);
     }
   } else {
     forward_by_columns(profile, Lw, vectors);
@@ -435,7 +541,7 @@ void ZKSkyLineMatrix::substitute(double* const* x, const int* first, int count, 
       const unsigned long long h = column_height(e);
       const double* column = U + column_address(e - 1) + 1;
       if (h > 0)
-        for (int k = 0; k < count; ++k) daxpy(h, -x[k][e], column, 1, x[k] + e - h, 1);
+        for (int k = 0; k < count; ++k) library.axpy(h, -x[k][e], column, x[k] + e - h);
     }
   } else {
     backward_by_columns(profile, U, vectors);

@@ -86,17 +86,23 @@ void ZKSkyLineMatrix::triangulize() {
 void ZKSkyLineMatrix::factorise_by_columns() {
   drop_pending_factors();
   const int neq = number_of_dofs;
-  ZKSkyLineSerialBlas serial_blas;  // a long dot product split by the library's threads would depend on their count
   double* U = zk_one_based(upper_profile.GetData());
   double* Lw = zk_one_based(lower_profile_ptr->GetData());
   double* D = zk_one_based(diagonal.GetData());
   const bool unsymmetric = symmetry == 0;
+  // A long dot product split by the library's threads would depend on their count.
+  std::unique_ptr<ZKSkyLineSerialBlas> serial_blas;
+  if (!zk_skyline_library_in_line()) serial_blas = std::make_unique<ZKSkyLineSerialBlas>();
+  const ZKSkyLineDot dot = zk_skyline_library_dot_kernel();
   for (int c = 1; c <= neq; ++c) {
     const unsigned long long hc = column_height(c), pc = column_address(c - 1) + 1;
     const double g = D[c];
     double L = 0.0;
     if (hc >= 2) {
-      if (std::fabs(g) <= ZK_GM_TINY) L = dasum(hc - 1, U + pc, 1);
+      if (std::fabs(g) <= ZK_GM_TINY) {
+        const ZKSkyLineSerialBlas one_thread;
+        L = dasum(hc - 1, U + pc, 1);
+      }
       // Rows c-h+1 .. c-1 of column c (and of row c in the lower triangle): entry minus
       // the dot product of the overlapping parts of row r (column r) and column c (row c).
       const int top = c - static_cast<int>(hc);
@@ -106,8 +112,8 @@ void ZKSkyLineMatrix::factorise_by_columns() {
         if (n == 0) continue;
         const unsigned long long pos = pc + static_cast<unsigned long long>(r - top);  // (r, c)
         const unsigned long long row_end = column_address(r);                          // (r-1, r)
-        U[pos] -= ddot(n, Lw + row_end - n + 1, 1, U + pos - n, 1);
-        if (unsymmetric) Lw[pos] -= ddot(n, U + row_end - n + 1, 1, Lw + pos - n, 1);
+        U[pos] -= dot(n, Lw + row_end - n + 1, U + pos - n);
+        if (unsymmetric) Lw[pos] -= dot(n, U + row_end - n + 1, Lw + pos - n);
       }
     }
     if (hc >= 1) {

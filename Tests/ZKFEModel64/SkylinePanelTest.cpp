@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -23,6 +24,7 @@
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKUtils/ZKStream.h"
+#include "../../Sources/ZKGlobalMatrix/ZKGlobalMatrixModel.h"
 
 extern "C" void openblas_set_num_threads(int);
 
@@ -956,6 +958,40 @@ TEST(SkylineTileKernels, EveryVectorWidthGivesThePlainBits) {
     }
   }
   EXPECT_FALSE(zk_skyline_tile_product(2, 1, 1, 1, nullptr, 1, nullptr, 1, nullptr, 1)) << "no such width";
+}
+
+// The in-line dot product and update of the factorisation and the sweeps column by
+// column against the library's own calls, bit for bit: every remainder of a block of
+// sixteen, several blocks, long columns, values of mixed signs and magnitudes, and a zero
+// factor, which leaves the entries (a negative zero too) as they are.
+TEST(SkylineLibraryKernels, InLineFormsGiveTheLibrarysBits) {
+  std::mt19937 rng(53);
+  std::uniform_real_distribution<double> draw(-1.0, 1.0);
+  std::vector<double> a(5000), b(5000);
+  for (double& v : a) v = draw(rng) * std::exp2(static_cast<int>(40.0 * draw(rng)));
+  for (double& v : b) v = draw(rng);
+  std::vector<unsigned long long> lengths;
+  for (unsigned long long n = 0; n <= 70; ++n) lengths.push_back(n);
+  for (unsigned long long n : {127ull, 128ull, 129ull, 791ull, 4097ull}) lengths.push_back(n);
+  for (unsigned long long n : lengths)
+    for (int offset : {0, 3}) {
+      const double* x = a.data() + offset;
+      const double* y = b.data() + 2 * offset;
+      const double got = zk_skyline_library_dot(n, x, y), library = ZKGlobalMatrix::ddot(n, x, 1, y, 1);
+      EXPECT_EQ(std::memcmp(&got, &library, sizeof got), 0) << "dot of " << n << " from " << offset;
+      for (double alpha : {-0.731, 3.5e-9}) {
+        std::vector<double> in_line(b.begin(), b.begin() + n + 1), by_library = in_line;
+        zk_skyline_library_axpy(n, alpha, x, in_line.data());
+        ZKGlobalMatrix::daxpy(n, alpha, x, 1, by_library.data(), 1);
+        EXPECT_EQ(std::memcmp(in_line.data(), by_library.data(), in_line.size() * sizeof(double)), 0)
+            << "update of " << n << " by " << alpha;
+      }
+    }
+  std::vector<double> y = {-0.0, 1.0, -2.5};
+  zk_skyline_library_axpy(y.size(), 0.0, a.data(), y.data());
+  EXPECT_TRUE(std::signbit(y[0]) && y[0] == 0.0 && y[1] == 1.0 && y[2] == -2.5);
+  // Where they run in line the library's threads need not be held; the bits hold either way.
+  std::printf("in line on this processor: %s\n", zk_skyline_library_in_line() ? "yes" : "no");
 }
 
 // The sweeps' kernels of every vector width against the plain one, bit for bit, and the
