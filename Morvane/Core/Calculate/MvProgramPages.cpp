@@ -51,6 +51,7 @@ class Mv_ProgramDocument : public CDorsellDoc {
   }
 
   // The settings are the program key's values of the settings store.
+  static_assert(CDorsellDoc::setting_read == MV_ERROR_SUCCESS && CDorsellDoc::setting_missing == MV_ERROR_FILE_NOT_FOUND);
   long read_setting(const char* name, CString& value) override {
     Mv_RegistryKey key;
     std::string text;

@@ -9,7 +9,6 @@
 #include <exception>
 #include <fstream>
 
-#include "App/RegistryKey.h"
 #include "Project/AtomicFile.h"
 #include "Platform/Process.h"
 #include "Project/MvCeiling.h"
@@ -86,9 +85,9 @@ bool CDorsellDoc::initialize() {
   // another type, say) is kept for the user, and the built-in value is used.
   country = "Austria";
   CString stored_country;
-  if (const long status = read_setting("MorvaneCountry", stored_country); status == MV_ERROR_SUCCESS)
+  if (const long status = read_setting("MorvaneCountry", stored_country); status == setting_read)
     country = stored_country;
-  else if (status == MV_ERROR_FILE_NOT_FOUND)
+  else if (status == setting_missing)
     write_setting("MorvaneCountry", country);
   if (country == "Romania CR6+P100") country = "Romania CR6+P100 2006";
 
@@ -103,13 +102,13 @@ bool CDorsellDoc::initialize() {
 
   CString installer;
   const int installer_language =
-      read_setting("InstallerLanguage", installer) == MV_ERROR_SUCCESS ? map_installer_language(installer) : 2057;
+      read_setting("InstallerLanguage", installer) == setting_read ? map_installer_language(installer) : 2057;
   int stored = 0;
-  if (const long status = read_setting("MorvaneLanguage", stored); status == MV_ERROR_SUCCESS) {
+  if (const long status = read_setting("MorvaneLanguage", stored); status == setting_read) {
     language = static_cast<uint16_t>(stored);
   } else {
     language = static_cast<uint16_t>(installer_language);
-    if (status == MV_ERROR_FILE_NOT_FOUND) write_setting("MorvaneLanguage", static_cast<int>(language));
+    if (status == setting_missing) write_setting("MorvaneLanguage", static_cast<int>(language));
   }
   set_c_locale_for_language(language);
   interface_font = "Tahoma";
@@ -124,8 +123,8 @@ bool CDorsellDoc::initialize() {
 // ---------------------------------------------------------------------------------
 // Services: the batch defaults
 
-long CDorsellDoc::read_setting(const char*, CString&) { return MV_ERROR_FILE_NOT_FOUND; }
-long CDorsellDoc::read_setting(const char*, int&) { return MV_ERROR_FILE_NOT_FOUND; }
+long CDorsellDoc::read_setting(const char*, CString&) { return setting_missing; }
+long CDorsellDoc::read_setting(const char*, int&) { return setting_missing; }
 void CDorsellDoc::write_setting(const char*, const CString&) {}
 void CDorsellDoc::write_setting(const char*, int) {}
 bool CDorsellDoc::load_building_standard(const CString&, const CString&) { return true; }

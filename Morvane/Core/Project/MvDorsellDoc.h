@@ -240,6 +240,7 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // A setting of the program (the registry): 0 when read, 2 when it does not exist,
   // another error code (13 for a value of another type) when it cannot be read; the
   // value is left as it was unless read.
+  static constexpr long setting_read = 0, setting_missing = 2;  // the settings store's codes
   virtual long read_setting(const char* name, CString& value);
   virtual long read_setting(const char* name, int& value);
   virtual void write_setting(const char* name, const CString& value);
