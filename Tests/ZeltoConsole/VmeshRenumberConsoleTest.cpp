@@ -1,6 +1,7 @@
 // Node renumbering of real meshing runs through the console host: the printed profiles
 // are those of the node numbers the model receives, before and after, the renumbered
-// mesh is the same mesh, and numbering across the short side of a plate cuts its profile.
+// mesh is the same mesh, and numbering across the short side of a plate cuts its profile;
+// the output asked for says what it cannot hand over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +102,26 @@ TEST_F(VmeshRenumberConsoleTest, PrintedProfilesAreThoseOfTheNumbersTheModelRece
     // The front leaves the nodes in an order that spans the plate; numbered across its
     // short side the profile drops to well under half.
     EXPECT_LT(after, 0.5 * before);
+  }
+}
+
+// Boundary association data (output bit 16) cannot be handed over through the function
+// calls: the run says so once, goes on, and does not count it among its warnings.
+TEST_F(VmeshRenumberConsoleTest, BoundaryAssociationOutputIsWarnedAboutOutsideTheWarningCount) {
+  const std::string warning = "Output of bassoc information not implemented via function calls";
+  struct Case {
+    const char* options;
+    bool warned;
+  };
+  for (const Case& c : {Case{"", false}, Case{"-p 16", true}, Case{"-p 17", true}, Case{"-p 8", false}}) {
+    SCOPED_TRACE(c.options);
+    ASSERT_EQ(run_wide(plate(c.options)), 0) << output << job_file("job.err");
+    const std::string msg = job_file("job.err");
+    size_t found = 0;
+    for (size_t at = msg.find(warning); at != std::string::npos; at = msg.find(warning, at + 1)) ++found;
+    EXPECT_EQ(found, c.warned ? 1u : 0u) << msg;
+    EXPECT_EQ(msg.find("Altogether"), std::string::npos) << msg;
+    EXPECT_GT(incidences(job_file("job.out")).size(), 100u);
   }
 }
 
