@@ -262,7 +262,8 @@ void vmesh_discretize_model() {
   vmesh_destroy_interface_meshes();
   vmesh_create_mesh_pools(o.listing_size);
   vmesh_mesh.renumbering_type = o.renumbering;
-  vmesh_mesh.boundary_conforming = o.boundary_conforming;
+  // The option flag is cleared by -B, which asks for boundary-conforming elements.
+  vmesh_mesh.boundary_conforming = o.boundary_conforming == 0 ? 1 : 0;
   vmesh_mesh.node_limit = o.node_limit;
 
   d.pass = 0;
