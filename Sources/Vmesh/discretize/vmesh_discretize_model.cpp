@@ -286,7 +286,12 @@ void vmesh_discretize_model() {
   if (has(VMESH_REG_REGION)) region_pass();
   if (has(VMESH_REG_INTERFACE)) interface_pass();
   if (o.renumbering != 0) prune_node_graph();
-  if (d.master_slave == 1) vmesh_merge_master_slave_nodes();
+  if (d.master_slave == 1) {
+    vmesh_set_master_slave_flags(vmesh_entity_master_slave_flags);
+    vmesh_set_master_slave_entities(vmesh_collect_master_slave_entities());
+    vmesh_merge_master_slave_nodes();
+    vmesh_set_master_slave_entities({});
+  }
   if (o.degree == 2 || d.bubbles == 1) vmesh_generate_midnodes();
   vmesh_run.discretizing = 0;
 }
