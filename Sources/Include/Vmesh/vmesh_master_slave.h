@@ -127,7 +127,7 @@ struct vmesh_master_slave_entity_rec {
 
 // The flags the model's vertex, curve, surface, patch and shell records carry.
 int vmesh_entity_master_slave_flags(int kind, const void* entity);
-// Every vertex, curve, surface, patch, shell and region of the model, in model order.
+// Every vertex, curve, surface, patch, shell, region and interface of the model, in model order.
 std::vector<vmesh_master_slave_entity_rec> vmesh_collect_master_slave_entities();
 // The entities of the model in model order, handed over before the stage runs.
 void vmesh_set_master_slave_entities(std::vector<vmesh_master_slave_entity_rec> entities);

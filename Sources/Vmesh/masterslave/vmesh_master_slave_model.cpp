@@ -3,6 +3,7 @@
 // entities and mesh listings.
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_interface.h"
 #include "Vmesh/vmesh_master_slave.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
@@ -104,6 +105,19 @@ std::vector<vmesh_master_slave_entity_rec> vmesh_collect_master_slave_entities()
     r.nodes = g->node_listing(), r.edges = g->edge_listing(), r.faces = g->face_listing();
     r.tetras = g->tetra_listing(), r.quads = g->quad_listing(), r.pyrams = g->pyram_listing();
     r.wedges = g->wedge_listing(), r.hexas = g->hexa_listing();
+    out.push_back(std::move(r));
+  });
+  for_registered<vmesh_interface_rec>(VMESH_REG_INTERFACE, [&](vmesh_interface_rec* i) {
+    vmesh_master_slave_entity_rec r;
+    r.kind = VMESH_INTERFACE;
+    r.entity = i;
+    r.discretized = i->discretized;
+    r.active = i->id != 0 && i->is_virtual == 0 && i->discretized == 1 ? 1 : 0;
+    r.node_output = vmesh_outputs_nodes(i) ? 1 : 0;
+    if (r.discretized == 1) {
+      const vmesh_interface_mesh_rec* m = vmesh_get_interface_mesh(i);
+      r.edges = m->edges, r.quads = m->quads, r.wedges = m->wedges, r.hexas = m->hexas;
+    }
     out.push_back(std::move(r));
   });
   return out;
