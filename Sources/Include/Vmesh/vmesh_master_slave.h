@@ -125,6 +125,9 @@ struct vmesh_master_slave_entity_rec {
                  *pyrams = nullptr, *wedges = nullptr, *hexas = nullptr;
 };
 
+// Gives the mesh side of every surface, patch and shell its slave fact, which the element
+// and edge lookups read to pass over slave copies.
+void vmesh_set_slave_mesh_facts();
 // The flags the model's vertex, curve, surface, patch and shell records carry.
 int vmesh_entity_master_slave_flags(int kind, const void* entity);
 // Every vertex, curve, surface, patch, shell, region and interface of the model, in model order.

@@ -261,6 +261,7 @@ void vmesh_discretize_model() {
   forget_earlier_meshes();
   vmesh_destroy_interface_meshes();
   vmesh_create_mesh_pools(o.listing_size);
+  vmesh_set_slave_mesh_facts();
   vmesh_mesh.renumbering_type = o.renumbering;
   // The option flag is cleared by -B, which asks for boundary-conforming elements.
   vmesh_mesh.boundary_conforming = o.boundary_conforming == 0 ? 1 : 0;

@@ -51,6 +51,13 @@ vmesh_master_slave_entity_rec sheet_entry(int kind, E* e) {
 
 }  // namespace
 
+void vmesh_set_slave_mesh_facts() {
+  const auto mark = [](auto* e) { vmesh_get_mesh_entity(e)->slave = e->slave == 1 ? 1 : 0; };
+  for_registered<vmesh_surface_rec>(VMESH_REG_SURFACE, mark);
+  for_registered<vmesh_patch_rec>(VMESH_REG_PATCH, mark);
+  for_registered<vmesh_shell_rec>(VMESH_REG_SHELL, mark);
+}
+
 int vmesh_entity_master_slave_flags(int kind, const void* entity) {
   if (entity == nullptr) return 0;
   switch (kind) {
