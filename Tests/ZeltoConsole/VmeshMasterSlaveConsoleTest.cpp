@@ -102,4 +102,44 @@ TEST_F(VmeshMasterSlaveConsoleTest, SlaveNodesMergeIntoTheirMastersAndTheMeshesS
   }
 }
 
+// The unit box of tetrahedra, and a surface `extra` on the curves of its top face.
+std::string box_with_top_copy(const std::string& extra) {
+  return "TASK DIMENSION 3\n"
+         "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
+         "ELEMENT TYPE ID 1 NAME \"tetras\" TYPE \"ZKIsoTetra<xxxx>\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"block\" TYPE \"3D\"\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+         "VMESH_GENERATE \"\"\n"
+         "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+         "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
+         "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+         "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+         "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+         "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
+         "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n" +
+         extra +
+         "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE 0.5 ELEMGROUP 1 1 1 1\n"
+         "vmesh_end\n"
+         "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+}
+
+// A slave surface lying on the top of a meshed box is merged into it: the run notes the
+// merge and hands over the nodes of the box alone, at the same places.
+TEST_F(VmeshMasterSlaveConsoleTest, ASlaveSurfaceOnABoxFaceMergesIntoIt) {
+  std::multiset<std::vector<long>> places[2];
+  const char* extras[2] = {"", "SURFACE 20 SLAVE CURVE 5 8 7 6\n"};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(extras[k]);
+    ASSERT_EQ(run_wide(box_with_top_copy(extras[k])), 0) << output << job_file("job.err");
+    for (const auto& [id, p] : node_table(job_file("job.out"), "REFERENCE_NODAL_COORDINATES", 3))
+      places[k].insert({std::lround(p[0] * 1e6), std::lround(p[1] * 1e6), std::lround(p[2] * 1e6)});
+    EXPECT_EQ(job_file("job.err").find("Maximum distance between merged master and slave node: 0.000000e+00") !=
+                  std::string::npos,
+              k == 1)
+        << job_file("job.err");
+  }
+  ASSERT_GT(places[0].size(), 8u);
+  EXPECT_EQ(places[1], places[0]);
+}
+
 }  // namespace
