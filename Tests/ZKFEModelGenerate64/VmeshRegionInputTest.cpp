@@ -480,12 +480,8 @@ TEST_F(VmeshRegionInputTest, InterfaceSyntaxErrorsGiveTheirNumberAndLine) {
     const int line = 41 + static_cast<int>(std::count(input.begin(), input.end(), '\n'));
     EXPECT_NE(shown().find("line: " + std::to_string(line) + ","), std::string::npos) << shown();
   }
-  // One slave side is accepted: the input raises nothing (the merge of this slave with
-  // the surface it lies on may still stop the run later).
-  const zk_test::Raised one = block(kBox + "SURFACE 20 SLAVE CURVE 5 8 7 6\nINTERFACE 3 TYPE SURFACE 20 1");
-  EXPECT_NE(one.number, 4233) << shown();
-  EXPECT_EQ(shown().find("input error"), std::string::npos) << shown();
-  EXPECT_NE(shown().find("Input data analyzed"), std::string::npos) << shown();
+  // One slave side is accepted.
+  EXPECT_EQ(block(kBox + "SURFACE 20 SLAVE CURVE 5 8 7 6\nINTERFACE 3 TYPE SURFACE 20 1").number, -1) << shown();
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ struct vmesh_master_slave_entity_rec {
 };
 
 // Gives the mesh side of every surface, patch and shell its slave fact, which the element
-// and edge lookups read to pass over slave copies.
+// and edge lookups read to pass over slave copies, and that of every interface its sides.
 void vmesh_set_slave_mesh_facts();
 // The flags the model's vertex, curve, surface, patch and shell records carry.
 int vmesh_entity_master_slave_flags(int kind, const void* entity);

@@ -56,6 +56,14 @@ void vmesh_set_slave_mesh_facts() {
   for_registered<vmesh_surface_rec>(VMESH_REG_SURFACE, mark);
   for_registered<vmesh_patch_rec>(VMESH_REG_PATCH, mark);
   for_registered<vmesh_shell_rec>(VMESH_REG_SHELL, mark);
+  // An interface's two side entities, which the element lookups and checks of its
+  // wedges and hexas compare with.
+  for_registered<vmesh_interface_rec>(VMESH_REG_INTERFACE, [](vmesh_interface_rec* i) {
+    vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(i);
+    m->side_type[0] = m->side_type[1] = i->side_kind;
+    m->side_entity[0] = i->side1;
+    m->side_entity[1] = i->side2;
+  });
 }
 
 int vmesh_entity_master_slave_flags(int kind, const void* entity) {
