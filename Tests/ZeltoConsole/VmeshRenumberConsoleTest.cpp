@@ -22,15 +22,18 @@ using zk_console_test::node_table;
 
 class VmeshRenumberConsoleTest : public ConsoleJobTest {};
 
-// The plate [0, 4] x [0, 2] meshed freely into triangles of size 0.25.
-std::string plate(const char* options) {
+// The plate [0, 4] x [0, 2] meshed freely into triangles of size 0.25 (of the element
+// type given: three or six nodes).
+std::string plate(const char* options, const char* type = "ZKIsoTriangle<xxx>") {
   return std::string(
              "TASK DIMENSION 2\n"
              "MATERIAL ID 1 NAME \"plate\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
-             "ELEMENT TYPE ID 1 NAME \"triangles\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
-             "GEOMETRY ID 1 NAME \"plate\" TYPE \"2D\" THICKNESS 1\n"
-             "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-             "VMESH_GENERATE \"") +
+             "ELEMENT TYPE ID 1 NAME \"triangles\" TYPE \"") +
+         type +
+         "\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"plate\" TYPE \"2D\" THICKNESS 1\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+         "VMESH_GENERATE \"" +
          options +
          "\"\n"
          "  VERTEX 1 XYZ 0 0 SIZE 0.25\n  VERTEX 2 XYZ 4 0 SIZE 0.25\n  VERTEX 3 XYZ 4 2 SIZE 0.25\n"
@@ -123,6 +126,45 @@ TEST_F(VmeshRenumberConsoleTest, BoundaryAssociationOutputIsWarnedAboutOutsideTh
     EXPECT_EQ(msg.find("Altogether"), std::string::npos) << msg;
     EXPECT_GT(incidences(job_file("job.out")).size(), 100u);
   }
+}
+
+// With quadratic elements the profile is taken over the elements: each node counts from
+// the smallest id of any element it belongs to (corners and mid-nodes alike); the
+// numbering is reversed and stays so. Both printed profiles are those of the numbers the
+// model receives, without and with -r.
+double element_profile(const std::vector<std::vector<int>>& elements) {
+  std::map<int, int> lowest;
+  for (const auto& e : elements) {
+    const int m = *std::min_element(e.begin(), e.end());
+    for (int id : e) {
+      auto [it, fresh] = lowest.emplace(id, m);
+      it->second = std::min(it->second, m);
+    }
+  }
+  double sum = 0.0;
+  for (const auto& [id, low] : lowest) sum += id - low + 1;
+  return sum;
+}
+
+TEST_F(VmeshRenumberConsoleTest, QuadraticMeshesAreProfiledByTheirElements) {
+  const char* six = "ZKIsoTriangle<xxxxxx>";
+  ASSERT_EQ(run_wide(plate("-k 2", six)), 0) << output << job_file("job.err");
+  const auto plain_rows = incidences(job_file("job.out"));
+  ASSERT_GT(plain_rows.size(), 100u);
+  ASSERT_EQ(plain_rows[0].size(), 6u);
+  const double pool_order = element_profile(plain_rows);
+
+  ASSERT_EQ(run_wide(plate("-k 2 -r 1", six)), 0) << output << job_file("job.err");
+  const std::string msg = job_file("job.msg");
+  const size_t at = msg.find("Nominal profile:");
+  ASSERT_NE(at, std::string::npos) << msg;
+  double before = 0.0, after = 0.0;
+  ASSERT_EQ(std::sscanf(msg.c_str() + at, "Nominal profile: %lf (old) %lf (new)", &before, &after), 2) << msg;
+  const auto rows = incidences(job_file("job.out"));
+  ASSERT_EQ(rows.size(), plain_rows.size());
+  EXPECT_EQ(before, pool_order);
+  EXPECT_EQ(after, element_profile(rows));
+  EXPECT_LT(after, 0.5 * before);
 }
 
 }  // namespace
