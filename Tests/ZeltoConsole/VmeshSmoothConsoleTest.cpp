@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,10 +88,10 @@ TEST_F(VmeshSmoothConsoleTest, AttractionToAVertexPullsItsInnerNeighboursTowards
   EXPECT_EQ(moved_closer, neighbours);
 }
 
-// A box of tetrahedra with a top whose corner (1, 1, 1.2) lifts it out of its plane, the
-// top given as a patch, a side surface with an attraction (`extra_surface`) and the
-// mesher options `options`.
-std::string box(const char* options, const std::string& extra_surface) {
+// A box of tetrahedra with a top whose corner (1, 1, top) lifts it out of its plane when
+// top is not 1, the top given as a patch, a side surface with an attraction
+// (`extra_surface`) and the mesher options `options`.
+std::string box(const char* options, const std::string& extra_surface, const char* top = "1.2") {
   return std::string(
              "TASK DIMENSION 3\n"
              "MATERIAL ID 1 NAME \"block\" TYPE \"ZK3DElastIsotropic\" E 1000 MU 0.25\n"
@@ -101,7 +102,9 @@ std::string box(const char* options, const std::string& extra_surface) {
          options +
          "\"\n"
          "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
-         "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1.2\nVERTEX 8 XYZ 0 1 1\n"
+         "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 " +
+         top +
+         "\nVERTEX 8 XYZ 0 1 1\n"
          "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
          "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
          "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
@@ -116,27 +119,45 @@ std::string box(const char* options, const std::string& extra_surface) {
 
 // Size weighting is refused for the patch that is not plane, whatever else the smoothing
 // type asks, and an attraction on a surface that bounds the region is refused: each with
-// its numbered warning in the run's count, the mesh made all the same.
+// its numbered warning in the run's count, the mesh made all the same. The patch out of
+// its plane is smoothed until its nodes stop moving off it, and the passes beyond the six
+// are reported; a plane top needs neither warning.
 TEST_F(VmeshSmoothConsoleTest, RequestsTheSmoothingCannotHonourAreWarnedAbout) {
   const std::string size_refused = "Size weighting request for smoothing of nonplanar patch (1) ignored";
   const std::string attraction_refused = "Boundary surface 1 cannot be subjected to attraction";
   struct Case {
     const char* options;
     const char* extra_surface;
-    bool size_warning, attraction_warning;
+    const char* top;
+    bool size_warning, attraction_warning, plane;
   };
-  const Case cases[] = {{"", "", false, false},
-                        {"-s 1", "", true, false},
-                        {"-s 3", "", true, false},
-                        {"-s 2", "", false, false},
-                        {"", " ATTRACT 2 VERTEX 1", false, true}};
+  const Case cases[] = {{"", "", "1.2", false, false, false},
+                        {"-s 1", "", "1.2", true, false, false},
+                        {"-s 3", "", "1.2", true, false, false},
+                        {"-s 2", "", "1.2", false, false, false},
+                        {"", " ATTRACT 2 VERTEX 1", "1.2", false, true, false},
+                        {"-s 1", "", "1", false, false, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.options) + c.extra_surface);
-    ASSERT_EQ(run(box(c.options, c.extra_surface)), 0) << output << job_file("job.err");
-    const std::string msg = job_file("job.msg") + job_file("job.err");
+    SCOPED_TRACE(std::string(c.options) + c.extra_surface + " top " + c.top);
+    ASSERT_EQ(run(box(c.options, c.extra_surface, c.top)), 0) << output << job_file("job.err");
+    const std::string msg = job_file("job.msg"), err = job_file("job.err");
     EXPECT_NE(msg.find("Number of tetras:"), std::string::npos) << msg;
-    EXPECT_EQ(msg.find(size_refused) != std::string::npos, c.size_warning) << msg;
-    EXPECT_EQ(msg.find(attraction_refused) != std::string::npos, c.attraction_warning) << msg;
+    EXPECT_EQ(err.find(size_refused) != std::string::npos, c.size_warning) << err;
+    EXPECT_EQ(err.find(attraction_refused) != std::string::npos, c.attraction_warning) << err;
+    // "One additional cycle ..." for seven passes, "Additional n cycles ..." for more.
+    const size_t one = err.find("One additional cycle added to smooth non-planar patch 1");
+    const size_t more = err.find(" cycles added to smooth non-planar patch 1");
+    if (c.plane) {
+      EXPECT_EQ(one, std::string::npos) << err;
+      EXPECT_EQ(more, std::string::npos) << err;
+      continue;
+    }
+    ASSERT_TRUE(one != std::string::npos || more != std::string::npos) << err;
+    if (more != std::string::npos) {
+      int n = 0;
+      ASSERT_EQ(std::sscanf(err.c_str() + err.rfind("Additional ", more), "Additional %d cycles", &n), 1) << err;
+      EXPECT_GE(n, 2);
+    }
   }
 }
 
