@@ -155,17 +155,17 @@ TEST_F(VmeshDiscretizeModelTest, ImpossibleCountsAreReportedWithBothCounts) {
   }
 }
 
-// Quadratic bars on a quarter circle of radius 3: the mid-nodes lie on the circle (the
-// radius to 1e-12, halfway along the arc); -B, which switches boundary-conforming
-// elements off, leaves them at the middle of their chords.
+// Quadratic bars on a quarter circle of radius 3: with -B, which asks for
+// boundary-conforming elements, the mid-nodes lie on the circle (the radius to 1e-12,
+// halfway along the arc); without it they stay at the middle of their chords.
 TEST_F(VmeshDiscretizeModelTest, QuadraticMidNodesLieOnTheArcWithBoundaryConformingElements) {
   const double R = 3.0;
   const std::string arc = "VERTEX 1 XYZ 3 0 0\nVERTEX 2 XYZ 0 3 0\n"
                           "CURVE 1 VERTEX 1 2 DEGREE 2 COUNT 6 ELEMGROUP 2\n"
                           "POLYGON 1 XYZ 3 3 0 WEIGHT 0.7071067811865476\n";
   for (const bool conforming : {true, false}) {
-    SCOPED_TRACE(conforming ? "conforming" : "-B");
-    ASSERT_EQ(generate(arc, conforming ? "-k 2" : "-k 2 -B").number, -1) << shown();
+    SCOPED_TRACE(conforming ? "-B" : "without -B");
+    ASSERT_EQ(generate(arc, conforming ? "-k 2 -B" : "-k 2").number, -1) << shown();
     const auto bars = elements(2);
     ASSERT_EQ(bars.size(), 6u);
     for (const auto& [id, nodes] : bars) {

@@ -114,7 +114,8 @@ TEST_F(VmeshInputTest, VertexFlagsAndCoincidingGroups) {
       "VERTEX 1 XYZ 0 0 0 HIDDEN PROPERTY 4\n"
       "VERTEX 2 VIRTUAL XYZ 0 0 0 PROPERTY 4 HIDDEN OUTPUT YES\n"
       "VERTEX 3 XYZ 1 0 0 OUTPUT YES SLAVE FACTOR 2 NODEPROP 'corner'\n"
-      "VERTEX 4 XYZ 2 0 0\nVERTEX 5 XYZ 2 0 0 COINCIDE VERTEX 3\nVERTEX 6 XYZ 2 0 0 COINCIDE VERTEX 4 5\n");
+      "VERTEX 4 XYZ 2 0 0\nVERTEX 5 XYZ 2 0 0 COINCIDE VERTEX 3\nVERTEX 6 XYZ 2 0 0 COINCIDE VERTEX 4 5\n"
+      "VERTEX 7 XYZ 1 0 0 COINCIDE VERTEX 3\n");
   ASSERT_EQ(r.number, -1) << r.text;
   const vmesh_vertex_rec* v1 = vmesh_get_vertex_by_id(1);
   EXPECT_EQ(v1->hidden, 1);
@@ -129,7 +130,8 @@ TEST_F(VmeshInputTest, VertexFlagsAndCoincidingGroups) {
   EXPECT_FLOAT_EQ(v3->effective_size, 6.0f);  // the default size 3 times the factor
   EXPECT_STREQ(v3->node_property, "corner");
   // 6 joins 4 and the group of 5 and 3: it knows all three, and each of them knows 6.
-  const int members[][2] = {{3, 2}, {4, 1}, {5, 2}, {6, 3}};
+  // 7, at the slave's place and its master, joins the group of 3, 5 and 6 but not 4.
+  const int members[][2] = {{3, 3}, {4, 1}, {5, 3}, {6, 4}, {7, 3}};
   for (const auto& m : members)
     EXPECT_EQ(vmesh_count_list_items(vmesh_get_vertex_by_id(m[0])->coinciding), m[1]) << m[0];
 }
@@ -292,8 +294,9 @@ TEST_F(VmeshInputTest, CoupledFacesDropTheNodeOutputOfQuadraticMeshes) {
     const char* input;  // after the square
   };
   const Case cases[] = {
-      {"slave surface", "SURFACE 1 CURVE 1 2 3 4 SLAVE"},
-      {"master patch", "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 4 -3 -2 MASTER"},
+      // Each slave or master has its counterpart on the same curves.
+      {"slave surface", "SURFACE 1 CURVE 1 2 3 4 SLAVE\nSURFACE 2 CURVE 1 2 3 4"},
+      {"master patch", "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 4 -3 -2 MASTER\nSURFACE 2 CURVE 1 2 3 4 SLAVE"},
       {"slave shell", "SURFACE 1 CURVE 1 2 3 4\nSHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 4 -3 -2 SLAVE"},
   };
   // The options of a run hold while it runs: they are read at its end.
@@ -311,7 +314,7 @@ TEST_F(VmeshInputTest, CoupledFacesDropTheNodeOutputOfQuadraticMeshes) {
   }
   // A linear mesh keeps them.
   spec = -1;
-  block(std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4 SLAVE", "-k 1 -p 7");
+  block(std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4 SLAVE\nSURFACE 2 CURVE 1 2 3 4", "-k 1 -p 7");
   EXPECT_EQ(spec, 7);
 }
 

@@ -100,20 +100,20 @@ TEST_F(ShapeChecks, QuadConvexity) {
 TEST_F(ShapeChecks, CandidateRatingsAtTheBoundary) {
   // A right triangle with legs 1 and 3 rates 0.5196.
   vmesh_node_rec *a = node(0, 0), *b = node(1, 0), *c = node(1, 3);
-  const double q = vmesh_rate_candidate_face(a, b, c, 0);
+  const double q = vmesh_get_node_tria_quality(a, b, c, 0);
   ASSERT_LT(q, 0.55);
   ASSERT_GT(q, 0.0);
-  EXPECT_DOUBLE_EQ(vmesh_rate_candidate_face(a, b, c, 1), q) << "all nodes on the entity";
+  EXPECT_DOUBLE_EQ(vmesh_get_node_tria_quality(a, b, c, 1), q) << "all nodes on the entity";
   vmesh_node_rec* curve_node = node(1, 3, 0, VMESH_CURVE);
-  EXPECT_EQ(vmesh_rate_candidate_face(a, b, curve_node, 1), -1.0);
-  EXPECT_DOUBLE_EQ(vmesh_rate_candidate_face(a, b, curve_node, 0), q);
+  EXPECT_EQ(vmesh_get_node_tria_quality(a, b, curve_node, 1), -1.0);
+  EXPECT_DOUBLE_EQ(vmesh_get_node_tria_quality(a, b, curve_node, 0), q);
 
   // Sides 3, 1.41, 1, 1.41: the opposite sides 3 and 1 break a side ratio of 2.
   vmesh_node_rec *A = node(0, 0), *B = node(3, 0), *C = node(2, 1), *D = node(1, 1);
-  const double quad = vmesh_rate_candidate_quad(A, B, C, D, 0, 0.0);
+  const double quad = vmesh_get_node_quad_quality(A, B, C, D, 0, 0.0);
   ASSERT_GT(quad, 0.0);
-  EXPECT_EQ(vmesh_rate_candidate_quad(A, B, C, D, 0, 2.0), -1.0);
-  EXPECT_DOUBLE_EQ(vmesh_rate_candidate_quad(A, B, C, D, 0, 3.5), quad);
+  EXPECT_EQ(vmesh_get_node_quad_quality(A, B, C, D, 0, 2.0), -1.0);
+  EXPECT_DOUBLE_EQ(vmesh_get_node_quad_quality(A, B, C, D, 0, 3.5), quad);
 }
 
 // A 2 x 2 grid of quads on [0, 2]^2 with curve edges along the outside; n[i][j] at (i, j).

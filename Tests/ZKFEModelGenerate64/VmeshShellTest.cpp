@@ -692,7 +692,9 @@ TEST_F(VmeshShellTest, BinaryRecordFollowsTheLayoutAndReadsBackByVersion) {
   zk_test::VmeshRunEndProbe probe([&] { discretized = vmesh_get_shell_by_id(1)->discretized; });
   ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner +
                   " PROPERTY 2 SIZE 1 SLAVE NOSLAVE QUAD MAP YES DIAGONAL POSITIVE LCS 5 6 ATTRACT 1 VERTEX 9 \\\n"
-                  " FIXED VERTEX 9 ELEMGROUP 4 5 NODEPROP 'np'")
+                  " FIXED VERTEX 9 ELEMGROUP 4 5 NODEPROP 'np'\n"
+                  // the slave's master: the same mesh on the same place
+                  "SHELL 2 " + kInner + " SIZE 1 QUAD MAP YES LCS 5 6 ATTRACT 1 VERTEX 9 FIXED VERTEX 9 ELEMGROUP 4 5")
                 .number,
             -1)
       << shown();

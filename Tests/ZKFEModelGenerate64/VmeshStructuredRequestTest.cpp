@@ -932,6 +932,7 @@ TEST_F(VmeshRegionRequestTest, OutputIsHandedDownFromContainingEntities) {
     std::string model;
     Flags surface1, surface2, curve1, vertex1;
     const char* warning;  // or null
+    Flags surface7 = {-1, -1};  // when the model has it
   };
   const std::string bottom = "SURFACE 1 CURVE 1 4 3 2";
   const Case cases[] = {
@@ -940,11 +941,12 @@ TEST_F(VmeshRegionRequestTest, OutputIsHandedDownFromContainingEntities) {
       {"region without output", box("", "") + kWalls + " OUTPUT NO", {0, 0}, {0, 0}, {0, 0}, {0, 0}, nullptr},
       {"a face's own output stands", with(box("", ""), bottom, " OUTPUT YES") + kWalls + " OUTPUT NO", {1, 1}, {0, 0},
        {1, 0}, {1, 0}, nullptr},
-      {"slave surface", with(box("", ""), bottom, " SLAVE"), {0, 0}, {1, 1}, {1, 0}, {1, 0},
-       "Output of nodes and elements on slave surface 1 suppressed"},
-      {"surface coinciding with a slave", with(with(box("", ""), bottom, " SLAVE"), "SURFACE 2 CURVE 5 8 7 6",
-                                                 " COINCIDE SURFACE 1"),
-       {0, 0}, {1, 0}, {1, 0}, {1, 0}, "Output of elements on surface 2 coinciding with slave surface 1 suppressed"},
+      // A slave needs its master in the model: surface 7 lies on the same curves.
+      {"slave surface", with(box("", ""), bottom, " SLAVE") + "SURFACE 7 CURVE 1 4 3 2\n", {0, 0}, {1, 1}, {1, 0},
+       {1, 0}, "Output of nodes and elements on slave surface 1 suppressed", {1, 1}},
+      {"surface coinciding with a slave",
+       with(box("", ""), bottom, " SLAVE") + "SURFACE 7 CURVE 1 4 3 2 COINCIDE SURFACE 1\n", {0, 0}, {1, 1}, {1, 0},
+       {1, 0}, "Output of elements on surface 7 coinciding with slave surface 1 suppressed", {1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -959,6 +961,11 @@ TEST_F(VmeshRegionRequestTest, OutputIsHandedDownFromContainingEntities) {
     EXPECT_TRUE((Flags{c1->output_nodes, c1->output_elems} == c.curve1)) << c1->output_nodes << c1->output_elems;
     EXPECT_TRUE((Flags{v1->output_nodes, v1->output_elems} == c.vertex1)) << v1->output_nodes << v1->output_elems;
     if (c.warning != nullptr) EXPECT_TRUE(warned(c.warning)) << shown();
+    if (c.surface7.nodes >= 0) {
+      const vmesh_surface_rec* s7 = vmesh_get_surface_by_id(7);
+      ASSERT_NE(s7, nullptr);
+      EXPECT_TRUE((Flags{s7->output_nodes, s7->output_elems} == c.surface7)) << s7->output_nodes << s7->output_elems;
+    }
   }
   // A curve covered end to end by the curves fixed to it leaves its output to them.
   ASSERT_EQ(block("VERTEX 1 XYZ 0 0 0\nVERTEX 3 XYZ 2 0 0\nCURVE 20 VERTEX 1 3\nVERTEX 2 FIXED CURVE 20 T 0.5\n"

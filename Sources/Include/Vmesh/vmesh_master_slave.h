@@ -125,6 +125,13 @@ struct vmesh_master_slave_entity_rec {
                  *pyrams = nullptr, *wedges = nullptr, *hexas = nullptr;
 };
 
+// Gives the mesh side of every surface, patch and shell its slave fact, which the element
+// and edge lookups read to pass over slave copies, and that of every interface its sides.
+void vmesh_set_slave_mesh_facts();
+// The flags the model's vertex, curve, surface, patch and shell records carry.
+int vmesh_entity_master_slave_flags(int kind, const void* entity);
+// Every vertex, curve, surface, patch, shell, region and interface of the model, in model order.
+std::vector<vmesh_master_slave_entity_rec> vmesh_collect_master_slave_entities();
 // The entities of the model in model order, handed over before the stage runs.
 void vmesh_set_master_slave_entities(std::vector<vmesh_master_slave_entity_rec> entities);
 std::vector<vmesh_master_slave_entity_rec>& vmesh_get_master_slave_entities();

@@ -298,7 +298,7 @@ struct vmesh_mesh_rec {
   vmesh_pool_rec* side_pair_pool = nullptr;  // side pairs of front edges
   int32_t node_limit = 0;           // 0: none
   int32_t renumbering_type = 0;     // option -r
-  int32_t boundary_conforming = 0;  // option -B
+  int32_t boundary_conforming = 0;  // 1 when -B asks for boundary-conforming elements
   int32_t master_slave = 0;         // the model has master/slave relations
   vmesh_octant_rec* root_octant = nullptr;
   double root_size = 0.0;

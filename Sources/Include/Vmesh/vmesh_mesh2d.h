@@ -117,8 +117,8 @@ vmesh_node_rec* vmesh_create_midside_node(vmesh_node_rec* A, vmesh_node_rec* B, 
 // Shape checks on the current entity.
 int vmesh_check_face_convexity(const vmesh_face_rec* face, vmesh_node_rec** worst, double* measure);
 int vmesh_check_quad_convexity(const vmesh_quad_rec* quad, vmesh_node_rec** worst, double* measure);
-double vmesh_rate_candidate_face(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, int check);
-double vmesh_rate_candidate_quad(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, vmesh_node_rec* D, int check,
+double vmesh_get_node_tria_quality(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, int check);
+double vmesh_get_node_quad_quality(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, vmesh_node_rec* D, int check,
                                  double side_ratio);
 double vmesh_get_boundary_node_angle(vmesh_node_rec* node, vmesh_face_rec* start_face, vmesh_quad_rec* start_quad,
                                      int* quad_count, int* face_count);

@@ -87,7 +87,7 @@ struct vmesh_options_rec {
   char names[7][513] = {};  // input, output, background mesh, binary, fifth, log, status
   int32_t unused = 0;
   int32_t smoothing = 1, warnings_off = 0, quad_hexa = 1, convexity = 0, include_virtual = 0,
-          curvature_violation = 0, boundary_conforming = 0, bassoc = 1, store_all = 0, silence = 0,
+          curvature_violation = 0, boundary_conforming = 1, bassoc = 1, store_all = 0, silence = 0,
           degree = 1, renumbering = 0, smoothing_type = 0, output_spec = 0, quality = 1;
   int32_t unused2 = 0, unused3 = 0, listing_size = 1000, hash_size = 100;
   int32_t max_ids[7] = {};

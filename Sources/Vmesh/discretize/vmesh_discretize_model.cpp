@@ -261,8 +261,10 @@ void vmesh_discretize_model() {
   forget_earlier_meshes();
   vmesh_destroy_interface_meshes();
   vmesh_create_mesh_pools(o.listing_size);
+  vmesh_set_slave_mesh_facts();
   vmesh_mesh.renumbering_type = o.renumbering;
-  vmesh_mesh.boundary_conforming = o.boundary_conforming;
+  // The option flag is cleared by -B, which asks for boundary-conforming elements.
+  vmesh_mesh.boundary_conforming = o.boundary_conforming == 0 ? 1 : 0;
   vmesh_mesh.node_limit = o.node_limit;
 
   d.pass = 0;
@@ -285,7 +287,12 @@ void vmesh_discretize_model() {
   if (has(VMESH_REG_REGION)) region_pass();
   if (has(VMESH_REG_INTERFACE)) interface_pass();
   if (o.renumbering != 0) prune_node_graph();
-  if (d.master_slave == 1) vmesh_merge_master_slave_nodes();
+  if (d.master_slave == 1) {
+    vmesh_set_master_slave_flags(vmesh_entity_master_slave_flags);
+    vmesh_set_master_slave_entities(vmesh_collect_master_slave_entities());
+    vmesh_merge_master_slave_nodes();
+    vmesh_set_master_slave_entities({});
+  }
   if (o.degree == 2 || d.bubbles == 1) vmesh_generate_midnodes();
   vmesh_run.discretizing = 0;
 }

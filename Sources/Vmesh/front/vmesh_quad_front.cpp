@@ -554,7 +554,7 @@ bool control_convexity(vmesh_quad_rec* quad) {
     vmesh_node_rec* W1 = vmesh_get_elem_node_after(quad->node, 4, worst, 1);
     vmesh_node_rec* W2 = vmesh_get_elem_node_after(quad->node, 4, worst, 2);
     vmesh_node_rec* W3 = vmesh_get_elem_node_after(quad->node, 4, worst, 3);
-    const double t1 = vmesh_rate_candidate_face(worst, W1, W2, 0), t2 = vmesh_rate_candidate_face(worst, W2, W3, 0);
+    const double t1 = vmesh_get_node_tria_quality(worst, W1, W2, 0), t2 = vmesh_get_node_tria_quality(worst, W2, W3, 0);
     if (t1 * t1 < q || t2 * t2 < q) return false;
     bool any_interior = false;
     for (const vmesh_node_rec* n : quad->node) any_interior = any_interior || interior(n);

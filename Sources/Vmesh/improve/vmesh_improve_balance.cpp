@@ -78,7 +78,7 @@ double thr(double value) { return vmesh_smooth.pass == 0 || vmesh_improve.iso ==
 
 bool quads_pass(const vmesh_remesh_rec& r) {
   for (int i = 0; i < r.n_quads; ++i)
-    if (!(vmesh_rate_candidate_quad(r.quads[i][0], r.quads[i][1], r.quads[i][2], r.quads[i][3], 1, 3.0) >
+    if (!(vmesh_get_node_quad_quality(r.quads[i][0], r.quads[i][1], r.quads[i][2], r.quads[i][3], 1, 3.0) >
           thr(vmesh_improve.quad_threshold)))
       return false;
   return true;
@@ -86,7 +86,7 @@ bool quads_pass(const vmesh_remesh_rec& r) {
 
 bool faces_pass(const vmesh_remesh_rec& r) {
   for (int i = 0; i < r.n_faces; ++i)
-    if (!(vmesh_rate_candidate_face(r.faces[i][0], r.faces[i][1], r.faces[i][2], 1) >
+    if (!(vmesh_get_node_tria_quality(r.faces[i][0], r.faces[i][1], r.faces[i][2], 1) >
           thr(vmesh_improve.face_threshold)))
       return false;
   return true;
@@ -246,7 +246,7 @@ void vmesh_balance_quad_pair(void* item) {
     // A split is tested by the quad that the released end spans with the kept one.
     vmesh_node_rec* q[4] = {p.L, p.E2, p.N, p.E1};
     if (i != first_split) q[0] = p.M, q[1] = p.E1, q[2] = p.p, q[3] = p.E2;
-    return vmesh_rate_candidate_quad(q[0], q[1], q[2], q[3], 1, 3.0) > thr(vmesh_improve.quad_threshold);
+    return vmesh_get_node_quad_quality(q[0], q[1], q[2], q[3], 1, 3.0) > thr(vmesh_improve.quad_threshold);
   });
   if (best >= 0) carry_out(cands[best]);
 }
@@ -419,9 +419,9 @@ void vmesh_balance_face_quad(void* item) {
       if (!new_edge_ok(ends[w][0], ends[w][1], 2.0)) continue;
       const vmesh_remesh_rec r = face_quad_exchange(c, w);
       if (!vmesh_remesh_keeps_orientation(r)) continue;
-      const double q = vmesh_rate_candidate_quad(r.quads[0][0], r.quads[0][1], r.quads[0][2], r.quads[0][3], 1, 3.0);
+      const double q = vmesh_get_node_quad_quality(r.quads[0][0], r.quads[0][1], r.quads[0][2], r.quads[0][3], 1, 3.0);
       if (!(q > thr(vmesh_improve.quad_threshold))) continue;
-      const double t = vmesh_rate_candidate_face(r.faces[0][0], r.faces[0][1], r.faces[0][2], 1);
+      const double t = vmesh_get_node_tria_quality(r.faces[0][0], r.faces[0][1], r.faces[0][2], 1);
       if (!(t > thr(vmesh_improve.face_threshold))) continue;
       const double gain = present - cost;
       if (gain >= kStrict * best_gain && (std::fabs(gain - best_gain) >= 0.001 || t * q >= best_product)) {

@@ -82,9 +82,9 @@ double rate_split(const hexagon_rec& h, int s) {
   vmesh_node_rec* q[2][4];
   split_quads(h, s, q);
   if (!vmesh_elem_turns_left(q[0], 4) || !vmesh_elem_turns_left(q[1], 4)) return -1.0;
-  const double first = vmesh_rate_candidate_quad(q[0][0], q[0][1], q[0][2], q[0][3], 1, 3.0);
+  const double first = vmesh_get_node_quad_quality(q[0][0], q[0][1], q[0][2], q[0][3], 1, 3.0);
   if (!(first > 0.0)) return first;
-  return std::fmin(first, vmesh_rate_candidate_quad(q[1][0], q[1][1], q[1][2], q[1][3], 1, 3.0));
+  return std::fmin(first, vmesh_get_node_quad_quality(q[1][0], q[1][1], q[1][2], q[1][3], 1, 3.0));
 }
 
 // Best option of the hexagon: its position in the option list (1 to 3, 0 for none) and value.

@@ -46,7 +46,7 @@ double merged_quality(const vmesh_face_rec* f, int k, const vmesh_face_rec* g) {
   vmesh_node_rec* q[4] = {before, x, after, third_node(g, after, before)};
   // A pair that would make a folded quad is never merged.
   if (!vmesh_elem_turns_left(q, 4)) return 0.0;
-  return vmesh_rate_candidate_quad(q[0], q[1], q[2], q[3], 0, 0.0);
+  return vmesh_get_node_quad_quality(q[0], q[1], q[2], q[3], 0, 0.0);
 }
 
 bool merge_accepted(const vmesh_edge_rec* e, double q) {
@@ -200,8 +200,8 @@ void vmesh_repair_bad_quad(void* item) {
   bool all_boundary = true;
   for (const vmesh_node_rec* n : Q->node) all_boundary = all_boundary && !vmesh_is_interior_node(n);
   if (all_boundary) limit = std::fmax(limit, vmesh_get_quad_map_shape(Q, nullptr, nullptr, nullptr));
-  const double t1 = vmesh_rate_candidate_face(V, W1, W2, 0);
-  const double t2 = vmesh_rate_candidate_face(V, W2, W3, 0);
+  const double t1 = vmesh_get_node_tria_quality(V, W1, W2, 0);
+  const double t2 = vmesh_get_node_tria_quality(V, W2, W3, 0);
   if (t1 * t1 < limit || t2 * t2 < limit) return;
   vmesh_split_quad_to_2faces(Q, V);
   restore_new_faces(from);
@@ -241,6 +241,6 @@ void vmesh_repair_bad_face(void* item) {
   if (G == nullptr) return;
   vmesh_node_rec* z = third_node(G, W1, W2);
   vmesh_node_rec* q[4] = {V, W1, z, W2};
-  if (!vmesh_elem_turns_left(q, 4) || vmesh_rate_candidate_quad(V, W1, z, W2, 0, 0.0) < shape_limit()) return;
+  if (!vmesh_elem_turns_left(q, 4) || vmesh_get_node_quad_quality(V, W1, z, W2, 0, 0.0) < shape_limit()) return;
   vmesh_merge_faces_to_quad(F, G, e, V);
 }

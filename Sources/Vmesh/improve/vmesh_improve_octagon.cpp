@@ -93,7 +93,7 @@ double rate_quad(const octagon_rec& o, const std::vector<int>& q) {
   if (q.size() != 4) return -1.0;
   vmesh_node_rec* n[4] = {o.node[q[0]], o.node[q[1]], o.node[q[2]], o.node[q[3]]};
   if (!vmesh_elem_turns_left(n, 4)) return -1.0;
-  return vmesh_rate_candidate_quad(o.node[q[0]], o.node[q[1]], o.node[q[2]], o.node[q[3]], 1, 3.0);
+  return vmesh_get_node_quad_quality(o.node[q[0]], o.node[q[1]], o.node[q[2]], o.node[q[3]], 1, 3.0);
 }
 
 bool admissible(const octagon_rec& o, diagonal d) {

@@ -14,7 +14,7 @@ namespace {
 double quad_threshold() { return vmesh_improve.iso == 1 ? vmesh_improve.quad_threshold : 0.0; }
 double face_threshold() { return vmesh_improve.iso == 1 ? vmesh_improve.face_threshold : 0.0; }
 
-double rate(vmesh_node_rec* const q[4], double ratio) { return vmesh_rate_candidate_quad(q[0], q[1], q[2], q[3], 1, ratio); }
+double rate(vmesh_node_rec* const q[4], double ratio) { return vmesh_get_node_quad_quality(q[0], q[1], q[2], q[3], 1, ratio); }
 
 // The smallest rating of the candidate's quads, each above floor; -1 when one is not.
 double rate_above(const vmesh_remesh_rec& r, double floor, double ratio) {
@@ -90,7 +90,7 @@ void vmesh_improve_face_quad(void* item) {
       if (!vmesh_remesh_keeps_orientation(r)) continue;
       const double q = rate(r.quads[0], ratio);
       if (!(q > quad_threshold())) continue;
-      const double t = vmesh_rate_candidate_face(r.faces[0][0], r.faces[0][1], r.faces[0][2], 1);
+      const double t = vmesh_get_node_tria_quality(r.faces[0][0], r.faces[0][1], r.faces[0][2], 1);
       if (!(t > face_threshold())) continue;
       const double v = t * t * q;
       if (v > reference) reference = v, choice = c, diagonal = which;

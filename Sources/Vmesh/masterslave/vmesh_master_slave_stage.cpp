@@ -54,10 +54,14 @@ void for_entities(int kinds, Visit visit) {
   }
 }
 
+// Deleted records (id 0) stay in the listings the meshers leave; they take part in nothing.
 template <class Rec, class Visit>
 void for_listed(vmesh_pool_rec* listing, Visit visit) {
   if (listing == nullptr) return;
-  for (int i = 1; i <= listing->count; ++i) visit(static_cast<Rec*>(vmesh_get_pool_pointer_at(listing, i)));
+  for (int i = 1; i <= listing->count; ++i) {
+    auto* item = static_cast<Rec*>(vmesh_get_pool_pointer_at(listing, i));
+    if (item != nullptr && item->id != 0) visit(item);
+  }
 }
 
 template <class Visit>

@@ -187,7 +187,7 @@ int vmesh_check_quad_convexity(const vmesh_quad_rec* quad, vmesh_node_rec** wors
   return reject();
 }
 
-double vmesh_rate_candidate_face(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, int check) {
+double vmesh_get_node_tria_quality(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, int check) {
   vmesh_face_rec f{};
   f.id = -1;
   f.type = vmesh_current.type;
@@ -198,7 +198,7 @@ double vmesh_rate_candidate_face(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_nod
   return q;
 }
 
-double vmesh_rate_candidate_quad(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, vmesh_node_rec* D, int check,
+double vmesh_get_node_quad_quality(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, vmesh_node_rec* D, int check,
                                  double side_ratio) {
   vmesh_quad_rec r{};
   r.id = -1;
