@@ -5,7 +5,9 @@
 // - the new user's one-storey house saved with a masonry ultimate strain of 0 (the
 //   missing value of earlier files) takes the catalogue's strain, and the console and
 //   the message log say so; a strain that is no shortening is refused before the run
-//   with the material's name and the value.
+//   with the material's name and the value;
+// - the L-shaped three-storey house saved with its mesh discarded by a tool outside the
+//   program: the batch run meshes it again with master nodes of the new mesh only.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Calculate/MvMorvaneApp.h"
 #include "Calculate/MvProgramPages.h"
@@ -29,6 +32,7 @@ using namespace mv_test;
 namespace {
 
 const fs::path kStirrupHouse = fs::path(ZK_TEST_INPUTS) / "Buildings" / "LHouse2_lintels_with_stirrups.mrv";
+const fs::path kThreeStoreyHouse = fs::path(ZK_TEST_INPUTS) / "Buildings" / "LHouse3.mrv";
 
 std::string text_of(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -105,6 +109,34 @@ TEST_F(UserProjectBatch, TheHouseWithStirrupsRunsAllItsAnalyses) {
     EXPECT_GE(a.saved_steps, a.kind == 17 ? 2 : 3);
     if (a.kind != 17) EXPECT_GT(a.peak_force, 0.0);
   }
+}
+
+// The file keeps the master nodes of the discarded mesh (three storeys: ids 332, 334 and
+// 336) in its mesher section; the new mesh numbers its nodes afresh, so the engine must be
+// given the new mesh's master nodes, one per storey, each a node of the input.
+TEST_F(UserProjectBatch, AProjectSavedWithoutItsMeshIsMeshedAgain) {
+  ASSERT_TRUE(save_without_mesh(kThreeStoreyHouse.string(), project.string()));
+  std::string console;
+  const int status =
+      zk::platform::run_program(ZK_BIN_DIR "/Morvane", {project.string(), "/batch_execute", "/backupinpoutfiles"},
+                                &console);
+  EXPECT_EQ(status, 0) << console;
+  EXPECT_EQ(console.find("ended with an engine error"), std::string::npos) << console;
+  EXPECT_NE(console.find("Morvane: building: "), std::string::npos) << console;
+
+  const std::string input = text_of(folder / "house" / "house_01.inp");
+  const std::size_t at = input.find("\nSTOREY_NODES_IDS 0 ");
+  ASSERT_NE(at, std::string::npos) << input.substr(0, 2000);
+  std::istringstream line(input.substr(at + 20, input.find('\n', at + 1) - at - 20));
+  std::vector<int> masters;
+  for (int id; line >> id;) masters.push_back(id);
+  EXPECT_EQ(masters.size(), 3u) << "one master node per storey";
+  for (int id : masters) EXPECT_NE(input.find("\n" + std::to_string(id) + " NCOORDS "), std::string::npos) << id;
+
+  const NewUserResults r = read_new_user_results(project.string());
+  ASSERT_TRUE(r.opened);
+  ASSERT_EQ(r.results.size(), 2u) << console;
+  for (const NewUserResults::Analysis& a : r.results) EXPECT_GE(a.saved_steps, a.kind == 17 ? 2 : 3);
 }
 
 // The ultimate strain of the house's masonry as stored in the file; one pushover and the

@@ -194,6 +194,9 @@ int Mv_Mesh_Generator::generate_mesh() {
   first_error.Empty();
   structural_walls.RemoveAll();
   infill_walls.RemoveAll();
+  // The derivation adds one master node per storey of this mesh; a list read from the
+  // project file may still name those of a mesh discarded since.
+  master_nodes.RemoveAll();
   // The ceilings by level, lowest first; the ceiling pages pair the loads with the
   // ceilings by position, so the loads move along.
   doc.sort_ceilings_by_level();
