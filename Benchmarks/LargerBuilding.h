@@ -153,17 +153,42 @@ inline void raise_id_counters(CDorsellDoc& doc) {
   doc.next_ceiling_number = std::max(doc.next_ceiling_number, doc.Mv_ProjectDocument::ceilings.GetSize() + 1);
 }
 
+// The storeys above the first `storeys` taken away: their walls and windows, and the
+// ceilings above the kept storeys with their ceiling loads.
+inline void drop_storeys_above(CDorsellDoc& doc, const std::vector<double>& levels, int storeys) {
+  const double first_dropped = levels[storeys];
+  for (int i = doc.walls.GetSize() - 1; i >= 0; --i)
+    if (const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i); w && w->z0 > first_dropped - 1e-6)
+      doc.walls.RemoveAtC(i, 1);
+  for (int i = doc.windows.GetSize() - 1; i >= 0; --i)
+    if (const Mv_Topology_Window* w = mv_list_at<Mv_Topology_Window>(doc.windows, i); w && w->z0 > first_dropped - 1e-6)
+      doc.windows.RemoveAtC(i, 1);
+  Mv_ObjectList& ceilings = doc.Mv_ProjectDocument::ceilings;
+  Mv_ObjectList& loads = doc.Mv_ProjectDocument::ceiling_loads;
+  for (int i = ceilings.GetSize() - 1; i >= 0; --i) {
+    const Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(ceilings, i);
+    if (c == nullptr || c->level <= first_dropped + 1e-6) continue;
+    for (int k = loads.GetSize() - 1; k >= 0; --k)
+      if (const Mv_CeilingLoad* q = mv_list_at<Mv_CeilingLoad>(loads, k); q && q->id == c->ceiling_load_id)
+        loads.RemoveAtC(k, 1);
+    ceilings.RemoveAtC(i, 1);
+  }
+}
+
 }  // namespace detail
 
-// The building of the document made storeys x modules; false (with the reason) when the
-// document has no walls or already has more storeys than asked.
+// The building of the document made storeys x modules (fewer storeys than the project's
+// keep its lowest ones); false (with the reason) when the document has no walls.
 inline bool derive_larger_building(CDorsellDoc& doc, int storeys, int modules, BuildingSize& size,
                                    std::string& error) {
   using namespace detail;
-  const std::vector<double> levels = wall_levels(doc);
+  std::vector<double> levels = wall_levels(doc);
   if (levels.empty()) return error = "the project has no walls", false;
-  if (storeys < static_cast<int>(levels.size()) || modules < 1)
-    return error = "the project has " + std::to_string(levels.size()) + " storeys already", false;
+  if (storeys < 1 || modules < 1) return error = "at least one storey and one module", false;
+  if (storeys < static_cast<int>(levels.size())) {
+    drop_storeys_above(doc, levels, storeys);
+    levels.resize(storeys);
+  }
   const double top = levels.back();
   double pitch = 0.0;
   if (levels.size() > 1) pitch = top - levels[levels.size() - 2];
