@@ -73,14 +73,25 @@ inline void copy_ceiling(CDorsellDoc& doc, const Mv_Topology_Ceiling& source, do
   }
 }
 
+inline double loaded_area(const Mv_Topology_Ceiling& c) {
+  double sum = 0.0;
+  for (int i = 0; i < c.loading_areas.GetSize(); ++i)
+    if (const Mv_CeilingGeometryObject* a = c.area_at(i); a != nullptr && a->is_hole == 0) sum += a->area;
+  return sum;
+}
+
 // Every ceiling with its lines and holes repeated modules times, dx apart, its outline
-// and loading areas traced again; false when a ceiling has no loading area afterwards.
+// and loading areas traced again; false when a ceiling's loaded area is not modules times
+// its own afterwards. Copies touch along lines of unequal length (an L-shaped plan), so the
+// lines are split where another line's point lies on them, as the ceiling editor's
+// correction does, before the areas are traced.
 inline bool widen_ceilings(CDorsellDoc& doc, int modules, double dx) {
   Mv_ObjectList& ceilings = doc.Mv_ProjectDocument::ceilings;
   for (int i = 0; i < ceilings.GetSize(); ++i) {
     Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(ceilings, i);
     if (c == nullptr) continue;
     c->build_points_from_outline();
+    const double area = loaded_area(*c);
     std::vector<Mv_Line2D> lines;
     for (int k = 0; k < c->lines.GetSize(); ++k)
       if (const Mv_Line2D* l = c->line_at(k)) lines.push_back(*l);
@@ -97,7 +108,9 @@ inline bool widen_ceilings(CDorsellDoc& doc, int modules, double dx) {
         c->find_or_add_hole_point(h);
       }
     }
+    c->resolve_line_conflicts(true);
     if (c->build_loading_areas() == 0) return false;
+    if (std::fabs(loaded_area(*c) - modules * area) > 1e-6 * modules * std::max(area, 1.0)) return false;
     c->compute_area_and_centroid();
   }
   return true;
@@ -140,17 +153,42 @@ inline void raise_id_counters(CDorsellDoc& doc) {
   doc.next_ceiling_number = std::max(doc.next_ceiling_number, doc.Mv_ProjectDocument::ceilings.GetSize() + 1);
 }
 
+// The storeys above the first `storeys` taken away: their walls and windows, and the
+// ceilings above the kept storeys with their ceiling loads.
+inline void drop_storeys_above(CDorsellDoc& doc, const std::vector<double>& levels, int storeys) {
+  const double first_dropped = levels[storeys];
+  for (int i = doc.walls.GetSize() - 1; i >= 0; --i)
+    if (const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i); w && w->z0 > first_dropped - 1e-6)
+      doc.walls.RemoveAtC(i, 1);
+  for (int i = doc.windows.GetSize() - 1; i >= 0; --i)
+    if (const Mv_Topology_Window* w = mv_list_at<Mv_Topology_Window>(doc.windows, i); w && w->z0 > first_dropped - 1e-6)
+      doc.windows.RemoveAtC(i, 1);
+  Mv_ObjectList& ceilings = doc.Mv_ProjectDocument::ceilings;
+  Mv_ObjectList& loads = doc.Mv_ProjectDocument::ceiling_loads;
+  for (int i = ceilings.GetSize() - 1; i >= 0; --i) {
+    const Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(ceilings, i);
+    if (c == nullptr || c->level <= first_dropped + 1e-6) continue;
+    for (int k = loads.GetSize() - 1; k >= 0; --k)
+      if (const Mv_CeilingLoad* q = mv_list_at<Mv_CeilingLoad>(loads, k); q && q->id == c->ceiling_load_id)
+        loads.RemoveAtC(k, 1);
+    ceilings.RemoveAtC(i, 1);
+  }
+}
+
 }  // namespace detail
 
-// The building of the document made storeys x modules; false (with the reason) when the
-// document has no walls or already has more storeys than asked.
+// The building of the document made storeys x modules (fewer storeys than the project's
+// keep its lowest ones); false (with the reason) when the document has no walls.
 inline bool derive_larger_building(CDorsellDoc& doc, int storeys, int modules, BuildingSize& size,
                                    std::string& error) {
   using namespace detail;
-  const std::vector<double> levels = wall_levels(doc);
+  std::vector<double> levels = wall_levels(doc);
   if (levels.empty()) return error = "the project has no walls", false;
-  if (storeys < static_cast<int>(levels.size()) || modules < 1)
-    return error = "the project has " + std::to_string(levels.size()) + " storeys already", false;
+  if (storeys < 1 || modules < 1) return error = "at least one storey and one module", false;
+  if (storeys < static_cast<int>(levels.size())) {
+    drop_storeys_above(doc, levels, storeys);
+    levels.resize(storeys);
+  }
   const double top = levels.back();
   double pitch = 0.0;
   if (levels.size() > 1) pitch = top - levels[levels.size() - 2];
@@ -188,7 +226,7 @@ inline bool derive_larger_building(CDorsellDoc& doc, int storeys, int modules, B
     for (const Mv_Topology_Window& w : tall_windows) copy_window(doc, w, dx, 0.0);
   }
   if (modules > 1 && !widen_ceilings(doc, modules, width))
-    return error = "a widened ceiling has no loading areas", false;
+    return error = "a widened ceiling does not carry its copies' areas", false;
   doc.set_modified();
   size = {storeys, modules, doc.walls.GetSize(), doc.windows.GetSize(), doc.Mv_ProjectDocument::ceilings.GetSize(),
           width, pitch};

@@ -402,6 +402,22 @@ TEST(MvEngineInputWriter, ShortBeamsAndStaticLoadDisplacementSelection) {
   EXPECT_TRUE(contains(text, "\nSELECTION \"LD_X\" LIST  ;\n"));
 }
 
+// Each member goes to the group of its own geometry, found by the geometry's id: ids that
+// are not the geometries' positions (a mesher counter read from the file) still place the
+// piers 1 and 2 under the pier and the spandrel 3 under the spandrel.
+TEST(MvEngineInputWriter, MembersGoToTheGroupOfTheirGeometryId) {
+  WallProject p;
+  p.source.geometries[0].id = 73;
+  p.source.geometries[1].id = 74;
+  for (Mv_InputMember& m : p.source.members) m.geometry_id += 72;
+  const std::string text = p.write();
+  EXPECT_TRUE(contains(text, "\nELEMENT GROUP ID 1 NAME \"Pier\" TYPE 1 MATERIAL 1 GEOMETRY 73\nELEMENT INCIDENCES"
+                             "\n 1    3  1\n 2    4  2\n ; \n"))
+      << text;
+  EXPECT_TRUE(
+      contains(text, "\nELEMENT GROUP ID 2 NAME \"Spandrel\" TYPE 1 MATERIAL 11 GEOMETRY 74\nELEMENT INCIDENCES\n 3    4  3\n ; \n"));
+}
+
 // "Only top master displ." clear: the step length times the number of nodes; -1 takes
 // the default step length (0.002 x 250 = 0.5).
 TEST(MvEngineInputWriter, StepLengthOverAllNodes) {

@@ -346,6 +346,51 @@ TEST(MvMeshGenerator, TwoStoreysCarryTheBuildingWeight) {
   EXPECT_NEAR(b.load_on(MV_LOADS_PATTERN_1, top), 1.0, 1e-9);
 }
 
+// A project file keeps the master nodes and id counters of its last mesh in the mesher's
+// section; after the mesh was discarded without the program's mesher (a tool editing the
+// file), the section still holds them. A new mesh numbers its objects afresh and names only
+// its own master nodes, the first storey's and the second's, at the ceiling levels 3.1 and 6.3.
+TEST(MvMeshGenerator, ANewMeshHasOnlyItsOwnMasterNodes) {
+  Building b(2);
+  for (int stale : {332, 334, 336}) b.gen.master_nodes.Add(stale);
+  b.gen.next_object_id = 333;
+  b.gen.next_geometry_id = 73;
+  ASSERT_EQ(b.gen.generate_mesh(), 1) << b.log_text();
+  // Numbered afresh as any first mesh: node 1 at the foot of pier 1, geometry 1 first.
+  ASSERT_NE(b.node(1), nullptr);
+  EXPECT_NEAR(b.node(1)->z, 0.0, 1e-12);
+  const Mv_Mesh_Geometry* first = mv_list_at<Mv_Mesh_Geometry>(b.doc.mesh_geometries, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->id, 1);
+  ASSERT_EQ(b.gen.master_nodes.GetSize(), 2) << ::testing::PrintToString(ids_of(b.gen.master_nodes));
+  const double levels[2] = {3.1, 6.3};
+  for (int j = 0; j < 2; ++j) {
+    const Mv_Mesh_Node* master = b.node(b.gen.master_nodes[j]);
+    ASSERT_NE(master, nullptr) << b.gen.master_nodes[j];
+    EXPECT_NEAR(master->z, levels[j], 1e-12);
+  }
+}
+
+// The document discards a mesh with the mesher's record of it: the counts and master
+// nodes kept for the project file go, the mesher's settings stay.
+TEST(MvMeshGenerator, DiscardingTheMeshForgetsItsMasterNodes) {
+  TestDorsellDoc doc;
+  doc.mesh_result = 1;
+  doc.generator_section.node_count = 182;
+  doc.generator_section.member_count = 72;
+  doc.generator_section.rigid_link_count = 84;
+  doc.generator_section.master_nodes = {332, 334, 336};
+  doc.generator_section.link_modulus = 2.5e6;
+  doc.generator_section.step_length = 0.031;
+  ASSERT_TRUE(doc.discard_mesh());
+  EXPECT_TRUE(doc.generator_section.master_nodes.empty());
+  EXPECT_EQ(doc.generator_section.node_count, 0);
+  EXPECT_EQ(doc.generator_section.member_count, 0);
+  EXPECT_EQ(doc.generator_section.rigid_link_count, 0);
+  EXPECT_EQ(doc.generator_section.link_modulus, 2.5e6);
+  EXPECT_EQ(doc.generator_section.step_length, 0.031);
+}
+
 // A ceiling entered below an existing one: the mesh command puts it first and its load
 // with it, so the pages, which pair a ceiling with the load at the same position, keep
 // every ceiling's own load (deleting a ceiling afterwards deletes its own load).

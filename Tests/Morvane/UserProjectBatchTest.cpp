@@ -5,7 +5,9 @@
 // - the new user's one-storey house saved with a masonry ultimate strain of 0 (the
 //   missing value of earlier files) takes the catalogue's strain, and the console and
 //   the message log say so; a strain that is no shortening is refused before the run
-//   with the material's name and the value.
+//   with the material's name and the value;
+// - the L-shaped three-storey house saved with its mesh discarded by a tool outside the
+//   program: the batch run meshes it again with master nodes of the new mesh only.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <regex>
+#include <vector>
 
 #include "Calculate/MvMorvaneApp.h"
 #include "Calculate/MvProgramPages.h"
@@ -29,6 +33,7 @@ using namespace mv_test;
 namespace {
 
 const fs::path kStirrupHouse = fs::path(ZK_TEST_INPUTS) / "Buildings" / "LHouse2_lintels_with_stirrups.mrv";
+const fs::path kThreeStoreyHouse = fs::path(ZK_TEST_INPUTS) / "Buildings" / "LHouse3.mrv";
 
 std::string text_of(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -104,6 +109,62 @@ TEST_F(UserProjectBatch, TheHouseWithStirrupsRunsAllItsAnalyses) {
     SCOPED_TRACE("kind " + std::to_string(a.kind));
     EXPECT_GE(a.saved_steps, a.kind == 17 ? 2 : 3);
     if (a.kind != 17) EXPECT_GT(a.peak_force, 0.0);
+  }
+}
+
+// The three-storey house without its mesh, as two files hold it: one saved by the
+// document after discarding its mesh, one saved earlier by a tool that left the mesher's
+// record of the discarded mesh in the file (master nodes 332, 334 and 336, id counters of
+// the old mesh). The batch run meshes it afresh and gives the engine the new mesh's master
+// nodes, one per storey, each a node of the input, and every member in its group.
+TEST_F(UserProjectBatch, AProjectSavedWithoutItsMeshIsMeshedAgain) {
+  const struct {
+    const char* name;
+    bool kept_record;
+  } cases[] = {{"saved by the document", false}, {"saved with the old mesh's record", true}};
+  std::size_t first_members = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder / "house");
+    fs::remove(project);
+    if (c.kept_record) {
+      fs::copy_file(fs::path(ZK_TEST_INPUTS) / "Buildings" / "LHouse3_mesh_discarded.mrv", folder / "saved.mrv",
+                    fs::copy_options::overwrite_existing);
+      ASSERT_TRUE(edit_project(folder / "saved.mrv", [](CDorsellDoc& doc) {
+        check_first_pushover_and_static(doc);
+        return true;
+      }));
+    } else {
+      ASSERT_TRUE(save_without_mesh(kThreeStoreyHouse.string(), project.string()));
+    }
+    std::string console;
+    const int status = zk::platform::run_program(
+        ZK_BIN_DIR "/Morvane", {project.string(), "/batch_execute", "/backupinpoutfiles"}, &console);
+    EXPECT_EQ(status, 0) << console;
+    EXPECT_EQ(console.find("ended with an engine error"), std::string::npos) << console;
+    EXPECT_NE(console.find("Morvane: building: "), std::string::npos) << console;
+
+    const std::string input = text_of(folder / "house" / "house_01.inp");
+    const std::size_t at = input.find("\nSTOREY_NODES_IDS 0 ");
+    ASSERT_NE(at, std::string::npos) << input.substr(0, 2000);
+    std::istringstream line(input.substr(at + 20, input.find('\n', at + 1) - at - 20));
+    std::vector<int> masters;
+    for (int id; line >> id;) masters.push_back(id);
+    EXPECT_EQ(masters.size(), 3u) << "one master node per storey";
+    for (int id : masters) EXPECT_NE(input.find("\n" + std::to_string(id) + " NCOORDS "), std::string::npos) << id;
+    // Every member of the mesh is written in a group: both files give the same members.
+    std::size_t members = 0;
+    const std::regex member_line("\n [0-9]+    [0-9]+  [0-9]+(?=\n)");
+    for (auto it = std::sregex_iterator(input.begin(), input.end(), member_line); it != std::sregex_iterator(); ++it)
+      ++members;
+    EXPECT_GT(members, 0u);
+    if (first_members == 0) first_members = members;
+    EXPECT_EQ(members, first_members);
+
+    const NewUserResults r = read_new_user_results(project.string());
+    ASSERT_TRUE(r.opened);
+    ASSERT_EQ(r.results.size(), 2u) << console;
+    for (const NewUserResults::Analysis& a : r.results) EXPECT_GE(a.saved_steps, a.kind == 17 ? 2 : 3);
   }
 }
 

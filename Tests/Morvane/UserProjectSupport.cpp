@@ -3,6 +3,7 @@
 
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
+#include "ZKUtils/ZKObject.h"
 
 namespace mv_test {
 
@@ -22,6 +23,16 @@ std::string set_first_masonry_ultimate_strain(CDorsellDoc& doc, double eps_mu) {
   if (m == nullptr) return std::string();
   m->eps_mu = eps_mu;
   return m->name.GetString();
+}
+
+bool save_without_mesh(const std::string& from, const std::string& to) {
+  CDorsellDoc doc;
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = doc.OnOpenDocument(from.c_str());
+  ZKObject::data_restoring_in_progress = 0;
+  if (!opened || !doc.discard_mesh()) return false;
+  check_first_pushover_and_static(doc);
+  return doc.save_document(to.c_str(), 0);
 }
 
 }  // namespace mv_test

@@ -14,5 +14,9 @@ int check_every_analysis(CDorsellDoc& doc);
 void check_first_pushover_and_static(CDorsellDoc& doc);
 // The first plain masonry's ultimate strain set to the value; its name ("" without one).
 std::string set_first_masonry_ultimate_strain(CDorsellDoc& doc, double eps_mu);
+// Opens the project as a document alone (no mesher of the program attached, as a tool
+// editing project files does), discards its mesh, leaves only the analyses of kinds 1
+// and 17 checked and saves it to the path; false when it cannot be opened or saved.
+bool save_without_mesh(const std::string& from, const std::string& to);
 
 }  // namespace mv_test

@@ -422,7 +422,7 @@ class Writer {
       put(format("\nELEMENT GROUP ID %i NAME \"%s\" TYPE 1 MATERIAL %i GEOMETRY %i\nELEMENT INCIDENCES", k,
                  quoted(g.name).c_str(), material, g.id));
       for (const Mv_InputMember& e : src.members) {
-        if (e.geometry_id != k) continue;
+        if (e.geometry_id != g.id) continue;
         const std::string line = format("\n %i    %i  %i", e.id, e.node_j, e.node_i);
         if (e.short_beam != 0)
           short_beams += line;

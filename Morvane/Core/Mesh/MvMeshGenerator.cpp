@@ -194,6 +194,11 @@ int Mv_Mesh_Generator::generate_mesh() {
   first_error.Empty();
   structural_walls.RemoveAll();
   infill_walls.RemoveAll();
+  // A new mesh is numbered from 1 and adds one master node per storey; the counters and
+  // the list read from the project file may still be those of a mesh discarded since.
+  master_nodes.RemoveAll();
+  if (nodes().GetSize() == 0 && members().GetSize() == 0 && links().GetSize() == 0 && geometries().GetSize() == 0)
+    next_object_id = next_geometry_id = 1;
   // The ceilings by level, lowest first; the ceiling pages pair the loads with the
   // ceilings by position, so the loads move along.
   doc.sort_ceilings_by_level();

@@ -649,6 +649,10 @@ bool CDorsellDoc::discard_mesh() {
   mesh_result = 0;
   mesh_object_id_counter = 1;
   reset_view_result_display();
+  // The file's record of the mesh goes with it, also when no mesher is attached.
+  generator_section.node_count = generator_section.member_count = generator_section.rigid_link_count = 0;
+  generator_section.next_geometry_id = 1;
+  generator_section.master_nodes.clear();
   set_modified();
   for (int i = 0; i < walls.GetSize(); ++i)
     if (Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(walls, i)) {
