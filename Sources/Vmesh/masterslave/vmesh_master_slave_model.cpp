@@ -33,15 +33,23 @@ void for_registered(int registry_index, F f) {
     if (l->item != nullptr) f(static_cast<E*>(l->item));
 }
 
-// Surfaces, patches and shells: one record each, listings and the three coincidence lists.
+// The record's common part: an entity takes part when it has an id, is real, is meshed and
+// passes the kind's own test (open).
 template <class E>
-vmesh_master_slave_entity_rec sheet_entry(int kind, E* e) {
+vmesh_master_slave_entity_rec entry(int kind, E* e, bool open = true) {
   vmesh_master_slave_entity_rec r;
   r.kind = kind;
   r.entity = e;
   r.discretized = e->discretized;
-  r.active = e->id != 0 && e->is_virtual == 0 && e->hole == 0 && e->discretized == 1 ? 1 : 0;
+  r.active = open && e->id != 0 && e->is_virtual == 0 && e->discretized == 1 ? 1 : 0;
   r.node_output = vmesh_outputs_nodes(e) ? 1 : 0;
+  return r;
+}
+
+// Surfaces, patches and shells: one record each, listings and the three coincidence lists.
+template <class E>
+vmesh_master_slave_entity_rec sheet_entry(int kind, E* e) {
+  vmesh_master_slave_entity_rec r = entry(kind, e, e->hole == 0);
   add_items(r.coinciding, e->coincide_surfaces);
   add_items(r.coinciding, e->coincide_patches);
   add_items(r.coinciding, e->coincide_shells);
@@ -81,23 +89,13 @@ int vmesh_entity_master_slave_flags(int kind, const void* entity) {
 std::vector<vmesh_master_slave_entity_rec> vmesh_collect_master_slave_entities() {
   std::vector<vmesh_master_slave_entity_rec> out;
   for_registered<vmesh_vertex_rec>(VMESH_REG_VERTEX, [&](vmesh_vertex_rec* v) {
-    vmesh_master_slave_entity_rec r;
-    r.kind = VMESH_VERTEX;
-    r.entity = v;
-    r.discretized = v->discretized;
-    r.active = v->id != 0 && v->is_virtual == 0 && v->discretized == 1 ? 1 : 0;
-    r.node_output = vmesh_outputs_nodes(v) ? 1 : 0;
+    vmesh_master_slave_entity_rec r = entry(VMESH_VERTEX, v);
     add_items(r.coinciding, v->coinciding);
     r.node = v->node;
     out.push_back(std::move(r));
   });
   for_registered<vmesh_curve_rec>(VMESH_REG_CURVE, [&](vmesh_curve_rec* c) {
-    vmesh_master_slave_entity_rec r;
-    r.kind = VMESH_CURVE;
-    r.entity = c;
-    r.discretized = c->discretized;
-    r.active = c->id != 0 && c->is_virtual == 0 && c->collapsed == 0 && c->discretized == 1 ? 1 : 0;
-    r.node_output = vmesh_outputs_nodes(c) ? 1 : 0;
+    vmesh_master_slave_entity_rec r = entry(VMESH_CURVE, c, c->collapsed == 0);
     add_items(r.coinciding, c->coinciding);
     if (r.discretized == 1) {
       r.nodes = vmesh_get_curve_node_listing(c);
@@ -110,12 +108,7 @@ std::vector<vmesh_master_slave_entity_rec> vmesh_collect_master_slave_entities()
   for_registered<vmesh_patch_rec>(VMESH_REG_PATCH, [&](vmesh_patch_rec* p) { out.push_back(sheet_entry(VMESH_PATCH, p)); });
   for_registered<vmesh_shell_rec>(VMESH_REG_SHELL, [&](vmesh_shell_rec* h) { out.push_back(sheet_entry(VMESH_SHELL, h)); });
   for_registered<vmesh_region_rec>(VMESH_REG_REGION, [&](vmesh_region_rec* g) {
-    vmesh_master_slave_entity_rec r;
-    r.kind = VMESH_REGION;
-    r.entity = g;
-    r.discretized = g->discretized;
-    r.active = g->id != 0 && g->is_virtual == 0 && g->discretized == 1 ? 1 : 0;
-    r.node_output = vmesh_outputs_nodes(g) ? 1 : 0;
+    vmesh_master_slave_entity_rec r = entry(VMESH_REGION, g);
     r.hexa_mapping = g->mapped != 0 ? 1 : 0;
     r.nodes = g->node_listing(), r.edges = g->edge_listing(), r.faces = g->face_listing();
     r.tetras = g->tetra_listing(), r.quads = g->quad_listing(), r.pyrams = g->pyram_listing();
@@ -123,12 +116,7 @@ std::vector<vmesh_master_slave_entity_rec> vmesh_collect_master_slave_entities()
     out.push_back(std::move(r));
   });
   for_registered<vmesh_interface_rec>(VMESH_REG_INTERFACE, [&](vmesh_interface_rec* i) {
-    vmesh_master_slave_entity_rec r;
-    r.kind = VMESH_INTERFACE;
-    r.entity = i;
-    r.discretized = i->discretized;
-    r.active = i->id != 0 && i->is_virtual == 0 && i->discretized == 1 ? 1 : 0;
-    r.node_output = vmesh_outputs_nodes(i) ? 1 : 0;
+    vmesh_master_slave_entity_rec r = entry(VMESH_INTERFACE, i);
     if (r.discretized == 1) {
       const vmesh_interface_mesh_rec* m = vmesh_get_interface_mesh(i);
       r.edges = m->edges, r.quads = m->quads, r.wedges = m->wedges, r.hexas = m->hexas;
