@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -1049,6 +1050,14 @@ TEST(MvProtocolBuilder, VerificationInMillimetresWithTheN2Values) {
                            "F_y* [kN]\t250.000", "d_y* [mm]\t2.000", "S_e(T*) [m/s2]\t6.000",
                            "q_u = S_e(T*) m* / F_y*\t2.400", "d_et* [mm]\t5.000"})
     EXPECT_EQ(count_lines(lines, line), 1) << line;
+
+  // A uniform pattern's factor, 1 but for its last bit, reads with three decimals as its
+  // neighbours do.
+  a->pushover_parameters.displacement_factor = std::nextafter(1.0, 0.0);
+  print_protocol(doc, view, settings, nullptr);
+  EXPECT_EQ(count_lines(lines_of(parsed(view.content.to_rtf(0)).plain_text()),
+                        "\xCE\x93 (transformation factor)\t1.000"),
+            1);
 
   // The static analysis: the vertical reaction and the vertical displacement.
   a->kind = r->kind = MV_ANALYSIS_STATIC;
