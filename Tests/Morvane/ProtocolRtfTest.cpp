@@ -377,6 +377,16 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
                                "100\tM {a}\tMasonry\t1800.000",
                                "1\t0.000\t0.000\t0.000\t4.000\t3.000\t0.300\t0.000\tM {a}"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  // The idealisation says how the numbers of the results come about: the ULS capacity at the
+  // interpolated fall to P_F of the largest force, as the evaluation takes it, and the
+  // short-period rule of the target.
+  for (const char* expected :
+       {"\xCE\x93 = m* / \xCE\xA3 m_i \xCE\xA6_i\xC2\xB2", "d_y* = 2 (d_m* - E_m* / F_y*)",
+        "d_t* = d_et* / q_u (1 + (q_u - 1) T_C / T*), at least d_et*", "d_t = \xCE\x93 d_t* (B.6)",
+        "falls to P_F times the largest, interpolated linearly between the last step that kept it and the first "
+        "that did not"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(text.find("the last step whose base force is at least"), std::string::npos);
   // The brief protocol leaves the input chapters out.
   Mv_Print_Settings brief;
   print_protocol(doc, view, brief, nullptr);

@@ -138,13 +138,21 @@ void mv_protocol_code_basis(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv
   mv_protocol_heading(view, false, "Idealisation of the capacity curves");
   append_text(view,
               "The capacity curve (base force over the control node's displacement) is divided by the "
-              "transformation factor \xCE\x93 to the curve of the equivalent single-degree-of-freedom system "
-              "(EN 1998-1 B.2). It is idealised as elastic-perfectly plastic of equal deformation energy (B.3): "
-              "F_y* is the largest base force, d_m* the displacement at it and E_m* the area under the curve up "
-              "to it; d_y* = 2 (d_m* - E_m* / F_y*) and T* = 2\xCF\x80 \xE2\x88\x9A(m* d_y* / F_y*) (B.6). The "
-              "targets follow B.5 to B.10 with the spectrum above; the ULS target is taken P_d times. The ULS "
-              "capacity is the displacement of the last step whose base force is at least P_F times the largest, "
-              "the DLS capacity that of the last step whose largest storey drift stays within the damage limit.\n\n");
+              "transformation factor \xCE\x93 = m* / \xCE\xA3 m_i \xCE\xA6_i\xC2\xB2, with m* = \xCE\xA3 m_i "
+              "\xCE\xA6_i and the shape \xCE\xA6 of the load pattern taken 1 at the control node, to the curve of "
+              "the equivalent single-degree-of-freedom system (EN 1998-1 B.2). It is idealised as "
+              "elastic-perfectly plastic of equal deformation energy (B.3): F_y* is taken as the largest base "
+              "force, d_m* the displacement at it and E_m* the area under the curve up to it; d_y* = 2 (d_m* - "
+              "E_m* / F_y*), and T* = 2\xCF\x80 \xE2\x88\x9A(m* d_y* / F_y*) (B.4). The target of the "
+              "single-degree-of-freedom system (B.5) is d_et* = S_e(T*) (T* / 2\xCF\x80)\xC2\xB2 with the "
+              "spectrum above; for T* < T_C and F_y* / m* < S_e(T*) it is d_t* = d_et* / q_u (1 + (q_u - 1) T_C / "
+              "T*), at least d_et*, with q_u = S_e(T*) m* / F_y*, otherwise d_t* = d_et*. The target of the "
+              "building is d_t = \xCE\x93 d_t* (B.6), the DLS target the same with a_dg for a_g; the ULS target is "
+              "taken P_d times. The ULS capacity is the displacement at which the base force, after its largest "
+              "value, falls to P_F times the largest, interpolated linearly between the last step that kept it "
+              "and the first that did not; while the force has not fallen so far, the displacement of the last "
+              "step. The DLS capacity is that of the last step whose largest storey drift stays within the "
+              "damage limit.\n\n");
   std::vector<std::vector<std::string>> rows;
   for (const auto& [analysis, results] : mv_printed_analyses(doc)) {
     if (analysis->is_static != 0) continue;
