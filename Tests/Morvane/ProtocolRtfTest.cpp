@@ -387,6 +387,8 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
         "that did not"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   EXPECT_EQ(text.find("the last step whose base force is at least"), std::string::npos);
+  // The accidental eccentricity is a share of the floor's dimension, in per cent.
+  EXPECT_NE(text.find("Accidental eccentricity [%]\t"), std::string::npos);
   // The brief protocol leaves the input chapters out.
   Mv_Print_Settings brief;
   print_protocol(doc, view, brief, nullptr);

@@ -83,7 +83,7 @@ void values(const CDorsellDoc& doc, Mv_Rtf_Table& table) {
       {"\xCE\xB7", number(eta), "computed"},
       {"P_d (factor of the ULS target)", number(a.p_d), source(standard, "pd_EN8_1_Sec4_3_3_4_2_3", a.p_d, "standard")},
       {"P_F (share of the largest base force)", number(a.p_f), source(standard, "pf_EN8_1_Sec4_3_3_4_2_3", a.p_f, "standard")},
-      {"Accidental eccentricity", number(a.load_eccentricity), source(standard, "eccentricity_of_load", a.load_eccentricity, "standard")},
+      {"Accidental eccentricity [%]", number(a.load_eccentricity), source(standard, "eccentricity_of_load", a.load_eccentricity, "standard")},
       {"Drift limit, bending (masonry)", number(a.masonry_bending_drift),
        source(standard, "bendDriftOM_NCR_EN8_1_Sec_C4_2_1", a.masonry_bending_drift, "standard, EN 1998-3 C.4.2.1")},
       {"Drift limit, shear (masonry)", number(a.masonry_shear_drift),
