@@ -1094,13 +1094,13 @@ TEST(MvProtocolBuilder, SignsOfThePushDirections) {
     const char* end_row;       // pushover diagram, step 3
     const char* reaction_row;  // reactions of the support at step 3
   } cases[] = {
-      {MV_ANALYSIS_XPOS_EXCPOS_UNI, 0, 1.0, "3\t21.300\t-300.000\t0.000\t400.000\t",
+      {MV_ANALYSIS_XPOS_EXCPOS_UNI, 0, 1.0, "3\t21.300\t-300.000\t0.000\t400.000\t0.000120\t",
        "1\t-300.000\t0.000\t400.000\t0.000\t0.000\t0.000"},
-      {MV_ANALYSIS_XNEG_EXCNEG_TRI, 0, -1.0, "3\t-21.300\t300.000\t0.000\t400.000\t",
+      {MV_ANALYSIS_XNEG_EXCNEG_TRI, 0, -1.0, "3\t-21.300\t300.000\t0.000\t400.000\t0.000120\t",
        "1\t300.000\t0.000\t400.000\t0.000\t0.000\t0.000"},
-      {MV_ANALYSIS_YPOS_EXCNEG_UNI, 1, 1.0, "3\t21.300\t-300.000\t0.000\t400.000\t",
+      {MV_ANALYSIS_YPOS_EXCNEG_UNI, 1, 1.0, "3\t21.300\t-300.000\t0.000\t400.000\t0.000120\t",
        "1\t0.000\t-300.000\t400.000\t0.000\t0.000\t0.000"},
-      {MV_ANALYSIS_YNEG_EXCPOS_TRI, 1, -1.0, "3\t-21.300\t300.000\t0.000\t400.000\t",
+      {MV_ANALYSIS_YNEG_EXCPOS_TRI, 1, -1.0, "3\t-21.300\t300.000\t0.000\t400.000\t0.000120\t",
        "1\t0.000\t300.000\t400.000\t0.000\t0.000\t0.000"},
   };
   for (const auto& c : cases) {
@@ -1124,7 +1124,9 @@ TEST(MvProtocolBuilder, SignsOfThePushDirections) {
       r->ld_displacement.Add(s == 0 ? 0.0 : c.sign * displacements[s]);
       for (int k = 0; k < 6; ++k)
         support->series[k].Add(k == c.axis && s > 0 ? -c.sign * forces[s] : k == 2 ? 400.0 : 0.0);
-      for (int k = 6; k < 12; ++k) control->series[k].Add(k == 6 + c.axis && s > 0 ? c.sign * displacements[s] : 0.0);
+      for (int k = 6; k < 11; ++k) control->series[k].Add(k == 6 + c.axis && s > 0 ? c.sign * displacements[s] : 0.0);
+      // The twist about the vertical axis, a few 1e-5 rad.
+      control->series[11].Add(s == 0 ? 0.0 : s == 1 ? 2.5e-5 : 1.2e-4);
     }
     r->d_td.Add(0.0127), r->d_t.Add(0.0130), r->dls_capacity.Add(0.0193), r->uls_capacity.Add(0.0250);
     r->last_capacity_index = 0;
@@ -1141,7 +1143,11 @@ TEST(MvProtocolBuilder, SignsOfThePushDirections) {
                              "ULS capacity [mm]\t25.000", c.reaction_row})
       EXPECT_EQ(count_lines(lines, line), 1) << line;
     EXPECT_TRUE(has_line_starting(lines, c.end_row)) << c.end_row;
-    EXPECT_TRUE(has_line_starting(lines, "1\t0.000\t0.000\t0.000\t400.000\t"));
+    EXPECT_TRUE(has_line_starting(lines, "1\t0.000\t0.000\t0.000\t400.000\t0.000000\t"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("2\t", 0) == 0 && l.find("\t0.000025\t") != std::string::npos;
+    }));
+    EXPECT_NE(text.find("[rad]"), std::string::npos);
     // The convention where the signed values stand: the reactions and the pushover diagram.
     for (const char* note : {"a push in +X gives negative X reactions", "gives negative horizontal reactions"})
       EXPECT_NE(text.find(note), std::string::npos) << note;
