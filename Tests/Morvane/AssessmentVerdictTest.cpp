@@ -202,6 +202,15 @@ TEST(MvAssessmentVerdict, StepsLeftOutOfTheCurveAreNamedWithItsEnd) {
     EXPECT_EQ(mv_capacity_text(v), "18.200 mm");
     EXPECT_EQ(mv_curve_end_text(v), c.end);
   }
+  // An unstable curve says what that is: the force fell below the instability share of F_max
+  // (EXT_P_F of the engine input), not p_f.
+  {
+    Mv_VerdictInput in = input(0x1D, 0x1D, kUlsAndDls, 0.0182, 0.0199);
+    in.instability_ratio = 0.55;
+    const Mv_AnalysisVerdict v = mv_pushover_verdict(in);
+    EXPECT_EQ(v.end, Mv_CurveEnd::instability);
+    EXPECT_EQ(mv_curve_end_text(v), "the curve became unstable: the force fell below 0.55 F_max");
+  }
   // From the results record to the batch line; a verified capacity where the run stopped
   // names them beside the lower bound.
   VerdictDocument d;
