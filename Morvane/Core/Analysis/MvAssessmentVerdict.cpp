@@ -193,8 +193,14 @@ std::string left_out_text(const std::vector<int>& steps) {
     if (i > 0) list += i + 1 == steps.size() ? " and " : ", ";
     list += std::to_string(steps[i]);
   }
-  return steps.size() == 1 ? "step " + list + " found no equilibrium and is left out of the curve"
-                           : "steps " + list + " found no equilibrium and are left out of the curve";
+  // These are the run's load steps; the tables number the saved steps only, so a table's
+  // step 52 may be the run's step 58.
+  return steps.size() == 1 ? "load step " + list +
+                                 " of the run found no equilibrium and is left out of the curve; the tables "
+                                 "number the saved steps only"
+                           : "load steps " + list +
+                                 " of the run found no equilibrium and are left out of the curve; the tables "
+                                 "number the saved steps only";
 }
 
 std::string curve_end_alone(const Mv_AnalysisVerdict& v) {

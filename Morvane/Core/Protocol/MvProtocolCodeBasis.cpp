@@ -116,7 +116,7 @@ std::string curve_end(const CDorsellDoc& doc, const Mv_Results_Analysis& r) {
   if (k >= 0 && (static_cast<int>(r.po_status[k]) & 2) == 0)
     return "The base force fell below P_F times its largest value; the run stopped at step " + std::to_string(last) +
            ".";
-  return "The run ended after its last load step (" + std::to_string(last) + ").";
+  return "The run ended after its last saved step (" + std::to_string(last) + ").";
 }
 
 }  // namespace
