@@ -447,7 +447,10 @@ TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict
         "not verified\tverified\t3.000\t4.500\t4.000\t0.950\tstep 5 found no equilibrium and was taken back",
         "verified\tverified\t2.000\t3.000\t>= 4.000\tat least 1.200\tthe run stopped after both limit states "
         "were decided",
-        "Building: not verified (1 of 2 analyses not verified: 01); governing analysis 01"})
+        "Building: not verified (1 of 2 analyses not verified: 01); governing analysis 01",
+        // The code basis names the end of each curve as the summary does.
+        "X+, exc. pos, uni\t4\tStep 5 found no equilibrium and was taken back.",
+        "X+, exc. pos, tri\t4\tThe run stopped after both limit states were decided."})
     EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
 }
 

@@ -2,9 +2,11 @@
 // the spectrum with the values used and where each comes from (the building standard's
 // table or the project), the idealisation of the capacity curves and what ended each
 // curve.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "Analysis/MvAssessmentVerdict.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
@@ -105,18 +107,12 @@ std::string damage_acceleration_text(const Mv_SeismicParameters& s) {
          "the DLS.";
 }
 
-// What ended the capacity curve of one pushover.
-std::string curve_end(const CDorsellDoc& doc, const Mv_Results_Analysis& r) {
-  if (r.unconverged_step > 0) return text_of(r.get_curve_end_text());
-  const int steps = r.step_numbers.GetSize();
-  const int last = steps > 0 ? r.step_numbers[steps - 1] : 0;
-  if (last >= doc.analyses_settings.maximum_steps)
-    return "The run reached the step limit (" + std::to_string(doc.analyses_settings.maximum_steps) + " steps).";
-  const int k = r.po_status.GetSize() - 1;
-  if (k >= 0 && (static_cast<int>(r.po_status[k]) & 2) == 0)
-    return "The base force fell below P_F times its largest value; the run stopped at step " + std::to_string(last) +
-           ".";
-  return "The run ended after its last saved step (" + std::to_string(last) + ").";
+// What ended the curve, in the words of the summary's verdict, so that the two never differ.
+std::string curve_end(CDorsellDoc& doc, const Mv_Results_Analysis& r) {
+  std::string text = mv_curve_end_text(mv_analysis_verdict(doc, r));
+  if (text.empty()) return "-";
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text + ".";
 }
 
 }  // namespace
