@@ -186,11 +186,13 @@ TEST(MvAssessmentVerdict, StepsLeftOutOfTheCurveAreNamedWithItsEnd) {
     const char* end;
   } cases[] = {
       {"none", {}, "the force fell below 0.8 F_max"},
-      {"one", {16}, "the force fell below 0.8 F_max (step 16 found no equilibrium and is left out of the curve)"},
-      {"two", {16, 19}, "the force fell below 0.8 F_max (steps 16 and 19 found no equilibrium and are left out of the "
-                        "curve)"},
-      {"three", {12, 15, 25}, "the force fell below 0.8 F_max (steps 12, 15 and 25 found no equilibrium and are left "
-                              "out of the curve)"},
+      // The run's load steps, told apart from the tables' numbering of the saved steps.
+      {"one", {16}, "the force fell below 0.8 F_max (load step 16 of the run found no equilibrium and is left out of "
+                    "the curve; the tables number the saved steps only)"},
+      {"two", {16, 19}, "the force fell below 0.8 F_max (load steps 16 and 19 of the run found no equilibrium and "
+                        "are left out of the curve; the tables number the saved steps only)"},
+      {"three", {12, 15, 25}, "the force fell below 0.8 F_max (load steps 12, 15 and 25 of the run found no "
+                              "equilibrium and are left out of the curve; the tables number the saved steps only)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,6 +204,15 @@ TEST(MvAssessmentVerdict, StepsLeftOutOfTheCurveAreNamedWithItsEnd) {
     EXPECT_EQ(mv_capacity_text(v), "18.200 mm");
     EXPECT_EQ(mv_curve_end_text(v), c.end);
   }
+  // An unstable curve says what that is: the force fell below the instability share of F_max
+  // (EXT_P_F of the engine input), not p_f.
+  {
+    Mv_VerdictInput in = input(0x1D, 0x1D, kUlsAndDls, 0.0182, 0.0199);
+    in.instability_ratio = 0.55;
+    const Mv_AnalysisVerdict v = mv_pushover_verdict(in);
+    EXPECT_EQ(v.end, Mv_CurveEnd::instability);
+    EXPECT_EQ(mv_curve_end_text(v), "the curve became unstable: the force fell below 0.55 F_max");
+  }
   // From the results record to the batch line; a verified capacity where the run stopped
   // names them beside the lower bound.
   VerdictDocument d;
@@ -210,8 +221,9 @@ TEST(MvAssessmentVerdict, StepsLeftOutOfTheCurveAreNamedWithItsEnd) {
   r.left_out_steps.Add(15);
   const std::string line = mv_analysis_verdict_line(mv_building_verdict(d.doc).analyses[0]);
   EXPECT_NE(line.find(": verified; ULS verified, DLS verified; d_t 10.000 mm, p_d d_t 15.000 mm, capacity at least "
-                      "16.100 mm: the run stopped after both limit states were decided (steps 12 and 15 found no "
-                      "equilibrium and are left out of the curve), alpha_u at least 1.100"),
+                      "16.100 mm: the run stopped after both limit states were decided (load steps 12 and 15 of the "
+                      "run found no equilibrium and are left out of the curve; the tables number the saved steps "
+                      "only), alpha_u at least 1.100"),
             std::string::npos)
       << line;
 }

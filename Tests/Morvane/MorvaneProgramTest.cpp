@@ -399,7 +399,10 @@ TEST_F(MorvaneProgram, ACurveEndedWithoutEquilibriumBeforeTheDecisionIsNotVerifi
   ASSERT_EQ(r->left_out_steps.GetSize(), 3);
   EXPECT_EQ(r->left_out_steps[2], step - 1);
   EXPECT_EQ(r->step_numbers.GetSize(), step - 1 - 3);
-  EXPECT_NE(line.find(" found no equilibrium and are left out of the curve)"), std::string::npos) << line;
+  EXPECT_NE(line.find(" of the run found no equilibrium and are left out of the curve; the tables number the saved "
+                      "steps only)"),
+            std::string::npos)
+      << line;
   EXPECT_EQ(r->uls_ok + r->uls_failed, 0) << "the engine left the ULS undecided";
   Mv_Protocol_RichEditView view;
   Mv_Print_Settings settings;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -376,6 +377,18 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
                                "100\tM {a}\tMasonry\t1800.000",
                                "1\t0.000\t0.000\t0.000\t4.000\t3.000\t0.300\t0.000\tM {a}"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  // The idealisation says how the numbers of the results come about: the ULS capacity at the
+  // interpolated fall to P_F of the largest force, as the evaluation takes it, and the
+  // short-period rule of the target.
+  for (const char* expected :
+       {"\xCE\x93 = m* / \xCE\xA3 m_i \xCE\xA6_i\xC2\xB2", "d_y* = 2 (d_m* - E_m* / F_y*)",
+        "d_t* = d_et* / q_u (1 + (q_u - 1) T_C / T*), at least d_et*", "d_t = \xCE\x93 d_t* (B.6)",
+        "falls to P_F times the largest, interpolated linearly between the last step that kept it and the first "
+        "that did not"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(text.find("the last step whose base force is at least"), std::string::npos);
+  // The accidental eccentricity is a share of the floor's dimension, in per cent.
+  EXPECT_NE(text.find("Accidental eccentricity [%]\t"), std::string::npos);
   // The brief protocol leaves the input chapters out.
   Mv_Print_Settings brief;
   print_protocol(doc, view, brief, nullptr);
@@ -434,7 +447,10 @@ TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict
         "not verified\tverified\t3.000\t4.500\t4.000\t0.950\tstep 5 found no equilibrium and was taken back",
         "verified\tverified\t2.000\t3.000\t>= 4.000\tat least 1.200\tthe run stopped after both limit states "
         "were decided",
-        "Building: not verified (1 of 2 analyses not verified: 01); governing analysis 01"})
+        "Building: not verified (1 of 2 analyses not verified: 01); governing analysis 01",
+        // The code basis names the end of each curve as the summary does.
+        "X+, exc. pos, uni\t4\tStep 5 found no equilibrium and was taken back.",
+        "X+, exc. pos, tri\t4\tThe run stopped after both limit states were decided."})
     EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
 }
 
@@ -1050,6 +1066,14 @@ TEST(MvProtocolBuilder, VerificationInMillimetresWithTheN2Values) {
                            "q_u = S_e(T*) m* / F_y*\t2.400", "d_et* [mm]\t5.000"})
     EXPECT_EQ(count_lines(lines, line), 1) << line;
 
+  // A uniform pattern's factor, 1 but for its last bit, reads with three decimals as its
+  // neighbours do.
+  a->pushover_parameters.displacement_factor = std::nextafter(1.0, 0.0);
+  print_protocol(doc, view, settings, nullptr);
+  EXPECT_EQ(count_lines(lines_of(parsed(view.content.to_rtf(0)).plain_text()),
+                        "\xCE\x93 (transformation factor)\t1.000"),
+            1);
+
   // The static analysis: the vertical reaction and the vertical displacement.
   a->kind = r->kind = MV_ANALYSIS_STATIC;
   a->is_static = 1;
@@ -1073,13 +1097,13 @@ TEST(MvProtocolBuilder, SignsOfThePushDirections) {
     const char* end_row;       // pushover diagram, step 3
     const char* reaction_row;  // reactions of the support at step 3
   } cases[] = {
-      {MV_ANALYSIS_XPOS_EXCPOS_UNI, 0, 1.0, "3\t21.300\t-300.000\t0.000\t400.000\t",
+      {MV_ANALYSIS_XPOS_EXCPOS_UNI, 0, 1.0, "3\t21.300\t-300.000\t0.000\t400.000\t0.000120\t",
        "1\t-300.000\t0.000\t400.000\t0.000\t0.000\t0.000"},
-      {MV_ANALYSIS_XNEG_EXCNEG_TRI, 0, -1.0, "3\t-21.300\t300.000\t0.000\t400.000\t",
+      {MV_ANALYSIS_XNEG_EXCNEG_TRI, 0, -1.0, "3\t-21.300\t300.000\t0.000\t400.000\t0.000120\t",
        "1\t300.000\t0.000\t400.000\t0.000\t0.000\t0.000"},
-      {MV_ANALYSIS_YPOS_EXCNEG_UNI, 1, 1.0, "3\t21.300\t-300.000\t0.000\t400.000\t",
+      {MV_ANALYSIS_YPOS_EXCNEG_UNI, 1, 1.0, "3\t21.300\t-300.000\t0.000\t400.000\t0.000120\t",
        "1\t0.000\t-300.000\t400.000\t0.000\t0.000\t0.000"},
-      {MV_ANALYSIS_YNEG_EXCPOS_TRI, 1, -1.0, "3\t-21.300\t300.000\t0.000\t400.000\t",
+      {MV_ANALYSIS_YNEG_EXCPOS_TRI, 1, -1.0, "3\t-21.300\t300.000\t0.000\t400.000\t0.000120\t",
        "1\t0.000\t300.000\t400.000\t0.000\t0.000\t0.000"},
   };
   for (const auto& c : cases) {
@@ -1103,7 +1127,9 @@ TEST(MvProtocolBuilder, SignsOfThePushDirections) {
       r->ld_displacement.Add(s == 0 ? 0.0 : c.sign * displacements[s]);
       for (int k = 0; k < 6; ++k)
         support->series[k].Add(k == c.axis && s > 0 ? -c.sign * forces[s] : k == 2 ? 400.0 : 0.0);
-      for (int k = 6; k < 12; ++k) control->series[k].Add(k == 6 + c.axis && s > 0 ? c.sign * displacements[s] : 0.0);
+      for (int k = 6; k < 11; ++k) control->series[k].Add(k == 6 + c.axis && s > 0 ? c.sign * displacements[s] : 0.0);
+      // The twist about the vertical axis, a few 1e-5 rad.
+      control->series[11].Add(s == 0 ? 0.0 : s == 1 ? 2.5e-5 : 1.2e-4);
     }
     r->d_td.Add(0.0127), r->d_t.Add(0.0130), r->dls_capacity.Add(0.0193), r->uls_capacity.Add(0.0250);
     r->last_capacity_index = 0;
@@ -1120,7 +1146,11 @@ TEST(MvProtocolBuilder, SignsOfThePushDirections) {
                              "ULS capacity [mm]\t25.000", c.reaction_row})
       EXPECT_EQ(count_lines(lines, line), 1) << line;
     EXPECT_TRUE(has_line_starting(lines, c.end_row)) << c.end_row;
-    EXPECT_TRUE(has_line_starting(lines, "1\t0.000\t0.000\t0.000\t400.000\t"));
+    EXPECT_TRUE(has_line_starting(lines, "1\t0.000\t0.000\t0.000\t400.000\t0.000000\t"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("2\t", 0) == 0 && l.find("\t0.000025\t") != std::string::npos;
+    }));
+    EXPECT_NE(text.find("[rad]"), std::string::npos);
     // The convention where the signed values stand: the reactions and the pushover diagram.
     for (const char* note : {"a push in +X gives negative X reactions", "gives negative horizontal reactions"})
       EXPECT_NE(text.find(note), std::string::npos) << note;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -46,7 +47,11 @@ TEST(MvTextFormat, FormatNumber) {
                {-2.5, 1, 0, "-2.5"},      {0.5, 0, 1, "0"},              {1234.5, 2, 0, "1234.50"},
                // A negative value that rounds to zero loses its sign; one that does not keeps it.
                {-0.0004, 3, 0, "0.000"},  {-0.4, 0, 1, "0"},             {-0.0004, 3, 1, "-0.000400"},
-               {-0.0016, 3, 0, "-0.002"}};
+               {-0.0016, 3, 0, "-0.002"},
+               // Just below 1 (a factor that is 1 but for its last bit) is still below 1: three
+               // decimals as for 1, not two.
+               {std::nextafter(1.0, 0.0), 3, 1, "1.000"}, {-std::nextafter(1.0, 0.0), 3, 1, "-1.000"},
+               {0.9994, 3, 1, "0.999"},  {std::nextafter(0.1, 0.0), 3, 1, "0.100"}};
   for (const auto& c : cases) EXPECT_STREQ(format_number(c.x, c.p, c.s), c.text) << c.x << " " << c.p;
   // 0.5 with 0 significant digits: a = 0, d = 0 -> "%.0f" -> "0" (round to even).
   EXPECT_STREQ(int_to_text(-42), "-42");

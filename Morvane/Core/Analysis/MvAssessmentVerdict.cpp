@@ -68,6 +68,7 @@ Mv_AnalysisVerdict mv_pushover_verdict(const Mv_VerdictInput& in) {
   v.has_results = in.evaluated;
   v.stop_criterion = in.stop_criterion;
   v.p_f = in.p_f;
+  v.instability_ratio = in.instability_ratio;
   v.end = curve_end(in);
   v.end_step = v.end == Mv_CurveEnd::no_equilibrium ? in.unconverged_step : 0;
   v.left_out_steps = in.left_out_steps;
@@ -112,6 +113,7 @@ Mv_VerdictInput mv_verdict_input(const CDorsellDoc& doc, const Mv_Results_Analys
   for (int i = 0; i < r.left_out_steps.GetSize(); ++i) in.left_out_steps.push_back(r.left_out_steps[i]);
   in.p_d = doc.analysis_parameters.p_d;
   in.p_f = doc.analysis_parameters.p_f;
+  in.instability_ratio = doc.analyses_settings.failure_force_ratio;
   in.d_t = at(r.d_t, k);
   in.uls_capacity = at(r.uls_capacity, k);
   in.d_td = at(r.d_td, k);
@@ -191,8 +193,14 @@ std::string left_out_text(const std::vector<int>& steps) {
     if (i > 0) list += i + 1 == steps.size() ? " and " : ", ";
     list += std::to_string(steps[i]);
   }
-  return steps.size() == 1 ? "step " + list + " found no equilibrium and is left out of the curve"
-                           : "steps " + list + " found no equilibrium and are left out of the curve";
+  // These are the run's load steps; the tables number the saved steps only, so a table's
+  // step 52 may be the run's step 58.
+  return steps.size() == 1 ? "load step " + list +
+                                 " of the run found no equilibrium and is left out of the curve; the tables "
+                                 "number the saved steps only"
+                           : "load steps " + list +
+                                 " of the run found no equilibrium and are left out of the curve; the tables "
+                                 "number the saved steps only";
 }
 
 std::string curve_end_alone(const Mv_AnalysisVerdict& v) {
@@ -201,7 +209,8 @@ std::string curve_end_alone(const Mv_AnalysisVerdict& v) {
       return v.stop_criterion == Mv_Analyses_Settings::STOP_ULS ? "the run stopped after the ULS was decided"
                                                                 : "the run stopped after both limit states were decided";
     case Mv_CurveEnd::force_drop: return format("the force fell below %g F_max", v.p_f);
-    case Mv_CurveEnd::instability: return "the curve became unstable";
+    case Mv_CurveEnd::instability:
+      return format("the curve became unstable: the force fell below %g F_max", v.instability_ratio);
     case Mv_CurveEnd::no_equilibrium:
       return "step " + std::to_string(v.end_step) + " found no equilibrium and was taken back";
     case Mv_CurveEnd::step_limit: return "the last step of the analysis was reached";

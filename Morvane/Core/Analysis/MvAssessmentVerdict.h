@@ -35,6 +35,7 @@ struct Mv_VerdictInput {
   int unconverged_step = 0;                // the step taken back, 0 none
   std::vector<int> left_out_steps;         // steps without equilibrium the run went past
   double p_d = 1.5, p_f = 0.8;
+  double instability_ratio = 0.6;  // share of F_max below which the curve is unstable
   double d_t = 0.0, uls_capacity = 0.0, d_td = 0.0, dls_capacity = 0.0;
   double curve_end_displacement = 0.0;  // magnitude of the last point of the curve
   double max_accel_ground = 0.0, accel_ground = 0.0;
@@ -57,6 +58,7 @@ struct Mv_AnalysisVerdict {
   std::vector<int> left_out_steps;  // steps without equilibrium that the curve leaves out
   int stop_criterion = 0;
   double p_f = 0.8;
+  double instability_ratio = 0.6;
   double d_t = 0.0, uls_demand = 0.0, uls_capacity = 0.0, d_td = 0.0, dls_capacity = 0.0;  // m
   double alpha_u = 0.0;
   bool has_alpha = false;  // a_g > 0

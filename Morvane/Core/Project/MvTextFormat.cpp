@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -88,7 +89,11 @@ CString format_number_text(double x, int p, int significant) {
     return s;
   }
   const double magnitude = std::fabs(x);
-  const int a = magnitude >= 1.0 || !std::isfinite(magnitude) ? 0 : static_cast<int>(std::floor(std::log10(magnitude) + 1.0));
+  // Below 1 the leading digit is never left of the point, though log10 + 1 of the largest
+  // double below 1 rounds to 1.
+  const int a = magnitude >= 1.0 || !std::isfinite(magnitude)
+                    ? 0
+                    : std::min(0, static_cast<int>(std::floor(std::log10(magnitude) + 1.0)));
   const int d = p - a;
   if (d < 0)
     s.Format("%.*f", 0, x);

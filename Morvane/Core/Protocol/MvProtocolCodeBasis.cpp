@@ -2,9 +2,11 @@
 // the spectrum with the values used and where each comes from (the building standard's
 // table or the project), the idealisation of the capacity curves and what ended each
 // curve.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "Analysis/MvAssessmentVerdict.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
@@ -83,7 +85,7 @@ void values(const CDorsellDoc& doc, Mv_Rtf_Table& table) {
       {"\xCE\xB7", number(eta), "computed"},
       {"P_d (factor of the ULS target)", number(a.p_d), source(standard, "pd_EN8_1_Sec4_3_3_4_2_3", a.p_d, "standard")},
       {"P_F (share of the largest base force)", number(a.p_f), source(standard, "pf_EN8_1_Sec4_3_3_4_2_3", a.p_f, "standard")},
-      {"Accidental eccentricity", number(a.load_eccentricity), source(standard, "eccentricity_of_load", a.load_eccentricity, "standard")},
+      {"Accidental eccentricity [%]", number(a.load_eccentricity), source(standard, "eccentricity_of_load", a.load_eccentricity, "standard")},
       {"Drift limit, bending (masonry)", number(a.masonry_bending_drift),
        source(standard, "bendDriftOM_NCR_EN8_1_Sec_C4_2_1", a.masonry_bending_drift, "standard, EN 1998-3 C.4.2.1")},
       {"Drift limit, shear (masonry)", number(a.masonry_shear_drift),
@@ -105,18 +107,12 @@ std::string damage_acceleration_text(const Mv_SeismicParameters& s) {
          "the DLS.";
 }
 
-// What ended the capacity curve of one pushover.
-std::string curve_end(const CDorsellDoc& doc, const Mv_Results_Analysis& r) {
-  if (r.unconverged_step > 0) return text_of(r.get_curve_end_text());
-  const int steps = r.step_numbers.GetSize();
-  const int last = steps > 0 ? r.step_numbers[steps - 1] : 0;
-  if (last >= doc.analyses_settings.maximum_steps)
-    return "The run reached the step limit (" + std::to_string(doc.analyses_settings.maximum_steps) + " steps).";
-  const int k = r.po_status.GetSize() - 1;
-  if (k >= 0 && (static_cast<int>(r.po_status[k]) & 2) == 0)
-    return "The base force fell below P_F times its largest value; the run stopped at step " + std::to_string(last) +
-           ".";
-  return "The run ended after its last load step (" + std::to_string(last) + ").";
+// What ended the curve, in the words of the summary's verdict, so that the two never differ.
+std::string curve_end(CDorsellDoc& doc, const Mv_Results_Analysis& r) {
+  std::string text = mv_curve_end_text(mv_analysis_verdict(doc, r));
+  if (text.empty()) return "-";
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text + ".";
 }
 
 }  // namespace
@@ -138,13 +134,21 @@ void mv_protocol_code_basis(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv
   mv_protocol_heading(view, false, "Idealisation of the capacity curves");
   append_text(view,
               "The capacity curve (base force over the control node's displacement) is divided by the "
-              "transformation factor \xCE\x93 to the curve of the equivalent single-degree-of-freedom system "
-              "(EN 1998-1 B.2). It is idealised as elastic-perfectly plastic of equal deformation energy (B.3): "
-              "F_y* is the largest base force, d_m* the displacement at it and E_m* the area under the curve up "
-              "to it; d_y* = 2 (d_m* - E_m* / F_y*) and T* = 2\xCF\x80 \xE2\x88\x9A(m* d_y* / F_y*) (B.6). The "
-              "targets follow B.5 to B.10 with the spectrum above; the ULS target is taken P_d times. The ULS "
-              "capacity is the displacement of the last step whose base force is at least P_F times the largest, "
-              "the DLS capacity that of the last step whose largest storey drift stays within the damage limit.\n\n");
+              "transformation factor \xCE\x93 = m* / \xCE\xA3 m_i \xCE\xA6_i\xC2\xB2, with m* = \xCE\xA3 m_i "
+              "\xCE\xA6_i and the shape \xCE\xA6 of the load pattern taken 1 at the control node, to the curve of "
+              "the equivalent single-degree-of-freedom system (EN 1998-1 B.2). It is idealised as "
+              "elastic-perfectly plastic of equal deformation energy (B.3): F_y* is taken as the largest base "
+              "force, d_m* the displacement at it and E_m* the area under the curve up to it; d_y* = 2 (d_m* - "
+              "E_m* / F_y*), and T* = 2\xCF\x80 \xE2\x88\x9A(m* d_y* / F_y*) (B.4). The target of the "
+              "single-degree-of-freedom system (B.5) is d_et* = S_e(T*) (T* / 2\xCF\x80)\xC2\xB2 with the "
+              "spectrum above; for T* < T_C and F_y* / m* < S_e(T*) it is d_t* = d_et* / q_u (1 + (q_u - 1) T_C / "
+              "T*), at least d_et*, with q_u = S_e(T*) m* / F_y*, otherwise d_t* = d_et*. The target of the "
+              "building is d_t = \xCE\x93 d_t* (B.6), the DLS target the same with a_dg for a_g; the ULS target is "
+              "taken P_d times. The ULS capacity is the displacement at which the base force, after its largest "
+              "value, falls to P_F times the largest, interpolated linearly between the last step that kept it "
+              "and the first that did not; while the force has not fallen so far, the displacement of the last "
+              "step. The DLS capacity is that of the last step whose largest storey drift stays within the "
+              "damage limit.\n\n");
   std::vector<std::vector<std::string>> rows;
   for (const auto& [analysis, results] : mv_printed_analyses(doc)) {
     if (analysis->is_static != 0) continue;

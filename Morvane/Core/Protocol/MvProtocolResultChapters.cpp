@@ -212,16 +212,26 @@ void step_chapter(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table
 // The load-displacement record step by step, as the analysis page lists it.
 void pushover_diagram_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results_Analysis& r) {
   Row header = {mv_protocol_localized(30298)};
+  // The twist of the control node about the vertical axis is a few 1e-5 rad: it gets the
+  // decimals its column needs, where three would show nought at every step.
+  constexpr int rotation_column = 4;
   for (int c = 0; c < MV_LD_STEP_COLUMNS; ++c)
-    header.push_back(mv_protocol_localized(MV_LD_STEP_HEADINGS[c]) + (c == 5 ? "\n [%]" : ""));
+    header.push_back(mv_protocol_localized(MV_LD_STEP_HEADINGS[c]) +
+                     (c == 5 ? "\n [%]" : c == rotation_column ? "\n [rad]" : ""));
   std::vector<Row> rows;
-  if (const Mv_Results_Node* control = mv_control_node(r))
+  if (const Mv_Results_Node* control = mv_control_node(r)) {
+    std::vector<double> rotations;
+    for (int s = 0; s < r.step_numbers.GetSize(); ++s)
+      rotations.push_back(mv_load_displacement_value(doc, r, *control, s, rotation_column));
+    const std::vector<std::string> rotation_texts = mv_protocol_column_numbers(rotations);
     for (int s = 0; s < r.step_numbers.GetSize(); ++s) {
       Row row = {whole(r.step_numbers[s])};
       for (int c = 0; c < MV_LD_STEP_COLUMNS; ++c)
-        row.push_back(mv_protocol_fixed(mv_load_displacement_value(doc, r, *control, s, c)));
+        row.push_back(c == rotation_column ? rotation_texts[static_cast<std::size_t>(s)]
+                                           : mv_protocol_fixed(mv_load_displacement_value(doc, r, *control, s, c)));
       rows.push_back(row);
     }
+  }
   mv_protocol_grid_table(table, header, rows);
 }
 
