@@ -357,8 +357,7 @@ void size_scratch(Scratch& scratch, const std::array<int, 4>& c) {
 
 void load_map(AB_UM<int, int>& to, const int* from, int n) {
   if (to.GetSize() != n || n == 0) to.SetSize(n, -1);
-  int* out = to.GetData();
-  for (int i = 0; i < n; ++i) out[i] = from[i];
+  if (n > 0) std::memcpy(to.GetData(), from, static_cast<size_t>(n) * sizeof(int));
 }
 
 // The element's map into the scratch: the kept one while maps (the loop's calls) holds it,

@@ -1,6 +1,7 @@
 // Node graph of the elements and constraint links, the ordering driver and the node
 // order of a global matrix from the OPTIMIZE word.
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
@@ -78,6 +79,50 @@ void node_graph_band_profile(const AB_UM<int, int>& adjacency, const AB_UM<int, 
   for (int k = 1; k <= n; ++k) profile += reach[k];
 }
 
+namespace {
+
+bool same_graph(const ZKNodeGraphInput& a, const ZKNodeGraphInput& b) {
+  if (a.elements != b.elements || a.links.size() != b.links.size()) return false;
+  for (size_t i = 0; i < a.links.size(); ++i)
+    if (a.links[i].slaves != b.links[i].slaves || a.links[i].masters != b.links[i].masters) return false;
+  return true;
+}
+
+// The order is a function of the word, the start rule and the graph alone, and a model's
+// graph mostly stays from step to step: the last order found is kept with what it came from.
+struct LastOrder {
+  std::mutex lock;
+  bool valid = false;
+  int optimize = 0;
+  int start_node_mode = 0;
+  int n = 0;
+  ZKNodeGraphInput graph;
+  AB_UM<int, int> numbers;
+
+  bool take(int o, int mode, int count, const ZKNodeGraphInput& g, AB_UM<int, int>& out) {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!valid || o != optimize || mode != start_node_mode || count != n || !same_graph(g, graph)) return false;
+    out = numbers;
+    return true;
+  }
+  void keep(int o, int mode, int count, const ZKNodeGraphInput& g, const AB_UM<int, int>& found) {
+    const std::lock_guard<std::mutex> hold(lock);
+    optimize = o;
+    start_node_mode = mode;
+    n = count;
+    graph = g;
+    numbers = found;
+    valid = true;
+  }
+};
+
+LastOrder& last_order() {
+  static LastOrder kept;
+  return kept;
+}
+
+}  // namespace
+
 void ZKGlobalMatrix::renumber_nodes(int& optimize, int n, const ZKNodeGraphInput& input) {
   if (n <= 0) return;
   const bool method = (optimize & (ZK_OPTIMIZE_SLOAN | ZK_OPTIMIZE_GIBBS_POOLE)) != 0;
@@ -99,7 +144,14 @@ void ZKGlobalMatrix::renumber_nodes(int& optimize, int n, const ZKNodeGraphInput
     graph = &elements_only;
   }
   AB_UM<int, int> numbers;
-  const int result = renumber_nodes_gps(*this, optimize, n, *graph, numbers);
+  const int mode = start_node_mode;
+  int result = 0;
+  if (!last_order().take(optimize, mode, n, *graph, numbers)) {
+    result = renumber_nodes_gps(*this, optimize, n, *graph, numbers);
+    if (result == 0) last_order().keep(optimize, mode, n, *graph, numbers);
+  } else if ((optimize & ZK_OPTIMIZE_SLOAN) && (start_node_mode & 0x3) == 0) {
+    start_node_mode = 2;  // as the search would have left it
+  }
   if (result != 0) {
     zk_issue_message("ZKFEModel", 710);
     for (int i = 1; i <= n; ++i) nodes_order(i) = i;

@@ -26,7 +26,11 @@ void swap_bit(unsigned int& word, int k1, int k2) {
 
 int key_length(unsigned int word) { return 32 - std::countl_zero(word); }
 
-int number_of_set_bits(unsigned int word) { return std::popcount(word); }
+// Without a target the count goes to a library call; the loader takes the instruction
+// where the processor has it.
+__attribute__((target_clones("popcnt", "default"))) int number_of_set_bits(unsigned int word) {
+  return std::popcount(word);
+}
 
 int insert_bit(unsigned int& word, int k, int value) {
   const int out = is_set_bit(word, 32);

@@ -209,4 +209,13 @@ TEST_F(SlaveModel, ValuesAtANodePackedAndByDof) {
   EXPECT_EQ(out(1), 7.0);
   EXPECT_EQ(out(2), 0.0);
   EXPECT_EQ(out(3), 9.0);
+  // A mask leaves dof 1 out, and a mask bit of an inactive dof (2) selects nothing.
+  get_values_at_node(g, nodes, bcs, 5, out, 1, 1, 0x6u);
+  ASSERT_EQ(out.GetSize(), 1);
+  EXPECT_EQ(out(1), 9.0);
+  get_values_at_node(g, nodes, bcs, 5, out, 0, 1, 0x6u);
+  ASSERT_EQ(out.GetSize(), 3);
+  EXPECT_EQ(out(1), 0.0);
+  EXPECT_EQ(out(2), 0.0);
+  EXPECT_EQ(out(3), 9.0);
 }

@@ -132,6 +132,53 @@ TEST(Renumber, ReducesTheProfileOfABadlyNumberedGrid) {
   }
 }
 
+// The order a matrix takes from its word and graph: the one a fresh search finds, also
+// when an order for the same graph was found before, by this matrix or another one, and
+// when the graph or the word changes between set-ups.
+TEST(Renumber, RepeatedSetUpsTakeTheOrderOfAFreshSearch) {
+  const int nx = 6, ny = 4, n = (nx + 1) * (ny + 1);
+  const ZKNodeGraphInput a = grid(nx, ny, scrambled(n, 11));
+  ZKNodeGraphInput b = a;
+  std::swap(b.elements[3][1], b.elements[3][2]);  // one element's nodes in another order
+  ZKNodeGraphInput c = a;
+  c.links.push_back({{a.elements[0][0]}, {a.elements.back()[2]}});
+  auto fresh = [n](int optimize, const ZKNodeGraphInput& g) {
+    AB_UM<int, int> numbers;
+    ZKRenumberGlobalDofs work;
+    EXPECT_EQ(renumber_nodes_gps(work, optimize, n, g, numbers), 0);
+    AB_UM<int, int> order;
+    order.SetSize(n, -1);
+    for (int i = 1; i <= n; ++i) order(numbers(i)) = i;
+    return order;
+  };
+  struct SetUp {
+    int optimize;
+    const ZKNodeGraphInput* graph;
+  };
+  const SetUp set_ups[] = {{ZK_OPTIMIZE_SLOAN, &a},       {ZK_OPTIMIZE_SLOAN, &a}, {ZK_OPTIMIZE_SLOAN, &b},
+                           {ZK_OPTIMIZE_SLOAN, &a},       {ZK_OPTIMIZE_SLOAN, &c}, {ZK_OPTIMIZE_GIBBS_POOLE, &c},
+                           {ZK_OPTIMIZE_GIBBS_POOLE, &c}, {ZK_OPTIMIZE_SLOAN, &c}};
+  ZKSkyLineMatrix K;
+  for (size_t k = 0; k < std::size(set_ups); ++k) {
+    const SetUp& s = set_ups[k];
+    const AB_UM<int, int> expected = fresh(s.optimize, *s.graph);
+    for (int m = 0; m < 2; ++m) {
+      ZKSkyLineMatrix other;
+      ZKSkyLineMatrix& matrix = m == 0 ? K : other;
+      int optimize = s.optimize;
+      matrix.renumber_nodes(optimize, n, *s.graph);
+      EXPECT_EQ(optimize, s.optimize);
+      ASSERT_EQ(matrix.get_nodes_order().GetSize(), n);
+      for (int j = 1; j <= n; ++j) EXPECT_EQ(matrix.get_nodes_order()(j), expected(j)) << "set-up " << k << " node " << j;
+    }
+  }
+  // The graphs do give different orders, so the set-ups above tell them apart.
+  const AB_UM<int, int> oa = fresh(ZK_OPTIMIZE_SLOAN, a), oc = fresh(ZK_OPTIMIZE_SLOAN, c);
+  bool differ = false;
+  for (int j = 1; j <= n; ++j) differ = differ || oa(j) != oc(j);
+  EXPECT_TRUE(differ);
+}
+
 TEST(RenumberFlags, OnceComputesAtTheFirstSetUpOnly) {
   const int n = 30;
   const ZKNodeGraphInput g = grid(4, 5, scrambled(n, 3));

@@ -3,6 +3,7 @@
 // feeds the masters of its record; couplings with known slave values go into f.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -70,10 +71,10 @@ void zk_node_values(unsigned key, unsigned mask, int packed, int resize, Column&
   mask &= key;
   if (resize != 0) out.resize_copy(packed != 0 ? number_of_set_bits(mask) : key_length(mask));
   for (int i = 1; i <= out.GetSize(); ++i) out(i) = 0.0;
+  // The selected dofs lowest first, from one set bit to the next.
   int row = 0;
-  const int last = key_length(key);
-  for (int i = 1; i <= last; ++i) {
-    if (((mask >> (i - 1)) & 1u) == 0) continue;
+  for (unsigned rest = mask; rest != 0u; rest &= rest - 1u) {
+    const int i = std::countr_zero(rest) + 1;
     const double value = value_of(i);
     out(packed != 0 ? ++row : i) = value;
   }
