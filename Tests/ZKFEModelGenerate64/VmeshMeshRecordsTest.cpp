@@ -336,7 +336,7 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
   }
   auto chain = [](const vmesh_node_rec* n) {
     std::vector<vmesh_edge_rec*> c;
-    for (vmesh_edge_rec* x = n->front_edges; x != nullptr; x = vmesh_next_front_edge(x, n)) c.push_back(x);
+    for (const vmesh_front_ring_entry& x : vmesh_front_ring(n)) c.push_back(x.edge);
     return c;
   };
   enum Op { kSet, kDelete, kFlip };
@@ -545,8 +545,7 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
     vmesh_edge_rec* e = edge(a, b);
     EXPECT_EQ(e->front, 0);
     EXPECT_EQ(e->mark, 0);
-    EXPECT_EQ(e->front_next[0], nullptr);
-    EXPECT_EQ(e->front_next[1], nullptr);
+    EXPECT_EQ(e->on_rings, 0);
     EXPECT_EQ(e->open_sides, 0);
     EXPECT_EQ(e->pyram_mark, 0);
     EXPECT_EQ(e->midnode, nullptr);
