@@ -369,6 +369,8 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
     for (int k : st.expected) want.push_back(e[k]);
     EXPECT_EQ(chain(hub), want) << "after edge " << st.edge;
     EXPECT_TRUE(vmesh_check_front_chain(hub)) << "after edge " << st.edge;
+    for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub))
+      EXPECT_EQ(x.other, tips[std::find(e.begin(), e.end(), x.edge) - e.begin()]) << "after edge " << st.edge;
     for (int k = 0; k < 5; ++k) {
       const bool on = std::find(want.begin(), want.end(), e[k]) != want.end();
       EXPECT_EQ(chain(tips[k]), on ? std::vector<vmesh_edge_rec*>{e[k]} : std::vector<vmesh_edge_rec*>{});
@@ -383,6 +385,25 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
   e[0]->front = 0;
   e[2]->front = 0;
   EXPECT_FALSE(vmesh_check_front_chain(hub));
+}
+
+// A hub with more front edges than a ring first holds: the ring grows and keeps the edge
+// list's order whatever order the counts rise in, and is gone once the last count falls.
+TEST_F(VmeshMeshRecords, FrontRingsGrowPastTheirFirstSizeInTheEdgeListsOrder) {
+  vmesh_node_rec* hub = node(0, 0, 0);
+  std::vector<vmesh_edge_rec*> e;
+  for (int k = 0; k < 40; ++k) e.push_back(edge(hub, node(1, k, 0)));
+  for (int k = 0; k < 40; ++k) vmesh_set_edge_front(e[(k * 17) % 40], 1);  // every edge, scrambled
+  std::vector<vmesh_edge_rec*> want(e.rbegin(), e.rend());                 // the list is newest first
+  std::vector<vmesh_edge_rec*> got;
+  for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub)) got.push_back(x.edge);
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(vmesh_check_front_chain(hub));
+  for (int k = 0; k < 40; ++k) {
+    vmesh_set_edge_front(e[(k * 7) % 40], 0);
+    EXPECT_TRUE(vmesh_check_front_chain(hub)) << "after " << k + 1 << " taken out";
+  }
+  EXPECT_EQ(hub->front_ring, nullptr);
 }
 
 TEST_F(VmeshMeshRecords, FacesQuadsAndTetrasAreFoundThroughTheirEdges) {

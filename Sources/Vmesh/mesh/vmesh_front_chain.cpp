@@ -2,33 +2,99 @@
 // ends, side by side in the order of the node's edge list. A search that walks the ring
 // meets the same front edges in the same order as one that walks the whole list, without
 // reading an edge record per step.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "Vmesh/vmesh_mesh.h"
 
 namespace {
+
+// The rings come and go with the front, many thousand times a run: they are carved from
+// chunks by capacity class (8, 16, 32, ... entries) and kept on free lists, the chunks
+// going back once no ring is left.
+constexpr int kClasses = 16;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
+struct ring_store {
+  void* free[kClasses] = {};
+  char* next = nullptr;  // the unused rest of the newest chunk
+  char* end = nullptr;
+  std::vector<void*> chunks;
+  long live = 0;
+};
+ring_store store;
+
+std::size_t ring_bytes(int cls) { return sizeof(vmesh_front_ring_rec) + (std::size_t{8} << cls) * sizeof(vmesh_front_ring_entry); }
+
+vmesh_front_ring_rec* take_ring(int cls) {
+  void* p = store.free[cls];
+  if (p != nullptr) {
+    store.free[cls] = *static_cast<void**>(p);
+  } else {
+    const std::size_t bytes = ring_bytes(cls);
+    if (bytes > kChunkBytes / 4) {
+      p = std::malloc(bytes);
+      if (p == nullptr) throw std::bad_alloc();
+    } else {
+      if (store.next == nullptr || static_cast<std::size_t>(store.end - store.next) < bytes) {
+        void* chunk = std::malloc(kChunkBytes);
+        if (chunk == nullptr) throw std::bad_alloc();
+        store.chunks.push_back(chunk);
+        store.next = static_cast<char*>(chunk);
+        store.end = store.next + kChunkBytes;
+      }
+      p = store.next;
+      store.next += bytes;
+    }
+  }
+  ++store.live;
+  auto* r = static_cast<vmesh_front_ring_rec*>(p);
+  r->count = 0;
+  r->capacity = 8 << cls;
+  return r;
+}
+
+int class_of(const vmesh_front_ring_rec* r) {
+  int cls = 0;
+  while ((8 << cls) < r->capacity) ++cls;
+  return cls;
+}
+
+void give_ring(vmesh_front_ring_rec* r) {
+  const int cls = class_of(r);
+  if (ring_bytes(cls) > kChunkBytes / 4) {
+    std::free(r);
+  } else {
+    *reinterpret_cast<void**>(r) = store.free[cls];
+    store.free[cls] = r;
+  }
+  if (--store.live > 0) return;
+  for (void* chunk : store.chunks) std::free(chunk);
+  store = ring_store{};
+}
 
 vmesh_node_rec* other_of(const vmesh_edge_rec* e, const vmesh_node_rec* n) { return e->node[e->node[0] == n ? 1 : 0]; }
 
 // Puts e into n's ring after the entry of before (first when before is null).
 void ring_insert(vmesh_node_rec* n, const vmesh_edge_rec* before, vmesh_edge_rec* e) {
   vmesh_front_ring_rec* r = n->front_ring;
-  if (r == nullptr || r->count == r->capacity) {
-    const int capacity = r == nullptr ? 8 : 2 * r->capacity;
-    void* p = std::realloc(r, sizeof(vmesh_front_ring_rec) + capacity * sizeof(vmesh_front_ring_entry));
-    if (p == nullptr) throw std::bad_alloc();
-    if (r == nullptr) static_cast<vmesh_front_ring_rec*>(p)->count = 0;
-    r = n->front_ring = static_cast<vmesh_front_ring_rec*>(p);
-    r->capacity = capacity;
+  if (r == nullptr) {
+    r = n->front_ring = take_ring(0);
+  } else if (r->count == r->capacity) {
+    vmesh_front_ring_rec* grown = take_ring(class_of(r) + 1);
+    std::memcpy(grown->entries(), r->entries(), r->count * sizeof(vmesh_front_ring_entry));
+    grown->count = r->count;
+    give_ring(r);
+    r = n->front_ring = grown;
   }
   vmesh_front_ring_entry* at = r->entries();
   int k = 0;
   if (before != nullptr)
     while (at[k++].edge != before) {
     }
-  std::memmove(at + k + 1, at + k, (r->count - k) * sizeof(vmesh_front_ring_entry));
+  for (int i = r->count; i > k; --i) at[i] = at[i - 1];
   at[k] = {e, other_of(e, n)};
   ++r->count;
 }
@@ -52,11 +118,11 @@ void unlink(const vmesh_edge_rec* e, vmesh_node_rec* n) {
   int k = 0;
   while (at[k].edge != e) ++k;
   if (--r->count == 0) {
-    std::free(r);
+    give_ring(r);
     n->front_ring = nullptr;
     return;
   }
-  std::memmove(at + k, at + k + 1, (r->count - k) * sizeof(vmesh_front_ring_entry));
+  for (int i = k; i < r->count; ++i) at[i] = at[i + 1];
 }
 
 }  // namespace
@@ -81,7 +147,7 @@ void vmesh_unchain_edge(vmesh_edge_rec* edge) {
 }
 
 void vmesh_free_front_ring(vmesh_node_rec* node) {
-  std::free(node->front_ring);
+  if (node->front_ring != nullptr) give_ring(node->front_ring);
   node->front_ring = nullptr;
 }
 
