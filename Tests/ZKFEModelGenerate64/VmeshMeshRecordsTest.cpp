@@ -406,6 +406,32 @@ TEST_F(VmeshMeshRecords, FrontRingsGrowPastTheirFirstSizeInTheEdgeListsOrder) {
   EXPECT_EQ(hub->front_ring, nullptr);
 }
 
+// At a region node on the front the lookup reads the front ring first: front and inner
+// edges are found from either end alike, and a node it does not join finds none.
+TEST_F(VmeshMeshRecords, EdgesAtFrontRegionNodesAreFoundFromEitherEnd) {
+  vmesh_node_rec* hub = node(0, 0, 0);
+  vmesh_node_rec* surface_hub = node(0, 0, 1, VMESH_SURFACE);
+  std::vector<vmesh_node_rec*> tips;
+  std::vector<vmesh_edge_rec*> e, s;
+  for (int k = 0; k < 6; ++k) {
+    tips.push_back(node(1, k, 0, k % 2 == 0 ? VMESH_REGION : VMESH_SURFACE));
+    e.push_back(edge(k % 2 == 0 ? hub : tips[k], k % 2 == 0 ? tips[k] : hub));
+    s.push_back(edge(surface_hub, tips[k], VMESH_SURFACE));
+  }
+  vmesh_node_rec* apart = node(2, 2, 2);
+  for (int k : {1, 2, 4}) vmesh_set_edge_front(e[k], 1);
+  for (int k : {0, 3}) vmesh_set_edge_front(s[k], 2);
+  ASSERT_NE(hub->front_ring, nullptr);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(vmesh_find_edge(hub, tips[k]), e[k]) << k;
+    EXPECT_EQ(vmesh_find_edge(tips[k], hub), e[k]) << k;
+    EXPECT_EQ(vmesh_find_edge(surface_hub, tips[k]), s[k]) << k;
+    EXPECT_EQ(vmesh_find_edge(tips[k], surface_hub), s[k]) << k;
+  }
+  EXPECT_EQ(vmesh_find_edge(hub, apart), nullptr);
+  EXPECT_EQ(vmesh_find_edge(hub, surface_hub), nullptr);
+}
+
 TEST_F(VmeshMeshRecords, FacesQuadsAndTetrasAreFoundThroughTheirEdges) {
   vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
   vmesh_node_rec *e = node(1, 1, 1), *f = node(1, 1, 0);
