@@ -112,8 +112,8 @@ struct vmesh_edge_rec {
   vmesh_node_rec* node[2];
   int32_t type;
   int16_t open_sides;  // sides still open on the front
-  int16_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
-  int32_t on_rings;    // 1 while in the front rings of its nodes
+  int8_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
+  int8_t on_rings;    // 1 while in the front rings of its nodes
   void* entity;
   vmesh_node_rec* midnode;
   vmesh_list_rec* faces;

@@ -137,7 +137,7 @@ void vmesh_set_edge_front(vmesh_edge_rec* edge, int front) {
     else
       unlink(edge, n);
   }
-  edge->on_rings = on;
+  edge->on_rings = static_cast<int8_t>(on);
 }
 
 void vmesh_unchain_edge(vmesh_edge_rec* edge) {
