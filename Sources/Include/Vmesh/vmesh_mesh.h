@@ -60,7 +60,7 @@ void vmesh_detach_item_list(vmesh_list_rec** list, const void* item);
 struct vmesh_edge_rec;
 struct vmesh_node_rec;
 
-// A node's front edges with their other ends side by side, in the order of its chain:
+// A node's front edges with their other ends side by side, in the order of its edge list:
 // the searches walk them without reading an edge record per step.
 struct vmesh_front_ring_entry {
   vmesh_edge_rec* edge;

@@ -26,7 +26,9 @@ struct ring_store {
 };
 ring_store store;
 
-std::size_t ring_bytes(int cls) { return sizeof(vmesh_front_ring_rec) + (std::size_t{8} << cls) * sizeof(vmesh_front_ring_entry); }
+std::size_t ring_bytes(int cls) {
+  return sizeof(vmesh_front_ring_rec) + (std::size_t{8} << cls) * sizeof(vmesh_front_ring_entry);
+}
 
 vmesh_front_ring_rec* take_ring(int cls) {
   void* p = store.free[cls];
