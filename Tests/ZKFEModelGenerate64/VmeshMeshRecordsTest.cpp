@@ -336,7 +336,7 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
   }
   auto chain = [](const vmesh_node_rec* n) {
     std::vector<vmesh_edge_rec*> c;
-    for (vmesh_edge_rec* x = n->front_edges; x != nullptr; x = vmesh_next_front_edge(x, n)) c.push_back(x);
+    for (const vmesh_front_ring_entry& x : vmesh_front_ring(n)) c.push_back(x.edge);
     return c;
   };
   enum Op { kSet, kDelete, kFlip };
@@ -369,6 +369,8 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
     for (int k : st.expected) want.push_back(e[k]);
     EXPECT_EQ(chain(hub), want) << "after edge " << st.edge;
     EXPECT_TRUE(vmesh_check_front_chain(hub)) << "after edge " << st.edge;
+    for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub))
+      EXPECT_EQ(x.other, tips[std::find(e.begin(), e.end(), x.edge) - e.begin()]) << "after edge " << st.edge;
     for (int k = 0; k < 5; ++k) {
       const bool on = std::find(want.begin(), want.end(), e[k]) != want.end();
       EXPECT_EQ(chain(tips[k]), on ? std::vector<vmesh_edge_rec*>{e[k]} : std::vector<vmesh_edge_rec*>{});
@@ -383,6 +385,51 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
   e[0]->front = 0;
   e[2]->front = 0;
   EXPECT_FALSE(vmesh_check_front_chain(hub));
+}
+
+// A hub with more front edges than a ring first holds: the ring grows and keeps the edge
+// list's order whatever order the counts rise in, and is gone once the last count falls.
+TEST_F(VmeshMeshRecords, FrontRingsGrowPastTheirFirstSizeInTheEdgeListsOrder) {
+  vmesh_node_rec* hub = node(0, 0, 0);
+  std::vector<vmesh_edge_rec*> e;
+  for (int k = 0; k < 40; ++k) e.push_back(edge(hub, node(1, k, 0)));
+  for (int k = 0; k < 40; ++k) vmesh_set_edge_front(e[(k * 17) % 40], 1);  // every edge, scrambled
+  std::vector<vmesh_edge_rec*> want(e.rbegin(), e.rend());                 // the list is newest first
+  std::vector<vmesh_edge_rec*> got;
+  for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub)) got.push_back(x.edge);
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(vmesh_check_front_chain(hub));
+  for (int k = 0; k < 40; ++k) {
+    vmesh_set_edge_front(e[(k * 7) % 40], 0);
+    EXPECT_TRUE(vmesh_check_front_chain(hub)) << "after " << k + 1 << " taken out";
+  }
+  EXPECT_EQ(hub->front_ring, nullptr);
+}
+
+// At a region node on the front the lookup reads the front ring first: front and inner
+// edges are found from either end alike, and a node it does not join finds none.
+TEST_F(VmeshMeshRecords, EdgesAtFrontRegionNodesAreFoundFromEitherEnd) {
+  vmesh_node_rec* hub = node(0, 0, 0);
+  vmesh_node_rec* surface_hub = node(0, 0, 1, VMESH_SURFACE);
+  std::vector<vmesh_node_rec*> tips;
+  std::vector<vmesh_edge_rec*> e, s;
+  for (int k = 0; k < 6; ++k) {
+    tips.push_back(node(1, k, 0, k % 2 == 0 ? VMESH_REGION : VMESH_SURFACE));
+    e.push_back(edge(k % 2 == 0 ? hub : tips[k], k % 2 == 0 ? tips[k] : hub));
+    s.push_back(edge(surface_hub, tips[k], VMESH_SURFACE));
+  }
+  vmesh_node_rec* apart = node(2, 2, 2);
+  for (int k : {1, 2, 4}) vmesh_set_edge_front(e[k], 1);
+  for (int k : {0, 3}) vmesh_set_edge_front(s[k], 2);
+  ASSERT_NE(hub->front_ring, nullptr);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(vmesh_find_edge(hub, tips[k]), e[k]) << k;
+    EXPECT_EQ(vmesh_find_edge(tips[k], hub), e[k]) << k;
+    EXPECT_EQ(vmesh_find_edge(surface_hub, tips[k]), s[k]) << k;
+    EXPECT_EQ(vmesh_find_edge(tips[k], surface_hub), s[k]) << k;
+  }
+  EXPECT_EQ(vmesh_find_edge(hub, apart), nullptr);
+  EXPECT_EQ(vmesh_find_edge(hub, surface_hub), nullptr);
 }
 
 TEST_F(VmeshMeshRecords, FacesQuadsAndTetrasAreFoundThroughTheirEdges) {
@@ -545,8 +592,7 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
     vmesh_edge_rec* e = edge(a, b);
     EXPECT_EQ(e->front, 0);
     EXPECT_EQ(e->mark, 0);
-    EXPECT_EQ(e->front_next[0], nullptr);
-    EXPECT_EQ(e->front_next[1], nullptr);
+    EXPECT_EQ(e->on_rings, 0);
     EXPECT_EQ(e->open_sides, 0);
     EXPECT_EQ(e->pyram_mark, 0);
     EXPECT_EQ(e->midnode, nullptr);

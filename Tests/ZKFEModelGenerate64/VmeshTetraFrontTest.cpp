@@ -225,7 +225,7 @@ TEST(VmeshTetraFront, FrontChainsFollowTheCountsWhereverTheFrontStops) {
     for (int i = 1; i <= vmesh_mesh.node_pool->count; ++i) {
       const auto* n = static_cast<const vmesh_node_rec*>(vmesh_get_pool_item_at(vmesh_mesh.node_pool, i));
       if (n->id == 0) continue;
-      if (n->front_edges != nullptr) ++open;
+      if (n->front_ring != nullptr) ++open;
       if (!vmesh_check_front_chain(n)) ++bad;
     }
     EXPECT_GT(open, 0) << extra;

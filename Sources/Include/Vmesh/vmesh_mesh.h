@@ -58,6 +58,22 @@ void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position);
 void vmesh_detach_item_list(vmesh_list_rec** list, const void* item);
 
 struct vmesh_edge_rec;
+struct vmesh_node_rec;
+
+// A node's front edges with their other ends side by side, in the order of its edge list:
+// the searches walk them without reading an edge record per step.
+struct vmesh_front_ring_entry {
+  vmesh_edge_rec* edge;
+  vmesh_node_rec* other;
+};
+struct vmesh_front_ring_rec {
+  int32_t count;
+  int32_t capacity;
+  vmesh_front_ring_entry* entries() { return reinterpret_cast<vmesh_front_ring_entry*>(this + 1); }
+  const vmesh_front_ring_entry* entries() const {
+    return reinterpret_cast<const vmesh_front_ring_entry*>(this + 1);
+  }
+};
 
 struct vmesh_elem_link_rec {
   int32_t type;
@@ -70,7 +86,7 @@ struct vmesh_node_rec {
   int32_t front;  // front faces of the tetrahedral front using the node
   double* point;
   vmesh_list_rec* edges;
-  vmesh_edge_rec* front_edges;  // first of its edges on the tetrahedral front, chained in the order of edges
+  vmesh_front_ring_rec* front_ring;  // its edges on the tetrahedral front in the order of edges; null when none
   int32_t type;
   int32_t provisional;  // a front node placed at a moved point or an edge midpoint
   void* entity;
@@ -94,11 +110,10 @@ struct vmesh_edge_rec {
   int16_t front;  // front faces of the tetrahedral front using the edge
   int16_t mark;
   vmesh_node_rec* node[2];
-  // The next edge in the front chain of node[k]; null off the chains.
-  vmesh_edge_rec* front_next[2];
   int32_t type;
   int16_t open_sides;  // sides still open on the front
-  int16_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
+  int8_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
+  int8_t on_rings;    // 1 while in the front rings of its nodes
   void* entity;
   vmesh_node_rec* midnode;
   vmesh_list_rec* faces;
@@ -352,22 +367,30 @@ void vmesh_remove_node_from_octant(vmesh_node_rec* node);
 void vmesh_delete_edge(vmesh_edge_rec* edge);
 void vmesh_delete_quad(vmesh_quad_rec* quad);
 
-// The front chains: every node chains its edges of front count above 0 in the order of
-// its edge list, so that the front searches pass over the edges inside the meshed volume.
-// Front counts change through these two; the searches' passing sign flips leave the chains.
+// The front rings: every node keeps its edges of front count above 0 in the order of its
+// edge list, so that the front searches pass over the edges inside the meshed volume.
+// Front counts change through these two; the searches' passing sign flips leave the rings.
 void vmesh_set_edge_front(vmesh_edge_rec* edge, int front);
 inline void vmesh_add_edge_front(vmesh_edge_rec* edge, int delta) { vmesh_set_edge_front(edge, edge->front + delta); }
-// Takes a deleted edge off the chains; its front count stays as it was.
+// Takes a deleted edge off the rings; its front count stays as it was.
 void vmesh_unchain_edge(vmesh_edge_rec* edge);
-// The end of a chain, which no edge list holds.
-extern vmesh_edge_rec vmesh_front_chain_end;
-// The edge after edge in node's chain, null at the end.
-inline vmesh_edge_rec* vmesh_next_front_edge(const vmesh_edge_rec* edge, const vmesh_node_rec* node) {
-  vmesh_edge_rec* next = edge->front_next[edge->node[1] == node ? 1 : 0];
-  return next == &vmesh_front_chain_end ? nullptr : next;
+// The entries of a node's ring, for range loops.
+struct vmesh_front_ring_view {
+  const vmesh_front_ring_entry* first;
+  const vmesh_front_ring_entry* last;
+  const vmesh_front_ring_entry* begin() const { return first; }
+  const vmesh_front_ring_entry* end() const { return last; }
+};
+inline vmesh_front_ring_view vmesh_front_ring(const vmesh_node_rec* node) {
+  const vmesh_front_ring_rec* r = node->front_ring;
+  if (r == nullptr) return {nullptr, nullptr};
+  return {r->entries(), r->entries() + r->count};
 }
-// Whether the node's chain holds exactly its listed edges of nonzero front count, in their order.
+// Whether the node's ring holds exactly its listed edges of nonzero front count, in their
+// order, with their other ends.
 bool vmesh_check_front_chain(const vmesh_node_rec* node);
+// Frees the node's ring (the mesh records' teardown).
+void vmesh_free_front_ring(vmesh_node_rec* node);
 
 // Lookups; null when nothing is found.
 vmesh_edge_rec* vmesh_find_edge(vmesh_node_rec* node1, vmesh_node_rec* node2);

@@ -451,6 +451,11 @@ bool edge_joins(const vmesh_edge_rec* e, const vmesh_node_rec* node) {
 
 vmesh_edge_rec* vmesh_find_edge(vmesh_node_rec* node1, vmesh_node_rec* node2) {
   if (node1 == nullptr || node2 == nullptr || node1 == node2) return nullptr;
+  // The edges at a region node are made only where none joins the two nodes: a front edge
+  // there is the one edge, found in the ring without the walk through the list.
+  if (node1->front_ring != nullptr && node1->type == VMESH_REGION)
+    for (const vmesh_front_ring_entry& x : vmesh_front_ring(node1))
+      if (x.other == node2) return x.edge;
   for (vmesh_list_rec* l = node1->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (edge_joins(e, node2)) return e;

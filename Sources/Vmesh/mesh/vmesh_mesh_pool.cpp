@@ -47,6 +47,7 @@ void destroy_record_lists() {
     auto* n = static_cast<vmesh_node_rec*>(item);
     n->edges = vmesh_destroy_list(n->edges);
     n->diagonals = vmesh_destroy_list(n->diagonals);
+    vmesh_free_front_ring(n);
   });
   for_each_item(vmesh_mesh.edge_pool, [](void* item) {
     auto* e = static_cast<vmesh_edge_rec*>(item);

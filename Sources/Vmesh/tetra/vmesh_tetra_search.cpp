@@ -37,6 +37,10 @@ vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* end) {
                                            reinterpret_cast<uintptr_t>(e->node[1]) ^ reinterpret_cast<uintptr_t>(end));
 }
 
+// A ring holds only live edges of positive front count (a search's passing sign flips are
+// undone before the next walk).
+vmesh_front_ring_view ring_of(const vmesh_node_rec* n) { return vmesh_front_ring(n); }
+
 // The low lane plus the high one.
 double lanes_sum(__m128d v) { return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 
@@ -154,9 +158,9 @@ struct search_call {
     const double C2 = s.C[2], n2 = s.n[2];
     const int first_marked = w.n_marked;
     for (vmesh_node_rec* n : b.node)
-      for (vmesh_edge_rec* e = n->front_edges; e != nullptr; e = vmesh_next_front_edge(e, n)) {
-        if (e->id == 0 || e->front <= 0 || e == E0 || e == E1 || e == E2) continue;
-        vmesh_node_rec* M = other_end(e, n);
+      for (const vmesh_front_ring_entry& x : ring_of(n)) {
+        if (x.edge == E0 || x.edge == E1 || x.edge == E2) continue;
+        vmesh_node_rec* M = x.other;
         if (M->id <= 0) continue;
         const __m128d d01 = _mm_sub_pd(_mm_loadu_pd(M->point), C01);
         if (lanes_sum(_mm_mul_pd(d01, n01)) + (M->point[2] - C2) * n2 <= 0.0) continue;
@@ -390,7 +394,7 @@ struct search_call {
   // hidden, too close, both, each last first. The chains' first edges lie scattered in
   // memory: they are asked for before the passes read them.
   int edge_pass_order(int order[VMESH_NEIGHBOUR_NODE]) const {
-    for (int k = 0; k < w.n_nodes; ++k) __builtin_prefetch(w.nodes[k].node->front_edges);
+    for (int k = 0; k < w.n_nodes; ++k) __builtin_prefetch(w.nodes[k].node->front_ring);
     int n_in[4] = {0, 0, 0, 0};
     for (int k = w.n_nodes - 1; k >= 0; --k) {
       const vmesh_neighbour_node_rec& rec = w.nodes[k];
@@ -433,9 +437,9 @@ struct search_call {
       const double* Np = N->point;
       const __m128d N01 = _mm_loadu_pd(Np);
       const double N2 = Np[2];
-      for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
-        if (e->id == 0 || e->front <= 0) continue;
-        vmesh_node_rec* X = other_end(e, N);
+      for (const vmesh_front_ring_entry& x : ring_of(N)) {
+        vmesh_edge_rec* e = x.edge;
+        vmesh_node_rec* X = x.other;
         if (owner_marks && owner_marked(e, X)) continue;
         const double* Xp = X->point;
         const __m128d X01 = _mm_loadu_pd(Xp);
@@ -444,6 +448,8 @@ struct search_call {
         const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
         const double m2 = 0.5 * (N2 + X2) - P2;
         if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
+        // Taken already from its other end: the record is read only for the edges near P.
+        if (e->front <= 0) continue;
         if (w.n_edges == VMESH_NEIGHBOUR_EDGE) {
           restore_edges();
           VMESH_ERROR(VMESH_MANIP_ERROR, 3682, kRoutine, nullptr);
@@ -485,9 +491,9 @@ struct search_call {
       const double a2 = q.C2 - N2;
       const double aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
       N->id = -N->id;
-      for (vmesh_edge_rec* e = N->front_edges; e != nullptr; e = vmesh_next_front_edge(e, N)) {
-        if (e->id == 0 || e->front <= 0) continue;
-        vmesh_node_rec* X = other_end(e, N);
+      for (const vmesh_front_ring_entry& x : ring_of(N)) {
+        vmesh_edge_rec* e = x.edge;
+        vmesh_node_rec* X = x.other;
         if (X->id < 0) continue;
         if (owner_marks && owner_marked(e, X)) continue;
         if (n_met++ == VMESH_NEIGHBOUR_EDGE) {
