@@ -328,13 +328,17 @@ TEST_F(AppShell, TreePagesThatRefreshTheOtherViewsShowTheirCurrentState) {
 TEST_F(AppShell, AnalysisInformationShowsTheStoreysCheckedInTheLayersBox) {
   Mv_CeilingLayers_Combobox* layers = frame->ceiling_layers();
   ASSERT_GE(doc().ceilings.GetSize(), 2);
-  ASSERT_EQ(layers->count(), doc().ceilings.GetSize() + 1) << "the header and one item per ceiling";
-  frame->tree()->activate_page(30011);
-  // The second ceiling unchecked, the first shown though checked: the page applies both.
   auto* first = mv_list_at<Mv_Topology_Ceiling>(doc().ceilings, 0);
   auto* second = mv_list_at<Mv_Topology_Ceiling>(doc().ceilings, 1);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
+  // Items name their ceilings: the example's have no names yet.
+  first->name = "Ground ceiling";
+  second->name = "Roof ceiling";
+  layers->fill_layers();
+  ASSERT_EQ(layers->count(), doc().ceilings.GetSize() + 1) << "the header and one item per ceiling";
+  frame->tree()->activate_page(30011);
+  // The second ceiling unchecked, the first hidden though checked: the page applies both.
   first->shown = 0;
   layers->set_item_data(2, layers->item_data(2) & ~1);
   EXPECT_EQ(second->shown, 1);
@@ -347,6 +351,11 @@ TEST_F(AppShell, AnalysisInformationShowsTheStoreysCheckedInTheLayersBox) {
   EXPECT_EQ(second->shown, 0) << "another page applies nothing";
   frame->tree()->activate_page(30002);
   EXPECT_EQ(second->shown, 1);
+  // Unchecking the second item in the list hides that ceiling, not the first.
+  layers->set_item_data(2, 0);
+  layers->on_selection_change(2);
+  EXPECT_EQ(second->shown, 0);
+  EXPECT_EQ(first->shown, 1);
 }
 
 // ---- languages ----
