@@ -123,8 +123,8 @@ int DSSolver::load_matrix_arrays(int n, int bs, const double* values, const int*
 }
 
 int DSSolver::load_code_numbers(int nodes, uint8_t dofs, const int* codes) {
-  // A node is one block: its dofs are the block's positions.
-  if (dofs > 0) block_size = dofs;
+  // The block size stays the one the structure came with: positions are node x dofs + dof,
+  // blocks cut them by block_size.
   const int m = nodes * dofs;
   auto map = std::make_unique<Ordering>();
   map->order.assign(codes, codes + m);
@@ -157,6 +157,14 @@ int DSSolver::load_code_numbers(int nodes, uint8_t dofs, const int* codes) {
   return 1;
 }
 
+// A block smaller than a node's dofs needs more rows than nodes to hold every position;
+// fewer would drop the equations of the last positions.
+int DSSolver::position_rows() const {
+  if (dof_map == nullptr || block_size <= 0) return block_rows;
+  const int positions = static_cast<int>(dof_map->order.size());
+  return std::max(block_rows, (positions + block_size - 1) / block_size);
+}
+
 int DSSolver::allocate() {
   if (neq == 0 || matrix.col_ptr == nullptr) {
     tracer->print_line("Can't factorize empty matrix!");
@@ -179,7 +187,7 @@ int DSSolver::allocate() {
   const long d = matrix.nonzero_count();
   tracer->start_clock();
   const std::unique_ptr<SparseConectivityMtxII> graph =
-      dof_map != nullptr ? make_block_graph(matrix, block_size, &dof_map->positions, block_rows)
+      dof_map != nullptr ? make_block_graph(matrix, block_size, &dof_map->positions, position_rows())
                          : make_block_graph(matrix, block_size);
   block_rows = graph->get_number_of_rows();
   // The complete factorisations by supernodes take blocks of one position where no block
@@ -249,7 +257,8 @@ void DSSolver::condense(double* out, double* x, double* b, int step) {
     const long d = matrix.nonzero_count();
     tracer->start_clock();
     const std::unique_ptr<SparseConectivityMtxII> graph =
-        make_block_graph(matrix, block_size, &dof_map->positions, block_rows);
+        make_block_graph(matrix, block_size, &dof_map->positions, position_rows());
+    block_rows = graph->get_number_of_rows();
     long entries = 0;
     for (int r = 0; r < graph->get_number_of_rows(); ++r) entries += graph->row(r).count();
     condensed_order.clear();

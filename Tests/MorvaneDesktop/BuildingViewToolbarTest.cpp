@@ -1,7 +1,8 @@
 // The building view's toolbar as a user meets it in the real program on a private X
 // server: its buttons switch walls, camera views, zoom and the axes of the 3D view, and
 // the ceiling-layers box hides a ceiling with the storey below it while its list stays
-// open. Each step's picture goes to the build folder; the pixels say that the view
+// open, and the Analysis information page shows the storeys checked in that box. Each
+// step's picture goes to the build folder; the pixels say that the view
 // changed as the command says.
 #include <gtest/gtest.h>
 
@@ -150,3 +151,29 @@ TEST_F(BuildingViewToolbar, TheCeilingLayersListHidesAStoreyAndStaysOpen) {
 }
 
 }  // namespace
+
+TEST_F(BuildingViewToolbar, AnalysisInformationShowsTheCheckedStoreysAgain) {
+  auto program = start({project.string()});
+  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  user.focus(main);
+  user.pause(1500ms);
+  const QImage start = view_picture(main, "storeys_start");
+  ASSERT_GT(share_where(start, brick_red), 0.01);
+  // Walls off, then the next page of the tree: they stay hidden.
+  press(main, kWalls);
+  user.key("Down");  // Analysis parameters
+  user.pause(800ms);
+  const QImage parameters = view_picture(main, "storeys_parameters");
+  EXPECT_LT(share_where(parameters, brick_red), share_where(start, brick_red) / 4);
+  // Back on Analysis information the storeys checked in the layers box come back (the
+  // example's ceilings have no names, so its items all stand for the first ceiling and
+  // the ground storey returns).
+  user.key("Up");
+  user.pause(800ms);
+  const QImage information = view_picture(main, "storeys_information");
+  EXPECT_GT(share_where(information, brick_red), share_where(parameters, brick_red) * 2);
+  EXPECT_GT(share_where(information, brick_red), share_where(start, brick_red) * 0.4);
+  user.close(main);
+  EXPECT_EQ(program->wait_for_exit(20s), 0);
+}

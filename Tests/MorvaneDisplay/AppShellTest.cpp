@@ -34,8 +34,10 @@
 #include "Pages/MvMeshFormView.h"
 #include "Platform/MessageBox.h"
 #include "Project/MvAnalysisRecords.h"
+#include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Tables/MvUGCtrl.h"
+#include "View3D/MvOpenGLView.h"
 #include "Widgets/MvSvgIcon.h"
 #include "ZKUtils/ZKObject.h"
 
@@ -297,6 +299,63 @@ TEST_F(AppShell, SelectingImportDxfOpensItsDialogButUndoDoesNot) {
   with_dialog(record_and_cancel);
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   EXPECT_TRUE(title.isEmpty());
+}
+
+TEST_F(AppShell, TreePagesThatRefreshTheOtherViewsShowTheirCurrentState) {
+  // The axes switch changed behind the toolbar's back: only a refresh of the views
+  // brings its button up to date.
+  Mv_OpenGL_View* view = frame->get_building_view();
+  ASSERT_NE(view, nullptr);
+  QAction* axes = frame->view_toolbar()->action_of(32899);
+  ASSERT_NE(axes, nullptr);
+  for (int page : {30002, 30003, 30393, 30394, 30018, 30020}) {
+    SCOPED_TRACE(page);
+    frame->tree()->activate_page(30011);
+    view->show_axes = axes->isChecked() ? 0 : 1;
+    EXPECT_EQ(frame->tree()->activate_page(page), page);
+    EXPECT_EQ(frame->current_page(), page);
+    EXPECT_TRUE(axes->isCheckable());
+    EXPECT_EQ(axes->isChecked(), view->show_axes != 0);
+  }
+  // A page without the refresh leaves the button as it was.
+  frame->tree()->activate_page(30011);
+  const bool before = axes->isChecked();
+  view->show_axes = before ? 0 : 1;
+  frame->tree()->activate_page(30006);
+  EXPECT_EQ(axes->isChecked(), before);
+}
+
+TEST_F(AppShell, AnalysisInformationShowsTheStoreysCheckedInTheLayersBox) {
+  Mv_CeilingLayers_Combobox* layers = frame->ceiling_layers();
+  ASSERT_GE(doc().ceilings.GetSize(), 2);
+  auto* first = mv_list_at<Mv_Topology_Ceiling>(doc().ceilings, 0);
+  auto* second = mv_list_at<Mv_Topology_Ceiling>(doc().ceilings, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  // Items name their ceilings: the example's have no names yet.
+  first->name = "Ground ceiling";
+  second->name = "Roof ceiling";
+  layers->fill_layers();
+  ASSERT_EQ(layers->count(), doc().ceilings.GetSize() + 1) << "the header and one item per ceiling";
+  frame->tree()->activate_page(30011);
+  // The second ceiling unchecked, the first hidden though checked: the page applies both.
+  first->shown = 0;
+  layers->set_item_data(2, layers->item_data(2) & ~1);
+  EXPECT_EQ(second->shown, 1);
+  EXPECT_EQ(frame->tree()->activate_page(30002), 30002);
+  EXPECT_EQ(first->shown, 1);
+  EXPECT_EQ(second->shown, 0);
+  // Checked again, the next visit shows it.
+  layers->set_item_data(2, layers->item_data(2) | 1);
+  frame->tree()->activate_page(30011);
+  EXPECT_EQ(second->shown, 0) << "another page applies nothing";
+  frame->tree()->activate_page(30002);
+  EXPECT_EQ(second->shown, 1);
+  // Unchecking the second item in the list hides that ceiling, not the first.
+  layers->set_item_data(2, 0);
+  layers->on_selection_change(2);
+  EXPECT_EQ(second->shown, 0);
+  EXPECT_EQ(first->shown, 1);
 }
 
 // ---- languages ----

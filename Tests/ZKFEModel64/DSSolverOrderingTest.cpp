@@ -523,7 +523,8 @@ TEST(DSSolverCondensationTest, CodeNumbersPlaceEquationsAtTheirNodes) {
   const NodeSystem s;
   const LowerWithValues lower(s.A);
   const int codes[] = {2, 3, 0, 1, 4, 5};
-  // The node's dofs make the block, whatever block size the structure came with.
+  // Blocks of the structure's size cut the node-dof positions, whether or not they
+  // match a node's dofs.
   for (int type : {0, 1, 0}) {
     TextTracer tracer;
     DSSolver solver(&tracer);
@@ -536,6 +537,53 @@ TEST(DSSolverCondensationTest, CodeNumbersPlaceEquationsAtTheirNodes) {
     solver.solve(x.data(), x.data());
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(x[i], i + 1.0, 1e-13) << type << " x(" << i + 1 << ")";
   }
+}
+
+TEST(DSSolverCondensationTest, CodeNumbersKeepTheBlockSizeOfTheStructure) {
+  // Three nodes of two dofs under blocks of 1, 3 and 4 positions: the factor's blocks
+  // are the structure's, the node count does not limit the positions a block size
+  // smaller than the dofs needs, and the solution is the same.
+  const NodeSystem s;
+  const LowerWithValues lower(s.A), whole(s.A, true);
+  const int codes[] = {2, 3, 0, 1, 4, 5};
+  const struct {
+    int block_size, dimension;
+    const char* statistics;
+  } cases[] = {{1, 6, " blocks size         : 1x1"}, {3, 9, " blocks size         : 3x3"},
+               {4, 12, " blocks size         : 4x4"}};
+  for (const auto& c : cases) {
+    TextTracer tracer;
+    DSSolver solver(&tracer);
+    // L U takes whole blocks (the complete symmetric forms may split them).
+    solver.initialize(0, 2, 0);
+    solver.load_matrix(whole.descriptor(true), c.block_size);
+    solver.load_code_numbers(3, 2, codes);
+    ASSERT_EQ(solver.allocate(), 1) << tracer.text;
+    ASSERT_NE(solver.get_factor(), nullptr);
+    EXPECT_EQ(solver.get_factor()->dimension(), c.dimension) << c.block_size;
+    EXPECT_NE(tracer.text.find(c.statistics), std::string::npos) << tracer.text;
+    solver.factorize();
+    std::vector<double> x = s.b;
+    solver.solve(x.data(), x.data());
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(x[i], i + 1.0, 1e-13) << c.block_size << " x(" << i + 1 << ")";
+  }
+  // Condensation of node 2 with blocks of one position: each retained dof is a block of
+  // its own, and the leading equations come back exactly.
+  const int retained[] = {2, 3, 0, 1, -6, -7};
+  TextTracer tracer;
+  DSSolver solver(&tracer);
+  solver.initialize(0, 0, 0);
+  solver.load_matrix(lower.descriptor(true), 1);
+  solver.load_code_numbers(3, 2, retained);
+  std::vector<double> S(4, 0.0), b = s.b, x(6, 0.0);
+  solver.condense(S.data(), nullptr, b.data(), 1);
+  EXPECT_NE(tracer.text.find(" blocks size         : 1x1"), std::string::npos) << tracer.text;
+  const double det = S[0] * S[3] - S[2] * S[1];
+  ASSERT_GT(std::fabs(det), 1e-12);
+  x[4] = (b[4] * S[3] - S[2] * b[5]) / det;
+  x[5] = (S[0] * b[5] - b[4] * S[1]) / det;
+  solver.condense(nullptr, x.data(), b.data(), 2);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(x[i], i + 1.0, 1e-12) << "x(" << i + 1 << ")";
 }
 
 TEST(DSSolverCondensationTest, RetainedNodeGivesTheSchurComplementAndTheFullSolution) {

@@ -131,16 +131,26 @@ void Mv_CeilingLayers_Combobox::fill_layers() {
   setCurrentIndex(0);
 }
 
+Mv_Topology_Ceiling* Mv_CeilingLayers_Combobox::ceiling_of(int index) const {
+  const std::string text = itemText(index).toLocal8Bit().toStdString();
+  for (int i = 0; i < document.ceilings.GetSize(); ++i)
+    if (auto* ceiling = mv_list_at<Mv_Topology_Ceiling>(document.ceilings, i))
+      if (text == ceiling->name.GetString()) return ceiling;
+  return nullptr;
+}
+
 void Mv_CeilingLayers_Combobox::on_selection_change(int index) {
   if (index < 0 || index >= count()) return;
-  const std::string text = itemText(index).toLocal8Bit().toStdString();
-  Mv_Topology_Ceiling* found = nullptr;
-  for (int i = 0; i < document.ceilings.GetSize() && found == nullptr; ++i)
-    if (auto* ceiling = mv_list_at<Mv_Topology_Ceiling>(document.ceilings, i))
-      if (text == ceiling->name.GetString()) found = ceiling;
-  set_ceiling_layer_visibility(document, found, item_data(index) & 1);
+  set_ceiling_layer_visibility(document, ceiling_of(index), item_data(index) & 1);
   if (building_view != nullptr) building_view->redraw();
   setCurrentIndex(0);
+}
+
+void Mv_CeilingLayers_Combobox::apply_layer_visibility() {
+  // The header, while the list is closed, names no ceiling.
+  for (int index = header_removed ? 0 : 1; index < count(); ++index)
+    set_ceiling_layer_visibility(document, ceiling_of(index), item_data(index) & 1);
+  if (building_view != nullptr) building_view->redraw();
 }
 
 void Mv_CeilingLayers_Combobox::showPopup() {

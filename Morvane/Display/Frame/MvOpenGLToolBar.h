@@ -39,6 +39,8 @@ class Mv_CeilingLayers_Combobox : public QComboBox {
   // The selected item's ceiling shown or hidden by its check state, the view redrawn,
   // the header (or the first ceiling while the list is open) selected again.
   void on_selection_change(int index);
+  // Every ceiling shown or hidden by its item's check state, the view redrawn.
+  void apply_layer_visibility();
 
   void showPopup() override;
   void hidePopup() override;
@@ -51,6 +53,9 @@ class Mv_CeilingLayers_Combobox : public QComboBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The ceiling an item names, null for the header.
+  Mv_Topology_Ceiling* ceiling_of(int index) const;
+
   CDorsellDoc& document;
   // A click on an item's check box keeps the list open: its button-up is swallowed.
   bool swallow_button_up = true;

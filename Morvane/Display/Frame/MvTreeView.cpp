@@ -7,6 +7,7 @@
 
 #include "App/LocalizedStrings.h"
 #include "Frame/MvMainFrame.h"
+#include "Frame/MvOpenGLToolBar.h"
 #include "Pages/MvAnalysisInfo.h"
 #include "Pages/MvMaterialPages.h"
 #include "Project/MvAnalysisRecords.h"
@@ -176,6 +177,8 @@ int Mv_TreeView::activate_page(int page_id) {
     return page_id;
   }
   Mv_OpenGL_View& view = *frame.get_building_view();
+  // The project's page shows the storeys checked in the toolbar's layers box.
+  if (page_id == 30002) frame.ceiling_layers()->apply_layer_visibility();
   // Pages that show no analysis clear the selected one and its result quantities; the
   // material and topology pages show the model, the mesh pages the mesh, neither with
   // the analysis' information table.
@@ -195,8 +198,11 @@ int Mv_TreeView::activate_page(int page_id) {
   } else if (mesh_page) {
     frame.set_mesh_display(true);
   }
-  if (page_id == 30010) frame.update_all_views();
+  // These pages show what the other views last changed: before the page for the bricks,
+  // mortar, DXF and Calculate pages, after it for the project, parameters and nodes.
+  if (page_id == 30010 || page_id == 30393 || page_id == 30394 || page_id == 30020) frame.update_all_views();
   frame.show_page_view(page_id);
+  if (page_id == 30002 || page_id == 30003 || page_id == 30018) frame.update_all_views();
   // The dialog opens once the selection is drawn and the click or key that made it is
   // handled.
   if (page_id == 30010 && user_selection) QTimer::singleShot(0, this, [this] { run_dxf_import(); });

@@ -232,6 +232,8 @@ class DSSolver {
   void take_copy(const SparseColumnMtx& m);
   // The graph of the positions when blocks of one pay (split_blocks), else null.
   std::unique_ptr<SparseConectivityMtxII> split_graph(const SparseConectivityMtxII& graph);
+  // The block rows that the node-dof positions need at the block size.
+  int position_rows() const;
 
   MathTracer own_tracer;
   MathTracer* tracer = &own_tracer;
