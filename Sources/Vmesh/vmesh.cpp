@@ -224,6 +224,7 @@ void vmesh_destroy_model(int flag) {
     vmesh_release_interval_records();
   if (flag == 1) {
     vmesh_destroy_registry();
+    vmesh_release_empty_shells();
     vmesh_run.fresh = 1;
   }
   if (vmesh_run.binary_reload == 0) {

@@ -549,25 +549,74 @@ TEST_F(VmeshShellTest, ShellsMirrorAndDuplicateLikePatches) {
   EXPECT_EQ(vmesh_get_shell_by_id(1)->equidistant, 0);
 }
 
-TEST_F(VmeshShellTest, AShellCancelledByItsSubshellIsNotKept) {
-  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1").number, -1) << shown();
-  EXPECT_NE(shown().find("Empty shell 2 ignored"), std::string::npos) << shown();
-  EXPECT_EQ(vmesh_get_shell_by_id(2), nullptr);
-  EXPECT_EQ(vmesh_count_entities(VMESH_SHELL), 1);
-  EXPECT_EQ(ids(vmesh_get_surface_by_id(1)->fixed_shells), (std::vector<int>{1}));
-  EXPECT_EQ(ids(vmesh_get_surface_by_id(1)->dependents[VMESH_REG_SHELL]), (std::vector<int>{1}));
-  // The model stores and reloads without the empty shell.
+// Shell 2 names shell 1 as its subshell on the same boundary: every curve cancels, the
+// shell is empty. It keeps its record with id 0 where the statement linked it (the
+// background surface, the subshell whose parent it became, the duplication group), but
+// no id: a later shell may take id 2, the shell count and the stream leave it out.
+TEST_F(VmeshShellTest, AShellCancelledByItsSubshellKeepsItsRecordWithIdZero) {
+  const std::string outer = "SHELL 3 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1";
+  for (const char* options : {"", "-n 0 0 0 0 5 0 0"}) {
+    SCOPED_TRACE(*options != 0 ? "pre-allocated shells" : "hashed shells");
+    ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1 DUPLICATE 1\n" + outer +
+                        "\nSHELL 2 " + kInner,
+                    options)
+                  .number,
+              -1)
+        << shown();
+    EXPECT_TRUE(says("Empty shell 2 ignored")) << shown();
+    ASSERT_EQ(vmesh_empty_shells().size(), 1u);
+    vmesh_shell_rec* empty = vmesh_empty_shells()[0];
+    EXPECT_EQ(empty->id, 0);
+    EXPECT_EQ(empty->vertices, nullptr);
+    EXPECT_EQ(empty->curves_pos, nullptr);
+    EXPECT_EQ(empty->curves_neg, nullptr);
+    // The later statement with id 2 made a shell of its own.
+    vmesh_shell_rec* second = vmesh_get_shell_by_id(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, empty);
+    EXPECT_NE(second->curves_pos, nullptr);
+    EXPECT_EQ(vmesh_count_entities(VMESH_SHELL), 3);
+    EXPECT_EQ(vmesh_find_item_list(vmesh_model.registry.lists[VMESH_REG_SHELL], empty), nullptr);
+    // The first shell naming shell 1 as subshell is its parent, the empty one.
+    EXPECT_EQ(vmesh_get_shell_by_id(1)->parent, empty);
+    const vmesh_surface_rec* s = vmesh_get_surface_by_id(1);
+    EXPECT_NE(vmesh_find_item_list(s->fixed_shells, empty), nullptr);
+    EXPECT_NE(vmesh_find_item_list(s->dependents[VMESH_REG_SHELL], empty), nullptr);
+    EXPECT_EQ(sorted(ids(s->fixed_shells)), (std::vector<int>{0, 1, 2, 3}));
+    // Shell 1 was in a duplication group with the empty shell only, which maps nothing.
+    EXPECT_TRUE(says("Duplication of shell 1 ignored due to no quad mapping")) << shown();
+    EXPECT_EQ(vmesh_get_shell_by_id(1)->duplicates, nullptr);
+  }
+  // The stream holds no record of it: shell 1 comes back without a parent, and the empty
+  // shell's place in the surface's list is read as nothing.
   vmesh_run.fresh = 1;
   std::vector<uint8_t> saved = written([] { vmesh_write_model_to_file(); });
   vmesh_destroy_model(1);
+  EXPECT_TRUE(vmesh_empty_shells().empty()) << "freed with the model";
   vmesh_run.fresh = 1;
   {
     StreamReader reader(saved, VMESH_STREAM_VERSION);
     vmesh_read_model_from_file();
   }
-  EXPECT_EQ(vmesh_count_entities(VMESH_SHELL), 1);
-  EXPECT_EQ(vmesh_get_shell_by_id(1)->parent, nullptr) << "the discarded shell is no parent";
-  EXPECT_EQ(written([] { vmesh_write_model_to_file(); }), saved);
+  EXPECT_EQ(vmesh_count_entities(VMESH_SHELL), 3);
+  EXPECT_EQ(vmesh_get_shell_by_id(1)->parent, nullptr);
+  EXPECT_EQ(sorted(ids(vmesh_get_surface_by_id(1)->fixed_shells)), (std::vector<int>{1, 2, 3}));
+}
+
+// The empty shell keeps nothing alive: removing what it was built on, and everything,
+// passes it by.
+TEST_F(VmeshShellTest, RemovalPassesAnEmptyShellBy) {
+  const std::string empty = kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1 FIXED CURVE 9\n";
+  ASSERT_EQ(block(empty + "REMOVE SURFACE 1").number, -1) << shown();
+  EXPECT_TRUE(says("Removing shell 1")) << shown();
+  EXPECT_FALSE(says("Removing shell 0")) << shown();
+  EXPECT_EQ(vmesh_get_surface_by_id(1), nullptr);
+  ASSERT_EQ(block(empty + "REMOVE CURVE 9").number, -1) << shown();
+  EXPECT_EQ(vmesh_get_curve_by_id(9), nullptr);
+  ASSERT_NE(vmesh_get_shell_by_id(1), nullptr);
+  ASSERT_EQ(block(empty + "REMOVE ALL").number, -1) << shown();
+  EXPECT_EQ(vmesh_count_entities(VMESH_SHELL), 0);
+  EXPECT_EQ(vmesh_count_entities(VMESH_SURFACE), 0);
 }
 
 TEST_F(VmeshShellTest, RemovalTakesTheShellOutOfEverythingItWasLinkedTo) {

@@ -155,4 +155,46 @@ TEST_F(VmeshDiscretizeConsoleTest, ShellTrianglesSolveTheMembranePatchTestExactl
   EXPECT_GT(expect_membrane_patch_test(model, xy, 24), 0u);
 }
 
+// A second shell on the plate's boundary with the first as its subshell cancels out: the
+// run warns of the empty shell, keeps it out of the mesh (the same nodes as without it)
+// and out of the shell ids, and shell 1, whose only duplicate it was, loses the request.
+// With the shells' ids pre-allocated a later shell takes the empty one's id.
+TEST_F(VmeshDiscretizeConsoleTest, AnEmptyShellLeavesTheMeshAndItsIdAlone) {
+  const std::string head =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"plate\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"triangles\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"plate\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n";
+  const std::string geometry =
+      "  VERTEX 1 XYZ 0 0 SIZE 0.5\n  VERTEX 2 XYZ 4 0 SIZE 0.5\n  VERTEX 3 XYZ 4 2 SIZE 0.5\n"
+      "  VERTEX 4 XYZ 0 2 SIZE 0.5\n"
+      "  CURVE 1 VERTEX 1 2\n  CURVE 2 VERTEX 2 3\n  CURVE 3 VERTEX 4 3\n  CURVE 4 VERTEX 1 4\n"
+      "  SURFACE 1 CURVE 1 4 3 2 OUTPUT NO\n"
+      "  SHELL 1 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 ELEMGROUP 1 1\n";
+  const std::string coordinates = "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+  ASSERT_EQ(run_wide(head + "VMESH_GENERATE \"\"\n" + geometry + "vmesh_end\n" + coordinates), 0)
+      << output << job_file("job.err");
+  const auto alone = node_table(job_file("job.out"), "REFERENCE_NODAL_COORDINATES", 2);
+  ASSERT_GT(alone.size(), 24u);
+
+  const std::string empty = "  SHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1 DUPLICATE 1 ELEMGROUP 1 1\n";
+  for (const char* options : {"", "-n 0 0 0 0 5 0 0"}) {
+    SCOPED_TRACE(options);
+    const std::string later = *options != 0 ? "  SHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 OUTPUT NO\n" : "";
+    const std::string model = head + "VMESH_GENERATE \"" + options + "\"\n" + geometry + empty + later + "vmesh_end\n";
+    ASSERT_EQ(run_wide(model + coordinates), 0) << output << job_file("job.err");
+    const std::string err = job_file("job.err");
+    EXPECT_NE(err.find("Empty shell 2 ignored"), std::string::npos) << err;
+    EXPECT_NE(err.find("Duplication of shell 1 ignored due to no quad mapping"), std::string::npos) << err;
+    const auto xy = node_table(job_file("job.out"), "REFERENCE_NODAL_COORDINATES", 2);
+    ASSERT_EQ(xy.size(), alone.size()) << job_file("job.out");
+    for (const auto& [n, p] : alone) {
+      ASSERT_EQ(xy.count(n), 1u) << "node " << n;
+      EXPECT_EQ(xy.at(n), p) << "node " << n;
+    }
+    EXPECT_GT(expect_membrane_patch_test(model, xy, 24), 0u);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Vmesh/vmesh_face_common.h"
 #include "Vmesh/vmesh_registry.h"
@@ -44,6 +45,13 @@ void vmesh_destroy_shell(vmesh_shell_rec* shell, void* user = nullptr);
 void vmesh_destroy_shell_mesh(vmesh_shell_rec* shell);
 // Removes the shell after everything that depends on it.
 void vmesh_remove_shell(vmesh_shell_rec* shell, void* user = nullptr);
+// A shell whose boundary cancelled out keeps its record with id 0 and its links, but no
+// place in the tables: out of the pre-allocated slot (a later shell may take the id),
+// out of the lists, buckets and count. Returns the record kept; freed with the model.
+vmesh_shell_rec* vmesh_keep_empty_shell(vmesh_shell_rec* shell);
+void vmesh_release_empty_shells();
+// The shells kept that way, in input order.
+const std::vector<vmesh_shell_rec*>& vmesh_empty_shells();
 
 // The box of the background surface over the shell's parameter box, widened by the
 // boxes of the boundary curves; nothing for a shell with id 0.

@@ -405,9 +405,9 @@ vmesh_shell_rec* vmesh_input_shell() {
   release_work_lists(s);
   in_reading = nullptr;
   pending = nullptr;
-  // An empty shell is not kept: its id 0 would break the tables.
-  if (h->vertices == nullptr) {
-    vmesh_input_discard_shell(h);
+  // An empty shell stays linked where the statement linked it, outside the tables.
+  if (h->id == 0) {
+    vmesh_keep_empty_shell(h);
     return nullptr;
   }
   return h;

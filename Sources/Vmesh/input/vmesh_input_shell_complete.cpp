@@ -384,8 +384,9 @@ void vmesh_complete_shell(vmesh_shell_rec* h, vmesh_shell_statement& s) {
   if (h->vertices == nullptr) {
     if (h->curves_pos != nullptr || h->curves_neg != nullptr)
       VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_complete_shell", nullptr);
+    // Kept with id 0: the checks against the background surface pass it by.
     warn(8016, h->id);
-    return;
+    h->id = 0;
   }
   vmesh_check_shell_topology(h);
   vmesh_check_shell_geometry(h);

@@ -22,9 +22,10 @@ int flags_of_record(const E* e) {
          (e->noslave == 1 ? VMESH_MS_NO_SLAVE : 0) | (e->nomaster == 1 ? VMESH_MS_NO_MASTER : 0);
 }
 
+// A record of id 0 (a shell whose boundary cancelled out) takes no part.
 void add_items(std::vector<void*>& out, const vmesh_list_rec* list) {
   for (; list != nullptr; list = list->next)
-    if (list->item != nullptr) out.push_back(list->item);
+    if (list->item != nullptr && *static_cast<const int32_t*>(list->item) != 0) out.push_back(list->item);
 }
 
 template <class E, class F>

@@ -92,8 +92,9 @@ void join_mirror_group(E* e) {
 template <class E>
 void check_request(E* e) {
   if (e == nullptr || e->id == 0 || e->duplicates == nullptr || e->mapped != 0) return;
+  // A member of id 0 (a shell whose boundary cancelled out) has nothing to map.
   for (vmesh_list_rec* n = e->duplicates; n != nullptr; n = n->next)
-    if (item<E>(n)->mapped != 0) {
+    if (item<E>(n)->id != 0 && item<E>(n)->mapped != 0) {
       e->mapped = 1;
       return;
     }
@@ -112,7 +113,7 @@ void check_mapping(E* e) {
   bool equidistant = e->equidistant != 0;
   for (vmesh_list_rec* n = e->duplicates; n != nullptr; n = n->next) {
     E* q = item<E>(n);
-    if (q->mapped == 0) continue;
+    if (q->id == 0 || q->mapped == 0) continue;
     merge_curves(e, q);
     if (q->equidistant != 0) equidistant = true;
   }

@@ -175,7 +175,7 @@ void check_duplication(E* e, void (*prepare)(E*), int unmapped, int mismatch, F 
   for (vmesh_list_rec* n = e->duplicates; n != nullptr;) {
     E* d = at<E>(n);
     n = n->next;
-    if (d->mapped == 0 || match(e, d)) continue;
+    if (d->id == 0 || d->mapped == 0 || match(e, d)) continue;  // id 0: an empty shell kept
     VMESH_COUNTED_WARNING(mismatch, "%d %d", e->id, d->id);
     unlink_duplicate(e, d);
   }

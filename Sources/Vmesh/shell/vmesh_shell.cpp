@@ -3,6 +3,7 @@
 #include "Vmesh/vmesh_shell.h"
 
 #include <algorithm>
+#include <new>
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
@@ -117,6 +118,84 @@ void vmesh_destroy_shell(vmesh_shell_rec* h, void*) {
 }
 
 void vmesh_remove_shell(vmesh_shell_rec* h, void* user) { vmesh_remove_entity(VMESH_SHELL, h, user); }
+
+namespace {
+
+std::vector<vmesh_shell_rec*>& kept_shells() {
+  static std::vector<vmesh_shell_rec*> kept;
+  return kept;
+}
+
+void repoint(vmesh_list_rec* list, const void* from, void* to) {
+  for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
+    if (l->item == from) l->item = to;
+}
+
+bool in_shell_array(const vmesh_shell_rec* h) {
+  const vmesh_registry_rec& r = vmesh_model.registry;
+  void* array = r.arrays[VMESH_REG_SHELL];
+  if (array == nullptr) return false;
+  const auto* first = static_cast<const vmesh_shell_rec*>(array);
+  return h >= first && h < first + r.max_ids[VMESH_REG_SHELL];
+}
+
+// Everything that names the slot's record names the separate copy instead.
+void move_links(vmesh_shell_rec* from, vmesh_shell_rec* to) {
+  for (int k = 0; k < VMESH_KIND_COUNT; ++k) {
+    const vmesh_kind_ops* base = vmesh_get_kind_ops(vmesh_registry_kind(k));
+    if (base == nullptr) continue;
+    for (vmesh_list_rec* l = to->depends_on[k]; l != nullptr; l = l->next)
+      if (l->item != nullptr) repoint(base->dependents(l->item)[VMESH_REG_SHELL], from, to);
+  }
+  if (to->bg_surface != nullptr && to->bg_surface->surface != nullptr)
+    repoint(to->bg_surface->surface->fixed_shells, from, to);
+  for (vmesh_list_rec* l = to->duplicates; l != nullptr; l = l->next)
+    if (auto* d = static_cast<vmesh_shell_rec*>(l->item)) repoint(d->duplicates, from, to);
+  for (vmesh_list_rec* l = to->fixed_vertices; l != nullptr; l = l->next)
+    if (auto* v = static_cast<vmesh_vertex_rec*>(l->item)) repoint(v->fixed_shells, from, to);
+  for (vmesh_list_rec* l = to->fixed_curves; l != nullptr; l = l->next)
+    if (auto* c = static_cast<vmesh_curve_rec*>(l->item)) repoint(c->inner_shells, from, to);
+  for (vmesh_list_rec* l = to->coincide_surfaces; l != nullptr; l = l->next)
+    if (auto* s = static_cast<vmesh_surface_rec*>(l->item)) repoint(s->coincide_shells, from, to);
+  for (vmesh_list_rec* l = to->coincide_patches; l != nullptr; l = l->next)
+    if (auto* p = static_cast<vmesh_patch_rec*>(l->item)) repoint(p->coincide_shells, from, to);
+  for (vmesh_list_rec* l = to->coincide_shells; l != nullptr; l = l->next)
+    if (auto* o = static_cast<vmesh_shell_rec*>(l->item)) repoint(o->coincide_shells, from, to);
+  for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_SHELL]; l != nullptr; l = l->next)
+    if (auto* o = static_cast<vmesh_shell_rec*>(l->item); o != nullptr && o->parent == from) o->parent = to;
+  for (vmesh_shell_rec* o : kept_shells())
+    if (o->parent == from) o->parent = to;
+  repoint(vmesh_model.error_shells, from, to);
+}
+
+}  // namespace
+
+vmesh_shell_rec* vmesh_keep_empty_shell(vmesh_shell_rec* h) {
+  if (h == nullptr) return nullptr;
+  h->id = 0;
+  vmesh_shell_rec* kept = h;
+  if (in_shell_array(h)) {
+    kept = new (std::nothrow) vmesh_shell_rec(*h);
+    if (kept == nullptr) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_keep_empty_shell", nullptr);
+    move_links(h, kept);
+    *h = vmesh_shell_rec{};
+  }
+  kept_shells().push_back(kept);
+  return kept;
+}
+
+const std::vector<vmesh_shell_rec*>& vmesh_empty_shells() { return kept_shells(); }
+
+// Only the list nodes go: the entities they name may be gone already.
+void vmesh_release_empty_shells() {
+  for (vmesh_shell_rec* h : kept_shells()) {
+    vmesh_destroy_face_common_links(h);
+    delete h->bg_surface;
+    vmesh_remove_item_list(&vmesh_model.error_shells, h);
+    delete h;
+  }
+  kept_shells().clear();
+}
 
 void vmesh_get_shell_box(vmesh_shell_rec* h, double box[6]) {
   if (h == nullptr || h->id == 0) return;

@@ -114,7 +114,8 @@ void mark_partner(E* e, R* r, int value) {
 template <class R, class E>
 void mark_partners(E* e, vmesh_list_rec* partners, vmesh_list_rec* curve_lists, int value) {
   for (vmesh_list_rec* l = partners; l != nullptr; l = l->next)
-    if (!listed(curve_lists, l->item)) mark_partner(e, static_cast<R*>(l->item), value);
+    if (static_cast<R*>(l->item)->id != 0 && !listed(curve_lists, l->item))
+      mark_partner(e, static_cast<R*>(l->item), value);
 }
 
 template <class E>
@@ -259,6 +260,7 @@ bool any_unmarked(const vmesh_list_rec* list, int bounding, bool vertices) {
   for (const vmesh_list_rec* l = list; l != nullptr; l = l->next) {
     void* e = l->item;
     if (vertices) e = physical(static_cast<vmesh_vertex_rec*>(e));
+    if (*static_cast<const int32_t*>(e) == 0) continue;  // an empty shell kept with id 0
     if (bounding != 0 && !bounds(e)) continue;
     if (mark_of(e) == 0) return true;
   }
