@@ -197,4 +197,56 @@ TEST_F(VmeshDiscretizeConsoleTest, AnEmptyShellLeavesTheMeshAndItsIdAlone) {
   }
 }
 
+// The surface ruled along y between two parabolas z = 4x(1 - x) (quadratic curves with
+// the middle control point 2 above the chord), at size 5: each parabola gets three edges
+// of the vertices' size 0.85, the middle one from x = 0.2424 to 0.7576 (z = 0.7345), where
+// the surface normals are (-+2.061, 0, 1)/2.291 and meet at cos = (1 - 4.248)/5.248 =
+// -0.62, past the -0.5 the triangular front allows: the run ends with 3651 at the edge's
+// mid-point. The curvature criterion of the curves (on by default, off with RATE 0) takes
+// the curvature at the middle of each bisected piece, which misses the apex at this size;
+// at size 0.3 the same surface is meshed.
+TEST_F(VmeshDiscretizeConsoleTest, AFrontEdgeWhoseNormalsTurnTooFarIsTooCoarse) {
+  auto job = [](const char* size, const char* rate) {
+    return std::string("TASK DIMENSION 3\nVMESH_GENERATE \"-d ") + size + "\"\n" +
+           "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 1 0 0\n  VERTEX 3 XYZ 1 1 0\n  VERTEX 4 XYZ 0 1 0\n"
+           "  CURVE 1 VERTEX 1 2 DEGREE 2" + rate + "\n    POLYGON 1 XYZ 0.5 0 2\n"
+           "  CURVE 2 VERTEX 2 3" + rate + "\n"
+           "  CURVE 3 VERTEX 4 3 DEGREE 2" + rate + "\n    POLYGON 1 XYZ 0.5 1 2\n"
+           "  CURVE 4 VERTEX 1 4" + rate + "\n"
+           "  SURFACE 1 CURVE 1 4 3 2" + rate + "\n"
+           "vmesh_end\n";
+  };
+  for (const char* rate : {" RATE 0", ""}) {
+    EXPECT_NE(run(job("5", rate)), 0);
+    const std::string err = job_file("job.err");
+    EXPECT_NE(err.find("Too coarse mesh required on surface 1 at x = 5.000000e-01, y = 1.000000e+00, z = 7.3450"),
+              std::string::npos)
+        << rate << err;
+  }
+  run(job("0.3", ""));
+  EXPECT_EQ(job_file("job.err").find("Too coarse mesh"), std::string::npos) << job_file("job.err");
+  EXPECT_NE(job_file("job.err").find("Surfaces discretized"), std::string::npos) << job_file("job.err");
+}
+
+// A hairpin: the surface ruled along y between two cubic curves that run from z = 0 out
+// to x = 0.75 and back to z = 0.05, two plates 0.05 apart joined by a tight bend. With a
+// curvature rate of 2 the bend gets few edges and the front, reaching across the gap,
+// picks a node of the other plate, whose normal is opposite: the fold ends the run with
+// 3651 (without option -C).
+TEST_F(VmeshDiscretizeConsoleTest, AFrontFoldingOntoTheOtherPlateIsTooCoarse) {
+  const std::string text =
+      "TASK DIMENSION 3\nVMESH_GENERATE \"-d 0.5\"\n"
+      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 0 0 0.05\n  VERTEX 3 XYZ 0 1 0.05\n  VERTEX 4 XYZ 0 1 0\n"
+      "  CURVE 1 VERTEX 1 2 DEGREE 3 RATE 2\n    POLYGON 1 XYZ 1 0 0\n    POLYGON 2 XYZ 1 0 0.05\n"
+      "  CURVE 2 VERTEX 2 3 RATE 2\n"
+      "  CURVE 3 VERTEX 4 3 DEGREE 3 RATE 2\n    POLYGON 1 XYZ 1 1 0\n    POLYGON 2 XYZ 1 1 0.05\n"
+      "  CURVE 4 VERTEX 1 4 RATE 2\n"
+      "  SURFACE 1 CURVE 1 4 3 2 RATE 2\n"
+      "vmesh_end\n";
+  EXPECT_NE(run(text), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Too coarse mesh required on surface 1 at x = "), std::string::npos) << err;
+  EXPECT_NE(err.find("Curves discretized"), std::string::npos) << err;
+}
+
 }  // namespace
