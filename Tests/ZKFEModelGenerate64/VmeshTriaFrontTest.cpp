@@ -238,6 +238,47 @@ TEST(TriaFrontFixed, NodeOnAnEdgeEndsTheRun) {
   EXPECT_EQ(raised.number, 3569) << raised.text;
 }
 
+// An open edge of the surface itself between two vertices closer than the model
+// tolerance (1e-14 times the largest coordinate of the octree box, 1.1 here) cannot be
+// closed: the step stops with 3556 naming both vertices; 1e-9 apart it gives warning 8090
+// and makes its face. A mesher input never gets there: the neighbourhood search refuses
+// every front node within the tolerance of an edge's end first (3565), and only such a
+// node could have made the edge. So the edge is made by hand in the square's middle.
+TEST(TriaFrontClose, AnEdgeBetweenTwoVerticesWithinTheToleranceEndsTheStep) {
+  const struct {
+    double gap;
+    int number;  // -1: none
+  } cases[] = {{5e-15, 3556}, {1e-9, -1}};
+  for (const auto& c : cases) {
+    front_model m(shape::square, 0.1);
+    vmesh_node_rec* ends[2] = {};
+    const double x[2] = {0.5, 0.5 + c.gap};
+    for (int k = 0; k < 2; ++k) {
+      vmesh_vertex_rec* v = vmesh_create_vertex(90 + k);
+      vmesh_register_entity(VMESH_VERTEX, v);
+      const double P[3] = {x[k], 0.5, 0.0};
+      v->own_point.x = P[0], v->own_point.y = P[1];
+      ends[k] = vmesh_create_node(P, nullptr, VMESH_VERTEX, v, nullptr);
+      vmesh_position_rec* r = vmesh_new_position(ends[k]);
+      r->u = P[0], r->v = P[1], r->n[2] = 1.0;
+      r->du[0] = 1.0, r->dv[1] = 1.0;
+    }
+    vmesh_edge_rec* e = vmesh_create_edge(ends[0], ends[1], VMESH_SURFACE, vmesh_current.entity, vmesh_current.edges);
+    vmesh_init_front_edge(e, 1, 0);
+    const int warnings = vmesh_run.warning_count;
+    vmesh_front.side = 0;
+    const zk_test::Raised raised = zk_test::vmesh_raised([&] { vmesh_generate_face(&e, nullptr); });
+    EXPECT_EQ(raised.number, c.number) << c.gap << " " << raised.text;
+    if (c.number > 0) {
+      EXPECT_NE(raised.text.find("Vertices 90 and 91 on surface 1 are too close to each other"), std::string::npos)
+          << raised.text;
+    } else {
+      EXPECT_EQ(vmesh_run.warning_count, warnings + 1) << "warning 8090";
+      EXPECT_NE(e->sides->elem[0], nullptr) << "the face is made";
+    }
+  }
+}
+
 // Where two boundary curves meet at 10 degrees the neighbouring front node closes the
 // corner with one triangle, however the sizes compare with the width there. Graded
 // towards the corner, new sides there cross other parts of the front, which are advanced
