@@ -557,7 +557,8 @@ TEST_F(VmeshShellTest, AShellCancelledByItsSubshellKeepsItsRecordWithIdZero) {
   const std::string outer = "SHELL 3 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4 SUBSHELL 1";
   for (const char* options : {"", "-n 0 0 0 0 5 0 0"}) {
     SCOPED_TRACE(*options != 0 ? "pre-allocated shells" : "hashed shells");
-    ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1 DUPLICATE 1\n" + outer +
+    ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1 DUPLICATE 1 COINCIDE SURFACE 1\n" +
+                        outer +
                         "\nSHELL 2 " + kInner,
                     options)
                   .number,
@@ -583,10 +584,33 @@ TEST_F(VmeshShellTest, AShellCancelledByItsSubshellKeepsItsRecordWithIdZero) {
     EXPECT_NE(vmesh_find_item_list(s->fixed_shells, empty), nullptr);
     EXPECT_NE(vmesh_find_item_list(s->dependents[VMESH_REG_SHELL], empty), nullptr);
     EXPECT_EQ(sorted(ids(s->fixed_shells)), (std::vector<int>{0, 1, 2, 3}));
+    // Its coincidence joined it with the surface, and the later shell 2 none the less.
+    EXPECT_NE(vmesh_find_item_list(s->coincide_shells, empty), nullptr);
+    EXPECT_NE(vmesh_find_item_list(empty->coincide_surfaces, const_cast<vmesh_surface_rec*>(s)), nullptr);
     // Shell 1 was in a duplication group with the empty shell only, which maps nothing.
     EXPECT_TRUE(says("Duplication of shell 1 ignored due to no quad mapping")) << shown();
     EXPECT_EQ(vmesh_get_shell_by_id(1)->duplicates, nullptr);
   }
+  // Until then no statement can name it.
+  const struct {
+    const char* clause;
+    int number;
+    const char* text;
+  } naming[] = {{" SUBSHELL 2", 3225, "Subshell 2 does not exist"},
+                {" DUPLICATE 2", 3222, "Shell 2 does not exist"},
+                {" MIRROR 2", 3222, "Shell 2 does not exist"},
+                {" COINCIDE SHELL 2", 3222, "Shell 2 does not exist"}};
+  for (const auto& n : naming) {
+    const zk_test::Raised named = block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1\n" +
+                                        "SHELL 3 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4" + n.clause);
+    EXPECT_EQ(named.number, n.number) << n.clause << shown();
+    EXPECT_NE(named.text.find(n.text), std::string::npos) << named.text;
+  }
+  ASSERT_EQ(block(kSquare + "SHELL 1 " + kInner + "\nSHELL 2 " + kInner + " SUBSHELL 1 DUPLICATE 1\n" + outer +
+                  "\nSHELL 2 " + kInner)
+                .number,
+            -1)
+      << shown();
   // The stream holds no record of it: shell 1 comes back without a parent, and the empty
   // shell's place in the surface's list is read as nothing.
   vmesh_run.fresh = 1;
