@@ -232,21 +232,25 @@ TEST_F(VmeshDiscretizeConsoleTest, AFrontEdgeWhoseNormalsTurnTooFarIsTooCoarse) 
 // to x = 0.75 and back to z = 0.05, two plates 0.05 apart joined by a tight bend. With a
 // curvature rate of 2 the bend gets few edges and the front, reaching across the gap,
 // picks a node of the other plate, whose normal is opposite: the fold ends the run with
-// 3651 (without option -C).
+// 3651. Option -C tolerates a fold only where folding is not forbidden (the edge to the
+// chosen node suspended, a singular vertex at an end of a curve edge, or a suspended edge
+// from an end to the boundary); this edge has none of them, so the run ends the same way.
 TEST_F(VmeshDiscretizeConsoleTest, AFrontFoldingOntoTheOtherPlateIsTooCoarse) {
-  const std::string text =
-      "TASK DIMENSION 3\nVMESH_GENERATE \"-d 0.5\"\n"
-      "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 0 0 0.05\n  VERTEX 3 XYZ 0 1 0.05\n  VERTEX 4 XYZ 0 1 0\n"
-      "  CURVE 1 VERTEX 1 2 DEGREE 3 RATE 2\n    POLYGON 1 XYZ 1 0 0\n    POLYGON 2 XYZ 1 0 0.05\n"
-      "  CURVE 2 VERTEX 2 3 RATE 2\n"
-      "  CURVE 3 VERTEX 4 3 DEGREE 3 RATE 2\n    POLYGON 1 XYZ 1 1 0\n    POLYGON 2 XYZ 1 1 0.05\n"
-      "  CURVE 4 VERTEX 1 4 RATE 2\n"
-      "  SURFACE 1 CURVE 1 4 3 2 RATE 2\n"
-      "vmesh_end\n";
-  EXPECT_NE(run(text), 0);
-  const std::string err = job_file("job.err");
-  EXPECT_NE(err.find("Too coarse mesh required on surface 1 at x = "), std::string::npos) << err;
-  EXPECT_NE(err.find("Curves discretized"), std::string::npos) << err;
+  for (const char* options : {"-d 0.5", "-d 0.5 -C"}) {
+    const std::string text =
+        std::string("TASK DIMENSION 3\nVMESH_GENERATE \"") + options + "\"\n" +
+        "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 0 0 0.05\n  VERTEX 3 XYZ 0 1 0.05\n  VERTEX 4 XYZ 0 1 0\n"
+        "  CURVE 1 VERTEX 1 2 DEGREE 3 RATE 2\n    POLYGON 1 XYZ 1 0 0\n    POLYGON 2 XYZ 1 0 0.05\n"
+        "  CURVE 2 VERTEX 2 3 RATE 2\n"
+        "  CURVE 3 VERTEX 4 3 DEGREE 3 RATE 2\n    POLYGON 1 XYZ 1 1 0\n    POLYGON 2 XYZ 1 1 0.05\n"
+        "  CURVE 4 VERTEX 1 4 RATE 2\n"
+        "  SURFACE 1 CURVE 1 4 3 2 RATE 2\n"
+        "vmesh_end\n";
+    EXPECT_NE(run(text), 0);
+    const std::string err = job_file("job.err");
+    EXPECT_NE(err.find("Too coarse mesh required on surface 1 at x = "), std::string::npos) << options << err;
+    EXPECT_NE(err.find("Curves discretized"), std::string::npos) << err;
+  }
 }
 
 }  // namespace
