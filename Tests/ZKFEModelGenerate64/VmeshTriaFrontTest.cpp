@@ -11,6 +11,7 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "VmeshRaised.h"
@@ -275,6 +276,54 @@ TEST(TriaFrontClose, AnEdgeBetweenTwoVerticesWithinTheToleranceEndsTheStep) {
     } else {
       EXPECT_EQ(vmesh_run.warning_count, warnings + 1) << "warning 8090";
       EXPECT_NE(e->sides->elem[0], nullptr) << "the face is made";
+    }
+  }
+}
+
+// The current edge runs from vertex 90 at (0.5, 0.5) to vertex 92 at (0.6, 0.5); its ideal
+// point lies at 60 degrees from 90 (height 0.0866 over the mid-point), and vertex 91 sits
+// in that direction from 90, joined to it by an open edge of the surface, so 91 is the
+// neighbour node of 90. Closer than the model tolerance, the search refuses it before the
+// closeness checks of the step could (3565 with the two temporary node numbers): this is
+// why no chosen node ever reaches the step's 3556 within the tolerance of an end. 1e-9
+// apart, 91 is taken, the step warns (8090) and the face closes the joint too.
+TEST(TriaFrontClose, TheSearchRefusesANeighbourWithinTheToleranceOfAnEnd) {
+  const struct {
+    double gap;
+    int number;  // -1: none
+  } cases[] = {{5e-15, 3565}, {1e-9, -1}};
+  for (const auto& c : cases) {
+    front_model m(shape::square, 0.1);
+    const double angle = vmesh_front_shapes::kPi / 3.0;
+    const double X[3][2] = {{0.5, 0.5}, {0.5 + c.gap * std::cos(angle), 0.5 + c.gap * std::sin(angle)}, {0.6, 0.5}};
+    vmesh_node_rec* n[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      vmesh_vertex_rec* v = vmesh_create_vertex(90 + k);
+      vmesh_register_entity(VMESH_VERTEX, v);
+      const double P[3] = {X[k][0], X[k][1], 0.0};
+      v->own_point.x = P[0], v->own_point.y = P[1];
+      n[k] = vmesh_create_node(P, nullptr, VMESH_VERTEX, v, nullptr);
+      vmesh_position_rec* r = vmesh_new_position(n[k]);
+      r->u = P[0], r->v = P[1], r->n[2] = 1.0;
+      r->du[0] = 1.0, r->dv[1] = 1.0;
+    }
+    vmesh_edge_rec* current = vmesh_create_edge(n[0], n[2], VMESH_SURFACE, vmesh_current.entity, vmesh_current.edges);
+    vmesh_edge_rec* joint = vmesh_create_edge(n[1], n[0], VMESH_SURFACE, vmesh_current.entity, vmesh_current.edges);
+    vmesh_init_front_edge(current, 1, 0);
+    vmesh_init_front_edge(joint, 1, 0);
+    const int warnings = vmesh_run.warning_count;
+    vmesh_front.side = 0;
+    const zk_test::Raised raised = zk_test::vmesh_raised([&] { vmesh_generate_face(&current, nullptr); });
+    EXPECT_EQ(raised.number, c.number) << c.gap << " " << raised.text;
+    if (c.number > 0) {
+      const std::string nodes = "Nodes " + std::to_string(n[0]->id) + " and " + std::to_string(n[1]->id);
+      EXPECT_NE(raised.text.find(nodes + " on surface 1 are too close to each other (temporary node numbers)"),
+                std::string::npos)
+          << raised.text;
+    } else {
+      EXPECT_EQ(vmesh_run.warning_count, warnings + 1) << "warning 8090";
+      ASSERT_NE(current->sides->elem[0], nullptr) << "the face is made";
+      EXPECT_EQ(joint->open_sides, 0) << "the joint got the face as well";
     }
   }
 }
