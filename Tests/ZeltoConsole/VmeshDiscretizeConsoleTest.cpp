@@ -253,4 +253,43 @@ TEST_F(VmeshDiscretizeConsoleTest, AFrontFoldingOntoTheOtherPlateIsTooCoarse) {
   }
 }
 
+// A vertex fixed inside the mapped 4 x 2 plate (4 x 2 quadrilaterals) takes the place of
+// the grid node nearest to it. When that node is a corner vertex or a node of a boundary
+// curve closer than the user tolerance (option -e, 1e-5 by default), the run stops:
+// (u, v) = (1e-7, 1e-7) lies at (4e-7, 2e-7), 4.5e-7 from vertex 1, and (0.25, 1e-7) at
+// (1, 2e-7), 2e-7 from the node x = 1 of curve 1. With -e 1e-7 the first is farther than
+// the tolerance and is inserted into an element instead.
+TEST_F(VmeshDiscretizeConsoleTest, AFixedVertexTooCloseToTheBoundaryOfAMappedMesh) {
+  const struct {
+    const char* options;
+    const char* uv;
+    const char* error;  // none: the vertex goes into an element
+  } cases[] = {
+      {"", "1e-7 1e-7", "Vertices 5 and 1 on surface 1 are too close to each other"},
+      {"-e 1e-6", "1e-7 1e-7", "Vertices 5 and 1 on surface 1 are too close to each other"},
+      {"", "0.25 1e-7", "Vertex 5 and curve 1 on surface 1 are too close to each other"},
+      {"-e 1e-7", "1e-7 1e-7", nullptr},
+      {"", "0.3 0.3", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("TASK DIMENSION 3\nVMESH_GENERATE \"") + c.options + "\"\n" +
+                             "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 4 0 0\n  VERTEX 3 XYZ 4 2 0\n  VERTEX 4 XYZ 0 2 0\n"
+                             "  CURVE 1 VERTEX 1 2 COUNT 4\n  CURVE 2 VERTEX 2 3 COUNT 2\n"
+                             "  CURVE 3 VERTEX 4 3 COUNT 4\n  CURVE 4 VERTEX 1 4 COUNT 2\n"
+                             "  SURFACE 1 CURVE 1 4 3 2 MAP YES\n"
+                             "  VERTEX 5 FIXED SURFACE 1 UV " +
+                             c.uv + "\nvmesh_end\n";
+    run(text);
+    const std::string err = job_file("job.err");
+    if (c.error != nullptr) {
+      EXPECT_NE(err.find(c.error), std::string::npos) << c.options << " " << c.uv << err;
+      EXPECT_EQ(err.find("Surfaces discretized"), std::string::npos) << c.uv << err;
+    } else {
+      EXPECT_EQ(err.find("Vertices 5 and 1 on surface 1"), std::string::npos) << c.uv << err;
+      EXPECT_EQ(err.find("Vertex 5 and curve"), std::string::npos) << c.uv << err;
+      EXPECT_NE(err.find("Surfaces discretized"), std::string::npos) << c.options << " " << c.uv << err;
+    }
+  }
+}
+
 }  // namespace
