@@ -258,6 +258,101 @@ TEST(TriaFrontCorner, SharpCornerIsClosedByOneTriangle) {
   }
 }
 
+// The greater neighbourhood on a square patch: the front edge A (0.2, 0.2) - B (0.5, 0.2),
+// its ideal point P (0.35, 0.46) and B's neighbour Y (0.55, 0.48), a front node with two
+// edges whose edge to B bounds the face (B, Z, Y), Z (0.8, 0.3). Y is moved onto the
+// circle through B, Y and Z, unless its edge to B touches the patch's iso grid: a grid
+// quad on that edge, or a grid face first in its face list. Grid elements elsewhere on
+// the patch do not hold Y back.
+TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGrid) {
+  struct Case {
+    const char* what;
+    int iso_quads, iso_faces;
+    bool quad_on_edge;
+    int face_mark;  // the iso type of the face behind the edge
+    bool moved;
+  };
+  const Case cases[] = {
+      {"no iso grid", 0, 0, false, 0, true},
+      {"grid quads elsewhere", 3, 0, false, 0, true},
+      {"grid faces elsewhere", 0, 2, false, 0, true},
+      {"a grid quad on the edge", 3, 0, true, 0, false},
+      {"a grid face behind the edge", 0, 2, false, 1, false},
+      {"a grid face, the patch holding no grid faces", 3, 0, false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    front_model m(shape::fixed_inside, 0.5);
+    auto node = [&](double x, double y) {
+      const double X[3] = {x, y, 0.0}, uv[2] = {(x + 0.5) / 4.0, (y + 0.5) / 4.0};
+      vmesh_node_rec* n = vmesh_create_node(X, uv, vmesh_current.type, vmesh_current.entity, nullptr);
+      vmesh_position_rec* r = vmesh_new_position(n);
+      r->u = uv[0], r->v = uv[1], r->n[2] = 1.0, r->du[0] = 4.0, r->dv[1] = 4.0;
+      return n;
+    };
+    auto edge = [&](vmesh_node_rec* a, vmesh_node_rec* b) {
+      vmesh_edge_rec* e = vmesh_create_edge(a, b, vmesh_current.type, vmesh_current.entity, nullptr);
+      vmesh_new_side_pair(e);
+      return e;
+    };
+    vmesh_node_rec *A = node(0.2, 0.2), *B = node(0.5, 0.2), *Y = node(0.55, 0.48), *Z = node(0.8, 0.3);
+    vmesh_node_rec* W = node(0.45, 0.7);
+    vmesh_edge_rec* AB = edge(A, B);
+    vmesh_edge_rec* BY = edge(B, Y);
+    edge(Y, W);
+    vmesh_face_rec* f = vmesh_create_face(B, Z, Y, vmesh_current.type, vmesh_current.entity, nullptr, nullptr, nullptr);
+    f->mark = static_cast<int16_t>(c.face_mark);
+    vmesh_add_item_to_head(&BY->faces, f);
+    BY->sides->elem[1] = f;
+    if (c.quad_on_edge) {
+      vmesh_node_rec* V = node(0.75, 0.6);
+      vmesh_quad_rec* q = vmesh_create_quad(B, Z, V, Y, vmesh_current.type, vmesh_current.entity, nullptr);
+      q->mark = 1;
+      vmesh_add_item_to_head(&BY->quads, q);
+    }
+    vmesh_current.iso_quads = c.iso_quads;
+    vmesh_current.iso_faces = c.iso_faces;
+
+    vmesh_front = vmesh_surface_front_rec{};
+    vmesh_front.edge = AB, vmesh_front.A = A, vmesh_front.B = B;
+    for (int j = 0; j < 3; ++j) vmesh_front.a[j] = A->point[j], vmesh_front.b[j] = B->point[j];
+    vmesh_front.sA = vmesh_front.sB = 0.3, vmesh_front.N = 0.3, vmesh_front.L = 0.3;
+    vmesh_front.e[0] = 1.0, vmesh_front.n[2] = 1.0;
+    const double P[3] = {0.35, 0.46, 0.0}, nP[3] = {0, 0, 1}, Pu[3] = {4, 0, 0}, Pv[3] = {0, 4, 0};
+    const double uv[2] = {(P[0] + 0.5) / 4.0, (P[1] + 0.5) / 4.0}, e[3] = {1, 0, 0}, d[3] = {0, 1, 0},
+                 normal[3] = {0, 0, 1};
+    const double dYA = std::hypot(0.35, 0.28), dYB = std::hypot(0.05, 0.28);
+    vmesh_front_candidate records[] = {{Y, 0.2, 1.0, dYA, dYB}};
+    const double Y0[3] = {Y->point[0], Y->point[1], Y->point[2]};
+    vmesh_node_rec* found = nullptr;
+    const zk_test::Raised r = zk_test::vmesh_raised([&] {
+      found = vmesh_search_greater_neighbourhood(nullptr, BY, nullptr, Y, P, nP, Pu, Pv, uv, e, d, normal, records,
+                                                 nullptr, &records[0], -1.0, 0.0, 0.5, 1, 0);
+    });
+    ASSERT_EQ(r.number, -1) << r.text;
+    EXPECT_EQ(found, Y);
+    const double moved = std::hypot(Y->point[0] - Y0[0], Y->point[1] - Y0[1]);
+    if (!c.moved) {
+      EXPECT_EQ(moved, 0.0);
+      EXPECT_DOUBLE_EQ(vmesh_front.dSB, dYB);
+      continue;
+    }
+    EXPECT_GT(moved, 0.05);
+    // On the circle through B, the old Y and Z: centre (cx, cy) equidistant from the three.
+    const double bx = B->point[0], by = B->point[1], zx = Z->point[0], zy = Z->point[1];
+    const double D = 2.0 * (bx * (Y0[1] - zy) + Y0[0] * (zy - by) + zx * (by - Y0[1]));
+    const double b2 = bx * bx + by * by, y2 = Y0[0] * Y0[0] + Y0[1] * Y0[1], z2 = zx * zx + zy * zy;
+    const double cx = (b2 * (Y0[1] - zy) + y2 * (zy - by) + z2 * (by - Y0[1])) / D;
+    const double cy = (b2 * (zx - Y0[0]) + y2 * (bx - zx) + z2 * (Y0[0] - bx)) / D;
+    EXPECT_NEAR(std::hypot(Y->point[0] - cx, Y->point[1] - cy), std::hypot(bx - cx, by - cy), 1e-6);
+    EXPECT_NEAR(Y->point[2], 0.0, 1e-9);
+    // Its parameters and the candidate data follow the new place.
+    EXPECT_NEAR(Y->position->u, (Y->point[0] + 0.5) / 4.0, 1e-6);
+    EXPECT_NEAR(Y->position->v, (Y->point[1] + 0.5) / 4.0, 1e-6);
+    EXPECT_NEAR(vmesh_front.dSB, std::hypot(Y->point[0] - bx, Y->point[1] - by), 1e-12);
+  }
+}
+
 // The supporting routines of the search on the unit square's entity.
 class FrontSearchRoutines : public ::testing::Test {
  protected:
