@@ -260,25 +260,33 @@ TEST(TriaFrontCorner, SharpCornerIsClosedByOneTriangle) {
 
 // The greater neighbourhood on a square patch: the front edge A (0.2, 0.2) - B (0.5, 0.2),
 // its ideal point P (0.35, 0.46) and B's neighbour Y (0.55, 0.48), a front node with two
-// edges whose edge to B bounds the face (B, Z, Y), Z (0.8, 0.3). Y is moved onto the
-// circle through B, Y and Z, unless its edge to B touches the patch's iso grid: a grid
-// quad on that edge, or a grid face first in its face list. Grid elements elsewhere on
-// the patch do not hold Y back.
+// edges whose edge to B bounds an element behind the front (the face (B, Z, Y), Z (0.8,
+// 0.3), or the quad (B, Z, V, Y)). The triangular front moves Y onto the circle through B,
+// Y and Z, the quad front half-way to P, unless Y's edge to B touches the patch's iso
+// grid: for the triangular front a grid quad on that edge or a grid face first in its
+// face list, for the quad front a grid element in its slot 1. Grid elements elsewhere on
+// the patch, and the fronts' own elements, do not hold Y back.
 TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGrid) {
   struct Case {
     const char* what;
+    bool quad_front;
     int iso_quads, iso_faces;
-    bool quad_on_edge;
-    int face_mark;  // the iso type of the face behind the edge
+    bool quad_behind;  // the element behind the edge is a quad (else a face)
+    int mark;          // that element's iso type
+    bool quad_on_edge;  // a grid quad in the edge's quad list besides
     bool moved;
   };
   const Case cases[] = {
-      {"no iso grid", 0, 0, false, 0, true},
-      {"grid quads elsewhere", 3, 0, false, 0, true},
-      {"grid faces elsewhere", 0, 2, false, 0, true},
-      {"a grid quad on the edge", 3, 0, true, 0, false},
-      {"a grid face behind the edge", 0, 2, false, 1, false},
-      {"a grid face, the patch holding no grid faces", 3, 0, false, 1, true},
+      {"no iso grid", false, 0, 0, false, 0, false, true},
+      {"grid quads elsewhere", false, 3, 0, false, 0, false, true},
+      {"grid faces elsewhere", false, 0, 2, false, 0, false, true},
+      {"a grid quad on the edge", false, 3, 0, false, 0, true, false},
+      {"a grid face behind the edge", false, 0, 2, false, 1, false, false},
+      {"a grid face, the patch holding no grid faces", false, 3, 0, false, 1, false, true},
+      {"quad front: its own quad behind, grid quads elsewhere", true, 3, 0, true, 0, false, true},
+      {"quad front: a grid quad behind", true, 3, 0, true, 1, false, false},
+      {"quad front: its own face behind, grid faces elsewhere", true, 0, 2, false, 0, false, true},
+      {"quad front: a grid face behind", true, 0, 2, false, 2, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,17 +304,25 @@ TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGr
       return e;
     };
     vmesh_node_rec *A = node(0.2, 0.2), *B = node(0.5, 0.2), *Y = node(0.55, 0.48), *Z = node(0.8, 0.3);
-    vmesh_node_rec* W = node(0.45, 0.7);
+    vmesh_node_rec *W = node(0.45, 0.7), *V = node(0.75, 0.6);
     vmesh_edge_rec* AB = edge(A, B);
     vmesh_edge_rec* BY = edge(B, Y);
     edge(Y, W);
-    vmesh_face_rec* f = vmesh_create_face(B, Z, Y, vmesh_current.type, vmesh_current.entity, nullptr, nullptr, nullptr);
-    f->mark = static_cast<int16_t>(c.face_mark);
-    vmesh_add_item_to_head(&BY->faces, f);
-    BY->sides->elem[1] = f;
-    if (c.quad_on_edge) {
-      vmesh_node_rec* V = node(0.75, 0.6);
+    if (c.quad_behind) {
       vmesh_quad_rec* q = vmesh_create_quad(B, Z, V, Y, vmesh_current.type, vmesh_current.entity, nullptr);
+      q->mark = static_cast<int16_t>(c.mark);
+      vmesh_add_item_to_head(&BY->quads, q);
+      BY->sides->elem[1] = q;
+    } else {
+      vmesh_face_rec* f =
+          vmesh_create_face(B, Z, Y, vmesh_current.type, vmesh_current.entity, nullptr, nullptr, nullptr);
+      f->mark = static_cast<int16_t>(c.mark);
+      if (c.quad_front) f->id = -f->id;  // the quad front's faces
+      vmesh_add_item_to_head(&BY->faces, f);
+      BY->sides->elem[1] = f;
+    }
+    if (c.quad_on_edge) {
+      vmesh_quad_rec* q = vmesh_create_quad(B, V, W, Y, vmesh_current.type, vmesh_current.entity, nullptr);
       q->mark = 1;
       vmesh_add_item_to_head(&BY->quads, q);
     }
@@ -314,6 +330,8 @@ TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGr
     vmesh_current.iso_faces = c.iso_faces;
 
     vmesh_front = vmesh_surface_front_rec{};
+    vmesh_quad_front = vmesh_quad_front_state_rec{};
+    vmesh_front.quad = c.quad_front ? 1 : 0;
     vmesh_front.edge = AB, vmesh_front.A = A, vmesh_front.B = B;
     for (int j = 0; j < 3; ++j) vmesh_front.a[j] = A->point[j], vmesh_front.b[j] = B->point[j];
     vmesh_front.sA = vmesh_front.sB = 0.3, vmesh_front.N = 0.3, vmesh_front.L = 0.3;
@@ -335,9 +353,18 @@ TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGr
     if (!c.moved) {
       EXPECT_EQ(moved, 0.0);
       EXPECT_DOUBLE_EQ(vmesh_front.dSB, dYB);
+      EXPECT_EQ(vmesh_quad_front.corner[1], 0);
+      vmesh_front.quad = 0;
       continue;
     }
     EXPECT_GT(moved, 0.05);
+    if (c.quad_front) {
+      EXPECT_NEAR(Y->point[0], 0.5 * (P[0] + Y0[0]), 1e-6);
+      EXPECT_NEAR(Y->point[1], 0.5 * (P[1] + Y0[1]), 1e-6);
+      EXPECT_EQ(vmesh_quad_front.corner[1], 1);
+      vmesh_front.quad = 0;
+      continue;
+    }
     // On the circle through B, the old Y and Z: centre (cx, cy) equidistant from the three.
     const double bx = B->point[0], by = B->point[1], zx = Z->point[0], zy = Z->point[1];
     const double D = 2.0 * (bx * (Y0[1] - zy) + Y0[0] * (zy - by) + zx * (by - Y0[1]));
@@ -351,6 +378,8 @@ TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGr
     EXPECT_NEAR(Y->position->v, (Y->point[1] + 0.5) / 4.0, 1e-6);
     EXPECT_NEAR(vmesh_front.dSB, std::hypot(Y->point[0] - bx, Y->point[1] - by), 1e-12);
   }
+  vmesh_front = vmesh_surface_front_rec{};
+  vmesh_quad_front = vmesh_quad_front_state_rec{};
 }
 
 // The supporting routines of the search on the unit square's entity.
