@@ -272,6 +272,9 @@ TEST_F(VmeshMasterSlaveMergeTest, MismatchesEndTheRunWithTheirMessages) {
       {"master side meshed with triangles", 4193, "Master for slave face"},
       {"slave quad without master", 4199, "Master for slave quad"},
       {"slave edge already paired elsewhere", 4222, "Ambiguous master edges"},
+      {"master found is itself a slave", 4230, "Slave edge"},
+      {"slave found is itself a master", 4226, "Master edge"},
+      {"master edge without any slave", 4190, "Slave for master edge"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -312,6 +315,28 @@ TEST_F(VmeshMasterSlaveMergeTest, MismatchesEndTheRunWithTheirMessages) {
         vmesh_edge_rec* other = edge_between(m.node[6], m.node[7]);
         vmesh_link_slave_edge(other, e);  // a wrong pair recorded before
         r = zk_test::vmesh_raised([&] { vmesh_find_master_edge(e); });
+        break;
+      }
+      case 4230: {
+        // The master edge was made a slave of another edge before.
+        vmesh_edge_rec* master = edge_between(m.node[4], m.node[5]);
+        vmesh_link_slave_edge(edge_between(m.node[6], m.node[7]), master);
+        r = zk_test::vmesh_raised([&] { vmesh_find_master_edge(edge_between(s.node[0], s.node[1])); });
+        break;
+      }
+      case 4226: {
+        // The slave edge already holds a slave of its own.
+        vmesh_edge_rec* slave = edge_between(s.node[0], s.node[1]);
+        vmesh_link_slave_edge(slave, edge_between(s.node[2], s.node[3]));
+        r = zk_test::vmesh_raised([&] { vmesh_find_slave_edge(edge_between(m.node[4], m.node[5])); });
+        break;
+      }
+      case 4190: {
+        // A master box alone: its side's nodes have no slaves.
+        box lone = make_box(0.0, 1, &surfaces[0], &regions[2]);
+        vmesh_edge_rec* e = edge_between(lone.node[4], lone.node[5]);
+        r = zk_test::vmesh_raised([&] { vmesh_find_slave_edge(e); });
+        EXPECT_NE(r.text.find(" on surface 1 not found"), std::string::npos) << r.text;
         break;
       }
     }
