@@ -272,6 +272,9 @@ TEST_F(VmeshMasterSlaveMergeTest, MismatchesEndTheRunWithTheirMessages) {
       {"master side meshed with triangles", 4193, "Master for slave face"},
       {"slave quad without master", 4199, "Master for slave quad"},
       {"slave edge already paired elsewhere", 4222, "Ambiguous master edges"},
+      {"master found is itself a slave", 4230, "Slave edge"},
+      {"slave found is itself a master", 4226, "Master edge"},
+      {"master edge without any slave", 4190, "Slave for master edge"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -312,6 +315,28 @@ TEST_F(VmeshMasterSlaveMergeTest, MismatchesEndTheRunWithTheirMessages) {
         vmesh_edge_rec* other = edge_between(m.node[6], m.node[7]);
         vmesh_link_slave_edge(other, e);  // a wrong pair recorded before
         r = zk_test::vmesh_raised([&] { vmesh_find_master_edge(e); });
+        break;
+      }
+      case 4230: {
+        // The master edge was made a slave of another edge before.
+        vmesh_edge_rec* master = edge_between(m.node[4], m.node[5]);
+        vmesh_link_slave_edge(edge_between(m.node[6], m.node[7]), master);
+        r = zk_test::vmesh_raised([&] { vmesh_find_master_edge(edge_between(s.node[0], s.node[1])); });
+        break;
+      }
+      case 4226: {
+        // The slave edge already holds a slave of its own.
+        vmesh_edge_rec* slave = edge_between(s.node[0], s.node[1]);
+        vmesh_link_slave_edge(slave, edge_between(s.node[2], s.node[3]));
+        r = zk_test::vmesh_raised([&] { vmesh_find_slave_edge(edge_between(m.node[4], m.node[5])); });
+        break;
+      }
+      case 4190: {
+        // A master box alone: its side's nodes have no slaves.
+        box lone = make_box(0.0, 1, &surfaces[0], &regions[2]);
+        vmesh_edge_rec* e = edge_between(lone.node[4], lone.node[5]);
+        r = zk_test::vmesh_raised([&] { vmesh_find_slave_edge(e); });
+        EXPECT_NE(r.text.find(" on surface 1 not found"), std::string::npos) << r.text;
         break;
       }
     }
@@ -552,6 +577,38 @@ TEST_F(VmeshMasterSlaveMergeTest, CollapsedHexaSidesBecomeWedges) {
   vmesh_hexa_rec* h = vmesh_create_hexa(n, VMESH_REGION, &regions[0], nullptr);
   vmesh_pool_rec* wedges = nullptr;
   EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_check_hexa_degeneracy(h, &wedges, 1); }).number, 3865);
+}
+
+// A mapped region without wedges whose hexa collapses in the merge: the wedge made for it
+// lands in a listing the region itself then holds (its quality report and mid-node
+// stage walk that listing), not in one only the stage knew.
+TEST_F(VmeshMasterSlaveMergeTest, CollapsedHexaOfTheStageGoesToItsRegionsOwnWedgeListing) {
+  vmesh_node_rec* p[8];
+  for (int k = 0; k < 8; ++k) p[k] = node(0.1 * (k + 1), 0.3 * (k / 4), 0.3, VMESH_REGION, &regions[0]);
+  vmesh_pool_rec* hexas = vmesh_create_pool(4, sizeof(void*));
+  vmesh_hexa_rec* h = vmesh_create_hexa(p, VMESH_REGION, &regions[0], hexas);
+  // Nodes 2 and 4 were paired with nodes 1 and 3: side 1 collapses (pattern A).
+  vmesh_set_master_node(p[0], p[1]);
+  vmesh_set_master_node(p[2], p[3]);
+  std::vector<vmesh_master_slave_entity_rec> model(1);
+  model[0].kind = VMESH_REGION;
+  model[0].entity = &regions[0];
+  model[0].hexa_mapping = 1;
+  model[0].hexas = hexas;
+  vmesh_pool_rec* region_wedges = nullptr;
+  model[0].wedge_home = &region_wedges;
+  vmesh_set_master_slave_entities(model);
+  const zk_test::Raised r = zk_test::vmesh_raised([] { vmesh_merge_master_slave_nodes(); });
+  vmesh_set_master_slave_entities({});
+  ASSERT_EQ(r.number, -1) << r.text;
+  EXPECT_EQ(h->id, 0);
+  ASSERT_NE(region_wedges, nullptr);
+  ASSERT_EQ(region_wedges->count, 1);
+  auto* w = static_cast<vmesh_wedge_rec*>(vmesh_get_pool_pointer_at(region_wedges, 1));
+  vmesh_node_rec* const expected[6] = {p[0], p[4], p[5], p[2], p[7], p[6]};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(w->node[k], expected[k]) << k;
+  vmesh_destroy_pool(region_wedges);
+  vmesh_destroy_pool(hexas);
 }
 
 TEST_F(VmeshMasterSlaveMergeTest, InterfaceHexaKeepsABaseSideOnTheInterfaceEntities) {

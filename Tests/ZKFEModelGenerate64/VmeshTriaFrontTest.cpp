@@ -348,6 +348,130 @@ TEST(TriaFrontCorner, SharpCornerIsClosedByOneTriangle) {
   }
 }
 
+// The greater neighbourhood on a square patch: the front edge A (0.2, 0.2) - B (0.5, 0.2),
+// its ideal point P (0.35, 0.46) and B's neighbour Y (0.55, 0.48), a front node with two
+// edges whose edge to B bounds an element behind the front (the face (B, Z, Y), Z (0.8,
+// 0.3), or the quad (B, Z, V, Y)). The triangular front moves Y onto the circle through B,
+// Y and Z, the quad front half-way to P, unless Y's edge to B touches the patch's iso
+// grid: for the triangular front a grid quad on that edge or a grid face first in its
+// face list, for the quad front a grid element in its slot 1. Grid elements elsewhere on
+// the patch, and the fronts' own elements, do not hold Y back.
+TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGrid) {
+  struct Case {
+    const char* what;
+    bool quad_front;
+    int iso_quads, iso_faces;
+    bool quad_behind;  // the element behind the edge is a quad (else a face)
+    int mark;          // that element's iso type
+    bool quad_on_edge;  // a grid quad in the edge's quad list besides
+    bool moved;
+  };
+  const Case cases[] = {
+      {"no iso grid", false, 0, 0, false, 0, false, true},
+      {"grid quads elsewhere", false, 3, 0, false, 0, false, true},
+      {"grid faces elsewhere", false, 0, 2, false, 0, false, true},
+      {"a grid quad on the edge", false, 3, 0, false, 0, true, false},
+      {"a grid face behind the edge", false, 0, 2, false, 1, false, false},
+      {"a grid face, the patch holding no grid faces", false, 3, 0, false, 1, false, true},
+      {"quad front: its own quad behind, grid quads elsewhere", true, 3, 0, true, 0, false, true},
+      {"quad front: a grid quad behind", true, 3, 0, true, 1, false, false},
+      {"quad front: its own face behind, grid faces elsewhere", true, 0, 2, false, 0, false, true},
+      {"quad front: a grid face behind", true, 0, 2, false, 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    front_model m(shape::fixed_inside, 0.5);
+    auto node = [&](double x, double y) {
+      const double X[3] = {x, y, 0.0}, uv[2] = {(x + 0.5) / 4.0, (y + 0.5) / 4.0};
+      vmesh_node_rec* n = vmesh_create_node(X, uv, vmesh_current.type, vmesh_current.entity, nullptr);
+      vmesh_position_rec* r = vmesh_new_position(n);
+      r->u = uv[0], r->v = uv[1], r->n[2] = 1.0, r->du[0] = 4.0, r->dv[1] = 4.0;
+      return n;
+    };
+    auto edge = [&](vmesh_node_rec* a, vmesh_node_rec* b) {
+      vmesh_edge_rec* e = vmesh_create_edge(a, b, vmesh_current.type, vmesh_current.entity, nullptr);
+      vmesh_new_side_pair(e);
+      return e;
+    };
+    vmesh_node_rec *A = node(0.2, 0.2), *B = node(0.5, 0.2), *Y = node(0.55, 0.48), *Z = node(0.8, 0.3);
+    vmesh_node_rec *W = node(0.45, 0.7), *V = node(0.75, 0.6);
+    vmesh_edge_rec* AB = edge(A, B);
+    vmesh_edge_rec* BY = edge(B, Y);
+    edge(Y, W);
+    if (c.quad_behind) {
+      vmesh_quad_rec* q = vmesh_create_quad(B, Z, V, Y, vmesh_current.type, vmesh_current.entity, nullptr);
+      q->mark = static_cast<int16_t>(c.mark);
+      vmesh_add_item_to_head(&BY->quads, q);
+      BY->sides->elem[1] = q;
+    } else {
+      vmesh_face_rec* f =
+          vmesh_create_face(B, Z, Y, vmesh_current.type, vmesh_current.entity, nullptr, nullptr, nullptr);
+      f->mark = static_cast<int16_t>(c.mark);
+      if (c.quad_front) f->id = -f->id;  // the quad front's faces
+      vmesh_add_item_to_head(&BY->faces, f);
+      BY->sides->elem[1] = f;
+    }
+    if (c.quad_on_edge) {
+      vmesh_quad_rec* q = vmesh_create_quad(B, V, W, Y, vmesh_current.type, vmesh_current.entity, nullptr);
+      q->mark = 1;
+      vmesh_add_item_to_head(&BY->quads, q);
+    }
+    vmesh_current.iso_quads = c.iso_quads;
+    vmesh_current.iso_faces = c.iso_faces;
+
+    vmesh_front = vmesh_surface_front_rec{};
+    vmesh_quad_front = vmesh_quad_front_state_rec{};
+    vmesh_front.quad = c.quad_front ? 1 : 0;
+    vmesh_front.edge = AB, vmesh_front.A = A, vmesh_front.B = B;
+    for (int j = 0; j < 3; ++j) vmesh_front.a[j] = A->point[j], vmesh_front.b[j] = B->point[j];
+    vmesh_front.sA = vmesh_front.sB = 0.3, vmesh_front.N = 0.3, vmesh_front.L = 0.3;
+    vmesh_front.e[0] = 1.0, vmesh_front.n[2] = 1.0;
+    const double P[3] = {0.35, 0.46, 0.0}, nP[3] = {0, 0, 1}, Pu[3] = {4, 0, 0}, Pv[3] = {0, 4, 0};
+    const double uv[2] = {(P[0] + 0.5) / 4.0, (P[1] + 0.5) / 4.0}, e[3] = {1, 0, 0}, d[3] = {0, 1, 0},
+                 normal[3] = {0, 0, 1};
+    const double dYA = std::hypot(0.35, 0.28), dYB = std::hypot(0.05, 0.28);
+    vmesh_front_candidate records[] = {{Y, 0.2, 1.0, dYA, dYB}};
+    const double Y0[3] = {Y->point[0], Y->point[1], Y->point[2]};
+    vmesh_node_rec* found = nullptr;
+    const zk_test::Raised r = zk_test::vmesh_raised([&] {
+      found = vmesh_search_greater_neighbourhood(nullptr, BY, nullptr, Y, P, nP, Pu, Pv, uv, e, d, normal, records,
+                                                 nullptr, &records[0], -1.0, 0.0, 0.5, 1, 0);
+    });
+    ASSERT_EQ(r.number, -1) << r.text;
+    EXPECT_EQ(found, Y);
+    const double moved = std::hypot(Y->point[0] - Y0[0], Y->point[1] - Y0[1]);
+    if (!c.moved) {
+      EXPECT_EQ(moved, 0.0);
+      EXPECT_DOUBLE_EQ(vmesh_front.dSB, dYB);
+      EXPECT_EQ(vmesh_quad_front.corner[1], 0);
+      vmesh_front.quad = 0;
+      continue;
+    }
+    EXPECT_GT(moved, 0.05);
+    if (c.quad_front) {
+      EXPECT_NEAR(Y->point[0], 0.5 * (P[0] + Y0[0]), 1e-6);
+      EXPECT_NEAR(Y->point[1], 0.5 * (P[1] + Y0[1]), 1e-6);
+      EXPECT_EQ(vmesh_quad_front.corner[1], 1);
+      vmesh_front.quad = 0;
+      continue;
+    }
+    // On the circle through B, the old Y and Z: centre (cx, cy) equidistant from the three.
+    const double bx = B->point[0], by = B->point[1], zx = Z->point[0], zy = Z->point[1];
+    const double D = 2.0 * (bx * (Y0[1] - zy) + Y0[0] * (zy - by) + zx * (by - Y0[1]));
+    const double b2 = bx * bx + by * by, y2 = Y0[0] * Y0[0] + Y0[1] * Y0[1], z2 = zx * zx + zy * zy;
+    const double cx = (b2 * (Y0[1] - zy) + y2 * (zy - by) + z2 * (by - Y0[1])) / D;
+    const double cy = (b2 * (zx - Y0[0]) + y2 * (bx - zx) + z2 * (Y0[0] - bx)) / D;
+    EXPECT_NEAR(std::hypot(Y->point[0] - cx, Y->point[1] - cy), std::hypot(bx - cx, by - cy), 1e-6);
+    EXPECT_NEAR(Y->point[2], 0.0, 1e-9);
+    // Its parameters and the candidate data follow the new place.
+    EXPECT_NEAR(Y->position->u, (Y->point[0] + 0.5) / 4.0, 1e-6);
+    EXPECT_NEAR(Y->position->v, (Y->point[1] + 0.5) / 4.0, 1e-6);
+    EXPECT_NEAR(vmesh_front.dSB, std::hypot(Y->point[0] - bx, Y->point[1] - by), 1e-12);
+  }
+  vmesh_front = vmesh_surface_front_rec{};
+  vmesh_quad_front = vmesh_quad_front_state_rec{};
+}
+
 // The supporting routines of the search on the unit square's entity.
 class FrontSearchRoutines : public ::testing::Test {
  protected:

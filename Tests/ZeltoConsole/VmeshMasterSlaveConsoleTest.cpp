@@ -142,4 +142,63 @@ TEST_F(VmeshMasterSlaveConsoleTest, ASlaveSurfaceOnABoxFaceMergesIntoIt) {
   EXPECT_EQ(places[1], places[0]);
 }
 
+// The unit square as a patch mapped into 2 x 2 quads, and a second patch on the same
+// curves meshed as `copy` asks.
+std::string square_with_copy(const std::string& copy) {
+  return "TASK DIMENSION 2\n"
+         "MATERIAL ID 1 NAME \"plate\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+         "ELEMENT TYPE ID 1 NAME \"quads\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+         "ELEMENT TYPE ID 2 NAME \"triangles\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"plate\" TYPE \"2D\" THICKNESS 1\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+         "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
+         "VMESH_GENERATE \"\"\n"
+         "  VERTEX 1 XYZ 0 0\n  VERTEX 2 XYZ 1 0\n  VERTEX 3 XYZ 1 1\n  VERTEX 4 XYZ 0 1\n"
+         "  CURVE 1 VERTEX 1 2 COUNT 2\n  CURVE 2 VERTEX 2 3 COUNT 2\n  CURVE 3 VERTEX 4 3 COUNT 2\n"
+         "  CURVE 4 VERTEX 1 4 COUNT 2\n"
+         "  PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4 QUAD MAP YES ELEMGROUP 1 1\n"
+         "  PATCH 2 " + copy + "\n"
+         "vmesh_end\n"
+         "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
+         "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n";
+}
+
+// A slave patch whose quads lie on the master's quads merges into it: its centre node and
+// its quads go, the master's four quads and nine nodes stay. Meshed into triangles, the
+// slave's diagonals find no master edge and the run ends with the message naming the
+// patch.
+TEST_F(VmeshMasterSlaveConsoleTest, ASlavePatchMergesOnlyWhereItsEdgesHaveMasters) {
+  const std::string quads = "NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4 QUAD MAP YES ELEMGROUP 1 1";
+  ASSERT_EQ(run_wide(square_with_copy(quads)), 0) << output << job_file("job.err");
+  EXPECT_EQ(node_table(job_file("job.out"), "REFERENCE_NODAL_COORDINATES", 2).size(), 10u);
+  EXPECT_EQ(incidences(job_file("job.out")).size(), 8u);
+
+  ASSERT_EQ(run_wide(square_with_copy("SLAVE " + quads)), 0) << output << job_file("job.err");
+  const auto xy = node_table(job_file("job.out"), "REFERENCE_NODAL_COORDINATES", 2);
+  EXPECT_EQ(xy.size(), 9u);
+  const auto rows = incidences(job_file("job.out"));
+  ASSERT_EQ(rows.size(), 4u);
+  double area = 0.0;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+      const auto& a = xy.at(row[k]);
+      const auto& b = xy.at(row[(k + 1) % 4]);
+      area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+    }
+  }
+  EXPECT_NEAR(area, 1.0, 1e-12);
+  EXPECT_NE(job_file("job.err").find("Maximum distance between merged master and slave node: 0.000000e+00"),
+            std::string::npos)
+      << job_file("job.err");
+
+  EXPECT_EQ(run_wide(square_with_copy("SLAVE NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4 MAP YES DIAGONAL POSITIVE "
+                                      "ELEMGROUP 2 2")),
+            1)
+      << output;
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Master for slave edge "), std::string::npos) << err;
+  EXPECT_NE(err.find(" on patch 2 not found (temporary node and edge numbers)"), std::string::npos) << err;
+}
+
 }  // namespace

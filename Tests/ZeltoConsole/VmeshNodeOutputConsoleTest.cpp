@@ -88,4 +88,54 @@ TEST_F(VmeshNodeOutputConsoleTest, MidNodesOfCurvedSidesLieOnTheirCurvesWithBoun
   }
 }
 
+// The unit square as a patch mapped into 3 x 3 eight-node quads: 16 corner nodes and 24
+// edge mid-nodes. The node limit ("-j") bounds the nodes the mesh is made of; the
+// mid-nodes added after it count, but no longer end the run.
+std::string mapped_square(const std::string& options) {
+  return "TASK DIMENSION 2\n"
+         "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+         "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxxxxxx>\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+         "VMESH_GENERATE \"" +
+         options +
+         "\"\n"
+         "VERTEX 1 XYZ 0 0\nVERTEX 2 XYZ 1 0\nVERTEX 3 XYZ 1 1\nVERTEX 4 XYZ 0 1\n"
+         "CURVE 1 VERTEX 1 2 COUNT 3\nCURVE 2 VERTEX 2 3 COUNT 3\nCURVE 3 VERTEX 4 3 COUNT 3\n"
+         "CURVE 4 VERTEX 1 4 COUNT 3\n"
+         "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 -3 -4 QUAD MAP YES ELEMGROUP 1 1\n"
+         "vmesh_end\n"
+         "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"
+         "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n";
+}
+
+TEST_F(VmeshNodeOutputConsoleTest, NodeLimitBoundsTheCornerNodesAndLetsTheMidNodesPass) {
+  // A limit of the 16 corner nodes: the whole quadratic mesh of 40 nodes comes out.
+  ASSERT_EQ(run_wide(mapped_square("-k 2 -j 16")), 0) << output << job_file("job.err");
+  EXPECT_EQ(job_file("job.err").find("Mesh node limit reached"), std::string::npos) << job_file("job.err");
+  const auto xy = node_table(job_file("job.out"), "REFERENCE_NODAL_COORDINATES", 2);
+  EXPECT_EQ(xy.size(), 40u);
+  const auto rows = incidences(job_file("job.out"));
+  ASSERT_EQ(rows.size(), 9u);
+  std::set<int> corners;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 8u);
+    corners.insert(row.begin(), row.begin() + 4);
+    // Each mid-node halves its side (the corners come first, sides 1-2, 2-3, 3-4, 4-1).
+    for (int k = 0; k < 4; ++k) {
+      const auto& a = xy.at(row[k]);
+      const auto& b = xy.at(row[(k + 1) % 4]);
+      const auto& m = xy.at(row[4 + k]);
+      EXPECT_NEAR(m[0], 0.5 * (a[0] + b[0]), 1e-12);
+      EXPECT_NEAR(m[1], 0.5 * (a[1] + b[1]), 1e-12);
+    }
+  }
+  EXPECT_EQ(corners.size(), 16u);
+
+  // One corner node fewer than the mesh needs ends the run with the message.
+  EXPECT_EQ(run_wide(mapped_square("-k 2 -j 15")), 1) << output;
+  const std::string failed = job_file("job.err");
+  EXPECT_NE(failed.find("Mesh node limit reached"), std::string::npos) << failed;
+}
+
 }  // namespace

@@ -123,6 +123,9 @@ struct vmesh_master_slave_entity_rec {
   vmesh_node_rec* node = nullptr;   // a vertex's node
   vmesh_pool_rec *nodes = nullptr, *edges = nullptr, *faces = nullptr, *quads = nullptr, *tetras = nullptr,
                  *pyrams = nullptr, *wedges = nullptr, *hexas = nullptr;
+  // A region's own wedge listing slot: the wedges of its collapsed hexas go there, in a
+  // listing made on demand when the region had none.
+  vmesh_pool_rec** wedge_home = nullptr;
 };
 
 // Gives the mesh side of every surface, patch and shell its slave fact, which the element

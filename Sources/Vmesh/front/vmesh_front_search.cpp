@@ -472,15 +472,22 @@ crossing_rec find_crossing(const std::vector<crossing_edge_rec>& edges, vmesh_no
   return best;
 }
 
-// No neighbour is moved off an iso grid: on a patch holding iso-grid elements the
-// triangular front keeps every neighbour, the quad front those whose edge has an element
-// of the grid's kind in its slot 1 (a quad: positive id, a face: negative).
+// No neighbour is moved off an iso grid: the triangular front keeps a neighbour whose
+// edge bounds a grid quad or whose first face is a grid face, the quad front one whose
+// edge has a grid element in its slot 1 (a quad: positive id, a face: negative). The
+// elements the fronts make carry iso type 0; neighbours away from the grid move as on
+// any patch.
 bool iso_blocked(const vmesh_edge_rec* edge) {
-  if (F.quad == 0) return vmesh_current.iso_quads > 0 || vmesh_current.iso_faces > 0;
+  if (F.quad == 0) {
+    if (vmesh_current.iso_quads > 0 && edge->quads != nullptr) return true;
+    const auto* first = edge->faces != nullptr ? static_cast<const vmesh_face_rec*>(edge->faces->item) : nullptr;
+    return vmesh_current.iso_faces > 0 && first != nullptr && first->mark != 0;
+  }
   const void* element = edge->sides != nullptr ? edge->sides->elem[1] : nullptr;
   if (element == nullptr) return false;
-  const bool quad = *static_cast<const int32_t*>(element) > 0;
-  return quad ? vmesh_current.iso_quads > 0 : vmesh_current.iso_faces > 0;
+  if (*static_cast<const int32_t*>(element) > 0)
+    return vmesh_current.iso_quads > 0 && static_cast<const vmesh_quad_rec*>(element)->mark != 0;
+  return vmesh_current.iso_faces > 0 && static_cast<const vmesh_face_rec*>(element)->mark != 0;
 }
 
 vmesh_node_rec* third_node_of(const vmesh_face_rec* f, const vmesh_edge_rec* e) {

@@ -114,6 +114,7 @@ std::vector<vmesh_master_slave_entity_rec> vmesh_collect_master_slave_entities()
     r.nodes = g->node_listing(), r.edges = g->edge_listing(), r.faces = g->face_listing();
     r.tetras = g->tetra_listing(), r.quads = g->quad_listing(), r.pyrams = g->pyram_listing();
     r.wedges = g->wedge_listing(), r.hexas = g->hexa_listing();
+    r.wedge_home = &g->wedge_listing();
     out.push_back(std::move(r));
   });
   for_registered<vmesh_interface_rec>(VMESH_REG_INTERFACE, [&](vmesh_interface_rec* i) {

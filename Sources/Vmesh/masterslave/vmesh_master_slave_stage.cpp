@@ -117,6 +117,7 @@ void replace_region_nodes(vmesh_master_slave_entity_rec& e, int side_links) {
     if (vmesh_replace_slave_hexa_nodes(h) != 0 && e.hexa_mapping != 0)
       vmesh_check_hexa_degeneracy(h, &e.wedges, side_links);
   });
+  if (e.wedge_home != nullptr) *e.wedge_home = e.wedges;
   if (e.hexa_mapping == 0 || e.wedges == nullptr) return;
   vmesh_master_slave.wedge_chain.push_back(e.wedges);
   vmesh_master_slave.wedge_total += e.wedges->count;

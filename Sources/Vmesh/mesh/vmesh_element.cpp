@@ -30,12 +30,13 @@ vmesh_elem_link_rec* new_link(vmesh_pool_rec* pool, int type, void* elem) {
   return link;
 }
 
-// Every node that takes an id counts against the node limit, derived nodes included:
-// a quadratic mesh must not pass the limit that its corner nodes kept.
-int32_t next_node_id() {
+// Every node that takes an id is counted, but only the nodes the meshers create are
+// checked against the node limit: mid-, centre and bubble nodes come after the mesh is
+// made and never end the run, though they count towards a later node's check.
+int32_t next_node_id(bool checked) {
   vmesh_mesh_count_rec& c = vmesh_mesh.nodes;
   ++c.count;
-  if (vmesh_mesh.node_limit != 0 && c.count > vmesh_mesh.node_limit)
+  if (checked && vmesh_mesh.node_limit != 0 && c.count > vmesh_mesh.node_limit)
     VMESH_ERROR(VMESH_MANIP_ERROR, 4015, "vmesh_create_node", nullptr);
   return ++c.last_id;
 }
@@ -72,7 +73,7 @@ void set_mean(double* p, vmesh_node_rec* const* nodes, int n, double w) {
 vmesh_node_rec* new_derived_node(int type, void* entity, vmesh_pool_rec* list) {
   auto* n = new_record<vmesh_node_rec>(vmesh_mesh.node_pool);
   put_in_list(list, n);
-  n->id = next_node_id();
+  n->id = next_node_id(false);
   n->point = new_coordinates(nullptr);
   n->type = type;
   n->entity = entity;
@@ -120,7 +121,7 @@ vmesh_node_rec* vmesh_create_node(const double point[3], const double* param, in
                                   vmesh_pool_rec* list) {
   auto* n = new_record<vmesh_node_rec>(vmesh_mesh.node_pool);
   put_in_list(list, n);
-  n->id = next_node_id();
+  n->id = next_node_id(true);
   n->point = new_coordinates(point);
   n->type = type;
   n->entity = entity;
