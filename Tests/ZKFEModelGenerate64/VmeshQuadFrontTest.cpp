@@ -484,6 +484,40 @@ TEST(QuadFront, TheScanOfANodeWithFrontCountTwoStopsAtItsFirstFrontEdge) {
   }
 }
 
+// A front edge of length 0.25 from X to A at 150 degrees from the bottom edge makes A a
+// bisect corner (half-angle 75 degrees). The new node of the quad beside A lies on the
+// bisector, at the size 0.25 stretched by the mean size of X, A and B over A's size and
+// by the inverse half-angle sine: with X's size 0.25 at 0.25 / sin 75 = 0.258819, with
+// X's size 0.5 (mean size 1/3, over A's 0.25: 4/3) at 0.25 (4/3) / sin 75 = 0.345092.
+TEST(QuadFront, TheNodeOnABisectorIsStretchedByTheMeanSizeAtTheCorner) {
+  const double pi = std::acos(-1.0);
+  const struct {
+    float size_X;
+    double distance;
+  } cases[] = {{0.25f, 0.25 / std::sin(75 * pi / 180)}, {0.5f, 0.25 * (4.0 / 3.0) / std::sin(75 * pi / 180)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size_X);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* X = interior_node_at(0.25 - 0.25 * std::cos(30 * pi / 180), 0.125);
+    X->size = c.size_X;
+    front_edge(X, A);
+    A->front_count = 3, X->front_count = 1;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    EXPECT_TRUE(m.faces().empty());
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(q->node[0], A);
+    EXPECT_EQ(q->node[1], B);
+    const vmesh_node_rec* D = q->node[3];
+    EXPECT_NEAR(D->point[0], 0.25 + c.distance * std::cos(75 * pi / 180), 1e-9);
+    EXPECT_NEAR(D->point[1], c.distance * std::sin(75 * pi / 180), 1e-9);
+  }
+}
+
 // The quad A, B, C, D with C = (0.5, 0.25) and D = (0.25, 0.25) on the front, one of them a
 // spike: an interior node whose only edges are its front edges to the other and to A or
 // B, with one quad E beyond both. The spike is eliminated: E takes the far end of the

@@ -135,7 +135,9 @@ void ideal_corner(const end_rec& x, double size, corner_rec& c) {
     if (dot(d, x.left) < 0.0)
       for (double& y : d) y = -y;
     const double s = std::sqrt(std::max(0.0, 1.0 - x.h * x.h));
-    factor = 1.0 / std::max(s, 0.7071068);
+    // The step follows the mean size of the corner's three nodes, not the end's alone.
+    const double stretch = (x.neighbour->size + F.sA + F.sB) / 3.0 / size;
+    factor = stretch / std::max(s, 0.7071068);
   }
   const vmesh_position_rec* r = x.node->position;
   c.uv[0] = r->u, c.uv[1] = r->v;
