@@ -1173,4 +1173,41 @@ TEST(QuadFront, AShortInteriorEdgeIsClosedByTheTriangleOnItsNewNode3) {
   EXPECT_EQ(vmesh_get_front_count(N), 2);
 }
 
+// The same short edge inside a straight front: Y = (0.05, 0.3) before A and Z = (0.65, 0.3)
+// after B make both corners straight (bisect corners of 180 degrees). The triangle's new
+// node 3, made at A's ideal point (0.3, 0.55), moves half-way towards B's (0.4, 0.55),
+// to (0.35, 0.55), and into the octant holding it.
+TEST(QuadFront, ANewApexBetweenTwoBisectCornersMovesHalfWayToTheOtherEnd) {
+  front_model m{shape::square, 0.25};
+  start_front();
+  vmesh_node_rec* Y = interior_node_at(0.05, 0.3);
+  vmesh_node_rec* A = interior_node_at(0.3, 0.3);
+  vmesh_node_rec* B = interior_node_at(0.4, 0.3);
+  vmesh_node_rec* Z = interior_node_at(0.65, 0.3);
+  front_edge(Y, A);
+  vmesh_edge_rec* AB = front_edge(A, B);
+  front_edge(B, Z);
+  Y->front_count = 1, A->front_count = 2, B->front_count = 2, Z->front_count = 1;
+  const auto raised = step_from(AB, A);
+  EXPECT_EQ(raised.number, -1) << raised.text;
+  EXPECT_TRUE(m.quads().empty());
+  ASSERT_EQ(m.faces().size(), 1u);
+  vmesh_face_rec* f = m.faces().front();
+  EXPECT_LT(f->id, 0);
+  EXPECT_EQ(AB->sides->elem[0], f);
+  ASSERT_EQ(f->node[0], A);
+  ASSERT_EQ(f->node[1], B);
+  vmesh_node_rec* N = f->node[2];
+  EXPECT_NEAR(N->point[0], 0.35, 1e-9);
+  EXPECT_NEAR(N->point[1], 0.55, 1e-9);
+  EXPECT_NEAR(N->position->u, 0.35, 1e-9);
+  EXPECT_NEAR(N->position->v, 0.55, 1e-9);
+  ASSERT_NE(N->octant, nullptr);
+  for (int j = 0; j < 2; ++j) {
+    EXPECT_GE(N->point[j], N->octant->origin[j]);
+    EXPECT_LE(N->point[j], N->octant->origin[j] + N->octant->size);
+  }
+  EXPECT_EQ(vmesh_get_front_count(N), 2);
+}
+
 }  // namespace

@@ -65,6 +65,9 @@ struct end_rec {
   double h = 0.0;
 };
 
+// Between 135 degrees and a full turn: the quad's node there goes on the bisector.
+bool bisect_corner(const end_rec& x) { return !x.close && x.measure > -1.9999999; }
+
 void set_end(end_rec& x, vmesh_node_rec* node, const double* n, double sign) {
   x.node = node;
   copy3(x.n, vmesh_current.planar == 1 ? vmesh_current.normal : n);
@@ -995,7 +998,16 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     vmesh_node_rec* node3 = make_node(t);
     if (made) check_closeness(node3);
     close_front_triangle(node3, nullptr);
-    shift_after_triangle(edge, F.side, A, B, before);
+    // A new apex between two bisect corners stands over the end it was made from: it moves
+    // half-way towards the other end's ideal point.
+    if (made && bisect_corner(A) && bisect_corner(B)) {
+      if (choose_side(A, B) == 1)
+        shift_node(node3, B, F.sB);
+      else
+        shift_node(node3, A, F.sA);
+    } else {
+      shift_after_triangle(edge, F.side, A, B, before);
+    }
     return 0;
   };
 
