@@ -1210,4 +1210,36 @@ TEST(QuadFront, ANewApexBetweenTwoBisectCornersMovesHalfWayToTheOtherEnd) {
   EXPECT_EQ(vmesh_get_front_count(N), 2);
 }
 
+// A front edge of the entity, 0.018 long, between two curve nodes of sizes 0.1 (A) and
+// 0.3 (B): its triangle's new node 3 lies 0.15 above A, so the edge is the short side. The
+// pair is too close below 0.05 of the summed sizes, 0.02 (the triangular front's 0.1 of
+// the harmonic mean, 0.015, would pass it): the step warns and goes on.
+TEST(QuadFront, TheEdgesOwnNodesAreTooCloseBelowAFifthOfTheirSummedSizes) {
+  front_model m{shape::square, 0.25};
+  start_front();
+  vmesh_node_rec* on_curve = boundary_node_at(m, 0.25, 0.0);
+  ASSERT_NE(on_curve, nullptr);
+  ASSERT_EQ(on_curve->type, VMESH_CURVE);
+  vmesh_node_rec* A = interior_node_at(0.4, 0.3);
+  vmesh_node_rec* B = interior_node_at(0.418, 0.3);
+  for (vmesh_node_rec* X : {A, B}) X->type = VMESH_CURVE, X->entity = on_curve->entity;
+  A->size = 0.1f, B->size = 0.3f;
+  vmesh_edge_rec* AB = front_edge(A, B);
+  A->front_count = 1, B->front_count = 1;
+  const int before = vmesh_run.warning_count;
+  vmesh_run.warnings_off = 0;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const auto raised = step_from(AB, A);
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  vmesh_run.warnings_off = 1;
+  EXPECT_EQ(raised.number, -1) << raised.text;
+  EXPECT_EQ(vmesh_run.warning_count, before + 1);
+  EXPECT_NE(out.find("are too close to each other (temporary node numbers). Possible element quality degradation"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(m.faces().size(), 1u);
+  EXPECT_EQ(AB->sides->elem[0], m.faces().front());
+}
+
 }  // namespace

@@ -540,6 +540,11 @@ void singular_normal(const vmesh_position_rec* rA, const vmesh_position_rec* rB,
               vmesh_map_surface_v(sf, v));
 }
 
+// The size the closeness checks of this front measure the edge's own pair and a node on
+// the edge against: the mean of the end sizes (the triangular front's harmonic mean is
+// smaller where the sizes differ).
+double closeness_size() { return 0.5 * (F.sA + F.sB); }
+
 // The closeness checks of a node of the quad against the current edge.
 void check_closeness(vmesh_node_rec* X) {
   F.dSA = std::sqrt(dist2(X->point, F.a)), F.dSB = std::sqrt(dist2(X->point, F.b));
@@ -992,7 +997,7 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   auto direct_triangle = [&](corner_rec t) {
     if (t.failed != 0 || !sound_triangle(t, 0.5 * (F.sA + F.sB))) return triangle();
     const before_triangle_rec before = before_triangle(A, B);
-    F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+    F.N = closeness_size();
     if (t.node != nullptr) check_closeness(t.node);
     const bool made = t.node == nullptr;
     vmesh_node_rec* node3 = make_node(t);
@@ -1031,7 +1036,7 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   // The half-made quad falls back on its triangle A, B, node 3: a new node 3 must make
   // it sound.
   if (T.failed != 0 || (T.node == nullptr && !sound_triangle(T, size))) return triangle();
-  F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+  F.N = closeness_size();
   const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
   if (T.node != nullptr) {
     check_front_side(mode == 1 ? F.B : F.A, T.node);
