@@ -1224,12 +1224,5 @@ void vmesh_discretize_patch_quad_front() {
 
 void vmesh_discretize_shell_quad_front() {
   auto* h = static_cast<vmesh_shell_rec*>(vmesh_current.entity);
-  mesh_entity(
-      [h](int v) {
-        vmesh_get_mesh_entity(h)->boundary_mark = v;
-        for (vmesh_list_rec* list : {h->curves_pos, h->curves_neg, h->fixed_curves})
-          for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
-            vmesh_mark_curve_region_boundary(static_cast<vmesh_curve_rec*>(l->item), v);
-      },
-      nullptr);
+  mesh_entity([h](int v) { vmesh_mark_shell_region_boundary(h, v); }, vmesh_fix_degenerated_shell_regions);
 }
