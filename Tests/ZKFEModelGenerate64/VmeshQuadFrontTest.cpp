@@ -1242,4 +1242,51 @@ TEST(QuadFront, TheEdgesOwnNodesAreTooCloseBelowAFifthOfTheirSummedSizes) {
   EXPECT_EQ(AB->sides->elem[0], m.faces().front());
 }
 
+// A front edge from X = (0.2, 0.0866) to A at 120 degrees from the bottom edge closes A's
+// corner (as with front count 3 above), X on the square's top curve. With the top curve
+// declared coinciding with the bottom one (both on the boundary being meshed), X lies on
+// the other side of a coinciding curve: the scan passes its edge, A's corner is straight,
+// and the quad takes a new node above A instead, leaving X's edge open.
+TEST(QuadFront, TheScanPassesANeighbourOnACoincidingCurve) {
+  for (const bool coinciding : {false, true}) {
+    SCOPED_TRACE(coinciding);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B, *T = boundary_node_at(m, 0.5, 1.0);
+    ASSERT_NE(T, nullptr);
+    ASSERT_EQ(T->type, VMESH_CURVE);
+    auto* bottom_curve = static_cast<vmesh_curve_rec*>(A->entity);
+    auto* top_curve = static_cast<vmesh_curve_rec*>(T->entity);
+    ASSERT_NE(bottom_curve, top_curve);
+    vmesh_node_rec* X = interior_node_at(0.2, 0.1 * std::sqrt(0.75));
+    X->type = VMESH_CURVE, X->entity = top_curve;
+    vmesh_edge_rec* XA = front_edge(X, A);
+    A->front_count = 3, X->front_count = 1;
+    if (coinciding) {
+      vmesh_add_item_to_head(&bottom_curve->coinciding, top_curve);
+      vmesh_add_item_to_head(&top_curve->coinciding, bottom_curve);
+      vmesh_get_mesh_entity(bottom_curve)->boundary_mark = 1;
+      vmesh_get_mesh_entity(top_curve)->boundary_mark = 1;
+    }
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    if (coinciding) {
+      bottom_curve->coinciding = vmesh_destroy_list(bottom_curve->coinciding);
+      top_curve->coinciding = vmesh_destroy_list(top_curve->coinciding);
+      vmesh_get_mesh_entity(bottom_curve)->boundary_mark = 0;
+      vmesh_get_mesh_entity(top_curve)->boundary_mark = 0;
+    }
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    EXPECT_EQ(has_node(q->node, 4, X), !coinciding);
+    EXPECT_EQ(XA->open_sides, coinciding ? 1 : 0);
+    if (coinciding) {
+      EXPECT_NEAR(q->node[3]->point[0], 0.25, 1e-9);
+      EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
+    }
+  }
+}
+
 }  // namespace

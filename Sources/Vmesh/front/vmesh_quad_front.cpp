@@ -78,7 +78,18 @@ void set_end(end_rec& x, vmesh_node_rec* node, const double* n, double sign) {
   unit(x.t);
 }
 
-// The front neighbour of the end with the smallest turn into the open side.
+// On a curve or vertex marked as coinciding with the current edge's or its nodes' own.
+bool marked(const vmesh_node_rec* n) {
+  if (n->type == VMESH_VERTEX) return vmesh_get_vertex_coinciding_mark(static_cast<const vmesh_vertex_rec*>(n->entity)) != 0;
+  if (n->type == VMESH_CURVE) return vmesh_get_curve_coinciding_mark(static_cast<const vmesh_curve_rec*>(n->entity)) != 0;
+  return false;
+}
+bool marked(const vmesh_edge_rec* e) {
+  return e->type == VMESH_CURVE && vmesh_get_curve_coinciding_mark(static_cast<const vmesh_curve_rec*>(e->entity)) != 0;
+}
+
+// The front neighbour of the end with the smallest turn into the open side; the other
+// side of a coinciding curve is no neighbour.
 void scan(end_rec& x, bool at_A) {
   for (vmesh_list_rec* l = x.node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
@@ -87,6 +98,7 @@ void scan(end_rec& x, bool at_A) {
     if (!interior(e) && e->sides->elem[slot] != nullptr) continue;
     if (interior(e) && e->sides->elem[0] != nullptr) continue;
     vmesh_node_rec* P = far_node(e, x.node);
+    if (F.coinciding != 0 && (marked(e) || marked(P))) continue;
     double w[3];
     sub(P->point, x.node->point, w);
     if (vmesh_current.planar != 1) {
@@ -961,14 +973,23 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   end_rec A, B;
   set_end(A, F.A, F.nA, 1.0);
   set_end(B, F.B, F.nB, -1.0);
+  auto mark_coinciding = [&](int value) {
+    vmesh_mark_edge_coinciding(edge, value);
+    vmesh_mark_node_coinciding(F.A, value);
+    vmesh_mark_node_coinciding(F.B, value);
+  };
+  F.coinciding = 0;
+  mark_coinciding(1);
   scan(A, true);
   // A 270-degree corner at A: the edge waits until the quad at the corner is made.
   if (vmesh_quad_front.recursion == 1 && F.B->type != VMESH_VERTEX && std::fabs(A.measure + 2.0) < 1e-5) {
+    mark_coinciding(0);
     edge->open_sides += VMESH_POSTPONED;
     postponed.push_back({edge, F.side});
     return VMESH_POSTPONED;
   }
   scan(B, false);
+  mark_coinciding(0);
   vmesh_quad_front.size_factor = 1.0;
   if (!interior(edge) && A.measure > -1.0 && B.measure > -1.0 && A.h > 0.0 && B.h > 0.0) {
     const double H = 2.0 * F.sA * F.sB / (F.sA + F.sB);
