@@ -1289,4 +1289,46 @@ TEST(QuadFront, TheScanPassesANeighbourOnACoincidingCurve) {
   }
 }
 
+// A front edge of the entity between two boundary nodes moved inside, 5e-6 apart, below a
+// model tolerance of 1e-5, on no curve edge: the pair is too close and the run ends with
+// the message of their owners: two vertices, a vertex and a curve (the vertex named
+// first, whichever end it is), two curves; the owners' ids and the surface's.
+TEST(QuadFront, TwoBoundaryNodesNearerThanTheToleranceEndTheRunByTheirOwners) {
+  struct owner {
+    double x, y;  // the boundary node whose owner the end takes
+  };
+  const struct {
+    const char* what;
+    owner a, b;
+    int number;
+    const char* text;  // with the first and second owner ids
+  } cases[] = {{"two vertices", {0, 0}, {1, 0}, 3556, "Vertices %d and %d on surface"},
+               {"vertex and curve", {0, 0}, {0.25, 0}, 3559, "Vertex %d and curve %d on surface"},
+               {"curve and vertex", {0.25, 0}, {0, 0}, 3559, "Vertex %d and curve %d on surface"},
+               {"two curves", {0.25, 0}, {0, 0.25}, 3562, "Curves %d and %d on surface"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    front_model m{shape::square, 0.25};
+    start_front();
+    vmesh_node_rec *Oa = boundary_node_at(m, c.a.x, c.a.y), *Ob = boundary_node_at(m, c.b.x, c.b.y);
+    ASSERT_TRUE(Oa != nullptr && Ob != nullptr);
+    vmesh_node_rec* A = interior_node_at(0.4, 0.3);
+    vmesh_node_rec* B = interior_node_at(0.4 + 5e-6, 0.3);
+    A->type = Oa->type, A->entity = Oa->entity;
+    B->type = Ob->type, B->entity = Ob->entity;
+    vmesh_edge_rec* AB = front_edge(A, B);
+    A->front_count = 1, B->front_count = 1;
+    const double eps = vmesh_model.eps;
+    vmesh_model.eps = 1e-5;
+    const auto raised = step_from(AB, A);
+    vmesh_model.eps = eps;
+    EXPECT_EQ(raised.number, c.number) << raised.text;
+    const int ida = *static_cast<const int32_t*>(Oa->entity), idb = *static_cast<const int32_t*>(Ob->entity);
+    const bool vertex_second = Ob->type == VMESH_VERTEX && Oa->type != VMESH_VERTEX;
+    char want[96];
+    std::snprintf(want, sizeof want, c.text, vertex_second ? idb : ida, vertex_second ? ida : idb);
+    EXPECT_NE(raised.text.find(want), std::string::npos) << want << " in " << raised.text;
+  }
+}
+
 }  // namespace
