@@ -80,7 +80,8 @@ void set_end(end_rec& x, vmesh_node_rec* node, const double* n, double sign) {
 
 // On a curve or vertex marked as coinciding with the current edge's or its nodes' own.
 bool marked(const vmesh_node_rec* n) {
-  if (n->type == VMESH_VERTEX) return vmesh_get_vertex_coinciding_mark(static_cast<const vmesh_vertex_rec*>(n->entity)) != 0;
+  if (n->type == VMESH_VERTEX)
+    return vmesh_get_vertex_coinciding_mark(static_cast<const vmesh_vertex_rec*>(n->entity)) != 0;
   if (n->type == VMESH_CURVE) return vmesh_get_curve_coinciding_mark(static_cast<const vmesh_curve_rec*>(n->entity)) != 0;
   return false;
 }
