@@ -620,6 +620,50 @@ TEST(DSSolverCondensationTest, RetainedNodeGivesTheSchurComplementAndTheFullSolu
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(x1[i], i + 1.0, 1e-12) << "x1(" << i + 1 << ")";
 }
 
+// The partial decomposition is made once: a second right-hand side is reduced and
+// solved with it (S x2 = b2' holds for the new x), without a second factorisation. With
+// the keep flag set before any decomposition exists, the first step has nothing to use and
+// leaves the right-hand side as it is.
+TEST(DSSolverCondensationTest, LaterRightHandSidesReuseThePartialDecomposition) {
+  const NodeSystem s;
+  const LowerWithValues lower(s.A);
+  const int codes[] = {2, 3, 0, 1, -6, -7};
+  TextTracer tracer;
+  DSSolver solver(&tracer);
+  solver.initialize(0, 0, 0);
+  solver.load_matrix(lower.descriptor(true), 2);
+  solver.load_code_numbers(3, 2, codes);
+  std::vector<double> S(4, 0.0), b = s.b;
+  solver.condense(S.data(), nullptr, b.data(), 1);
+  const std::vector<double> x2 = {6, 5, 4, 3, 2, 1};
+  std::vector<double> b2 = times(s.A, x2), unused(4, -1.0);
+  solver.condense(unused.data(), nullptr, b2.data(), 1);
+  EXPECT_EQ(unused, std::vector<double>(4, -1.0)) << "no second dense block";
+  size_t titles = 0;
+  for (size_t at = tracer.text.find("Numerical LDL factorization : "); at != std::string::npos;
+       at = tracer.text.find("Numerical LDL factorization : ", at + 1))
+    ++titles;
+  EXPECT_EQ(titles, 1u) << tracer.text;
+  // S is stored by rows of the retained equations 4 and 5 (symmetric).
+  EXPECT_NEAR(b2[4], S[0] * x2[4] + S[1] * x2[5], 1e-12);
+  EXPECT_NEAR(b2[5], S[2] * x2[4] + S[3] * x2[5], 1e-12);
+  std::vector<double> x(6, 0.0);
+  x[4] = x2[4], x[5] = x2[5];
+  solver.condense(nullptr, x.data(), b2.data(), 2);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(x[i], x2[i], 1e-12) << "x(" << i + 1 << ")";
+
+  TextTracer other;
+  DSSolver kept(&other);
+  kept.initialize(0, 0, 0);
+  kept.load_matrix(lower.descriptor(true), 2);
+  kept.load_code_numbers(3, 2, codes);
+  EXPECT_EQ(kept.toggle_keep_condensed(), 1);
+  std::vector<double> b3 = s.b;
+  kept.condense(S.data(), nullptr, b3.data(), 1);
+  EXPECT_EQ(b3, s.b);
+  EXPECT_EQ(other.text.find("Numerical LDL factorization"), std::string::npos) << other.text;
+}
+
 TEST(DSSolverCondensationTest, CouplingBlockReadsTheLastColumnsOfTheDescriptor) {
   // The whole matrix by columns: A(0, 4) = A(3, 4) = -1 and A(2, 5) = -1 are the
   // couplings of the leading four equations with the retained two.

@@ -572,6 +572,13 @@ const std::vector<DrawCase> kDrawings = {
     {"second kind, R-edges only", 2, "ZKGenTestQuad4", kQuadJoints,
      "\"ZKEnhancedIsoMacroElement2\" NODES 11 12 13 14 15 11 16 13 QUAD NUMBER_OF_R_EDGE_POINTS 3 2 3", 7168, 7,
      {{0, 1, 1, 1.2}, {1, 1.2, 2, 1}, {0, 0, 2, 0}, {0, 1, 1, 0.5}, {1, 0.5, 2, 1}, {0, 1, 0, 0}, {2, 1, 2, 0}}},
+    // Second-kind HEXA with five R-edges (the fifth 9 10 11 across face 2) and no S-edge:
+    // the five R polylines (six segments), then the four straight sides in s and in t.
+    {"second kind, hexahedron with an inner R-edge", 3, "ZKGenTestHexa8",
+     "MACRO_JOINT COORDINATES 1 0 1 1 2 1 1 1 3 0 0 1 4 1 0 1 5 0 0 0 6 1 0 0 7 0 1 0 8 1 1 0 9 0 0.5 0 10 0.5 0.5 0 "
+     "11 1 0.5 0\n",
+     "\"ZKEnhancedIsoMacroElement2\" NODES 1 2 3 4 5 6 7 8 9 10 11 HEXA NUMBER_OF_R_EDGE_POINTS 2 2 2 2 3", 7168,
+     6 + 4 + 4, {{0, 1, 1, 1}, {0, 0, 1, 0}, {0, 0, 1, 0}, {0, 1, 1, 1}, {0, 0.5, 0.5, 0.5}, {0.5, 0.5, 1, 0.5}}},
     // HEXA by its corners while picking: 8 diagonal segments, then 4 + 4 + 4 sides; the
     // first diagonal runs (+1,+1,+1) = 2 to (-1,-1,-1) = 5, the fifth back.
     {"hexahedron, picking", 3, "ZKGenTestHexa8", kCubeJoints,

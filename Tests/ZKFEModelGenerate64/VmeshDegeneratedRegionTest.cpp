@@ -1,6 +1,7 @@
 // The corner fix at a vertex where the square shares its two sides with another
 // boundary surface of the same region; the same corner meshed as a shell, and shells
 // and patches as the neighbour.
+#include "Vmesh/vmesh_front.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/zelto_glue.h"
@@ -218,6 +219,27 @@ TEST_P(DegeneratedKinds, OppositeEdgeOnACurveOnlyWarns) {
   fix();
   EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6);
   EXPECT_EQ(vmesh_run.warning_count, 1);
+}
+
+// The quad front's entry ends with the corner fix in its quad mode: on the corner
+// triangle's mesh (nothing left open for the front) the opposite edge is split, the
+// corner gets its inner edge, and the edges at the new node are marked for the quad
+// rules. The shell's entry runs it as the surface's does.
+TEST_P(DegeneratedKinds, TheQuadFrontEntryFixesTheCornerInQuadMode) {
+  corner_triangle_mesh();
+  vmesh_degenerated_edge_mark = 0;
+  if (GetParam().current == VMESH_SHELL)
+    vmesh_discretize_shell_quad_front();
+  else
+    vmesh_discretize_surface_quad_front();
+  EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 8);
+  EXPECT_EQ(vmesh_degenerated_edge_mark, 1);
+  auto* M = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(vmesh_current.nodes, -1));
+  expect_vec(M->point, {0.5, 0.5, 0}, 1e-12, "mid node of the opposite edge");
+  vmesh_edge_rec* inner = vmesh_find_edge(N, M);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->midnode, reinterpret_cast<vmesh_node_rec*>(inner)) << "marked";
+  EXPECT_NEAR(mesh_area(), 4.0, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DegeneratedKinds,

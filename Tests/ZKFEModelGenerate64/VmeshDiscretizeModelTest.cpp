@@ -383,6 +383,108 @@ TEST_F(VmeshDiscretizeModelTest, MemoryRunningOutEndsTheRunThroughTheErrorEnd) {
   EXPECT_EQ(vmesh_mesh.node_pool, nullptr);
 }
 
+// Two mapped squares on both sides of a hidden curve, neighbour elements asked for: each
+// quad along the curve names the quad across it in the side slot on the curve's edge (and
+// the mesh on either side is linked within itself); without the request no slot is made.
+TEST_F(VmeshDiscretizeModelTest, QuadsAcrossAHiddenCurveAreNeighbours) {
+  const std::string squares =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 2 0 0\n"
+      "VERTEX 4 XYZ 0 1 0\nVERTEX 5 XYZ 1 1 0\nVERTEX 6 XYZ 2 1 0\n"
+      "CURVE 1 VERTEX 1 2 COUNT 2\nCURVE 2 VERTEX 2 3 COUNT 2\nCURVE 3 VERTEX 4 5 COUNT 2\n"
+      "CURVE 4 VERTEX 5 6 COUNT 2\nCURVE 5 VERTEX 1 4 COUNT 3\nCURVE 6 VERTEX 2 5 COUNT 3 HIDDEN\n"
+      "CURVE 7 VERTEX 3 6 COUNT 3\n"
+      "SURFACE 1 CURVE 1 5 3 6 MAP YES ELEMGROUP 3 3\nSURFACE 2 CURVE 2 6 4 7 MAP YES ELEMGROUP 3 3\n";
+  // The side of the quad on the edge a-b, or -1.
+  auto side_on = [](const vmesh_quad_rec* q, const vmesh_edge_rec* e) {
+    for (int k = 0; k < 4; ++k) {
+      const vmesh_node_rec *p = q->node[k], *r = q->node[(k + 1) % 4];
+      if ((p == e->node[0] && r == e->node[1]) || (p == e->node[1] && r == e->node[0])) return k;
+    }
+    return -1;
+  };
+  for (const bool asked : {true, false}) {
+    SCOPED_TRACE(asked ? "neighbours asked" : "not asked");
+    // The mesher's records are read before the output frees them.
+    int checked = 0;
+    zk_test::VmeshRunEndProbe probe([&] {
+      vmesh_curve_rec* c = vmesh_lookup_curve(6);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->hidden, 1);
+      const std::vector<vmesh_edge_rec*> edges = vmesh_get_curve_mesh_edges(c);
+      ASSERT_EQ(edges.size(), 3u);
+      for (vmesh_edge_rec* e : edges) {
+        std::vector<vmesh_quad_rec*> quads;
+        for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next)
+          quads.push_back(static_cast<vmesh_quad_rec*>(l->item));
+        ASSERT_EQ(quads.size(), 2u) << "edge " << e->id;
+        ASSERT_NE(quads[0]->entity, quads[1]->entity) << "one quad of each square";
+        for (int i = 0; i < 2; ++i) {
+          const int k = side_on(quads[i], e);
+          ASSERT_GE(k, 0);
+          const vmesh_elem_link_rec* link = quads[i]->side[k];
+          ++checked;
+          if (!asked) {
+            EXPECT_EQ(link, nullptr);
+            continue;
+          }
+          ASSERT_NE(link, nullptr);
+          EXPECT_EQ(link->type, VMESH_ELEM_QUAD) << "edge " << e->id << " quad " << quads[i]->id;
+          EXPECT_EQ(link->elem, quads[1 - i]) << "edge " << e->id << " quad " << quads[i]->id;
+        }
+      }
+    }, "Discretization done");
+    const zk_test::Raised r = generate(squares, asked ? "-p 32" : "");
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    EXPECT_EQ(probe.runs(), 1);
+    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(elements(3).size(), 12u);
+  }
+}
+
+// The same squares meshed with free triangles at size 0.35 (three edges on the hidden
+// curve): each triangle along the curve names
+// the triangle across it in the side opposite its third node (the link for triangles
+// only, as neither square has quads).
+TEST_F(VmeshDiscretizeModelTest, TrianglesAcrossAHiddenCurveAreNeighbours) {
+  const std::string squares =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 2 0 0\n"
+      "VERTEX 4 XYZ 0 1 0\nVERTEX 5 XYZ 1 1 0\nVERTEX 6 XYZ 2 1 0\n"
+      "CURVE 1 VERTEX 1 2 SIZE 0.35\nCURVE 2 VERTEX 2 3 SIZE 0.35\nCURVE 3 VERTEX 4 5 SIZE 0.35\n"
+      "CURVE 4 VERTEX 5 6 SIZE 0.35\nCURVE 5 VERTEX 1 4 SIZE 0.35\nCURVE 6 VERTEX 2 5 SIZE 0.35 HIDDEN\n"
+      "CURVE 7 VERTEX 3 6 SIZE 0.35\n"
+      "SURFACE 1 CURVE 1 5 3 6 ELEMGROUP 3 3\nSURFACE 2 CURVE 2 6 4 7 ELEMGROUP 3 3\n";
+  int checked = 0;
+  zk_test::VmeshRunEndProbe probe([&] {
+    vmesh_curve_rec* c = vmesh_lookup_curve(6);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->hidden, 1);
+    const std::vector<vmesh_edge_rec*> edges = vmesh_get_curve_mesh_edges(c);
+    EXPECT_EQ(edges.size(), 3u);
+    for (vmesh_edge_rec* e : edges) {
+      EXPECT_EQ(e->quads, nullptr);
+      std::vector<vmesh_face_rec*> faces;
+      for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next)
+        faces.push_back(static_cast<vmesh_face_rec*>(l->item));
+      ASSERT_EQ(faces.size(), 2u) << "edge " << e->id;
+      ASSERT_NE(faces[0]->entity, faces[1]->entity) << "one triangle of each square";
+      for (int i = 0; i < 2; ++i) {
+        int k = 0;
+        while (k < 3 && (faces[i]->node[k] == e->node[0] || faces[i]->node[k] == e->node[1])) ++k;
+        ASSERT_LT(k, 3);
+        const vmesh_elem_link_rec* link = vmesh_face_side(faces[i], k);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->type, VMESH_ELEM_FACE) << "edge " << e->id;
+        EXPECT_EQ(link->elem, faces[1 - i]) << "edge " << e->id;
+        ++checked;
+      }
+    }
+  }, "Discretization done");
+  const zk_test::Raised r = generate(squares, "-p 32");
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  EXPECT_EQ(probe.runs(), 1);
+  EXPECT_EQ(checked, 6);
+}
+
 // An extruded region asked also for the iso grid says that it cannot honour that request
 // and is extruded all the same: the same wedges as without it, each of six nodes. (A
 // mapping request never reaches the region's entry with the extrusion: the request stage

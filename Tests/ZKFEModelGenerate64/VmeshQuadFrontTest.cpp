@@ -484,6 +484,40 @@ TEST(QuadFront, TheScanOfANodeWithFrontCountTwoStopsAtItsFirstFrontEdge) {
   }
 }
 
+// A front edge of length 0.25 from X to A at 150 degrees from the bottom edge makes A a
+// bisect corner (half-angle 75 degrees). The new node of the quad beside A lies on the
+// bisector, at the size 0.25 stretched by the mean size of X, A and B over A's size and
+// by the inverse half-angle sine: with X's size 0.25 at 0.25 / sin 75 = 0.258819, with
+// X's size 0.5 (mean size 1/3, over A's 0.25: 4/3) at 0.25 (4/3) / sin 75 = 0.345092.
+TEST(QuadFront, TheNodeOnABisectorIsStretchedByTheMeanSizeAtTheCorner) {
+  const double pi = std::acos(-1.0);
+  const struct {
+    float size_X;
+    double distance;
+  } cases[] = {{0.25f, 0.25 / std::sin(75 * pi / 180)}, {0.5f, 0.25 * (4.0 / 3.0) / std::sin(75 * pi / 180)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size_X);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B;
+    vmesh_node_rec* X = interior_node_at(0.25 - 0.25 * std::cos(30 * pi / 180), 0.125);
+    X->size = c.size_X;
+    front_edge(X, A);
+    A->front_count = 3, X->front_count = 1;
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    EXPECT_TRUE(m.faces().empty());
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(q->node[0], A);
+    EXPECT_EQ(q->node[1], B);
+    const vmesh_node_rec* D = q->node[3];
+    EXPECT_NEAR(D->point[0], 0.25 + c.distance * std::cos(75 * pi / 180), 1e-9);
+    EXPECT_NEAR(D->point[1], c.distance * std::sin(75 * pi / 180), 1e-9);
+  }
+}
+
 // The quad A, B, C, D with C = (0.5, 0.25) and D = (0.25, 0.25) on the front, one of them a
 // spike: an interior node whose only edges are its front edges to the other and to A or
 // B, with one quad E beyond both. The spike is eliminated: E takes the far end of the
@@ -1137,6 +1171,164 @@ TEST(QuadFront, AShortInteriorEdgeIsClosedByTheTriangleOnItsNewNode3) {
     EXPECT_EQ(e->open_sides, 1);
   }
   EXPECT_EQ(vmesh_get_front_count(N), 2);
+}
+
+// The same short edge inside a straight front: Y = (0.05, 0.3) before A and Z = (0.65, 0.3)
+// after B make both corners straight (bisect corners of 180 degrees). The triangle's new
+// node 3, made at A's ideal point (0.3, 0.55), moves half-way towards B's (0.4, 0.55),
+// to (0.35, 0.55), and into the octant holding it.
+TEST(QuadFront, ANewApexBetweenTwoBisectCornersMovesHalfWayToTheOtherEnd) {
+  front_model m{shape::square, 0.25};
+  start_front();
+  vmesh_node_rec* Y = interior_node_at(0.05, 0.3);
+  vmesh_node_rec* A = interior_node_at(0.3, 0.3);
+  vmesh_node_rec* B = interior_node_at(0.4, 0.3);
+  vmesh_node_rec* Z = interior_node_at(0.65, 0.3);
+  front_edge(Y, A);
+  vmesh_edge_rec* AB = front_edge(A, B);
+  front_edge(B, Z);
+  Y->front_count = 1, A->front_count = 2, B->front_count = 2, Z->front_count = 1;
+  const auto raised = step_from(AB, A);
+  EXPECT_EQ(raised.number, -1) << raised.text;
+  EXPECT_TRUE(m.quads().empty());
+  ASSERT_EQ(m.faces().size(), 1u);
+  vmesh_face_rec* f = m.faces().front();
+  EXPECT_LT(f->id, 0);
+  EXPECT_EQ(AB->sides->elem[0], f);
+  ASSERT_EQ(f->node[0], A);
+  ASSERT_EQ(f->node[1], B);
+  vmesh_node_rec* N = f->node[2];
+  EXPECT_NEAR(N->point[0], 0.35, 1e-9);
+  EXPECT_NEAR(N->point[1], 0.55, 1e-9);
+  EXPECT_NEAR(N->position->u, 0.35, 1e-9);
+  EXPECT_NEAR(N->position->v, 0.55, 1e-9);
+  ASSERT_NE(N->octant, nullptr);
+  for (int j = 0; j < 2; ++j) {
+    EXPECT_GE(N->point[j], N->octant->origin[j]);
+    EXPECT_LE(N->point[j], N->octant->origin[j] + N->octant->size);
+  }
+  EXPECT_EQ(vmesh_get_front_count(N), 2);
+}
+
+// A front edge of the entity, 0.018 long, between two curve nodes of sizes 0.1 (A) and
+// 0.3 (B): its triangle's new node 3 lies 0.15 above A, so the edge is the short side. The
+// pair is too close below 0.05 of the summed sizes, 0.02 (the triangular front's 0.1 of
+// the harmonic mean, 0.015, would pass it): the step warns and goes on.
+TEST(QuadFront, TheEdgesOwnNodesAreTooCloseBelowAFifthOfTheirSummedSizes) {
+  front_model m{shape::square, 0.25};
+  start_front();
+  vmesh_node_rec* on_curve = boundary_node_at(m, 0.25, 0.0);
+  ASSERT_NE(on_curve, nullptr);
+  ASSERT_EQ(on_curve->type, VMESH_CURVE);
+  vmesh_node_rec* A = interior_node_at(0.4, 0.3);
+  vmesh_node_rec* B = interior_node_at(0.418, 0.3);
+  for (vmesh_node_rec* X : {A, B}) X->type = VMESH_CURVE, X->entity = on_curve->entity;
+  A->size = 0.1f, B->size = 0.3f;
+  vmesh_edge_rec* AB = front_edge(A, B);
+  A->front_count = 1, B->front_count = 1;
+  const int before = vmesh_run.warning_count;
+  vmesh_run.warnings_off = 0;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const auto raised = step_from(AB, A);
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  vmesh_run.warnings_off = 1;
+  EXPECT_EQ(raised.number, -1) << raised.text;
+  EXPECT_EQ(vmesh_run.warning_count, before + 1);
+  EXPECT_NE(out.find("are too close to each other (temporary node numbers). Possible element quality degradation"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(m.faces().size(), 1u);
+  EXPECT_EQ(AB->sides->elem[0], m.faces().front());
+}
+
+// A front edge from X = (0.2, 0.0866) to A at 120 degrees from the bottom edge closes A's
+// corner (as with front count 3 above), X on the square's top curve. With the top curve
+// declared coinciding with the bottom one (both on the boundary being meshed), X lies on
+// the other side of a coinciding curve: the scan passes its edge, A's corner is straight,
+// and the quad takes a new node above A instead, leaving X's edge open.
+TEST(QuadFront, TheScanPassesANeighbourOnACoincidingCurve) {
+  for (const bool coinciding : {false, true}) {
+    SCOPED_TRACE(coinciding);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_node_rec *A = front.A, *B = front.B, *T = boundary_node_at(m, 0.5, 1.0);
+    ASSERT_NE(T, nullptr);
+    ASSERT_EQ(T->type, VMESH_CURVE);
+    auto* bottom_curve = static_cast<vmesh_curve_rec*>(A->entity);
+    auto* top_curve = static_cast<vmesh_curve_rec*>(T->entity);
+    ASSERT_NE(bottom_curve, top_curve);
+    vmesh_node_rec* X = interior_node_at(0.2, 0.1 * std::sqrt(0.75));
+    X->type = VMESH_CURVE, X->entity = top_curve;
+    vmesh_edge_rec* XA = front_edge(X, A);
+    A->front_count = 3, X->front_count = 1;
+    if (coinciding) {
+      vmesh_add_item_to_head(&bottom_curve->coinciding, top_curve);
+      vmesh_add_item_to_head(&top_curve->coinciding, bottom_curve);
+      vmesh_get_mesh_entity(bottom_curve)->boundary_mark = 1;
+      vmesh_get_mesh_entity(top_curve)->boundary_mark = 1;
+    }
+    vmesh_edge_rec* bottom = vmesh_find_edge(A, B);
+    const auto raised = step_from(bottom, A);
+    if (coinciding) {
+      bottom_curve->coinciding = vmesh_destroy_list(bottom_curve->coinciding);
+      top_curve->coinciding = vmesh_destroy_list(top_curve->coinciding);
+      vmesh_get_mesh_entity(bottom_curve)->boundary_mark = 0;
+      vmesh_get_mesh_entity(top_curve)->boundary_mark = 0;
+    }
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    ASSERT_EQ(m.quads().size(), 1u);
+    vmesh_quad_rec* q = m.quads().front();
+    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    EXPECT_EQ(has_node(q->node, 4, X), !coinciding);
+    EXPECT_EQ(XA->open_sides, coinciding ? 1 : 0);
+    if (coinciding) {
+      EXPECT_NEAR(q->node[3]->point[0], 0.25, 1e-9);
+      EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
+    }
+  }
+}
+
+// A front edge of the entity between two boundary nodes moved inside, 5e-6 apart, below a
+// model tolerance of 1e-5, on no curve edge: the pair is too close and the run ends with
+// the message of their owners: two vertices, a vertex and a curve (the vertex named
+// first, whichever end it is), two curves; the owners' ids and the surface's.
+TEST(QuadFront, TwoBoundaryNodesNearerThanTheToleranceEndTheRunByTheirOwners) {
+  struct owner {
+    double x, y;  // the boundary node whose owner the end takes
+  };
+  const struct {
+    const char* what;
+    owner a, b;
+    int number;
+    const char* text;  // with the first and second owner ids
+  } cases[] = {{"two vertices", {0, 0}, {1, 0}, 3556, "Vertices %d and %d on surface"},
+               {"vertex and curve", {0, 0}, {0.25, 0}, 3559, "Vertex %d and curve %d on surface"},
+               {"curve and vertex", {0.25, 0}, {0, 0}, 3559, "Vertex %d and curve %d on surface"},
+               {"two curves", {0.25, 0}, {0, 0.25}, 3562, "Curves %d and %d on surface"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    front_model m{shape::square, 0.25};
+    start_front();
+    vmesh_node_rec *Oa = boundary_node_at(m, c.a.x, c.a.y), *Ob = boundary_node_at(m, c.b.x, c.b.y);
+    ASSERT_TRUE(Oa != nullptr && Ob != nullptr);
+    vmesh_node_rec* A = interior_node_at(0.4, 0.3);
+    vmesh_node_rec* B = interior_node_at(0.4 + 5e-6, 0.3);
+    A->type = Oa->type, A->entity = Oa->entity;
+    B->type = Ob->type, B->entity = Ob->entity;
+    vmesh_edge_rec* AB = front_edge(A, B);
+    A->front_count = 1, B->front_count = 1;
+    const double eps = vmesh_model.eps;
+    vmesh_model.eps = 1e-5;
+    const auto raised = step_from(AB, A);
+    vmesh_model.eps = eps;
+    EXPECT_EQ(raised.number, c.number) << raised.text;
+    const int ida = *static_cast<const int32_t*>(Oa->entity), idb = *static_cast<const int32_t*>(Ob->entity);
+    const bool vertex_second = Ob->type == VMESH_VERTEX && Oa->type != VMESH_VERTEX;
+    char want[96];
+    std::snprintf(want, sizeof want, c.text, vertex_second ? idb : ida, vertex_second ? ida : idb);
+    EXPECT_NE(raised.text.find(want), std::string::npos) << want << " in " << raised.text;
+  }
 }
 
 }  // namespace

@@ -472,6 +472,152 @@ TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGr
   vmesh_quad_front = vmesh_quad_front_state_rec{};
 }
 
+// An interior front edge A = (0.35, 0.5), B = (0.65, 0.5), longer than the size 0.25,
+// with the flat triangle (B, A, X), X = (0.5, 0.45), beyond it (cosine -0.8 at X): the new
+// node S above the edge makes the pair the worse way round, so the faces swap the edge.
+// The new face becomes (A, X, S), the one beyond (X, B, S), the edge joins X and S with
+// them in its slots 0 and 1, A-X lists the new face instead, and the new front edges A-S
+// and S-B carry the face on their side in slot 1. On an entity that holds iso-grid faces,
+// an iso-grid face beyond (its property set) is not swapped.
+TEST(TriaFrontSwap, AFlatFaceBeyondTheEdgeSwapsOntoTheNewNodeUnlessItIsAnIsoGridFace) {
+  for (const bool iso : {false, true}) {
+    SCOPED_TRACE(iso ? "iso-grid face beyond" : "free face beyond");
+    front_model m(shape::square, 0.25);
+    vmesh_front = vmesh_surface_front_rec{};
+    for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+    auto node_at = [](double x, double y) {
+      const double P[3] = {x, y, 0.0}, uv[2] = {x, y};
+      vmesh_node_rec* n = vmesh_create_node(P, uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+      vmesh_position_rec* r = vmesh_new_position(n);
+      r->u = x, r->v = y, r->n[2] = 1.0, r->du[0] = 1.0, r->dv[1] = 1.0;
+      n->size = 0.25f;
+      vmesh_link_node_octant(n);
+      return n;
+    };
+    vmesh_node_rec *A = node_at(0.35, 0.5), *B = node_at(0.65, 0.5), *X = node_at(0.5, 0.45);
+    vmesh_face_rec* beyond = vmesh_create_face(B, A, X, vmesh_current.type, vmesh_current.entity, vmesh_current.faces,
+                                               nullptr, nullptr);
+    auto edge = [&](vmesh_node_rec* a, vmesh_node_rec* b, int open, int slot) {
+      vmesh_edge_rec* e = vmesh_create_edge(a, b, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+      vmesh_new_side_pair(e)->elem[slot] = beyond;
+      e->open_sides = static_cast<int16_t>(open);
+      vmesh_add_item_to_head(&e->faces, beyond);
+      return e;
+    };
+    vmesh_edge_rec* AB = edge(A, B, 1, 1);
+    vmesh_edge_rec* AX = edge(A, X, 0, 1);
+    edge(X, B, 0, 1);
+    A->front_count = 1, B->front_count = 1, X->front_count = 0;
+    if (iso) vmesh_current.iso_faces = 1, beyond->mark = 1;
+    vmesh_front.side = 0;
+    void* item = &AB;
+    const zk_test::Raised raised = zk_test::vmesh_raised([&] { vmesh_generate_face(item, nullptr); });
+    ASSERT_EQ(raised.number, -1) << raised.text;
+    const std::vector<vmesh_face_rec*> faces = m.faces();
+    ASSERT_EQ(faces.size(), 2u);
+    vmesh_face_rec* made = faces[0] == beyond ? faces[1] : faces[0];
+    vmesh_node_rec* S = made->node[2];
+    EXPECT_EQ(S->type, vmesh_current.type) << "a new node";
+    EXPECT_NEAR(S->point[0], 0.5, 1e-9);
+    EXPECT_GT(S->point[1], 0.6);
+    if (iso) {
+      EXPECT_EQ(made->node[0], A);
+      EXPECT_EQ(made->node[1], B);
+      EXPECT_EQ(beyond->node[0], B);
+      EXPECT_EQ(beyond->node[1], A);
+      EXPECT_EQ(beyond->node[2], X);
+      EXPECT_EQ(AB->node[0], A);
+      EXPECT_EQ(AB->node[1], B);
+      EXPECT_EQ(AB->sides->elem[0], made);
+      EXPECT_EQ(AB->sides->elem[1], beyond);
+      continue;
+    }
+    EXPECT_EQ(made->node[0], A);
+    EXPECT_EQ(made->node[1], X);
+    EXPECT_EQ(beyond->node[0], X);
+    EXPECT_EQ(beyond->node[1], B);
+    EXPECT_EQ(beyond->node[2], S);
+    EXPECT_EQ(AB->node[0], X);
+    EXPECT_EQ(AB->node[1], S);
+    EXPECT_EQ(AB->sides->elem[0], made);
+    EXPECT_EQ(AB->sides->elem[1], beyond);
+    EXPECT_EQ(AB->open_sides, 0);
+    EXPECT_EQ(AX->sides->elem[1], made);
+    bool lists_made = false, lists_beyond = false;
+    for (vmesh_list_rec* l = AX->faces; l != nullptr; l = l->next)
+      lists_made = lists_made || l->item == made, lists_beyond = lists_beyond || l->item == beyond;
+    EXPECT_TRUE(lists_made);
+    EXPECT_FALSE(lists_beyond);
+    vmesh_edge_rec* AS = vmesh_find_edge(A, S);
+    vmesh_edge_rec* SB = vmesh_find_edge(S, B);
+    ASSERT_NE(AS, nullptr);
+    ASSERT_NE(SB, nullptr);
+    EXPECT_EQ(AS->node[0], A);
+    EXPECT_EQ(AS->sides->elem[1], made);
+    EXPECT_EQ(SB->node[0], S);
+    EXPECT_EQ(SB->sides->elem[1], beyond);
+    EXPECT_EQ(AS->open_sides, 1);
+    EXPECT_EQ(SB->open_sides, 1);
+  }
+}
+
+// The front edge A = (0.35, 0.5), B = (0.6, 0.5) with the front node S at the apex of its
+// equilateral triangle, joined to A by a suspended front edge S-A (negative id) and to B
+// by the front edge B-S: the step closes the triangle A, B, S on both existing edges. S-A
+// takes the face in slot 0 (interior) and gets its id back, B-S in slot 0 too; both are
+// closed, and the front counts of A, B and S drop by 2 for each closed edge at them.
+TEST(TriaFrontUpdate, ExistingSidesCloseOnTheFaceAndASuspendedOneGetsItsIdBack) {
+  front_model m(shape::square, 0.25);
+  vmesh_front = vmesh_surface_front_rec{};
+  for (int j = 0; j < 3; ++j) vmesh_front.n[j] = vmesh_current.normal[j];
+  auto node_at = [](double x, double y) {
+    const double P[3] = {x, y, 0.0}, uv[2] = {x, y};
+    vmesh_node_rec* n = vmesh_create_node(P, uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+    vmesh_position_rec* r = vmesh_new_position(n);
+    r->u = x, r->v = y, r->n[2] = 1.0, r->du[0] = 1.0, r->dv[1] = 1.0;
+    n->size = 0.25f;
+    vmesh_link_node_octant(n);
+    return n;
+  };
+  vmesh_node_rec *A = node_at(0.35, 0.5), *B = node_at(0.6, 0.5), *S = node_at(0.475, 0.5 + 0.125 * std::sqrt(3.0));
+  auto front_edge = [](vmesh_node_rec* a, vmesh_node_rec* b) {
+    vmesh_edge_rec* e = vmesh_create_edge(a, b, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
+    vmesh_new_side_pair(e);
+    e->open_sides = 1;
+    return e;
+  };
+  vmesh_edge_rec* AB = front_edge(A, B);
+  vmesh_edge_rec* SA = front_edge(S, A);
+  vmesh_edge_rec* BS = front_edge(B, S);
+  const int32_t id = SA->id;
+  SA->id = -id;
+  A->front_count = 2, B->front_count = 2, S->front_count = 2;
+  vmesh_front.side = 0;
+  void* item = &AB;
+  const zk_test::Raised raised = zk_test::vmesh_raised([&] { vmesh_generate_face(item, nullptr); });
+  ASSERT_EQ(raised.number, -1) << raised.text;
+  const std::vector<vmesh_face_rec*> faces = m.faces();
+  ASSERT_EQ(faces.size(), 1u);
+  vmesh_face_rec* f = faces[0];
+  EXPECT_EQ(f->node[0], A);
+  EXPECT_EQ(f->node[1], B);
+  EXPECT_EQ(f->node[2], S);
+  EXPECT_EQ(AB->sides->elem[0], f);
+  EXPECT_EQ(SA->id, id);
+  for (vmesh_edge_rec* e : {AB, SA, BS}) {
+    EXPECT_EQ(e->open_sides, 0) << e->id;
+    EXPECT_EQ(e->sides->elem[0], f) << e->id;
+    EXPECT_EQ(e->sides->elem[1], nullptr) << e->id;
+    bool listed = false;
+    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) listed = listed || l->item == f;
+    EXPECT_TRUE(listed) << e->id;
+  }
+  EXPECT_EQ(A->front_count, 0);
+  EXPECT_EQ(B->front_count, 0);
+  EXPECT_EQ(S->front_count, 0);
+  EXPECT_EQ(m.entity_nodes().size(), 3u) << "no new node";
+}
+
 // The supporting routines of the search on the unit square's entity.
 class FrontSearchRoutines : public ::testing::Test {
  protected:

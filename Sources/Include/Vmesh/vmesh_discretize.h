@@ -84,12 +84,11 @@ void vmesh_clean_up_curve_discretization();
 // Set whenever a hiding request is honoured.
 extern int32_t vmesh_hidden_entities_smoothed;
 // The smoothing of a hidden curve between two entities (kind codes of the registry) and
-// of a hidden surface, patch or shell between its regions, and the neighbour links across an
-// edge; filled in by the smoothing module, unset steps are skipped.
+// of a hidden surface, patch or shell between its regions; filled in by the smoothing
+// module, unset steps are skipped.
 struct vmesh_hidden_smoothers_rec {
   void (*curve_between)(vmesh_curve_rec* curve, int kind_a, void* a, int kind_b, void* b) = nullptr;
   void (*sheet)(int kind, void* entity) = nullptr;
-  void (*link_edge_neighbours)(vmesh_edge_rec* edge, int with_quads) = nullptr;
 };
 extern vmesh_hidden_smoothers_rec vmesh_hidden_smoothers;
 void vmesh_hide_curve(vmesh_curve_rec* curve);

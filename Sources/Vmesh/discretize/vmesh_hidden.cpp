@@ -5,6 +5,7 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
@@ -114,14 +115,17 @@ void vmesh_hide_curve(vmesh_curve_rec* c) {
   vmesh_hidden_entities_smoothed = 1;
   if (vmesh_hidden_smoothers.curve_between != nullptr)
     vmesh_hidden_smoothers.curve_between(c, a.kind, a.entity, b.kind, b.entity);
-  if (a.output_elems == 1 && b.output_elems == 1 && (vmesh_get_output_spec() & VMESH_OUT_NEIGHBOURS) != 0 &&
-      vmesh_hidden_smoothers.link_edge_neighbours != nullptr) {
-    const int with_quads = (a.quads != 0 || b.quads != 0) ? 1 : 0;
+  // The elements on both sides become neighbours across the curve's edges.
+  if (a.output_elems == 1 && b.output_elems == 1 && (vmesh_get_output_spec() & VMESH_OUT_NEIGHBOURS) != 0) {
+    const bool with_quads = a.quads != 0 || b.quads != 0;
     const vmesh_curve_mesh_rec* mesh = vmesh_get_curve_mesh(c);
     int visited = 0;
     for (vmesh_edge_rec* e : vmesh_get_curve_mesh_edges(c)) {
       if (visited++ >= mesh->out_edges) break;
-      vmesh_hidden_smoothers.link_edge_neighbours(e, with_quads);
+      if (with_quads)
+        vmesh_neighbour_edge_elems(e);
+      else
+        vmesh_neighbour_edge_faces(e);
     }
   }
 }

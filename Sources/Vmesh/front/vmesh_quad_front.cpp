@@ -65,6 +65,9 @@ struct end_rec {
   double h = 0.0;
 };
 
+// Between 135 degrees and a full turn: the quad's node there goes on the bisector.
+bool bisect_corner(const end_rec& x) { return !x.close && x.measure > -1.9999999; }
+
 void set_end(end_rec& x, vmesh_node_rec* node, const double* n, double sign) {
   x.node = node;
   copy3(x.n, vmesh_current.planar == 1 ? vmesh_current.normal : n);
@@ -75,7 +78,19 @@ void set_end(end_rec& x, vmesh_node_rec* node, const double* n, double sign) {
   unit(x.t);
 }
 
-// The front neighbour of the end with the smallest turn into the open side.
+// On a curve or vertex marked as coinciding with the current edge's or its nodes' own.
+bool marked(const vmesh_node_rec* n) {
+  if (n->type == VMESH_VERTEX)
+    return vmesh_get_vertex_coinciding_mark(static_cast<const vmesh_vertex_rec*>(n->entity)) != 0;
+  if (n->type == VMESH_CURVE) return vmesh_get_curve_coinciding_mark(static_cast<const vmesh_curve_rec*>(n->entity)) != 0;
+  return false;
+}
+bool marked(const vmesh_edge_rec* e) {
+  return e->type == VMESH_CURVE && vmesh_get_curve_coinciding_mark(static_cast<const vmesh_curve_rec*>(e->entity)) != 0;
+}
+
+// The front neighbour of the end with the smallest turn into the open side; the other
+// side of a coinciding curve is no neighbour.
 void scan(end_rec& x, bool at_A) {
   for (vmesh_list_rec* l = x.node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
@@ -84,6 +99,7 @@ void scan(end_rec& x, bool at_A) {
     if (!interior(e) && e->sides->elem[slot] != nullptr) continue;
     if (interior(e) && e->sides->elem[0] != nullptr) continue;
     vmesh_node_rec* P = far_node(e, x.node);
+    if (F.coinciding != 0 && (marked(e) || marked(P))) continue;
     double w[3];
     sub(P->point, x.node->point, w);
     if (vmesh_current.planar != 1) {
@@ -135,7 +151,9 @@ void ideal_corner(const end_rec& x, double size, corner_rec& c) {
     if (dot(d, x.left) < 0.0)
       for (double& y : d) y = -y;
     const double s = std::sqrt(std::max(0.0, 1.0 - x.h * x.h));
-    factor = 1.0 / std::max(s, 0.7071068);
+    // The step follows the mean size of the corner's three nodes, not the end's alone.
+    const double stretch = (x.neighbour->size + F.sA + F.sB) / 3.0 / size;
+    factor = stretch / std::max(s, 0.7071068);
   }
   const vmesh_position_rec* r = x.node->position;
   c.uv[0] = r->u, c.uv[1] = r->v;
@@ -534,6 +552,11 @@ void singular_normal(const vmesh_position_rec* rA, const vmesh_position_rec* rB,
   VMESH_ERROR(VMESH_MANIP_ERROR, 3636, kStep, "%d %f %f", sf->id, vmesh_map_surface_u(sf, u),
               vmesh_map_surface_v(sf, v));
 }
+
+// The size the closeness checks of this front measure the edge's own pair and a node on
+// the edge against: the mean of the end sizes (the triangular front's harmonic mean is
+// smaller where the sizes differ).
+double closeness_size() { return 0.5 * (F.sA + F.sB); }
 
 // The closeness checks of a node of the quad against the current edge.
 void check_closeness(vmesh_node_rec* X) {
@@ -951,14 +974,23 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   end_rec A, B;
   set_end(A, F.A, F.nA, 1.0);
   set_end(B, F.B, F.nB, -1.0);
+  auto mark_coinciding = [&](int value) {
+    vmesh_mark_edge_coinciding(edge, value);
+    vmesh_mark_node_coinciding(F.A, value);
+    vmesh_mark_node_coinciding(F.B, value);
+  };
+  F.coinciding = 0;
+  mark_coinciding(1);
   scan(A, true);
   // A 270-degree corner at A: the edge waits until the quad at the corner is made.
   if (vmesh_quad_front.recursion == 1 && F.B->type != VMESH_VERTEX && std::fabs(A.measure + 2.0) < 1e-5) {
+    mark_coinciding(0);
     edge->open_sides += VMESH_POSTPONED;
     postponed.push_back({edge, F.side});
     return VMESH_POSTPONED;
   }
   scan(B, false);
+  mark_coinciding(0);
   vmesh_quad_front.size_factor = 1.0;
   if (!interior(edge) && A.measure > -1.0 && B.measure > -1.0 && A.h > 0.0 && B.h > 0.0) {
     const double H = 2.0 * F.sA * F.sB / (F.sA + F.sB);
@@ -987,13 +1019,22 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   auto direct_triangle = [&](corner_rec t) {
     if (t.failed != 0 || !sound_triangle(t, 0.5 * (F.sA + F.sB))) return triangle();
     const before_triangle_rec before = before_triangle(A, B);
-    F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+    F.N = closeness_size();
     if (t.node != nullptr) check_closeness(t.node);
     const bool made = t.node == nullptr;
     vmesh_node_rec* node3 = make_node(t);
     if (made) check_closeness(node3);
     close_front_triangle(node3, nullptr);
-    shift_after_triangle(edge, F.side, A, B, before);
+    // A new apex between two bisect corners stands over the end it was made from: it moves
+    // half-way towards the other end's ideal point.
+    if (made && bisect_corner(A) && bisect_corner(B)) {
+      if (choose_side(A, B) == 1)
+        shift_node(node3, B, F.sB);
+      else
+        shift_node(node3, A, F.sA);
+    } else {
+      shift_after_triangle(edge, F.side, A, B, before);
+    }
     return 0;
   };
 
@@ -1017,7 +1058,7 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   // The half-made quad falls back on its triangle A, B, node 3: a new node 3 must make
   // it sound.
   if (T.failed != 0 || (T.node == nullptr && !sound_triangle(T, size))) return triangle();
-  F.N = 2.0 * F.sA * F.sB / (F.sA + F.sB);
+  F.N = closeness_size();
   const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
   if (T.node != nullptr) {
     check_front_side(mode == 1 ? F.B : F.A, T.node);
@@ -1205,12 +1246,5 @@ void vmesh_discretize_patch_quad_front() {
 
 void vmesh_discretize_shell_quad_front() {
   auto* h = static_cast<vmesh_shell_rec*>(vmesh_current.entity);
-  mesh_entity(
-      [h](int v) {
-        vmesh_get_mesh_entity(h)->boundary_mark = v;
-        for (vmesh_list_rec* list : {h->curves_pos, h->curves_neg, h->fixed_curves})
-          for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
-            vmesh_mark_curve_region_boundary(static_cast<vmesh_curve_rec*>(l->item), v);
-      },
-      nullptr);
+  mesh_entity([h](int v) { vmesh_mark_shell_region_boundary(h, v); }, vmesh_fix_degenerated_shell_regions);
 }
