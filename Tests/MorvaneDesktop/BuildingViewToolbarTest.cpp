@@ -29,7 +29,7 @@ using mv_desktop_test::kBuildFolder;
 constexpr int kToolbarY = 33;
 constexpr int kViewLeft = 212, kViewTop = 58, kViewWidth = 634, kViewHeight = 414;
 // The ceiling-layers box: its arrow, and in its open list the first item's check box.
-constexpr int kLayersArrowX = 257, kLayersCheckX = 47, kFirstLayerY = 56;
+constexpr int kLayersArrowX = 257, kLayersCheckX = 47, kFirstLayerY = 56, kLayerHeight = 20;
 enum { kWalls = 8, kFront = 18, kTop = 20, kTopMiddle = 22, kZoomIn = 25, kZoomOut = 26, kAxes = 28 };
 int button_x(int position) {
   // Buttons 30 pixels apart, a separator 7 pixels wide; the box from 35 to 268.
@@ -150,6 +150,38 @@ TEST_F(BuildingViewToolbar, TheCeilingLayersListHidesAStoreyAndStaysOpen) {
   EXPECT_EQ(program->wait_for_exit(20s), 0);
 }
 
+// The example's ceilings have no names, so its items have no text: each item still hides
+// its own ceiling. The second one takes the upper storey away and leaves the ground
+// storey: another picture than the first item's, with about as much brick left.
+TEST_F(BuildingViewToolbar, EachLayerOfCeilingsWithoutNamesHidesItsOwnStorey) {
+  auto program = start({project.string()});
+  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  user.pause(1500ms);
+  const QImage start = view_picture(main, "own_layer_start");
+  QImage hidden[2];
+  for (int item = 0; item < 2; ++item) {
+    SCOPED_TRACE("item " + std::to_string(item + 1));
+    user.click(main, kLayersArrowX, kToolbarY);
+    user.pause(700ms);
+    const int y = kFirstLayerY + item * kLayerHeight;
+    user.click(main, kLayersCheckX, y);
+    user.pause(700ms);
+    hidden[item] = view_picture(main, "own_layer_" + std::to_string(item + 1) + "_hidden");
+    EXPECT_LT(share_where(hidden[item], brick_red), share_where(start, brick_red) * 0.8);
+    EXPECT_GT(difference(hidden[item], start), 0.02);
+    // Checked again and closed: the first picture.
+    user.click(main, kLayersCheckX, y);
+    user.pause(700ms);
+    user.key("Escape");
+    user.pause(500ms);
+    EXPECT_LT(difference(view_picture(main, "own_layer_" + std::to_string(item + 1) + "_shown"), start), 0.001);
+  }
+  EXPECT_GT(difference(hidden[0], hidden[1]), 0.02) << "the two items hid the same storey";
+  user.close(main);
+  EXPECT_EQ(program->wait_for_exit(20s), 0);
+}
+
 }  // namespace
 
 TEST_F(BuildingViewToolbar, AnalysisInformationShowsTheCheckedStoreysAgain) {
@@ -166,14 +198,13 @@ TEST_F(BuildingViewToolbar, AnalysisInformationShowsTheCheckedStoreysAgain) {
   user.pause(800ms);
   const QImage parameters = view_picture(main, "storeys_parameters");
   EXPECT_LT(share_where(parameters, brick_red), share_where(start, brick_red) / 4);
-  // Back on Analysis information the storeys checked in the layers box come back (the
-  // example's ceilings have no names, so its items all stand for the first ceiling and
-  // the ground storey returns).
+  // Back on Analysis information the storeys checked in the layers box come back: both,
+  // though the example's ceilings have no names (each item stands for its own ceiling).
   user.key("Up");
   user.pause(800ms);
   const QImage information = view_picture(main, "storeys_information");
   EXPECT_GT(share_where(information, brick_red), share_where(parameters, brick_red) * 2);
-  EXPECT_GT(share_where(information, brick_red), share_where(start, brick_red) * 0.4);
+  EXPECT_GT(share_where(information, brick_red), share_where(start, brick_red) * 0.9);
   user.close(main);
   EXPECT_EQ(program->wait_for_exit(20s), 0);
 }

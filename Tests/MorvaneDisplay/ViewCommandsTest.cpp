@@ -142,6 +142,8 @@ TEST_F(ViewCommands, ACeilingLayerTakesTheTopsWithinFiveCentimetres) {
 TEST_F(ViewCommands, TwoCeilingsOfOneNameSwitchTheFirst) {
   auto* first = mv_list_at<Mv_Topology_Ceiling>(doc().ceilings, 0);
   auto* second = mv_list_at<Mv_Topology_Ceiling>(doc().ceilings, 1);
+  // The example's ceilings have no names: both get the same one.
+  first->name = "Floor 1";
   second->name = first->name;
   Mv_CeilingLayers_Combobox* box = frame->ceiling_layers();
   box->fill_layers();
@@ -149,6 +151,49 @@ TEST_F(ViewCommands, TwoCeilingsOfOneNameSwitchTheFirst) {
   box->on_selection_change(2);
   EXPECT_EQ(first->shown, 0);
   EXPECT_EQ(second->shown, 1);
+}
+
+// Ceilings without names (the bundled house's have none) have no text to be told apart
+// by: each item stands for the ceiling it was made for, with the list closed or open, and
+// the storey visibility applied from the box takes each item's own check state.
+TEST_F(ViewCommands, CeilingsWithoutNamesSwitchTheirOwn) {
+  const int n = doc().ceilings.GetSize();
+  ASSERT_GE(n, 2);
+  auto ceiling = [&](int i) { return mv_list_at<Mv_Topology_Ceiling>(doc().ceilings, i); };
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(ceiling(i)->name.IsEmpty()) << "the example's ceiling " << i;
+  Mv_CeilingLayers_Combobox* box = frame->ceiling_layers();
+  box->fill_layers();
+  auto expect_hidden = [&](int hidden) {
+    for (int i = 0; i < n; ++i) EXPECT_EQ(ceiling(i)->shown, i == hidden ? 0 : 1) << "ceiling " << i;
+  };
+  for (int k = 0; k < n; ++k) {
+    SCOPED_TRACE("closed list, item of ceiling " + std::to_string(k));
+    box->set_item_data(k + 1, 0);
+    box->on_selection_change(k + 1);
+    expect_hidden(k);
+    box->set_item_data(k + 1, 1);
+    box->on_selection_change(k + 1);
+    expect_hidden(-1);
+  }
+  {
+    // The open list has lost its header: its item 1 is the second ceiling's.
+    SCOPED_TRACE("open list");
+    box->showPopup();
+    box->set_item_data(1, 0);
+    box->on_selection_change(1);
+    expect_hidden(1);
+    box->set_item_data(1, 1);
+    box->on_selection_change(1);
+    box->hidePopup();
+    expect_hidden(-1);
+  }
+  // Storeys applied from the box: the second ceiling's item unchecked hides that one only.
+  box->set_item_data(2, 0);
+  box->apply_layer_visibility();
+  expect_hidden(1);
+  box->set_item_data(2, 1);
+  box->apply_layer_visibility();
+  expect_hidden(-1);
 }
 
 // Erasing the mesh takes the result quantities off the building view: the legend of a

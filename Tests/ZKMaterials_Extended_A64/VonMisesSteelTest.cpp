@@ -164,6 +164,50 @@ TEST_F(Steel, ShiftedStrengthIsFloored) {
   EXPECT_NE(state.yield_info().flags & ZK_YIELD_UNLOADING, 0);
 }
 
+// A point of the plain steel met by the cyclic one, as in a model archived while the
+// cyclic steel's name denoted the plain template: the state and the point's saved copy
+// are taken over with their plastic strain and hardening and a zero back stress, and the
+// path goes on along the bilinear curve. A state of another kind is still refused.
+TEST_F(Steel, APlainStateIsTakenOverWithWhatItHolds) {
+  GP3D_VonMises plain;
+  set_steel(plain, {{"HARDENING", 2000.0}});
+  GP3D_CyclicVonMises cyclic;
+  set_steel(cyclic, {{"HARDENING", 2000.0}});
+  ZKSimpleMaterPoint p(plain, 0.1);
+  for (int k = 0; k < 5; ++k) uniaxial(plain, p, 4e-4);
+  auto& before = dynamic_cast<GPS_3D_Base&>(*static_cast<ZKMaterState*>(p.state));
+  ASSERT_EQ(dynamic_cast<GPS3_3D_Base*>(&before), nullptr);
+  const double kappa = before.eq_plastic_strain(), c = before.soft_hard(), ep = before.plastic_strain()(1);
+  // On the curve at e = 2e-3: kappa = (E e - fy) / (E + H) = 100 / 202000.
+  EXPECT_NEAR(kappa, 100.0 / 202000.0, 1e-9);
+  ASSERT_EQ(p.store_state(1), 1);
+
+  // e = 2.4e-3: sigma = (fy + H e) / (1 + H / E) = 304.8 / 1.01.
+  EXPECT_NEAR(uniaxial(cyclic, p, 4e-4), 304.8 / 1.01, 1e-4 * 304.8);
+  auto* taken = dynamic_cast<GPS3_3D_Base*>(static_cast<ZKMaterState*>(p.state));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_NEAR(taken->eq_plastic_strain(), 180.0 / 202000.0, 1e-9);
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(taken->back_stress()(i), 0.0) << i;
+  auto* saved = dynamic_cast<GPS3_3D_Base*>(static_cast<ZKObject*>(p.stored_states.GetAtF(1)));
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->eq_plastic_strain(), kappa);
+  EXPECT_EQ(saved->soft_hard(), c);
+  EXPECT_EQ(saved->plastic_strain()(1), ep);
+  // The saved copy restores as a state of the cyclic steel.
+  ASSERT_EQ(p.restore_state(1), 1);
+  EXPECT_EQ(taken, dynamic_cast<GPS3_3D_Base*>(static_cast<ZKMaterState*>(p.state)));
+  EXPECT_EQ(taken->eq_plastic_strain(), kappa);
+  EXPECT_NEAR(uniaxial(cyclic, p, 4e-4), 304.8 / 1.01, 1e-4 * 304.8);
+
+  GP3D_CyclicVonMises other;
+  ZKSimpleMaterPoint elastic_point(other, 0.1);
+  elastic_point.state = new ZKElastState<Sig3D, EEps3D>(0, 0);
+  RCV de(6), s;
+  de.zero();
+  EXPECT_EQ(zk_test::raised_by([&] { other.calculate_response(de, ZKMaterial::TRIAL_STATE, elastic_point, s); }).number,
+            303);
+}
+
 TEST_F(Steel, CyclicParametersAreChecked) {
   struct Case {
     const char* name;

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kHeaderText = 30619;
+// The place in the project's list of the ceiling an item was made for.
+constexpr int kCeilingPlaceRole = Qt::UserRole + 1;
 // Tops this close to a ceiling's level belong to the storey below it.
 constexpr double kLevelTolerance = 0.05 + 1.0 / (1 << 23);
 
@@ -126,13 +128,22 @@ void Mv_CeilingLayers_Combobox::fill_layers() {
   header_removed = false;
   addItem(QString::fromStdString(load_localized_string(kHeaderText)), 0);
   for (int i = 0; i < document.ceilings.GetSize(); ++i)
-    if (const auto* ceiling = mv_list_at<Mv_Topology_Ceiling>(document.ceilings, i))
+    if (const auto* ceiling = mv_list_at<Mv_Topology_Ceiling>(document.ceilings, i)) {
       addItem(QString::fromLocal8Bit(ceiling->name.GetString()), 1);
+      setItemData(count() - 1, i, kCeilingPlaceRole);
+    }
   setCurrentIndex(0);
 }
 
 Mv_Topology_Ceiling* Mv_CeilingLayers_Combobox::ceiling_of(int index) const {
   const std::string text = itemText(index).toLocal8Bit().toStdString();
+  // A ceiling without a name has no text to be found by: its item stands for the ceiling
+  // it was made for (the header stands for none).
+  if (text.empty()) {
+    const QVariant place = itemData(index, kCeilingPlaceRole);
+    auto* ceiling = place.isValid() ? mv_list_at<Mv_Topology_Ceiling>(document.ceilings, place.toInt()) : nullptr;
+    if (ceiling != nullptr && ceiling->name.IsEmpty()) return ceiling;
+  }
   for (int i = 0; i < document.ceilings.GetSize(); ++i)
     if (auto* ceiling = mv_list_at<Mv_Topology_Ceiling>(document.ceilings, i))
       if (text == ceiling->name.GetString()) return ceiling;

@@ -53,7 +53,8 @@ class Mv_CeilingLayers_Combobox : public QComboBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The ceiling an item names, null for the header.
+  // The first ceiling of the item's name; for an item without a text (a ceiling without a
+  // name) the ceiling it was made for. Null for the header.
   Mv_Topology_Ceiling* ceiling_of(int index) const;
 
   CDorsellDoc& document;

@@ -72,6 +72,11 @@ class GPS3 : public GPS<Sig, Eps, SEps, n, m> {
     back_stress_id = this->template allocate<Sig>("BACK_STRESS");
   }
   GPS3(const GPS3& src) : base_state(src), back_stress_id(src.back_stress_id) {}
+  // A plain plastic state taken over: its items and positions as they are, and a zero
+  // "BACK_STRESS" after them (one it already holds is kept).
+  explicit GPS3(const base_state& plain) : base_state(plain) {
+    back_stress_id = this->template allocate<Sig>("BACK_STRESS");
+  }
   ~GPS3() override = default;
 
   ZKMaterState& operator=(const ZKMaterState& src) override {

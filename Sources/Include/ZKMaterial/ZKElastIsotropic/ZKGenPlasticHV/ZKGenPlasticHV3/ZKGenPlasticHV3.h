@@ -169,7 +169,7 @@ class GP3 : public GP<Sig, Eps, SEps, F, HR, SRD, n, m> {
   }
   void reset_state(ZKMaterState& s) const override {
     base::reset_state(s);
-    dynamic_cast<State3&>(s).back_stress().zero();
+    if (State3* typed = dynamic_cast<State3*>(&s)) typed->back_stress().zero();
   }
 
   double calculate_response(const RCV& de, typename base::UpdateFlag flag, ZKMaterPoint& point,
@@ -177,10 +177,30 @@ class GP3 : public GP<Sig, Eps, SEps, F, HR, SRD, n, m> {
   void transform_state(const RM& M, ZKMaterPoint& point) const override;
 
  protected:
+  // The point's state. A model archived while this class name denoted the plain template
+  // holds the template's states at its points: such a state, and each saved copy of it, is
+  // taken over with everything it holds (stress, strains, plastic strain, hardening,
+  // regime); its back stress starts at zero, as that model's isotropic hardening had none.
   static State3& state3(ZKMaterPoint& point) {
-    State3* typed = dynamic_cast<State3*>(static_cast<ZKMaterState*>(point.state));
-    if (typed == nullptr) throw_zk(ZKException, 303, "0");
-    return *typed;
+    ZKMaterState* current = point.state;
+    if (State3* typed = dynamic_cast<State3*>(current)) return *typed;
+    const auto* plain = dynamic_cast<const typename base::State*>(current);
+    if (plain == nullptr) throw_zk(ZKException, 303, "0");
+    State3* taken = taken_over(*plain);
+    point.state = taken;
+    for (int k = 1; k <= point.stored_states.GetSize(); ++k) {
+      Op_UM<ZKObject*>& saved = point.stored_states.GetAtF(k);
+      ZKObject* held = saved;
+      if (dynamic_cast<State3*>(held) != nullptr) continue;
+      if (const auto* copy = dynamic_cast<const typename base::State*>(held))
+        saved = static_cast<ZKObject*>(taken_over(*copy));
+    }
+    return *taken;
+  }
+  static State3* taken_over(const typename base::State& plain) {
+    State3* state = new (std::nothrow) State3(plain);
+    if (state == nullptr) throw_zk(ZKAllocExc, 401);
+    return state;
   }
   // The strength of the relative stress, floored so that a softening law cannot turn the
   // elastic range inside out.
