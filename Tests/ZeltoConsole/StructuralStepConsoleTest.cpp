@@ -649,33 +649,54 @@ TEST_F(StructuralStepConsoleTest, ArcLengthLocationWeightsTheConstraint) {
 // P = 2, by hand. Predictor: d = 2, residual G = 2 - N(2) = -8, references D = 2,
 // R = sqrt(2) 10, A = 10. Iteration 2: du = -8, H = du G = 64; trial 1 gives d = -6,
 // G = 2 - N(-6) = 224, s = G du = -1792, rho = s / H = -28 (|rho| > 0.8: "!"),
-// V = H / (H - s) = 64 / 1856 = eta'. Rescaled increment V du: d = 2 - 8 V, whose
-// residual gives rho = 0.61 < 0.8 and ends the trials; the iteration line shows eta'
-// and e1 = 8 V / D, e2 = |G| / R, e3 = |G| / A, e4 = e1 e2.
+// V = H / (H - s) = 64 / 1856. The factor eta' is V unless the eta limits are on: a
+// value for MINIMUM_ETA or MAXIMUM_ETA switches them on (the other one keeps its
+// default, 0.1 or 10), LINE_SEARCH_WITH_ITERATIONS switches them off again; eta' is
+// raised to the minimum first and then lowered to the maximum. The rescaled increment
+// eta' du gives d = 2 - 8 eta', whose residual ends the trials with |rho| < 0.8 (0.61,
+// 0.46, 0.12, 0.76 for the cases below); the iteration line shows eta' and
+// e1 = 8 eta' / D, e2 = |G| / R, e3 = |G| / A, e4 = e1 e2.
 TEST_F(StructuralStepConsoleTest, LineSearchTableFollowsTheHandTrials) {
-  ASSERT_EQ(run_job(std::string(kHardeningSpring) + "SET NEWTON-RAPHSON_AND_LINE-SEARCH ITERATION 30\n"
-                                                     "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
-            0)
-      << output << msg;
+  const double V = 64.0 / (64.0 + 1792.0);
+  struct Case {
+    const char* settings;
+    double eta;
+    double rho2;  // the energy ratio of the second trial, which ends the search
+  };
+  const Case cases[] = {
+      {"", V, 0.61},
+      {"MINIMUM_ETA 0.05", 0.05, 0.46},
+      {"MAXIMUM_ETA 10", 0.1, 0.12},
+      {"MINIMUM_ETA 0.01 MAXIMUM_ETA 0.02", 0.02, 0.76},
+      {"MINIMUM_ETA 0.05 LINE_SEARCH_WITH_ITERATIONS", V, 0.61},
+  };
   auto N = [](double d) { return d + d * d * d; };
   const double D = 2.0, R = std::sqrt(2.0) * 10.0, A = 10.0, tol = 0.01;
-  const double V = 64.0 / (64.0 + 1792.0);
-  const double d2 = 2.0 - 8.0 * V, G2 = std::fabs(2.0 - N(d2));
-  const double e[4] = {8.0 * V / D, G2 / R, G2 / A, 8.0 * V / D * G2 / R};
-  char trial[128], line[128];
-  std::snprintf(trial, sizeof trial, "%5i %9.2g                       %9.2g%s %9.2g%s (LS)\n", 1, V, -28.0, "!", 0.8,
-                " ");
-  std::snprintf(line, sizeof line, "%5i %9.2g %9.2g%s %9.2g%s %9.2g%s %9.2g%s (NR)\n", 2, V, e[0],
-                e[0] > tol ? "!" : " ", e[1], e[1] > tol ? "!" : " ", e[2], e[2] > tol ? "!" : " ", e[3],
-                e[3] > tol ? "!" : " ");
-  EXPECT_NE(msg.find(" Iter       Eta   Disp.Err  Resid.Err  Res.Abs.E  Energy E. (NR)\n"
-                     " Iter       Eta     Unbal. Energy Ratio: Current   Required (LS)\n"),
-            std::string::npos)
-      << msg;
-  EXPECT_NE(msg.find("    1         1         1!      0.57!       0.8!      0.57! (NR)\n" + std::string(trial) + line),
-            std::string::npos)
-      << trial << line << msg;
-  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  for (const Case& c : cases) {
+    ASSERT_EQ(run_job(std::string(kHardeningSpring) + "SET NEWTON-RAPHSON_AND_LINE-SEARCH ITERATION 60 " +
+                      c.settings + "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+              0)
+        << c.settings << output << msg;
+    const double d2 = 2.0 - 8.0 * c.eta, G2 = 2.0 - N(d2);
+    // The second trial's ratio, s / H = G2 (-8) / 64, is the one that ends the search.
+    EXPECT_NEAR(-G2 / 8.0, c.rho2, 0.005) << c.settings;
+    const double e[4] = {8.0 * c.eta / D, std::fabs(G2) / R, std::fabs(G2) / A, 8.0 * c.eta / D * std::fabs(G2) / R};
+    char trial[128], line[128];
+    std::snprintf(trial, sizeof trial, "%5i %9.2g                       %9.2g%s %9.2g%s (LS)\n", 1, c.eta, -28.0, "!",
+                  0.8, " ");
+    std::snprintf(line, sizeof line, "%5i %9.2g %9.2g%s %9.2g%s %9.2g%s %9.2g%s (NR)\n", 2, c.eta, e[0],
+                  e[0] > tol ? "!" : " ", e[1], e[1] > tol ? "!" : " ", e[2], e[2] > tol ? "!" : " ", e[3],
+                  e[3] > tol ? "!" : " ");
+    EXPECT_NE(msg.find(" Iter       Eta   Disp.Err  Resid.Err  Res.Abs.E  Energy E. (NR)\n"
+                       " Iter       Eta     Unbal. Energy Ratio: Current   Required (LS)\n"),
+              std::string::npos)
+        << c.settings << msg;
+    // One trial line only: the second trial ended the search before its own line.
+    EXPECT_NE(msg.find("    1         1         1!      0.57!       0.8!      0.57! (NR)\n" + std::string(trial) + line),
+              std::string::npos)
+        << c.settings << trial << line << msg;
+    EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << c.settings << msg;
+  }
 }
 
 }  // namespace
