@@ -699,4 +699,72 @@ TEST_F(StructuralStepConsoleTest, LineSearchTableFollowsTheHandTrials) {
   }
 }
 
+// The line search weighs its energies over the LOCATION dofs, as the arc length does.
+// Chain along x, node 1 fixed: linear spring k = 1 between nodes 1 and 2, hardening
+// spring N = d + d^3 between nodes 2 and 3, load P = 1 at node 3; modified
+// Newton-Raphson with the tangent K = [2 -1; -1 1] of the start. By hand: predictor
+// u = (1, 2), spring forces 1 and 2, residual G = (1, -1), references D = |u| = sqrt(5),
+// R = |F_int| = sqrt(6), A = 2. Iteration 2: du = K^-1 G = (0, -1), which leaves node 2
+// at rest; trial 1 gives u = (1, 1) and G = (-1, 1).
+// - Over all dofs (and over node 3 alone): H = 1, s = -1, rho = -1, eta' = V = 1/2;
+//   trial 2 at u3 = 1.5 gives G = (-0.375, 0.375), rho = -0.375, which ends the search;
+//   the iteration line shows eta 0.5 and M = 0.5, and the step converges.
+// - Over node 2 alone: H = 0, no trial is ever made. The iterations cycle between
+//   u = (1, 1) and (1, 2) with G = (-1, 1) and (1, -1), every line the same, and the
+//   step ends unconverged (its errors then exceed the step's divergence limits).
+TEST_F(StructuralStepConsoleTest, LineSearchEnergiesAreTakenOverTheLocationDofs) {
+  struct Case {
+    const char* location;
+    bool searches;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"LOCATION NODE AT 3 DOF AT 1", true},
+      {"LOCATION NODE AT 2 DOF AT 1", false},
+  };
+  const std::string model =
+      "TASK DIMENSION 2\n"
+      "DLL TYPE \"ZKTestElements\" LOAD\n"
+      "JOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
+      "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1\n"
+      "GEOMETRY ID 1 TYPE \"Truss\"\n"
+      "ELEMENT TYPE ID 1 TYPE \"ZKTestLinearSpring\"\n"
+      "ELEMENT TYPE ID 2 TYPE \"ZKTestHardeningSpring\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 2 1 2 3\n"
+      "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n"
+      "  LOAD SIMPLE NODE 3 DOF 1 VALUE 1\n";
+  const double D = std::sqrt(5.0), R = std::sqrt(6.0), A = 2.0, tol = 0.01;
+  auto table_line = [&](int iteration, double eta, double M, double G_norm, double G_max) {
+    const double e[4] = {M / D, G_norm / R, G_max / A, M / D * G_norm / R};
+    char line[128];
+    std::snprintf(line, sizeof line, "%5i %9.2g %9.2g%s %9.2g%s %9.2g%s %9.2g%s (NR)\n", iteration, eta, e[0],
+                  e[0] > tol ? "!" : " ", e[1], e[1] > tol ? "!" : " ", e[2], e[2] > tol ? "!" : " ", e[3],
+                  e[3] > tol ? "!" : " ");
+    return std::string(line);
+  };
+  for (const Case& c : cases) {
+    const int status = run_job(model + "SET NEWTON-RAPHSON_AND_LINE-SEARCH ITERATION 20 " + c.location +
+                               "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
+    std::string expected = table_line(1, 1.0, D, std::sqrt(2.0), 1.0);
+    if (c.searches) {
+      EXPECT_EQ(status, 0) << c.location << output << msg;
+      char trial[128];
+      std::snprintf(trial, sizeof trial, "%5i %9.2g                       %9.2g%s %9.2g%s (LS)\n", 1, 0.5, -1.0, "!",
+                    0.8, " ");
+      expected += std::string(trial) + table_line(2, 0.5, 0.5, 0.375 * std::sqrt(2.0), 0.375);
+      EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << c.location << msg;
+    } else {
+      EXPECT_NE(status, 0) << c.location << output << msg;
+      expected += table_line(2, 1.0, 1.0, std::sqrt(2.0), 1.0) + table_line(3, 1.0, 1.0, std::sqrt(2.0), 1.0);
+      // No trial line (each ends with the limit 0.8).
+      EXPECT_EQ(msg.find("0.8  (LS)"), std::string::npos) << c.location << msg;
+      EXPECT_NE(msg.find("Convergence criteria not satisfied"), std::string::npos) << c.location << msg;
+    }
+    EXPECT_NE(msg.find(expected), std::string::npos) << c.location << "\n" << expected << msg;
+  }
+}
+
 }  // namespace
