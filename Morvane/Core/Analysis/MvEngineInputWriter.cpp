@@ -621,7 +621,9 @@ class Writer {
   // The engine numbers the equations in the node order of the derivation, whose profile
   // grows with the building; Sloan's order keeps the profile, and with it the skyline
   // factorisation, small (the graph includes the rigid links, so it is recomputed at each
-  // set-up rather than once).
+  // set-up rather than once). The engine orders the graph it factorises; renumbering the
+  // derivation's nodes instead would change the node numbers the results and the protocol
+  // show.
   void node_order() { put("\nSET OPTIMIZE SLOAN\n ;\n"); }
 
   void load_displacement_monitors() {
