@@ -21,6 +21,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <cstring>
 #include <vector>
@@ -471,6 +473,86 @@ TEST_F(BundledExample, AnalysesSideBySideSaveTheSameProjectAsInTurn) {
     }
   }
   EXPECT_GE(files, 17 * 3) << "the engine files are there to compare";
+}
+
+// One engine run's capacity curve (top displacement, base shear at each saved step, as the
+// output prints them) and the last target displacement d_t the engine's evaluation gave.
+struct EngineCurve {
+  std::vector<int> steps;
+  std::vector<double> d, F;
+  double d_t = NAN;
+};
+
+EngineCurve engine_curve(const std::string& out) {
+  static const std::regex ld(R"(^LD_DIAGRAM_VALUE_([XY])\s+Step:\s+(\d+)\s+Iteration:\s+\d+\s+Time:\s+\S+\s+(\S+))");
+  static const std::regex po(R"(^PUSHOVER_ANALYSIS\s+Step:\s+\d+\s+Iteration:\s+\d+\s+Time:\s+\S+\s+\S+\s+\S+\s+\S+\s+(\S+))");
+  EngineCurve c;
+  std::map<int, double> x, y;
+  std::istringstream in(out);
+  std::smatch m;
+  for (std::string line; std::getline(in, line);) {
+    if (std::regex_search(line, m, ld))
+      (m[1] == "X" ? x : y)[std::stoi(m[2])] = std::fabs(std::strtod(m[3].str().c_str(), nullptr));
+    else if (std::regex_search(line, m, po) && m[1] != "UNKNOWN")
+      c.d_t = std::strtod(m[1].str().c_str(), nullptr);
+  }
+  for (const auto& [step, d] : x) {
+    if (y.count(step) == 0) continue;
+    c.steps.push_back(step);
+    c.d.push_back(d);
+    c.F.push_back(y[step]);
+  }
+  return c;
+}
+
+// The X pushovers as the program writes them run with the top master's displacement as the
+// arc length's only dof. Their curves must not hang on the rounding of the factorisation:
+// the same inputs with the equations in their natural order or in the Gibbs-Poole-Stockmeyer
+// order take the same steps and give the same forces and d_t within 1e-5, well inside the
+// residual tolerance (a decision taken on rounding moved them by percents).
+TEST_F(BundledExample, XPushoversDoNotDependOnTheEquationOrder) {
+  std::string console;
+  ASSERT_EQ(zk::platform::run_program(ZK_BIN_DIR "/Morvane", {project.string(), "/batch_execute", "/backupinpoutfiles"},
+                                      &console),
+            0)
+      << console;
+  static const std::regex csv_file(R"(PRINT file_open "[^"]*")");
+  for (const char* kind : {"03", "08"}) {
+    SCOPED_TRACE(kind);
+    const std::string written = bytes_of(folder / "TwoStoreyHouse" / ("TwoStoreyHouse_" + std::string(kind) + ".inp"));
+    ASSERT_NE(written.find("\nSET OPTIMIZE SLOAN\n"), std::string::npos);
+    std::vector<EngineCurve> curves;
+    for (const char* order : {"SLOAN", "NONE", "GIBBS-POOLE"}) {
+      const fs::path run = folder / (std::string(order) + "_" + kind);
+      fs::create_directories(run);
+      std::string text = std::regex_replace(written, csv_file, "PRINT file_open \"" + (run / "a.csv").string() + "\"");
+      text.replace(text.find("SET OPTIMIZE SLOAN"), 18, std::string("SET OPTIMIZE ") + order);
+      std::ofstream(run / "a.inp", std::ios::binary) << text;
+      std::string engine;
+      ASSERT_EQ(zk::platform::run_program(ZK_BIN_DIR "/ZeltoConsole", {"/silent", "/num_threads=1", (run / "a.inp").string()},
+                                          &engine),
+                0)
+          << engine;
+      curves.push_back(engine_curve(bytes_of(run / "a.out")));
+    }
+    const EngineCurve& ref = curves[0];
+    ASSERT_GE(ref.steps.size(), 10u);
+    ASSERT_EQ(ref.F.size(), ref.d.size());
+    ASSERT_GT(ref.d_t, 0.0);
+    double peak = 0.0;
+    for (double f : ref.F) peak = std::max(peak, f);
+    for (std::size_t k = 1; k < curves.size(); ++k) {
+      SCOPED_TRACE(k);
+      const EngineCurve& c = curves[k];
+      ASSERT_EQ(c.steps, ref.steps);
+      ASSERT_EQ(c.F.size(), ref.F.size());
+      for (std::size_t i = 0; i < c.d.size(); ++i) {
+        EXPECT_NEAR(c.d[i], ref.d[i], 1e-5 * ref.d.back()) << "step " << c.steps[i];
+        EXPECT_NEAR(c.F[i], ref.F[i], 1e-5 * peak) << "step " << c.steps[i];
+      }
+      EXPECT_NEAR(c.d_t, ref.d_t, 1e-5 * ref.d_t);
+    }
+  }
 }
 
 }  // namespace

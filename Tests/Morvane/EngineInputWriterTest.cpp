@@ -430,6 +430,28 @@ TEST(MvEngineInputWriter, StepLengthOverAllNodes) {
   EXPECT_TRUE(contains(text, "\n/* STEP_LENGTH_ONCE 250 * 0.002000 = 0.500000 */\nSET ARC-LENGTH_AND_LINE-SEARCH "
                              "\nSTEP_LENGTH_ONCE 0.500000\n MIN_REL_REF_STEP_LENGTH 0.100000 MAX_REL_REF_STEP_LENGTH "
                              "10.000000\nSTEP ID 2 to 100 "));
+  EXPECT_EQ(count(text, "ARC-LENGTH"), 1u);
+  EXPECT_FALSE(contains(text, "\n LOCATION \nNODE AT"));
+}
+
+// "Only top master displ." set: the arc length holds the top master's one dof within a
+// step, so the lateral steps are written without the line search (weighed over that dof
+// it would see only rounding); the vertical steps and the line-search settings stay.
+TEST(MvEngineInputWriter, TopMasterControlWritesArcLengthWithoutLineSearch) {
+  WallProject p;
+  for (const auto& [kind, dof] : {std::pair{MV_ANALYSIS_XPOS_EXCPOS_UNI, 1}, std::pair{MV_ANALYSIS_YNEG_EXCPOS_TRI, 2}}) {
+    SCOPED_TRACE(kind);
+    p.set_kind(kind);
+    const std::string text = p.write();
+    EXPECT_TRUE(contains(text, "PUSHOVER_ANALYSIS IS_ACTIVE 1\n\nSET Residual error "));
+    EXPECT_TRUE(contains(text, "\nSET ARC-LENGTH \nSTEP_LENGTH_ONCE 0.000500\n MIN_REL_REF_STEP_LENGTH 0.100000 "
+                               "MAX_REL_REF_STEP_LENGTH 10.000000\n LOCATION \nNODE AT 5 DOF AT " +
+                                   std::to_string(dof) + " COEFF 1.000 \n\nSTEP ID 2 to 100 STATIC NAME \"Horizontal load\""));
+    EXPECT_EQ(count(text, "ARC-LENGTH"), 1u);
+    EXPECT_EQ(count(text, "SET NEWTON-RAPHSON_AND_LINE-SEARCH \n ;"), 1u);
+    EXPECT_LT(text.find("SET NEWTON-RAPHSON_AND_LINE-SEARCH"), text.find("STEP ID 1 to 1 STATIC NAME \"Vertical load\""));
+    EXPECT_TRUE(contains(text, "\nSET LINE-SEARCH\nSET LINE_SEARCH_WITH_ITERATIONS\n"));
+  }
 }
 
 // The engine numbers the equations in Sloan's node order (a small skyline profile) from

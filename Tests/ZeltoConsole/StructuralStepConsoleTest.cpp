@@ -649,33 +649,122 @@ TEST_F(StructuralStepConsoleTest, ArcLengthLocationWeightsTheConstraint) {
 // P = 2, by hand. Predictor: d = 2, residual G = 2 - N(2) = -8, references D = 2,
 // R = sqrt(2) 10, A = 10. Iteration 2: du = -8, H = du G = 64; trial 1 gives d = -6,
 // G = 2 - N(-6) = 224, s = G du = -1792, rho = s / H = -28 (|rho| > 0.8: "!"),
-// V = H / (H - s) = 64 / 1856 = eta'. Rescaled increment V du: d = 2 - 8 V, whose
-// residual gives rho = 0.61 < 0.8 and ends the trials; the iteration line shows eta'
-// and e1 = 8 V / D, e2 = |G| / R, e3 = |G| / A, e4 = e1 e2.
+// V = H / (H - s) = 64 / 1856. The factor eta' is V unless the eta limits are on: a
+// value for MINIMUM_ETA or MAXIMUM_ETA switches them on (the other one keeps its
+// default, 0.1 or 10), LINE_SEARCH_WITH_ITERATIONS switches them off again; eta' is
+// raised to the minimum first and then lowered to the maximum. The rescaled increment
+// eta' du gives d = 2 - 8 eta', whose residual ends the trials with |rho| < 0.8 (0.61,
+// 0.46, 0.12, 0.76 for the cases below); the iteration line shows eta' and
+// e1 = 8 eta' / D, e2 = |G| / R, e3 = |G| / A, e4 = e1 e2.
 TEST_F(StructuralStepConsoleTest, LineSearchTableFollowsTheHandTrials) {
-  ASSERT_EQ(run_job(std::string(kHardeningSpring) + "SET NEWTON-RAPHSON_AND_LINE-SEARCH ITERATION 30\n"
-                                                     "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
-            0)
-      << output << msg;
+  const double V = 64.0 / (64.0 + 1792.0);
+  struct Case {
+    const char* settings;
+    double eta;
+    double rho2;  // the energy ratio of the second trial, which ends the search
+  };
+  const Case cases[] = {
+      {"", V, 0.61},
+      {"MINIMUM_ETA 0.05", 0.05, 0.46},
+      {"MAXIMUM_ETA 10", 0.1, 0.12},
+      {"MINIMUM_ETA 0.01 MAXIMUM_ETA 0.02", 0.02, 0.76},
+      {"MINIMUM_ETA 0.05 LINE_SEARCH_WITH_ITERATIONS", V, 0.61},
+  };
   auto N = [](double d) { return d + d * d * d; };
   const double D = 2.0, R = std::sqrt(2.0) * 10.0, A = 10.0, tol = 0.01;
-  const double V = 64.0 / (64.0 + 1792.0);
-  const double d2 = 2.0 - 8.0 * V, G2 = std::fabs(2.0 - N(d2));
-  const double e[4] = {8.0 * V / D, G2 / R, G2 / A, 8.0 * V / D * G2 / R};
-  char trial[128], line[128];
-  std::snprintf(trial, sizeof trial, "%5i %9.2g                       %9.2g%s %9.2g%s (LS)\n", 1, V, -28.0, "!", 0.8,
-                " ");
-  std::snprintf(line, sizeof line, "%5i %9.2g %9.2g%s %9.2g%s %9.2g%s %9.2g%s (NR)\n", 2, V, e[0],
-                e[0] > tol ? "!" : " ", e[1], e[1] > tol ? "!" : " ", e[2], e[2] > tol ? "!" : " ", e[3],
-                e[3] > tol ? "!" : " ");
-  EXPECT_NE(msg.find(" Iter       Eta   Disp.Err  Resid.Err  Res.Abs.E  Energy E. (NR)\n"
-                     " Iter       Eta     Unbal. Energy Ratio: Current   Required (LS)\n"),
-            std::string::npos)
-      << msg;
-  EXPECT_NE(msg.find("    1         1         1!      0.57!       0.8!      0.57! (NR)\n" + std::string(trial) + line),
-            std::string::npos)
-      << trial << line << msg;
-  EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  for (const Case& c : cases) {
+    ASSERT_EQ(run_job(std::string(kHardeningSpring) + "SET NEWTON-RAPHSON_AND_LINE-SEARCH ITERATION 60 " +
+                      c.settings + "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"),
+              0)
+        << c.settings << output << msg;
+    const double d2 = 2.0 - 8.0 * c.eta, G2 = 2.0 - N(d2);
+    // The second trial's ratio, s / H = G2 (-8) / 64, is the one that ends the search.
+    EXPECT_NEAR(-G2 / 8.0, c.rho2, 0.005) << c.settings;
+    const double e[4] = {8.0 * c.eta / D, std::fabs(G2) / R, std::fabs(G2) / A, 8.0 * c.eta / D * std::fabs(G2) / R};
+    char trial[128], line[128];
+    std::snprintf(trial, sizeof trial, "%5i %9.2g                       %9.2g%s %9.2g%s (LS)\n", 1, c.eta, -28.0, "!",
+                  0.8, " ");
+    std::snprintf(line, sizeof line, "%5i %9.2g %9.2g%s %9.2g%s %9.2g%s %9.2g%s (NR)\n", 2, c.eta, e[0],
+                  e[0] > tol ? "!" : " ", e[1], e[1] > tol ? "!" : " ", e[2], e[2] > tol ? "!" : " ", e[3],
+                  e[3] > tol ? "!" : " ");
+    EXPECT_NE(msg.find(" Iter       Eta   Disp.Err  Resid.Err  Res.Abs.E  Energy E. (NR)\n"
+                       " Iter       Eta     Unbal. Energy Ratio: Current   Required (LS)\n"),
+              std::string::npos)
+        << c.settings << msg;
+    // One trial line only: the second trial ended the search before its own line.
+    EXPECT_NE(msg.find("    1         1         1!      0.57!       0.8!      0.57! (NR)\n" + std::string(trial) + line),
+              std::string::npos)
+        << c.settings << trial << line << msg;
+    EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << c.settings << msg;
+  }
+}
+
+// The line search weighs its energies over the LOCATION dofs, as the arc length does.
+// Chain along x, node 1 fixed: linear spring k = 1 between nodes 1 and 2, hardening
+// spring N = d + d^3 between nodes 2 and 3, load P = 1 at node 3; modified
+// Newton-Raphson with the tangent K = [2 -1; -1 1] of the start. By hand: predictor
+// u = (1, 2), spring forces 1 and 2, residual G = (1, -1), references D = |u| = sqrt(5),
+// R = |F_int| = sqrt(6), A = 2. Iteration 2: du = K^-1 G = (0, -1), which leaves node 2
+// at rest; trial 1 gives u = (1, 1) and G = (-1, 1).
+// - Over all dofs (and over node 3 alone): H = 1, s = -1, rho = -1, eta' = V = 1/2;
+//   trial 2 at u3 = 1.5 gives G = (-0.375, 0.375), rho = -0.375, which ends the search;
+//   the iteration line shows eta 0.5 and M = 0.5, and the step converges.
+// - Over node 2 alone: H = 0, no trial is ever made. The iterations cycle between
+//   u = (1, 1) and (1, 2) with G = (-1, 1) and (1, -1), every line the same, and the
+//   step ends unconverged (its errors then exceed the step's divergence limits).
+TEST_F(StructuralStepConsoleTest, LineSearchEnergiesAreTakenOverTheLocationDofs) {
+  struct Case {
+    const char* location;
+    bool searches;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"LOCATION NODE AT 3 DOF AT 1", true},
+      {"LOCATION NODE AT 2 DOF AT 1", false},
+  };
+  const std::string model =
+      "TASK DIMENSION 2\n"
+      "DLL TYPE \"ZKTestElements\" LOAD\n"
+      "JOINT COORDINATES 1 0 0  2 1 0  3 2 0\n"
+      "MATERIAL ID 1 TYPE \"ZK1DElastIsotropic\" E 1\n"
+      "GEOMETRY ID 1 TYPE \"Truss\"\n"
+      "ELEMENT TYPE ID 1 TYPE \"ZKTestLinearSpring\"\n"
+      "ELEMENT TYPE ID 2 TYPE \"ZKTestHardeningSpring\"\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 2 1 1 2\n"
+      "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT INCIDENCES NNODES 2 1 2 3\n"
+      "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n"
+      "  LOAD SIMPLE NODE 3 DOF 1 VALUE 1\n";
+  const double D = std::sqrt(5.0), R = std::sqrt(6.0), A = 2.0, tol = 0.01;
+  auto table_line = [&](int iteration, double eta, double M, double G_norm, double G_max) {
+    const double e[4] = {M / D, G_norm / R, G_max / A, M / D * G_norm / R};
+    char line[128];
+    std::snprintf(line, sizeof line, "%5i %9.2g %9.2g%s %9.2g%s %9.2g%s %9.2g%s (NR)\n", iteration, eta, e[0],
+                  e[0] > tol ? "!" : " ", e[1], e[1] > tol ? "!" : " ", e[2], e[2] > tol ? "!" : " ", e[3],
+                  e[3] > tol ? "!" : " ");
+    return std::string(line);
+  };
+  for (const Case& c : cases) {
+    const int status = run_job(model + "SET NEWTON-RAPHSON_AND_LINE-SEARCH ITERATION 20 " + c.location +
+                               "\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
+    std::string expected = table_line(1, 1.0, D, std::sqrt(2.0), 1.0);
+    if (c.searches) {
+      EXPECT_EQ(status, 0) << c.location << output << msg;
+      char trial[128];
+      std::snprintf(trial, sizeof trial, "%5i %9.2g                       %9.2g%s %9.2g%s (LS)\n", 1, 0.5, -1.0, "!",
+                    0.8, " ");
+      expected += std::string(trial) + table_line(2, 0.5, 0.5, 0.375 * std::sqrt(2.0), 0.375);
+      EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << c.location << msg;
+    } else {
+      EXPECT_NE(status, 0) << c.location << output << msg;
+      expected += table_line(2, 1.0, 1.0, std::sqrt(2.0), 1.0) + table_line(3, 1.0, 1.0, std::sqrt(2.0), 1.0);
+      // No trial line (each ends with the limit 0.8).
+      EXPECT_EQ(msg.find("0.8  (LS)"), std::string::npos) << c.location << msg;
+      EXPECT_NE(msg.find("Convergence criteria not satisfied"), std::string::npos) << c.location << msg;
+    }
+    EXPECT_NE(msg.find(expected), std::string::npos) << c.location << "\n" << expected << msg;
+  }
 }
 
 }  // namespace

@@ -621,7 +621,9 @@ class Writer {
   // The engine numbers the equations in the node order of the derivation, whose profile
   // grows with the building; Sloan's order keeps the profile, and with it the skyline
   // factorisation, small (the graph includes the rigid links, so it is recomputed at each
-  // set-up rather than once).
+  // set-up rather than once). The engine orders the graph it factorises; renumbering the
+  // derivation's nodes instead would change the node numbers the results and the protocol
+  // show.
   void node_order() { put("\nSET OPTIMIZE SLOAN\n ;\n"); }
 
   void load_displacement_monitors() {
@@ -772,7 +774,12 @@ class Writer {
     put(text_of(st.get_step_reduction_text()));
     double length = src.step_length == -1.0 ? src.default_step_length : src.step_length;
     std::string location;
+    // With the top master's one dof as the location the arc-length constraint holds that dof
+    // fixed within a step, and a line search weighed over it measures rounding: such steps
+    // go without one.
+    const char* method = "SET ARC-LENGTH_AND_LINE-SEARCH";
     if (st.only_top_master_displacement != 0) {
+      method = "SET ARC-LENGTH";
       const int last = src.master_nodes.empty() ? -1 : src.master_nodes.back();
       location = format("\n LOCATION \nNODE AT %d DOF AT %d COEFF 1.000 \n", last, D);
     } else {
@@ -781,8 +788,8 @@ class Writer {
       length *= n;
       put(format("\n/* STEP_LENGTH_ONCE %d * %f = %f */\n", n, before, length));
     }
-    put(format("SET ARC-LENGTH_AND_LINE-SEARCH \nSTEP_LENGTH_ONCE %f\n MIN_REL_REF_STEP_LENGTH %f MAX_REL_REF_STEP_LENGTH %f",
-               length, src.minimum_relative_step_length, src.maximum_relative_step_length));
+    put(format("%s \nSTEP_LENGTH_ONCE %f\n MIN_REL_REF_STEP_LENGTH %f MAX_REL_REF_STEP_LENGTH %f", method, length,
+               src.minimum_relative_step_length, src.maximum_relative_step_length));
     put(location);
     put(format("\nSTEP ID %i to %i STATIC NAME \"Horizontal load\" LOAD CASE  1 * %.1f  2 * %.1f 4 * %.1f EXECUTE \n ; \n",
                nv + 1, std::max(nv + 1, st.maximum_steps), 1.0, 1.0, 1.0));
