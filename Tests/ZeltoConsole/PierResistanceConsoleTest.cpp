@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "ConsoleTestSupport.h"
+#include "MasonryPierHand.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using zk_console_test::number;
 
 // kN, m. f_m, f_v0, mu, f_vlt as written; eta, lambda, eps_mu, eps_m the stress block.
 constexpr double kFm = 6428.57, kFv0 = 428.571, kMu = 0.571429, kFvlt = 1428.57, kT = 0.3;
-constexpr double kEta = 0.8, kLambda = 0.8, kEpsMu = -0.002, kShearDrift = 0.004, kFlexDrift = 0.008;
+constexpr double kShearDrift = 0.004, kFlexDrift = 0.008;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Pier {
@@ -81,57 +81,11 @@ std::string pier_input(const Pier& p) {
          "OUTPUT STANDARD RECORD LENGTH 800 LOCATION OUTPUT_DATA DATA LIST \"MONITOR_SET_2_PARAMS\" END ;\n";
 }
 
-// The section's resistance in its plane, N the compression (positive), by hand.
-//
-// Rocking: the stress block eta f_m over lambda x (x the depth of the neutral axis)
-// carries N = eta f_m t a with a = lambda x, about the middle of the section
-// M = N (D - a) / 2, which for the block alone is the parabola
-//   M = N D / 2 (1 - N / (eta f_m D t))
-// (EN 1998-3 C.4.2.1 writes 1.15 for 1 / eta). The engine reads M off its diagram of six
-// strain states, straight between them: uniform compression (the whole section), eps_mu
-// at the compressed face with 0, eps_y = (1 - 2 lambda) eps_mu, eps_max = 10 eps_y at the
-// other, eps_mu / 3 with eps_max, and no compression. Each state is a point of the
-// parabola; the chords between them lie below it.
-struct DiagramPoint {
-  double N, M, A_c;
-};
-std::array<DiagramPoint, 6> diagram(double D) {
-  const double full = kEta * kFm * kT * D;
-  const double eps_y = (1.0 - 2.0 * kLambda) * kEpsMu, eps_max = 10.0 * eps_y;
-  std::array<DiagramPoint, 6> p;
-  p[0] = {0.0, 0.0, 0.0};
-  const double states[4][2] = {{kEpsMu / 3.0, eps_max}, {kEpsMu, eps_max}, {kEpsMu, eps_y}, {kEpsMu, 0.0}};
-  for (int k = 0; k < 4; ++k) {
-    const double x = D * states[k][0] / (states[k][0] - states[k][1]);
-    const double a = kLambda * x;
-    p[k + 1] = {full * a / D, full * a / D * (D - a) / 2.0, a * kT};
-  }
-  p[5] = {full, 0.0, kT * D};
-  return p;
-}
-DiagramPoint on_chords(double D, double N) {
-  const auto p = diagram(D);
-  for (size_t i = 1; i < p.size(); ++i)
-    if (N <= p[i].N) {
-      const double w = (N - p[i - 1].N) / (p[i].N - p[i - 1].N);
-      return {N, p[i - 1].M + w * (p[i].M - p[i - 1].M), p[i - 1].A_c + w * (p[i].A_c - p[i - 1].A_c)};
-    }
-  return p.back();
-}
-double stress_block_moment(double D, double N) { return N * D / 2.0 * (1.0 - N / (kEta * kFm * D * kT)); }
-
-// Bed-joint sliding on the compressed length D' (EN 1998-3 C.4.3.1, EN 1996-1-1 3.6.2):
-// V = f_v D' t with f_v = f_v0 + mu N / (D' t), at most f_vlt. D' is the compressed
-// length of the linear stress distribution at the eccentricity e = M / N,
-// 3 (D / 2 - e), at least the stress block N / (lambda f_m t), at most D; the area is at
-// least the compressed area of the diagram.
-double sliding_shear(double D, double N, double M) {
-  const double e = std::fabs(M) / N;
-  const double linear = e < D / 2.0 - 1e-10 ? std::min(3.0 * (D / 2.0 - e), D) : 0.0;
-  const double block = N / (kFm * kLambda * kT);
-  const double A = std::max(std::min(std::max(linear, block), D) * kT, on_chords(D, N).A_c);
-  return std::min(kFv0 + kMu * N / A, kFvlt) * A;
-}
+// The bundled project's masonry, by hand.
+const zk_masonry_hand::Masonry kMasonry{kFm, kFv0, kMu, kFvlt, kT};
+double sliding_shear(double D, double N, double M) { return zk_masonry_hand::sliding_shear(kMasonry, D, N, M); }
+zk_masonry_hand::DiagramPoint on_chords(double D, double N) { return zk_masonry_hand::on_chords(kMasonry, D, N); }
+double stress_block_moment(double D, double N) { return zk_masonry_hand::stress_block_moment(kMasonry, D, N); }
 
 constexpr unsigned bit(int n) { return 1u << (n - 1); }
 
