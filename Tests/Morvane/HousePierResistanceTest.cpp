@@ -1,14 +1,14 @@
-// The strengths of the masonry piers that the bundled house's verdict rests on, checked
+// The strengths of the masonry piers and spandrels that the bundled house's verdict rests on, checked
 // by hand from the engine's own tables that the batch assessment keeps beside the project
 // (the .inp and the .csv series of each pushover), not from the program's evaluation.
-// For every pier of the sixteen pushovers, at every saved step and at both ends, from
+// For every pier and spandrel of the sixteen pushovers, at every saved step and at both ends, from
 // the wall's length and thickness, the masonry of the engine input and the axial force
 // the engine reports:
 //   - the printed in-plane shear resistance is the bed-joint sliding of the compressed
 //     length, f_v = f_v0 + mu N / (D' t) at most f_vlt, at the section's moment (the
 //     check takes the acting moment, at most its resistance, and the table prints the
 //     limited one: the resistance lies between the sliding at the two);
-//   - a pier in the plane of the push that sits at its rocking moment has the moment of
+//   - a member in the plane of the push that sits at its rocking moment has the moment of
 //     the rectangular stress block read on the straight chords of the engine's diagram,
 //     within 2.5 % (the 3-degree grid blends in the diagram turned by 3 degrees, since
 //     the accidental eccentricity out of the plane, 0.05 t N, turns the moment by 0.3 to
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -81,10 +82,10 @@ double value_after(const std::string& text, const std::string& key) {
   return std::regex_search(text, m, r) ? std::stod(m[1]) : NAN;
 }
 
-struct Pier {
+struct Pier {  // or spandrel
   int group, id;
-  double D;
-  bool in_plane;  // its length lies along the push
+  double D;       // the section's depth in its plane
+  bool in_plane;  // it bends in the plane of the push
 };
 
 class HousePierResistance : public ::testing::Test {
@@ -121,6 +122,12 @@ TEST_F(HousePierResistance, EveryPierHasTheHandResistancesAtEveryStep) {
     ASSERT_TRUE(std::regex_search(inp, m, std::regex(R"(MATERIAL ID (\d+) NAME "[^"]*_V" TYPE "ZKBeamMasonryMaterial")")));
     const std::string masonry_id = m[1];
     const std::string material = inp.substr(m.position(0), inp.find("\n ;", m.position(0)) - m.position(0));
+    // The spandrels' variant (the horizontal one) has the same strengths in this house.
+    ASSERT_TRUE(std::regex_search(inp, m, std::regex(R"(MATERIAL ID (\d+) NAME "[^"]*_H" TYPE "ZKBeamMasonryMaterial")")));
+    const std::string spandrel_id = m[1];
+    const std::string horizontal = inp.substr(m.position(0), inp.find("\n ;", m.position(0)) - m.position(0));
+    for (const char* key : {"F_K", "F_VK0", "COEFF_F_VK", "F_VLT_CONST", "ETA", "EPS_MU"})
+      ASSERT_EQ(value_after(horizontal, key), value_after(material, key)) << key;
     const double t = 0.3;
     zk_masonry_hand::Masonry mas{-value_after(material, "F_K"), value_after(material, "F_VK0"),
                                  value_after(material, "COEFF_F_VK"), value_after(material, "F_VLT_CONST"), t};
@@ -141,15 +148,32 @@ TEST_F(HousePierResistance, EveryPierHasTheHandResistancesAtEveryStep) {
       const double along = std::fabs(std::stod((*i)[push == 1 ? 4 : 5]));
       geometry[std::stoi((*i)[1])] = {std::stod((*i)[3]), along > 0.9};
     }
+    std::map<int, std::array<double, 3>> nodes;
+    const std::regex node(R"(\n(\d+) NCOORDS 6\s+(\S+) (\S+) (\S+))");
+    for (std::sregex_iterator i(inp.begin(), inp.end(), node), e; i != e; ++i)
+      nodes[std::stoi((*i)[1])] = {std::stod((*i)[2]), std::stod((*i)[3]), std::stod((*i)[4])};
     std::vector<Pier> piers;
-    const std::regex group("ELEMENT GROUP ID (\\d+) NAME \"[^\"]*\" TYPE 1 MATERIAL " + masonry_id +
-                           R"( GEOMETRY (\d+)\s*\n\s*ELEMENT INCIDENCES\s*\n\s*(\d+))");
-    for (std::sregex_iterator i(inp.begin(), inp.end(), group), e; i != e; ++i) {
-      const auto it = geometry.find(std::stoi((*i)[2]));
-      ASSERT_NE(it, geometry.end());
-      piers.push_back({std::stoi((*i)[1]), std::stoi((*i)[3]), it->second.first, it->second.second});
+    int spandrels = 0;
+    for (const std::string& id : {masonry_id, spandrel_id}) {
+      const std::regex group("ELEMENT GROUP ID (\\d+) NAME \"[^\"]*\" TYPE 1 MATERIAL " + id +
+                             R"( GEOMETRY (\d+)\s*\n\s*ELEMENT INCIDENCES\s*\n\s*(\d+)\s+(\d+)\s+(\d+))");
+      for (std::sregex_iterator i(inp.begin(), inp.end(), group), e; i != e; ++i) {
+        const auto it = geometry.find(std::stoi((*i)[2]));
+        ASSERT_NE(it, geometry.end());
+        bool in_plane = it->second.second;
+        if (id == spandrel_id) {
+          // A spandrel bends in the vertical plane of its axis.
+          const auto& a = nodes.at(std::stoi((*i)[4]));
+          const auto& b = nodes.at(std::stoi((*i)[5]));
+          const double along = std::fabs(b[push - 1] - a[push - 1]);
+          in_plane = along > 0.9 * std::hypot(b[0] - a[0], b[1] - a[1]);
+          ++spandrels;
+        }
+        piers.push_back({std::stoi((*i)[1]), std::stoi((*i)[3]), it->second.first, in_plane});
+      }
     }
     ASSERT_GE(piers.size(), 10u);
+    ASSERT_GE(spandrels, 10);
 
     const auto series = series_of(text_of(at.string() + ".csv"));
     for (const Pier& p : piers) {
@@ -170,7 +194,9 @@ TEST_F(HousePierResistance, EveryPierHasTheHandResistancesAtEveryStep) {
           const int c = 3 + 6 * end;
           const double N = -F[row][c], My = F[row][c + 4];
           const double Mu = std::fabs(U[row][c + 4]), Vu = std::fabs(U[row][c + 2]);
-          if (!(N > 0.0)) continue;
+          // A member past its drift limit has lost its resistances; axial forces below
+          // 0.5 kN (spandrels) print with too few digits for the compressed length.
+          if (!(N > 0.5) || (status & 0xF000u) != 0) continue;
           const double low = zk_masonry_hand::sliding_shear(mas, p.D, N, Mu);
           const double high = zk_masonry_hand::sliding_shear(mas, p.D, N, std::min(std::fabs(My), Mu));
           // The tables print eight digits.
