@@ -101,7 +101,7 @@ class PierResistanceConsoleTest : public ConsoleJobTest {};
 //     would need V = 2 M / H = 233.2 (M 349.76 on the chords): the pier slides, and its
 //     chord rotation d / H passes the shear drift limit 0.004.
 //   a pier of the house, D 2 x H 3 fixed at both ends, N 50: rocking M 49.19 by the
-//     stress block, 47.89 on the chords, V = 2 M / H 31.93; sliding at that moment 44.9.
+//     stress block, 47.89 on the chords, V = 2 M / H 31.93; sliding at that moment 44.8.
 TEST_F(PierResistanceConsoleTest, PrintedResistancesAreTheHandValuesAtEveryStep) {
   const Pier piers[] = {
       {"slender cantilever D 1, H 3, N 100, diagrams every 3 degrees", 1.0, 3.0, 100.0, false, false, false, 52},
