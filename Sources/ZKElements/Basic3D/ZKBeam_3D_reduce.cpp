@@ -139,6 +139,11 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
   unsigned& DECOR = P->decor;
   DECOR = check();
   int i = 0;
+  // The shears the checks below cut to their resistances: a pass clears its plane's
+  // shear bits to see whether the shear still exceeds, and a shear the other plane's pass
+  // already cut no longer does, yet the member stays at its shear resistance for the
+  // drift limit.
+  unsigned cut_shears = 0;
   if (DECOR != 0) {
     // Shear from the end moments of a plane whose bending exceeds its resistance.
     {
@@ -165,7 +170,9 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
       for (;;) {
         set_shear(F, S, 2, Vy);
         set_shear(F, S, 3, Vz);
-        DECOR |= check();
+        const unsigned found = check();
+        cut_shears |= found & kAllShearBits;
+        DECOR |= found;
         // Once the moments are being reduced, the root of W is followed to the end: a
         // check that passes means only that the root was overshot.
         if (i == 1) {
@@ -243,6 +250,7 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
     // check's own cuts leave end forces that need not match: the element is balanced here.
     balance_end_forces(F, L);
   }
+  DECOR |= cut_shears;
   DECOR |= material->check_flexural_and_shear_element_drift_limits(total_displacements, displacement_increments, L,
                                                                    geometry, &F, U, DECOR, P->udcor);
   P->mdcor = DECOR;
