@@ -12,7 +12,9 @@
 //     the rectangular stress block read on the straight chords of the engine's diagram,
 //     within 2.5 % (the 3-degree grid blends in the diagram turned by 3 degrees, since
 //     the accidental eccentricity out of the plane, 0.05 t N, turns the moment by 0.3 to
-//     4 degrees), and never above the stress block's parabola.
+//     4 degrees), and never above the stress block's parabola;
+//   - a section printed at its sliding resistance carries the shear bit of its end in the
+//     status word, which the shear drift limit reads.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -109,7 +111,7 @@ class HousePierResistance : public ::testing::Test {
 
 TEST_F(HousePierResistance, EveryPierHasTheHandResistancesAtEveryStep) {
   ASSERT_EQ(status, 0) << log;
-  int shear_checked = 0, rocking_checked = 0;
+  int shear_checked = 0, rocking_checked = 0, at_sliding = 0;
   for (int kind = 1; kind <= 16; ++kind) {
     char base[64];
     std::snprintf(base, sizeof base, "TwoStoreyHouse_%02d", kind);
@@ -196,7 +198,15 @@ TEST_F(HousePierResistance, EveryPierHasTheHandResistancesAtEveryStep) {
           const double Mu = std::fabs(U[row][c + 4]), Vu = std::fabs(U[row][c + 2]);
           // A member past its drift limit has lost its resistances; axial forces below
           // 0.5 kN (spandrels) print with too few digits for the compressed length.
-          if (!(N > 0.5) || (status & 0xF000u) != 0) continue;
+          if ((status & 0xF000u) != 0) continue;
+          // A section whose shear is at its resistance says so in its status word: the
+          // drift limit of the shear mode rests on that bit.
+          if (Vu > 1.0 && std::fabs(F[row][5]) >= (1.0 - 1e-3) * Vu) {
+            EXPECT_NE(status & (end == 0 ? 1u << 2 : 1u << 8), 0u)
+                << "end " << end + 1 << " at its sliding resistance " << Vu << " without its bit: " << status;
+            ++at_sliding;
+          }
+          if (!(N > 0.5)) continue;
           const double low = zk_masonry_hand::sliding_shear(mas, p.D, N, Mu);
           const double high = zk_masonry_hand::sliding_shear(mas, p.D, N, std::min(std::fabs(My), Mu));
           // The tables print eight digits.
@@ -213,7 +223,9 @@ TEST_F(HousePierResistance, EveryPierHasTheHandResistancesAtEveryStep) {
       }
     }
   }
-  std::printf("sections checked: shear %d, at the rocking moment %d\n", shear_checked, rocking_checked);
+  std::printf("sections checked: shear %d, at the rocking moment %d, at the sliding resistance %d\n", shear_checked,
+              rocking_checked, at_sliding);
+  EXPECT_GT(at_sliding, 100);
   EXPECT_GT(shear_checked, 5000);
   EXPECT_GT(rocking_checked, 1000);
 }

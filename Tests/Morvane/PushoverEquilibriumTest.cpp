@@ -12,7 +12,8 @@
 // all within 2 % of the lateral force (the moment within 2 % of the largest lateral
 // moment the curve has reached). A step the engine reports as not
 // converged ("It returns unconverged") carries its own residual: the step driver leaves
-// it out of the curve and goes on, and so does the test, which names it.
+// it out of the curve and goes on, and so does the test, which names it; so does a last
+// step that the limit-state decision abandoned with its residual still over the limit.
 // Each base-shear curve may not come back to its peak once it has dropped below 90 % of
 // it: a masonry member that has reached its resistance or its drift limit does not
 // recover it. Every curve ends with its ultimate limit state decided (OK or FAIL).
@@ -145,15 +146,24 @@ Input input_of(const std::string& inp) {
 }
 
 // The steps the engine reports as not converged, from the messages: the last try of a
-// step counts.
+// step counts. A step the pushover's limit-state decision abandons ends at an iteration
+// of its own; when that iteration's residual is still over its limit (marked "!"), the
+// step is not in equilibrium either.
 std::set<int> unconverged_steps(const std::string& msg) {
   std::set<int> steps;
   std::istringstream lines(msg);
   int step = 0;
+  bool residual_over = false;
   for (std::string line; std::getline(lines, line);) {
     int k = 0;
     if (std::sscanf(line.c_str(), "Job: Step %d(", &k) == 1) step = k;
     if (line.find("It returns unconverged") != std::string::npos) steps.insert(step);
+    std::istringstream cells(line);
+    std::string iteration, lambda, eta, displacement, residual;
+    if (cells >> iteration >> lambda >> eta >> displacement >> residual &&
+        iteration.find_first_not_of("0123456789") == std::string::npos)
+      residual_over = residual.back() == '!';
+    if (line.find("abandoned due to PO status") != std::string::npos && residual_over) steps.insert(step);
   }
   return steps;
 }

@@ -179,6 +179,14 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
           if (DECOR == 0) {
             if (balance_end_forces(F, L))
               for (int j = 1; j <= 6; ++j) S(j) = (F(j + 6) - F(j)) / 2.0;
+            if (cut_shears == 0) return i;
+            // Nothing exceeds any more, but a shear an earlier pass cut still meets the
+            // drift limit.
+            DECOR = cut_shears;
+            DECOR |= material->check_flexural_and_shear_element_drift_limits(
+                total_displacements, displacement_increments, L, geometry, &F, U, DECOR, P->udcor);
+            P->mdcor = DECOR;
+            for (int j = 1; j <= 6; ++j) S(j) = (F(j + 6) - F(j)) / 2.0;
             return i;
           }
           if (((DECOR & kAllShearBits) == 0 || (DECOR & dir.shear_bits) == 0) &&
