@@ -569,11 +569,19 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     const ZKMaterial* elastic = linear_elastic(material);
     const ElasticConstants c = elastic != nullptr ? elastic_constants(*elastic) : ElasticConstants{};
     if (elastic != nullptr && c.E == kept_K.E && c.nu == kept_K.nu) {
-      // The section depths, without the turn of the directors, which nothing here reads.
-      calculate_vs_vt(0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
-      key.start(&record->key);
-      points_key(*model, element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
-      if (key.same()) {
+      // The inputs are compared in full once in a step: its iterations read no input, and
+      // the step's first computation formed or checked them.
+      const int step = model->current_step_id;
+      bool same = step >= 0 && kept_K.checked_step == step;
+      if (!same) {
+        // The section depths, without the turn of the directors, which nothing here reads.
+        calculate_vs_vt(0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
+        key.start(&record->key);
+        points_key(*model, element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
+        same = key.same();
+        if (same) record->stiffness.checked_step = step;
+      }
+      if (same) {
         element->volume = kept_K.volume;
         if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(kept_K.K);
         if (req.forces) {
@@ -742,6 +750,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       kept_K.state = state;
       kept_K.changes = zk_element_state_changes();
       kept_K.accepted_kept = true;
+      // The key was formed or checked against the inputs of this computation.
+      kept_K.checked_step = model->current_step_id;
     }
   }
   if (keeping && req.commit) record->stiffness.accepted_kept = false;
