@@ -539,7 +539,15 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     ip_coords->SetSize(3, total);
     ip_coords->zero();
   }
-  calculate_elem_local_coords_and_transf_matrices(element, n, X, none, none);
+  // The coordinates, which a request the kept stiffness answers reads only to check the
+  // point inputs: formed when first needed.
+  bool have_coords = false;
+  auto form_coords = [&] {
+    if (have_coords) return;
+    calculate_elem_local_coords_and_transf_matrices(element, n, X, none, none);
+    have_coords = true;
+  };
+  if (!answered_by_stiffness(request)) form_coords();
   if (req.average_transformation) {
     calculate_aver_elem_G2L_node_transf_matrix(build, nullptr, X, g, dh_work, point_work, element, n, Vt, Vs, a, b);
     return;
@@ -567,13 +575,10 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   }
 
-  const double e = model->get_negligible_absolute_size_error(0.0);
   zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
   const ZKPointConstants constants = work ? zk_beam_point::point_constants(*group, *element) : ZKPointConstants{};
   if (work) settings.constants = &constants;
   bool jacobians_fine = true;
-  double r_k[7], w_k[7];
-  gauss_rule(g->ips_in_r, r_k, w_k);
   int ip = 0;
   double volume = 0.0;
   // Nothing in the point loop adds or removes loads of the element.
@@ -608,6 +613,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       const int step = model->current_step_id;
       bool same = step >= 0 && kept_K.checked_step == step;
       if (!same) {
+        form_coords();
         // The section depths, without the turn of the directors, which nothing here reads.
         calculate_vs_vt(0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
         key.start(&record->key);
@@ -632,6 +638,10 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     }
   }
   // The points' scratch: what the kept stiffness above answers needs none of it.
+  form_coords();
+  const double e = model->get_negligible_absolute_size_error(0.0);
+  double r_k[7], w_k[7];
+  gauss_rule(g->ips_in_r, r_k, w_k);
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
   zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_1D>(req, nonlinear, m, M3, V3);
   scratch.share_D = true;
