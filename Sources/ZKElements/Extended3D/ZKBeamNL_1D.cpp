@@ -560,9 +560,17 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   RCVO& u = V3(ELEM_DISPLS, m);
   u.zero();
   const bool have_u = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
-  // The gather reads each node once: its rotations turn the directors below.
+  // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
+  // committed directors only; the key checks those inputs as the points come.
+  const bool keeping = !nonlinear && strains;
+  const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
+  // The gather reads each node once: its rotations turn the directors below. A request
+  // that the kept stiffness is set to answer reads none (they are read when it does not).
+  const bool kept_likely = record != nullptr && build == 0 && answered_by_stiffness(request) &&
+                           record->stiffness.kept && record->stiffness.accepted_kept;
   double rotations[3][3];
-  const bool rotations_read = work && have_u && n <= 3 && element->incidences.GetSize() == n;
+  const bool rotations_wanted = work && have_u && n <= 3 && element->incidences.GetSize() == n;
+  bool rotations_read = rotations_wanted && !kept_likely;
   if (rotations_read)
     get_local_elem_variables(*displacements, element, this, nodal, u, rotations);
   else if (work && have_u)
@@ -586,10 +594,6 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // The group's material is known already: the points of most sections take it.
   int point_material_id = static_cast<int>(group->material);
   ZKMaterial* point_material = group_material;
-  // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
-  // committed directors only; the key checks those inputs as the points come.
-  const bool keeping = !nonlinear && strains;
-  const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
   zk_beam_keep::Key& key = own.key;
   const bool own_materials = element->material_ids.GetSize() > 0;
   // A LINEAR beam of one linear elastic material: its stiffness, as formed at the first
@@ -639,6 +643,11 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   }
   // The points' scratch: what the kept stiffness above answers needs none of it.
   form_coords();
+  if (rotations_wanted && !rotations_read) {
+    // The same gather again, now with the rotations.
+    get_local_elem_variables(*displacements, element, this, nodal, u, rotations);
+    rotations_read = true;
+  }
   const double e = model->get_negligible_absolute_size_error(0.0);
   double r_k[7], w_k[7];
   gauss_rule(g->ips_in_r, r_k, w_k);
