@@ -310,10 +310,12 @@ TEST_F(BeamNL1DKept, LaterTrialsOfAStepFollowTheKeptStiffness) {
   }
 }
 
-// The inputs of the points changed between the later trials of a step (the cells, which
-// are the points of every station, a node, the section's height formula): the kept
-// stiffness no longer answers, and the forces are the fresh ones, bit for bit.
-TEST_F(BeamNL1DKept, ChangedPointInputsWithinAStepGiveTheFreshForces) {
+// The inputs of the points changed after the later trials of a step (the cells, which
+// are the points of every station, a node, the section's height formula), as an input
+// may change them before the next step: in that step the kept stiffness no longer
+// answers, and the forces are the fresh ones, bit for bit. (A step's iterations read no
+// input: within a step the inputs are compared once.)
+TEST_F(BeamNL1DKept, ChangedPointInputsGiveTheFreshForcesInTheNextStep) {
   struct Case {
     const char* input;
     std::function<void(BeamNL1DKept&)> change;
@@ -353,6 +355,7 @@ TEST_F(BeamNL1DKept, ChangedPointInputsWithinAStepGiveTheFreshForces) {
                            compute(*fresh_type(), zk_request::INTERNAL_FORCES, &u3)))
         << "the kept stiffness answers before the change";
     c.change(*this);
+    ++fe().current_step_id;
     EXPECT_TRUE(same_bits(compute(type(), zk_request::INTERNAL_FORCES, &u3),
                           compute(*fresh_type(), zk_request::INTERNAL_FORCES, &u3)));
   }

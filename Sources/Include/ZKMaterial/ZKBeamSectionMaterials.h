@@ -341,9 +341,10 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
       for (int j = 1; j < count; ++j) {
         if (N > n_list[j]) continue;
         i = j;
-        dn = n_list[j] - n_list[j - 1];
-        from = N - n_list[j - 1];
+        const double dn = n_list[j] - n_list[j - 1];
         kind = std::fabs(dn) <= 1e-10 ? kMean : kLinear;
+        // The share of the segment, divided once for all the lists.
+        if (kind == kLinear) share = (N - n_list[j - 1]) / dn;
         return;
       }
     }
@@ -361,14 +362,14 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
       switch (kind) {
         case kAt: return v(i);
         case kMean: return 0.5 * (v(i - 1) + v(i));
-        case kLinear: return v(i - 1) + (v(i) - v(i - 1)) * from / dn;
+        case kLinear: return v(i - 1) + (v(i) - v(i - 1)) * share;
         default: return 0.0;
       }
     }
     enum Kind { kNone, kAt, kMean, kLinear };
     Kind kind = kNone;
     int i = 0;
-    double dn = 0.0, from = 0.0;
+    double share = 0.0;
   };
 
  protected:

@@ -4,7 +4,9 @@
 // The point's local triad is not kept: it is formed from the current directors, which
 // turn with the nodes' rotations in every computation, so the stiffness and the forces
 // are worked out afresh from the kept matrices. The inputs are held as their bytes and
-// compared in full at every call, so that any change forms the matrices afresh.
+// compared in full at every call that forms anything, so that any change forms the
+// matrices afresh; a step's later trials answered by the kept stiffness compare them
+// once in the step (a step's iterations read no input).
 #pragma once
 
 #include <cstdint>
@@ -82,11 +84,14 @@ struct Record {
     std::vector<double> accepted;
     const void* state = nullptr;  // the element state they were found from
     uint64_t changes = 0;         // the count of state changes then
+    // The step in which the inputs were last found to be those of key (none: -1).
+    int checked_step = -1;
   } stiffness;
   void forget() {
     key.start();
     stiffness.kept = false;
     stiffness.accepted_kept = false;
+    stiffness.checked_step = -1;
   }
 };
 

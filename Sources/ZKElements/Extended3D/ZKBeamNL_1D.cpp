@@ -6,9 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKBeamFrame.h"
@@ -161,6 +166,35 @@ const ZKMaterial* linear_elastic(const ZKMaterial* material) {
     known.store(c, std::memory_order_relaxed);
   }
   return material;
+}
+
+// f += K x for the m x m matrix K stored column by column. Each f[i] takes the columns in
+// their order, as the plain loop does, so that the sums are the same to the bit; the
+// two-node beam's twelve rows stay in six registers of two through the columns.
+void add_product(const double* K, const double* x, double* f, int m) {
+#if defined(__SSE2__)
+  if (m == 12) {
+    __m128d s0 = _mm_loadu_pd(f), s1 = _mm_loadu_pd(f + 2), s2 = _mm_loadu_pd(f + 4);
+    __m128d s3 = _mm_loadu_pd(f + 6), s4 = _mm_loadu_pd(f + 8), s5 = _mm_loadu_pd(f + 10);
+    for (int j = 0; j < 12; ++j) {
+      const __m128d xj = _mm_set1_pd(x[j]);
+      const double* c = K + static_cast<std::size_t>(j) * 12;
+      s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(c), xj));
+      s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(c + 2), xj));
+      s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(c + 4), xj));
+      s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(c + 6), xj));
+      s4 = _mm_add_pd(s4, _mm_mul_pd(_mm_loadu_pd(c + 8), xj));
+      s5 = _mm_add_pd(s5, _mm_mul_pd(_mm_loadu_pd(c + 10), xj));
+    }
+    _mm_storeu_pd(f, s0), _mm_storeu_pd(f + 2, s1), _mm_storeu_pd(f + 4, s2);
+    _mm_storeu_pd(f + 6, s3), _mm_storeu_pd(f + 8, s4), _mm_storeu_pd(f + 10, s5);
+    return;
+  }
+#endif
+  for (int j = 0; j < m; ++j) {
+    const double xj = x[j];
+    for (int i = 0; i < m; ++i) f[i] += K[i + static_cast<std::size_t>(j) * m] * xj;
+  }
 }
 
 // Young's modulus and Poisson's ratio of such a material (the same at every point).
@@ -505,7 +539,15 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     ip_coords->SetSize(3, total);
     ip_coords->zero();
   }
-  calculate_elem_local_coords_and_transf_matrices(element, n, X, none, none);
+  // The coordinates, which a request the kept stiffness answers reads only to check the
+  // point inputs: formed when first needed.
+  bool have_coords = false;
+  auto form_coords = [&] {
+    if (have_coords) return;
+    calculate_elem_local_coords_and_transf_matrices(element, n, X, none, none);
+    have_coords = true;
+  };
+  if (!answered_by_stiffness(request)) form_coords();
   if (req.average_transformation) {
     calculate_aver_elem_G2L_node_transf_matrix(build, nullptr, X, g, dh_work, point_work, element, n, Vt, Vs, a, b);
     return;
@@ -518,9 +560,17 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   RCVO& u = V3(ELEM_DISPLS, m);
   u.zero();
   const bool have_u = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
-  // The gather reads each node once: its rotations turn the directors below.
+  // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
+  // committed directors only; the key checks those inputs as the points come.
+  const bool keeping = !nonlinear && strains;
+  const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
+  // The gather reads each node once: its rotations turn the directors below. A request
+  // that the kept stiffness is set to answer reads none (they are read when it does not).
+  const bool kept_likely = record != nullptr && build == 0 && answered_by_stiffness(request) &&
+                           record->stiffness.kept && record->stiffness.accepted_kept;
   double rotations[3][3];
-  const bool rotations_read = work && have_u && n <= 3 && element->incidences.GetSize() == n;
+  const bool rotations_wanted = work && have_u && n <= 3 && element->incidences.GetSize() == n;
+  bool rotations_read = rotations_wanted && !kept_likely;
   if (rotations_read)
     get_local_elem_variables(*displacements, element, this, nodal, u, rotations);
   else if (work && have_u)
@@ -533,13 +583,10 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   }
 
-  const double e = model->get_negligible_absolute_size_error(0.0);
   zk_beam_point::Settings settings = zk_beam_point::settings(req, m, nonlinear, *g, *model);
   const ZKPointConstants constants = work ? zk_beam_point::point_constants(*group, *element) : ZKPointConstants{};
   if (work) settings.constants = &constants;
   bool jacobians_fine = true;
-  double r_k[7], w_k[7];
-  gauss_rule(g->ips_in_r, r_k, w_k);
   int ip = 0;
   double volume = 0.0;
   // Nothing in the point loop adds or removes loads of the element.
@@ -547,10 +594,6 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // The group's material is known already: the points of most sections take it.
   int point_material_id = static_cast<int>(group->material);
   ZKMaterial* point_material = group_material;
-  // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
-  // committed directors only; the key checks those inputs as the points come.
-  const bool keeping = !nonlinear && strains;
-  const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
   zk_beam_keep::Key& key = own.key;
   const bool own_materials = element->material_ids.GetSize() > 0;
   // A LINEAR beam of one linear elastic material: its stiffness, as formed at the first
@@ -569,11 +612,20 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     const ZKMaterial* elastic = linear_elastic(material);
     const ElasticConstants c = elastic != nullptr ? elastic_constants(*elastic) : ElasticConstants{};
     if (elastic != nullptr && c.E == kept_K.E && c.nu == kept_K.nu) {
-      // The section depths, without the turn of the directors, which nothing here reads.
-      calculate_vs_vt(0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
-      key.start(&record->key);
-      points_key(*model, element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
-      if (key.same()) {
+      // The inputs are compared in full once in a step: its iterations read no input, and
+      // the step's first computation formed or checked them.
+      const int step = model->current_step_id;
+      bool same = step >= 0 && kept_K.checked_step == step;
+      if (!same) {
+        form_coords();
+        // The section depths, without the turn of the directors, which nothing here reads.
+        calculate_vs_vt(0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
+        key.start(&record->key);
+        points_key(*model, element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
+        same = key.same();
+        if (same) record->stiffness.checked_step = step;
+      }
+      if (same) {
         element->volume = kept_K.volume;
         if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(kept_K.K);
         if (req.forces) {
@@ -582,11 +634,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
           const double* x = u.get_data();
           double* f = F.get_data();
           for (int i = 0; i < m; ++i) f[i] = kept_K.accepted[static_cast<std::size_t>(i)];
-          // Column by column, as K is stored.
-          for (int j = 0; j < m; ++j) {
-            const double uj = x[j];
-            for (int i = 0; i < m; ++i) f[i] += K[i + static_cast<std::size_t>(j) * m] * uj;
-          }
+          add_product(K, x, f, m);
           group_result<RCVO>(heap, 3) = static_cast<const RCV&>(F);
         }
         return;
@@ -594,6 +642,15 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     }
   }
   // The points' scratch: what the kept stiffness above answers needs none of it.
+  form_coords();
+  if (rotations_wanted && !rotations_read) {
+    // The same gather again, now with the rotations.
+    get_local_elem_variables(*displacements, element, this, nodal, u, rotations);
+    rotations_read = true;
+  }
+  const double e = model->get_negligible_absolute_size_error(0.0);
+  double r_k[7], w_k[7];
+  gauss_rule(g->ips_in_r, r_k, w_k);
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
   zk_beam_point::Scratch scratch = zk_beam_point::point_scratch<ZKBeamNL_1D>(req, nonlinear, m, M3, V3);
   scratch.share_D = true;
@@ -734,14 +791,13 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       const double* f = scratch.F->get_data();
       std::vector<double>& accepted = kept_K.accepted;
       accepted.assign(static_cast<std::size_t>(m), 0.0);
-      for (int j = 0; j < m; ++j) {
-        const double uj = x[j];
-        for (int i = 0; i < m; ++i) accepted[static_cast<std::size_t>(i)] += K[i + static_cast<std::size_t>(j) * m] * uj;
-      }
+      add_product(K, x, accepted.data(), m);
       for (int i = 0; i < m; ++i) accepted[static_cast<std::size_t>(i)] = f[i] - accepted[static_cast<std::size_t>(i)];
       kept_K.state = state;
       kept_K.changes = zk_element_state_changes();
       kept_K.accepted_kept = true;
+      // The key was formed or checked against the inputs of this computation.
+      kept_K.checked_step = model->current_step_id;
     }
   }
   if (keeping && req.commit) record->stiffness.accepted_kept = false;

@@ -179,7 +179,7 @@ bool ZKBeamBaseMaterial::interpolate_MN_function(const double* n_list, const dou
     if (N > n_list[i]) continue;
     const double dn = n_list[i] - n_list[i - 1];
     M = std::fabs(dn) <= 1e-10 ? 0.5 * (m_list[i - 1] + m_list[i])
-                               : m_list[i - 1] + (m_list[i] - m_list[i - 1]) * (N - n_list[i - 1]) / dn;
+                               : m_list[i - 1] + (m_list[i] - m_list[i - 1]) * ((N - n_list[i - 1]) / dn);
     break;
   }
   return true;
