@@ -112,7 +112,8 @@ double pushover_vertical_load(CDorsellDoc& doc) {
   double sum = 0.0;
   const Mv_ObjectList& loads = doc.node_loads[MV_LOADS_VERTICAL_PUSHOVER];
   for (int i = 0; i < loads.GetSize(); ++i)
-    if (const Mv_Mesh_NodeLoad* l = mv_list_at<Mv_Mesh_NodeLoad>(loads, i); l != nullptr && l->dof == 3) sum -= l->value;
+    if (const Mv_Mesh_NodeLoad* l = mv_list_at<Mv_Mesh_NodeLoad>(loads, i); l != nullptr && l->dof == 3)
+      sum -= l->value;
   return sum;
 }
 

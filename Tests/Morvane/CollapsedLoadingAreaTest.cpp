@@ -144,7 +144,9 @@ TEST(CollapsedLoadingArea, TheBatchRunNamesTheCeilingAndGivesNoVerdict) {
     SCOPED_TRACE(r.name);
     fs::create_directories(folder / r.name);
     const fs::path project = folder / r.name / "House.mrv";
-    ASSERT_TRUE(save_example_retraced(kExample.string(), project.string(), r.collapsed ? kThereAndBack : kOutline, {0, 3}));
+    // Analysis 01 alone; the bundled copy has its area retraced as the file holds it.
+    ASSERT_TRUE(
+        save_example_retraced(kExample.string(), project.string(), r.collapsed ? kThereAndBack : kOutline, {0, 3}));
     std::string console;
     const int status = zk::platform::run_program(ZK_BIN_DIR "/Morvane", {project.string(), "/batch_execute"}, &console);
     const bool verdict = console.find("Morvane: building: ") != std::string::npos;

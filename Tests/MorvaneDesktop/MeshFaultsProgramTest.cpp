@@ -1,9 +1,10 @@
 // A building the real program cannot mesh, under a private X server: Generate mesh on the
 // Mesh page brings the Calculate page's message text to front, and that text names the
 // object at fault: a window wider than the wall it is drawn on, a slab whose outline
-// misses a wall corner, or a slab's loading area that encloses no area. The house: 6 x 4 m on the wall axes, 3 m high, of the bundled
-// example's materials; walls 101 (south), 102 and 106 (north, 5 m and 1 m), 103 (west),
-// 104 and 105 (east, 1 m and 3 m), slab 110 on the axes. A screenshot of each goes into the build folder.
+// misses a wall corner, or a slab's loading area that encloses no area. The house:
+// 6 x 4 m on the wall axes, 3 m high, of the bundled example's materials; walls 101
+// (south), 102 and 106 (north, 5 m and 1 m), 103 (west), 104 and 105 (east, 1 m and
+// 3 m), slab 110 on the axes. A screenshot of each goes into the build folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
