@@ -1,5 +1,7 @@
 #include "BundledExampleSupport.h"
+#include "Mesh/MvMeshGenerator.h"
 #include "Project/MvAnalysisRecords.h"
+#include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
@@ -77,6 +79,42 @@ bool save_example_variant(const std::string& from, const std::string& to, const 
   for (int flag : flags) doc.analysis_types.flags[flag] = 1;
   doc.analyses_settings.stop_criterion = stop;
   return doc.save_document(to.c_str(), 0);
+}
+
+void retrace_upper_loading_area(CDorsellDoc& doc, const PlanCorners& corners) {
+  Mv_Topology_Ceiling* c = mv_list_at<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, 1);
+  if (c == nullptr) return;
+  if (corners.empty()) {
+    c->loading_areas.RemoveAll();
+  } else if (Mv_CeilingGeometryObject* a = c->area_at(0)) {
+    a->vertices.RemoveAll();
+    for (const auto& [x, y] : corners) a->add_vertex(Mv_Point2D(x, y));
+    a->compute_area_and_centroid();
+  }
+  c->compute_area_and_centroid();
+}
+
+bool save_example_retraced(const std::string& from, const std::string& to, const PlanCorners& corners,
+                           const std::vector<int>& flags) {
+  CDorsellDoc doc;
+  doc.OnNewDocument();
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = doc.OnOpenDocument(from.c_str());
+  ZKObject::data_restoring_in_progress = 0;
+  if (!opened) return false;
+  retrace_upper_loading_area(doc, corners);
+  for (int32_t& flag : doc.analysis_types.flags) flag = 0;
+  for (int flag : flags) doc.analysis_types.flags[flag] = 1;
+  return doc.save_document(to.c_str(), 0);
+}
+
+double pushover_vertical_load(CDorsellDoc& doc) {
+  double sum = 0.0;
+  const Mv_ObjectList& loads = doc.node_loads[MV_LOADS_VERTICAL_PUSHOVER];
+  for (int i = 0; i < loads.GetSize(); ++i)
+    if (const Mv_Mesh_NodeLoad* l = mv_list_at<Mv_Mesh_NodeLoad>(loads, i); l != nullptr && l->dof == 3)
+      sum -= l->value;
+  return sum;
 }
 
 }  // namespace mv_test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDorsellDoc;
@@ -42,5 +43,16 @@ bool save_project_copy(CDorsellDoc& doc, const std::string& to);
 // The project saved with only the analyses of the given switches (the Calculate page's
 // flags: per direction +X, -X, +Y, -Y four of them) and the given "Stop after".
 bool save_example_variant(const std::string& from, const std::string& to, const std::vector<int>& flags, int stop);
+
+// The one loading area of the upper ceiling (id 51, level 6.2) traced anew through the
+// given corners in plan, its area and centroid and the ceiling's computed from them as
+// the ceiling editor does; no corners leave the ceiling without a loading area.
+using PlanCorners = std::vector<std::pair<double, double>>;
+void retrace_upper_loading_area(CDorsellDoc& doc, const PlanCorners& corners);
+// The bundled house so retraced, saved with only the analyses of the given switches.
+bool save_example_retraced(const std::string& from, const std::string& to, const PlanCorners& corners,
+                           const std::vector<int>& flags);
+// The sum of the derived mesh's vertical loads of the pushover [kN, downwards].
+double pushover_vertical_load(CDorsellDoc& doc);
 
 }  // namespace mv_test

@@ -1,9 +1,10 @@
 // A building the real program cannot mesh, under a private X server: Generate mesh on the
 // Mesh page brings the Calculate page's message text to front, and that text names the
-// object at fault: a window wider than the wall it is drawn on, or a slab whose outline
-// misses a wall corner. The house: 6 x 4 m on the wall axes, 3 m high, of the bundled
-// example's materials; walls 101 (south), 102 and 106 (north, 5 m and 1 m), 103 (west),
-// 104 and 105 (east, 1 m and 3 m), slab 110 on the axes. A screenshot of each goes into the build folder.
+// object at fault: a window wider than the wall it is drawn on, a slab whose outline
+// misses a wall corner, or a slab's loading area that encloses no area. The house:
+// 6 x 4 m on the wall axes, 3 m high, of the bundled example's materials; walls 101
+// (south), 102 and 106 (north, 5 m and 1 m), 103 (west), 104 and 105 (east, 1 m and
+// 3 m), slab 110 on the axes. A screenshot of each goes into the build folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -167,6 +168,26 @@ TEST_F(MeshFaultsProgram, ASlabThatMissesACornerIsNamedOnTheScreen) {
   EXPECT_NE(text.find("Ceiling 110 \"1\" does not reach the corner (6, 4) of walls 105 and 106."),
             std::string::npos)
       << text;
+}
+
+TEST_F(MeshFaultsProgram, ASlabAreaThatEnclosesNoAreaIsNamedOnTheScreen) {
+  // The loading area traced round the axes and back the same way: every wall lies on its
+  // edges, and it carries no load.
+  ASSERT_TRUE(write_house(folder / "flat.mrv", kAxes, [](CDorsellDoc& doc) {
+    auto* c = mv_list_at<Mv_Topology_Ceiling>(doc.ceilings, 0);
+    Mv_CeilingGeometryObject* a = c->area_at(0);
+    a->vertices.RemoveAll();
+    for (const Mv_Point2D& p : kAxes) a->add_vertex(p);
+    for (auto k = kAxes.size(); k > 0; --k) a->add_vertex(kAxes[k % kAxes.size()]);
+    a->compute_area_and_centroid();
+    c->compute_area_and_centroid();
+  }));
+  const std::string text = derive("flat");
+  EXPECT_NE(text.find("Ceiling 110 \"1\" at level 3 m: loading area 1 on the corners (0, 0), (6, 0), (6, 4), (0, 4) "
+                      "encloses no area; the walls under it would carry none of the ceiling's load."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Errors were encountered during meshing!"), std::string::npos) << text;
 }
 
 }  // namespace

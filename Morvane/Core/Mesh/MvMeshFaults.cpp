@@ -1,7 +1,7 @@
 // The objects at fault when the derivation cannot go on, named so that the engineer
 // knows what to move: the ends of windows that no wall takes, walls that stand in one
-// place, the wall corners a ceiling does not reach; and, as a warning, wall ends that stop
-// short of another wall.
+// place, the wall corners a ceiling does not reach, the loading areas that enclose no area;
+// and, as a warning, wall ends that stop short of another wall.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +21,7 @@ constexpr double kContact = 0.1;   // the contact tolerance of the neighbour sea
 constexpr double kLevel = 0.1;     // objects of one storey
 constexpr double kSamePlace = 0.01;
 constexpr double kGapLimit = 1.0;  // farther walls are not taken for a missed joint
+constexpr double kNoArea = 1e-6;   // of the ceiling's extent squared
 
 // A coordinate as the engineer typed it: at most 3 decimals, no trailing zeros.
 std::string coordinate(double v) {
@@ -188,6 +189,50 @@ void Mv_Mesh_Generator::report_missed_corners() {
       }
     }
   }
+}
+
+bool Mv_Mesh_Generator::check_loading_area_sizes() {
+  bool sound = true;
+  for (int c = 0; c < doc.Mv_ProjectDocument::ceilings.GetSize(); ++c) {
+    const Mv_Topology_Ceiling* ceiling = mv_list_at<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, c);
+    if (ceiling == nullptr) continue;
+    // The ceiling's extent in plan: the box of its outline and of its areas' corners.
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    auto extend = [&](double x, double y) {
+      x0 = std::fmin(x0, x), y0 = std::fmin(y0, y), x1 = std::fmax(x1, x), y1 = std::fmax(y1, y);
+    };
+    for (int i = 0; i < ceiling->outline.GetSize(); ++i)
+      if (const Mv_Point3D* p = mv_list_at<Mv_Point3D>(ceiling->outline, i)) extend(p->x, p->y);
+    for (int a = 0; a < ceiling->loading_areas.GetSize(); ++a)
+      if (const Mv_CeilingGeometryObject* area = ceiling->area_at(a))
+        for (int k = 0; k < area->vertex_count(); ++k)
+          if (const Mv_Point2D* v = area->vertex(k)) extend(v->x, v->y);
+    if (x0 > x1) continue;
+    // Rounding leaves a polygon traced back over its own edges some 1e-16 of the extent
+    // squared; the smallest real field of a floor is thousands of times that bound.
+    const double d2 = (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
+    for (int a = 0; a < ceiling->loading_areas.GetSize(); ++a) {
+      const Mv_CeilingGeometryObject* area = ceiling->area_at(a);
+      // The walls carry the magnitude of an area, whichever way round it is traced.
+      if (area == nullptr || area->is_hole != 0 || std::fabs(area->area) > kNoArea * d2) continue;
+      std::vector<Mv_Point2D> corners;
+      for (int k = 0; k < area->vertex_count(); ++k) {
+        const Mv_Point2D* v = area->vertex(k);
+        if (v == nullptr) continue;
+        bool seen = false;
+        for (const Mv_Point2D& q : corners) seen = seen || q.matches(*v, kSamePlace);
+        if (!seen) corners.push_back(*v);
+      }
+      std::string text = named("Ceiling", ceiling) + " at level " + coordinate(ceiling->level) + " m: loading area " +
+                         std::to_string(a + 1);
+      for (size_t k = 0; k < corners.size(); ++k)
+        text += (k == 0 ? " on the corners " : ", ") + point_text(corners[k].x, corners[k].y);
+      text += " encloses no area; the walls under it would carry none of the ceiling's load.";
+      report_fault(text.c_str());
+      sound = false;
+    }
+  }
+  return sound;
 }
 
 void Mv_Mesh_Generator::warn_wall_gaps() {

@@ -259,6 +259,7 @@ int Mv_Mesh_Generator::derive_mesh() {
     if (!check_window_neighbours(&structural_walls, &doc.windows)) return 0;
   }
   check_material_definitions();
+  if (!check_loading_area_sizes()) return 0;
   if (!mv_check_ceiling_supports(doc.walls)) {
     report_ceiling_support_failure();
     return 0;

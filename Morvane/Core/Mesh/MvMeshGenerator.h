@@ -90,6 +90,10 @@ class Mv_Mesh_Generator {
   void report_walls_in_one_place();
   // The joined wall corners at a ceiling's level that its loading areas leave outside.
   void report_missed_corners();
+  // Each loading area of a ceiling that encloses no area (within 1e-6 of the ceiling's
+  // extent squared): its walls would carry none of the ceiling's load. False when one
+  // does.
+  bool check_loading_area_sizes();
   // Warns of wall ends that touch neither a wall nor an opening while another wall of the
   // storey lies less than a metre away: walls are joined only where they touch.
   void warn_wall_gaps();
