@@ -23,13 +23,13 @@ ZKElement::ZKElement(const ZKElement& src)
       element_state(src.element_state),
       data_list(src.data_list),
       internal_data_list(src.internal_data_list),
+      material_ids(src.material_ids),
+      total_data_list(src.total_data_list),
       volume(src.volume),
+      construction_time(src.construction_time),
       trace_flag(src.trace_flag),
       stress_recovery_flag(src.stress_recovery_flag),
-      material_ids(src.material_ids),
-      construction_time(src.construction_time),
-      state_word(src.state_word),
-      total_data_list(src.total_data_list) {}
+      state_word(src.state_word) {}
 
 ZKElement& ZKElement::operator=(const ZKElement& src) {
   if (&src == this) return *this;
