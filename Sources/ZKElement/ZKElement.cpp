@@ -19,6 +19,7 @@ ZKElement::ZKElement(const ZKElement& src)
     : ZKObject(src),
       element_id(src.element_id),
       incidences(src.incidences),
+      state_word(src.state_word),
       local_dofs(src.local_dofs),
       element_state(src.element_state),
       data_list(src.data_list),
@@ -28,8 +29,7 @@ ZKElement::ZKElement(const ZKElement& src)
       volume(src.volume),
       construction_time(src.construction_time),
       trace_flag(src.trace_flag),
-      stress_recovery_flag(src.stress_recovery_flag),
-      state_word(src.state_word) {}
+      stress_recovery_flag(src.stress_recovery_flag) {}
 
 ZKElement& ZKElement::operator=(const ZKElement& src) {
   if (&src == this) return *this;

@@ -48,7 +48,9 @@ class ZKElement : public ZKObject {
   static constexpr int STATE_ACTIVITY_MASK = 0xD;
 
   SId<int, int, ZKElement> element_id;        // own smart id, scoped by the group
-  AO<SId<int, int, ZKNode>> incidences;       // nodes in element order, 1-based
+  // Nodes in element order, 1-based. The state word takes the array's tail padding.
+  [[no_unique_address]] AO<SId<int, int, ZKNode>> incidences;
+  int32_t state_word = 1;
   // The arrays below are empty for most elements (all of a generated mesh's) until an
   // analysis fills them: each is made on demand.
   ZKOnDemand<AB_UM<unsigned int, unsigned int>> local_dofs;  // per element node: LOCAL flags
@@ -60,10 +62,9 @@ class ZKElement : public ZKObject {
   ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> total_data_list;
   double volume = 0.0;
   double construction_time = 0.0;
-  // The three words side by side: a mesh holds millions of elements.
+  // The words side by side: a mesh holds millions of elements.
   int32_t trace_flag = 1;
   int32_t stress_recovery_flag = 1;
-  int32_t state_word = 1;
 
   ZKElement() = default;
   ZKElement(const ZKElement& src);

@@ -264,7 +264,10 @@ class SIdRegistry {
     }
     static void operator delete(void* p) { zk_slot_pages::give_back(p); }
 
-    int32_t uses = 1, size = 0, capacity = 1;
+    // The array holds at most kArrayLimit addresses: its size and capacity fit 16 bits,
+    // and the header with its pointer fits 16 bytes.
+    int32_t uses = 1;
+    int16_t size = 0, capacity = 1;
     union {
       int* one = nullptr;
       int** many;
@@ -282,7 +285,7 @@ class SIdRegistry {
       std::copy(items(), items() + size, a);
       if (capacity > 1) delete[] many;
       many = a;
-      capacity = room;
+      capacity = static_cast<int16_t>(room);
     }
     void to_blocks() {
       auto* t = new SIdRegistryBlocks(items(), items() + size);
@@ -298,6 +301,7 @@ class SIdRegistry {
         delete[] many;
     }
   };
+  static_assert(sizeof(header) == 16 && kArrayLimit < 0x7fff);
   header* h = nullptr;
 
   void release() {
