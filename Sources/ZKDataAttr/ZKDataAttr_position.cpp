@@ -287,7 +287,8 @@ void remove_from_locations(const char* location, const char* name) {
   if (std::strcmp(location, "NODES") == 0) {
     AO_UM<ZKNode, ZKNode&>* nodes = static_cast<AO_UM<ZKNode, ZKNode&>*>(SId<int, int, ZKNode>::data_heap_of(model));
     if (nodes == nullptr) return;
-    for (int i = 1; i <= nodes->GetSize(); ++i) remove_named((*nodes)(i).data_objects, name);
+    for (int i = 1; i <= nodes->GetSize(); ++i)
+      if ((*nodes)(i).data_objects.holds_items()) remove_named((*nodes)(i).data_objects, name);
     return;
   }
   const int groups = zk_model_access::number_of_element_groups(model);

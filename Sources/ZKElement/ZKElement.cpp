@@ -19,17 +19,17 @@ ZKElement::ZKElement(const ZKElement& src)
     : ZKObject(src),
       element_id(src.element_id),
       incidences(src.incidences),
+      state_word(src.state_word),
       local_dofs(src.local_dofs),
       element_state(src.element_state),
       data_list(src.data_list),
       internal_data_list(src.internal_data_list),
-      volume(src.volume),
-      trace_flag(src.trace_flag),
-      stress_recovery_flag(src.stress_recovery_flag),
       material_ids(src.material_ids),
+      total_data_list(src.total_data_list),
+      volume(src.volume),
       construction_time(src.construction_time),
-      state_word(src.state_word),
-      total_data_list(src.total_data_list) {}
+      trace_flag(src.trace_flag),
+      stress_recovery_flag(src.stress_recovery_flag) {}
 
 ZKElement& ZKElement::operator=(const ZKElement& src) {
   if (&src == this) return *this;

@@ -280,7 +280,8 @@ int ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::allocate_output_data(int delta, int se
   const int count = ZKNodalDataAttr::allocate_output_data(delta, set);
   if (count != 0) return count;
   if (ZKFEModel* model = FE_Model_Ptr.get())
-    for (int n = 1; n <= model->nodes.GetSize(); ++n) ZKResultDataCache::remove_cache(model->nodes(n).data_objects, label());
+    for (int n = 1; n <= model->nodes.GetSize(); ++n)
+      if (model->nodes(n).data_objects.holds_items()) ZKResultDataCache::remove_cache(model->nodes(n).data_objects, label());
   return 0;
 }
 

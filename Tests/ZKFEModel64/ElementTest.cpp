@@ -400,3 +400,54 @@ TEST_F(ElementGroupTest, ElementArraysAreMadeOnlyWhenFilled) {
 }
 
 }  // namespace
+
+// The element's state is held in one pointer, yet archived and copied as the owning
+// holder it stands for: empty, with an object, and with a note that only an archive can
+// bring (kept and written back).
+TEST_F(ElementGroupTest, ElementStateArchivesAndCopiesAsItsOwningHolder) {
+  auto holder_bytes = [](ZKObject* object, const char* note) {
+    Op<ZKObject*> holder;
+    holder.data_note(note);
+    holder.attach(object);
+    const zk_test::Bytes b = zk_test::store_bytes([&](CArchive& ar) { holder.Serialize(ar); });
+    holder.detach();
+    return b;
+  };
+  auto state_bytes = [](ZKOwnedObject& state) {
+    return zk_test::store_bytes([&](CArchive& ar) { state.Serialize(ar); });
+  };
+  ZKElement object;  // any archived object stands for a state
+  object.volume = 2.5;
+  for (const char* note : {"", "kept note"}) {
+    SCOPED_TRACE(note);
+    for (ZKObject* held : {static_cast<ZKObject*>(nullptr), static_cast<ZKObject*>(&object)}) {
+      const zk_test::Bytes image = holder_bytes(held, note);
+      ZKOwnedObject state;
+      zk_test::load_bytes(image, [&](CArchive& ar) {
+        state.Serialize(ar);
+        EXPECT_EQ(zk_archive_bytes_left(ar), 0u);
+      });
+      ASSERT_EQ(state.get() != nullptr, held != nullptr);
+      if (held != nullptr) {
+        ASSERT_NE(dynamic_cast<ZKElement*>(state.get()), nullptr);
+        EXPECT_EQ(dynamic_cast<ZKElement*>(state.get())->volume, 2.5);
+      }
+      EXPECT_EQ(state_bytes(state), image);
+      ZKOwnedObject copy(state);
+      EXPECT_EQ(state_bytes(copy), image);
+      if (held != nullptr) EXPECT_NE(copy.get(), state.get());
+      ZKOwnedObject plain;
+      plain = new ZKElement;
+      ZKObject* before = plain.get();
+      plain = state;  // a state of the same class is assigned in place
+      EXPECT_EQ(state_bytes(plain), image);
+      if (held != nullptr) EXPECT_EQ(plain.get(), before);
+      plain = copy;
+      state = nullptr;
+      EXPECT_EQ(state.get(), nullptr);
+      EXPECT_EQ(state_bytes(state), holder_bytes(nullptr, note));
+    }
+  }
+  ZKElement element;
+  EXPECT_EQ(state_bytes(element.element_state), holder_bytes(nullptr, ""));
+}

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ZKFEModel/ZKNode.h"
 #include "ZKFEModel/ZKSmartId.h"
 
 namespace {
@@ -51,6 +52,26 @@ TEST(SmartIdDataIds, EachIntegerIsItsOwnAcrossPagesAndThreads) {
   for (std::thread& t : threads) t.join();
   for (int t = 0; t < 4; ++t) EXPECT_EQ(ok[static_cast<size_t>(t)], 1) << t;
   delete_data_id(nullptr);  // nothing to give back
+}
+
+// An array of smart ids keeps its small blocks in the shared pages and larger ones on the
+// heap: it grows through both, shrinks, reserves and copies with its values intact.
+TEST(SmartIdDataIds, SmartIdArraysMoveBetweenPagesAndHeap) {
+  AO<SId<int, int, ZKNode>> nodes;  // no model: the ids are plain integers
+  for (int n = 1; n <= 20; ++n) {
+    nodes.SetSize(n, -1);
+    nodes(n).set_ref_id(n * 10, -1);
+  }
+  AO<SId<int, int, ZKNode>> copy(nodes);
+  nodes.SetSize(3, -1);
+  nodes.FreeExtra();
+  copy.reserve(40);
+  for (int n = 1; n <= 20; ++n) EXPECT_EQ(static_cast<int>(copy(n)), n * 10) << n;
+  ASSERT_EQ(nodes.GetSize(), 3);
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(static_cast<int>(nodes(n)), n * 10) << n;
+  copy = nodes;
+  EXPECT_EQ(copy.GetSize(), 3);
+  EXPECT_EQ(static_cast<int>(copy(3)), 30);
 }
 
 }  // namespace

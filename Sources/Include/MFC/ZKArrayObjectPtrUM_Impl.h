@@ -60,7 +60,7 @@ class AOp_UM : public AO_UM<TYPE, ARG_TYPE> {
     return FindClassF(object.GetRuntimeClass(), start, end, guess);
   }
   int FindClassF(int index, int start = 0, int end = 0, int guess = 0) const {
-    return FindClassF(this->m_pData_1[index]->GetRuntimeClass(), start, end, guess);
+    return FindClassF(this->m_pData[index - 1]->GetRuntimeClass(), start, end, guess);
   }
 
   // ---- by direct base of the held object's class ----
@@ -86,7 +86,7 @@ class AOp_UM : public AO_UM<TYPE, ARG_TYPE> {
     return FindBaseClassF(base_of(object.GetRuntimeClass()), start, end, guess);
   }
   int FindBaseClassF(int index, int start = 0, int end = 0, int guess = 0) const {
-    return FindBaseClassF(base_of(this->m_pData_1[index]->GetRuntimeClass()), start, end, guess);
+    return FindBaseClassF(base_of(this->m_pData[index - 1]->GetRuntimeClass()), start, end, guess);
   }
 
   // ---- by kind: the class or one derived from it ----

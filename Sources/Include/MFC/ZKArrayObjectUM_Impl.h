@@ -26,6 +26,17 @@ struct zk_archive_element_bytes<CString> {
   static constexpr unsigned long long value = 1;  // the length prefix
 };
 
+// Arrays whose small blocks come from pages of equal slots instead of the heap (the
+// arrays of smart ids: an element's incidences, held by the million): a specialisation
+// gives the largest such block in bytes and the pool's two calls (take answers null when
+// it has no room).
+template <class T>
+struct zk_array_block_pool {
+  static constexpr std::size_t largest = 0;
+  static void* take(std::size_t) { return nullptr; }
+  static void give_back(void*) {}
+};
+
 template <class TYPE, class ARG_TYPE = TYPE&>
 class AO_UM : public ZKObject {
   ZK_DECLARE_TEMPLATE_OBJECT(AO_UM, ZKObject)
@@ -82,16 +93,16 @@ class AO_UM : public ZKObject {
   // Access without growth.
   TYPE& GetAtC(int i) { return m_pData[i]; }
   const TYPE& GetAtC(int i) const { return m_pData[i]; }
-  TYPE& GetAtF(int i) { return m_pData_1[i]; }
-  const TYPE& GetAtF(int i) const { return m_pData_1[i]; }
+  TYPE& GetAtF(int i) { return m_pData[i - 1]; }
+  const TYPE& GetAtF(int i) const { return m_pData[i - 1]; }
   TYPE& ElementAtC(int i) { return m_pData[i]; }
-  TYPE& ElementAtF(int i) { return m_pData_1[i]; }
+  TYPE& ElementAtF(int i) { return m_pData[i - 1]; }
   TYPE& operator[](int i) { return m_pData[i]; }
   const TYPE& operator[](int i) const { return m_pData[i]; }
-  TYPE& operator()(int i) { return m_pData_1[i]; }
-  const TYPE& operator()(int i) const { return m_pData_1[i]; }
+  TYPE& operator()(int i) { return m_pData[i - 1]; }
+  const TYPE& operator()(int i) const { return m_pData[i - 1]; }
   void SetAtC(int i, ARG_TYPE element) { m_pData[i] = element; }
-  void SetAtF(int i, ARG_TYPE element) { m_pData_1[i] = element; }
+  void SetAtF(int i, ARG_TYPE element) { m_pData[i - 1] = element; }
 
   // Access with growth. The element passed must not live in this array.
   void SetAtGrowC(int i, ARG_TYPE element) {
@@ -105,11 +116,11 @@ class AO_UM : public ZKObject {
   }
   TYPE& GetAtGrowF(int i) {
     if (m_nSize < i) SetSize(i, -1);
-    return m_pData_1[i];
+    return m_pData[i - 1];
   }
   TYPE& GetAtAdd() {
     SetSize(m_nSize + 1, -1);
-    return m_pData_1[m_nSize];
+    return m_pData[m_nSize - 1];
   }
   int AddC(ARG_TYPE element) {
     const int n = m_nSize;
@@ -161,15 +172,27 @@ class AO_UM : public ZKObject {
   const TYPE* crend() const { return m_pData - 1; }
 
  protected:
-  TYPE* m_pData = nullptr;   // element 0; null without a block
-  TYPE* m_pData_1 = nullptr;  // m_pData - 1, so that element i (1-based) is m_pData_1[i]
+  // Element 0, null without a block; 1-based element i is m_pData[i - 1] (no second
+  // pointer: arrays of objects are members of objects held by the million).
+  TYPE* m_pData = nullptr;
   int m_nSize = 0;
   int m_nMaxSize = 0;
   int m_nGrowBy = 0;
 
  private:
+  static bool pooled(int n) {
+    const std::size_t bytes = sizeof(TYPE) * std::size_t(n);
+    return bytes != 0 && bytes <= zk_array_block_pool<TYPE>::largest;
+  }
   static TYPE* allocate_block(int n);
-  static void free_block(TYPE* p) { ::operator delete[](static_cast<void*>(p)); }
+  // p was allocated for room n.
+  static void free_block(TYPE* p, int n) {
+    if (p == nullptr) return;
+    if (pooled(n))
+      zk_array_block_pool<TYPE>::give_back(p);
+    else
+      ::operator delete[](static_cast<void*>(p));
+  }
   static void relocate(TYPE* to, const TYPE* from, int n) {
     if (n > 0) std::memmove(static_cast<void*>(to), static_cast<const void*>(from), sizeof(TYPE) * std::size_t(n));
   }
@@ -181,24 +204,22 @@ class AO_UM : public ZKObject {
   }
   void set_block(TYPE* p, int nMax) {
     m_pData = p;
-    m_pData_1 = p ? p - 1 : nullptr;
     m_nMaxSize = nMax;
   }
   void release_all() {
     if (m_pData != nullptr) {
       destroy_range(0, m_nSize);
-      free_block(m_pData);
+      free_block(m_pData, m_nMaxSize);
     }
     set_block(nullptr, 0);
     m_nSize = 0;
   }
   void take_block(AO_UM& src) {
     m_pData = src.m_pData;
-    m_pData_1 = src.m_pData_1;
     m_nSize = src.m_nSize;
     m_nMaxSize = src.m_nMaxSize;
     m_nGrowBy = 0;
-    src.m_pData = src.m_pData_1 = nullptr;
+    src.m_pData = nullptr;
     src.m_nSize = src.m_nMaxSize = 0;
   }
   void assign_from(const TYPE* values, int n) { assign_directed(m_pData, values, n); }
@@ -220,7 +241,8 @@ ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE>), (AO_UM<TYP
 
 template <class TYPE, class ARG_TYPE>
 TYPE* AO_UM<TYPE, ARG_TYPE>::allocate_block(int n) {
-  void* p = ::operator new[](sizeof(TYPE) * std::size_t(n), std::nothrow);
+  void* p = pooled(n) ? zk_array_block_pool<TYPE>::take(sizeof(TYPE) * std::size_t(n))
+                      : ::operator new[](sizeof(TYPE) * std::size_t(n), std::nothrow);
   if (p == nullptr) throw_zk(ZKAllocExc, 401);
   return static_cast<TYPE*>(p);
 }
@@ -252,7 +274,7 @@ void AO_UM<TYPE, ARG_TYPE>::SetSize(int nNewSize, int nGrowBy) {
     try {
       construct_range(0, nNewSize);
     } catch (...) {
-      free_block(m_pData);
+      free_block(m_pData, m_nMaxSize);
       set_block(nullptr, 0);
       throw;
     }
@@ -265,7 +287,7 @@ void AO_UM<TYPE, ARG_TYPE>::SetSize(int nNewSize, int nGrowBy) {
     const int nMax = nNewSize > m_nMaxSize + step ? nNewSize : m_nMaxSize + step;
     TYPE* p = allocate_block(nMax);
     relocate(p, m_pData, m_nSize);
-    free_block(m_pData);
+    free_block(m_pData, m_nMaxSize);
     set_block(p, nMax);
     construct_range(m_nSize, nNewSize);
   } else if (nNewSize > m_nSize) {
@@ -281,7 +303,7 @@ void AO_UM<TYPE, ARG_TYPE>::reserve(int n) {
   if (n <= m_nMaxSize) return;
   TYPE* p = allocate_block(n);
   relocate(p, m_pData, m_nSize);
-  free_block(m_pData);
+  free_block(m_pData, m_nMaxSize);
   set_block(p, n);
 }
 
@@ -293,7 +315,7 @@ void AO_UM<TYPE, ARG_TYPE>::FreeExtra() {
     p = allocate_block(m_nSize);
     relocate(p, m_pData, m_nSize);
   }
-  free_block(m_pData);
+  free_block(m_pData, m_nMaxSize);
   set_block(p, m_nSize);
 }
 

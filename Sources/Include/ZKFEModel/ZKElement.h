@@ -18,6 +18,7 @@
 #include "ZKFEModel/ZKFEModelContainers.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKFEModel/ZKOnDemand.h"
+#include "ZKFEModel/ZKOwnedObject.h"
 #include "ZKFEModel/ZKSmartId.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKUtils/ZKObject.h"
@@ -47,21 +48,23 @@ class ZKElement : public ZKObject {
   static constexpr int STATE_ACTIVITY_MASK = 0xD;
 
   SId<int, int, ZKElement> element_id;        // own smart id, scoped by the group
-  AO<SId<int, int, ZKNode>> incidences;       // nodes in element order, 1-based
+  // Nodes in element order, 1-based. The state word takes the array's tail padding.
+  [[no_unique_address]] AO<SId<int, int, ZKNode>> incidences;
+  int32_t state_word = 1;
   // The arrays below are empty for most elements (all of a generated mesh's) until an
   // analysis fills them: each is made on demand.
   ZKOnDemand<AB_UM<unsigned int, unsigned int>> local_dofs;  // per element node: LOCAL flags
-  Op<ZKObject*> element_state;                                // the element's ZKElementState (owned)
+  ZKOwnedObject element_state;                                // the element's ZKElementState
   ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> data_list;             // named objects of other subsystems
   ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> internal_data_list;    // named objects of the element class
-  double volume = 0.0;
-  int32_t trace_flag = 1;
-  int32_t stress_recovery_flag = 1;
   ZKOnDemand<AO<SId<int, int, ZKMaterial>>> material_ids;  // per integration point; unset: the group's
-  double construction_time = 0.0;
-  int32_t state_word = 1;
   // Element loads accumulated over the analysis; archived last.
   ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> total_data_list;
+  double volume = 0.0;
+  double construction_time = 0.0;
+  // The words side by side: a mesh holds millions of elements.
+  int32_t trace_flag = 1;
+  int32_t stress_recovery_flag = 1;
 
   ZKElement() = default;
   ZKElement(const ZKElement& src);

@@ -16,6 +16,7 @@
 #include "MFC/ZKArrayBasicUM_Impl.h"
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
 #include "MFC/ZKObjectPtrUM_ComDef.h"
+#include "ZKFEModel/ZKOnDemand.h"
 #include "ZKFEModel/ZKSmartId.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/ZKObject.h"
@@ -40,8 +41,10 @@ class ZKNode : public ZKObject {
   AB_UM<int, int> dofs;            // per dof: equation number when positive
   uint32_t active_dofs = 0;        // one bit per dof allocated at the node
   uint32_t local_dofs = 0;         // dofs in a local system (bit 31: set by LOCAL)
-  AOp_UM<Op_UM<ZKObject*>> objects;       // owned objects attached to the node
-  AOp_UM<Op_UM<ZKObject*>> data_objects;  // data of the data attributes, by label
+  // Empty at most nodes (all of a generated mesh's, twice: the model keeps the nodes'
+  // reference copies too): each list is made on demand.
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> objects;       // owned objects attached to the node
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> data_objects;  // data of the data attributes, by label
   int32_t status = 0;              // bit 0: the node takes no part in nodal results
 
   // Sized to the current model's dimension; ZKAllocExc 401 without a current model.

@@ -80,6 +80,7 @@ class ZKOnDemand : public zk_on_demand_detail::held_kind<A> {
   decltype(auto) Add(Args&&... args) {
     return get().Add(std::forward<Args>(args)...);
   }
+  decltype(auto) GetAtAdd() { return get().GetAtAdd(); }
   template <class... Args>
   decltype(auto) GetAtGrowF(Args&&... args) {
     return get().GetAtGrowF(std::forward<Args>(args)...);

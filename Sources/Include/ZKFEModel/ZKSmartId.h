@@ -39,6 +39,7 @@
 #include "ZKIdsMap/ZKSmartIdsMap.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
+#include "ZKUtils/ZKSlotPages.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 class ZKNode;
@@ -282,6 +283,15 @@ class SId : public ZKSmartIdBase<TYPE, ARG_TYPE> {
 
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE, class X>), (SId<TYPE, ARG_TYPE, X>), SId,
                              (ZKSmartIdBase<TYPE, ARG_TYPE>), 1, "SId<TYPE, ARG_TYPE, X>::classSId")
+
+// An array of smart ids (an element's incidences, its materials per point) keeps a small
+// block in the shared pages: the heap adds a quarter to a block of four.
+template <class TYPE, class ARG_TYPE, class X>
+struct zk_array_block_pool<SId<TYPE, ARG_TYPE, X>> {
+  static constexpr std::size_t largest = zk_slot_pages::kLargest;
+  static void* take(std::size_t bytes) { return zk_slot_pages::take(bytes); }
+  static void give_back(void* block) { zk_slot_pages::give_back(block); }
+};
 
 template <class TYPE, class ARG_TYPE, class X>
 typename SId<TYPE, ARG_TYPE, X>::data_heap_accessor SId<TYPE, ARG_TYPE, X>::heap_accessor = nullptr;

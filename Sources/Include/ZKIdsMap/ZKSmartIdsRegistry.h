@@ -12,10 +12,13 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
+
+#include "ZKUtils/ZKSlotPages.h"
 
 // Addresses in ascending order, cut into blocks of at most kBlockSize: a block is found by
 // a binary search over the blocks' last addresses, then the address inside it. Addresses
@@ -251,9 +254,20 @@ class SIdRegistry {
   }
 
  private:
-  // capacity 1: the address in one; more: the array many; below 0: the blocks.
+  // capacity 1: the address in one; more: the array many; below 0: the blocks. A model
+  // holds one header per node and per element: they take slots of the shared pages.
   struct header {
-    int32_t uses = 1, size = 0, capacity = 1;
+    static void* operator new(std::size_t bytes) {
+      void* p = zk_slot_pages::take(bytes);
+      if (p == nullptr) throw std::bad_alloc();
+      return p;
+    }
+    static void operator delete(void* p) { zk_slot_pages::give_back(p); }
+
+    // The array holds at most kArrayLimit addresses: its size and capacity fit 16 bits,
+    // and the header with its pointer fits 16 bytes.
+    int32_t uses = 1;
+    int16_t size = 0, capacity = 1;
     union {
       int* one = nullptr;
       int** many;
@@ -261,14 +275,17 @@ class SIdRegistry {
     };
     int** items() { return capacity == 1 ? &one : many; }
     // The first array takes four: a cell named from more than one smart id (a node of
-    // several elements) mostly is named from more than two.
+    // several elements) mostly is named from more than two. From 16 on the array grows by
+    // half its power of two (24, 32, 48, 64): a node of a tetrahedral mesh is named from
+    // some twenty elements, whose array doubling would leave a third empty on average.
     void grow() {
-      const int32_t room = capacity == 1 ? 4 : capacity * 2;
+      const auto step = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(capacity)) / 2);
+      const int32_t room = capacity == 1 ? 4 : capacity < 16 ? capacity * 2 : capacity + step;
       int** a = new int*[static_cast<size_t>(room)];
       std::copy(items(), items() + size, a);
       if (capacity > 1) delete[] many;
       many = a;
-      capacity = room;
+      capacity = static_cast<int16_t>(room);
     }
     void to_blocks() {
       auto* t = new SIdRegistryBlocks(items(), items() + size);
@@ -284,6 +301,7 @@ class SIdRegistry {
         delete[] many;
     }
   };
+  static_assert(sizeof(header) == 16 && kArrayLimit < 0x7fff);
   header* h = nullptr;
 
   void release() {

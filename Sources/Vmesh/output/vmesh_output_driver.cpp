@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Vmesh/vmesh_curve.h"
+#include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_output.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
@@ -185,6 +186,9 @@ void vmesh_store_mesh_default() {
     zelto_output_mixed_mesh_counts(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
   }
   if (c[0] > 0) store_nodes(c);
+  // Volume elements of a linear mesh, all else gone: they read their nodes' ids, not the
+  // octree, which goes before the model's elements take their room.
+  if (free_behind) vmesh_destroy_octree();
   store_elements(c, ahead, free_behind);
   if ((spec & VMESH_OUT_BASSOC) != 0) VMESH_WARNING(8027, nullptr);
 }

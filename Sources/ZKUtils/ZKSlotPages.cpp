@@ -1,0 +1,118 @@
+// Pages of equal slots (ZKSlotPages.h).
+#include "ZKUtils/ZKSlotPages.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace zk_slot_pages {
+namespace {
+
+constexpr std::size_t kPageBytes = std::size_t{1} << 16;
+constexpr std::size_t kStep = 8;
+
+struct page {
+  page *prev, *next;    // the pages of its size with a free slot
+  int32_t slot_bytes;   // the page's slot size
+  int32_t free;         // first freed slot of the page (0: none)
+  int32_t live, fresh;  // slots in use; first never-used slot
+};
+
+// A section holds the lock for a few instructions (a page's allocation aside): a flag
+// taken by exchange costs a fraction of a mutex there, and a thread that finds it taken
+// yields while it waits.
+std::atomic<bool> pages_held{false};
+
+class pages_lock {
+ public:
+  pages_lock() {
+    while (pages_held.exchange(true, std::memory_order_acquire))
+      while (pages_held.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  ~pages_lock() { pages_held.store(false, std::memory_order_release); }
+  pages_lock(const pages_lock&) = delete;
+  pages_lock& operator=(const pages_lock&) = delete;
+};
+
+// The pages of one slot size that have a free slot. Callers hold the lock.
+class page_list {
+ public:
+  void* take(int32_t slot_bytes) {
+    if (open_ == nullptr) {
+      void* m = std::aligned_alloc(kPageBytes, kPageBytes);
+      if (m == nullptr) return nullptr;
+      const auto first = static_cast<int32_t>((sizeof(page) + std::size_t(slot_bytes) - 1) / std::size_t(slot_bytes));
+      link(new (m) page{nullptr, nullptr, slot_bytes, 0, 0, first});
+    }
+    page* p = open_;
+    int32_t i = p->free;
+    if (i != 0)
+      p->free = *static_cast<int32_t*>(slot(p, i));
+    else
+      i = p->fresh++;
+    ++p->live;
+    if (full(p)) unlink(p);
+    return slot(p, i);
+  }
+  void give_back(page* p, void* s) {
+    const bool was_full = full(p);
+    *static_cast<int32_t*>(s) = p->free;
+    p->free = static_cast<int32_t>((static_cast<char*>(s) - reinterpret_cast<char*>(p)) / p->slot_bytes);
+    --p->live;
+    if (was_full) link(p);
+    // The last open page stays: slots taken and given back one by one do not turn pages over.
+    if (p->live == 0 && (p->prev != nullptr || p->next != nullptr)) {
+      unlink(p);
+      p->~page();
+      std::free(p);
+    }
+  }
+
+ private:
+  page* open_ = nullptr;
+
+  static void* slot(page* p, int32_t i) { return reinterpret_cast<char*>(p) + std::size_t(i) * std::size_t(p->slot_bytes); }
+  static bool full(const page* p) {
+    return p->free == 0 && std::size_t(p->fresh) == kPageBytes / std::size_t(p->slot_bytes);
+  }
+  void unlink(page* p) {
+    if (p->prev != nullptr)
+      p->prev->next = p->next;
+    else
+      open_ = p->next;
+    if (p->next != nullptr) p->next->prev = p->prev;
+    p->prev = p->next = nullptr;
+  }
+  void link(page* p) {
+    p->prev = nullptr;
+    p->next = open_;
+    if (open_ != nullptr) open_->prev = p;
+    open_ = p;
+  }
+};
+
+// Index 0: the slots of 4 bytes; k: those of k * kStep bytes.
+std::array<page_list, kLargest / kStep + 1> lists;
+
+std::size_t list_of(std::size_t slot_bytes) { return slot_bytes < kStep ? 0 : slot_bytes / kStep; }
+
+}  // namespace
+
+void* take(std::size_t bytes) {
+  if (bytes == 0 || bytes > kLargest) return nullptr;
+  const std::size_t slot_bytes = bytes <= 4 ? 4 : (bytes + kStep - 1) / kStep * kStep;
+  const pages_lock hold;
+  return lists[list_of(slot_bytes)].take(static_cast<int32_t>(slot_bytes));
+}
+
+void give_back(void* block) {
+  if (block == nullptr) return;
+  auto* p = reinterpret_cast<page*>(reinterpret_cast<std::uintptr_t>(block) & ~(kPageBytes - 1));
+  const pages_lock hold;
+  lists[list_of(std::size_t(p->slot_bytes))].give_back(p, block);
+}
+
+}  // namespace zk_slot_pages

@@ -1,0 +1,73 @@
+// Small blocks from the shared pages of equal slots, taken and given back by several
+// threads at once: each block is its own and keeps its contents however the pages fill,
+// empty and fill again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "ZKUtils/ZKSlotPages.h"
+
+namespace {
+
+struct held {
+  unsigned char* at;
+  std::size_t bytes;
+};
+
+// Takes n blocks of every size in turn (several pages of each), fills each with its own
+// mark, gives back every other one, takes as many again and checks that no two live
+// blocks overlap, that each is aligned for its size and that every mark is intact; gives
+// everything back from the middle outwards.
+bool churn(int n, unsigned char mark) {
+  std::vector<held> blocks;
+  auto fill = [mark](const held& h, int k) { std::memset(h.at, mark ^ static_cast<unsigned char>(k), h.bytes); };
+  for (int k = 0; k < n; ++k) {
+    const std::size_t bytes = 1 + static_cast<std::size_t>(k) % zk_slot_pages::kLargest;
+    const held h{static_cast<unsigned char*>(zk_slot_pages::take(bytes)), bytes};
+    if (h.at == nullptr) return false;
+    fill(h, k);
+    blocks.push_back(h);
+  }
+  for (int k = 0; k < n; k += 2) zk_slot_pages::give_back(blocks[static_cast<size_t>(k)].at);
+  for (int k = 0; k < n; k += 2) {
+    held& h = blocks[static_cast<size_t>(k)];
+    h.at = static_cast<unsigned char*>(zk_slot_pages::take(h.bytes));
+    if (h.at == nullptr) return false;
+    fill(h, k);
+  }
+  std::vector<held> sorted = blocks;
+  std::sort(sorted.begin(), sorted.end(), [](const held& a, const held& b) { return a.at < b.at; });
+  bool ok = true;
+  for (size_t k = 1; k < sorted.size(); ++k) ok = ok && sorted[k - 1].at + sorted[k - 1].bytes <= sorted[k].at;
+  for (int k = 0; k < n; ++k) {
+    const held& h = blocks[static_cast<size_t>(k)];
+    const std::uintptr_t align = h.bytes <= 4 ? 4 : (h.bytes + 7) / 8 * 8 % 16 == 0 ? 16 : 8;
+    ok = ok && reinterpret_cast<std::uintptr_t>(h.at) % align == 0;
+    for (std::size_t b = 0; b < h.bytes; ++b) ok = ok && h.at[b] == (mark ^ static_cast<unsigned char>(k));
+  }
+  std::rotate(blocks.begin(), blocks.begin() + n / 2, blocks.end());
+  for (const held& h : blocks) zk_slot_pages::give_back(h.at);
+  return ok;
+}
+
+TEST(SlotPages, EachBlockIsItsOwnAcrossSizesPagesAndThreads) {
+  constexpr int kPerThread = 60000;  // several pages of every size
+  EXPECT_TRUE(churn(kPerThread, 0x5a));
+  std::vector<char> ok(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&ok, t] {
+      ok[static_cast<size_t>(t)] = churn(kPerThread, static_cast<unsigned char>(0x11 * (t + 1))) ? 1 : 0;
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(ok[static_cast<size_t>(t)], 1) << t;
+  EXPECT_EQ(zk_slot_pages::take(0), nullptr);
+  EXPECT_EQ(zk_slot_pages::take(zk_slot_pages::kLargest + 1), nullptr);
+  zk_slot_pages::give_back(nullptr);  // nothing to give back
+}
+
+}  // namespace
