@@ -1332,3 +1332,103 @@ TEST(QuadFront, TwoBoundaryNodesNearerThanTheToleranceEndTheRunByTheirOwners) {
 }
 
 }  // namespace
+
+// ---- a sheet folded next to a collapsed side ----
+
+// The quarter cylinder's net bent into a thin fold: its bottom row a spike from
+// (0.5, 0.1, 0) up to y = 0.9 and back to (0.6, 0.1, 0), its top row collapsed into the
+// apex (0.55, 0.5, 1). The two halves u < 0.5 and u > 0.5 face opposite ways.
+void fold_into_a_collapsed_spike(vmesh_surface_rec* s) {
+  const double bottom[3][3] = {{0.5, 0.1, 0.0}, {0.5, 0.9, 0.0}, {0.6, 0.1, 0.0}};
+  const int nu = s->ctrl_count_u;
+  ASSERT_EQ(nu, 3);
+  ASSERT_EQ(s->ctrl_count_v, 2);
+  for (int i = 0; i < nu; ++i) {
+    vmesh_ctrl_point_rec* b = s->ctrl_net[i];
+    vmesh_ctrl_point_rec* t = s->ctrl_net[nu + i];
+    b->x = bottom[i][0], b->y = bottom[i][1], b->z = bottom[i][2];
+    t->x = 0.55, t->y = 0.5, t->z = 1.0;
+  }
+}
+
+// A node of the entity on the surface at (u, v), its normal the tangents' cross product.
+vmesh_node_rec* surface_node_at(const vmesh_surface_rec* s, double u, double v, int singular = 0) {
+  double P[3], Su[3], Sv[3], n[3] = {0, 0, 0};
+  vmesh_get_surface_first_derivatives(s, u, v, P, Su, Sv);
+  const double uv[2] = {u, v};
+  vmesh_node_rec* X = vmesh_create_node(P, uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+  vmesh_position_rec* r = vmesh_new_position(X);
+  r->u = u, r->v = v, r->flag = singular;
+  double Tu[3], Tv[3];
+  if (vmesh_get_surface_u_tangent(s, u, v, Tu) > 0.0 && vmesh_get_surface_v_tangent(s, u, v, Tv) > 0.0) {
+    n[0] = Tu[1] * Tv[2] - Tu[2] * Tv[1], n[1] = Tu[2] * Tv[0] - Tu[0] * Tv[2], n[2] = Tu[0] * Tv[1] - Tu[1] * Tv[0];
+    const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (double& y : n) y /= l;
+  }
+  for (int j = 0; j < 3; ++j) r->du[j] = Su[j], r->dv[j] = Sv[j], r->n[j] = n[j];
+  X->size = 0.25f;
+  vmesh_link_node_octant(X);
+  return X;
+}
+
+// On the fold, the front edge A-B (u = 0.1 and 0.2 at v = 0.5) has two front neighbours
+// at A: X at exactly 270 degrees (A - 0.1 left normal) and the apex P, a singular node.
+// The apex taken with its parameters (0.95, 1) is on the other half: its normal, taken 5 %
+// of the way towards A, opposes A's, so it is no neighbour and the 270-degree corner at A
+// postpones the edge. With the parameters (0.05, 1) of A's own half, or when it is not
+// marked singular, the apex is A's neighbour and the edge is not postponed.
+TEST(QuadFront, ASingularNeighbourOnTheOtherSheetOfAFoldIsPassed) {
+  struct {
+    const char* name;
+    double u;
+    int singular;
+    bool postponed;
+  } cases[] = {{"apex at u = 0.95, singular", 0.95, 1, true},
+               {"apex at u = 0.05, singular", 0.05, 1, false},
+               {"apex at u = 0.95, not singular", 0.95, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    front_model m(shape::quarter_cylinder, 0.25);
+    start_front();
+    vmesh_quad_front = vmesh_quad_front_state_rec{};
+    vmesh_surface_rec* s = m.surface();
+    fold_into_a_collapsed_spike(s);
+    vmesh_node_rec* A = surface_node_at(s, 0.1, 0.5);
+    vmesh_node_rec* B = surface_node_at(s, 0.2, 0.5);
+    vmesh_node_rec* P = surface_node_at(s, c.u, 1.0, c.singular);
+    const double* nA = A->position->n;
+    double e[3], left[3];
+    for (int j = 0; j < 3; ++j) e[j] = B->point[j] - A->point[j];
+    left[0] = nA[1] * e[2] - nA[2] * e[1], left[1] = nA[2] * e[0] - nA[0] * e[2], left[2] = nA[0] * e[1] - nA[1] * e[0];
+    const double l = std::sqrt(left[0] * left[0] + left[1] * left[1] + left[2] * left[2]);
+    double Xp[3];
+    for (int j = 0; j < 3; ++j) Xp[j] = A->point[j] - 0.1 * left[j] / l;
+    const double Xuv[2] = {0.1, 0.45};
+    vmesh_node_rec* X = vmesh_create_node(Xp, Xuv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+    vmesh_position_rec* rx = vmesh_new_position(X);
+    rx->u = Xuv[0], rx->v = Xuv[1];
+    for (int j = 0; j < 3; ++j) rx->n[j] = nA[j];
+    X->size = 0.25f;
+    // The apex lies on A's side of the edge, ahead of the 270-degree corner.
+    double w[3];
+    for (int j = 0; j < 3; ++j) w[j] = P->point[j] - A->point[j];
+    ASSERT_GT(w[0] * left[0] + w[1] * left[1] + w[2] * left[2], 0.0);
+    front_edge(X, A);
+    front_edge(A, P);
+    vmesh_edge_rec* AB = front_edge(A, B);
+    A->front_count = 3;
+    int result = 0;
+    vmesh_front.side = 0;
+    void* item = &AB;
+    const zk_test::Raised raised = zk_test::vmesh_raised([&] { result = vmesh_generate_quad(item, nullptr); });
+    if (c.postponed) {
+      EXPECT_EQ(raised.number, -1) << raised.text;
+      EXPECT_EQ(result, VMESH_POSTPONED);
+      EXPECT_EQ(AB->open_sides, 1 + VMESH_POSTPONED);
+      EXPECT_EQ(AB->sides->elem[0], nullptr);
+    } else {
+      EXPECT_NE(result, VMESH_POSTPONED);
+      EXPECT_LT(AB->open_sides, VMESH_POSTPONED);
+    }
+  }
+}

@@ -89,6 +89,24 @@ bool marked(const vmesh_edge_rec* e) {
   return e->type == VMESH_CURVE && vmesh_get_curve_coinciding_mark(static_cast<const vmesh_curve_rec*>(e->entity)) != 0;
 }
 
+// A singular neighbour (on a collapsed side of the parameter square) takes its normal a
+// little way towards the end's parameters; false when that normal turns away from the
+// end's by more than 120 degrees, the neighbour then lying on another sheet of the surface.
+bool faces_the_end(const vmesh_node_rec* P, const end_rec& x) {
+  const vmesh_surface_rec* sf = vmesh_current.surface;
+  const vmesh_position_rec *r = P->position, *o = x.node->position;
+  if (vmesh_current.planar == 1 || sf == nullptr || r == nullptr || r->flag != 1 || o == nullptr) return true;
+  const double u = r->u + 0.05 * (o->u - r->u), v = r->v + 0.05 * (o->v - r->v);
+  double Tu[3], Tv[3], n[3];
+  if (!(vmesh_get_surface_u_tangent(sf, u, v, Tu) > 0.0) || !(vmesh_get_surface_v_tangent(sf, u, v, Tv) > 0.0))
+    return true;
+  unit(Tu), unit(Tv);
+  cross(Tu, Tv, n);
+  if (dot(n, n) < 1e-20) return true;
+  unit(n);
+  return dot(n, x.n) >= -0.5;
+}
+
 // The front neighbour of the end with the smallest turn into the open side; the other
 // side of a coinciding curve is no neighbour.
 void scan(end_rec& x, bool at_A) {
@@ -100,6 +118,7 @@ void scan(end_rec& x, bool at_A) {
     if (interior(e) && e->sides->elem[0] != nullptr) continue;
     vmesh_node_rec* P = far_node(e, x.node);
     if (F.coinciding != 0 && (marked(e) || marked(P))) continue;
+    if (!faces_the_end(P, x)) continue;
     double w[3];
     sub(P->point, x.node->point, w);
     if (vmesh_current.planar != 1) {
