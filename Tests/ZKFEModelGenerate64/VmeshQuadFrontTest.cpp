@@ -1432,3 +1432,93 @@ TEST(QuadFront, ASingularNeighbourOnTheOtherSheetOfAFoldIsPassed) {
     }
   }
 }
+
+// On the fold, the front edge A-B (u = 0.1 and 0.2 at v = 0.5) has one front neighbour
+// at A, the node P near the apex, at a close corner: the quad's node beside A is P
+// itself. P at (0.9, 0.95) lies on the other half, its normal opposing A's: the sizes are
+// too coarse for the fold and the run ends with the too-coarse-mesh message at P. P at
+// (0.1, 0.95), on A's half, is taken without it.
+TEST(QuadFront, ANodeOfTheQuadWhoseNormalOpposesTheEdgesEndsTheRunAsTooCoarse) {
+  for (const double u : {0.9, 0.1}) {
+    SCOPED_TRACE(u);
+    front_model m(shape::quarter_cylinder, 0.25);
+    start_front();
+    vmesh_quad_front = vmesh_quad_front_state_rec{};
+    vmesh_surface_rec* s = m.surface();
+    fold_into_a_collapsed_spike(s);
+    vmesh_node_rec* A = surface_node_at(s, 0.1, 0.5);
+    vmesh_node_rec* B = surface_node_at(s, 0.2, 0.5);
+    vmesh_node_rec* P = surface_node_at(s, u, 0.95);
+    const double *nA = A->position->n, *nP = P->position->n;
+    const double d = nA[0] * nP[0] + nA[1] * nP[1] + nA[2] * nP[2];
+    ASSERT_EQ(d <= -0.5, u > 0.5) << d;
+    front_edge(P, A);
+    vmesh_edge_rec* AB = front_edge(A, B);
+    A->front_count = 2;
+    vmesh_front.side = 0;
+    void* item = &AB;
+    const zk_test::Raised raised = zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+    if (u > 0.5) {
+      EXPECT_EQ(raised.number, 3651);
+      char at[96];
+      std::snprintf(at, sizeof at, "Too coarse mesh required on surface 1 at x = %e, y = %e, z = %e", P->point[0],
+                    P->point[1], P->point[2]);
+      EXPECT_NE(raised.text.find(at), std::string::npos) << raised.text;
+      EXPECT_TRUE(m.quads().empty());
+    } else {
+      EXPECT_NE(raised.number, 3651) << raised.text;
+    }
+  }
+}
+
+// On the square's bottom edge A (0.25, 0) - B (0.5, 0), the neighbourhood search of the
+// third node, sought above A, takes the front node X (0.27, 0.23) of the top curve, which is
+// declared coinciding with the left curve: the left curve is on the boundary and not
+// marked for this edge, so the search gives up. The step leaves the edge on the front as
+// it was, for a later step to take, instead of closing it; without the declaration X is
+// the quad's node.
+TEST(QuadFront, AThirdNodeSearchThatGivesUpLeavesTheEdgeOpen) {
+  for (const bool coinciding : {true, false}) {
+    SCOPED_TRACE(coinciding);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_quad_front = vmesh_quad_front_state_rec{};
+    vmesh_node_rec *A = front.A, *B = front.B, *T = boundary_node_at(m, 0.5, 1.0), *L = boundary_node_at(m, 0.0, 0.5);
+    ASSERT_TRUE(T != nullptr && L != nullptr);
+    auto* top = static_cast<vmesh_curve_rec*>(T->entity);
+    auto* left = static_cast<vmesh_curve_rec*>(L->entity);
+    ASSERT_NE(top, left);
+    vmesh_node_rec* X = interior_node_at(0.27, 0.23);
+    vmesh_node_rec* Y = interior_node_at(0.27, 0.6);
+    front_edge(X, Y);
+    X->front_count = 1, Y->front_count = 1;
+    X->type = VMESH_CURVE, X->entity = top;
+    if (coinciding) {
+      vmesh_add_item_to_head(&top->coinciding, left);
+      vmesh_add_item_to_head(&left->coinciding, top);
+      vmesh_get_mesh_entity(left)->boundary_mark = 1;
+      vmesh_get_mesh_entity(top)->boundary_mark = 1;
+    }
+    vmesh_edge_rec* AB = vmesh_find_edge(A, B);
+    const int nodes = vmesh_current.nodes->count;
+    const int open = AB->open_sides;
+    const auto raised = step_from(AB, A);
+    if (coinciding) {
+      top->coinciding = vmesh_destroy_list(top->coinciding);
+      left->coinciding = vmesh_destroy_list(left->coinciding);
+      vmesh_get_mesh_entity(left)->boundary_mark = 0;
+      vmesh_get_mesh_entity(top)->boundary_mark = 0;
+    }
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    if (coinciding) {
+      EXPECT_TRUE(m.quads().empty());
+      EXPECT_TRUE(m.faces().empty());
+      EXPECT_EQ(AB->open_sides, open);
+      EXPECT_EQ(AB->sides->elem[vmesh_front.side], nullptr);
+      EXPECT_EQ(vmesh_current.nodes->count, nodes);
+    } else {
+      ASSERT_EQ(m.quads().size(), 1u);
+      EXPECT_TRUE(has_node(m.quads().front()->node, 4, X));
+    }
+  }
+}

@@ -536,6 +536,17 @@ void check_front_side(vmesh_node_rec* S, vmesh_node_rec* X) {
   VMESH_ERROR(VMESH_MANIP_ERROR, 3665 + kind_offset(), kStep, "%d", vmesh_current.id);
 }
 
+// A node of the quad whose normal opposes that of an end of the edge it stands on: the
+// sizes are too coarse for the surface's curvature there, and the run ends.
+void check_node_normal(const corner_rec& c, const double* n1, const double* n2, double size) {
+  const double* n = c.node != nullptr ? c.node->position->n : c.n;
+  const int singular = c.node != nullptr ? c.node->position->flag : c.failed;
+  if (vmesh_current.planar == 1 || singular == 1 || (dot(n, n1) > -0.5 && dot(n, n2) > -0.5)) return;
+  const double* X = c.point();
+  enter_error(X, 0.55 * size);
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3651 + kind_offset(), kStep, "%d %e %e %e", vmesh_current.id, X[0], X[1], X[2]);
+}
+
 // The normal for a singular end of the current edge: the surface's at the parameter
 // midpoint of the edge, moved off a border of the parameter square it lies on.
 double singular_n[3];
@@ -1061,10 +1072,12 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   // the side of the quad it goes to.
   const int side = choose_side(A, B);
   const seek_result third_found = seek_corner(side == 2, A, B, C, D);
-  if (third_found == seek_result::edge_filled) return 0;
+  // A search that gave up leaves the edge on the front, for a later step to take.
+  if (third_found == seek_result::edge_filled || third_found == seek_result::gave_up) return 0;
   if (third_found != seek_result::kept) return triangle();
   if (front_changed()) return vmesh_generate_quad(item, nullptr);
   const corner_rec third = side == 2 ? C : D;
+  check_node_normal(third, A.n, B.n, side == 2 ? F.sB : F.sA);
   const int mode = quad_mode(A, B, side, third);
   if (mode == 0) return direct_triangle(third);
   if (mode == 1 && side == 1) C = third, end_corner(A, F.sA, D);
@@ -1106,6 +1119,9 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     return 0;
   };
   if (fourth_found == seek_result::gave_up || half.diagonal_filled()) return half_triangle();
+  if (node3->position->flag != 1)
+    check_node_normal(Q, mode == 1 ? A.n : node3->position->n, mode == 1 ? node3->position->n : B.n,
+                      mode == 1 ? F.sA : F.sB);
   if (Q.node != nullptr) {
     check_front_side(mode == 1 ? F.A : F.B, Q.node);
     check_closeness(Q.node);
