@@ -395,12 +395,15 @@ struct half_quad_rec {
 
   void unlink() {
     if (!linked) return;
+    linked = false;
+    // An aborted run's clean-up has let the diagonals and the mesh go already.
+    const auto at = std::find(linked_diagonals.begin(), linked_diagonals.end(), &diagonal);
+    if (at == linked_diagonals.end()) return;
+    linked_diagonals.erase(at);
     for (vmesh_node_rec* n : diagonal.node) {
       vmesh_detach_item_list(&n->edges, &diagonal);
       --n->num_edges;
     }
-    linked_diagonals.erase(std::find(linked_diagonals.begin(), linked_diagonals.end(), &diagonal));
-    linked = false;
   }
 
   // The fourth node's side of the diagonal was filled by a nested step.
