@@ -1332,3 +1332,193 @@ TEST(QuadFront, TwoBoundaryNodesNearerThanTheToleranceEndTheRunByTheirOwners) {
 }
 
 }  // namespace
+
+// ---- a sheet folded next to a collapsed side ----
+
+// The quarter cylinder's net bent into a thin fold: its bottom row a spike from
+// (0.5, 0.1, 0) up to y = 0.9 and back to (0.6, 0.1, 0), its top row collapsed into the
+// apex (0.55, 0.5, 1). The two halves u < 0.5 and u > 0.5 face opposite ways.
+void fold_into_a_collapsed_spike(vmesh_surface_rec* s) {
+  const double bottom[3][3] = {{0.5, 0.1, 0.0}, {0.5, 0.9, 0.0}, {0.6, 0.1, 0.0}};
+  const int nu = s->ctrl_count_u;
+  ASSERT_EQ(nu, 3);
+  ASSERT_EQ(s->ctrl_count_v, 2);
+  for (int i = 0; i < nu; ++i) {
+    vmesh_ctrl_point_rec* b = s->ctrl_net[i];
+    vmesh_ctrl_point_rec* t = s->ctrl_net[nu + i];
+    b->x = bottom[i][0], b->y = bottom[i][1], b->z = bottom[i][2];
+    t->x = 0.55, t->y = 0.5, t->z = 1.0;
+  }
+}
+
+// A node of the entity on the surface at (u, v), its normal the tangents' cross product.
+vmesh_node_rec* surface_node_at(const vmesh_surface_rec* s, double u, double v, int singular = 0) {
+  double P[3], Su[3], Sv[3], n[3] = {0, 0, 0};
+  vmesh_get_surface_first_derivatives(s, u, v, P, Su, Sv);
+  const double uv[2] = {u, v};
+  vmesh_node_rec* X = vmesh_create_node(P, uv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+  vmesh_position_rec* r = vmesh_new_position(X);
+  r->u = u, r->v = v, r->flag = singular;
+  double Tu[3], Tv[3];
+  if (vmesh_get_surface_u_tangent(s, u, v, Tu) > 0.0 && vmesh_get_surface_v_tangent(s, u, v, Tv) > 0.0) {
+    n[0] = Tu[1] * Tv[2] - Tu[2] * Tv[1], n[1] = Tu[2] * Tv[0] - Tu[0] * Tv[2], n[2] = Tu[0] * Tv[1] - Tu[1] * Tv[0];
+    const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (double& y : n) y /= l;
+  }
+  for (int j = 0; j < 3; ++j) r->du[j] = Su[j], r->dv[j] = Sv[j], r->n[j] = n[j];
+  X->size = 0.25f;
+  vmesh_link_node_octant(X);
+  return X;
+}
+
+// On the fold, the front edge A-B (u = 0.1 and 0.2 at v = 0.5) has two front neighbours
+// at A: X at exactly 270 degrees (A - 0.1 left normal) and the apex P, a singular node.
+// The apex taken with its parameters (0.95, 1) is on the other half: its normal, taken 5 %
+// of the way towards A, opposes A's, so it is no neighbour and the 270-degree corner at A
+// postpones the edge. With the parameters (0.05, 1) of A's own half, or when it is not
+// marked singular, the apex is A's neighbour and the edge is not postponed.
+TEST(QuadFront, ASingularNeighbourOnTheOtherSheetOfAFoldIsPassed) {
+  struct {
+    const char* name;
+    double u;
+    int singular;
+    bool postponed;
+  } cases[] = {{"apex at u = 0.95, singular", 0.95, 1, true},
+               {"apex at u = 0.05, singular", 0.05, 1, false},
+               {"apex at u = 0.95, not singular", 0.95, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    front_model m(shape::quarter_cylinder, 0.25);
+    start_front();
+    vmesh_quad_front = vmesh_quad_front_state_rec{};
+    vmesh_surface_rec* s = m.surface();
+    fold_into_a_collapsed_spike(s);
+    vmesh_node_rec* A = surface_node_at(s, 0.1, 0.5);
+    vmesh_node_rec* B = surface_node_at(s, 0.2, 0.5);
+    vmesh_node_rec* P = surface_node_at(s, c.u, 1.0, c.singular);
+    const double* nA = A->position->n;
+    double e[3], left[3];
+    for (int j = 0; j < 3; ++j) e[j] = B->point[j] - A->point[j];
+    left[0] = nA[1] * e[2] - nA[2] * e[1], left[1] = nA[2] * e[0] - nA[0] * e[2], left[2] = nA[0] * e[1] - nA[1] * e[0];
+    const double l = std::sqrt(left[0] * left[0] + left[1] * left[1] + left[2] * left[2]);
+    double Xp[3];
+    for (int j = 0; j < 3; ++j) Xp[j] = A->point[j] - 0.1 * left[j] / l;
+    const double Xuv[2] = {0.1, 0.45};
+    vmesh_node_rec* X = vmesh_create_node(Xp, Xuv, vmesh_current.type, vmesh_current.entity, vmesh_current.nodes);
+    vmesh_position_rec* rx = vmesh_new_position(X);
+    rx->u = Xuv[0], rx->v = Xuv[1];
+    for (int j = 0; j < 3; ++j) rx->n[j] = nA[j];
+    X->size = 0.25f;
+    // The apex lies on A's side of the edge, ahead of the 270-degree corner.
+    double w[3];
+    for (int j = 0; j < 3; ++j) w[j] = P->point[j] - A->point[j];
+    ASSERT_GT(w[0] * left[0] + w[1] * left[1] + w[2] * left[2], 0.0);
+    front_edge(X, A);
+    front_edge(A, P);
+    vmesh_edge_rec* AB = front_edge(A, B);
+    A->front_count = 3;
+    int result = 0;
+    vmesh_front.side = 0;
+    void* item = &AB;
+    const zk_test::Raised raised = zk_test::vmesh_raised([&] { result = vmesh_generate_quad(item, nullptr); });
+    if (c.postponed) {
+      EXPECT_EQ(raised.number, -1) << raised.text;
+      EXPECT_EQ(result, VMESH_POSTPONED);
+      EXPECT_EQ(AB->open_sides, 1 + VMESH_POSTPONED);
+      EXPECT_EQ(AB->sides->elem[0], nullptr);
+    } else {
+      EXPECT_NE(result, VMESH_POSTPONED);
+      EXPECT_LT(AB->open_sides, VMESH_POSTPONED);
+    }
+  }
+}
+
+// On the fold, the front edge A-B (u = 0.1 and 0.2 at v = 0.5) has one front neighbour
+// at A, the node P near the apex, at a close corner: the quad's node beside A is P
+// itself. P at (0.9, 0.95) lies on the other half, its normal opposing A's: the sizes are
+// too coarse for the fold and the run ends with the too-coarse-mesh message at P. P at
+// (0.1, 0.95), on A's half, is taken without it.
+TEST(QuadFront, ANodeOfTheQuadWhoseNormalOpposesTheEdgesEndsTheRunAsTooCoarse) {
+  for (const double u : {0.9, 0.1}) {
+    SCOPED_TRACE(u);
+    front_model m(shape::quarter_cylinder, 0.25);
+    start_front();
+    vmesh_quad_front = vmesh_quad_front_state_rec{};
+    vmesh_surface_rec* s = m.surface();
+    fold_into_a_collapsed_spike(s);
+    vmesh_node_rec* A = surface_node_at(s, 0.1, 0.5);
+    vmesh_node_rec* B = surface_node_at(s, 0.2, 0.5);
+    vmesh_node_rec* P = surface_node_at(s, u, 0.95);
+    const double *nA = A->position->n, *nP = P->position->n;
+    const double d = nA[0] * nP[0] + nA[1] * nP[1] + nA[2] * nP[2];
+    ASSERT_EQ(d <= -0.5, u > 0.5) << d;
+    front_edge(P, A);
+    vmesh_edge_rec* AB = front_edge(A, B);
+    A->front_count = 2;
+    vmesh_front.side = 0;
+    void* item = &AB;
+    const zk_test::Raised raised = zk_test::vmesh_raised([&] { vmesh_generate_quad(item, nullptr); });
+    if (u > 0.5) {
+      EXPECT_EQ(raised.number, 3651);
+      char at[96];
+      std::snprintf(at, sizeof at, "Too coarse mesh required on surface 1 at x = %e, y = %e, z = %e", P->point[0],
+                    P->point[1], P->point[2]);
+      EXPECT_NE(raised.text.find(at), std::string::npos) << raised.text;
+      EXPECT_TRUE(m.quads().empty());
+    } else {
+      EXPECT_NE(raised.number, 3651) << raised.text;
+    }
+  }
+}
+
+// On the square's bottom edge A (0.25, 0) - B (0.5, 0), the neighbourhood search of the
+// third node, sought above A, takes the front node X (0.27, 0.23) of the top curve, which is
+// declared coinciding with the left curve: the left curve is on the boundary and not
+// marked for this edge, so the search gives up. The step leaves the edge on the front as
+// it was, for a later step to take, instead of closing it; without the declaration X is
+// the quad's node.
+TEST(QuadFront, AThirdNodeSearchThatGivesUpLeavesTheEdgeOpen) {
+  for (const bool coinciding : {true, false}) {
+    SCOPED_TRACE(coinciding);
+    bottom_edge_front front;
+    const front_model& m = front.m;
+    vmesh_quad_front = vmesh_quad_front_state_rec{};
+    vmesh_node_rec *A = front.A, *B = front.B, *T = boundary_node_at(m, 0.5, 1.0), *L = boundary_node_at(m, 0.0, 0.5);
+    ASSERT_TRUE(T != nullptr && L != nullptr);
+    auto* top = static_cast<vmesh_curve_rec*>(T->entity);
+    auto* left = static_cast<vmesh_curve_rec*>(L->entity);
+    ASSERT_NE(top, left);
+    vmesh_node_rec* X = interior_node_at(0.27, 0.23);
+    vmesh_node_rec* Y = interior_node_at(0.27, 0.6);
+    front_edge(X, Y);
+    X->front_count = 1, Y->front_count = 1;
+    X->type = VMESH_CURVE, X->entity = top;
+    if (coinciding) {
+      vmesh_add_item_to_head(&top->coinciding, left);
+      vmesh_add_item_to_head(&left->coinciding, top);
+      vmesh_get_mesh_entity(left)->boundary_mark = 1;
+      vmesh_get_mesh_entity(top)->boundary_mark = 1;
+    }
+    vmesh_edge_rec* AB = vmesh_find_edge(A, B);
+    const int nodes = vmesh_current.nodes->count;
+    const int open = AB->open_sides;
+    const auto raised = step_from(AB, A);
+    if (coinciding) {
+      top->coinciding = vmesh_destroy_list(top->coinciding);
+      left->coinciding = vmesh_destroy_list(left->coinciding);
+      vmesh_get_mesh_entity(left)->boundary_mark = 0;
+      vmesh_get_mesh_entity(top)->boundary_mark = 0;
+    }
+    EXPECT_EQ(raised.number, -1) << raised.text;
+    if (coinciding) {
+      EXPECT_TRUE(m.quads().empty());
+      EXPECT_TRUE(m.faces().empty());
+      EXPECT_EQ(AB->open_sides, open);
+      EXPECT_EQ(AB->sides->elem[vmesh_front.side], nullptr);
+      EXPECT_EQ(vmesh_current.nodes->count, nodes);
+    } else {
+      ASSERT_EQ(m.quads().size(), 1u);
+      EXPECT_TRUE(has_node(m.quads().front()->node, 4, X));
+    }
+  }
+}

@@ -293,3 +293,34 @@ TEST_F(VmeshDiscretizeConsoleTest, AFixedVertexTooCloseToTheBoundaryOfAMappedMes
 }
 
 }  // namespace
+
+namespace {
+
+// An L-shaped patch meshed by the quad front with sizes graded from 0.2 at its outer
+// corners to 0.04 at its inner corner: the front fails on it (a neighbourhood search that
+// finds no way round, reported with its message). The run ends through the mesher's own
+// error exit, the quad half built at the failure let go with the rest of the aborted run,
+// instead of the program aborting on a second error while unwinding.
+TEST_F(VmeshDiscretizeConsoleTest, AQuadFrontFailureEndsTheRunWithItsMessageNotACrash) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "VMESH_GENERATE \"-q 1\"\n"
+      "VERTEX 1 XYZ 0 0 SIZE 0.2\nVERTEX 2 XYZ 2 0 SIZE 0.2\nVERTEX 3 XYZ 2 1 SIZE 0.2\n"
+      "VERTEX 4 XYZ 1 1 SIZE 0.04\nVERTEX 5 XYZ 1 2 SIZE 0.2\nVERTEX 6 XYZ 0 2 SIZE 0.2\n"
+      "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 5\n"
+      "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 1\n"
+      "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6 QUAD ELEMGROUP 1 1\n"
+      "vmesh_end\n";
+  const int status = run(text);
+  const std::string msg = job_file("job.msg"), err = job_file("job.err");
+  EXPECT_EQ(status, 1) << output << err;
+  EXPECT_NE(msg.find("Recursive search neighbourhood failure on patch 1"), std::string::npos) << msg;
+  EXPECT_EQ(err.find("Unexpected end of list"), std::string::npos) << err;
+  EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+}
+
+}  // namespace

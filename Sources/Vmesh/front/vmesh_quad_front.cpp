@@ -89,6 +89,24 @@ bool marked(const vmesh_edge_rec* e) {
   return e->type == VMESH_CURVE && vmesh_get_curve_coinciding_mark(static_cast<const vmesh_curve_rec*>(e->entity)) != 0;
 }
 
+// A singular neighbour (on a collapsed side of the parameter square) takes its normal a
+// little way towards the end's parameters; false when that normal turns away from the
+// end's by more than 120 degrees, the neighbour then lying on another sheet of the surface.
+bool faces_the_end(const vmesh_node_rec* P, const end_rec& x) {
+  const vmesh_surface_rec* sf = vmesh_current.surface;
+  const vmesh_position_rec *r = P->position, *o = x.node->position;
+  if (vmesh_current.planar == 1 || sf == nullptr || r == nullptr || r->flag != 1 || o == nullptr) return true;
+  const double u = r->u + 0.05 * (o->u - r->u), v = r->v + 0.05 * (o->v - r->v);
+  double Tu[3], Tv[3], n[3];
+  if (!(vmesh_get_surface_u_tangent(sf, u, v, Tu) > 0.0) || !(vmesh_get_surface_v_tangent(sf, u, v, Tv) > 0.0))
+    return true;
+  unit(Tu), unit(Tv);
+  cross(Tu, Tv, n);
+  if (dot(n, n) < 1e-20) return true;
+  unit(n);
+  return dot(n, x.n) >= -0.5;
+}
+
 // The front neighbour of the end with the smallest turn into the open side; the other
 // side of a coinciding curve is no neighbour.
 void scan(end_rec& x, bool at_A) {
@@ -100,6 +118,7 @@ void scan(end_rec& x, bool at_A) {
     if (interior(e) && e->sides->elem[0] != nullptr) continue;
     vmesh_node_rec* P = far_node(e, x.node);
     if (F.coinciding != 0 && (marked(e) || marked(P))) continue;
+    if (!faces_the_end(P, x)) continue;
     double w[3];
     sub(P->point, x.node->point, w);
     if (vmesh_current.planar != 1) {
@@ -376,12 +395,15 @@ struct half_quad_rec {
 
   void unlink() {
     if (!linked) return;
+    linked = false;
+    // An aborted run's clean-up has let the diagonals and the mesh go already.
+    const auto at = std::find(linked_diagonals.begin(), linked_diagonals.end(), &diagonal);
+    if (at == linked_diagonals.end()) return;
+    linked_diagonals.erase(at);
     for (vmesh_node_rec* n : diagonal.node) {
       vmesh_detach_item_list(&n->edges, &diagonal);
       --n->num_edges;
     }
-    linked_diagonals.erase(std::find(linked_diagonals.begin(), linked_diagonals.end(), &diagonal));
-    linked = false;
   }
 
   // The fourth node's side of the diagonal was filled by a nested step.
@@ -515,6 +537,17 @@ void check_front_side(vmesh_node_rec* S, vmesh_node_rec* X) {
   for (int j = 0; j < 3; ++j) M[j] = 0.5 * (e->node[0]->point[j] + e->node[1]->point[j]);
   enter_error(M, 0.55 * std::sqrt(dist2(e->node[0]->point, e->node[1]->point)), nullptr, nullptr, e);
   VMESH_ERROR(VMESH_MANIP_ERROR, 3665 + kind_offset(), kStep, "%d", vmesh_current.id);
+}
+
+// A node of the quad whose normal opposes that of an end of the edge it stands on: the
+// sizes are too coarse for the surface's curvature there, and the run ends.
+void check_node_normal(const corner_rec& c, const double* n1, const double* n2, double size) {
+  const double* n = c.node != nullptr ? c.node->position->n : c.n;
+  const int singular = c.node != nullptr ? c.node->position->flag : c.failed;
+  if (vmesh_current.planar == 1 || singular == 1 || (dot(n, n1) > -0.5 && dot(n, n2) > -0.5)) return;
+  const double* X = c.point();
+  enter_error(X, 0.55 * size);
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3651 + kind_offset(), kStep, "%d %e %e %e", vmesh_current.id, X[0], X[1], X[2]);
 }
 
 // The normal for a singular end of the current edge: the surface's at the parameter
@@ -1042,10 +1075,12 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   // the side of the quad it goes to.
   const int side = choose_side(A, B);
   const seek_result third_found = seek_corner(side == 2, A, B, C, D);
-  if (third_found == seek_result::edge_filled) return 0;
+  // A search that gave up leaves the edge on the front, for a later step to take.
+  if (third_found == seek_result::edge_filled || third_found == seek_result::gave_up) return 0;
   if (third_found != seek_result::kept) return triangle();
   if (front_changed()) return vmesh_generate_quad(item, nullptr);
   const corner_rec third = side == 2 ? C : D;
+  check_node_normal(third, A.n, B.n, side == 2 ? F.sB : F.sA);
   const int mode = quad_mode(A, B, side, third);
   if (mode == 0) return direct_triangle(third);
   if (mode == 1 && side == 1) C = third, end_corner(A, F.sA, D);
@@ -1087,6 +1122,9 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     return 0;
   };
   if (fourth_found == seek_result::gave_up || half.diagonal_filled()) return half_triangle();
+  if (node3->position->flag != 1)
+    check_node_normal(Q, mode == 1 ? A.n : node3->position->n, mode == 1 ? node3->position->n : B.n,
+                      mode == 1 ? F.sA : F.sB);
   if (Q.node != nullptr) {
     check_front_side(mode == 1 ? F.A : F.B, Q.node);
     check_closeness(Q.node);
