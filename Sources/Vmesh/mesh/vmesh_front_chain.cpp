@@ -3,6 +3,7 @@
 // meets the same front edges in the same order as one that walks the whole list, without
 // reading an edge record per step.
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -78,6 +79,11 @@ void give_ring(vmesh_front_ring_rec* r) {
 }
 
 vmesh_node_rec* other_of(const vmesh_edge_rec* e, const vmesh_node_rec* n) { return e->node[e->node[0] == n ? 1 : 0]; }
+// The other end as a ring keeps it, marked when it is the edge's first node.
+uintptr_t ring_other_end(const vmesh_edge_rec* e, const vmesh_node_rec* n) {
+  const bool first = e->node[0] != n;
+  return reinterpret_cast<uintptr_t>(e->node[first ? 0 : 1]) | (first ? 1 : 0);
+}
 
 // Puts e into n's ring after the entry of before (first when before is null).
 void ring_insert(vmesh_node_rec* n, const vmesh_edge_rec* before, vmesh_edge_rec* e) {
@@ -97,7 +103,7 @@ void ring_insert(vmesh_node_rec* n, const vmesh_edge_rec* before, vmesh_edge_rec
     while (at[k++].edge != before) {
     }
   for (int i = r->count; i > k; --i) at[i] = at[i - 1];
-  at[k] = {e, other_of(e, n)};
+  at[k] = {e, ring_other_end(e, n)};
   ++r->count;
 }
 
@@ -164,7 +170,7 @@ bool vmesh_check_front_chain(const vmesh_node_rec* node) {
     const bool listed = e->front != 0;
     if (listed != (e->on_rings != 0)) return false;
     if (!listed) continue;
-    if (k == count || r->entries()[k].edge != e || r->entries()[k].other != other_of(e, node)) return false;
+    if (k == count || r->entries()[k].edge != e || r->entries()[k].other_end != ring_other_end(e, node)) return false;
     ++k;
   }
   return k == count;

@@ -162,7 +162,7 @@ struct pyram_call {
       for (const vmesh_front_ring_entry& x : vmesh_front_ring(X)) {
         vmesh_edge_rec* e = x.edge;
         if (e->front == 0 || is_base_edge(e)) continue;
-        const vmesh_node_rec* Y = x.other;
+        const vmesh_node_rec* Y = x.other();
         if (vmesh_is_mapped_owner(Y->type, Y->entity) != 0 && height(Y->point) > 0.0) {
           s.quad_near_face = 1;
           return;
@@ -265,7 +265,7 @@ struct pyram_call {
       for (const vmesh_front_ring_entry& x : vmesh_front_ring(X)) {
         vmesh_edge_rec* e = x.edge;
         if (e->front == 0 || is_base_edge(e)) continue;
-        vmesh_node_rec* Y = x.other;
+        vmesh_node_rec* Y = x.other();
         if (Y->id < 0 || is_base(Y) || height(Y->point) <= z) continue;
         if (n_marked == VMESH_NEIGHBOUR_NODE) VMESH_ERROR(VMESH_MANIP_ERROR, 3681, kRoutine, nullptr);
         Y->id = -Y->id;
@@ -300,7 +300,7 @@ struct pyram_call {
         vmesh_edge_rec* e = x.edge;
         if (e->front <= 0) continue;
         if (s.entity_mark == 1) {
-          const vmesh_node_rec* X = x.other;
+          const vmesh_node_rec* X = x.other();
           if (vmesh_get_owner_mark(e->type, e->entity) == 1 || vmesh_get_owner_mark(X->type, X->entity) == 1) continue;
         }
         if (w.n_edges == VMESH_NEIGHBOUR_EDGE) VMESH_ERROR(VMESH_MANIP_ERROR, 3682, kRoutine, nullptr);
