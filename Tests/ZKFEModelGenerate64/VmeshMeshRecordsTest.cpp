@@ -336,7 +336,7 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
   }
   auto chain = [](const vmesh_node_rec* n) {
     std::vector<vmesh_edge_rec*> c;
-    for (const vmesh_front_ring_entry& x : vmesh_front_ring(n)) c.push_back(x.edge);
+    for (const vmesh_front_ring_entry& x : vmesh_front_ring(n)) c.push_back(x.edge());
     return c;
   };
   enum Op { kSet, kDelete, kFlip };
@@ -371,8 +371,8 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
     EXPECT_TRUE(vmesh_check_front_chain(hub)) << "after edge " << st.edge;
     // The other end, and whether it is the edge's first node (the hub is first on even edges).
     for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub)) {
-      const auto k = std::find(e.begin(), e.end(), x.edge) - e.begin();
-      EXPECT_EQ(x.other(), tips[k]) << "after edge " << st.edge;
+      const auto k = std::find(e.begin(), e.end(), x.edge()) - e.begin();
+      EXPECT_EQ(x.other, tips[k]) << "after edge " << st.edge;
       EXPECT_EQ(x.other_first(), k % 2 == 1) << "after edge " << st.edge;
     }
     for (int k = 0; k < 5; ++k) {
@@ -380,7 +380,7 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
       EXPECT_EQ(chain(tips[k]), on ? std::vector<vmesh_edge_rec*>{e[k]} : std::vector<vmesh_edge_rec*>{});
       EXPECT_TRUE(vmesh_check_front_chain(tips[k]));
       for (const vmesh_front_ring_entry& x : vmesh_front_ring(tips[k])) {
-        EXPECT_EQ(x.other(), hub);
+        EXPECT_EQ(x.other, hub);
         EXPECT_EQ(x.other_first(), k % 2 == 0);
       }
     }
@@ -404,7 +404,7 @@ TEST_F(VmeshMeshRecords, FrontRingsGrowPastTheirFirstSizeInTheEdgeListsOrder) {
   for (int k = 0; k < 40; ++k) vmesh_set_edge_front(e[(k * 17) % 40], 1);  // every edge, scrambled
   std::vector<vmesh_edge_rec*> want(e.rbegin(), e.rend());                 // the list is newest first
   std::vector<vmesh_edge_rec*> got;
-  for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub)) got.push_back(x.edge);
+  for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub)) got.push_back(x.edge());
   EXPECT_EQ(got, want);
   EXPECT_TRUE(vmesh_check_front_chain(hub));
   for (int k = 0; k < 40; ++k) {

@@ -61,13 +61,14 @@ struct vmesh_edge_rec;
 struct vmesh_node_rec;
 
 // A node's front edges with their other ends side by side, in the order of its edge list:
-// the searches walk them without reading an edge record per step. The other end's low bit
-// tells whether it is the edge's first node, so that the edge's node order is known unread.
+// the searches walk them without reading an edge record per step. The edge's low bit tells
+// whether the other end is the edge's first node, so that the edge's node order is known
+// unread.
 struct vmesh_front_ring_entry {
-  vmesh_edge_rec* edge;
-  uintptr_t other_end;
-  vmesh_node_rec* other() const { return reinterpret_cast<vmesh_node_rec*>(other_end & ~uintptr_t{1}); }
-  bool other_first() const { return (other_end & 1) != 0; }
+  uintptr_t edge_bits;
+  vmesh_node_rec* other;
+  vmesh_edge_rec* edge() const { return reinterpret_cast<vmesh_edge_rec*>(edge_bits & ~uintptr_t{1}); }
+  bool other_first() const { return (edge_bits & 1) != 0; }
 };
 struct vmesh_front_ring_rec {
   int32_t count;

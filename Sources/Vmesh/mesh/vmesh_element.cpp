@@ -455,7 +455,7 @@ vmesh_edge_rec* vmesh_find_edge(vmesh_node_rec* node1, vmesh_node_rec* node2) {
   // there is the one edge, found in the ring without the walk through the list.
   if (node1->front_ring != nullptr && node1->type == VMESH_REGION)
     for (const vmesh_front_ring_entry& x : vmesh_front_ring(node1))
-      if (x.other() == node2) return x.edge;
+      if (x.other == node2) return x.edge();
   for (vmesh_list_rec* l = node1->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (edge_joins(e, node2)) return e;

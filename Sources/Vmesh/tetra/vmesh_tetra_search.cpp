@@ -152,8 +152,8 @@ struct search_call {
     const int first_marked = w.n_marked;
     for (vmesh_node_rec* n : b.node)
       for (const vmesh_front_ring_entry& x : ring_of(n)) {
-        if (x.edge == E0 || x.edge == E1 || x.edge == E2) continue;
-        vmesh_node_rec* M = x.other();
+        if (x.edge() == E0 || x.edge() == E1 || x.edge() == E2) continue;
+        vmesh_node_rec* M = x.other;
         if (M->id <= 0) continue;
         const __m128d d01 = _mm_sub_pd(_mm_loadu_pd(M->point), C01);
         if (lanes_sum(_mm_mul_pd(d01, n01)) + (M->point[2] - C2) * n2 <= 0.0) continue;
@@ -406,9 +406,9 @@ struct search_call {
   void store_edge(const vmesh_front_ring_entry& x, vmesh_neighbour_node_rec& rec, __m128d d01, double d2,
                   double length2) {
     vmesh_neighbour_edge_rec& er = w.edges[w.n_edges++];
-    er.edge = x.edge;
+    er.edge = x.edge();
     er.record = &rec;
-    er.other = x.other();
+    er.other = x.other;
     er.record_first = x.other_first() ? 0 : 1;
     er.flag = 1;
     _mm_storeu_pd(er.d, d01);
@@ -434,8 +434,8 @@ struct search_call {
       const __m128d N01 = _mm_loadu_pd(Np);
       const double N2 = Np[2];
       for (const vmesh_front_ring_entry& x : ring_of(N)) {
-        vmesh_edge_rec* e = x.edge;
-        vmesh_node_rec* X = x.other();
+        vmesh_edge_rec* e = x.edge();
+        vmesh_node_rec* X = x.other;
         if (owner_marks && owner_marked(e, X)) continue;
         const double* Xp = X->point;
         const __m128d X01 = _mm_loadu_pd(Xp);
@@ -488,8 +488,8 @@ struct search_call {
       const double aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
       N->id = -N->id;
       for (const vmesh_front_ring_entry& x : ring_of(N)) {
-        vmesh_edge_rec* e = x.edge;
-        vmesh_node_rec* X = x.other();
+        vmesh_edge_rec* e = x.edge();
+        vmesh_node_rec* X = x.other;
         if (X->id < 0) continue;
         if (owner_marks && owner_marked(e, X)) continue;
         if (n_met++ == VMESH_NEIGHBOUR_EDGE) {
