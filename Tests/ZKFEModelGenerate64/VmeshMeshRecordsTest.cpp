@@ -339,7 +339,7 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
   }
   auto chain = [](const vmesh_node_rec* n) {
     std::vector<vmesh_edge_rec*> c;
-    for (const vmesh_front_ring_entry& x : vmesh_front_ring(n)) c.push_back(x.edge);
+    for (const vmesh_front_ring_entry& x : vmesh_front_ring(n)) c.push_back(x.edge());
     return c;
   };
   enum Op { kSet, kDelete, kFlip };
@@ -372,12 +372,20 @@ TEST_F(VmeshMeshRecords, FrontChainsHoldTheFrontEdgesInTheEdgeListsOrder) {
     for (int k : st.expected) want.push_back(e[k]);
     EXPECT_EQ(chain(hub), want) << "after edge " << st.edge;
     EXPECT_TRUE(vmesh_check_front_chain(hub)) << "after edge " << st.edge;
-    for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub))
-      EXPECT_EQ(x.other, tips[std::find(e.begin(), e.end(), x.edge) - e.begin()]) << "after edge " << st.edge;
+    // The other end, and whether it is the edge's first node (the hub is first on even edges).
+    for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub)) {
+      const auto k = std::find(e.begin(), e.end(), x.edge()) - e.begin();
+      EXPECT_EQ(x.other, tips[k]) << "after edge " << st.edge;
+      EXPECT_EQ(x.other_first(), k % 2 == 1) << "after edge " << st.edge;
+    }
     for (int k = 0; k < 5; ++k) {
       const bool on = std::find(want.begin(), want.end(), e[k]) != want.end();
       EXPECT_EQ(chain(tips[k]), on ? std::vector<vmesh_edge_rec*>{e[k]} : std::vector<vmesh_edge_rec*>{});
       EXPECT_TRUE(vmesh_check_front_chain(tips[k]));
+      for (const vmesh_front_ring_entry& x : vmesh_front_ring(tips[k])) {
+        EXPECT_EQ(x.other, hub);
+        EXPECT_EQ(x.other_first(), k % 2 == 0);
+      }
     }
   }
   EXPECT_EQ(e[4]->front, 1);  // deletion leaves the count as it was
@@ -399,7 +407,7 @@ TEST_F(VmeshMeshRecords, FrontRingsGrowPastTheirFirstSizeInTheEdgeListsOrder) {
   for (int k = 0; k < 40; ++k) vmesh_set_edge_front(e[(k * 17) % 40], 1);  // every edge, scrambled
   std::vector<vmesh_edge_rec*> want(e.rbegin(), e.rend());                 // the list is newest first
   std::vector<vmesh_edge_rec*> got;
-  for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub)) got.push_back(x.edge);
+  for (const vmesh_front_ring_entry& x : vmesh_front_ring(hub)) got.push_back(x.edge());
   EXPECT_EQ(got, want);
   EXPECT_TRUE(vmesh_check_front_chain(hub));
   for (int k = 0; k < 40; ++k) {

@@ -69,10 +69,14 @@ class VmeshTetraTests : public vmesh_test::MeshTest {
       for (int j = 0; j < 3; ++j) m[i][j] /= l;
     }
   }
+  // The record's node is one end of the edge, as the search takes them.
   vmesh_neighbour_edge_rec entry(vmesh_edge_rec* e, vmesh_neighbour_node_rec* rec) {
+    EXPECT_TRUE(e->node[0] == rec->node || e->node[1] == rec->node);
     vmesh_neighbour_edge_rec r{};
     r.edge = e;
     r.record = rec;
+    r.other = e->node[0] == rec->node ? e->node[1] : e->node[0];
+    r.record_first = e->node[0] == rec->node ? 1 : 0;
     r.flag = 1;
     for (int j = 0; j < 3; ++j) r.d[j] = e->node[1]->point[j] - e->node[0]->point[j];
     r.length2 = r.d[0] * r.d[0] + r.d[1] * r.d[1] + r.d[2] * r.d[2];
@@ -194,8 +198,8 @@ TEST_F(VmeshTetraTests, EdgeFaceWalkEndingAtTheLastFrontFaceFindsWhatTheFullWalk
       if (i == 0) open2 += open;
     }
     vmesh_face_rec* F0 = V != nullptr && trial % 2 == 0 ? faces[n_faces - 1] : nullptr;
-    vmesh_neighbour_node_rec rec{K1, 0, 0, 0, 0.0};
-    vmesh_neighbour_edge_rec entries[2] = {entry(second, &rec), entry(k12, &rec)};
+    vmesh_neighbour_node_rec rec{K1, 0, 0, 0, 0.0}, rec2{K2, 0, 0, 0, 0.0};
+    vmesh_neighbour_edge_rec entries[2] = {entry(second, &rec2), entry(k12, &rec)};
     vmesh_neighbour_edge_rec* found[3];
     const int counts[3][2] = {{0, 0}, {open12, open2}, {open12 + 1, open2 + 1}};
     for (int c = 0; c < 3; ++c) {

@@ -61,10 +61,14 @@ struct vmesh_edge_rec;
 struct vmesh_node_rec;
 
 // A node's front edges with their other ends side by side, in the order of its edge list:
-// the searches walk them without reading an edge record per step.
+// the searches walk them without reading an edge record per step. The edge's low bit tells
+// whether the other end is the edge's first node, so that the edge's node order is known
+// unread.
 struct vmesh_front_ring_entry {
-  vmesh_edge_rec* edge;
+  uintptr_t edge_bits;
   vmesh_node_rec* other;
+  vmesh_edge_rec* edge() const { return reinterpret_cast<vmesh_edge_rec*>(edge_bits & ~uintptr_t{1}); }
+  bool other_first() const { return (edge_bits & 1) != 0; }
 };
 struct vmesh_front_ring_rec {
   int32_t count;
@@ -129,26 +133,26 @@ struct vmesh_face_neighbours_rec {
 };
 
 // The front tests read a face's type, entity and elements together: they lie on one cache
-// line, the nodes after them. Quads keep the same order.
+// line, the nodes after them. The mark shares the type's word. Quads keep the same order.
 struct vmesh_face_rec {
   int32_t id;  // -1 for a temporary face
-  int32_t type;
+  int16_t type;
+  int16_t mark;
   void* entity;
   vmesh_elem_link_rec* elem[2];  // volume elements on both sides, null when the face bounds none
   vmesh_node_rec* node[3];       // order gives the right-hand normal
   vmesh_node_rec* midnode;
-  int16_t mark;
   vmesh_face_neighbours_rec* neighbours;  // null until a side is linked
 };
 
 struct vmesh_quad_rec {
   int32_t id;
-  int32_t type;
+  int16_t type;
+  int16_t mark;
   void* entity;
   vmesh_elem_link_rec* elem[2];
   vmesh_node_rec* node[4];
   vmesh_node_rec* midnode;
-  int16_t mark;
   vmesh_elem_link_rec* side[4];
 };
 

@@ -105,13 +105,19 @@ struct vmesh_neighbour_node_rec {
   double offset;
 };
 
-// A front edge near the ideal point, found at the node of a candidate record.
-struct vmesh_neighbour_edge_rec {
+// A front edge near the ideal point, found at the node of a candidate record. The tests
+// read the edge's ends in its own order from here rather than from the edge; one record
+// fills one cache line.
+struct alignas(64) vmesh_neighbour_edge_rec {
   vmesh_edge_rec* edge;
   vmesh_neighbour_node_rec* record;
-  int flag;
+  vmesh_node_rec* other;  // the end that is not the record's node
+  int32_t flag;
+  int32_t record_first;  // 1 when the record's node is the edge's first
   double d[3];
   double length2;
+  // End k of the edge, in the edge's order.
+  vmesh_node_rec* node(int k) const { return (k == 0) == (record_first != 0) ? record->node : other; }
 };
 
 // The flagged edges of a search, last first: the order every intersection test walks them.

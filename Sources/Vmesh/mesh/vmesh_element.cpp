@@ -456,10 +456,15 @@ vmesh_edge_rec* vmesh_find_edge(vmesh_node_rec* node1, vmesh_node_rec* node2) {
   // there is the one edge, found in the ring without the walk through the list.
   if (node1->front_ring != nullptr && node1->type == VMESH_REGION)
     for (const vmesh_front_ring_entry& x : vmesh_front_ring(node1))
-      if (x.other == node2) return x.edge;
-  for (vmesh_list_rec* l = node1->edges; l != nullptr; l = l->next) {
+      if (x.other == node2) return x.edge();
+  // Either end's list then holds that one edge: the shorter is walked.
+  vmesh_node_rec* from = node1;
+  vmesh_node_rec* to = node2;
+  if ((node1->type == VMESH_REGION || node2->type == VMESH_REGION) && node2->num_edges < node1->num_edges)
+    from = node2, to = node1;
+  for (vmesh_list_rec* l = from->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    if (edge_joins(e, node2)) return e;
+    if (edge_joins(e, to)) return e;
   }
   return nullptr;
 }

@@ -3,6 +3,7 @@
 // meets the same front edges in the same order as one that walks the whole list, without
 // reading an edge record per step.
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -78,6 +79,11 @@ void give_ring(vmesh_front_ring_rec* r) {
 }
 
 vmesh_node_rec* other_of(const vmesh_edge_rec* e, const vmesh_node_rec* n) { return e->node[e->node[0] == n ? 1 : 0]; }
+// The edge as n's ring keeps it, marked when the other end is the edge's first node.
+vmesh_front_ring_entry ring_entry(const vmesh_edge_rec* e, const vmesh_node_rec* n) {
+  const bool first = e->node[0] != n;
+  return {reinterpret_cast<uintptr_t>(e) | (first ? 1 : 0), e->node[first ? 0 : 1]};
+}
 
 // Puts e into n's ring after the entry of before (first when before is null).
 void ring_insert(vmesh_node_rec* n, const vmesh_edge_rec* before, vmesh_edge_rec* e) {
@@ -94,10 +100,10 @@ void ring_insert(vmesh_node_rec* n, const vmesh_edge_rec* before, vmesh_edge_rec
   vmesh_front_ring_entry* at = r->entries();
   int k = 0;
   if (before != nullptr)
-    while (at[k++].edge != before) {
+    while (at[k++].edge() != before) {
     }
   for (int i = r->count; i > k; --i) at[i] = at[i - 1];
-  at[k] = {e, other_of(e, n)};
+  at[k] = ring_entry(e, n);
   ++r->count;
 }
 
@@ -118,7 +124,7 @@ void unlink(const vmesh_edge_rec* e, vmesh_node_rec* n) {
   vmesh_front_ring_rec* r = n->front_ring;
   vmesh_front_ring_entry* at = r->entries();
   int k = 0;
-  while (at[k].edge != e) ++k;
+  while (at[k].edge() != e) ++k;
   if (--r->count == 0) {
     give_ring(r);
     n->front_ring = nullptr;
@@ -164,7 +170,9 @@ bool vmesh_check_front_chain(const vmesh_node_rec* node) {
     const bool listed = e->front != 0;
     if (listed != (e->on_rings != 0)) return false;
     if (!listed) continue;
-    if (k == count || r->entries()[k].edge != e || r->entries()[k].other != other_of(e, node)) return false;
+    if (k == count || r->entries()[k].edge_bits != ring_entry(e, node).edge_bits ||
+        r->entries()[k].other != other_of(e, node))
+      return false;
     ++k;
   }
   return k == count;

@@ -20,8 +20,8 @@ double dist2(const double a[3], const double b[3]) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
   return dot(d, d);
 }
-bool touches(const vmesh_edge_rec* e, const vmesh_node_rec* a) {
-  return a != nullptr && (e->node[0] == a || e->node[1] == a);
+bool touches(const vmesh_neighbour_edge_rec& r, const vmesh_node_rec* a) {
+  return a != nullptr && (r.record->node == a || r.other == a);
 }
 
 // The flagged edges, last first: every test walks the edges in this order and most
@@ -83,9 +83,9 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
   const double a = dot(u, u);
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
-    if (touches(r.edge, X) || touches(r.edge, Y)) continue;
-    const double* A = r.edge->node[0]->point;
-    const double* B = r.edge->node[1]->point;
+    if (touches(r, X) || touches(r, Y)) continue;
+    const double* A = r.node(0)->point;
+    const double* B = r.node(1)->point;
     const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
     const double w[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
     const double b = dot(u, v), c = dot(v, v), d = dot(u, w), e = dot(v, w);
@@ -150,9 +150,9 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   };
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
-    if (touches(r.edge, X) || touches(r.edge, Y)) continue;
-    vmesh_node_rec* K1 = r.edge->node[0];
-    vmesh_node_rec* K2 = r.edge->node[1];
+    if (touches(r, X) || touches(r, Y)) continue;
+    vmesh_node_rec* K1 = r.node(0);
+    vmesh_node_rec* K2 = r.node(1);
     int front_left = r.edge->front;
     for (vmesh_list_rec* l = r.edge->faces; l != nullptr; l = l->next) {
       auto* F = static_cast<vmesh_face_rec*>(l->item);
@@ -194,9 +194,9 @@ vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* 
                                             const double S[3], const double n[3], const vmesh_flagged_edges& live) {
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
-    if (touches(r.edge, Z) || touches(r.edge, X1) || touches(r.edge, X2)) continue;
-    const double* A = r.edge->node[0]->point;
-    const double* B = r.edge->node[1]->point;
+    if (touches(r, Z) || touches(r, X1) || touches(r, X2)) continue;
+    const double* A = r.node(0)->point;
+    const double* B = r.node(1)->point;
     if (edge_misses_plane(A, B, S, n, r.length2)) continue;
     double P[3], t = 0.0;
     if (vmesh_get_line_plane_pnt_intersection(A, B, S, n, P, &t) == 0) continue;

@@ -160,7 +160,7 @@ struct pyram_call {
       }
     for (vmesh_node_rec* X : Q->node)
       for (const vmesh_front_ring_entry& x : vmesh_front_ring(X)) {
-        vmesh_edge_rec* e = x.edge;
+        vmesh_edge_rec* e = x.edge();
         if (e->front == 0 || is_base_edge(e)) continue;
         const vmesh_node_rec* Y = x.other;
         if (vmesh_is_mapped_owner(Y->type, Y->entity) != 0 && height(Y->point) > 0.0) {
@@ -263,7 +263,7 @@ struct pyram_call {
       vmesh_node_rec* X = Q->node[i];
       add_octants_near(X->octant, X->point, 1.0);
       for (const vmesh_front_ring_entry& x : vmesh_front_ring(X)) {
-        vmesh_edge_rec* e = x.edge;
+        vmesh_edge_rec* e = x.edge();
         if (e->front == 0 || is_base_edge(e)) continue;
         vmesh_node_rec* Y = x.other;
         if (Y->id < 0 || is_base(Y) || height(Y->point) <= z) continue;
@@ -297,7 +297,7 @@ struct pyram_call {
       if (marked[i]->id < 0) marked[i]->id = -marked[i]->id;
     for (int k = w.n_nodes - 1; k >= 0; --k)
       for (const vmesh_front_ring_entry& x : vmesh_front_ring(w.nodes[k])) {
-        vmesh_edge_rec* e = x.edge;
+        vmesh_edge_rec* e = x.edge();
         if (e->front <= 0) continue;
         if (s.entity_mark == 1) {
           const vmesh_node_rec* X = x.other;

@@ -385,7 +385,7 @@ int vmesh_check_shared_node_face_tilt(const vmesh_edge_rec* E, const vmesh_node_
 
 int vmesh_check_quad_diagonal_node(const vmesh_node_rec* Y, const vmesh_quad_rec* Q) {
   for (const vmesh_front_ring_entry& x : vmesh_front_ring(Y)) {
-    const vmesh_edge_rec* e = x.edge;
+    const vmesh_edge_rec* e = x.edge();
     if (e->front == 0) continue;
     for (vmesh_list_rec* m = e->quads; m != nullptr; m = m->next) {
       const auto* R = static_cast<const vmesh_quad_rec*>(m->item);

@@ -30,13 +30,6 @@ double dist2(const double a[3], const double b[3]) {
   return dot(d, d);
 }
 
-// The other end of an edge at one of its ends; without a branch, which end comes first
-// being a toss-up.
-vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* end) {
-  return reinterpret_cast<vmesh_node_rec*>(reinterpret_cast<uintptr_t>(e->node[0]) ^
-                                           reinterpret_cast<uintptr_t>(e->node[1]) ^ reinterpret_cast<uintptr_t>(end));
-}
-
 // A ring holds only live edges of positive front count (a search's passing sign flips are
 // undone before the next walk).
 vmesh_front_ring_view ring_of(const vmesh_node_rec* n) { return vmesh_front_ring(n); }
@@ -159,7 +152,7 @@ struct search_call {
     const int first_marked = w.n_marked;
     for (vmesh_node_rec* n : b.node)
       for (const vmesh_front_ring_entry& x : ring_of(n)) {
-        if (x.edge == E0 || x.edge == E1 || x.edge == E2) continue;
+        if (x.edge() == E0 || x.edge() == E1 || x.edge() == E2) continue;
         vmesh_node_rec* M = x.other;
         if (M->id <= 0) continue;
         const __m128d d01 = _mm_sub_pd(_mm_loadu_pd(M->point), C01);
@@ -410,10 +403,13 @@ struct search_call {
   bool owner_marked(const vmesh_edge_rec* e, const vmesh_node_rec* X) const {
     return vmesh_get_owner_mark(e->type, e->entity) == 1 || vmesh_get_owner_mark(X->type, X->entity) == 1;
   }
-  void store_edge(vmesh_edge_rec* e, vmesh_neighbour_node_rec& rec, __m128d d01, double d2, double length2) {
+  void store_edge(const vmesh_front_ring_entry& x, vmesh_neighbour_node_rec& rec, __m128d d01, double d2,
+                  double length2) {
     vmesh_neighbour_edge_rec& er = w.edges[w.n_edges++];
-    er.edge = e;
+    er.edge = x.edge();
     er.record = &rec;
+    er.other = x.other;
+    er.record_first = x.other_first() ? 0 : 1;
     er.flag = 1;
     _mm_storeu_pd(er.d, d01);
     er.d[2] = d2;
@@ -438,7 +434,7 @@ struct search_call {
       const __m128d N01 = _mm_loadu_pd(Np);
       const double N2 = Np[2];
       for (const vmesh_front_ring_entry& x : ring_of(N)) {
-        vmesh_edge_rec* e = x.edge;
+        vmesh_edge_rec* e = x.edge();
         vmesh_node_rec* X = x.other;
         if (owner_marks && owner_marked(e, X)) continue;
         const double* Xp = X->point;
@@ -457,7 +453,7 @@ struct search_call {
         e->front = static_cast<int16_t>(-e->front);
         const __m128d d01 = _mm_sub_pd(X01, N01);
         const double d2 = X2 - N2;
-        store_edge(e, rec, d01, d2, lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2);
+        store_edge(x, rec, d01, d2, lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2);
       }
     }
     restore_edges();
@@ -492,7 +488,7 @@ struct search_call {
       const double aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
       N->id = -N->id;
       for (const vmesh_front_ring_entry& x : ring_of(N)) {
-        vmesh_edge_rec* e = x.edge;
+        vmesh_edge_rec* e = x.edge();
         vmesh_node_rec* X = x.other;
         if (X->id < 0) continue;
         if (owner_marks && owner_marked(e, X)) continue;
@@ -510,7 +506,7 @@ struct search_call {
         const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
         const double m2 = 0.5 * (N2 + X2) - P2;
         if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
-        store_edge(e, rec, d01, d2, length2);
+        store_edge(x, rec, d01, d2, length2);
       }
     }
     unmark_candidates();
@@ -600,7 +596,7 @@ struct search_call {
     for (int k = 0; k < w.n_edges; ++k) {
       vmesh_neighbour_edge_rec& er = w.edges[k];
       vmesh_node_rec* A = er.record->node;
-      vmesh_node_rec* B = other_end(er.edge, A);
+      vmesh_node_rec* B = er.other;
       const double* Ap = A->point;
       const double* Bp = B->point;
       const double M[3] = {0.5 * (Ap[0] + Bp[0]), 0.5 * (Ap[1] + Bp[1]), 0.5 * (Ap[2] + Bp[2])};
