@@ -10,10 +10,6 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
@@ -26,6 +22,7 @@
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
+#include "ZKRealMatrix/ZKColumnProduct.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -46,32 +43,6 @@ constexpr unsigned kDriftBits = 0xF000u;
 // What is left of the bending and shear stiffness of such a member in the matrix: it
 // carries nothing, and a trace keeps the nodes that only it holds from being free.
 constexpr double kFailedMemberStiffness = 1e-4;
-
-// s = K d for the 12 x 12 matrix K stored column by column: each s[i] sums its row's
-// terms in the order of the columns, from zero, in packed arithmetic where there is one.
-void stiffness_times(const double* K, const double* d, double* s) {
-#if defined(__SSE2__)
-  __m128d s0 = _mm_setzero_pd(), s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0;
-  for (int j = 0; j < 12; ++j) {
-    const __m128d dj = _mm_set1_pd(d[j]);
-    const double* c = K + j * 12;
-    s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(c), dj));
-    s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(c + 2), dj));
-    s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(c + 4), dj));
-    s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(c + 6), dj));
-    s4 = _mm_add_pd(s4, _mm_mul_pd(_mm_loadu_pd(c + 8), dj));
-    s5 = _mm_add_pd(s5, _mm_mul_pd(_mm_loadu_pd(c + 10), dj));
-  }
-  _mm_storeu_pd(s, s0), _mm_storeu_pd(s + 2, s1), _mm_storeu_pd(s + 4, s2);
-  _mm_storeu_pd(s + 6, s3), _mm_storeu_pd(s + 8, s4), _mm_storeu_pd(s + 10, s5);
-#else
-  for (int i = 0; i < 12; ++i) {
-    double sum = 0.0;
-    for (int j = 0; j < 12; ++j) sum += K[j * 12 + i] * d[j];
-    s[i] = sum;
-  }
-#endif
-}
 
 bool lost_shear_and_bending(const ZKBeam_3DElemNLParams& p) { return ((p.udcor | p.mdcor) & kDriftBits) != 0; }
 
@@ -620,8 +591,9 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
     double B[3] = {0.0, 0.0, 0.0};
     if (predictor == kTangentPredictor)
       for (int j = 0; j < 3; ++j) B[j] = f(j + 1);
-    double s[12];
-    stiffness_times(K.get_data(), du.get_data(), s);
+    // s = K du, each row summed from zero in the order of the columns.
+    double s[12] = {};
+    add_column_product(K.get_data(), du.get_data(), s, 12);
     for (int i = 1; i <= 12; ++i) f(i) += s[i - 1];
     const double V[3] = {f(1), f(2), f(3)};
     const bool committing = (request & (END_OF_STEP | COMMIT_FORCES)) != 0;

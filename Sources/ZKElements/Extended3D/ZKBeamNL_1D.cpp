@@ -11,16 +11,13 @@
 #include <iterator>
 #include <typeinfo>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKBeamFrame.h"
 #include "ZKBeamLinearKeep.h"
 #include "ZKBeamPointDriver.h"
 #include "ZKBeamSectionCell.h"
 #include "ZKFEModel/ZKBeam1DGeometry.h"
+#include "ZKRealMatrix/ZKColumnProduct.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementRequest.h"
@@ -166,35 +163,6 @@ const ZKMaterial* linear_elastic(const ZKMaterial* material) {
     known.store(c, std::memory_order_relaxed);
   }
   return material;
-}
-
-// f += K x for the m x m matrix K stored column by column. Each f[i] takes the columns in
-// their order, as the plain loop does, so that the sums are the same to the bit; the
-// two-node beam's twelve rows stay in six registers of two through the columns.
-void add_product(const double* K, const double* x, double* f, int m) {
-#if defined(__SSE2__)
-  if (m == 12) {
-    __m128d s0 = _mm_loadu_pd(f), s1 = _mm_loadu_pd(f + 2), s2 = _mm_loadu_pd(f + 4);
-    __m128d s3 = _mm_loadu_pd(f + 6), s4 = _mm_loadu_pd(f + 8), s5 = _mm_loadu_pd(f + 10);
-    for (int j = 0; j < 12; ++j) {
-      const __m128d xj = _mm_set1_pd(x[j]);
-      const double* c = K + static_cast<std::size_t>(j) * 12;
-      s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(c), xj));
-      s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(c + 2), xj));
-      s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(c + 4), xj));
-      s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(c + 6), xj));
-      s4 = _mm_add_pd(s4, _mm_mul_pd(_mm_loadu_pd(c + 8), xj));
-      s5 = _mm_add_pd(s5, _mm_mul_pd(_mm_loadu_pd(c + 10), xj));
-    }
-    _mm_storeu_pd(f, s0), _mm_storeu_pd(f + 2, s1), _mm_storeu_pd(f + 4, s2);
-    _mm_storeu_pd(f + 6, s3), _mm_storeu_pd(f + 8, s4), _mm_storeu_pd(f + 10, s5);
-    return;
-  }
-#endif
-  for (int j = 0; j < m; ++j) {
-    const double xj = x[j];
-    for (int i = 0; i < m; ++i) f[i] += K[i + static_cast<std::size_t>(j) * m] * xj;
-  }
 }
 
 // Young's modulus and Poisson's ratio of such a material (the same at every point).
@@ -634,7 +602,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
           const double* x = u.get_data();
           double* f = F.get_data();
           for (int i = 0; i < m; ++i) f[i] = kept_K.accepted[static_cast<std::size_t>(i)];
-          add_product(K, x, f, m);
+          add_column_product(K, x, f, m);
           group_result<RCVO>(heap, 3) = static_cast<const RCV&>(F);
         }
         return;
@@ -791,7 +759,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       const double* f = scratch.F->get_data();
       std::vector<double>& accepted = kept_K.accepted;
       accepted.assign(static_cast<std::size_t>(m), 0.0);
-      add_product(K, x, accepted.data(), m);
+      add_column_product(K, x, accepted.data(), m);
       for (int i = 0; i < m; ++i) accepted[static_cast<std::size_t>(i)] = f[i] - accepted[static_cast<std::size_t>(i)];
       kept_K.state = state;
       kept_K.changes = zk_element_state_changes();
