@@ -246,8 +246,8 @@ TEST_P(VmeshQuadFrontConsoleTest, AGradedLShapedPatchIsTiledByConvexQuads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, VmeshQuadFrontConsoleTest,
-                         ::testing::Values(std::pair{"0.2", "0.04"}, std::pair{"0.1", "0.04"},
-                                           std::pair{"0.3", "0.02"}),
+                         ::testing::Values(std::pair{"0.2", "0.04"}, std::pair{"0.2", "0.02"},
+                                           std::pair{"0.1", "0.04"}, std::pair{"0.3", "0.02"}),
                          [](const auto& info) {
                            std::string name = std::string("Outer") + info.param.first + "Inner" + info.param.second;
                            name.erase(std::remove(name.begin(), name.end(), '.'), name.end());

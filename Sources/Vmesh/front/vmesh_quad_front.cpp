@@ -1101,7 +1101,6 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   // it sound.
   if (T.failed != 0 || (T.node == nullptr && !sound_triangle(T, size))) return triangle();
   F.N = closeness_size();
-  const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
   if (T.node != nullptr) {
     check_front_side(mode == 1 ? F.B : F.A, T.node);
     check_closeness(T.node);
@@ -1157,6 +1156,9 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     }
   }
 
+  // Node 4 is new only when the search found no front node for it.
+  const bool new_4 = Q.node == nullptr;
+  const bool new_C = mode == 1 ? new_3 : new_4, new_D = mode == 1 ? new_4 : new_3;
   const bool new_top = new_C || new_D || vmesh_find_edge(D.node, C.node) == nullptr;
   vmesh_node_rec* c = make_node(C);
   vmesh_node_rec* d = make_node(D);
