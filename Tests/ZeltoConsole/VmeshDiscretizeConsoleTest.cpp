@@ -254,11 +254,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VmeshQuadFrontConsoleTest,
                            return name;
                          });
 
-// A hexagon with a spike of 25 degrees (sizes 0.06 to 0.3): the quad front fails on it
+// A hexagon whose boundary crosses itself (its side from vertex 2 to 3 cuts the side from
+// 6 to 1), which no mesh can fill: the quad front fails on it while a quad is half built
 // (no node for an ideal point on the border of the patch's parameter square, reported with
-// its message) while a quad is half built. The run ends through the mesher's own error
-// exit, the half-built quad let go with the rest of the aborted run, instead of the
-// program aborting on a second error while unwinding.
+// its message). The run ends through the mesher's own error exit, the half-built quad let
+// go with the rest of the aborted run, instead of the program aborting on a second error
+// while unwinding.
 TEST_F(VmeshDiscretizeConsoleTest, AQuadFrontFailureEndsTheRunWithItsMessageNotACrash) {
   const std::string text =
       "TASK DIMENSION 2\n"
