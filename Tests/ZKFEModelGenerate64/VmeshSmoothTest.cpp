@@ -12,6 +12,7 @@
 
 #include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_element.h"
+#include "Vmesh/vmesh_improve.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_smooth.h"
@@ -245,22 +246,32 @@ TEST_F(SmoothSurface, NodesOfACurvedSurfaceStayOnIt) {
 }
 
 // Patch nodes move in the plane and commit (u, v) from the patch frame, attracted ones
-// (size zero or less) included.
+// (size zero or less) included; the surface-point record that a front gave the node takes
+// the same (u, v), so that the attraction reset, which commits the parameters of an
+// attracted node from that record, keeps them.
 TEST_F(SmoothSurface, PatchNodesCommitTheirParameters) {
   vmesh_patch_rec* p = hexagon_patch(3, 0.0);
   p->planar = 1;
-  const double C[3] = {3.3, 1.9, 0.0}, uv[2] = {0.0, 0.0};
+  const double C[3] = {3.3, 1.9, 0.0}, uv[2] = {(3.3 - 1.0) / 4.0, (1.9 - 1.0) / 2.0};
   vmesh_node_rec* c = vmesh_create_node(C, uv, VMESH_PATCH, p, p->node_listing);
+  vmesh_position_rec* record = vmesh_new_position(c);
   for (int k = 0; k < 6; ++k) face(c, ring[k], ring[(k + 1) % 6]);
   for (float size : {1.0f, 0.0f}) {
     c->size = size;
     c->point[0] = 3.3, c->point[1] = 1.9;
+    record->u = uv[0], record->v = uv[1];
     vmesh_smooth.attract = 0;
     vmesh_settings.o.smoothing_type = 2;
     vmesh_smooth_patch_mesh(p);
     expect_point(c->point, 3.0, 2.0, 0.0, 1e-14);
     EXPECT_NEAR(c->param[0], (3.0 - 1.0) / 4.0, 1e-14) << "size " << size;  // axis (4, 0, 0) from (1, 1, 0)
     EXPECT_NEAR(c->param[1], (2.0 - 1.0) / 2.0, 1e-14) << "size " << size;
+    EXPECT_NEAR(record->u, 0.5, 1e-14) << "size " << size;
+    EXPECT_NEAR(record->v, 0.5, 1e-14) << "size " << size;
+    vmesh_reset_attracted_node(c);
+    EXPECT_NEAR(c->param[0], 0.5, 1e-14) << "size " << size;
+    EXPECT_NEAR(c->param[1], 0.5, 1e-14) << "size " << size;
+    record->u = record->v = 0.0;
     c->param[0] = c->param[1] = 0.0;
     vmesh_smooth.pass = 0;
     vmesh_smooth.planar = 1;

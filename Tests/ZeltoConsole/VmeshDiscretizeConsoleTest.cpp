@@ -4,9 +4,11 @@
 // triangles, pass the membrane patch test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConsoleTestSupport.h"
@@ -296,11 +298,105 @@ TEST_F(VmeshDiscretizeConsoleTest, AFixedVertexTooCloseToTheBoundaryOfAMappedMes
 
 namespace {
 
-// An L-shaped patch meshed by the quad front with sizes graded from 0.2 at its outer
-// corners to 0.04 at its inner corner: the front fails on it (a neighbourhood search that
-// finds no way round, reported with its message). The run ends through the mesher's own
-// error exit, the quad half built at the failure let go with the rest of the aborted run,
-// instead of the program aborting on a second error while unwinding.
+using zk_console_test::incidences;
+
+// The L-shaped patch [0, 2] x [0, 1] + [0, 1] x [1, 2] as the quad front meshes it, with
+// size `outer` at its outer corners and `inner` at its inner corner (1, 1); triangles go to
+// group 2, quads to group 1.
+std::string l_shaped_patch(const std::string& outer, const std::string& inner) {
+  return "TASK DIMENSION 2\n"
+         "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+         "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+         "ELEMENT TYPE ID 2 NAME \"corners\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
+         "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+         "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
+         "VMESH_GENERATE \"-q 1\"\n"
+         "VERTEX 1 XYZ 0 0 SIZE " + outer + "\nVERTEX 2 XYZ 2 0 SIZE " + outer + "\nVERTEX 3 XYZ 2 1 SIZE " + outer +
+         "\nVERTEX 4 XYZ 1 1 SIZE " + inner + "\nVERTEX 5 XYZ 1 2 SIZE " + outer + "\nVERTEX 6 XYZ 0 2 SIZE " + outer +
+         "\nCURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 5\n"
+         "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 1\n"
+         "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6 QUAD ELEMGROUP 2 1\n"
+         "vmesh_end\n"
+         "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
+         "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+}
+
+// On a side of the L (within 1e-9).
+bool on_l_boundary(const std::vector<double>& p) {
+  const double x = p[0], y = p[1], e = 1e-9;
+  auto near = [&](double a, double b) { return std::fabs(a - b) < e; };
+  auto within = [&](double a, double lo, double hi) { return a > lo - e && a < hi + e; };
+  return (near(y, 0) && within(x, 0, 2)) || (near(x, 2) && within(y, 0, 1)) || (near(y, 1) && within(x, 1, 2)) ||
+         (near(x, 1) && within(y, 1, 2)) || (near(y, 2) && within(x, 0, 1)) || (near(x, 0) && within(y, 0, 2));
+}
+
+class VmeshQuadFrontConsoleTest : public zk_console_test::ConsoleJobTest,
+                                  public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+// The graded L-shaped patch is meshed by the quad front into a conforming mesh of the L:
+// every element turns left (positive area), the areas add up to the L's 3 to 1e-12, every
+// quad is convex at all four corners, no node lies outside the L, an edge is shared by two
+// elements inside and belongs to one only on the L's sides (no hole, no overlap), and
+// nearly all elements are quads.
+TEST_P(VmeshQuadFrontConsoleTest, AGradedLShapedPatchIsTiledByConvexQuads) {
+  const auto [outer, inner] = GetParam();
+  ASSERT_EQ(run_wide(l_shaped_patch(outer, inner)), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const auto xy = node_table(out, "REFERENCE_NODAL_COORDINATES", 2);
+  const auto elements = incidences(out);
+  ASSERT_FALSE(elements.empty()) << out;
+  for (const auto& [n, p] : xy) {
+    const bool inside = p[0] > -1e-9 && p[1] > -1e-9 && p[0] < 2 + 1e-9 && p[1] < 2 + 1e-9 &&
+                        !(p[0] > 1 + 1e-9 && p[1] > 1 + 1e-9);
+    EXPECT_TRUE(inside) << "node " << n << " at " << p[0] << " " << p[1];
+  }
+  std::map<std::pair<int, int>, int> uses;
+  double area = 0.0;
+  int quads = 0, triangles = 0;
+  for (const auto& nodes : elements) {
+    const size_t k = nodes.size();
+    ASSERT_TRUE(k == 3 || k == 4) << k;
+    (k == 4 ? quads : triangles) += 1;
+    std::vector<std::vector<double>> p;
+    for (int n : nodes) {
+      ASSERT_EQ(xy.count(n), 1u) << n;
+      p.push_back(xy.at(n));
+    }
+    double a = 0.0;
+    for (size_t i = 0; i < k; ++i) {
+      const auto &o = p[i], &q = p[(i + 1) % k], &r = p[(i + 2) % k];
+      a += 0.5 * (o[0] * q[1] - q[0] * o[1]);
+      const double turn = (q[0] - o[0]) * (r[1] - q[1]) - (q[1] - o[1]) * (r[0] - q[0]);
+      EXPECT_GT(turn, 0.0) << "element of node " << nodes[0] << ", corner at node " << nodes[(i + 1) % k];
+      ++uses[std::minmax(nodes[i], nodes[(i + 1) % k])];
+    }
+    EXPECT_GT(a, 0.0) << "element of node " << nodes[0];
+    area += a;
+  }
+  EXPECT_NEAR(area, 3.0, 1e-12);
+  for (const auto& [edge, count] : uses) {
+    const bool side = on_l_boundary(xy.at(edge.first)) && on_l_boundary(xy.at(edge.second));
+    EXPECT_EQ(count, side ? 1 : 2) << "edge " << edge.first << "-" << edge.second;
+  }
+  EXPECT_GT(quads, 10 * triangles) << quads << " quads, " << triangles << " triangles";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VmeshQuadFrontConsoleTest,
+                         ::testing::Values(std::pair{"0.2", "0.04"}, std::pair{"0.2", "0.02"},
+                                           std::pair{"0.1", "0.04"}, std::pair{"0.3", "0.02"}),
+                         [](const auto& info) {
+                           std::string name = std::string("Outer") + info.param.first + "Inner" + info.param.second;
+                           name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
+                           return name;
+                         });
+
+// A hexagon whose boundary crosses itself (its side from vertex 2 to 3 cuts the side from
+// 6 to 1), which no mesh can fill: the quad front fails on it while a quad is half built
+// (no node for an ideal point on the border of the patch's parameter square, reported with
+// its message). The run ends through the mesher's own error exit, the half-built quad let
+// go with the rest of the aborted run, instead of the program aborting on a second error
+// while unwinding.
 TEST_F(VmeshDiscretizeConsoleTest, AQuadFrontFailureEndsTheRunWithItsMessageNotACrash) {
   const std::string text =
       "TASK DIMENSION 2\n"
@@ -308,9 +404,9 @@ TEST_F(VmeshDiscretizeConsoleTest, AQuadFrontFailureEndsTheRunWithItsMessageNotA
       "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
       "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-      "VMESH_GENERATE \"-q 1\"\n"
-      "VERTEX 1 XYZ 0 0 SIZE 0.2\nVERTEX 2 XYZ 2 0 SIZE 0.2\nVERTEX 3 XYZ 2 1 SIZE 0.2\n"
-      "VERTEX 4 XYZ 1 1 SIZE 0.04\nVERTEX 5 XYZ 1 2 SIZE 0.2\nVERTEX 6 XYZ 0 2 SIZE 0.2\n"
+      "VMESH_GENERATE \"\"\n"
+      "VERTEX 1 XYZ 0.35 0.68 SIZE 0.06\nVERTEX 2 XYZ 0.74 0.41 SIZE 0.1\nVERTEX 3 XYZ 0 0.78 SIZE 0.06\n"
+      "VERTEX 4 XYZ -1.09 0.43 SIZE 0.3\nVERTEX 5 XYZ 0.07 -0.59 SIZE 0.3\nVERTEX 6 XYZ 0.58 -0.08 SIZE 0.06\n"
       "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 5\n"
       "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 1\n"
       "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6 QUAD ELEMGROUP 1 1\n"
@@ -318,7 +414,7 @@ TEST_F(VmeshDiscretizeConsoleTest, AQuadFrontFailureEndsTheRunWithItsMessageNotA
   const int status = run(text);
   const std::string msg = job_file("job.msg"), err = job_file("job.err");
   EXPECT_EQ(status, 1) << output << err;
-  EXPECT_NE(msg.find("Recursive search neighbourhood failure on patch 1"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Search neighbourhood failure on patch 1"), std::string::npos) << msg;
   EXPECT_EQ(err.find("Unexpected end of list"), std::string::npos) << err;
   EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
 }

@@ -65,4 +65,9 @@ void enter_error(const double point[3], double size, vmesh_node_rec* n1 = nullpt
 // run or warn, and so does a node too close to the edge itself.
 void check_front_node_closeness(vmesh_node_rec* S);
 
+// Set by a search of the quad front when the blocking edge it advanced changed the edge
+// counts at the current edge's ends: it returned no node and the step must be run anew.
+// The caller reads and clears it.
+extern bool quad_search_front_changed;
+
 }  // namespace vmesh_front_detail

@@ -796,7 +796,15 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
     }
     // A blocking edge is advanced first.
     cand.release();
+    const int edges_A = F.A->num_edges, edges_B = F.B->num_edges;
     if (!advance_blocking_edge(x.edge, x.slot)) return nullptr;
+    // The quad front's step is run anew on a front changed at the edge's ends: the
+    // advance may have taken the area the search looked into (a triangle on A, say), and
+    // a search run again there finds nothing.
+    if (F.quad != 0 && (F.A->num_edges != edges_A || F.B->num_edges != edges_B)) {
+      quad_search_front_changed = true;
+      return nullptr;
+    }
     vmesh_node_rec* again = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, P0, e, d, boundary, failed);
     if (again == nullptr && F.abandon == 0) {
       enter_error(P, 0.55 * F.N);

@@ -643,9 +643,11 @@ void advance_by_quad(void* item, void* data) {
 }
 
 // The front node that closes the triangle on the edge X-Y (open on its left) instead of
-// the ideal point of the corner c built from base, or null; abandoned: the search gave up.
+// the ideal point of the corner c built from base, or null; abandoned: the search gave up;
+// changed: a blocking edge it advanced changed the front at X or Y, and it gave no node.
 vmesh_node_rec* search_triangle_node(vmesh_edge_rec* e, vmesh_node_rec* X, vmesh_node_rec* Y, const double* nX,
-                                     const double* nY, corner_rec& c, const double* base, bool* abandoned) {
+                                     const double* nY, corner_rec& c, const double* base, bool* abandoned,
+                                     bool* changed) {
   const vmesh_surface_front_rec saved = F;
   F.edge = e, F.A = X, F.B = Y;
   if (e != saved.edge) F.side = 0;
@@ -673,7 +675,10 @@ vmesh_node_rec* search_triangle_node(vmesh_edge_rec* e, vmesh_node_rec* X, vmesh
   vmesh_mark_edge_coinciding(e, 1);
   vmesh_mark_node_coinciding(X, 1);
   vmesh_mark_node_coinciding(Y, 1);
+  quad_search_front_changed = false;
   vmesh_node_rec* S = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, base, F.e, d, c.border, c.failed);
+  *changed = quad_search_front_changed;
+  quad_search_front_changed = false;
   vmesh_mark_edge_coinciding(e, 0);
   vmesh_mark_node_coinciding(X, 0);
   vmesh_mark_node_coinciding(Y, 0);
@@ -688,8 +693,9 @@ const double* node_normal_of(const vmesh_node_rec* n, const end_rec& A, const en
 
 // What a corner's search gave: its node kept (found or still to be made at the ideal
 // point), the search gave up, it shifted a neighbour to close a corner (the node taken
-// all the same), or a nested step filled the current edge meanwhile.
-enum class seek_result { kept, gave_up, corner_closed, edge_filled };
+// all the same), a nested step filled the current edge meanwhile, or one changed the
+// front at the searched edge's ends (the step is to be run anew).
+enum class seek_result { kept, gave_up, corner_closed, edge_filled, front_changed };
 
 // The corner at B (at_B) or at A, when not a close corner, takes the existing front node
 // that the neighbourhood search finds at its ideal point: on the current edge while the
@@ -702,17 +708,17 @@ seek_result seek_corner(bool at_B, const end_rec& A, const end_rec& B, corner_re
   const corner_rec& other = at_B ? D : C;
   if (x.close || X.failed != 0 || X.node != nullptr) return seek_result::kept;
   vmesh_node_rec* found;
-  bool abandoned = false;
+  bool abandoned = false, changed = false;
   vmesh_quad_front.corner[0] = vmesh_quad_front.corner[1] = 0;
   if (other.node == nullptr) {
     // On the current edge the search may not move the neighbour of a close corner.
     vmesh_quad_front.permit[0] = at_B && A.close ? 0 : 1;
     vmesh_quad_front.permit[1] = !at_B && B.close ? 0 : 1;
-    found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point, &abandoned);
+    found = search_triangle_node(F.edge, F.A, F.B, A.n, B.n, X, x.node->point, &abandoned, &changed);
   } else if (linked != nullptr) {
     vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
     found = search_triangle_node(linked, linked->node[0], linked->node[1], node_normal_of(linked->node[0], A, B),
-                                 node_normal_of(linked->node[1], A, B), X, x.node->point, &abandoned);
+                                 node_normal_of(linked->node[1], A, B), X, x.node->point, &abandoned, &changed);
   } else {
     vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
     // The quad's diagonal, never kept in the mesh; a search nested in this one has its own.
@@ -725,11 +731,12 @@ seek_result seek_corner(bool at_B, const end_rec& A, const end_rec& B, corner_re
     diagonal.sides = &diagonal_sides;
     diagonal.open_sides = 1;
     found = search_triangle_node(&diagonal, from, to, node_normal_of(from, A, B), node_normal_of(to, A, B), X,
-                                 x.node->point, &abandoned);
+                                 x.node->point, &abandoned, &changed);
   }
   vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
   void* slot = F.edge->sides->elem[F.side];
   if (F.edge->id == 0 || (slot != nullptr && slot != hold)) return seek_result::edge_filled;
+  if (changed) return seek_result::front_changed;
   if (abandoned) return seek_result::gave_up;
   const bool shifted = vmesh_quad_front.corner[0] != 0 || vmesh_quad_front.corner[1] != 0;
   const seek_result kept = shifted ? seek_result::corner_closed : seek_result::kept;
@@ -1077,8 +1084,8 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   const seek_result third_found = seek_corner(side == 2, A, B, C, D);
   // A search that gave up leaves the edge on the front, for a later step to take.
   if (third_found == seek_result::edge_filled || third_found == seek_result::gave_up) return 0;
+  if (third_found == seek_result::front_changed || front_changed()) return vmesh_generate_quad(item, nullptr);
   if (third_found != seek_result::kept) return triangle();
-  if (front_changed()) return vmesh_generate_quad(item, nullptr);
   const corner_rec third = side == 2 ? C : D;
   check_node_normal(third, A.n, B.n, side == 2 ? F.sB : F.sA);
   const int mode = quad_mode(A, B, side, third);
@@ -1094,7 +1101,6 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   // it sound.
   if (T.failed != 0 || (T.node == nullptr && !sound_triangle(T, size))) return triangle();
   F.N = closeness_size();
-  const bool new_C = C.node == nullptr, new_D = D.node == nullptr;
   if (T.node != nullptr) {
     check_front_side(mode == 1 ? F.B : F.A, T.node);
     check_closeness(T.node);
@@ -1111,7 +1117,8 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
   const seek_result fourth_found = seek_corner(mode == 2, A, B, C, D, &half.diagonal, &half.placeholder);
   if (fourth_found == seek_result::edge_filled) unexpected(kStep);
   // A blocking edge advanced by the search changed the front at the edge: step anew.
-  if ((F.A->num_edges != built_A || F.B->num_edges != built_B) && half.undo(node3, new_3))
+  const bool changed = fourth_found == seek_result::front_changed;
+  if ((changed || F.A->num_edges != built_A || F.B->num_edges != built_B) && half.undo(node3, new_3))
     return vmesh_generate_quad(item, nullptr);
   auto half_triangle = [&] {
     // The triangle is left to the triangular step, unless a nested step has built on the
@@ -1121,6 +1128,8 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     shift_after_triangle(edge, F.side, A, B, before);
     return 0;
   };
+  // The quad's area changed under the search and its side cannot be let go: its triangle.
+  if (changed) return half_triangle();
   if (fourth_found == seek_result::gave_up || half.diagonal_filled()) return half_triangle();
   if (node3->position->flag != 1)
     check_node_normal(Q, mode == 1 ? A.n : node3->position->n, mode == 1 ? node3->position->n : B.n,
@@ -1147,6 +1156,9 @@ int vmesh_generate_quad(void* item, void* /*data*/) {
     }
   }
 
+  // Node 4 is new only when the search found no front node for it.
+  const bool new_4 = Q.node == nullptr;
+  const bool new_C = mode == 1 ? new_3 : new_4, new_D = mode == 1 ? new_4 : new_3;
   const bool new_top = new_C || new_D || vmesh_find_edge(D.node, C.node) == nullptr;
   vmesh_node_rec* c = make_node(C);
   vmesh_node_rec* d = make_node(D);
@@ -1264,6 +1276,7 @@ void mesh_entity(Mark mark_boundary, void (*fix)(int)) {
 
 void vmesh_clean_up_quad_discretization() {
   postponed.clear();
+  quad_search_front_changed = false;
   linked_diagonals.clear();
   vmesh_front.advance = nullptr;
   vmesh_front.quad = 0;

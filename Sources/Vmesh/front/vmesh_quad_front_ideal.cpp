@@ -9,6 +9,8 @@
 
 vmesh_quad_front_state_rec vmesh_quad_front;
 
+bool vmesh_front_detail::quad_search_front_changed = false;
+
 using namespace vmesh_front_detail;
 
 namespace {

@@ -164,6 +164,9 @@ void set_patch_parameters(vmesh_node_rec* p) {
   }
   p->param[0] = dot(d, s.axis_u);
   p->param[1] = dot(d, s.axis_v);
+  // The surface-point record that the quad front gave the node follows: the attraction
+  // reset, the mirror mapping and the shape checks read (u, v) from it.
+  if (p->position != nullptr) p->position->u = p->param[0], p->position->v = p->param[1];
 }
 
 void smooth_patch_family_node(void* slot, const node_variant& v) {
