@@ -712,4 +712,43 @@ TEST(TriaFrontIdealPoint, AStalledPointEndsTheRunUnlessTheOptionGivesItASecondCh
     EXPECT_EQ(current->open_sides, 0);
   }
 }
+
+// On a cylinder of radius 0.03 the size 1 puts the ideal point of the vertical edge from A
+// (5 degrees, height 2.3) down to B (5 degrees, 1.7) so far round that even a tenth of the
+// step lands where the normal has turned more than 90 degrees from theirs. Without option
+// -C that ends the run with 3597 at the edge's mid-point (0.03 cos 5, 0.03 sin 5, 2). With
+// it the normal test is relaxed instead, and beside a suspended side (from A to a vertex
+// below) the fold check lets every projection pass, so the point moves on for five passes
+// without getting to a quarter of the distance asked for: 3589 with 5 and the mid-point.
+TEST(TriaFrontIdealPoint, AStepCutBelowATenthOrAPointNotReachedEndsTheRun) {
+  constexpr double R = 0.03;
+  const struct {
+    int option_C;
+    int number;
+    const char* text;
+  } cases[] = {{0, 3597, "Creation of ideal face failure on surface 1 (x = "},
+               {1, 3589, "Ideal point on surface 1 not reached after 5 iterations (x = "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option_C ? "-C" : "no -C");
+    WideFront w(1.0, R);
+    vmesh_settings.o.curvature_violation = c.option_C;
+    vmesh_node_rec* A = w.node(5, 2.3, true);
+    vmesh_node_rec* B = w.node(5, 1.7, true);
+    w.edge(A, w.node(5, 1.3, true), true);
+    vmesh_edge_rec* current = w.edge(A, B);
+    const step_result r = run_step(current);
+    ASSERT_EQ(r.raised.number, c.number) << r.raised.text;
+    const std::size_t at = r.raised.text.find(c.text);
+    ASSERT_NE(at, std::string::npos) << r.raised.text;
+    double P0[3], got[3];
+    point_at(5, 2.0, R, P0);
+    const char* numbers = r.raised.text.c_str() + at + std::string(c.text).size();
+    ASSERT_EQ(std::sscanf(numbers, "%lf, y = %lf, z = %lf)", &got[0], &got[1], &got[2]), 3) << r.raised.text;
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(got[j], P0[j], 1e-6 * std::max(1.0, std::fabs(P0[j]))) << j;
+    EXPECT_TRUE(w.m.faces().empty());
+    EXPECT_TRUE(w.m.entity_nodes().empty());
+    EXPECT_EQ(current->open_sides, 1);
+  }
+}
+
 }  // namespace
