@@ -127,6 +127,17 @@ class SurfaceModel : public ::testing::Test {
     return surface(id, {bottom, line(a, b, 1), top, line(d, c, 1)}, {0, 0, 0, 0});
   }
 
+  // The same cylinder over the arc from angle 0 to `arc` radians (below pi), one rational
+  // span: u along the arc from (R, 0), v along z.
+  vmesh_surface_rec* arc_cylinder(int id, double R, double H, double arc) {
+    const double w = std::cos(0.5 * arc), t = R * std::tan(0.5 * arc);
+    const double x = R * std::cos(arc), y = R * std::sin(arc);
+    vmesh_vertex_rec *a = vertex({R, 0, 0}), *b = vertex({R, 0, H}), *c = vertex({x, y, H}), *d = vertex({x, y, 0});
+    vmesh_curve_rec* bottom = curve(a, d, {{R, t, 0, w}});
+    vmesh_curve_rec* top = curve(b, c, {{R, t, H, w}});
+    return surface(id, {bottom, line(a, b, 1), top, line(d, c, 1)}, {0, 0, 0, 0});
+  }
+
   int next_vertex_ = 1, next_curve_ = 1;
 };
 

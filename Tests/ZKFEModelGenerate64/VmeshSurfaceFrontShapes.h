@@ -28,8 +28,17 @@ namespace vmesh_front_shapes {
 
 // fixed_inside: a planar unit square with a curve and a vertex fixed inside it;
 // cylinder_shell: the quarter cylinder as a shell on the cylinder surface, two of its
-// boundary curves used backward.
-enum class shape { square, l_shape_with_hole, quarter_cylinder, sharp_wedge, fixed_inside, cylinder_shell };
+// boundary curves used backward; wide_cylinder: the cylinder over 150 degrees, whose
+// normals turn far enough for a front to fold on it.
+enum class shape {
+  square,
+  l_shape_with_hole,
+  quarter_cylinder,
+  sharp_wedge,
+  fixed_inside,
+  cylinder_shell,
+  wide_cylinder
+};
 
 inline const char* shape_name(shape s) {
   switch (s) {
@@ -38,12 +47,14 @@ inline const char* shape_name(shape s) {
     case shape::quarter_cylinder: return "quarter cylinder";
     case shape::sharp_wedge: return "sharp wedge";
     case shape::cylinder_shell: return "quarter cylinder shell";
+    case shape::wide_cylinder: return "wide cylinder";
     default: return "square with fixed curve and vertex";
   }
 }
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadius = 1.0, kHeight = 2.0;  // of the quarter cylinder
+constexpr double kWideArc = 150.0 * kPi / 180.0, kWideHeight = 4.0;  // of the wide cylinder
 
 // The outer loop (counter-clockwise seen from +z) and the hole (clockwise) of the L-shape.
 inline std::vector<std::vector<vmesh_test::Vec>> l_shape_loops() {
@@ -63,6 +74,7 @@ inline double domain_area(shape s) {
     case shape::l_shape_with_hole: return 9.0 - 2.25 - 0.25;
     case shape::quarter_cylinder:
     case shape::cylinder_shell: return 0.5 * kPi * kRadius * kHeight;
+    case shape::wide_cylinder: return kWideArc * kRadius * kWideHeight;
     case shape::sharp_wedge: return 2.0 * std::tan(10.0 * kPi / 180.0);
     default: return 1.0;
   }
@@ -71,7 +83,9 @@ inline double domain_area(shape s) {
 // The curve and the vertex fixed inside the square (shape::fixed_inside).
 inline std::array<vmesh_test::Vec, 3> fixed_inside_points() { return {{{0.3, 0.4, 0}, {0.7, 0.4, 0}, {0.5, 0.75, 0}}}; }
 
-inline bool is_cylinder(shape s) { return s == shape::quarter_cylinder || s == shape::cylinder_shell; }
+inline bool is_cylinder(shape s) {
+  return s == shape::quarter_cylinder || s == shape::cylinder_shell || s == shape::wide_cylinder;
+}
 inline bool is_patch(shape s) { return s != shape::square && !is_cylinder(s); }
 
 // Every shape over a range of sizes, uniform and graded towards a corner to 0.3 of the size.
@@ -100,8 +114,10 @@ class front_model : public vmesh_test::SurfaceModel {
   // (R, 0, 0) on the cylinder), graded into the uniform size by the octree.
   // refined: the octants refined down to about the size; otherwise the root octant holds
   // every node.
-  front_model(shape s, double size, double corner_size = 0.0, bool refined = true)
-      : shape_(s), size_(size), corner_size_(corner_size), refined_(refined) {
+  // radius, arc: of the wide cylinder.
+  front_model(shape s, double size, double corner_size = 0.0, bool refined = true, double radius = kRadius,
+              double arc = kWideArc)
+      : shape_(s), size_(size), corner_size_(corner_size), refined_(refined), radius_(radius), arc_(arc) {
     reset();
     vmesh_settings = vmesh_settings_rec{};
     vmesh_run.warning_count = 0;
@@ -191,14 +207,17 @@ class front_model : public vmesh_test::SurfaceModel {
   // a neighbourhood holds a few nodes only; an octant's corners ask for 0.85 of its edge,
   // so the octants stay above size / 0.85 and the uniform size holds everywhere.
   void build_octree() {
-    const double box[6][6] = {{-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
+    const double box[7][6] = {{-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
                               {-0.1, -0.1, -0.1, 3.1, 3.1, 0.1},
                               {-0.1, -0.1, -0.1, 1.1, 1.1, 2.1},
                               {-0.1, -0.1, -0.1, 2.1, 2.1, 0.1},
                               {-0.1, -0.1, -0.1, 1.1, 1.1, 0.1},
-                              {-0.1, -0.1, -0.1, 1.1, 1.1, 2.1}};
+                              {-0.1, -0.1, -0.1, 1.1, 1.1, 2.1},
+                              {-1.0, -0.1, -0.1, 1.1, 1.1, 4.1}};
     const double* b = box[static_cast<int>(shape_)];
-    for (int j = 0; j < 6; ++j) vmesh_model.model_box[j] = b[j];
+    // The wide cylinder's box in x and y goes with its radius.
+    const bool scaled = shape_ == shape::wide_cylinder;
+    for (int j = 0; j < 6; ++j) vmesh_model.model_box[j] = b[j] * (scaled && j % 3 != 2 ? radius_ : 1.0);
     vmesh_settings.eff_uniform_size = size_;
     vmesh_init_octree();
     const int depth =
@@ -237,8 +256,9 @@ class front_model : public vmesh_test::SurfaceModel {
   }
 
   void make_surface() {
-    surface_ = shape_ == shape::square ? bilinear(1, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, 1, 1)
-                                       : cylinder(1, kRadius, kHeight);
+    surface_ = shape_ == shape::square          ? bilinear(1, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, 1, 1)
+               : shape_ == shape::wide_cylinder ? arc_cylinder(1, radius_, kWideHeight, arc_)
+                                                : cylinder(1, kRadius, kHeight);
     if (shape_ == shape::square) {
       surface_->planar = 1;
       surface_->plane_normal[2] = 1.0;
@@ -341,6 +361,7 @@ class front_model : public vmesh_test::SurfaceModel {
   shape shape_;
   double size_, corner_size_;
   bool refined_;
+  double radius_, arc_;
   vmesh_surface_rec* surface_ = nullptr;
   std::vector<vmesh_edge_rec*> boundary_, inner_;
   std::vector<vmesh_vertex_rec*> inner_vertices_;

@@ -3,7 +3,8 @@
 // the triangles tile the domain exactly (areas in the parameter square and in space),
 // edges are shared by two triangles inside and by one along the discretized curves,
 // edge lengths follow the size field, and the quality measure of the mesh records stays
-// high.
+// high. Single steps on fronts built by hand: nodes too close, folds tolerated or not on a
+// cylinder whose normals turn by 150 degrees, and an ideal point that stalls on a thin one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,11 +12,13 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "VmeshRaised.h"
 #include "VmeshSurfaceFrontShapes.h"
+#include "ZKUtils/ZKStream.h"
 
 namespace {
 
@@ -158,7 +161,8 @@ TEST_P(TriaFront, TilesTheDomainWithWellShapedTrianglesOfTheRequiredSize) {
 }
 
 std::string case_name(const ::testing::TestParamInfo<front_case>& info) {
-  const char* names[] = {"UnitSquare", "LShapeWithHole", "QuarterCylinder", "SharpWedge", "FixedCurveAndVertex", "QuarterCylinderShell"};
+  const char* names[] = {"UnitSquare",          "LShapeWithHole",       "QuarterCylinder", "SharpWedge",
+                         "FixedCurveAndVertex", "QuarterCylinderShell", "WideCylinder"};
   return std::string(names[static_cast<int>(info.param.kind)]) + "Size" +
          std::to_string(std::lround(info.param.size * 1000.0)) +
          (info.param.corner_size > 0.0 ? "Graded" + std::to_string(std::lround(info.param.corner_size * 1000.0)) : "");
@@ -688,6 +692,333 @@ TEST_F(FrontSearchRoutines, CrossedSegmentOfTheRegionFront) {
   EXPECT_EQ(vmesh_find_crossed_segment(n, o, point, segments, 3), &segments[0]);
   segments[0].flag = 0;
   EXPECT_EQ(vmesh_find_crossed_segment(n, o, point, segments, 3), nullptr) << "only flagged segments count";
+}
+
+}  // namespace
+
+namespace {
+
+// Front nodes placed by hand on the wide cylinder (radius 1 and angles 0 to 150 degrees
+// unless given, height 4) at an angle and a height, with the surface's parameters,
+// derivatives and normal in their position records: boundary nodes on vertices of their
+// own (ids from 90), interior nodes of the surface.
+class WideFront {
+ public:
+  explicit WideFront(double size, double radius = 1.0, double arc = vmesh_front_shapes::kWideArc)
+      : m(vmesh_front_shapes::shape::wide_cylinder, size, 0.0, true, radius, arc) {}
+  vmesh_node_rec* node(double degrees, double z, bool boundary) {
+    const vmesh_surface_rec* s = vmesh_current.surface;
+    const double v = z / vmesh_front_shapes::kWideHeight, want = degrees * vmesh_front_shapes::kPi / 180.0;
+    double lo = 0.0, hi = 1.0, P[3];
+    for (int k = 0; k < 80; ++k) {
+      const double u = 0.5 * (lo + hi);
+      vmesh_get_surface_point(s, u, v, P);
+      (std::atan2(P[1], P[0]) < want ? lo : hi) = u;
+    }
+    const double u = 0.5 * (lo + hi);
+    vmesh_get_surface_point(s, u, v, P);
+    const double uv[2] = {u, v};
+    vmesh_node_rec* n;
+    if (boundary) {
+      vmesh_vertex_rec* x = vmesh_create_vertex(next_vertex_++);
+      vmesh_register_entity(VMESH_VERTEX, x);
+      x->own_point.x = P[0], x->own_point.y = P[1], x->own_point.z = P[2];
+      n = vmesh_create_node(P, nullptr, VMESH_VERTEX, x, nullptr);
+    } else {
+      n = vmesh_create_node(P, uv, VMESH_SURFACE, vmesh_current.entity, vmesh_current.nodes);
+    }
+    vmesh_set_surface_node_parameters(n, u, v);
+    return n;
+  }
+  // An open interior edge of the surface; suspended: its id negated.
+  vmesh_edge_rec* edge(vmesh_node_rec* a, vmesh_node_rec* b, bool suspended = false) {
+    vmesh_edge_rec* e = vmesh_create_edge(a, b, VMESH_SURFACE, vmesh_current.entity, vmesh_current.edges);
+    vmesh_init_front_edge(e, 1, 0);
+    if (suspended) e->id = -e->id;
+    return e;
+  }
+  vmesh_front_shapes::front_model m;
+
+ private:
+  int next_vertex_ = 90;
+};
+
+struct step_result {
+  zk_test::Raised raised;
+  std::string log;  // the messages written while the step ran
+  int warnings = 0;  // counted by the step
+};
+
+// One front step on the edge from its side 0, the messages written to the error stream.
+step_result run_step(vmesh_edge_rec* edge) {
+  std::ostringstream log;
+  std::ostream* saved = ZKZeltoStreams::zkerr_ptr;
+  ZKZeltoStreams::zkerr_ptr = &log;
+  vmesh_run.warnings_off = 0;
+  const int before = vmesh_run.warning_count;
+  vmesh_front.side = 0;
+  step_result r;
+  r.raised = zk_test::vmesh_raised([&] { vmesh_generate_face(&edge, nullptr); });
+  vmesh_run.warnings_off = 1;
+  ZKZeltoStreams::zkerr_ptr = saved;
+  r.log = log.str();
+  r.warnings = vmesh_run.warning_count - before;
+  return r;
+}
+
+// The three numbers a message prints after the key ("at x = " or "Location ["), to the
+// seven digits it prints.
+void expect_printed_point(const std::string& text, const char* key, const double want[3]) {
+  const std::size_t at = text.find(key);
+  ASSERT_NE(at, std::string::npos) << text;
+  double got[3] = {};
+  const char* format = std::string(key) == "at x = " ? "at x = %lf, y = %lf, z = %lf" : "Location [%lf %lf %lf]";
+  ASSERT_EQ(std::sscanf(text.c_str() + at, format, &got[0], &got[1], &got[2]), 3) << text;
+  for (int j = 0; j < 3; ++j)
+    EXPECT_NEAR(got[j], want[j], 1e-6 * std::max(1.0, std::fabs(want[j]))) << "coordinate " << j << " in " << text;
+}
+
+void point_at(double degrees, double z, double radius, double X[3]) {
+  const double t = degrees * vmesh_front_shapes::kPi / 180.0;
+  X[0] = radius * std::cos(t), X[1] = radius * std::sin(t), X[2] = z;
+}
+
+struct fold_case {
+  int option_C;
+  bool suspended;   // the side that lets the fold pass is suspended
+  bool S_boundary;  // S is a vertex; otherwise a node of the surface
+  int number;       // -1: the face is made
+};
+
+std::string fold_case_name(const fold_case& c) {
+  return std::string(c.option_C ? "-C" : "no -C") + (c.suspended ? ", suspended side" : ", no suspended side") +
+         (c.S_boundary ? ", S a vertex" : ", S interior");
+}
+
+// The node S at 128 degrees round the wide cylinder, height 1.75, is what the step on the
+// vertical edge from A (5 degrees, height 2) down to B (5 degrees, 1.5) takes at the size
+// 2.5, and its normal is 123 degrees from theirs: both new sides are folded. Without
+// option -C the run ends with 3651 at the edge's mid-point (cos 5, sin 5, 1.75). With it
+// the fold passes only where the front is suspended already next to the edge, here by a
+// suspended side from A to a vertex below it: the face (A, B, S) is made, both new sides
+// are suspended (negative ids, the face in slot 1, one side open) and the step of such a
+// side passes it by. When A, B and S are all boundary nodes warning 8060 names the face and
+// its centroid ((2 cos 5 + cos 128) / 3, (2 sin 5 + sin 128) / 3, 1.75) = (0.458909,
+// 0.320774, 1.75).
+TEST(TriaFrontFold, AToleratedFoldSuspendsTheNewSides) {
+  const fold_case cases[] = {
+      {0, true, true, 3651}, {1, false, true, 3651}, {1, true, true, -1}, {1, true, false, -1}};
+  for (const fold_case& c : cases) {
+    SCOPED_TRACE(fold_case_name(c));
+    WideFront w(2.5);
+    vmesh_settings.o.curvature_violation = c.option_C;
+    vmesh_node_rec* A = w.node(5, 2.0, true);
+    vmesh_node_rec* B = w.node(5, 1.5, true);
+    vmesh_node_rec* S = w.node(128, 1.75, c.S_boundary);
+    S->front_count = VMESH_ISOLATED_NODE;  // a front node with no front edge yet
+    vmesh_edge_rec* current = w.edge(A, B);
+    if (c.suspended) w.edge(A, w.node(5, 1.0, true), true);
+    const step_result r = run_step(current);
+    ASSERT_EQ(r.raised.number, c.number) << r.raised.text;
+    const auto faces = w.m.faces();
+    if (c.number > 0) {
+      double P0[3];
+      point_at(5, 1.75, 1.0, P0);
+      EXPECT_NE(r.raised.text.find("Too coarse mesh required on surface 1"), std::string::npos) << r.raised.text;
+      expect_printed_point(r.raised.text, "at x = ", P0);
+      EXPECT_TRUE(faces.empty());
+      EXPECT_EQ(current->open_sides, 1);
+      continue;
+    }
+    ASSERT_EQ(faces.size(), 1u);
+    vmesh_face_rec* face = faces[0];
+    EXPECT_EQ(face->node[0], A);
+    EXPECT_EQ(face->node[1], B);
+    EXPECT_EQ(face->node[2], S);
+    EXPECT_EQ(current->open_sides, 0);
+    vmesh_edge_rec* AS = vmesh_find_edge(A, S);
+    vmesh_edge_rec* SB = vmesh_find_edge(S, B);
+    ASSERT_NE(AS, nullptr);
+    ASSERT_NE(SB, nullptr);
+    EXPECT_EQ(AS->node[0], A);
+    EXPECT_EQ(SB->node[0], S);
+    for (vmesh_edge_rec* e : {AS, SB}) {
+      EXPECT_LT(e->id, 0) << "suspended";
+      EXPECT_EQ(e->open_sides, 1);
+      EXPECT_EQ(e->sides->elem[1], face);
+      EXPECT_EQ(e->sides->elem[0], nullptr);
+    }
+    const step_result again = run_step(AS);
+    EXPECT_EQ(again.raised.number, -1) << again.raised.text;
+    EXPECT_EQ(w.m.faces().size(), 1u) << "the suspended side's own step passes it by";
+    EXPECT_EQ(AS->sides->elem[0], nullptr);
+    if (c.S_boundary) {
+      EXPECT_EQ(r.warnings, 1);
+      EXPECT_NE(r.log.find("Curvature violation by flat element " + std::to_string(face->id) +
+                           ". Possible geometry quality degradation."),
+                std::string::npos)
+          << r.log;
+      double G[3];
+      for (int j = 0; j < 3; ++j) G[j] = (A->point[j] + B->point[j] + S->point[j]) / 3.0;
+      EXPECT_NEAR(G[0], 0.458909, 1e-6);
+      EXPECT_NEAR(G[1], 0.320774, 1e-6);
+      expect_printed_point(r.log, "Location [", G);
+    } else {
+      EXPECT_EQ(r.warnings, 0);
+      EXPECT_EQ(r.log.find("Curvature violation"), std::string::npos) << r.log;
+    }
+  }
+}
+
+// The edge runs from A (5 degrees, height 2) to B (60 degrees, height 1) and S (130 degrees,
+// height 2) is joined to A by a side of the front; at the size 1.5 S closes the triangle
+// with that side. S's normal is 125 degrees from A's and 70 from B's: only the side S-A is
+// folded. With option -C a suspended S-A lets the fold pass by itself: it gets the face in
+// its slot 0, closes and gets its id back, and the new side S-B, not folded, is an open edge
+// with a positive id; warning 8060 only when S is a vertex too, at the centroid (0.284469,
+// 0.573075, 5 / 3). When S-A is not suspended (and nothing else is) the fold is forbidden:
+// 3651 at the edge's mid-point ((cos 5 + cos 60) / 2, (sin 5 + sin 60) / 2, 1.5), as
+// without the option.
+TEST(TriaFrontFold, ASuspendedSideLetsItsFoldPassAndGetsItsIdBack) {
+  const fold_case cases[] = {
+      {0, true, false, 3651}, {1, false, false, 3651}, {1, true, false, -1}, {1, true, true, -1}};
+  for (const fold_case& c : cases) {
+    SCOPED_TRACE(fold_case_name(c));
+    WideFront w(1.5);
+    vmesh_settings.o.curvature_violation = c.option_C;
+    vmesh_node_rec* A = w.node(5, 2.0, true);
+    vmesh_node_rec* B = w.node(60, 1.0, true);
+    vmesh_node_rec* S = w.node(130, 2.0, c.S_boundary);
+    vmesh_edge_rec* current = w.edge(A, B);
+    vmesh_edge_rec* SA = w.edge(S, A, c.suspended);
+    const int SA_id = SA->id;
+    const step_result r = run_step(current);
+    ASSERT_EQ(r.raised.number, c.number) << r.raised.text;
+    const auto faces = w.m.faces();
+    if (c.number > 0) {
+      double a[3], b[3], P0[3];
+      point_at(5, 2.0, 1.0, a);
+      point_at(60, 1.0, 1.0, b);
+      for (int j = 0; j < 3; ++j) P0[j] = 0.5 * (a[j] + b[j]);
+      expect_printed_point(r.raised.text, "at x = ", P0);
+      EXPECT_TRUE(faces.empty());
+      EXPECT_EQ(SA->id, SA_id);
+      continue;
+    }
+    ASSERT_EQ(faces.size(), 1u);
+    vmesh_face_rec* face = faces[0];
+    EXPECT_EQ(face->node[2], S);
+    EXPECT_EQ(current->open_sides, 0);
+    EXPECT_EQ(SA->id, -SA_id) << "the id given back";
+    EXPECT_EQ(SA->open_sides, 0);
+    EXPECT_EQ(SA->sides->elem[0], face);
+    vmesh_edge_rec* SB = vmesh_find_edge(S, B);
+    ASSERT_NE(SB, nullptr);
+    EXPECT_GT(SB->id, 0) << "not folded, not suspended";
+    EXPECT_EQ(SB->open_sides, 1);
+    EXPECT_EQ(SB->sides->elem[1], face);
+    if (c.S_boundary) {
+      EXPECT_EQ(r.warnings, 1);
+      double G[3];
+      for (int j = 0; j < 3; ++j) G[j] = (A->point[j] + B->point[j] + S->point[j]) / 3.0;
+      EXPECT_NEAR(G[0], 0.284469, 1e-6);
+      EXPECT_NEAR(G[1], 0.573075, 1e-6);
+      EXPECT_NE(r.log.find("Curvature violation by flat element " + std::to_string(face->id)), std::string::npos)
+          << r.log;
+      expect_printed_point(r.log, "Location [", G);
+    } else {
+      EXPECT_EQ(r.warnings, 0);
+      EXPECT_EQ(r.log.find("Curvature violation"), std::string::npos) << r.log;
+    }
+  }
+}
+
+// On a cylinder of radius 0.055 over 100 degrees the size 3 asks for an ideal point about
+// twenty radii beyond the vertical edge from A (5 degrees, height 2.1) down to B (5 degrees,
+// 1.9). Turned round the cylinder, the direction's first projection lands where the normal
+// is more than 90 degrees from A's, the step is cut back until it is not, and the next
+// pass finds the point stalled just past the quarter turn, within a tenth of the distance
+// asked for (its r at most 0.01). Without option -C that ends the run with 3651 at the stalled point, on the
+// cylinder at the edge's mid height; with it the point gets its second chance with the
+// relaxed normal test, reaches the far side of the surface, and the node of the side curve
+// there (100 degrees, height 2) closes the triangle.
+TEST(TriaFrontIdealPoint, AStalledPointEndsTheRunUnlessTheOptionGivesItASecondChance) {
+  constexpr double R = 0.055;
+  for (int C : {0, 1}) {
+    SCOPED_TRACE(C ? "-C" : "no -C");
+    WideFront w(3.0, R, 100.0 * vmesh_front_shapes::kPi / 180.0);
+    vmesh_settings.o.curvature_violation = C;
+    vmesh_node_rec* A = w.node(5, 2.1, true);
+    vmesh_node_rec* B = w.node(5, 1.9, true);
+    vmesh_edge_rec* current = w.edge(A, B);
+    const step_result r = run_step(current);
+    const auto faces = w.m.faces();
+    EXPECT_TRUE(w.m.entity_nodes().empty()) << "no new node";
+    if (C == 0) {
+      ASSERT_EQ(r.raised.number, 3651) << r.raised.text;
+      const std::size_t at = r.raised.text.find("at x = ");
+      ASSERT_NE(at, std::string::npos) << r.raised.text;
+      double P[3];
+      ASSERT_EQ(std::sscanf(r.raised.text.c_str() + at, "at x = %lf, y = %lf, z = %lf", &P[0], &P[1], &P[2]), 3);
+      EXPECT_NEAR(std::hypot(P[0], P[1]), R, 1e-7);
+      EXPECT_NEAR(P[2], 2.0, 1e-6);
+      const double degrees = std::atan2(P[1], P[0]) * 180.0 / vmesh_front_shapes::kPi;
+      EXPECT_GT(degrees, 90.0);
+      EXPECT_LT(degrees, 95.0) << "its normal still within 90 degrees of A's";
+      double P0[3];
+      point_at(5, 2.0, R, P0);
+      // 0.076 from the edge's mid-point, where the height 0.866 (3 + 0.2) / 2 = 1.39 was asked for.
+      EXPECT_LT(std::hypot(P[0] - P0[0], P[1] - P0[1]), 0.1);
+      EXPECT_TRUE(faces.empty());
+      EXPECT_EQ(current->open_sides, 1);
+      continue;
+    }
+    ASSERT_EQ(r.raised.number, -1) << r.raised.text;
+    ASSERT_EQ(faces.size(), 1u);
+    const vmesh_node_rec* X = faces[0]->node[2];
+    EXPECT_EQ(X->type, VMESH_CURVE);
+    EXPECT_NEAR(std::atan2(X->point[1], X->point[0]) * 180.0 / vmesh_front_shapes::kPi, 100.0, 1e-9);
+    EXPECT_NEAR(X->point[2], 2.0, 1e-12);
+    EXPECT_EQ(current->open_sides, 0);
+  }
+}
+
+// On a cylinder of radius 0.03 the size 1 puts the ideal point of the vertical edge from A
+// (5 degrees, height 2.3) down to B (5 degrees, 1.7) so far round that even a tenth of the
+// step lands where the normal has turned more than 90 degrees from theirs. Without option
+// -C that ends the run with 3597 at the edge's mid-point (0.03 cos 5, 0.03 sin 5, 2). With
+// it the normal test is relaxed instead, and beside a suspended side (from A to a vertex
+// below) the fold check lets every projection pass, so the point moves on for five passes
+// without getting to a quarter of the distance asked for: 3589 with 5 and the mid-point.
+TEST(TriaFrontIdealPoint, AStepCutBelowATenthOrAPointNotReachedEndsTheRun) {
+  constexpr double R = 0.03;
+  const struct {
+    int option_C;
+    int number;
+    const char* text;
+  } cases[] = {{0, 3597, "Creation of ideal face failure on surface 1 (x = "},
+               {1, 3589, "Ideal point on surface 1 not reached after 5 iterations (x = "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option_C ? "-C" : "no -C");
+    WideFront w(1.0, R);
+    vmesh_settings.o.curvature_violation = c.option_C;
+    vmesh_node_rec* A = w.node(5, 2.3, true);
+    vmesh_node_rec* B = w.node(5, 1.7, true);
+    w.edge(A, w.node(5, 1.3, true), true);
+    vmesh_edge_rec* current = w.edge(A, B);
+    const step_result r = run_step(current);
+    ASSERT_EQ(r.raised.number, c.number) << r.raised.text;
+    const std::size_t at = r.raised.text.find(c.text);
+    ASSERT_NE(at, std::string::npos) << r.raised.text;
+    double P0[3], got[3];
+    point_at(5, 2.0, R, P0);
+    const char* numbers = r.raised.text.c_str() + at + std::string(c.text).size();
+    ASSERT_EQ(std::sscanf(numbers, "%lf, y = %lf, z = %lf)", &got[0], &got[1], &got[2]), 3) << r.raised.text;
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(got[j], P0[j], 1e-6 * std::max(1.0, std::fabs(P0[j]))) << j;
+    EXPECT_TRUE(w.m.faces().empty());
+    EXPECT_TRUE(w.m.entity_nodes().empty());
+    EXPECT_EQ(current->open_sides, 1);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -292,6 +293,50 @@ TEST_F(VmeshDiscretizeConsoleTest, AFixedVertexTooCloseToTheBoundaryOfAMappedMes
       EXPECT_NE(err.find("Surfaces discretized"), std::string::npos) << c.options << " " << c.uv << err;
     }
   }
+}
+
+// A narrow arch: the surface ruled along y (0 to 4) between two parabolas from x = 0 to
+// x = 0.05, z = 0.1 t (1 - t) at x = 0.05 t, meshed at size 1.5 without the curvature
+// criterion. The first step on the foot x = 0 (curve 4, edges of 4/3) aims its ideal point
+// 0.866 x 1.5 = 1.3 into the surface, but the arch turns the normal by 90 degrees from the
+// foot's (-2, 0, 1) / 5^0.5 within t = 0.625: the step is cut there and the next pass finds
+// the point stalled at t = 0.38, 0.03 from the edge's mid-point, far inside a tenth of the
+// distance asked for. Without option -C the run ends with 3651 at
+// that point (y = 2/3, z = 0.1 t (1 - t) for t = x / 0.05); with -C the point gets its
+// second chance, and the run goes on past this edge (it ends later, on the other foot, whose
+// ideal point cannot be placed even with the relaxed test: 3597 at that edge's mid-point).
+TEST_F(VmeshDiscretizeConsoleTest, AnIdealPointStalledOnATightArchIsTooCoarseWithoutTheOption) {
+  auto job = [](const char* options) {
+    return std::string("TASK DIMENSION 3\nVMESH_GENERATE \"-d 1.5") + options + "\"\n" +
+           "  VERTEX 1 XYZ 0 0 0\n  VERTEX 2 XYZ 0.05 0 0\n  VERTEX 3 XYZ 0.05 4 0\n  VERTEX 4 XYZ 0 4 0\n"
+           "  CURVE 1 VERTEX 1 2 DEGREE 2 RATE 0\n    POLYGON 1 XYZ 0.025 0 0.05\n"
+           "  CURVE 2 VERTEX 2 3 RATE 0\n"
+           "  CURVE 3 VERTEX 4 3 DEGREE 2 RATE 0\n    POLYGON 1 XYZ 0.025 4 0.05\n"
+           "  CURVE 4 VERTEX 1 4 RATE 0\n"
+           "  SURFACE 1 CURVE 1 4 3 2 RATE 0\n"
+           "vmesh_end\n";
+  };
+  EXPECT_NE(run(job("")), 0);
+  std::string err = job_file("job.err");
+  const char* key = "Too coarse mesh required on surface 1 at x = ";
+  const std::size_t at = err.find(key);
+  ASSERT_NE(at, std::string::npos) << err;
+  double P[3];
+  ASSERT_EQ(std::sscanf(err.c_str() + at + std::string(key).size(), "%lf, y = %lf, z = %lf", &P[0], &P[1], &P[2]), 3)
+      << err;
+  const double t = P[0] / 0.05;
+  EXPECT_GT(t, 0.3);
+  EXPECT_LT(t, 0.625) << "its normal within 90 degrees of the foot's";
+  EXPECT_NEAR(P[1], 2.0 / 3.0, 1e-6);
+  EXPECT_NEAR(P[2], 0.1 * t * (1.0 - t), 1e-6) << "on the arch";
+
+  EXPECT_NE(run(job(" -C")), 0);
+  err = job_file("job.err");
+  EXPECT_EQ(err.find("Too coarse mesh"), std::string::npos) << err;
+  EXPECT_NE(err.find("Creation of ideal face failure on surface 1 "
+                     "(x = 5.000000e-02, y = 6.666667e-01, z = 0.000000e+00)"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace
