@@ -608,6 +608,12 @@ void AfxFormatStrings(CString& rString, LPCTSTR lpszFormat, LPCTSTR const* rglps
       if (p[0] == '%' && (bDigit || bLetter)) {
         int i = bLetter ? 9 + (c - 'A') : c - '1';
         p += 2;
+        // Texts of ten or more inserts number them on, %10 onwards: two digits are one
+        // index when that many texts are given, so that fewer keep reading "%10" as %1, 0.
+        if (bDigit && c != '0' && *p >= '0' && *p <= '9' && (c - '0') * 10 + (*p - '0') <= nString) {
+          i = (c - '0') * 10 + (*p - '0') - 1;
+          ++p;
+        }
         // %0 and indexes without a text become '?'.
         if (i < 0 || i >= nString || rglpsz == nullptr)
           result.AppendChar('?');

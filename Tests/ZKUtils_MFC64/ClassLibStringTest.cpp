@@ -254,4 +254,18 @@ TEST(ClassLibString, FormatStringsPlaceholders) {
   }
 }
 
+// A text of seventeen inserts names them %1 to %17; with fewer texts "%10" stays %1, 0.
+TEST(ClassLibString, InsertsFromTenOnAreTwoDigitIndexesWhenThatManyAreGiven) {
+  const char* names[17] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"};
+  CString s;
+  AfxFormatStrings(s, "%9 after %10 iterations (%11) angle: %16 (%17), %1%2", names, 17);
+  EXPECT_STREQ(s, "i after j iterations (k) angle: p (q), ab");
+  AfxFormatStrings(s, "%10 and %12", names, 11);
+  EXPECT_STREQ(s, "j and a2");
+  AfxFormatStrings(s, "%10", names, 2);
+  EXPECT_STREQ(s, "a0");
+  AfxFormatStrings(s, "%B", names, 17);
+  EXPECT_STREQ(s, "k");
+}
+
 }  // namespace
