@@ -567,19 +567,29 @@ std::vector<vmesh_node_rec*> listed_nodes(const vmesh_region_rec* R) {
 }
 
 using entry = vmesh_node_elements::entry;
+// An element as its address, a pyramid's with the lowest bit set.
+using tagged = uintptr_t;
+
+std::vector<tagged> tagged_elements(const vmesh_node_elements& table, const entry* first, const entry* last) {
+  std::vector<tagged> out;
+  for (; first != last; ++first)
+    out.push_back(vmesh_node_elements::is_pyram(*first) ? reinterpret_cast<tagged>(table.pyram(*first)) | 1u
+                                                        : reinterpret_cast<tagged>(table.tetra(*first)));
+  return out;
+}
 
 // Every live element of the region's listings by its corners, each list sorted.
-std::map<const vmesh_node_rec*, std::vector<entry>> elements_by_corner(const vmesh_region_rec* R) {
-  std::map<const vmesh_node_rec*, std::vector<entry>> out;
+std::map<const vmesh_node_rec*, std::vector<tagged>> elements_by_corner(const vmesh_region_rec* R) {
+  std::map<const vmesh_node_rec*, std::vector<tagged>> out;
   for (int i = 1; i <= R->tetra_listing()->count; ++i) {
     auto* t = static_cast<vmesh_tetra_rec*>(vmesh_get_pool_pointer_at(R->tetra_listing(), i));
     if (t->id > 0)
-      for (const vmesh_node_rec* n : t->node) out[n].push_back(reinterpret_cast<entry>(t));
+      for (const vmesh_node_rec* n : t->node) out[n].push_back(reinterpret_cast<tagged>(t));
   }
   for (int i = 1; i <= R->pyram_listing()->count; ++i) {
     auto* p = static_cast<vmesh_pyram_rec*>(vmesh_get_pool_pointer_at(R->pyram_listing(), i));
     if (p->id > 0)
-      for (const vmesh_node_rec* n : p->node) out[n].push_back(reinterpret_cast<entry>(p) | 1u);
+      for (const vmesh_node_rec* n : p->node) out[n].push_back(reinterpret_cast<tagged>(p) | 1u);
   }
   for (auto& [n, list] : out) std::sort(list.begin(), list.end());
   return out;
@@ -587,16 +597,16 @@ std::map<const vmesh_node_rec*, std::vector<entry>> elements_by_corner(const vme
 
 // The live elements on both sides of every face around every edge of the node, once each
 // and sorted: what the walk through the edges finds.
-std::vector<entry> walked_elements(const vmesh_node_rec* p) {
-  std::vector<entry> out;
+std::vector<tagged> walked_elements(const vmesh_node_rec* p) {
+  std::vector<tagged> out;
   for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
     for (const vmesh_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next)
       for (const vmesh_elem_link_rec* side : static_cast<const vmesh_face_rec*>(m->item)->elem) {
         if (side == nullptr || side->elem == nullptr) continue;
         if (side->type == VMESH_ELEM_TETRA && static_cast<const vmesh_tetra_rec*>(side->elem)->id > 0)
-          out.push_back(reinterpret_cast<entry>(side->elem));
+          out.push_back(reinterpret_cast<tagged>(side->elem));
         if (side->type == VMESH_ELEM_PYRAM && static_cast<const vmesh_pyram_rec*>(side->elem)->id > 0)
-          out.push_back(reinterpret_cast<entry>(side->elem) | 1u);
+          out.push_back(reinterpret_cast<tagged>(side->elem) | 1u);
       }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -640,12 +650,12 @@ TEST(SmoothRegion, NodeElementTableHoldsTheElementsAroundEachNode) {
       for (const vmesh_node_rec* p : listed_nodes(R)) {
         const entry *first, *last;
         ASSERT_TRUE(table.find(p, &first, &last));
-        std::vector<entry> got(first, last);
+        std::vector<tagged> got = tagged_elements(table, first, last);
         std::sort(got.begin(), got.end());
         EXPECT_EQ(std::adjacent_find(got.begin(), got.end()), got.end()) << p->id;
         EXPECT_EQ(got, corners.at(p)) << p->id;
         EXPECT_EQ(got, walked_elements(p)) << p->id;
-        pyram_nodes += std::any_of(got.begin(), got.end(), vmesh_node_elements::is_pyram) ? 1 : 0;
+        pyram_nodes += std::any_of(got.begin(), got.end(), [](tagged t) { return (t & 1u) != 0; }) ? 1 : 0;
       }
       EXPECT_EQ(pyram_nodes > 0, quads);
       const entry *first, *last;
@@ -656,26 +666,31 @@ TEST(SmoothRegion, NodeElementTableHoldsTheElementsAroundEachNode) {
   }
 }
 
-// A region whose pyramids are not in its listing, or that has wedges, gets no table: its
-// nodes are walked.
+// A region whose pyramids are not in its listing, that has wedges, or whose listing holds a
+// tetra made outside the mesh's pool (the table names elements by pool place) gets no
+// table: its nodes are walked.
 TEST(SmoothRegion, NodeElementTableRefusesElementsOutsideTheListings) {
   using namespace vmesh_shapes;
-  for (const bool wedges : {false, true}) {
-    const boundary b = box(1.0, 1.0, 1.0, 0.25, !wedges);
+  enum { unlisted_pyrams, wedges, tetra_outside_pool };
+  for (const int kind : {unlisted_pyrams, wedges, tetra_outside_pool}) {
+    const boundary b = box(1.0, 1.0, 1.0, 0.25, kind == unlisted_pyrams);
     front_model m(b, 0.25);
     perturbed_box(m);
     vmesh_region_rec* R = m.region.get();
     vmesh_pool_rec* pyrams = R->pyram_listing();
-    if (wedges)
-      ++vmesh_get_mesh_entity(R)->wedges_live;
-    else
-      R->pyram_listing() = nullptr;
+    auto** slot = static_cast<vmesh_tetra_rec**>(vmesh_get_pool_item_at(R->tetra_listing(), 1));
+    vmesh_tetra_rec* listed = *slot;
+    vmesh_tetra_rec copy = *listed;
+    if (kind == wedges) ++vmesh_get_mesh_entity(R)->wedges_live;
+    if (kind == unlisted_pyrams) R->pyram_listing() = nullptr;
+    if (kind == tetra_outside_pool) *slot = &copy;
     vmesh_node_elements table;
-    EXPECT_FALSE(table.build(R)) << wedges;
+    EXPECT_FALSE(table.build(R)) << kind;
     const entry *first, *last;
     for (const vmesh_node_rec* p : listed_nodes(R)) EXPECT_FALSE(table.find(p, &first, &last));
-    if (wedges) --vmesh_get_mesh_entity(R)->wedges_live;
+    if (kind == wedges) --vmesh_get_mesh_entity(R)->wedges_live;
     R->pyram_listing() = pyrams;
+    *slot = listed;
     release_box(m);
   }
 }

@@ -48,7 +48,7 @@ struct alignas(64) kept_node_reach {
   vmesh_octant_rec* out[9];  // the node's octant first
   const vmesh_octant_rec* across[6];  // the terminal face neighbours of the node's octant
 };
-constexpr int kNodeKeptBits = 16;
+constexpr int kNodeKeptBits = 15;
 extern std::vector<kept_node_reach> kept_nodes;
 extern int kept_node_bits;
 

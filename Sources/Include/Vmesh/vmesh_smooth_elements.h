@@ -5,6 +5,7 @@
 // table holds from one sweep to the next and is built again after each.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,16 +15,19 @@ struct vmesh_region_rec;
 
 class vmesh_node_elements {
  public:
-  // A tetra, or a pyramid with the lowest bit set.
-  using entry = uintptr_t;
+  // A tetra's or pyramid's place in its pool, shifted up one bit; a pyramid's has the
+  // lowest bit set. Four bytes instead of a pointer's eight: the table lives through the
+  // convex passes, beside every record of the region, and sets the mesher's peak there.
+  using entry = uint32_t;
   static bool is_pyram(entry e) { return (e & 1u) != 0; }
-  static vmesh_tetra_rec* tetra(entry e) { return reinterpret_cast<vmesh_tetra_rec*>(e); }
-  static vmesh_pyram_rec* pyram(entry e) { return reinterpret_cast<vmesh_pyram_rec*>(e & ~entry{1}); }
+  vmesh_tetra_rec* tetra(entry e) const { return static_cast<vmesh_tetra_rec*>(tetras_.at(e >> 1)); }
+  vmesh_pyram_rec* pyram(entry e) const { return static_cast<vmesh_pyram_rec*>(pyrams_.at(e >> 1)); }
+  const void* element(entry e) const { return is_pyram(e) ? pyrams_.at(e >> 1) : tetras_.at(e >> 1); }
 
   // The live elements of every live listed node, tetras in tetra listing order, then
   // pyramids in theirs. False, with the table left empty, for a region whose live tetras
-  // or pyramids are not all in its listings, or that has wedges or hexas: their nodes are
-  // walked as before.
+  // or pyramids are not all in its listings or not all in the mesh's pools, or that has
+  // wedges or hexas: their nodes are walked as before.
   bool build(const vmesh_region_rec* region);
   // The elements of a listed node; false for any other node.
   bool find(const vmesh_node_rec* p, const entry** begin, const entry** end) const {
@@ -44,8 +48,22 @@ class vmesh_node_elements {
   }
 
  private:
-  template <class Visit>
-  bool each_element(const vmesh_region_rec* region, Visit visit) const;
+  // The records of one pool by place; the block is found by a multiplication with the
+  // block size's inverse (exact for every 32-bit place), as a division would cost on
+  // every entry read.
+  struct places {
+    const std::vector<char*>* blocks = nullptr;  // the pool's, read anew: its blocks never move
+    uint64_t inverse = 0;
+    uint32_t per_block = 1;
+    uint32_t item_size = 0;
+    void* at(uint32_t place) const {
+      const auto b = static_cast<uint32_t>((static_cast<unsigned __int128>(inverse) * place) >> 64);
+      return (*blocks)[b] + std::size_t{item_size} * (place - b * per_block);
+    }
+  };
+  static places places_of(const vmesh_pool_rec* pool);
+  template <class Entry, class Visit>
+  bool each_element(const vmesh_region_rec* region, Entry make, Visit visit) const;
   void clear();
 
   int32_t first_id_ = 0;  // ids of the listed nodes less this index the table
@@ -53,6 +71,7 @@ class vmesh_node_elements {
   std::vector<uint32_t> start_;  // span_ + 1 places into elems_
   std::vector<uint64_t> listed_;  // a bit for each id of the span
   std::vector<entry> elems_;
+  places tetras_, pyrams_;
 };
 
 // The table the region node operations read while set; without one (the default) they

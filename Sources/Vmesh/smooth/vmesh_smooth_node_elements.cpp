@@ -2,6 +2,10 @@
 // listing's ids give the span, the tetra and pyramid listings are read twice in order,
 // once to count each node's elements and once to put them in place.
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_smooth_elements.h"
@@ -57,18 +61,70 @@ int for_live(const vmesh_pool_rec* listing, F f) {
   return live;
 }
 
+// A record's place in its pool: the block is the last one's while the records come in
+// the order they were made, else it is searched among the blocks sorted by address.
+class place_finder {
+ public:
+  explicit place_finder(const vmesh_pool_rec* pool) : pool_(pool) {
+    if (pool == nullptr) return;
+    bytes_ = pool->item_size * static_cast<std::size_t>(pool->per_block);
+    sorted_.reserve(pool->blocks.size());
+    for (std::size_t b = 0; b < pool->blocks.size(); ++b) sorted_.emplace_back(pool->blocks[b], b);
+    std::sort(sorted_.begin(), sorted_.end());
+  }
+  // False for a record outside the pool's items.
+  bool place(const void* record, uint32_t* at) {
+    if (pool_ == nullptr || sorted_.empty()) return false;
+    const auto* r = static_cast<const char*>(record);
+    if (!inside(r, last_)) {
+      auto it = std::upper_bound(sorted_.begin(), sorted_.end(), std::pair<const char*, std::size_t>{r, SIZE_MAX});
+      if (it == sorted_.begin()) return false;
+      last_ = std::prev(it)->second;
+      if (!inside(r, last_)) return false;
+    }
+    const auto offset = static_cast<std::size_t>(r - pool_->blocks[last_]);
+    if (offset % pool_->item_size != 0) return false;
+    const std::size_t p = last_ * static_cast<std::size_t>(pool_->per_block) + offset / pool_->item_size;
+    if (p >= static_cast<std::size_t>(pool_->count) || p > (UINT32_MAX >> 1)) return false;
+    *at = static_cast<uint32_t>(p);
+    return true;
+  }
+
+ private:
+  bool inside(const char* r, std::size_t b) const {
+    return b < pool_->blocks.size() && r >= pool_->blocks[b] && r < pool_->blocks[b] + bytes_;
+  }
+  const vmesh_pool_rec* pool_;
+  std::size_t bytes_ = 0;
+  std::size_t last_ = 0;
+  std::vector<std::pair<const char*, std::size_t>> sorted_;
+};
+
 }  // namespace
 
-template <class Visit>
-bool vmesh_node_elements::each_element(const vmesh_region_rec* region, Visit visit) const {
+// Each live element is made an entry once, then visited at each of its nodes.
+template <class Entry, class Visit>
+bool vmesh_node_elements::each_element(const vmesh_region_rec* region, Entry make, Visit visit) const {
   const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(region);
   const int tetras = for_live<vmesh_tetra_rec>(region->tetra_listing(), [&](vmesh_tetra_rec* T) {
-    for (const vmesh_node_rec* n : T->node) visit(n, reinterpret_cast<entry>(T));
+    const entry e = make(T, false);
+    for (const vmesh_node_rec* n : T->node) visit(n, e);
   });
   const int pyrams = for_live<vmesh_pyram_rec>(region->pyram_listing(), [&](vmesh_pyram_rec* P) {
-    for (const vmesh_node_rec* n : P->node) visit(n, reinterpret_cast<entry>(P) | 1u);
+    const entry e = make(P, true);
+    for (const vmesh_node_rec* n : P->node) visit(n, e);
   });
   return tetras == m->tetras_live && pyrams == m->pyrams_live;
+}
+
+vmesh_node_elements::places vmesh_node_elements::places_of(const vmesh_pool_rec* pool) {
+  places p;
+  if (pool == nullptr || pool->per_block <= 0) return p;
+  p.blocks = &pool->blocks;
+  p.per_block = static_cast<uint32_t>(pool->per_block);
+  p.inverse = UINT64_MAX / p.per_block + 1;  // per_block > 1: no wrap to 0
+  p.item_size = static_cast<uint32_t>(pool->item_size);
+  return p;
 }
 
 void vmesh_node_elements::clear() {
@@ -77,6 +133,7 @@ void vmesh_node_elements::clear() {
   start_.clear();
   listed_.clear();
   elems_.clear();
+  tetras_ = pyrams_ = places{};
 }
 
 bool vmesh_node_elements::build(const vmesh_region_rec* region) {
@@ -103,21 +160,38 @@ bool vmesh_node_elements::build(const vmesh_region_rec* region) {
   };
   // Counts at place i + 1, then the running sums: start_[i] is where node i's come.
   start_.assign(span_ + 1, 0);
-  const bool complete = each_element(region, [&](const vmesh_node_rec* n, entry) {
-    uint32_t i;
-    if (index(n, &i)) ++start_[i + 1];
-  });
+  const bool complete = each_element(
+      region, [](const void*, bool) { return entry{0}; },
+      [&](const vmesh_node_rec* n, entry) {
+        uint32_t i;
+        if (index(n, &i)) ++start_[i + 1];
+      });
   if (!complete) {
     clear();
     return false;
   }
   for (uint32_t i = 0; i < span_; ++i) start_[i + 1] += start_[i];
   elems_.resize(start_[span_]);
+  place_finder tetra_places(vmesh_mesh.tetra_pool), pyram_places(vmesh_mesh.pyram_pool);
+  bool placed = true;
   // Each node's next free place, kept in its start until all are in, then shifted back.
-  each_element(region, [&](const vmesh_node_rec* n, entry e) {
-    uint32_t i;
-    if (index(n, &i)) elems_[start_[i]++] = e;
-  });
+  each_element(
+      region,
+      [&](const void* r, bool pyram) {
+        uint32_t at = 0;
+        if (!(pyram ? pyram_places : tetra_places).place(r, &at)) placed = false;
+        return (at << 1) | (pyram ? 1u : 0u);
+      },
+      [&](const vmesh_node_rec* n, entry e) {
+        uint32_t i;
+        if (index(n, &i)) elems_[start_[i]++] = e;
+      });
+  if (!placed) {
+    clear();
+    return false;
+  }
+  tetras_ = places_of(vmesh_mesh.tetra_pool);
+  pyrams_ = places_of(vmesh_mesh.pyram_pool);
   for (uint32_t i = span_; i > 0; --i) start_[i] = start_[i - 1];
   start_[0] = 0;
   return true;

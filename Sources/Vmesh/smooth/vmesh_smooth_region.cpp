@@ -70,8 +70,8 @@ double worst_quality(vmesh_node_rec* p, const char* routine) {
   if (node_elements != nullptr && node_elements->find(p, &first, &last)) {
     for (; first != last; ++first) {
       const double q = vmesh_node_elements::is_pyram(*first)
-                           ? vmesh_get_pyram_quality(vmesh_node_elements::pyram(*first), nullptr)
-                           : vmesh_get_tetra_quality(vmesh_node_elements::tetra(*first), nullptr);
+                           ? vmesh_get_pyram_quality(node_elements->pyram(*first), nullptr)
+                           : vmesh_get_tetra_quality(node_elements->tetra(*first), nullptr);
       if (q < worst) worst = q;
       if (q == 0.0) break;
     }
@@ -257,9 +257,9 @@ void collect_planes(vmesh_node_rec* p, trim_planes& t) {
   if (node_elements != nullptr && node_elements->find(p, &first, &last)) {
     for (; first != last; ++first)
       if (vmesh_node_elements::is_pyram(*first))
-        add_pyram_planes(t, vmesh_node_elements::pyram(*first), p);
+        add_pyram_planes(t, node_elements->pyram(*first), p);
       else
-        add_tetra_planes(t, vmesh_node_elements::tetra(*first), p);
+        add_tetra_planes(t, node_elements->tetra(*first), p);
     return;
   }
   const char* routine = "vmesh_smooth_region_node_convex";
@@ -571,7 +571,7 @@ class lookahead {
     if (const vmesh_node_rec* p = at(i + step_ * kEntriesAhead).node) table_->prefetch_entries(p);
     const vmesh_node_elements::entry *first, *last;
     if (const vmesh_node_rec* p = at(i + step_ * kElementsAhead).node; p != nullptr && table_->find(p, &first, &last))
-      for (; first != last; ++first) __builtin_prefetch(reinterpret_cast<const void*>(*first & ~uintptr_t{1}));
+      for (; first != last; ++first) __builtin_prefetch(table_->element(*first));
   }
 
   struct entry {

@@ -110,7 +110,10 @@ void vmesh_discretize_region_tetra() {
     visit_faces(s.faces, -1);
   }
   vmesh_mark_region_boundary(region, 0);
+  // Both are the front's caches: the fixing and smoothing passes run beside every record
+  // of the region, where the mesher's memory peaks.
   vmesh_release_node_reaches();
+  vmesh_release_octant_neighbourhoods();
   const double v = region->volume;
   if (s.meshed_volume == 0.0 || std::fabs(v - s.meshed_volume) / std::fabs(s.meshed_volume) > 1e-5) {
     if (vmesh_model.run_terminating == 0) vmesh_add_error_region(region);
