@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ZKFEModel/ZKNode.h"
@@ -87,6 +88,7 @@ struct Elimination {
   const ZKLhsBCSettings& set;
   double Lm, Ls, Lq, t, threshold, K;
   int R = 0, C = 0, Rm = 0, Cf = 0, Cd = 0;
+  int swept = 0;  // the rows the elimination reached
   ZKRealSparseIndexedRowColumnMatrix matrix;
   ZKLhsBCColumnsMap columns;
   AB_UM<double, double> rhs;
@@ -211,6 +213,7 @@ struct Elimination {
     const int N = std::min(C, R);
     for (int l = 1; l <= N; ++l) {
       report_location(5, l);
+      swept = l;
       while (matrix.has_max_one_non_zero_entry_in_row(l) != 0 && l < Rm) {
         swap_lhs_bcs_lines(l, Rm, matrix, rhs, bcs, &no_masters);
         --Rm;
@@ -254,25 +257,100 @@ struct Elimination {
   }
 };
 
-void write_statistics(const Elimination& e, int count, const Space& before, const Space& after, double entry_min,
-                      double entry_max, double rec_min, double rec_max, double exit_min, double exit_max,
-                      double pivot_below, double pivot_above) {
+// The figures of the statistics block.
+struct Statistics {
+  int R = 0, C = 0, count = 0;
+  size_t ignored = 0, averaged = 0;
+  Space before, after;
+  double K = 0.0, Lm = 0.0, t = 0.0;
+  double entry_min = 0.0, entry_max = 0.0, rec_min = 0.0, rec_max = 0.0, exit_min = 0.0, exit_max = 0.0;
+  double pivot_below = 0.0, pivot_above = 0.0;
+};
+
+void write_statistics(const Statistics& s) {
   std::ostream& out = zkout;
   out << "\n\n\nGlobal matrix LHS BCs statistics (before / after elimination)";
-  out << "\nNumber of LHS BCs: " << e.R << " / " << count;
-  out << "\nNumber of slave and master dofs: " << e.C;
-  out << "\nNumber of consonant (ignored) BCs : " << e.superfluous.size() + e.redundant.size();
-  out << "\nNumber of contradictory (averaged) BCs : " << e.contradictory.size();
-  out << "\nTotal memory required : " << before.total << " / " << after.total;
-  out << "\nMemory required for pure data only: " << before.data << " / " << after.data;
-  out << "\nAverage number of data chunks per row: " << before.runs_per_row << " / " << after.runs_per_row;
-  out << "\nAverage data chunks dimension: " << before.values_per_run << " / " << after.values_per_run;
-  out << "\nMinimal lhs bcs coefficients specified for slave node: " << e.K << ", master node: " << e.Lm
-      << ", solution: " << e.t;
-  if (entry_min <= entry_max)
-    out << "\nLimit abs lhs bcs master node coefficients (entry/solution/exit): (minimum) " << entry_min << "/"
-        << rec_min << "/" << exit_min << " and (maximum) " << entry_max << "/" << rec_max << "/" << exit_max;
-  out << "\nLhs bcs abs(pivot) just below threshold:" << pivot_below << " and above threshold: " << pivot_above;
+  out << "\nNumber of LHS BCs: " << s.R << " / " << s.count;
+  out << "\nNumber of slave and master dofs: " << s.C;
+  out << "\nNumber of consonant (ignored) BCs : " << s.ignored;
+  out << "\nNumber of contradictory (averaged) BCs : " << s.averaged;
+  out << "\nTotal memory required : " << s.before.total << " / " << s.after.total;
+  out << "\nMemory required for pure data only: " << s.before.data << " / " << s.after.data;
+  out << "\nAverage number of data chunks per row: " << s.before.runs_per_row << " / " << s.after.runs_per_row;
+  out << "\nAverage data chunks dimension: " << s.before.values_per_run << " / " << s.after.values_per_run;
+  out << "\nMinimal lhs bcs coefficients specified for slave node: " << s.K << ", master node: " << s.Lm
+      << ", solution: " << s.t;
+  if (s.entry_min <= s.entry_max)
+    out << "\nLimit abs lhs bcs master node coefficients (entry/solution/exit): (minimum) " << s.entry_min << "/"
+        << s.rec_min << "/" << s.exit_min << " and (maximum) " << s.entry_max << "/" << s.rec_max << "/"
+        << s.exit_max;
+  out << "\nLhs bcs abs(pivot) just below threshold:" << s.pivot_below << " and above threshold: " << s.pivot_above;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool same_record(const ZKLhsBCRecord& a, const ZKLhsBCRecord& b) {
+  if (a.id != b.id || a.load_case != b.load_case || !same_bits(a.rhs, b.rhs) || a.reaction != b.reaction ||
+      a.output_comp_react != b.output_comp_react || a.origin != b.origin || a.slaves.size() != b.slaves.size() ||
+      a.masters.size() != b.masters.size())
+    return false;
+  for (size_t i = 0; i < a.slaves.size(); ++i)
+    if (a.slaves[i].node != b.slaves[i].node || a.slaves[i].dof != b.slaves[i].dof ||
+        a.slaves[i].global_dof != b.slaves[i].global_dof)
+      return false;
+  for (size_t i = 0; i < a.masters.size(); ++i)
+    if (a.masters[i].node != b.masters[i].node || a.masters[i].dof != b.masters[i].dof ||
+        !same_bits(a.masters[i].coeff, b.masters[i].coeff))
+      return false;
+  return true;
+}
+
+bool same_settings(const ZKLhsBCSettings& a, const ZKLhsBCSettings& b) {
+  return same_bits(a.min_master_coeff, b.min_master_coeff) && same_bits(a.min_slave_coeff, b.min_slave_coeff) &&
+         same_bits(a.min_solution_coeff, b.min_solution_coeff) && a.solve_word == b.solve_word &&
+         a.user_node_id == b.user_node_id && a.clear_eliminated_dependences == b.clear_eliminated_dependences &&
+         a.add_eliminated_dependence == b.add_eliminated_dependence;
+}
+
+// The last elimination of this thread that reported no constraint: every step sets up the
+// same list again, and the same list under the same settings gives the same records and
+// statistics. A repeat makes the same reports, calls and output without the elimination.
+struct LastElimination {
+  bool valid = false;
+  ZKLhsBCSettings settings;
+  ZKLhsBCList given, result;
+  int N = 0, swept = 0;          // the rows, and the rows the elimination reached
+  std::vector<char> recreated;   // per row: a record was recreated from it
+  Statistics statistics;
+  bool repeats(const ZKLhsBCList& list, const ZKLhsBCSettings& s) const {
+    if (!valid || !same_settings(settings, s) || list.size() != given.size()) return false;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!same_record(list[i], given[i])) return false;
+    return true;
+  }
+};
+
+LastElimination& last_elimination() {
+  thread_local LastElimination last;
+  return last;
+}
+
+void repeat_elimination(ZKLhsBCList& constraints, const ZKLhsBCSettings& settings, const LastElimination& last) {
+  report_task(13, "Solve LHS BCs", 1, last.N, 1);
+  for (int l = 1; l <= last.swept; ++l) report_location(5, l);
+  report_task(13, "Solve LHS BCs", 0, 0, 0);
+  report_task(13, "Recreate LHS BCs", 1, last.N, 1);
+  if (settings.clear_eliminated_dependences != nullptr) settings.clear_eliminated_dependences();
+  constraints = last.result;
+  size_t n = 0;
+  for (int m = 1; m <= last.N; ++m) {
+    report_location(5, m);
+    if (last.recreated[static_cast<size_t>(m) - 1] == 0) continue;
+    if (settings.add_eliminated_dependence != nullptr) settings.add_eliminated_dependence(constraints[n]);
+    ++n;
+  }
+  write_statistics(last.statistics);
+  report_task(13, "Recreate LHS BCs", 0, 0, 0);
 }
 
 }  // namespace
@@ -319,6 +397,14 @@ ZKLhsBCSolution solve_lhs_bcs(ZKLhsBCList& constraints, const ZKLhsBCSettings& s
   ZKLhsBCSolution result;
   if (constraints.empty()) return result;
 
+  LastElimination& last = last_elimination();
+  if (last.repeats(constraints, settings)) {
+    repeat_elimination(constraints, settings, last);
+    return result;
+  }
+  last.valid = false;
+  last.given = constraints;
+
   Elimination e(constraints, settings);
   e.build();
   const int N = std::min(e.C, e.R);
@@ -337,6 +423,7 @@ ZKLhsBCSolution solve_lhs_bcs(ZKLhsBCList& constraints, const ZKLhsBCSettings& s
   double pivot_below = -1e20, pivot_above = 1e20, rec_min = 1e20, rec_max = -1e20;
   AB_UM<double, double> values;
   AB_UM<int, int> cols;
+  std::vector<char> recreated(static_cast<size_t>(N), 0);
   int n = 0;
   for (int m = 1; m <= N; ++m) {
     report_location(5, m);
@@ -350,6 +437,7 @@ ZKLhsBCSolution solve_lhs_bcs(ZKLhsBCList& constraints, const ZKLhsBCSettings& s
     }
     if (!lhs_bcs_bit(e.pivots, m)) continue;
     ++n;
+    recreated[static_cast<size_t>(m) - 1] = 1;
     if (n != m) constraints[n - 1] = constraints[m - 1];
     ZKLhsBCRecord& r = constraints[n - 1];
     const ZKMasterMasterPair<int, int> slave = e.columns(m);
@@ -375,12 +463,40 @@ ZKLhsBCSolution solve_lhs_bcs(ZKLhsBCList& constraints, const ZKLhsBCSettings& s
   constraints.resize(static_cast<size_t>(n));
   double exit_min, exit_max;
   find_min_max_lhs_bcs_master_node_coeff(constraints, exit_min, exit_max);
-  write_statistics(e, n, before, after, entry_min, entry_max, rec_min, rec_max, exit_min, exit_max, pivot_below,
-                   pivot_above);
+  Statistics statistics;
+  statistics.R = e.R;
+  statistics.C = e.C;
+  statistics.count = n;
+  statistics.ignored = e.superfluous.size() + e.redundant.size();
+  statistics.averaged = e.contradictory.size();
+  statistics.before = before;
+  statistics.after = after;
+  statistics.K = e.K;
+  statistics.Lm = e.Lm;
+  statistics.t = e.t;
+  statistics.entry_min = entry_min;
+  statistics.entry_max = entry_max;
+  statistics.rec_min = rec_min;
+  statistics.rec_max = rec_max;
+  statistics.exit_min = exit_min;
+  statistics.exit_max = exit_max;
+  statistics.pivot_below = pivot_below;
+  statistics.pivot_above = pivot_above;
+  write_statistics(statistics);
   report_task(13, "Recreate LHS BCs", 0, 0, 0);
 
   result.superfluous = static_cast<int>(e.superfluous.size());
   result.contradictory = static_cast<int>(e.contradictory.size());
   result.redundant = static_cast<int>(e.redundant.size());
+  // Only an elimination that reported nothing is repeated: the messages stay out of it.
+  if (result.superfluous + result.contradictory + result.redundant == 0) {
+    last.settings = settings;
+    last.result = constraints;
+    last.N = N;
+    last.swept = e.swept;
+    last.recreated = std::move(recreated);
+    last.statistics = statistics;
+    last.valid = true;
+  }
   return result;
 }

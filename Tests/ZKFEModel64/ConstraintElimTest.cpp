@@ -365,3 +365,106 @@ TEST(ConstraintElim, RandomConsistentSystemsKeepTheirSolution) {
       }
   }
 }
+
+namespace {
+
+// What the dependence callbacks were handed.
+struct Handed {
+  int clears = 0;
+  std::vector<ZKLhsBCRecord> records;
+};
+Handed handed;
+void clear_handed() { ++handed.clears; }
+void hand(const ZKLhsBCRecord& r) { handed.records.push_back(r); }
+
+// Records by their bits: node, dof, coefficient and right-hand side of each.
+std::string bits_of(const ZKLhsBCList& list) {
+  std::ostringstream text;
+  text.precision(17);
+  for (const ZKLhsBCRecord& r : list) {
+    text << r.id << ":" << r.slaves[0].node << "," << r.slaves[0].dof << "=" << r.rhs;
+    for (const ZKLhsBCMaster& m : r.masters) text << "+" << m.coeff << "*u(" << m.node << "," << m.dof << ")";
+    text << ";";
+  }
+  return text.str();
+}
+
+struct Elimination {
+  std::string out, err, records, handed;
+  int clears = 0;
+  ZKLhsBCSolution solution;
+};
+
+Elimination eliminate(ZKLhsBCList list, const ZKLhsBCSettings& settings) {
+  Streams s;
+  handed = Handed();
+  Elimination run;
+  run.solution = solve_lhs_bcs(list, settings);
+  run.out = s.out.str();
+  run.err = s.err.str();
+  run.records = bits_of(list);
+  run.handed = bits_of(handed.records);
+  run.clears = handed.clears;
+  return run;
+}
+
+}  // namespace
+
+// Every step sets up the same constraints again: the repeat gives the records, the
+// callbacks and the statistics of the first elimination, while a changed record or a
+// changed limit is eliminated anew (the chain of the test above with u2 = 4 u3 + 2).
+TEST(ConstraintElim, TheSameListAgainGivesTheSameRecordsCallsAndOutput) {
+  ZKLhsBCSettings settings;
+  settings.clear_eliminated_dependences = clear_handed;
+  settings.add_eliminated_dependence = hand;
+  const ZKLhsBCList chain = {tie(1, 1, {{2, 1, 2.0}}, 1.0), tie(2, 1, {{3, 1, 3.0}}, 2.0)};
+  const Elimination first = eliminate(chain, settings);
+  ASSERT_EQ(first.clears, 1);
+  EXPECT_EQ(first.handed, first.records);
+  EXPECT_NE(first.out.find("(minimum) 2/0.333333/0.333333 and (maximum) 3/0.5/0.5"), std::string::npos);
+  for (int again = 0; again < 2; ++again) {
+    const Elimination repeat = eliminate(chain, settings);
+    EXPECT_EQ(repeat.records, first.records);
+    EXPECT_EQ(repeat.handed, first.handed);
+    EXPECT_EQ(repeat.clears, 1);
+    EXPECT_EQ(repeat.out, first.out);
+    EXPECT_EQ(repeat.err, "");
+  }
+
+  ZKLhsBCList changed = chain;
+  changed[1].masters[0].coeff = 4.0;
+  const Elimination other = eliminate(changed, settings);
+  EXPECT_NE(other.out.find("(minimum) 2/0.25/0.25 and (maximum) 4/0.5/0.5"), std::string::npos) << other.out;
+  {
+    ZKLhsBCList list = changed;
+    Streams s;
+    solve_lhs_bcs(list, settings);
+    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(list[0].masters.size(), 1u);
+    EXPECT_NEAR(list[0].masters[0].coeff, 0.25, 1e-15);
+    EXPECT_NEAR(list[0].rhs, -0.5, 1e-15);
+  }
+
+  // A master limit of 0.4 drops u3's master 1/3 from the recreated records.
+  ZKLhsBCSettings coarse = settings;
+  coarse.min_master_coeff = 0.4;
+  eliminate(chain, settings);
+  ZKLhsBCList list = chain;
+  {
+    Streams s;
+    solve_lhs_bcs(list, coarse);
+  }
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_TRUE(list[0].masters.empty());
+  ASSERT_EQ(list[1].masters.size(), 1u);
+  EXPECT_NEAR(list[1].masters[0].coeff, 0.5, 1e-15);
+
+  // A list with a dropped record reports it at every elimination.
+  const ZKLhsBCList loop = {tie(1, 1, {{2, 1, 1.0}}), tie(2, 1, {{3, 1, 1.0}}), tie(1, 1, {{3, 1, 1.0}})};
+  const Elimination reported = eliminate(loop, settings);
+  const Elimination reported_again = eliminate(loop, settings);
+  EXPECT_EQ(reported.solution.redundant, 1);
+  EXPECT_EQ(reported_again.solution.redundant, 1);
+  EXPECT_NE(reported_again.err.find("Warning: Redundant (needless) LHS BCs"), std::string::npos);
+  EXPECT_EQ(reported_again.records, reported.records);
+}
