@@ -10,6 +10,7 @@
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKLhsBCView.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int master_number(ZKDofNumbers& nodes, const ZKLhsBCMaster& m) {
 void compact_vector(ZKGlobalVector& v, const ZKLhsBCView& constraints, ZKDofNumbers& nodes) {
   // A record's masters are read at its first numbered slave and kept for the others: a
   // storey's tie folds every dof of its floor onto the same few masters.
-  thread_local std::vector<std::pair<int, double>> masters;
+  thread_local std::vector<std::pair<int, double>> masters ZK_LINKED_TLS;
   for (int k = 1; k <= constraints.size(); ++k) {
     masters.clear();
     bool read = false;
@@ -128,7 +129,7 @@ void ZKSlaveTerms::update(ZKGlobalVector& v) const {
 }
 
 namespace {
-thread_local ZKSlaveTermsScope* current_scope = nullptr;
+thread_local ZKSlaveTermsScope* current_scope ZK_LINKED_TLS = nullptr;
 }  // namespace
 
 ZKSlaveTermsScope::ZKSlaveTermsScope(ZKFEModel& model) : model_(model), outer_(current_scope) {
