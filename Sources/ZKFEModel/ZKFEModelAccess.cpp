@@ -11,9 +11,9 @@
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKUtils/ZKException.h"
-#include "ZKUtils/ZKLinkedTls.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/ZKThreadContainer.h"
+#include "ZKUtils/ZKLinkedTls.h"
 
 ZKFEModel* zk_current_fe_model() {
   ZKFEModel* model = FE_Model_Ptr.get();

@@ -37,9 +37,9 @@
 #include "ZKRhsBC/ZKRhsBC.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
-#include "ZKUtils/ZKLinkedTls.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
+#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 

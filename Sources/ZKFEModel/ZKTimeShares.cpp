@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Platform/Process.h"
-#include "ZKUtils/ZKLinkedTls.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/ZKException.h"
-#include "ZKUtils/ZKLinkedTls.h"
 #include "ZKUtils/utility.h"
+#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "ZKRealMatrix/ZKRealMatrixData.h"
 #include "ZKSupport/ZKMasterSlaveDeps.h"
 #include "ZKUtils/ZKException.h"
-#include "ZKUtils/ZKLinkedTls.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
+#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 
