@@ -8,12 +8,11 @@
 #include "ZKMaterial/ZKElementStateChanges.h"
 #include "ZKUtils/ZKData.h"
 #include "ZKUtils/ZKException.h"
-#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 
-thread_local int d_eps_ini_hint ZK_LINKED_TLS = -1;
-thread_local int eps_ini_hint ZK_LINKED_TLS = -1;
+thread_local int d_eps_ini_hint = -1;
+thread_local int eps_ini_hint = -1;
 
 // A zero copy of model, added to the heap under name.
 RCV& add_zero_copy(AOp_UM<Op_UM<ZKObject*>>& heap, const char* name, const ZKObject* model, int& hint) {

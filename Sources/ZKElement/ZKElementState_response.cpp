@@ -8,12 +8,11 @@
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKRealMatrix/ZKRealMatrixArray.h"
 #include "ZKUtils/ZKException.h"
-#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 
 // The calling thread's position hint of "EpsIniOldHeap" in the plain response.
-thread_local int eps_ini_old_hint ZK_LINKED_TLS = -1;
+thread_local int eps_ini_old_hint = -1;
 
 // The points after ip, each one level further down its state's chain of blocks (point,
 // state, its items, their objects): an element answers its points in turn, and each

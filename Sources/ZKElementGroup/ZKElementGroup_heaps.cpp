@@ -6,7 +6,6 @@
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKRealMatrix/ZKRealMatrixData.h"
-#include "ZKUtils/ZKLinkedTls.h"
 
 ZKThreadContainer<ZKGroupTmpHeap> ZKElementGroup::threads_group_tmp_heap(1, 0);
 ZKThreadContainer<ZKGroupTmpHeap> ZKElementGroup::threads_group_tmp_heap_alt1(1, 0);
@@ -26,8 +25,8 @@ struct HeapsWatch {
 
 // The heap the element loop holds on this thread (ZKGroupTmpHeapHold) and the number of
 // its latest hold.
-thread_local const ZKGroupTmpHeap* held_heap ZK_LINKED_TLS = nullptr;
-thread_local uint64_t hold_serial ZK_LINKED_TLS = 0;
+thread_local const ZKGroupTmpHeap* held_heap = nullptr;
+thread_local uint64_t hold_serial = 0;
 
 // Moves the object at position `at` to position 1 and the one there to `at`, with their
 // names; the moved object's users find it again by its name.

@@ -13,7 +13,6 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/ZKThreadContainer.h"
-#include "ZKUtils/ZKLinkedTls.h"
 
 ZKFEModel* zk_current_fe_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
@@ -26,7 +25,7 @@ AOp_UM<Op_UM<ZKObject*>>* zk_named_selections(ZKFEModel* model) {
 }
 
 namespace {
-thread_local int node_parallel_arrays_pauses ZK_LINKED_TLS = 0;
+thread_local int node_parallel_arrays_pauses = 0;
 
 ZKElementGroup& group_of(ZKFEModel* m, int g) { return m->element_groups(g); }
 ZKElement& element_of(ZKFEModel* m, int g, int e) { return m->element_groups(g).elements(e); }

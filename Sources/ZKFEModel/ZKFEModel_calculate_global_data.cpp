@@ -39,7 +39,6 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
-#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 
@@ -320,7 +319,7 @@ struct ElementLoop {
 // The calling thread's location record: the model keeps the last one reported, so it
 // outlives the loop.
 AB_UM<int, int>& location_record() {
-  thread_local AB_UM<int, int> location ZK_LINKED_TLS;
+  thread_local AB_UM<int, int> location;
   if (location.GetSize() != 2) location.SetSize(2, -1);
   return location;
 }
@@ -383,7 +382,7 @@ ZKSkyLineTeam& element_team(int threads) {
       if (owner != getpid()) (void)team.release();
     }
   };
-  thread_local Kept kept ZK_LINKED_TLS;
+  thread_local Kept kept;
   const pid_t pid = getpid();
   if (kept.owner != pid) (void)kept.team.release();
   if (!kept.team || kept.threads != threads) {
@@ -616,10 +615,10 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
   // The storage of the slots, the items, the members and the ready flags is kept from
   // call to call of the calling thread (it is set before it is read); the team reaches
   // it through the references.
-  thread_local std::vector<ElementSlot> kept_slots ZK_LINKED_TLS;
-  thread_local std::vector<WindowItem> kept_items ZK_LINKED_TLS;
-  thread_local std::vector<Member> kept_members ZK_LINKED_TLS;
-  thread_local std::vector<std::atomic<bool>> kept_ready ZK_LINKED_TLS;
+  thread_local std::vector<ElementSlot> kept_slots;
+  thread_local std::vector<WindowItem> kept_items;
+  thread_local std::vector<Member> kept_members;
+  thread_local std::vector<std::atomic<bool>> kept_ready;
   std::vector<ElementSlot>& slots = kept_slots;
   std::vector<WindowItem>& items = kept_items;
   ZKSkyLineTeam* team = threads > 1 ? &element_team(threads) : nullptr;

@@ -9,14 +9,13 @@
 
 #include "Platform/Process.h"
 #include "ZKUtils/ZKStream.h"
-#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 
 std::atomic<int64_t> sums[ZKTimeShares::PARTS];
 std::atomic<int64_t> job_start{0};
 std::atomic<int64_t> iteration_count{0};
-thread_local int open_scopes ZK_LINKED_TLS = 0;
+thread_local int open_scopes = 0;
 
 int64_t now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())

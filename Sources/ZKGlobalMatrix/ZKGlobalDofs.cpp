@@ -14,7 +14,6 @@
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/utility.h"
-#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 
@@ -133,8 +132,8 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
   const bool upper_only = matrix.is_symmetric() != 0;
   // The equations of every numbered position, found once: position p feeds
   // spread[first[p] .. first[p + 1]). Kept per thread so that no element allocates.
-  thread_local std::vector<Term> spread ZK_LINKED_TLS;
-  thread_local std::vector<size_t> first ZK_LINKED_TLS;
+  thread_local std::vector<Term> spread;
+  thread_local std::vector<size_t> first;
   spread.clear();
   first.assign(static_cast<size_t>(positions) + 1, 0);
   for (int p = 0; p < positions; ++p) {

@@ -28,7 +28,6 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
-#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 
@@ -137,7 +136,7 @@ namespace {
 // One record per thread: the model keeps the last one reported, and the location is
 // written, never grown, between reports.
 AB_UM<int, int>& location_record() {
-  thread_local AB_UM<int, int> record ZK_LINKED_TLS;
+  thread_local AB_UM<int, int> record;
   if (record.GetSize() != 1) record.SetSize(1, -1);
   return record;
 }
@@ -259,7 +258,7 @@ ZKElementDofsMapCache* zk_element_dofs_maps(const ZKFEModel* model, bool make) {
     uint64_t forgotten = 0;
     ZKElementDofsMapCache* maps = nullptr;
   };
-  thread_local Last last ZK_LINKED_TLS;
+  thread_local Last last;
   const uint64_t forgotten = dofs_maps_forgotten.load(std::memory_order_acquire);
   if (last.model == model && last.forgotten == forgotten && last.maps != nullptr) return last.maps;
   std::lock_guard<std::mutex> guard(dofs_maps_lock);

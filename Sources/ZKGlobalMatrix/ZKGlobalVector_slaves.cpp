@@ -10,7 +10,6 @@
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKLhsBCView.h"
 #include "ZKUtils/ZKException.h"
-#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ int master_number(ZKDofNumbers& nodes, const ZKLhsBCMaster& m) {
 void compact_vector(ZKGlobalVector& v, const ZKLhsBCView& constraints, ZKDofNumbers& nodes) {
   // A record's masters are read at its first numbered slave and kept for the others: a
   // storey's tie folds every dof of its floor onto the same few masters.
-  thread_local std::vector<std::pair<int, double>> masters ZK_LINKED_TLS;
+  thread_local std::vector<std::pair<int, double>> masters;
   for (int k = 1; k <= constraints.size(); ++k) {
     masters.clear();
     bool read = false;
@@ -129,7 +128,7 @@ void ZKSlaveTerms::update(ZKGlobalVector& v) const {
 }
 
 namespace {
-thread_local ZKSlaveTermsScope* current_scope ZK_LINKED_TLS = nullptr;
+thread_local ZKSlaveTermsScope* current_scope = nullptr;
 }  // namespace
 
 ZKSlaveTermsScope::ZKSlaveTermsScope(ZKFEModel& model) : model_(model), outer_(current_scope) {

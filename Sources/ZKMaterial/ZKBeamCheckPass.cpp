@@ -1,11 +1,10 @@
 // The calling thread's pass of section checks.
 #include "ZKMaterial/ZKBeamCheckPass.h"
-#include "ZKUtils/ZKLinkedTls.h"
 
 namespace {
 
-thread_local uint64_t last_pass ZK_LINKED_TLS = 0;
-thread_local uint64_t open_pass ZK_LINKED_TLS = 0;
+thread_local uint64_t last_pass = 0;
+thread_local uint64_t open_pass = 0;
 
 }  // namespace
 
