@@ -134,6 +134,89 @@ const CString& missing_real_cell(int width) {
   return width == 15 ? wide : narrow;
 }
 
+constexpr size_t kRealTextRoom = 72;
+
+// The text of a real cell before its padding to the width, into text.
+void real_text(double v, int width, char (&text)[kRealTextRoom]) {
+  if (std::isnan(v)) {
+    std::memcpy(text, "NaN", 4);
+    return;
+  }
+  const double a = std::fabs(v);
+  int precision = 0;
+  if (a <= kTiny)
+    precision = width - 3;
+  else if (a >= 1.0 && a <= power_of_ten(width - 2) - 1.0)
+    precision = width - 2;
+  else if (a >= 1e-4 && a < 1.0)
+    precision = width - 2 - static_cast<int>(std::ceil(-std::log10(a)));
+  else
+    precision = (a > 1e100 - 1.0 || a <= 1e-99) ? width - 7 : width - 6;
+  // "%#W.Pg" with the zeros before the exponent (or the end) dropped is "%.Pg" with its
+  // point kept: written by to_chars, since a library of the process registers a printf
+  // type, which sends every printf of a value down glibc's slow positional path.
+  // (A negative precision counts as none, as it does in printf.)
+  const int digits = precision < 0 ? 6 : std::max(precision, 1);
+  const std::to_chars_result written = std::to_chars(text, text + 64, v, std::chars_format::general, digits);
+  char* end = written.ptr;
+  if (std::isfinite(v) && std::find(text, end, '.') == end) {
+    char* exponent = std::find(text, end, 'e');
+    std::memmove(exponent + 1, exponent, static_cast<size_t>(end - exponent));
+    *exponent = '.';
+    ++end;
+  }
+  *end = '\0';
+}
+
+// The cells of the reals of narrow records, made last, by the value's bits and the width,
+// kept as characters: a record writes them straight from here, and a step's values recur.
+class RealTextMemo {
+ public:
+  void append(std::string& out, double v, int width) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Slot& s = slots_[slot_of(bits, width)];
+    if (s.used && s.bits == bits && s.width == width) {
+      out.append(s.cell, s.length);
+      return;
+    }
+    char text[kRealTextRoom];
+    real_text(v, width, text);
+    const Padding p = padding_of(text, width, -1);
+    const size_t total = p.before + p.kept + p.after;
+    if (total > sizeof(s.cell)) {
+      s.used = false;
+      out.append(p.before, ' ');
+      out.append(text, p.kept);
+      out.append(p.after, ' ');
+      return;
+    }
+    char* at = std::fill_n(s.cell, p.before, ' ');
+    at = std::copy_n(text, p.kept, at);
+    std::fill_n(at, p.after, ' ');
+    s.bits = bits;
+    s.width = width;
+    s.length = static_cast<uint8_t>(total);
+    s.used = true;
+    out.append(s.cell, total);
+  }
+
+ private:
+  struct Slot {
+    uint64_t bits = 0;
+    int32_t width = 0;
+    uint8_t length = 0;
+    bool used = false;
+    char cell[50] = {};
+  };
+  static constexpr int kSlotBits = 10;
+  static size_t slot_of(uint64_t bits, int width) {
+    const uint64_t h = (bits ^ (bits >> 31) ^ static_cast<uint64_t>(width)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> (64 - kSlotBits));
+  }
+  Slot slots_[size_t{1} << kSlotBits];
+};
+
 int resolved_type(ZKDataAttr* attr, int item) {
   const int all = attr->global_type_of_items();
   return all == ZK_ITEMS_MIXED ? attr->global_item_type(item) : all;
@@ -212,6 +295,12 @@ class RecordText {
     const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits) - 1, v);
     *written.ptr = '\0';
     return padded(digits, width);
+  }
+  // The cell pad(real_text(v, width), width) makes.
+  RecordText& real(double v, int width) {
+    thread_local RealTextMemo memo;
+    memo.append(text_, v, width);
+    return *this;
   }
   RecordText& operator<<(int value) {
     char digits[16];
@@ -355,32 +444,8 @@ const CString& ZKOutputRequest::kept_real_cell(double v, int width) {
 }
 
 CString ZKOutputRequest::formatted_real_cell(double v, int width) {
-  if (std::isnan(v)) return pad("NaN", width);
-  const double a = std::fabs(v);
-  int precision = 0;
-  if (a <= kTiny)
-    precision = width - 3;
-  else if (a >= 1.0 && a <= power_of_ten(width - 2) - 1.0)
-    precision = width - 2;
-  else if (a >= 1e-4 && a < 1.0)
-    precision = width - 2 - static_cast<int>(std::ceil(-std::log10(a)));
-  else
-    precision = (a > 1e100 - 1.0 || a <= 1e-99) ? width - 7 : width - 6;
-  // "%#W.Pg" with the zeros before the exponent (or the end) dropped is "%.Pg" with its
-  // point kept: written by to_chars, since a library of the process registers a printf
-  // type, which sends every printf of a value down glibc's slow positional path.
-  // (A negative precision counts as none, as it does in printf.)
-  const int digits = precision < 0 ? 6 : std::max(precision, 1);
-  char text[72];
-  const std::to_chars_result written = std::to_chars(text, text + 64, v, std::chars_format::general, digits);
-  char* end = written.ptr;
-  if (std::isfinite(v) && std::find(text, end, '.') == end) {
-    char* exponent = std::find(text, end, 'e');
-    std::memmove(exponent + 1, exponent, static_cast<size_t>(end - exponent));
-    *exponent = '.';
-    ++end;
-  }
-  *end = '\0';
+  char text[kRealTextRoom];
+  real_text(v, width, text);
   return pad(text, width);
 }
 
@@ -736,6 +801,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     int int_width = 0;
     int64_t int_cell = 0;  // either integer type, as its digits are written
     double stored = 0.0;
+    int real_width = 0;  // a real value of a narrow record: its cell is written into it
     if (text_cell) {
       const int f = label->GetLength();
       CString text;
@@ -767,7 +833,8 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         if (prints) real = &missing_real_cell(w);
       } else {
         stored = *static_cast<const double*>(value);
-        if (prints) real = &kept_real_cell(stored, w);
+        if (prints && wide) real = &kept_real_cell(stored, w);
+        real_width = w;
       }
     }
     if (mon != nullptr) mon->store_data_value(stored, label->GetString(), item_attr->global_item_units(item));
@@ -775,6 +842,8 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     if (!wide) {
       if (real != nullptr)
         out << *real;
+      else if (real_width != 0)
+        out.real(stored, real_width);
       else if (int_missing != nullptr)
         out << int_missing;
       else if (int_width != 0)

@@ -722,6 +722,44 @@ TEST_F(OutputRequestTest, ANodeTableHasOneRecordPerNodeWithData) {
   EXPECT_EQ(table(), expected);
 }
 
+// The real cells of a node table are those real_cell makes, at either width: more values
+// than the kept cells hold, each met again at other nodes and among other values.
+TEST_F(OutputRequestTest, NodeRecordsWriteTheRealCellsOfTheirValues) {
+  constexpr int kNodes = 1200;
+  std::string joints = "TASK DIMENSION 2\nJOINT COORDINATES";
+  for (int n = 1; n <= kNodes; ++n) joints += " " + std::to_string(n) + " " + std::to_string(n) + " 0";
+  ASSERT_EQ(run(joints + "\n").number, -1);
+  auto value = [](int n, int k) {
+    const int m = (n * 7 + k * 389) % 1500;  // recurs across nodes and items
+    return (m % 2 ? -1.0 : 1.0) * std::ldexp(1.0 + m / 1499.0, m % 90 - 45);
+  };
+  for (int n = 1; n <= kNodes; ++n) {
+    auto* v = new AB_UM<double, double>;
+    for (int k = 1; k <= 3; ++k) v->Add(value(n, k));
+    Op_UM<ZKObject*>& slot = model->nodes(n).data_objects.GetAtAdd();
+    slot = v;
+    slot.data_note("VEC");
+  }
+  int id = -1;
+  model->output_register.register_data(new ZKNodalDataAttr("VEC", 0, 0, 0, 2, 0), id, nullptr, nullptr, 1);
+  const int32_t saved = ZKOutputRequest::extend_real_output_width;
+  for (const int32_t extended : {0, 1, 0}) {
+    ZKOutputRequest::extend_real_output_width = extended;
+    const int width = extended != 0 ? 15 : 10;
+    out.str("");
+    ASSERT_EQ(run("OUTPUT LOCATION NODES DATA LIST \"VEC\" END\n").number, -1);
+    const std::string text = table();
+    for (int n = 1; n <= kNodes; n += 37) {
+      char id_cell[8];
+      std::snprintf(id_cell, sizeof id_cell, "%5d ", n);
+      std::string row = "\n" + std::string(id_cell);
+      for (int k = 1; k <= 3; ++k) row += std::string(ZKOutputRequest::real_cell(value(n, k), width)) + " ";
+      EXPECT_NE(text.find(row + "\n"), std::string::npos) << "node " << n << " width " << width;
+    }
+  }
+  ZKOutputRequest::extend_real_output_width = saved;
+}
+
 TEST_F(OutputRequestTest, AnAverageCountsOnlyTheLocationsThatHaveTheItem) {
   ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
   add_node_vectors(*model);
