@@ -247,6 +247,66 @@ void take_domains(ZKOutputDataIterator& walk, ZKArrayIntervalHeap<int>& boxes, b
   walk.current_interval_id = boxes.current_interval_id;
 }
 
+// The walk over a table's locations and its domains, kept by the thread for its next
+// table: a step writes thousands of one-location tables, and each made and freed the
+// arrays of both. A table written while another one is open (none is, as the code
+// stands) takes a walk of its own for each item, as before.
+class TableWalk {
+ public:
+  TableWalk() : kept_(take_kept()) {
+    if (kept_ == nullptr) own_boxes_.emplace();
+  }
+  TableWalk(const TableWalk&) = delete;
+  TableWalk& operator=(const TableWalk&) = delete;
+  ~TableWalk() {
+    if (kept_ == nullptr) return;
+    let_go(kept_->walk);
+    kept_->open = false;
+  }
+  ZKArrayIntervalHeap<int>& boxes() { return kept_ != nullptr ? kept_->boxes : *own_boxes_; }
+  // The walk for the next item, over the domains, as a new iterator of the location type
+  // would start it.
+  ZKOutputDataIterator& walk(unsigned int loc_type, bool last) {
+    if (kept_ == nullptr) {
+      own_walk_.reset();
+      own_walk_.emplace(loc_type);
+      take_domains(*own_walk_, *own_boxes_, last);
+      return *own_walk_;
+    }
+    ZKOutputDataIterator& w = kept_->walk;
+    let_go(w);
+    if (loc_type == 0) w.current_location.RemoveAll();
+    w.set_location_type(static_cast<int>(loc_type));
+    static_cast<ZKArrayIntervalHeap<int>&>(w) = kept_->boxes;
+    return w;
+  }
+
+ private:
+  struct Kept {
+    ZKOutputDataIterator walk;
+    ZKArrayIntervalHeap<int> boxes;
+    bool open = false;
+  };
+  static Kept* take_kept() {
+    thread_local Kept kept;
+    if (kept.open) return nullptr;
+    kept.open = true;
+    return &kept;
+  }
+  // The attribute let go as the iterator's end lets it go: the register's own object
+  // only detached.
+  static void let_go(ZKOutputDataIterator& w) {
+    if (w.owns_attribute == 0) w.data_attribute.detach();
+    w.data_attribute = nullptr;
+    w.owns_attribute = 1;
+    w.selected_data_id = 0;
+  }
+
+  Kept* kept_;
+  std::optional<ZKArrayIntervalHeap<int>> own_boxes_;
+  std::optional<ZKOutputDataIterator> own_walk_;
+};
+
 // The text of one record, handed to the stream in one piece when the record is done
 // (also when it stops early): the stream's own insertions cost more than the short cells
 // they carry, and a step writes a record per location. The records of a thread fill one
@@ -480,7 +540,8 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
   // several items may look up their requests.
   std::optional<ZKMonitorRequestIndex> monitor_requests;
   if (count > 1) monitor_requests.emplace();
-  ZKArrayIntervalHeap<int> boxes;
+  TableWalk table;
+  ZKArrayIntervalHeap<int>& boxes = table.boxes();
   walk_domains(boxes);
   for (int p = 1; p <= count; ++p) {
     int id = -1;
@@ -520,8 +581,7 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
     }
     if (listed == 0 && item->global_number_of_items() <= 0) continue;
     const KeptPosition kept(item);
-    ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
-    take_domains(walk, boxes, p == count);
+    ZKOutputDataIterator& walk = table.walk(static_cast<unsigned int>(location_type), p == count);
     if (walk.select_data_type(id, 0) == 0) {
       zkout << "\nSorry, data for the specified request " << data_name.GetString()
             << " not available at the specified location. The request is ignored\n";
