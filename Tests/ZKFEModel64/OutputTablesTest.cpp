@@ -784,6 +784,31 @@ TEST_F(OutputRequestTest, EveryItemOfARequestWalksOnlyItsDomain) {
   EXPECT_EQ(text.find("\n   10 "), std::string::npos) << text;
 }
 
+// A table walks its own domain and location type whatever the tables before it walked:
+// one node, then a global item, then every node, then the one node again.
+TEST_F(OutputRequestTest, EachTableStartsItsWalkAfresh) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  add_node_vectors(*model);
+  const std::string one = "OUTPUT LOCATION NODES NODE FROM 30 TO 30 DATA LIST \"VEC\" END\n";
+  const std::string all = "OUTPUT LOCATION NODES DATA LIST \"VEC\" END\n";
+  const std::string global = "OUTPUT LOCATION GLOBAL DATA LIST \"step_convergence\" ITEM 1 TO 3 END\n";
+  auto table_of = [&](const std::string& request) {
+    out.str("");
+    EXPECT_EQ(run(request).number, -1) << request;
+    return table();
+  };
+  const std::string first_one = table_of(one);
+  const std::string first_global = table_of(global);
+  const std::string every = table_of(all);
+  EXPECT_NE(first_one.find("\n   30         3.         5.        --- \n"), std::string::npos) << first_one;
+  EXPECT_EQ(first_one.find("\n   10 "), std::string::npos) << first_one;
+  EXPECT_NE(every.find("\n   10         1.         2.         3. \n"), std::string::npos) << every;
+  EXPECT_NE(every.find("\n   30         3.         5.        --- \n"), std::string::npos) << every;
+  EXPECT_NE(first_global.find("\n        0.         0.         0. \n"), std::string::npos) << first_global;
+  EXPECT_EQ(table_of(one), first_one);
+  EXPECT_EQ(table_of(global), first_global);
+}
+
 TEST_F(OutputRequestTest, AMissingRealIsDashesAcrossTheFieldOfEitherWidth) {
   ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
   add_node_vectors(*model);
