@@ -287,8 +287,12 @@ class TableWalk {
     ZKArrayIntervalHeap<int> boxes;
     bool open = false;
   };
-  static Kept* take_kept() {
+  [[gnu::noinline]] static Kept& thread_kept() {
     thread_local Kept kept;
+    return kept;
+  }
+  static Kept* take_kept() {
+    Kept& kept = thread_kept();
     if (kept.open) return nullptr;
     kept.open = true;
     return &kept;
@@ -358,8 +362,8 @@ class RecordText {
   }
   // The cell pad(real_text(v, width), width) makes.
   RecordText& real(double v, int width) {
-    thread_local RealTextMemo memo;
-    memo.append(text_, v, width);
+    if (memo_ == nullptr) memo_ = &thread_memo();
+    memo_->append(text_, v, width);
     return *this;
   }
   RecordText& operator<<(int value) {
@@ -385,9 +389,16 @@ class RecordText {
     return k.text;
   }
 
+  // Found once per record: each look at a thread's own object costs a call here.
+  [[gnu::noinline]] static RealTextMemo& thread_memo() {
+    thread_local RealTextMemo memo;
+    return memo;
+  }
+
   std::ostream& out_;
   std::string own_;  // declared before text_, which may refer to it
   std::string& text_;
+  RealTextMemo* memo_ = nullptr;
 };
 
 ZKFEModel* current_model() { return FE_Model_Ptr.get(); }
