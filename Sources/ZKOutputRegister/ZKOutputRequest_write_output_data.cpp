@@ -426,7 +426,7 @@ class KeptPosition {
  public:
   explicit KeptPosition(ZKDataAttr* attr)
       : attr_(attr),
-        location_id_(attr->location_id),
+        ids_(attr->location_id.GetSize()),
         record_(attr->current_record != nullptr ? attr->current_record - attr->records.GetData() : -1),
         data_ptr_(attr->data_ptr),
         previous_data_ptr_(attr->previous_data_ptr),
@@ -435,11 +435,21 @@ class KeptPosition {
         unchanged_(attr->unchanged_location_components),
         int_scratch_(attr->item_int_scratch),
         real_scratch_(attr->item_real_scratch),
-        text_scratch_(attr->item_text_scratch) {}
+        text_scratch_(attr->item_text_scratch) {
+    if (ids_ <= kHeld)
+      for (int i = 1; i <= ids_; ++i) held_[i - 1] = attr->location_id(i);
+    else
+      more_ = attr->location_id;
+  }
   KeptPosition(const KeptPosition&) = delete;
   KeptPosition& operator=(const KeptPosition&) = delete;
   ~KeptPosition() {
-    attr_->location_id = location_id_;
+    if (ids_ <= kHeld) {
+      attr_->location_id.SetSize(ids_, -1);
+      for (int i = 1; i <= ids_; ++i) attr_->location_id(i) = held_[i - 1];
+    } else {
+      attr_->location_id = more_;
+    }
     attr_->current_record =
         record_ >= 0 && record_ < attr_->records.GetSize() ? attr_->records.GetData() + record_ : nullptr;
     attr_->data_ptr = data_ptr_;
@@ -453,8 +463,12 @@ class KeptPosition {
   }
 
  private:
+  // The location's ids: a location has few components, held here without an array.
+  static constexpr int kHeld = 4;
   ZKDataAttr* attr_;
-  AB_UM<int, int> location_id_;
+  int ids_;
+  int held_[kHeld] = {};
+  AB_UM<int, int> more_;
   long record_;
   ZKObject* data_ptr_;
   ZKObject* previous_data_ptr_;
@@ -656,7 +670,7 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
   ZKFEModel* model = current_model();
   // The heading goes to the stream in one piece, as a record does.
   RecordText out(zkout);
-  const CString R = request_name != nullptr ? request_name : "";
+  const char* const r = request_name != nullptr ? request_name : "";
   const int k = attr->get_loc_dim();
   const int n = attr->global_number_of_items();
   const int s = model != nullptr ? model->current_step_id : 0;
@@ -674,18 +688,19 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
     int set = 0;
     ZKOutputMonitor* monitor = monitor_of(model, flags, set);
     if (last_monitor_set_id == set && s == last_step_id && i == last_iteration_id && std::fabs(t - last_t) <= 1e-10 &&
-        R == last_set_name && monitor->get_number_of_data(0) > 0)
+        std::strcmp(r, last_set_name.GetString()) == 0 && monitor->get_number_of_data(0) > 0)
       return;
-    if (record_flag == 0) out << "\n" << R.GetString() << "  Step: " << pad_int(u, 5).GetString() << "  Iteration: "
+    if (record_flag == 0) out << "\n" << r << "  Step: " << pad_int(u, 5).GetString() << "  Iteration: "
                               << pad_int(i, 5).GetString() << "  Time: " << fmt("%10g ", t).GetString();
     last_step_id = s;
     last_iteration_id = i;
-    last_set_name = R;
+    if (std::strcmp(last_set_name.GetString(), r) != 0) last_set_name = r;
     last_monitor_set_id = set;
     last_t = t;
     monitor->store_data_header_info(last_set_name, set, t, model_id, &monitor_name_place);
     return;
   }
+  const CString R = r;
   const bool csv = (flags & ZK_OUT_CSV) != 0;
   const char* S = "";
   if ((flags & ZK_OUT_MAXIMUM) != 0)
