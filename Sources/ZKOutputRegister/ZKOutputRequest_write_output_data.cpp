@@ -401,6 +401,20 @@ class RecordText {
   RealTextMemo* memo_ = nullptr;
 };
 
+// The text written over the kept one in its own room where it has enough: a monitor's
+// tables change the name at every table. (A text out of the kept one's room is copied.)
+void keep_text(CString& kept, const char* text) {
+  const size_t n = std::strlen(text);
+  const char* own = kept.GetString();
+  if (n == 0 || (text >= own && text <= own + kept.GetLength())) {
+    kept = text;
+    return;
+  }
+  char* room = kept.GetBuffer(static_cast<int>(n));
+  std::memcpy(room, text, n);
+  kept.ReleaseBufferSetLength(static_cast<int>(n));
+}
+
 ZKFEModel* current_model() { return FE_Model_Ptr.get(); }
 
 int step_user_id(ZKFEModel* model) {
@@ -694,7 +708,7 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
                               << pad_int(i, 5).GetString() << "  Time: " << fmt("%10g ", t).GetString();
     last_step_id = s;
     last_iteration_id = i;
-    if (std::strcmp(last_set_name.GetString(), r) != 0) last_set_name = r;
+    if (std::strcmp(last_set_name.GetString(), r) != 0) keep_text(last_set_name, r);
     last_monitor_set_id = set;
     last_t = t;
     monitor->store_data_header_info(last_set_name, set, t, model_id, &monitor_name_place);

@@ -324,6 +324,24 @@ TEST_F(OutputRequestTest, ARegexRequestNamesTheMatchesAsNamedRequestsWould) {
 
 // A monitor set's lists follow the last request of its name, found by the index of a
 // table as by the walk over the requests; also after a later request of the name.
+// A monitor table titles itself with its own name and fills its own series, whatever the
+// length of the name of the table before it: long, short, long again, between.
+TEST_F(OutputRequestTest, MonitorTablesOfChangingNamesKeepTheirOwnTitlesAndSeries) {
+  const char* names[] = {"A_RATHER_LONG_MONITOR_NAME", "S", "ANOTHER_RATHER_LONG_NAME_STILL", "MID_NAME"};
+  for (const char* name : names) {
+    out.str("");
+    ASSERT_EQ(run(std::string("OUTPUT NAME \"") + name +
+                  "\" MONITOR_1 LOCATION GLOBAL TRACK DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n")
+                  .number,
+              -1)
+        << name;
+    const std::string title = std::string("\n") + name + "  Step: ";
+    EXPECT_NE(table().find(title), std::string::npos) << name << table();
+    EXPECT_EQ(std::string(ZKOutputRequest::last_set_name), name);
+  }
+  for (const char* name : names) EXPECT_GE(model->monitor_1.find_data(name, 0), 1) << name;
+}
+
 TEST_F(OutputRequestTest, MonitorSetListsFollowTheLastRequestOfTheirNameWithAndWithoutTheIndex) {
   ASSERT_EQ(run("OUTPUT NAME \"S\" MONITOR_2 LOCATION GLOBAL RECORD DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 "
                 "END\n").number,
