@@ -1,4 +1,5 @@
 // The output monitor's recording (series, rows, step values) and its queries.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -155,7 +156,9 @@ void ZKOutputMonitor::store_data_value(double value, const char* label, const ch
   }
   const int old = values.GetSize();
   if (old < n) {
-    values.SetSize(n, -1);
+    // The room doubles as the series grows by a row a step (the automatic step of four
+    // rows moved the series at every fourth step).
+    values.SetSize(n, std::max(old, 4));
     for (int r = old + 1; r <= n; ++r) values(r) = missing_value();
   }
   values(n) = value;

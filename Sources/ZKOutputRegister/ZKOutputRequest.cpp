@@ -412,10 +412,15 @@ int ZKOutputRequest::is_available(int id, int column) {
 
 void ZKOutputRequest::walk_domains(ZKArrayIntervalHeap<int>& walk) const {
   const int dim = ZKDataAttr::get_loc_dim(location_type);
-  walk.RemoveAll();
-  if (dim == 0) return;
+  // The walk's arrays are filled in place: a walk kept for the next table keeps its room.
+  walk.current_interval_id = 0;
+  if (dim == 0) {
+    walk.RemoveAll();
+    return;
+  }
   if (domains.GetSize() == 0) {
-    ZKIntervalHeap<int>& box = walk.GetAtAdd();
+    walk.SetSize(1, -1);
+    ZKIntervalHeap<int>& box = walk(1);
     box.SetSize(dim, -1);
     for (int c = 1; c <= dim; ++c) {
       box(c).from = 1;

@@ -134,6 +134,89 @@ const CString& missing_real_cell(int width) {
   return width == 15 ? wide : narrow;
 }
 
+constexpr size_t kRealTextRoom = 72;
+
+// The text of a real cell before its padding to the width, into text.
+void real_text(double v, int width, char (&text)[kRealTextRoom]) {
+  if (std::isnan(v)) {
+    std::memcpy(text, "NaN", 4);
+    return;
+  }
+  const double a = std::fabs(v);
+  int precision = 0;
+  if (a <= kTiny)
+    precision = width - 3;
+  else if (a >= 1.0 && a <= power_of_ten(width - 2) - 1.0)
+    precision = width - 2;
+  else if (a >= 1e-4 && a < 1.0)
+    precision = width - 2 - static_cast<int>(std::ceil(-std::log10(a)));
+  else
+    precision = (a > 1e100 - 1.0 || a <= 1e-99) ? width - 7 : width - 6;
+  // "%#W.Pg" with the zeros before the exponent (or the end) dropped is "%.Pg" with its
+  // point kept: written by to_chars, since a library of the process registers a printf
+  // type, which sends every printf of a value down glibc's slow positional path.
+  // (A negative precision counts as none, as it does in printf.)
+  const int digits = precision < 0 ? 6 : std::max(precision, 1);
+  const std::to_chars_result written = std::to_chars(text, text + 64, v, std::chars_format::general, digits);
+  char* end = written.ptr;
+  if (std::isfinite(v) && std::find(text, end, '.') == end) {
+    char* exponent = std::find(text, end, 'e');
+    std::memmove(exponent + 1, exponent, static_cast<size_t>(end - exponent));
+    *exponent = '.';
+    ++end;
+  }
+  *end = '\0';
+}
+
+// The cells of the reals of narrow records, made last, by the value's bits and the width,
+// kept as characters: a record writes them straight from here, and a step's values recur.
+class RealTextMemo {
+ public:
+  void append(std::string& out, double v, int width) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Slot& s = slots_[slot_of(bits, width)];
+    if (s.used && s.bits == bits && s.width == width) {
+      out.append(s.cell, s.length);
+      return;
+    }
+    char text[kRealTextRoom];
+    real_text(v, width, text);
+    const Padding p = padding_of(text, width, -1);
+    const size_t total = p.before + p.kept + p.after;
+    if (total > sizeof(s.cell)) {
+      s.used = false;
+      out.append(p.before, ' ');
+      out.append(text, p.kept);
+      out.append(p.after, ' ');
+      return;
+    }
+    char* at = std::fill_n(s.cell, p.before, ' ');
+    at = std::copy_n(text, p.kept, at);
+    std::fill_n(at, p.after, ' ');
+    s.bits = bits;
+    s.width = width;
+    s.length = static_cast<uint8_t>(total);
+    s.used = true;
+    out.append(s.cell, total);
+  }
+
+ private:
+  struct Slot {
+    uint64_t bits = 0;
+    int32_t width = 0;
+    uint8_t length = 0;
+    bool used = false;
+    char cell[50] = {};
+  };
+  static constexpr int kSlotBits = 10;
+  static size_t slot_of(uint64_t bits, int width) {
+    const uint64_t h = (bits ^ (bits >> 31) ^ static_cast<uint64_t>(width)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> (64 - kSlotBits));
+  }
+  Slot slots_[size_t{1} << kSlotBits];
+};
+
 int resolved_type(ZKDataAttr* attr, int item) {
   const int all = attr->global_type_of_items();
   return all == ZK_ITEMS_MIXED ? attr->global_item_type(item) : all;
@@ -163,6 +246,70 @@ void take_domains(ZKOutputDataIterator& walk, ZKArrayIntervalHeap<int>& boxes, b
   static_cast<Boxes&>(walk) = std::move(static_cast<Boxes&>(boxes));
   walk.current_interval_id = boxes.current_interval_id;
 }
+
+// The walk over a table's locations and its domains, kept by the thread for its next
+// table: a step writes thousands of one-location tables, and each made and freed the
+// arrays of both. A table written while another one is open (none is, as the code
+// stands) takes a walk of its own for each item, as before.
+class TableWalk {
+ public:
+  TableWalk() : kept_(take_kept()) {
+    if (kept_ == nullptr) own_boxes_.emplace();
+  }
+  TableWalk(const TableWalk&) = delete;
+  TableWalk& operator=(const TableWalk&) = delete;
+  ~TableWalk() {
+    if (kept_ == nullptr) return;
+    let_go(kept_->walk);
+    kept_->open = false;
+  }
+  ZKArrayIntervalHeap<int>& boxes() { return kept_ != nullptr ? kept_->boxes : *own_boxes_; }
+  // The walk for the next item, over the domains, as a new iterator of the location type
+  // would start it.
+  ZKOutputDataIterator& walk(unsigned int loc_type, bool last) {
+    if (kept_ == nullptr) {
+      own_walk_.reset();
+      own_walk_.emplace(loc_type);
+      take_domains(*own_walk_, *own_boxes_, last);
+      return *own_walk_;
+    }
+    ZKOutputDataIterator& w = kept_->walk;
+    let_go(w);
+    if (loc_type == 0) w.current_location.RemoveAll();
+    w.set_location_type(static_cast<int>(loc_type));
+    static_cast<ZKArrayIntervalHeap<int>&>(w) = kept_->boxes;
+    return w;
+  }
+
+ private:
+  struct Kept {
+    ZKOutputDataIterator walk;
+    ZKArrayIntervalHeap<int> boxes;
+    bool open = false;
+  };
+  [[gnu::noinline]] static Kept& thread_kept() {
+    thread_local Kept kept;
+    return kept;
+  }
+  static Kept* take_kept() {
+    Kept& kept = thread_kept();
+    if (kept.open) return nullptr;
+    kept.open = true;
+    return &kept;
+  }
+  // The attribute let go as the iterator's end lets it go: the register's own object
+  // only detached.
+  static void let_go(ZKOutputDataIterator& w) {
+    if (w.owns_attribute == 0) w.data_attribute.detach();
+    w.data_attribute = nullptr;
+    w.owns_attribute = 1;
+    w.selected_data_id = 0;
+  }
+
+  Kept* kept_;
+  std::optional<ZKArrayIntervalHeap<int>> own_boxes_;
+  std::optional<ZKOutputDataIterator> own_walk_;
+};
 
 // The text of one record, handed to the stream in one piece when the record is done
 // (also when it stops early): the stream's own insertions cost more than the short cells
@@ -213,6 +360,12 @@ class RecordText {
     *written.ptr = '\0';
     return padded(digits, width);
   }
+  // The cell pad(real_text(v, width), width) makes.
+  RecordText& real(double v, int width) {
+    if (memo_ == nullptr) memo_ = &thread_memo();
+    memo_->append(text_, v, width);
+    return *this;
+  }
   RecordText& operator<<(int value) {
     char digits[16];
     const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
@@ -236,10 +389,31 @@ class RecordText {
     return k.text;
   }
 
+  // Found once per record: each look at a thread's own object costs a call here.
+  [[gnu::noinline]] static RealTextMemo& thread_memo() {
+    thread_local RealTextMemo memo;
+    return memo;
+  }
+
   std::ostream& out_;
   std::string own_;  // declared before text_, which may refer to it
   std::string& text_;
+  RealTextMemo* memo_ = nullptr;
 };
+
+// The text written over the kept one in its own room where it has enough: a monitor's
+// tables change the name at every table. (A text out of the kept one's room is copied.)
+void keep_text(CString& kept, const char* text) {
+  const size_t n = std::strlen(text);
+  const char* own = kept.GetString();
+  if (n == 0 || (text >= own && text <= own + kept.GetLength())) {
+    kept = text;
+    return;
+  }
+  char* room = kept.GetBuffer(static_cast<int>(n));
+  std::memcpy(room, text, n);
+  kept.ReleaseBufferSetLength(static_cast<int>(n));
+}
 
 ZKFEModel* current_model() { return FE_Model_Ptr.get(); }
 
@@ -266,7 +440,7 @@ class KeptPosition {
  public:
   explicit KeptPosition(ZKDataAttr* attr)
       : attr_(attr),
-        location_id_(attr->location_id),
+        ids_(attr->location_id.GetSize()),
         record_(attr->current_record != nullptr ? attr->current_record - attr->records.GetData() : -1),
         data_ptr_(attr->data_ptr),
         previous_data_ptr_(attr->previous_data_ptr),
@@ -275,11 +449,21 @@ class KeptPosition {
         unchanged_(attr->unchanged_location_components),
         int_scratch_(attr->item_int_scratch),
         real_scratch_(attr->item_real_scratch),
-        text_scratch_(attr->item_text_scratch) {}
+        text_scratch_(attr->item_text_scratch) {
+    if (ids_ <= kHeld)
+      for (int i = 1; i <= ids_; ++i) held_[i - 1] = attr->location_id(i);
+    else
+      more_ = attr->location_id;
+  }
   KeptPosition(const KeptPosition&) = delete;
   KeptPosition& operator=(const KeptPosition&) = delete;
   ~KeptPosition() {
-    attr_->location_id = location_id_;
+    if (ids_ <= kHeld) {
+      attr_->location_id.SetSize(ids_, -1);
+      for (int i = 1; i <= ids_; ++i) attr_->location_id(i) = held_[i - 1];
+    } else {
+      attr_->location_id = more_;
+    }
     attr_->current_record =
         record_ >= 0 && record_ < attr_->records.GetSize() ? attr_->records.GetData() + record_ : nullptr;
     attr_->data_ptr = data_ptr_;
@@ -293,8 +477,12 @@ class KeptPosition {
   }
 
  private:
+  // The location's ids: a location has few components, held here without an array.
+  static constexpr int kHeld = 4;
   ZKDataAttr* attr_;
-  AB_UM<int, int> location_id_;
+  int ids_;
+  int held_[kHeld] = {};
+  AB_UM<int, int> more_;
   long record_;
   ZKObject* data_ptr_;
   ZKObject* previous_data_ptr_;
@@ -355,32 +543,8 @@ const CString& ZKOutputRequest::kept_real_cell(double v, int width) {
 }
 
 CString ZKOutputRequest::formatted_real_cell(double v, int width) {
-  if (std::isnan(v)) return pad("NaN", width);
-  const double a = std::fabs(v);
-  int precision = 0;
-  if (a <= kTiny)
-    precision = width - 3;
-  else if (a >= 1.0 && a <= power_of_ten(width - 2) - 1.0)
-    precision = width - 2;
-  else if (a >= 1e-4 && a < 1.0)
-    precision = width - 2 - static_cast<int>(std::ceil(-std::log10(a)));
-  else
-    precision = (a > 1e100 - 1.0 || a <= 1e-99) ? width - 7 : width - 6;
-  // "%#W.Pg" with the zeros before the exponent (or the end) dropped is "%.Pg" with its
-  // point kept: written by to_chars, since a library of the process registers a printf
-  // type, which sends every printf of a value down glibc's slow positional path.
-  // (A negative precision counts as none, as it does in printf.)
-  const int digits = precision < 0 ? 6 : std::max(precision, 1);
-  char text[72];
-  const std::to_chars_result written = std::to_chars(text, text + 64, v, std::chars_format::general, digits);
-  char* end = written.ptr;
-  if (std::isfinite(v) && std::find(text, end, '.') == end) {
-    char* exponent = std::find(text, end, 'e');
-    std::memmove(exponent + 1, exponent, static_cast<size_t>(end - exponent));
-    *exponent = '.';
-    ++end;
-  }
-  *end = '\0';
+  char text[kRealTextRoom];
+  real_text(v, width, text);
   return pad(text, width);
 }
 
@@ -415,7 +579,8 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
   // several items may look up their requests.
   std::optional<ZKMonitorRequestIndex> monitor_requests;
   if (count > 1) monitor_requests.emplace();
-  ZKArrayIntervalHeap<int> boxes;
+  TableWalk table;
+  ZKArrayIntervalHeap<int>& boxes = table.boxes();
   walk_domains(boxes);
   for (int p = 1; p <= count; ++p) {
     int id = -1;
@@ -455,8 +620,7 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
     }
     if (listed == 0 && item->global_number_of_items() <= 0) continue;
     const KeptPosition kept(item);
-    ZKOutputDataIterator walk(static_cast<unsigned int>(location_type));
-    take_domains(walk, boxes, p == count);
+    ZKOutputDataIterator& walk = table.walk(static_cast<unsigned int>(location_type), p == count);
     if (walk.select_data_type(id, 0) == 0) {
       zkout << "\nSorry, data for the specified request " << data_name.GetString()
             << " not available at the specified location. The request is ignored\n";
@@ -520,7 +684,7 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
   ZKFEModel* model = current_model();
   // The heading goes to the stream in one piece, as a record does.
   RecordText out(zkout);
-  const CString R = request_name != nullptr ? request_name : "";
+  const char* const r = request_name != nullptr ? request_name : "";
   const int k = attr->get_loc_dim();
   const int n = attr->global_number_of_items();
   const int s = model != nullptr ? model->current_step_id : 0;
@@ -538,18 +702,19 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
     int set = 0;
     ZKOutputMonitor* monitor = monitor_of(model, flags, set);
     if (last_monitor_set_id == set && s == last_step_id && i == last_iteration_id && std::fabs(t - last_t) <= 1e-10 &&
-        R == last_set_name && monitor->get_number_of_data(0) > 0)
+        std::strcmp(r, last_set_name.GetString()) == 0 && monitor->get_number_of_data(0) > 0)
       return;
-    if (record_flag == 0) out << "\n" << R.GetString() << "  Step: " << pad_int(u, 5).GetString() << "  Iteration: "
+    if (record_flag == 0) out << "\n" << r << "  Step: " << pad_int(u, 5).GetString() << "  Iteration: "
                               << pad_int(i, 5).GetString() << "  Time: " << fmt("%10g ", t).GetString();
     last_step_id = s;
     last_iteration_id = i;
-    last_set_name = R;
+    if (std::strcmp(last_set_name.GetString(), r) != 0) keep_text(last_set_name, r);
     last_monitor_set_id = set;
     last_t = t;
     monitor->store_data_header_info(last_set_name, set, t, model_id, &monitor_name_place);
     return;
   }
+  const CString R = r;
   const bool csv = (flags & ZK_OUT_CSV) != 0;
   const char* S = "";
   if ((flags & ZK_OUT_MAXIMUM) != 0)
@@ -736,6 +901,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     int int_width = 0;
     int64_t int_cell = 0;  // either integer type, as its digits are written
     double stored = 0.0;
+    int real_width = 0;  // a real value of a narrow record: its cell is written into it
     if (text_cell) {
       const int f = label->GetLength();
       CString text;
@@ -767,7 +933,8 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         if (prints) real = &missing_real_cell(w);
       } else {
         stored = *static_cast<const double*>(value);
-        if (prints) real = &kept_real_cell(stored, w);
+        if (prints && wide) real = &kept_real_cell(stored, w);
+        real_width = w;
       }
     }
     if (mon != nullptr) mon->store_data_value(stored, label->GetString(), item_attr->global_item_units(item));
@@ -775,6 +942,8 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     if (!wide) {
       if (real != nullptr)
         out << *real;
+      else if (real_width != 0)
+        out.real(stored, real_width);
       else if (int_missing != nullptr)
         out << int_missing;
       else if (int_width != 0)

@@ -324,6 +324,24 @@ TEST_F(OutputRequestTest, ARegexRequestNamesTheMatchesAsNamedRequestsWould) {
 
 // A monitor set's lists follow the last request of its name, found by the index of a
 // table as by the walk over the requests; also after a later request of the name.
+// A monitor table titles itself with its own name and fills its own series, whatever the
+// length of the name of the table before it: long, short, long again, between.
+TEST_F(OutputRequestTest, MonitorTablesOfChangingNamesKeepTheirOwnTitlesAndSeries) {
+  const char* names[] = {"A_RATHER_LONG_MONITOR_NAME", "S", "ANOTHER_RATHER_LONG_NAME_STILL", "MID_NAME"};
+  for (const char* name : names) {
+    out.str("");
+    ASSERT_EQ(run(std::string("OUTPUT NAME \"") + name +
+                  "\" MONITOR_1 LOCATION GLOBAL TRACK DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 END\n")
+                  .number,
+              -1)
+        << name;
+    const std::string title = std::string("\n") + name + "  Step: ";
+    EXPECT_NE(table().find(title), std::string::npos) << name << table();
+    EXPECT_EQ(std::string(ZKOutputRequest::last_set_name), name);
+  }
+  for (const char* name : names) EXPECT_GE(model->monitor_1.find_data(name, 0), 1) << name;
+}
+
 TEST_F(OutputRequestTest, MonitorSetListsFollowTheLastRequestOfTheirNameWithAndWithoutTheIndex) {
   ASSERT_EQ(run("OUTPUT NAME \"S\" MONITOR_2 LOCATION GLOBAL RECORD DATA LIST \"STEP_CONVERGENCE\" ITEM 2 TO 3 "
                 "END\n").number,
@@ -722,6 +740,44 @@ TEST_F(OutputRequestTest, ANodeTableHasOneRecordPerNodeWithData) {
   EXPECT_EQ(table(), expected);
 }
 
+// The real cells of a node table are those real_cell makes, at either width: more values
+// than the kept cells hold, each met again at other nodes and among other values.
+TEST_F(OutputRequestTest, NodeRecordsWriteTheRealCellsOfTheirValues) {
+  constexpr int kNodes = 1200;
+  std::string joints = "TASK DIMENSION 2\nJOINT COORDINATES";
+  for (int n = 1; n <= kNodes; ++n) joints += " " + std::to_string(n) + " " + std::to_string(n) + " 0";
+  ASSERT_EQ(run(joints + "\n").number, -1);
+  auto value = [](int n, int k) {
+    const int m = (n * 7 + k * 389) % 1500;  // recurs across nodes and items
+    return (m % 2 ? -1.0 : 1.0) * std::ldexp(1.0 + m / 1499.0, m % 90 - 45);
+  };
+  for (int n = 1; n <= kNodes; ++n) {
+    auto* v = new AB_UM<double, double>;
+    for (int k = 1; k <= 3; ++k) v->Add(value(n, k));
+    Op_UM<ZKObject*>& slot = model->nodes(n).data_objects.GetAtAdd();
+    slot = v;
+    slot.data_note("VEC");
+  }
+  int id = -1;
+  model->output_register.register_data(new ZKNodalDataAttr("VEC", 0, 0, 0, 2, 0), id, nullptr, nullptr, 1);
+  const int32_t saved = ZKOutputRequest::extend_real_output_width;
+  for (const int32_t extended : {0, 1, 0}) {
+    ZKOutputRequest::extend_real_output_width = extended;
+    const int width = extended != 0 ? 15 : 10;
+    out.str("");
+    ASSERT_EQ(run("OUTPUT LOCATION NODES DATA LIST \"VEC\" END\n").number, -1);
+    const std::string text = table();
+    for (int n = 1; n <= kNodes; n += 37) {
+      char id_cell[8];
+      std::snprintf(id_cell, sizeof id_cell, "%5d ", n);
+      std::string row = "\n" + std::string(id_cell);
+      for (int k = 1; k <= 3; ++k) row += std::string(ZKOutputRequest::real_cell(value(n, k), width)) + " ";
+      EXPECT_NE(text.find(row + "\n"), std::string::npos) << "node " << n << " width " << width;
+    }
+  }
+  ZKOutputRequest::extend_real_output_width = saved;
+}
+
 TEST_F(OutputRequestTest, AnAverageCountsOnlyTheLocationsThatHaveTheItem) {
   ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
   add_node_vectors(*model);
@@ -744,6 +800,31 @@ TEST_F(OutputRequestTest, EveryItemOfARequestWalksOnlyItsDomain) {
   for (size_t at = text.find(row); at != std::string::npos; at = text.find(row, at + 1)) ++rows;
   EXPECT_EQ(rows, 3u) << text;
   EXPECT_EQ(text.find("\n   10 "), std::string::npos) << text;
+}
+
+// A table walks its own domain and location type whatever the tables before it walked:
+// one node, then a global item, then every node, then the one node again.
+TEST_F(OutputRequestTest, EachTableStartsItsWalkAfresh) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  add_node_vectors(*model);
+  const std::string one = "OUTPUT LOCATION NODES NODE FROM 30 TO 30 DATA LIST \"VEC\" END\n";
+  const std::string all = "OUTPUT LOCATION NODES DATA LIST \"VEC\" END\n";
+  const std::string global = "OUTPUT LOCATION GLOBAL DATA LIST \"step_convergence\" ITEM 1 TO 3 END\n";
+  auto table_of = [&](const std::string& request) {
+    out.str("");
+    EXPECT_EQ(run(request).number, -1) << request;
+    return table();
+  };
+  const std::string first_one = table_of(one);
+  const std::string first_global = table_of(global);
+  const std::string every = table_of(all);
+  EXPECT_NE(first_one.find("\n   30         3.         5.        --- \n"), std::string::npos) << first_one;
+  EXPECT_EQ(first_one.find("\n   10 "), std::string::npos) << first_one;
+  EXPECT_NE(every.find("\n   10         1.         2.         3. \n"), std::string::npos) << every;
+  EXPECT_NE(every.find("\n   30         3.         5.        --- \n"), std::string::npos) << every;
+  EXPECT_NE(first_global.find("\n        0.         0.         0. \n"), std::string::npos) << first_global;
+  EXPECT_EQ(table_of(one), first_one);
+  EXPECT_EQ(table_of(global), first_global);
 }
 
 TEST_F(OutputRequestTest, AMissingRealIsDashesAcrossTheFieldOfEitherWidth) {

@@ -8,6 +8,7 @@
 #include "MFC/ZKModuleStateData.h"
 #include "Platform/Process.h"
 #include "RegistryTestSupport.h"
+#include "ZKUtils/ZKClassPositionGuess.h"
 #include "ZKUtils/ZKData.h"
 
 namespace {
@@ -143,6 +144,41 @@ TEST_F(ClassRegistry, ExportedFunctionsOfALibraryFile) {
   EXPECT_NE(std::find(found.begin(), found.end(), "zk_test_plugin_start_flags"), found.end());
   ListDLLFunctions("/no/such/file.so", names);
   EXPECT_EQ(names.GetSize(), 0);
+}
+
+// Records of one set of the guess (addresses 4 KiB apart) are both remembered, so that
+// two classes asked for in turn are both known; a third pushes out the older one.
+TEST(ClassPositionGuess, RecordsOfOneSetAreBothKnown) {
+  struct Map {
+    std::vector<const CRuntimeClass*> entries;
+    int GetSize() const { return static_cast<int>(entries.size()); }
+    const CRuntimeClass* GetAtF(int i) const { return entries[static_cast<size_t>(i) - 1]; }
+  };
+  // Only the addresses count: the guess never reads a record.
+  alignas(4096) static unsigned char room[3 * 4096];
+  const auto* a = reinterpret_cast<const CRuntimeClass*>(room);
+  const auto* b = reinterpret_cast<const CRuntimeClass*>(room + 4096);
+  const auto* c = reinterpret_cast<const CRuntimeClass*>(room + 2 * 4096);
+  const Map map{{a, b, c}};
+  auto known = [&](const ZKClassPositionGuess& g, const CRuntimeClass* r) {
+    return g.known(r, map, [r](const CRuntimeClass* e) { return e == r; });
+  };
+  ZKClassPositionGuess guess;
+  guess.remember(a, 1);
+  guess.remember(b, 2);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(known(guess, a), 1);
+    EXPECT_EQ(known(guess, b), 2);
+  }
+  guess.remember(c, 3);
+  EXPECT_EQ(known(guess, c), 3);
+  EXPECT_EQ(known(guess, b), 2);
+  EXPECT_EQ(known(guess, a), 0);
+  // A guess that no longer holds answers 0, also past the map's end.
+  guess.remember(a, 3);
+  EXPECT_EQ(known(guess, a), 0);
+  guess.remember(a, 9);
+  EXPECT_EQ(known(guess, a), 0);
 }
 
 }  // namespace

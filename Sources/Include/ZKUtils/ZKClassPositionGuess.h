@@ -17,13 +17,25 @@ class ZKClassPositionGuess {
   template <class MAP, class HOLDS>
   int known(const CRuntimeClass* record, const MAP& map, HOLDS holds) const {
     if (is_running_parallel != 0) return 0;
-    const Slot& slot = slot_of(record);
-    if (slot.record != record || slot.position < 1 || slot.position > map.GetSize()) return 0;
-    return holds(map.GetAtF(slot.position)) ? slot.position : 0;
+    for (const Slot& slot : set_of(record).slots) {
+      if (slot.record != record) continue;
+      if (slot.position < 1 || slot.position > map.GetSize()) return 0;
+      return holds(map.GetAtF(slot.position)) ? slot.position : 0;
+    }
+    return 0;
   }
+  // Two records of one set are both kept: records of the classes of a snapshot's many
+  // objects may fall into one set, where one slot had them push each other out.
   void remember(const CRuntimeClass* record, int position) {
     if (is_running_parallel != 0 || position < 1) return;
-    slot_of(record) = {record, position};
+    Set& set = set_of(record);
+    for (Slot& slot : set.slots)
+      if (slot.record == record) {
+        slot.position = position;
+        return;
+      }
+    set.slots[1] = set.slots[0];
+    set.slots[0] = {record, position};
   }
 
  private:
@@ -31,11 +43,12 @@ class ZKClassPositionGuess {
     const CRuntimeClass* record = nullptr;
     int position = 0;
   };
-  Slot& slot_of(const CRuntimeClass* record) {
-    return slots_[(reinterpret_cast<std::uintptr_t>(record) >> 4) & 255u];
+  struct Set {
+    Slot slots[2];
+  };
+  Set& set_of(const CRuntimeClass* record) { return sets_[(reinterpret_cast<std::uintptr_t>(record) >> 4) & 255u]; }
+  const Set& set_of(const CRuntimeClass* record) const {
+    return sets_[(reinterpret_cast<std::uintptr_t>(record) >> 4) & 255u];
   }
-  const Slot& slot_of(const CRuntimeClass* record) const {
-    return slots_[(reinterpret_cast<std::uintptr_t>(record) >> 4) & 255u];
-  }
-  Slot slots_[256];
+  Set sets_[256];
 };
