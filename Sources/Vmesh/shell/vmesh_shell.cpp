@@ -131,6 +131,13 @@ void repoint(vmesh_list_rec* list, const void* from, void* to) {
     if (l->item == from) l->item = to;
 }
 
+// In the list of each entity that list names.
+template <class T>
+void repoint_in_each(vmesh_list_rec* list, vmesh_list_rec* T::*field, const void* from, void* to) {
+  for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
+    if (auto* t = static_cast<T*>(l->item)) repoint(t->*field, from, to);
+}
+
 bool in_shell_array(const vmesh_shell_rec* h) {
   const vmesh_registry_rec& r = vmesh_model.registry;
   void* array = r.arrays[VMESH_REG_SHELL];
@@ -149,18 +156,12 @@ void move_links(vmesh_shell_rec* from, vmesh_shell_rec* to) {
   }
   if (to->bg_surface != nullptr && to->bg_surface->surface != nullptr)
     repoint(to->bg_surface->surface->fixed_shells, from, to);
-  for (vmesh_list_rec* l = to->duplicates; l != nullptr; l = l->next)
-    if (auto* d = static_cast<vmesh_shell_rec*>(l->item)) repoint(d->duplicates, from, to);
-  for (vmesh_list_rec* l = to->fixed_vertices; l != nullptr; l = l->next)
-    if (auto* v = static_cast<vmesh_vertex_rec*>(l->item)) repoint(v->fixed_shells, from, to);
-  for (vmesh_list_rec* l = to->fixed_curves; l != nullptr; l = l->next)
-    if (auto* c = static_cast<vmesh_curve_rec*>(l->item)) repoint(c->inner_shells, from, to);
-  for (vmesh_list_rec* l = to->coincide_surfaces; l != nullptr; l = l->next)
-    if (auto* s = static_cast<vmesh_surface_rec*>(l->item)) repoint(s->coincide_shells, from, to);
-  for (vmesh_list_rec* l = to->coincide_patches; l != nullptr; l = l->next)
-    if (auto* p = static_cast<vmesh_patch_rec*>(l->item)) repoint(p->coincide_shells, from, to);
-  for (vmesh_list_rec* l = to->coincide_shells; l != nullptr; l = l->next)
-    if (auto* o = static_cast<vmesh_shell_rec*>(l->item)) repoint(o->coincide_shells, from, to);
+  repoint_in_each(to->duplicates, &vmesh_shell_rec::duplicates, from, to);
+  repoint_in_each(to->fixed_vertices, &vmesh_vertex_rec::fixed_shells, from, to);
+  repoint_in_each(to->fixed_curves, &vmesh_curve_rec::inner_shells, from, to);
+  repoint_in_each(to->coincide_surfaces, &vmesh_surface_rec::coincide_shells, from, to);
+  repoint_in_each(to->coincide_patches, &vmesh_patch_rec::coincide_shells, from, to);
+  repoint_in_each(to->coincide_shells, &vmesh_shell_rec::coincide_shells, from, to);
   for (vmesh_list_rec* l = vmesh_model.registry.lists[VMESH_REG_SHELL]; l != nullptr; l = l->next)
     if (auto* o = static_cast<vmesh_shell_rec*>(l->item); o != nullptr && o->parent == from) o->parent = to;
   for (vmesh_shell_rec* o : kept_shells())
