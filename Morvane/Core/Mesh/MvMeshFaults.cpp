@@ -191,38 +191,54 @@ void Mv_Mesh_Generator::report_missed_corners() {
   }
 }
 
+namespace {
+
+// The square of the diagonal of a ceiling's plan extent: the box of its outline and of its
+// areas' corners (-1 when it has no point).
+double plan_extent_squared(const Mv_Topology_Ceiling& ceiling) {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  auto extend = [&](double x, double y) {
+    x0 = std::fmin(x0, x), y0 = std::fmin(y0, y), x1 = std::fmax(x1, x), y1 = std::fmax(y1, y);
+  };
+  for (int i = 0; i < ceiling.outline.GetSize(); ++i)
+    if (const Mv_Point3D* p = mv_list_at<Mv_Point3D>(ceiling.outline, i)) extend(p->x, p->y);
+  for (int a = 0; a < ceiling.loading_areas.GetSize(); ++a)
+    if (const Mv_CeilingGeometryObject* area = ceiling.area_at(a))
+      for (int k = 0; k < area->vertex_count(); ++k)
+        if (const Mv_Point2D* v = area->vertex(k)) extend(v->x, v->y);
+  if (x0 > x1) return -1.0;
+  return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
+}
+
+// An area's corners in their order, each place once.
+std::vector<Mv_Point2D> distinct_corners(const Mv_CeilingGeometryObject& area) {
+  std::vector<Mv_Point2D> corners;
+  for (int k = 0; k < area.vertex_count(); ++k) {
+    const Mv_Point2D* v = area.vertex(k);
+    if (v == nullptr) continue;
+    bool seen = false;
+    for (const Mv_Point2D& q : corners) seen = seen || q.matches(*v, kSamePlace);
+    if (!seen) corners.push_back(*v);
+  }
+  return corners;
+}
+
+}  // namespace
+
 bool Mv_Mesh_Generator::check_loading_area_sizes() {
   bool sound = true;
   for (int c = 0; c < doc.Mv_ProjectDocument::ceilings.GetSize(); ++c) {
     const Mv_Topology_Ceiling* ceiling = mv_list_at<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, c);
     if (ceiling == nullptr) continue;
-    // The ceiling's extent in plan: the box of its outline and of its areas' corners.
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    auto extend = [&](double x, double y) {
-      x0 = std::fmin(x0, x), y0 = std::fmin(y0, y), x1 = std::fmax(x1, x), y1 = std::fmax(y1, y);
-    };
-    for (int i = 0; i < ceiling->outline.GetSize(); ++i)
-      if (const Mv_Point3D* p = mv_list_at<Mv_Point3D>(ceiling->outline, i)) extend(p->x, p->y);
-    for (int a = 0; a < ceiling->loading_areas.GetSize(); ++a)
-      if (const Mv_CeilingGeometryObject* area = ceiling->area_at(a))
-        for (int k = 0; k < area->vertex_count(); ++k)
-          if (const Mv_Point2D* v = area->vertex(k)) extend(v->x, v->y);
-    if (x0 > x1) continue;
     // Rounding leaves a polygon traced back over its own edges some 1e-16 of the extent
     // squared; the smallest real field of a floor is thousands of times that bound.
-    const double d2 = (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
+    const double d2 = plan_extent_squared(*ceiling);
+    if (d2 < 0.0) continue;
     for (int a = 0; a < ceiling->loading_areas.GetSize(); ++a) {
       const Mv_CeilingGeometryObject* area = ceiling->area_at(a);
       // The walls carry the magnitude of an area, whichever way round it is traced.
       if (area == nullptr || area->is_hole != 0 || std::fabs(area->area) > kNoArea * d2) continue;
-      std::vector<Mv_Point2D> corners;
-      for (int k = 0; k < area->vertex_count(); ++k) {
-        const Mv_Point2D* v = area->vertex(k);
-        if (v == nullptr) continue;
-        bool seen = false;
-        for (const Mv_Point2D& q : corners) seen = seen || q.matches(*v, kSamePlace);
-        if (!seen) corners.push_back(*v);
-      }
+      const std::vector<Mv_Point2D> corners = distinct_corners(*area);
       std::string text = named("Ceiling", ceiling) + " at level " + coordinate(ceiling->level) + " m: loading area " +
                          std::to_string(a + 1);
       for (size_t k = 0; k < corners.size(); ++k)
