@@ -251,6 +251,20 @@ int create_ordered(int kind, int id, const int* n, const int (&order)[N], int co
   return zelto_create_fe_element(S.elem_property);
 }
 
+// The corners of a mesh element by its output kind; 0 for a pyramid, whose creators choose
+// what to make of it by the group's element type.
+int mesh_element_corners(int kind) {
+  switch (kind) {
+    case 3: return 2;
+    case 4: return 3;
+    case 5: return 4;
+    case 6: return 4;
+    case 8: return 6;
+    case 9: return 8;
+    default: return 0;
+  }
+}
+
 // Element type of the current group: shape code and interpolation type; false when the
 // group or its type is missing.
 bool group_type(ZKFEModel& m, int& shape, unsigned& interpolation) {
@@ -510,6 +524,16 @@ int zelto_create_fe_element(int g) {
   if (kept < count) {
     S.incidences[0] = kept;
     count = kept;
+  }
+  // A mesh element of another shape than the group's element type (a triangle in a group of
+  // quadrilaterals, a quadrilateral in a group of triangles) would be computed with the
+  // type's corners: it is refused, naming the group.
+  const int corners = group.get_element_type(&m)->get_number_of_points_linear_element();
+  const int mesh_corners = S.in_mesh_output != 0 ? mesh_element_corners(S.output_kind) : 0;
+  if (corners > 0 && mesh_corners > 0 && corners != mesh_corners) {
+    invalid("number_of_nodes", zkint_to_zkstring(count, 0), group.label(&m));
+    S.failed = 1;
+    return 0;
   }
   const int p = zelto_bind_fe_element(m, index, id, nodes, count);
   S.element_hint = p;

@@ -19,14 +19,18 @@
 #include "ZKFEModel/ZKNode.h"
 #include "ZKMaterial/ZKMaterial.h"
 
-// Element types by shape code and interpolation type, for the hooks' choices.
-ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestBrick_3D, 8, 4, 4)
+// Element types by shape code and interpolation type, for the hooks' choices. The brick
+// takes elements of every shape, as the catch-all group of the mesher blocks does; the
+// quadrilateral and the triangle take their own shape only.
+ZK_GEN_TEST_TYPE_OF_SHAPE_AND_CORNERS(ZKVmeshTestBrick_3D, 8, 4, 4, 0)
 ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestTetraIso_3D, 4, 5, 5)
 ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestTetraSecond_3D, 4, 12, 5)
 ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestPyramid_3D, 5, 0, 12)
 ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestShellBrick_3D, 8, 4, 8)
 ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestWedge_3D, 6, 0, 3)
 ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestTetraOther_3D, 4, 7, 5)
+ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestQuad_3D, 4, 3, 3)
+ZK_GEN_TEST_TYPE_OF_SHAPE(ZKVmeshTestTriangle_3D, 3, 2, 2)
 
 // A material that reads nothing: the hooks only ask whether a group has one.
 class ZKVmeshTestMaterial : public ZKMaterial {
@@ -43,7 +47,7 @@ ZK_IMPLEMENT_OBJECT(ZKVmeshTestMaterial, ZKMaterial, 1)
 namespace {
 
 // Groups 1-7 take the types above in order, all with material 1; group 8 has type 1
-// and no material.
+// and no material; groups 9 and 10 the quadrilateral and the triangle.
 const char* const kModel =
     "TASK DIMENSION 3\n"
     "MATERIAL ID 1 NAME \"m\" TYPE \"ZKVmeshTestMaterial\"\n"
@@ -57,7 +61,10 @@ const char* const kModel =
     "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1\nELEMENT GROUP ID 2 TYPE 2 MATERIAL 1\n"
     "ELEMENT GROUP ID 3 TYPE 3 MATERIAL 1\nELEMENT GROUP ID 4 TYPE 4 MATERIAL 1\n"
     "ELEMENT GROUP ID 5 TYPE 5 MATERIAL 1\nELEMENT GROUP ID 6 TYPE 6 MATERIAL 1\n"
-    "ELEMENT GROUP ID 7 TYPE 7 MATERIAL 1\nELEMENT GROUP ID 8 TYPE 1\n";
+    "ELEMENT TYPE ID 8 NAME \"h\" TYPE \"ZKVmeshTestQuad\"\n"
+    "ELEMENT TYPE ID 9 NAME \"i\" TYPE \"ZKVmeshTestTriangle\"\n"
+    "ELEMENT GROUP ID 7 TYPE 7 MATERIAL 1\nELEMENT GROUP ID 8 TYPE 1\n"
+    "ELEMENT GROUP ID 9 TYPE 8 MATERIAL 1\nELEMENT GROUP ID 10 TYPE 9 MATERIAL 1\n";
 
 class VmeshOutputHooksTest : public GeneratorTest {
  protected:
@@ -423,6 +430,62 @@ TEST_F(VmeshOutputHooksTest, RefusedElementsChangeNothingAndEndAtTheNextAnnounce
         << r.text;
     // Reported once: the next announcement passes.
     EXPECT_EQ(zk_test::raised_by([] { zelto_set_output_entity(3, 4, 40); }).number, -1);
+  }
+}
+
+// In a mesh hand-over an element goes only into a group whose element type has its shape:
+// a triangle in a group of quadrilaterals, or a quadrilateral in a group of triangles,
+// would be computed with the type's corners, so it is refused (301 naming the group, 305
+// at the announcement) and the group keeps what it held. A quadratic element under a
+// linear type of its shape, and a type that takes any shape, are taken; outside a
+// hand-over (the macro-elements) the group's type is not asked.
+TEST_F(VmeshOutputHooksTest, AHandedOverElementGoesOnlyIntoAGroupOfItsShape) {
+  nodes();
+  struct Case {
+    const char* what;
+    int group;
+    int (*creator)(int, const int*);
+    int nodes;      // handed over
+    bool in_output;
+    const char* refused;  // the node count in message 301 and the kind in 305, or null
+  };
+  const Case cases[] = {
+      {"triangle into quadrilaterals", 9, zelto_output_linear_face, 3, true, "3 specified, in group id: 9"},
+      {"quadrilateral into triangles", 10, zelto_output_linear_quad, 4, true, "4 specified, in group id: 10"},
+      {"quadratic quadrilateral into triangles", 10, zelto_output_quadratic_quad, 8, true,
+       "8 specified, in group id: 10"},
+      {"hexahedron into quadrilaterals", 9, zelto_output_linear_hexa, 8, true, "8 specified, in group id: 9"},
+      {"quadrilateral into quadrilaterals", 9, zelto_output_linear_quad, 4, true, nullptr},
+      {"quadratic quadrilateral into linear quadrilaterals", 9, zelto_output_quadratic_quad, 8, true, nullptr},
+      {"quadratic triangle into linear triangles", 10, zelto_output_quadratic_face, 6, true, nullptr},
+      {"triangle into the brick that takes every shape", 1, zelto_output_linear_face, 3, true, nullptr},
+      {"triangle into quadrilaterals outside a hand-over", 9, zelto_output_linear_face, 3, false, nullptr},
+  };
+  int id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    io.err.str("");
+    if (c.in_output) zelto_output_mesh_header(7, 1, 0);
+    const int before = count(c.group);
+    zelto_set_output_elemprop(c.group);
+    const int made = c.creator(++id, seq(1, c.nodes).data());
+    const zk_test::Raised r = zk_test::raised_by([] { zelto_set_output_entity(4, 2, 0); });
+    if (c.in_output) zelto_output_mesh_end();
+    if (c.refused != nullptr) {
+      EXPECT_EQ(made, 0);
+      EXPECT_EQ(count(c.group), before);
+      EXPECT_NE(io.err.str().find(std::string("Invalid number_of_nodes: ") + c.refused), std::string::npos)
+          << io.err.str();
+      EXPECT_EQ(r.number, 305);
+      EXPECT_NE(r.text.find("element " + std::to_string(id) + " from group " + std::to_string(c.group) +
+                            " with property 0 located at patch id 2"),
+                std::string::npos)
+          << r.text;
+    } else {
+      EXPECT_GT(made, 0) << io.err.str();
+      EXPECT_EQ(r.number, -1) << r.text;
+      EXPECT_EQ(element(c.group, id), seq(1, c.nodes));
+    }
   }
 }
 

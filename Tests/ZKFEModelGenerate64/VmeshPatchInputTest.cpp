@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GeneratorTestFixture.h"
@@ -542,6 +543,99 @@ TEST_F(VmeshPatchInputTest, OrientationPlanarityAndConvexityChecks) {
       << shown();
   EXPECT_EQ(vmesh_check_patch_vertex_convexity(vmesh_get_patch_by_id(7)), 1);
   EXPECT_EQ(vmesh_check_patch_vertex_convexity(vmesh_get_patch_by_id(8)), 0);
+}
+
+// A closed polygon in z = 0: vertices first + 1 ... first + n and the curves of the same
+// ids from each vertex to the next, the last back to the first.
+std::string polygon(const std::vector<std::pair<double, double>>& points, int first) {
+  std::string text;
+  const int n = static_cast<int>(points.size());
+  for (int i = 0; i < n; ++i)
+    text += "VERTEX " + std::to_string(first + i + 1) + " XYZ " + std::to_string(points[i].first) + " " +
+            std::to_string(points[i].second) + " 0\n";
+  for (int i = 0; i < n; ++i)
+    text += "CURVE " + std::to_string(first + i + 1) + " VERTEX " + std::to_string(first + i + 1) + " " +
+            std::to_string(first + (i + 1) % n + 1) + "\n";
+  return text;
+}
+
+// The curves first + 1 ... first + n, with the sign given.
+std::string curves(int first, int n, const char* sign = "") {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += " " + std::string(sign) + std::to_string(first + i);
+  return text;
+}
+
+// An outline that crosses or touches itself anywhere but where two of its curves share a
+// vertex leaves no region to mesh: before any meshing the run ends with 3440 naming the
+// patch and the first two of its curves (in outline order) that meet there. Outlines that
+// only come near themselves, and curved curves sharing both their vertices, are meshed.
+TEST_F(VmeshPatchInputTest, AnOutlineThatCrossesOrTouchesItselfIsRefused) {
+  const std::vector<std::pair<double, double>> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const std::string unit_square = polygon(square, 0) + "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4";
+  struct Case {
+    const char* what;
+    std::string input;
+    const char* curves;  // "c1 and c2" of 3440, or null: the patch is meshed
+  };
+  const Case cases[] = {
+      {"bow tie", polygon({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 0) + "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE" + curves(0, 4),
+       "2 and 4"},
+      {"hexagon whose second side cuts its sixth",
+       polygon({{0.35, 0.68}, {0.74, 0.41}, {0, 0.78}, {-1.09, 0.43}, {0.07, -0.59}, {0.58, -0.08}}, 0) +
+           "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE" + curves(0, 6),
+       "2 and 6"},
+      {"hole across the outline",
+       polygon(square, 0) + polygon({{0.5, 0.25}, {1.5, 0.25}, {1.5, 0.75}, {0.5, 0.75}}, 100) +
+           "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE" + curves(0, 4) + curves(100, 4, "-"),
+       "2 and 101"},
+      {"curved side bulging across the opposite one",
+       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+       "CURVE 1 VERTEX 1 2 DEGREE 2\nPOLYGON 1 XYZ 0.5 2.5 0\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\n"
+       "CURVE 4 VERTEX 4 1\nPATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4",
+       "1 and 3"},
+      {"vertex on a side", polygon({{0, 0}, {2, 0}, {2, 1}, {1, 0}, {0, 1}}, 0) +
+                               "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE" + curves(0, 5),
+       "1 and 3"},
+      {"hole touching the outline", polygon(square, 0) + polygon({{0.5, 0}, {0.7, 0.2}, {0.5, 0.4}, {0.3, 0.2}}, 100) +
+                                        "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE" + curves(0, 4) + curves(100, 4, "-"),
+       "1 and 101"},
+      {"side turning back along the one before", polygon({{0, 0}, {1, 0}, {1, 1}, {1, 0.5}, {0, 1}}, 0) +
+                                                     "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE" + curves(0, 5),
+       "2 and 3"},
+      {"two straight curves on each other",
+       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 1 VERTEX 1 2\nCURVE 11 VERTEX 2 1\n"
+       "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 11",
+       "1 and 11"},
+      {"square", unit_square, nullptr},
+      {"square with a hole",
+       polygon(square, 0) + polygon({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}}, 100) +
+           "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE" + curves(0, 4) + curves(100, 4, "-"),
+       nullptr},
+      {"L with its inner corner", polygon({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0) +
+                                      "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE" + curves(0, 6),
+       nullptr},
+      {"notch reaching near the opposite side",
+       polygon({{0, 0}, {1, 0}, {1, 1}, {0.6, 1}, {0.5, 0.1}, {0.4, 1}, {0, 1}}, 0) +
+           "PATCH 7 NORMAL 0 0 1 BOUNDARY CURVE" + curves(0, 7),
+       nullptr},
+      {"lens of two arcs between the same vertices",
+       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 1 VERTEX 1 2 DEGREE 2\nPOLYGON 1 XYZ 0.5 -0.5 0\n"
+       "CURVE 2 VERTEX 2 1 DEGREE 2\nPOLYGON 1 XYZ 0.5 0.5 0\nPATCH 7 NORMAL 0 0 1 BOUNDARY CURVE 1 2",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.input, "-d 0.1");
+    if (c.curves == nullptr) {
+      EXPECT_EQ(r.number, -1) << shown();
+      continue;
+    }
+    EXPECT_EQ(r.number, 3440) << shown();
+    EXPECT_TRUE(says(std::string("Invalid topology of patch 7 detected. Check orientation of curves ") + c.curves))
+        << shown();
+    EXPECT_FALSE(says("Curves discretized")) << shown();
+  }
 }
 
 TEST_F(VmeshPatchInputTest, PlanarityAgainstTheTolerances) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -347,8 +348,9 @@ using zk_console_test::incidences;
 
 // The L-shaped patch [0, 2] x [0, 1] + [0, 1] x [1, 2] as the quad front meshes it, with
 // size `outer` at its outer corners and `inner` at its inner corner (1, 1); triangles go to
-// group 2, quads to group 1.
-std::string l_shaped_patch(const std::string& outer, const std::string& inner) {
+// group 2, quads to group 1 unless `groups` (the patch's ELEMGROUP) says otherwise. Group 1
+// is of quadrilaterals, group 2 of triangles.
+std::string l_shaped_patch(const std::string& outer, const std::string& inner, const std::string& groups = "2 1") {
   return "TASK DIMENSION 2\n"
          "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
          "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
@@ -361,7 +363,7 @@ std::string l_shaped_patch(const std::string& outer, const std::string& inner) {
          "\nVERTEX 4 XYZ 1 1 SIZE " + inner + "\nVERTEX 5 XYZ 1 2 SIZE " + outer + "\nVERTEX 6 XYZ 0 2 SIZE " + outer +
          "\nCURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 5\n"
          "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 1\n"
-         "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6 QUAD ELEMGROUP 2 1\n"
+         "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6 QUAD ELEMGROUP " + groups + "\n"
          "vmesh_end\n"
          "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
          "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
@@ -437,11 +439,45 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VmeshQuadFrontConsoleTest,
                          });
 
 // A hexagon whose boundary crosses itself (its side from vertex 2 to 3 cuts the side from
-// 6 to 1), which no mesh can fill: the quad front fails on it while a quad is half built
-// (no node for an ideal point on the border of the patch's parameter square, reported with
-// its message). The run ends through the mesher's own error exit, the half-built quad let
-// go with the rest of the aborted run, instead of the program aborting on a second error
-// while unwinding.
+// 6 to 1), which no mesh can fill: before either front starts the run ends through the
+// mesher's own error exit with the message that names the patch and the two crossing
+// curves, not with a failure of the front or a crash.
+TEST_F(VmeshDiscretizeConsoleTest, ASelfCrossingPatchEndsTheRunNamingTheCrossingCurves) {
+  for (const char* front : {" QUAD", ""}) {
+    SCOPED_TRACE(front);
+    const std::string text =
+        "TASK DIMENSION 2\n"
+        "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+        "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+        "ELEMENT TYPE ID 2 NAME \"corners\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
+        "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+        "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
+        "VMESH_GENERATE \"\"\n"
+        "VERTEX 1 XYZ 0.35 0.68 SIZE 0.06\nVERTEX 2 XYZ 0.74 0.41 SIZE 0.1\nVERTEX 3 XYZ 0 0.78 SIZE 0.06\n"
+        "VERTEX 4 XYZ -1.09 0.43 SIZE 0.3\nVERTEX 5 XYZ 0.07 -0.59 SIZE 0.3\nVERTEX 6 XYZ 0.58 -0.08 SIZE 0.06\n"
+        "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 5\n"
+        "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 1\n"
+        "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6" +
+        std::string(front) +
+        " ELEMGROUP 2 1\n"
+        "vmesh_end\n";
+    const int status = run(text);
+    const std::string msg = job_file("job.msg"), err = job_file("job.err");
+    EXPECT_EQ(status, 1) << output << err;
+    EXPECT_NE(msg.find("Invalid topology of patch 1 detected. Check orientation of curves 2 and 6"), std::string::npos)
+        << msg;
+    EXPECT_EQ(msg.find("Curves discretized"), std::string::npos) << msg;
+    EXPECT_EQ(err.find("Unexpected end of list"), std::string::npos) << err;
+    EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+  }
+}
+
+// A hexagon with a curve fixed to it that runs out across its side from vertex 6 to 1: the
+// quad front fails on it while a quad is half built (no node for an ideal point on the
+// border of the patch's parameter square, reported with its message). The run ends through
+// the mesher's own error exit, the half-built quad let go with the rest of the aborted
+// run, instead of the program aborting on a second error while unwinding.
 TEST_F(VmeshDiscretizeConsoleTest, AQuadFrontFailureEndsTheRunWithItsMessageNotACrash) {
   const std::string text =
       "TASK DIMENSION 2\n"
@@ -450,11 +486,12 @@ TEST_F(VmeshDiscretizeConsoleTest, AQuadFrontFailureEndsTheRunWithItsMessageNotA
       "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
       "VMESH_GENERATE \"\"\n"
-      "VERTEX 1 XYZ 0.35 0.68 SIZE 0.06\nVERTEX 2 XYZ 0.74 0.41 SIZE 0.1\nVERTEX 3 XYZ 0 0.78 SIZE 0.06\n"
+      "VERTEX 1 XYZ 0.35 0.68 SIZE 0.06\nVERTEX 2 XYZ 0.74 0.41 SIZE 0.1\nVERTEX 3 XYZ 0.1 0.9 SIZE 0.06\n"
       "VERTEX 4 XYZ -1.09 0.43 SIZE 0.3\nVERTEX 5 XYZ 0.07 -0.59 SIZE 0.3\nVERTEX 6 XYZ 0.58 -0.08 SIZE 0.06\n"
+      "VERTEX 7 XYZ 0 0 SIZE 0.06\nVERTEX 8 XYZ 1.2 0.2 SIZE 0.06\n"
       "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 3 4\nCURVE 4 VERTEX 4 5\n"
-      "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 1\n"
-      "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6 QUAD ELEMGROUP 1 1\n"
+      "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 1\nCURVE 7 VERTEX 7 8\n"
+      "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE 1 2 3 4 5 6 FIXED CURVE 7 QUAD ELEMGROUP 1 1\n"
       "vmesh_end\n";
   const int status = run(text);
   const std::string msg = job_file("job.msg"), err = job_file("job.err");
@@ -462,6 +499,81 @@ TEST_F(VmeshDiscretizeConsoleTest, AQuadFrontFailureEndsTheRunWithItsMessageNotA
   EXPECT_NE(msg.find("Search neighbourhood failure on patch 1"), std::string::npos) << msg;
   EXPECT_EQ(err.find("Unexpected end of list"), std::string::npos) << err;
   EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+}
+
+class VmeshElementGroupConsoleTest : public zk_console_test::ConsoleJobTest {};
+
+// The graded L (0.2 at its outer corners, 0.04 at the inner one) meshes into quads and a
+// few triangles. With both kinds sent to one group, the group's element type takes one of
+// them only: the first element of the other kind is refused, naming the group, the element
+// and the patch, and the run ends without a model (no element computed with the wrong
+// corners). With a group for each kind the uniform strain u = (a x + b y, c x + d y) held
+// on the L's sides is reproduced at every inner node to 1e-10, and every integration point
+// of both kinds carries sigma_xx = E a, sigma_yy = E d, tau_xy = E (b + c) / 2 (nu = 0,
+// E = 1000).
+TEST_F(VmeshElementGroupConsoleTest, TrianglesAndQuadsGoOnlyIntoAGroupOfTheirShape) {
+  struct Case {
+    const char* groups;   // ELEMGROUP of the patch: triangles, quads
+    const char* refused;  // message 301 and the element kind of 305, or null
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"1 1", "Invalid number_of_nodes: 3 specified, in group id: 1", "face (triangular)"},
+      {"2 2", "Invalid number_of_nodes: 4 specified, in group id: 2", "quadrilateral"},
+      {"2 1", nullptr, nullptr},
+  };
+  const double a = 1e-3, b = 2e-4, c = 5e-4, d = -3e-4, E = 1000.0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.groups);
+    const std::string mesh = l_shaped_patch("0.2", "0.04", k.groups);
+    if (k.refused != nullptr) {
+      EXPECT_NE(run(mesh), 0) << output;
+      const std::string err = job_file("job.err");
+      EXPECT_NE(err.find(k.refused), std::string::npos) << err;
+      EXPECT_NE(err.find(std::string("VMESH error while storing ") + k.kind + " element "), std::string::npos) << err;
+      EXPECT_NE(err.find(std::string(" from group ") + (k.groups + 2) + " with property 0 located at patch id 1"),
+                std::string::npos)
+          << err;
+      EXPECT_EQ(job_file("job.out").find("ELEMENT_INCIDENCES"), std::string::npos) << job_file("job.out");
+      continue;
+    }
+    ASSERT_EQ(run_wide(mesh), 0) << output << job_file("job.err");
+    const auto xy = node_table(job_file("job.out"), "REFERENCE_NODAL_COORDINATES", 2);
+    const auto elements = incidences(job_file("job.out"));
+    int triangles = 0, quads = 0;
+    for (const auto& nodes : elements) (nodes.size() == 3 ? triangles : quads) += 1;
+    ASSERT_GT(triangles, 0);
+    ASSERT_GT(quads, 0);
+    std::string held;
+    for (const auto& [n, p] : xy) {
+      if (!on_l_boundary(p)) continue;
+      held += " NODE " + std::to_string(n) + " DOF 1 VALUE " + zk_console_test::number(a * p[0] + b * p[1]) +
+              " NODE " + std::to_string(n) + " DOF 2 VALUE " + zk_console_test::number(c * p[0] + d * p[1]);
+    }
+    const std::string job = zk_console_test::replaced(mesh, "OUTPUT LOCATION ELEMENTS", "LOAD CASE 1 NAME \"strain\"\n  SUPPORT SIMPLE" +
+                                                                         held + "\nOUTPUT LOCATION ELEMENTS") +
+                            "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                            "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+                            "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n";
+    ASSERT_EQ(run_wide(job), 0) << output << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const auto u = node_table(out, "DISPLACEMENTS", 2);
+    for (const auto& [n, p] : xy) {
+      ASSERT_EQ(u.count(n), 1u) << "node " << n;
+      EXPECT_NEAR(u.at(n)[0], a * p[0] + b * p[1], 1e-10) << "node " << n;
+      EXPECT_NEAR(u.at(n)[1], c * p[0] + d * p[1], 1e-10) << "node " << n;
+    }
+    const auto stress = zk_console_test::request_table(out, "STRESS", 3);
+    std::set<int> groups;
+    for (const auto& [key, sigma] : stress) {
+      ASSERT_GE(sigma.size(), 3u);
+      groups.insert(key[0]);
+      EXPECT_NEAR(sigma[0], E * a, 1e-10) << "group " << key[0] << " element " << key[1];
+      EXPECT_NEAR(sigma[1], E * d, 1e-10) << "group " << key[0] << " element " << key[1];
+      EXPECT_NEAR(sigma[2], E * (b + c) / 2.0, 1e-10) << "group " << key[0] << " element " << key[1];
+    }
+    EXPECT_EQ(groups, (std::set<int>{1, 2}));
+  }
 }
 
 }  // namespace

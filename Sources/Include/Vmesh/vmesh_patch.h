@@ -67,8 +67,9 @@ double vmesh_get_patch_mesh_area(const vmesh_patch_rec* patch);
 // A non-planar patch drops its attractions with a warning (8228).
 void vmesh_check_patch_attraction(vmesh_patch_rec* patch);
 
-// Checks before meshing: the outline encloses a positive area seen along the normal
-// (3441); the points lie in the plane within epsilon (1 when within the working tolerance,
+// Checks before meshing: the outline neither crosses nor touches itself away from the
+// vertices its curves share (3440 with the two curves) and encloses a positive area seen
+// along the normal (3441); the points lie in the plane within epsilon (1 when within the working tolerance,
 // sets planar and off_plane); the boundary curves chain at every boundary vertex (3439,
 // 3440); the outline turns left at every vertex (0 at the first that turns right).
 void vmesh_check_patch_geometry(vmesh_patch_rec* patch);

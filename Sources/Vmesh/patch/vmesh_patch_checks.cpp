@@ -1,8 +1,10 @@
-// The checks of a patch before it is meshed: the orientation of its outline by signed
-// area, its planarity, the chaining of its boundary curves at every vertex and the
-// convexity of its outline.
+// The checks of a patch before it is meshed: an outline that neither crosses nor touches
+// itself, the orientation of its outline by signed area, its planarity, the chaining of
+// its boundary curves at every vertex and the convexity of its outline.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
@@ -29,6 +31,36 @@ bool listed(const vmesh_list_rec* list, const void* item) {
   return false;
 }
 
+// The chords of a curve from its start vertex to its end vertex: the curve itself when it
+// has two control points, else 2^(k-1) equal parameter steps per span (k its sampling
+// number), the last one ending at the end vertex.
+template <class F>
+void for_each_chord(const vmesh_curve_rec* c, F chord) {
+  double A[3], B[3];
+  point_of(c->vertex1, A);
+  if (c->ctrl_count == 2) {
+    point_of(c->vertex2, B);
+    chord(A, B);
+    return;
+  }
+  const int steps = 1 << (c->span_samples > 1 ? c->span_samples - 1 : 0);
+  int index = c->degree;
+  double t = 0.0;
+  for (int span = 0; span < c->spans; ++span) {
+    const double step = (c->knots[index + 1] - c->knots[index]) / steps;
+    for (int k = 1; k <= steps; ++k) {
+      t += step;
+      if (span == c->spans - 1 && k == steps)
+        point_of(c->vertex2, B);
+      else
+        vmesh_get_curve_point(c, t, B);
+      chord(A, B);
+      for (int j = 0; j < 3; ++j) A[j] = B[j];
+    }
+    index += c->multiplicity[span + 1];
+  }
+}
+
 // The signed area the outline sweeps around origin, seen along the normal.
 struct Area {
   const vmesh_patch_rec* p;
@@ -52,28 +84,7 @@ struct Area {
   }
 
   void curve(const vmesh_curve_rec* c, double sign) {
-    double A[3], B[3];
-    point_of(c->vertex1, A);
-    if (c->ctrl_count == 2) {
-      point_of(c->vertex2, B);
-      return triangle(A, B, sign);
-    }
-    const int steps = 1 << (c->span_samples > 1 ? c->span_samples - 1 : 0);
-    int index = c->degree;
-    double t = 0.0;
-    for (int span = 0; span < c->spans; ++span) {
-      const double step = (c->knots[index + 1] - c->knots[index]) / steps;
-      for (int k = 1; k <= steps; ++k) {
-        t += step;
-        if (span == c->spans - 1 && k == steps)
-          point_of(c->vertex2, B);
-        else
-          vmesh_get_curve_point(c, t, B);
-        triangle(A, B, sign);
-        for (int j = 0; j < 3; ++j) A[j] = B[j];
-      }
-      index += c->multiplicity[span + 1];
-    }
+    for_each_chord(c, [&](const double A[3], const double B[3]) { triangle(A, B, sign); });
   }
 
   void list(const vmesh_list_rec* l, double sign) {
@@ -140,10 +151,187 @@ struct Planarity {
   }
 };
 
+// The outline in the patch plane as chords of its boundary curves. Two chords may meet
+// only where they share an end: a vertex of the outline (the same physical vertex) or a
+// sample point between two chords of one curve. Anywhere else a crossing, or a point of
+// one within the model tolerance of the other, leaves no region the fronts can fill: the
+// run ends with 3440 naming the patch and both curves, at that point.
+struct Chord {
+  double a[2], b[2];
+  double lo[2], hi[2];
+  // The ends: the physical vertex, or a sample point of its own.
+  std::uintptr_t key_a, key_b;
+  const vmesh_curve_rec* curve;
+  int order;  // the curve's place in the outline
+};
+
+struct Outline {
+  const vmesh_patch_rec* p;
+  double e1[3] = {}, e2[3] = {};
+  double tol = 0.0;
+  std::vector<Chord> chords;
+  std::uintptr_t next_sample = 1;  // odd keys: no vertex record sits at an odd address
+
+  explicit Outline(const vmesh_patch_rec* patch) : p(patch) {
+    const double* n = p->normal;
+    int k = 0;
+    for (int j = 1; j < 3; ++j)
+      if (std::fabs(n[j]) < std::fabs(n[k])) k = j;
+    double e[3] = {0.0, 0.0, 0.0};
+    e[k] = 1.0;
+    const double d = dot(e, n);
+    for (int j = 0; j < 3; ++j) e1[j] = e[j] - d * n[j];
+    const double l = std::sqrt(dot(e1, e1));
+    for (int j = 0; j < 3; ++j) e1[j] /= l;
+    cross(n, e1, e2);
+    tol = vmesh_run.user_eps > 0.0 ? vmesh_run.user_eps : vmesh_settings.o.eps;
+  }
+
+  void flat(const double P[3], double q[2]) const {
+    const double r[3] = {P[0] - p->origin[0], P[1] - p->origin[1], P[2] - p->origin[2]};
+    q[0] = dot(r, e1);
+    q[1] = dot(r, e2);
+  }
+
+  void space(const double q[2], double P[3]) const {
+    for (int j = 0; j < 3; ++j) P[j] = p->origin[j] + q[0] * e1[j] + q[1] * e2[j];
+  }
+
+  void curve(const vmesh_curve_rec* c, int order) {
+    const size_t first = chords.size();
+    for_each_chord(c, [&](const double A[3], const double B[3]) {
+      Chord h{};
+      flat(A, h.a);
+      flat(B, h.b);
+      for (int j = 0; j < 2; ++j) {
+        h.lo[j] = std::min(h.a[j], h.b[j]);
+        h.hi[j] = std::max(h.a[j], h.b[j]);
+      }
+      h.key_a = chords.size() > first ? chords.back().key_b : 0;
+      h.key_b = next_sample;
+      next_sample += 2;
+      h.curve = c;
+      h.order = order;
+      chords.push_back(h);
+    });
+    if (chords.size() == first) return;
+    chords[first].key_a = reinterpret_cast<std::uintptr_t>(physical(c->vertex1));
+    chords.back().key_b = reinterpret_cast<std::uintptr_t>(physical(c->vertex2));
+  }
+};
+
+double distance_to_chord(const double q[2], const Chord& h) {
+  const double d[2] = {h.b[0] - h.a[0], h.b[1] - h.a[1]};
+  const double r[2] = {q[0] - h.a[0], q[1] - h.a[1]};
+  const double l2 = d[0] * d[0] + d[1] * d[1];
+  double s = l2 > 0.0 ? (r[0] * d[0] + r[1] * d[1]) / l2 : 0.0;
+  s = std::clamp(s, 0.0, 1.0);
+  return std::hypot(r[0] - s * d[0], r[1] - s * d[1]);
+}
+
+// Signed distance of q from the line of h (positive to its left).
+double side_of(const double q[2], const Chord& h) {
+  const double d[2] = {h.b[0] - h.a[0], h.b[1] - h.a[1]};
+  const double l = std::hypot(d[0], d[1]);
+  if (l <= 0.0) return 0.0;
+  return (d[0] * (q[1] - h.a[1]) - d[1] * (q[0] - h.a[0])) / l;
+}
+
+// Where two chords meet that may not: true with the point.
+bool chords_meet(const Chord& g, const Chord& h, double tol, double at[2]) {
+  const double* ends_g[2] = {g.a, g.b};
+  const double* ends_h[2] = {h.a, h.b};
+  const std::uintptr_t keys_g[2] = {g.key_a, g.key_b};
+  const std::uintptr_t keys_h[2] = {h.key_a, h.key_b};
+  const double* shared = nullptr;
+  int shared_ends = 0;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (keys_g[i] == keys_h[j]) shared = ends_g[i], ++shared_ends;
+  // Two straight curves between the same two vertices lie on each other.
+  if (shared_ends == 2 && g.curve != h.curve && g.curve->ctrl_count == 2 && h.curve->ctrl_count == 2) {
+    at[0] = 0.5 * (g.a[0] + g.b[0]), at[1] = 0.5 * (g.a[1] + g.b[1]);
+    return true;
+  }
+  auto lone_end_on = [&](const double* const ends[2], const std::uintptr_t keys[2], const std::uintptr_t other[2],
+                         const Chord& c) {
+    for (int i = 0; i < 2; ++i) {
+      if (keys[i] == other[0] || keys[i] == other[1]) continue;
+      if (shared != nullptr && std::hypot(ends[i][0] - shared[0], ends[i][1] - shared[1]) <= tol) continue;
+      if (distance_to_chord(ends[i], c) <= tol) {
+        at[0] = ends[i][0], at[1] = ends[i][1];
+        return true;
+      }
+    }
+    return false;
+  };
+  if (lone_end_on(ends_g, keys_g, keys_h, h) || lone_end_on(ends_h, keys_h, keys_g, g)) return true;
+  if (shared != nullptr) return false;
+  const double ga = side_of(h.a, g), gb = side_of(h.b, g);
+  const double ha = side_of(g.a, h), hb = side_of(g.b, h);
+  const bool across = ((ga > tol && gb < -tol) || (ga < -tol && gb > tol)) &&
+                      ((ha > tol && hb < -tol) || (ha < -tol && hb > tol));
+  if (!across) return false;
+  const double s = ha / (ha - hb);
+  at[0] = g.a[0] + s * (g.b[0] - g.a[0]);
+  at[1] = g.a[1] + s * (g.b[1] - g.a[1]);
+  return true;
+}
+
+void check_outline_crossings(vmesh_patch_rec* p) {
+  Outline outline(p);
+  int order = 0;
+  for (const vmesh_list_rec* list : {p->curves_pos, p->curves_neg})
+    for (const vmesh_list_rec* n = list; n != nullptr; n = n->next) {
+      const auto* c = static_cast<const vmesh_curve_rec*>(n->item);
+      if (c->collapsed == 0) outline.curve(c, order++);
+    }
+  std::vector<Chord>& chords = outline.chords;
+  const double tol = outline.tol;
+  // Swept along the first axis: only chords whose boxes overlap are compared.
+  std::vector<int> sorted(chords.size());
+  for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<int>(i);
+  std::sort(sorted.begin(), sorted.end(), [&](int x, int y) {
+    return chords[x].lo[0] != chords[y].lo[0] ? chords[x].lo[0] < chords[y].lo[0] : x < y;
+  });
+  const Chord* found[2] = {};
+  double at[2] = {};
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    const Chord& g = chords[sorted[i]];
+    for (size_t j = i + 1; j < sorted.size(); ++j) {
+      const Chord& h = chords[sorted[j]];
+      if (h.lo[0] > g.hi[0] + tol) break;
+      if (h.lo[1] > g.hi[1] + tol || h.hi[1] < g.lo[1] - tol) continue;
+      double q[2];
+      if (!chords_meet(g, h, tol, q)) continue;
+      // The pair that comes first along the outline is reported.
+      const Chord* first = sorted[i] < sorted[j] ? &g : &h;
+      const Chord* second = first == &g ? &h : &g;
+      if (found[0] == nullptr || first < found[0] || (first == found[0] && second < found[1])) {
+        found[0] = first, found[1] = second;
+        at[0] = q[0], at[1] = q[1];
+      }
+    }
+  }
+  if (found[0] == nullptr) return;
+  auto* c1 = const_cast<vmesh_curve_rec*>(found[0]->curve);
+  auto* c2 = const_cast<vmesh_curve_rec*>(found[1]->curve);
+  if (vmesh_run.terminating == 0) {
+    vmesh_add_error_patch(p);
+    vmesh_add_error_curve(c1);
+    if (c2 != c1) vmesh_add_error_curve(c2);
+    double P[3];
+    outline.space(at, P);
+    vmesh_mark_error_point(P, 0.0);
+  }
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3440, "vmesh_check_patch_geometry", "%d %d %d", p->id, c1->id, c2->id);
+}
+
 }  // namespace
 
 void vmesh_check_patch_geometry(vmesh_patch_rec* p) {
   if (p == nullptr || p->id == 0 || p->is_virtual != 0) return;
+  check_outline_crossings(p);
   Area area{p};
   area.list(p->curves_pos, 1.0);
   area.list(p->curves_neg, -1.0);
