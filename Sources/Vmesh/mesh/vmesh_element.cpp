@@ -117,6 +117,10 @@ vmesh_elem_link_rec* new_origin(int type, void* elem) { return new_link(vmesh_me
 
 }  // namespace
 
+void vmesh_refuse_elem_slot() {
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_elem_slot", nullptr);
+}
+
 vmesh_node_rec* vmesh_create_node(const double point[3], const double* param, int type, void* entity,
                                   vmesh_pool_rec* list) {
   auto* n = new_record<vmesh_node_rec>(vmesh_mesh.node_pool);
@@ -188,8 +192,7 @@ vmesh_edge_rec* vmesh_create_edge(vmesh_node_rec* node1, vmesh_node_rec* node2, 
 }
 
 vmesh_face_rec* vmesh_create_face(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3, int type,
-                                  void* entity, vmesh_pool_rec* list, vmesh_pool_rec* face_pool,
-                                  vmesh_pool_rec* link_pool) {
+                                  void* entity, vmesh_pool_rec* list, vmesh_pool_rec* face_pool) {
   auto* f =
       new_element<vmesh_face_rec>(face_pool != nullptr ? face_pool : vmesh_mesh.face_pool, list, vmesh_mesh.faces);
   f->type = type;
@@ -201,9 +204,8 @@ vmesh_face_rec* vmesh_create_face(vmesh_node_rec* node1, vmesh_node_rec* node2, 
   f->node[1] = node2;
   f->node[2] = node3;
   if (links_wanted(type, entity)) {
-    vmesh_pool_rec* links = link_pool != nullptr ? link_pool : vmesh_mesh.face_link_pool;
-    f->elem[0] = new_link(links, VMESH_ELEM_NONE, nullptr);
-    f->elem[1] = new_link(links, VMESH_ELEM_NONE, nullptr);
+    f->elem[0].make_open();
+    f->elem[1].make_open();
   }
   return f;
 }
@@ -221,8 +223,8 @@ vmesh_quad_rec* vmesh_create_quad(vmesh_node_rec* node1, vmesh_node_rec* node2, 
   q->node[2] = node3;
   q->node[3] = node4;
   if (links_wanted(type, entity)) {
-    q->elem[0] = new_link(vmesh_mesh.quad_link_pool, VMESH_ELEM_NONE, nullptr);
-    q->elem[1] = new_link(vmesh_mesh.quad_link_pool, VMESH_ELEM_NONE, nullptr);
+    q->elem[0].make_open();
+    q->elem[1].make_open();
   }
   if (quad_has_diagonals(q)) {
     add_diagonal(node1, node3);
@@ -503,9 +505,9 @@ vmesh_quad_rec* vmesh_find_edge_quad(vmesh_edge_rec* edge, vmesh_node_rec* node1
 
 vmesh_tetra_rec* vmesh_get_face_tetra_with_node(vmesh_face_rec* face, vmesh_node_rec* node) {
   if (face == nullptr || node == nullptr) return nullptr;
-  for (vmesh_elem_link_rec* link : face->elem) {
-    if (link == nullptr || link->type != VMESH_ELEM_TETRA || link->elem == nullptr) continue;
-    auto* t = static_cast<vmesh_tetra_rec*>(link->elem);
+  for (vmesh_elem_slot& link : face->elem) {
+    if (!link.made() || link.type() != VMESH_ELEM_TETRA || link.elem() == nullptr) continue;
+    auto* t = static_cast<vmesh_tetra_rec*>(link.elem());
     if (holds_node(t->node, 4, node)) return t;
   }
   return nullptr;
