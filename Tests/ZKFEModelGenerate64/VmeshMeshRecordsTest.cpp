@@ -651,7 +651,7 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
       vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, region(), nullptr, faces);
       EXPECT_EQ(f->midnode, nullptr);
       EXPECT_EQ(f->mark, 0);
-      EXPECT_EQ(f->neighbours, nullptr);
+      for (int j = 0; j < 3; ++j) EXPECT_EQ(vmesh_face_side(f, j), nullptr);
       for (const vmesh_elem_slot& link : f->elem) {
         EXPECT_TRUE(link.open());
         EXPECT_EQ(link.elem(), nullptr);
@@ -661,6 +661,26 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
     // The face and bubble nodes and the neighbour links take no room until one is given.
     EXPECT_EQ(t->extra, nullptr);
   }
+}
+
+// A face's side links are its own: other faces have none, and a face made again on the
+// place of a face that had them (its pool's count set back) starts without them.
+TEST_F(VmeshMeshRecords, FaceSideLinksBelongToTheFaceNotToItsPlace) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0);
+  vmesh_pool_rec* pool = vmesh_mesh.face_pool;
+  const int count = pool->count;
+  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, entity(0), nullptr, pool);
+  vmesh_face_rec* g = vmesh_create_face(a, c, b, VMESH_SURFACE, entity(0), nullptr, pool);
+  vmesh_elem_link_rec link{VMESH_ELEM_FACE, g};
+  vmesh_get_face_sides(f)[2] = &link;
+  EXPECT_EQ(vmesh_get_face_sides(f)[2], &link) << "the same record on every call";
+  EXPECT_EQ(vmesh_face_side(f, 2), &link);
+  EXPECT_EQ(vmesh_face_side(f, 0), nullptr);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(vmesh_face_side(g, k), nullptr) << k;
+  pool->count = count;
+  vmesh_face_rec* again = vmesh_create_face(a, b, c, VMESH_SURFACE, entity(0), nullptr, pool);
+  ASSERT_EQ(again, f);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(vmesh_face_side(again, k), nullptr) << k;
 }
 
 TEST_F(VmeshMeshRecords, NodeParametersAndCountersByEntityKind) {

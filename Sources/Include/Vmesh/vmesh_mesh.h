@@ -160,7 +160,8 @@ struct vmesh_edge_rec {
 };
 
 // The links of a triangle's sides to the elements beside it, side k opposite node k: only
-// the neighbours' output and the surface fronts link them, so they lie apart.
+// the neighbours' output and the surface fronts link them, so they lie apart, found by the
+// face's address (the face record keeps no room for them).
 struct vmesh_face_neighbours_rec {
   vmesh_elem_link_rec* side[3];
 };
@@ -175,7 +176,6 @@ struct vmesh_face_rec {
   vmesh_elem_slot elem[2];  // volume elements on both sides, unmade when the face bounds none
   vmesh_node_rec* node[3];       // order gives the right-hand normal
   vmesh_node_rec* midnode;
-  vmesh_face_neighbours_rec* neighbours;  // null until a side is linked
 };
 
 struct vmesh_quad_rec {
@@ -207,9 +207,9 @@ struct vmesh_tetra_rec {
 // The side links of the face, made empty on the first call; the link of side k, null
 // while the face has none.
 vmesh_elem_link_rec** vmesh_get_face_sides(vmesh_face_rec* f);
-inline vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k) {
-  return f->neighbours != nullptr ? f->neighbours->side[k] : nullptr;
-}
+vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k);
+// Forgets the side links of every face (with the faces' pools).
+void vmesh_clear_face_sides();
 
 // The extra record of the tetrahedron, made empty on the first call.
 vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t);

@@ -1,5 +1,6 @@
 // Creation, deletion and elementary lookups of the mesh records.
 #include <new>
+#include <unordered_map>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
@@ -11,6 +12,9 @@ template <class T>
 T* new_record(vmesh_pool_rec* pool) {
   return new (vmesh_get_pool_item(pool)) T{};
 }
+
+// The side links of the faces that have them, by the face's address.
+std::unordered_map<const vmesh_face_rec*, vmesh_face_neighbours_rec*> face_sides;
 
 void put_in_list(vmesh_pool_rec* list, void* record) {
   if (list != nullptr) *static_cast<void**>(vmesh_get_pool_item(list)) = record;
@@ -195,6 +199,8 @@ vmesh_face_rec* vmesh_create_face(vmesh_node_rec* node1, vmesh_node_rec* node2, 
                                   void* entity, vmesh_pool_rec* list, vmesh_pool_rec* face_pool) {
   auto* f =
       new_element<vmesh_face_rec>(face_pool != nullptr ? face_pool : vmesh_mesh.face_pool, list, vmesh_mesh.faces);
+  // A pool item handed out again must not find the side links of the face it held.
+  if (!face_sides.empty()) face_sides.erase(f);
   f->type = type;
   if (type >= VMESH_SURFACE && type <= VMESH_SHELL) {
     f->entity = entity;
@@ -399,10 +405,20 @@ vmesh_node_rec* vmesh_create_tmp_quad_midnode(vmesh_quad_rec* quad) {
   return quad->midnode = create_tmp_centre_node(quad->entity, 4, VMESH_ELEM_QUAD, conforming ? edges : nullptr);
 }
 
+
 vmesh_elem_link_rec** vmesh_get_face_sides(vmesh_face_rec* f) {
-  if (f->neighbours == nullptr) f->neighbours = new_record<vmesh_face_neighbours_rec>(vmesh_mesh.face_neighbours_pool);
-  return f->neighbours->side;
+  vmesh_face_neighbours_rec*& n = face_sides[f];
+  if (n == nullptr) n = new_record<vmesh_face_neighbours_rec>(vmesh_mesh.face_neighbours_pool);
+  return n->side;
 }
+
+vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k) {
+  if (face_sides.empty()) return nullptr;
+  const auto it = face_sides.find(f);
+  return it != face_sides.end() ? it->second->side[k] : nullptr;
+}
+
+void vmesh_clear_face_sides() { face_sides = {}; }
 
 vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t) {
   if (t->extra == nullptr) t->extra = new_record<vmesh_tetra_extra_rec>(vmesh_mesh.tetra_extra_pool);
