@@ -683,6 +683,24 @@ TEST_F(VmeshMeshRecords, FaceSideLinksBelongToTheFaceNotToItsPlace) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(vmesh_face_side(again, k), nullptr) << k;
 }
 
+// Tetrahedra name their region through a small table: regions met in any order, again
+// after others, and none at all each come back as given.
+TEST_F(VmeshMeshRecords, TetrahedraKeepTheirRegionsInAnyOrder) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
+  vmesh_region_rec* const order[] = {region(2), region(0), region(2), region(5), region(0), region(5), region(1)};
+  std::vector<vmesh_tetra_rec*> made;
+  for (vmesh_region_rec* r : order) made.push_back(vmesh_create_tetra(a, b, c, d, r, nullptr));
+  for (std::size_t k = 0; k < made.size(); ++k) EXPECT_EQ(vmesh_tetra_region(made[k]), order[k]) << k;
+  EXPECT_EQ(vmesh_mesh.tetra_regions.size(), 4u) << "one place per region";
+  vmesh_set_tetra_region(made[0], region(1));
+  EXPECT_EQ(vmesh_tetra_region(made[0]), region(1));
+  vmesh_set_tetra_region(made[0], nullptr);
+  EXPECT_EQ(vmesh_tetra_region(made[0]), nullptr);
+  vmesh_tetra_rec temporary{};
+  EXPECT_EQ(vmesh_tetra_region(&temporary), nullptr);
+  EXPECT_EQ(vmesh_tetra_region(made[1]), region(0));
+}
+
 TEST_F(VmeshMeshRecords, NodeParametersAndCountersByEntityKind) {
   const double p[3] = {1, 2, 3}, given[2] = {0.25, 0.75};
   struct Case {

@@ -197,9 +197,11 @@ struct vmesh_tetra_extra_rec {
   vmesh_elem_link_rec* side[4];  // side k opposite node k
 };
 
+// The region is named by its place in the mesh's table of tetrahedra regions (see
+// vmesh_tetra_region), in the word beside the id: a tetrahedron takes 48 bytes.
 struct vmesh_tetra_rec {
   int32_t id;
-  vmesh_region_rec* region;
+  int32_t region_place;  // 0: none
   vmesh_node_rec* node[4];
   vmesh_tetra_extra_rec* extra;  // null until a face or bubble node or a neighbour link is given
 };
@@ -354,8 +356,15 @@ struct vmesh_mesh_rec {
   int32_t master_slave = 0;         // the model has master/slave relations
   vmesh_octant_rec* root_octant = nullptr;
   double root_size = 0.0;
+  std::vector<vmesh_region_rec*> tetra_regions;  // the regions of the tetrahedra, by place - 1
 };
 extern vmesh_mesh_rec vmesh_mesh;
+
+inline vmesh_region_rec* vmesh_tetra_region(const vmesh_tetra_rec* t) {
+  return t->region_place != 0 ? vmesh_mesh.tetra_regions[t->region_place - 1] : nullptr;
+}
+// Gives the tetrahedron its region (null for none).
+void vmesh_set_tetra_region(vmesh_tetra_rec* t, vmesh_region_rec* region);
 
 // Creates the pools (listing_size records per block) for a run; vmesh_destroy_mesh frees
 // every record, pool and entity mesh side and resets the state.

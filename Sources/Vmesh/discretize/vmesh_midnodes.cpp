@@ -314,7 +314,7 @@ int vmesh_generate_tetra_face_nodes(vmesh_tetra_rec* t) {
   // nodes are handed to the slots and read by the output.
   static constexpr int faces[4][4] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
   static constexpr int sizes[4] = {3, 3, 3, 3};
-  return place_faces<vmesh_tetra_rec, 4>(t, t->region, faces, sizes);
+  return place_faces<vmesh_tetra_rec, 4>(t, vmesh_tetra_region(t), faces, sizes);
 }
 int vmesh_generate_pyram_face_nodes(vmesh_pyram_rec* p) {
   static constexpr int faces[5][4] = {{0, 1, 2, 3}, {0, 4, 1}, {1, 4, 2}, {2, 4, 3}, {3, 4, 0}};

@@ -245,7 +245,7 @@ vmesh_tetra_rec* vmesh_create_tetra(vmesh_node_rec* node1, vmesh_node_rec* node2
                                     vmesh_node_rec* node4, vmesh_region_rec* region, vmesh_pool_rec* list) {
   auto* t = new_element<vmesh_tetra_rec>(vmesh_mesh.tetra_pool, list, vmesh_mesh.tetras);
   raise_counters(region, &vmesh_mesh_entity_rec::tetras_made, &vmesh_mesh_entity_rec::tetras_live);
-  t->region = region;
+  vmesh_set_tetra_region(t, region);
   t->node[0] = node1;
   t->node[1] = node2;
   t->node[2] = node3;
@@ -420,13 +420,29 @@ vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k) {
 
 void vmesh_clear_face_sides() { face_sides = {}; }
 
+void vmesh_set_tetra_region(vmesh_tetra_rec* t, vmesh_region_rec* region) {
+  if (region == nullptr) {
+    t->region_place = 0;
+    return;
+  }
+  std::vector<vmesh_region_rec*>& regions = vmesh_mesh.tetra_regions;
+  // Tetrahedra come region by region: the last place is the likely one.
+  for (std::size_t k = regions.size(); k-- > 0;)
+    if (regions[k] == region) {
+      t->region_place = static_cast<int32_t>(k + 1);
+      return;
+    }
+  regions.push_back(region);
+  t->region_place = static_cast<int32_t>(regions.size());
+}
+
 vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t) {
   if (t->extra == nullptr) t->extra = new_record<vmesh_tetra_extra_rec>(vmesh_mesh.tetra_extra_pool);
   return t->extra;
 }
 
 vmesh_node_rec* vmesh_create_tetra_bubble_node(vmesh_tetra_rec* t) {
-  return vmesh_get_tetra_extra(t)->bubble = create_bubble_node(t->region, t->node, VMESH_ELEM_TETRA, t);
+  return vmesh_get_tetra_extra(t)->bubble = create_bubble_node(vmesh_tetra_region(t), t->node, VMESH_ELEM_TETRA, t);
 }
 
 vmesh_node_rec* vmesh_create_pyram_bubble_node(vmesh_pyram_rec* p) {

@@ -207,7 +207,7 @@ vmesh_edge_rec* vmesh_get_tetra_edge(const vmesh_tetra_rec* tetra, vmesh_node_re
       auto* f = static_cast<vmesh_face_rec*>(l->item);
       if (f->elem[0].made() && links_name(f->elem, VMESH_ELEM_TETRA, tetra)) return e;
     }
-  vmesh_region_rec* region = tetra->region;
+  vmesh_region_rec* region = vmesh_tetra_region(tetra);
   const vmesh_mesh_entity_rec* r = vmesh_get_mesh_entity(region);
   if (region->face_listing() != nullptr && r->faces_made != 0) unexpected(routine);
   vmesh_node_rec* other[2] = {};
@@ -339,7 +339,7 @@ vmesh_face_rec* vmesh_get_tetra_face(const vmesh_tetra_rec* tetra, vmesh_node_re
   vmesh_node_rec* fourth = nullptr;
   for (vmesh_node_rec* n : tetra->node)
     if (n != n1 && n != n2 && n != n3) fourth = n;
-  return vmesh_get_common_face_tetra(n1, n2, n3, edge(0), edge(1), edge(2), tetra->region, fourth);
+  return vmesh_get_common_face_tetra(n1, n2, n3, edge(0), edge(1), edge(2), vmesh_tetra_region(tetra), fourth);
 }
 
 vmesh_quad_rec* vmesh_get_pyram_quad(const vmesh_pyram_rec* pyram) {

@@ -52,7 +52,7 @@ struct classification {
     if (link.elem() == nullptr) return;
     switch (link.type()) {
       case VMESH_ELEM_TETRA:
-        if (!quad_side) regions.add(static_cast<const vmesh_tetra_rec*>(link.elem())->region);
+        if (!quad_side) regions.add(vmesh_tetra_region(static_cast<const vmesh_tetra_rec*>(link.elem())));
         break;
       case VMESH_ELEM_PYRAM: regions.add(static_cast<const vmesh_pyram_rec*>(link.elem())->region); break;
       case VMESH_ELEM_WEDGE: {

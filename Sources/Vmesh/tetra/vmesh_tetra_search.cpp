@@ -794,7 +794,7 @@ struct search_call {
   }
 
   void add_tetra(vmesh_tetra_rec* t) {
-    if (t == nullptr || t->id <= 0 || t->region != s.region) return;
+    if (t == nullptr || t->id <= 0 || vmesh_tetra_region(t) != s.region) return;
     if (w.n_tetras == VMESH_TETRA_NUMBER) {
       for (int i = 0; i < w.n_tetras; ++i) w.tetras[i]->id = -w.tetras[i]->id;
       VMESH_ERROR(VMESH_MANIP_ERROR, 3689, kRoutine, nullptr);
