@@ -282,7 +282,10 @@ TEST_F(NeighbourLinks, EdgeSplitOfAQuadAndATriangle) {
 }
 
 TEST_F(NeighbourLinks, SplitWithoutAMidNodeLeavesTheMesh) {
-  // Side 1 (u = 0) collapsed: no derivative at the mean parameters (0, 0.5).
+  // Side 1 (u = 0) collapsed: no derivative at the mean parameters (0, 0.5). The fixture's
+  // square goes first: the registry's reset frees it.
+  for (vmesh_surface_rec* q : listed) vmesh_destroy_surface_mesh(q);
+  listed.clear();
   reset();
   vmesh_destroy_mesh();
   vmesh_create_mesh_pools(4);
