@@ -166,15 +166,16 @@ struct vmesh_face_neighbours_rec {
   vmesh_elem_link_rec* side[3];
 };
 
-// The front tests read a face's type, entity and elements together: they lie on one cache
-// line, the nodes after them. The mark shares the type's word. Quads keep the same order.
+// The front tests read a face's type, entity and elements together, the nodes after them:
+// a face takes 64 bytes, one cache line of its pool. The mark shares the type's word.
+// Quads keep the same order.
 struct vmesh_face_rec {
   int32_t id;  // -1 for a temporary face
   int16_t type;
   int16_t mark;
   void* entity;
   vmesh_elem_slot elem[2];  // volume elements on both sides, unmade when the face bounds none
-  vmesh_node_rec* node[3];       // order gives the right-hand normal
+  vmesh_node_rec* node[3];  // order gives the right-hand normal
   vmesh_node_rec* midnode;
 };
 
