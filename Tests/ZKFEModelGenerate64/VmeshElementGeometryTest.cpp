@@ -112,7 +112,7 @@ TEST_F(VmeshElementGeometry, PointsOnASideCountAsInsideAFaceOrQuad) {
   vmesh_node_rec* b = node(2, 0, 0, VMESH_PATCH, patch);
   vmesh_node_rec* c = node(2, 2, 0, VMESH_PATCH, patch);
   vmesh_node_rec* d = node(0, 2, 0, VMESH_PATCH, patch);
-  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_PATCH, patch, nullptr, nullptr, nullptr);
+  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_PATCH, patch, nullptr, nullptr);
   vmesh_quad_rec* q = vmesh_create_quad(a, b, c, d, VMESH_PATCH, patch, nullptr);
   struct Case {
     double x, y, z;
@@ -129,8 +129,8 @@ TEST_F(VmeshElementGeometry, PointsOnASideCountAsInsideAFaceOrQuad) {
   }
   // On a curved surface the normal at (u, v) is used; reversed, the same face holds nothing.
   vmesh_surface_rec* s = bilinear(1, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}});
-  vmesh_face_rec* g = vmesh_create_face(a, b, c, VMESH_SURFACE, s, nullptr, nullptr, nullptr);
-  vmesh_face_rec* h = vmesh_create_face(a, c, b, VMESH_SURFACE, s, nullptr, nullptr, nullptr);
+  vmesh_face_rec* g = vmesh_create_face(a, b, c, VMESH_SURFACE, s, nullptr, nullptr);
+  vmesh_face_rec* h = vmesh_create_face(a, c, b, VMESH_SURFACE, s, nullptr, nullptr);
   const double P[3] = {1.5, 0.5, 0};
   EXPECT_EQ(vmesh_check_point_face_enclosure(g, P, 0.5, 0.5), 1);
   EXPECT_EQ(vmesh_check_point_face_enclosure(h, P, 0.5, 0.5), 0);
@@ -138,7 +138,7 @@ TEST_F(VmeshElementGeometry, PointsOnASideCountAsInsideAFaceOrQuad) {
   // bad parameterization reported with the parameters in its own range.
   vmesh_surface_rec* line = bilinear(7, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
   line->u_end = 4, line->v_end = 10;
-  vmesh_face_rec* bad = vmesh_create_face(a, b, c, VMESH_SURFACE, line, nullptr, nullptr, nullptr);
+  vmesh_face_rec* bad = vmesh_create_face(a, b, c, VMESH_SURFACE, line, nullptr, nullptr);
   EXPECT_EQ(vmesh_raised([&] { vmesh_check_point_face_enclosure(bad, P, 0.0, 0.5); }).number, 3864);
   const zk_test::Raised r = vmesh_raised([&] { vmesh_check_point_face_enclosure(bad, P, 0.25, 0.5); });
   EXPECT_EQ(r.number, 3643);
@@ -226,8 +226,8 @@ class VmeshTwoTetras : public vmesh_test::MeshTest {
       const bool in1 = x != faces[4][0] && x != faces[5][0] && x != faces[6][0];
       const bool in2 = x == shared || !in1;
       int k = 0;
-      if (in1) *x->elem[k++] = {VMESH_ELEM_TETRA, t1};
-      if (in2) *x->elem[k++] = {VMESH_ELEM_TETRA, t2};
+      if (in1) x->elem[k++].set(VMESH_ELEM_TETRA, t1);
+      if (in2) x->elem[k++].set(VMESH_ELEM_TETRA, t2);
     }
     region()->face_listing() = vmesh_mesh.region_face_pool;
   }
@@ -274,7 +274,7 @@ TEST_F(VmeshElementGeometry, HexaBlockEdgesAndItsPyramidBase) {
   EXPECT_EQ(vmesh_get_region_elem_edge(region(1), n[0], n[1]), nullptr);
   vmesh_pyram_rec* p = vmesh_create_pyram(n[0], n[1], n[2], n[3], node(0.5, 0.5, -0.5), region(), nullptr);
   EXPECT_EQ(vmesh_raised([&] { vmesh_get_pyram_quad(p); }).number, 3864);
-  *bottom->elem[0] = {VMESH_ELEM_PYRAM, p};
+  bottom->elem[0].set(VMESH_ELEM_PYRAM, p);
   EXPECT_EQ(vmesh_get_pyram_quad(p), bottom);
   EXPECT_EQ(vmesh_get_pyram_edge(p, n[0], n[1]), floor_edge);
 }
@@ -356,7 +356,7 @@ TEST_F(VmeshElementGeometry, TetraOnCurveNodesFindsItsFaceThroughTheElementLinks
   vmesh_edge_rec *ab = vmesh_find_edge(a, b), *bc = vmesh_find_edge(b, c), *ca = vmesh_find_edge(c, a);
   EXPECT_EQ(vmesh_get_tetra_face(t, a, b, c, nullptr, nullptr, nullptr), other);
   // The face linked to the tetra is taken before the geometric pass is tried.
-  *linked->elem[0] = {VMESH_ELEM_TETRA, t};
+  linked->elem[0].set(VMESH_ELEM_TETRA, t);
   EXPECT_EQ(vmesh_get_tetra_face(t, a, b, c, nullptr, nullptr, nullptr), linked);
   EXPECT_EQ(vmesh_get_tetra_face(t, c, a, b, nullptr, nullptr, nullptr), linked);
   EXPECT_EQ(vmesh_get_common_face_tetra(a, b, c, bc, ca, ab, region(), node(0.2, 0.2, -1)), linked);
@@ -386,13 +386,13 @@ TEST_F(VmeshElementGeometry, TetraEdgeAmongParallelSurfaceEdges) {
   EXPECT_EQ(vmesh_get_tetra_edge(t, a, b), e1);
   // With them: the edge of the face linked to the tetra, before any search.
   vmesh_tetra_rec* u = vmesh_create_tetra(b, a, x, d, region(), nullptr);
-  *f1->elem[0] = {VMESH_ELEM_TETRA, u};
+  f1->elem[0].set(VMESH_ELEM_TETRA, u);
   EXPECT_EQ(vmesh_get_tetra_edge(u, b, a), e1);
-  *f1->elem[0] = {VMESH_ELEM_NONE, nullptr};
-  *f2->elem[1] = {VMESH_ELEM_TETRA, t};
+  f1->elem[0].set(VMESH_ELEM_NONE, nullptr);
+  f2->elem[1].set(VMESH_ELEM_TETRA, t);
   EXPECT_EQ(vmesh_get_tetra_edge(t, b, a), e2);
   // A region that already holds its faces has no business here.
-  *f2->elem[1] = {VMESH_ELEM_NONE, nullptr};
+  f2->elem[1].set(VMESH_ELEM_NONE, nullptr);
   region()->face_listing() = vmesh_mesh.region_face_pool;
   vmesh_get_mesh_entity(region())->faces_made = 1;
   EXPECT_EQ(vmesh_raised([&] { vmesh_get_tetra_edge(t, a, b); }).number, 3864);
@@ -442,7 +442,7 @@ TEST_F(VmeshElementGeometry, EntityNormalsOfFacesAndQuads) {
   vmesh_node_rec* c = node(1, 1, 0, VMESH_SURFACE, s);
   double n[3];
   const double* got =
-      vmesh_get_face_entity_normal(vmesh_create_face(a, b, c, VMESH_SURFACE, s, nullptr, nullptr, nullptr), n);
+      vmesh_get_face_entity_normal(vmesh_create_face(a, b, c, VMESH_SURFACE, s, nullptr, nullptr), n);
   ASSERT_EQ(got, n);
   expect_point(n, 0, 0, 1);
   vmesh_node_rec* sa = node(0, 0, 0, VMESH_SHELL, shell);
@@ -450,13 +450,13 @@ TEST_F(VmeshElementGeometry, EntityNormalsOfFacesAndQuads) {
   vmesh_node_rec* off = node(1, 1, 0, VMESH_CURVE, nullptr);
   // A shell face with a corner off the shell has no entity normal.
   EXPECT_EQ(
-      vmesh_get_face_entity_normal(vmesh_create_face(sa, sb, off, VMESH_SHELL, shell, nullptr, nullptr, nullptr), n),
+      vmesh_get_face_entity_normal(vmesh_create_face(sa, sb, off, VMESH_SHELL, shell, nullptr, nullptr), n),
       nullptr);
   EXPECT_EQ(vmesh_get_quad_entity_normal(vmesh_create_quad(sa, sb, off, sa, VMESH_SHELL, shell, nullptr), n), nullptr);
   // A patch gives its plane normal, a planar surface its stored one.
   vmesh_node_rec* pa = node(0, 0, 0, VMESH_PATCH, patch);
   EXPECT_EQ(
-      vmesh_get_face_entity_normal(vmesh_create_face(pa, pa, pa, VMESH_PATCH, patch, nullptr, nullptr, nullptr), n),
+      vmesh_get_face_entity_normal(vmesh_create_face(pa, pa, pa, VMESH_PATCH, patch, nullptr, nullptr), n),
       vmesh_get_mesh_entity(patch)->normal);
   vmesh_get_mesh_entity(s)->planar = 1;
   EXPECT_EQ(vmesh_get_quad_entity_normal(vmesh_create_quad(a, b, c, a, VMESH_SURFACE, s, nullptr), n),
@@ -480,7 +480,7 @@ TEST_F(VmeshElementGeometry, EntityNormalOfASurfaceFaceWithCornersOnItsBoundary)
   // (u, v) sums: corner (1, 0), curve node (0, 0.5), surface node (0.5, 0.5); mean (1/2, 1/3).
   double n[3];
   ASSERT_NE(vmesh_get_face_entity_normal(
-                vmesh_create_face(corner, on_curve, inside, VMESH_SURFACE, s, nullptr, nullptr, nullptr), n),
+                vmesh_create_face(corner, on_curve, inside, VMESH_SURFACE, s, nullptr, nullptr), n),
             nullptr);
   const double L = std::sqrt(1 + 0.25 + 1.0 / 9.0);
   expect_point(n, -1.0 / 3.0 / L, -0.5 / L, 1 / L, 1e-14);
@@ -488,14 +488,14 @@ TEST_F(VmeshElementGeometry, EntityNormalOfASurfaceFaceWithCornersOnItsBoundary)
   vmesh_node_rec* stray = node(2, 2, 0, VMESH_VERTEX, &elsewhere);
   EXPECT_EQ(vmesh_raised([&] {
               vmesh_get_face_entity_normal(
-                  vmesh_create_face(stray, on_curve, inside, VMESH_SURFACE, s, nullptr, nullptr, nullptr), n);
+                  vmesh_create_face(stray, on_curve, inside, VMESH_SURFACE, s, nullptr, nullptr), n);
             }).number,
             3864);
   // A surface that gives no normal there.
   vmesh_surface_rec* point = bilinear(8, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
   const zk_test::Raised r = vmesh_raised([&] {
     vmesh_node_rec* a = vmesh_create_node(p2, uv, VMESH_SURFACE, point, nullptr);
-    vmesh_get_face_entity_normal(vmesh_create_face(a, a, a, VMESH_SURFACE, point, nullptr, nullptr, nullptr), n);
+    vmesh_get_face_entity_normal(vmesh_create_face(a, a, a, VMESH_SURFACE, point, nullptr, nullptr), n);
   });
   EXPECT_EQ(r.number, 3644);
   EXPECT_NE(r.text.find("Too poor parameterization of surface 8"), std::string::npos) << r.text;

@@ -26,7 +26,7 @@ class VmeshElementQuality : public vmesh_test::MeshTest {
   }
   vmesh_face_rec* tria(const std::vector<P>& p, int type = VMESH_SURFACE) {
     auto n = nodes(p);
-    return vmesh_create_face(n[0], n[1], n[2], type, entity(type == VMESH_SURFACE ? 0 : 1), nullptr, nullptr, nullptr);
+    return vmesh_create_face(n[0], n[1], n[2], type, entity(type == VMESH_SURFACE ? 0 : 1), nullptr, nullptr);
   }
   vmesh_quad_rec* quad4(const std::vector<P>& p, void* owner) {
     auto n = nodes(p);
@@ -42,7 +42,7 @@ class VmeshElementQuality : public vmesh_test::MeshTest {
     for (int i = 0; i < 4; ++i) edge(n[i], n[(i + 1) % 4]);
     vmesh_quad_rec* base = quad(n[0], n[1], n[2], n[3]);
     vmesh_pyram_rec* y = vmesh_create_pyram(n[0], n[1], n[2], n[3], n[4], region(), nullptr);
-    *base->elem[1] = {VMESH_ELEM_PYRAM, y};
+    base->elem[1].set(VMESH_ELEM_PYRAM, y);
     return y;
   }
   std::vector<vmesh_node_rec*> hexa(const std::vector<P>& p) { return nodes(p); }

@@ -93,10 +93,8 @@ class VmeshExtrudeRegionTest : public VmeshBlockTest, public ::testing::WithPara
       auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(s->quad_listing, i));
       vmesh_node_rec* const* n = q->node;
       vmesh_create_edge(n[0], n[2], VMESH_SURFACE, s, s->edge_listing);
-      vmesh_create_face(n[0], n[1], n[2], VMESH_SURFACE, s, s->face_listing, vmesh_mesh.face_pool,
-                        vmesh_mesh.face_link_pool);
-      vmesh_create_face(n[0], n[2], n[3], VMESH_SURFACE, s, s->face_listing, vmesh_mesh.face_pool,
-                        vmesh_mesh.face_link_pool);
+      vmesh_create_face(n[0], n[1], n[2], VMESH_SURFACE, s, s->face_listing, vmesh_mesh.face_pool);
+      vmesh_create_face(n[0], n[2], n[3], VMESH_SURFACE, s, s->face_listing, vmesh_mesh.face_pool);
       q->id = 0;
     }
   }
@@ -271,10 +269,10 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
   for (int i = 1; i <= bottoms->count; ++i) {
     auto* b = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(bottoms, i));
     if (b->id == 0) continue;
-    vmesh_elem_link_rec* l =
+    const vmesh_elem_slot& l =
         c.triangles != 0 ? static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(bottoms, i))->elem[0] : b->elem[0];
-    ASSERT_NE(l, nullptr);
-    EXPECT_EQ(l->elem, vmesh_get_pool_pointer_at(listing, linked * L + 1));
+    ASSERT_TRUE(l.made());
+    EXPECT_EQ(l.elem(), vmesh_get_pool_pointer_at(listing, linked * L + 1));
     ++linked;
   }
   EXPECT_EQ(linked, columns);
@@ -287,8 +285,8 @@ TEST_P(VmeshExtrudeRegionTest, BoxFillsWithColumnsOnTheSideGrids) {
     EXPECT_EQ(s->quad_listing->count, (id <= 4 ? c.nx : c.ny) * L) << "surface " << id;
     for (int i = 1; i <= s->quad_listing->count; ++i) {
       auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(s->quad_listing, i));
-      ASSERT_NE(q->elem[side], nullptr);
-      EXPECT_TRUE(elements.count(q->elem[side]->elem) == 1) << "surface " << id << " quad " << i;
+      ASSERT_TRUE(q->elem[side].made());
+      EXPECT_TRUE(elements.count(q->elem[side].elem()) == 1) << "surface " << id << " quad " << i;
     }
   }
 }
@@ -572,13 +570,13 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
       ASSERT_GT(wall->count, 0);
       for (int i = 1; i <= wall->count; ++i) {
         auto* q = static_cast<vmesh_quad_rec*>(vmesh_get_pool_pointer_at(wall, i));
-        ASSERT_TRUE(q->elem[0] != nullptr && q->elem[1] != nullptr) << "quad " << i;
-        ASSERT_TRUE(q->elem[0]->elem != nullptr && q->elem[1]->elem != nullptr) << "quad " << i;
-        EXPECT_NE(q->elem[0]->elem, q->elem[1]->elem);
+        ASSERT_TRUE(q->elem[0].made() && q->elem[1].made()) << "quad " << i;
+        ASSERT_TRUE(q->elem[0].elem() != nullptr && q->elem[1].elem() != nullptr) << "quad " << i;
+        EXPECT_NE(q->elem[0].elem(), q->elem[1].elem());
         for (int side = 0; side < 2; ++side) {
           int shared = 0;
           double y = 0.0;
-          for (vmesh_node_rec* n : static_cast<vmesh_wedge_rec*>(q->elem[side]->elem)->node) {
+          for (vmesh_node_rec* n : static_cast<vmesh_wedge_rec*>(q->elem[side].elem())->node) {
             for (vmesh_node_rec* k : q->node) shared += n == k ? 1 : 0;
             y += n->point[1] / 6.0;
           }

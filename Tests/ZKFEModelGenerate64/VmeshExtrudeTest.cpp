@@ -58,7 +58,7 @@ class ExtrudeTest : public MeshTest, public ::testing::WithParamInterface<Extrud
           const std::array<std::array<vmesh_node_rec*, 3>, 2> split = {{{a, b, c}, {a, c, d}}};
           for (const auto& t : split)
             faces[k].push_back(vmesh_create_face(t[0], t[1], t[2], VMESH_SURFACE, entity(k), nullptr,
-                                                 vmesh_mesh.face_pool, vmesh_mesh.face_link_pool));
+                                                 vmesh_mesh.face_pool));
         } else {
           quads[k].push_back(vmesh_create_quad(a, b, c, d, VMESH_SURFACE, entity(k), nullptr));
         }
@@ -140,11 +140,12 @@ TEST_P(ExtrudeTest, ColumnsOfExactPrismsUnderTheTop) {
 
   // The bottom of each column sits on its base element, its top under the top element.
   for (int e = 0; e < elements; ++e) {
-    vmesh_elem_link_rec* bottom = c.triangles != 0 ? faces[0][e]->elem[c.base_side] : quads[0][e]->elem[c.base_side];
-    vmesh_elem_link_rec* top = c.triangles != 0 ? faces[1][e]->elem[0] : quads[1][e]->elem[0];
-    EXPECT_EQ(bottom->elem, vmesh_get_pool_pointer_at(listing, e * c.layers + 1));
-    EXPECT_EQ(top->elem, vmesh_get_pool_pointer_at(listing, (e + 1) * c.layers));
-    EXPECT_EQ(bottom->type, c.triangles != 0 ? VMESH_ELEM_WEDGE : VMESH_ELEM_HEXA);
+    const vmesh_elem_slot& bottom =
+        c.triangles != 0 ? faces[0][e]->elem[c.base_side] : quads[0][e]->elem[c.base_side];
+    const vmesh_elem_slot& top = c.triangles != 0 ? faces[1][e]->elem[0] : quads[1][e]->elem[0];
+    EXPECT_EQ(bottom.elem(), vmesh_get_pool_pointer_at(listing, e * c.layers + 1));
+    EXPECT_EQ(top.elem(), vmesh_get_pool_pointer_at(listing, (e + 1) * c.layers));
+    EXPECT_EQ(bottom.type(), c.triangles != 0 ? VMESH_ELEM_WEDGE : VMESH_ELEM_HEXA);
   }
 }
 

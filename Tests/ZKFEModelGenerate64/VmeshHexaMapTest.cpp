@@ -173,12 +173,12 @@ class VmeshHexaMap : public vmesh_test::MeshTest {
       volume += hexa_volume(h);
     }
     for (auto& [face, q] : quads) {
-      vmesh_elem_link_rec* l = q->elem[f.side[face]];
-      EXPECT_EQ(l->type, VMESH_ELEM_HEXA) << "face " << face;
-      if (l->type != VMESH_ELEM_HEXA) continue;
-      auto* h = static_cast<vmesh_hexa_rec*>(l->elem);
+      const vmesh_elem_slot& l = q->elem[f.side[face]];
+      EXPECT_EQ(l.type(), VMESH_ELEM_HEXA) << "face " << face;
+      if (l.type() != VMESH_ELEM_HEXA) continue;
+      auto* h = static_cast<vmesh_hexa_rec*>(l.elem());
       for (vmesh_node_rec* n : q->node) EXPECT_NE(std::find(h->node, h->node + 8, n), h->node + 8) << "face " << face;
-      EXPECT_EQ(q->elem[1 - f.side[face]]->type, VMESH_ELEM_NONE);
+      EXPECT_EQ(q->elem[1 - f.side[face]].type(), VMESH_ELEM_NONE);
     }
     // Interior edges join distinct nodes and none repeats.
     std::set<std::pair<vmesh_node_rec*, vmesh_node_rec*>> seen;

@@ -196,10 +196,10 @@ class VmeshHexaRegion : public vmesh_test::MeshTest {
     for (auto& [f, q] : face_quads) {
       quads.insert(vmesh_hexa_checks::quad_key(q));
       const int side = f->outer_region == &region ? 0 : 1;
-      const bool linked = q->elem[side] != nullptr && q->elem[side]->type == VMESH_ELEM_HEXA;
+      const bool linked = q->elem[side].type() == VMESH_ELEM_HEXA;
       EXPECT_TRUE(linked) << "quad " << q->id << " of surface " << f->id;
       if (!linked) continue;
-      auto* h = static_cast<vmesh_hexa_rec*>(q->elem[side]->elem);
+      auto* h = static_cast<vmesh_hexa_rec*>(q->elem[side].elem());
       for (vmesh_node_rec* x : q->node) EXPECT_NE(std::find(h->node, h->node + 8, x), h->node + 8);
     }
     EXPECT_TRUE(skin == quads) << skin.size() << " unshared sides, " << quads.size() << " face quads";

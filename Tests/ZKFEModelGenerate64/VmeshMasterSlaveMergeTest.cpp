@@ -33,8 +33,13 @@ struct box {
   std::vector<vmesh_edge_rec*> side_edges;
   vmesh_quad_rec* side = nullptr;
   vmesh_hexa_rec* hexa = nullptr;
-  vmesh_elem_link_rec link{};
 };
+
+vmesh_elem_slot slot(int type, void* elem) {
+  vmesh_elem_slot s{};
+  s.set(type, elem);
+  return s;
+}
 
 // Listings of a box's surface items and region hexa, for the stage driver.
 struct box_lists {
@@ -122,8 +127,7 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
     b.side = side_at == 1 ? quad(ring[0], ring[1], ring[2], ring[3], kind, surface, quads)
                           : quad(ring[0], ring[3], ring[2], ring[1], kind, surface, quads);
     b.hexa = vmesh_create_hexa(b.node, VMESH_REGION, region, in(&box_lists::hexas));
-    b.link = {VMESH_ELEM_HEXA, b.hexa};
-    b.side->elem[0] = &b.link;
+    b.side->elem[0].set(VMESH_ELEM_HEXA, b.hexa);
     return b;
   }
 
@@ -198,12 +202,12 @@ TEST_F(VmeshMasterSlaveMergeTest, TwoTouchingBoxesMergeIntoOneConformingMesh) {
   // other side, and the master entity records it.
   EXPECT_EQ(s.side->id, 0);
   EXPECT_EQ(m.side->midnode, nullptr);
-  ASSERT_NE(m.side->elem[0], nullptr);
-  ASSERT_NE(m.side->elem[1], nullptr);
-  EXPECT_EQ(m.side->elem[0]->elem, m.hexa);
-  EXPECT_EQ(m.side->elem[1]->elem, s.hexa);
+  ASSERT_TRUE(m.side->elem[0].made());
+  ASSERT_TRUE(m.side->elem[1].made());
+  EXPECT_EQ(m.side->elem[0].elem(), m.hexa);
+  EXPECT_EQ(m.side->elem[1].elem(), s.hexa);
   EXPECT_EQ(vmesh_get_mesh_entity(&surfaces[0])->links_taken, 1);
-  EXPECT_EQ(s.side->elem[0], nullptr);
+  EXPECT_FALSE(s.side->elem[0].made());
 }
 
 TEST_F(VmeshMasterSlaveMergeTest, StageMergesTheBoxesOfTheModelAndReportsTheLargestDistance) {
@@ -232,7 +236,7 @@ TEST_F(VmeshMasterSlaveMergeTest, StageMergesTheBoxesOfTheModelAndReportsTheLarg
   }
   EXPECT_EQ(s.side->id, 0);
   EXPECT_EQ(s.side->node[0], s.node[0]);  // elements of slave entities are deleted, not rewritten
-  EXPECT_EQ(m.side->elem[1]->elem, s.hexa);
+  EXPECT_EQ(m.side->elem[1].elem(), s.hexa);
   EXPECT_EQ(vmesh_master_slave.largest_distance2, 0.0);
   EXPECT_EQ(vmesh_run.warning_count, 1);  // the largest distance, 0
 }
@@ -295,7 +299,7 @@ TEST_F(VmeshMasterSlaveMergeTest, MismatchesEndTheRunWithTheirMessages) {
       case 4193: {
         // The slave triangle over nodes 1 2 3 finds edges, but no master triangle.
         vmesh_face_rec* f = vmesh_create_face(s.node[0], s.node[1], s.node[2], VMESH_SURFACE, &surfaces[1], nullptr,
-                                              vmesh_mesh.face_pool, vmesh_mesh.face_link_pool);
+                                              vmesh_mesh.face_pool);
         vmesh_edge_rec* diagonal = edge(s.node[2], s.node[0], VMESH_SURFACE, &surfaces[1]);
         vmesh_add_item_to_head(&diagonal->faces, f);
         vmesh_add_item_to_head(&edge_between(s.node[0], s.node[1])->faces, f);
@@ -381,7 +385,7 @@ TEST_F(VmeshMasterSlaveMergeTest, CurveEdgeMergeMovesLiveFacesAndMarksTheCurvesF
   vmesh_edge_rec* m = edge(a, b, VMESH_CURVE, &master_curve);
   vmesh_edge_rec* e = edge(sa, sb, VMESH_CURVE, &slave_curve);
   auto make_face = [&](vmesh_node_rec* p, vmesh_node_rec* q, void* owner) {
-    return vmesh_create_face(p, q, top, VMESH_SURFACE, owner, nullptr, vmesh_mesh.face_pool, vmesh_mesh.face_link_pool);
+    return vmesh_create_face(p, q, top, VMESH_SURFACE, owner, nullptr, vmesh_mesh.face_pool);
   };
   vmesh_face_rec* kept = make_face(sa, sb, &surfaces[2]);  // a non-slave surface with element output
   vmesh_face_rec* slave_face = make_face(sa, sb, &surfaces[1]);
@@ -449,7 +453,9 @@ TEST_F(VmeshMasterSlaveMergeTest, RenumberingLinksOfASlaveNodeMoveToItsMasterWit
 TEST_F(VmeshMasterSlaveMergeTest, ElementLinksPassToTheMasterByOrientation) {
   vmesh_node_rec* n[4];
   for (int k = 0; k < 4; ++k) n[k] = node(0.2 + 0.1 * k, 0.5, 0.5, VMESH_SURFACE, &surfaces[0]);
-  vmesh_elem_link_rec a{VMESH_ELEM_TETRA, &regions[0]}, b{VMESH_ELEM_TETRA, &regions[1]}, c{VMESH_ELEM_TETRA, &regions[2]};
+  vmesh_tetra_rec tetras[3]{};  // the elements the links name
+  const vmesh_elem_slot a = slot(VMESH_ELEM_TETRA, &tetras[0]), b = slot(VMESH_ELEM_TETRA, &tetras[1]),
+                        c = slot(VMESH_ELEM_TETRA, &tetras[2]), none{};
   struct Case {
     const char* what;
     int order[3];
@@ -460,11 +466,11 @@ TEST_F(VmeshMasterSlaveMergeTest, ElementLinksPassToTheMasterByOrientation) {
     m.type = s.type = VMESH_SURFACE;
     m.entity = s.entity = &surfaces[0];
     for (int i = 0; i < 3; ++i) m.node[i] = n[i], s.node[i] = n[k.order[i]];
-    s.elem[0] = &a;
+    s.elem[0] = a;
     vmesh_reconnect_master_slave_face_elems(&m, &s);
-    EXPECT_EQ(m.elem[k.master_slot], &a) << k.what;
-    EXPECT_EQ(m.elem[1 - k.master_slot], nullptr) << k.what;
-    EXPECT_EQ(s.elem[0], nullptr) << k.what;
+    EXPECT_EQ(m.elem[k.master_slot], a) << k.what;
+    EXPECT_EQ(m.elem[1 - k.master_slot], none) << k.what;
+    EXPECT_EQ(s.elem[0], none) << k.what;
   }
   // A slave node (its master in the master face) decides the orientation.
   vmesh_node_rec* sl = node(0.2, 0.5, 0.5, VMESH_SURFACE, &surfaces[1]);
@@ -474,15 +480,15 @@ TEST_F(VmeshMasterSlaveMergeTest, ElementLinksPassToTheMasterByOrientation) {
   m.entity = s.entity = &surfaces[0];
   m.node[0] = n[0], m.node[1] = n[1], m.node[2] = n[2];
   s.node[0] = n[2], s.node[1] = sl, s.node[2] = n[0];  // runs against the master
-  m.elem[1] = &b;
-  s.elem[0] = &c;
-  s.elem[1] = &a;
+  m.elem[1] = b;
+  s.elem[0] = c;
+  s.elem[1] = a;
   surfaces[0].output_bassoc = 1;
   vmesh_run.warning_count = 0;
   vmesh_reconnect_master_slave_face_elems(&m, &s);
-  EXPECT_EQ(m.elem[0], &a);
-  EXPECT_EQ(m.elem[1], &b);
-  EXPECT_EQ(s.elem[0], &c);
+  EXPECT_EQ(m.elem[0], a);
+  EXPECT_EQ(m.elem[1], b);
+  EXPECT_EQ(s.elem[0], c);
   EXPECT_EQ(surfaces[0].output_bassoc, 0);
   EXPECT_EQ(vmesh_run.warning_count, 1);
   // Without its slave node in the master face the state is inconsistent.
@@ -493,12 +499,13 @@ TEST_F(VmeshMasterSlaveMergeTest, ElementLinksPassToTheMasterByOrientation) {
 TEST_F(VmeshMasterSlaveMergeTest, SlaveFacesAreDeletedByTheirOwnOrTheMastersPass) {
   vmesh_node_rec* n[3];
   for (int k = 0; k < 3; ++k) n[k] = node(0.2 + 0.1 * k, 0.4 + 0.1 * (k % 2), 0.5, VMESH_SURFACE, &surfaces[0]);
-  vmesh_elem_link_rec a{VMESH_ELEM_TETRA, &regions[0]}, b{VMESH_ELEM_TETRA, &regions[1]};
-  auto make = [&](void* owner, vmesh_elem_link_rec* link) {
+  vmesh_tetra_rec tetras[3]{};  // the elements the links name
+  const vmesh_elem_slot a = slot(VMESH_ELEM_TETRA, &tetras[0]), b = slot(VMESH_ELEM_TETRA, &tetras[1]), none{};
+  auto make = [&](void* owner, const vmesh_elem_slot* link) {
     auto* f = new (vmesh_get_pool_item(vmesh_mesh.face_pool)) vmesh_face_rec{};  // the pool leaves items to their taker
     f->id = 7, f->type = VMESH_SURFACE, f->entity = owner;
     for (int k = 0; k < 3; ++k) f->node[k] = n[k];
-    f->elem[0] = link;
+    if (link != nullptr) f->elem[0] = *link;
     return f;
   };
   for (const int reconnect : {0, 1}) {
@@ -510,13 +517,13 @@ TEST_F(VmeshMasterSlaveMergeTest, SlaveFacesAreDeletedByTheirOwnOrTheMastersPass
     vmesh_settle_slave_face(s, reconnect);
     EXPECT_EQ(plain->midnode, nullptr);
     EXPECT_EQ(s->id, 0);
-    EXPECT_EQ(plain->elem[0], reconnect != 0 ? &a : nullptr);
+    EXPECT_EQ(plain->elem[0], reconnect != 0 ? a : none);
     // Master on a master entity keeps its list until its own pass, which settles the
     // slaves lying on non-slave entities.
     vmesh_face_rec* m = make(&surfaces[0], nullptr);
     vmesh_face_rec* from_slave = make(&surfaces[1], &a);
     vmesh_face_rec* from_other = make(&surfaces[2], &b);
-    m->elem[0] = nullptr;
+    m->elem[0].unmake();
     vmesh_link_slave_face(m, from_slave);
     vmesh_link_slave_face(m, from_other);
     vmesh_settle_slave_face(from_slave, reconnect);
@@ -524,9 +531,9 @@ TEST_F(VmeshMasterSlaveMergeTest, SlaveFacesAreDeletedByTheirOwnOrTheMastersPass
     vmesh_settle_master_face(m, reconnect);
     EXPECT_EQ(m->midnode, nullptr);
     EXPECT_EQ(from_other->id, 0);
-    EXPECT_EQ(m->elem[0], reconnect != 0 ? &a : nullptr);
-    EXPECT_EQ(m->elem[1], nullptr);  // b found its slot taken: kept by the slave
-    EXPECT_EQ(from_other->elem[0], &b);
+    EXPECT_EQ(m->elem[0], reconnect != 0 ? a : none);
+    EXPECT_EQ(m->elem[1], none);  // b found its slot taken: kept by the slave
+    EXPECT_EQ(from_other->elem[0], b);
   }
 }
 
@@ -675,9 +682,9 @@ TEST_F(VmeshMasterSlaveMergeTest, ShellSidesMergeLikeSurfaceSides) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(s.hexa->node[k], m.node[4 + k]) << k;
     for (vmesh_edge_rec* e : s.side_edges) EXPECT_EQ(e->id, 0);
     EXPECT_EQ(s.side->id, 0);
-    ASSERT_NE(m.side->elem[1], nullptr);
-    EXPECT_EQ(m.side->elem[0]->elem, m.hexa);
-    EXPECT_EQ(m.side->elem[1]->elem, s.hexa);
+    ASSERT_TRUE(m.side->elem[1].made());
+    EXPECT_EQ(m.side->elem[0].elem(), m.hexa);
+    EXPECT_EQ(m.side->elem[1].elem(), s.hexa);
     EXPECT_EQ(vmesh_get_mesh_entity(master)->links_taken, 1);
   }
   TearDown();
@@ -718,7 +725,8 @@ TEST_F(VmeshMasterSlaveMergeTest, OutputFlagsOfSurfacesPatchesAndShells) {
   };
   vmesh_node_rec* n[3];
   for (int k = 0; k < 3; ++k) n[k] = node(0.2 + 0.1 * k, 0.4 + 0.1 * (k % 2), 0.5, VMESH_SURFACE, &surfaces[0]);
-  vmesh_elem_link_rec a{VMESH_ELEM_TETRA, &regions[0]}, b{VMESH_ELEM_TETRA, &regions[1]};
+  vmesh_tetra_rec tetras[3]{};  // the elements the links name
+  const vmesh_elem_slot a = slot(VMESH_ELEM_TETRA, &tetras[0]), b = slot(VMESH_ELEM_TETRA, &tetras[1]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Both slots of the master taken: non-manifold.
@@ -726,7 +734,7 @@ TEST_F(VmeshMasterSlaveMergeTest, OutputFlagsOfSurfacesPatchesAndShells) {
     m.type = s.type = c.kind;
     m.entity = s.entity = c.entity;
     for (int i = 0; i < 3; ++i) m.node[i] = s.node[i] = n[i];
-    m.elem[0] = &a, s.elem[0] = &b;
+    m.elem[0] = a, s.elem[0] = b;
     *c.bassoc = 1;
     vmesh_run.warning_count = 0;
     vmesh_reconnect_master_slave_face_elems(&m, &s);
@@ -745,7 +753,7 @@ TEST_F(VmeshMasterSlaveMergeTest, OutputFlagsOfSurfacesPatchesAndShells) {
       vmesh_edge_rec* me = edge(ma, mb, VMESH_CURVE, &master_curve);
       vmesh_edge_rec* se = edge(sa, sb, VMESH_CURVE, &slave_curve);
       vmesh_face_rec* f =
-          vmesh_create_face(sa, sb, top, c.kind, c.entity, nullptr, vmesh_mesh.face_pool, vmesh_mesh.face_link_pool);
+          vmesh_create_face(sa, sb, top, c.kind, c.entity, nullptr, vmesh_mesh.face_pool);
       vmesh_add_item_to_head(&se->faces, f);
       *c.elems = output;
       vmesh_set_master_node(ma, sa);

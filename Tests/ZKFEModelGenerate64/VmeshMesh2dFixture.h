@@ -88,7 +88,7 @@ class Mesh2dTest : public SurfaceModel {
   }
   vmesh_face_rec* face(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
     vmesh_face_rec* f =
-        vmesh_create_face(a, b, c, vmesh_current.type, vmesh_current.entity, vmesh_current.faces, nullptr, nullptr);
+        vmesh_create_face(a, b, c, vmesh_current.type, vmesh_current.entity, vmesh_current.faces, nullptr);
     vmesh_node_rec* n[3] = {a, b, c};
     for (int i = 0; i < 3; ++i) enter(edge(n[i], n[(i + 1) % 3]), f, n[i]);
     return f;

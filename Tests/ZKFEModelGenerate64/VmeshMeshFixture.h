@@ -45,7 +45,7 @@ class MeshTest : public ::testing::Test {
   vmesh_face_rec* face(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, int type = VMESH_REGION,
                        void* owner = nullptr) {
     vmesh_face_rec* f = vmesh_create_face(a, b, c, type, owner != nullptr ? owner : static_cast<void*>(region()),
-                                          nullptr, vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+                                          nullptr, vmesh_mesh.region_face_pool);
     vmesh_node_rec* n[3] = {a, b, c};
     for (int i = 0; i < 3; ++i)
       if (vmesh_edge_rec* e = vmesh_find_edge(n[i], n[(i + 1) % 3])) vmesh_add_item_to_head(&e->faces, f);

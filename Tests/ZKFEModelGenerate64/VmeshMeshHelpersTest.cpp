@@ -44,12 +44,11 @@ TEST_F(MeshHelpers, InterfaceFaceEdgesAreMarkedAndUnmarked) {
   vmesh_edge_rec* region_edge = edge(a, b, VMESH_REGION);
   vmesh_edge_rec* curve_edge = edge(b, c, VMESH_CURVE);
   edge(c, a, VMESH_REGION);
-  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, vmesh_current.entity, nullptr, vmesh_mesh.region_face_pool,
-                                        vmesh_mesh.face_link_pool);
-  ASSERT_NE(f->elem[1], nullptr);
+  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, vmesh_current.entity, nullptr, vmesh_mesh.region_face_pool);
+  ASSERT_TRUE(f->elem[1].made());
   vmesh_mark_face_edges_callback(f);
   EXPECT_EQ(region_edge->type, VMESH_REGION) << "no interface side: left alone";
-  f->elem[1]->type = VMESH_INTERFACE;
+  f->elem[1].set_type(VMESH_INTERFACE);
   vmesh_mark_face_edges_callback(f);
   EXPECT_EQ(f->type, VMESH_SURFACE);
   EXPECT_EQ(region_edge->type, VMESH_CURVE);
@@ -136,17 +135,16 @@ TEST_F(MeshHelpers, TetraNeighboursAcrossAFace) {
                  *up = region_node(0, 0, 1), *down = region_node(0, 0, -1);
   vmesh_tetra_rec* t1 = vmesh_create_tetra(up, a, b, c, r, nullptr);
   vmesh_tetra_rec* t2 = vmesh_create_tetra(a, b, c, down, r, nullptr);
-  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, r, nullptr, vmesh_mesh.region_face_pool,
-                                        vmesh_mesh.face_link_pool);
-  f->elem[0]->type = VMESH_ELEM_TETRA, f->elem[0]->elem = t1;
-  f->elem[1]->type = VMESH_ELEM_TETRA, f->elem[1]->elem = t2;
+  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, r, nullptr, vmesh_mesh.region_face_pool);
+  f->elem[0].set(VMESH_ELEM_TETRA, t1);
+  f->elem[1].set(VMESH_ELEM_TETRA, t2);
   vmesh_neighbour_tetra_elems(f);
   ASSERT_NE(vmesh_tetra_side(t1, 0), nullptr);
   EXPECT_EQ(vmesh_tetra_side(t1, 0)->elem, t2);
   EXPECT_EQ(vmesh_tetra_side(t1, 0)->type, VMESH_ELEM_TETRA);
   EXPECT_EQ(vmesh_tetra_side(t2, 3)->elem, t1);
   // With the other side empty the slot reads (0, none).
-  f->elem[1]->type = VMESH_ELEM_NONE, f->elem[1]->elem = nullptr;
+  f->elem[1].set(VMESH_ELEM_NONE, nullptr);
   vmesh_neighbour_tetra_elems(f);
   EXPECT_EQ(vmesh_tetra_side(t1, 0)->type, VMESH_ELEM_NONE);
   EXPECT_EQ(vmesh_tetra_side(t1, 0)->elem, nullptr);

@@ -199,7 +199,7 @@ class VmeshMeshOutputTest : public GeneratorTest {
   }
 
   vmesh_face_rec* face(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
-    vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, surface, nullptr, nullptr, nullptr);
+    vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, surface, nullptr, nullptr);
     vmesh_node_rec* n[3] = {a, b, c};
     for (int i = 0; i < 3; ++i) vmesh_add_item_to_head(&vmesh_find_edge(n[i], n[(i + 1) % 3])->faces, f);
     return f;
@@ -491,8 +491,7 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
         if (a != 0 || b != 4) edges[{a, b}] = vmesh_create_edge(n[a], n[b], VMESH_REGION, region, nullptr);
     if (c.degree == 2)
       for (auto& [pair, e] : edges) vmesh_create_edge_midnode(e);
-    vmesh_create_face(n[1], n[2], n[3], VMESH_REGION, region, nullptr, vmesh_mesh.region_face_pool,
-                      vmesh_mesh.face_link_pool);
+    vmesh_create_face(n[1], n[2], n[3], VMESH_REGION, region, nullptr, vmesh_mesh.region_face_pool);
     vmesh_create_tetra(n[0], n[1], n[2], n[3], region, nullptr);
     vmesh_create_tetra(n[4], n[2], n[1], n[3], region, nullptr);
     const long blocks = vmesh_get_held_pools().blocks;
@@ -591,8 +590,7 @@ TEST_F(VmeshMeshOutputTest, ALinearVolumeMeshFreesEdgesFacesAndLinksBeforeItsNod
         if (a != 0 || b != 4) edges.push_back(vmesh_create_edge(n[a], n[b], VMESH_REGION, region, nullptr));
     if (c.degree == 2)
       for (vmesh_edge_rec* e : edges) vmesh_create_edge_midnode(e);
-    vmesh_create_face(n[1], n[2], n[3], VMESH_REGION, region, nullptr, vmesh_mesh.region_face_pool,
-                      vmesh_mesh.face_link_pool);
+    vmesh_create_face(n[1], n[2], n[3], VMESH_REGION, region, nullptr, vmesh_mesh.region_face_pool);
     vmesh_create_tetra(n[0], n[1], n[2], n[3], region, nullptr);
     vmesh_create_tetra(n[4], n[2], n[1], n[3], region, nullptr);
     PoolsAtFirstReport::seen seen;
@@ -909,7 +907,7 @@ TEST_F(VmeshMeshOutputTest, RefusedCombinationsEndTheRunBeforeAnything) {
     const double p[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, uv[2] = {0, 0};
     vmesh_node_rec* n[3];
     for (int i = 0; i < 3; ++i) n[i] = vmesh_create_node(p[i], uv, VMESH_SURFACE, surface, nullptr);
-    vmesh_create_face(n[0], n[1], n[2], c.owner, surface, nullptr, nullptr, nullptr);
+    vmesh_create_face(n[0], n[1], n[2], c.owner, surface, nullptr, nullptr);
     vmesh_renumber_mesh();
     vmesh_settings.o.renumbering = c.renumbering;
     EXPECT_EQ(vmesh_raised([] { vmesh_store_mesh_on_file(); }).number, c.expected);

@@ -24,7 +24,7 @@ TEST_F(VmeshMeshRecords, DerivedNodesTakeIdsFromTheNodeCounterAndTemporaryCentre
   vmesh_node_rec* b = node(1, 0, 0, VMESH_SURFACE, surface);
   vmesh_node_rec* c = node(0, 1, 0, VMESH_SURFACE, surface);
   vmesh_edge_rec* ab = edge(a, b, VMESH_SURFACE, surface);
-  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, surface, nullptr, nullptr, nullptr);
+  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, surface, nullptr, nullptr);
   EXPECT_EQ(vmesh_create_edge_midnode(ab)->id, 4);
   EXPECT_EQ(vmesh_create_face_midnode(f)->id, 5);
   vmesh_node_rec* d = node(0, 0, 1);
@@ -99,7 +99,7 @@ TEST_F(VmeshMeshRecords, NodeLimitCountsMidCentreAndBubbleNodes) {
             vmesh_create_edge_midnode(e);
             break;
           case kFaceCentre:
-            f = vmesh_create_face(n[0], n[1], n.back(), VMESH_SURFACE, surface, nullptr, nullptr, nullptr);
+            f = vmesh_create_face(n[0], n[1], n.back(), VMESH_SURFACE, surface, nullptr, nullptr);
             vmesh_create_face_midnode(f);
             break;
           case kBubble:
@@ -124,7 +124,7 @@ TEST_F(VmeshMeshRecords, DerivedNodesLieAtTheirElementsCentres) {
   vmesh_node_rec* hexa_nodes[8] = {b[0], b[1], b[2], b[3], t[0], t[1], t[2], t[3]};
   vmesh_node_rec* wedge_nodes[6] = {b[0], b[1], b[2], t[0], t[1], t[2]};
   vmesh_edge_rec* e = edge(b[0], t[2], VMESH_SURFACE, entity(0));
-  vmesh_face_rec* f = vmesh_create_face(b[0], b[1], t[3], VMESH_PATCH, entity(1), nullptr, nullptr, nullptr);
+  vmesh_face_rec* f = vmesh_create_face(b[0], b[1], t[3], VMESH_PATCH, entity(1), nullptr, nullptr);
   vmesh_quad_rec* q = vmesh_create_quad(b[0], b[1], t[1], t[0], VMESH_SHELL, entity(2), nullptr);
   struct Case {
     const char* what;
@@ -172,7 +172,7 @@ TEST_F(VmeshMeshRecords, FacesAndQuadsCarryElementLinksWhereARegionIsOnASide) {
   vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(1, 1, 0);
   struct Case {
     const char* what;
-    vmesh_elem_link_rec* const* links;
+    const vmesh_elem_slot* links;
     bool linked;
   };
   const Case cases[] = {
@@ -186,16 +186,52 @@ TEST_F(VmeshMeshRecords, FacesAndQuadsCarryElementLinksWhereARegionIsOnASide) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    if (!k.linked) {
-      EXPECT_EQ(k.links[0], nullptr);
-      EXPECT_EQ(k.links[1], nullptr);
-      continue;
+    for (int s = 0; s < 2; ++s) {
+      EXPECT_EQ(k.links[s].made(), k.linked) << s;
+      EXPECT_EQ(k.links[s].type(), VMESH_ELEM_NONE) << s;
+      EXPECT_EQ(k.links[s].elem(), nullptr) << s;
     }
-    ASSERT_NE(k.links[0], nullptr);
-    ASSERT_NE(k.links[1], nullptr);
-    EXPECT_NE(k.links[0], k.links[1]);
-    EXPECT_EQ(k.links[0]->type, VMESH_ELEM_NONE);
-    EXPECT_EQ(k.links[1]->elem, nullptr);
+  }
+}
+
+// The slot keeps the element's type in its pointer's low bits: every type comes back with
+// its element, over elements at every 8-byte offset, and what it cannot hold ends the run.
+TEST_F(VmeshMeshRecords, ElementSlotsGiveBackEachTypeWithItsElement) {
+  alignas(64) char records[64] = {};
+  const int types[] = {VMESH_ELEM_NONE,  VMESH_ELEM_FACE,  VMESH_ELEM_QUAD, VMESH_ELEM_TETRA,
+                       VMESH_ELEM_PYRAM, VMESH_ELEM_WEDGE, VMESH_ELEM_HEXA};
+  for (const int type : types)
+    for (int at = 0; at < 64; at += 8) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " at " << at);
+      vmesh_elem_slot s{};
+      EXPECT_FALSE(s.made());
+      s.set(type, records + at);
+      EXPECT_TRUE(s.made());
+      EXPECT_EQ(s.type(), type);
+      EXPECT_EQ(s.elem(), records + at);
+      EXPECT_EQ(s.filled(), type != VMESH_ELEM_NONE);
+      EXPECT_EQ(s.open(), type == VMESH_ELEM_NONE);
+      EXPECT_TRUE(s.names(type, records + at));
+      EXPECT_FALSE(s.names(type, records + (at + 8) % 64));
+      s.set_elem(nullptr);
+      EXPECT_EQ(s.type(), type);
+      EXPECT_EQ(s.elem(), nullptr);
+      EXPECT_TRUE(s.made()) << "a type without an element is still a made slot";
+      s.set_type(VMESH_ELEM_TETRA);
+      EXPECT_EQ(s.type(), VMESH_ELEM_TETRA);
+      s.unmake();
+      EXPECT_FALSE(s.made());
+      EXPECT_EQ(s.type(), VMESH_ELEM_NONE);
+      EXPECT_EQ(s.elem(), nullptr);
+    }
+  struct Refused {
+    int type;
+    int offset;
+  } refused[] = {{1, 0}, {2, 0}, {VMESH_ELEM_HEXA + 1, 0}, {-1, 0}, {VMESH_ELEM_TETRA, 4}, {VMESH_ELEM_NONE, 1}};
+  for (const Refused& r : refused) {
+    vmesh_elem_slot s{};
+    EXPECT_EQ(vmesh_raised([&] { s.set(r.type, records + r.offset); }).number, 3864) << r.type << " " << r.offset;
+    EXPECT_FALSE(s.made());
   }
 }
 
@@ -451,8 +487,8 @@ TEST_F(VmeshMeshRecords, FacesQuadsAndTetrasAreFoundThroughTheirEdges) {
   vmesh_face_rec* shared = face(b, c, d);
   vmesh_tetra_rec* t1 = vmesh_create_tetra(a, b, c, d, region(), nullptr);
   vmesh_tetra_rec* t2 = vmesh_create_tetra(b, c, d, e, region(), nullptr);
-  *shared->elem[0] = {VMESH_ELEM_TETRA, t1};
-  *shared->elem[1] = {VMESH_ELEM_TETRA, t2};
+  shared->elem[0].set(VMESH_ELEM_TETRA, t1);
+  shared->elem[1].set(VMESH_ELEM_TETRA, t2);
   vmesh_quad_rec* q = quad(a, b, f, c);
   vmesh_edge_rec* cd = vmesh_find_edge(c, d);
   EXPECT_EQ(vmesh_find_face(cd, b), shared);
@@ -612,20 +648,57 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
     EXPECT_EQ(e->master, nullptr);
     EXPECT_EQ(e->sides, nullptr);
     for (vmesh_pool_rec* faces : {vmesh_mesh.face_pool, vmesh_mesh.region_face_pool}) {
-      vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, region(), nullptr, faces, vmesh_mesh.face_link_pool);
+      vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, region(), nullptr, faces);
       EXPECT_EQ(f->midnode, nullptr);
       EXPECT_EQ(f->mark, 0);
-      EXPECT_EQ(f->neighbours, nullptr);
-      for (const vmesh_elem_link_rec* link : f->elem) {
-        ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->type, VMESH_ELEM_NONE);
-        EXPECT_EQ(link->elem, nullptr);
+      for (int j = 0; j < 3; ++j) EXPECT_EQ(vmesh_face_side(f, j), nullptr);
+      for (const vmesh_elem_slot& link : f->elem) {
+        EXPECT_TRUE(link.open());
+        EXPECT_EQ(link.elem(), nullptr);
       }
     }
     vmesh_tetra_rec* t = vmesh_create_tetra(a, b, c, d, region(), nullptr);
     // The face and bubble nodes and the neighbour links take no room until one is given.
     EXPECT_EQ(t->extra, nullptr);
   }
+}
+
+// A face's side links are its own: other faces have none, and a face made again on the
+// place of a face that had them (its pool's count set back) starts without them.
+TEST_F(VmeshMeshRecords, FaceSideLinksBelongToTheFaceNotToItsPlace) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0);
+  vmesh_pool_rec* pool = vmesh_mesh.face_pool;
+  const int count = pool->count;
+  vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, entity(0), nullptr, pool);
+  vmesh_face_rec* g = vmesh_create_face(a, c, b, VMESH_SURFACE, entity(0), nullptr, pool);
+  vmesh_elem_link_rec link{VMESH_ELEM_FACE, g};
+  vmesh_get_face_sides(f)[2] = &link;
+  EXPECT_EQ(vmesh_get_face_sides(f)[2], &link) << "the same record on every call";
+  EXPECT_EQ(vmesh_face_side(f, 2), &link);
+  EXPECT_EQ(vmesh_face_side(f, 0), nullptr);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(vmesh_face_side(g, k), nullptr) << k;
+  pool->count = count;
+  vmesh_face_rec* again = vmesh_create_face(a, b, c, VMESH_SURFACE, entity(0), nullptr, pool);
+  ASSERT_EQ(again, f);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(vmesh_face_side(again, k), nullptr) << k;
+}
+
+// Tetrahedra name their region through a small table: regions met in any order, again
+// after others, and none at all each come back as given.
+TEST_F(VmeshMeshRecords, TetrahedraKeepTheirRegionsInAnyOrder) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
+  vmesh_region_rec* const order[] = {region(2), region(0), region(2), region(5), region(0), region(5), region(1)};
+  std::vector<vmesh_tetra_rec*> made;
+  for (vmesh_region_rec* r : order) made.push_back(vmesh_create_tetra(a, b, c, d, r, nullptr));
+  for (std::size_t k = 0; k < made.size(); ++k) EXPECT_EQ(vmesh_tetra_region(made[k]), order[k]) << k;
+  EXPECT_EQ(vmesh_mesh.tetra_regions.size(), 4u) << "one place per region";
+  vmesh_set_tetra_region(made[0], region(1));
+  EXPECT_EQ(vmesh_tetra_region(made[0]), region(1));
+  vmesh_set_tetra_region(made[0], nullptr);
+  EXPECT_EQ(vmesh_tetra_region(made[0]), nullptr);
+  vmesh_tetra_rec temporary{};
+  EXPECT_EQ(vmesh_tetra_region(&temporary), nullptr);
+  EXPECT_EQ(vmesh_tetra_region(made[1]), region(0));
 }
 
 TEST_F(VmeshMeshRecords, NodeParametersAndCountersByEntityKind) {
@@ -671,8 +744,8 @@ TEST_F(VmeshMeshRecords, PyramidFaceMarkLeavesTheMidNodesAlone) {
   vmesh_edge_rec* ca = edge(c, a, VMESH_CURVE, entity(0));
   ab->midnode = mid;
   vmesh_face_rec* f = face(a, b, c);
-  ASSERT_NE(f->elem[1], nullptr);
-  f->elem[1]->type = VMESH_ELEM_PYRAM;
+  ASSERT_TRUE(f->elem[1].made());
+  f->elem[1].set_type(VMESH_ELEM_PYRAM);
   void* slot = f;
   vmesh_mark_pyramid_face(&slot);
   EXPECT_EQ(f->type, VMESH_SURFACE);

@@ -37,13 +37,10 @@ class VmeshMidNodesTest : public vmesh_test::MeshTest {
     vmesh_settings = saved;
     MeshTest::TearDown();
   }
-  // The element links of a face or quad, made where missing.
+  // The element link of a face or quad.
   template <class R>
   void link(R* r, int side, int kind, void* elem) {
-    if (r->elem[side] == nullptr)
-      r->elem[side] = static_cast<vmesh_elem_link_rec*>(vmesh_get_pool_item(vmesh_mesh.face_link_pool));
-    r->elem[side]->type = kind;
-    r->elem[side]->elem = elem;
+    r->elem[side].set(kind, elem);
   }
   static void expect_mean(const vmesh_node_rec* n, std::vector<vmesh_node_rec*> corners) {
     double m[3] = {};

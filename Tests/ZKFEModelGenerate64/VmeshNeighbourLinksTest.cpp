@@ -102,15 +102,14 @@ TEST_F(NeighbourLinks, RegionFaceBetweenTetraAndPyramid) {
   vmesh_pyram_rec* p = vmesh_create_pyram(b0, b1, b2, b3, apex, r, nullptr);
   // The tetra on the pyramid's triangle of base nodes 0 and 1: the pyramid's side 1.
   vmesh_tetra_rec* t = vmesh_create_tetra(b0, b1, apex, far, r, nullptr);
-  vmesh_face_rec* f = vmesh_create_face(b0, b1, apex, VMESH_REGION, r, nullptr, vmesh_mesh.region_face_pool,
-                                        vmesh_mesh.face_link_pool);
-  f->elem[0]->type = VMESH_ELEM_PYRAM, f->elem[0]->elem = p;
-  f->elem[1]->type = VMESH_ELEM_TETRA, f->elem[1]->elem = t;
+  vmesh_face_rec* f = vmesh_create_face(b0, b1, apex, VMESH_REGION, r, nullptr, vmesh_mesh.region_face_pool);
+  f->elem[0].set(VMESH_ELEM_PYRAM, p);
+  f->elem[1].set(VMESH_ELEM_TETRA, t);
   vmesh_neighbour_face_elems(f);
   EXPECT_EQ(slot(vmesh_tetra_side(t, 3)), (std::pair<int, void*>{VMESH_ELEM_PYRAM, p})) << "opposite the fourth node";
   EXPECT_EQ(slot(p->side[1]), (std::pair<int, void*>{VMESH_ELEM_TETRA, t}));
   // A face whose side claims an element without a kind is an inconsistency.
-  f->elem[1]->type = VMESH_ELEM_NONE;
+  f->elem[1].set_type(VMESH_ELEM_NONE);
   EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_neighbour_face_elems(f); }).number, 3864);
 }
 
@@ -137,14 +136,12 @@ TEST_F(NeighbourLinks, RegionDriversLinkTetrahedraAcrossTheirRegionFaces) {
       vmesh_tetra_rec* t1 = vmesh_create_tetra(a, b, d, up, r, r->tetra_listing());
       vmesh_tetra_rec* t2 = vmesh_create_tetra(a, d, b, down, r, r->tetra_listing());
       vmesh_face_rec* shared =
-          vmesh_create_face(a, b, d, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool,
-                            vmesh_mesh.face_link_pool);
-      shared->elem[0]->type = VMESH_ELEM_TETRA, shared->elem[0]->elem = t1;
-      shared->elem[1]->type = VMESH_ELEM_TETRA, shared->elem[1]->elem = t2;
+          vmesh_create_face(a, b, d, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool);
+      shared->elem[0].set(VMESH_ELEM_TETRA, t1);
+      shared->elem[1].set(VMESH_ELEM_TETRA, t2);
       vmesh_face_rec* outer =
-          vmesh_create_face(a, b, up, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool,
-                            vmesh_mesh.face_link_pool);
-      outer->elem[0]->type = VMESH_ELEM_TETRA, outer->elem[0]->elem = t1;
+          vmesh_create_face(a, b, up, VMESH_REGION, r, r->face_listing(), vmesh_mesh.region_face_pool);
+      outer->elem[0].set(VMESH_ELEM_TETRA, t1);
       r->mapped = c.mapped, r->hole = c.hole, r->is_virtual = c.is_virtual, r->output_elems = c.output;
       if (tetras_only)
         vmesh_link_region_tetra_neighbours(r);
@@ -193,12 +190,12 @@ TEST_F(NeighbourLinks, RegionDriverLinksAcrossItsQuadrilateralFaces) {
   vmesh_node_rec* far = region_node(0.5, -1, 1.5);
   vmesh_tetra_rec* t = vmesh_create_tetra(x[4], x[5], apex, far, r, r->tetra_listing());
   vmesh_quad_rec* top = vmesh_create_quad(x[4], x[5], x[6], x[7], VMESH_REGION, r, r->quad_listing());
-  *top->elem[0] = {VMESH_ELEM_HEXA, h}, *top->elem[1] = {VMESH_ELEM_PYRAM, p};
+  top->elem[0].set(VMESH_ELEM_HEXA, h), top->elem[1].set(VMESH_ELEM_PYRAM, p);
   vmesh_quad_rec* side = vmesh_create_quad(x[1], x[2], x[6], x[5], VMESH_REGION, r, r->quad_listing());
-  *side->elem[0] = {VMESH_ELEM_HEXA, h}, *side->elem[1] = {VMESH_ELEM_WEDGE, w};
+  side->elem[0].set(VMESH_ELEM_HEXA, h), side->elem[1].set(VMESH_ELEM_WEDGE, w);
   vmesh_face_rec* f = vmesh_create_face(x[4], x[5], apex, VMESH_REGION, r, r->face_listing(),
-                                        vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
-  *f->elem[0] = {VMESH_ELEM_PYRAM, p}, *f->elem[1] = {VMESH_ELEM_TETRA, t};
+                                        vmesh_mesh.region_face_pool);
+  f->elem[0].set(VMESH_ELEM_PYRAM, p), f->elem[1].set(VMESH_ELEM_TETRA, t);
   vmesh_link_region_neighbours(r);
   using link = std::pair<int, void*>;
   const link none{VMESH_ELEM_NONE, nullptr};
@@ -230,7 +227,7 @@ TEST_F(NeighbourLinks, HexaSidesFollowTheirNodeTests) {
   for (int k = 0; k < 6; ++k) {
     vmesh_quad_rec* q = vmesh_create_quad(x[sides[k][0]], x[sides[k][1]], x[sides[k][2]], x[sides[k][3]],
                                           VMESH_REGION, r, nullptr);
-    q->elem[0]->type = VMESH_ELEM_HEXA, q->elem[0]->elem = h;
+    q->elem[0].set(VMESH_ELEM_HEXA, h);
     vmesh_neighbour_quad_elems(q);
     ASSERT_NE(h->side[k], nullptr) << "side " << k;
     EXPECT_EQ(h->side[k]->type, VMESH_ELEM_NONE) << "side " << k;
@@ -285,7 +282,10 @@ TEST_F(NeighbourLinks, EdgeSplitOfAQuadAndATriangle) {
 }
 
 TEST_F(NeighbourLinks, SplitWithoutAMidNodeLeavesTheMesh) {
-  // Side 1 (u = 0) collapsed: no derivative at the mean parameters (0, 0.5).
+  // Side 1 (u = 0) collapsed: no derivative at the mean parameters (0, 0.5). The fixture's
+  // square goes first: the registry's reset frees it.
+  for (vmesh_surface_rec* q : listed) vmesh_destroy_surface_mesh(q);
+  listed.clear();
   reset();
   vmesh_destroy_mesh();
   vmesh_create_mesh_pools(4);

@@ -165,10 +165,10 @@ TEST_F(VmeshRegionMeshRunTest, IsoBoxElementsAreLinkedAcrossTheirQuadrilateralFa
     ASSERT_GT(live<vmesh_hexa_rec>(g->hexa_listing()).size(), 0u);
     int on_quads = 0;
     for (vmesh_quad_rec* q : live<vmesh_quad_rec>(g->quad_listing())) {
-      ASSERT_EQ(q->elem[0]->type, VMESH_ELEM_HEXA);
-      if (q->elem[1]->type != VMESH_ELEM_PYRAM) continue;
-      auto* h = static_cast<vmesh_hexa_rec*>(q->elem[0]->elem);
-      auto* p = static_cast<vmesh_pyram_rec*>(q->elem[1]->elem);
+      ASSERT_EQ(q->elem[0].type(), VMESH_ELEM_HEXA);
+      if (q->elem[1].type() != VMESH_ELEM_PYRAM) continue;
+      auto* h = static_cast<vmesh_hexa_rec*>(q->elem[0].elem());
+      auto* p = static_cast<vmesh_pyram_rec*>(q->elem[1].elem());
       ASSERT_NE(p->side[0], nullptr);
       EXPECT_EQ(p->side[0]->type, VMESH_ELEM_HEXA);
       EXPECT_EQ(p->side[0]->elem, h);

@@ -385,7 +385,7 @@ TEST_F(SmoothSurface, HiddenCurveNodesStayOnTheCurveAndEvenOut) {
   };
   auto tri = [&](int k, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
     vmesh_surface_rec* S = k == 0 ? left : right;
-    vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, S, S->face_listing, nullptr, nullptr);
+    vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, S, S->face_listing, nullptr);
     vmesh_node_rec* v[3] = {a, b, c};
     for (int e = 0; e < 3; ++e) vmesh_add_item_to_head(&edge_between(k, v[e], v[(e + 1) % 3])->faces, f);
   };
@@ -601,12 +601,12 @@ std::vector<tagged> walked_elements(const vmesh_node_rec* p) {
   std::vector<tagged> out;
   for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
     for (const vmesh_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next)
-      for (const vmesh_elem_link_rec* side : static_cast<const vmesh_face_rec*>(m->item)->elem) {
-        if (side == nullptr || side->elem == nullptr) continue;
-        if (side->type == VMESH_ELEM_TETRA && static_cast<const vmesh_tetra_rec*>(side->elem)->id > 0)
-          out.push_back(reinterpret_cast<tagged>(side->elem));
-        if (side->type == VMESH_ELEM_PYRAM && static_cast<const vmesh_pyram_rec*>(side->elem)->id > 0)
-          out.push_back(reinterpret_cast<tagged>(side->elem) | 1u);
+      for (const vmesh_elem_slot& side : static_cast<const vmesh_face_rec*>(m->item)->elem) {
+        if (side.elem() == nullptr) continue;
+        if (side.type() == VMESH_ELEM_TETRA && static_cast<const vmesh_tetra_rec*>(side.elem())->id > 0)
+          out.push_back(reinterpret_cast<tagged>(side.elem()));
+        if (side.type() == VMESH_ELEM_PYRAM && static_cast<const vmesh_pyram_rec*>(side.elem())->id > 0)
+          out.push_back(reinterpret_cast<tagged>(side.elem()) | 1u);
       }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());

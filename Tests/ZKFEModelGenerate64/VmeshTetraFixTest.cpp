@@ -94,13 +94,10 @@ class TetraFix : public MeshTest {
       vmesh_edge_rec* e[3] = {edge_of(a, b), edge_of(b, c), edge_of(c, a)};
       vmesh_face_rec* f = vmesh_create_face(nodes[a], nodes[b], nodes[c], inner ? VMESH_REGION : VMESH_SURFACE,
                                             inner ? static_cast<void*>(region()) : entity(0),
-                                            inner ? R->face_listing() : nullptr, vmesh_mesh.region_face_pool,
-                                            vmesh_mesh.face_link_pool);
-      f->elem[0]->type = VMESH_ELEM_TETRA;
-      f->elem[0]->elem = out[t];
+                                            inner ? R->face_listing() : nullptr, vmesh_mesh.region_face_pool);
+      f->elem[0].set(VMESH_ELEM_TETRA, out[t]);
       if (inner) {
-        f->elem[1]->type = VMESH_ELEM_TETRA;
-        f->elem[1]->elem = out[owners[1].first];
+        f->elem[1].set(VMESH_ELEM_TETRA, out[owners[1].first]);
       }
       for (vmesh_edge_rec* x : e) vmesh_add_item_to_head(&x->faces, f);
     }
@@ -147,19 +144,19 @@ class TetraFix : public MeshTest {
           }
         ASSERT_NE(found, nullptr) << "tetra " << t->id << " misses a face";
         bool names = false;
-        for (const vmesh_elem_link_rec* link : found->elem) names = names || (link != nullptr && link->elem == t);
+        for (const vmesh_elem_slot& link : found->elem) names = names || (link.made() && link.elem() == t);
         EXPECT_TRUE(names) << "face " << found->id << " does not name tetra " << t->id;
         linked.insert(found);
       }
     }
     for (const vmesh_face_rec* f : linked) {
-      auto* first = static_cast<vmesh_tetra_rec*>(f->elem[0]->elem);
+      auto* first = static_cast<vmesh_tetra_rec*>(f->elem[0].elem());
       vmesh_node_rec* x = nullptr;
       for (vmesh_node_rec* n : first->node)
         if (n != f->node[0] && n != f->node[1] && n != f->node[2]) x = n;
       EXPECT_GT(volume(f->node[0], f->node[1], f->node[2], x), 0.0) << "face " << f->id << " faces away";
-      if (f->elem[1] != nullptr && f->elem[1]->type == VMESH_ELEM_TETRA)
-        EXPECT_NE(static_cast<vmesh_tetra_rec*>(f->elem[1]->elem)->id, 0);
+      if (f->elem[1].type() == VMESH_ELEM_TETRA)
+        EXPECT_NE(static_cast<vmesh_tetra_rec*>(f->elem[1].elem())->id, 0);
       for (int i = 0; i < 3; ++i) {
         int listed = 0;
         for (vmesh_edge_rec* e = vmesh_find_edge(f->node[i], f->node[(i + 1) % 3]); e != nullptr;

@@ -44,8 +44,8 @@ TEST_P(VmeshTetraFrontShapes, FillsTheEnclosedVolumeConformingly) {
   EXPECT_GT(f.mean_quality, 0.5);
   // The front is empty: no node or edge is left on it.
   for (vmesh_face_rec* bf : m.faces) {
-    EXPECT_EQ(bf->elem[0]->type, VMESH_ELEM_TETRA);
-    EXPECT_EQ(bf->elem[1]->type, VMESH_ELEM_NONE);
+    EXPECT_EQ(bf->elem[0].type(), VMESH_ELEM_TETRA);
+    EXPECT_EQ(bf->elem[1].type(), VMESH_ELEM_NONE);
     for (vmesh_node_rec* n : bf->node) EXPECT_TRUE(n->front == 0 || n->front == VMESH_FRONT_FREE) << n->front;
   }
 }
@@ -102,14 +102,14 @@ TEST(VmeshTetraGenerate, IdealApexOfAnEquilateralFaceIsTheRegularTetrahedronsTop
   EXPECT_NEAR(apex[1], 0.5 / s3, 1e-12);
   EXPECT_NEAR(apex[2], 0.8164965809, 1e-7);  // the octree keeps sizes in single precision
   EXPECT_EQ(tets[0]->node[3]->type, VMESH_REGION);
-  EXPECT_EQ(f->elem[0]->type, VMESH_ELEM_TETRA);
-  EXPECT_EQ(f->elem[0]->elem, tets[0]);
+  EXPECT_EQ(f->elem[0].type(), VMESH_ELEM_TETRA);
+  EXPECT_EQ(f->elem[0].elem(), tets[0]);
   // Three new region faces join the front, each open on its side 1.
   ASSERT_EQ(vmesh_front_state.faces->count, 3);
   for (int k = 1; k <= 3; ++k) {
     auto* nf = static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(vmesh_front_state.faces, k));
-    EXPECT_EQ(nf->elem[0]->elem, tets[0]);
-    EXPECT_EQ(nf->elem[1]->type, VMESH_ELEM_NONE);
+    EXPECT_EQ(nf->elem[0].elem(), tets[0]);
+    EXPECT_EQ(nf->elem[1].type(), VMESH_ELEM_NONE);
   }
   EXPECT_EQ(tets[0]->node[3]->front, 3);
   // The base nodes each lose the base face and gain two side faces.
@@ -129,7 +129,7 @@ TEST(VmeshTetraGenerate, ClosedTetrahedronBoundaryGivesOneTetrahedronWithoutNewN
   EXPECT_EQ(vmesh_mesh.nodes.count, nodes_before);
   EXPECT_NEAR(vmesh_get_tetra_volume(tets[0]), 1.0 / 6.0, 1e-15);
   EXPECT_EQ(vmesh_front_state.faces->count, 0);
-  for (vmesh_face_rec* f : m.faces) EXPECT_EQ(f->elem[0]->elem, tets[0]);
+  for (vmesh_face_rec* f : m.faces) EXPECT_EQ(f->elem[0].elem(), tets[0]);
 }
 
 TEST(VmeshTetraGenerate, ZeroAreaFaceEndsTheRun) {
@@ -277,8 +277,8 @@ TEST(VmeshTetraPyram, QuadrilateralSideGetsPyramidsUnderTheTetrahedra) {
   }
   EXPECT_EQ(pyrams, 16);
   for (vmesh_quad_rec* q : m.quads) {
-    EXPECT_EQ(q->elem[0]->type, VMESH_ELEM_PYRAM);
-    EXPECT_EQ(q->elem[1]->type, VMESH_ELEM_NONE);
+    EXPECT_EQ(q->elem[0].type(), VMESH_ELEM_PYRAM);
+    EXPECT_EQ(q->elem[1].type(), VMESH_ELEM_NONE);
   }
   for (vmesh_tetra_rec* t : m.tetras()) {
     const double v = vmesh_get_tetra_volume(t);
@@ -304,8 +304,8 @@ TEST(VmeshTetraPyram, SquareOfUnitSizesGetsTheRegularPyramidsApex) {
   vmesh_front_state.side = 0;
   vmesh_quad_rec* q = m.quads[0];
   vmesh_generate_pyram(&q, nullptr);
-  ASSERT_EQ(q->elem[0]->type, VMESH_ELEM_PYRAM);
-  const auto* p = static_cast<const vmesh_pyram_rec*>(q->elem[0]->elem);
+  ASSERT_EQ(q->elem[0].type(), VMESH_ELEM_PYRAM);
+  const auto* p = static_cast<const vmesh_pyram_rec*>(q->elem[0].elem());
   EXPECT_NEAR(p->node[4]->point[0], 0.5, 1e-12);
   EXPECT_NEAR(p->node[4]->point[1], 0.5, 1e-12);
   EXPECT_NEAR(p->node[4]->point[2], 0.707106781, 1e-7);  // sizes in single precision
@@ -316,8 +316,8 @@ TEST(VmeshTetraPyram, SquareOfUnitSizesGetsTheRegularPyramidsApex) {
   // On side 1 the base runs the other way round and the apex is below.
   vmesh_front_state.side = 1;
   vmesh_generate_pyram(&q, nullptr);
-  ASSERT_EQ(q->elem[1]->type, VMESH_ELEM_PYRAM);
-  const auto* below = static_cast<const vmesh_pyram_rec*>(q->elem[1]->elem);
+  ASSERT_EQ(q->elem[1].type(), VMESH_ELEM_PYRAM);
+  const auto* below = static_cast<const vmesh_pyram_rec*>(q->elem[1].elem());
   EXPECT_NEAR(below->node[4]->point[2], -0.707106781, 1e-7);
   EXPECT_EQ(below->node[1], q->node[3]);
   EXPECT_GT(vmesh_get_pyram_volume(below), 0.0);

@@ -82,7 +82,7 @@ TEST_P(VmeshTetraPyramMappedOctree, ApexOctantTakesTheQuadrilateralsSize) {
   ASSERT_DOUBLE_EQ(O->origin[2], 0.25);
   vmesh_quad_rec* q = m.quads[0];
   vmesh_generate_pyram(&q, nullptr);
-  ASSERT_EQ(q->elem[0]->type, VMESH_ELEM_PYRAM);
+  ASSERT_EQ(q->elem[0].type(), VMESH_ELEM_PYRAM);
   EXPECT_EQ(s.quad_near_face, 1);
   EXPECT_DOUBLE_EQ(s.quad_ratio, 1.0);
   EXPECT_EQ(s.intersect_everywhere, 0);
@@ -97,7 +97,7 @@ TEST_P(VmeshTetraPyramMappedOctree, ApexOctantTakesTheQuadrilateralsSize) {
   } else {
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(octant_corner_value(O, i), c.corner, 1e-6) << "corner " << i;
   }
-  const auto* p = static_cast<const vmesh_pyram_rec*>(q->elem[0]->elem);
+  const auto* p = static_cast<const vmesh_pyram_rec*>(q->elem[0].elem());
   EXPECT_EQ(p->node[4]->type, VMESH_REGION);
   EXPECT_NEAR(p->node[4]->point[0], 0.5, 1e-12);
   EXPECT_NEAR(p->node[4]->point[1], 0.5, 1e-12);
@@ -184,10 +184,10 @@ TEST_P(VmeshTetraPyramMappedNeighbourhood, MappedNodeAtTheSquareWidensTheGatheri
   s.mapped_boundary = c.mapped_boundary;
   s.side = 0;
   vmesh_generate_pyram(&q, nullptr);
-  ASSERT_EQ(q->elem[0]->type, VMESH_ELEM_PYRAM);
+  ASSERT_EQ(q->elem[0].type(), VMESH_ELEM_PYRAM);
   EXPECT_EQ(s.quad_near_face, c.near);
   EXPECT_DOUBLE_EQ(s.quad_ratio, 1.0);
-  const auto* p = static_cast<const vmesh_pyram_rec*>(q->elem[0]->elem);
+  const auto* p = static_cast<const vmesh_pyram_rec*>(q->elem[0].elem());
   if (c.apex_is_y)
     EXPECT_EQ(p->node[4], Y);
   else

@@ -63,8 +63,8 @@ TEST_P(VmeshTetraRegionQuad, ApexHeightFollowsTheSizeRatioAndTheBlockEdges) {
   vmesh_quad_rec* q = m.quads[0];
   vmesh_generate_pyram(&q, nullptr);
   s.region_quad = 0;
-  ASSERT_EQ(q->elem[0]->type, VMESH_ELEM_PYRAM);
-  const auto* p = static_cast<const vmesh_pyram_rec*>(q->elem[0]->elem);
+  ASSERT_EQ(q->elem[0].type(), VMESH_ELEM_PYRAM);
+  const auto* p = static_cast<const vmesh_pyram_rec*>(q->elem[0].elem());
   EXPECT_DOUBLE_EQ(s.quad_ratio, c.ratio);
   EXPECT_NEAR(p->node[4]->point[0], 0.5, 1e-12);
   EXPECT_NEAR(p->node[4]->point[1], 0.5, 1e-12);

@@ -237,7 +237,7 @@ class front_model {
           edges[i] = vmesh_create_edge(n[i], n[(i + 1) % 3], VMESH_SURFACE, surface.get(), nullptr);
       }
       vmesh_face_rec* f =
-          vmesh_create_face(n[0], n[1], n[2], VMESH_SURFACE, surface.get(), surface->face_listing, nullptr, nullptr);
+          vmesh_create_face(n[0], n[1], n[2], VMESH_SURFACE, surface.get(), surface->face_listing, nullptr);
       for (vmesh_edge_rec* ed : edges) vmesh_add_item_to_head(&ed->faces, f);
       faces.push_back(f);
     }

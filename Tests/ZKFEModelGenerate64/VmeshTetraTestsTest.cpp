@@ -137,7 +137,7 @@ TEST_F(VmeshTetraTests, NewEdgeThroughAFrontFaceIsFoundForOneOrThreeNewEdges) {
     // The face's id is back to positive after the visit marks.
     EXPECT_GT(F->id, 0);
     // A face already closed on its open side is no longer on the front.
-    F->elem[1]->type = VMESH_ELEM_TETRA;
+    F->elem[1].set_type(VMESH_ELEM_TETRA);
     EXPECT_EQ(vmesh_check_tetra_intersection(Nb, Fb, m, V, S, entries, 1), nullptr);
   }
 }
@@ -182,7 +182,7 @@ TEST_F(VmeshTetraTests, EdgeFaceWalkEndingAtTheLastFrontFaceFindsWhatTheFullWalk
     // A face open or closed at random; returns 1 for an open one.
     auto close_some = [&](vmesh_face_rec* f) {
       if (pick(rng) < 3) return 1;
-      f->elem[1]->type = VMESH_ELEM_TETRA;
+      f->elem[1].set_type(VMESH_ELEM_TETRA);
       return 0;
     };
     vmesh_node_rec* W0 = far_node(0);

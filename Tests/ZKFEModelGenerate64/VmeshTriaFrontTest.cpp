@@ -409,7 +409,7 @@ TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGr
       BY->sides->elem[1] = q;
     } else {
       vmesh_face_rec* f =
-          vmesh_create_face(B, Z, Y, vmesh_current.type, vmesh_current.entity, nullptr, nullptr, nullptr);
+          vmesh_create_face(B, Z, Y, vmesh_current.type, vmesh_current.entity, nullptr, nullptr);
       f->mark = static_cast<int16_t>(c.mark);
       if (c.quad_front) f->id = -f->id;  // the quad front's faces
       vmesh_add_item_to_head(&BY->faces, f);
@@ -500,7 +500,7 @@ TEST(TriaFrontSwap, AFlatFaceBeyondTheEdgeSwapsOntoTheNewNodeUnlessItIsAnIsoGrid
     };
     vmesh_node_rec *A = node_at(0.35, 0.5), *B = node_at(0.65, 0.5), *X = node_at(0.5, 0.45);
     vmesh_face_rec* beyond = vmesh_create_face(B, A, X, vmesh_current.type, vmesh_current.entity, vmesh_current.faces,
-                                               nullptr, nullptr);
+                                               nullptr);
     auto edge = [&](vmesh_node_rec* a, vmesh_node_rec* b, int open, int slot) {
       vmesh_edge_rec* e = vmesh_create_edge(a, b, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
       vmesh_new_side_pair(e)->elem[slot] = beyond;

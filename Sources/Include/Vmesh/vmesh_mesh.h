@@ -84,6 +84,39 @@ struct vmesh_elem_link_rec {
   void* elem;
 };
 
+// An element type a slot cannot hold or an unaligned record: ends the run (3864).
+[[noreturn]] void vmesh_refuse_elem_slot();
+
+// The element on one side of a face or quad, held in the record itself: the element's
+// type rides in the pointer's three low bits (the records are 8-aligned). A slot is made
+// (open, type none) when the face bounds a volume; all bits 0 when it bounds none.
+struct vmesh_elem_slot {
+  uintptr_t bits;
+  bool made() const { return bits != 0; }
+  int type() const {
+    constexpr int8_t kType[8] = {VMESH_ELEM_NONE,  VMESH_ELEM_NONE,  VMESH_ELEM_FACE,  VMESH_ELEM_QUAD,
+                                 VMESH_ELEM_TETRA, VMESH_ELEM_PYRAM, VMESH_ELEM_WEDGE, VMESH_ELEM_HEXA};
+    return kType[bits & 7];
+  }
+  void* elem() const { return reinterpret_cast<void*>(bits & ~uintptr_t{7}); }
+  // Made and holding an element type.
+  bool filled() const { return type() != VMESH_ELEM_NONE; }
+  // Made and still without an element type.
+  bool open() const { return made() && type() == VMESH_ELEM_NONE; }
+  bool names(int type_, const void* elem_) const { return made() && type() == type_ && elem() == elem_; }
+  void set(int type_, void* elem_) {
+    const uintptr_t p = reinterpret_cast<uintptr_t>(elem_);
+    const bool known = type_ == VMESH_ELEM_NONE || (type_ >= VMESH_ELEM_FACE && type_ <= VMESH_ELEM_HEXA);
+    if (!known || (p & 7) != 0) vmesh_refuse_elem_slot();
+    bits = p | static_cast<uintptr_t>(type_ == VMESH_ELEM_NONE ? 1 : type_ - 1);
+  }
+  void set_type(int type_) { set(type_, elem()); }
+  void set_elem(void* elem_) { set(type(), elem_); }
+  void make_open() { set(VMESH_ELEM_NONE, nullptr); }
+  void unmake() { bits = 0; }
+  bool operator==(const vmesh_elem_slot&) const = default;
+};
+
 // The fields a neighbourhood search reads of every node it meets come first, in one cache line.
 struct vmesh_node_rec {
   int32_t id;
@@ -127,22 +160,23 @@ struct vmesh_edge_rec {
 };
 
 // The links of a triangle's sides to the elements beside it, side k opposite node k: only
-// the neighbours' output and the surface fronts link them, so they lie apart.
+// the neighbours' output and the surface fronts link them, so they lie apart, found by the
+// face's address (the face record keeps no room for them).
 struct vmesh_face_neighbours_rec {
   vmesh_elem_link_rec* side[3];
 };
 
-// The front tests read a face's type, entity and elements together: they lie on one cache
-// line, the nodes after them. The mark shares the type's word. Quads keep the same order.
+// The front tests read a face's type, entity and elements together, the nodes after them:
+// a face takes 64 bytes, one cache line of its pool. The mark shares the type's word.
+// Quads keep the same order.
 struct vmesh_face_rec {
   int32_t id;  // -1 for a temporary face
   int16_t type;
   int16_t mark;
   void* entity;
-  vmesh_elem_link_rec* elem[2];  // volume elements on both sides, null when the face bounds none
-  vmesh_node_rec* node[3];       // order gives the right-hand normal
+  vmesh_elem_slot elem[2];  // volume elements on both sides, unmade when the face bounds none
+  vmesh_node_rec* node[3];  // order gives the right-hand normal
   vmesh_node_rec* midnode;
-  vmesh_face_neighbours_rec* neighbours;  // null until a side is linked
 };
 
 struct vmesh_quad_rec {
@@ -150,7 +184,7 @@ struct vmesh_quad_rec {
   int16_t type;
   int16_t mark;
   void* entity;
-  vmesh_elem_link_rec* elem[2];
+  vmesh_elem_slot elem[2];
   vmesh_node_rec* node[4];
   vmesh_node_rec* midnode;
   vmesh_elem_link_rec* side[4];
@@ -164,9 +198,11 @@ struct vmesh_tetra_extra_rec {
   vmesh_elem_link_rec* side[4];  // side k opposite node k
 };
 
+// The region is named by its place in the mesh's table of tetrahedra regions (see
+// vmesh_tetra_region), in the word beside the id: a tetrahedron takes 48 bytes.
 struct vmesh_tetra_rec {
   int32_t id;
-  vmesh_region_rec* region;
+  int32_t region_place;  // 0: none
   vmesh_node_rec* node[4];
   vmesh_tetra_extra_rec* extra;  // null until a face or bubble node or a neighbour link is given
 };
@@ -174,9 +210,9 @@ struct vmesh_tetra_rec {
 // The side links of the face, made empty on the first call; the link of side k, null
 // while the face has none.
 vmesh_elem_link_rec** vmesh_get_face_sides(vmesh_face_rec* f);
-inline vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k) {
-  return f->neighbours != nullptr ? f->neighbours->side[k] : nullptr;
-}
+vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k);
+// Forgets the side links of every face (with the faces' pools).
+void vmesh_clear_face_sides();
 
 // The extra record of the tetrahedron, made empty on the first call.
 vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t);
@@ -296,7 +332,7 @@ struct vmesh_mesh_rec {
   vmesh_pool_rec* edge_pool = nullptr;
   vmesh_pool_rec* face_pool = nullptr;         // boundary faces
   vmesh_pool_rec* region_face_pool = nullptr;  // faces of region meshes
-  vmesh_pool_rec* face_link_pool = nullptr;    // their element links
+  vmesh_pool_rec* face_link_pool = nullptr;    // side links of faces, quads and volume elements
   vmesh_pool_rec* quad_pool = nullptr;
   vmesh_pool_rec* tetra_pool = nullptr;
   vmesh_pool_rec* face_neighbours_pool = nullptr;  // side links of faces
@@ -321,8 +357,15 @@ struct vmesh_mesh_rec {
   int32_t master_slave = 0;         // the model has master/slave relations
   vmesh_octant_rec* root_octant = nullptr;
   double root_size = 0.0;
+  std::vector<vmesh_region_rec*> tetra_regions;  // the regions of the tetrahedra, by place - 1
 };
 extern vmesh_mesh_rec vmesh_mesh;
+
+inline vmesh_region_rec* vmesh_tetra_region(const vmesh_tetra_rec* t) {
+  return t->region_place != 0 ? vmesh_mesh.tetra_regions[t->region_place - 1] : nullptr;
+}
+// Gives the tetrahedron its region (null for none).
+void vmesh_set_tetra_region(vmesh_tetra_rec* t, vmesh_region_rec* region);
 
 // Creates the pools (listing_size records per block) for a run; vmesh_destroy_mesh frees
 // every record, pool and entity mesh side and resets the state.
@@ -340,8 +383,7 @@ vmesh_node_rec* vmesh_create_node(const double point[3], const double* param, in
 vmesh_edge_rec* vmesh_create_edge(vmesh_node_rec* node1, vmesh_node_rec* node2, int type, void* entity,
                                   vmesh_pool_rec* list);
 vmesh_face_rec* vmesh_create_face(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3, int type,
-                                  void* entity, vmesh_pool_rec* list, vmesh_pool_rec* face_pool,
-                                  vmesh_pool_rec* link_pool);
+                                  void* entity, vmesh_pool_rec* list, vmesh_pool_rec* face_pool);
 vmesh_quad_rec* vmesh_create_quad(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3,
                                   vmesh_node_rec* node4, int type, void* entity, vmesh_pool_rec* list);
 vmesh_tetra_rec* vmesh_create_tetra(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3,

@@ -55,11 +55,11 @@ bool meshed_interface(const vmesh_interface_rec* i) {
 }
 
 // The face slot of the volume element on one side of a triangle.
-void put_face_node(vmesh_face_rec* f, const vmesh_elem_link_rec* link, int side, vmesh_node_rec* node) {
+void put_face_node(vmesh_face_rec* f, const vmesh_elem_slot& link, int side, vmesh_node_rec* node) {
   static constexpr int kOpposite[4] = {2, 3, 1, 0};
-  switch (link->type) {
+  switch (link.type()) {
     case VMESH_ELEM_TETRA: {
-      auto* t = static_cast<vmesh_tetra_rec*>(link->elem);
+      auto* t = static_cast<vmesh_tetra_rec*>(link.elem());
       for (int k = 0; k < 4; ++k)
         if (!holds(f->node, 3, t->node[k])) {
           vmesh_get_tetra_extra(t)->face_node[kOpposite[k]] = node;
@@ -68,7 +68,7 @@ void put_face_node(vmesh_face_rec* f, const vmesh_elem_link_rec* link, int side,
       return;
     }
     case VMESH_ELEM_PYRAM: {
-      auto* p = static_cast<vmesh_pyram_rec*>(link->elem);
+      auto* p = static_cast<vmesh_pyram_rec*>(link.elem());
       for (int k = 0; k < 3; ++k) {
         if (f->node[k] != p->node[4]) continue;
         vmesh_node_rec* base = f->node[side == 0 ? (k + 2) % 3 : (k + 1) % 3];
@@ -79,7 +79,7 @@ void put_face_node(vmesh_face_rec* f, const vmesh_elem_link_rec* link, int side,
       return;
     }
     case VMESH_ELEM_WEDGE: {
-      auto* w = static_cast<vmesh_wedge_rec*>(link->elem);
+      auto* w = static_cast<vmesh_wedge_rec*>(link.elem());
       w->face_node[holds(f->node, 3, w->node[0]) ? 0 : 1] = node;
       return;
     }
@@ -87,11 +87,11 @@ void put_face_node(vmesh_face_rec* f, const vmesh_elem_link_rec* link, int side,
   }
 }
 
-void put_quad_node(vmesh_quad_rec* q, const vmesh_elem_link_rec* link, vmesh_node_rec* node) {
-  switch (link->type) {
-    case VMESH_ELEM_PYRAM: static_cast<vmesh_pyram_rec*>(link->elem)->face_node[0] = node; return;
+void put_quad_node(vmesh_quad_rec* q, const vmesh_elem_slot& link, vmesh_node_rec* node) {
+  switch (link.type()) {
+    case VMESH_ELEM_PYRAM: static_cast<vmesh_pyram_rec*>(link.elem())->face_node[0] = node; return;
     case VMESH_ELEM_WEDGE: {
-      auto* w = static_cast<vmesh_wedge_rec*>(link->elem);
+      auto* w = static_cast<vmesh_wedge_rec*>(link.elem());
       if (!holds(q->node, 4, w->node[0]))
         w->face_node[3] = node;
       else if (holds(q->node, 4, w->node[1]))
@@ -101,7 +101,7 @@ void put_quad_node(vmesh_quad_rec* q, const vmesh_elem_link_rec* link, vmesh_nod
       return;
     }
     case VMESH_ELEM_HEXA: {
-      auto* h = static_cast<vmesh_hexa_rec*>(link->elem);
+      auto* h = static_cast<vmesh_hexa_rec*>(link.elem());
       auto on = [&](int k) { return holds(q->node, 4, h->node[k]); };
       int slot = -1;
       if (on(0))
@@ -116,12 +116,12 @@ void put_quad_node(vmesh_quad_rec* q, const vmesh_elem_link_rec* link, vmesh_nod
 }
 
 template <class R>
-void hand_to_elements(R* r, vmesh_node_rec* node, void (*put)(R*, const vmesh_elem_link_rec*, int, vmesh_node_rec*)) {
+void hand_to_elements(R* r, vmesh_node_rec* node, void (*put)(R*, const vmesh_elem_slot&, int, vmesh_node_rec*)) {
   for (int s = 0; s < 2; ++s)
-    if (r->elem[s] != nullptr && r->elem[s]->elem != nullptr) put(r, r->elem[s], s, node);
+    if (r->elem[s].elem() != nullptr) put(r, r->elem[s], s, node);
 }
 
-void put_quad_node_side(vmesh_quad_rec* q, const vmesh_elem_link_rec* link, int, vmesh_node_rec* node) {
+void put_quad_node_side(vmesh_quad_rec* q, const vmesh_elem_slot& link, int, vmesh_node_rec* node) {
   put_quad_node(q, link, node);
 }
 
@@ -314,7 +314,7 @@ int vmesh_generate_tetra_face_nodes(vmesh_tetra_rec* t) {
   // nodes are handed to the slots and read by the output.
   static constexpr int faces[4][4] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
   static constexpr int sizes[4] = {3, 3, 3, 3};
-  return place_faces<vmesh_tetra_rec, 4>(t, t->region, faces, sizes);
+  return place_faces<vmesh_tetra_rec, 4>(t, vmesh_tetra_region(t), faces, sizes);
 }
 int vmesh_generate_pyram_face_nodes(vmesh_pyram_rec* p) {
   static constexpr int faces[5][4] = {{0, 1, 2, 3}, {0, 4, 1}, {1, 4, 2}, {2, 4, 3}, {3, 4, 0}};

@@ -45,9 +45,8 @@ void keep_column_edges_first(vmesh_node_rec* n, const vmesh_edge_rec* e) {
   vmesh_add_listing_node_to_head(&n->edges->next->next, moved);
 }
 
-void link(vmesh_elem_link_rec* l, int type, void* elem) {
-  if (l == nullptr) return;
-  l->type = type, l->elem = elem;
+void link(vmesh_elem_slot& l, int type, void* elem) {
+  if (l.made()) l.set(type, elem);
 }
 
 // One column over a base element of c corners: lower corner nodes in element order

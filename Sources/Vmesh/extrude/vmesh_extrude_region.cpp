@@ -180,7 +180,11 @@ void set_link(vmesh_elem_link_rec* l, int type, void* elem) {
   l->type = type, l->elem = elem;
 }
 
-bool linked(const vmesh_elem_link_rec* l) { return l != nullptr && l->elem != nullptr; }
+void set_link(vmesh_elem_slot& l, int type, void* elem) {
+  if (l.made()) l.set(type, elem);
+}
+
+bool linked(const vmesh_elem_slot& l) { return l.elem() != nullptr; }
 
 // The side grid quadrilateral on the lateral face a-b of one layer gets the element;
 // false when no side entity stands there.
@@ -232,18 +236,17 @@ vmesh_elem_link_rec** sides_of(void* elem, int type) {
 // given, gets its centre node (upper or newer element on link 1, the other on link 0).
 void centre_node(const run_rec& s, vmesh_node_rec* const* nodes, int count, void* upper, int upper_type, void* lower,
                  int lower_type) {
-  vmesh_elem_link_rec links[2] = {{lower_type, lower}, {upper_type, upper}};
   if (count == 3) {
     vmesh_face_rec f{};
     f.id = -1, f.type = VMESH_REGION, f.entity = s.region;
     for (int i = 0; i < 3; ++i) f.node[i] = nodes[i];
-    f.elem[0] = &links[0], f.elem[1] = &links[1];
+    f.elem[0].set(lower_type, lower), f.elem[1].set(upper_type, upper);
     vmesh_generate_region_face_midnode(&f);
   } else {
     vmesh_quad_rec q{};
     q.id = -1, q.type = VMESH_REGION, q.entity = s.region;
     for (int i = 0; i < 4; ++i) q.node[i] = nodes[i];
-    q.elem[0] = &links[0], q.elem[1] = &links[1];
+    q.elem[0].set(lower_type, lower), q.elem[1].set(upper_type, upper);
     vmesh_generate_region_tmp_quad_midnode(&q);
   }
 }

@@ -477,7 +477,7 @@ struct half_quad_rec {
 // directly; its id is negated.
 vmesh_face_rec* close_front_triangle(vmesh_node_rec* node3, half_quad_rec* half) {
   vmesh_face_rec* f = vmesh_create_face(F.A, F.B, node3, vmesh_current.type, vmesh_current.entity,
-                                        vmesh_current.faces, nullptr, nullptr);
+                                        vmesh_current.faces, nullptr);
   f->id = -f->id;
   auto put = [&](vmesh_node_rec* from, vmesh_node_rec* to) {
     vmesh_add_item_to_head(&close_side(from, to, f)->faces, f);

@@ -133,13 +133,11 @@ int vmesh_split_quad(vmesh_quad_rec* quad, vmesh_edge_rec* side_A, vmesh_edge_re
   if (at_q3) {
     vmesh_reconnect_quad(quad, q[0], q[1], q[2], G);
     I = new_edge(q[0], G);
-    face = vmesh_create_face(q[3], q[0], G, vmesh_current.type, vmesh_current.entity, vmesh_current.faces, nullptr,
-                             nullptr);
+    face = vmesh_create_face(q[3], q[0], G, vmesh_current.type, vmesh_current.entity, vmesh_current.faces, nullptr);
   } else {
     vmesh_reconnect_quad(quad, q[0], q[1], G, q[3]);
     I = new_edge(G, q[1]);
-    face = vmesh_create_face(q[1], q[2], G, vmesh_current.type, vmesh_current.entity, vmesh_current.faces, nullptr,
-                             nullptr);
+    face = vmesh_create_face(q[1], q[2], G, vmesh_current.type, vmesh_current.entity, vmesh_current.faces, nullptr);
   }
   face->id = -face->id;
   vmesh_edge_rec* side = at_q3 ? side_A : side_B;

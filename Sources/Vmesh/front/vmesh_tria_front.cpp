@@ -687,7 +687,7 @@ void vmesh_generate_face(void* item, void* /*data*/) {
 
   // The face, swapped with the one beyond the edge when that is the better pair.
   vmesh_face_rec* face = vmesh_create_face(A, B, S, vmesh_current.type, vmesh_current.entity, vmesh_current.faces,
-                                           nullptr, nullptr);
+                                           nullptr);
   edge->sides->elem[F.side] = face;
   --edge->open_sides;
   vmesh_add_item_to_head(&edge->faces, face);

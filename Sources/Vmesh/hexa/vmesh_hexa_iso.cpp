@@ -136,7 +136,6 @@ constexpr shared_face_rec kBelow{{0, 3, 2, 1}, 0, 1};
 
 // The temporary quadrilateral that carries a shared face to the centre-node creation.
 vmesh_quad_rec tmp_quad{};
-vmesh_elem_link_rec tmp_quad_links[2]{};
 
 void vmesh_set_region_iso_tmp_quad(vmesh_region_rec* r, vmesh_hexa_rec* earlier, vmesh_hexa_rec* h,
                                    const shared_face_rec& f) {
@@ -145,10 +144,8 @@ void vmesh_set_region_iso_tmp_quad(vmesh_region_rec* r, vmesh_hexa_rec* earlier,
   tmp_quad.entity = r;
   for (int k = 0; k < 4; ++k) tmp_quad.node[k] = h->node[f.corners[k]];
   tmp_quad.midnode = nullptr;
-  tmp_quad_links[0] = {VMESH_ELEM_HEXA, earlier};
-  tmp_quad_links[1] = {VMESH_ELEM_HEXA, h};
-  tmp_quad.elem[0] = &tmp_quad_links[0];
-  tmp_quad.elem[1] = &tmp_quad_links[1];
+  tmp_quad.elem[0].set(VMESH_ELEM_HEXA, earlier);
+  tmp_quad.elem[1].set(VMESH_ELEM_HEXA, h);
 }
 
 void make_face_centre(vmesh_region_rec* r, vmesh_hexa_rec* earlier, vmesh_hexa_rec* h, const shared_face_rec& f) {
@@ -220,8 +217,8 @@ void Sweep::make_edges(vmesh_node_rec* const n[8]) {
 void Sweep::make_side(vmesh_hexa_rec* h, int a, int b, int c, int d) {
   vmesh_node_rec* n[4] = {h->node[a], h->node[b], h->node[c], h->node[d]};
   vmesh_quad_rec* q = vmesh_create_quad(n[0], n[1], n[2], n[3], VMESH_REGION, r_, g_.quads);
-  q->elem[0] = new_link(VMESH_ELEM_HEXA, h);
-  q->elem[1] = new_link(VMESH_ELEM_NONE, nullptr);
+  q->elem[0].set(VMESH_ELEM_HEXA, h);
+  q->elem[1].make_open();
   for (int k = 0; k < 4; ++k) {
     ++n[k]->front;
     vmesh_edge_rec* e = vmesh_find_edge(n[k], n[(k + 1) % 4]);

@@ -169,10 +169,7 @@ void Block::link_boundary_quads(vmesh_hexa_rec* h, int i, int j, int k) {
     auto* quad = static_cast<vmesh_quad_rec*>(
         vmesh_get_tesselation_item(f_.face_quads[face], f_.transposed[face], f_.reversed[face], p, q, np, nq));
     if (quad == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_tesselate_xyz", nullptr);
-    if (vmesh_elem_link_rec* l = quad->elem[f_.side[face]]) {
-      l->type = VMESH_ELEM_HEXA;
-      l->elem = h;
-    }
+    if (vmesh_elem_slot& l = quad->elem[f_.side[face]]; l.made()) l.set(VMESH_ELEM_HEXA, h);
   };
   if (i == 1) link(2, j, k, n2_, n3_);
   if (i == n1_) link(3, j, k, n2_, n3_);
@@ -218,10 +215,9 @@ void Block::create_face_centres(vmesh_hexa_rec* h, vmesh_hexa_rec* below, vmesh_
   vmesh_node_rec* const* n = h->node;
   auto centre = [&](vmesh_hexa_rec* earlier, int a, int b, int c, int d) {
     if (earlier == nullptr) return;
-    vmesh_elem_link_rec links[2] = {{VMESH_ELEM_HEXA, nullptr}, {VMESH_ELEM_HEXA, nullptr}};
     vmesh_quad_rec q{};
     q.id = -1, q.type = VMESH_REGION, q.entity = f_.region;
-    q.elem[0] = &links[0], q.elem[1] = &links[1];
+    q.elem[0].set(VMESH_ELEM_HEXA, nullptr), q.elem[1].set(VMESH_ELEM_HEXA, nullptr);
     vmesh_set_region_tmp_quad(&q, h, earlier, n[a], n[b], n[c], n[d]);
     vmesh_generate_region_tmp_quad_midnode(&q);
   };
@@ -345,8 +341,8 @@ void vmesh_set_region_tmp_quad(vmesh_quad_rec* quad, vmesh_hexa_rec* hexa, vmesh
   quad->node[1] = n2;
   quad->node[2] = n3;
   quad->node[3] = n4;
-  if (quad->elem[0] != nullptr) quad->elem[0]->elem = earlier;
-  if (quad->elem[1] != nullptr) quad->elem[1]->elem = hexa;
+  if (quad->elem[0].made()) quad->elem[0].set_elem(earlier);
+  if (quad->elem[1].made()) quad->elem[1].set_elem(hexa);
 }
 
 void vmesh_clean_up_hexa_mapping() {

@@ -61,8 +61,7 @@ vmesh_face_rec* place_face(const vmesh_remesh_rec& r, int i, vmesh_node_rec* con
     for (int k = 0; k < 3; ++k) f->node[k] = n[k];
     return f;
   }
-  return vmesh_create_face(n[0], n[1], n[2], vmesh_current.type, vmesh_current.entity, vmesh_current.faces, nullptr,
-                           nullptr);
+  return vmesh_create_face(n[0], n[1], n[2], vmesh_current.type, vmesh_current.entity, vmesh_current.faces, nullptr);
 }
 
 vmesh_quad_rec* place_quad(const vmesh_remesh_rec& r, int i, vmesh_node_rec* const* n) {

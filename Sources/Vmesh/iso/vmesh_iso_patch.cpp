@@ -151,7 +151,7 @@ int vmesh_build_patch_tria_iso_block() {
         a = point(upper, k + 2, j + 1), b = point(upper, k, j + 1), c = point(lower, k + 1, j);
       }
       vmesh_face_rec* F =
-          vmesh_create_face(a, b, c, VMESH_PATCH, patch(), vmesh_current.faces, nullptr, nullptr);
+          vmesh_create_face(a, b, c, VMESH_PATCH, patch(), vmesh_current.faces, nullptr);
       F->mark = up ? 1 : 2;
       enter_side(a, b, F, VMESH_ELEM_FACE);
       enter_side(b, c, F, VMESH_ELEM_FACE);

@@ -65,13 +65,13 @@ void reconnect(Rec* m, Rec* s) {
   const bool same = same_orientation<N>(m->node, s->node);
   bool brought = false;
   for (int i = 0; i < 2; ++i) {
-    if (s->elem[i] == nullptr) continue;
+    if (!s->elem[i].made()) continue;
     brought = true;
-    vmesh_elem_link_rec*& target = m->elem[same ? i : 1 - i];
-    if (target == nullptr || target->type == VMESH_ELEM_NONE) {
+    vmesh_elem_slot& target = m->elem[same ? i : 1 - i];
+    if (!target.filled()) {
       target = s->elem[i];
-      s->elem[i] = nullptr;
-    } else if (s->elem[i]->type != VMESH_ELEM_NONE) {
+      s->elem[i].unmake();
+    } else if (s->elem[i].filled()) {
       int32_t* flag = bassoc_flag(m->type, m->entity);
       if (flag != nullptr && *flag != 0) {
         *flag = 0;

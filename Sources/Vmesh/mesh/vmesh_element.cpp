@@ -1,5 +1,6 @@
 // Creation, deletion and elementary lookups of the mesh records.
 #include <new>
+#include <unordered_map>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
@@ -11,6 +12,9 @@ template <class T>
 T* new_record(vmesh_pool_rec* pool) {
   return new (vmesh_get_pool_item(pool)) T{};
 }
+
+// The side links of the faces that have them, by the face's address.
+std::unordered_map<const vmesh_face_rec*, vmesh_face_neighbours_rec*> face_sides;
 
 void put_in_list(vmesh_pool_rec* list, void* record) {
   if (list != nullptr) *static_cast<void**>(vmesh_get_pool_item(list)) = record;
@@ -117,6 +121,10 @@ vmesh_elem_link_rec* new_origin(int type, void* elem) { return new_link(vmesh_me
 
 }  // namespace
 
+void vmesh_refuse_elem_slot() {
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_elem_slot", nullptr);
+}
+
 vmesh_node_rec* vmesh_create_node(const double point[3], const double* param, int type, void* entity,
                                   vmesh_pool_rec* list) {
   auto* n = new_record<vmesh_node_rec>(vmesh_mesh.node_pool);
@@ -188,10 +196,11 @@ vmesh_edge_rec* vmesh_create_edge(vmesh_node_rec* node1, vmesh_node_rec* node2, 
 }
 
 vmesh_face_rec* vmesh_create_face(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3, int type,
-                                  void* entity, vmesh_pool_rec* list, vmesh_pool_rec* face_pool,
-                                  vmesh_pool_rec* link_pool) {
+                                  void* entity, vmesh_pool_rec* list, vmesh_pool_rec* face_pool) {
   auto* f =
       new_element<vmesh_face_rec>(face_pool != nullptr ? face_pool : vmesh_mesh.face_pool, list, vmesh_mesh.faces);
+  // A pool item handed out again must not find the side links of the face it held.
+  if (!face_sides.empty()) face_sides.erase(f);
   f->type = type;
   if (type >= VMESH_SURFACE && type <= VMESH_SHELL) {
     f->entity = entity;
@@ -201,9 +210,8 @@ vmesh_face_rec* vmesh_create_face(vmesh_node_rec* node1, vmesh_node_rec* node2, 
   f->node[1] = node2;
   f->node[2] = node3;
   if (links_wanted(type, entity)) {
-    vmesh_pool_rec* links = link_pool != nullptr ? link_pool : vmesh_mesh.face_link_pool;
-    f->elem[0] = new_link(links, VMESH_ELEM_NONE, nullptr);
-    f->elem[1] = new_link(links, VMESH_ELEM_NONE, nullptr);
+    f->elem[0].make_open();
+    f->elem[1].make_open();
   }
   return f;
 }
@@ -221,8 +229,8 @@ vmesh_quad_rec* vmesh_create_quad(vmesh_node_rec* node1, vmesh_node_rec* node2, 
   q->node[2] = node3;
   q->node[3] = node4;
   if (links_wanted(type, entity)) {
-    q->elem[0] = new_link(vmesh_mesh.quad_link_pool, VMESH_ELEM_NONE, nullptr);
-    q->elem[1] = new_link(vmesh_mesh.quad_link_pool, VMESH_ELEM_NONE, nullptr);
+    q->elem[0].make_open();
+    q->elem[1].make_open();
   }
   if (quad_has_diagonals(q)) {
     add_diagonal(node1, node3);
@@ -237,7 +245,7 @@ vmesh_tetra_rec* vmesh_create_tetra(vmesh_node_rec* node1, vmesh_node_rec* node2
                                     vmesh_node_rec* node4, vmesh_region_rec* region, vmesh_pool_rec* list) {
   auto* t = new_element<vmesh_tetra_rec>(vmesh_mesh.tetra_pool, list, vmesh_mesh.tetras);
   raise_counters(region, &vmesh_mesh_entity_rec::tetras_made, &vmesh_mesh_entity_rec::tetras_live);
-  t->region = region;
+  vmesh_set_tetra_region(t, region);
   t->node[0] = node1;
   t->node[1] = node2;
   t->node[2] = node3;
@@ -397,9 +405,35 @@ vmesh_node_rec* vmesh_create_tmp_quad_midnode(vmesh_quad_rec* quad) {
   return quad->midnode = create_tmp_centre_node(quad->entity, 4, VMESH_ELEM_QUAD, conforming ? edges : nullptr);
 }
 
+
 vmesh_elem_link_rec** vmesh_get_face_sides(vmesh_face_rec* f) {
-  if (f->neighbours == nullptr) f->neighbours = new_record<vmesh_face_neighbours_rec>(vmesh_mesh.face_neighbours_pool);
-  return f->neighbours->side;
+  vmesh_face_neighbours_rec*& n = face_sides[f];
+  if (n == nullptr) n = new_record<vmesh_face_neighbours_rec>(vmesh_mesh.face_neighbours_pool);
+  return n->side;
+}
+
+vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k) {
+  if (face_sides.empty()) return nullptr;
+  const auto it = face_sides.find(f);
+  return it != face_sides.end() ? it->second->side[k] : nullptr;
+}
+
+void vmesh_clear_face_sides() { face_sides = {}; }
+
+void vmesh_set_tetra_region(vmesh_tetra_rec* t, vmesh_region_rec* region) {
+  if (region == nullptr) {
+    t->region_place = 0;
+    return;
+  }
+  std::vector<vmesh_region_rec*>& regions = vmesh_mesh.tetra_regions;
+  // Tetrahedra come region by region: the last place is the likely one.
+  for (std::size_t k = regions.size(); k-- > 0;)
+    if (regions[k] == region) {
+      t->region_place = static_cast<int32_t>(k + 1);
+      return;
+    }
+  regions.push_back(region);
+  t->region_place = static_cast<int32_t>(regions.size());
 }
 
 vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t) {
@@ -408,7 +442,7 @@ vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t) {
 }
 
 vmesh_node_rec* vmesh_create_tetra_bubble_node(vmesh_tetra_rec* t) {
-  return vmesh_get_tetra_extra(t)->bubble = create_bubble_node(t->region, t->node, VMESH_ELEM_TETRA, t);
+  return vmesh_get_tetra_extra(t)->bubble = create_bubble_node(vmesh_tetra_region(t), t->node, VMESH_ELEM_TETRA, t);
 }
 
 vmesh_node_rec* vmesh_create_pyram_bubble_node(vmesh_pyram_rec* p) {
@@ -503,9 +537,9 @@ vmesh_quad_rec* vmesh_find_edge_quad(vmesh_edge_rec* edge, vmesh_node_rec* node1
 
 vmesh_tetra_rec* vmesh_get_face_tetra_with_node(vmesh_face_rec* face, vmesh_node_rec* node) {
   if (face == nullptr || node == nullptr) return nullptr;
-  for (vmesh_elem_link_rec* link : face->elem) {
-    if (link == nullptr || link->type != VMESH_ELEM_TETRA || link->elem == nullptr) continue;
-    auto* t = static_cast<vmesh_tetra_rec*>(link->elem);
+  for (vmesh_elem_slot& link : face->elem) {
+    if (!link.made() || link.type() != VMESH_ELEM_TETRA || link.elem() == nullptr) continue;
+    auto* t = static_cast<vmesh_tetra_rec*>(link.elem());
     if (holds_node(t->node, 4, node)) return t;
   }
   return nullptr;

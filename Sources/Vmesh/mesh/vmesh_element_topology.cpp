@@ -36,10 +36,8 @@ bool passes_slave_check(const vmesh_edge_rec* e) {
   return true;
 }
 
-bool links_name(const vmesh_elem_link_rec* const* links, int type, const void* elem) {
-  for (int i = 0; i < 2; ++i)
-    if (links[i] != nullptr && links[i]->type == type && links[i]->elem == elem) return true;
-  return false;
+bool links_name(const vmesh_elem_slot* links, int type, const void* elem) {
+  return links[0].names(type, elem) || links[1].names(type, elem);
 }
 
 bool same_owner(const vmesh_edge_rec* e, const vmesh_node_rec* n) {
@@ -207,9 +205,9 @@ vmesh_edge_rec* vmesh_get_tetra_edge(const vmesh_tetra_rec* tetra, vmesh_node_re
   for (vmesh_edge_rec* e = first; e != nullptr; e = vmesh_find_next_edge(n1, n2, e))
     for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
-      if (f->elem[0] != nullptr && links_name(f->elem, VMESH_ELEM_TETRA, tetra)) return e;
+      if (f->elem[0].made() && links_name(f->elem, VMESH_ELEM_TETRA, tetra)) return e;
     }
-  vmesh_region_rec* region = tetra->region;
+  vmesh_region_rec* region = vmesh_tetra_region(tetra);
   const vmesh_mesh_entity_rec* r = vmesh_get_mesh_entity(region);
   if (region->face_listing() != nullptr && r->faces_made != 0) unexpected(routine);
   vmesh_node_rec* other[2] = {};
@@ -335,13 +333,13 @@ vmesh_face_rec* vmesh_get_tetra_face(const vmesh_tetra_rec* tetra, vmesh_node_re
     vmesh_node_rec *a = nodes[(i + 1) % 3], *b = nodes[(i + 2) % 3];
     for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e)) {
       vmesh_face_rec* f = vmesh_find_face(e, nodes[i]);
-      if (f != nullptr && f->elem[0] != nullptr && links_name(f->elem, VMESH_ELEM_TETRA, tetra)) return f;
+      if (f != nullptr && f->elem[0].made() && links_name(f->elem, VMESH_ELEM_TETRA, tetra)) return f;
     }
   }
   vmesh_node_rec* fourth = nullptr;
   for (vmesh_node_rec* n : tetra->node)
     if (n != n1 && n != n2 && n != n3) fourth = n;
-  return vmesh_get_common_face_tetra(n1, n2, n3, edge(0), edge(1), edge(2), tetra->region, fourth);
+  return vmesh_get_common_face_tetra(n1, n2, n3, edge(0), edge(1), edge(2), vmesh_tetra_region(tetra), fourth);
 }
 
 vmesh_quad_rec* vmesh_get_pyram_quad(const vmesh_pyram_rec* pyram) {
@@ -350,7 +348,7 @@ vmesh_quad_rec* vmesh_get_pyram_quad(const vmesh_pyram_rec* pyram) {
     for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
       auto* q = static_cast<vmesh_quad_rec*>(l->item);
       if (is_surface_kind(q->type) && vmesh_check_entity_bounds_region(q->entity) == 0) continue;
-      if (q->elem[0] == nullptr) continue;
+      if (!q->elem[0].made()) continue;
       if (links_name(q->elem, VMESH_ELEM_PYRAM, pyram)) return q;
     }
   unexpected("vmesh_get_pyram_quad");

@@ -219,6 +219,7 @@ void vmesh_release_element_pools(bool keep_links) {
                                 &m.face_neighbours_pool, &m.quad_pool,
                                 &m.midnodes, &m.centre_nodes, &m.bubble_nodes, &m.tmp_centre_nodes})
     release(*pool);
+  vmesh_clear_face_sides();
   if (!keep_links) release(m.face_link_pool), release(m.quad_link_pool);
 #ifdef __GLIBC__
   // The freed blocks lie between blocks still in use, where the model's large arrays
@@ -242,6 +243,7 @@ void vmesh_destroy_mesh() {
   }
   mesh_entities().clear();
   last_entity = {};
+  vmesh_clear_face_sides();
   vmesh_destroy_curve_meshes();  // their listings point at the records just freed
   // The octree has a teardown of its own and outlives the mesh records.
   vmesh_octant_rec* const root = m.root_octant;

@@ -40,7 +40,7 @@ vmesh_edge_rec* new_edge(vmesh_node_rec* a, vmesh_node_rec* b) {
 
 vmesh_face_rec* new_face(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, bool negate) {
   vmesh_face_rec* f = vmesh_create_face(a, b, c, vmesh_current.type, vmesh_current.entity, vmesh_current.faces,
-                                        nullptr, nullptr);
+                                        nullptr);
   if (negate) f->id = -f->id;
   return f;
 }

@@ -68,24 +68,24 @@ void collect(vmesh_list_rec* list, int type, elem_ref* found, int* n) {
 }
 
 // The local side of a volume element that coincides with the region face of n nodes.
-vmesh_elem_link_rec** volume_side(const vmesh_elem_link_rec* link, vmesh_node_rec* const* face, int n) {
+vmesh_elem_link_rec** volume_side(const vmesh_elem_slot& link, vmesh_node_rec* const* face, int n) {
   auto on_face = [&](const vmesh_node_rec* x) { return holds(face, n, x); };
-  switch (link->type) {
+  switch (link.type()) {
     case VMESH_ELEM_TETRA: {
-      auto* t = static_cast<vmesh_tetra_rec*>(link->elem);
+      auto* t = static_cast<vmesh_tetra_rec*>(link.elem());
       for (int k = 0; k < 4; ++k)
         if (!on_face(t->node[k])) return &vmesh_get_tetra_extra(t)->side[k];
       break;
     }
     case VMESH_ELEM_PYRAM: {
-      auto* p = static_cast<vmesh_pyram_rec*>(link->elem);
+      auto* p = static_cast<vmesh_pyram_rec*>(link.elem());
       if (n == 4) return &p->side[0];
       for (int k = 0; k < 4; ++k)
         if (on_face(p->node[(k + 3) % 4]) && on_face(p->node[k])) return &p->side[k == 0 ? 4 : k];
       break;
     }
     case VMESH_ELEM_WEDGE: {
-      auto* w = static_cast<vmesh_wedge_rec*>(link->elem);
+      auto* w = static_cast<vmesh_wedge_rec*>(link.elem());
       if (n == 3) return &w->side[holds(w->node, 3, face[0]) ? 0 : 1];
       // The quad sides opposite bottom nodes 0, 1, 2 take slots 2, 3, 4.
       for (int e = 0; e < 3; ++e)
@@ -93,7 +93,7 @@ vmesh_elem_link_rec** volume_side(const vmesh_elem_link_rec* link, vmesh_node_re
       break;
     }
     case VMESH_ELEM_HEXA: {
-      auto* h = static_cast<vmesh_hexa_rec*>(link->elem);
+      auto* h = static_cast<vmesh_hexa_rec*>(link.elem());
       const vmesh_node_rec* const* x = h->node;
       if (on_face(x[0]) && on_face(x[2])) return &h->side[0];
       if (on_face(x[0]) && on_face(x[5])) return &h->side[2];
@@ -107,15 +107,15 @@ vmesh_elem_link_rec** volume_side(const vmesh_elem_link_rec* link, vmesh_node_re
   VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_neighbour_face_elems", nullptr);
 }
 
-void link_across_face(vmesh_elem_link_rec* const* sides, vmesh_node_rec* const* nodes, int n) {
+void link_across_face(const vmesh_elem_slot* sides, vmesh_node_rec* const* nodes, int n) {
   for (int s = 0; s < 2; ++s) {
-    const vmesh_elem_link_rec* mine = sides[s];
-    if (mine == nullptr || mine->elem == nullptr) continue;
-    if (mine->type == VMESH_ELEM_NONE) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_neighbour_face_elems", nullptr);
-    const vmesh_elem_link_rec* other = sides[1 - s];
+    const vmesh_elem_slot& mine = sides[s];
+    if (mine.elem() == nullptr) continue;
+    if (mine.type() == VMESH_ELEM_NONE) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_neighbour_face_elems", nullptr);
+    const vmesh_elem_slot& other = sides[1 - s];
     vmesh_elem_link_rec** slot = volume_side(mine, nodes, n);
-    if (other != nullptr && other->elem != nullptr)
-      set_slot(*slot, other->type, other->elem);
+    if (other.elem() != nullptr)
+      set_slot(*slot, other.type(), other.elem());
     else
       set_slot(*slot, VMESH_ELEM_NONE, nullptr);
   }
@@ -349,7 +349,7 @@ void vmesh_neighbour_tetra_elems(void* item) {
   if (f == nullptr || f->id == 0) return;
   vmesh_tetra_rec* t[2] = {};
   for (int s = 0; s < 2; ++s)
-    if (f->elem[s] != nullptr) t[s] = static_cast<vmesh_tetra_rec*>(f->elem[s]->elem);
+    if (f->elem[s].made()) t[s] = static_cast<vmesh_tetra_rec*>(f->elem[s].elem());
   for (int s = 0; s < 2; ++s) {
     if (t[s] == nullptr) continue;
     for (int k = 0; k < 4; ++k)

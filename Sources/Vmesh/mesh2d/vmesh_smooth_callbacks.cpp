@@ -15,8 +15,8 @@ vmesh_node_rec* self_mark(vmesh_edge_rec* e) { return reinterpret_cast<vmesh_nod
 
 bool at_interface(const vmesh_face_rec* f) {
   if (f == nullptr || f->id == 0) return false;
-  for (const vmesh_elem_link_rec* side : f->elem)
-    if (side != nullptr && side->type == VMESH_INTERFACE) return true;
+  for (const vmesh_elem_slot& side : f->elem)
+    if (side.made() && side.type() == VMESH_INTERFACE) return true;
   return false;
 }
 

@@ -110,7 +110,7 @@ void vmesh_mirror_entity_face(void* item) {
   if (f->id == 0) return;
   vmesh_face_rec* image =
       vmesh_create_face(image_of(f->node[0]), image_of(f->node[1]), image_of(f->node[2]), vmesh_current.type,
-                        vmesh_current.entity, vmesh_current.faces, vmesh_mesh.face_pool, vmesh_mesh.face_link_pool);
+                        vmesh_current.entity, vmesh_current.faces, vmesh_mesh.face_pool);
   image->mark = f->mark;
   link_sides<vmesh_face_rec, 3>(f, image, &vmesh_edge_rec::faces);
 }

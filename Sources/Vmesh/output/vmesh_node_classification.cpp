@@ -48,20 +48,20 @@ struct classification {
   }
   // The region of the element a link names: tetras and pyrams always, wedges (and for
   // quads hexas) only as region elements.
-  void add_linked_region(const vmesh_elem_link_rec* link, bool quad_side) {
-    if (link == nullptr || link->elem == nullptr) return;
-    switch (link->type) {
+  void add_linked_region(const vmesh_elem_slot& link, bool quad_side) {
+    if (link.elem() == nullptr) return;
+    switch (link.type()) {
       case VMESH_ELEM_TETRA:
-        if (!quad_side) regions.add(static_cast<const vmesh_tetra_rec*>(link->elem)->region);
+        if (!quad_side) regions.add(vmesh_tetra_region(static_cast<const vmesh_tetra_rec*>(link.elem())));
         break;
-      case VMESH_ELEM_PYRAM: regions.add(static_cast<const vmesh_pyram_rec*>(link->elem)->region); break;
+      case VMESH_ELEM_PYRAM: regions.add(static_cast<const vmesh_pyram_rec*>(link.elem())->region); break;
       case VMESH_ELEM_WEDGE: {
-        const auto* w = static_cast<const vmesh_wedge_rec*>(link->elem);
+        const auto* w = static_cast<const vmesh_wedge_rec*>(link.elem());
         if (w->type == VMESH_REGION) regions.add(w->entity);
         break;
       }
       case VMESH_ELEM_HEXA: {
-        const auto* h = static_cast<const vmesh_hexa_rec*>(link->elem);
+        const auto* h = static_cast<const vmesh_hexa_rec*>(link.elem());
         if (quad_side && h->type == VMESH_REGION) regions.add(h->entity);
         break;
       }

@@ -271,7 +271,7 @@ void store_tetra(vmesh_tetra_rec* r, bool quadratic) {
                routine);
     boundary_edges(r, kTetraPairs, 6, vmesh_get_tetra_edge, b);
   }
-  const owner_facts o = owner(VMESH_REGION, r->region, kTetraRule, routine);
+  const owner_facts o = owner(VMESH_REGION, vmesh_tetra_region(r), kTetraRule, routine);
   zelto_set_output_elemprop(o.group);
   if (!quadratic) zelto_output_linear_tetra(r->id, ids);
   else if (vmesh_output_state.bubble_output != 0) zelto_output_quadratic_tetra_bubble(r->id, ids);

@@ -57,9 +57,9 @@ void for_node_elements(vmesh_node_rec* p, F step) {
   for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
     for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
       auto* f = static_cast<vmesh_face_rec*>(m->item);
-      for (vmesh_elem_link_rec* side : f->elem)
-        if (side != nullptr && side->elem != nullptr && side->type != VMESH_ELEM_NONE)
-          if (!step(side->type, side->elem)) return;
+      for (vmesh_elem_slot& side : f->elem)
+        if (side.elem() != nullptr && side.type() != VMESH_ELEM_NONE)
+          if (!step(side.type(), side.elem())) return;
     }
 }
 
@@ -271,22 +271,22 @@ void collect_planes(vmesh_node_rec* p, trim_planes& t) {
   for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
     for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
       auto* f = static_cast<vmesh_face_rec*>(m->item);
-      for (vmesh_elem_link_rec* side : f->elem) {
-        if (side == nullptr || side->elem == nullptr || side->type == VMESH_ELEM_NONE) continue;
+      for (vmesh_elem_slot& side : f->elem) {
+        if (side.elem() == nullptr || side.type() == VMESH_ELEM_NONE) continue;
         int32_t* id = nullptr;
-        if (side->type == VMESH_ELEM_TETRA)
-          id = &static_cast<vmesh_tetra_rec*>(side->elem)->id;
-        else if (side->type == VMESH_ELEM_PYRAM)
-          id = &static_cast<vmesh_pyram_rec*>(side->elem)->id;
+        if (side.type() == VMESH_ELEM_TETRA)
+          id = &static_cast<vmesh_tetra_rec*>(side.elem())->id;
+        else if (side.type() == VMESH_ELEM_PYRAM)
+          id = &static_cast<vmesh_pyram_rec*>(side.elem())->id;
         else
           unexpected(routine);
         if (*id <= 0) continue;
         *id = -*id;
         marked[n_marked++] = id;
-        if (side->type == VMESH_ELEM_TETRA)
-          add_tetra_planes(t, static_cast<vmesh_tetra_rec*>(side->elem), p);
+        if (side.type() == VMESH_ELEM_TETRA)
+          add_tetra_planes(t, static_cast<vmesh_tetra_rec*>(side.elem()), p);
         else
-          add_pyram_planes(t, static_cast<vmesh_pyram_rec*>(side->elem), p);
+          add_pyram_planes(t, static_cast<vmesh_pyram_rec*>(side.elem()), p);
         break;
       }
     }
@@ -466,7 +466,7 @@ void vmesh_mark_pyramid_face(void* slot) {
   auto* f = *static_cast<vmesh_face_rec**>(slot);
   if (f == nullptr || f->id == 0 || f->type != VMESH_REGION) return;
   bool pyram = false;
-  for (const vmesh_elem_link_rec* side : f->elem) pyram = pyram || (side != nullptr && side->type == VMESH_ELEM_PYRAM);
+  for (const vmesh_elem_slot& side : f->elem) pyram = pyram || (side.made() && side.type() == VMESH_ELEM_PYRAM);
   if (!pyram) return;
   f->type = VMESH_SURFACE;
   vmesh_node_rec* const* n = f->node;
@@ -482,7 +482,7 @@ void vmesh_unmark_pyramid_face(void* slot) {
   auto* f = *static_cast<vmesh_face_rec**>(slot);
   if (f == nullptr || f->id == 0 || f->type != VMESH_SURFACE || f->entity == nullptr) return;
   bool pyram = false;
-  for (const vmesh_elem_link_rec* side : f->elem) pyram = pyram || (side != nullptr && side->type == VMESH_ELEM_PYRAM);
+  for (const vmesh_elem_slot& side : f->elem) pyram = pyram || (side.made() && side.type() == VMESH_ELEM_PYRAM);
   if (!pyram) return;
   f->type = VMESH_REGION;
   vmesh_node_rec* const* n = f->node;

@@ -148,10 +148,7 @@ vmesh_edge_rec* edge_of(const vmesh_tetra_rec* owner, vmesh_node_rec* a, vmesh_n
   return vmesh_get_tetra_edge(owner, a, b);
 }
 
-void set_link(vmesh_elem_link_rec* link, vmesh_tetra_rec* t) {
-  link->type = VMESH_ELEM_TETRA;
-  link->elem = t;
-}
+void set_link(vmesh_elem_slot& link, vmesh_tetra_rec* t) { link.set(VMESH_ELEM_TETRA, t); }
 
 }  // namespace
 
@@ -181,17 +178,17 @@ vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vme
       if (f->id == 0) continue;
       const bool has_c = f->node[0] == c || f->node[1] == c || f->node[2] == c;
       if (!has_c) continue;
-      for (const vmesh_elem_link_rec* link : f->elem)
-        if (link != nullptr && link->type == VMESH_ELEM_TETRA && link->elem == t) return f;
+      for (const vmesh_elem_slot& link : f->elem)
+        if (link.names(VMESH_ELEM_TETRA, t)) return f;
     }
   return nullptr;
 }
 
 vmesh_tetra_rec* beyond(const vmesh_face_rec* f, const vmesh_tetra_rec* t) {
   if (f == nullptr) return nullptr;
-  for (const vmesh_elem_link_rec* link : f->elem)
-    if (link != nullptr && link->type == VMESH_ELEM_TETRA && link->elem != nullptr && link->elem != t)
-      return static_cast<vmesh_tetra_rec*>(link->elem);
+  for (const vmesh_elem_slot& link : f->elem)
+    if (link.type() == VMESH_ELEM_TETRA && link.elem() != nullptr && link.elem() != t)
+      return static_cast<vmesh_tetra_rec*>(link.elem());
   return nullptr;
 }
 
@@ -489,8 +486,8 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       const outer_face* it = find_same(outer, owners.key);
       if (it == nullptr) unexpected();
       vmesh_face_rec* f = it->face;
-      for (vmesh_elem_link_rec* link : f->elem)
-        if (link != nullptr && link->elem == it->owner) set_link(link, made[owners.first]);
+      for (vmesh_elem_slot& link : f->elem)
+        if (link.made() && link.elem() == it->owner) set_link(link, made[owners.first]);
       continue;
     }
     const face_key& o = owners.ordered;
@@ -500,7 +497,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       f->node[0] = o[0], f->node[1] = o[1], f->node[2] = o[2];
     } else {
       f = vmesh_create_face(o[0], o[1], o[2], VMESH_REGION, vmesh_fix_region, R->face_listing(),
-                            vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
+                            vmesh_mesh.region_face_pool);
     }
     set_link(f->elem[0], made[owners.first]);
     set_link(f->elem[1], made[owners.second]);

@@ -16,7 +16,7 @@ vmesh_front_state_rec vmesh_front_state;
 
 namespace {
 
-bool side_open(const vmesh_face_rec* f, int s) { return f->elem[s] != nullptr && f->elem[s]->type == 0; }
+bool side_open(const vmesh_face_rec* f, int s) { return f->elem[s].open(); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ int vmesh_check_face_on_front(const vmesh_face_rec* face, int* side_out) {
     if (side_out != nullptr) *side_out = 1;
     return 1;
   }
-  if (face->elem[0] == nullptr) return 0;
+  if (!face->elem[0].made()) return 0;
   const vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(face->entity);
   const bool first = e->first_region == R, second = e->second_region == R;
   int s = -1;

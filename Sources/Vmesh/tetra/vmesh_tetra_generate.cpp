@@ -175,7 +175,7 @@ double ideal_height(const vmesh_face_rec* f, double* G_out, double* M_out) {
   double F = fsum / 3.0;
   if (s.has_pyrams != 0) {
     const int other = 1 - s.side;
-    if (f->elem[other] != nullptr && f->elem[other]->type == VMESH_ELEM_PYRAM) F = 0.5 * (F + 1.0);
+    if (f->elem[other].type() == VMESH_ELEM_PYRAM) F = 0.5 * (F + 1.0);
   }
   return s.height_factor * F * 0.8164965809 * G;
 }
@@ -203,7 +203,7 @@ double final_height(double H0, double G, double M) {
   return k * H0;
 }
 
-bool side_holds(const vmesh_face_rec* f, int s) { return f->elem[s] != nullptr && f->elem[s]->type != 0; }
+bool side_holds(const vmesh_face_rec* f, int s) { return f->elem[s].filled(); }
 
 // The edge from the apex to a base node: among twins on the boundary, the one on the
 // region's side of the base face.
@@ -238,8 +238,7 @@ void close_face(vmesh_face_rec* f, vmesh_tetra_rec* t, vmesh_node_rec* opposite)
       s = dot(d, m) > 0.0 ? 0 : 1;
     }
   }
-  f->elem[s]->type = VMESH_ELEM_TETRA;
-  f->elem[s]->elem = t;
+  f->elem[s].set(VMESH_ELEM_TETRA, t);
 }
 
 void report_progress() {
@@ -260,7 +259,7 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
   vmesh_face_rec* f = *static_cast<vmesh_face_rec**>(face_slot);
   const int side = s.side;
   ++s.mesh_changes;
-  if (f == nullptr || f->id == 0 || f->elem[side] == nullptr || side_holds(f, side)) return;
+  if (f == nullptr || f->id == 0 || !f->elem[side].made() || side_holds(f, side)) return;
   vmesh_region_rec* region = s.region;
   set_base_face(f, side);
   s.moved_point = 0;
@@ -332,8 +331,7 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
     if (side_face[i] != nullptr && side_face[i]->id == 0) side_face[i] = nullptr;
   }
   vmesh_tetra_rec* t = vmesh_create_tetra(node[0], node[1], node[2], R, region, s.tetras);
-  f->elem[side]->type = VMESH_ELEM_TETRA;
-  f->elem[side]->elem = t;
+  f->elem[side].set(VMESH_ELEM_TETRA, t);
   for (int i = 0; i < 3; ++i)
     if (re[i] == nullptr) re[i] = vmesh_create_edge(node[i], R, VMESH_REGION, region, s.edges);
   int d[3];
@@ -345,9 +343,8 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
     }
     const int bi = ends[i][0], ci = ends[i][1];
     vmesh_face_rec* nf = vmesh_create_face(R, node[bi], node[ci], VMESH_REGION, region, s.faces,
-                                           vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
-    nf->elem[0]->type = VMESH_ELEM_TETRA;
-    nf->elem[0]->elem = t;
+                                           vmesh_mesh.region_face_pool);
+    nf->elem[0].set(VMESH_ELEM_TETRA, t);
     vmesh_add_item_to_head(&b.edge[i]->faces, nf);
     vmesh_add_item_to_head(&re[bi]->faces, nf);
     vmesh_add_item_to_head(&re[ci]->faces, nf);

@@ -40,7 +40,7 @@ struct live_edges : vmesh_flagged_edges {
 // is open when its second side is: the test of the front written out for it.
 bool on_front(vmesh_face_rec* F) {
   if (F->type == VMESH_REGION)
-    return F->entity == vmesh_front_state.region && F->elem[1] != nullptr && F->elem[1]->type == 0;
+    return F->entity == vmesh_front_state.region && F->elem[1].open();
   // The id is negated for the visit; the front test reads it positive.
   F->id = -F->id;
   const int on = vmesh_check_face_on_front(F, nullptr);

@@ -43,7 +43,7 @@ int kind_column(int type) { return type == VMESH_SURFACE ? 0 : (type == VMESH_PA
               vmesh_get_owner_id(base->type, base->entity), fid);
 }
 
-bool open_side(const vmesh_face_rec* f, int s) { return f->elem[s] != nullptr && f->elem[s]->type == 0; }
+bool open_side(const vmesh_face_rec* f, int s) { return f->elem[s].open(); }
 
 // The normal of f towards its side open to the region; false when f is to be skipped.
 bool open_normal(const vmesh_face_rec* f, const double Pi[3], const double Q[3], double m[3]) {
@@ -55,7 +55,7 @@ bool open_normal(const vmesh_face_rec* f, const double Pi[3], const double Q[3],
   }
   if (f->type != VMESH_SURFACE && f->type != VMESH_PATCH && f->type != VMESH_SHELL)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
-  if (f->elem[0] == nullptr) return false;
+  if (!f->elem[0].made()) return false;
   if (vmesh_front_state.entity_mark == 1 && vmesh_get_owner_mark(f->type, f->entity) == 1) return false;
   const vmesh_mesh_entity_rec* e = vmesh_get_mesh_entity(f->entity);
   if (e->first_region == e->second_region) {

@@ -30,7 +30,7 @@ double dist2(const double a[3], const double b[3]) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
   return dot(d, d);
 }
-bool side_holds(const vmesh_elem_link_rec* l) { return l != nullptr && l->type != VMESH_ELEM_NONE; }
+bool side_holds(const vmesh_elem_slot& l) { return l.filled(); }
 
 struct neighbourhood {
   vmesh_octant_rec* octants[VMESH_OCTANTS];
@@ -328,8 +328,8 @@ struct pyram_call {
     for (int k = 0; k < w.n_quads; ++k) w.quads[k]->id = -w.quads[k]->id;
   }
 
-  bool on_front(int type, const void* entity, vmesh_elem_link_rec* const* elem) const {
-    if (elem[0] == nullptr || elem[1] == nullptr) return false;
+  bool on_front(int type, const void* entity, const vmesh_elem_slot* elem) const {
+    if (!elem[0].made() || !elem[1].made()) return false;
     if (side_holds(elem[0]) && side_holds(elem[1])) return false;
     if (type == VMESH_REGION) return entity == s.region && !side_holds(elem[1]);
     if (type != VMESH_SURFACE && type != VMESH_PATCH && type != VMESH_SHELL)
@@ -465,8 +465,7 @@ struct pyram_call {
         side = dot(d, n) > 0.0 ? 0 : 1;
       }
     }
-    f->elem[side]->type = VMESH_ELEM_PYRAM;
-    f->elem[side]->elem = p;
+    f->elem[side].set(VMESH_ELEM_PYRAM, p);
   }
 
   void create(vmesh_node_rec* V, const double P[3], int side) {
@@ -499,8 +498,7 @@ struct pyram_call {
       if (sf[k] != nullptr && sf[k]->id == 0) sf[k] = nullptr;
     }
     vmesh_pyram_rec* p = vmesh_create_pyram(base[0], base[1], base[2], base[3], V, s.region, s.pyrams);
-    Q->elem[side]->type = VMESH_ELEM_PYRAM;
-    Q->elem[side]->elem = p;
+    Q->elem[side].set(VMESH_ELEM_PYRAM, p);
     s.has_pyrams = 1;
     for (int i = 0; i < 4; ++i)
       if (ae[i] == nullptr) ae[i] = vmesh_create_edge(base[i], V, VMESH_REGION, s.region, s.edges);
@@ -513,9 +511,8 @@ struct pyram_call {
         continue;
       }
       vmesh_face_rec* f = vmesh_create_face(V, base[b], base[a], VMESH_REGION, s.region, s.faces,
-                                            vmesh_mesh.region_face_pool, vmesh_mesh.face_link_pool);
-      f->elem[0]->type = VMESH_ELEM_PYRAM;
-      f->elem[0]->elem = p;
+                                            vmesh_mesh.region_face_pool);
+      f->elem[0].set(VMESH_ELEM_PYRAM, p);
       vmesh_add_item_to_head(&E[k]->faces, f);
       vmesh_add_item_to_head(&ae[a]->faces, f);
       vmesh_add_item_to_head(&ae[b]->faces, f);
@@ -541,7 +538,7 @@ void vmesh_generate_pyram(void* quad_slot, void* user) {
   (void)user;
   vmesh_quad_rec* Q = *static_cast<vmesh_quad_rec**>(quad_slot);
   vmesh_front_state_rec& s = vmesh_front_state;
-  if (Q == nullptr || Q->id == 0 || Q->elem[s.side] == nullptr || side_holds(Q->elem[s.side])) return;
+  if (Q == nullptr || Q->id == 0 || !Q->elem[s.side].made() || side_holds(Q->elem[s.side])) return;
   if (static_cast<int>(pools.size()) <= level) pools.push_back(std::make_unique<neighbourhood>());
   neighbourhood& w = *pools[level];
   w = neighbourhood{};

@@ -82,9 +82,7 @@ struct cluster {
 };
 
 bool holds(const vmesh_face_rec* f, const vmesh_tetra_rec* t) {
-  for (vmesh_elem_link_rec* l : f->elem)
-    if (l != nullptr && l->type == VMESH_ELEM_TETRA && l->elem == t) return true;
-  return false;
+  return f->elem[0].names(VMESH_ELEM_TETRA, t) || f->elem[1].names(VMESH_ELEM_TETRA, t);
 }
 
 bool face_has(const vmesh_face_rec* f, const vmesh_node_rec* n) {
@@ -114,42 +112,38 @@ vmesh_edge_rec* face_edge(const vmesh_face_rec* f, vmesh_node_rec* a, vmesh_node
   VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
 }
 
-bool removed_tetra(const vmesh_elem_link_rec* l) {
-  return l != nullptr && l->type == VMESH_ELEM_TETRA && static_cast<vmesh_tetra_rec*>(l->elem)->id < 0;
+bool removed_tetra(const vmesh_elem_slot& l) {
+  return l.type() == VMESH_ELEM_TETRA && static_cast<vmesh_tetra_rec*>(l.elem())->id < 0;
 }
-void clear_link(vmesh_elem_link_rec* l) {
-  l->type = VMESH_ELEM_NONE;
-  l->elem = nullptr;
-}
+void clear_link(vmesh_elem_slot& l) { l.make_open(); }
 
 // Faces: deleted ones stay marked, surviving ones lose the removed tetrahedra.
 void settle_faces(cluster& c) {
   const vmesh_front_state_rec& s = vmesh_front_state;
   for (int k = c.n_faces - 1; k >= 0; --k) {
     vmesh_face_rec* f = c.faces[k];
-    vmesh_elem_link_rec** e = f->elem;
-    if (s.has_pyrams != 0 && e[0]->type == VMESH_ELEM_PYRAM) {
+    vmesh_elem_slot* e = f->elem;
+    if (s.has_pyrams != 0 && e[0].type() == VMESH_ELEM_PYRAM) {
       if (removed_tetra(e[1])) clear_link(e[1]);
       f->id = -f->id;
       continue;
     }
     if (f->type == VMESH_REGION) {
-      const bool one_side_empty = e[0]->type != VMESH_ELEM_TETRA || e[1]->type != VMESH_ELEM_TETRA;
+      const bool one_side_empty = e[0].type() != VMESH_ELEM_TETRA || e[1].type() != VMESH_ELEM_TETRA;
       if (one_side_empty || (removed_tetra(e[0]) && removed_tetra(e[1]))) continue;
     }
-    for (vmesh_elem_link_rec* l : f->elem)
+    for (vmesh_elem_slot& l : f->elem)
       if (removed_tetra(l)) clear_link(l);
-    if (f->type == VMESH_REGION && e[0]->type == VMESH_ELEM_NONE && e[1]->type == VMESH_ELEM_TETRA) {
+    if (f->type == VMESH_REGION && e[0].type() == VMESH_ELEM_NONE && e[1].type() == VMESH_ELEM_TETRA) {
       std::swap(f->node[0], f->node[1]);
-      e[0]->type = VMESH_ELEM_TETRA;
-      e[0]->elem = e[1]->elem;
+      e[0].set(VMESH_ELEM_TETRA, e[1].elem());
       clear_link(e[1]);
     }
     f->id = -f->id;
   }
 }
 
-bool open_link(const vmesh_elem_link_rec* l) { return l != nullptr && l->type == VMESH_ELEM_NONE; }
+bool open_link(const vmesh_elem_slot& l) { return l.open(); }
 
 // Front count of a surviving edge from its rebuilt face list.
 int edge_front(vmesh_edge_rec* e) {
@@ -167,7 +161,7 @@ int edge_front(vmesh_edge_rec* e) {
       }
       if (f->id > 0 && (open_link(f->elem[0]) || open_link(f->elem[1]))) ++total;
     } else if (is_surface_kind(f->type)) {
-      if (f->id == 0 || f->elem[0] == nullptr) continue;
+      if (f->id == 0 || !f->elem[0].made()) continue;
       const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(f->entity);
       if (m->first_region == s.region && open_link(f->elem[0])) ++total;
       if (m->second_region == s.region && open_link(f->elem[1])) ++total;

@@ -794,7 +794,7 @@ struct search_call {
   }
 
   void add_tetra(vmesh_tetra_rec* t) {
-    if (t == nullptr || t->id <= 0 || t->region != s.region) return;
+    if (t == nullptr || t->id <= 0 || vmesh_tetra_region(t) != s.region) return;
     if (w.n_tetras == VMESH_TETRA_NUMBER) {
       for (int i = 0; i < w.n_tetras; ++i) w.tetras[i]->id = -w.tetras[i]->id;
       VMESH_ERROR(VMESH_MANIP_ERROR, 3689, kRoutine, nullptr);
@@ -805,9 +805,9 @@ struct search_call {
   void add_edge_tetras(vmesh_edge_rec* e) {
     for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
-      if (f->id == 0 || f->elem[0] == nullptr) continue;
-      for (vmesh_elem_link_rec* link : f->elem)
-        if (link->type == VMESH_ELEM_TETRA) add_tetra(static_cast<vmesh_tetra_rec*>(link->elem));
+      if (f->id == 0 || !f->elem[0].made()) continue;
+      for (vmesh_elem_slot& link : f->elem)
+        if (link.type() == VMESH_ELEM_TETRA) add_tetra(static_cast<vmesh_tetra_rec*>(link.elem()));
     }
   }
 
@@ -842,8 +842,8 @@ struct search_call {
       s.spacing = s.depth == 0 ? 1 : 0;
     }
     vmesh_face_rec* f = b.face;
-    if (f->id == 0 || (f->elem[s.side] != nullptr && f->elem[s.side]->type != 0)) return;
-    if (f->type == VMESH_REGION && s.has_pyrams == 0 && f->elem[0]->type != VMESH_ELEM_TETRA)
+    if (f->id == 0 || f->elem[s.side].filled()) return;
+    if (f->type == VMESH_REGION && s.has_pyrams == 0 && f->elem[0].type() != VMESH_ELEM_TETRA)
       VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
     s.spacing = 0;
     s.retry = 1;
