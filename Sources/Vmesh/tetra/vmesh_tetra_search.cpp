@@ -417,7 +417,10 @@ struct search_call {
   }
 
   // The front edges at the candidate nodes whose midpoint lies within r of P, each once,
-  // taken at the first of its nodes in the pass order.
+  // taken at the first of its nodes in the pass order. An edge to a candidate walked before
+  // was taken there or lay as far from P: the candidates are marked as they are walked, and
+  // the edge records are not read. With owner marks an edge may be left at one end and taken
+  // at the other: it is marked itself when taken.
   void gather_edges() {
     int order[VMESH_NEIGHBOUR_NODE];
     const int n = edge_pass_order(order);
@@ -426,17 +429,28 @@ struct search_call {
     const __m128d P01 = _mm_loadu_pd(P), half = _mm_set1_pd(0.5);
     const double P2 = P[2], r2 = r * r;
     const bool owner_marks = s.entity_mark == 1;
+    auto restore = [&]() {
+      if (owner_marks)
+        restore_edges();
+      else
+        unmark_candidates();
+    };
     w.n_edges = 0;
     for (int i = 0; i < n; ++i) {
       vmesh_neighbour_node_rec& rec = w.nodes[order[i]];
       vmesh_node_rec* N = rec.node;
+      if (!owner_marks) {
+        // A node listed twice has nothing left to give.
+        if (N->id < 0) continue;
+        N->id = -N->id;
+      }
       const double* Np = N->point;
       const __m128d N01 = _mm_loadu_pd(Np);
       const double N2 = Np[2];
       for (const vmesh_front_ring_entry& x : ring_of(N)) {
         vmesh_edge_rec* e = x.edge();
         vmesh_node_rec* X = x.other;
-        if (owner_marks && owner_marked(e, X)) continue;
+        if (owner_marks ? owner_marked(e, X) : X->id < 0) continue;
         const double* Xp = X->point;
         const __m128d X01 = _mm_loadu_pd(Xp);
         const double X2 = Xp[2];
@@ -445,18 +459,18 @@ struct search_call {
         const double m2 = 0.5 * (N2 + X2) - P2;
         if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
         // Taken already from its other end: the record is read only for the edges near P.
-        if (e->front <= 0) continue;
+        if (owner_marks && e->front <= 0) continue;
         if (w.n_edges == VMESH_NEIGHBOUR_EDGE) {
-          restore_edges();
+          restore();
           VMESH_ERROR(VMESH_MANIP_ERROR, 3682, kRoutine, nullptr);
         }
-        e->front = static_cast<int16_t>(-e->front);
+        if (owner_marks) e->front = static_cast<int16_t>(-e->front);
         const __m128d d01 = _mm_sub_pd(X01, N01);
         const double d2 = X2 - N2;
         store_edge(x, rec, d01, d2, lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2);
       }
     }
-    restore_edges();
+    restore();
     all_edges = true;
   }
   // Every listed edge was marked once, when it was taken.
