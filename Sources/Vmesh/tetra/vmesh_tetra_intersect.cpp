@@ -20,8 +20,12 @@ double dist2(const double a[3], const double b[3]) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
   return dot(d, d);
 }
-bool touches(const vmesh_neighbour_edge_rec& r, const vmesh_node_rec* a) {
-  return a != nullptr && (r.record->node == a || r.other == a);
+// Whether the edge ends at one of the nodes (a null one ends no edge): its ends are read once.
+bool touches(const vmesh_neighbour_edge_rec& r, const vmesh_node_rec* a, const vmesh_node_rec* b,
+             const vmesh_node_rec* c = nullptr) {
+  const vmesh_node_rec* p = r.record->node;
+  const vmesh_node_rec* q = r.other;
+  return p == a || q == a || p == b || q == b || p == c || q == c;
 }
 
 // The flagged edges, last first: every test walks the edges in this order and most
@@ -83,7 +87,7 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
   const double a = dot(u, u);
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
-    if (touches(r, X) || touches(r, Y)) continue;
+    if (touches(r, X, Y)) continue;
     const double* A = r.node(0)->point;
     const double* B = r.node(1)->point;
     const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
@@ -150,7 +154,7 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   };
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
-    if (touches(r, X) || touches(r, Y)) continue;
+    if (touches(r, X, Y)) continue;
     vmesh_node_rec* K1 = r.node(0);
     vmesh_node_rec* K2 = r.node(1);
     int front_left = r.edge->front;
@@ -194,7 +198,7 @@ vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* 
                                             const double S[3], const double n[3], const vmesh_flagged_edges& live) {
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
-    if (touches(r, Z) || touches(r, X1) || touches(r, X2)) continue;
+    if (touches(r, Z, X1, X2)) continue;
     const double* A = r.node(0)->point;
     const double* B = r.node(1)->point;
     if (edge_misses_plane(A, B, S, n, r.length2)) continue;
