@@ -421,6 +421,7 @@ class Window {
   // All the elements on the calling thread, as the first member: each is assembled
   // from the scratch it was computed in, with no copy through its slot.
   void run_here() {
+    const WorkTime timed(work_ns_);
     Member& me = members_.front();
     bind(me);
     if (me.failure) return;
@@ -438,24 +439,52 @@ class Window {
     }
   }
 
-  // The elements first .. first + count - 1, on the thread of the member.
-  void compute(int member, int first, int count) {
+  // The elements on the thread of the member, step at a time in order, until none is
+  // left to take; what is ready is assembled after each take. One hold of the member's
+  // scratch serves all its elements of the window, so that the element types keep what
+  // they found in it from element to element, as on the calling thread alone.
+  void work(int member, int step) {
+    const WorkTime timed(work_ns_);
     Member& me = members_[static_cast<std::size_t>(member)];
     if (!me.bound) bind(me);
     const ZKGroupTmpHeapHold hold(me.failure ? nullptr : me.scratch.heap);
-    const int end = std::min(first + count, static_cast<int>(items_.size()));
-    for (int k = first; k < end; ++k) {
-      if (me.failure) {
-        items_[static_cast<std::size_t>(k)].failure = me.failure;
-      } else if (compute_here(me, k)) {
-        continue;
+    const int width = static_cast<int>(items_.size());
+    for (;;) {
+      const int first = taken_.fetch_add(step, std::memory_order_relaxed);
+      if (first >= width) return;
+      const int end = std::min(first + step, width);
+      for (int k = first; k < end; ++k) {
+        if (me.failure) {
+          items_[static_cast<std::size_t>(k)].failure = me.failure;
+        } else if (compute_here(me, k)) {
+          continue;
+        }
+        ready_[static_cast<std::size_t>(k)].store(true);
       }
-      ready_[static_cast<std::size_t>(k)].store(true);
+      if (!me.failure) assemble_ready(me.scratch);
     }
-    if (!me.failure) assemble_ready(me.scratch);
   }
 
+  // The time the threads spent in the window's elements so far.
+  int64_t work_ns() const { return work_ns_.load(std::memory_order_relaxed); }
+
  private:
+  // Adds the time of its scope to a sum.
+  class WorkTime {
+   public:
+    explicit WorkTime(std::atomic<int64_t>& sum) : sum_(sum), start_(std::chrono::steady_clock::now()) {}
+    ~WorkTime() {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_);
+      sum_.fetch_add(static_cast<int64_t>(ns.count()), std::memory_order_relaxed);
+    }
+    WorkTime(const WorkTime&) = delete;
+    WorkTime& operator=(const WorkTime&) = delete;
+
+   private:
+    std::atomic<int64_t>& sum_;
+    std::chrono::steady_clock::time_point start_;
+  };
+
   void bind(Member& me) {
     me.bound = true;
     try {
@@ -572,7 +601,9 @@ class Window {
   std::vector<ElementSlot>& slots_;
   std::vector<Member>& members_;
   std::vector<std::atomic<bool>>& ready_;
-  std::atomic<bool> busy_{false};
+  alignas(64) std::atomic<int> taken_{0};  // the elements taken so far, on a line of its own
+  alignas(64) std::atomic<int64_t> work_ns_{0};
+  alignas(64) std::atomic<bool> busy_{false};
   int next_ = 0;          // the next element to assemble: the turn's holder's
   bool stopped_ = false;  // the turn's holder's
 };
@@ -600,14 +631,38 @@ void report_window(const ElementLoop& loop, const std::vector<GroupRun>& runs, c
   if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
 }
 
+// A pass whose elements took the threads less than this, all its windows together, is
+// followed by one on the calling thread alone: waking the team, handing the elements
+// round and waiting for the last of them cost more than the other threads save. (A pass
+// that only recovers element variables, which many types skip, takes some tens of
+// microseconds for a few hundred elements.)
+constexpr int64_t kTeamWorkNs = 100000;
+
+// The work of the latest pass of each request over the same elements of a model, kept
+// by the calling thread; -1 before the first.
+int64_t& pass_work(const ZKFEModel& model, unsigned mode, long long elements) {
+  struct Kept {
+    const ZKFEModel* model;
+    unsigned mode;
+    long long elements;
+    int64_t ns;
+  };
+  thread_local std::vector<Kept> kept;
+  for (Kept& k : kept)
+    if (k.model == &model && k.mode == mode && k.elements == elements) return k.ns;
+  if (kept.size() >= 64) kept.clear();
+  kept.push_back(Kept{&model, mode, elements, -1});
+  return kept.back().ns;
+}
+
 // The elements of all groups, in windows of consecutive elements across the groups, are
 // computed on the team's threads, which take the elements one by one (or by the chunks
 // asked for) in order, so that a group of costly elements is shared by all of them;
 // each window is assembled in group and element order beside its computation, and its
 // failures are reported in that order, so the results and the messages do not depend on
 // the thread count. Each thread sets up the element type again whenever it meets a group
-// other than its last one. With one thread, or no processor idle, the window runs on the
-// calling thread.
+// other than its last one. With one thread, no processor idle, or a last pass of the
+// same request whose work was small, the window runs on the calling thread.
 void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<GroupRun>& runs, int threads,
                                  int chunk) {
   constexpr long long kWindowReals = 4194304;
@@ -632,6 +687,11 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
   std::size_t next_run = 0;
   int next_element = 1;
   ZKFEModel* model = &loop.model;
+  long long elements = 0;
+  for (const GroupRun& run : runs) elements += run.group->elements.GetSize();
+  int64_t& last_work = pass_work(loop.model, loop.mode, elements);
+  const bool alone = last_work >= 0 && last_work < kTeamWorkNs;
+  int64_t work = 0;
   for (;;) {
     items.clear();
     long long reals = 0;
@@ -646,23 +706,26 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
       items.push_back(WindowItem{static_cast<int>(next_run), next_element++, nullptr, false});
       reals += run.reals;
     }
-    if (items.empty()) break;
+    if (items.empty()) {
+      last_work = work;
+      break;
+    }
     const int width = static_cast<int>(items.size());
     if (static_cast<int>(slots.size()) < width) slots.resize(static_cast<std::size_t>(width));
     if (static_cast<int>(kept_ready.size()) < width) kept_ready = std::vector<std::atomic<bool>>(static_cast<std::size_t>(width));
     for (int k = 0; k < width; ++k) slots[static_cast<std::size_t>(k)].computed = false;
     for (Member& m : members) m.bound = false, m.failure = nullptr;
     Window window(loop, runs, items, slots, members, kept_ready);
-    const int tasks = (width + step - 1) / step;
+    const int tasks = (width + step - 1) / step;  // the takes of the window
     // The calling thread works as the first thread; no more threads are woken than
     // processors are idle beside it: on a loaded machine a thread waits for a processor
     // before it takes its first element, and the window waits for it. None idle: the
     // window runs on the calling thread alone.
-    const int working = team != nullptr ? ZKSkyLineTeam::idle_processors(std::min(threads, tasks)) : 1;
+    const int working = team != nullptr && !alone ? ZKSkyLineTeam::idle_processors(std::min(threads, tasks)) : 1;
     is_running_parallel = 1;
     try {
       if (working > 1)
-        team->run(tasks, [&](int t) { window.compute(omp_get_thread_num(), t * step, step); }, working - 1);
+        team->run(working, [&](int) { window.work(omp_get_thread_num(), step); }, working - 1);
       else
         window.run_here();
     } catch (...) {
@@ -672,6 +735,7 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     }
     is_running_parallel = 0;
     FE_Model_Ptr.set(model);
+    work += window.work_ns();
     const GroupRun& first_run = runs[static_cast<std::size_t>(items.front().run)];
     for (const Member& m : members) {
       if (!m.failure) continue;
