@@ -369,6 +369,10 @@ struct WindowItem {
 // the solver's and the output's serial work, and a thread that spins meanwhile takes a
 // processor from the analyses beside this one.
 constexpr int kIdleSpins = 256;
+// The caller waits for the last elements of a window by pausing, some 200 microseconds at
+// most: it has its processor, and one that blocks for the few microseconds of an element
+// waits far longer for the scheduler to give it back.
+constexpr int kCallerSpins = 8000;
 
 // The element loop's team, kept by the calling thread from loop to loop: started again
 // for another thread count, and in a forked process, whose copy of the team names
@@ -387,7 +391,7 @@ ZKSkyLineTeam& element_team(int threads) {
   if (kept.owner != pid) (void)kept.team.release();
   if (!kept.team || kept.threads != threads) {
     kept.team.reset();
-    kept.team = ZKSkyLineTeam::openmp_members(threads, kIdleSpins);
+    kept.team = ZKSkyLineTeam::openmp_members(threads, kIdleSpins, kCallerSpins);
     kept.threads = threads;
     kept.owner = pid;
   }

@@ -52,6 +52,7 @@ struct ZKSkyLineTeam::State {
   alignas(64) std::atomic<bool> quit{false};
   const std::function<void(int)>* task = nullptr;  // set before its run is published
   int spins = kSpins;  // pauses of an idle thread before it blocks
+  int caller_spins = kSpins;  // pauses of the caller waiting for the last tasks before it blocks
   int members = 1;     // the threads that take tasks, the caller counted
   std::mutex m;
   std::condition_variable wake, done, quitting;
@@ -115,10 +116,11 @@ ZKSkyLineTeam::ZKSkyLineTeam(int threads) : state(std::make_unique<State>()) {
   for (int i = 1; i < threads; ++i) state->workers.emplace_back([s = state.get()] { s->worker(); });
 }
 
-std::unique_ptr<ZKSkyLineTeam> ZKSkyLineTeam::openmp_members(int threads, int spins) {
+std::unique_ptr<ZKSkyLineTeam> ZKSkyLineTeam::openmp_members(int threads, int spins, int caller_spins) {
   std::unique_ptr<ZKSkyLineTeam> team(new ZKSkyLineTeam(1));
   State& s = *team->state;
   s.spins = std::max(spins, 0);
+  s.caller_spins = caller_spins < 0 ? s.spins : caller_spins;
   s.members = std::max(threads, 1);
   if (s.members > 1)
     s.workers.emplace_back([p = &s] {
@@ -276,7 +278,7 @@ void ZKSkyLineTeam::wait() {
   }
   const uint64_t w = s.word.load(std::memory_order_acquire);
   s.work(w, generation_of(w));
-  for (int i = 0; i < s.spins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
+  for (int i = 0; i < s.caller_spins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
   std::unique_lock<std::mutex> lock(s.m);
   s.caller_waiting = true;
   s.done.wait(lock, [&] { return s.finished.load(std::memory_order_acquire) == n; });
