@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -425,7 +426,6 @@ class Window {
   // All the elements on the calling thread, as the first member: each is assembled
   // from the scratch it was computed in, with no copy through its slot.
   void run_here() {
-    const WorkTime timed(work_ns_);
     Member& me = members_.front();
     bind(me);
     if (me.failure) return;
@@ -448,7 +448,6 @@ class Window {
   // scratch serves all its elements of the window, so that the element types keep what
   // they found in it from element to element, as on the calling thread alone.
   void work(int member, int step) {
-    const WorkTime timed(work_ns_);
     Member& me = members_[static_cast<std::size_t>(member)];
     if (!me.bound) bind(me);
     const ZKGroupTmpHeapHold hold(me.failure ? nullptr : me.scratch.heap);
@@ -469,26 +468,7 @@ class Window {
     }
   }
 
-  // The time the threads spent in the window's elements so far.
-  int64_t work_ns() const { return work_ns_.load(std::memory_order_relaxed); }
-
  private:
-  // Adds the time of its scope to a sum.
-  class WorkTime {
-   public:
-    explicit WorkTime(std::atomic<int64_t>& sum) : sum_(sum), start_(std::chrono::steady_clock::now()) {}
-    ~WorkTime() {
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_);
-      sum_.fetch_add(static_cast<int64_t>(ns.count()), std::memory_order_relaxed);
-    }
-    WorkTime(const WorkTime&) = delete;
-    WorkTime& operator=(const WorkTime&) = delete;
-
-   private:
-    std::atomic<int64_t>& sum_;
-    std::chrono::steady_clock::time_point start_;
-  };
-
   void bind(Member& me) {
     me.bound = true;
     try {
@@ -606,7 +586,6 @@ class Window {
   std::vector<Member>& members_;
   std::vector<std::atomic<bool>>& ready_;
   alignas(64) std::atomic<int> taken_{0};  // the elements taken so far, on a line of its own
-  alignas(64) std::atomic<int64_t> work_ns_{0};
   alignas(64) std::atomic<bool> busy_{false};
   int next_ = 0;          // the next element to assemble: the turn's holder's
   bool stopped_ = false;  // the turn's holder's
@@ -635,28 +614,44 @@ void report_window(const ElementLoop& loop, const std::vector<GroupRun>& runs, c
   if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
 }
 
-// A pass whose elements took the threads less than this, all its windows together, is
-// followed by one on the calling thread alone: waking the team, handing the elements
-// round and waiting for the last of them cost more than the other threads save. (A pass
-// that only recovers element variables, which many types skip, takes some tens of
-// microseconds for a few hundred elements.)
-constexpr int64_t kTeamWorkNs = 100000;
+// How the passes of one request over the same elements of a model went, kept by the
+// calling thread for its thread count: the wall time of the latest pass on the calling
+// thread alone and of the latest one with the team (-1 before the first), and the
+// passes since the other way was last timed.
+struct PassTimes {
+  const ZKFEModel* model;
+  unsigned mode;
+  long long elements;
+  int threads, chunk;
+  int64_t alone_ns, team_ns;
+  int since;
+};
 
-// The work of the latest pass of each request over the same elements of a model, kept
-// by the calling thread; -1 before the first.
-int64_t& pass_work(const ZKFEModel& model, unsigned mode, long long elements) {
-  struct Kept {
-    const ZKFEModel* model;
-    unsigned mode;
-    long long elements;
-    int64_t ns;
-  };
-  thread_local std::vector<Kept> kept;
-  for (Kept& k : kept)
-    if (k.model == &model && k.mode == mode && k.elements == elements) return k.ns;
+PassTimes& pass_times(const ZKFEModel& model, unsigned mode, long long elements, int threads, int chunk) {
+  thread_local std::vector<PassTimes> kept;
+  for (PassTimes& p : kept)
+    if (p.model == &model && p.mode == mode && p.elements == elements && p.threads == threads && p.chunk == chunk)
+      return p;
   if (kept.size() >= 64) kept.clear();
-  kept.push_back(Kept{&model, mode, elements, -1});
-  return kept.back().ns;
+  kept.push_back(PassTimes{&model, mode, elements, threads, chunk, -1, -1, 0});
+  return kept.back();
+}
+
+// A pass runs on the calling thread alone where that was faster when both ways were last
+// timed: a pass of little work (one that only recovers element variables, which many
+// types skip, takes some tens of microseconds for a few hundred elements) costs more in
+// waking the team, handing the elements round and waiting for the last of them than the
+// other threads save. The team goes first, then the caller alone; every kRetime passes
+// the other way is timed again, as the load of the machine and of the elements changes.
+constexpr int kRetime = 64;
+
+bool pass_alone(PassTimes& p) {
+  if (p.team_ns < 0) return false;
+  if (p.alone_ns < 0) return true;
+  const bool alone = p.alone_ns <= p.team_ns;
+  if (++p.since < kRetime) return alone;
+  p.since = 0;
+  return !alone;
 }
 
 // The elements of all groups, in windows of consecutive elements across the groups, are
@@ -665,8 +660,8 @@ int64_t& pass_work(const ZKFEModel& model, unsigned mode, long long elements) {
 // each window is assembled in group and element order beside its computation, and its
 // failures are reported in that order, so the results and the messages do not depend on
 // the thread count. Each thread sets up the element type again whenever it meets a group
-// other than its last one. With one thread, no processor idle, or a last pass of the
-// same request whose work was small, the window runs on the calling thread.
+// other than its last one. With one thread, no processor idle, or where the calling thread
+// alone was faster for the request, the window runs on the calling thread.
 void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<GroupRun>& runs, int threads,
                                  int chunk) {
   constexpr long long kWindowReals = 4194304;
@@ -693,9 +688,10 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
   ZKFEModel* model = &loop.model;
   long long elements = 0;
   for (const GroupRun& run : runs) elements += run.group->elements.GetSize();
-  int64_t& last_work = pass_work(loop.model, loop.mode, elements);
-  const bool alone = last_work >= 0 && last_work < kTeamWorkNs;
-  int64_t work = 0;
+  PassTimes& times = pass_times(loop.model, loop.mode, elements, threads, step);
+  const bool alone = team == nullptr || pass_alone(times);
+  const auto started = std::chrono::steady_clock::now();
+  bool teamed = false;
   for (;;) {
     items.clear();
     long long reals = 0;
@@ -711,7 +707,8 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
       reals += run.reals;
     }
     if (items.empty()) {
-      last_work = work;
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
+      (teamed ? times.team_ns : times.alone_ns) = static_cast<int64_t>(ns.count());
       break;
     }
     const int width = static_cast<int>(items.size());
@@ -725,7 +722,8 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     // processors are idle beside it: on a loaded machine a thread waits for a processor
     // before it takes its first element, and the window waits for it. None idle: the
     // window runs on the calling thread alone.
-    const int working = team != nullptr && !alone ? ZKSkyLineTeam::idle_processors(std::min(threads, tasks)) : 1;
+    const int working = !alone ? ZKSkyLineTeam::idle_processors(std::min(threads, tasks)) : 1;
+    teamed = teamed || working > 1;
     is_running_parallel = 1;
     try {
       if (working > 1)
@@ -739,7 +737,6 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     }
     is_running_parallel = 0;
     FE_Model_Ptr.set(model);
-    work += window.work_ns();
     const GroupRun& first_run = runs[static_cast<std::size_t>(items.front().run)];
     for (const Member& m : members) {
       if (!m.failure) continue;
