@@ -281,6 +281,7 @@ struct ElementLoop {
     return true;
   }
   void assemble(const GroupRun& run, int i, Scratch& scratch) const {
+    const ZKAssemblyTurnScope turn;  // one thread at a time assembles
     if ((mode & 2u) != 0 && stiffness != nullptr) stiffness->add_element_matrix(run.number, i, u, f);
     if ((mode & 1u) != 0) f.ZKGlobalVector::add_element_vector(model.global_forces, run.number, i, scratch.get<RCVO>(FORCES));
     if (with_mass) {
