@@ -400,6 +400,13 @@ ZKSkyLineTeam& element_team(int threads) {
   return *kept.team;
 }
 
+// An element's flag that its results wait for the turn, on a line of its own: the
+// threads that finish elements write their flags while the turn's holder reads the
+// next ones.
+struct alignas(64) ReadyFlag {
+  std::atomic<bool> set{false};
+};
+
 // What a thread of the loop keeps from window to window: its scratch and the group whose
 // element type it set up last.
 struct alignas(64) Member {
@@ -419,9 +426,9 @@ class Window {
  public:
   // ready holds at least one flag per item; they are cleared here.
   Window(const ElementLoop& loop, const std::vector<GroupRun>& runs, std::vector<WindowItem>& items,
-         std::vector<ElementSlot>& slots, std::vector<Member>& members, std::vector<std::atomic<bool>>& ready)
+         std::vector<ElementSlot>& slots, std::vector<Member>& members, std::vector<ReadyFlag>& ready)
       : loop_(loop), runs_(runs), items_(items), slots_(slots), members_(members), ready_(ready) {
-    for (std::size_t k = 0; k < items.size(); ++k) ready_[k].store(false, std::memory_order_relaxed);
+    for (std::size_t k = 0; k < items.size(); ++k) ready_[k].set.store(false, std::memory_order_relaxed);
   }
 
   // All the elements on the calling thread, as the first member: each is assembled
@@ -463,7 +470,7 @@ class Window {
         } else if (compute_here(me, k)) {
           continue;
         }
-        ready_[static_cast<std::size_t>(k)].store(true);
+        ready_[static_cast<std::size_t>(k)].set.store(true);
       }
       if (!me.failure) assemble_ready(me.scratch);
     }
@@ -502,8 +509,10 @@ class Window {
       item.failure = std::current_exception();
       return false;
     }
-    if (!busy_.exchange(true)) {
-      if (next_ == k && !stopped_) {
+    // Only the next element to assemble may take the turn here: the others leave it to
+    // its holder without writing its line.
+    if (next_.load(std::memory_order_relaxed) == k && !busy_.exchange(true)) {
+      if (next_.load(std::memory_order_relaxed) == k && !stopped_) {
         try {
           loop_.assemble(runs_[static_cast<std::size_t>(item.run)], item.element, me.scratch);
           item.assembled = true;
@@ -511,9 +520,9 @@ class Window {
           item.failure = std::current_exception();
           if (!runs_[static_cast<std::size_t>(item.run)].ignored) stopped_ = true;
         }
-        next_ = k + 1;
+        next_.store(k + 1, std::memory_order_relaxed);
         // Marked after next_ moved past it: the turn's holder never assembles it again.
-        ready_[static_cast<std::size_t>(k)].store(true);
+        ready_[static_cast<std::size_t>(k)].set.store(true);
         busy_.store(false);
         return true;
       }
@@ -547,12 +556,12 @@ class Window {
   void assemble_ready(Scratch& scratch) {
     const int width = static_cast<int>(items_.size());
     for (;;) {
-      if (busy_.exchange(true)) return;
-      int k = next_;
-      for (; k < width && ready_[static_cast<std::size_t>(k)].load(); ++k) assemble_one(k, scratch);
-      next_ = k;
+      if (busy_.load() || busy_.exchange(true)) return;
+      int k = next_.load(std::memory_order_relaxed);
+      for (; k < width && ready_[static_cast<std::size_t>(k)].set.load(); ++k) assemble_one(k, scratch);
+      next_.store(k, std::memory_order_relaxed);
       busy_.store(false);
-      if (k >= width || !ready_[static_cast<std::size_t>(k)].load()) return;
+      if (k >= width || !ready_[static_cast<std::size_t>(k)].set.load()) return;
     }
   }
 
@@ -585,10 +594,10 @@ class Window {
   std::vector<WindowItem>& items_;
   std::vector<ElementSlot>& slots_;
   std::vector<Member>& members_;
-  std::vector<std::atomic<bool>>& ready_;
+  std::vector<ReadyFlag>& ready_;
   alignas(64) std::atomic<int> taken_{0};  // the elements taken so far, on a line of its own
   alignas(64) std::atomic<bool> busy_{false};
-  int next_ = 0;          // the next element to assemble: the turn's holder's
+  std::atomic<int> next_{0};  // the next element to assemble: written by the turn's holder
   bool stopped_ = false;  // the turn's holder's
 };
 
@@ -673,7 +682,7 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
   thread_local std::vector<ElementSlot> kept_slots;
   thread_local std::vector<WindowItem> kept_items;
   thread_local std::vector<Member> kept_members;
-  thread_local std::vector<std::atomic<bool>> kept_ready;
+  thread_local std::vector<ReadyFlag> kept_ready;
   std::vector<ElementSlot>& slots = kept_slots;
   std::vector<WindowItem>& items = kept_items;
   ZKSkyLineTeam* team = threads > 1 ? &element_team(threads) : nullptr;
@@ -714,7 +723,7 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     }
     const int width = static_cast<int>(items.size());
     if (static_cast<int>(slots.size()) < width) slots.resize(static_cast<std::size_t>(width));
-    if (static_cast<int>(kept_ready.size()) < width) kept_ready = std::vector<std::atomic<bool>>(static_cast<std::size_t>(width));
+    if (static_cast<int>(kept_ready.size()) < width) kept_ready = std::vector<ReadyFlag>(static_cast<std::size_t>(width));
     for (int k = 0; k < width; ++k) slots[static_cast<std::size_t>(k)].computed = false;
     for (Member& m : members) m.bound = false, m.failure = nullptr;
     Window window(loop, runs, items, slots, members, kept_ready);
