@@ -183,7 +183,7 @@ int ZKElementType::register_fe_group_and_request(ZKElementGroup* group, unsigned
     int index = -1;
     Signature* signature = nullptr;
     allocate_object_ptr(heap, "SetFE_Signature", index, signature, fe_signature_index);
-    fe_signature_index = index;
+    if (fe_signature_index != index) fe_signature_index = index;
     signature->Zero();
     return 1;
   }
@@ -197,7 +197,9 @@ int ZKElementType::register_fe_group_and_request(ZKElementGroup* group, unsigned
   int index = -1;
   Signature* signature = nullptr;
   const int created = allocate_object_ptr(heap, "SetFE_Signature", index, signature, fe_signature_index);
-  fe_signature_index = index;
+  // The type is shared by the threads of the element loop, which all read it: the hint
+  // is written only when it moves, so that its line is not taken from them at every group.
+  if (fe_signature_index != index) fe_signature_index = index;
   const bool had_four = signature->GetSize() == 4;
   if (!had_four) signature->SetSize(4, -1);
   if (created == 0 && had_four) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -280,6 +281,7 @@ struct ElementLoop {
     return true;
   }
   void assemble(const GroupRun& run, int i, Scratch& scratch) const {
+    const ZKAssemblyTurnScope turn;  // one thread at a time assembles
     if ((mode & 2u) != 0 && stiffness != nullptr) stiffness->add_element_matrix(run.number, i, u, f);
     if ((mode & 1u) != 0) f.ZKGlobalVector::add_element_vector(model.global_forces, run.number, i, scratch.get<RCVO>(FORCES));
     if (with_mass) {
@@ -369,6 +371,10 @@ struct WindowItem {
 // the solver's and the output's serial work, and a thread that spins meanwhile takes a
 // processor from the analyses beside this one.
 constexpr int kIdleSpins = 256;
+// The caller waits for the last elements of a window by pausing, some 200 microseconds at
+// most: it has its processor, and one that blocks for the few microseconds of an element
+// waits far longer for the scheduler to give it back.
+constexpr int kCallerSpins = 8000;
 
 // The element loop's team, kept by the calling thread from loop to loop: started again
 // for another thread count, and in a forked process, whose copy of the team names
@@ -387,12 +393,19 @@ ZKSkyLineTeam& element_team(int threads) {
   if (kept.owner != pid) (void)kept.team.release();
   if (!kept.team || kept.threads != threads) {
     kept.team.reset();
-    kept.team = ZKSkyLineTeam::openmp_members(threads, kIdleSpins);
+    kept.team = ZKSkyLineTeam::openmp_members(threads, kIdleSpins, kCallerSpins);
     kept.threads = threads;
     kept.owner = pid;
   }
   return *kept.team;
 }
+
+// An element's flag that its results wait for the turn, on a line of its own: the
+// threads that finish elements write their flags while the turn's holder reads the
+// next ones.
+struct alignas(64) ReadyFlag {
+  std::atomic<bool> set{false};
+};
 
 // What a thread of the loop keeps from window to window: its scratch and the group whose
 // element type it set up last.
@@ -413,9 +426,9 @@ class Window {
  public:
   // ready holds at least one flag per item; they are cleared here.
   Window(const ElementLoop& loop, const std::vector<GroupRun>& runs, std::vector<WindowItem>& items,
-         std::vector<ElementSlot>& slots, std::vector<Member>& members, std::vector<std::atomic<bool>>& ready)
+         std::vector<ElementSlot>& slots, std::vector<Member>& members, std::vector<ReadyFlag>& ready)
       : loop_(loop), runs_(runs), items_(items), slots_(slots), members_(members), ready_(ready) {
-    for (std::size_t k = 0; k < items.size(); ++k) ready_[k].store(false, std::memory_order_relaxed);
+    for (std::size_t k = 0; k < items.size(); ++k) ready_[k].set.store(false, std::memory_order_relaxed);
   }
 
   // All the elements on the calling thread, as the first member: each is assembled
@@ -438,21 +451,29 @@ class Window {
     }
   }
 
-  // The elements first .. first + count - 1, on the thread of the member.
-  void compute(int member, int first, int count) {
+  // The elements on the thread of the member, step at a time in order, until none is
+  // left to take; what is ready is assembled after each take. One hold of the member's
+  // scratch serves all its elements of the window, so that the element types keep what
+  // they found in it from element to element, as on the calling thread alone.
+  void work(int member, int step) {
     Member& me = members_[static_cast<std::size_t>(member)];
     if (!me.bound) bind(me);
     const ZKGroupTmpHeapHold hold(me.failure ? nullptr : me.scratch.heap);
-    const int end = std::min(first + count, static_cast<int>(items_.size()));
-    for (int k = first; k < end; ++k) {
-      if (me.failure) {
-        items_[static_cast<std::size_t>(k)].failure = me.failure;
-      } else if (compute_here(me, k)) {
-        continue;
+    const int width = static_cast<int>(items_.size());
+    for (;;) {
+      const int first = taken_.fetch_add(step, std::memory_order_relaxed);
+      if (first >= width) return;
+      const int end = std::min(first + step, width);
+      for (int k = first; k < end; ++k) {
+        if (me.failure) {
+          items_[static_cast<std::size_t>(k)].failure = me.failure;
+        } else if (compute_here(me, k)) {
+          continue;
+        }
+        ready_[static_cast<std::size_t>(k)].set.store(true);
       }
-      ready_[static_cast<std::size_t>(k)].store(true);
+      if (!me.failure) assemble_ready(me.scratch);
     }
-    if (!me.failure) assemble_ready(me.scratch);
   }
 
  private:
@@ -488,8 +509,10 @@ class Window {
       item.failure = std::current_exception();
       return false;
     }
-    if (!busy_.exchange(true)) {
-      if (next_ == k && !stopped_) {
+    // Only the next element to assemble may take the turn here: the others leave it to
+    // its holder without writing its line.
+    if (next_.load(std::memory_order_relaxed) == k && !busy_.exchange(true)) {
+      if (next_.load(std::memory_order_relaxed) == k && !stopped_) {
         try {
           loop_.assemble(runs_[static_cast<std::size_t>(item.run)], item.element, me.scratch);
           item.assembled = true;
@@ -497,9 +520,9 @@ class Window {
           item.failure = std::current_exception();
           if (!runs_[static_cast<std::size_t>(item.run)].ignored) stopped_ = true;
         }
-        next_ = k + 1;
+        next_.store(k + 1, std::memory_order_relaxed);
         // Marked after next_ moved past it: the turn's holder never assembles it again.
-        ready_[static_cast<std::size_t>(k)].store(true);
+        ready_[static_cast<std::size_t>(k)].set.store(true);
         busy_.store(false);
         return true;
       }
@@ -533,12 +556,12 @@ class Window {
   void assemble_ready(Scratch& scratch) {
     const int width = static_cast<int>(items_.size());
     for (;;) {
-      if (busy_.exchange(true)) return;
-      int k = next_;
-      for (; k < width && ready_[static_cast<std::size_t>(k)].load(); ++k) assemble_one(k, scratch);
-      next_ = k;
+      if (busy_.load() || busy_.exchange(true)) return;
+      int k = next_.load(std::memory_order_relaxed);
+      for (; k < width && ready_[static_cast<std::size_t>(k)].set.load(); ++k) assemble_one(k, scratch);
+      next_.store(k, std::memory_order_relaxed);
       busy_.store(false);
-      if (k >= width || !ready_[static_cast<std::size_t>(k)].load()) return;
+      if (k >= width || !ready_[static_cast<std::size_t>(k)].set.load()) return;
     }
   }
 
@@ -571,9 +594,10 @@ class Window {
   std::vector<WindowItem>& items_;
   std::vector<ElementSlot>& slots_;
   std::vector<Member>& members_;
-  std::vector<std::atomic<bool>>& ready_;
-  std::atomic<bool> busy_{false};
-  int next_ = 0;          // the next element to assemble: the turn's holder's
+  std::vector<ReadyFlag>& ready_;
+  alignas(64) std::atomic<int> taken_{0};  // the elements taken so far, on a line of its own
+  alignas(64) std::atomic<bool> busy_{false};
+  std::atomic<int> next_{0};  // the next element to assemble: written by the turn's holder
   bool stopped_ = false;  // the turn's holder's
 };
 
@@ -600,14 +624,54 @@ void report_window(const ElementLoop& loop, const std::vector<GroupRun>& runs, c
   if (ZKException::number_of_mthread_exceptions > 0) loop.fail(threads);
 }
 
+// How the passes of one request over the same elements of a model went, kept by the
+// calling thread for its thread count: the wall time of the latest pass on the calling
+// thread alone and of the latest one with the team (-1 before the first), and the
+// passes since the other way was last timed.
+struct PassTimes {
+  const ZKFEModel* model;
+  unsigned mode;
+  long long elements;
+  int threads, chunk;
+  int64_t alone_ns, team_ns;
+  int since;
+};
+
+PassTimes& pass_times(const ZKFEModel& model, unsigned mode, long long elements, int threads, int chunk) {
+  thread_local std::vector<PassTimes> kept;
+  for (PassTimes& p : kept)
+    if (p.model == &model && p.mode == mode && p.elements == elements && p.threads == threads && p.chunk == chunk)
+      return p;
+  if (kept.size() >= 64) kept.clear();
+  kept.push_back(PassTimes{&model, mode, elements, threads, chunk, -1, -1, 0});
+  return kept.back();
+}
+
+// A pass runs on the calling thread alone where that was faster when both ways were last
+// timed: a pass of little work (one that only recovers element variables, which many
+// types skip, takes some tens of microseconds for a few hundred elements) costs more in
+// waking the team, handing the elements round and waiting for the last of them than the
+// other threads save. The team goes first, then the caller alone; every kRetime passes
+// the other way is timed again, as the load of the machine and of the elements changes.
+constexpr int kRetime = 64;
+
+bool pass_alone(PassTimes& p) {
+  if (p.team_ns < 0) return false;
+  if (p.alone_ns < 0) return true;
+  const bool alone = p.alone_ns <= p.team_ns;
+  if (++p.since < kRetime) return alone;
+  p.since = 0;
+  return !alone;
+}
+
 // The elements of all groups, in windows of consecutive elements across the groups, are
 // computed on the team's threads, which take the elements one by one (or by the chunks
 // asked for) in order, so that a group of costly elements is shared by all of them;
 // each window is assembled in group and element order beside its computation, and its
 // failures are reported in that order, so the results and the messages do not depend on
 // the thread count. Each thread sets up the element type again whenever it meets a group
-// other than its last one. With one thread, or no processor idle, the window runs on the
-// calling thread.
+// other than its last one. With one thread, no processor idle, or where the calling thread
+// alone was faster for the request, the window runs on the calling thread.
 void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<GroupRun>& runs, int threads,
                                  int chunk) {
   constexpr long long kWindowReals = 4194304;
@@ -618,7 +682,7 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
   thread_local std::vector<ElementSlot> kept_slots;
   thread_local std::vector<WindowItem> kept_items;
   thread_local std::vector<Member> kept_members;
-  thread_local std::vector<std::atomic<bool>> kept_ready;
+  thread_local std::vector<ReadyFlag> kept_ready;
   std::vector<ElementSlot>& slots = kept_slots;
   std::vector<WindowItem>& items = kept_items;
   ZKSkyLineTeam* team = threads > 1 ? &element_team(threads) : nullptr;
@@ -632,6 +696,12 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
   std::size_t next_run = 0;
   int next_element = 1;
   ZKFEModel* model = &loop.model;
+  long long elements = 0;
+  for (const GroupRun& run : runs) elements += run.group->elements.GetSize();
+  PassTimes& times = pass_times(loop.model, loop.mode, elements, threads, step);
+  const bool alone = team == nullptr || pass_alone(times);
+  const auto started = std::chrono::steady_clock::now();
+  bool teamed = false;
   for (;;) {
     items.clear();
     long long reals = 0;
@@ -646,23 +716,28 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
       items.push_back(WindowItem{static_cast<int>(next_run), next_element++, nullptr, false});
       reals += run.reals;
     }
-    if (items.empty()) break;
+    if (items.empty()) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
+      (teamed ? times.team_ns : times.alone_ns) = static_cast<int64_t>(ns.count());
+      break;
+    }
     const int width = static_cast<int>(items.size());
     if (static_cast<int>(slots.size()) < width) slots.resize(static_cast<std::size_t>(width));
-    if (static_cast<int>(kept_ready.size()) < width) kept_ready = std::vector<std::atomic<bool>>(static_cast<std::size_t>(width));
+    if (static_cast<int>(kept_ready.size()) < width) kept_ready = std::vector<ReadyFlag>(static_cast<std::size_t>(width));
     for (int k = 0; k < width; ++k) slots[static_cast<std::size_t>(k)].computed = false;
     for (Member& m : members) m.bound = false, m.failure = nullptr;
     Window window(loop, runs, items, slots, members, kept_ready);
-    const int tasks = (width + step - 1) / step;
+    const int tasks = (width + step - 1) / step;  // the takes of the window
     // The calling thread works as the first thread; no more threads are woken than
     // processors are idle beside it: on a loaded machine a thread waits for a processor
     // before it takes its first element, and the window waits for it. None idle: the
     // window runs on the calling thread alone.
-    const int working = team != nullptr ? ZKSkyLineTeam::idle_processors(std::min(threads, tasks)) : 1;
+    const int working = !alone ? ZKSkyLineTeam::idle_processors(std::min(threads, tasks)) : 1;
+    teamed = teamed || working > 1;
     is_running_parallel = 1;
     try {
       if (working > 1)
-        team->run(tasks, [&](int t) { window.compute(omp_get_thread_num(), t * step, step); }, working - 1);
+        team->run(working, [&](int) { window.work(omp_get_thread_num(), step); }, working - 1);
       else
         window.run_here();
     } catch (...) {

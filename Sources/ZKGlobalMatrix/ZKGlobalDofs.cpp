@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKLhsBCView.h"
@@ -42,10 +43,12 @@ std::vector<Term> terms(int number, int record_id, int n, ZKDofNumbers& nodes, c
   return t;
 }
 
+thread_local bool assembling_in_turn = false;
+
 // Concurrent scatters of different elements meet at shared cells; a scatter outside a
-// parallel region adds plainly.
+// parallel region, or in the element loop's turn, adds plainly.
 void add_to(double& cell, double value) {
-  if (omp_in_parallel()) {
+  if (!assembling_in_turn && omp_in_parallel()) {
 #pragma omp atomic
     cell += value;
   } else {
@@ -242,3 +245,9 @@ void get_values_at_node(ZKGlobalVector& g, ZKDofNumbers& nodes, const ZKLhsBCLis
                         int packed, int resize, unsigned mask) {
   get_values_at_node(g, nodes, ZKLhsBCListView(constraints), node, out, packed, resize, mask);
 }
+
+ZKAssemblyTurnScope::ZKAssemblyTurnScope() : outer_(assembling_in_turn) { assembling_in_turn = true; }
+
+ZKAssemblyTurnScope::~ZKAssemblyTurnScope() { assembling_in_turn = outer_; }
+
+bool ZKAssemblyTurnScope::held() { return assembling_in_turn; }

@@ -481,7 +481,7 @@ void ZKGlobalVector::add_element_vector(AO_RM<RCV, RCV&>& node_vectors, int grou
   if (c == 0.0) return;
   if (c != 1.0) v *= c;
   ZKElementType* type = type_of(model, group, nullptr);
-  const bool parallel = omp_in_parallel() != 0;
+  const bool parallel = !ZKAssemblyTurnScope::held() && omp_in_parallel() != 0;
   int h = 0;
   for (int i = 1; i <= node_count(type, element); ++i) {
     const int node = element_node(element, i);

@@ -10,13 +10,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <immintrin.h>
+#include <linux/futex.h>
 #include <omp.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +45,16 @@ inline uint64_t generation_of(uint64_t w) { return w >> (2 * kIndexBits); }
 inline int count_of(uint64_t w) { return static_cast<int>((w >> kIndexBits) & kMask); }
 inline int index_of(uint64_t w) { return static_cast<int>(w & kMask); }
 
+// The blocked threads wait on a word of their own, which every run and the end of the
+// team change: the caller wakes as many of them as it asks for in one call, and they
+// take no lock on their way back.
+void wait_for_change(std::atomic<uint32_t>& word, uint32_t seen) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+void wake_waiting(std::atomic<uint32_t>& word, int count) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+
 }  // namespace
 
 struct ZKSkyLineTeam::State {
@@ -50,12 +63,14 @@ struct ZKSkyLineTeam::State {
   alignas(64) std::atomic<uint64_t> word{0};
   alignas(64) std::atomic<int> finished{0};
   alignas(64) std::atomic<bool> quit{false};
+  alignas(64) std::atomic<uint32_t> bell{0};  // changed by every run and by the end: blocked threads wait on it
+  std::atomic<int> sleepers{0};               // threads blocked or about to block on it
   const std::function<void(int)>* task = nullptr;  // set before its run is published
   int spins = kSpins;  // pauses of an idle thread before it blocks
+  int caller_spins = kSpins;  // pauses of the caller waiting for the last tasks before it blocks
   int members = 1;     // the threads that take tasks, the caller counted
   std::mutex m;
-  std::condition_variable wake, done, quitting;
-  int sleepers = 0;
+  std::condition_variable done, quitting;
   bool caller_waiting = false;
   int pending = 0;  // tasks of the run started last (the caller's own)
   std::exception_ptr error;
@@ -96,12 +111,13 @@ struct ZKSkyLineTeam::State {
           _mm_pause();
           continue;
         }
-        std::unique_lock<std::mutex> lock(m);
-        ++sleepers;
-        wake.wait(lock, [&] {
-          return generation_of(word.load(std::memory_order_acquire)) != seen || quit.load(std::memory_order_acquire);
-        });
-        --sleepers;
+        // Counted among the sleepers before it looks at the word once more: a run published
+        // after that look finds it counted and rings, and the bell read before the look has
+        // changed by then, so that the wait returns at once.
+        const uint32_t rung = bell.load();
+        sleepers.fetch_add(1);
+        if (generation_of(word.load()) == seen && !quit.load()) wait_for_change(bell, rung);
+        sleepers.fetch_sub(1);
         spun = 0;
       }
       seen = generation_of(w);
@@ -115,10 +131,11 @@ ZKSkyLineTeam::ZKSkyLineTeam(int threads) : state(std::make_unique<State>()) {
   for (int i = 1; i < threads; ++i) state->workers.emplace_back([s = state.get()] { s->worker(); });
 }
 
-std::unique_ptr<ZKSkyLineTeam> ZKSkyLineTeam::openmp_members(int threads, int spins) {
+std::unique_ptr<ZKSkyLineTeam> ZKSkyLineTeam::openmp_members(int threads, int spins, int caller_spins) {
   std::unique_ptr<ZKSkyLineTeam> team(new ZKSkyLineTeam(1));
   State& s = *team->state;
   s.spins = std::max(spins, 0);
+  s.caller_spins = caller_spins < 0 ? s.spins : caller_spins;
   s.members = std::max(threads, 1);
   if (s.members > 1)
     s.workers.emplace_back([p = &s] {
@@ -136,9 +153,10 @@ std::unique_ptr<ZKSkyLineTeam> ZKSkyLineTeam::openmp_members(int threads, int sp
 ZKSkyLineTeam::~ZKSkyLineTeam() {
   {
     std::lock_guard<std::mutex> lock(state->m);
-    state->quit.store(true, std::memory_order_release);
+    state->quit.store(true);
   }
-  state->wake.notify_all();
+  state->bell.fetch_add(1);
+  wake_waiting(state->bell, INT_MAX);
   state->quitting.notify_all();
   for (std::thread& t : state->workers) t.join();
 }
@@ -252,17 +270,10 @@ void ZKSkyLineTeam::start(int count, const std::function<void(int)>& task, int w
   s.finished.store(0, std::memory_order_relaxed);
   const uint64_t g = (generation_of(s.word.load(std::memory_order_relaxed)) + 1) & ((uint64_t{1} << 24) - 1);
   const uint64_t w = (g << (2 * kIndexBits)) | (static_cast<uint64_t>(count) << kIndexBits);
-  int sleeping = 0;
-  {
-    std::lock_guard<std::mutex> lock(s.m);
-    s.word.store(w, std::memory_order_release);
-    sleeping = s.sleepers;
-  }
-  if (woken <= 0 || woken >= sleeping) {
-    if (sleeping > 0) s.wake.notify_all();
-  } else {
-    for (int i = 0; i < woken; ++i) s.wake.notify_one();
-  }
+  s.word.store(w);
+  s.bell.fetch_add(1);
+  const int sleeping = s.sleepers.load();
+  if (sleeping > 0) wake_waiting(s.bell, woken <= 0 || woken >= sleeping ? INT_MAX : woken);
 }
 
 void ZKSkyLineTeam::wait() {
@@ -276,7 +287,7 @@ void ZKSkyLineTeam::wait() {
   }
   const uint64_t w = s.word.load(std::memory_order_acquire);
   s.work(w, generation_of(w));
-  for (int i = 0; i < s.spins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
+  for (int i = 0; i < s.caller_spins && s.finished.load(std::memory_order_acquire) != n; ++i) _mm_pause();
   std::unique_lock<std::mutex> lock(s.m);
   s.caller_waiting = true;
   s.done.wait(lock, [&] { return s.finished.load(std::memory_order_acquire) == n; });

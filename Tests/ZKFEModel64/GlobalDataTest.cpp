@@ -24,6 +24,7 @@
 #include "ProcessInputTestFixture.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
+#include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
@@ -42,6 +43,7 @@ struct Seen {
   std::vector<int> failing;  // element indices that throw
   std::vector<int> faulting;  // element indices that fault
   std::vector<int> slow;      // element indices that take a millisecond
+  std::vector<uint64_t> holds;  // the thread's hold of its scratch while the element ran
   // With a slow first element, it waits until a second thread has taken an element, so
   // that the order of the threads' first elements does not hang on the scheduler.
   std::condition_variable started;
@@ -54,6 +56,7 @@ struct Seen {
   void reset(int n) {
     calls.assign(static_cast<size_t>(n) + 1, 0);
     threads.assign(static_cast<size_t>(n) + 1, -1);
+    holds.assign(static_cast<size_t>(n) + 1, 0);
     linearity.clear();
     failing.clear();
     faulting.clear();
@@ -121,6 +124,7 @@ class ZKTestSpring2_2D : public ZKElementType {
       ++seen.calls[static_cast<size_t>(e)];
       const int self = omp_get_thread_num();
       seen.threads[static_cast<size_t>(e)] = self;
+      seen.holds[static_cast<size_t>(e)] = ZKGroupTmpHeapHold::held() != nullptr ? ZKGroupTmpHeapHold::serial() : 0;
       seen.started.notify_all();
       for (int f : seen.failing)
         if (f == e) throw_zk(ZKException, 303, "spring_is_sound");
@@ -332,6 +336,23 @@ TEST_F(GlobalDataTest, TypeSetUpOncePerThread) {
   seen.reset(17000);
   ASSERT_EQ(pass(2).number, -1);
   EXPECT_EQ(seen.linearity.size(), 1u);
+}
+
+// Each thread holds its scratch once for all the elements it computes in a window, so
+// that an element type keeps what it found there from element to element: 17000
+// elements in two windows on 4 threads show at most two holds per thread, each held.
+TEST_F(GlobalDataTest, ThreadHoldsItsScratchOncePerWindow) {
+  ASSERT_NO_FATAL_FAILURE(build(17000, "", true));
+  threads(4, 0);
+  ASSERT_EQ(pass(2).number, -1);
+  std::vector<std::set<uint64_t>> holds_of(4);
+  for (int e = 1; e <= 17000; ++e) {
+    const int t = seen.threads[static_cast<size_t>(e)];
+    ASSERT_TRUE(t >= 0 && t < 4) << e;
+    ASSERT_NE(seen.holds[static_cast<size_t>(e)], 0u) << "element " << e << " ran without a hold";
+    holds_of[static_cast<size_t>(t)].insert(seen.holds[static_cast<size_t>(e)]);
+  }
+  for (int t = 0; t < 4; ++t) EXPECT_LE(holds_of[static_cast<size_t>(t)].size(), 2u) << "thread " << t;
 }
 
 // A group active from time 2 is skipped at time 1 and computed at 2 and 2 - 1e-11.

@@ -88,3 +88,19 @@ void zk_forget_element_dofs_maps(const ZKFEModel* model);
 // finding all four again for every element.
 void zk_set_up_loop_element_dofs_mapping(ZKFEModel& model, ZKElementDofsMapCache* maps, ZKGroupTmpHeap& heap,
                                          AB_UM<int, int>& indices, int group, int element);
+
+// While it lives, the calling thread assembles alone into the element loop's targets (the
+// loop's turn): its sums into the global matrices and vectors need no atomic updates, as
+// they do when elements add their own shares at once from several threads.
+class ZKAssemblyTurnScope {
+ public:
+  ZKAssemblyTurnScope();
+  ~ZKAssemblyTurnScope();
+  ZKAssemblyTurnScope(const ZKAssemblyTurnScope&) = delete;
+  ZKAssemblyTurnScope& operator=(const ZKAssemblyTurnScope&) = delete;
+  // Whether the calling thread is in one.
+  static bool held();
+
+ private:
+  bool outer_;
+};

@@ -14,8 +14,9 @@ class ZKSkyLineTeam {
   // A team of OpenMP threads: members 1 .. threads - 1 of one parallel region held open
   // by a thread of its own (member 0, which takes no task), and the caller in member 0's
   // place, so that a task runs with omp_get_thread_num() 0 .. threads - 1 and finds that
-  // thread-numbered scratch. An idle member pauses spins times, then blocks.
-  static std::unique_ptr<ZKSkyLineTeam> openmp_members(int threads, int spins);
+  // thread-numbered scratch. An idle member pauses spins times, then blocks; the caller
+  // waiting for the last tasks of a run pauses caller_spins times (spins when negative).
+  static std::unique_ptr<ZKSkyLineTeam> openmp_members(int threads, int spins, int caller_spins = -1);
   ~ZKSkyLineTeam();
   ZKSkyLineTeam(const ZKSkyLineTeam&) = delete;
   ZKSkyLineTeam& operator=(const ZKSkyLineTeam&) = delete;
