@@ -168,37 +168,52 @@ void real_text(double v, int width, char (&text)[kRealTextRoom]) {
   *end = '\0';
 }
 
-// The cells of the reals of narrow records, made last, by the value's bits and the width,
-// kept as characters: a record writes them straight from here, and a step's values recur.
-class RealTextMemo {
+// The cells of the reals, made last, by the value's bits and the width, kept as characters:
+// a record writes them straight from here, a monitor table repeats its time and step
+// columns in every series it prints, and a step's values recur. A wide record shows the
+// cell without its leading blanks, which is the text itself.
+class RealCellMemo {
  public:
-  void append(std::string& out, double v, int width) {
+  // The cell pad(real_text(v, width), width) makes, and where its text starts in it;
+  // valid until the next look.
+  struct Cell {
+    const char* chars;
+    size_t length;
+    size_t before;
+  };
+  Cell cell(double v, int width) {
     uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     Slot& s = slots_[slot_of(bits, width)];
-    if (s.used && s.bits == bits && s.width == width) {
-      out.append(s.cell, s.length);
-      return;
-    }
+    if (s.used && s.bits == bits && s.width == width) return {s.cell, s.length, s.before};
     char text[kRealTextRoom];
     real_text(v, width, text);
     const Padding p = padding_of(text, width, -1);
     const size_t total = p.before + p.kept + p.after;
-    if (total > sizeof(s.cell)) {
-      s.used = false;
-      out.append(p.before, ' ');
-      out.append(text, p.kept);
-      out.append(p.after, ' ');
-      return;
-    }
-    char* at = std::fill_n(s.cell, p.before, ' ');
+    // A cell too long for a slot (no width a record uses) is made in the spare room.
+    const bool kept = total <= sizeof(s.cell);
+    if (!kept) spare_.resize(total);
+    char* room = kept ? s.cell : spare_.data();
+    char* at = std::fill_n(room, p.before, ' ');
     at = std::copy_n(text, p.kept, at);
     std::fill_n(at, p.after, ' ');
-    s.bits = bits;
-    s.width = width;
-    s.length = static_cast<uint8_t>(total);
-    s.used = true;
-    out.append(s.cell, total);
+    s.used = false;
+    if (kept) {
+      s.bits = bits;
+      s.width = width;
+      s.length = static_cast<uint8_t>(total);
+      s.before = static_cast<uint8_t>(p.before);
+      s.used = true;
+    }
+    return {room, total, p.before};
+  }
+  void append(std::string& out, double v, int width) {
+    const Cell c = cell(v, width);
+    out.append(c.chars, c.length);
+  }
+  void append_trimmed(std::string& out, double v, int width) {
+    const Cell c = cell(v, width);
+    out.append(c.chars + c.before, c.length - c.before);
   }
 
  private:
@@ -206,8 +221,9 @@ class RealTextMemo {
     uint64_t bits = 0;
     int32_t width = 0;
     uint8_t length = 0;
+    uint8_t before = 0;
     bool used = false;
-    char cell[50] = {};
+    char cell[49] = {};
   };
   static constexpr int kSlotBits = 10;
   static size_t slot_of(uint64_t bits, int width) {
@@ -215,7 +231,14 @@ class RealTextMemo {
     return static_cast<size_t>(h >> (64 - kSlotBits));
   }
   Slot slots_[size_t{1} << kSlotBits];
+  std::string spare_;
 };
+
+// Found once per record: each look at a thread's own object costs a call here.
+[[gnu::noinline]] RealCellMemo& thread_real_cells() {
+  thread_local RealCellMemo memo;
+  return memo;
+}
 
 int resolved_type(ZKDataAttr* attr, int item) {
   const int all = attr->global_type_of_items();
@@ -362,8 +385,14 @@ class RecordText {
   }
   // The cell pad(real_text(v, width), width) makes.
   RecordText& real(double v, int width) {
-    if (memo_ == nullptr) memo_ = &thread_memo();
+    if (memo_ == nullptr) memo_ = &thread_real_cells();
     memo_->append(text_, v, width);
+    return *this;
+  }
+  // The same cell without its leading blanks.
+  RecordText& trimmed_real(double v, int width) {
+    if (memo_ == nullptr) memo_ = &thread_real_cells();
+    memo_->append_trimmed(text_, v, width);
     return *this;
   }
   RecordText& operator<<(int value) {
@@ -389,16 +418,10 @@ class RecordText {
     return k.text;
   }
 
-  // Found once per record: each look at a thread's own object costs a call here.
-  [[gnu::noinline]] static RealTextMemo& thread_memo() {
-    thread_local RealTextMemo memo;
-    return memo;
-  }
-
   std::ostream& out_;
   std::string own_;  // declared before text_, which may refer to it
   std::string& text_;
-  RealTextMemo* memo_ = nullptr;
+  RealCellMemo* memo_ = nullptr;
 };
 
 // The text written over the kept one in its own room where it has enough: a monitor's
@@ -496,50 +519,9 @@ class KeptPosition {
 
 }  // namespace
 
-namespace {
-
-// The cells made last, by the value's bits and the width: a monitor table repeats its
-// time and step columns in every series it prints, and a step's values recur.
-class RealCellMemo {
- public:
-  const CString* find(uint64_t bits, int width) const {
-    const Slot& s = slots_[slot_of(bits, width)];
-    return s.used && s.bits == bits && s.width == width ? &s.cell : nullptr;
-  }
-  const CString& keep(uint64_t bits, int width, CString cell) {
-    Slot& s = slots_[slot_of(bits, width)];
-    s.bits = bits;
-    s.width = width;
-    s.cell = std::move(cell);
-    s.used = true;
-    return s.cell;
-  }
-
- private:
-  struct Slot {
-    uint64_t bits = 0;
-    int width = 0;
-    bool used = false;
-    CString cell;
-  };
-  static constexpr int kSlotBits = 10;
-  static size_t slot_of(uint64_t bits, int width) {
-    const uint64_t h = (bits ^ (bits >> 31) ^ static_cast<uint64_t>(width)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> (64 - kSlotBits));
-  }
-  Slot slots_[size_t{1} << kSlotBits];
-};
-
-}  // namespace
-
-CString ZKOutputRequest::real_cell(double v, int width) { return kept_real_cell(v, width); }
-
-const CString& ZKOutputRequest::kept_real_cell(double v, int width) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  thread_local RealCellMemo memo;
-  if (const CString* kept = memo.find(bits, width)) return *kept;
-  return memo.keep(bits, width, formatted_real_cell(v, width));
+CString ZKOutputRequest::real_cell(double v, int width) {
+  const RealCellMemo::Cell c = thread_real_cells().cell(v, width);
+  return CString(c.chars, static_cast<int>(c.length));
 }
 
 CString ZKOutputRequest::formatted_real_cell(double v, int width) {
@@ -892,16 +874,16 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     } else {
       value = location_attr->global_item_ptr(item);
     }
-    // The cell: a text or wide cell is made; a real cell is read where the memo keeps
-    // it, until the next one is made; an integer cell of a narrow record is written
-    // straight into the record.
+    // The cell: a text cell or a wide record's integer cell is made; a real cell is
+    // written into the record from the thread's memo of cells, as is an integer cell of
+    // a narrow record.
     std::optional<CString> cell;
     const CString* real = nullptr;
     const char* int_missing = nullptr;
     int int_width = 0;
     int64_t int_cell = 0;  // either integer type, as its digits are written
     double stored = 0.0;
-    int real_width = 0;  // a real value of a narrow record: its cell is written into it
+    int real_width = 0;  // a real value: its cell is written into the record
     if (text_cell) {
       const int f = label->GetLength();
       CString text;
@@ -933,7 +915,6 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         if (prints) real = &missing_real_cell(w);
       } else {
         stored = *static_cast<const double*>(value);
-        if (prints && wide) real = &kept_real_cell(stored, w);
         real_width = w;
       }
     }
@@ -954,13 +935,19 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
       if (csv) out << "; ";
       continue;
     }
-    if (real != nullptr) cell.emplace(*real);
-    if (!cell.has_value()) cell.emplace();
     if (c > 1) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
-    const CString l = c <= labels.GetSize() ? labels(c) : CString();
-    const CString un = columns + c <= labels.GetSize() ? labels(columns + c) : CString();
-    out << (pad(l.GetString(), label_width) + " [" + pad(un.GetString(), units_width) + "]: ").GetString()
-        << trim_left(*cell).GetString();
+    static const CString none;
+    const CString& l = c <= labels.GetSize() ? labels(c) : none;
+    const CString& un = columns + c <= labels.GetSize() ? labels(columns + c) : none;
+    out.padded(l.GetString(), label_width) << " [";
+    out.padded(un.GetString(), units_width) << "]: ";
+    // The cell without its leading blanks: a real's is its text.
+    if (real != nullptr)
+      out << trim_left(*real).GetString();
+    else if (real_width != 0)
+      out.trimmed_real(stored, real_width);
+    else if (cell.has_value())
+      out << trim_left(*cell).GetString();
     if (csv) out << "; ";
   }
   if (with_limits && !monitor) {
