@@ -625,14 +625,21 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
     }
     const bool limits = (flags & (ZK_OUT_MINIMUM | ZK_OUT_MAXIMUM)) != 0;
     const bool sums = (flags & (ZK_OUT_SUMMATION | ZK_OUT_AVERAGE)) != 0;
-    AB_UM<int, int> limit_ints, limit_items, counts;
-    AB_UM<double, double> limit_reals, sum_values;
-    AO_UM<CString, CString&> limit_texts;
-    AO_UM<AB_UM<int, int>, AB_UM<int, int>&> limit_locs;
-    if (limits) initialize_limit_output_data(columns, limit_ints, limit_reals, limit_texts, limit_locs, limit_items);
+    // The extremes and sums of a summary row: a step writes thousands of plain tables.
+    struct Summary {
+      AB_UM<int, int> limit_ints, limit_items, counts;
+      AB_UM<double, double> limit_reals, sum_values;
+      AO_UM<CString, CString&> limit_texts;
+      AO_UM<AB_UM<int, int>, AB_UM<int, int>&> limit_locs;
+    };
+    std::optional<Summary> summary;
+    if (limits || sums) summary.emplace();
+    if (limits)
+      initialize_limit_output_data(columns, summary->limit_ints, summary->limit_reals, summary->limit_texts,
+                                   summary->limit_locs, summary->limit_items);
     if (sums) {
-      sum_values.SetSizeAndZero(columns, -1);
-      counts.SetSizeAndZero(columns, -1);
+      summary->sum_values.SetSizeAndZero(columns, -1);
+      summary->counts.SetSizeAndZero(columns, -1);
     }
     int found = 0;
     for (;;) {
@@ -640,23 +647,24 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
       if (found == 0) break;
       ZKDataAttr* at = slot;
       if (limits)
-        find_limit_output_data_record(from, to, step, at, item, limit_ints, limit_reals, limit_texts, limit_locs,
-                                      limit_items);
+        find_limit_output_data_record(from, to, step, at, item, summary->limit_ints, summary->limit_reals,
+                                      summary->limit_texts, summary->limit_locs, summary->limit_items);
       else if (sums)
-        find_sum_output_data_record(from, to, step, at, item, sum_values, counts);
+        find_sum_output_data_record(from, to, step, at, item, summary->sum_values, summary->counts);
       else
         write_output_data_record(from, to, step, at, item, labels, label_width, units_width, nullptr, nullptr,
                                  nullptr, nullptr, nullptr);
     }
     if ((flags & ZK_OUT_AVERAGE) != 0)
       for (int c = 1; c <= columns; ++c)
-        if (counts(c) != 0) sum_values(c) /= counts(c);
+        if (summary->counts(c) != 0) summary->sum_values(c) /= summary->counts(c);
     ZKDataAttr* at = walk.data_attribute;
-    if (limits && limit_locs.GetSize() > 0)
-      write_output_data_record(from, to, step, at, item, labels, label_width, units_width, &limit_ints, &limit_reals,
-                               &limit_texts, &limit_locs, &limit_items);
+    if (limits && summary->limit_locs.GetSize() > 0)
+      write_output_data_record(from, to, step, at, item, labels, label_width, units_width, &summary->limit_ints,
+                               &summary->limit_reals, &summary->limit_texts, &summary->limit_locs,
+                               &summary->limit_items);
     else if (sums)
-      write_output_sum_data_record(from, to, step, at, item, labels, label_width, units_width, sum_values);
+      write_output_sum_data_record(from, to, step, at, item, labels, label_width, units_width, summary->sum_values);
   }
 }
 
