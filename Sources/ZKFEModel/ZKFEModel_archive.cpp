@@ -204,7 +204,7 @@ class ImageSink : public CFile {
     } else {
       // The image outgrows the block (by a little, as a model's results grow from step to
       // step): room for a larger block is taken once, and the bytes gather there.
-      if (spill_.capacity() == 0) spill_.reserve(larger_room(larger_room(bytes_.size())));
+      if (spill_.capacity() == 0) spill_.reserve(larger_room(bytes_.size()));
       spill_.insert(spill_.end(), p, p + count);
     }
     written_ += count;
@@ -226,8 +226,8 @@ class ImageSink : public CFile {
       return;
     }
     // The gathered bytes become the block where their room leaves enough for the images
-    // that follow; otherwise they move into a block of such room.
-    if (spill_.capacity() >= larger_room(spill_.size())) {
+    // of the next steps; otherwise they move into a block of more room.
+    if (spill_.capacity() >= spill_.size() + spill_.size() / 8) {
       bytes_.swap(spill_);
       return;
     }

@@ -181,11 +181,33 @@ class RealCellMemo {
     size_t length;
     size_t before;
   };
-  Cell cell(double v, int width) {
+  [[gnu::always_inline]] Cell cell(double v, int width) {
     uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     Slot& s = slots_[slot_of(bits, width)];
     if (s.used && s.bits == bits && s.width == width) return {s.cell, s.length, s.before};
+    return made(s, v, bits, width);
+  }
+  void append(std::string& out, double v, int width) {
+    const Cell c = cell(v, width);
+    out.append(c.chars, c.length);
+  }
+  void append_trimmed(std::string& out, double v, int width) {
+    const Cell c = cell(v, width);
+    out.append(c.chars + c.before, c.length - c.before);
+  }
+
+ private:
+  struct Slot {
+    uint64_t bits = 0;
+    int32_t width = 0;
+    uint8_t length = 0;
+    uint8_t before = 0;
+    bool used = false;
+    char cell[49] = {};
+  };
+  // A cell not kept: made into the slot.
+  [[gnu::noinline]] Cell made(Slot& s, double v, uint64_t bits, int width) {
     char text[kRealTextRoom];
     real_text(v, width, text);
     const Padding p = padding_of(text, width, -1);
@@ -207,24 +229,6 @@ class RealCellMemo {
     }
     return {room, total, p.before};
   }
-  void append(std::string& out, double v, int width) {
-    const Cell c = cell(v, width);
-    out.append(c.chars, c.length);
-  }
-  void append_trimmed(std::string& out, double v, int width) {
-    const Cell c = cell(v, width);
-    out.append(c.chars + c.before, c.length - c.before);
-  }
-
- private:
-  struct Slot {
-    uint64_t bits = 0;
-    int32_t width = 0;
-    uint8_t length = 0;
-    uint8_t before = 0;
-    bool used = false;
-    char cell[49] = {};
-  };
   static constexpr int kSlotBits = 10;
   static size_t slot_of(uint64_t bits, int width) {
     const uint64_t h = (bits ^ (bits >> 31) ^ static_cast<uint64_t>(width)) * 0x9E3779B97F4A7C15ull;
