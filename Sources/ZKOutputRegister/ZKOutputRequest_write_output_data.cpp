@@ -345,17 +345,22 @@ class TableWalk {
 // one is open (none is, as the code stands) takes a text of its own.
 class RecordText {
  public:
-  explicit RecordText(std::ostream& out) : out_(out), text_(take_buffer()) { text_.clear(); }
+  // A text that will stay empty (a recorded monitor row prints nothing) needs no buffer
+  // of the thread's: a step writes thousands of such rows.
+  explicit RecordText(std::ostream& out, bool writes = true)
+      : out_(out), text_(writes ? take_buffer() : own_) {
+    text_.clear();
+  }
   RecordText(const RecordText&) = delete;
   RecordText& operator=(const RecordText&) = delete;
   ~RecordText() {
     // The buffer is given back also when the stream throws.
     struct GiveBack {
-      std::string& text;
+      bool taken;
       ~GiveBack() {
-        if (&text == &kept().text) kept().open = false;
+        if (taken) kept().open = false;
       }
-    } give_back{text_};
+    } give_back{taken_};
     if (!text_.empty()) out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
   }
   RecordText& operator<<(const char* text) {
@@ -419,11 +424,13 @@ class RecordText {
     Kept& k = kept();
     if (k.open) return own_;
     k.open = true;
+    taken_ = true;
     return k.text;
   }
 
   std::ostream& out_;
-  std::string own_;  // declared before text_, which may refer to it
+  std::string own_;     // declared before text_, which may refer to it
+  bool taken_ = false;  // set while text_ is bound
   std::string& text_;
   RealCellMemo* memo_ = nullptr;
 };
@@ -677,7 +684,7 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
                                                int& label_width, int& units_width, int model_id) {
   ZKFEModel* model = current_model();
   // The heading goes to the stream in one piece, as a record does.
-  RecordText out(zkout);
+  RecordText out(zkout, (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) == 0 || record_flag == 0);
   const char* const r = request_name != nullptr ? request_name : "";
   const int k = attr->get_loc_dim();
   const int n = attr->global_number_of_items();
@@ -828,9 +835,9 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
                                                AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* limit_locs,
                                                AB_UM<int, int>* limit_items) {
   ZKFEModel* model = current_model();
-  RecordText out(zkout);
   const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
   const bool prints = !(monitor && record_flag == 1);
+  RecordText out(zkout, prints);
   const bool csv = (flags & ZK_OUT_CSV) != 0;
   const int k = location_attr->get_loc_dim();
   const int n = item_attr->global_number_of_items();
