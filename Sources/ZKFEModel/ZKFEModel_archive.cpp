@@ -202,6 +202,9 @@ class ImageSink : public CFile {
     if (closing_ && written_ == 0 && p == bytes_.data()) {
       in_place_ = count;
     } else {
+      // The image outgrows the block (by a little, as a model's results grow from step to
+      // step): room for a larger block is taken once, and the bytes gather there.
+      if (spill_.capacity() == 0) spill_.reserve(larger_room(bytes_.size()));
       spill_.insert(spill_.end(), p, p + count);
     }
     written_ += count;
@@ -222,12 +225,20 @@ class ImageSink : public CFile {
       bytes_.resize(in_place_);
       return;
     }
+    // The gathered bytes become the block where their room leaves enough for the images
+    // of the next steps; otherwise they move into a block of more room.
+    if (spill_.capacity() >= spill_.size() + spill_.size() / 8) {
+      bytes_.swap(spill_);
+      return;
+    }
     bytes_.clear();
-    bytes_.reserve(spill_.size() + spill_.size() / 4 + 4096);
+    bytes_.reserve(larger_room(spill_.size()));
     bytes_.assign(spill_.begin(), spill_.end());
   }
 
  private:
+  static std::size_t larger_room(std::size_t size) { return size + size / 4 + 4096; }
+
   std::vector<unsigned char>& bytes_;
   std::vector<unsigned char> spill_;
   std::size_t in_place_ = 0;

@@ -168,37 +168,33 @@ void real_text(double v, int width, char (&text)[kRealTextRoom]) {
   *end = '\0';
 }
 
-// The cells of the reals of narrow records, made last, by the value's bits and the width,
-// kept as characters: a record writes them straight from here, and a step's values recur.
-class RealTextMemo {
+// The cells of the reals, made last, by the value's bits and the width, kept as characters:
+// a record writes them straight from here, a monitor table repeats its time and step
+// columns in every series it prints, and a step's values recur. A wide record shows the
+// cell without its leading blanks, which is the text itself.
+class RealCellMemo {
  public:
-  void append(std::string& out, double v, int width) {
+  // The cell pad(real_text(v, width), width) makes, and where its text starts in it;
+  // valid until the next look.
+  struct Cell {
+    const char* chars;
+    size_t length;
+    size_t before;
+  };
+  [[gnu::always_inline]] Cell cell(double v, int width) {
     uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     Slot& s = slots_[slot_of(bits, width)];
-    if (s.used && s.bits == bits && s.width == width) {
-      out.append(s.cell, s.length);
-      return;
-    }
-    char text[kRealTextRoom];
-    real_text(v, width, text);
-    const Padding p = padding_of(text, width, -1);
-    const size_t total = p.before + p.kept + p.after;
-    if (total > sizeof(s.cell)) {
-      s.used = false;
-      out.append(p.before, ' ');
-      out.append(text, p.kept);
-      out.append(p.after, ' ');
-      return;
-    }
-    char* at = std::fill_n(s.cell, p.before, ' ');
-    at = std::copy_n(text, p.kept, at);
-    std::fill_n(at, p.after, ' ');
-    s.bits = bits;
-    s.width = width;
-    s.length = static_cast<uint8_t>(total);
-    s.used = true;
-    out.append(s.cell, total);
+    if (s.used && s.bits == bits && s.width == width) return {s.cell, s.length, s.before};
+    return made(s, v, bits, width);
+  }
+  void append(std::string& out, double v, int width) {
+    const Cell c = cell(v, width);
+    out.append(c.chars, c.length);
+  }
+  void append_trimmed(std::string& out, double v, int width) {
+    const Cell c = cell(v, width);
+    out.append(c.chars + c.before, c.length - c.before);
   }
 
  private:
@@ -206,16 +202,47 @@ class RealTextMemo {
     uint64_t bits = 0;
     int32_t width = 0;
     uint8_t length = 0;
+    uint8_t before = 0;
     bool used = false;
-    char cell[50] = {};
+    char cell[49] = {};
   };
+  // A cell not kept: made into the slot.
+  [[gnu::noinline]] Cell made(Slot& s, double v, uint64_t bits, int width) {
+    char text[kRealTextRoom];
+    real_text(v, width, text);
+    const Padding p = padding_of(text, width, -1);
+    const size_t total = p.before + p.kept + p.after;
+    // A cell too long for a slot (no width a record uses) is made in the spare room.
+    const bool kept = total <= sizeof(s.cell);
+    if (!kept) spare_.resize(total);
+    char* room = kept ? s.cell : spare_.data();
+    char* at = std::fill_n(room, p.before, ' ');
+    at = std::copy_n(text, p.kept, at);
+    std::fill_n(at, p.after, ' ');
+    s.used = false;
+    if (kept) {
+      s.bits = bits;
+      s.width = width;
+      s.length = static_cast<uint8_t>(total);
+      s.before = static_cast<uint8_t>(p.before);
+      s.used = true;
+    }
+    return {room, total, p.before};
+  }
   static constexpr int kSlotBits = 10;
   static size_t slot_of(uint64_t bits, int width) {
     const uint64_t h = (bits ^ (bits >> 31) ^ static_cast<uint64_t>(width)) * 0x9E3779B97F4A7C15ull;
     return static_cast<size_t>(h >> (64 - kSlotBits));
   }
   Slot slots_[size_t{1} << kSlotBits];
+  std::string spare_;
 };
+
+// Found once per record: each look at a thread's own object costs a call here.
+[[gnu::noinline]] RealCellMemo& thread_real_cells() {
+  thread_local RealCellMemo memo;
+  return memo;
+}
 
 int resolved_type(ZKDataAttr* attr, int item) {
   const int all = attr->global_type_of_items();
@@ -318,17 +345,22 @@ class TableWalk {
 // one is open (none is, as the code stands) takes a text of its own.
 class RecordText {
  public:
-  explicit RecordText(std::ostream& out) : out_(out), text_(take_buffer()) { text_.clear(); }
+  // A text that will stay empty (a recorded monitor row prints nothing) needs no buffer
+  // of the thread's: a step writes thousands of such rows.
+  explicit RecordText(std::ostream& out, bool writes = true)
+      : out_(out), text_(writes ? take_buffer() : own_) {
+    text_.clear();
+  }
   RecordText(const RecordText&) = delete;
   RecordText& operator=(const RecordText&) = delete;
   ~RecordText() {
     // The buffer is given back also when the stream throws.
     struct GiveBack {
-      std::string& text;
+      bool taken;
       ~GiveBack() {
-        if (&text == &kept().text) kept().open = false;
+        if (taken) kept().open = false;
       }
-    } give_back{text_};
+    } give_back{taken_};
     if (!text_.empty()) out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
   }
   RecordText& operator<<(const char* text) {
@@ -362,8 +394,14 @@ class RecordText {
   }
   // The cell pad(real_text(v, width), width) makes.
   RecordText& real(double v, int width) {
-    if (memo_ == nullptr) memo_ = &thread_memo();
+    if (memo_ == nullptr) memo_ = &thread_real_cells();
     memo_->append(text_, v, width);
+    return *this;
+  }
+  // The same cell without its leading blanks.
+  RecordText& trimmed_real(double v, int width) {
+    if (memo_ == nullptr) memo_ = &thread_real_cells();
+    memo_->append_trimmed(text_, v, width);
     return *this;
   }
   RecordText& operator<<(int value) {
@@ -386,19 +424,15 @@ class RecordText {
     Kept& k = kept();
     if (k.open) return own_;
     k.open = true;
+    taken_ = true;
     return k.text;
   }
 
-  // Found once per record: each look at a thread's own object costs a call here.
-  [[gnu::noinline]] static RealTextMemo& thread_memo() {
-    thread_local RealTextMemo memo;
-    return memo;
-  }
-
   std::ostream& out_;
-  std::string own_;  // declared before text_, which may refer to it
+  std::string own_;     // declared before text_, which may refer to it
+  bool taken_ = false;  // set while text_ is bound
   std::string& text_;
-  RealTextMemo* memo_ = nullptr;
+  RealCellMemo* memo_ = nullptr;
 };
 
 // The text written over the kept one in its own room where it has enough: a monitor's
@@ -496,50 +530,9 @@ class KeptPosition {
 
 }  // namespace
 
-namespace {
-
-// The cells made last, by the value's bits and the width: a monitor table repeats its
-// time and step columns in every series it prints, and a step's values recur.
-class RealCellMemo {
- public:
-  const CString* find(uint64_t bits, int width) const {
-    const Slot& s = slots_[slot_of(bits, width)];
-    return s.used && s.bits == bits && s.width == width ? &s.cell : nullptr;
-  }
-  const CString& keep(uint64_t bits, int width, CString cell) {
-    Slot& s = slots_[slot_of(bits, width)];
-    s.bits = bits;
-    s.width = width;
-    s.cell = std::move(cell);
-    s.used = true;
-    return s.cell;
-  }
-
- private:
-  struct Slot {
-    uint64_t bits = 0;
-    int width = 0;
-    bool used = false;
-    CString cell;
-  };
-  static constexpr int kSlotBits = 10;
-  static size_t slot_of(uint64_t bits, int width) {
-    const uint64_t h = (bits ^ (bits >> 31) ^ static_cast<uint64_t>(width)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> (64 - kSlotBits));
-  }
-  Slot slots_[size_t{1} << kSlotBits];
-};
-
-}  // namespace
-
-CString ZKOutputRequest::real_cell(double v, int width) { return kept_real_cell(v, width); }
-
-const CString& ZKOutputRequest::kept_real_cell(double v, int width) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  thread_local RealCellMemo memo;
-  if (const CString* kept = memo.find(bits, width)) return *kept;
-  return memo.keep(bits, width, formatted_real_cell(v, width));
+CString ZKOutputRequest::real_cell(double v, int width) {
+  const RealCellMemo::Cell c = thread_real_cells().cell(v, width);
+  return CString(c.chars, static_cast<int>(c.length));
 }
 
 CString ZKOutputRequest::formatted_real_cell(double v, int width) {
@@ -643,14 +636,21 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
     }
     const bool limits = (flags & (ZK_OUT_MINIMUM | ZK_OUT_MAXIMUM)) != 0;
     const bool sums = (flags & (ZK_OUT_SUMMATION | ZK_OUT_AVERAGE)) != 0;
-    AB_UM<int, int> limit_ints, limit_items, counts;
-    AB_UM<double, double> limit_reals, sum_values;
-    AO_UM<CString, CString&> limit_texts;
-    AO_UM<AB_UM<int, int>, AB_UM<int, int>&> limit_locs;
-    if (limits) initialize_limit_output_data(columns, limit_ints, limit_reals, limit_texts, limit_locs, limit_items);
+    // The extremes and sums of a summary row: a step writes thousands of plain tables.
+    struct Summary {
+      AB_UM<int, int> limit_ints, limit_items, counts;
+      AB_UM<double, double> limit_reals, sum_values;
+      AO_UM<CString, CString&> limit_texts;
+      AO_UM<AB_UM<int, int>, AB_UM<int, int>&> limit_locs;
+    };
+    std::optional<Summary> summary;
+    if (limits || sums) summary.emplace();
+    if (limits)
+      initialize_limit_output_data(columns, summary->limit_ints, summary->limit_reals, summary->limit_texts,
+                                   summary->limit_locs, summary->limit_items);
     if (sums) {
-      sum_values.SetSizeAndZero(columns, -1);
-      counts.SetSizeAndZero(columns, -1);
+      summary->sum_values.SetSizeAndZero(columns, -1);
+      summary->counts.SetSizeAndZero(columns, -1);
     }
     int found = 0;
     for (;;) {
@@ -658,23 +658,24 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
       if (found == 0) break;
       ZKDataAttr* at = slot;
       if (limits)
-        find_limit_output_data_record(from, to, step, at, item, limit_ints, limit_reals, limit_texts, limit_locs,
-                                      limit_items);
+        find_limit_output_data_record(from, to, step, at, item, summary->limit_ints, summary->limit_reals,
+                                      summary->limit_texts, summary->limit_locs, summary->limit_items);
       else if (sums)
-        find_sum_output_data_record(from, to, step, at, item, sum_values, counts);
+        find_sum_output_data_record(from, to, step, at, item, summary->sum_values, summary->counts);
       else
         write_output_data_record(from, to, step, at, item, labels, label_width, units_width, nullptr, nullptr,
                                  nullptr, nullptr, nullptr);
     }
     if ((flags & ZK_OUT_AVERAGE) != 0)
       for (int c = 1; c <= columns; ++c)
-        if (counts(c) != 0) sum_values(c) /= counts(c);
+        if (summary->counts(c) != 0) summary->sum_values(c) /= summary->counts(c);
     ZKDataAttr* at = walk.data_attribute;
-    if (limits && limit_locs.GetSize() > 0)
-      write_output_data_record(from, to, step, at, item, labels, label_width, units_width, &limit_ints, &limit_reals,
-                               &limit_texts, &limit_locs, &limit_items);
+    if (limits && summary->limit_locs.GetSize() > 0)
+      write_output_data_record(from, to, step, at, item, labels, label_width, units_width, &summary->limit_ints,
+                               &summary->limit_reals, &summary->limit_texts, &summary->limit_locs,
+                               &summary->limit_items);
     else if (sums)
-      write_output_sum_data_record(from, to, step, at, item, labels, label_width, units_width, sum_values);
+      write_output_sum_data_record(from, to, step, at, item, labels, label_width, units_width, summary->sum_values);
   }
 }
 
@@ -683,7 +684,7 @@ void ZKOutputRequest::write_output_data_header(const char* data_name, ZKDataAttr
                                                int& label_width, int& units_width, int model_id) {
   ZKFEModel* model = current_model();
   // The heading goes to the stream in one piece, as a record does.
-  RecordText out(zkout);
+  RecordText out(zkout, (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) == 0 || record_flag == 0);
   const char* const r = request_name != nullptr ? request_name : "";
   const int k = attr->get_loc_dim();
   const int n = attr->global_number_of_items();
@@ -834,9 +835,9 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
                                                AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* limit_locs,
                                                AB_UM<int, int>* limit_items) {
   ZKFEModel* model = current_model();
-  RecordText out(zkout);
   const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
   const bool prints = !(monitor && record_flag == 1);
+  RecordText out(zkout, prints);
   const bool csv = (flags & ZK_OUT_CSV) != 0;
   const int k = location_attr->get_loc_dim();
   const int n = item_attr->global_number_of_items();
@@ -892,16 +893,16 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     } else {
       value = location_attr->global_item_ptr(item);
     }
-    // The cell: a text or wide cell is made; a real cell is read where the memo keeps
-    // it, until the next one is made; an integer cell of a narrow record is written
-    // straight into the record.
+    // The cell: a text cell or a wide record's integer cell is made; a real cell is
+    // written into the record from the thread's memo of cells, as is an integer cell of
+    // a narrow record.
     std::optional<CString> cell;
     const CString* real = nullptr;
     const char* int_missing = nullptr;
     int int_width = 0;
     int64_t int_cell = 0;  // either integer type, as its digits are written
     double stored = 0.0;
-    int real_width = 0;  // a real value of a narrow record: its cell is written into it
+    int real_width = 0;  // a real value: its cell is written into the record
     if (text_cell) {
       const int f = label->GetLength();
       CString text;
@@ -933,7 +934,6 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         if (prints) real = &missing_real_cell(w);
       } else {
         stored = *static_cast<const double*>(value);
-        if (prints && wide) real = &kept_real_cell(stored, w);
         real_width = w;
       }
     }
@@ -954,13 +954,19 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
       if (csv) out << "; ";
       continue;
     }
-    if (real != nullptr) cell.emplace(*real);
-    if (!cell.has_value()) cell.emplace();
     if (c > 1) out << "\n" << std::string(static_cast<size_t>(k) * (extend_int_output_width != 0 ? 11 : 6), ' ');
-    const CString l = c <= labels.GetSize() ? labels(c) : CString();
-    const CString un = columns + c <= labels.GetSize() ? labels(columns + c) : CString();
-    out << (pad(l.GetString(), label_width) + " [" + pad(un.GetString(), units_width) + "]: ").GetString()
-        << trim_left(*cell).GetString();
+    static const CString none;
+    const CString& l = c <= labels.GetSize() ? labels(c) : none;
+    const CString& un = columns + c <= labels.GetSize() ? labels(columns + c) : none;
+    out.padded(l.GetString(), label_width) << " [";
+    out.padded(un.GetString(), units_width) << "]: ";
+    // The cell without its leading blanks: a real's is its text.
+    if (real != nullptr)
+      out << trim_left(*real).GetString();
+    else if (real_width != 0)
+      out.trimmed_real(stored, real_width);
+    else if (cell.has_value())
+      out << trim_left(*cell).GetString();
     if (csv) out << "; ";
   }
   if (with_limits && !monitor) {

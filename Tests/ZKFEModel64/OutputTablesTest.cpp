@@ -741,7 +741,8 @@ TEST_F(OutputRequestTest, ANodeTableHasOneRecordPerNodeWithData) {
 }
 
 // The real cells of a node table are those real_cell makes, at either width: more values
-// than the kept cells hold, each met again at other nodes and among other values.
+// than the kept cells hold, each met again at other nodes and among other values. A wide
+// record (one line per item) shows each cell without its leading blanks.
 TEST_F(OutputRequestTest, NodeRecordsWriteTheRealCellsOfTheirValues) {
   constexpr int kNodes = 1200;
   std::string joints = "TASK DIMENSION 2\nJOINT COORDINATES";
@@ -760,21 +761,32 @@ TEST_F(OutputRequestTest, NodeRecordsWriteTheRealCellsOfTheirValues) {
   }
   int id = -1;
   model->output_register.register_data(new ZKNodalDataAttr("VEC", 0, 0, 0, 2, 0), id, nullptr, nullptr, 1);
+  auto trimmed = [](std::string cell) { return cell.erase(0, cell.find_first_not_of(' ')); };
   const int32_t saved = ZKOutputRequest::extend_real_output_width;
-  for (const int32_t extended : {0, 1, 0}) {
-    ZKOutputRequest::extend_real_output_width = extended;
-    const int width = extended != 0 ? 15 : 10;
-    out.str("");
-    ASSERT_EQ(run("OUTPUT LOCATION NODES DATA LIST \"VEC\" END\n").number, -1);
-    const std::string text = table();
-    for (int n = 1; n <= kNodes; n += 37) {
-      char id_cell[8];
-      std::snprintf(id_cell, sizeof id_cell, "%5d ", n);
-      std::string row = "\n" + std::string(id_cell);
-      for (int k = 1; k <= 3; ++k) row += std::string(ZKOutputRequest::real_cell(value(n, k), width)) + " ";
-      EXPECT_NE(text.find(row + "\n"), std::string::npos) << "node " << n << " width " << width;
+  const int saved_length = ZKOutputRequest::max_output_record_length;
+  for (const bool wide : {false, true})
+    for (const int32_t extended : {0, 1, 0}) {
+      ZKOutputRequest::extend_real_output_width = extended;
+      const int width = extended != 0 ? 15 : 10;
+      out.str("");
+      // Three real cells exceed a record of 15 characters.
+      const zk_test::Raised r = run(std::string("OUTPUT ") + (wide ? "LENGTH 15 " : "") +
+                                    "LOCATION NODES DATA LIST \"VEC\" END\n");
+      ZKOutputRequest::max_output_record_length = saved_length;
+      ASSERT_EQ(r.number, -1) << r.text;
+      const std::string text = table();
+      for (int n = 1; n <= kNodes; n += 37) {
+        char id_cell[8];
+        std::snprintf(id_cell, sizeof id_cell, "%5d ", n);
+        std::string row = "\n" + std::string(id_cell);
+        for (int k = 1; k <= 3; ++k) {
+          const std::string cell(ZKOutputRequest::real_cell(value(n, k), width));
+          // The items have empty labels and the units "None".
+          row += wide ? (k > 1 ? "\n      " : "") + std::string(" [None]: ") + trimmed(cell) : cell + " ";
+        }
+        EXPECT_NE(text.find(row + "\n"), std::string::npos) << "node " << n << " width " << width << " wide " << wide;
+      }
     }
-  }
   ZKOutputRequest::extend_real_output_width = saved;
 }
 

@@ -185,8 +185,6 @@ class ZKOutputRequest : public ZKObject {
   static CString sum_cell(double v, int width);
 
  private:
-  // The real cell where this thread's memo of the cells keeps it, until the next is made.
-  static const CString& kept_real_cell(double v, int width);
   // Positions the one-entry cache on register item id; false outside the register.
   bool position_cache(int id);
   // The request's domains as internal-id boxes for a walk.
