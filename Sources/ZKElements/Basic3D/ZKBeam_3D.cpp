@@ -10,6 +10,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
@@ -75,6 +79,28 @@ void count_state_change(ZKFEModel* model, ZKElementGroup* group, ZKElement* elem
 std::mutex& output_guard() {
   static std::mutex guard;
   return guard;
+}
+
+// s = T v for the 6 x 6 matrix T stored by columns, each row summed from zero over the
+// columns in their order (the plain loop's sums to the bit), in three registers of two.
+void transform_six(const double* T, const double* v, double* s) {
+#if defined(__SSE2__)
+  __m128d s0 = _mm_setzero_pd(), s1 = _mm_setzero_pd(), s2 = _mm_setzero_pd();
+  for (int j = 0; j < 6; ++j) {
+    const __m128d vj = _mm_set1_pd(v[j]);
+    const double* c = T + 6 * j;
+    s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(c), vj));
+    s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(c + 2), vj));
+    s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(c + 4), vj));
+  }
+  _mm_storeu_pd(s, s0), _mm_storeu_pd(s + 2, s1), _mm_storeu_pd(s + 4, s2);
+#else
+  for (int i = 0; i < 6; ++i) {
+    double x = 0.0;
+    for (int j = 0; j < 6; ++j) x += T[6 * j + i] * v[j];
+    s[i] = x;
+  }
+#endif
 }
 
 ZKFEModel* current_model() {
@@ -422,15 +448,12 @@ void ZKBeam_3D::get_local_elem_displacements(ZKElement* element, ZKGlobalVector*
       displacements->get_values_at_node(node_index(element, k), nodal, 0, 0, node_dofs(k));
     }
     const bool own_frame = (element->get_local_dofs(k) & 0xFFFFFFu) != 0;
-    const double* T = dofs_transf.get_data();  // 6 x 6 by columns
     const double* v = nodal.get_data();
-    for (int i = 1; i <= 6; ++i) {
-      double s = v[i - 1];
-      if (!own_frame) {
-        s = 0.0;
-        for (int j = 1; j <= 6; ++j) s += T[(j - 1) * 6 + (i - 1)] * v[j - 1];
-      }
-      local(6 * (k - 1) + i) = s;
+    double* to = &local(6 * (k - 1) + 1);  // the six values lie in a row
+    if (own_frame) {
+      for (int i = 0; i < 6; ++i) to[i] = v[i];
+    } else {
+      transform_six(dofs_transf.get_data(), v, to);  // 6 x 6 by columns
     }
   }
 }
@@ -454,6 +477,10 @@ void ZKBeam_3D::get_total_local_elem_displacements(ZKFEModel* model, ZKElement* 
     const double* T = dofs_transf.get_data();  // 6 x 6 by columns
     const double* v = nodal.get_data();
     const int n = std::min(nodal.rows(), 6);
+    if (!own_frame && n == 6) {
+      transform_six(T, v, &total(6 * (k - 1) + 1));  // the six values lie in a row
+      continue;
+    }
     for (int i = 1; i <= 6; ++i) {
       double s = i <= n ? v[i - 1] : 0.0;
       if (!own_frame) {
@@ -564,7 +591,6 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   else
     calculate_elem_local_coords_and_transf_matrices(model, group, element, geometry, T, D, coords);
   get_local_elem_displacements(element, displacements, D, nodal, du, read ? node_values : nullptr);
-  get_total_local_elem_displacements(model, element, D, nodal, u);
   const double L = std::fabs(coords(1, 2) - coords(1, 1));
   complete_section_constants(model, geometry, E);
   const double N = (forces->end_2(1) - forces->end_1(1)) / 2.0;
@@ -604,7 +630,8 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
     int n = 0;
     if (params != nullptr) {
       const unsigned before = params->mdcor;
-      n = reduce_element_forces(element, L, f, material, geometry, u, du, params, forces->mid_section);
+      // The total displacements are formed there, for the drift limits that read them.
+      n = reduce_element_forces(element, L, f, material, geometry, u, du, params, forces->mid_section, &D, &nodal);
       params->niter = n;
       report_new_failure(model, group, element, before, *params);
       if ((request & END_OF_STEP) == 0) count_state_change(model, group, element, before, *params);
