@@ -542,6 +542,54 @@ TEST_F(BeamModelTest, DriftLimitsThatReadDisplacementsGetTheTotalDisplacements) 
   material->script.clear();
 }
 
+// The end forces of a displacement increment (from none) are K du of the element's local
+// matrix, each row summed over all twelve columns in their order, to the bit, in both
+// bending planes.
+TEST_F(BeamModelTest, IncrementForcesAreTheLocalStiffnessTimesTheIncrement) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial, "3 4 1"))));
+  ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+  for (int k = 1; k <= 2; ++k) {
+    ZKNode& node = model->nodes(k);
+    node.active_dofs = 0x3Fu;
+    node.dofs.SetSize(6, -1);
+    for (int d = 1; d <= 6; ++d) node.dofs(d) = 6 * (k - 1) + d;
+  }
+  ZKGlobalVector gv;
+  gv.set_vector(12, 12);
+  for (int i = 1; i <= 12; ++i) gv(i) = 0.001 * i - 0.0037 / i;
+  ZKElementGroup& group = model->element_groups(1);
+  auto* type = dynamic_cast<ZKBeam_3D*>(group.get_element_type(model.get()));
+  ASSERT_NE(type, nullptr);
+  RM T(3, 3), D(6, 6), X(3, 2), K(12, 12);
+  RCV nodal, du(12);
+  if (geometry().update_beam_dir != 0)
+    type->calculate_elem_local_coords_and_transf_matrices1(model.get(), &group, &element(), &geometry(), &gv, T, D, X);
+  else
+    type->calculate_elem_local_coords_and_transf_matrices(model.get(), &group, &element(), &geometry(), T, D, X);
+  type->get_local_elem_displacements(&element(), &gv, D, nodal, du);
+  const double L = std::fabs(X(1, 2) - X(1, 1));
+  type->calculate_linear_stiffness(L, 30000.0 / 2.5, 30000.0, &geometry(), 0.0, K, ZKBeam_3D::INTERNAL_FORCES, 1.0,
+                                   1.0, 1.0);
+  const unsigned request = ZKBeam_3D::INTERNAL_FORCES | ZKBeam_3D::COMMIT_FORCES;
+  ASSERT_TRUE(ok(zk_test::raised_by([&] {
+    ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+    ZKElementGroup::set_ZKElementGroup();
+    type->set_finite_element(&group, request, 1);
+    type->calculate_element(&group, &element(), &gv, request);
+  })));
+  const ZKBeam_3DElementData* forces = record<ZKBeam_3DElementData>("BEAM_FORCES");
+  ASSERT_NE(forces, nullptr);
+  int bending = 0;
+  for (int i = 1; i <= 12; ++i) {
+    double s = 0.0;
+    for (int j = 1; j <= 12; ++j) s += K(i, j) * du(j);
+    const double f = i <= 6 ? forces->end_1(i) : forces->end_2(i - 6);
+    EXPECT_EQ(std::memcmp(&f, &s, sizeof s), 0) << i << ": " << f << " against " << s;
+    if ((i - 1) % 6 == 1 || (i - 1) % 6 == 2) bending += s != 0.0 ? 1 : 0;
+  }
+  EXPECT_EQ(bending, 4);
+}
+
 // ---- force reduction with a scripted section material ----
 
 class BeamReductionTest : public ::testing::Test {

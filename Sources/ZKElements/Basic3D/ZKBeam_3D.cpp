@@ -103,6 +103,27 @@ void transform_six(const double* T, const double* v, double* s) {
 #endif
 }
 
+// s = K du for the stiffness of a linear beam, which couples only the axial (1, 7), the
+// torsional (4, 10) and the two bending blocks (2, 6, 8, 12 and 3, 5, 9, 11): each row
+// summed from zero over its block's columns in their order. For finite du this is the sum
+// over all twelve columns to the bit: a sum that starts at +0 is never -0, and the
+// zero products of the other columns leave it as it is. False (s untouched) otherwise.
+bool block_product(const double* K, const double* du, double* s) {
+  for (int j = 0; j < 12; ++j)
+    if (!std::isfinite(du[j])) return false;
+  static constexpr int kBlocks[4][4] = {{0, 6, -1, -1}, {3, 9, -1, -1}, {1, 5, 7, 11}, {2, 4, 8, 10}};
+  for (const auto& block : kBlocks) {
+    const int n = block[2] < 0 ? 2 : 4;
+    for (int r = 0; r < n; ++r) {
+      const int i = block[r];
+      double x = 0.0;
+      for (int c = 0; c < n; ++c) x += K[12 * block[c] + i] * du[block[c]];
+      s[i] = x;
+    }
+  }
+  return true;
+}
+
 ZKFEModel* current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
@@ -619,7 +640,8 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
       for (int j = 0; j < 3; ++j) B[j] = f(j + 1);
     // s = K du, each row summed from zero in the order of the columns.
     double s[12] = {};
-    add_column_product(K.get_data(), du.get_data(), s, 12);
+    if (nonlinear_geometry || !block_product(K.get_data(), du.get_data(), s))
+      add_column_product(K.get_data(), du.get_data(), s, 12);
     for (int i = 1; i <= 12; ++i) f(i) += s[i - 1];
     const double V[3] = {f(1), f(2), f(3)};
     const bool committing = (request & (END_OF_STEP | COMMIT_FORCES)) != 0;
