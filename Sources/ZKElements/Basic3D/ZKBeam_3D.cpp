@@ -4,6 +4,7 @@
 #include "ZKElements/ZKBeam_3D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -250,9 +251,20 @@ T* find_element_record(ZKElement* element, const char* name) {
 // Whether the material is a beam section material, by its class records: the section
 // materials live in a material library that this one does not link.
 bool is_beam_section_material(const ZKMaterial* material) {
+  // The classes found to be such by their names, known by their addresses afterwards.
+  static std::atomic<const CRuntimeClass*> known[4] = {};
+  const CRuntimeClass* c = material->GetRuntimeClass();
+  for (const auto& k : known)
+    if (k.load(std::memory_order_relaxed) == c) return true;
   for (CRuntimeClass* r = material->GetRuntimeClass(); r != nullptr;
-       r = r->m_pfnGetBaseClass != nullptr ? r->m_pfnGetBaseClass() : nullptr)
-    if (std::strcmp(r->m_lpszClassName, "ZKBeamBaseMaterial") == 0) return true;
+       r = r->m_pfnGetBaseClass != nullptr ? r->m_pfnGetBaseClass() : nullptr) {
+    if (std::strcmp(r->m_lpszClassName, "ZKBeamBaseMaterial") != 0) continue;
+    for (auto& k : known) {
+      const CRuntimeClass* none = nullptr;
+      if (k.compare_exchange_strong(none, c, std::memory_order_relaxed) || none == c) break;
+    }
+    return true;
+  }
   return false;
 }
 
