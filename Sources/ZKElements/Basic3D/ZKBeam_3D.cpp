@@ -585,8 +585,7 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   RCVO& nodal = scratch.get<RCVO>(NODAL_VECTOR, 6, 1);
   RCVO& du = scratch.get<RCVO>(ELEM_DISPLS, 12, 1);
   RCVO& u = scratch.get<RCVO>(TOTAL_ELEM_DISPLS, 12, 1);
-  RMO& K = scratch.get<RMO>(LOCAL_ELEM_STIFF, 12, 12);
-  K.zero();
+  RMO& K = scratch.get<RMO>(LOCAL_ELEM_STIFF, 12, 12);  // zeroed by the stiffness below
   const bool with_mass = (request & (MASS | LOCAL_MATRICES)) != 0;
   const bool with_forces = (request & (INTERNAL_FORCES | END_OF_STEP)) != 0;
   RMO* M = nullptr;
