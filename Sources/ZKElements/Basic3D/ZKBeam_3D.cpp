@@ -391,11 +391,11 @@ void node_position(ZKFEModel* model, const ZKElement* element, int k, double* X,
   for (int j = 1; j <= 3; ++j) X[j - 1] = j <= x.rows() ? x(j) : 0.0;
 }
 
-double local_coords_and_dofs_transf(ZKFEModel* model, const ZKElement* element, const RM& T, RM& dofs_transf,
-                                    RM& element_coords, bool reference) {
+// From the positions of the two nodes (node_position's, found by the caller).
+double local_coords_and_dofs_transf(const double* X1, const double* X2, const RM& T, RM& dofs_transf,
+                                    RM& element_coords) {
   for (int k = 1; k <= 2; ++k) {
-    double X[3];
-    node_position(model, element, k, X, reference);
+    const double* X = k == 1 ? X1 : X2;
     for (int i = 1; i <= 3; ++i) {
       double s = 0.0;
       for (int j = 1; j <= 3; ++j) s += T(i, j) * X[j - 1];
@@ -420,7 +420,7 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices(ZKFEModel* mod
   node_position(model, element, 2, X2, reference);
   for (int j = 0; j < 3; ++j) a[j] = X2[j] - X1[j];
   const double size = beam_frame(model, group, element, geometry, coords_transf, a);
-  const double L = local_coords_and_dofs_transf(model, element, coords_transf, dofs_transf, element_coords, reference);
+  const double L = local_coords_and_dofs_transf(X1, X2, coords_transf, dofs_transf, element_coords);
   if (!(std::fabs(element_coords(3, 1) - element_coords(3, 2)) < size / 1000.0))
     throw_zk(ZKException, 303, "fabs(element_coords(DIR_Z,1) - element_coords(DIR_Z,2)) < element_size/1000");
   return L;
@@ -455,7 +455,7 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* mo
   }
   for (int j = 0; j < 3; ++j) a[j] = (X2[j] + d2(j + 1)) - (X1[j] + d1(j + 1));
   beam_frame(model, group, element, geometry, coords_transf, a);
-  return local_coords_and_dofs_transf(model, element, coords_transf, dofs_transf, element_coords, reference);
+  return local_coords_and_dofs_transf(X1, X2, coords_transf, dofs_transf, element_coords);
 }
 
 // ---- element displacements ----
