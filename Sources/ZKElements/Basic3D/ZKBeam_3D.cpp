@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <typeinfo>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -344,7 +345,9 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
 
 ZKBeamGeometry* ZKBeam_3D::beam_geometry(ZKFEModel* model, ZKElementGroup* group, ZKElement* element) {
   ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
-  auto* beam = dynamic_cast<ZKBeamGeometry*>(geometry);
+  // A geometry of exactly that class (the usual one) needs no cast through the hierarchy.
+  auto* beam = geometry != nullptr && typeid(*geometry) == typeid(ZKBeamGeometry) ? static_cast<ZKBeamGeometry*>(geometry)
+                                                                                   : dynamic_cast<ZKBeamGeometry*>(geometry);
   if (beam == nullptr) {
     const CString what = geometry != nullptr ? geometry->label(model) : CString("geometry");
     throw_zk(ZKFEModelExc, 348, what, element->label(model, group));
