@@ -523,8 +523,9 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   const bool work = req.point_work;
   RCVO& nodal = V3(NODAL_VECTOR, 6);
   RCVO& u = V3(ELEM_DISPLS, m);
-  u.zero();
   const bool have_u = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
+  // The gather below starts from zero itself; without one the displacements are zero.
+  if (!(work && have_u)) u.zero();
   // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
   // committed directors only; the key checks those inputs as the points come.
   const bool keeping = !nonlinear && strains;
