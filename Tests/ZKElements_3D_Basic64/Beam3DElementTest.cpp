@@ -188,34 +188,6 @@ TEST(Beam3DMatrices, KirchhoffAndTimoshenkoMatchTheClosedFormFrameMatrix) {
   }
 }
 
-// K du without the matrix is the formed matrix times du, each row summed over the twelve
-// columns in order, to the bit, in every formulation, with reduced coefficients and a
-// reduced stiffness, and with zero and negative components of du.
-TEST(Beam3DMatrices, StiffnessProductWithoutTheMatrixIsTheMatrixProduct) {
-  for (int theory : {ZKBeamGeometry::TIMOSHENKO, ZKBeamGeometry::MINDLIN, ZKBeamGeometry::KIRCHHOFF,
-                     ZKBeamGeometry::TIMOSHENKO_CSF}) {
-    for (const bool reduced : {false, true}) {
-      SCOPED_TRACE(std::to_string(theory) + (reduced ? " reduced" : ""));
-      ZKBeamGeometry g = rectangle(theory);
-      g.reduce_stiffness = reduced ? 1 : 0;
-      g.reduce_coeff = 0.7;
-      ZKBeam_3D beam;
-      const double k[3] = {reduced ? 0.6 : 1.0, reduced ? 0.35 : 1.0, reduced ? 0.2 : 1.0};
-      RM K(12, 12);
-      beam.calculate_linear_stiffness(kL, kG, kE, &g, 0.0, K, ZKBeam_3D::INTERNAL_FORCES, k[0], k[1], k[2]);
-      double du[12];
-      for (int j = 0; j < 12; ++j) du[j] = j % 5 == 0 ? 0.0 : (j % 2 == 0 ? 1.0 : -1.0) * (0.013 * j + 0.0007 / (j + 1));
-      double s[12];
-      beam.linear_stiffness_product(kL, kG, kE, &g, ZKBeam_3D::INTERNAL_FORCES, k[0], k[1], k[2], du, s);
-      for (int i = 1; i <= 12; ++i) {
-        double f = 0.0;
-        for (int j = 1; j <= 12; ++j) f += K(i, j) * du[j - 1];
-        EXPECT_EQ(std::memcmp(&f, &s[i - 1], sizeof f), 0) << "row " << i << ": " << f << " against " << s[i - 1];
-      }
-    }
-  }
-}
-
 // The six rigid-body motions of a beam along x (translations, and rotations about the
 // axes through node 1, node 2 at x = L) give no end forces, in every formulation.
 TEST(Beam3DMatrices, RigidBodyMotionsGiveZeroForces) {

@@ -114,9 +114,6 @@ class ZKBeam_3D : public ZKElementType, public ZKIsoIdealisationParams<9> {
   // ---- local matrices ----
   void calculate_linear_stiffness(double L, double G, double E, ZKBeamGeometry* geometry, double N, RM& K,
                                   unsigned request, double k1, double k2, double k3);
-  // s = K du of that stiffness (finite du) without forming the matrix: the same numbers.
-  void linear_stiffness_product(double L, double G, double E, ZKBeamGeometry* geometry, unsigned request, double k1,
-                                double k2, double k3, const double* du, double* s);
   void calculate_linear_stiff_yz_constants(double L, double E, double G, double I, double A, double kappa, double N,
                                            double k, double p, double& e1, double& e2, double& e3, double& e4,
                                            double& e5, double& e6, unsigned request);

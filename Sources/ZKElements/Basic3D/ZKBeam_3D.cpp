@@ -639,13 +639,8 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
     k3 = params->coeff_mz;
   }
   const bool nonlinear_geometry = linearity != ZK_ELTYPE_LINEAR;
-  // A request for the forces alone of a linear beam takes K du without the matrix.
-  const bool product_only = !nonlinear_geometry && with_forces && (request & (STIFFNESS | MASS)) == 0 &&
-                            std::all_of(du.get_data(), du.get_data() + 12, [](double x) { return std::isfinite(x); });
-  if (!product_only) {
-    calculate_linear_stiffness(L, G, E, geometry, N, K, request, k1, k2, k3);
-    if (nonlinear_geometry) calculate_geometric_stiffness(L, G, E, geometry, N, K, request, k1, k2, k3);
-  }
+  calculate_linear_stiffness(L, G, E, geometry, N, K, request, k1, k2, k3);
+  if (nonlinear_geometry) calculate_geometric_stiffness(L, G, E, geometry, N, K, request, k1, k2, k3);
 
   if (with_forces) {
     RCVO& f = *F;
@@ -659,9 +654,7 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
       for (int j = 0; j < 3; ++j) B[j] = f(j + 1);
     // s = K du, each row summed from zero in the order of the columns.
     double s[12] = {};
-    if (product_only)
-      linear_stiffness_product(L, G, E, geometry, request, k1, k2, k3, du.get_data(), s);
-    else if (nonlinear_geometry || !block_product(K.get_data(), du.get_data(), s))
+    if (nonlinear_geometry || !block_product(K.get_data(), du.get_data(), s))
       add_column_product(K.get_data(), du.get_data(), s, 12);
     for (int i = 1; i <= 12; ++i) f(i) += s[i - 1];
     const double V[3] = {f(1), f(2), f(3)};

@@ -14,8 +14,7 @@ namespace {
 constexpr double kTiny = 1e-10;
 
 // The x-y plane coefficients b1..b6 into K (table of the Timoshenko formulation).
-template <class Matrix>
-void place_xy(Matrix& K, const double* b, double scale = 1.0) {
+void place_xy(RM& K, const double* b, double scale = 1.0) {
   const int r[4] = {2, 6, 8, 12};
   const double t[4][4] = {{b[0], b[2], -b[1], b[3]},
                           {b[2], b[4], -b[3], b[5]},
@@ -26,8 +25,7 @@ void place_xy(Matrix& K, const double* b, double scale = 1.0) {
 }
 
 // The x-z plane coefficients a1..a6 into K.
-template <class Matrix>
-void place_xz(Matrix& K, const double* a, double scale = 1.0) {
+void place_xz(RM& K, const double* a, double scale = 1.0) {
   const int r[4] = {3, 5, 9, 11};
   const double t[4][4] = {{a[0], -a[2], -a[1], -a[3]},
                           {-a[2], a[4], a[3], a[5]},
@@ -38,22 +36,6 @@ void place_xz(Matrix& K, const double* a, double scale = 1.0) {
 }
 
 double effective_kappa(double kappa) { return std::fabs(kappa) <= kTiny ? 1.0 : kappa; }
-
-// The entries of the linear stiffness that may be other than zero: the axial (1, 7), the
-// torsional (4, 10) and the two bending blocks (2, 6, 8, 12 and 3, 5, 9, 11), each block
-// by columns. K(i, j) of an entry outside them is not asked for.
-struct StiffnessBlocks {
-  static constexpr int kBlocks[4][4] = {{1, 7, 0, 0}, {4, 10, 0, 0}, {2, 6, 8, 12}, {3, 5, 9, 11}};
-  static constexpr int kSizes[4] = {2, 2, 4, 4};
-  double values[4][16] = {};
-  // The block and the place in it of each local dof.
-  static constexpr int kBlockOf[13] = {-1, 0, 2, 3, 1, 3, 2, 0, 2, 3, 1, 3, 2};
-  static constexpr int kPlaceOf[13] = {-1, 0, 0, 0, 0, 1, 1, 1, 2, 2, 1, 3, 3};
-  double& operator()(int i, int j) {
-    const int b = kBlockOf[j];
-    return values[b][kSizes[b] * kPlaceOf[j] + kPlaceOf[i]];
-  }
-};
 
 }  // namespace
 
@@ -92,13 +74,9 @@ void ZKBeam_3D::calculate_linear_stiff_x_constants(double L, double E, double A,
   c4 = -G * It / L;
 }
 
-namespace {
-
-// The linear stiffness into K, zeroed before (a 12 x 12 matrix or the blocks): the same
-// operations on the same entries either way.
-template <class Matrix>
-void form_linear_stiffness(ZKBeam_3D& beam, double L, double G, double E, ZKBeamGeometry* geometry, Matrix& K,
-                           unsigned request, double k1, double k2, double k3) {
+void ZKBeam_3D::calculate_linear_stiffness(double L, double G, double E, ZKBeamGeometry* geometry, double,
+                                           RM& K, unsigned request, double k1, double k2, double k3) {
+  K.zero();
   const double A = k1 * geometry->area, Iy = k2 * geometry->inertia_y, Iz = k3 * geometry->inertia_z;
   const double It = geometry->torsion_moment;
   const double ky = geometry->shear_coeff_y, kz = geometry->shear_coeff_z;
@@ -171,11 +149,11 @@ void form_linear_stiffness(ZKBeam_3D& beam, double L, double G, double E, ZKBeam
       const RCV& p = geometry->pasternak_coeffs;
       const double kx = w.rows() >= 1 ? w(1) : 0.0, kyw = w.rows() >= 2 ? w(2) : 0.0, kzw = w.rows() >= 3 ? w(3) : 0.0;
       const double py = p.rows() >= 2 ? p(2) : 0.0, pz = p.rows() >= 3 ? p(3) : 0.0;
-      beam.calculate_linear_stiff_yz_constants(L, Eb, Gb, Iy, A, ky, 0.0, kyw, py, a[0], a[1], a[2], a[3], a[4], a[5],
+      calculate_linear_stiff_yz_constants(L, Eb, Gb, Iy, A, ky, 0.0, kyw, py, a[0], a[1], a[2], a[3], a[4], a[5],
                                           request);
-      beam.calculate_linear_stiff_yz_constants(L, Eb, Gb, Iz, A, kz, 0.0, kzw, pz, b[0], b[1], b[2], b[3], b[4], b[5],
+      calculate_linear_stiff_yz_constants(L, Eb, Gb, Iz, A, kz, 0.0, kzw, pz, b[0], b[1], b[2], b[3], b[4], b[5],
                                           request);
-      beam.calculate_linear_stiff_x_constants(L, E, A, G, It, kx, c[0], c[1], c[2], c[3]);
+      calculate_linear_stiff_x_constants(L, E, A, G, It, kx, c[0], c[1], c[2], c[3]);
       place_xy(K, b);
       place_xz(K, a);
       K(1, 1) = K(7, 7) = c[0];
@@ -183,31 +161,6 @@ void form_linear_stiffness(ZKBeam_3D& beam, double L, double G, double E, ZKBeam
       K(4, 4) = K(10, 10) = c[2];
       K(4, 10) = K(10, 4) = c[3];
       return;
-    }
-  }
-}
-
-}  // namespace
-
-void ZKBeam_3D::calculate_linear_stiffness(double L, double G, double E, ZKBeamGeometry* geometry, double,
-                                           RM& K, unsigned request, double k1, double k2, double k3) {
-  K.zero();
-  form_linear_stiffness(*this, L, G, E, geometry, K, request, k1, k2, k3);
-}
-
-void ZKBeam_3D::linear_stiffness_product(double L, double G, double E, ZKBeamGeometry* geometry,
-                                         unsigned request, double k1, double k2, double k3, const double* du,
-                                         double* s) {
-  StiffnessBlocks K;
-  form_linear_stiffness(*this, L, G, E, geometry, K, request, k1, k2, k3);
-  // Each row from zero over its block's columns in order: for finite du the sum over all
-  // twelve columns of the formed matrix, to the bit (see block_product of the element).
-  for (int b = 0; b < 4; ++b) {
-    const int n = StiffnessBlocks::kSizes[b];
-    for (int r = 0; r < n; ++r) {
-      double x = 0.0;
-      for (int c = 0; c < n; ++c) x += K.values[b][n * c + r] * du[StiffnessBlocks::kBlocks[b][c] - 1];
-      s[StiffnessBlocks::kBlocks[b][r] - 1] = x;
     }
   }
 }
