@@ -132,6 +132,14 @@ ZKFEModel* current_model() {
   return model;
 }
 
+// Whether the attribute carries the name: the beam's own items are asked without a copy
+// of their label.
+bool named(const ZKDataAttr& a, const char* name) {
+  if (typeid(a) == typeid(ZKData_BEAM_ELEMENT_FORCES))
+    return static_cast<const ZKData_BEAM_ELEMENT_FORCES&>(a).label_text == name;
+  return a.label() == name;
+}
+
 // A result item of the beam in the register, registered when missing (under the output
 // guard). The entry found last is looked at first: the same item at the same place of
 // the same register needs no search by name.
@@ -146,7 +154,7 @@ void register_result_item(ZKOutputRegister& output, const char* name, int which)
   Found& last = found[which];
   if (last.output == &output && last.id >= 1 && last.id <= output.GetSize()) {
     const ZKDataAttr* a = output.data_attr(last.id);
-    if (a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && a->label() == name) return;
+    if (a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && named(*a, name)) return;
   }
   int id = output.find_data_attr(name, ZK_LOCATION_ELEMENT_NODES, -1, 0);
   if (id < 1) {
