@@ -144,10 +144,12 @@ class ZKBeam_3D : public ZKElementType, public ZKIsoIdealisationParams<9> {
                                                const ZKBeamGeometry* geometry, double& k1, double& k2, double& k3);
   // The end forces F reduced to the resistance of the section; the iteration count. Given
   // the element's dofs transformation (and a scratch vector), the total displacements are
-  // formed here, only for drift limits that read them; else they are the ones given.
+  // formed here, only for drift limits that read them; else they are the ones given. The
+  // element's ultimate forces record, when not given, is looked up.
   int reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMaterial* material, ZKBeamGeometry* geometry,
                             RCVO& total_displacements, RCVO& displacement_increments, ZKBeam_3DElemNLParams* params,
-                            RCV& mid_section, const RM* dofs_transf = nullptr, RCV* nodal = nullptr);
+                            RCV& mid_section, const RM* dofs_transf = nullptr, RCV* nodal = nullptr,
+                            ZKBeam_3DElementData* ultimate = nullptr);
 
   // ---- element loads ----
   int add_body_load_to_element_load(ZKElement* element, double L, double factor, ZKBeamGeometry* geometry,

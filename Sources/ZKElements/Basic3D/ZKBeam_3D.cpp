@@ -619,9 +619,10 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   const double G = E / (2.0 + 2.0 * nu);
   const bool section_material = is_beam_section_material(material);
   ZKBeam_3DElemNLParams* params = nullptr;
+  ZKBeam_3DElementData* ultimate = nullptr;
   if (section_material) {
     params = element_record<ZKBeam_3DElemNLParams>(element, ZK_BEAM_NL_PARAMS, mine.params_hint);
-    element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES, mine.ultimate_hint);
+    ultimate = element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES, mine.ultimate_hint);
   }
   ZKBeamGeometry* geometry = beam_geometry(model, group, element);
   // Each node's values read once, for the beam's direction and its displacements.
@@ -675,7 +676,8 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
     if (params != nullptr) {
       const unsigned before = params->mdcor;
       // The total displacements are formed there, for the drift limits that read them.
-      n = reduce_element_forces(element, L, f, material, geometry, u, du, params, forces->mid_section, &D, &nodal);
+      n = reduce_element_forces(element, L, f, material, geometry, u, du, params, forces->mid_section, &D, &nodal,
+                                ultimate);
       params->niter = n;
       report_new_failure(model, group, element, before, *params);
       if ((request & END_OF_STEP) == 0) count_state_change(model, group, element, before, *params);

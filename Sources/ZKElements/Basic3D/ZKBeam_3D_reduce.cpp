@@ -118,13 +118,13 @@ bool moments_exceed_shear(const RCVO& F, double L, int c, int m1, int m2) {
 int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMaterial* material,
                                      ZKBeamGeometry* geometry, RCVO& total_displacements,
                                      RCVO& displacement_increments, ZKBeam_3DElemNLParams* P, RCV& S,
-                                     const RM* dofs_transf, RCV* nodal) {
+                                     const RM* dofs_transf, RCV* nodal, ZKBeam_3DElementData* ultimate) {
   const double tol = geometry->iter_tol;
   const int itmax = geometry->miter;
   P->decor = 0;
   P->mdcor = 0;
-  ZKBeam_3DElementData* U = nullptr;
-  {
+  ZKBeam_3DElementData* U = ultimate;
+  if (U == nullptr) {
     // The elements' records mostly lie at like positions: the last one found is tried first.
     thread_local int hint = -1;
     int at = -1;
