@@ -113,16 +113,25 @@ void transform_six(const double* T, const double* v, double* s) {
 bool block_product(const double* K, const double* du, double* s) {
   for (int j = 0; j < 12; ++j)
     if (!std::isfinite(du[j])) return false;
-  static constexpr int kBlocks[4][4] = {{0, 6, -1, -1}, {3, 9, -1, -1}, {1, 5, 7, 11}, {2, 4, 8, 10}};
-  for (const auto& block : kBlocks) {
-    const int n = block[2] < 0 ? 2 : 4;
-    for (int r = 0; r < n; ++r) {
-      const int i = block[r];
-      double x = 0.0;
-      for (int c = 0; c < n; ++c) x += K[12 * block[c] + i] * du[block[c]];
-      s[i] = x;
-    }
-  }
+  // Written out, so that every index is a constant.
+  auto row2 = [K, du, s](int i, int a, int b) {
+    double x = 0.0;
+    x += K[12 * a + i] * du[a];
+    x += K[12 * b + i] * du[b];
+    s[i] = x;
+  };
+  auto row4 = [K, du, s](int i, int a, int b, int c, int d) {
+    double x = 0.0;
+    x += K[12 * a + i] * du[a];
+    x += K[12 * b + i] * du[b];
+    x += K[12 * c + i] * du[c];
+    x += K[12 * d + i] * du[d];
+    s[i] = x;
+  };
+  row2(0, 0, 6), row2(6, 0, 6);
+  row2(3, 3, 9), row2(9, 3, 9);
+  for (const int i : {1, 5, 7, 11}) row4(i, 1, 5, 7, 11);
+  for (const int i : {2, 4, 8, 10}) row4(i, 2, 4, 8, 10);
   return true;
 }
 
