@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -340,6 +341,21 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
     // keeps 8 digits of each point).
     const double hand = hand_max_accel_ground(input, csv, last_value(csv, "PUSHOVER_ANALYSIS", "ULSID"));
     EXPECT_NEAR(max_ag, hand, 1e-4 * hand);
+    // So at every step that kept the force, on the curve up to it: the early steps, still
+    // short of d_y, take the elastic target, the later ones B.10's.
+    const MonitorTable evaluation = monitor_table(csv, "PUSHOVER_ANALYSIS");
+    const int step_column = evaluation.column("Step"), uls_column = evaluation.column("ULSID"),
+              ag_column = evaluation.column("MAX_AG");
+    ASSERT_TRUE(step_column >= 0 && uls_column >= 0 && ag_column >= 0);
+    int steps_checked = 0;
+    for (const auto& row : evaluation.rows) {
+      if (row.size() <= static_cast<std::size_t>(std::max({step_column, uls_column, ag_column}))) continue;
+      if (row[step_column] < 2.0 || row[uls_column] != row[step_column]) continue;
+      const double at_step = hand_max_accel_ground(input, csv, row[step_column]);
+      EXPECT_NEAR(row[ag_column], at_step, 1e-4 * at_step) << "step " << row[step_column];
+      ++steps_checked;
+    }
+    EXPECT_GT(steps_checked, 5);
     const std::size_t alpha_at = line.find(", alpha_u ");
     ASSERT_NE(alpha_at, std::string::npos) << line;
     std::size_t number_at = alpha_at + 10;
