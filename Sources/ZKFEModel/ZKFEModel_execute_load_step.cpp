@@ -260,6 +260,9 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
         const bool goes_on = ++unconverged_in_a_row <= kMostStepsWithoutEquilibrium;
         if (goes_on) {
           left_out_step_ids.Add(step_number_failed);
+          // Its divergence bits would end the run at the next step's check: the step is
+          // left out, and only a run of such steps ends the run.
+          last_exec_code &= ~6;
         } else {
           archive.restore(*this);
           lc_contributions = contributions_before;

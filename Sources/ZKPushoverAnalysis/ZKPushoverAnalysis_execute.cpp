@@ -201,7 +201,10 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
     if (T >= TC) return guarded(kFourPiSquared * Dd, g * T * T);
     if (is_romanian(model))
       return guarded(kFourPiSquared * Dd, std::clamp(3.0 - 2.5 * T / TC, 1.0, 2.0) * g * T * T);
-    if (ay >= Se) return guarded(kFourPiSquared * Dd, g * T * T);
+    // The branch is that of the response at the acceleration sought, not at a_g: the
+    // SDOF system stays elastic while its target d_et = Se T^2 / 4 pi^2 is within d_y
+    // (Se <= a_y), and both inverses give a_y / g at d_y.
+    if (Dd <= dy) return guarded(kFourPiSquared * Dd, g * T * T);
     return guarded(ay * (1.0 - T / TC) + kFourPiSquared * Dd / (TC * T), g);
   };
   if (T >= TC) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -120,14 +121,14 @@ double input_value(const std::string& input, const std::string& keyword) {
 // idealisation of equal energy up to the largest force F_y gives d_y and
 // T* = 2 pi sqrt(m* d_y / F_y); with the elastic spectrum per unit a_g, g(T*), and the
 // last point D_N, p_d d_t*(A) = D_N is solved for A:
-//   T* >= T_C, or a_y = F_y / m* >= S_e(T*) (no reduction):  A = 4 pi^2 (D_N / p_d) / (g T*^2);
-//   else (B.10, q_u = S_e / a_y):  A = (a_y (1 - T*/T_C) + 4 pi^2 (D_N / p_d) / (T_C T*)) / g.
+//   T* >= T_C, or D_N / p_d <= d_y (the system still elastic at A):  A = 4 pi^2 (D_N / p_d) / (g T*^2);
+//   else (B.10, yielding at A):  A = (a_y (1 - T*/T_C) + 4 pi^2 (D_N / p_d) / (T_C T*)) / g.
 double hand_max_accel_ground(const std::string& input, const std::string& csv, double uls_step) {
   const double gd = input_value(input, "GAMMA_FACTOR_D"), gf = input_value(input, "GAMMA_FACTOR_F");
   const double m = input_value(input, "MASS_NORM"), TB = input_value(input, "PERIOD_T_B"),
                TC = input_value(input, "PERIOD_T_C"), TD = input_value(input, "PERIOD_T_D");
   const double eta = input_value(input, "ETA_FACTOR"), beta0 = input_value(input, "BETA0"),
-               S = input_value(input, "SOIL_FACTOR"), ag = input_value(input, "ACCEL_GROUND"),
+               S = input_value(input, "SOIL_FACTOR"),
                p_d = input_value(input, "P_D");
   const MonitorTable x = monitor_table(csv, "LD_DIAGRAM_VALUE_X"), y = monitor_table(csv, "LD_DIAGRAM_VALUE_Y");
   const int step = x.column("Step");
@@ -160,7 +161,7 @@ double hand_max_accel_ground(const std::string& input, const std::string& csv, d
     return a * S * eta * beta0 * TC * TD / (t * t);
   };
   const double g = spectrum(1.0, T), ay = Fy / m, DN = D.back() / p_d, four_pi2 = 4.0 * M_PI * M_PI;
-  if (T >= TC || ay >= spectrum(ag, T)) return four_pi2 * DN / (g * T * T);
+  if (T >= TC || DN <= dy) return four_pi2 * DN / (g * T * T);
   return (ay * (1.0 - T / TC) + four_pi2 * DN / (TC * T)) / g;
 }
 
@@ -340,6 +341,21 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
     // keeps 8 digits of each point).
     const double hand = hand_max_accel_ground(input, csv, last_value(csv, "PUSHOVER_ANALYSIS", "ULSID"));
     EXPECT_NEAR(max_ag, hand, 1e-4 * hand);
+    // So at every step that kept the force, on the curve up to it: the early steps, still
+    // short of d_y, take the elastic target, the later ones B.10's.
+    const MonitorTable evaluation = monitor_table(csv, "PUSHOVER_ANALYSIS");
+    const int step_column = evaluation.column("Step"), uls_column = evaluation.column("ULSID"),
+              ag_column = evaluation.column("MAX_AG");
+    ASSERT_TRUE(step_column >= 0 && uls_column >= 0 && ag_column >= 0);
+    int steps_checked = 0;
+    for (const auto& row : evaluation.rows) {
+      if (row.size() <= static_cast<std::size_t>(std::max({step_column, uls_column, ag_column}))) continue;
+      if (row[step_column] < 2.0 || row[uls_column] != row[step_column]) continue;
+      const double at_step = hand_max_accel_ground(input, csv, row[step_column]);
+      EXPECT_NEAR(row[ag_column], at_step, 1e-4 * at_step) << "step " << row[step_column];
+      ++steps_checked;
+    }
+    EXPECT_GT(steps_checked, 5);
     const std::size_t alpha_at = line.find(", alpha_u ");
     ASSERT_NE(alpha_at, std::string::npos) << line;
     std::size_t number_at = alpha_at + 10;

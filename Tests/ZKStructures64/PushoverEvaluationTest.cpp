@@ -113,7 +113,8 @@ TEST_P(PushoverOnePointTest, FullEvaluation) {
 // acceleration at T) = 3.0, a_y = F_y / m = 4.0, D_N = 0.01, p_d = 1.5:
 // - generic, a_g 2: Se 6, d_et = 6 * 25 * 0.01 / 100 = 0.015; a_y < Se, q = 1.5,
 //   d_t* = 0.015 / 1.5 * (1 + 0.5 * 0.5 / T) = 0.01 * (1 + 2.5 / pi);
-//   A = (4 (1 - 0.2 pi) + 4 pi^2 (0.01 / 1.5) / (0.5 T)) / 3 = (4 (1 - 0.2 pi) + 0.8 pi / 1.5) / 3;
+//   A: D_N / p_d = 0.01 / 1.5 is within d_y = 0.01, so the system answers A elastically:
+//   A = 4 pi^2 (0.01 / 1.5) / (3 T^2) = 4 / 4.5 (at it Se = 8 / 3 < a_y, d_et = D_N / p_d);
 //   DLS: Se_D = 3 <= a_y, d_tD* = d_et / 2 = 0.0075. ULS: 0.0125 < 1.5 * 1.25 d_t*: status
 //   2 + 8 (0.0125 > 0.009375) + 0x10; the memory adds the DLS flags to 0x12.
 // - generic, a_g 0.5, a_gD 0.25: Se 1.5, d_et = 0.00375 = d_t* (a_y >= Se);
@@ -124,12 +125,48 @@ TEST_P(PushoverOnePointTest, FullEvaluation) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PushoverOnePointTest,
     ::testing::Values(OnePointCase{"generic_short_period", 0, 2.0, 1.0, 6.0, 0.015, 0.01 * (1.0 + 2.5 / kPi), 0.0075,
-                                   (4.0 * (1.0 - 0.2 * kPi) + 0.8 * kPi / 1.5) / 3.0, 0x1A, 0x1A},
+                                   4.0 / 4.5, 0x1A, 0x1A},
                       OnePointCase{"generic_elastic", 0, 0.5, 0.25, 1.5, 0.00375, 0.00375, 0.001875, 4.0 / 4.5, 0x1E,
                                    0x1E},
                       OnePointCase{"romanian", 2, 2.0, 1.0, 6.0, 0.015, (3.0 - 0.5 * kPi) * 0.015,
                                    (3.0 - 0.5 * kPi) * 0.0075, (4.0 / 4.5) / (3.0 - 0.5 * kPi), 0x12, 0x12}),
     [](const ::testing::TestParamInfo<OnePointCase>& i) { return std::string(i.param.name); });
+
+// The limit acceleration A is where the displacement criterion is just met: the N2
+// target at A, p_d d_t(A), equals the last displacement D_N. Which rule gives the target
+// (elastic, or B.10's for an inelastic short-period system) is decided by the response
+// at A, not at a_g. Curve (SDOF, gammas 1, m 25): (0.01, 100) and then D_N at the same
+// force, so F_y 100, d_y 0.01, a_y 4, T = pi / 10 (T / T_C = 0.2 pi), g(T) = 3, p_d 1.5.
+// - a_g 0.5 (Se 1.5 < a_y, elastic at a_g), D_N 0.03: D_N / p_d = 0.02 > d_y, so at A the
+//   system yields: A = (4 (1 - 0.2 pi) + 4 pi^2 0.02 / (0.5 T)) / 3 = (4 - 0.8 pi + 1.6 pi) / 3.
+//   (The elastic inverse would give 4 pi^2 0.02 / (3 T^2) = 8 / 3, where the target is
+//   p_d 0.02 (1 + (q - 1) T_C / T) / q with q = 2, far past D_N.)
+// - a_g 2 (Se 6 > a_y, inelastic at a_g), D_N 0.012: D_N / p_d = 0.008 < d_y, so at A the
+//   system stays elastic: A = 4 pi^2 0.008 / (3 T^2) = 3.2 / 3.
+// - a_g 0.5, D_N 0.012: elastic at a_g and at A: A = 3.2 / 3 as well.
+TEST_F(PushoverTest, LimitAccelerationMeetsTheTargetOnTheBranchOfItsOwnResponse) {
+  const struct {
+    double ag, DN, A;
+  } cases[] = {{0.5, 0.03, (4.0 + 0.8 * kPi) / 3.0}, {2.0, 0.012, 3.2 / 3.0}, {0.5, 0.012, 3.2 / 3.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ag);
+    SCOPED_TRACE(c.DN);
+    for (const double ag : {c.ag, c.A}) {
+      po = std::make_unique<ZKPushoverAnalysis>();
+      set_spectrum(*po, ag, ag / 2.0);
+      po->gamma_factor_d = po->gamma_factor_f = 1.0;
+      po->mass_norm = 25.0;
+      po->p_d = 1.5;
+      set_curve({100.0, 100.0}, {0.01, c.DN});
+      po->first_curve_point = 1;  // both points belong to the curve
+      po->execute_pushover_analysis(*model);
+      EXPECT_NEAR(po->period_t_norm, kPi / 10.0, 1e-14);
+      EXPECT_NEAR(po->max_accel_ground, c.A, 1e-12) << "a_g " << ag;
+      // At a_g = A the criterion is just met: p_d d_t = D_N.
+      if (ag == c.A) EXPECT_NEAR(po->p_d * po->d_t, c.DN, 1e-14);
+    }
+  }
+}
 
 // The push in the negative direction gives the results of its mirror image; a NaN point
 // is skipped; points before the first evaluation are the vertical loads.

@@ -160,6 +160,37 @@ TEST_F(UnconvergedPushoverStep, IsRetriedThenLeftOutAndTheRunGoesOn) {
   }
 }
 
+// With the step stop factors at 1, the last try of a step without equilibrium is also
+// judged divergent (its errors exceed the tolerances). Left out, such a step must not end
+// the run by its divergence: left to two iterations, steps 5, 6 and 7 are left out and
+// step 8 ends the run, message for message and point for point as when they merely fail.
+TEST_F(UnconvergedPushoverStep, LeftOutStepThatDivergedDoesNotEndTheRun) {
+  const std::string divergent = std::string(kTwoReductions) +
+                                "SET relative STEP_STOP_DISPLACEMENT error factor 1;\n"
+                                "SET relative STEP_STOP_RESIDUAL error factor 1;\n"
+                                "SET absolute STEP_STOP_RESIDUAL error factor 1;\n"
+                                "SET relative STEP_STOP_ENERGY error factor 1;\n";
+  const WallRun failed = run_wall(kTwoReductions, lateral_steps(2, 100));
+  ASSERT_EQ(failed.status, 0) << failed.messages;
+  ASSERT_EQ(count_of(failed.msg, "violation of the step divergence criteria"), 0u) << failed.msg;
+  const WallRun r = run_wall(divergent, lateral_steps(2, 100));
+  ASSERT_EQ(r.status, 0) << r.messages;
+  EXPECT_GE(count_of(r.msg, "violation of the step divergence criteria"), 3u) << r.msg;
+  for (int step : {5, 6, 7})
+    EXPECT_EQ(count_of(r.msg, "Step " + std::to_string(step) +
+                                  " failed to converge after 2 step load reductions. It is left out of the capacity "
+                                  "curve, and the analysis goes on from its last iteration."),
+              1u)
+        << r.msg;
+  EXPECT_EQ(count_of(r.msg, "Step 8 failed to converge after 2 step load reductions. The model returns to its state "
+                            "before the step and the analysis ends there."),
+            1u)
+      << r.msg;
+  for (const char* series : {"LD_DIAGRAM_VALUE_X", "LD_DIAGRAM_VALUE_Y", "PUSHOVER_ANALYSIS"})
+    EXPECT_EQ(table_body(monitor_table(r.out, series)), table_body(monitor_table(failed.out, series))) << series;
+  EXPECT_EQ(table_body(evaluation_values(r.state)), table_body(evaluation_values(failed.state)));
+}
+
 // Left to two iterations, every step from 5 on finds no equilibrium: three are left out
 // and the fourth is taken back and ends the run, with the curve and the evaluation of the
 // run stopped after step 4.
