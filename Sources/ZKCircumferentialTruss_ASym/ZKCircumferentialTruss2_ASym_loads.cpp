@@ -14,7 +14,7 @@ void ZKCircumferentialTrussType<N>::add_element_boundary_load_to_rhs_bcs(ZKEleme
                                                                          ZKGlobalVector* rhs, double factor, int a,
                                                                          int b) {
   if constexpr (!band) return;
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), 1, 0, 1) < 1) return;
   ZKFEModel* model = zk_iso::current_model();
   ZKGroupTmpHeap& heap = zk_iso::thread_heap();

@@ -197,7 +197,7 @@ void ZKCircumferentialTrussType<N>::calculate_element(ZKElementGroup* group, ZKE
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(kIpCoordsCell[band]);
     int position = hint;
     RMO* ip = nullptr;
-    allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, 2, 1, ip, hint);
+    allocate_resize_object_ptr(element->internal_data_list(), "IP_COORDS", position, 2, 1, ip, hint);
     hint = position;
     ip->zero();
     for (int c = 1; c <= 2; ++c) {
@@ -251,7 +251,7 @@ void ZKCircumferentialTrussType<N>::calculate_element(ZKElementGroup* group, ZKE
       if (!each_iteration || model->current_iteration == 1) {
         RCV h(1);
         h(1) = 1.0;
-        this->add_initial_strains(element->data_list, element->total_data_list, h,
+        this->add_initial_strains(element->data_list(), element->total_data_list(), h,
                                   material->get_expansion_coeff(point != nullptr ? *point : no_point),
                                   -model->element_load_factor, 1, dsig, deps);
       }
@@ -306,7 +306,7 @@ void ZKCircumferentialTrussType<N>::add_element_load_to_rhs_bcs(int keep_local, 
                                                                 ZKElement* element, ZKGlobalVector* rhs, double factor,
                                                                 int initial_strains, int loads, int a, int b) {
   using namespace zk_hoop;
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (list.GetSize() < 1) return;
   {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(kLoadCell[band]);
@@ -347,7 +347,7 @@ void ZKCircumferentialTrussType<N>::add_element_load_to_rhs_bcs(int keep_local, 
     ZKMaterPoint& point = own != nullptr ? *own : no_point;
     material->elast_stiff(point, D);
     stressed = this->add_stresses_from_initial_strains_and_temperature_load(
-                   *material, point, list, element->total_data_list, h, material->get_expansion_coeff(point), D, eps,
+                   *material, point, list, element->total_data_list(), h, material->get_expansion_coeff(point), D, eps,
                    factor, 1, dsig, tau) != 0;
   }
   if (loads != 0 && this->add_initial_stresses(list, -factor, 1, dsig, tau) != 0) stressed = true;

@@ -172,7 +172,7 @@ void ZKDigitalConcrete::get_constr_time_range(ZKFEModel* model, double& min_time
   for (int g = 1; g <= model->element_groups.GetSize(); ++g) {
     ZKElementGroup& group = model->element_groups(g);
     for (int e = 1; e <= group.elements.GetSize(); ++e) {
-      const double t = group.elements(e).construction_time;
+      const double t = group.elements(e).construction_time();
       if (t >= 9.9e19) continue;
       min_time = std::min(min_time, t + group.construction_time);
       max_time = std::max(max_time, t + group.construction_time);
@@ -374,7 +374,7 @@ int ZKDigitalConcrete::update_elem_construct_time(int verbose, int recalculate, 
 #pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
     for (int e = 1; e <= count; ++e) {
       const double t = segments > 0 ? element_time(*this, walk, centres[e]) : NO_TIME;
-      group.elements(e).construction_time = t < 9.9e19 ? t - origin : NO_TIME;
+      group.elements(e).set_construction_time(t < 9.9e19 ? t - origin : NO_TIME);
     }
   }
   return 1;

@@ -1,6 +1,8 @@
 // ZKElement: copying, emptying, activity, archive, echo, label and check.
 #include "ZKFEModel/ZKElement.h"
 
+#include <atomic>
+#include <new>
 #include <ostream>
 
 #include "ZKMaterial/ZKElementState.h"
@@ -9,27 +11,35 @@
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKSlotPages.h"
 #include "ZKUtils/ZKStream.h"
 
 ZK_IMPLEMENT_OBJECT(ZKElement, ZKObject, 7)
 
 int ZKElement::last_read_internal_id = 0;
 
+void* ZKElementParts::operator new(std::size_t bytes) {
+  void* p = zk_slot_pages::take(bytes);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void ZKElementParts::operator delete(void* p) { zk_slot_pages::give_back(p); }
+
 ZKElement::ZKElement(const ZKElement& src)
     : ZKObject(src),
       element_id(src.element_id),
       incidences(src.incidences),
       state_word(src.state_word),
-      local_dofs(src.local_dofs),
       element_state(src.element_state),
-      data_list(src.data_list),
-      internal_data_list(src.internal_data_list),
-      material_ids(src.material_ids),
-      total_data_list(src.total_data_list),
       volume(src.volume),
-      construction_time(src.construction_time),
       trace_flag(src.trace_flag),
-      stress_recovery_flag(src.stress_recovery_flag) {}
+      stress_recovery_flag(src.stress_recovery_flag) {
+  const ZKElementParts* from = src.loaded_parts();
+  if (from != nullptr && !from->holds_nothing()) parts_ = new ZKElementParts(*from);
+}
+
+ZKElement::~ZKElement() { delete parts_; }
 
 ZKElement& ZKElement::operator=(const ZKElement& src) {
   if (&src == this) return *this;
@@ -42,20 +52,45 @@ void ZKElement::copy_all_but_element_id(const ZKElement& src) {
   if (&src != this) copy_fields(src);
 }
 
+ZKElementParts& ZKElement::make_parts() {
+  auto* made = new ZKElementParts;
+  ZKElementParts* expected = nullptr;
+  if (std::atomic_ref<ZKElementParts*>(parts_).compare_exchange_strong(expected, made, std::memory_order_acq_rel))
+    return *made;
+  delete made;  // another thread made it first
+  return *expected;
+}
+
+const ZKElementParts& ZKElement::no_parts() {
+  static const ZKElementParts none;
+  return none;
+}
+
+void ZKElement::drop_parts_if_empty() {
+  if (parts_ == nullptr || !parts_->holds_nothing()) return;
+  delete parts_;
+  parts_ = nullptr;
+}
+
 void ZKElement::copy_fields(const ZKElement& src) {
   incidences = src.incidences;
-  local_dofs = src.local_dofs;
   element_state = src.element_state;  // same class: assigned; else replaced by a copy
   if (static_cast<ZKObject*>(src.element_state) == nullptr) element_state = static_cast<ZKObject*>(nullptr);
-  data_list = src.data_list;
-  internal_data_list = src.internal_data_list;
+  // Each part as an array made on demand assigns: what the source does not hold goes.
+  const ZKElementParts* from = src.loaded_parts();
+  if (from != nullptr && !from->holds_nothing()) {
+    if (parts_ != nullptr)
+      *parts_ = *from;
+    else
+      parts_ = new ZKElementParts(*from);
+  } else {
+    delete parts_;
+    parts_ = nullptr;
+  }
   volume = src.volume;
   trace_flag = src.trace_flag;
   stress_recovery_flag = src.stress_recovery_flag;
-  material_ids = src.material_ids;
-  construction_time = src.construction_time;
   state_word = src.state_word;
-  total_data_list = src.total_data_list;
 }
 
 void ZKElement::delete_contents() {
@@ -63,15 +98,11 @@ void ZKElement::delete_contents() {
   trace_flag = 1;
   stress_recovery_flag = 1;
   incidences.SetSize(0, -1);
-  material_ids.release();
-  local_dofs.release();
-  data_list.release();
-  internal_data_list.release();
-  total_data_list.release();
+  delete parts_;  // the arrays and the construction time
+  parts_ = nullptr;
   element_state = static_cast<ZKObject*>(nullptr);
   element_id.data_not_available();
   state_word = 1;
-  construction_time = 0.0;
 }
 
 // ---------------------------------------------------------------------------------
@@ -87,7 +118,7 @@ bool not_yet_reached(double c, double t) { return c >= t + ZK_CONSTRUCT_TIME_TOL
 }  // namespace
 
 int ZKElement::is_active_element(double time, double group_construction_time, int mode) const {
-  const bool waiting = not_yet_reached(group_construction_time + construction_time, time);
+  const bool waiting = not_yet_reached(group_construction_time + construction_time(), time);
   switch (state_word & STATE_ACTIVITY_MASK) {
     case ZK_INACTIVE:
       return 0;
@@ -103,7 +134,7 @@ int ZKElement::is_active_element(double time, double group_construction_time, in
 
 int ZKElement::is_not_yet_constructed_element(double time, double group_construction_time) const {
   if ((state_word & (ZK_CONSTRUCT_TIME_DEPEND_ACTIVE | ZK_CONSTRUCT_TIME_DEPEND_REDUCED)) == 0) return 0;
-  return not_yet_reached(group_construction_time + construction_time, time) ? 1 : 0;
+  return not_yet_reached(group_construction_time + construction_time(), time) ? 1 : 0;
 }
 
 int ZKElement::get_num_mpoints() const {
@@ -120,50 +151,55 @@ void ZKElement::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
   const bool deep = (ZKObject::info_for_object & 1) != 0;
   if (ar.IsStoring()) {
+    // Absent parts are written as empty arrays of their classes, without making the block.
+    ZKElementParts none;
+    ZKElementParts& p = parts_ != nullptr ? *parts_ : none;
     element_id.Serialize(ar);
-    ar << static_cast<int32_t>(state_word) << construction_time << volume << static_cast<int32_t>(trace_flag)
+    ar << static_cast<int32_t>(state_word) << p.construction_time << volume << static_cast<int32_t>(trace_flag)
        << static_cast<int32_t>(stress_recovery_flag);
-    if (deep) data_list.Serialize(ar);
-    material_ids.Serialize(ar);
+    if (deep) p.data_list.Serialize(ar);
+    p.material_ids.Serialize(ar);
     incidences.Serialize(ar);
-    local_dofs.Serialize(ar);
+    p.local_dofs.Serialize(ar);
     element_state.Serialize(ar);
-    internal_data_list.Serialize(ar);
+    p.internal_data_list.Serialize(ar);
     // The closing list is the accumulated one: the step loads are emptied before every
     // attempt, while the totals (corrosion records, durability histories) carry the state.
-    total_data_list.Serialize(ar);
+    p.total_data_list.Serialize(ar);
     return;
   }
   const int archive_version_id = ZKObject::get_archive_version_id(GetThisClass());
   if (archive_version_id < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
   element_id.Serialize(ar);
+  ZKElementParts& p = parts();
   state_word = 1;
-  construction_time = 1.0;  // archives before the element construction time
+  p.construction_time = 1.0;  // archives before the element construction time
   if (archive_version_id >= 3) ar >> state_word;
-  if (archive_version_id >= 7) ar >> construction_time;
+  if (archive_version_id >= 7) ar >> p.construction_time;
   ar >> volume >> trace_flag;
   stress_recovery_flag = 1;
   if (archive_version_id >= 4) ar >> stress_recovery_flag;
   if (deep)
-    data_list.Serialize(ar);
+    p.data_list.Serialize(ar);
   else
-    data_list.RemoveAll();
-  material_ids.Serialize(ar);
+    p.data_list.RemoveAll();
+  p.material_ids.Serialize(ar);
   incidences.Serialize(ar);
-  local_dofs.Serialize(ar);
+  p.local_dofs.Serialize(ar);
   if (archive_version_id < 6) {
     // Older archives marked displacements and rotations as local only as a whole.
-    for (int i = 1; i <= local_dofs.GetSize(); ++i) {
-      if ((local_dofs(i) & 0x7u) != 0) local_dofs(i) |= 0x7u;
-      if ((local_dofs(i) & 0x38u) != 0) local_dofs(i) |= 0x38u;
+    for (int i = 1; i <= p.local_dofs.GetSize(); ++i) {
+      if ((p.local_dofs(i) & 0x7u) != 0) p.local_dofs(i) |= 0x7u;
+      if ((p.local_dofs(i) & 0x38u) != 0) p.local_dofs(i) |= 0x38u;
     }
   }
   element_state.Serialize(ar);
-  internal_data_list.Serialize(ar);
+  p.internal_data_list.Serialize(ar);
   if (archive_version_id >= 5)
-    total_data_list.Serialize(ar);
+    p.total_data_list.Serialize(ar);
   else
-    total_data_list.RemoveAll();
+    p.total_data_list.RemoveAll();
+  drop_parts_if_empty();
 }
 
 // ---------------------------------------------------------------------------------

@@ -78,8 +78,8 @@ void ZKElementGroup::check(ZKFEModel* model) {
       element.state_word = 0;
       invalid("group_id", element.element_id.get_ref_id(), element.label(model, this));
     }
-    for (int p = 1; p <= element.material_ids.GetSize(); ++p) {
-      const SId<int, int, ZKMaterial>& m = element.material_ids(p);
+    for (int p = 1; p <= element.material_ids().GetSize(); ++p) {
+      const SId<int, int, ZKMaterial>& m = element.material_ids()(p);
       if (static_cast<int>(m) == 0) continue;  // the group's material
       if (!refers_to_object(model, m)) invalid("mater_prop_id", referenced_id(model, m), label(model));
     }

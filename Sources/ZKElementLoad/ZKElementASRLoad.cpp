@@ -87,7 +87,7 @@ void old_stress_defaults(ZKElementASRLoad& load) {
 AB_UM<double, double>* zk_element_ASR_record(ZKElement& element) {
   AB_UM<double, double>* record = nullptr;
   int index = 0;
-  if (allocate_object_ptr(element.internal_data_list, ZK_ASR_RECORD_NAME, index, record, -1) != 0 ||
+  if (allocate_object_ptr(element.internal_data_list(), ZK_ASR_RECORD_NAME, index, record, -1) != 0 ||
       record->GetSize() < 1) {
     record->SetSize(ZK_ASR_RECORD_SIZE, -1);
     for (int k = 1; k <= ZK_ASR_RECORD_SIZE; ++k) (*record)(k) = k >= ZK_ASR_PREV_E && k <= ZK_ASR_CUR_GF ? 1.0 : 0.0;
@@ -98,7 +98,7 @@ AB_UM<double, double>* zk_element_ASR_record(ZKElement& element) {
 void zk_share_ASR_record(ZKElement& element, const AB_UM<double, double>& record) {
   AB_UM<double, double>* copy = nullptr;
   int index = 0;
-  allocate_object_ptr(element.data_list, ZK_ASR_RECORD_NAME, index, copy, -1);
+  allocate_object_ptr(element.data_list(), ZK_ASR_RECORD_NAME, index, copy, -1);
   *copy = record;
 }
 
@@ -426,7 +426,7 @@ ZKObject* ZKData_ASR_KSI::access_data(AB_UM<int, int>& ids, unsigned int& status
   ZKElement& element = group.elements(e);
   int at = -1;
   auto* record =
-      dynamic_cast<AB_UM<double, double>*>(get_object_ptr(element.internal_data_list, ZK_ASR_RECORD_NAME, at, -1, 0));
+      dynamic_cast<AB_UM<double, double>*>(get_object_ptr(element.internal_data_list(), ZK_ASR_RECORD_NAME, at, -1, 0));
   if (record == nullptr || record->GetSize() < 1) return nullptr;
   values = *record;
   status = ZK_DATA_FOUND;

@@ -89,7 +89,7 @@ void own_selection(ZKElementLoad& copy, int g, int e) {
 // current entry when there is none).
 template <class T>
 void add_to_lists(ZKElement& element, const T& load, double x, int g, int e) {
-  LoadList& current = element.data_list;
+  LoadList& current = element.data_list();
   T* entry = nullptr;
   const int found = current.FindClassF(T::GetThisClass(), 0, 0, 0);
   if (found >= 1) {
@@ -101,7 +101,7 @@ void add_to_lists(ZKElement& element, const T& load, double x, int g, int e) {
     own_selection(*entry, g, e);
     current.GetAtGrowF(current.GetSize() + 1) = static_cast<ZKObject*>(entry);
   }
-  LoadList& total = element.total_data_list;
+  LoadList& total = element.total_data_list();
   const int held = total.FindClassF(T::GetThisClass(), 0, 0, 0);
   if (held >= 1) {
     static_cast<T*>(static_cast<ZKObject*>(total.GetAtF(held)))->add(load, x);
@@ -306,7 +306,7 @@ void ZKElementASRLoad::assemble_rhs_bc(double lc_coeff, int fixed) {
     while (get_next_element_id(e, &group, elements, e_cursor) != 0) {
       ZKElement& element = group.elements(e);
       if (inside_step_only != 0) {
-        const double T = group.construction_time + element.construction_time;
+        const double T = group.construction_time + element.construction_time();
         if (!(T >= t - dt - 1e-10 && T <= t + 1e-10)) continue;
       }
       const double coeff = load_lc_func_coeff(lc_coeff, fixed, consider_construction_time, g, e);

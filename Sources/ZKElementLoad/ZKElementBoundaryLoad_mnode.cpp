@@ -67,7 +67,7 @@ int ZKElementBoundaryLoad::add_element_mnode_boundary_load_to_rhs_bcs(ZKElementT
   int dofs = 0;
   for (int j = 1; j <= nn; ++j) {
     keys[j] = type != nullptr ? ZKElementGroup::element_dofs_key(
-                                    type, j, j <= element->local_dofs.GetSize() ? element->local_dofs(j) : 0u)
+                                    type, j, j <= element->local_dofs().GetSize() ? element->local_dofs()(j) : 0u)
                               : mnode_dofs_mask;
     dofs += number_of_set_bits(keys[j]);
   }

@@ -164,7 +164,7 @@ void zk_register_total_element_load_attributes(ZKOutputRegister& reg) {
 // ---- integration points ----
 
 ZKElementLoad* ZKElemLoadIntPointAttr::find_load(ZKElement* element) const {
-  AOp_UM<Op_UM<ZKObject*>>& list = total_list() ? element->total_data_list : element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = total_list() ? element->total_data_list() : element->data_list();
   CRuntimeClass* record = load_class();
   int& hint = int_heap_cell(heap_cell());
   const std::string label = label_text.GetString();
@@ -552,7 +552,7 @@ namespace {
 // element's own copy (group and element positions g, e).
 ZKElementNodalFieldLoad* first_field_load(ZKElement& element, bool total, bool temperature, int cell, int g, int e,
                                           bool& usable) {
-  AOp_UM<Op_UM<ZKObject*>>& list = total ? element.total_data_list : element.data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = total ? element.total_data_list() : element.data_list();
   CRuntimeClass* record =
       temperature ? ZKElementTemperatureLoad::GetThisClass() : ZKElementHumidityLoad::GetThisClass();
   int& hint = int_heap_cell(cell);
@@ -595,7 +595,7 @@ namespace {
 RCVD* smoothed_record(ZKData_CURRENT_ELEM_TEMPERATURE_INCR$& self, ZKFEModel* model, ZKElementGroup* group,
                       ZKElement* element, int g, int e, int n, bool total, ZKDataAttr* ip_attr, int S, int D,
                       bool temperature) {
-  AOp_UM<Op_UM<ZKObject*>>& list = total ? element->total_data_list : element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = total ? element->total_data_list() : element->data_list();
   const CString name = self.label_text;
   const double time = model->current_time;
   const int iteration = model->current_iteration;

@@ -138,7 +138,7 @@ void zk_register_list_result(ZKFEModel* model, const char* name) {
 ZKDurabilityArraySet* zk_element_array_set(ZKElement& element, const char* name, int n) {
   ZKDurabilityArraySet* set = nullptr;
   int index = 0;
-  allocate_object_ptr(element.total_data_list, name, index, set, -1);
+  allocate_object_ptr(element.total_data_list(), name, index, set, -1);
   if (set->GetSize() != n) set->SetSize(n, -1);
   return set;
 }
@@ -146,7 +146,7 @@ ZKDurabilityArraySet* zk_element_array_set(ZKElement& element, const char* name,
 ZKDurabilityArraySet* zk_corrosion_array_set(ZKElement& element, const char* name, int n) {
   int index = 0;
   ZKDurabilityArraySet* set = nullptr;
-  if (allocate_object_ptr(element.total_data_list, name, index, set, -1) != 0) {
+  if (allocate_object_ptr(element.total_data_list(), name, index, set, -1) != 0) {
     set->SetSize(n, -1);
     for (int i = 1; i <= n; ++i) {
       (*set)(i).SetSize(1, -1);
@@ -272,7 +272,7 @@ void zk_write_corrosion_map(ZKFEModel* model, const ZKCorrosionMap& map, const c
     ZKElementGroup& group = model->element_groups(g);
     if (e < 1 || e > group.elements.GetSize()) continue;
     int index = 0;
-    auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(group.elements(e).total_data_list, array_name, index, -1, 0));
+    auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(group.elements(e).total_data_list(), array_name, index, -1, 0));
     if (set == nullptr || p < 1 || p > set->GetSize()) continue;
     Reals& entry = (*set)(p);
     if (entry.GetSize() < 1) entry.SetSize(1, -1);
@@ -303,7 +303,7 @@ ZKObject* ZKDurabilityNodeAttr::access_data(AB_UM<int, int>& ids, unsigned int& 
   if (located == nullptr) return nullptr;
   ZKElement& element = *located;
   int index = 0;
-  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(element.total_data_list, label_text.GetString(), index, -1, 0));
+  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(element.total_data_list(), label_text.GetString(), index, -1, 0));
   if (set == nullptr || n > set->GetSize() || (*set)(n).GetSize() < 6) return nullptr;
   values.SetSize(2, -1);
   values(1) = (*set)(n)(5);
@@ -442,7 +442,7 @@ ZKObject* ZKData_REINF_CORROSION::access_data(AB_UM<int, int>& ids, unsigned int
   if (c < 1) return nullptr;
   auto entry = [&](const char* name) -> const Reals* {
     int index = 0;
-    auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(element.total_data_list, name, index, -1, 0));
+    auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(element.total_data_list(), name, index, -1, 0));
     return set != nullptr && c <= set->GetSize() ? &(*set)(c) : nullptr;
   };
   chlorides = entry(ZK_CHLORIDE_CORROSION_NAME);
@@ -581,8 +581,8 @@ Reals& node_array(ZKDurabilityArraySet& set, int j, bool chlorides) {
 
 // The mean of the node values of the element's humidity copy, or the fallback.
 double element_humidity(ZKElement& element, double fallback) {
-  for (int i = 1; i <= element.data_list.GetSize(); ++i) {
-    auto* h = dynamic_cast<ZKElementHumidityLoad*>(static_cast<ZKObject*>(element.data_list(i)));
+  for (int i = 1; i <= element.data_list().GetSize(); ++i) {
+    auto* h = dynamic_cast<ZKElementHumidityLoad*>(static_cast<ZKObject*>(element.data_list()(i)));
     if (h == nullptr || h->node_values.GetSize() < 1) continue;
     double sum = 0.0;
     for (int k = 1; k <= h->node_values.GetSize(); ++k) sum += h->node_values(k);

@@ -15,8 +15,8 @@ ZKElementTypeServices& zk_element_type_services() {
 }
 
 int ZKElementType::get_mater_ip_prop_id(int ip, ZKElementGroup* group, ZKElement* element, int& material_id) {
-  if (element != nullptr && ip >= 1 && ip <= element->material_ids.GetSize()) {
-    const int own = static_cast<int>(element->material_ids(ip));
+  if (element != nullptr && ip >= 1 && ip <= element->material_ids().GetSize()) {
+    const int own = static_cast<int>(element->material_ids()(ip));
     if (own > 0) {
       material_id = own;
       return 1;

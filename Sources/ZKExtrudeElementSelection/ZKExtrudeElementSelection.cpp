@@ -409,8 +409,8 @@ int ZKExtrudeElementSelection::generate_elements(ZKFEModel* model, int layer, co
       for (unsigned w : words) any_word = any_word || w != 0u;
       if (any_word) {
         ZKElement& el = model->element_groups(tg).elements(p);
-        el.local_dofs.SetSize(2 * f, -1);
-        for (int i = 1; i <= 2 * f; ++i) el.local_dofs(i) = words[static_cast<size_t>(i - 1)];
+        el.local_dofs().SetSize(2 * f, -1);
+        for (int i = 1; i <= 2 * f; ++i) el.local_dofs()(i) = words[static_cast<size_t>(i - 1)];
       }
       SId<int, int, ZKElement> sid;
       sid.group_id.attach_id(tg);
@@ -437,7 +437,7 @@ int ZKExtrudeElementSelection::generate_elements(ZKFEModel* model, int layer, co
         if (nn > 32) throw_zk(ZKException, 303, "number_of_src_element_nodes<=32");
         for (int i = 1; i <= nn; ++i) {
           refs.push_back(el.incidences(i).get_ref_id());
-          flags.push_back(i <= el.local_dofs.GetSize() ? el.local_dofs(i) : 0u);
+          flags.push_back(i <= el.local_dofs().GetSize() ? el.local_dofs()(i) : 0u);
         }
       }
       unsigned M = 0;

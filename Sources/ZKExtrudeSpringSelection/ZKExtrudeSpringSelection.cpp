@@ -261,8 +261,8 @@ int ZKExtrudeSpringSelection::generate_elements(ZKFEModel* model) {
       for (unsigned w : words) any = any || w != 0u;
       if (any) {
         ZKElement& el = model->element_groups(tg).elements(p);
-        el.local_dofs.SetSize(static_cast<int>(words.size()), -1);
-        for (size_t i = 0; i < words.size(); ++i) el.local_dofs(static_cast<int>(i) + 1) = words[i];
+        el.local_dofs().SetSize(static_cast<int>(words.size()), -1);
+        for (size_t i = 0; i < words.size(); ++i) el.local_dofs()(static_cast<int>(i) + 1) = words[i];
       }
       last_position = p;
       SId<int, int, ZKElement> sid;
@@ -279,7 +279,7 @@ int ZKExtrudeSpringSelection::generate_elements(ZKFEModel* model) {
       words.clear();
       for (int i = 1; i <= el.incidences.GetSize(); ++i) {
         refs.push_back(el.incidences(i).get_ref_id());
-        words.push_back(i <= el.local_dofs.GetSize() ? el.local_dofs(i) : 0u);
+        words.push_back(i <= el.local_dofs().GetSize() ? el.local_dofs()(i) : 0u);
       }
       ZKElementType* type = group.get_element_type(model);
       return type != nullptr ? type->element_shape : 0;

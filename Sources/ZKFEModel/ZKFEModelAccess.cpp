@@ -88,7 +88,7 @@ ZKObject* element_state_data(ZKFEModel* m, int g, int e, int ip, const char* lab
 }
 AOp_UM<Op_UM<ZKObject*>>* element_data_list(ZKFEModel* m, int g, int e) {
   ZKElement& element = element_of(m, g, e);
-  return element.data_list.holds_items() ? &element.data_list.get() : nullptr;
+  return element.data_list().holds_items() ? &element.data_list().get() : nullptr;
 }
 
 // With the calling thread's work storage for element computations; the type sets up its

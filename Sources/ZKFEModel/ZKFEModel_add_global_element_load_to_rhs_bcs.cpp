@@ -246,7 +246,7 @@ void ZKFEModel::add_global_element_load_to_rhs_bcs(double x, ZKGlobalVector* v, 
       for (int i = 1; i <= group.elements.GetSize() && ZKException::number_of_mthread_exceptions < 1; ++i) {
         ZKElement& element = group.elements(i);
         if (element.is_active_element(current_time, group.construction_time, 0) == 0) continue;
-        if (element.data_list.GetSize() == 0) continue;  // no step load objects
+        if (element.data_list().GetSize() == 0) continue;  // no step load objects
         // Preparing the type belongs to the group; a failure there names the group. The
         // slots are set up for a group's first loaded element: most groups carry none.
         if (first) {
@@ -370,7 +370,7 @@ void ZKFEModel::find_nodal_dofs_allocated_by_elements() {
     for (int i = 1; i <= group.elements.GetSize(); ++i) {
       ZKElement& element = group.elements(i);
       if (element.is_active_element(current_time, group.construction_time, 0) == 0) continue;
-      if (element.local_dofs.GetSize() != e) element.local_dofs.SetSizeAndZero(e, -1);
+      if (element.local_dofs().GetSize() != e) element.local_dofs().SetSizeAndZero(e, -1);
       for (int k = 1; k <= element.incidences.GetSize(); ++k) {
         const int m = static_cast<int>(element.incidences(k));
         if (m < 1 || m > nodes.GetSize() || k > type->node_dofs.GetSize() || k > type->node_local_dofs.GetSize())
@@ -386,7 +386,7 @@ void ZKFEModel::find_nodal_dofs_allocated_by_elements() {
             conflicts.push_back(m);
         }
         node.active_dofs |= ZKElementGroup::element_dofs_key(type, k, node.local_dofs);
-        if (k <= element.local_dofs.GetSize()) element.local_dofs(k) = u & node.local_dofs;
+        if (k <= element.local_dofs().GetSize()) element.local_dofs()(k) = u & node.local_dofs;
       }
     }
   }

@@ -270,7 +270,7 @@ struct ElementLoop {
   // thread found it for the loop.
   bool compute(const GroupRun& run, int i, bool& first, Scratch& scratch) const {
     ZKElement& element = run.group->elements(i);
-    if ((mode & 0x100u) != 0) element.data_list.RemoveAll();
+    if ((mode & 0x100u) != 0) element.data_list().RemoveAll();
     if (element.is_active_element(model.current_time, run.time, 0) == 0) return false;
     zk_set_up_loop_element_dofs_mapping(model, maps, *scratch.heap, *scratch.indices, run.number, i);
     if (first) {

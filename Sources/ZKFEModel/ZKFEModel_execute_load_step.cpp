@@ -197,7 +197,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       // step objects, the output register's step data objects, the model's named step
       // objects and the message repeat counts.
       for (int g = 1; g <= groups && g <= element_groups.GetSize(); ++g)
-        for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) element_groups(g).elements(e).data_list.RemoveAll();
+        for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) element_groups(g).elements(e).data_list().RemoveAll();
       for (int n = 1; n <= nodes.GetSize(); ++n) {
         nodes(n).objects.RemoveAll();
         nodes(n).data_objects.RemoveAll();

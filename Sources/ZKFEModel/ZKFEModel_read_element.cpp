@@ -142,7 +142,7 @@ void ZKFEModel::read_ip_material_ids() {
     ZKElement::read_mater_ids(g, points, e, ids);
     if (e < 1) break;
     if (zkinp.fail()) throw_zk_in(zkinp, ZKInpFExc, 501);
-    if (e <= group.elements.GetSize()) group.elements(e).material_ids = ids;
+    if (e <= group.elements.GetSize()) group.elements(e).material_ids() = ids;
   }
   // The word that ended the list is the next one read.
   if (!zkinp.eof()) zkinp.clear(0);

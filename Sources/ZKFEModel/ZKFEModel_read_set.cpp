@@ -433,7 +433,7 @@ void ZKFEModel::set_reference_configuration() {
   for (int g = 1; g <= element_groups.GetSize(); ++g) {
     AO<ZKElement>& elements = zk_group_elements(element_groups(g));
     for (int e = 1; e <= elements.GetSize(); ++e) {
-      for (auto* held : {&elements(e).data_list, &elements(e).internal_data_list}) {
+      for (auto* held : {&elements(e).data_list(), &elements(e).internal_data_list()}) {
         if (!held->holds_items()) continue;
         AOp_UM<Op_UM<ZKObject*>>* list = &held->get();
         const int vs = list->FindNoteF("REF_VS_T_Vector"), vt = list->FindNoteF("REF_VT_T_Vector");

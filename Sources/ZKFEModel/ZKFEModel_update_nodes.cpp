@@ -151,7 +151,7 @@ void ZKFEModel::remove_bcs(int32_t flagged, int32_t unflagged) {
   };
   for (int g = 1; g <= element_groups.GetSize(); ++g)
     for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) {
-      sweep(element_groups(g).elements(e).data_list);
-      sweep(element_groups(g).elements(e).internal_data_list);
+      sweep(element_groups(g).elements(e).data_list());
+      sweep(element_groups(g).elements(e).internal_data_list());
     }
 }

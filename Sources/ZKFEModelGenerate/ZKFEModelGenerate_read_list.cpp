@@ -440,7 +440,7 @@ void ZKFEModelGenerate::read_list() {
         if ((zkinp >> time).fail()) syntax_error();
         ZKElementGroup& group = model.element_groups(read_group(model));
         for (int i = 1; i <= list->GetSize(); ++i)
-          if (const int e = element_position(group, (*list)(i))) group.elements(e).construction_time = time;
+          if (const int e = element_position(group, (*list)(i))) group.elements(e).set_construction_time(time);
         break;
       }
       case IT_DELETE: delete_entities(model, *list, c.enforced); break;

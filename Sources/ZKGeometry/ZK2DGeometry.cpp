@@ -154,7 +154,7 @@ double ZK2DGeometry::get_extra_thickness() const { return extra_thickness; }
 double ZK2DGeometry::reduction_factor(ZKElement* element, const RCV* weights) {
   // The element loads keep their per-element data among the element's named objects.
   if (element == nullptr) return 1.0;
-  return zk_corrosion_reduction_factor(&element->total_data_list.get(), weights);
+  return zk_corrosion_reduction_factor(&element->total_data_list().get(), weights);
 }
 
 ZKGeometry::UserRefV1 ZK2DGeometry::use_user_ref_v1(int& head_node, int& tail_node, AB_UM<double, double>*& vector,

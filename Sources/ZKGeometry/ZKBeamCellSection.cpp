@@ -197,7 +197,7 @@ void ZKBeamCellSection::serialize_arrays(CArchive& ar, bool with_options) {
 double ZKBeamCellSection::bar_reduction_factor(int k, ZKElement* element, const RCV* shape_values) const {
   if (k < 1) return 1.0;
   if (element == nullptr) return 1.0;
-  return zk_corrosion_strided_factor(&element->total_data_list.get(), shape_values, k, number_of_bars(), false);
+  return zk_corrosion_strided_factor(&element->total_data_list().get(), shape_values, k, number_of_bars(), false);
 }
 
 // ---- reading ----

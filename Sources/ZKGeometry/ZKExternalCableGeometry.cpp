@@ -302,5 +302,5 @@ void ZKExternalCableGeometry::read() {
 
 double ZKExternalCableGeometry::reduction_factor(ZKElement* element, const RCV* weights) {
   if (element == nullptr) return 1.0;
-  return zk_corrosion_reduction_factor(&element->total_data_list.get(), weights);
+  return zk_corrosion_reduction_factor(&element->total_data_list().get(), weights);
 }

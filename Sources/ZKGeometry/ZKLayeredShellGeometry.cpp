@@ -394,6 +394,6 @@ ZKGeometry::UserDetectDepth ZKLayeredShellGeometry::get_detect_depth_vector(ZKFE
 double ZKLayeredShellGeometry::reduction_factor(int layer, ZKElement* element, const RCV* shape_values) const {
   if (layer < 1) return 1.0;
   if (element == nullptr) return 1.0;
-  return zk_corrosion_strided_factor(&element->total_data_list.get(), shape_values, layer, number_of_rfc_layers(),
+  return zk_corrosion_strided_factor(&element->total_data_list().get(), shape_values, layer, number_of_rfc_layers(),
                                      true);
 }

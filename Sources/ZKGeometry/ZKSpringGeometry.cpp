@@ -177,7 +177,7 @@ int ZKSpringGeometry::calculate_tmp_ref_vn_vector(ZKElement* element, ZKFEModel*
 
 double ZKSpringGeometry::reduction_factor(ZKElement* element, const RCV* weights) {
   if (element == nullptr) return 1.0;
-  return zk_corrosion_reduction_factor(&element->total_data_list.get(), weights);
+  return zk_corrosion_reduction_factor(&element->total_data_list().get(), weights);
 }
 
 ZKGeometry::UserRefVn ZKSpringGeometry::use_user_ref_vn(int& head_node, int& tail_node, AB_UM<double, double>*& vector,

@@ -254,7 +254,7 @@ int ZKElementBodyLoad::add_element_mnode_body_load_to_rhs_bcs(ZKElementType* typ
     if (D == 3) s += coeff_z * z;
     for (int j = 1; j <= nn && j <= coeffs.rows(); ++j) {
       const unsigned key = type != nullptr ? ZKElementGroup::element_dofs_key(
-                                                 type, j, j <= element->local_dofs.GetSize() ? element->local_dofs(j) : 0u)
+                                                 type, j, j <= element->local_dofs().GetSize() ? element->local_dofs()(j) : 0u)
                                            : mnode_dofs_mask;
       int l = 1;
       for (int k = 1; k <= key_length(key); ++k) {

@@ -281,7 +281,7 @@ int add_temperature_strains(ZKElementObjectList& current, ZKElementObjectList& t
 RM& aver_g2l_record(ZKElement* element, int32_t& hint, int rows, int columns) {
   RMO* record = nullptr;
   int index = 0;
-  allocate_object_ptr(element->internal_data_list, "AVER_G2L_TRANSF_MATRIX", index, record, hint);
+  allocate_object_ptr(element->internal_data_list(), "AVER_G2L_TRANSF_MATRIX", index, record, hint);
   hint = index;
   record->SetSize(rows, columns);
   return *record;

@@ -149,7 +149,7 @@ void ZKIsoIdealisation<LAYERED_SHELL>::calculate_elem_local_coords_and_transf_ma
     // A pair is rotational when its first node carries local dofs.
     const int j = first_face_nodes(k);
     unsigned flags = 0;
-    if (element->local_dofs.GetSize() >= j) {
+    if (element->local_dofs().GetSize() >= j) {
       flags = element->get_local_dofs(j) & 0xFFFFFFu;
     } else {
       const int node = static_cast<int>(element->incidences(j));

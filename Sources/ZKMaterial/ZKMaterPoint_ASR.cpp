@@ -23,10 +23,10 @@ bool counts_as_one(double factor) { return is_equal(factor, 1.0, ZK_TINY_VALUE, 
 const AB_UM<double, double>* factors_of(ZKElement* element) {
   if (element == nullptr) return nullptr;
   int& hint = *get_TLS_Global_IntHeap().get_element(kASRLookupEntry, 0);
-  const int k = element->data_list.FindNoteF("ASR", 0, 0, hint, 0);
+  const int k = element->data_list().FindNoteF("ASR", 0, 0, hint, 0);
   if (k < 1) return nullptr;
   hint = k;
-  return dynamic_cast<AB_UM<double, double>*>(static_cast<ZKObject*>(element->data_list.GetAtF(k)));
+  return dynamic_cast<AB_UM<double, double>*>(static_cast<ZKObject*>(element->data_list().GetAtF(k)));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ ZKObject* ZKData_INTEG_IP_TO_NODES::access_data(AB_UM<int, int>& ids, unsigned i
 
   const CString name = label();
   const int iteration = model->current_iteration;
-  ZKNamedObjectList& list = element.data_list;
+  ZKNamedObjectList& list = element.data_list();
   auto entry = [&](ZKNamedObjectList& nodes) -> ZKObject* {
     ZKObject* value = k <= nodes.GetSize() ? static_cast<ZKObject*>(nodes(k)) : nullptr;
     if (value == nullptr) status = ZK_NO_LOCATION;

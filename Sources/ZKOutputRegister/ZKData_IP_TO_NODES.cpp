@@ -36,7 +36,7 @@ ZKObject* ZKData_IP_TO_NODES::access_data(AB_UM<int, int>& ids, unsigned int& st
 
   const CString name = label();
   const int iteration = model->current_iteration;
-  ZKNamedObjectList& list = element.data_list;
+  ZKNamedObjectList& list = element.data_list();
   const int stale = ZKResultDataCache::needs_update(list, name, time, iteration);
   int created = 0;
   ZKNamedObjectList* nodes = ZKResultDataCache::find_or_create<ZKNamedObjectList>(list, name, created);

@@ -97,7 +97,7 @@ ZKObject* ZKData_SHELL_MEMBRANE_STRAIN::access_data(AB_UM<int, int>& ids, unsign
   const int iteration = model->current_iteration;
   ZKElementType* type = group.get_element_type(model);
 
-  ZKNamedObjectList& list = element.data_list;
+  ZKNamedObjectList& list = element.data_list();
   const int stale = ZKResultDataCache::needs_update(list, kCacheName, time, iteration);
   int created = 0;
   ZKNamedObjectList* nodes = ZKResultDataCache::find_or_create<ZKNamedObjectList>(list, kCacheName, created);

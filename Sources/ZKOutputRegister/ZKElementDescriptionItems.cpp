@@ -220,7 +220,7 @@ ZKObject* ZKData_ELEMENT_CONSTR_TIME::access_data(AB_UM<int, int>& ids, unsigned
   ZKElementGroup* group = nullptr;
   ZKElement* element = located_element(model, ids, status, depth, group);
   if (element == nullptr) return nullptr;
-  construction_time = group->construction_time + element->construction_time;
+  construction_time = group->construction_time + element->construction_time();
   status = ZK_DATA_FOUND;
   return reinterpret_cast<ZKObject*>(&construction_time);
 }
@@ -337,7 +337,7 @@ ZKObject* ZKData_LOCAL_COORDS_SYSTEM::access_data(AB_UM<int, int>& ids, unsigned
   ParallelLock guard(lock);
   RMO* record = nullptr;
   int index = 0;
-  allocate_object_ptr(element->internal_data_list, "AVER_G2L_TRANSF_MATRIX", index, record, matrix_hint);
+  allocate_object_ptr(element->internal_data_list(), "AVER_G2L_TRANSF_MATRIX", index, record, matrix_hint);
   matrix_hint = index;
   record->SetSize(n, n);
   record->zero();
@@ -373,10 +373,10 @@ ZKObject* ZKData_ELEMENT_IP_MATERIALS::access_data(AB_UM<int, int>& ids, unsigne
   ZKElementGroup* group = nullptr;
   ZKElement* element = located_element(model, ids, status, depth, group);
   if (element == nullptr) return nullptr;
-  const int n = element->material_ids.GetSize();
+  const int n = element->material_ids().GetSize();
   if (n == 0) return nullptr;
   values.SetSize(n, -1);
-  for (int i = 1; i <= n; ++i) values(i) = shown(model, element->material_ids(i));
+  for (int i = 1; i <= n; ++i) values(i) = shown(model, element->material_ids()(i));
   status = ZK_DATA_FOUND;
   return &values;
 }

@@ -147,7 +147,7 @@ ZKObject* ZKData_REFERENCE_IP_COORDS::access_data(AB_UM<int, int>& ids, unsigned
   ZKFEModel& model = *FE_Model_Ptr.get();
   const int p = ids(3);
   const int d = model.get_dimension();
-  ZKNamedObjectList& list = element->data_list;
+  ZKNamedObjectList& list = element->data_list();
   const int stale = ZKResultDataCache::needs_update(list, ZK_REFERENCE_IP_COORDS_CACHE, model.current_time,
                                                     model.current_iteration);
   int created = 0;
@@ -326,7 +326,7 @@ ZKObject* ZKData_IPS_VALUES::access_data(AB_UM<int, int>& ids, unsigned int& sta
   int points = 0;
   ZKElement* element = located(ids, status, depth, group, type, points);
   if (element == nullptr) return nullptr;
-  ZKNamedObjectList& list = list_selector != 0 ? element->data_list : element->internal_data_list;
+  ZKNamedObjectList& list = list_selector != 0 ? element->data_list() : element->internal_data_list();
   const int i = list.FindNoteF(label());
   auto* vectors = i >= 1 ? dynamic_cast<AO_RM<RCV, RCV&>*>(static_cast<ZKObject*>(list(i))) : nullptr;
   const int p = ids(3);

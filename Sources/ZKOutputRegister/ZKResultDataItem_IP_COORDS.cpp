@@ -93,7 +93,7 @@ ZKObject* ZKData_IP_COORDS::access_data(AB_UM<int, int>& ids, unsigned int& stat
   status = ZK_DATA_FOUND;
   if (database_in_creation != 0) return nullptr;
 
-  ZKNamedObjectList& list = element.data_list;
+  ZKNamedObjectList& list = element.data_list();
   const int iteration = model->current_iteration;
   const int stale = ZKResultDataCache::needs_update(list, ZK_IP_COORDS_CACHE, time, iteration);
   int created = 0;
@@ -109,8 +109,8 @@ ZKObject* ZKData_IP_COORDS::access_data(AB_UM<int, int>& ids, unsigned int& stat
   RMO* coords = ZKResultDataCache::find_or_create<RMO>(list, ZK_IP_COORDS_CACHE, created);
   // Element types that keep the coordinates among their own named objects leave them there.
   if (coords->columns() < p) {
-    const int own = element.internal_data_list.FindNoteF(ZK_IP_COORDS_CACHE);
-    if (const auto* kept = own >= 1 ? dynamic_cast<const RMO*>(static_cast<ZKObject*>(element.internal_data_list(own)))
+    const int own = element.internal_data_list().FindNoteF(ZK_IP_COORDS_CACHE);
+    if (const auto* kept = own >= 1 ? dynamic_cast<const RMO*>(static_cast<ZKObject*>(element.internal_data_list()(own)))
                                     : nullptr)
       static_cast<RM&>(*coords) = static_cast<const RM&>(*kept);
   }

@@ -42,7 +42,7 @@ void ZKResultDataCache::remove_cache_from_elements(ZKFEModel& model, const char*
   for (int g = 1; g <= model.element_groups.GetSize(); ++g) {
     AO<ZKElement>& elements = model.element_groups(g).elements;
     for (int e = 1; e <= elements.GetSize(); ++e)
-      if (elements(e).data_list.holds_items()) remove_cache(elements(e).data_list, name);
+      if (elements(e).data_list().holds_items()) remove_cache(elements(e).data_list(), name);
   }
 }
 
@@ -51,6 +51,6 @@ void ZKResultDataCache::remove_stamp_from_elements(ZKFEModel& model, const char*
   for (int g = 1; g <= model.element_groups.GetSize(); ++g) {
     AO<ZKElement>& elements = model.element_groups(g).elements;
     for (int e = 1; e <= elements.GetSize(); ++e)
-      if (elements(e).data_list.holds_items()) remove(elements(e).data_list, stamp);
+      if (elements(e).data_list().holds_items()) remove(elements(e).data_list(), stamp);
   }
 }

@@ -127,7 +127,7 @@ ZKQ10_Data& ZKQ104_2D::element_data(ZKElement* element) {
   int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(240);
   int position = 0;
   ZKQ10_Data* data = nullptr;
-  allocate_object_ptr(element->internal_data_list, "ZKQ10_Data", position, data, hint);
+  allocate_object_ptr(element->internal_data_list(), "ZKQ10_Data", position, data, hint);
   hint = position;
   if (data == nullptr) throw_zk(ZKException, 303, "zk_q10_data_ptr");
   return *data;
@@ -153,7 +153,7 @@ constexpr int kPlaneComponents[3] = {1, 2, 4};
 
 template <class Load>
 Load* first_load(ZKElement* element) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   const int found = list.FindClassF(Load::GetThisClass(), 0, 0, 0);
   return found >= 1 ? static_cast<Load*>(static_cast<ZKObject*>(list.GetAtF(found))) : nullptr;
 }
@@ -174,7 +174,7 @@ int ZKQ104_2D::add_initial_strains(ZKElement* element, const int nodes[4], doubl
     for (int i = 0; i < 3 && i < strain.rows(); ++i) strain(i + 1) += coefficient * work(kPlaneComponents[i]);
     added = 1;
   }
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   const int found = list.FindClassF(ZKElementTemperatureLoad::GetThisClass(), 0, 0, 0);
   if (found < 1) return added;
   auto* load = static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
@@ -194,7 +194,7 @@ int ZKQ104_2D::add_initial_strains(ZKElement* element, const int nodes[4], doubl
   const double e = T * expansion * coefficient;
   if (strain.rows() >= 1) strain(1) += e;
   if (strain.rows() >= 2) strain(2) += e;
-  load->record_eps_T_ini(p, e, 2, list, element->total_data_list, found);
+  load->record_eps_T_ini(p, e, 2, list, element->total_data_list(), found);
   return 1;
 }
 

@@ -35,7 +35,7 @@ void add_to_rhs(ZKFEModel* model, ZKElementGroup* group, ZKElement* element, ZKG
 
 void ZKQ104_2D::add_element_load_to_rhs_bcs(int keep, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
                                             double factor, int initial_strains, int loads, int, int) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (list.GetSize() < 1) return;
   int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(242);
   const int first = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, load_hint > 0 ? load_hint : 1);
@@ -60,7 +60,7 @@ void ZKQ104_2D::add_element_load_to_rhs_bcs(int keep, ZKElementGroup* group, ZKE
 int ZKQ104_2D::add_elem_body_load(ZKElementGroup* group, ZKElement* element, double factor, RCV& load) {
   if (!(std::fabs(factor) > 1e-10)) return 0;
   ZKFEModel* model = current_model();
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   int added = 0;
   for (int position = 0; position < list.GetSize();) {
     const int found = list.FindClassF(ZKElementBodyLoad::GetThisClass(), position + 1, 0, position + 1);
@@ -85,7 +85,7 @@ int ZKQ104_2D::add_elem_body_load(ZKElementGroup* group, ZKElement* element, dou
 
 void ZKQ104_2D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
                                                      double factor, int a, int b) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();
   static constexpr int kEdges[4][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};

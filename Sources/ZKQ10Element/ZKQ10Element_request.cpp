@@ -90,7 +90,7 @@ void ZKQ104_2D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(241);
     int position = hint;
     RMO* ip = nullptr;
-    allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, 2, number_of_integ_points, ip,
+    allocate_resize_object_ptr(element->internal_data_list(), "IP_COORDS", position, 2, number_of_integ_points, ip,
                                hint);
     hint = position;
     ip->zero();

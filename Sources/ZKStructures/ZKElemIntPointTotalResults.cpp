@@ -60,8 +60,8 @@ constexpr int kComponentOf[7][6] = {{0},
 // The first total element load of exactly that class.
 template <class LOAD>
 const LOAD* first_total_load(const ZKElement& element) {
-  for (int i = 1; i <= element.total_data_list.GetSize(); ++i) {
-    const ZKObject* o = element.total_data_list(i);
+  for (int i = 1; i <= element.total_data_list().GetSize(); ++i) {
+    const ZKObject* o = element.total_data_list()(i);
     if (o != nullptr && typeid(*o) == typeid(LOAD)) return static_cast<const LOAD*>(o);
   }
   return nullptr;

@@ -211,7 +211,7 @@ int ZKStructures::best_iteration_store(AB_UM<double, double>& e, AB_UM<double, d
   for (int g = 1; g <= element_groups.GetSize(); ++g) {
     ZKElementGroup& group = element_groups(g);
     store_list(group.data_list, true);
-    for (int i = 1; i <= group.elements.GetSize(); ++i) store_list(group.elements(i).data_list, false);
+    for (int i = 1; i <= group.elements.GetSize(); ++i) store_list(group.elements(i).data_list(), false);
   }
   return 1;
 }
@@ -227,7 +227,7 @@ int ZKStructures::best_iteration_restore(AB_UM<double, double>& e, AB_UM<double,
   for (int g = 1; g <= element_groups.GetSize(); ++g) {
     ZKElementGroup& group = element_groups(g);
     restore_list(group.data_list);
-    for (int i = 1; i <= group.elements.GetSize(); ++i) restore_list(group.elements(i).data_list);
+    for (int i = 1; i <= group.elements.GetSize(); ++i) restore_list(group.elements(i).data_list());
   }
   monitor_1.revert_to_best_iteration(iteration);
   monitor_2.revert_to_best_iteration(iteration);

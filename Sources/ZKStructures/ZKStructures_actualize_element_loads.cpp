@@ -178,7 +178,7 @@ ZKLoadCase* load_case_at(ZKFEModel& model, AO<SId<int, int, ZKLoadCase>>& cases,
 bool inside_window(const ZKFEModel& model, const ZKElementLoad& load, const ZKElementGroup& group,
                    const ZKElement& element) {
   if (load.inside_step_only == 0) return true;
-  const double T = group.construction_time + element.construction_time;
+  const double T = group.construction_time + element.construction_time();
   const double t = model.current_time, dt = model.time_increment;
   return T + 1e-10 >= t - dt && T - 1e-10 <= t;
 }
@@ -229,7 +229,7 @@ void add_cable_prestress(ZKStructures& model, ZKLoadCase& load_case, ZKExternalC
     ZKElement& element = group.elements(n);
     if (!inside_window(model, load, group, element)) continue;
     const double c = load.load_lc_func_coeff(a, fixed, load.consider_construction_time, g, n);
-    LoadList& list = element.data_list;
+    LoadList& list = element.data_list();
     const int found = list.FindClassF(ZKExternalCablePrestress::GetThisClass(), 0, 0, 0);
     if (found >= 1) {
       auto* held = static_cast<ZKExternalCablePrestress*>(static_cast<ZKObject*>(list.GetAtF(found)));
@@ -276,8 +276,8 @@ void add_cable_fixed_load(ZKStructures& model, ZKExternalCableFixedLoad& load, b
       initial.allocate_values_in_IP(0, 1);
       initial.uniform_values(1) = value;
       own_selection(initial, g, e);
-      add_initial(element.data_list, initial, x, g, e);
-      if (totals) add_initial(element.total_data_list, initial, x, g, e);
+      add_initial(element.data_list(), initial, x, g, e);
+      if (totals) add_initial(element.total_data_list(), initial, x, g, e);
     }
   }
 }
@@ -298,7 +298,7 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
   element_loads_stamp_time = current_time;
   for (int g = 1; g <= element_groups.GetSize(); ++g)
     for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) {
-      LoadList& list = element_groups(g).elements(e).data_list;
+      LoadList& list = element_groups(g).elements(e).data_list();
       for (int i = list.GetSize(); i >= 1; --i)
         if (dynamic_cast<ZKElementLoad*>(static_cast<ZKObject*>(list(i))) != nullptr) list.RemoveAtF(i, 1);
     }
@@ -334,11 +334,11 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
         for_each_element(*this, *load, [&](int g, int e, ZKElementGroup&, ZKElement& element) {
           const double c = load->load_lc_func_coeff(a, fixed, load->consider_construction_time, g, e);
           if (temperature != nullptr) {
-            add_field(element.data_list, this, *temperature, c, g, e, element);
-            if (totals) add_field(element.total_data_list, this, *temperature, c, g, e, element);
+            add_field(element.data_list(), this, *temperature, c, g, e, element);
+            if (totals) add_field(element.total_data_list(), this, *temperature, c, g, e, element);
           } else if (humidity != nullptr) {
-            add_field(element.data_list, this, *humidity, c, g, e, element);
-            if (totals) add_field(element.total_data_list, this, *humidity, c, g, e, element);
+            add_field(element.data_list(), this, *humidity, c, g, e, element);
+            if (totals) add_field(element.total_data_list(), this, *humidity, c, g, e, element);
           }
         });
         continue;
@@ -347,19 +347,19 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
       for_each_element(*this, *load, [&](int g, int e, ZKElementGroup&, ZKElement& element) {
         const double c = load->load_lc_func_coeff(a, fixed, load->consider_construction_time, g, e);
         if (body != nullptr) {
-          add_body(element.data_list, *body, c, g, e);
-          if (totals) add_body(element.total_data_list, *body, c, g, e);
+          add_body(element.data_list(), *body, c, g, e);
+          if (totals) add_body(element.total_data_list(), *body, c, g, e);
         } else if (boundary != nullptr) {
           const unsigned key = boundary_key(this, *boundary, element);
-          add_boundary(element.data_list, *boundary, c, g, e, key);
-          if (totals) add_boundary(element.total_data_list, *boundary, c, g, e, key);
+          add_boundary(element.data_list(), *boundary, c, g, e, key);
+          if (totals) add_boundary(element.total_data_list(), *boundary, c, g, e, key);
         } else if (initial != nullptr) {
           const double x = c * load->get_spatial_coeff(this, &element, nullptr, nullptr, 0);
-          add_initial(element.data_list, *initial, x, g, e);
-          if (totals) add_initial(element.total_data_list, *initial, x, g, e);
+          add_initial(element.data_list(), *initial, x, g, e);
+          if (totals) add_initial(element.total_data_list(), *initial, x, g, e);
         } else {
-          set_gap(element.data_list, *gap, g, e);
-          if (totals) set_gap(element.total_data_list, *gap, g, e);
+          set_gap(element.data_list(), *gap, g, e);
+          if (totals) set_gap(element.total_data_list(), *gap, g, e);
         }
       });
     }
@@ -484,12 +484,12 @@ void ZKStructures::update_total_element_loads(AO<SId<int, int, ZKLoadCase>>& cas
         auto& load = *static_cast<ZKElementLoad*>(object);
         auto matches = [&](ZKObject* entry) { return pairs_with(entry, load); };
         for_each_element(*this, load, [&](int, int, ZKElementGroup&, ZKElement& element) {
-          const int a = find_entry(element.data_list, increment_hint, matches);
-          const int b = find_entry(element.total_data_list, total_hint, matches);
+          const int a = find_entry(element.data_list(), increment_hint, matches);
+          const int b = find_entry(element.total_data_list(), total_hint, matches);
           if (a == 0 || b == 0) return;
-          ZKObject* total = element.total_data_list(b);
+          ZKObject* total = element.total_data_list()(b);
           if (!updated.insert(total).second) return;
-          add_entry(*total, *static_cast<ZKObject*>(element.data_list(a)), dlambda);
+          add_entry(*total, *static_cast<ZKObject*>(element.data_list()(a)), dlambda);
         });
       }
     }

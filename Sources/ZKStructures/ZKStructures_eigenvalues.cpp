@@ -32,7 +32,7 @@ typedef AOp_UM<Op_UM<ZKObject*>> ZKObjectList;
 void clear_step_objects(ZKFEModel& model) {
   for (int g = 1; g <= model.element_groups.GetSize(); ++g)
     for (int e = 1; e <= model.element_groups(g).elements.GetSize(); ++e)
-      model.element_groups(g).elements(e).data_list.RemoveAll();
+      model.element_groups(g).elements(e).data_list().RemoveAll();
   for (int i = 1; i <= model.nodes.GetSize(); ++i) model.nodes(i).objects.RemoveAll();
   model.output_register.object_cache.RemoveAll();
   model.step_heap.RemoveAll();

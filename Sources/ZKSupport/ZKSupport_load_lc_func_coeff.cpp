@@ -17,7 +17,7 @@ double construction_time_offset(ZKFEModel* model, int group, int element) {
   if (group < 1 || group > model->element_groups.GetSize()) return 0.0;
   ZKElementGroup& g = model->element_groups(group);
   double offset = g.construction_time;
-  if (element >= 1 && element <= g.elements.GetSize()) offset += g.elements(element).construction_time;
+  if (element >= 1 && element <= g.elements.GetSize()) offset += g.elements(element).construction_time();
   return offset;
 }
 

@@ -219,7 +219,7 @@ class ZKTestInitStrainTruss_2D : public ZKTestStructuralElement {
     h(1) = h(2) = 0.5;
     ZKMaterPoint point;
     const double alpha = model->get_material_ptr(static_cast<int>(group->material))->get_expansion_coeff(point);
-    if (ideal.add_initial_strains(element->data_list, element->total_data_list, h, alpha, factor, 1, six, eps) == 0 ||
+    if (ideal.add_initial_strains(element->data_list(), element->total_data_list(), h, alpha, factor, 1, six, eps) == 0 ||
         compute_only != 0)
       return;
     RCV F(4);

@@ -145,7 +145,7 @@ TEST_F(GapModelTest, FrameAndPointOfAnInclinedGap) {
   ASSERT_LT(done.number, 0) << done.text;
   RMO* frame = nullptr;
   int at = -1;
-  get_object_ptr(element.internal_data_list, "AVER_G2L_TRANSF_MATRIX", at, frame, -1, 0);
+  get_object_ptr(element.internal_data_list(), "AVER_G2L_TRANSF_MATRIX", at, frame, -1, 0);
   ASSERT_NE(frame, nullptr);
   const double expected[2][2] = {{-c, -s}, {s, -c}};
   for (int i = 1; i <= 2; ++i)
@@ -154,7 +154,7 @@ TEST_F(GapModelTest, FrameAndPointOfAnInclinedGap) {
   ASSERT_LT(done.number, 0) << done.text;
   RMO* ip = nullptr;
   at = -1;
-  get_object_ptr(element.internal_data_list, "IP_COORDS", at, ip, -1, 0);
+  get_object_ptr(element.internal_data_list(), "IP_COORDS", at, ip, -1, 0);
   ASSERT_NE(ip, nullptr);
   ASSERT_EQ(ip->columns(), 1);
   EXPECT_NEAR((*ip)(1, 1), c - 0.05 * s, 1e-6);
@@ -218,7 +218,7 @@ TEST_F(GapModelTest, SmoothingWritesBothFaces) {
       ASSERT_LT(points.number, 0) << points.text;
       RMO* at = nullptr;
       int index = -1;
-      get_object_ptr(element.internal_data_list, "IP_COORDS", index, at, -1, 0);
+      get_object_ptr(element.internal_data_list(), "IP_COORDS", index, at, -1, 0);
       ASSERT_NE(at, nullptr);
       ASSERT_EQ(at->columns(), 2);
       const RCV& x1 = model->nodes(static_cast<int>(element.incidences(1))).coords;

@@ -158,7 +158,7 @@ TEST_F(IpToNodesTest, ElementWithoutDataAtItsPointsKeepsNoCache) {
   unsigned int status = 9;
   EXPECT_TRUE(std::isnan(at(smoothed, {1, 2, 1}, &status)));
   EXPECT_EQ(status, 0u);
-  ZKNamedObjectList& list = model->element_groups(1).elements(2).data_list;
+  ZKNamedObjectList& list = model->element_groups(1).elements(2).data_list();
   EXPECT_LT(list.FindNoteF("TEST_FIELD"), 1);
   EXPECT_LT(list.FindNoteF("TEST_FIELDTSTAMP"), 1);
   // The other element smooths as before (LINEAR recovery reproduces only constants, so
@@ -208,7 +208,7 @@ TEST_F(IpToNodesTest, IntegrationPointItems) {
   RCV values(2);
   values(1) = 1.5;
   values(2) = 2.5;
-  ZKData_IPS_VALUES::set_values(2, model->element_groups(1).elements(1).data_list, "MY_VALUES", values, 1);
+  ZKData_IPS_VALUES::set_values(2, model->element_groups(1).elements(1).data_list(), "MY_VALUES", values, 1);
   const int id = model->output_register.find_data_attr("MY_VALUES", "ELEMENT_IPS", -1, 0);
   ASSERT_GE(id, 1);
   ZKDataAttr& published = *model->output_register.data_attr(id);

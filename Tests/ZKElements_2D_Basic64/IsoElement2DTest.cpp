@@ -214,7 +214,7 @@ TEST_F(IsoModelTest, LinearFieldComesBackExactlyAtTheNodes) {
   ASSERT_LT(computed.number, 0) << computed.number << ": " << computed.text;
   RMO* ip = nullptr;
   int at = -1;
-  get_object_ptr(element.internal_data_list, "IP_COORDS", at, ip, -1, 0);
+  get_object_ptr(element.internal_data_list(), "IP_COORDS", at, ip, -1, 0);
   ASSERT_NE(ip, nullptr);
   ASSERT_EQ(ip->columns(), 4);
   // Gauss point 1 at (-1/√3, -1/√3): the bilinear map of the nodes there.
@@ -276,7 +276,7 @@ TEST_F(IsoModelTest, BodyLoadGivesTheConsistentNodalLoads) {
     ZKElement& e = model->element_groups(1).elements(1);
     ZKElementBodyLoad* load = nullptr;
     int at = -1;
-    allocate_object_ptr(e.data_list, "gravity", at, load, -1);
+    allocate_object_ptr(e.data_list(), "gravity", at, load, -1);
     load->components.SetSize(2, -1);
     load->components(1) = 0.0, load->components(2) = -2.0;
     model->global_external_loads.SetSize(model->nodes.GetSize(), -1);

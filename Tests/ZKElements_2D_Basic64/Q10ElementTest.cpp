@@ -220,7 +220,7 @@ TEST_F(Q10ModelTest, BodyLoadPutsAQuarterAtEachCorner) {
     read(c.coords);
     ZKElementBodyLoad* load = nullptr;
     int at = -1;
-    allocate_object_ptr(element().data_list, "gravity", at, load, -1);
+    allocate_object_ptr(element().data_list(), "gravity", at, load, -1);
     load->components.SetSize(2, -1);
     load->components(1) = 2.0, load->components(2) = -4.0;
     model->global_external_loads.SetSize(model->nodes.GetSize(), -1);
@@ -264,7 +264,7 @@ TEST_F(Q10ModelTest, IntegrationPointCoordinates) {
     ASSERT_LT(r.number, 0) << r.text;
     RMO* ip = nullptr;
     int at = -1;
-    get_object_ptr(element().internal_data_list, "IP_COORDS", at, ip, -1, 0);
+    get_object_ptr(element().internal_data_list(), "IP_COORDS", at, ip, -1, 0);
     ASSERT_NE(ip, nullptr) << c.type;
     ASSERT_EQ(ip->columns(), c.columns) << c.type;
     for (int k = 1; k <= c.columns; ++k) {
@@ -398,12 +398,12 @@ TEST_F(Q10ModelTest, InitialStressAndStrainGiveTheEquivalentNodalForces) {
     int at = -1;
     if (c.kind == 1) {
       ZKElementInitialStressLoad* load = nullptr;
-      allocate_object_ptr(el.data_list, "stress", at, load, -1);
+      allocate_object_ptr(el.data_list(), "stress", at, load, -1);
       load->uniform_values.SetSize(6, -1);
       for (int k = 1; k <= 6; ++k) load->uniform_values(k) = k == 1 ? 1.0 : 0.0;
     } else if (c.kind == 2) {
       ZKElementInitialStrainLoad* load = nullptr;
-      allocate_object_ptr(el.data_list, "strain", at, load, -1);
+      allocate_object_ptr(el.data_list(), "strain", at, load, -1);
       load->uniform_values.SetSize(6, -1);
       for (int k = 1; k <= 6; ++k) load->uniform_values(k) = k == 1 ? 0.001 : 0.0;
     }

@@ -282,7 +282,7 @@ class BeamModelTest : public zk_test::EngineModelTest<ZKStructures> {
   T* record(const char* name) {
     T* r = nullptr;
     int at = -1;
-    get_object_ptr(element().internal_data_list, name, at, r, -1, 0);
+    get_object_ptr(element().internal_data_list(), name, at, r, -1, 0);
     return r;
   }
 
@@ -596,7 +596,7 @@ class BeamReductionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     int at = -1;
-    allocate_object_ptr(element.internal_data_list, "ULTIMATE_BEAM_FORCES", at, ultimate, -1);
+    allocate_object_ptr(element.internal_data_list(), "ULTIMATE_BEAM_FORCES", at, ultimate, -1);
     geometry.iter_tol = 0.01;
     geometry.miter = 20;
     F.resize(12);
@@ -720,7 +720,7 @@ TEST_F(BeamReductionTest, EveryExitLeavesShearAndEndMomentsInBalance) {
 }
 
 TEST_F(BeamReductionTest, MissingUltimateRecordIsAnAssertion) {
-  element.internal_data_list.RemoveAll();
+  element.internal_data_list().RemoveAll();
   const zk_test::Raised r = zk_test::raised_by([&] { reduce(); });
   ASSERT_TRUE(r.number >= 0);
   EXPECT_EQ(r.number, 303);
@@ -824,7 +824,7 @@ TEST_F(BeamStepTest, FixedFixedBeamUnderAMidSpanLoad) {
     for (int e = 1; e <= 2; ++e) {
       ZKBeam_3DElementData* forces = nullptr;
       int at = -1;
-      get_object_ptr(model->element_groups(1).elements(e).internal_data_list, "BEAM_FORCES", at, forces, -1, 0);
+      get_object_ptr(model->element_groups(1).elements(e).internal_data_list(), "BEAM_FORCES", at, forces, -1, 0);
       ASSERT_NE(forces, nullptr);
       for (double shear_force : {forces->end_1(3), forces->end_2(3)}) EXPECT_NEAR(std::fabs(shear_force), P / 2, 1e-12);
       for (double moment : {forces->end_1(5), forces->end_2(5)}) EXPECT_NEAR(std::fabs(moment), P * kStepL / 8, 1e-12);
@@ -876,7 +876,7 @@ TEST_F(BeamModelTest, BodyLoadBeforeTheFirstComputationUsesTheSectionArea) {
   ZKElement& e = element();
   ZKElementBodyLoad* load = nullptr;
   int at = -1;
-  allocate_object_ptr(e.data_list, "body", at, load, -1);
+  allocate_object_ptr(e.data_list(), "body", at, load, -1);
   load->components.SetSize(3, -1);
   load->components(1) = 0.0, load->components(2) = 0.0, load->components(3) = 2.0;
   model->global_external_loads.SetSize(model->nodes.GetSize(), -1);

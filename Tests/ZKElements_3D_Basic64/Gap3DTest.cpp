@@ -91,7 +91,7 @@ TEST_F(Gap3DModelTest, ElementRecordsTheInterfaceFrame) {
   ASSERT_LT(done.number, 0) << done.text;
   RMO* frame = nullptr;
   int at = -1;
-  get_object_ptr(element.internal_data_list, "AVER_G2L_TRANSF_MATRIX", at, frame, -1, 0);
+  get_object_ptr(element.internal_data_list(), "AVER_G2L_TRANSF_MATRIX", at, frame, -1, 0);
   ASSERT_NE(frame, nullptr);
   for (int i = 1; i <= 3; ++i)
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR((*frame)(i, k), i == k ? 1.0 : 0.0, 1e-12) << i << "," << k;

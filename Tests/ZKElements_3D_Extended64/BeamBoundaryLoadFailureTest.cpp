@@ -124,9 +124,9 @@ TEST_F(BeamBoundaryLoadFailure, ForeignFailuresAreReportedAndCounted) {
       load->multiple = c.multiple;
       load->components.SetSize(3, -1);
       load->components(1) = 0.0, load->components(2) = 0.0, load->components(3) = -1.0;
-      const int at = element.data_list.GetSize() + 1;
-      element.data_list.SetSize(at, -1);
-      element.data_list(at) = static_cast<ZKObject*>(load);
+      const int at = element.data_list().GetSize() + 1;
+      element.data_list().SetSize(at, -1);
+      element.data_list()(at) = static_cast<ZKObject*>(load);
       ZKException::number_of_mthread_exceptions = 0;
       input.err.str("");
       bool escaped = false;

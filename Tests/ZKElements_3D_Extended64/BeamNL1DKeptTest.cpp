@@ -84,7 +84,7 @@ class BeamNL1DKept : public zk_test::EngineModelTest<ZKStructures> {
   RM& directors() {
     RMO* record = nullptr;
     int at = -1;
-    get_object_ptr(element().internal_data_list, "VT_T_Vector", at, record, -1, 0);
+    get_object_ptr(element().internal_data_list(), "VT_T_Vector", at, record, -1, 0);
     EXPECT_NE(record, nullptr);
     return *record;
   }

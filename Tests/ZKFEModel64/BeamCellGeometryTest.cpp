@@ -278,7 +278,7 @@ TEST_F(BeamCellGeometryTest, BarCorrosionFactor) {
     typedef AB_UM<double, double> Reals;
     AO_UM<Reals, Reals&>* entries = nullptr;
     int index = 0;
-    allocate_object_ptr(element.total_data_list, note, index, entries, 0);
+    allocate_object_ptr(element.total_data_list(), note, index, entries, 0);
     for (double f : firsts) {
       Reals entry;
       entry.SetSize(1, -1);

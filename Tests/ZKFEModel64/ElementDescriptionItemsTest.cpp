@@ -64,7 +64,7 @@ TEST_F(ElementDescriptionTest, IncidencesAndOutputOptionsOfAnElement) {
 
   ZKData_ELEMENT_CONSTR_TIME time;
   model->element_groups(1).construction_time = 2.0;
-  model->element_groups(1).elements(2).construction_time = 0.5;
+  model->element_groups(1).elements(2).set_construction_time(0.5);
   ASSERT_EQ(at(time, {1, 2}), ZK_DATA_FOUND);
   EXPECT_EQ(*static_cast<const double*>(time.item_ptr(1)), 2.5);
   EXPECT_EQ(std::string(time.item_units(1)), "sec");

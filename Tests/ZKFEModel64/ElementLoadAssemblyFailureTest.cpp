@@ -96,7 +96,7 @@ class ElementLoadAssemblyFailureTest : public ProcessInputTest {
     K->set_up_global_dofs_mapping();
     ZKElementGroup& group = model->element_groups(1);
     for (int e = 1; e <= group.elements.GetSize(); ++e) {
-      AOp_UM<Op_UM<ZKObject*>>& list = group.elements(e).data_list;
+      AOp_UM<Op_UM<ZKObject*>>& list = group.elements(e).data_list();
       list.SetSize(1, -1);
       list(1) = new ZKObject;
     }

@@ -35,9 +35,9 @@ void expect_vector(const RCV& v, const std::vector<double>& expected) {
 ZKElement element_with(std::initializer_list<unsigned> flags) {
   ZKElement e;
   e.incidences.SetSize(static_cast<int>(flags.size()), -1);
-  e.local_dofs.SetSize(static_cast<int>(flags.size()), -1);
+  e.local_dofs().SetSize(static_cast<int>(flags.size()), -1);
   int k = 1;
-  for (unsigned f : flags) e.local_dofs(k++) = f;
+  for (unsigned f : flags) e.local_dofs()(k++) = f;
   return e;
 }
 

@@ -290,8 +290,8 @@ TEST_F(ElementNodesMapTest, ElementsAgreeingOnADofsSystem) {
   model->find_nodal_dofs_allocated_by_elements();
   EXPECT_EQ(model->nodes(2).active_dofs, 3u);
   EXPECT_EQ(model->nodes(2).local_dofs, 3u);
-  ASSERT_EQ(model->element_groups(1).elements(2).local_dofs.GetSize(), 2);
-  EXPECT_EQ(model->element_groups(1).elements(2).local_dofs(1), 3u);
+  ASSERT_EQ(model->element_groups(1).elements(2).local_dofs().GetSize(), 2);
+  EXPECT_EQ(model->element_groups(1).elements(2).local_dofs()(1), 3u);
 }
 
 // A body-load map of 8 sub-points with 6 applied gives 824 with 75 percent; its count is

@@ -45,7 +45,7 @@ class ZKTestSectionMember_2D : public ZKElementType {
     const double dx = b(1) - a(1), dy = b(2) - a(2), l = std::sqrt(dx * dx + dy * dy);
     RMO* g2l = nullptr;
     int index = 0;
-    allocate_object_ptr(element->internal_data_list, "AVER_G2L_TRANSF_MATRIX", index, g2l, -1);
+    allocate_object_ptr(element->internal_data_list(), "AVER_G2L_TRANSF_MATRIX", index, g2l, -1);
     (*g2l)(1, 1) = dx / l, (*g2l)(1, 2) = dy / l;
     (*g2l)(2, 1) = -dy / l, (*g2l)(2, 2) = dx / l;
   }

@@ -1,7 +1,11 @@
 // Elements and element groups: material lines, activity by construction time, group checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <latch>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -144,7 +148,7 @@ TEST_F(ElementGroupTest, IncidenceLineThatEndsEarlyKeepsTheLastEntries) {
 TEST(Element, DefaultElement) {
   ZKElement e;
   EXPECT_EQ(e.state_word, 1);
-  EXPECT_EQ(e.construction_time, 0.0);
+  EXPECT_EQ(e.construction_time(), 0.0);
   EXPECT_EQ(e.volume, 0.0);
   EXPECT_EQ(e.get_num_mpoints(), -1);
   EXPECT_EQ(e.is_unprepared(), 1);
@@ -179,7 +183,7 @@ TEST(Element, ActivityByConstructionTimeAtTheBoundary) {
   for (const Case& c : cases) {
     ZKElement e;
     e.state_word = c.state;
-    e.construction_time = 2.0;
+    e.set_construction_time(2.0);
     EXPECT_EQ(e.is_active_element(c.t, 10.0, c.mode), c.active) << c.name;
     EXPECT_EQ(e.is_not_yet_constructed_element(c.t, 10.0), c.not_yet) << c.name;
   }
@@ -309,14 +313,14 @@ TEST_F(ElementGroupTest, ElementArchiveKeepsTheAccumulatedListAndDropsTheStepLis
   AO_UM<Reals, Reals&>* corrosion = nullptr;
   Reals* step = nullptr;
   int index = 0;
-  allocate_object_ptr(element.total_data_list, "CCorrosion", index, corrosion, 0);
+  allocate_object_ptr(element.total_data_list(), "CCorrosion", index, corrosion, 0);
   for (double f : {0.8, 0.6}) {
     Reals entry;
     entry.SetSize(1, -1);
     entry(1) = f;
     corrosion->SetAtGrowC(corrosion->GetSize(), entry);
   }
-  allocate_object_ptr(element.data_list, "STEP_LOAD", index, step, 0);
+  allocate_object_ptr(element.data_list(), "STEP_LOAD", index, step, 0);
   step->Add(1.5);
   ASSERT_EQ(ZKObject::info_for_object & 1, 0);
   const zk_test::Bytes stored = zk_test::store(element);
@@ -325,10 +329,10 @@ TEST_F(ElementGroupTest, ElementArchiveKeepsTheAccumulatedListAndDropsTheStepLis
     loaded.Serialize(ar);
     EXPECT_EQ(zk_archive_bytes_left(ar), 0u);
   });
-  EXPECT_EQ(loaded.data_list.GetSize(), 0);
+  EXPECT_EQ(loaded.data_list().GetSize(), 0);
   AO_UM<Reals, Reals&>* back = nullptr;
   index = 0;
-  ASSERT_NE(get_object_ptr(loaded.total_data_list, "CCorrosion", index, back, -1, 0), nullptr);
+  ASSERT_NE(get_object_ptr(loaded.total_data_list(), "CCorrosion", index, back, -1, 0), nullptr);
   ASSERT_EQ(back->GetSize(), 2);
   EXPECT_EQ((*back)(1)(1), 0.8);
   EXPECT_EQ((*back)(2)(1), 0.6);
@@ -343,27 +347,27 @@ TEST_F(ElementGroupTest, ElementArraysAreMadeOnlyWhenFilled) {
   group.elements.SetSize(1, -1);
   ZKElement& element = group.elements(1);
   auto made = [](const ZKElement& e) {
-    return std::vector<bool>{e.local_dofs.made(), e.data_list.made(), e.internal_data_list.made(),
-                             e.material_ids.made(), e.total_data_list.made()};
+    return std::vector<bool>{e.local_dofs().made(), e.data_list().made(), e.internal_data_list().made(),
+                             e.material_ids().made(), e.total_data_list().made()};
   };
   const std::vector<bool> none(5, false), all(5, true);
   const ZKElement& read = element;
-  EXPECT_EQ(read.local_dofs.GetSize(), 0);
-  EXPECT_LT(read.data_list.FindNoteF("STEP_LOAD"), 1);
+  EXPECT_EQ(read.local_dofs().GetSize(), 0);
+  EXPECT_LT(read.data_list().FindNoteF("STEP_LOAD"), 1);
   EXPECT_EQ(read.get_local_dofs(1), 0u);
   int index = 0;
-  EXPECT_EQ(get_object_ptr(element.total_data_list, "CCorrosion", index, 0, 0), nullptr);
-  element.local_dofs.SetSize(0, -1);
-  element.material_ids.SetSize(0, -1);
-  element.data_list.RemoveAll();
+  EXPECT_EQ(get_object_ptr(element.total_data_list(), "CCorrosion", index, 0, 0), nullptr);
+  element.local_dofs().SetSize(0, -1);
+  element.material_ids().SetSize(0, -1);
+  element.data_list().RemoveAll();
   EXPECT_EQ(made(element), none);
 
   const zk_test::Bytes absent = zk_test::store(element);
-  element.local_dofs.get();
-  element.data_list.get();
-  element.internal_data_list.get();
-  element.material_ids.get();
-  element.total_data_list.get();
+  element.local_dofs().get();
+  element.data_list().get();
+  element.internal_data_list().get();
+  element.material_ids().get();
+  element.total_data_list().get();
   EXPECT_EQ(made(element), all);
   EXPECT_EQ(zk_test::store(element), absent);
   ZKElement loaded;
@@ -373,22 +377,22 @@ TEST_F(ElementGroupTest, ElementArraysAreMadeOnlyWhenFilled) {
   });
   EXPECT_EQ(made(loaded), none);
 
-  element.local_dofs.SetSize(2, -1);
-  element.local_dofs(1) = 0x7u;
-  element.local_dofs(2) = 0x38u;
+  element.local_dofs().SetSize(2, -1);
+  element.local_dofs()(1) = 0x7u;
+  element.local_dofs()(2) = 0x38u;
   typedef AB_UM<double, double> Reals;
   Reals* step = nullptr;
-  allocate_object_ptr(element.data_list, "STEP_LOAD", index, step, 0);
+  allocate_object_ptr(element.data_list(), "STEP_LOAD", index, step, 0);
   step->Add(1.5);
-  element.internal_data_list.release();
+  element.internal_data_list().release();
   ZKElement copy(element);
   EXPECT_EQ(made(copy), (std::vector<bool>{true, true, false, false, false}));
-  element.local_dofs(1) = 0u;
+  element.local_dofs()(1) = 0u;
   step->Add(2.5);
   EXPECT_EQ(copy.get_local_dofs(1), 0x7u);
   EXPECT_EQ(copy.get_local_dofs(2), 0x38u);
   Reals* copied = nullptr;
-  ASSERT_NE(get_object_ptr(copy.data_list, "STEP_LOAD", index, copied, 0, 0), nullptr);
+  ASSERT_NE(get_object_ptr(copy.data_list(), "STEP_LOAD", index, copied, 0, 0), nullptr);
   EXPECT_NE(copied, step);
   ASSERT_EQ(copied->GetSize(), 1);
   EXPECT_EQ((*copied)(1), 1.5);
@@ -396,7 +400,78 @@ TEST_F(ElementGroupTest, ElementArraysAreMadeOnlyWhenFilled) {
   copy.copy_all_but_element_id(loaded);
   EXPECT_EQ(made(copy), none);
   EXPECT_EQ(copy.get_local_dofs(2), 0u);
-  EXPECT_EQ(copy.data_list.GetSize(), 0);
+  EXPECT_EQ(copy.data_list().GetSize(), 0);
+}
+
+// The construction time is kept with the arrays made on demand, yet archived where it
+// always was and carried by copies; set back to 0 the element archives as one never timed.
+TEST_F(ElementGroupTest, ConstructionTimeArchivesAndCopiesWithTheElement) {
+  add_group(1);
+  ZKElementGroup& group = model->element_groups(1);
+  group.elements.SetSize(2, -1);
+  ZKElement& element = group.elements(1);
+  const ZKElement& untimed = group.elements(2);
+  const zk_test::Bytes plain = zk_test::store(element);
+  element.set_construction_time(2.5);
+  const zk_test::Bytes timed = zk_test::store(element);
+  ASSERT_EQ(timed.size(), plain.size());
+  // The images differ in one double only: 0.0 there before, 2.5 now.
+  const auto first = static_cast<std::size_t>(std::mismatch(timed.begin(), timed.end(), plain.begin()).first - timed.begin());
+  ASSERT_LT(first, timed.size());
+  const auto last =
+      timed.size() - 1 - static_cast<std::size_t>(std::mismatch(timed.rbegin(), timed.rend(), plain.rbegin()).first - timed.rbegin());
+  ASSERT_LT(last - first, 8u);
+  bool found = false;
+  for (std::size_t k = last >= 7 ? last - 7 : 0; k <= first && k + 8 <= timed.size(); ++k) {
+    double now = 0.0, before = 1.0;
+    std::memcpy(&now, &timed[k], 8);
+    std::memcpy(&before, &plain[k], 8);
+    found = found || (now == 2.5 && before == 0.0);
+  }
+  EXPECT_TRUE(found);
+
+  ZKElement loaded;
+  zk_test::load_bytes(timed, [&](CArchive& ar) {
+    loaded.Serialize(ar);
+    EXPECT_EQ(zk_archive_bytes_left(ar), 0u);
+  });
+  EXPECT_EQ(loaded.construction_time(), 2.5);
+  ZKElement copy(element);
+  EXPECT_EQ(copy.construction_time(), 2.5);
+  EXPECT_EQ(copy.is_active_element(2.0, 0.0, 1), 0);  // time 2.5 not reached
+  copy.copy_all_but_element_id(untimed);
+  EXPECT_EQ(copy.construction_time(), 0.0);
+  EXPECT_EQ(copy.is_active_element(2.0, 0.0, 1), 1);
+  element.set_construction_time(0.0);
+  EXPECT_EQ(zk_test::store(element), plain);
+}
+
+// Threads that reach one element together make one block of its parts: each fills its
+// own array of the element, and every array keeps what its thread put in.
+TEST(Element, PartsMadeByThreadsAtOnceKeepEveryThreadsArray) {
+  for (int round = 0; round < 200; ++round) {
+    ZKElement e;
+    std::latch start(4);
+    auto fill = [&](int k) {
+      start.arrive_and_wait();
+      switch (k) {
+        case 0:
+          e.local_dofs().SetSize(1, -1);
+          e.local_dofs()(1) = 7u;
+          break;
+        case 1: e.data_list().SetSize(1, -1); break;
+        case 2: e.internal_data_list().SetSize(2, -1); break;
+        default: e.total_data_list().SetSize(3, -1); break;
+      }
+    };
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 4; ++k) threads.emplace_back(fill, k);
+    for (std::thread& t : threads) t.join();
+    ASSERT_EQ(e.get_local_dofs(1), 7u) << "round " << round;
+    ASSERT_EQ(e.data_list().GetSize(), 1) << "round " << round;
+    ASSERT_EQ(e.internal_data_list().GetSize(), 2) << "round " << round;
+    ASSERT_EQ(e.total_data_list().GetSize(), 3) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -11,9 +11,9 @@ namespace {
 
 // Local dofs flags per element node (0 = global dofs).
 void set_local_flags(ZKElement& e, std::initializer_list<unsigned> flags) {
-  e.local_dofs.SetSize(static_cast<int>(flags.size()), -1);
+  e.local_dofs().SetSize(static_cast<int>(flags.size()), -1);
   int k = 1;
-  for (unsigned f : flags) e.local_dofs(k++) = f;
+  for (unsigned f : flags) e.local_dofs()(k++) = f;
 }
 
 RM matrix(int rows, int columns, const std::vector<double>& by_rows) {

@@ -100,7 +100,7 @@ TEST_F(ElementTypeOpsTest, IntegrationPointMaterialsFromMaterialLines) {
     AO<SId<int, int, ZKMaterial>> ids;
     ZKElement::read_mater_ids(1, 4, e, ids);
     ASSERT_EQ(e, l.element) << l.text;
-    element(1, e).material_ids = ids;
+    element(1, e).material_ids() = ids;
   }
   const int m3 = material_index(3), m5 = material_index(5), m7 = material_index(7), m9 = material_index(9);
   ASSERT_GT(m3, 0);
@@ -145,8 +145,8 @@ TEST_F(ElementTypeOpsTest, CreateElementStateMakesOneCallPerRunOfAMaterial) {
   model_from("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1 0\nELEMENT GROUP 1 INCIDENCES NNODES 2 10 1 2\n");
   // Points 1-2 material 3, 3-4 none (the group has none either), 5 material 3.
   ZKElement& e = element(1, 1);
-  e.material_ids.SetSize(5, -1);
-  for (int ip : {1, 2, 5}) e.material_ids(ip).set_ref_id(3, -1);
+  e.material_ids().SetSize(5, -1);
+  for (int ip : {1, 2, 5}) e.material_ids()(ip).set_ref_id(3, -1);
   const int m3 = material_index(3);
   ASSERT_GT(m3, 0);
   ZKMaterial* material = model->materials(m3);

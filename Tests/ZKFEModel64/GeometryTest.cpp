@@ -264,7 +264,7 @@ TEST_F(GeometryTest, CorrosionReductionFactor) {
   };
   for (const CorrosionCase& c : cases) {
     ZKElement element_object;
-    NamedObjects& element = element_object.total_data_list;
+    NamedObjects& element = element_object.total_data_list();
     auto add = [&](const char* note, const std::vector<double>& firsts) {
       if (firsts.empty()) return;
       RealsArray* entries = nullptr;

@@ -303,7 +303,7 @@ TEST_F(LayeredShellGeometryTest, ReinforcementCorrosion) {
   auto add = [&](const char* note, const std::vector<double>& firsts) {
     AO_UM<Reals, Reals&>* entries = nullptr;
     int index = 0;
-    allocate_object_ptr(e.total_data_list, note, index, entries, 0);
+    allocate_object_ptr(e.total_data_list(), note, index, entries, 0);
     for (double f : firsts) {
       Reals entry;
       entry.SetSize(1, -1);

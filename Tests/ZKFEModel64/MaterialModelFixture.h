@@ -214,7 +214,7 @@ class MaterialModelTest : public ::testing::Test {
   void set_asr(int g, int e, const std::vector<double>& values) {
     AB_UM<double, double>* asr = new AB_UM<double, double>;
     for (double v : values) asr->AddF(v);
-    AOp_UM<Op_UM<ZKObject*>>& list = model->element(g, e).data_list;
+    AOp_UM<Op_UM<ZKObject*>>& list = model->element(g, e).data_list();
     const int n = list.GetSize() + 1;
     list.SetSize(n, -1);
     list.GetAtF(n) = asr;

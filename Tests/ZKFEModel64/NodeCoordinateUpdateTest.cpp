@@ -177,7 +177,7 @@ TEST_F(NodeCoordinateUpdateTest, RemoveBcsTakesTheChosenLoadsOfBothLists) {
         "ELEMENT TYPE ID 1 TYPE \"ZKTestSpring2_2D\"\nELEMENT GROUP 1 TYPE 1 INCIDENCES NNODES 2 1 1 2\n");
     ASSERT_EQ(r.number, -1) << r.text;
     ZKElement& element = model->element_groups(1).elements(1);
-    for (AOp_UM<Op_UM<ZKObject*>>* list : {&element.data_list.get(), &element.internal_data_list.get()}) {
+    for (AOp_UM<Op_UM<ZKObject*>>* list : {&element.data_list().get(), &element.internal_data_list().get()}) {
       auto* flagged = new ZKLoad;
       flagged->flags = 4;
       list->SetSize(3, -1);
@@ -186,7 +186,7 @@ TEST_F(NodeCoordinateUpdateTest, RemoveBcsTakesTheChosenLoadsOfBothLists) {
       (*list)(3) = new ZKLoad;
     }
     static_cast<ZKTestCoordinatesModel&>(*model).remove_bcs(c.flagged, c.unflagged);
-    for (AOp_UM<Op_UM<ZKObject*>>* list : {&element.data_list.get(), &element.internal_data_list.get()}) {
+    for (AOp_UM<Op_UM<ZKObject*>>* list : {&element.data_list().get(), &element.internal_data_list().get()}) {
       EXPECT_EQ(list->GetSize(), c.left) << c.flagged << c.unflagged;
       int plain = 0;
       for (int i = 1; i <= list->GetSize(); ++i)

@@ -37,7 +37,7 @@ class ReadIpMaterialsTest : public ProcessInputTest {
     const int e = finder.get_id(element_ref, -1);
     std::vector<int> refs;
     if (e < 1 || e > group.elements.GetSize()) return refs;
-    const auto& ids = group.elements(e).material_ids;
+    const auto& ids = group.elements(e).material_ids();
     for (int i = 1; i <= ids.GetSize(); ++i) refs.push_back(ids(i).get_ref_id());
     return refs;
   }

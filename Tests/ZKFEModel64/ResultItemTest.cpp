@@ -40,8 +40,8 @@ class ZKTestIPCoordsBar_2D : public ZKElementType {
     ++computations;
     if (!stores) return;
     ZKFEModel* model = FE_Model_Ptr.get();
-    const int i = element->data_list.FindNoteF("IP_COORDS");
-    RMO* coords = dynamic_cast<RMO*>(static_cast<ZKObject*>(element->data_list(i)));
+    const int i = element->data_list().FindNoteF("IP_COORDS");
+    RMO* coords = dynamic_cast<RMO*>(static_cast<ZKObject*>(element->data_list()(i)));
     coords->resize(2, 2);
     for (int k = 1; k <= 2; ++k)
       for (int d = 1; d <= 2; ++d) {
@@ -109,7 +109,7 @@ class ResultItemTest : public ProcessInputTest {
     ASSERT_EQ(model->element_groups(1).elements.GetSize(), 2);
   }
   ZKElement& element(int e) { return model->element_groups(1).elements(e); }
-  bool has(int e, const char* name) { return element(e).data_list.FindNoteF(name) >= 1; }
+  bool has(int e, const char* name) { return element(e).data_list().FindNoteF(name) >= 1; }
   // The coordinates the item answers at the point, empty without data.
   std::vector<double> coords_at(ZKData_IP_COORDS& item, int e, int p) {
     AB_UM<int, int> at = ids({1, e, p});
@@ -197,9 +197,9 @@ TEST_F(ResultItemTest, ComputedOnceUntilTimeOrIterationChanges) {
     EXPECT_EQ(ZKTestIPCoordsBar_2D::computations, s.computations) << s.what;
   }
   // The stamp holds the time and iteration of the last computation.
-  const int i = element(1).data_list.FindNoteF("IP_COORDSTSTAMP");
+  const int i = element(1).data_list().FindNoteF("IP_COORDSTSTAMP");
   ASSERT_GE(i, 1);
-  AB_UM<double, double>* stamp = dynamic_cast<AB_UM<double, double>*>(static_cast<ZKObject*>(element(1).data_list(i)));
+  AB_UM<double, double>* stamp = dynamic_cast<AB_UM<double, double>*>(static_cast<ZKObject*>(element(1).data_list()(i)));
   ASSERT_NE(stamp, nullptr);
   EXPECT_EQ((*stamp)(1), 1.5);
   EXPECT_EQ((*stamp)(2), 1.0);

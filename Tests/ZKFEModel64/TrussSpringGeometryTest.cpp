@@ -155,7 +155,7 @@ TEST_F(TrussSpringGeometryTest, CorrosionFollowsThePlaneRule) {
   typedef AB_UM<double, double> Reals;
   AO_UM<Reals, Reals&>* entries = nullptr;
   int index = 0;
-  allocate_object_ptr(e.total_data_list, "CCorrosion", index, entries, 0);
+  allocate_object_ptr(e.total_data_list(), "CCorrosion", index, entries, 0);
   for (double f : {0.8, 0.6}) {
     Reals entry;
     entry.SetSize(1, -1);

@@ -145,7 +145,7 @@ TEST_F(PrintedTrackModelTest, AnImportedProgramIsBuiltIntoBricksAndTimedLayerByL
     const bool first_layer = c[2] < 0.01;
     (first_layer ? lower : upper)++;
     const double expected = 100.0 + (first_layer ? 0.0 : (1.0 + move) / v) + c[0] / v;
-    EXPECT_NEAR(element.construction_time, expected, 1e-9) << "element " << e << " at x " << c[0] << ", z " << c[2];
+    EXPECT_NEAR(element.construction_time(), expected, 1e-9) << "element " << e << " at x " << c[0] << ", z " << c[2];
   }
   EXPECT_GE(lower, 2);
   EXPECT_EQ(lower, upper);

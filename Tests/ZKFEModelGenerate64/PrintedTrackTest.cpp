@@ -146,7 +146,7 @@ class PrintedWallTest : public GeneratorTest {
     list->SetSize(static_cast<int>(ids.size()), -1);
     for (size_t i = 0; i < ids.size(); ++i) (*list)(static_cast<int>(i) + 1) = ids[i];
   }
-  double time(int element) { return model->element_groups(1).elements(element).construction_time; }
+  double time(int element) { return model->element_groups(1).elements(element).construction_time(); }
   std::vector<std::string> lines(const std::string& file) {
     std::ifstream in(file);
     std::vector<std::string> v;
@@ -368,7 +368,7 @@ TEST_F(PrintedWallTest, TheCommandCreatesATrackOnceAndItsParametersStay) {
 
   // A later command finds the same object with its velocity; the known print time is not
   // computed again unless asked.
-  model->element_groups(1).elements(1).construction_time = -1.0;
+  model->element_groups(1).elements(1).set_construction_time(-1.0);
   ASSERT_EQ(run(std::string(kCommand) + "TRACK \"wall\" EXECUTE\n").number, -1);
   EXPECT_EQ(time(1), -1.0);
   ASSERT_EQ(run(std::string(kCommand) + "TRACK \"wall\" RECALCULATE TRACKS EXECUTE\n").number, -1);
@@ -386,7 +386,7 @@ TEST_F(PrintedWallTest, TheCommandCreatesATrackOnceAndItsParametersStay) {
 // start time stays as given instead of falling to the "none" value -1e20.
 TEST_F(PrintedWallTest, AddingTheLatestTimeOfAModelWithoutTimesKeepsTheStart) {
   // Elements that no track reached, and a model without elements.
-  for (int e = 1; e <= 12; ++e) model->element_groups(1).elements(e).construction_time = 1e20;
+  for (int e = 1; e <= 12; ++e) model->element_groups(1).elements(e).set_construction_time(1e20);
   ASSERT_EQ(run(std::string(kCommand) + "TRACK \"wall\" START_TIME 1 ADD_MAX_CONSTR_TIME\n").number, -1);
   EXPECT_EQ(ZKDigitalConcrete::find_track(model.get(), "wall")->start_time, 1.0);
   fresh_model();
@@ -530,7 +530,7 @@ TEST_F(PrintedWallTest, TheLoadStepGivesTheTracksTheirTimesOnce) {
   EXPECT_EQ(time(1), 0.0);
   ASSERT_EQ(zk_test::raised_by([&] { generator().execute_model_load_step(nullptr, 0); }).number, -1);
   EXPECT_NEAR(time(1), kStart + 0.5 / kVelocity, 1e-9);
-  model->element_groups(1).elements(1).construction_time = -1.0;
+  model->element_groups(1).elements(1).set_construction_time(-1.0);
   generator().execute_model_load_step(nullptr, 0);
   EXPECT_EQ(time(1), -1.0);
 }
@@ -572,7 +572,7 @@ class PrintedWall2DTest : public GeneratorTest {
     (*list)(1) = 1;
     (*list)(2) = 5;
   }
-  double time(int element) { return model->element_groups(1).elements(element).construction_time; }
+  double time(int element) { return model->element_groups(1).elements(element).construction_time(); }
 };
 
 TEST_F(PrintedWall2DTest, LayersFollowTheDistanceToThePathAndTheProgramWritesTheHeightAsZ) {

@@ -86,8 +86,8 @@ TEST_F(SelectionElementItemsTest, ActivityItemsSetTheFlagOfTheListedElementsOfTh
 
 TEST_F(SelectionElementItemsTest, ConstructionTimeGoesToTheListedElements) {
   ASSERT_EQ(run("SELECTION \"E\" LIST 2 ELEMENT_CONSTRUCT_TIME 2.5 GROUP 1").number, -1);
-  EXPECT_DOUBLE_EQ(element(1, 2).construction_time, 2.5);
-  EXPECT_DOUBLE_EQ(element(1, 1).construction_time, 0.0);
+  EXPECT_DOUBLE_EQ(element(1, 2).construction_time(), 2.5);
+  EXPECT_DOUBLE_EQ(element(1, 1).construction_time(), 0.0);
 }
 
 TEST_F(SelectionElementItemsTest, DeleteRemovesUnreferencedEntities) {

@@ -467,13 +467,14 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
   struct Case {
     const char* name;
     int degree, spec;
-    bool links_kept, all_kept;
+    bool links_kept, all_kept, nodes_kept;
   };
-  const Case cases[] = {{"linear", 1, 0, false, false},
-                        {"quadratic", 2, 0, false, false},
-                        {"quadratic with neighbours", 2, VMESH_OUT_NEIGHBOURS, true, false},
-                        {"quadratic with boundary data", 2, VMESH_OUT_BOUNDARY, true, true},
-                        {"linear with boundary and neighbours", 1, VMESH_OUT_BOUNDARY | VMESH_OUT_NEIGHBOURS, true, true}};
+  const Case cases[] = {{"linear", 1, 0, false, false, false},
+                        {"quadratic", 2, 0, false, false, true},
+                        {"quadratic with neighbours", 2, VMESH_OUT_NEIGHBOURS, true, false, true},
+                        {"quadratic with boundary data", 2, VMESH_OUT_BOUNDARY, true, true, true},
+                        {"linear with boundary and neighbours", 1, VMESH_OUT_BOUNDARY | VMESH_OUT_NEIGHBOURS, true, true,
+                         true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vmesh_destroy_mesh();
@@ -499,6 +500,8 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
     // The mid-nodes' ids as numbered, read while their edges are there.
     std::map<std::pair<int, int>, int> mid_ids;
     for (auto& [pair, e] : edges) mid_ids[pair] = e->midnode != nullptr ? e->midnode->id : 0;
+    int corner_ids[5];
+    for (int k = 0; k < 5; ++k) corner_ids[k] = n[k]->id;
     const double peak = vmesh_run.memory_peak, current = vmesh_run.memory_current;
     const zk_test::Raised r = vmesh_raised([] { vmesh_store_mesh_on_file(); });
     ASSERT_EQ(r.number, -1) << r.text;
@@ -507,7 +510,7 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
     EXPECT_EQ(vmesh_run.memory_current < current, !c.all_kept);
 
     const vmesh_mesh_rec& m = vmesh_mesh;
-    EXPECT_NE(m.node_pool, nullptr);
+    EXPECT_EQ(m.node_pool != nullptr, c.nodes_kept);
     EXPECT_EQ(m.tetra_pool != nullptr, c.links_kept);
     EXPECT_EQ(m.edge_pool != nullptr, c.all_kept);
     EXPECT_EQ(m.region_face_pool != nullptr, c.all_kept);
@@ -515,7 +518,7 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
     EXPECT_EQ(m.quad_pool != nullptr, c.all_kept);
     EXPECT_EQ(m.face_link_pool != nullptr, c.links_kept);
     EXPECT_EQ(vmesh_get_held_pools().blocks < blocks, !c.all_kept);
-    EXPECT_EQ(n[0]->edges != nullptr, c.all_kept);
+    if (c.nodes_kept) EXPECT_EQ(n[0]->edges != nullptr, c.all_kept);
 
     // Corners, then the mid-nodes of 1-2, 2-3, 3-1, 1-4, 2-4, 3-4.
     auto mid = [&](int a, int b) { return mid_ids.at({std::min(a, b), std::max(a, b)}); };
@@ -526,7 +529,7 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
     for (const auto& [id, got] : tetras) {
       const int* q = corners[t++];
       std::vector<int> want;
-      for (int k = 0; k < 4; ++k) want.push_back(n[q[k]]->id);
+      for (int k = 0; k < 4; ++k) want.push_back(corner_ids[q[k]]);
       if (c.degree == 2) {
         const int pairs[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
         for (const auto& e : pairs) want.push_back(mid(q[e[0]], q[e[1]]));
@@ -595,7 +598,11 @@ TEST_F(VmeshMeshOutputTest, ALinearVolumeMeshFreesEdgesFacesAndLinksBeforeItsNod
     vmesh_create_tetra(n[4], n[2], n[1], n[3], region, nullptr);
     PoolsAtFirstReport::seen seen;
     model->set_progress_report(new PoolsAtFirstReport(seen));
-    output();
+    vmesh_renumber_mesh();
+    int corner_ids[5];  // the node records of a linear mesh may go before its tetrahedra
+    for (int k = 0; k < 5; ++k) corner_ids[k] = n[k]->id;
+    const zk_test::Raised r = vmesh_raised([] { vmesh_store_mesh_on_file(); });
+    ASSERT_EQ(r.number, -1) << r.text;
     model->clear_progress_report();
     ASSERT_TRUE(seen.reported);
     EXPECT_EQ(seen.edges, c.edges);
@@ -608,9 +615,54 @@ TEST_F(VmeshMeshOutputTest, ALinearVolumeMeshFreesEdgesFacesAndLinksBeforeItsNod
     for (const auto& [id, got] : tetras) {
       const int* q = corners[t++];
       ASSERT_GE(got.size(), 4u);
-      for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], n[q[k]]->id) << "tetra " << id << " corner " << k;
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], corner_ids[q[k]]) << "tetra " << id << " corner " << k;
     }
     model->element_groups(c.degree == 1 ? 6 : 8).elements.SetSize(0, -1);
+  }
+}
+
+// A linear mesh of tetrahedra only lets its node records go before the tetrahedra reach the
+// model, which then name the nodes they named: across the pool's blocks (ten tetrahedra a
+// block here, the last one partly filled) and past a removed tetrahedron. With the
+// neighbours asked for, the nodes stay and the elements are the same.
+TEST_F(VmeshMeshOutputTest, LinearTetrahedraNameTheirNodesAfterTheNodeRecordsWent) {
+  struct Case {
+    const char* name;
+    int spec;
+    bool nodes_kept;
+  };
+  const Case cases[] = {{"linear", 0, false}, {"linear with neighbours", VMESH_OUT_NEIGHBOURS, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    options(1, 0, c.spec);
+    int32_t region_record[4] = {9, 0, 0, 0};
+    auto* region = reinterpret_cast<vmesh_region_rec*>(region_record);
+    vmesh_get_mesh_entity(region)->elem_group[0] = 6;
+    // A fan of 23 tetrahedra round the axis from node a to node b, on a ring of 24 nodes.
+    const double pa[3] = {0, 0, 0}, pb[3] = {0, 0, 1};
+    vmesh_node_rec* a = vmesh_create_node(pa, nullptr, VMESH_REGION, region, nullptr);
+    vmesh_node_rec* b = vmesh_create_node(pb, nullptr, VMESH_REGION, region, nullptr);
+    std::vector<vmesh_node_rec*> ring;
+    for (int k = 0; k < 24; ++k) {
+      const double t = 2 * 3.14159265358979 * k / 24, q[3] = {std::cos(t), std::sin(t), 0.5};
+      ring.push_back(vmesh_create_node(q, nullptr, VMESH_REGION, region, nullptr));
+    }
+    std::vector<vmesh_tetra_rec*> tetras;
+    for (int k = 0; k < 23; ++k) tetras.push_back(vmesh_create_tetra(a, b, ring[k], ring[k + 1], region, nullptr));
+    vmesh_renumber_mesh();
+    tetras[11]->id = 0;  // removed: not handed over
+    std::map<int, std::vector<int>> want;
+    for (const vmesh_tetra_rec* t : tetras)
+      if (t->id != 0) want[t->id] = {t->node[0]->id, t->node[1]->id, t->node[2]->id, t->node[3]->id};
+    ASSERT_EQ(want.size(), 22u);
+    const zk_test::Raised r = vmesh_raised([] { vmesh_store_mesh_on_file(); });
+    ASSERT_EQ(r.number, -1) << r.text;
+    EXPECT_EQ(vmesh_mesh.node_pool != nullptr, c.nodes_kept);
+    EXPECT_EQ(vmesh_mesh.coord_pool != nullptr, c.nodes_kept);
+    EXPECT_EQ(elements(6), want);
+    model->element_groups(6).elements.SetSize(0, -1);
   }
 }
 

@@ -550,9 +550,9 @@ TEST_F(BeamSectionCheckTest, ResultAttributes) {
   int where = -1;
   ZKBeam_3DElemNLParams* params = nullptr;
   ZKBeam_3DElementData *forces = nullptr, *ultimate_record = nullptr;
-  allocate_object_ptr(element->internal_data_list, "BEAM_NL_PARAMS", where, params, -1);
-  allocate_object_ptr(element->internal_data_list, "BEAM_FORCES", where, forces, -1);
-  allocate_object_ptr(element->internal_data_list, "ULTIMATE_BEAM_FORCES", where, ultimate_record, -1);
+  allocate_object_ptr(element->internal_data_list(), "BEAM_NL_PARAMS", where, params, -1);
+  allocate_object_ptr(element->internal_data_list(), "BEAM_FORCES", where, forces, -1);
+  allocate_object_ptr(element->internal_data_list(), "ULTIMATE_BEAM_FORCES", where, ultimate_record, -1);
   params->tntst_node_1 = 4, params->tntst_node_2 = 5, params->tntst_mid = 6, params->udcor = bit(14);
   forces->mid_section.resize(6);
   forces->mid_section(5) = 2.5;

@@ -257,7 +257,7 @@ TEST_F(ReinfCorrosionTest, BarAreaLossAfterTenYearsOfCorrosion) {
   EXPECT_EQ(nodes(1), 7);
   // The element's array set was created with its 2 points uncorroded.
   int index = 0;
-  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(bar.total_data_list, "CCorrosion", index, -1, 0));
+  auto* set = dynamic_cast<ZKDurabilityArraySet*>(get_object_ptr(bar.total_data_list(), "CCorrosion", index, -1, 0));
   ASSERT_NE(set, nullptr);
   ASSERT_EQ(set->GetSize(), 2);
   EXPECT_EQ((*set)(1)(1), 1.0);

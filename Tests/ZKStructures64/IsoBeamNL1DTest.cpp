@@ -77,14 +77,14 @@ TEST(BeamNL1D, TwoNodeFrameMemberDirectorsAndAverageFrame) {
   EXPECT_EQ(s.ideal.calculate_aver_elem_G2L_node_transf_matrix(1, &s.line, s.X, &s.geometry, s.dh, s.point,
                                                                 &s.element, 2, s.Vt, s.Vs, s.a, s.b),
             1);
-  ASSERT_EQ(s.element.internal_data_list.GetSize(), 1);
-  const RM& record = *static_cast<RMO*>(static_cast<ZKObject*>(s.element.internal_data_list.GetAtF(1)));
+  ASSERT_EQ(s.element.internal_data_list().GetSize(), 1);
+  const RM& record = *static_cast<RMO*>(static_cast<ZKObject*>(s.element.internal_data_list().GetAtF(1)));
   for (int i = 1; i <= 3; ++i)
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR(record(i, k), i == k ? 1.0 : 0.0, kTol);
   // A second call overwrites the record.
   s.ideal.calculate_aver_elem_G2L_node_transf_matrix(1, &s.line, s.X, &s.geometry, s.dh, s.point, &s.element, 2,
                                                      s.Vt, s.Vs, s.a, s.b);
-  EXPECT_EQ(s.element.internal_data_list.GetSize(), 1);
+  EXPECT_EQ(s.element.internal_data_list().GetSize(), 1);
 }
 
 // An inclined member with a reference not normal to it: V_t is the reference made

@@ -87,7 +87,7 @@ TEST_F(BeamNL3D, DirectorsAndDepthsFromTheCorners) {
   EXPECT_NEAR(a(2), h, kTol);
   // Average frame: axis from station 2 to station 1 (+x), mean V_s (+y): the identity.
   EXPECT_EQ(ideal.calculate_aver_elem_G2L_node_transf_matrix(&element, 15, Vt, Vs, a, b), 1);
-  const RM& record = *static_cast<RMO*>(static_cast<ZKObject*>(element.internal_data_list.GetAtF(1)));
+  const RM& record = *static_cast<RMO*>(static_cast<ZKObject*>(element.internal_data_list().GetAtF(1)));
   for (int i = 1; i <= 3; ++i)
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR(record(i, k), i == k ? 1.0 : 0.0, kTol);
 }
@@ -151,7 +151,7 @@ TEST_F(ModelNodes, PlaneTrussFrameAndAverageRecord) {
       EXPECT_NEAR(D(i, k), expected[i - 1][k - 1], kTol);
     }
   EXPECT_EQ(ideal.calculate_aver_elem_G2L_node_transf_matrix(&element, 2, X, T), 1);
-  const RM& record = *static_cast<RMO*>(static_cast<ZKObject*>(element.internal_data_list.GetAtF(1)));
+  const RM& record = *static_cast<RMO*>(static_cast<ZKObject*>(element.internal_data_list().GetAtF(1)));
   for (int i = 1; i <= 2; ++i)
     for (int k = 1; k <= 2; ++k) EXPECT_NEAR(record(i, k), expected[i - 1][k - 1], kTol);
 
@@ -186,8 +186,8 @@ TEST_F(ModelNodes, SpaceTrussAverageRecordWithoutGeometryHoldsTheAxis) {
   RM X(3, 2), T(3, 3);
   EXPECT_EQ(ideal.calculate_aver_elem_G2L_node_transf_matrix(&element, 2, X, T), 1);
   EXPECT_EQ(ideal.calculate_aver_elem_G2L_node_transf_matrix(&element, 2, X, T), 1);
-  ASSERT_EQ(element.internal_data_list.GetSize(), 1);
-  const RM& record = *static_cast<RMO*>(static_cast<ZKObject*>(element.internal_data_list.GetAtF(1)));
+  ASSERT_EQ(element.internal_data_list().GetSize(), 1);
+  const RM& record = *static_cast<RMO*>(static_cast<ZKObject*>(element.internal_data_list().GetAtF(1)));
   const double expected[3][3] = {{0, 0, 0}, {-1, 0, 0}, {0, 0, 0}};
   for (int i = 1; i <= 3; ++i)
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(record(i, k), expected[i - 1][k - 1]);

@@ -310,7 +310,7 @@ TEST_F(ShellFrames, DefaultReferenceOfANormalAlongY) {
   EXPECT_EQ(shell.calculate_aver_elem_G2L_node_transf_matrix(X, nullptr, dh, point, &element, 4, &quad, v1, v2, vn), 1);
   RMO* record = nullptr;
   int at = -1;
-  get_object_ptr(element.internal_data_list, "AVER_G2L_TRANSF_MATRIX", at, record, -1, 0);
+  get_object_ptr(element.internal_data_list(), "AVER_G2L_TRANSF_MATRIX", at, record, -1, 0);
   ASSERT_NE(record, nullptr);
   for (int c = 1; c <= 3; ++c) {
     EXPECT_NEAR((*record)(1, c), x[c - 1], kTol);

@@ -124,7 +124,7 @@ TEST_F(ShellModel, AverageFrameOfTheFirstFourPairs) {
             1);
   RMO* record = nullptr;
   int at = -1;
-  get_object_ptr(element.internal_data_list, "AVER_G2L_TRANSF_MATRIX", at, record, -1, 0);
+  get_object_ptr(element.internal_data_list(), "AVER_G2L_TRANSF_MATRIX", at, record, -1, 0);
   ASSERT_NE(record, nullptr);
   for (int i = 1; i <= 3; ++i)
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR((*record)(i, k), i == k ? 1.0 : 0.0, kTol);
@@ -217,7 +217,7 @@ TEST(LayeredShell3D, AnswersAsTheBrick) {
   ZKElement element;
   RM T(3, 3);
   EXPECT_EQ(shell.calculate_aver_elem_G2L_node_transf_matrix(&element, n, X, T), 0);
-  EXPECT_EQ(element.internal_data_list.GetSize(), 0);
+  EXPECT_EQ(element.internal_data_list().GetSize(), 0);
   EXPECT_EQ(ZKIsoIdealisation<LAYERED_SHELL_3D>::default_key, 7u);
   EXPECT_EQ(ZKIsoIdealisation<LAYERED_SHELL_3D>::initial_map_length, 6);
 }

@@ -104,7 +104,7 @@ class StructuresElementLoadTotalsTest : public StructuresInputTest {
   }
   ZKElementBodyLoad* entry(int element, bool total) {
     ZKElement& e = model->element_groups(1).elements(element);
-    AOp_UM<Op_UM<ZKObject*>>& list = total ? e.total_data_list : e.data_list;
+    AOp_UM<Op_UM<ZKObject*>>& list = total ? e.total_data_list() : e.data_list();
     return list.GetSize() >= 1 ? dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list(1))) : nullptr;
   }
   AO<SId<int, int, ZKLoadCase>> cases;
@@ -121,7 +121,7 @@ TEST_F(StructuresElementLoadTotalsTest, StepCoefficientScalesTheEntriesOfBothLis
       ASSERT_NE(load, nullptr) << e << total;
       EXPECT_DOUBLE_EQ(load->components(1), 3.0);
       EXPECT_DOUBLE_EQ(load->components(2), -4.5);
-      EXPECT_EQ(model->element_groups(1).elements(e).data_list.GetSize(), 1);
+      EXPECT_EQ(model->element_groups(1).elements(e).data_list().GetSize(), 1);
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(StructuresElementLoadTotalsTest, LoadCasesOfAStepMergeIntoOneEntry) {
   add_body_load(1);
   add_body_load(2);
   step({{1, 1.0}, {2, 2.0}});
-  EXPECT_EQ(model->element_groups(1).elements(1).data_list.GetSize(), 1);
+  EXPECT_EQ(model->element_groups(1).elements(1).data_list().GetSize(), 1);
   EXPECT_DOUBLE_EQ(entry(1, false)->components(1), 6.0);
   EXPECT_DOUBLE_EQ(entry(1, true)->components(2), -9.0);
 }
@@ -308,10 +308,10 @@ TEST_F(StructuresElementLoadTotalsTest, TotalsOfEachLoadClassFollowTheLoadFactor
     loads(1) = c.make();
     step({{1, 2.0}});
     ZKElement& element = model->element_groups(1).elements(1);
-    ASSERT_EQ(element.data_list.GetSize(), 1) << c.meaning;
-    ASSERT_EQ(element.total_data_list.GetSize(), 1) << c.meaning;
-    ZKObject* increment = element.data_list(1);
-    ZKObject* total = element.total_data_list(1);
+    ASSERT_EQ(element.data_list().GetSize(), 1) << c.meaning;
+    ASSERT_EQ(element.total_data_list().GetSize(), 1) << c.meaning;
+    ZKObject* increment = element.data_list()(1);
+    ZKObject* total = element.total_data_list()(1);
     c.tweak(*increment, *total);
     ASSERT_EQ(following_fields(increment), c.increment) << c.meaning;
     double stored = 1.0;
@@ -359,7 +359,7 @@ TEST_F(StructuresElementLoadTotalsTest, TemperatureCopiesPerElement) {
   step({{1, 2.0}});
   auto copy = [&](int element, bool total) -> ZKElementTemperatureLoad* {
     ZKElement& e = model->element_groups(1).elements(element);
-    AOp_UM<Op_UM<ZKObject*>>& list = total ? e.total_data_list : e.data_list;
+    AOp_UM<Op_UM<ZKObject*>>& list = total ? e.total_data_list() : e.data_list();
     const int k = list.FindClassF(ZKElementTemperatureLoad::GetThisClass(), 0, 0, 0);
     return k >= 1 ? static_cast<ZKElementTemperatureLoad*>(static_cast<ZKObject*>(list(k))) : nullptr;
   };
@@ -483,7 +483,7 @@ TEST_F(StructuresElementLoadTotalsTest, FixedCableLoadsBecomeInitialValuesAtTheE
     for (int e = 1; e <= 2; ++e)
       for (bool total : {false, true}) {
         ZKElement& element = model->element_groups(1).elements(e);
-        AOp_UM<Op_UM<ZKObject*>>& list = total ? element.total_data_list : element.data_list;
+        AOp_UM<Op_UM<ZKObject*>>& list = total ? element.total_data_list() : element.data_list();
         ASSERT_EQ(list.GetSize(), 1) << c.load;
         ZKObject* held = list(1);
         auto* values = dynamic_cast<ZKElementInitialValuesLoad*>(held);
@@ -500,7 +500,7 @@ TEST_F(StructuresElementLoadTotalsTest, FixedCableLoadsBecomeInitialValuesAtTheE
 TEST_F(StructuresElementLoadTotalsTest, PrestressOnAGroupWithoutSlipsIsIgnored) {
   ASSERT_EQ(run("LOAD CASE 1 LOAD PRESTRESSING GROUP 1 END_NODE 10\n").number, -1) << err.str();
   step({{1, 1.0}});
-  for (int e = 1; e <= 2; ++e) EXPECT_EQ(model->element_groups(1).elements(e).data_list.GetSize(), 0);
+  for (int e = 1; e <= 2; ++e) EXPECT_EQ(model->element_groups(1).elements(e).data_list().GetSize(), 0);
   const std::string all = msg.str() + err.str() + out.str();
   EXPECT_NE(all.find("Incompatible element load"), std::string::npos) << all;
 }

@@ -89,6 +89,8 @@ void vmesh_store_linear_edge(void* record);
 void vmesh_store_linear_face(void* record);
 void vmesh_store_linear_quad(void* record);
 void vmesh_store_linear_tetra(void* record);
+// A linear tetrahedron with the ids of its four nodes, taken before the node records went.
+void vmesh_store_linear_tetra_of(vmesh_tetra_rec* record, const int* node_ids);
 void vmesh_store_linear_pyram(void* record);
 void vmesh_store_linear_wedge(void* record);
 void vmesh_store_linear_hexa(void* record);

@@ -156,7 +156,7 @@ struct Prestress {
 inline Prestress take_prestress(ZKElementGroup* group, double factor) {
   Prestress p;
   const int n = group->elements.GetSize();
-  AOp_UM<Op_UM<ZKObject*>>& loads = group->elements(n).data_list;
+  AOp_UM<Op_UM<ZKObject*>>& loads = group->elements(n).data_list();
   const int found = loads.GetSize() > 0 ? loads.FindKindOfClassF(ZKExternalCablePrestress::GetThisClass(), 1, 0, 0) : 0;
   if (found >= 1) p.load = static_cast<ZKExternalCablePrestress*>(static_cast<ZKObject*>(loads(found)));
   int32_t hint = 0;
@@ -377,7 +377,7 @@ double ZKExternalCableT<Truss, Dim>::calculate_cable_force(ZKElement* element, Z
       ZKMaterPoint* point = state->get_mater_point(i);
       // The share of the step's initial strains that the right-hand side has carried so far.
       const double initial_strain_factor = model->element_load_factor;
-      Truss::Idealisation::add_initial_strains(element->data_list, element->total_data_list, h,
+      Truss::Idealisation::add_initial_strains(element->data_list(), element->total_data_list(), h,
                                                m->get_expansion_coeff(point != nullptr ? *point : no_point),
                                                -initial_strain_factor, i, dsig, deps);
     }
@@ -784,7 +784,7 @@ void ZKExternalCableT<Truss, Dim>::bar_slips(ZKElementGroup* group, ZKGlobalVect
       if (aging_f != nullptr) {
         // The last node takes the age of the last segment.
         ZKElement& element = group->elements(std::min(i, n));
-        const double t = (*aging_f)(model->current_time - group->construction_time - element.construction_time);
+        const double t = (*aging_f)(model->current_time - group->construction_time - element.construction_time());
         R *= t;
         Lft *= t;
       }

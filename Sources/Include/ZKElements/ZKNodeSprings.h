@@ -114,7 +114,7 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
   if (req.ip_coords) {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(68);
     int position = hint;
-    allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, c, n, ip_coords, hint);
+    allocate_resize_object_ptr(element->internal_data_list(), "IP_COORDS", position, c, n, ip_coords, hint);
     hint = position;
     ip_coords->zero();
   }
@@ -183,7 +183,7 @@ void calculate_node_springs(Truss& type, Hooks& hooks, int n, ZKElementGroup* gr
         thread_local ZKMaterPoint no_point;
         // The share of the step's initial strains that the right-hand side has carried so far.
         const double initial_strain_factor = model->element_load_factor;
-        type.add_initial_strains(element->data_list, element->total_data_list, h,
+        type.add_initial_strains(element->data_list(), element->total_data_list(), h,
                                  material->get_expansion_coeff(point1 != nullptr ? *point1 : no_point),
                                  -initial_strain_factor, 1, *dsig, *deps);
       }

@@ -9,6 +9,8 @@
 // constructed before it). The element's construction time adds to its group's.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "ClassLib/ClassLib.h"
@@ -40,6 +42,28 @@ inline constexpr double ZK_CONSTRUCT_TIME_TOLERANCE = 1e-10;
 // Most nodes one element can have (INCIDENCES NNODES): larger counts are refused.
 constexpr int ZK_MAX_ELEMENT_NODES = 1024;
 
+// What most elements leave empty (all of a generated mesh's) until an analysis or an
+// input fills it: the arrays made on demand and the element's construction time, in one
+// block behind one pointer of the element. The block takes a slot of the shared pages.
+struct ZKElementParts {
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* p);
+
+  ZKOnDemand<AB_UM<unsigned int, unsigned int>> local_dofs;  // per element node: LOCAL flags
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> data_list;             // named objects of other subsystems
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> internal_data_list;    // named objects of the element class
+  ZKOnDemand<AO<SId<int, int, ZKMaterial>>> material_ids;  // per integration point; unset: the group's
+  // Element loads accumulated over the analysis; archived last.
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> total_data_list;
+  double construction_time = 0.0;
+
+  // Nothing that a copy would carry: no array with items, time 0.
+  bool holds_nothing() const {
+    return !local_dofs.holds_items() && !data_list.holds_items() && !internal_data_list.holds_items() &&
+           !material_ids.holds_items() && !total_data_list.holds_items() && construction_time == 0.0;
+  }
+};
+
 class ZKElement : public ZKObject {
   ZK_DECLARE_OBJECT(ZKElement, ZKObject)
 
@@ -51,27 +75,37 @@ class ZKElement : public ZKObject {
   // Nodes in element order, 1-based. The state word takes the array's tail padding.
   [[no_unique_address]] AO<SId<int, int, ZKNode>> incidences;
   int32_t state_word = 1;
-  // The arrays below are empty for most elements (all of a generated mesh's) until an
-  // analysis fills them: each is made on demand.
-  ZKOnDemand<AB_UM<unsigned int, unsigned int>> local_dofs;  // per element node: LOCAL flags
-  ZKOwnedObject element_state;                                // the element's ZKElementState
-  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> data_list;             // named objects of other subsystems
-  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> internal_data_list;    // named objects of the element class
-  ZKOnDemand<AO<SId<int, int, ZKMaterial>>> material_ids;  // per integration point; unset: the group's
-  // Element loads accumulated over the analysis; archived last.
-  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> total_data_list;
+  ZKOwnedObject element_state;  // the element's ZKElementState; empty until an analysis
   double volume = 0.0;
-  double construction_time = 0.0;
   // The words side by side: a mesh holds millions of elements.
   int32_t trace_flag = 1;
   int32_t stress_recovery_flag = 1;
 
   ZKElement() = default;
   ZKElement(const ZKElement& src);
-  ~ZKElement() override = default;
+  ~ZKElement() override;
   ZKElement& operator=(const ZKElement& src);
   // Everything but the own id.
   void copy_all_but_element_id(const ZKElement& src);
+
+  // ---- the parts most elements leave empty ----
+  // The non-const accessors make the block (not the array; any thread may ask for the
+  // same element's block at once); the const ones read an empty block when there is none.
+  ZKOnDemand<AB_UM<unsigned int, unsigned int>>& local_dofs() { return parts().local_dofs; }
+  const ZKOnDemand<AB_UM<unsigned int, unsigned int>>& local_dofs() const { return parts_view().local_dofs; }
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>>& data_list() { return parts().data_list; }
+  const ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>>& data_list() const { return parts_view().data_list; }
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>>& internal_data_list() { return parts().internal_data_list; }
+  const ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>>& internal_data_list() const { return parts_view().internal_data_list; }
+  ZKOnDemand<AO<SId<int, int, ZKMaterial>>>& material_ids() { return parts().material_ids; }
+  const ZKOnDemand<AO<SId<int, int, ZKMaterial>>>& material_ids() const { return parts_view().material_ids; }
+  ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>>& total_data_list() { return parts().total_data_list; }
+  const ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>>& total_data_list() const { return parts_view().total_data_list; }
+  // The element's construction time, added to its group's.
+  double construction_time() const { return parts_view().construction_time; }
+  void set_construction_time(double t) {
+    if (t != 0.0 || loaded_parts() != nullptr) parts().construction_time = t;
+  }
 
   void Serialize(CArchive& ar) override;
   void AssertValid() const override {}
@@ -110,11 +144,33 @@ class ZKElement : public ZKObject {
   unsigned get_local_rots_dofs(int node) const { return local_dof_flags(node) & 0x38u; }
 
  private:
+  // Made at the first non-const access; read and set atomically, so that threads that
+  // reach one element together make one block.
+  ZKElementParts* parts_ = nullptr;
+
+  ZKElementParts* loaded_parts() const {
+    return std::atomic_ref<ZKElementParts*>(const_cast<ZKElementParts*&>(parts_)).load(std::memory_order_acquire);
+  }
+  ZKElementParts& parts() {
+    ZKElementParts* p = loaded_parts();
+    return p != nullptr ? *p : make_parts();
+  }
+  const ZKElementParts& parts_view() const {
+    const ZKElementParts* p = loaded_parts();
+    return p != nullptr ? *p : no_parts();
+  }
+  ZKElementParts& make_parts();
+  static const ZKElementParts& no_parts();
+  // The block goes when it holds nothing (after a load).
+  void drop_parts_if_empty();
   unsigned local_dof_flags(int node) const {
-    return node >= 1 && node <= local_dofs.GetSize() ? local_dofs(node) : 0u;
+    const auto& flags = local_dofs();
+    return node >= 1 && node <= flags.GetSize() ? flags(node) : 0u;
   }
   void copy_fields(const ZKElement& src);
 };
+
+static_assert(sizeof(ZKElementParts) == 48);
 
 inline SId<int, int, ZKElement>& zk_own_smart_id(ZKElement& element) { return element.element_id; }
 

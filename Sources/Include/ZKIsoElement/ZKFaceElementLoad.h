@@ -95,11 +95,11 @@ inline ZKElementType* part_type(std::unique_ptr<ZKElementType>& type, CString& m
 inline void set_part_nodes(ZKElement& part, const ZKElement* element, const int* E, int n, bool keep_local_dofs) {
   part.element_id = element->element_id;
   part.incidences.SetSize(n, -1);
-  part.local_dofs.SetSize(n, -1);
+  part.local_dofs().SetSize(n, -1);
   for (int k = 0; k < n; ++k) {
     part.incidences(k + 1) = element->incidences(E[k]);
-    part.local_dofs(k + 1) =
-        keep_local_dofs && E[k] <= element->local_dofs.GetSize() ? element->local_dofs(E[k]) : 0u;
+    part.local_dofs()(k + 1) =
+        keep_local_dofs && E[k] <= element->local_dofs().GetSize() ? element->local_dofs()(E[k]) : 0u;
   }
 }
 
@@ -126,7 +126,7 @@ inline ZKElementBodyLoad* attach_body_load(ZKElement& part, ZKElementBoundaryLoa
     const double projection = projector->calculate_boundary_load_projection_coeff(projected, load);
     for (int k = 1; k <= body->components.GetSize(); ++k) body->components(k) *= projection;
   }
-  Op_UM<ZKObject*>& entry = part.data_list.GetAtGrowF(1);
+  Op_UM<ZKObject*>& entry = part.data_list().GetAtGrowF(1);
   entry = static_cast<ZKObject*>(body);
   return body;
 }
@@ -217,7 +217,7 @@ inline void assemble(ZKFEModel* model, ZKGlobalVector* rhs, int group_index, int
 // says; marks the vector that received any.
 inline void add_mnode_body_loads(ZKElementType* type, ZKElement* element, RCV& local, RCV& global, double multiplier,
                                  int a, int b, bool& marked_local, bool& marked_global) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   for (int position = 0; position < list.GetSize();) {
     const int found = list.FindKindOfClassF(ZKElementBodyLoad::GetThisClass(), position + 1, 0, position + 1);
     if (found < 1) break;

@@ -444,7 +444,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element(Z
   if (req.ip_coords) {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(68);
     int position = hint;
-    allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, frame,
+    allocate_resize_object_ptr(element->internal_data_list(), "IP_COORDS", position, frame,
                                sd.number_of_integ_points, ip_coords, hint);
     hint = position;
     ip_coords->zero();
@@ -520,7 +520,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element(Z
       const bool each_iteration = (flags & 0x2000u) != 0;
       if (!each_iteration || model->current_iteration == 1) {
         const double initial_strain_factor = model->element_load_factor;
-        Idealisation::add_initial_strains(element->data_list, element->total_data_list, h,
+        Idealisation::add_initial_strains(element->data_list(), element->total_data_list(), h,
                                           zk_point::expansion_coeff(state, *material, i), -initial_strain_factor, i,
                                           *dsig, *deps);
       }
@@ -653,7 +653,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_load_to
     int keep_local, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor,
     int initial_strains, int loads, int a, int b) {
   using namespace zk_iso;
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (!has_element_load(list)) return;
 
   ZKFEModel* model = current_model();
@@ -710,7 +710,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_load_to
       thread_local ZKMaterPoint no_point;
       ZKMaterPoint& point = own != nullptr ? *own : no_point;
       eps.zero();
-      if (Idealisation::add_initial_strains(element->data_list, element->total_data_list, h,
+      if (Idealisation::add_initial_strains(element->data_list(), element->total_data_list(), h,
                                             material->get_expansion_coeff(point), factor, k, dsig, eps) != 0) {
         material->elast_stiff(point, D);
         for (int r = 1; r <= tau.rows() && r <= D.rows(); ++r) {
@@ -873,7 +873,7 @@ template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
 void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_boundary_load_to_rhs_bcs(
     ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor, int a, int b) {
   using namespace zk_iso;
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();
   std::unique_ptr<ZKElementType> boundary_type;
@@ -969,11 +969,11 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_boundar
         ZKElement part_element;
         part_element.element_id = element->element_id;
         part_element.incidences.SetSize(n, -1);
-        part_element.local_dofs.SetSize(n, -1);
+        part_element.local_dofs().SetSize(n, -1);
         double radius = 0.0;
         for (int k = 0; k < n; ++k) {
           part_element.incidences(k + 1) = element->incidences(P[k]);
-          part_element.local_dofs(k + 1) = P[k] <= element->local_dofs.GetSize() ? element->local_dofs(P[k]) : 0u;
+          part_element.local_dofs()(k + 1) = P[k] <= element->local_dofs().GetSize() ? element->local_dofs()(P[k]) : 0u;
           radius += zk_ideal::node_coord(model, element, P[k], 1) / n;
         }
         boundary_type->preset_finite_element(n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u);

@@ -214,7 +214,7 @@ void set_up(G& type, ZKElementGroup* group, unsigned request, int reset) {
 template <class S>
 void add_initial_gap(ZKFEModel* model, ZKElement* element, const RM& T, RCV& u) {
   constexpr int D = S::dofs;
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (list.GetSize() < 1) return;
   int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(69);
   const int found =
@@ -353,7 +353,7 @@ void calculate(G& type, ZKElementGroup* group, ZKElement* element, ZKGlobalVecto
   if (req.ip_coords) {
     int& hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(68);
     int position = hint;
-    allocate_resize_object_ptr(element->internal_data_list, "IP_COORDS", position, D, sd.number_of_integ_points,
+    allocate_resize_object_ptr(element->internal_data_list(), "IP_COORDS", position, D, sd.number_of_integ_points,
                                ip_coords, hint);
     hint = position;
     ip_coords->zero();
@@ -431,7 +431,7 @@ template <class S, class G>
 void element_loads(G& type, int keep_local, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs,
                    double factor, int loads, int a, int b) {
   constexpr int Nodes = S::nodes, D = S::dofs;
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (!has_element_load(list)) return;
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();

@@ -1,6 +1,9 @@
 // The output pass: announces the finished mesh with its counts and hands every node and
 // then every element, kind by kind, to the finite-element model through the callbacks.
+#include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_octree.h"
@@ -33,6 +36,48 @@ void walk_volumes(vmesh_pool_rec*& pool, int count, void (*callback)(void*), boo
     auto* r = static_cast<R*>(vmesh_get_pool_item_at(pool, i));
     if (wanted == nullptr || wanted(r)) callback(r);
     if (i % pool->per_block == 0) vmesh_free_pool_blocks_to(pool, i);
+  }
+  vmesh_destroy_pool(pool);
+  pool = nullptr;
+}
+
+// The node records with what hangs off them (coordinates, parameters, surface positions,
+// element links of centre nodes) and the node order that points into them.
+void release_node_records() {
+  vmesh_free_node_order();
+  vmesh_mesh_rec& m = vmesh_mesh;
+  for (vmesh_pool_rec** p : {&m.node_pool, &m.coord_pool, &m.uv_pool, &m.u_pool, &m.position_pool, &m.origin_pool}) {
+    vmesh_destroy_pool(*p);
+    *p = nullptr;
+  }
+}
+
+// Linear tetrahedra that read nothing else of the mesh but their nodes' ids: the ids are
+// taken first, one block of them per block of the pool, then the node records go, and each
+// block of ids goes with its block of tetrahedra. Neither the nodes nor the ids then take
+// room beside the model's elements; the elements come in the same order as by the walk.
+void walk_tetras_without_nodes(vmesh_pool_rec*& pool, int count) {
+  if (count > 0 && pool != nullptr) {
+    const int n = pool->count, per = pool->per_block;
+    const auto block_of = [per](int i) { return static_cast<std::size_t>((i - 1) / per); };
+    const auto slot_of = [per](int i) { return 4 * static_cast<std::size_t>((i - 1) % per); };
+    std::vector<std::unique_ptr<int[]>> ids(block_of(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+      const auto* r = static_cast<const vmesh_tetra_rec*>(vmesh_get_pool_item_at(pool, i));
+      std::unique_ptr<int[]>& b = ids[block_of(i)];
+      if (b == nullptr) b = std::make_unique<int[]>(4 * static_cast<std::size_t>(std::min(per, n - i + 1)));
+      if (r->id == 0) continue;  // not handed over: its nodes are not read
+      int* q = &b[slot_of(i)];
+      for (int k = 0; k < 4; ++k) q[k] = r->node[k] != nullptr ? r->node[k]->id : 0;
+    }
+    release_node_records();
+    for (int i = 1; i <= n; ++i) {
+      auto* r = static_cast<vmesh_tetra_rec*>(vmesh_get_pool_item_at(pool, i));
+      vmesh_store_linear_tetra_of(r, &ids[block_of(i)][slot_of(i)]);
+      if (i % per != 0) continue;
+      vmesh_free_pool_blocks_to(pool, i);
+      ids[block_of(i)].reset();
+    }
   }
   vmesh_destroy_pool(pool);
   pool = nullptr;
@@ -144,8 +189,13 @@ void store_elements(const int32_t* c, bool released, bool released_free_behind) 
                        vmesh_check_output_quad);
   const bool free_behind = released ? released_free_behind : release_for_volumes(c, linear);
   vmesh_mesh_rec& v = vmesh_mesh;
-  walk_volumes<vmesh_tetra_rec>(v.tetra_pool, c[4], linear ? vmesh_store_linear_tetra : vmesh_store_quadratic_tetra,
-                                nullptr, free_behind);
+  // All but the tetrahedra gone ahead of the nodes: the tetrahedra's node ids are all that
+  // is left to read of the nodes.
+  if (linear && released && free_behind && c[5] <= 0 && c[6] <= 0 && c[7] <= 0)
+    walk_tetras_without_nodes(v.tetra_pool, c[4]);
+  else
+    walk_volumes<vmesh_tetra_rec>(v.tetra_pool, c[4], linear ? vmesh_store_linear_tetra : vmesh_store_quadratic_tetra,
+                                  nullptr, free_behind);
   walk_volumes<vmesh_pyram_rec>(v.pyram_pool, c[5], linear ? vmesh_store_linear_pyram : vmesh_store_quadratic_pyram,
                                 nullptr, free_behind);
   walk_volumes<vmesh_wedge_rec>(v.wedge_pool, c[6], linear ? vmesh_store_linear_wedge : vmesh_store_quadratic_wedge,

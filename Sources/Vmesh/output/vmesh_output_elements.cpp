@@ -245,11 +245,12 @@ constexpr int kWedgeMidPairs[9][2] = {{1, 2}, {2, 3}, {3, 1}, {4, 5}, {5, 6}, {6
 constexpr int kHexaMidPairs[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
                                       {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
 
-void store_tetra(vmesh_tetra_rec* r, bool quadratic) {
+// node_ids: the corner ids taken before the nodes went, else null.
+void store_tetra(vmesh_tetra_rec* r, bool quadratic, const int* node_ids = nullptr) {
   if (r->id == 0) return;
   const char* routine = "vmesh_store_tetra";
   int ids[15] = {};
-  for (int i = 0; i < 4; ++i) ids[i] = id_of(r->node[i]);
+  for (int i = 0; i < 4; ++i) ids[i] = node_ids != nullptr ? node_ids[i] : id_of(r->node[i]);
   const int s = spec();
   if (quadratic) {
     put_mids(r, ids, 4, kTetraPairs, 6, vmesh_get_tetra_edge);
@@ -433,6 +434,7 @@ void vmesh_store_linear_edge(void* r) { store_edge(static_cast<vmesh_edge_rec*>(
 void vmesh_store_linear_face(void* r) { store_face(static_cast<vmesh_face_rec*>(r), false); }
 void vmesh_store_linear_quad(void* r) { store_quad(static_cast<vmesh_quad_rec*>(r), false); }
 void vmesh_store_linear_tetra(void* r) { store_tetra(static_cast<vmesh_tetra_rec*>(r), false); }
+void vmesh_store_linear_tetra_of(vmesh_tetra_rec* r, const int* node_ids) { store_tetra(r, false, node_ids); }
 void vmesh_store_linear_pyram(void* r) { store_pyram(static_cast<vmesh_pyram_rec*>(r), false); }
 void vmesh_store_linear_wedge(void* r) { store_wedge(static_cast<vmesh_wedge_rec*>(r), false); }
 void vmesh_store_linear_hexa(void* r) { store_hexa(static_cast<vmesh_hexa_rec*>(r), false); }

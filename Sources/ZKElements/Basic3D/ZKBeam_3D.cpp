@@ -251,7 +251,7 @@ template <class T>
 T* element_record(ZKElement* element, const char* name, int& hint) {
   T* record = nullptr;
   int at = -1;
-  allocate_object_ptr(element->internal_data_list, name, at, record, hint);
+  allocate_object_ptr(element->internal_data_list(), name, at, record, hint);
   hint = at;
   return record;
 }
@@ -261,7 +261,7 @@ T* find_element_record(ZKElement* element, const char* name) {
   thread_local int hint = -1;
   T* record = nullptr;
   int at = -1;
-  get_object_ptr(element->internal_data_list, name, at, record, hint, 0);
+  get_object_ptr(element->internal_data_list(), name, at, record, hint, 0);
   if (at > 0) hint = at;
   return record;
 }

@@ -53,7 +53,7 @@ int ZKBeam_3D::add_body_load_to_element_load(ZKElement* element, double L, doubl
                                              RCV& local_load, RCV& global_load) {
   if (std::fabs(factor) <= kNegligibleFactor) return 0;
   ZKFEModel* model = FE_Model_Ptr.get();
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   CRuntimeClass* record = ZKElementBodyLoad::GetThisClass();
   RMO* T = nullptr;
   get_object_ptr(ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1),
@@ -86,7 +86,7 @@ int ZKBeam_3D::add_boundary_load_to_element_load(ZKElement* element, double L, d
   (void)global_load;
   if (std::fabs(factor) <= kNegligibleFactor) return 0;
   ZKFEModel* model = FE_Model_Ptr.get();
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   CRuntimeClass* record = ZKElementBoundaryLoad::GetThisClass();
   RMO* T = nullptr;
   get_object_ptr(ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1),
@@ -118,7 +118,7 @@ void ZKBeam_3D::add_element_load_to_rhs_bcs(int compute_only, ZKElementGroup* gr
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   thread_local int hint = -1;
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   const int found = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 0, 0, hint);
   if (found < 1) return;
   hint = found;

@@ -128,7 +128,7 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
     // The elements' records mostly lie at like positions: the last one found is tried first.
     thread_local int hint = -1;
     int at = -1;
-    get_object_ptr(element->internal_data_list, ZK_ULTIMATE_BEAM_FORCES, at, U, hint, 0);
+    get_object_ptr(element->internal_data_list(), ZK_ULTIMATE_BEAM_FORCES, at, U, hint, 0);
     if (at > 0) hint = at;
   }
   if (U == nullptr) throw_zk(ZKException, 303, "0");

@@ -91,7 +91,7 @@ ZKObject* ZKData_BEAM_ELEMENT_FORCES::access_data(AB_UM<int, int>& ids, unsigned
   if (node < 1 || node > element.incidences.GetSize()) return nullptr;
   ZKBeam_3DElementData* record = nullptr;
   int at = -1;
-  get_object_ptr(element.internal_data_list, label_text.GetString(), at, record, record_position, 0);
+  get_object_ptr(element.internal_data_list(), label_text.GetString(), at, record, record_position, 0);
   if (record == nullptr) return nullptr;
   record_position = at;
   status = ZK_DATA_FOUND;

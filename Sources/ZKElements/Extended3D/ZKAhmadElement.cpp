@@ -346,8 +346,8 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
   RMO* ip_coords = nullptr;
   if (req.ip_coords) {
     int at = -1;
-    get_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1, 0);
-    if (ip_coords == nullptr) allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
+    get_object_ptr(element->internal_data_list(), "IP_COORDS", at, ip_coords, -1, 0);
+    if (ip_coords == nullptr) allocate_object_ptr(element->internal_data_list(), "IP_COORDS", at, ip_coords, -1);
     ip_coords->SetSize(3, A * A * L);
     ip_coords->zero();
     for (int i = 1; i <= A; ++i)
@@ -844,7 +844,7 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly
                                                                  ZKElement* element, ZKGlobalVector* rhs,
                                                                  double factor, int initial_strains, int body_loads,
                                                                  int a8, int a9) {
-  if (element->data_list.GetSize() < 1) return;
+  if (element->data_list().GetSize() < 1) return;
   ZKFEModel* model = current_model();
   ZKLayeredShellGeometry* g = shell_geometry(model, group);
   const CString label = element->label(model, group);
@@ -905,7 +905,7 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly
         layers.layer(h, zeta, t);
         if (body_loads != 0) {
           double f[3] = {0.0, 0.0, 0.0};
-          if (add_elem_body_load(element, element->data_list, factor, f) != 0) {
+          if (add_elem_body_load(element, element->data_list(), factor, f) != 0) {
             add_ahmad_body_load_at_point(&local(1), f, &frames(1, 1), thick, n, pos, layers, i, j, h, dV);
             added = true;
           }
@@ -917,12 +917,12 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly
           RM H(1, 8);
           for (int k = 1; k <= 8; ++k) H(1, k) = shape(1, k);
           if (add_stresses_from_initial_strains_and_temperature_load(
-                  *material, *point, element->data_list, element->total_data_list, &H, zeta,
+                  *material, *point, element->data_list(), element->total_data_list(), &H, zeta,
                   material->get_expansion_coeff(*point), D, eps, factor, ip, dsig, tau) != 0)
             stresses = true;
         }
         if (body_loads != 0 && admitted(h, ZK_INITIAL_STRESS_ONLY_INTO_SOLID, ZK_INITIAL_STRESS_ONLY_INTO_REINF) &&
-            add_initial_stresses(element->data_list, -factor, ip, dsig, tau) != 0)
+            add_initial_stresses(element->data_list(), -factor, ip, dsig, tau) != 0)
           stresses = true;
         if (stresses) {
           double sigma[5];
@@ -937,8 +937,8 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly
                                                    &global_to_local, first_face_nodes, second_face_nodes,
                                                    node_pair_signs);
     if (body_loads != 0)
-      for (int k = 1; k <= element->data_list.GetSize(); ++k) {
-        auto* load = dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(element->data_list.GetAtF(k)));
+      for (int k = 1; k <= element->data_list().GetSize(); ++k) {
+        auto* load = dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(element->data_list().GetAtF(k)));
         if (load != nullptr)
           load->add_element_mnode_body_load_to_rhs_bcs(this, element, local, global, factor, a8, a9);
       }

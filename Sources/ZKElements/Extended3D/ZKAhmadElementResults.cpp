@@ -164,7 +164,7 @@ template <int Ideal, int A, int B, int V>
 void ZKAhmadElement<Ideal, A, B, V>::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKElement* element,
                                                                           ZKGlobalVector* rhs, double factor, int a,
                                                                           int b) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();
   std::unique_ptr<ZKElementType> boundary_type;
@@ -250,10 +250,10 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_boundary_load_to_rhs_bcs(ZKElem
         ZKElement part_element;
         part_element.element_id = element->element_id;
         part_element.incidences.SetSize(n, -1);
-        part_element.local_dofs.SetSize(n, -1);
+        part_element.local_dofs().SetSize(n, -1);
         for (int k = 0; k < n; ++k) {
           part_element.incidences(k + 1) = element->incidences(E[k]);
-          part_element.local_dofs(k + 1) = E[k] <= element->local_dofs.GetSize() ? element->local_dofs(E[k]) : 0u;
+          part_element.local_dofs()(k + 1) = E[k] <= element->local_dofs().GetSize() ? element->local_dofs()(E[k]) : 0u;
         }
         // A face element knows its nodes by their table positions (corners 1-4, mid-sides
         // 5-8), an edge element by their count.
@@ -272,7 +272,7 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_boundary_load_to_rhs_bcs(ZKElem
           const double projection = calculate_boundary_load_projection_coeff(&part_element, load);
           for (int k = 1; k <= body->components.GetSize(); ++k) body->components(k) *= projection;
         }
-        Op_UM<ZKObject*>& entry = part_element.data_list.GetAtGrowF(1);
+        Op_UM<ZKObject*>& entry = part_element.data_list().GetAtGrowF(1);
         entry = static_cast<ZKObject*>(body);
         boundary_type->set_finite_element(group, 0x200u, 1);
         load->calculate_tmp_ref_v1_vector(element, model, boundary_type->tmp_ref_v1_vector);

@@ -49,7 +49,7 @@ void add_ahmad_layer_initial_strains(const zk_ahmad::AhmadLayerPoint& p, RCV& in
   ZKMaterPoint* point = state_of(p).get_mater_point(p.ip);
   const double alpha = p.material().get_expansion_coeff(point != nullptr ? *point : no_point);
   thread_local AB_UM<double, double> scratch;
-  ideal->add_initial_strains(p.element->data_list, p.element->total_data_list, H, zeta, alpha, factor, p.ip, scratch,
+  ideal->add_initial_strains(p.element->data_list(), p.element->total_data_list(), H, zeta, alpha, factor, p.ip, scratch,
                              initial);
 }
 

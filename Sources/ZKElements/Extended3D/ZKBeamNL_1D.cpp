@@ -125,9 +125,9 @@ bool read_from_heap(int h) {
 RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created, std::atomic<int>& hint) {
   RMO* record = nullptr;
   int at = -1;
-  get_object_ptr(element->internal_data_list, name, at, record, hint.load(std::memory_order_relaxed), 0);
+  get_object_ptr(element->internal_data_list(), name, at, record, hint.load(std::memory_order_relaxed), 0);
   created = record == nullptr;
-  if (record == nullptr) allocate_object_ptr(element->internal_data_list, name, at, record, -1);
+  if (record == nullptr) allocate_object_ptr(element->internal_data_list(), name, at, record, -1);
   if (record->rows() != rows || record->columns() != 3) record->SetSize(rows, 3);
   if (hint.load(std::memory_order_relaxed) != at) hint.store(at, std::memory_order_relaxed);
   return record;
@@ -500,7 +500,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   RMO* ip_coords = nullptr;
   if (req.ip_coords) {
     int at = -1;
-    allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
+    allocate_object_ptr(element->internal_data_list(), "IP_COORDS", at, ip_coords, -1);
     ip_coords->SetSize(3, total);
     ip_coords->zero();
   }
@@ -562,7 +562,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   };
   const bool initial_loads = strains && response && has_initial_loads();
   zk_beam_keep::Key& key = own.key;
-  const bool own_materials = element->material_ids.GetSize() > 0;
+  const bool own_materials = element->material_ids().GetSize() > 0;
   // A LINEAR beam of one linear elastic material: its stiffness, as formed at the first
   // computation after a commit, and the forces of that computation answer the step's
   // later iterations as F1 + K (u - u1). Its triad turns only with the rotations of the

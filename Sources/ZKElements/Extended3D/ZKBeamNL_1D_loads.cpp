@@ -42,7 +42,7 @@ constexpr int kInitialMap[3] = {1, 4, 6};
 void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group, ZKElement* element,
                                               ZKGlobalVector* rhs, double multiplier, int initial_strains,
                                               int body_loads, int a8, int a9) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (list.GetSize() < 1 || list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, 1) < 1) return;
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
@@ -59,9 +59,9 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
   auto directors = [&](const char* name, bool& created) {
     RMO* record = nullptr;
     int at = -1;
-    get_object_ptr(element->internal_data_list, name, at, record, -1, 0);
+    get_object_ptr(element->internal_data_list(), name, at, record, -1, 0);
     created = record == nullptr;
-    if (record == nullptr) allocate_object_ptr(element->internal_data_list, name, at, record, -1);
+    if (record == nullptr) allocate_object_ptr(element->internal_data_list(), name, at, record, -1);
     if (record->rows() != n || record->columns() != 3) record->SetSize(n, 3);
     return record;
   };
@@ -110,9 +110,9 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
         ZKMaterPoint* point = state->get_mater_point(p.ip);
         const double alpha = material->get_expansion_coeff(point != nullptr ? *point : no_point);
         eps0.zero();
-        const int initial = zk_ideal::add_initial_values(element->data_list, 0, multiplier, p.ip, dsig, eps0,
+        const int initial = zk_ideal::add_initial_values(element->data_list(), 0, multiplier, p.ip, dsig, eps0,
                                                          kInitialMap, 3);
-        const int thermal = zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h, alpha,
+        const int thermal = zk_ideal::add_temperature_strains(element->data_list(), element->total_data_list(), h, alpha,
                                                               multiplier, p.ip, eps0, 1);
         if (initial != 0 || thermal != 0) {
           state->predictor_stiff(p.ip, *material, Dloc, 0u);
@@ -160,7 +160,7 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
 // and its nodal forces go to the translations of the beam's nodes.
 void ZKBeamNL_1D::add_element_boundary_load_to_rhs_bcs(ZKElementGroup* group, ZKElement* element,
                                                        ZKGlobalVector* rhs, double multiplier, int i1, int i2) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   std::unique_ptr<ZKElementType> truss;

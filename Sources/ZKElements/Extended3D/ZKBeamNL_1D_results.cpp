@@ -58,8 +58,8 @@ int ZKBeamNL_1D::calculate_element_intergrate_smooth(int group_index, int elemen
   RMO* vs = nullptr;
   RMO* vt = nullptr;
   int at = -1;
-  get_object_ptr(element->internal_data_list, "VS_T_Vector", at, vs, -1, 0);
-  get_object_ptr(element->internal_data_list, "VT_T_Vector", at, vt, -1, 0);
+  get_object_ptr(element->internal_data_list(), "VS_T_Vector", at, vs, -1, 0);
+  get_object_ptr(element->internal_data_list(), "VT_T_Vector", at, vt, -1, 0);
   if ((vs == nullptr) != (vt == nullptr))
     throw_zk(ZKException, 303, vs == nullptr ? "!calc_vs_vt_a_b_from_scratch" : "calc_vs_vt_a_b_from_scratch");
   const int build = vs == nullptr ? 1 : 0;
@@ -162,8 +162,8 @@ void ZKBeamNL_1D::calculate_element_smooth(int group_index, int element_index, Z
   RMO* vs = nullptr;
   RMO* vt = nullptr;
   int at = -1;
-  get_object_ptr(element->internal_data_list, "VS_T_Vector", at, vs, -1, 0);
-  get_object_ptr(element->internal_data_list, "VT_T_Vector", at, vt, -1, 0);
+  get_object_ptr(element->internal_data_list(), "VS_T_Vector", at, vs, -1, 0);
+  get_object_ptr(element->internal_data_list(), "VT_T_Vector", at, vt, -1, 0);
   if ((vs == nullptr) != (vt == nullptr))
     throw_zk(ZKException, 303, vs == nullptr ? "!calc_vs_vt_a_b_from_scratch" : "calc_vs_vt_a_b_from_scratch");
   const int build = vs == nullptr ? 1 : 0;
@@ -299,12 +299,12 @@ void ZKBeamNL_1D::calculate_integ_point_coords(const RM& nodal, AOp_UM<Op_UM<ZKO
   RMO* vs = nullptr;
   RMO* vt = nullptr;
   int at = -1;
-  get_object_ptr(element->internal_data_list, "REF_VS_T_Vector", at, vs, -1, 0);
-  get_object_ptr(element->internal_data_list, "REF_VT_T_Vector", at, vt, -1, 0);
+  get_object_ptr(element->internal_data_list(), "REF_VS_T_Vector", at, vs, -1, 0);
+  get_object_ptr(element->internal_data_list(), "REF_VT_T_Vector", at, vt, -1, 0);
   if (vs != nullptr && vt == nullptr) throw_zk(ZKException, 303, "vt_t_value_ptr");
   if (vs == nullptr) {
-    get_object_ptr(element->internal_data_list, "VS_T_Vector", at, vs, -1, 0);
-    get_object_ptr(element->internal_data_list, "VT_T_Vector", at, vt, -1, 0);
+    get_object_ptr(element->internal_data_list(), "VS_T_Vector", at, vs, -1, 0);
+    get_object_ptr(element->internal_data_list(), "VT_T_Vector", at, vt, -1, 0);
     if ((vs == nullptr) != (vt == nullptr))
       throw_zk(ZKException, 303, vs == nullptr ? "!calc_vs_vt_a_b_from_scratch" : "calc_vs_vt_a_b_from_scratch");
   }

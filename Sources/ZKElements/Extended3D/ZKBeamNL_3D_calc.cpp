@@ -116,7 +116,7 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   RMO* ip_coords = nullptr;
   if (req.ip_coords) {
     int at = -1;
-    allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
+    allocate_object_ptr(element->internal_data_list(), "IP_COORDS", at, ip_coords, -1);
     ip_coords->SetSize(3, total);
     ip_coords->zero();
   }
@@ -218,7 +218,7 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
 void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group, ZKElement* element,
                                               ZKGlobalVector* rhs, double multiplier, int initial_strains,
                                               int body_loads, int a8, int a9) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (list.GetSize() < 1 || list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, 1) < 1) return;
   ZKFEModel* model = current_model();
   const int m = kDofs;
@@ -271,8 +271,8 @@ void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
         const double alpha = material->get_expansion_coeff(point != nullptr ? *point : no_point);
         eps0.zero();
         const int initial =
-            zk_ideal::add_initial_values(element->data_list, 0, multiplier, p.ip, dsig, eps0, kInitialMap, 3);
-        const int thermal = zk_ideal::add_temperature_strains(element->data_list, element->total_data_list,
+            zk_ideal::add_initial_values(element->data_list(), 0, multiplier, p.ip, dsig, eps0, kInitialMap, 3);
+        const int thermal = zk_ideal::add_temperature_strains(element->data_list(), element->total_data_list(),
                                                               corner_weights(*this, h, p.s, p.t), alpha, multiplier,
                                                               p.ip, eps0, 1);
         if (initial != 0 || thermal != 0) {

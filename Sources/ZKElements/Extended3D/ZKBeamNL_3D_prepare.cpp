@@ -272,9 +272,9 @@ class KeptSection {
  public:
   KeptSection(ZKFEModel* model, ZKElement& element, const RM& Vt, const RM& Vs) : model_(model), element_(element) {
     int at = -1;
-    get_object_ptr(element.internal_data_list, kKeptSection, at, kept_, -1, 0);
+    get_object_ptr(element.internal_data_list(), kKeptSection, at, kept_, -1, 0);
     if (kept_ != nullptr && kept_->rows() == 3 && kept_->columns() == 18) return;
-    if (kept_ == nullptr) allocate_object_ptr(element.internal_data_list, kKeptSection, at, kept_, -1);
+    if (kept_ == nullptr) allocate_object_ptr(element.internal_data_list(), kKeptSection, at, kept_, -1);
     kept_->SetSize(3, 18);
     for (int l = 1; l <= 3; ++l) {
       for (int m = 1; m <= 4; ++m) {
@@ -445,7 +445,7 @@ int ZKBeamNL_3D::prepare_calculation(ZKFEModel* model, int id) {
       if (node_local_dofs.GetSize() < 15) node_local_dofs.SetSize(15, -1);
       for (int k = 13; k <= 15; ++k) node_dofs(k) = node_local_dofs(k) = 63u;
       element.incidences.SetSize(15, -1);
-      if (element.local_dofs.GetSize() > 0) element.local_dofs.SetSizeAndZero(15, -1);
+      if (element.local_dofs().GetSize() > 0) element.local_dofs().SetSizeAndZero(15, -1);
       for (int l = 1; l <= 3; ++l) {
         int beam = 0;
         if (l <= 2) {

@@ -154,8 +154,8 @@ inline void add_material_point(ZKElementState& state, int ip, const ZKElementGro
 // Whether the element holds an initial strain or a temperature load, the loads that
 // initial_strains adds: without either it adds nothing at any point.
 inline bool has_initial_strain_loads(ZKElement& element) {
-  return element.data_list.FindClassF(ZKElementInitialStrainLoad::GetThisClass(), 0, 0, 0) >= 1 ||
-         element.data_list.FindClassF(ZKElementTemperatureLoad::GetThisClass(), 0, 0, 0) >= 1;
+  return element.data_list().FindClassF(ZKElementInitialStrainLoad::GetThisClass(), 0, 0, 0) >= 1 ||
+         element.data_list().FindClassF(ZKElementTemperatureLoad::GetThisClass(), 0, 0, 0) >= 1;
 }
 
 // The local initial strain of the point from the element's initial-strain and temperature
@@ -180,8 +180,8 @@ inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState
   thread_local ZKMaterPoint no_point;
   ZKMaterPoint* point = state.get_mater_point(ip);
   const double f = -model.element_load_factor;
-  zk_ideal::add_initial_values(element.data_list, 0, f, ip, dsig, deps_loc, map, 3);
-  zk_ideal::add_temperature_strains(element.data_list, element.total_data_list, h,
+  zk_ideal::add_initial_values(element.data_list(), 0, f, ip, dsig, deps_loc, map, 3);
+  zk_ideal::add_temperature_strains(element.data_list(), element.total_data_list(), h,
                                     material.get_expansion_coeff(point != nullptr ? *point : no_point), f, ip, deps_loc,
                                     1);
 }

@@ -590,8 +590,8 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
     normalise(y);
     RMO* record = nullptr;
     int at = -1;
-    get_object_ptr(element->internal_data_list, "AVER_G2L_TRANSF_MATRIX", at, record, -1, 0);
-    if (record == nullptr) allocate_object_ptr(element->internal_data_list, "AVER_G2L_TRANSF_MATRIX", at, record, -1);
+    get_object_ptr(element->internal_data_list(), "AVER_G2L_TRANSF_MATRIX", at, record, -1, 0);
+    if (record == nullptr) allocate_object_ptr(element->internal_data_list(), "AVER_G2L_TRANSF_MATRIX", at, record, -1);
     record->SetSize(3, 3);
     for (int c = 0; c < 3; ++c) (*record)(1, c + 1) = x[c], (*record)(2, c + 1) = y[c], (*record)(3, c + 1) = z[c];
     return;
@@ -610,7 +610,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
   const int total = get_total_number_of_integ_points(group, element);
   if (req.ip_coords) {
     int at = -1;
-    allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
+    allocate_object_ptr(element->internal_data_list(), "IP_COORDS", at, ip_coords, -1);
     ip_coords->SetSize(3, total);
     ip_coords->zero();
     if (!work) this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
@@ -667,8 +667,8 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
         if ((!each_iteration || model->current_iteration == 1) && model->element_load_factor != 0.0) {
           static constexpr int kMap[6] = {1, 2, 3, 4, 5, 6};
           const double f = -model->element_load_factor;
-          zk_ideal::add_initial_values(element->data_list, 0, f, p.ip, *dsig, *deps_l, kMap, 6);
-          zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h,
+          zk_ideal::add_initial_values(element->data_list(), 0, f, p.ip, *dsig, *deps_l, kMap, 6);
+          zk_ideal::add_temperature_strains(element->data_list(), element->total_data_list(), h,
                                             zk_point::expansion_coeff(state, *material, p.ip), f, p.ip, *deps_l, 3);
         }
       }
@@ -1092,7 +1092,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
     int initial_strains, int body_loads, int, int) {
   ZKFEModel* model = current_model();
   ZKBeam3DGeometry& g = checked_geometry(model, group);
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (list.GetSize() < 1 || list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, 1) < 1) return;
   set_finite_element(group, 0x200u, 0);
   ZKGroupTmpHeap& heap = thread_heap();
@@ -1163,8 +1163,8 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
           ZKMaterPoint* point = state->get_mater_point(p.ip);
           const double alpha = material->get_expansion_coeff(point != nullptr ? *point : no_point);
           eps0.zero();
-          const int initial = zk_ideal::add_initial_values(element->data_list, 0, multiplier, p.ip, dsig, eps0, kMap, 6);
-          const int thermal = zk_ideal::add_temperature_strains(element->data_list, element->total_data_list, h,
+          const int initial = zk_ideal::add_initial_values(element->data_list(), 0, multiplier, p.ip, dsig, eps0, kMap, 6);
+          const int thermal = zk_ideal::add_temperature_strains(element->data_list(), element->total_data_list(), h,
                                                                 alpha, multiplier, p.ip, eps0, 3);
           if (initial != 0 || thermal != 0) {
             state->predictor_stiff(p.ip, *material, Dl, 0u);
@@ -1200,7 +1200,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load_to_rhs_bcs(
     ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double multiplier, int i1, int i2) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   ZKFEModel* model = current_model();
   ZKGroupTmpHeap& heap = thread_heap();
   std::unique_ptr<ZKElementType> boundary_type;

@@ -201,7 +201,7 @@ int ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::prepare_calculation(ZKFEM
       // The element's own store marks it reversed, so a second preparation changes nothing.
       int at = -1;
       RMO* mark = nullptr;
-      if (get_object_ptr(element.internal_data_list, "DEPTH_REVERSED", at, mark, -1, 0) != nullptr) continue;
+      if (get_object_ptr(element.internal_data_list(), "DEPTH_REVERSED", at, mark, -1, 0) != nullptr) continue;
       const int n = element.incidences.GetSize();
       const int* p = reversed_order(Shape, n);
       if (p != nullptr) {
@@ -210,7 +210,7 @@ int ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::prepare_calculation(ZKFEM
         for (int k = 1; k <= n; ++k) old_nodes(k) = element.incidences(k);
         for (int k = 1; k <= n; ++k) element.incidences(k) = old_nodes(p[k - 1]);
       }
-      allocate_object_ptr(element.internal_data_list, "DEPTH_REVERSED", at, mark, -1);
+      allocate_object_ptr(element.internal_data_list(), "DEPTH_REVERSED", at, mark, -1);
     }
   }
   return 0;

@@ -65,7 +65,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
   RMO* ip_coords = nullptr;
   if (req.ip_coords) {
     int at = -1;
-    allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
+    allocate_object_ptr(element->internal_data_list(), "IP_COORDS", at, ip_coords, -1);
     if (ip_coords->rows() != 3 || ip_coords->columns() != n * L) ip_coords->SetSize(3, n * L);
     ip_coords->zero();
   }
@@ -199,7 +199,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
       if (strains && response) {
         depsL->zero();
         if (initial_now)
-          add_initial_strains(element->data_list, element->total_data_list, h, material->get_expansion_coeff(mp),
+          add_initial_strains(element->data_list(), element->total_data_list(), h, material->get_expansion_coeff(mp),
                               step_phase, p.P, *dsig, *depsL);
       }
       if (ip_coords != nullptr) {

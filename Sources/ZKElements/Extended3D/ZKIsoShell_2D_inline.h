@@ -32,9 +32,9 @@ template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 inline bool ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::frames_at_t(ZKElement* element, RMO*& v1, RMO*& v2) {
   auto find = [element](const char* name, RMO*& m) {
     int at = -1;
-    get_object_ptr(element->internal_data_list, name, at, m, -1, 0);
+    get_object_ptr(element->internal_data_list(), name, at, m, -1, 0);
     const bool created = m == nullptr;
-    if (created) allocate_object_ptr(element->internal_data_list, name, at, m, -1);
+    if (created) allocate_object_ptr(element->internal_data_list(), name, at, m, -1);
     if (m->rows() != Nodes || m->columns() != 3) {
       m->SetSize(Nodes, 3);
       m->zero();

@@ -60,7 +60,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
                                                                                     ZKGlobalVector* rhs, double c,
                                                                                     int temperature, int body, int a,
                                                                                     int b) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (list.GetSize() < 1) return;
   int& load_hint = get_TLS_Global_IntHeap().get_container(0).GetAtF(67);
   const int first = list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, load_hint > 0 ? load_hint : 1);
@@ -145,7 +145,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
       if (temperature != 0 && state != nullptr) {
         ZKMaterPoint* own = state->get_mater_point(p.P);
         ZKMaterPoint& mp = own != nullptr ? *own : no_point;
-        if (add_stresses_from_initial_strains_and_temperature_load(*material, mp, list, element->total_data_list, h,
+        if (add_stresses_from_initial_strains_and_temperature_load(*material, mp, list, element->total_data_list(), h,
                                                                    material->get_expansion_coeff(mp), Dl, epsL, c,
                                                                    p.P, dsig, tauL) != 0)
           stressed = true;
@@ -193,7 +193,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load_to_rhs_bcs(
     ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double factor, int a, int b) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (list.FindKindOfClassF(ZKElementBoundaryLoad::GetThisClass(), 1, 0, 1) < 1) return;
   ZKFEModel* model = zk_ideal::current_model();
   ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(my_omp_get_thread_num() + 1);

@@ -74,8 +74,8 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
   RMO* ip_coords = nullptr;
   if (req.ip_coords) {
     int at = -1;
-    get_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1, 0);
-    if (ip_coords == nullptr) allocate_object_ptr(element->internal_data_list, "IP_COORDS", at, ip_coords, -1);
+    get_object_ptr(element->internal_data_list(), "IP_COORDS", at, ip_coords, -1, 0);
+    if (ip_coords == nullptr) allocate_object_ptr(element->internal_data_list(), "IP_COORDS", at, ip_coords, -1);
     ip_coords->SetSize(3, total);
     ip_coords->zero();
   }
@@ -153,7 +153,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
         deps_l->zero();
         const bool each_iteration = (flags & 0x2000u) != 0;
         if (!each_iteration || model->current_iteration == 1)
-          this->add_initial_strains(element->data_list, element->total_data_list, h,
+          this->add_initial_strains(element->data_list(), element->total_data_list(), h,
                                     zk_point::expansion_coeff(state, *material, j), -model->element_load_factor, j,
                                     *dsig, *deps_l);
       }

@@ -76,7 +76,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
     int initial_strains, int body_loads, int a8, int a9) {
   ZKFEModel* model = zk_iso::current_model();
   ZKLayeredShellGeometry& g = checked_geometry(model, group);
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   if (list.GetSize() < 1 || list.FindKindOfClassF(ZKElementLoad::GetThisClass(), 1, 0, 1) < 1) return;
   set_finite_element(group, 0x200u, 0);
   ZKGroupTmpHeap& heap = zk_iso::thread_heap();
@@ -146,7 +146,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
         ZKMaterPoint* own = state->get_mater_point(j);
         ZKMaterPoint& point = own != nullptr ? *own : no_point;
         if (Idealisation::add_stresses_from_initial_strains_and_temperature_load(
-                *material, point, element->data_list, element->total_data_list, h, material->get_expansion_coeff(point),
+                *material, point, element->data_list(), element->total_data_list(), h, material->get_expansion_coeff(point),
                 D, eps, multiplier, j, dsig, tau_l) != 0)
           stressed = true;
       }
@@ -185,7 +185,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_boundary_load_to_rhs_bcs(
     ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double multiplier, int i1, int i2) {
-  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list;
+  AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
   ZKFEModel* model = zk_iso::current_model();
   ZKGroupTmpHeap& heap = zk_iso::thread_heap();
   const unsigned present = Interp::get_decorated_type();

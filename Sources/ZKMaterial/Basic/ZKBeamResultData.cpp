@@ -58,7 +58,7 @@ ZKElement* located_element(ZKFEModel* model, AB_UM<int, int>& ids, unsigned int&
 
 ZKObject* element_object(ZKElement* element, const char* name, int32_t& hint) {
   int at = -1;
-  ZKObject* object = get_object_ptr(element->internal_data_list, name, at, hint, 0);
+  ZKObject* object = get_object_ptr(element->internal_data_list(), name, at, hint, 0);
   if (object) hint = at;
   return object;
 }

@@ -433,7 +433,7 @@ double ZKMaterialWithVariableProperties::get_value(int i, ZKFEModel* model, ZKMa
       if (g >= 1 && g <= model->element_groups.GetSize()) {
         ZKElementGroup& group = model->element_groups(g);
         t -= group.construction_time;
-        if (e >= 1 && e <= group.elements.GetSize()) t -= group.elements(e).construction_time;
+        if (e >= 1 && e <= group.elements.GetSize()) t -= group.elements(e).construction_time();
       }
       if (!(t > 0.0)) t = 1e-10;
     }

@@ -49,7 +49,7 @@ double age_of(ZKMaterPoint& point, const ZKFEModel& model) {
   if (g >= 1 && g <= model.element_groups.GetSize()) {
     const ZKElementGroup& group = const_cast<ZKFEModel&>(model).element_groups(g);
     t -= group.construction_time;
-    if (e >= 1 && e <= group.elements.GetSize()) t -= const_cast<ZKElementGroup&>(group).elements(e).construction_time;
+    if (e >= 1 && e <= group.elements.GetSize()) t -= const_cast<ZKElementGroup&>(group).elements(e).construction_time();
   }
   return t;
 }

@@ -84,8 +84,8 @@ ZKCrackAttr* in_element_axes(ZKDataAttr& attr, int g, int e, ZKCrackAttr& record
   ZKElementGroup& group = model->element_groups(g);
   ZKElement& element = group.elements(e);
   auto matrix = [&]() -> RM* {
-    const int i = element.internal_data_list.FindNoteF("AVER_G2L_TRANSF_MATRIX");
-    return i >= 1 ? dynamic_cast<RM*>(static_cast<ZKObject*>(element.internal_data_list(i))) : nullptr;
+    const int i = element.internal_data_list().FindNoteF("AVER_G2L_TRANSF_MATRIX");
+    return i >= 1 ? dynamic_cast<RM*>(static_cast<ZKObject*>(element.internal_data_list()(i))) : nullptr;
   };
   RM* T = matrix();
   if (T == nullptr) {
@@ -229,7 +229,7 @@ ZKObject* ZKFRSmoothedNodalAttr::access_data(AB_UM<int, int>& ids, unsigned int&
   ZKDataAttr* parent = where.parent;
   const int g = where.group_index, e = where.element_index, k = where.node;
 
-  ZKNamedObjectList& list = element.data_list;
+  ZKNamedObjectList& list = element.data_list();
   const int stale = ZKResultDataCache::needs_update(list, name, model->current_time, model->current_iteration);
   int created = 0;
   ZKNamedObjectList* nodes = ZKResultDataCache::find_or_create<ZKNamedObjectList>(list, name, created);

@@ -78,7 +78,7 @@ ZKObject* ZKData_ElemNodes_YieldInfo::access_data(AB_UM<int, int>& ids, unsigned
 
   ZKOpenMPCritSection<ZKOpenMPNestLock> hold(is_running_parallel != 0 ? &lock : nullptr);
   const CString name = label();
-  ZKNamedObjectList& list = element.data_list;
+  ZKNamedObjectList& list = element.data_list();
   const int stale = ZKResultDataCache::needs_update(list, name, model->current_time, model->current_iteration);
   int created = 0;
   ZKNamedObjectList* nodes = ZKResultDataCache::find_or_create<ZKNamedObjectList>(list, name, created);
