@@ -76,3 +76,103 @@ inline double sliding_shear(const Masonry& m, double D, double N, double M) {
 }
 
 }  // namespace zk_masonry_hand
+
+namespace zk_masonry_hand {
+
+// The diagram of a plain rectangular section (depth D in the plane, thickness t) for a
+// bending moment turned by phi out of the plane (tan phi = M_out / M_in), as the same
+// six strain states give it: the strains run across the section along a direction
+// theta, eps_top at the corner farthest along it; the stress block is the
+// part whose strain lies beyond (1 - lambda) eps_top and carries eta f_m; theta is
+// the one whose resultant moment points along phi. Worked here by clipping the
+// rectangle with the block's edge (the shoelace formula for its area and centroid) and
+// bisecting theta, apart from the engine's own searches. Moments are magnitudes.
+namespace turned_detail {
+struct Polygon {
+  double y[8], z[8];
+  int n = 0;
+};
+// Area and centroid of the part of the rectangle where g(y, z) = c0 + c1 y + c2 z <= 0.
+inline void clipped(double D, double t, double c0, double c1, double c2, double& A, double& yc, double& zc) {
+  const double cy[4] = {D / 2, -D / 2, -D / 2, D / 2}, cz[4] = {t / 2, t / 2, -t / 2, -t / 2};
+  Polygon p;
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    const double gi = c0 + c1 * cy[i] + c2 * cz[i], gj = c0 + c1 * cy[j] + c2 * cz[j];
+    if (gi <= 0.0) p.y[p.n] = cy[i], p.z[p.n++] = cz[i];
+    if ((gi < 0.0) != (gj < 0.0) && gi != gj) {
+      const double s = gi / (gi - gj);
+      p.y[p.n] = cy[i] + s * (cy[j] - cy[i]), p.z[p.n++] = cz[i] + s * (cz[j] - cz[i]);
+    }
+  }
+  double a = 0.0, sy = 0.0, sz = 0.0;
+  for (int i = 0; i < p.n; ++i) {
+    const int j = (i + 1) % p.n;
+    const double c = p.y[i] * p.z[j] - p.y[j] * p.z[i];
+    a += c, sy += (p.y[i] + p.y[j]) * c, sz += (p.z[i] + p.z[j]) * c;
+  }
+  A = std::fabs(a / 2.0);
+  yc = A > 1e-14 ? sy / (3.0 * a) : 0.0;
+  zc = A > 1e-14 ? sz / (3.0 * a) : 0.0;
+}
+// One strain state along theta: N (compression positive) and the moments in and out of
+// the plane about the centre.
+inline void state(const Masonry& m, double D, double theta, double eps_top, double eps_bottom, double& N,
+                  double& M_in, double& M_out) {
+  const double u = std::cos(theta), v = std::sin(theta);
+  const double s_max = std::fabs(u) * D / 2 + std::fabs(v) * m.t / 2;
+  // eps(s) = eps_bottom + (eps_top - eps_bottom) (s + s_max) / (2 s_max), s = u y + v z;
+  // the block is where eps <= (1 - lambda) eps_top.
+  const double k = (eps_top - eps_bottom) / (2.0 * s_max);
+  const double c0 = eps_bottom + k * s_max - (1.0 - m.lambda) * eps_top;
+  double A, yc, zc;
+  clipped(D, m.t, c0, k * u, k * v, A, yc, zc);
+  N = m.eta * m.f_m * A;
+  M_in = N * yc, M_out = N * zc;
+}
+inline DiagramPoint turned_point(const Masonry& m, double D, double phi, double eps_top, double eps_bottom) {
+  auto off = [&](double theta) {  // moment across phi
+    double N, M_in, M_out;
+    state(m, D, theta, eps_top, eps_bottom, N, M_in, M_out);
+    return M_out * std::cos(phi) - M_in * std::sin(phi);
+  };
+  double lo = 0.0, hi = 0.0;
+  if (phi > 0.0) {
+    for (hi = 1e-3; off(hi) < 0.0 && hi < M_PI / 2; hi += 1e-3) lo = hi;
+    for (int i = 0; i < 200; ++i) (off(0.5 * (lo + hi)) < 0.0 ? lo : hi) = 0.5 * (lo + hi);
+  }
+  double N, M_in, M_out;
+  state(m, D, 0.5 * (lo + hi), eps_top, eps_bottom, N, M_in, M_out);
+  return {N, std::hypot(M_in, M_out), N / (m.eta * m.f_m)};
+}
+}  // namespace turned_detail
+
+inline std::array<DiagramPoint, 6> turned_diagram(const Masonry& m, double D, double phi) {
+  phi = std::fabs(phi);
+  const double eps_y = (1.0 - 2.0 * m.lambda) * m.eps_mu, eps_max = 10.0 * eps_y;
+  std::array<DiagramPoint, 6> p;
+  p[0] = {0.0, 0.0, 0.0};
+  const double states[4][2] = {{m.eps_mu / 3.0, eps_max}, {m.eps_mu, eps_max}, {m.eps_mu, eps_y}, {m.eps_mu, 0.0}};
+  for (int k = 0; k < 4; ++k) p[k + 1] = turned_detail::turned_point(m, D, phi, states[k][0], states[k][1]);
+  p[5] = {m.eta * m.f_m * m.t * D, 0.0, m.t * D};
+  return p;
+}
+
+inline double on_chords(const std::array<DiagramPoint, 6>& p, double N) {
+  for (size_t i = 1; i < p.size(); ++i)
+    if (N <= p[i].N) return p[i - 1].M + (N - p[i - 1].N) / (p[i].N - p[i - 1].N) * (p[i].M - p[i - 1].M);
+  return 0.0;
+}
+
+// The resisting moment at N for a moment turned by phi, as the section check reads it:
+// the diagrams of the 3-degree grid angles on either side, weighted by the nearness of
+// phi to each.
+inline double turned_moment(const Masonry& m, double D, double N, double phi) {
+  const double step = 3.0 * M_PI / 180.0;
+  phi = std::fabs(phi);
+  const double lo = std::floor(phi / step) * step, w = (phi - lo) / step;
+  const double M_lo = on_chords(turned_diagram(m, D, lo), N);
+  return w == 0.0 ? M_lo : (1.0 - w) * M_lo + w * on_chords(turned_diagram(m, D, lo + step), N);
+}
+
+}  // namespace zk_masonry_hand
