@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "MasonryPierHand.h"
 #include "Platform/RunProgram.h"
 #include "ProgramBatchRoadSupport.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMaterials.h"
 #include "Project/MvMesh.h"
 #include "Project/MvResults.h"
 #include "Protocol/MvRtfDocument.h"
@@ -666,6 +668,97 @@ TEST_F(ProtocolProgramChapters, SectionChecksOfPushoversAndOfTheStaticAnalysis) 
         EXPECT_EQ((*row)[9], (*row)[8] == "-" ? "within\xC2\xA0limits" : "limit\xC2\xA0reached") << (*row)[0] << " " << (*row)[1];
     }
   }
+}
+
+
+// The ratios of the piers' moments worked out by hand from the forces that the protocol
+// prints. A compressed pier bends a little out of its plane by the accidental
+// eccentricity 0.05 t N, so the section check resists the moment (|My'|, |Mz'| + 0.05 t
+// N) with the stress block's diagram of that direction (the 3-degree grid angles on
+// either side, on the chords between their strain states), at the acting normal force.
+// The printed ultimate My' is that resistance in the plane, and the ratio My'/My'u is
+// the share of the resistance the section uses in the direction of its moment: for a
+// wall bent out of its plane it is far from its in-plane rocking moment.
+TEST_F(ProtocolProgramChapters, SectionCheckRatiosOfThePiersByHand) {
+  // The masonry as the protocol lists it.
+  double f_m = 0.0;
+  for (const auto& [name, steps] : chapters->at("Materials"))
+    for (const StepTables& st : steps)
+      for (const TableRows& t : st.tables)
+        for (std::size_t j = 0; j + 1 < t.size(); ++j)
+          if (t[j].size() > 1 && t[j][1].rfind("f_m", 0) == 0) f_m = std::strtod(t[j + 1][1].c_str(), nullptr) * 1000.0;
+  ASSERT_GT(f_m, 0.0);
+  zk_masonry_hand::Masonry hand{f_m, 0.0, 0.0, 0.0, 0.0};
+  int checked = 0, out_of_plane = 0;
+  for (int kind : {1, 9, 16}) {
+    SCOPED_TRACE(kAnalysisNames[kind - 1]);
+    const Mv_Results_Analysis& r = *doc->find_results(kind);
+    const int s = r.current_step;
+    const std::vector<TableRows>& check = target_step_tables("Cross section check", kind);
+    const std::vector<TableRows>& damages = target_step_tables("Component damages", kind);
+    const std::vector<TableRows>& forces = target_step_tables("Forces", kind);
+    ASSERT_EQ(check.size(), 1u);
+    ASSERT_EQ(damages.size(), 4u);  // letters, ultimate forces at node 1, node 2, mid-length
+    ASSERT_EQ(forces.size(), 1u);
+    for (int i = 0; i < r.element_results.GetSize(); ++i) {
+      const auto* e = mv_list_at<Mv_Results_Element>(r.element_results, i);
+      const Mv_Mesh_Element* me = nullptr;
+      for (int k = 0; k < doc->mesh_elements.GetSize(); ++k)
+        if (const auto* x = mv_list_at<Mv_Mesh_Element>(doc->mesh_elements, k); x && x->id == e->element_id) me = x;
+      ASSERT_NE(me, nullptr);
+      const Mv_Mesh_Geometry* g = nullptr;
+      for (int k = 0; k < doc->mesh_geometries.GetSize(); ++k)
+        if (const auto* x = mv_list_at<Mv_Mesh_Geometry>(doc->mesh_geometries, k); x && x->id == me->geometry_id) g = x;
+      ASSERT_NE(g, nullptr);
+      // Plain masonry piers, deeper in their plane (HEIGHT, My) than thick (WIDTH).
+      if (g->kind != MV_GEOMETRY_VERTICAL || g->height <= g->width || g->bar_areas.GetSize() != 0 ||
+          dynamic_cast<Mv_Material_Masonry_Plain*>(doc->find_material(g->material_id)) == nullptr)
+        continue;
+      const std::vector<std::string>& printed_forces = forces[0][static_cast<std::size_t>(i) + 1];
+      const double N = -std::strtod(printed_forces[1].c_str(), nullptr);
+      if (N < 20.0) continue;
+      hand.t = g->width;
+      const double D = g->height, dM = 0.05 * hand.t * N;
+      for (int end = 0; end < 2; ++end) {
+        const std::vector<std::string>& row = check[0][3 * static_cast<std::size_t>(i) + (end == 0 ? 1 : 3)];
+        SCOPED_TRACE(row[0] + " " + row[1]);
+        // A section at a limit prints 1 (its moment came back as the resistance).
+        if (row[8] != "-") continue;
+        const double My = std::fabs(std::strtod(printed_forces[5 + 2 * end].c_str(), nullptr));
+        const double Mz = std::fabs(std::strtod(printed_forces[6 + 2 * end].c_str(), nullptr));
+        const double phi = std::atan2(Mz + dM, My);
+        // The engine finds each strain state's direction to within R = 1e-3 b^3 h f_m of
+        // its moment across it (near a corner of a thin section the states of small N move
+        // much with it): its resistance lies between those of the states R across either
+        // way, here within 0.1 %.
+        const double R = 1e-3 * hand.t * hand.t * hand.t * D * f_m;
+        const double M = zk_masonry_hand::turned_moment(hand, D, N, phi);
+        double low = M, high = M;
+        for (double across : {-R, R}) {
+          const double x = zk_masonry_hand::turned_moment(hand, D, N, phi, across);
+          low = std::min(low, x), high = std::max(high, x);
+        }
+        // The forces' last digit turns the direction by up to 5e-4 / |M| as well.
+        const double digit = 5e-4 * (1.0 + M / std::hypot(My, Mz + dM));
+        low = low * (1.0 - 1e-3) * std::cos(phi) - digit;
+        high = high * (1.0 + 1e-3) * std::cos(phi) + digit;
+        const std::vector<std::string>& ultimate = damages[1 + end][static_cast<std::size_t>(i) + 1];
+        const double Mu_y = std::fabs(std::strtod(ultimate[5].c_str(), nullptr));
+        EXPECT_GE(Mu_y, low) << "My'u, N " << N << ", turned by " << phi * 180.0 / M_PI;
+        EXPECT_LE(Mu_y, high) << "My'u, N " << N << ", turned by " << phi * 180.0 / M_PI;
+        // The ratio to its three decimals.
+        const double ratio = std::strtod(row[6].c_str(), nullptr);
+        EXPECT_GE(ratio, (My - 5e-4) / high - 5e-4) << "My'/My'u";
+        EXPECT_LE(ratio, (My + 5e-4) / low + 5e-4) << "My'/My'u";
+        if (phi > 10.0 * M_PI / 180.0) ++out_of_plane;
+        ++checked;
+      }
+    }
+  }
+  std::printf("pier sections checked by hand: %d, of them with moments turned by more than 10 degrees: %d\n",
+              checked, out_of_plane);
+  EXPECT_GT(checked, 20);
+  EXPECT_GT(out_of_plane, 5);
 }
 
 }  // namespace

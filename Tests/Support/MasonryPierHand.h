@@ -130,16 +130,21 @@ inline void state(const Masonry& m, double D, double theta, double eps_top, doub
   N = m.eta * m.f_m * A;
   M_in = N * yc, M_out = N * zc;
 }
-inline DiagramPoint turned_point(const Masonry& m, double D, double phi, double eps_top, double eps_bottom) {
-  auto off = [&](double theta) {  // moment across phi
+// The state whose moment across phi is `across` (0: the moment points along phi).
+inline DiagramPoint turned_point(const Masonry& m, double D, double phi, double eps_top, double eps_bottom,
+                                 double across) {
+  auto off = [&](double theta) {
     double N, M_in, M_out;
     state(m, D, theta, eps_top, eps_bottom, N, M_in, M_out);
-    return M_out * std::cos(phi) - M_in * std::sin(phi);
+    return M_out * std::cos(phi) - M_in * std::sin(phi) - across;
   };
+  // From theta = 0 the way the moment across phi changes sign, then by halves.
   double lo = 0.0, hi = 0.0;
-  if (phi > 0.0) {
-    for (hi = 1e-3; off(hi) < 0.0 && hi < M_PI / 2; hi += 1e-3) lo = hi;
-    for (int i = 0; i < 200; ++i) (off(0.5 * (lo + hi)) < 0.0 ? lo : hi) = 0.5 * (lo + hi);
+  const double start = off(0.0);
+  if (start != 0.0) {
+    const double dir = start < 0.0 ? 1.0 : -1.0;
+    for (hi = dir * 1e-3; (off(hi) < 0.0) == (start < 0.0) && std::fabs(hi) < M_PI / 2; hi += dir * 1e-3) lo = hi;
+    for (int i = 0; i < 200; ++i) ((off(0.5 * (lo + hi)) < 0.0) == (start < 0.0) ? lo : hi) = 0.5 * (lo + hi);
   }
   double N, M_in, M_out;
   state(m, D, 0.5 * (lo + hi), eps_top, eps_bottom, N, M_in, M_out);
@@ -147,13 +152,15 @@ inline DiagramPoint turned_point(const Masonry& m, double D, double phi, double 
 }
 }  // namespace turned_detail
 
-inline std::array<DiagramPoint, 6> turned_diagram(const Masonry& m, double D, double phi) {
+// With `across`, every state's moment lies that far across phi: the engine's search of
+// the direction stops once that is below its tolerance.
+inline std::array<DiagramPoint, 6> turned_diagram(const Masonry& m, double D, double phi, double across = 0.0) {
   phi = std::fabs(phi);
   const double eps_y = (1.0 - 2.0 * m.lambda) * m.eps_mu, eps_max = 10.0 * eps_y;
   std::array<DiagramPoint, 6> p;
   p[0] = {0.0, 0.0, 0.0};
   const double states[4][2] = {{m.eps_mu / 3.0, eps_max}, {m.eps_mu, eps_max}, {m.eps_mu, eps_y}, {m.eps_mu, 0.0}};
-  for (int k = 0; k < 4; ++k) p[k + 1] = turned_detail::turned_point(m, D, phi, states[k][0], states[k][1]);
+  for (int k = 0; k < 4; ++k) p[k + 1] = turned_detail::turned_point(m, D, phi, states[k][0], states[k][1], across);
   p[5] = {m.eta * m.f_m * m.t * D, 0.0, m.t * D};
   return p;
 }
@@ -167,12 +174,12 @@ inline double on_chords(const std::array<DiagramPoint, 6>& p, double N) {
 // The resisting moment at N for a moment turned by phi, as the section check reads it:
 // the diagrams of the 3-degree grid angles on either side, weighted by the nearness of
 // phi to each.
-inline double turned_moment(const Masonry& m, double D, double N, double phi) {
+inline double turned_moment(const Masonry& m, double D, double N, double phi, double across = 0.0) {
   const double step = 3.0 * M_PI / 180.0;
   phi = std::fabs(phi);
   const double lo = std::floor(phi / step) * step, w = (phi - lo) / step;
-  const double M_lo = on_chords(turned_diagram(m, D, lo), N);
-  return w == 0.0 ? M_lo : (1.0 - w) * M_lo + w * on_chords(turned_diagram(m, D, lo + step), N);
+  const double M_lo = on_chords(turned_diagram(m, D, lo, across), N);
+  return w == 0.0 ? M_lo : (1.0 - w) * M_lo + w * on_chords(turned_diagram(m, D, lo + step, across), N);
 }
 
 }  // namespace zk_masonry_hand
