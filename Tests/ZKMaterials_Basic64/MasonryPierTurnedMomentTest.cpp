@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "../ZKFEModel64/GeometryKindsTestFixture.h"
 #include "MasonryPierHand.h"
@@ -35,6 +36,9 @@ class MasonryPierTurnedMoment : public GeometryKindsTest {
     ASSERT_NE(g, nullptr);
     g->complete_section_properties(nullptr);
     element = &model->element_groups(1).elements(1);
+    // Made here, once the fixture's model is the current one.
+    material = std::make_unique<ZKBeamMasonryMaterial>();
+    ZKBeamMasonryMaterial& m = *material;
     m.F_D = -hand.f_m;
     m.ETA = hand.eta;
     m.LAMBDA = hand.lambda;
@@ -49,7 +53,7 @@ class MasonryPierTurnedMoment : public GeometryKindsTest {
     d1.zero();
     d2.zero();
   }
-  ZKBeamMasonryMaterial m;
+  std::unique_ptr<ZKBeamMasonryMaterial> material;
   zk_masonry_hand::Masonry hand{6428.57, 428.571, 0.571429, 1428.57, 0.3};
   ZKBeamGeometry* g = nullptr;
   ZKElement* element = nullptr;
@@ -82,7 +86,7 @@ TEST_F(MasonryPierTurnedMoment, ResistanceInTheDirectionOfTheDesignMoment) {
     f(1) = c.N, f(7) = -c.N;  // compressed at both ends
     f(11) = c.M_in, f(12) = c.M_out;
     f(5) = c.M_in / 4.0, f(6) = c.M_out / 4.0;  // a smaller moment of the other sign at the first end
-    const unsigned int status = m.check_beam_M_N_T(element, 3.0, g, &f, d1, d2, &nl, &ultimate, midpoint);
+    const unsigned int status = material->check_beam_M_N_T(element, 3.0, g, &f, d1, d2, &nl, &ultimate, midpoint);
 
     // By hand: the eccentricity moment out of the plane, signed by the acting one.
     const double dM_out = std::copysign(0.05 * hand.t * c.N, c.M_out < 0.0 ? -1.0 : 1.0);
