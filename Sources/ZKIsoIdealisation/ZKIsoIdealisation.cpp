@@ -175,6 +175,19 @@ void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType
     if (masked) b &= mask;
     const unsigned c =
         type != nullptr ? ZKElementGroup::element_dofs_key(type, j, node_local_flags(model, node) & local_flags_mask) : 0u;
+    // A node whose variables are all the element's (the usual one) gives them all, in
+    // their order.
+    if ((b & ~c) == 0u) {
+      const int count = number_of_set_bits(b);
+      if (count == 0) continue;
+      if (n + count > out.rows() || count > node_work.rows())
+        raise_assertion(__LINE__, "Sources/ZKIsoIdealisation/gather_elem_variables", "n < out.rows()");
+      const double* from = &node_work(1);  // the values lie in a row
+      double* to = &out(n + 1);
+      for (int i = 0; i < count; ++i) to[i] = from[i];
+      n += count;
+      continue;
+    }
     // The node's variables in the order of their bits, lowest first; the element keeps
     // those of its own key.
     int k = 0;

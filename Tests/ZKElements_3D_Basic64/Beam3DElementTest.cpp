@@ -89,10 +89,13 @@ class ZKTestBeamSectionMaterial : public ZKBeamBaseMaterial {
     return a.status;
   }
   bool cut_shears = false;
-  unsigned int check_flexural_and_shear_element_drift_limits(RCVO&, RCVO&, double, ZKBeamGeometry*, RCVO*,
+  // The total displacements the last drift check was given.
+  RCV drift_totals;
+  unsigned int check_flexural_and_shear_element_drift_limits(RCVO& totals, RCVO&, double, ZKBeamGeometry*, RCVO*,
                                                              ZKBeam_3DElementData*, unsigned int,
                                                              unsigned int) override {
     ++drift_checks;
+    drift_totals = totals;
     return 0;
   }
 };
@@ -471,10 +474,120 @@ TEST_F(BeamModelTest, NodeValuesReadOnceGiveTheFrameAndDisplacementsOfSeparateRe
     EXPECT_EQ(std::memcmp(D[0].get_data(), D[1].get_data(), 36 * sizeof(double)), 0);
     EXPECT_EQ(std::memcmp(X[0].get_data(), X[1].get_data(), 6 * sizeof(double)), 0);
     EXPECT_EQ(std::memcmp(local[0].get_data(), local[1].get_data(), 12 * sizeof(double)), 0);
+    // Each row of the transformation summed over the columns in order.
+    for (int k = 1; k <= 2; ++k)
+      for (int i = 1; i <= 6; ++i) {
+        double s = 0.0;
+        for (int j = 1; j <= 6; ++j) s += D[1](i, j) * read[k - 1](j);
+        EXPECT_EQ(local[1](6 * (k - 1) + i), s) << k << " " << i;
+      }
     ASSERT_EQ(nodal[0].rows(), nodal[1].rows());
     EXPECT_EQ(std::memcmp(nodal[0].get_data(), nodal[1].get_data(), 6 * sizeof(double)), 0);
   }
   type->node_dofs(1) = 0x3Fu;
+}
+
+// The drift limits that read the member's displacements get its total displacements (the
+// nodes' positions against the reference, in the element's axes: each row of the 6 x 6
+// transformation summed over the columns in order), formed for them by the reduction; a
+// member whose drift bits are kept, whose limits read none, is given them unformed.
+TEST_F(BeamModelTest, DriftLimitsThatReadDisplacementsGetTheTotalDisplacements) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial, "3 4 1"))));
+  ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+  ASSERT_GE(model->reference_nodes.GetSize(), 2);
+  for (int k = 1; k <= 2; ++k)
+    for (int d = 1; d <= 3; ++d) model->nodes(k).coords(d) += 0.01 * k + 0.003 * d;
+  ZKElementGroup& group = model->element_groups(1);
+  auto* type = dynamic_cast<ZKBeam_3D*>(group.get_element_type(model.get()));
+  auto* material = dynamic_cast<ZKTestBeamSectionMaterial*>(model->get_material_ptr(1));
+  ASSERT_NE(type, nullptr);
+  ASSERT_NE(material, nullptr);
+  RM T(3, 3), D(6, 6), X(3, 2);
+  type->calculate_elem_local_coords_and_transf_matrices(model.get(), &group, &element(), &geometry(), T, D, X);
+  double expected[12];
+  for (int k = 1; k <= 2; ++k) {
+    const RCV& x = model->nodes(k).coords;
+    const RCV& r = model->reference_nodes(k).coords;
+    for (int i = 1; i <= 6; ++i) {
+      double s = 0.0;
+      for (int j = 1; j <= 6; ++j) s += D(i, j) * ((j <= x.rows() ? x(j) : 0.0) - (j <= r.rows() ? r(j) : 0.0));
+      expected[6 * (k - 1) + i - 1] = s;
+    }
+  }
+  ASSERT_NE(expected[0], 0.0);
+  for (const unsigned history : {0u, 1u << 12}) {
+    SCOPED_TRACE(history);
+    ZKBeam_3DElemNLParams params;
+    params.udcor = history;
+    RCVO F, totals, increments;
+    RCV S(6), nodal;
+    F.resize(12), totals.resize(12), increments.resize(12);
+    F.zero(), increments.zero();
+    for (int i = 1; i <= 12; ++i) totals(i) = -1.0;  // not formed
+    // A shear cut to its resistance: the drift limits read the displacements.
+    F(2) = 30, F(8) = -30, F(6) = 15, F(12) = 15;
+    material->checks = material->drift_checks = 0;
+    material->cut_shears = true;
+    material->script = {{1u << 1, 10.0}, {1u << 1, 10.0}, {1u << 1, 10.0}};
+    type->reduce_element_forces(&element(), 1.0, F, material, &geometry(), totals, increments, &params, S, &D, &nodal);
+    EXPECT_EQ(material->drift_checks, 1);
+    ASSERT_EQ(material->drift_totals.rows(), 12);
+    if (history == 0) {
+      EXPECT_EQ(std::memcmp(material->drift_totals.get_data(), expected, sizeof expected), 0);
+    } else {
+      for (int i = 1; i <= 12; ++i) EXPECT_EQ(material->drift_totals(i), -1.0) << i;
+    }
+  }
+  material->cut_shears = false;
+  material->script.clear();
+}
+
+// The end forces of a displacement increment (from none) are K du of the element's local
+// matrix, each row summed over all twelve columns in their order, to the bit, in both
+// bending planes.
+TEST_F(BeamModelTest, IncrementForcesAreTheLocalStiffnessTimesTheIncrement) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial, "3 4 1"))));
+  ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+  for (int k = 1; k <= 2; ++k) {
+    ZKNode& node = model->nodes(k);
+    node.active_dofs = 0x3Fu;
+    node.dofs.SetSize(6, -1);
+    for (int d = 1; d <= 6; ++d) node.dofs(d) = 6 * (k - 1) + d;
+  }
+  ZKGlobalVector gv;
+  gv.set_vector(12, 12);
+  for (int i = 1; i <= 12; ++i) gv(i) = 0.001 * i - 0.0037 / i;
+  ZKElementGroup& group = model->element_groups(1);
+  auto* type = dynamic_cast<ZKBeam_3D*>(group.get_element_type(model.get()));
+  ASSERT_NE(type, nullptr);
+  RM T(3, 3), D(6, 6), X(3, 2), K(12, 12);
+  RCV nodal, du(12);
+  if (geometry().update_beam_dir != 0)
+    type->calculate_elem_local_coords_and_transf_matrices1(model.get(), &group, &element(), &geometry(), &gv, T, D, X);
+  else
+    type->calculate_elem_local_coords_and_transf_matrices(model.get(), &group, &element(), &geometry(), T, D, X);
+  type->get_local_elem_displacements(&element(), &gv, D, nodal, du);
+  const double L = std::fabs(X(1, 2) - X(1, 1));
+  type->calculate_linear_stiffness(L, 30000.0 / 2.5, 30000.0, &geometry(), 0.0, K, ZKBeam_3D::INTERNAL_FORCES, 1.0,
+                                   1.0, 1.0);
+  const unsigned request = ZKBeam_3D::INTERNAL_FORCES | ZKBeam_3D::COMMIT_FORCES;
+  ASSERT_TRUE(ok(zk_test::raised_by([&] {
+    ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+    ZKElementGroup::set_ZKElementGroup();
+    type->set_finite_element(&group, request, 1);
+    type->calculate_element(&group, &element(), &gv, request);
+  })));
+  const ZKBeam_3DElementData* forces = record<ZKBeam_3DElementData>("BEAM_FORCES");
+  ASSERT_NE(forces, nullptr);
+  int bending = 0;
+  for (int i = 1; i <= 12; ++i) {
+    double s = 0.0;
+    for (int j = 1; j <= 12; ++j) s += K(i, j) * du(j);
+    const double f = i <= 6 ? forces->end_1(i) : forces->end_2(i - 6);
+    EXPECT_EQ(std::memcmp(&f, &s, sizeof s), 0) << i << ": " << f << " against " << s;
+    if ((i - 1) % 6 == 1 || (i - 1) % 6 == 2) bending += s != 0.0 ? 1 : 0;
+  }
+  EXPECT_EQ(bending, 4);
 }
 
 // ---- force reduction with a scripted section material ----

@@ -1564,6 +1564,20 @@ TEST_F(BeamSectionCheckTest, TurnedBarsAreThoseOfTheBarsPass) {
     EXPECT_TRUE(same_bits(rc.calculate_shear(-300.0, 0.05, g, s, c, p, -16666.7),
                           rc.calculate_shear(-300.0, 0.05, g, corners, data.bars, p, -16666.7)))
         << a_deg;
+    // The bars unturned once and turned for each direction, as the checks of a section
+    // take them: the same bars and the same shear.
+    std::vector<ZKBeamBaseMaterial::SectionBar> unturned, turned(9);
+    ZKBeamBaseMaterial::unturned_bars(g, unturned);
+    ZKBeamBaseMaterial::turn_bars(unturned, s, c, turned);
+    ASSERT_EQ(turned.size(), data.bars.size()) << a_deg;
+    for (size_t i = 0; i < turned.size(); ++i) {
+      EXPECT_TRUE(same_bits(turned[i].area, data.bars[i].area)) << a_deg;
+      EXPECT_TRUE(same_bits(turned[i].at.x, data.bars[i].at.x)) << a_deg;
+      EXPECT_TRUE(same_bits(turned[i].at.y, data.bars[i].at.y)) << a_deg;
+    }
+    EXPECT_TRUE(same_bits(rc.calculate_shear(-300.0, 0.05, g, unturned, s, c, p, -16666.7),
+                          rc.calculate_shear(-300.0, 0.05, g, corners, data.bars, p, -16666.7)))
+        << a_deg;
   }
 }
 

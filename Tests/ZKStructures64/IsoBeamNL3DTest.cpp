@@ -225,6 +225,21 @@ TEST_F(ModelNodes, GatheringTakesTheDofsOfBothKeysInOrder) {
   ideal.get_masked_local_elem_variables(gv, &element, 0u, 0x3u, T, work, masked, &type);
   const double expected_masked[4] = {1, 2, 7, 8};
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(masked(i), expected_masked[i - 1]);
+  // A vector too short for the variables (a damaged archive's keys) is an assertion, also
+  // where a node gives all its variables at once (at the first node or the second).
+  type.node_dofs(1) = type.node_local_dofs(1) = 0x3Fu;
+  for (const int rows : {5, 11}) {
+    SCOPED_TRACE(rows);
+    RCV short_u(rows);
+    bool raised = false;
+    try {
+      ideal.get_local_elem_variables(gv, &element, T, work, short_u, &type);
+    } catch (ZKException* e) {
+      raised = e->get_exception_id() == 303;
+      e->Delete();
+    }
+    EXPECT_TRUE(raised);
+  }
 }
 
 }  // namespace

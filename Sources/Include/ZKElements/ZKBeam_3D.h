@@ -142,10 +142,14 @@ class ZKBeam_3D : public ZKElementType, public ZKIsoIdealisationParams<9> {
   // axial force (r1), shear along y (r2) and along z (r3), each kept within [0.1, 1].
   static void calculate_stiffness_coefficients(double r1, double r2, double r3, double L, double E, double G,
                                                const ZKBeamGeometry* geometry, double& k1, double& k2, double& k3);
-  // The end forces F reduced to the resistance of the section; the iteration count.
+  // The end forces F reduced to the resistance of the section; the iteration count. Given
+  // the element's dofs transformation (and a scratch vector), the total displacements are
+  // formed here, only for drift limits that read them; else they are the ones given. The
+  // element's ultimate forces record, when not given, is looked up.
   int reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMaterial* material, ZKBeamGeometry* geometry,
                             RCVO& total_displacements, RCVO& displacement_increments, ZKBeam_3DElemNLParams* params,
-                            RCV& mid_section);
+                            RCV& mid_section, const RM* dofs_transf = nullptr, RCV* nodal = nullptr,
+                            ZKBeam_3DElementData* ultimate = nullptr);
 
   // ---- element loads ----
   int add_body_load_to_element_load(ZKElement* element, double L, double factor, ZKBeamGeometry* geometry,

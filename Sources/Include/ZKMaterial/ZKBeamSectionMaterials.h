@@ -205,6 +205,10 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
                            double eps_mu, BarData& data);
   // The areas and turned positions of section_bars alone (no materials).
   static void turned_bars(ZKBeamGeometry* geometry, double s, double c, std::vector<SectionBar>& bars);
+  // The same in two parts: the areas and positions of the section (no turn), then those
+  // turned by (s, c), number for number what turned_bars gives.
+  static void unturned_bars(ZKBeamGeometry* geometry, std::vector<SectionBar>& bars);
+  static void turn_bars(const std::vector<SectionBar>& unturned, double s, double c, std::vector<SectionBar>& bars);
   static void section_outline(const ZKBeamGeometry* geometry, double s, double c, std::vector<ZKPoint2D>& outline);
   // The search settings of a section's diagram over the turned outline and bars.
   void section_search(ZKBeamGeometry* geometry, double f_d, double eta, double lambda, double eps_m, double eps_mu,
@@ -629,6 +633,9 @@ class ZKBeamRCMaterial : public ZKBeamSectionCheckMaterial {
   virtual double calculate_shear(double N, double A_c, ZKBeamGeometry* geometry,
                                  const std::vector<ZKPoint2D>& corners, const std::vector<SectionBar>& bars,
                                  const ZKPoint2D& p, double f_cd) const;
+  // The first form from the bars of unturned_bars, which the checks of one section share.
+  double calculate_shear(double N, double A_c, ZKBeamGeometry* geometry, const std::vector<SectionBar>& unturned,
+                         double s, double c, const ZKPoint2D& p, double f_cd) const;
   unsigned int check_flexural_and_shear_element_drift_limits(RCVO& displacements_1, RCVO& displacements_2,
                                                              double length, ZKBeamGeometry* geometry, RCVO* forces,
                                                              ZKBeam_3DElementData* ultimate, unsigned int status,

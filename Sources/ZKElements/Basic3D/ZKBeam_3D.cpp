@@ -4,11 +4,17 @@
 #include "ZKElements/ZKBeam_3D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <typeinfo>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElementTransform/ZKElementTransform.h"
@@ -77,10 +83,70 @@ std::mutex& output_guard() {
   return guard;
 }
 
+// s = T v for the 6 x 6 matrix T stored by columns, each row summed from zero over the
+// columns in their order (the plain loop's sums to the bit), in three registers of two.
+void transform_six(const double* T, const double* v, double* s) {
+#if defined(__SSE2__)
+  __m128d s0 = _mm_setzero_pd(), s1 = _mm_setzero_pd(), s2 = _mm_setzero_pd();
+  for (int j = 0; j < 6; ++j) {
+    const __m128d vj = _mm_set1_pd(v[j]);
+    const double* c = T + 6 * j;
+    s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(c), vj));
+    s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(c + 2), vj));
+    s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(c + 4), vj));
+  }
+  _mm_storeu_pd(s, s0), _mm_storeu_pd(s + 2, s1), _mm_storeu_pd(s + 4, s2);
+#else
+  for (int i = 0; i < 6; ++i) {
+    double x = 0.0;
+    for (int j = 0; j < 6; ++j) x += T[6 * j + i] * v[j];
+    s[i] = x;
+  }
+#endif
+}
+
+// s = K du for the stiffness of a linear beam, which couples only the axial (1, 7), the
+// torsional (4, 10) and the two bending blocks (2, 6, 8, 12 and 3, 5, 9, 11): each row
+// summed from zero over its block's columns in their order. For finite du this is the sum
+// over all twelve columns to the bit: a sum that starts at +0 is never -0, and the
+// zero products of the other columns leave it as it is. False (s untouched) otherwise.
+bool block_product(const double* K, const double* du, double* s) {
+  for (int j = 0; j < 12; ++j)
+    if (!std::isfinite(du[j])) return false;
+  // Written out, so that every index is a constant.
+  auto row2 = [K, du, s](int i, int a, int b) {
+    double x = 0.0;
+    x += K[12 * a + i] * du[a];
+    x += K[12 * b + i] * du[b];
+    s[i] = x;
+  };
+  auto row4 = [K, du, s](int i, int a, int b, int c, int d) {
+    double x = 0.0;
+    x += K[12 * a + i] * du[a];
+    x += K[12 * b + i] * du[b];
+    x += K[12 * c + i] * du[c];
+    x += K[12 * d + i] * du[d];
+    s[i] = x;
+  };
+  row2(0, 0, 6), row2(6, 0, 6);
+  row2(3, 3, 9), row2(9, 3, 9);
+  for (const int i : {1, 5, 7, 11}) row4(i, 1, 5, 7, 11);
+  for (const int i : {2, 4, 8, 10}) row4(i, 2, 4, 8, 10);
+  return true;
+}
+
 ZKFEModel* current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   return model;
+}
+
+// Whether the attribute carries the name: the beam's own items are asked without a copy
+// of their label.
+bool named(const ZKDataAttr& a, const char* name) {
+  if (typeid(a) == typeid(ZKData_BEAM_ELEMENT_FORCES))
+    return static_cast<const ZKData_BEAM_ELEMENT_FORCES&>(a).label_text == name;
+  return a.label() == name;
 }
 
 // A result item of the beam in the register, registered when missing (under the output
@@ -97,7 +163,7 @@ void register_result_item(ZKOutputRegister& output, const char* name, int which)
   Found& last = found[which];
   if (last.output == &output && last.id >= 1 && last.id <= output.GetSize()) {
     const ZKDataAttr* a = output.data_attr(last.id);
-    if (a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && a->label() == name) return;
+    if (a != nullptr && a == last.attr && a->get_loc_type() == last.loc_type && named(*a, name)) return;
   }
   int id = output.find_data_attr(name, ZK_LOCATION_ELEMENT_NODES, -1, 0);
   if (id < 1) {
@@ -203,9 +269,20 @@ T* find_element_record(ZKElement* element, const char* name) {
 // Whether the material is a beam section material, by its class records: the section
 // materials live in a material library that this one does not link.
 bool is_beam_section_material(const ZKMaterial* material) {
+  // The classes found to be such by their names, known by their addresses afterwards.
+  static std::atomic<const CRuntimeClass*> known[4] = {};
+  const CRuntimeClass* c = material->GetRuntimeClass();
+  for (const auto& k : known)
+    if (k.load(std::memory_order_relaxed) == c) return true;
   for (CRuntimeClass* r = material->GetRuntimeClass(); r != nullptr;
-       r = r->m_pfnGetBaseClass != nullptr ? r->m_pfnGetBaseClass() : nullptr)
-    if (std::strcmp(r->m_lpszClassName, "ZKBeamBaseMaterial") == 0) return true;
+       r = r->m_pfnGetBaseClass != nullptr ? r->m_pfnGetBaseClass() : nullptr) {
+    if (std::strcmp(r->m_lpszClassName, "ZKBeamBaseMaterial") != 0) continue;
+    for (auto& k : known) {
+      const CRuntimeClass* none = nullptr;
+      if (k.compare_exchange_strong(none, c, std::memory_order_relaxed) || none == c) break;
+    }
+    return true;
+  }
   return false;
 }
 
@@ -285,7 +362,9 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
 
 ZKBeamGeometry* ZKBeam_3D::beam_geometry(ZKFEModel* model, ZKElementGroup* group, ZKElement* element) {
   ZKGeometry* geometry = model->get_geometry_ptr(static_cast<int>(group->geometry));
-  auto* beam = dynamic_cast<ZKBeamGeometry*>(geometry);
+  // A geometry of exactly that class (the usual one) needs no cast through the hierarchy.
+  auto* beam = geometry != nullptr && typeid(*geometry) == typeid(ZKBeamGeometry) ? static_cast<ZKBeamGeometry*>(geometry)
+                                                                                   : dynamic_cast<ZKBeamGeometry*>(geometry);
   if (beam == nullptr) {
     const CString what = geometry != nullptr ? geometry->label(model) : CString("geometry");
     throw_zk(ZKFEModelExc, 348, what, element->label(model, group));
@@ -332,11 +411,11 @@ void node_position(ZKFEModel* model, const ZKElement* element, int k, double* X,
   for (int j = 1; j <= 3; ++j) X[j - 1] = j <= x.rows() ? x(j) : 0.0;
 }
 
-double local_coords_and_dofs_transf(ZKFEModel* model, const ZKElement* element, const RM& T, RM& dofs_transf,
-                                    RM& element_coords, bool reference) {
+// From the positions of the two nodes (node_position's, found by the caller).
+double local_coords_and_dofs_transf(const double* X1, const double* X2, const RM& T, RM& dofs_transf,
+                                    RM& element_coords) {
   for (int k = 1; k <= 2; ++k) {
-    double X[3];
-    node_position(model, element, k, X, reference);
+    const double* X = k == 1 ? X1 : X2;
     for (int i = 1; i <= 3; ++i) {
       double s = 0.0;
       for (int j = 1; j <= 3; ++j) s += T(i, j) * X[j - 1];
@@ -361,7 +440,7 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices(ZKFEModel* mod
   node_position(model, element, 2, X2, reference);
   for (int j = 0; j < 3; ++j) a[j] = X2[j] - X1[j];
   const double size = beam_frame(model, group, element, geometry, coords_transf, a);
-  const double L = local_coords_and_dofs_transf(model, element, coords_transf, dofs_transf, element_coords, reference);
+  const double L = local_coords_and_dofs_transf(X1, X2, coords_transf, dofs_transf, element_coords);
   if (!(std::fabs(element_coords(3, 1) - element_coords(3, 2)) < size / 1000.0))
     throw_zk(ZKException, 303, "fabs(element_coords(DIR_Z,1) - element_coords(DIR_Z,2)) < element_size/1000");
   return L;
@@ -396,7 +475,7 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* mo
   }
   for (int j = 0; j < 3; ++j) a[j] = (X2[j] + d2(j + 1)) - (X1[j] + d1(j + 1));
   beam_frame(model, group, element, geometry, coords_transf, a);
-  return local_coords_and_dofs_transf(model, element, coords_transf, dofs_transf, element_coords, reference);
+  return local_coords_and_dofs_transf(X1, X2, coords_transf, dofs_transf, element_coords);
 }
 
 // ---- element displacements ----
@@ -422,15 +501,12 @@ void ZKBeam_3D::get_local_elem_displacements(ZKElement* element, ZKGlobalVector*
       displacements->get_values_at_node(node_index(element, k), nodal, 0, 0, node_dofs(k));
     }
     const bool own_frame = (element->get_local_dofs(k) & 0xFFFFFFu) != 0;
-    const double* T = dofs_transf.get_data();  // 6 x 6 by columns
     const double* v = nodal.get_data();
-    for (int i = 1; i <= 6; ++i) {
-      double s = v[i - 1];
-      if (!own_frame) {
-        s = 0.0;
-        for (int j = 1; j <= 6; ++j) s += T[(j - 1) * 6 + (i - 1)] * v[j - 1];
-      }
-      local(6 * (k - 1) + i) = s;
+    double* to = &local(6 * (k - 1) + 1);  // the six values lie in a row
+    if (own_frame) {
+      for (int i = 0; i < 6; ++i) to[i] = v[i];
+    } else {
+      transform_six(dofs_transf.get_data(), v, to);  // 6 x 6 by columns
     }
   }
 }
@@ -454,6 +530,10 @@ void ZKBeam_3D::get_total_local_elem_displacements(ZKFEModel* model, ZKElement* 
     const double* T = dofs_transf.get_data();  // 6 x 6 by columns
     const double* v = nodal.get_data();
     const int n = std::min(nodal.rows(), 6);
+    if (!own_frame && n == 6) {
+      transform_six(T, v, &total(6 * (k - 1) + 1));  // the six values lie in a row
+      continue;
+    }
     for (int i = 1; i <= 6; ++i) {
       double s = i <= n ? v[i - 1] : 0.0;
       if (!own_frame) {
@@ -525,8 +605,7 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   RCVO& nodal = scratch.get<RCVO>(NODAL_VECTOR, 6, 1);
   RCVO& du = scratch.get<RCVO>(ELEM_DISPLS, 12, 1);
   RCVO& u = scratch.get<RCVO>(TOTAL_ELEM_DISPLS, 12, 1);
-  RMO& K = scratch.get<RMO>(LOCAL_ELEM_STIFF, 12, 12);
-  K.zero();
+  RMO& K = scratch.get<RMO>(LOCAL_ELEM_STIFF, 12, 12);  // zeroed by the stiffness below
   const bool with_mass = (request & (MASS | LOCAL_MATRICES)) != 0;
   const bool with_forces = (request & (INTERNAL_FORCES | END_OF_STEP)) != 0;
   RMO* M = nullptr;
@@ -549,9 +628,10 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   const double G = E / (2.0 + 2.0 * nu);
   const bool section_material = is_beam_section_material(material);
   ZKBeam_3DElemNLParams* params = nullptr;
+  ZKBeam_3DElementData* ultimate = nullptr;
   if (section_material) {
     params = element_record<ZKBeam_3DElemNLParams>(element, ZK_BEAM_NL_PARAMS, mine.params_hint);
-    element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES, mine.ultimate_hint);
+    ultimate = element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES, mine.ultimate_hint);
   }
   ZKBeamGeometry* geometry = beam_geometry(model, group, element);
   // Each node's values read once, for the beam's direction and its displacements.
@@ -564,7 +644,6 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   else
     calculate_elem_local_coords_and_transf_matrices(model, group, element, geometry, T, D, coords);
   get_local_elem_displacements(element, displacements, D, nodal, du, read ? node_values : nullptr);
-  get_total_local_elem_displacements(model, element, D, nodal, u);
   const double L = std::fabs(coords(1, 2) - coords(1, 1));
   complete_section_constants(model, geometry, E);
   const double N = (forces->end_2(1) - forces->end_1(1)) / 2.0;
@@ -593,7 +672,8 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
       for (int j = 0; j < 3; ++j) B[j] = f(j + 1);
     // s = K du, each row summed from zero in the order of the columns.
     double s[12] = {};
-    add_column_product(K.get_data(), du.get_data(), s, 12);
+    if (nonlinear_geometry || !block_product(K.get_data(), du.get_data(), s))
+      add_column_product(K.get_data(), du.get_data(), s, 12);
     for (int i = 1; i <= 12; ++i) f(i) += s[i - 1];
     const double V[3] = {f(1), f(2), f(3)};
     const bool committing = (request & (END_OF_STEP | COMMIT_FORCES)) != 0;
@@ -604,7 +684,9 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
     int n = 0;
     if (params != nullptr) {
       const unsigned before = params->mdcor;
-      n = reduce_element_forces(element, L, f, material, geometry, u, du, params, forces->mid_section);
+      // The total displacements are formed there, for the drift limits that read them.
+      n = reduce_element_forces(element, L, f, material, geometry, u, du, params, forces->mid_section, &D, &nodal,
+                                ultimate);
       params->niter = n;
       report_new_failure(model, group, element, before, *params);
       if ((request & END_OF_STEP) == 0) count_state_change(model, group, element, before, *params);

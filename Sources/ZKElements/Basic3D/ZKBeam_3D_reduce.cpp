@@ -12,9 +12,12 @@
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKElements/ZKBeam_3D.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
+#include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKBeamCheckPass.h"
+#include "ZKMaterial/ZKBeamDriftRule.h"
 #include "ZKMaterial/ZKMaterial.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKTLSPointer.h"
 
 namespace {
 
@@ -114,13 +117,14 @@ bool moments_exceed_shear(const RCVO& F, double L, int c, int m1, int m2) {
 
 int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMaterial* material,
                                      ZKBeamGeometry* geometry, RCVO& total_displacements,
-                                     RCVO& displacement_increments, ZKBeam_3DElemNLParams* P, RCV& S) {
+                                     RCVO& displacement_increments, ZKBeam_3DElemNLParams* P, RCV& S,
+                                     const RM* dofs_transf, RCV* nodal, ZKBeam_3DElementData* ultimate) {
   const double tol = geometry->iter_tol;
   const int itmax = geometry->miter;
   P->decor = 0;
   P->mdcor = 0;
-  ZKBeam_3DElementData* U = nullptr;
-  {
+  ZKBeam_3DElementData* U = ultimate;
+  if (U == nullptr) {
     // The elements' records mostly lie at like positions: the last one found is tried first.
     thread_local int hint = -1;
     int at = -1;
@@ -130,6 +134,13 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
   if (U == nullptr) throw_zk(ZKException, 303, "0");
   // The checks below see one material, element, geometry and length.
   const ZKBeamCheckPass pass;
+  // The total displacements, which only some drift limits read.
+  auto drift_limits = [&](unsigned status) {
+    if (dofs_transf != nullptr && nodal != nullptr && zk_beam_drift::reads_displacements(status, P->udcor))
+      get_total_local_elem_displacements(FE_Model_Ptr.get(), element, *dofs_transf, *nodal, total_displacements);
+    return material->check_flexural_and_shear_element_drift_limits(total_displacements, displacement_increments, L,
+                                                                   geometry, &F, U, status, P->udcor);
+  };
   auto check = [&] {
     return material->check_beam_M_N_T(element, L, geometry, &F, total_displacements, displacement_increments, P, U,
                                       S);
@@ -183,8 +194,7 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
             // Nothing exceeds any more, but a shear an earlier pass cut still meets the
             // drift limit.
             DECOR = cut_shears;
-            DECOR |= material->check_flexural_and_shear_element_drift_limits(
-                total_displacements, displacement_increments, L, geometry, &F, U, DECOR, P->udcor);
+            DECOR |= drift_limits(DECOR);
             P->mdcor = DECOR;
             for (int j = 1; j <= 6; ++j) S(j) = (F(j + 6) - F(j)) / 2.0;
             return i;
@@ -259,8 +269,7 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
     balance_end_forces(F, L);
   }
   DECOR |= cut_shears;
-  DECOR |= material->check_flexural_and_shear_element_drift_limits(total_displacements, displacement_increments, L,
-                                                                   geometry, &F, U, DECOR, P->udcor);
+  DECOR |= drift_limits(DECOR);
   P->mdcor = DECOR;
   for (int j = 1; j <= 6; ++j) S(j) = (F(j + 6) - F(j)) / 2.0;
   return i;

@@ -487,11 +487,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
                              : mine->vector(h, r);
   };
   RMO& X = M3(ELEMENT_COORDS, 3, n);
-  RMO& C = M3(COORDS_TRANSF, 3, 3);
   RCVO& a = V3(A_VERT_CS_SIZE, n);
   RCVO& b = V3(B_VERT_CS_SIZE, n);
-  RMO& Vs_cur = M3(VS_TDT_VECTOR, n, 3);
-  RMO& Vt_cur = M3(VT_TDT_VECTOR, n, 3);
   RCVO& h = V3(H_VALUE_AT_NODE, n);
   RMO& dhdr = own.dhdr;
   if (dhdr.rows() != n || dhdr.columns() != 1) dhdr.SetSize(n, 1);
@@ -526,8 +523,9 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   const bool work = req.point_work;
   RCVO& nodal = V3(NODAL_VECTOR, 6);
   RCVO& u = V3(ELEM_DISPLS, m);
-  u.zero();
   const bool have_u = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
+  // The gather below starts from zero itself; without one the displacements are zero.
+  if (!(work && have_u)) u.zero();
   // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
   // committed directors only; the key checks those inputs as the points come.
   const bool keeping = !nonlinear && strains;
@@ -544,7 +542,6 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   else if (work && have_u)
     get_local_elem_variables(*displacements, element, none, this, nodal, u);
   ZKElementState* state = nullptr;
-  ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
   if (work) {
     if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
     state = as_class<ZKElementState>(static_cast<ZKObject*>(element->element_state));
@@ -557,19 +554,20 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   bool jacobians_fine = true;
   int ip = 0;
   double volume = 0.0;
-  // Nothing in the point loop adds or removes loads of the element.
-  const bool initial_loads = strains && response && zk_beam_point::has_initial_strain_loads(*element);
-  // The group's material is known already: the points of most sections take it.
-  int point_material_id = static_cast<int>(group->material);
-  ZKMaterial* point_material = group_material;
+  // Nothing in the point loop adds or removes loads of the element: looked at once.
+  int loads_seen = -1;
+  auto has_initial_loads = [&] {
+    if (loads_seen < 0) loads_seen = zk_beam_point::has_initial_strain_loads(*element) ? 1 : 0;
+    return loads_seen == 1;
+  };
+  const bool initial_loads = strains && response && has_initial_loads();
   zk_beam_keep::Key& key = own.key;
   const bool own_materials = element->material_ids.GetSize() > 0;
   // A LINEAR beam of one linear elastic material: its stiffness, as formed at the first
   // computation after a commit, and the forces of that computation answer the step's
   // later iterations as F1 + K (u - u1). Its triad turns only with the rotations of the
   // step's iterations, which are small against the step's own.
-  const bool plain_elastic = keeping && work && !own_materials && constants.asr == nullptr &&
-                             !zk_beam_point::has_initial_strain_loads(*element);
+  const bool plain_elastic = keeping && work && !own_materials && constants.asr == nullptr && !has_initial_loads();
   if (plain_elastic && build == 0 && record->stiffness.kept && record->stiffness.accepted_kept &&
       answered_by_stiffness(request) &&
       record->stiffness.group_material == static_cast<int>(group->material) &&
@@ -610,6 +608,13 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     }
   }
   // The points' scratch: what the kept stiffness above answers needs none of it.
+  ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
+  // The group's material is known already: the points of most sections take it.
+  int point_material_id = static_cast<int>(group->material);
+  ZKMaterial* point_material = group_material;
+  RMO& C = M3(COORDS_TRANSF, 3, 3);
+  RMO& Vs_cur = M3(VS_TDT_VECTOR, n, 3);
+  RMO& Vt_cur = M3(VT_TDT_VECTOR, n, 3);
   form_coords();
   if (rotations_wanted && !rotations_read) {
     // The same gather again, now with the rotations.

@@ -6,6 +6,7 @@
 #include "ClassLib/CArchive.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKBeamDriftRule.h"
 #include "ZKMaterial/ZKBeamResultData.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKUtils/ZKConvert.h"
@@ -179,6 +180,7 @@ unsigned int ZKBeamBaseMaterial::drift_limits_with(const RCV& d1, const RCV& d2,
   const unsigned int drift_bits = bit(13) | bit(14) | bit(15) | bit(16);
   unsigned int result = history & drift_bits;
   if (result == 0) {
+    if (!zk_beam_drift::reads_displacements(status, history)) return 0;
     const double theta = chord_rotation_drift(d1, d2, length);
     if (theta > shear_limit) {
       if (status & (bit(2) | bit(3))) result |= bit(13);

@@ -294,6 +294,25 @@ void bar_mean_strengths(ZKFEModel* model, ZKBeamGeometry* g, double& f_yd_mean, 
 
 }  // namespace
 
+void ZKBeamBaseMaterial::unturned_bars(ZKBeamGeometry* g, std::vector<SectionBar>& bars) {
+  const int n = g->number_of_bars();
+  bars.resize(n > 0 ? n : 0);
+  for (int i = 1; i <= n; ++i) {
+    SectionBar& bar = bars[i - 1];
+    bar.area = g->transf_area2glob(g->bar_areas(i));
+    bar.at = {g->transf_y2glob(g->bar_coords(1)(i)), g->transf_z2glob(g->bar_coords(2)(i))};
+  }
+}
+
+void ZKBeamBaseMaterial::turn_bars(const std::vector<SectionBar>& unturned, double s, double c,
+                                   std::vector<SectionBar>& bars) {
+  bars.resize(unturned.size());
+  for (size_t i = 0; i < unturned.size(); ++i) {
+    bars[i].area = unturned[i].area;
+    bars[i].at = rotate_coords(unturned[i].at, s, c);
+  }
+}
+
 void ZKBeamBaseMaterial::turned_bars(ZKBeamGeometry* g, double s, double c, std::vector<SectionBar>& bars) {
   const int n = g->number_of_bars();
   bars.resize(n > 0 ? n : 0);

@@ -6,6 +6,7 @@
 #include "ClassLib/CArchive.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKMaterial/ZKBeamDriftRule.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -228,7 +229,9 @@ unsigned int ZKBeamRCMaterial::drift_limits_rc(ZKFEModel* model, const RCV& d1, 
                                                const ZKBeamGeometry* geometry, RCV& forces, RCV* ultimate_first,
                                                RCV* ultimate_second, unsigned int status,
                                                unsigned int history) const {
-  const double O = drift_capacity_factor(model, geometry, forces);
+  // The capacity factor only where a limit is compared with the drift.
+  const double O =
+      zk_beam_drift::reads_displacements(status, history) ? drift_capacity_factor(model, geometry, forces) : 1.0;
   return drift_limits_with(d1, d2, length, forces, ultimate_first, ultimate_second, status, history,
                            O * SHEAR_DRIFT_COEFF, O * FLEX_DRIFT_COEFF);
 }

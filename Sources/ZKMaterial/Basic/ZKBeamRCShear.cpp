@@ -20,6 +20,16 @@ double ZKBeamRCMaterial::calculate_shear(double N, double A_c, ZKBeamGeometry* g
   return calculate_shear(N, A_c, geometry, corners, bars, p, f_cd);
 }
 
+double ZKBeamRCMaterial::calculate_shear(double N, double A_c, ZKBeamGeometry* geometry,
+                                         const std::vector<SectionBar>& unturned, double s, double c,
+                                         const ZKPoint2D& p, double f_cd) const {
+  thread_local std::vector<ZKPoint2D> corners;
+  thread_local std::vector<SectionBar> bars;
+  section_outline(geometry, s, c, corners);
+  turn_bars(unturned, s, c, bars);
+  return calculate_shear(N, A_c, geometry, corners, bars, p, f_cd);
+}
+
 double ZKBeamRCMaterial::calculate_shear(double N, double, ZKBeamGeometry* geometry,
                                          const std::vector<ZKPoint2D>& corners, const std::vector<SectionBar>& bars,
                                          const ZKPoint2D& p, double f_cd_design) const {

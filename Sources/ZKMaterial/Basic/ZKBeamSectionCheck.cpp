@@ -193,9 +193,10 @@ bool same_bits(const double* a, const double* b, int n) { return std::memcmp(a, 
 
 class SectionChecker {
  public:
-  SectionChecker(const ZKBeamBaseMaterial& m, const Design& d, ZKElement* e, double L, ZKBeamGeometry* g)
+  SectionChecker(const ZKBeamBaseMaterial& m, const Design& d, ZKElement* e, double L, ZKBeamGeometry* g,
+                 std::vector<ZKBeamBaseMaterial::SectionBar>& bars)
       : material(m), design(d), element(e), lock(diagram_lock(e)), length(L), geometry(g),
-        model(FE_Model_Ptr.get()) {
+        model(FE_Model_Ptr.get()), unturned(bars) {
     // Only the masonry shear of building code 3 reads it.
     pushover = design.masonry && design.code == 3 && pushover_active(model);
     floors = ZKBeamBaseMaterial::numeric_floors(g, g->height, g->width, design.f);
@@ -212,6 +213,8 @@ class SectionChecker {
         material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
       }
       find_memo();
+      // The cached shear of every section turns the same bars.
+      if (design.cached && !design.masonry) ZKBeamBaseMaterial::unturned_bars(geometry, unturned);
       prepared = true;
     }
     if (midpoint.rows() != 6) midpoint.resize(6);
@@ -483,7 +486,7 @@ class SectionChecker {
       m.add_shear_from_shear_reinforcement(model, geometry, length, Vu_y, Vu_z, b, h);
     } else {
       const auto& m = static_cast<const ZKBeamRCMaterial&>(material);
-      const double V = design.cached ? m.calculate_shear(N, r.A_c, geometry, sin_a, cos_a, p, design.f)
+      const double V = design.cached ? m.calculate_shear(N, r.A_c, geometry, unturned, sin_a, cos_a, p, design.f)
                                      : m.calculate_shear(N, r.A_c, geometry, *outline, bars->bars, p, design.f);
       Vu_y = Vu_z = V;
     }
@@ -557,6 +560,7 @@ class SectionChecker {
   ElementMemo* memo = nullptr;
   SectionMemo* recording = nullptr;  // the memo the section being computed fills
   bool recorded = false;              // its stamp is in
+  std::vector<ZKBeamBaseMaterial::SectionBar>& unturned;  // the section's bars for the cached shear
 };
 
 // A section check needs a compressive strength and a section.
@@ -621,6 +625,7 @@ struct KeptChecker {
   bool cached = false;
   Design design;
   std::optional<SectionChecker> checker;
+  std::vector<ZKBeamBaseMaterial::SectionBar> bars;  // the kept checker's unturned bars
 
   bool holds(uint64_t p, const ZKBeamBaseMaterial& m, const ZKElement* e, const ZKBeamGeometry* g, double L,
              bool c) const {
@@ -644,14 +649,15 @@ unsigned int check_by(const ZKBeamBaseMaterial& material, bool cached, Make&& ma
   if (pass == 0) {
     const Design d = make();
     require_section(d.f, geometry);
-    return SectionChecker(material, d, element, length, geometry).run(forces, nl, ultimate, midpoint);
+    std::vector<ZKBeamBaseMaterial::SectionBar> bars;
+    return SectionChecker(material, d, element, length, geometry, bars).run(forces, nl, ultimate, midpoint);
   }
   KeptChecker& kept = kept_checker();
   if (!kept.holds(pass, material, element, geometry, length, cached)) {
     kept.checker.reset();
     kept.design = make();
     require_section(kept.design.f, geometry);
-    kept.checker.emplace(material, kept.design, element, length, geometry);
+    kept.checker.emplace(material, kept.design, element, length, geometry, kept.bars);
     kept.pass = pass;
     kept.material = &material;
     kept.element = element;
