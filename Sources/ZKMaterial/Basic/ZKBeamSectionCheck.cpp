@@ -297,10 +297,11 @@ class SectionChecker {
     }
   }
 
-  // Whether the group store is as it was when the memo's section read its diagrams.
-  bool store_unchanged(const SectionMemo& m) {
-    Locked guard(lock);
-    return m.stamp == context.store->stamp;
+  // Whether the group store is as it was when the memo's section read its diagrams. The
+  // stamp is read without the lock: a change that lands just after the read is one made
+  // after the memo was taken, as it would be with the lock.
+  bool store_unchanged(const SectionMemo& m) const {
+    return m.stamp == __atomic_load_n(&context.store->stamp, __ATOMIC_ACQUIRE);
   }
 
   // Whether the shear resistance reads the acting shears (then they are part of the key).
