@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../Sources/ZKElements/Extended3D/ZKBeamLinearKeep.h"
@@ -381,6 +384,73 @@ TEST(BeamKeepStore, EachElementGetsItsOwnRecordInAnyOrder) {
     EXPECT_TRUE(fresh->key.empty());
     EXPECT_EQ(store.of(&elements[i]), fresh);
   }
+}
+
+// Threads that ask for the elements at once, each in an order of its own and another
+// one every round (as the element loop hands them out), are all given the one record
+// of each element that the store gives a thread asking alone.
+TEST(BeamKeepStore, ThreadsAskingInTheirOwnOrdersShareEachElementsRecord) {
+  zk_beam_keep::Store store;
+  constexpr int kElements = 96, kThreads = 8, kRounds = 4;
+  std::vector<ZKElement> elements(kElements);
+  std::vector<std::vector<const zk_beam_keep::Record*>> seen(kThreads,
+                                                             std::vector<const zk_beam_keep::Record*>(kElements));
+  std::vector<int> changed(kThreads, 0);
+  std::atomic<int> waiting{kThreads};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      std::vector<int> order(kElements);
+      for (int i = 0; i < kElements; ++i) order[static_cast<std::size_t>(i)] = i;
+      std::mt19937 shuffle(static_cast<unsigned>(17 + t));
+      waiting.fetch_sub(1);
+      while (waiting.load() > 0) std::this_thread::yield();
+      for (int round = 0; round < kRounds; ++round) {
+        std::shuffle(order.begin(), order.end(), shuffle);
+        for (const int i : order) {
+          const zk_beam_keep::Record* r = store.of(&elements[static_cast<std::size_t>(i)]).get();
+          const zk_beam_keep::Record*& first = seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
+          if (round == 0) first = r;
+          else if (r != first) ++changed[static_cast<std::size_t>(t)];
+        }
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(changed[static_cast<std::size_t>(t)], 0) << "thread " << t;
+  std::vector<const zk_beam_keep::Record*> alone;
+  for (const ZKElement& e : elements) alone.push_back(store.of(&e).get());
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[static_cast<std::size_t>(t)], alone) << "thread " << t;
+  std::vector<const zk_beam_keep::Record*> sorted = alone;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "two elements share a record";
+}
+
+// Past the most records the store lets all go: a thread that was given an element's
+// record before, and still holds it, is given the new one afterwards, the same as any
+// other thread.
+TEST(BeamKeepStore, RecordsLetGoAreNotGivenAgainOnAnyThread) {
+  zk_beam_keep::Store store;
+  std::vector<ZKElement> elements(zk_beam_keep::Store::kMost + 1);
+  const std::shared_ptr<zk_beam_keep::Record> held = store.of(&elements[0]);
+  held->key.add(1.0);
+  // The other thread asks before and after the store let its records go.
+  std::atomic<int> phase{0};
+  std::shared_ptr<zk_beam_keep::Record> other_before, other_after;
+  std::thread other([&] {
+    other_before = store.of(&elements[0]);
+    phase.store(1);
+    while (phase.load() != 2) std::this_thread::yield();
+    other_after = store.of(&elements[0]);
+  });
+  while (phase.load() != 1) std::this_thread::yield();
+  for (std::size_t i = 1; i < elements.size(); ++i) store.of(&elements[i]);
+  const std::shared_ptr<zk_beam_keep::Record> fresh = store.of(&elements[0]);
+  phase.store(2);
+  other.join();
+  EXPECT_EQ(other_before, held);
+  EXPECT_NE(fresh, held);
+  EXPECT_TRUE(fresh->key.empty());
+  EXPECT_EQ(other_after, fresh);
 }
 
 }  // namespace
