@@ -92,7 +92,8 @@ std::shared_ptr<Record> Store::in_map(const ZKElement* element) {
     records_.clear();
     generation_.fetch_add(1, std::memory_order_release);
   }
-  std::shared_ptr<Record> record = std::make_shared<Record>();
+  // Allocated apart from its count: the threads' lists keep the counts of records let go.
+  std::shared_ptr<Record> record(new Record);
   records_.emplace(element, record);
   return record;
 }
