@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,41 @@ TEST_F(BeamModelTest, DeliveredStiffnessIsRotatedToGlobalAxes) {
   EXPECT_NEAR((*K)(2, 8), -EA_L, 1e-9);
   EXPECT_NEAR((*K)(1, 7), -(*K)(1, 1), 1e-9);  // bending across the member along global x
   EXPECT_NEAR((*K)(8, 8), EA_L, 1e-9);
+}
+
+// The beam's result items are looked for once in a hold of the heap; a register put back
+// without them (a step snapshot taken before the first set-up) gets them again at the
+// first set-up of the next hold, and outside a hold at every set-up.
+TEST_F(BeamModelTest, ResultItemsComeBackToARegisterPutBackWithoutThem) {
+  ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial))));
+  auto registered = [&] {
+    return model->output_register.find_data_attr("BEAM_FORCES", "ELEMENT_NODES", -1, 0) >= 1 &&
+           model->output_register.find_data_attr("ULTIMATE_BEAM_FORCES", "ELEMENT_NODES", -1, 0) >= 1;
+  };
+  ASSERT_FALSE(registered());
+  ZKOutputRegister without;
+  without = model->output_register;
+  ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+  ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(1);
+  for (const bool in_hold : {true, true, false}) {
+    SCOPED_TRACE(in_hold ? "in a hold" : "outside a hold");
+    ZKElementGroup::set_ZKElementGroup();
+    {
+      std::optional<ZKGroupTmpHeapHold> hold;
+      if (in_hold) hold.emplace(&heap);
+      for (int group = 0; group < 2; ++group) {
+        ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+        EXPECT_TRUE(registered()) << "set-up " << group;
+      }
+    }
+    model->output_register = without;
+    ASSERT_FALSE(registered());
+    // Outside a hold the register may change between set-ups.
+    if (!in_hold) {
+      ASSERT_TRUE(ok(compute(ZKBeam_3D::STIFFNESS)));
+      EXPECT_TRUE(registered());
+    }
+  }
 }
 
 // The scratch the beam keeps while the element loop holds the heap follows the heap: in

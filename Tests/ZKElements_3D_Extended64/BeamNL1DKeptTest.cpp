@@ -3,13 +3,17 @@
 // kept nothing, bit for bit, before and after each input they depend on changes, and for
 // trials that turn the sections' triads after a committed step.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../Sources/ZKElements/Extended3D/ZKBeamLinearKeep.h"
@@ -361,6 +365,77 @@ TEST_F(BeamNL1DKept, ChangedPointInputsGiveTheFreshForcesInTheNextStep) {
   }
 }
 
+// Bars of six lengths, computed by four threads at once, each taking its share of the
+// elements in an order of its own and another share every round (as the element loop
+// hands them out), from the records the first computation on one thread kept: every
+// stiffness is the one thread's, bit for bit.
+TEST_F(BeamNL1DKept, ThreadsInTheirOwnOrdersDeliverTheOneThreadsStiffness) {
+  constexpr int kBars = 6, kThreads = 4;
+  std::string text = bar_model();
+  text = text.substr(0, text.find("JOINT COORDINATES")) + "JOINT COORDINATES";
+  for (int n = 1; n <= kBars + 1; ++n) text += " " + std::to_string(n) + " " + std::to_string(n * n * 0.25) + " 0 0";
+  const std::string bar = bar_model();
+  const std::size_t types = bar.find("ELEMENT TYPE"), incidences = bar.find("ELEMENT INCIDENCES");
+  text += "\n" + bar.substr(types, incidences - types) + "ELEMENT INCIDENCES NNODES 2";
+  for (int e = 1; e <= kBars; ++e) text += " " + std::to_string(e) + " " + std::to_string(e) + " " + std::to_string(e + 1);
+  text += "\n";
+  ASSERT_NO_FATAL_FAILURE(read(text));
+  ASSERT_EQ(group().elements.GetSize(), kBars);
+  ZKBeamNL_1D& by = type();
+  fe().set_threads_use(kThreads, 0);
+  ZKElementGroup::prepare_threads_group_tmp_heaps(kThreads);
+  // The stiffness of element e on the calling thread, or on an OpenMP thread (its heap).
+  auto stiffness = [&](int e) {
+    RMD copy(1, 1);
+    const zk_test::Raised computed = zk_test::raised_by([&] {
+      ZKElementGroup::set_ZKElementGroup();
+      by.set_finite_element(&group(), zk_request::STIFFNESS, 1);
+      by.calculate_element(&group(), &group().elements(e), nullptr, zk_request::STIFFNESS);
+      ZKGroupTmpHeap& heap = ZKElementGroup::get_threads_group_tmp_heap().get_container(omp_get_thread_num() + 1);
+      AB_UM<int, int>* indices = ZKElementGroup::get_group_tmp_heap_indices(heap);
+      RMO* K = nullptr;
+      if (indices != nullptr) get_object_ptr(heap, (*indices)(1), K);
+      if (K == nullptr) return;
+      copy = RMD(K->rows(), K->columns());
+      for (int j = 1; j <= K->columns(); ++j)
+        for (int i = 1; i <= K->rows(); ++i) copy(i, j) = (*K)(i, j);
+    });
+    return std::make_pair(computed.number < 0, copy);
+  };
+  std::vector<RMD> alone;
+  for (int e = 1; e <= kBars; ++e) {
+    const auto [ok, K] = stiffness(e);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(K.rows(), 12);
+    alone.push_back(K);
+    ASSERT_TRUE(by.keeps_points_of(&group().elements(e)));
+  }
+  for (int i = 1; i < kBars; ++i) ASSERT_FALSE(same_bits(alone[0], alone[static_cast<std::size_t>(i)]));
+  ZKFEModel* const fe_model = model.get();
+  for (int round = 0; round < 3; ++round) {
+    std::vector<int> same(kBars, 0), failed(kBars, 0);
+#pragma omp parallel num_threads(kThreads)
+    {
+      FE_Model_Ptr.set(fe_model);
+      const int t = omp_get_thread_num(), count = omp_get_num_threads();
+      std::vector<int> mine;
+      for (int e = 1; e <= kBars; ++e)
+        if ((e + round) % count == t) mine.push_back(e);
+      if ((t + round) % 2 == 1) std::reverse(mine.begin(), mine.end());
+      for (const int e : mine) {
+        const auto [ok, K] = stiffness(e);
+        failed[static_cast<std::size_t>(e - 1)] = ok ? 0 : 1;
+        same[static_cast<std::size_t>(e - 1)] = same_bits(K, alone[static_cast<std::size_t>(e - 1)]) ? 1 : 0;
+      }
+    }
+    FE_Model_Ptr.set(fe_model);
+    for (int e = 1; e <= kBars; ++e) {
+      EXPECT_EQ(failed[static_cast<std::size_t>(e - 1)], 0) << "round " << round << ", element " << e;
+      EXPECT_EQ(same[static_cast<std::size_t>(e - 1)], 1) << "round " << round << ", element " << e;
+    }
+  }
+}
+
 // The store answers each element with its own record whatever order the elements come
 // in: the order of the last requests, a changed order, a repeated element, and after it
 // is cleared a fresh record for each.
@@ -381,6 +456,73 @@ TEST(BeamKeepStore, EachElementGetsItsOwnRecordInAnyOrder) {
     EXPECT_TRUE(fresh->key.empty());
     EXPECT_EQ(store.of(&elements[i]), fresh);
   }
+}
+
+// Threads that ask for the elements at once, each in an order of its own and another
+// one every round (as the element loop hands them out), are all given the one record
+// of each element that the store gives a thread asking alone.
+TEST(BeamKeepStore, ThreadsAskingInTheirOwnOrdersShareEachElementsRecord) {
+  zk_beam_keep::Store store;
+  constexpr int kElements = 96, kThreads = 8, kRounds = 4;
+  std::vector<ZKElement> elements(kElements);
+  std::vector<std::vector<const zk_beam_keep::Record*>> seen(kThreads,
+                                                             std::vector<const zk_beam_keep::Record*>(kElements));
+  std::vector<int> changed(kThreads, 0);
+  std::atomic<int> waiting{kThreads};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      std::vector<int> order(kElements);
+      for (int i = 0; i < kElements; ++i) order[static_cast<std::size_t>(i)] = i;
+      std::mt19937 shuffle(static_cast<unsigned>(17 + t));
+      waiting.fetch_sub(1);
+      while (waiting.load() > 0) std::this_thread::yield();
+      for (int round = 0; round < kRounds; ++round) {
+        std::shuffle(order.begin(), order.end(), shuffle);
+        for (const int i : order) {
+          const zk_beam_keep::Record* r = store.of(&elements[static_cast<std::size_t>(i)]).get();
+          const zk_beam_keep::Record*& first = seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
+          if (round == 0) first = r;
+          else if (r != first) ++changed[static_cast<std::size_t>(t)];
+        }
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(changed[static_cast<std::size_t>(t)], 0) << "thread " << t;
+  std::vector<const zk_beam_keep::Record*> alone;
+  for (const ZKElement& e : elements) alone.push_back(store.of(&e).get());
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[static_cast<std::size_t>(t)], alone) << "thread " << t;
+  std::vector<const zk_beam_keep::Record*> sorted = alone;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "two elements share a record";
+}
+
+// Past the most records the store lets all go: a thread that was given an element's
+// record before, and still holds it, is given the new one afterwards, the same as any
+// other thread.
+TEST(BeamKeepStore, RecordsLetGoAreNotGivenAgainOnAnyThread) {
+  zk_beam_keep::Store store;
+  std::vector<ZKElement> elements(zk_beam_keep::Store::kMost + 1);
+  const std::shared_ptr<zk_beam_keep::Record> held = store.of(&elements[0]);
+  held->key.add(1.0);
+  // The other thread asks before and after the store let its records go.
+  std::atomic<int> phase{0};
+  std::shared_ptr<zk_beam_keep::Record> other_before, other_after;
+  std::thread other([&] {
+    other_before = store.of(&elements[0]);
+    phase.store(1);
+    while (phase.load() != 2) std::this_thread::yield();
+    other_after = store.of(&elements[0]);
+  });
+  while (phase.load() != 1) std::this_thread::yield();
+  for (std::size_t i = 1; i < elements.size(); ++i) store.of(&elements[i]);
+  const std::shared_ptr<zk_beam_keep::Record> fresh = store.of(&elements[0]);
+  phase.store(2);
+  other.join();
+  EXPECT_EQ(other_before, held);
+  EXPECT_NE(fresh, held);
+  EXPECT_TRUE(fresh->key.empty());
+  EXPECT_EQ(other_after, fresh);
 }
 
 }  // namespace

@@ -414,7 +414,8 @@ class ZKBeamMNDiagramStore : public ZKObject {
   // Position of the angle, inserted with an empty diagram when absent; created tells which.
   int insert(double alpha, bool& created);
   static uint64_t fresh_stamp();
-  void changed() { stamp = fresh_stamp(); }
+  // Under the group's lock; the section checks read the stamp without it.
+  void changed() { __atomic_store_n(&stamp, fresh_stamp(), __ATOMIC_RELEASE); }
 };
 
 // The beam materials with a section check (masonry, reinforced concrete): the check reads

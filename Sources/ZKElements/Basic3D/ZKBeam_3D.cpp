@@ -352,10 +352,21 @@ void ZKBeam_3D::set_finite_element(ZKElementGroup* group, unsigned request, int 
   // and the element loads look each one up anyway), not here a second time for every
   // group and request.
   ZKFEModel* model = current_model();
-  std::lock_guard<std::mutex> lock(output_guard());
   ZKOutputRegister& output = model->output_register;
-  register_result_item(output, ZK_BEAM_FORCES, 0);
-  register_result_item(output, ZK_ULTIMATE_BEAM_FORCES, 1);
+  // While the element loop holds the thread's heap the register loses no item: the
+  // items found in it once in a hold stand for the thread's later groups of that hold
+  // (every wall is a group of its own, and the guard would be taken for each).
+  thread_local const ZKOutputRegister* found_in = nullptr;
+  thread_local uint64_t found_hold = 0;
+  const bool held = ZKGroupTmpHeapHold::held() != nullptr;
+  if (held && found_in == &output && found_hold == ZKGroupTmpHeapHold::serial()) return;
+  {
+    std::lock_guard<std::mutex> lock(output_guard());
+    register_result_item(output, ZK_BEAM_FORCES, 0);
+    register_result_item(output, ZK_ULTIMATE_BEAM_FORCES, 1);
+  }
+  found_in = held ? &output : nullptr;
+  found_hold = ZKGroupTmpHeapHold::serial();
 }
 
 // ---- local frame ----

@@ -9,6 +9,7 @@
 // once in the step (a step's iterations read no input).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -96,29 +97,27 @@ struct Record {
 };
 
 // The records of one element type, one per element it computed. Each element is
-// computed by one thread at a time, so only finding a record takes the lock. Records of
+// computed by one thread at a time, so only finding a record needs care. Records of
 // elements that went (a model read again, a snapshot put back) are not told apart from
 // live ones: past kMost records all are let go, which costs the live ones one forming.
-// The element loop asks for the records in the same order at every iteration: the
-// records in the order of the last requests are looked at first, the map only for an
-// element out of that order.
+// Every thread keeps the records it was given (not owning them) and finds them again
+// without the lock: the element loop hands the elements to the threads in a different
+// order at every pass, so only the first ask of an element on a thread takes the lock.
 class Store {
  public:
   static constexpr std::size_t kMost = 16384;
+  Store();
   // The element's record, held by the caller while it computes the element.
   std::shared_ptr<Record> of(const ZKElement* element);
   void clear();
 
  private:
-  struct Asked {
-    const ZKElement* element;
-    std::shared_ptr<Record> record;
-  };
   std::shared_ptr<Record> in_map(const ZKElement* element);
+  const uint64_t serial_;  // names the store in the threads' caches; never given twice
+  // Counts the times the map let its records go; changed under the lock only.
+  std::atomic<uint64_t> generation_{0};
   std::mutex lock_;
   std::unordered_map<const ZKElement*, std::shared_ptr<Record>> records_;
-  std::vector<Asked> order_;  // the map's records in the order they were asked for
-  std::size_t next_ = 0;      // the entry of order_ the next request is expected at
 };
 
 }  // namespace zk_beam_keep

@@ -122,14 +122,14 @@ bool read_from_heap(int h) {
 
 // A director record of the element; created tells whether it was made now. hint is the
 // record's position in the last element that had it (the elements' lists mostly agree).
-RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created, std::atomic<int>& hint) {
+RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created, int& hint) {
   RMO* record = nullptr;
   int at = -1;
-  get_object_ptr(element->internal_data_list(), name, at, record, hint.load(std::memory_order_relaxed), 0);
+  get_object_ptr(element->internal_data_list(), name, at, record, hint, 0);
   created = record == nullptr;
   if (record == nullptr) allocate_object_ptr(element->internal_data_list(), name, at, record, -1);
   if (record->rows() != rows || record->columns() != 3) record->SetSize(rows, 3);
-  if (hint.load(std::memory_order_relaxed) != at) hint.store(at, std::memory_order_relaxed);
+  hint = at;
   return record;
 }
 
@@ -140,8 +140,9 @@ T* as_class(Base* p) {
   return p != nullptr && typeid(*p) == typeid(T) ? static_cast<T*>(p) : dynamic_cast<T*>(p);
 }
 
-// The positions of the four director records.
-std::atomic<int> vs_hint{-1}, vt_hint{-1}, ref_vs_hint{-1}, ref_vt_hint{-1};
+// The positions of the four director records, each thread's own: a line shared by the
+// threads would move between them whenever two elements keep a record at other places.
+thread_local int vs_hint = -1, vt_hint = -1, ref_vs_hint = -1, ref_vt_hint = -1;
 
 // A request a kept linear stiffness answers: the forces and the stiffness of an iteration.
 bool answered_by_stiffness(unsigned request) {

@@ -21,22 +21,67 @@ void Key::add(const RM& m) {
     put(m.get_data(), sizeof(double) * static_cast<std::size_t>(m.rows()) * static_cast<std::size_t>(m.columns()));
 }
 
-std::shared_ptr<Record> Store::of(const ZKElement* element) {
-  std::lock_guard<std::mutex> hold(lock_);
-  // The next in order, or the first again: a new iteration.
-  if (next_ < order_.size() && order_[next_].element == element) return order_[next_++].record;
-  if (!order_.empty() && order_.front().element == element) {
-    next_ = 1;
-    return order_.front().record;
+namespace {
+
+// A thread's records of one store, as the store gave them, for the store's generation.
+struct ThreadRecords {
+  uint64_t store = 0;
+  uint64_t generation = 0;
+  uint64_t used = 0;
+  std::unordered_map<const ZKElement*, std::weak_ptr<Record>> records;
+};
+
+// The few stores a thread computes with at a time (one per beam type of a model).
+constexpr int kThreadStores = 8;
+
+ThreadRecords& thread_records(uint64_t store) {
+  thread_local ThreadRecords kept[kThreadStores];
+  thread_local uint64_t uses = 0;
+  ThreadRecords* oldest = &kept[0];
+  for (ThreadRecords& k : kept) {
+    if (k.store == store) {
+      k.used = ++uses;
+      return k;
+    }
+    if (k.used < oldest->used) oldest = &k;
   }
-  std::shared_ptr<Record> record = in_map(element);
-  if (next_ < order_.size())
-    order_[next_] = Asked{element, record};
-  else if (order_.size() < kMost)
-    order_.push_back(Asked{element, record});
-  else
-    return record;
-  ++next_;
+  oldest->store = store;
+  oldest->records.clear();
+  oldest->used = ++uses;
+  return *oldest;
+}
+
+uint64_t fresh_serial() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+Store::Store() : serial_(fresh_serial()) {}
+
+std::shared_ptr<Record> Store::of(const ZKElement* element) {
+  ThreadRecords& mine = thread_records(serial_);
+  const uint64_t generation = generation_.load(std::memory_order_acquire);
+  if (mine.generation != generation) {
+    mine.records.clear();
+    mine.generation = generation;
+  }
+  const auto found = mine.records.find(element);
+  if (found != mine.records.end())
+    if (std::shared_ptr<Record> record = found->second.lock()) return record;
+  std::shared_ptr<Record> record;
+  uint64_t now = 0;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    record = in_map(element);
+    now = generation_.load(std::memory_order_relaxed);
+  }
+  if (mine.generation != now) {
+    mine.records.clear();
+    mine.generation = now;
+  }
+  mine.records[element] = record;
   return record;
 }
 
@@ -45,10 +90,10 @@ std::shared_ptr<Record> Store::in_map(const ZKElement* element) {
   if (found != records_.end()) return found->second;
   if (records_.size() >= kMost) {
     records_.clear();
-    order_.clear();
-    next_ = 0;
+    generation_.fetch_add(1, std::memory_order_release);
   }
-  std::shared_ptr<Record> record = std::make_shared<Record>();
+  // Allocated apart from its count: the threads' lists keep the counts of records let go.
+  std::shared_ptr<Record> record(new Record);
   records_.emplace(element, record);
   return record;
 }
@@ -56,8 +101,7 @@ std::shared_ptr<Record> Store::in_map(const ZKElement* element) {
 void Store::clear() {
   std::lock_guard<std::mutex> hold(lock_);
   records_.clear();
-  order_.clear();
-  next_ = 0;
+  generation_.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace zk_beam_keep

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -406,8 +407,9 @@ struct KeyHash {
 // same numbers).
 class KnownDiagrams {
  public:
+  // The threads look up side by side; only an addition takes the store alone.
   bool find(const DiagramKey& key, Diagram& d, CString& failed) {
-    std::lock_guard<std::mutex> guard(lock);
+    std::shared_lock<std::shared_mutex> guard(lock);
     const auto hit = known.find(key);
     if (hit == known.end()) return false;
     d = hit->second.diagram;
@@ -415,7 +417,7 @@ class KnownDiagrams {
     return true;
   }
   void add(const DiagramKey& key, const Diagram& d, const CString& failed) {
-    std::lock_guard<std::mutex> guard(lock);
+    std::unique_lock<std::shared_mutex> guard(lock);
     if (known.size() >= kLimit) known.clear();
     known.emplace(key, Entry{d, std::string(failed.GetString())});
   }
@@ -426,7 +428,7 @@ class KnownDiagrams {
     Diagram diagram;
     std::string failed;
   };
-  std::mutex lock;
+  std::shared_mutex lock;
   std::unordered_map<DiagramKey, Entry, KeyHash> known;
 };
 

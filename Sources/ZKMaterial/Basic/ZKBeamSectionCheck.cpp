@@ -38,20 +38,25 @@ constexpr unsigned int bit(int n) { return 1u << (n - 1); }
 // The diagram store of a group is found, filled and read under a lock of that group:
 // groups computed side by side take different locks (groups whose numbers share a
 // stripe share one), the elements of one group take turns.
+// Each lock has a line of its own: locks side by side would move their line between the
+// threads taking neighbouring stripes at every element.
 constexpr int kLockStripes = 64;
 struct DiagramLocks {
-  omp_lock_t locks[kLockStripes];
+  struct alignas(64) Stripe {
+    omp_lock_t lock;
+  };
+  Stripe stripes[kLockStripes];
   DiagramLocks() {
-    for (omp_lock_t& l : locks) omp_init_lock(&l);
+    for (Stripe& s : stripes) omp_init_lock(&s.lock);
   }
   ~DiagramLocks() {
-    for (omp_lock_t& l : locks) omp_destroy_lock(&l);
+    for (Stripe& s : stripes) omp_destroy_lock(&s.lock);
   }
 };
 omp_lock_t& diagram_lock(const ZKElement* element) {
   static DiagramLocks l;
   const unsigned int group = element ? static_cast<unsigned int>(std::abs(static_cast<int>(element->element_id.group_id))) : 0u;
-  return l.locks[group % kLockStripes];
+  return l.stripes[group % kLockStripes].lock;
 }
 struct Locked {
   explicit Locked(omp_lock_t& l) : lock(l) { omp_set_lock(&lock); }
@@ -297,10 +302,11 @@ class SectionChecker {
     }
   }
 
-  // Whether the group store is as it was when the memo's section read its diagrams.
-  bool store_unchanged(const SectionMemo& m) {
-    Locked guard(lock);
-    return m.stamp == context.store->stamp;
+  // Whether the group store is as it was when the memo's section read its diagrams. The
+  // stamp is read without the lock: a change that lands just after the read is one made
+  // after the memo was taken, as it would be with the lock.
+  bool store_unchanged(const SectionMemo& m) const {
+    return m.stamp == __atomic_load_n(&context.store->stamp, __ATOMIC_ACQUIRE);
   }
 
   // Whether the shear resistance reads the acting shears (then they are part of the key).
