@@ -82,10 +82,10 @@ TEST(VmeshListNodes, ListsSharingSlabsKeepTheirItemsThroughFreesInAnyOrder) {
   vmesh_destroy_list(c);
 }
 
-// A link holds the next node's slab number and slot: the slabs of a list freed whole go
-// back and their numbers come again to new slabs, and the links of the lists made before
+// A link holds the next node's place among the slabs: the slabs of a list freed whole go
+// back and their places come again to new slabs, and the links of the lists made before
 // and after, and a link from a new slab's node to an old one's, still read their nodes.
-TEST(VmeshListNodes, LinksReadTheirNodesAfterSlabsAreUnmappedAndTheirNumbersGivenAgain) {
+TEST(VmeshListNodes, LinksReadTheirNodesAfterSlabsAreUnmappedAndTheirPlacesGivenAgain) {
   constexpr std::uintptr_t n = 5 * 5457;  // five slabs' worth
   vmesh_list_rec* a = nullptr;
   vmesh_list_rec* b = nullptr;

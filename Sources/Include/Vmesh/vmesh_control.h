@@ -33,7 +33,7 @@ enum vmesh_error_type {
 
 struct vmesh_list_rec;
 
-#if defined(ZK_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__)
+#if defined(ZK_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__) || !defined(__unix__)
 // Sanitised builds take the nodes from the general heap, so that a node used after its
 // free is reported: the link is the plain pointer.
 #define VMESH_LIST_SLABS 0
@@ -42,17 +42,16 @@ struct vmesh_list_rec;
 #endif
 
 #if VMESH_LIST_SLABS
-// The nodes live in aligned slabs of 64 kB, numbered from 1; a slab begins with its
-// 32-bit number, and the table gives each number's slab (0: none).
+// The nodes live in slabs of 64 kB cut from one span of address space reserved at the
+// first node; a node's place is its distance from the span's start in 4-byte words.
 constexpr std::size_t vmesh_list_slab_bytes = std::size_t{1} << 16;
-constexpr unsigned vmesh_list_slot_bits = 13;
 constexpr std::size_t vmesh_list_node_bytes = 12;
-constexpr uint32_t vmesh_list_max_slabs = uint32_t{1} << (32 - vmesh_list_slot_bits);
-extern uintptr_t vmesh_list_slab_at[vmesh_list_max_slabs];
+constexpr std::size_t vmesh_list_max_slabs = (std::size_t{1} << 34) / vmesh_list_slab_bytes;
+extern uintptr_t vmesh_list_span;
 #endif
 
-// The link to the next node: the node's slab number and its slot in the slab in 32 bits,
-// 0 for none. Reads as the node's pointer.
+// The link to the next node: the node's place in 32 bits, 0 for none. Reads as the
+// node's pointer.
 class vmesh_list_next {
  public:
   vmesh_list_next() = default;
@@ -68,19 +67,14 @@ class vmesh_list_next {
 
  private:
 #if VMESH_LIST_SLABS
-  // Slot 0 of a slab is its header, so that place 0 stands for null, read through slab 0 at 0.
+  // A slab begins with its header: place 0, the span's start, is free to stand for null.
   static uint32_t place_of(const vmesh_list_rec* node) {
     if (node == nullptr) return 0;
-    const auto at = reinterpret_cast<uintptr_t>(node);
-    const uintptr_t slab = at & ~(uintptr_t{vmesh_list_slab_bytes} - 1);
-    uint32_t number;
-    __builtin_memcpy(&number, reinterpret_cast<const void*>(slab), sizeof number);
-    return (number << vmesh_list_slot_bits) | static_cast<uint32_t>((at - slab) / vmesh_list_node_bytes);
+    return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(node) - vmesh_list_span) / 4);
   }
   static vmesh_list_rec* node_at(uint32_t place) {
-    return reinterpret_cast<vmesh_list_rec*>(vmesh_list_slab_at[place >> vmesh_list_slot_bits] +
-                                             (place & ((uint32_t{1} << vmesh_list_slot_bits) - 1)) *
-                                                 uintptr_t{vmesh_list_node_bytes});
+    const uintptr_t at = vmesh_list_span + uintptr_t{place} * 4;
+    return reinterpret_cast<vmesh_list_rec*>(place != 0 ? at : 0);
   }
   uint32_t place_ = 0;
 #else
