@@ -38,16 +38,32 @@ vmesh_list_rec* vmesh_find_item_list(vmesh_list_rec* list, const void* item) {
   return nullptr;
 }
 
-void* vmesh_remove_item_list(vmesh_list_rec** list, const void* item) {
-  for (vmesh_list_rec** at = list; *at != nullptr; at = &(*at)->next) {
-    if ((*at)->item != item) continue;
-    vmesh_list_rec* node = *at;
-    *at = node->next;
-    void* found = node->item;
-    delete node;
-    return found;
-  }
+namespace {
+
+// The node before the first whose item (or the node itself) matches, null for the head;
+// found tells whether there is one.
+template <class Match>
+vmesh_list_rec* before_first(vmesh_list_rec* list, Match match, bool* found) {
+  vmesh_list_rec* prev = nullptr;
+  for (vmesh_list_rec* n = list; n != nullptr; prev = n, n = n->next)
+    if (match(n)) {
+      *found = true;
+      return prev;
+    }
+  *found = false;
   return nullptr;
+}
+
+}  // namespace
+
+void* vmesh_remove_item_list(vmesh_list_rec** list, const void* item) {
+  bool found = false;
+  vmesh_list_rec* prev = before_first(*list, [&](const vmesh_list_rec* n) { return n->item == item; }, &found);
+  if (!found) return nullptr;
+  vmesh_list_rec* node = vmesh_detach_next_item_list(list, prev);
+  void* got = node->item;
+  delete node;
+  return got;
 }
 
 void vmesh_reverse_list(vmesh_list_rec** list) {
@@ -78,18 +94,23 @@ vmesh_list_rec* vmesh_detach_list_head(vmesh_list_rec** list) {
 }
 
 vmesh_list_rec* vmesh_detach_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node) {
-  return vmesh_detach_list_head(node != nullptr ? &node->next : list);
+  if (node == nullptr) return vmesh_detach_list_head(list);
+  vmesh_list_rec* got = node->next;
+  node->next = got->next;
+  got->next = nullptr;
+  return got;
 }
 
 vmesh_list_rec* vmesh_unlink_item_list(vmesh_list_rec** list, const void* item) {
-  for (vmesh_list_rec** at = list; *at != nullptr; at = &(*at)->next)
-    if ((*at)->item == item) return vmesh_detach_list_head(at);
-  return nullptr;
+  bool found = false;
+  vmesh_list_rec* prev = before_first(*list, [&](const vmesh_list_rec* n) { return n->item == item; }, &found);
+  return found ? vmesh_detach_next_item_list(list, prev) : nullptr;
 }
 
 vmesh_list_rec* vmesh_detach_list(vmesh_list_rec** list, vmesh_list_rec* node) {
-  for (vmesh_list_rec** at = list; *at != nullptr; at = &(*at)->next)
-    if (*at == node) return vmesh_detach_list_head(at);
+  bool found = false;
+  vmesh_list_rec* prev = before_first(*list, [&](const vmesh_list_rec* n) { return n == node; }, &found);
+  if (found) return vmesh_detach_next_item_list(list, prev);
   VMESH_ERROR(VMESH_MANIP_ERROR, 3708, "vmesh_detach_list", nullptr);
   return nullptr;
 }

@@ -1,27 +1,25 @@
-// The nodes of the singly linked lists, carved from aligned slabs: a node's slab is its
-// address with the low bits cleared, so a freed node goes back to its slab, and a slab
-// whose nodes are all freed goes back to the system. The mesher runs on one thread at a
-// time, as its global state does, and so do these slabs.
+// The nodes of the singly linked lists, carved from aligned slabs of one reserved span of
+// address space: a node's slab is its address with the low bits cleared, so a freed node
+// goes back to its slab, and a slab whose nodes are all freed goes back to the system. A
+// node's place in the span, in 4-byte words, fits 32 bits. The mesher runs on one thread
+// at a time, as its global state does, and so do these slabs.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
-
-#if defined(__unix__)
-#include <sys/mman.h>
-#endif
+#include <vector>
 
 #include "Vmesh/vmesh_control.h"
 
-#if defined(ZK_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__)
-// Sanitised builds keep the general heap, so that a node used after its free is reported.
-constexpr bool kSlabs = false;
-#else
-constexpr bool kSlabs = true;
-#endif
+#if VMESH_LIST_SLABS
+
+#include <sys/mman.h>
+
+uintptr_t vmesh_list_span = 0;
 
 namespace {
 
-constexpr std::size_t kSlabBytes = std::size_t{1} << 16;
+constexpr std::size_t kSlabBytes = vmesh_list_slab_bytes;
 constexpr std::size_t kNodeBytes = sizeof(vmesh_list_rec);
 
 struct slab {
@@ -34,32 +32,54 @@ struct slab {
 
 constexpr std::size_t kFirst = (sizeof(slab) + kNodeBytes - 1) / kNodeBytes;  // slots the header takes
 constexpr std::uint32_t kCapacity = static_cast<std::uint32_t>(kSlabBytes / kNodeBytes - kFirst);
+static_assert(kFirst >= 1 && kNodeBytes % 4 == 0);
 
 slab* with_room = nullptr;
 // One emptied slab is kept, so that a list made and freed in turn does not map and unmap.
 slab* spare = nullptr;
+// The span's slabs: numbers of slabs given back, taken again first, then the next never used.
+std::size_t span_slabs = 0;
+std::vector<uint32_t> free_numbers;
+uint32_t next_number = 0;
 
-void* map_slab() {
-#if defined(__unix__)
-  // Twice the size is mapped; what lies outside the aligned slab goes back at once.
-  void* p = mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  const auto at = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t start = (at + kSlabBytes - 1) & ~(kSlabBytes - 1), end = start + kSlabBytes;
-  if (start > at) munmap(p, start - at);
-  if (at + 2 * kSlabBytes > end) munmap(reinterpret_cast<void*>(end), at + 2 * kSlabBytes - end);
-  return reinterpret_cast<void*>(start);
-#else
-  return ::operator new(kSlabBytes, std::align_val_t{kSlabBytes}, std::nothrow);
-#endif
+// The span is reserved unreadable and without backing; the largest that the system gives.
+bool reserve_span() {
+  for (std::size_t slabs = vmesh_list_max_slabs; slabs >= 64; slabs /= 2) {
+    const std::size_t bytes = slabs * kSlabBytes;
+    void* p = mmap(nullptr, bytes + kSlabBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) continue;
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    vmesh_list_span = (at + kSlabBytes - 1) & ~(kSlabBytes - 1);
+    span_slabs = slabs;
+    return true;
+  }
+  return false;
 }
 
+void* map_slab() {
+  if (span_slabs == 0 && !reserve_span()) return nullptr;
+  uint32_t number;
+  if (!free_numbers.empty()) {
+    number = free_numbers.back();
+    free_numbers.pop_back();
+  } else if (next_number < span_slabs) {
+    number = next_number++;
+  } else {
+    return nullptr;
+  }
+  void* p = reinterpret_cast<void*>(vmesh_list_span + number * kSlabBytes);
+  if (mprotect(p, kSlabBytes, PROT_READ | PROT_WRITE) != 0) {
+    free_numbers.push_back(number);
+    return nullptr;
+  }
+  return p;
+}
+
+// The pages go back to the system and the place is unreadable again.
 void unmap_slab(slab* s) {
-#if defined(__unix__)
-  munmap(s, kSlabBytes);
-#else
-  ::operator delete(s, std::align_val_t{kSlabBytes});
-#endif
+  madvise(s, kSlabBytes, MADV_DONTNEED);
+  mprotect(s, kSlabBytes, PROT_NONE);
+  free_numbers.push_back(static_cast<uint32_t>((reinterpret_cast<uintptr_t>(s) - vmesh_list_span) / kSlabBytes));
 }
 
 void link(slab* s) {
@@ -91,31 +111,23 @@ slab* slab_of(void* node) {
 }  // namespace
 
 void* vmesh_list_rec::operator new(std::size_t size) {
-  if (!kSlabs || size != kNodeBytes) return ::operator new(size);
+  if (size != kNodeBytes) return ::operator new(size);
   slab* s = with_room != nullptr ? with_room : fresh_slab();
   void* node = s->free;
   if (node != nullptr)
-    s->free = *static_cast<void**>(node);
+    std::memcpy(&s->free, node, sizeof(void*));
   else
     node = reinterpret_cast<char*>(s) + (kFirst + s->used++) * kNodeBytes;
   if (++s->live == kCapacity) unlink(s);
   return node;
 }
 
-void* vmesh_list_rec::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return operator new(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
 void vmesh_list_rec::operator delete(void* node, std::size_t size) noexcept {
   if (node == nullptr) return;
-  if (!kSlabs || size != kNodeBytes) return ::operator delete(node);
+  if (size != kNodeBytes) return ::operator delete(node);
   slab* s = slab_of(node);
   if (s->live == kCapacity) link(s);
-  *static_cast<void**>(node) = s->free;
+  std::memcpy(node, &s->free, sizeof(void*));
   s->free = node;
   if (--s->live > 0) return;
   unlink(s);
@@ -124,5 +136,21 @@ void vmesh_list_rec::operator delete(void* node, std::size_t size) noexcept {
     spare = s;
   } else {
     unmap_slab(s);
+  }
+}
+
+#else
+
+void* vmesh_list_rec::operator new(std::size_t size) { return ::operator new(size); }
+
+void vmesh_list_rec::operator delete(void* node, std::size_t) noexcept { ::operator delete(node); }
+
+#endif
+
+void* vmesh_list_rec::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
 }

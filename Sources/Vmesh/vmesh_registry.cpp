@@ -82,10 +82,10 @@ vmesh_list_rec* new_node(void* item, vmesh_list_rec* next) {
 // Before the first entry for which before(entry id) holds.
 vmesh_list_rec* insert_where(vmesh_list_rec** list, void* entity, bool (*before)(int32_t entry, int32_t id)) {
   const int32_t id = id_of(entity);
-  vmesh_list_rec** at = list;
-  while (*at != nullptr && !before(id_of((*at)->item), id)) at = &(*at)->next;
-  *at = new_node(entity, *at);
-  return *at;
+  vmesh_list_rec* prev = nullptr;  // null: at the head
+  for (vmesh_list_rec* n = *list; n != nullptr && !before(id_of(n->item), id); n = n->next) prev = n;
+  if (prev == nullptr) return *list = new_node(entity, *list);
+  return prev->next = new_node(entity, prev->next);
 }
 
 void remove_required(vmesh_list_rec** list, const void* item, const char* routine) {

@@ -378,9 +378,13 @@ class VmeshIsoDirection : public vmesh_test::MeshTest {
     vmesh_node_rec* p1 = node(side * a[0], side * a[1], side * a[2], VMESH_SURFACE, &s);
     vmesh_node_rec* p2 = node(side * b[0], side * b[1], side * b[2], VMESH_SURFACE, &s);
     *static_cast<void**>(vmesh_get_pool_item(s.face_listing)) = face(p0, p1, p2, VMESH_SURFACE, &s);
-    vmesh_list_rec** tail = fixed ? &region.fixed_surfaces : &region.boundary_surfaces;
-    while (*tail != nullptr) tail = &(*tail)->next;
-    vmesh_add_item_to_head(tail, &s);  // kept in the order given
+    vmesh_list_rec** list = fixed ? &region.fixed_surfaces : &region.boundary_surfaces;
+    vmesh_list_rec* node = nullptr;
+    vmesh_add_item_to_head(&node, &s);  // kept in the order given
+    if (*list == nullptr)
+      *list = node;
+    else
+      vmesh_get_list_tail(*list)->next = node;
     return &s;
   }
   void expect_directions(std::array<double, 3> d1, std::array<double, 3> d2) {

@@ -38,8 +38,12 @@ using zk_test::vmesh_raised;
 
 // Lists keep the order of the statement: the new item goes last.
 void append(vmesh_list_rec** list, void* item) {
-  while (*list != nullptr) list = &(*list)->next;
-  vmesh_add_item_to_head(list, item);
+  vmesh_list_rec* node = nullptr;
+  vmesh_add_item_to_head(&node, item);
+  if (*list == nullptr)
+    *list = node;
+  else
+    vmesh_get_list_tail(*list)->next = node;
 }
 
 struct Rect {

@@ -1,5 +1,5 @@
 // The mesher's singly linked lists and bilists: lists whose nodes share slabs keep their
-// items through frees in any order, a node takes 16 bytes, and slabs emptied go back to
+// items through frees in any order, a node takes 12 bytes, and slabs emptied go back to
 // the system; the id sorts relink the nodes, a chain goes in front of a list, and a
 // bilist is made from a list.
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ long resident_bytes() {
 // Three lists grown in turn share every slab; one goes whole, every other node of the
 // second goes singly, and the third grows on into the freed places.
 TEST(VmeshListNodes, ListsSharingSlabsKeepTheirItemsThroughFreesInAnyOrder) {
-  constexpr std::uintptr_t n = 30000;  // several slabs of 4096 nodes
+  constexpr std::uintptr_t n = 30000;  // several slabs of 5457 nodes
   vmesh_list_rec* a = nullptr;
   vmesh_list_rec* b = nullptr;
   vmesh_list_rec* c = nullptr;
@@ -56,14 +56,19 @@ TEST(VmeshListNodes, ListsSharingSlabsKeepTheirItemsThroughFreesInAnyOrder) {
     vmesh_add_item_to_head(&c, item(k + 2));
   }
   a = vmesh_destroy_list(a);
-  for (vmesh_list_rec** at = &b; *at != nullptr;) {  // the items 1, 7, 13, ...
-    vmesh_list_rec* node = *at;
+  vmesh_list_rec* kept = nullptr;  // the last node kept, null before the first
+  for (vmesh_list_rec* node = b; node != nullptr;) {  // the items 1, 7, 13, ...
+    vmesh_list_rec* next = node->next;
     if ((reinterpret_cast<std::uintptr_t>(node->item) / 8 - 1) % 6 == 1) {
-      *at = node->next;
+      if (kept != nullptr)
+        kept->next = next;
+      else
+        b = next;
       delete node;
     } else {
-      at = &node->next;
+      kept = node;
     }
+    node = next;
   }
   for (std::uintptr_t k = 3 * n + 2; k < 6 * n; k += 3) vmesh_add_item_to_head(&c, item(k));
   auto* d = new (std::nothrow) vmesh_list_rec{item(7), nullptr};
@@ -77,7 +82,28 @@ TEST(VmeshListNodes, ListsSharingSlabsKeepTheirItemsThroughFreesInAnyOrder) {
   vmesh_destroy_list(c);
 }
 
-TEST(VmeshListNodes, NodesTakeSixteenBytesAndEmptiedSlabsGoBack) {
+// A link holds the next node's place among the slabs: the slabs of a list freed whole go
+// back and their places come again to new slabs, and the links of the lists made before
+// and after, and a link from a new slab's node to an old one's, still read their nodes.
+TEST(VmeshListNodes, LinksReadTheirNodesAfterSlabsAreUnmappedAndTheirPlacesGivenAgain) {
+  constexpr std::uintptr_t n = 5 * 5457;  // five slabs' worth
+  vmesh_list_rec* a = nullptr;
+  vmesh_list_rec* b = nullptr;
+  for (std::uintptr_t k = 0; k < n; ++k) vmesh_add_item_to_head(&a, item(k));
+  for (std::uintptr_t k = n; k < 2 * n; ++k) vmesh_add_item_to_head(&b, item(k));
+  a = vmesh_destroy_list(a);
+  vmesh_list_rec* c = nullptr;
+  for (std::uintptr_t k = 2 * n; k < 4 * n; ++k) vmesh_add_item_to_head(&c, item(k));
+  EXPECT_EQ(items_of(b), expected(n, 2 * n - 1, 1));
+  EXPECT_EQ(items_of(c), expected(2 * n, 4 * n - 1, 1));
+  vmesh_get_list_tail(c)->next = b;
+  std::vector<void*> both = expected(2 * n, 4 * n - 1, 1), older = expected(n, 2 * n - 1, 1);
+  both.insert(both.end(), older.begin(), older.end());
+  EXPECT_EQ(items_of(c), both);
+  vmesh_destroy_list(c);
+}
+
+TEST(VmeshListNodes, NodesTakeTwelveBytesAndEmptiedSlabsGoBack) {
 #if defined(ZK_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "sanitised builds take list nodes from the general heap";
 #endif
@@ -87,8 +113,8 @@ TEST(VmeshListNodes, NodesTakeSixteenBytesAndEmptiedSlabsGoBack) {
   vmesh_list_rec* list = nullptr;
   for (long k = 0; k < n; ++k) vmesh_add_item_to_head(&list, item(static_cast<std::uintptr_t>(k)));
   const long grown = resident_bytes() - before;
-  // 16 bytes a node and a slab's header; the general heap's 32-byte chunks would double it.
-  EXPECT_LE(grown, 17 * n);
+  // 12 bytes a node and a slab's header; 16-byte nodes would pass 13 bytes a node.
+  EXPECT_LE(grown, 13 * n);
   vmesh_destroy_list(list);
   // One emptied slab is kept back and the others are unmapped; the rest of the margin is
   // for the general heap's growth meanwhile.
@@ -146,6 +172,16 @@ TEST(VmeshLists, SortsByIdRelinkTheNodes) {
 
 // A chain put in front of a list ends in the old head; the tail of a chain is its last
 // node, of no chain null.
+// The curves of a surface, a null one among them, as a list for the scope.
+TEST(VmeshLists, AScopedListHoldsTheItemsInTheirOrder) {
+  Entity e[3] = {{1}, {2}, {3}};
+  Entity* const items[4] = {&e[2], &e[0], nullptr, &e[1]};
+  const vmesh_scoped_list list(items);
+  std::vector<const void*> got;
+  for (const vmesh_list_rec* l = list.head; l != nullptr; l = l->next) got.push_back(l->item);
+  EXPECT_EQ(got, (std::vector<const void*>{&e[2], &e[0], nullptr, &e[1]}));
+}
+
 TEST(VmeshLists, AChainPutInFrontEndsInTheOldHead) {
   std::vector<Entity> front = {{1}, {2}}, back = {{3}, {4}};
   vmesh_list_rec* chain = list_of(front);

@@ -31,15 +31,77 @@ enum vmesh_error_type {
 #define VMESH_ERROR(kind, number, routine, ...) \
   vmesh_zelto_error(__LINE__, __FILE__, __TIMESTAMP__, kind, number, routine, __VA_ARGS__)
 
-// Singly linked list of references (16-byte nodes); null is the empty list. The nodes
-// come from slabs of their own: the general heap gives a 16-byte node a 32-byte chunk.
+struct vmesh_list_rec;
+
+#if defined(ZK_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__) || !defined(__unix__)
+// Sanitised builds take the nodes from the general heap, so that a node used after its
+// free is reported: the link is the plain pointer.
+#define VMESH_LIST_SLABS 0
+#else
+#define VMESH_LIST_SLABS 1
+#endif
+
+#if VMESH_LIST_SLABS
+// The nodes live in slabs of 64 kB cut from one span of address space reserved at the
+// first node; a node's place is its distance from the span's start in 4-byte words.
+constexpr std::size_t vmesh_list_slab_bytes = std::size_t{1} << 16;
+constexpr std::size_t vmesh_list_node_bytes = 12;
+constexpr std::size_t vmesh_list_max_slabs = (std::size_t{1} << 34) / vmesh_list_slab_bytes;
+extern uintptr_t vmesh_list_span;
+#endif
+
+// The link to the next node: the node's place in 32 bits, 0 for none. Reads as the
+// node's pointer.
+class vmesh_list_next {
+ public:
+  vmesh_list_next() = default;
+  vmesh_list_next(std::nullptr_t) {}
+  // Explicit, so that a choice between a link and a pointer reads as the pointer.
+  explicit vmesh_list_next(vmesh_list_rec* node) : place_(place_of(node)) {}
+  vmesh_list_next& operator=(vmesh_list_rec* node) {
+    place_ = place_of(node);
+    return *this;
+  }
+  operator vmesh_list_rec*() const { return node_at(place_); }
+  vmesh_list_rec* operator->() const { return node_at(place_); }
+
+ private:
+#if VMESH_LIST_SLABS
+  // A slab begins with its header: place 0, the span's start, is free to stand for null.
+  static uint32_t place_of(const vmesh_list_rec* node) {
+    if (node == nullptr) return 0;
+    return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(node) - vmesh_list_span) / 4);
+  }
+  static vmesh_list_rec* node_at(uint32_t place) {
+    const uintptr_t at = vmesh_list_span + uintptr_t{place} * 4;
+    return reinterpret_cast<vmesh_list_rec*>(place != 0 ? at : 0);
+  }
+  uint32_t place_ = 0;
+#else
+  static vmesh_list_rec* place_of(vmesh_list_rec* node) { return node; }
+  static vmesh_list_rec* node_at(vmesh_list_rec* node) { return node; }
+  vmesh_list_rec* place_ = nullptr;
+#endif
+};
+
+// Singly linked list of references; null is the empty list. The nodes come from slabs of
+// their own (the general heap gives a small node a 32-byte chunk) and take 12 bytes: the
+// item's pointer, 4-aligned, and the next node's place. A node made elsewhere (on the
+// stack) can head a list, but no node can link to it.
+#if VMESH_LIST_SLABS
+#pragma pack(push, 4)
+#endif
 struct vmesh_list_rec {
   void* item = nullptr;
-  vmesh_list_rec* next = nullptr;
+  vmesh_list_next next;
   static void* operator new(std::size_t size);
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
   static void operator delete(void* node, std::size_t size) noexcept;
 };
+#if VMESH_LIST_SLABS
+#pragma pack(pop)
+static_assert(sizeof(vmesh_list_rec) == vmesh_list_node_bytes);
+#endif
 
 void vmesh_add_item_to_head(vmesh_list_rec** list, void* item);
 int vmesh_count_list_items(const vmesh_list_rec* list);
@@ -69,6 +131,20 @@ void* vmesh_remove_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node);
 void* vmesh_delete_item_list(vmesh_list_rec** list, const void* item);
 // Frees each item (plain memory blocks) and each node; returns null.
 vmesh_list_rec* vmesh_destroy_list_and_items(vmesh_list_rec* list);
+
+// A list whose nodes are freed at the end of the scope; items are not touched.
+struct vmesh_scoped_list {
+  vmesh_list_rec* head = nullptr;
+  vmesh_scoped_list() = default;
+  // The items in the given order.
+  template <class T, std::size_t N>
+  explicit vmesh_scoped_list(T* const (&items)[N]) {
+    for (std::size_t k = N; k-- > 0;) vmesh_add_item_to_head(&head, items[k]);
+  }
+  vmesh_scoped_list(const vmesh_scoped_list&) = delete;
+  vmesh_scoped_list& operator=(const vmesh_scoped_list&) = delete;
+  ~vmesh_scoped_list() { vmesh_destroy_list(head); }
+};
 
 // Doubly linked list with a cursor (input order of the entities).
 struct vmesh_bilist_node {

@@ -42,7 +42,9 @@ void keep_column_edges_first(vmesh_node_rec* n, const vmesh_edge_rec* e) {
       head->next->next == nullptr)
     return;
   vmesh_list_rec* moved = vmesh_detach_list_head(&n->edges);
-  vmesh_add_listing_node_to_head(&n->edges->next->next, moved);
+  vmesh_list_rec* second = n->edges->next;
+  moved->next = second->next;
+  second->next = moved;
 }
 
 void link(vmesh_elem_slot& l, int type, void* elem) {

@@ -215,15 +215,16 @@ void merge_subpatches(vmesh_patch_rec* p, const vmesh_patch_statement& s) {
 // The claims of one boundary list become boundary curves or curves inside the patch.
 void resolve_claims(vmesh_patch_rec* p, vmesh_list_rec** list, bool left) {
   const bool physical = p->is_virtual == 0;
-  vmesh_list_rec** at = list;
-  while (*at != nullptr) {
-    vmesh_list_rec* node = *at;
+  vmesh_list_rec* prev = nullptr;  // the last node kept in the list, null before the first
+  auto after = [&] { return prev != nullptr ? static_cast<vmesh_list_rec*>(prev->next) : *list; };
+  while (after() != nullptr) {
+    vmesh_list_rec* node = after();
     auto* c = item<vmesh_curve_rec>(node);
     if (physical && c->is_virtual != 0) VMESH_INPUT_FAIL(3370, "%d %d", c->id, p->id);
     const int32_t same = left ? c->side_mark_a : c->side_mark_b;
     const int32_t other = left ? c->side_mark_b : c->side_mark_a;
     if (same == 0) {
-      vmesh_pop_item_list(at);
+      vmesh_remove_next_item_list(list, prev);
       continue;
     }
     c->side_mark_a = c->side_mark_b = 0;
@@ -238,10 +239,10 @@ void resolve_claims(vmesh_patch_rec* p, vmesh_list_rec** list, bool left) {
           if (top != nullptr) top->size_driven = 1;
         }
       }
-      at = &node->next;
+      prev = node;
       continue;
     }
-    vmesh_detach_list_head(at);
+    vmesh_detach_next_item_list(list, prev);
     if (c->is_virtual != 0) {
       delete node;
       continue;
@@ -304,16 +305,17 @@ void fixed_vertices(vmesh_patch_rec* p) {
         for (; l != nullptr; l = l->next)
           if (item<vmesh_vertex_rec>(l)->is_virtual == 0) mark(physical(item<vmesh_vertex_rec>(l)));
     }
-  vmesh_list_rec** at = &p->fixed_vertices;
-  while (*at != nullptr) {
-    vmesh_list_rec* node = *at;
+  vmesh_list_rec* prev = nullptr;  // the last node kept, null before the first
+  auto after = [&] { return prev != nullptr ? static_cast<vmesh_list_rec*>(prev->next) : p->fixed_vertices; };
+  while (after() != nullptr) {
+    vmesh_list_rec* node = after();
     auto* v = item<vmesh_vertex_rec>(node);
     if (v->counter != 0) {
-      vmesh_pop_item_list(at);
+      vmesh_remove_next_item_list(&p->fixed_vertices, prev);
       continue;
     }
     v->counter = 1;
-    at = &node->next;
+    prev = node;
   }
   for (vmesh_list_rec* n = p->fixed_curves; n != nullptr; n = n->next)
     for (vmesh_vertex_rec* end : {item<vmesh_curve_rec>(n)->vertex1, item<vmesh_curve_rec>(n)->vertex2}) {

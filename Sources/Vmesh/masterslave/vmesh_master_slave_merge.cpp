@@ -30,13 +30,16 @@ void release(Rec* item) {
 template <class Rec, class Keep>
 int prune(vmesh_list_rec** list, Keep keep) {
   int removed = 0;
-  for (vmesh_list_rec** at = list; *at != nullptr;) {
-    if (keep(static_cast<Rec*>((*at)->item))) {
-      at = &(*at)->next;
+  vmesh_list_rec* prev = nullptr;  // the last node kept, null before the first
+  for (vmesh_list_rec* n = *list; n != nullptr;) {
+    vmesh_list_rec* next = n->next;
+    if (keep(static_cast<Rec*>(n->item))) {
+      prev = n;
     } else {
-      vmesh_pop_item_list(at);
+      vmesh_remove_next_item_list(list, prev);
       ++removed;
     }
+    n = next;
   }
   return removed;
 }

@@ -45,12 +45,8 @@ void share_quad_flags(E* e, E* m) {
 }
 
 bool kind_checks(vmesh_surface_rec* e, vmesh_surface_rec* m) {
-  vmesh_list_rec own[4], other[4];
-  for (int i = 0; i < 4; ++i) {
-    own[i].item = e->curve[i], own[i].next = i < 3 ? &own[i + 1] : nullptr;
-    other[i].item = m->curve[i], other[i].next = i < 3 ? &other[i + 1] : nullptr;
-  }
-  refuse_shared_curve(e, m, {own}, {other}, 3993, "vmesh_set_surface_mirroring");
+  const vmesh_scoped_list own(e->curve), other(m->curve);
+  refuse_shared_curve(e, m, {own.head}, {other.head}, 3993, "vmesh_set_surface_mirroring");
   share_quad_flags(e, m);
   return true;
 }

@@ -69,9 +69,8 @@ bool parent_portion_free(vmesh_curve_rec* c) {
   if (P == nullptr || P == c) return false;
   for (const vmesh_list_rec* n = P->bounded_surfaces; n != nullptr; n = n->next) {
     auto* s = at<vmesh_surface_rec>(n);
-    vmesh_list_rec sides[4];
-    for (int k = 0; k < 4; ++k) sides[k].item = s->curve[k], sides[k].next = k < 3 ? &sides[k + 1] : nullptr;
-    if (overlapping_portion_free(s, s->mirror_surface, P, c, {&sides[0]})) return true;
+    const vmesh_scoped_list sides(s->curve);
+    if (overlapping_portion_free(s, s->mirror_surface, P, c, {sides.head})) return true;
   }
   for (const vmesh_list_rec* n = P->bounded_patches; n != nullptr; n = n->next) {
     auto* p = at<vmesh_patch_rec>(n);

@@ -69,9 +69,8 @@ void leave_curves(vmesh_surface_rec* s, const vmesh_surface_rec* bounded) {
 
 // Curves that bound nothing any more stop driving the mesh size.
 void release_curves(vmesh_surface_rec* s) {
-  vmesh_list_rec sides[4];
-  for (int i = 0; i < 4; ++i) sides[i].item = s->curve[i], sides[i].next = i < 3 ? &sides[i + 1] : nullptr;
-  vmesh_release_bounding_curves(sides);
+  const vmesh_scoped_list sides(s->curve);
+  vmesh_release_bounding_curves(sides.head);
 }
 
 // The removal's own detachments, after the dependency lists: the boundary curves, the
