@@ -218,8 +218,9 @@ void collect_candidates(const search_rec& q, const neighbours_rec& nb, work_arra
         octants.push_back(found[k][i]);
       }
   for (vmesh_octant_rec* o : octants) o->id = -o->id;
+  // The ideal point may lie out of the model: its size is taken at the octree's border.
   vmesh_octant_rec* at = vmesh_mesh.root_octant;
-  *size_P = vmesh_get_octree_mesh_size(&at, q.P, 1);
+  *size_P = vmesh_get_octree_mesh_size(&at, q.P, 0);
 
   double M0[3];
   for (int j = 0; j < 3; ++j) M0[j] = 0.5 * (F.a[j] + F.b[j]);

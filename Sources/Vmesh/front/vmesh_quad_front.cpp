@@ -757,9 +757,10 @@ void end_corner(const end_rec& x, double size, corner_rec& c) {
     ideal_corner(x, size, c);
 }
 
+// Taken at the octree's border for a point out of the model, as the fronts' ideal points may be.
 double octree_size_at(const double* P) {
   vmesh_octant_rec* at = vmesh_mesh.root_octant;
-  return vmesh_get_octree_mesh_size(&at, P, 1);
+  return vmesh_get_octree_mesh_size(&at, P, 0);
 }
 
 double corner_size(const corner_rec& c) { return c.node != nullptr ? c.node->size : octree_size_at(c.P); }
