@@ -504,17 +504,19 @@ bool on_outline(const std::vector<double>& p, const std::vector<std::vector<outl
 
 class VmeshFrontOutlineConsoleTest : public ConsoleJobTest {};
 
-// Simple outlines with sharp spikes where the sizes asked are far larger than the spike is
-// wide: a five-pointed star with a square hole, whose ideal points near its spike at
-// (-0.366, 0.9234) fall outside the model's box (the fronts' size queries take such a
-// point at the octree's border), and a ten-cornered star with a needle at (-0.3146,
-// 1.1412) next to a slit at (-0.0318, 0.1255), where the quad front gives up a half-made
-// quad whose new side it deletes (the side's far node keeps no open count for it). Both
-// fronts tile each outline: every element turns left at every corner, the areas add up to
-// the outline's area less the hole's to 1e-10, every edge inside is shared by two elements
-// running opposite ways, and the edges of one element only lie on the outline and add up
-// to its length.
-TEST_F(VmeshFrontOutlineConsoleTest, SpikedStarsAreTiledByBothFronts) {
+// Simple outlines, two with sharp spikes where the sizes asked are far larger than the
+// spike is wide: a five-pointed star with a square hole, whose ideal points near its spike
+// at (-0.366, 0.9234) fall outside the model's box (the fronts' size queries take such a
+// point at the octree's border); a ten-cornered star with a needle at (-0.3146, 1.1412)
+// next to a slit at (-0.0318, 0.1255), where the quad front gives up a half-made quad
+// whose new side it deletes (the side's far node keeps no open count for it); and a
+// seven-cornered outline where the quad front's search, run again after a blocking edge
+// was advanced, advances another one that changes the front at the current edge (the quad
+// step is then taken anew, not failed). Both fronts tile each outline: every element
+// turns left at every corner, the areas add up to the outline's area less the hole's to
+// 1e-10, every edge inside is shared by two elements running opposite ways, and the edges
+// of one element only lie on the outline and add up to its length.
+TEST_F(VmeshFrontOutlineConsoleTest, SpikedAndGradedOutlinesAreTiledByBothFronts) {
   struct Case {
     const char* what;
     std::vector<outline_vertex> outer, hole;
@@ -528,6 +530,10 @@ TEST_F(VmeshFrontOutlineConsoleTest, SpikedStarsAreTiledByBothFronts) {
        {{0.4947, 0.3907, 0.05}, {-0.0731, 0.3315, 0.02}, {-0.0318, 0.1255, 0.5}, {-0.3146, 1.1412, 0.3},
         {-0.0941, 0.3113, 0.3}, {-0.1197, 0.0973, 0.05}, {-0.9859, 0.1356, 0.2}, {0.1112, -0.5252, 0.01},
         {0.4070, -0.5591, 0.05}, {0.3387, -0.2539, 0.03}},
+       {}},
+      {"seven corners graded from 0.01 to 0.1",
+       {{0.5675, 0.6872, 0.01}, {0.5689, 1.2954, 0.03}, {-0.1377, 0.1409, 0.05}, {-0.8877, 0.5102, 0.01},
+        {-0.0203, -0.4158, 0.1}, {0.3204, -0.0927, 0.01}, {0.2709, -0.0058, 0.01}},
        {}},
   };
   for (const Case& k : cases)

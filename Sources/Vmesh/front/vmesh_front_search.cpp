@@ -807,7 +807,9 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
       return nullptr;
     }
     vmesh_node_rec* again = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, P0, e, d, boundary, failed);
-    if (again == nullptr && F.abandon == 0) {
+    // The search run anew may itself have changed the quad front at the edge's ends: the
+    // quad step is then run anew, nothing failed.
+    if (again == nullptr && F.abandon == 0 && !quad_search_front_changed) {
       enter_error(P, 0.55 * F.N);
       VMESH_ERROR(VMESH_MANIP_ERROR, 3610 + kind_offset(), kSearch, "%d", vmesh_current.id);
     }
