@@ -438,6 +438,150 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VmeshQuadFrontConsoleTest,
                            return name;
                          });
 
+// A corner point of an outline with the size asked there.
+struct outline_vertex {
+  double x, y, size;
+};
+
+// A patch of one outline turning left (vertices 1..n, curve i from vertex i to the next),
+// with an optional hole given turning left too (vertices and curves 101.., used
+// reversed), meshed by the quad front (triangles to group 2, quads to group 1) or by the
+// triangular front (all to group 2).
+std::string outline_patch(const std::vector<outline_vertex>& outer, const std::vector<outline_vertex>& hole,
+                          bool quads) {
+  std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "ELEMENT TYPE ID 2 NAME \"corners\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
+      "VMESH_GENERATE \"\"\n";
+  std::string boundary;
+  auto loop = [&](const std::vector<outline_vertex>& v, int first, const char* sign) {
+    const int n = static_cast<int>(v.size());
+    for (int i = 0; i < n; ++i)
+      text += "VERTEX " + std::to_string(first + i) + " XYZ " + number(v[i].x) + " " + number(v[i].y) + " SIZE " +
+              number(v[i].size) + "\n";
+    for (int i = 0; i < n; ++i) {
+      text += "CURVE " + std::to_string(first + i) + " VERTEX " + std::to_string(first + i) + " " +
+              std::to_string(first + (i + 1) % n) + "\n";
+      boundary += std::string(" ") + sign + std::to_string(first + i);
+    }
+  };
+  loop(outer, 1, "");
+  loop(hole, 101, "-");
+  return text + "PATCH 1 NORMAL 0 0 1 BOUNDARY CURVE" + boundary + (quads ? " QUAD ELEMGROUP 2 1\n" : " ELEMGROUP 2 2\n") +
+         "vmesh_end\n"
+         "OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n"
+         "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n";
+}
+
+// The enclosed area of a loop turning left (shoelace) and its length.
+double loop_area(const std::vector<outline_vertex>& v) {
+  double a = 0.0;
+  for (size_t i = 0; i < v.size(); ++i) a += 0.5 * (v[i].x * v[(i + 1) % v.size()].y - v[(i + 1) % v.size()].x * v[i].y);
+  return a;
+}
+double loop_length(const std::vector<outline_vertex>& v) {
+  double l = 0.0;
+  for (size_t i = 0; i < v.size(); ++i) l += std::hypot(v[(i + 1) % v.size()].x - v[i].x, v[(i + 1) % v.size()].y - v[i].y);
+  return l;
+}
+
+// Within 1e-9 of a side of one of the loops.
+bool on_outline(const std::vector<double>& p, const std::vector<std::vector<outline_vertex>>& loops) {
+  for (const auto& v : loops)
+    for (size_t i = 0; i < v.size(); ++i) {
+      const outline_vertex &a = v[i], &b = v[(i + 1) % v.size()];
+      const double dx = b.x - a.x, dy = b.y - a.y, L = std::hypot(dx, dy);
+      const double t = ((p[0] - a.x) * dx + (p[1] - a.y) * dy) / (L * L);
+      if (t > -1e-9 && t < 1.0 + 1e-9 && std::fabs(dx * (p[1] - a.y) - dy * (p[0] - a.x)) / L < 1e-9) return true;
+    }
+  return false;
+}
+
+class VmeshFrontOutlineConsoleTest : public ConsoleJobTest {};
+
+// Simple outlines, two with sharp spikes where the sizes asked are far larger than the
+// spike is wide: a five-pointed star with a square hole, whose ideal points near its spike
+// at (-0.366, 0.9234) fall outside the model's box (the fronts' size queries take such a
+// point at the octree's border); a ten-cornered star with a needle at (-0.3146, 1.1412)
+// next to a slit at (-0.0318, 0.1255), where the quad front gives up a half-made quad
+// whose new side it deletes (the side's far node keeps no open count for it); and a
+// seven-cornered outline where the quad front's search, run again after a blocking edge
+// was advanced, advances another one that changes the front at the current edge (the quad
+// step is then taken anew, not failed). Both fronts tile each outline: every element
+// turns left at every corner, the areas add up to the outline's area less the hole's to
+// 1e-10, every edge inside is shared by two elements running opposite ways, and the edges
+// of one element only lie on the outline and add up to its length.
+TEST_F(VmeshFrontOutlineConsoleTest, SpikedAndGradedOutlinesAreTiledByBothFronts) {
+  struct Case {
+    const char* what;
+    std::vector<outline_vertex> outer, hole;
+  };
+  const Case cases[] = {
+      {"star with a hole",
+       {{1.4311, 0.4281, 0.5}, {-0.0450, 0.2518, 0.05}, {-0.3660, 0.9234, 0.5}, {-0.2559, -0.0144, 0.3},
+        {0.1952, -0.2924, 0.01}},
+       {{0.0733, 0.0227, 0.02}, {-0.0227, 0.0733, 0.02}, {-0.0733, -0.0227, 0.02}, {0.0227, -0.0733, 0.02}}},
+      {"star with a needle",
+       {{0.4947, 0.3907, 0.05}, {-0.0731, 0.3315, 0.02}, {-0.0318, 0.1255, 0.5}, {-0.3146, 1.1412, 0.3},
+        {-0.0941, 0.3113, 0.3}, {-0.1197, 0.0973, 0.05}, {-0.9859, 0.1356, 0.2}, {0.1112, -0.5252, 0.01},
+        {0.4070, -0.5591, 0.05}, {0.3387, -0.2539, 0.03}},
+       {}},
+      {"seven corners graded from 0.01 to 0.1",
+       {{0.5675, 0.6872, 0.01}, {0.5689, 1.2954, 0.03}, {-0.1377, 0.1409, 0.05}, {-0.8877, 0.5102, 0.01},
+        {-0.0203, -0.4158, 0.1}, {0.3204, -0.0927, 0.01}, {0.2709, -0.0058, 0.01}},
+       {}},
+  };
+  for (const Case& k : cases)
+    for (const bool quads : {true, false}) {
+      SCOPED_TRACE(std::string(k.what) + (quads ? ", quad front" : ", triangular front"));
+      const int status = run_wide(outline_patch(k.outer, k.hole, quads));
+      EXPECT_EQ(status, 0) << output << job_file("job.msg") << job_file("job.err");
+      const std::string out = job_file("job.out");
+      const auto xy = node_table(out, "REFERENCE_NODAL_COORDINATES", 2);
+      const auto elements = incidences(out);
+      if (status != 0) continue;
+      ASSERT_FALSE(elements.empty()) << out;
+      std::map<std::pair<int, int>, int> uses;  // directed sides
+      double area = 0.0;
+      int quad_count = 0;
+      for (const auto& nodes : elements) {
+        const size_t n = nodes.size();
+        ASSERT_TRUE(n == 3 || n == 4) << n;
+        quad_count += n == 4 ? 1 : 0;
+        std::vector<std::vector<double>> p;
+        for (int id : nodes) {
+          ASSERT_EQ(xy.count(id), 1u) << id;
+          p.push_back(xy.at(id));
+        }
+        for (size_t i = 0; i < n; ++i) {
+          const auto &o = p[i], &q = p[(i + 1) % n], &r = p[(i + 2) % n];
+          area += 0.5 * (o[0] * q[1] - q[0] * o[1]);
+          const double turn = (q[0] - o[0]) * (r[1] - q[1]) - (q[1] - o[1]) * (r[0] - q[0]);
+          EXPECT_GT(turn, 0.0) << "element of node " << nodes[0] << ", corner at node " << nodes[(i + 1) % n];
+          ++uses[{nodes[i], nodes[(i + 1) % n]}];
+        }
+      }
+      EXPECT_NEAR(area, loop_area(k.outer) - loop_area(k.hole), 1e-10);
+      const std::vector<std::vector<outline_vertex>> loops = {k.outer, k.hole};
+      double length = 0.0;
+      for (const auto& [side, count] : uses) {
+        EXPECT_EQ(count, 1) << "side " << side.first << "-" << side.second << " taken twice";
+        if (uses.count({side.second, side.first}) != 0) continue;
+        const auto &a = xy.at(side.first), &b = xy.at(side.second);
+        EXPECT_TRUE(on_outline(a, loops) && on_outline(b, loops))
+            << "side " << side.first << "-" << side.second << " of one element inside the outline";
+        length += std::hypot(b[0] - a[0], b[1] - a[1]);
+      }
+      EXPECT_NEAR(length, loop_length(k.outer) + loop_length(k.hole), 1e-9);
+      if (quads) EXPECT_GT(quad_count, 0);
+    }
+}
+
 // A hexagon whose boundary crosses itself (its side from vertex 2 to 3 cuts the side from
 // 6 to 1), which no mesh can fill: before either front starts the run ends through the
 // mesher's own error exit with the message that names the patch and the two crossing

@@ -218,8 +218,9 @@ void collect_candidates(const search_rec& q, const neighbours_rec& nb, work_arra
         octants.push_back(found[k][i]);
       }
   for (vmesh_octant_rec* o : octants) o->id = -o->id;
+  // The ideal point may lie out of the model: its size is taken at the octree's border.
   vmesh_octant_rec* at = vmesh_mesh.root_octant;
-  *size_P = vmesh_get_octree_mesh_size(&at, q.P, 1);
+  *size_P = vmesh_get_octree_mesh_size(&at, q.P, 0);
 
   double M0[3];
   for (int j = 0; j < 3; ++j) M0[j] = 0.5 * (F.a[j] + F.b[j]);
@@ -806,7 +807,9 @@ vmesh_node_rec* vmesh_search_surface_point_neighbourhood(double uv[2], double P[
       return nullptr;
     }
     vmesh_node_rec* again = vmesh_search_surface_point_neighbourhood(uv, P, nP, Pu, Pv, P0, e, d, boundary, failed);
-    if (again == nullptr && F.abandon == 0) {
+    // The search run anew may itself have changed the quad front at the edge's ends: the
+    // quad step is then run anew, nothing failed.
+    if (again == nullptr && F.abandon == 0 && !quad_search_front_changed) {
       enter_error(P, 0.55 * F.N);
       VMESH_ERROR(VMESH_MANIP_ERROR, 3610 + kind_offset(), kSearch, "%d", vmesh_current.id);
     }

@@ -424,14 +424,16 @@ struct half_quad_rec {
   // slot kept by the placeholder; false when a nested step has used a made side.
   bool release_side() {
     unlink();
+    vmesh_node_rec* const ends[2] = {side->node[0], side->node[1]};
     if (side_made) {
       if (side->open_sides != 1 || side->sides->elem[0] != nullptr) return false;
       vmesh_delete_edge(side);
     } else {
       side->sides->elem[side_at] = nullptr;
       ++side->open_sides;
-      for (vmesh_node_rec* n : side->node) recount(n);
     }
+    // A deleted side's open end no longer counts at node 3 either.
+    for (vmesh_node_rec* n : ends) recount(n);
     side = nullptr;
     return true;
   }
@@ -757,9 +759,10 @@ void end_corner(const end_rec& x, double size, corner_rec& c) {
     ideal_corner(x, size, c);
 }
 
+// Taken at the octree's border for a point out of the model, as the fronts' ideal points may be.
 double octree_size_at(const double* P) {
   vmesh_octant_rec* at = vmesh_mesh.root_octant;
-  return vmesh_get_octree_mesh_size(&at, P, 1);
+  return vmesh_get_octree_mesh_size(&at, P, 0);
 }
 
 double corner_size(const corner_rec& c) { return c.node != nullptr ? c.node->size : octree_size_at(c.P); }

@@ -32,9 +32,10 @@ double size_ratio(double c, double g, double s) {
   return r;
 }
 
+// Taken at the octree's border for a point out of the model, as the fronts' ideal points may be.
 double size_at(const double* X) {
   vmesh_octant_rec* at = vmesh_mesh.root_octant;
-  vmesh_front.last_size = vmesh_get_octree_mesh_size(&at, X, 1);
+  vmesh_front.last_size = vmesh_get_octree_mesh_size(&at, X, 0);
   return vmesh_front.last_size;
 }
 

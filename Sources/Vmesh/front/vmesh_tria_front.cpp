@@ -269,9 +269,11 @@ double corrected_distance(double h, double w) {
   return q * h;
 }
 
+// An ideal point near a narrow spike may lie out of the model: its size is then the one at
+// the octree's border.
 double size_at(const double* X) {
   vmesh_octant_rec* at = vmesh_mesh.root_octant;
-  F.last_size = vmesh_get_octree_mesh_size(&at, X, 1);
+  F.last_size = vmesh_get_octree_mesh_size(&at, X, 0);
   return F.last_size;
 }
 
