@@ -346,18 +346,22 @@ namespace {
 
 using zk_console_test::incidences;
 
+// A plane-stress wall with a group of quads (1) and a group of triangles (2).
+constexpr const char* kWallGroups =
+    "TASK DIMENSION 2\n"
+    "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+    "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+    "ELEMENT TYPE ID 2 NAME \"corners\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
+    "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
+    "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+    "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n";
+
 // The L-shaped patch [0, 2] x [0, 1] + [0, 1] x [1, 2] as the quad front meshes it, with
 // size `outer` at its outer corners and `inner` at its inner corner (1, 1); triangles go to
 // group 2, quads to group 1 unless `groups` (the patch's ELEMGROUP) says otherwise. Group 1
 // is of quadrilaterals, group 2 of triangles.
 std::string l_shaped_patch(const std::string& outer, const std::string& inner, const std::string& groups = "2 1") {
-  return "TASK DIMENSION 2\n"
-         "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
-         "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
-         "ELEMENT TYPE ID 2 NAME \"corners\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
-         "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
-         "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-         "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
+  return std::string(kWallGroups) +
          "VMESH_GENERATE \"-q 1\"\n"
          "VERTEX 1 XYZ 0 0 SIZE " + outer + "\nVERTEX 2 XYZ 2 0 SIZE " + outer + "\nVERTEX 3 XYZ 2 1 SIZE " + outer +
          "\nVERTEX 4 XYZ 1 1 SIZE " + inner + "\nVERTEX 5 XYZ 1 2 SIZE " + outer + "\nVERTEX 6 XYZ 0 2 SIZE " + outer +
@@ -450,14 +454,7 @@ struct outline_vertex {
 std::string outline_patch(const std::vector<outline_vertex>& outer, const std::vector<outline_vertex>& hole,
                           bool quads) {
   std::string text =
-      "TASK DIMENSION 2\n"
-      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
-      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
-      "ELEMENT TYPE ID 2 NAME \"corners\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
-      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
-      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-      "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
-      "VMESH_GENERATE \"\"\n";
+      std::string(kWallGroups) + "VMESH_GENERATE \"\"\n";
   std::string boundary;
   auto loop = [&](const std::vector<outline_vertex>& v, int first, const char* sign) {
     const int n = static_cast<int>(v.size());
@@ -590,13 +587,7 @@ TEST_F(VmeshDiscretizeConsoleTest, ASelfCrossingPatchEndsTheRunNamingTheCrossing
   for (const char* front : {" QUAD", ""}) {
     SCOPED_TRACE(front);
     const std::string text =
-        "TASK DIMENSION 2\n"
-        "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
-        "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
-        "ELEMENT TYPE ID 2 NAME \"corners\" TYPE \"ZKIsoTriangle<xxx>\" LINEAR\n"
-        "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1\n"
-        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
-        "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 1\n"
+        std::string(kWallGroups) +
         "VMESH_GENERATE \"\"\n"
         "VERTEX 1 XYZ 0.35 0.68 SIZE 0.06\nVERTEX 2 XYZ 0.74 0.41 SIZE 0.1\nVERTEX 3 XYZ 0 0.78 SIZE 0.06\n"
         "VERTEX 4 XYZ -1.09 0.43 SIZE 0.3\nVERTEX 5 XYZ 0.07 -0.59 SIZE 0.3\nVERTEX 6 XYZ 0.58 -0.08 SIZE 0.06\n"
