@@ -413,7 +413,8 @@ TEST_F(VmeshElementGeometry, InterfaceElementEdgesLieOnTheSideOfTheirFirstNode) 
   vmesh_curve_rec curve;
   vmesh_edge_rec* top = edge(n[4], n[5], VMESH_CURVE, &curve);
   edge(n[4], n[5], VMESH_SURFACE, s1);
-  vmesh_add_item_to_head(vmesh_edge_quad_list(top), vmesh_create_quad(n[4], n[5], n[6], n[7], VMESH_SURFACE, s2, nullptr));
+  vmesh_add_item_to_head(vmesh_edge_quad_list(top),
+                         vmesh_create_quad(n[4], n[5], n[6], n[7], VMESH_SURFACE, s2, nullptr));
   vmesh_hexa_rec* h = vmesh_create_hexa(n, VMESH_INTERFACE, i, nullptr);
   EXPECT_EQ(vmesh_get_hexa_edge(h, n[0], n[1]), bottom);
   EXPECT_EQ(vmesh_get_hexa_edge(h, n[5], n[4]), top);

@@ -146,7 +146,8 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
     vmesh_release_slaves_of_master_quad(m.side);
     for (int k = 0; k < 4; ++k) vmesh_merge_slave_node(vmesh_get_master_of(sn[k]), sn[k]);
     for (int k = 0; k < 4; ++k) vmesh_merge_slaves_of_master_node(mn[k]);
-    for (vmesh_edge_rec* e : s.side_edges) vmesh_merge_slave_edge(static_cast<vmesh_edge_rec*>(vmesh_edge_master(e)), e);
+    for (vmesh_edge_rec* e : s.side_edges)
+      vmesh_merge_slave_edge(static_cast<vmesh_edge_rec*>(vmesh_edge_master(e)), e);
     for (vmesh_edge_rec* e : m.side_edges) vmesh_merge_slaves_of_master_edge(e);
     vmesh_replace_slave_quad_nodes(m.side);
     vmesh_replace_slave_hexa_nodes(m.hexa);

@@ -105,7 +105,8 @@ vmesh_edge_rec* find_first_edge(const run_rec& s, vmesh_node_rec* n) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id == 0) continue;
     if (n->type == VMESH_VERTEX && e->type == VMESH_CURVE && !on_base(s, e->entity)) return e;
-    if (grid == nullptr && e->type != VMESH_CURVE && e->entity != s.base.entity && vmesh_edge_quads(e) != nullptr) grid = e;
+    if (grid == nullptr && e->type != VMESH_CURVE && e->entity != s.base.entity && vmesh_edge_quads(e) != nullptr)
+      grid = e;
   }
   return grid;
 }

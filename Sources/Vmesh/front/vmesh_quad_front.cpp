@@ -961,7 +961,8 @@ bool eliminate_spike(int mode, vmesh_node_rec* node3, vmesh_node_rec* node4, voi
   vmesh_node_rec* far = mode == 1 ? F.A : F.B;
   vmesh_edge_rec* e34 = vmesh_find_edge(node3, node4);
   vmesh_edge_rec* side3 = vmesh_find_edge(beside, node3);
-  if (e34 == nullptr || side3 == nullptr || vmesh_edge_sides(e34) == nullptr || vmesh_edge_sides(side3) == nullptr) return false;
+  if (e34 == nullptr || side3 == nullptr || vmesh_edge_sides(e34) == nullptr || vmesh_edge_sides(side3) == nullptr)
+    return false;
   void* beyond = vmesh_edge_sides(e34)->elem[1];
   if (beyond == nullptr || vmesh_edge_sides(side3)->elem[1] != beyond || vmesh_edge_sides(e34)->elem[0] != nullptr ||
       vmesh_edge_sides(side3)->elem[0] != nullptr || e34->open_sides != 1 || side3->open_sides != 1)

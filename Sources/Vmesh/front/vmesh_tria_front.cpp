@@ -199,7 +199,8 @@ struct step_rec {
 
 // The edge, its nodes, sizes, base point and normal; the projection start.
 bool set_up_edge(vmesh_edge_rec* edge, step_rec& st) {
-  if (edge->id <= 0 || edge->open_sides == 0 || vmesh_edge_sides(edge) == nullptr || vmesh_edge_sides(edge)->elem[F.side] != nullptr)
+  if (edge->id <= 0 || edge->open_sides == 0 || vmesh_edge_sides(edge) == nullptr ||
+      vmesh_edge_sides(edge)->elem[F.side] != nullptr)
     return false;
   F.edge = edge;
   F.A = edge->node[F.side];

@@ -58,7 +58,9 @@ bool merge_accepted(const vmesh_edge_rec* e, double q) {
   return vmesh_is_interior_node(a) && vmesh_is_interior_node(b);
 }
 
-double merge_quality(const vmesh_edge_rec* e) { return vmesh_edge_sides(e) != nullptr ? vmesh_edge_sides(e)->rating : 0.0; }
+double merge_quality(const vmesh_edge_rec* e) {
+  return vmesh_edge_sides(e) != nullptr ? vmesh_edge_sides(e)->rating : 0.0;
+}
 
 // The best candidate edge of f and whether it is the edge proposed to f; -1 when none.
 int best_merge_edge(vmesh_face_rec* f, bool* proposed) {

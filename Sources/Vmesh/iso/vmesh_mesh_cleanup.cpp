@@ -25,7 +25,9 @@ elem_ref Q_(vmesh_quad_rec* q) { return {VMESH_ELEM_QUAD, q}; }
 
 vmesh_mesh_entity_rec* entity() { return vmesh_get_mesh_entity(vmesh_current.entity); }
 
-vmesh_list_rec** list_of(vmesh_edge_rec* e, int type) { return type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces; }
+vmesh_list_rec** list_of(vmesh_edge_rec* e, int type) {
+  return type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces;
+}
 
 // The edges on the sides of the kept elements lose every element of the edit and get the
 // kept ones back on the side they run along.

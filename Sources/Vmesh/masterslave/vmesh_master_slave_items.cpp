@@ -70,7 +70,9 @@ struct edge_kind {
       });
   }
   static item* master_of(const item* s) { return static_cast<item*>(vmesh_edge_master(s)); }
-  static bool is_master(const item* r) { return vmesh_edge_master(r) != nullptr && r->midnode != reinterpret_cast<const vmesh_node_rec*>(r); }
+  static bool is_master(const item* r) {
+    return vmesh_edge_master(r) != nullptr && r->midnode != reinterpret_cast<const vmesh_node_rec*>(r);
+  }
   static void link(item* m, item* s) { vmesh_link_slave_edge(m, s); }
   static void add_error(item* q) { vmesh_add_error_edge(q); }
 };

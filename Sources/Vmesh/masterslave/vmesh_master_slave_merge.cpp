@@ -24,7 +24,8 @@ template <class Rec, int N, vmesh_edge_rec* (*side_edge)(const Rec*, vmesh_node_
 void release(Rec* item) {
   for (int i = 0; i < N; ++i) {
     vmesh_edge_rec* e = side_edge(item, item->node[i], item->node[(i + 1) % N]);
-    if (e != nullptr && e->type == VMESH_CURVE && vmesh_edge_master(e) == nullptr) vmesh_detach_item_list(adjacent(e), item);
+    if (e != nullptr && e->type == VMESH_CURVE && vmesh_edge_master(e) == nullptr)
+      vmesh_detach_item_list(adjacent(e), item);
   }
 }
 

@@ -234,9 +234,10 @@ void vmesh_destroy_mesh() {
   destroy_record_lists();
   vmesh_mesh_rec& m = vmesh_mesh;
   for (vmesh_pool_rec* pool :
-       {m.node_pool, m.edge_pool, m.edge_extra_pool, m.face_pool, m.region_face_pool, m.face_link_pool, m.quad_pool, m.tetra_pool,
-        m.tetra_extra_pool, m.face_neighbours_pool, m.pyram_pool, m.wedge_pool, m.hexa_pool, m.coord_pool, m.uv_pool, m.u_pool, m.quad_link_pool, m.origin_pool,
-        m.midnodes, m.centre_nodes, m.bubble_nodes, m.tmp_centre_nodes, m.position_pool, m.side_pair_pool})
+       {m.node_pool, m.edge_pool, m.edge_extra_pool, m.face_pool, m.region_face_pool, m.face_link_pool,
+        m.quad_pool, m.tetra_pool, m.tetra_extra_pool, m.face_neighbours_pool, m.pyram_pool, m.wedge_pool,
+        m.hexa_pool, m.coord_pool, m.uv_pool, m.u_pool, m.quad_link_pool, m.origin_pool, m.midnodes,
+        m.centre_nodes, m.bubble_nodes, m.tmp_centre_nodes, m.position_pool, m.side_pair_pool})
     vmesh_destroy_pool(pool);
   for (auto& entry : mesh_entities()) {
     vmesh_destroy_pool(entry.second->node_listing);

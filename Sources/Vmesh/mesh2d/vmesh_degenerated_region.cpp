@@ -218,7 +218,8 @@ bool quad_first(const vmesh_edge_rec* e) {
 int split_edge(vmesh_edge_rec* e) {
   int faces = 0, quads = 0;
   for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) faces += live_of_entity(static_cast<vmesh_face_rec*>(l->item));
-  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) quads += live_of_entity(static_cast<vmesh_quad_rec*>(l->item));
+  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
+    quads += live_of_entity(static_cast<vmesh_quad_rec*>(l->item));
   if (faces == 2) return vmesh_split_edge_faces(e);
   if (faces == 1 && quads == 1) return quad_first(e) ? vmesh_split_edge_quad_face(e) : vmesh_split_edge_face_quad(e);
   return 0;

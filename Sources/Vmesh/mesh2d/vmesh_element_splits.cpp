@@ -13,7 +13,9 @@ struct elem_ref {
   void* elem;
 };
 
-vmesh_list_rec** list_of(vmesh_edge_rec* e, int type) { return type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces; }
+vmesh_list_rec** list_of(vmesh_edge_rec* e, int type) {
+  return type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces;
+}
 
 void add_elem(vmesh_edge_rec* e, elem_ref r) { vmesh_add_item_to_head(list_of(e, r.type), r.elem); }
 

@@ -305,7 +305,8 @@ void vmesh_merge_face_pair(void* item) {
     vmesh_edge_rec *best = nullptr, *proposed = nullptr;
     for (auto& ab : ends) {
       vmesh_edge_rec* e = mergeable_edge(f, ab[0], ab[1]);
-      if (e == nullptr || vmesh_edge_sides(e) == nullptr || !(vmesh_edge_sides(e)->rating >= kPairRatingLimit)) continue;
+      if (e == nullptr || vmesh_edge_sides(e) == nullptr || !(vmesh_edge_sides(e)->rating >= kPairRatingLimit))
+        continue;
       if (e->id < 0) e->id = -e->id, proposed = e;
       if (best == nullptr || vmesh_edge_sides(e)->rating > vmesh_edge_sides(best)->rating) best = e;
     }

@@ -48,7 +48,8 @@ vmesh_edge_rec* side_edge(vmesh_node_rec* a, vmesh_node_rec* b, Elem* elem, vmes
   vmesh_edge_rec* e = vmesh_find_edge(a, b);
   if (a->type != vmesh_current.type && b->type != vmesh_current.type)
     while (e != nullptr && vmesh_find_item_list(*list(e), elem) == nullptr) e = vmesh_find_next_edge(a, b, e);
-  if (e == nullptr || vmesh_edge_master(e) == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_mirror_entity_face", nullptr);
+  if (e == nullptr || vmesh_edge_master(e) == nullptr)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_mirror_entity_face", nullptr);
   return static_cast<vmesh_edge_rec*>(vmesh_edge_master(e));
 }
 
