@@ -37,6 +37,9 @@ vmesh_front_ring_view ring_of(const vmesh_node_rec* n) { return vmesh_front_ring
 // The low lane plus the high one.
 double lanes_sum(__m128d v) { return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 
+// How many nodes ahead of the one read the octants' nodes are asked for.
+constexpr int kSlotsAhead = 4;
+
 // The arrays of one call; nested calls (through remeshing) take the next workspace.
 struct workspace {
   vmesh_octant_rec* octants[VMESH_OCTANTS];
@@ -46,6 +49,7 @@ struct workspace {
   vmesh_node_rec* close[VMESH_OPPOSITE_NODE];
   vmesh_tetra_rec* tetras[VMESH_TETRA_NUMBER];
   vmesh_node_rec* marked[VMESH_NEIGHBOUR_NODE];
+  std::vector<vmesh_node_rec*> slots;  // the listed octants' nodes, kept between calls
   int n_octants = 0, n_nodes = 0, n_edges = 0, n_close = 0, n_tetras = 0, n_marked = 0;
 };
 std::vector<std::unique_ptr<workspace>> workspaces;
@@ -199,25 +203,44 @@ struct search_call {
     w.close[w.n_close++] = N;
   }
 
-  // The octants' links, node lists and nodes lie scattered: they are asked for three, two
-  // and one octant ahead of the one read.
-  void prefetch_octants_ahead(int k) const {
-    if (k >= 3) __builtin_prefetch(w.octants[k - 3]->links);
-    if (k >= 2)
-      if (const vmesh_octant_link_rec* l = w.octants[k - 2]->links) __builtin_prefetch(l->nodes);
-    if (k >= 1)
-      if (const vmesh_octant_link_rec* l = w.octants[k - 1]->links)
-        for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
-  }
-  // What the steps ahead leave out for the first octants read (the last three), asked for at once.
-  void prefetch_first_octants() const {
+  // The nodes of the listed octants in the order they are read (octants last first, each
+  // newest first), with a tail that keeps the prefetch ahead inside the array. A provisional
+  // node deleted on the way leaves the ones still to come in place. The octants' links and
+  // node lists lie scattered: all are asked for before the first is read, and the walk
+  // over one list has one loop exit, not one an octant.
+  int list_octant_nodes() {
     const int n = w.n_octants;
-    for (int k = n - 1; k >= 0 && k >= n - 3; --k) __builtin_prefetch(w.octants[k]->links);
-    for (int k = n - 1; k >= 0 && k >= n - 2; --k)
-      if (const vmesh_octant_link_rec* l = w.octants[k]->links) __builtin_prefetch(l->nodes);
-    if (n >= 1)
-      if (const vmesh_octant_link_rec* l = w.octants[n - 1]->links)
-        for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
+    for (int k = n - 1; k >= 0; --k) __builtin_prefetch(w.octants[k]->links);
+    int count = 0;
+    for (int k = n - 1; k >= 0; --k) {
+      const vmesh_octant_link_rec* l = w.octants[k]->links;
+      if (l != nullptr) {
+        __builtin_prefetch(l->nodes);
+        count += l->node_count;
+      }
+    }
+    // Room for the tail and for four copied past the last list.
+    if (static_cast<int>(w.slots.size()) < count + kSlotsAhead + 4) w.slots.resize(count + kSlotsAhead + 4);
+    vmesh_node_rec** out = w.slots.data();
+    vmesh_node_rec* const dummy = nullptr;
+    for (int k = n - 1; k >= 0; --k) {
+      vmesh_octant_rec* o = w.octants[k];
+      o->id = -o->id;
+      const vmesh_octant_link_rec* l = o->links;
+      if (l == nullptr) continue;
+      const int c = l->node_count;
+      if (c > 4) {
+        for (int i = c - 1; i >= 0; --i) *out++ = l->nodes[i];
+        continue;
+      }
+      // Most lists are short: four are copied, newest first, and the count taken (an empty
+      // list copies the dummy).
+      vmesh_node_rec* const* nodes = c > 0 ? l->nodes : &dummy;
+      for (int j = 0; j < 4; ++j) out[j] = nodes[std::max(c - 1 - j, 0)];
+      out += c;
+    }
+    for (int i = 0; i < kSlotsAhead; ++i) out[i] = w.slots[0];
+    return count;
   }
 
   void gather_nodes() {
@@ -228,45 +251,48 @@ struct search_call {
     const double C2 = s.C[2], n2 = s.n[2], W2 = s.W[2];
     const double rho2 = s.rho * s.rho, rho2x4 = 4.0 * s.rho * s.rho, G = s.G, r2 = r * r;
     const bool spacing = s.spacing == 1, owner_marks = s.entity_mark == 1;
+    // Bounds of the close nodes' ellipsoid with a margin far above rounding: past one of
+    // them either term of its test is above 1 and the other not below 0 by more than
+    // rounding (R - h^2 >= 0 up to a few units in R's last place, hence the cap on R).
+    const double far_across = 1.000001 * rho2x4, far_along = 0.25000025 * G * G, R_cap = 1e6 * rho2x4;
     const vmesh_node_rec* const B0 = b.node[0];
     const vmesh_node_rec* const B1 = b.node[1];
     const vmesh_node_rec* const B2 = b.node[2];
-    prefetch_first_octants();
-    for (int k = w.n_octants - 1; k >= 0; --k) {
-      prefetch_octants_ahead(k);
-      vmesh_octant_rec* o = w.octants[k];
-      o->id = -o->id;
-      if (o->links == nullptr) continue;
-      // Newest first; a provisional node deleted on the way leaves the ones still to come in place.
-      const vmesh_octant_link_rec* links = o->links;
-      vmesh_node_rec* const* nodes = links->nodes;
-      for (int i = links->node_count - 1; i >= 0; --i) {
-        vmesh_node_rec* N = nodes[i];
-        // Most nodes here are off the front: their count decides before the rest is read.
-        if (N->front == 0 || N->id == 0 || N == B0 || N == B1 || N == B2) continue;
-        const bool marked = N->id < 0;
-        if (owner_marks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
-          if (marked) N->id = -N->id;
-          continue;
-        }
-        const double* Np = N->point;
-        const __m128d N01 = _mm_loadu_pd(Np);
-        const __m128d d01 = _mm_sub_pd(N01, C01);
-        const double d2 = Np[2] - C2;
-        const double R = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2, h = lanes_sum(_mm_mul_pd(d01, n01)) + d2 * n2;
-        if (h <= 0.0) {
-          if (spacing && (R - h * h) / rho2x4 + (2.0 * h / G) * (2.0 * h / G) < 1.0) add_close(N);
-          continue;
-        }
-        if (marked) {
-          N->id = -N->id;
-        } else {
-          const __m128d q01 = _mm_sub_pd(N01, W01);
-          const double q2 = Np[2] - W2;
-          if (lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2 > r2) continue;
-        }
-        take_node(N, R, h, eps, rho2, rho2x4, spacing);
+    const int n_slots = list_octant_nodes();
+    vmesh_node_rec* const* slots = w.slots.data();
+    for (int k = 0; k < kSlotsAhead; ++k) __builtin_prefetch(slots[k]);
+    for (int i = 0; i < n_slots; ++i) {
+      __builtin_prefetch(slots[i + kSlotsAhead]);
+      vmesh_node_rec* N = slots[i];
+      // Most nodes here are off the front: their count decides before the rest is read.
+      if (N->front == 0 || N->id == 0 || N == B0 || N == B1 || N == B2) continue;
+      const bool marked = N->id < 0;
+      if (owner_marks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
+        if (marked) N->id = -N->id;
+        continue;
       }
+      const double* Np = N->point;
+      const __m128d N01 = _mm_loadu_pd(Np);
+      const __m128d d01 = _mm_sub_pd(N01, C01);
+      const double d2 = Np[2] - C2;
+      const double R = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2, h = lanes_sum(_mm_mul_pd(d01, n01)) + d2 * n2;
+      if (h <= 0.0) {
+        if (spacing) {
+          const double q = R - h * h;
+          // Well off the ellipsoid across or along the normal: the test fails without its divisions.
+          if (q > far_across || (h * h > far_along && R < R_cap)) continue;
+          if (q / rho2x4 + (2.0 * h / G) * (2.0 * h / G) < 1.0) add_close(N);
+        }
+        continue;
+      }
+      if (marked) {
+        N->id = -N->id;
+      } else {
+        const __m128d q01 = _mm_sub_pd(N01, W01);
+        const double q2 = Np[2] - W2;
+        if (lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2 > r2) continue;
+      }
+      take_node(N, R, h, eps, rho2, rho2x4, spacing);
     }
     clear_marked_nodes();
   }
@@ -373,7 +399,13 @@ struct search_call {
     const double along = lanes_sum(_mm_mul_pd(a01, d01)) + a2 * d2;
     // The edge is no nearer than its line: a line clearly outside the sphere (margin
     // far above rounding) leaves the edge unflagged without its nearest point.
-    if (!(along > 0.0 && along * along >= (aa - q.R2 - 1e-6 * aa) * l2)) return false;
+    if (!(along > 0.0 && along * along >= line_gap(q, aa) * l2)) return false;
+    return nearest_inside(q, A01, A2, d01, d2, along, l2);
+  }
+  static double line_gap(const edge_sphere& q, double aa) { return aa - q.R2 - 1e-6 * aa; }
+  // Whether the point of the segment nearest the centre lies in the sphere.
+  static bool nearest_inside(const edge_sphere& q, __m128d A01, double A2, __m128d d01, double d2, double along,
+                             double l2) {
     const double u = std::min(1.0, along / l2);
     const __m128d p01 = _mm_sub_pd(_mm_add_pd(A01, _mm_mul_pd(_mm_set1_pd(u), d01)), q.C01);
     const double p2 = (A2 + u * d2) - q.C2;
@@ -500,6 +532,8 @@ struct search_call {
       const __m128d a01 = _mm_sub_pd(q.C01, N01);
       const double a2 = q.C2 - N2;
       const double aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
+      const bool inside = aa <= q.R2;
+      const double gap = line_gap(q, aa);
       N->id = -N->id;
       for (const vmesh_front_ring_entry& x : ring_of(N)) {
         vmesh_edge_rec* e = x.edge();
@@ -516,10 +550,16 @@ struct search_call {
         const __m128d d01 = _mm_sub_pd(X01, N01);
         const double d2 = X2 - N2;
         const double length2 = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2;
-        if (!enters(q, N01, N2, a01, a2, aa, d01, d2, length2)) continue;
+        double along = 0.0;
+        if (!inside) {
+          along = lanes_sum(_mm_mul_pd(a01, d01)) + a2 * d2;
+          // Both halves of the line test in one branch: each alone goes either way at random.
+          if (!((along > 0.0) & (along * along >= gap * length2))) continue;
+        }
         const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
         const double m2 = 0.5 * (N2 + X2) - P2;
         if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
+        if (!inside && !nearest_inside(q, N01, N2, d01, d2, along, length2)) continue;
         store_edge(x, rec, d01, d2, length2);
       }
     }
