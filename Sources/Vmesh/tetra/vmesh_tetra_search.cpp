@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
 #include <memory>
 #include <vector>
@@ -203,44 +204,49 @@ struct search_call {
     w.close[w.n_close++] = N;
   }
 
-  // The nodes of the listed octants in the order they are read (octants last first, each
-  // newest first), with a tail that keeps the prefetch ahead inside the array. A provisional
-  // node deleted on the way leaves the ones still to come in place. The octants' links and
-  // node lists lie scattered: all are asked for before the first is read, and the walk
-  // over one list has one loop exit, not one an octant.
-  int list_octant_nodes() {
+  // The nodes of the listed octants, octants first to last and each list oldest first: read
+  // from the end, they come as step 6 takes them (octants last first, each newest first). A
+  // provisional node deleted on the way leaves the ones still to come in place. The octants'
+  // links and node lists lie scattered: all are asked for before the first is read, and the
+  // walk has one loop exit, not one an octant. Returns the end; the list starts at
+  // kSlotsAhead, after a head that keeps the prefetch ahead inside the array.
+  vmesh_node_rec* const* list_octant_nodes() {
     const int n = w.n_octants;
-    for (int k = n - 1; k >= 0; --k) __builtin_prefetch(w.octants[k]->links);
+    for (int k = 0; k < n; ++k) __builtin_prefetch(w.octants[k]->links);
     int count = 0;
-    for (int k = n - 1; k >= 0; --k) {
+    for (int k = 0; k < n; ++k) {
       const vmesh_octant_link_rec* l = w.octants[k]->links;
       if (l != nullptr) {
         __builtin_prefetch(l->nodes);
         count += l->node_count;
       }
     }
-    // Room for the tail and for four copied past the last list.
+    // Room for the head and for four copied past the last list.
     if (static_cast<int>(w.slots.size()) < count + kSlotsAhead + 4) w.slots.resize(count + kSlotsAhead + 4);
     vmesh_node_rec** out = w.slots.data();
-    vmesh_node_rec* const dummy = nullptr;
-    for (int k = n - 1; k >= 0; --k) {
+    static vmesh_node_rec* const kNone[4] = {};
+    for (int i = 0; i < kSlotsAhead; ++i) *out++ = nullptr;
+    for (int k = 0; k < n; ++k) {
       vmesh_octant_rec* o = w.octants[k];
       o->id = -o->id;
       const vmesh_octant_link_rec* l = o->links;
       if (l == nullptr) continue;
       const int c = l->node_count;
-      if (c > 4) {
-        for (int i = c - 1; i >= 0; --i) *out++ = l->nodes[i];
-        continue;
+      if ((l->node_capacity & 3) != 0) {
+        std::memcpy(out, l->nodes, sizeof(vmesh_node_rec*) * static_cast<std::size_t>(c));
+      } else {
+        // Lists grow by fours: they are copied four at a time, and the count taken (a list
+        // never filled copies four of none).
+        vmesh_node_rec* const* from = l->node_capacity != 0 ? l->nodes : kNone;
+        int j = 0;
+        do {
+          std::memcpy(out + j, from + j, sizeof kNone);
+          j += 4;
+        } while (j < c);
       }
-      // Most lists are short: four are copied, newest first, and the count taken (an empty
-      // list copies the dummy).
-      vmesh_node_rec* const* nodes = c > 0 ? l->nodes : &dummy;
-      for (int j = 0; j < 4; ++j) out[j] = nodes[std::max(c - 1 - j, 0)];
       out += c;
     }
-    for (int i = 0; i < kSlotsAhead; ++i) out[i] = w.slots[0];
-    return count;
+    return out;
   }
 
   void gather_nodes() {
@@ -258,12 +264,12 @@ struct search_call {
     const vmesh_node_rec* const B0 = b.node[0];
     const vmesh_node_rec* const B1 = b.node[1];
     const vmesh_node_rec* const B2 = b.node[2];
-    const int n_slots = list_octant_nodes();
-    vmesh_node_rec* const* slots = w.slots.data();
-    for (int k = 0; k < kSlotsAhead; ++k) __builtin_prefetch(slots[k]);
-    for (int i = 0; i < n_slots; ++i) {
-      __builtin_prefetch(slots[i + kSlotsAhead]);
-      vmesh_node_rec* N = slots[i];
+    vmesh_node_rec* const* const end = list_octant_nodes();
+    vmesh_node_rec* const* const first = w.slots.data() + kSlotsAhead;
+    for (int k = 1; k <= kSlotsAhead; ++k) __builtin_prefetch(end[-k]);
+    for (vmesh_node_rec* const* at = end - 1; at >= first; --at) {
+      __builtin_prefetch(at[-kSlotsAhead]);
+      vmesh_node_rec* N = *at;
       // Most nodes here are off the front: their count decides before the rest is read.
       if (N->front == 0 || N->id == 0 || N == B0 || N == B1 || N == B2) continue;
       const bool marked = N->id < 0;
