@@ -291,13 +291,13 @@ struct search_call {
         }
         continue;
       }
-      if (marked) {
-        N->id = -N->id;
-      } else {
-        const __m128d q01 = _mm_sub_pd(N01, W01);
-        const double q2 = Np[2] - W2;
-        if (lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2 > r2) continue;
-      }
+      // A marked node is kept wherever it lies, and unmarked: one branch for both cases, the
+      // mark and the distance each going either way at random.
+      const __m128d q01 = _mm_sub_pd(N01, W01);
+      const double q2 = Np[2] - W2;
+      const __m128d far = _mm_cmpgt_sd(_mm_set_sd(lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2), _mm_set_sd(r2));
+      if ((_mm_movemask_pd(far) & ~(static_cast<uint32_t>(N->id) >> 31) & 1) != 0) continue;
+      N->id = std::abs(N->id);
       take_node(N, R, h, eps, rho2, rho2x4, spacing);
     }
     clear_marked_nodes();
@@ -409,6 +409,13 @@ struct search_call {
     return nearest_inside(q, A01, A2, d01, d2, along, l2);
   }
   static double line_gap(const edge_sphere& q, double aa) { return aa - q.R2 - 1e-6 * aa; }
+  // along > 0 and along^2 >= gap l2 by two compares and one mask, no branch between them.
+  static bool both_hold(double along, double gap, double l2) {
+    const __m128d a = _mm_set_sd(along);
+    const __m128d positive = _mm_cmpgt_sd(a, _mm_setzero_pd());
+    const __m128d reaches = _mm_cmpge_sd(_mm_mul_sd(a, a), _mm_set_sd(gap * l2));
+    return (_mm_movemask_pd(_mm_and_pd(positive, reaches)) & 1) != 0;
+  }
   // Whether the point of the segment nearest the centre lies in the sphere.
   static bool nearest_inside(const edge_sphere& q, __m128d A01, double A2, __m128d d01, double d2, double along,
                              double l2) {
@@ -560,7 +567,7 @@ struct search_call {
         if (!inside) {
           along = lanes_sum(_mm_mul_pd(a01, d01)) + a2 * d2;
           // Both halves of the line test in one branch: each alone goes either way at random.
-          if (!((along > 0.0) & (along * along >= gap * length2))) continue;
+          if (!both_hold(along, gap, length2)) continue;
         }
         const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
         const double m2 = 0.5 * (N2 + X2) - P2;
