@@ -205,7 +205,7 @@ struct search_call {
   }
 
   // The nodes of the listed octants, octants first to last and each list oldest first: read
-  // from the end, they come as step 6 takes them (octants last first, each newest first). A
+  // from the end, they come in the search's order (octants last first, each newest first). A
   // provisional node deleted on the way leaves the ones still to come in place. The octants'
   // links and node lists lie scattered: all are asked for before the first is read, and the
   // walk has one loop exit, not one an octant. Returns the end; the list starts at
