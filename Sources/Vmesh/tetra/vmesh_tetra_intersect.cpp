@@ -1,6 +1,7 @@
 // Whether a candidate tetrahedron cuts the front (a front edge through one of its new
 // faces, one of its new edges through a front face or passing a front edge) and whether
 // an existing apex leaves room to the front nodes near a new face lying flat on the base.
+#include <array>
 #include <cmath>
 
 #include "Vmesh/vmesh_element.h"
@@ -147,7 +148,9 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   const double L = std::sqrt(dot(u, u));
   if (L == 0.0) return nullptr;
   u[0] /= L, u[1] /= L, u[2] /= L;
-  vmesh_face_rec* visited[VMESH_NEIGHBOUR_EDGE];
+  // A face past the last place is left unmarked: met again at a later edge it is tested
+  // again, with the same answer, and counts for that edge's front as a marked one does.
+  std::array<vmesh_face_rec*, 256> visited;
   int nv = 0;
   auto restore = [&]() {
     for (int i = 0; i < nv; ++i) visited[i]->id = -visited[i]->id;
@@ -155,6 +158,9 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
     if (touches(r, X, Y)) continue;
+    // The next edge's first face is asked for while this edge's faces are walked.
+    if (k + 1 < live.n)
+      if (const vmesh_list_rec* next = live.at[k + 1]->edge->faces) __builtin_prefetch(next->item);
     vmesh_node_rec* K1 = r.node(0);
     vmesh_node_rec* K2 = r.node(1);
     int front_left = r.edge->front;
@@ -165,7 +171,7 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
         if (last_front_face(F, front_left)) break;
         continue;
       }
-      if (nv < VMESH_NEIGHBOUR_EDGE) {
+      if (nv < static_cast<int>(visited.size())) {
         F->id = -F->id;
         visited[nv++] = F;
       }
@@ -249,6 +255,10 @@ vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const N
                                                          const vmesh_flagged_edges& live) {
   vmesh_node_rec* const* node = vmesh_base_face.node;
   if (V != nullptr && V == Nb[0] && V == Nb[1] && V == Nb[2]) return nullptr;
+  // The walks of the front faces at the end read the flagged edges' records, face cells
+  // and faces, lines apart from one another: each is asked for a stage ahead, the edge
+  // records while the new faces are tested, the cells while the new edges are.
+  for (int k = 0; k < live.n; ++k) __builtin_prefetch(live.at[k]->edge);
   // New face i over base edge i: (node 3, node 2), (node 1, node 3), (node 2, node 1).
   static const int face_nodes[3][2] = {{2, 1}, {0, 2}, {1, 0}};
   for (int i = 0; i < 3; ++i) {
@@ -268,13 +278,15 @@ vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const N
     }
     if (is_new[j]) ++c;
   }
+  if (c == 0) return nullptr;
+  for (int k = 0; k < live.n; ++k)
+    if (const vmesh_list_rec* l = live.at[k]->edge->faces) __builtin_prefetch(l);
   for (int j = 0; j < 3; ++j) {
     if (!is_new[j]) continue;
     if (vmesh_neighbour_edge_rec* hit = segment_face_hit(node[j], V, S, live)) return hit;
   }
   // Every new edge, a single one too, against the front faces; the face across the
   // base edge opposite its node is the one the edge may lie on.
-  if (c == 0) return nullptr;
   int start = 0;
   if (c == 2)
     for (int j = 0; j < 3; ++j)
