@@ -1,7 +1,6 @@
 // Whether a candidate tetrahedron cuts the front (a front edge through one of its new
 // faces, one of its new edges through a front face or passing a front edge) and whether
 // an existing apex leaves room to the front nodes near a new face lying flat on the base.
-#include <array>
 #include <cmath>
 
 #include "Vmesh/vmesh_element.h"
@@ -148,9 +147,7 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   const double L = std::sqrt(dot(u, u));
   if (L == 0.0) return nullptr;
   u[0] /= L, u[1] /= L, u[2] /= L;
-  // A face past the last place is left unmarked: met again at a later edge it is tested
-  // again, with the same answer, and counts for that edge's front as a marked one does.
-  std::array<vmesh_face_rec*, 256> visited;
+  vmesh_face_rec* visited[VMESH_NEIGHBOUR_EDGE];
   int nv = 0;
   auto restore = [&]() {
     for (int i = 0; i < nv; ++i) visited[i]->id = -visited[i]->id;
@@ -171,7 +168,7 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
         if (last_front_face(F, front_left)) break;
         continue;
       }
-      if (nv < static_cast<int>(visited.size())) {
+      if (nv < VMESH_NEIGHBOUR_EDGE) {
         F->id = -F->id;
         visited[nv++] = F;
       }
