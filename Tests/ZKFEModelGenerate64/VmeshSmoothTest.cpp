@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "Platform/FloatingPoint.h"
 #include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_improve.h"
@@ -734,6 +735,42 @@ TEST(SmoothRegion, ConvexNodesEndAlikeFromTheTableAndFromTheWalk) {
         EXPECT_NE(coordinates[0], start) << quads << size << line_search;
         EXPECT_EQ(coordinates[0], coordinates[1]) << quads << size << line_search;
       }
+}
+
+// The trimming planes are made and tested several at a time, the unused slots after the
+// last plane included: with the traps of division by zero, invalid operations and
+// overflow on, two convex passes over meshes with and without pyramids raise none (a
+// trap ends the run) and move the nodes.
+TEST(SmoothRegion, ConvexPassesRaiseNoFloatingPointTrap) {
+  using namespace vmesh_shapes;
+  namespace zp = zk::platform;
+  for (const bool quads : {false, true})
+    for (const bool walk : {false, true}) {
+      const boundary b = box(1.0, 1.0, 1.0, 0.25, quads);
+      front_model m(b, 0.25);
+      const std::vector<double> start = perturbed_box(m);
+      vmesh_region_rec* R = m.region.get();
+      vmesh_node_elements table;
+      if (!walk) {
+        ASSERT_TRUE(table.build(R));
+        vmesh_set_smooth_node_elements(&table);
+      }
+      vmesh_smooth.hidden_mode = 0;
+      {
+        const zp::scoped_fp_traps traps(zp::fp_divide_by_zero | zp::fp_invalid | zp::fp_overflow);
+        for (const int pass : {1, 0}) {
+          vmesh_smooth.pass = pass;
+          for (int i = 1; i <= R->node_listing()->count; ++i)
+            vmesh_smooth_region_node_convex(vmesh_get_pool_item_at(R->node_listing(), i));
+        }
+      }
+      vmesh_set_smooth_node_elements(nullptr);
+      std::vector<double> end;
+      for (const vmesh_node_rec* n : listed_nodes(R))
+        for (int k = 0; k < 3; ++k) end.push_back(n->point[k]);
+      EXPECT_NE(end, start) << quads << walk;
+      release_box(m);
+    }
 }
 
 }  // namespace
