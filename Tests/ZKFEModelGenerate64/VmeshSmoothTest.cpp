@@ -737,6 +737,45 @@ TEST(SmoothRegion, ConvexNodesEndAlikeFromTheTableAndFromTheWalk) {
       }
 }
 
+// A node with an edge of another kind than region, last in its edge list, is moved by
+// the convex operation alone, as if called for it, and only once; in hidden-curve mode it
+// goes to the plain mean of its neighbours.
+TEST(SmoothRegion, PlainNodeWithANonRegionEdgeIsHandedToTheConvexOperation) {
+  using namespace vmesh_shapes;
+  const boundary b = box(1.0, 1.0, 1.0, 0.25);
+  front_model m(b, 0.25);
+  perturbed_box(m);
+  vmesh_region_rec* R = m.region.get();
+  vmesh_node_rec* p = nullptr;
+  for (vmesh_node_rec* n : listed_nodes(R))
+    if (n->num_edges > 4 && (p == nullptr || n->num_edges > p->num_edges)) p = n;
+  ASSERT_NE(p, nullptr);
+  vmesh_edge_rec* last = nullptr;
+  double mean[3] = {};
+  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+    last = static_cast<vmesh_edge_rec*>(l->item);
+    const vmesh_node_rec* j = last->node[0] == p ? last->node[1] : last->node[0];
+    for (int c = 0; c < 3; ++c) mean[c] += j->point[c];
+  }
+  for (double& c : mean) c /= p->num_edges;
+  last->type = VMESH_CURVE;
+  const std::vector<double> start(p->point, p->point + 3);
+  auto moved = [&](void (*op)(void*), int hidden) {
+    std::copy(start.begin(), start.end(), p->point);
+    vmesh_smooth.hidden_mode = hidden;
+    vmesh_smooth.pass = 3;
+    op(&p);
+    vmesh_smooth.hidden_mode = 0;
+    return std::vector<double>(p->point, p->point + 3);
+  };
+  const std::vector<double> convex = moved(vmesh_smooth_region_node_convex, 0);
+  EXPECT_NE(convex, start);
+  EXPECT_EQ(moved(vmesh_smooth_region_node, 0), convex);
+  EXPECT_EQ(moved(vmesh_smooth_region_node, 1), std::vector<double>(mean, mean + 3));
+  last->type = VMESH_REGION;
+  release_box(m);
+}
+
 // The trimming planes are made and tested several at a time, the unused slots after the
 // last plane included: with the traps of division by zero, invalid operations and
 // overflow on, two convex passes over meshes with and without pyramids raise none (a

@@ -247,12 +247,18 @@ void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b,
   t.cx[i] = C[0], t.cy[i] = C[1], t.cz[i] = C[2];
 }
 
+// The face opposite the node, taken by the node's place without a branch: the place
+// varies from one tetra to the next past any prediction.
 void add_tetra_planes(trim_planes& t, const vmesh_tetra_rec* T, const vmesh_node_rec* p) {
+  static constexpr int8_t kOpposite[4][3] = {{1, 3, 2}, {2, 3, 0}, {3, 1, 0}, {0, 1, 2}};
   vmesh_node_rec* const* c = T->node;
-  if (p == c[0]) add_plane(t, c[1], c[3], c[2]);
-  else if (p == c[1]) add_plane(t, c[2], c[3], c[0]);
-  else if (p == c[2]) add_plane(t, c[3], c[1], c[0]);
-  else add_plane(t, c[0], c[1], c[2]);
+  // The first of c0, c1, c2 that is the node, else c3.
+  const unsigned m0 = p == c[0], m1 = p == c[1], m2 = p == c[2];
+  unsigned k = 3u - m2;
+  k ^= (k ^ 1u) & (0u - m1);
+  k &= m0 - 1u;
+  const int8_t* o = kOpposite[k];
+  add_plane(t, c[o[0]], c[o[1]], c[o[2]]);
 }
 
 void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node_rec* p) {
@@ -365,14 +371,23 @@ vmesh_node_rec* start_region_node(void* slot) {
 
 }  // namespace
 
+// The edges are walked once: an edge of another kind than region hands the node to the
+// convex operation (outside hidden-curve mode) before any move.
 void vmesh_smooth_region_node(void* slot) {
-  vmesh_node_rec* p = start_region_node(slot);
-  if (p == nullptr) return;
+  vmesh_node_rec* p = slot_node(slot);
+  if (p == nullptr || p->id == 0) return;
+  pull_neighbours(p, vmesh_smooth_region_node);
+  const bool hidden = vmesh_smooth.hidden_mode != 0;
   double M[3] = {};
   int k = 0;
   bool region_neighbour = false;
   for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next, ++k) {
-    const vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
+    const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
+    if (!hidden && e->type != VMESH_REGION) {
+      vmesh_smooth_region_node_convex(slot);
+      return;
+    }
+    const vmesh_node_rec* j = far_node(e, p);
     M[0] += j->point[0], M[1] += j->point[1], M[2] += j->point[2];
     region_neighbour = region_neighbour || j->type == VMESH_REGION;
   }
