@@ -366,16 +366,41 @@ SId<int, int, ZKElement>& bound_element_id(int group, int id, std::unique_ptr<SI
   return b.element_id;
 }
 
+// The group that the last element of a hand-over went into after all its checks, with the
+// corner count of its type. A hand-over changes no group, type or material, so that while
+// the groups stay where they were the next element of the group needs no checks again.
+struct fit_group {
+  int g = 0, index = 0, corners = 0;
+  const ZKElementGroup* groups = nullptr;
+  int count = 0;
+};
+
+fit_group& kept_fit() {
+  static fit_group f;
+  return f;
+}
+
+const fit_group* fit_for(const ZKFEModel& m, int g) {
+  const fit_group& f = kept_fit();
+  if (S.in_mesh_output == 0 || g <= 0 || f.g != g) return nullptr;
+  if (f.groups != m.element_groups.GetData() || f.count != m.element_groups.GetSize()) return nullptr;
+  return &f;
+}
+
 void announce(int nodes, int elements) {
   S.progress_total = elements;
   S.progress_count = 0;
   S.nodes_to_come = std::max(nodes, 0);
   S.elements_to_come = std::max(elements, 0);
-  // The node arrays take every node of the mesh; the groups' share is not known yet.
+  // The node arrays take every node of the mesh; the groups' share is not known yet. The
+  // force arrays follow the node array one entry per new node, in steps of at most 1024
+  // entries each moving the whole array, unless their room is made here too.
   if (ZKFEModel* m = FE_Model_Ptr.get()) {
     m->nodes_smart_ids_map.reserve(m->nodes_smart_ids_map.GetSize() + S.nodes_to_come);
     m->nodes.reserve(m->nodes.GetSize() + S.nodes_to_come);
     m->reference_nodes.reserve(m->reference_nodes.GetSize() + S.nodes_to_come);
+    m->global_forces.reserve(m->global_forces.GetSize() + S.nodes_to_come);
+    m->global_external_loads.reserve(m->global_external_loads.GetSize() + S.nodes_to_come);
   }
 }
 
@@ -405,6 +430,7 @@ int placed(ZKFEModel& m, int p, double x, double y, double z) {
 
 void zelto_output_mesh_header(int, int, int) {
   drop_binding();
+  kept_fit() = fit_group{};
   S.output_kind = 1;
   S.in_mesh_output = 1;
   kept_generator() = generator_cast{};
@@ -413,6 +439,7 @@ void zelto_output_mesh_header(int, int, int) {
 
 void zelto_output_mesh_end() {
   drop_binding();
+  kept_fit() = fit_group{};
   S.in_mesh_output = 0;
   kept_generator() = generator_cast{};
   S.nodes_to_come = S.elements_to_come = 0;
@@ -480,6 +507,27 @@ int zelto_create_fe_element(int g) {
   int count = std::clamp(S.incidences[0], 0, kMaxIncidences);
   if (g < 0) return fail_group(m, g);
   const bool generated = g == 0;
+  if (const fit_group* f = fit_for(m, g)) {
+    int nodes[kMaxIncidences];
+    int kept = 0;
+    for (int j = 1; j <= count; ++j)
+      if (S.incidences[j] > 0) nodes[kept++] = S.incidences[j];
+    if (kept < count) {
+      S.incidences[0] = kept;
+      count = kept;
+    }
+    const int mesh_corners = mesh_element_corners(S.output_kind);
+    if (f->corners > 0 && mesh_corners > 0 && f->corners != mesh_corners) {
+      invalid("number_of_nodes", zkint_to_zkstring(count, 0), m.element_groups(f->index).label(&m));
+      S.failed = 1;
+      return 0;
+    }
+    const int index = f->index;
+    const int p = zelto_bind_fe_element(m, index, S.item_id, nodes, count);
+    S.element_hint = p;
+    S.group_hint = index;
+    return p;
+  }
   int index = 0;
   if (generated) {
     // No earlier creation: there is no group to continue with.
@@ -538,6 +586,8 @@ int zelto_create_fe_element(int g) {
   const int p = zelto_bind_fe_element(m, index, id, nodes, count);
   S.element_hint = p;
   S.group_hint = index;
+  if (S.in_mesh_output != 0 && !generated)
+    kept_fit() = fit_group{g, index, corners, m.element_groups.GetData(), m.element_groups.GetSize()};
   return p;
 }
 
