@@ -11,6 +11,10 @@
 #include <string>
 #include <unordered_map>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKFEModel/ZKElement.h"
@@ -305,6 +309,23 @@ int split_pyramid(ZKFEModel& m, int id, const int* n, const int (&first)[N], con
   return zelto_create_fe_element(0);
 }
 
+// The untouched room of a large array made for a mesh is mapped in pages of 2 MB as it is
+// first written: a page fault per 4 kB of a few hundred MB of elements and nodes would
+// take a good part of the hand-over.
+template <class A>
+void reserve_large(A& a, int room) {
+  if (room <= a.GetMaxSize()) return;
+  const int used = a.GetSize();
+  a.reserve(room);
+#ifdef __linux__
+  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+  const auto from = reinterpret_cast<std::uintptr_t>(a.GetData() + used);
+  const auto to = reinterpret_cast<std::uintptr_t>(a.GetData() + a.GetMaxSize());
+  const std::uintptr_t first = (from + kHuge - 1) & ~(kHuge - 1), last = to & ~(kHuge - 1);
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
 // Room in array a for item `needed` (1-based) and the items still announced after it,
 // at least twice the present room, so that filling an array item by item costs a linear
 // number of moves (one when the announcement holds).
@@ -312,7 +333,7 @@ template <class A>
 void make_room(A& a, int needed, int to_come) {
   if (needed <= a.GetMaxSize()) return;
   const long long room = std::max(static_cast<long long>(needed) + to_come, 2LL * a.GetMaxSize());
-  a.reserve(static_cast<int>(std::min<long long>(room, INT_MAX)));
+  reserve_large(a, static_cast<int>(std::min<long long>(room, INT_MAX)));
 }
 
 // The smart ids that bind the elements of a mesh hand-over, kept from one element to the
@@ -396,11 +417,11 @@ void announce(int nodes, int elements) {
   // force arrays follow the node array one entry per new node, in steps of at most 1024
   // entries each moving the whole array, unless their room is made here too.
   if (ZKFEModel* m = FE_Model_Ptr.get()) {
-    m->nodes_smart_ids_map.reserve(m->nodes_smart_ids_map.GetSize() + S.nodes_to_come);
-    m->nodes.reserve(m->nodes.GetSize() + S.nodes_to_come);
-    m->reference_nodes.reserve(m->reference_nodes.GetSize() + S.nodes_to_come);
-    m->global_forces.reserve(m->global_forces.GetSize() + S.nodes_to_come);
-    m->global_external_loads.reserve(m->global_external_loads.GetSize() + S.nodes_to_come);
+    reserve_large(m->nodes_smart_ids_map, m->nodes_smart_ids_map.GetSize() + S.nodes_to_come);
+    reserve_large(m->nodes, m->nodes.GetSize() + S.nodes_to_come);
+    reserve_large(m->reference_nodes, m->reference_nodes.GetSize() + S.nodes_to_come);
+    reserve_large(m->global_forces, m->global_forces.GetSize() + S.nodes_to_come);
+    reserve_large(m->global_external_loads, m->global_external_loads.GetSize() + S.nodes_to_come);
   }
 }
 
