@@ -392,6 +392,7 @@ SId<int, int, ZKElement>& bound_element_id(int group, int id, std::unique_ptr<SI
 // the groups stay where they were the next element of the group needs no checks again.
 struct fit_group {
   int g = 0, index = 0, corners = 0;
+  const ZKFEModel* model = nullptr;
   const ZKElementGroup* groups = nullptr;
   int count = 0;
 };
@@ -403,7 +404,7 @@ fit_group& kept_fit() {
 
 const fit_group* fit_for(const ZKFEModel& m, int g) {
   const fit_group& f = kept_fit();
-  if (S.in_mesh_output == 0 || g <= 0 || f.g != g) return nullptr;
+  if (S.in_mesh_output == 0 || g <= 0 || f.g != g || f.model != &m) return nullptr;
   if (f.groups != m.element_groups.GetData() || f.count != m.element_groups.GetSize()) return nullptr;
   return &f;
 }
@@ -608,7 +609,7 @@ int zelto_create_fe_element(int g) {
   S.element_hint = p;
   S.group_hint = index;
   if (S.in_mesh_output != 0 && !generated)
-    kept_fit() = fit_group{g, index, corners, m.element_groups.GetData(), m.element_groups.GetSize()};
+    kept_fit() = fit_group{g, index, corners, &m, m.element_groups.GetData(), m.element_groups.GetSize()};
   return p;
 }
 
