@@ -12,6 +12,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_held_pools.h"
+#include "Vmesh/vmesh_list_sweep.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_output.h"
@@ -43,16 +44,17 @@ void for_each_item(const vmesh_pool_rec* pool, F f) {
 }
 
 void destroy_record_lists() {
-  for_each_item(vmesh_mesh.node_pool, [](void* item) {
+  vmesh_list_sweep sweep;
+  for_each_item(vmesh_mesh.node_pool, [&sweep](void* item) {
     auto* n = static_cast<vmesh_node_rec*>(item);
-    n->edges = vmesh_destroy_list(n->edges);
-    n->diagonals = vmesh_destroy_list(n->diagonals);
+    sweep.take(n->edges);
+    sweep.take(n->diagonals);
     vmesh_free_front_ring(n);
   });
-  for_each_item(vmesh_mesh.edge_pool, [](void* item) {
+  for_each_item(vmesh_mesh.edge_pool, [&sweep](void* item) {
     auto* e = static_cast<vmesh_edge_rec*>(item);
-    e->faces = vmesh_destroy_list(e->faces);
-    if (e->extra != nullptr) e->extra->quads = vmesh_destroy_list(e->extra->quads);
+    sweep.take(e->faces);
+    if (e->extra != nullptr) sweep.take(e->extra->quads);
   });
 }
 
