@@ -37,11 +37,11 @@ struct neighbourhood {
 neighbourhood look_around(vmesh_tetra_rec* T) {
   neighbourhood n{};
   n.T = T;
+  find_tetra_faces(T, n.F);
   for (int k = 0; k < 4; ++k) {
     vmesh_node_rec* a = T->node[kFace[k][0]];
     vmesh_node_rec* b = T->node[kFace[k][1]];
     vmesh_node_rec* c = T->node[kFace[k][2]];
-    n.F[k] = find_tetra_face(T, a, b, c);
     if (n.F[k] == nullptr || n.F[k]->type != VMESH_REGION) continue;
     n.Tk[k] = beyond(n.F[k], T);
     if (n.Tk[k] == nullptr) continue;
@@ -51,9 +51,11 @@ neighbourhood look_around(vmesh_tetra_rec* T) {
   return n;
 }
 
-// The edge Ni-Nj with the two other indices k and l (the faces beside it).
+// The edge Ni-Nj with the two other indices k and l (the faces beside it), and its
+// record once looked up: the three removal kinds ask for the same two edges.
 struct tetra_edge {
   int i, j, k, l;
+  vmesh_edge_rec* record = nullptr;
 };
 
 vmesh_edge_rec* edge_record(const neighbourhood& n, const tetra_edge& e) {
@@ -62,23 +64,23 @@ vmesh_edge_rec* edge_record(const neighbourhood& n, const tetra_edge& e) {
 
 // Candidate values of the three edge removals; negative for no candidate.
 double value_3_2(const neighbourhood& n, const tetra_edge& e) {
-  const vmesh_edge_rec* E = edge_record(n, e);
+  const vmesh_edge_rec* E = e.record;
   if (E->type != VMESH_REGION || n.Ak[e.k] == nullptr || n.Ak[e.k] != n.Ak[e.l]) return -1.0;
   return std::min(n.Qk[e.k], n.Qk[e.l]);
 }
 
 double value_4_4(const neighbourhood& n, const tetra_edge& e) {
-  vmesh_edge_rec* E = edge_record(n, e);
+  vmesh_edge_rec* E = e.record;
   vmesh_node_rec* Ak = n.Ak[e.k];
   vmesh_node_rec* Al = n.Ak[e.l];
-  if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || vmesh_find_edge(Ak, Al) == nullptr) return -1.0;
+  if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || !joined(Ak, Al)) return -1.0;
   vmesh_tetra_rec* X = vmesh_get_face_tetra_with_node(vmesh_find_face(E, Ak), Al);
   if (X == nullptr) return -1.0;
   return std::min({vmesh_get_tetra_quality(X, nullptr), n.Qk[e.k], n.Qk[e.l]});
 }
 
 double value_5_6(const neighbourhood& n, const tetra_edge& e) {
-  vmesh_edge_rec* E = edge_record(n, e);
+  vmesh_edge_rec* E = e.record;
   vmesh_node_rec* Ak = n.Ak[e.k];
   vmesh_node_rec* Al = n.Ak[e.l];
   if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || vmesh_count_list_items(E->faces) != 5) return -1.0;
@@ -91,7 +93,7 @@ double value_5_6(const neighbourhood& n, const tetra_edge& e) {
     for (vmesh_node_rec* x : f->node)
       if (x != p && x != q) t = x;
     if (t == Ak || t == Al) continue;
-    if (vmesh_find_edge(Ak, t) == nullptr || vmesh_find_edge(Al, t) == nullptr) return -1.0;
+    if (!joined(Ak, t) || !joined(Al, t)) return -1.0;
     vmesh_tetra_rec* Xk = vmesh_get_face_tetra_with_node(f, Ak);
     vmesh_tetra_rec* Xl = vmesh_get_face_tetra_with_node(f, Al);
     if (Xk == nullptr || Xl == nullptr) return -1.0;
@@ -167,6 +169,7 @@ void vmesh_fix_region_tetra(void* slot) {
   const double q = vmesh_get_tetra_quality(T, &V);
   vmesh_fix_threshold = q;
   if (q > 0.5) return;
+  const face_memo_scope memo;
   tetra_edge pair[2];
   const bool crossing = crossing_pair(T, pair) >= 0;
   const neighbourhood n = look_around(T);
@@ -176,6 +179,7 @@ void vmesh_fix_region_tetra(void* slot) {
     if (!region_face) return;
   }
   if (crossing) {
+    for (tetra_edge& e : pair) e.record = edge_record(n, e);
     if (try_removal(n, pair, value_3_2, vmesh_swap_edge_3_2)) return;
     if (try_removal(n, pair, value_4_4, vmesh_swap_edge_4_4)) return;
     if (try_removal(n, pair, value_5_6, vmesh_swap_edge_5_6)) return;
@@ -207,7 +211,7 @@ void vmesh_fix_region_tetra(void* slot) {
       if (same && y != nullptr) done = vmesh_remove_node_4_1(T, x) == 1;
     }
     if (!done && n.F[marked] != nullptr && n.F[marked]->type == VMESH_REGION && n.Ak[marked] != nullptr &&
-        vmesh_find_edge(n.Ak[marked], x) == nullptr)
+        !joined(n.Ak[marked], x))
       done = vmesh_swap_face_2_3(T, x) == 1;
   }
   if (done) return;
