@@ -225,6 +225,28 @@ namespace {
 // stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
 // The slot is kept by its block and place there, without a division per tetra; the block
 // table is read again at every step, as the flips may add blocks to it.
+// The live tetra at a place of the listing; null when there is none.
+const vmesh_tetra_rec* tetra_at(const vmesh_pool_rec* tetras, int i) {
+  const auto block = static_cast<std::size_t>((i - 1) / tetras->per_block);
+  if (block >= tetras->blocks.size()) return nullptr;
+  const char* slot = tetras->blocks[block] + tetras->item_size * static_cast<std::size_t>((i - 1) % tetras->per_block);
+  const auto* t = *reinterpret_cast<const vmesh_tetra_rec* const*>(slot);
+  return t != nullptr && t->id != 0 ? t : nullptr;
+}
+
+// Nearly every tetra only has its quality taken, which waits on its nodes and their
+// points: the nodes of the tetra some steps ahead are fetched, and the points of one
+// nearer, while the pass works on the tetra in hand.
+void fetch_ahead(const vmesh_pool_rec* tetras, int nodes_at, int points_at) {
+  if (const vmesh_tetra_rec* t = tetra_at(tetras, nodes_at))
+    for (const vmesh_node_rec* x : t->node) __builtin_prefetch(x);
+  if (const vmesh_tetra_rec* t = tetra_at(tetras, points_at))
+    for (const vmesh_node_rec* x : t->node)
+      if (x != nullptr) __builtin_prefetch(x->point);
+}
+
+constexpr int kNodesAhead = 8, kPointsAhead = 4;
+
 void sweep(vmesh_pool_rec* tetras, bool forward) {
   const int n = tetras->count;
   const int per_block = tetras->per_block;
@@ -234,6 +256,7 @@ void sweep(vmesh_pool_rec* tetras, bool forward) {
     std::size_t block = 0;
     int place = 0;
     for (int i = 1; i <= n && i <= tetras->count; ++i) {
+      if (i + kNodesAhead <= n) fetch_ahead(tetras, i + kNodesAhead, i + kPointsAhead);
       vmesh_fix_region_tetra(tetras->blocks[block] + size * static_cast<std::size_t>(place));
       if (++place == per_block) place = 0, ++block;
     }
@@ -242,6 +265,7 @@ void sweep(vmesh_pool_rec* tetras, bool forward) {
   std::size_t block = static_cast<std::size_t>((n - 1) / per_block);
   int place = (n - 1) % per_block;
   for (int i = n; i >= 1; --i) {
+    if (i - kNodesAhead >= 1) fetch_ahead(tetras, i - kNodesAhead, i - kPointsAhead);
     vmesh_fix_region_tetra(tetras->blocks[block] + size * static_cast<std::size_t>(place));
     if (--place < 0) place = per_block - 1, --block;
   }
