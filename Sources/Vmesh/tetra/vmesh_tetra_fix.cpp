@@ -221,53 +221,63 @@ void vmesh_fix_region_tetra(void* slot) {
 
 namespace {
 
-// The slots of the listing's first n positions, forward or backward, as the listing's
-// stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
-// The slot is kept by its block and place there, without a division per tetra; the block
-// table is read again at every step, as the flips may add blocks to it.
-// The live tetra at a place of the listing; null when there is none.
-const vmesh_tetra_rec* tetra_at(const vmesh_pool_rec* tetras, int i) {
-  const auto block = static_cast<std::size_t>((i - 1) / tetras->per_block);
-  if (block >= tetras->blocks.size()) return nullptr;
-  const char* slot = tetras->blocks[block] + tetras->item_size * static_cast<std::size_t>((i - 1) % tetras->per_block);
-  const auto* t = *reinterpret_cast<const vmesh_tetra_rec* const*>(slot);
-  return t != nullptr && t->id != 0 ? t : nullptr;
-}
+// A place of the listing kept by its block and place in the block, stepped without a
+// division; the block table is read again at every step, as the flips may add blocks.
+struct cursor {
+  const vmesh_pool_rec* pool;
+  std::size_t block;
+  int place;
+  cursor(const vmesh_pool_rec* p, int i)
+      : pool(p), block(static_cast<std::size_t>((i - 1) / p->per_block)), place((i - 1) % p->per_block) {}
+  void* slot() const { return pool->blocks[block] + pool->item_size * static_cast<std::size_t>(place); }
+  void forward() {
+    if (++place == pool->per_block) place = 0, ++block;
+  }
+  void backward() {
+    if (--place < 0) place = pool->per_block - 1, --block;
+  }
+  // The live tetra there, read ahead of its turn; null when there is none.
+  const vmesh_tetra_rec* tetra() const {
+    if (block >= pool->blocks.size()) return nullptr;
+    const auto* t = *static_cast<const vmesh_tetra_rec* const*>(slot());
+    return t != nullptr && t->id != 0 ? t : nullptr;
+  }
+};
 
 // Nearly every tetra only has its quality taken, which waits on its nodes and their
-// points: the nodes of the tetra some steps ahead are fetched, and the points of one
-// nearer, while the pass works on the tetra in hand.
-void fetch_ahead(const vmesh_pool_rec* tetras, int nodes_at, int points_at) {
-  if (const vmesh_tetra_rec* t = tetra_at(tetras, nodes_at))
+// points: the nodes of the tetra some places ahead are fetched, and the points of a
+// nearer one, while the pass works on the tetra in hand.
+void fetch_ahead(const cursor& nodes_at, const cursor& points_at) {
+  if (const vmesh_tetra_rec* t = nodes_at.tetra())
     for (const vmesh_node_rec* x : t->node) __builtin_prefetch(x);
-  if (const vmesh_tetra_rec* t = tetra_at(tetras, points_at))
+  if (const vmesh_tetra_rec* t = points_at.tetra())
     for (const vmesh_node_rec* x : t->node)
       if (x != nullptr) __builtin_prefetch(x->point);
 }
 
 constexpr int kNodesAhead = 8, kPointsAhead = 4;
 
+// The slots of the listing's first n positions, forward or backward, as the listing's
+// stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
 void sweep(vmesh_pool_rec* tetras, bool forward) {
   const int n = tetras->count;
-  const int per_block = tetras->per_block;
-  if (n < 1 || per_block < 1) return;
-  const std::size_t size = tetras->item_size;
+  if (n < 1 || tetras->per_block < 1) return;
   if (forward) {
-    std::size_t block = 0;
-    int place = 0;
+    cursor at(tetras, 1), nodes_at(tetras, 1 + kNodesAhead), points_at(tetras, 1 + kPointsAhead);
     for (int i = 1; i <= n && i <= tetras->count; ++i) {
-      if (i + kNodesAhead <= n) fetch_ahead(tetras, i + kNodesAhead, i + kPointsAhead);
-      vmesh_fix_region_tetra(tetras->blocks[block] + size * static_cast<std::size_t>(place));
-      if (++place == per_block) place = 0, ++block;
+      if (i + kNodesAhead <= n) fetch_ahead(nodes_at, points_at);
+      vmesh_fix_region_tetra(at.slot());
+      at.forward(), nodes_at.forward(), points_at.forward();
     }
     return;
   }
-  std::size_t block = static_cast<std::size_t>((n - 1) / per_block);
-  int place = (n - 1) % per_block;
+  cursor at(tetras, n), nodes_at(tetras, std::max(1, n - kNodesAhead)), points_at(tetras, std::max(1, n - kPointsAhead));
   for (int i = n; i >= 1; --i) {
-    if (i - kNodesAhead >= 1) fetch_ahead(tetras, i - kNodesAhead, i - kPointsAhead);
-    vmesh_fix_region_tetra(tetras->blocks[block] + size * static_cast<std::size_t>(place));
-    if (--place < 0) place = per_block - 1, --block;
+    if (i - kNodesAhead >= 1) fetch_ahead(nodes_at, points_at);
+    vmesh_fix_region_tetra(at.slot());
+    at.backward();
+    if (i - kNodesAhead > 1) nodes_at.backward();
+    if (i - kPointsAhead > 1) points_at.backward();
   }
 }
 
