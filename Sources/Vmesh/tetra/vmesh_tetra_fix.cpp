@@ -73,9 +73,11 @@ double value_4_4(const neighbourhood& n, const tetra_edge& e) {
   vmesh_edge_rec* E = e.record;
   vmesh_node_rec* Ak = n.Ak[e.k];
   vmesh_node_rec* Al = n.Ak[e.l];
-  if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || !joined(Ak, Al)) return -1.0;
+  if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr) return -1.0;
+  // The tetra X holding Al beyond the face of E at Ak is found among records just read;
+  // most edges with more than four tetras around fail there before the walk of an edge list.
   vmesh_tetra_rec* X = vmesh_get_face_tetra_with_node(vmesh_find_face(E, Ak), Al);
-  if (X == nullptr) return -1.0;
+  if (X == nullptr || !joined(Ak, Al)) return -1.0;
   return std::min({vmesh_get_tetra_quality(X, nullptr), n.Qk[e.k], n.Qk[e.l]});
 }
 
