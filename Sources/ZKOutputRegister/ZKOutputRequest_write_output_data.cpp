@@ -345,6 +345,7 @@ class TableWalk {
 // one is open (none is, as the code stands) takes a text of its own.
 class RecordText {
  public:
+  static constexpr int kIntCellRoom = 32;
   // A text that will stay empty (a recorded monitor row prints nothing) needs no buffer
   // of the thread's: a step writes thousands of such rows.
   explicit RecordText(std::ostream& out, bool writes = true)
@@ -402,6 +403,34 @@ class RecordText {
   RecordText& trimmed_real(double v, int width) {
     if (memo_ == nullptr) memo_ = &thread_real_cells();
     memo_->append_trimmed(text_, v, width);
+    return *this;
+  }
+  // "%*i" of v with a width of at most kIntCellRoom - 21, its digits made in place.
+  RecordText& int_cell(int64_t v, int width) {
+    char room[kIntCellRoom];
+    char* const end = room + kIntCellRoom;
+    char* at = end;
+    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    do {
+      *--at = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    if (v < 0) *--at = '-';
+    const char* const first = end - std::min(width, kIntCellRoom);
+    while (at > first) *--at = ' ';
+    text_.append(at, static_cast<size_t>(end - at));
+    return *this;
+  }
+  RecordText& blank_line() {
+    text_.push_back('\n');
+    return *this;
+  }
+  RecordText& blank() {
+    text_.push_back(' ');
+    return *this;
+  }
+  RecordText& chars(const char* text, size_t n) {
+    text_.append(text, n);
     return *this;
   }
   RecordText& operator<<(int value) {
@@ -834,7 +863,6 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
                                                AB_UM<double, double>* limit_reals, AO_UM<CString, CString&>* limit_texts,
                                                AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* limit_locs,
                                                AB_UM<int, int>* limit_items) {
-  ZKFEModel* model = current_model();
   const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
   const bool prints = !(monitor && record_flag == 1);
   RecordText out(zkout, prints);
@@ -849,6 +877,47 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
                                      ? static_cast<ZKDataAttrLocation*>(
                                            ZKDataAttr::data_attr_locations(location_attr->get_loc_type()))
                                      : nullptr;
+  if (!monitor && !with_limits && !wide) {
+    // A plain record, the one a table writes per location: its cells go straight into
+    // the record's text.
+    for (int j = 1; j <= k; ++j) {
+      out.int_cell(location != nullptr ? location->get_ref_id(location_attr->location_id, j) : 0, lw).blank();
+      if (csv) out.chars("; ", 2);
+    }
+    const bool narrow = n > 10 && extend_int_output_width == 0;
+    const int real_width = extend_real_output_width != 0 ? 15 : 10;
+    for (int item = from; (step > 0 ? item <= to : item >= to) && item <= n; item += step) {
+      const int type = resolved_type(item_attr, item);
+      const void* value = location_attr->global_item_ptr(item);
+      if (type == 3 || type == 4) {
+        if (value == nullptr)
+          out << (narrow ? "  ---" : "       ---");
+        else
+          out.int_cell(type == 3 ? int64_t{*static_cast<const int32_t*>(value)}
+                                 : int64_t{*static_cast<const uint32_t*>(value)},
+                       narrow ? 5 : 10);
+      } else if (type == 5) {
+        if (value == nullptr)
+          out << missing_real_cell(real_width);
+        else
+          out.real(*static_cast<const double*>(value), real_width);
+      } else if (type == 1 || type == 2) {
+        const int f = item_attr->global_item_label(item).GetLength();
+        const char* text = "---";
+        if (value != nullptr)
+          text = type == 1 ? static_cast<const char*>(value) : static_cast<const CString*>(value)->GetString();
+        if (k == 0)
+          out.padded(text, f);
+        else
+          out.padded(text, f, f);
+      }
+      out.blank();
+      if (csv) out.chars("; ", 2);
+    }
+    out.blank_line();
+    return;
+  }
+  ZKFEModel* model = current_model();
   int set = 0;
   ZKOutputMonitor* mon = monitor && model != nullptr ? monitor_of(model, flags, set) : nullptr;
   if (!monitor) {
