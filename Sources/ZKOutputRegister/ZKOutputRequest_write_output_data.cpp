@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
@@ -338,6 +340,24 @@ class TableWalk {
   std::optional<ZKOutputDataIterator> own_walk_;
 };
 
+// "%*i" of v appended to text, its digits made in place; widths beyond the room (no cell
+// has one) are cut to it.
+constexpr int kIntCellRoom = 32;
+void append_int_cell(std::string& text, int64_t v, int width) {
+  char room[kIntCellRoom];
+  char* const end = room + kIntCellRoom;
+  char* at = end;
+  uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    *--at = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) *--at = '-';
+  const char* const first = end - std::min(width, kIntCellRoom);
+  while (at > first) *--at = ' ';
+  text.append(at, static_cast<size_t>(end - at));
+}
+
 // The text of one record, handed to the stream in one piece when the record is done
 // (also when it stops early): the stream's own insertions cost more than the short cells
 // they carry, and a step writes a record per location. The records of a thread fill one
@@ -345,7 +365,6 @@ class TableWalk {
 // one is open (none is, as the code stands) takes a text of its own.
 class RecordText {
  public:
-  static constexpr int kIntCellRoom = 32;
   // A text that will stay empty (a recorded monitor row prints nothing) needs no buffer
   // of the thread's: a step writes thousands of such rows.
   explicit RecordText(std::ostream& out, bool writes = true)
@@ -405,20 +424,8 @@ class RecordText {
     memo_->append_trimmed(text_, v, width);
     return *this;
   }
-  // "%*i" of v with a width of at most kIntCellRoom - 21, its digits made in place.
   RecordText& int_cell(int64_t v, int width) {
-    char room[kIntCellRoom];
-    char* const end = room + kIntCellRoom;
-    char* at = end;
-    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    do {
-      *--at = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    if (v < 0) *--at = '-';
-    const char* const first = end - std::min(width, kIntCellRoom);
-    while (at > first) *--at = ' ';
-    text_.append(at, static_cast<size_t>(end - at));
+    append_int_cell(text_, v, width);
     return *this;
   }
   RecordText& blank_line() {
@@ -557,6 +564,192 @@ class KeptPosition {
   CString text_scratch_;
 };
 
+// The plain records of a table (no monitor, no summary, not wide): the walk gathers the
+// cells of each location while the item stands there, and they are formatted block by
+// block, in parallel when the model runs threads, and written in the walk's order, so the
+// text is the same for any number of threads. What was gathered is also written when the
+// walk stops on an error, as each record was written before the next location.
+class PlainRecords {
+ public:
+  PlainRecords(std::ostream& out, ZKDataAttr* item, int from, int to, int step, bool csv)
+      : out_(out), item_(item), from_(from), to_(to), step_(step), csv_(csv) {
+    ZKFEModel* model = current_model();
+    threads_ = model != nullptr && model->num_threads > 1 ? model->num_threads : 1;
+  }
+  PlainRecords(const PlainRecords&) = delete;
+  PlainRecords& operator=(const PlainRecords&) = delete;
+  ~PlainRecords() {
+    if (starts_.empty()) return;
+    try {
+      write();
+    } catch (...) {  // the walk's own error goes on
+    }
+  }
+
+  // The cells of the location the walk's attribute at stands at.
+  void add(ZKDataAttr* at) {
+    starts_.push_back(static_cast<uint32_t>(cells_.size()));
+    last_open_ = true;
+    const int loc_type = at->get_loc_type();
+    ZKDataAttrLocation* location = loc_type >= 1 && loc_type <= ZKDataAttr::data_attr_locations.GetSize()
+                                       ? static_cast<ZKDataAttrLocation*>(ZKDataAttr::data_attr_locations(loc_type))
+                                       : nullptr;
+    const int k = at->get_loc_dim();
+    const int n = item_->global_number_of_items();
+    const int lw = ZKOutputRequest::extend_int_output_width != 0 ? 10 : 5;
+    for (int j = 1; j <= k; ++j)
+      cells_.push_back(int_cell(location != nullptr ? location->get_ref_id(at->location_id, j) : 0, lw));
+    const bool narrow = n > 10 && ZKOutputRequest::extend_int_output_width == 0;
+    const int real_width = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
+    for (int item = from_; (step_ > 0 ? item <= to_ : item >= to_) && item <= n; item += step_) {
+      const int type = resolved_type(item_, item);
+      const void* value = at->global_item_ptr(item);
+      Cell c;
+      if (type == 3 || type == 4) {
+        if (value == nullptr)
+          c = literal(narrow ? "  ---" : "       ---");
+        else
+          c = int_cell(type == 3 ? int64_t{*static_cast<const int32_t*>(value)}
+                                 : int64_t{*static_cast<const uint32_t*>(value)},
+                       narrow ? 5 : 10);
+      } else if (type == 5) {
+        if (value == nullptr) {
+          c = literal(missing_real_cell(real_width).GetString());
+        } else {
+          c.kind = Cell::REAL;
+          c.real = *static_cast<const double*>(value);
+          c.width = real_width;
+        }
+      } else if (type == 1 || type == 2) {
+        const int f = item_->global_item_label(item).GetLength();
+        const char* text = "---";
+        if (value != nullptr)
+          text = type == 1 ? static_cast<const char*>(value) : static_cast<const CString*>(value)->GetString();
+        // The text is kept: the item's next location may write over it.
+        c.kind = Cell::TEXT;
+        c.text = texts_.size();
+        c.length = std::strlen(text);
+        c.width = f;
+        c.precision = k == 0 ? -1 : f;
+        texts_.append(text, c.length);
+      }
+      cells_.push_back(c);
+    }
+    last_open_ = false;
+    if (starts_.size() >= kBlock) write();
+  }
+
+  // Formats and writes the records gathered so far (the last one without its line end
+  // when its cells stopped on an error).
+  void write() {
+    const size_t records = starts_.size();
+    if (records == 0) return;
+    // The records are cut into pieces by count alone: the text does not depend on the
+    // number of threads.
+    const size_t pieces = std::min<size_t>(kPieces, (records + kPieceRecords - 1) / kPieceRecords);
+    if (texts_of_pieces_.size() < pieces) texts_of_pieces_.resize(pieces);
+    std::exception_ptr failure;
+    const int threads = pieces > 1 ? threads_ : 1;
+#pragma omp parallel for num_threads(threads) schedule(static, 1) if (threads > 1)
+    for (size_t p = 0; p < pieces; ++p) {
+      try {
+        format(records * p / pieces, records * (p + 1) / pieces, texts_of_pieces_[p]);
+      } catch (...) {
+#pragma omp critical(zk_plain_records_failure)
+        if (failure == nullptr) failure = std::current_exception();
+      }
+    }
+    starts_.clear();
+    cells_.clear();
+    texts_.clear();
+    last_open_ = false;
+    if (failure != nullptr) std::rethrow_exception(failure);
+    for (size_t p = 0; p < pieces; ++p)
+      out_.write(texts_of_pieces_[p].data(), static_cast<std::streamsize>(texts_of_pieces_[p].size()));
+  }
+
+ private:
+  struct Cell {
+    enum Kind : uint8_t { NONE, INT, REAL, LITERAL, TEXT };
+    Kind kind = NONE;
+    int32_t width = 0;
+    int32_t precision = -1;
+    union {
+      int64_t number;
+      double real;
+      const char* chars;
+      size_t text;
+    };
+    size_t length = 0;
+    Cell() : number(0) {}
+  };
+  static constexpr size_t kBlock = 4096;        // records formatted at a time
+  static constexpr size_t kPieces = 16;         // at most, per block
+  static constexpr size_t kPieceRecords = 256;  // at least, per piece
+
+  static Cell int_cell(int64_t v, int width) {
+    Cell c;
+    c.kind = Cell::INT;
+    c.number = v;
+    c.width = width;
+    return c;
+  }
+  static Cell literal(const char* chars) {
+    Cell c;
+    c.kind = Cell::LITERAL;
+    c.chars = chars;
+    c.length = std::strlen(chars);
+    return c;
+  }
+
+  // The text of records [first, last) into text.
+  void format(size_t first, size_t last, std::string& text) const {
+    text.clear();
+    RealCellMemo& reals = thread_real_cells();
+    const char* const after = csv_ ? " ; " : " ";
+    const size_t after_length = csv_ ? 3 : 1;
+    for (size_t r = first; r < last; ++r) {
+      const size_t end = r + 1 < starts_.size() ? starts_[r + 1] : cells_.size();
+      for (size_t i = starts_[r]; i < end; ++i) {
+        const Cell& c = cells_[i];
+        switch (c.kind) {
+          case Cell::INT:
+            append_int_cell(text, c.number, c.width);
+            break;
+          case Cell::REAL:
+            reals.append(text, c.real, c.width);
+            break;
+          case Cell::LITERAL:
+            text.append(c.chars, c.length);
+            break;
+          case Cell::TEXT: {
+            const size_t kept = c.precision >= 0 ? std::min(c.length, static_cast<size_t>(c.precision)) : c.length;
+            const size_t width = static_cast<size_t>(std::max(c.width, 0));
+            if (width > kept) text.append(width - kept, ' ');
+            text.append(texts_, c.text, kept);
+            break;
+          }
+          case Cell::NONE:
+            break;
+        }
+        text.append(after, after_length);
+      }
+      if (r + 1 < starts_.size() || !last_open_) text.push_back('\n');
+    }
+  }
+
+  std::ostream& out_;
+  ZKDataAttr* item_;
+  int from_, to_, step_;
+  bool csv_;
+  int threads_ = 1;
+  bool last_open_ = false;  // the last record's cells are still being gathered
+  std::vector<uint32_t> starts_;
+  std::vector<Cell> cells_;
+  std::string texts_;
+  std::vector<std::string> texts_of_pieces_;
+};
+
 }  // namespace
 
 CString ZKOutputRequest::real_cell(double v, int width) {
@@ -681,6 +874,10 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
       summary->sum_values.SetSizeAndZero(columns, -1);
       summary->counts.SetSizeAndZero(columns, -1);
     }
+    // Plain records (one line per location) are gathered and written in blocks.
+    std::optional<PlainRecords> plain;
+    if (!limits && !sums && !monitor && labels.GetSize() == 0 && label_width == 0 && units_width == 0)
+      plain.emplace(zkout, item, from, to, step, (flags & ZK_OUT_CSV) != 0);
     int found = 0;
     for (;;) {
       Op<ZKDataAttr*>& slot = walk.get_next(found, nullptr);
@@ -691,10 +888,13 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
                                       summary->limit_texts, summary->limit_locs, summary->limit_items);
       else if (sums)
         find_sum_output_data_record(from, to, step, at, item, summary->sum_values, summary->counts);
+      else if (plain.has_value())
+        plain->add(at);
       else
         write_output_data_record(from, to, step, at, item, labels, label_width, units_width, nullptr, nullptr,
                                  nullptr, nullptr, nullptr);
     }
+    if (plain.has_value()) plain->write();
     if ((flags & ZK_OUT_AVERAGE) != 0)
       for (int c = 1; c <= columns; ++c)
         if (summary->counts(c) != 0) summary->sum_values(c) /= summary->counts(c);

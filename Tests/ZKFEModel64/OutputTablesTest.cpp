@@ -1078,10 +1078,11 @@ TEST_F(OutputRequestTest, AMonitorRequestAtElementsIsSplitIntoOnePerElement) {
 
 namespace {
 
-// Items of every cell kind at nodes 1..3: "KINDS" holds signed and unsigned integers at
+// Items of every cell kind: "KINDS" at nodes 1..3 holds signed and unsigned integers at
 // their extremes, a character array and a string longer and shorter than their labels,
-// a real and an integer missing at node 2; "MANY" holds twelve integers (more than ten:
-// narrow cells), some wider than a narrow cell, the last one missing at node 2.
+// a real and an integer missing at node 2; "MANY" at nodes 1..nodes holds twelve
+// integers (more than ten: narrow cells), some wider than a narrow cell, the last one
+// missing at every seventh node from node 2.
 class ZKTestCellKindsNodalItem : public ZKNodalDataAttr {
   ZK_DECLARE_OBJECT(ZKTestCellKindsNodalItem, ZKNodalDataAttr)
 
@@ -1095,6 +1096,8 @@ class ZKTestCellKindsNodalItem : public ZKNodalDataAttr {
     static const int32_t values[] = {7, -1234, 123456, 0, 99999, -99999};
     return values[(node + item) % 6] * (item % 2 == 0 ? 1 : 10);
   }
+  static bool missing(int node) { return node % 7 == 2; }
+  static int nodes;
   bool many = false;
   int node = 0;
   int32_t ints[12] = {};
@@ -1112,7 +1115,7 @@ class ZKTestCellKindsNodalItem : public ZKNodalDataAttr {
   void* item_ptr(int item) const override {
     auto& self = const_cast<ZKTestCellKindsNodalItem&>(*this);
     if (data_ptr == nullptr || item < 1 || item > number_of_items()) return nullptr;
-    if (many) return item == 12 && node == 2 ? nullptr : &self.ints[item - 1];
+    if (many) return item == 12 && missing(node) ? nullptr : &self.ints[item - 1];
     switch (item) {
       case 2: return &self.unsigned_value;
       case 3: return const_cast<char*>(chars);
@@ -1126,7 +1129,7 @@ class ZKTestCellKindsNodalItem : public ZKNodalDataAttr {
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override {
     depth = 1;
     node = ids.GetSize() >= 1 ? ids(1) : 0;
-    status = node >= 1 && node <= 3 ? ZK_DATA_FOUND : ZK_NO_LOCATION;
+    status = node >= 1 && node <= (many ? nodes : 3) ? ZK_DATA_FOUND : ZK_NO_LOCATION;
     if (status != ZK_DATA_FOUND) return nullptr;
     if (many) {
       for (int i = 1; i <= 12; ++i) ints[i - 1] = many_value(node, i);
@@ -1157,6 +1160,31 @@ std::string printed(const char* format, ...) {
   return text;
 }
 
+int ZKTestCellKindsNodalItem::nodes = 3;
+
+// The records of "MANY" at nodes 1..n with user ids 10, 20, ...
+std::string many_records(int n, bool csv, bool extended) {
+  const char* after = csv ? " ; " : " ";
+  std::string rows;
+  for (int node = 1; node <= n; ++node) {
+    rows += printed(extended ? "%10d " : "%5d ", node * 10) + (csv ? "; " : "");
+    for (int item = 1; item <= 12; ++item)
+      rows += (item == 12 && ZKTestCellKindsNodalItem::missing(node)
+                   ? std::string(extended ? "       ---" : "  ---")
+                   : printed(extended ? "%10d" : "%5d", ZKTestCellKindsNodalItem::many_value(node, item))) +
+              after;
+    rows += "\n";
+  }
+  return rows;
+}
+
+// The records after the units line of a table.
+std::string records_of(const std::string& text) {
+  const size_t units = text.find("\nUnits ");
+  if (units == std::string::npos) return "no units line in: " + text;
+  return text.substr(text.find('\n', units + 1) + 1);
+}
+
 }  // namespace
 
 ZK_IMPLEMENT_OBJECT(ZKTestCellKindsNodalItem, ZKNodalDataAttr, 1)
@@ -1173,29 +1201,22 @@ TEST_F(OutputRequestTest, RecordsWriteEveryCellKindAsItsFormatSays) {
     model->output_register.register_data(new ZKTestCellKindsNodalItem(many), id, nullptr, nullptr, 1);
   }
   auto expected_records = [](bool many, bool csv, bool extended) {
+    if (many) return many_records(3, csv, extended);
     const char* after = csv ? " ; " : " ";
+    static const int32_t signed_values[] = {std::numeric_limits<int32_t>::min(), 0, 2147483647};
+    static const uint32_t unsigned_values[] = {4294967295u, 0u, 42u};
+    static const char* const char_values[] = {"abcdefgh", "ab", ""};
+    static const char* const texts[] = {"xy", "longer", "Text"};
+    static const char* const reals[] = {"       1.5", "       ---", "        0."};
     std::string rows;
     for (int node = 1; node <= 3; ++node) {
       rows += printed(extended ? "%10d " : "%5d ", node * 10) + (csv ? "; " : "");
-      if (many) {
-        for (int item = 1; item <= 12; ++item)
-          rows += (item == 12 && node == 2
-                       ? std::string(extended ? "       ---" : "  ---")
-                       : printed(extended ? "%10d" : "%5d", ZKTestCellKindsNodalItem::many_value(node, item))) +
-                  after;
-      } else {
-        static const int32_t signed_values[] = {std::numeric_limits<int32_t>::min(), 0, 2147483647};
-        static const uint32_t unsigned_values[] = {4294967295u, 0u, 42u};
-        static const char* const char_values[] = {"abcdefgh", "ab", ""};
-        static const char* const texts[] = {"xy", "longer", "Text"};
-        static const char* const reals[] = {"       1.5", "       ---", "        0."};
-        rows += printed("%10d", signed_values[node - 1]) + after;
-        rows += printed("%10u", unsigned_values[node - 1]) + after;
-        rows += printed("%5.5s", char_values[node - 1]) + after;
-        rows += printed("%4.4s", texts[node - 1]) + after;
-        rows += std::string(reals[node - 1]) + after;
-        rows += (node == 2 ? std::string("       ---") : printed("%10d", node == 1 ? 7 : -5)) + after;
-      }
+      rows += printed("%10d", signed_values[node - 1]) + after;
+      rows += printed("%10u", unsigned_values[node - 1]) + after;
+      rows += printed("%5.5s", char_values[node - 1]) + after;
+      rows += printed("%4.4s", texts[node - 1]) + after;
+      rows += std::string(reals[node - 1]) + after;
+      rows += (node == 2 ? std::string("       ---") : printed("%10d", node == 1 ? 7 : -5)) + after;
       rows += "\n";
     }
     return rows;
@@ -1211,9 +1232,32 @@ TEST_F(OutputRequestTest, RecordsWriteEveryCellKindAsItsFormatSays) {
                                       (many ? "MANY" : "KINDS") + "\" END\n");
         ZKOutputRequest::extend_int_output_width = saved;
         ASSERT_EQ(r.number, -1) << r.text;
-        const std::string text = table();
-        const size_t units = text.find("\nUnits ");
-        ASSERT_NE(units, std::string::npos) << text;
-        EXPECT_EQ(text.substr(text.find('\n', units + 1) + 1), expected_records(many, csv, extended)) << text;
+        EXPECT_EQ(records_of(table()), expected_records(many, csv, extended));
       }
+}
+
+// A table of more records than are formatted at a time is the same text for one thread
+// and for several, and the same as its records written one by one.
+TEST_F(OutputRequestTest, LongTablesAreTheSameForAnyNumberOfThreads) {
+  constexpr int kNodes = 9000;
+  std::string joints = "TASK DIMENSION 2\nJOINT COORDINATES";
+  for (int n = 1; n <= kNodes; ++n) joints += " " + std::to_string(10 * n) + " " + std::to_string(n) + " 0";
+  ASSERT_EQ(run(joints + "\n").number, -1);
+  ZKTestCellKindsNodalItem::nodes = kNodes;
+  int id = -1;
+  model->output_register.register_data(new ZKTestCellKindsNodalItem(true), id, nullptr, nullptr, 1);
+  const int saved = model->num_threads;
+  for (const bool csv : {false, true})
+    for (const int threads : {1, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << "csv " << csv << " threads " << threads);
+      model->num_threads = threads;
+      out.str("");
+      const zk_test::Raised r =
+          run(std::string("OUTPUT ") + (csv ? "FORMAT_CSV_ON " : "") + "LOCATION NODES DATA LIST \"MANY\" END\n");
+      ASSERT_EQ(r.number, -1) << r.text;
+      const std::string records = records_of(table());
+      EXPECT_TRUE(records == many_records(kNodes, csv, false)) << records.substr(0, 2000);
+    }
+  model->num_threads = saved;
+  ZKTestCellKindsNodalItem::nodes = 3;
 }
