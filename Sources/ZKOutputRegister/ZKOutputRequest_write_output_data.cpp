@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -191,6 +192,11 @@ class RealCellMemo {
     return made(s, v, bits, width);
   }
   void append(std::string& out, double v, int width) {
+    const Cell c = cell(v, width);
+    out.append(c.chars, c.length);
+  }
+  template <class TEXT>
+  void append_to(TEXT& out, double v, int width) {
     const Cell c = cell(v, width);
     out.append(c.chars, c.length);
   }
@@ -569,12 +575,80 @@ class KeptPosition {
 // block, in parallel when the model runs threads, and written in the walk's order, so the
 // text is the same for any number of threads. What was gathered is also written when the
 // walk stops on an error, as each record was written before the next location.
+// Characters written at the end of a buffer that grows by doubling: the cells of a block
+// are short and many, and a string's append costs more than most of them.
+class Chars {
+ public:
+  // Room for n more characters at the end, counted in.
+  char* grow(size_t n) {
+    if (size_ + n > capacity_) reserve(std::max(size_ + n, 2 * capacity_ + 4096));
+    char* at = data_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  // The same, with room for `slack` characters from its start (written over before the
+  // characters counted in are).
+  char* grow_with_slack(size_t n, size_t slack) {
+    if (size_ + std::max(n, slack) > capacity_) reserve(std::max(size_ + std::max(n, slack), 2 * capacity_ + 4096));
+    char* at = data_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  void append(const char* text, size_t n) { std::memcpy(grow(n), text, n); }
+  void clear() { size_ = 0; }
+  const char* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+
+ private:
+  void reserve(size_t capacity) {
+    std::unique_ptr<char[]> wider(new char[capacity]);
+    if (size_ > 0) std::memcpy(wider.get(), data_.get(), size_);
+    data_ = std::move(wider);
+    capacity_ = capacity;
+  }
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+// "%*i" of v written into text, the digits in place (widths cut as above): the blanks of
+// the widest cell are laid first, the digits over their end.
+void append_int_cell(Chars& text, int64_t v, int width) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  int digits = 1;
+  for (uint64_t bound = 10; digits < 20 && u >= bound; bound *= 10) ++digits;
+  const int length = digits + (v < 0 ? 1 : 0);
+  const int total = std::max(length, std::min(width, kIntCellRoom));
+  char* const first = text.grow_with_slack(static_cast<size_t>(total), kIntCellRoom);
+  std::memset(first, ' ', kIntCellRoom);
+  char* at = first + total;
+  while (u >= 100) {
+    const size_t pair = static_cast<size_t>(u % 100) * 2;
+    u /= 100;
+    at -= 2;
+    std::memcpy(at, kPairs + pair, 2);
+  }
+  if (u >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + static_cast<size_t>(u) * 2, 2);
+  } else {
+    *--at = static_cast<char>('0' + u);
+  }
+  if (v < 0) *--at = '-';
+}
+
 class PlainRecords {
  public:
-  PlainRecords(std::ostream& out, ZKDataAttr* item, int from, int to, int step, bool csv)
-      : out_(out), item_(item), from_(from), to_(to), step_(step), csv_(csv) {
+  PlainRecords(std::ostream& out, ZKDataAttr* item, int from, int to, int step, bool csv, int threads)
+      : out_(out), item_(item), from_(from), to_(to), step_(step), csv_(csv), threads_(std::max(threads, 1)) {}
+  // The threads a table's records are formatted by: the model's.
+  static int threads() {
     ZKFEModel* model = current_model();
-    threads_ = model != nullptr && model->num_threads > 1 ? model->num_threads : 1;
+    return model != nullptr && model->num_threads > 1 ? model->num_threads : 1;
   }
   PlainRecords(const PlainRecords&) = delete;
   PlainRecords& operator=(const PlainRecords&) = delete;
@@ -703,11 +777,10 @@ class PlainRecords {
   }
 
   // The text of records [first, last) into text.
-  void format(size_t first, size_t last, std::string& text) const {
+  void format(size_t first, size_t last, Chars& text) const {
     text.clear();
     RealCellMemo& reals = thread_real_cells();
-    const char* const after = csv_ ? " ; " : " ";
-    const size_t after_length = csv_ ? 3 : 1;
+    const bool csv = csv_;
     for (size_t r = first; r < last; ++r) {
       const size_t end = r + 1 < starts_.size() ? starts_[r + 1] : cells_.size();
       for (size_t i = starts_[r]; i < end; ++i) {
@@ -717,7 +790,7 @@ class PlainRecords {
             append_int_cell(text, c.number, c.width);
             break;
           case Cell::REAL:
-            reals.append(text, c.real, c.width);
+            reals.append_to(text, c.real, c.width);
             break;
           case Cell::LITERAL:
             text.append(c.chars, c.length);
@@ -725,16 +798,20 @@ class PlainRecords {
           case Cell::TEXT: {
             const size_t kept = c.precision >= 0 ? std::min(c.length, static_cast<size_t>(c.precision)) : c.length;
             const size_t width = static_cast<size_t>(std::max(c.width, 0));
-            if (width > kept) text.append(width - kept, ' ');
-            text.append(texts_, c.text, kept);
+            if (width > kept) std::memset(text.grow(width - kept), ' ', width - kept);
+            text.append(texts_.data() + c.text, kept);
             break;
           }
           case Cell::NONE:
             break;
         }
-        text.append(after, after_length);
+        if (csv) {
+          std::memcpy(text.grow(3), " ; ", 3);
+        } else {
+          *text.grow(1) = ' ';
+        }
       }
-      if (r + 1 < starts_.size() || !last_open_) text.push_back('\n');
+      if (r + 1 < starts_.size() || !last_open_) *text.grow(1) = '\n';
     }
   }
 
@@ -742,12 +819,12 @@ class PlainRecords {
   ZKDataAttr* item_;
   int from_, to_, step_;
   bool csv_;
-  int threads_ = 1;
+  int threads_;
   bool last_open_ = false;  // the last record's cells are still being gathered
   std::vector<uint32_t> starts_;
   std::vector<Cell> cells_;
   std::string texts_;
-  std::vector<std::string> texts_of_pieces_;
+  std::vector<Chars> texts_of_pieces_;
 };
 
 }  // namespace
@@ -874,10 +951,12 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
       summary->sum_values.SetSizeAndZero(columns, -1);
       summary->counts.SetSizeAndZero(columns, -1);
     }
-    // Plain records (one line per location) are gathered and written in blocks.
+    // Plain records (one line per location) are gathered and formatted in blocks, in
+    // parallel for a model of several threads.
     std::optional<PlainRecords> plain;
+    const int threads = PlainRecords::threads();
     if (!limits && !sums && !monitor && labels.GetSize() == 0 && label_width == 0 && units_width == 0)
-      plain.emplace(zkout, item, from, to, step, (flags & ZK_OUT_CSV) != 0);
+      plain.emplace(zkout, item, from, to, step, (flags & ZK_OUT_CSV) != 0, threads);
     int found = 0;
     for (;;) {
       Op<ZKDataAttr*>& slot = walk.get_next(found, nullptr);

@@ -106,8 +106,8 @@ class NumberedIncidencesTest : public ElementDescriptionTest {
 };
 
 // The incidences show the user ids of the type, the group and the nodes, or with
-// internal identifiers their places in the model (nodes, type and group in the order
-// read); no geometry and no material show 0.
+// internal identifiers their places in the model (the nodes kept in the order of their
+// ids: 2, 5, 9); no geometry and no material show 0.
 TEST_F(NumberedIncidencesTest, IncidencesShowTheIdsOfTheIdentifierMode) {
   ZKDataAttr& incidences = item("ELEMENT_INCIDENCES", "ELEMENTS");
   struct Case {
@@ -116,7 +116,7 @@ TEST_F(NumberedIncidencesTest, IncidencesShowTheIdsOfTheIdentifierMode) {
   };
   const Case cases[] = {
       {1, {4, 0, 0, 7, 5, 9}, {4, 0, 0, 7, 9, 2}},
-      {0, {1, 0, 0, 1, 1, 2}, {1, 0, 0, 1, 2, 3}},
+      {0, {1, 0, 0, 1, 2, 3}, {1, 0, 0, 1, 3, 1}},
   };
   const int saved = model->identifier_mode;
   for (const Case& c : cases) {

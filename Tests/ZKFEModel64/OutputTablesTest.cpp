@@ -1178,11 +1178,12 @@ std::string many_records(int n, bool csv, bool extended) {
   return rows;
 }
 
-// The records after the units line of a table.
+// The records of a table: the lines after its dashes, its heading and its units.
 std::string records_of(const std::string& text) {
-  const size_t units = text.find("\nUnits ");
-  if (units == std::string::npos) return "no units line in: " + text;
-  return text.substr(text.find('\n', units + 1) + 1);
+  size_t at = text.find(kDashes);
+  for (int line = 0; line < 3 && at != std::string::npos; ++line) at = text.find('\n', at + 1);
+  if (at == std::string::npos) return "no records in: " + text;
+  return text.substr(at + 1);
 }
 
 }  // namespace
