@@ -130,7 +130,8 @@ ZKObject* ZKData_ELEMENT_INCIDENCES::access_data(AB_UM<int, int>& ids, unsigned 
   ZKElement* element = located_element(model, ids, status, depth, group);
   if (element == nullptr) return nullptr;
   const int n = element->incidences.GetSize();
-  values.SetSize(n + 4, -1);
+  // Most elements of a walk have as many nodes as the one before.
+  if (values.GetSize() != n + 4) values.SetSize(n + 4, -1);
   const ShownIds<ZKNode> node_id(model);
   for (int i = 1; i <= n; ++i) {
     const SId<int, int, ZKNode>& node = element->incidences(i);
