@@ -618,9 +618,32 @@ void append_int_cell(Chars& text, int64_t v, int width) {
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
+  static constexpr uint64_t kPowers[] = {1ull,
+                                         10ull,
+                                         100ull,
+                                         1000ull,
+                                         10000ull,
+                                         100000ull,
+                                         1000000ull,
+                                         10000000ull,
+                                         100000000ull,
+                                         1000000000ull,
+                                         10000000000ull,
+                                         100000000000ull,
+                                         1000000000000ull,
+                                         10000000000000ull,
+                                         100000000000000ull,
+                                         1000000000000000ull,
+                                         10000000000000000ull,
+                                         100000000000000000ull,
+                                         1000000000000000000ull,
+                                         10000000000000000000ull};
   uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  int digits = 1;
-  for (uint64_t bound = 10; digits < 20 && u >= bound; bound *= 10) ++digits;
+  // The digits from the bit length (log10 2 ~ 1233 / 4096), corrected by one comparison;
+  // u | 1 has as many digits as u and at least one bit.
+  const uint64_t odd = u | 1;
+  const int guess = ((64 - __builtin_clzll(odd)) * 1233) >> 12;
+  const int digits = guess + 1 - (odd < kPowers[guess] ? 1 : 0);
   const int length = digits + (v < 0 ? 1 : 0);
   const int total = std::max(length, std::min(width, kIntCellRoom));
   char* const first = text.grow_with_slack(static_cast<size_t>(total), kIntCellRoom);

@@ -1093,8 +1093,8 @@ class ZKTestCellKindsNodalItem : public ZKNodalDataAttr {
   static constexpr int kKinds[] = {3, 4, 1, 2, 5, 3};
   static constexpr const char* kLabels[] = {"Signed", "Unsigned", "Chars", "Text", "Real", "Gap"};
   static int32_t many_value(int node, int item) {
-    static const int32_t values[] = {7, -1234, 123456, 0, 99999, -99999};
-    return values[(node + item) % 6] * (item % 2 == 0 ? 1 : 10);
+    static const int32_t values[] = {7, -1234, 123456, 0, 99999, -99999, 100000, 9, -10};
+    return values[(node + item) % 9] * (item % 2 == 0 ? 1 : 10);
   }
   static bool missing(int node) { return node % 7 == 2; }
   static int nodes;
