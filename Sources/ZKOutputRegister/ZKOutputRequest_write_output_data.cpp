@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -570,11 +569,6 @@ class KeptPosition {
   CString text_scratch_;
 };
 
-// The plain records of a table (no monitor, no summary, not wide): the walk gathers the
-// cells of each location while the item stands there, and they are formatted block by
-// block, in parallel when the model runs threads, and written in the walk's order, so the
-// text is the same for any number of threads. What was gathered is also written when the
-// walk stops on an error, as each record was written before the next location.
 // Characters written at the end of a buffer that grows by doubling: the cells of a block
 // are short and many, and a string's append costs more than most of them.
 class Chars {
@@ -664,15 +658,17 @@ void append_int_cell(Chars& text, int64_t v, int width) {
   if (v < 0) *--at = '-';
 }
 
+// The plain records of a table (no monitor, no summary, not wide): the walk gathers the
+// cells of each location while the item stands there, and they are formatted and written
+// a block at a time, in the walk's order: one write to the stream for many records, and
+// the cells made in a plain buffer. (Formatting the blocks in parallel cost more than it
+// saved: the team spins between blocks while the walk gathers the next one.) What was
+// gathered is also written when the walk stops on an error, as each record was written
+// before the next location.
 class PlainRecords {
  public:
-  PlainRecords(std::ostream& out, ZKDataAttr* item, int from, int to, int step, bool csv, int threads)
-      : out_(out), item_(item), from_(from), to_(to), step_(step), csv_(csv), threads_(std::max(threads, 1)) {}
-  // The threads a table's records are formatted by: the model's.
-  static int threads() {
-    ZKFEModel* model = current_model();
-    return model != nullptr && model->num_threads > 1 ? model->num_threads : 1;
-  }
+  PlainRecords(std::ostream& out, ZKDataAttr* item, int from, int to, int step, bool csv)
+      : out_(out), item_(item), from_(from), to_(to), step_(step), csv_(csv) {}
   PlainRecords(const PlainRecords&) = delete;
   PlainRecords& operator=(const PlainRecords&) = delete;
   ~PlainRecords() {
@@ -739,30 +735,13 @@ class PlainRecords {
   // Formats and writes the records gathered so far (the last one without its line end
   // when its cells stopped on an error).
   void write() {
-    const size_t records = starts_.size();
-    if (records == 0) return;
-    // The records are cut into pieces by count alone: the text does not depend on the
-    // number of threads.
-    const size_t pieces = std::min<size_t>(kPieces, (records + kPieceRecords - 1) / kPieceRecords);
-    if (texts_of_pieces_.size() < pieces) texts_of_pieces_.resize(pieces);
-    std::exception_ptr failure;
-    const int threads = pieces > 1 ? threads_ : 1;
-#pragma omp parallel for num_threads(threads) schedule(static, 1) if (threads > 1)
-    for (size_t p = 0; p < pieces; ++p) {
-      try {
-        format(records * p / pieces, records * (p + 1) / pieces, texts_of_pieces_[p]);
-      } catch (...) {
-#pragma omp critical(zk_plain_records_failure)
-        if (failure == nullptr) failure = std::current_exception();
-      }
-    }
+    if (starts_.empty()) return;
+    format(text_);
     starts_.clear();
     cells_.clear();
     texts_.clear();
     last_open_ = false;
-    if (failure != nullptr) std::rethrow_exception(failure);
-    for (size_t p = 0; p < pieces; ++p)
-      out_.write(texts_of_pieces_[p].data(), static_cast<std::streamsize>(texts_of_pieces_[p].size()));
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
   }
 
  private:
@@ -780,9 +759,7 @@ class PlainRecords {
     size_t length = 0;
     Cell() : number(0) {}
   };
-  static constexpr size_t kBlock = 4096;        // records formatted at a time
-  static constexpr size_t kPieces = 16;         // at most, per block
-  static constexpr size_t kPieceRecords = 256;  // at least, per piece
+  static constexpr size_t kBlock = 4096;  // records formatted at a time
 
   static Cell int_cell(int64_t v, int width) {
     Cell c;
@@ -799,12 +776,12 @@ class PlainRecords {
     return c;
   }
 
-  // The text of records [first, last) into text.
-  void format(size_t first, size_t last, Chars& text) const {
+  // The text of the gathered records into text.
+  void format(Chars& text) const {
     text.clear();
     RealCellMemo& reals = thread_real_cells();
     const bool csv = csv_;
-    for (size_t r = first; r < last; ++r) {
+    for (size_t r = 0; r < starts_.size(); ++r) {
       const size_t end = r + 1 < starts_.size() ? starts_[r + 1] : cells_.size();
       for (size_t i = starts_[r]; i < end; ++i) {
         const Cell& c = cells_[i];
@@ -842,12 +819,11 @@ class PlainRecords {
   ZKDataAttr* item_;
   int from_, to_, step_;
   bool csv_;
-  int threads_;
   bool last_open_ = false;  // the last record's cells are still being gathered
   std::vector<uint32_t> starts_;
   std::vector<Cell> cells_;
   std::string texts_;
-  std::vector<Chars> texts_of_pieces_;
+  Chars text_;
 };
 
 }  // namespace
@@ -974,12 +950,10 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
       summary->sum_values.SetSizeAndZero(columns, -1);
       summary->counts.SetSizeAndZero(columns, -1);
     }
-    // Plain records (one line per location) are gathered and formatted in blocks, in
-    // parallel for a model of several threads.
+    // Plain records (one line per location) are gathered and written in blocks.
     std::optional<PlainRecords> plain;
-    const int threads = PlainRecords::threads();
     if (!limits && !sums && !monitor && labels.GetSize() == 0 && label_width == 0 && units_width == 0)
-      plain.emplace(zkout, item, from, to, step, (flags & ZK_OUT_CSV) != 0, threads);
+      plain.emplace(zkout, item, from, to, step, (flags & ZK_OUT_CSV) != 0);
     int found = 0;
     for (;;) {
       Op<ZKDataAttr*>& slot = walk.get_next(found, nullptr);
