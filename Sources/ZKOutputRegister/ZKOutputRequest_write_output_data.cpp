@@ -190,12 +190,8 @@ class RealCellMemo {
     if (s.used && s.bits == bits && s.width == width) return {s.cell, s.length, s.before};
     return made(s, v, bits, width);
   }
-  void append(std::string& out, double v, int width) {
-    const Cell c = cell(v, width);
-    out.append(c.chars, c.length);
-  }
   template <class TEXT>
-  void append_to(TEXT& out, double v, int width) {
+  void append(TEXT& out, double v, int width) {
     const Cell c = cell(v, width);
     out.append(c.chars, c.length);
   }
@@ -345,24 +341,6 @@ class TableWalk {
   std::optional<ZKOutputDataIterator> own_walk_;
 };
 
-// "%*i" of v appended to text, its digits made in place; widths beyond the room (no cell
-// has one) are cut to it.
-constexpr int kIntCellRoom = 32;
-void append_int_cell(std::string& text, int64_t v, int width) {
-  char room[kIntCellRoom];
-  char* const end = room + kIntCellRoom;
-  char* at = end;
-  uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  do {
-    *--at = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  if (v < 0) *--at = '-';
-  const char* const first = end - std::min(width, kIntCellRoom);
-  while (at > first) *--at = ' ';
-  text.append(at, static_cast<size_t>(end - at));
-}
-
 // The text of one record, handed to the stream in one piece when the record is done
 // (also when it stops early): the stream's own insertions cost more than the short cells
 // they carry, and a step writes a record per location. The records of a thread fill one
@@ -427,22 +405,6 @@ class RecordText {
   RecordText& trimmed_real(double v, int width) {
     if (memo_ == nullptr) memo_ = &thread_real_cells();
     memo_->append_trimmed(text_, v, width);
-    return *this;
-  }
-  RecordText& int_cell(int64_t v, int width) {
-    append_int_cell(text_, v, width);
-    return *this;
-  }
-  RecordText& blank_line() {
-    text_.push_back('\n');
-    return *this;
-  }
-  RecordText& blank() {
-    text_.push_back(' ');
-    return *this;
-  }
-  RecordText& chars(const char* text, size_t n) {
-    text_.append(text, n);
     return *this;
   }
   RecordText& operator<<(int value) {
@@ -605,8 +567,10 @@ class Chars {
   size_t capacity_ = 0;
 };
 
-// "%*i" of v written into text, the digits in place (widths cut as above): the blanks of
-// the widest cell are laid first, the digits over their end.
+// "%*i" of v written into text, the digits in place: the blanks of the widest cell are
+// laid first, the digits over their end (widths beyond that room, which no cell has, are
+// cut to it).
+constexpr int kIntCellRoom = 32;
 void append_int_cell(Chars& text, int64_t v, int width) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -790,7 +754,7 @@ class PlainRecords {
             append_int_cell(text, c.number, c.width);
             break;
           case Cell::REAL:
-            reals.append_to(text, c.real, c.width);
+            reals.append(text, c.real, c.width);
             break;
           case Cell::LITERAL:
             text.append(c.chars, c.length);
@@ -1139,6 +1103,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
                                                AB_UM<double, double>* limit_reals, AO_UM<CString, CString&>* limit_texts,
                                                AO_UM<AB_UM<int, int>, AB_UM<int, int>&>* limit_locs,
                                                AB_UM<int, int>* limit_items) {
+  ZKFEModel* model = current_model();
   const bool monitor = (flags & (ZK_OUT_MONITOR_1 | ZK_OUT_MONITOR_2)) != 0;
   const bool prints = !(monitor && record_flag == 1);
   RecordText out(zkout, prints);
@@ -1153,47 +1118,6 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
                                      ? static_cast<ZKDataAttrLocation*>(
                                            ZKDataAttr::data_attr_locations(location_attr->get_loc_type()))
                                      : nullptr;
-  if (!monitor && !with_limits && !wide) {
-    // A plain record, the one a table writes per location: its cells go straight into
-    // the record's text.
-    for (int j = 1; j <= k; ++j) {
-      out.int_cell(location != nullptr ? location->get_ref_id(location_attr->location_id, j) : 0, lw).blank();
-      if (csv) out.chars("; ", 2);
-    }
-    const bool narrow = n > 10 && extend_int_output_width == 0;
-    const int real_width = extend_real_output_width != 0 ? 15 : 10;
-    for (int item = from; (step > 0 ? item <= to : item >= to) && item <= n; item += step) {
-      const int type = resolved_type(item_attr, item);
-      const void* value = location_attr->global_item_ptr(item);
-      if (type == 3 || type == 4) {
-        if (value == nullptr)
-          out << (narrow ? "  ---" : "       ---");
-        else
-          out.int_cell(type == 3 ? int64_t{*static_cast<const int32_t*>(value)}
-                                 : int64_t{*static_cast<const uint32_t*>(value)},
-                       narrow ? 5 : 10);
-      } else if (type == 5) {
-        if (value == nullptr)
-          out << missing_real_cell(real_width);
-        else
-          out.real(*static_cast<const double*>(value), real_width);
-      } else if (type == 1 || type == 2) {
-        const int f = item_attr->global_item_label(item).GetLength();
-        const char* text = "---";
-        if (value != nullptr)
-          text = type == 1 ? static_cast<const char*>(value) : static_cast<const CString*>(value)->GetString();
-        if (k == 0)
-          out.padded(text, f);
-        else
-          out.padded(text, f, f);
-      }
-      out.blank();
-      if (csv) out.chars("; ", 2);
-    }
-    out.blank_line();
-    return;
-  }
-  ZKFEModel* model = current_model();
   int set = 0;
   ZKOutputMonitor* mon = monitor && model != nullptr ? monitor_of(model, flags, set) : nullptr;
   if (!monitor) {

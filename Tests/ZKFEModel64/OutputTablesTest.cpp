@@ -1237,8 +1237,8 @@ TEST_F(OutputRequestTest, RecordsWriteEveryCellKindAsItsFormatSays) {
       }
 }
 
-// A table of more records than are formatted at a time is the same text for one thread
-// and for several, and the same as its records written one by one.
+// A table of more records than are formatted at a time: every record as its formats say,
+// across the blocks, for a model of one thread and of several.
 TEST_F(OutputRequestTest, LongTablesAreTheSameForAnyNumberOfThreads) {
   constexpr int kNodes = 9000;
   std::string joints = "TASK DIMENSION 2\nJOINT COORDINATES";
