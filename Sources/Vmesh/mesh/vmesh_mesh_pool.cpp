@@ -162,11 +162,20 @@ void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position) {
 
 vmesh_held_pools_rec vmesh_get_held_pools() { return held; }
 
-void vmesh_detach_item_list(vmesh_list_rec** list, const void* item) {
+namespace {
+
+template <class Node>
+void detach_listed_item(Node** list, const void* item) {
   if (vmesh_find_item_list(*list, item) == nullptr)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3708, "vmesh_detach_item_list", nullptr);
   vmesh_remove_item_list(list, item);
 }
+
+}  // namespace
+
+void vmesh_detach_item_list(vmesh_list_rec** list, const void* item) { detach_listed_item(list, item); }
+
+void vmesh_detach_item_list(vmesh_record_list_rec** list, const void* item) { detach_listed_item(list, item); }
 
 vmesh_mesh_entity_rec* vmesh_get_mesh_entity(const void* entity) {
   if (last_entity.record != nullptr && last_entity.entity == entity) return last_entity.record;

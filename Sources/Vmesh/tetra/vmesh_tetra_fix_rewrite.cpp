@@ -173,7 +173,7 @@ bool holds(const vmesh_tetra_rec* t, const vmesh_node_rec* x) {
 
 vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
   for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
       if (f->id == 0) continue;
       const bool has_c = f->node[0] == c || f->node[1] == c || f->node[2] == c;

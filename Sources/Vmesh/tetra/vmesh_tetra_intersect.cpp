@@ -158,7 +158,7 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
     vmesh_node_rec* K1 = r.node(0);
     vmesh_node_rec* K2 = r.node(1);
     int front_left = r.edge->front;
-    for (vmesh_list_rec* l = r.edge->faces; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = r.edge->faces; l != nullptr; l = l->next) {
       auto* F = static_cast<vmesh_face_rec*>(l->item);
       if (F->id == 0) continue;  // deleted
       if (F->id < 0) {           // visited at an earlier edge
