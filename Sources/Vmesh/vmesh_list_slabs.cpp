@@ -252,9 +252,12 @@ void vmesh_give_step_record(void* record) {
   if (it != step_records.rend()) step_records.erase(std::next(it).base());
 }
 
+// An area takes a page more than its items, never touched: areas of equal size made one
+// after another (the blocks of the face, edge and node pools) then start at other cache
+// sets, as they do from the general heap.
 char* vmesh_new_record_area(std::size_t bytes) {
   if (vmesh_record_span_bytes == 0 && (record_span_refused || !reserve_record_span())) return nullptr;
-  bytes = whole_pages(bytes == 0 ? 1 : bytes);
+  bytes = whole_pages(bytes == 0 ? 1 : bytes) + kPage;
   std::size_t at = 0;
   auto run = std::find_if(free_runs.begin(), free_runs.end(), [&](const auto& r) { return r.second >= bytes; });
   if (run != free_runs.end()) {
