@@ -14,39 +14,43 @@
 #include <vector>
 
 #include "ClassLib/CArchive.h"
-#include "Vmesh/vmesh_list_sweep.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
 
 vmesh_stream_rec vmesh_stream;
 
-void vmesh_add_item_to_head(vmesh_list_rec** list, void* item) {
-  auto* node = new vmesh_list_rec;
-  node->item = item;
+// The list functions, for the general lists and the record lists alike.
+namespace list_ops {
+
+template <class Node>
+void add_item_to_head(Node** list, void* item) {
+  decltype(Node::item) held(item);  // a record refused before a node is taken
+  auto* node = new Node;
+  node->item = held;
   node->next = *list;
   *list = node;
 }
 
-int vmesh_count_list_items(const vmesh_list_rec* list) {
+template <class Node>
+int count_items(const Node* list) {
   int n = 0;
   for (; list != nullptr; list = list->next) ++n;
   return n;
 }
 
-vmesh_list_rec* vmesh_find_item_list(vmesh_list_rec* list, const void* item) {
+template <class Node>
+Node* find_item(Node* list, const void* item) {
   for (; list != nullptr; list = list->next)
     if (list->item == item) return list;
   return nullptr;
 }
 
-namespace {
-
 // The node before the first whose item (or the node itself) matches, null for the head;
 // found tells whether there is one.
-template <class Match>
-vmesh_list_rec* before_first(vmesh_list_rec* list, Match match, bool* found) {
-  vmesh_list_rec* prev = nullptr;
-  for (vmesh_list_rec* n = list; n != nullptr; prev = n, n = n->next)
+template <class Node, class Match>
+Node* before_first(Node* list, Match match, bool* found) {
+  Node* prev = nullptr;
+  for (Node* n = list; n != nullptr; prev = n, n = n->next)
     if (match(n)) {
       *found = true;
       return prev;
@@ -55,22 +59,48 @@ vmesh_list_rec* before_first(vmesh_list_rec* list, Match match, bool* found) {
   return nullptr;
 }
 
-}  // namespace
+template <class Node>
+Node* detach_head(Node** list) {
+  Node* node = *list;
+  *list = node->next;
+  node->next = nullptr;
+  return node;
+}
 
-void* vmesh_remove_item_list(vmesh_list_rec** list, const void* item) {
-  bool found = false;
-  vmesh_list_rec* prev = before_first(*list, [&](const vmesh_list_rec* n) { return n->item == item; }, &found);
-  if (!found) return nullptr;
-  vmesh_list_rec* node = vmesh_detach_next_item_list(list, prev);
-  void* got = node->item;
-  delete node;
+template <class Node>
+Node* detach_next(Node** list, Node* node) {
+  if (node == nullptr) return detach_head(list);
+  Node* got = node->next;
+  node->next = got->next;
+  got->next = nullptr;
   return got;
 }
 
-void vmesh_reverse_list(vmesh_list_rec** list) {
-  vmesh_list_rec* done = nullptr;
+template <class Node>
+void* free_node(Node* node) {
+  if (node == nullptr) return nullptr;
+  void* item = node->item;
+  delete node;
+  return item;
+}
+
+template <class Node>
+Node* unlink_item(Node** list, const void* item) {
+  bool found = false;
+  Node* prev = before_first(*list, [&](const Node* n) { return n->item == item; }, &found);
+  return found ? detach_next(list, prev) : nullptr;
+}
+
+template <class Node>
+void* remove_item(Node** list, const void* item) {
+  return free_node(unlink_item(list, item));
+}
+
+template <class Node>
+void reverse(Node** list) {
+  Node* done = nullptr;
   while (*list != nullptr) {
-    vmesh_list_rec* node = *list;
+    Node* node = *list;
     *list = node->next;
     node->next = done;
     done = node;
@@ -78,112 +108,68 @@ void vmesh_reverse_list(vmesh_list_rec** list) {
   *list = done;
 }
 
-vmesh_list_rec* vmesh_destroy_list(vmesh_list_rec* list) {
+template <class Node>
+Node* destroy(Node* list) {
   while (list != nullptr) {
-    vmesh_list_rec* next = list->next;
+    Node* next = list->next;
     delete list;
     list = next;
   }
   return nullptr;
 }
 
-void vmesh_list_sweep::take(vmesh_list_rec*& list) {
-  vmesh_list_rec* head = list;
-  list = nullptr;
-  if (head == nullptr) return;
-  while (busy_ == kLanes) step();
-  __builtin_prefetch(head, 1);
-  for (vmesh_list_rec*& lane : lanes_)
-    if (lane == nullptr) {
-      lane = head;
-      ++busy_;
-      return;
-    }
-}
-
-void vmesh_list_sweep::finish() {
-  while (busy_ > 0) step();
-}
-
-// One node of every busy lane; the node after it is asked for now and freed a turn later.
-void vmesh_list_sweep::step() {
-  for (vmesh_list_rec*& lane : lanes_) {
-    vmesh_list_rec* node = lane;
-    if (node == nullptr) continue;
-    lane = node->next;
-    if (lane != nullptr)
-      __builtin_prefetch(lane, 1);
-    else
-      --busy_;
-    delete node;
-  }
-}
-
-vmesh_list_rec* vmesh_detach_list_head(vmesh_list_rec** list) {
-  vmesh_list_rec* node = *list;
-  *list = node->next;
-  node->next = nullptr;
-  return node;
-}
-
-vmesh_list_rec* vmesh_detach_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node) {
-  if (node == nullptr) return vmesh_detach_list_head(list);
-  vmesh_list_rec* got = node->next;
-  node->next = got->next;
-  got->next = nullptr;
-  return got;
-}
-
-vmesh_list_rec* vmesh_unlink_item_list(vmesh_list_rec** list, const void* item) {
+template <class Node>
+Node* detach_node(Node** list, Node* node) {
   bool found = false;
-  vmesh_list_rec* prev = before_first(*list, [&](const vmesh_list_rec* n) { return n->item == item; }, &found);
-  return found ? vmesh_detach_next_item_list(list, prev) : nullptr;
-}
-
-vmesh_list_rec* vmesh_detach_list(vmesh_list_rec** list, vmesh_list_rec* node) {
-  bool found = false;
-  vmesh_list_rec* prev = before_first(*list, [&](const vmesh_list_rec* n) { return n == node; }, &found);
-  if (found) return vmesh_detach_next_item_list(list, prev);
+  Node* prev = before_first(*list, [&](const Node* n) { return n == node; }, &found);
+  if (found) return detach_next(list, prev);
   VMESH_ERROR(VMESH_MANIP_ERROR, 3708, "vmesh_detach_list", nullptr);
   return nullptr;
 }
 
-namespace {
-
-void* free_node(vmesh_list_rec* node) {
-  if (node == nullptr) return nullptr;
-  void* item = node->item;
-  delete node;
-  return item;
-}
-
-}  // namespace
-
-void* vmesh_pop_item_list(vmesh_list_rec** list) { return free_node(vmesh_detach_list_head(list)); }
-
-void* vmesh_remove_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node) {
-  return free_node(vmesh_detach_next_item_list(list, node));
-}
-
-void* vmesh_delete_item_list(vmesh_list_rec** list, const void* item) {
-  return free_node(vmesh_unlink_item_list(list, item));
-}
-
-vmesh_list_rec* vmesh_destroy_list_and_items(vmesh_list_rec* list) {
-  while (list != nullptr) std::free(vmesh_pop_item_list(&list));
-  return nullptr;
-}
-
-vmesh_list_rec* vmesh_get_list_tail(vmesh_list_rec* node) {
+template <class Node>
+Node* tail(Node* node) {
   if (node == nullptr) return nullptr;
   while (node->next != nullptr) node = node->next;
   return node;
 }
 
-vmesh_list_rec* vmesh_add_listing_node_to_head(vmesh_list_rec** list, vmesh_list_rec* node) {
-  vmesh_get_list_tail(node)->next = *list;
+template <class Node>
+Node* add_chain_to_head(Node** list, Node* node) {
+  tail(node)->next = *list;
   *list = node;
   return node;
+}
+
+}  // namespace list_ops
+
+#define VMESH_LIST_FUNCTIONS(Node)                                                                               \
+  void vmesh_add_item_to_head(Node** list, void* item) { list_ops::add_item_to_head(list, item); }               \
+  int vmesh_count_list_items(const Node* list) { return list_ops::count_items(list); }                           \
+  Node* vmesh_find_item_list(Node* list, const void* item) { return list_ops::find_item(list, item); }           \
+  void* vmesh_remove_item_list(Node** list, const void* item) { return list_ops::remove_item(list, item); }      \
+  void vmesh_reverse_list(Node** list) { list_ops::reverse(list); }                                              \
+  Node* vmesh_destroy_list(Node* list) { return list_ops::destroy(list); }                                       \
+  Node* vmesh_detach_list_head(Node** list) { return list_ops::detach_head(list); }                              \
+  Node* vmesh_detach_next_item_list(Node** list, Node* node) { return list_ops::detach_next(list, node); }       \
+  Node* vmesh_unlink_item_list(Node** list, const void* item) { return list_ops::unlink_item(list, item); }      \
+  Node* vmesh_detach_list(Node** list, Node* node) { return list_ops::detach_node(list, node); }                 \
+  void* vmesh_pop_item_list(Node** list) { return list_ops::free_node(list_ops::detach_head(list)); }            \
+  void* vmesh_remove_next_item_list(Node** list, Node* node) {                                                   \
+    return list_ops::free_node(list_ops::detach_next(list, node));                                               \
+  }                                                                                                              \
+  void* vmesh_delete_item_list(Node** list, const void* item) { return list_ops::remove_item(list, item); }      \
+  Node* vmesh_get_list_tail(Node* node) { return list_ops::tail(node); }                                         \
+  Node* vmesh_add_listing_node_to_head(Node** list, Node* node) { return list_ops::add_chain_to_head(list, node); }
+
+VMESH_LIST_FUNCTIONS(vmesh_list_rec)
+VMESH_LIST_FUNCTIONS(vmesh_record_list_rec)
+
+#undef VMESH_LIST_FUNCTIONS
+
+vmesh_list_rec* vmesh_destroy_list_and_items(vmesh_list_rec* list) {
+  while (list != nullptr) std::free(vmesh_pop_item_list(&list));
+  return nullptr;
 }
 
 namespace {
@@ -313,7 +299,7 @@ void count_listing_memory(double bytes) {
 // allocation.
 constexpr std::size_t kLine = 64;
 
-char* new_area(std::size_t bytes) {
+char* heap_area(std::size_t bytes) {
   char* raw = static_cast<char*>(std::calloc(bytes + kLine, 1));
   if (raw == nullptr) return nullptr;
   const std::size_t shift = kLine - reinterpret_cast<std::uintptr_t>(raw) % kLine;  // 1 to 64
@@ -322,13 +308,42 @@ char* new_area(std::size_t bytes) {
   return area;
 }
 
+// Pools' areas come from the records' span (its pages start on a line); the heap takes
+// over when the span cannot be had.
+bool in_record_span(const char* area) {
+#if VMESH_LIST_SLABS
+  return reinterpret_cast<std::uintptr_t>(area) - vmesh_record_span < vmesh_record_span_bytes;
+#else
+  (void)area;
+  return false;
+#endif
+}
+
+char* new_area(std::size_t bytes) {
+#if VMESH_LIST_SLABS
+  if (char* area = vmesh_new_record_area(bytes); area != nullptr) return area;
+#endif
+  return heap_area(bytes);
+}
+
 char* area_start(char* area) { return area - static_cast<unsigned char>(area[-1]); }
 
-void free_area(char* area) { std::free(area_start(area)); }
+void free_area(char* area) {
+#if VMESH_LIST_SLABS
+  if (in_record_span(area)) return vmesh_free_record_area(area);
+#endif
+  std::free(area_start(area));
+}
 
 // The area cut to bytes; null (the area untouched) when the heap refuses. A moved area
 // may sit at another distance from its new start: the items are moved back on the line.
 char* shrink_area(char* area, std::size_t bytes) {
+#if VMESH_LIST_SLABS
+  if (in_record_span(area)) {
+    vmesh_cut_record_area(area, bytes);
+    return area;
+  }
+#endif
   const std::size_t old_shift = static_cast<unsigned char>(area[-1]);
   char* raw = static_cast<char*>(std::realloc(area_start(area), bytes + kLine));
   if (raw == nullptr) return nullptr;

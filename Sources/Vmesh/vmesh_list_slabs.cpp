@@ -1,12 +1,18 @@
 // The nodes of the singly linked lists, carved from aligned slabs of one reserved span of
 // address space: a node's slab is its address with the low bits cleared, so a freed node
 // goes back to its slab, and a slab whose nodes are all freed goes back to the system. A
-// node's place in the span, in 4-byte words, fits 32 bits. The mesher runs on one thread
-// at a time, as its global state does, and so do these slabs.
+// node's place in the span, in 4-byte words, fits 32 bits; the 12-byte and the 8-byte
+// nodes take slabs of their own. The pools' areas lie in a second span, for the places
+// of the records in the record lists. The mesher runs on one thread at a time, as its
+// global state does, and so do these slabs.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "Vmesh/vmesh_control.h"
@@ -20,7 +26,6 @@ uintptr_t vmesh_list_span = 0;
 namespace {
 
 constexpr std::size_t kSlabBytes = vmesh_list_slab_bytes;
-constexpr std::size_t kNodeBytes = sizeof(vmesh_list_rec);
 
 struct slab {
   void* free = nullptr;    // freed nodes, chained through their first word
@@ -30,13 +35,6 @@ struct slab {
   slab* next = nullptr;
 };
 
-constexpr std::size_t kFirst = (sizeof(slab) + kNodeBytes - 1) / kNodeBytes;  // slots the header takes
-constexpr std::uint32_t kCapacity = static_cast<std::uint32_t>(kSlabBytes / kNodeBytes - kFirst);
-static_assert(kFirst >= 1 && kNodeBytes % 4 == 0);
-
-slab* with_room = nullptr;
-// One emptied slab is kept, so that a list made and freed in turn does not map and unmap.
-slab* spare = nullptr;
 // The span's slabs: numbers of slabs given back, taken again first, then the next never used.
 std::size_t span_slabs = 0;
 std::vector<uint32_t> free_numbers;
@@ -82,61 +80,220 @@ void unmap_slab(slab* s) {
   free_numbers.push_back(static_cast<uint32_t>((reinterpret_cast<uintptr_t>(s) - vmesh_list_span) / kSlabBytes));
 }
 
-void link(slab* s) {
-  s->prev = nullptr;
-  s->next = with_room;
-  if (with_room != nullptr) with_room->prev = s;
-  with_room = s;
-}
-
-void unlink(slab* s) {
-  (s->prev != nullptr ? s->prev->next : with_room) = s->next;
-  if (s->next != nullptr) s->next->prev = s->prev;
-}
-
-slab* fresh_slab() {
-  void* p = spare;
-  spare = nullptr;
-  if (p == nullptr) p = map_slab();
-  if (p == nullptr) throw std::bad_alloc();
-  auto* s = new (p) slab{};
-  link(s);
-  return s;
-}
-
 slab* slab_of(void* node) {
   return reinterpret_cast<slab*>(reinterpret_cast<std::uintptr_t>(node) & ~(kSlabBytes - 1));
 }
 
+// The slabs of one node size; a slab holds nodes of one size only.
+template <std::size_t NodeBytes>
+struct slab_set {
+  static constexpr std::size_t kFirst = (sizeof(slab) + NodeBytes - 1) / NodeBytes;  // slots the header takes
+  static constexpr std::uint32_t kCapacity = static_cast<std::uint32_t>(kSlabBytes / NodeBytes - kFirst);
+  static_assert(kFirst >= 1 && NodeBytes % 4 == 0);
+
+  slab* with_room = nullptr;
+  // One emptied slab is kept, so that a list made and freed in turn does not map and unmap.
+  slab* spare = nullptr;
+
+  void link(slab* s) {
+    s->prev = nullptr;
+    s->next = with_room;
+    if (with_room != nullptr) with_room->prev = s;
+    with_room = s;
+  }
+
+  void unlink(slab* s) {
+    (s->prev != nullptr ? s->prev->next : with_room) = s->next;
+    if (s->next != nullptr) s->next->prev = s->prev;
+  }
+
+  slab* fresh_slab() {
+    void* p = spare;
+    spare = nullptr;
+    if (p == nullptr) p = map_slab();
+    if (p == nullptr) throw std::bad_alloc();
+    auto* s = new (p) slab{};
+    link(s);
+    return s;
+  }
+
+  void* take() {
+    slab* s = with_room != nullptr ? with_room : fresh_slab();
+    void* node = s->free;
+    if (node != nullptr)
+      std::memcpy(&s->free, node, sizeof(void*));
+    else
+      node = reinterpret_cast<char*>(s) + (kFirst + s->used++) * NodeBytes;
+    if (++s->live == kCapacity) unlink(s);
+    return node;
+  }
+
+  void give_back(void* node) {
+    slab* s = slab_of(node);
+    if (s->live == kCapacity) link(s);
+    std::memcpy(node, &s->free, sizeof(void*));
+    s->free = node;
+    if (--s->live > 0) return;
+    unlink(s);
+    if (spare == nullptr) {
+      *s = slab{};
+      spare = s;
+    } else {
+      unmap_slab(s);
+    }
+  }
+};
+
+slab_set<sizeof(vmesh_list_rec)> list_slabs;
+slab_set<sizeof(vmesh_record_list_rec)> record_list_slabs;
+
 }  // namespace
 
 void* vmesh_list_rec::operator new(std::size_t size) {
-  if (size != kNodeBytes) return ::operator new(size);
-  slab* s = with_room != nullptr ? with_room : fresh_slab();
-  void* node = s->free;
-  if (node != nullptr)
-    std::memcpy(&s->free, node, sizeof(void*));
-  else
-    node = reinterpret_cast<char*>(s) + (kFirst + s->used++) * kNodeBytes;
-  if (++s->live == kCapacity) unlink(s);
-  return node;
+  if (size != sizeof(vmesh_list_rec)) return ::operator new(size);
+  return list_slabs.take();
 }
 
 void vmesh_list_rec::operator delete(void* node, std::size_t size) noexcept {
   if (node == nullptr) return;
-  if (size != kNodeBytes) return ::operator delete(node);
-  slab* s = slab_of(node);
-  if (s->live == kCapacity) link(s);
-  std::memcpy(node, &s->free, sizeof(void*));
-  s->free = node;
-  if (--s->live > 0) return;
-  unlink(s);
-  if (spare == nullptr) {
-    *s = slab{};
-    spare = s;
-  } else {
-    unmap_slab(s);
+  if (size != sizeof(vmesh_list_rec)) return ::operator delete(node);
+  list_slabs.give_back(node);
+}
+
+void* vmesh_record_list_rec::operator new(std::size_t size) {
+  if (size != sizeof(vmesh_record_list_rec)) return ::operator new(size);
+  return record_list_slabs.take();
+}
+
+void vmesh_record_list_rec::operator delete(void* node, std::size_t size) noexcept {
+  if (node == nullptr) return;
+  if (size != sizeof(vmesh_record_list_rec)) return ::operator delete(node);
+  record_list_slabs.give_back(node);
+}
+
+// The records' span: areas on whole pages, the free runs of pages kept by their first
+// page; an area's pages are readable only while it lives.
+uintptr_t vmesh_record_span = 0;
+uintptr_t vmesh_record_span_bytes = 0;
+
+namespace {
+
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kRecordSpanMax = std::size_t{1} << 34;  // places in 4-byte words fit 32 bits
+bool record_span_refused = false;
+std::size_t record_span_end = kPage;         // pages past it never handed out
+std::map<std::size_t, std::size_t> free_runs;  // first page's offset -> bytes
+std::map<std::size_t, std::size_t> areas;      // offset -> bytes
+
+bool reserve_record_span() {
+  for (std::size_t bytes = kRecordSpanMax; bytes >= (std::size_t{1} << 26); bytes /= 2) {
+    void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) continue;
+    vmesh_record_span = reinterpret_cast<uintptr_t>(p);
+    vmesh_record_span_bytes = bytes;
+    return true;
   }
+  record_span_refused = true;
+  return false;
+}
+
+std::size_t whole_pages(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+
+void release_pages(std::size_t at, std::size_t bytes) {
+  if (bytes == 0) return;
+  void* p = reinterpret_cast<void*>(vmesh_record_span + at);
+  madvise(p, bytes, MADV_DONTNEED);
+  mprotect(p, bytes, PROT_NONE);
+  auto next = free_runs.find(at + bytes);
+  if (next != free_runs.end()) {
+    bytes += next->second;
+    free_runs.erase(next);
+  }
+  auto run = free_runs.lower_bound(at);
+  if (run != free_runs.begin()) {
+    auto before = std::prev(run);
+    if (before->first + before->second == at) {
+      before->second += bytes;
+      return;
+    }
+  }
+  free_runs.emplace(at, bytes);
+}
+
+}  // namespace
+
+void vmesh_refuse_record_place() {
+  VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_add_item_to_head", nullptr);
+}
+
+namespace {
+
+// The steps' records: a stack in one area of the span, its pages touched as it deepens.
+constexpr std::size_t kStepArea = std::size_t{1} << 20;
+char* step_area = nullptr;
+std::vector<std::pair<char*, std::size_t>> step_records;
+
+}  // namespace
+
+void* vmesh_take_step_record(std::size_t bytes) {
+  if (step_area == nullptr) step_area = vmesh_new_record_area(kStepArea);
+  if (step_area == nullptr) return ::operator new(bytes);
+  bytes = (bytes + 63) / 64 * 64;
+  char* at = step_records.empty() ? step_area : step_records.back().first + step_records.back().second;
+  if (at + bytes > step_area + kStepArea) VMESH_ERROR(VMESH_ALLOC_ERROR, 3020, "vmesh_take_step_record", nullptr);
+  step_records.emplace_back(at, bytes);
+  return at;
+}
+
+void vmesh_give_step_record(void* record) {
+  const auto at = reinterpret_cast<uintptr_t>(record) - reinterpret_cast<uintptr_t>(step_area);
+  if (step_area == nullptr || at >= kStepArea) return ::operator delete(record);
+  auto it = std::find_if(step_records.rbegin(), step_records.rend(), [&](const auto& r) { return r.first == record; });
+  if (it != step_records.rend()) step_records.erase(std::next(it).base());
+}
+
+// An area takes a page more than its items, never touched: areas of equal size made one
+// after another (the blocks of the face, edge and node pools) then start at other cache
+// sets, as they do from the general heap.
+char* vmesh_new_record_area(std::size_t bytes) {
+  if (vmesh_record_span_bytes == 0 && (record_span_refused || !reserve_record_span())) return nullptr;
+  bytes = whole_pages(bytes == 0 ? 1 : bytes) + kPage;
+  std::size_t at = 0;
+  auto run = std::find_if(free_runs.begin(), free_runs.end(), [&](const auto& r) { return r.second >= bytes; });
+  if (run != free_runs.end()) {
+    at = run->first;
+    const std::size_t rest = run->second - bytes;
+    free_runs.erase(run);
+    if (rest > 0) free_runs.emplace(at + bytes, rest);
+  } else {
+    if (vmesh_record_span_bytes - record_span_end < bytes) return nullptr;
+    at = record_span_end;
+    record_span_end += bytes;
+  }
+  void* p = reinterpret_cast<void*>(vmesh_record_span + at);
+  if (mprotect(p, bytes, PROT_READ | PROT_WRITE) != 0) {
+    release_pages(at, bytes);
+    return nullptr;
+  }
+  areas.emplace(at, bytes);
+  return static_cast<char*>(p);
+}
+
+void vmesh_free_record_area(char* area) {
+  auto it = areas.find(reinterpret_cast<uintptr_t>(area) - vmesh_record_span);
+  if (it == areas.end()) return;
+  const std::size_t at = it->first, bytes = it->second;
+  areas.erase(it);
+  release_pages(at, bytes);
+}
+
+void vmesh_cut_record_area(char* area, std::size_t bytes) {
+  auto it = areas.find(reinterpret_cast<uintptr_t>(area) - vmesh_record_span);
+  if (it == areas.end()) return;
+  const std::size_t kept = whole_pages(bytes == 0 ? 1 : bytes);
+  if (kept >= it->second) return;
+  release_pages(it->first + kept, it->second - kept);
+  it->second = kept;
 }
 
 #else
@@ -145,9 +302,25 @@ void* vmesh_list_rec::operator new(std::size_t size) { return ::operator new(siz
 
 void vmesh_list_rec::operator delete(void* node, std::size_t) noexcept { ::operator delete(node); }
 
+void* vmesh_record_list_rec::operator new(std::size_t size) { return ::operator new(size); }
+
+void vmesh_record_list_rec::operator delete(void* node, std::size_t) noexcept { ::operator delete(node); }
+
+void* vmesh_take_step_record(std::size_t bytes) { return ::operator new(bytes); }
+
+void vmesh_give_step_record(void* record) { ::operator delete(record); }
+
 #endif
 
 void* vmesh_list_rec::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void* vmesh_record_list_rec::operator new(std::size_t size, const std::nothrow_t&) noexcept {
   try {
     return operator new(size);
   } catch (const std::bad_alloc&) {

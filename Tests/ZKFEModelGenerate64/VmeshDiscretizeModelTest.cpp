@@ -414,7 +414,7 @@ TEST_F(VmeshDiscretizeModelTest, QuadsAcrossAHiddenCurveAreNeighbours) {
       ASSERT_EQ(edges.size(), 3u);
       for (vmesh_edge_rec* e : edges) {
         std::vector<vmesh_quad_rec*> quads;
-        for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
+        for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
           quads.push_back(static_cast<vmesh_quad_rec*>(l->item));
         ASSERT_EQ(quads.size(), 2u) << "edge " << e->id;
         ASSERT_NE(quads[0]->entity, quads[1]->entity) << "one quad of each square";
@@ -463,7 +463,7 @@ TEST_F(VmeshDiscretizeModelTest, TrianglesAcrossAHiddenCurveAreNeighbours) {
     for (vmesh_edge_rec* e : edges) {
       EXPECT_EQ(vmesh_edge_quads(e), nullptr);
       std::vector<vmesh_face_rec*> faces;
-      for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next)
+      for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
         faces.push_back(static_cast<vmesh_face_rec*>(l->item));
       ASSERT_EQ(faces.size(), 2u) << "edge " << e->id;
       ASSERT_NE(faces[0]->entity, faces[1]->entity) << "one triangle of each square";

@@ -335,7 +335,7 @@ TEST_P(VmeshExtrudeSmoothTest, PerturbedColumnsReturnToTheGridInTheirLayers) {
   for (int i = 1; i <= nodes->count; ++i) {
     const auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i));
     ASSERT_GE(n->num_edges, 4) << "node " << i;
-    const vmesh_list_rec* l = n->edges;
+    const vmesh_record_list_rec* l = n->edges;
     for (int k = 0; k < 2; ++k, l = l->next) {
       const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
       const vmesh_node_rec* other = e->node[0] == n ? e->node[1] : e->node[0];

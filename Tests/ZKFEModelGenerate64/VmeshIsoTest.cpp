@@ -257,14 +257,15 @@ TEST_F(VmeshIsoTest, QuadBlockFillsTheInsideCellsWithValidSquares) {
   live(vmesh_current.edges, &edges);
   for (vmesh_edge_rec* e : edges) {
     int elems = 0;
-    for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) ++elems;
+    for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) ++elems;
     EXPECT_EQ(e->open_sides, 2 - elems) << "edge " << e->id;
   }
   std::set<vmesh_node_rec*> nodes;
   live(vmesh_current.nodes, &nodes);
   for (vmesh_node_rec* n : nodes) {
     int open = 0;
-    for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) open += static_cast<vmesh_edge_rec*>(l->item)->open_sides;
+    for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next)
+      open += static_cast<vmesh_edge_rec*>(l->item)->open_sides;
     EXPECT_EQ(n->front_count, open) << "node " << n->id;
   }
 }

@@ -1,7 +1,8 @@
 // The mesher's singly linked lists and bilists: lists whose nodes share slabs keep their
-// items through frees in any order, a node takes 12 bytes, and slabs emptied go back to
-// the system; the id sorts relink the nodes, a chain goes in front of a list, and a
-// bilist is made from a list.
+// items through frees in any order, a node takes 12 bytes (8 in a list of mesh records,
+// which holds the pools' records by their places), and slabs emptied go back to the
+// system; the id sorts relink the nodes, a chain goes in front of a list, and a bilist is
+// made from a list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "VmeshRaised.h"
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_list_sweep.h"
+#include "Vmesh/vmesh_mesh.h"
 
 namespace {
 
@@ -191,6 +193,112 @@ TEST(VmeshListNodes, SweptListsGiveTheirSlabsBack) {
   EXPECT_LE(resident_bytes() - before, 1 << 19);
 }
 
+// Records of the mesh pools, as the record lists hold them.
+struct record_pools {
+  vmesh_pool_rec* pool[2] = {vmesh_create_pool(1000, 64), vmesh_create_pool(37, 24)};
+  std::vector<void*> records;
+  explicit record_pools(int per_pool) {
+    for (int k = 0; k < per_pool; ++k)
+      for (vmesh_pool_rec* p : pool) records.push_back(vmesh_get_pool_item(p));
+  }
+  ~record_pools() {
+    for (vmesh_pool_rec* p : pool) vmesh_destroy_pool(p);
+  }
+};
+
+std::vector<void*> items_of(const vmesh_record_list_rec* list) {
+  std::vector<void*> v;
+  for (; list != nullptr; list = list->next) v.push_back(list->item);
+  return v;
+}
+
+TEST(VmeshListNodes, RecordListNodesTakeEightBytesAndEmptiedSlabsGoBack) {
+#if defined(ZK_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitised builds take list nodes from the general heap";
+#endif
+  constexpr long n = 400000;
+  record_pools pools(500);
+  const long before = resident_bytes();
+  ASSERT_GT(before, 0);
+  vmesh_record_list_rec* list = nullptr;
+  for (long k = 0; k < n; ++k) vmesh_add_item_to_head(&list, pools.records[static_cast<std::size_t>(k) % 1000]);
+  const long grown = resident_bytes() - before;
+  // 8 bytes a node and a slab's header; 12-byte nodes would pass 9 bytes a node.
+  EXPECT_LE(grown, 9 * n);
+  long k = n, wrong = 0;
+  for (const vmesh_record_list_rec* l = list; l != nullptr; l = l->next)
+    if (--k < 0 || l->item != pools.records[static_cast<std::size_t>(k) % 1000]) ++wrong;
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(wrong, 0);
+  vmesh_destroy_list(list);
+  EXPECT_LE(resident_bytes() - before, 1 << 19);
+}
+
+// A record's place is its distance in the pools' span: records of pools made, freed and
+// made again (their pages given again to other pools) read back through the nodes, and the
+// list functions find, replace and remove them by their pointers.
+TEST(VmeshListNodes, RecordListsReadTheirRecordsThroughPoolsFreedAndMadeAgain) {
+  auto* first = new record_pools(3000);
+  vmesh_record_list_rec* old_list = nullptr;
+  for (void* r : first->records) vmesh_add_item_to_head(&old_list, r);
+  vmesh_record_list_rec* list = nullptr;
+  {
+    record_pools gone(2000);  // its areas go back before the next pools are made
+    vmesh_add_item_to_head(&list, gone.records[5]);
+    EXPECT_EQ(vmesh_pop_item_list(&list), gone.records[5]);
+  }
+  record_pools pools(2500);
+  for (void* r : pools.records) vmesh_add_item_to_head(&list, r);
+  vmesh_add_item_to_head(&list, nullptr);
+  std::vector<void*> want(pools.records.rbegin(), pools.records.rend());
+  want.insert(want.begin(), nullptr);
+  EXPECT_EQ(items_of(list), want);
+  EXPECT_EQ(items_of(old_list), std::vector<void*>(first->records.rbegin(), first->records.rend()));
+  EXPECT_EQ(vmesh_count_list_items(list), 5001);
+
+  void* a = pools.records[1234];
+  void* b = pools.records[77];
+  vmesh_record_list_rec* at = vmesh_find_item_list(list, a);
+  ASSERT_NE(at, nullptr);
+  EXPECT_TRUE(at->item == a);
+  EXPECT_FALSE(at->item == b);
+  EXPECT_EQ(static_cast<void*>(at->item), a);
+  at->item = b;
+  EXPECT_EQ(vmesh_find_item_list(list, a), nullptr);
+  EXPECT_EQ(vmesh_remove_item_list(&list, b), b);  // the first of the two
+  EXPECT_NE(vmesh_find_item_list(list, b), nullptr);
+  EXPECT_EQ(vmesh_remove_item_list(&list, b), b);
+  EXPECT_EQ(vmesh_find_item_list(list, b), nullptr);
+  EXPECT_EQ(vmesh_count_list_items(list), 4999);
+  EXPECT_EQ(vmesh_find_item_list(list, nullptr), list);
+  EXPECT_FALSE(static_cast<bool>(list->item));
+  EXPECT_TRUE(static_cast<bool>(list->next->item));
+  vmesh_destroy_list(list);
+  vmesh_destroy_list(old_list);
+  delete first;
+}
+
+// A pool's last block cut to its used items stays where it is and keeps them.
+TEST(VmeshListNodes, APoolsAreaCutToItsItemsKeepsThemInPlace) {
+  vmesh_listing_rec* listing = vmesh_create_listing(5000, 64);
+  std::vector<char*> slots;
+  for (int k = 0; k < 1500; ++k) {
+    auto* slot = static_cast<char*>(vmesh_get_listing_item(&listing));
+    std::fill(slot, slot + 64, static_cast<char>(k % 251));
+    slots.push_back(slot);
+  }
+  char* start = listing->first_item;
+  vmesh_listing_rec* last = vmesh_realloc_listing(listing);
+  ASSERT_EQ(last, listing);
+  EXPECT_EQ(last->items_per_block, 1500);
+  EXPECT_EQ(last->first_item, start);
+  bool kept = true;
+  for (int k = 0; k < 1500; ++k)
+    kept = kept && std::count(slots[k], slots[k] + 64, static_cast<char>(k % 251)) == 64;
+  EXPECT_TRUE(kept);
+  vmesh_destroy_listing(last);
+}
+
 }  // namespace
 
 namespace {
@@ -256,7 +364,7 @@ TEST(VmeshLists, AChainPutInFrontEndsInTheOldHead) {
   std::vector<Entity> front = {{1}, {2}}, back = {{3}, {4}};
   vmesh_list_rec* chain = list_of(front);
   vmesh_list_rec* list = list_of(back);
-  EXPECT_EQ(vmesh_get_list_tail(nullptr), nullptr);
+  EXPECT_EQ(vmesh_get_list_tail(static_cast<vmesh_list_rec*>(nullptr)), nullptr);
   EXPECT_EQ(vmesh_get_list_tail(chain), chain->next);
   EXPECT_EQ(vmesh_add_listing_node_to_head(&list, chain), chain);
   EXPECT_EQ(list, chain);
@@ -368,6 +476,21 @@ TEST_F(VmeshListRun, DetachingANodeThatIsNotThereEndsTheRun) {
   EXPECT_EQ(ids_of(list), (std::vector<int32_t>{1, 2, 3, 4}));
   vmesh_list_rec* empty = nullptr;
   EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_detach_list(&empty, list); }).number, 3708);
+  vmesh_destroy_list(list);
+}
+
+// A record list holds the pools' records only: another item ends the run and the list
+// stays as it was.
+TEST_F(VmeshListRun, ARecordOutsideThePoolsEndsTheRun) {
+#if !VMESH_LIST_SLABS
+  GTEST_SKIP() << "without the slabs a record list holds plain pointers";
+#endif
+  record_pools pools(3);
+  vmesh_record_list_rec* list = nullptr;
+  vmesh_add_item_to_head(&list, pools.records[0]);
+  int outside = 0;
+  EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_add_item_to_head(&list, &outside); }).number, 3020);
+  EXPECT_EQ(items_of(list), std::vector<void*>{pools.records[0]});
   vmesh_destroy_list(list);
 }
 

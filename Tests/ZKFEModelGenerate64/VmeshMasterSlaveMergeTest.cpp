@@ -86,7 +86,7 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
     vmesh_quad_rec* q = vmesh_create_quad(a, b, c, d, kind, owner, list);
     vmesh_node_rec* n[4] = {a, b, c, d};
     for (int i = 0; i < 4; ++i) {
-      for (vmesh_list_rec* l = n[i]->edges; l != nullptr; l = l->next) {
+      for (vmesh_record_list_rec* l = n[i]->edges; l != nullptr; l = l->next) {
         auto* e = static_cast<vmesh_edge_rec*>(l->item);
         const bool joins = (e->node[0] == n[i] && e->node[1] == n[(i + 1) % 4]) ||
                            (e->node[1] == n[i] && e->node[0] == n[(i + 1) % 4]);
@@ -160,7 +160,7 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
 
   static int edge_count(const vmesh_node_rec* n) {
     int k = 0;
-    for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) ++k;
+    for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) ++k;
     return k;
   }
 
@@ -263,7 +263,8 @@ TEST_F(VmeshMasterSlaveMergeTest, EdgeVotePairsAndMarksAreClearedAfterwards) {
   EXPECT_EQ(vmesh_get_master_quad(s.side), m.side);
   for (const box* b : {&m, &s})
     for (vmesh_node_rec* n : b->node)
-      for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) EXPECT_EQ(static_cast<vmesh_edge_rec*>(l->item)->mark, 0);
+      for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next)
+        EXPECT_EQ(static_cast<vmesh_edge_rec*>(l->item)->mark, 0);
   for (const vmesh_quad_rec* q : {m.side, s.side}) EXPECT_EQ(q->mark, 0);
 }
 
@@ -406,7 +407,8 @@ TEST_F(VmeshMasterSlaveMergeTest, CurveEdgeMergeMovesLiveFacesAndMarksTheCurvesF
   EXPECT_EQ(e->id, 0);
   EXPECT_EQ(e->faces, nullptr);
   std::vector<vmesh_face_rec*> listed;
-  for (vmesh_list_rec* l = m->faces; l != nullptr; l = l->next) listed.push_back(static_cast<vmesh_face_rec*>(l->item));
+  for (vmesh_record_list_rec* l = m->faces; l != nullptr; l = l->next)
+    listed.push_back(static_cast<vmesh_face_rec*>(l->item));
   EXPECT_EQ(listed, (std::vector<vmesh_face_rec*>{kept, live}));
   EXPECT_EQ(master_curve.output_faces, 1);
   EXPECT_EQ(parent.output_faces, 1);

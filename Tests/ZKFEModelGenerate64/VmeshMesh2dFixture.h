@@ -199,13 +199,13 @@ class Mesh2dTest : public SurfaceModel {
       }
     for (vmesh_edge_rec* e : edges) {
       std::set<void*> listed;
-      for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+      for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
         auto* f = static_cast<vmesh_face_rec*>(l->item);
         EXPECT_NE(f->id, 0) << "dead face on edge " << e->id;
         EXPECT_TRUE(holds(f->node, 3, e->node[0]) && holds(f->node, 3, e->node[1])) << "edge " << e->id;
         listed.insert(f);
       }
-      for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
+      for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
         auto* q = static_cast<vmesh_quad_rec*>(l->item);
         EXPECT_NE(q->id, 0) << "dead quad on edge " << e->id;
         EXPECT_TRUE(holds(q->node, 4, e->node[0]) && holds(q->node, 4, e->node[1])) << "edge " << e->id;

@@ -513,11 +513,11 @@ TEST_F(VmeshMeshRecords, BoundaryConformingTemporaryCentresKeepTheBoundaryEdges)
   vmesh_edge_rec *bc = edge(b, c), *ca = edge(c, a), *bd = edge(b, d), *dc = edge(d, c);
   vmesh_node_rec* fc = vmesh_create_tmp_face_midnode(face(a, b, c));
   std::vector<void*> got;
-  for (vmesh_list_rec* l = fc->edges; l != nullptr; l = l->next) got.push_back(l->item);
+  for (vmesh_record_list_rec* l = fc->edges; l != nullptr; l = l->next) got.push_back(l->item);
   EXPECT_EQ(got, (std::vector<void*>{bc, ca, ab}));
   vmesh_node_rec* qc = vmesh_create_tmp_quad_midnode(quad(a, b, d, c));
   got.clear();
-  for (vmesh_list_rec* l = qc->edges; l != nullptr; l = l->next) got.push_back(l->item);
+  for (vmesh_record_list_rec* l = qc->edges; l != nullptr; l = l->next) got.push_back(l->item);
   EXPECT_EQ(got, (std::vector<void*>{ab, bd, dc, ca}));
   // Inside the region, or without the option, they keep none.
   vmesh_node_rec* e = node(2, 2, 2);

@@ -683,7 +683,7 @@ TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
     for (vmesh_node_rec* n : q->node) {
       int listed = 0;
       std::set<vmesh_node_rec*> others;
-      for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next, ++listed) {
+      for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next, ++listed) {
         auto* e = static_cast<vmesh_edge_rec*>(l->item);
         EXPECT_GT(e->id, 0);
         EXPECT_TRUE(others.insert(e->node[0] == n ? e->node[1] : e->node[0]).second) << "a second edge";

@@ -333,7 +333,7 @@ TEST_F(QuadMap, FixedVerticesTakeANodeOrSplitAnElement) {
     EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), c.faces);
     expect_vec(v->node->point, {c.x, c.y, 0.0}, 0.0, "the vertex's node stays at the vertex");
     int around = 0;
-    for (vmesh_list_rec* l = v->node->edges; l != nullptr; l = l->next) ++around;
+    for (vmesh_record_list_rec* l = v->node->edges; l != nullptr; l = l->next) ++around;
     EXPECT_EQ(around, 4);
     const bool split = c.faces > 0;
     EXPECT_EQ(vmesh_quad_map.unstructured, split ? 1 : 0);

@@ -600,8 +600,8 @@ std::map<const vmesh_node_rec*, std::vector<tagged>> elements_by_corner(const vm
 // and sorted: what the walk through the edges finds.
 std::vector<tagged> walked_elements(const vmesh_node_rec* p) {
   std::vector<tagged> out;
-  for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
-    for (const vmesh_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next)
+  for (const vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next)
+    for (const vmesh_record_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next)
       for (const vmesh_elem_slot& side : static_cast<const vmesh_face_rec*>(m->item)->elem) {
         if (side.elem() == nullptr) continue;
         if (side.type() == VMESH_ELEM_TETRA && static_cast<const vmesh_tetra_rec*>(side.elem())->id > 0)
@@ -752,7 +752,7 @@ TEST(SmoothRegion, PlainNodeWithANonRegionEdgeIsHandedToTheConvexOperation) {
   ASSERT_NE(p, nullptr);
   vmesh_edge_rec* last = nullptr;
   double mean[3] = {};
-  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next) {
     last = static_cast<vmesh_edge_rec*>(l->item);
     const vmesh_node_rec* j = last->node[0] == p ? last->node[1] : last->node[0];
     for (int c = 0; c < 3; ++c) mean[c] += j->point[c];

@@ -137,7 +137,7 @@ class TetraFix : public MeshTest {
         vmesh_node_rec* c = t->node[k[2]];
         const vmesh_face_rec* found = nullptr;
         for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-          for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+          for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
             auto* f = static_cast<vmesh_face_rec*>(l->item);
             std::set<vmesh_node_rec*> fs(f->node, f->node + 3), want{a, b, c};
             if (f->id != 0 && fs == want) found = f;
@@ -168,10 +168,10 @@ class TetraFix : public MeshTest {
     for (vmesh_node_rec* n : nodes) {
       if (n->id == 0) continue;
       EXPECT_EQ(n->num_edges, vmesh_count_list_items(n->edges)) << "node " << n->id;
-      for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+      for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
         auto* e = static_cast<vmesh_edge_rec*>(l->item);
         EXPECT_NE(e->id, 0);
-        for (vmesh_list_rec* m = e->faces; m != nullptr; m = m->next)
+        for (vmesh_record_list_rec* m = e->faces; m != nullptr; m = m->next)
           EXPECT_EQ(linked.count(static_cast<vmesh_face_rec*>(m->item)), 1u) << "edge " << e->id << " lists a dead face";
       }
     }
@@ -527,7 +527,7 @@ TEST_F(TetraFix, ConvexSmoothingTrimsByEveryPlaneOfALargeStar) {
   // on the way from x.
   double M[3] = {};
   int trimmed = 0, neighbours = 0;
-  for (vmesh_list_rec* l = x->edges; l != nullptr; l = l->next, ++neighbours) {
+  for (vmesh_record_list_rec* l = x->edges; l != nullptr; l = l->next, ++neighbours) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     const vmesh_node_rec* j = e->node[0] == x ? e->node[1] : e->node[0];
     double d[3], X[3] = {j->point[0], j->point[1], j->point[2]};

@@ -548,7 +548,7 @@ TEST(TriaFrontSwap, AFlatFaceBeyondTheEdgeSwapsOntoTheNewNodeUnlessItIsAnIsoGrid
     EXPECT_EQ(AB->open_sides, 0);
     EXPECT_EQ(vmesh_edge_sides(AX)->elem[1], made);
     bool lists_made = false, lists_beyond = false;
-    for (vmesh_list_rec* l = AX->faces; l != nullptr; l = l->next)
+    for (vmesh_record_list_rec* l = AX->faces; l != nullptr; l = l->next)
       lists_made = lists_made || l->item == made, lists_beyond = lists_beyond || l->item == beyond;
     EXPECT_TRUE(lists_made);
     EXPECT_FALSE(lists_beyond);
@@ -613,7 +613,7 @@ TEST(TriaFrontUpdate, ExistingSidesCloseOnTheFaceAndASuspendedOneGetsItsIdBack) 
     EXPECT_EQ(vmesh_edge_sides(e)->elem[0], f) << e->id;
     EXPECT_EQ(vmesh_edge_sides(e)->elem[1], nullptr) << e->id;
     bool listed = false;
-    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) listed = listed || l->item == f;
+    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) listed = listed || l->item == f;
     EXPECT_TRUE(listed) << e->id;
   }
   EXPECT_EQ(A->front_count, 0);

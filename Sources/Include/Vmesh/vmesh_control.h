@@ -52,37 +52,39 @@ extern uintptr_t vmesh_list_span;
 
 // The link to the next node: the node's place in 32 bits, 0 for none. Reads as the
 // node's pointer.
-class vmesh_list_next {
+template <class Node>
+class vmesh_list_link {
  public:
-  vmesh_list_next() = default;
-  vmesh_list_next(std::nullptr_t) {}
+  vmesh_list_link() = default;
+  vmesh_list_link(std::nullptr_t) {}
   // Explicit, so that a choice between a link and a pointer reads as the pointer.
-  explicit vmesh_list_next(vmesh_list_rec* node) : place_(place_of(node)) {}
-  vmesh_list_next& operator=(vmesh_list_rec* node) {
+  explicit vmesh_list_link(Node* node) : place_(place_of(node)) {}
+  vmesh_list_link& operator=(Node* node) {
     place_ = place_of(node);
     return *this;
   }
-  operator vmesh_list_rec*() const { return node_at(place_); }
-  vmesh_list_rec* operator->() const { return node_at(place_); }
+  operator Node*() const { return node_at(place_); }
+  Node* operator->() const { return node_at(place_); }
 
  private:
 #if VMESH_LIST_SLABS
   // A slab begins with its header: place 0, the span's start, is free to stand for null.
-  static uint32_t place_of(const vmesh_list_rec* node) {
+  static uint32_t place_of(const Node* node) {
     if (node == nullptr) return 0;
     return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(node) - vmesh_list_span) / 4);
   }
-  static vmesh_list_rec* node_at(uint32_t place) {
+  static Node* node_at(uint32_t place) {
     const uintptr_t at = vmesh_list_span + uintptr_t{place} * 4;
-    return reinterpret_cast<vmesh_list_rec*>(place != 0 ? at : 0);
+    return reinterpret_cast<Node*>(place != 0 ? at : 0);
   }
   uint32_t place_ = 0;
 #else
-  static vmesh_list_rec* place_of(vmesh_list_rec* node) { return node; }
-  static vmesh_list_rec* node_at(vmesh_list_rec* node) { return node; }
-  vmesh_list_rec* place_ = nullptr;
+  static Node* place_of(Node* node) { return node; }
+  static Node* node_at(Node* node) { return node; }
+  Node* place_ = nullptr;
 #endif
 };
+using vmesh_list_next = vmesh_list_link<vmesh_list_rec>;
 
 // Singly linked list of references; null is the empty list. The nodes come from slabs of
 // their own (the general heap gives a small node a 32-byte chunk) and take 12 bytes: the
@@ -101,6 +103,86 @@ struct vmesh_list_rec {
 #if VMESH_LIST_SLABS
 #pragma pack(pop)
 static_assert(sizeof(vmesh_list_rec) == vmesh_list_node_bytes);
+#endif
+
+#if VMESH_LIST_SLABS
+// The areas of the mesh records' pools lie in one span of address space reserved at the
+// first area, so that a record's place, its distance from the span's start in 4-byte
+// words, fits 32 bits. The span's first page is never handed out: place 0 is null.
+extern uintptr_t vmesh_record_span;
+extern uintptr_t vmesh_record_span_bytes;
+// A record outside the span cannot be listed by place: ends the run.
+[[noreturn]] void vmesh_refuse_record_place();
+// Zero-filled areas of the span on whole pages; null when the span is full or cannot be
+// reserved. Cutting keeps the area in place.
+char* vmesh_new_record_area(std::size_t bytes);
+void vmesh_free_record_area(char* area);
+void vmesh_cut_record_area(char* area, std::size_t bytes);
+#endif
+
+// The item of a record list's node: a record of the mesh pools, held as its place in 32
+// bits (0 for null). Reads as the record's pointer.
+class vmesh_record_ref {
+ public:
+  vmesh_record_ref() = default;
+  vmesh_record_ref(std::nullptr_t) {}
+  vmesh_record_ref(const void* item) : place_(place_of(item)) {}
+  template <class T>
+  operator T*() const {
+    return static_cast<T*>(const_cast<void*>(item_at(place_)));
+  }
+  explicit operator bool() const { return place_ != decltype(place_){}; }
+  friend bool operator==(const vmesh_record_ref& a, const void* b) { return item_at(a.place_) == b; }
+  friend bool operator==(const vmesh_record_ref& a, const vmesh_record_ref& b) { return a.place_ == b.place_; }
+
+ private:
+#if VMESH_LIST_SLABS
+  static uint32_t place_of(const void* item) {
+    if (item == nullptr) return 0;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(item) - vmesh_record_span;
+    if (at >= vmesh_record_span_bytes || at % 4 != 0) vmesh_refuse_record_place();
+    return static_cast<uint32_t>(at / 4);
+  }
+  static const void* item_at(uint32_t place) {
+    const uintptr_t at = vmesh_record_span + uintptr_t{place} * 4;
+    return reinterpret_cast<const void*>(place != 0 ? at : 0);
+  }
+  uint32_t place_ = 0;
+#else
+  static const void* place_of(const void* item) { return item; }
+  static const void* item_at(const void* item) { return item; }
+  const void* place_ = nullptr;
+#endif
+};
+
+// A record of a step's own, listed in the mesh's record lists while the step runs: made
+// zero-filled where the pools' records lie and given back when the step ends. Steps
+// nest, so the last made goes back first.
+void* vmesh_take_step_record(std::size_t bytes);
+void vmesh_give_step_record(void* record);
+template <class T>
+struct vmesh_step_record {
+  T* rec = new (vmesh_take_step_record(sizeof(T))) T{};
+  vmesh_step_record() = default;
+  vmesh_step_record(const vmesh_step_record&) = delete;
+  vmesh_step_record& operator=(const vmesh_step_record&) = delete;
+  ~vmesh_step_record() {
+    rec->~T();
+    vmesh_give_step_record(rec);
+  }
+};
+
+// A list of mesh records (an edge's faces, a node's edges): as the list above, with the
+// item by its place, so that a node takes 8 bytes.
+struct vmesh_record_list_rec {
+  vmesh_record_ref item;
+  vmesh_list_link<vmesh_record_list_rec> next;
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* node, std::size_t size) noexcept;
+};
+#if VMESH_LIST_SLABS
+static_assert(sizeof(vmesh_record_list_rec) == 8);
 #endif
 
 void vmesh_add_item_to_head(vmesh_list_rec** list, void* item);
@@ -131,6 +213,23 @@ void* vmesh_remove_next_item_list(vmesh_list_rec** list, vmesh_list_rec* node);
 void* vmesh_delete_item_list(vmesh_list_rec** list, const void* item);
 // Frees each item (plain memory blocks) and each node; returns null.
 vmesh_list_rec* vmesh_destroy_list_and_items(vmesh_list_rec* list);
+
+// The same for record lists.
+void vmesh_add_item_to_head(vmesh_record_list_rec** list, void* item);
+int vmesh_count_list_items(const vmesh_record_list_rec* list);
+vmesh_record_list_rec* vmesh_find_item_list(vmesh_record_list_rec* list, const void* item);
+void* vmesh_remove_item_list(vmesh_record_list_rec** list, const void* item);
+void vmesh_reverse_list(vmesh_record_list_rec** list);
+vmesh_record_list_rec* vmesh_destroy_list(vmesh_record_list_rec* list);
+vmesh_record_list_rec* vmesh_get_list_tail(vmesh_record_list_rec* node);
+vmesh_record_list_rec* vmesh_add_listing_node_to_head(vmesh_record_list_rec** list, vmesh_record_list_rec* node);
+vmesh_record_list_rec* vmesh_detach_list_head(vmesh_record_list_rec** list);
+vmesh_record_list_rec* vmesh_detach_next_item_list(vmesh_record_list_rec** list, vmesh_record_list_rec* node);
+vmesh_record_list_rec* vmesh_unlink_item_list(vmesh_record_list_rec** list, const void* item);
+vmesh_record_list_rec* vmesh_detach_list(vmesh_record_list_rec** list, vmesh_record_list_rec* node);
+void* vmesh_pop_item_list(vmesh_record_list_rec** list);
+void* vmesh_remove_next_item_list(vmesh_record_list_rec** list, vmesh_record_list_rec* node);
+void* vmesh_delete_item_list(vmesh_record_list_rec** list, const void* item);
 
 // A list whose nodes are freed at the end of the scope; items are not touched.
 struct vmesh_scoped_list {

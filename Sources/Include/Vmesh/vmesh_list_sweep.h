@@ -6,6 +6,7 @@
 
 #include "Vmesh/vmesh_control.h"
 
+template <class Node = vmesh_list_rec>
 class vmesh_list_sweep {
  public:
   vmesh_list_sweep() = default;
@@ -14,14 +15,41 @@ class vmesh_list_sweep {
   ~vmesh_list_sweep() { finish(); }
 
   // The list goes with the others; its head is null on return.
-  void take(vmesh_list_rec*& list);
+  void take(Node*& list) {
+    Node* head = list;
+    list = nullptr;
+    if (head == nullptr) return;
+    while (busy_ == kLanes) step();
+    __builtin_prefetch(head, 1);
+    for (Node*& lane : lanes_)
+      if (lane == nullptr) {
+        lane = head;
+        ++busy_;
+        return;
+      }
+  }
+
   // Every list taken is freed.
-  void finish();
+  void finish() {
+    while (busy_ > 0) step();
+  }
 
  private:
   static constexpr int kLanes = 8;
-  vmesh_list_rec* lanes_[kLanes] = {};
+  Node* lanes_[kLanes] = {};
   int busy_ = 0;
 
-  void step();
+  // One node of every busy lane; the node after it is asked for now and freed a turn later.
+  void step() {
+    for (Node*& lane : lanes_) {
+      Node* node = lane;
+      if (node == nullptr) continue;
+      lane = node->next;
+      if (lane != nullptr)
+        __builtin_prefetch(lane, 1);
+      else
+        --busy_;
+      delete node;
+    }
+  }
 };

@@ -56,6 +56,7 @@ void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position);
 
 // Unlinks the item's node from the list; an item that is not there ends the run (3708).
 void vmesh_detach_item_list(vmesh_list_rec** list, const void* item);
+void vmesh_detach_item_list(vmesh_record_list_rec** list, const void* item);
 
 struct vmesh_edge_rec;
 struct vmesh_edge_extra_rec;
@@ -123,7 +124,7 @@ struct vmesh_node_rec {
   int32_t id;
   int32_t front;  // front faces of the tetrahedral front using the node
   double* point;
-  vmesh_list_rec* edges;
+  vmesh_record_list_rec* edges;
   vmesh_front_ring_rec* front_ring;  // its edges on the tetrahedral front in the order of edges; null when none
   int32_t type;
   int32_t provisional;  // a front node placed at a moved point or an edge midpoint
@@ -154,7 +155,7 @@ struct vmesh_edge_rec {
   int8_t on_rings;    // 1 while in the front rings of its nodes
   void* entity;
   vmesh_node_rec* midnode;
-  vmesh_list_rec* faces;
+  vmesh_record_list_rec* faces;
   vmesh_edge_extra_rec* extra;  // null until a quad, a master link or a side pair is given
 };
 
@@ -162,7 +163,7 @@ struct vmesh_edge_rec {
 // fronts and master/slave matching give them, so they lie apart, made with the first of
 // them; an edge of a tetrahedral mesh takes 64 bytes, one cache line of its pool.
 struct vmesh_edge_extra_rec {
-  vmesh_list_rec* quads;
+  vmesh_record_list_rec* quads;
   void* master;
   vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
 };
@@ -170,7 +171,7 @@ struct vmesh_edge_extra_rec {
 // The extra record of the edge, made empty on the first call.
 vmesh_edge_extra_rec* vmesh_get_edge_extra(vmesh_edge_rec* e);
 // The edge's quads, master link and side pair; null when the edge has none.
-inline vmesh_list_rec* vmesh_edge_quads(const vmesh_edge_rec* e) {
+inline vmesh_record_list_rec* vmesh_edge_quads(const vmesh_edge_rec* e) {
   return e->extra != nullptr ? e->extra->quads : nullptr;
 }
 inline void* vmesh_edge_master(const vmesh_edge_rec* e) { return e->extra != nullptr ? e->extra->master : nullptr; }
@@ -178,7 +179,7 @@ inline vmesh_side_pair_rec* vmesh_edge_sides(const vmesh_edge_rec* e) {
   return e->extra != nullptr ? e->extra->sides : nullptr;
 }
 // The quad list to change in place (the extra record made).
-inline vmesh_list_rec** vmesh_edge_quad_list(vmesh_edge_rec* e) { return &vmesh_get_edge_extra(e)->quads; }
+inline vmesh_record_list_rec** vmesh_edge_quad_list(vmesh_edge_rec* e) { return &vmesh_get_edge_extra(e)->quads; }
 // Setting null on an edge without an extra record makes none.
 inline void vmesh_set_edge_master(vmesh_edge_rec* e, void* master) {
   if (master != nullptr || e->extra != nullptr) vmesh_get_edge_extra(e)->master = master;

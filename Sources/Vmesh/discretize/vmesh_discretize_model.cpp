@@ -208,8 +208,8 @@ void vmesh_discretize_vertex(vmesh_vertex_rec* v) {
 }
 
 void vmesh_prune_node_edges(vmesh_node_rec* node) {
-  vmesh_list_rec* kept = nullptr;  // the last node kept, null before the first
-  for (vmesh_list_rec* n = node->edges; n != nullptr; n = kept != nullptr ? kept->next : node->edges) {
+  vmesh_record_list_rec* kept = nullptr;  // the last node kept, null before the first
+  for (vmesh_record_list_rec* n = node->edges; n != nullptr; n = kept != nullptr ? kept->next : node->edges) {
     auto* e = static_cast<vmesh_edge_rec*>(n->item);
     if (e == nullptr || edge_kept(e)) {
       kept = n;
@@ -221,7 +221,7 @@ void vmesh_prune_node_edges(vmesh_node_rec* node) {
 }
 
 void vmesh_prune_marked_node(vmesh_node_rec* node) {
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     if (e != nullptr && e->type == VMESH_CURVE && e->mark != 0) return vmesh_prune_node_edges(node);
   }

@@ -194,7 +194,7 @@ void vmesh_release_region_front(vmesh_region_rec* r) {
   if (r->face_listing() == nullptr) return;
   {
     // The face lists go side by side; an edge is asked for some edges ahead of its list.
-    vmesh_list_sweep sweep;
+    vmesh_list_sweep<vmesh_record_list_rec> sweep;
     constexpr int kAhead = 8;
     const int n = listed(r->edge_listing());
     for (int k = 1; k <= n; ++k) {

@@ -27,7 +27,7 @@ vmesh_edge_rec* column_edge(vmesh_node_rec* a, vmesh_node_rec* b) {
 
 // The node above along the column through n.
 vmesh_node_rec* above(vmesh_node_rec* n) {
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id != 0 && e->mark == VMESH_EXTRUDE_COLUMN_EDGE && e->node[0] == n) return e->node[1];
   }
@@ -37,12 +37,12 @@ vmesh_node_rec* above(vmesh_node_rec* n) {
 // The edge, just put at the head of the column node's edge list, goes behind its two
 // column edges.
 void keep_column_edges_first(vmesh_node_rec* n, const vmesh_edge_rec* e) {
-  vmesh_list_rec* head = n->edges;
+  vmesh_record_list_rec* head = n->edges;
   if (n->type != VMESH_REGION || head == nullptr || head->item != e || head->next == nullptr ||
       head->next->next == nullptr)
     return;
-  vmesh_list_rec* moved = vmesh_detach_list_head(&n->edges);
-  vmesh_list_rec* second = n->edges->next;
+  vmesh_record_list_rec* moved = vmesh_detach_list_head(&n->edges);
+  vmesh_record_list_rec* second = n->edges->next;
   moved->next = second->next;
   second->next = moved;
 }

@@ -88,7 +88,7 @@ bool on_base(const run_rec& s, const void* curve) {
 
 bool shares_quad(const vmesh_edge_rec* incoming, const vmesh_edge_rec* candidate, const vmesh_node_rec* at) {
   const vmesh_node_rec* far = other_end(candidate, at);
-  for (vmesh_list_rec* l = vmesh_edge_quads(incoming); l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(incoming); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     for (vmesh_node_rec* n : q->node)
       if (n == far) return true;
@@ -101,7 +101,7 @@ bool shares_quad(const vmesh_edge_rec* incoming, const vmesh_edge_rec* candidate
 // holds no column there (the extrusion builds it).
 vmesh_edge_rec* find_first_edge(const run_rec& s, vmesh_node_rec* n) {
   vmesh_edge_rec* grid = nullptr;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id == 0) continue;
     if (n->type == VMESH_VERTEX && e->type == VMESH_CURVE && !on_base(s, e->entity)) return e;
@@ -119,7 +119,7 @@ vmesh_edge_rec* first_edge(const run_rec& s, vmesh_node_rec* n) {
 // The edge continuing e straight on at n: the next edge of the same curve, or in a grid
 // the edge that shares no quadrilateral with e.
 vmesh_edge_rec* next_edge(const vmesh_edge_rec* e, vmesh_node_rec* n) {
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* c = static_cast<vmesh_edge_rec*>(l->item);
     if (c == e || c->id == 0) continue;
     if (e->type == VMESH_CURVE ? c->entity == e->entity : c->type == e->type && c->entity == e->entity &&
@@ -194,7 +194,7 @@ bool link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmes
   vmesh_edge_rec* e = vmesh_find_edge(a, b);
   if (e == nullptr) return false;
   bool found = false;
-  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     if (q->entity == s.base.entity || q->entity == s.top.entity || q->id == 0) continue;
     int hits = 0;
@@ -699,7 +699,7 @@ run_rec run_of(vmesh_region_rec* r) {
 }
 
 bool on_inner_wall(const run_rec& s, const vmesh_edge_rec* e) {
-  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
     const auto* q = static_cast<const vmesh_quad_rec*>(l->item);
     if (q->id == 0 || q->entity == nullptr || q->type == VMESH_REGION) continue;
     const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(q->entity);
@@ -709,7 +709,7 @@ bool on_inner_wall(const run_rec& s, const vmesh_edge_rec* e) {
 }
 
 template <class Elem>
-bool has_base_element(const run_rec& s, vmesh_list_rec* list) {
+bool has_base_element(const run_rec& s, vmesh_record_list_rec* list) {
   for (; list != nullptr; list = list->next)
     if (const auto* f = static_cast<const Elem*>(list->item); f->id != 0 && f->entity == s.base.entity) return true;
   return false;

@@ -75,7 +75,7 @@ void vmesh_smooth_node_residual(void* item) {
   if (n->id == 0) return;
   double sum[3] = {0.0, 0.0, 0.0};
   int count = 0;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     const vmesh_node_rec* other = e->node[0] == n ? e->node[1] : e->node[0];
     const double* r = slot_of(other);

@@ -142,7 +142,7 @@ void scan_neighbours(const search_rec& q, neighbours_rec& nb) {
     vmesh_node_rec* Y = at_A ? F.A : F.B;
     const double* from = at_A ? F.a : F.b;
     const double* n_other = at_A ? F.nB : F.nA;
-    for (vmesh_list_rec* l = Y->edges; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = Y->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
       if (e == F.edge || e->id == 0 || e->open_sides == 0 || vmesh_edge_sides(e) == nullptr) continue;
       const int slot = at_A ? open_slot_at_A(e, Y) : open_slot_at_B(e, Y);
@@ -361,7 +361,7 @@ void collect_edges(vmesh_front_candidate* c, int count, vmesh_node_rec* chosen, 
   for (int i = 0; i < count; ++i) {
     vmesh_node_rec* X = c[i].node;
     if (X == chosen) continue;
-    for (vmesh_list_rec* l = X->edges; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = X->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
       if (e->id == 0 || e->open_sides == 0 || vmesh_edge_sides(e) == nullptr) continue;
       vmesh_node_rec* Y = far_node(e, X);

@@ -110,7 +110,7 @@ bool faces_the_end(const vmesh_node_rec* P, const end_rec& x) {
 // The front neighbour of the end with the smallest turn into the open side; the other
 // side of a coinciding curve is no neighbour.
 void scan(end_rec& x, bool at_A) {
-  for (vmesh_list_rec* l = x.node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = x.node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e == F.edge || e->id <= 0 || e->open_sides <= 0 || vmesh_edge_sides(e) == nullptr) continue;
     const int slot = at_A ? open_slot_at_A(e, x.node) : open_slot_at_B(e, x.node);
@@ -205,7 +205,7 @@ std::vector<vmesh_edge_rec*> front_edges() {
   };
   take(vmesh_current.edges);
   for (vmesh_node_rec* X : {F.A, F.B})
-    for (vmesh_list_rec* l = X->edges; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = X->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
       if (!interior(e) && e->open_sides > 0) out.push_back(e);
     }
@@ -344,7 +344,7 @@ vmesh_edge_rec* put_side(vmesh_node_rec* from, vmesh_node_rec* to, vmesh_quad_re
 
 void recount(vmesh_node_rec* n) {
   int count = 0;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id != 0 && e->open_sides > 0 && !temporary(e)) count += open_count(e);
   }
@@ -355,11 +355,13 @@ void recount(vmesh_node_rec* n) {
 // next to A): a placeholder (id 0) holds the current edge's slot and that of the real side
 // between node 3 and its end, and the diagonal from the other end to node 3 (id -1) is
 // linked into both nodes' lists, open on the side of the fourth node, so that the steps
-// and searches nested in that search see the quad's area as taken. The records live in
-// the step's frame: a nested step has its own.
+// and searches nested in that search see the quad's area as taken. The records are the
+// step's own: a nested step has its own; the diagonal lies with the pools' records, as the
+// nodes' edge lists need.
 struct half_quad_rec {
   vmesh_quad_rec placeholder{};
-  vmesh_edge_rec diagonal{};
+  vmesh_step_record<vmesh_edge_rec> diagonal_record;
+  vmesh_edge_rec& diagonal = *diagonal_record.rec;
   vmesh_edge_extra_rec diagonal_extra{};
   vmesh_side_pair_rec diagonal_sides{};
   vmesh_edge_rec* edge = nullptr;  // the current edge
@@ -820,11 +822,11 @@ bool keeps_elements(vmesh_node_rec* node, const double uv[2]) {
     }
     return true;
   };
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next)
+    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next)
       if (!left(static_cast<vmesh_face_rec*>(f->item)->node, 3)) return false;
-    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
+    for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       if (!left(static_cast<vmesh_quad_rec*>(q->item)->node, 4)) return false;
   }
   return true;
@@ -833,11 +835,11 @@ bool keeps_elements(vmesh_node_rec* node, const double uv[2]) {
 // The lowest quality among the elements at the node.
 double worst_element_at(const vmesh_node_rec* node) {
   double worst = 1.0;
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next)
+    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next)
       worst = std::min(worst, vmesh_get_face_quality(static_cast<vmesh_face_rec*>(f->item), nullptr));
-    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
+    for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       worst = std::min(worst, vmesh_get_quad_quality(static_cast<vmesh_quad_rec*>(q->item)));
   }
   return worst;
@@ -847,7 +849,7 @@ double worst_element_at(const vmesh_node_rec* node) {
 bool edges_stay_clear(vmesh_node_rec* node, const double uv[2]) {
   std::vector<vmesh_edge_rec*> others = front_edges();
   others.insert(others.end(), boundary_front.begin(), boundary_front.end());
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     const vmesh_node_rec* y = far_node(e, node);
     const double b[2] = {y->position->u, y->position->v};
@@ -979,7 +981,7 @@ bool eliminate_spike(int mode, vmesh_node_rec* node3, vmesh_node_rec* node4, voi
 // spike the elimination may take.
 bool spike_at(const vmesh_node_rec* n) {
   int own = 0;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next)
     own += temporary(static_cast<vmesh_edge_rec*>(l->item)) ? 0 : 1;
   return interior(n) && own == 2;
 }

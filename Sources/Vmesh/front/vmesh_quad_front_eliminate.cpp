@@ -28,7 +28,7 @@ void close_side(vmesh_edge_rec* e, vmesh_node_rec* from, void* element, bool is_
 
 void recount(vmesh_node_rec* n) {
   int count = 0;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id == 0 || e->open_sides <= 0) continue;
     count += e->open_sides >= VMESH_POSTPONED ? e->open_sides - VMESH_POSTPONED : e->open_sides;

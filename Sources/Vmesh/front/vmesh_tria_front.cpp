@@ -532,8 +532,8 @@ bool folded_side(const double* nS, const double* nX, vmesh_edge_rec* existing, b
 
 // ---- face, swap and front update ----
 
-void replace_in_list(vmesh_list_rec* list, void* from, void* to) {
-  for (vmesh_list_rec* l = list; l != nullptr; l = l->next)
+void replace_in_list(vmesh_record_list_rec* list, void* from, void* to) {
+  for (vmesh_record_list_rec* l = list; l != nullptr; l = l->next)
     if (l->item == from) l->item = to;
 }
 
@@ -602,7 +602,7 @@ int vmesh_check_fold_forbidden() {
     for (const vmesh_node_rec* n : edge->node)
       if (n->type == VMESH_VERTEX && n->position != nullptr && n->position->flag == 1) return 0;
   for (vmesh_node_rec* X : {F.A, F.B})
-    for (vmesh_list_rec* l = X->edges; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = X->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
       if (e == edge || e->open_sides == 0 || e->id >= 0) continue;
       if (curve_edge(edge) && curve_edge(e) && e->entity == edge->entity) continue;

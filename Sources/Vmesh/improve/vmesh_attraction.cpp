@@ -127,7 +127,7 @@ void vmesh_spread_node_attraction(void* item) {
   if (n->id == 0) return;
   int count = 0;
   double sum = 0.0;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     const vmesh_node_rec* o = e->node[0] == n ? e->node[1] : e->node[0];
     if ((o->type == VMESH_VERTEX || o->type == VMESH_CURVE) && o->size < 0.0f) {

@@ -151,13 +151,13 @@ double sum_terms(const node_state* s, const int* changes, int n) {
 }
 
 bool has_triangle(const vmesh_node_rec* n) {
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next)
     if (static_cast<const vmesh_edge_rec*>(l->item)->faces != nullptr) return true;
   return false;
 }
 
 bool next_to_three_edge_node(const vmesh_node_rec* x) {
-  for (vmesh_list_rec* l = x->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = x->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     const vmesh_node_rec* o = e->node[0] == x ? e->node[1] : e->node[0];
     if (vmesh_is_interior_node(o) && o->num_edges == 3) return true;
@@ -315,14 +315,14 @@ void vmesh_balance_mixed_node(void* item) {
   vmesh_count_node_elements(O, &nq, &nt);
   if (nq != 2 || nt != 1) return;
   vmesh_edge_rec* between = nullptr;
-  for (vmesh_list_rec* l = O->edges; l != nullptr && between == nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = O->edges; l != nullptr && between == nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->faces == nullptr) between = e;
   }
   if (between == nullptr) return;
   vmesh_node_rec* J = between->node[0] == O ? between->node[1] : between->node[0];
   vmesh_quad_rec *L = nullptr, *K = nullptr;
-  for (vmesh_list_rec* l = vmesh_edge_quads(between); l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(between); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     if (q->id == 0) continue;
     if (vmesh_get_elem_node_after(q->node, 4, J, 1) == O) L = q;

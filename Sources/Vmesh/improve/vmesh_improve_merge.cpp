@@ -96,7 +96,7 @@ void vmesh_remove_three_edge_node(void* item) {
   auto* n = static_cast<vmesh_node_rec*>(item);
   if (!vmesh_is_interior_node(n) || n->num_edges != 3) return;
   vmesh_edge_rec* removal = nullptr;
-  for (vmesh_list_rec* l = n->edges; l != nullptr && removal == nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr && removal == nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (vmesh_edge_quads(e) == nullptr) removal = e;
   }
@@ -116,7 +116,7 @@ void vmesh_remove_three_edge_node(void* item) {
   r.removed = n;
   // The third element lies between n-b and n-c.
   vmesh_face_rec* T = nullptr;
-  for (vmesh_list_rec* l = nb->faces; l != nullptr && T == nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = nb->faces; l != nullptr && T == nullptr; l = l->next) {
     auto* f = static_cast<vmesh_face_rec*>(l->item);
     if (f != F1 && f != F2 && f->id != 0 && holds(f->node, 3, c)) T = f;
   }

@@ -199,7 +199,7 @@ bool vmesh_is_interior_node(const vmesh_node_rec* node) { return node->type == v
 bool vmesh_is_interior_edge(const vmesh_edge_rec* edge) { return edge->type == vmesh_current.type; }
 
 vmesh_face_rec* vmesh_get_other_face(const vmesh_edge_rec* edge, const vmesh_face_rec* face) {
-  for (vmesh_list_rec* l = edge->faces; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = edge->faces; l != nullptr; l = l->next) {
     auto* f = static_cast<vmesh_face_rec*>(l->item);
     if (f != face && f->id != 0) return f;
   }
@@ -207,7 +207,7 @@ vmesh_face_rec* vmesh_get_other_face(const vmesh_edge_rec* edge, const vmesh_fac
 }
 
 vmesh_quad_rec* vmesh_get_other_quad(const vmesh_edge_rec* edge, const vmesh_quad_rec* quad) {
-  for (vmesh_list_rec* l = vmesh_edge_quads(edge); l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(edge); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     if (q != quad && q->id != 0) return q;
   }

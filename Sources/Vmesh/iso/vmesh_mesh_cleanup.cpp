@@ -25,7 +25,7 @@ elem_ref Q_(vmesh_quad_rec* q) { return {VMESH_ELEM_QUAD, q}; }
 
 vmesh_mesh_entity_rec* entity() { return vmesh_get_mesh_entity(vmesh_current.entity); }
 
-vmesh_list_rec** list_of(vmesh_edge_rec* e, int type) {
+vmesh_record_list_rec** list_of(vmesh_edge_rec* e, int type) {
   return type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces;
 }
 
@@ -46,7 +46,7 @@ void rebuild(const std::vector<elem_ref>& kept, const std::vector<elem_ref>& gon
   for (vmesh_edge_rec* e : edges)
     for (const std::vector<elem_ref>* set : {&kept, &gone})
       for (const elem_ref& r : *set) {
-        vmesh_list_rec** list = list_of(e, r.type);
+        vmesh_record_list_rec** list = list_of(e, r.type);
         while (vmesh_delete_item_list(list, r.elem) != nullptr) {}
         if (vmesh_edge_sides(e) != nullptr)
           for (void*& slot : vmesh_edge_sides(e)->elem)

@@ -66,7 +66,7 @@ struct edge_kind {
   static void for_listed(item* q, Visit visit) {
     for (vmesh_node_rec* end : q->node)
       for_node_group(end, [&](vmesh_node_rec* n) {
-        for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) visit(static_cast<item*>(l->item));
+        for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) visit(static_cast<item*>(l->item));
       });
   }
   static item* master_of(const item* s) { return static_cast<item*>(vmesh_edge_master(s)); }
@@ -77,10 +77,10 @@ struct edge_kind {
   static void add_error(item* q) { vmesh_add_error_edge(q); }
 };
 
-vmesh_list_rec* faces_of(const vmesh_edge_rec* e) { return e->faces; }
+vmesh_record_list_rec* faces_of(const vmesh_edge_rec* e) { return e->faces; }
 
 template <class Rec, int N, vmesh_edge_rec* (*side_edge)(const Rec*, vmesh_node_rec*, vmesh_node_rec*),
-          vmesh_list_rec* (*adjacent)(const vmesh_edge_rec*)>
+          vmesh_record_list_rec* (*adjacent)(const vmesh_edge_rec*)>
 struct element_kind {
   using item = Rec;
   static constexpr int sides = N;
@@ -91,7 +91,7 @@ struct element_kind {
       vmesh_edge_rec* side = side_edge(q, q->node[i], q->node[(i + 1) % N]);
       if (side == nullptr) continue;
       for_edge_group(side, [&](vmesh_edge_rec* e) {
-        for (vmesh_list_rec* l = adjacent(e); l != nullptr; l = l->next) visit(static_cast<item*>(l->item));
+        for (vmesh_record_list_rec* l = adjacent(e); l != nullptr; l = l->next) visit(static_cast<item*>(l->item));
       });
     }
   }

@@ -16,11 +16,11 @@ bool on_slave_entity(int type, const void* entity) {
   return (vmesh_get_master_slave_flags(type, entity) & VMESH_MS_SLAVE) != 0;
 }
 
-vmesh_list_rec** face_list_of(vmesh_edge_rec* e) { return &e->faces; }
+vmesh_record_list_rec** face_list_of(vmesh_edge_rec* e) { return &e->faces; }
 
 // A slave item leaves the lists of the curve edges that found no partner.
 template <class Rec, int N, vmesh_edge_rec* (*side_edge)(const Rec*, vmesh_node_rec*, vmesh_node_rec*),
-          vmesh_list_rec** (*adjacent)(vmesh_edge_rec*)>
+          vmesh_record_list_rec** (*adjacent)(vmesh_edge_rec*)>
 void release(Rec* item) {
   for (int i = 0; i < N; ++i) {
     vmesh_edge_rec* e = side_edge(item, item->node[i], item->node[(i + 1) % N]);
@@ -31,11 +31,11 @@ void release(Rec* item) {
 
 // Removes the entries whose item fails keep; returns how many went.
 template <class Rec, class Keep>
-int prune(vmesh_list_rec** list, Keep keep) {
+int prune(vmesh_record_list_rec** list, Keep keep) {
   int removed = 0;
-  vmesh_list_rec* prev = nullptr;  // the last node kept, null before the first
-  for (vmesh_list_rec* n = *list; n != nullptr;) {
-    vmesh_list_rec* next = n->next;
+  vmesh_record_list_rec* prev = nullptr;  // the last node kept, null before the first
+  for (vmesh_record_list_rec* n = *list; n != nullptr;) {
+    vmesh_record_list_rec* next = n->next;
     if (keep(static_cast<Rec*>(n->item))) {
       prev = n;
     } else {
@@ -107,9 +107,9 @@ void note_output_face(vmesh_edge_rec* m, int type, void* entity) {
 }
 
 template <class Rec>
-void move_items(vmesh_list_rec** from, vmesh_list_rec** to, vmesh_edge_rec* m) {
+void move_items(vmesh_record_list_rec** from, vmesh_record_list_rec** to, vmesh_edge_rec* m) {
   while (*from != nullptr) {
-    vmesh_list_rec* l = vmesh_detach_list_head(from);
+    vmesh_record_list_rec* l = vmesh_detach_list_head(from);
     auto* item = static_cast<Rec*>(l->item);
     if (item->id < 0) {
       delete l;
@@ -157,7 +157,7 @@ void vmesh_merge_slave_node(vmesh_node_rec* m, vmesh_node_rec* s) {
   m->num_edges = static_cast<int16_t>(
       m->num_edges - prune<vmesh_edge_rec>(&m->edges, [](const vmesh_edge_rec* e) { return e->id > 0; }));
   while (s->edges != nullptr) {
-    vmesh_list_rec* l = vmesh_detach_list_head(&s->edges);
+    vmesh_record_list_rec* l = vmesh_detach_list_head(&s->edges);
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id < 0) {
       delete l;

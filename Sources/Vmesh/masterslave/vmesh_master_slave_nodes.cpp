@@ -33,7 +33,7 @@ vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* n) {
 
 // Neighbours carry a negated edge count while their node is matched.
 void flip_neighbours(const vmesh_node_rec* n) {
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     vmesh_node_rec* o = other_end(static_cast<vmesh_edge_rec*>(l->item), n);
     o->num_edges = static_cast<int16_t>(-o->num_edges);
   }
@@ -63,14 +63,14 @@ bool on_restricted(const vmesh_node_rec* n, const vmesh_node_rec* c) {
   if ((c->type != VMESH_VERTEX && c->type != VMESH_CURVE) || n->type < VMESH_SURFACE) return false;
   const bool any = n->type != VMESH_SURFACE && n->type != VMESH_PATCH && n->type != VMESH_SHELL;
   auto fits = [&](int type, const void* entity) { return type == n->type && (any || entity_id(entity) <= 0); };
-  for (vmesh_list_rec* l = c->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = c->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (fits(e->type, e->entity)) return true;
-    for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next) {
+    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next) {
       auto* face = static_cast<vmesh_face_rec*>(f->item);
       if (fits(face->type, face->entity)) return true;
     }
-    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next) {
+    for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next) {
       auto* quad = static_cast<vmesh_quad_rec*>(q->item);
       if (fits(quad->type, quad->entity)) return true;
     }
@@ -97,7 +97,7 @@ double size_sum(const vmesh_node_rec* a, const vmesh_node_rec* b) { return stati
 bool beyond_reach(double best, double s) { return best > 0.05 * 0.05 * s * s; }
 
 double shortest_edge2(double m, const vmesh_node_rec* n) {
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     m = std::fmin(m, dist2(e->node[0]->point, e->node[1]->point));
   }

@@ -514,7 +514,7 @@ vmesh_edge_rec* vmesh_find_edge(vmesh_node_rec* node1, vmesh_node_rec* node2) {
   vmesh_node_rec* to = node2;
   if ((node1->type == VMESH_REGION || node2->type == VMESH_REGION) && node2->num_edges < node1->num_edges)
     from = node2, to = node1;
-  for (vmesh_list_rec* l = from->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = from->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (edge_joins(e, to)) return e;
   }
@@ -524,7 +524,7 @@ vmesh_edge_rec* vmesh_find_edge(vmesh_node_rec* node1, vmesh_node_rec* node2) {
 vmesh_edge_rec* vmesh_find_next_edge(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_edge_rec* edge) {
   if (edge == nullptr) return vmesh_find_edge(node1, node2);
   if (node1 == nullptr || node2 == nullptr || node1 == node2) return nullptr;
-  vmesh_list_rec* l = vmesh_find_item_list(node1->edges, edge);
+  vmesh_record_list_rec* l = vmesh_find_item_list(node1->edges, edge);
   if (l == nullptr) return nullptr;
   for (l = l->next; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
@@ -535,7 +535,7 @@ vmesh_edge_rec* vmesh_find_next_edge(vmesh_node_rec* node1, vmesh_node_rec* node
 
 vmesh_face_rec* vmesh_find_face(vmesh_edge_rec* edge, vmesh_node_rec* node) {
   if (edge == nullptr || node == nullptr) return nullptr;
-  for (vmesh_list_rec* l = edge->faces; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = edge->faces; l != nullptr; l = l->next) {
     auto* f = static_cast<vmesh_face_rec*>(l->item);
     if (holds_node(f->node, 3, node)) return f;
   }
@@ -544,7 +544,7 @@ vmesh_face_rec* vmesh_find_face(vmesh_edge_rec* edge, vmesh_node_rec* node) {
 
 vmesh_quad_rec* vmesh_find_edge_quad(vmesh_edge_rec* edge, vmesh_node_rec* node1, vmesh_node_rec* node2) {
   if (edge == nullptr || node1 == nullptr || node2 == nullptr) return nullptr;
-  for (vmesh_list_rec* l = vmesh_edge_quads(edge); l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(edge); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     int matches = 0;
     for (int i = 0; i < 4; ++i) matches += (q->node[i] == node1) + (q->node[i] == node2);

@@ -17,7 +17,8 @@ bool is_surface_kind(int type) { return type == VMESH_SURFACE || type == VMESH_P
 
 bool on_vertex_or_curve(const vmesh_node_rec* n) { return n->type <= VMESH_CURVE; }
 
-bool in_list(const vmesh_list_rec* list, const void* item) {
+template <class Node>
+bool in_list(const Node* list, const void* item) {
   for (; list != nullptr; list = list->next)
     if (list->item == item) return true;
   return false;
@@ -76,7 +77,7 @@ vmesh_node_rec* third_node(const vmesh_face_rec* f, const vmesh_node_rec* n1, co
 }
 
 bool joined(vmesh_node_rec* node, const vmesh_node_rec* other, const vmesh_region_rec* region) {
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id == 0 || (e->type == VMESH_REGION && e->entity != region)) continue;
     if ((e->node[0] == node && e->node[1] == other) || (e->node[1] == node && e->node[0] == other)) return true;
@@ -90,7 +91,7 @@ int vmesh_search_edge_connection(vmesh_node_rec* node, vmesh_region_rec* region,
                                  vmesh_node_rec* node2, vmesh_node_rec* node3, vmesh_node_rec* node4) {
   if (!joined(node, node1, region) || !joined(node, node2, region)) return 0;
   if (joined(node, node3, region) || joined(node, node4, region)) return 1;
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id <= 0 || (e->type == VMESH_REGION && e->entity != region)) continue;
     vmesh_node_rec* far = e->node[0] == node ? e->node[1] : e->node[0];
@@ -119,11 +120,11 @@ vmesh_edge_rec* vmesh_get_region_elem_edge(vmesh_region_rec* region, vmesh_node_
   if (first == nullptr) unexpected("vmesh_get_region_elem_edge");
   if (first->type == VMESH_REGION || vmesh_find_next_edge(n1, n2, first) == nullptr) return first;
   for (vmesh_edge_rec* e = first; e != nullptr; e = vmesh_find_next_edge(n1, n2, e)) {
-    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
       if (has_region_side(f->type, f->entity, region)) return e;
     }
-    for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
       auto* q = static_cast<vmesh_quad_rec*>(l->item);
       if (has_region_side(q->type, q->entity, region)) return e;
     }
@@ -156,7 +157,7 @@ bool edge_fits_side(const vmesh_edge_rec* e, int type, const void* entity) {
         return true;
     }
   }
-  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
     auto* q = static_cast<const vmesh_quad_rec*>(l->item);
     if (q->type == type && q->entity == entity) return true;
   }
@@ -203,7 +204,7 @@ vmesh_edge_rec* vmesh_get_tetra_edge(const vmesh_tetra_rec* tetra, vmesh_node_re
   if (first->type == VMESH_REGION || vmesh_find_next_edge(n1, n2, first) == nullptr) return first;
   // Pass one: a face already linked to this tetra.
   for (vmesh_edge_rec* e = first; e != nullptr; e = vmesh_find_next_edge(n1, n2, e))
-    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
       if (f->elem[0].made() && links_name(f->elem, VMESH_ELEM_TETRA, tetra)) return e;
     }
@@ -217,7 +218,7 @@ vmesh_edge_rec* vmesh_get_tetra_edge(const vmesh_tetra_rec* tetra, vmesh_node_re
   // pass three: third nodes on vertices and curves, by the side of the other two nodes.
   for (int pass = 2; pass <= 3; ++pass)
     for (vmesh_edge_rec* e = first; e != nullptr; e = vmesh_find_next_edge(n1, n2, e))
-      for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+      for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
         auto* f = static_cast<vmesh_face_rec*>(l->item);
         if (!has_region_side(f->type, f->entity, region)) continue;
         vmesh_node_rec* q = third_node(f, n1, n2);
@@ -257,7 +258,7 @@ struct face_pick {
 face_pick pick_faces(vmesh_edge_rec* e, const vmesh_node_rec* node, const vmesh_region_rec* region) {
   face_pick p;
   if (e == nullptr) return p;
-  for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
     auto* f = static_cast<vmesh_face_rec*>(l->item);
     if (f->node[0] != node && f->node[1] != node && f->node[2] != node) continue;
     if (f->type == VMESH_REGION) {
@@ -294,7 +295,7 @@ vmesh_face_rec* vmesh_get_common_face_tetra(vmesh_node_rec* n1, vmesh_node_rec* 
   // Geometric pass: the face on whose region side the fourth node lies.
   for (int i = 0; i < 3; ++i) {
     if (edges[i] == nullptr) continue;
-    for (vmesh_list_rec* l = edges[i]->faces; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = edges[i]->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
       if (f->node[0] != opposite[i] && f->node[1] != opposite[i] && f->node[2] != opposite[i]) continue;
       if (!has_region_side(f->type, f->entity, region)) continue;
@@ -345,7 +346,7 @@ vmesh_face_rec* vmesh_get_tetra_face(const vmesh_tetra_rec* tetra, vmesh_node_re
 vmesh_quad_rec* vmesh_get_pyram_quad(const vmesh_pyram_rec* pyram) {
   vmesh_node_rec *a = pyram->node[0], *b = pyram->node[1];
   for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-    for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
       auto* q = static_cast<vmesh_quad_rec*>(l->item);
       if (is_surface_kind(q->type) && vmesh_check_entity_bounds_region(q->entity) == 0) continue;
       if (!q->elem[0].made()) continue;

@@ -112,7 +112,7 @@ void ring_insert(vmesh_node_rec* n, const vmesh_edge_rec* before, vmesh_edge_rec
 void link(vmesh_edge_rec* e, vmesh_node_rec* n) {
   const vmesh_edge_rec* before = nullptr;
   if (n->front_ring != nullptr)
-    for (const vmesh_list_rec* l = n->edges; l != nullptr && l->item != e; l = l->next) {
+    for (const vmesh_record_list_rec* l = n->edges; l != nullptr && l->item != e; l = l->next) {
       const auto* x = static_cast<const vmesh_edge_rec*>(l->item);
       if (x->on_rings != 0 && (x->node[0] == n || x->node[1] == n)) before = x;
     }
@@ -164,7 +164,7 @@ bool vmesh_check_front_chain(const vmesh_node_rec* node) {
   if (r != nullptr && r->count <= 0) return false;
   const int count = r != nullptr ? r->count : 0;
   int k = 0;
-  for (const vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (const vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     if (e->node[0] != node && e->node[1] != node) continue;  // a derived node's listed edge
     const bool listed = e->front != 0;

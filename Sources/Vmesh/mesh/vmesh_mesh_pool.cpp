@@ -44,11 +44,12 @@ void for_each_item(const vmesh_pool_rec* pool, F f) {
 }
 
 void destroy_record_lists() {
-  vmesh_list_sweep sweep;
-  for_each_item(vmesh_mesh.node_pool, [&sweep](void* item) {
+  vmesh_list_sweep<vmesh_record_list_rec> sweep;
+  vmesh_list_sweep<vmesh_list_rec> diagonals;
+  for_each_item(vmesh_mesh.node_pool, [&](void* item) {
     auto* n = static_cast<vmesh_node_rec*>(item);
     sweep.take(n->edges);
-    sweep.take(n->diagonals);
+    diagonals.take(n->diagonals);
     vmesh_free_front_ring(n);
   });
   for_each_item(vmesh_mesh.edge_pool, [&sweep](void* item) {
@@ -164,11 +165,20 @@ void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position) {
 
 vmesh_held_pools_rec vmesh_get_held_pools() { return held; }
 
-void vmesh_detach_item_list(vmesh_list_rec** list, const void* item) {
+namespace {
+
+template <class Node>
+void detach_listed_item(Node** list, const void* item) {
   if (vmesh_find_item_list(*list, item) == nullptr)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3708, "vmesh_detach_item_list", nullptr);
   vmesh_remove_item_list(list, item);
 }
+
+}  // namespace
+
+void vmesh_detach_item_list(vmesh_list_rec** list, const void* item) { detach_listed_item(list, item); }
+
+void vmesh_detach_item_list(vmesh_record_list_rec** list, const void* item) { detach_listed_item(list, item); }
 
 vmesh_mesh_entity_rec* vmesh_get_mesh_entity(const void* entity) {
   if (last_entity.record != nullptr && last_entity.entity == entity) return last_entity.record;

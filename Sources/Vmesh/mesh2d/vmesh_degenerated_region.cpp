@@ -192,7 +192,7 @@ void warn(int base, const char* format, int a, int b, int c, int d = 0) {
 // The next curve edge of E at node n along curve c, other than the excluded ones.
 vmesh_edge_rec* next_curve_edge(vmesh_node_rec* n, const vmesh_curve_rec* c, const vmesh_edge_rec* not1,
                                 const vmesh_edge_rec* not2, const vmesh_edge_rec* not3) {
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e == not1 || e == not2 || e == not3 || e->id == 0) continue;
     if (e->type == VMESH_CURVE && e->entity == c) return e;
@@ -201,9 +201,9 @@ vmesh_edge_rec* next_curve_edge(vmesh_node_rec* n, const vmesh_curve_rec* c, con
 }
 
 bool edge_of_entity_mesh(const vmesh_edge_rec* e) {
-  for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
     if (live_of_entity(static_cast<vmesh_face_rec*>(l->item))) return true;
-  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     if (live_of_entity(static_cast<vmesh_quad_rec*>(l->item))) return true;
   return false;
 }
@@ -217,8 +217,9 @@ bool quad_first(const vmesh_edge_rec* e) {
 // Splits the edge through its mid node by the elements on its two sides.
 int split_edge(vmesh_edge_rec* e) {
   int faces = 0, quads = 0;
-  for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) faces += live_of_entity(static_cast<vmesh_face_rec*>(l->item));
-  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
+    faces += live_of_entity(static_cast<vmesh_face_rec*>(l->item));
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     quads += live_of_entity(static_cast<vmesh_quad_rec*>(l->item));
   if (faces == 2) return vmesh_split_edge_faces(e);
   if (faces == 1 && quads == 1) return quad_first(e) ? vmesh_split_edge_quad_face(e) : vmesh_split_edge_face_quad(e);
@@ -227,7 +228,7 @@ int split_edge(vmesh_edge_rec* e) {
 
 // The live triangle of E on the edge other than the given one.
 vmesh_face_rec* face_beyond(const vmesh_edge_rec* e, const vmesh_face_rec* not_this) {
-  for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
     auto* f = static_cast<vmesh_face_rec*>(l->item);
     if (f != not_this && live_of_entity(f)) return f;
   }
@@ -254,7 +255,7 @@ vmesh_face_rec* vmesh_find_corner_element(vmesh_node_rec* N, int mode, vmesh_edg
   *corner_edge = nullptr;
   int inner = 0;
   vmesh_edge_rec* last = nullptr;
-  for (vmesh_list_rec* l = N->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = N->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id != 0 && of_entity(e)) ++inner, last = e;
   }
@@ -264,12 +265,12 @@ vmesh_face_rec* vmesh_find_corner_element(vmesh_node_rec* N, int mode, vmesh_edg
     return nullptr;
   }
   std::set<vmesh_face_rec*> found;
-  for (vmesh_list_rec* l = N->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = N->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id == 0 || !curve_edge(e)) continue;
-    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
+    for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       if (live_of_entity(static_cast<vmesh_quad_rec*>(q->item))) return nullptr;
-    for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next)
+    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next)
       if (live_of_entity(static_cast<vmesh_face_rec*>(f->item))) found.insert(static_cast<vmesh_face_rec*>(f->item));
   }
   return found.size() == 1 ? *found.begin() : nullptr;
@@ -312,7 +313,7 @@ void vmesh_fix_degenerated_region(vmesh_vertex_rec* V, vmesh_region_rec* R1, vme
     q = vmesh_find_edge(N, b), r = vmesh_find_edge(N, a), u = vmesh_find_edge(b, a);
   } else if (corner != nullptr) {
     // The two boundary neighbours of N: its curve edges.
-    for (vmesh_list_rec* l = N->edges; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = N->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
       if (e->id == 0 || !curve_edge(e) || e == corner) continue;
       (q == nullptr ? q : r) = e;

@@ -13,7 +13,7 @@ struct elem_ref {
   void* elem;
 };
 
-vmesh_list_rec** list_of(vmesh_edge_rec* e, int type) {
+vmesh_record_list_rec** list_of(vmesh_edge_rec* e, int type) {
   return type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces;
 }
 

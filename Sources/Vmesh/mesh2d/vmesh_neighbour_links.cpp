@@ -59,8 +59,8 @@ void link_side(const elem_ref& e, const elem_ref& other, const vmesh_node_rec* a
   if (vmesh_elem_link_rec** slot = side_slot(e, a, b)) set_slot(*slot, other.type, other.elem);
 }
 
-void collect(vmesh_list_rec* list, int type, elem_ref* found, int* n) {
-  for (vmesh_list_rec* l = list; l != nullptr && *n < 2; l = l->next) {
+void collect(vmesh_record_list_rec* list, int type, elem_ref* found, int* n) {
+  for (vmesh_record_list_rec* l = list; l != nullptr && *n < 2; l = l->next) {
     const int32_t id = type == VMESH_ELEM_FACE ? static_cast<vmesh_face_rec*>(l->item)->id
                                                : static_cast<vmesh_quad_rec*>(l->item)->id;
     if (id != 0) found[(*n)++] = {type, l->item};
@@ -147,7 +147,7 @@ void link_listings(vmesh_pool_rec* faces, vmesh_pool_rec* quads, vmesh_pool_rec*
 
 // The edge's two triangles, or its triangle and quad, ahead of a split.
 vmesh_face_rec* face_of(vmesh_edge_rec* e, const vmesh_face_rec* not_this) {
-  for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
     auto* f = static_cast<vmesh_face_rec*>(l->item);
     if (f != not_this && f->id != 0) return f;
   }
@@ -155,7 +155,7 @@ vmesh_face_rec* face_of(vmesh_edge_rec* e, const vmesh_face_rec* not_this) {
 }
 
 vmesh_quad_rec* quad_of(vmesh_edge_rec* e) {
-  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     if (static_cast<vmesh_quad_rec*>(l->item)->id != 0) return static_cast<vmesh_quad_rec*>(l->item);
   return nullptr;
 }

@@ -34,13 +34,13 @@ double cos_of(const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node
 bool owned_edge(const vmesh_edge_rec* e) { return e != nullptr && e->type == vmesh_current.type; }
 
 vmesh_quad_rec* first_quad(const vmesh_edge_rec* e) {
-  for (const vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
+  for (const vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     if (static_cast<vmesh_quad_rec*>(l->item)->id != 0) return static_cast<vmesh_quad_rec*>(l->item);
   return nullptr;
 }
 
 vmesh_face_rec* other_face(const vmesh_edge_rec* e, const vmesh_face_rec* f) {
-  for (const vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+  for (const vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
     auto* g = static_cast<vmesh_face_rec*>(l->item);
     if (g != f && g->id != 0) return g;
   }
@@ -95,8 +95,9 @@ void split_from(vmesh_quad_rec* start) {
 
 // The live quads of the entity on the edges of a node, each once.
 void collect_quads_at(vmesh_node_rec* node, std::vector<vmesh_quad_rec*>& out) {
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next)
-    for (vmesh_list_rec* m = vmesh_edge_quads(static_cast<vmesh_edge_rec*>(l->item)); m != nullptr; m = m->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next)
+    for (vmesh_record_list_rec* m = vmesh_edge_quads(static_cast<vmesh_edge_rec*>(l->item)); m != nullptr;
+         m = m->next) {
       auto* q = static_cast<vmesh_quad_rec*>(m->item);
       if (q->entity != vmesh_current.entity || q->id <= 0) continue;
       q->id = -q->id;
@@ -108,7 +109,7 @@ void collect_quads_at(vmesh_node_rec* node, std::vector<vmesh_quad_rec*>& out) {
 
 void collect_quads_on(vmesh_edge_rec* e, std::vector<vmesh_quad_rec*>& out) {
   if (e == nullptr) return;
-  for (vmesh_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
+  for (vmesh_record_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
     auto* q = static_cast<vmesh_quad_rec*>(m->item);
     if (q->entity == vmesh_current.entity && q->id != 0) out.push_back(q);
   }

@@ -71,7 +71,7 @@ std::vector<int> listed_lines(bool rows) {
 }
 
 bool has_marked_neighbour(const vmesh_node_rec* n) {
-  for (const vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (const vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     const vmesh_node_rec* o = e->node[0] == n ? e->node[1] : e->node[0];
     if (o->id < 0) return true;
@@ -175,7 +175,7 @@ void vmesh_collect_face_smoothing_node(void* item) {
 void vmesh_smooth_face_node(vmesh_node_rec* n) {
   const bool planar = vmesh_current.planar == 1;
   double target[3] = {0.0, 0.0, 0.0}, weight = 0.0;
-  for (const vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (const vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     const double w = e->faces == nullptr ? (vmesh_edge_quads(e) != nullptr ? 3.0 : 0.0)
                                          : (vmesh_edge_quads(e) != nullptr ? 2.0 : 1.0);

@@ -137,7 +137,7 @@ void enclosure_normal(const double* given, double u, double v, double n[3]) {
 bool cell_encloses(const vmesh_vertex_rec* v, const vmesh_node_rec* r) {
   double P[4][3];
   int k = 0;
-  for (const vmesh_list_rec* l = r->edges; l != nullptr; l = l->next, ++k) {
+  for (const vmesh_record_list_rec* l = r->edges; l != nullptr; l = l->next, ++k) {
     if (k == 4) return false;
     const vmesh_node_rec* nb = other_node(static_cast<const vmesh_edge_rec*>(l->item), r);
     for (int c = 0; c < 3; ++c) P[k][c] = 0.55 * r->point[c] + 0.45 * nb->point[c];
@@ -174,7 +174,8 @@ bool first_meeting(T* elem) {
   return false;
 }
 
-void append_list(vmesh_list_rec** to, vmesh_list_rec* list) {
+template <class Node>
+void append_list(Node** to, Node* list) {
   if (*to == nullptr)
     *to = list;
   else
@@ -185,14 +186,14 @@ void append_list(vmesh_list_rec** to, vmesh_list_rec* list) {
 void take_node_place(vmesh_vertex_candidate_rec& c) {
   vmesh_node_rec* r = c.node;
   vmesh_node_rec* q = c.vertex->node;
-  for (vmesh_list_rec* l = r->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = r->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     replace_in(e->node, 2, r, q);
-    for (vmesh_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
+    for (vmesh_record_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
       auto* quad = static_cast<vmesh_quad_rec*>(m->item);
       if (first_meeting(quad)) replace_in(quad->node, 4, r, q);
     }
-    for (vmesh_list_rec* m = e->faces; m != nullptr; m = m->next) {
+    for (vmesh_record_list_rec* m = e->faces; m != nullptr; m = m->next) {
       auto* face = static_cast<vmesh_face_rec*>(m->item);
       if (first_meeting(face)) replace_in(face->node, 3, r, q);
     }
@@ -252,8 +253,9 @@ void insert_node(vmesh_face_rec* f, vmesh_node_rec* n) { vmesh_insert_face_node(
 // that holds the vertex gets it inserted. Start parameters: the given ones, or with
 // none the mean of the element's nodes.
 template <class T, int N>
-bool insert_into_listed(vmesh_list_rec* list, vmesh_vertex_rec* vertex, vmesh_node_rec* node, const double* start) {
-  for (vmesh_list_rec* m = list; m != nullptr; m = m->next) {
+bool insert_into_listed(vmesh_record_list_rec* list, vmesh_vertex_rec* vertex, vmesh_node_rec* node,
+                        const double* start) {
+  for (vmesh_record_list_rec* m = list; m != nullptr; m = m->next) {
     auto* elem = static_cast<T*>(m->item);
     if (elem->entity != vmesh_current.entity || elem->id == 0 || !first_meeting(elem)) continue;
     double u = 0.0, v = 0.0;
@@ -278,7 +280,7 @@ bool insert_into_listed(vmesh_list_rec* list, vmesh_vertex_rec* vertex, vmesh_no
 // Through all the node's edges, or only those of the entity kind with the edge midpoint
 // as start: quads first, then triangles of each edge.
 int insert_around(vmesh_vertex_rec* vertex, vmesh_node_rec* node, bool through_edges) {
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (through_edges && e->type != vmesh_current.type) continue;
     double mid[2] = {0.0, 0.0};
@@ -314,7 +316,7 @@ void place_in_element(vmesh_vertex_candidate_rec& c) {
   if (vmesh_insert_vertex_into_element_at_node(vertex, r) == 1) return;
   if (vmesh_current.planar != 1 && vmesh_insert_vertex_into_element_at_edges(vertex, r) == 1) return;
   if (on_entity(r))
-    for (vmesh_list_rec* l = r->edges; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = r->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
       if (e->type != vmesh_current.type) continue;
       vmesh_node_rec* p = other_node(e, r);
@@ -427,13 +429,13 @@ int vmesh_insert_vertex_into_element_at_edges(vmesh_vertex_rec* vertex, vmesh_no
 }
 
 void vmesh_restore_element_ids_at_node(vmesh_node_rec* node) {
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    for (vmesh_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
+    for (vmesh_record_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
       auto* q = static_cast<vmesh_quad_rec*>(m->item);
       if (q->id < 0) q->id = -q->id;
     }
-    for (vmesh_list_rec* m = e->faces; m != nullptr; m = m->next) {
+    for (vmesh_record_list_rec* m = e->faces; m != nullptr; m = m->next) {
       auto* f = static_cast<vmesh_face_rec*>(m->item);
       if (f->id < 0) f->id = -f->id;
     }

@@ -101,10 +101,10 @@ vmesh_node_rec* neighbour_of(const elem_ref& e, const vmesh_node_rec* N, int ste
 }
 
 elem_ref across(const vmesh_edge_rec* e, const elem_ref& current) {
-  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     if (l->item != current.elem && static_cast<vmesh_quad_rec*>(l->item)->id != 0)
       return {VMESH_ELEM_QUAD, l->item};
-  for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
     if (l->item != current.elem && static_cast<vmesh_face_rec*>(l->item)->id != 0)
       return {VMESH_ELEM_FACE, l->item};
   return {};
@@ -249,7 +249,7 @@ double vmesh_get_boundary_node_angle(vmesh_node_rec* N, vmesh_face_rec* start_fa
 
 void vmesh_count_node_elements(const vmesh_node_rec* node, int* quad_count, int* face_count) {
   int q = 0, f = 0;
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     if (e->faces == nullptr)
       q += 2;

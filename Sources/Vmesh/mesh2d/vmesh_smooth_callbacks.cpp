@@ -81,7 +81,7 @@ void vmesh_average_node_attraction_callback(void* item) {
   if (n->id == 0) return;
   double sum = 0.0;
   int count = 0;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     const vmesh_node_rec* o = e->node[0] == n ? e->node[1] : e->node[0];
     if ((o->type == VMESH_VERTEX || o->type == VMESH_CURVE) && o->attraction < 0.0f) {

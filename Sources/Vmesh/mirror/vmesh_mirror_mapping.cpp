@@ -85,7 +85,7 @@ void vmesh_correct_mirror_uv(void* item) {
   if (n->id == 0) return;
   double sum[2] = {0.0, 0.0};
   int count = 0;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     vmesh_node_rec* m = e->node[0] == n ? e->node[1] : e->node[0];
     if (m->type == vmesh_current.type) {

@@ -44,7 +44,8 @@ void give_node_data(vmesh_node_rec* n, double u, double v) {
 
 // The image of the source edge that side (a, b) of a source element uses.
 template <class Elem>
-vmesh_edge_rec* side_edge(vmesh_node_rec* a, vmesh_node_rec* b, Elem* elem, vmesh_list_rec** (*list)(vmesh_edge_rec*)) {
+vmesh_edge_rec* side_edge(vmesh_node_rec* a, vmesh_node_rec* b, Elem* elem,
+                          vmesh_record_list_rec** (*list)(vmesh_edge_rec*)) {
   vmesh_edge_rec* e = vmesh_find_edge(a, b);
   if (a->type != vmesh_current.type && b->type != vmesh_current.type)
     while (e != nullptr && vmesh_find_item_list(*list(e), elem) == nullptr) e = vmesh_find_next_edge(a, b, e);
@@ -54,7 +55,7 @@ vmesh_edge_rec* side_edge(vmesh_node_rec* a, vmesh_node_rec* b, Elem* elem, vmes
 }
 
 template <class Elem, int N>
-void link_sides(Elem* source, Elem* image, vmesh_list_rec** (*list)(vmesh_edge_rec*)) {
+void link_sides(Elem* source, Elem* image, vmesh_record_list_rec** (*list)(vmesh_edge_rec*)) {
   for (int i = 0; i < N; ++i) {
     vmesh_node_rec* a = source->node[i];
     vmesh_node_rec* b = source->node[(i + 1) % N];

@@ -89,17 +89,17 @@ void report(const entity_set<N>& set, int type) {
 
 void collect_from_edges(const vmesh_node_rec* node, classification& c) {
   const bool low = node->type == VMESH_VERTEX || node->type == VMESH_CURVE;
-  for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     if (e->type == VMESH_CURVE && node->type == VMESH_VERTEX) c.curves.add(e->entity);
     if (e->type == VMESH_REGION) continue;
-    for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next) {
+    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next) {
       const auto* face = static_cast<const vmesh_face_rec*>(f->item);
       if (face->type == VMESH_REGION) continue;
       if (low) c.add_sheet(face->type, face->entity);
       c.add_face_regions(face);
     }
-    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next) {
+    for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next) {
       const auto* quad = static_cast<const vmesh_quad_rec*>(q->item);
       if (quad->type == VMESH_REGION || quad->type == VMESH_INTERFACE) continue;
       if (low) c.add_sheet(quad->type, quad->entity);

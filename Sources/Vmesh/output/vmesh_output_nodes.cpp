@@ -340,12 +340,12 @@ void settle_patch_node(vmesh_node_rec* n, node_data& d, int spec) {
     return;
   }
   double sum[3] = {}, normal[3];
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
-    for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next)
+    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next)
       if (vmesh_get_face_normal(static_cast<const vmesh_face_rec*>(f->item), normal) > 0.0)
         for (int j = 0; j < 3; ++j) sum[j] += normal[j];
-    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
+    for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       if (vmesh_get_quad_normal(static_cast<const vmesh_quad_rec*>(q->item), normal) > 0.0)
         for (int j = 0; j < 3; ++j) sum[j] += normal[j];
   }
@@ -363,7 +363,7 @@ void settle_patch_node(vmesh_node_rec* n, node_data& d, int spec) {
 void mean_of_edge_mids(vmesh_node_rec* n) {
   double sum[3] = {};
   int count = 0;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     const vmesh_edge_rec* e = effective(static_cast<vmesh_edge_rec*>(l->item));
     if (e->midnode == nullptr) continue;
     for (int j = 0; j < 3; ++j) sum[j] += e->midnode->point[j];
@@ -389,7 +389,7 @@ void place_region_quad_centre(vmesh_node_rec* n) {
   bool intersect = false;
   vmesh_edge_rec* edges[4] = {};
   int count = 0;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     intersect = intersect || curved(e);
     if (count < 4) edges[count++] = effective(e);

@@ -53,7 +53,7 @@ vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* n) {
 // Neighbours: the other ends of the node's edges in list order, then its diagonal links.
 template <class F>
 void for_each_neighbour(vmesh_node_rec* n, F f) {
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     vmesh_node_rec* o = other_end(static_cast<vmesh_edge_rec*>(l->item), n);
     if (o != nullptr && o->held_back == 0) f(o, false);
   }
@@ -314,7 +314,7 @@ int number_component(vmesh_node_rec* start, bool with_mids) {
     p->num_edges = NUMBERED;
     number(p);
     ++count;
-    for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
       vmesh_node_rec* o = other_end(e, p);
       if (o == nullptr || o->held_back != 0) continue;

@@ -219,7 +219,7 @@ void face_node_valency(void* item, bool quads) {
   auto* n = static_cast<vmesh_node_rec*>(item);
   if (n->id == 0) return;
   int v = 0;
-  for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->type != VMESH_SURFACE && e->type != VMESH_PATCH && e->type != VMESH_SHELL) continue;
     if ((quads ? e->faces : vmesh_edge_quads(e)) != nullptr) return;

@@ -37,7 +37,7 @@ void smooth_curve_node(void* slot, bool quad, bool weight) {
   vmesh_node_rec* p = slot_node(slot);
   if (p == nullptr || p->id == 0) return;
   double M[3] = {}, W = 0.0;
-  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     if (!counts(e)) continue;
     const vmesh_node_rec* j = far_node(e, p);

@@ -32,7 +32,7 @@ inline double vmesh_get_smooth_edge_weight(const vmesh_edge_rec* e) {
 inline double vmesh_get_smooth_quad_connectivity(const vmesh_node_rec* j, int first = 0) {
   double sum = 0.0;
   int k = 0;
-  for (const vmesh_list_rec* l = j->edges; l != nullptr; l = l->next, ++k) {
+  for (const vmesh_record_list_rec* l = j->edges; l != nullptr; l = l->next, ++k) {
     if (k < first) continue;
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     sum += e->faces == nullptr ? 0.375 : (vmesh_edge_quads(e) != nullptr ? 0.3125 : 0.25);

@@ -36,7 +36,7 @@ const vmesh_node_elements* node_elements = nullptr;
 
 bool region_edge_sends_convex(const vmesh_node_rec* p) {
   if (vmesh_smooth.hidden_mode != 0) return false;
-  for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
+  for (const vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next)
     if (static_cast<const vmesh_edge_rec*>(l->item)->type != VMESH_REGION) return true;
   return false;
 }
@@ -45,7 +45,7 @@ bool region_edge_sends_convex(const vmesh_node_rec* p) {
 // have another edge count.
 void pull_neighbours(vmesh_node_rec* p, void (*op)(void*)) {
   if (p->num_edges != 4) return;
-  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next) {
     vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
     if (j->type == VMESH_REGION && j->num_edges != 4) op(&j);
   }
@@ -54,8 +54,8 @@ void pull_neighbours(vmesh_node_rec* p, void (*op)(void*)) {
 // Calls step(kind, element) for both sides of every face around every edge of the node.
 template <class F>
 void for_node_elements(vmesh_node_rec* p, F step) {
-  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
-    for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
+  for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next)
+    for (vmesh_record_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
       auto* f = static_cast<vmesh_face_rec*>(m->item);
       for (vmesh_elem_slot& side : f->elem)
         if (side.elem() != nullptr && side.type() != VMESH_ELEM_NONE)
@@ -307,8 +307,8 @@ void collect_planes(vmesh_node_rec* p, trim_planes& t) {
   // costs a call to the loader at every use.
   int32_t* marked[VMESH_TRIM_PLANES + 1];
   int n_marked = 0;
-  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
-    for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
+  for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next)
+    for (vmesh_record_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
       auto* f = static_cast<vmesh_face_rec*>(m->item);
       for (vmesh_elem_slot& side : f->elem) {
         if (side.elem() == nullptr || side.type() == VMESH_ELEM_NONE) continue;
@@ -381,7 +381,7 @@ void vmesh_smooth_region_node(void* slot) {
   double M[3] = {};
   int k = 0;
   bool region_neighbour = false;
-  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next, ++k) {
+  for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next, ++k) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     if (!hidden && e->type != VMESH_REGION) {
       vmesh_smooth_region_node_convex(slot);
@@ -405,7 +405,7 @@ void vmesh_smooth_region_node_convex(void* slot) {
   int k = 0;
   bool region_neighbour = false;
   const double eps2 = vmesh_model.eps * vmesh_model.eps;
-  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next, ++k) {
+  for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next, ++k) {
     const vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
     region_neighbour = region_neighbour || j->type == VMESH_REGION;
     double X[3] = {j->point[0], j->point[1], j->point[2]};
@@ -444,7 +444,7 @@ void vmesh_smooth_region_node_weight(void* slot) {
   const vmesh_smooth_state_rec& s = vmesh_smooth;
   double M[3] = {}, W = 0.0;
   bool region_neighbour = false;
-  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next) {
     const vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
     double w = 1.0;
     if (s.size_weight != 0 && p->size + j->size > 0.0f)
@@ -486,7 +486,7 @@ void smooth_extrude_node(void* slot, bool weighted) {
     correct = true;
   }
   double M[3] = {}, W = 0.0;
-  for (vmesh_list_rec* l = p->edges->next->next; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = p->edges->next->next; l != nullptr; l = l->next) {
     const auto* edge = static_cast<const vmesh_edge_rec*>(l->item);
     const vmesh_node_rec* j = far_node(edge, p);
     double w = 1.0;
@@ -602,7 +602,7 @@ class lookahead {
         __builtin_prefetch(c.link);
       }
     if (const vmesh_node_rec* p = at(i + step_ * kFarAhead).node)
-      for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+      for (const vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next) {
         const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
         __builtin_prefetch(far_node(e, p));
         if (faces_) __builtin_prefetch(e->faces);
@@ -612,8 +612,9 @@ class lookahead {
       return;
     }
     if (const vmesh_node_rec* p = at(i + step_).node; faces_ && p != nullptr)
-      for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next)
-        for (const vmesh_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next)
+      for (const vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next)
+        for (const vmesh_record_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr;
+             m = m->next)
           __builtin_prefetch(m->item);
   }
 
@@ -628,7 +629,7 @@ class lookahead {
 
   struct entry {
     const vmesh_node_rec* node;
-    const vmesh_list_rec* link;  // the next link of its edge list to ask for
+    const vmesh_record_list_rec* link;  // the next link of its edge list to ask for
   };
   static constexpr int kRing = 32;
   static_assert(kRecordAhead < kRing);

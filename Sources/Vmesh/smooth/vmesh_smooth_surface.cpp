@@ -60,7 +60,7 @@ struct neighbour_sum {
 
 neighbour_sum sum_neighbours(const node_variant& v, const vmesh_node_rec* p, double s0) {
   neighbour_sum out;
-  for (const vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+  for (const vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     const vmesh_node_rec* j = far_node(e, p);
     const double w = neighbour_weight(v, e, p, j, s0);

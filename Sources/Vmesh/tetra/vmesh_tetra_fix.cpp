@@ -88,7 +88,7 @@ double value_5_6(const neighbourhood& n, const tetra_edge& e) {
   if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || vmesh_count_list_items(E->faces) != 5) return -1.0;
   vmesh_node_rec* p = n.T->node[e.i];
   vmesh_node_rec* q = n.T->node[e.j];
-  for (vmesh_list_rec* l = E->faces; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = E->faces; l != nullptr; l = l->next) {
     auto* f = static_cast<vmesh_face_rec*>(l->item);
     if (f == n.F[e.k] || f == n.F[e.l]) continue;
     vmesh_node_rec* t = nullptr;

@@ -226,7 +226,7 @@ vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vme
     }
   }
   for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
       if (f->id == 0) continue;
       const bool has_c = f->node[0] == c || f->node[1] == c || f->node[2] == c;
@@ -250,7 +250,7 @@ void faces_at_edge(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* 
                    vmesh_node_rec* d, vmesh_face_rec** with_c, vmesh_face_rec** with_d) {
   *with_c = *with_d = nullptr;
   for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
       if (f->id == 0) continue;
       const bool has_c = f->node[0] == c || f->node[1] == c || f->node[2] == c;
@@ -295,7 +295,7 @@ bool joined(vmesh_node_rec* a, vmesh_node_rec* b) {
   // Any edge will do: the shorter list is walked.
   vmesh_node_rec* from = b->num_edges < a->num_edges ? b : a;
   vmesh_node_rec* to = from == a ? b : a;
-  for (vmesh_list_rec* l = from->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = from->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     if (e->node[0] == to || e->node[1] == to) return true;
   }

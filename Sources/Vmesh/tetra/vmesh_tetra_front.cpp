@@ -76,7 +76,7 @@ int vmesh_get_owner_id(int type, const void* entity) {
 namespace {
 
 bool far_node_of_edge(const vmesh_edge_rec* e, const vmesh_node_rec* x) {
-  for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
     if (vmesh_get_face_far_node(static_cast<vmesh_face_rec*>(l->item), e->node[0], e->node[1]) == x) return true;
   return false;
 }
@@ -92,7 +92,7 @@ int vmesh_get_shared_nodes(vmesh_edge_rec* const edges[4], double distance, vmes
   int count = 0;
   for (int i = 0; i < 3; ++i) {
     if (edges[i] == nullptr) continue;
-    for (vmesh_list_rec* l = edges[i]->faces; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = edges[i]->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
       vmesh_node_rec* x = vmesh_get_face_far_node(f, edges[i]->node[0], edges[i]->node[1]);
       if (x == nullptr || x->front == 0 || x->id < 0) continue;

@@ -378,7 +378,7 @@ int vmesh_check_pyram(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, v
 
 int vmesh_check_shared_node_face_tilt(const vmesh_edge_rec* E, const vmesh_node_rec* Y, double d, double h2) {
   if (d >= 0.0) return 0;
-  for (vmesh_list_rec* l = E->faces; l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = E->faces; l != nullptr; l = l->next)
     if (holds(static_cast<vmesh_face_rec*>(l->item), Y)) return h2 / (h2 - d) < 0.75 ? 1 : 0;
   return 0;
 }
@@ -387,7 +387,7 @@ int vmesh_check_quad_diagonal_node(const vmesh_node_rec* Y, const vmesh_quad_rec
   for (const vmesh_front_ring_entry& x : vmesh_front_ring(Y)) {
     const vmesh_edge_rec* e = x.edge();
     if (e->front == 0) continue;
-    for (vmesh_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
+    for (vmesh_record_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
       const auto* R = static_cast<const vmesh_quad_rec*>(m->item);
       for (int i = 0; i < 4; ++i) {
         if (R->node[i] != Y) continue;

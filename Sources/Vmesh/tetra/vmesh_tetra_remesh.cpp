@@ -91,10 +91,10 @@ bool face_has(const vmesh_face_rec* f, const vmesh_node_rec* n) {
 
 // The face of the tetrahedron through the three nodes, found through its element links.
 vmesh_face_rec* tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
-  for (vmesh_list_rec* l = a->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = a->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->node[0] != b && e->node[1] != b) continue;
-    for (vmesh_list_rec* m = e->faces; m != nullptr; m = m->next) {
+    for (vmesh_record_list_rec* m = e->faces; m != nullptr; m = m->next) {
       auto* f = static_cast<vmesh_face_rec*>(m->item);
       if (f->id != 0 && face_has(f, c) && holds(f, t)) return f;
     }
@@ -104,7 +104,7 @@ vmesh_face_rec* tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_no
 
 // The edge between a and b whose face list holds f.
 vmesh_edge_rec* face_edge(const vmesh_face_rec* f, vmesh_node_rec* a, vmesh_node_rec* b) {
-  for (vmesh_list_rec* l = a->edges; l != nullptr; l = l->next) {
+  for (vmesh_record_list_rec* l = a->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->node[0] != b && e->node[1] != b) continue;
     if (vmesh_find_item_list(e->faces, f) != nullptr) return e;
@@ -149,8 +149,8 @@ bool open_link(const vmesh_elem_slot& l) { return l.open(); }
 int edge_front(vmesh_edge_rec* e) {
   const vmesh_front_state_rec& s = vmesh_front_state;
   int total = 0;
-  vmesh_list_rec* next = nullptr;
-  for (vmesh_list_rec* l = e->faces; l != nullptr; l = next) {
+  vmesh_record_list_rec* next = nullptr;
+  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = next) {
     next = l->next;
     auto* f = static_cast<vmesh_face_rec*>(l->item);
     if (f->type == VMESH_REGION) {
@@ -173,7 +173,7 @@ int edge_front(vmesh_edge_rec* e) {
 }
 
 bool has_live_face(const vmesh_edge_rec* e) {
-  for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next)
+  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
     if (static_cast<vmesh_face_rec*>(l->item)->id > 0) return true;
   return false;
 }
@@ -214,7 +214,7 @@ bool settle_nodes(cluster& c, int remove_mode) {
   for (int k = c.n_nodes - 1; k >= 0; --k) {
     vmesh_node_rec* n = c.nodes[k];
     int sum = 0;
-    for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
       if (e->type == VMESH_REGION && e->id <= 0) continue;
       sum += count_of(e);

@@ -870,7 +870,7 @@ struct search_call {
     w.tetras[w.n_tetras++] = t;
   }
   void add_edge_tetras(vmesh_edge_rec* e) {
-    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
       if (f->id == 0 || !f->elem[0].made()) continue;
       for (vmesh_elem_slot& link : f->elem)
@@ -901,7 +901,7 @@ struct search_call {
       for (int i = 0; i < first; ++i)
         for (vmesh_node_rec* n : w.tetras[i]->node)
           if (n->type == VMESH_REGION && n->provisional != 0)
-            for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next)
+            for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next)
               add_edge_tetras(static_cast<vmesh_edge_rec*>(l->item));
       clear_marks();
       s.spacing = 0;
