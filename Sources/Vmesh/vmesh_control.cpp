@@ -21,6 +21,7 @@
 #endif
 
 #include "ClassLib/CArchive.h"
+#include "Vmesh/vmesh_list_sweep.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
 
@@ -91,6 +92,38 @@ vmesh_list_rec* vmesh_destroy_list(vmesh_list_rec* list) {
     list = next;
   }
   return nullptr;
+}
+
+void vmesh_list_sweep::take(vmesh_list_rec*& list) {
+  vmesh_list_rec* head = list;
+  list = nullptr;
+  if (head == nullptr) return;
+  while (busy_ == kLanes) step();
+  __builtin_prefetch(head, 1);
+  for (vmesh_list_rec*& lane : lanes_)
+    if (lane == nullptr) {
+      lane = head;
+      ++busy_;
+      return;
+    }
+}
+
+void vmesh_list_sweep::finish() {
+  while (busy_ > 0) step();
+}
+
+// One node of every busy lane; the node after it is asked for now and freed a turn later.
+void vmesh_list_sweep::step() {
+  for (vmesh_list_rec*& lane : lanes_) {
+    vmesh_list_rec* node = lane;
+    if (node == nullptr) continue;
+    lane = node->next;
+    if (lane != nullptr)
+      __builtin_prefetch(lane, 1);
+    else
+      --busy_;
+    delete node;
+  }
 }
 
 vmesh_list_rec* vmesh_detach_list_head(vmesh_list_rec** list) {

@@ -11,6 +11,10 @@
 #include <string>
 #include <unordered_map>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKFEModel/ZKElement.h"
@@ -305,6 +309,23 @@ int split_pyramid(ZKFEModel& m, int id, const int* n, const int (&first)[N], con
   return zelto_create_fe_element(0);
 }
 
+// The untouched room of a large array made for a mesh is mapped in pages of 2 MB as it is
+// first written: a page fault per 4 kB of a few hundred MB of elements and nodes would
+// take a good part of the hand-over.
+template <class A>
+void reserve_large(A& a, int room) {
+  if (room <= a.GetMaxSize()) return;
+  const int used = a.GetSize();
+  a.reserve(room);
+#ifdef __linux__
+  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+  const auto from = reinterpret_cast<std::uintptr_t>(a.GetData() + used);
+  const auto to = reinterpret_cast<std::uintptr_t>(a.GetData() + a.GetMaxSize());
+  const std::uintptr_t first = (from + kHuge - 1) & ~(kHuge - 1), last = to & ~(kHuge - 1);
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
 // Room in array a for item `needed` (1-based) and the items still announced after it,
 // at least twice the present room, so that filling an array item by item costs a linear
 // number of moves (one when the announcement holds).
@@ -312,7 +333,7 @@ template <class A>
 void make_room(A& a, int needed, int to_come) {
   if (needed <= a.GetMaxSize()) return;
   const long long room = std::max(static_cast<long long>(needed) + to_come, 2LL * a.GetMaxSize());
-  a.reserve(static_cast<int>(std::min<long long>(room, INT_MAX)));
+  reserve_large(a, static_cast<int>(std::min<long long>(room, INT_MAX)));
 }
 
 // The smart ids that bind the elements of a mesh hand-over, kept from one element to the
@@ -366,16 +387,42 @@ SId<int, int, ZKElement>& bound_element_id(int group, int id, std::unique_ptr<SI
   return b.element_id;
 }
 
+// The group that the last element of a hand-over went into after all its checks, with the
+// corner count of its type. A hand-over changes no group, type or material, so that while
+// the groups stay where they were the next element of the group needs no checks again.
+struct fit_group {
+  int g = 0, index = 0, corners = 0;
+  const ZKFEModel* model = nullptr;
+  const ZKElementGroup* groups = nullptr;
+  int count = 0;
+};
+
+fit_group& kept_fit() {
+  static fit_group f;
+  return f;
+}
+
+const fit_group* fit_for(const ZKFEModel& m, int g) {
+  const fit_group& f = kept_fit();
+  if (S.in_mesh_output == 0 || g <= 0 || f.g != g || f.model != &m) return nullptr;
+  if (f.groups != m.element_groups.GetData() || f.count != m.element_groups.GetSize()) return nullptr;
+  return &f;
+}
+
 void announce(int nodes, int elements) {
   S.progress_total = elements;
   S.progress_count = 0;
   S.nodes_to_come = std::max(nodes, 0);
   S.elements_to_come = std::max(elements, 0);
-  // The node arrays take every node of the mesh; the groups' share is not known yet.
+  // The node arrays take every node of the mesh; the groups' share is not known yet. The
+  // force arrays follow the node array one entry per new node, in steps of at most 1024
+  // entries each moving the whole array, unless their room is made here too.
   if (ZKFEModel* m = FE_Model_Ptr.get()) {
-    m->nodes_smart_ids_map.reserve(m->nodes_smart_ids_map.GetSize() + S.nodes_to_come);
-    m->nodes.reserve(m->nodes.GetSize() + S.nodes_to_come);
-    m->reference_nodes.reserve(m->reference_nodes.GetSize() + S.nodes_to_come);
+    reserve_large(m->nodes_smart_ids_map, m->nodes_smart_ids_map.GetSize() + S.nodes_to_come);
+    reserve_large(m->nodes, m->nodes.GetSize() + S.nodes_to_come);
+    reserve_large(m->reference_nodes, m->reference_nodes.GetSize() + S.nodes_to_come);
+    reserve_large(m->global_forces, m->global_forces.GetSize() + S.nodes_to_come);
+    reserve_large(m->global_external_loads, m->global_external_loads.GetSize() + S.nodes_to_come);
   }
 }
 
@@ -405,6 +452,7 @@ int placed(ZKFEModel& m, int p, double x, double y, double z) {
 
 void zelto_output_mesh_header(int, int, int) {
   drop_binding();
+  kept_fit() = fit_group{};
   S.output_kind = 1;
   S.in_mesh_output = 1;
   kept_generator() = generator_cast{};
@@ -413,6 +461,7 @@ void zelto_output_mesh_header(int, int, int) {
 
 void zelto_output_mesh_end() {
   drop_binding();
+  kept_fit() = fit_group{};
   S.in_mesh_output = 0;
   kept_generator() = generator_cast{};
   S.nodes_to_come = S.elements_to_come = 0;
@@ -480,6 +529,27 @@ int zelto_create_fe_element(int g) {
   int count = std::clamp(S.incidences[0], 0, kMaxIncidences);
   if (g < 0) return fail_group(m, g);
   const bool generated = g == 0;
+  if (const fit_group* f = fit_for(m, g)) {
+    int nodes[kMaxIncidences];
+    int kept = 0;
+    for (int j = 1; j <= count; ++j)
+      if (S.incidences[j] > 0) nodes[kept++] = S.incidences[j];
+    if (kept < count) {
+      S.incidences[0] = kept;
+      count = kept;
+    }
+    const int mesh_corners = mesh_element_corners(S.output_kind);
+    if (f->corners > 0 && mesh_corners > 0 && f->corners != mesh_corners) {
+      invalid("number_of_nodes", zkint_to_zkstring(count, 0), m.element_groups(f->index).label(&m));
+      S.failed = 1;
+      return 0;
+    }
+    const int index = f->index;
+    const int p = zelto_bind_fe_element(m, index, S.item_id, nodes, count);
+    S.element_hint = p;
+    S.group_hint = index;
+    return p;
+  }
   int index = 0;
   if (generated) {
     // No earlier creation: there is no group to continue with.
@@ -538,6 +608,8 @@ int zelto_create_fe_element(int g) {
   const int p = zelto_bind_fe_element(m, index, id, nodes, count);
   S.element_hint = p;
   S.group_hint = index;
+  if (S.in_mesh_output != 0 && !generated)
+    kept_fit() = fit_group{g, index, corners, &m, m.element_groups.GetData(), m.element_groups.GetSize()};
   return p;
 }
 

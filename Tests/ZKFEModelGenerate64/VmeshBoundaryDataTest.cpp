@@ -82,9 +82,9 @@ TEST_F(BoundaryData, SideNodesOfSquareAndCylinderGetTheirParametersAndOpenSides)
       for (int i = 1; i <= edges->count; ++i) {
         const vmesh_edge_rec* e = listed_edge(edges, i);
         EXPECT_EQ(e->open_sides, 1);
-        ASSERT_NE(e->sides, nullptr);
-        EXPECT_EQ(e->sides->elem[0], nullptr);
-        EXPECT_EQ(e->sides->elem[1], nullptr);
+        ASSERT_NE(vmesh_edge_sides(e), nullptr);
+        EXPECT_EQ(vmesh_edge_sides(e)->elem[0], nullptr);
+        EXPECT_EQ(vmesh_edge_sides(e)->elem[1], nullptr);
       }
     }
   }
@@ -255,7 +255,7 @@ TEST_F(BoundaryData, FrontResetBeforeMasterSlaveMatching) {
   c->discretized = 1;
   vmesh_reset_curve_front_edges(c);
   EXPECT_EQ(e->open_sides, 0);
-  EXPECT_EQ(e->sides, nullptr);
+  EXPECT_EQ(vmesh_edge_sides(e), nullptr);
 }
 
 class PatchData : public Mesh2dTest {
@@ -309,7 +309,7 @@ TEST_F(PatchData, MappedPatchGetsSidePairsButNoCounts) {
   patch(0.0, 1);
   vmesh_setup_patch_node_data();
   const auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(vmesh_get_curve_edge_listing(side), 1));
-  EXPECT_NE(e->sides, nullptr);
+  EXPECT_NE(vmesh_edge_sides(e), nullptr);
   EXPECT_EQ(e->open_sides, 0);
   EXPECT_EQ(inside->node->front_count, 0);
 }
@@ -391,7 +391,7 @@ TEST_F(ShellData, BoundaryNodesLieOnTheBackgroundSurfaceWithFrontCounts) {
       EXPECT_EQ(listed(nodes, i)->front_count, 2);
     }
     const vmesh_edge_rec* e = listed_edge(vmesh_get_curve_edge_listing(c), 2);
-    EXPECT_NE(e->sides, nullptr);
+    EXPECT_NE(vmesh_edge_sides(e), nullptr);
     EXPECT_EQ(e->open_sides, 1);
   }
   expect_on_surface(inside->node, "inside vertex");
@@ -404,7 +404,7 @@ TEST_F(ShellData, MappedShellGetsSidePairsButNoCounts) {
   shell(1);
   vmesh_setup_shell_node_data();
   const vmesh_edge_rec* e = listed_edge(vmesh_get_curve_edge_listing(bg->curve[0]), 1);
-  EXPECT_NE(e->sides, nullptr);
+  EXPECT_NE(vmesh_edge_sides(e), nullptr);
   EXPECT_EQ(e->open_sides, 0);
   EXPECT_EQ(inside->node->front_count, 0);
   EXPECT_EQ(bg->vertex[0]->node->front_count, 0);
@@ -461,7 +461,7 @@ TEST_F(ShellData, FrontResetBeforeMasterSlaveMatching) {
   h->discretized = 1;
   vmesh_reset_shell_front_edges(h);
   EXPECT_EQ(e->open_sides, 0);
-  EXPECT_EQ(e->sides, nullptr);
+  EXPECT_EQ(vmesh_edge_sides(e), nullptr);
 }
 
 }  // namespace

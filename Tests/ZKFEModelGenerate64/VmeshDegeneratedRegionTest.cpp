@@ -85,7 +85,7 @@ TEST_F(DegeneratedRegion, OppositeEdgeWithTheQuadFirstIsSplit) {
   T = face(N, a, b);
   face(b, C, B);
   vmesh_edge_rec* u = vmesh_find_edge(a, b);
-  ASSERT_EQ(u->sides->elem[0], Q);
+  ASSERT_EQ(vmesh_edge_sides(u)->elem[0], Q);
   vmesh_fix_degenerated_surface_regions(0);
   EXPECT_EQ(live<vmesh_quad_rec>(vmesh_current.quads), 0);
   EXPECT_EQ(live<vmesh_face_rec>(vmesh_current.faces), 6);

@@ -414,7 +414,7 @@ TEST_F(VmeshDiscretizeModelTest, QuadsAcrossAHiddenCurveAreNeighbours) {
       ASSERT_EQ(edges.size(), 3u);
       for (vmesh_edge_rec* e : edges) {
         std::vector<vmesh_quad_rec*> quads;
-        for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next)
+        for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
           quads.push_back(static_cast<vmesh_quad_rec*>(l->item));
         ASSERT_EQ(quads.size(), 2u) << "edge " << e->id;
         ASSERT_NE(quads[0]->entity, quads[1]->entity) << "one quad of each square";
@@ -461,7 +461,7 @@ TEST_F(VmeshDiscretizeModelTest, TrianglesAcrossAHiddenCurveAreNeighbours) {
     const std::vector<vmesh_edge_rec*> edges = vmesh_get_curve_mesh_edges(c);
     EXPECT_EQ(edges.size(), 3u);
     for (vmesh_edge_rec* e : edges) {
-      EXPECT_EQ(e->quads, nullptr);
+      EXPECT_EQ(vmesh_edge_quads(e), nullptr);
       std::vector<vmesh_face_rec*> faces;
       for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next)
         faces.push_back(static_cast<vmesh_face_rec*>(l->item));

@@ -269,7 +269,7 @@ TEST_F(VmeshElementGeometry, HexaBlockEdgesAndItsPyramidBase) {
   void* floor = bounding(0, region());
   vmesh_edge_rec* floor_edge = edge(n[0], n[1], VMESH_SURFACE, floor);
   vmesh_quad_rec* bottom = vmesh_create_quad(n[0], n[3], n[2], n[1], VMESH_SURFACE, floor, nullptr);
-  vmesh_add_item_to_head(&floor_edge->quads, bottom);
+  vmesh_add_item_to_head(vmesh_edge_quad_list(floor_edge), bottom);
   EXPECT_EQ(vmesh_get_region_elem_edge(region(), n[0], n[1]), floor_edge);
   EXPECT_EQ(vmesh_get_region_elem_edge(region(1), n[0], n[1]), nullptr);
   vmesh_pyram_rec* p = vmesh_create_pyram(n[0], n[1], n[2], n[3], node(0.5, 0.5, -0.5), region(), nullptr);
@@ -413,7 +413,8 @@ TEST_F(VmeshElementGeometry, InterfaceElementEdgesLieOnTheSideOfTheirFirstNode) 
   vmesh_curve_rec curve;
   vmesh_edge_rec* top = edge(n[4], n[5], VMESH_CURVE, &curve);
   edge(n[4], n[5], VMESH_SURFACE, s1);
-  vmesh_add_item_to_head(&top->quads, vmesh_create_quad(n[4], n[5], n[6], n[7], VMESH_SURFACE, s2, nullptr));
+  vmesh_add_item_to_head(vmesh_edge_quad_list(top),
+                         vmesh_create_quad(n[4], n[5], n[6], n[7], VMESH_SURFACE, s2, nullptr));
   vmesh_hexa_rec* h = vmesh_create_hexa(n, VMESH_INTERFACE, i, nullptr);
   EXPECT_EQ(vmesh_get_hexa_edge(h, n[0], n[1]), bottom);
   EXPECT_EQ(vmesh_get_hexa_edge(h, n[5], n[4]), top);

@@ -42,8 +42,8 @@ TEST_F(ElementSplits, InsertingANodeAndFlippingItsEdgesKeepsTheMeshConsistent) {
   vmesh_swap_face_edge(A, B, e, N, q2, q0, q3);
   EXPECT_EQ(vmesh_find_edge(q0, q2), nullptr);
   ASSERT_EQ(vmesh_find_edge(N, q3), e);
-  EXPECT_EQ(e->sides->elem[0], A);
-  EXPECT_EQ(e->sides->elem[1], B);
+  EXPECT_EQ(vmesh_edge_sides(e)->elem[0], A);
+  EXPECT_EQ(vmesh_edge_sides(e)->elem[1], B);
   EXPECT_NEAR(mesh_area(), 1.0, 1e-14);
   expect_consistent();
 }
@@ -86,8 +86,8 @@ TEST_F(ElementSplits, MergeThenSplitAtTheOtherCornerGivesTheTrianglesBack) {
   expect_nodes(E, q1, q2, q3);  // (x, q, r)
   vmesh_edge_rec* diagonal = vmesh_find_edge(q1, q3);
   ASSERT_NE(diagonal, nullptr);
-  EXPECT_EQ(diagonal->sides->elem[0], D);
-  EXPECT_EQ(diagonal->sides->elem[1], E);
+  EXPECT_EQ(vmesh_edge_sides(diagonal)->elem[0], D);
+  EXPECT_EQ(vmesh_edge_sides(diagonal)->elem[1], E);
   EXPECT_NEAR(mesh_area(), 1.0, 1e-14);
   expect_consistent();
 }
@@ -110,7 +110,7 @@ TEST_F(ElementSplits, CodedQuadSplitsPassTheirCodesAndCounts) {
     EXPECT_EQ(E->mark, c.second) << "corner " << c.corner;
     EXPECT_EQ(vmesh_current.iso_quads, 0);
     EXPECT_EQ(vmesh_current.iso_faces, 2);
-    EXPECT_EQ(vmesh_find_edge(Q->node[c.corner], Q->node[(c.corner + 2) % 4])->sides, nullptr);
+    EXPECT_EQ(vmesh_edge_sides(vmesh_find_edge(Q->node[c.corner], Q->node[(c.corner + 2) % 4])), nullptr);
     EXPECT_NEAR(vmesh_get_face_area(D) + vmesh_get_face_area(E), 1.0, 1e-14);
   }
   EXPECT_NEAR(mesh_area(), 4.0, 1e-13);

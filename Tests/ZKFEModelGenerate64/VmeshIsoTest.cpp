@@ -257,7 +257,7 @@ TEST_F(VmeshIsoTest, QuadBlockFillsTheInsideCellsWithValidSquares) {
   live(vmesh_current.edges, &edges);
   for (vmesh_edge_rec* e : edges) {
     int elems = 0;
-    for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) ++elems;
+    for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) ++elems;
     EXPECT_EQ(e->open_sides, 2 - elems) << "edge " << e->id;
   }
   std::set<vmesh_node_rec*> nodes;
@@ -478,8 +478,8 @@ TEST_F(VmeshCleanupTest, NodeOfDegreeThreeInsideThreeTrianglesIsRemoved) {
   EXPECT_NEAR(mesh_area(), 1.8, 1e-12);  // keeps orientation
   EXPECT_GT(min_face_quality(), before);
   expect_consistent();
-  EXPECT_EQ(vmesh_find_edge(y, z)->sides->elem[0], F);
-  EXPECT_EQ(vmesh_find_edge(z, x)->sides->elem[0], F);
+  EXPECT_EQ(vmesh_edge_sides(vmesh_find_edge(y, z))->elem[0], F);
+  EXPECT_EQ(vmesh_edge_sides(vmesh_find_edge(z, x))->elem[0], F);
 }
 
 TEST_F(VmeshCleanupTest, QuadAndTrianglesAroundANodeBecomeOneQuad) {
@@ -526,10 +526,10 @@ TEST_F(VmeshCleanupTest, EdgeBetweenTwoQuadsRotates) {
     expect_consistent();
     if (c.variant == 1) {
       // The former edge (p1, p3) of Q1 is now Q2's, Q2's (p2, p6) is Q1's.
-      EXPECT_NE(vmesh_find_item_list(vmesh_find_edge(p[0], p[2])->quads, Q2), nullptr);
-      EXPECT_NE(vmesh_find_item_list(vmesh_find_edge(p[1], p[5])->quads, Q1), nullptr);
-      EXPECT_EQ(e->sides->elem[0], Q2);
-      EXPECT_EQ(e->sides->elem[1], Q1);
+      EXPECT_NE(vmesh_find_item_list(vmesh_edge_quads(vmesh_find_edge(p[0], p[2])), Q2), nullptr);
+      EXPECT_NE(vmesh_find_item_list(vmesh_edge_quads(vmesh_find_edge(p[1], p[5])), Q1), nullptr);
+      EXPECT_EQ(vmesh_edge_sides(e)->elem[0], Q2);
+      EXPECT_EQ(vmesh_edge_sides(e)->elem[1], Q1);
     }
   }
 }
@@ -573,8 +573,8 @@ TEST_F(VmeshCleanupTest, ThreeEdgesAtANodeOfTwoQuadsAndATriangleRotate) {
     void* pairs[3][2] = {{Q1, F}, {F, Q2}, {Q2, Q1}};
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(at6[k]->node[0], p6);
-      EXPECT_EQ(at6[k]->sides->elem[0], pairs[k][0]) << "e" << k + 1;
-      EXPECT_EQ(at6[k]->sides->elem[1], pairs[k][1]) << "e" << k + 1;
+      EXPECT_EQ(vmesh_edge_sides(at6[k])->elem[0], pairs[k][0]) << "e" << k + 1;
+      EXPECT_EQ(vmesh_edge_sides(at6[k])->elem[1], pairs[k][1]) << "e" << k + 1;
     }
   }
 }
@@ -658,7 +658,7 @@ TEST_F(VmeshCleanupTest, EdgeBetweenATriangleAndAQuadRotates) {
     EXPECT_NEAR(mesh_area(), area, 1e-12);
     expect_consistent();
     void* first = variant == 1 ? static_cast<void*>(F) : Q;
-    EXPECT_EQ(e->sides->elem[0], first);
+    EXPECT_EQ(vmesh_edge_sides(e)->elem[0], first);
   }
 }
 
@@ -682,9 +682,9 @@ TEST_F(VmeshCleanupTest, ThreeQuadsAroundANodeArePairedTheOtherWay) {
   EXPECT_EQ(e1, vmesh_find_edge(P(2), P(7)));
   EXPECT_EQ(e2, vmesh_find_edge(P(3), P(7)));
   EXPECT_EQ(e3, vmesh_find_edge(P(5), P(7)));
-  EXPECT_EQ(e1->sides->elem[0], Q1);
-  EXPECT_EQ(e2->sides->elem[0], Q3);
-  EXPECT_EQ(e3->sides->elem[0], Q2);
+  EXPECT_EQ(vmesh_edge_sides(e1)->elem[0], Q1);
+  EXPECT_EQ(vmesh_edge_sides(e2)->elem[0], Q3);
+  EXPECT_EQ(vmesh_edge_sides(e3)->elem[0], Q2);
 }
 
 TEST_F(VmeshCleanupTest, NodeInsertedOnTheEdgeOfTwoQuads) {

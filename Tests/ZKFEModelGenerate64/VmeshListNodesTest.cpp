@@ -14,6 +14,7 @@
 #include "VmeshModelFixture.h"
 #include "VmeshRaised.h"
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_list_sweep.h"
 
 namespace {
 
@@ -118,6 +119,75 @@ TEST(VmeshListNodes, NodesTakeTwelveBytesAndEmptiedSlabsGoBack) {
   vmesh_destroy_list(list);
   // One emptied slab is kept back and the others are unmapped; the rest of the margin is
   // for the general heap's growth meanwhile.
+  EXPECT_LE(resident_bytes() - before, 1 << 19);
+}
+
+// Lists swept together: empty ones, fewer and more lists than are freed side by side, of
+// lengths that end at different turns, and one of several slabs. Every head is cleared, a
+// list made among them and left out keeps its items through the sweep and through lists
+// made after it in the freed places.
+TEST(VmeshListNodes, ASweepFreesEveryListTakenAndNoOther) {
+  struct Case {
+    const char* meaning;
+    std::vector<std::uintptr_t> lengths;
+  };
+  const Case cases[] = {
+      {"none", {}},
+      {"empty lists", {0, 0, 0}},
+      {"one node", {1}},
+      {"fewer lists than lanes", {3, 1, 4}},
+      {"more lists than lanes, ending apart", {5, 1, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4, 6, 2, 6, 4, 3}},
+      {"one list over several slabs", {3 * 5457}},
+      {"many short lists", std::vector<std::uintptr_t>(3000, 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    std::vector<vmesh_list_rec*> lists(c.lengths.size(), nullptr);
+    vmesh_list_rec* kept = nullptr;
+    std::vector<void*> expected_kept;
+    std::uintptr_t k = 0, longest = 1;
+    for (std::uintptr_t len : c.lengths) longest = std::max(longest, len);
+    for (std::uintptr_t round = 0; round < longest; ++round) {
+      for (std::size_t i = 0; i < lists.size(); ++i)
+        if (round < c.lengths[i]) vmesh_add_item_to_head(&lists[i], item(k++));
+      expected_kept.push_back(item(k));
+      vmesh_add_item_to_head(&kept, item(k++));
+    }
+    {
+      vmesh_list_sweep sweep;
+      for (vmesh_list_rec*& list : lists) {
+        sweep.take(list);
+        EXPECT_EQ(list, nullptr);
+      }
+    }
+    std::reverse(expected_kept.begin(), expected_kept.end());  // head first
+    vmesh_list_rec* after = nullptr;
+    for (std::uintptr_t j = 0; j < k; ++j) vmesh_add_item_to_head(&after, item(j));
+    EXPECT_EQ(items_of(kept), expected_kept);
+    EXPECT_EQ(items_of(after), expected(0, k - 1, 1));
+    vmesh_destroy_list(kept);
+    vmesh_destroy_list(after);
+  }
+}
+
+// The lists' slabs go back to the system when the sweep ends: none of them is left out.
+TEST(VmeshListNodes, SweptListsGiveTheirSlabsBack) {
+#if defined(ZK_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitised builds take list nodes from the general heap";
+#endif
+  constexpr std::uintptr_t lists = 40000, length = 10;
+  std::vector<vmesh_list_rec*> heads(lists, nullptr);
+  const long before = resident_bytes();
+  ASSERT_GT(before, 0);
+  for (std::uintptr_t round = 0; round < length; ++round)
+    for (std::uintptr_t i = 0; i < lists; ++i) vmesh_add_item_to_head(&heads[i], item(i));
+  EXPECT_GE(resident_bytes() - before, static_cast<long>(12 * lists * length));
+  {
+    vmesh_list_sweep sweep;
+    for (vmesh_list_rec*& list : heads) sweep.take(list);
+    sweep.finish();
+    EXPECT_LE(resident_bytes() - before, 1 << 19);
+  }
   EXPECT_LE(resident_bytes() - before, 1 << 19);
 }
 

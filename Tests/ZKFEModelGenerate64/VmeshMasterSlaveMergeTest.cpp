@@ -90,7 +90,7 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
         auto* e = static_cast<vmesh_edge_rec*>(l->item);
         const bool joins = (e->node[0] == n[i] && e->node[1] == n[(i + 1) % 4]) ||
                            (e->node[1] == n[i] && e->node[0] == n[(i + 1) % 4]);
-        if (joins && e->entity == owner) vmesh_add_item_to_head(&e->quads, q);
+        if (joins && e->entity == owner) vmesh_add_item_to_head(vmesh_edge_quad_list(e), q);
       }
     }
     return q;
@@ -146,7 +146,8 @@ class VmeshMasterSlaveMergeTest : public vmesh_test::OctreeTest {
     vmesh_release_slaves_of_master_quad(m.side);
     for (int k = 0; k < 4; ++k) vmesh_merge_slave_node(vmesh_get_master_of(sn[k]), sn[k]);
     for (int k = 0; k < 4; ++k) vmesh_merge_slaves_of_master_node(mn[k]);
-    for (vmesh_edge_rec* e : s.side_edges) vmesh_merge_slave_edge(static_cast<vmesh_edge_rec*>(e->master), e);
+    for (vmesh_edge_rec* e : s.side_edges)
+      vmesh_merge_slave_edge(static_cast<vmesh_edge_rec*>(vmesh_edge_master(e)), e);
     for (vmesh_edge_rec* e : m.side_edges) vmesh_merge_slaves_of_master_edge(e);
     vmesh_replace_slave_quad_nodes(m.side);
     vmesh_replace_slave_hexa_nodes(m.hexa);
@@ -251,7 +252,7 @@ TEST_F(VmeshMasterSlaveMergeTest, EdgeVotePairsAndMarksAreClearedAfterwards) {
     vmesh_find_master_edge(e);
     EXPECT_EQ(e->id, -id);
     EXPECT_EQ(e->midnode, reinterpret_cast<vmesh_node_rec*>(e));
-    auto* master = static_cast<vmesh_edge_rec*>(e->master);
+    auto* master = static_cast<vmesh_edge_rec*>(vmesh_edge_master(e));
     EXPECT_EQ(master->type, VMESH_SURFACE);
     EXPECT_EQ(master->entity, &surfaces[0]);
     EXPECT_EQ(vmesh_get_slave_edges(master)->item, e);
@@ -366,8 +367,8 @@ TEST_F(VmeshMasterSlaveMergeTest, MasterEdgeWithTwoSlavesKeepsTheFirst) {
   vmesh_find_master_edge(first);
   vmesh_find_master_edge(second);
   EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_find_slave_edge(master); }).number, -1);
-  EXPECT_EQ(first->master, master);
-  EXPECT_EQ(second->master, master);
+  EXPECT_EQ(vmesh_edge_master(first), master);
+  EXPECT_EQ(vmesh_edge_master(second), master);
 }
 
 TEST_F(VmeshMasterSlaveMergeTest, CurveEdgeMergeMovesLiveFacesAndMarksTheCurvesForFaceOutput) {

@@ -98,8 +98,8 @@ class Mesh2dTest : public SurfaceModel {
     vmesh_node_rec* n[4] = {a, b, c, d};
     for (int i = 0; i < 4; ++i) {
       vmesh_edge_rec* e = edge(n[i], n[(i + 1) % 4]);
-      vmesh_add_item_to_head(&e->quads, q);
-      e->sides->elem[e->node[0] == n[i] ? 0 : 1] = q;
+      vmesh_add_item_to_head(vmesh_edge_quad_list(e), q);
+      vmesh_edge_sides(e)->elem[e->node[0] == n[i] ? 0 : 1] = q;
     }
     return q;
   }
@@ -135,7 +135,7 @@ class Mesh2dTest : public SurfaceModel {
   // Slot 0 of the side pair is the element running along the edge.
   static void enter(vmesh_edge_rec* e, vmesh_face_rec* f, const vmesh_node_rec* from) {
     vmesh_add_item_to_head(&e->faces, f);
-    e->sides->elem[e->node[0] == from ? 0 : 1] = f;
+    vmesh_edge_sides(e)->elem[e->node[0] == from ? 0 : 1] = f;
   }
 
   template <class T>
@@ -195,7 +195,7 @@ class Mesh2dTest : public SurfaceModel {
       for (int i = 0; i < 4; ++i) {
         vmesh_edge_rec* e = vmesh_find_edge(q->node[i], q->node[(i + 1) % 4]);
         ASSERT_NE(e, nullptr) << "quad " << q->id << " side " << i << " has no edge";
-        EXPECT_NE(vmesh_find_item_list(e->quads, q), nullptr) << "quad " << q->id << " missing in its edge";
+        EXPECT_NE(vmesh_find_item_list(vmesh_edge_quads(e), q), nullptr) << "quad " << q->id << " missing in its edge";
       }
     for (vmesh_edge_rec* e : edges) {
       std::set<void*> listed;
@@ -205,16 +205,16 @@ class Mesh2dTest : public SurfaceModel {
         EXPECT_TRUE(holds(f->node, 3, e->node[0]) && holds(f->node, 3, e->node[1])) << "edge " << e->id;
         listed.insert(f);
       }
-      for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
+      for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
         auto* q = static_cast<vmesh_quad_rec*>(l->item);
         EXPECT_NE(q->id, 0) << "dead quad on edge " << e->id;
         EXPECT_TRUE(holds(q->node, 4, e->node[0]) && holds(q->node, 4, e->node[1])) << "edge " << e->id;
         listed.insert(q);
       }
       EXPECT_LE(listed.size(), 2u) << "edge " << e->id;
-      if (e->sides != nullptr) {
+      if (vmesh_edge_sides(e) != nullptr) {
         std::set<void*> paired;
-        for (void* p : e->sides->elem)
+        for (void* p : vmesh_edge_sides(e)->elem)
           if (p != nullptr) paired.insert(p);
         EXPECT_EQ(paired, listed) << "side pair of edge " << e->id;
       }

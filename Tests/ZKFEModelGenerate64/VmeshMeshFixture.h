@@ -57,7 +57,7 @@ class MeshTest : public ::testing::Test {
         vmesh_create_quad(a, b, c, d, type, owner != nullptr ? owner : static_cast<void*>(region()), nullptr);
     vmesh_node_rec* n[4] = {a, b, c, d};
     for (int i = 0; i < 4; ++i)
-      if (vmesh_edge_rec* e = vmesh_find_edge(n[i], n[(i + 1) % 4])) vmesh_add_item_to_head(&e->quads, q);
+      if (vmesh_edge_rec* e = vmesh_find_edge(n[i], n[(i + 1) % 4])) vmesh_add_item_to_head(vmesh_edge_quad_list(e), q);
     return q;
   }
   vmesh_region_rec regions[8];

@@ -207,7 +207,7 @@ class VmeshMeshOutputTest : public GeneratorTest {
   vmesh_quad_rec* quad(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d) {
     vmesh_quad_rec* q = vmesh_create_quad(a, b, c, d, VMESH_SURFACE, surface, nullptr);
     vmesh_node_rec* n[4] = {a, b, c, d};
-    for (int i = 0; i < 4; ++i) vmesh_add_item_to_head(&vmesh_find_edge(n[i], n[(i + 1) % 4])->quads, q);
+    for (int i = 0; i < 4; ++i) vmesh_add_item_to_head(vmesh_edge_quad_list(vmesh_find_edge(n[i], n[(i + 1) % 4])), q);
     return q;
   }
 

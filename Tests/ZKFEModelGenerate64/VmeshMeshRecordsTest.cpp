@@ -7,6 +7,7 @@
 
 #include "VmeshMeshFixture.h"
 #include "VmeshRaised.h"
+#include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
@@ -644,9 +645,9 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
     EXPECT_EQ(e->pyram_mark, 0);
     EXPECT_EQ(e->midnode, nullptr);
     EXPECT_EQ(e->faces, nullptr);
-    EXPECT_EQ(e->quads, nullptr);
-    EXPECT_EQ(e->master, nullptr);
-    EXPECT_EQ(e->sides, nullptr);
+    EXPECT_EQ(vmesh_edge_quads(e), nullptr);
+    EXPECT_EQ(vmesh_edge_master(e), nullptr);
+    EXPECT_EQ(vmesh_edge_sides(e), nullptr);
     for (vmesh_pool_rec* faces : {vmesh_mesh.face_pool, vmesh_mesh.region_face_pool}) {
       vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, region(), nullptr, faces);
       EXPECT_EQ(f->midnode, nullptr);
@@ -659,7 +660,7 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
     }
     vmesh_tetra_rec* t = vmesh_create_tetra(a, b, c, d, region(), nullptr);
     // The face and bubble nodes and the neighbour links take no room until one is given.
-    EXPECT_EQ(t->extra, nullptr);
+    EXPECT_EQ(vmesh_find_tetra_extra(t), nullptr);
   }
 }
 
@@ -681,6 +682,62 @@ TEST_F(VmeshMeshRecords, FaceSideLinksBelongToTheFaceNotToItsPlace) {
   vmesh_face_rec* again = vmesh_create_face(a, b, c, VMESH_SURFACE, entity(0), nullptr, pool);
   ASSERT_EQ(again, f);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(vmesh_face_side(again, k), nullptr) << k;
+}
+
+// An edge's quads, master link and side pair and a tetrahedron's face and bubble nodes
+// lie apart, so that the records of a tetrahedral mesh keep to their sizes (an edge one
+// cache line, a tetrahedron 40 bytes): what one record is given no other record reads,
+// clearing a link on a record without extras makes none, and a record made again on the
+// place of one that had them (its pool's count set back) starts without them.
+TEST_F(VmeshMeshRecords, EdgeAndTetraExtrasBelongToTheRecordNotToItsPlace) {
+  EXPECT_EQ(sizeof(vmesh_edge_rec), 64u);
+  EXPECT_EQ(sizeof(vmesh_face_rec), 64u);
+  EXPECT_EQ(sizeof(vmesh_tetra_rec), 40u);
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
+  vmesh_pool_rec* edges = vmesh_mesh.edge_pool;
+  const int edge_count = edges->count;
+  vmesh_edge_rec* e = edge(a, b);
+  vmesh_edge_rec* other = edge(b, c);
+  vmesh_set_edge_master(other, nullptr);
+  vmesh_set_edge_sides(other, nullptr);
+  EXPECT_EQ(other->extra, nullptr) << "a cleared link makes no extra record";
+  vmesh_quad_rec* q = vmesh_create_quad(a, b, c, d, VMESH_SURFACE, entity(0), nullptr);
+  vmesh_add_item_to_head(vmesh_edge_quad_list(e), q);
+  vmesh_set_edge_master(e, other);
+  vmesh_side_pair_rec pair{};
+  vmesh_set_edge_sides(e, &pair);
+  EXPECT_EQ(vmesh_edge_quads(e) != nullptr ? vmesh_edge_quads(e)->item : nullptr, q);
+  EXPECT_EQ(vmesh_edge_master(e), other);
+  EXPECT_EQ(vmesh_edge_sides(e), &pair);
+  EXPECT_EQ(vmesh_edge_quads(other), nullptr);
+  EXPECT_EQ(vmesh_edge_master(other), nullptr);
+  EXPECT_EQ(vmesh_edge_sides(other), nullptr);
+  vmesh_set_edge_master(e, nullptr);
+  EXPECT_EQ(vmesh_edge_master(e), nullptr);
+  EXPECT_EQ(vmesh_edge_sides(e), &pair) << "the other links stay";
+  vmesh_pool_rec* tetras = vmesh_mesh.tetra_pool;
+  const int tetra_count = tetras->count;
+  vmesh_tetra_rec* t = vmesh_create_tetra(a, b, c, d, region(), nullptr);
+  vmesh_tetra_rec* u = vmesh_create_tetra(a, c, b, d, region(), nullptr);
+  vmesh_get_tetra_extra(t)->bubble = a;
+  vmesh_get_tetra_extra(t)->face_node[3] = b;
+  EXPECT_EQ(vmesh_get_tetra_extra(t), vmesh_find_tetra_extra(t)) << "the same record on every call";
+  EXPECT_EQ(vmesh_tetra_bubble(t), a);
+  EXPECT_EQ(vmesh_tetra_face_node(t, 3), b);
+  EXPECT_EQ(vmesh_find_tetra_extra(u), nullptr);
+  EXPECT_EQ(vmesh_tetra_bubble(u), nullptr);
+  vmesh_detach_item_list(&a->edges, e);
+  vmesh_detach_item_list(&b->edges, e);
+  edges->count = edge_count;
+  tetras->count = tetra_count;
+  vmesh_edge_rec* e_again = edge(c, d);
+  vmesh_tetra_rec* t_again = vmesh_create_tetra(a, b, c, d, region(), nullptr);
+  ASSERT_EQ(e_again, e);
+  ASSERT_EQ(t_again, t);
+  EXPECT_EQ(e_again->extra, nullptr);
+  EXPECT_EQ(vmesh_edge_quads(e_again), nullptr);
+  EXPECT_EQ(vmesh_find_tetra_extra(t_again), nullptr);
+  EXPECT_EQ(vmesh_tetra_bubble(t_again), nullptr);
 }
 
 // Tetrahedra name their region through a small table: regions met in any order, again

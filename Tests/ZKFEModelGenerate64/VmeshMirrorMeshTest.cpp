@@ -82,8 +82,8 @@ class MirrorMeshTest : public Mesh2dTest, public ::testing::WithParamInterface<M
         grid[i][j]->master = boundary_node(-i, j, u, j / 2.0);
       }
     for (vmesh_edge_rec* e : boundary)
-      e->master = boundary_edge(static_cast<vmesh_node_rec*>(e->node[0]->master),
-                                static_cast<vmesh_node_rec*>(e->node[1]->master));
+      vmesh_set_edge_master(e, boundary_edge(static_cast<vmesh_node_rec*>(e->node[0]->master),
+                                             static_cast<vmesh_node_rec*>(e->node[1]->master)));
   }
 
   void fit_mapping() {
@@ -148,7 +148,7 @@ TEST_P(MirrorMeshTest, ImageIsTheReflectedSourceWithReversedOrientation) {
       vmesh_edge_rec* e = vmesh_find_edge(f->node[i], f->node[(i + 1) % 3]);
       ASSERT_NE(e, nullptr);
       EXPECT_NE(vmesh_find_item_list(e->faces, f), nullptr);
-      EXPECT_EQ(e->sides->elem[e->node[0] == f->node[i] ? 0 : 1], f);
+      EXPECT_EQ(vmesh_edge_sides(e)->elem[e->node[0] == f->node[i] ? 0 : 1], f);
     }
   }
   for (std::size_t k = 0; k < quads.size(); ++k) {
@@ -157,7 +157,7 @@ TEST_P(MirrorMeshTest, ImageIsTheReflectedSourceWithReversedOrientation) {
     vmesh_get_quad_normal(q, normal);
     EXPECT_LT(normal[2], -0.5);
     for (int i = 0; i < 4; ++i)
-      EXPECT_NE(vmesh_find_item_list(vmesh_find_edge(q->node[i], q->node[(i + 1) % 4])->quads, q), nullptr);
+      EXPECT_NE(vmesh_find_item_list(vmesh_edge_quads(vmesh_find_edge(q->node[i], q->node[(i + 1) % 4])), q), nullptr);
   }
 }
 

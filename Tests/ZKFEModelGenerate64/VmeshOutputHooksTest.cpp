@@ -489,6 +489,50 @@ TEST_F(VmeshOutputHooksTest, AHandedOverElementGoesOnlyIntoAGroupOfItsShape) {
   }
 }
 
+// Within one hand-over a group keeps refusing the shapes it cannot take after it took
+// elements of its own shape, and the elements go on into their groups as these take turns.
+TEST_F(VmeshOutputHooksTest, AGroupThatTookElementsOfAHandOverStillRefusesOtherShapes) {
+  nodes();
+  struct Step {
+    int group;
+    int (*creator)(int, const int*);
+    int nodes;
+    bool taken;
+  };
+  const Step steps[] = {
+      {9, zelto_output_linear_quad, 4, true},      {9, zelto_output_linear_quad, 4, true},
+      {9, zelto_output_linear_face, 3, false},     {9, zelto_output_linear_quad, 4, true},
+      {10, zelto_output_linear_face, 3, true},     {10, zelto_output_linear_quad, 4, false},
+      {10, zelto_output_quadratic_face, 6, true},  {9, zelto_output_linear_hexa, 8, false},
+      {1, zelto_output_linear_face, 3, true},      {9, zelto_output_quadratic_quad, 8, true},
+  };
+  zelto_output_mesh_header(7, 1, 0);
+  int id = 200;
+  for (const Step& s : steps) {
+    SCOPED_TRACE("element " + std::to_string(id + 1) + " into group " + std::to_string(s.group));
+    io.err.str("");
+    const int before = count(s.group);
+    zelto_set_output_elemprop(s.group);
+    const int made = s.creator(++id, seq(1, s.nodes).data());
+    const zk_test::Raised r = zk_test::raised_by([] { zelto_set_output_entity(4, 2, 0); });
+    if (s.taken) {
+      EXPECT_GT(made, 0) << io.err.str();
+      EXPECT_EQ(r.number, -1) << r.text;
+      EXPECT_EQ(element(s.group, id), seq(1, s.nodes));
+      EXPECT_EQ(count(s.group), before + 1);
+    } else {
+      EXPECT_EQ(made, 0);
+      EXPECT_EQ(count(s.group), before);
+      EXPECT_NE(io.err.str().find("Invalid number_of_nodes: " + std::to_string(s.nodes) +
+                                  " specified, in group id: " + std::to_string(s.group)),
+                std::string::npos)
+          << io.err.str();
+      EXPECT_EQ(r.number, 305);
+    }
+  }
+  zelto_output_mesh_end();
+}
+
 TEST_F(VmeshOutputHooksTest, PropertyZeroContinuesThePreviousGroupOrIsRefused) {
   nodes();
   zelto_set_output_elemprop(0);

@@ -178,7 +178,7 @@ vmesh_edge_rec* edge_with(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_quad_rec* 
   vmesh_edge_rec* e = vmesh_create_edge(a, b, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
   vmesh_new_side_pair(e)->elem[slot] = q;
   e->open_sides = open;
-  vmesh_add_item_to_head(&e->quads, q);
+  vmesh_add_item_to_head(vmesh_edge_quad_list(e), q);
   return e;
 }
 
@@ -240,15 +240,15 @@ TEST_P(QuadSplit, CutsATriangleOffTheChosenTopCorner) {
     for (int k = 0; k < 3; ++k) {
       vmesh_edge_rec* s = vmesh_find_edge(f->node[k], f->node[(k + 1) % 3]);
       ASSERT_NE(s, nullptr);
-      if (s->open_sides == 0 && s->sides->elem[0] == f && s->sides->elem[1] == quad) ++closed;
+      if (s->open_sides == 0 && vmesh_edge_sides(s)->elem[0] == f && vmesh_edge_sides(s)->elem[1] == quad) ++closed;
     }
     EXPECT_EQ(closed, 1) << "triangle " << f->id;
   }
   EXPECT_NEAR(sum, area, 1e-14);
   // The side at the cut corner now bounds the first triangle.
   vmesh_edge_rec* cut_side = c.cut == 3 ? A : B;
-  EXPECT_TRUE(cut_side->sides->elem[1] != quad);
-  EXPECT_EQ(cut_side->quads, nullptr);
+  EXPECT_TRUE(vmesh_edge_sides(cut_side)->elem[1] != quad);
+  EXPECT_EQ(vmesh_edge_quads(cut_side), nullptr);
 }
 
 // Lengths of the sides and cosines at q0, q1 as the front gives them; the quad is

@@ -211,7 +211,7 @@ TEST(QuadFront, EdgesThatNeedNoElementAreLeftAlone) {
     vmesh_face_rec marker{};
     if (c.id_zero) e->id = 0;
     if (c.open_zero) e->open_sides = 0;
-    if (c.filled) e->sides->elem[0] = &marker;
+    if (c.filled) vmesh_edge_sides(e)->elem[0] = &marker;
     const int open = e->open_sides;
     vmesh_front.side = 0;
     void* item = &e;
@@ -219,8 +219,8 @@ TEST(QuadFront, EdgesThatNeedNoElementAreLeftAlone) {
     EXPECT_TRUE(m.quads().empty());
     EXPECT_TRUE(m.faces().empty());
     EXPECT_EQ(e->open_sides, open);
-    EXPECT_EQ(e->sides->elem[0], c.filled ? static_cast<void*>(&marker) : nullptr);
-    if (c.filled) e->sides->elem[0] = nullptr;
+    EXPECT_EQ(vmesh_edge_sides(e)->elem[0], c.filled ? static_cast<void*>(&marker) : nullptr);
+    if (c.filled) vmesh_edge_sides(e)->elem[0] = nullptr;
     if (c.id_zero) e->id = 1;
   }
 }
@@ -403,7 +403,7 @@ TEST(QuadFront, SingularEdgeNodesTakeTheNormalAtTheEdgesMidpoint) {
     ASSERT_EQ(m.quads().size(), 1u);
     EXPECT_TRUE(m.faces().empty());
     vmesh_quad_rec* q = m.quads().front();
-    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    EXPECT_EQ(vmesh_edge_sides(bottom)->elem[vmesh_front.side], q);
     double N[3];
     element_normal(q->node, 4, N);
     EXPECT_GT(N[2], 0.0) << "the quad faces away from the square's normal";
@@ -441,7 +441,7 @@ vmesh_edge_rec* front_edge(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_quad_rec*
   vmesh_edge_rec* e = vmesh_create_edge(a, b, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
   vmesh_new_side_pair(e)->elem[1] = right;
   e->open_sides = 1;
-  if (right != nullptr) vmesh_add_item_to_head(&e->quads, right);
+  if (right != nullptr) vmesh_add_item_to_head(vmesh_edge_quad_list(e), right);
   return e;
 }
 
@@ -472,7 +472,7 @@ TEST(QuadFront, TheScanOfANodeWithFrontCountTwoStopsAtItsFirstFrontEdge) {
     ASSERT_EQ(m.quads().size(), 1u);
     EXPECT_TRUE(m.faces().empty());
     vmesh_quad_rec* q = m.quads().front();
-    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    EXPECT_EQ(vmesh_edge_sides(bottom)->elem[vmesh_front.side], q);
     EXPECT_EQ(has_node(q->node, 4, X), count == 3);
     EXPECT_EQ(XA->open_sides, count == 3 ? 0 : 1);
     if (count == 2) {
@@ -554,7 +554,7 @@ TEST(QuadFront, ASpikeNodeOfTheFrontIsMergedIntoTheElementBeyond) {
     ASSERT_EQ(m.quads().size(), 1u);
     EXPECT_TRUE(m.faces().empty());
     EXPECT_EQ(m.quads().front(), E);
-    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], E);
+    EXPECT_EQ(vmesh_edge_sides(bottom)->elem[vmesh_front.side], E);
     EXPECT_EQ(bottom->open_sides, 0);
     EXPECT_TRUE(has_node(E->node, 4, A) && has_node(E->node, 4, B) && has_node(E->node, 4, X));
     EXPECT_FALSE(has_node(E->node, 4, spike));
@@ -566,7 +566,7 @@ TEST(QuadFront, ASpikeNodeOfTheFrontIsMergedIntoTheElementBeyond) {
     EXPECT_EQ((c.spike_at_C ? BC : DA)->id, 0);
     EXPECT_NE(other->id, 0);
     EXPECT_EQ(other->open_sides, 0);
-    EXPECT_EQ(other->sides->elem[0], E);
+    EXPECT_EQ(vmesh_edge_sides(other)->elem[0], E);
     vmesh_node_rec* kept = c.spike_at_C ? D : C;
     EXPECT_EQ(vmesh_get_front_count(kept), 0);
     EXPECT_EQ(vmesh_get_front_count(A), 1);  // its curve edge to the left
@@ -668,7 +668,7 @@ TEST(QuadFront, AnExistingFrontNodeAtACornersIdealPointBecomesTheQuadsNode) {
     EXPECT_TRUE(m.faces().empty());
     ASSERT_EQ(m.quads().size(), 1u);
     vmesh_quad_rec* q = m.quads().front();
-    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    EXPECT_EQ(vmesh_edge_sides(bottom)->elem[vmesh_front.side], q);
     EXPECT_EQ(q->node[0], A);
     EXPECT_EQ(q->node[1], B);
     const bool above_B = c.x > 0.375;
@@ -718,7 +718,7 @@ vmesh_quad_rec advanced_marker{};
 void record_advance(void* item, void* /*data*/) {
   vmesh_edge_rec* e = *static_cast<vmesh_edge_rec**>(item);
   advanced.emplace_back(e, vmesh_front.side);
-  e->sides->elem[vmesh_front.side] = &advanced_marker;
+  vmesh_edge_sides(e)->elem[vmesh_front.side] = &advanced_marker;
   e->open_sides = 0;
 }
 
@@ -732,7 +732,7 @@ TEST(QuadFront, TheSearchAdvancesABlockingEdgeWithTheStepTheStateNames) {
   vmesh_node_rec* G = interior_node_at(0.05, 0.05);
   vmesh_node_rec* H = interior_node_at(0.6, 0.05);
   vmesh_edge_rec* HG = front_edge(H, G);
-  HG->sides->elem[1] = nullptr;
+  vmesh_edge_sides(HG)->elem[1] = nullptr;
   G->front_count = 1, H->front_count = 1;
   vmesh_surface_front_rec& F = vmesh_front;
   set_bottom_edge_search(A, B);
@@ -1077,7 +1077,7 @@ TEST(QuadFront, AThirdNodeOnTheOtherEndsBisectorLeavesATriangle) {
       EXPECT_TRUE(m.quads().empty());
       ASSERT_EQ(m.faces().size(), 1u);
       vmesh_face_rec* f = m.faces().front();
-      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], f);
+      EXPECT_EQ(vmesh_edge_sides(bottom)->elem[vmesh_front.side], f);
       // The triangle A, B, X: B's front edge to X closed by it, a new front edge from A
       // to X with the triangle on its right.
       EXPECT_LT(f->id, 0);
@@ -1090,7 +1090,7 @@ TEST(QuadFront, AThirdNodeOnTheOtherEndsBisectorLeavesATriangle) {
       const vmesh_edge_rec* AX = vmesh_find_edge(A, X);
       ASSERT_NE(AX, nullptr);
       EXPECT_EQ(AX->node[0], A);
-      EXPECT_EQ(AX->sides->elem[1], f);
+      EXPECT_EQ(vmesh_edge_sides(AX)->elem[1], f);
       EXPECT_EQ(AX->open_sides, 1);
       EXPECT_EQ(vmesh_get_front_count(X), 2);
     } else {
@@ -1126,12 +1126,12 @@ TEST(QuadFront, AFourthPointOnTheThirdNodeLeavesATriangle) {
       vmesh_face_rec* f = m.faces().front();
       EXPECT_LT(f->id, 0);
       EXPECT_TRUE(has_node(f->node, 3, A) && has_node(f->node, 3, B) && has_node(f->node, 3, X));
-      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], f);
+      EXPECT_EQ(vmesh_edge_sides(bottom)->elem[vmesh_front.side], f);
     } else {
       EXPECT_TRUE(m.faces().empty());
       ASSERT_EQ(m.quads().size(), 1u);
       vmesh_quad_rec* q = m.quads().front();
-      EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+      EXPECT_EQ(vmesh_edge_sides(bottom)->elem[vmesh_front.side], q);
       EXPECT_EQ(q->node[2], X);
       EXPECT_NEAR(q->node[3]->point[0], 0.25, 1e-9);
       EXPECT_NEAR(q->node[3]->point[1], 0.25, 1e-9);
@@ -1156,7 +1156,7 @@ TEST(QuadFront, AShortInteriorEdgeIsClosedByTheTriangleOnItsNewNode3) {
   ASSERT_EQ(m.faces().size(), 1u);
   vmesh_face_rec* f = m.faces().front();
   EXPECT_LT(f->id, 0);
-  EXPECT_EQ(AB->sides->elem[0], f);
+  EXPECT_EQ(vmesh_edge_sides(AB)->elem[0], f);
   EXPECT_EQ(AB->open_sides, 0);
   EXPECT_EQ(f->node[0], A);
   EXPECT_EQ(f->node[1], B);
@@ -1167,7 +1167,7 @@ TEST(QuadFront, AShortInteriorEdgeIsClosedByTheTriangleOnItsNewNode3) {
     const vmesh_edge_rec* e = vmesh_find_edge(from, to);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->node[0], from);
-    EXPECT_EQ(e->sides->elem[1], f);
+    EXPECT_EQ(vmesh_edge_sides(e)->elem[1], f);
     EXPECT_EQ(e->open_sides, 1);
   }
   EXPECT_EQ(vmesh_get_front_count(N), 2);
@@ -1194,7 +1194,7 @@ TEST(QuadFront, ANewApexBetweenTwoBisectCornersMovesHalfWayToTheOtherEnd) {
   ASSERT_EQ(m.faces().size(), 1u);
   vmesh_face_rec* f = m.faces().front();
   EXPECT_LT(f->id, 0);
-  EXPECT_EQ(AB->sides->elem[0], f);
+  EXPECT_EQ(vmesh_edge_sides(AB)->elem[0], f);
   ASSERT_EQ(f->node[0], A);
   ASSERT_EQ(f->node[1], B);
   vmesh_node_rec* N = f->node[2];
@@ -1239,7 +1239,7 @@ TEST(QuadFront, TheEdgesOwnNodesAreTooCloseBelowAFifthOfTheirSummedSizes) {
             std::string::npos)
       << out;
   ASSERT_EQ(m.faces().size(), 1u);
-  EXPECT_EQ(AB->sides->elem[0], m.faces().front());
+  EXPECT_EQ(vmesh_edge_sides(AB)->elem[0], m.faces().front());
 }
 
 // A front edge from X = (0.2, 0.0866) to A at 120 degrees from the bottom edge closes A's
@@ -1279,7 +1279,7 @@ TEST(QuadFront, TheScanPassesANeighbourOnACoincidingCurve) {
     EXPECT_EQ(raised.number, -1) << raised.text;
     ASSERT_EQ(m.quads().size(), 1u);
     vmesh_quad_rec* q = m.quads().front();
-    EXPECT_EQ(bottom->sides->elem[vmesh_front.side], q);
+    EXPECT_EQ(vmesh_edge_sides(bottom)->elem[vmesh_front.side], q);
     EXPECT_EQ(has_node(q->node, 4, X), !coinciding);
     EXPECT_EQ(XA->open_sides, coinciding ? 1 : 0);
     if (coinciding) {
@@ -1425,7 +1425,7 @@ TEST(QuadFront, ASingularNeighbourOnTheOtherSheetOfAFoldIsPassed) {
       EXPECT_EQ(raised.number, -1) << raised.text;
       EXPECT_EQ(result, VMESH_POSTPONED);
       EXPECT_EQ(AB->open_sides, 1 + VMESH_POSTPONED);
-      EXPECT_EQ(AB->sides->elem[0], nullptr);
+      EXPECT_EQ(vmesh_edge_sides(AB)->elem[0], nullptr);
     } else {
       EXPECT_NE(result, VMESH_POSTPONED);
       EXPECT_LT(AB->open_sides, VMESH_POSTPONED);
@@ -1514,7 +1514,7 @@ TEST(QuadFront, AThirdNodeSearchThatGivesUpLeavesTheEdgeOpen) {
       EXPECT_TRUE(m.quads().empty());
       EXPECT_TRUE(m.faces().empty());
       EXPECT_EQ(AB->open_sides, open);
-      EXPECT_EQ(AB->sides->elem[vmesh_front.side], nullptr);
+      EXPECT_EQ(vmesh_edge_sides(AB)->elem[vmesh_front.side], nullptr);
       EXPECT_EQ(vmesh_current.nodes->count, nodes);
     } else {
       ASSERT_EQ(m.quads().size(), 1u);

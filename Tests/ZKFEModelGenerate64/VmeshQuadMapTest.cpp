@@ -613,7 +613,7 @@ TEST_F(QuadMap, TrianglesFormingASquareAreRecombined) {
   vmesh_rate_face_pairs(f);
   vmesh_rate_face_pairs(g);
   vmesh_edge_rec* diagonal = vmesh_find_edge(a, c);
-  EXPECT_NEAR(diagonal->sides->rating, 1.0, 1e-12);
+  EXPECT_NEAR(vmesh_edge_sides(diagonal)->rating, 1.0, 1e-12);
   // f proposes the diagonal to g, which finds it proposed and merges at once.
   vmesh_merge_face_pair(f);
   EXPECT_EQ(vmesh_quad_map.face_merges, 1);

@@ -56,6 +56,7 @@ struct boxes_mesh {
   std::vector<double> wall_offsets;           // |x - 1| of the wall's interior nodes
   double worst = 1.0, mean = 0.0;             // tetra qualities of both regions
   int tetras = 0;
+  int region_edges = 0, edges_with_extras = 0, tetras_with_extras = 0;
 };
 
 class VmeshRegionMeshRunTest : public VmeshBlockTest {
@@ -82,6 +83,11 @@ class VmeshRegionMeshRunTest : public VmeshBlockTest {
         m.worst = std::min(m.worst, q);
         m.mean += q;
         ++m.tetras;
+        if (vmesh_find_tetra_extra(t) != nullptr) ++m.tetras_with_extras;
+      }
+      for (vmesh_edge_rec* e : live<vmesh_edge_rec>(g->edge_listing())) {
+        ++m.region_edges;
+        if (e->extra != nullptr) ++m.edges_with_extras;
       }
     }
     m.mean /= std::max(m.tetras, 1);
@@ -115,6 +121,17 @@ TEST_F(VmeshRegionMeshRunTest, HiddenWallIsSmoothedTogetherWithBothRegions) {
   EXPECT_GT(joined.worst, plain.worst + 0.01);
 }
 
+// The tetrahedral front, its fixing and smoothing give the region's edges and tetrahedra
+// no extra records: those records keep to one cache line and 40 bytes.
+TEST_F(VmeshRegionMeshRunTest, RegionMeshesMakeNoExtraRecords) {
+  const boxes_mesh m = run_boxes(false);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_GT(m.region_edges, 1000);
+  EXPECT_GT(m.tetras, 1000);
+  EXPECT_EQ(m.edges_with_extras, 0);
+  EXPECT_EQ(m.tetras_with_extras, 0);
+}
+
 // The element on the other side of each side slot, with its kind.
 struct side_links {
   int kind;
@@ -130,7 +147,8 @@ vmesh_elem_link_rec* const* sides_of(R* e) {
 // A tetrahedron's links lie in its extra record; one without has none.
 vmesh_elem_link_rec* const* sides_of(vmesh_tetra_rec* t) {
   static vmesh_elem_link_rec* const none[4] = {};
-  return t->extra != nullptr ? t->extra->side : none;
+  const vmesh_tetra_extra_rec* x = vmesh_find_tetra_extra(t);
+  return x != nullptr ? x->side : none;
 }
 
 template <class R>

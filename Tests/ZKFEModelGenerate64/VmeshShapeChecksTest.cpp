@@ -147,8 +147,8 @@ TEST_F(BoundaryAngle, FractionOfAFullTurn) {
   // Without the quad at (1, 1) the centre is a re-entrant corner of an L.
   q[1][1]->id = 0;
   for (vmesh_edge_rec* e : {edge(n[1][1], n[2][1]), edge(n[1][1], n[1][2])}) {
-    e->quads = vmesh_destroy_list(e->quads);
-    vmesh_add_item_to_head(&e->quads, e == edge(n[1][1], n[2][1]) ? q[1][0] : q[0][1]);
+    *vmesh_edge_quad_list(e) = vmesh_destroy_list(vmesh_edge_quads(e));
+    vmesh_add_item_to_head(vmesh_edge_quad_list(e), e == edge(n[1][1], n[2][1]) ? q[1][0] : q[0][1]);
     e->type = VMESH_CURVE;
   }
   EXPECT_NEAR(vmesh_get_boundary_node_angle(n[1][1], nullptr, q[0][0], &nq, &nf), 0.75, 1e-15) << "re-entrant";

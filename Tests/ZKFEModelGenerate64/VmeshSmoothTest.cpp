@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "Platform/FloatingPoint.h"
 #include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_improve.h"
@@ -734,6 +735,81 @@ TEST(SmoothRegion, ConvexNodesEndAlikeFromTheTableAndFromTheWalk) {
         EXPECT_NE(coordinates[0], start) << quads << size << line_search;
         EXPECT_EQ(coordinates[0], coordinates[1]) << quads << size << line_search;
       }
+}
+
+// A node with an edge of another kind than region, last in its edge list, is moved by
+// the convex operation alone, as if called for it, and only once; in hidden-curve mode it
+// goes to the plain mean of its neighbours.
+TEST(SmoothRegion, PlainNodeWithANonRegionEdgeIsHandedToTheConvexOperation) {
+  using namespace vmesh_shapes;
+  const boundary b = box(1.0, 1.0, 1.0, 0.25);
+  front_model m(b, 0.25);
+  perturbed_box(m);
+  vmesh_region_rec* R = m.region.get();
+  vmesh_node_rec* p = nullptr;
+  for (vmesh_node_rec* n : listed_nodes(R))
+    if (n->num_edges > 4 && (p == nullptr || n->num_edges > p->num_edges)) p = n;
+  ASSERT_NE(p, nullptr);
+  vmesh_edge_rec* last = nullptr;
+  double mean[3] = {};
+  for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next) {
+    last = static_cast<vmesh_edge_rec*>(l->item);
+    const vmesh_node_rec* j = last->node[0] == p ? last->node[1] : last->node[0];
+    for (int c = 0; c < 3; ++c) mean[c] += j->point[c];
+  }
+  for (double& c : mean) c /= p->num_edges;
+  last->type = VMESH_CURVE;
+  const std::vector<double> start(p->point, p->point + 3);
+  auto moved = [&](void (*op)(void*), int hidden) {
+    std::copy(start.begin(), start.end(), p->point);
+    vmesh_smooth.hidden_mode = hidden;
+    vmesh_smooth.pass = 3;
+    op(&p);
+    vmesh_smooth.hidden_mode = 0;
+    return std::vector<double>(p->point, p->point + 3);
+  };
+  const std::vector<double> convex = moved(vmesh_smooth_region_node_convex, 0);
+  EXPECT_NE(convex, start);
+  EXPECT_EQ(moved(vmesh_smooth_region_node, 0), convex);
+  EXPECT_EQ(moved(vmesh_smooth_region_node, 1), std::vector<double>(mean, mean + 3));
+  last->type = VMESH_REGION;
+  release_box(m);
+}
+
+// The trimming planes are made and tested several at a time, the unused slots after the
+// last plane included: with the traps of division by zero, invalid operations and
+// overflow on, two convex passes over meshes with and without pyramids raise none (a
+// trap ends the run) and move the nodes.
+TEST(SmoothRegion, ConvexPassesRaiseNoFloatingPointTrap) {
+  using namespace vmesh_shapes;
+  namespace zp = zk::platform;
+  for (const bool quads : {false, true})
+    for (const bool walk : {false, true}) {
+      const boundary b = box(1.0, 1.0, 1.0, 0.25, quads);
+      front_model m(b, 0.25);
+      const std::vector<double> start = perturbed_box(m);
+      vmesh_region_rec* R = m.region.get();
+      vmesh_node_elements table;
+      if (!walk) {
+        ASSERT_TRUE(table.build(R));
+        vmesh_set_smooth_node_elements(&table);
+      }
+      vmesh_smooth.hidden_mode = 0;
+      {
+        const zp::scoped_fp_traps traps(zp::fp_divide_by_zero | zp::fp_invalid | zp::fp_overflow);
+        for (const int pass : {1, 0}) {
+          vmesh_smooth.pass = pass;
+          for (int i = 1; i <= R->node_listing()->count; ++i)
+            vmesh_smooth_region_node_convex(vmesh_get_pool_item_at(R->node_listing(), i));
+        }
+      }
+      vmesh_set_smooth_node_elements(nullptr);
+      std::vector<double> end;
+      for (const vmesh_node_rec* n : listed_nodes(R))
+        for (int k = 0; k < 3; ++k) end.push_back(n->point[k]);
+      EXPECT_NE(end, start) << quads << walk;
+      release_box(m);
+    }
 }
 
 }  // namespace

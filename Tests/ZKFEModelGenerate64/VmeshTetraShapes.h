@@ -251,7 +251,7 @@ class front_model {
           edges[i] = vmesh_create_edge(n[i], n[(i + 1) % 4], VMESH_SURFACE, surface.get(), nullptr);
       }
       vmesh_quad_rec* q = vmesh_create_quad(n[0], n[1], n[2], n[3], VMESH_SURFACE, surface.get(), surface->quad_listing);
-      for (vmesh_edge_rec* ed : edges) vmesh_add_item_to_head(&ed->quads, q);
+      for (vmesh_edge_rec* ed : edges) vmesh_add_item_to_head(vmesh_edge_quad_list(ed), q);
       quads.push_back(q);
     }
     vmesh_front_state_rec& s = vmesh_front_state;

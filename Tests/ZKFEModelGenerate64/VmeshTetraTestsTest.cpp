@@ -265,6 +265,48 @@ TEST_F(VmeshTetraTests, LastFlaggedEdgeThroughANewFaceIsTheHit) {
   }
 }
 
+// A front edge from a base node out through the new face opposite that node is a hit of
+// the candidate's own tests, while an edge at the apex node, which starts on every new
+// face, is kept out of them. The edges have no faces, so only the new faces' tests can
+// report them.
+TEST_F(VmeshTetraTests, EdgeFromABaseNodeThroughTheOppositeNewFaceIsAHit) {
+  struct Case {
+    const char* what;
+    int from;        // base node 0..2 the edge starts at, 3 for the apex node
+    double to[3];    // the edge's other end
+    bool apex_node;  // an existing node at the apex
+    bool hit;
+  };
+  // Beyond the centroids of the new faces opposite nodes 1, 2 and 3 of the candidate with
+  // the apex (0.2, 0.2, 1).
+  const Case cases[] = {
+      {"node 1 through the face over edge 2-3", 0, {0.6, 0.6, 0.6}, false, true},
+      {"node 2 through the face over edge 3-1", 1, {-0.2, 0.6, 0.6}, false, true},
+      {"node 3 through the face over edge 1-2", 2, {0.6, -0.2, 0.6}, false, true},
+      {"node 1 through the face over edge 2-3, apex a node", 0, {0.6, 0.6, 0.6}, true, true},
+      {"apex node away from the base", 3, {0.2, 0.2, 2.0}, true, false},
+      {"apex node down through the base", 3, {0.3, 0.3, -1.0}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    base();
+    const double S[3] = {0.2, 0.2, 1.0};
+    double m[3][3];
+    side_planes(S, m);
+    vmesh_node_rec* V = c.apex_node ? node(S[0], S[1], S[2]) : nullptr;
+    vmesh_node_rec* from = c.from < 3 ? vmesh_base_face.node[c.from] : V;
+    vmesh_edge_rec* e = edge(from, node(c.to[0], c.to[1], c.to[2]));
+    vmesh_neighbour_node_rec rec{from, 0, 0, 0, 0.0};
+    vmesh_neighbour_edge_rec entries[1] = {entry(e, &rec)};
+    vmesh_node_rec* Nb[3] = {};
+    vmesh_face_rec* Fb[3] = {};
+    vmesh_neighbour_edge_rec* hit = vmesh_check_tetra_intersection(Nb, Fb, m, V, S, entries, 1);
+    EXPECT_EQ(hit, c.hit ? &entries[0] : nullptr);
+  }
+}
+
 TEST_F(VmeshTetraTests, SegmentPassingAFrontEdgeWithinTheToleranceIsAHit) {
   base();
   const double S[3] = {0.0, 0.0, 1.0};

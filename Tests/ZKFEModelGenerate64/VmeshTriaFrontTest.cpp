@@ -279,7 +279,7 @@ TEST(TriaFrontClose, AnEdgeBetweenTwoVerticesWithinTheToleranceEndsTheStep) {
           << raised.text;
     } else {
       EXPECT_EQ(vmesh_run.warning_count, warnings + 1) << "warning 8090";
-      EXPECT_NE(e->sides->elem[0], nullptr) << "the face is made";
+      EXPECT_NE(vmesh_edge_sides(e)->elem[0], nullptr) << "the face is made";
     }
   }
 }
@@ -326,7 +326,7 @@ TEST(TriaFrontClose, TheSearchRefusesANeighbourWithinTheToleranceOfAnEnd) {
           << raised.text;
     } else {
       EXPECT_EQ(vmesh_run.warning_count, warnings + 1) << "warning 8090";
-      ASSERT_NE(current->sides->elem[0], nullptr) << "the face is made";
+      ASSERT_NE(vmesh_edge_sides(current)->elem[0], nullptr) << "the face is made";
       EXPECT_EQ(joint->open_sides, 0) << "the joint got the face as well";
     }
   }
@@ -405,20 +405,20 @@ TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGr
     if (c.quad_behind) {
       vmesh_quad_rec* q = vmesh_create_quad(B, Z, V, Y, vmesh_current.type, vmesh_current.entity, nullptr);
       q->mark = static_cast<int16_t>(c.mark);
-      vmesh_add_item_to_head(&BY->quads, q);
-      BY->sides->elem[1] = q;
+      vmesh_add_item_to_head(vmesh_edge_quad_list(BY), q);
+      vmesh_edge_sides(BY)->elem[1] = q;
     } else {
       vmesh_face_rec* f =
           vmesh_create_face(B, Z, Y, vmesh_current.type, vmesh_current.entity, nullptr, nullptr);
       f->mark = static_cast<int16_t>(c.mark);
       if (c.quad_front) f->id = -f->id;  // the quad front's faces
       vmesh_add_item_to_head(&BY->faces, f);
-      BY->sides->elem[1] = f;
+      vmesh_edge_sides(BY)->elem[1] = f;
     }
     if (c.quad_on_edge) {
       vmesh_quad_rec* q = vmesh_create_quad(B, V, W, Y, vmesh_current.type, vmesh_current.entity, nullptr);
       q->mark = 1;
-      vmesh_add_item_to_head(&BY->quads, q);
+      vmesh_add_item_to_head(vmesh_edge_quad_list(BY), q);
     }
     vmesh_current.iso_quads = c.iso_quads;
     vmesh_current.iso_faces = c.iso_faces;
@@ -532,8 +532,8 @@ TEST(TriaFrontSwap, AFlatFaceBeyondTheEdgeSwapsOntoTheNewNodeUnlessItIsAnIsoGrid
       EXPECT_EQ(beyond->node[2], X);
       EXPECT_EQ(AB->node[0], A);
       EXPECT_EQ(AB->node[1], B);
-      EXPECT_EQ(AB->sides->elem[0], made);
-      EXPECT_EQ(AB->sides->elem[1], beyond);
+      EXPECT_EQ(vmesh_edge_sides(AB)->elem[0], made);
+      EXPECT_EQ(vmesh_edge_sides(AB)->elem[1], beyond);
       continue;
     }
     EXPECT_EQ(made->node[0], A);
@@ -543,10 +543,10 @@ TEST(TriaFrontSwap, AFlatFaceBeyondTheEdgeSwapsOntoTheNewNodeUnlessItIsAnIsoGrid
     EXPECT_EQ(beyond->node[2], S);
     EXPECT_EQ(AB->node[0], X);
     EXPECT_EQ(AB->node[1], S);
-    EXPECT_EQ(AB->sides->elem[0], made);
-    EXPECT_EQ(AB->sides->elem[1], beyond);
+    EXPECT_EQ(vmesh_edge_sides(AB)->elem[0], made);
+    EXPECT_EQ(vmesh_edge_sides(AB)->elem[1], beyond);
     EXPECT_EQ(AB->open_sides, 0);
-    EXPECT_EQ(AX->sides->elem[1], made);
+    EXPECT_EQ(vmesh_edge_sides(AX)->elem[1], made);
     bool lists_made = false, lists_beyond = false;
     for (vmesh_list_rec* l = AX->faces; l != nullptr; l = l->next)
       lists_made = lists_made || l->item == made, lists_beyond = lists_beyond || l->item == beyond;
@@ -557,9 +557,9 @@ TEST(TriaFrontSwap, AFlatFaceBeyondTheEdgeSwapsOntoTheNewNodeUnlessItIsAnIsoGrid
     ASSERT_NE(AS, nullptr);
     ASSERT_NE(SB, nullptr);
     EXPECT_EQ(AS->node[0], A);
-    EXPECT_EQ(AS->sides->elem[1], made);
+    EXPECT_EQ(vmesh_edge_sides(AS)->elem[1], made);
     EXPECT_EQ(SB->node[0], S);
-    EXPECT_EQ(SB->sides->elem[1], beyond);
+    EXPECT_EQ(vmesh_edge_sides(SB)->elem[1], beyond);
     EXPECT_EQ(AS->open_sides, 1);
     EXPECT_EQ(SB->open_sides, 1);
   }
@@ -606,12 +606,12 @@ TEST(TriaFrontUpdate, ExistingSidesCloseOnTheFaceAndASuspendedOneGetsItsIdBack) 
   EXPECT_EQ(f->node[0], A);
   EXPECT_EQ(f->node[1], B);
   EXPECT_EQ(f->node[2], S);
-  EXPECT_EQ(AB->sides->elem[0], f);
+  EXPECT_EQ(vmesh_edge_sides(AB)->elem[0], f);
   EXPECT_EQ(SA->id, id);
   for (vmesh_edge_rec* e : {AB, SA, BS}) {
     EXPECT_EQ(e->open_sides, 0) << e->id;
-    EXPECT_EQ(e->sides->elem[0], f) << e->id;
-    EXPECT_EQ(e->sides->elem[1], nullptr) << e->id;
+    EXPECT_EQ(vmesh_edge_sides(e)->elem[0], f) << e->id;
+    EXPECT_EQ(vmesh_edge_sides(e)->elem[1], nullptr) << e->id;
     bool listed = false;
     for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) listed = listed || l->item == f;
     EXPECT_TRUE(listed) << e->id;
@@ -845,13 +845,13 @@ TEST(TriaFrontFold, AToleratedFoldSuspendsTheNewSides) {
     for (vmesh_edge_rec* e : {AS, SB}) {
       EXPECT_LT(e->id, 0) << "suspended";
       EXPECT_EQ(e->open_sides, 1);
-      EXPECT_EQ(e->sides->elem[1], face);
-      EXPECT_EQ(e->sides->elem[0], nullptr);
+      EXPECT_EQ(vmesh_edge_sides(e)->elem[1], face);
+      EXPECT_EQ(vmesh_edge_sides(e)->elem[0], nullptr);
     }
     const step_result again = run_step(AS);
     EXPECT_EQ(again.raised.number, -1) << again.raised.text;
     EXPECT_EQ(w.m.faces().size(), 1u) << "the suspended side's own step passes it by";
-    EXPECT_EQ(AS->sides->elem[0], nullptr);
+    EXPECT_EQ(vmesh_edge_sides(AS)->elem[0], nullptr);
     if (c.S_boundary) {
       EXPECT_EQ(r.warnings, 1);
       EXPECT_NE(r.log.find("Curvature violation by flat element " + std::to_string(face->id) +
@@ -911,12 +911,12 @@ TEST(TriaFrontFold, ASuspendedSideLetsItsFoldPassAndGetsItsIdBack) {
     EXPECT_EQ(current->open_sides, 0);
     EXPECT_EQ(SA->id, -SA_id) << "the id given back";
     EXPECT_EQ(SA->open_sides, 0);
-    EXPECT_EQ(SA->sides->elem[0], face);
+    EXPECT_EQ(vmesh_edge_sides(SA)->elem[0], face);
     vmesh_edge_rec* SB = vmesh_find_edge(S, B);
     ASSERT_NE(SB, nullptr);
     EXPECT_GT(SB->id, 0) << "not folded, not suspended";
     EXPECT_EQ(SB->open_sides, 1);
-    EXPECT_EQ(SB->sides->elem[1], face);
+    EXPECT_EQ(vmesh_edge_sides(SB)->elem[1], face);
     if (c.S_boundary) {
       EXPECT_EQ(r.warnings, 1);
       double G[3];

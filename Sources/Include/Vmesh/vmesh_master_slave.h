@@ -61,7 +61,7 @@ void vmesh_link_slave_quad(vmesh_quad_rec* master, vmesh_quad_rec* slave);
 // Partner links: a slave edge's master edge and a master edge's slave list (in master);
 // for faces and quads the same kept in midnode.
 inline vmesh_list_rec* vmesh_get_slave_edges(const vmesh_edge_rec* master) {
-  return static_cast<vmesh_list_rec*>(master->master);
+  return static_cast<vmesh_list_rec*>(vmesh_edge_master(master));
 }
 inline vmesh_face_rec* vmesh_get_master_face(const vmesh_face_rec* slave) {
   return reinterpret_cast<vmesh_face_rec*>(slave->midnode);

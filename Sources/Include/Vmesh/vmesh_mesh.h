@@ -58,6 +58,7 @@ void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position);
 void vmesh_detach_item_list(vmesh_list_rec** list, const void* item);
 
 struct vmesh_edge_rec;
+struct vmesh_edge_extra_rec;
 struct vmesh_node_rec;
 
 // A node's front edges with their other ends side by side, in the order of its edge list:
@@ -154,10 +155,37 @@ struct vmesh_edge_rec {
   void* entity;
   vmesh_node_rec* midnode;
   vmesh_list_rec* faces;
+  vmesh_edge_extra_rec* extra;  // null until a quad, a master link or a side pair is given
+};
+
+// The quads, the master link and the side pair of an edge: only quad meshes, the 2D
+// fronts and master/slave matching give them, so they lie apart, made with the first of
+// them; an edge of a tetrahedral mesh takes 64 bytes, one cache line of its pool.
+struct vmesh_edge_extra_rec {
   vmesh_list_rec* quads;
   void* master;
   vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
 };
+
+// The extra record of the edge, made empty on the first call.
+vmesh_edge_extra_rec* vmesh_get_edge_extra(vmesh_edge_rec* e);
+// The edge's quads, master link and side pair; null when the edge has none.
+inline vmesh_list_rec* vmesh_edge_quads(const vmesh_edge_rec* e) {
+  return e->extra != nullptr ? e->extra->quads : nullptr;
+}
+inline void* vmesh_edge_master(const vmesh_edge_rec* e) { return e->extra != nullptr ? e->extra->master : nullptr; }
+inline vmesh_side_pair_rec* vmesh_edge_sides(const vmesh_edge_rec* e) {
+  return e->extra != nullptr ? e->extra->sides : nullptr;
+}
+// The quad list to change in place (the extra record made).
+inline vmesh_list_rec** vmesh_edge_quad_list(vmesh_edge_rec* e) { return &vmesh_get_edge_extra(e)->quads; }
+// Setting null on an edge without an extra record makes none.
+inline void vmesh_set_edge_master(vmesh_edge_rec* e, void* master) {
+  if (master != nullptr || e->extra != nullptr) vmesh_get_edge_extra(e)->master = master;
+}
+inline void vmesh_set_edge_sides(vmesh_edge_rec* e, vmesh_side_pair_rec* sides) {
+  if (sides != nullptr || e->extra != nullptr) vmesh_get_edge_extra(e)->sides = sides;
+}
 
 // The links of a triangle's sides to the elements beside it, side k opposite node k: only
 // the neighbours' output and the surface fronts link them, so they lie apart, found by the
@@ -191,7 +219,8 @@ struct vmesh_quad_rec {
 };
 
 // The face and bubble nodes and the neighbour links of a tetrahedron: only cubic meshes
-// and the neighbours' output have them, so they lie apart, made with the first of them.
+// and the neighbours' output have them, so they lie apart, made with the first of them
+// and found by the tetrahedron's address.
 struct vmesh_tetra_extra_rec {
   vmesh_node_rec* face_node[4];
   vmesh_node_rec* bubble;
@@ -199,12 +228,11 @@ struct vmesh_tetra_extra_rec {
 };
 
 // The region is named by its place in the mesh's table of tetrahedra regions (see
-// vmesh_tetra_region), in the word beside the id: a tetrahedron takes 48 bytes.
+// vmesh_tetra_region), in the word beside the id: a tetrahedron takes 40 bytes.
 struct vmesh_tetra_rec {
   int32_t id;
   int32_t region_place;  // 0: none
   vmesh_node_rec* node[4];
-  vmesh_tetra_extra_rec* extra;  // null until a face or bubble node or a neighbour link is given
 };
 
 // The side links of the face, made empty on the first call; the link of side k, null
@@ -213,19 +241,26 @@ vmesh_elem_link_rec** vmesh_get_face_sides(vmesh_face_rec* f);
 vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k);
 // Forgets the side links of every face (with the faces' pools).
 void vmesh_clear_face_sides();
+// Forgets the extra records of every tetrahedron (with the tetrahedra's pools).
+void vmesh_clear_tetra_extras();
 
 // The extra record of the tetrahedron, made empty on the first call.
 vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t);
+// The extra record of the tetrahedron, null while it has none.
+vmesh_tetra_extra_rec* vmesh_find_tetra_extra(const vmesh_tetra_rec* t);
 // The face node of slot k, the bubble node and the link of side k; null when the
 // tetrahedron has none.
 inline vmesh_node_rec* vmesh_tetra_face_node(const vmesh_tetra_rec* t, int k) {
-  return t->extra != nullptr ? t->extra->face_node[k] : nullptr;
+  const vmesh_tetra_extra_rec* x = vmesh_find_tetra_extra(t);
+  return x != nullptr ? x->face_node[k] : nullptr;
 }
 inline vmesh_node_rec* vmesh_tetra_bubble(const vmesh_tetra_rec* t) {
-  return t->extra != nullptr ? t->extra->bubble : nullptr;
+  const vmesh_tetra_extra_rec* x = vmesh_find_tetra_extra(t);
+  return x != nullptr ? x->bubble : nullptr;
 }
 inline vmesh_elem_link_rec* vmesh_tetra_side(const vmesh_tetra_rec* t, int k) {
-  return t->extra != nullptr ? t->extra->side[k] : nullptr;
+  const vmesh_tetra_extra_rec* x = vmesh_find_tetra_extra(t);
+  return x != nullptr ? x->side[k] : nullptr;
 }
 
 struct vmesh_pyram_rec {
@@ -330,6 +365,7 @@ struct vmesh_mesh_rec {
   int32_t unmade_faces = 0, unmade_quads = 0;
   vmesh_pool_rec* node_pool = nullptr;
   vmesh_pool_rec* edge_pool = nullptr;
+  vmesh_pool_rec* edge_extra_pool = nullptr;  // their quads, master links and side pairs
   vmesh_pool_rec* face_pool = nullptr;         // boundary faces
   vmesh_pool_rec* region_face_pool = nullptr;  // faces of region meshes
   vmesh_pool_rec* face_link_pool = nullptr;    // side links of faces, quads and volume elements

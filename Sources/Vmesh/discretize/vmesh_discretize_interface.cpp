@@ -139,19 +139,19 @@ vmesh_quad_rec* curve_step(vmesh_edge_rec* ea, vmesh_edge_rec* eb, vmesh_quad_re
   }
   vmesh_quad_rec* q = vmesh_create_quad(a0, a1, b1, b0, VMESH_INTERFACE, I.interface, I.mesh->quads);
   ++vmesh_discretization.interface_counts[1];
-  vmesh_add_item_to_head(&ea->quads, q);
-  vmesh_add_item_to_head(&eb->quads, q);
+  vmesh_add_item_to_head(vmesh_edge_quad_list(ea), q);
+  vmesh_add_item_to_head(vmesh_edge_quad_list(eb), q);
   if (first && !same0) {
     vmesh_edge_rec* v0 = vmesh_create_edge(a0, b0, VMESH_INTERFACE, I.interface, I.mesh->edges);
     ++vmesh_discretization.interface_counts[0];
-    vmesh_add_item_to_head(&v0->quads, q);
+    vmesh_add_item_to_head(vmesh_edge_quad_list(v0), q);
   } else if (!first && !same0) {
-    if (vmesh_edge_rec* v0 = vmesh_find_edge(a0, b0)) vmesh_add_item_to_head(&v0->quads, q);
+    if (vmesh_edge_rec* v0 = vmesh_find_edge(a0, b0)) vmesh_add_item_to_head(vmesh_edge_quad_list(v0), q);
   }
   if (!same1) {
     vmesh_edge_rec* v1 = vmesh_create_edge(a1, b1, VMESH_INTERFACE, I.interface, I.mesh->edges);
     ++vmesh_discretization.interface_counts[0];
-    vmesh_add_item_to_head(&v1->quads, q);
+    vmesh_add_item_to_head(vmesh_edge_quad_list(v1), q);
   }
   if (vmesh_discretization.neighbours == 1) {
     vmesh_init_quad_side_slots(q);

@@ -8,6 +8,7 @@
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_error.h"
 #include "Vmesh/vmesh_hexa.h"
+#include "Vmesh/vmesh_list_sweep.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
@@ -191,8 +192,17 @@ void vmesh_detach_region_faces(vmesh_edge_rec* edge) {
 
 void vmesh_release_region_front(vmesh_region_rec* r) {
   if (r->face_listing() == nullptr) return;
-  for (int k = 1; k <= listed(r->edge_listing()); ++k)
-    vmesh_clear_edge_face_list(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(r->edge_listing(), k)));
+  {
+    // The face lists go side by side; an edge is asked for some edges ahead of its list.
+    vmesh_list_sweep sweep;
+    constexpr int kAhead = 8;
+    const int n = listed(r->edge_listing());
+    for (int k = 1; k <= n; ++k) {
+      if (k + kAhead <= n) __builtin_prefetch(vmesh_get_pool_pointer_at(r->edge_listing(), k + kAhead), 1);
+      auto* edge = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(r->edge_listing(), k));
+      if (edge != nullptr) sweep.take(edge->faces);
+    }
+  }
   detach_entity_edges<vmesh_surface_rec>(r->boundary_surfaces, false);
   detach_entity_edges<vmesh_patch_rec>(r->boundary_patches, false);
   detach_entity_edges<vmesh_shell_rec>(r->boundary_shells, false);

@@ -88,7 +88,7 @@ bool on_base(const run_rec& s, const void* curve) {
 
 bool shares_quad(const vmesh_edge_rec* incoming, const vmesh_edge_rec* candidate, const vmesh_node_rec* at) {
   const vmesh_node_rec* far = other_end(candidate, at);
-  for (vmesh_list_rec* l = incoming->quads; l != nullptr; l = l->next) {
+  for (vmesh_list_rec* l = vmesh_edge_quads(incoming); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     for (vmesh_node_rec* n : q->node)
       if (n == far) return true;
@@ -105,7 +105,8 @@ vmesh_edge_rec* find_first_edge(const run_rec& s, vmesh_node_rec* n) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id == 0) continue;
     if (n->type == VMESH_VERTEX && e->type == VMESH_CURVE && !on_base(s, e->entity)) return e;
-    if (grid == nullptr && e->type != VMESH_CURVE && e->entity != s.base.entity && e->quads != nullptr) grid = e;
+    if (grid == nullptr && e->type != VMESH_CURVE && e->entity != s.base.entity && vmesh_edge_quads(e) != nullptr)
+      grid = e;
   }
   return grid;
 }
@@ -193,7 +194,7 @@ bool link_side_quad(const run_rec& s, vmesh_node_rec* a, vmesh_node_rec* b, vmes
   vmesh_edge_rec* e = vmesh_find_edge(a, b);
   if (e == nullptr) return false;
   bool found = false;
-  for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
+  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     if (q->entity == s.base.entity || q->entity == s.top.entity || q->id == 0) continue;
     int hits = 0;
@@ -698,7 +699,7 @@ run_rec run_of(vmesh_region_rec* r) {
 }
 
 bool on_inner_wall(const run_rec& s, const vmesh_edge_rec* e) {
-  for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
+  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
     const auto* q = static_cast<const vmesh_quad_rec*>(l->item);
     if (q->id == 0 || q->entity == nullptr || q->type == VMESH_REGION) continue;
     const vmesh_mesh_entity_rec* m = vmesh_get_mesh_entity(q->entity);
@@ -727,7 +728,7 @@ int open_fixed_edges(const run_rec& s) {
       if (e->id == 0 || on_inner_wall(s, e)) continue;
       auto* owner = e->type == VMESH_CURVE ? static_cast<vmesh_curve_rec*>(e->entity) : nullptr;
       if ((owner != nullptr && vmesh_get_physical_parent_curve(owner) == owner) ||
-          has_base_element<vmesh_face_rec>(s, e->faces) || has_base_element<vmesh_quad_rec>(s, e->quads))
+          has_base_element<vmesh_face_rec>(s, e->faces) || has_base_element<vmesh_quad_rec>(s, vmesh_edge_quads(e)))
         ++W;
     }
   }

@@ -144,9 +144,9 @@ void scan_neighbours(const search_rec& q, neighbours_rec& nb) {
     const double* n_other = at_A ? F.nB : F.nA;
     for (vmesh_list_rec* l = Y->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
-      if (e == F.edge || e->id == 0 || e->open_sides == 0 || e->sides == nullptr) continue;
+      if (e == F.edge || e->id == 0 || e->open_sides == 0 || vmesh_edge_sides(e) == nullptr) continue;
       const int slot = at_A ? open_slot_at_A(e, Y) : open_slot_at_B(e, Y);
-      if (e->sides->elem[slot] != nullptr) continue;
+      if (vmesh_edge_sides(e)->elem[slot] != nullptr) continue;
       vmesh_node_rec* X = far_node(e, Y);
       double r[3];
       sub(X->point, from, r);
@@ -363,13 +363,13 @@ void collect_edges(vmesh_front_candidate* c, int count, vmesh_node_rec* chosen, 
     if (X == chosen) continue;
     for (vmesh_list_rec* l = X->edges; l != nullptr; l = l->next) {
       auto* e = static_cast<vmesh_edge_rec*>(l->item);
-      if (e->id == 0 || e->open_sides == 0 || e->sides == nullptr) continue;
+      if (e->id == 0 || e->open_sides == 0 || vmesh_edge_sides(e) == nullptr) continue;
       vmesh_node_rec* Y = far_node(e, X);
       // An edge between two candidates is kept once: it can block the new sides as well.
       const bool candidate = Y->front_count < 0;
       if ((!candidate && Y->front_count < 1) || Y == F.A || Y == F.B || Y == chosen) continue;
       if (candidate && !(X < Y)) continue;
-      if (e->sides->elem[0] != nullptr && e->sides->elem[1] != nullptr) continue;
+      if (vmesh_edge_sides(e)->elem[0] != nullptr && vmesh_edge_sides(e)->elem[1] != nullptr) continue;
       if (F.coinciding != 0 && edge_marked(e)) continue;
       out.push_back({e, &c[i]});
     }
@@ -460,13 +460,13 @@ crossing_rec find_crossing(const std::vector<crossing_edge_rec>& edges, vmesh_no
     for (auto it = edges.rbegin(); it != edges.rend(); ++it) {
       vmesh_edge_rec* e = it->edge;
       if (chosen != nullptr && (e->node[0] == chosen || e->node[1] == chosen)) continue;
-      if (e->sides->elem[0] != nullptr && e->sides->elem[1] != nullptr) continue;
+      if (vmesh_edge_sides(e)->elem[0] != nullptr && vmesh_edge_sides(e)->elem[1] != nullptr) continue;
       double sigma;
       int slot;
       if (!crosses(e, Q0, C, m, dP, &sigma, &slot)) continue;
       if (sigma < best.sigma) {
         best.edge = e, best.record = it->record, best.sigma = sigma;
-        best.slot = e->sides->elem[slot] == nullptr ? slot : -1;
+        best.slot = vmesh_edge_sides(e)->elem[slot] == nullptr ? slot : -1;
       }
     }
   }
@@ -480,11 +480,11 @@ crossing_rec find_crossing(const std::vector<crossing_edge_rec>& edges, vmesh_no
 // any patch.
 bool iso_blocked(const vmesh_edge_rec* edge) {
   if (F.quad == 0) {
-    if (vmesh_current.iso_quads > 0 && edge->quads != nullptr) return true;
+    if (vmesh_current.iso_quads > 0 && vmesh_edge_quads(edge) != nullptr) return true;
     const auto* first = edge->faces != nullptr ? static_cast<const vmesh_face_rec*>(edge->faces->item) : nullptr;
     return vmesh_current.iso_faces > 0 && first != nullptr && first->mark != 0;
   }
-  const void* element = edge->sides != nullptr ? edge->sides->elem[1] : nullptr;
+  const void* element = vmesh_edge_sides(edge) != nullptr ? vmesh_edge_sides(edge)->elem[1] : nullptr;
   if (element == nullptr) return false;
   if (*static_cast<const int32_t*>(element) > 0)
     return vmesh_current.iso_quads > 0 && static_cast<const vmesh_quad_rec*>(element)->mark != 0;
@@ -587,8 +587,8 @@ vmesh_node_rec* vmesh_search_greater_neighbourhood(vmesh_edge_rec* edge_A, vmesh
       // The quad front moves the neighbour half-way to the ideal point.
       for (int j = 0; j < 3; ++j) Ys[j] = 0.5 * (P[j] + Y->point[j]);
     } else {
-      auto* f = static_cast<vmesh_face_rec*>(edge_Y->sides->elem[1]);
-      if (f == nullptr) f = static_cast<vmesh_face_rec*>(edge_Y->sides->elem[0]);
+      auto* f = static_cast<vmesh_face_rec*>(vmesh_edge_sides(edge_Y)->elem[1]);
+      if (f == nullptr) f = static_cast<vmesh_face_rec*>(vmesh_edge_sides(edge_Y)->elem[0]);
       Z = f != nullptr ? third_node_of(f, edge_Y) : nullptr;
       if (Z != nullptr) vmesh_get_ray_circumcircle_point(Ys, P, Y, end, Z);
     }
@@ -670,7 +670,7 @@ bool advance_blocking_edge(vmesh_edge_rec* blocking, int slot) {
   F = saved;
   F.depth = depth;
   F.cycle = 0;
-  if (F.edge->id == 0 || F.edge->sides->elem[F.side] != nullptr) return false;
+  if (F.edge->id == 0 || vmesh_edge_sides(F.edge)->elem[F.side] != nullptr) return false;
   vmesh_mark_edge_coinciding(F.edge, 1);
   vmesh_mark_node_coinciding(F.A, 1);
   vmesh_mark_node_coinciding(F.B, 1);

@@ -112,10 +112,10 @@ bool faces_the_end(const vmesh_node_rec* P, const end_rec& x) {
 void scan(end_rec& x, bool at_A) {
   for (vmesh_list_rec* l = x.node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    if (e == F.edge || e->id <= 0 || e->open_sides <= 0 || e->sides == nullptr) continue;
+    if (e == F.edge || e->id <= 0 || e->open_sides <= 0 || vmesh_edge_sides(e) == nullptr) continue;
     const int slot = at_A ? open_slot_at_A(e, x.node) : open_slot_at_B(e, x.node);
-    if (!interior(e) && e->sides->elem[slot] != nullptr) continue;
-    if (interior(e) && e->sides->elem[0] != nullptr) continue;
+    if (!interior(e) && vmesh_edge_sides(e)->elem[slot] != nullptr) continue;
+    if (interior(e) && vmesh_edge_sides(e)->elem[0] != nullptr) continue;
     vmesh_node_rec* P = far_node(e, x.node);
     if (F.coinciding != 0 && (marked(e) || marked(P))) continue;
     if (!faces_the_end(P, x)) continue;
@@ -327,7 +327,7 @@ vmesh_edge_rec* close_side(vmesh_node_rec* from, vmesh_node_rec* to, void* eleme
   if (e != nullptr) {
     --e->open_sides;
     settle(e);
-    e->sides->elem[side_slot(e, from)] = element;
+    vmesh_edge_sides(e)->elem[side_slot(e, from)] = element;
   } else {
     e = vmesh_create_edge(from, to, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
     vmesh_new_side_pair(e)->elem[1] = element;
@@ -338,7 +338,7 @@ vmesh_edge_rec* close_side(vmesh_node_rec* from, vmesh_node_rec* to, void* eleme
 
 vmesh_edge_rec* put_side(vmesh_node_rec* from, vmesh_node_rec* to, vmesh_quad_rec* quad) {
   vmesh_edge_rec* e = close_side(from, to, quad);
-  vmesh_add_item_to_head(&e->quads, quad);
+  vmesh_add_item_to_head(vmesh_edge_quad_list(e), quad);
   return e;
 }
 
@@ -360,6 +360,7 @@ void recount(vmesh_node_rec* n) {
 struct half_quad_rec {
   vmesh_quad_rec placeholder{};
   vmesh_edge_rec diagonal{};
+  vmesh_edge_extra_rec diagonal_extra{};
   vmesh_side_pair_rec diagonal_sides{};
   vmesh_edge_rec* edge = nullptr;  // the current edge
   int slot = 0, mode = 0;
@@ -375,13 +376,14 @@ struct half_quad_rec {
   void build(int quad_mode, vmesh_node_rec* node3) {
     edge = F.edge, slot = F.side, mode = quad_mode;
     placeholder.id = 0, placeholder.type = vmesh_current.type, placeholder.entity = vmesh_current.entity;
-    edge->sides->elem[slot] = &placeholder;
+    vmesh_edge_sides(edge)->elem[slot] = &placeholder;
     --edge->open_sides;
     hold_side(node3);
     diagonal.id = -1, diagonal.type = vmesh_current.type, diagonal.entity = vmesh_current.entity;
     diagonal.node[0] = mode == 1 ? F.A : node3;
     diagonal.node[1] = mode == 1 ? node3 : F.B;
-    diagonal.sides = &diagonal_sides;
+    diagonal.extra = &diagonal_extra;
+    diagonal_extra.sides = &diagonal_sides;
     diagonal_sides.elem[1] = &placeholder;
     diagonal.open_sides = 1;
     for (vmesh_node_rec* n : diagonal.node) {
@@ -413,10 +415,10 @@ struct half_quad_rec {
   void replace(void* element, bool is_quad) {
     unlink();
     for (auto [e, at] : {std::pair{edge, slot}, std::pair{side, side_at}}) {
-      if (e->sides->elem[at] != &placeholder) unexpected(kStep);
-      e->sides->elem[at] = element;
+      if (vmesh_edge_sides(e)->elem[at] != &placeholder) unexpected(kStep);
+      vmesh_edge_sides(e)->elem[at] = element;
       settle(e);
-      vmesh_add_item_to_head(is_quad ? &e->quads : &e->faces, element);
+      vmesh_add_item_to_head(is_quad ? vmesh_edge_quad_list(e) : &e->faces, element);
     }
   }
 
@@ -426,10 +428,10 @@ struct half_quad_rec {
     unlink();
     vmesh_node_rec* const ends[2] = {side->node[0], side->node[1]};
     if (side_made) {
-      if (side->open_sides != 1 || side->sides->elem[0] != nullptr) return false;
+      if (side->open_sides != 1 || vmesh_edge_sides(side)->elem[0] != nullptr) return false;
       vmesh_delete_edge(side);
     } else {
-      side->sides->elem[side_at] = nullptr;
+      vmesh_edge_sides(side)->elem[side_at] = nullptr;
       ++side->open_sides;
     }
     // A deleted side's open end no longer counts at node 3 either.
@@ -443,7 +445,7 @@ struct half_quad_rec {
   // a made side.
   bool undo(vmesh_node_rec* node3, bool node3_made) {
     if (!release_side()) return false;
-    edge->sides->elem[slot] = nullptr;
+    vmesh_edge_sides(edge)->elem[slot] = nullptr;
     ++edge->open_sides;
     for (vmesh_node_rec* n : edge->node) recount(n);
     if (node3_made && node3->num_edges == 0) {
@@ -470,7 +472,7 @@ struct half_quad_rec {
       --side->open_sides;
       side_at = side_slot(side, from);
     }
-    side->sides->elem[side_at] = &placeholder;
+    vmesh_edge_sides(side)->elem[side_at] = &placeholder;
     for (vmesh_node_rec* n : side->node) recount(n);
   }
 };
@@ -491,7 +493,7 @@ vmesh_face_rec* close_front_triangle(vmesh_node_rec* node3, half_quad_rec* half)
     else
       put(node3, F.B);
   } else {
-    F.edge->sides->elem[F.side] = f;
+    vmesh_edge_sides(F.edge)->elem[F.side] = f;
     --F.edge->open_sides;
     settle(F.edge);
     vmesh_add_item_to_head(&F.edge->faces, f);
@@ -727,16 +729,18 @@ seek_result seek_corner(bool at_B, const end_rec& A, const end_rec& B, corner_re
     vmesh_node_rec* from = at_B ? other.node : F.A;
     vmesh_node_rec* to = at_B ? F.B : other.node;
     vmesh_edge_rec diagonal{};
+    vmesh_edge_extra_rec diagonal_extra{};
     vmesh_side_pair_rec diagonal_sides{};
     diagonal.id = -1, diagonal.type = vmesh_current.type, diagonal.entity = vmesh_current.entity;
     diagonal.node[0] = from, diagonal.node[1] = to;
-    diagonal.sides = &diagonal_sides;
+    diagonal.extra = &diagonal_extra;
+    diagonal_extra.sides = &diagonal_sides;
     diagonal.open_sides = 1;
     found = search_triangle_node(&diagonal, from, to, node_normal_of(from, A, B), node_normal_of(to, A, B), X,
                                  x.node->point, &abandoned, &changed);
   }
   vmesh_quad_front.permit[0] = vmesh_quad_front.permit[1] = 1;
-  void* slot = F.edge->sides->elem[F.side];
+  void* slot = vmesh_edge_sides(F.edge)->elem[F.side];
   if (F.edge->id == 0 || (slot != nullptr && slot != hold)) return seek_result::edge_filled;
   if (changed) return seek_result::front_changed;
   if (abandoned) return seek_result::gave_up;
@@ -820,7 +824,7 @@ bool keeps_elements(vmesh_node_rec* node, const double uv[2]) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next)
       if (!left(static_cast<vmesh_face_rec*>(f->item)->node, 3)) return false;
-    for (vmesh_list_rec* q = e->quads; q != nullptr; q = q->next)
+    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       if (!left(static_cast<vmesh_quad_rec*>(q->item)->node, 4)) return false;
   }
   return true;
@@ -833,7 +837,7 @@ double worst_element_at(const vmesh_node_rec* node) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next)
       worst = std::min(worst, vmesh_get_face_quality(static_cast<vmesh_face_rec*>(f->item), nullptr));
-    for (vmesh_list_rec* q = e->quads; q != nullptr; q = q->next)
+    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       worst = std::min(worst, vmesh_get_quad_quality(static_cast<vmesh_quad_rec*>(q->item)));
   }
   return worst;
@@ -916,8 +920,8 @@ before_triangle_rec before_triangle(const end_rec& A, const end_rec& B) {
 // point so that the triangle does not lean.
 void shift_after_triangle(vmesh_edge_rec* edge, int slot, const end_rec& A, const end_rec& B,
                           const before_triangle_rec& before) {
-  if (edge->id == 0 || edge->sides == nullptr) return;
-  auto* f = static_cast<vmesh_face_rec*>(edge->sides->elem[slot]);
+  if (edge->id == 0 || vmesh_edge_sides(edge) == nullptr) return;
+  auto* f = static_cast<vmesh_face_rec*>(vmesh_edge_sides(edge)->elem[slot]);
   if (f == nullptr || f->id >= 0) return;
   vmesh_node_rec* third = nullptr;
   for (vmesh_node_rec* n : f->node)
@@ -957,10 +961,11 @@ bool eliminate_spike(int mode, vmesh_node_rec* node3, vmesh_node_rec* node4, voi
   vmesh_node_rec* far = mode == 1 ? F.A : F.B;
   vmesh_edge_rec* e34 = vmesh_find_edge(node3, node4);
   vmesh_edge_rec* side3 = vmesh_find_edge(beside, node3);
-  if (e34 == nullptr || side3 == nullptr || e34->sides == nullptr || side3->sides == nullptr) return false;
-  void* beyond = e34->sides->elem[1];
-  if (beyond == nullptr || side3->sides->elem[1] != beyond || e34->sides->elem[0] != nullptr ||
-      side3->sides->elem[0] != nullptr || e34->open_sides != 1 || side3->open_sides != 1)
+  if (e34 == nullptr || side3 == nullptr || vmesh_edge_sides(e34) == nullptr || vmesh_edge_sides(side3) == nullptr)
+    return false;
+  void* beyond = vmesh_edge_sides(e34)->elem[1];
+  if (beyond == nullptr || vmesh_edge_sides(side3)->elem[1] != beyond || vmesh_edge_sides(e34)->elem[0] != nullptr ||
+      vmesh_edge_sides(side3)->elem[0] != nullptr || e34->open_sides != 1 || side3->open_sides != 1)
     return false;
   const bool is_quad = *static_cast<int32_t*>(beyond) > 0;
   if (!widened_convex(beyond, is_quad, node3, far)) return false;
@@ -990,7 +995,7 @@ double side_cosine(const end_rec& x, const double* P) {
 int vmesh_generate_quad(void* item, void* /*data*/) {
   vmesh_edge_rec* edge = listed_edge(item);
   if (edge->id == 0 || edge->open_sides == 0) return 100;
-  if (edge->sides == nullptr || edge->sides->elem[F.side] != nullptr) return 0;
+  if (vmesh_edge_sides(edge) == nullptr || vmesh_edge_sides(edge)->elem[F.side] != nullptr) return 0;
   F.edge = edge;
   F.A = edge->node[F.side];
   F.B = edge->node[1 - F.side];

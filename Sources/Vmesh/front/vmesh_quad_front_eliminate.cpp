@@ -20,10 +20,10 @@ void replace_node(vmesh_node_rec** nodes, int count, const vmesh_node_rec* from,
 // The element goes into the edge's open slot and its list; a postponement is over.
 void close_side(vmesh_edge_rec* e, vmesh_node_rec* from, void* element, bool is_quad) {
   const int slot = interior(e) ? 0 : (e->node[0] == from ? 1 : 0);
-  e->sides->elem[slot] = element;
+  vmesh_edge_sides(e)->elem[slot] = element;
   --e->open_sides;
   if (e->open_sides > VMESH_POSTPONED - 1) e->open_sides -= VMESH_POSTPONED;
-  vmesh_add_item_to_head(is_quad ? &e->quads : &e->faces, element);
+  vmesh_add_item_to_head(is_quad ? vmesh_edge_quad_list(e) : &e->faces, element);
 }
 
 void recount(vmesh_node_rec* n) {
@@ -58,13 +58,13 @@ void* vmesh_eliminate_front_node(vmesh_quad_rec* quad, vmesh_face_rec* face, vme
   if (diagonal3 != nullptr) vmesh_delete_edge(diagonal3);
 
   // The current edge: the widened element replaces the placeholder, or fills the slot.
-  const bool placeholder = slot_element != nullptr && edge->sides->elem[side] == slot_element;
-  edge->sides->elem[side] = element;
+  const bool placeholder = slot_element != nullptr && vmesh_edge_sides(edge)->elem[side] == slot_element;
+  vmesh_edge_sides(edge)->elem[side] = element;
   if (!placeholder) {
     --edge->open_sides;
     if (edge->open_sides > VMESH_POSTPONED - 1) edge->open_sides -= VMESH_POSTPONED;
   }
-  vmesh_add_item_to_head(quad != nullptr ? &edge->quads : &edge->faces, element);
+  vmesh_add_item_to_head(quad != nullptr ? vmesh_edge_quad_list(edge) : &edge->faces, element);
   vmesh_delete_edge(side3);
 
   // The element's side from node 4 to the far node: an open edge there is closed by it;

@@ -199,7 +199,8 @@ struct step_rec {
 
 // The edge, its nodes, sizes, base point and normal; the projection start.
 bool set_up_edge(vmesh_edge_rec* edge, step_rec& st) {
-  if (edge->id <= 0 || edge->open_sides == 0 || edge->sides == nullptr || edge->sides->elem[F.side] != nullptr)
+  if (edge->id <= 0 || edge->open_sides == 0 || vmesh_edge_sides(edge) == nullptr ||
+      vmesh_edge_sides(edge)->elem[F.side] != nullptr)
     return false;
   F.edge = edge;
   F.A = edge->node[F.side];
@@ -548,7 +549,7 @@ vmesh_face_rec* delaunay_swap(vmesh_face_rec* face, vmesh_node_rec* S, bool exis
   vmesh_edge_rec* edge = F.edge;
   if (F.no_swap != 0) return face;
   if (!interior(edge) || folded || !(existing || F.L > F.N || F.last_size < F.N)) return face;
-  auto* other = static_cast<vmesh_face_rec*>(edge->sides->elem[1 - F.side]);
+  auto* other = static_cast<vmesh_face_rec*>(vmesh_edge_sides(edge)->elem[1 - F.side]);
   if (other == nullptr || other->id == 0) return face;
   vmesh_node_rec* X = third_node(other, F.A, F.B);
   if (X == nullptr) return face;
@@ -559,15 +560,15 @@ vmesh_face_rec* delaunay_swap(vmesh_face_rec* face, vmesh_node_rec* S, bool exis
   if (!(gamma < -c)) return face;
   if (vmesh_current.iso_faces > 0 && other->mark != 0) return face;
   vmesh_edge_rec* AX = vmesh_find_edge(F.A, X);
-  if (AX == nullptr || AX->sides == nullptr) unexpected(kStep);
+  if (AX == nullptr || vmesh_edge_sides(AX) == nullptr) unexpected(kStep);
   replace_in_list(AX->faces, other, face);
-  for (void*& slot : AX->sides->elem)
+  for (void*& slot : vmesh_edge_sides(AX)->elem)
     if (slot == other) slot = face;
   face->node[0] = F.A, face->node[1] = X, face->node[2] = S;
   other->node[0] = X, other->node[1] = F.B, other->node[2] = S;
   vmesh_reconnect_edge(edge, X, S);
-  edge->sides->elem[0] = face;
-  edge->sides->elem[1] = other;
+  vmesh_edge_sides(edge)->elem[0] = face;
+  vmesh_edge_sides(edge)->elem[1] = other;
   return other;
 }
 
@@ -579,7 +580,7 @@ void update_side(vmesh_edge_rec* existing, vmesh_node_rec* X, vmesh_node_rec* fr
     --existing->open_sides;
     X->front_count -= 2;
     const bool zero = interior(existing) || (at_A ? existing->node[0] != X : existing->node[0] == X);
-    existing->sides->elem[zero ? 0 : 1] = face;
+    vmesh_edge_sides(existing)->elem[zero ? 0 : 1] = face;
     if (existing->id < 0) existing->id = -existing->id;
     vmesh_add_item_to_head(&existing->faces, face);
     return;
@@ -665,7 +666,7 @@ void vmesh_generate_face(void* item, void* /*data*/) {
   vmesh_edge_rec *SA = nullptr, *SB = nullptr;
   const bool existing = S != nullptr;
   if (S == nullptr) {
-    if (F.abandon != 0 || edge->id == 0 || edge->sides->elem[F.side] != nullptr) return;
+    if (F.abandon != 0 || edge->id == 0 || vmesh_edge_sides(edge)->elem[F.side] != nullptr) return;
     S = new_node(st);
   } else {
     SA = existing_side(S, A);
@@ -690,7 +691,7 @@ void vmesh_generate_face(void* item, void* /*data*/) {
   // The face, swapped with the one beyond the edge when that is the better pair.
   vmesh_face_rec* face = vmesh_create_face(A, B, S, vmesh_current.type, vmesh_current.entity, vmesh_current.faces,
                                            nullptr);
-  edge->sides->elem[F.side] = face;
+  vmesh_edge_sides(edge)->elem[F.side] = face;
   --edge->open_sides;
   vmesh_add_item_to_head(&edge->faces, face);
   vmesh_face_rec* face_B = delaunay_swap(face, S, existing, fold_A || fold_B);

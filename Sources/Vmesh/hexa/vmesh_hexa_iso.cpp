@@ -224,7 +224,7 @@ void Sweep::make_side(vmesh_hexa_rec* h, int a, int b, int c, int d) {
     vmesh_edge_rec* e = vmesh_find_edge(n[k], n[(k + 1) % 4]);
     if (e == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_discretize_region_hexa_iso", nullptr);
     vmesh_add_edge_front(e, 1);
-    vmesh_add_item_to_head(&e->quads, q);
+    vmesh_add_item_to_head(vmesh_edge_quad_list(e), q);
   }
 }
 

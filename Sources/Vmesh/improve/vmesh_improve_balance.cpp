@@ -322,7 +322,7 @@ void vmesh_balance_mixed_node(void* item) {
   if (between == nullptr) return;
   vmesh_node_rec* J = between->node[0] == O ? between->node[1] : between->node[0];
   vmesh_quad_rec *L = nullptr, *K = nullptr;
-  for (vmesh_list_rec* l = between->quads; l != nullptr; l = l->next) {
+  for (vmesh_list_rec* l = vmesh_edge_quads(between); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     if (q->id == 0) continue;
     if (vmesh_get_elem_node_after(q->node, 4, J, 1) == O) L = q;

@@ -15,7 +15,7 @@ vmesh_node_rec* after(vmesh_node_rec* const* nodes, int n, const vmesh_node_rec*
 
 // The live quad on the edge that runs from a to b.
 vmesh_quad_rec* quad_running(const vmesh_edge_rec* e, const vmesh_node_rec* a, const vmesh_node_rec* b) {
-  for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
+  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     if (q->id != 0 && after(q->node, 4, a, 1) == b) return q;
   }

@@ -30,7 +30,7 @@ double shape_limit() { return vmesh_improve.iso == 1 ? 0.4 : 0.2; }
 
 // An interior edge between two triangles.
 bool triangle_edge(const vmesh_edge_rec* e) {
-  return e != nullptr && e->id != 0 && vmesh_is_interior_edge(e) && e->quads == nullptr;
+  return e != nullptr && e->id != 0 && vmesh_is_interior_edge(e) && vmesh_edge_quads(e) == nullptr;
 }
 
 // The edge opposite node k of a triangle, in the order opposite T0, T1, T2.
@@ -58,7 +58,9 @@ bool merge_accepted(const vmesh_edge_rec* e, double q) {
   return vmesh_is_interior_node(a) && vmesh_is_interior_node(b);
 }
 
-double merge_quality(const vmesh_edge_rec* e) { return e->sides != nullptr ? e->sides->rating : 0.0; }
+double merge_quality(const vmesh_edge_rec* e) {
+  return vmesh_edge_sides(e) != nullptr ? vmesh_edge_sides(e)->rating : 0.0;
+}
 
 // The best candidate edge of f and whether it is the edge proposed to f; -1 when none.
 int best_merge_edge(vmesh_face_rec* f, bool* proposed) {
@@ -96,7 +98,7 @@ void vmesh_remove_three_edge_node(void* item) {
   vmesh_edge_rec* removal = nullptr;
   for (vmesh_list_rec* l = n->edges; l != nullptr && removal == nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    if (e->quads == nullptr) removal = e;
+    if (vmesh_edge_quads(e) == nullptr) removal = e;
   }
   if (removal == nullptr) return;
   vmesh_node_rec* p = other_end(removal, n);
@@ -125,7 +127,7 @@ void vmesh_remove_three_edge_node(void* item) {
     for (int k = 0; k < 3; ++k) r.faces[0][k] = T->node[k] == n ? p : T->node[k];
     vmesh_node_rec *x = r.faces[0][0], *y = r.faces[0][1], *z = r.faces[0][2];
     r.edit = [=] { vmesh_remove_face_node(T, F1, F2, removal, nb, nc, x, y, z, n); };
-  } else if (Q != nullptr && vmesh_find_item_list(nc->quads, Q) != nullptr) {
+  } else if (Q != nullptr && vmesh_find_item_list(vmesh_edge_quads(nc), Q) != nullptr) {
     if (holds(Q->node, 4, p)) return;
     r.old_quads[r.n_old_quads++] = Q;
     r.n_quads = 1;
@@ -151,7 +153,7 @@ void vmesh_set_face_merge_quality(void* item) {
     if (!triangle_edge(e)) continue;
     vmesh_face_rec* g = vmesh_get_other_face(e, f);
     if (g == nullptr || std::abs(g->id) < std::abs(f->id)) continue;
-    vmesh_side_pair_rec* s = e->sides != nullptr ? e->sides : vmesh_new_side_pair(e);
+    vmesh_side_pair_rec* s = vmesh_edge_sides(e) != nullptr ? vmesh_edge_sides(e) : vmesh_new_side_pair(e);
     s->rating = merged_quality(f, k, g);
   }
 }

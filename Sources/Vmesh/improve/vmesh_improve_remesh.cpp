@@ -33,9 +33,9 @@ void collect(std::vector<vmesh_edge_rec*>& edges, vmesh_node_rec* const* nodes, 
 
 void detach(std::vector<vmesh_edge_rec*>& edges, void* elem, bool quad) {
   for (vmesh_edge_rec* e : edges) {
-    vmesh_remove_item_list(quad ? &e->quads : &e->faces, elem);
-    if (e->sides != nullptr)
-      for (void*& slot : e->sides->elem)
+    vmesh_remove_item_list(quad ? vmesh_edge_quad_list(e) : &e->faces, elem);
+    if (vmesh_edge_sides(e) != nullptr)
+      for (void*& slot : vmesh_edge_sides(e)->elem)
         if (slot == elem) slot = nullptr;
   }
 }
@@ -43,14 +43,14 @@ void detach(std::vector<vmesh_edge_rec*>& edges, void* elem, bool quad) {
 void attach(vmesh_node_rec* const* nodes, int n, void* elem, bool quad) {
   for (int i = 0; i < n; ++i) {
     vmesh_edge_rec* e = vmesh_find_edge(nodes[i], nodes[(i + 1) % n]);
-    vmesh_add_item_to_head(quad ? &e->quads : &e->faces, elem);
-    vmesh_side_pair_rec* s = e->sides != nullptr ? e->sides : vmesh_new_side_pair(e);
+    vmesh_add_item_to_head(quad ? vmesh_edge_quad_list(e) : &e->faces, elem);
+    vmesh_side_pair_rec* s = vmesh_edge_sides(e) != nullptr ? vmesh_edge_sides(e) : vmesh_new_side_pair(e);
     s->elem[e->node[0] == nodes[i] ? 0 : 1] = elem;
   }
 }
 
 void fresh_sides(vmesh_edge_rec* e) {
-  vmesh_side_pair_rec* s = e->sides != nullptr ? e->sides : vmesh_new_side_pair(e);
+  vmesh_side_pair_rec* s = vmesh_edge_sides(e) != nullptr ? vmesh_edge_sides(e) : vmesh_new_side_pair(e);
   s->elem[0] = s->elem[1] = nullptr;
   s->rating = 0.0;
 }
@@ -207,7 +207,7 @@ vmesh_face_rec* vmesh_get_other_face(const vmesh_edge_rec* edge, const vmesh_fac
 }
 
 vmesh_quad_rec* vmesh_get_other_quad(const vmesh_edge_rec* edge, const vmesh_quad_rec* quad) {
-  for (vmesh_list_rec* l = edge->quads; l != nullptr; l = l->next) {
+  for (vmesh_list_rec* l = vmesh_edge_quads(edge); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     if (q != quad && q->id != 0) return q;
   }

@@ -64,9 +64,9 @@ void enter_side(vmesh_node_rec* from, vmesh_node_rec* to, void* elem, int type) 
     e->open_sides = 1;
     ++from->front_count, ++to->front_count;
   }
-  vmesh_add_item_to_head(type == VMESH_ELEM_QUAD ? &e->quads : &e->faces, elem);
-  if (e->sides == nullptr) vmesh_new_side_pair(e);
-  e->sides->elem[e->node[0] == from ? 0 : 1] = elem;
+  vmesh_add_item_to_head(type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces, elem);
+  if (vmesh_edge_sides(e) == nullptr) vmesh_new_side_pair(e);
+  vmesh_edge_sides(e)->elem[e->node[0] == from ? 0 : 1] = elem;
 }
 
 // ---- quadrilateral block ----

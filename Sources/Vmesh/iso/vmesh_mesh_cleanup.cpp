@@ -25,7 +25,9 @@ elem_ref Q_(vmesh_quad_rec* q) { return {VMESH_ELEM_QUAD, q}; }
 
 vmesh_mesh_entity_rec* entity() { return vmesh_get_mesh_entity(vmesh_current.entity); }
 
-vmesh_list_rec** list_of(vmesh_edge_rec* e, int type) { return type == VMESH_ELEM_QUAD ? &e->quads : &e->faces; }
+vmesh_list_rec** list_of(vmesh_edge_rec* e, int type) {
+  return type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces;
+}
 
 // The edges on the sides of the kept elements lose every element of the edit and get the
 // kept ones back on the side they run along.
@@ -46,8 +48,8 @@ void rebuild(const std::vector<elem_ref>& kept, const std::vector<elem_ref>& gon
       for (const elem_ref& r : *set) {
         vmesh_list_rec** list = list_of(e, r.type);
         while (vmesh_delete_item_list(list, r.elem) != nullptr) {}
-        if (e->sides != nullptr)
-          for (void*& slot : e->sides->elem)
+        if (vmesh_edge_sides(e) != nullptr)
+          for (void*& slot : vmesh_edge_sides(e)->elem)
             if (slot == r.elem) slot = nullptr;
       }
   for (const elem_ref& k : kept) {
@@ -56,7 +58,7 @@ void rebuild(const std::vector<elem_ref>& kept, const std::vector<elem_ref>& gon
       vmesh_edge_rec* e = vmesh_find_edge(n[i], n[(i + 1) % k.corners()]);
       if (e == nullptr) continue;
       vmesh_add_item_to_head(list_of(e, k.type), k.elem);
-      if (e->sides != nullptr) e->sides->elem[e->node[0] == n[i] ? 0 : 1] = k.elem;
+      if (vmesh_edge_sides(e) != nullptr) vmesh_edge_sides(e)->elem[e->node[0] == n[i] ? 0 : 1] = k.elem;
     }
   }
 }

@@ -42,9 +42,9 @@ void for_node_group(vmesh_node_rec* n, Visit visit) {
 template <class Visit>
 void for_edge_group(vmesh_edge_rec* e, Visit visit) {
   visit(e);
-  if (e->master == nullptr) return;
+  if (vmesh_edge_master(e) == nullptr) return;
   if (e->id < 0) {
-    auto* m = static_cast<vmesh_edge_rec*>(e->master);
+    auto* m = static_cast<vmesh_edge_rec*>(vmesh_edge_master(e));
     visit(m);
     for (vmesh_list_rec* l = vmesh_get_slave_edges(m); l != nullptr; l = l->next)
       if (l->item != e) visit(static_cast<vmesh_edge_rec*>(l->item));
@@ -69,14 +69,18 @@ struct edge_kind {
         for (vmesh_list_rec* l = n->edges; l != nullptr; l = l->next) visit(static_cast<item*>(l->item));
       });
   }
-  static item* master_of(const item* s) { return static_cast<item*>(s->master); }
-  static bool is_master(const item* r) { return r->master != nullptr && r->midnode != reinterpret_cast<const vmesh_node_rec*>(r); }
+  static item* master_of(const item* s) { return static_cast<item*>(vmesh_edge_master(s)); }
+  static bool is_master(const item* r) {
+    return vmesh_edge_master(r) != nullptr && r->midnode != reinterpret_cast<const vmesh_node_rec*>(r);
+  }
   static void link(item* m, item* s) { vmesh_link_slave_edge(m, s); }
   static void add_error(item* q) { vmesh_add_error_edge(q); }
 };
 
+vmesh_list_rec* faces_of(const vmesh_edge_rec* e) { return e->faces; }
+
 template <class Rec, int N, vmesh_edge_rec* (*side_edge)(const Rec*, vmesh_node_rec*, vmesh_node_rec*),
-          vmesh_list_rec* vmesh_edge_rec::*adjacent>
+          vmesh_list_rec* (*adjacent)(const vmesh_edge_rec*)>
 struct element_kind {
   using item = Rec;
   static constexpr int sides = N;
@@ -87,7 +91,7 @@ struct element_kind {
       vmesh_edge_rec* side = side_edge(q, q->node[i], q->node[(i + 1) % N]);
       if (side == nullptr) continue;
       for_edge_group(side, [&](vmesh_edge_rec* e) {
-        for (vmesh_list_rec* l = e->*adjacent; l != nullptr; l = l->next) visit(static_cast<item*>(l->item));
+        for (vmesh_list_rec* l = adjacent(e); l != nullptr; l = l->next) visit(static_cast<item*>(l->item));
       });
     }
   }
@@ -95,7 +99,7 @@ struct element_kind {
   static bool is_master(const item* r) { return r->midnode != nullptr; }
 };
 
-struct face_kind : element_kind<vmesh_face_rec, 3, vmesh_get_face_edge, &vmesh_edge_rec::faces> {
+struct face_kind : element_kind<vmesh_face_rec, 3, vmesh_get_face_edge, faces_of> {
   static constexpr int ambiguous[2] = {4216, 4219};
   static constexpr int partners = 4223;
   static constexpr int chain[2] = {4231, 4227};
@@ -104,7 +108,7 @@ struct face_kind : element_kind<vmesh_face_rec, 3, vmesh_get_face_edge, &vmesh_e
   static void add_error(item* q) { vmesh_add_error_face(q); }
 };
 
-struct quad_kind : element_kind<vmesh_quad_rec, 4, vmesh_get_quad_edge, &vmesh_edge_rec::quads> {
+struct quad_kind : element_kind<vmesh_quad_rec, 4, vmesh_get_quad_edge, vmesh_edge_quads> {
   static constexpr int ambiguous[2] = {4217, 4220};
   static constexpr int partners = 4224;
   static constexpr int chain[2] = {4232, 4228};
@@ -230,12 +234,12 @@ void link_element(Rec* m, Rec* s) {
 }  // namespace
 
 void vmesh_link_slave_edge(vmesh_edge_rec* m, vmesh_edge_rec* s) {
-  s->master = m;
+  vmesh_set_edge_master(s, m);
   s->id = -s->id;
   s->midnode = reinterpret_cast<vmesh_node_rec*>(s);
   auto* slaves = vmesh_get_slave_edges(m);
   vmesh_add_item_to_head(&slaves, s);
-  m->master = slaves;
+  vmesh_set_edge_master(m, slaves);
 }
 
 void vmesh_link_slave_face(vmesh_face_rec* m, vmesh_face_rec* s) { link_element(m, s); }

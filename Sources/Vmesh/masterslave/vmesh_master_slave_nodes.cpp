@@ -70,7 +70,7 @@ bool on_restricted(const vmesh_node_rec* n, const vmesh_node_rec* c) {
       auto* face = static_cast<vmesh_face_rec*>(f->item);
       if (fits(face->type, face->entity)) return true;
     }
-    for (vmesh_list_rec* q = e->quads; q != nullptr; q = q->next) {
+    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next) {
       auto* quad = static_cast<vmesh_quad_rec*>(q->item);
       if (fits(quad->type, quad->entity)) return true;
     }

@@ -80,7 +80,7 @@ void negate_ids(const std::vector<void*>& list) {
 void clear_links(vmesh_master_slave_entity_rec& e) {
   if (e.discretized == 0) return;
   for_listed<vmesh_edge_rec>(e.edges, [](vmesh_edge_rec* edge) {
-    edge->master = nullptr;
+    vmesh_set_edge_master(edge, nullptr);
     edge->mark = 0;
   });
   if (e.kind != VMESH_PATCH) return;
@@ -186,7 +186,7 @@ void vmesh_merge_master_slave_nodes() {
       K_LINES,
       [](auto& e) {
         for_listed<vmesh_edge_rec>(e.edges, [](vmesh_edge_rec* s) {
-          if (s->id < 0) vmesh_merge_slave_edge(static_cast<vmesh_edge_rec*>(s->master), s);
+          if (s->id < 0) vmesh_merge_slave_edge(static_cast<vmesh_edge_rec*>(vmesh_edge_master(s)), s);
         });
       },
       [](auto& e) { for_listed<vmesh_edge_rec>(e.edges, vmesh_merge_slaves_of_master_edge); });

@@ -15,6 +15,8 @@ T* new_record(vmesh_pool_rec* pool) {
 
 // The side links of the faces that have them, by the face's address.
 std::unordered_map<const vmesh_face_rec*, vmesh_face_neighbours_rec*> face_sides;
+// The extra records of the tetrahedra that have them, by the tetrahedron's address.
+std::unordered_map<const vmesh_tetra_rec*, vmesh_tetra_extra_rec*> tetra_extras;
 
 void put_in_list(vmesh_pool_rec* list, void* record) {
   if (list != nullptr) *static_cast<void**>(vmesh_get_pool_item(list)) = record;
@@ -244,6 +246,8 @@ vmesh_quad_rec* vmesh_create_quad(vmesh_node_rec* node1, vmesh_node_rec* node2, 
 vmesh_tetra_rec* vmesh_create_tetra(vmesh_node_rec* node1, vmesh_node_rec* node2, vmesh_node_rec* node3,
                                     vmesh_node_rec* node4, vmesh_region_rec* region, vmesh_pool_rec* list) {
   auto* t = new_element<vmesh_tetra_rec>(vmesh_mesh.tetra_pool, list, vmesh_mesh.tetras);
+  // A pool item handed out again must not find the extra record of the tetrahedron it held.
+  if (!tetra_extras.empty()) tetra_extras.erase(t);
   raise_counters(region, &vmesh_mesh_entity_rec::tetras_made, &vmesh_mesh_entity_rec::tetras_live);
   vmesh_set_tetra_region(t, region);
   t->node[0] = node1;
@@ -436,10 +440,24 @@ void vmesh_set_tetra_region(vmesh_tetra_rec* t, vmesh_region_rec* region) {
   t->region_place = static_cast<int32_t>(regions.size());
 }
 
-vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t) {
-  if (t->extra == nullptr) t->extra = new_record<vmesh_tetra_extra_rec>(vmesh_mesh.tetra_extra_pool);
-  return t->extra;
+vmesh_edge_extra_rec* vmesh_get_edge_extra(vmesh_edge_rec* e) {
+  if (e->extra == nullptr) e->extra = new_record<vmesh_edge_extra_rec>(vmesh_mesh.edge_extra_pool);
+  return e->extra;
 }
+
+vmesh_tetra_extra_rec* vmesh_get_tetra_extra(vmesh_tetra_rec* t) {
+  vmesh_tetra_extra_rec*& x = tetra_extras[t];
+  if (x == nullptr) x = new_record<vmesh_tetra_extra_rec>(vmesh_mesh.tetra_extra_pool);
+  return x;
+}
+
+vmesh_tetra_extra_rec* vmesh_find_tetra_extra(const vmesh_tetra_rec* t) {
+  if (tetra_extras.empty()) return nullptr;
+  const auto it = tetra_extras.find(t);
+  return it != tetra_extras.end() ? it->second : nullptr;
+}
+
+void vmesh_clear_tetra_extras() { tetra_extras = {}; }
 
 vmesh_node_rec* vmesh_create_tetra_bubble_node(vmesh_tetra_rec* t) {
   return vmesh_get_tetra_extra(t)->bubble = create_bubble_node(vmesh_tetra_region(t), t->node, VMESH_ELEM_TETRA, t);
@@ -526,7 +544,7 @@ vmesh_face_rec* vmesh_find_face(vmesh_edge_rec* edge, vmesh_node_rec* node) {
 
 vmesh_quad_rec* vmesh_find_edge_quad(vmesh_edge_rec* edge, vmesh_node_rec* node1, vmesh_node_rec* node2) {
   if (edge == nullptr || node1 == nullptr || node2 == nullptr) return nullptr;
-  for (vmesh_list_rec* l = edge->quads; l != nullptr; l = l->next) {
+  for (vmesh_list_rec* l = vmesh_edge_quads(edge); l != nullptr; l = l->next) {
     auto* q = static_cast<vmesh_quad_rec*>(l->item);
     int matches = 0;
     for (int i = 0; i < 4; ++i) matches += (q->node[i] == node1) + (q->node[i] == node2);

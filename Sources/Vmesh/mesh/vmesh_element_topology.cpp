@@ -110,7 +110,7 @@ vmesh_edge_rec* vmesh_get_face_edge(const vmesh_face_rec* face, vmesh_node_rec* 
 
 vmesh_edge_rec* vmesh_get_quad_edge(const vmesh_quad_rec* quad, vmesh_node_rec* n1, vmesh_node_rec* n2) {
   return item_edge(
-      quad->id, quad->entity, n1, n2, [quad](const vmesh_edge_rec* e) { return in_list(e->quads, quad); },
+      quad->id, quad->entity, n1, n2, [quad](const vmesh_edge_rec* e) { return in_list(vmesh_edge_quads(e), quad); },
       "vmesh_get_quad_edge");
 }
 
@@ -123,7 +123,7 @@ vmesh_edge_rec* vmesh_get_region_elem_edge(vmesh_region_rec* region, vmesh_node_
       auto* f = static_cast<vmesh_face_rec*>(l->item);
       if (has_region_side(f->type, f->entity, region)) return e;
     }
-    for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
+    for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
       auto* q = static_cast<vmesh_quad_rec*>(l->item);
       if (has_region_side(q->type, q->entity, region)) return e;
     }
@@ -148,15 +148,15 @@ bool curve_holds_side(const vmesh_curve_rec* c, int type, const void* entity) {
 
 bool edge_fits_side(const vmesh_edge_rec* e, int type, const void* entity) {
   if (e->type == type && e->entity == entity) return true;
-  if (vmesh_mesh.master_slave != 0 && e->master != nullptr && e->id > 0) {
-    for (auto* l = static_cast<const vmesh_list_rec*>(e->master); l != nullptr; l = l->next) {
+  if (vmesh_mesh.master_slave != 0 && vmesh_edge_master(e) != nullptr && e->id > 0) {
+    for (auto* l = static_cast<const vmesh_list_rec*>(vmesh_edge_master(e)); l != nullptr; l = l->next) {
       auto* s = static_cast<const vmesh_edge_rec*>(l->item);
       if (s->type == type && s->entity == entity) return true;
       if (s->type == VMESH_CURVE && curve_holds_side(static_cast<const vmesh_curve_rec*>(s->entity), type, entity))
         return true;
     }
   }
-  for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
+  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
     auto* q = static_cast<const vmesh_quad_rec*>(l->item);
     if (q->type == type && q->entity == entity) return true;
   }
@@ -345,7 +345,7 @@ vmesh_face_rec* vmesh_get_tetra_face(const vmesh_tetra_rec* tetra, vmesh_node_re
 vmesh_quad_rec* vmesh_get_pyram_quad(const vmesh_pyram_rec* pyram) {
   vmesh_node_rec *a = pyram->node[0], *b = pyram->node[1];
   for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-    for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) {
+    for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
       auto* q = static_cast<vmesh_quad_rec*>(l->item);
       if (is_surface_kind(q->type) && vmesh_check_entity_bounds_region(q->entity) == 0) continue;
       if (!q->elem[0].made()) continue;

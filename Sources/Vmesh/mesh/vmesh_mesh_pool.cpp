@@ -12,6 +12,7 @@
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_discretize.h"
 #include "Vmesh/vmesh_held_pools.h"
+#include "Vmesh/vmesh_list_sweep.h"
 #include "Vmesh/vmesh_mesh.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_output.h"
@@ -43,16 +44,17 @@ void for_each_item(const vmesh_pool_rec* pool, F f) {
 }
 
 void destroy_record_lists() {
-  for_each_item(vmesh_mesh.node_pool, [](void* item) {
+  vmesh_list_sweep sweep;
+  for_each_item(vmesh_mesh.node_pool, [&sweep](void* item) {
     auto* n = static_cast<vmesh_node_rec*>(item);
-    n->edges = vmesh_destroy_list(n->edges);
-    n->diagonals = vmesh_destroy_list(n->diagonals);
+    sweep.take(n->edges);
+    sweep.take(n->diagonals);
     vmesh_free_front_ring(n);
   });
-  for_each_item(vmesh_mesh.edge_pool, [](void* item) {
+  for_each_item(vmesh_mesh.edge_pool, [&sweep](void* item) {
     auto* e = static_cast<vmesh_edge_rec*>(item);
-    e->faces = vmesh_destroy_list(e->faces);
-    e->quads = vmesh_destroy_list(e->quads);
+    sweep.take(e->faces);
+    if (e->extra != nullptr) sweep.take(e->extra->quads);
   });
 }
 
@@ -189,6 +191,7 @@ void vmesh_create_mesh_pools(int listing_size) {
   vmesh_mesh_rec& m = vmesh_mesh;
   m.node_pool = vmesh_create_pool(n, sizeof(vmesh_node_rec));
   m.edge_pool = vmesh_create_pool(n, sizeof(vmesh_edge_rec));
+  m.edge_extra_pool = vmesh_create_pool(small, sizeof(vmesh_edge_extra_rec));
   m.face_pool = vmesh_create_pool(n, sizeof(vmesh_face_rec));
   m.region_face_pool = vmesh_create_pool(n, sizeof(vmesh_face_rec));
   m.face_link_pool = vmesh_create_pool(n, sizeof(vmesh_elem_link_rec));
@@ -215,7 +218,7 @@ void vmesh_create_mesh_pools(int listing_size) {
 void vmesh_release_element_pools(bool keep_links) {
   vmesh_mesh_rec& m = vmesh_mesh;
   destroy_record_lists();  // the node and edge lists name the edges, faces and quads
-  for (vmesh_pool_rec** pool : {&m.edge_pool, &m.side_pair_pool, &m.face_pool, &m.region_face_pool,
+  for (vmesh_pool_rec** pool : {&m.edge_pool, &m.edge_extra_pool, &m.side_pair_pool, &m.face_pool, &m.region_face_pool,
                                 &m.face_neighbours_pool, &m.quad_pool,
                                 &m.midnodes, &m.centre_nodes, &m.bubble_nodes, &m.tmp_centre_nodes})
     release(*pool);
@@ -233,9 +236,10 @@ void vmesh_destroy_mesh() {
   destroy_record_lists();
   vmesh_mesh_rec& m = vmesh_mesh;
   for (vmesh_pool_rec* pool :
-       {m.node_pool, m.edge_pool, m.face_pool, m.region_face_pool, m.face_link_pool, m.quad_pool, m.tetra_pool,
-        m.tetra_extra_pool, m.face_neighbours_pool, m.pyram_pool, m.wedge_pool, m.hexa_pool, m.coord_pool, m.uv_pool, m.u_pool, m.quad_link_pool, m.origin_pool,
-        m.midnodes, m.centre_nodes, m.bubble_nodes, m.tmp_centre_nodes, m.position_pool, m.side_pair_pool})
+       {m.node_pool, m.edge_pool, m.edge_extra_pool, m.face_pool, m.region_face_pool, m.face_link_pool,
+        m.quad_pool, m.tetra_pool, m.tetra_extra_pool, m.face_neighbours_pool, m.pyram_pool, m.wedge_pool,
+        m.hexa_pool, m.coord_pool, m.uv_pool, m.u_pool, m.quad_link_pool, m.origin_pool, m.midnodes,
+        m.centre_nodes, m.bubble_nodes, m.tmp_centre_nodes, m.position_pool, m.side_pair_pool})
     vmesh_destroy_pool(pool);
   for (auto& entry : mesh_entities()) {
     vmesh_destroy_pool(entry.second->node_listing);
@@ -244,6 +248,7 @@ void vmesh_destroy_mesh() {
   mesh_entities().clear();
   last_entity = {};
   vmesh_clear_face_sides();
+  vmesh_clear_tetra_extras();
   vmesh_destroy_curve_meshes();  // their listings point at the records just freed
   // The octree has a teardown of its own and outlives the mesh records.
   vmesh_octant_rec* const root = m.root_octant;

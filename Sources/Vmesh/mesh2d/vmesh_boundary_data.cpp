@@ -97,7 +97,7 @@ void setup_side_curve(vmesh_curve_rec* curve, int i, int reversal) {
 
 void clear_front(vmesh_edge_rec* e) {
   if (e == nullptr || e->id == 0) return;
-  e->sides = nullptr;
+  vmesh_set_edge_sides(e, nullptr);
   e->open_sides = 0;
 }
 

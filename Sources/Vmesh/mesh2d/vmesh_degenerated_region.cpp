@@ -203,22 +203,23 @@ vmesh_edge_rec* next_curve_edge(vmesh_node_rec* n, const vmesh_curve_rec* c, con
 bool edge_of_entity_mesh(const vmesh_edge_rec* e) {
   for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next)
     if (live_of_entity(static_cast<vmesh_face_rec*>(l->item))) return true;
-  for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next)
+  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     if (live_of_entity(static_cast<vmesh_quad_rec*>(l->item))) return true;
   return false;
 }
 
 // The edge's side pair names its quad first.
 bool quad_first(const vmesh_edge_rec* e) {
-  if (e->sides == nullptr || e->sides->elem[0] == nullptr) return false;
-  return vmesh_find_item_list(e->quads, e->sides->elem[0]) != nullptr;
+  if (vmesh_edge_sides(e) == nullptr || vmesh_edge_sides(e)->elem[0] == nullptr) return false;
+  return vmesh_find_item_list(vmesh_edge_quads(e), vmesh_edge_sides(e)->elem[0]) != nullptr;
 }
 
 // Splits the edge through its mid node by the elements on its two sides.
 int split_edge(vmesh_edge_rec* e) {
   int faces = 0, quads = 0;
   for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) faces += live_of_entity(static_cast<vmesh_face_rec*>(l->item));
-  for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next) quads += live_of_entity(static_cast<vmesh_quad_rec*>(l->item));
+  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
+    quads += live_of_entity(static_cast<vmesh_quad_rec*>(l->item));
   if (faces == 2) return vmesh_split_edge_faces(e);
   if (faces == 1 && quads == 1) return quad_first(e) ? vmesh_split_edge_quad_face(e) : vmesh_split_edge_face_quad(e);
   return 0;
@@ -266,7 +267,7 @@ vmesh_face_rec* vmesh_find_corner_element(vmesh_node_rec* N, int mode, vmesh_edg
   for (vmesh_list_rec* l = N->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->id == 0 || !curve_edge(e)) continue;
-    for (vmesh_list_rec* q = e->quads; q != nullptr; q = q->next)
+    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       if (live_of_entity(static_cast<vmesh_quad_rec*>(q->item))) return nullptr;
     for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next)
       if (live_of_entity(static_cast<vmesh_face_rec*>(f->item))) found.insert(static_cast<vmesh_face_rec*>(f->item));

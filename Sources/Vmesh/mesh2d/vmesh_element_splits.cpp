@@ -13,7 +13,9 @@ struct elem_ref {
   void* elem;
 };
 
-vmesh_list_rec** list_of(vmesh_edge_rec* e, int type) { return type == VMESH_ELEM_QUAD ? &e->quads : &e->faces; }
+vmesh_list_rec** list_of(vmesh_edge_rec* e, int type) {
+  return type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces;
+}
 
 void add_elem(vmesh_edge_rec* e, elem_ref r) { vmesh_add_item_to_head(list_of(e, r.type), r.elem); }
 
@@ -22,13 +24,13 @@ void move_edge(vmesh_edge_rec* e, elem_ref from, elem_ref to) {
   if (e == nullptr) return;
   vmesh_remove_item_list(list_of(e, from.type), from.elem);
   add_elem(e, to);
-  if (e->sides != nullptr)
-    for (void*& slot : e->sides->elem)
+  if (vmesh_edge_sides(e) != nullptr)
+    for (void*& slot : vmesh_edge_sides(e)->elem)
       if (slot == from.elem) slot = to.elem;
 }
 
 void set_pair(vmesh_edge_rec* e, void* first, void* second) {
-  vmesh_side_pair_rec* s = e->sides != nullptr ? e->sides : vmesh_new_side_pair(e);
+  vmesh_side_pair_rec* s = vmesh_edge_sides(e) != nullptr ? vmesh_edge_sides(e) : vmesh_new_side_pair(e);
   s->elem[0] = first, s->elem[1] = second;
 }
 
@@ -141,7 +143,7 @@ void vmesh_split_face_quad_to_3faces(vmesh_face_rec* F, vmesh_quad_rec* Q, vmesh
   move_edge(ta, F_(F), F_(f1));
   move_edge(tc, F_(F), F_(f2));
   // e keeps F in its face list and loses Q.
-  vmesh_remove_item_list(&e->quads, Q);
+  vmesh_remove_item_list(vmesh_edge_quad_list(e), Q);
   add_elem(e, F_(f1));
   set_pair(e, f1, F);
   add_elem(td, F_(F)), add_elem(td, F_(f2)), set_pair(td, F, f2);

@@ -67,7 +67,7 @@ vmesh_position_rec* vmesh_new_position(vmesh_node_rec* node) {
 vmesh_side_pair_rec* vmesh_new_side_pair(vmesh_edge_rec* edge) {
   auto* r = static_cast<vmesh_side_pair_rec*>(vmesh_get_pool_item(vmesh_mesh.side_pair_pool));
   *r = vmesh_side_pair_rec{};
-  if (edge != nullptr) edge->sides = r;
+  if (edge != nullptr) vmesh_set_edge_sides(edge, r);
   return r;
 }
 

@@ -155,7 +155,7 @@ vmesh_face_rec* face_of(vmesh_edge_rec* e, const vmesh_face_rec* not_this) {
 }
 
 vmesh_quad_rec* quad_of(vmesh_edge_rec* e) {
-  for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next)
+  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     if (static_cast<vmesh_quad_rec*>(l->item)->id != 0) return static_cast<vmesh_quad_rec*>(l->item);
   return nullptr;
 }
@@ -182,7 +182,7 @@ void vmesh_neighbour_edge_elems(void* item) {
   elem_ref found[2];
   int n = 0;
   collect(e->faces, VMESH_ELEM_FACE, found, &n);
-  collect(e->quads, VMESH_ELEM_QUAD, found, &n);
+  collect(vmesh_edge_quads(e), VMESH_ELEM_QUAD, found, &n);
   link_side(found[0], found[1], e->node[0], e->node[1]);
   link_side(found[1], found[0], e->node[0], e->node[1]);
 }

@@ -223,7 +223,7 @@ void collect_boundary_rows() {
 }
 
 void set_side_pair(vmesh_edge_rec* e, int slot, vmesh_quad_rec* q) {
-  vmesh_side_pair_rec* s = e->sides != nullptr ? e->sides : vmesh_new_side_pair(e);
+  vmesh_side_pair_rec* s = vmesh_edge_sides(e) != nullptr ? vmesh_edge_sides(e) : vmesh_new_side_pair(e);
   s->elem[slot] = q;
 }
 
@@ -237,7 +237,7 @@ void make_cell(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_no
   set_side_pair(right, 0, q);
   set_side_pair(top, 1, q);
   set_side_pair(left, 1, q);
-  for (vmesh_edge_rec* e : {bottom, right, top, left}) vmesh_add_item_to_head(&e->quads, q);
+  for (vmesh_edge_rec* e : {bottom, right, top, left}) vmesh_add_item_to_head(vmesh_edge_quad_list(e), q);
 }
 
 vmesh_edge_rec* new_edge(vmesh_node_rec* a, vmesh_node_rec* b) {

@@ -34,7 +34,7 @@ double cos_of(const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node
 bool owned_edge(const vmesh_edge_rec* e) { return e != nullptr && e->type == vmesh_current.type; }
 
 vmesh_quad_rec* first_quad(const vmesh_edge_rec* e) {
-  for (const vmesh_list_rec* l = e->quads; l != nullptr; l = l->next)
+  for (const vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     if (static_cast<vmesh_quad_rec*>(l->item)->id != 0) return static_cast<vmesh_quad_rec*>(l->item);
   return nullptr;
 }
@@ -96,7 +96,7 @@ void split_from(vmesh_quad_rec* start) {
 // The live quads of the entity on the edges of a node, each once.
 void collect_quads_at(vmesh_node_rec* node, std::vector<vmesh_quad_rec*>& out) {
   for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next)
-    for (vmesh_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->quads; m != nullptr; m = m->next) {
+    for (vmesh_list_rec* m = vmesh_edge_quads(static_cast<vmesh_edge_rec*>(l->item)); m != nullptr; m = m->next) {
       auto* q = static_cast<vmesh_quad_rec*>(m->item);
       if (q->entity != vmesh_current.entity || q->id <= 0) continue;
       q->id = -q->id;
@@ -108,7 +108,7 @@ void collect_quads_at(vmesh_node_rec* node, std::vector<vmesh_quad_rec*>& out) {
 
 void collect_quads_on(vmesh_edge_rec* e, std::vector<vmesh_quad_rec*>& out) {
   if (e == nullptr) return;
-  for (vmesh_list_rec* m = e->quads; m != nullptr; m = m->next) {
+  for (vmesh_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
     auto* q = static_cast<vmesh_quad_rec*>(m->item);
     if (q->entity == vmesh_current.entity && q->id != 0) out.push_back(q);
   }
@@ -289,7 +289,7 @@ void vmesh_rate_face_pairs(void* item) {
     q.id = -1, q.type = vmesh_current.type, q.entity = vmesh_current.entity;
     q.node[0] = ab[0], q.node[1] = off_edge(f, e), q.node[2] = ab[1], q.node[3] = off_edge(g, e);
     const double shape = vmesh_get_quad_map_shape(&q, nullptr, nullptr, nullptr);
-    vmesh_side_pair_rec* sides = e->sides != nullptr ? e->sides : vmesh_new_side_pair(e);
+    vmesh_side_pair_rec* sides = vmesh_edge_sides(e) != nullptr ? vmesh_edge_sides(e) : vmesh_new_side_pair(e);
     sides->rating = shape >= kPairRatingLimit ? shape : 0.0;
   }
 }
@@ -305,13 +305,14 @@ void vmesh_merge_face_pair(void* item) {
     vmesh_edge_rec *best = nullptr, *proposed = nullptr;
     for (auto& ab : ends) {
       vmesh_edge_rec* e = mergeable_edge(f, ab[0], ab[1]);
-      if (e == nullptr || e->sides == nullptr || !(e->sides->rating >= kPairRatingLimit)) continue;
+      if (e == nullptr || vmesh_edge_sides(e) == nullptr || !(vmesh_edge_sides(e)->rating >= kPairRatingLimit))
+        continue;
       if (e->id < 0) e->id = -e->id, proposed = e;
-      if (best == nullptr || e->sides->rating > best->sides->rating) best = e;
+      if (best == nullptr || vmesh_edge_sides(e)->rating > vmesh_edge_sides(best)->rating) best = e;
     }
     if (best == nullptr) return;
     vmesh_node_rec* x = off_edge(f, best);
-    void* across = best->sides->elem[0] == f ? best->sides->elem[1] : best->sides->elem[0];
+    void* across = vmesh_edge_sides(best)->elem[0] == f ? vmesh_edge_sides(best)->elem[1] : vmesh_edge_sides(best)->elem[0];
     auto* g = static_cast<vmesh_face_rec*>(across);
     if (g == nullptr || g->id == 0) return;
     if (best == proposed) {

@@ -188,7 +188,7 @@ void take_node_place(vmesh_vertex_candidate_rec& c) {
   for (vmesh_list_rec* l = r->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     replace_in(e->node, 2, r, q);
-    for (vmesh_list_rec* m = e->quads; m != nullptr; m = m->next) {
+    for (vmesh_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
       auto* quad = static_cast<vmesh_quad_rec*>(m->item);
       if (first_meeting(quad)) replace_in(quad->node, 4, r, q);
     }
@@ -284,7 +284,7 @@ int insert_around(vmesh_vertex_rec* vertex, vmesh_node_rec* node, bool through_e
     double mid[2] = {0.0, 0.0};
     if (through_edges) mean_parameters(e->node, 2, &mid[0], &mid[1]);
     const double* start = through_edges ? mid : nullptr;
-    if (insert_into_listed<vmesh_quad_rec, 4>(e->quads, vertex, node, start) ||
+    if (insert_into_listed<vmesh_quad_rec, 4>(vmesh_edge_quads(e), vertex, node, start) ||
         insert_into_listed<vmesh_face_rec, 3>(e->faces, vertex, node, start))
       return 1;
   }
@@ -429,7 +429,7 @@ int vmesh_insert_vertex_into_element_at_edges(vmesh_vertex_rec* vertex, vmesh_no
 void vmesh_restore_element_ids_at_node(vmesh_node_rec* node) {
   for (vmesh_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    for (vmesh_list_rec* m = e->quads; m != nullptr; m = m->next) {
+    for (vmesh_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
       auto* q = static_cast<vmesh_quad_rec*>(m->item);
       if (q->id < 0) q->id = -q->id;
     }

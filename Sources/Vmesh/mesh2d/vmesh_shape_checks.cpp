@@ -101,7 +101,7 @@ vmesh_node_rec* neighbour_of(const elem_ref& e, const vmesh_node_rec* N, int ste
 }
 
 elem_ref across(const vmesh_edge_rec* e, const elem_ref& current) {
-  for (vmesh_list_rec* l = e->quads; l != nullptr; l = l->next)
+  for (vmesh_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     if (l->item != current.elem && static_cast<vmesh_quad_rec*>(l->item)->id != 0)
       return {VMESH_ELEM_QUAD, l->item};
   for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next)
@@ -253,7 +253,7 @@ void vmesh_count_node_elements(const vmesh_node_rec* node, int* quad_count, int*
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     if (e->faces == nullptr)
       q += 2;
-    else if (e->quads == nullptr)
+    else if (vmesh_edge_quads(e) == nullptr)
       f += 2;
     else
       ++q, ++f;

@@ -187,7 +187,7 @@ void vmesh_mirror_data_curve(vmesh_curve_rec* image, vmesh_curve_rec* source) {
       f->node[0]->master = e->node[0];
       e->node[0]->renum = 0;
     }
-    f->master = e;
+    vmesh_set_edge_master(f, e);
     e->mark = 0;
     vmesh_new_side_pair(e);
   }

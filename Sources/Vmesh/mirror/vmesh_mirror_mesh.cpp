@@ -44,23 +44,24 @@ void give_node_data(vmesh_node_rec* n, double u, double v) {
 
 // The image of the source edge that side (a, b) of a source element uses.
 template <class Elem>
-vmesh_edge_rec* side_edge(vmesh_node_rec* a, vmesh_node_rec* b, Elem* elem, vmesh_list_rec* vmesh_edge_rec::* list) {
+vmesh_edge_rec* side_edge(vmesh_node_rec* a, vmesh_node_rec* b, Elem* elem, vmesh_list_rec** (*list)(vmesh_edge_rec*)) {
   vmesh_edge_rec* e = vmesh_find_edge(a, b);
   if (a->type != vmesh_current.type && b->type != vmesh_current.type)
-    while (e != nullptr && vmesh_find_item_list(e->*list, elem) == nullptr) e = vmesh_find_next_edge(a, b, e);
-  if (e == nullptr || e->master == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_mirror_entity_face", nullptr);
-  return static_cast<vmesh_edge_rec*>(e->master);
+    while (e != nullptr && vmesh_find_item_list(*list(e), elem) == nullptr) e = vmesh_find_next_edge(a, b, e);
+  if (e == nullptr || vmesh_edge_master(e) == nullptr)
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_mirror_entity_face", nullptr);
+  return static_cast<vmesh_edge_rec*>(vmesh_edge_master(e));
 }
 
 template <class Elem, int N>
-void link_sides(Elem* source, Elem* image, vmesh_list_rec* vmesh_edge_rec::* list) {
+void link_sides(Elem* source, Elem* image, vmesh_list_rec** (*list)(vmesh_edge_rec*)) {
   for (int i = 0; i < N; ++i) {
     vmesh_node_rec* a = source->node[i];
     vmesh_node_rec* b = source->node[(i + 1) % N];
     vmesh_edge_rec* e = side_edge(a, b, source, list);
-    vmesh_add_item_to_head(&(e->*list), image);
-    if (e->sides == nullptr) vmesh_new_side_pair(e);
-    e->sides->elem[image_of(a) == e->node[0] ? 0 : 1] = image;
+    vmesh_add_item_to_head(list(e), image);
+    if (vmesh_edge_sides(e) == nullptr) vmesh_new_side_pair(e);
+    vmesh_edge_sides(e)->elem[image_of(a) == e->node[0] ? 0 : 1] = image;
   }
 }
 
@@ -102,7 +103,7 @@ void vmesh_mirror_entity_edge(void* item) {
   vmesh_edge_rec* image = vmesh_create_edge(image_of(e->node[0]), image_of(e->node[1]), vmesh_current.type,
                                             vmesh_current.entity, vmesh_current.edges);
   vmesh_new_side_pair(image);
-  e->master = image;
+  vmesh_set_edge_master(e, image);
 }
 
 void vmesh_mirror_entity_face(void* item) {
@@ -112,7 +113,7 @@ void vmesh_mirror_entity_face(void* item) {
       vmesh_create_face(image_of(f->node[0]), image_of(f->node[1]), image_of(f->node[2]), vmesh_current.type,
                         vmesh_current.entity, vmesh_current.faces, vmesh_mesh.face_pool);
   image->mark = f->mark;
-  link_sides<vmesh_face_rec, 3>(f, image, &vmesh_edge_rec::faces);
+  link_sides<vmesh_face_rec, 3>(f, image, [](vmesh_edge_rec* e) { return &e->faces; });
 }
 
 void vmesh_mirror_entity_quad(void* item) {
@@ -122,7 +123,7 @@ void vmesh_mirror_entity_quad(void* item) {
                                             image_of(q->node[3]), vmesh_current.type, vmesh_current.entity,
                                             vmesh_current.quads);
   image->mark = q->mark;
-  link_sides<vmesh_quad_rec, 4>(q, image, &vmesh_edge_rec::quads);
+  link_sides<vmesh_quad_rec, 4>(q, image, vmesh_edge_quad_list);
 }
 
 void vmesh_mirror_elements(vmesh_pool_rec* nodes, vmesh_pool_rec* edges, vmesh_pool_rec* faces,

@@ -99,7 +99,7 @@ void collect_from_edges(const vmesh_node_rec* node, classification& c) {
       if (low) c.add_sheet(face->type, face->entity);
       c.add_face_regions(face);
     }
-    for (vmesh_list_rec* q = e->quads; q != nullptr; q = q->next) {
+    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next) {
       const auto* quad = static_cast<const vmesh_quad_rec*>(q->item);
       if (quad->type == VMESH_REGION || quad->type == VMESH_INTERFACE) continue;
       if (low) c.add_sheet(quad->type, quad->entity);

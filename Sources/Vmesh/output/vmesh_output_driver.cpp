@@ -65,7 +65,8 @@ void walk_tetras_without_nodes(vmesh_pool_rec*& pool, int count) {
     for (int i = 1; i <= n; ++i) {
       const auto* r = static_cast<const vmesh_tetra_rec*>(vmesh_get_pool_item_at(pool, i));
       std::unique_ptr<int[]>& b = ids[block_of(i)];
-      if (b == nullptr) b = std::make_unique<int[]>(4 * static_cast<std::size_t>(std::min(per, n - i + 1)));
+      // Every slot a tetrahedron handed over reads is written first.
+      if (b == nullptr) b = std::make_unique_for_overwrite<int[]>(4 * static_cast<std::size_t>(std::min(per, n - i + 1)));
       if (r->id == 0) continue;  // not handed over: its nodes are not read
       int* q = &b[slot_of(i)];
       for (int k = 0; k < 4; ++k) q[k] = r->node[k] != nullptr ? r->node[k]->id : 0;

@@ -49,8 +49,8 @@ vmesh_edge_rec* first_edge(const vmesh_node_rec* n) {
 
 // A slave edge stands for its master (its mid-node field names the edge itself).
 vmesh_edge_rec* effective(vmesh_edge_rec* e) {
-  if (static_cast<void*>(e->midnode) == static_cast<void*>(e) && e->master != nullptr)
-    return static_cast<vmesh_edge_rec*>(e->master);
+  if (static_cast<void*>(e->midnode) == static_cast<void*>(e) && vmesh_edge_master(e) != nullptr)
+    return static_cast<vmesh_edge_rec*>(vmesh_edge_master(e));
   return e;
 }
 
@@ -345,7 +345,7 @@ void settle_patch_node(vmesh_node_rec* n, node_data& d, int spec) {
     for (vmesh_list_rec* f = e->faces; f != nullptr; f = f->next)
       if (vmesh_get_face_normal(static_cast<const vmesh_face_rec*>(f->item), normal) > 0.0)
         for (int j = 0; j < 3; ++j) sum[j] += normal[j];
-    for (vmesh_list_rec* q = e->quads; q != nullptr; q = q->next)
+    for (vmesh_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       if (vmesh_get_quad_normal(static_cast<const vmesh_quad_rec*>(q->item), normal) > 0.0)
         for (int j = 0; j < 3; ++j) sum[j] += normal[j];
   }
@@ -461,8 +461,9 @@ void settle_region_node(vmesh_node_rec* n) {
     }
     case VMESH_ELEM_TETRA: {
       const auto* t = static_cast<vmesh_tetra_rec*>(elem);
-      if (t->extra == nullptr) unexpected();
-      weighted(n->point, t->extra->face_node, 4, 0.25);
+      const vmesh_tetra_extra_rec* x = vmesh_find_tetra_extra(t);
+      if (x == nullptr) unexpected();
+      weighted(n->point, x->face_node, 4, 0.25);
       break;
     }
     case VMESH_ELEM_PYRAM: {

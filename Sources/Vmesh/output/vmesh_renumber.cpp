@@ -549,7 +549,7 @@ void keep_element_nodes(vmesh_pool_rec* pool, int corners, const int (*pairs)[2]
       keep(r->bubble);
       for (vmesh_node_rec* f : r->face_node) keep(f);
     }
-    if constexpr (requires { r->extra; }) {
+    if constexpr (std::is_same_v<R, vmesh_tetra_rec>) {
       keep(vmesh_tetra_bubble(r));
       for (int k = 0; k < 4; ++k) keep(vmesh_tetra_face_node(r, k));
     }

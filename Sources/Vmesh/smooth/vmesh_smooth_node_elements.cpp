@@ -68,6 +68,11 @@ class place_finder {
   explicit place_finder(const vmesh_pool_rec* pool) : pool_(pool) {
     if (pool == nullptr) return;
     bytes_ = pool->item_size * static_cast<std::size_t>(pool->per_block);
+    if (pool->item_size < 2 || bytes_ > UINT32_MAX) {  // the inverse would not be exact
+      pool_ = nullptr;
+      return;
+    }
+    inverse_ = UINT64_MAX / pool->item_size + 1;
     sorted_.reserve(pool->blocks.size());
     for (std::size_t b = 0; b < pool->blocks.size(); ++b) sorted_.emplace_back(pool->blocks[b], b);
     std::sort(sorted_.begin(), sorted_.end());
@@ -82,9 +87,12 @@ class place_finder {
       last_ = std::prev(it)->second;
       if (!inside(r, last_)) return false;
     }
-    const auto offset = static_cast<std::size_t>(r - pool_->blocks[last_]);
-    if (offset % pool_->item_size != 0) return false;
-    const std::size_t p = last_ * static_cast<std::size_t>(pool_->per_block) + offset / pool_->item_size;
+    // The offset within a block is below 2^32, so that the product with the inverse gives
+    // the quotient exactly, without the division's wait on every record.
+    const auto offset = static_cast<uint64_t>(r - pool_->blocks[last_]);
+    const auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(inverse_) * offset) >> 64);
+    if (offset - q * pool_->item_size != 0) return false;
+    const std::size_t p = last_ * static_cast<std::size_t>(pool_->per_block) + q;
     if (p >= static_cast<std::size_t>(pool_->count) || p > (UINT32_MAX >> 1)) return false;
     *at = static_cast<uint32_t>(p);
     return true;
@@ -96,6 +104,7 @@ class place_finder {
   }
   const vmesh_pool_rec* pool_;
   std::size_t bytes_ = 0;
+  uint64_t inverse_ = 0;
   std::size_t last_ = 0;
   std::vector<std::pair<const char*, std::size_t>> sorted_;
 };

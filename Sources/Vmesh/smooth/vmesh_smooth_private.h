@@ -24,7 +24,7 @@ inline double dist2(const double* a, const double* b) {
 // with triangles only.
 inline double vmesh_get_smooth_edge_weight(const vmesh_edge_rec* e) {
   if (e->faces == nullptr) return 1.0;
-  return e->quads != nullptr ? 0.78867513 : 0.57735027;
+  return vmesh_edge_quads(e) != nullptr ? 0.78867513 : 0.57735027;
 }
 
 // The sum over the node's edges of 0.375 (no triangles), 0.3125 (triangles and
@@ -35,7 +35,7 @@ inline double vmesh_get_smooth_quad_connectivity(const vmesh_node_rec* j, int fi
   for (const vmesh_list_rec* l = j->edges; l != nullptr; l = l->next, ++k) {
     if (k < first) continue;
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
-    sum += e->faces == nullptr ? 0.375 : (e->quads != nullptr ? 0.3125 : 0.25);
+    sum += e->faces == nullptr ? 0.375 : (vmesh_edge_quads(e) != nullptr ? 0.3125 : 0.25);
   }
   return sum - 0.5;
 }

@@ -126,33 +126,79 @@ void line_search(vmesh_node_rec* p, const double M[3], const char* routine) {
   }
 }
 
-// The planes that keep a node inside the polyhedron of its elements. The point is a
-// node's place: no node of the planes moves while one node is smoothed.
-struct trim_plane {
-  const double* q;
-  double m[3];
-};
-
-// The planes, and their points and normals once more coordinate by coordinate: every
-// neighbour of the node is tested against all of them, four or two planes to a step. The
-// slots after the last plane up to a multiple of four hold planes that see every point on
+// The planes that keep a node inside the polyhedron of its elements, coordinate by
+// coordinate: a plane's point is the first node of its triple, its unit normal is made
+// from the triple's other two nodes once all are in, four or two planes to a step, and
+// every neighbour of the node is tested against all of them the same way. The points
+// are nodes' places: no node of the planes moves while one node is smoothed. The slots
+// after the last plane up to a multiple of four hold planes that see every point on
 // their inner side (normal 0).
 constexpr int kPlaneSlots = (VMESH_TRIM_PLANES + 3) / 4 * 4;
 constexpr int kMaskWords = (kPlaneSlots + 63) / 64;
 struct trim_planes {
-  trim_plane plane[VMESH_TRIM_PLANES];
   alignas(32) double qx[kPlaneSlots], qy[kPlaneSlots], qz[kPlaneSlots];
+  alignas(32) double bx[kPlaneSlots], by[kPlaneSlots], bz[kPlaneSlots];
+  alignas(32) double cx[kPlaneSlots], cy[kPlaneSlots], cz[kPlaneSlots];
   alignas(32) double mx[kPlaneSlots], my[kPlaneSlots], mz[kPlaneSlots];
   int count = 0;
   int padded = 0;
-  void close() {
-    padded = (count + 3) / 4 * 4;
-    for (int i = count; i < padded; ++i) {
-      qx[i] = qy[i] = qz[i] = 0.0;
-      mx[i] = my[i] = mz[i] = 0.0;
-    }
-  }
+  void close();
 };
+
+// The unit normals of the triples, (b - a) x (c - a) over its length, 0 for a length up
+// to eps2: each lane computes as vmesh_get_triangle_normal does, to the same doubles. A
+// lane of a short normal divides by 1, as the traps may be on.
+void unit_normals_sse2(trim_planes& t, double eps2) {
+  const __m128d e = _mm_set1_pd(eps2), one = _mm_set1_pd(1.0);
+  for (int i = 0; i < t.padded; i += 2) {
+    const __m128d ax = _mm_load_pd(t.qx + i), ay = _mm_load_pd(t.qy + i), az = _mm_load_pd(t.qz + i);
+    const __m128d ux = _mm_sub_pd(_mm_load_pd(t.bx + i), ax), uy = _mm_sub_pd(_mm_load_pd(t.by + i), ay),
+                  uz = _mm_sub_pd(_mm_load_pd(t.bz + i), az);
+    const __m128d vx = _mm_sub_pd(_mm_load_pd(t.cx + i), ax), vy = _mm_sub_pd(_mm_load_pd(t.cy + i), ay),
+                  vz = _mm_sub_pd(_mm_load_pd(t.cz + i), az);
+    const __m128d nx = _mm_sub_pd(_mm_mul_pd(uy, vz), _mm_mul_pd(uz, vy));
+    const __m128d ny = _mm_sub_pd(_mm_mul_pd(uz, vx), _mm_mul_pd(ux, vz));
+    const __m128d nz = _mm_sub_pd(_mm_mul_pd(ux, vy), _mm_mul_pd(uy, vx));
+    const __m128d L = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz)));
+    const __m128d small = _mm_cmple_pd(L, e);
+    const __m128d d = _mm_or_pd(_mm_and_pd(small, one), _mm_andnot_pd(small, L));
+    _mm_store_pd(t.mx + i, _mm_andnot_pd(small, _mm_div_pd(nx, d)));
+    _mm_store_pd(t.my + i, _mm_andnot_pd(small, _mm_div_pd(ny, d)));
+    _mm_store_pd(t.mz + i, _mm_andnot_pd(small, _mm_div_pd(nz, d)));
+  }
+}
+
+__attribute__((target("avx"))) void unit_normals_avx(trim_planes& t, double eps2) {
+  const __m256d e = _mm256_set1_pd(eps2), one = _mm256_set1_pd(1.0);
+  for (int i = 0; i < t.padded; i += 4) {
+    const __m256d ax = _mm256_load_pd(t.qx + i), ay = _mm256_load_pd(t.qy + i), az = _mm256_load_pd(t.qz + i);
+    const __m256d ux = _mm256_sub_pd(_mm256_load_pd(t.bx + i), ax), uy = _mm256_sub_pd(_mm256_load_pd(t.by + i), ay),
+                  uz = _mm256_sub_pd(_mm256_load_pd(t.bz + i), az);
+    const __m256d vx = _mm256_sub_pd(_mm256_load_pd(t.cx + i), ax), vy = _mm256_sub_pd(_mm256_load_pd(t.cy + i), ay),
+                  vz = _mm256_sub_pd(_mm256_load_pd(t.cz + i), az);
+    const __m256d nx = _mm256_sub_pd(_mm256_mul_pd(uy, vz), _mm256_mul_pd(uz, vy));
+    const __m256d ny = _mm256_sub_pd(_mm256_mul_pd(uz, vx), _mm256_mul_pd(ux, vz));
+    const __m256d nz = _mm256_sub_pd(_mm256_mul_pd(ux, vy), _mm256_mul_pd(uy, vx));
+    const __m256d L = _mm256_sqrt_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nx, nx), _mm256_mul_pd(ny, ny)), _mm256_mul_pd(nz, nz)));
+    const __m256d small = _mm256_cmp_pd(L, e, _CMP_LE_OQ);
+    const __m256d d = _mm256_blendv_pd(L, one, small);
+    _mm256_store_pd(t.mx + i, _mm256_andnot_pd(small, _mm256_div_pd(nx, d)));
+    _mm256_store_pd(t.my + i, _mm256_andnot_pd(small, _mm256_div_pd(ny, d)));
+    _mm256_store_pd(t.mz + i, _mm256_andnot_pd(small, _mm256_div_pd(nz, d)));
+  }
+}
+
+void trim_planes::close() {
+  padded = (count + 3) / 4 * 4;
+  for (double* a : {qx, qy, qz, bx, by, bz, cx, cy, cz})
+    for (int i = count; i < padded; ++i) a[i] = 0.0;
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    unit_normals_avx(*this, vmesh_model.eps2);
+  else
+    unit_normals_sse2(*this, vmesh_model.eps2);
+}
 
 // Sets bit i of the zeroed mask when the point is outside plane i, (J - q) . m < 0: each
 // lane sums as the scalar product does, to the same doubles on either path. A step of
@@ -191,35 +237,28 @@ void outside_planes(const trim_planes& t, const double J[3], uint64_t* mask) {
     outside_planes_sse2(t, J, mask);
 }
 
-// The unit normal of (a, b, c) as vmesh_get_triangle_normal makes it (0 for a degenerate
-// triangle), here without the call: every element around every node adds one.
-void unit_normal(const double* a, const double* b, const double* c, double* n) {
-  vmesh_vec::tri_normal(a, b, c, n);
-  const double L = vmesh_vec::norm(n);
-  if (L <= vmesh_model.eps2) {
-    n[0] = n[1] = n[2] = 0.0;
-    return;
-  }
-  n[0] /= L, n[1] /= L, n[2] /= L;
-}
-
 void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node_rec* c) {
   if (t.count == VMESH_TRIM_PLANES)
     VMESH_ERROR(VMESH_MANIP_ERROR, 4040, "vmesh_smooth_region_node_convex", nullptr);
   const int i = t.count++;
-  trim_plane& P = t.plane[i];
-  P.q = a->point;
-  unit_normal(a->point, b->point, c->point, P.m);
-  t.qx[i] = P.q[0], t.qy[i] = P.q[1], t.qz[i] = P.q[2];
-  t.mx[i] = P.m[0], t.my[i] = P.m[1], t.mz[i] = P.m[2];
+  const double *A = a->point, *B = b->point, *C = c->point;
+  t.qx[i] = A[0], t.qy[i] = A[1], t.qz[i] = A[2];
+  t.bx[i] = B[0], t.by[i] = B[1], t.bz[i] = B[2];
+  t.cx[i] = C[0], t.cy[i] = C[1], t.cz[i] = C[2];
 }
 
+// The face opposite the node, taken by the node's place without a branch: the place
+// varies from one tetra to the next past any prediction.
 void add_tetra_planes(trim_planes& t, const vmesh_tetra_rec* T, const vmesh_node_rec* p) {
+  static constexpr int8_t kOpposite[4][3] = {{1, 3, 2}, {2, 3, 0}, {3, 1, 0}, {0, 1, 2}};
   vmesh_node_rec* const* c = T->node;
-  if (p == c[0]) add_plane(t, c[1], c[3], c[2]);
-  else if (p == c[1]) add_plane(t, c[2], c[3], c[0]);
-  else if (p == c[2]) add_plane(t, c[3], c[1], c[0]);
-  else add_plane(t, c[0], c[1], c[2]);
+  // The first of c0, c1, c2 that is the node, else c3.
+  const unsigned m0 = p == c[0], m1 = p == c[1], m2 = p == c[2];
+  unsigned k = 3u - m2;
+  k ^= (k ^ 1u) & (0u - m1);
+  k &= m0 - 1u;
+  const int8_t* o = kOpposite[k];
+  add_plane(t, c[o[0]], c[o[1]], c[o[2]]);
 }
 
 void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node_rec* p) {
@@ -237,16 +276,16 @@ void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node
   add_plane(t, b[2], b[3], b[0]);
 }
 
-// Where the line from P along the unit d meets the plane, as the t of P + t L d; false for
+// Where the line from P along the unit d meets plane i, as the t of P + t L d; false for
 // a line along the plane. The arithmetic of vmesh_get_line_plane_intersection (its point
 // is P + (t L) d), here without the call: a neighbour outside a plane through it by a
 // rounding asks for it.
-bool plane_crossing(const double P[3], const double d[3], double L, const trim_plane& plane, double* t) {
-  const double* m = plane.m;
+bool plane_crossing(const double P[3], const double d[3], double L, const trim_planes& t, int i, double* at) {
+  const double m[3] = {t.mx[i], t.my[i], t.mz[i]};
   const double e = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
   if (std::fabs(e) < 1e-10) return false;
-  const double r[3] = {plane.q[0] - P[0], plane.q[1] - P[1], plane.q[2] - P[2]};
-  *t = (m[0] * r[0] + m[1] * r[1] + m[2] * r[2]) / (e * L);
+  const double r[3] = {t.qx[i] - P[0], t.qy[i] - P[1], t.qz[i] - P[2]};
+  *at = (m[0] * r[0] + m[1] * r[1] + m[2] * r[2]) / (e * L);
   return true;
 }
 
@@ -332,14 +371,23 @@ vmesh_node_rec* start_region_node(void* slot) {
 
 }  // namespace
 
+// The edges are walked once: an edge of another kind than region hands the node to the
+// convex operation (outside hidden-curve mode) before any move.
 void vmesh_smooth_region_node(void* slot) {
-  vmesh_node_rec* p = start_region_node(slot);
-  if (p == nullptr) return;
+  vmesh_node_rec* p = slot_node(slot);
+  if (p == nullptr || p->id == 0) return;
+  pull_neighbours(p, vmesh_smooth_region_node);
+  const bool hidden = vmesh_smooth.hidden_mode != 0;
   double M[3] = {};
   int k = 0;
   bool region_neighbour = false;
   for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next, ++k) {
-    const vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
+    const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
+    if (!hidden && e->type != VMESH_REGION) {
+      vmesh_smooth_region_node_convex(slot);
+      return;
+    }
+    const vmesh_node_rec* j = far_node(e, p);
     M[0] += j->point[0], M[1] += j->point[1], M[2] += j->point[2];
     region_neighbour = region_neighbour || j->type == VMESH_REGION;
   }
@@ -353,33 +401,37 @@ void vmesh_smooth_region_node_convex(void* slot) {
   trim_planes planes;
   collect_planes(p, planes);
   planes.close();
-  const double eps2 = vmesh_model.eps * vmesh_model.eps;
   double M[3] = {};
   int k = 0;
   bool region_neighbour = false;
+  const double eps2 = vmesh_model.eps * vmesh_model.eps;
   for (vmesh_list_rec* l = p->edges; l != nullptr; l = l->next, ++k) {
     const vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
     region_neighbour = region_neighbour || j->type == VMESH_REGION;
     double X[3] = {j->point[0], j->point[1], j->point[2]};
     const double L2 = dist2(j->point, p->point);
     if (L2 > eps2) {
-      const double L = std::sqrt(L2);
-      const double dir[3] = {(j->point[0] - p->point[0]) / L, (j->point[1] - p->point[1]) / L,
-                             (j->point[2] - p->point[2]) / L};
-      double best = 1.0;
-      // Most planes leave the neighbour inside: the few it is outside of, in plane order.
-      const double J[3] = {j->point[0], j->point[1], j->point[2]};
+      // Most planes leave the neighbour inside: the few it is outside of, in plane order,
+      // and the direction only when there is one.
       uint64_t outside[kMaskWords] = {};
-      outside_planes(planes, J, outside);
-      for (int w = 0; w < kMaskWords; ++w)
-        for (uint64_t bits = outside[w]; bits != 0; bits &= bits - 1) {
-          double t = 0.0;
-          if (!plane_crossing(p->point, dir, L, planes.plane[64 * w + __builtin_ctzll(bits)], &t) || !(t < best))
-            continue;
-          best = t;
-          const double s = t * L;
-          for (int c = 0; c < 3; ++c) X[c] = p->point[c] + s * dir[c];
-        }
+      outside_planes(planes, X, outside);
+      uint64_t any = 0;
+      for (uint64_t w : outside) any |= w;
+      if (any != 0) {
+        const double L = std::sqrt(L2);
+        const double dir[3] = {(j->point[0] - p->point[0]) / L, (j->point[1] - p->point[1]) / L,
+                               (j->point[2] - p->point[2]) / L};
+        double best = 1.0;
+        for (int w = 0; w < kMaskWords; ++w)
+          for (uint64_t bits = outside[w]; bits != 0; bits &= bits - 1) {
+            double t = 0.0;
+            if (!plane_crossing(p->point, dir, L, planes, 64 * w + __builtin_ctzll(bits), &t) || !(t < best))
+              continue;
+            best = t;
+            const double s = t * L;
+            for (int c = 0; c < 3; ++c) X[c] = p->point[c] + s * dir[c];
+          }
+      }
     }
     for (int c = 0; c < 3; ++c) M[c] += X[c];
   }

@@ -155,6 +155,9 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
     if (touches(r, X, Y)) continue;
+    // The next edge's first face is asked for while this edge's faces are walked.
+    if (k + 1 < live.n)
+      if (const vmesh_list_rec* next = live.at[k + 1]->edge->faces) __builtin_prefetch(next->item);
     vmesh_node_rec* K1 = r.node(0);
     vmesh_node_rec* K2 = r.node(1);
     int front_left = r.edge->front;
@@ -249,6 +252,10 @@ vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const N
                                                          const vmesh_flagged_edges& live) {
   vmesh_node_rec* const* node = vmesh_base_face.node;
   if (V != nullptr && V == Nb[0] && V == Nb[1] && V == Nb[2]) return nullptr;
+  // The walks of the front faces at the end read the flagged edges' records, face cells
+  // and faces, lines apart from one another: each is asked for a stage ahead, the edge
+  // records while the new faces are tested, the cells while the new edges are.
+  for (int k = 0; k < live.n; ++k) __builtin_prefetch(live.at[k]->edge);
   // New face i over base edge i: (node 3, node 2), (node 1, node 3), (node 2, node 1).
   static const int face_nodes[3][2] = {{2, 1}, {0, 2}, {1, 0}};
   for (int i = 0; i < 3; ++i) {
@@ -268,13 +275,15 @@ vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const N
     }
     if (is_new[j]) ++c;
   }
+  if (c == 0) return nullptr;
+  for (int k = 0; k < live.n; ++k)
+    if (const vmesh_list_rec* l = live.at[k]->edge->faces) __builtin_prefetch(l);
   for (int j = 0; j < 3; ++j) {
     if (!is_new[j]) continue;
     if (vmesh_neighbour_edge_rec* hit = segment_face_hit(node[j], V, S, live)) return hit;
   }
   // Every new edge, a single one too, against the front faces; the face across the
   // base edge opposite its node is the one the edge may lie on.
-  if (c == 0) return nullptr;
   int start = 0;
   if (c == 2)
     for (int j = 0; j < 3; ++j)

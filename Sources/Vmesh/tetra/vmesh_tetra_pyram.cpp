@@ -195,7 +195,7 @@ struct pyram_call {
     for (int k = 0; k < 4; ++k) {
       int count = 0;
       vmesh_quad_rec* other = nullptr;
-      for (vmesh_list_rec* l = E[k]->quads; l != nullptr; l = l->next) {
+      for (vmesh_list_rec* l = vmesh_edge_quads(E[k]); l != nullptr; l = l->next) {
         auto* q = static_cast<vmesh_quad_rec*>(l->item);
         if (q->id == 0) continue;
         ++count;
@@ -316,7 +316,7 @@ struct pyram_call {
         f->id = -f->id;
         w.faces[w.n_faces++] = f;
       }
-      for (vmesh_list_rec* l = w.edges[k]->quads; l != nullptr; l = l->next) {
+      for (vmesh_list_rec* l = vmesh_edge_quads(w.edges[k]); l != nullptr; l = l->next) {
         auto* q = static_cast<vmesh_quad_rec*>(l->item);
         if (q->id <= 0 || q == Q || !on_front(q->type, q->entity, q->elem)) continue;
         if (w.n_quads == VMESH_NEIGHBOUR_QUAD) VMESH_ERROR(VMESH_MANIP_ERROR, 3684, kRoutine, nullptr);

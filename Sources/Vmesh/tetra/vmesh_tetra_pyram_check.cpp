@@ -387,7 +387,7 @@ int vmesh_check_quad_diagonal_node(const vmesh_node_rec* Y, const vmesh_quad_rec
   for (const vmesh_front_ring_entry& x : vmesh_front_ring(Y)) {
     const vmesh_edge_rec* e = x.edge();
     if (e->front == 0) continue;
-    for (vmesh_list_rec* m = e->quads; m != nullptr; m = m->next) {
+    for (vmesh_list_rec* m = vmesh_edge_quads(e); m != nullptr; m = m->next) {
       const auto* R = static_cast<const vmesh_quad_rec*>(m->item);
       for (int i = 0; i < 4; ++i) {
         if (R->node[i] != Y) continue;

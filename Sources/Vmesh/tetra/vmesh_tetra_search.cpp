@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
 #include <memory>
 #include <vector>
@@ -37,6 +38,9 @@ vmesh_front_ring_view ring_of(const vmesh_node_rec* n) { return vmesh_front_ring
 // The low lane plus the high one.
 double lanes_sum(__m128d v) { return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 
+// How many nodes ahead of the one read the octants' nodes are asked for.
+constexpr int kSlotsAhead = 4;
+
 // The arrays of one call; nested calls (through remeshing) take the next workspace.
 struct workspace {
   vmesh_octant_rec* octants[VMESH_OCTANTS];
@@ -46,6 +50,7 @@ struct workspace {
   vmesh_node_rec* close[VMESH_OPPOSITE_NODE];
   vmesh_tetra_rec* tetras[VMESH_TETRA_NUMBER];
   vmesh_node_rec* marked[VMESH_NEIGHBOUR_NODE];
+  std::vector<vmesh_node_rec*> slots;  // the listed octants' nodes, kept between calls
   int n_octants = 0, n_nodes = 0, n_edges = 0, n_close = 0, n_tetras = 0, n_marked = 0;
 };
 std::vector<std::unique_ptr<workspace>> workspaces;
@@ -199,25 +204,49 @@ struct search_call {
     w.close[w.n_close++] = N;
   }
 
-  // The octants' links, node lists and nodes lie scattered: they are asked for three, two
-  // and one octant ahead of the one read.
-  void prefetch_octants_ahead(int k) const {
-    if (k >= 3) __builtin_prefetch(w.octants[k - 3]->links);
-    if (k >= 2)
-      if (const vmesh_octant_link_rec* l = w.octants[k - 2]->links) __builtin_prefetch(l->nodes);
-    if (k >= 1)
-      if (const vmesh_octant_link_rec* l = w.octants[k - 1]->links)
-        for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
-  }
-  // What the steps ahead leave out for the first octants read (the last three), asked for at once.
-  void prefetch_first_octants() const {
+  // The nodes of the listed octants, octants first to last and each list oldest first: read
+  // from the end, they come in the search's order (octants last first, each newest first). A
+  // provisional node deleted on the way leaves the ones still to come in place. The octants'
+  // links and node lists lie scattered: all are asked for before the first is read, and the
+  // walk has one loop exit, not one an octant. Returns the end; the list starts at
+  // kSlotsAhead, after a head that keeps the prefetch ahead inside the array.
+  vmesh_node_rec* const* list_octant_nodes() {
     const int n = w.n_octants;
-    for (int k = n - 1; k >= 0 && k >= n - 3; --k) __builtin_prefetch(w.octants[k]->links);
-    for (int k = n - 1; k >= 0 && k >= n - 2; --k)
-      if (const vmesh_octant_link_rec* l = w.octants[k]->links) __builtin_prefetch(l->nodes);
-    if (n >= 1)
-      if (const vmesh_octant_link_rec* l = w.octants[n - 1]->links)
-        for (int i = 0; i < l->node_count; ++i) __builtin_prefetch(l->nodes[i]);
+    for (int k = 0; k < n; ++k) __builtin_prefetch(w.octants[k]->links);
+    int count = 0;
+    for (int k = 0; k < n; ++k) {
+      const vmesh_octant_link_rec* l = w.octants[k]->links;
+      if (l != nullptr) {
+        __builtin_prefetch(l->nodes);
+        count += l->node_count;
+      }
+    }
+    // Room for the head and for four copied past the last list.
+    if (static_cast<int>(w.slots.size()) < count + kSlotsAhead + 4) w.slots.resize(count + kSlotsAhead + 4);
+    vmesh_node_rec** out = w.slots.data();
+    static vmesh_node_rec* const kNone[4] = {};
+    for (int i = 0; i < kSlotsAhead; ++i) *out++ = nullptr;
+    for (int k = 0; k < n; ++k) {
+      vmesh_octant_rec* o = w.octants[k];
+      o->id = -o->id;
+      const vmesh_octant_link_rec* l = o->links;
+      if (l == nullptr) continue;
+      const int c = l->node_count;
+      if ((l->node_capacity & 3) != 0) {
+        std::memcpy(out, l->nodes, sizeof(vmesh_node_rec*) * static_cast<std::size_t>(c));
+      } else {
+        // Lists grow by fours: they are copied four at a time, and the count taken (a list
+        // never filled copies four of none).
+        vmesh_node_rec* const* from = l->node_capacity != 0 ? l->nodes : kNone;
+        int j = 0;
+        do {
+          std::memcpy(out + j, from + j, sizeof kNone);
+          j += 4;
+        } while (j < c);
+      }
+      out += c;
+    }
+    return out;
   }
 
   void gather_nodes() {
@@ -228,45 +257,48 @@ struct search_call {
     const double C2 = s.C[2], n2 = s.n[2], W2 = s.W[2];
     const double rho2 = s.rho * s.rho, rho2x4 = 4.0 * s.rho * s.rho, G = s.G, r2 = r * r;
     const bool spacing = s.spacing == 1, owner_marks = s.entity_mark == 1;
+    // Bounds of the close nodes' ellipsoid with a margin far above rounding: past one of
+    // them either term of its test is above 1 and the other not below 0 by more than
+    // rounding (R - h^2 >= 0 up to a few units in R's last place, hence the cap on R).
+    const double far_across = 1.000001 * rho2x4, far_along = 0.25000025 * G * G, R_cap = 1e6 * rho2x4;
     const vmesh_node_rec* const B0 = b.node[0];
     const vmesh_node_rec* const B1 = b.node[1];
     const vmesh_node_rec* const B2 = b.node[2];
-    prefetch_first_octants();
-    for (int k = w.n_octants - 1; k >= 0; --k) {
-      prefetch_octants_ahead(k);
-      vmesh_octant_rec* o = w.octants[k];
-      o->id = -o->id;
-      if (o->links == nullptr) continue;
-      // Newest first; a provisional node deleted on the way leaves the ones still to come in place.
-      const vmesh_octant_link_rec* links = o->links;
-      vmesh_node_rec* const* nodes = links->nodes;
-      for (int i = links->node_count - 1; i >= 0; --i) {
-        vmesh_node_rec* N = nodes[i];
-        // Most nodes here are off the front: their count decides before the rest is read.
-        if (N->front == 0 || N->id == 0 || N == B0 || N == B1 || N == B2) continue;
-        const bool marked = N->id < 0;
-        if (owner_marks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
-          if (marked) N->id = -N->id;
-          continue;
-        }
-        const double* Np = N->point;
-        const __m128d N01 = _mm_loadu_pd(Np);
-        const __m128d d01 = _mm_sub_pd(N01, C01);
-        const double d2 = Np[2] - C2;
-        const double R = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2, h = lanes_sum(_mm_mul_pd(d01, n01)) + d2 * n2;
-        if (h <= 0.0) {
-          if (spacing && (R - h * h) / rho2x4 + (2.0 * h / G) * (2.0 * h / G) < 1.0) add_close(N);
-          continue;
-        }
-        if (marked) {
-          N->id = -N->id;
-        } else {
-          const __m128d q01 = _mm_sub_pd(N01, W01);
-          const double q2 = Np[2] - W2;
-          if (lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2 > r2) continue;
-        }
-        take_node(N, R, h, eps, rho2, rho2x4, spacing);
+    vmesh_node_rec* const* const end = list_octant_nodes();
+    vmesh_node_rec* const* const first = w.slots.data() + kSlotsAhead;
+    for (int k = 1; k <= kSlotsAhead; ++k) __builtin_prefetch(end[-k]);
+    for (vmesh_node_rec* const* at = end - 1; at >= first; --at) {
+      __builtin_prefetch(at[-kSlotsAhead]);
+      vmesh_node_rec* N = *at;
+      // Most nodes here are off the front: their count decides before the rest is read.
+      if (N->front == 0 || N->id == 0 || N == B0 || N == B1 || N == B2) continue;
+      const bool marked = N->id < 0;
+      if (owner_marks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
+        if (marked) N->id = -N->id;
+        continue;
       }
+      const double* Np = N->point;
+      const __m128d N01 = _mm_loadu_pd(Np);
+      const __m128d d01 = _mm_sub_pd(N01, C01);
+      const double d2 = Np[2] - C2;
+      const double R = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2, h = lanes_sum(_mm_mul_pd(d01, n01)) + d2 * n2;
+      if (h <= 0.0) {
+        if (spacing) {
+          const double q = R - h * h;
+          // Well off the ellipsoid across or along the normal: the test fails without its divisions.
+          if (q > far_across || (h * h > far_along && R < R_cap)) continue;
+          if (q / rho2x4 + (2.0 * h / G) * (2.0 * h / G) < 1.0) add_close(N);
+        }
+        continue;
+      }
+      // A marked node is kept wherever it lies, and unmarked: one branch for both cases, the
+      // mark and the distance each going either way at random.
+      const __m128d q01 = _mm_sub_pd(N01, W01);
+      const double q2 = Np[2] - W2;
+      const __m128d far = _mm_cmpgt_sd(_mm_set_sd(lanes_sum(_mm_mul_pd(q01, q01)) + q2 * q2), _mm_set_sd(r2));
+      if ((_mm_movemask_pd(far) & ~(static_cast<uint32_t>(N->id) >> 31) & 1) != 0) continue;
+      N->id = std::abs(N->id);
+      take_node(N, R, h, eps, rho2, rho2x4, spacing);
     }
     clear_marked_nodes();
   }
@@ -373,7 +405,20 @@ struct search_call {
     const double along = lanes_sum(_mm_mul_pd(a01, d01)) + a2 * d2;
     // The edge is no nearer than its line: a line clearly outside the sphere (margin
     // far above rounding) leaves the edge unflagged without its nearest point.
-    if (!(along > 0.0 && along * along >= (aa - q.R2 - 1e-6 * aa) * l2)) return false;
+    if (!(along > 0.0 && along * along >= line_gap(q, aa) * l2)) return false;
+    return nearest_inside(q, A01, A2, d01, d2, along, l2);
+  }
+  static double line_gap(const edge_sphere& q, double aa) { return aa - q.R2 - 1e-6 * aa; }
+  // along > 0 and along^2 >= gap l2 by two compares and one mask, no branch between them.
+  static bool both_hold(double along, double gap, double l2) {
+    const __m128d a = _mm_set_sd(along);
+    const __m128d positive = _mm_cmpgt_sd(a, _mm_setzero_pd());
+    const __m128d reaches = _mm_cmpge_sd(_mm_mul_sd(a, a), _mm_set_sd(gap * l2));
+    return (_mm_movemask_pd(_mm_and_pd(positive, reaches)) & 1) != 0;
+  }
+  // Whether the point of the segment nearest the centre lies in the sphere.
+  static bool nearest_inside(const edge_sphere& q, __m128d A01, double A2, __m128d d01, double d2, double along,
+                             double l2) {
     const double u = std::min(1.0, along / l2);
     const __m128d p01 = _mm_sub_pd(_mm_add_pd(A01, _mm_mul_pd(_mm_set1_pd(u), d01)), q.C01);
     const double p2 = (A2 + u * d2) - q.C2;
@@ -500,6 +545,8 @@ struct search_call {
       const __m128d a01 = _mm_sub_pd(q.C01, N01);
       const double a2 = q.C2 - N2;
       const double aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
+      const bool inside = aa <= q.R2;
+      const double gap = line_gap(q, aa);
       N->id = -N->id;
       for (const vmesh_front_ring_entry& x : ring_of(N)) {
         vmesh_edge_rec* e = x.edge();
@@ -516,10 +563,16 @@ struct search_call {
         const __m128d d01 = _mm_sub_pd(X01, N01);
         const double d2 = X2 - N2;
         const double length2 = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2;
-        if (!enters(q, N01, N2, a01, a2, aa, d01, d2, length2)) continue;
+        double along = 0.0;
+        if (!inside) {
+          along = lanes_sum(_mm_mul_pd(a01, d01)) + a2 * d2;
+          // Both halves of the line test in one branch: each alone goes either way at random.
+          if (!both_hold(along, gap, length2)) continue;
+        }
         const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
         const double m2 = 0.5 * (N2 + X2) - P2;
         if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
+        if (!inside && !nearest_inside(q, N01, N2, d01, d2, along, length2)) continue;
         store_edge(x, rec, d01, d2, length2);
       }
     }
