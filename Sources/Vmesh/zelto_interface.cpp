@@ -523,6 +523,20 @@ int zelto_output_node(int id, double x, double y, double z) {
   return placed(m, p, x, y, z);
 }
 
+namespace {
+
+// Ids of 0 and below stand for absent nodes: the others close up in order, and the
+// count of incidences shrinks to theirs.
+int close_up_nodes(int* nodes, int count) {
+  int kept = 0;
+  for (int j = 1; j <= count; ++j)
+    if (S.incidences[j] > 0) nodes[kept++] = S.incidences[j];
+  if (kept < count) S.incidences[0] = kept;
+  return kept;
+}
+
+}  // namespace
+
 int zelto_create_fe_element(int g) {
   S.failed = 0;
   ZKFEModel& m = model();
@@ -531,13 +545,7 @@ int zelto_create_fe_element(int g) {
   const bool generated = g == 0;
   if (const fit_group* f = fit_for(m, g)) {
     int nodes[kMaxIncidences];
-    int kept = 0;
-    for (int j = 1; j <= count; ++j)
-      if (S.incidences[j] > 0) nodes[kept++] = S.incidences[j];
-    if (kept < count) {
-      S.incidences[0] = kept;
-      count = kept;
-    }
+    count = close_up_nodes(nodes, count);
     const int mesh_corners = mesh_element_corners(S.output_kind);
     if (f->corners > 0 && mesh_corners > 0 && f->corners != mesh_corners) {
       invalid("number_of_nodes", zkint_to_zkstring(count, 0), m.element_groups(f->index).label(&m));
@@ -586,15 +594,8 @@ int zelto_create_fe_element(int g) {
     return 0;
   }
   const int id = generated ? group.elements_map.generate_next_ref_id(0, 1) : S.item_id;
-  // Ids of 0 and below stand for absent nodes: the others close up in order.
   int nodes[kMaxIncidences];
-  int kept = 0;
-  for (int j = 1; j <= count; ++j)
-    if (S.incidences[j] > 0) nodes[kept++] = S.incidences[j];
-  if (kept < count) {
-    S.incidences[0] = kept;
-    count = kept;
-  }
+  count = close_up_nodes(nodes, count);
   // A mesh element of another shape than the group's element type (a triangle in a group of
   // quadrilaterals, a quadrilateral in a group of triangles) would be computed with the
   // type's corners: it is refused, naming the group.

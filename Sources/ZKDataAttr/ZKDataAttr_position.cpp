@@ -171,7 +171,11 @@ unsigned int ZKDataAttr::set_location(AB_UM<int, int>& ids, unsigned int& depth)
   data_kind_object = nullptr;
   update_current_data_attr_record(status, ids);
   if (status == ZK_DATA_FOUND) {
-    location_id = ids;
+    // A walk's locations keep their number of components: the ids are copied in place.
+    if (location_id.GetSize() == ids.GetSize())
+      for (int i = 1; i <= ids.GetSize(); ++i) location_id(i) = ids(i);
+    else
+      location_id = ids;
     previous_data_ptr = remembered;
   }
   return status;

@@ -36,6 +36,29 @@ int shown(ZKFEModel* model, const SId<int, int, T>& id) {
   return external_ids(model) ? id.get_ref_id() : internal;
 }
 
+// The ids of one kind as shown: the kind's map is found once for all the ids an access
+// shows (finding it costs more than reading an id), and read as the ids read it.
+template <class T>
+class ShownIds {
+ public:
+  explicit ShownIds(ZKFEModel* model) : external_(external_ids(model)) {
+    if (!external_) return;
+    SIdM<int, int>* map = SId<int, int, T>::smart_ids_map_of(model);
+    // A kind whose map is its data heap keeps no reference ids.
+    if (static_cast<void*>(SId<int, int, T>::data_heap_of(model)) != static_cast<void*>(map)) map_ = map;
+  }
+  int operator()(const SId<int, int, T>& id) const {
+    const int internal = static_cast<int>(id);
+    if (internal < 1) return 0;
+    if (!external_ || map_ == nullptr) return internal;
+    return internal <= map_->GetSize() ? map_->get_ref_id(internal, 1) : 0;
+  }
+
+ private:
+  bool external_;
+  SIdM<int, int>* map_ = nullptr;
+};
+
 // Steps of every element item: the element of location (g, e), or null with the status.
 ZKElement* located_element(ZKFEModel* model, AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth,
                            ZKElementGroup*& group) {
@@ -107,17 +130,19 @@ ZKObject* ZKData_ELEMENT_INCIDENCES::access_data(AB_UM<int, int>& ids, unsigned 
   ZKElement* element = located_element(model, ids, status, depth, group);
   if (element == nullptr) return nullptr;
   const int n = element->incidences.GetSize();
-  values.SetSize(n + 4, -1);
+  // Most elements of a walk have as many nodes as the one before.
+  if (values.GetSize() != n + 4) values.SetSize(n + 4, -1);
+  const ShownIds<ZKNode> node_id(model);
   for (int i = 1; i <= n; ++i) {
     const SId<int, int, ZKNode>& node = element->incidences(i);
     const int internal = static_cast<int>(node);
     if (internal < 1 || internal > model->nodes.GetSize()) return nullptr;
-    values(4 + i) = shown(model, node);
+    values(4 + i) = node_id(node);
   }
-  values(1) = shown(model, group->element_type);
-  values(2) = shown(model, group->geometry);
-  values(3) = shown(model, group->material);
-  values(4) = shown(model, group->group_id);
+  values(1) = ShownIds<ZKElementTypeDef>(model)(group->element_type);
+  values(2) = ShownIds<ZKGeometry>(model)(group->geometry);
+  values(3) = ShownIds<ZKMaterial>(model)(group->material);
+  values(4) = ShownIds<ZKElementGroup>(model)(group->group_id);
   status = ZK_DATA_FOUND;
   return &values;
 }

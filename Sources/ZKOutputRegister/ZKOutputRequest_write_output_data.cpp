@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
@@ -188,7 +190,8 @@ class RealCellMemo {
     if (s.used && s.bits == bits && s.width == width) return {s.cell, s.length, s.before};
     return made(s, v, bits, width);
   }
-  void append(std::string& out, double v, int width) {
+  template <class TEXT>
+  void append(TEXT& out, double v, int width) {
     const Cell c = cell(v, width);
     out.append(c.chars, c.length);
   }
@@ -528,6 +531,265 @@ class KeptPosition {
   CString text_scratch_;
 };
 
+// Characters written at the end of a buffer that grows by doubling: the cells of a block
+// are short and many, and a string's append costs more than most of them.
+class Chars {
+ public:
+  // Room for n more characters at the end, counted in.
+  char* grow(size_t n) {
+    if (size_ + n > capacity_) reserve(std::max(size_ + n, 2 * capacity_ + 4096));
+    char* at = data_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  // The same, with room for `slack` characters from its start (written over before the
+  // characters counted in are).
+  char* grow_with_slack(size_t n, size_t slack) {
+    if (size_ + std::max(n, slack) > capacity_) reserve(std::max(size_ + std::max(n, slack), 2 * capacity_ + 4096));
+    char* at = data_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  void append(const char* text, size_t n) { std::memcpy(grow(n), text, n); }
+  void clear() { size_ = 0; }
+  const char* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+
+ private:
+  void reserve(size_t capacity) {
+    std::unique_ptr<char[]> wider(new char[capacity]);
+    if (size_ > 0) std::memcpy(wider.get(), data_.get(), size_);
+    data_ = std::move(wider);
+    capacity_ = capacity;
+  }
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+// "%*i" of v written into text, the digits in place: the blanks of the widest cell are
+// laid first, the digits over their end (widths beyond that room, which no cell has, are
+// cut to it).
+constexpr int kIntCellRoom = 32;
+void append_int_cell(Chars& text, int64_t v, int width) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  static constexpr uint64_t kPowers[] = {1ull,
+                                         10ull,
+                                         100ull,
+                                         1000ull,
+                                         10000ull,
+                                         100000ull,
+                                         1000000ull,
+                                         10000000ull,
+                                         100000000ull,
+                                         1000000000ull,
+                                         10000000000ull,
+                                         100000000000ull,
+                                         1000000000000ull,
+                                         10000000000000ull,
+                                         100000000000000ull,
+                                         1000000000000000ull,
+                                         10000000000000000ull,
+                                         100000000000000000ull,
+                                         1000000000000000000ull,
+                                         10000000000000000000ull};
+  uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  // The digits from the bit length (log10 2 ~ 1233 / 4096), corrected by one comparison;
+  // u | 1 has as many digits as u and at least one bit.
+  const uint64_t odd = u | 1;
+  const int guess = ((64 - __builtin_clzll(odd)) * 1233) >> 12;
+  const int digits = guess + 1 - (odd < kPowers[guess] ? 1 : 0);
+  const int length = digits + (v < 0 ? 1 : 0);
+  const int total = std::max(length, std::min(width, kIntCellRoom));
+  char* const first = text.grow_with_slack(static_cast<size_t>(total), kIntCellRoom);
+  std::memset(first, ' ', kIntCellRoom);
+  char* at = first + total;
+  while (u >= 100) {
+    const size_t pair = static_cast<size_t>(u % 100) * 2;
+    u /= 100;
+    at -= 2;
+    std::memcpy(at, kPairs + pair, 2);
+  }
+  if (u >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + static_cast<size_t>(u) * 2, 2);
+  } else {
+    *--at = static_cast<char>('0' + u);
+  }
+  if (v < 0) *--at = '-';
+}
+
+// The plain records of a table (no monitor, no summary, not wide): the walk gathers the
+// cells of each location while the item stands there, and they are formatted and written
+// a block at a time, in the walk's order: one write to the stream for many records, and
+// the cells made in a plain buffer. (Formatting the blocks in parallel cost more than it
+// saved: the team spins between blocks while the walk gathers the next one.) What was
+// gathered is also written when the walk stops on an error, as each record was written
+// before the next location.
+class PlainRecords {
+ public:
+  PlainRecords(std::ostream& out, ZKDataAttr* item, int from, int to, int step, bool csv)
+      : out_(out), item_(item), from_(from), to_(to), step_(step), csv_(csv) {}
+  PlainRecords(const PlainRecords&) = delete;
+  PlainRecords& operator=(const PlainRecords&) = delete;
+  ~PlainRecords() {
+    if (starts_.empty()) return;
+    try {
+      write();
+    } catch (...) {  // the walk's own error goes on
+    }
+  }
+
+  // The cells of the location the walk's attribute at stands at.
+  void add(ZKDataAttr* at) {
+    starts_.push_back(static_cast<uint32_t>(cells_.size()));
+    last_open_ = true;
+    const int loc_type = at->get_loc_type();
+    ZKDataAttrLocation* location = loc_type >= 1 && loc_type <= ZKDataAttr::data_attr_locations.GetSize()
+                                       ? static_cast<ZKDataAttrLocation*>(ZKDataAttr::data_attr_locations(loc_type))
+                                       : nullptr;
+    const int k = at->get_loc_dim();
+    const int n = item_->global_number_of_items();
+    const int lw = ZKOutputRequest::extend_int_output_width != 0 ? 10 : 5;
+    for (int j = 1; j <= k; ++j)
+      cells_.push_back(int_cell(location != nullptr ? location->get_ref_id(at->location_id, j) : 0, lw));
+    const bool narrow = n > 10 && ZKOutputRequest::extend_int_output_width == 0;
+    const int real_width = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
+    for (int item = from_; (step_ > 0 ? item <= to_ : item >= to_) && item <= n; item += step_) {
+      const int type = resolved_type(item_, item);
+      const void* value = at->global_item_ptr(item);
+      Cell c;
+      if (type == 3 || type == 4) {
+        if (value == nullptr)
+          c = literal(narrow ? "  ---" : "       ---");
+        else
+          c = int_cell(type == 3 ? int64_t{*static_cast<const int32_t*>(value)}
+                                 : int64_t{*static_cast<const uint32_t*>(value)},
+                       narrow ? 5 : 10);
+      } else if (type == 5) {
+        if (value == nullptr) {
+          c = literal(missing_real_cell(real_width).GetString());
+        } else {
+          c.kind = Cell::REAL;
+          c.real = *static_cast<const double*>(value);
+          c.width = real_width;
+        }
+      } else if (type == 1 || type == 2) {
+        const int f = item_->global_item_label(item).GetLength();
+        const char* text = "---";
+        if (value != nullptr)
+          text = type == 1 ? static_cast<const char*>(value) : static_cast<const CString*>(value)->GetString();
+        // The text is kept: the item's next location may write over it.
+        c.kind = Cell::TEXT;
+        c.text = texts_.size();
+        c.length = std::strlen(text);
+        c.width = f;
+        c.precision = k == 0 ? -1 : f;
+        texts_.append(text, c.length);
+      }
+      cells_.push_back(c);
+    }
+    last_open_ = false;
+    if (starts_.size() >= kBlock) write();
+  }
+
+  // Formats and writes the records gathered so far (the last one without its line end
+  // when its cells stopped on an error).
+  void write() {
+    if (starts_.empty()) return;
+    format(text_);
+    starts_.clear();
+    cells_.clear();
+    texts_.clear();
+    last_open_ = false;
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+  }
+
+ private:
+  struct Cell {
+    enum Kind : uint8_t { NONE, INT, REAL, LITERAL, TEXT };
+    Kind kind = NONE;
+    int32_t width = 0;
+    int32_t precision = -1;
+    union {
+      int64_t number;
+      double real;
+      const char* chars;
+      size_t text;
+    };
+    size_t length = 0;
+    Cell() : number(0) {}
+  };
+  static constexpr size_t kBlock = 4096;  // records formatted at a time
+
+  static Cell int_cell(int64_t v, int width) {
+    Cell c;
+    c.kind = Cell::INT;
+    c.number = v;
+    c.width = width;
+    return c;
+  }
+  static Cell literal(const char* chars) {
+    Cell c;
+    c.kind = Cell::LITERAL;
+    c.chars = chars;
+    c.length = std::strlen(chars);
+    return c;
+  }
+
+  // The text of the gathered records into text.
+  void format(Chars& text) const {
+    text.clear();
+    RealCellMemo& reals = thread_real_cells();
+    const bool csv = csv_;
+    for (size_t r = 0; r < starts_.size(); ++r) {
+      const size_t end = r + 1 < starts_.size() ? starts_[r + 1] : cells_.size();
+      for (size_t i = starts_[r]; i < end; ++i) {
+        const Cell& c = cells_[i];
+        switch (c.kind) {
+          case Cell::INT:
+            append_int_cell(text, c.number, c.width);
+            break;
+          case Cell::REAL:
+            reals.append(text, c.real, c.width);
+            break;
+          case Cell::LITERAL:
+            text.append(c.chars, c.length);
+            break;
+          case Cell::TEXT: {
+            const size_t kept = c.precision >= 0 ? std::min(c.length, static_cast<size_t>(c.precision)) : c.length;
+            const size_t width = static_cast<size_t>(std::max(c.width, 0));
+            if (width > kept) std::memset(text.grow(width - kept), ' ', width - kept);
+            text.append(texts_.data() + c.text, kept);
+            break;
+          }
+          case Cell::NONE:
+            break;
+        }
+        if (csv) {
+          std::memcpy(text.grow(3), " ; ", 3);
+        } else {
+          *text.grow(1) = ' ';
+        }
+      }
+      if (r + 1 < starts_.size() || !last_open_) *text.grow(1) = '\n';
+    }
+  }
+
+  std::ostream& out_;
+  ZKDataAttr* item_;
+  int from_, to_, step_;
+  bool csv_;
+  bool last_open_ = false;  // the last record's cells are still being gathered
+  std::vector<uint32_t> starts_;
+  std::vector<Cell> cells_;
+  std::string texts_;
+  Chars text_;
+};
+
 }  // namespace
 
 CString ZKOutputRequest::real_cell(double v, int width) {
@@ -652,6 +914,10 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
       summary->sum_values.SetSizeAndZero(columns, -1);
       summary->counts.SetSizeAndZero(columns, -1);
     }
+    // Plain records (one line per location) are gathered and written in blocks.
+    std::optional<PlainRecords> plain;
+    if (!limits && !sums && !monitor && labels.GetSize() == 0 && label_width == 0 && units_width == 0)
+      plain.emplace(zkout, item, from, to, step, (flags & ZK_OUT_CSV) != 0);
     int found = 0;
     for (;;) {
       Op<ZKDataAttr*>& slot = walk.get_next(found, nullptr);
@@ -662,10 +928,13 @@ void ZKOutputRequest::write_output_data(const char* name, int model_id) {
                                       summary->limit_texts, summary->limit_locs, summary->limit_items);
       else if (sums)
         find_sum_output_data_record(from, to, step, at, item, summary->sum_values, summary->counts);
+      else if (plain.has_value())
+        plain->add(at);
       else
         write_output_data_record(from, to, step, at, item, labels, label_width, units_width, nullptr, nullptr,
                                  nullptr, nullptr, nullptr);
     }
+    if (plain.has_value()) plain->write();
     if ((flags & ZK_OUT_AVERAGE) != 0)
       for (int c = 1; c <= columns; ++c)
         if (summary->counts(c) != 0) summary->sum_values(c) /= summary->counts(c);

@@ -85,3 +85,49 @@ TEST_F(ElementDescriptionTest, TheBorderCoordinateRunsAlongTheNodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nodes, element type and group numbered apart from their places in the model.
+const char* kNumberedMesh =
+    "TASK DIMENSION 2\n"
+    "JOINT COORDINATES 5 0 0  9 3 4  2 3 0\n"
+    "ELEMENT TYPE ID 4 TYPE \"ZKTestNodalSpringXY_2D\"\n"
+    "ELEMENT GROUP 7 TYPE 4 INCIDENCES NNODES 2 11 5 9 12 9 2\n";
+
+class NumberedIncidencesTest : public ElementDescriptionTest {
+ protected:
+  void SetUp() override {
+    register_element_test_host();
+    ProcessInputTest::SetUp();
+    ASSERT_EQ(run(kNumberedMesh).number, -1);
+    FE_Model_Ptr.set(model.get());
+  }
+};
+
+// The incidences show the user ids of the type, the group and the nodes, or with
+// internal identifiers their places in the model (the nodes kept in the order of their
+// ids: 2, 5, 9); no geometry and no material show 0.
+TEST_F(NumberedIncidencesTest, IncidencesShowTheIdsOfTheIdentifierMode) {
+  ZKDataAttr& incidences = item("ELEMENT_INCIDENCES", "ELEMENTS");
+  struct Case {
+    int mode;
+    std::vector<int> first, second;
+  };
+  const Case cases[] = {
+      {1, {4, 0, 0, 7, 5, 9}, {4, 0, 0, 7, 9, 2}},
+      {0, {1, 0, 0, 1, 2, 3}, {1, 0, 0, 1, 3, 1}},
+  };
+  const int saved = model->identifier_mode;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    model->identifier_mode = c.mode;
+    ASSERT_EQ(at(incidences, {1, 1}), ZK_DATA_FOUND);
+    EXPECT_EQ(ints(incidences), c.first);
+    ASSERT_EQ(at(incidences, {1, 2}), ZK_DATA_FOUND);
+    EXPECT_EQ(ints(incidences), c.second);
+  }
+  model->identifier_mode = saved;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -1073,4 +1074,191 @@ TEST_F(OutputRequestTest, AMonitorRequestAtElementsIsSplitIntoOnePerElement) {
     EXPECT_EQ(boxes(1)(2).to, e);
   }
   EXPECT_LT(model->output_requests.FindNoteF("E_AT_GROUP_7_ELEMENT_3"), 1);
+}
+
+namespace {
+
+// Items of every cell kind: "KINDS" at nodes 1..3 holds signed and unsigned integers at
+// their extremes, a character array and a string longer and shorter than their labels,
+// a real and an integer missing at node 2; "MANY" at nodes 1..nodes holds twelve
+// integers (more than ten: narrow cells), some wider than a narrow cell, the last one
+// missing at every seventh node from node 2.
+class ZKTestCellKindsNodalItem : public ZKNodalDataAttr {
+  ZK_DECLARE_OBJECT(ZKTestCellKindsNodalItem, ZKNodalDataAttr)
+
+ public:
+  ZKTestCellKindsNodalItem() : ZKTestCellKindsNodalItem(false) {}
+  explicit ZKTestCellKindsNodalItem(bool many) : ZKNodalDataAttr(many ? "MANY" : "KINDS", 0, 0, 0, 1, 0), many(many) {}
+  ZKTestCellKindsNodalItem(const ZKTestCellKindsNodalItem&) = default;
+  static constexpr int kKinds[] = {3, 4, 1, 2, 5, 3};
+  static constexpr const char* kLabels[] = {"Signed", "Unsigned", "Chars", "Text", "Real", "Gap"};
+  static int32_t many_value(int node, int item) {
+    static const int32_t values[] = {7, -1234, 123456, 0, 99999, -99999, 100000, 9, -10};
+    return values[(node + item) % 9] * (item % 2 == 0 ? 1 : 10);
+  }
+  static bool missing(int node) { return node % 7 == 2; }
+  static int nodes;
+  bool many = false;
+  int node = 0;
+  int32_t ints[12] = {};
+  uint32_t unsigned_value = 0;
+  const char* chars = "";
+  CString text;
+  double real = 0.0;
+  int type_of_items() const override { return many ? 3 : ZK_ITEMS_MIXED; }
+  int item_type(int item) const override { return many ? 3 : kKinds[item - 1]; }
+  CString item_label(int item) const override {
+    return many ? CString(("I" + std::to_string(item)).c_str()) : CString(kLabels[item - 1]);
+  }
+  CString item_units(int) const override { return CString("None"); }
+  int number_of_items() const override { return many ? 12 : 6; }
+  void* item_ptr(int item) const override {
+    auto& self = const_cast<ZKTestCellKindsNodalItem&>(*this);
+    if (data_ptr == nullptr || item < 1 || item > number_of_items()) return nullptr;
+    if (many) return item == 12 && missing(node) ? nullptr : &self.ints[item - 1];
+    switch (item) {
+      case 2: return &self.unsigned_value;
+      case 3: return const_cast<char*>(chars);
+      case 4: return &self.text;
+      case 5: return node == 2 ? nullptr : &self.real;
+      case 6: return node == 2 ? nullptr : &self.ints[5];
+      default: return &self.ints[0];
+    }
+  }
+  int data_ptr_is_plain_storage() const override { return 1; }
+  ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override {
+    depth = 1;
+    node = ids.GetSize() >= 1 ? ids(1) : 0;
+    status = node >= 1 && node <= (many ? nodes : 3) ? ZK_DATA_FOUND : ZK_NO_LOCATION;
+    if (status != ZK_DATA_FOUND) return nullptr;
+    if (many) {
+      for (int i = 1; i <= 12; ++i) ints[i - 1] = many_value(node, i);
+    } else {
+      static const int32_t signed_values[] = {std::numeric_limits<int32_t>::min(), 0, 2147483647};
+      static const uint32_t unsigned_values[] = {4294967295u, 0u, 42u};
+      static const char* const char_values[] = {"abcdefgh", "ab", ""};
+      static const char* const texts[] = {"xy", "longer", "Text"};
+      static const double reals[] = {1.5, 0.0, 0.0};
+      ints[0] = signed_values[node - 1];
+      ints[5] = node == 1 ? 7 : -5;
+      unsigned_value = unsigned_values[node - 1];
+      chars = char_values[node - 1];
+      text = texts[node - 1];
+      real = reals[node - 1];
+    }
+    return reinterpret_cast<ZKObject*>(&ints[0]);
+  }
+};
+
+std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string printed(const char* format, ...) {
+  char text[128];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+int ZKTestCellKindsNodalItem::nodes = 3;
+
+// The records of "MANY" at nodes 1..n with user ids 10, 20, ...
+std::string many_records(int n, bool csv, bool extended) {
+  const char* after = csv ? " ; " : " ";
+  std::string rows;
+  for (int node = 1; node <= n; ++node) {
+    rows += printed(extended ? "%10d " : "%5d ", node * 10) + (csv ? "; " : "");
+    for (int item = 1; item <= 12; ++item)
+      rows += (item == 12 && ZKTestCellKindsNodalItem::missing(node)
+                   ? std::string(extended ? "       ---" : "  ---")
+                   : printed(extended ? "%10d" : "%5d", ZKTestCellKindsNodalItem::many_value(node, item))) +
+              after;
+    rows += "\n";
+  }
+  return rows;
+}
+
+// The records of a table: the lines after its dashes, its heading and its units.
+std::string records_of(const std::string& text) {
+  size_t at = text.find(kDashes);
+  for (int line = 0; line < 3 && at != std::string::npos; ++line) at = text.find('\n', at + 1);
+  if (at == std::string::npos) return "no records in: " + text;
+  return text.substr(at + 1);
+}
+
+}  // namespace
+
+ZK_IMPLEMENT_OBJECT(ZKTestCellKindsNodalItem, ZKNodalDataAttr, 1)
+
+// The records of a table, plain and CSV, with the default and the extended integer
+// width, against the printf formats of their cells: the node's user id "%5i " ("%10i "),
+// integers "%10i" or, with more than ten items, "%5i" (ten wide when extended), unsigned
+// ones "%10u", texts right-aligned and cut to their labels' widths, reals as the real
+// cells, missing values as dashes right-aligned in their cells.
+TEST_F(OutputRequestTest, RecordsWriteEveryCellKindAsItsFormatSays) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0\n").number, -1);
+  for (const bool many : {false, true}) {
+    int id = -1;
+    model->output_register.register_data(new ZKTestCellKindsNodalItem(many), id, nullptr, nullptr, 1);
+  }
+  auto expected_records = [](bool many, bool csv, bool extended) {
+    if (many) return many_records(3, csv, extended);
+    const char* after = csv ? " ; " : " ";
+    static const int32_t signed_values[] = {std::numeric_limits<int32_t>::min(), 0, 2147483647};
+    static const uint32_t unsigned_values[] = {4294967295u, 0u, 42u};
+    static const char* const char_values[] = {"abcdefgh", "ab", ""};
+    static const char* const texts[] = {"xy", "longer", "Text"};
+    static const char* const reals[] = {"       1.5", "       ---", "        0."};
+    std::string rows;
+    for (int node = 1; node <= 3; ++node) {
+      rows += printed(extended ? "%10d " : "%5d ", node * 10) + (csv ? "; " : "");
+      rows += printed("%10d", signed_values[node - 1]) + after;
+      rows += printed("%10u", unsigned_values[node - 1]) + after;
+      rows += printed("%5.5s", char_values[node - 1]) + after;
+      rows += printed("%4.4s", texts[node - 1]) + after;
+      rows += std::string(reals[node - 1]) + after;
+      rows += (node == 2 ? std::string("       ---") : printed("%10d", node == 1 ? 7 : -5)) + after;
+      rows += "\n";
+    }
+    return rows;
+  };
+  const int32_t saved = ZKOutputRequest::extend_int_output_width;
+  for (const bool many : {false, true})
+    for (const bool csv : {false, true})
+      for (const bool extended : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "many " << many << " csv " << csv << " extended " << extended);
+        ZKOutputRequest::extend_int_output_width = extended ? 1 : 0;
+        out.str("");
+        const zk_test::Raised r = run(std::string("OUTPUT ") + (csv ? "FORMAT_CSV_ON " : "") + "LOCATION NODES DATA LIST \"" +
+                                      (many ? "MANY" : "KINDS") + "\" END\n");
+        ZKOutputRequest::extend_int_output_width = saved;
+        ASSERT_EQ(r.number, -1) << r.text;
+        EXPECT_EQ(records_of(table()), expected_records(many, csv, extended));
+      }
+}
+
+// A table of more records than are formatted at a time: every record as its formats say,
+// across the blocks, for a model of one thread and of several.
+TEST_F(OutputRequestTest, LongTablesAreTheSameForAnyNumberOfThreads) {
+  constexpr int kNodes = 9000;
+  std::string joints = "TASK DIMENSION 2\nJOINT COORDINATES";
+  for (int n = 1; n <= kNodes; ++n) joints += " " + std::to_string(10 * n) + " " + std::to_string(n) + " 0";
+  ASSERT_EQ(run(joints + "\n").number, -1);
+  ZKTestCellKindsNodalItem::nodes = kNodes;
+  int id = -1;
+  model->output_register.register_data(new ZKTestCellKindsNodalItem(true), id, nullptr, nullptr, 1);
+  const int saved = model->num_threads;
+  for (const bool csv : {false, true})
+    for (const int threads : {1, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << "csv " << csv << " threads " << threads);
+      model->num_threads = threads;
+      out.str("");
+      const zk_test::Raised r =
+          run(std::string("OUTPUT ") + (csv ? "FORMAT_CSV_ON " : "") + "LOCATION NODES DATA LIST \"MANY\" END\n");
+      ASSERT_EQ(r.number, -1) << r.text;
+      const std::string records = records_of(table());
+      EXPECT_TRUE(records == many_records(kNodes, csv, false)) << records.substr(0, 2000);
+    }
+  model->num_threads = saved;
+  ZKTestCellKindsNodalItem::nodes = 3;
 }

@@ -37,11 +37,11 @@ struct neighbourhood {
 neighbourhood look_around(vmesh_tetra_rec* T) {
   neighbourhood n{};
   n.T = T;
+  find_tetra_faces(T, n.F);
   for (int k = 0; k < 4; ++k) {
     vmesh_node_rec* a = T->node[kFace[k][0]];
     vmesh_node_rec* b = T->node[kFace[k][1]];
     vmesh_node_rec* c = T->node[kFace[k][2]];
-    n.F[k] = find_tetra_face(T, a, b, c);
     if (n.F[k] == nullptr || n.F[k]->type != VMESH_REGION) continue;
     n.Tk[k] = beyond(n.F[k], T);
     if (n.Tk[k] == nullptr) continue;
@@ -51,9 +51,11 @@ neighbourhood look_around(vmesh_tetra_rec* T) {
   return n;
 }
 
-// The edge Ni-Nj with the two other indices k and l (the faces beside it).
+// The edge Ni-Nj with the two other indices k and l (the faces beside it), and its
+// record once looked up: the three removal kinds ask for the same two edges.
 struct tetra_edge {
   int i, j, k, l;
+  vmesh_edge_rec* record = nullptr;
 };
 
 vmesh_edge_rec* edge_record(const neighbourhood& n, const tetra_edge& e) {
@@ -62,23 +64,25 @@ vmesh_edge_rec* edge_record(const neighbourhood& n, const tetra_edge& e) {
 
 // Candidate values of the three edge removals; negative for no candidate.
 double value_3_2(const neighbourhood& n, const tetra_edge& e) {
-  const vmesh_edge_rec* E = edge_record(n, e);
+  const vmesh_edge_rec* E = e.record;
   if (E->type != VMESH_REGION || n.Ak[e.k] == nullptr || n.Ak[e.k] != n.Ak[e.l]) return -1.0;
   return std::min(n.Qk[e.k], n.Qk[e.l]);
 }
 
 double value_4_4(const neighbourhood& n, const tetra_edge& e) {
-  vmesh_edge_rec* E = edge_record(n, e);
+  vmesh_edge_rec* E = e.record;
   vmesh_node_rec* Ak = n.Ak[e.k];
   vmesh_node_rec* Al = n.Ak[e.l];
-  if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || vmesh_find_edge(Ak, Al) == nullptr) return -1.0;
+  if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr) return -1.0;
+  // The tetra X holding Al beyond the face of E at Ak is found among records just read;
+  // most edges with more than four tetras around fail there before the walk of an edge list.
   vmesh_tetra_rec* X = vmesh_get_face_tetra_with_node(vmesh_find_face(E, Ak), Al);
-  if (X == nullptr) return -1.0;
+  if (X == nullptr || !joined(Ak, Al)) return -1.0;
   return std::min({vmesh_get_tetra_quality(X, nullptr), n.Qk[e.k], n.Qk[e.l]});
 }
 
 double value_5_6(const neighbourhood& n, const tetra_edge& e) {
-  vmesh_edge_rec* E = edge_record(n, e);
+  vmesh_edge_rec* E = e.record;
   vmesh_node_rec* Ak = n.Ak[e.k];
   vmesh_node_rec* Al = n.Ak[e.l];
   if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || vmesh_count_list_items(E->faces) != 5) return -1.0;
@@ -91,7 +95,7 @@ double value_5_6(const neighbourhood& n, const tetra_edge& e) {
     for (vmesh_node_rec* x : f->node)
       if (x != p && x != q) t = x;
     if (t == Ak || t == Al) continue;
-    if (vmesh_find_edge(Ak, t) == nullptr || vmesh_find_edge(Al, t) == nullptr) return -1.0;
+    if (!joined(Ak, t) || !joined(Al, t)) return -1.0;
     vmesh_tetra_rec* Xk = vmesh_get_face_tetra_with_node(f, Ak);
     vmesh_tetra_rec* Xl = vmesh_get_face_tetra_with_node(f, Al);
     if (Xk == nullptr || Xl == nullptr) return -1.0;
@@ -167,6 +171,7 @@ void vmesh_fix_region_tetra(void* slot) {
   const double q = vmesh_get_tetra_quality(T, &V);
   vmesh_fix_threshold = q;
   if (q > 0.5) return;
+  const face_memo_scope memo;
   tetra_edge pair[2];
   const bool crossing = crossing_pair(T, pair) >= 0;
   const neighbourhood n = look_around(T);
@@ -176,6 +181,7 @@ void vmesh_fix_region_tetra(void* slot) {
     if (!region_face) return;
   }
   if (crossing) {
+    for (tetra_edge& e : pair) e.record = edge_record(n, e);
     if (try_removal(n, pair, value_3_2, vmesh_swap_edge_3_2)) return;
     if (try_removal(n, pair, value_4_4, vmesh_swap_edge_4_4)) return;
     if (try_removal(n, pair, value_5_6, vmesh_swap_edge_5_6)) return;
@@ -207,7 +213,7 @@ void vmesh_fix_region_tetra(void* slot) {
       if (same && y != nullptr) done = vmesh_remove_node_4_1(T, x) == 1;
     }
     if (!done && n.F[marked] != nullptr && n.F[marked]->type == VMESH_REGION && n.Ak[marked] != nullptr &&
-        vmesh_find_edge(n.Ak[marked], x) == nullptr)
+        !joined(n.Ak[marked], x))
       done = vmesh_swap_face_2_3(T, x) == 1;
   }
   if (done) return;
@@ -217,29 +223,63 @@ void vmesh_fix_region_tetra(void* slot) {
 
 namespace {
 
+// A place of the listing kept by its block and place in the block, stepped without a
+// division; the block table is read again at every step, as the flips may add blocks.
+struct cursor {
+  const vmesh_pool_rec* pool;
+  std::size_t block;
+  int place;
+  cursor(const vmesh_pool_rec* p, int i)
+      : pool(p), block(static_cast<std::size_t>((i - 1) / p->per_block)), place((i - 1) % p->per_block) {}
+  void* slot() const { return pool->blocks[block] + pool->item_size * static_cast<std::size_t>(place); }
+  void forward() {
+    if (++place == pool->per_block) place = 0, ++block;
+  }
+  void backward() {
+    if (--place < 0) place = pool->per_block - 1, --block;
+  }
+  // The live tetra there, read ahead of its turn; null when there is none.
+  const vmesh_tetra_rec* tetra() const {
+    if (block >= pool->blocks.size()) return nullptr;
+    const auto* t = *static_cast<const vmesh_tetra_rec* const*>(slot());
+    return t != nullptr && t->id != 0 ? t : nullptr;
+  }
+};
+
+// Nearly every tetra only has its quality taken, which waits on its nodes and their
+// points: the nodes of the tetra some places ahead are fetched, and the points of a
+// nearer one, while the pass works on the tetra in hand.
+void fetch_ahead(const cursor& nodes_at, const cursor& points_at) {
+  if (const vmesh_tetra_rec* t = nodes_at.tetra())
+    for (const vmesh_node_rec* x : t->node) __builtin_prefetch(x);
+  if (const vmesh_tetra_rec* t = points_at.tetra())
+    for (const vmesh_node_rec* x : t->node)
+      if (x != nullptr) __builtin_prefetch(x->point);
+}
+
+constexpr int kNodesAhead = 8, kPointsAhead = 4;
+
 // The slots of the listing's first n positions, forward or backward, as the listing's
 // stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
-// The slot is kept by its block and place there, without a division per tetra; the block
-// table is read again at every step, as the flips may add blocks to it.
 void sweep(vmesh_pool_rec* tetras, bool forward) {
   const int n = tetras->count;
-  const int per_block = tetras->per_block;
-  if (n < 1 || per_block < 1) return;
-  const std::size_t size = tetras->item_size;
+  if (n < 1 || tetras->per_block < 1) return;
   if (forward) {
-    std::size_t block = 0;
-    int place = 0;
+    cursor at(tetras, 1), nodes_at(tetras, 1 + kNodesAhead), points_at(tetras, 1 + kPointsAhead);
     for (int i = 1; i <= n && i <= tetras->count; ++i) {
-      vmesh_fix_region_tetra(tetras->blocks[block] + size * static_cast<std::size_t>(place));
-      if (++place == per_block) place = 0, ++block;
+      if (i + kNodesAhead <= n) fetch_ahead(nodes_at, points_at);
+      vmesh_fix_region_tetra(at.slot());
+      at.forward(), nodes_at.forward(), points_at.forward();
     }
     return;
   }
-  std::size_t block = static_cast<std::size_t>((n - 1) / per_block);
-  int place = (n - 1) % per_block;
+  cursor at(tetras, n), nodes_at(tetras, std::max(1, n - kNodesAhead)), points_at(tetras, std::max(1, n - kPointsAhead));
   for (int i = n; i >= 1; --i) {
-    vmesh_fix_region_tetra(tetras->blocks[block] + size * static_cast<std::size_t>(place));
-    if (--place < 0) place = per_block - 1, --block;
+    if (i - kNodesAhead >= 1) fetch_ahead(nodes_at, points_at);
+    vmesh_fix_region_tetra(at.slot());
+    at.backward();
+    if (i - kNodesAhead > 1) nodes_at.backward();
+    if (i - kPointsAhead > 1) points_at.backward();
   }
 }
 

@@ -38,8 +38,6 @@ bool across(const vmesh_tetra_rec* T, vmesh_node_rec* a, vmesh_node_rec* b, vmes
   return *far != nullptr;
 }
 
-bool joined(vmesh_node_rec* a, vmesh_node_rec* b) { return vmesh_find_edge(a, b) != nullptr; }
-
 // One ear of a flip: the new tetra, its kept edge, its two faces with their owners and
 // the two test tetras (the fourth node X filled in by the chain check).
 struct ear_rec {

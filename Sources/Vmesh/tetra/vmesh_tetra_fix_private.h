@@ -21,6 +21,18 @@ bool passes_positive(const tetra_nodes& t);
 
 // The face of the tetra through the three nodes (a face record linked to the tetra).
 vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c);
+// The four faces of the tetra, face k opposite node k (null where none is linked to it).
+void find_tetra_faces(const vmesh_tetra_rec* t, vmesh_face_rec* out[4]);
+// While one lives, the faces found are kept per tetra and asked again without a walk;
+// a rewrite forgets them before it changes the mesh.
+struct face_memo_scope {
+  face_memo_scope();
+  ~face_memo_scope();
+  face_memo_scope(const face_memo_scope&) = delete;
+  face_memo_scope& operator=(const face_memo_scope&) = delete;
+};
+// Whether an edge joins the two nodes.
+bool joined(vmesh_node_rec* a, vmesh_node_rec* b);
 // The tetra on the other side of the face seen from t (null when none).
 vmesh_tetra_rec* beyond(const vmesh_face_rec* f, const vmesh_tetra_rec* t);
 // The first node of t, in order, not on the face given by three nodes.

@@ -150,6 +150,42 @@ vmesh_edge_rec* edge_of(const vmesh_tetra_rec* owner, vmesh_node_rec* a, vmesh_n
 
 void set_link(vmesh_elem_slot& link, vmesh_tetra_rec* t) { link.set(VMESH_ELEM_TETRA, t); }
 
+// The faces of the tetras met while one tetra is fixed: the driver, the flip it tries and
+// the rewrite ask for the faces of the same few tetras.
+struct face_memo {
+  struct entry {
+    const vmesh_tetra_rec* t;
+    vmesh_node_rec* node[4];
+    vmesh_face_rec* face[4];
+  };
+  static constexpr int kEntries = 16;
+  bool on = false;
+  int count = 0, next = 0;
+  entry entries[kEntries];
+
+  const entry* find(const vmesh_tetra_rec* t) const {
+    for (int i = 0; i < count; ++i) {
+      const entry& e = entries[i];
+      if (e.t == t && std::equal(e.node, e.node + 4, t->node)) return &e;
+    }
+    return nullptr;
+  }
+  void keep(const vmesh_tetra_rec* t, vmesh_face_rec* const face[4]) {
+    entry& e = entries[next];
+    next = (next + 1) % kEntries;
+    count = std::max(count, next == 0 ? kEntries : next);
+    e.t = t;
+    std::copy(t->node, t->node + 4, e.node);
+    std::copy(face, face + 4, e.face);
+  }
+  void forget() { count = next = 0; }
+};
+
+face_memo& memo() {
+  thread_local face_memo m;
+  return m;
+}
+
 }  // namespace
 
 double quality_of(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d, double* volume) {
@@ -172,6 +208,23 @@ bool holds(const vmesh_tetra_rec* t, const vmesh_node_rec* x) {
 }
 
 vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
+  // With the memo on, the tetra's four faces are found at once (the rest are asked for
+  // soon after); the face opposite the node that is none of the three.
+  if (memo().on) {
+    int opposite = -1, on_face = 0;
+    for (int k = 0; k < 4; ++k) {
+      const vmesh_node_rec* x = t->node[k];
+      if (x == a || x == b || x == c)
+        ++on_face;
+      else
+        opposite = k;
+    }
+    if (on_face == 3 && opposite >= 0 && a != b && b != c && a != c) {
+      vmesh_face_rec* faces[4];
+      find_tetra_faces(t, faces);
+      if (faces[opposite] != nullptr) return faces[opposite];
+    }
+  }
   for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
     for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
       auto* f = static_cast<vmesh_face_rec*>(l->item);
@@ -182,6 +235,71 @@ vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vme
         if (link.names(VMESH_ELEM_TETRA, t)) return f;
     }
   return nullptr;
+}
+
+namespace {
+
+bool links(const vmesh_face_rec* f, const vmesh_tetra_rec* t) {
+  return f->elem[0].names(VMESH_ELEM_TETRA, t) || f->elem[1].names(VMESH_ELEM_TETRA, t);
+}
+
+// The faces of t through the edge a-b that hold c and d, in one pass over the edges'
+// face lists. A tetra has one face through any three of its nodes, so the pass finds
+// the faces that a search by another of their edges finds.
+void faces_at_edge(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c,
+                   vmesh_node_rec* d, vmesh_face_rec** with_c, vmesh_face_rec** with_d) {
+  *with_c = *with_d = nullptr;
+  for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
+    for (vmesh_list_rec* l = e->faces; l != nullptr; l = l->next) {
+      auto* f = static_cast<vmesh_face_rec*>(l->item);
+      if (f->id == 0) continue;
+      const bool has_c = f->node[0] == c || f->node[1] == c || f->node[2] == c;
+      vmesh_face_rec** slot = has_c ? with_c : with_d;
+      if (*slot != nullptr) continue;
+      if (!has_c && f->node[0] != d && f->node[1] != d && f->node[2] != d) continue;
+      if (!links(f, t)) continue;
+      *slot = f;
+      if (*with_c != nullptr && *with_d != nullptr) return;
+    }
+}
+
+}  // namespace
+
+// Faces 0 (3, 2, 1) and 1 (3, 0, 2) share the edge 3-2, faces 2 (3, 1, 0) and 3 (0, 1, 2)
+// the edge 0-1: two walks instead of four.
+void find_tetra_faces(const vmesh_tetra_rec* t, vmesh_face_rec* out[4]) {
+  face_memo& m = memo();
+  if (m.on)
+    if (const face_memo::entry* e = m.find(t)) {
+      std::copy(e->face, e->face + 4, out);
+      return;
+    }
+  vmesh_node_rec* const* n = t->node;
+  faces_at_edge(t, n[3], n[2], n[1], n[0], &out[0], &out[1]);
+  faces_at_edge(t, n[0], n[1], n[3], n[2], &out[2], &out[3]);
+  if (m.on) m.keep(t, out);
+}
+
+face_memo_scope::face_memo_scope() {
+  memo().forget();
+  memo().on = true;
+}
+
+face_memo_scope::~face_memo_scope() {
+  memo().forget();
+  memo().on = false;
+}
+
+bool joined(vmesh_node_rec* a, vmesh_node_rec* b) {
+  if (a == nullptr || b == nullptr || a == b) return false;
+  // Any edge will do: the shorter list is walked.
+  vmesh_node_rec* from = b->num_edges < a->num_edges ? b : a;
+  vmesh_node_rec* to = from == a ? b : a;
+  for (vmesh_list_rec* l = from->edges; l != nullptr; l = l->next) {
+    const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
+    if (e->node[0] == to || e->node[1] == to) return true;
+  }
+  return false;
 }
 
 vmesh_tetra_rec* beyond(const vmesh_face_rec* f, const vmesh_tetra_rec* t) {
@@ -395,12 +513,15 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   std::vector<vmesh_face_rec*>& inner = T.inner;
   std::vector<vmesh_face_rec*>& seen = T.seen;
   outer.clear(), inner.clear(), seen.clear();
-  for (int i = 0; i < m; ++i)
-    for (const auto& fn : kFace) {
+  for (int i = 0; i < m; ++i) {
+    vmesh_face_rec* faces[4];
+    find_tetra_faces(old[i], faces);
+    for (int k = 0; k < 4; ++k) {
+      const int* fn = kFace[k];
       vmesh_node_rec* a = old[i]->node[fn[0]];
       vmesh_node_rec* b = old[i]->node[fn[1]];
       vmesh_node_rec* c = old[i]->node[fn[2]];
-      vmesh_face_rec* f = find_tetra_face(old[i], a, b, c);
+      vmesh_face_rec* f = faces[k];
       if (f == nullptr) unexpected();
       if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
       seen.push_back(f);
@@ -410,6 +531,8 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       else
         keep_outer(outer, {keyed_of(key_of(a, b, c)), f, old[i]});
     }
+  }
+  memo().forget();
   edges_of(old, m, T.old_edges);
   edges_of(fresh, n, T.new_edges);
   // Records of the old edges that go, before any face changes.
