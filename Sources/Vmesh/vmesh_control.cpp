@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__) && !defined(ZK_SANITIZER_BUILD) && !defined(__SANITIZE_ADDRESS__)
+#include <sys/mman.h>
+#define VMESH_GIVE_BACK_PAGES 1
+#else
+#define VMESH_GIVE_BACK_PAGES 0
+#endif
+
 #include "ClassLib/CArchive.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
@@ -328,11 +335,28 @@ char* new_area(std::size_t bytes) {
 
 char* area_start(char* area) { return area - static_cast<unsigned char>(area[-1]); }
 
-void free_area(char* area) {
+// A large heap area's whole pages go back to the system before the area goes back to the
+// heap: the heap keeps freed blocks resident until it reuses them, and the mesh's records
+// go while the model is built of them, which takes other room. Only the heap's own words
+// at the block's two ends are left. The records' span gives its pages back itself.
+constexpr std::size_t kGiveBackBytes = std::size_t{1} << 14;
+
+void free_area(char* area, std::size_t bytes) {
 #if VMESH_LIST_SLABS
   if (in_record_span(area)) return vmesh_free_record_area(area);
 #endif
-  std::free(area_start(area));
+  char* raw = area_start(area);
+#if VMESH_GIVE_BACK_PAGES
+  if (bytes >= kGiveBackBytes) {
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(raw) + kLine + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(area + bytes) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  }
+#else
+  (void)bytes;
+#endif
+  std::free(raw);
 }
 
 // The area cut to bytes; null (the area untouched) when the heap refuses. A moved area
@@ -577,7 +601,7 @@ vmesh_listing_rec* vmesh_destroy_listing(vmesh_listing_rec* block) {
   if (block->prev_block != nullptr) block->prev_block->next_block = nullptr;
   while (block != nullptr) {
     vmesh_listing_rec* next = block->next_block;
-    if (block->owned_bytes > 0) free_area(block->first_item);
+    if (block->owned_bytes > 0) free_area(block->first_item, static_cast<std::size_t>(block->owned_bytes));
     count_listing_memory(-(static_cast<double>(block->owned_bytes) + kListingHeader));
     delete block;
     block = next;

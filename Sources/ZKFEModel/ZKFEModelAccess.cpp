@@ -52,12 +52,19 @@ void data_stamps(ZKFEModel* m, int& s1, int& s2) {
 
 double current_time(ZKFEModel* m) { return m->current_time; }
 
-// The node-parallel arrays follow the nodes, or the check finds them out of step.
+// The node-parallel arrays follow the nodes, or the check finds them out of step. An array
+// that must grow takes the node array's room at once: nodes added one by one (a mesh
+// hand-over) would otherwise move it a few items at a time.
 void nodes_parallel_arrays_setup(ZKFEModel* m, int k) {
   if (ZKNodeParallelArraysPause::active()) return;
-  zk_data_setup_parallel_array(m->reference_nodes, k);
-  zk_data_setup_parallel_array(m->global_forces, k);
-  zk_data_setup_parallel_array(m->global_external_loads, k);
+  const auto follow = [m, k](auto& array) {
+    if (k > 0 && array.GetSize() == array.GetMaxSize() && array.GetMaxSize() < m->nodes.GetMaxSize())
+      array.reserve(m->nodes.GetMaxSize());
+    zk_data_setup_parallel_array(array, k);
+  };
+  follow(m->reference_nodes);
+  follow(m->global_forces);
+  follow(m->global_external_loads);
 }
 
 int number_of_element_groups(ZKFEModel* m) { return m->element_groups.GetSize(); }

@@ -7,6 +7,15 @@
 #include <cstdlib>
 #include <new>
 #include <thread>
+#include <vector>
+
+// Sanitised builds keep the pages in the heap, where the leak checker reads them.
+#if defined(__unix__) && !defined(ZK_SANITIZER_BUILD) && !defined(__SANITIZE_ADDRESS__)
+#include <sys/mman.h>
+#define ZK_SLOT_PAGES_MAPPED 1
+#else
+#define ZK_SLOT_PAGES_MAPPED 0
+#endif
 
 namespace zk_slot_pages {
 namespace {
@@ -16,10 +25,12 @@ constexpr std::size_t kStep = 8;
 
 struct page {
   page *prev, *next;    // the pages of its size with a free slot
-  int32_t slot_bytes;   // the page's slot size
+  int16_t slot_bytes;   // the page's slot size
+  int16_t mapped;       // 1: cut from a mapped run, 0: from the heap
   int32_t free;         // first freed slot of the page (0: none)
   int32_t live, fresh;  // slots in use; first never-used slot
 };
+static_assert(sizeof(page) == 32 && kLargest <= 0x7fff);
 
 // A section holds the lock for a few instructions (a page's allocation aside): a flag
 // taken by exchange costs a fraction of a mutex there, and a thread that finds it taken
@@ -37,15 +48,81 @@ class pages_lock {
   pages_lock& operator=(const pages_lock&) = delete;
 };
 
+// Where the pages come from. A page taken from the heap at its alignment leaves most of a
+// page of the heap unused in front of it, whose first memory page the heap writes and
+// keeps: pages are cut from runs mapped for them instead. A page given back returns its
+// memory to the system and is the first taken again; the runs stay mapped. Callers hold
+// the lock.
+#if ZK_SLOT_PAGES_MAPPED
+constexpr std::size_t kRunPages = 32;
+std::vector<void*> spare_pages;  // given back, without memory until used again
+char* run_next = nullptr;        // the current run's pages not yet handed out
+char* run_end = nullptr;
+
+void* mapped_page() {
+  if (!spare_pages.empty()) {
+    void* p = spare_pages.back();
+    spare_pages.pop_back();
+    return p;
+  }
+  if (run_next == run_end) {
+    // One page more than the run, so that the run starts on a page boundary.
+    const std::size_t bytes = (kRunPages + 1) * kPageBytes;
+    void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t>(m);
+    const std::uintptr_t start = (at + kPageBytes - 1) & ~(kPageBytes - 1);
+    const std::uintptr_t end = start + kRunPages * kPageBytes;
+    if (start > at) munmap(m, start - at);
+    if (at + bytes > end) munmap(reinterpret_cast<void*>(end), at + bytes - end);
+    run_next = reinterpret_cast<char*>(start);
+    run_end = reinterpret_cast<char*>(end);
+  }
+  void* p = run_next;
+  run_next += kPageBytes;
+  return p;
+}
+
+// Without room to remember the page, only its place is lost.
+void release_mapped_page(void* p) {
+  madvise(p, kPageBytes, MADV_DONTNEED);
+  try {
+    spare_pages.push_back(p);
+  } catch (...) {
+  }
+}
+#endif
+
+void* new_page(int16_t& mapped) {
+#if ZK_SLOT_PAGES_MAPPED
+  if (void* p = mapped_page()) {
+    mapped = 1;
+    return p;
+  }
+#endif
+  mapped = 0;
+  return std::aligned_alloc(kPageBytes, kPageBytes);
+}
+
+void free_page(void* p, bool mapped) {
+#if ZK_SLOT_PAGES_MAPPED
+  if (mapped) return release_mapped_page(p);
+#else
+  (void)mapped;
+#endif
+  std::free(p);
+}
+
 // The pages of one slot size that have a free slot. Callers hold the lock.
 class page_list {
  public:
   void* take(int32_t slot_bytes) {
     if (open_ == nullptr) {
-      void* m = std::aligned_alloc(kPageBytes, kPageBytes);
+      int16_t mapped = 0;
+      void* m = new_page(mapped);
       if (m == nullptr) return nullptr;
       const auto first = static_cast<int32_t>((sizeof(page) + std::size_t(slot_bytes) - 1) / std::size_t(slot_bytes));
-      link(new (m) page{nullptr, nullptr, slot_bytes, 0, 0, first});
+      link(new (m) page{nullptr, nullptr, static_cast<int16_t>(slot_bytes), mapped, 0, 0, first});
     }
     page* p = open_;
     int32_t i = p->free;
@@ -66,8 +143,9 @@ class page_list {
     // The last open page stays: slots taken and given back one by one do not turn pages over.
     if (p->live == 0 && (p->prev != nullptr || p->next != nullptr)) {
       unlink(p);
+      const bool mapped = p->mapped != 0;
       p->~page();
-      std::free(p);
+      free_page(p, mapped);
     }
   }
 

@@ -59,6 +59,33 @@ TEST_F(SmartIdTest, DestroyingAnObjectNullsItsSmartIdsAndRenumbersTheRest) {
   EXPECT_EQ(model->global_external_loads.GetSize(), 2);
 }
 
+// Nodes appended one by one into a node array with room for them all (a mesh hand-over):
+// the node-parallel arrays take that room when they first grow and do not move again,
+// however the nodes come (appended, or inserted by their ids).
+TEST_F(SmartIdTest, ParallelArraysTakeTheNodeArraysRoomWhenTheyGrow) {
+  constexpr int kNodes = 3000;
+  for (const bool appended : {true, false}) {
+    SCOPED_TRACE(appended ? "appended" : "one at a time");
+    model->nodes_smart_ids_map.reserve(kNodes);
+    model->nodes.reserve(kNodes);
+    const RCV* forces = nullptr;
+    const RCV* loads = nullptr;
+    for (int id = 1; id <= kNodes; ++id) {
+      if (!appended || SId<int, int, ZKNode>::append_object(id) == 0) add_nodes({id});
+      if (id == 1) forces = model->global_forces.GetData(), loads = model->global_external_loads.GetData();
+    }
+    ASSERT_EQ(model->nodes.GetSize(), kNodes);
+    EXPECT_EQ(model->global_forces.GetSize(), kNodes);
+    EXPECT_EQ(model->global_external_loads.GetSize(), kNodes);
+    EXPECT_EQ(model->reference_nodes.GetSize(), kNodes);
+    EXPECT_EQ(model->global_forces.GetData(), forces);
+    EXPECT_EQ(model->global_external_loads.GetData(), loads);
+    EXPECT_EQ(model->global_forces.GetMaxSize(), model->nodes.GetMaxSize());
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(SmartIdTest, PlaceholderOwnIdHasNoReferenceIdButItsNamesHave) {
   SId<int, int, ZKNode> s;
   s.set_ref_id(5, -1);

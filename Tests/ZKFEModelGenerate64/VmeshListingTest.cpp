@@ -11,6 +11,14 @@
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/zelto_glue.h"
 
+#if defined(__linux__) && !defined(ZK_SANITIZER_BUILD) && !defined(__SANITIZE_ADDRESS__)
+#include <sys/mman.h>
+#include <unistd.h>
+#define VMESH_TEST_GIVE_BACK 1
+#else
+#define VMESH_TEST_GIVE_BACK 0
+#endif
+
 namespace {
 
 constexpr int32_t kSize = 8;  // one int64 per slot: its position in hand-out order
@@ -249,6 +257,39 @@ TEST(VmeshListing, AppendRewindLastBlockAndDestroyFromAMiddleBlock) {
   EXPECT_EQ(vmesh_destroy_listing(b), nullptr);
   EXPECT_EQ(a->next_block, nullptr);
   vmesh_destroy_listing(a);
+}
+
+// A destroyed listing's large block leaves none of its memory to the heap's keeping: the
+// mesh's records go while the model is built, and freed blocks the heap keeps resident
+// would add to the model's room. Blocks below the heap's mapping size are the ones it keeps.
+TEST(VmeshListing, DestroyedLargeBlocksGiveTheirPagesBack) {
+#if VMESH_TEST_GIVE_BACK
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  for (const int32_t count : {400, 1500}) {  // 25.6 and 96 kB of 64-byte slots
+    SCOPED_TRACE(count);
+    vmesh_listing_rec* b = vmesh_create_listing(count, 64);
+    vmesh_listing_rec* at = b;
+    for (int32_t i = 0; i < count; ++i) *static_cast<int64_t*>(vmesh_get_listing_item(&at)) = i + 1;
+    const auto first = (reinterpret_cast<std::uintptr_t>(b->first_item) + page - 1) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(b->first_item) + std::uintptr_t(count) * 64) & ~(page - 1);
+    ASSERT_GT(last, first + page);
+    // From the page after the first whole one to the page before the end: the heap writes
+    // its own words next to the block's two ends.
+    const std::uintptr_t from = first + page, to = last - page;
+    std::vector<unsigned char> in((to - from) / page);
+    const auto resident = [&] {
+      if (mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0) return 0;  // unmapped
+      int n = 0;
+      for (unsigned char c : in) n += c & 1;
+      return n;
+    };
+    EXPECT_EQ(resident(), static_cast<int>(in.size()));
+    vmesh_destroy_listing(b);
+    EXPECT_EQ(resident(), 0);
+  }
+#else
+  GTEST_SKIP() << "the heap keeps freed blocks here";
+#endif
 }
 
 }  // namespace

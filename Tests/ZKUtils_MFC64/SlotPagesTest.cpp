@@ -11,6 +11,14 @@
 
 #include "ZKUtils/ZKSlotPages.h"
 
+#if defined(__linux__) && !defined(ZK_SANITIZER_BUILD) && !defined(__SANITIZE_ADDRESS__)
+#include <sys/mman.h>
+#include <unistd.h>
+#define ZK_TEST_PAGES_MAPPED 1
+#else
+#define ZK_TEST_PAGES_MAPPED 0
+#endif
+
 namespace {
 
 struct held {
@@ -68,6 +76,54 @@ TEST(SlotPages, EachBlockIsItsOwnAcrossSizesPagesAndThreads) {
   EXPECT_EQ(zk_slot_pages::take(0), nullptr);
   EXPECT_EQ(zk_slot_pages::take(zk_slot_pages::kLargest + 1), nullptr);
   zk_slot_pages::give_back(nullptr);  // nothing to give back
+}
+
+// Pages whose blocks have all gone back hold no memory (but for the one open page a size
+// keeps), and the next blocks are taken from them again, as usable as fresh ones.
+TEST(SlotPages, EmptiedPagesGiveTheirMemoryBackAndAreTakenAgain) {
+#if ZK_TEST_PAGES_MAPPED
+  constexpr std::size_t kPage = std::size_t{1} << 16;
+  constexpr std::size_t kBytes = 120;  // a slot size the library's own records do not take
+  constexpr int kBlocks = 6 * static_cast<int>(kPage / kBytes);
+  const auto page_of = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) & ~(kPage - 1); };
+  const auto resident = [](std::uintptr_t page) {
+    std::vector<unsigned char> in(kPage / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+    if (mincore(reinterpret_cast<void*>(page), kPage, in.data()) != 0) return -1;
+    int n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n;
+  };
+  std::vector<void*> blocks;
+  for (int k = 0; k < kBlocks; ++k) {
+    blocks.push_back(zk_slot_pages::take(kBytes));
+    ASSERT_NE(blocks.back(), nullptr);
+    std::memset(blocks.back(), 0x7c, kBytes);
+  }
+  std::vector<std::uintptr_t> pages;
+  for (void* b : blocks)
+    if (std::find(pages.begin(), pages.end(), page_of(b)) == pages.end()) pages.push_back(page_of(b));
+  ASSERT_GE(pages.size(), 6u);
+  for (std::uintptr_t p : pages) EXPECT_GT(resident(p), 0) << "filled page";
+  for (void* b : blocks) zk_slot_pages::give_back(b);
+  int emptied = 0;
+  for (std::uintptr_t p : pages) emptied += resident(p) == 0 ? 1 : 0;
+  EXPECT_GE(emptied, static_cast<int>(pages.size()) - 1);
+  blocks.clear();
+  for (int k = 0; k < kBlocks; ++k) {
+    auto* b = static_cast<unsigned char*>(zk_slot_pages::take(kBytes));
+    ASSERT_NE(b, nullptr);
+    std::memset(b, k & 0xff, kBytes);
+    blocks.push_back(b);
+  }
+  int again = 0;
+  for (void* b : blocks) again += std::find(pages.begin(), pages.end(), page_of(b)) != pages.end() ? 1 : 0;
+  EXPECT_EQ(again, kBlocks);
+  for (int k = 0; k < kBlocks; ++k)
+    EXPECT_EQ(static_cast<unsigned char*>(blocks[static_cast<std::size_t>(k)])[kBytes - 1], k & 0xff);
+  for (void* b : blocks) zk_slot_pages::give_back(b);
+#else
+  GTEST_SKIP() << "the pages live in the heap here";
+#endif
 }
 
 }  // namespace

@@ -21,6 +21,13 @@
 #include "ZKUtils/ZKStream.h"
 #include "ZKArchiveBytes.h"
 
+#if defined(__GLIBC__) && !defined(ZK_SANITIZER_BUILD) && !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#define ZK_TEST_HEAP_COUNTS 1
+#else
+#define ZK_TEST_HEAP_COUNTS 0
+#endif
+
 ZK_IMPLEMENT_OBJECT(TestSmartId, TestSmartIdBase, 1)
 SIdM<int, int>* TestSmartId::bound_map = nullptr;
 std::vector<std::string>* TestSmartId::bound_heap = nullptr;
@@ -148,6 +155,33 @@ TEST(SmartIdCell, RegistrySharedThroughEveryGrowth) {
     EXPECT_EQ(copy.allocate_id_ptr(&ids[0], -1), 1);  // a cleared registry takes addresses again
     EXPECT_EQ(cell.get_id_ptr(&ids[0], -1), 1);
   }
+}
+
+// Cells named from up to four smart ids (a mesh's nodes as they and their reference copies
+// are made) take nothing of the heap: header and array come from the shared pages, where
+// the arrays they leave when named from more (the nodes' elements) leave no hole between
+// heap blocks. The addresses stay in order through the move.
+TEST(SmartIdCell, SmallRegistriesTakeNothingOfTheHeap) {
+#if ZK_TEST_HEAP_COUNTS
+  constexpr int kCells = 20000;
+  std::vector<Cell> cells(kCells);
+  std::vector<int> ids(8 * static_cast<size_t>(kCells));
+  const auto in_use = [] { return static_cast<long long>(mallinfo2().uordblks); };
+  const long long before = in_use();
+  for (int c = 0; c < kCells; ++c)
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(cells[c].allocate_id_ptr(&ids[8 * size_t(c) + size_t(k)], -1), 1);
+  EXPECT_LT(in_use() - before, kCells * 4LL) << "a heap block per cell";
+  for (int c = 0; c < kCells; ++c)
+    for (int k = 4; k < 8; ++k) ASSERT_EQ(cells[c].allocate_id_ptr(&ids[8 * size_t(c) + size_t(k)], -1), 1);
+  for (int c = 0; c < kCells; c += 997) {
+    std::vector<int*> seen;
+    cells[c].id_ptrs.for_each([&seen](int* p) { seen.push_back(p); });
+    ASSERT_EQ(seen.size(), 8u);
+    for (size_t k = 0; k < 8; ++k) EXPECT_EQ(seen[k], &ids[8 * size_t(c) + k]);
+  }
+#else
+  GTEST_SKIP() << "the shared pages live in the heap here";
+#endif
 }
 
 // A registry named from thousands of smart ids (one cell for every element of a group)

@@ -274,6 +274,22 @@ class SIdRegistry {
       SIdRegistryBlocks* blocks;
     };
     int** items() { return capacity == 1 ? &one : many; }
+    // The first array takes a slot of the shared pages: every node of a mesh gets one as
+    // its node and reference node are made, and leaves it as its elements come; in the heap
+    // those arrays stayed behind as holes between blocks still in use.
+    static bool in_pages(int32_t room) { return room == 4; }
+    static int** new_array(int32_t room) {
+      if (!in_pages(room)) return new int*[static_cast<size_t>(room)];
+      void* p = zk_slot_pages::take(std::size_t(room) * sizeof(int*));
+      if (p == nullptr) throw std::bad_alloc();
+      return static_cast<int**>(p);
+    }
+    void delete_array() {
+      if (in_pages(capacity))
+        zk_slot_pages::give_back(many);
+      else
+        delete[] many;
+    }
     // The first array takes four: a cell named from more than one smart id (a node of
     // several elements) mostly is named from more than two. From 16 on the array grows by
     // half its power of two (24, 32, 48, 64): a node of a tetrahedral mesh is named from
@@ -281,15 +297,15 @@ class SIdRegistry {
     void grow() {
       const auto step = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(capacity)) / 2);
       const int32_t room = capacity == 1 ? 4 : capacity < 16 ? capacity * 2 : capacity + step;
-      int** a = new int*[static_cast<size_t>(room)];
+      int** a = new_array(room);
       std::copy(items(), items() + size, a);
-      if (capacity > 1) delete[] many;
+      if (capacity > 1) delete_array();
       many = a;
       capacity = static_cast<int16_t>(room);
     }
     void to_blocks() {
       auto* t = new SIdRegistryBlocks(items(), items() + size);
-      if (capacity > 1) delete[] many;
+      if (capacity > 1) delete_array();
       blocks = t;
       capacity = -1;
       size = 0;
@@ -298,7 +314,7 @@ class SIdRegistry {
       if (capacity < 0)
         delete blocks;
       else if (capacity > 1)
-        delete[] many;
+        delete_array();
     }
   };
   static_assert(sizeof(header) == 16 && kArrayLimit < 0x7fff);

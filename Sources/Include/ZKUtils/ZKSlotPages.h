@@ -2,7 +2,7 @@
 // holds by the million (the stored integers of its smart ids, the arrays of an element's
 // incidences, the registries of the smart-id cells): the heap adds a header to every block
 // and rounds it up, a page spends nothing per slot. A free slot holds the index of the
-// next free slot of its page; a page goes back to the heap when its last slot is given
+// next free slot of its page; a page gives its memory back when its last slot is given
 // back (but for the last open page of its size). Any thread may take and give back: one
 // lock, held for a few instructions, guards every page.
 #pragma once
