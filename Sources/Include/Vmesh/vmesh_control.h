@@ -133,6 +133,11 @@ class vmesh_record_ref {
   }
   explicit operator bool() const { return place_ != decltype(place_){}; }
   friend bool operator==(const vmesh_record_ref& a, const void* b) { return item_at(a.place_) == b; }
+  // A record's pointer of any type compares as its address, not through the conversion.
+  template <class T>
+  friend bool operator==(const vmesh_record_ref& a, T* b) {
+    return item_at(a.place_) == static_cast<const void*>(b);
+  }
   friend bool operator==(const vmesh_record_ref& a, const vmesh_record_ref& b) { return a.place_ == b.place_; }
 
  private:
