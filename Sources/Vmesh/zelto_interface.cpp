@@ -535,6 +535,25 @@ int close_up_nodes(int* nodes, int count) {
   return kept;
 }
 
+// A mesh element of another shape than its group's element type (a triangle in a group of
+// quadrilaterals, a quadrilateral in a group of triangles) would be computed with the
+// type's corners: it is refused, naming the group.
+bool refused_shape(ZKFEModel& m, int index, int count, int corners) {
+  const int mesh_corners = S.in_mesh_output != 0 ? mesh_element_corners(S.output_kind) : 0;
+  if (corners <= 0 || mesh_corners <= 0 || corners == mesh_corners) return false;
+  invalid("number_of_nodes", zkint_to_zkstring(count, 0), m.element_groups(index).label(&m));
+  S.failed = 1;
+  return true;
+}
+
+// The element bound into its group, which the next one is looked for in first.
+int bind_into(ZKFEModel& m, int index, int id, const int* nodes, int count) {
+  const int p = zelto_bind_fe_element(m, index, id, nodes, count);
+  S.element_hint = p;
+  S.group_hint = index;
+  return p;
+}
+
 }  // namespace
 
 int zelto_create_fe_element(int g) {
@@ -546,17 +565,8 @@ int zelto_create_fe_element(int g) {
   if (const fit_group* f = fit_for(m, g)) {
     int nodes[kMaxIncidences];
     count = close_up_nodes(nodes, count);
-    const int mesh_corners = mesh_element_corners(S.output_kind);
-    if (f->corners > 0 && mesh_corners > 0 && f->corners != mesh_corners) {
-      invalid("number_of_nodes", zkint_to_zkstring(count, 0), m.element_groups(f->index).label(&m));
-      S.failed = 1;
-      return 0;
-    }
-    const int index = f->index;
-    const int p = zelto_bind_fe_element(m, index, S.item_id, nodes, count);
-    S.element_hint = p;
-    S.group_hint = index;
-    return p;
+    if (refused_shape(m, f->index, count, f->corners)) return 0;
+    return bind_into(m, f->index, S.item_id, nodes, count);
   }
   int index = 0;
   if (generated) {
@@ -596,19 +606,9 @@ int zelto_create_fe_element(int g) {
   const int id = generated ? group.elements_map.generate_next_ref_id(0, 1) : S.item_id;
   int nodes[kMaxIncidences];
   count = close_up_nodes(nodes, count);
-  // A mesh element of another shape than the group's element type (a triangle in a group of
-  // quadrilaterals, a quadrilateral in a group of triangles) would be computed with the
-  // type's corners: it is refused, naming the group.
   const int corners = group.get_element_type(&m)->get_number_of_points_linear_element();
-  const int mesh_corners = S.in_mesh_output != 0 ? mesh_element_corners(S.output_kind) : 0;
-  if (corners > 0 && mesh_corners > 0 && corners != mesh_corners) {
-    invalid("number_of_nodes", zkint_to_zkstring(count, 0), group.label(&m));
-    S.failed = 1;
-    return 0;
-  }
-  const int p = zelto_bind_fe_element(m, index, id, nodes, count);
-  S.element_hint = p;
-  S.group_hint = index;
+  if (refused_shape(m, index, count, corners)) return 0;
+  const int p = bind_into(m, index, id, nodes, count);
   if (S.in_mesh_output != 0 && !generated)
     kept_fit() = fit_group{g, index, corners, &m, m.element_groups.GetData(), m.element_groups.GetSize()};
   return p;
