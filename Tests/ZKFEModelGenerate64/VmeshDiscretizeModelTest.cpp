@@ -463,8 +463,7 @@ TEST_F(VmeshDiscretizeModelTest, TrianglesAcrossAHiddenCurveAreNeighbours) {
     for (vmesh_edge_rec* e : edges) {
       EXPECT_EQ(vmesh_edge_quads(e), nullptr);
       std::vector<vmesh_face_rec*> faces;
-      for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
-        faces.push_back(static_cast<vmesh_face_rec*>(l->item));
+      for (vmesh_face_rec* f : vmesh_edge_faces(e)) faces.push_back(f);
       ASSERT_EQ(faces.size(), 2u) << "edge " << e->id;
       ASSERT_NE(faces[0]->entity, faces[1]->entity) << "one triangle of each square";
       for (int i = 0; i < 2; ++i) {

@@ -303,9 +303,9 @@ TEST_F(VmeshMasterSlaveMergeTest, MismatchesEndTheRunWithTheirMessages) {
         vmesh_face_rec* f = vmesh_create_face(s.node[0], s.node[1], s.node[2], VMESH_SURFACE, &surfaces[1], nullptr,
                                               vmesh_mesh.face_pool);
         vmesh_edge_rec* diagonal = edge(s.node[2], s.node[0], VMESH_SURFACE, &surfaces[1]);
-        vmesh_add_item_to_head(&diagonal->faces, f);
-        vmesh_add_item_to_head(&edge_between(s.node[0], s.node[1])->faces, f);
-        vmesh_add_item_to_head(&edge_between(s.node[1], s.node[2])->faces, f);
+        vmesh_link_edge_face(diagonal, f);
+        vmesh_link_edge_face(edge_between(s.node[0], s.node[1]), f);
+        vmesh_link_edge_face(edge_between(s.node[1], s.node[2]), f);
         for (vmesh_edge_rec* e : s.side_edges) vmesh_find_master_edge(e);
         r = zk_test::vmesh_raised([&] { vmesh_find_master_face(f); });
         break;
@@ -393,10 +393,10 @@ TEST_F(VmeshMasterSlaveMergeTest, CurveEdgeMergeMovesLiveFacesAndMarksTheCurvesF
   vmesh_face_rec* slave_face = make_face(sa, sb, &surfaces[1]);
   vmesh_face_rec* deleted = make_face(a, b, &surfaces[0]);
   vmesh_face_rec* live = make_face(a, b, &surfaces[0]);
-  vmesh_add_item_to_head(&e->faces, kept);
-  vmesh_add_item_to_head(&e->faces, slave_face);
-  vmesh_add_item_to_head(&m->faces, deleted);
-  vmesh_add_item_to_head(&m->faces, live);
+  vmesh_link_edge_face(e, kept);
+  vmesh_link_edge_face(e, slave_face);
+  vmesh_link_edge_face(m, deleted);
+  vmesh_link_edge_face(m, live);
   slave_face->id = -slave_face->id;
   deleted->id = 0;
   vmesh_set_master_node(a, sa);
@@ -405,10 +405,9 @@ TEST_F(VmeshMasterSlaveMergeTest, CurveEdgeMergeMovesLiveFacesAndMarksTheCurvesF
   for (vmesh_node_rec* s : {sa, sb}) vmesh_merge_slave_node(vmesh_get_master_of(s), s);
   vmesh_merge_slave_edge(m, e);
   EXPECT_EQ(e->id, 0);
-  EXPECT_EQ(e->faces, nullptr);
+  EXPECT_FALSE(vmesh_edge_has_faces(e));
   std::vector<vmesh_face_rec*> listed;
-  for (vmesh_record_list_rec* l = m->faces; l != nullptr; l = l->next)
-    listed.push_back(static_cast<vmesh_face_rec*>(l->item));
+  for (vmesh_face_rec* f : vmesh_edge_faces(m)) listed.push_back(f);
   EXPECT_EQ(listed, (std::vector<vmesh_face_rec*>{kept, live}));
   EXPECT_EQ(master_curve.output_faces, 1);
   EXPECT_EQ(parent.output_faces, 1);
@@ -757,14 +756,14 @@ TEST_F(VmeshMasterSlaveMergeTest, OutputFlagsOfSurfacesPatchesAndShells) {
       vmesh_edge_rec* se = edge(sa, sb, VMESH_CURVE, &slave_curve);
       vmesh_face_rec* f =
           vmesh_create_face(sa, sb, top, c.kind, c.entity, nullptr, vmesh_mesh.face_pool);
-      vmesh_add_item_to_head(&se->faces, f);
+      vmesh_link_edge_face(se, f);
       *c.elems = output;
       vmesh_set_master_node(ma, sa);
       vmesh_set_master_node(mb, sb);
       vmesh_link_slave_edge(me, se);
       for (vmesh_node_rec* x : {sa, sb}) vmesh_merge_slave_node(vmesh_get_master_of(x), x);
       vmesh_merge_slave_edge(me, se);
-      EXPECT_EQ(me->faces != nullptr ? me->faces->item : nullptr, f) << "output " << output;
+      EXPECT_EQ(vmesh_first_edge_face(me), f) << "output " << output;
       EXPECT_EQ(master_curve.output_faces, output) << "output " << output;
     }
   }

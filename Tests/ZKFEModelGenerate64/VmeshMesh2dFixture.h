@@ -134,7 +134,7 @@ class Mesh2dTest : public SurfaceModel {
   }
   // Slot 0 of the side pair is the element running along the edge.
   static void enter(vmesh_edge_rec* e, vmesh_face_rec* f, const vmesh_node_rec* from) {
-    vmesh_add_item_to_head(&e->faces, f);
+    vmesh_link_edge_face(e, f);
     vmesh_edge_sides(e)->elem[e->node[0] == from ? 0 : 1] = f;
   }
 
@@ -189,7 +189,7 @@ class Mesh2dTest : public SurfaceModel {
       for (int i = 0; i < 3; ++i) {
         vmesh_edge_rec* e = vmesh_find_edge(f->node[i], f->node[(i + 1) % 3]);
         ASSERT_NE(e, nullptr) << "face " << f->id << " side " << i << " has no edge";
-        EXPECT_NE(vmesh_find_item_list(e->faces, f), nullptr) << "face " << f->id << " missing in its edge";
+        EXPECT_TRUE(vmesh_edge_lists_face(e, f)) << "face " << f->id << " missing in its edge";
       }
     for (vmesh_quad_rec* q : quads)
       for (int i = 0; i < 4; ++i) {
@@ -199,8 +199,7 @@ class Mesh2dTest : public SurfaceModel {
       }
     for (vmesh_edge_rec* e : edges) {
       std::set<void*> listed;
-      for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-        auto* f = static_cast<vmesh_face_rec*>(l->item);
+      for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
         EXPECT_NE(f->id, 0) << "dead face on edge " << e->id;
         EXPECT_TRUE(holds(f->node, 3, e->node[0]) && holds(f->node, 3, e->node[1])) << "edge " << e->id;
         listed.insert(f);

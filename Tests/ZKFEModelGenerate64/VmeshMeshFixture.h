@@ -48,7 +48,7 @@ class MeshTest : public ::testing::Test {
                                           nullptr, vmesh_mesh.region_face_pool);
     vmesh_node_rec* n[3] = {a, b, c};
     for (int i = 0; i < 3; ++i)
-      if (vmesh_edge_rec* e = vmesh_find_edge(n[i], n[(i + 1) % 3])) vmesh_add_item_to_head(&e->faces, f);
+      if (vmesh_edge_rec* e = vmesh_find_edge(n[i], n[(i + 1) % 3])) vmesh_link_edge_face(e, f);
     return f;
   }
   vmesh_quad_rec* quad(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d,

@@ -201,7 +201,7 @@ class VmeshMeshOutputTest : public GeneratorTest {
   vmesh_face_rec* face(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
     vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, surface, nullptr, nullptr);
     vmesh_node_rec* n[3] = {a, b, c};
-    for (int i = 0; i < 3; ++i) vmesh_add_item_to_head(&vmesh_find_edge(n[i], n[(i + 1) % 3])->faces, f);
+    for (int i = 0; i < 3; ++i) vmesh_link_edge_face(vmesh_find_edge(n[i], n[(i + 1) % 3]), f);
     return f;
   }
   vmesh_quad_rec* quad(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c, vmesh_node_rec* d) {

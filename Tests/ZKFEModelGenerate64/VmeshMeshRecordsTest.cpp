@@ -1,6 +1,7 @@
 // Mesh records: ids and counts over all kinds of nodes, the node limit, derived node
 // positions, element links, diagonal links, the octant link, deletion and lookups.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -503,6 +504,85 @@ TEST_F(VmeshMeshRecords, FacesQuadsAndTetrasAreFoundThroughTheirEdges) {
   EXPECT_EQ(vmesh_get_face_tetra_with_node(shared, f), nullptr);
 }
 
+// The faces around one edge (a, b) with apexes c[0..5], each face also in its two other
+// edges' lists: every walk gives the faces last linked first, after links, unlinks, a
+// replacement, pruning and a move, and a face unlinked is in no walk of that edge.
+TEST_F(VmeshMeshRecords, AnEdgesFacesAreWalkedLastLinkedFirstThroughEveryChange) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0);
+  vmesh_node_rec* c[6];
+  vmesh_face_rec* f[6];
+  vmesh_edge_rec* ab = edge(a, b);
+  for (int k = 0; k < 6; ++k) {
+    c[k] = node(0.5, std::cos(k), std::sin(k));
+    edge(a, c[k]);
+    edge(b, c[k]);
+    f[k] = face(a, b, c[k]);
+  }
+  auto walk = [](const vmesh_edge_rec* e) {
+    std::vector<vmesh_face_rec*> out;
+    for (vmesh_face_rec* g : vmesh_edge_faces(e)) out.push_back(g);
+    return out;
+  };
+  using faces = std::vector<vmesh_face_rec*>;
+  EXPECT_EQ(walk(ab), (faces{f[5], f[4], f[3], f[2], f[1], f[0]}));
+  EXPECT_EQ(vmesh_first_edge_face(ab), f[5]);
+  EXPECT_EQ(vmesh_count_edge_faces(ab), 6);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(walk(vmesh_find_edge(a, c[k])), faces{f[k]});
+    EXPECT_EQ(walk(vmesh_find_edge(c[k], b)), faces{f[k]});
+  }
+
+  // Unlinking the middle, the head and the tail; an absent face is refused.
+  struct step {
+    int gone;
+    faces left;
+  };
+  const step steps[] = {{3, {f[5], f[4], f[2], f[1], f[0]}}, {5, {f[4], f[2], f[1], f[0]}}, {0, {f[4], f[2], f[1]}}};
+  for (const step& s : steps) {
+    EXPECT_TRUE(vmesh_unlink_edge_face(ab, f[s.gone])) << s.gone;
+    EXPECT_FALSE(vmesh_unlink_edge_face(ab, f[s.gone])) << s.gone;
+    EXPECT_FALSE(vmesh_edge_lists_face(ab, f[s.gone])) << s.gone;
+    EXPECT_EQ(walk(ab), s.left) << s.gone;
+    EXPECT_EQ(walk(vmesh_find_edge(a, c[s.gone])), faces{f[s.gone]}) << "the face's other edges keep it";
+  }
+  vmesh_link_edge_face(ab, f[3]);
+  EXPECT_EQ(walk(ab), (faces{f[3], f[4], f[2], f[1]})) << "a face linked again comes first";
+
+  // The face met may be unlinked by the walk that reads ahead.
+  for (vmesh_face_rec* g : vmesh_edge_faces_ahead(ab))
+    if (g == f[3] || g == f[2]) vmesh_unlink_edge_face(ab, g);
+  EXPECT_EQ(walk(ab), (faces{f[4], f[1]}));
+
+  // A replacement keeps the place; pruning keeps the order of the faces kept.
+  vmesh_replace_edge_face(ab, f[4], f[2]);
+  EXPECT_EQ(walk(ab), (faces{f[2], f[1]}));
+  for (int k : {0, 3, 5}) vmesh_link_edge_face(ab, f[k]);
+  EXPECT_EQ(walk(ab), (faces{f[5], f[3], f[0], f[2], f[1]}));
+  f[3]->id = -f[3]->id;
+  f[0]->id = 0;
+  EXPECT_EQ(vmesh_prune_edge_faces(ab, [](const vmesh_face_rec* g) { return g->id > 0; }), 2);
+  EXPECT_EQ(walk(ab), (faces{f[5], f[2], f[1]}));
+
+  // A move puts the faces kept in front of the other edge's, the first moved last; the
+  // faces not kept are only unlinked.
+  vmesh_edge_rec* other = vmesh_find_edge(a, c[4]);
+  EXPECT_EQ(walk(other), faces{f[4]});
+  f[2]->id = -f[2]->id;
+  faces moved;
+  vmesh_move_edge_faces(
+      ab, other, [](const vmesh_face_rec* g) { return g->id >= 0; },
+      [&moved](vmesh_face_rec* g) { moved.push_back(g); });
+  EXPECT_FALSE(vmesh_edge_has_faces(ab));
+  EXPECT_EQ(walk(ab), faces{});
+  EXPECT_EQ(moved, (faces{f[5], f[1]}));
+  EXPECT_EQ(walk(other), (faces{f[1], f[5], f[4]}));
+  vmesh_clear_edge_faces(other);
+  EXPECT_EQ(walk(other), faces{});
+  EXPECT_EQ(vmesh_first_edge_face(other), nullptr);
+  EXPECT_EQ(vmesh_count_edge_faces(other), 0);
+  EXPECT_EQ(walk(vmesh_find_edge(b, c[5])), faces{f[5]}) << "clearing one edge leaves the others";
+}
+
 TEST_F(VmeshMeshRecords, BoundaryConformingTemporaryCentresKeepTheBoundaryEdges) {
   vmesh_mesh.boundary_conforming = 1;
   void* surface = entity(0);
@@ -644,7 +724,7 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
     EXPECT_EQ(e->open_sides, 0);
     EXPECT_EQ(e->pyram_mark, 0);
     EXPECT_EQ(e->midnode, nullptr);
-    EXPECT_EQ(e->faces, nullptr);
+    EXPECT_FALSE(vmesh_edge_has_faces(e));
     EXPECT_EQ(vmesh_edge_quads(e), nullptr);
     EXPECT_EQ(vmesh_edge_master(e), nullptr);
     EXPECT_EQ(vmesh_edge_sides(e), nullptr);

@@ -147,7 +147,7 @@ TEST_P(MirrorMeshTest, ImageIsTheReflectedSourceWithReversedOrientation) {
     for (int i = 0; i < 3; ++i) {
       vmesh_edge_rec* e = vmesh_find_edge(f->node[i], f->node[(i + 1) % 3]);
       ASSERT_NE(e, nullptr);
-      EXPECT_NE(vmesh_find_item_list(e->faces, f), nullptr);
+      EXPECT_TRUE(vmesh_edge_lists_face(e, f));
       EXPECT_EQ(vmesh_edge_sides(e)->elem[e->node[0] == f->node[i] ? 0 : 1], f);
     }
   }

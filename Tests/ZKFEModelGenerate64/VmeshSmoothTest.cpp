@@ -388,7 +388,7 @@ TEST_F(SmoothSurface, HiddenCurveNodesStayOnTheCurveAndEvenOut) {
     vmesh_surface_rec* S = k == 0 ? left : right;
     vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_SURFACE, S, S->face_listing, nullptr);
     vmesh_node_rec* v[3] = {a, b, c};
-    for (int e = 0; e < 3; ++e) vmesh_add_item_to_head(&edge_between(k, v[e], v[(e + 1) % 3])->faces, f);
+    for (int e = 0; e < 3; ++e) vmesh_link_edge_face(edge_between(k, v[e], v[(e + 1) % 3]), f);
   };
   // Diagonals alternate, so that no direction along the curve is preferred; the right
   // side's triangles are the mirror images, listed the other way round.
@@ -601,8 +601,8 @@ std::map<const vmesh_node_rec*, std::vector<tagged>> elements_by_corner(const vm
 std::vector<tagged> walked_elements(const vmesh_node_rec* p) {
   std::vector<tagged> out;
   for (const vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next)
-    for (const vmesh_record_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next)
-      for (const vmesh_elem_slot& side : static_cast<const vmesh_face_rec*>(m->item)->elem) {
+    for (const vmesh_face_rec* f : vmesh_edge_faces(static_cast<const vmesh_edge_rec*>(l->item)))
+      for (const vmesh_elem_slot& side : f->elem) {
         if (side.elem() == nullptr) continue;
         if (side.type() == VMESH_ELEM_TETRA && static_cast<const vmesh_tetra_rec*>(side.elem())->id > 0)
           out.push_back(reinterpret_cast<tagged>(side.elem()));

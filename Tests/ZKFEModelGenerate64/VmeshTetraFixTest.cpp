@@ -99,7 +99,7 @@ class TetraFix : public MeshTest {
       if (inner) {
         f->elem[1].set(VMESH_ELEM_TETRA, out[owners[1].first]);
       }
-      for (vmesh_edge_rec* x : e) vmesh_add_item_to_head(&x->faces, f);
+      for (vmesh_edge_rec* x : e) vmesh_link_edge_face(x, f);
     }
     return out;
   }
@@ -137,8 +137,7 @@ class TetraFix : public MeshTest {
         vmesh_node_rec* c = t->node[k[2]];
         const vmesh_face_rec* found = nullptr;
         for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-          for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-            auto* f = static_cast<vmesh_face_rec*>(l->item);
+          for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
             std::set<vmesh_node_rec*> fs(f->node, f->node + 3), want{a, b, c};
             if (f->id != 0 && fs == want) found = f;
           }
@@ -161,7 +160,7 @@ class TetraFix : public MeshTest {
         int listed = 0;
         for (vmesh_edge_rec* e = vmesh_find_edge(f->node[i], f->node[(i + 1) % 3]); e != nullptr;
              e = vmesh_find_next_edge(f->node[i], f->node[(i + 1) % 3], e))
-          listed += vmesh_find_item_list(e->faces, f) != nullptr ? 1 : 0;
+          listed += vmesh_edge_lists_face(e, f) ? 1 : 0;
         EXPECT_EQ(listed, 1) << "face " << f->id << " side " << i;
       }
     }
@@ -171,8 +170,8 @@ class TetraFix : public MeshTest {
       for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
         auto* e = static_cast<vmesh_edge_rec*>(l->item);
         EXPECT_NE(e->id, 0);
-        for (vmesh_record_list_rec* m = e->faces; m != nullptr; m = m->next)
-          EXPECT_EQ(linked.count(static_cast<vmesh_face_rec*>(m->item)), 1u) << "edge " << e->id << " lists a dead face";
+        for (vmesh_face_rec* f : vmesh_edge_faces(e))
+          EXPECT_EQ(linked.count(f), 1u) << "edge " << e->id << " lists a dead face";
       }
     }
   }

@@ -238,7 +238,7 @@ class front_model {
       }
       vmesh_face_rec* f =
           vmesh_create_face(n[0], n[1], n[2], VMESH_SURFACE, surface.get(), surface->face_listing, nullptr);
-      for (vmesh_edge_rec* ed : edges) vmesh_add_item_to_head(&ed->faces, f);
+      for (vmesh_edge_rec* ed : edges) vmesh_link_edge_face(ed, f);
       faces.push_back(f);
     }
     if (!b.quads.empty()) surface->quad_listing = vmesh_create_pool(256, sizeof(void*));

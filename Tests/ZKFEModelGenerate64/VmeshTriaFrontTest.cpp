@@ -412,7 +412,7 @@ TEST(TriaFrontGreaterNeighbourhood, NeighbourIsMovedUnlessItsEdgeTouchesTheIsoGr
           vmesh_create_face(B, Z, Y, vmesh_current.type, vmesh_current.entity, nullptr, nullptr);
       f->mark = static_cast<int16_t>(c.mark);
       if (c.quad_front) f->id = -f->id;  // the quad front's faces
-      vmesh_add_item_to_head(&BY->faces, f);
+      vmesh_link_edge_face(BY, f);
       vmesh_edge_sides(BY)->elem[1] = f;
     }
     if (c.quad_on_edge) {
@@ -505,7 +505,7 @@ TEST(TriaFrontSwap, AFlatFaceBeyondTheEdgeSwapsOntoTheNewNodeUnlessItIsAnIsoGrid
       vmesh_edge_rec* e = vmesh_create_edge(a, b, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
       vmesh_new_side_pair(e)->elem[slot] = beyond;
       e->open_sides = static_cast<int16_t>(open);
-      vmesh_add_item_to_head(&e->faces, beyond);
+      vmesh_link_edge_face(e, beyond);
       return e;
     };
     vmesh_edge_rec* AB = edge(A, B, 1, 1);
@@ -548,8 +548,8 @@ TEST(TriaFrontSwap, AFlatFaceBeyondTheEdgeSwapsOntoTheNewNodeUnlessItIsAnIsoGrid
     EXPECT_EQ(AB->open_sides, 0);
     EXPECT_EQ(vmesh_edge_sides(AX)->elem[1], made);
     bool lists_made = false, lists_beyond = false;
-    for (vmesh_record_list_rec* l = AX->faces; l != nullptr; l = l->next)
-      lists_made = lists_made || l->item == made, lists_beyond = lists_beyond || l->item == beyond;
+    for (vmesh_face_rec* g : vmesh_edge_faces(AX))
+      lists_made = lists_made || g == made, lists_beyond = lists_beyond || g == beyond;
     EXPECT_TRUE(lists_made);
     EXPECT_FALSE(lists_beyond);
     vmesh_edge_rec* AS = vmesh_find_edge(A, S);
@@ -613,7 +613,7 @@ TEST(TriaFrontUpdate, ExistingSidesCloseOnTheFaceAndASuspendedOneGetsItsIdBack) 
     EXPECT_EQ(vmesh_edge_sides(e)->elem[0], f) << e->id;
     EXPECT_EQ(vmesh_edge_sides(e)->elem[1], nullptr) << e->id;
     bool listed = false;
-    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) listed = listed || l->item == f;
+    for (vmesh_face_rec* g : vmesh_edge_faces(e)) listed = listed || g == f;
     EXPECT_TRUE(listed) << e->id;
   }
   EXPECT_EQ(A->front_count, 0);

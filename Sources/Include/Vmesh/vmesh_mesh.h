@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "Vmesh/vmesh_control.h"
@@ -218,6 +219,148 @@ struct vmesh_quad_rec {
   vmesh_node_rec* midnode;
   vmesh_elem_link_rec* side[4];
 };
+
+// The records of a record list as T, in the list's order. The walk reads the list as it
+// goes: the record met may be changed, but not unlinked.
+template <class T>
+class vmesh_record_range {
+ public:
+  class iterator {
+   public:
+    explicit iterator(const vmesh_record_list_rec* cell) : cell_(cell) {}
+    T* operator*() const { return cell_->item; }
+    iterator& operator++() {
+      cell_ = cell_->next;
+      return *this;
+    }
+    bool operator!=(std::default_sentinel_t) const { return cell_ != nullptr; }
+
+   private:
+    const vmesh_record_list_rec* cell_;
+  };
+  explicit vmesh_record_range(const vmesh_record_list_rec* head) : head_(head) {}
+  iterator begin() const { return iterator(head_); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  const vmesh_record_list_rec* head_;
+};
+// The faces of an edge, the last linked first.
+using vmesh_edge_face_range = vmesh_record_range<vmesh_face_rec>;
+// The same walk reading each next face before the face met is handed out, so that the
+// face met may be unlinked.
+class vmesh_edge_face_range_ahead {
+ public:
+  class iterator {
+   public:
+    explicit iterator(const vmesh_record_list_rec* cell) : cell_(cell), next_(cell != nullptr ? cell->next : nullptr) {}
+    vmesh_face_rec* operator*() const { return cell_->item; }
+    iterator& operator++() {
+      cell_ = next_;
+      if (cell_ != nullptr) next_ = cell_->next;
+      return *this;
+    }
+    bool operator!=(std::default_sentinel_t) const { return cell_ != nullptr; }
+
+   private:
+    const vmesh_record_list_rec* cell_;
+    const vmesh_record_list_rec* next_;
+  };
+  explicit vmesh_edge_face_range_ahead(const vmesh_record_list_rec* head) : head_(head) {}
+  iterator begin() const { return iterator(head_); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  const vmesh_record_list_rec* head_;
+};
+inline vmesh_edge_face_range vmesh_edge_faces(const vmesh_edge_rec* e) { return vmesh_edge_face_range(e->faces); }
+inline vmesh_edge_face_range_ahead vmesh_edge_faces_ahead(const vmesh_edge_rec* e) {
+  return vmesh_edge_face_range_ahead(e->faces);
+}
+// The quads of an edge as records.
+inline vmesh_record_range<vmesh_quad_rec> vmesh_edge_quad_records(const vmesh_edge_rec* e) {
+  return vmesh_record_range<vmesh_quad_rec>(vmesh_edge_quads(e));
+}
+inline bool vmesh_edge_has_faces(const vmesh_edge_rec* e) { return e->faces != nullptr; }
+// The face linked last; null when the edge has none.
+inline vmesh_face_rec* vmesh_first_edge_face(const vmesh_edge_rec* e) {
+  return e->faces != nullptr ? static_cast<vmesh_face_rec*>(e->faces->item) : nullptr;
+}
+// Links the face in front of the edge's faces.
+inline void vmesh_link_edge_face(vmesh_edge_rec* e, vmesh_face_rec* f) { vmesh_add_item_to_head(&e->faces, f); }
+// Unlinks the face from the edge's faces; false when it was not there.
+inline bool vmesh_unlink_edge_face(vmesh_edge_rec* e, const vmesh_face_rec* f) {
+  return vmesh_remove_item_list(&e->faces, f) != nullptr;
+}
+// Unlinks every face of the edge.
+inline void vmesh_clear_edge_faces(vmesh_edge_rec* e) { e->faces = vmesh_destroy_list(e->faces); }
+// Asks for the head of the edge's faces, and for the first face, ahead of a walk.
+inline void vmesh_prefetch_edge_faces(const vmesh_edge_rec* e) { __builtin_prefetch(e->faces); }
+inline void vmesh_prefetch_first_edge_face(const vmesh_edge_rec* e) {
+  if (const vmesh_record_list_rec* l = e->faces) __builtin_prefetch(l->item);
+}
+// Drops the edge's faces without freeing their nodes (a slave edge whose list was taken over).
+inline void vmesh_forget_edge_faces(vmesh_edge_rec* e) { e->faces = nullptr; }
+inline bool vmesh_edge_lists_face(const vmesh_edge_rec* e, const vmesh_face_rec* f) {
+  return vmesh_find_item_list(e->faces, f) != nullptr;
+}
+inline int vmesh_count_edge_faces(const vmesh_edge_rec* e) { return vmesh_count_list_items(e->faces); }
+// Unlinks a face that must be there; one that is not ends the run (3708).
+inline void vmesh_detach_edge_face(vmesh_edge_rec* e, const vmesh_face_rec* f) { vmesh_detach_item_list(&e->faces, f); }
+// Puts face to in the place of face from, wherever from is in the edge's faces.
+inline void vmesh_replace_edge_face(vmesh_edge_rec* e, const vmesh_face_rec* from, vmesh_face_rec* to) {
+  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
+    if (l->item == from) l->item = to;
+}
+// Unlinks the faces that fail keep; returns how many went.
+template <class Keep>
+int vmesh_prune_edge_faces(vmesh_edge_rec* e, Keep keep) {
+  int removed = 0;
+  vmesh_record_list_rec* prev = nullptr;  // the last node kept, null before the first
+  for (vmesh_record_list_rec* n = e->faces; n != nullptr;) {
+    vmesh_record_list_rec* next = n->next;
+    if (keep(static_cast<vmesh_face_rec*>(n->item))) {
+      prev = n;
+    } else {
+      vmesh_remove_next_item_list(&e->faces, prev);
+      ++removed;
+    }
+    n = next;
+  }
+  return removed;
+}
+// Moves the faces of edge from to the front of edge to's, the first of from last; the faces
+// that fail keep are only unlinked. Each moved face is handed to moved.
+template <class Keep, class Moved>
+void vmesh_move_edge_faces(vmesh_edge_rec* from, vmesh_edge_rec* to, Keep keep, Moved moved) {
+  while (from->faces != nullptr) {
+    vmesh_record_list_rec* l = vmesh_detach_list_head(&from->faces);
+    auto* f = static_cast<vmesh_face_rec*>(l->item);
+    if (!keep(f)) {
+      delete l;
+      continue;
+    }
+    vmesh_add_listing_node_to_head(&to->faces, l);
+    moved(f);
+  }
+}
+// A face or quad into or out of the edge's faces or quads, by its element type.
+inline void vmesh_link_edge_element(vmesh_edge_rec* e, bool quad, void* elem) {
+  if (quad)
+    vmesh_add_item_to_head(vmesh_edge_quad_list(e), elem);
+  else
+    vmesh_link_edge_face(e, static_cast<vmesh_face_rec*>(elem));
+}
+inline bool vmesh_edge_lists_element(vmesh_edge_rec* e, bool quad, const void* elem) {
+  if (quad) return vmesh_find_item_list(*vmesh_edge_quad_list(e), elem) != nullptr;
+  return vmesh_edge_lists_face(e, static_cast<const vmesh_face_rec*>(elem));
+}
+// False when it was not there.
+inline bool vmesh_unlink_edge_element(vmesh_edge_rec* e, bool quad, const void* elem) {
+  if (quad) return vmesh_remove_item_list(vmesh_edge_quad_list(e), elem) != nullptr;
+  return vmesh_unlink_edge_face(e, static_cast<const vmesh_face_rec*>(elem));
+}
+
 
 // The face and bubble nodes and the neighbour links of a tetrahedron: only cubic meshes
 // and the neighbours' output have them, so they lie apart, made with the first of them

@@ -178,15 +178,15 @@ void vmesh_generate_region_inner_midnodes(vmesh_region_rec* r) {
 }
 
 void vmesh_clear_edge_face_list(vmesh_edge_rec* edge) {
-  if (edge != nullptr) edge->faces = vmesh_destroy_list(edge->faces);
+  if (edge != nullptr) vmesh_clear_edge_faces(edge);
 }
 
 void vmesh_detach_region_faces(vmesh_edge_rec* edge) {
   if (edge == nullptr) return;
-  while (edge->faces != nullptr) {
-    const auto* f = static_cast<const vmesh_face_rec*>(edge->faces->item);
+  while (vmesh_edge_has_faces(edge)) {
+    const vmesh_face_rec* f = vmesh_first_edge_face(edge);
     if (f == nullptr || f->type != VMESH_REGION) break;
-    vmesh_pop_item_list(&edge->faces);
+    vmesh_unlink_edge_face(edge, f);
   }
 }
 

@@ -708,10 +708,10 @@ bool on_inner_wall(const run_rec& s, const vmesh_edge_rec* e) {
   return false;
 }
 
-template <class Elem>
-bool has_base_element(const run_rec& s, vmesh_record_list_rec* list) {
-  for (; list != nullptr; list = list->next)
-    if (const auto* f = static_cast<const Elem*>(list->item); f->id != 0 && f->entity == s.base.entity) return true;
+template <class Elem, class Range>
+bool has_base_element(const run_rec& s, Range list) {
+  for (const Elem* f : list)
+    if (f->id != 0 && f->entity == s.base.entity) return true;
   return false;
 }
 
@@ -728,7 +728,8 @@ int open_fixed_edges(const run_rec& s) {
       if (e->id == 0 || on_inner_wall(s, e)) continue;
       auto* owner = e->type == VMESH_CURVE ? static_cast<vmesh_curve_rec*>(e->entity) : nullptr;
       if ((owner != nullptr && vmesh_get_physical_parent_curve(owner) == owner) ||
-          has_base_element<vmesh_face_rec>(s, e->faces) || has_base_element<vmesh_quad_rec>(s, vmesh_edge_quads(e)))
+          has_base_element<vmesh_face_rec>(s, vmesh_edge_faces(e)) ||
+          has_base_element<vmesh_quad_rec>(s, vmesh_edge_quad_records(e)))
         ++W;
     }
   }

@@ -481,7 +481,7 @@ crossing_rec find_crossing(const std::vector<crossing_edge_rec>& edges, vmesh_no
 bool iso_blocked(const vmesh_edge_rec* edge) {
   if (F.quad == 0) {
     if (vmesh_current.iso_quads > 0 && vmesh_edge_quads(edge) != nullptr) return true;
-    const auto* first = edge->faces != nullptr ? static_cast<const vmesh_face_rec*>(edge->faces->item) : nullptr;
+    const auto* first = vmesh_first_edge_face(edge);
     return vmesh_current.iso_faces > 0 && first != nullptr && first->mark != 0;
   }
   const void* element = vmesh_edge_sides(edge) != nullptr ? vmesh_edge_sides(edge)->elem[1] : nullptr;

@@ -420,7 +420,7 @@ struct half_quad_rec {
       if (vmesh_edge_sides(e)->elem[at] != &placeholder) unexpected(kStep);
       vmesh_edge_sides(e)->elem[at] = element;
       settle(e);
-      vmesh_add_item_to_head(is_quad ? vmesh_edge_quad_list(e) : &e->faces, element);
+      vmesh_link_edge_element(e, is_quad, element);
     }
   }
 
@@ -486,7 +486,7 @@ vmesh_face_rec* close_front_triangle(vmesh_node_rec* node3, half_quad_rec* half)
                                         vmesh_current.faces, nullptr);
   f->id = -f->id;
   auto put = [&](vmesh_node_rec* from, vmesh_node_rec* to) {
-    vmesh_add_item_to_head(&close_side(from, to, f)->faces, f);
+    vmesh_link_edge_face(close_side(from, to, f), f);
   };
   if (half != nullptr) {
     half->replace(f, false);
@@ -498,7 +498,7 @@ vmesh_face_rec* close_front_triangle(vmesh_node_rec* node3, half_quad_rec* half)
     vmesh_edge_sides(F.edge)->elem[F.side] = f;
     --F.edge->open_sides;
     settle(F.edge);
-    vmesh_add_item_to_head(&F.edge->faces, f);
+    vmesh_link_edge_face(F.edge, f);
     put(F.A, node3);
     put(node3, F.B);
   }
@@ -824,8 +824,8 @@ bool keeps_elements(vmesh_node_rec* node, const double uv[2]) {
   };
   for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next)
-      if (!left(static_cast<vmesh_face_rec*>(f->item)->node, 3)) return false;
+    for (vmesh_face_rec* f : vmesh_edge_faces(e))
+      if (!left(f->node, 3)) return false;
     for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       if (!left(static_cast<vmesh_quad_rec*>(q->item)->node, 4)) return false;
   }
@@ -837,8 +837,8 @@ double worst_element_at(const vmesh_node_rec* node) {
   double worst = 1.0;
   for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next)
-      worst = std::min(worst, vmesh_get_face_quality(static_cast<vmesh_face_rec*>(f->item), nullptr));
+    for (vmesh_face_rec* f : vmesh_edge_faces(e))
+      worst = std::min(worst, vmesh_get_face_quality(f, nullptr));
     for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       worst = std::min(worst, vmesh_get_quad_quality(static_cast<vmesh_quad_rec*>(q->item)));
   }

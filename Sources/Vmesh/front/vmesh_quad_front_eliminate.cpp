@@ -23,7 +23,7 @@ void close_side(vmesh_edge_rec* e, vmesh_node_rec* from, void* element, bool is_
   vmesh_edge_sides(e)->elem[slot] = element;
   --e->open_sides;
   if (e->open_sides > VMESH_POSTPONED - 1) e->open_sides -= VMESH_POSTPONED;
-  vmesh_add_item_to_head(is_quad ? vmesh_edge_quad_list(e) : &e->faces, element);
+  vmesh_link_edge_element(e, is_quad, element);
 }
 
 void recount(vmesh_node_rec* n) {
@@ -64,7 +64,7 @@ void* vmesh_eliminate_front_node(vmesh_quad_rec* quad, vmesh_face_rec* face, vme
     --edge->open_sides;
     if (edge->open_sides > VMESH_POSTPONED - 1) edge->open_sides -= VMESH_POSTPONED;
   }
-  vmesh_add_item_to_head(quad != nullptr ? vmesh_edge_quad_list(edge) : &edge->faces, element);
+  vmesh_link_edge_element(edge, quad != nullptr, element);
   vmesh_delete_edge(side3);
 
   // The element's side from node 4 to the far node: an open edge there is closed by it;

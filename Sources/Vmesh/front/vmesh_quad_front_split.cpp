@@ -88,7 +88,7 @@ vmesh_edge_rec* new_edge(vmesh_node_rec* a, vmesh_node_rec* b) {
 void put_against(vmesh_edge_rec* e, void* elem, bool quad) {
   vmesh_edge_sides(e)->elem[0] = nullptr;
   vmesh_edge_sides(e)->elem[1] = elem;
-  vmesh_add_item_to_head(quad ? vmesh_edge_quad_list(e) : &e->faces, elem);
+  vmesh_link_edge_element(e, quad, elem);
 }
 
 // Cosine of the corner at X between the front direction t and the side towards Y.
@@ -142,14 +142,14 @@ int vmesh_split_quad(vmesh_quad_rec* quad, vmesh_edge_rec* side_A, vmesh_edge_re
   face->id = -face->id;
   vmesh_edge_rec* side = at_q3 ? side_A : side_B;
   vmesh_detach_item_list(vmesh_edge_quad_list(side), quad);
-  vmesh_add_item_to_head(&side->faces, face);
+  vmesh_link_edge_face(side, face);
   for (void*& slot : vmesh_edge_sides(side)->elem)
     if (slot == quad) slot = face;
   vmesh_edge_sides(I)->elem[1] = quad;
   vmesh_edge_sides(I)->elem[0] = face;
   I->open_sides = 0;
   vmesh_add_item_to_head(vmesh_edge_quad_list(I), quad);
-  vmesh_add_item_to_head(&I->faces, face);
+  vmesh_link_edge_face(I, face);
   vmesh_detach_item_list(vmesh_edge_quad_list(top), quad);
   put_against(top, at_q3 ? static_cast<void*>(face) : quad, !at_q3);
   put_against(H, at_q3 ? static_cast<void*>(quad) : face, at_q3);

@@ -532,11 +532,6 @@ bool folded_side(const double* nS, const double* nX, vmesh_edge_rec* existing, b
 
 // ---- face, swap and front update ----
 
-void replace_in_list(vmesh_record_list_rec* list, void* from, void* to) {
-  for (vmesh_record_list_rec* l = list; l != nullptr; l = l->next)
-    if (l->item == from) l->item = to;
-}
-
 vmesh_node_rec* third_node(const vmesh_face_rec* f, const vmesh_node_rec* a, const vmesh_node_rec* b) {
   for (vmesh_node_rec* n : f->node)
     if (n != a && n != b) return n;
@@ -561,7 +556,7 @@ vmesh_face_rec* delaunay_swap(vmesh_face_rec* face, vmesh_node_rec* S, bool exis
   if (vmesh_current.iso_faces > 0 && other->mark != 0) return face;
   vmesh_edge_rec* AX = vmesh_find_edge(F.A, X);
   if (AX == nullptr || vmesh_edge_sides(AX) == nullptr) unexpected(kStep);
-  replace_in_list(AX->faces, other, face);
+  vmesh_replace_edge_face(AX, other, face);
   for (void*& slot : vmesh_edge_sides(AX)->elem)
     if (slot == other) slot = face;
   face->node[0] = F.A, face->node[1] = X, face->node[2] = S;
@@ -582,14 +577,14 @@ void update_side(vmesh_edge_rec* existing, vmesh_node_rec* X, vmesh_node_rec* fr
     const bool zero = interior(existing) || (at_A ? existing->node[0] != X : existing->node[0] == X);
     vmesh_edge_sides(existing)->elem[zero ? 0 : 1] = face;
     if (existing->id < 0) existing->id = -existing->id;
-    vmesh_add_item_to_head(&existing->faces, face);
+    vmesh_link_edge_face(existing, face);
     return;
   }
   vmesh_edge_rec* e = vmesh_create_edge(from, to, vmesh_current.type, vmesh_current.entity, vmesh_current.edges);
   vmesh_new_side_pair(e)->elem[1] = face;
   e->open_sides = 1;
   if (folded) e->id = -e->id;
-  vmesh_add_item_to_head(&e->faces, face);
+  vmesh_link_edge_face(e, face);
 }
 
 
@@ -693,7 +688,7 @@ void vmesh_generate_face(void* item, void* /*data*/) {
                                            nullptr);
   vmesh_edge_sides(edge)->elem[F.side] = face;
   --edge->open_sides;
-  vmesh_add_item_to_head(&edge->faces, face);
+  vmesh_link_edge_face(edge, face);
   vmesh_face_rec* face_B = delaunay_swap(face, S, existing, fold_A || fold_B);
 
   // The front moves onto the new sides.

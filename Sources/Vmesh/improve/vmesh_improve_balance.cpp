@@ -152,7 +152,7 @@ double sum_terms(const node_state* s, const int* changes, int n) {
 
 bool has_triangle(const vmesh_node_rec* n) {
   for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next)
-    if (static_cast<const vmesh_edge_rec*>(l->item)->faces != nullptr) return true;
+    if (vmesh_edge_has_faces(static_cast<const vmesh_edge_rec*>(l->item))) return true;
   return false;
 }
 
@@ -317,7 +317,7 @@ void vmesh_balance_mixed_node(void* item) {
   vmesh_edge_rec* between = nullptr;
   for (vmesh_record_list_rec* l = O->edges; l != nullptr && between == nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
-    if (e->faces == nullptr) between = e;
+    if (!vmesh_edge_has_faces(e)) between = e;
   }
   if (between == nullptr) return;
   vmesh_node_rec* J = between->node[0] == O ? between->node[1] : between->node[0];

@@ -41,7 +41,7 @@ void set_quad(vmesh_remesh_rec& r, int i, vmesh_node_rec* a, vmesh_node_rec* b, 
 }  // namespace
 
 bool get_quad_pair(vmesh_edge_rec* edge, quad_pair_rec* c) {
-  if (edge->faces != nullptr) return false;
+  if (vmesh_edge_has_faces(edge)) return false;
   c->edge = edge;
   c->E1 = edge->node[0], c->E2 = edge->node[1];
   c->A1 = quad_running(edge, c->E1, c->E2);
@@ -57,7 +57,7 @@ bool get_quad_pair(vmesh_edge_rec* edge, quad_pair_rec* c) {
 bool get_three_quads(vmesh_node_rec* O, three_quad_rec* c) {
   if (O->num_edges != 3 || O->edges == nullptr) return false;
   for (vmesh_record_list_rec* l = O->edges; l != nullptr; l = l->next)
-    if (static_cast<vmesh_edge_rec*>(l->item)->faces != nullptr) return false;
+    if (vmesh_edge_has_faces(static_cast<vmesh_edge_rec*>(l->item))) return false;
   auto* first = static_cast<vmesh_edge_rec*>(O->edges->item);
   c->O = O;
   c->p = other_end(first, O);

@@ -116,10 +116,11 @@ void vmesh_remove_three_edge_node(void* item) {
   r.removed = n;
   // The third element lies between n-b and n-c.
   vmesh_face_rec* T = nullptr;
-  for (vmesh_record_list_rec* l = nb->faces; l != nullptr && T == nullptr; l = l->next) {
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
-    if (f != F1 && f != F2 && f->id != 0 && holds(f->node, 3, c)) T = f;
-  }
+  for (vmesh_face_rec* f : vmesh_edge_faces(nb))
+    if (f != F1 && f != F2 && f->id != 0 && holds(f->node, 3, c)) {
+      T = f;
+      break;
+    }
   vmesh_quad_rec* Q = T == nullptr ? vmesh_get_other_quad(nb, nullptr) : nullptr;
   if (T != nullptr) {
     r.old_faces[r.n_old_faces++] = T;

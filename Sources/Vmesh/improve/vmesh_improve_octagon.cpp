@@ -201,7 +201,7 @@ bool treat_edge(vmesh_face_rec* T, int k) {
     vmesh_node_rec* a = sym[q2_edges[w][0]];
     vmesh_node_rec* b = sym[q2_edges[w][1]];
     vmesh_edge_rec* shared = interior_edge(a, b);
-    if (shared == nullptr || shared->faces != nullptr) continue;
+    if (shared == nullptr || vmesh_edge_has_faces(shared)) continue;
     vmesh_quad_rec* Q2 = vmesh_get_other_quad(shared, A);
     if (Q2 == nullptr || vmesh_get_elem_node_after(Q2->node, 4, a, 1) != b) continue;
     sym[X] = vmesh_get_elem_node_after(Q2->node, 4, a, 2);

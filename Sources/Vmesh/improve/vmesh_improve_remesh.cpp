@@ -33,7 +33,7 @@ void collect(std::vector<vmesh_edge_rec*>& edges, vmesh_node_rec* const* nodes, 
 
 void detach(std::vector<vmesh_edge_rec*>& edges, void* elem, bool quad) {
   for (vmesh_edge_rec* e : edges) {
-    vmesh_remove_item_list(quad ? vmesh_edge_quad_list(e) : &e->faces, elem);
+    vmesh_unlink_edge_element(e, quad, elem);
     if (vmesh_edge_sides(e) != nullptr)
       for (void*& slot : vmesh_edge_sides(e)->elem)
         if (slot == elem) slot = nullptr;
@@ -43,7 +43,7 @@ void detach(std::vector<vmesh_edge_rec*>& edges, void* elem, bool quad) {
 void attach(vmesh_node_rec* const* nodes, int n, void* elem, bool quad) {
   for (int i = 0; i < n; ++i) {
     vmesh_edge_rec* e = vmesh_find_edge(nodes[i], nodes[(i + 1) % n]);
-    vmesh_add_item_to_head(quad ? vmesh_edge_quad_list(e) : &e->faces, elem);
+    vmesh_link_edge_element(e, quad, elem);
     vmesh_side_pair_rec* s = vmesh_edge_sides(e) != nullptr ? vmesh_edge_sides(e) : vmesh_new_side_pair(e);
     s->elem[e->node[0] == nodes[i] ? 0 : 1] = elem;
   }
@@ -199,8 +199,7 @@ bool vmesh_is_interior_node(const vmesh_node_rec* node) { return node->type == v
 bool vmesh_is_interior_edge(const vmesh_edge_rec* edge) { return edge->type == vmesh_current.type; }
 
 vmesh_face_rec* vmesh_get_other_face(const vmesh_edge_rec* edge, const vmesh_face_rec* face) {
-  for (vmesh_record_list_rec* l = edge->faces; l != nullptr; l = l->next) {
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
+  for (vmesh_face_rec* f : vmesh_edge_faces(edge)) {
     if (f != face && f->id != 0) return f;
   }
   return nullptr;

@@ -64,7 +64,7 @@ void enter_side(vmesh_node_rec* from, vmesh_node_rec* to, void* elem, int type) 
     e->open_sides = 1;
     ++from->front_count, ++to->front_count;
   }
-  vmesh_add_item_to_head(type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces, elem);
+  vmesh_link_edge_element(e, type == VMESH_ELEM_QUAD, elem);
   if (vmesh_edge_sides(e) == nullptr) vmesh_new_side_pair(e);
   vmesh_edge_sides(e)->elem[e->node[0] == from ? 0 : 1] = elem;
 }

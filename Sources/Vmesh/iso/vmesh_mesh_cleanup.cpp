@@ -25,10 +25,6 @@ elem_ref Q_(vmesh_quad_rec* q) { return {VMESH_ELEM_QUAD, q}; }
 
 vmesh_mesh_entity_rec* entity() { return vmesh_get_mesh_entity(vmesh_current.entity); }
 
-vmesh_record_list_rec** list_of(vmesh_edge_rec* e, int type) {
-  return type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces;
-}
-
 // The edges on the sides of the kept elements lose every element of the edit and get the
 // kept ones back on the side they run along.
 void rebuild(const std::vector<elem_ref>& kept, const std::vector<elem_ref>& gone) {
@@ -46,8 +42,7 @@ void rebuild(const std::vector<elem_ref>& kept, const std::vector<elem_ref>& gon
   for (vmesh_edge_rec* e : edges)
     for (const std::vector<elem_ref>* set : {&kept, &gone})
       for (const elem_ref& r : *set) {
-        vmesh_record_list_rec** list = list_of(e, r.type);
-        while (vmesh_delete_item_list(list, r.elem) != nullptr) {}
+        while (vmesh_unlink_edge_element(e, r.type == VMESH_ELEM_QUAD, r.elem)) {}
         if (vmesh_edge_sides(e) != nullptr)
           for (void*& slot : vmesh_edge_sides(e)->elem)
             if (slot == r.elem) slot = nullptr;
@@ -57,7 +52,7 @@ void rebuild(const std::vector<elem_ref>& kept, const std::vector<elem_ref>& gon
     for (int i = 0; i < k.corners(); ++i) {
       vmesh_edge_rec* e = vmesh_find_edge(n[i], n[(i + 1) % k.corners()]);
       if (e == nullptr) continue;
-      vmesh_add_item_to_head(list_of(e, k.type), k.elem);
+      vmesh_link_edge_element(e, k.type == VMESH_ELEM_QUAD, k.elem);
       if (vmesh_edge_sides(e) != nullptr) vmesh_edge_sides(e)->elem[e->node[0] == n[i] ? 0 : 1] = k.elem;
     }
   }

@@ -77,10 +77,9 @@ struct edge_kind {
   static void add_error(item* q) { vmesh_add_error_edge(q); }
 };
 
-vmesh_record_list_rec* faces_of(const vmesh_edge_rec* e) { return e->faces; }
 
 template <class Rec, int N, vmesh_edge_rec* (*side_edge)(const Rec*, vmesh_node_rec*, vmesh_node_rec*),
-          vmesh_record_list_rec* (*adjacent)(const vmesh_edge_rec*)>
+          auto adjacent>
 struct element_kind {
   using item = Rec;
   static constexpr int sides = N;
@@ -91,7 +90,7 @@ struct element_kind {
       vmesh_edge_rec* side = side_edge(q, q->node[i], q->node[(i + 1) % N]);
       if (side == nullptr) continue;
       for_edge_group(side, [&](vmesh_edge_rec* e) {
-        for (vmesh_record_list_rec* l = adjacent(e); l != nullptr; l = l->next) visit(static_cast<item*>(l->item));
+        for (item* x : adjacent(e)) visit(x);
       });
     }
   }
@@ -99,7 +98,7 @@ struct element_kind {
   static bool is_master(const item* r) { return r->midnode != nullptr; }
 };
 
-struct face_kind : element_kind<vmesh_face_rec, 3, vmesh_get_face_edge, faces_of> {
+struct face_kind : element_kind<vmesh_face_rec, 3, vmesh_get_face_edge, vmesh_edge_faces> {
   static constexpr int ambiguous[2] = {4216, 4219};
   static constexpr int partners = 4223;
   static constexpr int chain[2] = {4231, 4227};
@@ -108,7 +107,7 @@ struct face_kind : element_kind<vmesh_face_rec, 3, vmesh_get_face_edge, faces_of
   static void add_error(item* q) { vmesh_add_error_face(q); }
 };
 
-struct quad_kind : element_kind<vmesh_quad_rec, 4, vmesh_get_quad_edge, vmesh_edge_quads> {
+struct quad_kind : element_kind<vmesh_quad_rec, 4, vmesh_get_quad_edge, vmesh_edge_quad_records> {
   static constexpr int ambiguous[2] = {4217, 4220};
   static constexpr int partners = 4224;
   static constexpr int chain[2] = {4232, 4228};

@@ -16,16 +16,16 @@ bool on_slave_entity(int type, const void* entity) {
   return (vmesh_get_master_slave_flags(type, entity) & VMESH_MS_SLAVE) != 0;
 }
 
-vmesh_record_list_rec** face_list_of(vmesh_edge_rec* e) { return &e->faces; }
+void detach_quad(vmesh_edge_rec* e, const vmesh_quad_rec* q) { vmesh_detach_item_list(vmesh_edge_quad_list(e), q); }
 
 // A slave item leaves the lists of the curve edges that found no partner.
 template <class Rec, int N, vmesh_edge_rec* (*side_edge)(const Rec*, vmesh_node_rec*, vmesh_node_rec*),
-          vmesh_record_list_rec** (*adjacent)(vmesh_edge_rec*)>
+          void (*detach)(vmesh_edge_rec*, const Rec*)>
 void release(Rec* item) {
   for (int i = 0; i < N; ++i) {
     vmesh_edge_rec* e = side_edge(item, item->node[i], item->node[(i + 1) % N]);
     if (e != nullptr && e->type == VMESH_CURVE && vmesh_edge_master(e) == nullptr)
-      vmesh_detach_item_list(adjacent(e), item);
+      detach(e, item);
   }
 }
 
@@ -134,10 +134,10 @@ bool replace_nodes(vmesh_node_rec* (&node)[N]) {
 }  // namespace
 
 void vmesh_release_slave_face(vmesh_face_rec* face) {
-  release<vmesh_face_rec, 3, vmesh_get_face_edge, face_list_of>(face);
+  release<vmesh_face_rec, 3, vmesh_get_face_edge, vmesh_detach_edge_face>(face);
 }
 void vmesh_release_slave_quad(vmesh_quad_rec* quad) {
-  release<vmesh_quad_rec, 4, vmesh_get_quad_edge, vmesh_edge_quad_list>(quad);
+  release<vmesh_quad_rec, 4, vmesh_get_quad_edge, detach_quad>(quad);
 }
 
 void vmesh_release_slaves_of_master_face(vmesh_face_rec* master) {
@@ -185,14 +185,18 @@ void vmesh_merge_slave_edge(vmesh_edge_rec* m, vmesh_edge_rec* e) {
       --n->num_edges;
     }
   if (m->type == VMESH_CURVE) {
-    prune<vmesh_face_rec>(&m->faces, [](const vmesh_face_rec* f) { return f->id > 0; });
+    vmesh_prune_edge_faces(m, [](const vmesh_face_rec* f) { return f->id > 0; });
     prune<vmesh_quad_rec>(vmesh_edge_quad_list(m), [](const vmesh_quad_rec* q) { return q->id > 0; });
   }
   if (e->type == VMESH_CURVE) {
-    move_items<vmesh_face_rec>(&e->faces, &m->faces, m);
+    vmesh_move_edge_faces(
+        e, m, [](const vmesh_face_rec* f) { return f->id >= 0; },
+        [m](const vmesh_face_rec* f) {
+          if (m->type == VMESH_CURVE) note_output_face(m, f->type, f->entity);
+        });
     move_items<vmesh_quad_rec>(vmesh_edge_quad_list(e), vmesh_edge_quad_list(m), m);
   }
-  e->faces = nullptr;
+  vmesh_forget_edge_faces(e);
   if (e->extra != nullptr) e->extra->quads = nullptr;
   e->id = 0;
 }

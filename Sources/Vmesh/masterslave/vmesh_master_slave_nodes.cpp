@@ -66,8 +66,7 @@ bool on_restricted(const vmesh_node_rec* n, const vmesh_node_rec* c) {
   for (vmesh_record_list_rec* l = c->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (fits(e->type, e->entity)) return true;
-    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next) {
-      auto* face = static_cast<vmesh_face_rec*>(f->item);
+    for (vmesh_face_rec* face : vmesh_edge_faces(e)) {
       if (fits(face->type, face->entity)) return true;
     }
     for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next) {

@@ -535,8 +535,7 @@ vmesh_edge_rec* vmesh_find_next_edge(vmesh_node_rec* node1, vmesh_node_rec* node
 
 vmesh_face_rec* vmesh_find_face(vmesh_edge_rec* edge, vmesh_node_rec* node) {
   if (edge == nullptr || node == nullptr) return nullptr;
-  for (vmesh_record_list_rec* l = edge->faces; l != nullptr; l = l->next) {
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
+  for (vmesh_face_rec* f : vmesh_edge_faces(edge)) {
     if (holds_node(f->node, 3, node)) return f;
   }
   return nullptr;

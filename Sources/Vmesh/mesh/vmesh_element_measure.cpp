@@ -227,8 +227,7 @@ int duplicated_edge_region(vmesh_edge_rec* edge, vmesh_node_rec* node1, vmesh_no
   }
   const double* w = edge->node[0]->point;
   int counted = 0;
-  for (vmesh_record_list_rec* l = edge->faces; l != nullptr; l = l->next) {
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
+  for (vmesh_face_rec* f : vmesh_edge_faces(edge)) {
     if (f->type == VMESH_REGION) continue;
     int sign = g;
     const void* entity = edge->entity;

@@ -105,7 +105,7 @@ int vmesh_search_edge_connection(vmesh_node_rec* node, vmesh_region_rec* region,
 
 vmesh_edge_rec* vmesh_get_face_edge(const vmesh_face_rec* face, vmesh_node_rec* n1, vmesh_node_rec* n2) {
   return item_edge(
-      face->id, face->entity, n1, n2, [face](const vmesh_edge_rec* e) { return in_list(e->faces, face); },
+      face->id, face->entity, n1, n2, [face](const vmesh_edge_rec* e) { return vmesh_edge_lists_face(e, face); },
       "vmesh_get_face_edge");
 }
 
@@ -120,8 +120,7 @@ vmesh_edge_rec* vmesh_get_region_elem_edge(vmesh_region_rec* region, vmesh_node_
   if (first == nullptr) unexpected("vmesh_get_region_elem_edge");
   if (first->type == VMESH_REGION || vmesh_find_next_edge(n1, n2, first) == nullptr) return first;
   for (vmesh_edge_rec* e = first; e != nullptr; e = vmesh_find_next_edge(n1, n2, e)) {
-    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-      auto* f = static_cast<vmesh_face_rec*>(l->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
       if (has_region_side(f->type, f->entity, region)) return e;
     }
     for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next) {
@@ -204,8 +203,7 @@ vmesh_edge_rec* vmesh_get_tetra_edge(const vmesh_tetra_rec* tetra, vmesh_node_re
   if (first->type == VMESH_REGION || vmesh_find_next_edge(n1, n2, first) == nullptr) return first;
   // Pass one: a face already linked to this tetra.
   for (vmesh_edge_rec* e = first; e != nullptr; e = vmesh_find_next_edge(n1, n2, e))
-    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-      auto* f = static_cast<vmesh_face_rec*>(l->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
       if (f->elem[0].made() && links_name(f->elem, VMESH_ELEM_TETRA, tetra)) return e;
     }
   vmesh_region_rec* region = vmesh_tetra_region(tetra);
@@ -218,8 +216,7 @@ vmesh_edge_rec* vmesh_get_tetra_edge(const vmesh_tetra_rec* tetra, vmesh_node_re
   // pass three: third nodes on vertices and curves, by the side of the other two nodes.
   for (int pass = 2; pass <= 3; ++pass)
     for (vmesh_edge_rec* e = first; e != nullptr; e = vmesh_find_next_edge(n1, n2, e))
-      for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-        auto* f = static_cast<vmesh_face_rec*>(l->item);
+      for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
         if (!has_region_side(f->type, f->entity, region)) continue;
         vmesh_node_rec* q = third_node(f, n1, n2);
         if (q == nullptr || on_vertex_or_curve(q) != (pass == 3)) continue;
@@ -258,8 +255,7 @@ struct face_pick {
 face_pick pick_faces(vmesh_edge_rec* e, const vmesh_node_rec* node, const vmesh_region_rec* region) {
   face_pick p;
   if (e == nullptr) return p;
-  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
+  for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
     if (f->node[0] != node && f->node[1] != node && f->node[2] != node) continue;
     if (f->type == VMESH_REGION) {
       p.region_face = f;
@@ -295,8 +291,7 @@ vmesh_face_rec* vmesh_get_common_face_tetra(vmesh_node_rec* n1, vmesh_node_rec* 
   // Geometric pass: the face on whose region side the fourth node lies.
   for (int i = 0; i < 3; ++i) {
     if (edges[i] == nullptr) continue;
-    for (vmesh_record_list_rec* l = edges[i]->faces; l != nullptr; l = l->next) {
-      auto* f = static_cast<vmesh_face_rec*>(l->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(edges[i])) {
       if (f->node[0] != opposite[i] && f->node[1] != opposite[i] && f->node[2] != opposite[i]) continue;
       if (!has_region_side(f->type, f->entity, region)) continue;
       const vmesh_mesh_entity_rec* s = vmesh_get_mesh_entity(f->entity);

@@ -201,8 +201,8 @@ vmesh_edge_rec* next_curve_edge(vmesh_node_rec* n, const vmesh_curve_rec* c, con
 }
 
 bool edge_of_entity_mesh(const vmesh_edge_rec* e) {
-  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
-    if (live_of_entity(static_cast<vmesh_face_rec*>(l->item))) return true;
+  for (vmesh_face_rec* f : vmesh_edge_faces(e))
+    if (live_of_entity(f)) return true;
   for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     if (live_of_entity(static_cast<vmesh_quad_rec*>(l->item))) return true;
   return false;
@@ -217,8 +217,8 @@ bool quad_first(const vmesh_edge_rec* e) {
 // Splits the edge through its mid node by the elements on its two sides.
 int split_edge(vmesh_edge_rec* e) {
   int faces = 0, quads = 0;
-  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
-    faces += live_of_entity(static_cast<vmesh_face_rec*>(l->item));
+  for (vmesh_face_rec* f : vmesh_edge_faces(e))
+    faces += live_of_entity(f);
   for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     quads += live_of_entity(static_cast<vmesh_quad_rec*>(l->item));
   if (faces == 2) return vmesh_split_edge_faces(e);
@@ -228,8 +228,7 @@ int split_edge(vmesh_edge_rec* e) {
 
 // The live triangle of E on the edge other than the given one.
 vmesh_face_rec* face_beyond(const vmesh_edge_rec* e, const vmesh_face_rec* not_this) {
-  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
+  for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
     if (f != not_this && live_of_entity(f)) return f;
   }
   return nullptr;
@@ -270,8 +269,8 @@ vmesh_face_rec* vmesh_find_corner_element(vmesh_node_rec* N, int mode, vmesh_edg
     if (e->id == 0 || !curve_edge(e)) continue;
     for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       if (live_of_entity(static_cast<vmesh_quad_rec*>(q->item))) return nullptr;
-    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next)
-      if (live_of_entity(static_cast<vmesh_face_rec*>(f->item))) found.insert(static_cast<vmesh_face_rec*>(f->item));
+    for (vmesh_face_rec* f : vmesh_edge_faces(e))
+      if (live_of_entity(f)) found.insert(f);
   }
   return found.size() == 1 ? *found.begin() : nullptr;
 }

@@ -13,16 +13,12 @@ struct elem_ref {
   void* elem;
 };
 
-vmesh_record_list_rec** list_of(vmesh_edge_rec* e, int type) {
-  return type == VMESH_ELEM_QUAD ? vmesh_edge_quad_list(e) : &e->faces;
-}
-
-void add_elem(vmesh_edge_rec* e, elem_ref r) { vmesh_add_item_to_head(list_of(e, r.type), r.elem); }
+void add_elem(vmesh_edge_rec* e, elem_ref r) { vmesh_link_edge_element(e, r.type == VMESH_ELEM_QUAD, r.elem); }
 
 // The edge passes from element from to element to: lists and side pair.
 void move_edge(vmesh_edge_rec* e, elem_ref from, elem_ref to) {
   if (e == nullptr) return;
-  vmesh_remove_item_list(list_of(e, from.type), from.elem);
+  vmesh_unlink_edge_element(e, from.type == VMESH_ELEM_QUAD, from.elem);
   add_elem(e, to);
   if (vmesh_edge_sides(e) != nullptr)
     for (void*& slot : vmesh_edge_sides(e)->elem)

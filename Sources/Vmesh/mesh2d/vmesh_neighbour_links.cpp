@@ -59,11 +59,11 @@ void link_side(const elem_ref& e, const elem_ref& other, const vmesh_node_rec* a
   if (vmesh_elem_link_rec** slot = side_slot(e, a, b)) set_slot(*slot, other.type, other.elem);
 }
 
-void collect(vmesh_record_list_rec* list, int type, elem_ref* found, int* n) {
-  for (vmesh_record_list_rec* l = list; l != nullptr && *n < 2; l = l->next) {
-    const int32_t id = type == VMESH_ELEM_FACE ? static_cast<vmesh_face_rec*>(l->item)->id
-                                               : static_cast<vmesh_quad_rec*>(l->item)->id;
-    if (id != 0) found[(*n)++] = {type, l->item};
+template <class Range>
+void collect(Range list, int type, elem_ref* found, int* n) {
+  for (auto* elem : list) {
+    if (*n >= 2) break;
+    if (elem->id != 0) found[(*n)++] = {type, elem};
   }
 }
 
@@ -147,8 +147,7 @@ void link_listings(vmesh_pool_rec* faces, vmesh_pool_rec* quads, vmesh_pool_rec*
 
 // The edge's two triangles, or its triangle and quad, ahead of a split.
 vmesh_face_rec* face_of(vmesh_edge_rec* e, const vmesh_face_rec* not_this) {
-  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
+  for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
     if (f != not_this && f->id != 0) return f;
   }
   return nullptr;
@@ -181,8 +180,8 @@ void vmesh_neighbour_edge_elems(void* item) {
   if (e == nullptr || e->id == 0) return;
   elem_ref found[2];
   int n = 0;
-  collect(e->faces, VMESH_ELEM_FACE, found, &n);
-  collect(vmesh_edge_quads(e), VMESH_ELEM_QUAD, found, &n);
+  collect(vmesh_edge_faces(e), VMESH_ELEM_FACE, found, &n);
+  collect(vmesh_edge_quad_records(e), VMESH_ELEM_QUAD, found, &n);
   link_side(found[0], found[1], e->node[0], e->node[1]);
   link_side(found[1], found[0], e->node[0], e->node[1]);
 }
@@ -339,7 +338,7 @@ void vmesh_neighbour_edge_faces(void* item) {
   if (e == nullptr || e->id == 0) return;
   elem_ref found[2];
   int n = 0;
-  collect(e->faces, VMESH_ELEM_FACE, found, &n);
+  collect(vmesh_edge_faces(e), VMESH_ELEM_FACE, found, &n);
   link_side(found[0], found[1], e->node[0], e->node[1]);
   link_side(found[1], found[0], e->node[0], e->node[1]);
 }

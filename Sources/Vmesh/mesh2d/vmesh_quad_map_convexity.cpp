@@ -40,8 +40,7 @@ vmesh_quad_rec* first_quad(const vmesh_edge_rec* e) {
 }
 
 vmesh_face_rec* other_face(const vmesh_edge_rec* e, const vmesh_face_rec* f) {
-  for (const vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-    auto* g = static_cast<vmesh_face_rec*>(l->item);
+  for (vmesh_face_rec* g : vmesh_edge_faces(e)) {
     if (g != f && g->id != 0) return g;
   }
   return nullptr;

@@ -177,7 +177,7 @@ void vmesh_smooth_face_node(vmesh_node_rec* n) {
   double target[3] = {0.0, 0.0, 0.0}, weight = 0.0;
   for (const vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
-    const double w = e->faces == nullptr ? (vmesh_edge_quads(e) != nullptr ? 3.0 : 0.0)
+    const double w = !vmesh_edge_has_faces(e) ? (vmesh_edge_quads(e) != nullptr ? 3.0 : 0.0)
                                          : (vmesh_edge_quads(e) != nullptr ? 2.0 : 1.0);
     const vmesh_node_rec* o = e->node[0] == n ? e->node[1] : e->node[0];
     for (int c = 0; c < 3; ++c) target[c] += w * o->point[c];

@@ -193,8 +193,7 @@ void take_node_place(vmesh_vertex_candidate_rec& c) {
       auto* quad = static_cast<vmesh_quad_rec*>(m->item);
       if (first_meeting(quad)) replace_in(quad->node, 4, r, q);
     }
-    for (vmesh_record_list_rec* m = e->faces; m != nullptr; m = m->next) {
-      auto* face = static_cast<vmesh_face_rec*>(m->item);
+    for (vmesh_face_rec* face : vmesh_edge_faces(e)) {
       if (first_meeting(face)) replace_in(face->node, 3, r, q);
     }
   }
@@ -252,11 +251,9 @@ void insert_node(vmesh_face_rec* f, vmesh_node_rec* n) { vmesh_insert_face_node(
 // The first element of the entity in the list, met for the first time around the node,
 // that holds the vertex gets it inserted. Start parameters: the given ones, or with
 // none the mean of the element's nodes.
-template <class T, int N>
-bool insert_into_listed(vmesh_record_list_rec* list, vmesh_vertex_rec* vertex, vmesh_node_rec* node,
-                        const double* start) {
-  for (vmesh_record_list_rec* m = list; m != nullptr; m = m->next) {
-    auto* elem = static_cast<T*>(m->item);
+template <class T, int N, class Range>
+bool insert_into_listed(Range list, vmesh_vertex_rec* vertex, vmesh_node_rec* node, const double* start) {
+  for (T* elem : list) {
     if (elem->entity != vmesh_current.entity || elem->id == 0 || !first_meeting(elem)) continue;
     double u = 0.0, v = 0.0;
     if (start != nullptr)
@@ -286,8 +283,8 @@ int insert_around(vmesh_vertex_rec* vertex, vmesh_node_rec* node, bool through_e
     double mid[2] = {0.0, 0.0};
     if (through_edges) mean_parameters(e->node, 2, &mid[0], &mid[1]);
     const double* start = through_edges ? mid : nullptr;
-    if (insert_into_listed<vmesh_quad_rec, 4>(vmesh_edge_quads(e), vertex, node, start) ||
-        insert_into_listed<vmesh_face_rec, 3>(e->faces, vertex, node, start))
+    if (insert_into_listed<vmesh_quad_rec, 4>(vmesh_edge_quad_records(e), vertex, node, start) ||
+        insert_into_listed<vmesh_face_rec, 3>(vmesh_edge_faces(e), vertex, node, start))
       return 1;
   }
   vmesh_restore_element_ids_at_node(node);
@@ -435,8 +432,7 @@ void vmesh_restore_element_ids_at_node(vmesh_node_rec* node) {
       auto* q = static_cast<vmesh_quad_rec*>(m->item);
       if (q->id < 0) q->id = -q->id;
     }
-    for (vmesh_record_list_rec* m = e->faces; m != nullptr; m = m->next) {
-      auto* f = static_cast<vmesh_face_rec*>(m->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
       if (f->id < 0) f->id = -f->id;
     }
   }

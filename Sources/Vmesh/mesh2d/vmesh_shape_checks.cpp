@@ -104,9 +104,9 @@ elem_ref across(const vmesh_edge_rec* e, const elem_ref& current) {
   for (vmesh_record_list_rec* l = vmesh_edge_quads(e); l != nullptr; l = l->next)
     if (l->item != current.elem && static_cast<vmesh_quad_rec*>(l->item)->id != 0)
       return {VMESH_ELEM_QUAD, l->item};
-  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
-    if (l->item != current.elem && static_cast<vmesh_face_rec*>(l->item)->id != 0)
-      return {VMESH_ELEM_FACE, l->item};
+  for (vmesh_face_rec* f : vmesh_edge_faces(e))
+    if (f != current.elem && f->id != 0)
+      return {VMESH_ELEM_FACE, f};
   return {};
 }
 
@@ -251,7 +251,7 @@ void vmesh_count_node_elements(const vmesh_node_rec* node, int* quad_count, int*
   int q = 0, f = 0;
   for (vmesh_record_list_rec* l = node->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
-    if (e->faces == nullptr)
+    if (!vmesh_edge_has_faces(e))
       q += 2;
     else if (vmesh_edge_quads(e) == nullptr)
       f += 2;

@@ -44,23 +44,22 @@ void give_node_data(vmesh_node_rec* n, double u, double v) {
 
 // The image of the source edge that side (a, b) of a source element uses.
 template <class Elem>
-vmesh_edge_rec* side_edge(vmesh_node_rec* a, vmesh_node_rec* b, Elem* elem,
-                          vmesh_record_list_rec** (*list)(vmesh_edge_rec*)) {
+vmesh_edge_rec* side_edge(vmesh_node_rec* a, vmesh_node_rec* b, Elem* elem, bool quad) {
   vmesh_edge_rec* e = vmesh_find_edge(a, b);
   if (a->type != vmesh_current.type && b->type != vmesh_current.type)
-    while (e != nullptr && vmesh_find_item_list(*list(e), elem) == nullptr) e = vmesh_find_next_edge(a, b, e);
+    while (e != nullptr && !vmesh_edge_lists_element(e, quad, elem)) e = vmesh_find_next_edge(a, b, e);
   if (e == nullptr || vmesh_edge_master(e) == nullptr)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_mirror_entity_face", nullptr);
   return static_cast<vmesh_edge_rec*>(vmesh_edge_master(e));
 }
 
 template <class Elem, int N>
-void link_sides(Elem* source, Elem* image, vmesh_record_list_rec** (*list)(vmesh_edge_rec*)) {
+void link_sides(Elem* source, Elem* image, bool quad) {
   for (int i = 0; i < N; ++i) {
     vmesh_node_rec* a = source->node[i];
     vmesh_node_rec* b = source->node[(i + 1) % N];
-    vmesh_edge_rec* e = side_edge(a, b, source, list);
-    vmesh_add_item_to_head(list(e), image);
+    vmesh_edge_rec* e = side_edge(a, b, source, quad);
+    vmesh_link_edge_element(e, quad, image);
     if (vmesh_edge_sides(e) == nullptr) vmesh_new_side_pair(e);
     vmesh_edge_sides(e)->elem[image_of(a) == e->node[0] ? 0 : 1] = image;
   }
@@ -114,7 +113,7 @@ void vmesh_mirror_entity_face(void* item) {
       vmesh_create_face(image_of(f->node[0]), image_of(f->node[1]), image_of(f->node[2]), vmesh_current.type,
                         vmesh_current.entity, vmesh_current.faces, vmesh_mesh.face_pool);
   image->mark = f->mark;
-  link_sides<vmesh_face_rec, 3>(f, image, [](vmesh_edge_rec* e) { return &e->faces; });
+  link_sides<vmesh_face_rec, 3>(f, image, false);
 }
 
 void vmesh_mirror_entity_quad(void* item) {
@@ -124,7 +123,7 @@ void vmesh_mirror_entity_quad(void* item) {
                                             image_of(q->node[3]), vmesh_current.type, vmesh_current.entity,
                                             vmesh_current.quads);
   image->mark = q->mark;
-  link_sides<vmesh_quad_rec, 4>(q, image, vmesh_edge_quad_list);
+  link_sides<vmesh_quad_rec, 4>(q, image, true);
 }
 
 void vmesh_mirror_elements(vmesh_pool_rec* nodes, vmesh_pool_rec* edges, vmesh_pool_rec* faces,

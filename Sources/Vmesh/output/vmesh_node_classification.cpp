@@ -93,8 +93,7 @@ void collect_from_edges(const vmesh_node_rec* node, classification& c) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
     if (e->type == VMESH_CURVE && node->type == VMESH_VERTEX) c.curves.add(e->entity);
     if (e->type == VMESH_REGION) continue;
-    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next) {
-      const auto* face = static_cast<const vmesh_face_rec*>(f->item);
+    for (const vmesh_face_rec* face : vmesh_edge_faces(e)) {
       if (face->type == VMESH_REGION) continue;
       if (low) c.add_sheet(face->type, face->entity);
       c.add_face_regions(face);

@@ -342,8 +342,8 @@ void settle_patch_node(vmesh_node_rec* n, node_data& d, int spec) {
   double sum[3] = {}, normal[3];
   for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
-    for (vmesh_record_list_rec* f = e->faces; f != nullptr; f = f->next)
-      if (vmesh_get_face_normal(static_cast<const vmesh_face_rec*>(f->item), normal) > 0.0)
+    for (const vmesh_face_rec* f : vmesh_edge_faces(e))
+      if (vmesh_get_face_normal(f, normal) > 0.0)
         for (int j = 0; j < 3; ++j) sum[j] += normal[j];
     for (vmesh_record_list_rec* q = vmesh_edge_quads(e); q != nullptr; q = q->next)
       if (vmesh_get_quad_normal(static_cast<const vmesh_quad_rec*>(q->item), normal) > 0.0)

@@ -222,7 +222,7 @@ void face_node_valency(void* item, bool quads) {
   for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->type != VMESH_SURFACE && e->type != VMESH_PATCH && e->type != VMESH_SHELL) continue;
-    if ((quads ? e->faces : vmesh_edge_quads(e)) != nullptr) return;
+    if (quads ? vmesh_edge_has_faces(e) : vmesh_edge_quads(e) != nullptr) return;
     ++v;
   }
   if (v == 0) unexpected();

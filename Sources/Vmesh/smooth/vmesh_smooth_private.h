@@ -23,7 +23,7 @@ inline double dist2(const double* a, const double* b) {
 // 1 without adjacent triangles, 0.78867513 with triangles and quadrilaterals, 0.57735027
 // with triangles only.
 inline double vmesh_get_smooth_edge_weight(const vmesh_edge_rec* e) {
-  if (e->faces == nullptr) return 1.0;
+  if (!vmesh_edge_has_faces(e)) return 1.0;
   return vmesh_edge_quads(e) != nullptr ? 0.78867513 : 0.57735027;
 }
 
@@ -35,7 +35,7 @@ inline double vmesh_get_smooth_quad_connectivity(const vmesh_node_rec* j, int fi
   for (const vmesh_record_list_rec* l = j->edges; l != nullptr; l = l->next, ++k) {
     if (k < first) continue;
     const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
-    sum += e->faces == nullptr ? 0.375 : (vmesh_edge_quads(e) != nullptr ? 0.3125 : 0.25);
+    sum += !vmesh_edge_has_faces(e) ? 0.375 : (vmesh_edge_quads(e) != nullptr ? 0.3125 : 0.25);
   }
   return sum - 0.5;
 }

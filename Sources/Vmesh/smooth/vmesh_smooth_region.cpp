@@ -55,8 +55,7 @@ void pull_neighbours(vmesh_node_rec* p, void (*op)(void*)) {
 template <class F>
 void for_node_elements(vmesh_node_rec* p, F step) {
   for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next)
-    for (vmesh_record_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
-      auto* f = static_cast<vmesh_face_rec*>(m->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(static_cast<vmesh_edge_rec*>(l->item))) {
       for (vmesh_elem_slot& side : f->elem)
         if (side.elem() != nullptr && side.type() != VMESH_ELEM_NONE)
           if (!step(side.type(), side.elem())) return;
@@ -308,8 +307,7 @@ void collect_planes(vmesh_node_rec* p, trim_planes& t) {
   int32_t* marked[VMESH_TRIM_PLANES + 1];
   int n_marked = 0;
   for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next)
-    for (vmesh_record_list_rec* m = static_cast<vmesh_edge_rec*>(l->item)->faces; m != nullptr; m = m->next) {
-      auto* f = static_cast<vmesh_face_rec*>(m->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(static_cast<vmesh_edge_rec*>(l->item))) {
       for (vmesh_elem_slot& side : f->elem) {
         if (side.elem() == nullptr || side.type() == VMESH_ELEM_NONE) continue;
         int32_t* id = nullptr;
@@ -605,7 +603,7 @@ class lookahead {
       for (const vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next) {
         const auto* e = static_cast<const vmesh_edge_rec*>(l->item);
         __builtin_prefetch(far_node(e, p));
-        if (faces_) __builtin_prefetch(e->faces);
+        if (faces_) vmesh_prefetch_edge_faces(e);
       }
     if (table_ != nullptr) {
       prefetch_elements(i);
@@ -613,9 +611,8 @@ class lookahead {
     }
     if (const vmesh_node_rec* p = at(i + step_).node; faces_ && p != nullptr)
       for (const vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next)
-        for (const vmesh_record_list_rec* m = static_cast<const vmesh_edge_rec*>(l->item)->faces; m != nullptr;
-             m = m->next)
-          __builtin_prefetch(m->item);
+        for (const vmesh_face_rec* f : vmesh_edge_faces(static_cast<const vmesh_edge_rec*>(l->item)))
+          __builtin_prefetch(f);
   }
 
  private:

@@ -85,11 +85,10 @@ double value_5_6(const neighbourhood& n, const tetra_edge& e) {
   vmesh_edge_rec* E = e.record;
   vmesh_node_rec* Ak = n.Ak[e.k];
   vmesh_node_rec* Al = n.Ak[e.l];
-  if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || vmesh_count_list_items(E->faces) != 5) return -1.0;
+  if (E->type != VMESH_REGION || Ak == nullptr || Al == nullptr || vmesh_count_edge_faces(E) != 5) return -1.0;
   vmesh_node_rec* p = n.T->node[e.i];
   vmesh_node_rec* q = n.T->node[e.j];
-  for (vmesh_record_list_rec* l = E->faces; l != nullptr; l = l->next) {
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
+  for (vmesh_face_rec* f : vmesh_edge_faces(E)) {
     if (f == n.F[e.k] || f == n.F[e.l]) continue;
     vmesh_node_rec* t = nullptr;
     for (vmesh_node_rec* x : f->node)

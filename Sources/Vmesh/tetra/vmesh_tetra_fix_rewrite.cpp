@@ -136,7 +136,7 @@ void detach_face(vmesh_face_rec* f) {
     vmesh_node_rec* a = f->node[i];
     vmesh_node_rec* b = f->node[(i + 1) % 3];
     for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-      if (vmesh_remove_item_list(&e->faces, f) != nullptr) break;
+      if (vmesh_unlink_edge_face(e, f)) break;
   }
 }
 
@@ -226,8 +226,7 @@ vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vme
     }
   }
   for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-      auto* f = static_cast<vmesh_face_rec*>(l->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
       if (f->id == 0) continue;
       const bool has_c = f->node[0] == c || f->node[1] == c || f->node[2] == c;
       if (!has_c) continue;
@@ -250,8 +249,7 @@ void faces_at_edge(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* 
                    vmesh_node_rec* d, vmesh_face_rec** with_c, vmesh_face_rec** with_d) {
   *with_c = *with_d = nullptr;
   for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-      auto* f = static_cast<vmesh_face_rec*>(l->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
       if (f->id == 0) continue;
       const bool has_c = f->node[0] == c || f->node[1] == c || f->node[2] == c;
       vmesh_face_rec** slot = has_c ? with_c : with_d;
@@ -573,7 +571,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
         vmesh_detach_item_list(&x->edges, rec);
         --x->num_edges;
       }
-      rec->faces = vmesh_destroy_list(rec->faces);
+      vmesh_clear_edge_faces(rec);
       rec->node[0] = e[0], rec->node[1] = e[1];
       for (vmesh_node_rec* x : rec->node) {
         vmesh_add_item_to_head(&x->edges, rec);
@@ -584,7 +582,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
     }
   }
   for (; reuse < gone.size(); ++reuse) {
-    gone[reuse]->faces = vmesh_destroy_list(gone[reuse]->faces);
+    vmesh_clear_edge_faces(gone[reuse]);
     vmesh_delete_edge(gone[reuse]);
     lower_live(&vmesh_mesh_entity_rec::edges_live, vmesh_mesh.edges);
   }
@@ -625,7 +623,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
     set_link(f->elem[0], made[owners.first]);
     set_link(f->elem[1], made[owners.second]);
     for (int i = 0; i < 3; ++i)
-      vmesh_add_item_to_head(&edge_of(made[owners.first], o[i], o[(i + 1) % 3])->faces, f);
+      vmesh_link_edge_face(edge_of(made[owners.first], o[i], o[(i + 1) % 3]), f);
   }
   for (; next_inner < inner.size(); ++next_inner) {
     inner[next_inner]->id = 0;

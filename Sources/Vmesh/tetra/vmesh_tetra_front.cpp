@@ -76,8 +76,8 @@ int vmesh_get_owner_id(int type, const void* entity) {
 namespace {
 
 bool far_node_of_edge(const vmesh_edge_rec* e, const vmesh_node_rec* x) {
-  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
-    if (vmesh_get_face_far_node(static_cast<vmesh_face_rec*>(l->item), e->node[0], e->node[1]) == x) return true;
+  for (vmesh_face_rec* f : vmesh_edge_faces(e))
+    if (vmesh_get_face_far_node(f, e->node[0], e->node[1]) == x) return true;
   return false;
 }
 
@@ -92,8 +92,7 @@ int vmesh_get_shared_nodes(vmesh_edge_rec* const edges[4], double distance, vmes
   int count = 0;
   for (int i = 0; i < 3; ++i) {
     if (edges[i] == nullptr) continue;
-    for (vmesh_record_list_rec* l = edges[i]->faces; l != nullptr; l = l->next) {
-      auto* f = static_cast<vmesh_face_rec*>(l->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(edges[i])) {
       vmesh_node_rec* x = vmesh_get_face_far_node(f, edges[i]->node[0], edges[i]->node[1]);
       if (x == nullptr || x->front == 0 || x->id < 0) continue;
       const double d[3] = {x->point[0] - s.W[0], x->point[1] - s.W[1], x->point[2] - s.W[2]};

@@ -57,7 +57,7 @@ void set_base_face(vmesh_face_rec* f, int side) {
   for (int i = 0; i < 3; ++i) {
     b.edge[i] = vmesh_get_face_edge(f, b.node[(i + 1) % 3], b.node[(i + 2) % 3]);
     // The neighbour faces across the edge are looked for from its face list after the base geometry.
-    __builtin_prefetch(b.edge[i]->faces);
+    vmesh_prefetch_edge_faces(b.edge[i]);
     per_coordinate([&](int j) { b.P[i][j] = b.node[i]->point[j]; });
   }
 }
@@ -345,9 +345,9 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
     vmesh_face_rec* nf = vmesh_create_face(R, node[bi], node[ci], VMESH_REGION, region, s.faces,
                                            vmesh_mesh.region_face_pool);
     nf->elem[0].set(VMESH_ELEM_TETRA, t);
-    vmesh_add_item_to_head(&b.edge[i]->faces, nf);
-    vmesh_add_item_to_head(&re[bi]->faces, nf);
-    vmesh_add_item_to_head(&re[ci]->faces, nf);
+    vmesh_link_edge_face(b.edge[i], nf);
+    vmesh_link_edge_face(re[bi], nf);
+    vmesh_link_edge_face(re[ci], nf);
     d[i] = 1;
   }
   s.meshed_volume += vmesh_get_tetra_volume(t);

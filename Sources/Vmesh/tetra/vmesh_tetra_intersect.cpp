@@ -157,12 +157,11 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
     if (touches(r, X, Y)) continue;
     // The next edge's first face is asked for while this edge's faces are walked.
     if (k + 1 < live.n)
-      if (const vmesh_record_list_rec* next = live.at[k + 1]->edge->faces) __builtin_prefetch(next->item);
+      vmesh_prefetch_first_edge_face(live.at[k + 1]->edge);
     vmesh_node_rec* K1 = r.node(0);
     vmesh_node_rec* K2 = r.node(1);
     int front_left = r.edge->front;
-    for (vmesh_record_list_rec* l = r.edge->faces; l != nullptr; l = l->next) {
-      auto* F = static_cast<vmesh_face_rec*>(l->item);
+    for (vmesh_face_rec* F : vmesh_edge_faces(r.edge)) {
       if (F->id == 0) continue;  // deleted
       if (F->id < 0) {           // visited at an earlier edge
         if (last_front_face(F, front_left)) break;
@@ -277,7 +276,7 @@ vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const N
   }
   if (c == 0) return nullptr;
   for (int k = 0; k < live.n; ++k)
-    if (const vmesh_record_list_rec* l = live.at[k]->edge->faces) __builtin_prefetch(l);
+    vmesh_prefetch_edge_faces(live.at[k]->edge);
   for (int j = 0; j < 3; ++j) {
     if (!is_new[j]) continue;
     if (vmesh_neighbour_edge_rec* hit = segment_face_hit(node[j], V, S, live)) return hit;

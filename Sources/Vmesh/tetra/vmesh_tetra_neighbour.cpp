@@ -94,8 +94,7 @@ vmesh_node_rec* vmesh_get_neighbour_node(int i, double normal_out[3], vmesh_face
   if (crossing) cross(n, s.e[i], a);
   const double* K1 = edge->node[0]->point;
   vmesh_node_rec* chosen = nullptr;
-  for (vmesh_record_list_rec* l = edge->faces; l != nullptr; l = l->next) {
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
+  for (vmesh_face_rec* f : vmesh_edge_faces(edge)) {
     if (f == b.face || f->id <= 0) continue;
     vmesh_node_rec* Q = vmesh_get_face_far_node(f, edge->node[0], edge->node[1]);
     if (Q == nullptr || Q->front == 0) continue;

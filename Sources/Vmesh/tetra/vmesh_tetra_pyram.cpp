@@ -309,8 +309,7 @@ struct pyram_call {
       }
     for (int k = 0; k < w.n_edges; ++k) w.edges[k]->front = static_cast<int16_t>(-w.edges[k]->front);
     for (int k = w.n_edges - 1; k >= 0; --k) {
-      for (vmesh_record_list_rec* l = w.edges[k]->faces; l != nullptr; l = l->next) {
-        auto* f = static_cast<vmesh_face_rec*>(l->item);
+      for (vmesh_face_rec* f : vmesh_edge_faces(w.edges[k])) {
         if (f->id <= 0 || !on_front(f->type, f->entity, f->elem)) continue;
         if (w.n_faces == VMESH_NEIGHBOUR_FACE) VMESH_ERROR(VMESH_MANIP_ERROR, 3683, kRoutine, nullptr);
         f->id = -f->id;
@@ -513,9 +512,9 @@ struct pyram_call {
       vmesh_face_rec* f = vmesh_create_face(V, base[b], base[a], VMESH_REGION, s.region, s.faces,
                                             vmesh_mesh.region_face_pool);
       f->elem[0].set(VMESH_ELEM_PYRAM, p);
-      vmesh_add_item_to_head(&E[k]->faces, f);
-      vmesh_add_item_to_head(&ae[a]->faces, f);
-      vmesh_add_item_to_head(&ae[b]->faces, f);
+      vmesh_link_edge_face(E[k], f);
+      vmesh_link_edge_face(ae[a], f);
+      vmesh_link_edge_face(ae[b], f);
       d[k] = 1;
     }
     V->front += d[0] + d[1] + d[2] + d[3];

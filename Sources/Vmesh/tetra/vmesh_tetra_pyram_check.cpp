@@ -378,8 +378,8 @@ int vmesh_check_pyram(vmesh_node_rec* A, vmesh_node_rec* B, vmesh_node_rec* C, v
 
 int vmesh_check_shared_node_face_tilt(const vmesh_edge_rec* E, const vmesh_node_rec* Y, double d, double h2) {
   if (d >= 0.0) return 0;
-  for (vmesh_record_list_rec* l = E->faces; l != nullptr; l = l->next)
-    if (holds(static_cast<vmesh_face_rec*>(l->item), Y)) return h2 / (h2 - d) < 0.75 ? 1 : 0;
+  for (vmesh_face_rec* f : vmesh_edge_faces(E))
+    if (holds(f, Y)) return h2 / (h2 - d) < 0.75 ? 1 : 0;
   return 0;
 }
 

@@ -94,8 +94,7 @@ vmesh_face_rec* tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_no
   for (vmesh_record_list_rec* l = a->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->node[0] != b && e->node[1] != b) continue;
-    for (vmesh_record_list_rec* m = e->faces; m != nullptr; m = m->next) {
-      auto* f = static_cast<vmesh_face_rec*>(m->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
       if (f->id != 0 && face_has(f, c) && holds(f, t)) return f;
     }
   }
@@ -107,7 +106,7 @@ vmesh_edge_rec* face_edge(const vmesh_face_rec* f, vmesh_node_rec* a, vmesh_node
   for (vmesh_record_list_rec* l = a->edges; l != nullptr; l = l->next) {
     auto* e = static_cast<vmesh_edge_rec*>(l->item);
     if (e->node[0] != b && e->node[1] != b) continue;
-    if (vmesh_find_item_list(e->faces, f) != nullptr) return e;
+    if (vmesh_edge_lists_face(e, f)) return e;
   }
   VMESH_ERROR(VMESH_MANIP_ERROR, 3864, kRoutine, nullptr);
 }
@@ -149,14 +148,11 @@ bool open_link(const vmesh_elem_slot& l) { return l.open(); }
 int edge_front(vmesh_edge_rec* e) {
   const vmesh_front_state_rec& s = vmesh_front_state;
   int total = 0;
-  vmesh_record_list_rec* next = nullptr;
-  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = next) {
-    next = l->next;
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
+  for (vmesh_face_rec* f : vmesh_edge_faces_ahead(e)) {
     if (f->type == VMESH_REGION) {
       if (f->entity != s.region) continue;
       if (f->id < 0) {
-        vmesh_remove_item_list(&e->faces, f);
+        vmesh_unlink_edge_face(e, f);
         continue;
       }
       if (f->id > 0 && (open_link(f->elem[0]) || open_link(f->elem[1]))) ++total;
@@ -173,8 +169,8 @@ int edge_front(vmesh_edge_rec* e) {
 }
 
 bool has_live_face(const vmesh_edge_rec* e) {
-  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
-    if (static_cast<vmesh_face_rec*>(l->item)->id > 0) return true;
+  for (const vmesh_face_rec* f : vmesh_edge_faces(e))
+    if (f->id > 0) return true;
   return false;
 }
 
@@ -193,7 +189,7 @@ vmesh_edge_rec* settle_edges(cluster& c, int repeat) {
   vmesh_edge_rec* longest = nullptr;
   for (int k = c.n_edges - 1; k >= 0; --k) {
     vmesh_edge_rec* e = c.edges[k];
-    const bool survives = has_live_face(e) || (e->type == VMESH_CURVE && e->faces != nullptr);
+    const bool survives = has_live_face(e) || (e->type == VMESH_CURVE && vmesh_edge_has_faces(e));
     if (!survives) {
       if (repeat > 0 && e->front != 0 && e->front != VMESH_FRONT_FREE &&
           (longest == nullptr || length2(e) > length2(longest)))

@@ -870,8 +870,7 @@ struct search_call {
     w.tetras[w.n_tetras++] = t;
   }
   void add_edge_tetras(vmesh_edge_rec* e) {
-    for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next) {
-      auto* f = static_cast<vmesh_face_rec*>(l->item);
+    for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
       if (f->id == 0 || !f->elem[0].made()) continue;
       for (vmesh_elem_slot& link : f->elem)
         if (link.type() == VMESH_ELEM_TETRA) add_tetra(static_cast<vmesh_tetra_rec*>(link.elem()));
