@@ -583,6 +583,50 @@ TEST_F(VmeshMeshRecords, AnEdgesFacesAreWalkedLastLinkedFirstThroughEveryChange)
   EXPECT_EQ(walk(vmesh_find_edge(b, c[5])), faces{f[5]}) << "clearing one edge leaves the others";
 }
 
+// A face holds the links of three edges' chains; in more chains at once (as the 2D stages
+// have a rewritten element for a moment) the further links are kept aside, and every walk
+// still goes through them in order. Only a face a third time in one chain is refused.
+TEST_F(VmeshMeshRecords, AFaceInMoreThanThreeEdgeChainsKeepsTheFurtherLinksAside) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
+  vmesh_edge_rec *ab = edge(a, b), *bc = edge(b, c), *ca = edge(c, a), *ad = edge(a, d);
+  vmesh_face_rec* g = face(a, b, d);
+  vmesh_face_rec* f = face(a, b, c);
+  vmesh_face_rec* h = face(b, c, d);
+  vmesh_face_rec* k = face(c, d, a);
+  auto walk = [](const vmesh_edge_rec* e) {
+    std::vector<vmesh_face_rec*> out;
+    for (vmesh_face_rec* x : vmesh_edge_faces(e)) out.push_back(x);
+    return out;
+  };
+  using faces = std::vector<vmesh_face_rec*>;
+  EXPECT_EQ(walk(ad), (faces{k, g}));
+  vmesh_link_edge_face(ad, f);  // f's fourth chain
+  vmesh_unlink_edge_face(ad, k);
+  vmesh_link_edge_face(ad, k);
+  EXPECT_EQ(walk(ad), (faces{k, f, g})) << "through the link kept aside";
+  EXPECT_EQ(walk(ab), (faces{f, g}));
+  EXPECT_EQ(walk(bc), (faces{h, f}));
+  EXPECT_EQ(walk(ca), (faces{k, f}));
+  int met = 0;
+  for (vmesh_face_rec* x : vmesh_edge_faces_ahead(ad))
+    if (x == f) ++met, vmesh_unlink_edge_face(ad, x);
+  EXPECT_EQ(met, 1);
+  EXPECT_EQ(walk(ad), (faces{k, g}));
+  EXPECT_TRUE(vmesh_unlink_edge_face(bc, f));
+  vmesh_link_edge_face(ad, f);
+  vmesh_link_edge_face(ab, f);
+  EXPECT_EQ(walk(ad), (faces{f, k, g}));
+  EXPECT_EQ(walk(ab), (faces{f, f, g})) << "twice in one chain, once aside";
+  EXPECT_EQ(vmesh_raised([&] { vmesh_link_edge_face(ab, f); }).number, 3864);
+  EXPECT_EQ(walk(ab), (faces{f, f, g}));
+  vmesh_clear_edge_faces(ab);
+  EXPECT_EQ(walk(ab), faces{});
+  vmesh_link_edge_face(bc, f);
+  EXPECT_EQ(walk(bc), (faces{f, h})) << "clearing gives the slots back";
+  EXPECT_EQ(walk(ad), (faces{f, k, g}));
+  EXPECT_EQ(walk(ca), (faces{k, f}));
+}
+
 TEST_F(VmeshMeshRecords, BoundaryConformingTemporaryCentresKeepTheBoundaryEdges) {
   vmesh_mesh.boundary_conforming = 1;
   void* surface = entity(0);
@@ -771,7 +815,7 @@ TEST_F(VmeshMeshRecords, FaceSideLinksBelongToTheFaceNotToItsPlace) {
 // place of one that had them (its pool's count set back) starts without them.
 TEST_F(VmeshMeshRecords, EdgeAndTetraExtrasBelongToTheRecordNotToItsPlace) {
   EXPECT_EQ(sizeof(vmesh_edge_rec), 64u);
-  EXPECT_EQ(sizeof(vmesh_face_rec), 64u);
+  EXPECT_EQ(sizeof(vmesh_face_rec), VMESH_LIST_SLABS ? 80u : 88u) << "with its three chain links";
   EXPECT_EQ(sizeof(vmesh_tetra_rec), 40u);
   vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
   vmesh_pool_rec* edges = vmesh_mesh.edge_pool;

@@ -144,6 +144,13 @@ struct vmesh_node_rec {
   int32_t held_back;             // not handed to the finite-element model (set by the renumbering)
 };
 
+// A link of an edge's chain of faces (see vmesh_face_chain).
+#if VMESH_LIST_SLABS
+using vmesh_face_link = uint32_t;
+#else
+using vmesh_face_link = uintptr_t;
+#endif
+
 // As with the nodes, what a search reads of every edge in a node's list comes first.
 struct vmesh_edge_rec {
   int32_t id;
@@ -156,7 +163,7 @@ struct vmesh_edge_rec {
   int8_t on_rings;    // 1 while in the front rings of its nodes
   void* entity;
   vmesh_node_rec* midnode;
-  vmesh_record_list_rec* faces;
+  vmesh_face_link faces;         // the first of its faces, chained through them
   vmesh_edge_extra_rec* extra;  // null until a quad, a master link or a side pair is given
 };
 
@@ -197,8 +204,8 @@ struct vmesh_face_neighbours_rec {
 };
 
 // The front tests read a face's type, entity and elements together, the nodes after them:
-// a face takes 64 bytes, one cache line of its pool. The mark shares the type's word.
-// Quads keep the same order.
+// a face takes 64 bytes, one cache line of its pool, and its chain links after them. The
+// mark shares the type's word. Quads keep the same order.
 struct vmesh_face_rec {
   int32_t id;  // -1 for a temporary face
   int16_t type;
@@ -207,6 +214,7 @@ struct vmesh_face_rec {
   vmesh_elem_slot elem[2];  // volume elements on both sides, unmade when the face bounds none
   vmesh_node_rec* node[3];  // order gives the right-hand normal
   vmesh_node_rec* midnode;
+  vmesh_face_link around[3];  // the next face in the chains of the face's edges, by slot
 };
 
 struct vmesh_quad_rec {
@@ -245,87 +253,203 @@ class vmesh_record_range {
  private:
   const vmesh_record_list_rec* head_;
 };
-// The faces of an edge, the last linked first.
-using vmesh_edge_face_range = vmesh_record_range<vmesh_face_rec>;
+
+// An edge's faces are chained through the faces themselves: the edge holds a link to its
+// first face, and each face, in the slot the chain took when the face was linked, the link
+// to the next. A link names the face and the slot by the face's place (faces lie 16-aligned)
+// with the slot in the low two bits; 0 is an empty chain or a free slot, 1 the chain's end.
+// A face in a fourth chain at once (while the 2D stages rewrite elements) keeps that link
+// in a table by face and edge, slot 3.
+namespace vmesh_face_chain {
+#if VMESH_LIST_SLABS
+inline uintptr_t base() { return vmesh_record_span; }
+constexpr uintptr_t kUnit = 4;
+#else
+inline uintptr_t base() { return 0; }
+constexpr uintptr_t kUnit = 1;
+#endif
+constexpr vmesh_face_link kEnd = 1;
+constexpr int kAside = 3;
+inline bool names_face(vmesh_face_link v) { return v > 3; }
+inline vmesh_face_rec* face_of(vmesh_face_link v) {
+  return reinterpret_cast<vmesh_face_rec*>(base() + uintptr_t{v & ~vmesh_face_link{3}} * kUnit);
+}
+inline int slot_of(vmesh_face_link v) { return static_cast<int>(v & 3); }
+// A face outside the records or off its alignment, or twice in one edge's chain through
+// the table, ends the run.
+[[noreturn]] void refuse(const vmesh_face_rec* f);
+// The link kept aside for the face in the edge's chain; made (0) on demand, and dropped.
+vmesh_face_link& aside(const vmesh_face_rec* f, const vmesh_edge_rec* e);
+vmesh_face_link& make_aside(const vmesh_face_rec* f, const vmesh_edge_rec* e);
+void drop_aside(const vmesh_face_rec* f, const vmesh_edge_rec* e);
+void clear_asides();
+inline vmesh_face_link link_of(const vmesh_face_rec* f, int slot) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(f) - base();
+#if VMESH_LIST_SLABS
+  if (at >= vmesh_record_span_bytes || at % 16 != 0) refuse(f);
+#else
+  if (at % 4 != 0) refuse(f);
+#endif
+  return static_cast<vmesh_face_link>(at / kUnit) | static_cast<vmesh_face_link>(slot);
+}
+// The next link after the face that v names, in edge e's chain.
+inline vmesh_face_link& next_of(vmesh_face_link v, const vmesh_edge_rec* e) {
+  const int slot = slot_of(v);
+  if (slot != kAside) [[likely]]
+    return face_of(v)->around[slot];
+  return aside(face_of(v), e);
+}
+// Takes the face out of edge e's chain at link: the link takes the face's next.
+inline void cut(vmesh_face_link* link, const vmesh_edge_rec* e) {
+  const vmesh_face_link v = *link;
+  vmesh_face_link& next = next_of(v, e);
+  *link = next;
+  next = 0;
+  if (slot_of(v) == kAside) drop_aside(face_of(v), e);
+}
+// Puts the face at link in edge e's chain, before what link names.
+inline void put(vmesh_face_link* link, vmesh_face_rec* f, const vmesh_edge_rec* e) {
+  int slot = 0;
+  while (slot < kAside && f->around[slot] != 0) ++slot;
+  vmesh_face_link& next = slot < kAside ? f->around[slot] : make_aside(f, e);
+  next = names_face(*link) ? *link : kEnd;
+  *link = link_of(f, slot);
+}
+}  // namespace vmesh_face_chain
+
+// The faces of an edge, the last linked first. The walk reads the chain as it goes: the
+// face met may be changed, but not unlinked.
+class vmesh_edge_face_range {
+ public:
+  class iterator {
+   public:
+    iterator(vmesh_face_link v, const vmesh_edge_rec* e) : v_(v), e_(e) {}
+    vmesh_face_rec* operator*() const { return vmesh_face_chain::face_of(v_); }
+    iterator& operator++() {
+      v_ = vmesh_face_chain::next_of(v_, e_);
+      return *this;
+    }
+    bool operator!=(std::default_sentinel_t) const { return vmesh_face_chain::names_face(v_); }
+
+   private:
+    vmesh_face_link v_;
+    const vmesh_edge_rec* e_;
+  };
+  explicit vmesh_edge_face_range(const vmesh_edge_rec* e) : e_(e) {}
+  iterator begin() const { return iterator(e_->faces, e_); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  const vmesh_edge_rec* e_;
+};
 // The same walk reading each next face before the face met is handed out, so that the
 // face met may be unlinked.
 class vmesh_edge_face_range_ahead {
  public:
   class iterator {
    public:
-    explicit iterator(const vmesh_record_list_rec* cell) : cell_(cell), next_(cell != nullptr ? cell->next : nullptr) {}
-    vmesh_face_rec* operator*() const { return cell_->item; }
+    iterator(vmesh_face_link v, const vmesh_edge_rec* e) : v_(v), e_(e) { next_ = step(); }
+    vmesh_face_rec* operator*() const { return vmesh_face_chain::face_of(v_); }
     iterator& operator++() {
-      cell_ = next_;
-      if (cell_ != nullptr) next_ = cell_->next;
+      v_ = next_;
+      next_ = step();
       return *this;
     }
-    bool operator!=(std::default_sentinel_t) const { return cell_ != nullptr; }
+    bool operator!=(std::default_sentinel_t) const { return vmesh_face_chain::names_face(v_); }
 
    private:
-    const vmesh_record_list_rec* cell_;
-    const vmesh_record_list_rec* next_;
+    vmesh_face_link step() const {
+      return vmesh_face_chain::names_face(v_) ? vmesh_face_chain::next_of(v_, e_) : 0;
+    }
+    vmesh_face_link v_;
+    const vmesh_edge_rec* e_;
+    vmesh_face_link next_ = 0;
   };
-  explicit vmesh_edge_face_range_ahead(const vmesh_record_list_rec* head) : head_(head) {}
-  iterator begin() const { return iterator(head_); }
+  explicit vmesh_edge_face_range_ahead(const vmesh_edge_rec* e) : e_(e) {}
+  iterator begin() const { return iterator(e_->faces, e_); }
   std::default_sentinel_t end() const { return {}; }
 
  private:
-  const vmesh_record_list_rec* head_;
+  const vmesh_edge_rec* e_;
 };
-inline vmesh_edge_face_range vmesh_edge_faces(const vmesh_edge_rec* e) { return vmesh_edge_face_range(e->faces); }
+inline vmesh_edge_face_range vmesh_edge_faces(const vmesh_edge_rec* e) { return vmesh_edge_face_range(e); }
 inline vmesh_edge_face_range_ahead vmesh_edge_faces_ahead(const vmesh_edge_rec* e) {
-  return vmesh_edge_face_range_ahead(e->faces);
+  return vmesh_edge_face_range_ahead(e);
 }
 // The quads of an edge as records.
 inline vmesh_record_range<vmesh_quad_rec> vmesh_edge_quad_records(const vmesh_edge_rec* e) {
   return vmesh_record_range<vmesh_quad_rec>(vmesh_edge_quads(e));
 }
-inline bool vmesh_edge_has_faces(const vmesh_edge_rec* e) { return e->faces != nullptr; }
+inline bool vmesh_edge_has_faces(const vmesh_edge_rec* e) { return vmesh_face_chain::names_face(e->faces); }
 // The face linked last; null when the edge has none.
 inline vmesh_face_rec* vmesh_first_edge_face(const vmesh_edge_rec* e) {
-  return e->faces != nullptr ? static_cast<vmesh_face_rec*>(e->faces->item) : nullptr;
+  return vmesh_edge_has_faces(e) ? vmesh_face_chain::face_of(e->faces) : nullptr;
 }
 // Links the face in front of the edge's faces.
-inline void vmesh_link_edge_face(vmesh_edge_rec* e, vmesh_face_rec* f) { vmesh_add_item_to_head(&e->faces, f); }
+inline void vmesh_link_edge_face(vmesh_edge_rec* e, vmesh_face_rec* f) { vmesh_face_chain::put(&e->faces, f, e); }
 // Unlinks the face from the edge's faces; false when it was not there.
 inline bool vmesh_unlink_edge_face(vmesh_edge_rec* e, const vmesh_face_rec* f) {
-  return vmesh_remove_item_list(&e->faces, f) != nullptr;
+  for (vmesh_face_link* at = &e->faces; vmesh_face_chain::names_face(*at);) {
+    vmesh_face_rec* g = vmesh_face_chain::face_of(*at);
+    if (g == f) {
+      vmesh_face_chain::cut(at, e);
+      return true;
+    }
+    at = &vmesh_face_chain::next_of(*at, e);
+  }
+  return false;
 }
 // Unlinks every face of the edge.
-inline void vmesh_clear_edge_faces(vmesh_edge_rec* e) { e->faces = vmesh_destroy_list(e->faces); }
-// Asks for the head of the edge's faces, and for the first face, ahead of a walk.
-inline void vmesh_prefetch_edge_faces(const vmesh_edge_rec* e) { __builtin_prefetch(e->faces); }
+inline void vmesh_clear_edge_faces(vmesh_edge_rec* e) {
+  while (vmesh_edge_has_faces(e)) vmesh_face_chain::cut(&e->faces, e);
+  e->faces = 0;
+}
+// Drops the edge's chain without touching its faces, which are not linked again (a
+// region's faces when its mesh is handed over).
+inline void vmesh_forget_edge_faces(vmesh_edge_rec* e) { e->faces = 0; }
+// Asks for the first face ahead of a walk.
+inline void vmesh_prefetch_edge_faces(const vmesh_edge_rec* e) {
+  __builtin_prefetch(vmesh_face_chain::face_of(e->faces));
+}
 inline void vmesh_prefetch_first_edge_face(const vmesh_edge_rec* e) {
-  if (const vmesh_record_list_rec* l = e->faces) __builtin_prefetch(l->item);
+  if (vmesh_edge_has_faces(e)) __builtin_prefetch(vmesh_face_chain::face_of(e->faces));
 }
-// Drops the edge's faces without freeing their nodes (a slave edge whose list was taken over).
-inline void vmesh_forget_edge_faces(vmesh_edge_rec* e) { e->faces = nullptr; }
 inline bool vmesh_edge_lists_face(const vmesh_edge_rec* e, const vmesh_face_rec* f) {
-  return vmesh_find_item_list(e->faces, f) != nullptr;
+  for (const vmesh_face_rec* g : vmesh_edge_faces(e))
+    if (g == f) return true;
+  return false;
 }
-inline int vmesh_count_edge_faces(const vmesh_edge_rec* e) { return vmesh_count_list_items(e->faces); }
+inline int vmesh_count_edge_faces(const vmesh_edge_rec* e) {
+  int n = 0;
+  for ([[maybe_unused]] const vmesh_face_rec* g : vmesh_edge_faces(e)) ++n;
+  return n;
+}
 // Unlinks a face that must be there; one that is not ends the run (3708).
-inline void vmesh_detach_edge_face(vmesh_edge_rec* e, const vmesh_face_rec* f) { vmesh_detach_item_list(&e->faces, f); }
+void vmesh_detach_edge_face(vmesh_edge_rec* e, const vmesh_face_rec* f);
 // Puts face to in the place of face from, wherever from is in the edge's faces.
 inline void vmesh_replace_edge_face(vmesh_edge_rec* e, const vmesh_face_rec* from, vmesh_face_rec* to) {
-  for (vmesh_record_list_rec* l = e->faces; l != nullptr; l = l->next)
-    if (l->item == from) l->item = to;
+  for (vmesh_face_link* at = &e->faces; vmesh_face_chain::names_face(*at);) {
+    if (vmesh_face_chain::face_of(*at) != from) {
+      at = &vmesh_face_chain::next_of(*at, e);
+      continue;
+    }
+    vmesh_face_chain::cut(at, e);
+    vmesh_face_chain::put(at, to, e);
+    at = &vmesh_face_chain::next_of(*at, e);
+  }
 }
 // Unlinks the faces that fail keep; returns how many went.
 template <class Keep>
 int vmesh_prune_edge_faces(vmesh_edge_rec* e, Keep keep) {
   int removed = 0;
-  vmesh_record_list_rec* prev = nullptr;  // the last node kept, null before the first
-  for (vmesh_record_list_rec* n = e->faces; n != nullptr;) {
-    vmesh_record_list_rec* next = n->next;
-    if (keep(static_cast<vmesh_face_rec*>(n->item))) {
-      prev = n;
+  for (vmesh_face_link* at = &e->faces; vmesh_face_chain::names_face(*at);) {
+    vmesh_face_rec* g = vmesh_face_chain::face_of(*at);
+    if (keep(g)) {
+      at = &vmesh_face_chain::next_of(*at, e);
     } else {
-      vmesh_remove_next_item_list(&e->faces, prev);
+      vmesh_face_chain::cut(at, e);
       ++removed;
     }
-    n = next;
   }
   return removed;
 }
@@ -333,16 +457,14 @@ int vmesh_prune_edge_faces(vmesh_edge_rec* e, Keep keep) {
 // that fail keep are only unlinked. Each moved face is handed to moved.
 template <class Keep, class Moved>
 void vmesh_move_edge_faces(vmesh_edge_rec* from, vmesh_edge_rec* to, Keep keep, Moved moved) {
-  while (from->faces != nullptr) {
-    vmesh_record_list_rec* l = vmesh_detach_list_head(&from->faces);
-    auto* f = static_cast<vmesh_face_rec*>(l->item);
-    if (!keep(f)) {
-      delete l;
-      continue;
-    }
-    vmesh_add_listing_node_to_head(&to->faces, l);
+  while (vmesh_edge_has_faces(from)) {
+    vmesh_face_rec* f = vmesh_face_chain::face_of(from->faces);
+    vmesh_face_chain::cut(&from->faces, from);
+    if (!keep(f)) continue;
+    vmesh_link_edge_face(to, f);
     moved(f);
   }
+  from->faces = 0;
 }
 // A face or quad into or out of the edge's faces or quads, by its element type.
 inline void vmesh_link_edge_element(vmesh_edge_rec* e, bool quad, void* elem) {

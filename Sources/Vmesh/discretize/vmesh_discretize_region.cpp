@@ -193,14 +193,13 @@ void vmesh_detach_region_faces(vmesh_edge_rec* edge) {
 void vmesh_release_region_front(vmesh_region_rec* r) {
   if (r->face_listing() == nullptr) return;
   {
-    // The face lists go side by side; an edge is asked for some edges ahead of its list.
-    vmesh_list_sweep<vmesh_record_list_rec> sweep;
+    // An edge is asked for some edges ahead.
     constexpr int kAhead = 8;
     const int n = listed(r->edge_listing());
     for (int k = 1; k <= n; ++k) {
       if (k + kAhead <= n) __builtin_prefetch(vmesh_get_pool_pointer_at(r->edge_listing(), k + kAhead), 1);
       auto* edge = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(r->edge_listing(), k));
-      if (edge != nullptr) sweep.take(edge->faces);
+      if (edge != nullptr) vmesh_forget_edge_faces(edge);
     }
   }
   detach_entity_edges<vmesh_surface_rec>(r->boundary_surfaces, false);

@@ -196,7 +196,7 @@ void vmesh_merge_slave_edge(vmesh_edge_rec* m, vmesh_edge_rec* e) {
         });
     move_items<vmesh_quad_rec>(vmesh_edge_quad_list(e), vmesh_edge_quad_list(m), m);
   }
-  vmesh_forget_edge_faces(e);
+  vmesh_clear_edge_faces(e);
   if (e->extra != nullptr) e->extra->quads = nullptr;
   e->id = 0;
 }

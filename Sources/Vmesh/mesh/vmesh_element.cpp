@@ -1,4 +1,5 @@
 // Creation, deletion and elementary lookups of the mesh records.
+#include <functional>
 #include <new>
 #include <unordered_map>
 
@@ -125,6 +126,46 @@ vmesh_elem_link_rec* new_origin(int type, void* elem) { return new_link(vmesh_me
 
 void vmesh_refuse_elem_slot() {
   VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_elem_slot", nullptr);
+}
+
+void vmesh_face_chain::refuse(const vmesh_face_rec*) {
+  VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_link_edge_face", nullptr);
+}
+
+namespace {
+
+struct aside_key {
+  const vmesh_face_rec* face;
+  const vmesh_edge_rec* edge;
+  bool operator==(const aside_key&) const = default;
+};
+struct aside_hash {
+  std::size_t operator()(const aside_key& k) const {
+    return std::hash<const void*>{}(k.face) * 31 + std::hash<const void*>{}(k.edge);
+  }
+};
+std::unordered_map<aside_key, vmesh_face_link, aside_hash> asides;
+
+}  // namespace
+
+vmesh_face_link& vmesh_face_chain::aside(const vmesh_face_rec* f, const vmesh_edge_rec* e) {
+  const auto it = asides.find({f, e});
+  if (it == asides.end()) refuse(f);
+  return it->second;
+}
+
+vmesh_face_link& vmesh_face_chain::make_aside(const vmesh_face_rec* f, const vmesh_edge_rec* e) {
+  const auto [it, made] = asides.try_emplace({f, e}, 0);
+  if (!made) refuse(f);
+  return it->second;
+}
+
+void vmesh_face_chain::drop_aside(const vmesh_face_rec* f, const vmesh_edge_rec* e) { asides.erase({f, e}); }
+
+void vmesh_face_chain::clear_asides() { asides = {}; }
+
+void vmesh_detach_edge_face(vmesh_edge_rec* e, const vmesh_face_rec* f) {
+  if (!vmesh_unlink_edge_face(e, f)) VMESH_ERROR(VMESH_MANIP_ERROR, 3708, "vmesh_detach_item_list", nullptr);
 }
 
 vmesh_node_rec* vmesh_create_node(const double point[3], const double* param, int type, void* entity,
@@ -422,7 +463,10 @@ vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k) {
   return it != face_sides.end() ? it->second->side[k] : nullptr;
 }
 
-void vmesh_clear_face_sides() { face_sides = {}; }
+void vmesh_clear_face_sides() {
+  face_sides = {};
+  vmesh_face_chain::clear_asides();
+}
 
 void vmesh_set_tetra_region(vmesh_tetra_rec* t, vmesh_region_rec* region) {
   if (region == nullptr) {

@@ -54,7 +54,6 @@ void destroy_record_lists() {
   });
   for_each_item(vmesh_mesh.edge_pool, [&sweep](void* item) {
     auto* e = static_cast<vmesh_edge_rec*>(item);
-    sweep.take(e->faces);
     if (e->extra != nullptr) sweep.take(e->extra->quads);
   });
 }
