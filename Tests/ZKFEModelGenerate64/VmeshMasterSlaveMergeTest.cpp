@@ -517,7 +517,7 @@ TEST_F(VmeshMasterSlaveMergeTest, SlaveFacesAreDeletedByTheirOwnOrTheMastersPass
     vmesh_face_rec* s = make(&surfaces[1], &a);
     vmesh_link_slave_face(plain, s);
     vmesh_settle_slave_face(s, reconnect);
-    EXPECT_EQ(plain->midnode, nullptr);
+    EXPECT_EQ(vmesh_face_midnode(plain), nullptr);
     EXPECT_EQ(s->id, 0);
     EXPECT_EQ(plain->elem[0], reconnect != 0 ? a : none);
     // Master on a master entity keeps its list until its own pass, which settles the
@@ -529,9 +529,9 @@ TEST_F(VmeshMasterSlaveMergeTest, SlaveFacesAreDeletedByTheirOwnOrTheMastersPass
     vmesh_link_slave_face(m, from_slave);
     vmesh_link_slave_face(m, from_other);
     vmesh_settle_slave_face(from_slave, reconnect);
-    EXPECT_NE(m->midnode, nullptr);
+    EXPECT_NE(vmesh_face_midnode(m), nullptr);
     vmesh_settle_master_face(m, reconnect);
-    EXPECT_EQ(m->midnode, nullptr);
+    EXPECT_EQ(vmesh_face_midnode(m), nullptr);
     EXPECT_EQ(from_other->id, 0);
     EXPECT_EQ(m->elem[0], reconnect != 0 ? a : none);
     EXPECT_EQ(m->elem[1], none);  // b found its slot taken: kept by the slave

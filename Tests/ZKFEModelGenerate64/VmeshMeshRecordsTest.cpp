@@ -37,7 +37,7 @@ TEST_F(VmeshMeshRecords, DerivedNodesTakeIdsFromTheNodeCounterAndTemporaryCentre
   vmesh_node_rec* tmp = vmesh_create_tmp_face_midnode(rf);
   EXPECT_EQ(tmp->id, 0);
   EXPECT_EQ(tmp->type, VMESH_REGION);
-  EXPECT_EQ(rf->midnode, tmp);
+  EXPECT_EQ(vmesh_face_midnode(rf), tmp);
   EXPECT_EQ(vmesh_mesh.nodes.count, 7);
   EXPECT_EQ(vmesh_mesh.nodes.last_id, 7);
   EXPECT_EQ(vmesh_mesh.midnode_count, 1);
@@ -56,7 +56,7 @@ TEST_F(VmeshMeshRecords, DerivedNodesTakeIdsFromTheNodeCounterAndTemporaryCentre
   EXPECT_EQ(vmesh_get_pool_pointer_at(vmesh_mesh.bubble_nodes, 1), vmesh_tetra_bubble(t));
   EXPECT_EQ(vmesh_tetra_bubble(t)->origin->type, VMESH_ELEM_TETRA);
   EXPECT_EQ(vmesh_tetra_bubble(t)->origin->elem, t);
-  EXPECT_EQ(f->midnode->origin->type, VMESH_ELEM_FACE);
+  EXPECT_EQ(vmesh_face_midnode(f)->origin->type, VMESH_ELEM_FACE);
   EXPECT_EQ(tmp->origin->elem, nullptr);
   EXPECT_EQ(ab->midnode->origin, nullptr);
   EXPECT_EQ(ab->midnode->edges->item, ab);
@@ -774,7 +774,7 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
     EXPECT_EQ(vmesh_edge_sides(e), nullptr);
     for (vmesh_pool_rec* faces : {vmesh_mesh.face_pool, vmesh_mesh.region_face_pool}) {
       vmesh_face_rec* f = vmesh_create_face(a, b, c, VMESH_REGION, region(), nullptr, faces);
-      EXPECT_EQ(f->midnode, nullptr);
+      EXPECT_EQ(vmesh_face_midnode(f), nullptr);
       EXPECT_EQ(f->mark, 0);
       for (int j = 0; j < 3; ++j) EXPECT_EQ(vmesh_face_side(f, j), nullptr);
       for (const vmesh_elem_slot& link : f->elem) {
@@ -815,7 +815,7 @@ TEST_F(VmeshMeshRecords, FaceSideLinksBelongToTheFaceNotToItsPlace) {
 // place of one that had them (its pool's count set back) starts without them.
 TEST_F(VmeshMeshRecords, EdgeAndTetraExtrasBelongToTheRecordNotToItsPlace) {
   EXPECT_EQ(sizeof(vmesh_edge_rec), 64u);
-  EXPECT_EQ(sizeof(vmesh_face_rec), VMESH_LIST_SLABS ? 80u : 88u) << "with its three chain links";
+  EXPECT_EQ(sizeof(vmesh_face_rec), VMESH_LIST_SLABS ? 64u : 80u) << "with its three chain links";
   EXPECT_EQ(sizeof(vmesh_tetra_rec), 40u);
   vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
   vmesh_pool_rec* edges = vmesh_mesh.edge_pool;

@@ -77,10 +77,10 @@ TEST_F(VmeshMidNodesTest, AFaceNodeGoesToTheSlotsOfBothElements) {
   link(f, 0, VMESH_ELEM_PYRAM, p);
   link(f, 1, VMESH_ELEM_TETRA, t);
   vmesh_generate_face_midnode(f);
-  ASSERT_NE(f->midnode, nullptr);
-  expect_mean(f->midnode, {b[0], apex, b[1]});
-  EXPECT_EQ(p->face_node[1], f->midnode);
-  EXPECT_EQ(vmesh_tetra_face_node(t, 0), f->midnode);
+  ASSERT_NE(vmesh_face_midnode(f), nullptr);
+  expect_mean(vmesh_face_midnode(f), {b[0], apex, b[1]});
+  EXPECT_EQ(p->face_node[1], vmesh_face_midnode(f));
+  EXPECT_EQ(vmesh_tetra_face_node(t, 0), vmesh_face_midnode(f));
   for (int k : {0, 2, 3, 4}) EXPECT_EQ(p->face_node[k], nullptr);
   for (int k : {1, 2, 3}) EXPECT_EQ(vmesh_tetra_face_node(t, k), nullptr);
 

@@ -64,10 +64,10 @@ inline vmesh_list_rec* vmesh_get_slave_edges(const vmesh_edge_rec* master) {
   return static_cast<vmesh_list_rec*>(vmesh_edge_master(master));
 }
 inline vmesh_face_rec* vmesh_get_master_face(const vmesh_face_rec* slave) {
-  return reinterpret_cast<vmesh_face_rec*>(slave->midnode);
+  return reinterpret_cast<vmesh_face_rec*>(vmesh_face_midnode(slave));
 }
 inline vmesh_list_rec* vmesh_get_slave_faces(const vmesh_face_rec* master) {
-  return reinterpret_cast<vmesh_list_rec*>(master->midnode);
+  return reinterpret_cast<vmesh_list_rec*>(vmesh_face_midnode(master));
 }
 inline vmesh_quad_rec* vmesh_get_master_quad(const vmesh_quad_rec* slave) {
   return reinterpret_cast<vmesh_quad_rec*>(slave->midnode);

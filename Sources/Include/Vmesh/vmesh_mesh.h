@@ -203,19 +203,54 @@ struct vmesh_face_neighbours_rec {
   vmesh_elem_link_rec* side[3];
 };
 
+// The owner of a face by its number in the mesh's table of owners, in 32 bits; reads as
+// the owner's pointer.
+extern void* const* vmesh_owner_table;  // [0] is null
+uint32_t vmesh_owner_number(const void* entity);
+class vmesh_owner_ref {
+ public:
+  vmesh_owner_ref() = default;
+  vmesh_owner_ref(std::nullptr_t) {}
+  vmesh_owner_ref(const void* entity) : number_(entity != nullptr ? vmesh_owner_number(entity) : 0) {}
+  template <class T>
+  operator T*() const {
+    return static_cast<T*>(get());
+  }
+  void* get() const { return vmesh_owner_table[number_]; }
+  friend bool operator==(const vmesh_owner_ref& a, const vmesh_owner_ref& b) { return a.number_ == b.number_; }
+  friend bool operator==(const vmesh_owner_ref& a, const void* b) { return a.get() == b; }
+  template <class T>
+  friend bool operator==(const vmesh_owner_ref& a, T* b) {
+    return a.get() == static_cast<const void*>(b);
+  }
+  friend bool operator==(const vmesh_owner_ref& a, std::nullptr_t) { return a.number_ == 0; }
+
+ private:
+  uint32_t number_ = 0;
+};
+
 // The front tests read a face's type, entity and elements together, the nodes after them:
-// a face takes 64 bytes, one cache line of its pool, and its chain links after them. The
-// mark shares the type's word. Quads keep the same order.
+// a face takes 64 bytes, one cache line of its pool. The mark shares the type's word. Its
+// centre node (or master/slave link) lies apart, found by the face's address.
 struct vmesh_face_rec {
   int32_t id;  // -1 for a temporary face
   int16_t type;
   int16_t mark;
-  void* entity;
-  vmesh_elem_slot elem[2];  // volume elements on both sides, unmade when the face bounds none
-  vmesh_node_rec* node[3];  // order gives the right-hand normal
-  vmesh_node_rec* midnode;
+  vmesh_owner_ref entity;
   vmesh_face_link around[3];  // the next face in the chains of the face's edges, by slot
+  vmesh_elem_slot elem[2];    // volume elements on both sides, unmade when the face bounds none
+  vmesh_node_rec* node[3];    // order gives the right-hand normal
 };
+#if VMESH_LIST_SLABS
+static_assert(sizeof(vmesh_face_rec) == 64);
+#endif
+
+// The centre node of a face (regular or temporary), or its master/slave link: null until set.
+vmesh_node_rec* vmesh_face_midnode(const vmesh_face_rec* f);
+void vmesh_set_face_midnode(vmesh_face_rec* f, vmesh_node_rec* midnode);
+// The same slot of faces and quads, for code written for both.
+inline vmesh_node_rec* vmesh_midnode_of(const vmesh_face_rec* f) { return vmesh_face_midnode(f); }
+inline void vmesh_set_midnode_of(vmesh_face_rec* f, vmesh_node_rec* n) { vmesh_set_face_midnode(f, n); }
 
 struct vmesh_quad_rec {
   int32_t id;
@@ -227,6 +262,8 @@ struct vmesh_quad_rec {
   vmesh_node_rec* midnode;
   vmesh_elem_link_rec* side[4];
 };
+inline vmesh_node_rec* vmesh_midnode_of(const vmesh_quad_rec* q) { return q->midnode; }
+inline void vmesh_set_midnode_of(vmesh_quad_rec* q, vmesh_node_rec* n) { q->midnode = n; }
 
 // The records of a record list as T, in the list's order. The walk reads the list as it
 // goes: the record met may be changed, but not unlinked.

@@ -130,7 +130,7 @@ vmesh_node_rec* centre_of(vmesh_node_rec* const* nodes, int n, vmesh_node_rec* a
   vmesh_edge_rec* e = vmesh_find_edge(a, b);
   if (e == nullptr) return vmesh_discretization.placeholder;
   if (n == 3) {
-    if (vmesh_face_rec* f = vmesh_find_face(e, nodes[2])) return f->midnode;
+    if (vmesh_face_rec* f = vmesh_find_face(e, nodes[2])) return vmesh_face_midnode(f);
   } else if (vmesh_quad_rec* q = vmesh_find_edge_quad(e, nodes[2], nodes[3])) {
     return q->midnode;
   }

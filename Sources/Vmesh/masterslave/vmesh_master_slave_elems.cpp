@@ -87,11 +87,11 @@ void reconnect(Rec* m, Rec* s) {
 template <class Rec, int N>
 void settle_slave(Rec* s, int do_reconnect) {
   if (s->id == 0) return;
-  auto* m = reinterpret_cast<Rec*>(s->midnode);
+  auto* m = reinterpret_cast<Rec*>(vmesh_midnode_of(s));
   if (m != nullptr) {
     const bool master_entity = boundary_kind(m->type) &&
                                (vmesh_get_master_slave_flags(m->type, m->entity) & VMESH_MS_MASTER) != 0;
-    if (!master_entity) m->midnode = nullptr;
+    if (!master_entity) vmesh_set_midnode_of(m, nullptr);
     if (do_reconnect != 0) reconnect<Rec, N>(m, s);
   }
   s->id = 0;
@@ -100,13 +100,13 @@ void settle_slave(Rec* s, int do_reconnect) {
 template <class Rec, int N>
 void settle_master(Rec* m, int do_reconnect) {
   if (m->id == 0) return;
-  for (vmesh_list_rec* l = reinterpret_cast<vmesh_list_rec*>(m->midnode); l != nullptr; l = l->next) {
+  for (vmesh_list_rec* l = reinterpret_cast<vmesh_list_rec*>(vmesh_midnode_of(m)); l != nullptr; l = l->next) {
     auto* s = static_cast<Rec*>(l->item);
     if (boundary_kind(s->type) && (vmesh_get_master_slave_flags(s->type, s->entity) & VMESH_MS_SLAVE) != 0) continue;
     if (do_reconnect != 0) reconnect<Rec, N>(m, s);
     s->id = 0;
   }
-  m->midnode = nullptr;
+  vmesh_set_midnode_of(m, nullptr);
 }
 
 bool on_interface_side(const void* interface, const void* entity) {

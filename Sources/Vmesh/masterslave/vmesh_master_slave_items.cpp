@@ -94,8 +94,8 @@ struct element_kind {
       });
     }
   }
-  static item* master_of(const item* s) { return reinterpret_cast<item*>(s->midnode); }
-  static bool is_master(const item* r) { return r->midnode != nullptr; }
+  static item* master_of(const item* s) { return reinterpret_cast<item*>(vmesh_midnode_of(s)); }
+  static bool is_master(const item* r) { return vmesh_midnode_of(r) != nullptr; }
 };
 
 struct face_kind : element_kind<vmesh_face_rec, 3, vmesh_get_face_edge, vmesh_edge_faces> {
@@ -223,11 +223,11 @@ void find_slave(typename K::item* q) {
 
 template <class Rec>
 void link_element(Rec* m, Rec* s) {
-  s->midnode = reinterpret_cast<vmesh_node_rec*>(m);
+  vmesh_set_midnode_of(s, reinterpret_cast<vmesh_node_rec*>(m));
   s->id = -s->id;
-  auto* slaves = reinterpret_cast<vmesh_list_rec*>(m->midnode);
+  auto* slaves = reinterpret_cast<vmesh_list_rec*>(vmesh_midnode_of(m));
   vmesh_add_item_to_head(&slaves, s);
-  m->midnode = reinterpret_cast<vmesh_node_rec*>(slaves);
+  vmesh_set_midnode_of(m, reinterpret_cast<vmesh_node_rec*>(slaves));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <functional>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_element.h"
@@ -18,6 +19,15 @@ T* new_record(vmesh_pool_rec* pool) {
 std::unordered_map<const vmesh_face_rec*, vmesh_face_neighbours_rec*> face_sides;
 // The extra records of the tetrahedra that have them, by the tetrahedron's address.
 std::unordered_map<const vmesh_tetra_rec*, vmesh_tetra_extra_rec*> tetra_extras;
+// The centre nodes and master/slave links of the faces that have them, by the face's address.
+std::unordered_map<const vmesh_face_rec*, vmesh_node_rec*> face_midnodes;
+
+// The owners of faces by number, 0 for none; the owner asked for last and its number:
+// faces are made by the thousand for one owner in a row.
+std::vector<void*> owners{nullptr};
+std::unordered_map<const void*, uint32_t> owner_numbers;
+const void* last_owner = nullptr;
+uint32_t last_owner_number = 0;
 
 void put_in_list(vmesh_pool_rec* list, void* record) {
   if (list != nullptr) *static_cast<void**>(vmesh_get_pool_item(list)) = record;
@@ -244,6 +254,7 @@ vmesh_face_rec* vmesh_create_face(vmesh_node_rec* node1, vmesh_node_rec* node2, 
       new_element<vmesh_face_rec>(face_pool != nullptr ? face_pool : vmesh_mesh.face_pool, list, vmesh_mesh.faces);
   // A pool item handed out again must not find the side links of the face it held.
   if (!face_sides.empty()) face_sides.erase(f);
+  if (!face_midnodes.empty()) face_midnodes.erase(f);
   f->type = type;
   if (type >= VMESH_SURFACE && type <= VMESH_SHELL) {
     f->entity = entity;
@@ -420,9 +431,38 @@ vmesh_node_rec* create_bubble_node(void* entity, vmesh_node_rec* const* nodes, i
 
 }  // namespace
 
+void* const* vmesh_owner_table = owners.data();
+
+uint32_t vmesh_owner_number(const void* entity) {
+  if (entity == last_owner && entity != nullptr) return last_owner_number;
+  const auto [it, made] = owner_numbers.try_emplace(entity, static_cast<uint32_t>(owners.size()));
+  if (made) {
+    owners.push_back(const_cast<void*>(entity));
+    vmesh_owner_table = owners.data();
+  }
+  last_owner = entity;
+  last_owner_number = it->second;
+  return last_owner_number;
+}
+
+vmesh_node_rec* vmesh_face_midnode(const vmesh_face_rec* f) {
+  if (face_midnodes.empty()) return nullptr;
+  const auto it = face_midnodes.find(f);
+  return it != face_midnodes.end() ? it->second : nullptr;
+}
+
+void vmesh_set_face_midnode(vmesh_face_rec* f, vmesh_node_rec* midnode) {
+  if (midnode != nullptr)
+    face_midnodes[f] = midnode;
+  else if (!face_midnodes.empty())
+    face_midnodes.erase(f);
+}
+
 vmesh_node_rec* vmesh_create_face_midnode(vmesh_face_rec* face) {
-  return face->midnode = create_centre_node(face->type, face->entity, face->node, 3, 0.3333333333333333,
-                                            VMESH_ELEM_FACE, face, "vmesh_create_face_midnode");
+  vmesh_node_rec* c = create_centre_node(face->type, face->entity, face->node, 3, 0.3333333333333333,
+                                         VMESH_ELEM_FACE, face, "vmesh_create_face_midnode");
+  vmesh_set_face_midnode(face, c);
+  return c;
 }
 
 vmesh_node_rec* vmesh_create_quad_midnode(vmesh_quad_rec* quad) {
@@ -439,7 +479,9 @@ vmesh_node_rec* vmesh_create_tmp_face_midnode(vmesh_face_rec* face) {
     edges[1] = vmesh_get_face_edge(face, n[2], n[0]);
     edges[2] = vmesh_get_face_edge(face, n[0], n[1]);
   }
-  return face->midnode = create_tmp_centre_node(face->entity, 3, VMESH_ELEM_FACE, conforming ? edges : nullptr);
+  vmesh_node_rec* c = create_tmp_centre_node(face->entity, 3, VMESH_ELEM_FACE, conforming ? edges : nullptr);
+  vmesh_set_face_midnode(face, c);
+  return c;
 }
 
 vmesh_node_rec* vmesh_create_tmp_quad_midnode(vmesh_quad_rec* quad) {
@@ -465,6 +507,7 @@ vmesh_elem_link_rec* vmesh_face_side(const vmesh_face_rec* f, int k) {
 
 void vmesh_clear_face_sides() {
   face_sides = {};
+  face_midnodes = {};
   vmesh_face_chain::clear_asides();
 }
 

@@ -138,7 +138,7 @@ void store_face(vmesh_face_rec* r, bool quadratic) {
     for (int i = 0; i < 3; ++i) edges[i] = vmesh_get_face_edge(r, n[i], n[(i + 1) % 3]);
   if (quadratic) {
     for (int i = 0; i < 3; ++i) ids[3 + i] = mid_of(edges[i]);
-    ids[6] = id_of(r->midnode);
+    ids[6] = id_of(vmesh_face_midnode(r));
   }
   int neighbours[3] = {};
   if ((s & VMESH_OUT_NEIGHBOURS) != 0) {
