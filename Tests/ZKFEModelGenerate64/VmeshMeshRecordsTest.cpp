@@ -802,10 +802,43 @@ TEST_F(VmeshMeshRecords, FaceSideLinksBelongToTheFaceNotToItsPlace) {
   EXPECT_EQ(vmesh_face_side(f, 2), &link);
   EXPECT_EQ(vmesh_face_side(f, 0), nullptr);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(vmesh_face_side(g, k), nullptr) << k;
+  // The centre node lies apart as well.
+  vmesh_set_face_midnode(f, c);
+  EXPECT_EQ(vmesh_face_midnode(f), c);
+  EXPECT_EQ(vmesh_face_midnode(g), nullptr);
+  vmesh_set_face_midnode(g, a);
+  vmesh_set_face_midnode(g, nullptr);
+  EXPECT_EQ(vmesh_face_midnode(g), nullptr);
+  EXPECT_EQ(vmesh_face_midnode(f), c);
   pool->count = count;
   vmesh_face_rec* again = vmesh_create_face(a, b, c, VMESH_SURFACE, entity(0), nullptr, pool);
   ASSERT_EQ(again, f);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(vmesh_face_side(again, k), nullptr) << k;
+  EXPECT_EQ(vmesh_face_midnode(again), nullptr);
+}
+
+// A face names its owner by a number: owners met in any order, again after others, over
+// more than the table first holds, and none, each read back as given.
+TEST_F(VmeshMeshRecords, FacesKeepTheirOwnersInAnyOrder) {
+  vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0);
+  std::vector<int> owners(300);
+  std::vector<std::pair<vmesh_face_rec*, void*>> made;
+  for (int round = 0; round < 2; ++round)
+    for (int k = 0; k < 300; k += round + 1) {
+      void* owner = &owners[(k * 7) % 300];
+      made.emplace_back(vmesh_create_face(a, b, c, VMESH_SURFACE, owner, nullptr, vmesh_mesh.face_pool), owner);
+    }
+  for (const auto& [f, owner] : made) {
+    EXPECT_EQ(f->entity, owner);
+    EXPECT_EQ(static_cast<void*>(f->entity), owner);
+  }
+  EXPECT_EQ(made[2].first->entity, made[301].first->entity) << "one owner, one number";
+  EXPECT_FALSE(made[1].first->entity == made[2].first->entity);
+  made[3].first->entity = nullptr;
+  EXPECT_EQ(made[3].first->entity, nullptr);
+  EXPECT_EQ(static_cast<void*>(made[3].first->entity), nullptr);
+  made[0].first->entity = region();
+  EXPECT_EQ(static_cast<vmesh_region_rec*>(made[0].first->entity), region());
 }
 
 // An edge's quads, master link and side pair and a tetrahedron's face and bubble nodes
