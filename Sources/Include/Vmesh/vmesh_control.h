@@ -177,7 +177,7 @@ struct vmesh_step_record {
   }
 };
 
-// A list of mesh records (an edge's faces, a node's edges): as the list above, with the
+// A list of mesh records (a node's edges, an edge's quads): as the list above, with the
 // item by its place, so that a node takes 8 bytes.
 struct vmesh_record_list_rec {
   vmesh_record_ref item;

@@ -163,7 +163,7 @@ struct vmesh_edge_rec {
   int8_t on_rings;    // 1 while in the front rings of its nodes
   void* entity;
   vmesh_node_rec* midnode;
-  vmesh_face_link faces;         // the first of its faces, chained through them
+  vmesh_face_link faces;        // the first of its faces, chained through them
   vmesh_edge_extra_rec* extra;  // null until a quad, a master link or a side pair is given
 };
 
