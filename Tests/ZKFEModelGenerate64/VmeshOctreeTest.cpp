@@ -437,6 +437,54 @@ TEST_F(OctreeTest, CornerNeighboursOfAGradedTreeAreTheOctantsFoundFromTheRoot) {
   EXPECT_EQ(mismatches, 0) << all.size() << " octants";
 }
 
+// A corner's neighbourhood found by one octant is given to every other octant meeting at
+// the point, each getting itself first and the others in the order of the directions, as
+// a descent from the root finds them: inside the tree, on a face and on an edge of the box,
+// with octants of three sizes at the point, asked in both orders, and again after a division
+// at the point makes the kept neighbourhood stale.
+TEST_F(OctreeTest, CornerNeighbourhoodKeptByOneOctantIsTheOthersAtThePoint) {
+  const std::array<double, 3> corners[] = {{4, 4, 4}, {4, 4, 8}, {4, 8, 8}, {6, 4, 4}};
+  const int meeting[] = {8, 4, 2, 8};
+  for (int c = 0; c < 4; ++c)
+    for (bool reversed : {false, true}) {
+      const double* P = corners[c].data();
+      init(0, 0, 0, 8, 8, 8);
+      vmesh_divide_terminal_octant(root());
+      for (int i = 0; i < 8; ++i) vmesh_divide_terminal_octant(vmesh_get_octant_child(root(), i));
+      vmesh_divide_terminal_octant(terminal_at(P[0] + 0.5, P[1] - 0.5, P[2] - 0.5));  // finer on one side
+      vmesh_divide_terminal_octant(terminal_at(P[0] + 0.25, P[1] - 0.25, P[2] - 0.25));  // and finer again
+      for (int round = 0; round < 2; ++round) {
+        std::vector<vmesh_octant_rec*> at;
+        for (vmesh_octant_rec* o : terminals()) {
+          bool meets = true;
+          for (int j = 0; j < 3; ++j) meets = meets && (o->origin[j] == P[j] || o->origin[j] + o->size == P[j]);
+          if (meets) at.push_back(o);
+        }
+        ASSERT_EQ(static_cast<int>(at.size()), meeting[c]) << c << " " << round;
+        if (reversed) std::reverse(at.begin(), at.end());
+        for (int ask = 0; ask < 2; ++ask)
+          for (vmesh_octant_rec* o : at) {
+            int corner = 0;
+            for (int j = 0; j < 3; ++j) corner |= o->origin[j] < P[j] ? 1 << j : 0;
+            std::vector<vmesh_octant_rec*> want{o};
+            const double d = 0.1 * o->size;
+            for (int k = 0; k < 8; ++k) {
+              const std::set<vmesh_octant_rec*> t =
+                  beside({{P[0] + (k & 1 ? d : -d), P[1] + (k & 2 ? d : -d), P[2] + (k & 4 ? d : -d)}});
+              if (!t.empty() && std::find(want.begin(), want.end(), *t.begin()) == want.end()) want.push_back(*t.begin());
+            }
+            vmesh_octant_rec* out[64];
+            const int m = vmesh_get_corner_neighbours(o, out, corner);
+            EXPECT_EQ(std::vector<vmesh_octant_rec*>(out, out + m), want)
+                << "corner " << P[0] << " " << P[1] << " " << P[2] << (reversed ? " reversed" : "") << " round "
+                << round << " ask " << ask << " octant at " << o->origin[0] << " " << o->origin[1] << " "
+                << o->origin[2] << " size " << o->size;
+          }
+        vmesh_divide_terminal_octant(terminal_at(P[0] - 0.5, P[1] - 0.5, P[2] - 0.5));
+      }
+    }
+}
+
 // The points 0.1 beside a corner or, along an edge at two heights, beside the edge.
 std::vector<std::array<double, 3>> around_corner(const double c[3]) {
   std::vector<std::array<double, 3>> around;
@@ -588,10 +636,13 @@ TEST_F(OctreeTest, PrefetchedReachGivesTheLocatedOctants) {
       EXPECT_EQ(std::vector<vmesh_octant_rec*>(got, got + g), std::vector<vmesh_octant_rec*>(want, want + w))
           << "pass " << pass << " at " << c.p[0] << " " << c.p[1] << " " << c.p[2];
       if (c.kind >= 2) {
-        // The inline prefetch asks for the slot the edge or corner neighbourhood is kept in.
-        const int which = c.kind == 2 ? 8 + 6 * reach.a + reach.b : reach.a;
-        const auto& k = vmesh_kept_detail::kept[vmesh_kept_detail::kept_index(at, which)];
-        EXPECT_EQ(k.octant, at);
+        // The inline prefetch asks for the slot the edge or corner neighbourhood is kept in:
+        // an edge's by its octant, a corner's by the corner record.
+        using namespace vmesh_kept_detail;
+        const void* key = c.kind == 2 ? static_cast<const void*>(at) : at->item[reach.a];
+        const int which = c.kind == 2 ? 8 + 6 * reach.a + reach.b : kCornerKept;
+        const auto& k = kept[c.kind == 2 ? kept_index(at, which) : kept_corner_index(key)];
+        EXPECT_EQ(k.key, key);
         EXPECT_EQ(k.which, which);
       }
     }
