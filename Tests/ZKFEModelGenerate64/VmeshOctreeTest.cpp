@@ -485,6 +485,37 @@ TEST_F(OctreeTest, CornerNeighbourhoodKeptByOneOctantIsTheOthersAtThePoint) {
     }
 }
 
+// A point's terminal octant found from any octant of the tree, near or far, terminal or
+// divided, or from none, is the one the descent from the root finds: the search starts it
+// from the octant of an earlier point near it.
+TEST_F(OctreeTest, TerminalOctantFoundFromAnyOctantIsTheOneFromTheRoot) {
+  init(-1, -1, -1, 1, 1, 1);
+  for (int k = 0; k <= 20; ++k) {
+    const double t = k / 20.0, angle = 3 * t * 3.141592653589793;
+    const double p[3] = {0.6 * std::cos(angle), 0.6 * std::sin(angle), 1.2 * t - 0.6};
+    vmesh_impose_point_size_on_octree(p, 0.3 - 0.25 * t, 0.5, 0, 1);
+  }
+  std::vector<vmesh_octant_rec*> hints{nullptr, root()};
+  for (vmesh_octant_rec* o : terminals()) hints.push_back(o);
+  for (vmesh_octant_rec* o : terminals())
+    if (o->parent != nullptr) hints.push_back(o->parent);
+  int checked = 0, mismatches = 0;
+  for (int i = 0; i < 200; ++i) {
+    // Points on a lattice off the octants' planes, and the corners of octants themselves.
+    const double p[3] = {-0.99 + 0.0099 * ((37 * i) % 200), -0.99 + 0.0099 * ((53 * i) % 200), -0.99 + 0.0099 * i};
+    const vmesh_octant_rec* corner_of = hints[2 + i % (hints.size() - 2)];
+    const double q[3] = {corner_of->origin[0] + corner_of->size, corner_of->origin[1], corner_of->origin[2] + corner_of->size};
+    for (const double* x : {p, q}) {
+      if (!(x[0] < 1 && x[1] < 1 && x[2] < 1)) continue;
+      vmesh_octant_rec* want = vmesh_find_terminal_octant(root(), x);
+      for (std::size_t h = 0; h < hints.size(); h += 1 + i % 7, ++checked)
+        if (vmesh_find_terminal_octant(vmesh_find_terminal_octant_near(hints[h], x), x) != want) ++mismatches;
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_EQ(mismatches, 0);
+}
+
 // The points 0.1 beside a corner or, along an edge at two heights, beside the edge.
 std::vector<std::array<double, 3>> around_corner(const double c[3]) {
   std::vector<std::array<double, 3>> around;
@@ -583,11 +614,18 @@ TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
               << " tolerance " << tolerance;
           // The inline prefetch asks for the slot the call keeps the answer in.
           EXPECT_EQ(vmesh_kept_detail::kept_nodes[vmesh_kept_detail::kept_node_index(n, tolerance)].node, n);
+          // With no octant made since, the answer is read in place.
+          const vmesh_kept_detail::kept_node_reach* k = vmesh_kept_node_reach(n, tolerance);
+          ASSERT_NE(k, nullptr) << "step " << step;
+          EXPECT_EQ(std::vector<vmesh_octant_rec*>(k->out, k->out + k->count), std::vector<vmesh_octant_rec*>(want, want + w))
+              << "step " << step << " tolerance " << tolerance;
         }
       }
     if (step < divisions.size()) {
       const auto& d = divisions[step];
       vmesh_divide_terminal_octant(terminal_at(d[0], d[1], d[2]));
+      // Octants were made: no answer is read in place until the call has looked at it again.
+      for (vmesh_node_rec* n : nodes) EXPECT_EQ(vmesh_kept_node_reach(n, 1.0), nullptr) << "step " << step;
     }
     if (step == divisions.size() / 2) vmesh_release_node_reaches();
   }
