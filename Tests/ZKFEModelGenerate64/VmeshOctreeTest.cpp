@@ -437,6 +437,85 @@ TEST_F(OctreeTest, CornerNeighboursOfAGradedTreeAreTheOctantsFoundFromTheRoot) {
   EXPECT_EQ(mismatches, 0) << all.size() << " octants";
 }
 
+// A corner's neighbourhood found by one octant is given to every other octant meeting at
+// the point, each getting itself first and the others in the order of the directions, as
+// a descent from the root finds them: inside the tree, on a face and on an edge of the box,
+// with octants of three sizes at the point, asked in both orders, and again after a division
+// at the point makes the kept neighbourhood stale.
+TEST_F(OctreeTest, CornerNeighbourhoodKeptByOneOctantIsTheOthersAtThePoint) {
+  const std::array<double, 3> corners[] = {{4, 4, 4}, {4, 4, 8}, {4, 8, 8}, {6, 4, 4}};
+  const int meeting[] = {8, 4, 2, 8};
+  for (int c = 0; c < 4; ++c)
+    for (bool reversed : {false, true}) {
+      const double* P = corners[c].data();
+      init(0, 0, 0, 8, 8, 8);
+      vmesh_divide_terminal_octant(root());
+      for (int i = 0; i < 8; ++i) vmesh_divide_terminal_octant(vmesh_get_octant_child(root(), i));
+      vmesh_divide_terminal_octant(terminal_at(P[0] + 0.5, P[1] - 0.5, P[2] - 0.5));  // finer on one side
+      vmesh_divide_terminal_octant(terminal_at(P[0] + 0.25, P[1] - 0.25, P[2] - 0.25));  // and finer again
+      for (int round = 0; round < 2; ++round) {
+        std::vector<vmesh_octant_rec*> at;
+        for (vmesh_octant_rec* o : terminals()) {
+          bool meets = true;
+          for (int j = 0; j < 3; ++j) meets = meets && (o->origin[j] == P[j] || o->origin[j] + o->size == P[j]);
+          if (meets) at.push_back(o);
+        }
+        ASSERT_EQ(static_cast<int>(at.size()), meeting[c]) << c << " " << round;
+        if (reversed) std::reverse(at.begin(), at.end());
+        for (int ask = 0; ask < 2; ++ask)
+          for (vmesh_octant_rec* o : at) {
+            int corner = 0;
+            for (int j = 0; j < 3; ++j) corner |= o->origin[j] < P[j] ? 1 << j : 0;
+            std::vector<vmesh_octant_rec*> want{o};
+            const double d = 0.1 * o->size;
+            for (int k = 0; k < 8; ++k) {
+              const std::set<vmesh_octant_rec*> t =
+                  beside({{P[0] + (k & 1 ? d : -d), P[1] + (k & 2 ? d : -d), P[2] + (k & 4 ? d : -d)}});
+              if (!t.empty() && std::find(want.begin(), want.end(), *t.begin()) == want.end()) want.push_back(*t.begin());
+            }
+            vmesh_octant_rec* out[64];
+            const int m = vmesh_get_corner_neighbours(o, out, corner);
+            EXPECT_EQ(std::vector<vmesh_octant_rec*>(out, out + m), want)
+                << "corner " << P[0] << " " << P[1] << " " << P[2] << (reversed ? " reversed" : "") << " round "
+                << round << " ask " << ask << " octant at " << o->origin[0] << " " << o->origin[1] << " "
+                << o->origin[2] << " size " << o->size;
+          }
+        vmesh_divide_terminal_octant(terminal_at(P[0] - 0.5, P[1] - 0.5, P[2] - 0.5));
+      }
+    }
+}
+
+// A point's terminal octant found from any octant of the tree, near or far, terminal or
+// divided, or from none, is the one the descent from the root finds: the search starts it
+// from the octant of an earlier point near it.
+TEST_F(OctreeTest, TerminalOctantFoundFromAnyOctantIsTheOneFromTheRoot) {
+  init(-1, -1, -1, 1, 1, 1);
+  for (int k = 0; k <= 20; ++k) {
+    const double t = k / 20.0, angle = 3 * t * 3.141592653589793;
+    const double p[3] = {0.6 * std::cos(angle), 0.6 * std::sin(angle), 1.2 * t - 0.6};
+    vmesh_impose_point_size_on_octree(p, 0.3 - 0.25 * t, 0.5, 0, 1);
+  }
+  std::vector<vmesh_octant_rec*> hints{nullptr, root()};
+  for (vmesh_octant_rec* o : terminals()) hints.push_back(o);
+  for (vmesh_octant_rec* o : terminals())
+    if (o->parent != nullptr) hints.push_back(o->parent);
+  int checked = 0, mismatches = 0;
+  for (int i = 0; i < 200; ++i) {
+    // Points on a lattice off the octants' planes, and the corners of octants themselves.
+    const double p[3] = {-0.99 + 0.0099 * ((37 * i) % 200), -0.99 + 0.0099 * ((53 * i) % 200), -0.99 + 0.0099 * i};
+    const vmesh_octant_rec* corner_of = hints[2 + i % (hints.size() - 2)];
+    const double q[3] = {corner_of->origin[0] + corner_of->size, corner_of->origin[1], corner_of->origin[2] + corner_of->size};
+    for (const double* x : {p, q}) {
+      if (!(x[0] < 1 && x[1] < 1 && x[2] < 1)) continue;
+      vmesh_octant_rec* want = vmesh_find_terminal_octant(root(), x);
+      for (std::size_t h = 0; h < hints.size(); h += 1 + i % 7, ++checked)
+        if (vmesh_find_terminal_octant(vmesh_find_terminal_octant_near(hints[h], x), x) != want) ++mismatches;
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_EQ(mismatches, 0);
+}
+
 // The points 0.1 beside a corner or, along an edge at two heights, beside the edge.
 std::vector<std::array<double, 3>> around_corner(const double c[3]) {
   std::vector<std::array<double, 3>> around;
@@ -535,11 +614,18 @@ TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
               << " tolerance " << tolerance;
           // The inline prefetch asks for the slot the call keeps the answer in.
           EXPECT_EQ(vmesh_kept_detail::kept_nodes[vmesh_kept_detail::kept_node_index(n, tolerance)].node, n);
+          // With no octant made since, the answer is read in place.
+          const vmesh_kept_detail::kept_node_reach* k = vmesh_kept_node_reach(n, tolerance);
+          ASSERT_NE(k, nullptr) << "step " << step;
+          EXPECT_EQ(std::vector<vmesh_octant_rec*>(k->out, k->out + k->count), std::vector<vmesh_octant_rec*>(want, want + w))
+              << "step " << step << " tolerance " << tolerance;
         }
       }
     if (step < divisions.size()) {
       const auto& d = divisions[step];
       vmesh_divide_terminal_octant(terminal_at(d[0], d[1], d[2]));
+      // Octants were made: no answer is read in place until the call has looked at it again.
+      for (vmesh_node_rec* n : nodes) EXPECT_EQ(vmesh_kept_node_reach(n, 1.0), nullptr) << "step " << step;
     }
     if (step == divisions.size() / 2) vmesh_release_node_reaches();
   }
@@ -588,10 +674,13 @@ TEST_F(OctreeTest, PrefetchedReachGivesTheLocatedOctants) {
       EXPECT_EQ(std::vector<vmesh_octant_rec*>(got, got + g), std::vector<vmesh_octant_rec*>(want, want + w))
           << "pass " << pass << " at " << c.p[0] << " " << c.p[1] << " " << c.p[2];
       if (c.kind >= 2) {
-        // The inline prefetch asks for the slot the edge or corner neighbourhood is kept in.
-        const int which = c.kind == 2 ? 8 + 6 * reach.a + reach.b : reach.a;
-        const auto& k = vmesh_kept_detail::kept[vmesh_kept_detail::kept_index(at, which)];
-        EXPECT_EQ(k.octant, at);
+        // The inline prefetch asks for the slot the edge or corner neighbourhood is kept in:
+        // an edge's by its octant, a corner's by the corner record.
+        using namespace vmesh_kept_detail;
+        const void* key = c.kind == 2 ? static_cast<const void*>(at) : at->item[reach.a];
+        const int which = c.kind == 2 ? 8 + 6 * reach.a + reach.b : kCornerKept;
+        const auto& k = kept[c.kind == 2 ? kept_index(at, which) : kept_corner_index(key)];
+        EXPECT_EQ(k.key, key);
         EXPECT_EQ(k.which, which);
       }
     }

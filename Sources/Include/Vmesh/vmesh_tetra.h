@@ -93,6 +93,9 @@ struct vmesh_front_state_rec {
   // faces of the block (pointer listing of quadrilaterals).
   double iso_volume = 0.0;
   vmesh_pool_rec* iso_quads = nullptr;
+  // The octant of the step's first ideal point, near the apex, handed to the search it
+  // starts (which takes it at once); null otherwise, the search starting from a base node.
+  vmesh_octant_rec* ideal_octant = nullptr;
 };
 extern vmesh_front_state_rec vmesh_front_state;
 

@@ -16,6 +16,7 @@ namespace vmesh_kept_detail {
 std::vector<kept_neighbourhood> kept;
 std::vector<kept_node_reach> kept_nodes;
 int kept_node_bits = 0;
+unsigned epoch = 1;
 
 }  // namespace vmesh_kept_detail
 
@@ -78,32 +79,48 @@ vmesh_octant_rec* octant_stepped(vmesh_octant_rec* t, vmesh_octant_rec*& climbed
 // them all (its records may take the addresses of earlier ones).
 // An octree divides only by making new octants: while its octant counter stands, no octant
 // of a kept neighbourhood has been divided and its octants need not be read.
-unsigned epoch = 1;
 
 kept_neighbourhood& kept_slot(const vmesh_octant_rec* octant, int which) {
   if (kept.empty()) kept.resize(std::size_t{1} << kKeptBits);
   return kept[kept_index(octant, which)];
 }
 
-int kept_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec** out) {
-  if (k.octant != octant || k.which != which || k.epoch != epoch) return 0;
+bool still_whole(kept_neighbourhood& k) {
   if (k.counter != vmesh_octree.counter) {
     for (int i = 0; i < k.count; ++i)
-      if (k.out[i]->status == VMESH_OCTANT_DIVIDED) return 0;
+      if (k.out[i]->status == VMESH_OCTANT_DIVIDED) return false;
     k.counter = vmesh_octree.counter;
   }
+  return true;
+}
+
+int kept_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec** out) {
+  if (k.key != octant || k.which != which || k.epoch != epoch || !still_whole(k)) return 0;
   std::copy(k.out, k.out + k.count, out);
   return k.count;
 }
 
-void keep_octants(kept_neighbourhood& k, const vmesh_octant_rec* octant, int which, vmesh_octant_rec* const* out,
-                  int count) {
-  k.octant = octant;
+void keep_octants(kept_neighbourhood& k, const void* key, int which, vmesh_octant_rec* const* out, int count) {
+  k.key = key;
   k.epoch = epoch;
   k.counter = vmesh_octree.counter;
   k.which = static_cast<int8_t>(which);
   k.count = static_cast<int8_t>(count);
   std::copy(out, out + count, k.out);
+}
+
+// A corner's octants for the octant asking: itself first, then the others by direction;
+// none but itself when the point beside the corner inside it lies outside the box (no
+// direction is reached from there).
+int corner_octants(const kept_neighbourhood& k, vmesh_octant_rec* octant, int inside, vmesh_octant_rec** out) {
+  out[0] = octant;
+  if ((k.inside >> inside & 1) == 0) return 1;
+  int count = 1;
+  for (int i = 0; i < k.count; ++i) {
+    out[count] = k.out[i];
+    count += k.out[i] != octant ? 1 : 0;
+  }
+  return count;
 }
 
 // Two slots a node, at most 2^15: the table lives until the front closes, where the
@@ -198,12 +215,17 @@ int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, 
 
 int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int corner) {
   if (corner < 0 || corner > 7) unexpected("vmesh_get_corner_neighbours");
-  kept_neighbourhood& k = kept_slot(octant, corner);
-  if (const int n = kept_octants(k, octant, corner, out)) return n;
   double P[3];
   for (int j = 0; j < 3; ++j) P[j] = octant->origin[j] + octant->size * ((corner >> j) & 1);
-  out[0] = octant;
-  int count = 1;
+  const int inside = ~corner & 7;
+  // The octants of equal size meeting at the point share its corner record: the slot. The
+  // answer rests on the point itself, as this octant places it.
+  const void* key = octant->item[corner];
+  if (kept.empty()) kept.resize(std::size_t{1} << kKeptBits);
+  kept_neighbourhood& k = kept[kept_corner_index(key)];
+  if (k.key == key && k.which == kCornerKept && k.epoch == epoch && k.point[0] == P[0] && k.point[1] == P[1] &&
+      k.point[2] == P[2] && still_whole(k))
+    return corner_octants(k, octant, inside, out);
   vmesh_octant_rec* climbed = octant;
   // The points just beside the corner, direction d on the high side of axis j where bit j
   // is set. The octant holds the one in direction `inside`; every other one is a step along
@@ -217,24 +239,38 @@ int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out
     }
     return in_box;
   };
-  const int inside = ~corner & 7;
-  vmesh_octant_rec* at[8] = {};
   double q[3];
-  if (beside_corner(inside, q)) at[inside] = vmesh_find_terminal_octant(octant, q);
+  if (!beside_corner(inside, q)) {
+    out[0] = octant;
+    return 1;
+  }
+  vmesh_octant_rec* at[8] = {};
+  at[inside] = vmesh_find_terminal_octant(octant, q);
+  unsigned in_box = 1u << inside;
   static const int kByFlips[7] = {1, 2, 4, 3, 5, 6, 7};
   for (int flips : kByFlips) {
     const int d = inside ^ flips, axis = flips & 1 ? 0 : (flips & 2 ? 1 : 2), from = d ^ (1 << axis);
-    if (beside_corner(d, q) && at[from] != nullptr)
-      at[d] = octant_stepped(at[from], climbed, q, axis, (d >> axis) & 1 ? 1 : -1);
+    if (!beside_corner(d, q)) continue;
+    in_box |= 1u << d;
+    if (at[from] != nullptr) at[d] = octant_stepped(at[from], climbed, q, axis, (d >> axis) & 1 ? 1 : -1);
   }
+  vmesh_octant_rec* found[8];
+  int count = 0;
   for (int d = 0; d < 8; ++d)
-    if (at[d] != nullptr) count = add_once(out, count, at[d]);
-  keep_octants(k, octant, corner, out, count);
-  return count;
+    if (at[d] != nullptr) count = add_once(found, count, at[d]);
+  keep_octants(k, key, kCornerKept, found, count);
+  k.point[0] = P[0], k.point[1] = P[1], k.point[2] = P[2];
+  k.inside = static_cast<uint8_t>(in_box);
+  return corner_octants(k, octant, inside, out);
 }
 
-vmesh_octant_reach vmesh_get_point_octant_reach(vmesh_octant_rec* at, const double point[3], double tolerance) {
+namespace {
+
+// The reach, and the faces whose neighbours it asked whether they are divided (bit f for
+// face f): only those can change it while the octant stays terminal.
+vmesh_octant_reach point_reach(vmesh_octant_rec* at, const double point[3], double tolerance, unsigned& asked) {
   vmesh_octant_reach reach;
+  asked = 0;
   if (at == vmesh_mesh.root_octant || tolerance <= 0.0) return reach;
   if (tolerance >= 1.0) tolerance = 1.0 - vmesh_model.eps;
   const double h = 0.5 * at->size;
@@ -253,7 +289,9 @@ vmesh_octant_reach vmesh_get_point_octant_reach(vmesh_octant_rec* at, const doub
     vmesh_octant_rec* const* across = at->links->neighbour;
     bool divided[3];
     for (int m = 0; m < 3; ++m) {
-      const vmesh_octant_rec* n = side[m] != 0 ? across[side[m] < 0 ? m : 5 - m] : nullptr;
+      const int face = side[m] < 0 ? m : 5 - m;
+      const vmesh_octant_rec* n = side[m] != 0 ? across[face] : nullptr;
+      if (side[m] != 0) asked |= 1u << face;
       divided[m] = n != nullptr && n->status == VMESH_OCTANT_DIVIDED;
     }
     if (divided[0] || divided[1] || divided[2]) {
@@ -274,6 +312,13 @@ vmesh_octant_reach vmesh_get_point_octant_reach(vmesh_octant_rec* at, const doub
     reach = count == 1 ? vmesh_octant_reach{1, faces[0], 0} : vmesh_octant_reach{2, faces[0], faces[1]};
   }
   return reach;
+}
+
+}  // namespace
+
+vmesh_octant_reach vmesh_get_point_octant_reach(vmesh_octant_rec* at, const double point[3], double tolerance) {
+  unsigned asked;
+  return point_reach(at, point, tolerance, asked);
 }
 
 int vmesh_get_reached_octants(vmesh_octant_rec* octant, const vmesh_octant_reach& reach, vmesh_octant_rec** out) {
@@ -299,7 +344,8 @@ namespace {
                                       vmesh_octant_rec** out) {
   const double* p = node->point;
   vmesh_octant_rec* at = vmesh_find_terminal_octant(start, p);
-  const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, p, tolerance);
+  unsigned asked;
+  const vmesh_octant_reach reach = point_reach(at, p, tolerance, asked);
   const int count = vmesh_get_reached_octants(at, reach, out);
   fit_kept_nodes();
   kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
@@ -314,9 +360,9 @@ namespace {
     k.out[i] = out[i];
     if (out[i]->status != VMESH_OCTANT_DIVIDED) k.terminal = static_cast<uint16_t>(k.terminal | 1 << i);
   }
-  // The reach may ask whether a face neighbour is divided: each terminal one is watched.
+  // The reach asked whether some face neighbours are divided: each terminal one is watched.
   for (int f = 0; f < 6; ++f) {
-    const vmesh_octant_rec* n = at->links != nullptr ? at->links->neighbour[f] : nullptr;
+    const vmesh_octant_rec* n = (asked >> f & 1) != 0 && at->links != nullptr ? at->links->neighbour[f] : nullptr;
     k.across[f] = n != nullptr && n->status != VMESH_OCTANT_DIVIDED ? n : nullptr;
   }
   return count;
@@ -330,8 +376,7 @@ int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance,
   if (start == nullptr) return vmesh_locate_point_octant(vmesh_mesh.root_octant, out, p, tolerance);
   if (kept_nodes.empty()) fit_kept_nodes();
   kept_node_reach& k = kept_nodes[kept_node_index(node, tolerance)];
-  if (k.node == node && k.out[0] == start && k.epoch == epoch && k.tolerance == tolerance && k.point[0] == p[0] &&
-      k.point[1] == p[1] && k.point[2] == p[2] && still_whole(k)) {
+  if (kept_node_reach_of(k, node, tolerance) && still_whole(k)) {
     // All nine: a few moves of a fixed size, not a call.
     std::memcpy(out, k.out, sizeof k.out);
     return k.count;

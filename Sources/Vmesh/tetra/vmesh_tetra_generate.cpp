@@ -180,8 +180,8 @@ double ideal_height(const vmesh_face_rec* f, double* G_out, double* M_out) {
   return s.height_factor * F * 0.8164965809 * G;
 }
 
-// Final height from the octree size at the first ideal point.
-double final_height(double H0, double G, double M) {
+// Final height from the octree size at the first ideal point, and that point's octant.
+double final_height(double H0, double G, double M, vmesh_octant_rec** octant) {
   vmesh_front_state_rec& s = vmesh_front_state;
   double P0[3];
   per_coordinate([&](int j) { P0[j] = s.W[j] + H0 * s.n[j]; });
@@ -191,6 +191,7 @@ double final_height(double H0, double G, double M) {
     O = vmesh_find_terminal_octant(O, P0);
   }
   const double sz = vmesh_get_octree_mesh_size(&O, P0, 0);
+  *octant = O;
   const double b = G + H0 - sz;
   double k;
   if (sz < G) {
@@ -278,7 +279,8 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
   }
   double G = 0.0, M = 0.0;
   const double H0 = ideal_height(f, &G, &M);
-  const double H = final_height(H0, G, M);
+  vmesh_octant_rec* ideal_octant = nullptr;
+  const double H = final_height(H0, G, M, &ideal_octant);
   double P[3];
   per_coordinate([&](int j) { P[j] = s.W[j] + H * s.n[j]; });
   // The search may overwrite the base face record: the marks are cleared from copies.
@@ -288,6 +290,7 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
   vmesh_mark_base_face_neighbourhood(f, marked_edges, marked_nodes, 1);
   s.abandoned = 0;
   const unsigned changes = s.mesh_changes;
+  s.ideal_octant = ideal_octant;
   vmesh_node_rec* R = vmesh_search_region_point_neighbourhood(P, H);
   vmesh_mark_base_face_neighbourhood(f, marked_edges, marked_nodes, 0);
   if (R == nullptr) {

@@ -87,6 +87,7 @@ struct search_call {
   workspace& w;
   double* P;
   double H;
+  vmesh_octant_rec* hint;  // near P, or null
   double tstar = 0.0;
   double sp[3][3] = {};
   vmesh_node_rec* Nb[3] = {};
@@ -108,7 +109,19 @@ struct search_call {
     o->id = -o->id;
     w.octants[w.n_octants++] = o;
   }
+  // The octants the node reaches: the kept answer copied without the call where it holds.
+  static int node_octants(const vmesh_node_rec* n, double tol, vmesh_octant_rec** out) {
+    if (const auto* k = vmesh_kept_node_reach(n, tol)) {
+      std::memcpy(out, k->out, sizeof k->out);
+      return k->count;
+    }
+    return vmesh_get_node_reached_octants(n, tol, out);
+  }
   void add_node_octants(const vmesh_node_rec* n, double tol) {
+    if (const auto* k = vmesh_kept_node_reach(n, tol)) {
+      for (int i = 0; i < k->count; ++i) add_octant(k->out[i]);
+      return;
+    }
     vmesh_octant_rec* out[9];
     const int k = vmesh_get_node_reached_octants(n, tol, out);
     for (int i = 0; i < k; ++i) add_octant(out[i]);
@@ -131,8 +144,9 @@ struct search_call {
 
   void gather_octants() {
     for (const vmesh_node_rec* n : b.node) vmesh_prefetch_node_reach(n, 1.0);
-    // The ideal point lies near the base face: its octant is found from there.
-    vmesh_octant_rec* near = vmesh_find_terminal_octant_near(b.node[0]->octant, P);
+    // The ideal point lies near the first one, and both near the base face: its octant is
+    // found from there.
+    vmesh_octant_rec* near = vmesh_find_terminal_octant_near(hint != nullptr ? hint : b.node[0]->octant, P);
     vmesh_octant_rec* at = vmesh_find_terminal_octant(near != nullptr ? near : vmesh_mesh.root_octant, P);
     const vmesh_octant_reach reach = vmesh_get_point_octant_reach(at, P, 1.0);
     // Its kept neighbourhood is asked for and the base nodes' reaches found while it comes;
@@ -141,7 +155,7 @@ struct search_call {
     vmesh_prefetch_reached_octants(at, reach);
     vmesh_octant_rec* base_out[3][9];
     int base_count[3];
-    for (int i = 0; i < 3; ++i) base_count[i] = vmesh_get_node_reached_octants(b.node[i], 1.0, base_out[i]);
+    for (int i = 0; i < 3; ++i) base_count[i] = node_octants(b.node[i], 1.0, base_out[i]);
     vmesh_octant_rec* out[64];
     const int n = vmesh_get_reached_octants(at, reach, out);
     for (int i = 0; i < n; ++i) add_octant(out[i]);
@@ -1010,6 +1024,9 @@ vmesh_node_rec* vmesh_search_region_point_neighbourhood(double P[3], double H) {
   struct leave {
     ~leave() { --level; }
   } guard;
-  search_call call{w, P, H};
+  // The caller's octant near P is taken at once: a search it does not start finds none.
+  vmesh_octant_rec* hint = vmesh_front_state.ideal_octant;
+  vmesh_front_state.ideal_octant = nullptr;
+  search_call call{w, P, H, hint};
   return call.run();
 }
