@@ -233,10 +233,13 @@ struct search_call {
       o->id = -o->id;
       const vmesh_octant_link_rec* l = o->links;
       if (l == nullptr) continue;
-      // Lists grow by fours: they are copied four at a time, and the count taken (an empty
-      // list copies four of none).
+      // Lists grow by fours: they are copied four at a time, and the count taken. An empty
+      // list (no array) copies four of none, picked without a branch: many octants have
+      // no front node, at random.
       const int c = l->front_count;
-      vmesh_node_rec* const* from = l->front_capacity != 0 ? l->front_nodes : kNone;
+      const uintptr_t listed = reinterpret_cast<uintptr_t>(l->front_nodes);
+      const uintptr_t none = reinterpret_cast<uintptr_t>(kNone) & (uintptr_t{0} - (listed == 0 ? 1u : 0u));
+      vmesh_node_rec* const* from = reinterpret_cast<vmesh_node_rec* const*>(listed | none);
       int j = 0;
       do {
         std::memcpy(out + j, from + j, sizeof kNone);
