@@ -22,8 +22,8 @@ struct vmesh_octree_corner_rec {
 // The mesh nodes inside a terminal octant lie in one array, oldest first; the searches read
 // them newest first, and many octants per search, so no list is walked node by node.
 // The searches of the tetrahedral front read only the front nodes: the entries of the list
-// whose nodes have a front count, in the list's order, kept in a second array (capacities
-// grow by fours from 4; none while empty). It holds every entry of a node on the front and
+// whose nodes have a front count, in the list's order, kept in a second array (its capacity
+// a multiple of four; no array while empty). It holds every entry of a node on the front and
 // may still hold one of a node that left it where the node's octant field did not lead.
 // The front nodes come first: the searches ask for the record's start.
 struct vmesh_octant_link_rec {
