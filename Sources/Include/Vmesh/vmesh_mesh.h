@@ -151,6 +151,16 @@ using vmesh_face_link = uint32_t;
 using vmesh_face_link = uintptr_t;
 #endif
 
+// To be called after a change of the node's front count from `before`: its octant's front
+// nodes follow when it joins or leaves the front.
+inline void vmesh_node_front_changed(vmesh_node_rec* node, int32_t before) {
+  if (before == 0) {
+    if (node->front != 0) vmesh_octant_node_joined_front(node);
+  } else if (node->front == 0) {
+    vmesh_octant_node_left_front(node);
+  }
+}
+
 // As with the nodes, what a search reads of every edge in a node's list comes first.
 struct vmesh_edge_rec {
   int32_t id;

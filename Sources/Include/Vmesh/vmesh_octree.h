@@ -21,17 +21,36 @@ struct vmesh_octree_corner_rec {
 // Faces: 0 low x, 1 low y, 2 low z, 3 high z, 4 high y, 5 high x (opposite face 5 - f).
 // The mesh nodes inside a terminal octant lie in one array, oldest first; the searches read
 // them newest first, and many octants per search, so no list is walked node by node.
+// The searches of the tetrahedral front read only the front nodes: the entries of the list
+// whose nodes have a front count, in the list's order, kept in a second array (its capacity
+// a multiple of four; no array while empty). It holds every entry of a node on the front and
+// may still hold one of a node that left it where the node's octant field did not lead.
+// The front nodes come first: the searches ask for the record's start.
 struct vmesh_octant_link_rec {
+  vmesh_node_rec** front_nodes;
+  int32_t front_count;
+  int32_t front_capacity;
   vmesh_octant_rec* neighbour[6];
   vmesh_node_rec** nodes;
   int32_t node_count;
   int32_t node_capacity;
 };
 
+// Adds the entry, and to the front nodes when the node has a front count.
 void vmesh_add_octant_node(vmesh_octant_link_rec* links, vmesh_node_rec* node);
 // Takes out the newest entry of the node, the others keeping their order; a node that is
 // not there ends the run (3708).
 void vmesh_detach_octant_node(vmesh_octant_link_rec* links, const vmesh_node_rec* node);
+// After a node's front count went from 0 to another value, and back (vmesh_node_front_changed
+// calls them): the front nodes of the octant the node's octant field leads to follow. A node
+// not listed there makes every list be taken again from the node lists before the next
+// search, and so does a node that joined while a temporary octree was in force, once the
+// run's octree is back (it may be listed there too).
+void vmesh_octant_node_joined_front(vmesh_node_rec* node);
+void vmesh_octant_node_left_front(vmesh_node_rec* node);
+// Takes the front nodes again from the node lists (of the run's octree kept aside too) when
+// they are to be.
+void vmesh_refresh_octant_front_nodes();
 
 // Status codes of an octant.
 enum {
@@ -79,6 +98,8 @@ struct vmesh_octree_rec {
   int32_t tmp_run = -1;
   int32_t bg_mode = 0;    // the background mesh writes into the octree
   int32_t tmp_in_force = 0;
+  int32_t front_nodes_stale = 0;       // the octants' front nodes are to be taken again
+  int32_t front_joined_in_tmp = 0;     // a node joined the front while a temporary octree was in force
   double chord_factor = 1.5 / 0.85;
   // Size samples imposed by the refinement along curves and over surfaces since the root
   // was made, and how many of them and of the octants the memory allows (0: no bound known).
@@ -164,6 +185,8 @@ int vmesh_collect_octant_neighbourhood(vmesh_octant_rec* octant, vmesh_octant_re
 // Temporary octrees: one at a time, each build paired with its restore.
 double vmesh_build_tmp_octree(const double box[6]);
 void vmesh_restore_octree();
+// The run's octant links kept aside while a temporary octree is in force (null otherwise).
+vmesh_pool_rec* vmesh_saved_octant_links();
 void vmesh_update_node_octree_size(vmesh_list_rec* item);
 
 // ---- the octree step of a run ----

@@ -221,6 +221,7 @@ void Sweep::make_side(vmesh_hexa_rec* h, int a, int b, int c, int d) {
   q->elem[1].make_open();
   for (int k = 0; k < 4; ++k) {
     ++n[k]->front;
+    vmesh_node_front_changed(n[k], n[k]->front - 1);
     vmesh_edge_rec* e = vmesh_find_edge(n[k], n[(k + 1) % 4]);
     if (e == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_discretize_region_hexa_iso", nullptr);
     vmesh_add_edge_front(e, 1);

@@ -249,6 +249,6 @@ void vmesh_delete_slaves_of_master_node(vmesh_node_rec* m) {
   if (octant != nullptr) {
     vmesh_octant_link_rec* links = octant->links;
     const int last = links->node_count - 1;
-    if (std::find(links->nodes, links->nodes + last, m) != links->nodes + last) links->node_count = last;
+    if (std::find(links->nodes, links->nodes + last, m) != links->nodes + last) vmesh_detach_octant_node(links, m);
   }
 }

@@ -172,6 +172,53 @@ void place_node_again(vmesh_octant_rec* divided, vmesh_node_rec* node) {
 
 }  // namespace
 
+namespace {
+
+// Room for at least count front nodes, the capacity a multiple of four (the searches copy
+// them four at a time).
+void reserve_front_nodes(vmesh_octant_link_rec* links, int count) {
+  if (count <= links->front_capacity) return;
+  int capacity = links->front_capacity == 0 ? 4 : 2 * links->front_capacity;
+  while (capacity < count) capacity *= 2;
+  void* grown = std::realloc(links->front_nodes, sizeof(vmesh_node_rec*) * static_cast<std::size_t>(capacity));
+  if (grown == nullptr) throw std::bad_alloc();
+  links->front_nodes = static_cast<vmesh_node_rec**>(grown);
+  links->front_capacity = capacity;
+}
+
+void free_front_nodes(vmesh_octant_link_rec* links) {
+  std::free(links->front_nodes);
+  links->front_nodes = nullptr;
+  links->front_count = links->front_capacity = 0;
+}
+
+// The entries of the list whose nodes have a front count, in its order.
+void take_front_nodes(vmesh_octant_link_rec* links) {
+  int count = 0;
+  for (int i = 0; i < links->node_count; ++i) count += links->nodes[i]->front != 0 ? 1 : 0;
+  if (count == 0) {
+    free_front_nodes(links);
+    return;
+  }
+  reserve_front_nodes(links, count);
+  int k = 0;
+  for (int i = 0; i < links->node_count; ++i)
+    if (links->nodes[i]->front != 0) links->front_nodes[k++] = links->nodes[i];
+  links->front_count = k;
+}
+
+// The node list of the octant the node's octant field leads to, if the node is in it.
+vmesh_octant_link_rec* listing_links(const vmesh_node_rec* node) {
+  const vmesh_octant_rec* o = node->octant;
+  if (o == nullptr || o->status == VMESH_OCTANT_DIVIDED || o->links == nullptr) return nullptr;
+  vmesh_octant_link_rec* links = o->links;
+  for (int i = links->node_count - 1; i >= 0; --i)
+    if (links->nodes[i] == node) return links;
+  return nullptr;
+}
+
+}  // namespace
+
 void vmesh_add_octant_node(vmesh_octant_link_rec* links, vmesh_node_rec* node) {
   if (links->node_count == links->node_capacity) {
     const int capacity = links->node_capacity == 0 ? 4 : 2 * links->node_capacity;
@@ -181,6 +228,11 @@ void vmesh_add_octant_node(vmesh_octant_link_rec* links, vmesh_node_rec* node) {
     links->node_capacity = capacity;
   }
   links->nodes[links->node_count++] = node;
+  // The newest entry: the newest front node too.
+  if (node->front != 0) {
+    reserve_front_nodes(links, links->front_count + 1);
+    links->front_nodes[links->front_count++] = node;
+  }
 }
 
 void vmesh_detach_octant_node(vmesh_octant_link_rec* links, const vmesh_node_rec* node) {
@@ -190,6 +242,46 @@ void vmesh_detach_octant_node(vmesh_octant_link_rec* links, const vmesh_node_rec
   std::memmove(links->nodes + at, links->nodes + at + 1,
                sizeof(vmesh_node_rec*) * static_cast<std::size_t>(links->node_count - at - 1));
   --links->node_count;
+  // The newest front entry of the node goes with it: the front nodes stay in the list's order.
+  int f = links->front_count - 1;
+  while (f >= 0 && links->front_nodes[f] != node) --f;
+  if (f < 0) return;
+  std::memmove(links->front_nodes + f, links->front_nodes + f + 1,
+               sizeof(vmesh_node_rec*) * static_cast<std::size_t>(links->front_count - f - 1));
+  if (--links->front_count == 0) free_front_nodes(links);
+}
+
+void vmesh_octant_node_joined_front(vmesh_node_rec* node) {
+  if (vmesh_octree.tmp_in_force != 0) vmesh_octree.front_joined_in_tmp = 1;
+  if (vmesh_octree.front_nodes_stale != 0) return;
+  vmesh_octant_link_rec* links = listing_links(node);
+  if (links == nullptr) {
+    // Listed elsewhere or nowhere: no list can be told.
+    vmesh_octree.front_nodes_stale = 1;
+    return;
+  }
+  take_front_nodes(links);
+}
+
+void vmesh_octant_node_left_front(vmesh_node_rec* node) {
+  const vmesh_octant_rec* o = node->octant;
+  if (o == nullptr || o->status == VMESH_OCTANT_DIVIDED || o->links == nullptr) return;
+  vmesh_octant_link_rec* links = o->links;
+  int k = 0;
+  for (int i = 0; i < links->front_count; ++i)
+    if (links->front_nodes[i] != node) links->front_nodes[k++] = links->front_nodes[i];
+  links->front_count = k;
+  if (k == 0) free_front_nodes(links);
+}
+
+void vmesh_refresh_octant_front_nodes() {
+  if (vmesh_octree.front_nodes_stale == 0) return;
+  for (vmesh_pool_rec* pool : {vmesh_octree.links, vmesh_saved_octant_links()}) {
+    if (pool == nullptr) continue;
+    for (int i = 1; i <= pool->count; ++i)
+      take_front_nodes(static_cast<vmesh_octant_link_rec*>(vmesh_get_pool_item_at(pool, i)));
+  }
+  vmesh_octree.front_nodes_stale = 0;
 }
 
 void vmesh_free_octant_node_lists(vmesh_pool_rec* links) {
@@ -199,6 +291,7 @@ void vmesh_free_octant_node_lists(vmesh_pool_rec* links) {
     std::free(l->nodes);
     l->nodes = nullptr;
     l->node_count = l->node_capacity = 0;
+    free_front_nodes(l);
   }
 }
 
@@ -335,6 +428,8 @@ int vmesh_divide_terminal_octant(vmesh_octant_rec* octant) {
   std::copy(parent_links->neighbour, parent_links->neighbour + 6, outer);
   vmesh_node_rec** aside = parent_links->nodes;
   const int aside_count = parent_links->node_count;
+  // The children take their front nodes as their nodes come.
+  std::free(parent_links->front_nodes);
   octant->status = VMESH_OCTANT_DIVIDED;
   vmesh_octree_corner_rec* corners[8];
   for (int i = 0; i < 8; ++i) {

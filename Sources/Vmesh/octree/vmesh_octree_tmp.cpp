@@ -85,11 +85,15 @@ double vmesh_build_tmp_octree(const double box[6]) {
   return t.min_size;
 }
 
+vmesh_pool_rec* vmesh_saved_octant_links() { return vmesh_octree.tmp_in_force != 0 ? saved.pools[3] : nullptr; }
+
 void vmesh_restore_octree() {
   vmesh_octree_rec& t = vmesh_octree;
   if (t.tmp_in_force == 0) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_restore_octree", nullptr);
   t.tmp_in_force = 0;
   vmesh_free_octant_node_lists(vmesh_octree.links);
+  if (t.front_joined_in_tmp != 0) t.front_nodes_stale = 1;
+  t.front_joined_in_tmp = 0;
   for (int k = 0; k < 4; ++k) {
     *tmp_pools[k] = *current_pools[k];
     empty_pool(*tmp_pools[k]);

@@ -119,7 +119,9 @@ namespace {
 double prepare_face(vmesh_face_rec* f, int count, int side) {
   if (f == nullptr || f->id == 0) return 0.0;
   for (int i = 0; i < 3; ++i) {
+    const int32_t before = f->node[i]->front;
     f->node[i]->front += count;
+    vmesh_node_front_changed(f->node[i], before);
     if (vmesh_edge_rec* e = vmesh_get_face_edge(f, f->node[i], f->node[(i + 1) % 3]))
       vmesh_add_edge_front(e, count);
   }
@@ -135,7 +137,9 @@ double prepare_face(vmesh_face_rec* f, int count, int side) {
 double prepare_quad(vmesh_quad_rec* q, int count, int side) {
   if (q == nullptr || q->id == 0) return 0.0;
   for (int i = 0; i < 4; ++i) {
+    const int32_t before = q->node[i]->front;
     q->node[i]->front += count;
+    vmesh_node_front_changed(q->node[i], before);
     if (vmesh_edge_rec* e = vmesh_get_quad_edge(q, q->node[i], q->node[(i + 1) % 4]))
       vmesh_add_edge_front(e, count);
   }

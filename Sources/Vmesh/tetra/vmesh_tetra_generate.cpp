@@ -320,6 +320,7 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
     }
     if (re[i]->front == VMESH_FRONT_FREE) vmesh_set_edge_front(re[i], 0);
   }
+  const int32_t R_before = R->front;
   if (R->front == VMESH_FRONT_FREE) R->front = 0;
   // Existing side faces: the face over edge i needs the apex edges to both its ends.
   static const int ends[3][2] = {{2, 1}, {0, 2}, {1, 0}};
@@ -354,10 +355,13 @@ void vmesh_generate_tetra(void* face_slot, void* user) {
     d[i] = 1;
   }
   s.meshed_volume += vmesh_get_tetra_volume(t);
+  const int32_t before[3] = {node[0]->front, node[1]->front, node[2]->front};
   R->front += d[0] + d[1] + d[2];
   node[0]->front += d[1] + d[2] - 1;
   node[1]->front += d[0] + d[2] - 1;
   node[2]->front += d[0] + d[1] - 1;
+  vmesh_node_front_changed(R, R_before);
+  for (int i = 0; i < 3; ++i) vmesh_node_front_changed(node[i], before[i]);
   vmesh_add_edge_front(re[0], d[1] + d[2]);
   vmesh_add_edge_front(re[1], d[0] + d[2]);
   vmesh_add_edge_front(re[2], d[0] + d[1]);

@@ -273,13 +273,15 @@ struct pyram_call {
         add_octants_near(Y->octant, Y->point, 0.5);
       }
     }
+    // Only the octants' front nodes can be taken.
+    vmesh_refresh_octant_front_nodes();
     for (int k = w.n_octants - 1; k >= 0; --k) {
       vmesh_octant_rec* o = w.octants[k];
       o->id = -o->id;
       if (o->links == nullptr) continue;
       const vmesh_octant_link_rec* links = o->links;
-      for (int i = links->node_count - 1; i >= 0; --i) {
-        vmesh_node_rec* Y = links->nodes[i];
+      for (int i = links->front_count - 1; i >= 0; --i) {
+        vmesh_node_rec* Y = links->front_nodes[i];
         if (Y->id == 0 || Y->front == 0 || is_base(Y)) continue;
         if (s.entity_mark == 1 && vmesh_get_owner_mark(Y->type, Y->entity) == 1) {
           if (Y->id < 0) Y->id = -Y->id;
@@ -485,6 +487,7 @@ struct pyram_call {
       }
       if (ae[i]->front == VMESH_FRONT_FREE) vmesh_set_edge_front(ae[i], 0);
     }
+    const int32_t V_before = V->front;
     if (V->front == VMESH_FRONT_FREE) V->front = 0;
     vmesh_face_rec* sf[4] = {};
     for (int k = 0; k < 4; ++k) {
@@ -517,6 +520,7 @@ struct pyram_call {
       vmesh_link_edge_face(ae[b], f);
       d[k] = 1;
     }
+    const int32_t base_before[4] = {base[0]->front, base[1]->front, base[2]->front, base[3]->front};
     V->front += d[0] + d[1] + d[2] + d[3];
     for (int i = 0; i < 4; ++i) {
       const int before = (i + 3) % 4;
@@ -524,6 +528,8 @@ struct pyram_call {
       vmesh_add_edge_front(ae[i], d[before] + d[i]);
       vmesh_add_edge_front(E[i], d[i] - 1);
     }
+    vmesh_node_front_changed(V, V_before);
+    for (int i = 0; i < 4; ++i) vmesh_node_front_changed(base[i], base_before[i]);
     s.meshed_volume += vmesh_get_pyram_volume(p);
   }
 };

@@ -217,13 +217,17 @@ bool settle_nodes(cluster& c, int remove_mode) {
     }
     if (remove_mode != 0) {
       if (sum == 0 && n->type == VMESH_REGION) continue;
+      const int32_t before = n->front;
       n->front = sum != 0 ? sum / 2 : VMESH_FRONT_FREE;
+      vmesh_node_front_changed(n, before);
     } else {
       if (sum == 0 && n->type == VMESH_REGION && n->provisional != 0) {
         delete_nodes = true;
         continue;
       }
+      const int32_t before = n->front;
       n->front = sum != 0 ? sum / 2 : VMESH_FRONT_FREE;
+      vmesh_node_front_changed(n, before);
     }
     n->id = -n->id;
   }
@@ -346,6 +350,7 @@ void vmesh_remesh_local_neighbourhood(vmesh_tetra_rec** tetras, int count, doubl
       for (int j = 0; j < 3; ++j) m[j] = 0.5 * (a->point[j] + b->point[j]);
       vmesh_node_rec* n = vmesh_create_node(m, nullptr, VMESH_REGION, s.region, s.nodes);
       n->front = VMESH_FRONT_FREE;
+      vmesh_node_front_changed(n, 0);
       n->provisional = 1;
     }
   }

@@ -218,21 +218,23 @@ struct search_call {
     w.close[w.n_close++] = N;
   }
 
-  // The nodes of the listed octants, octants first to last and each list oldest first: read
-  // from the end, they come in the search's order (octants last first, each newest first). A
-  // provisional node deleted on the way leaves the ones still to come in place. The octants'
-  // links and node lists lie scattered: all are asked for before the first is read, and the
-  // walk has one loop exit, not one an octant. Returns the end; the list starts at
-  // kSlotsAhead, after a head that keeps the prefetch ahead inside the array.
+  // The front nodes of the listed octants, octants first to last and each list oldest first:
+  // read from the end, they come in the search's order (octants last first, each newest
+  // first); the nodes off the front, most of an octant's, are not listed. A provisional node
+  // deleted on the way leaves the ones still to come in place. The octants' links and lists
+  // lie scattered: all are asked for before the first is read, and the walk has one loop
+  // exit, not one an octant. Returns the end; the list starts at kSlotsAhead, after a head
+  // that keeps the prefetch ahead inside the array.
   vmesh_node_rec* const* list_octant_nodes() {
+    vmesh_refresh_octant_front_nodes();
     const int n = w.n_octants;
     for (int k = 0; k < n; ++k) __builtin_prefetch(w.octants[k]->links);
     int count = 0;
     for (int k = 0; k < n; ++k) {
       const vmesh_octant_link_rec* l = w.octants[k]->links;
       if (l != nullptr) {
-        __builtin_prefetch(l->nodes);
-        count += l->node_count;
+        __builtin_prefetch(l->front_nodes);
+        count += l->front_count;
       }
     }
     // Room for the head and for four copied past the last list.
@@ -245,19 +247,18 @@ struct search_call {
       o->id = -o->id;
       const vmesh_octant_link_rec* l = o->links;
       if (l == nullptr) continue;
-      const int c = l->node_count;
-      if ((l->node_capacity & 3) != 0) {
-        std::memcpy(out, l->nodes, sizeof(vmesh_node_rec*) * static_cast<std::size_t>(c));
-      } else {
-        // Lists grow by fours: they are copied four at a time, and the count taken (a list
-        // never filled copies four of none).
-        vmesh_node_rec* const* from = l->node_capacity != 0 ? l->nodes : kNone;
-        int j = 0;
-        do {
-          std::memcpy(out + j, from + j, sizeof kNone);
-          j += 4;
-        } while (j < c);
-      }
+      // Lists grow by fours: they are copied four at a time, and the count taken. An empty
+      // list (no array) copies four of none, picked without a branch: many octants have
+      // no front node, at random.
+      const int c = l->front_count;
+      const uintptr_t listed = reinterpret_cast<uintptr_t>(l->front_nodes);
+      const uintptr_t none = reinterpret_cast<uintptr_t>(kNone) & (uintptr_t{0} - (listed == 0 ? 1u : 0u));
+      vmesh_node_rec* const* from = reinterpret_cast<vmesh_node_rec* const*>(listed | none);
+      int j = 0;
+      do {
+        std::memcpy(out + j, from + j, sizeof kNone);
+        j += 4;
+      } while (j < c);
       out += c;
     }
     return out;
@@ -284,7 +285,7 @@ struct search_call {
     for (vmesh_node_rec* const* at = end - 1; at >= first; --at) {
       __builtin_prefetch(at[-kSlotsAhead]);
       vmesh_node_rec* N = *at;
-      // Most nodes here are off the front: their count decides before the rest is read.
+      // A node may have left the front where its octant field did not lead: the count first.
       if (N->front == 0 || N->id == 0 || N == B0 || N == B1 || N == B2) continue;
       const bool marked = N->id < 0;
       if (owner_marks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
