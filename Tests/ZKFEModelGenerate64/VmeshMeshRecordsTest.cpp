@@ -498,6 +498,43 @@ TEST_F(VmeshMeshRecords, FrontRingsGiveTheirMemoryBackAsTheFrontPasses) {
 #endif
 }
 
+// A listing in a run of region faces: it names the faces by position without slots of its
+// own while each face put into it is the pool's next; a face made beside it (another
+// region's, not listed), the run's end or its destruction leave the same faces by
+// position, and a reader of its slots during the run is refused.
+TEST_F(VmeshMeshRecords, AListingInARunOfRecordsNamesThemWithoutSlots) {
+  enum End { kNone, kForeignFace, kEnded };
+  struct Case {
+    const char* name;
+    End end;
+    bool slots;  // the listing holds slots of its own after the faces are made
+  };
+  const Case cases[] = {{"run held", kNone, false}, {"a face beside it", kForeignFace, true}, {"run ended", kEnded, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0);
+    vmesh_pool_rec* pool = vmesh_mesh.region_face_pool;
+    face(a, b, node(0, 1, 0));  // made before the run begins
+    vmesh_pool_rec* listing = vmesh_create_pool(3, sizeof(void*));
+    vmesh_begin_listing_run(listing, pool);
+    std::vector<vmesh_face_rec*> listed;
+    for (int k = 0; k < 10; ++k) {
+      if (c.end == kForeignFace && k == 6) face(a, b, node(k, 2, 0));
+      listed.push_back(vmesh_create_face(a, b, node(k, 1, 1), VMESH_REGION, region(), listing, pool));
+    }
+    if (c.end == kEnded) vmesh_end_listing_run(listing);
+    ASSERT_EQ(listing->count, 10);
+    EXPECT_EQ(listing->blocks.empty(), !c.slots);
+    EXPECT_EQ(listing->run_of != nullptr, !c.slots);
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(vmesh_get_pool_pointer_at(listing, k), listed[k - 1]) << k;
+    EXPECT_EQ(vmesh_get_pool_pointer_at(listing, -1), listed.back());
+    EXPECT_EQ(vmesh_get_pool_pointer_at(listing, 11), nullptr);
+    EXPECT_EQ(vmesh_get_pool_pointer_at(listing, 0), nullptr);
+    if (!c.slots) EXPECT_EQ(vmesh_raised([&] { vmesh_get_pool_item_at(listing, 1); }).number, 3864);
+    vmesh_destroy_pool(listing);
+  }
+}
+
 // At a region node on the front the lookup reads the front ring first: front and inner
 // edges are found from either end alike, and a node it does not join finds none.
 TEST_F(VmeshMeshRecords, EdgesAtFrontRegionNodesAreFoundFromEitherEnd) {

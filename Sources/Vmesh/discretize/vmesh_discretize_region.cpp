@@ -62,6 +62,10 @@ void tetra_front(vmesh_region_rec* r, bool iso) {
     vmesh_get_region_boundary_measures(r);
     vmesh_discretize_region_hexa_iso();
   } else {
+    // The front's faces are the run of the region faces it makes: the listing takes no
+    // slots through the passes after the front, where the mesher's memory peaks, and
+    // mostly not at all.
+    vmesh_begin_listing_run(r->face_listing(), vmesh_mesh.region_face_pool);
     // The front's own counts of the boundary items and the volume they enclose.
     vmesh_get_region_boundary_measures(r);
     vmesh_discretize_region_tetra();
@@ -239,7 +243,10 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
   } else {
     tetra_front(r, iso);
   }
-  if (d.unavailable != unavailable) return;
+  if (d.unavailable != unavailable) {
+    vmesh_end_listing_run(r->face_listing());
+    return;
+  }
   const bool smoothing = vmesh_settings.o.smoothing != 0;
   if (!mapped && !iso && smoothing) {
     const double keep = d.percent;
@@ -262,8 +269,11 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
                          any_hidden<vmesh_patch_rec>(r->boundary_patches) ||
                          any_hidden<vmesh_shell_rec>(r->boundary_shells));
   if (!deferred) {
+    // Its neighbour links and bubble nodes read the faces by position, as the run gives them.
     vmesh_finish_region(r);
     vmesh_release_region_front(r);
+  } else {
+    vmesh_end_listing_run(r->face_listing());
   }
   vmesh_add_discretization_progress(d.shares[3]);
 }

@@ -18,9 +18,7 @@ std::unordered_map<const vmesh_face_rec*, vmesh_face_neighbours_rec*> face_sides
 // The extra records of the tetrahedra that have them, by the tetrahedron's address.
 std::unordered_map<const vmesh_tetra_rec*, vmesh_tetra_extra_rec*> tetra_extras;
 
-void put_in_list(vmesh_pool_rec* list, void* record) {
-  if (list != nullptr) *static_cast<void**>(vmesh_get_pool_item(list)) = record;
-}
+void put_in_list(vmesh_pool_rec* list, void* record) { vmesh_put_pool_pointer(list, record); }
 
 double* new_coordinates(const double* point) {
   auto* p = static_cast<double*>(vmesh_get_pool_item(vmesh_mesh.coord_pool));
