@@ -62,10 +62,11 @@ void tetra_front(vmesh_region_rec* r, bool iso) {
     vmesh_get_region_boundary_measures(r);
     vmesh_discretize_region_hexa_iso();
   } else {
-    // The front's faces are the run of the region faces it makes: the listing takes no
-    // slots through the passes after the front, where the mesher's memory peaks, and
-    // mostly not at all.
+    // The front's faces and edges are the runs of the records it makes: the listings take
+    // no slots through the passes after the front, where the mesher's memory peaks (the
+    // faces' mostly not at all).
     vmesh_begin_listing_run(r->face_listing(), vmesh_mesh.region_face_pool);
+    vmesh_begin_listing_run(r->edge_listing(), vmesh_mesh.edge_pool);
     // The front's own counts of the boundary items and the volume they enclose.
     vmesh_get_region_boundary_measures(r);
     vmesh_discretize_region_tetra();
@@ -220,6 +221,8 @@ void vmesh_release_region_front(vmesh_region_rec* r) {
   }
   vmesh_destroy_pool(r->face_listing());
   r->face_listing() = nullptr;
+  // The edges' listing is read on by the later stages, some by its slots.
+  vmesh_end_listing_run(r->edge_listing());
 }
 
 void vmesh_discretize_region(vmesh_region_rec* r) {
@@ -245,6 +248,7 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
   }
   if (d.unavailable != unavailable) {
     vmesh_end_listing_run(r->face_listing());
+    vmesh_end_listing_run(r->edge_listing());
     return;
   }
   const bool smoothing = vmesh_settings.o.smoothing != 0;
@@ -274,6 +278,7 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
     vmesh_release_region_front(r);
   } else {
     vmesh_end_listing_run(r->face_listing());
+    vmesh_end_listing_run(r->edge_listing());
   }
   vmesh_add_discretization_progress(d.shares[3]);
 }
