@@ -191,8 +191,11 @@ void vmesh_end_listing_run(vmesh_pool_rec* listing) {
 
 void vmesh_put_pool_pointer(vmesh_pool_rec* listing, void* record) {
   if (listing == nullptr) return;
-  if (listing->run_of != nullptr) {
-    if (vmesh_get_pool_item_at(listing->run_of, listing->run_first + listing->count + 1) == record) {
+  if (const vmesh_pool_rec* pool = listing->run_of; pool != nullptr) {
+    // Mostly the record the pool handed out last, which its cursor tells without a division.
+    const int at = listing->run_first + listing->count + 1;
+    const bool last = pool->next_count == pool->count && at == pool->count && pool->next - pool->item_size == record;
+    if (last || vmesh_get_pool_item_at(pool, at) == record) {
       ++listing->count;
       return;
     }
