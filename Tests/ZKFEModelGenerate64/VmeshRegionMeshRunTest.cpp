@@ -60,6 +60,7 @@ struct boxes_mesh {
   // Regions whose edge listing holds slots of its own; whose face listing is gone, holds
   // slots, or is still the run of the front's faces; and whose listed edges are all its own.
   int edge_slots = 0, faces_gone = 0, face_slots = 0, face_runs = 0, own_edges = 0;
+  int tetra_runs = 0;  // regions whose tetra listing is still the run of the front's tetras
 };
 
 class VmeshRegionMeshRunTest : public VmeshBlockTest {
@@ -97,6 +98,7 @@ class VmeshRegionMeshRunTest : public VmeshBlockTest {
       m.own_edges += own ? 1 : 0;
       const vmesh_pool_rec* edges = g->edge_listing();
       m.edge_slots += edges != nullptr && edges->run_of == nullptr && !edges->blocks.empty() ? 1 : 0;
+      m.tetra_runs += g->tetra_listing()->run_of != nullptr && g->tetra_listing()->blocks.empty() ? 1 : 0;
       const vmesh_pool_rec* faces = g->face_listing();
       if (faces == nullptr)
         ++m.faces_gone;
@@ -136,10 +138,12 @@ TEST_F(VmeshRegionMeshRunTest, HiddenWallIsSmoothedTogetherWithBothRegions) {
   EXPECT_GT(joined.worst, plain.worst + 0.01);
 }
 
-// The listings of the front's faces and edges name their records without slots while the
-// front and the passes after it run. Once a region is finished, at once or after the
-// passes of a hidden wall it waits for, its faces are given up and its edges are back in
-// slots of their own, for the stages that read them so, and name only its own edges.
+// The listings of the front's faces, edges and tetrahedra name their records without
+// slots while the front and the passes after it run. Once a region is finished, at once or
+// after the passes of a hidden wall it waits for, its faces are given up and its edges are
+// back in slots of their own, for the stages that read them so, and name only its own
+// edges; its tetrahedra stay the run (read by position from then on) unless the hidden
+// wall's passes took them.
 TEST_F(VmeshRegionMeshRunTest, RegionListingsAreInSlotsOnceTheFrontsPassesAreDone) {
   for (const bool hidden : {false, true}) {
     SCOPED_TRACE(hidden ? "hidden wall" : "plain wall");
@@ -150,6 +154,8 @@ TEST_F(VmeshRegionMeshRunTest, RegionListingsAreInSlotsOnceTheFrontsPassesAreDon
     EXPECT_EQ(m.own_edges, 2);
     EXPECT_EQ(m.faces_gone, 2);
     EXPECT_EQ(m.face_slots + m.face_runs, 0);
+    EXPECT_EQ(m.tetra_runs, hidden ? 0 : 2);
+    EXPECT_EQ(m.tetras, 1439);  // both regions' live tetrahedra, read by position
   }
 }
 

@@ -62,11 +62,13 @@ void tetra_front(vmesh_region_rec* r, bool iso) {
     vmesh_get_region_boundary_measures(r);
     vmesh_discretize_region_hexa_iso();
   } else {
-    // The front's faces and edges are the runs of the records it makes: the listings take
-    // no slots through the passes after the front, where the mesher's memory peaks (the
-    // faces' mostly not at all).
+    // The front's faces, edges and tetrahedra are the runs of the records it makes: the
+    // listings take no slots through the passes after the front, where the mesher's memory
+    // peaks (the faces' and tetrahedra's mostly not at all: their later readers read them
+    // by position).
     vmesh_begin_listing_run(r->face_listing(), vmesh_mesh.region_face_pool);
     vmesh_begin_listing_run(r->edge_listing(), vmesh_mesh.edge_pool);
+    vmesh_begin_listing_run(r->tetra_listing(), vmesh_mesh.tetra_pool);
     // The front's own counts of the boundary items and the volume they enclose.
     vmesh_get_region_boundary_measures(r);
     vmesh_discretize_region_tetra();
@@ -247,8 +249,7 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
     tetra_front(r, iso);
   }
   if (d.unavailable != unavailable) {
-    vmesh_end_listing_run(r->face_listing());
-    vmesh_end_listing_run(r->edge_listing());
+    for (vmesh_pool_rec* p : {r->face_listing(), r->edge_listing(), r->tetra_listing()}) vmesh_end_listing_run(p);
     return;
   }
   const bool smoothing = vmesh_settings.o.smoothing != 0;
@@ -277,8 +278,7 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
     vmesh_finish_region(r);
     vmesh_release_region_front(r);
   } else {
-    vmesh_end_listing_run(r->face_listing());
-    vmesh_end_listing_run(r->edge_listing());
+    for (vmesh_pool_rec* p : {r->face_listing(), r->edge_listing(), r->tetra_listing()}) vmesh_end_listing_run(p);
   }
   vmesh_add_discretization_progress(d.shares[3]);
 }
