@@ -60,9 +60,10 @@ void vmesh_destroy_pool(vmesh_pool_rec* pool);
 void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position);
 // An empty listing of pointers (null: nothing done) names the records pool makes from now
 // on while each one put into it is the next of them; the first other one, or the end of
-// the run, writes the pointers into slots of its own. Only vmesh_get_pool_pointer_at,
-// the record creation and the listing's count read a listing during its run: the slot
-// of a listing in its run (vmesh_get_pool_item_at) ends the run with 3864.
+// the run, writes the pointers into slots of its own. A listing in its run is read by
+// vmesh_get_pool_pointer_at, its count, the record creation and the cursors that step
+// the pool itself (run_of, run_first); asking for its slot (vmesh_get_pool_item_at) ends
+// the run with 3864.
 void vmesh_begin_listing_run(vmesh_pool_rec* listing, const vmesh_pool_rec* pool);
 void vmesh_end_listing_run(vmesh_pool_rec* listing);
 // Puts the record's pointer into the listing (null: nothing done).
