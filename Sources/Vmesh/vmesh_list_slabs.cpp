@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_ring_blocks.h"
 
 #if VMESH_LIST_SLABS
 
@@ -94,6 +95,7 @@ struct slab_set {
   slab* with_room = nullptr;
   // One emptied slab is kept, so that a list made and freed in turn does not map and unmap.
   slab* spare = nullptr;
+  std::size_t held = 0;  // slabs mapped for the set, the spare with them
 
   void link(slab* s) {
     s->prev = nullptr;
@@ -110,8 +112,11 @@ struct slab_set {
   slab* fresh_slab() {
     void* p = spare;
     spare = nullptr;
-    if (p == nullptr) p = map_slab();
-    if (p == nullptr) throw std::bad_alloc();
+    if (p == nullptr) {
+      p = map_slab();
+      if (p == nullptr) throw std::bad_alloc();
+      ++held;
+    }
     auto* s = new (p) slab{};
     link(s);
     return s;
@@ -140,6 +145,7 @@ struct slab_set {
       spare = s;
     } else {
       unmap_slab(s);
+      --held;
     }
   }
 };
@@ -147,7 +153,46 @@ struct slab_set {
 slab_set<sizeof(vmesh_list_rec)> list_slabs;
 slab_set<sizeof(vmesh_record_list_rec)> record_list_slabs;
 
+// The rings of a front come and go by the thousand and the front's last ones go at its
+// close: in slabs of their own size the memory follows the rings alive, where chunks kept
+// on free lists stay as large as the front was at its widest.
+slab_set<vmesh_ring_block_bytes(0)> ring_slabs_0;
+slab_set<vmesh_ring_block_bytes(1)> ring_slabs_1;
+slab_set<vmesh_ring_block_bytes(2)> ring_slabs_2;
+slab_set<vmesh_ring_block_bytes(3)> ring_slabs_3;
+slab_set<vmesh_ring_block_bytes(4)> ring_slabs_4;
+slab_set<vmesh_ring_block_bytes(5)> ring_slabs_5;
+slab_set<vmesh_ring_block_bytes(6)> ring_slabs_6;
+static_assert(vmesh_ring_block_classes == 7);
+
+template <class F>
+decltype(auto) with_ring_slabs(int cls, F f) {
+  switch (cls) {
+    case 0: return f(ring_slabs_0);
+    case 1: return f(ring_slabs_1);
+    case 2: return f(ring_slabs_2);
+    case 3: return f(ring_slabs_3);
+    case 4: return f(ring_slabs_4);
+    case 5: return f(ring_slabs_5);
+    default: return f(ring_slabs_6);
+  }
+}
+
 }  // namespace
+
+void* vmesh_take_ring_block(int cls) {
+  return with_ring_slabs(cls, [](auto& set) { return set.take(); });
+}
+
+void vmesh_give_ring_block(void* block, int cls) {
+  with_ring_slabs(cls, [block](auto& set) { set.give_back(block); });
+}
+
+std::size_t vmesh_ring_block_slab_bytes() {
+  std::size_t slabs = 0;
+  for (int cls = 0; cls < vmesh_ring_block_classes; ++cls) slabs += with_ring_slabs(cls, [](auto& set) { return set.held; });
+  return slabs * kSlabBytes;
+}
 
 void* vmesh_list_rec::operator new(std::size_t size) {
   if (size != sizeof(vmesh_list_rec)) return ::operator new(size);

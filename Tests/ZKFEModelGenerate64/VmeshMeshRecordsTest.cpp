@@ -9,6 +9,7 @@
 #include "VmeshMeshFixture.h"
 #include "VmeshRaised.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_ring_blocks.h"
 #include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
@@ -453,6 +454,86 @@ TEST_F(VmeshMeshRecords, FrontRingsGrowPastTheirFirstSizeInTheEdgeListsOrder) {
     EXPECT_TRUE(vmesh_check_front_chain(hub)) << "after " << k + 1 << " taken out";
   }
   EXPECT_EQ(hub->front_ring, nullptr);
+}
+
+// A front passing over a row of nodes: rings made in turn, of every size class (hubs of
+// 40 to 600 front edges among them), go in the order they came. The memory follows the
+// rings still alive: once most have gone, their blocks are back with the system and the
+// rings left keep their edges; once all have gone, no more than a spare slab per size is
+// held.
+TEST_F(VmeshMeshRecords, FrontRingsGiveTheirMemoryBackAsTheFrontPasses) {
+  constexpr int n = 60000;
+  std::vector<vmesh_node_rec*> row;
+  std::vector<vmesh_edge_rec*> e;
+  for (int k = 0; k < n; ++k) row.push_back(node(k, 0, 0));
+  for (int k = 0; k + 1 < n; ++k) e.push_back(edge(row[k], row[k + 1]));
+  for (const int spokes : {40, 100, 300, 600})
+    for (int k = 0; k < spokes; ++k) e.push_back(edge(row[n / 2 + spokes], node(k, 1, spokes)));
+  for (vmesh_edge_rec* x : e) vmesh_set_edge_front(x, 1);
+#if VMESH_LIST_SLABS
+  const std::size_t wide = vmesh_ring_block_slab_bytes();
+  EXPECT_GE(wide, static_cast<std::size_t>(n) * vmesh_ring_block_bytes(0));
+#endif
+  const std::size_t passed = e.size() * 9 / 10;
+  for (std::size_t k = 0; k < passed; ++k) vmesh_set_edge_front(e[k], 0);
+#if VMESH_LIST_SLABS
+  // A tenth of the rings is left, in slabs of their own or the spare slab of their size.
+  const std::size_t spares = static_cast<std::size_t>(vmesh_ring_block_classes) * vmesh_list_slab_bytes;
+  EXPECT_LE(vmesh_ring_block_slab_bytes(), wide / 4 + spares);
+#endif
+  for (std::size_t k = 0; k < e.size(); ++k) {
+    for (vmesh_node_rec* m : e[k]->node) EXPECT_TRUE(vmesh_check_front_chain(m)) << "edge " << k;
+    if (k < passed) continue;
+    for (vmesh_node_rec* m : e[k]->node) {
+      const vmesh_front_ring_rec* r = m->front_ring;
+      ASSERT_NE(r, nullptr);
+      EXPECT_TRUE(std::any_of(r->entries(), r->entries() + r->count, [&](const vmesh_front_ring_entry& x) {
+        return x.edge() == e[k];
+      })) << "edge " << k;
+    }
+  }
+  for (std::size_t k = passed; k < e.size(); ++k) vmesh_set_edge_front(e[k], 0);
+  for (const vmesh_node_rec* m : row) EXPECT_EQ(m->front_ring, nullptr);
+#if VMESH_LIST_SLABS
+  EXPECT_LE(vmesh_ring_block_slab_bytes(), spares);
+#endif
+}
+
+// A listing in a run of region faces: it names the faces by position without slots of its
+// own while each face put into it is the pool's next; a face made beside it (another
+// region's, not listed), the run's end or its destruction leave the same faces by
+// position, and a reader of its slots during the run is refused.
+TEST_F(VmeshMeshRecords, AListingInARunOfRecordsNamesThemWithoutSlots) {
+  enum End { kNone, kForeignFace, kEnded };
+  struct Case {
+    const char* name;
+    End end;
+    bool slots;  // the listing holds slots of its own after the faces are made
+  };
+  const Case cases[] = {{"run held", kNone, false}, {"a face beside it", kForeignFace, true}, {"run ended", kEnded, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0);
+    vmesh_pool_rec* pool = vmesh_mesh.region_face_pool;
+    face(a, b, node(0, 1, 0));  // made before the run begins
+    vmesh_pool_rec* listing = vmesh_create_pool(3, sizeof(void*));
+    vmesh_begin_listing_run(listing, pool);
+    std::vector<vmesh_face_rec*> listed;
+    for (int k = 0; k < 10; ++k) {
+      if (c.end == kForeignFace && k == 6) face(a, b, node(k, 2, 0));
+      listed.push_back(vmesh_create_face(a, b, node(k, 1, 1), VMESH_REGION, region(), listing, pool));
+    }
+    if (c.end == kEnded) vmesh_end_listing_run(listing);
+    ASSERT_EQ(listing->count, 10);
+    EXPECT_EQ(listing->blocks.empty(), !c.slots);
+    EXPECT_EQ(listing->run_of != nullptr, !c.slots);
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(vmesh_get_pool_pointer_at(listing, k), listed[k - 1]) << k;
+    EXPECT_EQ(vmesh_get_pool_pointer_at(listing, -1), listed.back());
+    EXPECT_EQ(vmesh_get_pool_pointer_at(listing, 11), nullptr);
+    EXPECT_EQ(vmesh_get_pool_pointer_at(listing, 0), nullptr);
+    if (!c.slots) EXPECT_EQ(vmesh_raised([&] { vmesh_get_pool_item_at(listing, 1); }).number, 3864);
+    vmesh_destroy_pool(listing);
+  }
 }
 
 // At a region node on the front the lookup reads the front ring first: front and inner

@@ -57,6 +57,10 @@ struct boxes_mesh {
   double worst = 1.0, mean = 0.0;             // tetra qualities of both regions
   int tetras = 0;
   int region_edges = 0, edges_with_extras = 0, tetras_with_extras = 0;
+  // Regions whose edge listing holds slots of its own; whose face listing is gone, holds
+  // slots, or is still the run of the front's faces; and whose listed edges are all its own.
+  int edge_slots = 0, faces_gone = 0, face_slots = 0, face_runs = 0, own_edges = 0;
+  int tetra_runs = 0;  // regions whose tetra listing is still the run of the front's tetras
 };
 
 class VmeshRegionMeshRunTest : public VmeshBlockTest {
@@ -85,10 +89,23 @@ class VmeshRegionMeshRunTest : public VmeshBlockTest {
         ++m.tetras;
         if (vmesh_find_tetra_extra(t) != nullptr) ++m.tetras_with_extras;
       }
+      bool own = true;
       for (vmesh_edge_rec* e : live<vmesh_edge_rec>(g->edge_listing())) {
         ++m.region_edges;
         if (e->extra != nullptr) ++m.edges_with_extras;
+        own = own && e->type == VMESH_REGION && e->entity == g;
       }
+      m.own_edges += own ? 1 : 0;
+      const vmesh_pool_rec* edges = g->edge_listing();
+      m.edge_slots += edges != nullptr && edges->run_of == nullptr && !edges->blocks.empty() ? 1 : 0;
+      m.tetra_runs += g->tetra_listing()->run_of != nullptr && g->tetra_listing()->blocks.empty() ? 1 : 0;
+      const vmesh_pool_rec* faces = g->face_listing();
+      if (faces == nullptr)
+        ++m.faces_gone;
+      else if (faces->run_of == nullptr)
+        ++m.face_slots;
+      else
+        ++m.face_runs;
     }
     m.mean /= std::max(m.tetras, 1);
     for (vmesh_node_rec* n : live<vmesh_node_rec>(vmesh_get_surface_by_id(6)->node_listing))
@@ -119,6 +136,27 @@ TEST_F(VmeshRegionMeshRunTest, HiddenWallIsSmoothedTogetherWithBothRegions) {
   EXPECT_EQ(joined.tetras, 1439);
   EXPECT_GT(joined.mean, plain.mean + 1e-3);
   EXPECT_GT(joined.worst, plain.worst + 0.01);
+}
+
+// The listings of the front's faces, edges and tetrahedra name their records without
+// slots while the front and the passes after it run. Once a region is finished, at once or
+// after the passes of a hidden wall it waits for, its faces are given up and its edges are
+// back in slots of their own, for the stages that read them so, and name only its own
+// edges; its tetrahedra stay the run (read by position from then on) unless the hidden
+// wall's passes took them.
+TEST_F(VmeshRegionMeshRunTest, RegionListingsAreInSlotsOnceTheFrontsPassesAreDone) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden wall" : "plain wall");
+    const boxes_mesh m = run_boxes(hidden);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GT(m.region_edges, 1000);
+    EXPECT_EQ(m.edge_slots, 2);
+    EXPECT_EQ(m.own_edges, 2);
+    EXPECT_EQ(m.faces_gone, 2);
+    EXPECT_EQ(m.face_slots + m.face_runs, 0);
+    EXPECT_EQ(m.tetra_runs, hidden ? 0 : 2);
+    EXPECT_EQ(m.tetras, 1439);  // both regions' live tetrahedra, read by position
+  }
 }
 
 // The tetrahedral front, its fixing and smoothing give the region's edges and tetrahedra

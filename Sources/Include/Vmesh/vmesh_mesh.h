@@ -42,6 +42,11 @@ struct vmesh_pool_rec {
   char* next = nullptr;
   char* block_end = nullptr;
   int next_count = -1;
+  // A listing of pointers that holds no slots while its records are the run of another
+  // pool's records from run_first on (0-based), in that pool's order: the records a
+  // region's front makes one after another. Null for a listing of its own slots.
+  const vmesh_pool_rec* run_of = nullptr;
+  int run_first = 0;
 };
 
 vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size);
@@ -54,6 +59,16 @@ void vmesh_destroy_pool(vmesh_pool_rec* pool);
 // Frees the whole blocks within the items 1 to position: a pool read once in order gives
 // back what it has passed. The items there must not be read again.
 void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position);
+// An empty listing of pointers (null: nothing done) names the records pool makes from now
+// on while each one put into it is the next of them; the first other one, or the end of
+// the run, writes the pointers into slots of its own. A listing in its run is read by
+// vmesh_get_pool_pointer_at, its count, the record creation and the cursors that step
+// the pool itself (run_of, run_first); asking for its slot (vmesh_get_pool_item_at) ends
+// the run with 3864.
+void vmesh_begin_listing_run(vmesh_pool_rec* listing, const vmesh_pool_rec* pool);
+void vmesh_end_listing_run(vmesh_pool_rec* listing);
+// Puts the record's pointer into the listing (null: nothing done).
+void vmesh_put_pool_pointer(vmesh_pool_rec* listing, void* record);
 
 // Unlinks the item's node from the list; an item that is not there ends the run (3708).
 void vmesh_detach_item_list(vmesh_list_rec** list, const void* item);

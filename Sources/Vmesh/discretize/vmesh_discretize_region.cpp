@@ -62,6 +62,13 @@ void tetra_front(vmesh_region_rec* r, bool iso) {
     vmesh_get_region_boundary_measures(r);
     vmesh_discretize_region_hexa_iso();
   } else {
+    // The front's faces, edges and tetrahedra are the runs of the records it makes: the
+    // listings take no slots through the passes after the front, where the mesher's memory
+    // peaks (the faces' and tetrahedra's mostly not at all: their later readers read them
+    // by position).
+    vmesh_begin_listing_run(r->face_listing(), vmesh_mesh.region_face_pool);
+    vmesh_begin_listing_run(r->edge_listing(), vmesh_mesh.edge_pool);
+    vmesh_begin_listing_run(r->tetra_listing(), vmesh_mesh.tetra_pool);
     // The front's own counts of the boundary items and the volume they enclose.
     vmesh_get_region_boundary_measures(r);
     vmesh_discretize_region_tetra();
@@ -215,6 +222,8 @@ void vmesh_release_region_front(vmesh_region_rec* r) {
   }
   vmesh_destroy_pool(r->face_listing());
   r->face_listing() = nullptr;
+  // The edges' listing is read on by the later stages, some by its slots.
+  vmesh_end_listing_run(r->edge_listing());
 }
 
 void vmesh_discretize_region(vmesh_region_rec* r) {
@@ -238,7 +247,10 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
   } else {
     tetra_front(r, iso);
   }
-  if (d.unavailable != unavailable) return;
+  if (d.unavailable != unavailable) {
+    for (vmesh_pool_rec* p : {r->face_listing(), r->edge_listing(), r->tetra_listing()}) vmesh_end_listing_run(p);
+    return;
+  }
   const bool smoothing = vmesh_settings.o.smoothing != 0;
   if (!mapped && !iso && smoothing) {
     const double keep = d.percent;
@@ -261,8 +273,11 @@ void vmesh_discretize_region(vmesh_region_rec* r) {
                          any_hidden<vmesh_patch_rec>(r->boundary_patches) ||
                          any_hidden<vmesh_shell_rec>(r->boundary_shells));
   if (!deferred) {
+    // Its neighbour links and bubble nodes read the faces by position, as the run gives them.
     vmesh_finish_region(r);
     vmesh_release_region_front(r);
+  } else {
+    for (vmesh_pool_rec* p : {r->face_listing(), r->edge_listing(), r->tetra_listing()}) vmesh_end_listing_run(p);
   }
   vmesh_add_discretization_progress(d.shares[3]);
 }

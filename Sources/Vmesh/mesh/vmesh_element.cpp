@@ -29,9 +29,7 @@ std::unordered_map<const void*, uint32_t> owner_numbers;
 const void* last_owner = nullptr;
 uint32_t last_owner_number = 0;
 
-void put_in_list(vmesh_pool_rec* list, void* record) {
-  if (list != nullptr) *static_cast<void**>(vmesh_get_pool_item(list)) = record;
-}
+void put_in_list(vmesh_pool_rec* list, void* record) { vmesh_put_pool_pointer(list, record); }
 
 double* new_coordinates(const double* point) {
   auto* p = static_cast<double*>(vmesh_get_pool_item(vmesh_mesh.coord_pool));

@@ -10,12 +10,39 @@
 #include <vector>
 
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_ring_blocks.h"
 
 namespace {
 
-// The rings come and go with the front, many thousand times a run: they are carved from
-// chunks by capacity class (8, 16, 32, ... entries) and kept on free lists, the chunks
-// going back once no ring is left.
+constexpr std::size_t ring_bytes(int cls) {
+  return sizeof(vmesh_front_ring_rec) + (std::size_t{8} << cls) * sizeof(vmesh_front_ring_entry);
+}
+
+#if VMESH_LIST_SLABS
+
+// The rings come and go with the front, many thousand times a run: they take blocks of
+// the list nodes' span by capacity class (8, 16, 32, ... entries); the few larger ones
+// come from the heap.
+static_assert(ring_bytes(vmesh_ring_block_classes - 1) == vmesh_ring_block_bytes(vmesh_ring_block_classes - 1));
+
+void* new_ring(int cls) {
+  if (cls < vmesh_ring_block_classes) return vmesh_take_ring_block(cls);
+  void* p = std::malloc(ring_bytes(cls));
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void delete_ring(vmesh_front_ring_rec* r, int cls) {
+  if (cls < vmesh_ring_block_classes)
+    vmesh_give_ring_block(r, cls);
+  else
+    std::free(r);
+}
+
+#else
+
+// Without the span: rings are carved from chunks by capacity class and kept on free
+// lists, the chunks going back once no ring is left.
 constexpr int kClasses = 16;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
 struct ring_store {
@@ -27,11 +54,7 @@ struct ring_store {
 };
 ring_store store;
 
-std::size_t ring_bytes(int cls) {
-  return sizeof(vmesh_front_ring_rec) + (std::size_t{8} << cls) * sizeof(vmesh_front_ring_entry);
-}
-
-vmesh_front_ring_rec* take_ring(int cls) {
+void* new_ring(int cls) {
   void* p = store.free[cls];
   if (p != nullptr) {
     store.free[cls] = *static_cast<void**>(p);
@@ -53,7 +76,25 @@ vmesh_front_ring_rec* take_ring(int cls) {
     }
   }
   ++store.live;
-  auto* r = static_cast<vmesh_front_ring_rec*>(p);
+  return p;
+}
+
+void delete_ring(vmesh_front_ring_rec* r, int cls) {
+  if (ring_bytes(cls) > kChunkBytes / 4) {
+    std::free(r);
+  } else {
+    *reinterpret_cast<void**>(r) = store.free[cls];
+    store.free[cls] = r;
+  }
+  if (--store.live > 0) return;
+  for (void* chunk : store.chunks) std::free(chunk);
+  store = ring_store{};
+}
+
+#endif
+
+vmesh_front_ring_rec* take_ring(int cls) {
+  auto* r = static_cast<vmesh_front_ring_rec*>(new_ring(cls));
   r->count = 0;
   r->capacity = 8 << cls;
   return r;
@@ -65,18 +106,7 @@ int class_of(const vmesh_front_ring_rec* r) {
   return cls;
 }
 
-void give_ring(vmesh_front_ring_rec* r) {
-  const int cls = class_of(r);
-  if (ring_bytes(cls) > kChunkBytes / 4) {
-    std::free(r);
-  } else {
-    *reinterpret_cast<void**>(r) = store.free[cls];
-    store.free[cls] = r;
-  }
-  if (--store.live > 0) return;
-  for (void* chunk : store.chunks) std::free(chunk);
-  store = ring_store{};
-}
+void give_ring(vmesh_front_ring_rec* r) { delete_ring(r, class_of(r)); }
 
 vmesh_node_rec* other_of(const vmesh_edge_rec* e, const vmesh_node_rec* n) { return e->node[e->node[0] == n ? 1 : 0]; }
 // The edge as n's ring keeps it, marked when the other end is the edge's first node.

@@ -118,6 +118,7 @@ void* vmesh_get_pool_item(vmesh_pool_rec* pool) {
 
 void* vmesh_get_pool_item_at(const vmesh_pool_rec* pool, int position) {
   if (pool == nullptr || position == 0) return nullptr;
+  if (pool->run_of != nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_get_pool_item_at", nullptr);
   if (position < 0) position += pool->count + 1;
   if (position < 1 || position > pool->count) return nullptr;
   const int i = position - 1;
@@ -126,6 +127,11 @@ void* vmesh_get_pool_item_at(const vmesh_pool_rec* pool, int position) {
 }
 
 void* vmesh_get_pool_pointer_at(const vmesh_pool_rec* pool, int position) {
+  if (pool != nullptr && pool->run_of != nullptr) {
+    if (position < 0) position += pool->count + 1;
+    if (position < 1 || position > pool->count) return nullptr;
+    return vmesh_get_pool_item_at(pool->run_of, pool->run_first + position);
+  }
   void* slot = vmesh_get_pool_item_at(pool, position);
   return slot != nullptr ? *static_cast<void**>(slot) : nullptr;
 }
@@ -163,6 +169,39 @@ void vmesh_free_pool_blocks_to(vmesh_pool_rec* pool, int position) {
 }
 
 vmesh_held_pools_rec vmesh_get_held_pools() { return held; }
+
+void vmesh_begin_listing_run(vmesh_pool_rec* listing, const vmesh_pool_rec* pool) {
+  if (listing == nullptr || pool == nullptr || listing->run_of != nullptr) return;
+  if (listing->count != 0 || !listing->blocks.empty())
+    VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_begin_listing_run", nullptr);
+  listing->run_of = pool;
+  listing->run_first = pool->count;
+}
+
+void vmesh_end_listing_run(vmesh_pool_rec* listing) {
+  if (listing == nullptr || listing->run_of == nullptr) return;
+  const vmesh_pool_rec* pool = listing->run_of;
+  const int first = listing->run_first, count = listing->count;
+  listing->run_of = nullptr;
+  listing->count = 0;
+  for (int k = 1; k <= count; ++k)
+    *static_cast<void**>(vmesh_get_pool_item(listing)) = vmesh_get_pool_item_at(pool, first + k);
+}
+
+void vmesh_put_pool_pointer(vmesh_pool_rec* listing, void* record) {
+  if (listing == nullptr) return;
+  if (const vmesh_pool_rec* pool = listing->run_of; pool != nullptr) {
+    // Mostly the record the pool handed out last, which its cursor tells without a division.
+    const int at = listing->run_first + listing->count + 1;
+    const bool last = pool->next_count == pool->count && at == pool->count && pool->next - pool->item_size == record;
+    if (last || vmesh_get_pool_item_at(pool, at) == record) {
+      ++listing->count;
+      return;
+    }
+    vmesh_end_listing_run(listing);
+  }
+  *static_cast<void**>(vmesh_get_pool_item(listing)) = record;
+}
 
 namespace {
 

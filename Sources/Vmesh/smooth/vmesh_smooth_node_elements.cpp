@@ -12,22 +12,29 @@
 
 namespace {
 
-// The records of a listing of pointers in order, a slot a step, without a division.
+// The records of a listing of pointers in order, a slot a step, without a division; a
+// listing in its run of a pool is stepped in the pool, whose slots are the records.
 template <class T>
 class cursor {
  public:
   cursor(const vmesh_pool_rec* listing, std::size_t first)
-      : listing_(listing),
-        block_(first / static_cast<std::size_t>(listing->per_block)),
-        place_(static_cast<int>(first % static_cast<std::size_t>(listing->per_block))) {}
+      : listing_(listing->run_of != nullptr ? listing->run_of : listing),
+        direct_(listing->run_of != nullptr),
+        block_((first + start(listing)) / static_cast<std::size_t>(listing_->per_block)),
+        place_(static_cast<int>((first + start(listing)) % static_cast<std::size_t>(listing_->per_block))) {}
   T* next() {
-    T* r = *reinterpret_cast<T* const*>(listing_->blocks[block_] + listing_->item_size * static_cast<std::size_t>(place_));
+    char* at = listing_->blocks[block_] + listing_->item_size * static_cast<std::size_t>(place_);
+    T* r = direct_ ? reinterpret_cast<T*>(at) : *reinterpret_cast<T* const*>(at);
     if (++place_ == listing_->per_block) place_ = 0, ++block_;
     return r;
   }
 
  private:
+  static std::size_t start(const vmesh_pool_rec* listing) {
+    return listing->run_of != nullptr ? static_cast<std::size_t>(listing->run_first) : 0;
+  }
   const vmesh_pool_rec* listing_;
+  bool direct_;
   std::size_t block_;
   int place_;
 };

@@ -677,6 +677,7 @@ void set_weights_from_type(int type) {
 
 void vmesh_visit_region_faces(vmesh_region_rec* region, void (*op)(void*)) {
   vmesh_pool_rec* faces = region->face_listing();
+  vmesh_end_listing_run(faces);  // the visit hands out slots
   if (faces != nullptr && faces->count > 0) vmesh_step_listing_forward(faces, 1, faces->count, op);
 }
 

@@ -223,14 +223,22 @@ void vmesh_fix_region_tetra(void* slot) {
 namespace {
 
 // A place of the listing kept by its block and place in the block, stepped without a
-// division; the block table is read again at every step, as the flips may add blocks.
+// division; the block table is read again at every step, as the flips may add blocks. A
+// listing in its run of the tetra pool is stepped in the pool, whose slots are the tetras.
 struct cursor {
   const vmesh_pool_rec* pool;
+  bool direct;
   std::size_t block;
   int place;
   cursor(const vmesh_pool_rec* p, int i)
-      : pool(p), block(static_cast<std::size_t>((i - 1) / p->per_block)), place((i - 1) % p->per_block) {}
-  void* slot() const { return pool->blocks[block] + pool->item_size * static_cast<std::size_t>(place); }
+      : pool(p->run_of != nullptr ? p->run_of : p),
+        direct(p->run_of != nullptr),
+        block(static_cast<std::size_t>((i - 1 + (direct ? p->run_first : 0)) / pool->per_block)),
+        place((i - 1 + (direct ? p->run_first : 0)) % pool->per_block) {}
+  char* place_at() const { return pool->blocks[block] + pool->item_size * static_cast<std::size_t>(place); }
+  vmesh_tetra_rec* record() const {
+    return direct ? reinterpret_cast<vmesh_tetra_rec*>(place_at()) : *reinterpret_cast<vmesh_tetra_rec**>(place_at());
+  }
   void forward() {
     if (++place == pool->per_block) place = 0, ++block;
   }
@@ -240,7 +248,7 @@ struct cursor {
   // The live tetra there, read ahead of its turn; null when there is none.
   const vmesh_tetra_rec* tetra() const {
     if (block >= pool->blocks.size()) return nullptr;
-    const auto* t = *static_cast<const vmesh_tetra_rec* const*>(slot());
+    const vmesh_tetra_rec* t = record();
     return t != nullptr && t->id != 0 ? t : nullptr;
   }
 };
@@ -258,6 +266,11 @@ void fetch_ahead(const cursor& nodes_at, const cursor& points_at) {
 
 constexpr int kNodesAhead = 8, kPointsAhead = 4;
 
+void fix_at(const cursor& at) {
+  vmesh_tetra_rec* T = at.record();
+  vmesh_fix_region_tetra(&T);
+}
+
 // The slots of the listing's first n positions, forward or backward, as the listing's
 // stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
 void sweep(vmesh_pool_rec* tetras, bool forward) {
@@ -267,7 +280,7 @@ void sweep(vmesh_pool_rec* tetras, bool forward) {
     cursor at(tetras, 1), nodes_at(tetras, 1 + kNodesAhead), points_at(tetras, 1 + kPointsAhead);
     for (int i = 1; i <= n && i <= tetras->count; ++i) {
       if (i + kNodesAhead <= n) fetch_ahead(nodes_at, points_at);
-      vmesh_fix_region_tetra(at.slot());
+      fix_at(at);
       at.forward(), nodes_at.forward(), points_at.forward();
     }
     return;
@@ -275,7 +288,7 @@ void sweep(vmesh_pool_rec* tetras, bool forward) {
   cursor at(tetras, n), nodes_at(tetras, std::max(1, n - kNodesAhead)), points_at(tetras, std::max(1, n - kPointsAhead));
   for (int i = n; i >= 1; --i) {
     if (i - kNodesAhead >= 1) fetch_ahead(nodes_at, points_at);
-    vmesh_fix_region_tetra(at.slot());
+    fix_at(at);
     at.backward();
     if (i - kNodesAhead > 1) nodes_at.backward();
     if (i - kPointsAhead > 1) points_at.backward();
