@@ -407,7 +407,7 @@ void ZKCircumferentialTrussType<N>::calculate_element_smooth(int group_index, in
     }
   }
   const double V = ring_volume(model, group, element, X, 2);
-  element->volume = V;
+  element->set_volume(V);
   check_ring_volume(model, group, element, V);
 }
 

@@ -31,10 +31,7 @@ ZKElement::ZKElement(const ZKElement& src)
       element_id(src.element_id),
       incidences(src.incidences),
       state_word(src.state_word),
-      element_state(src.element_state),
-      volume(src.volume),
-      trace_flag(src.trace_flag),
-      stress_recovery_flag(src.stress_recovery_flag) {
+      element_state(src.element_state) {
   const ZKElementParts* from = src.loaded_parts();
   if (from != nullptr && !from->holds_nothing()) parts_ = new ZKElementParts(*from);
 }
@@ -87,18 +84,12 @@ void ZKElement::copy_fields(const ZKElement& src) {
     delete parts_;
     parts_ = nullptr;
   }
-  volume = src.volume;
-  trace_flag = src.trace_flag;
-  stress_recovery_flag = src.stress_recovery_flag;
   state_word = src.state_word;
 }
 
 void ZKElement::delete_contents() {
-  volume = 0.0;
-  trace_flag = 1;
-  stress_recovery_flag = 1;
   incidences.SetSize(0, -1);
-  delete parts_;  // the arrays and the construction time
+  delete parts_;  // the arrays, the construction time, the volume and the flags
   parts_ = nullptr;
   element_state = static_cast<ZKObject*>(nullptr);
   element_id.data_not_available();
@@ -155,8 +146,8 @@ void ZKElement::Serialize(CArchive& ar) {
     ZKElementParts none;
     ZKElementParts& p = parts_ != nullptr ? *parts_ : none;
     element_id.Serialize(ar);
-    ar << static_cast<int32_t>(state_word) << p.construction_time << volume << static_cast<int32_t>(trace_flag)
-       << static_cast<int32_t>(stress_recovery_flag);
+    ar << static_cast<int32_t>(state_word) << p.construction_time << p.volume << static_cast<int32_t>(p.trace_flag)
+       << static_cast<int32_t>(p.stress_recovery_flag);
     if (deep) p.data_list.Serialize(ar);
     p.material_ids.Serialize(ar);
     incidences.Serialize(ar);
@@ -176,9 +167,9 @@ void ZKElement::Serialize(CArchive& ar) {
   p.construction_time = 1.0;  // archives before the element construction time
   if (archive_version_id >= 3) ar >> state_word;
   if (archive_version_id >= 7) ar >> p.construction_time;
-  ar >> volume >> trace_flag;
-  stress_recovery_flag = 1;
-  if (archive_version_id >= 4) ar >> stress_recovery_flag;
+  ar >> p.volume >> p.trace_flag;
+  p.stress_recovery_flag = 1;
+  if (archive_version_id >= 4) ar >> p.stress_recovery_flag;
   if (deep)
     p.data_list.Serialize(ar);
   else

@@ -625,7 +625,7 @@ RCVD* smoothed_record(ZKData_CURRENT_ELEM_TEMPERATURE_INCR$& self, ZKFEModel* mo
   bool smoothed = type != nullptr;
   if (smoothed) {
     try {
-      if (element->stress_recovery_flag == 3) {
+      if (element->stress_recovery_flag() == 3) {
         type->calculate_element_smooth_nearest_ip(g, e, &source, target);
       } else {
         ZKElementGroup::set_ZKElementGroup();

@@ -107,7 +107,7 @@ ZKElemNodesMap* ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::model_element_nodes_map(ZK
 double ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::element_weight(ZKFEModel* model, int g, int e) {
   ZKElementGroup& group = model->element_groups(g);
   ZKElement& element = group.elements(e);
-  if (std::fabs(element.volume) > kNegligibleWeight) return element.volume;
+  if (std::fabs(element.volume()) > kNegligibleWeight) return element.volume();
 
   const bool three_d = model->get_dimension() == 3;
   double lo[3] = {1e20, 1e20, 1e20}, hi[3] = {-1e20, -1e20, -1e20};

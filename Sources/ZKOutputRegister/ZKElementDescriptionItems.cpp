@@ -204,11 +204,11 @@ void* ZKData_ELEMENT_OUTPUT_OPTIONS::item_ptr(int item) const {
     case 1: return &element->state_word;
     case 2: {
       static const char* const methods[] = {"VARIATIONAL", "LINEAR", "NO_CHANGE", "NEAREST_IP"};
-      const int m = element->stress_recovery_flag;
+      const int m = element->stress_recovery_flag();
       self.item_text_scratch = m >= 0 && m <= 3 ? methods[m] : "Unknown";
       return &self.item_text_scratch;
     }
-    case 3: return &element->trace_flag;
+    case 3: return const_cast<int32_t*>(&element->trace_flag());
     default: return nullptr;
   }
 }

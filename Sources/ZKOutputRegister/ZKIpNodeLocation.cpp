@@ -72,7 +72,7 @@ bool zk_smooth_ip_values_to_nodes(const ZKIpNodeLocation& at, ZKElementType* typ
       nodes(j) = copy;
     }
     if (!assess_only) {
-      if (element.stress_recovery_flag == kNearestIpRecovery) {
+      if (element.stress_recovery_flag() == kNearestIpRecovery) {
         type->calculate_element_smooth_nearest_ip(g, e, at.parent, &item);
       } else {
         ZKElementGroup::set_ZKElementGroup();

@@ -70,8 +70,8 @@ std::vector<ElementOptions> record_element_options(ZKFEModel& model) {
     ZKElementGroup& group = model.element_groups(g);
     for (int e = 1; e <= group.elements.GetSize(); ++e) {
       const ZKElement& element = group.elements(e);
-      options.push_back({group.group_id.get_ref_id(), element.element_id.get_ref_id(), element.stress_recovery_flag,
-                         element.trace_flag});
+      options.push_back({group.group_id.get_ref_id(), element.element_id.get_ref_id(), element.stress_recovery_flag(),
+                         element.trace_flag()});
     }
   }
   return options;
@@ -96,8 +96,8 @@ void apply_element_options(ZKFEModel& model, const std::vector<ElementOptions>& 
           }
       }
       if (found == nullptr) continue;
-      element.stress_recovery_flag = found->recovery;
-      element.trace_flag = found->trace;
+      element.set_stress_recovery_flag(found->recovery);
+      element.set_trace_flag(found->trace);
     }
   }
 }

@@ -236,7 +236,7 @@ double ZKQ104_2D::checked_volume(ZKElement* element, ZKElementGroup* group, cons
     S += X(1, a) * X(2, b) - X(2, a) * X(1, b);
   }
   const double V = std::fabs(thickness / 2.0) * S;
-  element->volume = V;
+  element->set_volume(V);
   if (V < 1e-10) {
     ZKFEModel* model = FE_Model_Ptr.get();
     throw_zk(ZKFEModelExc, 312, zkreal_to_zkstring(V, 0, 0), element->label(model, group));

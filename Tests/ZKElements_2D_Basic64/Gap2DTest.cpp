@@ -208,7 +208,7 @@ TEST_F(GapModelTest, SmoothingWritesBothFaces) {
     const zk_test::Raised read = run(gap_model(c.type, c.nodes, 0.0));
     ASSERT_LT(read.number, 0) << read.text;
     ZKElementGroup& group = model->element_groups(1);
-    group.elements(1).stress_recovery_flag = c.option;
+    group.elements(1).set_stress_recovery_flag(c.option);
     ZKElement& element = group.elements(1);
     PointValues ip;
     ip.at_points = c.at_points;
@@ -234,7 +234,7 @@ TEST_F(GapModelTest, SmoothingWritesBothFaces) {
       EXPECT_NEAR(nodes.values[static_cast<size_t>(k)], c.at_nodes[static_cast<size_t>(k - 1)], 1e-5)
           << c.nodes << " nodes, option " << c.option << ", node " << k;
     // The volume is the mid-line length times the thickness 1.
-    EXPECT_NEAR(group.elements(1).volume, 2.0, 1e-5);
+    EXPECT_NEAR(group.elements(1).volume(), 2.0, 1e-5);
   }
 }
 

@@ -106,7 +106,7 @@ TEST_F(IpToNodesTest, LinearFieldOverQuadrilateralsIsExactAtTheNodes) {
   ASSERT_LT(read.number, 0) << read.text;
   ZKElementGroup& group = model->element_groups(1);
   ASSERT_EQ(group.elements.GetSize(), 2);
-  for (int e = 1; e <= 2; ++e) group.elements(e).stress_recovery_flag = 0;
+  for (int e = 1; e <= 2; ++e) group.elements(e).set_stress_recovery_flag(0);
   ZKOutputRegister& reg = model->output_register;
   int parent = -1;
   auto* source = new ZKTestLinearFieldItem;

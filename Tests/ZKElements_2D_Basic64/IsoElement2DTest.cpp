@@ -234,7 +234,7 @@ TEST_F(IsoModelTest, LinearFieldComesBackExactlyAtTheNodes) {
     at_points.field = c.field;
     for (int i = 1; i <= 4; ++i) at_points.points.push_back({(*ip)(1, i), (*ip)(2, i)});
     NodeValues at_nodes;
-    element.stress_recovery_flag = c.option;
+    element.set_stress_recovery_flag(c.option);
     const zk_test::Raised smoothed =
         zk_test::raised_by([&] { set_up(128)->calculate_element_smooth(1, 1, &at_points, &at_nodes); });
     ASSERT_LT(smoothed.number, 0) << c.name << ": " << smoothed.number << ": " << smoothed.text;
@@ -245,7 +245,7 @@ TEST_F(IsoModelTest, LinearFieldComesBackExactlyAtTheNodes) {
     double area = 0.0;
     for (int k = 0; k < 4; ++k)
       area += kNodes[k][0] * kNodes[(k + 1) % 4][1] - kNodes[(k + 1) % 4][0] * kNodes[k][1];
-    EXPECT_NEAR(element.volume, 0.5 * area, 1e-12) << c.name;
+    EXPECT_NEAR(element.volume(), 0.5 * area, 1e-12) << c.name;
   }
 }
 
@@ -355,7 +355,7 @@ TEST_F(IsoModelTest, NegativeJacobianRaises311UnlessIgnored) {
   type->processing_flags |= ZK_IGNORE_NEGATIVE_JACOBIAN;
   const zk_test::Raised ignored = compute();
   EXPECT_LT(ignored.number, 0) << ignored.text;
-  EXPECT_NEAR(element.volume, -2.0, 1e-12);
+  EXPECT_NEAR(element.volume(), -2.0, 1e-12);
 }
 
 // The integration-point item "STRESS" of the elastic material over two groups of one

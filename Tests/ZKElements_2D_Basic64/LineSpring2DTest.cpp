@@ -128,7 +128,7 @@ TEST_F(SpringModelTest, SmoothingCopiesThePointsToTheirNodes) {
     }
     ASSERT_LT(done.number, 0) << c.type << ": " << done.text;
     for (size_t k = 1; k <= c.at_points.size(); ++k) EXPECT_DOUBLE_EQ(nodes.values[k], c.at_points[k - 1]) << c.type;
-    EXPECT_NEAR(group.elements(1).volume, c.volume, 1e-12) << c.type;
+    EXPECT_NEAR(group.elements(1).volume(), c.volume, 1e-12) << c.type;
   }
 }
 

@@ -237,7 +237,7 @@ TEST_F(Q10ModelTest, BodyLoadPutsAQuarterAtEachCorner) {
     });
     EXPECT_EQ(r.number, c.raised) << c.coords << ": " << r.text;
     if (c.raised == 312) {
-      EXPECT_NEAR(element().volume, -1.0, 1e-12);
+      EXPECT_NEAR(element().volume(), -1.0, 1e-12);
       continue;
     }
     for (int n = 1; n <= 4; ++n) {
@@ -357,7 +357,7 @@ TEST_F(Q10ModelTest, SmoothingTakesThePointsAtTheNodes) {
     EXPECT_DOUBLE_EQ(nodes.real[n], reals[n]) << n;
     EXPECT_EQ(nodes.integer[n], ints[n]) << n;
   }
-  EXPECT_NEAR(element().volume, 1.0, 1e-12);
+  EXPECT_NEAR(element().volume(), 1.0, 1e-12);
 }
 
 // The variant's state holds one material point and six virtual points, and a second

@@ -139,8 +139,8 @@ TEST_F(ElementNodesMapTest, MapListsTheElementNodesOfEveryNode) {
 // from the node's cache; a new iteration computes again.
 TEST_F(ElementNodesMapTest, AverageWeightedByElementVolume) {
   define(kTwoBars);
-  model->element_groups(1).elements(1).volume = 1.0;
-  model->element_groups(1).elements(2).volume = 3.0;
+  model->element_groups(1).elements(1).set_volume(1.0);
+  model->element_groups(1).elements(2).set_volume(3.0);
   int parent_id = -1;
   model->output_register.register_data(new ZKTestElementNodeValue, parent_id, nullptr, nullptr, 1);
   const int id = model->output_register.find_data_attr("TEST_ENODE_VALUE", "NODES", -1, 0);
@@ -215,7 +215,7 @@ TEST_F(ElementNodesMapTest, WeightFromTheBoundingBox) {
   type->element_shape = 77;
   EXPECT_EQ(zk_test::raised_by([&] { ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::element_weight(model.get(), 1, 1); }).number,
             303);
-  model->element_groups(1).elements(1).volume = 2.5;
+  model->element_groups(1).elements(1).set_volume(2.5);
   EXPECT_DOUBLE_EQ(ZKData_ELEMENT_NODES_TO_GLOBAL_NODES::element_weight(model.get(), 1, 1), 2.5);
 }
 

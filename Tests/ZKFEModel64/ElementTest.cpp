@@ -149,7 +149,7 @@ TEST(Element, DefaultElement) {
   ZKElement e;
   EXPECT_EQ(e.state_word, 1);
   EXPECT_EQ(e.construction_time(), 0.0);
-  EXPECT_EQ(e.volume, 0.0);
+  EXPECT_EQ(e.volume(), 0.0);
   EXPECT_EQ(e.get_num_mpoints(), -1);
   EXPECT_EQ(e.is_unprepared(), 1);
   e.set_is_prepared();
@@ -446,6 +446,82 @@ TEST_F(ElementGroupTest, ConstructionTimeArchivesAndCopiesWithTheElement) {
   EXPECT_EQ(zk_test::store(element), plain);
 }
 
+// The volume and the two output flags are kept with the parts made on demand, yet archived
+// where they always were: after the state word and the construction time, as a double
+// and two 4-byte integers. Copies carry them, a default source and emptying set them back,
+// and values set back to their defaults archive as never set.
+TEST_F(ElementGroupTest, VolumeAndOutputFlagsArchiveAndCopyWithTheElement) {
+  struct Case {
+    const char* name;
+    double construction_time, volume;
+    int32_t trace, recovery;
+  };
+  const Case cases[] = {{"defaults", 0.0, 0.0, 1, 1},
+                        {"volume", 0.0, -2.75, 1, 1},
+                        {"trace", 0.0, 0.0, 0, 1},
+                        {"recovery", 0.0, 0.0, 1, 3},
+                        {"all", 0.5, 1.5, 7, 2}};
+  add_group(1);
+  ZKElementGroup& group = model->element_groups(1);
+  group.elements.SetSize(2, -1);
+  ZKElement& element = group.elements(1);
+  const ZKElement& untouched = group.elements(2);
+  element.state_word = ZK_CONSTRUCT_TIME_DEPEND_ACTIVE | ZKElement::STATE_PREPARED;
+  const zk_test::Bytes plain = zk_test::store(element);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    element.set_construction_time(c.construction_time);
+    element.set_volume(c.volume);
+    element.set_trace_flag(c.trace);
+    element.set_stress_recovery_flag(c.recovery);
+    EXPECT_EQ(element.volume(), c.volume);
+    EXPECT_EQ(element.trace_flag(), c.trace);
+    EXPECT_EQ(element.stress_recovery_flag(), c.recovery);
+    const zk_test::Bytes image = zk_test::store(element);
+    ASSERT_EQ(image.size(), plain.size());
+    const zk_test::Bytes fields =
+        zk_test::cat({zk_test::u32(static_cast<unsigned>(element.state_word)), zk_test::f64(c.construction_time),
+                      zk_test::f64(c.volume), zk_test::u32(static_cast<unsigned>(c.trace)),
+                      zk_test::u32(static_cast<unsigned>(c.recovery))});
+    const auto at = std::search(image.begin(), image.end(), fields.begin(), fields.end());
+    ASSERT_NE(at, image.end());
+    // The rest of the image is that of the plain element.
+    const auto k = at - image.begin();
+    EXPECT_TRUE(std::equal(image.begin(), at, plain.begin()));
+    EXPECT_TRUE(std::equal(at + static_cast<std::ptrdiff_t>(fields.size()), image.end(),
+                           plain.begin() + k + static_cast<std::ptrdiff_t>(fields.size())));
+
+    ZKElement loaded;
+    zk_test::load_bytes(image, [&](CArchive& ar) {
+      loaded.Serialize(ar);
+      EXPECT_EQ(zk_archive_bytes_left(ar), 0u);
+    });
+    ZKElement copy(element);
+    ZKElement assigned;
+    assigned = element;
+    for (const ZKElement* e : {&loaded, &copy, &assigned}) {
+      EXPECT_EQ(e->volume(), c.volume);
+      EXPECT_EQ(e->trace_flag(), c.trace);
+      EXPECT_EQ(e->stress_recovery_flag(), c.recovery);
+      EXPECT_EQ(e->construction_time(), c.construction_time);
+    }
+    copy.copy_all_but_element_id(untouched);
+    EXPECT_EQ(copy.volume(), 0.0);
+    EXPECT_EQ(copy.trace_flag(), 1);
+    EXPECT_EQ(copy.stress_recovery_flag(), 1);
+    assigned.delete_contents();
+    EXPECT_EQ(assigned.volume(), 0.0);
+    EXPECT_EQ(assigned.trace_flag(), 1);
+    EXPECT_EQ(assigned.stress_recovery_flag(), 1);
+
+    element.set_construction_time(0.0);
+    element.set_volume(0.0);
+    element.set_trace_flag(1);
+    element.set_stress_recovery_flag(1);
+    EXPECT_EQ(zk_test::store(element), plain);
+  }
+}
+
 // Threads that reach one element together make one block of its parts: each fills its
 // own array of the element, and every array keeps what its thread put in.
 TEST(Element, PartsMadeByThreadsAtOnceKeepEveryThreadsArray) {
@@ -492,7 +568,7 @@ TEST_F(ElementGroupTest, ElementStateArchivesAndCopiesAsItsOwningHolder) {
     return zk_test::store_bytes([&](CArchive& ar) { state.Serialize(ar); });
   };
   ZKElement object;  // any archived object stands for a state
-  object.volume = 2.5;
+  object.set_volume(2.5);
   for (const char* note : {"", "kept note"}) {
     SCOPED_TRACE(note);
     for (ZKObject* held : {static_cast<ZKObject*>(nullptr), static_cast<ZKObject*>(&object)}) {
@@ -505,7 +581,7 @@ TEST_F(ElementGroupTest, ElementStateArchivesAndCopiesAsItsOwningHolder) {
       ASSERT_EQ(state.get() != nullptr, held != nullptr);
       if (held != nullptr) {
         ASSERT_NE(dynamic_cast<ZKElement*>(state.get()), nullptr);
-        EXPECT_EQ(dynamic_cast<ZKElement*>(state.get())->volume, 2.5);
+        EXPECT_EQ(dynamic_cast<ZKElement*>(state.get())->volume(), 2.5);
       }
       EXPECT_EQ(state_bytes(state), image);
       ZKOwnedObject copy(state);

@@ -125,7 +125,7 @@ TEST_F(ModelArchiveTest, AStepSnapshotReadsTheModelBackIntoItsObjects) {
   ZKStep* const untouched = model->steps(1);
 
   node->coords(1) = 99.0;
-  element->volume = 5.0;
+  element->set_volume(5.0);
   element->incidences(1).set_ref_id(7, -1);
   model->element_groups(1).name = "moved";
   auto* step = dynamic_cast<ZKLoadStep*>(static_cast<ZKStep*>(model->steps(2)));

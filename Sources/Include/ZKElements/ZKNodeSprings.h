@@ -82,7 +82,7 @@ inline void copy_points_to_nodes(int group_index, int element_index, int n, ZKDa
 // The element volume v set by a spring's smoothing; 312 when it is below 1e-10.
 inline void set_smoothed_volume(ZKFEModel* model, ZKElementGroup* group, ZKElement* element, double v) {
   if (!(v >= 1e-10)) throw_zk(ZKFEModelExc, 312, zkreal_to_zkstring(v, 0, 0), element->label(model, group));
-  element->volume = v;
+  element->set_volume(v);
 }
 
 // The element computation of n node springs on the truss instance Truss (see above).

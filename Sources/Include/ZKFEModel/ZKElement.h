@@ -42,9 +42,10 @@ inline constexpr double ZK_CONSTRUCT_TIME_TOLERANCE = 1e-10;
 // Most nodes one element can have (INCIDENCES NNODES): larger counts are refused.
 constexpr int ZK_MAX_ELEMENT_NODES = 1024;
 
-// What most elements leave empty (all of a generated mesh's) until an analysis or an
-// input fills it: the arrays made on demand and the element's construction time, in one
-// block behind one pointer of the element. The block takes a slot of the shared pages.
+// What most elements leave empty or at its default (all of a generated mesh's) until an
+// analysis or an input fills it: the arrays made on demand, the construction time, the
+// volume and the two output flags, in one block behind one pointer of the element. The
+// block takes a slot of the shared pages.
 struct ZKElementParts {
   static void* operator new(std::size_t bytes);
   static void operator delete(void* p);
@@ -56,11 +57,15 @@ struct ZKElementParts {
   // Element loads accumulated over the analysis; archived last.
   ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> total_data_list;
   double construction_time = 0.0;
+  double volume = 0.0;  // set by the element class when it integrates the element
+  int32_t trace_flag = 1;            // trace of the material points (output requests)
+  int32_t stress_recovery_flag = 1;  // stress recovery (output requests)
 
-  // Nothing that a copy would carry: no array with items, time 0.
+  // Nothing that a copy would carry: no array with items, every value at its default.
   bool holds_nothing() const {
     return !local_dofs.holds_items() && !data_list.holds_items() && !internal_data_list.holds_items() &&
-           !material_ids.holds_items() && !total_data_list.holds_items() && construction_time == 0.0;
+           !material_ids.holds_items() && !total_data_list.holds_items() && construction_time == 0.0 &&
+           volume == 0.0 && trace_flag == 1 && stress_recovery_flag == 1;
   }
 };
 
@@ -76,10 +81,6 @@ class ZKElement : public ZKObject {
   [[no_unique_address]] AO<SId<int, int, ZKNode>> incidences;
   int32_t state_word = 1;
   ZKOwnedObject element_state;  // the element's ZKElementState; empty until an analysis
-  double volume = 0.0;
-  // The words side by side: a mesh holds millions of elements.
-  int32_t trace_flag = 1;
-  int32_t stress_recovery_flag = 1;
 
   ZKElement() = default;
   ZKElement(const ZKElement& src);
@@ -105,6 +106,20 @@ class ZKElement : public ZKObject {
   double construction_time() const { return parts_view().construction_time; }
   void set_construction_time(double t) {
     if (t != 0.0 || loaded_parts() != nullptr) parts().construction_time = t;
+  }
+  // The element's volume, 0 until its class integrates it.
+  double volume() const { return parts_view().volume; }
+  void set_volume(double v) {
+    if (v != 0.0 || loaded_parts() != nullptr) parts().volume = v;
+  }
+  // The output requests' options of the element, 1 by default.
+  const int32_t& trace_flag() const { return parts_view().trace_flag; }
+  void set_trace_flag(int32_t f) {
+    if (f != 1 || loaded_parts() != nullptr) parts().trace_flag = f;
+  }
+  const int32_t& stress_recovery_flag() const { return parts_view().stress_recovery_flag; }
+  void set_stress_recovery_flag(int32_t f) {
+    if (f != 1 || loaded_parts() != nullptr) parts().stress_recovery_flag = f;
   }
 
   void Serialize(CArchive& ar) override;
@@ -170,7 +185,9 @@ class ZKElement : public ZKObject {
   void copy_fields(const ZKElement& src);
 };
 
-static_assert(sizeof(ZKElementParts) == 48);
+static_assert(sizeof(ZKElementParts) == 64);
+// A mesh holds millions of elements: what most leave at its default lives in the parts.
+static_assert(sizeof(ZKElement) == 88);
 
 inline SId<int, int, ZKElement>& zk_own_smart_id(ZKElement& element) { return element.element_id; }
 

@@ -567,7 +567,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element(Z
     if (mass) Idealisation::calculate_elem_mass(Nodes, h, zk_point::weight_density(state, *material, i) * m, *M);
     V += m;
   }
-  element->volume = V;
+  element->set_volume(V);
 
   if constexpr (truss) {
     // Nodes with dofs in the element's axes receive their blocks turned into those axes.
@@ -1099,7 +1099,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element_s
   int n = std::min(number_of_nodes, Nodes);
   const int d = number_of_set_bits(C);
   const int q = sd.number_of_integ_points;
-  int mode = d < n ? 0 : element->stress_recovery_flag;
+  int mode = d < n ? 0 : element->stress_recovery_flag();
   bool corners_only = false;
   if (q >= n || D0 == 0) {
     sd.set_ZKSpaceDerivatives(heap);
@@ -1176,7 +1176,7 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element_s
         for (int b = 1; b <= n; ++b) lhs(b, a) += M * h(b);
     }
   }
-  element->volume = V;
+  element->set_volume(V);
 
   auto restore = [&]() {
     if (corners_only) {

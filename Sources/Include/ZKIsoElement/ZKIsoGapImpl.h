@@ -513,7 +513,7 @@ void smooth(G& type, int group_index, int element_index, ZKDataAttr* ip_data, ZK
   RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
   RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
   const double t = S::thickness(model, group);
-  int mode = element->stress_recovery_flag;
+  int mode = element->stress_recovery_flag();
   // Fewer points with data than line nodes leave the fitted system singular (the
   // four-node plane gap has one point for two line nodes, the six-node gap two for
   // three): their values are spread by the lumped rows instead.
@@ -558,7 +558,7 @@ void smooth(G& type, int group_index, int element_index, ZKDataAttr* ip_data, ZK
       if (lhs(k, k) != 0.0)
         for (int l = 1; l <= items; ++l) rhs(k, l) /= lhs(k, k);
   }
-  element->volume = V;
+  element->set_volume(V);
   if (S::plane && model->get_dimension() == 3) throw_zk(ZKException, 303, "0");
   for (int k = 1; k <= P; ++k)
     for (int node : {S::face1(k), S::face2(k)})

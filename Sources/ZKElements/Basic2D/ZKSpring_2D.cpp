@@ -68,5 +68,5 @@ void ZKSpring_2D::calculate_element_smooth(int group_index, int element_index, Z
   h(1) = h(2) = 0.5;
   const double r = spring != nullptr ? spring->reduction_factor(element, &h) : 1.0;
   const double t = spring != nullptr ? spring->get_thickness() : 1.0;
-  element->volume = std::sqrt(vx * vx + vy * vy) * r * t;
+  element->set_volume(std::sqrt(vx * vx + vy * vy) * r * t);
 }

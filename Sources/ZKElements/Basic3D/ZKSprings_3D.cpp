@@ -102,7 +102,7 @@ void ZKSpring_3D::calculate_element_smooth(int group_index, int element_index, Z
   zk_spring::copy_points_to_nodes(group_index, element_index, 1, ip_data, node_data);
   RCV h(2);
   h(1) = h(2) = 0.5;
-  element->volume = section_weight(model, group, element, h, direction_length(zk_spring::spring_geometry(model, element), 3));
+  element->set_volume(section_weight(model, group, element, h, direction_length(zk_spring::spring_geometry(model, element), 3)));
 }
 
 // ---- line spring ----

@@ -487,7 +487,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
         }
       }
     }
-  if (req.point_work) element->volume = volume;
+  if (req.point_work) element->set_volume(volume);
   const int nodes = number_of_nodes;
   if (req.deliver_stiffness) {
     for (int c = 1; c <= d; ++c)

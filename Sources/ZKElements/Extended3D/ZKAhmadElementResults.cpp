@@ -431,7 +431,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element_smooth(int group_index, i
           }
         });
   }
-  element->volume = volume;
+  element->set_volume(volume);
   int layers_with_data = 0;
   for (int h = 1; h <= L; ++h) layers_with_data += with_data[static_cast<size_t>(h)];
   if (layers_with_data == 1 && 1.5 * counted >= unknowns / 2) {
@@ -541,7 +541,7 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
   }
   if (used < unknowns) return 0;
   solve_symmetric_matrix_eqns(lhs, rhs);
-  element->volume = volume;
+  element->set_volume(volume);
   auto at_shell_node = [&](int m, int col) {
     return shell_node_value(A, m, [&](int q) { return q <= c ? rhs(q, col) : 0.0; });
   };

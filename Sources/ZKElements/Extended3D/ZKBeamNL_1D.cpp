@@ -593,7 +593,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         if (same) record->stiffness.checked_step = step;
       }
       if (same) {
-        element->volume = kept_K.volume;
+        element->set_volume(kept_K.volume);
         if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(kept_K.K);
         if (req.forces) {
           RCVO& F = V3(LOCAL_ELEM_FORCES, m);
@@ -775,7 +775,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     }
   }
   if (keeping && req.commit) record->stiffness.accepted_kept = false;
-  if (req.point_work) element->volume = volume;
+  if (req.point_work) element->set_volume(volume);
   if (req.commit) {
     bool ref_s_new = false, ref_t_new = false;
     RMO* ref_s = element_directors(element, "REF_VS_T_Vector", n, ref_s_new, ref_vs_hint);

@@ -111,7 +111,7 @@ int ZKBeamNL_1D::calculate_element_intergrate_smooth(int group_index, int elemen
       }
     }
   }
-  element->volume = volume;
+  element->set_volume(volume);
   AB_UM<int, int> ids;
   ids.SetSize(3, -1);
   ids(1) = group_index, ids(2) = element_index;
@@ -207,7 +207,7 @@ void ZKBeamNL_1D::calculate_element_smooth(int group_index, int element_index, Z
       }
     }
   }
-  element->volume = volume;
+  element->set_volume(volume);
   for (int i = 1; i <= n; ++i) {
     ids(3) = i;
     unsigned depth = 0;

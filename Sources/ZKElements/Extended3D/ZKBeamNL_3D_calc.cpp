@@ -207,7 +207,7 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       volume += gw;
     }
   }
-  if (work) element->volume = volume;
+  if (work) element->set_volume(volume);
   if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(*scratch.K);
   if (req.deliver_mass) group_result<RMO>(heap, 2) = static_cast<const RM&>(*scratch.Mm);
   if (req.forces) group_result<RCVO>(heap, 3) = static_cast<const RM&>(*scratch.F);
@@ -329,7 +329,7 @@ int ZKBeamNL_3D::calculate_element_intergrate_smooth(int group_index, int elemen
   // One value per section, N, V_y, V_z, M_x, M_y, M_z: a lumped fit, or with recovery
   // type 0 a consistent one, linear along the axis for fewer than three Gauss points.
   const int n = axial_points(*g);
-  const bool consistent = element->stress_recovery_flag == 0;
+  const bool consistent = element->stress_recovery_flag() == 0;
   const int c = consistent && n < 3 ? 2 : 3;
   RMO lhs(c, c), rhs(c, 6), hf_dh(3, 1);
   RCVO hf(3);
@@ -382,7 +382,7 @@ int ZKBeamNL_3D::calculate_element_intergrate_smooth(int group_index, int elemen
       }
     }
   }
-  element->volume = volume;
+  element->set_volume(volume);
   if (consistent) {
     if (counted < c) return 0;
     solve_symmetric_matrix_eqns(lhs, rhs);
@@ -439,7 +439,7 @@ void ZKBeamNL_3D::calculate_element_smooth(int group_index, int element_index, Z
   if (first == 0 || items < 1) throw_zk(ZKException, 303, "0");
 
   const int n = axial_points(*g);
-  const bool consistent = element->stress_recovery_flag == 0;
+  const bool consistent = element->stress_recovery_flag() == 0;
   const int sections = consistent && n < 3 ? 2 : 3, m = 4 * sections;
   RMO X(3, kNodes), Vt(3, 3), Vs(3, 3), J(3, 3), Jinv(3, 3), dhdr(3, 1), hf_dh(3, 1), lhs(m, m), rhs(m, items);
   RCVO a(3), b(3), h(3), hf(3), N(m);
@@ -499,7 +499,7 @@ void ZKBeamNL_3D::calculate_element_smooth(int group_index, int element_index, Z
     for (int j = 1; j <= m; ++j)
       for (int i = 1; i <= items; ++i) rhs(j, i) = lhs(j, j) != 0.0 ? rhs(j, i) / lhs(j, j) : 0.0;
   }
-  element->volume = volume;
+  element->set_volume(volume);
   // The values at the fifteen nodes, item by item.
   RMO values(kNodes, items);
   for (int i = 1; i <= items; ++i) {

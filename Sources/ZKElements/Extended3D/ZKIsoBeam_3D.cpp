@@ -707,7 +707,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKEleme
       volume += w;
     }
   }
-  if (work) element->volume = volume;
+  if (work) element->set_volume(volume);
 }
 
 // ---- geometric queries ----
@@ -937,7 +937,7 @@ int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergra
       }
     }
   }
-  element->volume = volume;
+  element->set_volume(volume);
   static constexpr int kNodes20[3][8] = {{1, 2, 3, 4, 9, 10, 11, 12}, {5, 6, 7, 8, 13, 14, 15, 16}, {17, 18, 19, 20}};
   AB_UM<int, int> ids;
   ids.SetSize(3, -1);
@@ -1054,7 +1054,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
     return;
   }
   solve_symmetric_matrix_eqns(lhs, rhs);
-  element->volume = volume;
+  element->set_volume(volume);
   auto store = [&](int node, auto value_of) {
     ids(3) = node;
     unsigned depth = 0;

@@ -259,7 +259,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
     }
   }
   if (coords_only) return;
-  element->volume = volume;
+  element->set_volume(volume);
 
   // Element dofs to the nodes' dofs: a node whose rotations stay in the director frame
   // keeps its five.

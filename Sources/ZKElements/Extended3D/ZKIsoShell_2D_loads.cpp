@@ -169,7 +169,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
       volume += L;
     }
   }
-  element->volume = volume;
+  element->set_volume(volume);
   if (body != 0) zk_face_load::add_mnode_body_loads(this, element, local, global, c, a, b, local_mark, global_mark);
   if (mode == 0 && (force_mark || local_mark || global_mark)) {
     // The forces in element dofs, the loads in the director frames and the global loads

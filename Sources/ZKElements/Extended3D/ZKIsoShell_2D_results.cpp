@@ -128,7 +128,7 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth
       }
     }
   }
-  element->volume = volume;
+  element->set_volume(volume);
   for (int j = 1; j <= N; ++j) {
     node_key(3) = j;
     unsigned depth = 0;
@@ -214,7 +214,7 @@ int ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergr
   }
   if (answered < N) return 0;
   solve_symmetric_matrix_eqns(lhs, rhs);
-  element->volume = volume;
+  element->set_volume(volume);
   AB_UM<int, int> node_key;
   node_key.SetSize(3, -1);
   node_key(1) = group_index;

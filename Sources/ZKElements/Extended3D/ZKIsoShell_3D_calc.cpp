@@ -196,7 +196,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
       volume += f;
     }
   }
-  if (work) element->volume = volume;
+  if (work) element->set_volume(volume);
 }
 
 #define ZK_ISO_SHELL_3D_CALC(K, M, N, S)                                                                          \

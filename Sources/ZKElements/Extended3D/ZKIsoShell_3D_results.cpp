@@ -56,7 +56,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth
   constexpr int edges = brick ? 8 : 6;
   const int(*edge)[2] = brick ? kBrickEdges : kWedgeEdges;
   int g_nodes = number_of_nodes < 18 ? number_of_nodes : 18;
-  int mode = corners < g_nodes ? 0 : (element->stress_recovery_flag == 1 ? 1 : 0);
+  int mode = corners < g_nodes ? 0 : (element->stress_recovery_flag() == 1 ? 1 : 0);
   ZKLayeredShellGeometry& g = checked_geometry(model, group);
   const int layers = g.number_of_solid_layers() + g.number_of_rfc_layers();
   ZKGroupTmpHeap& heap = zk_iso::thread_heap();
@@ -156,7 +156,7 @@ void ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth
         for (int it = 1; it <= items; ++it) rhs(a, it) /= lhs(a, a);
   }
   restore();
-  element->volume = volume;
+  element->set_volume(volume);
   auto write = [&](int node, auto value_of) {
     ids(3) = node;
     unsigned depth = 0;
@@ -261,7 +261,7 @@ int ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergr
   }
   if (contributed < pairs) return 0;
   solve_symmetric_matrix_eqns(lhs, rhs);
-  element->volume = volume;
+  element->set_volume(volume);
   AB_UM<int, int> ids;
   ids.SetSize(3, -1);
   ids(1) = group_index, ids(2) = element_index;

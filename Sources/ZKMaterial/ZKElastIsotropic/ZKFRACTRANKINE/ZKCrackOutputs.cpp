@@ -265,7 +265,7 @@ ZKObject* ZKFRSmoothedNodalAttr::access_data(AB_UM<int, int>& ids, unsigned int&
       (*nodes)(j) = values;
     }
     if (!assess_only) {
-      if (element.stress_recovery_flag == zk_fr_detail::kNearestIpRecovery) {
+      if (element.stress_recovery_flag() == zk_fr_detail::kNearestIpRecovery) {
         type->calculate_element_smooth_nearest_ip(g, e, parent, this);
       } else {
         ZKElementGroup::set_ZKElementGroup();

@@ -111,7 +111,7 @@ ZKObject* ZKData_ElemNodes_YieldInfo::access_data(AB_UM<int, int>& ids, unsigned
       (*nodes)(j) = values;
     }
     if (!assess_only) {
-      if (element.stress_recovery_flag == kNearestIpRecovery) {
+      if (element.stress_recovery_flag() == kNearestIpRecovery) {
         type->calculate_element_smooth_nearest_ip(g, e, parent, this);
       } else {
         ZKElementGroup::set_ZKElementGroup();
