@@ -892,6 +892,17 @@ TEST(SmoothRegion, FinalPassPutsTheNodesInTheOctantsFoundFromTheRoot) {
     }
   }
   EXPECT_GT(changed, 10);
+  // While a temporary octree is in force, which holds none of the node's octants, the
+  // node is looked up from its root.
+  vmesh_node_rec* p = listed_nodes(R).front();
+  const double around[6] = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
+  vmesh_build_tmp_octree(around);
+  vmesh_octant_rec* temporary = vmesh_find_terminal_octant(vmesh_mesh.root_octant, p->point);
+  vmesh_update_node_octant_near(p);
+  EXPECT_EQ(p->octant, temporary);
+  vmesh_detach_octant_node(p->octant->links, p);
+  p->octant = nullptr;
+  vmesh_restore_octree();
   release_box(m);
 }
 
