@@ -15,6 +15,7 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_improve.h"
 #include "Vmesh/vmesh_mesh2d.h"
+#include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_smooth.h"
 #include "Vmesh/vmesh_smooth_elements.h"
@@ -430,8 +431,8 @@ TEST_F(SmoothSurface, HiddenCurveNodesStayOnTheCurveAndEvenOut) {
 
 // The box region meshed by the front, its listings handed to the region (the node and
 // edge ones owned by it from then on) and its interior nodes perturbed by up to
-// 0.06; the coordinates after the perturbation are returned.
-std::vector<double> perturbed_box(vmesh_shapes::front_model& m) {
+// 0.06 (or the amplitude given); the coordinates after the perturbation are returned.
+std::vector<double> perturbed_box(vmesh_shapes::front_model& m, double amplitude = 0.06) {
   vmesh_discretize_region_tetra();
   vmesh_region_rec* R = m.region.get();
   vmesh_front_state_rec& s = vmesh_front_state;
@@ -444,7 +445,7 @@ std::vector<double> perturbed_box(vmesh_shapes::front_model& m) {
   std::vector<double> out;
   for (int i = 1; i <= R->node_listing()->count; ++i) {
     auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing(), i));
-    for (int k = 0; k < 3; ++k) out.push_back(n->point[k] += r.next() * 0.06);
+    for (int k = 0; k < 3; ++k) out.push_back(n->point[k] += r.next() * amplitude);
   }
   return out;
 }
@@ -667,6 +668,46 @@ TEST(SmoothRegion, NodeElementTableHoldsTheElementsAroundEachNode) {
   }
 }
 
+// A table kept through a fixing sweep that rewrites some clusters (the nodes perturbed a
+// little) forgets the nodes of their tetras, and gives every node it still lists the
+// elements that a table built after the sweep gives it: on tetras alone and with pyramids.
+TEST(SmoothRegion, NodeElementTableKeptThroughAFixingSweepForgetsTheRewrittenNodes) {
+  using namespace vmesh_shapes;
+  for (const bool quads : {false, true}) {
+    const boundary b = box(1.0, 1.0, 1.0, 0.125, quads);
+    front_model m(b, 0.125);
+    perturbed_box(m, 0.01);
+    vmesh_region_rec* R = m.region.get();
+    vmesh_node_elements kept;
+    ASSERT_TRUE(kept.build(R)) << quads;
+    const std::vector<std::vector<int>> before = tetra_corners(R);
+    vmesh_keep_node_elements(&kept);
+    vmesh_smooth.pass = 1;
+    vmesh_fix_region_tetras_forward(R);
+    vmesh_keep_node_elements(nullptr);
+    ASSERT_NE(tetra_corners(R), before) << quads;
+    vmesh_node_elements rebuilt;
+    ASSERT_TRUE(rebuilt.build(R)) << quads;
+    int forgotten = 0, listed = 0;
+    for (const vmesh_node_rec* p : listed_nodes(R)) {
+      const entry *first, *last, *kept_first, *kept_last;
+      ASSERT_TRUE(rebuilt.find(p, &first, &last));
+      if (!kept.find(p, &kept_first, &kept_last)) {
+        ++forgotten;
+        continue;
+      }
+      ++listed;
+      std::vector<tagged> want = tagged_elements(rebuilt, first, last), got = tagged_elements(kept, kept_first, kept_last);
+      std::sort(want.begin(), want.end());
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, want) << quads << " node " << p->id;
+    }
+    EXPECT_GT(forgotten, 0) << quads;
+    EXPECT_GT(listed, 20) << quads;
+    release_box(m);
+  }
+}
+
 // A region whose pyramids are not in its listing, that has wedges, or whose listing holds a
 // tetra made outside the mesh's pool (the table names elements by pool place) gets no
 // table: its nodes are walked.
@@ -810,6 +851,59 @@ TEST(SmoothRegion, ConvexPassesRaiseNoFloatingPointTrap) {
       EXPECT_NE(end, start) << quads << walk;
       release_box(m);
     }
+}
+
+// At the final pass a region node is looked up from the lowest octant around its own that
+// holds its new place: it ends in the octant, with the size, that the descent from the
+// root gives, listed there once and gone from the octant it left. The nodes move by none,
+// within their octants, into the next ones and across the box, and one has no octant.
+TEST(SmoothRegion, FinalPassPutsTheNodesInTheOctantsFoundFromTheRoot) {
+  using namespace vmesh_shapes;
+  const boundary b = box(1.0, 1.0, 1.0, 0.25);
+  front_model m(b, 0.25);
+  perturbed_box(m);
+  vmesh_region_rec* R = m.region.get();
+  auto listed_in = [](const vmesh_octant_rec* o, const vmesh_node_rec* n) {
+    int count = 0;
+    for (int i = 0; i < o->links->node_count; ++i) count += o->links->nodes[i] == n ? 1 : 0;
+    return count;
+  };
+  const double moves[] = {0.0, 1e-4, 0.02, 0.1, 0.45};
+  int k = 0, changed = 0;
+  jitter r;
+  for (vmesh_node_rec* p : listed_nodes(R)) {
+    const double move = moves[k++ % 5];
+    for (int c = 0; c < 3; ++c) p->point[c] = std::clamp(p->point[c] + move * r.next(), 0.01, 0.99);
+    if (k == 7) {
+      vmesh_detach_octant_node(p->octant->links, p);
+      p->octant = nullptr;
+    }
+    vmesh_octant_rec* want = vmesh_mesh.root_octant;
+    const float size = static_cast<float>(vmesh_get_octree_mesh_size(&want, p->point, 1));
+    vmesh_octant_rec* old = p->octant;
+    vmesh_update_node_octant_near(p);
+    ASSERT_EQ(p->octant, want) << p->id << " moved by " << move;
+    EXPECT_EQ(p->size, size) << p->id;
+    EXPECT_EQ(listed_in(want, p), 1) << p->id;
+    EXPECT_NE(want->status, VMESH_OCTANT_EMPTY) << p->id;
+    if (old != nullptr && old != want) {
+      EXPECT_EQ(listed_in(old, p), 0) << p->id;
+      ++changed;
+    }
+  }
+  EXPECT_GT(changed, 10);
+  // While a temporary octree is in force, which holds none of the node's octants, the
+  // node is looked up from its root.
+  vmesh_node_rec* p = listed_nodes(R).front();
+  const double around[6] = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
+  vmesh_build_tmp_octree(around);
+  vmesh_octant_rec* temporary = vmesh_find_terminal_octant(vmesh_mesh.root_octant, p->point);
+  vmesh_update_node_octant_near(p);
+  EXPECT_EQ(p->octant, temporary);
+  vmesh_detach_octant_node(p->octant->links, p);
+  p->octant = nullptr;
+  vmesh_restore_octree();
+  release_box(m);
 }
 
 }  // namespace

@@ -180,6 +180,10 @@ vmesh_quad_rec* vmesh_reconnect_quad(vmesh_quad_rec* quad, vmesh_node_rec* a, vm
                                      vmesh_node_rec* d);
 double vmesh_get_wedge_quality(const vmesh_wedge_rec* wedge);
 vmesh_octant_rec* vmesh_update_node_octant(vmesh_node_rec* node);
+// The same for a node linked in the run's octree, looked up from the lowest octant around
+// its own that holds its place clear of the sides (the descent from the root passes
+// through it too); from the root while a temporary octree is in force.
+vmesh_octant_rec* vmesh_update_node_octant_near(vmesh_node_rec* node);
 
 // Listing callbacks of the smoothing module and its state: renumbering from a counter
 // (set by the caller to one less than the first id) with the owner kind of the listing,

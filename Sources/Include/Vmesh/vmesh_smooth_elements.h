@@ -1,8 +1,8 @@
 // The tetras and pyramids around each node of a region's node listing, gathered from the
 // region's element listings in two sequential passes (counts by node, then places). The
 // region smoothing reads a node's elements here instead of walking its edges, their faces
-// and the faces' element links. A fixing sweep makes, removes and rewrites elements: the
-// table holds from one sweep to the next and is built again after each.
+// and the faces' element links. A fixing sweep makes, removes and rewrites elements: a
+// table kept through one forgets the nodes of every cluster the sweep rewrites.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +36,11 @@ class vmesh_node_elements {
     *begin = elems_.data() + start_[i];
     *end = elems_.data() + start_[i + 1];
     return true;
+  }
+  // The node is no longer listed: its elements changed (it is walked from then on).
+  void forget(const vmesh_node_rec* p) {
+    const auto i = static_cast<uint32_t>(p->id - first_id_);
+    if (i < span_) listed_[i >> 6] &= ~(uint64_t{1} << (i & 63));
   }
   // A look ahead's steps for a node some places on: the place of its entries, the entries.
   void prefetch_place(const vmesh_node_rec* p) const {
@@ -77,3 +82,9 @@ class vmesh_node_elements {
 // The table the region node operations read while set; without one (the default) they
 // walk a node's edges and faces.
 void vmesh_set_smooth_node_elements(const vmesh_node_elements* table);
+
+// The table a fixing sweep keeps up to date while set (null: none): every cluster rewrite
+// forgets the nodes of its old tetras, so that each node the table still lists has the
+// elements a new build would give it.
+void vmesh_keep_node_elements(vmesh_node_elements* table);
+void vmesh_forget_node_elements(vmesh_node_rec* const nodes[4]);

@@ -76,16 +76,40 @@ double vmesh_get_wedge_quality(const vmesh_wedge_rec* wedge) {
   return Q * (F[0] + F[1]) / 6.0;
 }
 
-vmesh_octant_rec* vmesh_update_node_octant(vmesh_node_rec* node) {
-  vmesh_octant_rec* octant = vmesh_mesh.root_octant;
-  if (octant == nullptr) return nullptr;
+namespace {
+
+// The node takes the size at its place and moves to the terminal octant found from start
+// on; the octant and size are what linking it anew finds, without the second descent.
+vmesh_octant_rec* place_node(vmesh_node_rec* node, vmesh_octant_rec* start) {
+  vmesh_octant_rec* octant = start;
   node->size = static_cast<float>(vmesh_get_octree_mesh_size(&octant, node->point, 1));
   vmesh_octant_rec* old = node->octant;
   if (octant == old) return octant;
   if (old != nullptr) {
     vmesh_detach_octant_node(old->links, node);
-    if (node->type != VMESH_REGION && old->links->node_count == 0) old->status = 2;
+    if (node->type != VMESH_REGION && old->links->node_count == 0) old->status = VMESH_OCTANT_EMPTY;
   }
-  // Linking looks the octant up again and sets its status.
-  return vmesh_link_node_octant(node);
+  node->octant = octant;
+  if (node->type != VMESH_REGION)
+    octant->status = VMESH_OCTANT_OTHER_NODES;
+  else if (octant->status == VMESH_OCTANT_EMPTY)
+    octant->status = VMESH_OCTANT_REGION_NODES;
+  vmesh_add_octant_node(octant->links, node);
+  return octant;
+}
+
+}  // namespace
+
+vmesh_octant_rec* vmesh_update_node_octant(vmesh_node_rec* node) {
+  vmesh_octant_rec* root = vmesh_mesh.root_octant;
+  if (root == nullptr) return nullptr;
+  return place_node(node, root);
+}
+
+vmesh_octant_rec* vmesh_update_node_octant_near(vmesh_node_rec* node) {
+  vmesh_octant_rec* root = vmesh_mesh.root_octant;
+  if (root == nullptr) return nullptr;
+  // A temporary octree in force holds none of the run's octants.
+  const bool near = node->octant != nullptr && vmesh_octree.tmp_in_force == 0;
+  return place_node(node, near ? vmesh_clear_ancestor(node->octant, node->point) : root);
 }

@@ -212,3 +212,15 @@ bool vmesh_node_elements::build(const vmesh_region_rec* region) {
   start_[0] = 0;
   return true;
 }
+
+namespace {
+vmesh_node_elements* kept_table = nullptr;
+}  // namespace
+
+void vmesh_keep_node_elements(vmesh_node_elements* table) { kept_table = table; }
+
+void vmesh_forget_node_elements(vmesh_node_rec* const nodes[4]) {
+  if (kept_table == nullptr) return;
+  for (int k = 0; k < 4; ++k)
+    if (nodes[k] != nullptr) kept_table->forget(nodes[k]);
+}

@@ -331,7 +331,7 @@ void collect_planes(vmesh_node_rec* p, trim_planes& t) {
 }
 
 void finish_region_node(vmesh_node_rec* p) {
-  if (vmesh_smooth.pass == 0) vmesh_update_node_octant(p);
+  if (vmesh_smooth.pass == 0) vmesh_update_node_octant_near(p);
 }
 
 // The node goes to the mean of the k contributions summed in M when it has a region
@@ -457,13 +457,13 @@ void vmesh_smooth_region_node_weight(void* slot) {
   if (region_neighbour) {
     for (int c = 0; c < 3; ++c) p->point[c] = M[c];
     if (s.pass == 0) {
-      vmesh_update_node_octant(p);
+      vmesh_update_node_octant_near(p);
     } else if (s.size_weight != 0) {
       refresh_size(p, 1);
     }
   } else if (s.pass == 0) {
     line_search(p, M, "vmesh_smooth_region_node_weight");
-    vmesh_update_node_octant(p);
+    vmesh_update_node_octant_near(p);
   }
 }
 
@@ -668,6 +668,15 @@ class table_in_use {
   table_in_use& operator=(const table_in_use&) = delete;
 };
 
+// The same for a table kept through one fixing sweep.
+class table_kept {
+ public:
+  explicit table_kept(vmesh_node_elements* t) { vmesh_keep_node_elements(t); }
+  ~table_kept() { vmesh_keep_node_elements(nullptr); }
+  table_kept(const table_kept&) = delete;
+  table_kept& operator=(const table_kept&) = delete;
+};
+
 void set_weights_from_type(int type) {
   vmesh_smooth.size_weight = (type & 1) != 0 ? 1 : 0;
   vmesh_smooth.connect_weight = (type & 2) != 0 ? 1 : 0;
@@ -703,15 +712,21 @@ void vmesh_smooth_region_mesh(vmesh_region_rec* region) {
     vmesh_fix_region_tetras_forward(region);
     bool forward = true;
     vmesh_node_elements table;
+    // Built for the first convex pass and kept through the sweeps up to the last: a sweep
+    // rewrites a few clusters, and their nodes are walked instead.
+    bool table_ready = false;
     while (s.pass > 0) {
       --s.pass;
-      if (op == vmesh_smooth_region_node_convex && table.build(region)) {
+      if (op == vmesh_smooth_region_node_convex && (table_ready || table.build(region))) {
+        table_ready = true;
         const table_in_use use(table);
         visit_nodes(region->node_listing(), op, forward);
       } else {
         visit_nodes(region->node_listing(), op, forward);
       }
       if (type == 0 && s.pass == 2) op = vmesh_smooth_region_node_convex;
+      table_ready = table_ready && s.pass > 0;
+      const table_kept keep(table_ready ? &table : nullptr);
       if (forward)
         vmesh_fix_region_tetras_backward(region);
       else

@@ -10,6 +10,7 @@
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_mesh2d.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_smooth_elements.h"
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -506,6 +507,8 @@ int check_edge_removal_after(vmesh_node_rec* node, int delta) {
 std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
   vmesh_region_rec* R = vmesh_fix_region;
   rewrite_tables& T = tables();
+  // The new tetras' nodes are the old ones' and a node inserted with a new id.
+  for (int i = 0; i < m; ++i) vmesh_forget_node_elements(old[i]->node);
   // The old faces: those between two cluster tetras are interior, the others stay.
   std::vector<outer_face>& outer = T.outer;
   std::vector<vmesh_face_rec*>& inner = T.inner;
