@@ -228,14 +228,13 @@ class SIdRegistry {
     header* h = to_header();
     if (h->capacity < 0) return h->blocks->insert(p);
     int** begin = h->items();
-    std::ptrdiff_t index = h->size;
-    // Addresses mostly come in ascending order (integers handed out in order): the end
-    // is looked at before the search.
-    if (h->size > 0 && !(begin[h->size - 1] < p)) {
-      int** at = std::lower_bound(begin, begin + h->size, p);
-      if (*at == p) return false;
-      index = at - begin;
-    }
+    // Addresses mostly come in ascending order (integers handed out in order), a cell's
+    // first ones at times above the rest (a mesh's nodes before their elements): the
+    // array, of at most kArrayLimit, is searched from its end.
+    int** at = begin + h->size;
+    while (at != begin && p < at[-1]) --at;
+    if (at != begin && at[-1] == p) return false;
+    const std::ptrdiff_t index = at - begin;
     if (h->size == h->capacity) {
       if (h->size >= kArrayLimit) {
         h->to_blocks();

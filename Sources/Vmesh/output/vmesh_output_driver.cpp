@@ -218,11 +218,16 @@ std::vector<int32_t> count_node_uses(const int32_t* c) {
   const vmesh_pool_rec* pool = vmesh_mesh.tetra_pool;
   if (pool == nullptr) return uses;
   uses.assign(static_cast<std::size_t>(c[0]), 0);
-  for (int i = 1; i <= pool->count; ++i) {
-    const auto* r = static_cast<const vmesh_tetra_rec*>(vmesh_get_pool_item_at(pool, i));
-    if (r->id == 0) continue;
-    for (const vmesh_node_rec* n : r->node)
-      if (n != nullptr && n->id >= 1 && n->id <= c[0]) ++uses[static_cast<std::size_t>(n->id - 1)];
+  // Block by block: the items of a block lie side by side.
+  for (std::size_t b = 0, first = 0; b < pool->blocks.size() && first < static_cast<std::size_t>(pool->count);
+       ++b, first += static_cast<std::size_t>(pool->per_block)) {
+    const std::size_t n = std::min(static_cast<std::size_t>(pool->per_block), static_cast<std::size_t>(pool->count) - first);
+    for (std::size_t i = 0; pool->blocks[b] != nullptr && i < n; ++i) {
+      const auto* r = reinterpret_cast<const vmesh_tetra_rec*>(pool->blocks[b] + pool->item_size * i);
+      if (r->id == 0) continue;
+      for (const vmesh_node_rec* v : r->node)
+        if (v != nullptr && v->id >= 1 && v->id <= c[0]) ++uses[static_cast<std::size_t>(v->id - 1)];
+    }
   }
   return uses;
 }
