@@ -451,6 +451,7 @@ int placed(ZKFEModel& m, int p, double x, double y, double z) {
 }  // namespace
 
 void zelto_output_mesh_header(int, int, int) {
+  zelto_output_node_uses(nullptr, 0);
   drop_binding();
   kept_fit() = fit_group{};
   S.output_kind = 1;
@@ -460,6 +461,7 @@ void zelto_output_mesh_header(int, int, int) {
 }
 
 void zelto_output_mesh_end() {
+  zelto_output_node_uses(nullptr, 0);
   drop_binding();
   kept_fit() = fit_group{};
   S.in_mesh_output = 0;
@@ -481,6 +483,11 @@ void zelto_output_mixed_mesh_counts(int nodes, int edges, int trias, int quads, 
   announce(nodes, edges + trias + quads + tetras + pyrams + wedges + hexas);
 }
 
+void zelto_output_node_uses(const int32_t* uses, int count) {
+  S.node_uses = count > 0 ? uses : nullptr;
+  S.node_use_count = S.node_uses != nullptr ? count : 0;
+}
+
 int zelto_output_node(int id, double x, double y, double z) {
   S.output_kind = 2;
   S.item_id = id;
@@ -494,6 +501,8 @@ int zelto_output_node(int id, double x, double y, double z) {
     // A hand-over's ids ascend: the node is filled where it is appended.
     const int p = SId<int, int, ZKNode>::append_object(id);
     if (p > 0) {
+      // The node's cell names the node, then its reference copy and its elements.
+      if (id >= 1 && id <= S.node_use_count) m.nodes_smart_ids_map(p).id_ptrs.reserve(2 + S.node_uses[id - 1]);
       ZKNode& node = m.nodes(p);
       set_coordinates(node, d, x, y, z);
       m.reference_nodes(p) = node;

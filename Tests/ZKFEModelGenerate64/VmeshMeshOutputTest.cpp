@@ -666,6 +666,56 @@ TEST_F(VmeshMeshOutputTest, LinearTetrahedraNameTheirNodesAfterTheNodeRecordsWen
   }
 }
 
+// A mesh of linear tetrahedra counts the tetrahedra that name each node before the nodes
+// go, and each node's cell takes room for its node, its reference copy and those elements
+// at once: fans of tetrahedra round an axis, one removed or none, the axis named from more
+// elements than a cell's array holds in the last. Every cell ends with its room filled (but
+// for the smallest array, four) and names the node's elements.
+TEST_F(VmeshMeshOutputTest, LinearTetrahedraGiveEachNodeCellTheRoomOfItsElements) {
+  const struct {
+    int tetras, removed;  // -1: none removed
+  } cases[] = {{20, 7}, {41, -1}, {70, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tetras);
+    fresh_model();
+    ASSERT_EQ(run(kModel).number, -1);
+    zelto_output_state = zelto_output_state_rec{};
+    vmesh_destroy_mesh();
+    vmesh_create_mesh_pools(4);
+    options(1, 0, 0);
+    int32_t region_record[4] = {9, 0, 0, 0};
+    auto* region = reinterpret_cast<vmesh_region_rec*>(region_record);
+    vmesh_get_mesh_entity(region)->elem_group[0] = 6;
+    const double pa[3] = {0, 0, 0}, pb[3] = {0, 0, 1};
+    vmesh_node_rec* a = vmesh_create_node(pa, nullptr, VMESH_REGION, region, nullptr);
+    vmesh_node_rec* b = vmesh_create_node(pb, nullptr, VMESH_REGION, region, nullptr);
+    std::vector<vmesh_node_rec*> ring;
+    for (int k = 0; k <= c.tetras; ++k) {
+      const double t = 2 * 3.14159265358979 * k / (c.tetras + 1), q[3] = {std::cos(t), std::sin(t), 0.5};
+      ring.push_back(vmesh_create_node(q, nullptr, VMESH_REGION, region, nullptr));
+    }
+    std::vector<vmesh_tetra_rec*> tetras;
+    for (int k = 0; k < c.tetras; ++k) tetras.push_back(vmesh_create_tetra(a, b, ring[k], ring[k + 1], region, nullptr));
+    vmesh_renumber_mesh();
+    if (c.removed >= 0) tetras[static_cast<size_t>(c.removed)]->id = 0;
+    std::map<int, int> uses;  // node id: tetrahedra handed over that name it
+    for (const vmesh_tetra_rec* t : tetras)
+      if (t->id != 0)
+        for (const vmesh_node_rec* n : t->node) ++uses[n->id];
+    const zk_test::Raised r = vmesh_raised([] { vmesh_store_mesh_on_file(); });
+    ASSERT_EQ(r.number, -1) << r.text;
+    SIdM<int, int>& cells = model->nodes_smart_ids_map;
+    ASSERT_EQ(cells.GetSize(), c.tetras + 3);
+    for (int i = 1; i <= cells.GetSize(); ++i) {
+      const int id = cells.get_ref_id(i), named = uses[id] + 2;
+      EXPECT_EQ(cells(i).number_of_id_ptrs(), named) << "node " << id;
+      EXPECT_EQ(cells(i).id_ptrs.room(), named > SIdRegistry::kArrayLimit ? -1 : std::max(named, 4)) << "node " << id;
+    }
+    EXPECT_EQ(elements(6).size(), static_cast<size_t>(c.tetras - (c.removed >= 0 ? 1 : 0)));
+    model->element_groups(6).elements.SetSize(0, -1);
+  }
+}
+
 // Mid-nodes of curve edges: with -B moved onto the circle they belong to (from halfway
 // between the chord's middle and the curve point at the mean parameter), left in place
 // without it and on a straight curve.

@@ -103,9 +103,13 @@ TEST(SmartIdCell, CopiesShareOneRegistry) {
   EXPECT_EQ(cell.get_id_ptr(&a, -1), -1);  // no registry yet: empty
   EXPECT_EQ(cell.allocate_id_ptr(&a, -1), 1);
   EXPECT_EQ(cell.allocate_id_ptr(&a, -1), -1);
+  // Copied while it holds its one address itself.
+  Cell assigned;
+  assigned = cell;
   Cell copy(cell);
   EXPECT_EQ(copy.allocate_id_ptr(&b, -1), 1);
   EXPECT_EQ(cell.get_id_ptr(&b, -1), 1);  // registered through the copy
+  EXPECT_EQ(assigned.number_of_id_ptrs(), 2);
   EXPECT_EQ(static_cast<int>(copy), 7);
 
   a = 3;
@@ -155,6 +159,48 @@ TEST(SmartIdCell, RegistrySharedThroughEveryGrowth) {
     EXPECT_EQ(copy.allocate_id_ptr(&ids[0], -1), 1);  // a cleared registry takes addresses again
     EXPECT_EQ(cell.get_id_ptr(&ids[0], -1), 1);
   }
+}
+
+// Room made ahead for a known number of addresses (a mesh's node and its elements) holds
+// them all without growing, whatever their order, shared with the copies; one more grows
+// it as before. Room beyond the array's limit or for the blocks is not made.
+TEST(SmartIdCell, ReservedRoomHoldsItsAddressesWithoutGrowing) {
+  const struct {
+    const char* name;
+    int before, room;  // addresses inserted before the room is made, the room asked
+    bool descending;
+  } cases[] = {{"empty, ascending", 0, 21, false},   {"one held, descending", 1, 7, true},
+               {"array of four, ascending", 3, 30, false}, {"at the limit", 2, SIdRegistry::kArrayLimit, true},
+               {"smaller than held", 6, 5, false},    {"beyond the limit", 1, SIdRegistry::kArrayLimit + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = std::max(c.room, c.before) + 1;
+    std::vector<int> ids(static_cast<size_t>(n));
+    auto at = [&](int k) { return &ids[static_cast<size_t>(c.descending ? n - 1 - k : k)]; };
+    Cell cell(1);
+    for (int k = 0; k < c.before; ++k) ASSERT_EQ(cell.allocate_id_ptr(at(k), -1), 1);
+    const int held_room = cell.id_ptrs.room();
+    cell.id_ptrs.reserve(c.room);
+    const Cell copy(cell);
+    const int room = cell.id_ptrs.room();
+    EXPECT_EQ(room, c.room > SIdRegistry::kArrayLimit ? held_room : std::max(c.room, held_room));
+    for (int k = c.before; k < std::max(c.room, c.before); ++k) {
+      ASSERT_EQ(cell.allocate_id_ptr(at(k), -1), 1);
+      if (c.room <= SIdRegistry::kArrayLimit) ASSERT_EQ(cell.id_ptrs.room(), room) << k;
+    }
+    EXPECT_EQ(cell.allocate_id_ptr(at(n - 1), -1), 1);
+    EXPECT_EQ(copy.number_of_id_ptrs(), n);
+    std::vector<int*> seen;
+    copy.id_ptrs.for_each([&seen](int* p) { seen.push_back(p); });
+    ASSERT_EQ(static_cast<int>(seen.size()), n);
+    for (int k = 0; k < n; ++k) EXPECT_EQ(seen[static_cast<size_t>(k)], &ids[static_cast<size_t>(k)]);
+  }
+  Cell blocks(1);
+  std::vector<int> many(SIdRegistry::kArrayLimit + 1);
+  for (int& id : many) ASSERT_EQ(blocks.allocate_id_ptr(&id, -1), 1);
+  blocks.id_ptrs.reserve(SIdRegistry::kArrayLimit);
+  EXPECT_EQ(blocks.id_ptrs.room(), -1);
+  EXPECT_EQ(blocks.number_of_id_ptrs(), SIdRegistry::kArrayLimit + 1);
 }
 
 // Cells named from up to four smart ids (a mesh's nodes as they and their reference copies

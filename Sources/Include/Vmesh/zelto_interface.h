@@ -32,6 +32,9 @@ struct zelto_output_state_rec {
   // at once, so that a hand-over moves every array of the model at most once.
   int nodes_to_come = 0, elements_to_come = 0;
   int in_mesh_output = 0;  // from the mesh header to the end of its hand-over
+  // Elements of the hand-over naming each node, by node id (see zelto_output_node_uses).
+  const int32_t* node_uses = nullptr;
+  int node_use_count = 0;
 };
 extern zelto_output_state_rec zelto_output_state;
 
@@ -43,6 +46,10 @@ void zelto_output_quad_hexa_mesh_counts(int nodes, int edges, int quads, int hex
 void zelto_output_mixed_mesh_counts(int nodes, int edges, int trias, int quads, int tetras, int pyrams, int wedges,
                                     int hexas);
 
+// How many elements of the announced mesh name each node: uses[id - 1] for the node ids 1
+// to count, read as the nodes come until the next call (null: not counted) or the end of
+// the hand-over. A node's cell takes room for them all at once.
+void zelto_output_node_uses(const int32_t* uses, int count);
 // Creates or updates the node; its internal index.
 int zelto_output_node(int id, double x, double y, double z);
 void zelto_set_output_entity(int16_t kind, int id, int property);

@@ -2,13 +2,15 @@
 // attached to it, ordered by address.
 //
 // A model holds one registry per node and per element, most with a handful of entries:
-// a registry is one small shared header that holds a single address itself and more in
-// a sorted array; one that outgrows the array keeps its addresses in sorted blocks of a
-// bounded size, where inserting and erasing stay cheap however many smart ids share a
-// cell (one can be named from every element) at 8 to 16 bytes an address,
-// a third of a tree's node. Copies share the header (the object arrays copy and move
-// cells, their smart ids must stay registered), which never moves and is freed with the
-// last copy. The handle is one pointer, valid when its bytes are moved.
+// a registry of one address (an element's cell, named from its own id alone) holds it in
+// the handle; more go into one small shared header with a sorted array; one that outgrows
+// the array keeps its addresses in sorted blocks of a bounded size, where inserting and
+// erasing stay cheap however many smart ids share a cell (one can be named from every
+// element) at 8 to 16 bytes an address, a third of a tree's node. Copies share the header
+// (the object arrays copy and move cells, their smart ids must stay registered), which
+// never moves and is freed with the last copy: a handle holding its address itself is
+// given a header when it is copied, so that the copies still see one registry. The handle
+// is one word, valid when its bytes are moved.
 #pragma once
 
 #include <algorithm>
@@ -53,6 +55,18 @@ class SIdRegistryBlocks {
     return at != b->items + b->size && *at == p;
   }
   bool insert(int* p) {
+    if (!blocks.empty() && blocks.back()->size > 0 && blocks.back()->items[blocks.back()->size - 1] < p) {
+      // Above every address (a group's cell as its elements come): no search.
+      block* b = blocks.back();
+      if (b->size == kBlockSize) {
+        b = new block;
+        blocks.push_back(b);
+      }
+      b->items[b->size++] = p;
+      ++count;
+      last = p;
+      return true;
+    }
     if (blocks.empty()) blocks.push_back(new block);
     std::size_t k = block_of(p);
     if (k == blocks.size()) --k;  // above every address: the end of the last block
@@ -179,24 +193,26 @@ class SIdRegistry {
   static constexpr int kBlockSize = SIdRegistryBlocks::kBlockSize;
 
   SIdRegistry() = default;
-  SIdRegistry(const SIdRegistry& o) : h(o.h) {
-    if (h != nullptr) ++h->uses;
-  }
+  SIdRegistry(const SIdRegistry& o) : word(o.share()) {}
   SIdRegistry& operator=(const SIdRegistry& o) {
-    if (o.h != nullptr) ++o.h->uses;
+    const std::uintptr_t w = o.share();
     release();
-    h = o.h;
+    word = w;
     return *this;
   }
   ~SIdRegistry() { release(); }
 
   bool empty() const { return size() == 0; }
   int size() const {
-    if (h == nullptr) return 0;
+    if (word == 0) return 0;
+    if (single()) return 1;
+    const header* h = held();
     return h->capacity < 0 ? static_cast<int>(h->blocks->size()) : h->size;
   }
   bool contains(int* p) const {
-    if (h == nullptr) return false;
+    if (word == 0) return false;
+    if (single()) return p == address();
+    header* h = held();
     if (h->capacity < 0) return h->blocks->contains(p);
     int* const* begin = h->items();
     int* const* at = std::lower_bound(begin, begin + h->size, p);
@@ -204,12 +220,21 @@ class SIdRegistry {
   }
   // True when p was added, false when it was registered already.
   bool insert(int* p) {
-    if (h == nullptr) h = new header;
+    if (word == 0 && (reinterpret_cast<std::uintptr_t>(p) & kSingle) == 0) {
+      word = reinterpret_cast<std::uintptr_t>(p) | kSingle;
+      return true;
+    }
+    if (single() && p == address()) return false;
+    header* h = to_header();
     if (h->capacity < 0) return h->blocks->insert(p);
     int** begin = h->items();
-    int** at = std::lower_bound(begin, begin + h->size, p);
-    if (at != begin + h->size && *at == p) return false;
-    const auto index = at - begin;
+    // Addresses mostly come in ascending order (integers handed out in order), a cell's
+    // first ones at times above the rest (a mesh's nodes before their elements): the
+    // array, of at most kArrayLimit, is searched from its end.
+    int** at = begin + h->size;
+    while (at != begin && p < at[-1]) --at;
+    if (at != begin && at[-1] == p) return false;
+    const std::ptrdiff_t index = at - begin;
     if (h->size == h->capacity) {
       if (h->size >= kArrayLimit) {
         h->to_blocks();
@@ -225,7 +250,13 @@ class SIdRegistry {
   }
   // True when p was registered (and is no more).
   bool erase(int* p) {
-    if (h == nullptr) return false;
+    if (word == 0) return false;
+    if (single()) {
+      if (p != address()) return false;
+      word = 0;
+      return true;
+    }
+    header* h = held();
     if (h->capacity < 0) return h->blocks->erase(p);
     int** begin = h->items();
     int** at = std::lower_bound(begin, begin + h->size, p);
@@ -235,16 +266,42 @@ class SIdRegistry {
     return true;
   }
   void clear() {
-    if (h == nullptr) return;
+    if (word == 0) return;
+    if (single()) {
+      word = 0;
+      return;
+    }
+    header* h = held();
     if (h->capacity < 0)
       h->blocks->clear();
     else
       h->size = 0;
   }
+  // Room for n addresses in the array at once (a node of a mesh whose elements are counted
+  // before they come), at least the first array's four: the array is not regrown as they
+  // come. Nothing beyond the array's limit, nor for a registry already in blocks or with
+  // that room.
+  void reserve(int n) {
+    if (n <= 1 || n > kArrayLimit) return;
+    header* h = to_header();
+    const int32_t room = std::max(n, 4);
+    if (h->capacity >= 0 && h->capacity < room) h->move_to(room);
+  }
+  // The addresses it holds before it takes memory again: 1 for none or one held in the
+  // handle, the array's room, or -1 for the blocks.
+  int room() const {
+    if (word == 0 || single()) return 1;
+    return held()->capacity;
+  }
   // f(int*) for every address, in address order.
   template <class F>
   void for_each(F f) const {
-    if (h == nullptr) return;
+    if (word == 0) return;
+    if (single()) {
+      f(address());
+      return;
+    }
+    header* h = held();
     if (h->capacity < 0) {
       h->blocks->for_each(f);
       return;
@@ -255,7 +312,7 @@ class SIdRegistry {
 
  private:
   // capacity 1: the address in one; more: the array many; below 0: the blocks. A model
-  // holds one header per node and per element: they take slots of the shared pages.
+  // holds one header per node: they take slots of the shared pages.
   struct header {
     static void* operator new(std::size_t bytes) {
       void* p = zk_slot_pages::take(bytes);
@@ -296,7 +353,10 @@ class SIdRegistry {
     // some twenty elements, whose array doubling would leave a third empty on average.
     void grow() {
       const auto step = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(capacity)) / 2);
-      const int32_t room = capacity == 1 ? 4 : capacity < 16 ? capacity * 2 : capacity + step;
+      move_to(capacity == 1 ? 4 : capacity < 16 ? capacity * 2 : capacity + step);
+    }
+    // The addresses into an array of that room (more than held).
+    void move_to(int32_t room) {
       int** a = new_array(room);
       std::copy(items(), items() + size, a);
       if (capacity > 1) delete_array();
@@ -318,10 +378,39 @@ class SIdRegistry {
     }
   };
   static_assert(sizeof(header) == 16 && kArrayLimit < 0x7fff);
-  header* h = nullptr;
 
+  // 0: empty; the low bit set: one address, held here; else the header. A copy turns a
+  // held address into a header first, hence mutable.
+  static constexpr std::uintptr_t kSingle = 1;
+  mutable std::uintptr_t word = 0;
+
+  bool single() const { return (word & kSingle) != 0; }
+  int* address() const { return reinterpret_cast<int*>(word & ~kSingle); }
+  header* held() const { return reinterpret_cast<header*>(word); }
+  // The header, made for an empty registry or one holding its address itself.
+  header* to_header() const {
+    if (word == 0 || single()) {
+      auto* h = new header;
+      if (single()) {
+        h->one = address();
+        h->size = 1;
+      }
+      word = reinterpret_cast<std::uintptr_t>(h);
+    }
+    return held();
+  }
+  // What a copy holds: the header, with one use more; 0 for an empty registry.
+  std::uintptr_t share() const {
+    if (word == 0) return 0;
+    header* h = to_header();
+    ++h->uses;
+    return word;
+  }
   void release() {
-    if (h != nullptr && --h->uses == 0) delete h;
-    h = nullptr;
+    if (word != 0 && !single()) {
+      header* h = held();
+      if (--h->uses == 0) delete h;
+    }
+    word = 0;
   }
 };

@@ -2,6 +2,7 @@
 // then every element, kind by kind, to the finite-element model through the callbacks.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -206,6 +207,45 @@ void store_elements(const int32_t* c, bool released, bool released_free_behind) 
   vmesh_drop_volume_midnodes();
 }
 
+// How many of the tetrahedra handed over name each node, by node id, for a mesh of linear
+// tetrahedra alone (empty for any other): the model gives each node's cell the room for
+// them at once instead of growing it as they come.
+std::vector<int32_t> count_node_uses(const int32_t* c) {
+  std::vector<int32_t> uses;
+  if (vmesh_settings.o.degree != 1 || c[0] <= 0 || c[4] <= 0) return uses;
+  for (int k : {1, 2, 3, 5, 6, 7})
+    if (c[k] > 0) return uses;
+  const vmesh_pool_rec* pool = vmesh_mesh.tetra_pool;
+  if (pool == nullptr) return uses;
+  uses.assign(static_cast<std::size_t>(c[0]), 0);
+  // Block by block: the items of a block lie side by side.
+  for (std::size_t b = 0, first = 0; b < pool->blocks.size() && first < static_cast<std::size_t>(pool->count);
+       ++b, first += static_cast<std::size_t>(pool->per_block)) {
+    const std::size_t n = std::min(static_cast<std::size_t>(pool->per_block), static_cast<std::size_t>(pool->count) - first);
+    for (std::size_t i = 0; pool->blocks[b] != nullptr && i < n; ++i) {
+      const auto* r = reinterpret_cast<const vmesh_tetra_rec*>(pool->blocks[b] + pool->item_size * i);
+      if (r->id == 0) continue;
+      for (const vmesh_node_rec* v : r->node)
+        if (v != nullptr && v->id >= 1 && v->id <= c[0]) ++uses[static_cast<std::size_t>(v->id - 1)];
+    }
+  }
+  return uses;
+}
+
+// The counts handed to the model while the nodes go.
+class node_uses_given {
+ public:
+  explicit node_uses_given(const int32_t* c) : uses(count_node_uses(c)) {
+    zelto_output_node_uses(uses.data(), static_cast<int>(uses.size()));
+  }
+  ~node_uses_given() { zelto_output_node_uses(nullptr, 0); }
+  node_uses_given(const node_uses_given&) = delete;
+  node_uses_given& operator=(const node_uses_given&) = delete;
+
+ private:
+  std::vector<int32_t> uses;
+};
+
 }  // namespace
 
 void vmesh_store_mesh_default() {
@@ -236,7 +276,10 @@ void vmesh_store_mesh_default() {
     zelto_output_mesh_header(7, o.degree, renumbering);
     zelto_output_mixed_mesh_counts(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
   }
-  if (c[0] > 0) store_nodes(c);
+  if (c[0] > 0) {
+    const node_uses_given uses(c);
+    store_nodes(c);
+  }
   // Volume elements of a linear mesh, all else gone: they read their nodes' ids, not the
   // octree, which goes before the model's elements take their room.
   if (free_behind) vmesh_destroy_octree();
