@@ -208,7 +208,7 @@ void* ZKData_ELEMENT_OUTPUT_OPTIONS::item_ptr(int item) const {
       self.item_text_scratch = m >= 0 && m <= 3 ? methods[m] : "Unknown";
       return &self.item_text_scratch;
     }
-    case 3: return const_cast<int32_t*>(&element->trace_flag());
+    case 3: return element->trace_flag_place();
     default: return nullptr;
   }
 }

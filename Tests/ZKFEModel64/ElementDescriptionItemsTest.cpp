@@ -70,6 +70,18 @@ TEST_F(ElementDescriptionTest, IncidencesAndOutputOptionsOfAnElement) {
   EXPECT_EQ(std::string(time.item_units(1)), "sec");
 }
 
+// The trace flag is written through the item's address into its own element: the other
+// elements keep the default.
+TEST_F(ElementDescriptionTest, TheTraceFlagWrittenThroughTheItemReachesOnlyItsElement) {
+  ZKDataAttr& options = item("ELEMENT_OUTPUT_OPTIONS", "ELEMENTS");
+  ASSERT_EQ(at(options, {1, 1}), ZK_DATA_FOUND);
+  *static_cast<int*>(options.item_ptr(3)) = 0;
+  EXPECT_EQ(model->element_groups(1).elements(1).trace_flag(), 0);
+  EXPECT_EQ(model->element_groups(1).elements(2).trace_flag(), 1);
+  ASSERT_EQ(at(options, {1, 2}), ZK_DATA_FOUND);
+  EXPECT_EQ(*static_cast<const int*>(options.item_ptr(3)), 1);
+}
+
 // Nodes 1 (0, 0), 2 (3, 4), 3 (3, 0): the walk 1, 2, 3 gives 0, 5, 9; after a location
 // without data the count starts again.
 TEST_F(ElementDescriptionTest, TheBorderCoordinateRunsAlongTheNodes) {

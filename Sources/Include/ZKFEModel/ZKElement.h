@@ -113,11 +113,14 @@ class ZKElement : public ZKObject {
     if (v != 0.0 || loaded_parts() != nullptr) parts().volume = v;
   }
   // The output requests' options of the element, 1 by default.
-  const int32_t& trace_flag() const { return parts_view().trace_flag; }
+  int32_t trace_flag() const { return parts_view().trace_flag; }
   void set_trace_flag(int32_t f) {
     if (f != 1 || loaded_parts() != nullptr) parts().trace_flag = f;
   }
-  const int32_t& stress_recovery_flag() const { return parts_view().stress_recovery_flag; }
+  // The flag's own place in the element's parts (made for it), for a data item written
+  // through its address.
+  int32_t* trace_flag_place() { return &parts().trace_flag; }
+  int32_t stress_recovery_flag() const { return parts_view().stress_recovery_flag; }
   void set_stress_recovery_flag(int32_t f) {
     if (f != 1 || loaded_parts() != nullptr) parts().stress_recovery_flag = f;
   }
