@@ -31,9 +31,11 @@ constexpr int8_t kCornerKept = -1;
 extern std::vector<kept_neighbourhood> kept;
 
 // Octants made together lie side by side in their pool, and mostly near each other: so
-// do their slots (36 ordered face pairs an octant), and so do the corners made together.
+// do their slots (36 ordered face pairs an octant, `which` 8 to 43), and so do the corners
+// made together.
 inline std::size_t kept_index(const vmesh_octant_rec* octant, int which) {
-  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(octant)) / sizeof(vmesh_octant_rec) * 44 + which;
+  const uint64_t key =
+      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(octant)) / sizeof(vmesh_octant_rec) * 36 + (which - 8);
   return key & ((uint64_t{1} << kKeptBits) - 1);
 }
 inline std::size_t kept_corner_index(const void* corner) {
