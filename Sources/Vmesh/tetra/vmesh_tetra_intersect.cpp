@@ -40,16 +40,20 @@ struct live_edges : vmesh_flagged_edges {
   }
 };
 
-// The front test of a face under visit (its id negated). A region face, the usual case,
-// is open when its second side is: the test of the front written out for it.
-bool on_front(vmesh_face_rec* F) {
-  if (F->type == VMESH_REGION)
-    return F->entity == vmesh_front_state.region && F->elem[1].open();
+// The front test of a face under visit (its id negated) that is not a region face.
+[[gnu::noinline]] bool off_region_on_front(vmesh_face_rec* F) {
   // The id is negated for the visit; the front test reads it positive.
   F->id = -F->id;
   const int on = vmesh_check_face_on_front(F, nullptr);
   F->id = -F->id;
   return on != 0;
+}
+
+// The front test of a face under visit. A region face, the usual case, is open when its
+// second side is: the test of the front written out for it, in the walk's loop.
+[[gnu::always_inline]] inline bool on_front(vmesh_face_rec* F, const vmesh_region_rec* region) {
+  if (F->type == VMESH_REGION) return F->entity == region && F->elem[1].open();
+  return off_region_on_front(F);
 }
 
 // The sign and size tests that decide most line-plane intersections without the division:
@@ -111,22 +115,25 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
 }
 
 // Whether the new edge X + t L u, 0 <= t <= 1, crosses the front face F at the flagged
-// edge K1 K2; -1 for a face too small for its plane.
+// edge K1 K2 (points A and B); -1 for a face too small for its plane.
 int crosses_face(const vmesh_node_rec* X, const vmesh_node_rec* Y, const double u[3], double L,
-                 const vmesh_node_rec* K1, const vmesh_node_rec* K2, const vmesh_face_rec* F) {
+                 const vmesh_node_rec* K1, const vmesh_node_rec* K2, const double A[3], const double B[3],
+                 const vmesh_face_rec* F) {
   const vmesh_node_rec* W = far_node(F, K1, K2);
   if (W == X || W == Y) return 0;
-  const double a[3] = {W->point[0] - K1->point[0], W->point[1] - K1->point[1], W->point[2] - K1->point[2]};
-  const double b[3] = {W->point[0] - K2->point[0], W->point[1] - K2->point[1], W->point[2] - K2->point[2]};
+  const double* Wp = W->point;
+  const double* Xp = X->point;
+  const double a[3] = {Wp[0] - A[0], Wp[1] - A[1], Wp[2] - A[2]};
+  const double b[3] = {Wp[0] - B[0], Wp[1] - B[1], Wp[2] - B[2]};
   double n[3];
   cross(a, b, n);
   const double nl = std::sqrt(dot(n, n));
   if (nl < vmesh_model.eps2) return -1;
   n[0] /= nl, n[1] /= nl, n[2] /= nl;
-  const double q[3] = {W->point[0] - X->point[0], W->point[1] - X->point[1], W->point[2] - X->point[2]};
+  const double q[3] = {Wp[0] - Xp[0], Wp[1] - Xp[1], Wp[2] - Xp[2]};
   if (parameter_off_segment(dot(n, q), dot(n, u) * L)) return 0;
   double P[3], t = 0.0;
-  if (vmesh_get_line_plane_intersection(X->point, u, L, W->point, n, P, &t) == 0) return 0;
+  if (vmesh_get_line_plane_intersection(Xp, u, L, Wp, n, P, &t) == 0) return 0;
   if (t < 0.0 || t > 1.0) return 0;
   if (vmesh_check_point_in_triangle(P, F->node[0]->point, F->node[1]->point, F->node[2]->point, n) == 0 &&
       vmesh_check_point_in_triangle(P, F->node[1]->point, F->node[0]->point, F->node[2]->point, n) == 0)
@@ -138,7 +145,9 @@ int crosses_face(const vmesh_node_rec* X, const vmesh_node_rec* Y, const double 
 // count is the number of its front faces (a face of a region's inner surface counts once
 // for each side), so the faces after its last one, closed ones that lie scattered in
 // memory, are left unread; a count of 0 or less never ends the walk.
-bool last_front_face(vmesh_face_rec* F, int& front_left) { return on_front(F) && --front_left == 0; }
+bool last_front_face(vmesh_face_rec* F, const vmesh_region_rec* region, int& front_left) {
+  return on_front(F, region) && --front_left == 0;
+}
 
 vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3], vmesh_face_rec* F0,
                                         const vmesh_flagged_edges& live) {
@@ -147,6 +156,7 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   const double L = std::sqrt(dot(u, u));
   if (L == 0.0) return nullptr;
   u[0] /= L, u[1] /= L, u[2] /= L;
+  const vmesh_region_rec* region = vmesh_front_state.region;
   vmesh_face_rec* visited[VMESH_NEIGHBOUR_EDGE];
   int nv = 0;
   auto restore = [&]() {
@@ -160,11 +170,13 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
       vmesh_prefetch_first_edge_face(live.at[k + 1]->edge);
     vmesh_node_rec* K1 = r.node(0);
     vmesh_node_rec* K2 = r.node(1);
+    const double* A = K1->point;
+    const double* B = K2->point;
     int front_left = r.edge->front;
     for (vmesh_face_rec* F : vmesh_edge_faces(r.edge)) {
       if (F->id == 0) continue;  // deleted
       if (F->id < 0) {           // visited at an earlier edge
-        if (last_front_face(F, front_left)) break;
+        if (last_front_face(F, region, front_left)) break;
         continue;
       }
       if (nv < VMESH_NEIGHBOUR_EDGE) {
@@ -172,15 +184,15 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
         visited[nv++] = F;
       }
       if (Y != nullptr && F == F0) {
-        if (last_front_face(F, front_left)) break;
+        if (last_front_face(F, region, front_left)) break;
         continue;
       }
       if (F->type != VMESH_REGION && F->type != VMESH_SURFACE && F->type != VMESH_PATCH && F->type != VMESH_SHELL) {
         restore();
         VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr);
       }
-      if (!on_front(F)) continue;
-      const int c = crosses_face(X, Y, u, L, K1, K2, F);
+      if (!on_front(F, region)) continue;
+      const int c = crosses_face(X, Y, u, L, K1, K2, A, B, F);
       if (c < 0) {
         restore();
         VMESH_ERROR(VMESH_MANIP_ERROR, 3698, routine, "%d", vmesh_front_state.region->id);
