@@ -60,10 +60,11 @@ struct live_edges : vmesh_flagged_edges {
 // true only where the parameter t = num / den of the intersection, den carrying at most two
 // roundings of d, is certainly below 0 or above 1 (a denominator of 0 makes no
 // intersection either). Tiny or huge values are left to the full test.
+// Past the size guards a product below 0 is a sign apart; one that underflows to 0 (or a d
+// of 0) leaves a d far below num, which the size test takes.
 bool parameter_off_segment(double num, double d) {
   if (!(std::fabs(num) >= 1e-200) || !(std::fabs(d) <= 1e100)) return false;
-  if (d != 0.0 && (num > 0.0) != (d > 0.0)) return true;
-  return std::fabs(num) > std::fabs(d) * (1.0 + 1e-12);
+  return num * d < 0.0 || std::fabs(num) > std::fabs(d) * (1.0 + 1e-12);
 }
 
 // Whether the edge A B (squared length l2) certainly misses the plane through S with
@@ -145,7 +146,8 @@ int crosses_face(const vmesh_node_rec* X, const vmesh_node_rec* Y, const double 
 // count is the number of its front faces (a face of a region's inner surface counts once
 // for each side), so the faces after its last one, closed ones that lie scattered in
 // memory, are left unread; a count of 0 or less never ends the walk.
-bool last_front_face(vmesh_face_rec* F, const vmesh_region_rec* region, int& front_left) {
+[[gnu::always_inline]] inline bool last_front_face(vmesh_face_rec* F, const vmesh_region_rec* region,
+                                                   int& front_left) {
   return on_front(F, region) && --front_left == 0;
 }
 
