@@ -97,12 +97,17 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
     const double* B = r.node(1)->point;
     const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
     const double w[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
-    const double b = dot(u, v), c = dot(v, v), d = dot(u, w), e = dot(v, w);
+    // Every test below only passes the edge over, so the cheapest goes first: a closest
+    // point on the edge's line before its first end needs neither c nor den.
+    const double b = dot(u, v), d = dot(u, w), e = dot(v, w);
+    const double sn = a * e - b * d;
+    if (sn <= 0.0) continue;
+    const double c = dot(v, v);
     const double den = a * c - b * b;
     if (den <= 1e-20 * a * c) continue;
     // With den > 0 a numerator off (0, den) puts its parameter off (0, 1) before the division.
-    const double tn = b * e - c * d, sn = a * e - b * d;
-    if (tn <= 0.0 || tn >= den || sn <= 0.0 || sn >= den) continue;
+    const double tn = b * e - c * d;
+    if (tn <= 0.0 || tn >= den || sn >= den) continue;
     const double t = tn / den;
     const double s = sn / den;
     if (t <= 0.0 || t >= 1.0 || s <= 0.0 || s >= 1.0) continue;
