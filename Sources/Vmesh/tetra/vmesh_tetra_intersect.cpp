@@ -69,10 +69,10 @@ bool parameter_off_segment(double num, double d) {
 
 // Whether the edge A B (squared length l2) certainly misses the plane through S with
 // normal n, read as vmesh_get_line_plane_pnt_intersection reads it; an edge short enough
-// for its null-length message goes to the full test.
-bool edge_misses_plane(const double A[3], const double B[3], const double S[3], const double n[3], double l2) {
-  const double eps = vmesh_model.eps;
-  if (!(l2 >= 4.0 * eps * eps)) return false;
+// for its null-length message (l2 below eps2x4, four squared tolerances) goes to the full test.
+bool edge_misses_plane(const double A[3], const double B[3], const double S[3], const double n[3], double l2,
+                       double eps2x4) {
+  if (!(l2 >= eps2x4)) return false;
   const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
   const double r[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
   return parameter_off_segment(dot(n, r), dot(n, v));
@@ -217,12 +217,13 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
 
 vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* X2, vmesh_node_rec* Z,
                                             const double S[3], const double n[3], const vmesh_flagged_edges& live) {
+  const double eps2x4 = 4.0 * vmesh_model.eps * vmesh_model.eps;
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
     if (touches(r, Z, X1, X2)) continue;
     const double* A = r.node(0)->point;
     const double* B = r.node(1)->point;
-    if (edge_misses_plane(A, B, S, n, r.length2)) continue;
+    if (edge_misses_plane(A, B, S, n, r.length2, eps2x4)) continue;
     double P[3], t = 0.0;
     if (vmesh_get_line_plane_pnt_intersection(A, B, S, n, P, &t) == 0) continue;
     if (t < 0.0 || t > 1.0) continue;
