@@ -356,6 +356,35 @@ TEST_F(VmeshTetraTests, FrontEdgeEndingOnANewFacesPlaneIsAHit) {
   }
 }
 
+// Front edges along y at z = 0.2 against the same new face in the plane x = 0: parallel
+// to the plane, on either side of it or in it over the face, the edge's offset along the
+// normal is 0 and none is a hit; tilted through the plane over the face it is one.
+TEST_F(VmeshTetraTests, FrontEdgeParallelToANewFacesPlaneIsAMiss) {
+  base();
+  const double S[3] = {0.0, 0.0, 1.0};
+  double m[3][3];
+  side_planes(S, m);
+  struct Case {
+    const char* what;
+    double from_x, to_x;  // of the ends at y = 0.1 and y = 0.4
+    bool hit;
+  };
+  const Case cases[] = {
+      {"parallel in front", 0.3, 0.3, false},
+      {"parallel behind", -0.3, -0.3, false},
+      {"parallel a hair off", 1e-9, 1e-9, false},
+      {"in the plane over the face", 0.0, 0.0, false},
+      {"tilted through the face", -0.5, 0.5, true},
+  };
+  for (const Case& c : cases) {
+    vmesh_edge_rec* e = edge(node(c.from_x, 0.1, 0.2), node(c.to_x, 0.4, 0.2));
+    vmesh_neighbour_node_rec rec{e->node[0], 0, 0, 0, 0.0};
+    vmesh_neighbour_edge_rec entries[1] = {entry(e, &rec)};
+    vmesh_neighbour_edge_rec* hit = vmesh_find_triangle_edge_intersection(n1, n3, nullptr, S, m[1], entries, 1);
+    EXPECT_EQ(hit != nullptr, c.hit) << c.what;
+  }
+}
+
 TEST_F(VmeshTetraTests, NodesTooCloseToANewEdgeOrInsideAFlatNewFacesSpheres) {
   base();
   const double d[3] = {1.0, 0.0, 0.0}, M[3] = {0.0, 0.0, 0.0};
