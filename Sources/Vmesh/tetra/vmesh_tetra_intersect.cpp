@@ -78,9 +78,12 @@ bool edge_misses_plane(const double A[3], const double B[3], const double S[3], 
   return parameter_off_segment(dot(n, r), dot(n, v));
 }
 
+// The face's first node on neither a nor b, written out: the walk asks for it at every face.
 vmesh_node_rec* far_node(const vmesh_face_rec* F, const vmesh_node_rec* a, const vmesh_node_rec* b) {
-  for (vmesh_node_rec* n : F->node)
-    if (n != a && n != b) return n;
+  vmesh_node_rec* const* N = F->node;
+  if (N[0] != a && N[0] != b) return N[0];
+  if (N[1] != a && N[1] != b) return N[1];
+  if (N[2] != a && N[2] != b) return N[2];
   return nullptr;
 }
 
