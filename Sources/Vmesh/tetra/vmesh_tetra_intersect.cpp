@@ -123,6 +123,28 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
   return nullptr;
 }
 
+// The side test of vmesh_check_point_in_triangle: the product of U - a with n x (b - a),
+// that vector handed out.
+double edge_side(const double U[3], const double a[3], const double b[3], const double n[3], double c[3]) {
+  const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  c[0] = n[1] * e[2] - n[2] * e[1], c[1] = n[2] * e[0] - n[0] * e[2], c[2] = n[0] * e[1] - n[1] * e[0];
+  const double r[3] = {U[0] - a[0], U[1] - a[1], U[2] - a[2]};
+  return dot(c, r);
+}
+
+// vmesh_check_point_in_triangle for X Y Z, then for Y X Z. The second order's first edge
+// is the first order's first walked backwards: its vector, and so its product with n, are
+// the first's negated exactly, and its test (>= 0) reads the negated sum as <= 0.
+bool in_face_either_way(const double U[3], const double X[3], const double Y[3], const double Z[3],
+                        const double n[3]) {
+  double c[3], unused[3];
+  if (!(edge_side(U, X, Y, n, c) < 0.0) && !(edge_side(U, Y, Z, n, unused) < 0.0) &&
+      !(edge_side(U, Z, X, n, unused) < 0.0))
+    return true;
+  const double r[3] = {U[0] - Y[0], U[1] - Y[1], U[2] - Y[2]};
+  return !(dot(c, r) > 0.0) && !(edge_side(U, X, Z, n, unused) < 0.0) && !(edge_side(U, Z, Y, n, unused) < 0.0);
+}
+
 // Whether the new edge X + t L u, 0 <= t <= 1, crosses the front face F at the flagged
 // edge K1 K2 (points A and B); -1 for a face too small for its plane.
 int crosses_face(const vmesh_node_rec* X, const vmesh_node_rec* Y, const double u[3], double L,
@@ -144,10 +166,7 @@ int crosses_face(const vmesh_node_rec* X, const vmesh_node_rec* Y, const double 
   double P[3], t = 0.0;
   if (vmesh_get_line_plane_intersection(Xp, u, L, Wp, n, P, &t) == 0) return 0;
   if (t < 0.0 || t > 1.0) return 0;
-  if (vmesh_check_point_in_triangle(P, F->node[0]->point, F->node[1]->point, F->node[2]->point, n) == 0 &&
-      vmesh_check_point_in_triangle(P, F->node[1]->point, F->node[0]->point, F->node[2]->point, n) == 0)
-    return 0;
-  return 1;
+  return in_face_either_way(P, F->node[0]->point, F->node[1]->point, F->node[2]->point, n) ? 1 : 0;
 }
 
 // Counts a front face met at an edge; true when it was the edge's last. An edge's front
