@@ -218,6 +218,42 @@ TEST_F(VmeshTetraTests, EdgeFaceWalkEndingAtTheLastFrontFaceFindsWhatTheFullWalk
   EXPECT_LT(hits, 360);
 }
 
+// The segment from node 1 to (0.2, 0.2, 1) against a front face at height 0.5 of the
+// flagged edge K1-K2, the face's nodes in either order: the plane's normal, taken from the
+// edge, points with the face's own normal or against it, and the point test reads both
+// orders of its nodes, so the order decides nothing.
+TEST_F(VmeshTetraTests, NewEdgeThroughAFrontFaceIsAHitForEitherOrderOfTheFacesNodes) {
+  struct Case {
+    const char* what;
+    bool reversed;   // the face's nodes K2, K1, W rather than K1, K2, W
+    double shift_x;  // of the far node; far off, the face leaves the segment
+    bool hit;
+  };
+  const Case cases[] = {
+      {"through, the edge's order", false, 0.0, true},
+      {"through, reversed", true, 0.0, true},
+      {"beside, the edge's order", false, -0.9, false},
+      {"beside, reversed", true, -0.9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    base();
+    const double S[3] = {0.2, 0.2, 1.0};
+    vmesh_node_rec *K1 = node(-0.4, 0.05, 0.5), *K2 = node(0.05, -0.4, 0.5), *W = node(0.4 + c.shift_x, 0.4, 0.5);
+    vmesh_edge_rec* k12 = edge(K1, K2);
+    edge(K2, W);
+    edge(W, K1);
+    vmesh_face_rec* F = c.reversed ? face(K2, K1, W) : face(K1, K2, W);
+    vmesh_neighbour_node_rec rec{K1, 0, 0, 0, 0.0};
+    vmesh_neighbour_edge_rec entries[1] = {entry(k12, &rec)};
+    vmesh_neighbour_edge_rec* hit = vmesh_check_edge_face_intersection(n1, nullptr, S, nullptr, entries, 1);
+    EXPECT_EQ(hit != nullptr, c.hit);
+    EXPECT_GT(F->id, 0);
+  }
+}
+
 // Three edges from inside the candidate (apex (0.2, 0.2, 1), no node) out through its new
 // face over the base edge 2-3, and a last one from node 2 that the face's own node keeps
 // out of the test. Of the flagged edges the last one found is reported; unflagged ones
