@@ -134,7 +134,7 @@ __m128d lengths(const normal_pair& n) {
 // V = ((p4 - p1) . n) A1 / 3 with n the unit normal and A1 the area of (p1, p2, p3).
 // The four faces two at a time: this runs for every tetrahedron of every fixing sweep.
 // The faces' edge vectors are taken once each: (p1 - p3) and (p2 - p3) serve two faces.
-double tetra_volume(const vmesh_tetra_rec* t, double* areas) {
+[[gnu::always_inline]] inline double tetra_volume(const vmesh_tetra_rec* t, double* areas) {
   const double* p0 = t->node[0]->point;
   const double* p3 = t->node[3]->point;
   const packed_point P0 = load(p0), P1 = load(t->node[1]->point), P2 = load(t->node[2]->point), P3 = load(p3);
