@@ -133,7 +133,7 @@ __m128d lengths(const normal_pair& n) {
 
 // V = ((p4 - p1) . n) A1 / 3 with n the unit normal and A1 the area of (p1, p2, p3).
 // The four faces two at a time: this runs for every tetrahedron of every fixing sweep.
-// The faces' edge vectors are taken once each: (p1 - p3) and (p2 - p3) serve two faces.
+// The edge vectors are taken once each: those from p3 serve two faces each.
 [[gnu::always_inline]] inline double tetra_volume(const vmesh_tetra_rec* t, double* areas) {
   const double* p0 = t->node[0]->point;
   const double* p3 = t->node[3]->point;
