@@ -399,6 +399,49 @@ TEST_F(TetraFix, FourRingWithoutAGoodDiagonalInsertsANodeInCyclesTwoAndThree) {
   vmesh_smooth.pass = 0;
 }
 
+// A ring of four around the edge d-e (nodes 0, 1) with the sliver T = (b, d, e, c) and the
+// ring c, g, f, b (nodes 2 to 5) in the plane between: with f on the segment g-b the
+// diagonal b-g would leave a flat tetra (b, f, g) and c-f is made; with g on the segment
+// c-f, c-f would leave a flat (c, f, g) and b-g is made.
+TEST_F(TetraFix, FourRingTakesTheDiagonalWhoseTetrasAllPass) {
+  const double deg = 3.14159265358979323846 / 180.0;
+  auto at = [](double a) { return point{std::cos(a), std::sin(a), 0.0}; };
+  auto mid = [](const point& p, const point& q) {
+    return point{(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2};
+  };
+  const point c = at(0.0), b = at(-190.0 * deg);
+  struct Case {
+    const char* name;
+    point g, f;
+    int made[2], refused[2], flat[3];
+  } cases[] = {{"f on g-b", at(-45.0 * deg), mid(at(-45.0 * deg), b), {2, 4}, {5, 3}, {5, 4, 3}},
+               {"g on c-f", mid(c, at(-135.0 * deg)), at(-135.0 * deg), {5, 3}, {2, 4}, {2, 4, 3}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TearDown();
+    SetUp();
+    nodes.clear();
+    add({0, 0, -1}), add({0, 0, 1}), add(c), add(k.g), add(k.f), add(b);
+    vmesh_tetra_rec* T = build({{5, 0, 1, 2}, {0, 1, 2, 3}, {0, 1, 3, 4}, {0, 1, 4, 5}})[0];
+    const double v0 = total_volume();
+    const double q = vmesh_get_tetra_quality(T, nullptr);
+    vmesh_fix_threshold = q;
+    vmesh_tetra_rec flat{};
+    flat.id = -1;
+    flat.node[0] = nodes[k.flat[0]], flat.node[1] = nodes[k.flat[1]], flat.node[2] = nodes[k.flat[2]];
+    flat.node[3] = nodes[0];
+    ASSERT_LE(vmesh_get_tetra_quality(&flat, nullptr), q);
+    ASSERT_EQ(vmesh_swap_edge_4_4(T, nodes[0], nodes[1]), 1);
+    EXPECT_EQ(live_tetras().size(), 4u);
+    EXPECT_EQ(vmesh_find_edge(nodes[0], nodes[1]), nullptr);
+    EXPECT_NE(vmesh_find_edge(nodes[k.made[0]], nodes[k.made[1]]), nullptr);
+    EXPECT_EQ(vmesh_find_edge(nodes[k.refused[0]], nodes[k.refused[1]]), nullptr);
+    EXPECT_GT(min_quality(), q);
+    EXPECT_NEAR(total_volume(), v0, 1e-14);
+    expect_valid();
+  }
+}
+
 // The fixing pass over the same configurations leaves a valid mesh of the same volume,
 // never worse than before and the same every time it is run; rings of four and five are
 // flipped (with more, no flip applies and the sliver waits for node smoothing).

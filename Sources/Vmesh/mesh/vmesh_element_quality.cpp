@@ -94,24 +94,36 @@ double quad_map_quality(const vmesh_quad_rec* q, bool convex) {
   return Q * f.warp();
 }
 
-// The normals (b - a) x (c - a) of two triangles side by side, lane 0 the first: each
-// lane computes as the scalar cross product does, to the same doubles.
+// The normals u x v of two triangles side by side, lane 0 the first: each lane computes
+// as the scalar cross product of the edge vectors does, to the same doubles.
 struct normal_pair {
   __m128d x, y, z;
 };
 
-__m128d lanes(const double* p, const double* q, int k) { return _mm_set_pd(q[k], p[k]); }
+// A point's x and y in one register and its z in the low lane of another.
+struct packed_point {
+  __m128d xy, z;
+};
 
-// Written out per coordinate: as a loop over the coordinates it stayed a loop in memory.
-[[gnu::always_inline]] inline normal_pair tri_normals(const double* a0, const double* b0, const double* c0,
-                                                      const double* a1, const double* b1, const double* c1) {
-  const __m128d ax = lanes(a0, a1, 0), ay = lanes(a0, a1, 1), az = lanes(a0, a1, 2);
-  const __m128d ux = _mm_sub_pd(lanes(b0, b1, 0), ax), uy = _mm_sub_pd(lanes(b0, b1, 1), ay),
-                uz = _mm_sub_pd(lanes(b0, b1, 2), az);
-  const __m128d vx = _mm_sub_pd(lanes(c0, c1, 0), ax), vy = _mm_sub_pd(lanes(c0, c1, 1), ay),
-                vz = _mm_sub_pd(lanes(c0, c1, 2), az);
-  return {_mm_sub_pd(_mm_mul_pd(uy, vz), _mm_mul_pd(uz, vy)), _mm_sub_pd(_mm_mul_pd(uz, vx), _mm_mul_pd(ux, vz)),
-          _mm_sub_pd(_mm_mul_pd(ux, vy), _mm_mul_pd(uy, vx))};
+packed_point load(const double* p) { return {_mm_loadu_pd(p), _mm_load_sd(p + 2)}; }
+
+packed_point minus(const packed_point& a, const packed_point& b) {
+  return {_mm_sub_pd(a.xy, b.xy), _mm_sub_sd(a.z, b.z)};
+}
+
+// The coordinates of two vectors as lanes (first, second).
+struct lane_vector {
+  __m128d x, y, z;
+};
+
+lane_vector lanes(const packed_point& first, const packed_point& second) {
+  return {_mm_unpacklo_pd(first.xy, second.xy), _mm_unpackhi_pd(first.xy, second.xy),
+          _mm_unpacklo_pd(first.z, second.z)};
+}
+
+[[gnu::always_inline]] inline normal_pair cross_lanes(const lane_vector& u, const lane_vector& v) {
+  return {_mm_sub_pd(_mm_mul_pd(u.y, v.z), _mm_mul_pd(u.z, v.y)), _mm_sub_pd(_mm_mul_pd(u.z, v.x), _mm_mul_pd(u.x, v.z)),
+          _mm_sub_pd(_mm_mul_pd(u.x, v.y), _mm_mul_pd(u.y, v.x))};
 }
 
 // |n| of both lanes, the squares summed in the order of the scalar product.
@@ -121,14 +133,16 @@ __m128d lengths(const normal_pair& n) {
 
 // V = ((p4 - p1) . n) A1 / 3 with n the unit normal and A1 the area of (p1, p2, p3).
 // The four faces two at a time: this runs for every tetrahedron of every fixing sweep.
-double tetra_volume(const vmesh_tetra_rec* t, double* areas) {
+// The edge vectors are taken once each: those from p3 serve two faces each.
+[[gnu::always_inline]] inline double tetra_volume(const vmesh_tetra_rec* t, double* areas) {
   const double* p0 = t->node[0]->point;
-  const double* p1 = t->node[1]->point;
-  const double* p2 = t->node[2]->point;
   const double* p3 = t->node[3]->point;
+  const packed_point P0 = load(p0), P1 = load(t->node[1]->point), P2 = load(t->node[2]->point), P3 = load(p3);
+  const packed_point e10 = minus(P1, P0), e20 = minus(P2, P0);
+  const packed_point e03 = minus(P0, P3), e13 = minus(P1, P3), e23 = minus(P2, P3);
   // (p0, p1, p2) with (p3, p2, p1), then (p3, p0, p2) with (p3, p1, p0).
-  const normal_pair first = tri_normals(p0, p1, p2, p3, p2, p1);
-  const normal_pair second = tri_normals(p3, p0, p2, p3, p1, p0);
+  const normal_pair first = cross_lanes(lanes(e10, e23), lanes(e20, e13));
+  const normal_pair second = cross_lanes(lanes(e03, e13), lanes(e23, e03));
   const __m128d half = _mm_set1_pd(0.5);
   const __m128d L01 = lengths(first);
   alignas(16) double a01[2], a23[2];

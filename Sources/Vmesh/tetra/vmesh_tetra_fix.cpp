@@ -161,15 +161,8 @@ void report_inverted(const vmesh_tetra_rec* T) {
   ++vmesh_run.warning_count;
 }
 
-}  // namespace
-
-void vmesh_fix_region_tetra(void* slot) {
-  auto* T = *static_cast<vmesh_tetra_rec**>(slot);
-  if (T == nullptr || T->id == 0) return;
-  double V = 0.0;
-  const double q = vmesh_get_tetra_quality(T, &V);
-  vmesh_fix_threshold = q;
-  if (q > 0.5) return;
+// A tetra of quality q <= 0.5 and volume V: the removals are tried in turn.
+[[gnu::noinline]] void fix_poor(vmesh_tetra_rec* T, double q, double V) {
   const face_memo_scope memo;
   tetra_edge pair[2];
   const bool crossing = crossing_pair(T, pair) >= 0;
@@ -220,6 +213,20 @@ void vmesh_fix_region_tetra(void* slot) {
   if (V <= 0.0) report_inverted(T);
 }
 
+// Nearly every tetra passes on its quality alone: that test stays apart from the rest.
+inline void fix_tetra(vmesh_tetra_rec* T) {
+  if (T == nullptr || T->id == 0) return;
+  double V = 0.0;
+  const double q = vmesh_get_tetra_quality(T, &V);
+  vmesh_fix_threshold = q;
+  if (q > 0.5) return;
+  fix_poor(T, q, V);
+}
+
+}  // namespace
+
+void vmesh_fix_region_tetra(void* slot) { fix_tetra(*static_cast<vmesh_tetra_rec**>(slot)); }
+
 namespace {
 
 // A place of the listing kept by its block and place in the block, stepped without a
@@ -253,45 +260,72 @@ struct cursor {
   }
 };
 
+constexpr int kNodesAhead = 8, kPointsAhead = 4;
+static_assert(kNodesAhead == 2 * kPointsAhead && (kNodesAhead & (kNodesAhead - 1)) == 0);
+
 // Nearly every tetra only has its quality taken, which waits on its nodes and their
 // points: the nodes of the tetra some places ahead are fetched, and the points of a
-// nearer one, while the pass works on the tetra in hand.
-void fetch_ahead(const cursor& nodes_at, const cursor& points_at) {
-  if (const vmesh_tetra_rec* t = nodes_at.tetra())
-    for (const vmesh_node_rec* x : t->node) __builtin_prefetch(x);
-  if (const vmesh_tetra_rec* t = points_at.tetra())
-    for (const vmesh_node_rec* x : t->node)
-      if (x != nullptr) __builtin_prefetch(x->point);
-}
+// nearer one, while the pass works on the tetra in hand. The tetras read ahead are kept
+// by their place modulo kNodesAhead, so that a nearer one is not looked up in the pool
+// again: the places kNodesAhead ahead and behind share a slot, as do those kPointsAhead
+// ahead and behind.
+class fetch_ring {
+ public:
+  // The tetra at the place that the first steps ask for the points of.
+  void keep(int place, const vmesh_tetra_rec* t) { ahead_[place & (kNodesAhead - 1)] = t; }
 
-constexpr int kNodesAhead = 8, kPointsAhead = 4;
+  // Step at place i: nodes_at stands kNodesAhead places on, in either direction.
+  void step(int i, const cursor& nodes_at) {
+    const vmesh_tetra_rec* t = nodes_at.tetra();
+    if (t != nullptr) {
+      __builtin_prefetch(t->node[0]);
+      __builtin_prefetch(t->node[1]);
+      __builtin_prefetch(t->node[2]);
+      __builtin_prefetch(t->node[3]);
+    }
+    ahead_[i & (kNodesAhead - 1)] = t;
+    const vmesh_tetra_rec* near = ahead_[(i + kPointsAhead) & (kNodesAhead - 1)];
+    if (near == nullptr || near->id == 0) return;
+    fetch_point(near->node[0]);
+    fetch_point(near->node[1]);
+    fetch_point(near->node[2]);
+    fetch_point(near->node[3]);
+  }
 
-void fix_at(const cursor& at) {
-  vmesh_tetra_rec* T = at.record();
-  vmesh_fix_region_tetra(&T);
-}
+ private:
+  static void fetch_point(const vmesh_node_rec* x) {
+    if (x != nullptr) __builtin_prefetch(x->point);
+  }
+  const vmesh_tetra_rec* ahead_[kNodesAhead] = {};
+};
+
+void fix_at(const cursor& at) { fix_tetra(at.record()); }
 
 // The slots of the listing's first n positions, forward or backward, as the listing's
 // stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
 void sweep(vmesh_pool_rec* tetras, bool forward) {
   const int n = tetras->count;
   if (n < 1 || tetras->per_block < 1) return;
+  fetch_ring ring;
   if (forward) {
-    cursor at(tetras, 1), nodes_at(tetras, 1 + kNodesAhead), points_at(tetras, 1 + kPointsAhead);
+    if (n > kNodesAhead)
+      for (int p = 1 + kPointsAhead; p <= kNodesAhead; ++p) ring.keep(p, cursor(tetras, p).tetra());
+    cursor at(tetras, 1), nodes_at(tetras, 1 + kNodesAhead);
     for (int i = 1; i <= n && i <= tetras->count; ++i) {
-      if (i + kNodesAhead <= n) fetch_ahead(nodes_at, points_at);
+      if (i + kNodesAhead <= n) ring.step(i, nodes_at);
       fix_at(at);
-      at.forward(), nodes_at.forward(), points_at.forward();
+      at.forward(), nodes_at.forward();
     }
     return;
   }
-  cursor at(tetras, n), nodes_at(tetras, std::max(1, n - kNodesAhead)), points_at(tetras, std::max(1, n - kPointsAhead));
+  if (n > kNodesAhead)
+    for (int p = n - kPointsAhead; p > n - kNodesAhead; --p) ring.keep(p, cursor(tetras, p).tetra());
+  cursor at(tetras, n), nodes_at(tetras, std::max(1, n - kNodesAhead));
   for (int i = n; i >= 1; --i) {
-    if (i - kNodesAhead >= 1) fetch_ahead(nodes_at, points_at);
+    if (i - kNodesAhead >= 1) ring.step(i, nodes_at);
     fix_at(at);
     at.backward();
     if (i - kNodesAhead > 1) nodes_at.backward();
-    if (i - kPointsAhead > 1) points_at.backward();
   }
 }
 

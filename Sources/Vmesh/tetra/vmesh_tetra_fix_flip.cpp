@@ -191,14 +191,20 @@ int vmesh_swap_edge_4_4(vmesh_tetra_rec* T, vmesh_node_rec* d, vmesh_node_rec* e
       {1, H[1], d, g, {g, c, d}, T2, {d, f, g}, T4, {{c, f, g, nullptr}}, {{c, d, f, nullptr}}},
       {3, H[3], e, g, {g, c, e}, T2, {e, f, g}, T4, {{c, g, f, nullptr}}, {{c, f, e, nullptr}}},
   };
+  // A set scoring at most the threshold is never made, and the other set is made when it
+  // scores above the threshold whatever this one's score: the score of such a set is left
+  // once it is known not to pass, at most the threshold.
   auto score = [&](const ear_rec* ears, const tetra_nodes* set, int i1, int i2, const edge_count_change& change,
                    std::vector<chained_ear>* chain) {
+    const double limit = vmesh_fix_threshold;
     bool ok = true;
-    double S = std::min({ear_value(ears[0], change, chain, &ok), 1.0, ear_value(ears[1], change, chain, &ok)});
-    if (S > 0.0)
-      S = std::min({S, quality_of(set[i1].n[0], set[i1].n[1], set[i1].n[2], set[i1].n[3], nullptr),
-                    quality_of(set[i2].n[0], set[i2].n[1], set[i2].n[2], set[i2].n[3], nullptr)});
-    if (!ok || !chains_consistent(*chain, change)) S = std::min(S, vmesh_fix_threshold);
+    double S = std::min(ear_value(ears[0], change, chain, &ok), 1.0);
+    if (!ok || S <= limit) return std::min(S, limit);
+    S = std::min(S, ear_value(ears[1], change, chain, &ok));
+    if (!ok || S <= limit) return std::min(S, limit);
+    S = std::min({S, quality_of(set[i1].n[0], set[i1].n[1], set[i1].n[2], set[i1].n[3], nullptr),
+                  quality_of(set[i2].n[0], set[i2].n[1], set[i2].n[2], set[i2].n[3], nullptr)});
+    if (!chains_consistent(*chain, change)) S = std::min(S, limit);
     return S;
   };
   std::vector<chained_ear> chain_g, chain_h;

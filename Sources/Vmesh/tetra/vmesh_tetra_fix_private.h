@@ -43,9 +43,21 @@ bool holds(const vmesh_tetra_rec* t, const vmesh_node_rec* x);
 // T's orientation.
 void label_edge(const vmesh_tetra_rec* T, vmesh_node_rec* p, vmesh_node_rec* q, vmesh_node_rec** r,
                 vmesh_node_rec** s);
-// The change of the edge counts of the nodes that a rewrite would make.
+// The change of the edge counts of the nodes that a rewrite would make. A flip changes
+// the counts of at most seven nodes: they are kept in the record (no allocation per flip
+// tried), any further ones in the list.
 struct edge_count_change {
-  std::vector<std::pair<vmesh_node_rec*, int>> delta;
+  using entry = std::pair<vmesh_node_rec*, int>;
+  static constexpr int kKept = 8;
+  entry kept[kKept];
+  int count = 0;
+  std::vector<entry> more;
+
+  // A further entry, after the others.
+  void push(vmesh_node_rec* n, int d);
+  // Adds d to the node's entry, pushed when it has none.
+  void add(vmesh_node_rec* n, int d);
+  // The first entry's change for the node, 0 without one.
   int of(const vmesh_node_rec* n) const;
 };
 edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n);

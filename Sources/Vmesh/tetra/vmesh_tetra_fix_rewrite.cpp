@@ -65,12 +65,14 @@ struct keyed {
 template <std::size_t N>
 keyed<N> keyed_of(const std::array<vmesh_node_rec*, N>& key) {
   keyed<N> k{key, {}};
+#pragma GCC unroll 3
   for (std::size_t i = 0; i < N; ++i) k.id[i] = key[i]->id;
   return k;
 }
 
 template <std::size_t N>
 bool before(const keyed<N>& x, const keyed<N>& y) {
+#pragma GCC unroll 3
   for (std::size_t i = 0; i < N; ++i) {
     if (x.id[i] != y.id[i]) return x.id[i] < y.id[i];
     const vmesh_node_rec* a = x.key[i];
@@ -82,9 +84,11 @@ bool before(const keyed<N>& x, const keyed<N>& y) {
   return false;
 }
 
-// Neither key before the other.
+// Neither key before the other. The loops are unrolled: the tables of a cluster ask this
+// of most pairs of their entries.
 template <std::size_t N>
 bool same(const keyed<N>& x, const keyed<N>& y) {
+#pragma GCC unroll 3
   for (std::size_t i = 0; i < N; ++i) {
     if (x.id[i] != y.id[i]) return false;
     const vmesh_node_rec* a = x.key[i];
@@ -340,8 +344,31 @@ void label_edge(const vmesh_tetra_rec* T, vmesh_node_rec* p, vmesh_node_rec* q, 
   }
 }
 
+void edge_count_change::push(vmesh_node_rec* n, int d) {
+  if (count < kKept)
+    kept[count++] = {n, d};
+  else
+    more.emplace_back(n, d);
+}
+
+void edge_count_change::add(vmesh_node_rec* n, int d) {
+  for (int i = 0; i < count; ++i)
+    if (kept[i].first == n) {
+      kept[i].second += d;
+      return;
+    }
+  for (entry& e : more)
+    if (e.first == n) {
+      e.second += d;
+      return;
+    }
+  push(n, d);
+}
+
 int edge_count_change::of(const vmesh_node_rec* n) const {
-  for (const auto& [node, d] : delta)
+  for (int i = 0; i < count; ++i)
+    if (kept[i].first == n) return kept[i].second;
+  for (const auto& [node, d] : more)
     if (node == n) return d;
   return 0;
 }
@@ -459,27 +486,18 @@ edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tet
   edges_of(old, m, A);
   edges_of(fresh, n, B);
   edge_count_change out;
-  auto add = [&](vmesh_node_rec* x, int d) {
-    for (auto& entry : out.delta)
-      if (entry.first == x) {
-        entry.second += d;
-        return;
-      }
-    out.delta.emplace_back(x, d);
-  };
   for (const edge_entry& e : A.keys)
-    if (!B.count(e.key)) add(e.key.key[0], -1), add(e.key.key[1], -1);
+    if (!B.count(e.key)) out.add(e.key.key[0], -1), out.add(e.key.key[1], -1);
   for (const edge_entry& e : B.keys)
-    if (!A.count(e.key)) add(e.key.key[0], 1), add(e.key.key[1], 1);
+    if (!A.count(e.key)) out.add(e.key.key[0], 1), out.add(e.key.key[1], 1);
   return out;
 }
 
 edge_count_change swap_edge_counts(vmesh_node_rec* gone0, vmesh_node_rec* gone1, vmesh_node_rec* made0,
                                    vmesh_node_rec* made1) {
   edge_count_change out;
-  out.delta.reserve(4);
-  if (gone0 != nullptr) out.delta.insert(out.delta.end(), {{gone0, -1}, {gone1, -1}});
-  out.delta.insert(out.delta.end(), {{made0, 1}, {made1, 1}});
+  if (gone0 != nullptr) out.push(gone0, -1), out.push(gone1, -1);
+  out.push(made0, 1), out.push(made1, 1);
   return out;
 }
 
