@@ -5,8 +5,8 @@
 // table kept through one forgets the nodes of every cluster the sweep rewrites.
 #pragma once
 
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -29,8 +29,8 @@ class vmesh_node_elements {
   static entry entry_of(uint32_t value) {
     return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16)};
   }
-  // An entry of the table is read with the byte after it in one load: the table ends in a
-  // spare entry.
+  // An entry is read in place in the table, with the byte after it in one load: the table
+  // ends in a spare entry.
   static uint32_t value(const entry& e) {
     if constexpr (std::endian::native == std::endian::little) {
       uint32_t v;
