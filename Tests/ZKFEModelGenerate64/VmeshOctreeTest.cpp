@@ -631,6 +631,50 @@ TEST_F(OctreeTest, NodeReachKeptBetweenCallsFollowsTheDividedTree) {
   }
 }
 
+// Near a front's close the table of kept reaches shrinks: its answers stay those of a
+// location from the root, it keeps no more slots than asked for while nodes are made,
+// and once released it grows with the nodes again.
+TEST_F(OctreeTest, ShrunkNodeReachTableGivesTheLocatedOctants) {
+  init(0, 0, 0, 8, 8, 8);
+  vmesh_divide_terminal_octant(root());
+  vmesh_divide_terminal_octant(terminal_at(5, 5, 5));
+  int owner = 0;
+  std::vector<vmesh_node_rec*> nodes;
+  auto make_nodes = [&](double shift) {
+    for (int i = 0; i < 40; ++i) {
+      const double p[3] = {0.1 + 0.19 * i, 0.2 + 0.17 * i + shift, 7.9 - 0.19 * i};
+      nodes.push_back(vmesh_create_node(p, nullptr, VMESH_REGION, &owner, nullptr));
+    }
+  };
+  auto ask_all = [&](const char* when) {
+    for (int round = 0; round < 2; ++round)
+      for (vmesh_node_rec* n : nodes)
+        for (double tolerance : {1.0, 0.5}) {
+          vmesh_octant_rec* want[64];
+          const int w = vmesh_locate_point_octant(root(), want, n->point, tolerance);
+          vmesh_prefetch_node_reach(n, tolerance);
+          vmesh_octant_rec* got[9];
+          const int g = vmesh_get_node_reached_octants(n, tolerance, got);
+          EXPECT_EQ(std::vector<vmesh_octant_rec*>(got, got + g), std::vector<vmesh_octant_rec*>(want, want + w))
+              << when << " round " << round << " node " << n->point[0] << " " << n->point[1] << " " << n->point[2]
+              << " tolerance " << tolerance;
+        }
+  };
+  make_nodes(0.0);
+  ask_all("grown");
+  const std::size_t grown = vmesh_kept_detail::kept_nodes.size();
+  EXPECT_GT(grown, 8u);
+  vmesh_shrink_node_reaches(3);
+  EXPECT_EQ(vmesh_kept_detail::kept_nodes.size(), 8u);
+  ask_all("shrunk");
+  make_nodes(0.05);
+  ask_all("shrunk, more nodes");
+  EXPECT_EQ(vmesh_kept_detail::kept_nodes.size(), 8u);
+  vmesh_release_node_reaches();
+  ask_all("released");
+  EXPECT_GE(vmesh_kept_detail::kept_nodes.size(), grown);
+}
+
 TEST_F(OctreeTest, PointLocationAddsTheOctantsWithinTheTolerance) {
   init(0, 0, 0, 8, 8, 8);
   vmesh_octant_rec* out[64];

@@ -626,6 +626,20 @@ std::vector<std::vector<int>> tetra_corners(const vmesh_region_rec* R) {
   return out;
 }
 
+// An entry is read in one load with the byte after it: its place and kind come back
+// whatever the next entry holds, up to the largest place its three bytes hold.
+TEST(SmoothRegion, NodeElementEntryKeepsItsPlaceBesideAnyNeighbour) {
+  using table = vmesh_node_elements;
+  for (uint32_t place : {0u, 1u, 127u, 128u, 0x7FFFu, 0x8000u, 0x12345u, table::kPlaces - 1})
+    for (bool pyram : {false, true})
+      for (uint32_t next : {0u, 0xFFFFFFu}) {
+        const table::entry row[3] = {table::entry_of(next), table::entry_of(place << 1 | (pyram ? 1u : 0u)),
+                                     table::entry_of(next)};
+        EXPECT_EQ(table::value(row[1]) >> 1, place) << "next " << next;
+        EXPECT_EQ(table::is_pyram(row[1]), pyram) << "place " << place;
+      }
+}
+
 // The table gives every listed node the elements around it, each once, as the walk through
 // its edges and faces finds them, and no other node any: on tetras alone and with the
 // pyramids over a quadrilateral side, before and after a fixing sweep that makes, removes

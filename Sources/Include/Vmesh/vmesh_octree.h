@@ -160,6 +160,9 @@ int vmesh_get_node_reached_octants(const vmesh_node_rec* node, double tolerance,
 // vmesh_prefetch_node_reach (vmesh_octree_kept.h) asks for what it reads.
 // Lets go of what the calls above kept (when the front that asked for it ends).
 void vmesh_release_node_reaches();
+// The table of the kept reaches takes at most 2^bits slots from now on, until it is
+// released: the answers stay the same, fewer are kept.
+void vmesh_shrink_node_reaches(int bits);
 // Which neighbours of the terminal octant holding a point the tolerance reaches (the
 // octant alone, across a face, an edge or at a corner); the neighbourhood of the locate
 // above is the one of the reach.

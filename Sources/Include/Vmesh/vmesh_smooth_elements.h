@@ -5,8 +5,11 @@
 // table kept through one forgets the nodes of every cluster the sweep rewrites.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Vmesh/vmesh_mesh.h"
@@ -16,25 +19,44 @@ struct vmesh_region_rec;
 class vmesh_node_elements {
  public:
   // A tetra's or pyramid's place in its pool, shifted up one bit; a pyramid's has the
-  // lowest bit set. Four bytes instead of a pointer's eight: the table lives through the
-  // convex passes, beside every record of the region, and sets the mesher's peak there.
-  using entry = uint32_t;
-  static bool is_pyram(entry e) { return (e & 1u) != 0; }
-  vmesh_tetra_rec* tetra(entry e) const { return static_cast<vmesh_tetra_rec*>(tetras_.at(e >> 1)); }
-  vmesh_pyram_rec* pyram(entry e) const { return static_cast<vmesh_pyram_rec*>(pyrams_.at(e >> 1)); }
-  const void* element(entry e) const { return is_pyram(e) ? pyrams_.at(e >> 1) : tetras_.at(e >> 1); }
+  // lowest bit set. Three bytes instead of a pointer's eight: the table lives through the
+  // convex passes, beside every record of the region, and sets the mesher's peak there. A
+  // pool of more places than the three bytes hold builds no table.
+  struct entry {
+    uint8_t low, mid, high;
+  };
+  static constexpr uint32_t kPlaces = uint32_t{1} << 23;
+  static entry entry_of(uint32_t value) {
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16)};
+  }
+  // An entry is read in place in the table, with the byte after it in one load: the table
+  // ends in a spare entry.
+  static uint32_t value(const entry& e) {
+    if constexpr (std::endian::native == std::endian::little) {
+      uint32_t v;
+      std::memcpy(&v, &e, sizeof v);
+      return v & 0xFFFFFFu;
+    } else {
+      return e.low | uint32_t{e.mid} << 8 | uint32_t{e.high} << 16;
+    }
+  }
+  static bool is_pyram(const entry& e) { return (e.low & 1u) != 0; }
+  vmesh_tetra_rec* tetra(const entry& e) const { return static_cast<vmesh_tetra_rec*>(tetras_.at(value(e) >> 1)); }
+  vmesh_pyram_rec* pyram(const entry& e) const { return static_cast<vmesh_pyram_rec*>(pyrams_.at(value(e) >> 1)); }
+  const void* element(const entry& e) const { return (is_pyram(e) ? pyrams_ : tetras_).at(value(e) >> 1); }
 
   // The live elements of every live listed node, tetras in tetra listing order, then
   // pyramids in theirs. False, with the table left empty, for a region whose live tetras
   // or pyramids are not all in its listings or not all in the mesh's pools, or that has
   // wedges or hexas: their nodes are walked as before.
   bool build(const vmesh_region_rec* region);
+  ~vmesh_node_elements() { clear(); }
   // The elements of a listed node; false for any other node.
   bool find(const vmesh_node_rec* p, const entry** begin, const entry** end) const {
     const auto i = static_cast<uint32_t>(p->id - first_id_);
     if (i >= span_ || ((listed_[i >> 6] >> (i & 63)) & 1u) == 0) return false;
-    *begin = elems_.data() + start_[i];
-    *end = elems_.data() + start_[i + 1];
+    *begin = elems_.get() + start_[i];
+    *end = elems_.get() + start_[i + 1];
     return true;
   }
   // The node is no longer listed: its elements changed (it is walked from then on).
@@ -49,7 +71,7 @@ class vmesh_node_elements {
   }
   void prefetch_entries(const vmesh_node_rec* p) const {
     const auto i = static_cast<uint32_t>(p->id - first_id_);
-    if (i < span_) __builtin_prefetch(elems_.data() + start_[i]);
+    if (i < span_) __builtin_prefetch(elems_.get() + start_[i]);
   }
 
  private:
@@ -75,7 +97,7 @@ class vmesh_node_elements {
   uint32_t span_ = 0;
   std::vector<uint32_t> start_;  // span_ + 1 places into elems_
   std::vector<uint64_t> listed_;  // a bit for each id of the span
-  std::vector<entry> elems_;
+  std::unique_ptr<entry[]> elems_;
   places tetras_, pyrams_;
 };
 

@@ -123,14 +123,17 @@ int corner_octants(const kept_neighbourhood& k, vmesh_octant_rec* octant, int in
   return count;
 }
 
+// The most slots the table may take: fewer once the front nears its close.
+int kept_node_limit = kNodeKeptBits;
+
 // Two slots a node, at most 2^15: the table lives until the front closes, where the
 // mesher's memory peaks, and twice the slots (6 MB more) save under half a percent of the
 // lookups' work on a mesh of 110,000 nodes. The table grows with the mesh, taking what it kept
 // along, so that a small mesh does not take the memory of a large one. True when it grew.
 bool fit_kept_nodes() {
   const std::size_t wanted = 2 * static_cast<std::size_t>(std::max(vmesh_mesh.nodes.count, 0)) + 1024;
-  if (kept_node_bits >= kNodeKeptBits || (std::size_t{1} << kept_node_bits) >= wanted) return false;
-  while (kept_node_bits < kNodeKeptBits && (std::size_t{1} << kept_node_bits) < wanted) ++kept_node_bits;
+  if (kept_node_bits >= kept_node_limit || (std::size_t{1} << kept_node_bits) >= wanted) return false;
+  while (kept_node_bits < kept_node_limit && (std::size_t{1} << kept_node_bits) < wanted) ++kept_node_bits;
   std::vector<kept_node_reach> was(std::size_t{1} << kept_node_bits);
   was.swap(kept_nodes);
   for (const kept_node_reach& k : was)
@@ -160,6 +163,16 @@ void vmesh_release_octant_neighbourhoods() {
 void vmesh_release_node_reaches() {
   std::vector<kept_node_reach>().swap(kept_nodes);
   kept_node_bits = 0;
+  kept_node_limit = kNodeKeptBits;
+}
+
+void vmesh_shrink_node_reaches(int bits) {
+  kept_node_limit = std::clamp(bits, 1, kNodeKeptBits);
+  // The answers kept so far are of the front's earlier nodes: the small table starts empty.
+  if (kept_node_bits > kept_node_limit) {
+    kept_node_bits = kept_node_limit;
+    std::vector<kept_node_reach>(std::size_t{1} << kept_node_bits).swap(kept_nodes);
+  }
 }
 
 int vmesh_get_face_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int face) {

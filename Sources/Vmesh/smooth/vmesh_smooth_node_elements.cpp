@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -100,7 +104,7 @@ class place_finder {
     const auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(inverse_) * offset) >> 64);
     if (offset - q * pool_->item_size != 0) return false;
     const std::size_t p = last_ * static_cast<std::size_t>(pool_->per_block) + q;
-    if (p >= static_cast<std::size_t>(pool_->count) || p > (UINT32_MAX >> 1)) return false;
+    if (p >= static_cast<std::size_t>(pool_->count) || p >= vmesh_node_elements::kPlaces) return false;
     *at = static_cast<uint32_t>(p);
     return true;
   }
@@ -144,12 +148,18 @@ vmesh_node_elements::places vmesh_node_elements::places_of(const vmesh_pool_rec*
 }
 
 void vmesh_node_elements::clear() {
+  const bool held = elems_ != nullptr;
   first_id_ = 0;
   span_ = 0;
-  start_.clear();
-  listed_.clear();
-  elems_.clear();
+  std::vector<uint32_t>().swap(start_);
+  std::vector<uint64_t>().swap(listed_);
+  elems_.reset();
   tetras_ = pyrams_ = places{};
+#ifdef __GLIBC__
+  // The heap takes blocks below the largest one given back earlier (the node reaches'),
+  // and keeps their pages: the entries' go back before the passes after them.
+  if (held) malloc_trim(0);
+#endif
 }
 
 bool vmesh_node_elements::build(const vmesh_region_rec* region) {
@@ -177,7 +187,7 @@ bool vmesh_node_elements::build(const vmesh_region_rec* region) {
   // Counts at place i + 1, then the running sums: start_[i] is where node i's come.
   start_.assign(span_ + 1, 0);
   const bool complete = each_element(
-      region, [](const void*, bool) { return entry{0}; },
+      region, [](const void*, bool) { return entry{}; },
       [&](const vmesh_node_rec* n, entry) {
         uint32_t i;
         if (index(n, &i)) ++start_[i + 1];
@@ -187,7 +197,9 @@ bool vmesh_node_elements::build(const vmesh_region_rec* region) {
     return false;
   }
   for (uint32_t i = 0; i < span_; ++i) start_[i + 1] += start_[i];
-  elems_.resize(start_[span_]);
+  // Every entry is written below, the spare one here.
+  elems_ = std::make_unique_for_overwrite<entry[]>(std::size_t{start_[span_]} + 1);
+  elems_[start_[span_]] = entry{};
   place_finder tetra_places(vmesh_mesh.tetra_pool), pyram_places(vmesh_mesh.pyram_pool);
   bool placed = true;
   // Each node's next free place, kept in its start until all are in, then shifted back.
@@ -196,7 +208,7 @@ bool vmesh_node_elements::build(const vmesh_region_rec* region) {
       [&](const void* r, bool pyram) {
         uint32_t at = 0;
         if (!(pyram ? pyram_places : tetra_places).place(r, &at)) placed = false;
-        return (at << 1) | (pyram ? 1u : 0u);
+        return entry_of((at << 1) | (pyram ? 1u : 0u));
       },
       [&](const vmesh_node_rec* n, entry e) {
         uint32_t i;

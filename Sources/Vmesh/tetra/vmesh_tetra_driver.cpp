@@ -28,14 +28,26 @@ void prefetch_faces_ahead(const vmesh_pool_rec* listing, int k, int last) {
         if (n != nullptr) __builtin_prefetch(n->edges);
 }
 
+// Past this share of the region's volume the front nears its close, where the mesh's
+// records peak: the table of kept node reaches shrinks to what the few nodes of the last
+// faces fill (the answers stay the same).
+constexpr double kNearClose = 0.95;
+constexpr int kNearCloseReachBits = 13;
+
 // Visits the faces of a listing with the generator; count limits the visit (-1: to the
-// end, also over faces appended meanwhile).
-void visit_faces(vmesh_pool_rec* listing, int count) {
+// end, also over faces appended meanwhile). A close volume above 0 shrinks the kept
+// reaches once the meshed volume reaches it, looked at every 256 faces.
+void visit_faces(vmesh_pool_rec* listing, int count, double close_volume = 0.0) {
   if (listing == nullptr) return;
+  const vmesh_front_state_rec& s = vmesh_front_state;
   for (int k = 1; count < 0 ? k <= listing->count : k <= count; ++k) {
     prefetch_faces_ahead(listing, k, count < 0 ? listing->count : count);
     auto* f = static_cast<vmesh_face_rec*>(vmesh_get_pool_pointer_at(listing, k));
     vmesh_generate_tetra(&f, nullptr);
+    if ((k & 255) == 0 && close_volume > 0.0 && s.meshed_volume >= close_volume) {
+      vmesh_shrink_node_reaches(kNearCloseReachBits);
+      close_volume = 0.0;
+    }
   }
 }
 
@@ -107,7 +119,7 @@ void vmesh_discretize_region_tetra() {
   visit_fixed<vmesh_shell_rec>(region->fixed_shells);
   if (s.faces != nullptr && s.faces->count > 0) {
     s.side = 1;
-    visit_faces(s.faces, -1);
+    visit_faces(s.faces, -1, kNearClose * std::fabs(region->volume));
   }
   vmesh_mark_region_boundary(region, 0);
   // Both are the front's caches: the fixing and smoothing passes run beside every record
