@@ -449,6 +449,7 @@ void vmesh_smooth_region_node_convex(void* slot) {
   int k = 0;
   bool region_neighbour = false;
   const double eps2 = vmesh_model.eps * vmesh_model.eps;
+  const double P[3] = {p->point[0], p->point[1], p->point[2]};
   for (vmesh_record_list_rec* l = p->edges; l != nullptr;) {
     double J[kBatch][3];
     int n = 0;
@@ -463,7 +464,7 @@ void vmesh_smooth_region_node_convex(void* slot) {
     outside_planes(planes, J, n, outside);
     for (int b = 0; b < n; ++b, ++k) {
       double* X = J[b];
-      const double v[3] = {X[0] - p->point[0], X[1] - p->point[1], X[2] - p->point[2]};
+      const double v[3] = {X[0] - P[0], X[1] - P[1], X[2] - P[2]};
       const double L2 = dot(v, v);
       uint64_t any = 0;
       for (uint64_t w : outside[b]) any |= w;
@@ -478,7 +479,7 @@ void vmesh_smooth_region_node_convex(void* slot) {
           }
         if (best < 1.0) {
           const double s = best * L;
-          for (int c = 0; c < 3; ++c) X[c] = p->point[c] + s * dir[c];
+          for (int c = 0; c < 3; ++c) X[c] = P[c] + s * dir[c];
         }
       }
       for (int c = 0; c < 3; ++c) M[c] += X[c];
