@@ -131,24 +131,29 @@ void line_search(vmesh_node_rec* p, const double M[3], const char* routine) {
 // every neighbour of the node is tested against all of them the same way. The points
 // are nodes' places: no node of the planes moves while one node is smoothed. The slots
 // after the last plane up to a multiple of four hold planes that see every point on
-// their inner side (normal 0).
+// their inner side (normal 0); the slack lets them be cleared without a count.
 constexpr int kPlaneSlots = (VMESH_TRIM_PLANES + 3) / 4 * 4;
+constexpr int kPlaneSlack = 3;
 constexpr int kMaskWords = (kPlaneSlots + 63) / 64;
 struct trim_planes {
-  alignas(32) double qx[kPlaneSlots], qy[kPlaneSlots], qz[kPlaneSlots];
-  alignas(32) double bx[kPlaneSlots], by[kPlaneSlots], bz[kPlaneSlots];
-  alignas(32) double cx[kPlaneSlots], cy[kPlaneSlots], cz[kPlaneSlots];
+  alignas(32) double qx[kPlaneSlots + kPlaneSlack], qy[kPlaneSlots + kPlaneSlack], qz[kPlaneSlots + kPlaneSlack];
+  alignas(32) double bx[kPlaneSlots + kPlaneSlack], by[kPlaneSlots + kPlaneSlack], bz[kPlaneSlots + kPlaneSlack];
+  alignas(32) double cx[kPlaneSlots + kPlaneSlack], cy[kPlaneSlots + kPlaneSlack], cz[kPlaneSlots + kPlaneSlack];
   alignas(32) double mx[kPlaneSlots], my[kPlaneSlots], mz[kPlaneSlots];
+  // (q - P) . m for the smoothed node's place P, the numerator of every crossing.
+  alignas(32) double gap[kPlaneSlots];
   int count = 0;
   int padded = 0;
-  void close();
+  void close(const double P[3]);
 };
 
 // The unit normals of the triples, (b - a) x (c - a) over its length, 0 for a length up
 // to eps2: each lane computes as vmesh_get_triangle_normal does, to the same doubles. A
-// lane of a short normal divides by 1, as the traps may be on.
-void unit_normals_sse2(trim_planes& t, double eps2) {
+// lane of a short normal divides by 1, as the traps may be on. The gaps sum as a scalar
+// product does.
+void unit_normals_sse2(trim_planes& t, const double P[3], double eps2) {
   const __m128d e = _mm_set1_pd(eps2), one = _mm_set1_pd(1.0);
+  const __m128d px = _mm_set1_pd(P[0]), py = _mm_set1_pd(P[1]), pz = _mm_set1_pd(P[2]);
   for (int i = 0; i < t.padded; i += 2) {
     const __m128d ax = _mm_load_pd(t.qx + i), ay = _mm_load_pd(t.qy + i), az = _mm_load_pd(t.qz + i);
     const __m128d ux = _mm_sub_pd(_mm_load_pd(t.bx + i), ax), uy = _mm_sub_pd(_mm_load_pd(t.by + i), ay),
@@ -161,14 +166,21 @@ void unit_normals_sse2(trim_planes& t, double eps2) {
     const __m128d L = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz)));
     const __m128d small = _mm_cmple_pd(L, e);
     const __m128d d = _mm_or_pd(_mm_and_pd(small, one), _mm_andnot_pd(small, L));
-    _mm_store_pd(t.mx + i, _mm_andnot_pd(small, _mm_div_pd(nx, d)));
-    _mm_store_pd(t.my + i, _mm_andnot_pd(small, _mm_div_pd(ny, d)));
-    _mm_store_pd(t.mz + i, _mm_andnot_pd(small, _mm_div_pd(nz, d)));
+    const __m128d mx = _mm_andnot_pd(small, _mm_div_pd(nx, d));
+    const __m128d my = _mm_andnot_pd(small, _mm_div_pd(ny, d));
+    const __m128d mz = _mm_andnot_pd(small, _mm_div_pd(nz, d));
+    _mm_store_pd(t.mx + i, mx);
+    _mm_store_pd(t.my + i, my);
+    _mm_store_pd(t.mz + i, mz);
+    const __m128d g = _mm_add_pd(_mm_add_pd(_mm_mul_pd(mx, _mm_sub_pd(ax, px)), _mm_mul_pd(my, _mm_sub_pd(ay, py))),
+                                 _mm_mul_pd(mz, _mm_sub_pd(az, pz)));
+    _mm_store_pd(t.gap + i, g);
   }
 }
 
-__attribute__((target("avx"))) void unit_normals_avx(trim_planes& t, double eps2) {
+__attribute__((target("avx"))) void unit_normals_avx(trim_planes& t, const double P[3], double eps2) {
   const __m256d e = _mm256_set1_pd(eps2), one = _mm256_set1_pd(1.0);
+  const __m256d px = _mm256_set1_pd(P[0]), py = _mm256_set1_pd(P[1]), pz = _mm256_set1_pd(P[2]);
   for (int i = 0; i < t.padded; i += 4) {
     const __m256d ax = _mm256_load_pd(t.qx + i), ay = _mm256_load_pd(t.qy + i), az = _mm256_load_pd(t.qz + i);
     const __m256d ux = _mm256_sub_pd(_mm256_load_pd(t.bx + i), ax), uy = _mm256_sub_pd(_mm256_load_pd(t.by + i), ay),
@@ -182,61 +194,96 @@ __attribute__((target("avx"))) void unit_normals_avx(trim_planes& t, double eps2
         _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nx, nx), _mm256_mul_pd(ny, ny)), _mm256_mul_pd(nz, nz)));
     const __m256d small = _mm256_cmp_pd(L, e, _CMP_LE_OQ);
     const __m256d d = _mm256_blendv_pd(L, one, small);
-    _mm256_store_pd(t.mx + i, _mm256_andnot_pd(small, _mm256_div_pd(nx, d)));
-    _mm256_store_pd(t.my + i, _mm256_andnot_pd(small, _mm256_div_pd(ny, d)));
-    _mm256_store_pd(t.mz + i, _mm256_andnot_pd(small, _mm256_div_pd(nz, d)));
+    const __m256d mx = _mm256_andnot_pd(small, _mm256_div_pd(nx, d));
+    const __m256d my = _mm256_andnot_pd(small, _mm256_div_pd(ny, d));
+    const __m256d mz = _mm256_andnot_pd(small, _mm256_div_pd(nz, d));
+    _mm256_store_pd(t.mx + i, mx);
+    _mm256_store_pd(t.my + i, my);
+    _mm256_store_pd(t.mz + i, mz);
+    const __m256d g = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(mx, _mm256_sub_pd(ax, px)), _mm256_mul_pd(my, _mm256_sub_pd(ay, py))),
+        _mm256_mul_pd(mz, _mm256_sub_pd(az, pz)));
+    _mm256_store_pd(t.gap + i, g);
   }
 }
 
-void trim_planes::close() {
+void trim_planes::close(const double P[3]) {
   padded = (count + 3) / 4 * 4;
-  for (double* a : {qx, qy, qz, bx, by, bz, cx, cy, cz})
-    for (int i = count; i < padded; ++i) a[i] = 0.0;
+  // Up to three slots past the last plane, the step's rest among them.
+  const auto clear = [n = count](double* a) { a[n] = a[n + 1] = a[n + 2] = 0.0; };
+  clear(qx), clear(qy), clear(qz), clear(bx), clear(by), clear(bz), clear(cx), clear(cy), clear(cz);
   static const bool avx = __builtin_cpu_supports("avx");
   if (avx)
-    unit_normals_avx(*this, vmesh_model.eps2);
+    unit_normals_avx(*this, P, vmesh_model.eps2);
   else
-    unit_normals_sse2(*this, vmesh_model.eps2);
+    unit_normals_sse2(*this, P, vmesh_model.eps2);
 }
 
-// Sets bit i of the zeroed mask when the point is outside plane i, (J - q) . m < 0: each
-// lane sums as the scalar product does, to the same doubles on either path. A step of
-// four or two planes never straddles two mask words.
-void outside_planes_sse2(const trim_planes& t, const double J[3], uint64_t* mask) {
-  const __m128d jx = _mm_set1_pd(J[0]), jy = _mm_set1_pd(J[1]), jz = _mm_set1_pd(J[2]);
-  for (int i = 0; i < t.padded; i += 2) {
-    const __m128d x = _mm_sub_pd(jx, _mm_load_pd(t.qx + i));
-    const __m128d y = _mm_sub_pd(jy, _mm_load_pd(t.qy + i));
-    const __m128d z = _mm_sub_pd(jz, _mm_load_pd(t.qz + i));
-    const __m128d d = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_load_pd(t.mx + i)), _mm_mul_pd(y, _mm_load_pd(t.my + i))),
-                                 _mm_mul_pd(z, _mm_load_pd(t.mz + i)));
-    mask[i >> 6] |= static_cast<uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(d, _mm_setzero_pd()))) << (i & 63);
+// Bit i of a mask is set when the point is outside plane i, (J - q) . m < 0: each lane
+// sums as the scalar product does, to the same doubles on either path. The neighbours
+// are tested a batch at a time, one call for all of a batch; a point's planes from 64 on
+// go to its second word, which a step of four or two planes never straddles.
+constexpr int kBatch = 16;
+static_assert(kMaskWords == 2);
+using plane_mask = uint64_t[kMaskWords];
+
+[[gnu::always_inline]] inline uint64_t outside_step_sse2(const trim_planes& t, __m128d jx, __m128d jy, __m128d jz,
+                                                         int i) {
+  const __m128d x = _mm_sub_pd(jx, _mm_load_pd(t.qx + i));
+  const __m128d y = _mm_sub_pd(jy, _mm_load_pd(t.qy + i));
+  const __m128d z = _mm_sub_pd(jz, _mm_load_pd(t.qz + i));
+  const __m128d d = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_load_pd(t.mx + i)), _mm_mul_pd(y, _mm_load_pd(t.my + i))),
+                               _mm_mul_pd(z, _mm_load_pd(t.mz + i)));
+  return static_cast<uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(d, _mm_setzero_pd())));
+}
+
+void outside_planes_sse2(const trim_planes& t, const double (*J)[3], int n, plane_mask* mask) {
+  const int low = t.padded < 64 ? t.padded : 64;
+  for (int k = 0; k < n; ++k) {
+    const __m128d jx = _mm_set1_pd(J[k][0]), jy = _mm_set1_pd(J[k][1]), jz = _mm_set1_pd(J[k][2]);
+    uint64_t lo = 0, hi = 0;
+    int i = 0;
+    for (; i < low; i += 2) lo |= outside_step_sse2(t, jx, jy, jz, i) << i;
+    for (; i < t.padded; i += 2) hi |= outside_step_sse2(t, jx, jy, jz, i) << (i - 64);
+    mask[k][0] = lo, mask[k][1] = hi;
   }
 }
 
-__attribute__((target("avx"))) void outside_planes_avx(const trim_planes& t, const double J[3], uint64_t* mask) {
-  const __m256d jx = _mm256_set1_pd(J[0]), jy = _mm256_set1_pd(J[1]), jz = _mm256_set1_pd(J[2]);
-  for (int i = 0; i < t.padded; i += 4) {
-    const __m256d x = _mm256_sub_pd(jx, _mm256_load_pd(t.qx + i));
-    const __m256d y = _mm256_sub_pd(jy, _mm256_load_pd(t.qy + i));
-    const __m256d z = _mm256_sub_pd(jz, _mm256_load_pd(t.qz + i));
-    const __m256d d =
-        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, _mm256_load_pd(t.mx + i)), _mm256_mul_pd(y, _mm256_load_pd(t.my + i))),
-                      _mm256_mul_pd(z, _mm256_load_pd(t.mz + i)));
-    mask[i >> 6] |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, _mm256_setzero_pd(), _CMP_LT_OQ)))
-                    << (i & 63);
+__attribute__((target("avx"))) [[gnu::always_inline]] inline uint64_t outside_step_avx(const trim_planes& t,
+                                                                                         __m256d jx, __m256d jy,
+                                                                                         __m256d jz, int i) {
+  const __m256d x = _mm256_sub_pd(jx, _mm256_load_pd(t.qx + i));
+  const __m256d y = _mm256_sub_pd(jy, _mm256_load_pd(t.qy + i));
+  const __m256d z = _mm256_sub_pd(jz, _mm256_load_pd(t.qz + i));
+  const __m256d d = _mm256_add_pd(
+      _mm256_add_pd(_mm256_mul_pd(x, _mm256_load_pd(t.mx + i)), _mm256_mul_pd(y, _mm256_load_pd(t.my + i))),
+      _mm256_mul_pd(z, _mm256_load_pd(t.mz + i)));
+  return static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, _mm256_setzero_pd(), _CMP_LT_OQ)));
+}
+
+__attribute__((target("avx"))) void outside_planes_avx(const trim_planes& t, const double (*J)[3], int n,
+                                                       plane_mask* mask) {
+  const int low = t.padded < 64 ? t.padded : 64;
+  for (int k = 0; k < n; ++k) {
+    const __m256d jx = _mm256_set1_pd(J[k][0]), jy = _mm256_set1_pd(J[k][1]), jz = _mm256_set1_pd(J[k][2]);
+    uint64_t lo = 0, hi = 0;
+    int i = 0;
+    for (; i < low; i += 4) lo |= outside_step_avx(t, jx, jy, jz, i) << i;
+    for (; i < t.padded; i += 4) hi |= outside_step_avx(t, jx, jy, jz, i) << (i - 64);
+    mask[k][0] = lo, mask[k][1] = hi;
   }
 }
 
-void outside_planes(const trim_planes& t, const double J[3], uint64_t* mask) {
+void outside_planes(const trim_planes& t, const double (*J)[3], int n, plane_mask* mask) {
   static const bool avx = __builtin_cpu_supports("avx");
   if (avx)
-    outside_planes_avx(t, J, mask);
+    outside_planes_avx(t, J, n, mask);
   else
-    outside_planes_sse2(t, J, mask);
+    outside_planes_sse2(t, J, n, mask);
 }
 
-void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b, const vmesh_node_rec* c) {
+[[gnu::always_inline]] inline void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b,
+                                             const vmesh_node_rec* c) {
   if (t.count == VMESH_TRIM_PLANES)
     VMESH_ERROR(VMESH_MANIP_ERROR, 4040, "vmesh_smooth_region_node_convex", nullptr);
   const int i = t.count++;
@@ -248,7 +295,7 @@ void add_plane(trim_planes& t, const vmesh_node_rec* a, const vmesh_node_rec* b,
 
 // The face opposite the node, taken by the node's place without a branch: the place
 // varies from one tetra to the next past any prediction.
-void add_tetra_planes(trim_planes& t, const vmesh_tetra_rec* T, const vmesh_node_rec* p) {
+[[gnu::always_inline]] inline void add_tetra_planes(trim_planes& t, const vmesh_tetra_rec* T, const vmesh_node_rec* p) {
   static constexpr int8_t kOpposite[4][3] = {{1, 3, 2}, {2, 3, 0}, {3, 1, 0}, {0, 1, 2}};
   vmesh_node_rec* const* c = T->node;
   // The first of c0, c1, c2 that is the node, else c3.
@@ -275,16 +322,15 @@ void add_pyram_planes(trim_planes& t, const vmesh_pyram_rec* P, const vmesh_node
   add_plane(t, b[2], b[3], b[0]);
 }
 
-// Where the line from P along the unit d meets plane i, as the t of P + t L d; false for
-// a line along the plane. The arithmetic of vmesh_get_line_plane_intersection (its point
-// is P + (t L) d), here without the call: a neighbour outside a plane through it by a
-// rounding asks for it.
-bool plane_crossing(const double P[3], const double d[3], double L, const trim_planes& t, int i, double* at) {
-  const double m[3] = {t.mx[i], t.my[i], t.mz[i]};
-  const double e = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
+// Where the line from the node's place along the unit d meets plane i, as the t of
+// P + t L d; false for a line along the plane. The arithmetic of
+// vmesh_get_line_plane_intersection (its point is P + (t L) d), here without the call,
+// its numerator the plane's gap: a neighbour outside a plane through it by a rounding
+// asks for it.
+bool plane_crossing(const double d[3], double L, const trim_planes& t, int i, double* at) {
+  const double e = t.mx[i] * d[0] + t.my[i] * d[1] + t.mz[i] * d[2];
   if (std::fabs(e) < 1e-10) return false;
-  const double r[3] = {t.qx[i] - P[0], t.qy[i] - P[1], t.qz[i] - P[2]};
-  *at = (m[0] * r[0] + m[1] * r[1] + m[2] * r[2]) / (e * L);
+  *at = t.gap[i] / (e * L);
   return true;
 }
 
@@ -398,40 +444,46 @@ void vmesh_smooth_region_node_convex(void* slot) {
   pull_neighbours(p, vmesh_smooth_region_node_convex);
   trim_planes planes;
   collect_planes(p, planes);
-  planes.close();
+  planes.close(p->point);
   double M[3] = {};
   int k = 0;
   bool region_neighbour = false;
   const double eps2 = vmesh_model.eps * vmesh_model.eps;
-  for (vmesh_record_list_rec* l = p->edges; l != nullptr; l = l->next, ++k) {
-    const vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
-    region_neighbour = region_neighbour || j->type == VMESH_REGION;
-    double X[3] = {j->point[0], j->point[1], j->point[2]};
-    const double L2 = dist2(j->point, p->point);
-    if (L2 > eps2) {
-      // Most planes leave the neighbour inside: the few it is outside of, in plane order,
-      // and the direction only when there is one.
-      uint64_t outside[kMaskWords] = {};
-      outside_planes(planes, X, outside);
+  const double P[3] = {p->point[0], p->point[1], p->point[2]};
+  for (vmesh_record_list_rec* l = p->edges; l != nullptr;) {
+    double J[kBatch][3];
+    int n = 0;
+    for (; l != nullptr && n < kBatch; l = l->next, ++n) {
+      const vmesh_node_rec* j = far_node(static_cast<vmesh_edge_rec*>(l->item), p);
+      region_neighbour = region_neighbour || j->type == VMESH_REGION;
+      for (int c = 0; c < 3; ++c) J[n][c] = j->point[c];
+    }
+    // Most planes leave a neighbour inside: the few it is outside of, in plane order, and
+    // the direction only when there is one. The nearest crossing alone places it.
+    plane_mask outside[kBatch];
+    outside_planes(planes, J, n, outside);
+    for (int b = 0; b < n; ++b, ++k) {
+      double* X = J[b];
+      const double v[3] = {X[0] - P[0], X[1] - P[1], X[2] - P[2]};
+      const double L2 = dot(v, v);
       uint64_t any = 0;
-      for (uint64_t w : outside) any |= w;
-      if (any != 0) {
+      for (uint64_t w : outside[b]) any |= w;
+      if (L2 > eps2 && any != 0) {
         const double L = std::sqrt(L2);
-        const double dir[3] = {(j->point[0] - p->point[0]) / L, (j->point[1] - p->point[1]) / L,
-                               (j->point[2] - p->point[2]) / L};
+        const double dir[3] = {v[0] / L, v[1] / L, v[2] / L};
         double best = 1.0;
         for (int w = 0; w < kMaskWords; ++w)
-          for (uint64_t bits = outside[w]; bits != 0; bits &= bits - 1) {
+          for (uint64_t bits = outside[b][w]; bits != 0; bits &= bits - 1) {
             double t = 0.0;
-            if (!plane_crossing(p->point, dir, L, planes, 64 * w + __builtin_ctzll(bits), &t) || !(t < best))
-              continue;
-            best = t;
-            const double s = t * L;
-            for (int c = 0; c < 3; ++c) X[c] = p->point[c] + s * dir[c];
+            if (plane_crossing(dir, L, planes, 64 * w + __builtin_ctzll(bits), &t) && t < best) best = t;
           }
+        if (best < 1.0) {
+          const double s = best * L;
+          for (int c = 0; c < 3; ++c) X[c] = P[c] + s * dir[c];
+        }
       }
+      for (int c = 0; c < 3; ++c) M[c] += X[c];
     }
-    for (int c = 0; c < 3; ++c) M[c] += X[c];
   }
   move_to_mean(p, M, k, region_neighbour, "vmesh_smooth_region_node_convex");
 }
