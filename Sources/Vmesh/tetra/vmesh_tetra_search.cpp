@@ -132,7 +132,18 @@ struct search_call {
     for (int i = 0; i < w.n_octants; ++i)
       if (w.octants[i]->id < 0) w.octants[i]->id = -w.octants[i]->id;
   }
+  // The base nodes' ids, 0 while the nodes are gathered: the test of the deleted nodes
+  // leaves them without three compares a node. Given back with the marks, on every way out.
+  int base_ids[3] = {};
+  bool base_ids_zeroed = false;
+  void zero_base_ids() {
+    for (int i = 0; i < 3; ++i) base_ids[i] = b.node[i]->id, b.node[i]->id = 0;
+    base_ids_zeroed = true;
+  }
   void clear_marked_nodes() {
+    if (base_ids_zeroed)
+      for (int i = 0; i < 3; ++i) b.node[i]->id = base_ids[i];
+    base_ids_zeroed = false;
     for (int i = 0; i < w.n_marked; ++i)
       if (w.marked[i]->id < 0) w.marked[i]->id = -w.marked[i]->id;
     w.n_marked = 0;
@@ -282,17 +293,15 @@ struct search_call {
     // them either term of its test is above 1 and the other not below 0 by more than
     // rounding (R - h^2 >= 0 up to a few units in R's last place, hence the cap on R).
     const double far_across = 1.000001 * rho2x4, far_along = 0.25000025 * G * G, R_cap = 1e6 * rho2x4;
-    const vmesh_node_rec* const B0 = b.node[0];
-    const vmesh_node_rec* const B1 = b.node[1];
-    const vmesh_node_rec* const B2 = b.node[2];
     vmesh_node_rec* const* const end = list_octant_nodes();
+    zero_base_ids();
     vmesh_node_rec* const* const first = w.slots.data() + kSlotsAhead;
     for (int k = 1; k <= kSlotsAhead; ++k) __builtin_prefetch(end[-k]);
     for (vmesh_node_rec* const* at = end - 1; at >= first; --at) {
       __builtin_prefetch(at[-kSlotsAhead]);
       vmesh_node_rec* N = *at;
       // A node may have left the front where its octant field did not lead: the count first.
-      if (N->front == 0 || N->id == 0 || N == B0 || N == B1 || N == B2) continue;
+      if (N->front == 0 || N->id == 0) continue;
       const bool marked = N->id < 0;
       if (owner_marks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
         if (marked) N->id = -N->id;
