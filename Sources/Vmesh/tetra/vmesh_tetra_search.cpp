@@ -559,8 +559,13 @@ struct search_call {
     int order[VMESH_NEIGHBOUR_NODE];
     const int n = edge_pass_order(order);
     const int k = s.entity_mark == 1 ? near_edges_of<true>(q, order, n) : near_edges_of<false>(q, order, n);
-    unmark_candidates();
-    if (k < 0) return -1;
+    if (k < 0) {
+      unmark_candidates();
+      return -1;
+    }
+    // Every record's node was flipped once, a node listed twice twice: flipped once more
+    // each, all are as they were.
+    for (int i = 0; i < w.n_nodes; ++i) w.nodes[i].node->id = -w.nodes[i].node->id;
     for (int i = 0; i < k; ++i) w.flagged.at[i] = &w.edges[k - 1 - i];
     w.flagged.n = k;
     return k;
