@@ -281,14 +281,22 @@ struct search_call {
     return out;
   }
 
+  // The owner marks hold for the whole walk: a loop for each.
   void gather_nodes() {
+    if (s.entity_mark == 1)
+      gather_nodes_of<true>();
+    else
+      gather_nodes_of<false>();
+  }
+  template <bool kOwnerMarks>
+  void gather_nodes_of() {
     const double eps = vmesh_model.eps;
     // The loop stores doubles into the records: the base values are read once, not at every node.
     // Components 0 and 1 in the lanes of one register, summed in the scalar order.
     const __m128d C01 = _mm_loadu_pd(s.C), n01 = _mm_loadu_pd(s.n), W01 = _mm_loadu_pd(s.W);
     const double C2 = s.C[2], n2 = s.n[2], W2 = s.W[2];
     const double rho2 = s.rho * s.rho, rho2x4 = 4.0 * s.rho * s.rho, G = s.G, r2 = r * r;
-    const bool spacing = s.spacing == 1, owner_marks = s.entity_mark == 1;
+    const bool spacing = s.spacing == 1;
     // Bounds of the close nodes' ellipsoid with a margin far above rounding: past one of
     // them either term of its test is above 1 and the other not below 0 by more than
     // rounding (R - h^2 >= 0 up to a few units in R's last place, hence the cap on R).
@@ -303,7 +311,7 @@ struct search_call {
       // A node may have left the front where its octant field did not lead: the count first.
       if (N->front == 0 || N->id == 0) continue;
       const bool marked = N->id < 0;
-      if (owner_marks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
+      if (kOwnerMarks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
         if (marked) N->id = -N->id;
         continue;
       }
