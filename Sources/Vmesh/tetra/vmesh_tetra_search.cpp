@@ -341,7 +341,8 @@ struct search_call {
     clear_marked_nodes();
   }
 
-  void take_node(vmesh_node_rec* N, double R, double h, double eps, double rho2, double rho2x4, bool spacing) {
+  [[gnu::always_inline]] void take_node(vmesh_node_rec* N, double R, double h, double eps, double rho2, double rho2x4,
+                                        bool spacing) {
     if (w.n_nodes == VMESH_NEIGHBOUR_NODE) {
       clear_marked_nodes();
       VMESH_ERROR(VMESH_MANIP_ERROR, 3681, kRoutine, nullptr);
