@@ -635,8 +635,8 @@ struct search_call {
   }
   // The edge test of the flagged edges; stores the edge when it holds.
   template <bool kInside>
-  [[gnu::always_inline]] void near_edge(const edge_sphere& q, const near_frame& f, const near_node& a, const vmesh_front_ring_entry& x,
-                 vmesh_neighbour_node_rec& rec) {
+  [[gnu::always_inline]] void near_edge(const edge_sphere& q, const near_frame& f, const near_node& a,
+                                        const vmesh_front_ring_entry& x, vmesh_neighbour_node_rec& rec) {
     const double* Xp = x.other->point;
     const __m128d X01 = _mm_loadu_pd(Xp);
     const double X2 = Xp[2];
