@@ -95,6 +95,8 @@ struct search_call {
   double mb[3][3] = {};
   double c[3] = {};
   vmesh_neighbour_node_rec* nb_rec[3] = {};
+  // The records by their class in the edges' pass order: open, hidden, too close, both.
+  int n_of_class[4] = {};
   double size = 0.0, r = 0.0;
 
   vmesh_front_state_rec& s = vmesh_front_state;
@@ -130,10 +132,24 @@ struct search_call {
     for (int i = 0; i < w.n_octants; ++i)
       if (w.octants[i]->id < 0) w.octants[i]->id = -w.octants[i]->id;
   }
+  // The base nodes' ids, 0 while the nodes are gathered: the test of the deleted nodes
+  // leaves them without three compares a node. Given back with the marks, on every way out.
+  int base_ids[3] = {};
+  bool base_ids_zeroed = false;
+  void zero_base_ids() {
+    for (int i = 0; i < 3; ++i) base_ids[i] = b.node[i]->id, b.node[i]->id = 0;
+    base_ids_zeroed = true;
+  }
   void clear_marked_nodes() {
+    if (base_ids_zeroed)
+      for (int i = 0; i < 3; ++i) b.node[i]->id = base_ids[i];
+    base_ids_zeroed = false;
     for (int i = 0; i < w.n_marked; ++i)
       if (w.marked[i]->id < 0) w.marked[i]->id = -w.marked[i]->id;
     w.n_marked = 0;
+  }
+  void flip_base_nodes() {
+    for (vmesh_node_rec* n : b.node) n->id = -n->id;
   }
   bool is_base_node(const vmesh_node_rec* n) const { return n == b.node[0] || n == b.node[1] || n == b.node[2]; }
   double offset_of(const double* p) const {
@@ -163,20 +179,20 @@ struct search_call {
       for (int j = 0; j < base_count[i]; ++j) add_octant(base_out[i][j]);
     // The loop stores into the nodes: the base values are kept aside, components 0 and 1 in
     // the lanes of one register.
-    const vmesh_edge_rec* const E0 = b.edge[0];
-    const vmesh_edge_rec* const E1 = b.edge[1];
-    const vmesh_edge_rec* const E2 = b.edge[2];
     const __m128d C01 = _mm_loadu_pd(s.C), n01 = _mm_loadu_pd(s.n);
     const double C2 = s.C[2], n2 = s.n[2];
     const int first_marked = w.n_marked;
+    // Two nodes share one edge at most: the base edges are the ones to the other base nodes,
+    // left by the mark test with the base nodes marked during the walk.
+    flip_base_nodes();
     for (vmesh_node_rec* n : b.node)
       for (const vmesh_front_ring_entry& x : ring_of(n)) {
-        if (x.edge() == E0 || x.edge() == E1 || x.edge() == E2) continue;
         vmesh_node_rec* M = x.other;
         if (M->id <= 0) continue;
         const __m128d d01 = _mm_sub_pd(_mm_loadu_pd(M->point), C01);
         if (lanes_sum(_mm_mul_pd(d01, n01)) + (M->point[2] - C2) * n2 <= 0.0) continue;
         if (w.n_marked == VMESH_NEIGHBOUR_NODE) {
+          flip_base_nodes();
           clear_marked_nodes();
           clear_octants();
           VMESH_ERROR(VMESH_MANIP_ERROR, 3681, kRoutine, nullptr);
@@ -185,6 +201,7 @@ struct search_call {
         w.marked[w.n_marked++] = M;
         vmesh_prefetch_node_reach(M, 0.5);
       }
+    flip_base_nodes();
     // The kept reaches lie scattered: all are asked for before the first is read.
     for (int i = first_marked; i < w.n_marked; ++i) add_node_octants(w.marked[i], 0.5);
   }
@@ -264,31 +281,37 @@ struct search_call {
     return out;
   }
 
+  // The owner marks hold for the whole walk: a loop for each.
   void gather_nodes() {
+    if (s.entity_mark == 1)
+      gather_nodes_of<true>();
+    else
+      gather_nodes_of<false>();
+  }
+  template <bool kOwnerMarks>
+  void gather_nodes_of() {
     const double eps = vmesh_model.eps;
     // The loop stores doubles into the records: the base values are read once, not at every node.
     // Components 0 and 1 in the lanes of one register, summed in the scalar order.
     const __m128d C01 = _mm_loadu_pd(s.C), n01 = _mm_loadu_pd(s.n), W01 = _mm_loadu_pd(s.W);
     const double C2 = s.C[2], n2 = s.n[2], W2 = s.W[2];
     const double rho2 = s.rho * s.rho, rho2x4 = 4.0 * s.rho * s.rho, G = s.G, r2 = r * r;
-    const bool spacing = s.spacing == 1, owner_marks = s.entity_mark == 1;
+    const bool spacing = s.spacing == 1;
     // Bounds of the close nodes' ellipsoid with a margin far above rounding: past one of
     // them either term of its test is above 1 and the other not below 0 by more than
     // rounding (R - h^2 >= 0 up to a few units in R's last place, hence the cap on R).
     const double far_across = 1.000001 * rho2x4, far_along = 0.25000025 * G * G, R_cap = 1e6 * rho2x4;
-    const vmesh_node_rec* const B0 = b.node[0];
-    const vmesh_node_rec* const B1 = b.node[1];
-    const vmesh_node_rec* const B2 = b.node[2];
     vmesh_node_rec* const* const end = list_octant_nodes();
+    zero_base_ids();
     vmesh_node_rec* const* const first = w.slots.data() + kSlotsAhead;
     for (int k = 1; k <= kSlotsAhead; ++k) __builtin_prefetch(end[-k]);
     for (vmesh_node_rec* const* at = end - 1; at >= first; --at) {
       __builtin_prefetch(at[-kSlotsAhead]);
       vmesh_node_rec* N = *at;
       // A node may have left the front where its octant field did not lead: the count first.
-      if (N->front == 0 || N->id == 0 || N == B0 || N == B1 || N == B2) continue;
+      if (N->front == 0 || N->id == 0) continue;
       const bool marked = N->id < 0;
-      if (owner_marks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
+      if (kOwnerMarks && vmesh_get_owner_mark(N->type, N->entity) == 1) {
         if (marked) N->id = -N->id;
         continue;
       }
@@ -318,7 +341,8 @@ struct search_call {
     clear_marked_nodes();
   }
 
-  void take_node(vmesh_node_rec* N, double R, double h, double eps, double rho2, double rho2x4, bool spacing) {
+  [[gnu::always_inline]] void take_node(vmesh_node_rec* N, double R, double h, double eps, double rho2, double rho2x4,
+                                        bool spacing) {
     if (w.n_nodes == VMESH_NEIGHBOUR_NODE) {
       clear_marked_nodes();
       VMESH_ERROR(VMESH_MANIP_ERROR, 3681, kRoutine, nullptr);
@@ -341,6 +365,7 @@ struct search_call {
     rec.node = N;
     rec.hidden = hidden;
     rec.too_close = tc;
+    ++n_of_class[2 * tc + hidden];
     rec.rejected = 0;
     rec.offset = tc != 0 ? 0.0 : (R - rho2) / (2.0 * h);
     for (int i = 0; i < 3; ++i)
@@ -448,11 +473,7 @@ struct search_call {
   // memory: they are asked for before the passes read them.
   int edge_pass_order(int order[VMESH_NEIGHBOUR_NODE]) const {
     for (int k = 0; k < w.n_nodes; ++k) __builtin_prefetch(w.nodes[k].node->front_ring);
-    int n_in[4] = {0, 0, 0, 0};
-    for (int k = w.n_nodes - 1; k >= 0; --k) {
-      const vmesh_neighbour_node_rec& rec = w.nodes[k];
-      ++n_in[2 * rec.too_close + rec.hidden];
-    }
+    const int* n_in = n_of_class;
     int next[4] = {0, n_in[0], n_in[0] + n_in[1], n_in[0] + n_in[1] + n_in[2]};
     for (int k = w.n_nodes - 1; k >= 0; --k) {
       const vmesh_neighbour_node_rec& rec = w.nodes[k];
@@ -546,56 +567,119 @@ struct search_call {
   int flag_near_edges(const edge_sphere& q) {
     int order[VMESH_NEIGHBOUR_NODE];
     const int n = edge_pass_order(order);
-    const __m128d P01 = _mm_loadu_pd(P), half = _mm_set1_pd(0.5);
-    const double P2 = P[2], r2 = r * r;
-    const bool owner_marks = s.entity_mark == 1;
+    const int k = s.entity_mark == 1 ? near_edges_of<true>(q, order, n) : near_edges_of<false>(q, order, n);
+    if (k < 0) {
+      unmark_candidates();
+      return -1;
+    }
+    // Every record's node was flipped once, a node listed twice twice: flipped once more
+    // each, all are as they were.
+    for (int i = 0; i < w.n_nodes; ++i) w.nodes[i].node->id = -w.nodes[i].node->id;
+    for (int i = 0; i < k; ++i) w.flagged.at[i] = &w.edges[k - 1 - i];
+    w.flagged.n = k;
+    return k;
+  }
+  // The candidates in the pass order, each ring walked by the one of its loops that fits:
+  // the owner marks and the node's side of the sphere hold for all its edges, and a ring
+  // that cannot take the count of edges met past the list is walked without counting.
+  template <bool kOwnerMarks>
+  int near_edges_of(const edge_sphere& q, const int* order, int n) {
+    const near_frame f{_mm_loadu_pd(P), P[2], r * r};
     int n_met = 0;
     w.n_edges = 0;
     for (int i = 0; i < n; ++i) {
       vmesh_neighbour_node_rec& rec = w.nodes[order[i]];
       vmesh_node_rec* N = rec.node;
-      const double* Np = N->point;
-      const __m128d N01 = _mm_loadu_pd(Np);
-      const double N2 = Np[2];
-      const __m128d a01 = _mm_sub_pd(q.C01, N01);
-      const double a2 = q.C2 - N2;
-      const double aa = lanes_sum(_mm_mul_pd(a01, a01)) + a2 * a2;
-      const bool inside = aa <= q.R2;
-      const double gap = line_gap(q, aa);
       N->id = -N->id;
-      for (const vmesh_front_ring_entry& x : ring_of(N)) {
-        vmesh_edge_rec* e = x.edge();
-        vmesh_node_rec* X = x.other;
-        if (X->id < 0) continue;
-        if (owner_marks && owner_marked(e, X)) continue;
-        if (n_met++ == VMESH_NEIGHBOUR_EDGE) {
-          unmark_candidates();
-          return -1;
-        }
-        const double* Xp = X->point;
-        const __m128d X01 = _mm_loadu_pd(Xp);
-        const double X2 = Xp[2];
-        const __m128d d01 = _mm_sub_pd(X01, N01);
-        const double d2 = X2 - N2;
-        const double length2 = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2;
-        double along = 0.0;
-        if (!inside) {
-          along = lanes_sum(_mm_mul_pd(a01, d01)) + a2 * d2;
-          // Both halves of the line test in one branch: each alone goes either way at random.
-          if (!both_hold(along, gap, length2)) continue;
-        }
-        const __m128d m01 = _mm_sub_pd(_mm_mul_pd(half, _mm_add_pd(N01, X01)), P01);
-        const double m2 = 0.5 * (N2 + X2) - P2;
-        if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > r2) continue;
-        if (!inside && !nearest_inside(q, N01, N2, d01, d2, along, length2)) continue;
-        store_edge(x, rec, d01, d2, length2);
+      const vmesh_front_ring_view ring = ring_of(N);
+      const near_node a = near_node_of(q, N);
+      if (n_met + (ring.last - ring.first) > VMESH_NEIGHBOUR_EDGE) {
+        if (!near_ring_counted<kOwnerMarks>(q, f, a, ring, rec, n_met)) return -1;
+      } else if (a.inside) {
+        n_met += near_ring<kOwnerMarks, true>(q, f, a, ring, rec);
+      } else {
+        n_met += near_ring<kOwnerMarks, false>(q, f, a, ring, rec);
       }
     }
-    unmark_candidates();
-    const int k = w.n_edges;
-    for (int i = 0; i < k; ++i) w.flagged.at[i] = &w.edges[k - 1 - i];
-    w.flagged.n = k;
-    return k;
+    return w.n_edges;
+  }
+  // What the edges of one call share: the ideal point and the squared radius about it.
+  struct near_frame {
+    __m128d P01;
+    double P2, r2;
+  };
+  // A candidate node: its point, the centre less it, and its squared distance to the centre.
+  struct near_node {
+    __m128d N01, a01;
+    double N2, a2, aa, gap;
+    bool inside;
+  };
+  static near_node near_node_of(const edge_sphere& q, const vmesh_node_rec* N) {
+    const double* Np = N->point;
+    near_node a;
+    a.N01 = _mm_loadu_pd(Np);
+    a.N2 = Np[2];
+    a.a01 = _mm_sub_pd(q.C01, a.N01);
+    a.a2 = q.C2 - a.N2;
+    a.aa = lanes_sum(_mm_mul_pd(a.a01, a.a01)) + a.a2 * a.a2;
+    a.inside = a.aa <= q.R2;
+    a.gap = line_gap(q, a.aa);
+    return a;
+  }
+  // Whether the edge to X is left out before its geometry: walked from a candidate before,
+  // or an owner marked.
+  template <bool kOwnerMarks>
+  bool passed_over(const vmesh_front_ring_entry& x) const {
+    if (x.other->id < 0) return true;
+    return kOwnerMarks && owner_marked(x.edge(), x.other);
+  }
+  // The edge test of the flagged edges; stores the edge when it holds.
+  template <bool kInside>
+  [[gnu::always_inline]] void near_edge(const edge_sphere& q, const near_frame& f, const near_node& a,
+                                        const vmesh_front_ring_entry& x, vmesh_neighbour_node_rec& rec) {
+    const double* Xp = x.other->point;
+    const __m128d X01 = _mm_loadu_pd(Xp);
+    const double X2 = Xp[2];
+    const __m128d d01 = _mm_sub_pd(X01, a.N01);
+    const double d2 = X2 - a.N2;
+    const double length2 = lanes_sum(_mm_mul_pd(d01, d01)) + d2 * d2;
+    double along = 0.0;
+    if (!kInside) {
+      along = lanes_sum(_mm_mul_pd(a.a01, d01)) + a.a2 * d2;
+      // Both halves of the line test in one branch: each alone goes either way at random.
+      if (!both_hold(along, a.gap, length2)) return;
+    }
+    const __m128d m01 = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(0.5), _mm_add_pd(a.N01, X01)), f.P01);
+    const double m2 = 0.5 * (a.N2 + X2) - f.P2;
+    if (lanes_sum(_mm_mul_pd(m01, m01)) + m2 * m2 > f.r2) return;
+    if (!kInside && !nearest_inside(q, a.N01, a.N2, d01, d2, along, length2)) return;
+    store_edge(x, rec, d01, d2, length2);
+  }
+  // One ring far below the list's end; returns the edges met.
+  template <bool kOwnerMarks, bool kInside>
+  int near_ring(const edge_sphere& q, const near_frame& f, const near_node& a, vmesh_front_ring_view ring,
+                vmesh_neighbour_node_rec& rec) {
+    int met = 0;
+    for (const vmesh_front_ring_entry& x : ring) {
+      if (passed_over<kOwnerMarks>(x)) continue;
+      ++met;
+      near_edge<kInside>(q, f, a, x, rec);
+    }
+    return met;
+  }
+  // One ring near the list's end: false when the edges met exceed it.
+  template <bool kOwnerMarks>
+  bool near_ring_counted(const edge_sphere& q, const near_frame& f, const near_node& a, vmesh_front_ring_view ring,
+                         vmesh_neighbour_node_rec& rec, int& n_met) {
+    for (const vmesh_front_ring_entry& x : ring) {
+      if (passed_over<kOwnerMarks>(x)) continue;
+      if (n_met++ == VMESH_NEIGHBOUR_EDGE) return false;
+      if (a.inside)
+        near_edge<true>(q, f, a, x, rec);
+      else
+        near_edge<false>(q, f, a, x, rec);
+    }
+    return true;
   }
   void unmark_candidates() {
     for (int k = 0; k < w.n_nodes; ++k)
