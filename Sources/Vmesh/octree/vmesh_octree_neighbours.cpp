@@ -130,14 +130,19 @@ int corner_octants(const kept_neighbourhood& k, vmesh_octant_rec* octant, int in
 // mesher's memory peaks, and twice the slots (6 MB more) save under half a percent of the
 // lookups' work on a mesh of 110,000 nodes. The table grows with the mesh, taking what it kept
 // along, so that a small mesh does not take the memory of a large one. True when it grew.
-bool fit_kept_nodes() {
-  const std::size_t wanted = 2 * static_cast<std::size_t>(std::max(vmesh_mesh.nodes.count, 0)) + 1024;
-  if (kept_node_bits >= kNodeKeptBits || (std::size_t{1} << kept_node_bits) >= wanted) return false;
+// Apart from the test, which every reach found anew makes and which mostly finds room.
+[[gnu::noinline]] void grow_kept_nodes(std::size_t wanted) {
   while (kept_node_bits < kNodeKeptBits && (std::size_t{1} << kept_node_bits) < wanted) ++kept_node_bits;
   std::vector<kept_node_reach> was(std::size_t{1} << kept_node_bits);
   was.swap(kept_nodes);
   for (const kept_node_reach& k : was)
     if (k.node != nullptr) kept_nodes[kept_node_index(k.node, k.tolerance)] = k;
+}
+
+bool fit_kept_nodes() {
+  const std::size_t wanted = 2 * static_cast<std::size_t>(std::max(vmesh_mesh.nodes.count, 0)) + 1024;
+  if (kept_node_bits >= kNodeKeptBits || (std::size_t{1} << kept_node_bits) >= wanted) return false;
+  grow_kept_nodes(wanted);
   return true;
 }
 
@@ -298,13 +303,11 @@ vmesh_octant_reach point_reach(vmesh_octant_rec* at, const double point[3], doub
   const double g = (1.0 - tolerance) * h;
   const double* o = at->origin;
   const double c[3] = {o[0] + h, o[1] + h, o[2] + h};
-  // -1 near the low face, 1 near the high face: both tests made, no branch, the point
-  // being near a face about as often as not.
+  // -1 near the low face, 1 near the high face
   int side[3], count = 0;
   for (int j = 0; j < 3; ++j) {
-    const int low = point[j] < c[j] - g ? 1 : 0, high = point[j] > c[j] + g ? 1 : 0;
-    side[j] = high - low;
-    count += high | low;
+    side[j] = point[j] < c[j] - g ? -1 : (point[j] > c[j] + g ? 1 : 0);
+    count += side[j] != 0 ? 1 : 0;
   }
   if (tolerance > 0.5 && count >= 2) {
     // A direction whose coordinate is in the middle half drops out when the neighbour across
