@@ -517,7 +517,8 @@ double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[
   // axis k), written out: every placed point asks for its size here.
   const double w[8] = {e[0] * e[1] * e[2], d[0] * e[1] * e[2], e[0] * d[1] * e[2], d[0] * d[1] * e[2],
                        e[0] * e[1] * d[2], d[0] * e[1] * d[2], e[0] * d[1] * d[2], d[0] * d[1] * d[2]};
-  // Summed in the corners' order, written out: the loop kept its counter and reloads.
+  // Summed in the corners' order, written out: as a loop it kept its counter and read the
+  // octant's corner list anew at each step.
   void* const* c = at->item;
   auto v = [c](int i) { return static_cast<const vmesh_octree_corner_rec*>(c[i])->value; };
   double value = 0.0;
