@@ -117,12 +117,16 @@ int corner_octants(const kept_neighbourhood& k, vmesh_octant_rec* octant, int in
   if ((k.inside >> inside & 1) == 0) return 1;
   // Read once: a store into out might otherwise be the count's or an octant's.
   const int n = k.count;
+  if (n == 0) return 1;
+  // Each one stored before the test, no branch; the last only where it counts, so that
+  // nothing is written past the answer (the asker may come last of eight).
   int count = 1;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i + 1 < n; ++i) {
     vmesh_octant_rec* o = k.out[i];
     out[count] = o;
     count += o != octant ? 1 : 0;
   }
+  if (k.out[n - 1] != octant) out[count++] = k.out[n - 1];
   return count;
 }
 
