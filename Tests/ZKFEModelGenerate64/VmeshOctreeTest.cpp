@@ -560,6 +560,23 @@ TEST_F(OctreeTest, NeighbourhoodsAskedAgainFollowTheChangedTree) {
   EXPECT_EQ(m, 2);
 }
 
+// Where eight octants meet, the one asking for its low corner comes last of them: the
+// answer, found or kept, fills eight places and writes nothing past them.
+TEST_F(OctreeTest, CornerNeighboursOfEightOctantsFillEightPlaces) {
+  init(0, 0, 0, 8, 8, 8);
+  vmesh_divide_terminal_octant(root());
+  vmesh_octant_rec* o = terminal_at(5, 5, 5);  // its corner 0 is (4, 4, 4)
+  vmesh_octant_rec guard{};
+  for (int ask = 0; ask < 2; ++ask) {
+    vmesh_octant_rec* out[9];
+    out[8] = &guard;
+    ASSERT_EQ(vmesh_get_corner_neighbours(o, out, 0), 8) << ask;
+    EXPECT_EQ(out[8], &guard) << ask;
+    EXPECT_EQ(out[0], o) << ask;
+    EXPECT_EQ(as_set(out, 8), beside(around_corner(o->origin))) << ask;
+  }
+}
+
 // A division away from a kept neighbourhood leaves it as it was; one inside it, made after
 // the kept neighbourhood was found whole again, is still seen.
 TEST_F(OctreeTest, NeighbourhoodKeptOverADivisionElsewhereFollowsALaterOneInside) {

@@ -162,6 +162,37 @@ TEST_F(VmeshTetraMark, NodeOnAMouthVertexMarksThePartnerCurvesOnly) {
   EXPECT_EQ(marked(), "");
 }
 
+// A base face marks what its face, edges and nodes mark together, items of the region
+// and missing ones adding nothing; marking with 0 takes it all back.
+TEST_F(VmeshTetraMark, BaseFaceMarksWhatItsItemsMark) {
+  vmesh_region_rec region;
+  vmesh_face_rec inner_face = owned_by<vmesh_face_rec>(VMESH_REGION, &region);
+  vmesh_face_rec lip_face = owned_by<vmesh_face_rec>(VMESH_SURFACE, &E);
+  vmesh_edge_rec inner = owned_by<vmesh_edge_rec>(VMESH_REGION, &region);
+  vmesh_edge_rec tip = owned_by<vmesh_edge_rec>(VMESH_CURVE, &T);
+  vmesh_node_rec inner_node = owned_by<vmesh_node_rec>(VMESH_REGION, &region);
+  vmesh_node_rec mouth = owned_by<vmesh_node_rec>(VMESH_VERTEX, &a);
+  const struct {
+    vmesh_face_rec* face;
+    vmesh_edge_rec* edges[3];
+    vmesh_node_rec* nodes[3];
+    const char* want;
+  } cases[] = {
+      {&inner_face, {&inner, &inner, &inner}, {&inner_node, &inner_node, &inner_node}, ""},
+      {&inner_face, {&inner, &tip, nullptr}, {&inner_node, nullptr, &mouth}, "a', d', a'-b, a'-d'"},
+      {&lip_face, {&inner, &inner, &tip}, {&inner_node, &inner_node, &inner_node},
+       "a', d', fixed parent, a'-b, d'-c, a'-d', fixed curve, R"},
+  };
+  for (const auto& c : cases) {
+    vmesh_front_state.entity_mark = 0;
+    vmesh_mark_base_face_neighbourhood(c.face, c.edges, c.nodes, 1);
+    EXPECT_EQ(marked(), c.want);
+    EXPECT_EQ(vmesh_front_state.entity_mark, *c.want != 0 ? 1 : 0) << c.want;
+    vmesh_mark_base_face_neighbourhood(c.face, c.edges, c.nodes, 0);
+    EXPECT_EQ(marked(), "") << c.want;
+  }
+}
+
 // An entity whose partner bounds the region and is unmarked lies on another part of the
 // boundary than what is marked; X counts only when bounding is not asked for.
 TEST_F(VmeshTetraMark, UnmarkedPartnersAreFound) {

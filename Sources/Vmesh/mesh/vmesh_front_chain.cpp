@@ -163,12 +163,9 @@ void unlink(const vmesh_edge_rec* e, vmesh_node_rec* n) {
   for (int i = k; i < r->count; ++i) at[i] = at[i + 1];
 }
 
-}  // namespace
-
-void vmesh_set_edge_front(vmesh_edge_rec* edge, int front) {
-  edge->front = static_cast<int16_t>(front);
-  const int on = front > 0 ? 1 : 0;
-  if (on == edge->on_rings) return;
+// Apart from the count's change, which mostly leaves the edge on or off the rings: that
+// call saves no registers.
+[[gnu::noinline]] void move_rings(vmesh_edge_rec* edge, int on) {
   for (vmesh_node_rec* n : edge->node) {
     if (on != 0)
       link(edge, n);
@@ -176,6 +173,14 @@ void vmesh_set_edge_front(vmesh_edge_rec* edge, int front) {
       unlink(edge, n);
   }
   edge->on_rings = static_cast<int8_t>(on);
+}
+
+}  // namespace
+
+void vmesh_set_edge_front(vmesh_edge_rec* edge, int front) {
+  edge->front = static_cast<int16_t>(front);
+  const int on = front > 0 ? 1 : 0;
+  if (on != edge->on_rings) move_rings(edge, on);
 }
 
 void vmesh_unchain_edge(vmesh_edge_rec* edge) {

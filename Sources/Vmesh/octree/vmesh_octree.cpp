@@ -517,8 +517,13 @@ double vmesh_get_octree_mesh_size(vmesh_octant_rec** octant, const double point[
   // axis k), written out: every placed point asks for its size here.
   const double w[8] = {e[0] * e[1] * e[2], d[0] * e[1] * e[2], e[0] * d[1] * e[2], d[0] * d[1] * e[2],
                        e[0] * e[1] * d[2], d[0] * e[1] * d[2], e[0] * d[1] * d[2], d[0] * d[1] * d[2]};
+  // Summed in the corners' order, written out: as a loop it kept its counter and read the
+  // octant's corner list anew at each step.
+  void* const* c = at->item;
+  auto v = [c](int i) { return static_cast<const vmesh_octree_corner_rec*>(c[i])->value; };
   double value = 0.0;
-  for (int i = 0; i < 8; ++i) value += vmesh_get_octant_corner(at, i)->value * w[i];
+  value += v(0) * w[0], value += v(1) * w[1], value += v(2) * w[2], value += v(3) * w[3];
+  value += v(4) * w[4], value += v(5) * w[5], value += v(6) * w[6], value += v(7) * w[7];
   value = value / (s * s * s) * kSizeFactor;
   const double u = vmesh_settings.eff_uniform_size;
   return u != 0.0 ? std::min(value, u) : value;

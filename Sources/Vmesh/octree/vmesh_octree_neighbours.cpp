@@ -115,16 +115,33 @@ void keep_octants(kept_neighbourhood& k, const void* key, int which, vmesh_octan
 int corner_octants(const kept_neighbourhood& k, vmesh_octant_rec* octant, int inside, vmesh_octant_rec** out) {
   out[0] = octant;
   if ((k.inside >> inside & 1) == 0) return 1;
+  // Read once: a store into out might otherwise be the count's or an octant's.
+  const int n = k.count;
+  if (n == 0) return 1;
+  // Each one stored before the test, no branch; the last only where it counts, so that
+  // nothing is written past the answer (the asker may come last of eight).
   int count = 1;
-  for (int i = 0; i < k.count; ++i) {
-    out[count] = k.out[i];
-    count += k.out[i] != octant ? 1 : 0;
+  for (int i = 0; i + 1 < n; ++i) {
+    vmesh_octant_rec* o = k.out[i];
+    out[count] = o;
+    count += o != octant ? 1 : 0;
   }
+  if (k.out[n - 1] != octant) out[count++] = k.out[n - 1];
   return count;
 }
 
 // The most slots the table may take: fewer once the front nears its close.
 int kept_node_limit = kNodeKeptBits;
+
+// The growth, apart from its test, which every reach found anew makes and which mostly
+// finds room.
+[[gnu::noinline]] void grow_kept_nodes(std::size_t wanted) {
+  while (kept_node_bits < kept_node_limit && (std::size_t{1} << kept_node_bits) < wanted) ++kept_node_bits;
+  std::vector<kept_node_reach> was(std::size_t{1} << kept_node_bits);
+  was.swap(kept_nodes);
+  for (const kept_node_reach& k : was)
+    if (k.node != nullptr) kept_nodes[kept_node_index(k.node, k.tolerance)] = k;
+}
 
 // Two slots a node, at most 2^15: the table lives until the front closes, where the
 // mesher's memory peaks, and twice the slots (6 MB more) save under half a percent of the
@@ -133,11 +150,7 @@ int kept_node_limit = kNodeKeptBits;
 bool fit_kept_nodes() {
   const std::size_t wanted = 2 * static_cast<std::size_t>(std::max(vmesh_mesh.nodes.count, 0)) + 1024;
   if (kept_node_bits >= kept_node_limit || (std::size_t{1} << kept_node_bits) >= wanted) return false;
-  while (kept_node_bits < kept_node_limit && (std::size_t{1} << kept_node_bits) < wanted) ++kept_node_bits;
-  std::vector<kept_node_reach> was(std::size_t{1} << kept_node_bits);
-  was.swap(kept_nodes);
-  for (const kept_node_reach& k : was)
-    if (k.node != nullptr) kept_nodes[kept_node_index(k.node, k.tolerance)] = k;
+  grow_kept_nodes(wanted);
   return true;
 }
 
@@ -226,11 +239,64 @@ int vmesh_get_edge_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, 
   return count;
 }
 
+namespace {
+
+// The corner's octants found anew and kept; apart, so that the kept answer's call stays short.
+[[gnu::noinline]] int find_corner_octants(vmesh_octant_rec* octant, int corner, const double P[3],
+                                          kept_neighbourhood& k, vmesh_octant_rec** out) {
+  const int inside = ~corner & 7;
+  vmesh_octant_rec* climbed = octant;
+  // The points just beside the corner, direction d on the high side of axis j where bit j
+  // is set, each coordinate taken from the low or the high one.
+  const double delta = 0.25 * vmesh_octree.min_size;
+  double low[3], high[3];
+  unsigned in_box = 0xff;
+  for (int j = 0; j < 3; ++j) {
+    low[j] = P[j] - delta, high[j] = P[j] + delta;
+    const bool low_in = low[j] >= vmesh_octree.box[j] && low[j] < vmesh_octree.box[j + 3];
+    const bool high_in = high[j] >= vmesh_octree.box[j] && high[j] < vmesh_octree.box[j + 3];
+    // The directions on the high side of axis j.
+    static const unsigned kHighSide[3] = {0xaa, 0xcc, 0xf0};
+    if (!low_in) in_box &= kHighSide[j];
+    if (!high_in) in_box &= ~kHighSide[j] & 0xff;
+  }
+  if ((in_box >> inside & 1) == 0) {
+    out[0] = octant;
+    return 1;
+  }
+  auto beside_corner = [&](int d, double q[3]) {
+    for (int j = 0; j < 3; ++j) q[j] = (d >> j) & 1 ? high[j] : low[j];
+  };
+  // The octant holds the point in direction `inside`; every other one is a step along one
+  // axis from a direction with one bit fewer differing from it, found first.
+  double q[3];
+  beside_corner(inside, q);
+  vmesh_octant_rec* at[8] = {};
+  at[inside] = vmesh_find_terminal_octant(octant, q);
+  static const int kByFlips[7] = {1, 2, 4, 3, 5, 6, 7};
+  for (int flips : kByFlips) {
+    const int d = inside ^ flips, axis = flips & 1 ? 0 : (flips & 2 ? 1 : 2), from = d ^ (1 << axis);
+    if ((in_box >> d & 1) == 0 || at[from] == nullptr) continue;
+    beside_corner(d, q);
+    at[d] = octant_stepped(at[from], climbed, q, axis, (d >> axis) & 1 ? 1 : -1);
+  }
+  vmesh_octant_rec* found[8];
+  int count = 0;
+  for (int d = 0; d < 8; ++d)
+    if (at[d] != nullptr) count = add_once(found, count, at[d]);
+  keep_octants(k, octant->item[corner], kCornerKept, found, count);
+  k.point[0] = P[0], k.point[1] = P[1], k.point[2] = P[2];
+  k.inside = static_cast<uint8_t>(in_box);
+  return corner_octants(k, octant, inside, out);
+}
+
+}  // namespace
+
 int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out, int corner) {
   if (corner < 0 || corner > 7) unexpected("vmesh_get_corner_neighbours");
-  double P[3];
-  for (int j = 0; j < 3; ++j) P[j] = octant->origin[j] + octant->size * ((corner >> j) & 1);
-  const int inside = ~corner & 7;
+  const double* o = octant->origin;
+  const double s = octant->size;
+  const double P[3] = {corner & 1 ? o[0] + s : o[0], corner & 2 ? o[1] + s : o[1], corner & 4 ? o[2] + s : o[2]};
   // The octants of equal size meeting at the point share its corner record: the slot. The
   // answer rests on the point itself, as this octant places it.
   const void* key = octant->item[corner];
@@ -238,43 +304,8 @@ int vmesh_get_corner_neighbours(vmesh_octant_rec* octant, vmesh_octant_rec** out
   kept_neighbourhood& k = kept[kept_corner_index(key)];
   if (k.key == key && k.which == kCornerKept && k.epoch == epoch && k.point[0] == P[0] && k.point[1] == P[1] &&
       k.point[2] == P[2] && still_whole(k))
-    return corner_octants(k, octant, inside, out);
-  vmesh_octant_rec* climbed = octant;
-  // The points just beside the corner, direction d on the high side of axis j where bit j
-  // is set. The octant holds the one in direction `inside`; every other one is a step along
-  // one axis from a direction with one bit fewer differing from it, found first.
-  const double delta = 0.25 * vmesh_octree.min_size;
-  auto beside_corner = [&](int d, double q[3]) {
-    bool in_box = true;
-    for (int j = 0; j < 3; ++j) {
-      q[j] = P[j] + ((d >> j) & 1 ? 1 : -1) * delta;
-      in_box = in_box && q[j] >= vmesh_octree.box[j] && q[j] < vmesh_octree.box[j + 3];
-    }
-    return in_box;
-  };
-  double q[3];
-  if (!beside_corner(inside, q)) {
-    out[0] = octant;
-    return 1;
-  }
-  vmesh_octant_rec* at[8] = {};
-  at[inside] = vmesh_find_terminal_octant(octant, q);
-  unsigned in_box = 1u << inside;
-  static const int kByFlips[7] = {1, 2, 4, 3, 5, 6, 7};
-  for (int flips : kByFlips) {
-    const int d = inside ^ flips, axis = flips & 1 ? 0 : (flips & 2 ? 1 : 2), from = d ^ (1 << axis);
-    if (!beside_corner(d, q)) continue;
-    in_box |= 1u << d;
-    if (at[from] != nullptr) at[d] = octant_stepped(at[from], climbed, q, axis, (d >> axis) & 1 ? 1 : -1);
-  }
-  vmesh_octant_rec* found[8];
-  int count = 0;
-  for (int d = 0; d < 8; ++d)
-    if (at[d] != nullptr) count = add_once(found, count, at[d]);
-  keep_octants(k, key, kCornerKept, found, count);
-  k.point[0] = P[0], k.point[1] = P[1], k.point[2] = P[2];
-  k.inside = static_cast<uint8_t>(in_box);
-  return corner_octants(k, octant, inside, out);
+    return corner_octants(k, octant, ~corner & 7, out);
+  return find_corner_octants(octant, corner, P, k, out);
 }
 
 namespace {
@@ -368,14 +399,17 @@ namespace {
   k.epoch = epoch;
   k.counter = vmesh_octree.counter;
   k.count = static_cast<int8_t>(count);
-  k.terminal = 0;
+  unsigned terminal = 0;
   for (int i = 0; i < count; ++i) {
-    k.out[i] = out[i];
-    if (out[i]->status != VMESH_OCTANT_DIVIDED) k.terminal = static_cast<uint16_t>(k.terminal | 1 << i);
+    vmesh_octant_rec* o = out[i];
+    k.out[i] = o;
+    terminal |= o->status != VMESH_OCTANT_DIVIDED ? 1u << i : 0u;
   }
+  k.terminal = static_cast<uint16_t>(terminal);
   // The reach asked whether some face neighbours are divided: each terminal one is watched.
+  vmesh_octant_rec* const* across = at->links != nullptr ? at->links->neighbour : nullptr;
   for (int f = 0; f < 6; ++f) {
-    const vmesh_octant_rec* n = (asked >> f & 1) != 0 && at->links != nullptr ? at->links->neighbour[f] : nullptr;
+    const vmesh_octant_rec* n = (asked >> f & 1) != 0 && across != nullptr ? across[f] : nullptr;
     k.across[f] = n != nullptr && n->status != VMESH_OCTANT_DIVIDED ? n : nullptr;
   }
   return count;

@@ -228,11 +228,24 @@ void vmesh_mark_quad_owner(vmesh_quad_rec* quad, int value) {
   if (quad != nullptr && quad->entity != nullptr) mark_sheet_owner(quad->type, quad->entity, value);
 }
 
+namespace {
+
+// Items of the region mark nothing, and inside the region the base face, its edges and
+// nodes mostly are such: they are passed over without the owner's look-up or a call.
+template <class Item>
+bool of_region(const Item* item) {
+  return item == nullptr || item->type == VMESH_REGION;
+}
+
+}  // namespace
+
 void vmesh_mark_base_face_neighbourhood(vmesh_face_rec* face, vmesh_edge_rec* const edges[3],
                                         vmesh_node_rec* const nodes[3], int value) {
-  vmesh_mark_face_owner(face, value);
-  for (int i = 0; i < 3; ++i) vmesh_mark_edge_owner(edges[i], value);
-  for (int i = 0; i < 3; ++i) vmesh_mark_node_owner(nodes[i], value);
+  if (!of_region(face)) vmesh_mark_face_owner(face, value);
+  for (int i = 0; i < 3; ++i)
+    if (!of_region(edges[i])) vmesh_mark_edge_owner(edges[i], value);
+  for (int i = 0; i < 3; ++i)
+    if (!of_region(nodes[i])) vmesh_mark_node_owner(nodes[i], value);
 }
 
 void vmesh_mark_base_quad_neighbourhood(vmesh_quad_rec* quad, vmesh_edge_rec* const edges[4],
