@@ -20,17 +20,18 @@ class vmesh_node_elements {
  public:
   // A tetra's or pyramid's place in its pool, shifted up one bit; a pyramid's has the
   // lowest bit set. Three bytes instead of a pointer's eight: the table lives through the
-  // convex passes, beside every record of the region, and sets the mesher's peak there. A
-  // pool of more places than the three bytes hold builds no table.
+  // convex passes, beside every record of the region, and sets the mesher's peak there. An
+  // element at a place the three bytes cannot hold leaves the table unbuilt.
   struct entry {
     uint8_t low, mid, high;
   };
+  static_assert(sizeof(entry) == 3);
   static constexpr uint32_t kPlaces = uint32_t{1} << 23;
   static entry entry_of(uint32_t value) {
     return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16)};
   }
-  // An entry is read in place in the table, with the byte after it in one load: the table
-  // ends in a spare entry.
+  // An entry is read in place in the table (never a copy of one), with the byte after it in
+  // one load: the table ends in a spare entry.
   static uint32_t value(const entry& e) {
     if constexpr (std::endian::native == std::endian::little) {
       uint32_t v;

@@ -133,8 +133,16 @@ struct vmesh_flagged_edges {
 // 1 when the face is on the front of the current region on the side facing it (either
 // side of a face of a fixed entity); the side is returned through side_out.
 int vmesh_check_face_on_front(const vmesh_face_rec* face, int* side_out);
-// The face's node that is on neither given node.
-vmesh_node_rec* vmesh_get_face_far_node(const vmesh_face_rec* face, const vmesh_node_rec* a, const vmesh_node_rec* b);
+// The face's first node that is neither given node; inline, as the front's walks ask at
+// every face around an edge.
+inline vmesh_node_rec* vmesh_get_face_far_node(const vmesh_face_rec* face, const vmesh_node_rec* a,
+                                               const vmesh_node_rec* b) {
+  vmesh_node_rec* const* N = face->node;
+  if (N[0] != a && N[0] != b) return N[0];
+  if (N[1] != a && N[1] != b) return N[1];
+  if (N[2] != a && N[2] != b) return N[2];
+  return nullptr;
+}
 // Node in front of the base plane by the search's rule.
 int vmesh_check_point_in_triangle(const double U[3], const double X[3], const double Y[3], const double Z[3],
                                   const double n[3]);

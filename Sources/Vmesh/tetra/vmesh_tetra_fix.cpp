@@ -268,7 +268,8 @@ static_assert(kNodesAhead == 2 * kPointsAhead && (kNodesAhead & (kNodesAhead - 1
 // nearer one, while the pass works on the tetra in hand. The tetras read ahead are kept
 // by their place modulo kNodesAhead, so that a nearer one is not looked up in the pool
 // again: the places kNodesAhead ahead and behind share a slot, as do those kPointsAhead
-// ahead and behind.
+// ahead and behind. A tetra read ahead may be gone when its points are asked for: its
+// record stays in the pool, and what it names is only fetched.
 class fetch_ring {
  public:
   // The tetra at the place that the first steps ask for the points of.

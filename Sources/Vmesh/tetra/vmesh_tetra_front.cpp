@@ -43,12 +43,6 @@ int vmesh_check_face_on_front(const vmesh_face_rec* face, int* side_out) {
   return 1;
 }
 
-vmesh_node_rec* vmesh_get_face_far_node(const vmesh_face_rec* face, const vmesh_node_rec* a, const vmesh_node_rec* b) {
-  for (vmesh_node_rec* n : face->node)
-    if (n != a && n != b) return n;
-  return nullptr;
-}
-
 namespace {
 
 // Whether U is on the inner side of the edge a -> b of a triangle with normal n.

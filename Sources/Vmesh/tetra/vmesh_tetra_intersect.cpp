@@ -60,11 +60,11 @@ struct live_edges : vmesh_flagged_edges {
 // true only where the parameter t = num / den of the intersection, den carrying at most two
 // roundings of d, is certainly below 0 or above 1 (a denominator of 0 makes no
 // intersection either). Tiny or huge values are left to the full test.
-// Past the size guards a product below 0 is a sign apart; one that underflows to 0 (or a d
-// of 0) leaves a d far below num, which the size test takes.
+// Past the size guards num is not 0: signs apart put t below 0, and a d of 0 is taken by
+// either test.
 bool parameter_off_segment(double num, double d) {
   if (!(std::fabs(num) >= 1e-200) || !(std::fabs(d) <= 1e100)) return false;
-  return num * d < 0.0 || std::fabs(num) > std::fabs(d) * (1.0 + 1e-12);
+  return (num > 0.0) != (d > 0.0) || std::fabs(num) > std::fabs(d) * (1.0 + 1e-12);
 }
 
 // Whether the edge A B (squared length l2) certainly misses the plane through S with
@@ -76,15 +76,6 @@ bool edge_misses_plane(const double A[3], const double B[3], const double S[3], 
   const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
   const double r[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
   return parameter_off_segment(dot(n, r), dot(n, v));
-}
-
-// The face's first node on neither a nor b, written out: the walk asks for it at every face.
-vmesh_node_rec* far_node(const vmesh_face_rec* F, const vmesh_node_rec* a, const vmesh_node_rec* b) {
-  vmesh_node_rec* const* N = F->node;
-  if (N[0] != a && N[0] != b) return N[0];
-  if (N[1] != a && N[1] != b) return N[1];
-  if (N[2] != a && N[2] != b) return N[2];
-  return nullptr;
 }
 
 vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3],
@@ -150,7 +141,7 @@ bool in_face_either_way(const double U[3], const double X[3], const double Y[3],
 int crosses_face(const vmesh_node_rec* X, const vmesh_node_rec* Y, const double u[3], double L,
                  const vmesh_node_rec* K1, const vmesh_node_rec* K2, const double A[3], const double B[3],
                  const vmesh_face_rec* F) {
-  const vmesh_node_rec* W = far_node(F, K1, K2);
+  const vmesh_node_rec* W = vmesh_get_face_far_node(F, K1, K2);
   if (W == X || W == Y) return 0;
   const double* Wp = W->point;
   const double* Xp = X->point;

@@ -45,13 +45,6 @@ int kind_column(int type) { return type == VMESH_SURFACE ? 0 : (type == VMESH_PA
 
 bool open_side(const vmesh_face_rec* f, int s) { return f->elem[s].open(); }
 
-// vmesh_get_face_far_node without the call: every face around every base edge asks.
-vmesh_node_rec* far_node(const vmesh_face_rec* f, const vmesh_node_rec* a, const vmesh_node_rec* b) {
-  for (vmesh_node_rec* n : f->node)
-    if (n != a && n != b) return n;
-  return nullptr;
-}
-
 // The normal of f towards its side open to the region; false when f is to be skipped.
 bool open_normal(const vmesh_face_rec* f, const double Pi[3], const double Q[3], double m[3]) {
   vmesh_region_rec* R = vmesh_front_state.region;
@@ -103,7 +96,7 @@ vmesh_node_rec* vmesh_get_neighbour_node(int i, double normal_out[3], vmesh_face
   vmesh_node_rec* chosen = nullptr;
   for (vmesh_face_rec* f : vmesh_edge_faces(edge)) {
     if (f == b.face || f->id <= 0) continue;
-    vmesh_node_rec* Q = far_node(f, edge->node[0], edge->node[1]);
+    vmesh_node_rec* Q = vmesh_get_face_far_node(f, edge->node[0], edge->node[1]);
     if (Q == nullptr || Q->front == 0) continue;
     const double d[3] = {Q->point[0] - Pi[0], Q->point[1] - Pi[1], Q->point[2] - Pi[2]};
     if (dot(d, n) <= 0.0) continue;

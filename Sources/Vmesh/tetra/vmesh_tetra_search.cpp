@@ -572,8 +572,8 @@ struct search_call {
       unmark_candidates();
       return -1;
     }
-    // Every record's node was flipped once, a node listed twice twice: flipped once more
-    // each, all are as they were.
+    // The walk met every record's node with its id positive and flipped it once, a node
+    // listed twice twice: flipped once more each, all are as they were.
     for (int i = 0; i < w.n_nodes; ++i) w.nodes[i].node->id = -w.nodes[i].node->id;
     for (int i = 0; i < k; ++i) w.flagged.at[i] = &w.edges[k - 1 - i];
     w.flagged.n = k;
