@@ -234,6 +234,8 @@ void set_buffer(int kind, int id, std::initializer_list<int> nodes) {
   S.incidences[k + 1] = 0;
 }
 
+constexpr int kTetra10Lagrange[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
 // The node ids n[order[i] - 1] into the buffer.
 template <size_t N>
 void set_buffer_ordered(int kind, int id, const int* n, const int (&order)[N], int count = static_cast<int>(N)) {
@@ -646,6 +648,38 @@ int zelto_bind_fe_element(ZKFEModel& m, int group, int id, const int* nodes, int
   return p;
 }
 
+int zelto_output_linear_tetras(int g, const int* ids, const int* nodes, int count) {
+  S.failed = 0;
+  if (count <= 0 || S.in_mesh_output == 0) return 0;
+  ZKFEModel& m = model();
+  const fit_group* f = fit_for(m, g);
+  // A group of another shape refuses each element with its message; an absent node would
+  // close up the incidences: both one by one.
+  if (f == nullptr || (f->corners > 0 && f->corners != 4)) return 0;
+  for (int k = 0; k < 4 * count; ++k)
+    if (nodes[k] <= 0) return 0;
+  ZKElementGroup& group = m.element_groups(f->index);
+  const int to_come = std::max(S.elements_to_come - count, 0);
+  make_room(group.elements_map, group.elements_map.GetSize() + count, to_come);
+  make_room(group.elements, group.elements.GetSize() + count, to_come);
+  const int first = SId<int, int, ZKElement>::append_elements(binding_of(f->index).group_id, ids, count);
+  if (first == 0) return 0;
+  S.elements_to_come = to_come;
+  for (int k = 0; k < count; ++k) {
+    ZKElement& element = group.elements(first + k);
+    element.incidences.SetSize(4, -1);
+    SId<int, int, ZKNode>::set_ref_ids(element.incidences.GetData(), nodes + 4 * k, 4);
+  }
+  S.element_hint = first + count - 1;
+  S.group_hint = f->index;
+  return count;
+}
+
+void zelto_made_linear_tetra(int id, const int* nodes) {
+  S.failed = 0;
+  set_buffer_ordered(6, id, nodes, kTetra10Lagrange, 4);
+}
+
 std::string zelto_format_list_name(const char* format, int id) { return format_name(CString(format), id); }
 
 int zelto_add_selection_id(const char* name, int id, int unique) {
@@ -742,7 +776,6 @@ constexpr int kFace3[] = {1, 2, 3};
 constexpr int kFace6[] = {1, 2, 3, 4, 5, 6};
 constexpr int kQuad9[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr int kTetra10Bubble[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 8};
-constexpr int kTetra10Lagrange[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int kWedge15[] = {4, 5, 6, 1, 2, 3, 10, 11, 12, 7, 8, 9, 13, 14, 15};
 constexpr int kHexa26[] = {5, 6, 7, 8, 1, 2, 3, 4, 13, 14, 15, 16, 9, 10, 11, 12, 17,
                            18, 19, 20, 21, 22, 23, 24, 25, 26};
