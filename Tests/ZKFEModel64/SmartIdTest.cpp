@@ -279,9 +279,10 @@ TEST_F(BulkFillTest, ElementsAppendedTogetherMatchOneAtATime) {
       SId<int, int, ZKElementGroup> group_id;
       group_id.attach_id(g);
       const std::vector<int> tail(c.ids.begin() + from, c.ids.end());
+      const int held = groups(g).elements.GetSize();
       const int first = SId<int, int, ZKElement>::append_elements(group_id, tail.data(), static_cast<int>(tail.size()));
       if (all_ascend) {
-        EXPECT_EQ(first, static_cast<int>(split) + 1);
+        EXPECT_EQ(first, held + 1);
         for (int i = 1; i <= groups(g).elements.GetSize(); ++i)
           EXPECT_EQ(static_cast<int>(element(g, i).element_id.group_id), g) << i;
         EXPECT_EQ(filled_map(
