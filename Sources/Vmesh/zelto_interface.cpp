@@ -11,10 +11,6 @@
 #include <string>
 #include <unordered_map>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKFEModel/ZKElement.h"
@@ -234,8 +230,6 @@ void set_buffer(int kind, int id, std::initializer_list<int> nodes) {
   S.incidences[k + 1] = 0;
 }
 
-constexpr int kTetra10Lagrange[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-
 // The node ids n[order[i] - 1] into the buffer.
 template <size_t N>
 void set_buffer_ordered(int kind, int id, const int* n, const int (&order)[N], int count = static_cast<int>(N)) {
@@ -311,21 +305,13 @@ int split_pyramid(ZKFEModel& m, int id, const int* n, const int (&first)[N], con
   return zelto_create_fe_element(0);
 }
 
-// The untouched room of a large array made for a mesh is mapped in pages of 2 MB as it is
-// first written: a page fault per 4 kB of a few hundred MB of elements and nodes would
-// take a good part of the hand-over.
+// The room of a large array made for a mesh, at once. It stays in ordinary pages: a page of
+// 2 MB is cleared whole by the system at its first write, from memory the process never
+// used, which took a third of the hand-over more than the faults of 4 kB pages, mostly
+// pages the mesher's records gave back just before.
 template <class A>
 void reserve_large(A& a, int room) {
-  if (room <= a.GetMaxSize()) return;
-  const int used = a.GetSize();
-  a.reserve(room);
-#ifdef __linux__
-  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
-  const auto from = reinterpret_cast<std::uintptr_t>(a.GetData() + used);
-  const auto to = reinterpret_cast<std::uintptr_t>(a.GetData() + a.GetMaxSize());
-  const std::uintptr_t first = (from + kHuge - 1) & ~(kHuge - 1), last = to & ~(kHuge - 1);
-  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
+  if (room > a.GetMaxSize()) a.reserve(room);
 }
 
 // Room in array a for item `needed` (1-based) and the items still announced after it,
@@ -677,7 +663,11 @@ int zelto_output_linear_tetras(int g, const int* ids, const int* nodes, int coun
 
 void zelto_made_linear_tetra(int id, const int* nodes) {
   S.failed = 0;
-  set_buffer_ordered(6, id, nodes, kTetra10Lagrange, 4);
+  S.output_kind = 6;
+  S.item_id = id;
+  for (int i = 0; i < 4; ++i) S.incidences[i + 1] = nodes[i];
+  S.incidences[0] = 4;
+  S.incidences[5] = 0;
 }
 
 std::string zelto_format_list_name(const char* format, int id) { return format_name(CString(format), id); }
@@ -776,6 +766,7 @@ constexpr int kFace3[] = {1, 2, 3};
 constexpr int kFace6[] = {1, 2, 3, 4, 5, 6};
 constexpr int kQuad9[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr int kTetra10Bubble[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 8};
+constexpr int kTetra10Lagrange[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int kWedge15[] = {4, 5, 6, 1, 2, 3, 10, 11, 12, 7, 8, 9, 13, 14, 15};
 constexpr int kHexa26[] = {5, 6, 7, 8, 1, 2, 3, 4, 13, 14, 15, 16, 9, 10, 11, 12, 17,
                            18, 19, 20, 21, 22, 23, 24, 25, 26};
