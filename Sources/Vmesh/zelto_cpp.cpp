@@ -147,7 +147,7 @@ void zelto_report_task_progress(int task, double percentage) {
   static AB_UM<int, int> location;
   ZKFEModel* m = FE_Model_Ptr.get();
   if (m == nullptr) return;
-  location.SetSize(1, -1);
+  if (location.GetSize() != 1) location.SetSize(1, -1);  // once: a hand-over reports every element
   location(1) = zkreal_to_zkint(percentage);
   m->report_location(static_cast<unsigned>(task + 1000), location);
 }

@@ -11,10 +11,6 @@
 #include <string>
 #include <unordered_map>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "Vmesh/zelto_glue.h"
 #include "ZKFEModel/ZKElement.h"
@@ -309,21 +305,13 @@ int split_pyramid(ZKFEModel& m, int id, const int* n, const int (&first)[N], con
   return zelto_create_fe_element(0);
 }
 
-// The untouched room of a large array made for a mesh is mapped in pages of 2 MB as it is
-// first written: a page fault per 4 kB of a few hundred MB of elements and nodes would
-// take a good part of the hand-over.
+// The room of a large array made for a mesh, at once. It stays in ordinary pages: a page of
+// 2 MB is cleared whole by the system at its first write, from memory the process never
+// used, which took a third of the hand-over more than the faults of 4 kB pages, mostly
+// pages the mesher's records gave back just before.
 template <class A>
 void reserve_large(A& a, int room) {
-  if (room <= a.GetMaxSize()) return;
-  const int used = a.GetSize();
-  a.reserve(room);
-#ifdef __linux__
-  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
-  const auto from = reinterpret_cast<std::uintptr_t>(a.GetData() + used);
-  const auto to = reinterpret_cast<std::uintptr_t>(a.GetData() + a.GetMaxSize());
-  const std::uintptr_t first = (from + kHuge - 1) & ~(kHuge - 1), last = to & ~(kHuge - 1);
-  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
+  if (room > a.GetMaxSize()) a.reserve(room);
 }
 
 // Room in array a for item `needed` (1-based) and the items still announced after it,
@@ -644,6 +632,42 @@ int zelto_bind_fe_element(ZKFEModel& m, int group, int id, const int* nodes, int
   element.incidences.SetSize(n, -1);
   SId<int, int, ZKNode>::set_ref_ids(element.incidences.GetData(), nodes, n);
   return p;
+}
+
+int zelto_output_linear_tetras(int g, const int* ids, const int* nodes, int count) {
+  S.failed = 0;
+  if (count <= 0 || S.in_mesh_output == 0) return 0;
+  ZKFEModel& m = model();
+  const fit_group* f = fit_for(m, g);
+  // A group of another shape refuses each element with its message; an absent node would
+  // close up the incidences: both one by one.
+  if (f == nullptr || (f->corners > 0 && f->corners != 4)) return 0;
+  for (int k = 0; k < 4 * count; ++k)
+    if (nodes[k] <= 0) return 0;
+  ZKElementGroup& group = m.element_groups(f->index);
+  const int to_come = std::max(S.elements_to_come - count, 0);
+  make_room(group.elements_map, group.elements_map.GetSize() + count, to_come);
+  make_room(group.elements, group.elements.GetSize() + count, to_come);
+  const int first = SId<int, int, ZKElement>::append_elements(binding_of(f->index).group_id, ids, count);
+  if (first == 0) return 0;
+  S.elements_to_come = to_come;
+  for (int k = 0; k < count; ++k) {
+    ZKElement& element = group.elements(first + k);
+    element.incidences.SetSize(4, -1);
+    SId<int, int, ZKNode>::set_ref_ids(element.incidences.GetData(), nodes + 4 * k, 4);
+  }
+  S.element_hint = first + count - 1;
+  S.group_hint = f->index;
+  return count;
+}
+
+void zelto_made_linear_tetra(int id, const int* nodes) {
+  S.failed = 0;
+  S.output_kind = 6;
+  S.item_id = id;
+  for (int i = 0; i < 4; ++i) S.incidences[i + 1] = nodes[i];
+  S.incidences[0] = 4;
+  S.incidences[5] = 0;
 }
 
 std::string zelto_format_list_name(const char* format, int id) { return format_name(CString(format), id); }

@@ -16,4 +16,11 @@ int* new_data_id(int line, const char* source) {
 
 void delete_data_id(int* id) { zk_slot_pages::give_back(id); }
 
+void new_data_ids(int** ids, int n, int line, const char* source) {
+  if (n <= 0) return;
+  if (!zk_slot_pages::take_many(sizeof(int), static_cast<std::size_t>(n), reinterpret_cast<void**>(ids)))
+    raise_alloc(line, source);
+  for (int i = 0; i < n; ++i) *ids[i] = 0;
+}
+
 }  // namespace zk_smart_id_detail

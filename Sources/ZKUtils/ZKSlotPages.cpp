@@ -23,12 +23,13 @@ namespace {
 constexpr std::size_t kPageBytes = std::size_t{1} << 16;
 constexpr std::size_t kStep = 8;
 
+// Slots are named by their byte offset in the page: taking and giving back divide nothing.
 struct page {
   page *prev, *next;    // the pages of its size with a free slot
   int16_t slot_bytes;   // the page's slot size
   int16_t mapped;       // 1: cut from a mapped run, 0: from the heap
-  int32_t free;         // first freed slot of the page (0: none)
-  int32_t live, fresh;  // slots in use; first never-used slot
+  int32_t free;         // offset of the first freed slot of the page (0: none)
+  int32_t live, fresh;  // slots in use; offset of the first never-used slot
 };
 static_assert(sizeof(page) == 32 && kLargest <= 0x7fff);
 
@@ -122,22 +123,48 @@ class page_list {
       void* m = new_page(mapped);
       if (m == nullptr) return nullptr;
       const auto first = static_cast<int32_t>((sizeof(page) + std::size_t(slot_bytes) - 1) / std::size_t(slot_bytes));
-      link(new (m) page{nullptr, nullptr, static_cast<int16_t>(slot_bytes), mapped, 0, 0, first});
+      link(new (m) page{nullptr, nullptr, static_cast<int16_t>(slot_bytes), mapped, 0, 0, first * slot_bytes});
     }
     page* p = open_;
-    int32_t i = p->free;
-    if (i != 0)
-      p->free = *static_cast<int32_t*>(slot(p, i));
-    else
-      i = p->fresh++;
+    int32_t at = p->free;
+    if (at != 0) {
+      p->free = *static_cast<int32_t*>(slot(p, at));
+    } else {
+      at = p->fresh;
+      p->fresh += slot_bytes;
+    }
     ++p->live;
     if (full(p)) unlink(p);
-    return slot(p, i);
+    return slot(p, at);
+  }
+  // n slots into out, as n takes would hand them out; false when a page could not be had
+  // (the slots handed out so far stay in out[0..taken)).
+  bool take_many(int32_t slot_bytes, void** out, std::size_t n, std::size_t& taken) {
+    while (taken < n) {
+      if (open_ == nullptr || open_->free != 0) {
+        out[taken] = take(slot_bytes);
+        if (out[taken] == nullptr) return false;
+        ++taken;
+        continue;
+      }
+      // The never-used slots of the open page, one after another.
+      page* p = open_;
+      char* const base = reinterpret_cast<char*>(p);
+      const auto last = static_cast<int32_t>(kPageBytes) - slot_bytes;
+      int32_t at = p->fresh;
+      std::size_t k = taken;
+      for (; k < n && at <= last; ++k, at += slot_bytes) out[k] = base + at;
+      p->live += static_cast<int32_t>(k - taken);
+      p->fresh = at;
+      taken = k;
+      if (full(p)) unlink(p);
+    }
+    return true;
   }
   void give_back(page* p, void* s) {
     const bool was_full = full(p);
     *static_cast<int32_t*>(s) = p->free;
-    p->free = static_cast<int32_t>((static_cast<char*>(s) - reinterpret_cast<char*>(p)) / p->slot_bytes);
+    p->free = static_cast<int32_t>(static_cast<char*>(s) - reinterpret_cast<char*>(p));
     --p->live;
     if (was_full) link(p);
     // The last open page stays: slots taken and given back one by one do not turn pages over.
@@ -152,9 +179,9 @@ class page_list {
  private:
   page* open_ = nullptr;
 
-  static void* slot(page* p, int32_t i) { return reinterpret_cast<char*>(p) + std::size_t(i) * std::size_t(p->slot_bytes); }
+  static void* slot(page* p, int32_t at) { return reinterpret_cast<char*>(p) + at; }
   static bool full(const page* p) {
-    return p->free == 0 && std::size_t(p->fresh) == kPageBytes / std::size_t(p->slot_bytes);
+    return p->free == 0 && std::size_t(p->fresh) + std::size_t(p->slot_bytes) > kPageBytes;
   }
   void unlink(page* p) {
     if (p->prev != nullptr)
@@ -177,20 +204,46 @@ std::array<page_list, kLargest / kStep + 1> lists;
 
 std::size_t list_of(std::size_t slot_bytes) { return slot_bytes < kStep ? 0 : slot_bytes / kStep; }
 
+std::size_t slot_of(std::size_t bytes) { return bytes <= 4 ? 4 : (bytes + kStep - 1) / kStep * kStep; }
+
+page* page_of(void* block) { return reinterpret_cast<page*>(reinterpret_cast<std::uintptr_t>(block) & ~(kPageBytes - 1)); }
+
 }  // namespace
 
 void* take(std::size_t bytes) {
   if (bytes == 0 || bytes > kLargest) return nullptr;
-  const std::size_t slot_bytes = bytes <= 4 ? 4 : (bytes + kStep - 1) / kStep * kStep;
+  const std::size_t slot_bytes = slot_of(bytes);
   const pages_lock hold;
   return lists[list_of(slot_bytes)].take(static_cast<int32_t>(slot_bytes));
 }
 
+bool take_many(std::size_t bytes, std::size_t n, void** blocks) {
+  std::size_t taken = 0;
+  if (bytes != 0 && bytes <= kLargest) {
+    const std::size_t slot_bytes = slot_of(bytes);
+    const pages_lock hold;
+    lists[list_of(slot_bytes)].take_many(static_cast<int32_t>(slot_bytes), blocks, n, taken);
+  }
+  if (taken == n) return true;
+  give_back_many(blocks, taken);
+  for (std::size_t k = 0; k < n; ++k) blocks[k] = nullptr;
+  return false;
+}
+
 void give_back(void* block) {
   if (block == nullptr) return;
-  auto* p = reinterpret_cast<page*>(reinterpret_cast<std::uintptr_t>(block) & ~(kPageBytes - 1));
+  page* p = page_of(block);
   const pages_lock hold;
   lists[list_of(std::size_t(p->slot_bytes))].give_back(p, block);
+}
+
+void give_back_many(void* const* blocks, std::size_t n) {
+  const pages_lock hold;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (blocks[k] == nullptr) continue;
+    page* p = page_of(blocks[k]);
+    lists[list_of(std::size_t(p->slot_bytes))].give_back(p, blocks[k]);
+  }
 }
 
 }  // namespace zk_slot_pages

@@ -1,7 +1,9 @@
 // Model smart ids: placeholders, renumbering, own ids, comparison, unbound kinds, archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "RealModelFixture.h"
@@ -257,6 +259,45 @@ TEST_F(BulkFillTest, AppendedNodesAndElementsMatchOneAtATimeInsertion) {
     EXPECT_EQ(fill_elements(c.ids, true, &appended), elements_one_by_one);
     EXPECT_EQ(appended, c.appended);
     fresh_model();
+  }
+}
+
+// Elements appended together: the ids up to `split` one by one, the rest in one call,
+// which takes them all where they ascend above the group's (the model then is the one a
+// fill one by one leaves) and refuses them all, changing nothing, where they do not.
+TEST_F(BulkFillTest, ElementsAppendedTogetherMatchOneAtATime) {
+  for (const FillCase& c : kFillCases) {
+    for (std::size_t split : {std::size_t{0}, std::size_t{2}}) {
+      const auto from = static_cast<std::ptrdiff_t>(split);
+      const bool all_ascend = std::find(c.appended.begin() + from, c.appended.end(), false) == c.appended.end();
+      SCOPED_TRACE(::testing::PrintToString(c.ids) + " split " + std::to_string(split));
+      const Filled one_by_one = fill_elements(c.ids, false, nullptr);
+      fresh_model();
+      const std::vector<int> head(c.ids.begin(), c.ids.begin() + from);
+      const Filled before = fill_elements(head, true, nullptr);
+      const int g = model->element_groups.GetSize();
+      SId<int, int, ZKElementGroup> group_id;
+      group_id.attach_id(g);
+      const std::vector<int> tail(c.ids.begin() + from, c.ids.end());
+      const int held = groups(g).elements.GetSize();
+      const int first = SId<int, int, ZKElement>::append_elements(group_id, tail.data(), static_cast<int>(tail.size()));
+      if (all_ascend) {
+        EXPECT_EQ(first, held + 1);
+        for (int i = 1; i <= groups(g).elements.GetSize(); ++i)
+          EXPECT_EQ(static_cast<int>(element(g, i).element_id.group_id), g) << i;
+        EXPECT_EQ(filled_map(
+                      groups(g).elements_map, [&](int i) { return static_cast<int>(element(g, i).element_id); },
+                      {groups(g).elements.GetSize(), model->element_groups_smart_ids_map(g).number_of_id_ptrs()}),
+                  one_by_one);
+      } else {
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(filled_map(
+                      groups(g).elements_map, [&](int i) { return static_cast<int>(element(g, i).element_id); },
+                      {groups(g).elements.GetSize(), model->element_groups_smart_ids_map(g).number_of_id_ptrs()}),
+                  before);
+      }
+      fresh_model();
+    }
   }
 }
 

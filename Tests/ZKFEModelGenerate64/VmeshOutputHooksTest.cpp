@@ -4,6 +4,7 @@
 // the macro-elements reaching the model through the same hooks.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -303,10 +304,11 @@ struct HandedOver {
   zk_test::Bytes archive;
 };
 
-// The same nodes and elements handed over in bulk (between the mesh header and its end)
-// and one at a time leave the same model: elements sharing nodes, two groups taking
-// turns, an element id below its group's last, nodes whose positions are not their ids
-// (one given below the last, one named by an element before it is given).
+// The same nodes and elements handed over in bulk (between the mesh header and its end),
+// in bulk with the runs of one group made together where the group took an element
+// already, and one at a time leave the same model: elements sharing nodes, two groups
+// taking turns, an element id below its group's last, nodes whose positions are not their
+// ids (one given below the last, one named by an element before it is given).
 TEST_F(VmeshOutputHooksTest, ABulkHandOverLeavesTheModelOfTheOneByOnePath) {
   struct Element {
     int group, id;
@@ -315,18 +317,52 @@ TEST_F(VmeshOutputHooksTest, ABulkHandOverLeavesTheModelOfTheOneByOnePath) {
   const Element elements[] = {
       {2, 1, {1, 2, 3, 4}},   {2, 2, {2, 3, 4, 5}},    {3, 1, {3, 4, 5, 6}},   {2, 3, {4, 5, 6, 20}},
       {3, 2, {20, 15, 7, 8}}, {2, 7, {8, 9, 10, 11}}, {2, 5, {9, 10, 11, 12}}, {3, 3, {12, 30, 1, 2}},
-      {2, 8, {1, 12, 15, 20}}};
-  auto hand_over = [&](bool bulk) {
+      {2, 8, {1, 12, 15, 20}}, {2, 9, {2, 4, 6, 8}},  {2, 10, {1, 3, 5, 7}}};
+  constexpr int kElements = static_cast<int>(std::size(elements));
+  int made_together = 0;
+  auto one = [](const Element& e) {
+    zelto_set_output_elemprop(e.group);
+    EXPECT_GT(zelto_output_linear_tetra(e.id, e.nodes.data()), 0) << e.group << " " << e.id;
+  };
+  // Elements [from, to) of one group: together, or the first one alone and the rest again.
+  auto run_of_group = [&](int from, int to) {
+    while (from < to) {
+      std::vector<int> ids, nodes;
+      for (int k = from; k < to; ++k) {
+        ids.push_back(elements[k].id);
+        nodes.insert(nodes.end(), elements[k].nodes.begin(), elements[k].nodes.end());
+      }
+      const int g = elements[from].group;
+      const int made = zelto_output_linear_tetras(g, ids.data(), nodes.data(), to - from);
+      if (made > 0) {
+        EXPECT_EQ(made, to - from);
+        for (int k = from; k < to; ++k) {
+          zelto_set_output_elemprop(g);
+          zelto_made_linear_tetra(elements[k].id, elements[k].nodes.data());
+          EXPECT_EQ(zelto_output_state.item_id, elements[k].id);
+        }
+        made_together += made;
+        return;
+      }
+      one(elements[from++]);
+    }
+  };
+  auto hand_over = [&](bool bulk, bool together) {
     if (bulk) {
       zelto_output_mesh_header(3, 1, 0);
-      zelto_output_tria_tetra_mesh_counts(14, 0, 0, 9);
+      zelto_output_tria_tetra_mesh_counts(14, 0, 0, kElements);
     }
     for (int i = 1; i <= 12; ++i) zelto_output_node(i, i, 0.5 * i, 0.0);
     zelto_output_node(20, 20.0, 0.0, 1.0);
     zelto_output_node(15, 15.0, 0.0, 1.0);
-    for (const Element& e : elements) {
-      zelto_set_output_elemprop(e.group);
-      EXPECT_GT(zelto_output_linear_tetra(e.id, e.nodes.data()), 0) << e.group << " " << e.id;
+    for (int k = 0; k < kElements;) {
+      int to = k + 1;
+      while (together && to < kElements && elements[to].group == elements[k].group) ++to;
+      if (together)
+        run_of_group(k, to);
+      else
+        one(elements[k]);
+      k = to;
     }
     if (bulk) zelto_output_mesh_end();
     HandedOver h;
@@ -352,17 +388,22 @@ TEST_F(VmeshOutputHooksTest, ABulkHandOverLeavesTheModelOfTheOneByOnePath) {
                               zk_test::store(group(2)), zk_test::store(group(3))});
     return h;
   };
-  const HandedOver one_by_one = hand_over(false);
+  const HandedOver one_by_one = hand_over(false, false);
   EXPECT_EQ(model->nodes.GetSize(), 15);  // 1-12, 15, 20 and the placeholder of 30
   EXPECT_EQ(element(2, 8), (std::vector<int>{1, 12, 15, 20}));
   EXPECT_EQ(element(3, 3), (std::vector<int>{12, 30, 1, 2}));
-  fresh_model();
-  ASSERT_EQ(run(kModel).number, -1);
-  zelto_output_state = zelto_output_state_rec{};
-  const HandedOver bulk = hand_over(true);
-  EXPECT_EQ(bulk.cells, one_by_one.cells);
-  EXPECT_EQ(bulk.incidences, one_by_one.incidences);
-  EXPECT_TRUE(bulk.archive == one_by_one.archive);
+  for (bool together : {false, true}) {
+    SCOPED_TRACE(together ? "runs together" : "bulk");
+    fresh_model();
+    ASSERT_EQ(run(kModel).number, -1);
+    zelto_output_state = zelto_output_state_rec{};
+    const HandedOver bulk = hand_over(true, together);
+    EXPECT_EQ(bulk.cells, one_by_one.cells);
+    EXPECT_EQ(bulk.incidences, one_by_one.incidences);
+    EXPECT_TRUE(bulk.archive == one_by_one.archive);
+  }
+  // 2 after 1 and 9, 10 after 8; 5 after 7 does not ascend, the others open their group.
+  EXPECT_EQ(made_together, 3);
 }
 
 // Uniqueness in a list: ascending additions, a repeat of any earlier id, a list made

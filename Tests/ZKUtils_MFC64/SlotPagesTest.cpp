@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ZKUtils/ZKSlotPages.h"
@@ -76,6 +77,54 @@ TEST(SlotPages, EachBlockIsItsOwnAcrossSizesPagesAndThreads) {
   EXPECT_EQ(zk_slot_pages::take(0), nullptr);
   EXPECT_EQ(zk_slot_pages::take(zk_slot_pages::kLargest + 1), nullptr);
   zk_slot_pages::give_back(nullptr);  // nothing to give back
+}
+
+// Blocks taken and given back many at a time, over several pages and beside blocks taken
+// one by one: each is its own, aligned for its size, and keeps its contents; a size the
+// pages do not keep takes nothing.
+TEST(SlotPages, BlocksTakenManyAtATimeAreEachTheirOwn) {
+  for (std::size_t bytes : {std::size_t{4}, std::size_t{24}, std::size_t{64}}) {
+    SCOPED_TRACE(bytes);
+    const std::size_t n = 3 * (std::size_t{1} << 16) / bytes;  // three pages and more
+    std::vector<void*> many(n), single(n / 2);
+    ASSERT_TRUE(zk_slot_pages::take_many(bytes, n, many.data()));
+    for (void*& b : single) b = zk_slot_pages::take(bytes);
+    std::vector<std::pair<unsigned char*, unsigned char>> all;
+    for (std::size_t k = 0; k < n; ++k) all.emplace_back(static_cast<unsigned char*>(many[k]), static_cast<unsigned char>(k));
+    for (std::size_t k = 0; k < single.size(); ++k)
+      all.emplace_back(static_cast<unsigned char*>(single[k]), static_cast<unsigned char>(0x80 ^ k));
+    for (const auto& [at, mark] : all) {
+      ASSERT_NE(at, nullptr);
+      std::memset(at, mark, bytes);
+    }
+    std::vector<unsigned char*> sorted;
+    for (const auto& b : all) sorted.push_back(b.first);
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t k = 1; k < sorted.size(); ++k) EXPECT_LE(sorted[k - 1] + bytes, sorted[k]);
+    const std::uintptr_t align = bytes <= 4 ? 4 : bytes % 16 == 0 ? 16 : 8;
+    bool intact = true;
+    for (const auto& [at, mark] : all) {
+      intact = intact && reinterpret_cast<std::uintptr_t>(at) % align == 0;
+      for (std::size_t b = 0; b < bytes; ++b) intact = intact && at[b] == mark;
+    }
+    EXPECT_TRUE(intact);
+    // Every other block back at once, taken again at once into the gaps.
+    std::vector<void*> half;
+    for (std::size_t k = 0; k < n; k += 2) half.push_back(many[k]);
+    zk_slot_pages::give_back_many(half.data(), half.size());
+    ASSERT_TRUE(zk_slot_pages::take_many(bytes, half.size(), half.data()));
+    for (void* b : half) std::memset(b, 0x3c, bytes);
+    for (std::size_t k = 1; k < n; k += 2)
+      for (std::size_t b = 0; b < bytes; ++b) intact = intact && static_cast<unsigned char*>(many[k])[b] == static_cast<unsigned char>(k);
+    EXPECT_TRUE(intact);
+    for (std::size_t k = 0; k < n; k += 2) many[k] = half[k / 2];
+    many.push_back(nullptr);  // skipped
+    zk_slot_pages::give_back_many(many.data(), many.size());
+    zk_slot_pages::give_back_many(single.data(), single.size());
+  }
+  void* none[2] = {&none, &none};
+  EXPECT_FALSE(zk_slot_pages::take_many(zk_slot_pages::kLargest + 1, 2, none));
+  EXPECT_TRUE(zk_slot_pages::take_many(8, 0, none));
 }
 
 // Pages whose blocks have all gone back hold no memory (but for the one open page a size

@@ -37,6 +37,14 @@ struct zk_array_block_pool {
   static void give_back(void*) {}
 };
 
+// Elements that an array builds several at a time (a specialisation sets batched and
+// gives construct(p, n): n elements built on zeroed storage from p on, none left built
+// when it throws), for records that each take a slot of a shared pool.
+template <class T>
+struct zk_array_construction {
+  static constexpr bool batched = false;
+};
+
 template <class TYPE, class ARG_TYPE = TYPE&>
 class AO_UM : public ZKObject {
   ZK_DECLARE_TEMPLATE_OBJECT(AO_UM, ZKObject)
@@ -249,6 +257,13 @@ TYPE* AO_UM<TYPE, ARG_TYPE>::allocate_block(int n) {
 
 template <class TYPE, class ARG_TYPE>
 void AO_UM<TYPE, ARG_TYPE>::construct_range(int from, int to) {
+  if constexpr (zk_array_construction<TYPE>::batched) {
+    if (to > from) {
+      std::memset(static_cast<void*>(m_pData + from), 0, sizeof(TYPE) * std::size_t(to - from));
+      zk_array_construction<TYPE>::construct(m_pData + from, to - from);
+    }
+    return;
+  }
   int i = from;
   try {
     for (; i < to; ++i) {

@@ -91,6 +91,9 @@ void vmesh_store_linear_quad(void* record);
 void vmesh_store_linear_tetra(void* record);
 // A linear tetrahedron with the ids of its four nodes, taken before the node records went.
 void vmesh_store_linear_tetra_of(vmesh_tetra_rec* record, const int* node_ids);
+// The same for count records in order, four node ids each (a record of id 0 is skipped
+// and its ids are not read): the model makes a run of one owner together.
+void vmesh_store_linear_tetras_of(vmesh_tetra_rec* const* records, const int* node_ids, int count);
 void vmesh_store_linear_pyram(void* record);
 void vmesh_store_linear_wedge(void* record);
 void vmesh_store_linear_hexa(void* record);

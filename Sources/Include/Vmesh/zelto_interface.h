@@ -78,6 +78,14 @@ int zelto_output_linear_quad(int id, const int* n);
 int zelto_output_quadratic_quad(int id, const int* n);
 int zelto_output_quadratic_quad_bubble(int id, const int* n);
 int zelto_output_linear_tetra(int id, const int* n);
+// Linear tetrahedra of the group of input id g in a hand-over: count ascending ids, four
+// node ids each, made together once an element of the group went through every check of
+// zelto_create_fe_element. How many were made: count, or 0 (nothing changed; they go one
+// by one through zelto_output_linear_tetra then).
+int zelto_output_linear_tetras(int g, const int* ids, const int* nodes, int count);
+// The state that the creation of tetrahedron `id` on those nodes leaves for its
+// announcement, for each tetrahedron that zelto_output_linear_tetras made.
+void zelto_made_linear_tetra(int id, const int* nodes);
 int zelto_output_quadratic_tetra(int id, const int* n);
 int zelto_output_quadratic_tetra_bubble(int id, const int* n);
 int zelto_output_linear_wedge(int id, const int* n);

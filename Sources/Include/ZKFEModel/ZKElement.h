@@ -83,6 +83,8 @@ class ZKElement : public ZKObject {
   ZKOwnedObject element_state;  // the element's ZKElementState; empty until an analysis
 
   ZKElement() = default;
+  // An element whose own id's stored integers (its group's, then its own) were taken for it.
+  ZKElement(zk_smart_id_detail::taken_data_id group, zk_smart_id_detail::taken_data_id own) : element_id(group, own) {}
   ZKElement(const ZKElement& src);
   ~ZKElement() override;
   ZKElement& operator=(const ZKElement& src);
@@ -193,6 +195,31 @@ static_assert(sizeof(ZKElementParts) == 64);
 static_assert(sizeof(ZKElement) == 88);
 
 inline SId<int, int, ZKElement>& zk_own_smart_id(ZKElement& element) { return element.element_id; }
+
+// The elements an array makes take the stored integers of their own ids under one hold of
+// the pages' lock.
+template <>
+struct zk_array_construction<ZKElement> {
+  static constexpr bool batched = true;
+  static void construct(ZKElement* at, int n) {
+    constexpr int kChunk = 16;
+    int* ids[2 * kChunk];
+    int done = 0;
+    try {
+      while (done < n) {
+        const int k = n - done < kChunk ? n - done : kChunk;
+        zk_smart_id_detail::new_data_ids(ids, 2 * k, __LINE__, zk_smart_id_detail::kElementSource);
+        for (int i = 0; i < k; ++i)
+          ::new (static_cast<void*>(at + done + i))
+              ZKElement(zk_smart_id_detail::taken_data_id{ids[2 * i]}, zk_smart_id_detail::taken_data_id{ids[2 * i + 1]});
+        done += k;
+      }
+    } catch (...) {
+      for (int i = done - 1; i >= 0; --i) at[i].~ZKElement();
+      throw;
+    }
+  }
+};
 
 // The element smart id reaches its group's element array and map.
 #include "ZKFEModel/ZKElementGroup.h"

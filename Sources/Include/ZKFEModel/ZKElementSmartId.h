@@ -57,6 +57,9 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   group_id_type group_id;  // the group of the element
 
   SId() : data_id_ptr(zk_smart_id_detail::new_data_id(__LINE__, zk_smart_id_detail::kElementSource)) {}
+  // A null element smart id on stored integers already taken (and set to 0) for it.
+  SId(zk_smart_id_detail::taken_data_id group, zk_smart_id_detail::taken_data_id own)
+      : group_id(group), data_id_ptr(own.id) {}
   SId(const SId& src)
       : base_id(src), group_id(src.group_id),
         data_id_ptr(zk_smart_id_detail::new_data_id(__LINE__, zk_smart_id_detail::kElementSource)) {
@@ -239,6 +242,44 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
     data_setup(r);
     own.group_id.join(g);
     return r;
+  }
+
+  // append_element for count reference ids of group g that ascend above every one there,
+  // outside a parallel loop: the group's map and elements grow once for all of them. The
+  // position of the first, or 0 (nothing changed) when the ids do not ascend so.
+  static int append_elements(group_id_type& g, const TYPE* ref_ids, int count) {
+    AO_UM<group_type, group_type&>* all = groups();
+    const int p = static_cast<int>(g);
+    if (count <= 0 || is_running_parallel != 0 || all == nullptr || p < 1 || p > all->GetSize()) return 0;
+    group_type& group = (*all)(p);
+    SIdM<int, int>& map = zk_group_elements_map(group);
+    AO_UM<X, X&>& elements = zk_group_elements(group);
+    const int n = map.GetSize();
+    if (elements.GetSize() != n) return 0;
+    // The checks of append_id_ptr: a map whose last cell lies below its first is a descending one.
+    if (n > 1 && !(map.get_ref_id(1, 1) < map.get_ref_id(n, 1))) return 0;
+    for (int k = 0; k < count; ++k) {
+      if (ref_ids[k] == 0) return 0;
+      if (k > 0 ? !(ref_ids[k - 1] < ref_ids[k]) : n > 0 && !(map.get_ref_id(n, 1) < ref_ids[0])) return 0;
+    }
+    elements.SetSize(n + count, -1);
+    try {
+      map.SetSize(n + count, -1);
+    } catch (...) {
+      elements.SetSize(n, -1);
+      throw;
+    }
+    for (int k = 0; k < count; ++k) {
+      const int r = n + 1 + k;
+      SId& own = zk_own_smart_id(elements(r));
+      typename SIdM<int, int>::cell_type& cell = map(r);
+      cell.ref_id = ref_ids[k];
+      cell.allocate_id_ptr(own.data_id_ptr, -1);
+      *own.data_id_ptr = r;
+      data_setup(r);
+      own.group_id.join(g);
+    }
+    return n + 1;
   }
 
   int get_data_id_value() const { return *data_id_ptr; }

@@ -112,6 +112,13 @@ inline constexpr const char* kRenameOwnId =
 // A new stored integer (0), and its release (ZKSmartIdDataIds.cpp).
 int* new_data_id(int line, const char* source);
 void delete_data_id(int* id);
+// n new stored integers (0) at once, in the order new_data_id would hand them out.
+void new_data_ids(int** ids, int n, int line, const char* source);
+
+// The constructor argument of a smart id whose stored integer was taken for it.
+struct taken_data_id {
+  int* id;
+};
 
 // Empties the cell at position id of a map although smart ids are still registered in
 // it: every registered integer becomes 0, the cell goes and the later cells move down.
@@ -158,6 +165,8 @@ class SId : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   static constexpr int heap_kind = ZKSmartIdTraits<X>::heap_kind;
 
   SId() : data_id_ptr(zk_smart_id_detail::new_data_id(__LINE__, zk_smart_id_detail::kImplSource)) {}
+  // A null smart id on a stored integer already taken (and set to 0) for it.
+  explicit SId(zk_smart_id_detail::taken_data_id taken) : data_id_ptr(taken.id) {}
   SId(const SId& src) : base_id(src), data_id_ptr(zk_smart_id_detail::new_data_id(__LINE__, zk_smart_id_detail::kImplSource)) {
     *data_id_ptr = *src.data_id_ptr;
     if (*data_id_ptr != 0) {
@@ -291,6 +300,30 @@ struct zk_array_block_pool<SId<TYPE, ARG_TYPE, X>> {
   static constexpr std::size_t largest = zk_slot_pages::kLargest;
   static void* take(std::size_t bytes) { return zk_slot_pages::take(bytes); }
   static void give_back(void* block) { zk_slot_pages::give_back(block); }
+};
+
+// The smart ids of an array (an element's incidences) are built together: their stored
+// integers come from the pages under one hold of the lock instead of one each.
+template <class TYPE, class ARG_TYPE, class X>
+  requires(!ZKGroupedSmartIdKind<X>)
+struct zk_array_construction<SId<TYPE, ARG_TYPE, X>> {
+  static constexpr bool batched = true;
+  static void construct(SId<TYPE, ARG_TYPE, X>* at, int n) {
+    constexpr int kChunk = 32;
+    int* ids[kChunk];
+    int done = 0;
+    try {
+      while (done < n) {
+        const int k = n - done < kChunk ? n - done : kChunk;
+        zk_smart_id_detail::new_data_ids(ids, k, __LINE__, zk_smart_id_detail::kImplSource);
+        for (int i = 0; i < k; ++i) ::new (static_cast<void*>(at + done + i)) SId<TYPE, ARG_TYPE, X>(zk_smart_id_detail::taken_data_id{ids[i]});
+        done += k;
+      }
+    } catch (...) {
+      for (int i = done - 1; i >= 0; --i) at[i].~SId<TYPE, ARG_TYPE, X>();
+      throw;
+    }
+  }
 };
 
 template <class TYPE, class ARG_TYPE, class X>

@@ -60,25 +60,31 @@ void release_node_records() {
 void walk_tetras_without_nodes(vmesh_pool_rec*& pool, int count) {
   if (count > 0 && pool != nullptr) {
     const int n = pool->count, per = pool->per_block;
-    const auto block_of = [per](int i) { return static_cast<std::size_t>((i - 1) / per); };
-    const auto slot_of = [per](int i) { return 4 * static_cast<std::size_t>((i - 1) % per); };
-    std::vector<std::unique_ptr<int[]>> ids(block_of(n) + 1);
-    for (int i = 1; i <= n; ++i) {
-      const auto* r = static_cast<const vmesh_tetra_rec*>(vmesh_get_pool_item_at(pool, i));
-      std::unique_ptr<int[]>& b = ids[block_of(i)];
+    // Block by block: a block's records, and their ids, lie side by side.
+    const std::size_t blocks = static_cast<std::size_t>((n + per - 1) / per);
+    const auto record = [pool, per](std::size_t b, int k) {
+      return reinterpret_cast<vmesh_tetra_rec*>(pool->blocks[b] + pool->item_size * static_cast<std::size_t>(k));
+    };
+    const auto size_of = [n, per](std::size_t b) { return std::min(per, n - static_cast<int>(b) * per); };
+    std::vector<std::unique_ptr<int[]>> ids(blocks);
+    for (std::size_t b = 0; b < blocks; ++b) {
       // Every slot a tetrahedron handed over reads is written first.
-      if (b == nullptr) b = std::make_unique_for_overwrite<int[]>(4 * static_cast<std::size_t>(std::min(per, n - i + 1)));
-      if (r->id == 0) continue;  // not handed over: its nodes are not read
-      int* q = &b[slot_of(i)];
-      for (int k = 0; k < 4; ++k) q[k] = r->node[k] != nullptr ? r->node[k]->id : 0;
+      ids[b] = std::make_unique_for_overwrite<int[]>(4 * static_cast<std::size_t>(size_of(b)));
+      for (int k = 0; k < size_of(b); ++k) {
+        const vmesh_tetra_rec* r = record(b, k);
+        if (r->id == 0) continue;  // not handed over: its nodes are not read
+        int* q = &ids[b][4 * static_cast<std::size_t>(k)];
+        for (int j = 0; j < 4; ++j) q[j] = r->node[j] != nullptr ? r->node[j]->id : 0;
+      }
     }
     release_node_records();
-    for (int i = 1; i <= n; ++i) {
-      auto* r = static_cast<vmesh_tetra_rec*>(vmesh_get_pool_item_at(pool, i));
-      vmesh_store_linear_tetra_of(r, &ids[block_of(i)][slot_of(i)]);
-      if (i % per != 0) continue;
-      vmesh_free_pool_blocks_to(pool, i);
-      ids[block_of(i)].reset();
+    std::vector<vmesh_tetra_rec*> records(static_cast<std::size_t>(std::min(per, n)));
+    for (std::size_t b = 0; b < blocks; ++b) {
+      for (int k = 0; k < size_of(b); ++k) records[static_cast<std::size_t>(k)] = record(b, k);
+      vmesh_store_linear_tetras_of(records.data(), ids[b].get(), size_of(b));
+      if (size_of(b) < per) continue;
+      vmesh_free_pool_blocks_to(pool, static_cast<int>(b + 1) * per);
+      ids[b].reset();
     }
   }
   vmesh_destroy_pool(pool);

@@ -285,6 +285,32 @@ void store_tetra(vmesh_tetra_rec* r, bool quadratic, const int* node_ids = nullp
   finish(e);
 }
 
+// A run of linear tetrahedra of one group, without neighbour or boundary data: made
+// together, then announced one by one as store_tetra does; one by one through store_tetra
+// when the model cannot make them so.
+struct tetra_run {
+  static constexpr int kMost = 256;
+  int count = 0;
+  int ids[kMost];
+  int nodes[4 * kMost];
+  int at[kMost];  // the record's index in the caller's lists
+  owner_facts facts;
+};
+
+void store_tetra_run(const tetra_run& run, vmesh_tetra_rec* const* records, const int* node_ids) {
+  if (zelto_output_linear_tetras(run.facts.group, run.ids, run.nodes, run.count) == 0) {
+    for (int k = 0; k < run.count; ++k) store_tetra(records[run.at[k]], false, node_ids + 4 * run.at[k]);
+    return;
+  }
+  for (int k = 0; k < run.count; ++k) {
+    zelto_set_output_elemprop(run.facts.group);
+    zelto_made_linear_tetra(run.ids[k], run.nodes + 4 * k);
+    const element_out e{&run.facts.entity, VMESH_REGION, run.ids[k]};
+    announce(e);
+    finish(e);
+  }
+}
+
 void store_pyram(vmesh_pyram_rec* r, bool quadratic) {
   if (r->id == 0) return;
   const char* routine = "vmesh_store_pyram";
@@ -435,6 +461,33 @@ void vmesh_store_linear_face(void* r) { store_face(static_cast<vmesh_face_rec*>(
 void vmesh_store_linear_quad(void* r) { store_quad(static_cast<vmesh_quad_rec*>(r), false); }
 void vmesh_store_linear_tetra(void* r) { store_tetra(static_cast<vmesh_tetra_rec*>(r), false); }
 void vmesh_store_linear_tetra_of(vmesh_tetra_rec* r, const int* node_ids) { store_tetra(r, false, node_ids); }
+void vmesh_store_linear_tetras_of(vmesh_tetra_rec* const* records, const int* node_ids, int count) {
+  if ((spec() & (VMESH_OUT_NEIGHBOURS | VMESH_OUT_BOUNDARY)) != 0) {
+    for (int k = 0; k < count; ++k) store_tetra(records[k], false, node_ids + 4 * k);
+    return;
+  }
+  tetra_run run;
+  const void* region = nullptr;
+  for (int k = 0; k < count; ++k) {
+    const vmesh_tetra_rec* r = records[k];
+    if (r->id == 0) continue;  // not handed over: its node ids were not taken
+    const void* of = vmesh_tetra_region(r);
+    // A run keeps one owner, whose facts are read again only when the owner changes.
+    if (run.count > 0 && (of != region || run.count == tetra_run::kMost)) {
+      store_tetra_run(run, records, node_ids);
+      run.count = 0;
+    }
+    if (region == nullptr || of != region) {
+      run.facts = owner(VMESH_REGION, of, kTetraRule, "vmesh_store_tetra");
+      region = of;
+    }
+    run.ids[run.count] = r->id;
+    std::copy_n(node_ids + 4 * k, 4, run.nodes + 4 * run.count);
+    run.at[run.count] = k;
+    ++run.count;
+  }
+  if (run.count > 0) store_tetra_run(run, records, node_ids);
+}
 void vmesh_store_linear_pyram(void* r) { store_pyram(static_cast<vmesh_pyram_rec*>(r), false); }
 void vmesh_store_linear_wedge(void* r) { store_wedge(static_cast<vmesh_wedge_rec*>(r), false); }
 void vmesh_store_linear_hexa(void* r) { store_hexa(static_cast<vmesh_hexa_rec*>(r), false); }
