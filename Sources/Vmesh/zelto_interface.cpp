@@ -305,10 +305,9 @@ int split_pyramid(ZKFEModel& m, int id, const int* n, const int (&first)[N], con
   return zelto_create_fe_element(0);
 }
 
-// The room of a large array made for a mesh, at once. It stays in ordinary pages: a page of
-// 2 MB is cleared whole by the system at its first write, from memory the process never
-// used, which took a third of the hand-over more than the faults of 4 kB pages, mostly
-// pages the mesher's records gave back just before.
+// The room of a large array made for a mesh, at once, in ordinary pages: 2 MB pages cost
+// more to clear at their first write than the faults of 4 kB pages, which mostly reuse
+// what the mesher's records gave back just before.
 template <class A>
 void reserve_large(A& a, int room) {
   if (room > a.GetMaxSize()) a.reserve(room);
@@ -661,7 +660,8 @@ int zelto_output_linear_tetras(int g, const int* ids, const int* nodes, int coun
   return count;
 }
 
-void zelto_made_linear_tetra(int id, const int* nodes) {
+void zelto_made_linear_tetra(int property, int id, const int* nodes) {
+  S.elem_property = property;
   S.failed = 0;
   S.output_kind = 6;
   S.item_id = id;
@@ -729,6 +729,10 @@ void zelto_set_output_entity(int16_t kind, int id, int property) {
 
 void zelto_set_output_elemprop(int property) {
   S.elem_property = property;
+  zelto_count_output_element();
+}
+
+void zelto_count_output_element() {
   ++S.progress_count;
   if (S.progress_total > 0)
     zelto_report_task_progress(3, static_cast<double>(S.progress_count) * 100.0 / S.progress_total);

@@ -337,8 +337,8 @@ TEST_F(VmeshOutputHooksTest, ABulkHandOverLeavesTheModelOfTheOneByOnePath) {
       if (made > 0) {
         EXPECT_EQ(made, to - from);
         for (int k = from; k < to; ++k) {
-          zelto_set_output_elemprop(g);
-          zelto_made_linear_tetra(elements[k].id, elements[k].nodes.data());
+          zelto_made_linear_tetra(g, elements[k].id, elements[k].nodes.data());
+          zelto_count_output_element();
           EXPECT_EQ(zelto_output_state.item_id, elements[k].id);
         }
         made_together += made;

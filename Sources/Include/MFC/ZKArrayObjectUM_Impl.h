@@ -37,8 +37,8 @@ struct zk_array_block_pool {
   static void give_back(void*) {}
 };
 
-// Elements that an array builds several at a time (a specialisation sets batched and
-// gives construct(p, n): n elements built on zeroed storage from p on, none left built
+// Elements that an array builds several at a time (the type's own version of this
+// template sets batched and gives construct(p, n): n elements built on zeroed storage from p on, none left built
 // when it throws), for records that each take a slot of a shared pool.
 template <class T>
 struct zk_array_construction {

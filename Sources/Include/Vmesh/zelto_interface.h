@@ -54,6 +54,8 @@ void zelto_output_node_uses(const int32_t* uses, int count);
 int zelto_output_node(int id, double x, double y, double z);
 void zelto_set_output_entity(int16_t kind, int id, int property);
 void zelto_set_output_elemprop(int property);
+// The progress step that zelto_set_output_elemprop makes, alone.
+void zelto_count_output_element();
 void zelto_set_output_pyram(const zelto_pyramid_rec* pyramid);
 // The element of the incidence buffer in the group of input id g (0: the group of the
 // previous creation under a new id); its internal index, 0 on failure.
@@ -83,9 +85,10 @@ int zelto_output_linear_tetra(int id, const int* n);
 // zelto_create_fe_element. How many were made: count, or 0 (nothing changed; they go one
 // by one through zelto_output_linear_tetra then).
 int zelto_output_linear_tetras(int g, const int* ids, const int* nodes, int count);
-// The state that the creation of tetrahedron `id` on those nodes leaves for its
-// announcement, for each tetrahedron that zelto_output_linear_tetras made.
-void zelto_made_linear_tetra(int id, const int* nodes);
+// The state that the creation of tetrahedron `id` of element property `property` on those
+// nodes leaves for its announcement, for each tetrahedron that zelto_output_linear_tetras
+// made (its progress step not made).
+void zelto_made_linear_tetra(int property, int id, const int* nodes);
 int zelto_output_quadratic_tetra(int id, const int* n);
 int zelto_output_quadratic_tetra_bubble(int id, const int* n);
 int zelto_output_linear_wedge(int id, const int* n);

@@ -84,7 +84,8 @@ class ZKElement : public ZKObject {
 
   ZKElement() = default;
   // An element whose own id's stored integers (its group's, then its own) were taken for it.
-  ZKElement(zk_smart_id_detail::taken_data_id group, zk_smart_id_detail::taken_data_id own) : element_id(group, own) {}
+  ZKElement(zk_smart_id_detail::taken_data_id group, zk_smart_id_detail::taken_data_id own) noexcept
+      : element_id(group, own) {}
   ZKElement(const ZKElement& src);
   ~ZKElement() override;
   ZKElement& operator=(const ZKElement& src);
@@ -202,6 +203,8 @@ template <>
 struct zk_array_construction<ZKElement> {
   static constexpr bool batched = true;
   static void construct(ZKElement* at, int n) {
+    static_assert(std::is_nothrow_constructible_v<ZKElement, zk_smart_id_detail::taken_data_id,
+                                                  zk_smart_id_detail::taken_data_id>);
     constexpr int kChunk = 16;
     int* ids[2 * kChunk];
     int done = 0;

@@ -166,7 +166,7 @@ class SId : public ZKSmartIdBase<TYPE, ARG_TYPE> {
 
   SId() : data_id_ptr(zk_smart_id_detail::new_data_id(__LINE__, zk_smart_id_detail::kImplSource)) {}
   // A null smart id on a stored integer already taken (and set to 0) for it.
-  explicit SId(zk_smart_id_detail::taken_data_id taken) : data_id_ptr(taken.id) {}
+  explicit SId(zk_smart_id_detail::taken_data_id taken) noexcept : data_id_ptr(taken.id) {}
   SId(const SId& src) : base_id(src), data_id_ptr(zk_smart_id_detail::new_data_id(__LINE__, zk_smart_id_detail::kImplSource)) {
     *data_id_ptr = *src.data_id_ptr;
     if (*data_id_ptr != 0) {
@@ -309,6 +309,7 @@ template <class TYPE, class ARG_TYPE, class X>
 struct zk_array_construction<SId<TYPE, ARG_TYPE, X>> {
   static constexpr bool batched = true;
   static void construct(SId<TYPE, ARG_TYPE, X>* at, int n) {
+    static_assert(std::is_nothrow_constructible_v<SId<TYPE, ARG_TYPE, X>, zk_smart_id_detail::taken_data_id>);
     constexpr int kChunk = 32;
     int* ids[kChunk];
     int done = 0;

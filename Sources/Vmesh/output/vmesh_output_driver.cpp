@@ -61,7 +61,7 @@ void walk_tetras_without_nodes(vmesh_pool_rec*& pool, int count) {
   if (count > 0 && pool != nullptr) {
     const int n = pool->count, per = pool->per_block;
     // Block by block: a block's records, and their ids, lie side by side.
-    const std::size_t blocks = static_cast<std::size_t>((n + per - 1) / per);
+    const std::size_t blocks = static_cast<std::size_t>(n > 0 ? (n - 1) / per + 1 : 0);
     const auto record = [pool, per](std::size_t b, int k) {
       return reinterpret_cast<vmesh_tetra_rec*>(pool->blocks[b] + pool->item_size * static_cast<std::size_t>(k));
     };

@@ -286,8 +286,9 @@ void store_tetra(vmesh_tetra_rec* r, bool quadratic, const int* node_ids = nullp
 }
 
 // A run of linear tetrahedra of one group, without neighbour or boundary data: made
-// together, then announced one by one as store_tetra does; one by one through store_tetra
-// when the model cannot make them so.
+// together, then announced one by one as store_tetra does, their progress steps (where a
+// stop may be asked for) after the whole run is in its selections; one by one through
+// store_tetra when the model cannot make them so.
 struct tetra_run {
   static constexpr int kMost = 256;
   int count = 0;
@@ -303,11 +304,14 @@ void store_tetra_run(const tetra_run& run, vmesh_tetra_rec* const* records, cons
     return;
   }
   for (int k = 0; k < run.count; ++k) {
-    zelto_set_output_elemprop(run.facts.group);
-    zelto_made_linear_tetra(run.ids[k], run.nodes + 4 * k);
+    zelto_made_linear_tetra(run.facts.group, run.ids[k], run.nodes + 4 * k);
     const element_out e{&run.facts.entity, VMESH_REGION, run.ids[k]};
     announce(e);
-    finish(e);
+    zelto_add_elem_to_selection(e.id, e.entity->elem_prop);
+  }
+  for (int k = 0; k < run.count; ++k) {
+    zelto_count_output_element();
+    vmesh_step_output_progress();
   }
 }
 
