@@ -249,9 +249,8 @@ void outside_planes_sse2(const trim_planes& t, const double (*J)[3], int n, plan
   }
 }
 
-__attribute__((target("avx"))) [[gnu::always_inline]] inline uint64_t outside_step_avx(const trim_planes& t,
-                                                                                         __m256d jx, __m256d jy,
-                                                                                         __m256d jz, int i) {
+__attribute__((target("avx"), always_inline)) inline uint64_t outside_step_avx(const trim_planes& t, __m256d jx,
+                                                                                  __m256d jy, __m256d jz, int i) {
   const __m256d x = _mm256_sub_pd(jx, _mm256_load_pd(t.qx + i));
   const __m256d y = _mm256_sub_pd(jy, _mm256_load_pd(t.qy + i));
   const __m256d z = _mm256_sub_pd(jz, _mm256_load_pd(t.qz + i));
