@@ -38,8 +38,9 @@ struct zk_array_block_pool {
 };
 
 // Elements that an array builds several at a time (the type's own version of this
-// template sets batched and gives construct(p, n): n elements built on zeroed storage from p on, none left built
-// when it throws), for records that each take a slot of a shared pool.
+// template sets batched and gives construct(p, n): n elements built on zeroed storage
+// from p on, none left built when it throws), for records that each take a slot of a
+// shared pool.
 template <class T>
 struct zk_array_construction {
   static constexpr bool batched = false;

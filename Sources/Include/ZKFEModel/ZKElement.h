@@ -205,22 +205,10 @@ struct zk_array_construction<ZKElement> {
   static void construct(ZKElement* at, int n) {
     static_assert(std::is_nothrow_constructible_v<ZKElement, zk_smart_id_detail::taken_data_id,
                                                   zk_smart_id_detail::taken_data_id>);
-    constexpr int kChunk = 16;
-    int* ids[2 * kChunk];
-    int done = 0;
-    try {
-      while (done < n) {
-        const int k = n - done < kChunk ? n - done : kChunk;
-        zk_smart_id_detail::new_data_ids(ids, 2 * k, __LINE__, zk_smart_id_detail::kElementSource);
-        for (int i = 0; i < k; ++i)
-          ::new (static_cast<void*>(at + done + i))
-              ZKElement(zk_smart_id_detail::taken_data_id{ids[2 * i]}, zk_smart_id_detail::taken_data_id{ids[2 * i + 1]});
-        done += k;
-      }
-    } catch (...) {
-      for (int i = done - 1; i >= 0; --i) at[i].~ZKElement();
-      throw;
-    }
+    zk_smart_id_detail::construct_on_taken_ids<ZKElement, 2>(
+        at, n, zk_smart_id_detail::kElementSource, [](int** ids, void* place) noexcept {
+          ::new (place) ZKElement(zk_smart_id_detail::taken_data_id{ids[0]}, zk_smart_id_detail::taken_data_id{ids[1]});
+        });
   }
 };
 

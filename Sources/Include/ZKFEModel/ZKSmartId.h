@@ -120,6 +120,28 @@ struct taken_data_id {
   int* id;
 };
 
+// n records of an array built on storage from at on, each on kEach stored integers taken
+// for it (make builds one from a pointer to its integers, and throws nothing): the
+// integers come a few dozen at a time. None is left built when the taking throws.
+template <class T, int kEach, class Make>
+void construct_on_taken_ids(T* at, int n, const char* source, Make make) {
+  static_assert(noexcept(make(static_cast<int**>(nullptr), static_cast<void*>(nullptr))));
+  constexpr int kChunk = 32 / kEach;
+  int* ids[kChunk * kEach];
+  int done = 0;
+  try {
+    while (done < n) {
+      const int k = n - done < kChunk ? n - done : kChunk;
+      new_data_ids(ids, kEach * k, __LINE__, source);
+      for (int i = 0; i < k; ++i) make(ids + kEach * i, static_cast<void*>(at + done + i));
+      done += k;
+    }
+  } catch (...) {
+    for (int i = done - 1; i >= 0; --i) at[i].~T();
+    throw;
+  }
+}
+
 // Empties the cell at position id of a map although smart ids are still registered in
 // it: every registered integer becomes 0, the cell goes and the later cells move down.
 void drop_cell(SIdM<int, int>& map, int id);
@@ -310,20 +332,10 @@ struct zk_array_construction<SId<TYPE, ARG_TYPE, X>> {
   static constexpr bool batched = true;
   static void construct(SId<TYPE, ARG_TYPE, X>* at, int n) {
     static_assert(std::is_nothrow_constructible_v<SId<TYPE, ARG_TYPE, X>, zk_smart_id_detail::taken_data_id>);
-    constexpr int kChunk = 32;
-    int* ids[kChunk];
-    int done = 0;
-    try {
-      while (done < n) {
-        const int k = n - done < kChunk ? n - done : kChunk;
-        zk_smart_id_detail::new_data_ids(ids, k, __LINE__, zk_smart_id_detail::kImplSource);
-        for (int i = 0; i < k; ++i) ::new (static_cast<void*>(at + done + i)) SId<TYPE, ARG_TYPE, X>(zk_smart_id_detail::taken_data_id{ids[i]});
-        done += k;
-      }
-    } catch (...) {
-      for (int i = done - 1; i >= 0; --i) at[i].~SId<TYPE, ARG_TYPE, X>();
-      throw;
-    }
+    zk_smart_id_detail::construct_on_taken_ids<SId<TYPE, ARG_TYPE, X>, 1>(
+        at, n, zk_smart_id_detail::kImplSource, [](int** ids, void* place) noexcept {
+          ::new (place) SId<TYPE, ARG_TYPE, X>(zk_smart_id_detail::taken_data_id{ids[0]});
+        });
   }
 };
 
