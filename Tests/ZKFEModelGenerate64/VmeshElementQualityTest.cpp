@@ -219,6 +219,7 @@ TEST_F(VmeshElementQuality, TetraMeasuresAreTheFaceByFaceFormulaToTheBit) {
       {{3.25, -1.5, 2.0}, {3.9, -1.45, 2.1}, {3.3, -0.7, 1.95}, {3.6, -1.2, 2.85}},
       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.4, 0.3, 1e-3}},   // a flat one
       {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.2, 0.1, 0.7}},    // an inverted one
+      {{0, 0, 0}, {1, 0, 0}, {2.5, 0, 0}, {0.3, 0.8, 1.1}},  // a first face of no area
       {{1e3, 2e3, -5e2}, {1e3 + 7.0, 2e3 + 0.5, -5e2}, {1e3 + 1.0, 2e3 + 6.0, -5e2 + 0.5}, {1e3 + 2.0, 2e3 + 1.0, -5e2 + 5.0}},
   };
   for (const auto& p : cases) {

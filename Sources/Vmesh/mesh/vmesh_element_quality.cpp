@@ -1,6 +1,6 @@
 // Shape quality of the mesh records, normalised so that the equilateral triangle, the
 // square, the regular tetrahedron, the regular pyramid and the cube score 1.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -105,9 +105,9 @@ struct packed_point {
   __m128d xy, z;
 };
 
-packed_point load(const double* p) { return {_mm_loadu_pd(p), _mm_load_sd(p + 2)}; }
+[[gnu::always_inline]] inline packed_point load(const double* p) { return {_mm_loadu_pd(p), _mm_load_sd(p + 2)}; }
 
-packed_point minus(const packed_point& a, const packed_point& b) {
+[[gnu::always_inline]] inline packed_point minus(const packed_point& a, const packed_point& b) {
   return {_mm_sub_pd(a.xy, b.xy), _mm_sub_sd(a.z, b.z)};
 }
 
@@ -131,6 +131,16 @@ __m128d lengths(const normal_pair& n) {
   return _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(n.x, n.x), _mm_mul_pd(n.y, n.y)), _mm_mul_pd(n.z, n.z)));
 }
 
+// The volume from the first face's normal (the low lanes) and length L, 0 for L = 0.
+[[gnu::always_inline]] inline double volume_from_first(const double* p0, const double* p3, double L, __m128d nx,
+                                                       __m128d ny, __m128d nz, double area) {
+  if (L == 0.0) return 0.0;
+  const double n[3] = {_mm_cvtsd_f64(nx), _mm_cvtsd_f64(ny), _mm_cvtsd_f64(nz)};
+  double d[3];
+  sub(p3, p0, d);
+  return dot(d, n) / L * area / 3.0;
+}
+
 // V = ((p4 - p1) . n) A1 / 3 with n the unit normal and A1 the area of (p1, p2, p3).
 // The four faces two at a time: this runs for every tetrahedron of every fixing sweep.
 // The edge vectors are taken once each: those from p3 serve two faces each.
@@ -152,12 +162,74 @@ __m128d lengths(const normal_pair& n) {
   areas[1] = a01[1];
   areas[2] = a23[0];
   areas[3] = a23[1];
-  const double L = _mm_cvtsd_f64(L01);
-  if (L == 0.0) return 0.0;
-  const double n[3] = {_mm_cvtsd_f64(first.x), _mm_cvtsd_f64(first.y), _mm_cvtsd_f64(first.z)};
-  double d[3];
-  sub(p3, p0, d);
-  return dot(d, n) / L * areas[0] / 3.0;
+  return volume_from_first(p0, p3, _mm_cvtsd_f64(L01), first.x, first.y, first.z, areas[0]);
+}
+
+// The four faces of tetra_volume side by side, lane k face k, where AVX is at hand: each
+// lane computes as the two-lane path does, to the same doubles, in fewer instructions. The
+// z differences are scalars: the packed ones make the compiler copy registers in a form
+// that valgrind cannot read.
+struct wide_vector {
+  __m256d x, y, z;
+};
+
+__attribute__((target("avx"), always_inline)) inline wide_vector wide(__m128d a, __m128d b, __m128d c, __m128d d,
+                                                                      __m256d z) {
+  const __m256d ac = _mm256_insertf128_pd(_mm256_castpd128_pd256(a), c, 1);
+  const __m256d bd = _mm256_insertf128_pd(_mm256_castpd128_pd256(b), d, 1);
+  return {_mm256_unpacklo_pd(ac, bd), _mm256_unpackhi_pd(ac, bd), z};
+}
+
+__attribute__((target("avx"), always_inline)) inline double tetra_volume_avx(const vmesh_tetra_rec* t, double* areas) {
+  const double *p0 = t->node[0]->point, *p1 = t->node[1]->point, *p2 = t->node[2]->point, *p3 = t->node[3]->point;
+  const __m128d P0 = _mm_loadu_pd(p0), P1 = _mm_loadu_pd(p1), P2 = _mm_loadu_pd(p2), P3 = _mm_loadu_pd(p3);
+  const __m128d e10 = _mm_sub_pd(P1, P0), e20 = _mm_sub_pd(P2, P0);
+  const __m128d e03 = _mm_sub_pd(P0, P3), e13 = _mm_sub_pd(P1, P3), e23 = _mm_sub_pd(P2, P3);
+  const double z10 = p1[2] - p0[2], z20 = p2[2] - p0[2], z03 = p0[2] - p3[2], z13 = p1[2] - p3[2], z23 = p2[2] - p3[2];
+  const wide_vector u = wide(e10, e23, e03, e13, _mm256_setr_pd(z10, z23, z03, z13));
+  const wide_vector v = wide(e20, e13, e23, e03, _mm256_setr_pd(z20, z13, z23, z03));
+  const __m256d nx = _mm256_sub_pd(_mm256_mul_pd(u.y, v.z), _mm256_mul_pd(u.z, v.y));
+  const __m256d ny = _mm256_sub_pd(_mm256_mul_pd(u.z, v.x), _mm256_mul_pd(u.x, v.z));
+  const __m256d nz = _mm256_sub_pd(_mm256_mul_pd(u.x, v.y), _mm256_mul_pd(u.y, v.x));
+  const __m256d L = _mm256_sqrt_pd(
+      _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nx, nx), _mm256_mul_pd(ny, ny)), _mm256_mul_pd(nz, nz)));
+  _mm256_storeu_pd(areas, _mm256_mul_pd(_mm256_set1_pd(0.5), L));
+  return volume_from_first(p0, p3, _mm_cvtsd_f64(_mm256_castpd256_pd128(L)), _mm256_castpd256_pd128(nx),
+                           _mm256_castpd256_pd128(ny), _mm256_castpd256_pd128(nz), areas[0]);
+}
+
+// The fixing sweeps take the quality of every tetrahedron: the path is chosen once. Before
+// its initialisation the flag is false, and either path gives the same doubles.
+const bool kAvx = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx") != 0;
+}();
+
+// The measures of a tetrahedron from its volume V and face areas A.
+[[gnu::always_inline]] inline double quality_from(double V, const double* A, double* volume) {
+  if (volume != nullptr) *volume = V;
+  if (!(V > vmesh_model.eps3)) return 0.0;
+  const double S2 = 2.0 * (A[0] + A[1] + A[2] + A[3]);
+  return (3.0 * V) * (3.0 * V) * 0.8888888888888888 / (S2 * S2 * S2) * 374.1229744;
+}
+
+[[gnu::always_inline]] inline double shape_quality_from(double V, const double* A, double* volume) {
+  if (volume != nullptr) *volume = V;
+  if (!(V > vmesh_model.eps3)) return 0.0;
+  const double rms = std::sqrt((A[0] * A[0] + A[1] * A[1] + A[2] * A[2] + A[3] * A[3]) / 4.0);
+  return 2.417782347 * V / (std::sqrt(rms) * rms);
+}
+
+__attribute__((target("avx"))) double tetra_quality_avx(const vmesh_tetra_rec* t, double* volume) {
+  double A[4];
+  const double V = tetra_volume_avx(t, A);
+  return quality_from(V, A, volume);
+}
+
+__attribute__((target("avx"))) double tetra_shape_quality_avx(const vmesh_tetra_rec* t, double* volume) {
+  double A[4];
+  const double V = tetra_volume_avx(t, A);
+  return shape_quality_from(V, A, volume);
 }
 
 // Six times the volume, split along p1-p3 on a flat entity or in a region, else the
@@ -286,21 +358,17 @@ double vmesh_get_convex_quad_map_quality(const vmesh_quad_rec* quad) { return qu
 double vmesh_get_quad_map_quality(const vmesh_quad_rec* quad) { return quad_map_quality(quad, false); }
 
 double vmesh_get_tetra_quality(const vmesh_tetra_rec* tetra, double* volume) {
+  if (kAvx) return tetra_quality_avx(tetra, volume);
   double A[4];
   const double V = tetra_volume(tetra, A);
-  if (volume != nullptr) *volume = V;
-  if (!(V > vmesh_model.eps3)) return 0.0;
-  const double S2 = 2.0 * (A[0] + A[1] + A[2] + A[3]);
-  return (3.0 * V) * (3.0 * V) * 0.8888888888888888 / (S2 * S2 * S2) * 374.1229744;
+  return quality_from(V, A, volume);
 }
 
 double vmesh_get_tetra_shape_quality(const vmesh_tetra_rec* tetra, double* volume) {
+  if (kAvx) return tetra_shape_quality_avx(tetra, volume);
   double A[4];
   const double V = tetra_volume(tetra, A);
-  if (volume != nullptr) *volume = V;
-  if (!(V > vmesh_model.eps3)) return 0.0;
-  const double rms = std::sqrt((A[0] * A[0] + A[1] * A[1] + A[2] * A[2] + A[3] * A[3]) / 4.0);
-  return 2.417782347 * V / (std::sqrt(rms) * rms);
+  return shape_quality_from(V, A, volume);
 }
 
 double vmesh_get_tetra_angle_quality(const vmesh_tetra_rec* tetra, double* smallest, double* largest,

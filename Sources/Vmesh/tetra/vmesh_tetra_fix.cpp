@@ -229,32 +229,44 @@ void vmesh_fix_region_tetra(void* slot) { fix_tetra(*static_cast<vmesh_tetra_rec
 
 namespace {
 
-// A place of the listing kept by its block and place in the block, stepped without a
-// division; the block table is read again at every step, as the flips may add blocks. A
-// listing in its run of the tetra pool is stepped in the pool, whose slots are the tetras.
+// A place of the listing kept by its block, its place in the block and its slot, stepped
+// without a division; the block table is read again at every change of block, as the
+// flips may add blocks (a block never moves). A listing in its run of the tetra pool is
+// stepped in the pool, whose slots are the tetras. A place beyond the blocks has no slot.
 struct cursor {
   const vmesh_pool_rec* pool;
   bool direct;
   std::size_t block;
   int place;
+  char* slot;
   cursor(const vmesh_pool_rec* p, int i)
       : pool(p->run_of != nullptr ? p->run_of : p),
         direct(p->run_of != nullptr),
         block(static_cast<std::size_t>((i - 1 + (direct ? p->run_first : 0)) / pool->per_block)),
-        place((i - 1 + (direct ? p->run_first : 0)) % pool->per_block) {}
-  char* place_at() const { return pool->blocks[block] + pool->item_size * static_cast<std::size_t>(place); }
+        place((i - 1 + (direct ? p->run_first : 0)) % pool->per_block),
+        slot(slot_at()) {}
+  char* slot_at() const {
+    if (block >= pool->blocks.size()) return nullptr;
+    return pool->blocks[block] + pool->item_size * static_cast<std::size_t>(place);
+  }
   vmesh_tetra_rec* record() const {
-    return direct ? reinterpret_cast<vmesh_tetra_rec*>(place_at()) : *reinterpret_cast<vmesh_tetra_rec**>(place_at());
+    return direct ? reinterpret_cast<vmesh_tetra_rec*>(slot) : *reinterpret_cast<vmesh_tetra_rec**>(slot);
   }
   void forward() {
-    if (++place == pool->per_block) place = 0, ++block;
+    if (++place == pool->per_block)
+      place = 0, ++block, slot = slot_at();
+    else if (slot != nullptr)
+      slot += pool->item_size;
   }
   void backward() {
-    if (--place < 0) place = pool->per_block - 1, --block;
+    if (--place < 0)
+      place = pool->per_block - 1, --block, slot = slot_at();
+    else if (slot != nullptr)
+      slot -= pool->item_size;
   }
   // The live tetra there, read ahead of its turn; null when there is none.
   const vmesh_tetra_rec* tetra() const {
-    if (block >= pool->blocks.size()) return nullptr;
+    if (slot == nullptr) return nullptr;
     const vmesh_tetra_rec* t = record();
     return t != nullptr && t->id != 0 ? t : nullptr;
   }
@@ -276,7 +288,7 @@ class fetch_ring {
   void keep(int place, const vmesh_tetra_rec* t) { ahead_[place & (kNodesAhead - 1)] = t; }
 
   // Step at place i: nodes_at stands kNodesAhead places on, in either direction.
-  void step(int i, const cursor& nodes_at) {
+  [[gnu::always_inline]] void step(int i, const cursor& nodes_at) {
     const vmesh_tetra_rec* t = nodes_at.tetra();
     if (t != nullptr) {
       __builtin_prefetch(t->node[0]);

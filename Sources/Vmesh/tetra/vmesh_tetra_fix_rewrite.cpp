@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Vmesh/vmesh_curve.h"
@@ -381,33 +382,53 @@ struct edge_entry {
   keyed<2> key;
 };
 
-// Found through a small open hash of the node ids (equal keys have equal ids) while
-// the edges fill at most half of it, by a walk over them beyond.
-struct edge_set {
-  static constexpr unsigned kSlots = 256;
-  std::vector<edge_entry> keys;
-  std::array<int16_t, kSlots> slot{};  // 1 + the index of an edge, 0 for a free slot
-
-  static unsigned first_slot(const keyed<2>& k) {
-    const uint32_t h = static_cast<uint32_t>(k.id[0]) * 2654435761u ^ static_cast<uint32_t>(k.id[1]) * 2246822519u;
-    return (h >> 16) & (kSlots - 1);
-  }
-  bool hashed() const { return keys.size() <= kSlots / 2; }
-  bool count(const keyed<2>& e) const {
-    if (!hashed()) return find_same(keys, e) != nullptr;
-    for (unsigned h = first_slot(e);; h = (h + 1) & (kSlots - 1)) {
-      const int s = slot[h];
-      if (s == 0) return false;
-      if (same(keys[static_cast<std::size_t>(s - 1)].key, e)) return true;
+// The entries of a table found by key through a small open hash of the node ids (equal
+// keys have equal ids) while they fill at most half of it, by a walk over them beyond.
+// Entries are only appended while it is in use.
+template <std::size_t N>
+class keyed_index {
+ public:
+  // As one block: a fill of the slots is a loop of 256 stores.
+  void clear() { std::memset(slot_.data(), 0, sizeof slot_); }
+  template <class Table>
+  auto find(Table& v, const keyed<N>& k) const -> decltype(v.data()) {
+    if (v.size() > kSlots / 2) return find_same(v, k);
+    for (unsigned h = first_slot(k);; h = (h + 1) & (kSlots - 1)) {
+      const int s = slot_[h];
+      if (s == 0) return nullptr;
+      if (same(v[static_cast<std::size_t>(s - 1)].key, k)) return &v[static_cast<std::size_t>(s - 1)];
     }
   }
+  // The last entry of v, just appended with a key not in v before.
+  template <class Table>
+  void appended(const Table& v) {
+    if (v.size() > kSlots / 2) return;
+    unsigned h = first_slot(v.back().key);
+    while (slot_[h] != 0) h = (h + 1) & (kSlots - 1);
+    slot_[h] = static_cast<int16_t>(v.size());
+  }
+
+ private:
+  static constexpr unsigned kSlots = 256;
+  static unsigned first_slot(const keyed<N>& k) {
+    static constexpr uint32_t kMix[3] = {2654435761u, 2246822519u, 3266489917u};
+    uint32_t h = 0;
+#pragma GCC unroll 3
+    for (std::size_t i = 0; i < N; ++i) h ^= static_cast<uint32_t>(k.id[i]) * kMix[i];
+    return (h >> 16) & (kSlots - 1);
+  }
+  std::array<int16_t, kSlots> slot_{};  // 1 + the index of an entry, 0 for a free slot
+};
+
+struct edge_set {
+  std::vector<edge_entry> keys;
+  keyed_index<2> index;
+
+  bool count(const keyed<2>& e) const { return index.find(keys, e) != nullptr; }
   void add(const keyed<2>& e) {
     if (count(e)) return;
     keys.push_back({e});
-    if (!hashed()) return;
-    unsigned h = first_slot(e);
-    while (slot[h] != 0) h = (h + 1) & (kSlots - 1);
-    slot[h] = static_cast<int16_t>(keys.size());
+    index.appended(keys);
   }
 };
 
@@ -415,7 +436,7 @@ struct edge_set {
 template <class Nodes>
 void edges_of(int n, Nodes nodes, edge_set& out) {
   out.keys.clear();
-  out.slot.fill(0);
+  out.index.clear();
   out.keys.reserve(static_cast<std::size_t>(6 * n));
   for (int i = 0; i < n; ++i) {
     vmesh_node_rec* const* t = nodes(i);
@@ -448,11 +469,13 @@ struct outer_face {
 };
 
 // A face met again under an equal key takes the place of the first, as in a map.
-void keep_outer(std::vector<outer_face>& outer, const outer_face& f) {
-  if (outer_face* o = find_same(outer, f.key))
+void keep_outer(std::vector<outer_face>& outer, keyed_index<3>& index, const outer_face& f) {
+  if (outer_face* o = index.find(outer, f.key)) {
     o->face = f.face, o->owner = f.owner;
-  else
+  } else {
     outer.push_back(f);
+    index.appended(outer);
+  }
 }
 
 // The faces of the new tetras: the nodes in the order of the first tetra met with the
@@ -467,6 +490,7 @@ struct new_face {
 // rewrites thousands of clusters. A rewrite starts no other one before it returns.
 struct rewrite_tables {
   std::vector<outer_face> outer;
+  keyed_index<3> outer_index, new_face_index;
   std::vector<vmesh_face_rec*> inner, seen;
   edge_set old_edges, new_edges;
   std::vector<edge_entry> lost, won;
@@ -474,7 +498,9 @@ struct rewrite_tables {
   std::vector<new_face> new_faces;
 };
 
-rewrite_tables& tables() {
+// Apart, so that a rewrite asks for the thread's tables once: inlined, the address of a
+// thread-local record may be asked for again at every use.
+[[gnu::noinline]] rewrite_tables& tables() {
   thread_local rewrite_tables t;
   return t;
 }
@@ -532,6 +558,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   std::vector<vmesh_face_rec*>& inner = T.inner;
   std::vector<vmesh_face_rec*>& seen = T.seen;
   outer.clear(), inner.clear(), seen.clear();
+  T.outer_index.clear();
   for (int i = 0; i < m; ++i) {
     vmesh_face_rec* faces[4];
     find_tetra_faces(old[i], faces);
@@ -548,7 +575,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       if (other != nullptr && std::find(old, old + m, other) != old + m)
         inner.push_back(f);
       else
-        keep_outer(outer, {keyed_of(key_of(a, b, c)), f, old[i]});
+        keep_outer(outer, T.outer_index, {keyed_of(key_of(a, b, c)), f, old[i]});
     }
   }
   memo().forget();
@@ -611,21 +638,24 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   std::vector<new_face>& new_faces = T.new_faces;
   new_faces.clear();
   new_faces.reserve(static_cast<std::size_t>(4 * n));
+  T.new_face_index.clear();
   for (int i = 0; i < n; ++i)
     for (const auto& fn : kFace) {
       vmesh_node_rec* const* t = fresh[i].n;
       const keyed<3> k = keyed_of(key_of(t[fn[0]], t[fn[1]], t[fn[2]]));
       // The first tetra with a face keeps its node order; the face's other owner comes later.
-      if (new_face* f = find_same(new_faces, k))
+      if (new_face* f = T.new_face_index.find(new_faces, k)) {
         f->second = i;
-      else
+      } else {
         new_faces.push_back({k, {t[fn[0]], t[fn[1]], t[fn[2]]}, i, -1});
+        T.new_face_index.appended(new_faces);
+      }
     }
   sort_by_key(new_faces);
   std::size_t next_inner = 0;
   for (const new_face& owners : new_faces) {
     if (owners.second < 0) {
-      const outer_face* it = find_same(outer, owners.key);
+      const outer_face* it = T.outer_index.find(outer, owners.key);
       if (it == nullptr) unexpected();
       vmesh_face_rec* f = it->face;
       for (vmesh_elem_slot& link : f->elem)
