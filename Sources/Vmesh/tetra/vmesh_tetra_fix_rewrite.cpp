@@ -376,12 +376,6 @@ int edge_count_change::of(const vmesh_node_rec* n) const {
 
 namespace {
 
-// The edges of the tetras, each once (the first one met of equal keys), in the order
-// met: the changes of a rewrite are sorted by key where their order counts.
-struct edge_entry {
-  keyed<2> key;
-};
-
 // The entries of a table found by key through a small open hash of the node ids (equal
 // keys have equal ids) while they fill at most half of it, by a walk over them beyond.
 // Entries are only appended while it is in use.
@@ -420,44 +414,48 @@ class keyed_index {
   std::array<int16_t, kSlots> slot_{};  // 1 + the index of an entry, 0 for a free slot
 };
 
-struct edge_set {
-  std::vector<edge_entry> keys;
-  keyed_index<2> index;
-
-  bool count(const keyed<2>& e) const { return index.find(keys, e) != nullptr; }
-  void add(const keyed<2>& e) {
-    if (count(e)) return;
-    keys.push_back({e});
-    index.appended(keys);
-  }
+// The edges of the old and of the new tetras, each once, with the sides it is on: an edge
+// of one side only is lost or won by the rewrite. Each edge is looked up once, where two
+// sets of edges would ask for it again.
+struct edge_sides {
+  keyed<2> key;
+  uint8_t on;
 };
+constexpr uint8_t kOldSide = 1, kNewSide = 2;
 
-// Fills out, emptied first (its storage kept for the next cluster).
 template <class Nodes>
-void edges_of(int n, Nodes nodes, edge_set& out) {
-  out.keys.clear();
-  out.index.clear();
-  out.keys.reserve(static_cast<std::size_t>(6 * n));
+void add_edges(int n, Nodes nodes, uint8_t side, std::vector<edge_sides>& edges, keyed_index<2>& index) {
   for (int i = 0; i < n; ++i) {
     vmesh_node_rec* const* t = nodes(i);
     for (int a = 0; a < 4; ++a)
-      for (int b = a + 1; b < 4; ++b) out.add(keyed_of(key_of(t[a], t[b])));
+      for (int b = a + 1; b < 4; ++b) {
+        const keyed<2> k = keyed_of(key_of(t[a], t[b]));
+        if (edge_sides* e = index.find(edges, k)) {
+          e->on |= side;
+        } else {
+          edges.push_back({k, side});
+          index.appended(edges);
+        }
+      }
   }
 }
 
-void edges_of(const tetra_nodes* t, int n, edge_set& out) {
-  edges_of(n, [t](int i) { return t[i].n; }, out);
+// Fills edges, emptied first (its storage kept for the next cluster): the old tetras'
+// edges in the order met, then the new tetras' that the old ones lack.
+void collect_edges(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n,
+                   std::vector<edge_sides>& edges, keyed_index<2>& index) {
+  edges.clear();
+  edges.reserve(static_cast<std::size_t>(6 * (m + n)));
+  index.clear();
+  add_edges(m, [old](int i) { return old[i]->node; }, kOldSide, edges, index);
+  add_edges(n, [fresh](int i) { return fresh[i].n; }, kNewSide, edges, index);
 }
 
-void edges_of(vmesh_tetra_rec* const* old, int m, edge_set& out) {
-  edges_of(m, [old](int i) { return old[i]->node; }, out);
-}
-
-// The edges of one set that the other lacks, in key order, into out.
-void missing(const edge_set& from, const edge_set& other, std::vector<edge_entry>& out) {
+// The edges on the one side only, in key order, into out.
+void only_on(const std::vector<edge_sides>& edges, uint8_t side, std::vector<edge_sides>& out) {
   out.clear();
-  for (const edge_entry& e : from.keys)
-    if (!other.count(e.key)) out.push_back(e);
+  for (const edge_sides& e : edges)
+    if (e.on == side) out.push_back(e);
   sort_by_key(out);
 }
 
@@ -492,8 +490,8 @@ struct rewrite_tables {
   std::vector<outer_face> outer;
   keyed_index<3> outer_index, new_face_index;
   std::vector<vmesh_face_rec*> inner, seen;
-  edge_set old_edges, new_edges;
-  std::vector<edge_entry> lost, won;
+  std::vector<edge_sides> edges, lost, won;
+  keyed_index<2> edge_index;
   std::vector<vmesh_edge_rec*> gone;
   std::vector<new_face> new_faces;
 };
@@ -508,14 +506,16 @@ struct rewrite_tables {
 }  // namespace
 
 edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
-  edge_set A, B;
-  edges_of(old, m, A);
-  edges_of(fresh, n, B);
+  std::vector<edge_sides> edges;
+  keyed_index<2> index;
+  collect_edges(old, m, fresh, n, edges, index);
   edge_count_change out;
-  for (const edge_entry& e : A.keys)
-    if (!B.count(e.key)) out.add(e.key.key[0], -1), out.add(e.key.key[1], -1);
-  for (const edge_entry& e : B.keys)
-    if (!A.count(e.key)) out.add(e.key.key[0], 1), out.add(e.key.key[1], 1);
+  // The edges lost come first, in the order met, then those won.
+  for (const edge_sides& e : edges) {
+    if (e.on == (kOldSide | kNewSide)) continue;
+    const int d = e.on == kOldSide ? -1 : 1;
+    out.add(e.key.key[0], d), out.add(e.key.key[1], d);
+  }
   return out;
 }
 
@@ -579,13 +579,12 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
     }
   }
   memo().forget();
-  edges_of(old, m, T.old_edges);
-  edges_of(fresh, n, T.new_edges);
+  collect_edges(old, m, fresh, n, T.edges, T.edge_index);
   // Records of the old edges that go, before any face changes.
   std::vector<vmesh_edge_rec*>& gone = T.gone;
   gone.clear();
-  missing(T.old_edges, T.new_edges, T.lost);
-  for (const edge_entry& entry : T.lost) {
+  only_on(T.edges, kOldSide, T.lost);
+  for (const edge_sides& entry : T.lost) {
     const edge_key& e = entry.key.key;
     vmesh_edge_rec* rec = vmesh_find_edge(e[0], e[1]);
     while (rec != nullptr && rec->type != VMESH_REGION) rec = vmesh_find_next_edge(e[0], e[1], rec);
@@ -610,8 +609,8 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   }
   // Edges: the records that go serve the new edges first.
   std::size_t reuse = 0;
-  missing(T.new_edges, T.old_edges, T.won);
-  for (const edge_entry& entry : T.won) {
+  only_on(T.edges, kNewSide, T.won);
+  for (const edge_sides& entry : T.won) {
     const edge_key& e = entry.key.key;
     if (reuse < gone.size()) {
       vmesh_edge_rec* rec = gone[reuse++];
