@@ -496,7 +496,7 @@ struct rewrite_tables {
   std::vector<new_face> new_faces;
 };
 
-// Apart, so that a rewrite asks for the thread's tables once: inlined, the address of a
+// Not inlined, so that a rewrite asks for the thread's tables once: inlined, the address of a
 // thread-local record may be asked for again at every use.
 [[gnu::noinline]] rewrite_tables& tables() {
   thread_local rewrite_tables t;
