@@ -1262,3 +1262,39 @@ TEST_F(OutputRequestTest, LongTablesAreTheSameForAnyNumberOfThreads) {
   model->num_threads = saved;
   ZKTestCellKindsNodalItem::nodes = 3;
 }
+
+// The incidence table of elements of two node counts: the build of its database reads
+// only how many items an element has, the records show the ids of the items as the
+// identifier mode does (the location columns always the user's), and an element of
+// fewer nodes shows dashes in the last column.
+TEST_F(OutputRequestTest, AnIncidenceTableShowsTheIdsOfElementsOfEveryNodeCount) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1.5 0 3 1.5 2.25 4 0 2.25 7 -3 4\n"
+                "ELEMENT TYPE ID 2 NAME \"strip\" LINEAR\n"
+                "ELEMENT GROUP 5 TYPE 2 INCIDENCES NNODES 2 10 1 2 11 2 3\n"
+                "  GROUP 6 TYPE 2 INCIDENCES NNODES 3 20 3 4 7\n")
+                .number,
+            -1);
+  struct Element {
+    int group, id, nodes[3];
+  };
+  // By internal ids the groups are 1 and 2, the nodes their places 1 to 5.
+  const Element user[] = {{5, 10, {1, 2, 0}}, {5, 11, {2, 3, 0}}, {6, 20, {3, 4, 7}}};
+  const Element internal[] = {{1, 1, {1, 2, 0}}, {1, 2, {2, 3, 0}}, {2, 1, {3, 4, 5}}};
+  const int saved = model->identifier_mode;
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    model->identifier_mode = mode;
+    out.str("");
+    ASSERT_EQ(run("OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n").number, -1);
+    std::string rows;
+    for (int k = 0; k < 3; ++k) {
+      const Element& e = (mode == 1 ? user : internal)[k];
+      rows += printed("%5d %5d ", user[k].group, user[k].id) + printed("%10d ", mode == 1 ? 2 : 1) + printed("%10d ", 0) +
+              printed("%10d ", 0) + printed("%10d ", e.group);
+      for (const int node : e.nodes) rows += node != 0 ? printed("%10d ", node) : std::string("       --- ");
+      rows += "\n";
+    }
+    EXPECT_EQ(records_of(table()), rows);
+  }
+  model->identifier_mode = saved;
+}
