@@ -138,6 +138,96 @@ const CString& missing_real_cell(int width) {
 
 constexpr size_t kRealTextRoom = 72;
 
+// 10^n for n up to 19, exact.
+constexpr uint64_t kPowersOfTen[] = {1ull,
+                                     10ull,
+                                     100ull,
+                                     1000ull,
+                                     10000ull,
+                                     100000ull,
+                                     1000000ull,
+                                     10000000ull,
+                                     100000000ull,
+                                     1000000000ull,
+                                     10000000000ull,
+                                     100000000000ull,
+                                     1000000000000ull,
+                                     10000000000000ull,
+                                     100000000000000ull,
+                                     1000000000000000ull,
+                                     10000000000000000ull,
+                                     100000000000000000ull,
+                                     1000000000000000000ull,
+                                     10000000000000000000ull};
+
+// "%.Pg" of v with its point kept, for a normal v below 2^53 in magnitude, from exact
+// integer arithmetic: v = m 2^-s, and its P digits are m 10^k 2^-s rounded to the nearest
+// integer (ties to the even one, as printf and to_chars round), k = P - 1 - E for the
+// decimal exponent E of v. False for the other values (and precisions beyond 17), which
+// take to_chars' path.
+bool exact_general(double v, int precision, char* text, char*& end) {
+  if (precision < 1 || precision > 17 || !std::isnormal(v)) return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1075;
+  if (e >= 0) return false;
+  const int s = -e;
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  // E from the binary exponent (log10 2 ~ 1233 / 4096), put right by the digits' count.
+  int exponent = ((52 - s) * 1233) >> 12;
+  uint64_t q = 0;
+  unsigned __int128 rest = 0;
+  for (int tries = 0;; ++tries) {
+    const int k = precision - 1 - exponent;
+    if (k < 0 || k > 19 || s > 127 || tries == 3) return false;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPowersOfTen[k];
+    const unsigned __int128 high = scaled >> s;
+    if (high >= kPowersOfTen[precision]) {
+      ++exponent;
+      continue;
+    }
+    q = static_cast<uint64_t>(high);
+    if (q < kPowersOfTen[precision - 1]) {
+      --exponent;
+      continue;
+    }
+    rest = scaled & ((static_cast<unsigned __int128>(1) << s) - 1);
+    break;
+  }
+  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  int n = precision;
+  if (q == kPowersOfTen[precision]) q /= 10, ++exponent;  // rounded up to the next power
+  while (q % 10 == 0) q /= 10, --n;
+  char d[20];
+  for (int i = n - 1; i >= 0; --i) d[i] = static_cast<char>('0' + q % 10), q /= 10;
+  char* at = text;
+  if ((bits >> 63) != 0) *at++ = '-';
+  if (exponent < -4 || exponent >= precision) {
+    *at++ = d[0];
+    *at++ = '.';
+    at = std::copy(d + 1, d + n, at);
+    *at++ = 'e';
+    *at++ = exponent < 0 ? '-' : '+';
+    int x = std::abs(exponent);
+    if (x >= 100) *at++ = static_cast<char>('0' + x / 100), x %= 100;
+    *at++ = static_cast<char>('0' + x / 10);
+    *at++ = static_cast<char>('0' + x % 10);
+  } else if (exponent >= 0) {
+    int i = 0;
+    for (; i <= exponent; ++i) *at++ = i < n ? d[i] : '0';
+    *at++ = '.';
+    at = std::copy(d + std::min(i, n), d + n, at);
+  } else {
+    *at++ = '0';
+    *at++ = '.';
+    at = std::fill_n(at, -exponent - 1, '0');
+    at = std::copy(d, d + n, at);
+  }
+  end = at;
+  return true;
+}
+
 // The text of a real cell before its padding to the width, into text.
 void real_text(double v, int width, char (&text)[kRealTextRoom]) {
   if (std::isnan(v)) {
@@ -155,12 +245,17 @@ void real_text(double v, int width, char (&text)[kRealTextRoom]) {
   else
     precision = (a > 1e100 - 1.0 || a <= 1e-99) ? width - 7 : width - 6;
   // "%#W.Pg" with the zeros before the exponent (or the end) dropped is "%.Pg" with its
-  // point kept: written by to_chars, since a library of the process registers a printf
-  // type, which sends every printf of a value down glibc's slow positional path.
+  // point kept: written from the exact digits of most values, else by to_chars (half as
+  // fast), since a library of the process registers a printf type, which sends every
+  // printf of a value down glibc's slow positional path.
   // (A negative precision counts as none, as it does in printf.)
   const int digits = precision < 0 ? 6 : std::max(precision, 1);
-  const std::to_chars_result written = std::to_chars(text, text + 64, v, std::chars_format::general, digits);
-  char* end = written.ptr;
+  char* end = nullptr;
+  if (exact_general(v, digits, text, end)) {
+    *end = '\0';
+    return;
+  }
+  end = std::to_chars(text, text + 64, v, std::chars_format::general, digits).ptr;
   if (std::isfinite(v) && std::find(text, end, '.') == end) {
     char* exponent = std::find(text, end, 'e');
     std::memmove(exponent + 1, exponent, static_cast<size_t>(end - exponent));
@@ -576,32 +671,12 @@ constexpr int kIntCellRoom = 32;
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  static constexpr uint64_t kPowers[] = {1ull,
-                                         10ull,
-                                         100ull,
-                                         1000ull,
-                                         10000ull,
-                                         100000ull,
-                                         1000000ull,
-                                         10000000ull,
-                                         100000000ull,
-                                         1000000000ull,
-                                         10000000000ull,
-                                         100000000000ull,
-                                         1000000000000ull,
-                                         10000000000000ull,
-                                         100000000000000ull,
-                                         1000000000000000ull,
-                                         10000000000000000ull,
-                                         100000000000000000ull,
-                                         1000000000000000000ull,
-                                         10000000000000000000ull};
   uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   // The digits from the bit length (log10 2 ~ 1233 / 4096), corrected by one comparison;
   // u | 1 has as many digits as u and at least one bit.
   const uint64_t odd = u | 1;
   const int guess = ((64 - __builtin_clzll(odd)) * 1233) >> 12;
-  const int digits = guess + 1 - (odd < kPowers[guess] ? 1 : 0);
+  const int digits = guess + 1 - (odd < kPowersOfTen[guess] ? 1 : 0);
   const int length = digits + (v < 0 ? 1 : 0);
   const int total = std::max(length, std::min(width, kIntCellRoom));
   char* const first = text.grow_with_slack(static_cast<size_t>(total), kIntCellRoom);

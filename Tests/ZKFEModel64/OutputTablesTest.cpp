@@ -82,13 +82,20 @@ std::string printf_cell(double v, int width) {
 
 TEST(OutputTableCells, RealsAsPrintfWritesThem) {
   // Halfway cases (exact binary fractions), the ends of each form's range, rounding that
-  // carries into a new digit or form, infinities and signed zero, then a sweep over the
-  // magnitudes with mantissas of all digits.
+  // carries into a new digit or form, infinities and signed zero, ties, the neighbours of
+  // the powers of ten, then a sweep over the magnitudes with mantissas of all digits.
   std::vector<double> values = {0.0, -0.0, 0.001953125, 0.125, 0.5, 2.5, 1.25, 0.0009765625, 1e-4, 9.99995e-5,
                                 0.99999999999, 99999999.0, 99999999.5, 1e8, 9999999999999.0, 9.9999999999995e12,
                                 1e100, 1e100 - 1e85, 1e-99, 1.0000000000001e-99, 3e-303, 1e-310, 5e-324, 1.7e308,
                                 std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                123456.785, 0.000123456785, 6.02214076e23, -1.602176634e-19};
+                                123456.785, 0.000123456785, 6.02214076e23, -1.602176634e-19,
+                                // ties of the last digit, which go to the even one
+                                12345678.5, 12345677.5, 1234567890123.5, 1234567890122.5, 0.375, 4503599627370495.5};
+  // Each side of the powers of ten, where a value's decimal exponent changes.
+  for (int n = -30; n <= 30; ++n) {
+    const double p = std::pow(10.0, n);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p), -p});
+  }
   unsigned long long x = 88172645463325252ull;
   for (int k = 0; k < 20000; ++k) {
     x ^= x << 13, x ^= x >> 7, x ^= x << 17;
