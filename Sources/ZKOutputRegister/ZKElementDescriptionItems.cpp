@@ -130,20 +130,22 @@ ZKObject* ZKData_ELEMENT_INCIDENCES::access_data(AB_UM<int, int>& ids, unsigned 
   ZKElement* element = located_element(model, ids, status, depth, group);
   if (element == nullptr) return nullptr;
   const int n = element->incidences.GetSize();
+  for (int i = 1; i <= n; ++i) {
+    const int internal = static_cast<int>(element->incidences(i));
+    if (internal < 1 || internal > model->nodes.GetSize()) return nullptr;
+  }
   // Most elements of a walk have as many nodes as the one before.
   if (values.GetSize() != n + 4) values.SetSize(n + 4, -1);
+  status = ZK_DATA_FOUND;
+  // A database build reads how many items there are, not their values: a table of a
+  // mesh's elements walks them once for the build and once for its records.
+  if (database_in_creation != 0) return &values;
   const ShownIds<ZKNode> node_id(model);
-  for (int i = 1; i <= n; ++i) {
-    const SId<int, int, ZKNode>& node = element->incidences(i);
-    const int internal = static_cast<int>(node);
-    if (internal < 1 || internal > model->nodes.GetSize()) return nullptr;
-    values(4 + i) = node_id(node);
-  }
+  for (int i = 1; i <= n; ++i) values(4 + i) = node_id(element->incidences(i));
   values(1) = ShownIds<ZKElementTypeDef>(model)(group->element_type);
   values(2) = ShownIds<ZKGeometry>(model)(group->geometry);
   values(3) = ShownIds<ZKMaterial>(model)(group->material);
   values(4) = ShownIds<ZKElementGroup>(model)(group->group_id);
-  status = ZK_DATA_FOUND;
   return &values;
 }
 

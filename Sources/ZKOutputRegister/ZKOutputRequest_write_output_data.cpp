@@ -138,6 +138,96 @@ const CString& missing_real_cell(int width) {
 
 constexpr size_t kRealTextRoom = 72;
 
+// 10^n for n up to 19, exact.
+constexpr uint64_t kPowersOfTen[] = {1ull,
+                                     10ull,
+                                     100ull,
+                                     1000ull,
+                                     10000ull,
+                                     100000ull,
+                                     1000000ull,
+                                     10000000ull,
+                                     100000000ull,
+                                     1000000000ull,
+                                     10000000000ull,
+                                     100000000000ull,
+                                     1000000000000ull,
+                                     10000000000000ull,
+                                     100000000000000ull,
+                                     1000000000000000ull,
+                                     10000000000000000ull,
+                                     100000000000000000ull,
+                                     1000000000000000000ull,
+                                     10000000000000000000ull};
+
+// "%.Pg" of v with its point kept, for a normal v below 2^53 in magnitude, from exact
+// integer arithmetic: v = m 2^-s, and its P digits are m 10^k 2^-s rounded to the nearest
+// integer (ties to the even one, as printf and to_chars round), k = P - 1 - E for the
+// decimal exponent E of v. False for the other values (and precisions beyond 17), which
+// take to_chars' path.
+bool exact_general(double v, int precision, char* text, char*& end) {
+  if (precision < 1 || precision > 17 || !std::isnormal(v)) return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1075;
+  if (e >= 0) return false;
+  const int s = -e;
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  // E from the binary exponent (log10 2 ~ 1233 / 4096), put right by the digits' count.
+  int exponent = ((52 - s) * 1233) >> 12;
+  uint64_t q = 0;
+  unsigned __int128 rest = 0;
+  for (int tries = 0;; ++tries) {
+    const int k = precision - 1 - exponent;
+    if (k < 0 || k > 19 || s > 127 || tries == 3) return false;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPowersOfTen[k];
+    const unsigned __int128 high = scaled >> s;
+    if (high >= kPowersOfTen[precision]) {
+      ++exponent;
+      continue;
+    }
+    q = static_cast<uint64_t>(high);
+    if (q < kPowersOfTen[precision - 1]) {
+      --exponent;
+      continue;
+    }
+    rest = scaled & ((static_cast<unsigned __int128>(1) << s) - 1);
+    break;
+  }
+  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  int n = precision;
+  if (q == kPowersOfTen[precision]) q /= 10, ++exponent;  // rounded up to the next power
+  while (q % 10 == 0) q /= 10, --n;
+  char d[20];
+  for (int i = n - 1; i >= 0; --i) d[i] = static_cast<char>('0' + q % 10), q /= 10;
+  char* at = text;
+  if ((bits >> 63) != 0) *at++ = '-';
+  if (exponent < -4 || exponent >= precision) {
+    *at++ = d[0];
+    *at++ = '.';
+    at = std::copy(d + 1, d + n, at);
+    *at++ = 'e';
+    *at++ = exponent < 0 ? '-' : '+';
+    int x = std::abs(exponent);
+    if (x >= 100) *at++ = static_cast<char>('0' + x / 100), x %= 100;
+    *at++ = static_cast<char>('0' + x / 10);
+    *at++ = static_cast<char>('0' + x % 10);
+  } else if (exponent >= 0) {
+    int i = 0;
+    for (; i <= exponent; ++i) *at++ = i < n ? d[i] : '0';
+    *at++ = '.';
+    at = std::copy(d + std::min(i, n), d + n, at);
+  } else {
+    *at++ = '0';
+    *at++ = '.';
+    at = std::fill_n(at, -exponent - 1, '0');
+    at = std::copy(d, d + n, at);
+  }
+  end = at;
+  return true;
+}
+
 // The text of a real cell before its padding to the width, into text.
 void real_text(double v, int width, char (&text)[kRealTextRoom]) {
   if (std::isnan(v)) {
@@ -155,12 +245,17 @@ void real_text(double v, int width, char (&text)[kRealTextRoom]) {
   else
     precision = (a > 1e100 - 1.0 || a <= 1e-99) ? width - 7 : width - 6;
   // "%#W.Pg" with the zeros before the exponent (or the end) dropped is "%.Pg" with its
-  // point kept: written by to_chars, since a library of the process registers a printf
-  // type, which sends every printf of a value down glibc's slow positional path.
+  // point kept: written from the exact digits of most values, else by to_chars (half as
+  // fast), since a library of the process registers a printf type, which sends every
+  // printf of a value down glibc's slow positional path.
   // (A negative precision counts as none, as it does in printf.)
   const int digits = precision < 0 ? 6 : std::max(precision, 1);
-  const std::to_chars_result written = std::to_chars(text, text + 64, v, std::chars_format::general, digits);
-  char* end = written.ptr;
+  char* end = nullptr;
+  if (exact_general(v, digits, text, end)) {
+    *end = '\0';
+    return;
+  }
+  end = std::to_chars(text, text + 64, v, std::chars_format::general, digits).ptr;
   if (std::isfinite(v) && std::find(text, end, '.') == end) {
     char* exponent = std::find(text, end, 'e');
     std::memmove(exponent + 1, exponent, static_cast<size_t>(end - exponent));
@@ -571,37 +666,17 @@ class Chars {
 // laid first, the digits over their end (widths beyond that room, which no cell has, are
 // cut to it).
 constexpr int kIntCellRoom = 32;
-void append_int_cell(Chars& text, int64_t v, int width) {
+[[gnu::always_inline]] inline void append_int_cell(Chars& text, int64_t v, int width) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  static constexpr uint64_t kPowers[] = {1ull,
-                                         10ull,
-                                         100ull,
-                                         1000ull,
-                                         10000ull,
-                                         100000ull,
-                                         1000000ull,
-                                         10000000ull,
-                                         100000000ull,
-                                         1000000000ull,
-                                         10000000000ull,
-                                         100000000000ull,
-                                         1000000000000ull,
-                                         10000000000000ull,
-                                         100000000000000ull,
-                                         1000000000000000ull,
-                                         10000000000000000ull,
-                                         100000000000000000ull,
-                                         1000000000000000000ull,
-                                         10000000000000000000ull};
   uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   // The digits from the bit length (log10 2 ~ 1233 / 4096), corrected by one comparison;
   // u | 1 has as many digits as u and at least one bit.
   const uint64_t odd = u | 1;
   const int guess = ((64 - __builtin_clzll(odd)) * 1233) >> 12;
-  const int digits = guess + 1 - (odd < kPowers[guess] ? 1 : 0);
+  const int digits = guess + 1 - (odd < kPowersOfTen[guess] ? 1 : 0);
   const int length = digits + (v < 0 ? 1 : 0);
   const int total = std::max(length, std::min(width, kIntCellRoom));
   char* const first = text.grow_with_slack(static_cast<size_t>(total), kIntCellRoom);
@@ -622,31 +697,26 @@ void append_int_cell(Chars& text, int64_t v, int width) {
   if (v < 0) *--at = '-';
 }
 
-// The plain records of a table (no monitor, no summary, not wide): the walk gathers the
-// cells of each location while the item stands there, and they are formatted and written
-// a block at a time, in the walk's order: one write to the stream for many records, and
-// the cells made in a plain buffer. (Formatting the blocks in parallel cost more than it
-// saved: the team spins between blocks while the walk gathers the next one.) What was
-// gathered is also written when the walk stops on an error, as each record was written
-// before the next location.
+// The plain records of a table (no monitor, no summary, not wide): each record is
+// formatted into a plain buffer while the item stands at its location, and the buffer
+// goes to the stream a block at a time: one write for many records. What was formatted
+// is also written when the walk stops on an error (the record it stopped in without its
+// line end), as each record was written before the next location.
 class PlainRecords {
  public:
   PlainRecords(std::ostream& out, ZKDataAttr* item, int from, int to, int step, bool csv)
-      : out_(out), item_(item), from_(from), to_(to), step_(step), csv_(csv) {}
+      : out_(out), item_(item), from_(from), to_(to), step_(step), csv_(csv), reals_(thread_real_cells()) {}
   PlainRecords(const PlainRecords&) = delete;
   PlainRecords& operator=(const PlainRecords&) = delete;
   ~PlainRecords() {
-    if (starts_.empty()) return;
     try {
       write();
     } catch (...) {  // the walk's own error goes on
     }
   }
 
-  // The cells of the location the walk's attribute at stands at.
+  // The record of the location the walk's attribute at stands at.
   void add(ZKDataAttr* at) {
-    starts_.push_back(static_cast<uint32_t>(cells_.size()));
-    last_open_ = true;
     const int loc_type = at->get_loc_type();
     ZKDataAttrLocation* location = loc_type >= 1 && loc_type <= ZKDataAttr::data_attr_locations.GetSize()
                                        ? static_cast<ZKDataAttrLocation*>(ZKDataAttr::data_attr_locations(loc_type))
@@ -654,139 +724,70 @@ class PlainRecords {
     const int k = at->get_loc_dim();
     const int n = item_->global_number_of_items();
     const int lw = ZKOutputRequest::extend_int_output_width != 0 ? 10 : 5;
-    for (int j = 1; j <= k; ++j)
-      cells_.push_back(int_cell(location != nullptr ? location->get_ref_id(at->location_id, j) : 0, lw));
+    for (int j = 1; j <= k; ++j) {
+      append_int_cell(text_, location != nullptr ? location->get_ref_id(at->location_id, j) : 0, lw);
+      separate();
+    }
     const bool narrow = n > 10 && ZKOutputRequest::extend_int_output_width == 0;
+    const int int_width = narrow ? 5 : 10;
     const int real_width = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
+    // The item types, read once for the record when they are all one.
+    const int all = item_->global_type_of_items();
     for (int item = from_; (step_ > 0 ? item <= to_ : item >= to_) && item <= n; item += step_) {
-      const int type = resolved_type(item_, item);
+      const int type = all == ZK_ITEMS_MIXED ? item_->global_item_type(item) : all;
       const void* value = at->global_item_ptr(item);
-      Cell c;
       if (type == 3 || type == 4) {
         if (value == nullptr)
-          c = literal(narrow ? "  ---" : "       ---");
+          literal(narrow ? "  ---" : "       ---");
         else
-          c = int_cell(type == 3 ? int64_t{*static_cast<const int32_t*>(value)}
-                                 : int64_t{*static_cast<const uint32_t*>(value)},
-                       narrow ? 5 : 10);
+          append_int_cell(text_,
+                          type == 3 ? int64_t{*static_cast<const int32_t*>(value)}
+                                    : int64_t{*static_cast<const uint32_t*>(value)},
+                          int_width);
       } else if (type == 5) {
-        if (value == nullptr) {
-          c = literal(missing_real_cell(real_width).GetString());
-        } else {
-          c.kind = Cell::REAL;
-          c.real = *static_cast<const double*>(value);
-          c.width = real_width;
-        }
+        if (value == nullptr)
+          literal(missing_real_cell(real_width).GetString());
+        else
+          reals_.append(text_, *static_cast<const double*>(value), real_width);
       } else if (type == 1 || type == 2) {
         const int f = item_->global_item_label(item).GetLength();
         const char* text = "---";
         if (value != nullptr)
           text = type == 1 ? static_cast<const char*>(value) : static_cast<const CString*>(value)->GetString();
-        // The text is kept: the item's next location may write over it.
-        c.kind = Cell::TEXT;
-        c.text = texts_.size();
-        c.length = std::strlen(text);
-        c.width = f;
-        c.precision = k == 0 ? -1 : f;
-        texts_.append(text, c.length);
+        const Padding p = padding_of(text, f, k == 0 ? -1 : f);
+        std::memset(text_.grow(p.before), ' ', p.before);
+        text_.append(text, p.kept);
       }
-      cells_.push_back(c);
+      separate();
     }
-    last_open_ = false;
-    if (starts_.size() >= kBlock) write();
+    *text_.grow(1) = '\n';
+    if (text_.size() >= kBlockBytes) write();
   }
 
-  // Formats and writes the records gathered so far (the last one without its line end
-  // when its cells stopped on an error).
+  // Writes the records formatted so far.
   void write() {
-    if (starts_.empty()) return;
-    format(text_);
-    starts_.clear();
-    cells_.clear();
-    texts_.clear();
-    last_open_ = false;
+    if (text_.size() == 0) return;
     out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
   }
 
  private:
-  struct Cell {
-    enum Kind : uint8_t { NONE, INT, REAL, LITERAL, TEXT };
-    Kind kind = NONE;
-    int32_t width = 0;
-    int32_t precision = -1;
-    union {
-      int64_t number;
-      double real;
-      const char* chars;
-      size_t text;
-    };
-    size_t length = 0;
-    Cell() : number(0) {}
-  };
-  static constexpr size_t kBlock = 4096;  // records formatted at a time
+  static constexpr size_t kBlockBytes = size_t{1} << 18;  // characters written at a time
 
-  static Cell int_cell(int64_t v, int width) {
-    Cell c;
-    c.kind = Cell::INT;
-    c.number = v;
-    c.width = width;
-    return c;
-  }
-  static Cell literal(const char* chars) {
-    Cell c;
-    c.kind = Cell::LITERAL;
-    c.chars = chars;
-    c.length = std::strlen(chars);
-    return c;
-  }
-
-  // The text of the gathered records into text.
-  void format(Chars& text) const {
-    text.clear();
-    RealCellMemo& reals = thread_real_cells();
-    const bool csv = csv_;
-    for (size_t r = 0; r < starts_.size(); ++r) {
-      const size_t end = r + 1 < starts_.size() ? starts_[r + 1] : cells_.size();
-      for (size_t i = starts_[r]; i < end; ++i) {
-        const Cell& c = cells_[i];
-        switch (c.kind) {
-          case Cell::INT:
-            append_int_cell(text, c.number, c.width);
-            break;
-          case Cell::REAL:
-            reals.append(text, c.real, c.width);
-            break;
-          case Cell::LITERAL:
-            text.append(c.chars, c.length);
-            break;
-          case Cell::TEXT: {
-            const size_t kept = c.precision >= 0 ? std::min(c.length, static_cast<size_t>(c.precision)) : c.length;
-            const size_t width = static_cast<size_t>(std::max(c.width, 0));
-            if (width > kept) std::memset(text.grow(width - kept), ' ', width - kept);
-            text.append(texts_.data() + c.text, kept);
-            break;
-          }
-          case Cell::NONE:
-            break;
-        }
-        if (csv) {
-          std::memcpy(text.grow(3), " ; ", 3);
-        } else {
-          *text.grow(1) = ' ';
-        }
-      }
-      if (r + 1 < starts_.size() || !last_open_) *text.grow(1) = '\n';
-    }
+  void literal(const char* chars) { text_.append(chars, std::strlen(chars)); }
+  // What follows every cell.
+  void separate() {
+    if (csv_)
+      std::memcpy(text_.grow(3), " ; ", 3);
+    else
+      *text_.grow(1) = ' ';
   }
 
   std::ostream& out_;
   ZKDataAttr* item_;
   int from_, to_, step_;
   bool csv_;
-  bool last_open_ = false;  // the last record's cells are still being gathered
-  std::vector<uint32_t> starts_;
-  std::vector<Cell> cells_;
-  std::string texts_;
+  RealCellMemo& reals_;
   Chars text_;
 };
 

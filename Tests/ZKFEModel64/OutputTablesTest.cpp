@@ -82,13 +82,20 @@ std::string printf_cell(double v, int width) {
 
 TEST(OutputTableCells, RealsAsPrintfWritesThem) {
   // Halfway cases (exact binary fractions), the ends of each form's range, rounding that
-  // carries into a new digit or form, infinities and signed zero, then a sweep over the
-  // magnitudes with mantissas of all digits.
+  // carries into a new digit or form, infinities and signed zero, ties, the neighbours of
+  // the powers of ten, then a sweep over the magnitudes with mantissas of all digits.
   std::vector<double> values = {0.0, -0.0, 0.001953125, 0.125, 0.5, 2.5, 1.25, 0.0009765625, 1e-4, 9.99995e-5,
                                 0.99999999999, 99999999.0, 99999999.5, 1e8, 9999999999999.0, 9.9999999999995e12,
                                 1e100, 1e100 - 1e85, 1e-99, 1.0000000000001e-99, 3e-303, 1e-310, 5e-324, 1.7e308,
                                 std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                123456.785, 0.000123456785, 6.02214076e23, -1.602176634e-19};
+                                123456.785, 0.000123456785, 6.02214076e23, -1.602176634e-19,
+                                // ties of the last digit, which go to the even one
+                                12345678.5, 12345677.5, 1234567890123.5, 1234567890122.5, 0.375, 4503599627370495.5};
+  // Each side of the powers of ten, where a value's decimal exponent changes.
+  for (int n = -30; n <= 30; ++n) {
+    const double p = std::pow(10.0, n);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p), -p});
+  }
   unsigned long long x = 88172645463325252ull;
   for (int k = 0; k < 20000; ++k) {
     x ^= x << 13, x ^= x >> 7, x ^= x << 17;
@@ -1261,4 +1268,40 @@ TEST_F(OutputRequestTest, LongTablesAreTheSameForAnyNumberOfThreads) {
     }
   model->num_threads = saved;
   ZKTestCellKindsNodalItem::nodes = 3;
+}
+
+// The incidence table of elements of two node counts: the build of its database reads
+// only how many items an element has, the records show the ids of the items as the
+// identifier mode does (the location columns always the user's), and an element of
+// fewer nodes shows dashes in the last column.
+TEST_F(OutputRequestTest, AnIncidenceTableShowsTheIdsOfElementsOfEveryNodeCount) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0 2 1.5 0 3 1.5 2.25 4 0 2.25 7 -3 4\n"
+                "ELEMENT TYPE ID 2 NAME \"strip\" LINEAR\n"
+                "ELEMENT GROUP 5 TYPE 2 INCIDENCES NNODES 2 10 1 2 11 2 3\n"
+                "  GROUP 6 TYPE 2 INCIDENCES NNODES 3 20 3 4 7\n")
+                .number,
+            -1);
+  struct Element {
+    int group, id, nodes[3];
+  };
+  // By internal ids the groups are 1 and 2, the nodes their places 1 to 5.
+  const Element user[] = {{5, 10, {1, 2, 0}}, {5, 11, {2, 3, 0}}, {6, 20, {3, 4, 7}}};
+  const Element internal[] = {{1, 1, {1, 2, 0}}, {1, 2, {2, 3, 0}}, {2, 1, {3, 4, 5}}};
+  const int saved = model->identifier_mode;
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    model->identifier_mode = mode;
+    out.str("");
+    ASSERT_EQ(run("OUTPUT LOCATION ELEMENTS DATA LIST \"ELEMENT_INCIDENCES\" END\n").number, -1);
+    std::string rows;
+    for (int k = 0; k < 3; ++k) {
+      const Element& e = (mode == 1 ? user : internal)[k];
+      rows += printed("%5d %5d ", user[k].group, user[k].id) + printed("%10d ", mode == 1 ? 2 : 1) + printed("%10d ", 0) +
+              printed("%10d ", 0) + printed("%10d ", e.group);
+      for (const int node : e.nodes) rows += node != 0 ? printed("%10d ", node) : std::string("       --- ");
+      rows += "\n";
+    }
+    EXPECT_EQ(records_of(table()), rows);
+  }
+  model->identifier_mode = saved;
 }
