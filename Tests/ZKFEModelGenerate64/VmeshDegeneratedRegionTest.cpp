@@ -127,7 +127,7 @@ TEST_F(DegeneratedRegion, QuadModeMarksTheOneInnerEdge) {
   vmesh_fix_degenerated_surface_regions(1);
   EXPECT_EQ(vmesh_degenerated_edge_mark, 1);
   EXPECT_EQ(inner->type, VMESH_CURVE);
-  EXPECT_EQ(inner->midnode, reinterpret_cast<vmesh_node_rec*>(inner));
+  EXPECT_EQ(vmesh_edge_midnode(inner), reinterpret_cast<vmesh_node_rec*>(inner));
 }
 
 // The square's mesh as the mesh of a shell on it (current), or as the surface's; the
@@ -238,7 +238,7 @@ TEST_P(DegeneratedKinds, TheQuadFrontEntryFixesTheCornerInQuadMode) {
   expect_vec(M->point, {0.5, 0.5, 0}, 1e-12, "mid node of the opposite edge");
   vmesh_edge_rec* inner = vmesh_find_edge(N, M);
   ASSERT_NE(inner, nullptr);
-  EXPECT_EQ(inner->midnode, reinterpret_cast<vmesh_node_rec*>(inner)) << "marked";
+  EXPECT_EQ(vmesh_edge_midnode(inner), reinterpret_cast<vmesh_node_rec*>(inner)) << "marked";
   EXPECT_NEAR(mesh_area(), 4.0, 1e-12);
 }
 

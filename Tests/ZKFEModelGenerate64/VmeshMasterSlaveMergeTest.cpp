@@ -251,7 +251,7 @@ TEST_F(VmeshMasterSlaveMergeTest, EdgeVotePairsAndMarksAreClearedAfterwards) {
     const int id = e->id;
     vmesh_find_master_edge(e);
     EXPECT_EQ(e->id, -id);
-    EXPECT_EQ(e->midnode, reinterpret_cast<vmesh_node_rec*>(e));
+    EXPECT_EQ(vmesh_edge_midnode(e), reinterpret_cast<vmesh_node_rec*>(e));
     auto* master = static_cast<vmesh_edge_rec*>(vmesh_edge_master(e));
     EXPECT_EQ(master->type, VMESH_SURFACE);
     EXPECT_EQ(master->entity, &surfaces[0]);

@@ -52,12 +52,12 @@ TEST_F(MeshHelpers, InterfaceFaceEdgesAreMarkedAndUnmarked) {
   vmesh_mark_face_edges_callback(f);
   EXPECT_EQ(f->type, VMESH_SURFACE);
   EXPECT_EQ(region_edge->type, VMESH_CURVE);
-  EXPECT_EQ(region_edge->midnode, reinterpret_cast<vmesh_node_rec*>(region_edge));
-  EXPECT_EQ(curve_edge->midnode, nullptr) << "a true curve edge is not marked";
+  EXPECT_EQ(vmesh_edge_midnode(region_edge), reinterpret_cast<vmesh_node_rec*>(region_edge));
+  EXPECT_EQ(vmesh_edge_midnode(curve_edge), nullptr) << "a true curve edge is not marked";
   vmesh_unmark_face_edges_callback(f);
   EXPECT_EQ(f->type, VMESH_REGION);
   EXPECT_EQ(region_edge->type, VMESH_REGION);
-  EXPECT_EQ(region_edge->midnode, nullptr);
+  EXPECT_EQ(vmesh_edge_midnode(region_edge), nullptr);
   EXPECT_EQ(curve_edge->type, VMESH_CURVE);
 }
 

@@ -396,17 +396,17 @@ TEST_F(VmeshMeshOutputTest, QuadraticElementsCarryTheirEdgeMidNodes) {
   vmesh_edge_rec* bc = vmesh_create_edge(b, c, VMESH_SURFACE, surface, nullptr);
   vmesh_edge_rec* ca = vmesh_create_edge(c, a, VMESH_SURFACE, surface, nullptr);
   face(a, b, c);
-  for (vmesh_edge_rec* e : {ab, bc, ca}) vmesh_create_edge_midnode(e);
+  vmesh_node_rec* mids[3];
+  for (int k = 0; vmesh_edge_rec* e : {ab, bc, ca}) mids[k++] = vmesh_create_edge_midnode(e);
   output();
   EXPECT_EQ(model->nodes.GetSize(), 6);
   const auto trias = elements(4), bars = elements(5);
   ASSERT_EQ(trias.size(), 1u);
   ASSERT_EQ(bars.size(), 1u);
-  EXPECT_EQ(trias.begin()->second, (std::vector<int>{a->id, b->id, c->id, ab->midnode->id, bc->midnode->id,
-                                                      ca->midnode->id}));
-  EXPECT_EQ(bars.begin()->second, (std::vector<int>{a->id, b->id, ab->midnode->id}));
+  EXPECT_EQ(trias.begin()->second, (std::vector<int>{a->id, b->id, c->id, mids[0]->id, mids[1]->id, mids[2]->id}));
+  EXPECT_EQ(bars.begin()->second, (std::vector<int>{a->id, b->id, mids[0]->id}));
   // The mid-node of the curve edge sits at the middle of its edge without -B.
-  ZKNode* m = node(ab->midnode->id);
+  ZKNode* m = node(mids[0]->id);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->coords(1), 1.0);
 }
@@ -499,7 +499,10 @@ TEST_F(VmeshMeshOutputTest, VolumeElementsFreeWhatTheyDoNotReadBeforeTheyReachTh
     vmesh_renumber_mesh();
     // The mid-nodes' ids as numbered, read while their edges are there.
     std::map<std::pair<int, int>, int> mid_ids;
-    for (auto& [pair, e] : edges) mid_ids[pair] = e->midnode != nullptr ? e->midnode->id : 0;
+    for (auto& [pair, e] : edges) {
+      const vmesh_node_rec* mid = vmesh_edge_midnode(e);
+      mid_ids[pair] = mid != nullptr ? mid->id : 0;
+    }
     int corner_ids[5];
     for (int k = 0; k < 5; ++k) corner_ids[k] = n[k]->id;
     const double peak = vmesh_run.memory_peak, current = vmesh_run.memory_current;

@@ -52,15 +52,15 @@ TEST_F(VmeshMeshRecords, DerivedNodesTakeIdsFromTheNodeCounterAndTemporaryCentre
   EXPECT_EQ(vmesh_get_mesh_entity(region())->all_nodes, 2);
   EXPECT_EQ(vmesh_get_mesh_entity(region())->tetras_made, 1);
   // Derived nodes are kept in their lists, and their origin names the element.
-  EXPECT_EQ(vmesh_get_pool_pointer_at(vmesh_mesh.midnodes, 1), ab->midnode);
+  EXPECT_EQ(vmesh_get_pool_pointer_at(vmesh_mesh.midnodes, 1), vmesh_edge_midnode(ab));
   ASSERT_NE(vmesh_tetra_bubble(t), nullptr);
   EXPECT_EQ(vmesh_get_pool_pointer_at(vmesh_mesh.bubble_nodes, 1), vmesh_tetra_bubble(t));
   EXPECT_EQ(vmesh_tetra_bubble(t)->origin->type, VMESH_ELEM_TETRA);
   EXPECT_EQ(vmesh_tetra_bubble(t)->origin->elem, t);
   EXPECT_EQ(vmesh_face_midnode(f)->origin->type, VMESH_ELEM_FACE);
   EXPECT_EQ(tmp->origin->elem, nullptr);
-  EXPECT_EQ(ab->midnode->origin, nullptr);
-  EXPECT_EQ(ab->midnode->edges->item, ab);
+  EXPECT_EQ(vmesh_edge_midnode(ab)->origin, nullptr);
+  EXPECT_EQ(vmesh_edge_midnode(ab)->edges->item, ab);
 }
 
 TEST_F(VmeshMeshRecords, NodeLimitCountsMidCentreAndBubbleNodes) {
@@ -848,7 +848,7 @@ TEST_F(VmeshMeshRecords, RecordsOfUnclearedPoolsAreWholeOverDirtyItems) {
     EXPECT_EQ(e->on_rings, 0);
     EXPECT_EQ(e->open_sides, 0);
     EXPECT_EQ(e->pyram_mark, 0);
-    EXPECT_EQ(e->midnode, nullptr);
+    EXPECT_EQ(vmesh_edge_midnode(e), nullptr);
     EXPECT_FALSE(vmesh_edge_has_faces(e));
     EXPECT_EQ(vmesh_edge_quads(e), nullptr);
     EXPECT_EQ(vmesh_edge_master(e), nullptr);
@@ -898,20 +898,26 @@ TEST_F(VmeshMeshRecords, FaceSideLinksBelongToTheFaceNotToItsPlace) {
   EXPECT_EQ(vmesh_face_midnode(again), nullptr);
 }
 
-// A face names its owner by a number: owners met in any order, again after others, over
-// more than the table first holds, and none, each read back as given.
-TEST_F(VmeshMeshRecords, FacesKeepTheirOwnersInAnyOrder) {
+// Faces and edges name their owners by a number of one table: owners met in any order,
+// again after others, over more than the table first holds, and none, each read back as
+// given.
+TEST_F(VmeshMeshRecords, FacesAndEdgesKeepTheirOwnersInAnyOrder) {
   vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0);
   std::vector<int> owners(300);
   std::vector<std::pair<vmesh_face_rec*, void*>> made;
+  std::vector<vmesh_edge_rec*> edges;
   for (int round = 0; round < 2; ++round)
     for (int k = 0; k < 300; k += round + 1) {
       void* owner = &owners[(k * 7) % 300];
       made.emplace_back(vmesh_create_face(a, b, c, VMESH_SURFACE, owner, nullptr, vmesh_mesh.face_pool), owner);
+      edges.push_back(vmesh_create_edge(a, b, VMESH_SURFACE, owner, nullptr));
     }
-  for (const auto& [f, owner] : made) {
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    const auto& [f, owner] = made[k];
     EXPECT_EQ(f->entity, owner);
     EXPECT_EQ(static_cast<void*>(f->entity), owner);
+    EXPECT_EQ(static_cast<void*>(edges[k]->entity), owner);
+    EXPECT_EQ(edges[k]->entity, f->entity) << "one owner, one number";
   }
   EXPECT_EQ(made[2].first->entity, made[301].first->entity) << "one owner, one number";
   EXPECT_FALSE(made[1].first->entity == made[2].first->entity);
@@ -922,13 +928,13 @@ TEST_F(VmeshMeshRecords, FacesKeepTheirOwnersInAnyOrder) {
   EXPECT_EQ(static_cast<vmesh_region_rec*>(made[0].first->entity), region());
 }
 
-// An edge's quads, master link and side pair and a tetrahedron's face and bubble nodes
-// lie apart, so that the records of a tetrahedral mesh keep to their sizes (an edge one
-// cache line, a tetrahedron 40 bytes): what one record is given no other record reads,
+// An edge's mid-node, quads, master link and side pair and a tetrahedron's face and bubble
+// nodes lie apart, so that the records of a linear tetrahedral mesh keep to their sizes (an
+// edge 48 bytes, a tetrahedron 40): what one record is given no other record reads,
 // clearing a link on a record without extras makes none, and a record made again on the
 // place of one that had them (its pool's count set back) starts without them.
 TEST_F(VmeshMeshRecords, EdgeAndTetraExtrasBelongToTheRecordNotToItsPlace) {
-  EXPECT_EQ(sizeof(vmesh_edge_rec), 64u);
+  EXPECT_EQ(sizeof(vmesh_edge_rec), VMESH_LIST_SLABS ? 48u : 56u) << "with its chain link";
   EXPECT_EQ(sizeof(vmesh_face_rec), VMESH_LIST_SLABS ? 64u : 80u) << "with its three chain links";
   EXPECT_EQ(sizeof(vmesh_tetra_rec), 40u);
   vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
@@ -938,21 +944,26 @@ TEST_F(VmeshMeshRecords, EdgeAndTetraExtrasBelongToTheRecordNotToItsPlace) {
   vmesh_edge_rec* other = edge(b, c);
   vmesh_set_edge_master(other, nullptr);
   vmesh_set_edge_sides(other, nullptr);
+  vmesh_set_edge_midnode(other, nullptr);
   EXPECT_EQ(other->extra, nullptr) << "a cleared link makes no extra record";
   vmesh_quad_rec* q = vmesh_create_quad(a, b, c, d, VMESH_SURFACE, entity(0), nullptr);
   vmesh_add_item_to_head(vmesh_edge_quad_list(e), q);
   vmesh_set_edge_master(e, other);
   vmesh_side_pair_rec pair{};
   vmesh_set_edge_sides(e, &pair);
+  vmesh_set_edge_midnode(e, d);
   EXPECT_EQ(vmesh_edge_quads(e) != nullptr ? vmesh_edge_quads(e)->item : nullptr, q);
   EXPECT_EQ(vmesh_edge_master(e), other);
   EXPECT_EQ(vmesh_edge_sides(e), &pair);
+  EXPECT_EQ(vmesh_edge_midnode(e), d);
   EXPECT_EQ(vmesh_edge_quads(other), nullptr);
   EXPECT_EQ(vmesh_edge_master(other), nullptr);
   EXPECT_EQ(vmesh_edge_sides(other), nullptr);
+  EXPECT_EQ(vmesh_edge_midnode(other), nullptr);
   vmesh_set_edge_master(e, nullptr);
   EXPECT_EQ(vmesh_edge_master(e), nullptr);
   EXPECT_EQ(vmesh_edge_sides(e), &pair) << "the other links stay";
+  EXPECT_EQ(vmesh_edge_midnode(e), d) << "the other links stay";
   vmesh_pool_rec* tetras = vmesh_mesh.tetra_pool;
   const int tetra_count = tetras->count;
   vmesh_tetra_rec* t = vmesh_create_tetra(a, b, c, d, region(), nullptr);
@@ -974,6 +985,7 @@ TEST_F(VmeshMeshRecords, EdgeAndTetraExtrasBelongToTheRecordNotToItsPlace) {
   ASSERT_EQ(t_again, t);
   EXPECT_EQ(e_again->extra, nullptr);
   EXPECT_EQ(vmesh_edge_quads(e_again), nullptr);
+  EXPECT_EQ(vmesh_edge_midnode(e_again), nullptr);
   EXPECT_EQ(vmesh_find_tetra_extra(t_again), nullptr);
   EXPECT_EQ(vmesh_tetra_bubble(t_again), nullptr);
 }
@@ -1037,7 +1049,7 @@ TEST_F(VmeshMeshRecords, PyramidFaceMarkLeavesTheMidNodesAlone) {
   vmesh_edge_rec* ab = edge(a, b);
   vmesh_edge_rec* bc = edge(b, c);
   vmesh_edge_rec* ca = edge(c, a, VMESH_CURVE, entity(0));
-  ab->midnode = mid;
+  vmesh_set_edge_midnode(ab, mid);
   vmesh_face_rec* f = face(a, b, c);
   ASSERT_TRUE(f->elem[1].made());
   f->elem[1].set_type(VMESH_ELEM_PYRAM);
@@ -1048,15 +1060,15 @@ TEST_F(VmeshMeshRecords, PyramidFaceMarkLeavesTheMidNodesAlone) {
   EXPECT_EQ(bc->type, VMESH_CURVE);
   EXPECT_EQ(ab->pyram_mark, 1);
   EXPECT_EQ(ca->pyram_mark, 0);  // a curve edge of its own
-  EXPECT_EQ(ab->midnode, mid);
-  EXPECT_EQ(bc->midnode, nullptr);
+  EXPECT_EQ(vmesh_edge_midnode(ab), mid);
+  EXPECT_EQ(vmesh_edge_midnode(bc), nullptr);
   vmesh_unmark_pyramid_face(&slot);
   EXPECT_EQ(f->type, VMESH_REGION);
   EXPECT_EQ(ab->type, VMESH_REGION);
   EXPECT_EQ(bc->type, VMESH_REGION);
   EXPECT_EQ(ca->type, VMESH_CURVE);
   EXPECT_EQ(ab->pyram_mark, 0);
-  EXPECT_EQ(ab->midnode, mid);
+  EXPECT_EQ(vmesh_edge_midnode(ab), mid);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(BoundaryAngle, FractionOfAFullTurn) {
   // A curve edge carrying the region take-over mark is no boundary.
   vmesh_edge_rec* marked = edge(n[1][0], n[1][1]);
   marked->type = VMESH_CURVE;
-  marked->midnode = reinterpret_cast<vmesh_node_rec*>(marked);
+  vmesh_set_edge_midnode(marked, reinterpret_cast<vmesh_node_rec*>(marked));
   EXPECT_NEAR(vmesh_get_boundary_node_angle(n[1][1], nullptr, q[0][0], &nq, &nf), 0.75, 1e-15);
 }
 

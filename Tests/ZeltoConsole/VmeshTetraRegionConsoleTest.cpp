@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,8 +20,10 @@
 namespace {
 
 using zk_console_test::ConsoleJobTest;
+using zk_console_test::incidences;
 using zk_console_test::node_table;
 using zk_console_test::number;
+using zk_console_test::replaced;
 using zk_console_test::request_table;
 
 using Point = std::array<double, 3>;
@@ -620,4 +623,50 @@ TEST_F(VmeshTetraRegionConsoleTest, InteriorFacesAreSharedByTwoTetrahedraAndTheR
   }
 }
 
+// Quadratic tetrahedra ("-k 2") of a box and a box with a hole: every element carries a
+// mid-node at the middle of each of its six corner pairs (straight curves and plane
+// surfaces keep it there), one node per edge of the mesh, shared by the elements around
+// the edge and never a corner; the nodes are the corners and those mid-nodes.
+TEST_F(VmeshTetraRegionConsoleTest, QuadraticTetrahedraShareOneMidNodeAtTheMiddleOfEachEdge) {
+  const std::string head = replaced(kHead, "ZKIsoTetra<xxxx>", "ZKIsoTetra<xxxxxxxxxx>");
+  for (const bool hole : {false, true}) {
+    SCOPED_TRACE(hole ? "box with a hole" : "box");
+    const std::string block = replaced(region_block(hole, 0.3), "VMESH_GENERATE \"\"", "VMESH_GENERATE \"-k 2\"");
+    ASSERT_EQ(run_wide(head + block + kListing), 0) << output << job_file("job.msg") << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    const auto elements = incidences(out);
+    ASSERT_GT(elements.size(), 100u) << out;
+    auto middle = [&](int m, int a, int b) {
+      for (int d = 0; d < 3; ++d)
+        if (std::fabs(xyz.at(m)[d] - 0.5 * (xyz.at(a)[d] + xyz.at(b)[d])) > 1e-12) return false;
+      return true;
+    };
+    std::map<std::pair<int, int>, int> mid_of;
+    std::set<int> corners;
+    for (const std::vector<int>& n : elements) {
+      ASSERT_EQ(n.size(), 10u);
+      for (int k = 0; k < 10; ++k) ASSERT_EQ(xyz.count(n[k]), 1u) << "node " << n[k];
+      corners.insert(n.begin(), n.begin() + 4);
+      // The element's order of its mid-nodes is its type's: each is matched to its pair.
+      std::set<std::pair<int, int>> halved;
+      for (int k = 4; k < 10; ++k)
+        for (int i = 0; i < 4; ++i)
+          for (int j = i + 1; j < 4; ++j) {
+            const std::pair<int, int> edge{std::min(n[i], n[j]), std::max(n[i], n[j])};
+            if (!middle(n[k], n[i], n[j])) continue;
+            halved.insert(edge);
+            const int known = mid_of.try_emplace(edge, n[k]).first->second;
+            EXPECT_EQ(known, n[k]) << "edge " << edge.first << "-" << edge.second;
+          }
+      EXPECT_EQ(halved.size(), 6u) << "an edge of element " << n[0] << "-" << n[1] << "-" << n[2] << "-" << n[3]
+                                   << " without its mid-node";
+    }
+    std::set<int> mids;
+    for (const auto& [edge, m] : mid_of) mids.insert(m);
+    EXPECT_EQ(mids.size(), mid_of.size()) << "a mid-node on two edges";
+    for (int m : mids) EXPECT_EQ(corners.count(m), 0u) << "mid-node " << m << " is a corner";
+    EXPECT_EQ(xyz.size(), corners.size() + mids.size());
+  }
+}
 }  // namespace

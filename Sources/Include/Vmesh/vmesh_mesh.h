@@ -176,60 +176,8 @@ inline void vmesh_node_front_changed(vmesh_node_rec* node, int32_t before) {
   }
 }
 
-// As with the nodes, what a search reads of every edge in a node's list comes first.
-struct vmesh_edge_rec {
-  int32_t id;
-  int16_t front;  // front faces of the tetrahedral front using the edge
-  int16_t mark;
-  vmesh_node_rec* node[2];
-  int32_t type;
-  int16_t open_sides;  // sides still open on the front
-  int8_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
-  int8_t on_rings;    // 1 while in the front rings of its nodes
-  void* entity;
-  vmesh_node_rec* midnode;
-  vmesh_face_link faces;        // the first of its faces, chained through them
-  vmesh_edge_extra_rec* extra;  // null until a quad, a master link or a side pair is given
-};
-
-// The quads, the master link and the side pair of an edge: only quad meshes, the 2D
-// fronts and master/slave matching give them, so they lie apart, made with the first of
-// them; an edge of a tetrahedral mesh takes 64 bytes, one cache line of its pool.
-struct vmesh_edge_extra_rec {
-  vmesh_record_list_rec* quads;
-  void* master;
-  vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
-};
-
-// The extra record of the edge, made empty on the first call.
-vmesh_edge_extra_rec* vmesh_get_edge_extra(vmesh_edge_rec* e);
-// The edge's quads, master link and side pair; null when the edge has none.
-inline vmesh_record_list_rec* vmesh_edge_quads(const vmesh_edge_rec* e) {
-  return e->extra != nullptr ? e->extra->quads : nullptr;
-}
-inline void* vmesh_edge_master(const vmesh_edge_rec* e) { return e->extra != nullptr ? e->extra->master : nullptr; }
-inline vmesh_side_pair_rec* vmesh_edge_sides(const vmesh_edge_rec* e) {
-  return e->extra != nullptr ? e->extra->sides : nullptr;
-}
-// The quad list to change in place (the extra record made).
-inline vmesh_record_list_rec** vmesh_edge_quad_list(vmesh_edge_rec* e) { return &vmesh_get_edge_extra(e)->quads; }
-// Setting null on an edge without an extra record makes none.
-inline void vmesh_set_edge_master(vmesh_edge_rec* e, void* master) {
-  if (master != nullptr || e->extra != nullptr) vmesh_get_edge_extra(e)->master = master;
-}
-inline void vmesh_set_edge_sides(vmesh_edge_rec* e, vmesh_side_pair_rec* sides) {
-  if (sides != nullptr || e->extra != nullptr) vmesh_get_edge_extra(e)->sides = sides;
-}
-
-// The links of a triangle's sides to the elements beside it, side k opposite node k: only
-// the neighbours' output and the surface fronts link them, so they lie apart, found by the
-// face's address (the face record keeps no room for them).
-struct vmesh_face_neighbours_rec {
-  vmesh_elem_link_rec* side[3];
-};
-
-// The owner of a face by its number in the mesh's table of owners, in 32 bits; reads as
-// the owner's pointer.
+// The owner of a face or an edge by its number in the mesh's table of owners, in 32 bits;
+// reads as the owner's pointer.
 extern void* const* vmesh_owner_table;  // [0] is null
 uint32_t vmesh_owner_number(const void* entity);
 class vmesh_owner_ref {
@@ -252,6 +200,67 @@ class vmesh_owner_ref {
 
  private:
   uint32_t number_ = 0;
+};
+
+// As with the nodes, what a search reads of every edge in a node's list comes first.
+struct vmesh_edge_rec {
+  int32_t id;
+  int16_t front;  // front faces of the tetrahedral front using the edge
+  int16_t mark;
+  vmesh_node_rec* node[2];
+  int32_t type;
+  int16_t open_sides;  // sides still open on the front
+  int8_t pyram_mark;  // a region edge of a pyramid's face passing for a curve edge while smoothing
+  int8_t on_rings;    // 1 while in the front rings of its nodes
+  vmesh_owner_ref entity;
+  vmesh_face_link faces;        // the first of its faces, chained through them
+  vmesh_edge_extra_rec* extra;  // null until a mid-node, a quad, a master link or a side pair is given
+};
+#if VMESH_LIST_SLABS
+static_assert(sizeof(vmesh_edge_rec) == 48);
+#endif
+
+// The mid-node, the quads, the master link and the side pair of an edge: only quadratic
+// and quad meshes, the 2D fronts and master/slave matching give them, so they lie apart,
+// made with the first of them; an edge of a linear tetrahedral mesh takes 48 bytes.
+struct vmesh_edge_extra_rec {
+  vmesh_node_rec* midnode;  // or a mark of the 2D stages and master/slave matching: the edge itself
+  vmesh_record_list_rec* quads;
+  void* master;
+  vmesh_side_pair_rec* sides;  // the elements of a 2D front on both sides
+};
+
+// The extra record of the edge, made empty on the first call.
+vmesh_edge_extra_rec* vmesh_get_edge_extra(vmesh_edge_rec* e);
+// The edge's mid-node, quads, master link and side pair; null when the edge has none.
+inline vmesh_record_list_rec* vmesh_edge_quads(const vmesh_edge_rec* e) {
+  return e->extra != nullptr ? e->extra->quads : nullptr;
+}
+inline void* vmesh_edge_master(const vmesh_edge_rec* e) { return e->extra != nullptr ? e->extra->master : nullptr; }
+inline vmesh_side_pair_rec* vmesh_edge_sides(const vmesh_edge_rec* e) {
+  return e->extra != nullptr ? e->extra->sides : nullptr;
+}
+inline vmesh_node_rec* vmesh_edge_midnode(const vmesh_edge_rec* e) {
+  return e->extra != nullptr ? e->extra->midnode : nullptr;
+}
+// The quad list to change in place (the extra record made).
+inline vmesh_record_list_rec** vmesh_edge_quad_list(vmesh_edge_rec* e) { return &vmesh_get_edge_extra(e)->quads; }
+// Setting null on an edge without an extra record makes none.
+inline void vmesh_set_edge_master(vmesh_edge_rec* e, void* master) {
+  if (master != nullptr || e->extra != nullptr) vmesh_get_edge_extra(e)->master = master;
+}
+inline void vmesh_set_edge_sides(vmesh_edge_rec* e, vmesh_side_pair_rec* sides) {
+  if (sides != nullptr || e->extra != nullptr) vmesh_get_edge_extra(e)->sides = sides;
+}
+inline void vmesh_set_edge_midnode(vmesh_edge_rec* e, vmesh_node_rec* midnode) {
+  if (midnode != nullptr || e->extra != nullptr) vmesh_get_edge_extra(e)->midnode = midnode;
+}
+
+// The links of a triangle's sides to the elements beside it, side k opposite node k: only
+// the neighbours' output and the surface fronts link them, so they lie apart, found by the
+// face's address (the face record keeps no room for them).
+struct vmesh_face_neighbours_rec {
+  vmesh_elem_link_rec* side[3];
 };
 
 // The front tests read a face's type, entity and elements together, the nodes after them:

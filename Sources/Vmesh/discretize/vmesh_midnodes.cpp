@@ -37,7 +37,7 @@ bool holds(vmesh_node_rec* const* nodes, int n, const vmesh_node_rec* x) {
 }
 
 void edge_midnode(vmesh_edge_rec* e) {
-  if (e->id != 0 && e->midnode == nullptr) vmesh_create_edge_midnode(e);
+  if (e->id != 0 && vmesh_edge_midnode(e) == nullptr) vmesh_create_edge_midnode(e);
 }
 
 template <class E>
@@ -248,7 +248,8 @@ void vmesh_generate_region_edge_midnodes(vmesh_region_rec* r) {
 void vmesh_set_interface_edge_midnodes(vmesh_interface_rec* i) {
   if (!meshed_interface(i)) return;
   vmesh_node_rec* p = placeholder();
-  for_each_listed<vmesh_edge_rec>(vmesh_get_interface_mesh(i)->edges, [&](vmesh_edge_rec* e) { e->midnode = p; });
+  for_each_listed<vmesh_edge_rec>(vmesh_get_interface_mesh(i)->edges,
+                                  [&](vmesh_edge_rec* e) { vmesh_set_edge_midnode(e, p); });
 }
 
 void vmesh_generate_surface_face_midnodes(vmesh_surface_rec* s) {

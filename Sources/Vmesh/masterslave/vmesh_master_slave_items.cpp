@@ -71,7 +71,7 @@ struct edge_kind {
   }
   static item* master_of(const item* s) { return static_cast<item*>(vmesh_edge_master(s)); }
   static bool is_master(const item* r) {
-    return vmesh_edge_master(r) != nullptr && r->midnode != reinterpret_cast<const vmesh_node_rec*>(r);
+    return vmesh_edge_master(r) != nullptr && vmesh_edge_midnode(r) != reinterpret_cast<const vmesh_node_rec*>(r);
   }
   static void link(item* m, item* s) { vmesh_link_slave_edge(m, s); }
   static void add_error(item* q) { vmesh_add_error_edge(q); }
@@ -235,7 +235,7 @@ void link_element(Rec* m, Rec* s) {
 void vmesh_link_slave_edge(vmesh_edge_rec* m, vmesh_edge_rec* s) {
   vmesh_set_edge_master(s, m);
   s->id = -s->id;
-  s->midnode = reinterpret_cast<vmesh_node_rec*>(s);
+  vmesh_set_edge_midnode(s, reinterpret_cast<vmesh_node_rec*>(s));
   auto* slaves = vmesh_get_slave_edges(m);
   vmesh_add_item_to_head(&slaves, s);
   vmesh_set_edge_master(m, slaves);

@@ -364,7 +364,7 @@ vmesh_node_rec* vmesh_create_edge_midnode(vmesh_edge_rec* edge) {
   if (edge->type < VMESH_CURVE || edge->type > VMESH_SHELL)
     VMESH_ERROR(VMESH_MANIP_ERROR, 3198, "vmesh_create_edge_midnode", nullptr);
   vmesh_node_rec* n = new_derived_node(edge->type, edge->entity, vmesh_mesh.midnodes);
-  edge->midnode = n;
+  vmesh_set_edge_midnode(edge, n);
   ++vmesh_mesh.midnode_count;
   set_mean(n->point, edge->node, 2, 0.5);
   vmesh_add_item_to_head(&n->edges, edge);

@@ -179,7 +179,7 @@ vmesh_node_rec* other_end(const vmesh_edge_rec* e, const vmesh_node_rec* n) {
 void mark_edge(vmesh_edge_rec* e) {
   if (e == nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_fix_degenerated_region", nullptr);
   e->type = VMESH_CURVE;
-  e->midnode = reinterpret_cast<vmesh_node_rec*>(e);
+  vmesh_set_edge_midnode(e, reinterpret_cast<vmesh_node_rec*>(e));
   vmesh_degenerated_edge_mark = 1;
 }
 

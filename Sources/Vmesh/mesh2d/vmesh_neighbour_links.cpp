@@ -330,7 +330,7 @@ void vmesh_relabel_edge(void* item) {
   auto* e = static_cast<vmesh_edge_rec*>(item);
   if (e == nullptr || e->id == 0) return;
   e->type = vmesh_current.type;
-  e->midnode = nullptr;
+  vmesh_set_edge_midnode(e, nullptr);
 }
 
 void vmesh_neighbour_edge_faces(void* item) {

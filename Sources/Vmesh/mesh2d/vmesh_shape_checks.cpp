@@ -79,7 +79,8 @@ bool on_entity(const vmesh_node_rec* n) { return n->type == vmesh_current.type; 
 // A boundary edge of the sweep: a curve edge, unless it carries the region's take-over mark
 // or the pyramid-face mark.
 bool boundary_edge(const vmesh_edge_rec* e) {
-  return e->type == VMESH_CURVE && e->midnode != reinterpret_cast<const vmesh_node_rec*>(e) && e->pyram_mark == 0;
+  return e->type == VMESH_CURVE && vmesh_edge_midnode(e) != reinterpret_cast<const vmesh_node_rec*>(e) &&
+         e->pyram_mark == 0;
 }
 
 struct elem_ref {

@@ -61,7 +61,7 @@ void vmesh_mark_face_edges_callback(void* item) {
   for_face_edges(f, [](vmesh_edge_rec* e) {
     if (e->type != VMESH_REGION) return;
     e->type = VMESH_CURVE;
-    e->midnode = self_mark(e);
+    vmesh_set_edge_midnode(e, self_mark(e));
   });
 }
 
@@ -70,9 +70,9 @@ void vmesh_unmark_face_edges_callback(void* item) {
   if (!at_interface(f)) return;
   f->type = VMESH_REGION;
   for_face_edges(f, [](vmesh_edge_rec* e) {
-    if (e->type != VMESH_CURVE || e->midnode == nullptr) return;
+    if (e->type != VMESH_CURVE || vmesh_edge_midnode(e) == nullptr) return;
     e->type = VMESH_REGION;
-    e->midnode = nullptr;
+    vmesh_set_edge_midnode(e, nullptr);
   });
 }
 

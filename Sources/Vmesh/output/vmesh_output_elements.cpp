@@ -15,7 +15,7 @@ namespace {
 }
 
 int id_of(const vmesh_node_rec* n) { return n != nullptr ? n->id : 0; }
-int mid_of(const vmesh_edge_rec* e) { return e != nullptr ? id_of(e->midnode) : 0; }
+int mid_of(const vmesh_edge_rec* e) { return e != nullptr ? id_of(vmesh_edge_midnode(e)) : 0; }
 
 bool is_sheet(int type) { return type == VMESH_SURFACE || type == VMESH_PATCH || type == VMESH_SHELL; }
 
@@ -114,10 +114,10 @@ int spec() { return vmesh_get_output_spec(); }
 void store_edge(vmesh_edge_rec* r, bool quadratic) {
   if (r->id == 0) return;
   const vmesh_curve_rec* bar_of = vmesh_get_output_edge_curve(r);
-  const owner_facts o = owner(r->type, bar_of != nullptr ? static_cast<const void*>(bar_of) : r->entity, kEdgeRule, "vmesh_store_edge");
+  const owner_facts o = owner(r->type, bar_of != nullptr ? static_cast<const void*>(bar_of) : r->entity.get(), kEdgeRule, "vmesh_store_edge");
   zelto_set_output_elemprop(o.group);
   if (quadratic)
-    zelto_output_quadratic_edge(r->id, id_of(r->node[0]), id_of(r->node[1]), id_of(r->midnode));
+    zelto_output_quadratic_edge(r->id, id_of(r->node[0]), id_of(r->node[1]), id_of(vmesh_edge_midnode(r)));
   else
     zelto_output_linear_edge(r->id, id_of(r->node[0]), id_of(r->node[1]));
   const element_out e{&o.entity, static_cast<int16_t>(r->type), r->id};

@@ -49,7 +49,7 @@ vmesh_edge_rec* first_edge(const vmesh_node_rec* n) {
 
 // A slave edge stands for its master (its mid-node field names the edge itself).
 vmesh_edge_rec* effective(vmesh_edge_rec* e) {
-  if (static_cast<void*>(e->midnode) == static_cast<void*>(e) && vmesh_edge_master(e) != nullptr)
+  if (static_cast<void*>(vmesh_edge_midnode(e)) == static_cast<void*>(e) && vmesh_edge_master(e) != nullptr)
     return static_cast<vmesh_edge_rec*>(vmesh_edge_master(e));
   return e;
 }
@@ -184,9 +184,10 @@ template <class R, class F>
 void mean_of_mids(const R* r, int count, F lookup, double* out) {
   out[0] = out[1] = out[2] = 0.0;
   for (int i = 0; i < count; ++i) {
-    vmesh_edge_rec* e = lookup(r, r->node[i], r->node[(i + 1) % count]);
-    if (e == nullptr || e->midnode == nullptr) unexpected();
-    for (int j = 0; j < 3; ++j) out[j] += e->midnode->point[j] / count;
+    const vmesh_edge_rec* e = lookup(r, r->node[i], r->node[(i + 1) % count]);
+    const vmesh_node_rec* mid = e != nullptr ? vmesh_edge_midnode(e) : nullptr;
+    if (mid == nullptr) unexpected();
+    for (int j = 0; j < 3; ++j) out[j] += mid->point[j] / count;
   }
 }
 
@@ -194,9 +195,10 @@ void mean_of_mids(const R* r, int count, F lookup, double* out) {
 void place_quad_centre(vmesh_node_rec* n, const vmesh_quad_rec* q, int mapped, int message, const void* entity) {
   double m[4][3];
   for (int i = 0; i < 4; ++i) {
-    vmesh_edge_rec* e = vmesh_get_quad_edge(q, q->node[i], q->node[(i + 1) % 4]);
-    if (e == nullptr || e->midnode == nullptr) unexpected();
-    copy(m[i], e->midnode->point);
+    const vmesh_edge_rec* e = vmesh_get_quad_edge(q, q->node[i], q->node[(i + 1) % 4]);
+    const vmesh_node_rec* mid = e != nullptr ? vmesh_edge_midnode(e) : nullptr;
+    if (mid == nullptr) unexpected();
+    copy(m[i], mid->point);
   }
   if (mapped == 0) {
     for (int j = 0; j < 3; ++j) n->point[j] = 0.25 * (m[0][j] + m[1][j] + m[2][j] + m[3][j]);
@@ -241,8 +243,8 @@ int centre_nodes(vmesh_node_rec* n, bool place, int mapped, int message, vmesh_n
       vmesh_node_rec* const* c = f->node;
       const vmesh_edge_rec* e[3] = {vmesh_get_face_edge(f, c[1], c[2]), vmesh_get_face_edge(f, c[2], c[0]),
                                     vmesh_get_face_edge(f, c[0], c[1])};
-      for (int j = 0; j < 3; ++j)
-        n->point[j] = (e[0]->midnode->point[j] + e[1]->midnode->point[j] + e[2]->midnode->point[j]) / 3.0;
+      const vmesh_node_rec* mid[3] = {vmesh_edge_midnode(e[0]), vmesh_edge_midnode(e[1]), vmesh_edge_midnode(e[2])};
+      for (int j = 0; j < 3; ++j) n->point[j] = (mid[0]->point[j] + mid[1]->point[j] + mid[2]->point[j]) / 3.0;
     }
     for (int i = 0; i < 3; ++i) counted[i] = f->node[i];
     return 3;
@@ -365,8 +367,9 @@ void mean_of_edge_mids(vmesh_node_rec* n) {
   int count = 0;
   for (vmesh_record_list_rec* l = n->edges; l != nullptr; l = l->next) {
     const vmesh_edge_rec* e = effective(static_cast<vmesh_edge_rec*>(l->item));
-    if (e->midnode == nullptr) continue;
-    for (int j = 0; j < 3; ++j) sum[j] += e->midnode->point[j];
+    const vmesh_node_rec* mid = vmesh_edge_midnode(e);
+    if (mid == nullptr) continue;
+    for (int j = 0; j < 3; ++j) sum[j] += mid->point[j];
     ++count;
   }
   if (count == 0) return;
@@ -400,8 +403,9 @@ void place_region_quad_centre(vmesh_node_rec* n) {
   }
   double m[4][3];
   for (int i = 0; i < 4; ++i) {
-    if (edges[i]->midnode == nullptr) unexpected();
-    copy(m[i], edges[i]->midnode->point);
+    const vmesh_node_rec* mid = vmesh_edge_midnode(edges[i]);
+    if (mid == nullptr) unexpected();
+    copy(m[i], mid->point);
   }
   double p1[3], d1[3], p2[3], d2[3];
   for (int j = 0; j < 3; ++j) {

@@ -95,8 +95,8 @@ void element_nodes(const R* r, int corners, const int (*pairs)[2], int count, F 
   out.clear();
   for (int i = 0; i < corners; ++i) out.push_back(r->node[i]);
   for (int k = 0; k < count; ++k) {
-    vmesh_edge_rec* e = lookup(r, r->node[pairs[k][0] - 1], r->node[pairs[k][1] - 1]);
-    if (e != nullptr && e->midnode != nullptr) out.push_back(e->midnode);
+    const vmesh_edge_rec* e = lookup(r, r->node[pairs[k][0] - 1], r->node[pairs[k][1] - 1]);
+    if (vmesh_node_rec* mid = e != nullptr ? vmesh_edge_midnode(e) : nullptr; mid != nullptr) out.push_back(mid);
   }
 }
 
@@ -142,7 +142,7 @@ double quadratic_profile() {
   const vmesh_mesh_rec& m = vmesh_mesh;
   lower_pool<vmesh_edge_rec>(m.edge_pool, [](vmesh_edge_rec* e, std::vector<vmesh_node_rec*>& out) {
     out.assign({e->node[0], e->node[1]});
-    if (e->type != VMESH_INTERFACE && e->midnode != nullptr) out.push_back(e->midnode);
+    if (vmesh_node_rec* mid = vmesh_edge_midnode(e); e->type != VMESH_INTERFACE && mid != nullptr) out.push_back(mid);
   });
   lower_pool<vmesh_face_rec>(m.face_pool, [](vmesh_face_rec* f, std::vector<vmesh_node_rec*>& out) {
     element_nodes(f, 3, kFacePairs, 3, vmesh_get_face_edge, out);
@@ -320,8 +320,9 @@ int number_component(vmesh_node_rec* start, bool with_mids) {
       if (o == nullptr || o->held_back != 0) continue;
       if (o->num_edges == NUMBERED) {
         // The mid-node follows the later-numbered end of its edge.
-        if (with_mids && e->type != VMESH_INTERFACE && e->midnode != nullptr && e->midnode->held_back == 0) {
-          number(e->midnode);
+        vmesh_node_rec* mid = with_mids && e->type != VMESH_INTERFACE ? vmesh_edge_midnode(e) : nullptr;
+        if (mid != nullptr && mid->held_back == 0) {
+          number(mid);
           ++count;
         }
       } else if (o->num_edges == PREACTIVE) {
@@ -532,7 +533,8 @@ void keep(vmesh_node_rec* n) {
 
 // The mid-nodes of every edge between the two nodes: an element takes one of them.
 void keep_mids_between(vmesh_node_rec* a, vmesh_node_rec* b) {
-  for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e)) keep(e->midnode);
+  for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
+    keep(vmesh_edge_midnode(e));
 }
 
 template <class R>
@@ -575,7 +577,7 @@ void hold_back_nodes() {
   for (int i = 1; m.edge_pool != nullptr && i <= m.edge_pool->count; ++i) {
     auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_item_at(m.edge_pool, i));
     if (e->id == 0 || !vmesh_check_output_edge(e)) continue;
-    keep(e->node[0]), keep(e->node[1]), keep(e->midnode);
+    keep(e->node[0]), keep(e->node[1]), keep(vmesh_edge_midnode(e));
   }
   keep_element_nodes<vmesh_face_rec>(m.face_pool, 3, kFacePairs, 3);
   keep_element_nodes<vmesh_quad_rec>(m.quad_pool, 4, kQuadPairs, 4);
