@@ -2,6 +2,7 @@
 // positions, element links, diagonal links, the octant link, deletion and lookups.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -759,6 +760,37 @@ TEST(VmeshMeshPool, ItemsAreZeroFilledAndAddressedByPositionAcrossBlocks) {
     }
   }
   vmesh_destroy_pool(pool);
+}
+
+// The lookup by position divides by the block size with a multiplication: every position
+// of a few blocks, for sizes around powers of two and primes, and positions up to the
+// largest count over blocks that are only named (the lookup reads no item).
+TEST(VmeshMeshPool, PositionsFindTheirBlockAndPlaceForAnyBlockSize) {
+  for (const int per_block : {10, 11, 999, 1000, 1023, 1024, 1025, 4099}) {
+    SCOPED_TRACE(per_block);
+    vmesh_pool_rec* pool = vmesh_create_pool(per_block, sizeof(int));
+    std::vector<void*> items;
+    for (int i = 0; i < 2 * per_block + 3; ++i) items.push_back(vmesh_get_pool_item(pool));
+    for (int i = 0; i < static_cast<int>(items.size()); ++i)
+      ASSERT_EQ(vmesh_get_pool_item_at(pool, i + 1), items[static_cast<std::size_t>(i)]) << i;
+    vmesh_destroy_pool(pool);
+  }
+  for (const int per_block : {1000, 65521, 1 << 20, INT32_MAX / 3}) {
+    SCOPED_TRACE(per_block);
+    vmesh_pool_rec* pool = vmesh_create_pool(per_block, 1);
+    // Block b named at (b + 1) * 2^32: a place never reaches the next block's name.
+    const auto named = [](std::size_t b) { return static_cast<uintptr_t>(b + 1) << 32; };
+    for (std::size_t b = 0; b <= static_cast<std::size_t>(INT32_MAX / per_block); ++b)
+      pool->blocks.push_back(reinterpret_cast<char*>(named(b)));
+    pool->count = INT32_MAX;
+    for (const int q : {0, 1, per_block - 1, per_block, INT32_MAX / 2, INT32_MAX - per_block, INT32_MAX - 1}) {
+      const uintptr_t expected = named(static_cast<std::size_t>(q / per_block)) + static_cast<uintptr_t>(q % per_block);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(vmesh_get_pool_item_at(pool, q + 1)), expected) << q;
+    }
+    pool->blocks.clear();
+    pool->count = 0;
+    vmesh_destroy_pool(pool);
+  }
 }
 
 // The pool's blocks are those of its listing: each block made adds its header and area to

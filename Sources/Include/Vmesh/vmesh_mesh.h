@@ -42,6 +42,9 @@ struct vmesh_pool_rec {
   char* next = nullptr;
   char* block_end = nullptr;
   int next_count = -1;
+  // The lookup by position divides by per_block as a multiplication: a 0-based index i
+  // lies in block (i * block_factor) >> 64.
+  uint64_t block_factor = 0;
   // A listing of pointers that holds no slots while its records are the run of another
   // pool's records from run_first on (0-based), in that pool's order: the records a
   // region's front makes one after another. Null for a listing of its own slots.
