@@ -111,19 +111,21 @@ struct vmesh_elem_link_rec {
 // The element on one side of a face or quad, held in the record itself: the element's
 // type rides in the pointer's three low bits (the records are 8-aligned). A slot is made
 // (open, type none) when the face bounds a volume; all bits 0 when it bounds none.
+// set() writes 1 into the low bits of an open slot and 2 to 7 into a filled one, so that
+// those bits alone tell the three states apart.
 struct vmesh_elem_slot {
   uintptr_t bits;
   bool made() const { return bits != 0; }
   int type() const {
-    constexpr int8_t kType[8] = {VMESH_ELEM_NONE,  VMESH_ELEM_NONE,  VMESH_ELEM_FACE,  VMESH_ELEM_QUAD,
-                                 VMESH_ELEM_TETRA, VMESH_ELEM_PYRAM, VMESH_ELEM_WEDGE, VMESH_ELEM_HEXA};
+    static constexpr int8_t kType[8] = {VMESH_ELEM_NONE,  VMESH_ELEM_NONE,  VMESH_ELEM_FACE,  VMESH_ELEM_QUAD,
+                                        VMESH_ELEM_TETRA, VMESH_ELEM_PYRAM, VMESH_ELEM_WEDGE, VMESH_ELEM_HEXA};
     return kType[bits & 7];
   }
   void* elem() const { return reinterpret_cast<void*>(bits & ~uintptr_t{7}); }
   // Made and holding an element type.
-  bool filled() const { return type() != VMESH_ELEM_NONE; }
+  bool filled() const { return (bits & 7) > 1; }
   // Made and still without an element type.
-  bool open() const { return made() && type() == VMESH_ELEM_NONE; }
+  bool open() const { return (bits & 7) == 1; }
   bool names(int type_, const void* elem_) const { return made() && type() == type_ && elem() == elem_; }
   void set(int type_, void* elem_) {
     const uintptr_t p = reinterpret_cast<uintptr_t>(elem_);
