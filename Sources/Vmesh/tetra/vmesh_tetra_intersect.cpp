@@ -2,6 +2,7 @@
 // faces, one of its new edges through a front face or passing a front edge) and whether
 // an existing apex leaves room to the front nodes near a new face lying flat on the base.
 #include <cmath>
+#include <emmintrin.h>
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_geom.h"
@@ -15,6 +16,19 @@ void cross(const double a[3], const double b[3], double c[3]) {
   c[0] = a[1] * b[2] - a[2] * b[1];
   c[1] = a[2] * b[0] - a[0] * b[2];
   c[2] = a[0] * b[1] - a[1] * b[0];
+}
+// A point or vector with components 0 and 1 in the lanes of one register; its products are
+// summed in dot's order, to the same bits.
+struct packed3 {
+  __m128d xy;
+  double z;
+  static packed3 of(const double p[3]) { return {_mm_loadu_pd(p), p[2]}; }
+  packed3 operator-(const packed3& o) const { return {_mm_sub_pd(xy, o.xy), z - o.z}; }
+  void store(double p[3]) const { _mm_storeu_pd(p, xy), p[2] = z; }
+};
+double dot(const packed3& a, const packed3& b) {
+  const __m128d m = _mm_mul_pd(a.xy, b.xy);
+  return _mm_cvtsd_f64(m) + _mm_cvtsd_f64(_mm_unpackhi_pd(m, m)) + a.z * b.z;
 }
 double dist2(const double a[3], const double b[3]) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -85,18 +99,19 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
                                            const vmesh_flagged_edges& live) {
   const double eps2x4 = 4.0 * vmesh_model.eps * vmesh_model.eps;
   // Closest points of S + t (X - S) and A + s (B - A).
-  const double u[3] = {X->point[0] - S[0], X->point[1] - S[1], X->point[2] - S[2]};
-  const double a = dot(u, u);
+  const packed3 Sp = packed3::of(S);
+  const packed3 up = packed3::of(X->point) - Sp;
+  const double a = dot(up, up);
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
     if (touches(r, X, Y)) continue;
     const double* A = r.node(0)->point;
-    const double* B = r.node(1)->point;
-    const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
-    const double w[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
+    const packed3 Ap = packed3::of(A);
+    const packed3 vp = packed3::of(r.node(1)->point) - Ap;
+    const packed3 wp = Sp - Ap;
     // Every test below only passes the edge over, so the cheapest goes first: a closest
     // point on the edge's line before its first end needs neither c nor den.
-    const double b = dot(u, v), d = dot(u, w), e = dot(v, w);
+    const double b = dot(up, vp), d = dot(up, wp), e = dot(vp, wp);
     const double sn = a * e - b * d;
     if (sn <= 0.0) continue;
     const double c = r.length2;
@@ -108,6 +123,8 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
     const double t = tn / den;
     const double s = sn / den;
     if (t <= 0.0 || t >= 1.0 || s <= 0.0 || s >= 1.0) continue;
+    double u[3], v[3];
+    up.store(u), vp.store(v);
     const double p[3] = {S[0] + t * u[0], S[1] + t * u[1], S[2] + t * u[2]};
     const double q[3] = {A[0] + s * v[0], A[1] + s * v[1], A[2] + s * v[2]};
     const double e2 = dist2(p, q);
