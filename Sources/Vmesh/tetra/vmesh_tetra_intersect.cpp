@@ -88,11 +88,10 @@ double edge_sign(const vmesh_neighbour_edge_rec& r) { return r.record_first != 0
 // Whether the edge from A certainly misses the plane through S with normal n, read as
 // vmesh_get_line_plane_pnt_intersection reads it; an edge short enough for its null-length
 // message (below eps2x4, four squared tolerances) goes to the full test.
-bool edge_misses_plane(const vmesh_neighbour_edge_rec& r, const double A[3], const double S[3], const double n[3],
+bool edge_misses_plane(const vmesh_neighbour_edge_rec& r, const double A[3], const packed3& S, const packed3& n,
                        double eps2x4) {
   if (!(r.length2 >= eps2x4)) return false;
-  const double w[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
-  return parameter_off_segment(dot(n, w), dot(n, r.d) * edge_sign(r));
+  return parameter_off_segment(dot(n, S - packed3::of(A)), dot(n, packed3::of(r.d)) * edge_sign(r));
 }
 
 vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3],
@@ -255,11 +254,12 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
 vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* X2, vmesh_node_rec* Z,
                                             const double S[3], const double n[3], const vmesh_flagged_edges& live) {
   const double eps2x4 = 4.0 * vmesh_model.eps * vmesh_model.eps;
+  const packed3 Sp = packed3::of(S), np = packed3::of(n);
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
     if (touches(r, Z, X1, X2)) continue;
     const double* A = r.node(0)->point;
-    if (edge_misses_plane(r, A, S, n, eps2x4)) continue;
+    if (edge_misses_plane(r, A, Sp, np, eps2x4)) continue;
     const double* B = r.node(1)->point;
     double P[3], t = 0.0;
     if (vmesh_get_line_plane_pnt_intersection(A, B, S, n, P, &t) == 0) continue;
