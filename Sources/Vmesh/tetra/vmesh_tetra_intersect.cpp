@@ -206,10 +206,8 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   };
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
+    // The edges' first faces were asked for before the segment tests.
     if (touches(r, X, Y)) continue;
-    // The next edge's first face is asked for while this edge's faces are walked.
-    if (k + 1 < live.n)
-      vmesh_prefetch_first_edge_face(live.at[k + 1]->edge);
     vmesh_node_rec* K1 = r.node(0);
     vmesh_node_rec* K2 = r.node(1);
     const double* A = K1->point;
