@@ -63,10 +63,15 @@ struct live_edges : vmesh_flagged_edges {
   return on != 0;
 }
 
-// The front test of a face under visit. A region face, the usual case, is open when its
-// second side is: the test of the front written out for it, in the walk's loop.
+// A region face, the usual case, is open when its second side is: the test of the front
+// written out for it, in the walk's loop.
+[[gnu::always_inline]] inline bool region_face_on_front(const vmesh_face_rec* F, const vmesh_region_rec* region) {
+  return F->entity == region && F->elem[1].open();
+}
+
+// The front test of a face under visit.
 [[gnu::always_inline]] inline bool on_front(vmesh_face_rec* F, const vmesh_region_rec* region) {
-  if (F->type == VMESH_REGION) return F->entity == region && F->elem[1].open();
+  if (F->type == VMESH_REGION) return region_face_on_front(F, region);
   return off_region_on_front(F);
 }
 
@@ -227,12 +232,16 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
         if (last_front_face(F, region, front_left)) break;
         continue;
       }
-      if (F->type != VMESH_REGION && F->type != VMESH_SURFACE && F->type != VMESH_PATCH && F->type != VMESH_SHELL)
-          [[unlikely]] {
-        restore();
-        VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr);
+      // A face of no bounding kind ends the run; the region face is asked for first.
+      if (F->type == VMESH_REGION) {
+        if (!region_face_on_front(F, region)) continue;
+      } else {
+        if (F->type != VMESH_SURFACE && F->type != VMESH_PATCH && F->type != VMESH_SHELL) {
+          restore();
+          VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr);
+        }
+        if (!off_region_on_front(F)) continue;
       }
-      if (!on_front(F, region)) continue;
       const int c = crosses_face(X, Y, u, L, K1, K2, A, B, F);
       if (c < 0) {
         restore();
