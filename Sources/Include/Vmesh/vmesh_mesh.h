@@ -478,9 +478,6 @@ inline void vmesh_forget_edge_faces(vmesh_edge_rec* e) { e->faces = 0; }
 inline void vmesh_prefetch_edge_faces(const vmesh_edge_rec* e) {
   __builtin_prefetch(vmesh_face_chain::face_of(e->faces));
 }
-inline void vmesh_prefetch_first_edge_face(const vmesh_edge_rec* e) {
-  if (vmesh_edge_has_faces(e)) __builtin_prefetch(vmesh_face_chain::face_of(e->faces));
-}
 inline bool vmesh_edge_lists_face(const vmesh_edge_rec* e, const vmesh_face_rec* f) {
   for (const vmesh_face_rec* g : vmesh_edge_faces(e))
     if (g == f) return true;
