@@ -2,6 +2,7 @@
 // positions, element links, diagonal links, the octant link, deletion and lookups.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -562,6 +563,57 @@ TEST_F(VmeshMeshRecords, EdgesAtFrontRegionNodesAreFoundFromEitherEnd) {
   EXPECT_EQ(vmesh_find_edge(hub, surface_hub), nullptr);
 }
 
+// A ring that holds all its node's edges answers for the node without its list: the
+// lookup finds the ringed edge from either end, none where no edge joins, and an edge
+// that has left the front (or never was on it) only through the list once the ring no
+// longer is whole.
+TEST_F(VmeshMeshRecords, WholeRingsAnswerEdgeLookupsThatTheirNodesListOtherwise) {
+  struct Case {
+    const char* what;
+    bool inner;  // the joining edge is there off the front
+    bool front;  // the joining edge is on the front
+  };
+  const Case cases[] = {{"no edge joins", false, false}, {"a front edge joins", false, true},
+                        {"an inner edge joins", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vmesh_node_rec* hub = node(0, 0, 0);
+    vmesh_node_rec* far = node(1, 1, 1);
+    vmesh_node_rec* surface = node(0, 0, 2, VMESH_SURFACE);
+    std::vector<vmesh_node_rec*> tips;
+    for (int k = 0; k < 4; ++k) {
+      tips.push_back(node(1, k, 0));
+      vmesh_set_edge_front(edge(hub, tips.back()), 1);
+      vmesh_set_edge_front(edge(far, node(2, k, 0)), 1);
+    }
+    vmesh_edge_rec* join = nullptr;
+    vmesh_edge_rec* down = nullptr;
+    if (c.inner || c.front) {
+      join = edge(hub, far);
+      down = edge(surface, far, VMESH_SURFACE);
+      if (c.front) vmesh_set_edge_front(join, 1), vmesh_set_edge_front(down, 1);
+    }
+    ASSERT_NE(hub->front_ring, nullptr);
+    EXPECT_EQ(hub->front_ring->count == hub->num_edges, !c.inner);
+    for (vmesh_node_rec* tip : tips) {
+      EXPECT_EQ(vmesh_find_edge(hub, tip), vmesh_find_edge(tip, hub));
+      EXPECT_NE(vmesh_find_edge(hub, tip), nullptr);
+      EXPECT_EQ(vmesh_find_edge(far, tip), nullptr);
+      EXPECT_EQ(vmesh_find_edge(tip, far), nullptr);
+    }
+    EXPECT_EQ(vmesh_find_edge(hub, far), join);
+    EXPECT_EQ(vmesh_find_edge(far, hub), join);
+    EXPECT_EQ(vmesh_find_edge(surface, far), down);
+    EXPECT_EQ(vmesh_find_edge(far, surface), down);
+    EXPECT_EQ(vmesh_find_edge(surface, hub), nullptr);
+    if (join != nullptr) {
+      vmesh_set_edge_front(join, 0);
+      EXPECT_EQ(vmesh_find_edge(hub, far), join) << "off the front again";
+      EXPECT_EQ(vmesh_find_edge(far, hub), join) << "off the front again";
+    }
+  }
+}
+
 TEST_F(VmeshMeshRecords, FacesQuadsAndTetrasAreFoundThroughTheirEdges) {
   vmesh_node_rec *a = node(0, 0, 0), *b = node(1, 0, 0), *c = node(0, 1, 0), *d = node(0, 0, 1);
   vmesh_node_rec *e = node(1, 1, 1), *f = node(1, 1, 0);
@@ -759,6 +811,37 @@ TEST(VmeshMeshPool, ItemsAreZeroFilledAndAddressedByPositionAcrossBlocks) {
     }
   }
   vmesh_destroy_pool(pool);
+}
+
+// The lookup by position divides by the block size with a multiplication: every position
+// of a few blocks, for sizes around powers of two and primes, and positions up to the
+// largest count over blocks that are only named (the lookup reads no item).
+TEST(VmeshMeshPool, PositionsFindTheirBlockAndPlaceForAnyBlockSize) {
+  for (const int per_block : {10, 11, 999, 1000, 1023, 1024, 1025, 4099}) {
+    SCOPED_TRACE(per_block);
+    vmesh_pool_rec* pool = vmesh_create_pool(per_block, sizeof(int));
+    std::vector<void*> items;
+    for (int i = 0; i < 2 * per_block + 3; ++i) items.push_back(vmesh_get_pool_item(pool));
+    for (int i = 0; i < static_cast<int>(items.size()); ++i)
+      ASSERT_EQ(vmesh_get_pool_item_at(pool, i + 1), items[static_cast<std::size_t>(i)]) << i;
+    vmesh_destroy_pool(pool);
+  }
+  for (const int per_block : {1000, 65521, 1 << 20, INT32_MAX / 3}) {
+    SCOPED_TRACE(per_block);
+    vmesh_pool_rec* pool = vmesh_create_pool(per_block, 1);
+    // Block b named at (b + 1) * 2^32: a place never reaches the next block's name.
+    const auto named = [](std::size_t b) { return static_cast<uintptr_t>(b + 1) << 32; };
+    for (std::size_t b = 0; b <= static_cast<std::size_t>(INT32_MAX / per_block); ++b)
+      pool->blocks.push_back(reinterpret_cast<char*>(named(b)));
+    pool->count = INT32_MAX;
+    for (const int q : {0, 1, per_block - 1, per_block, INT32_MAX / 2, INT32_MAX - per_block, INT32_MAX - 1}) {
+      const uintptr_t expected = named(static_cast<std::size_t>(q / per_block)) + static_cast<uintptr_t>(q % per_block);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(vmesh_get_pool_item_at(pool, q + 1)), expected) << q;
+    }
+    pool->blocks.clear();
+    pool->count = 0;
+    vmesh_destroy_pool(pool);
+  }
 }
 
 // The pool's blocks are those of its listing: each block made adds its header and area to

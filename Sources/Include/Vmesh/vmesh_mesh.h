@@ -42,6 +42,9 @@ struct vmesh_pool_rec {
   char* next = nullptr;
   char* block_end = nullptr;
   int next_count = -1;
+  // The lookup by position divides by per_block as a multiplication: a 0-based index i
+  // lies in block (i * block_factor) >> 64.
+  uint64_t block_factor = 0;
   // A listing of pointers that holds no slots while its records are the run of another
   // pool's records from run_first on (0-based), in that pool's order: the records a
   // region's front makes one after another. Null for a listing of its own slots.
@@ -108,19 +111,21 @@ struct vmesh_elem_link_rec {
 // The element on one side of a face or quad, held in the record itself: the element's
 // type rides in the pointer's three low bits (the records are 8-aligned). A slot is made
 // (open, type none) when the face bounds a volume; all bits 0 when it bounds none.
+// set() writes 1 into the low bits of an open slot and 2 to 7 into a filled one, so that
+// those bits alone tell the three states apart.
 struct vmesh_elem_slot {
   uintptr_t bits;
   bool made() const { return bits != 0; }
   int type() const {
-    constexpr int8_t kType[8] = {VMESH_ELEM_NONE,  VMESH_ELEM_NONE,  VMESH_ELEM_FACE,  VMESH_ELEM_QUAD,
-                                 VMESH_ELEM_TETRA, VMESH_ELEM_PYRAM, VMESH_ELEM_WEDGE, VMESH_ELEM_HEXA};
+    static constexpr int8_t kType[8] = {VMESH_ELEM_NONE,  VMESH_ELEM_NONE,  VMESH_ELEM_FACE,  VMESH_ELEM_QUAD,
+                                        VMESH_ELEM_TETRA, VMESH_ELEM_PYRAM, VMESH_ELEM_WEDGE, VMESH_ELEM_HEXA};
     return kType[bits & 7];
   }
   void* elem() const { return reinterpret_cast<void*>(bits & ~uintptr_t{7}); }
   // Made and holding an element type.
-  bool filled() const { return type() != VMESH_ELEM_NONE; }
+  bool filled() const { return (bits & 7) > 1; }
   // Made and still without an element type.
-  bool open() const { return made() && type() == VMESH_ELEM_NONE; }
+  bool open() const { return (bits & 7) == 1; }
   bool names(int type_, const void* elem_) const { return made() && type() == type_ && elem() == elem_; }
   void set(int type_, void* elem_) {
     const uintptr_t p = reinterpret_cast<uintptr_t>(elem_);
@@ -481,9 +486,6 @@ inline void vmesh_forget_edge_faces(vmesh_edge_rec* e) { e->faces = 0; }
 // Asks for the first face ahead of a walk.
 inline void vmesh_prefetch_edge_faces(const vmesh_edge_rec* e) {
   __builtin_prefetch(vmesh_face_chain::face_of(e->faces));
-}
-inline void vmesh_prefetch_first_edge_face(const vmesh_edge_rec* e) {
-  if (vmesh_edge_has_faces(e)) __builtin_prefetch(vmesh_face_chain::face_of(e->faces));
 }
 inline bool vmesh_edge_lists_face(const vmesh_edge_rec* e, const vmesh_face_rec* f) {
   for (const vmesh_face_rec* g : vmesh_edge_faces(e))

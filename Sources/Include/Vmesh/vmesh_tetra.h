@@ -117,6 +117,8 @@ struct alignas(64) vmesh_neighbour_edge_rec {
   vmesh_node_rec* other;  // the end that is not the record's node
   int32_t flag;
   int32_t record_first;  // 1 when the record's node is the edge's first
+  // The other end less the record's node and its square, summed in the component order:
+  // the tests take the edge's vector and length from here, to the bit.
   double d[3];
   double length2;
   // End k of the edge, in the edge's order.

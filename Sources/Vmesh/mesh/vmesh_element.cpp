@@ -590,10 +590,14 @@ bool edge_joins(const vmesh_edge_rec* e, const vmesh_node_rec* node) {
 vmesh_edge_rec* vmesh_find_edge(vmesh_node_rec* node1, vmesh_node_rec* node2) {
   if (node1 == nullptr || node2 == nullptr || node1 == node2) return nullptr;
   // The edges at a region node are made only where none joins the two nodes: a front edge
-  // there is the one edge, found in the ring without the walk through the list.
-  if (node1->front_ring != nullptr && node1->type == VMESH_REGION)
+  // there is the one edge, found in the ring without the walk through the list, and a ring
+  // that holds all the node's edges, as most do while the node is new to the front, tells
+  // there is none.
+  if (const vmesh_front_ring_rec* ring = node1->front_ring; ring != nullptr && node1->type == VMESH_REGION) {
     for (const vmesh_front_ring_entry& x : vmesh_front_ring(node1))
       if (x.other == node2) return x.edge();
+    if (ring->count == node1->num_edges) return nullptr;
+  }
   // Either end's list then holds that one edge: the shorter is walked.
   vmesh_node_rec* from = node1;
   vmesh_node_rec* to = node2;

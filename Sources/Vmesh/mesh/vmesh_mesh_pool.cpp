@@ -63,12 +63,23 @@ void release(vmesh_pool_rec*& pool) {
   pool = nullptr;
 }
 
+// The factor floor(2^64 / d) + 1 divides every 32-bit index by a 32-bit d exactly in the
+// high half of its 128-bit product with the index (Lemire, Kaser and Kurz).
+void set_block_division(vmesh_pool_rec* pool) {
+  pool->block_factor = UINT64_MAX / static_cast<uint64_t>(pool->per_block) + 1;
+}
+
+std::size_t block_of(const vmesh_pool_rec* pool, unsigned i) {
+  return static_cast<std::size_t>((static_cast<unsigned __int128>(pool->block_factor) * i) >> 64);
+}
+
 }  // namespace
 
 vmesh_pool_rec* vmesh_create_pool(int per_block, std::size_t item_size) {
   auto* pool = new vmesh_pool_rec;
   pool->per_block = per_block > 10 ? per_block : 10;
   pool->item_size = item_size;
+  set_block_division(pool);
   ++held.pools;
   return pool;
 }
@@ -116,24 +127,40 @@ void* vmesh_get_pool_item(vmesh_pool_rec* pool) {
   return item;
 }
 
+namespace {
+
+// The 0-based index of a position (one from the end when negative); past the count, or
+// 0, it is the count or more.
+unsigned index_of(const vmesh_pool_rec* pool, int position) {
+  if (position < 0) position += pool->count + 1;
+  return static_cast<unsigned>(position) - 1u;
+}
+
+// The item at an index below the count.
+char* item_of(const vmesh_pool_rec* pool, unsigned i) {
+  const std::size_t block = block_of(pool, i);
+  const std::size_t place = i - block * static_cast<std::size_t>(pool->per_block);
+  return pool->blocks[block] + pool->item_size * place;
+}
+
+}  // namespace
+
 void* vmesh_get_pool_item_at(const vmesh_pool_rec* pool, int position) {
   if (pool == nullptr || position == 0) return nullptr;
   if (pool->run_of != nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_get_pool_item_at", nullptr);
-  if (position < 0) position += pool->count + 1;
-  if (position < 1 || position > pool->count) return nullptr;
-  const int i = position - 1;
-  return pool->blocks[static_cast<std::size_t>(i / pool->per_block)] +
-         pool->item_size * static_cast<std::size_t>(i % pool->per_block);
+  const unsigned i = index_of(pool, position);
+  return i < static_cast<unsigned>(pool->count) ? item_of(pool, i) : nullptr;
 }
 
 void* vmesh_get_pool_pointer_at(const vmesh_pool_rec* pool, int position) {
-  if (pool != nullptr && pool->run_of != nullptr) {
-    if (position < 0) position += pool->count + 1;
-    if (position < 1 || position > pool->count) return nullptr;
-    return vmesh_get_pool_item_at(pool->run_of, pool->run_first + position);
-  }
-  void* slot = vmesh_get_pool_item_at(pool, position);
-  return slot != nullptr ? *static_cast<void**>(slot) : nullptr;
+  if (pool == nullptr) return nullptr;
+  const unsigned i = index_of(pool, position);
+  if (i >= static_cast<unsigned>(pool->count)) return nullptr;
+  const vmesh_pool_rec* run = pool->run_of;
+  if (run == nullptr) return *reinterpret_cast<void**>(item_of(pool, i));
+  if (run->run_of != nullptr) VMESH_ERROR(VMESH_MANIP_ERROR, 3864, "vmesh_get_pool_item_at", nullptr);
+  const unsigned j = static_cast<unsigned>(pool->run_first) + i;
+  return j < static_cast<unsigned>(run->count) ? item_of(run, j) : nullptr;
 }
 
 void vmesh_destroy_pool(vmesh_pool_rec* pool) {

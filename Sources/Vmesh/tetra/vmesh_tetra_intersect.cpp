@@ -2,6 +2,7 @@
 // faces, one of its new edges through a front face or passing a front edge) and whether
 // an existing apex leaves room to the front nodes near a new face lying flat on the base.
 #include <cmath>
+#include <emmintrin.h>
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_geom.h"
@@ -16,16 +17,29 @@ void cross(const double a[3], const double b[3], double c[3]) {
   c[1] = a[2] * b[0] - a[0] * b[2];
   c[2] = a[0] * b[1] - a[1] * b[0];
 }
+// A point or vector with components 0 and 1 in the lanes of one register; its products are
+// summed in dot's order, to the same bits.
+struct packed3 {
+  __m128d xy;
+  double z;
+  static packed3 of(const double p[3]) { return {_mm_loadu_pd(p), p[2]}; }
+  packed3 operator-(const packed3& o) const { return {_mm_sub_pd(xy, o.xy), z - o.z}; }
+  void store(double p[3]) const { _mm_storeu_pd(p, xy), p[2] = z; }
+};
+double dot(const packed3& a, const packed3& b) {
+  const __m128d m = _mm_mul_pd(a.xy, b.xy);
+  return _mm_cvtsd_f64(m) + _mm_cvtsd_f64(_mm_unpackhi_pd(m, m)) + a.z * b.z;
+}
 double dist2(const double a[3], const double b[3]) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
   return dot(d, d);
 }
 // Whether the edge ends at one of the nodes (a null one ends no edge): its ends are read once.
-bool touches(const vmesh_neighbour_edge_rec& r, const vmesh_node_rec* a, const vmesh_node_rec* b,
-             const vmesh_node_rec* c = nullptr) {
+template <class... Nodes>
+bool touches(const vmesh_neighbour_edge_rec& r, const Nodes*... nodes) {
   const vmesh_node_rec* p = r.record->node;
   const vmesh_node_rec* q = r.other;
-  return p == a || q == a || p == b || q == b || p == c || q == c;
+  return ((p == nodes || q == nodes) || ...);
 }
 
 // The flagged edges, last first: every test walks the edges in this order and most
@@ -49,10 +63,15 @@ struct live_edges : vmesh_flagged_edges {
   return on != 0;
 }
 
-// The front test of a face under visit. A region face, the usual case, is open when its
-// second side is: the test of the front written out for it, in the walk's loop.
+// A region face, the usual case, is open when its second side is: the test of the front
+// written out for it, in the walk's loop.
+[[gnu::always_inline]] inline bool region_face_on_front(const vmesh_face_rec* F, const vmesh_region_rec* region) {
+  return F->entity == region && F->elem[1].open();
+}
+
+// The front test of a face under visit.
 [[gnu::always_inline]] inline bool on_front(vmesh_face_rec* F, const vmesh_region_rec* region) {
-  if (F->type == VMESH_REGION) return F->entity == region && F->elem[1].open();
+  if (F->type == VMESH_REGION) return region_face_on_front(F, region);
   return off_region_on_front(F);
 }
 
@@ -67,36 +86,39 @@ bool parameter_off_segment(double num, double d) {
   return (num > 0.0) != (d > 0.0) || std::fabs(num) > std::fabs(d) * (1.0 + 1e-12);
 }
 
-// Whether the edge A B (squared length l2) certainly misses the plane through S with
-// normal n, read as vmesh_get_line_plane_pnt_intersection reads it; an edge short enough
-// for its null-length message (l2 below eps2x4, four squared tolerances) goes to the full test.
-bool edge_misses_plane(const double A[3], const double B[3], const double S[3], const double n[3], double l2,
+// The edge's vector B - A in its own order: d, or d's bits negated where the record's node
+// is the edge's second (the difference the other way round rounds to the negated value).
+double edge_sign(const vmesh_neighbour_edge_rec& r) { return r.record_first != 0 ? 1.0 : -1.0; }
+
+// Whether the edge from A certainly misses the plane through S with normal n, read as
+// vmesh_get_line_plane_pnt_intersection reads it; an edge short enough for its null-length
+// message (below eps2x4, four squared tolerances) goes to the full test.
+bool edge_misses_plane(const vmesh_neighbour_edge_rec& r, const double A[3], const packed3& S, const packed3& n,
                        double eps2x4) {
-  if (!(l2 >= eps2x4)) return false;
-  const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
-  const double r[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
-  return parameter_off_segment(dot(n, r), dot(n, v));
+  if (!(r.length2 >= eps2x4)) return false;
+  return parameter_off_segment(dot(n, S - packed3::of(A)), dot(n, packed3::of(r.d)) * edge_sign(r));
 }
 
 vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, const double S[3],
                                            const vmesh_flagged_edges& live) {
   const double eps2x4 = 4.0 * vmesh_model.eps * vmesh_model.eps;
   // Closest points of S + t (X - S) and A + s (B - A).
-  const double u[3] = {X->point[0] - S[0], X->point[1] - S[1], X->point[2] - S[2]};
-  const double a = dot(u, u);
+  const packed3 Sp = packed3::of(S);
+  const packed3 up = packed3::of(X->point) - Sp;
+  const double a = dot(up, up);
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
     if (touches(r, X, Y)) continue;
     const double* A = r.node(0)->point;
-    const double* B = r.node(1)->point;
-    const double v[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
-    const double w[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
+    const packed3 Ap = packed3::of(A);
+    const packed3 vp = packed3::of(r.node(1)->point) - Ap;
+    const packed3 wp = Sp - Ap;
     // Every test below only passes the edge over, so the cheapest goes first: a closest
     // point on the edge's line before its first end needs neither c nor den.
-    const double b = dot(u, v), d = dot(u, w), e = dot(v, w);
+    const double b = dot(up, vp), d = dot(up, wp), e = dot(vp, wp);
     const double sn = a * e - b * d;
     if (sn <= 0.0) continue;
-    const double c = dot(v, v);
+    const double c = r.length2;
     const double den = a * c - b * b;
     if (den <= 1e-20 * a * c) continue;
     // With den > 0 a numerator off (0, den) puts its parameter off (0, 1) before the division.
@@ -105,6 +127,8 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
     const double t = tn / den;
     const double s = sn / den;
     if (t <= 0.0 || t >= 1.0 || s <= 0.0 || s >= 1.0) continue;
+    double u[3], v[3];
+    up.store(u), vp.store(v);
     const double p[3] = {S[0] + t * u[0], S[1] + t * u[1], S[2] + t * u[2]};
     const double q[3] = {A[0] + s * v[0], A[1] + s * v[1], A[2] + s * v[2]};
     const double e2 = dist2(p, q);
@@ -116,7 +140,8 @@ vmesh_neighbour_edge_rec* segment_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y,
 
 // The side test of vmesh_check_point_in_triangle: the product of U - a with n x (b - a),
 // that vector handed out.
-double edge_side(const double U[3], const double a[3], const double b[3], const double n[3], double c[3]) {
+[[gnu::always_inline]] inline double edge_side(const double U[3], const double a[3], const double b[3],
+                                               const double n[3], double c[3]) {
   const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
   c[0] = n[1] * e[2] - n[2] * e[1], c[1] = n[2] * e[0] - n[0] * e[2], c[2] = n[0] * e[1] - n[1] * e[0];
   const double r[3] = {U[0] - a[0], U[1] - a[1], U[2] - a[2]};
@@ -177,6 +202,8 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   if (L == 0.0) return nullptr;
   u[0] /= L, u[1] /= L, u[2] /= L;
   const vmesh_region_rec* region = vmesh_front_state.region;
+  // The face the edge may lie on is passed over only for an edge to an existing node.
+  const vmesh_face_rec* lain_on = Y != nullptr ? F0 : nullptr;
   vmesh_face_rec* visited[VMESH_NEIGHBOUR_EDGE];
   int nv = 0;
   auto restore = [&]() {
@@ -184,10 +211,8 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
   };
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
+    // The edges' first faces were asked for before the segment tests.
     if (touches(r, X, Y)) continue;
-    // The next edge's first face is asked for while this edge's faces are walked.
-    if (k + 1 < live.n)
-      vmesh_prefetch_first_edge_face(live.at[k + 1]->edge);
     vmesh_node_rec* K1 = r.node(0);
     vmesh_node_rec* K2 = r.node(1);
     const double* A = K1->point;
@@ -203,15 +228,20 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
         F->id = -F->id;
         visited[nv++] = F;
       }
-      if (Y != nullptr && F == F0) {
+      if (F == lain_on) {
         if (last_front_face(F, region, front_left)) break;
         continue;
       }
-      if (F->type != VMESH_REGION && F->type != VMESH_SURFACE && F->type != VMESH_PATCH && F->type != VMESH_SHELL) {
-        restore();
-        VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr);
+      // A face of no bounding kind ends the run; the region face is asked for first.
+      if (F->type == VMESH_REGION) {
+        if (!region_face_on_front(F, region)) continue;
+      } else {
+        if (F->type != VMESH_SURFACE && F->type != VMESH_PATCH && F->type != VMESH_SHELL) {
+          restore();
+          VMESH_ERROR(VMESH_MANIP_ERROR, 3864, routine, nullptr);
+        }
+        if (!off_region_on_front(F)) continue;
       }
-      if (!on_front(F, region)) continue;
       const int c = crosses_face(X, Y, u, L, K1, K2, A, B, F);
       if (c < 0) {
         restore();
@@ -231,12 +261,13 @@ vmesh_neighbour_edge_rec* edge_face_hit(vmesh_node_rec* X, vmesh_node_rec* Y, co
 vmesh_neighbour_edge_rec* triangle_edge_hit(vmesh_node_rec* X1, vmesh_node_rec* X2, vmesh_node_rec* Z,
                                             const double S[3], const double n[3], const vmesh_flagged_edges& live) {
   const double eps2x4 = 4.0 * vmesh_model.eps * vmesh_model.eps;
+  const packed3 Sp = packed3::of(S), np = packed3::of(n);
   for (int k = 0; k < live.n; ++k) {
     vmesh_neighbour_edge_rec& r = *live.at[k];
     if (touches(r, Z, X1, X2)) continue;
     const double* A = r.node(0)->point;
+    if (edge_misses_plane(r, A, Sp, np, eps2x4)) continue;
     const double* B = r.node(1)->point;
-    if (edge_misses_plane(A, B, S, n, r.length2, eps2x4)) continue;
     double P[3], t = 0.0;
     if (vmesh_get_line_plane_pnt_intersection(A, B, S, n, P, &t) == 0) continue;
     if (t < 0.0 || t > 1.0) continue;
@@ -297,14 +328,13 @@ vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const N
       return hit;
   }
   // New edge j from node j to the apex; the base edges at node j are the other two.
+  static const int after[5] = {0, 1, 2, 0, 1};  // after[j + k] is (j + k) % 3
   bool is_new[3];
   int c = 0;
   for (int j = 0; j < 3; ++j) {
     is_new[j] = true;
-    if (V != nullptr) {
-      const int a = (j + 1) % 3, b = (j + 2) % 3;
-      if (V == Nb[a] || V == Nb[b] || vmesh_find_edge(V, node[j]) != nullptr) is_new[j] = false;
-    }
+    if (V != nullptr && (V == Nb[after[j + 1]] || V == Nb[after[j + 2]] || vmesh_find_edge(V, node[j]) != nullptr))
+      is_new[j] = false;
     if (is_new[j]) ++c;
   }
   if (c == 0) return nullptr;
@@ -319,9 +349,9 @@ vmesh_neighbour_edge_rec* vmesh_check_tetra_intersection(vmesh_node_rec* const N
   int start = 0;
   if (c == 2)
     for (int j = 0; j < 3; ++j)
-      if (!is_new[j]) start = (j + 1) % 3;
+      if (!is_new[j]) start = after[j + 1];
   for (int k = 0; k < 3; ++k) {
-    const int j = (start + k) % 3;
+    const int j = after[start + k];
     if (!is_new[j]) continue;
     if (vmesh_neighbour_edge_rec* hit = edge_face_hit(node[j], V, S, Fb[j], live))
       return hit;
