@@ -723,7 +723,9 @@ class PlainRecords {
     size_t length = 0;
     Cell() : number(0) {}
   };
-  static constexpr size_t kBlock = 4096;  // records formatted at a time
+  // Records formatted at a time: a block of cells is 32 bytes a cell, kept while the table
+  // is written beside the whole model; a thousand records amortize a write as well.
+  static constexpr size_t kBlock = 1024;
 
   static Cell int_cell(int64_t v, int width) {
     Cell c;
