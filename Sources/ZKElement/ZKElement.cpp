@@ -30,8 +30,7 @@ ZKElement::ZKElement(const ZKElement& src)
     : ZKObject(src),
       element_id(src.element_id),
       incidences(src.incidences),
-      state_word(src.state_word),
-      element_state(src.element_state) {
+      state_word(src.state_word) {
   const ZKElementParts* from = src.loaded_parts();
   if (from != nullptr && !from->holds_nothing()) parts_ = new ZKElementParts(*from);
 }
@@ -71,9 +70,8 @@ void ZKElement::drop_parts_if_empty() {
 
 void ZKElement::copy_fields(const ZKElement& src) {
   incidences = src.incidences;
-  element_state = src.element_state;  // same class: assigned; else replaced by a copy
-  if (static_cast<ZKObject*>(src.element_state) == nullptr) element_state = static_cast<ZKObject*>(nullptr);
-  // Each part as an array made on demand assigns: what the source does not hold goes.
+  // Each part as an array made on demand assigns: what the source does not hold goes. The
+  // state of the same class is assigned in place, another replaced by a copy.
   const ZKElementParts* from = src.loaded_parts();
   if (from != nullptr && !from->holds_nothing()) {
     if (parts_ != nullptr)
@@ -89,9 +87,8 @@ void ZKElement::copy_fields(const ZKElement& src) {
 
 void ZKElement::delete_contents() {
   incidences.SetSize(0, -1);
-  delete parts_;  // the arrays, the construction time, the volume and the flags
+  delete parts_;  // the arrays, the state, the construction time, the volume and the flags
   parts_ = nullptr;
-  element_state = static_cast<ZKObject*>(nullptr);
   element_id.data_not_available();
   state_word = 1;
 }
@@ -129,7 +126,7 @@ int ZKElement::is_not_yet_constructed_element(double time, double group_construc
 }
 
 int ZKElement::get_num_mpoints() const {
-  const ZKObject* state = element_state;
+  const ZKObject* state = element_state();
   if (state == nullptr) return -1;
   const ZKElementState* element_state_ptr = dynamic_cast<const ZKElementState*>(state);
   return element_state_ptr != nullptr ? element_state_ptr->get_num_mpoints() : 0;
@@ -152,7 +149,7 @@ void ZKElement::Serialize(CArchive& ar) {
     p.material_ids.Serialize(ar);
     incidences.Serialize(ar);
     p.local_dofs.Serialize(ar);
-    element_state.Serialize(ar);
+    p.element_state.Serialize(ar);
     p.internal_data_list.Serialize(ar);
     // The closing list is the accumulated one: the step loads are emptied before every
     // attempt, while the totals (corrosion records, durability histories) carry the state.
@@ -184,7 +181,7 @@ void ZKElement::Serialize(CArchive& ar) {
       if ((p.local_dofs(i) & 0x38u) != 0) p.local_dofs(i) |= 0x38u;
     }
   }
-  element_state.Serialize(ar);
+  p.element_state.Serialize(ar);
   p.internal_data_list.Serialize(ar);
   if (archive_version_id >= 5)
     p.total_data_list.Serialize(ar);

@@ -123,7 +123,7 @@ void ZKElementGroup::read_material(int n) {
   if (current != nullptr && previous != nullptr && current->GetRuntimeClass() == previous->GetRuntimeClass()) return;
   const CString where = label(FE_Model_Ptr.get());
   zk_issue_message("ZKFEModel", 826, zkint_to_zkstring(previous_id, 0), zkint_to_zkstring(n, 0), where);
-  for (int i = 1; i <= elements.GetSize(); ++i) elements(i).element_state = static_cast<ZKObject*>(nullptr);
+  for (int i = 1; i <= elements.GetSize(); ++i) elements(i).set_element_state(nullptr);
 }
 
 void ZKElementGroup::set_assoc_lc_id(int n) {

@@ -202,7 +202,7 @@ int ZKElementASRLoad::execute_ASR_time_step(ZKElement* element) {
                       (mode & ZK_ASR_APPLY_STRESSES_DIRECT) != 0;
   if (direct) zero_rows(init_stress_load.ip_values, points);
 
-  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  auto* state = dynamic_cast<ZKElementState*>(element->element_state());
   const int ideal = material != nullptr ? material->get_material_ideal_type() : ZKIdealisationTypes::THREE_D;
   int block = 0, solid = 0;
   concrete_blocks(geometry, block, solid);

@@ -31,12 +31,12 @@ void ZKElementType::create_element_state(const ZKElementGroup* group, ZKElement*
   if (group == nullptr || element == nullptr) throw_zk(ZKException, 303, "group != NULL && element != NULL");
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
-  if (static_cast<ZKObject*>(element->element_state) == nullptr) {
+  if (element->element_state() == nullptr) {
     ZKElementState* state = new (std::nothrow) ZKElementState;
     if (state == nullptr) throw_zk(ZKAllocExc, 401);
-    element->element_state = state;
+    element->set_element_state(state);
   }
-  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  ZKElementState* state = dynamic_cast<ZKElementState*>(element->element_state());
   if (state == nullptr) throw_zk(ZKException, 303, "element_state is ZKElementState");
 
   ZKElementGroup* g = const_cast<ZKElementGroup*>(group);

@@ -30,7 +30,7 @@ thread_local int node_parallel_arrays_pauses = 0;
 ZKElementGroup& group_of(ZKFEModel* m, int g) { return m->element_groups(g); }
 ZKElement& element_of(ZKFEModel* m, int g, int e) { return m->element_groups(g).elements(e); }
 ZKElementState* state_of(ZKFEModel* m, int g, int e) {
-  ZKObject* state = element_of(m, g, e).element_state;
+  ZKObject* state = element_of(m, g, e).element_state();
   return dynamic_cast<ZKElementState*>(state);
 }
 }  // namespace

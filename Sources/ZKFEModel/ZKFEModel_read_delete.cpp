@@ -123,7 +123,7 @@ AB_UM<int, int>& read_list(ZKFEModel* model) {
   return *ids;
 }
 
-void drop_state(ZKElement& element) { element.element_state = static_cast<ZKObject*>(nullptr); }
+void drop_state(ZKElement& element) { element.set_element_state(nullptr); }
 
 }  // namespace
 

@@ -47,7 +47,7 @@ void drop_states_of_material(ZKFEModel& model, int material, int ref_id) {
     ZKElementGroup& group = model.element_groups(g);
     if (std::abs(static_cast<int>(group.material)) != material) continue;
     zk_issue_message("ZKFEModel", 826, id_text, id_text, group.label(&model));
-    for (int e = 1; e <= group.elements.GetSize(); ++e) group.elements(e).element_state = nullptr;
+    for (int e = 1; e <= group.elements.GetSize(); ++e) group.elements(e).set_element_state(nullptr);
   }
 }
 

@@ -303,7 +303,7 @@ int add_stresses_of_initial_strains(ZKMaterial& material, ZKMaterPoint& point, Z
       raise_assertion(__LINE__, "Sources/Include/ZKIsoIdealisation/add_stresses_from_initial_strains_and_temperature_load",
                       "element != NULL");
     ZKElement& element = model->element_groups(g).elements(e);
-    auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element.element_state));
+    auto* state = dynamic_cast<ZKElementState*>(element.element_state());
     if (state == nullptr)
       raise_assertion(__LINE__, "Sources/Include/ZKIsoIdealisation/add_stresses_from_initial_strains_and_temperature_load",
                       "element_state != NULL");

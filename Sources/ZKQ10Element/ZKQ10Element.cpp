@@ -292,12 +292,12 @@ void ZKQ10Tarno4_2D::create_element_state(const ZKElementGroup* group, ZKElement
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   const int n = get_total_number_of_integ_points(group, element);
-  if (static_cast<ZKObject*>(element->element_state) == nullptr) {
+  if (element->element_state() == nullptr) {
     auto* fresh = new (std::nothrow) ZKElementStateWithVirtualPoints;
     if (fresh == nullptr) throw_zk(ZKAllocExc, 401);
-    element->element_state = fresh;
+    element->set_element_state(fresh);
   }
-  auto* state = dynamic_cast<ZKElementStateWithVirtualPoints*>(static_cast<ZKObject*>(element->element_state));
+  auto* state = dynamic_cast<ZKElementStateWithVirtualPoints*>(element->element_state());
   if (state == nullptr) throw_zk(ZKException, 303, "element_state is ZKElementStateWithVirtualPoints");
   state->set(6);
   ZKInterval<int> points;

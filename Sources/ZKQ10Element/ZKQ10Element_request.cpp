@@ -13,8 +13,8 @@
 using namespace zk_q10;
 
 ZKElementState& ZKQ104_2D::element_state(ZKElementGroup* group, ZKElement* element) {
-  if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  if (element->element_state() == nullptr) create_element_state(group, element, 0);
+  auto* state = dynamic_cast<ZKElementState*>(element->element_state());
   if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   return *state;
 }

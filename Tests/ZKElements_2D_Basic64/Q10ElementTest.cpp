@@ -366,12 +366,12 @@ TEST_F(Q10ModelTest, VariantStateHasOneRealAndSixVirtualPoints) {
   read("1 0 0  2 1 0  3 1 1  4 0 1", "ZKQ10Tarno4");
   ZKElementGroup& group = model->element_groups(1);
   type()->create_element_state(&group, &element(), 0);
-  auto* state = dynamic_cast<ZKElementStateWithVirtualPoints*>(static_cast<ZKObject*>(element().element_state));
+  auto* state = dynamic_cast<ZKElementStateWithVirtualPoints*>(element().element_state());
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->virtual_points, 6);
   EXPECT_EQ(state->get_num_mpoints(), 1);
   type()->create_element_state(&group, &element(), 0);
-  EXPECT_EQ(static_cast<ZKObject*>(element().element_state), static_cast<ZKObject*>(state));
+  EXPECT_EQ(element().element_state(), static_cast<ZKObject*>(state));
 }
 
 // Initial stress and initial strain loads on the unit square (E 1, ν 0.2, thickness 1)

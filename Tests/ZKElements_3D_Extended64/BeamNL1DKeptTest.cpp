@@ -302,7 +302,7 @@ TEST_F(BeamNL1DKept, LaterTrialsOfAStepFollowTheKeptStiffness) {
        }},
       {"the element's state reset",
        [](BeamNL1DKept& t) {
-         dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(t.element().element_state))->reset();
+         dynamic_cast<ZKElementState*>(t.element().element_state())->reset();
        }},
   };
   for (const Change& c : changes) {

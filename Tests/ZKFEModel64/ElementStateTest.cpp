@@ -327,7 +327,7 @@ TEST_F(ElementStateTest, ElementCountsThePointsOfItsState) {
   auto* made = new ZKElementState;
   made->create_mater_points(interval(2, 3), &g(), &element(2), material, 1);
   EXPECT_EQ(made->get_mater_point(1), nullptr);
-  element(2).element_state = static_cast<ZKObject*>(made);
+  element(2).set_element_state(static_cast<ZKObject*>(made));
   EXPECT_EQ(element(2).get_num_mpoints(), 3);
 }
 

@@ -284,10 +284,10 @@ TEST_F(ElementGroupTest, MaterialGivenAgainKeepsTheMaterialPoints) {
   add_material(4);
   g.material.set_ref_id(4, -1);
   g.elements.SetSize(1, -1);
-  g.elements(1).element_state = new ZKElement;  // any owned object stands for a state
+  g.elements(1).set_element_state(new ZKElement);  // any owned object stands for a state
   EngineInput input("MATERIAL 4 END");
   g.read();
-  EXPECT_NE(static_cast<ZKObject*>(g.elements(1).element_state), nullptr);
+  EXPECT_NE(g.elements(1).element_state(), nullptr);
   EXPECT_EQ(g.material.get_ref_id(), 4);
 }
 
@@ -599,6 +599,46 @@ TEST_F(ElementGroupTest, ElementStateArchivesAndCopiesAsItsOwningHolder) {
       EXPECT_EQ(state_bytes(state), holder_bytes(nullptr, note));
     }
   }
-  ZKElement element;
-  EXPECT_EQ(state_bytes(element.element_state), holder_bytes(nullptr, ""));
+
+  // In an element the state sits among the parts made on demand, yet archives where its
+  // holder always was; copies carry it, a state of the same class is assigned in place,
+  // and emptying the element or setting it back to none archives as never set.
+  add_group(1);
+  ZKElementGroup& group = model->element_groups(1);
+  group.elements.SetSize(1, -1);
+  ZKElement& element = group.elements(1);
+  const zk_test::Bytes plain = zk_test::store(element);
+  const zk_test::Bytes none = holder_bytes(nullptr, "");
+  element.set_element_state(new ZKElement(object));
+  const zk_test::Bytes image = zk_test::store(element);
+  // The image is the plain one with the few bytes of its empty holder replaced by the
+  // holder of an object: the same bytes before and after it.
+  ASSERT_GT(image.size(), plain.size());
+  const auto same_before = static_cast<std::size_t>(std::mismatch(plain.begin(), plain.end(), image.begin()).first - plain.begin());
+  const auto same_after =
+      static_cast<std::size_t>(std::mismatch(plain.rbegin(), plain.rend(), image.rbegin()).first - plain.rbegin());
+  EXPECT_LE(same_before + same_after, plain.size());
+  EXPECT_GE(same_before + same_after + none.size(), plain.size());
+  ZKElement loaded;
+  zk_test::load_bytes(image, [&](CArchive& ar) {
+    loaded.Serialize(ar);
+    EXPECT_EQ(zk_archive_bytes_left(ar), 0u);
+  });
+  const ZKElement copy(element);
+  for (const ZKElement* e : {static_cast<const ZKElement*>(&loaded), &copy}) {
+    const auto* state = dynamic_cast<const ZKElement*>(e->element_state());
+    ASSERT_NE(state, nullptr);
+    EXPECT_NE(state, element.element_state());
+    EXPECT_EQ(state->volume(), 2.5);
+  }
+  ZKElement assigned;
+  assigned.set_element_state(new ZKElement);
+  const ZKObject* before = assigned.element_state();
+  assigned = element;
+  EXPECT_EQ(assigned.element_state(), before);
+  EXPECT_EQ(dynamic_cast<const ZKElement*>(assigned.element_state())->volume(), 2.5);
+  assigned.delete_contents();
+  EXPECT_EQ(assigned.element_state(), nullptr);
+  element.set_element_state(nullptr);
+  EXPECT_EQ(zk_test::store(element), plain);
 }

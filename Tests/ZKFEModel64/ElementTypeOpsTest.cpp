@@ -155,7 +155,7 @@ TEST_F(ElementTypeOpsTest, CreateElementStateMakesOneCallPerRunOfAMaterial) {
   std::vector<RecordingState::Run> runs;
   RecordingState* state = new RecordingState;
   state->runs = &runs;
-  e.element_state = state;
+  e.set_element_state(state);
   type.number_of_integ_points = 5;
   type.create_element_state(&group(1), &e, 1);
   ASSERT_EQ(runs.size(), 2u);
@@ -168,7 +168,7 @@ TEST_F(ElementTypeOpsTest, CreateElementStateMakesOneCallPerRunOfAMaterial) {
     EXPECT_EQ(r.material, material);
     EXPECT_EQ(r.mode, 1);
   }
-  EXPECT_EQ(static_cast<ZKObject*>(e.element_state), state);  // the element's own state is kept
+  EXPECT_EQ(e.element_state(), state);  // the element's own state is kept
 }
 
 TEST_F(ElementTypeOpsTest, CreateElementStateGivesAnElementWithoutOneAPlainState) {
@@ -176,7 +176,7 @@ TEST_F(ElementTypeOpsTest, CreateElementStateGivesAnElementWithoutOneAPlainState
   ZKElement& e = element(1, 1);
   type.number_of_integ_points = 3;  // no point has a material: no points
   type.create_element_state(&group(1), &e, 1);
-  ZKObject* made = e.element_state;
+  ZKObject* made = e.element_state();
   ASSERT_NE(made, nullptr);
   EXPECT_STREQ(made->GetRuntimeClass()->m_lpszClassName, "ZKElementState");
   EXPECT_EQ(static_cast<ZKElementState*>(made)->get_num_mpoints(), 0);
@@ -197,7 +197,7 @@ TEST_F(ElementTypeOpsTest, CreateElementStateWithoutModelRaises401) {
   FE_Model_Ptr.set(model.get());
   EXPECT_EQ(number, 401);
   EXPECT_NE(text.find("Allocation of internal variable(s) failed."), std::string::npos) << text;
-  EXPECT_EQ(static_cast<ZKObject*>(element(1, 1).element_state), nullptr);
+  EXPECT_EQ(element(1, 1).element_state(), nullptr);
 }
 
 // ---------------------------------------------------------------------------------

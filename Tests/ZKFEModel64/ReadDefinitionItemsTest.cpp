@@ -105,15 +105,15 @@ TEST_F(ReadDefinitionItemsTest, AnotherClassDropsTheStatesOfTheGroupsThatUseTheM
   ASSERT_EQ(model->element_groups.GetSize(), 2);
   ZKElementGroup& wall = model->element_groups(1);
   ZKElementGroup& other = model->element_groups(2);
-  wall.elements(1).element_state = new ZKObject;
-  other.elements(1).element_state = new ZKObject;
+  wall.elements(1).set_element_state(new ZKObject);
+  other.elements(1).set_element_state(new ZKObject);
   // The same class: the material reads again, the states stay.
   ASSERT_EQ(run("MATERIAL ID 1\n").number, -1);
-  EXPECT_NE(static_cast<ZKObject*>(wall.elements(1).element_state), nullptr);
+  EXPECT_NE(wall.elements(1).element_state(), nullptr);
   ASSERT_EQ(run("MATERIAL ID 1 TYPE \"ZKCombinedMaterial\"\n").number, -1);
   EXPECT_STREQ(material_class(1), "ZKCombinedMaterial");
-  EXPECT_EQ(static_cast<ZKObject*>(wall.elements(1).element_state), nullptr);
-  EXPECT_NE(static_cast<ZKObject*>(other.elements(1).element_state), nullptr);
+  EXPECT_EQ(wall.elements(1).element_state(), nullptr);
+  EXPECT_NE(other.elements(1).element_state(), nullptr);
   const std::string warning = "Warning: The material changed from id 1 to id 1 in group id: 1, name: wall.";
   const std::size_t at = err.str().find(warning);
   EXPECT_NE(at, std::string::npos) << err.str();

@@ -25,7 +25,7 @@ class ElasticResultsTest : public MaterialModelTest {
     points.to = 2;
     points.by = 1;
     state->create_mater_points(points, &model->group(group), &model->element(group, 1), material, 0);
-    model->element(group, 1).element_state = static_cast<ZKObject*>(state);
+    model->element(group, 1).set_element_state(static_cast<ZKObject*>(state));
     // eps_xx = 1e-3 alone: sigma = (d, f, f, 0, 0, 0) 1e-3 with d = 30000 * 0.8 / 0.72 and f = d / 4.
     const double inc[] = {1e-3, 0, 0, 0, 0, 0};
     RCV s;

@@ -43,9 +43,9 @@ inline constexpr double ZK_CONSTRUCT_TIME_TOLERANCE = 1e-10;
 constexpr int ZK_MAX_ELEMENT_NODES = 1024;
 
 // What most elements leave empty or at its default (all of a generated mesh's) until an
-// analysis or an input fills it: the arrays made on demand, the construction time, the
-// volume and the two output flags, in one block behind one pointer of the element. The
-// block takes a slot of the shared pages.
+// analysis or an input fills it: the arrays made on demand, the element's state, the
+// construction time, the volume and the two output flags, in one block behind one pointer
+// of the element. The block takes a slot of the shared pages.
 struct ZKElementParts {
   static void* operator new(std::size_t bytes);
   static void operator delete(void* p);
@@ -56,6 +56,7 @@ struct ZKElementParts {
   ZKOnDemand<AO<SId<int, int, ZKMaterial>>> material_ids;  // per integration point; unset: the group's
   // Element loads accumulated over the analysis; archived last.
   ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>> total_data_list;
+  ZKOwnedObject element_state;  // the element's ZKElementState, made by an analysis
   double construction_time = 0.0;
   double volume = 0.0;  // set by the element class when it integrates the element
   int32_t trace_flag = 1;            // trace of the material points (output requests)
@@ -64,7 +65,8 @@ struct ZKElementParts {
   // Nothing that a copy would carry: no array with items, every value at its default.
   bool holds_nothing() const {
     return !local_dofs.holds_items() && !data_list.holds_items() && !internal_data_list.holds_items() &&
-           !material_ids.holds_items() && !total_data_list.holds_items() && construction_time == 0.0 &&
+           !material_ids.holds_items() && !total_data_list.holds_items() && element_state.empty() &&
+           construction_time == 0.0 &&
            volume == 0.0 && trace_flag == 1 && stress_recovery_flag == 1;
   }
 };
@@ -80,7 +82,6 @@ class ZKElement : public ZKObject {
   // Nodes in element order, 1-based. The state word takes the array's tail padding.
   [[no_unique_address]] AO<SId<int, int, ZKNode>> incidences;
   int32_t state_word = 1;
-  ZKOwnedObject element_state;  // the element's ZKElementState; empty until an analysis
 
   ZKElement() = default;
   // An element whose own id's stored integers (its group's, then its own) were taken for it.
@@ -105,6 +106,12 @@ class ZKElement : public ZKObject {
   const ZKOnDemand<AO<SId<int, int, ZKMaterial>>>& material_ids() const { return parts_view().material_ids; }
   ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>>& total_data_list() { return parts().total_data_list; }
   const ZKOnDemand<AOp_UM<Op_UM<ZKObject*>>>& total_data_list() const { return parts_view().total_data_list; }
+  // The element's ZKElementState (null until an analysis makes it); the element owns
+  // what it is given, and an object of the held one's class is assigned in place.
+  ZKObject* element_state() const { return parts_view().element_state; }
+  void set_element_state(ZKObject* state) {
+    if (state != nullptr || loaded_parts() != nullptr) parts().element_state = state;
+  }
   // The element's construction time, added to its group's.
   double construction_time() const { return parts_view().construction_time; }
   void set_construction_time(double t) {
@@ -191,9 +198,9 @@ class ZKElement : public ZKObject {
   void copy_fields(const ZKElement& src);
 };
 
-static_assert(sizeof(ZKElementParts) == 64);
+static_assert(sizeof(ZKElementParts) == 72);
 // A mesh holds millions of elements: what most leave at its default lives in the parts.
-static_assert(sizeof(ZKElement) == 88);
+static_assert(sizeof(ZKElement) == 80);
 
 inline SId<int, int, ZKElement>& zk_own_smart_id(ZKElement& element) { return element.element_id; }
 

@@ -1,6 +1,6 @@
 // ZKOwnedObject: owner of at most one object, one pointer wide. It stands for an
 // Op<ZKObject*> member that almost every object leaves empty and whose note nobody sets
-// (the element's state): the element array then spends 8 bytes where the holder's note,
+// (the element's state): the element's parts then spend 8 bytes where the holder's note,
 // hash and vtable took 32. It behaves and archives exactly as that holder: copies are
 // deep, an object of the same class is assigned in place, and the archive carries the
 // holder's own bytes. A note read from an archive is kept and written back: such a
@@ -80,6 +80,8 @@ class ZKOwnedObject {
   operator ZKObject*() const { return get(); }
   ZKObject* operator->() const { return get(); }
   ZKObject* get() const { return noted() ? static_cast<ZKObject*>(*holder()) : plain(); }
+  // Neither an object nor a note: what a copy or an archive would carry is the empty holder.
+  bool empty() const { return bits_ == 0; }
 
   // The holder's image: schema block, note, 0 or the class tag and the object.
   void Serialize(CArchive& ar) {

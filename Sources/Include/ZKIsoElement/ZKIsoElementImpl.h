@@ -75,8 +75,8 @@ inline ZKMaterial* point_material(ZKFEModel* model, ZKElementType* type, ZKEleme
 }
 
 inline ZKElementState* element_state(ZKElementType* type, ZKElementGroup* group, ZKElement* element) {
-  if (static_cast<ZKObject*>(element->element_state) == nullptr) type->create_element_state(group, element, 0);
-  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  if (element->element_state() == nullptr) type->create_element_state(group, element, 0);
+  auto* state = dynamic_cast<ZKElementState*>(element->element_state());
   if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   return state;
 }

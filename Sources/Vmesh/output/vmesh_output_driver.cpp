@@ -53,10 +53,17 @@ void release_node_records() {
   }
 }
 
+// A pool of the mesher's, destroyed with its holder.
+struct pool_deleter {
+  void operator()(vmesh_pool_rec* pool) const { vmesh_destroy_pool(pool); }
+};
+
 // Linear tetrahedra that read nothing else of the mesh but their nodes' ids: the ids are
-// taken first, one block of them per block of the pool, then the node records go, and each
-// block of ids goes with its block of tetrahedra. Neither the nodes nor the ids then take
-// room beside the model's elements; the elements come in the same order as by the walk.
+// taken first, into a pool whose blocks match those of the tetrahedra, then the node
+// records go, and each block of ids goes with its block of tetrahedra. Neither the nodes
+// nor the ids then take room beside the model's elements (the pool gives its pages back,
+// where freed heap blocks would stay resident); the elements come in the same order as
+// by the walk.
 void walk_tetras_without_nodes(vmesh_pool_rec*& pool, int count) {
   if (count > 0 && pool != nullptr) {
     const int n = pool->count, per = pool->per_block;
@@ -66,14 +73,13 @@ void walk_tetras_without_nodes(vmesh_pool_rec*& pool, int count) {
       return reinterpret_cast<vmesh_tetra_rec*>(pool->blocks[b] + pool->item_size * static_cast<std::size_t>(k));
     };
     const auto size_of = [n, per](std::size_t b) { return std::min(per, n - static_cast<int>(b) * per); };
-    std::vector<std::unique_ptr<int[]>> ids(blocks);
+    const std::unique_ptr<vmesh_pool_rec, pool_deleter> ids(vmesh_create_pool(per, 4 * sizeof(int)));
     for (std::size_t b = 0; b < blocks; ++b) {
-      // Every slot a tetrahedron handed over reads is written first.
-      ids[b] = std::make_unique_for_overwrite<int[]>(4 * static_cast<std::size_t>(size_of(b)));
       for (int k = 0; k < size_of(b); ++k) {
+        // Every slot a tetrahedron handed over reads is written.
+        int* q = static_cast<int*>(vmesh_get_pool_item(ids.get()));
         const vmesh_tetra_rec* r = record(b, k);
         if (r->id == 0) continue;  // not handed over: its nodes are not read
-        int* q = &ids[b][4 * static_cast<std::size_t>(k)];
         for (int j = 0; j < 4; ++j) q[j] = r->node[j] != nullptr ? r->node[j]->id : 0;
       }
     }
@@ -81,10 +87,11 @@ void walk_tetras_without_nodes(vmesh_pool_rec*& pool, int count) {
     std::vector<vmesh_tetra_rec*> records(static_cast<std::size_t>(std::min(per, n)));
     for (std::size_t b = 0; b < blocks; ++b) {
       for (int k = 0; k < size_of(b); ++k) records[static_cast<std::size_t>(k)] = record(b, k);
-      vmesh_store_linear_tetras_of(records.data(), ids[b].get(), size_of(b));
+      vmesh_store_linear_tetras_of(records.data(), reinterpret_cast<const int*>(ids->blocks[b]), size_of(b));
       if (size_of(b) < per) continue;
-      vmesh_free_pool_blocks_to(pool, static_cast<int>(b + 1) * per);
-      ids[b].reset();
+      const int passed = static_cast<int>(b + 1) * per;
+      vmesh_free_pool_blocks_to(pool, passed);
+      vmesh_free_pool_blocks_to(ids.get(), passed);
     }
   }
   vmesh_destroy_pool(pool);

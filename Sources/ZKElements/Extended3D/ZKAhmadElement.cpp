@@ -191,12 +191,12 @@ int ZKAhmadElement<Ideal, A, B, V>::get_mater_ip_prop_id(int ip, ZKElementGroup*
 template <int Ideal, int A, int B, int V>
 void ZKAhmadElement<Ideal, A, B, V>::create_element_state(const ZKElementGroup* group, ZKElement* element, int flag) {
   ZKFEModel* model = current_model();
-  if (static_cast<ZKObject*>(element->element_state) == nullptr) {
+  if (element->element_state() == nullptr) {
     ZKElementState* state = new (std::nothrow) ZKElementState;
     if (state == nullptr) throw_zk(ZKAllocExc, 401);
-    element->element_state = state;
+    element->set_element_state(state);
   }
-  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  auto* state = dynamic_cast<ZKElementState*>(element->element_state());
   if (state == nullptr) throw_zk(ZKException, 303, "element_state is ZKElementState");
   ZKLayeredShellGeometry* g = shell_geometry(model, group);
   const int L = layer_count(*g);
@@ -397,7 +397,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
     get_local_elem_variables(*displacements, element, global_to_local, five, six, node_work, uv);
   for (int i = 1; i <= d; ++i) u(i, 1) = uv(i);
 
-  if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
+  if (element->element_state() == nullptr) create_element_state(group, element, 0);
   const bool stiffness = req.stiffness, mass = req.mass, forces = req.stress;
   RMO* K = stiffness ? &M(LOCAL_STIFF, d, d) : nullptr;
   RMO* Mm = mass ? &M(LOCAL_MASS, d, d) : nullptr;
@@ -467,7 +467,7 @@ void ZKAhmadElement<Ideal, A, B, V>::calculate_element(ZKElementGroup* group, ZK
           get_mater_ip_prop_id(ip, group, element, m);
           ZKMaterial* material = m != 0 ? model->get_material_ptr(m) : nullptr;
           if (material == nullptr) continue;
-          auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+          auto* state = dynamic_cast<ZKElementState*>(element->element_state());
           thread_local ZKMaterPoint no_point;
           ZKMaterPoint* point = state != nullptr ? state->get_mater_point(ip) : nullptr;
           const double rho = material->get_weight_density(point != nullptr ? *point : no_point);
@@ -849,8 +849,8 @@ void ZKAhmadElement<Ideal, A, B, V>::add_element_load_to_rhs_bcs(int no_assembly
   ZKLayeredShellGeometry* g = shell_geometry(model, group);
   const CString label = element->label(model, group);
   const int d = kDofs, n = kShellNodes, L = layer_count(*g);
-  if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  if (element->element_state() == nullptr) create_element_state(group, element, 0);
+  auto* state = dynamic_cast<ZKElementState*>(element->element_state());
   thread_local RMO X, R, frames, work, coords, axes, n2l, n2g, l2n, g2n, shape, Bm, Gm, S, D;
   thread_local RCV thickness, tau, eps, local, global, b5, b6;
   thread_local RM G56;

@@ -492,7 +492,7 @@ int ZKAhmadElement<Ideal, A, B, V>::calculate_element_intergrate_smooth(int grou
   RMO &shape = f.shape, &pos = f.pos;
   const double* thick = f.thick;
   const double tiny = model->get_negligible_absolute_size_error(0.0);
-  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  auto* state = dynamic_cast<ZKElementState*>(element->element_state());
   const int L = layer_count(*g);
   double volume = 0.0;
   int used = 0;

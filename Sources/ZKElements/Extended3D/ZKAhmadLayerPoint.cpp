@@ -18,7 +18,7 @@
 namespace {
 
 ZKElementState& state_of(const zk_ahmad::AhmadLayerPoint& p) {
-  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(p.element->element_state));
+  auto* state = dynamic_cast<ZKElementState*>(p.element->element_state());
   if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   return *state;
 }

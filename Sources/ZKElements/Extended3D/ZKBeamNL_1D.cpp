@@ -544,8 +544,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     get_local_elem_variables(*displacements, element, none, this, nodal, u);
   ZKElementState* state = nullptr;
   if (work) {
-    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-    state = as_class<ZKElementState>(static_cast<ZKObject*>(element->element_state));
+    if (element->element_state() == nullptr) create_element_state(group, element, 0);
+    state = as_class<ZKElementState>(element->element_state());
     if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   }
 

@@ -73,8 +73,8 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
   ZKElementState* state = nullptr;
   if (initial_strains != 0 || body_loads != 0) {
-    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+    if (element->element_state() == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(element->element_state());
   }
 
   double r_k[7], w_k[7];

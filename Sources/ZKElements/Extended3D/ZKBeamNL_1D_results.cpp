@@ -49,7 +49,7 @@ int ZKBeamNL_1D::calculate_element_intergrate_smooth(int group_index, int elemen
   const int n = nodes_n;
   const CString label = element->label(model, group);
   ZKBeam1DGeometry* g = beam_geometry(model, group, label);
-  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  ZKElementState* state = dynamic_cast<ZKElementState*>(element->element_state());
 
   RMO X(3, n), Vt(n, 3), Vs(n, 3), J(3, 3), Jinv(3, 3), dhdr(n, 1), dh_work;
   RCVO a(n), b(n), h(n);

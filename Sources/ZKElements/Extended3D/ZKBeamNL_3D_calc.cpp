@@ -137,8 +137,8 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   if (work && have_u) get_local_elem_variables(*displacements, element, none, this, nodal, u);
   ZKElementState* state = nullptr;
   if (work) {
-    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+    if (element->element_state() == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(element->element_state());
     if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   }
   RMO& J = M3(JACOBIAN_MATRIX, 3, 3);
@@ -234,8 +234,8 @@ void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
   calculate_elem_local_coords_and_transf_matrices(element, kNodes, X, none, none);
   ZKElementState* state = nullptr;
   if (initial_strains != 0 || body_loads != 0) {
-    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+    if (element->element_state() == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(element->element_state());
   }
   const int n = axial_points(*g);
   double r_k[7], w_k[7];
@@ -320,7 +320,7 @@ int ZKBeamNL_3D::calculate_element_intergrate_smooth(int group_index, int elemen
   const CString label = element->label(model, group);
   ZKBeam3DGeometry* g = beam_geometry(model, group, label);
   check_beam_nodes(element);
-  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  ZKElementState* state = dynamic_cast<ZKElementState*>(element->element_state());
 
   RMO X(3, kNodes), Vt(3, 3), Vs(3, 3), J(3, 3), Jinv(3, 3), dhdr(3, 1);
   RCVO a(3), b(3), h(3);

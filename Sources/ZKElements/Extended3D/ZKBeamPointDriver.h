@@ -132,12 +132,12 @@ inline ZKPointConstants point_constants(ZKElementGroup& group, ZKElement& elemen
 
 // The element's state, made when it has none (401 when it cannot be made).
 inline ZKElementState& element_state_of(ZKElement& element) {
-  if (static_cast<ZKObject*>(element.element_state) == nullptr) {
+  if (element.element_state() == nullptr) {
     ZKElementState* state = new (std::nothrow) ZKElementState;
     if (state == nullptr) throw_zk(ZKAllocExc, 401);
-    element.element_state = state;
+    element.set_element_state(state);
   }
-  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element.element_state));
+  ZKElementState* state = dynamic_cast<ZKElementState*>(element.element_state());
   if (state == nullptr) throw_zk(ZKException, 303, "element_state is ZKElementState");
   return *state;
 }

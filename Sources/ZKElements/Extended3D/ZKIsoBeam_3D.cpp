@@ -869,7 +869,7 @@ int ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergra
   RMO& dh0 = scratch<RMO>(heap, DH0_DR_VALUE, 3, 1);
   RM none;
   this->calculate_elem_local_coords_and_transf_matrices(element, Nodes, X, none, none);
-  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  ZKElementState* state = dynamic_cast<ZKElementState*>(element->element_state());
   double lhs[4] = {0, 0, 0, 0}, rhs[4][7] = {};
   // Height and width vectors of the sections.
   double H[4] = {0, 0, 0, 0}, W[4] = {0, 0, 0, 0};
@@ -1116,8 +1116,8 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
   bool stressed = false;
   ZKElementState* state = nullptr;
   if (initial_strains != 0 || body_loads != 0) {
-    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+    if (element->element_state() == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(element->element_state());
   }
   RMO& C = scratch<RMO>(heap, COORDS_TRANSF, 3, 3);
   RMO& Gm = scratch<RMO>(heap, GLOBAL_TO_LOCAL_STRAIN_M, 6, 6);

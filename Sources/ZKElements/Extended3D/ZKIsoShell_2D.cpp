@@ -349,12 +349,12 @@ template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::create_element_state(const ZKElementGroup* group,
                                                                              ZKElement* element, int flag) {
   ZKFEModel* model = zk_ideal::current_model();
-  if (static_cast<ZKObject*>(element->element_state) == nullptr) {
+  if (element->element_state() == nullptr) {
     ZKElementState* state = new (std::nothrow) ZKElementState;
     if (state == nullptr) throw_zk(ZKAllocExc, 401);
-    element->element_state = state;
+    element->set_element_state(state);
   }
-  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  auto* state = dynamic_cast<ZKElementState*>(element->element_state());
   if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   ZKLayeredShellGeometry* g = shell_geometry(model, group, element->label(model, group));
   auto* grp = const_cast<ZKElementGroup*>(group);

@@ -99,8 +99,8 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element(ZKElem
     u.zero();
     RCVO& nodal = slot<RCVO>(heap, NODAL_VECTOR, 6, 1);
     if (U != nullptr) get_local_elem_variables(*U, element, &V1, &V2, this, nodal, u);
-    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+    if (element->element_state() == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(element->element_state());
     if (state == nullptr) throw_zk(ZKException, 303, "element_state != NULL");
   }
   const bool strains = req.kinematics;

@@ -107,8 +107,8 @@ void ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_
                   &V1, &V2, &VN);
   ZKElementState* state = nullptr;
   if (temperature != 0) {
-    if (static_cast<ZKObject*>(element->element_state) == nullptr) create_element_state(group, element, 0);
-    state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+    if (element->element_state() == nullptr) create_element_state(group, element, 0);
+    state = dynamic_cast<ZKElementState*>(element->element_state());
   }
   Integ integration(*this);
   RMO& rcoord = *zk_scratch_object<RMO>(heap, integration.rcoord_index, "RCoord");

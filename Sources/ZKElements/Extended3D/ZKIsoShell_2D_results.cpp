@@ -158,7 +158,7 @@ int ZKIsoShell_2D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergr
   constexpr int N = Nodes;
   Interp interpolation(*this);
   prepare_smoothing(*this, model, group, element, g, heap, interpolation);
-  auto* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  auto* state = dynamic_cast<ZKElementState*>(element->element_state());
   if (state == nullptr) return 0;
   RMO& lhs = slot<RMO>(heap, SMOOTH_LHS, N, N);
   RMO& rhs = slot<RMO>(heap, SMOOTH_RHS, N, 9);

@@ -209,7 +209,7 @@ int ZKIsoShell_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_intergr
   this->calculate_elem_local_coords_and_transf_matrices(element, N, X, none, none);
   RMO& rcoord = *zk_scratch_object<RMO>(heap, sd.rcoord_index, "RCoord");
   RCVO& weights = *zk_scratch_object<RCVO>(heap, sd.weight_factor_index, "WeightFactor");
-  ZKElementState* state = dynamic_cast<ZKElementState*>(static_cast<ZKObject*>(element->element_state));
+  ZKElementState* state = dynamic_cast<ZKElementState*>(element->element_state());
   const double g_size = model->get_negligible_absolute_size_error(0.0);
   double volume = 0.0;
   int contributed = 0, j = 0;
