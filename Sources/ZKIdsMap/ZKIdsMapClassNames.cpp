@@ -2,6 +2,9 @@
 // the arrays and owning pointers over their types), entered in the library's class list
 // at load. ZKInterval<int>, ZKInterval<double>, ZKSmartIdInterval<int> and the in-object
 // arrays under the fixed maps keep their generic names and are not entered.
+// The instances the library exports are declared first, so that their inline members are
+// not compiled here again as the library's own hidden copies.
+#include "MFC/ZKTemplateInstances.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
 #include "MFC/ZKArrayObjectUM_Impl.h"
 #include "MFC/ZKObjectPtrUM_ComDef.h"
