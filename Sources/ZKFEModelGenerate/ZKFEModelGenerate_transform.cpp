@@ -1,8 +1,6 @@
 // TRANSFORM_COORDS: new coordinates of the nodes of a named list, from expressions in the
 // old x, y and z or from functions of Python modules.
-#include <Python.h>
-
-#include <cstdio>
+#include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -11,6 +9,7 @@
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKUtils/EvalParser.h"
 #include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKPythonBridge.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -22,11 +21,6 @@ constexpr const char* kTransformKeywords[] = {"NODE_IDS",          "EQUATION_X",
 enum { KW_NODE_IDS = 0, KW_EQUATION_X, KW_EXECUTE = 4, KW_PYTHON_X };
 
 [[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
-[[noreturn]] void python_error(const char* format, const char* what) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, what);
-  throw_zk_in(zkinp, ZKInpFExc, 527, text);
-}
 
 CString quoted() {
   CString text;
@@ -37,51 +31,9 @@ CString quoted() {
 }  // namespace
 
 double ZKFEModelGenerate::python_coordinate_function(const char* module, const char* function, const RCV& coords) {
-  // The interpreter is started by the input's PYTHON commands.
-  if (!Py_IsInitialized())
-    python_error("Cannot import module: %s (the Python interpreter is not started)",
-                 module != nullptr && *module != '\0' ? module : "__main__");
-  const char* name = module != nullptr && *module != '\0' ? module : "__main__";
-  PyObject* mod = PyImport_ImportModule(name);
-  if (mod == nullptr) {
-    PyErr_Clear();
-    python_error("Cannot import module: %s", name);
-  }
-  PyObject* fn = PyObject_GetAttrString(mod, function);
-  Py_DECREF(mod);
-  if (fn == nullptr || !PyCallable_Check(fn)) {
-    PyErr_Clear();
-    Py_XDECREF(fn);
-    python_error("Cannot assess function: %s", function);
-  }
-  const int n = coords.rows();
-  PyObject* args = PyTuple_New(n);
-  for (int i = 0; i < n; ++i) {
-    PyObject* v = PyFloat_FromDouble(coords(i + 1));
-    if (v == nullptr) {
-      PyErr_Clear();
-      Py_DECREF(args);
-      Py_DECREF(fn);
-      char text[64];
-      std::snprintf(text, sizeof text, "%g", coords(i + 1));
-      python_error("Cannot access argument x: %s", text);
-    }
-    PyTuple_SET_ITEM(args, i, v);
-  }
-  PyObject* result = PyObject_CallObject(fn, args);
-  Py_DECREF(args);
-  Py_DECREF(fn);
-  if (result == nullptr) {
-    PyErr_Print();
-    python_error("Cannot assess function: %s", function);
-  }
-  const double value = PyFloat_AsDouble(result);
-  Py_DECREF(result);
-  if (PyErr_Occurred()) {
-    PyErr_Clear();
-    python_error("Cannot assess function: %s", function);
-  }
-  return value;
+  std::vector<double> values(coords.rows());
+  for (int i = 0; i < coords.rows(); ++i) values[i] = coords(i + 1);
+  return zk_python_bridge().coordinate_value(module, function, values.data(), coords.rows());
 }
 
 void ZKFEModelGenerate::read_transform_coords() {

@@ -2,8 +2,6 @@
 // their sub-readers, archive forms and the shared derivative, integral and data range.
 #include "ZKFunction/ZKAnalyticFunction.h"
 
-#include <Python.h>
-
 #include <cmath>
 
 #include "ZKUtils/EvalParser.h"
@@ -11,6 +9,7 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
+#include "ZKUtils/ZKPythonBridge.h"
 #include "ZKUtils/ZKPythonParser.h"
 #include "ZKUtils/ZKStream.h"
 
@@ -217,36 +216,10 @@ void ZKPythonFunction::write() const {
 }
 
 double ZKPythonFunction::operator()(const double& x) const {
-  // Without a running interpreter, or off the thread that holds it, Python cannot be
-  // called at all.
-  if (!ZKPythonParser::python_parser_ptr || !Py_IsInitialized())
-    python_error("Interpreter not started: %s", function_name.GetString());
-  if (PyGILState_Check() == 0) python_error("Interpreter used from another thread: %s", function_name.GetString());
-  ZKPyObject name(PyUnicode_FromString(module_name.IsEmpty() ? "__main__" : module_name.GetString()));
-  ZKPyObject module(name ? PyImport_Import(name) : nullptr);
-  if (!module) {
-    PyErr_Clear();
-    python_error("Cannot import module: %s", module_name.GetString());
-  }
-  ZKPyObject function(PyObject_GetAttrString(module, function_name.GetString()));
-  if (!function || PyCallable_Check(function) == 0) {
-    PyErr_Clear();
-    python_error("Cannot assess function: %s", function_name.GetString());
-  }
-  ZKPyObject args(PyTuple_New(1));
-  PyObject* value = PyFloat_FromDouble(x);
-  if (!args || value == nullptr) {
-    Py_XDECREF(value);
-    PyErr_Clear();
-    CString text;
-    text.Format("%g", x);
-    python_error("Cannot access argument x: %s", text.GetString());
-  }
-  PyTuple_SetItem(args, 0, value);  // the tuple owns the element now
-  ZKPyObject result(PyObject_CallObject(function, args));
-  const double y = result ? PyFloat_AsDouble(result) : -1.0;
-  PyErr_Clear();
-  return y;
+  // Without a running interpreter Python cannot be called at all; the bridge is not loaded
+  // for it.
+  if (!ZKPythonParser::python_parser_ptr) python_error("Interpreter not started: %s", function_name.GetString());
+  return zk_python_bridge().function_value(module_name.GetString(), function_name.GetString(), x);
 }
 
 double ZKPythonFunction::df_dx(const double& x) const { return ((*this)(x + dx / 2) - (*this)(x - dx / 2)) / dx; }

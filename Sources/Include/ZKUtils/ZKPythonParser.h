@@ -11,48 +11,14 @@
 // Failures of the bridge raise ZKInpFExc 527 "Python error: %1". Errors inside Python
 // code run by run_string and run_file are printed to Python's standard error, which
 // flush_io_streams copies to zkerr. The bridge is used from the thread that started
-// the interpreter.
+// the interpreter. The calls into Python live in libZKPythonBridge64.so
+// (ZKUtils/ZKPythonBridge.h), loaded at the first use of Python.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "ClassLib/CString.h"
-
-// The interpreter's object type, as Python.h declares it.
-struct _object;
-using PyObject = _object;
-
-// One reference to a Python object (or null), released at destruction. Not copied:
-// each holder owns its one reference.
-class ZKPyObject {
- public:
-  ZKPyObject() = default;
-  // Takes over the reference the caller owns.
-  explicit ZKPyObject(PyObject* object) : object_ptr(object) {}
-  ~ZKPyObject() { Release(); }
-  ZKPyObject(const ZKPyObject&) = delete;
-  ZKPyObject& operator=(const ZKPyObject&) = delete;
-
-  // Drops the reference if any; the holder is null afterwards.
-  void Release();
-  // Takes one more reference; the pointer, null for none.
-  PyObject* AddRef();
-  PyObject* getObject() const { return object_ptr; }
-  operator PyObject*() const { return object_ptr; }
-  PyObject* operator->() const { return object_ptr; }
-  bool is() const { return object_ptr != nullptr; }
-  explicit operator bool() const { return object_ptr != nullptr; }
-  // Stores the pointer without touching reference counts.
-  void setObject(PyObject* object) { object_ptr = object; }
-  ZKPyObject& operator=(PyObject* object) {
-    object_ptr = object;
-    return *this;
-  }
-
- private:
-  PyObject* object_ptr = nullptr;
-};
 
 // Starts the interpreter (registering "added_py_module" first, then running the
 // companion script) and finalises it when the last instance goes.
@@ -104,11 +70,6 @@ class ZKPythonParser : public ZKPyInstance {
   // Puts the pending text back into zkinp (echoed to the current output stream);
   // 1 when there was text, 0 when there was none.
   static int32_t push_pending_put_back_string();
-
-  // The functions of "added_py_module".
-  static PyObject* added_py_module_foo(PyObject* self, PyObject* args);
-  static PyObject* added_py_module_show(PyObject* self, PyObject* args);
-  static PyObject* added_py_module_put_back_to_zkinp(PyObject* self, PyObject* args);
 };
 
 // Self-test of the companion module (nothing in the system calls it): calls its test
