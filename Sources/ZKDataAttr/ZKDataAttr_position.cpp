@@ -1,5 +1,6 @@
 // ZKDataAttr: positioning on a location, the current record, the items of the current
 // data object and the global items of the database.
+#include <algorithm>
 #include <cstring>
 
 #include "ZKFEModel/ZKDataAttr.h"
@@ -156,8 +157,14 @@ void ZKDataAttr::set_unchanged_location_id(AB_UM<int, int>* ids) {
     location_id.Zero();
     return;
   }
-  for (int i = 1; i <= ids->GetSize() && i <= 32; ++i)
-    if ((*ids)(i) == location_id(i)) unchanged_location_components |= 1u << (i - 1);
+  // Read through plain pointers: a member store per component would stop the compiler
+  // from keeping the mask in a register.
+  const int* now = ids->GetData();
+  const int* before = location_id.GetData();
+  uint32_t unchanged = 0;
+  for (int i = 0, n = std::min(ids->GetSize(), 32); i < n; ++i)
+    if (now[i] == before[i]) unchanged |= 1u << i;
+  unchanged_location_components = unchanged;
 }
 
 unsigned int ZKDataAttr::set_location(AB_UM<int, int>& ids, unsigned int& depth) {
@@ -173,7 +180,7 @@ unsigned int ZKDataAttr::set_location(AB_UM<int, int>& ids, unsigned int& depth)
   if (status == ZK_DATA_FOUND) {
     // A walk's locations keep their number of components: the ids are copied in place.
     if (location_id.GetSize() == ids.GetSize())
-      for (int i = 1; i <= ids.GetSize(); ++i) location_id(i) = ids(i);
+      std::copy_n(ids.GetData(), ids.GetSize(), location_id.GetData());
     else
       location_id = ids;
     previous_data_ptr = remembered;
@@ -228,9 +235,7 @@ int ZKDataAttr::allocate_output_data(int delta, int set) {
 int ZKDataAttr::new_items_mapping_needed(AB_UM<int, int>& ids) {
   if (current_record == nullptr) return 1;
   if (ids.GetSize() != location_id.GetSize()) return 1;
-  for (int i = 1; i <= ids.GetSize(); ++i)
-    if (ids(i) != location_id(i)) return 1;
-  return 0;
+  return std::equal(ids.GetData(), ids.GetData() + ids.GetSize(), location_id.GetData()) ? 0 : 1;
 }
 
 int ZKDataAttr::update_current_data_attr_record(unsigned int status, AB_UM<int, int>& ids) {

@@ -282,6 +282,32 @@ TEST(IntervalProduct, LastLevelVariesFastest) {
   EXPECT_EQ(none.skip_level(1), 1);  // a level above the number of levels: nothing to skip
 }
 
+// The caller's array may have been written or resized since the last step: every step,
+// the end included, hands out the whole tuple.
+TEST(IntervalProduct, EveryStepHandsOutTheWholeTuple) {
+  ZKIntervalHeap<int> p = product({interval(1, 2, 1), interval(5, 6, 1)});
+  p.reset();
+  AB_UM<int, int> t;
+  ASSERT_EQ(p.get_next(t), 1);
+  t(1) = t(2) = 99;
+  ASSERT_EQ(p.get_next(t), 1);  // the last level moves alone
+  EXPECT_EQ(Ints(t.begin(), t.end()), (Ints{1, 6}));
+  t.SetSize(5, -1);
+  ASSERT_EQ(p.get_next(t), 1);  // a carry
+  EXPECT_EQ(Ints(t.begin(), t.end()), (Ints{2, 5}));
+  ASSERT_EQ(p.get_next(t), 1);
+  t(1) = 0;
+  EXPECT_EQ(p.get_next(t), 0);
+  EXPECT_EQ(Ints(t.begin(), t.end()), (Ints{2, 6}));
+
+  // The product's own tuple as the caller's array.
+  ZKIntervalHeap<int> q = product({interval(1, 2, 1), interval(7, 7, 1)});
+  q.reset();
+  std::vector<Ints> own;
+  while (q.get_next(q.current_values)) own.push_back(Ints(q.current_values.begin(), q.current_values.end()));
+  EXPECT_EQ(own, (std::vector<Ints>{{1, 7}, {2, 7}}));
+}
+
 TEST(IntervalProduct, SkipLevelMovesToTheNextPrefix) {
   AB_UM<int, int> t;
   ZKIntervalHeap<int> p = product({interval(1, 2, 1), interval(5, 6, 1)});

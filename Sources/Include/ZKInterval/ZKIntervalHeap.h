@@ -8,6 +8,7 @@
 // until reset). Positions are 1-based throughout.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "MFC/ZKArrayBasicUM_Impl.h"
@@ -38,6 +39,18 @@ inline void check_tuple(int levels, const AB_UM<int, int>& current) {
   if (current.GetSize() != levels) throw_zk(ZKException, 303, "current_values.GetSize() == GetSize()");
 }
 
+// Hands the tuple out; a walk passes the same array at every step, so the values are
+// copied in place rather than through a resize.
+inline void hand_out(const AB_UM<int, int>& current, AB_UM<int, int>& values) {
+  if (&values == &current) return;
+  if (values.GetSize() != current.GetSize()) {
+    values = current;
+    return;
+  }
+  std::copy_n(current.GetData(), current.GetSize(), values.GetData());
+}
+
+// The levels advance the tuple in place: a step usually moves the last level alone.
 template <class LEVELS>
 int get_next(LEVELS& levels, AB_UM<int, int>& current, AB_UM<int, int>& values) {
   const int n = levels.GetSize();
@@ -46,19 +59,19 @@ int get_next(LEVELS& levels, AB_UM<int, int>& current, AB_UM<int, int>& values) 
     return 0;
   }
   check_tuple(n, current);
-  values = current;
-  if (levels(n).get_next(values(n))) {
-    current(n) = values(n);
-    return 1;
+  int value = 0;
+  int i = n;
+  while (i >= 1 && !levels(i).get_next(value)) --i;
+  if (i < 1) {
+    hand_out(current, values);  // the end leaves the old tuple
+    return 0;
   }
-  int i = n - 1;
-  while (i >= 1 && !levels(i).get_next(values(i))) --i;
-  if (i < 1) return 0;  // a failed get_next hands back the old member: values is the old tuple
+  current(i) = value;
   for (int j = i + 1; j <= n; ++j) {
     levels(j).reset();
-    levels(j).get_next(values(j));
+    levels(j).get_next(current(j));
   }
-  current = values;
+  hand_out(current, values);
   return 1;
 }
 
