@@ -198,13 +198,6 @@ __attribute__((target("avx"), always_inline)) inline double tetra_volume_avx(con
                            _mm256_castpd256_pd128(ny), _mm256_castpd256_pd128(nz), areas[0]);
 }
 
-// The fixing sweeps take the quality of every tetrahedron: the path is chosen once. Before
-// its initialisation the flag is false, and either path gives the same doubles.
-const bool kAvx = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx") != 0;
-}();
-
 // The measures of a tetrahedron from its volume V and face areas A.
 [[gnu::always_inline]] inline double quality_from(double V, const double* A, double* volume) {
   if (volume != nullptr) *volume = V;
@@ -358,14 +351,14 @@ double vmesh_get_convex_quad_map_quality(const vmesh_quad_rec* quad) { return qu
 double vmesh_get_quad_map_quality(const vmesh_quad_rec* quad) { return quad_map_quality(quad, false); }
 
 double vmesh_get_tetra_quality(const vmesh_tetra_rec* tetra, double* volume) {
-  if (kAvx) return tetra_quality_avx(tetra, volume);
+  if (has_avx()) return tetra_quality_avx(tetra, volume);
   double A[4];
   const double V = tetra_volume(tetra, A);
   return quality_from(V, A, volume);
 }
 
 double vmesh_get_tetra_shape_quality(const vmesh_tetra_rec* tetra, double* volume) {
-  if (kAvx) return tetra_shape_quality_avx(tetra, volume);
+  if (has_avx()) return tetra_shape_quality_avx(tetra, volume);
   double A[4];
   const double V = tetra_volume(tetra, A);
   return shape_quality_from(V, A, volume);

@@ -30,4 +30,14 @@ inline void tri_normal(const double* a, const double* b, const double* c, double
   cross(u, v, n);
 }
 
+// Whether the processor has AVX, for the packed paths that give the SSE2 paths' doubles:
+// the build targets no particular processor. Asked of the processor once.
+inline bool has_avx() {
+  static const bool avx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return avx;
+}
+
 }  // namespace vmesh_vec

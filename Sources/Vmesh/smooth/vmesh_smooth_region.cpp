@@ -212,8 +212,7 @@ void trim_planes::close(const double P[3]) {
   // Up to three slots past the last plane, the step's rest among them.
   const auto clear = [n = count](double* a) { a[n] = a[n + 1] = a[n + 2] = 0.0; };
   clear(qx), clear(qy), clear(qz), clear(bx), clear(by), clear(bz), clear(cx), clear(cy), clear(cz);
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (avx)
+  if (vmesh_vec::has_avx())
     unit_normals_avx(*this, P, vmesh_model.eps2);
   else
     unit_normals_sse2(*this, P, vmesh_model.eps2);
@@ -274,8 +273,7 @@ __attribute__((target("avx"))) void outside_planes_avx(const trim_planes& t, con
 }
 
 void outside_planes(const trim_planes& t, const double (*J)[3], int n, plane_mask* mask) {
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (avx)
+  if (vmesh_vec::has_avx())
     outside_planes_avx(t, J, n, mask);
   else
     outside_planes_sse2(t, J, n, mask);
