@@ -1,6 +1,7 @@
 // The mesher inside the generator: the run entry of VMESH_GENERATE, the token reader
 // over the engine's input stream, the file routines that open nothing, the progress
 // reports and the binary model in the generator's archive.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -156,6 +157,7 @@ int zelto_generate_mesh(const CString& options) {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
   model_dimension = model->get_dimension();
+  vmesh_run.threads = std::max(1, static_cast<int>(model->num_threads));
   register_data_attrs(*model);
   vmesh_register_clean_up(&close_output_task);
   vmesh_options_rec record;

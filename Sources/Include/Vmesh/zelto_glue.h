@@ -19,6 +19,7 @@ struct vmesh_run_rec {
   // tear it down; a service called outside one leaves the model to its caller.
   int32_t session = 0;
   int32_t warning_count = 0;
+  int32_t threads = 1;  // the host's thread count; a mesh is the same for any
   int32_t warnings_off = 0;  // -W
   int32_t silence = 0;       // bit 1 standard error, bit 2 standard output
   void* log = nullptr;
