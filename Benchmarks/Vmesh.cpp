@@ -13,7 +13,10 @@
 // our count of tetrahedra ("tg=n"), since rates are only comparable at equal counts; its
 // 3D seconds there are its own, the writing of its files left out.
 //
-// Usage: Bench_Vmesh [size factor (default 1; smaller is finer)]
+// With a thread count above 1 our mesher runs once more with that many threads ("ours/N");
+// the mesh is the same, only the times differ.
+//
+// Usage: Bench_Vmesh [size factor (default 1; smaller is finer)] [threads (default 1)]
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -200,8 +203,9 @@ void take_lines(const std::string& text, size_t& done, double t, stamps& s) {
   }
 }
 
-// Runs the console on dir/job.inp; false when it failed. peak_kb: its peak resident set.
-bool run_console(const std::string& dir, stamps& s, long& peak_kb) {
+// Runs the console on dir/job.inp with the given threads; false when it failed. peak_kb:
+// its peak resident set.
+bool run_console(const std::string& dir, int threads, stamps& s, long& peak_kb) {
   const std::string console = console_path();
   if (access(console.c_str(), X_OK) != 0) return false;
   const int watch = inotify_init1(IN_CLOEXEC);
@@ -213,7 +217,13 @@ bool run_console(const std::string& dir, stamps& s, long& peak_kb) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1), dup2(null, 2);
-    execl(console.c_str(), console.c_str(), "/silent", "/extend_real_output_width", "job.inp", nullptr);
+    // One thread is the console's default: no switch.
+    const std::string switch_threads = "/num_threads=" + std::to_string(threads);
+    if (threads > 1)
+      execl(console.c_str(), console.c_str(), "/silent", "/extend_real_output_width", switch_threads.c_str(), "job.inp",
+            nullptr);
+    else
+      execl(console.c_str(), console.c_str(), "/silent", "/extend_real_output_width", "job.inp", nullptr);
     _exit(127);
   }
   // The console's end wakes the wait as well as a change of the file.
@@ -343,10 +353,10 @@ std::vector<tetra> skin(const std::vector<tetra>& tets) {
 
 // ---- our mesher ----
 
-row run_ours(const solid& s, double size, const std::string& dir, std::vector<point>& pts,
+row run_ours(const solid& s, double size, int threads, const std::string& dir, std::vector<point>& pts,
              std::vector<tetra>& tets) {
   row r;
-  r.mesher = "ours";
+  r.mesher = threads > 1 ? "ours/" + std::to_string(threads) : "ours";
   {
     std::ofstream o(dir + "/job.inp");
     o << kHead << s.text << "  REGION 1" << s.boundary << " SIZE " << size << " ELEMGROUP 1 1 1 1\nvmesh_end\n"
@@ -354,7 +364,7 @@ row run_ours(const solid& s, double size, const std::string& dir, std::vector<po
   }
   stamps st;
   long peak_kb = 0;
-  if (!run_console(dir, st, peak_kb)) return r;
+  if (!run_console(dir, threads, st, peak_kb)) return r;
   auto span = [&](const char* from, const char* to) {
     return st.at.count(from) && st.at.count(to) ? st.at[to] - st.at[from] : -1.0;
   };
@@ -562,6 +572,7 @@ void print(const std::string& shape, double size, const row& r) {
 
 int main(int argc, char** argv) {
   const double f = argc > 1 ? std::atof(argv[1]) : 1.0;
+  const int threads = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
   const solid solids[] = {cube(), cylinder(), holed_box(), l_prism()};
   const bool tetgen = have("tetgen"), gmsh = have("gmsh");
   std::printf("%-10s %7s %-7s %9s %8s %8s %8s %10s %10s %8s %8s %6s %8s\n", "solid", "size", "mesher", "tetras",
@@ -575,8 +586,13 @@ int main(int argc, char** argv) {
       if (dir.empty()) return 1;
       std::vector<point> pts;
       std::vector<tetra> tets;
-      const row ours = run_ours(s, size, dir, pts, tets);
+      const row ours = run_ours(s, size, 1, dir, pts, tets);
       print(s.name, size, ours);
+      if (ours.ok && threads > 1) {
+        std::vector<point> again_pts;
+        std::vector<tetra> again_tets;
+        print(s.name, size, run_ours(s, size, threads, dir, again_pts, again_tets));
+      }
       if (!ours.ok && std::getenv("BENCH_VMESH_KEEP") != nullptr) std::printf("  (files in %s)\n", dir.c_str());
       if (ours.ok && (tetgen || gmsh)) {
         const surface_mesh b = boundary_of(pts, tets);
