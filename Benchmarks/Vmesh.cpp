@@ -211,6 +211,9 @@ bool run_console(const std::string& dir, int threads, stamps& s, long& peak_kb) 
   const int watch = inotify_init1(IN_CLOEXEC);
   if (watch < 0) return false;
   inotify_add_watch(watch, dir.c_str(), IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE);
+  // A listing left by an earlier run would be read as this run's progress.
+  const std::string msg = dir + "/job.out";
+  unlink(msg.c_str());
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
@@ -228,7 +231,6 @@ bool run_console(const std::string& dir, int threads, stamps& s, long& peak_kb) 
   }
   // The console's end wakes the wait as well as a change of the file.
   const int ended_fd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
-  const std::string msg = dir + "/job.out";
   std::string text;
   size_t done = 0;
   int status = 0;
