@@ -47,8 +47,9 @@ class ShownIds {
     // A kind whose map is its data heap keeps no reference ids.
     if (static_cast<void*>(SId<int, int, T>::data_heap_of(model)) != static_cast<void*>(map)) map_ = map;
   }
+  // The stored id read without the virtual conversion: an element shows many of them.
   int operator()(const SId<int, int, T>& id) const {
-    const int internal = static_cast<int>(id);
+    const int internal = id.get_data_id_value();
     if (internal < 1) return 0;
     if (!external_ || map_ == nullptr) return internal;
     return internal <= map_->GetSize() ? map_->get_ref_id(internal, 1) : 0;
@@ -130,9 +131,11 @@ ZKObject* ZKData_ELEMENT_INCIDENCES::access_data(AB_UM<int, int>& ids, unsigned 
   ZKElement* element = located_element(model, ids, status, depth, group);
   if (element == nullptr) return nullptr;
   const int n = element->incidences.GetSize();
-  for (int i = 1; i <= n; ++i) {
-    const int internal = static_cast<int>(element->incidences(i));
-    if (internal < 1 || internal > model->nodes.GetSize()) return nullptr;
+  const SId<int, int, ZKNode>* nodes = element->incidences.GetData();
+  const int model_nodes = model->nodes.GetSize();
+  for (int i = 0; i < n; ++i) {
+    const int internal = nodes[i].get_data_id_value();
+    if (internal < 1 || internal > model_nodes) return nullptr;
   }
   // Most elements of a walk have as many nodes as the one before.
   if (values.GetSize() != n + 4) values.SetSize(n + 4, -1);
@@ -141,7 +144,8 @@ ZKObject* ZKData_ELEMENT_INCIDENCES::access_data(AB_UM<int, int>& ids, unsigned 
   // mesh's elements walks them once for the build and once for its records.
   if (database_in_creation != 0) return &values;
   const ShownIds<ZKNode> node_id(model);
-  for (int i = 1; i <= n; ++i) values(4 + i) = node_id(element->incidences(i));
+  int* shown = values.GetData();
+  for (int i = 0; i < n; ++i) shown[4 + i] = node_id(nodes[i]);
   values(1) = ShownIds<ZKElementTypeDef>(model)(group->element_type);
   values(2) = ShownIds<ZKGeometry>(model)(group->geometry);
   values(3) = ShownIds<ZKMaterial>(model)(group->material);

@@ -637,14 +637,14 @@ class Chars {
     size_ += n;
     return at;
   }
-  // The same, with room for `slack` characters from its start (written over before the
-  // characters counted in are).
-  char* grow_with_slack(size_t n, size_t slack) {
-    if (size_ + std::max(n, slack) > capacity_) reserve(std::max(size_ + std::max(n, slack), 2 * capacity_ + 4096));
-    char* at = data_.get() + size_;
-    size_ += n;
-    return at;
+  // Room for n characters at the end, not counted in: a record is written through the
+  // pointer and counted in by took().
+  char* room(size_t n) {
+    if (size_ + n > capacity_) reserve(std::max(size_ + n, 2 * capacity_ + 4096));
+    return data_.get() + size_;
   }
+  // The characters up to end (written into the room) counted in.
+  void took(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
   void append(const char* text, size_t n) { std::memcpy(grow(n), text, n); }
   void clear() { size_ = 0; }
   const char* data() const { return data_.get(); }
@@ -662,11 +662,11 @@ class Chars {
   size_t capacity_ = 0;
 };
 
-// "%*i" of v written into text, the digits in place: the blanks of the widest cell are
-// laid first, the digits over their end (widths beyond that room, which no cell has, are
-// cut to it).
+// "%*i" of v written at `at`, the digits in place: the blanks of the widest cell are laid
+// first, the digits over their end (widths beyond that room, which no cell has, are cut
+// to it); the room holds kIntCellRoom characters. The end of the cell.
 constexpr int kIntCellRoom = 32;
-[[gnu::always_inline]] inline void append_int_cell(Chars& text, int64_t v, int width) {
+[[gnu::always_inline]] inline char* int_cell(char* at, int64_t v, int width) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -679,33 +679,51 @@ constexpr int kIntCellRoom = 32;
   const int digits = guess + 1 - (odd < kPowersOfTen[guess] ? 1 : 0);
   const int length = digits + (v < 0 ? 1 : 0);
   const int total = std::max(length, std::min(width, kIntCellRoom));
-  char* const first = text.grow_with_slack(static_cast<size_t>(total), kIntCellRoom);
-  std::memset(first, ' ', kIntCellRoom);
-  char* at = first + total;
+  std::memset(at, ' ', kIntCellRoom);
+  char* const end = at + total;
+  char* digit = end;
   while (u >= 100) {
     const size_t pair = static_cast<size_t>(u % 100) * 2;
     u /= 100;
-    at -= 2;
-    std::memcpy(at, kPairs + pair, 2);
+    digit -= 2;
+    std::memcpy(digit, kPairs + pair, 2);
   }
   if (u >= 10) {
-    at -= 2;
-    std::memcpy(at, kPairs + static_cast<size_t>(u) * 2, 2);
+    digit -= 2;
+    std::memcpy(digit, kPairs + static_cast<size_t>(u) * 2, 2);
   } else {
-    *--at = static_cast<char>('0' + u);
+    *--digit = static_cast<char>('0' + u);
   }
-  if (v < 0) *--at = '-';
+  if (v < 0) *--digit = '-';
+  return end;
 }
 
 // The plain records of a table (no monitor, no summary, not wide): each record is
 // formatted into a plain buffer while the item stands at its location, and the buffer
 // goes to the stream a block at a time: one write for many records. What was formatted
 // is also written when the walk stops on an error (the record it stopped in without its
-// line end), as each record was written before the next location.
+// line end), as each record was written before the next location. The layout of the
+// columns is the table's and is settled once, before the first record.
 class PlainRecords {
  public:
   PlainRecords(std::ostream& out, ZKDataAttr* item, int from, int to, int step, bool csv)
-      : out_(out), item_(item), from_(from), to_(to), step_(step), csv_(csv), reals_(thread_real_cells()) {}
+      : out_(out), csv_(csv), reals_(thread_real_cells()) {
+    const int loc_type = item->get_loc_type();
+    if (loc_type >= 1 && loc_type <= ZKDataAttr::data_attr_locations.GetSize())
+      location_ = static_cast<ZKDataAttrLocation*>(ZKDataAttr::data_attr_locations(loc_type));
+    k_ = item->get_loc_dim();
+    loc_width_ = ZKOutputRequest::extend_int_output_width != 0 ? 10 : 5;
+    const int n = item->global_number_of_items();
+    narrow_ = n > 10 && ZKOutputRequest::extend_int_output_width == 0;
+    real_width_ = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
+    const int all = item->global_type_of_items();
+    for (int i = from; (step > 0 ? i <= to : i >= to) && i <= n; i += step) {
+      Column c{i, all == ZK_ITEMS_MIXED ? item->global_item_type(i) : all, 0};
+      if (c.type == 1 || c.type == 2) c.text_width = item->global_item_label(i).GetLength();
+      columns_.push_back(c);
+    }
+    record_room_ = static_cast<size_t>(k_) * (kIntCellRoom + 3) + columns_.size() * (kCellRoom + 3) + 1;
+  }
   PlainRecords(const PlainRecords&) = delete;
   PlainRecords& operator=(const PlainRecords&) = delete;
   ~PlainRecords() {
@@ -717,50 +735,40 @@ class PlainRecords {
 
   // The record of the location the walk's attribute at stands at.
   void add(ZKDataAttr* at) {
-    const int loc_type = at->get_loc_type();
-    ZKDataAttrLocation* location = loc_type >= 1 && loc_type <= ZKDataAttr::data_attr_locations.GetSize()
-                                       ? static_cast<ZKDataAttrLocation*>(ZKDataAttr::data_attr_locations(loc_type))
-                                       : nullptr;
-    const int k = at->get_loc_dim();
-    const int n = item_->global_number_of_items();
-    const int lw = ZKOutputRequest::extend_int_output_width != 0 ? 10 : 5;
-    for (int j = 1; j <= k; ++j) {
-      append_int_cell(text_, location != nullptr ? location->get_ref_id(at->location_id, j) : 0, lw);
-      separate();
-    }
-    const bool narrow = n > 10 && ZKOutputRequest::extend_int_output_width == 0;
-    const int int_width = narrow ? 5 : 10;
-    const int real_width = ZKOutputRequest::extend_real_output_width != 0 ? 15 : 10;
-    // The item types, read once for the record when they are all one.
-    const int all = item_->global_type_of_items();
-    for (int item = from_; (step_ > 0 ? item <= to_ : item >= to_) && item <= n; item += step_) {
-      const int type = all == ZK_ITEMS_MIXED ? item_->global_item_type(item) : all;
-      const void* value = at->global_item_ptr(item);
-      if (type == 3 || type == 4) {
-        if (value == nullptr)
-          literal(narrow ? "  ---" : "       ---");
-        else
-          append_int_cell(text_,
-                          type == 3 ? int64_t{*static_cast<const int32_t*>(value)}
-                                    : int64_t{*static_cast<const uint32_t*>(value)},
-                          int_width);
-      } else if (type == 5) {
-        if (value == nullptr)
-          literal(missing_real_cell(real_width).GetString());
-        else
-          reals_.append(text_, *static_cast<const double*>(value), real_width);
-      } else if (type == 1 || type == 2) {
-        const int f = item_->global_item_label(item).GetLength();
-        const char* text = "---";
-        if (value != nullptr)
-          text = type == 1 ? static_cast<const char*>(value) : static_cast<const CString*>(value)->GetString();
-        const Padding p = padding_of(text, f, k == 0 ? -1 : f);
-        std::memset(text_.grow(p.before), ' ', p.before);
-        text_.append(text, p.kept);
+    {
+      char* end = text_.room(record_room_);
+      // The cells written so far count also when an access throws.
+      struct Counted {
+        Chars& text;
+        char*& end;
+        ~Counted() { text.took(end); }
+      } counted{text_, end};
+      for (int j = 1; j <= k_; ++j)
+        end = separate(int_cell(end, location_ != nullptr ? location_->get_ref_id(at->location_id, j) : 0, loc_width_));
+      for (const Column& c : columns_) {
+        const void* value = at->global_item_ptr(c.item);
+        if (c.type == 3 || c.type == 4) {
+          if (value == nullptr)
+            end = literal(end, narrow_ ? "  ---" : "       ---");
+          else
+            end = int_cell(end,
+                           c.type == 3 ? int64_t{*static_cast<const int32_t*>(value)}
+                                       : int64_t{*static_cast<const uint32_t*>(value)},
+                           narrow_ ? 5 : 10);
+        } else if (c.type == 5) {
+          if (value == nullptr) {
+            end = literal(end, missing_real_cell(real_width_).GetString());
+          } else {
+            const RealCellMemo::Cell cell = reals_.cell(*static_cast<const double*>(value), real_width_);
+            end = std::copy_n(cell.chars, cell.length, end);
+          }
+        } else if (c.type == 1 || c.type == 2) {
+          end = text_cell(end, value, c);
+        }
+        end = separate(end);
       }
-      separate();
+      *end++ = '\n';
     }
-    *text_.grow(1) = '\n';
     if (text_.size() >= kBlockBytes) write();
   }
 
@@ -773,21 +781,47 @@ class PlainRecords {
 
  private:
   static constexpr size_t kBlockBytes = size_t{1} << 18;  // characters written at a time
+  // The room of a number's cell: a real's text with its padding, a dashed or an integer one.
+  static constexpr size_t kCellRoom = kRealTextRoom;
+  struct Column {
+    int item;
+    int type;
+    int text_width;  // a text cell's: its label's length
+  };
 
-  void literal(const char* chars) { text_.append(chars, std::strlen(chars)); }
+  static char* literal(char* at, const char* chars) { return std::copy_n(chars, std::strlen(chars), at); }
   // What follows every cell.
-  void separate() {
-    if (csv_)
-      std::memcpy(text_.grow(3), " ; ", 3);
-    else
-      *text_.grow(1) = ' ';
+  char* separate(char* at) const {
+    if (!csv_) {
+      *at = ' ';
+      return at + 1;
+    }
+    std::memcpy(at, " ; ", 3);
+    return at + 3;
+  }
+  // A text, padded to its label's width (and cut to it when the record has locations),
+  // has no bound: it is counted in and takes its own room, and the record's room follows.
+  char* text_cell(char* end, const void* value, const Column& c) {
+    const char* text = "---";
+    if (value != nullptr)
+      text = c.type == 1 ? static_cast<const char*>(value) : static_cast<const CString*>(value)->GetString();
+    const Padding p = padding_of(text, c.text_width, k_ == 0 ? -1 : c.text_width);
+    text_.took(end);
+    std::memset(text_.grow(p.before), ' ', p.before);
+    text_.append(text, p.kept);
+    return text_.room(record_room_);
   }
 
   std::ostream& out_;
-  ZKDataAttr* item_;
-  int from_, to_, step_;
   bool csv_;
   RealCellMemo& reals_;
+  ZKDataAttrLocation* location_ = nullptr;
+  int k_ = 0;
+  int loc_width_ = 5;
+  bool narrow_ = false;
+  int real_width_ = 10;
+  std::vector<Column> columns_;
+  size_t record_room_ = 0;
   Chars text_;
 };
 

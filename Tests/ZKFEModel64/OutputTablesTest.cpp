@@ -1270,6 +1270,43 @@ TEST_F(OutputRequestTest, LongTablesAreTheSameForAnyNumberOfThreads) {
   ZKTestCellKindsNodalItem::nodes = 3;
 }
 
+// The records of a selection of items show its items in its order, every record the
+// same columns (the narrow cells of an item of more than ten, whatever the selection); a
+// domain of nodes without data (the item's are the first three) writes no record.
+TEST_F(OutputRequestTest, RecordsShowTheSelectedItemsInTheirOrder) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 10 0 0 20 1 0 30 2 0 40 3 0 50 4 0\n").number, -1);
+  int id = -1;
+  model->output_register.register_data(new ZKTestCellKindsNodalItem(true), id, nullptr, nullptr, 1);
+  struct Case {
+    const char* name;
+    const char* request;
+    std::vector<int> nodes, items;
+  };
+  const Case cases[] = {
+      {"a step", "DATA LIST \"MANY\" ITEM 2 TO 12 BY 5", {1, 2, 3}, {2, 7, 12}},
+      {"downwards", "DATA LIST \"MANY\" ITEM 12 TO 1 BY -4", {1, 2, 3}, {12, 8, 4}},
+      {"one node", "NODE FROM 20 TO 20 DATA LIST \"MANY\" ITEM 1", {2}, {1}},
+      {"no data", "NODE FROM 40 TO 50 DATA LIST \"MANY\" ITEM 1 TO 3", {}, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    out.str("");
+    const zk_test::Raised r = run(std::string("OUTPUT LOCATION NODES ") + c.request + " END\n");
+    ASSERT_EQ(r.number, -1) << r.text;
+    std::string rows;
+    for (const int node : c.nodes) {
+      rows += printed("%5d ", node * 10);
+      for (const int item : c.items)
+        rows += (item == 12 && ZKTestCellKindsNodalItem::missing(node)
+                     ? std::string("  ---")
+                     : printed("%5d", ZKTestCellKindsNodalItem::many_value(node, item))) +
+                " ";
+      rows += "\n";
+    }
+    EXPECT_EQ(records_of(table()), rows);
+  }
+}
+
 // The incidence table of elements of two node counts: the build of its database reads
 // only how many items an element has, the records show the ids of the items as the
 // identifier mode does (the location columns always the user's), and an element of
