@@ -670,6 +670,20 @@ void zelto_made_linear_tetra(int property, int id, const int* nodes) {
   S.incidences[5] = 0;
 }
 
+void zelto_announce_linear_tetras(int property, const int* ids, const int* nodes, int count, int16_t kind,
+                                  int entity_id, int entity_property, const char* selection) {
+  if (count <= 0) return;
+  // Without names to make or a selection to fill, an announcement leaves only its state,
+  // which the next one overwrites: the last one alone is made.
+  const ZKFEModelGenerate* gen = generator();
+  const bool names = (gen != nullptr && gen->prop_generation == 2) || (selection != nullptr && *selection != '\0');
+  for (int k = names ? 0 : count - 1; k < count; ++k) {
+    zelto_made_linear_tetra(property, ids[k], nodes + 4 * k);
+    zelto_set_output_entity(kind, entity_id, entity_property);
+    zelto_add_elem_to_selection(ids[k], selection);
+  }
+}
+
 std::string zelto_format_list_name(const char* format, int id) { return format_name(CString(format), id); }
 
 int zelto_add_selection_id(const char* name, int id, int unique) {

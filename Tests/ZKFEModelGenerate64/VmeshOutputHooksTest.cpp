@@ -635,6 +635,41 @@ TEST_F(VmeshOutputHooksTest, AutomaticNamesListTheEntitiesItemsAndTheirGroups) {
   EXPECT_EQ(ids("unrecognized"), (std::vector<int>{12}));
 }
 
+// A run of tetrahedra announced together lists them as their announcements one by one
+// would, under the automatic names, under a selection name or in neither, and leaves the
+// state of the last: tetrahedra 5-7 of group 2 in region 4.
+TEST_F(VmeshOutputHooksTest, AnnouncedRunsOfTetrahedraListAndLeaveWhatEachAnnouncementWould) {
+  const struct {
+    int prop_generation;
+    const char* selection;
+    const char* name;  // the list expected to hold the run, null for none
+  } cases[] = {{0, "", nullptr}, {0, "solid", "solid"}, {2, nullptr, "$E$R4"}, {2, "solid", "solid"}};
+  const int ids_of_run[3] = {5, 6, 7};
+  const std::vector<int> nodes_of_run = {1, 2, 3, 4, 2, 3, 4, 5, 3, 4, 5, 6};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.prop_generation << " " << (c.selection != nullptr ? c.selection : "null"));
+    fresh_model();
+    ASSERT_EQ(run(kModel).number, -1);
+    zelto_output_state = zelto_output_state_rec{};
+    generator().prop_generation = c.prop_generation;
+    zelto_output_mesh_header(3, 1, 0);
+    zelto_announce_linear_tetras(2, ids_of_run, nodes_of_run.data(), 3, 3, 4, 1, c.selection);
+    const zelto_output_state_rec& s = zelto_output_state;
+    EXPECT_EQ(s.item_id, 7);
+    EXPECT_EQ(s.elem_property, 2);
+    EXPECT_EQ(s.output_kind, 6);
+    EXPECT_EQ(std::vector<int>(s.incidences, s.incidences + 6), (std::vector<int>{4, 3, 4, 5, 6, 0}));
+    EXPECT_EQ(std::vector<int>({s.entity_kind, s.entity_id, s.entity_property}), (std::vector<int>{3, 4, 1}));
+    if (c.name != nullptr) {
+      EXPECT_EQ(ids(c.name), (std::vector<int>{5, 6, 7}));
+      EXPECT_EQ(ids((std::string(c.name) + "_&G").c_str()), (std::vector<int>{2, 2, 2}));
+    }
+    if (c.prop_generation != 2) EXPECT_TRUE(ids("$E$R4").empty());
+    if (c.selection == nullptr || *c.selection == '\0') EXPECT_TRUE(ids("solid").empty());
+    zelto_output_mesh_end();
+  }
+}
+
 TEST_F(VmeshOutputHooksTest, SelectionEntriesByNameAndInSemiautomaticMode) {
   zelto_add_node_to_selection(-12, "left");
   zelto_add_node_to_selection(12, "left");
