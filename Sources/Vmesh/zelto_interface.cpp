@@ -421,6 +421,19 @@ void set_coordinates(ZKNode& node, int d, double x, double y, double z) {
   if (rows >= 3) node.coords(3) = z;
 }
 
+// The reference copy of a node just appended. A reference node just made empty with it
+// differs from it only in its id and coordinates: its id joins the node's cell without the
+// checks of an id in use, and nothing else is copied.
+void reference_copy(ZKNode& reference, const ZKNode& node) {
+  if (reference.node_id.get_data_id_value() != 0) {
+    reference = node;
+    return;
+  }
+  reference.node_id.join(node.node_id);
+  reference.coords.resize(node.coords.rows());
+  reference.coords = node.coords;
+}
+
 // The model's extent grown by the node at position p.
 int placed(ZKFEModel& m, int p, double x, double y, double z) {
   const int d = m.get_dimension();
@@ -492,7 +505,7 @@ int zelto_output_node(int id, double x, double y, double z) {
       if (id >= 1 && id <= S.node_use_count) m.nodes_smart_ids_map(p).id_ptrs.reserve(2 + S.node_uses[id - 1]);
       ZKNode& node = m.nodes(p);
       set_coordinates(node, d, x, y, z);
-      m.reference_nodes(p) = node;
+      reference_copy(m.reference_nodes(p), node);
       return placed(m, p, x, y, z);
     }
   }

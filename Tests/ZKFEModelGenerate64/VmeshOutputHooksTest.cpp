@@ -298,7 +298,7 @@ TEST_F(VmeshOutputHooksTest, AnAnnouncedMeshFillsTheModelsArraysWithoutMovingThe
 // What a hand-over leaves of the model: the cells of the nodes' map, of the groups' map
 // and of the element maps of groups 2 and 3 (reference id, registry size, own id), every
 // element's group and node positions with the registration of each in its node's cell,
-// and the archive of the nodes and of both groups.
+// and the archive of the nodes, their reference copies and both groups.
 struct HandedOver {
   std::vector<int> cells, incidences;
   zk_test::Bytes archive;
@@ -385,7 +385,8 @@ TEST_F(VmeshOutputHooksTest, ABulkHandOverLeavesTheModelOfTheOneByOnePath) {
       }
     }
     h.archive = zk_test::cat({zk_test::store(model->nodes_smart_ids_map), zk_test::store(model->nodes),
-                              zk_test::store(group(2)), zk_test::store(group(3))});
+                              zk_test::store(model->reference_nodes), zk_test::store(group(2)),
+                              zk_test::store(group(3))});
     return h;
   };
   const HandedOver one_by_one = hand_over(false, false);
