@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "Vmesh/zelto_glue.h"
@@ -313,6 +317,33 @@ void reserve_large(A& a, int room) {
   if (room > a.GetMaxSize()) a.reserve(room);
 }
 
+// The pages of array a's room for items [from, to) (0-based) made resident by one call: a
+// mesh's model arrays fill their room page after page, where a fault for each page costs
+// more. Their contents stay as they were (the room beyond the size is not yet built).
+template <class A>
+void make_resident(A& a, int from, int to) {
+#ifdef MADV_POPULATE_WRITE
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  to = std::min(to, a.GetMaxSize());
+  if (a.GetData() == nullptr || to <= from || page == 0) return;
+  const auto first = (reinterpret_cast<std::uintptr_t>(a.GetData() + from) + page - 1) & ~(page - 1);
+  const auto last = reinterpret_cast<std::uintptr_t>(a.GetData() + to) & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)a, (void)from, (void)to;
+#endif
+}
+
+// The windows of a's room that the next count items enter, made resident ahead of them: a
+// group's room may be the room of every element still to come, the later groups' too,
+// of which a window at a time leaves little resident unused.
+template <class A>
+void make_resident_ahead(A& a, int count) {
+  constexpr int kWindow = 4096;
+  const int n = a.GetSize();
+  for (int w = (n + kWindow - 1) / kWindow; w * kWindow < n + count; ++w) make_resident(a, w * kWindow, (w + 1) * kWindow);
+}
+
 // Room in array a for item `needed` (1-based) and the items still announced after it,
 // at least twice the present room, so that filling an array item by item costs a linear
 // number of moves (one when the announcement holds).
@@ -404,12 +435,18 @@ void announce(int nodes, int elements) {
   // The node arrays take every node of the mesh; the groups' share is not known yet. The
   // force arrays follow the node array one entry per new node, in steps of at most 1024
   // entries each moving the whole array, unless their room is made here too.
+  // Every new node fills them: their room is made resident at once.
   if (ZKFEModel* m = FE_Model_Ptr.get()) {
-    reserve_large(m->nodes_smart_ids_map, m->nodes_smart_ids_map.GetSize() + S.nodes_to_come);
-    reserve_large(m->nodes, m->nodes.GetSize() + S.nodes_to_come);
-    reserve_large(m->reference_nodes, m->reference_nodes.GetSize() + S.nodes_to_come);
-    reserve_large(m->global_forces, m->global_forces.GetSize() + S.nodes_to_come);
-    reserve_large(m->global_external_loads, m->global_external_loads.GetSize() + S.nodes_to_come);
+    const auto room = [](auto& a) {
+      const int n = a.GetSize();
+      reserve_large(a, n + S.nodes_to_come);
+      make_resident(a, n, n + S.nodes_to_come);
+    };
+    room(m->nodes_smart_ids_map);
+    room(m->nodes);
+    room(m->reference_nodes);
+    room(m->global_forces);
+    room(m->global_external_loads);
   }
 }
 
@@ -660,6 +697,8 @@ int zelto_output_linear_tetras(int g, const int* ids, const int* nodes, int coun
   const int to_come = std::max(S.elements_to_come - count, 0);
   make_room(group.elements_map, group.elements_map.GetSize() + count, to_come);
   make_room(group.elements, group.elements.GetSize() + count, to_come);
+  make_resident_ahead(group.elements_map, count);
+  make_resident_ahead(group.elements, count);
   const int first = SId<int, int, ZKElement>::append_elements(binding_of(f->index).group_id, ids, count);
   if (first == 0) return 0;
   S.elements_to_come = to_come;
