@@ -341,7 +341,8 @@ template <class A>
 void make_resident_ahead(A& a, int count) {
   constexpr int kWindow = 4096;
   const int n = a.GetSize();
-  for (int w = (n + kWindow - 1) / kWindow; w * kWindow < n + count; ++w) make_resident(a, w * kWindow, (w + 1) * kWindow);
+  for (int w = (n + kWindow - 1) / kWindow; w * kWindow < n + count; ++w)
+    make_resident(a, w * kWindow, (w + 1) * kWindow);
 }
 
 // Room in array a for item `needed` (1-based) and the items still announced after it,
@@ -434,8 +435,8 @@ void announce(int nodes, int elements) {
   S.elements_to_come = std::max(elements, 0);
   // The node arrays take every node of the mesh; the groups' share is not known yet. The
   // force arrays follow the node array one entry per new node, in steps of at most 1024
-  // entries each moving the whole array, unless their room is made here too.
-  // Every new node fills them: their room is made resident at once.
+  // entries each moving the whole array, unless their room is made here too. Every new
+  // node fills them: their room is made resident at once.
   if (ZKFEModel* m = FE_Model_Ptr.get()) {
     const auto room = [](auto& a) {
       const int n = a.GetSize();
