@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "Vmesh/zelto_glue.h"
@@ -313,6 +317,34 @@ void reserve_large(A& a, int room) {
   if (room > a.GetMaxSize()) a.reserve(room);
 }
 
+// The pages of array a's room for items [from, to) (0-based) made resident by one call: a
+// mesh's model arrays fill their room page after page, where a fault for each page costs
+// more. Their contents stay as they were (the room beyond the size is not yet built).
+template <class A>
+void make_resident(A& a, int from, int to) {
+#ifdef MADV_POPULATE_WRITE
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  to = std::min(to, a.GetMaxSize());
+  if (a.GetData() == nullptr || to <= from || page == 0) return;
+  const auto first = (reinterpret_cast<std::uintptr_t>(a.GetData() + from) + page - 1) & ~(page - 1);
+  const auto last = reinterpret_cast<std::uintptr_t>(a.GetData() + to) & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)a, (void)from, (void)to;
+#endif
+}
+
+// The windows of a's room that the next count items enter, made resident ahead of them: a
+// group's room may be the room of every element still to come, the later groups' too,
+// of which a window at a time leaves little resident unused.
+template <class A>
+void make_resident_ahead(A& a, int count) {
+  constexpr int kWindow = 4096;
+  const int n = a.GetSize();
+  for (int w = (n + kWindow - 1) / kWindow; w * kWindow < n + count; ++w)
+    make_resident(a, w * kWindow, (w + 1) * kWindow);
+}
+
 // Room in array a for item `needed` (1-based) and the items still announced after it,
 // at least twice the present room, so that filling an array item by item costs a linear
 // number of moves (one when the announcement holds).
@@ -403,13 +435,19 @@ void announce(int nodes, int elements) {
   S.elements_to_come = std::max(elements, 0);
   // The node arrays take every node of the mesh; the groups' share is not known yet. The
   // force arrays follow the node array one entry per new node, in steps of at most 1024
-  // entries each moving the whole array, unless their room is made here too.
+  // entries each moving the whole array, unless their room is made here too. Every new
+  // node fills them: their room is made resident at once.
   if (ZKFEModel* m = FE_Model_Ptr.get()) {
-    reserve_large(m->nodes_smart_ids_map, m->nodes_smart_ids_map.GetSize() + S.nodes_to_come);
-    reserve_large(m->nodes, m->nodes.GetSize() + S.nodes_to_come);
-    reserve_large(m->reference_nodes, m->reference_nodes.GetSize() + S.nodes_to_come);
-    reserve_large(m->global_forces, m->global_forces.GetSize() + S.nodes_to_come);
-    reserve_large(m->global_external_loads, m->global_external_loads.GetSize() + S.nodes_to_come);
+    const auto room = [](auto& a) {
+      const int n = a.GetSize();
+      reserve_large(a, n + S.nodes_to_come);
+      make_resident(a, n, n + S.nodes_to_come);
+    };
+    room(m->nodes_smart_ids_map);
+    room(m->nodes);
+    room(m->reference_nodes);
+    room(m->global_forces);
+    room(m->global_external_loads);
   }
 }
 
@@ -419,6 +457,19 @@ void set_coordinates(ZKNode& node, int d, double x, double y, double z) {
   node.coords(1) = x;
   if (rows >= 2) node.coords(2) = y;
   if (rows >= 3) node.coords(3) = z;
+}
+
+// The reference copy of a node just appended. A reference node just made empty with it
+// differs from it only in its id and coordinates: its id joins the node's cell without the
+// checks of an id in use, and nothing else is copied.
+void reference_copy(ZKNode& reference, const ZKNode& node) {
+  if (reference.node_id.get_data_id_value() != 0) {
+    reference = node;
+    return;
+  }
+  reference.node_id.join(node.node_id);
+  reference.coords.resize(node.coords.rows());
+  reference.coords = node.coords;
 }
 
 // The model's extent grown by the node at position p.
@@ -492,7 +543,7 @@ int zelto_output_node(int id, double x, double y, double z) {
       if (id >= 1 && id <= S.node_use_count) m.nodes_smart_ids_map(p).id_ptrs.reserve(2 + S.node_uses[id - 1]);
       ZKNode& node = m.nodes(p);
       set_coordinates(node, d, x, y, z);
-      m.reference_nodes(p) = node;
+      reference_copy(m.reference_nodes(p), node);
       return placed(m, p, x, y, z);
     }
   }
@@ -647,6 +698,8 @@ int zelto_output_linear_tetras(int g, const int* ids, const int* nodes, int coun
   const int to_come = std::max(S.elements_to_come - count, 0);
   make_room(group.elements_map, group.elements_map.GetSize() + count, to_come);
   make_room(group.elements, group.elements.GetSize() + count, to_come);
+  make_resident_ahead(group.elements_map, count);
+  make_resident_ahead(group.elements, count);
   const int first = SId<int, int, ZKElement>::append_elements(binding_of(f->index).group_id, ids, count);
   if (first == 0) return 0;
   S.elements_to_come = to_come;
@@ -668,6 +721,20 @@ void zelto_made_linear_tetra(int property, int id, const int* nodes) {
   for (int i = 0; i < 4; ++i) S.incidences[i + 1] = nodes[i];
   S.incidences[0] = 4;
   S.incidences[5] = 0;
+}
+
+void zelto_announce_linear_tetras(int property, const int* ids, const int* nodes, int count, int16_t kind,
+                                  int entity_id, int entity_property, const char* selection) {
+  if (count <= 0) return;
+  // Without names to make or a selection to fill, an announcement leaves only its state,
+  // which the next one overwrites: the last one alone is made.
+  const ZKFEModelGenerate* gen = generator();
+  const bool names = (gen != nullptr && gen->prop_generation == 2) || (selection != nullptr && *selection != '\0');
+  for (int k = names ? 0 : count - 1; k < count; ++k) {
+    zelto_made_linear_tetra(property, ids[k], nodes + 4 * k);
+    zelto_set_output_entity(kind, entity_id, entity_property);
+    zelto_add_elem_to_selection(ids[k], selection);
+  }
 }
 
 std::string zelto_format_list_name(const char* format, int id) { return format_name(CString(format), id); }

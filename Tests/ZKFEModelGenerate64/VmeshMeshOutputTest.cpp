@@ -627,16 +627,22 @@ TEST_F(VmeshMeshOutputTest, ALinearVolumeMeshFreesEdgesFacesAndLinksBeforeItsNod
 // A linear mesh of tetrahedra only lets its node records go before the tetrahedra reach the
 // model, which then name the nodes they named: across the pool's blocks (ten tetrahedra a
 // block here, the last one partly filled) and past a removed tetrahedron. With the
-// neighbours asked for, the nodes stay and the elements are the same.
+// neighbours asked for, the nodes stay and the elements are the same; the ids are taken
+// block by block on several threads as on one.
 TEST_F(VmeshMeshOutputTest, LinearTetrahedraNameTheirNodesAfterTheNodeRecordsWent) {
   struct Case {
     const char* name;
     int spec;
     bool nodes_kept;
+    int threads;
   };
-  const Case cases[] = {{"linear", 0, false}, {"linear with neighbours", VMESH_OUT_NEIGHBOURS, true}};
+  const Case cases[] = {{"linear", 0, false, 1},
+                        {"linear on three threads", 0, false, 3},
+                        {"linear with neighbours", VMESH_OUT_NEIGHBOURS, true, 1}};
+  const vmesh_run_rec run_before = vmesh_run;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    vmesh_run.threads = c.threads;
     vmesh_destroy_mesh();
     vmesh_create_mesh_pools(4);
     options(1, 0, c.spec);
@@ -667,19 +673,24 @@ TEST_F(VmeshMeshOutputTest, LinearTetrahedraNameTheirNodesAfterTheNodeRecordsWen
     EXPECT_EQ(elements(6), want);
     model->element_groups(6).elements.SetSize(0, -1);
   }
+  vmesh_run = run_before;
 }
 
 // A mesh of linear tetrahedra counts the tetrahedra that name each node before the nodes
 // go, and each node's cell takes room for its node, its reference copy and those elements
 // at once: fans of tetrahedra round an axis, one removed or none, the axis named from more
 // elements than a cell's array holds in the last. Every cell ends with its room filled (but
-// for the smallest array, four) and names the node's elements.
+// for the smallest array, four) and names the node's elements. Counted on several threads
+// (block by block, the axis nodes' counts shared), the counts are the same.
 TEST_F(VmeshMeshOutputTest, LinearTetrahedraGiveEachNodeCellTheRoomOfItsElements) {
   const struct {
     int tetras, removed;  // -1: none removed
-  } cases[] = {{20, 7}, {41, -1}, {70, 0}};
+    int threads;
+  } cases[] = {{20, 7, 1}, {41, -1, 1}, {70, 0, 1}, {70, 0, 4}, {41, -1, 3}};
+  const vmesh_run_rec run_before = vmesh_run;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.tetras);
+    SCOPED_TRACE(testing::Message() << c.tetras << " tetrahedra, " << c.threads << " threads");
+    vmesh_run.threads = c.threads;
     fresh_model();
     ASSERT_EQ(run(kModel).number, -1);
     zelto_output_state = zelto_output_state_rec{};
@@ -717,6 +728,7 @@ TEST_F(VmeshMeshOutputTest, LinearTetrahedraGiveEachNodeCellTheRoomOfItsElements
     EXPECT_EQ(elements(6).size(), static_cast<size_t>(c.tetras - (c.removed >= 0 ? 1 : 0)));
     model->element_groups(6).elements.SetSize(0, -1);
   }
+  vmesh_run = run_before;
 }
 
 // Mid-nodes of curve edges: with -B moved onto the circle they belong to (from halfway

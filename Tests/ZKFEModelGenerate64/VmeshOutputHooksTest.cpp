@@ -298,7 +298,7 @@ TEST_F(VmeshOutputHooksTest, AnAnnouncedMeshFillsTheModelsArraysWithoutMovingThe
 // What a hand-over leaves of the model: the cells of the nodes' map, of the groups' map
 // and of the element maps of groups 2 and 3 (reference id, registry size, own id), every
 // element's group and node positions with the registration of each in its node's cell,
-// and the archive of the nodes and of both groups.
+// and the archive of the nodes, their reference copies and both groups.
 struct HandedOver {
   std::vector<int> cells, incidences;
   zk_test::Bytes archive;
@@ -385,7 +385,8 @@ TEST_F(VmeshOutputHooksTest, ABulkHandOverLeavesTheModelOfTheOneByOnePath) {
       }
     }
     h.archive = zk_test::cat({zk_test::store(model->nodes_smart_ids_map), zk_test::store(model->nodes),
-                              zk_test::store(group(2)), zk_test::store(group(3))});
+                              zk_test::store(model->reference_nodes), zk_test::store(group(2)),
+                              zk_test::store(group(3))});
     return h;
   };
   const HandedOver one_by_one = hand_over(false, false);
@@ -633,6 +634,41 @@ TEST_F(VmeshOutputHooksTest, AutomaticNamesListTheEntitiesItemsAndTheirGroups) {
   set_vmesh_static_fem_data(12, 0, 2);
   zelto_set_output_entity(9, 1, 0);
   EXPECT_EQ(ids("unrecognized"), (std::vector<int>{12}));
+}
+
+// A run of tetrahedra announced together lists them as their announcements one by one
+// would, under the automatic names, under a selection name or in neither, and leaves the
+// state of the last: tetrahedra 5-7 of group 2 in region 4.
+TEST_F(VmeshOutputHooksTest, AnnouncedRunsOfTetrahedraListAndLeaveWhatEachAnnouncementWould) {
+  const struct {
+    int prop_generation;
+    const char* selection;
+    const char* name;  // the list expected to hold the run, null for none
+  } cases[] = {{0, "", nullptr}, {0, "solid", "solid"}, {2, nullptr, "$E$R4"}, {2, "solid", "solid"}};
+  const int ids_of_run[3] = {5, 6, 7};
+  const std::vector<int> nodes_of_run = {1, 2, 3, 4, 2, 3, 4, 5, 3, 4, 5, 6};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.prop_generation << " " << (c.selection != nullptr ? c.selection : "null"));
+    fresh_model();
+    ASSERT_EQ(run(kModel).number, -1);
+    zelto_output_state = zelto_output_state_rec{};
+    generator().prop_generation = c.prop_generation;
+    zelto_output_mesh_header(3, 1, 0);
+    zelto_announce_linear_tetras(2, ids_of_run, nodes_of_run.data(), 3, 3, 4, 1, c.selection);
+    const zelto_output_state_rec& s = zelto_output_state;
+    EXPECT_EQ(s.item_id, 7);
+    EXPECT_EQ(s.elem_property, 2);
+    EXPECT_EQ(s.output_kind, 6);
+    EXPECT_EQ(std::vector<int>(s.incidences, s.incidences + 6), (std::vector<int>{4, 3, 4, 5, 6, 0}));
+    EXPECT_EQ(std::vector<int>({s.entity_kind, s.entity_id, s.entity_property}), (std::vector<int>{3, 4, 1}));
+    if (c.name != nullptr) {
+      EXPECT_EQ(ids(c.name), (std::vector<int>{5, 6, 7}));
+      EXPECT_EQ(ids((std::string(c.name) + "_&G").c_str()), (std::vector<int>{2, 2, 2}));
+    }
+    if (c.prop_generation != 2) EXPECT_TRUE(ids("$E$R4").empty());
+    if (c.selection == nullptr || *c.selection == '\0') EXPECT_TRUE(ids("solid").empty());
+    zelto_output_mesh_end();
+  }
 }
 
 TEST_F(VmeshOutputHooksTest, SelectionEntriesByNameAndInSemiautomaticMode) {

@@ -89,6 +89,12 @@ int zelto_output_linear_tetras(int g, const int* ids, const int* nodes, int coun
 // nodes leaves for its announcement, for each tetrahedron that zelto_output_linear_tetras
 // made (its progress step not made).
 void zelto_made_linear_tetra(int property, int id, const int* nodes);
+// For tetrahedra ids[0..count) on nodes[4 k..4 k + 4) that zelto_output_linear_tetras
+// made, in order: zelto_made_linear_tetra, zelto_set_output_entity(kind, entity_id,
+// entity_property) and zelto_add_elem_to_selection(id, selection) of each (their progress
+// steps not made).
+void zelto_announce_linear_tetras(int property, const int* ids, const int* nodes, int count, int16_t kind,
+                                  int entity_id, int entity_property, const char* selection);
 int zelto_output_quadratic_tetra(int id, const int* n);
 int zelto_output_quadratic_tetra_bubble(int id, const int* n);
 int zelto_output_linear_wedge(int id, const int* n);

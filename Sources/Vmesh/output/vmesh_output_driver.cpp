@@ -1,6 +1,7 @@
 // The output pass: announces the finished mesh with its counts and hands every node and
 // then every element, kind by kind, to the finite-element model through the callbacks.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,10 +75,13 @@ void walk_tetras_without_nodes(vmesh_pool_rec*& pool, int count) {
     };
     const auto size_of = [n, per](std::size_t b) { return std::min(per, n - static_cast<int>(b) * per); };
     const std::unique_ptr<vmesh_pool_rec, pool_deleter> ids(vmesh_create_pool(per, 4 * sizeof(int)));
+    for (int i = 0; i < n; ++i) vmesh_get_pool_item(ids.get());
+    // Every slot a tetrahedron handed over reads is written, each block by itself.
+    const int threads = vmesh_run.threads;
+#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
     for (std::size_t b = 0; b < blocks; ++b) {
-      for (int k = 0; k < size_of(b); ++k) {
-        // Every slot a tetrahedron handed over reads is written.
-        int* q = static_cast<int*>(vmesh_get_pool_item(ids.get()));
+      int* q = reinterpret_cast<int*>(ids->blocks[b]);
+      for (int k = 0; k < size_of(b); ++k, q += 4) {
         const vmesh_tetra_rec* r = record(b, k);
         if (r->id == 0) continue;  // not handed over: its nodes are not read
         for (int j = 0; j < 4; ++j) q[j] = r->node[j] != nullptr ? r->node[j]->id : 0;
@@ -231,17 +235,27 @@ std::vector<int32_t> count_node_uses(const int32_t* c) {
   const vmesh_pool_rec* pool = vmesh_mesh.tetra_pool;
   if (pool == nullptr) return uses;
   uses.assign(static_cast<std::size_t>(c[0]), 0);
-  // Block by block: the items of a block lie side by side.
-  for (std::size_t b = 0, first = 0; b < pool->blocks.size() && first < static_cast<std::size_t>(pool->count);
-       ++b, first += static_cast<std::size_t>(pool->per_block)) {
-    const std::size_t n = std::min(static_cast<std::size_t>(pool->per_block), static_cast<std::size_t>(pool->count) - first);
+  const std::size_t count = static_cast<std::size_t>(pool->count), per = static_cast<std::size_t>(pool->per_block);
+  const std::size_t blocks = std::min(pool->blocks.size(), (count + per - 1) / per);
+  const int threads = vmesh_run.threads;
+  // Block by block: the items of a block lie side by side. The counts are sums of ones,
+  // the same in any order; shared by threads they are added atomically.
+  const auto count_block = [&](std::size_t b, auto add) {
+    const std::size_t n = std::min(per, count - b * per);
     for (std::size_t i = 0; pool->blocks[b] != nullptr && i < n; ++i) {
       const auto* r = reinterpret_cast<const vmesh_tetra_rec*>(pool->blocks[b] + pool->item_size * i);
       if (r->id == 0) continue;
       for (const vmesh_node_rec* v : r->node)
-        if (v != nullptr && v->id >= 1 && v->id <= c[0]) ++uses[static_cast<std::size_t>(v->id - 1)];
+        if (v != nullptr && v->id >= 1 && v->id <= c[0]) add(uses[static_cast<std::size_t>(v->id - 1)]);
     }
+  };
+  if (threads <= 1) {
+    for (std::size_t b = 0; b < blocks; ++b) count_block(b, [](int32_t& u) { ++u; });
+    return uses;
   }
+#pragma omp parallel for num_threads(threads) schedule(static)
+  for (std::size_t b = 0; b < blocks; ++b)
+    count_block(b, [](int32_t& u) { std::atomic_ref<int32_t>(u).fetch_add(1, std::memory_order_relaxed); });
   return uses;
 }
 

@@ -303,12 +303,9 @@ void store_tetra_run(const tetra_run& run, vmesh_tetra_rec* const* records, cons
     for (int k = 0; k < run.count; ++k) store_tetra(records[run.at[k]], false, node_ids + 4 * run.at[k]);
     return;
   }
-  for (int k = 0; k < run.count; ++k) {
-    zelto_made_linear_tetra(run.facts.group, run.ids[k], run.nodes + 4 * k);
-    const element_out e{&run.facts.entity, VMESH_REGION, run.ids[k]};
-    announce(e);
-    zelto_add_elem_to_selection(e.id, e.entity->elem_prop);
-  }
+  const vmesh_output_entity_rec& entity = run.facts.entity;
+  zelto_announce_linear_tetras(run.facts.group, run.ids, run.nodes, run.count, VMESH_REGION, entity.id,
+                               entity.property, entity.elem_prop);
   for (int k = 0; k < run.count; ++k) {
     zelto_count_output_element();
     vmesh_step_output_progress();
