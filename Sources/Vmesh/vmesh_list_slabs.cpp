@@ -21,10 +21,58 @@
 #if VMESH_LIST_SLABS
 
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 uintptr_t vmesh_list_span = 0;
 
 namespace {
+
+// The runs of pages a batch holds back, and how deep the batches nest.
+int batch_depth = 0;
+std::vector<iovec> held_runs;
+
+// The process itself to process_madvise (PIDFD_SELF_THREAD_GROUP of Linux 6.15), without
+// a descriptor that a child made by fork would share.
+constexpr int kSelf = -10001;
+
+// One call to the system gives back many runs; a system that refuses the call, or does
+// part of it, has them given back one by one (giving back twice does no harm).
+void give_back_held_runs() {
+  if (held_runs.empty()) return;
+  std::sort(held_runs.begin(), held_runs.end(), [](const iovec& a, const iovec& b) { return a.iov_base < b.iov_base; });
+  std::size_t kept = 1;  // runs that meet are joined
+  for (std::size_t k = 1; k < held_runs.size(); ++k) {
+    iovec& last = held_runs[kept - 1];
+    if (static_cast<char*>(last.iov_base) + last.iov_len == held_runs[k].iov_base)
+      last.iov_len += held_runs[k].iov_len;
+    else
+      held_runs[kept++] = held_runs[k];
+  }
+  held_runs.resize(kept);
+  constexpr std::size_t kRunsPerCall = 1024;  // the system's limit of a vector
+  for (std::size_t from = 0; from < held_runs.size(); from += kRunsPerCall) {
+    const std::size_t n = std::min(kRunsPerCall, held_runs.size() - from);
+    std::size_t bytes = 0;
+    for (std::size_t k = from; k < from + n; ++k) bytes += held_runs[k].iov_len;
+    const long done = n > 1 ? syscall(SYS_process_madvise, kSelf, held_runs.data() + from, n, MADV_DONTNEED, 0U) : -1;
+    if (done >= 0 && static_cast<std::size_t>(done) == bytes) continue;
+    for (std::size_t k = from; k < from + n; ++k) madvise(held_runs[k].iov_base, held_runs[k].iov_len, MADV_DONTNEED);
+  }
+  held_runs.clear();
+}
+
+void give_back_pages(void* at, std::size_t bytes) {
+  if (batch_depth > 0) {
+    try {
+      held_runs.push_back(iovec{at, bytes});
+      return;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  madvise(at, bytes, MADV_DONTNEED);
+}
 
 constexpr std::size_t kSlabBytes = vmesh_list_slab_bytes;
 
@@ -41,11 +89,17 @@ std::size_t span_slabs = 0;
 std::vector<uint32_t> free_numbers;
 uint32_t next_number = 0;
 
-// The span is reserved unreadable and without backing; the largest that the system gives.
+// The span is reserved without backing, the largest that the system gives. It is writable
+// from the start: a page takes memory only when first written, and a slab or an area
+// taken or given back then costs no change of the mapping (each one a call to the system
+// and a flush of the address caches).
+constexpr int kSpanAccess = PROT_READ | PROT_WRITE;
+constexpr int kSpanFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+
 bool reserve_span() {
   for (std::size_t slabs = vmesh_list_max_slabs; slabs >= 64; slabs /= 2) {
     const std::size_t bytes = slabs * kSlabBytes;
-    void* p = mmap(nullptr, bytes + kSlabBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = mmap(nullptr, bytes + kSlabBytes, kSpanAccess, kSpanFlags, -1, 0);
     if (p == MAP_FAILED) continue;
     const auto at = reinterpret_cast<uintptr_t>(p);
     vmesh_list_span = (at + kSlabBytes - 1) & ~(kSlabBytes - 1);
@@ -59,6 +113,7 @@ void* map_slab() {
   if (span_slabs == 0 && !reserve_span()) return nullptr;
   uint32_t number;
   if (!free_numbers.empty()) {
+    give_back_held_runs();
     number = free_numbers.back();
     free_numbers.pop_back();
   } else if (next_number < span_slabs) {
@@ -66,18 +121,12 @@ void* map_slab() {
   } else {
     return nullptr;
   }
-  void* p = reinterpret_cast<void*>(vmesh_list_span + number * kSlabBytes);
-  if (mprotect(p, kSlabBytes, PROT_READ | PROT_WRITE) != 0) {
-    free_numbers.push_back(number);
-    return nullptr;
-  }
-  return p;
+  return reinterpret_cast<void*>(vmesh_list_span + number * kSlabBytes);
 }
 
-// The pages go back to the system and the place is unreadable again.
+// The pages go back to the system; the place reads as zeros until it is written again.
 void unmap_slab(slab* s) {
-  madvise(s, kSlabBytes, MADV_DONTNEED);
-  mprotect(s, kSlabBytes, PROT_NONE);
+  give_back_pages(s, kSlabBytes);
   free_numbers.push_back(static_cast<uint32_t>((reinterpret_cast<uintptr_t>(s) - vmesh_list_span) / kSlabBytes));
 }
 
@@ -217,7 +266,7 @@ void vmesh_record_list_rec::operator delete(void* node, std::size_t size) noexce
 }
 
 // The records' span: areas on whole pages, the free runs of pages kept by their first
-// page; an area's pages are readable only while it lives.
+// page; the pages of a run hold no memory.
 uintptr_t vmesh_record_span = 0;
 uintptr_t vmesh_record_span_bytes = 0;
 
@@ -232,7 +281,7 @@ std::map<std::size_t, std::size_t> areas;      // offset -> bytes
 
 bool reserve_record_span() {
   for (std::size_t bytes = kRecordSpanMax; bytes >= (std::size_t{1} << 26); bytes /= 2) {
-    void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = mmap(nullptr, bytes, kSpanAccess, kSpanFlags, -1, 0);
     if (p == MAP_FAILED) continue;
     vmesh_record_span = reinterpret_cast<uintptr_t>(p);
     vmesh_record_span_bytes = bytes;
@@ -246,9 +295,7 @@ std::size_t whole_pages(std::size_t bytes) { return (bytes + kPage - 1) / kPage 
 
 void release_pages(std::size_t at, std::size_t bytes) {
   if (bytes == 0) return;
-  void* p = reinterpret_cast<void*>(vmesh_record_span + at);
-  madvise(p, bytes, MADV_DONTNEED);
-  mprotect(p, bytes, PROT_NONE);
+  give_back_pages(reinterpret_cast<void*>(vmesh_record_span + at), bytes);
   auto next = free_runs.find(at + bytes);
   if (next != free_runs.end()) {
     bytes += next->second;
@@ -304,6 +351,7 @@ char* vmesh_new_record_area(std::size_t bytes) {
   if (vmesh_record_span_bytes == 0 && (record_span_refused || !reserve_record_span())) return nullptr;
   bytes = whole_pages(bytes == 0 ? 1 : bytes) + kPage;
   std::size_t at = 0;
+  give_back_held_runs();
   auto run = std::find_if(free_runs.begin(), free_runs.end(), [&](const auto& r) { return r.second >= bytes; });
   if (run != free_runs.end()) {
     at = run->first;
@@ -315,13 +363,8 @@ char* vmesh_new_record_area(std::size_t bytes) {
     at = record_span_end;
     record_span_end += bytes;
   }
-  void* p = reinterpret_cast<void*>(vmesh_record_span + at);
-  if (mprotect(p, bytes, PROT_READ | PROT_WRITE) != 0) {
-    release_pages(at, bytes);
-    return nullptr;
-  }
   areas.emplace(at, bytes);
-  return static_cast<char*>(p);
+  return reinterpret_cast<char*>(vmesh_record_span + at);
 }
 
 void vmesh_free_record_area(char* area) {
@@ -341,7 +384,17 @@ void vmesh_cut_record_area(char* area, std::size_t bytes) {
   it->second = kept;
 }
 
+vmesh_page_batch::vmesh_page_batch() { ++batch_depth; }
+
+vmesh_page_batch::~vmesh_page_batch() {
+  if (--batch_depth == 0) give_back_held_runs();
+}
+
 #else
+
+vmesh_page_batch::vmesh_page_batch() = default;
+
+vmesh_page_batch::~vmesh_page_batch() = default;
 
 void* vmesh_list_rec::operator new(std::size_t size) { return ::operator new(size); }
 
