@@ -60,7 +60,8 @@ void give_back_held_runs() {
     if (done >= 0 && static_cast<std::size_t>(done) == bytes) continue;
     for (std::size_t k = from; k < from + n; ++k) madvise(held_runs[k].iov_base, held_runs[k].iov_len, MADV_DONTNEED);
   }
-  held_runs.clear();
+  // A pool freed whole holds thousands of runs: their room goes too, not to stay beside the model.
+  std::vector<iovec>().swap(held_runs);
 }
 
 void give_back_pages(void* at, std::size_t bytes) {
