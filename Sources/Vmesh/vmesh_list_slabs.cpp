@@ -6,6 +6,7 @@
 // of the records in the record lists. The mesher runs on one thread at a time, as its
 // global state does, and so do these slabs.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,50 +30,46 @@ uintptr_t vmesh_list_span = 0;
 
 namespace {
 
-// The runs of pages a batch holds back, and how deep the batches nest.
-int batch_depth = 0;
-std::vector<iovec> held_runs;
-
 // The process itself to process_madvise (PIDFD_SELF_THREAD_GROUP of Linux 6.15), without
 // a descriptor that a child made by fork would share.
 constexpr int kSelf = -10001;
 
-// One call to the system gives back many runs; a system that refuses the call, or does
-// part of it, has them given back one by one (giving back twice does no harm).
+// The runs of pages a batch holds back, as many as one call to the system takes, in room
+// of their own: a vector grown to thousands of runs would leave its heap pages resident.
+// How deep the batches nest.
+constexpr std::size_t kHeldRuns = 1024;
+std::array<iovec, kHeldRuns> held_runs;
+std::size_t held_count = 0;
+int batch_depth = 0;
+
+// One call gives back all runs; a system that refuses the call, or does part of it, has
+// them given back one by one (giving back twice does no harm).
 void give_back_held_runs() {
-  if (held_runs.empty()) return;
-  std::sort(held_runs.begin(), held_runs.end(), [](const iovec& a, const iovec& b) { return a.iov_base < b.iov_base; });
-  std::size_t kept = 1;  // runs that meet are joined
-  for (std::size_t k = 1; k < held_runs.size(); ++k) {
-    iovec& last = held_runs[kept - 1];
-    if (static_cast<char*>(last.iov_base) + last.iov_len == held_runs[k].iov_base)
-      last.iov_len += held_runs[k].iov_len;
+  if (held_count == 0) return;
+  iovec* const runs = held_runs.data();
+  std::sort(runs, runs + held_count, [](const iovec& a, const iovec& b) { return a.iov_base < b.iov_base; });
+  std::size_t kept = 1, bytes = runs[0].iov_len;  // runs that meet are joined
+  for (std::size_t k = 1; k < held_count; ++k) {
+    iovec& last = runs[kept - 1];
+    if (static_cast<char*>(last.iov_base) + last.iov_len == runs[k].iov_base)
+      last.iov_len += runs[k].iov_len;
     else
-      held_runs[kept++] = held_runs[k];
+      runs[kept++] = runs[k];
+    bytes += runs[k].iov_len;
   }
-  held_runs.resize(kept);
-  constexpr std::size_t kRunsPerCall = 1024;  // the system's limit of a vector
-  for (std::size_t from = 0; from < held_runs.size(); from += kRunsPerCall) {
-    const std::size_t n = std::min(kRunsPerCall, held_runs.size() - from);
-    std::size_t bytes = 0;
-    for (std::size_t k = from; k < from + n; ++k) bytes += held_runs[k].iov_len;
-    const long done = n > 1 ? syscall(SYS_process_madvise, kSelf, held_runs.data() + from, n, MADV_DONTNEED, 0U) : -1;
-    if (done >= 0 && static_cast<std::size_t>(done) == bytes) continue;
-    for (std::size_t k = from; k < from + n; ++k) madvise(held_runs[k].iov_base, held_runs[k].iov_len, MADV_DONTNEED);
-  }
-  // A pool freed whole holds thousands of runs: their room goes too, not to stay beside the model.
-  std::vector<iovec>().swap(held_runs);
+  held_count = 0;
+  const long done = kept > 1 ? syscall(SYS_process_madvise, kSelf, runs, kept, MADV_DONTNEED, 0U) : -1;
+  if (done >= 0 && static_cast<std::size_t>(done) == bytes) return;
+  for (std::size_t k = 0; k < kept; ++k) madvise(runs[k].iov_base, runs[k].iov_len, MADV_DONTNEED);
 }
 
 void give_back_pages(void* at, std::size_t bytes) {
-  if (batch_depth > 0) {
-    try {
-      held_runs.push_back(iovec{at, bytes});
-      return;
-    } catch (const std::bad_alloc&) {
-    }
+  if (batch_depth == 0) {
+    madvise(at, bytes, MADV_DONTNEED);
+    return;
   }
-  madvise(at, bytes, MADV_DONTNEED);
+  if (held_count == kHeldRuns) give_back_held_runs();
+  held_runs[held_count++] = iovec{at, bytes};
 }
 
 constexpr std::size_t kSlabBytes = vmesh_list_slab_bytes;

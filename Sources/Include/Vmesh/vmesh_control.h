@@ -121,9 +121,10 @@ void vmesh_cut_record_area(char* area, std::size_t bytes);
 #endif
 
 // While one lives, the pages that the records' span and the list slabs give back wait and
-// go back together at its end, in one call to the system (each call flushes the address
-// caches): for pools freed whole, whose blocks lie apart. A place taken meanwhile is
-// given back first, so that it is handed out zero-filled as ever. Batches may nest.
+// go back together at its end, a thousand runs to a call to the system (each call flushes
+// the address caches): for pools freed whole, whose blocks lie apart. A place taken
+// meanwhile is given back first, so that it is handed out zero-filled as ever. Batches
+// may nest.
 class vmesh_page_batch {
  public:
   vmesh_page_batch();
