@@ -36,11 +36,10 @@ constexpr int kSelf = -10001;
 
 // The runs of pages a batch holds back, as many as one call to the system takes, in room
 // of their own: a vector grown to thousands of runs would leave its heap pages resident.
-// How deep the batches nest.
 constexpr std::size_t kHeldRuns = 1024;
 std::array<iovec, kHeldRuns> held_runs;
 std::size_t held_count = 0;
-int batch_depth = 0;
+int batch_depth = 0;  // batches open, one in another
 
 // One call gives back all runs; a system that refuses the call, or does part of it, has
 // them given back one by one (giving back twice does no harm).
@@ -111,7 +110,7 @@ void* map_slab() {
   if (span_slabs == 0 && !reserve_span()) return nullptr;
   uint32_t number;
   if (!free_numbers.empty()) {
-    give_back_held_runs();
+    give_back_held_runs();  // the slab may be one held back
     number = free_numbers.back();
     free_numbers.pop_back();
   } else if (next_number < span_slabs) {
@@ -348,8 +347,8 @@ void vmesh_give_step_record(void* record) {
 char* vmesh_new_record_area(std::size_t bytes) {
   if (vmesh_record_span_bytes == 0 && (record_span_refused || !reserve_record_span())) return nullptr;
   bytes = whole_pages(bytes == 0 ? 1 : bytes) + kPage;
+  give_back_held_runs();  // a run held back may be taken: zero-filled, as the others
   std::size_t at = 0;
-  give_back_held_runs();
   auto run = std::find_if(free_runs.begin(), free_runs.end(), [&](const auto& r) { return r.second >= bytes; });
   if (run != free_runs.end()) {
     at = run->first;
