@@ -599,6 +599,7 @@ vmesh_listing_rec* vmesh_get_listing_last_block(vmesh_listing_rec* block) {
 vmesh_listing_rec* vmesh_destroy_listing(vmesh_listing_rec* block) {
   if (block == nullptr) return nullptr;
   if (block->prev_block != nullptr) block->prev_block->next_block = nullptr;
+  const vmesh_page_batch batch;
   while (block != nullptr) {
     vmesh_listing_rec* next = block->next_block;
     if (block->owned_bytes > 0) free_area(block->first_item, static_cast<std::size_t>(block->owned_bytes));

@@ -6,6 +6,7 @@
 // of the records in the record lists. The mesher runs on one thread at a time, as its
 // global state does, and so do these slabs.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,10 +22,54 @@
 #if VMESH_LIST_SLABS
 
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 uintptr_t vmesh_list_span = 0;
 
 namespace {
+
+// The process itself to process_madvise (PIDFD_SELF_THREAD_GROUP of Linux 6.15), without
+// a descriptor that a child made by fork would share.
+constexpr int kSelf = -10001;
+
+// The runs of pages a batch holds back, as many as one call to the system takes, in room
+// of their own: a vector grown to thousands of runs would leave its heap pages resident.
+constexpr std::size_t kHeldRuns = 1024;
+std::array<iovec, kHeldRuns> held_runs;
+std::size_t held_count = 0;
+int batch_depth = 0;  // batches open, one in another
+
+// One call gives back all runs; a system that refuses the call, or does part of it, has
+// them given back one by one (giving back twice does no harm).
+void give_back_held_runs() {
+  if (held_count == 0) return;
+  iovec* const runs = held_runs.data();
+  std::sort(runs, runs + held_count, [](const iovec& a, const iovec& b) { return a.iov_base < b.iov_base; });
+  std::size_t kept = 1, bytes = runs[0].iov_len;  // runs that meet are joined
+  for (std::size_t k = 1; k < held_count; ++k) {
+    iovec& last = runs[kept - 1];
+    if (static_cast<char*>(last.iov_base) + last.iov_len == runs[k].iov_base)
+      last.iov_len += runs[k].iov_len;
+    else
+      runs[kept++] = runs[k];
+    bytes += runs[k].iov_len;
+  }
+  held_count = 0;
+  const long done = kept > 1 ? syscall(SYS_process_madvise, kSelf, runs, kept, MADV_DONTNEED, 0U) : -1;
+  if (done >= 0 && static_cast<std::size_t>(done) == bytes) return;
+  for (std::size_t k = 0; k < kept; ++k) madvise(runs[k].iov_base, runs[k].iov_len, MADV_DONTNEED);
+}
+
+void give_back_pages(void* at, std::size_t bytes) {
+  if (batch_depth == 0) {
+    madvise(at, bytes, MADV_DONTNEED);
+    return;
+  }
+  if (held_count == kHeldRuns) give_back_held_runs();
+  held_runs[held_count++] = iovec{at, bytes};
+}
 
 constexpr std::size_t kSlabBytes = vmesh_list_slab_bytes;
 
@@ -41,11 +86,17 @@ std::size_t span_slabs = 0;
 std::vector<uint32_t> free_numbers;
 uint32_t next_number = 0;
 
-// The span is reserved unreadable and without backing; the largest that the system gives.
+// The span is reserved without backing, the largest that the system gives. It is writable
+// from the start: a page takes memory only when first written, and a slab or an area
+// taken or given back then costs no change of the mapping (each one a call to the system
+// and a flush of the address caches).
+constexpr int kSpanAccess = PROT_READ | PROT_WRITE;
+constexpr int kSpanFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+
 bool reserve_span() {
   for (std::size_t slabs = vmesh_list_max_slabs; slabs >= 64; slabs /= 2) {
     const std::size_t bytes = slabs * kSlabBytes;
-    void* p = mmap(nullptr, bytes + kSlabBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = mmap(nullptr, bytes + kSlabBytes, kSpanAccess, kSpanFlags, -1, 0);
     if (p == MAP_FAILED) continue;
     const auto at = reinterpret_cast<uintptr_t>(p);
     vmesh_list_span = (at + kSlabBytes - 1) & ~(kSlabBytes - 1);
@@ -59,6 +110,7 @@ void* map_slab() {
   if (span_slabs == 0 && !reserve_span()) return nullptr;
   uint32_t number;
   if (!free_numbers.empty()) {
+    give_back_held_runs();  // the slab may be one held back
     number = free_numbers.back();
     free_numbers.pop_back();
   } else if (next_number < span_slabs) {
@@ -66,18 +118,12 @@ void* map_slab() {
   } else {
     return nullptr;
   }
-  void* p = reinterpret_cast<void*>(vmesh_list_span + number * kSlabBytes);
-  if (mprotect(p, kSlabBytes, PROT_READ | PROT_WRITE) != 0) {
-    free_numbers.push_back(number);
-    return nullptr;
-  }
-  return p;
+  return reinterpret_cast<void*>(vmesh_list_span + number * kSlabBytes);
 }
 
-// The pages go back to the system and the place is unreadable again.
+// The pages go back to the system; the place reads as zeros until it is written again.
 void unmap_slab(slab* s) {
-  madvise(s, kSlabBytes, MADV_DONTNEED);
-  mprotect(s, kSlabBytes, PROT_NONE);
+  give_back_pages(s, kSlabBytes);
   free_numbers.push_back(static_cast<uint32_t>((reinterpret_cast<uintptr_t>(s) - vmesh_list_span) / kSlabBytes));
 }
 
@@ -217,7 +263,7 @@ void vmesh_record_list_rec::operator delete(void* node, std::size_t size) noexce
 }
 
 // The records' span: areas on whole pages, the free runs of pages kept by their first
-// page; an area's pages are readable only while it lives.
+// page; the pages of a run hold no memory.
 uintptr_t vmesh_record_span = 0;
 uintptr_t vmesh_record_span_bytes = 0;
 
@@ -232,7 +278,7 @@ std::map<std::size_t, std::size_t> areas;      // offset -> bytes
 
 bool reserve_record_span() {
   for (std::size_t bytes = kRecordSpanMax; bytes >= (std::size_t{1} << 26); bytes /= 2) {
-    void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = mmap(nullptr, bytes, kSpanAccess, kSpanFlags, -1, 0);
     if (p == MAP_FAILED) continue;
     vmesh_record_span = reinterpret_cast<uintptr_t>(p);
     vmesh_record_span_bytes = bytes;
@@ -246,9 +292,7 @@ std::size_t whole_pages(std::size_t bytes) { return (bytes + kPage - 1) / kPage 
 
 void release_pages(std::size_t at, std::size_t bytes) {
   if (bytes == 0) return;
-  void* p = reinterpret_cast<void*>(vmesh_record_span + at);
-  madvise(p, bytes, MADV_DONTNEED);
-  mprotect(p, bytes, PROT_NONE);
+  give_back_pages(reinterpret_cast<void*>(vmesh_record_span + at), bytes);
   auto next = free_runs.find(at + bytes);
   if (next != free_runs.end()) {
     bytes += next->second;
@@ -303,6 +347,7 @@ void vmesh_give_step_record(void* record) {
 char* vmesh_new_record_area(std::size_t bytes) {
   if (vmesh_record_span_bytes == 0 && (record_span_refused || !reserve_record_span())) return nullptr;
   bytes = whole_pages(bytes == 0 ? 1 : bytes) + kPage;
+  give_back_held_runs();  // a run held back may be taken: zero-filled, as the others
   std::size_t at = 0;
   auto run = std::find_if(free_runs.begin(), free_runs.end(), [&](const auto& r) { return r.second >= bytes; });
   if (run != free_runs.end()) {
@@ -315,13 +360,8 @@ char* vmesh_new_record_area(std::size_t bytes) {
     at = record_span_end;
     record_span_end += bytes;
   }
-  void* p = reinterpret_cast<void*>(vmesh_record_span + at);
-  if (mprotect(p, bytes, PROT_READ | PROT_WRITE) != 0) {
-    release_pages(at, bytes);
-    return nullptr;
-  }
   areas.emplace(at, bytes);
-  return static_cast<char*>(p);
+  return reinterpret_cast<char*>(vmesh_record_span + at);
 }
 
 void vmesh_free_record_area(char* area) {
@@ -341,7 +381,17 @@ void vmesh_cut_record_area(char* area, std::size_t bytes) {
   it->second = kept;
 }
 
+vmesh_page_batch::vmesh_page_batch() { ++batch_depth; }
+
+vmesh_page_batch::~vmesh_page_batch() {
+  if (--batch_depth == 0) give_back_held_runs();
+}
+
 #else
+
+vmesh_page_batch::vmesh_page_batch() = default;
+
+vmesh_page_batch::~vmesh_page_batch() = default;
 
 void* vmesh_list_rec::operator new(std::size_t size) { return ::operator new(size); }
 

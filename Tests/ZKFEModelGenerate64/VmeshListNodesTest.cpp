@@ -195,6 +195,31 @@ TEST(VmeshListNodes, SweptListsGiveTheirSlabsBack) {
   EXPECT_LE(resident_bytes() - before, 1 << 19);
 }
 
+// Slabs emptied in a batch of page give-backs wait for its end; a list made meanwhile on
+// their places keeps its items through the batch's end, which gives back only what is
+// still free.
+TEST(VmeshListNodes, ListsMadeInAPageBatchOnSlabsItFreedKeepTheirItems) {
+  constexpr std::uintptr_t n = 5 * 5457;  // five slabs' worth
+  vmesh_list_rec* a = nullptr;
+  vmesh_list_rec* b = nullptr;
+  for (std::uintptr_t k = 0; k < n; ++k) vmesh_add_item_to_head(&a, item(k));
+  for (std::uintptr_t k = n; k < 2 * n; ++k) vmesh_add_item_to_head(&b, item(k));
+  vmesh_list_rec* c = nullptr;
+  {
+    const vmesh_page_batch outer;
+    {
+      const vmesh_page_batch inner;
+      a = vmesh_destroy_list(a);
+    }
+    for (std::uintptr_t k = 2 * n; k < 3 * n; ++k) vmesh_add_item_to_head(&c, item(k));
+    vmesh_destroy_list(vmesh_detach_list_head(&b));  // a slab emptied while the batch lives
+  }
+  EXPECT_EQ(items_of(b), expected(n, 2 * n - 2, 1));
+  EXPECT_EQ(items_of(c), expected(2 * n, 3 * n - 1, 1));
+  vmesh_destroy_list(b);
+  vmesh_destroy_list(c);
+}
+
 // Records of the mesh pools, as the record lists hold them.
 struct record_pools {
   vmesh_pool_rec* pool[2] = {vmesh_create_pool(1000, 64), vmesh_create_pool(37, 24)};

@@ -292,4 +292,64 @@ TEST(VmeshListing, DestroyedLargeBlocksGiveTheirPagesBack) {
 #endif
 }
 
+// Listings destroyed in a batch of page give-backs keep their pages until its end, which
+// gives them back in one call for blocks lying apart; a listing made meanwhile in their
+// place is zero-filled, and neither it nor the listings between keep anything but their
+// own slots.
+TEST(VmeshListing, PagesFreedInABatchGoBackAtItsEnd) {
+#if VMESH_TEST_GIVE_BACK && VMESH_LIST_SLABS
+  constexpr int32_t kCount = 1500;  // 96 kB of 64-byte slots
+  constexpr int kPairs = 4;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto fill = [](vmesh_listing_rec* b, int64_t mark) {
+    vmesh_listing_rec* at = b;
+    for (int32_t i = 0; i < kCount; ++i) *static_cast<int64_t*>(vmesh_get_listing_item(&at)) = mark + i;
+  };
+  const auto holds = [](const vmesh_listing_rec* b, int64_t mark) {
+    bool same = true;
+    for (int32_t i = 0; i < kCount; ++i) same = same && reinterpret_cast<const int64_t*>(b->first_item)[i * 8] == mark + i;
+    return same;
+  };
+  const auto resident_pages = [page](const char* first, std::size_t bytes) {
+    const auto from = (reinterpret_cast<std::uintptr_t>(first) + page - 1) & ~(page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(first) + bytes) & ~(page - 1);
+    std::vector<unsigned char> in((to - from) / page);
+    if (mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0) return -1;
+    int n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n;
+  };
+  // Freed and kept listings in turn, so that the freed areas do not meet.
+  std::vector<vmesh_listing_rec*> freed, kept;
+  for (int k = 0; k < kPairs; ++k) {
+    freed.push_back(vmesh_create_listing(kCount, 64));
+    kept.push_back(vmesh_create_listing(kCount, 64));
+    fill(freed.back(), 1000000 * (2 * k + 1));
+    fill(kept.back(), 1000000 * (2 * k + 2));
+  }
+  std::vector<char*> areas;
+  for (vmesh_listing_rec* b : freed) areas.push_back(b->first_item);
+  const std::size_t bytes = std::size_t{kCount} * 64;
+  vmesh_listing_rec* again = nullptr;
+  {
+    const vmesh_page_batch batch;
+    for (vmesh_listing_rec* b : freed) vmesh_destroy_listing(b);
+    for (char* area : areas) EXPECT_GT(resident_pages(area, bytes), 0) << "held by the batch";
+    again = vmesh_create_listing(kCount, 64);
+    bool zero = true;
+    for (std::size_t i = 0; i < bytes; ++i) zero = zero && again->first_item[i] == 0;
+    EXPECT_TRUE(zero);
+    fill(again, 7);
+  }
+  for (char* area : areas)
+    if (area != again->first_item) EXPECT_EQ(resident_pages(area, bytes), 0);
+  EXPECT_TRUE(holds(again, 7));
+  for (int k = 0; k < kPairs; ++k) EXPECT_TRUE(holds(kept[static_cast<std::size_t>(k)], 1000000 * (2 * k + 2))) << k;
+  vmesh_destroy_listing(again);
+  for (vmesh_listing_rec* b : kept) vmesh_destroy_listing(b);
+#else
+  GTEST_SKIP() << "the listings' areas come from the general heap here";
+#endif
+}
+
 }  // namespace

@@ -120,6 +120,19 @@ void vmesh_free_record_area(char* area);
 void vmesh_cut_record_area(char* area, std::size_t bytes);
 #endif
 
+// While one lives, the pages that the records' span and the list slabs give back wait and
+// go back together at its end, a thousand runs to a call to the system (each call flushes
+// the address caches): for pools freed whole, whose blocks lie apart. A place taken
+// meanwhile is given back first, so that it is handed out zero-filled as ever. Batches
+// may nest.
+class vmesh_page_batch {
+ public:
+  vmesh_page_batch();
+  ~vmesh_page_batch();
+  vmesh_page_batch(const vmesh_page_batch&) = delete;
+  vmesh_page_batch& operator=(const vmesh_page_batch&) = delete;
+};
+
 // The item of a record list's node: a record of the mesh pools, held as its place in 32
 // bits (0 for null). Reads as the record's pointer.
 class vmesh_record_ref {

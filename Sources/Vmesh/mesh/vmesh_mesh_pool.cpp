@@ -291,6 +291,9 @@ void vmesh_create_mesh_pools(int listing_size) {
 }
 
 void vmesh_release_element_pools(bool keep_links) {
+  // The pools' blocks lie among one another in the records' span: freed together, their
+  // pages go back in one call.
+  const vmesh_page_batch batch;
   vmesh_mesh_rec& m = vmesh_mesh;
   destroy_record_lists();  // the node and edge lists name the edges, faces and quads
   for (vmesh_pool_rec** pool : {&m.edge_pool, &m.edge_extra_pool, &m.side_pair_pool, &m.face_pool, &m.region_face_pool,

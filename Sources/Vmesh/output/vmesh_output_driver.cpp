@@ -94,6 +94,7 @@ void walk_tetras_without_nodes(vmesh_pool_rec*& pool, int count) {
       vmesh_store_linear_tetras_of(records.data(), reinterpret_cast<const int*>(ids->blocks[b]), size_of(b));
       if (size_of(b) < per) continue;
       const int passed = static_cast<int>(b + 1) * per;
+      const vmesh_page_batch batch;  // the two blocks lie apart: one call for both
       vmesh_free_pool_blocks_to(pool, passed);
       vmesh_free_pool_blocks_to(ids.get(), passed);
     }
