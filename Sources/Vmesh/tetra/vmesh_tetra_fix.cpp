@@ -2,6 +2,7 @@
 // is removed where an edge removal, a node removal or a face removal makes better ones.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_geom.h"
@@ -264,7 +265,7 @@ struct cursor {
     else if (slot != nullptr)
       slot -= pool->item_size;
   }
-  // The live tetra there, read ahead of its turn; null when there is none.
+  // The live tetra there; null when there is none.
   const vmesh_tetra_rec* tetra() const {
     if (slot == nullptr) return nullptr;
     const vmesh_tetra_rec* t = record();
@@ -272,73 +273,89 @@ struct cursor {
   }
 };
 
-constexpr int kNodesAhead = 8, kPointsAhead = 4;
-static_assert(kNodesAhead == 2 * kPointsAhead && (kNodesAhead & (kNodesAhead - 1)) == 0);
+// A sweep takes the qualities of a stretch of the listing first, in pieces shared among
+// the threads, and walks the stretch after. Points stay where they are through a sweep
+// and records are only added, so a quality taken holds while its tetra keeps the nodes it
+// was taken with: only a tetra that a rewrite of the walk gave other nodes is taken again.
+// The pieces are fixed by the listing, so any thread count takes the same values.
+constexpr int kPiece = 512, kStretch = 8 * kPiece;
 
-// Nearly every tetra only has its quality taken, which waits on its nodes and their
-// points: the nodes of the tetra some places ahead are fetched, and the points of a
-// nearer one, while the pass works on the tetra in hand. The tetras read ahead are kept
-// by their place modulo kNodesAhead, so that a nearer one is not looked up in the pool
-// again: the places kNodesAhead ahead and behind share a slot, as do those kPointsAhead
-// ahead and behind. A tetra read ahead may be gone when its points are asked for: its
-// record stays in the pool, and what it names is only fetched.
-class fetch_ring {
- public:
-  // The tetra at the place that the first steps ask for the points of.
-  void keep(int place, const vmesh_tetra_rec* t) { ahead_[place & (kNodesAhead - 1)] = t; }
-
-  // Step at place i: nodes_at stands kNodesAhead places on, in either direction.
-  [[gnu::always_inline]] void step(int i, const cursor& nodes_at) {
-    const vmesh_tetra_rec* t = nodes_at.tetra();
-    if (t != nullptr) {
-      __builtin_prefetch(t->node[0]);
-      __builtin_prefetch(t->node[1]);
-      __builtin_prefetch(t->node[2]);
-      __builtin_prefetch(t->node[3]);
-    }
-    ahead_[i & (kNodesAhead - 1)] = t;
-    const vmesh_tetra_rec* near = ahead_[(i + kPointsAhead) & (kNodesAhead - 1)];
-    if (near == nullptr || near->id == 0) return;
-    fetch_point(near->node[0]);
-    fetch_point(near->node[1]);
-    fetch_point(near->node[2]);
-    fetch_point(near->node[3]);
-  }
-
- private:
-  static void fetch_point(const vmesh_node_rec* x) {
-    if (x != nullptr) __builtin_prefetch(x->point);
-  }
-  const vmesh_tetra_rec* ahead_[kNodesAhead] = {};
+struct taken_quality {
+  vmesh_node_rec* node[4];  // node[0] null: no live tetra at the place
+  double q;
 };
 
-void fix_at(const cursor& at) { fix_tetra(at.record()); }
+// The loads of a quality wait on the nodes and then on their points: the nodes of the
+// tetra some places ahead are fetched, and the points of a nearer one.
+constexpr int kNodesAhead = 8, kPointsAhead = 4;
+
+void fetch_nodes(const taken_quality& t) {
+  if (t.node[0] == nullptr) return;
+  for (const vmesh_node_rec* x : t.node) __builtin_prefetch(x);
+}
+
+void fetch_points(const taken_quality& t) {
+  if (t.node[0] == nullptr) return;
+  for (const vmesh_node_rec* x : t.node) __builtin_prefetch(x->point);
+}
+
+// The tetras of count places from the cursor on, in the walk's direction.
+void take_piece(cursor at, bool forward, int count, taken_quality* out) {
+  for (int k = 0; k < count; ++k) {
+    const vmesh_tetra_rec* t = at.tetra();
+    if (t != nullptr)
+      std::copy(t->node, t->node + 4, out[k].node);
+    else
+      out[k].node[0] = nullptr;
+    forward ? at.forward() : at.backward();
+  }
+  for (int k = 0; k < count; ++k) {
+    if (k + kNodesAhead < count) fetch_nodes(out[k + kNodesAhead]);
+    if (k + kPointsAhead < count) fetch_points(out[k + kPointsAhead]);
+    vmesh_node_rec* const* n = out[k].node;
+    if (n[0] != nullptr) out[k].q = quality_of(n[0], n[1], n[2], n[3], nullptr);
+  }
+}
+
+// Nothing in a piece raises: the threads only read the mesh.
+void take_stretch(const vmesh_pool_rec* tetras, int first, int count, bool forward, taken_quality* out) {
+  const int pieces = (count + kPiece - 1) / kPiece;
+  const int threads = vmesh_run.threads;
+#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
+  for (int p = 0; p < pieces; ++p) {
+    const int from = p * kPiece;
+    take_piece(cursor(tetras, forward ? first + from : first - from), forward, std::min(kPiece, count - from),
+               out + from);
+  }
+}
+
+// The walk at one place: the quality taken decides while the tetra keeps its nodes, and
+// stands as the threshold as the one taken now would.
+void fix_at(const cursor& at, const taken_quality& ahead) {
+  vmesh_tetra_rec* T = at.record();
+  if (T != nullptr && T->id != 0 && std::equal(T->node, T->node + 4, ahead.node)) {
+    vmesh_fix_threshold = ahead.q;
+    if (ahead.q > 0.5) return;
+  }
+  fix_tetra(T);
+}
 
 // The slots of the listing's first n positions, forward or backward, as the listing's
 // stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
 void sweep(vmesh_pool_rec* tetras, bool forward) {
   const int n = tetras->count;
   if (n < 1 || tetras->per_block < 1) return;
-  fetch_ring ring;
-  if (forward) {
-    if (n > kNodesAhead)
-      for (int p = 1 + kPointsAhead; p <= kNodesAhead; ++p) ring.keep(p, cursor(tetras, p).tetra());
-    cursor at(tetras, 1), nodes_at(tetras, 1 + kNodesAhead);
-    for (int i = 1; i <= n && i <= tetras->count; ++i) {
-      if (i + kNodesAhead <= n) ring.step(i, nodes_at);
-      fix_at(at);
-      at.forward(), nodes_at.forward();
+  std::vector<taken_quality> ahead(static_cast<std::size_t>(std::min(n, kStretch)));
+  for (int done = 0; done < n; done += kStretch) {
+    const int first = forward ? 1 + done : n - done;
+    const int count = std::min(kStretch, n - done);
+    take_stretch(tetras, first, count, forward, ahead.data());
+    cursor at(tetras, first);
+    for (int k = 0; k < count; ++k) {
+      if (forward && first + k > tetras->count) return;
+      fix_at(at, ahead[static_cast<std::size_t>(k)]);
+      forward ? at.forward() : at.backward();
     }
-    return;
-  }
-  if (n > kNodesAhead)
-    for (int p = n - kPointsAhead; p > n - kNodesAhead; --p) ring.keep(p, cursor(tetras, p).tetra());
-  cursor at(tetras, n), nodes_at(tetras, std::max(1, n - kNodesAhead));
-  for (int i = n; i >= 1; --i) {
-    if (i - kNodesAhead >= 1) ring.step(i, nodes_at);
-    fix_at(at);
-    at.backward();
-    if (i - kNodesAhead > 1) nodes_at.backward();
   }
 }
 
