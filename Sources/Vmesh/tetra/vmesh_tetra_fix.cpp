@@ -274,14 +274,14 @@ struct cursor {
 };
 
 // A sweep takes the qualities of a stretch of the listing first, in pieces shared among
-// the threads, and walks the stretch after. Points stay where they are through a sweep
-// and records are only added, so a quality taken holds while its tetra keeps the nodes it
-// was taken with: only a tetra that a rewrite of the walk gave other nodes is taken again.
-// The pieces are fixed by the listing, so any thread count takes the same values.
+// the threads, and walks the stretch after. Points stay where they are through a sweep,
+// records are only added and a dead one stays dead, so a quality taken holds while no
+// rewrite has written its tetra: only the tetras the walk's rewrites wrote are taken
+// again. The pieces are fixed by the listing, so any thread count takes the same values.
 constexpr int kPiece = 512, kStretch = 8 * kPiece;
 
 struct taken_quality {
-  vmesh_node_rec* node[4];  // node[0] null: no live tetra at the place
+  vmesh_tetra_rec* tetra;  // null: no live tetra at the place
   double q;
 };
 
@@ -289,31 +289,26 @@ struct taken_quality {
 // tetra some places ahead are fetched, and the points of a nearer one.
 constexpr int kNodesAhead = 8, kPointsAhead = 4;
 
-void fetch_nodes(const taken_quality& t) {
-  if (t.node[0] == nullptr) return;
-  for (const vmesh_node_rec* x : t.node) __builtin_prefetch(x);
+void fetch_nodes(const vmesh_tetra_rec* t) {
+  if (t == nullptr) return;
+  for (const vmesh_node_rec* x : t->node) __builtin_prefetch(x);
 }
 
-void fetch_points(const taken_quality& t) {
-  if (t.node[0] == nullptr) return;
-  for (const vmesh_node_rec* x : t.node) __builtin_prefetch(x->point);
+void fetch_points(const vmesh_tetra_rec* t) {
+  if (t == nullptr) return;
+  for (const vmesh_node_rec* x : t->node) __builtin_prefetch(x->point);
 }
 
 // The tetras of count places from the cursor on, in the walk's direction.
 void take_piece(cursor at, bool forward, int count, taken_quality* out) {
   for (int k = 0; k < count; ++k) {
-    const vmesh_tetra_rec* t = at.tetra();
-    if (t != nullptr)
-      std::copy(t->node, t->node + 4, out[k].node);
-    else
-      out[k].node[0] = nullptr;
+    out[k].tetra = const_cast<vmesh_tetra_rec*>(at.tetra());
     forward ? at.forward() : at.backward();
   }
   for (int k = 0; k < count; ++k) {
-    if (k + kNodesAhead < count) fetch_nodes(out[k + kNodesAhead]);
-    if (k + kPointsAhead < count) fetch_points(out[k + kPointsAhead]);
-    vmesh_node_rec* const* n = out[k].node;
-    if (n[0] != nullptr) out[k].q = quality_of(n[0], n[1], n[2], n[3], nullptr);
+    if (k + kNodesAhead < count) fetch_nodes(out[k + kNodesAhead].tetra);
+    if (k + kPointsAhead < count) fetch_points(out[k + kPointsAhead].tetra);
+    if (out[k].tetra != nullptr) out[k].q = vmesh_get_tetra_quality(out[k].tetra, nullptr);
   }
 }
 
@@ -329,15 +324,15 @@ void take_stretch(const vmesh_pool_rec* tetras, int first, int count, bool forwa
   }
 }
 
-// The walk at one place: the quality taken decides while the tetra keeps its nodes, and
+// The walk at one place: the quality taken decides while its tetra is unwritten, and
 // stands as the threshold as the one taken now would.
-void fix_at(const cursor& at, const taken_quality& ahead) {
-  vmesh_tetra_rec* T = at.record();
-  if (T != nullptr && T->id != 0 && std::equal(T->node, T->node + 4, ahead.node)) {
+void fix_at(const taken_quality& ahead) {
+  if (ahead.tetra == nullptr) return;
+  if (!rewritten().may_hold(ahead.tetra)) {
     vmesh_fix_threshold = ahead.q;
     if (ahead.q > 0.5) return;
   }
-  fix_tetra(T);
+  fix_tetra(ahead.tetra);
 }
 
 // The slots of the listing's first n positions, forward or backward, as the listing's
@@ -350,11 +345,10 @@ void sweep(vmesh_pool_rec* tetras, bool forward) {
     const int first = forward ? 1 + done : n - done;
     const int count = std::min(kStretch, n - done);
     take_stretch(tetras, first, count, forward, ahead.data());
-    cursor at(tetras, first);
+    rewritten().clear();
     for (int k = 0; k < count; ++k) {
       if (forward && first + k > tetras->count) return;
-      fix_at(at, ahead[static_cast<std::size_t>(k)]);
-      forward ? at.forward() : at.backward();
+      fix_at(ahead[static_cast<std::size_t>(k)]);
     }
   }
 }
