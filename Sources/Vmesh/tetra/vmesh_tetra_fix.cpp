@@ -273,21 +273,10 @@ struct cursor {
   }
 };
 
-// A sweep takes the qualities of a stretch of the listing first, in pieces shared among
-// the threads, and walks the stretch after. Points stay where they are through a sweep,
-// records are only added and a dead one stays dead, so a quality taken holds while no
-// rewrite has written its tetra: only the tetras the walk's rewrites wrote are taken
-// again. The pieces are fixed by the listing, so any thread count takes the same values.
-constexpr int kPiece = 512, kStretch = 8 * kPiece;
-
-struct taken_quality {
-  vmesh_tetra_rec* tetra;  // null: no live tetra at the place
-  double q;
-};
-
 // The loads of a quality wait on the nodes and then on their points: the nodes of the
 // tetra some places ahead are fetched, and the points of a nearer one.
 constexpr int kNodesAhead = 8, kPointsAhead = 4;
+static_assert(kNodesAhead == 2 * kPointsAhead && (kNodesAhead & (kNodesAhead - 1)) == 0);
 
 void fetch_nodes(const vmesh_tetra_rec* t) {
   if (t == nullptr) return;
@@ -295,9 +284,70 @@ void fetch_nodes(const vmesh_tetra_rec* t) {
 }
 
 void fetch_points(const vmesh_tetra_rec* t) {
-  if (t == nullptr) return;
-  for (const vmesh_node_rec* x : t->node) __builtin_prefetch(x->point);
+  if (t == nullptr || t->id == 0) return;
+  for (const vmesh_node_rec* x : t->node)
+    if (x != nullptr) __builtin_prefetch(x->point);
 }
+
+// A walk that takes each quality at its turn keeps the tetras read ahead by their place
+// modulo kNodesAhead, so that a nearer one is not looked up in the pool again: the places
+// kNodesAhead ahead and behind share a slot, as do those kPointsAhead ahead and behind.
+// A tetra read ahead may be gone when its points are asked for: its record stays in the
+// pool, and what it names is only fetched.
+class fetch_ring {
+ public:
+  // The tetra at the place that the first steps ask for the points of.
+  void keep(int place, const vmesh_tetra_rec* t) { ahead_[place & (kNodesAhead - 1)] = t; }
+
+  // Step at place i: nodes_at stands kNodesAhead places on, in either direction.
+  [[gnu::always_inline]] void step(int i, const cursor& nodes_at) {
+    const vmesh_tetra_rec* t = nodes_at.tetra();
+    fetch_nodes(t);
+    ahead_[i & (kNodesAhead - 1)] = t;
+    fetch_points(ahead_[(i + kPointsAhead) & (kNodesAhead - 1)]);
+  }
+
+ private:
+  const vmesh_tetra_rec* ahead_[kNodesAhead] = {};
+};
+
+// One thread takes each quality at its turn, in the one pass over the listing.
+void walk_in_turn(vmesh_pool_rec* tetras, bool forward, int n) {
+  fetch_ring ring;
+  if (forward) {
+    if (n > kNodesAhead)
+      for (int p = 1 + kPointsAhead; p <= kNodesAhead; ++p) ring.keep(p, cursor(tetras, p).tetra());
+    cursor at(tetras, 1), nodes_at(tetras, 1 + kNodesAhead);
+    for (int i = 1; i <= n && i <= tetras->count; ++i) {
+      if (i + kNodesAhead <= n) ring.step(i, nodes_at);
+      fix_tetra(at.record());
+      at.forward(), nodes_at.forward();
+    }
+    return;
+  }
+  if (n > kNodesAhead)
+    for (int p = n - kPointsAhead; p > n - kNodesAhead; --p) ring.keep(p, cursor(tetras, p).tetra());
+  cursor at(tetras, n), nodes_at(tetras, std::max(1, n - kNodesAhead));
+  for (int i = n; i >= 1; --i) {
+    if (i - kNodesAhead >= 1) ring.step(i, nodes_at);
+    fix_tetra(at.record());
+    at.backward();
+    if (i - kNodesAhead > 1) nodes_at.backward();
+  }
+}
+
+// More threads take the qualities of a stretch of the listing first, in pieces shared
+// among them, and the stretch is walked after. Points stay where they are through a
+// sweep, records are only added and a dead one stays dead, so a quality taken holds while
+// no rewrite has written its tetra: only the tetras the walk's rewrites wrote are taken
+// again, and the walk ends as the one that takes each quality at its turn. The pieces are
+// fixed by the listing, so any thread count takes the same values.
+constexpr int kPiece = 512, kStretch = 8 * kPiece;
+
+struct taken_quality {
+  vmesh_tetra_rec* tetra;  // null: no live tetra at the place
+  double q;
+};
 
 // The tetras of count places from the cursor on, in the walk's direction.
 void take_piece(cursor at, bool forward, int count, taken_quality* out) {
@@ -313,10 +363,10 @@ void take_piece(cursor at, bool forward, int count, taken_quality* out) {
 }
 
 // Nothing in a piece raises: the threads only read the mesh.
-void take_stretch(const vmesh_pool_rec* tetras, int first, int count, bool forward, taken_quality* out) {
+void take_stretch(const vmesh_pool_rec* tetras, int first, int count, bool forward, taken_quality* out,
+                  int threads) {
   const int pieces = (count + kPiece - 1) / kPiece;
-  const int threads = vmesh_run.threads;
-#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
+#pragma omp parallel for num_threads(threads) schedule(static)
   for (int p = 0; p < pieces; ++p) {
     const int from = p * kPiece;
     take_piece(cursor(tetras, forward ? first + from : first - from), forward, std::min(kPiece, count - from),
@@ -326,7 +376,7 @@ void take_stretch(const vmesh_pool_rec* tetras, int first, int count, bool forwa
 
 // The walk at one place: the quality taken decides while its tetra is unwritten, and
 // stands as the threshold as the one taken now would.
-void fix_at(const taken_quality& ahead) {
+void fix_taken(const taken_quality& ahead) {
   if (ahead.tetra == nullptr) return;
   if (!rewritten().may_hold(ahead.tetra)) {
     vmesh_fix_threshold = ahead.q;
@@ -335,22 +385,29 @@ void fix_at(const taken_quality& ahead) {
   fix_tetra(ahead.tetra);
 }
 
+void walk_taken(const vmesh_pool_rec* tetras, bool forward, int n, int threads) {
+  std::vector<taken_quality> ahead(static_cast<std::size_t>(std::min(n, kStretch)));
+  for (int done = 0; done < n; done += kStretch) {
+    const int first = forward ? 1 + done : n - done;
+    const int count = std::min(kStretch, n - done);
+    take_stretch(tetras, first, count, forward, ahead.data(), threads);
+    rewritten().clear();
+    for (int k = 0; k < count; ++k) {
+      if (forward && first + k > tetras->count) return;
+      fix_taken(ahead[static_cast<std::size_t>(k)]);
+    }
+  }
+}
+
 // The slots of the listing's first n positions, forward or backward, as the listing's
 // stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
 void sweep(vmesh_pool_rec* tetras, bool forward) {
   const int n = tetras->count;
   if (n < 1 || tetras->per_block < 1) return;
-  std::vector<taken_quality> ahead(static_cast<std::size_t>(std::min(n, kStretch)));
-  for (int done = 0; done < n; done += kStretch) {
-    const int first = forward ? 1 + done : n - done;
-    const int count = std::min(kStretch, n - done);
-    take_stretch(tetras, first, count, forward, ahead.data());
-    rewritten().clear();
-    for (int k = 0; k < count; ++k) {
-      if (forward && first + k > tetras->count) return;
-      fix_at(ahead[static_cast<std::size_t>(k)]);
-    }
-  }
+  if (vmesh_run.threads > 1)
+    walk_taken(tetras, forward, n, vmesh_run.threads);
+  else
+    walk_in_turn(tetras, forward, n);
 }
 
 }  // namespace
