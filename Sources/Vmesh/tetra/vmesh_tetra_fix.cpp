@@ -278,15 +278,24 @@ struct cursor {
 constexpr int kNodesAhead = 8, kPointsAhead = 4;
 static_assert(kNodesAhead == 2 * kPointsAhead && (kNodesAhead & (kNodesAhead - 1)) == 0);
 
-void fetch_nodes(const vmesh_tetra_rec* t) {
+[[gnu::always_inline]] inline void fetch_nodes(const vmesh_tetra_rec* t) {
   if (t == nullptr) return;
-  for (const vmesh_node_rec* x : t->node) __builtin_prefetch(x);
+  __builtin_prefetch(t->node[0]);
+  __builtin_prefetch(t->node[1]);
+  __builtin_prefetch(t->node[2]);
+  __builtin_prefetch(t->node[3]);
 }
 
-void fetch_points(const vmesh_tetra_rec* t) {
+[[gnu::always_inline]] inline void fetch_point(const vmesh_node_rec* x) {
+  if (x != nullptr) __builtin_prefetch(x->point);
+}
+
+[[gnu::always_inline]] inline void fetch_points(const vmesh_tetra_rec* t) {
   if (t == nullptr || t->id == 0) return;
-  for (const vmesh_node_rec* x : t->node)
-    if (x != nullptr) __builtin_prefetch(x->point);
+  fetch_point(t->node[0]);
+  fetch_point(t->node[1]);
+  fetch_point(t->node[2]);
+  fetch_point(t->node[3]);
 }
 
 // A walk that takes each quality at its turn keeps the tetras read ahead by their place
