@@ -266,9 +266,9 @@ struct cursor {
       slot -= pool->item_size;
   }
   // The live tetra there; null when there is none.
-  const vmesh_tetra_rec* tetra() const {
+  vmesh_tetra_rec* tetra() const {
     if (slot == nullptr) return nullptr;
-    const vmesh_tetra_rec* t = record();
+    vmesh_tetra_rec* t = record();
     return t != nullptr && t->id != 0 ? t : nullptr;
   }
 };
@@ -361,7 +361,7 @@ struct taken_quality {
 // The tetras of count places from the cursor on, in the walk's direction.
 void take_piece(cursor at, bool forward, int count, taken_quality* out) {
   for (int k = 0; k < count; ++k) {
-    out[k].tetra = const_cast<vmesh_tetra_rec*>(at.tetra());
+    out[k].tetra = at.tetra();
     forward ? at.forward() : at.backward();
   }
   for (int k = 0; k < count; ++k) {
@@ -385,9 +385,9 @@ void take_stretch(const vmesh_pool_rec* tetras, int first, int count, bool forwa
 
 // The walk at one place: the quality taken decides while its tetra is unwritten, and
 // stands as the threshold as the one taken now would.
-void fix_taken(const taken_quality& ahead) {
+void fix_taken(const taken_quality& ahead, const rewritten_records& written) {
   if (ahead.tetra == nullptr) return;
-  if (!rewritten().may_hold(ahead.tetra)) {
+  if (!written.may_hold(ahead.tetra)) {
     vmesh_fix_threshold = ahead.q;
     if (ahead.q > 0.5) return;
   }
@@ -396,14 +396,15 @@ void fix_taken(const taken_quality& ahead) {
 
 void walk_taken(const vmesh_pool_rec* tetras, bool forward, int n, int threads) {
   std::vector<taken_quality> ahead(static_cast<std::size_t>(std::min(n, kStretch)));
+  rewritten_records& written = rewritten();
   for (int done = 0; done < n; done += kStretch) {
     const int first = forward ? 1 + done : n - done;
     const int count = std::min(kStretch, n - done);
     take_stretch(tetras, first, count, forward, ahead.data(), threads);
-    rewritten().clear();
+    written.clear();
     for (int k = 0; k < count; ++k) {
       if (forward && first + k > tetras->count) return;
-      fix_taken(ahead[static_cast<std::size_t>(k)]);
+      fix_taken(ahead[static_cast<std::size_t>(k)], written);
     }
   }
 }

@@ -70,8 +70,9 @@ edge_count_change swap_edge_counts(vmesh_node_rec* gone0, vmesh_node_rec* gone1,
 // 1 when an edge at the node may be removed after the given change of edge counts.
 int check_edge_removal_after(vmesh_node_rec* node, int delta);
 
-// The tetra records that rewrites wrote (new nodes, or the id 0) since the last clear, as
-// bits of their addresses: a record whose bit is clear has kept its nodes and its id.
+// The tetra records that the thread's rewrites wrote (new nodes, or the id 0) since the
+// last clear, as bits of their addresses: a record whose bit is clear has kept its nodes
+// and its id.
 class rewritten_records {
  public:
   void clear() { bits_.fill(0); }
