@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Vmesh/vmesh_element.h"
@@ -196,6 +198,44 @@ class TetraFix : public MeshTest {
     return build(tets)[0];
   }
 
+  // A box of n^3 cubes, six tetras each around the cube's diagonal (so that they conform),
+  // its inner nodes moved by up to 0.15 of the cube size in each direction: the tetras keep
+  // their orientation, and those that a move made poor lie all over the listing, many of
+  // them beside each other.
+  void jittered_box(int n) {
+    uint32_t seed = 12345;
+    auto jitter = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return 0.3 * (static_cast<double>(seed >> 8) / 16777216.0 - 0.5);
+    };
+    auto at = [n](int i, int j, int k) { return (i * (n + 1) + j) * (n + 1) + k; };
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j)
+        for (int k = 0; k <= n; ++k) {
+          const bool inner = i > 0 && i < n && j > 0 && j < n && k > 0 && k < n;
+          point p{double(i), double(j), double(k)};
+          if (inner)
+            for (double& x : p) x += jitter();
+          add(p, inner);
+        }
+    static const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    std::vector<std::array<int, 4>> tets;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k)
+          for (const auto& a : axes) {
+            int c[3] = {i, j, k};
+            std::array<int, 4> t{};
+            t[0] = at(c[0], c[1], c[2]);
+            for (int s = 0; s < 3; ++s) {
+              ++c[a[s]];
+              t[s + 1] = at(c[0], c[1], c[2]);
+            }
+            tets.push_back(t);
+          }
+    build(tets);
+  }
+
   vmesh_region_rec* R = nullptr;
   std::vector<vmesh_node_rec*> nodes;
 };
@@ -247,6 +287,60 @@ TEST_F(TetraFix, SweepsEitherWayReachEveryTetraOfALongListing) {
       EXPECT_EQ(vmesh_find_edge(nodes[5 * c + 3], nodes[5 * c + 4]), nullptr) << "copy " << c;
     EXPECT_NEAR(total_volume(), v0, 1e-13);
     expect_valid();
+  }
+}
+
+// A sweep takes the qualities of the listing ahead of its walk, in pieces among the
+// threads: it must end as the walk that takes each tetra's quality at its turn, which
+// the fixing of the listing's slots one by one is. The box's listing spans several
+// stretches of the sweep, and its rewrites change tetras later in the same stretch.
+TEST_F(TetraFix, SweepEndsAsTheWalkOfTheSlotsOneByOne) {
+  struct Result {
+    std::vector<int32_t> ids;
+    double threshold;
+  };
+  auto listed = [this] {
+    Result r{{}, vmesh_fix_threshold};
+    for (int i = 1; i <= R->tetra_listing()->count; ++i) {
+      auto* t = static_cast<vmesh_tetra_rec*>(vmesh_get_pool_pointer_at(R->tetra_listing(), i));
+      if (t->id == 0) continue;
+      for (vmesh_node_rec* x : t->node) r.ids.push_back(x->id);
+    }
+    return r;
+  };
+  const int saved_threads = vmesh_run.threads;
+  for (const bool forward : {true, false}) {
+    TearDown();
+    SetUp();
+    nodes.clear();
+    jittered_box(12);
+    const double v0 = total_volume();
+    const int n = R->tetra_listing()->count;
+    int poor = 0;
+    for (vmesh_tetra_rec* t : live_tetras()) poor += vmesh_get_tetra_quality(t, nullptr) <= 0.5 ? 1 : 0;
+    ASSERT_GT(poor, 100);
+    for (int k = 0; k < n; ++k)
+      vmesh_fix_region_tetra(vmesh_get_pool_item_at(R->tetra_listing(), forward ? k + 1 : n - k));
+    const Result walked = listed();
+    EXPECT_NEAR(total_volume(), v0, 1e-9);
+    ASSERT_NE(R->tetra_listing()->count, n) << "no rewrite made a tetra";
+    for (const int threads : {1, 4, 3}) {
+      SCOPED_TRACE(std::string(forward ? "forward, " : "backward, ") + std::to_string(threads) + " threads");
+      TearDown();
+      SetUp();
+      nodes.clear();
+      jittered_box(12);
+      vmesh_run.threads = threads;
+      if (forward)
+        vmesh_fix_region_tetras_forward(region());
+      else
+        vmesh_fix_region_tetras_backward(region());
+      vmesh_run.threads = saved_threads;
+      const Result swept = listed();
+      EXPECT_EQ(swept.ids, walked.ids);
+      EXPECT_EQ(swept.threshold, walked.threshold);
+      expect_valid();
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -530,6 +531,35 @@ TEST_F(VmeshTetraRegionConsoleTest, SmoothingAndFixingLeaveNoSliverInTheRegion) 
     }
     EXPECT_NEAR(volume, c.volume, 1e-11);
     EXPECT_GT(smallest, c.bound);
+  }
+}
+
+// The fixing sweeps take the tetrahedra's qualities ahead of their walk, in pieces among
+// the threads: the box with a hole (some twenty thousand tetrahedra, over several stretches
+// of a sweep) comes out node for node and element for element the same at any thread count.
+TEST_F(VmeshTetraRegionConsoleTest, TheMeshIsTheSameForAnyThreadCount) {
+  std::ofstream(input) << std::string(kHead) + region_block(true, 0.08) + kListing;
+  std::map<int, std::vector<double>> first_xyz;
+  std::map<std::vector<int>, std::vector<double>> first_elements;
+  for (const int threads : {1, 4, 3}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    ASSERT_EQ(zk::platform::run_program(zk_console_test::console(),
+                                        {"/silent", "/extend_real_output_width",
+                                         "/num_threads=" + std::to_string(threads), input.string()},
+                                        &output),
+              0)
+        << output << job_file("job.err");
+    const std::string out = job_file("job.out");
+    const auto xyz = node_table(out, "REFERENCE_NODAL_COORDINATES", 3);
+    const auto elements = request_table(out, "ELEMENT_INCIDENCES", 2, 8);
+    ASSERT_GT(elements.size(), 15000u);
+    if (first_xyz.empty()) {
+      first_xyz = xyz, first_elements = elements;
+      continue;
+    }
+    // Whole tables compared: a difference would print twenty thousand rows.
+    EXPECT_TRUE(xyz == first_xyz) << "the nodes differ from those of a single thread";
+    EXPECT_TRUE(elements == first_elements) << "the elements differ from those of a single thread";
   }
 }
 
