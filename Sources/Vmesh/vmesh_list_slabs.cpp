@@ -85,18 +85,30 @@ struct slab {
 std::size_t span_slabs = 0;
 std::vector<uint32_t> free_numbers;
 uint32_t next_number = 0;
+std::size_t span_open = 0;  // bytes of the span writable
 
-// The span is reserved without backing, the largest that the system gives. It is writable
-// from the start: a page takes memory only when first written, and a slab or an area
-// taken or given back then costs no change of the mapping (each one a call to the system
-// and a flush of the address caches).
-constexpr int kSpanAccess = PROT_READ | PROT_WRITE;
+// The spans are reserved unreadable and without backing, the largest that the system
+// gives, and made writable up to the highest place ever handed out, in steps: a slab or
+// an area taken or given back below it costs no change of the mapping (each one a call to
+// the system and a flush of the address caches). A page takes memory only when first
+// written. Reserved writable, a span would be charged whole where the system counts
+// committed memory strictly.
 constexpr int kSpanFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+constexpr std::size_t kOpenStep = std::size_t{1} << 21;
+
+// Makes the span at base writable from open to end (in steps, within limit).
+bool open_to(uintptr_t base, std::size_t& open, std::size_t end, std::size_t limit) {
+  if (end <= open) return true;
+  const std::size_t to = std::min(limit, (end + kOpenStep - 1) / kOpenStep * kOpenStep);
+  if (mprotect(reinterpret_cast<void*>(base + open), to - open, PROT_READ | PROT_WRITE) != 0) return false;
+  open = to;
+  return true;
+}
 
 bool reserve_span() {
   for (std::size_t slabs = vmesh_list_max_slabs; slabs >= 64; slabs /= 2) {
     const std::size_t bytes = slabs * kSlabBytes;
-    void* p = mmap(nullptr, bytes + kSlabBytes, kSpanAccess, kSpanFlags, -1, 0);
+    void* p = mmap(nullptr, bytes + kSlabBytes, PROT_NONE, kSpanFlags, -1, 0);
     if (p == MAP_FAILED) continue;
     const auto at = reinterpret_cast<uintptr_t>(p);
     vmesh_list_span = (at + kSlabBytes - 1) & ~(kSlabBytes - 1);
@@ -114,6 +126,8 @@ void* map_slab() {
     number = free_numbers.back();
     free_numbers.pop_back();
   } else if (next_number < span_slabs) {
+    if (!open_to(vmesh_list_span, span_open, (next_number + std::size_t{1}) * kSlabBytes, span_slabs * kSlabBytes))
+      return nullptr;
     number = next_number++;
   } else {
     return nullptr;
@@ -273,12 +287,13 @@ constexpr std::size_t kPage = 4096;
 constexpr std::size_t kRecordSpanMax = std::size_t{1} << 34;  // places in 4-byte words fit 32 bits
 bool record_span_refused = false;
 std::size_t record_span_end = kPage;         // pages past it never handed out
+std::size_t record_span_open = 0;            // bytes of the span writable
 std::map<std::size_t, std::size_t> free_runs;  // first page's offset -> bytes
 std::map<std::size_t, std::size_t> areas;      // offset -> bytes
 
 bool reserve_record_span() {
   for (std::size_t bytes = kRecordSpanMax; bytes >= (std::size_t{1} << 26); bytes /= 2) {
-    void* p = mmap(nullptr, bytes, kSpanAccess, kSpanFlags, -1, 0);
+    void* p = mmap(nullptr, bytes, PROT_NONE, kSpanFlags, -1, 0);
     if (p == MAP_FAILED) continue;
     vmesh_record_span = reinterpret_cast<uintptr_t>(p);
     vmesh_record_span_bytes = bytes;
@@ -356,7 +371,9 @@ char* vmesh_new_record_area(std::size_t bytes) {
     free_runs.erase(run);
     if (rest > 0) free_runs.emplace(at + bytes, rest);
   } else {
-    if (vmesh_record_span_bytes - record_span_end < bytes) return nullptr;
+    if (vmesh_record_span_bytes - record_span_end < bytes ||
+        !open_to(vmesh_record_span, record_span_open, record_span_end + bytes, vmesh_record_span_bytes))
+      return nullptr;
     at = record_span_end;
     record_span_end += bytes;
   }
