@@ -57,8 +57,6 @@ struct edge_count_change {
 
   // A further entry, after the others.
   void push(vmesh_node_rec* n, int d);
-  // Adds d to the node's entry, pushed when it has none.
-  void add(vmesh_node_rec* n, int d);
   // The first entry's change for the node, 0 without one.
   int of(const vmesh_node_rec* n) const;
 };
