@@ -69,16 +69,6 @@ void lower_live(int32_t vmesh_mesh_entity_rec::*live, vmesh_mesh_count_rec& coun
   --count.count;
 }
 
-// Takes the face out of the face list of every edge between two of its nodes.
-void detach_face(vmesh_face_rec* f) {
-  for (int i = 0; i < 3; ++i) {
-    vmesh_node_rec* a = f->node[i];
-    vmesh_node_rec* b = f->node[(i + 1) % 3];
-    for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-      if (vmesh_unlink_edge_face(e, f)) break;
-  }
-}
-
 // The region edge between two nodes, else the edge the owner tetra's faces use.
 vmesh_edge_rec* edge_of(const vmesh_tetra_rec* owner, vmesh_node_rec* a, vmesh_node_rec* b) {
   vmesh_edge_rec* e = vmesh_find_edge(a, b);
@@ -309,13 +299,16 @@ class cluster_nodes {
   void collect(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
     count_ = 0;
     slot_.fill(0);
+    places_.clear();
     for (int i = 0; i < m; ++i) add(old[i]->node, old_);
     for (int i = 0; i < n; ++i) add(fresh[i].n, new_);
     rank_nodes();
   }
-  // The code of the face through three nodes of the cluster.
-  uint32_t face_code(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) const {
-    uint32_t r0 = rank_[find(a)], r1 = rank_[find(b)], r2 = rank_[find(c)];
+  // The code of the face through the three nodes fn of a tetra, counted over the old
+  // tetras and then the new ones.
+  uint32_t face_code(int tetra, const int* fn) const {
+    const std::array<int8_t, 4>& p = places_[static_cast<std::size_t>(tetra)];
+    uint32_t r0 = rank_[p[fn[0]]], r1 = rank_[p[fn[1]]], r2 = rank_[p[fn[2]]];
     if (r1 < r0) std::swap(r0, r1);
     if (r2 < r1) std::swap(r1, r2);
     if (r1 < r0) std::swap(r0, r1);
@@ -352,30 +345,24 @@ class cluster_nodes {
     return on & ~(uint32_t{1} << i);
   }
   // The node's place, found through a small open hash of its address.
-  int place(vmesh_node_rec* x) {
+  int8_t place(vmesh_node_rec* x) {
     for (unsigned h = first_slot(x);; h = (h + 1) % kSlots) {
       const int s = slot_[h];
-      if (s != 0 && node_[s - 1] == x) return s - 1;
+      if (s != 0 && node_[s - 1] == x) return static_cast<int8_t>(s - 1);
       if (s != 0) continue;
       if (count_ == kNodes) unexpected();
       node_[count_] = x;
       old_[count_] = new_[count_] = 0;
       slot_[h] = static_cast<int8_t>(++count_);
-      return count_ - 1;
-    }
-  }
-  int find(const vmesh_node_rec* x) const {
-    for (unsigned h = first_slot(x);; h = (h + 1) % kSlots) {
-      const int s = slot_[h];
-      if (s == 0) unexpected();
-      if (node_[s - 1] == x) return s - 1;
+      return static_cast<int8_t>(count_ - 1);
     }
   }
   // Each node of the tetra is joined to the others (and to itself, left out by side).
   void add(vmesh_node_rec* const* t, uint32_t* joined) {
-    const int p[4] = {place(t[0]), place(t[1]), place(t[2]), place(t[3])};
+    const std::array<int8_t, 4> p{place(t[0]), place(t[1]), place(t[2]), place(t[3])};
     const uint32_t all = (uint32_t{1} << p[0]) | (uint32_t{1} << p[1]) | (uint32_t{1} << p[2]) | (uint32_t{1} << p[3]);
     for (int a : p) joined[a] |= all;
+    places_.push_back(p);
   }
   // Nodes neither before the other share a rank, as their keys are equal.
   void rank_nodes() {
@@ -393,6 +380,7 @@ class cluster_nodes {
   }
   int count_ = 0;
   std::array<int8_t, kSlots> slot_{};  // 1 + the place of a node, 0 for a free slot
+  std::vector<std::array<int8_t, 4>> places_;  // of each tetra's nodes, old ones first
   vmesh_node_rec* node_[kNodes];
   uint32_t rank_[kNodes];
   uint32_t old_[kNodes], new_[kNodes];  // bit j of entry i: nodes i and j are joined on that side
@@ -429,6 +417,23 @@ struct new_face {
   int first, second;
 };
 
+// Takes the face out of the face list of every edge between two of its nodes. A face
+// lies in the list of one edge between two nodes: the record of a lost edge, known, is
+// tried first.
+void detach_face(vmesh_face_rec* f, const std::vector<edge_entry>& lost, const std::vector<vmesh_edge_rec*>& gone) {
+  for (int i = 0; i < 3; ++i) {
+    vmesh_node_rec* a = f->node[i];
+    vmesh_node_rec* b = f->node[(i + 1) % 3];
+    bool done = false;
+    for (std::size_t k = 0; k < lost.size() && !done; ++k) {
+      const edge_key& e = lost[k].key;
+      if ((e[0] == a && e[1] == b) || (e[0] == b && e[1] == a)) done = vmesh_unlink_edge_face(gone[k], f);
+    }
+    for (vmesh_edge_rec* e = done ? nullptr : vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
+      if (vmesh_unlink_edge_face(e, f)) break;
+  }
+}
+
 // The working tables of a rewrite, kept from one cluster to the next: a fixing sweep
 // rewrites thousands of clusters. A rewrite starts no other one before it returns.
 struct rewrite_tables {
@@ -450,7 +455,7 @@ struct rewrite_tables {
 }  // namespace
 
 edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
-  cluster_nodes nodes;
+  cluster_nodes& nodes = tables().nodes;
   nodes.collect(old, m, fresh, n);
   edge_count_change out;
   nodes.changes(out);
@@ -510,9 +515,6 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
     remembered_faces(faces_kept, old[i], faces);
     for (int k = 0; k < 4; ++k) {
       const int* fn = kFace[k];
-      vmesh_node_rec* a = old[i]->node[fn[0]];
-      vmesh_node_rec* b = old[i]->node[fn[1]];
-      vmesh_node_rec* c = old[i]->node[fn[2]];
       vmesh_face_rec* f = faces[k];
       if (f == nullptr) unexpected();
       if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
@@ -521,7 +523,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       if (other != nullptr && std::find(old, old + m, other) != old + m)
         inner.push_back(f);
       else
-        keep_outer(outer, {T.nodes.face_code(a, b, c), f, old[i]});
+        keep_outer(outer, {T.nodes.face_code(i, fn), f, old[i]});
     }
   }
   faces_kept.forget();
@@ -536,7 +538,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
     if (rec == nullptr) unexpected();
     gone.push_back(rec);
   }
-  for (vmesh_face_rec* f : inner) detach_face(f);
+  for (vmesh_face_rec* f : inner) detach_face(f, T.lost, gone);
   // Tetra records.
   std::vector<vmesh_tetra_rec*> made(n);
   for (int i = 0; i < n; ++i) {
@@ -585,7 +587,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   for (int i = 0; i < n; ++i)
     for (const auto& fn : kFace) {
       vmesh_node_rec* const* t = fresh[i].n;
-      const uint32_t code = T.nodes.face_code(t[fn[0]], t[fn[1]], t[fn[2]]);
+      const uint32_t code = T.nodes.face_code(m + i, fn);
       // The first tetra with a face keeps its node order; the face's other owner comes later.
       if (new_face* f = find_code(new_faces, code))
         f->second = i;
