@@ -496,7 +496,8 @@ rewritten_records& rewritten() {
   return r;
 }
 
-std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
+made_tetras rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
+  if (n > made_tetras::kMost) unexpected();
   vmesh_region_rec* R = vmesh_fix_region;
   rewrite_tables& T = tables();
   rewritten_records& written = rewritten();
@@ -540,7 +541,7 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   }
   for (vmesh_face_rec* f : inner) detach_face(f, T.lost, gone);
   // Tetra records.
-  std::vector<vmesh_tetra_rec*> made(n);
+  made_tetras made;
   for (int i = 0; i < n; ++i) {
     const tetra_nodes& t = fresh[i];
     if (i < m) {
@@ -649,7 +650,7 @@ bool chain_possible(vmesh_node_rec* p, vmesh_node_rec* q, vmesh_face_rec* first,
   return true;
 }
 
-void run_chains(const std::vector<vmesh_tetra_rec*>& made, const std::vector<chained_ear>& ears) {
+void run_chains(const made_tetras& made, const chained_ears& ears) {
   if (ears.empty()) return;
   const double saved = vmesh_fix_threshold;
   vmesh_fix_threshold = 0.0;
