@@ -3,6 +3,7 @@
 // lists and node edge lists, and one that refuses changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -462,6 +463,68 @@ TEST_F(TetraFix, EdgeRingsOfFourAndFiveAreFlipped) {
     EXPECT_EQ(vmesh_find_edge(nodes[0], nodes[1]), nullptr);
     EXPECT_GT(min_quality(), q);
     EXPECT_NEAR(total_volume(), v0, 1e-14);
+    expect_valid();
+  }
+}
+
+// A flip rewrites its cluster in the records it had: every old tetra record lives on,
+// the inner faces keep theirs, and the record of the removed edge becomes the first
+// edge made in key order (nodes by id, frozen ones by place), its nodes in that order.
+TEST_F(TetraFix, FlipsRewriteTheClusterInItsOwnRecords) {
+  struct Case {
+    int k;
+    int (*flip)(vmesh_tetra_rec*, vmesh_node_rec*, vmesh_node_rec*);
+    bool frozen;
+  } cases[] = {{3, vmesh_swap_edge_4_4, false},
+               {3, vmesh_swap_edge_4_4, true},
+               {4, vmesh_swap_edge_5_6, false},
+               {4, vmesh_swap_edge_5_6, true}};
+  auto key_less = [](const vmesh_node_rec* a, const vmesh_node_rec* b) {
+    if (a->id != b->id) return a->id < b->id;
+    return std::lexicographical_compare(a->point, a->point + 3, b->point, b->point + 3);
+  };
+  auto holds = [](const vmesh_face_rec* f, const vmesh_node_rec* x) {
+    return f->node[0] == x || f->node[1] == x || f->node[2] == x;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.frozen ? "frozen ring of " : "ring of ") + std::to_string(c.k + 1));
+    TearDown();
+    SetUp();
+    vmesh_tetra_rec* T = ring(c.k);
+    if (c.frozen)
+      for (std::size_t i = 2; i < nodes.size(); ++i) nodes[i]->id = 0;
+    auto joined_pairs = [&] {
+      std::set<std::pair<std::size_t, std::size_t>> out;
+      for (std::size_t i = 0; i < nodes.size(); ++i)
+        for (std::size_t j = i + 1; j < nodes.size(); ++j)
+          if (vmesh_find_edge(nodes[i], nodes[j]) != nullptr) out.insert({i, j});
+      return out;
+    };
+    const std::vector<vmesh_tetra_rec*> before = live_tetras();
+    const auto edges_before = joined_pairs();
+    vmesh_edge_rec* removed = vmesh_find_edge(nodes[0], nodes[1]);
+    std::vector<vmesh_face_rec*> inner;
+    for (vmesh_face_rec* f : vmesh_edge_faces(removed)) inner.push_back(f);
+    vmesh_fix_threshold = vmesh_get_tetra_quality(T, nullptr);
+    ASSERT_EQ(c.flip(T, nodes[0], nodes[1]), 1);
+    const std::vector<vmesh_tetra_rec*> after = live_tetras();
+    for (vmesh_tetra_rec* t : before) EXPECT_NE(std::find(after.begin(), after.end(), t), after.end());
+    for (vmesh_face_rec* f : inner) {
+      EXPECT_NE(f->id, 0);
+      EXPECT_FALSE(holds(f, nodes[0]) && holds(f, nodes[1]));
+    }
+    const vmesh_node_rec* first[2] = {nullptr, nullptr};
+    for (const auto& [i, j] : joined_pairs()) {
+      if (edges_before.count({i, j}) != 0) continue;
+      const bool in_order = key_less(nodes[i], nodes[j]);
+      const vmesh_node_rec* a = in_order ? nodes[i] : nodes[j];
+      const vmesh_node_rec* b = in_order ? nodes[j] : nodes[i];
+      if (first[0] == nullptr || key_less(a, first[0]) || (a == first[0] && key_less(b, first[1])))
+        first[0] = a, first[1] = b;
+    }
+    ASSERT_NE(first[0], nullptr);
+    EXPECT_EQ(removed->node[0], first[0]);
+    EXPECT_EQ(removed->node[1], first[1]);
     expect_valid();
   }
 }

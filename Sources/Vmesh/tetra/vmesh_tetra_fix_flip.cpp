@@ -54,40 +54,34 @@ struct ear_rec {
 // The value of an ear: its quality when it passes; when it can be chained, the worse of
 // the two tetras beyond it and the ear goes to the chain list; else its failing quality.
 // ok is false for an ear that neither passes nor chains.
-double ear_value(const ear_rec& e, const edge_count_change& change, std::vector<chained_ear>* chain, bool* ok) {
+double ear_value(const ear_rec& e, const edge_count_change& change, chained_ears* chain, bool* ok) {
   const double q = quality_of(e.tetra.n[0], e.tetra.n[1], e.tetra.n[2], e.tetra.n[3], nullptr);
   if (q > vmesh_fix_threshold) return q;
   vmesh_face_rec* f1 = find_tetra_face(e.first_owner, e.first[0], e.first[1], e.first[2]);
   vmesh_face_rec* f2 = find_tetra_face(e.second_owner, e.second[0], e.second[1], e.second[2]);
   double value = 0.0;
   if (chain_possible(e.p, e.q, f1, e.first_owner, f2, e.second_owner, e.test1, e.test2, change, &value)) {
-    chain->push_back({e.index, e.p, e.q});
+    chain->push({e.index, e.p, e.q});
     return value;
   }
   *ok = false;
   return q;
 }
 
-bool all_ears(const ear_rec* ears, int count, const edge_count_change& change, std::vector<chained_ear>* chain) {
+bool all_ears(const ear_rec* ears, int count, const edge_count_change& change, chained_ears* chain) {
   bool ok = true;
   for (int i = 0; i < count && ok; ++i) ear_value(ears[i], change, chain, &ok);
   return ok;
 }
 
 // Chained removals taken one after another change the edge counts of their nodes too.
-bool chains_consistent(const std::vector<chained_ear>& chain, const edge_count_change& change) {
-  std::vector<std::pair<vmesh_node_rec*, int>> used;
-  auto lost = [&](vmesh_node_rec* x) {
-    int n = 0;
-    for (const auto& u : used) n += u.first == x ? u.second : 0;
-    return n;
-  };
-  for (const chained_ear& c : chain) {
-    for (vmesh_node_rec* x : {c.p, c.q})
-      if (check_edge_removal_after(x, change.of(x) - lost(x)) == 0) return false;
-    used.emplace_back(c.p, 1);
-    used.emplace_back(c.q, 1);
-  }
+bool chains_consistent(const chained_ears& chain, const edge_count_change& change) {
+  for (const chained_ear* c = chain.begin(); c != chain.end(); ++c)
+    for (vmesh_node_rec* x : {c->p, c->q}) {
+      int lost = 0;
+      for (const chained_ear* u = chain.begin(); u != c; ++u) lost += (u->p == x) + (u->q == x);
+      if (check_edge_removal_after(x, change.of(x) - lost) == 0) return false;
+    }
   return true;
 }
 
@@ -131,7 +125,7 @@ int vmesh_swap_face_2_3(vmesh_tetra_rec* T, vmesh_node_rec* a) {
       {1, {{v, w, r, a}}, v, w, {v, w, a}, T, {v, w, r}, T1, {{v, r, a, nullptr}}, {{w, a, r, nullptr}}},
       {2, {{w, u, r, a}}, w, u, {w, u, a}, T, {w, u, r}, T1, {{w, r, a, nullptr}}, {{u, a, r, nullptr}}},
   };
-  std::vector<chained_ear> chain;
+  chained_ears chain;
   if (!all_ears(ears, 3, change, &chain) || !chains_consistent(chain, change)) return 0;
   run_chains(rewrite_cluster(old, 2, fresh, 3), chain);
   return 1;
@@ -195,7 +189,7 @@ int vmesh_swap_edge_4_4(vmesh_tetra_rec* T, vmesh_node_rec* d, vmesh_node_rec* e
   // scores above the threshold whatever this one's score: the score of such a set is left
   // once it is known not to pass, at most the threshold.
   auto score = [&](const ear_rec* ears, const tetra_nodes* set, int i1, int i2, const edge_count_change& change,
-                   std::vector<chained_ear>* chain) {
+                   chained_ears* chain) {
     const double limit = vmesh_fix_threshold;
     bool ok = true;
     double S = std::min(ear_value(ears[0], change, chain, &ok), 1.0);
@@ -207,7 +201,7 @@ int vmesh_swap_edge_4_4(vmesh_tetra_rec* T, vmesh_node_rec* d, vmesh_node_rec* e
     if (!chains_consistent(*chain, change)) S = std::min(S, limit);
     return S;
   };
-  std::vector<chained_ear> chain_g, chain_h;
+  chained_ears chain_g, chain_h;
   const double SG = score(ears_g, G, 1, 2, change_g, &chain_g);
   const double SH = score(ears_h, H, 0, 2, change_h, &chain_h);
   if (SG >= SH && SG > vmesh_fix_threshold) {
@@ -253,7 +247,7 @@ int vmesh_swap_edge_5_6(vmesh_tetra_rec* T, vmesh_node_rec* h, vmesh_node_rec* l
       {3, fresh[3], l, o, {o, g, l}, T2, {l, o, t}, T4, {{g, o, t, nullptr}}, {{g, t, l, nullptr}}},
       {4, fresh[4], h, o, {o, g, h}, T2, {h, o, t}, T4, {{g, t, o, nullptr}}, {{g, h, t, nullptr}}},
   };
-  std::vector<chained_ear> chain;
+  chained_ears chain;
   if (!all_ears(ears, 4, change, &chain)) return 0;
   if (!passes_positive(fresh[5]) || !passes_positive(fresh[0])) return 0;
   if (!chains_consistent(chain, change)) return 0;

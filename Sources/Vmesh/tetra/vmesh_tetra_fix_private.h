@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Vmesh/vmesh_mesh.h"
+#include "Vmesh/vmesh_tetra.h"
 
 namespace vmesh_fix_detail {
 
@@ -57,8 +58,6 @@ struct edge_count_change {
 
   // A further entry, after the others.
   void push(vmesh_node_rec* n, int d);
-  // Adds d to the node's entry, pushed when it has none.
-  void add(vmesh_node_rec* n, int d);
   // The first entry's change for the node, 0 without one.
   int of(const vmesh_node_rec* n) const;
 };
@@ -89,10 +88,19 @@ class rewritten_records {
 };
 rewritten_records& rewritten();
 
+// The new tetras of a rewrite in order, kept in the record: a rewrite makes at most the
+// tetras of a node inserted into a ring of VMESH_MAX_TETRAS.
+struct made_tetras {
+  static constexpr int kMost = 2 * VMESH_MAX_TETRAS + 2;
+  vmesh_tetra_rec* t[kMost];
+  vmesh_tetra_rec*& operator[](int i) { return t[i]; }
+  vmesh_tetra_rec* operator[](int i) const { return t[i]; }
+};
+
 // Rewrites the cluster old[0..m) into fresh[0..n): record i of the new set reuses old[i],
 // further ones are created in the fixed region, surplus old records are deleted.
 // Returns the new tetras in order.
-std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n);
+made_tetras rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n);
 
 // A chained 3->2 removal planned by a flip: the ear's new position in the rewrite and its
 // kept edge.
@@ -100,6 +108,20 @@ struct chained_ear {
   int index;
   vmesh_node_rec* p;
   vmesh_node_rec* q;
+};
+// The chained removals of a flip, in the order planned: at most one per ear, and a flip
+// has at most four ears.
+class chained_ears {
+ public:
+  static constexpr int kMost = 4;
+  void push(const chained_ear& e) { ear_[count_++] = e; }
+  bool empty() const { return count_ == 0; }
+  const chained_ear* begin() const { return ear_; }
+  const chained_ear* end() const { return ear_ + count_; }
+
+ private:
+  chained_ear ear_[kMost];
+  int count_ = 0;
 };
 // The ear (a new tetra that does not pass) may still be made when the edge p-q is a
 // region edge and the two tetras beyond its faces (p, q, x) and (p, q, y) share their far
@@ -110,6 +132,6 @@ bool chain_possible(vmesh_node_rec* p, vmesh_node_rec* q, vmesh_face_rec* first,
                     const tetra_nodes& test2_without_x, const edge_count_change& change, double* value);
 // Runs the chained removals with the threshold at 0; a removal that cannot be made ends
 // the run rather than leave the flat ear in the mesh.
-void run_chains(const std::vector<vmesh_tetra_rec*>& made, const std::vector<chained_ear>& ears);
+void run_chains(const made_tetras& made, const chained_ears& ears);
 
 }  // namespace vmesh_fix_detail

@@ -3,6 +3,7 @@
 // difference is created or deleted, and every face, edge and node list is kept exact.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -39,78 +40,10 @@ struct key_order {
 using face_key = std::array<vmesh_node_rec*, 3>;
 using edge_key = std::array<vmesh_node_rec*, 2>;
 
-face_key key_of(vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
-  face_key k{a, b, c};
-  // Three nodes sorted by insertion, stably as any sort of three.
-  if (key_order::less(k[1], k[0])) std::swap(k[0], k[1]);
-  if (key_order::less(k[2], k[1])) {
-    std::swap(k[1], k[2]);
-    if (key_order::less(k[1], k[0])) std::swap(k[0], k[1]);
-  }
-  return k;
-}
-
-edge_key key_of(vmesh_node_rec* a, vmesh_node_rec* b) {
-  return key_order::less(a, b) ? edge_key{a, b} : edge_key{b, a};
-}
-
-// A key with its nodes' ids read once: the ids decide nearly every comparison of the
-// small tables below, which stand for the sets and maps of keys of a cluster (the key
-// order lexicographic over the nodes).
-template <std::size_t N>
-struct keyed {
-  std::array<vmesh_node_rec*, N> key;
-  int32_t id[N];
-};
-
-template <std::size_t N>
-keyed<N> keyed_of(const std::array<vmesh_node_rec*, N>& key) {
-  keyed<N> k{key, {}};
-#pragma GCC unroll 3
-  for (std::size_t i = 0; i < N; ++i) k.id[i] = key[i]->id;
-  return k;
-}
-
-template <std::size_t N>
-bool before(const keyed<N>& x, const keyed<N>& y) {
-#pragma GCC unroll 3
-  for (std::size_t i = 0; i < N; ++i) {
-    if (x.id[i] != y.id[i]) return x.id[i] < y.id[i];
-    const vmesh_node_rec* a = x.key[i];
-    const vmesh_node_rec* b = y.key[i];
-    if (a == b) continue;
-    if (std::lexicographical_compare(a->point, a->point + 3, b->point, b->point + 3)) return true;
-    if (std::lexicographical_compare(b->point, b->point + 3, a->point, a->point + 3)) return false;
-  }
-  return false;
-}
-
-// Neither key before the other. The loops are unrolled: the tables of a cluster ask this
-// of most pairs of their entries.
-template <std::size_t N>
-bool same(const keyed<N>& x, const keyed<N>& y) {
-#pragma GCC unroll 3
-  for (std::size_t i = 0; i < N; ++i) {
-    if (x.id[i] != y.id[i]) return false;
-    const vmesh_node_rec* a = x.key[i];
-    const vmesh_node_rec* b = y.key[i];
-    if (a != b && !std::equal(a->point, a->point + 3, b->point)) return false;
-  }
-  return true;
-}
-
-// The entry with a key equal to k, or null: a cluster's tables are short.
-template <class Table, std::size_t N>
-auto find_same(Table& v, const keyed<N>& k) -> decltype(v.data()) {
-  for (auto& x : v)
-    if (same(x.key, k)) return &x;
-  return nullptr;
-}
-
-// A stable sort by key: insertion for the few entries of a cluster.
+// A stable sort by code: insertion for the few entries of a cluster.
 template <class T>
-void sort_by_key(std::vector<T>& v) {
-  auto less = [](const T& x, const T& y) { return before(x.key, y.key); };
+void sort_by_code(std::vector<T>& v) {
+  auto less = [](const T& x, const T& y) { return x.code < y.code; };
   if (v.size() > 64) {
     std::stable_sort(v.begin(), v.end(), less);
     return;
@@ -134,16 +67,6 @@ vmesh_mesh_entity_rec* region_mesh() { return vmesh_get_mesh_entity(vmesh_fix_re
 void lower_live(int32_t vmesh_mesh_entity_rec::*live, vmesh_mesh_count_rec& count) {
   --(region_mesh()->*live);
   --count.count;
-}
-
-// Takes the face out of the face list of every edge between two of its nodes.
-void detach_face(vmesh_face_rec* f) {
-  for (int i = 0; i < 3; ++i) {
-    vmesh_node_rec* a = f->node[i];
-    vmesh_node_rec* b = f->node[(i + 1) % 3];
-    for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-      if (vmesh_unlink_edge_face(e, f)) break;
-  }
 }
 
 // The region edge between two nodes, else the edge the owner tetra's faces use.
@@ -213,35 +136,6 @@ bool holds(const vmesh_tetra_rec* t, const vmesh_node_rec* x) {
   return t->node[0] == x || t->node[1] == x || t->node[2] == x || t->node[3] == x;
 }
 
-vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
-  // With the memo on, the tetra's four faces are found at once (the rest are asked for
-  // soon after); the face opposite the node that is none of the three.
-  if (memo().on) {
-    int opposite = -1, on_face = 0;
-    for (int k = 0; k < 4; ++k) {
-      const vmesh_node_rec* x = t->node[k];
-      if (x == a || x == b || x == c)
-        ++on_face;
-      else
-        opposite = k;
-    }
-    if (on_face == 3 && opposite >= 0 && a != b && b != c && a != c) {
-      vmesh_face_rec* faces[4];
-      find_tetra_faces(t, faces);
-      if (faces[opposite] != nullptr) return faces[opposite];
-    }
-  }
-  for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
-    for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
-      if (f->id == 0) continue;
-      const bool has_c = f->node[0] == c || f->node[1] == c || f->node[2] == c;
-      if (!has_c) continue;
-      for (const vmesh_elem_slot& link : f->elem)
-        if (link.names(VMESH_ELEM_TETRA, t)) return f;
-    }
-  return nullptr;
-}
-
 namespace {
 
 bool links(const vmesh_face_rec* f, const vmesh_tetra_rec* t) {
@@ -267,12 +161,9 @@ void faces_at_edge(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* 
     }
 }
 
-}  // namespace
-
 // Faces 0 (3, 2, 1) and 1 (3, 0, 2) share the edge 3-2, faces 2 (3, 1, 0) and 3 (0, 1, 2)
 // the edge 0-1: two walks instead of four.
-void find_tetra_faces(const vmesh_tetra_rec* t, vmesh_face_rec* out[4]) {
-  face_memo& m = memo();
+void remembered_faces(face_memo& m, const vmesh_tetra_rec* t, vmesh_face_rec* out[4]) {
   if (m.on)
     if (const face_memo::entry* e = m.find(t)) {
       std::copy(e->face, e->face + 4, out);
@@ -283,6 +174,39 @@ void find_tetra_faces(const vmesh_tetra_rec* t, vmesh_face_rec* out[4]) {
   faces_at_edge(t, n[0], n[1], n[3], n[2], &out[2], &out[3]);
   if (m.on) m.keep(t, out);
 }
+
+}  // namespace
+
+vmesh_face_rec* find_tetra_face(const vmesh_tetra_rec* t, vmesh_node_rec* a, vmesh_node_rec* b, vmesh_node_rec* c) {
+  // With the memo on, the tetra's four faces are found at once (the rest are asked for
+  // soon after); the face opposite the node that is none of the three.
+  if (face_memo& m = memo(); m.on) {
+    int opposite = -1, on_face = 0;
+    for (int k = 0; k < 4; ++k) {
+      const vmesh_node_rec* x = t->node[k];
+      if (x == a || x == b || x == c)
+        ++on_face;
+      else
+        opposite = k;
+    }
+    if (on_face == 3 && opposite >= 0 && a != b && b != c && a != c) {
+      vmesh_face_rec* faces[4];
+      remembered_faces(m, t, faces);
+      if (faces[opposite] != nullptr) return faces[opposite];
+    }
+  }
+  for (vmesh_edge_rec* e = vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
+    for (vmesh_face_rec* f : vmesh_edge_faces(e)) {
+      if (f->id == 0) continue;
+      const bool has_c = f->node[0] == c || f->node[1] == c || f->node[2] == c;
+      if (!has_c) continue;
+      for (const vmesh_elem_slot& link : f->elem)
+        if (link.names(VMESH_ELEM_TETRA, t)) return f;
+    }
+  return nullptr;
+}
+
+void find_tetra_faces(const vmesh_tetra_rec* t, vmesh_face_rec* out[4]) { remembered_faces(memo(), t, out); }
 
 face_memo_scope::face_memo_scope() {
   memo().forget();
@@ -324,21 +248,18 @@ vmesh_node_rec* far_node_of(const vmesh_tetra_rec* t, const vmesh_node_rec* a, c
 void label_edge(const vmesh_tetra_rec* T, vmesh_node_rec* p, vmesh_node_rec* q, vmesh_node_rec** r,
                 vmesh_node_rec** s) {
   vmesh_node_rec* other[2] = {};
-  for (int i = 0, k = 0; i < 4; ++i)
-    if (T->node[i] != p && T->node[i] != q) other[k++] = T->node[i];
-  // (other0, p, q, other1) is even or odd; the parity of a listing against T's order.
-  auto parity = [&](vmesh_node_rec* const l[4]) {
-    int pos[4];
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j)
-        if (T->node[j] == l[i]) pos[i] = j;
-    int inversions = 0;
-    for (int i = 0; i < 4; ++i)
-      for (int j = i + 1; j < 4; ++j) inversions += pos[i] > pos[j] ? 1 : 0;
-    return inversions % 2;
-  };
-  vmesh_node_rec* const listing[4] = {other[0], p, q, other[1]};
-  if (parity(listing) == 0) {
+  int at[4] = {};  // the places in T of other0, p, q, other1
+  for (int i = 0, k = 0; i < 4; ++i) {
+    if (T->node[i] == p)
+      at[1] = i;
+    else if (T->node[i] == q)
+      at[2] = i;
+    else
+      at[3 * k] = i, other[k++] = T->node[i];
+  }
+  // (other0, p, q, other1) is even or odd against T's order; other0 comes before other1.
+  const int inversions = (at[0] > at[1]) + (at[0] > at[2]) + (at[1] > at[2]) + (at[1] > at[3]) + (at[2] > at[3]);
+  if (inversions % 2 == 0) {
     *r = other[0], *s = other[1];
   } else {
     *r = other[1], *s = other[0];
@@ -352,20 +273,6 @@ void edge_count_change::push(vmesh_node_rec* n, int d) {
     more.emplace_back(n, d);
 }
 
-void edge_count_change::add(vmesh_node_rec* n, int d) {
-  for (int i = 0; i < count; ++i)
-    if (kept[i].first == n) {
-      kept[i].second += d;
-      return;
-    }
-  for (entry& e : more)
-    if (e.first == n) {
-      e.second += d;
-      return;
-    }
-  push(n, d);
-}
-
 int edge_count_change::of(const vmesh_node_rec* n) const {
   for (int i = 0; i < count; ++i)
     if (kept[i].first == n) return kept[i].second;
@@ -376,122 +283,164 @@ int edge_count_change::of(const vmesh_node_rec* n) const {
 
 namespace {
 
-// The entries of a table found by key through a small open hash of the node ids (equal
-// keys have equal ids) while they fill at most half of it, by a walk over them beyond.
-// Entries are only appended while it is in use.
-template <std::size_t N>
-class keyed_index {
+// An edge met by a rewrite: its nodes in key order and its code.
+struct edge_entry {
+  uint32_t code;
+  edge_key key;
+};
+
+// The nodes of a cluster by their places in a short table (a cluster has at most a ring
+// of VMESH_MAX_TETRAS tetras around an edge and one new node), each with its rank in the
+// key order: a face or an edge is keyed by the ranks of its nodes, packed in ascending
+// order into a code that orders as the keys. The edges of the old and of the new tetras
+// are pairs of places: an edge of one side only is lost or won.
+class cluster_nodes {
  public:
-  // As one block: a fill of the slots is a loop of 256 stores.
-  void clear() { std::memset(slot_.data(), 0, sizeof slot_); }
-  template <class Table>
-  auto find(Table& v, const keyed<N>& k) const -> decltype(v.data()) {
-    if (v.size() > kSlots / 2) return find_same(v, k);
-    for (unsigned h = first_slot(k);; h = (h + 1) & (kSlots - 1)) {
-      const int s = slot_[h];
-      if (s == 0) return nullptr;
-      if (same(v[static_cast<std::size_t>(s - 1)].key, k)) return &v[static_cast<std::size_t>(s - 1)];
-    }
+  void collect(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
+    count_ = 0;
+    slot_.fill(0);
+    places_.clear();
+    for (int i = 0; i < m; ++i) add(old[i]->node, old_);
+    for (int i = 0; i < n; ++i) add(fresh[i].n, new_);
+    rank_nodes();
   }
-  // The last entry of v, just appended with a key not in v before.
-  template <class Table>
-  void appended(const Table& v) {
-    if (v.size() > kSlots / 2) return;
-    unsigned h = first_slot(v.back().key);
-    while (slot_[h] != 0) h = (h + 1) & (kSlots - 1);
-    slot_[h] = static_cast<int16_t>(v.size());
+  // The code of the face through the three nodes fn of a tetra, counted over the old
+  // tetras and then the new ones.
+  uint32_t face_code(int tetra, const int* fn) const {
+    const std::array<int8_t, 4>& p = places_[static_cast<std::size_t>(tetra)];
+    uint32_t r0 = rank_[p[fn[0]]], r1 = rank_[p[fn[1]]], r2 = rank_[p[fn[2]]];
+    if (r1 < r0) std::swap(r0, r1);
+    if (r2 < r1) std::swap(r1, r2);
+    if (r1 < r0) std::swap(r0, r1);
+    return r0 << (2 * kBits) | r1 << kBits | r2;
+  }
+  // The edges on the one side only, in key order, into out.
+  void only_on(bool old_side, std::vector<edge_entry>& out) const {
+    out.clear();
+    for (int i = 0; i < count_; ++i)
+      for (uint32_t j = side(old_side, i) >> (i + 1); j != 0; j &= j - 1) {
+        const int k = i + 1 + std::countr_zero(j);
+        const bool in_order = rank_[i] <= rank_[k];
+        const int lo = in_order ? i : k, hi = in_order ? k : i;
+        out.push_back({rank_[lo] << kBits | rank_[hi], {node_[lo], node_[hi]}});
+      }
+    sort_by_code(out);
+  }
+  // The change of each node's edge count: the edges it wins less those it loses.
+  void changes(edge_count_change& out) const {
+    for (int i = 0; i < count_; ++i) {
+      const int d = std::popcount(side(false, i)) - std::popcount(side(true, i));
+      if (d != 0) out.push(node_[i], d);
+    }
   }
 
  private:
-  static constexpr unsigned kSlots = 256;
-  static unsigned first_slot(const keyed<N>& k) {
-    static constexpr uint32_t kMix[3] = {2654435761u, 2246822519u, 3266489917u};
-    uint32_t h = 0;
-#pragma GCC unroll 3
-    for (std::size_t i = 0; i < N; ++i) h ^= static_cast<uint32_t>(k.id[i]) * kMix[i];
-    return (h >> 16) & (kSlots - 1);
+  static constexpr int kBits = 5, kNodes = 1 << kBits;
+  static constexpr unsigned kSlots = 2 * kNodes;
+  static unsigned first_slot(const vmesh_node_rec* x) {
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(x) * 0x9E3779B97F4A7C15ull >> 58);
   }
-  std::array<int16_t, kSlots> slot_{};  // 1 + the index of an entry, 0 for a free slot
-};
-
-// The edges of the old and of the new tetras, each once, with the sides it is on: an edge
-// of one side only is lost or won by the rewrite. Each edge is looked up once, where two
-// sets of edges would ask for it again.
-struct edge_sides {
-  keyed<2> key;
-  uint8_t on;
-};
-constexpr uint8_t kOldSide = 1, kNewSide = 2;
-
-template <class Nodes>
-void add_edges(int n, Nodes nodes, uint8_t side, std::vector<edge_sides>& edges, keyed_index<2>& index) {
-  for (int i = 0; i < n; ++i) {
-    vmesh_node_rec* const* t = nodes(i);
-    for (int a = 0; a < 4; ++a)
-      for (int b = a + 1; b < 4; ++b) {
-        const keyed<2> k = keyed_of(key_of(t[a], t[b]));
-        if (edge_sides* e = index.find(edges, k)) {
-          e->on |= side;
-        } else {
-          edges.push_back({k, side});
-          index.appended(edges);
-        }
-      }
+  uint32_t side(bool old_side, int i) const {
+    const uint32_t on = old_side ? old_[i] & ~new_[i] : new_[i] & ~old_[i];
+    return on & ~(uint32_t{1} << i);
   }
-}
-
-// Fills edges, emptied first (its storage kept for the next cluster): the old tetras'
-// edges in the order met, then the new tetras' that the old ones lack.
-void collect_edges(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n,
-                   std::vector<edge_sides>& edges, keyed_index<2>& index) {
-  edges.clear();
-  edges.reserve(static_cast<std::size_t>(6 * (m + n)));
-  index.clear();
-  add_edges(m, [old](int i) { return old[i]->node; }, kOldSide, edges, index);
-  add_edges(n, [fresh](int i) { return fresh[i].n; }, kNewSide, edges, index);
-}
-
-// The edges on the one side only, in key order, into out.
-void only_on(const std::vector<edge_sides>& edges, uint8_t side, std::vector<edge_sides>& out) {
-  out.clear();
-  for (const edge_sides& e : edges)
-    if (e.on == side) out.push_back(e);
-  sort_by_key(out);
-}
+  // The node's place, found through a small open hash of its address.
+  int8_t place(vmesh_node_rec* x) {
+    for (unsigned h = first_slot(x);; h = (h + 1) % kSlots) {
+      const int s = slot_[h];
+      if (s != 0 && node_[s - 1] == x) return static_cast<int8_t>(s - 1);
+      if (s != 0) continue;
+      if (count_ == kNodes) unexpected();
+      node_[count_] = x;
+      old_[count_] = new_[count_] = 0;
+      slot_[h] = static_cast<int8_t>(++count_);
+      return static_cast<int8_t>(count_ - 1);
+    }
+  }
+  // Each node of the tetra is joined to the others (and to itself, left out by side).
+  void add(vmesh_node_rec* const* t, uint32_t* joined) {
+    const std::array<int8_t, 4> p{place(t[0]), place(t[1]), place(t[2]), place(t[3])};
+    const uint32_t all = (uint32_t{1} << p[0]) | (uint32_t{1} << p[1]) | (uint32_t{1} << p[2]) | (uint32_t{1} << p[3]);
+    for (int a : p) joined[a] |= all;
+    places_.push_back(p);
+  }
+  // Nodes neither before the other share a rank, as their keys are equal.
+  void rank_nodes() {
+    int order[kNodes];
+    for (int i = 0; i < count_; ++i) {
+      int j = i;
+      for (; j > 0 && key_order::less(node_[i], node_[order[j - 1]]); --j) order[j] = order[j - 1];
+      order[j] = i;
+    }
+    uint32_t r = 0;
+    for (int i = 0; i < count_; ++i) {
+      if (i > 0 && key_order::less(node_[order[i - 1]], node_[order[i]])) ++r;
+      rank_[order[i]] = r;
+    }
+  }
+  int count_ = 0;
+  std::array<int8_t, kSlots> slot_{};  // 1 + the place of a node, 0 for a free slot
+  std::vector<std::array<int8_t, 4>> places_;  // of each tetra's nodes, old ones first
+  vmesh_node_rec* node_[kNodes];
+  uint32_t rank_[kNodes];
+  uint32_t old_[kNodes], new_[kNodes];  // bit j of entry i: nodes i and j are joined on that side
+};
 
 // The faces of the old cluster that bound it, with the tetra they bound.
 struct outer_face {
-  keyed<3> key;
+  uint32_t code;
   vmesh_face_rec* face;
   vmesh_tetra_rec* owner;
 };
 
+// The entry with the code, or null: a cluster's tables are short.
+template <class T>
+T* find_code(std::vector<T>& v, uint32_t code) {
+  for (T& x : v)
+    if (x.code == code) return &x;
+  return nullptr;
+}
+
 // A face met again under an equal key takes the place of the first, as in a map.
-void keep_outer(std::vector<outer_face>& outer, keyed_index<3>& index, const outer_face& f) {
-  if (outer_face* o = index.find(outer, f.key)) {
+void keep_outer(std::vector<outer_face>& outer, const outer_face& f) {
+  if (outer_face* o = find_code(outer, f.code))
     o->face = f.face, o->owner = f.owner;
-  } else {
+  else
     outer.push_back(f);
-    index.appended(outer);
-  }
 }
 
 // The faces of the new tetras: the nodes in the order of the first tetra met with the
 // face (its normal towards that tetra), and both owners.
 struct new_face {
-  keyed<3> key;
+  uint32_t code;
   face_key ordered;
   int first, second;
 };
+
+// Takes the face out of the face list of every edge between two of its nodes. A face
+// lies in the list of one edge between two nodes: the record of a lost edge, known, is
+// tried first.
+void detach_face(vmesh_face_rec* f, const std::vector<edge_entry>& lost, const std::vector<vmesh_edge_rec*>& gone) {
+  for (int i = 0; i < 3; ++i) {
+    vmesh_node_rec* a = f->node[i];
+    vmesh_node_rec* b = f->node[(i + 1) % 3];
+    bool done = false;
+    for (std::size_t k = 0; k < lost.size() && !done; ++k) {
+      const edge_key& e = lost[k].key;
+      if ((e[0] == a && e[1] == b) || (e[0] == b && e[1] == a)) done = vmesh_unlink_edge_face(gone[k], f);
+    }
+    for (vmesh_edge_rec* e = done ? nullptr : vmesh_find_edge(a, b); e != nullptr; e = vmesh_find_next_edge(a, b, e))
+      if (vmesh_unlink_edge_face(e, f)) break;
+  }
+}
 
 // The working tables of a rewrite, kept from one cluster to the next: a fixing sweep
 // rewrites thousands of clusters. A rewrite starts no other one before it returns.
 struct rewrite_tables {
   std::vector<outer_face> outer;
-  keyed_index<3> outer_index, new_face_index;
   std::vector<vmesh_face_rec*> inner, seen;
-  std::vector<edge_sides> edges, lost, won;
-  keyed_index<2> edge_index;
+  cluster_nodes nodes;
+  std::vector<edge_entry> lost, won;
   std::vector<vmesh_edge_rec*> gone;
   std::vector<new_face> new_faces;
 };
@@ -506,16 +455,10 @@ struct rewrite_tables {
 }  // namespace
 
 edge_count_change plan_edge_counts(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
-  std::vector<edge_sides> edges;
-  keyed_index<2> index;
-  collect_edges(old, m, fresh, n, edges, index);
+  cluster_nodes& nodes = tables().nodes;
+  nodes.collect(old, m, fresh, n);
   edge_count_change out;
-  // The edges lost come first, in the order met, then those won.
-  for (const edge_sides& e : edges) {
-    if (e.on == (kOldSide | kNewSide)) continue;
-    const int d = e.on == kOldSide ? -1 : 1;
-    out.add(e.key.key[0], d), out.add(e.key.key[1], d);
-  }
+  nodes.changes(out);
   return out;
 }
 
@@ -553,10 +496,12 @@ rewritten_records& rewritten() {
   return r;
 }
 
-std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
+made_tetras rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
+  if (n > made_tetras::kMost) unexpected();
   vmesh_region_rec* R = vmesh_fix_region;
   rewrite_tables& T = tables();
   rewritten_records& written = rewritten();
+  face_memo& faces_kept = memo();
   for (int i = 0; i < m; ++i) written.add(old[i]);
   // The new tetras' nodes are the old ones' and a node inserted with a new id.
   for (int i = 0; i < m; ++i) vmesh_forget_node_elements(old[i]->node);
@@ -565,15 +510,12 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   std::vector<vmesh_face_rec*>& inner = T.inner;
   std::vector<vmesh_face_rec*>& seen = T.seen;
   outer.clear(), inner.clear(), seen.clear();
-  T.outer_index.clear();
+  T.nodes.collect(old, m, fresh, n);
   for (int i = 0; i < m; ++i) {
     vmesh_face_rec* faces[4];
-    find_tetra_faces(old[i], faces);
+    remembered_faces(faces_kept, old[i], faces);
     for (int k = 0; k < 4; ++k) {
       const int* fn = kFace[k];
-      vmesh_node_rec* a = old[i]->node[fn[0]];
-      vmesh_node_rec* b = old[i]->node[fn[1]];
-      vmesh_node_rec* c = old[i]->node[fn[2]];
       vmesh_face_rec* f = faces[k];
       if (f == nullptr) unexpected();
       if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
@@ -582,25 +524,24 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
       if (other != nullptr && std::find(old, old + m, other) != old + m)
         inner.push_back(f);
       else
-        keep_outer(outer, T.outer_index, {keyed_of(key_of(a, b, c)), f, old[i]});
+        keep_outer(outer, {T.nodes.face_code(i, fn), f, old[i]});
     }
   }
-  memo().forget();
-  collect_edges(old, m, fresh, n, T.edges, T.edge_index);
+  faces_kept.forget();
   // Records of the old edges that go, before any face changes.
   std::vector<vmesh_edge_rec*>& gone = T.gone;
   gone.clear();
-  only_on(T.edges, kOldSide, T.lost);
-  for (const edge_sides& entry : T.lost) {
-    const edge_key& e = entry.key.key;
+  T.nodes.only_on(true, T.lost);
+  for (const edge_entry& entry : T.lost) {
+    const edge_key& e = entry.key;
     vmesh_edge_rec* rec = vmesh_find_edge(e[0], e[1]);
     while (rec != nullptr && rec->type != VMESH_REGION) rec = vmesh_find_next_edge(e[0], e[1], rec);
     if (rec == nullptr) unexpected();
     gone.push_back(rec);
   }
-  for (vmesh_face_rec* f : inner) detach_face(f);
+  for (vmesh_face_rec* f : inner) detach_face(f, T.lost, gone);
   // Tetra records.
-  std::vector<vmesh_tetra_rec*> made(n);
+  made_tetras made;
   for (int i = 0; i < n; ++i) {
     const tetra_nodes& t = fresh[i];
     if (i < m) {
@@ -616,9 +557,9 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   }
   // Edges: the records that go serve the new edges first.
   std::size_t reuse = 0;
-  only_on(T.edges, kNewSide, T.won);
-  for (const edge_sides& entry : T.won) {
-    const edge_key& e = entry.key.key;
+  T.nodes.only_on(false, T.won);
+  for (const edge_entry& entry : T.won) {
+    const edge_key& e = entry.key;
     if (reuse < gone.size()) {
       vmesh_edge_rec* rec = gone[reuse++];
       for (vmesh_node_rec* x : rec->node) {
@@ -644,24 +585,21 @@ std::vector<vmesh_tetra_rec*> rewrite_cluster(vmesh_tetra_rec* const* old, int m
   std::vector<new_face>& new_faces = T.new_faces;
   new_faces.clear();
   new_faces.reserve(static_cast<std::size_t>(4 * n));
-  T.new_face_index.clear();
   for (int i = 0; i < n; ++i)
     for (const auto& fn : kFace) {
       vmesh_node_rec* const* t = fresh[i].n;
-      const keyed<3> k = keyed_of(key_of(t[fn[0]], t[fn[1]], t[fn[2]]));
+      const uint32_t code = T.nodes.face_code(m + i, fn);
       // The first tetra with a face keeps its node order; the face's other owner comes later.
-      if (new_face* f = T.new_face_index.find(new_faces, k)) {
+      if (new_face* f = find_code(new_faces, code))
         f->second = i;
-      } else {
-        new_faces.push_back({k, {t[fn[0]], t[fn[1]], t[fn[2]]}, i, -1});
-        T.new_face_index.appended(new_faces);
-      }
+      else
+        new_faces.push_back({code, {t[fn[0]], t[fn[1]], t[fn[2]]}, i, -1});
     }
-  sort_by_key(new_faces);
+  sort_by_code(new_faces);
   std::size_t next_inner = 0;
   for (const new_face& owners : new_faces) {
     if (owners.second < 0) {
-      const outer_face* it = T.outer_index.find(outer, owners.key);
+      const outer_face* it = find_code(outer, owners.code);
       if (it == nullptr) unexpected();
       vmesh_face_rec* f = it->face;
       for (vmesh_elem_slot& link : f->elem)
@@ -712,7 +650,7 @@ bool chain_possible(vmesh_node_rec* p, vmesh_node_rec* q, vmesh_face_rec* first,
   return true;
 }
 
-void run_chains(const std::vector<vmesh_tetra_rec*>& made, const std::vector<chained_ear>& ears) {
+void run_chains(const made_tetras& made, const chained_ears& ears) {
   if (ears.empty()) return;
   const double saved = vmesh_fix_threshold;
   vmesh_fix_threshold = 0.0;
