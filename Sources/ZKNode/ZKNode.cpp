@@ -22,7 +22,8 @@ int current_dimension() {
 
 }  // namespace
 
-ZKNode::ZKNode() : coords(current_dimension()) { coords.zero(); }
+// The coordinates come zeroed from their constructor.
+ZKNode::ZKNode() : coords(current_dimension()) {}
 
 ZKNode::ZKNode(const ZKNode& src)
     : ZKObject(src),

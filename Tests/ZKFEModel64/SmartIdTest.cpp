@@ -192,11 +192,19 @@ struct FillCase {
   std::vector<int> ids;
   std::vector<bool> appended;
 };
+// n ascending ids 2, 4, ...: more than a run of the group ids that join their cell at once.
+FillCase ascending(int n) {
+  FillCase c;
+  for (int i = 1; i <= n; ++i) c.ids.push_back(2 * i);
+  c.appended.assign(static_cast<std::size_t>(n), true);
+  return c;
+}
 const FillCase kFillCases[] = {
     {{1, 2, 3, 7, 10}, {true, true, true, true, true}},
     {{4, 9, 6, 12, 2, 13}, {true, true, false, true, false, true}},
     {{5, 5, 8, 8}, {true, false, true, false}},
     {{-3, 0, 1}, {true, false, true}},
+    ascending(150),
 };
 
 class BulkFillTest : public RealModelTest {
@@ -315,6 +323,35 @@ TEST_F(BulkFillTest, AppendedCellsRenumberLikeTheOthers) {
   EXPECT_EQ(static_cast<int>(names_9), 3);
   EXPECT_EQ(static_cast<int>(model->nodes(3).node_id), 3);
   EXPECT_EQ(model->nodes_smart_ids_map(3).number_of_id_ptrs(), 2);  // its own id and names_9
+}
+
+// Group ids joined to a group at once, two of them null and one naming another group, end
+// as join leaves them one by one: their values and every cell's registry.
+TEST_F(BulkFillTest, GroupIdsJoinedAtOnceMatchJoinOneByOne) {
+  const int first = add_group(1, {}), second = add_group(2, {});
+  SId<int, int, ZKElementGroup> group;
+  group.attach_id(first);
+  auto joined = [&](bool at_once) {
+    std::vector<SId<int, int, ZKElementGroup>> ids(3);
+    ids[1].attach_id(second);
+    std::vector<SId<int, int, ZKElementGroup>*> joining = {&ids[0], &ids[1], &ids[2]};
+    if (at_once)
+      group.join_all(joining.data(), 3);
+    else
+      for (SId<int, int, ZKElementGroup>* s : joining) s->join(group);
+    std::vector<int> seen;
+    for (const SId<int, int, ZKElementGroup>& s : ids) {
+      seen.push_back(static_cast<int>(s));
+      seen.push_back(model->element_groups_smart_ids_map(first).get_id_ptr(s.get_data_id_ptr(), -1));
+    }
+    for (int g : {first, second}) seen.push_back(model->element_groups_smart_ids_map(g).number_of_id_ptrs());
+    return seen;
+  };
+  const std::vector<int> one_by_one = joined(false);
+  EXPECT_EQ(one_by_one[0], first);
+  EXPECT_EQ(one_by_one[1], 1);
+  EXPECT_EQ(one_by_one[6] - one_by_one[7], 4);  // the three and `group` beside the second's own ids
+  EXPECT_EQ(joined(true), one_by_one);
 }
 
 // An element's incidences named at once: a node that exists, one that gets a placeholder,

@@ -269,6 +269,9 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
       elements.SetSize(n, -1);
       throw;
     }
+    // The group's cell takes their group ids a run at a time.
+    constexpr int kRun = 64;
+    group_id_type* joining[kRun];
     for (int k = 0; k < count; ++k) {
       const int r = n + 1 + k;
       SId& own = zk_own_smart_id(elements(r));
@@ -277,7 +280,8 @@ class SId<TYPE, ARG_TYPE, X> : public ZKSmartIdBase<TYPE, ARG_TYPE> {
       cell.allocate_id_ptr(own.data_id_ptr, -1);
       *own.data_id_ptr = r;
       data_setup(r);
-      own.group_id.join(g);
+      joining[k % kRun] = &own.group_id;
+      if (k % kRun == kRun - 1 || k == count - 1) g.join_all(joining, k % kRun + 1);
     }
     return n + 1;
   }

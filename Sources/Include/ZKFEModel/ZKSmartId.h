@@ -242,6 +242,9 @@ class SId : public ZKSmartIdBase<TYPE, ARG_TYPE> {
   // looked up once for the null ones; a reference id that names the cell at its own
   // position (nodes numbered from 1) is registered there without a search.
   static void set_ref_ids(SId* ids, const TYPE* refs, int n);
+  // ids[i]->join(*this) for ids[0..n) outside a parallel loop (the group ids of a group's new
+  // elements): the cell is found once and takes them in their order.
+  void join_all(SId* const* ids, int n) const;
 
   // ---- reading ----
   int get_data_id_value() const { return *data_id_ptr; }
@@ -547,6 +550,23 @@ void SId<TYPE, ARG_TYPE, X>::set_ref_ids(SId* ids, const TYPE* refs, int n) {
     if (r > 0) data_setup(r);
     *s.data_id_ptr = std::abs(r);
     if (r > 0) s.insert_data_object(r);
+  }
+}
+
+template <class TYPE, class ARG_TYPE, class X>
+void SId<TYPE, ARG_TYPE, X>::join_all(SId* const* ids, int n) const {
+  const int v = *data_id_ptr;
+  SIdM<int, int>* map = v != 0 && n > 0 ? bound_map() : nullptr;
+  if (map != nullptr && std::abs(v) > map->GetSize())
+    zk_smart_id_detail::raise_assertion(__LINE__, zk_smart_id_detail::kImplSource, "id <= GetSize()");
+  for (int i = 0; i < n; ++i) {
+    SId& s = *ids[i];
+    if (*s.data_id_ptr != 0) {
+      s.join(*this);
+      continue;
+    }
+    *s.data_id_ptr = v;
+    if (map != nullptr) (*map)(std::abs(v)).allocate_id_ptr(s.data_id_ptr, -1);
   }
 }
 
