@@ -2,7 +2,6 @@
 // is removed where an edge removal, a node removal or a face removal makes better ones.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "Vmesh/vmesh_element.h"
 #include "Vmesh/vmesh_geom.h"
@@ -265,44 +264,24 @@ struct cursor {
     else if (slot != nullptr)
       slot -= pool->item_size;
   }
-  // The live tetra there; null when there is none.
-  vmesh_tetra_rec* tetra() const {
+  // The live tetra there, read ahead of its turn; null when there is none.
+  const vmesh_tetra_rec* tetra() const {
     if (slot == nullptr) return nullptr;
-    vmesh_tetra_rec* t = record();
+    const vmesh_tetra_rec* t = record();
     return t != nullptr && t->id != 0 ? t : nullptr;
   }
 };
 
-// The loads of a quality wait on the nodes and then on their points: the nodes of the
-// tetra some places ahead are fetched, and the points of a nearer one.
 constexpr int kNodesAhead = 8, kPointsAhead = 4;
 static_assert(kNodesAhead == 2 * kPointsAhead && (kNodesAhead & (kNodesAhead - 1)) == 0);
 
-[[gnu::always_inline]] inline void fetch_nodes(const vmesh_tetra_rec* t) {
-  if (t == nullptr) return;
-  __builtin_prefetch(t->node[0]);
-  __builtin_prefetch(t->node[1]);
-  __builtin_prefetch(t->node[2]);
-  __builtin_prefetch(t->node[3]);
-}
-
-[[gnu::always_inline]] inline void fetch_point(const vmesh_node_rec* x) {
-  if (x != nullptr) __builtin_prefetch(x->point);
-}
-
-[[gnu::always_inline]] inline void fetch_points(const vmesh_tetra_rec* t) {
-  if (t == nullptr || t->id == 0) return;
-  fetch_point(t->node[0]);
-  fetch_point(t->node[1]);
-  fetch_point(t->node[2]);
-  fetch_point(t->node[3]);
-}
-
-// A walk that takes each quality at its turn keeps the tetras read ahead by their place
-// modulo kNodesAhead, so that a nearer one is not looked up in the pool again: the places
-// kNodesAhead ahead and behind share a slot, as do those kPointsAhead ahead and behind.
-// A tetra read ahead may be gone when its points are asked for: its record stays in the
-// pool, and what it names is only fetched.
+// Nearly every tetra only has its quality taken, which waits on its nodes and their
+// points: the nodes of the tetra some places ahead are fetched, and the points of a
+// nearer one, while the pass works on the tetra in hand. The tetras read ahead are kept
+// by their place modulo kNodesAhead, so that a nearer one is not looked up in the pool
+// again: the places kNodesAhead ahead and behind share a slot, as do those kPointsAhead
+// ahead and behind. A tetra read ahead may be gone when its points are asked for: its
+// record stays in the pool, and what it names is only fetched.
 class fetch_ring {
  public:
   // The tetra at the place that the first steps ask for the points of.
@@ -311,17 +290,35 @@ class fetch_ring {
   // Step at place i: nodes_at stands kNodesAhead places on, in either direction.
   [[gnu::always_inline]] void step(int i, const cursor& nodes_at) {
     const vmesh_tetra_rec* t = nodes_at.tetra();
-    fetch_nodes(t);
+    if (t != nullptr) {
+      __builtin_prefetch(t->node[0]);
+      __builtin_prefetch(t->node[1]);
+      __builtin_prefetch(t->node[2]);
+      __builtin_prefetch(t->node[3]);
+    }
     ahead_[i & (kNodesAhead - 1)] = t;
-    fetch_points(ahead_[(i + kPointsAhead) & (kNodesAhead - 1)]);
+    const vmesh_tetra_rec* near = ahead_[(i + kPointsAhead) & (kNodesAhead - 1)];
+    if (near == nullptr || near->id == 0) return;
+    fetch_point(near->node[0]);
+    fetch_point(near->node[1]);
+    fetch_point(near->node[2]);
+    fetch_point(near->node[3]);
   }
 
  private:
+  static void fetch_point(const vmesh_node_rec* x) {
+    if (x != nullptr) __builtin_prefetch(x->point);
+  }
   const vmesh_tetra_rec* ahead_[kNodesAhead] = {};
 };
 
-// One thread takes each quality at its turn, in the one pass over the listing.
-void walk_in_turn(vmesh_pool_rec* tetras, bool forward, int n) {
+void fix_at(const cursor& at) { fix_tetra(at.record()); }
+
+// The slots of the listing's first n positions, forward or backward, as the listing's
+// stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
+void sweep(vmesh_pool_rec* tetras, bool forward) {
+  const int n = tetras->count;
+  if (n < 1 || tetras->per_block < 1) return;
   fetch_ring ring;
   if (forward) {
     if (n > kNodesAhead)
@@ -329,7 +326,7 @@ void walk_in_turn(vmesh_pool_rec* tetras, bool forward, int n) {
     cursor at(tetras, 1), nodes_at(tetras, 1 + kNodesAhead);
     for (int i = 1; i <= n && i <= tetras->count; ++i) {
       if (i + kNodesAhead <= n) ring.step(i, nodes_at);
-      fix_tetra(at.record());
+      fix_at(at);
       at.forward(), nodes_at.forward();
     }
     return;
@@ -339,85 +336,10 @@ void walk_in_turn(vmesh_pool_rec* tetras, bool forward, int n) {
   cursor at(tetras, n), nodes_at(tetras, std::max(1, n - kNodesAhead));
   for (int i = n; i >= 1; --i) {
     if (i - kNodesAhead >= 1) ring.step(i, nodes_at);
-    fix_tetra(at.record());
+    fix_at(at);
     at.backward();
     if (i - kNodesAhead > 1) nodes_at.backward();
   }
-}
-
-// More threads take the qualities of a stretch of the listing first, in pieces shared
-// among them, and the stretch is walked after. Points stay where they are through a
-// sweep, records are only added and a dead one stays dead, so a quality taken holds while
-// no rewrite has written its tetra: only the tetras the walk's rewrites wrote are taken
-// again, and the walk ends as the one that takes each quality at its turn. The pieces are
-// fixed by the listing, so any thread count takes the same values.
-constexpr int kPiece = 512, kStretch = 8 * kPiece;
-
-struct taken_quality {
-  vmesh_tetra_rec* tetra;  // null: no live tetra at the place
-  double q;
-};
-
-// The tetras of count places from the cursor on, in the walk's direction.
-void take_piece(cursor at, bool forward, int count, taken_quality* out) {
-  for (int k = 0; k < count; ++k) {
-    out[k].tetra = at.tetra();
-    forward ? at.forward() : at.backward();
-  }
-  for (int k = 0; k < count; ++k) {
-    if (k + kNodesAhead < count) fetch_nodes(out[k + kNodesAhead].tetra);
-    if (k + kPointsAhead < count) fetch_points(out[k + kPointsAhead].tetra);
-    if (out[k].tetra != nullptr) out[k].q = vmesh_get_tetra_quality(out[k].tetra, nullptr);
-  }
-}
-
-// Nothing in a piece raises: the threads only read the mesh.
-void take_stretch(const vmesh_pool_rec* tetras, int first, int count, bool forward, taken_quality* out,
-                  int threads) {
-  const int pieces = (count + kPiece - 1) / kPiece;
-#pragma omp parallel for num_threads(threads) schedule(static)
-  for (int p = 0; p < pieces; ++p) {
-    const int from = p * kPiece;
-    take_piece(cursor(tetras, forward ? first + from : first - from), forward, std::min(kPiece, count - from),
-               out + from);
-  }
-}
-
-// The walk at one place: the quality taken decides while its tetra is unwritten, and
-// stands as the threshold as the one taken now would.
-void fix_taken(const taken_quality& ahead, const rewritten_records& written) {
-  if (ahead.tetra == nullptr) return;
-  if (!written.may_hold(ahead.tetra)) {
-    vmesh_fix_threshold = ahead.q;
-    if (ahead.q > 0.5) return;
-  }
-  fix_tetra(ahead.tetra);
-}
-
-void walk_taken(const vmesh_pool_rec* tetras, bool forward, int n, int threads) {
-  std::vector<taken_quality> ahead(static_cast<std::size_t>(std::min(n, kStretch)));
-  rewritten_records& written = rewritten();
-  for (int done = 0; done < n; done += kStretch) {
-    const int first = forward ? 1 + done : n - done;
-    const int count = std::min(kStretch, n - done);
-    take_stretch(tetras, first, count, forward, ahead.data(), threads);
-    written.clear();
-    for (int k = 0; k < count; ++k) {
-      if (forward && first + k > tetras->count) return;
-      fix_taken(ahead[static_cast<std::size_t>(k)], written);
-    }
-  }
-}
-
-// The slots of the listing's first n positions, forward or backward, as the listing's
-// stepping visits them: tetras made meanwhile lie beyond n and wait for the next sweep.
-void sweep(vmesh_pool_rec* tetras, bool forward) {
-  const int n = tetras->count;
-  if (n < 1 || tetras->per_block < 1) return;
-  if (vmesh_run.threads > 1)
-    walk_taken(tetras, forward, n, vmesh_run.threads);
-  else
-    walk_in_turn(tetras, forward, n);
 }
 
 }  // namespace

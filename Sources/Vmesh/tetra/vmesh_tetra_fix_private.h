@@ -3,8 +3,6 @@
 // the face links, the face lists of the edges and the edge lists of the nodes exact.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <vector>
 
 #include "Vmesh/vmesh_mesh.h"
@@ -68,25 +66,6 @@ edge_count_change swap_edge_counts(vmesh_node_rec* gone0, vmesh_node_rec* gone1,
                                    vmesh_node_rec* made1);
 // 1 when an edge at the node may be removed after the given change of edge counts.
 int check_edge_removal_after(vmesh_node_rec* node, int delta);
-
-// The tetra records that the thread's rewrites wrote (new nodes, or the id 0) since the
-// last clear, as bits of their addresses: a record whose bit is clear has kept its nodes
-// and its id.
-class rewritten_records {
- public:
-  void clear() { bits_.fill(0); }
-  void add(const vmesh_tetra_rec* t) { bits_[bit(t) / 64] |= uint64_t{1} << (bit(t) % 64); }
-  bool may_hold(const vmesh_tetra_rec* t) const { return (bits_[bit(t) / 64] >> (bit(t) % 64) & 1) != 0; }
-
- private:
-  static constexpr int kLog = 14;
-  static constexpr unsigned kBits = 1u << kLog;
-  static unsigned bit(const vmesh_tetra_rec* t) {
-    return static_cast<unsigned>((reinterpret_cast<uintptr_t>(t) >> 3) * 0x9E3779B97F4A7C15ull >> (64 - kLog));
-  }
-  std::array<uint64_t, kBits / 64> bits_{};
-};
-rewritten_records& rewritten();
 
 // The new tetras of a rewrite in order, kept in the record: a rewrite makes at most the
 // tetras of a node inserted into a ring of VMESH_MAX_TETRAS.

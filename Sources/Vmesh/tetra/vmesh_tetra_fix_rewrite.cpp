@@ -491,18 +491,11 @@ int check_edge_removal_after(vmesh_node_rec* node, int delta) {
   }
 }
 
-rewritten_records& rewritten() {
-  thread_local rewritten_records r;
-  return r;
-}
-
 made_tetras rewrite_cluster(vmesh_tetra_rec* const* old, int m, const tetra_nodes* fresh, int n) {
   if (n > made_tetras::kMost) unexpected();
   vmesh_region_rec* R = vmesh_fix_region;
   rewrite_tables& T = tables();
-  rewritten_records& written = rewritten();
   face_memo& faces_kept = memo();
-  for (int i = 0; i < m; ++i) written.add(old[i]);
   // The new tetras' nodes are the old ones' and a node inserted with a new id.
   for (int i = 0; i < m; ++i) vmesh_forget_node_elements(old[i]->node);
   // The old faces: those between two cluster tetras are interior, the others stay.
