@@ -291,10 +291,9 @@ TEST_F(TetraFix, SweepsEitherWayReachEveryTetraOfALongListing) {
   }
 }
 
-// A sweep takes the qualities of the listing ahead of its walk, in pieces among the
-// threads: it must end as the walk that takes each tetra's quality at its turn, which
-// the fixing of the listing's slots one by one is. The box's listing spans several
-// stretches of the sweep, and its rewrites change tetras later in the same stretch.
+// A sweep walks the listing with its look-ahead in either direction: it must end as the
+// fixing of the listing's slots one by one. The box's rewrites change tetras later in the
+// walk and add tetras beyond its end.
 TEST_F(TetraFix, SweepEndsAsTheWalkOfTheSlotsOneByOne) {
   struct Result {
     std::vector<int32_t> ids;
@@ -309,7 +308,6 @@ TEST_F(TetraFix, SweepEndsAsTheWalkOfTheSlotsOneByOne) {
     }
     return r;
   };
-  const int saved_threads = vmesh_run.threads;
   for (const bool forward : {true, false}) {
     TearDown();
     SetUp();
@@ -325,23 +323,19 @@ TEST_F(TetraFix, SweepEndsAsTheWalkOfTheSlotsOneByOne) {
     const Result walked = listed();
     EXPECT_NEAR(total_volume(), v0, 1e-9);
     ASSERT_NE(R->tetra_listing()->count, n) << "no rewrite made a tetra";
-    for (const int threads : {1, 4, 3}) {
-      SCOPED_TRACE(std::string(forward ? "forward, " : "backward, ") + std::to_string(threads) + " threads");
-      TearDown();
-      SetUp();
-      nodes.clear();
-      jittered_box(12);
-      vmesh_run.threads = threads;
-      if (forward)
-        vmesh_fix_region_tetras_forward(region());
-      else
-        vmesh_fix_region_tetras_backward(region());
-      vmesh_run.threads = saved_threads;
-      const Result swept = listed();
-      EXPECT_EQ(swept.ids, walked.ids);
-      EXPECT_EQ(swept.threshold, walked.threshold);
-      expect_valid();
-    }
+    SCOPED_TRACE(forward ? "forward" : "backward");
+    TearDown();
+    SetUp();
+    nodes.clear();
+    jittered_box(12);
+    if (forward)
+      vmesh_fix_region_tetras_forward(region());
+    else
+      vmesh_fix_region_tetras_backward(region());
+    const Result swept = listed();
+    EXPECT_EQ(swept.ids, walked.ids);
+    EXPECT_EQ(swept.threshold, walked.threshold);
+    expect_valid();
   }
 }
 
