@@ -28,6 +28,13 @@ std::vector<void*> items_of(const vmesh_list_rec* list) {
   return v;
 }
 
+// A list of the items first to last - 1, each added at its head in turn.
+vmesh_list_rec* list_at_head(std::uintptr_t first, std::uintptr_t last) {
+  vmesh_list_rec* list = nullptr;
+  for (std::uintptr_t k = first; k < last; ++k) vmesh_add_item_to_head(&list, item(k));
+  return list;
+}
+
 // The items a list built at its head from first to last holds, head first.
 std::vector<void*> expected(std::uintptr_t first, std::uintptr_t last, std::uintptr_t step) {
   std::vector<void*> v;
@@ -90,13 +97,10 @@ TEST(VmeshListNodes, ListsSharingSlabsKeepTheirItemsThroughFreesInAnyOrder) {
 // and after, and a link from a new slab's node to an old one's, still read their nodes.
 TEST(VmeshListNodes, LinksReadTheirNodesAfterSlabsAreUnmappedAndTheirPlacesGivenAgain) {
   constexpr std::uintptr_t n = 5 * 5457;  // five slabs' worth
-  vmesh_list_rec* a = nullptr;
-  vmesh_list_rec* b = nullptr;
-  for (std::uintptr_t k = 0; k < n; ++k) vmesh_add_item_to_head(&a, item(k));
-  for (std::uintptr_t k = n; k < 2 * n; ++k) vmesh_add_item_to_head(&b, item(k));
+  vmesh_list_rec* a = list_at_head(0, n);
+  vmesh_list_rec* b = list_at_head(n, 2 * n);
   a = vmesh_destroy_list(a);
-  vmesh_list_rec* c = nullptr;
-  for (std::uintptr_t k = 2 * n; k < 4 * n; ++k) vmesh_add_item_to_head(&c, item(k));
+  vmesh_list_rec* c = list_at_head(2 * n, 4 * n);
   EXPECT_EQ(items_of(b), expected(n, 2 * n - 1, 1));
   EXPECT_EQ(items_of(c), expected(2 * n, 4 * n - 1, 1));
   vmesh_get_list_tail(c)->next = b;
@@ -200,10 +204,8 @@ TEST(VmeshListNodes, SweptListsGiveTheirSlabsBack) {
 // still free.
 TEST(VmeshListNodes, ListsMadeInAPageBatchOnSlabsItFreedKeepTheirItems) {
   constexpr std::uintptr_t n = 5 * 5457;  // five slabs' worth
-  vmesh_list_rec* a = nullptr;
-  vmesh_list_rec* b = nullptr;
-  for (std::uintptr_t k = 0; k < n; ++k) vmesh_add_item_to_head(&a, item(k));
-  for (std::uintptr_t k = n; k < 2 * n; ++k) vmesh_add_item_to_head(&b, item(k));
+  vmesh_list_rec* a = list_at_head(0, n);
+  vmesh_list_rec* b = list_at_head(n, 2 * n);
   vmesh_list_rec* c = nullptr;
   {
     const vmesh_page_batch outer;
@@ -211,7 +213,7 @@ TEST(VmeshListNodes, ListsMadeInAPageBatchOnSlabsItFreedKeepTheirItems) {
       const vmesh_page_batch inner;
       a = vmesh_destroy_list(a);
     }
-    for (std::uintptr_t k = 2 * n; k < 3 * n; ++k) vmesh_add_item_to_head(&c, item(k));
+    c = list_at_head(2 * n, 3 * n);
     vmesh_destroy_list(vmesh_detach_list_head(&b));  // a slab emptied while the batch lives
   }
   EXPECT_EQ(items_of(b), expected(n, 2 * n - 2, 1));
