@@ -214,8 +214,8 @@ const AFX_STRING_RESOURCE ZKFEModel_string_table[] = {
           "by additional %2."},
     {1022, "Step %1 failed to converge after %2 step load reductions. The model returns to its "
           "state before the step and the analysis ends there."},
-    {1023, "Step %1 failed to converge after %2 step load reductions. It is left out of the capacity "
-          "curve, and the analysis goes on from its last iteration."},
+    {1023, "Step %1 failed to converge after its step load reductions. The model returns to its "
+          "state before the step, which is taken again with %2 times its first length..."},
 };
 
 const int ZKFEModel_string_count =

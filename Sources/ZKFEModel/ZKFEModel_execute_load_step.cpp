@@ -24,9 +24,12 @@
 
 namespace {
 
-// The pushover steps in a row that may find no equilibrium before the run ends: past them
-// the structure has no state of equilibrium near the path.
-constexpr int kMostStepsWithoutEquilibrium = 3;
+// A pushover step that found no equilibrium with its own load nor with the reduced ones is
+// tried again from the state before it with these multiples of its first length: the
+// members that kept changing their state between the iterations of the shorter tries are
+// passed over in one step, and the curve goes on only from states of equilibrium.
+constexpr double kLongerTries[] = {2.0, 4.0};
+constexpr int kLongerTryCount = static_cast<int>(sizeof kLongerTries / sizeof kLongerTries[0]);
 
 // The step snapshot of one step id, kept in memory under a reserved temporary file name
 // (the name the restore banner shows); the name is removed when the step ends, also by
@@ -169,6 +172,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
     }
     double M = 1.0, N = 0.0, O = 0.0;
     bool ended = false;
+    int longer_tries = 0;
     for (;;) {
       ZKExecutionTime::send_step_start_time_msg(current_step_id);
       execution_time.record_step_start(current_step_id);
@@ -250,31 +254,30 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       execution_time.send_elapsed_time_msg(current_step_id);
       ZKZeltoStreams::zkout_ptr()->flush();
 
-      // A pushover step that still finds no equilibrium after its load reductions is left
-      // out of the curve, and the run goes on from its last iteration: the next step's
-      // iterations take up its unbalanced forces. Only a run of such steps ends the run.
+      // A pushover step that still finds no equilibrium after its load reductions is taken
+      // once more from the state before it, longer; when that finds none either, the model
+      // returns to its state before the step and the run ends there: the curve never goes
+      // on from an unbalanced iteration.
       const bool out_of_reductions = discarded && !(step_load_reduction_allowance > 0 && R > 0);
-      if (!failed) unconverged_in_a_row = 0;
       if (out_of_reductions) {
         const int step_number_failed = static_cast<int>(step_at(*this, current_step_id)->id);
-        const bool goes_on = ++unconverged_in_a_row <= kMostStepsWithoutEquilibrium;
-        if (goes_on) {
-          left_out_step_ids.Add(step_number_failed);
-          // Its divergence bits would end the run at the next step's check: the step is
-          // left out, and only a run of such steps ends the run.
-          last_exec_code &= ~6;
-        } else {
-          archive.restore(*this);
-          lc_contributions = contributions_before;
-          unconverged_step_id = step_number_failed;
+        const double kept_step_length = arc_length.current_step_length;
+        archive.restore(*this);
+        lc_contributions = contributions_before;
+        if (longer_tries < kLongerTryCount && is_arc_length_method(solution_method)) {
+          arc_length.current_step_length = kept_step_length;
+          arc_length.rel_step_length_once = kLongerTries[longer_tries] / M;
+          M = kLongerTries[longer_tries++];
+          message_and_error_line_break();
+          zk_issue_message("ZKFEModel", 1023, zkint_to_zkstring(step_number_failed, 0), real_text(M));
+          continue;
         }
+        unconverged_step_id = step_number_failed;
         message_and_error_line_break();
-        zk_issue_message("ZKFEModel", goes_on ? 1023 : 1022, zkint_to_zkstring(step_number_failed, 0),
+        zk_issue_message("ZKFEModel", 1022, zkint_to_zkstring(step_number_failed, 0),
                          zkint_to_zkstring(step_load_reduction_allowance > 0 ? step_load_reduction_allowance : 0, 0));
-        if (!goes_on) {
-          ended = true;
-          break;
-        }
+        ended = true;
+        break;
       }
 
       const uint32_t method = calc_control.get_termination_method();

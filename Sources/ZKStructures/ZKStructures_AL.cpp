@@ -11,6 +11,7 @@
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
+#include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructuresStep.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKStream.h"
@@ -112,6 +113,22 @@ void solve_together(ZKGlobalMatrix& K, ZKGlobalVector& reference, ZKGlobalVector
   }
   K.back_substitute(reference, out[0], 0, 1, 1);
   K.back_substitute(residual, out[1], 0, 1, 0);
+}
+
+// The factor the step's own load had reached before the step: the multipliers its load
+// cases booked in earlier steps, per unit of their multiplier here (a pattern pushed
+// step by step books the same factor for each of its cases).
+double factor_before_step(const ZKFEModel& model, AO<SId<int, int, ZKLoadCase>>& cases, AB_UM<double, double>& coeffs) {
+  double factor = 0.0;
+  for (int i = 1; i <= cases.GetSize() && i <= coeffs.GetSize(); ++i) {
+    const double c = coeffs(i);
+    if (negligible(c)) continue;
+    const int id = cases(i).get_ref_id();
+    for (int k = 1; k <= model.lc_contributions.GetSize(); ++k)
+      if (model.lc_contributions(k).master_val == id && std::fabs(model.lc_contributions(k).slave_val / c) > std::fabs(factor))
+        factor = model.lc_contributions(k).slave_val / c;
+  }
+  return factor;
 }
 
 }  // namespace
@@ -399,8 +416,16 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   if (each_iteration) move_nodes_keeping(*this, u);
   // The floor holds in every step (see the Newton-Raphson solution).
   displacement_norm_reference += std::max(u.norm(), displacement_floor(*this));
-  const double R = std::max(ZKGlobalVector::norm(global_forces), d * negligible_residual_rel * N);
-  const double A = std::max(ZKGlobalVector::max_abs(global_forces), negligible_residual_abs);
+  // The residual of a pushover's lateral step is measured against the lateral load it
+  // has reached, not against the internal forces, which carry the building's weight too:
+  // against those the unbalanced share of the base shear would grow with the height.
+  auto* pushover = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
+  const bool lateral = pushover != nullptr && pushover->is_active != 0;
+  const double reached = lateral ? std::fabs(factor_before_step(*this, cases, coeffs) + lambda) : 0.0;
+  const double R = std::max(lateral ? reached * reference_load.norm(nf) : ZKGlobalVector::norm(global_forces),
+                            d * negligible_residual_rel * N);
+  const double A = std::max(lateral ? reached * reference_load.max_abs(nf) : ZKGlobalVector::max_abs(global_forces),
+                            negligible_residual_abs);
   const double D = displacement_norm_reference;
   add_rhs_bcs(dlambda, 0, 1, 1);
   residual();

@@ -360,11 +360,12 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
   }
 }
 
-// A pushover whose last step finds no equilibrium before the run reaches p_d d_t: two
+// A pushover whose step finds no equilibrium before the run reaches p_d d_t: two
 // iterations a step and no step-load reduction leave the lateral steps without
-// equilibrium. Three are left out, the fourth is taken back and the run ends before it,
-// the ULS undecided: the batch line, the results and the protocol read "not verified"
-// with the step and name the steps left out, and the building is not verified.
+// equilibrium. The first such step, tried longer too, is taken back and the run ends
+// before it, the ULS undecided: the batch line, the results and the protocol read "not
+// verified" with the step, no step is left out of the curve, and the building is not
+// verified.
 TEST_F(MorvaneProgram, ACurveEndedWithoutEquilibriumBeforeTheDecisionIsNotVerified) {
   const fs::path project = one_storey_project("stiff.mrv", [](CDorsellDoc& doc) {
     doc.analyses_settings.maximum_iterations = 2;
@@ -396,13 +397,9 @@ TEST_F(MorvaneProgram, ACurveEndedWithoutEquilibriumBeforeTheDecisionIsNotVerifi
   const Mv_Results_Analysis* r = doc.find_results(2);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->unconverged_step, step);
-  ASSERT_EQ(r->left_out_steps.GetSize(), 3);
-  EXPECT_EQ(r->left_out_steps[2], step - 1);
-  EXPECT_EQ(r->step_numbers.GetSize(), step - 1 - 3);
-  EXPECT_NE(line.find(" of the run found no equilibrium and are left out of the curve; the tables number the saved "
-                      "steps only)"),
-            std::string::npos)
-      << line;
+  EXPECT_EQ(r->left_out_steps.GetSize(), 0);
+  EXPECT_EQ(r->step_numbers.GetSize(), step - 1);
+  EXPECT_EQ(line.find("left out of the curve"), std::string::npos) << line;
   EXPECT_EQ(r->uls_ok + r->uls_failed, 0) << "the engine left the ULS undecided";
   Mv_Protocol_RichEditView view;
   Mv_Print_Settings settings;

@@ -9,14 +9,13 @@
 //   - the applied vertical load against the vertical reactions;
 //   - the overturning moment about the base of the applied loads (at their displaced
 //     positions) against that of the reactions;
-// all within 2 % of the lateral force (the moment within 2 % of the largest lateral
-// moment the curve has reached). A step the engine reports as not
-// converged ("It returns unconverged") carries its own residual: the step driver leaves
-// it out of the curve and goes on, and so does the test, which names it; so does a last
-// step that the limit-state decision abandoned with its residual still over the limit.
-// Each base-shear curve may not come back to its peak once it has dropped below 90 % of
-// it: a masonry member that has reached its resistance or its drift limit does not
-// recover it. Every curve ends with its ultimate limit state decided (OK or FAIL).
+// the forces within 1 % of the lateral force, the moment within 2 % of the largest lateral
+// moment the curve has reached. Every saved step counts: a try that found no equilibrium is
+// taken back and leaves no row. Each base-shear curve may not come back to its peak once it
+// has dropped below 90 % of it: a masonry member that has reached its resistance or its
+// drift limit does not recover it. Every curve ends with its ultimate limit state decided
+// (OK or FAIL), or with the run's word that a step found no equilibrium and the run ended
+// at the step before it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,7 +28,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,29 +143,6 @@ Input input_of(const std::string& inp) {
   return in;
 }
 
-// The steps the engine reports as not converged, from the messages: the last try of a
-// step counts. A step the pushover's limit-state decision abandons ends at an iteration
-// of its own; when that iteration's residual is still over its limit (marked "!"), the
-// step is not in equilibrium either.
-std::set<int> unconverged_steps(const std::string& msg) {
-  std::set<int> steps;
-  std::istringstream lines(msg);
-  int step = 0;
-  bool residual_over = false;
-  for (std::string line; std::getline(lines, line);) {
-    int k = 0;
-    if (std::sscanf(line.c_str(), "Job: Step %d(", &k) == 1) step = k;
-    if (line.find("It returns unconverged") != std::string::npos) steps.insert(step);
-    std::istringstream cells(line);
-    std::string iteration, lambda, eta, displacement, residual;
-    if (cells >> iteration >> lambda >> eta >> displacement >> residual &&
-        iteration.find_first_not_of("0123456789") == std::string::npos)
-      residual_over = residual.back() == '!';
-    if (line.find("abandoned due to PO status") != std::string::npos && residual_over) steps.insert(step);
-  }
-  return steps;
-}
-
 // The limit-state words of the last step that stays (a step tried again after a load
 // reduction is printed once per try; a try the model was brought back from is followed by
 // the restore notice): ULS and DLS of the PUSHOVER_ANALYSIS rows.
@@ -239,9 +214,11 @@ std::vector<double> storey_cuts(const Input& in) {
   return cuts;
 }
 
-// The ultimate limit state is decided: OK or FAIL, never left open.
-void expect_decided(const std::string& uls) {
-  EXPECT_TRUE(uls == "OK" || uls == "FAIL") << "the ultimate limit state is " << uls;
+// The ultimate limit state is decided: OK or FAIL; left open only where the run says that a
+// step found no equilibrium and the run ended before it.
+void expect_decided(const std::string& uls, const std::string& msg) {
+  const bool ended = msg.find("state before the step and the analysis ends there") != std::string::npos;
+  EXPECT_TRUE(uls == "OK" || uls == "FAIL" || ended) << "the ultimate limit state is " << uls;
 }
 
 TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
@@ -254,10 +231,8 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
     const fs::path at = folder / stem / base;
     const Input in = input_of(text_of(at.string() + ".inp"));
     const auto series = series_of(text_of(at.string() + ".csv"));
-    const std::set<int> unconverged = unconverged_steps(text_of(at.string() + ".msg"));
-    for (int s : unconverged) std::printf("%s: step %d not converged, left out\n", base, s);
     const auto [uls, dls] = last_limit_states(text_of(at.string() + ".out"));
-    expect_decided(uls);
+    expect_decided(uls, text_of(at.string() + ".msg"));
     ASSERT_TRUE(in.direction == 1 || in.direction == 2);
     ASSERT_FALSE(in.members.empty());
     ASSERT_FALSE(in.supports.empty());
@@ -286,7 +261,7 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
     double peak_moment = 0.0;
     for (size_t row = 2; row < curve.size(); ++row) {
       const int step = static_cast<int>(curve[row][2]);
-      if (step < 2 || unconverged.count(step) != 0) continue;
+      if (step < 2) continue;
       SCOPED_TRACE("step " + std::to_string(step));
       ++checked_steps;
       // Applied lateral load, above the upper storey's cut and in all.
@@ -325,17 +300,15 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
         // Moment component about the axis of `overturning`: M_y for X, -M_x for Y.
         reaction_moment += overturning(in.nodes.at(node), force) + (D == 1 ? r[7] : -r[6]);
       }
-      const double tol = 0.02 * std::fabs(lateral);
+      const double tol = 0.01 * std::fabs(lateral);
       // Past the peak, once a storey has lost its piers, the lateral moment is a small part
       // of the overturning, most of which is the gravity on the displaced storeys: the
       // moment is measured against the largest lateral moment of the curve so far.
       peak_moment = std::max(peak_moment, std::fabs(lateral_moment));
       worst_h = std::max(worst_h, std::fabs(lateral + reaction_h) / std::fabs(lateral));
       worst_moment = std::max(worst_moment, std::fabs(applied_moment + reaction_moment) / peak_moment);
-      // The lateral residual of a converged step stays under 2 % of the lateral force: a
-      // step ends on the engine's energy criterion with the residual force it leaves
-      // (with friction 0.4 up to 1.15 %, at the last step of analysis 4).
-      EXPECT_NEAR(lateral + reaction_h, 0.0, 0.02 * std::fabs(lateral))
+      // The lateral residual of a converged step stays under 1 % of the lateral force.
+      EXPECT_NEAR(lateral + reaction_h, 0.0, tol)
           << "horizontal: lateral " << lateral << ", reactions " << reaction_h;
       EXPECT_NEAR(vertical + reaction_v, 0.0, 0.02 * std::fabs(vertical)) << "vertical";
       EXPECT_NEAR(applied_moment + reaction_moment, 0.0, 0.02 * peak_moment)
@@ -396,7 +369,7 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
 
 // A building entered through the pages (an L-shaped house with a wing, three storeys,
 // windows with lintels, rigid links at the wall junctions): each pushover decides both
-// its limit states, the triangular X pushovers past the steps their plateau leaves out.
+// its limit states, or says that a step found no equilibrium and ended the run there.
 using PushoverVerdict = PushoverEquilibrium;
 
 TEST_P(PushoverVerdict, EveryPushoverDecidesItsLimitStates) {
@@ -407,8 +380,9 @@ TEST_P(PushoverVerdict, EveryPushoverDecidesItsLimitStates) {
     SCOPED_TRACE(base);
     const std::string at = (folder / stem / base).string();
     const auto [uls, dls] = last_limit_states(text_of(at + ".out"));
-    expect_decided(uls);
-    EXPECT_TRUE(dls == "OK" || dls == "FAIL") << dls;
+    const std::string msg = text_of(at + ".msg");
+    expect_decided(uls, msg);
+    expect_decided(dls, msg);
   }
 }
 

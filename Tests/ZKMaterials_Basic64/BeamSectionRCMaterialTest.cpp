@@ -106,12 +106,13 @@ TEST_F(BeamSectionRCMaterialTest, ArchiveAndSchemaOne) {
   EXPECT_EQ(dst.STIRRUPS_MATERIAL.get_ref_id(), 0);
 }
 
-// Section b = 0.3, h = 0.5, f_ck = 30 MPa; end forces N = -900 kN, first end Vy 60 with
-// Mz 120 (L_V1 = 2), second end Vy 60 with Mz 90 (1.5): L_V = 1.5.
+// Section b = 0.3, h = 0.5, f_ck = 30 MPa, length 3; end forces N = -900 kN, first end Vy
+// 60 with Mz 120 (M/V = 2), second end Vy 60 with Mz 90 (1.5): the end of the larger moment
+// governs, L_V = 2 (above L/2 = 1.5).
 // nu = 900/(0.5 0.3 30000) = 0.2; stirrups s = 0.1, A_sw = 1e-4, f_yd = 400 MPa:
 // alpha = (1 - 0.1)(1 - 0.05/0.3)(1 - 0.09/0.9) = 0.675, rho = 1e-4/(0.1 0.3) = 1/300,
 // exponent alpha rho f_yw/f_c = 0.675/300 400/30 = 0.03;
-// O = 3^0.35 25^0.03 0.3^0.2 30^0.225 with f_c in MPa whatever the model's unit.
+// O = 4^0.35 25^0.03 0.3^0.2 30^0.225 with f_c in MPa whatever the model's unit.
 TEST_F(BeamSectionRCMaterialTest, DriftCapacityFactor) {
   ZKBeamGeometry section;
   section.width = 0.3;
@@ -123,8 +124,8 @@ TEST_F(BeamSectionRCMaterialTest, DriftCapacityFactor) {
   f(6) = 120.0;
   f(8) = 60.0;
   f(12) = 90.0;
-  const double with_stirrups = std::pow(3.0, 0.35) * std::pow(25.0, 0.03) * std::pow(0.3, 0.2) * std::pow(30.0, 0.225);
-  const double without = std::pow(3.0, 0.35) * std::pow(0.3, 0.2) * std::pow(30.0, 0.225);
+  const double with_stirrups = std::pow(4.0, 0.35) * std::pow(25.0, 0.03) * std::pow(0.3, 0.2) * std::pow(30.0, 0.225);
+  const double without = std::pow(4.0, 0.35) * std::pow(0.3, 0.2) * std::pow(30.0, 0.225);
 
   model->units[ZK_UNITS_STRESS] = {"kPa", 1};
   auto* bar = new ZKBeamReinfBarMaterial;
@@ -136,29 +137,41 @@ TEST_F(BeamSectionRCMaterialTest, DriftCapacityFactor) {
   m.STIRRUPS_AREA = 1e-4;
   double ref = 1.0;
   m.set_parameter("STIRRUPS_MATERIAL", ref);
-  EXPECT_NEAR(m.drift_capacity_factor(model.get(), &section, f), with_stirrups, 1e-12);
+  EXPECT_NEAR(m.drift_capacity_factor(model.get(), &section, f, 3.0), with_stirrups, 1e-12);
   // No stirrup area: rho = 0, not 1.
   m.STIRRUPS_AREA = 0.0;
-  EXPECT_NEAR(m.drift_capacity_factor(model.get(), &section, f), without, 1e-12);
+  EXPECT_NEAR(m.drift_capacity_factor(model.get(), &section, f, 3.0), without, 1e-12);
   // The same section in MPa (forces in MN) gives the same factor.
   model->units[ZK_UNITS_STRESS] = {"MPa", 2};
   ZKBeamRCMaterial mpa;
   mpa.F_CK = -30.0;
   RCV f_mn(12);
   for (int i = 1; i <= 12; ++i) f_mn(i) = f(i) / 1000.0;
-  EXPECT_NEAR(mpa.drift_capacity_factor(model.get(), &section, f_mn), without, 1e-12);
+  EXPECT_NEAR(mpa.drift_capacity_factor(model.get(), &section, f_mn, 3.0), without, 1e-12);
   // No concrete strength: no factor instead of a zero limit or NaN.
   ZKBeamRCMaterial none;
-  EXPECT_EQ(none.drift_capacity_factor(model.get(), &section, f), 1.0);
+  EXPECT_EQ(none.drift_capacity_factor(model.get(), &section, f, 3.0), 1.0);
+  // A member whose end moments were cut to next to nothing (no bars, no bending resistance)
+  // keeps the span of a member framed at both ends, L/2 = 1.5, whichever end holds the
+  // rounding: O = 3^0.35 0.3^0.2 30^0.225 = 2.18, not a limit of zero.
+  const double half_length = std::pow(3.0, 0.35) * std::pow(0.3, 0.2) * std::pow(30.0, 0.225);
+  for (const double tiny : {1e-12, 0.0}) {
+    RCV g = f_mn;
+    g(6) = tiny;
+    g(12) = -tiny / 3.0;
+    EXPECT_NEAR(mpa.drift_capacity_factor(model.get(), &section, g, 3.0), half_length, 1e-12) << tiny;
+    std::swap(g(6), g(12));
+    EXPECT_NEAR(mpa.drift_capacity_factor(model.get(), &section, g, 3.0), half_length, 1e-12) << tiny;
+  }
 
-  // The limits scale with O = 1.4689 0.7860 2.1495 = 2.48: the shear limit is 0.004 O = 0.0099,
-  // so theta = 0.005 sets no bit and theta = 0.011 sets bit 13 (shear at the first end).
+  // The limits scale with O = 1.6245 0.7860 2.1495 = 2.745: the shear limit is 0.004 O = 0.0110,
+  // so theta = 0.005 sets no bit and theta = 0.0115 sets bit 13 (shear at the first end).
   RCV d1(12), d2(12);
   for (int i = 1; i <= 12; ++i) d1(i) = d2(i) = 0.0;
   d1(8) = 3.0 * 0.005;
   RCV forces = f_mn;
   EXPECT_EQ(mpa.drift_limits_rc(model.get(), d1, d2, 3.0, &section, forces, nullptr, nullptr, 1u << 1, 0), 0u);
-  d1(8) = 3.0 * 0.011;
+  d1(8) = 3.0 * 0.0115;
   EXPECT_EQ(mpa.drift_limits_rc(model.get(), d1, d2, 3.0, &section, forces, nullptr, nullptr, 1u << 1, 0), 1u << 12);
   EXPECT_EQ(forces(2), 0.0);
 }

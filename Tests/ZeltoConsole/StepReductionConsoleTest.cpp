@@ -49,11 +49,10 @@ TEST_F(StepReductionConsole, RestoresTheModelWithItsRequestsAndGoesOn) {
 
 // A named request redefined between the gravity step and the lateral steps of the frame
 // pushover with two iterations a step: a step without equilibrium is computed again
-// from the snapshot before it, up to twice, and then left out (after three such steps in
-// a row the run would return to the state before the fourth). Each restore gives the
-// requests of the step's own
-// snapshot, taken after the redefinition: the request lists the reactions at the end as
-// in the lateral steps' tables, and the tables before them the displacements.
+// from the snapshot before it, twice shorter and twice longer, and then the run returns to
+// the state before it. Each restore gives the requests of the step's own snapshot, taken
+// after the redefinition: the request lists the reactions at the end as in the lateral
+// steps' tables, and the tables before them the displacements.
 // The frame's PRINT blocks write their file into the working folder: the job runs in
 // its own.
 class StepReductionFrameConsole : public ConsoleJobTest {
@@ -76,19 +75,20 @@ TEST_F(StepReductionFrameConsole, ARequestRedefinedBetweenStepsComesBackAsRedefi
           "PRINT file_close ;\n";
   ASSERT_EQ(run(text), 0) << output << job_file("job.err");
   const std::string msg = job_file("job.msg"), out = job_file("job.out");
-  const std::size_t left_out = count_of(msg, "It is left out of the capacity curve");
-  const std::size_t taken_back = count_of(msg, "The model returns to its state before the step");
+  const std::size_t longer = count_of(msg, "which is taken again with");
+  const std::size_t taken_back = count_of(msg, "the analysis ends there");
   int last = 0;
   for (std::size_t at = out.find("Job: Step "); at != std::string::npos; at = out.find("Job: Step ", at + 1))
     last = std::max(last, std::atoi(out.c_str() + at + 10));
-  ASSERT_GT(left_out, 0u) << msg;
-  EXPECT_LE(taken_back, 1u);
-  const std::size_t failed = left_out + taken_back;
-  // Each reduction restores the step's snapshot, and so does the step taken back; a step
-  // that failed for good had both of its reductions.
+  ASSERT_EQ(taken_back, 1u) << msg;
+  const std::size_t failed = taken_back;
+  // Each reduction and each longer try restores the step's snapshot, and so does the step
+  // taken back; the step that failed for good had both of its reductions and both longer
+  // tries.
   const std::size_t reductions = count_of(job_file("job.err"), "Reducing the original step load increment");
   EXPECT_GE(reductions, 2 * failed);
-  EXPECT_EQ(count_of(out, "Zelto execution has been restored from the file"), reductions + taken_back);
+  EXPECT_GE(longer, 2 * failed);
+  EXPECT_EQ(count_of(out, "Zelto execution has been restored from the file"), reductions + longer + taken_back);
   // The data of each table of the request, by the step it heads.
   std::istringstream lines(job_file("job.out"));
   std::string line, data;
@@ -102,8 +102,8 @@ TEST_F(StepReductionFrameConsole, ARequestRedefinedBetweenStepsComesBackAsRedefi
     ++(step >= 2 ? lateral : before);
     EXPECT_EQ(data, step >= 2 ? "REACTIONS" : "DISPLACEMENTS");
   }
-  // At its definition and after the gravity step; after each lateral step that was
-  // neither left out nor taken back.
+  // At its definition and after the gravity step; after each lateral step but the one
+  // taken back.
   EXPECT_EQ(before, 2);
   EXPECT_EQ(lateral, last - 1 - static_cast<int>(failed));
   EXPECT_GE(lateral, 3);

@@ -1,16 +1,13 @@
 // A pushover step that finds no equilibrium: the one-storey wall of frame_pushover_wall.inp
 // with two iterations a step converges in its elastic steps 2 to 4 (two iterations each)
 // and not in step 5, where the first sections reach their limits (three iterations with
-// the full iteration limit), not even at 0.8 and 0.64 of its step length. Such a step is
-// left out of the curve and the run goes on from its last iteration; with forty
-// iterations again the next steps find their equilibrium. Left to two iterations, steps
-// 5, 6 and 7 are left out, and step 8 is taken back and ends the run. Either way no point
-// out of equilibrium reaches the curve or the N2 evaluation.
+// the full iteration limit), not even at 0.8 and 0.64 of its step length, nor taken again
+// from the state before it at 2 and 4 times that length. The model then returns to its
+// state before the step and the run ends there: no point out of equilibrium reaches the
+// curve or the N2 evaluation, and the curve is never continued from one.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "ConsoleTestSupport.h"
@@ -42,25 +39,6 @@ std::size_t table_rows(const std::string& table) {
 std::string lateral_steps(int from, int to) {
   return "STEP ID " + std::to_string(from) + " to " + std::to_string(to) +
          " STATIC NAME \"Horizontal load\" LOAD CASE  1 * 1.0  2 * 1.0 4 * 1.0 EXECUTE ";
-}
-
-// Whether a monitor table (as monitor_table gives it) has a row at the given step: the
-// third field of a row is its time, which the lateral steps count.
-bool has_row_of_step(const std::string& table, int step) {
-  const std::size_t units = table.find("\nUnits");
-  if (units == std::string::npos) return false;
-  std::istringstream rows(table.substr(units + 1));
-  std::string row;
-  std::getline(rows, row);
-  while (std::getline(rows, row)) {
-    std::istringstream fields(row);
-    std::string first, second, time;
-    if (!(fields >> first >> second >> time)) continue;
-    char* end = nullptr;
-    const double t = std::strtod(time.c_str(), &end);
-    if (end != time.c_str() && t == step) return true;
-  }
-  return false;
 }
 
 struct WallRun {
@@ -114,7 +92,10 @@ std::string evaluation_values(const std::string& state) {
   return at == std::string::npos ? std::string() : state.substr(at);
 }
 
-TEST_F(UnconvergedPushoverStep, IsRetriedThenLeftOutAndTheRunGoesOn) {
+// Step 5 is tried at 1, 0.8 and 0.64 of its length (with the reductions), then from the
+// state before it at 2 and 4 times its first length; none finds equilibrium, so the run
+// ends after step 4 with the curve and the evaluation of the run stopped there.
+TEST_F(UnconvergedPushoverStep, IsRetriedShorterThenLongerThenEndsTheRunAtTheStepBefore) {
   const struct {
     const char* reductions;
     std::size_t retries;
@@ -124,47 +105,39 @@ TEST_F(UnconvergedPushoverStep, IsRetriedThenLeftOutAndTheRunGoesOn) {
   ASSERT_EQ(count_of(stopped.messages, "Convergence criteria not satisfied"), 0u) << "steps 2 to 4 converge";
   // The request's definition (time 0), the gravity step and the lateral steps 2 to 4.
   ASSERT_EQ(table_rows(monitor_table(stopped.out, "LD_DIAGRAM_VALUE_X")), 5u);
-  // Step 5 with two iterations, the steps after it with forty.
-  const std::string lateral = lateral_steps(2, 5) + "\n ; \nSET Iteration Limit 40 ;\n" + lateral_steps(6, 100);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reductions);
-    const WallRun r = run_wall(c.reductions, lateral);
+    const WallRun r = run_wall(c.reductions, lateral_steps(2, 100));
     ASSERT_EQ(r.status, 0) << r.messages;
-    // Step 5 is computed 1 + retries times, the retries at 0.8 and 0.64 of the load.
     EXPECT_EQ(count_of(r.msg, "Reducing the original step load increment in the current step to "), c.retries);
     if (c.retries == 2) {
       EXPECT_NE(r.messages.find("current step to 0.8 and recalculating"), std::string::npos);
       EXPECT_NE(r.messages.find("current step to 0.64 and recalculating"), std::string::npos);
     }
-    EXPECT_EQ(count_of(r.out, "Step: 5(5) completed."), 1 + c.retries);
-    const std::string left_out = "Step 5 failed to converge after " + std::to_string(c.retries) +
-                                 " step load reductions. It is left out of the capacity curve, and the analysis "
-                                 "goes on from its last iteration.";
-    EXPECT_EQ(count_of(r.msg, left_out), 1u) << r.msg;
-    EXPECT_EQ(count_of(r.msg, "It is left out of the capacity curve"), 1u) << "only step 5";
-    EXPECT_EQ(r.msg.find("analysis ends there"), std::string::npos) << r.msg;
-    // The steps after it find their equilibrium, and the curve goes on with them.
-    ASSERT_NE(r.out.find("Step: 6(6) completed."), std::string::npos);
-    EXPECT_EQ(count_of(r.out, "Step: 6(6) completed."), 1u) << "step 6 converges at once";
-    for (const char* series : {"LD_DIAGRAM_VALUE_X", "LD_DIAGRAM_VALUE_Y", "PUSHOVER_ANALYSIS"}) {
-      SCOPED_TRACE(series);
-      const std::string table = monitor_table(r.out, series);
-      const std::string before = monitor_table(stopped.out, series);
-      EXPECT_FALSE(has_row_of_step(table, 5)) << table;
-      for (int step : {2, 4, 6, 7}) EXPECT_TRUE(has_row_of_step(table, step)) << step << "\n" << table;
-      // The rows up to step 4 are those of the run stopped there.
-      const std::string rows_before = table_body(before);
-      ASSERT_FALSE(rows_before.empty());
-      EXPECT_EQ(table_body(table).substr(0, rows_before.size()), rows_before) << table;
-    }
+    for (const char* longer : {"2", "4"})
+      EXPECT_EQ(count_of(r.msg, std::string("Step 5 failed to converge after its step load reductions. The model "
+                                            "returns to its state before the step, which is taken again with ") +
+                                    longer + " times its first length..."),
+                1u)
+          << r.msg;
+    // The shorter tries, then the two longer ones.
+    EXPECT_EQ(count_of(r.out, "Step: 5(5) completed."), 3 + c.retries);
+    EXPECT_EQ(count_of(r.msg, "Step 5 failed to converge after " + std::to_string(c.retries) +
+                                  " step load reductions. The model returns to its state before the step and the "
+                                  "analysis ends there."),
+              1u)
+        << r.msg;
+    EXPECT_EQ(r.out.find("Job: Step 6(6)"), std::string::npos) << "no step after the taken-back one";
+    for (const char* series : {"LD_DIAGRAM_VALUE_X", "LD_DIAGRAM_VALUE_Y", "PUSHOVER_ANALYSIS"})
+      EXPECT_EQ(table_body(monitor_table(r.out, series)), table_body(monitor_table(stopped.out, series))) << series;
+    EXPECT_EQ(table_body(evaluation_values(r.state)), table_body(evaluation_values(stopped.state)));
   }
 }
 
-// With the step stop factors at 1, the last try of a step without equilibrium is also
-// judged divergent (its errors exceed the tolerances). Left out, such a step must not end
-// the run by its divergence: left to two iterations, steps 5, 6 and 7 are left out and
-// step 8 ends the run, message for message and point for point as when they merely fail.
-TEST_F(UnconvergedPushoverStep, LeftOutStepThatDivergedDoesNotEndTheRun) {
+// With the step stop factors at 1, the tries of a step without equilibrium are also judged
+// divergent (their errors exceed the tolerances). Such a try is retried as one that merely
+// fails: the run ends at the same step, message for message and point for point.
+TEST_F(UnconvergedPushoverStep, DivergentTryIsRetriedAsOneThatFails) {
   const std::string divergent = std::string(kTwoReductions) +
                                 "SET relative STEP_STOP_DISPLACEMENT error factor 1;\n"
                                 "SET relative STEP_STOP_RESIDUAL error factor 1;\n"
@@ -176,13 +149,7 @@ TEST_F(UnconvergedPushoverStep, LeftOutStepThatDivergedDoesNotEndTheRun) {
   const WallRun r = run_wall(divergent, lateral_steps(2, 100));
   ASSERT_EQ(r.status, 0) << r.messages;
   EXPECT_GE(count_of(r.msg, "violation of the step divergence criteria"), 3u) << r.msg;
-  for (int step : {5, 6, 7})
-    EXPECT_EQ(count_of(r.msg, "Step " + std::to_string(step) +
-                                  " failed to converge after 2 step load reductions. It is left out of the capacity "
-                                  "curve, and the analysis goes on from its last iteration."),
-              1u)
-        << r.msg;
-  EXPECT_EQ(count_of(r.msg, "Step 8 failed to converge after 2 step load reductions. The model returns to its state "
+  EXPECT_EQ(count_of(r.msg, "Step 5 failed to converge after 2 step load reductions. The model returns to its state "
                             "before the step and the analysis ends there."),
             1u)
       << r.msg;
@@ -191,38 +158,10 @@ TEST_F(UnconvergedPushoverStep, LeftOutStepThatDivergedDoesNotEndTheRun) {
   EXPECT_EQ(table_body(evaluation_values(r.state)), table_body(evaluation_values(failed.state)));
 }
 
-// Left to two iterations, every step from 5 on finds no equilibrium: three are left out
-// and the fourth is taken back and ends the run, with the curve and the evaluation of the
-// run stopped after step 4.
-TEST_F(UnconvergedPushoverStep, ThreeStepsWithoutEquilibriumInARowEndTheRun) {
-  const WallRun stopped = run_wall("", lateral_steps(2, 4));
-  ASSERT_EQ(stopped.status, 0) << stopped.messages;
-  for (const char* reductions : {kTwoReductions, ""}) {
-    SCOPED_TRACE(reductions);
-    const WallRun r = run_wall(reductions, lateral_steps(2, 100));
-    ASSERT_EQ(r.status, 0) << r.messages;
-    const std::string n = reductions[0] != 0 ? "2" : "0";
-    for (int step : {5, 6, 7})
-      EXPECT_EQ(count_of(r.msg, "Step " + std::to_string(step) + " failed to converge after " + n +
-                                    " step load reductions. It is left out of the capacity curve"),
-                1u)
-          << r.msg;
-    EXPECT_EQ(count_of(r.msg, "Step 8 failed to converge after " + n +
-                                  " step load reductions. The model returns to its state before the step and the "
-                                  "analysis ends there."),
-              1u)
-        << r.msg;
-    EXPECT_EQ(r.out.find("Job: Step 9(9)"), std::string::npos) << "no step after the taken-back one";
-    for (const char* series : {"LD_DIAGRAM_VALUE_X", "LD_DIAGRAM_VALUE_Y", "PUSHOVER_ANALYSIS"})
-      EXPECT_EQ(table_body(monitor_table(r.out, series)), table_body(monitor_table(stopped.out, series))) << series;
-    EXPECT_EQ(table_body(evaluation_values(r.state)), table_body(evaluation_values(stopped.state)));
-  }
-}
-
 // The try of step 5 reaches p_d d_t with p_d 0.28 (at step 4 the displacement is 0.85 of
 // it) and the drift beyond STOREY_DLS_COEFF: judged, it would read "ULS criteria
 // satisfied", "DLS criteria failed" and "abandoned", and stop the run on the ULS alone.
-// Retried, left out or taken back, no try without equilibrium is judged: the evaluation's
+// Retried or taken back, no try without equilibrium is judged: the evaluation's
 // values, its status and memory words and its messages are those of the run stopped
 // after step 4.
 TEST_F(UnconvergedPushoverStep, TryWithoutEquilibriumLeavesNoVerdictBehind) {

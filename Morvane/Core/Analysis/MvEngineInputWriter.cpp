@@ -19,9 +19,6 @@ constexpr const char* ROMANIA_2006 = "Romania CR6+P100 2006";
 constexpr const char* ROMANIA_2013 = "Romania CR6+P100 2013";
 // A hair below 0.01: the level window of a ceiling's mid-plane.
 constexpr double LEVEL_WINDOW = 0.00999988079071045;
-// Share of the residual tolerances that the lateral steps of a pushover keep (see
-// load_steps).
-constexpr double kLateralResidualShare = 0.3;
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -764,13 +761,11 @@ class Writer {
                nv, 1.0, 1.0, f));
     if (src.backup_inp_out_files != 0) csv_block();
     put("\n\nPUSHOVER_ANALYSIS IS_ACTIVE 1\n\n");
-    // The residual tolerances measure the unbalanced forces against the whole internal
-    // force, of which the gravity is the most; the lateral force of a masonry building at
-    // its capacity is a fifth to a third of its weight. The lateral steps use a share of
-    // the tolerances so that the lateral load and the base shear agree within the
-    // tolerance's share of the lateral force.
-    put(format("SET Residual error %f ; \nSET Absolute Residual Error %f ; \n",
-               kLateralResidualShare * st.equilibrium_tolerance, kLateralResidualShare * st.force_tolerance));
+    // The engine measures the residual of a pushover's lateral steps against the lateral
+    // load they reached, so the project's tolerances hold the lateral load and the base
+    // shear together within that share, whatever the building's weight.
+    put(format("SET Residual error %f ; \nSET Absolute Residual Error %f ; \n", st.equilibrium_tolerance,
+               st.force_tolerance));
     put(text_of(st.get_step_reduction_text()));
     double length = src.step_length == -1.0 ? src.default_step_length : src.step_length;
     std::string location;

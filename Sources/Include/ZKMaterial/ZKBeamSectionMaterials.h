@@ -643,7 +643,8 @@ class ZKBeamRCMaterial : public ZKBeamSectionCheckMaterial {
                                                              unsigned int history) override;
 
   // Chord-rotation capacity factor O of the drift limits for the end forces.
-  double drift_capacity_factor(ZKFEModel* model, const ZKBeamGeometry* geometry, const RCV& forces) const;
+  double drift_capacity_factor(ZKFEModel* model, const ZKBeamGeometry* geometry, const RCV& forces,
+                               double length) const;
   // The drift-limit check with both limits scaled by O.
   unsigned int drift_limits_rc(ZKFEModel* model, const RCV& displacements_1, const RCV& displacements_2,
                                double length, const ZKBeamGeometry* geometry, RCV& forces, RCV* ultimate_first,

@@ -195,8 +195,8 @@ int ZKBeamRCMaterial::get_parameter(const CString& parameter, double& value) {
   return 1;
 }
 
-double ZKBeamRCMaterial::drift_capacity_factor(ZKFEModel* model, const ZKBeamGeometry* geometry,
-                                               const RCV& f) const {
+double ZKBeamRCMaterial::drift_capacity_factor(ZKFEModel* model, const ZKBeamGeometry* geometry, const RCV& f,
+                                               double length) const {
   const double f_c = std::max(std::fabs(F_CD), std::fabs(F_CK));
   const double b = geometry ? geometry->width : 0.0, h = geometry ? geometry->height : 0.0;
   // Without a concrete strength or a section the capacity formula has no meaning: no factor.
@@ -208,11 +208,16 @@ double ZKBeamRCMaterial::drift_capacity_factor(ZKFEModel* model, const ZKBeamGeo
       if (const auto* bars = dynamic_cast<const ZKBeamReinfBarMaterial*>(static_cast<ZKMaterial*>(model->materials(index))))
         f_yw = std::fabs(bars->F_YD);
   }
+  // The shear span of the end that carries the larger moment, where the member's chord
+  // rotation capacity is reached; never below half the length, that of a member framed at
+  // both ends. An end whose moment was cut to next to nothing (a section without bars has
+  // no bending resistance) would otherwise give a span of zero and a member that fails at
+  // any drift, decided by the rounding of that moment.
   auto shear_span = [&](int v, int m) {
     const double V = std::hypot(f(v), f(v + 1)), M = std::hypot(f(m), f(m + 1));
     return V > kRel * M ? M / V : 1.0;
   };
-  const double L_V = std::min(shear_span(2, 5), shear_span(8, 11));
+  const double L_V = std::max({shear_span(2, 5), shear_span(8, 11), std::fabs(length) / 2.0});
   const double nu = std::fabs(f(1)) / (h * b * f_c);
   const double s = STIRRUPS_SPACING;
   const double alpha = (1.0 - 0.5 * s / h) * (1.0 - 0.5 * s / b) * (1.0 - b * b / (6.0 * h * b));
@@ -231,7 +236,7 @@ unsigned int ZKBeamRCMaterial::drift_limits_rc(ZKFEModel* model, const RCV& d1, 
                                                unsigned int history) const {
   // The capacity factor only where a limit is compared with the drift.
   const double O =
-      zk_beam_drift::reads_displacements(status, history) ? drift_capacity_factor(model, geometry, forces) : 1.0;
+      zk_beam_drift::reads_displacements(status, history) ? drift_capacity_factor(model, geometry, forces, length) : 1.0;
   return drift_limits_with(d1, d2, length, forces, ultimate_first, ultimate_second, status, history,
                            O * SHEAR_DRIFT_COEFF, O * FLEX_DRIFT_COEFF);
 }
