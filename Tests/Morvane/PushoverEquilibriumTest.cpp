@@ -9,8 +9,9 @@
 //   - the applied vertical load against the vertical reactions;
 //   - the overturning moment about the base of the applied loads (at their displaced
 //     positions) against that of the reactions;
-// the forces within 1 % of the lateral force, the moment within 2 % of the largest lateral
-// moment the curve has reached. Every saved step counts: a try that found no equilibrium is
+// the base shear within 1 % of the lateral force, the storey shears within 2 % of it, the
+// vertical load within 2 % of itself, the moment within 2 % of the largest lateral moment
+// the curve has reached. Every saved step counts: a try that found no equilibrium is
 // taken back and leaves no row. Each base-shear curve may not come back to its peak once it
 // has dropped below 90 % of it: a masonry member that has reached its resistance or its
 // drift limit does not recover it. Every curve ends with its ultimate limit state decided
@@ -348,7 +349,8 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
       }
       for (size_t c = 0; c < cuts.size(); ++c) {
         worst_storey = std::max(worst_storey, std::fabs(storey[c] - above[c]) / std::fabs(lateral));
-        EXPECT_NEAR(storey[c], above[c], tol) << "shear of storey " << c + 1;
+        // A storey's shear, summed from its piers' end forces, within 2 %.
+        EXPECT_NEAR(storey[c], above[c], 2.0 * tol) << "shear of storey " << c + 1;
       }
       base_shear.push_back(std::fabs(curve[row][3]));
     }

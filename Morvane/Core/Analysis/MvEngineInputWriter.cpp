@@ -19,6 +19,9 @@ constexpr const char* ROMANIA_2006 = "Romania CR6+P100 2006";
 constexpr const char* ROMANIA_2013 = "Romania CR6+P100 2013";
 // A hair below 0.01: the level window of a ceiling's mid-plane.
 constexpr double LEVEL_WINDOW = 0.00999988079071045;
+// Share of the residual tolerances that the lateral steps of a pushover keep (see
+// load_steps).
+constexpr double kLateralResidualShare = 0.5;
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -762,10 +765,11 @@ class Writer {
     if (src.backup_inp_out_files != 0) csv_block();
     put("\n\nPUSHOVER_ANALYSIS IS_ACTIVE 1\n\n");
     // The engine measures the residual of a pushover's lateral steps against the lateral
-    // load they reached, so the project's tolerances hold the lateral load and the base
-    // shear together within that share, whatever the building's weight.
-    put(format("SET Residual error %f ; \nSET Absolute Residual Error %f ; \n", st.equilibrium_tolerance,
-               st.force_tolerance));
+    // load they reached, whatever the building's weight. The norm of the residual spreads
+    // over the nodes, while the base shear sums it: half the tolerances keep the lateral
+    // load and the base shear together within the tolerance's share.
+    put(format("SET Residual error %f ; \nSET Absolute Residual Error %f ; \n",
+               kLateralResidualShare * st.equilibrium_tolerance, kLateralResidualShare * st.force_tolerance));
     put(text_of(st.get_step_reduction_text()));
     double length = src.step_length == -1.0 ? src.default_step_length : src.step_length;
     std::string location;
