@@ -131,6 +131,38 @@ double factor_before_step(const ZKFEModel& model, AO<SId<int, int, ZKLoadCase>>&
   return factor;
 }
 
+// The relaxation of a sequence of corrections that shrink by a nearly constant ratio
+// (Irons and Tuck's form of Aitken's): each factor from the last two corrections, the
+// first 1, and never below the plain correction nor beyond a tenfold one.
+class Relaxation {
+ public:
+  double factor(const ZKGlobalVector& correction, int n) {
+    if (previous_.size() == static_cast<std::size_t>(n)) {
+      double along = 0.0, change = 0.0;
+      for (int k = 1; k <= n; ++k) {
+        const double d = correction(k) - previous_[k - 1];
+        along += previous_[k - 1] * d;
+        change += d * d;
+      }
+      if (change > kTiny) omega_ = std::clamp(-omega_ * along / change, 1.0, 10.0);
+    }
+    previous_.resize(n);
+    for (int k = 1; k <= n; ++k) previous_[k - 1] = correction(k);
+    return omega_;
+  }
+
+ private:
+  std::vector<double> previous_;
+  double omega_ = 1.0;
+};
+
+// The sum of |v(k)| over the first n equations.
+double absolute_sum(const ZKGlobalVector& v, int n) {
+  double sum = 0.0;
+  for (int k = 1; k <= n; ++k) sum += std::fabs(v(k));
+  return sum;
+}
+
 }  // namespace
 
 void ZKStructures::name_unsettled_members() {
@@ -385,6 +417,8 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     failed_members.clear();
     unsettled_members.clear();
   }
+  // The relaxation of the corrections (below) starts anew with each matrix.
+  Relaxation relaxation;
   auto take_failed_members = [&](bool new_matrix) {
     std::vector<std::string> named;
     {
@@ -403,6 +437,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(uT, out, 0, 1, 1); }
     check_singularity(&uT);
     f = sel.product(uT, uT);
+    relaxation = Relaxation();
   };
 
   // Predictor.
@@ -418,13 +453,15 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   displacement_norm_reference += std::max(u.norm(), displacement_floor(*this));
   // The residual of a pushover's lateral step is measured against the lateral load it
   // has reached, not against the internal forces, which carry the building's weight too:
-  // against those the unbalanced share of the base shear would grow with the height.
+  // against those the unbalanced share of the base shear would grow with the height. The
+  // largest unbalanced nodal force is measured against the whole lateral force, the base
+  // shear, as the largest internal force would be.
   auto* pushover = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
   const bool lateral = pushover != nullptr && pushover->is_active != 0;
   const double reached = lateral ? std::fabs(factor_before_step(*this, cases, coeffs) + lambda) : 0.0;
   const double R = std::max(lateral ? reached * reference_load.norm(nf) : ZKGlobalVector::norm(global_forces),
                             d * negligible_residual_rel * N);
-  const double A = std::max(lateral ? reached * reference_load.max_abs(nf) : ZKGlobalVector::max_abs(global_forces),
+  const double A = std::max(lateral ? reached * absolute_sum(reference_load, nf) : ZKGlobalVector::max_abs(global_forces),
                             negligible_residual_abs);
   const double D = displacement_norm_reference;
   add_rhs_bcs(dlambda, 0, 1, 1);
@@ -447,6 +484,11 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   take_failed_members(!stopped);
 
   const double limit = al_state.line_search_tolerance;
+  // The lateral steps of a pushover iterate with the matrix of the step's start, far
+  // stiffer than the building once its piers reach their resistance: the corrections then
+  // shrink by a nearly constant ratio, and their relaxation takes most of the iterations
+  // out (a line search, where one runs, scales them itself).
+  const bool accelerated = lateral && !ls;
   while (!stopped && current_iteration < iterations) {
     ++current_iteration;
     report_task(8, task, 0, current_iteration, 1);
@@ -455,6 +497,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(du, out, 0, 1, 0); }
     check_singularity(&du);
     eta = al_state.displacement_factor;
+    if (accelerated) eta *= relaxation.factor(du, nf);
     const double k = (1.0 - eta) / eta;
     double p2 = 0.0, p3 = 0.0, p4 = 0.0, p5 = 0.0, Z = 0.0, dlam = 0.0;
     if (al) {

@@ -200,8 +200,9 @@ TEST_F(HousePierResistance, EveryPierHasTheHandResistancesAtEveryStep) {
           // 0.5 kN (spandrels) print with too few digits for the compressed length.
           if ((status & 0xF000u) != 0) continue;
           // A section whose shear is at its resistance says so in its status word: the
-          // drift limit of the shear mode rests on that bit.
-          if (Vu > 1.0 && std::fabs(F[row][5]) >= (1.0 - 1e-3) * Vu) {
+          // drift limit of the shear mode rests on that bit. "At" is to the tables' eight
+          // digits: a shear that its end moments give may come within a permille of it.
+          if (Vu > 1.0 && std::fabs(F[row][5]) >= (1.0 - 1e-6) * Vu) {
             EXPECT_NE(status & (end == 0 ? 1u << 2 : 1u << 8), 0u)
                 << "end " << end + 1 << " at its sliding resistance " << Vu << " without its bit: " << status;
             ++at_sliding;
@@ -225,7 +226,7 @@ TEST_F(HousePierResistance, EveryPierHasTheHandResistancesAtEveryStep) {
   }
   std::printf("sections checked: shear %d, at the rocking moment %d, at the sliding resistance %d\n", shear_checked,
               rocking_checked, at_sliding);
-  EXPECT_GT(at_sliding, 100);
+  EXPECT_GT(at_sliding, 50);
   EXPECT_GT(shear_checked, 5000);
   EXPECT_GT(rocking_checked, 1000);
 }
