@@ -12,6 +12,7 @@
 
 #include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_output.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshRaised.h"
 #include "ZKArchiveBytes.h"
@@ -515,6 +516,31 @@ TEST_F(VmeshRunTest, DamagedStreamsAreRefused) {
         [&] { zk_test::load_bytes(c.bytes, [](CArchive& ar) { zelto_read_model_from_archive(ar); }); });
     EXPECT_EQ(r.number, c.message) << r.text;
     EXPECT_EQ(vmesh_run.fresh, 1) << "the model being read is gone";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The peak listing memory in kB, (P - 1) / 1024 + 1, or from 1e9 bytes on in MB,
+// (P - 1) / 2^20 + 1, printed with no decimals: rounded, not cut.
+TEST_F(VmeshRunTest, MemoryConsumedIsRoundedFromThePeak) {
+  struct Case {
+    double peak;
+    const char* line;
+  };
+  const Case cases[] = {{2048.0, "Memory consumed                 3 kB"},
+                        {1024.0, "Memory consumed                 2 kB"},
+                        {0.0, "Memory consumed                 1 kB"},
+                        {1536.0, "Memory consumed                 2 kB"},
+                        {2e9, "Memory consumed              1908 MB"}};
+  for (const Case& c : cases) {
+    io.err.str("");
+    io.msg.str("");
+    vmesh_session_scope session;
+    vmesh_print_memory_consumed(c.peak);
+    EXPECT_NE(shown().find(c.line), std::string::npos) << c.peak << ": " << shown();
   }
 }
 
