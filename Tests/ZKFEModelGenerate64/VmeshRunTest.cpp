@@ -254,6 +254,21 @@ TEST_F(VmeshRunTest, OptionWordsSetTheirValuesWithinTheirRanges) {
   EXPECT_EQ(o.renumbering, 0);
 }
 
+// Option values may be variables and expressions of the engine input: the evaluator
+// gives them, integers rounded; plain words that are neither stay errors.
+TEST_F(VmeshRunTest, OptionValuesGoThroughTheEvaluator) {
+  ASSERT_EQ(run("EVAL =lines=40\n").number, -1);
+  const vmesh_options_rec& o = vmesh_settings.o;
+  ASSERT_EQ(parse("-L =lines*5 -d =lines/16").number, -1) << io.err.str();
+  EXPECT_EQ(o.listing_size, 200);
+  EXPECT_EQ(o.default_size, 2.5);
+  ASSERT_EQ(parse("-L =lines+0.6").number, -1);
+  EXPECT_EQ(o.listing_size, 41);
+  EXPECT_EQ(parse("-L =lines/8").number, 3027) << "the value is held to the option's range";
+  EXPECT_EQ(parse("-L lines").number, 3030);
+  EXPECT_EQ(parse("-d lines").number, 3031);
+}
+
 // The sizes a run uses are derived from the values as given, so continued runs derive
 // the same sizes again instead of growing them by their factors.
 TEST_F(VmeshRunTest, DerivedSizesComeFromTheRawValuesAtEveryRun) {
