@@ -560,3 +560,29 @@ TEST_F(VmeshRunTest, MemoryConsumedIsRoundedFromThePeak) {
 }
 
 }  // namespace
+
+namespace {
+
+// Thirty parameter words are the most a message takes; a warning with more ends the run
+// with 3871, unless warnings are off ("-W"), when the warning is not even looked at.
+TEST_F(VmeshRunTest, WarningWithTooManyWordsEndsTheRunOnlyWhenWarningsAreShown) {
+  auto words = [](int n) {
+    std::string text;
+    for (int k = 1; k <= n; ++k) text += (k > 1 ? " w" : "w") + std::to_string(k);
+    return text;
+  };
+  struct Case {
+    int words, warnings_off, raised;
+  };
+  const Case cases[] = {{30, 0, -1}, {31, 0, 3871}, {31, 1, -1}, {30, 1, -1}};
+  for (const Case& c : cases) {
+    vmesh_session_scope session;
+    vmesh_run.warnings_off = c.warnings_off;
+    const std::string text = words(c.words);
+    const zk_test::Raised r = vmesh_raised([&] { VMESH_WARNING(8266, "%s", text.c_str()); });
+    EXPECT_EQ(r.number, c.raised) << c.words << " words, warnings off " << c.warnings_off << ": " << r.text;
+    vmesh_run.warnings_off = 0;
+  }
+}
+
+}  // namespace
