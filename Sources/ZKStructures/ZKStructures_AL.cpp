@@ -11,6 +11,7 @@
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
+#include "ZKStep/ZKArcLengthSelections.h"
 #include "ZKStructuresStep.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKStream.h"
@@ -92,6 +93,10 @@ void resolve_processed_dofs(ZKArcLength& al) {
         const int e = ZKGlobalMatrix::get_global_dof(node, dof, 1);
         if (e > 0) found.emplace(e, c);
       }
+  }
+  for (const ZKSelectedDof& d : zk_arc_length_selected_dofs(al, *zk_current_fe_model())) {
+    const int e = ZKGlobalMatrix::get_global_dof(d.node, d.dof, 1);
+    if (e > 0) found.emplace(e, d.coeff);
   }
   for (const auto& [e, c] : found) {
     al.processed_equations.Add(e);
