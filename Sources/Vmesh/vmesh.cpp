@@ -106,6 +106,18 @@ void print_statistics() {
   vmesh_output_message(stdout, "\n");
 }
 
+}  // namespace
+
+// Not rounded down: the conversion rounds, so 2048 bytes show as 3 kB.
+void vmesh_print_memory_consumed(double peak) {
+  if (peak >= 1e9)
+    vmesh_output_message(stdout, "Memory consumed      %12.0f MB\n", (peak - 1) / 1048576.0 + 1);
+  else
+    vmesh_output_message(stdout, "Memory consumed      %12.0f kB\n", (peak - 1) / 1024.0 + 1);
+}
+
+namespace {
+
 int digits(double x) { return x > 0.0 ? static_cast<int>(std::trunc(std::log10(x))) + 1 : 1; }
 
 void print_profile() {
@@ -121,11 +133,7 @@ void print_time_and_memory() {
   char elapsed[32];
   std::snprintf(elapsed, sizeof elapsed, "%10.0f", wall_clock() - vmesh_run.start_time);
   vmesh_output_message(stdout, "Real time consumed     %s sec\n", elapsed);
-  const double p = vmesh_run.memory_peak;
-  if (p >= 1e9)
-    vmesh_output_message(stdout, "Memory consumed      %12.0f MB\n", std::floor((p - 1) / 1048576.0) + 1);
-  else
-    vmesh_output_message(stdout, "Memory consumed      %12.0f kB\n", std::floor((p - 1) / 1024.0) + 1);
+  vmesh_print_memory_consumed(vmesh_run.memory_peak);
   vmesh_output_message(stdout, "\n");
 }
 
@@ -174,8 +182,8 @@ void run_mesh_generation() {
   vmesh_add_discretization_progress(vmesh_discretization.shares[0]);
   vmesh_discretize_model();
   vmesh_run.discretized = 1;
-  vmesh_renumber_mesh();
   zelto_report_task_end(1);
+  vmesh_renumber_mesh();
   vmesh_calculate_quality();
   timing("Discretization done");
   // The fronts' neighbourhood table is not read by the hand-over: it goes before the

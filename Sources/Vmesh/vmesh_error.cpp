@@ -202,13 +202,14 @@ void vmesh_zelto_error(int line, const char* file, const char* stamp, int type, 
 }
 
 void vmesh_zelto_warning(int line, const char* file, const char* stamp, int number, const char* format, ...) {
+  // Warnings off: not even the count of the parameters is checked.
+  if (vmesh_run.warnings_off != 0) return;
   va_list args;
   va_start(args, format);
   const std::string text = bounded(kParameterBuffer, format, args);
   va_end(args);
   const std::vector<std::string> w = words(text);
   if (w.size() > kMaxParameters) vmesh_zelto_error(line, file, stamp, VMESH_MANIP_ERROR, 3871, "", nullptr);
-  if (vmesh_run.warnings_off != 0) return;
   const int issue = repeat_issue(number);
   if (issue == 0) return;
   const std::vector<const char*> p = pointers(w);

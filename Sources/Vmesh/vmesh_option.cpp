@@ -15,6 +15,7 @@
 
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/zelto_glue.h"
+#include "ZKUtils/ZKConvert.h"
 
 vmesh_settings_rec vmesh_settings;
 
@@ -81,6 +82,12 @@ struct Cursor {
 long read_int(Cursor& c) {
   const char* w = c.next();
   if (w == nullptr) option_error(3026);
+  // A variable or expression of the engine input ("=..." or a quoted one).
+  long given = 0;
+  if (zkinp_evaluate_token_zkint(w, given) != 0) {
+    if (given < INT32_MIN || given > INT32_MAX) option_error(3030);
+    return given;
+  }
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(w, &end, 10);
@@ -91,6 +98,11 @@ long read_int(Cursor& c) {
 double read_real(Cursor& c) {
   const char* w = c.next();
   if (w == nullptr) option_error(3026);
+  double given = 0.0;
+  if (zkinp_evaluate_token_zkreal(w, given) != 0) {
+    if (!std::isfinite(given)) option_error(3031);
+    return given;
+  }
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(w, &end);

@@ -20,7 +20,7 @@
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
-ZK_IMPLEMENT_OBJECT(ZKCopyNodeSelection, ZKMacroElement, 1)
+ZK_IMPLEMENT_OBJECT(ZKCopyNodeSelection, ZKMacroElement, 2)
 
 namespace {
 
@@ -56,13 +56,17 @@ ZKCopyNodeSelection& ZKCopyNodeSelection::operator=(const ZKCopyNodeSelection& s
 
 void ZKCopyNodeSelection::Serialize(CArchive& ar) {
   ZKMacroElement::Serialize(ar);
-  if (!ar.IsStoring() && get_archive_version_id(GetThisClass()) <= 0)
-    throw_zk(ZKException, 303, "archive_version_id > 0");
+  const int version = ar.IsStoring() ? 2 : get_archive_version_id(GetThisClass());
+  if (version <= 0) throw_zk(ZKException, 303, "archive_version_id > 0");
   if (ar.IsStoring())
     ar << copy_count << input_nodeprop;
   else
     ar >> copy_count >> input_nodeprop;
-  source_group.Serialize(ar);
+  // The first schema has no source group.
+  if (version >= 2)
+    source_group.Serialize(ar);
+  else
+    source_group = SId<int, int, ZKElementGroup>();
   source_nodeprops.Serialize(ar);
   source_node_ids.Serialize(ar);
 }

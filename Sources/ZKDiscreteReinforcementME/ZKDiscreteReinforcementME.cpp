@@ -204,7 +204,7 @@ int ZKDiscreteReinforcementME::read() {
   int copies = 0;
   AB_UM<double, double> shifts[3];
   int clauses = 0;
-  for (;;) {
+  for (bool done = false; !done;) {
     int k = zkinp.read_keyword(K_COUNT, kBarKeywords);
     if (k < 0) {
       if (ZKMacroElement::read() == 0) break;
@@ -242,9 +242,9 @@ int ZKDiscreteReinforcementME::read() {
         break;
       }
       case K_SELECTION:
-        // Alone it belongs to the macro-element reader.
-        zkinp.putback(CString("SELECTION"));
-        if (ZKMacroElement::read() == 0) syntax_error();
+        // Alone the word is only taken away: what follows is the macro-element reader's, as
+        // a word outside the table is.
+        if (ZKMacroElement::read() == 0) done = true;
         break;
       case K_TINY: tiny = 1; break;
       case K_NORMAL: tiny = 0; break;
@@ -368,6 +368,29 @@ void ZKDiscreteReinforcementME::make_copies(int count, const AB_UM<double, doubl
   }
 }
 
+namespace {
+
+// An id of an element group that is there (a group not yet or no longer defined has no place).
+bool names_group(ZKFEModel& model, const ZKSmartIdBase<int, int>& id) {
+  const int p = static_cast<int>(id);
+  return p >= 1 && p <= model.element_groups.GetSize() && static_cast<int>(model.element_groups(p).group_id) >= 1;
+}
+
+}  // namespace
+
+// A host group that no longer resolves does not matter to a bar that was generated, as
+// long as every element it made is still there.
+bool ZKDiscreteReinforcementME::generated_elements_stand(ZKFEModel& model) const {
+  if (bar_nodes.GetSize() == 0) return false;
+  const int g = std::abs(static_cast<int>(group_id));
+  for (int i = 1; i <= generated_elements.GetSize(); ++i) {
+    const int e = std::abs(static_cast<int>(generated_elements(i)));
+    if (g < 1 || g > model.element_groups.GetSize() || e < 1 || e > model.element_groups(g).elements.GetSize())
+      return false;
+  }
+  return true;
+}
+
 void ZKDiscreteReinforcementME::check() {
   ZKMacroElement::check();
   ZKFEModel& model = current_model();
@@ -379,12 +402,16 @@ void ZKDiscreteReinforcementME::check() {
       const ZKSmartIdBase<int, int>* first = interval.from;
       const ZKSmartIdBase<int, int>* last = interval.to;
       const char* item = nullptr;
-      if (first == nullptr || static_cast<int>(*first) < 1)
+      if (first == nullptr)
         item = "interval_from";
-      else if (last == nullptr || static_cast<int>(*last) < 1)
+      else if (last == nullptr)
         item = "interval_to";
       else if (interval.by < 1)
         item = "interval_by";
+      else if (!names_group(model, *first) && !generated_elements_stand(model))
+        item = "interval_from";
+      else if (!names_group(model, *last) && !generated_elements_stand(model))
+        item = "interval_to";
       if (item != nullptr) throw_zk(ZKStructuresGenerateExc, 302, label(&gen).GetString(), item);
     }
   }

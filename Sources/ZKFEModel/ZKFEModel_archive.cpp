@@ -834,7 +834,7 @@ void ZKFEModel::Serialize(CArchive& ar) {
       nodes.Serialize(ar);
       global_forces.Serialize(ar);
       global_external_loads.Serialize(ar);
-      // The extra right-hand sides have no member in the model yet: their place stays empty.
+      extra_rhs_bcs.Serialize(ar);
     }
     if ((flags & 0x400u) != 0) element_groups.Serialize(ar);
   }

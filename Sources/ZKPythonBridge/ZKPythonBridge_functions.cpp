@@ -16,9 +16,9 @@ namespace {
 }
 
 [[noreturn]] void argument_error(double x) {
-  CString text;
-  text.Format("%g", x);
-  python_error("Cannot access argument x: %s", text.GetString());
+  CString message;
+  message.Format("Cannot access argument x: %g", x);
+  throw_zk_in(zkinp, ZKInpFExc, 527, message);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The arc-length dof list of SET LOCATION: the node and dof intervals with their weights
 // and the selections that add to them.
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKSmartId.h"
 #include "ZKInterval/ZKSmartIdInterval.h"
 #include "ZKStep/ZKArcLength.h"
+#include "ZKStep/ZKArcLengthSelections.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKInpFExc.h"
@@ -29,7 +33,46 @@ ZKSmartIdBase<int, int>* new_bound(const char* class_name) {
   return id;
 }
 
+// A named list of the selection commands, null when the name is empty or holds another kind.
+template <class List>
+const List* named_list(ZKFEModel& model, const CString& name) {
+  AOp_UM<Op_UM<ZKObject*>>* heap = zk_named_selections(&model);
+  if (heap == nullptr || name.IsEmpty()) return nullptr;
+  int index = 0;
+  ZKObject* found = get_object_ptr(*heap, name.GetString(), index, -1, 0);
+  return index >= 1 ? dynamic_cast<const List*>(found) : nullptr;
+}
+
+// The coefficients: a real list, or an integer one taken as reals.
+std::vector<double> coefficients(ZKFEModel& model, const CString& name) {
+  std::vector<double> values;
+  if (const auto* reals = named_list<AB_UM<double, double>>(model, name)) {
+    for (int i = 1; i <= reals->GetSize(); ++i) values.push_back((*reals)(i));
+  } else if (const auto* ints = named_list<AB_UM<int, int>>(model, name)) {
+    for (int i = 1; i <= ints->GetSize(); ++i) values.push_back((*ints)(i));
+  }
+  return values;
+}
+
 }  // namespace
+
+std::vector<ZKSelectedDof> zk_arc_length_selected_dofs(const ZKArcLength& al, ZKFEModel& model) {
+  std::vector<ZKSelectedDof> selected;
+  const auto* nodes = named_list<AB_UM<int, int>>(model, al.node_selection);
+  if (nodes == nullptr) return selected;
+  const auto* dofs = named_list<AB_UM<int, int>>(model, al.dof_selection);
+  const std::vector<double> coeffs = coefficients(model, al.coeff_selection);
+  for (int i = 1; i <= nodes->GetSize(); ++i) {
+    const int node = model.nodes_smart_ids_map.get_id((*nodes)(i), -1, 1);
+    if (node < 1 || node > model.nodes.GetSize()) continue;
+    ZKSelectedDof d;
+    d.node = node;
+    if (dofs != nullptr && dofs->GetSize() > 0) d.dof = (*dofs)(i <= dofs->GetSize() ? i : dofs->GetSize());
+    if (static_cast<std::size_t>(i) <= coeffs.size()) d.coeff = coeffs[i - 1];
+    selected.push_back(d);
+  }
+  return selected;
+}
 
 void ZKArcLength::read_processed_dofs() {
   int n_node = 0, n_dof = 0, n_coeff = 0;

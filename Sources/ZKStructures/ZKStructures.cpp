@@ -3,6 +3,7 @@
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructures/ZKPushoverDataItems.h"
 #include "ZKStructures/ZKEigenCharacteristics.h"
+#include "ZKStructuresGapNodes.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -243,6 +244,7 @@ void ZKStructures::Serialize(CArchive& ar) {
         serialize_eigenvalues(ar, step_heap);
       }
     }
+    if (!storing && (serialize_flags & 0x400u) != 0) zk_exchange_old_gap_nodes(*this);
     if (nodal && v >= 6) {
       nodal_temperatures.Serialize(ar);
       if (storing) ar << base_temperature; else ar >> base_temperature;

@@ -11,6 +11,7 @@
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
+#include "ZKStep/ZKArcLengthSelections.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructuresStep.h"
 #include "ZKUtils/ZKConvert.h"
@@ -75,7 +76,8 @@ struct Selection {
 };
 
 // The LOCATION entries as equations of the current numbering, sorted, each with its
-// entry's coefficient (1 when it has none); a dof the node does not have adds nothing.
+// entry's coefficient (1 when it has none; a dof named twice weighs with their sum); a
+// dof the node does not have adds nothing.
 void resolve_processed_dofs(ZKArcLength& al) {
   al.processed_equations.RemoveAll();
   al.processed_equation_coeffs.RemoveAll();
@@ -91,8 +93,12 @@ void resolve_processed_dofs(ZKArcLength& al) {
     for (nodes.reset(); nodes.get_next(node) != 0;)
       for (dofs.reset(); dofs.get_next(dof) != 0;) {
         const int e = ZKGlobalMatrix::get_global_dof(node, dof, 1);
-        if (e > 0) found.emplace(e, c);
+        if (e > 0) found[e] += c;
       }
+  }
+  for (const ZKSelectedDof& d : zk_arc_length_selected_dofs(al, *zk_current_fe_model())) {
+    const int e = ZKGlobalMatrix::get_global_dof(d.node, d.dof, 1);
+    if (e > 0) found[e] += d.coeff;
   }
   for (const auto& [e, c] : found) {
     al.processed_equations.Add(e);

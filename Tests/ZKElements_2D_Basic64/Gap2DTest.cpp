@@ -238,4 +238,53 @@ TEST_F(GapModelTest, SmoothingWritesBothFaces) {
   }
 }
 
+// A model archive whose class record of the four-node gap carries the first schema holds
+// the gap's third and fourth nodes the other way round: loading exchanges them. The old
+// archive is today's with the schema word after the class name (its 32-bit length, then
+// its bytes) set to 1 and the gap's record cut to its first 26 scratch positions (all
+// 7777 here, so that they are found); today's schema loads the nodes as they were stored.
+TEST_F(GapModelTest, FirstSchemaArchiveExchangesTheThirdAndFourthNodes) {
+  ASSERT_LT(run(gap_model("ZKIsoGap<xxxx>", 4, 0.1)).number, 0);
+  model->generator = new ZKObject;
+  auto* gap = dynamic_cast<ZKIsoGap4_2D*>(model->element_groups(1).get_element_type(model.get()));
+  ASSERT_NE(gap, nullptr);
+  for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) gap->scratch_slots[i] = 7777;
+  const zk_test::Bytes today = zk_test::store_bytes([&](CArchive& ar) { model->Serialize(ar); });
+  zk_test::Bytes slots;
+  for (int i = 0; i < zk_iso::SLOT_COUNT; ++i) slots = zk_test::cat({slots, zk_test::u32(7777)});
+  const std::string name = "ZKIsoGap4_2D";
+  const zk_test::Bytes record =
+      zk_test::cat({zk_test::u32(static_cast<unsigned>(name.size())), zk_test::Bytes(name.begin(), name.end())});
+  const auto at = std::search(today.begin(), today.end(), record.begin(), record.end());
+  ASSERT_NE(at, today.end());
+  const std::size_t schema = static_cast<std::size_t>(at - today.begin()) + record.size();
+  ASSERT_EQ(zk_test::Bytes(today.begin() + static_cast<long>(schema), today.begin() + static_cast<long>(schema + 4)),
+            zk_test::u32(3));
+  zk_test::Bytes old = today;
+  const zk_test::Bytes one = zk_test::u32(1);
+  std::copy(one.begin(), one.end(), old.begin() + static_cast<long>(schema));
+  const auto positions = std::search(old.begin(), old.end(), slots.begin(), slots.end());
+  ASSERT_NE(positions, old.end());
+  old.erase(positions + 26 * 4, positions + 29 * 4);
+
+  struct Case {
+    const zk_test::Bytes* bytes;
+    std::vector<int> nodes;
+  };
+  const Case cases[] = {{&today, {1, 2, 3, 4}}, {&old, {1, 2, 4, 3}}};
+  for (const Case& c : cases) {
+    auto loaded = std::make_unique<ZKStructures>();
+    loaded->generator = new ZKObject;
+    zk_test::load_bytes(*c.bytes, [&](CArchive& ar) { loaded->Serialize(ar); });
+    ASSERT_EQ(loaded->element_groups.GetSize(), 1);
+    ZKElement& element = loaded->element_groups(1).elements(1);
+    ASSERT_EQ(element.incidences.GetSize(), 4);
+    for (int k = 1; k <= 4; ++k)
+      EXPECT_EQ(element.incidences(k).get_ref_id(), c.nodes[static_cast<size_t>(k - 1)])
+          << (c.bytes == &old ? "first schema" : "today's schema") << ", node " << k;
+    loaded.reset();
+  }
+  FE_Model_Ptr.set(model.get());
+}
+
 }  // namespace

@@ -56,7 +56,8 @@ TEST_F(ModelArchiveTest, AModelComesBackFieldByField) {
        {"task_name=wall", "task_title=Wall A", "dimension=2", "model_tag=77", "node 5=7 at5 -3.000000 4.000000",
         "group 1 element 2=11 2 3", "group 2=6 spandrel", "group 2 element 1=20 3 4 7", "element type 1=2 strip",
         "geometry 1=ZK2DGeometry 3 plate 0.300000", "material 1=ZKMaterial 9 brick", "unit 0=kN 1", "unit 1=m 0",
-        "unit 5=kPa 1", "guid 15=16", "zip_options=-mx=1", "step_load_add_execs_allowance=4"})
+        "unit 5=kPa 1", "guid 15=16", "zip_options=-mx=1", "step_load_add_execs_allowance=4",
+        "extra rhs 1=2 1 2.500000", "extra rhs 2=5 2 -0.750000"})
     EXPECT_NE(std::find(stored.begin(), stored.end(), line), stored.end()) << line;
 
   CString name = path("model.arch").c_str();

@@ -93,6 +93,8 @@ class ModelArchiveTest : public ProcessInputTest {
     model->zip_options = "-mx=1";
     model->gravity_accel = 9.5;
     model->gravity_vector(1) = 1.0;
+    // Extra right-hand sides (node 2 dof 1 and node 5 dof 2) travel with the nodes.
+    for (ZKExtraRhsBC x : {ZKExtraRhsBC(5, 2, -0.75), ZKExtraRhsBC(2, 1, 2.5)}) model->extra_rhs_bcs.allocate_id(x);
     for (int i = 0; i < 16; ++i) model->analysis_guid[i] = static_cast<unsigned char>(i + 1);
   }
 
@@ -166,6 +168,11 @@ inline std::vector<std::string> model_fields(ZKFEModel& m) {
     for (int k = 1; k <= n.coords.GetSize(); ++k) c += " " + std::to_string(n.coords(k));
     add("node " + std::to_string(i),
         std::to_string(n.node_id.get_ref_id()) + " at" + std::to_string(static_cast<int>(n.node_id)) + c);
+  }
+  for (int i = 1; i <= m.extra_rhs_bcs.GetSize(); ++i) {
+    const ZKExtraRhsBC& x = m.extra_rhs_bcs(i);
+    add("extra rhs " + std::to_string(i), std::to_string(x.node) + " " + std::to_string(x.dof) + " " +
+                                              std::to_string(x.value));
   }
   for (int i = 1; i <= m.element_types.GetSize(); ++i)
     add("element type " + std::to_string(i),

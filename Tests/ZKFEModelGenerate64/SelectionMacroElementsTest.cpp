@@ -3,12 +3,14 @@
 // coordinates and derived lists, repeated copies, and their checks and archives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GeneratorTestFixture.h"
 #include "MFC/ZKModuleStateData.h"
 #include "ZKArchiveBytes.h"
+#include "ZKRaised.h"
 #include "ZKCopyElementSelection/ZKCopyElementSelection.h"
 #include "ZKCopyNodeSelection/ZKCopyNodeSelection.h"
 #include "ZKExtrudeSpringSelection/ZKExtrudeSpringSelection.h"
@@ -304,6 +306,51 @@ TEST_F(SelectionMacroElementsTest, ChecksOfTheSpringsAndArchives) {
   EXPECT_STREQ(back.source_groupprop.GetString(), "G");
   EXPECT_STREQ(back.source_elemprop.GetString(), "S");
   ASSERT_EQ(back.source_nodeprops.GetSize(), 1);
+}
+
+// The copy node selection's own archive: schema 2 holds the source group after the input
+// list's name, here its 32-bit id alone (its smart id class was met before in the record),
+// followed by the source lists (a 16-bit count, then the names); an archive of the first
+// schema has no source group there. The old record is today's with its schema word set
+// to 1 and the group's id taken out.
+TEST_F(SelectionMacroElementsTest, FirstSchemaCopyNodeSelectionHasNoSourceGroup) {
+  ASSERT_EQ(run(std::string(kQuads) +
+                "SELECTION \"COPY_INPUT\" LIST 3 1 3\nSELECTION \"COPY_EDGE\" LIST 1\n"
+                "MACRO_ELEMENT 1 GENERATE \"ZKCopyNodeSelection\" NODES 4 5 6 SOURCE_NODES 1 2 3 SOURCE_GROUP 1 "
+                "INPUT_NODEPROP \"COPY_INPUT\" SOURCE_NODEPROP \"COPY_EDGE\" ACCOMPLISH 2\n")
+                .number,
+            -1);
+  auto& copy = *macro<ZKCopyNodeSelection>(1);
+  const zk_test::Bytes today = zk_test::store_bytes([&](CArchive& ar) { copy.Serialize(ar); });
+  ASSERT_GE(today.size(), 4u);
+  EXPECT_EQ(zk_test::Bytes(today.begin(), today.begin() + 4), zk_test::u32(2));
+  const zk_test::Bytes fields = zk_test::cat({zk_test::u32(2), zk_test::short_text("COPY_INPUT"), zk_test::u32(1),
+                                              zk_test::u16(1), zk_test::short_text("COPY_EDGE")});
+  const auto at = std::search(today.begin(), today.end(), fields.begin(), fields.end());
+  ASSERT_NE(at, today.end()) << "the copy count 2, the input list, group 1 and the source lists";
+  const long group_at = (at - today.begin()) + 4 + 1 + 10;
+  zk_test::Bytes old = today;
+  old.erase(old.begin() + group_at, old.begin() + group_at + 4);
+  const zk_test::Bytes one = zk_test::u32(1);
+  std::copy(one.begin(), one.end(), old.begin());
+
+  struct Case {
+    const char* name;
+    const zk_test::Bytes* bytes;
+    int group;
+  };
+  const Case cases[] = {{"today's schema", &today, 1}, {"first schema", &old, SId<int, int, ZKElementGroup>().get_ref_id()}};
+  for (const Case& c : cases) {
+    ZKCopyNodeSelection loaded;
+    const auto r = zk_test::raised_by([&] { zk_test::load_bytes(*c.bytes, [&](CArchive& ar) { loaded.Serialize(ar); }); });
+    ASSERT_LT(r.number, 0) << c.name << ": " << r.text;
+    EXPECT_EQ(loaded.source_group.get_ref_id(), c.group) << c.name;
+    EXPECT_EQ(loaded.copy_count, 2) << c.name;
+    EXPECT_STREQ(loaded.input_nodeprop.GetString(), "COPY_INPUT") << c.name;
+    ASSERT_EQ(loaded.source_nodeprops.GetSize(), 1) << c.name;
+    EXPECT_STREQ(loaded.source_nodeprops(1).GetString(), "COPY_EDGE") << c.name;
+    ASSERT_EQ(loaded.source_node_ids.GetSize(), 3) << c.name;
+  }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Vmesh/vmesh_discretize.h"
+#include "Vmesh/vmesh_request.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "VmeshOctreeFixture.h"
 #include "VmeshRaised.h"
@@ -459,6 +461,46 @@ TEST_F(CurveDiscretizationTest, FixedVerticesCloseInParameterMustBeApartInSpace)
       EXPECT_EQ(edges[5]->node[0], a->node);
       EXPECT_EQ(edges[5]->node[1], b->node);
     }
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A mirrored curve fixed on a physical curve is not meshed; it raises 3536 unless the
+// domain preparation exempted it, by an interval assignment or by its exemption flag 1.
+TEST_F(CurveDiscretizationTest, MirroredCurveOnAPhysicalParentNeedsAnExemption) {
+  struct Case {
+    const char* name;
+    bool interval;
+    int exempt;
+    int raised;
+  };
+  const Case cases[] = {{"no exemption", false, 0, 3536},
+                        {"exemption flag 1", false, 1, -1},
+                        {"exemption flag 2", false, 2, 3536},
+                        {"interval assignment", true, 0, -1}};
+  for (const Case& k : cases) {
+    octree(-1.0, 11.0, 1.0);
+    vmesh_curve_rec* parent = line(10.0);
+    vmesh_curve_rec* master = curve(1, {0, 0, 1, 1}, {0, 5, 0, 1, 10, 5, 0, 1});
+    vmesh_curve_rec* c = curve(1, {0, 0, 1, 1}, {0, 0, 0, 1, 5, 0, 0, 1});
+    c->parent_curve = new vmesh_parent_curve_rec{parent, 0.0, 0.5};
+    c->mirror_curve = master;
+    c->straight_exempt = k.exempt;
+    vmesh_interval_rec interval{};
+    if (k.interval) c->interval = &interval;
+    const zk_test::Raised r = zk_test::vmesh_raised([&] { vmesh_discretize_curve(c); });
+    EXPECT_EQ(r.number, k.raised) << k.name << ": " << r.text;
+    if (k.raised == 3536) EXPECT_NE(r.text.find(std::to_string(c->id)), std::string::npos) << r.text;
+    EXPECT_EQ(c->discretized, 0) << k.name;
+    EXPECT_EQ(master->discretized, 0) << k.name << ": the source is not meshed for it";
+    c->interval = nullptr;
+    delete c->parent_curve;
+    c->parent_curve = nullptr;
     TearDown();
     SetUp();
   }

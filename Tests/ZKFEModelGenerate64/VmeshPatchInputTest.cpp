@@ -16,6 +16,7 @@
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_registry.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -325,6 +326,28 @@ TEST_F(VmeshPatchInputTest, RemovedSurfaceReleasesItsCurvesAndCoincidingPatches)
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->coincide_surfaces, nullptr);
   for (int c : {5, 6, 7, 8}) EXPECT_EQ(driven(c), 1) << "curve " << c;
+}
+
+// COINCIDE SHELL links both ways and takes over the shell's coincidence group: patch 7
+// coincides with shell 2, which patch 6 coincides with already.
+TEST_F(VmeshPatchInputTest, CoincidingShellLinksBothWaysAndBringsItsGroup) {
+  ASSERT_EQ(block(kSquare + "SURFACE 1 CURVE 1 4 3 2\nSHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 3 4\nPATCH 6 " +
+                      kOutline + " COINCIDE SHELL 2\nPATCH 7 " + kOutline + " COINCIDE SHELL 2")
+                .number,
+            -1)
+      << shown();
+  vmesh_shell_rec* shell = vmesh_get_shell_by_id(2);
+  vmesh_patch_rec* six = vmesh_get_patch_by_id(6);
+  vmesh_patch_rec* seven = vmesh_get_patch_by_id(7);
+  ASSERT_NE(shell, nullptr);
+  ASSERT_NE(six, nullptr);
+  ASSERT_NE(seven, nullptr);
+  EXPECT_NE(vmesh_find_item_list(shell->coincide_patches, six), nullptr);
+  EXPECT_NE(vmesh_find_item_list(shell->coincide_patches, seven), nullptr);
+  EXPECT_NE(vmesh_find_item_list(six->coincide_shells, shell), nullptr);
+  EXPECT_NE(vmesh_find_item_list(seven->coincide_shells, shell), nullptr);
+  EXPECT_NE(vmesh_find_item_list(seven->coincide_patches, six), nullptr) << "the shell's group is taken over";
+  EXPECT_NE(vmesh_find_item_list(six->coincide_patches, seven), nullptr);
 }
 
 TEST_F(VmeshPatchInputTest, SubpatchOutlinesMergeIntoTheBoundary) {

@@ -12,6 +12,7 @@
 
 #include "GeneratorTestFixture.h"
 #include "Vmesh/vmesh_control.h"
+#include "Vmesh/vmesh_output.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshRaised.h"
 #include "ZKArchiveBytes.h"
@@ -251,6 +252,21 @@ TEST_F(VmeshRunTest, OptionWordsSetTheirValuesWithinTheirRanges) {
   EXPECT_EQ(o.output_spec, 520);
   ASSERT_EQ(parse("-r 4").number, -1);
   EXPECT_EQ(o.renumbering, 0);
+}
+
+// Option values may be variables and expressions of the engine input: the evaluator
+// gives them, integers rounded; plain words that are neither stay errors.
+TEST_F(VmeshRunTest, OptionValuesGoThroughTheEvaluator) {
+  ASSERT_EQ(run("EVAL =lines=40\n").number, -1);
+  const vmesh_options_rec& o = vmesh_settings.o;
+  ASSERT_EQ(parse("-L =lines*5 -d =lines/16").number, -1) << io.err.str();
+  EXPECT_EQ(o.listing_size, 200);
+  EXPECT_EQ(o.default_size, 2.5);
+  ASSERT_EQ(parse("-L =lines+0.6").number, -1);
+  EXPECT_EQ(o.listing_size, 41);
+  EXPECT_EQ(parse("-L =lines/8").number, 3027) << "the value is held to the option's range";
+  EXPECT_EQ(parse("-L lines").number, 3030);
+  EXPECT_EQ(parse("-d lines").number, 3031);
 }
 
 // The sizes a run uses are derived from the values as given, so continued runs derive
@@ -515,6 +531,57 @@ TEST_F(VmeshRunTest, DamagedStreamsAreRefused) {
         [&] { zk_test::load_bytes(c.bytes, [](CArchive& ar) { zelto_read_model_from_archive(ar); }); });
     EXPECT_EQ(r.number, c.message) << r.text;
     EXPECT_EQ(vmesh_run.fresh, 1) << "the model being read is gone";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The peak listing memory in kB, (P - 1) / 1024 + 1, or from 1e9 bytes on in MB,
+// (P - 1) / 2^20 + 1, printed with no decimals: rounded, not cut.
+TEST_F(VmeshRunTest, MemoryConsumedIsRoundedFromThePeak) {
+  struct Case {
+    double peak;
+    const char* line;
+  };
+  const Case cases[] = {{2048.0, "Memory consumed                 3 kB"},
+                        {1024.0, "Memory consumed                 2 kB"},
+                        {0.0, "Memory consumed                 1 kB"},
+                        {1536.0, "Memory consumed                 2 kB"},
+                        {2e9, "Memory consumed              1908 MB"}};
+  for (const Case& c : cases) {
+    io.err.str("");
+    io.msg.str("");
+    vmesh_session_scope session;
+    vmesh_print_memory_consumed(c.peak);
+    EXPECT_NE(shown().find(c.line), std::string::npos) << c.peak << ": " << shown();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Thirty parameter words are the most a message takes; a warning with more ends the run
+// with 3871, unless warnings are off ("-W"), when the warning is not even looked at.
+TEST_F(VmeshRunTest, WarningWithTooManyWordsEndsTheRunOnlyWhenWarningsAreShown) {
+  auto words = [](int n) {
+    std::string text;
+    for (int k = 1; k <= n; ++k) text += (k > 1 ? " w" : "w") + std::to_string(k);
+    return text;
+  };
+  struct Case {
+    int words, warnings_off, raised;
+  };
+  const Case cases[] = {{30, 0, -1}, {31, 0, 3871}, {31, 1, -1}, {30, 1, -1}};
+  for (const Case& c : cases) {
+    vmesh_session_scope session;
+    vmesh_run.warnings_off = c.warnings_off;
+    const std::string text = words(c.words);
+    const zk_test::Raised r = vmesh_raised([&] { VMESH_WARNING(8266, "%s", text.c_str()); });
+    EXPECT_EQ(r.number, c.raised) << c.words << " words, warnings off " << c.warnings_off << ": " << r.text;
+    vmesh_run.warnings_off = 0;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "Vmesh/vmesh_tetra.h"
 #include "Vmesh/zelto_glue.h"
 #include "VmeshMeshFixture.h"
+#include "VmeshRaised.h"
 
 namespace {
 
@@ -397,7 +398,7 @@ TEST_F(TetraFix, NodeAmongBoundaryNodesMovesOnlyAtTheFinalPass) {
 
 // A sliver (b, d, e, c) whose edge d-e has k further tetras around it and whose opposite
 // edge b-c nearly crosses d-e at its middle: a node is put between the two edges and all
-// k + 1 tetras are split, up to ten further ones; with eleven nothing changes.
+// k + 1 tetras are split, up to ten further ones; an eleventh ends the run with 3204.
 TEST_F(TetraFix, NodeInsertionSplitsTheRingOfTheSliverEdge) {
   for (int k = 3; k <= 11; ++k) {
     TearDown();
@@ -405,24 +406,20 @@ TEST_F(TetraFix, NodeInsertionSplitsTheRingOfTheSliverEdge) {
     vmesh_tetra_rec* T = ring(k);
     vmesh_node_rec *d = nodes[0], *e = nodes[1];
     const double v0 = total_volume();
-    const int edges0 = d->num_edges + e->num_edges;
-    const auto tetras0 = live_tetras().size();
     vmesh_fix_threshold = vmesh_get_tetra_quality(T, nullptr);
-    const int made = vmesh_insert_node(T, d, e);
-    if (k <= VMESH_MAX_TETRAS) {
-      ASSERT_EQ(made, 1) << "k = " << k;
-      EXPECT_EQ(live_tetras().size(), 2u * (k + 1)) << "k = " << k;
-      EXPECT_EQ(vmesh_find_edge(d, e), nullptr);
-      ASSERT_EQ(R->node_listing()->count, 1);
-      auto* J = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing(), 1));
-      EXPECT_NEAR(J->point[2], 0.0, 1e-15);
-      EXPECT_EQ(J->num_edges, k + 3) << "joined to d, e and every ring node";
-    } else {
-      EXPECT_EQ(made, 0);
-      EXPECT_EQ(live_tetras().size(), tetras0);
-      EXPECT_EQ(d->num_edges + e->num_edges, edges0);
-      EXPECT_EQ(R->node_listing()->count, 0);
+    if (k > VMESH_MAX_TETRAS) {
+      const zk_test::Raised r = zk_test::vmesh_raised([&] { vmesh_insert_node(T, d, e); });
+      EXPECT_EQ(r.number, 3204) << r.text;
+      EXPECT_NE(r.text.find("Too many connected tetras (increase VMESH_MAX_TETRAS)"), std::string::npos) << r.text;
+      continue;
     }
+    ASSERT_EQ(vmesh_insert_node(T, d, e), 1) << "k = " << k;
+    EXPECT_EQ(live_tetras().size(), 2u * (k + 1)) << "k = " << k;
+    EXPECT_EQ(vmesh_find_edge(d, e), nullptr);
+    ASSERT_EQ(R->node_listing()->count, 1);
+    auto* J = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(R->node_listing(), 1));
+    EXPECT_NEAR(J->point[2], 0.0, 1e-15);
+    EXPECT_EQ(J->num_edges, k + 3) << "joined to d, e and every ring node";
     EXPECT_NEAR(total_volume(), v0, 1e-14) << "k = " << k;
     expect_valid();
   }

@@ -323,4 +323,23 @@ TEST(VmeshTetraPyram, SquareOfUnitSizesGetsTheRegularPyramidsApex) {
   EXPECT_GT(vmesh_get_pyram_volume(below), 0.0);
 }
 
+// A quadrilateral of a region meshed with iso hexahedra gets the lower apex, half the
+// edge above the centre, as one with an edge on a curve does.
+TEST(VmeshTetraPyram, SquareOfAnIsoRegionGetsTheLowerApex) {
+  for (const int iso : {0, 1}) {
+    boundary b;
+    b.quads.push_back({b.add_point({0, 0, 0}), b.add_point({1, 0, 0}), b.add_point({1, 1, 0}), b.add_point({0, 1, 0})});
+    b.size = 1.0;
+    front_model m(b, 1.0, 1.5);
+    m.region->factor = 0.0f;
+    m.region->iso = iso;
+    vmesh_front_state.side = 0;
+    vmesh_quad_rec* q = m.quads[0];
+    vmesh_generate_pyram(&q, nullptr);
+    ASSERT_EQ(q->elem[0].type(), VMESH_ELEM_PYRAM) << "iso " << iso;
+    const auto* p = static_cast<const vmesh_pyram_rec*>(q->elem[0].elem());
+    EXPECT_NEAR(p->node[4]->point[2], iso != 0 ? 0.5 : 0.707106781, 1e-7) << "iso " << iso;
+  }
+}
+
 }  // namespace

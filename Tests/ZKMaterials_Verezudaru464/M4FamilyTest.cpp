@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -706,6 +707,87 @@ TEST_F(MicroplaneOutputTest, EachMaterialRegistersItsResultAttributesOnce) {
     registration();
     EXPECT_EQ(output.GetSize(), size);
   }
+}
+
+}  // namespace
+
+// ---- the archive layout of the M4 material ----
+
+namespace {
+
+// A real matrix as its archive holds it: rows, columns, the entries column by column.
+zk_test::Bytes matrix_bytes(int rows, int columns, const std::function<double(int, int)>& entry) {
+  zk_test::Bytes b = zk_test::cat({zk_test::u32(static_cast<unsigned>(rows)), zk_test::u32(static_cast<unsigned>(columns))});
+  for (int j = 1; j <= columns; ++j)
+    for (int i = 1; i <= rows; ++i) b = zk_test::cat({b, zk_test::f64(entry(i, j))});
+  return b;
+}
+
+// After the elastic chain: np, the 29 work values, then D, K, N, M, L, the k vector, x0,
+// sigma_prev, x, sigma, the ten per-microplane arrays, the residual, the correction and
+// w6, each a real matrix; then the control flags and the shrinkage model. A copy restored
+// from it has every value back.
+TEST_F(M4UpdateTest, ArchiveFollowsTheLayoutAndComesBack) {
+  M4 m;
+  m.NP = 21;
+  m.set_material(M4::work_record());
+  const int np = m.NP;
+  m.K1 = 2e-4, m.K2 = 150.0, m.K3 = 7.5, m.K4 = 400.0;
+  m.own.scale = 3.5, m.own.deT = -0.125;
+  m.Dm(1, 2) = 7.0, m.Km(6, 6) = -2.0;
+  m.x0(3) = 0.25, m.sig_prev(1) = 1.5, m.x(2) = -1.0, m.sig(6) = 4.0, m.residual(4) = 0.5, m.correction(5) = 8.0;
+  for (int i = 1; i <= np; ++i) m.own.sD[static_cast<size_t>(i)] = 0.5 * i, m.own.deM[static_cast<size_t>(i)] = -i;
+  m.control[2] = 1;
+  const zk_test::Bytes chain = zk_test::store_bytes([&](CArchive& ar) { m.SVKT::Serialize(ar); });
+  const zk_test::Bytes all = zk_test::store_bytes([&](CArchive& ar) { m.Serialize(ar); });
+  ASSERT_GT(all.size(), chain.size());
+  ASSERT_TRUE(std::equal(chain.begin(), chain.end(), all.begin()));
+
+  zk_test::Bytes expected = zk_test::u32(static_cast<unsigned>(np));
+  const M4Step& w = m.own;
+  const double work[29] = {w.scale, w.shift,  w.peak,   w.EV,     w.ED,     w.ET,   w.EVc,  w.EDc,
+                           w.ETc,   w.sV_lo,  w.sV_up,  w.sD_lo,  w.sD_up,  w.sN_b, w.sT_b, w.sV_old,
+                           w.sV,    w.sD_old, w.sN_old, w.sT_old, w.eV_old, w.deV,  w.eV,   w.eD_old,
+                           w.deD,   w.eD,     w.eN,     w.eT_old, w.deT};
+  EXPECT_EQ(work[0], 3.5);
+  EXPECT_EQ(work[28], -0.125);
+  for (double v : work) expected = zk_test::cat({expected, zk_test::f64(v)});
+  auto rm = [](const RM& a) { return matrix_bytes(a.rows(), a.columns(), [&](int i, int j) { return a(i, j); }); };
+  auto rows = [&](const std::vector<std::array<double, 7>>& p) {
+    return matrix_bytes(np, 6, [&](int i, int j) { return p[static_cast<size_t>(i)][static_cast<size_t>(j)]; });
+  };
+  auto array = [&](const std::vector<double>& v) {
+    return matrix_bytes(np, 1, [&](int i, int) { return v[static_cast<size_t>(i)]; });
+  };
+  const double k[5] = {2e-4, 150.0, 7.5, 400.0, 0.0};
+  expected = zk_test::cat({expected, rm(m.Dm), rm(m.Km), rows(m.Nm), rows(m.Mm), rows(m.Lm),
+                           matrix_bytes(5, 1, [&](int i, int) { return k[i - 1]; }), rm(m.x0), rm(m.sig_prev),
+                           rm(m.x), rm(m.sig)});
+  const M4Step& s = m.own;
+  for (const std::vector<double>* v : {&s.sD, &s.sN, &s.sL, &s.sM, &s.eN_old, &s.deN, &s.eL_old, &s.deL, &s.eM_old, &s.deM})
+    expected = zk_test::cat({expected, array(*v)});
+  expected = zk_test::cat({expected, rm(m.residual), rm(m.correction), array(m.w6)});
+  ASSERT_GE(all.size(), chain.size() + expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), all.begin() + static_cast<long>(chain.size())));
+
+  M4 back;
+  zk_test::load_bytes(all, [&](CArchive& ar) { back.Serialize(ar); });
+  EXPECT_EQ(back.NP, 21);
+  EXPECT_EQ(back.K2, 150.0);
+  EXPECT_EQ(back.K4, 400.0);
+  EXPECT_EQ(back.own.scale, 3.5);
+  EXPECT_EQ(back.Dm(1, 2), 7.0);
+  EXPECT_EQ(back.Km(6, 6), -2.0);
+  EXPECT_EQ(back.x0(3), 0.25);
+  EXPECT_EQ(back.sig(6), 4.0);
+  EXPECT_EQ(back.correction(5), 8.0);
+  ASSERT_EQ(back.own.sD.size(), static_cast<size_t>(np + 1));
+  EXPECT_EQ(back.own.sD[7], 3.5);
+  EXPECT_EQ(back.own.deM[np], -np);
+  ASSERT_EQ(back.w6.size(), m.w6.size());
+  EXPECT_EQ(back.w6[3], m.w6[3]);
+  EXPECT_EQ(back.Nm[5][2], m.Nm[5][2]);
+  EXPECT_EQ(back.control, m.control);
 }
 
 }  // namespace

@@ -68,6 +68,41 @@ TEST_F(StructuresGenerateTest, BarReaderSetsItsFieldsAndDefaults) {
   EXPECT_EQ(copy.tiny, 1);
 }
 
+// SELECTION alone, not behind FROM or AT, is taken away and the macro-element reader is
+// asked about what follows: here nothing of its own, so the bar ends there.
+TEST_F(StructuresGenerateTest, LoneSelectionInABarIsPassedOver) {
+  ZKStructuresGenerate* g = generator();
+  ASSERT_NE(g, nullptr);
+  set_input("GENERATE BAR 5 TINY MAX_SEGMENT_SIZE 0.25 SELECTION ; OTHER");
+  const zk_test::Raised r = zk_test::raised_by([&] { g->read_reinforcement(); });
+  ASSERT_LT(r.number, 0) << r.number << ": " << r.text;
+  ZKDiscreteReinforcementME* bar = bar_at(g, 5);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->tiny, 1);
+  EXPECT_DOUBLE_EQ(bar->max_segment_size, 0.25);
+  EXPECT_TRUE(bar->embedding_selection.IsEmpty());
+  EXPECT_EQ(rest(), ";");
+}
+
+// A host interval whose group does not exist is refused with 302 while the bar has no
+// nodes; a bar that has its nodes, and all of whose elements still exist, is accepted.
+TEST_F(StructuresGenerateTest, UnresolvedHostGroupMattersOnlyBeforeTheBarIsMade) {
+  const zk_test::Raised made = run_model("TASK DIMENSION 3\nELEMENT TYPE ID 1 TYPE \"ZKIsoTruss<xx>\"\nELEMENT GROUP ID 1 TYPE 1\n");
+  ASSERT_LT(made.number, 0) << made.text;
+  ZKStructuresGenerate* g = generator();
+  ASSERT_NE(g, nullptr);
+  set_input("GENERATE BAR 8 GROUP 1 FROM 99 ; OTHER");
+  ASSERT_LT(zk_test::raised_by([&] { g->read_reinforcement(); }).number, 0);
+  ZKDiscreteReinforcementME* bar = bar_at(g, 8);
+  ASSERT_NE(bar, nullptr);
+  const zk_test::Raised before = zk_test::raised_by([&] { bar->check(); });
+  EXPECT_EQ(before.number, 302) << before.text;
+  EXPECT_NE(before.text.find("interval_from"), std::string::npos) << before.text;
+  bar->bar_nodes.SetSize(1, -1);
+  const zk_test::Raised after = zk_test::raised_by([&] { bar->check(); });
+  EXPECT_LT(after.number, 0) << after.number << ": " << after.text;
+}
+
 TEST_F(StructuresGenerateTest, BarReaderRefusesMissingNumbers) {
   ZKStructuresGenerate* g = generator();
   ASSERT_NE(g, nullptr);

@@ -618,20 +618,34 @@ TEST_F(StructuralStepConsoleTest, ExcessiveIncrementsAreReportedWithTheirElement
 // first step applies dlambda = 1 / sqrt(1.04 f), f = <u_T, u_T> over the selection:
 // all equations f = 0.25 + 25/36, node 3 alone f = 25/36, node 3 with COEFF 4
 // f = 4 25/36. Linear springs make the predictor exact, so the external force at
-// node 3 after the step is dlambda.
+// node 3 after the step is dlambda. The named selections pair the i-th node with the
+// i-th dof (the last one when the dofs run out, dof 1 without them) and the i-th
+// coefficient (1 when they run out): nodes (2, 3) with the coefficients (4) give
+// f = 4 0.25 + 25/36.
 TEST_F(StructuralStepConsoleTest, ArcLengthLocationWeightsTheConstraint) {
   struct Case {
+    const char* selections;
     const char* location;
     double f;
   };
   const Case cases[] = {
-      {"", 0.25 + 25.0 / 36.0},
-      {"LOCATION NODE AT 3 DOF AT 1", 25.0 / 36.0},
-      {"LOCATION NODE AT 3 DOF AT 1 COEFF 4", 4.0 * 25.0 / 36.0},
-      {"LOCATION DOF AT 1 NODE FROM 1 TO 3", 0.25 + 25.0 / 36.0},
+      {"", "", 0.25 + 25.0 / 36.0},
+      {"", "LOCATION NODE AT 3 DOF AT 1", 25.0 / 36.0},
+      {"", "LOCATION NODE AT 3 DOF AT 1 COEFF 4", 4.0 * 25.0 / 36.0},
+      // A dof named twice weighs with the sum of its coefficients.
+      {"", "LOCATION NODE AT 3 DOF AT 1 COEFF 1.5 NODE AT 3 DOF AT 1 COEFF 2.5", 4.0 * 25.0 / 36.0},
+      {"", "LOCATION DOF AT 1 NODE FROM 1 TO 3", 0.25 + 25.0 / 36.0},
+      {"SELECTION \"AL_NODES\" LIST 3\nSELECTION \"AL_DOFS\" LIST 1\n",
+       "LOCATION NODE SELECTION \"AL_NODES\" DOF SELECTION \"AL_DOFS\"", 25.0 / 36.0},
+      {"SELECTION \"AL_NODES\" LIST 2\n", "LOCATION NODE SELECTION \"AL_NODES\"", 0.25},
+      {"SELECTION \"AL_NODES\" LIST 3\nSELECTION_REAL \"AL_COEFFS\" LIST 4\n",
+       "LOCATION NODE SELECTION \"AL_NODES\" COEFF SELECTION \"AL_COEFFS\"", 4.0 * 25.0 / 36.0},
+      {"SELECTION \"AL_NODES\" LIST 2 3\nSELECTION \"AL_DOFS\" LIST 1\nSELECTION_REAL \"AL_COEFFS\" LIST 4\n",
+       "LOCATION NODE SELECTION \"AL_NODES\" DOF SELECTION \"AL_DOFS\" COEFF SELECTION \"AL_COEFFS\"",
+       4.0 * 0.25 + 25.0 / 36.0},
   };
   for (const Case& c : cases) {
-    const std::string input = std::string(kSprings) +
+    const std::string input = std::string(kSprings) + c.selections +
                               "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n  LOAD SIMPLE NODE 3 DOF 1 VALUE 1\n"
                               "SET ARC-LENGTH STEP_LENGTH 1.0 " +
                               c.location +

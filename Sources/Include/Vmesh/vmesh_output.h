@@ -55,6 +55,8 @@ struct vmesh_renum_rec {
 extern vmesh_renum_rec vmesh_renum;
 
 void vmesh_renumber_mesh();
+// The "Memory consumed" line of the run's report for its peak listing memory in bytes.
+void vmesh_print_memory_consumed(double peak);
 void vmesh_get_peripheral_nodes(vmesh_node_rec* root, vmesh_node_rec** start, vmesh_node_rec** end);
 void vmesh_clean_up_renumbering();
 // The profile of the current numbering (with the reversal it stays reversed).

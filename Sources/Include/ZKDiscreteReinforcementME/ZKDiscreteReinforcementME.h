@@ -121,6 +121,8 @@ class ZKDiscreteReinforcementME : public ZKMacroElement {
 
   // The position of a model node (internal number) in bar_nodes, 0 when absent.
   int bar_nodes_position(int node);
+  // The bar has its nodes and every element it generated still exists.
+  bool generated_elements_stand(ZKFEModel& model) const;
 
   // Output items: the base's four, then TINY, the host selection, the host intervals,
   // the load case, the first and last bar node and element, the shape and tolerances.

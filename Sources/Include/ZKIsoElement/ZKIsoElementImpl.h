@@ -1086,7 +1086,17 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::calculate_element_s
   unsigned C = D0;
   const int(*edges)[2] = nullptr;
   int edge_count = 0;
-  if constexpr (Shape == 3 || Shape == 11) {
+  static constexpr int kEdgesTetra[][2] = {{1, 2}, {2, 3}, {3, 1}, {2, 4}, {3, 4}, {1, 4}};
+  static constexpr int kEdgesWedge[][2] = {{1, 2}, {2, 3}, {3, 1}, {4, 5}, {5, 6}, {6, 4}, {1, 4}, {2, 5}, {3, 6}};
+  static constexpr int kEdgesBrick[][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
+                                           {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+  if constexpr (Shape == 5) {
+    C = 15u, edges = kEdgesTetra, edge_count = 6;
+  } else if constexpr (Shape == 6) {
+    C = 63u, edges = kEdgesWedge, edge_count = 9;
+  } else if constexpr (Shape == 4) {
+    C = 255u, edges = kEdgesBrick, edge_count = 12;
+  } else if constexpr (Shape == 3 || Shape == 11) {
     C = 15u, edges = kEdges3, edge_count = 4;
   } else if constexpr (Shape == 2 || Shape == 10) {
     C = 7u, edges = kEdges2, edge_count = 3;

@@ -27,7 +27,8 @@ void warn(int number, const char* format, long a, long b = 0, long c = 0) {
 
 // ---- curves ----
 
-bool has_exemption(const vmesh_curve_rec* c) { return c->interval != nullptr; }
+// Set by the domain preparation: an interval assignment, or the exemption flag of the stream.
+bool has_exemption(const vmesh_curve_rec* c) { return c->interval != nullptr || c->straight_exempt == 1; }
 
 // A vertex of a curve whose nodes are not output still needs a node to end its edges.
 void give_vertex_node(vmesh_vertex_rec* v) {

@@ -7,6 +7,7 @@
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_error.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
 #include "Vmesh/zelto_glue.h"
@@ -407,9 +408,10 @@ void take_over_group(vmesh_patch_rec* p, const Group& g) {
     vmesh_add_item_to_head(&p->coincide_patches, n->item);
     vmesh_add_item_to_head(&item<vmesh_patch_rec>(n)->coincide_patches, p);
   }
-  // Shells carry no record in this build: only this patch's side is linked.
-  if (g.shells != nullptr)
-    for (vmesh_list_rec* n = *g.shells; n != nullptr; n = n->next) vmesh_add_item_to_head(&p->coincide_shells, n->item);
+  for (vmesh_list_rec* n = *g.shells; n != nullptr; n = n->next) {
+    vmesh_add_item_to_head(&p->coincide_shells, n->item);
+    vmesh_add_item_to_head(&item<vmesh_shell_rec>(n)->coincide_patches, p);
+  }
 }
 
 void coincidences(vmesh_patch_rec* p, const vmesh_patch_statement& s) {
@@ -428,8 +430,11 @@ void coincidences(vmesh_patch_rec* p, const vmesh_patch_statement& s) {
     vmesh_add_item_to_head(&other->coincide_patches, p);
   }
   for (vmesh_list_rec* n = s.coincide[2]; n != nullptr; n = n->next) {
-    if (p->is_virtual != 0) VMESH_INPUT_FAIL(3545, nullptr);
-    vmesh_add_item_to_head(&p->coincide_shells, n->item);
+    auto* other = item<vmesh_shell_rec>(n);
+    if (p->is_virtual != 0 || other->is_virtual != 0) VMESH_INPUT_FAIL(3545, nullptr);
+    take_over_group(p, {&other->coincide_surfaces, &other->coincide_patches, &other->coincide_shells});
+    vmesh_add_item_to_head(&p->coincide_shells, other);
+    vmesh_add_item_to_head(&other->coincide_patches, p);
   }
 }
 

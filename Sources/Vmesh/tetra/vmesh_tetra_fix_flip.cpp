@@ -282,16 +282,14 @@ int vmesh_insert_node(vmesh_tetra_rec* T, vmesh_node_rec* d, vmesh_node_rec* e) 
     if (!across(from, d, e, ring.back(), &next, &far) || next == T) return 0;
     K.push_back(next);
     ring.push_back(far);
+    if (static_cast<int>(K.size()) > VMESH_MAX_TETRAS)
+      VMESH_ERROR(VMESH_MANIP_ERROR, 3204, "vmesh_insert_node", nullptr);
     if (far == b) break;
-    if (static_cast<int>(K.size()) >= VMESH_MAX_TETRAS) return 0;
     from = next;
   }
   const int k = static_cast<int>(K.size());
-  // The new tetras, checked on a stand-in for the new node first.
   double J[3];
   for (int i = 0; i < 3; ++i) J[i] = (m1[i] + m2[i]) * 0.5;
-  vmesh_node_rec probe{};
-  probe.point = J;
   auto build = [&](vmesh_node_rec* j) {
     std::vector<tetra_nodes> out;
     out.push_back({{b, c, d, j}});
@@ -305,11 +303,6 @@ int vmesh_insert_node(vmesh_tetra_rec* T, vmesh_node_rec* d, vmesh_node_rec* e) 
     out.push_back({{c, b, e, j}});
     return out;
   };
-  for (const tetra_nodes& t : build(&probe)) {
-    double volume = 0.0;
-    quality_of(t.n[0], t.n[1], t.n[2], t.n[3], &volume);
-    if (!(volume > vmesh_model.eps3)) return 0;
-  }
   vmesh_node_rec* node = vmesh_create_node(J, nullptr, VMESH_REGION, vmesh_fix_region,
                                            vmesh_fix_region->node_listing());
   std::vector<vmesh_tetra_rec*> old{T};

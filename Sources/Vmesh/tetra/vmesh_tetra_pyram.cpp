@@ -182,9 +182,10 @@ struct pyram_call {
       if (block_edge_folds()) cH = 0.5, cQ = 1.0;
       return cH * cQ * sbar;
     }
-    bool on_curve = false;
-    for (vmesh_edge_rec* e : E) on_curve = on_curve || e->type == VMESH_CURVE;
-    if (on_curve) cH = cQ >= 1.0 ? 0.5 : 1.0 - std::min(rho, r) / 2.0;
+    // Quadrilaterals of an iso-meshed region or on curves take the lower apex.
+    bool lower = s.region->iso != 0;
+    for (vmesh_edge_rec* e : E) lower = lower || e->type == VMESH_CURVE;
+    if (lower) cH = cQ >= 1.0 ? 0.5 : 1.0 - std::min(rho, r) / 2.0;
     return cH * cQ * sbar;
   }
 

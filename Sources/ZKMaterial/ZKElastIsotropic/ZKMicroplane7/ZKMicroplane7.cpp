@@ -200,7 +200,7 @@ void* ZKMicroplane7::item_ptr(int item) const {
 
 ZKMaterState* ZKMicroplane7::create_state() const {
   auto* state = new (std::nothrow) ZKVerezudaru4State;
-  if (state == nullptr) throw_zk_m(ZKAllocExc, "ZKUtils_MFC", 401);
+  if (state == nullptr) throw "Allocation failure";
   reset_state(*state);
   return state;
 }

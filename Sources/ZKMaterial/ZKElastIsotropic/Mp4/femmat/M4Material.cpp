@@ -2,9 +2,11 @@
 // response with its unit handling and free strains, and the archive. The update runs in
 // MPa: Young's modulus goes in converted from the model's stress unit and the stress
 // comes back converted to it.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKCreepMaterial.h"
@@ -24,17 +26,29 @@ ZKM4State& m4_state(ZKMaterPoint& point) {
   return *state;
 }
 
+// A 1-based per-microplane array (entry 0 unused) in the archive form of a real matrix
+// of np rows and one column.
 void serialize_values(CArchive& ar, std::vector<double>& v) {
-  if (ar.IsStoring()) {
-    ar << static_cast<int32_t>(v.size());
-    for (double x : v) ar << x;
-    return;
-  }
-  int32_t n = 0;
-  ar >> n;
-  if (n < 0 || n > 100000) throw_zk(ZKException, 303, "n >= 0");
-  v.assign(n, 0.0);
-  for (double& x : v) ar >> x;
+  RM m(v.empty() ? 0 : static_cast<int>(v.size()) - 1, 1);
+  for (int i = 1; i <= m.rows(); ++i) m(i, 1) = v[static_cast<std::size_t>(i)];
+  m.Serialize(ar);
+  if (ar.IsStoring()) return;
+  if (m.columns() != 1 && m.rows() != 0) throw_zk(ZKException, 303, "columns == 1");
+  v.assign(static_cast<std::size_t>(m.rows()) + 1, 0.0);
+  for (int i = 1; i <= m.rows(); ++i) v[static_cast<std::size_t>(i)] = m(i, 1);
+}
+
+// A projection matrix, rows 1 ... np and columns 1 ... 6, in the archive form of a real matrix.
+void serialize_rows(CArchive& ar, std::vector<std::array<double, 7>>& rows) {
+  RM m(rows.empty() ? 0 : static_cast<int>(rows.size()) - 1, 6);
+  for (int i = 1; i <= m.rows(); ++i)
+    for (int k = 1; k <= 6; ++k) m(i, k) = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
+  m.Serialize(ar);
+  if (ar.IsStoring()) return;
+  if (m.columns() != 6 && m.rows() != 0) throw_zk(ZKException, 303, "columns == 6");
+  rows.assign(static_cast<std::size_t>(m.rows()) + 1, {});
+  for (int i = 1; i <= m.rows(); ++i)
+    for (int k = 1; k <= 6; ++k) rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = m(i, k);
 }
 
 void copy_into(RCVD& to, const RCVD& from) {
@@ -277,36 +291,37 @@ void M4::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << NP;
     for (double* v : work) ar << *v;
-    ar << K1 << K2 << K3 << K4;
   } else {
     ar >> NP;
     for (double* v : work) ar >> *v;
-    ar >> K1 >> K2 >> K3 >> K4;
     rule = mp_integ_rule_for(NP);
     NP = rule->number_of_directions();
     calwtrans();
     take_model_units();
   }
+  Dm.Serialize(ar);
+  Km.Serialize(ar);
+  for (std::vector<std::array<double, 7>>* m : {&Nm, &Mm, &Lm}) serialize_rows(ar, *m);
+  RCV k(5);
+  k(1) = K1, k(2) = K2, k(3) = K3, k(4) = K4;
+  k.Serialize(ar);
+  if (!ar.IsStoring()) {
+    if (k.rows() < 4) throw_zk(ZKException, 303, "k.rows() >= 4");
+    K1 = k(1), K2 = k(2), K3 = k(3), K4 = k(4);
+  }
+  for (RCV* v : {&x0, &sig_prev, &x, &sig}) v->Serialize(ar);
   for (std::vector<double>* v : {&s.sD, &s.sN, &s.sL, &s.sM, &s.eN_old, &s.deN, &s.eL_old, &s.deL, &s.eM_old, &s.deM})
     serialize_values(ar, *v);
-  if (ar.IsStoring()) {
-    ar << static_cast<int32_t>(control.size());
-    for (int c : control) ar << static_cast<int32_t>(c);
-  } else {
-    int32_t n = 0;
-    ar >> n;
-    if (n < 0 || n > 64) throw_zk(ZKException, 303, "control flags");
-    control.assign(n, 0);
-    for (int& c : control) {
-      int32_t v = 0;
-      ar >> v;
-      c = v;
-    }
+  residual.Serialize(ar);
+  correction.Serialize(ar);
+  serialize_values(ar, w6);
+  AB_UM<int, int> flags;
+  flags.SetSize(static_cast<int>(control.size()), -1);
+  for (int c = 1; c <= flags.GetSize(); ++c) flags(c) = control[static_cast<std::size_t>(c - 1)];
+  flags.Serialize(ar);
+  if (!ar.IsStoring()) {
+    control.assign(static_cast<std::size_t>(flags.GetSize()), 0);
+    for (int c = 1; c <= flags.GetSize(); ++c) control[static_cast<std::size_t>(c - 1)] = flags(c);
   }
   shrinkage.Serialize(ar);
-  // The update parameters belong to the material, so they travel with it.
-  if (ar.IsStoring())
-    ar << PSI << MY_U1 << ETA_V << ETA_D << ETA_N;
-  else
-    ar >> PSI >> MY_U1 >> ETA_V >> ETA_D >> ETA_N;
 }
