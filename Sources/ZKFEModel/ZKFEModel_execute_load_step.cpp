@@ -11,6 +11,7 @@
 #include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFunction/ZKFunction.h"
+#include "ZKFunction/ZKMultiLinearFunction.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
 #include "ZKOutputRegister/ZKResultDataItem.h"
@@ -133,6 +134,20 @@ CString periodic_archive_file_name(const CString& name, int step_ref_id) {
 
 bool is_arc_length_method(int method) { return method == 2 || method == 6; }
 
+// The time of a step from the step-time function; a multi-linear one extends its first
+// and last segments for it, so that steps past its last point still move on in time.
+double step_time(ZKFunction& function, int step) {
+  auto* multi_linear = dynamic_cast<ZKMultiLinearFunction*>(&function);
+  if (multi_linear == nullptr) return function(static_cast<double>(step));
+  struct Extended {
+    ZKMultiLinearFunction& f;
+    const int kept;
+    explicit Extended(ZKMultiLinearFunction& g) : f(g), kept(g.extrapolation) { f.extrapolation = 1; }
+    ~Extended() { f.extrapolation = kept; }
+  } extended(*multi_linear);
+  return function(static_cast<double>(step));
+}
+
 }  // namespace
 
 CString zk_periodic_archive_name(const CString& name, int step_ref_id) {
@@ -178,7 +193,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       execution_time.record_step_start(current_step_id);
       const int f = static_cast<int>(step_time_function);
       if (f >= 1 && f <= functions.GetSize() && static_cast<ZKFunction*>(functions(f)) != nullptr)
-        time_increment = (*static_cast<ZKFunction*>(functions(f)))(static_cast<double>(current_step_id)) - current_time;
+        time_increment = step_time(*static_cast<ZKFunction*>(functions(f)), current_step_id) - current_time;
       current_time += time_increment;
 
       ZKStep* step = step_at(*this, current_step_id);

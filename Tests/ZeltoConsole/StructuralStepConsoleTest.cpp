@@ -659,6 +659,26 @@ TEST_F(StructuralStepConsoleTest, ArcLengthLocationWeightsTheConstraint) {
   }
 }
 
+// A multi-linear step-time function through (0, 0) and (2, 4) gives the steps their times;
+// past its last point it is extended: steps 3 and 4 end at the times 6 and 8, not at 4
+// again with no increment.
+TEST_F(StructuralStepConsoleTest, StepTimeFunctionIsExtendedPastItsLastPoint) {
+  const std::string input = std::string(kSprings) +
+                            "FUNCTION ID 1 TYPE \"ZKMultiLinearFunction\" XVALUES 0 2 YVALUES 0 4\n"
+                            "SET STEP_TIME_FUNCT_ID 1\n"
+                            "LOAD CASE 1 SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0\n  LOAD SIMPLE NODE 3 DOF 1 VALUE 1\n"
+                            "OUTPUT MONITOR_2 NAME \"U\" EACH STEP LOCATION NODES Node AT 3 DATA LIST "
+                            "\"DISPLACEMENTS\" END ITEM AT 1 TRACK ;\n"
+                            "STEP ID 1 TO 4 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                            "OUTPUT STANDARD LOCATION OUTPUT_DATA DATA LIST \"MONITOR_SET_2_U\" END ;\n";
+  ASSERT_EQ(run_job(input), 0) << output << msg;
+  const auto rows = zk_console_test::monitor_rows(out, "U");
+  std::vector<double> times;
+  for (const auto& row : rows)
+    if (row.size() >= 3 && row[2] >= 1) times.push_back(row[1]);
+  EXPECT_EQ(times, (std::vector<double>{2, 4, 6, 8})) << out;
+}
+
 // Newton-Raphson with line search (modified: tangent 1) on the hardening spring under
 // P = 2, by hand. Predictor: d = 2, residual G = 2 - N(2) = -8, references D = 2,
 // R = sqrt(2) 10, A = 10. Iteration 2: du = -8, H = du G = 64; trial 1 gives d = -6,
