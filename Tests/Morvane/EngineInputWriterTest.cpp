@@ -20,6 +20,7 @@
 #include "DocumentTestSupport.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvMesh.h"
+#include "Project/MvTopology.h"
 
 namespace mv_test {
 void* start_test_app();
@@ -259,6 +260,53 @@ TEST(MvEngineInputWriter, DocumentMeshGivesTheFixture) {
   CZeltoWinDoc input;
   ASSERT_TRUE(write_analysis_input(source, p.analysis, input));
   EXPECT_EQ(input.get_text(), read_fixture("frame_pushover_wall.inp"));
+}
+
+// A mesh derived before the members were named (a project saved so): each group takes the
+// name of the wall or window its first member comes from, with the storey of the wall
+// bases (0 and 3 m); a window's member is its lintel by the lintel's material, else its
+// parapet below the parapet's top and a spandrel above.
+TEST(MvEngineInputWriter, AStoredMeshWithoutNamesNamesTheGroupsAfterTheirWallOrWindow) {
+  CDorsellDoc doc;
+  const struct {
+    int id;
+    const char* name;
+    double z0;
+  } walls[] = {{1, " Outer S ", 0.0}, {2, "", 3.0}, {6, "", 3.0}};
+  for (const auto& w : walls) {
+    auto* wall = mv_list_append(doc.walls, new Mv_Topology_Wall);
+    wall->id = w.id, wall->name = w.name, wall->z0 = w.z0;
+  }
+  auto* window = mv_list_append(doc.windows, new Mv_Topology_Window);
+  window->id = 3, window->name = "W1", window->z0 = 3.0, window->parapet_height = 0.9, window->lintel_material_id = 50;
+  const struct {
+    int source;
+    double z;
+    int material;
+    const char* stored;
+    const char* expected;
+  } members[] = {{1, 0.0, 8, "", "pier of wall 1 (Outer S), storey 1"},
+                 {2, 3.0, 8, "", "pier of wall 2, storey 2"},
+                 {3, 3.45, 8, "", "parapet of window 3 (W1), storey 2"},
+                 {3, 5.2, 50, "", "lintel of window 3 (W1), storey 2"},
+                 {3, 5.6, 8, "", "spandrel of window 3 (W1), storey 2"},
+                 {2, 3.0, 8, "kept", "kept"},
+                 {99, 3.0, 8, "", ""}};
+  int id = 0;
+  for (const auto& m : members) {
+    ++id;
+    auto* node = mv_list_append(doc.mesh_nodes, new Mv_Mesh_Node(0.0, 0.0, m.z));
+    node->id = id;
+    auto* e = mv_list_append(doc.mesh_elements, new Mv_Mesh_Element);
+    e->id = id, e->node_i = id, e->node_j = id, e->geometry_id = id, e->source_id = m.source;
+    auto* g = mv_list_append(doc.mesh_geometries, new Mv_Mesh_Geometry);
+    g->id = id, g->name = m.stored, g->material_id = m.material;
+  }
+  Mv_EngineInputSource source;
+  mv_fill_engine_input_source(doc, source);
+  ASSERT_EQ(source.geometries.size(), std::size(members));
+  for (std::size_t i = 0; i < std::size(members); ++i)
+    EXPECT_EQ(std::string(source.geometries[i].name.GetString()), members[i].expected) << i;
 }
 
 // Master node 5 of a storey whose ceilings span x 0..20 and y 0..12 at eccentricity

@@ -4,6 +4,7 @@
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMesh.h"
+#include "Project/MvTopology.h"
 
 namespace {
 
@@ -11,6 +12,25 @@ std::vector<double> reals(const Mv_MeshRealArray& a) {
   std::vector<double> v;
   for (int i = 0; i < a.GetSize(); ++i) v.push_back(a[i]);
   return v;
+}
+
+// A mesh derived before its members were named: the name from the wall or window of the
+// geometry's first member, so that the engine's messages still say which it is.
+CString name_from_source(CDorsellDoc& doc, const Mv_Mesh_Geometry& g) {
+  const Mv_Mesh_Element* member = nullptr;
+  for (int i = 0; i < doc.mesh_elements.GetSize() && member == nullptr; ++i)
+    if (const auto* e = mv_list_at<Mv_Mesh_Element>(doc.mesh_elements, i); e != nullptr && e->geometry_id == g.id)
+      member = e;
+  if (member == nullptr) return CString();
+  if (const Mv_Topology_Wall* w = doc.find_wall(member->source_id))
+    return mv_member_name("pier", "wall", w, mv_storey_at(doc.walls, w->z0));
+  const Mv_Topology_Window* o = doc.find_window(member->source_id);
+  const Mv_Mesh_Node* n = doc.find_mesh_node(member->node_i);
+  if (o == nullptr || n == nullptr) return CString();
+  const char* part = g.material_id == o->lintel_material_id ? "lintel"
+                     : n->z < o->z0 + o->parapet_height   ? "parapet"
+                                                            : "spandrel";
+  return mv_member_name(part, "window", o, mv_storey_at(doc.walls, o->z0));
 }
 
 }  // namespace
@@ -30,7 +50,7 @@ void mv_fill_engine_input_source(CDorsellDoc& doc, Mv_EngineInputSource& source)
     if (g == nullptr) continue;
     Mv_InputGeometry r;
     r.id = g->id;
-    r.name = g->name;
+    r.name = g->name.IsEmpty() ? name_from_source(doc, *g) : g->name;
     r.width = g->width;
     r.height = g->height;
     r.rotation = g->rotation;
