@@ -31,6 +31,7 @@
 #include "Platform/MessageBox.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMaterials.h"
 #include "Project/MvTopology.h"
 
 namespace {
@@ -237,6 +238,37 @@ TEST_F(BuildingPages, TypedWallAndWindowCellsAreRoundedAndOutOfBoundValuesShownR
   EXPECT_EQ(opening(0)->selected, 0);
   // Every stored edit took its undo snapshot through the change guard.
   EXPECT_TRUE(doc().modified);
+}
+
+// A lintel higher than the room its window leaves above the opening is marked where the
+// opening is entered, before the derivation refuses it.
+TEST_F(BuildingPages, ALintelThatDoesNotFitAboveItsOpeningIsShownRed) {
+  auto* windows = page<Mv_Windows_FormView>(30012);
+  windows->OnAdd();
+  CUGCtrl* table = windows->grid();
+  auto* lintel = mv_list_append(doc().lintels, new Mv_Material_Lintel);
+  lintel->id = doc().next_material_id++;
+  lintel->name = "Lintel 36/25";
+  lintel->h = 0.25;
+  opening(0)->lintel_material_id = lintel->id;
+  const struct {
+    const char* height;
+    const char* parapet;
+    const char* opening;
+    bool red;
+  } cases[] = {{"3", "0.9", "1.5", false}, {"3", "0.9", "1.85", false}, {"3", "0.9", "1.86", true},
+               {"2.8", "0.9", "1.5", false}, {"2.8", "1.2", "1.5", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.height) + " " + c.parapet + " " + c.opening);
+    ASSERT_TRUE(type(table, 0, 8, "0"));
+    ASSERT_TRUE(type(table, 0, 2, c.height));
+    ASSERT_TRUE(type(table, 0, 7, c.parapet));
+    ASSERT_TRUE(type(table, 0, 8, c.opening));
+    ASSERT_DOUBLE_EQ(opening(0)->parapet_height, std::stod(c.parapet));
+    ASSERT_DOUBLE_EQ(opening(0)->opening_height, std::stod(c.opening));
+    EXPECT_EQ(red(table, 0, 10), c.red);
+    EXPECT_FALSE(red(table, 0, 2));
+  }
 }
 
 // Letters typed on the window table's lintel list search its entries; landing on
