@@ -421,7 +421,8 @@ TEST_F(BuildingPages, ACopiedCeilingGoesOneStoreyUp) {
 
 // Storeys of 2.7 m walls over 0.2 m slabs, the upper walls standing on the slab (from
 // 2.9 m) or at its level (from 2.7 m): the copy of the top slab goes one storey up, the
-// slabs' distance, and the walls copied a storey up then carry it.
+// slabs' distance, and the walls copied a storey up then carry it; the copy of the lowest
+// slab goes to the top of the walls that stand on it.
 TEST_F(BuildingPages, ACopiedTopCeilingKeepsTheDistanceOfTheStoreysBelow) {
   auto* ceilings = page<Mv_Ceilings_FormView>(30013);
   ASSERT_NE(ceilings, nullptr);
@@ -430,6 +431,24 @@ TEST_F(BuildingPages, ACopiedTopCeilingKeepsTheDistanceOfTheStoreysBelow) {
     double upper_walls_base, top_slab, expected;
   };
   const Case cases[] = {{"walls on the slab", 2.9, 5.6, 8.5}, {"walls at the slab's level", 2.7, 5.4, 8.1}};
+  // A slab copied from the lowest one while the upper walls stand on it: at their top.
+  for (double base : {2.9, 2.7}) {
+    SCOPED_TRACE(base);
+    doc().ceilings.RemoveAll();
+    doc().walls.RemoveAll();
+    ceilings->OnAdd();
+    ceiling(0)->level = 2.7;
+    ceiling(0)->height = 0.2;
+    for (double z0 : {0.0, base}) {
+      auto* w = mv_list_append(doc().walls, new Mv_Topology_Wall);
+      w->id = doc().next_object_id++;
+      w->length = 4.0, w->thickness = 0.3, w->height = 2.7, w->z0 = z0;
+    }
+    ceiling(0)->selected = 1;
+    ceilings->OnAdd();
+    ASSERT_EQ(doc().ceilings.GetSize(), 2);
+    EXPECT_NEAR(ceiling(1)->level, base + 2.7, 1e-9);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     doc().ceilings.RemoveAll();
