@@ -89,10 +89,11 @@ int Mv_ApplicationServices::save_project() {
 }
 
 int Mv_ApplicationServices::generate_mesh() {
+  clear_messages();
   const int result = generator->generate_mesh();
   // The document's project-file fields follow the derivation (result, counters, step length).
   store_generator_settings();
-  if (result == 0) show_status(mesh_fault());
+  show_status(result == 0 ? mesh_fault() : std::string(mv_mesh_string(30611).GetString()));
   return result;
 }
 
