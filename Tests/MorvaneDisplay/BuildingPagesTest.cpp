@@ -428,32 +428,20 @@ TEST_F(BuildingPages, ACopiedTopCeilingKeepsTheDistanceOfTheStoreysBelow) {
   ASSERT_NE(ceilings, nullptr);
   struct Case {
     const char* name;
-    double upper_walls_base, top_slab, expected;
+    std::vector<double> slabs;
+    double upper_walls_base;
+    int copied;
+    double expected;
   };
-  const Case cases[] = {{"walls on the slab", 2.9, 5.6, 8.5}, {"walls at the slab's level", 2.7, 5.4, 8.1}};
-  // A slab copied from the lowest one while the upper walls stand on it: at their top.
-  for (double base : {2.9, 2.7}) {
-    SCOPED_TRACE(base);
-    doc().ceilings.RemoveAll();
-    doc().walls.RemoveAll();
-    ceilings->OnAdd();
-    ceiling(0)->level = 2.7;
-    ceiling(0)->height = 0.2;
-    for (double z0 : {0.0, base}) {
-      auto* w = mv_list_append(doc().walls, new Mv_Topology_Wall);
-      w->id = doc().next_object_id++;
-      w->length = 4.0, w->thickness = 0.3, w->height = 2.7, w->z0 = z0;
-    }
-    ceiling(0)->selected = 1;
-    ceilings->OnAdd();
-    ASSERT_EQ(doc().ceilings.GetSize(), 2);
-    EXPECT_NEAR(ceiling(1)->level, base + 2.7, 1e-9);
-  }
+  const Case cases[] = {{"walls on the slab", {2.7, 5.6}, 2.9, 1, 8.5},
+                        {"walls at the slab's level", {2.7, 5.4}, 2.7, 1, 8.1},
+                        {"the lowest slab, walls on it", {2.7}, 2.9, 0, 5.6},
+                        {"the lowest slab, walls at its level", {2.7}, 2.7, 0, 5.4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     doc().ceilings.RemoveAll();
     doc().walls.RemoveAll();
-    for (double level : {2.7, c.top_slab}) {
+    for (double level : c.slabs) {
       ceilings->OnAdd();
       Mv_Topology_Ceiling* slab = ceiling(doc().ceilings.GetSize() - 1);
       slab->level = level;
@@ -464,10 +452,10 @@ TEST_F(BuildingPages, ACopiedTopCeilingKeepsTheDistanceOfTheStoreysBelow) {
       w->id = doc().next_object_id++;
       w->length = 4.0, w->thickness = 0.3, w->height = 2.7, w->z0 = base;
     }
-    ceiling(1)->selected = 1;
+    ceiling(c.copied)->selected = 1;
     ceilings->OnAdd();
-    ASSERT_EQ(doc().ceilings.GetSize(), 3);
-    EXPECT_NEAR(ceiling(2)->level, c.expected, 1e-9);
+    ASSERT_EQ(doc().ceilings.GetSize(), static_cast<int>(c.slabs.size()) + 1);
+    EXPECT_NEAR(ceiling(doc().ceilings.GetSize() - 1)->level, c.expected, 1e-9);
   }
 }
 
