@@ -309,6 +309,40 @@ TEST(MvEngineInputWriter, AStoredMeshWithoutNamesNamesTheGroupsAfterTheirWallOrW
     EXPECT_EQ(std::string(source.geometries[i].name.GetString()), members[i].expected) << i;
 }
 
+// An engine error about an element of the rigid links names the wall or window the link
+// ties: link elements are numbered from 1000000 in the order the input writes them (the
+// vertical group first), and the slave node is looked up in the objects' mesh.
+TEST(MvEngineInputWriter, AnErrorAboutALinkElementNamesTheObjectItTies) {
+  CDorsellDoc doc;
+  auto* wall = mv_list_append(doc.walls, new Mv_Topology_Wall);
+  wall->id = 12, wall->name = "Outer S", wall->z0 = 0.0;
+  for (int id : {1, 2}) wall->mesh_ids.Add(id);
+  auto* window = mv_list_append(doc.windows, new Mv_Topology_Window);
+  window->id = 7;
+  window->mesh_ids.Add(5);
+  const double nodes[][4] = {{1, 0, 0, 0}, {2, 0, 0, 3}, {3, 0, 0, 3.1}, {5, 1, 0, 3.1}};
+  for (const auto& n : nodes) mv_list_append(doc.mesh_nodes, new Mv_Mesh_Node(n[1], n[2], n[3]))->id = int(n[0]);
+  for (int slave : {5, 2}) {
+    auto* link = mv_list_append(doc.mesh_rigid_links, new Mv_Mesh_RigidLink);
+    for (int id : {3, slave}) link->nodes.Add(id);
+  }
+  const struct {
+    std::string error, expected;
+  } cases[] = {
+      {"Negative or zero value of element Jacobian: 0.0125\nelement id: 1000000, group id: 1000000, name: vertical\n"
+       "more",
+       "Negative or zero value of element Jacobian: 0.0125\nelement id: 1000000, group id: 1000000, name: vertical; "
+       "element 1000000 is the rigid link of wall 12 (Outer S), storey 1 (from node 3 to node 2)\nmore"},
+      {"element id: 1000001, group id: 1000001, name: horizontal",
+       "element id: 1000001, group id: 1000001, name: horizontal; element 1000001 is the rigid link of window 7, "
+       "storey 1 (from node 3 to node 5)"},
+      {"element id: 5, group id: 3, name: pier of wall 12 (Outer S), storey 1",
+       "element id: 5, group id: 3, name: pier of wall 12 (Outer S), storey 1"},
+      {"element id: 1000009, group id: 1000000, name: vertical", "element id: 1000009, group id: 1000000, name: vertical"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mv_engine_error_with_objects(doc, c.error), c.expected);
+}
+
 // Master node 5 of a storey whose ceilings span x 0..20 and y 0..12 at eccentricity
 // 5 %: e = 12 / 100 x 5 = 0.6 across X, 20 / 100 x 5 = 1.0 across Y.
 TEST(MvEngineInputWriter, MasterNodeShiftForEccentricity) {

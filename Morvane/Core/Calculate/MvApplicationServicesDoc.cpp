@@ -124,7 +124,7 @@ bool Mv_ApplicationServices::write_analysis_input(Mv_Analysis_Information& analy
 void Mv_ApplicationServices::collect_analysis_results(Mv_Analysis_Information& analysis) {
   if (last_run_failed) {
     engine_failed_kinds.insert(analysis.kind);
-    engine_errors[analysis.kind] = last_run_error;
+    engine_errors[analysis.kind] = mv_engine_error_with_objects(document, last_run_error);
   } else {
     engine_failed_kinds.erase(analysis.kind);
     engine_errors.erase(analysis.kind);
