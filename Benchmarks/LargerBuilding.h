@@ -199,8 +199,15 @@ inline bool derive_larger_building(CDorsellDoc& doc, int storeys, int modules, B
   const std::vector<Mv_Topology_Wall> walls = snapshot<Mv_Topology_Wall>(doc.walls);
   const std::vector<Mv_Topology_Window> windows = snapshot<Mv_Topology_Window>(doc.windows);
   const std::vector<Mv_Topology_Ceiling> ceilings = snapshot<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings);
-  if (pitch <= 0.0)
-    for (const Mv_Topology_Wall& w : walls) pitch = std::max(pitch, w.height);
+  // One storey: its walls' height, and the next storey stands on the slab above them.
+  if (pitch <= 0.0) {
+    for (const Mv_Topology_Wall& w : walls)
+      if (on_level(w.z0, top)) pitch = std::max(pitch, w.height);
+    double on_slab = pitch;
+    for (const Mv_Topology_Ceiling& c : ceilings)
+      if (std::fabs(c.level - (top + pitch)) < 0.1) on_slab = std::max(on_slab, c.level + c.height - top);
+    pitch = on_slab;
+  }
   for (int k = 1; k <= storeys - static_cast<int>(levels.size()); ++k) {
     const double dz = k * pitch;
     for (const Mv_Topology_Wall& w : walls)

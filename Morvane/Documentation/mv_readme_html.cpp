@@ -1,5 +1,5 @@
-// Renders the project's README (Markdown) to the HTML page that the program's
-// Documentation command opens: mv_readme_html README.md OUT.html
+// Renders a Markdown page (the desktop's user page) to the HTML page that the program's
+// Documentation command opens: mv_readme_html PAGE.md OUT.html
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -73,6 +73,22 @@ TEST_F(SelectionGrid, ARowWithOnlyEccentricitiesWarnsOnItsDistributions) {
   EXPECT_FALSE(switches.is_enabled(MV_ANALYSIS_XNEG_EXCPOS_TRI));
 }
 
+// A marked cell says why on its tool tip; an unmarked one has none.
+TEST_F(SelectionGrid, AMarkedCellSaysWhyOnItsToolTip) {
+  Mv_GridCell cell;
+  tab.get_cell(1, 0, cell);
+  EXPECT_EQ(cell.tool_tip,
+            "+X is not computed with Negative random eccentricity: an analysis takes a checked eccentricity and a "
+            "checked distribution of its row. Click to check it.");
+  tab.get_cell(3, 2, cell);
+  EXPECT_EQ(cell.tool_tip.substr(0, 55), "+Y is not computed with Uniform distribution of seismic");
+  for (const auto& [column, row] : {std::pair{0, 0}, std::pair{1, 1}}) {
+    Mv_GridCell plain;
+    tab.get_cell(column, row, plain);
+    EXPECT_EQ(plain.tool_tip, "") << column << "," << row;
+  }
+}
+
 TEST_F(SelectionGrid, WritingOrClickingACellInvertsItsSwitch) {
   Mv_GridCell any;
   any.set_text("whatever");

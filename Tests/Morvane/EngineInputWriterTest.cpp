@@ -20,6 +20,7 @@
 #include "DocumentTestSupport.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvMesh.h"
+#include "Project/MvTopology.h"
 
 namespace mv_test {
 void* start_test_app();
@@ -259,6 +260,87 @@ TEST(MvEngineInputWriter, DocumentMeshGivesTheFixture) {
   CZeltoWinDoc input;
   ASSERT_TRUE(write_analysis_input(source, p.analysis, input));
   EXPECT_EQ(input.get_text(), read_fixture("frame_pushover_wall.inp"));
+}
+
+// A mesh derived before the members were named (a project saved so): each group takes the
+// name of the wall or window its first member comes from, with the storey of the wall
+// bases (0 and 3 m); a window's member is its lintel by the lintel's material, else its
+// parapet below the parapet's top and a spandrel above.
+TEST(MvEngineInputWriter, AStoredMeshWithoutNamesNamesTheGroupsAfterTheirWallOrWindow) {
+  CDorsellDoc doc;
+  const struct {
+    int id;
+    const char* name;
+    double z0;
+  } walls[] = {{1, " Outer S ", 0.0}, {2, "", 3.0}, {6, "", 3.0}};
+  for (const auto& w : walls) {
+    auto* wall = mv_list_append(doc.walls, new Mv_Topology_Wall);
+    wall->id = w.id, wall->name = w.name, wall->z0 = w.z0;
+  }
+  auto* window = mv_list_append(doc.windows, new Mv_Topology_Window);
+  window->id = 3, window->name = "W1", window->z0 = 3.0, window->parapet_height = 0.9, window->lintel_material_id = 50;
+  const struct {
+    int source;
+    double z;
+    int material;
+    const char* stored;
+    const char* expected;
+  } members[] = {{1, 0.0, 8, "", "pier of wall 1 (Outer S), storey 1"},
+                 {2, 3.0, 8, "", "pier of wall 2, storey 2"},
+                 {3, 3.45, 8, "", "parapet of window 3 (W1), storey 2"},
+                 {3, 5.2, 50, "", "lintel of window 3 (W1), storey 2"},
+                 {3, 5.6, 8, "", "spandrel of window 3 (W1), storey 2"},
+                 {2, 3.0, 8, "kept", "kept"},
+                 {99, 3.0, 8, "", ""}};
+  int id = 0;
+  for (const auto& m : members) {
+    ++id;
+    auto* node = mv_list_append(doc.mesh_nodes, new Mv_Mesh_Node(0.0, 0.0, m.z));
+    node->id = id;
+    auto* e = mv_list_append(doc.mesh_elements, new Mv_Mesh_Element);
+    e->id = id, e->node_i = id, e->node_j = id, e->geometry_id = id, e->source_id = m.source;
+    auto* g = mv_list_append(doc.mesh_geometries, new Mv_Mesh_Geometry);
+    g->id = id, g->name = m.stored, g->material_id = m.material;
+  }
+  Mv_EngineInputSource source;
+  mv_fill_engine_input_source(doc, source);
+  ASSERT_EQ(source.geometries.size(), std::size(members));
+  for (std::size_t i = 0; i < std::size(members); ++i)
+    EXPECT_EQ(std::string(source.geometries[i].name.GetString()), members[i].expected) << i;
+}
+
+// An engine error about an element of the rigid links names the wall or window the link
+// ties: link elements are numbered from 1000000 in the order the input writes them (the
+// vertical group first), and the slave node is looked up in the objects' mesh.
+TEST(MvEngineInputWriter, AnErrorAboutALinkElementNamesTheObjectItTies) {
+  CDorsellDoc doc;
+  auto* wall = mv_list_append(doc.walls, new Mv_Topology_Wall);
+  wall->id = 12, wall->name = "Outer S", wall->z0 = 0.0;
+  for (int id : {1, 2}) wall->mesh_ids.Add(id);
+  auto* window = mv_list_append(doc.windows, new Mv_Topology_Window);
+  window->id = 7;
+  window->mesh_ids.Add(5);
+  const double nodes[][4] = {{1, 0, 0, 0}, {2, 0, 0, 3}, {3, 0, 0, 3.1}, {5, 1, 0, 3.1}};
+  for (const auto& n : nodes) mv_list_append(doc.mesh_nodes, new Mv_Mesh_Node(n[1], n[2], n[3]))->id = int(n[0]);
+  for (int slave : {5, 2}) {
+    auto* link = mv_list_append(doc.mesh_rigid_links, new Mv_Mesh_RigidLink);
+    for (int id : {3, slave}) link->nodes.Add(id);
+  }
+  const struct {
+    std::string error, expected;
+  } cases[] = {
+      {"Negative or zero value of element Jacobian: 0.0125\nelement id: 1000000, group id: 1000000, name: vertical\n"
+       "more",
+       "Negative or zero value of element Jacobian: 0.0125\nelement id: 1000000, group id: 1000000, name: vertical; "
+       "element 1000000 is the rigid link of wall 12 (Outer S), storey 1 (from node 3 to node 2)\nmore"},
+      {"element id: 1000001, group id: 1000001, name: horizontal",
+       "element id: 1000001, group id: 1000001, name: horizontal; element 1000001 is the rigid link of window 7, "
+       "storey 1 (from node 3 to node 5)"},
+      {"element id: 5, group id: 3, name: pier of wall 12 (Outer S), storey 1",
+       "element id: 5, group id: 3, name: pier of wall 12 (Outer S), storey 1"},
+      {"element id: 1000009, group id: 1000000, name: vertical", "element id: 1000009, group id: 1000000, name: vertical"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mv_engine_error_with_objects(doc, c.error), c.expected);
 }
 
 // Master node 5 of a storey whose ceilings span x 0..20 and y 0..12 at eccentricity

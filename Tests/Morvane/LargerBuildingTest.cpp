@@ -67,3 +67,25 @@ TEST(LargerBuilding, CeilingsCarryEveryCopyOfTheStoreysKept) {
     for (double a : d.areas) EXPECT_NEAR(a, c.modules * c.area, 1e-6);
   }
 }
+
+// A one-storey building grown upwards: the storeys above stand on the slab of the one
+// below, as the two-storey house's upper storey does (its walls from the slab's top), not
+// at the top of the walls below, where the copies would stand inside the slab.
+TEST(LargerBuilding, AOneStoreyBuildingGrowsByTheStoreyOnItsSlab) {
+  CDorsellDoc doc;
+  ZKObject::data_restoring_in_progress = 1;
+  ASSERT_TRUE(doc.OnOpenDocument((fs::path(ZK_TEST_INPUTS) / "../../Examples/TwoStoreyHouse.mrv").string().c_str()));
+  ZKObject::data_restoring_in_progress = 0;
+  const std::vector<double> storeys = bench::detail::wall_levels(doc);
+  ASSERT_EQ(storeys.size(), 2u);
+  bench::BuildingSize size;
+  std::string error;
+  ASSERT_TRUE(bench::derive_larger_building(doc, 1, 1, size, error)) << error;
+  ASSERT_EQ(bench::detail::wall_levels(doc).size(), 1u);
+  ASSERT_TRUE(bench::derive_larger_building(doc, 3, 1, size, error)) << error;
+  const std::vector<double> grown = bench::detail::wall_levels(doc);
+  ASSERT_EQ(grown.size(), 3u);
+  const double pitch = storeys[1] - storeys[0];
+  EXPECT_NEAR(size.storey_pitch, pitch, 1e-9);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(grown[k], storeys[0] + k * pitch, 1e-9) << k;
+}

@@ -57,6 +57,7 @@ void make_house_fault(CDorsellDoc& doc, HouseFault fault) {
       redraw_slab(doc, {Mv_Point2D(0, 0), Mv_Point2D(6, 0), Mv_Point2D(6, 3), Mv_Point2D(5, 4), Mv_Point2D(0, 4)});
       break;
     case HouseFault::wall_pulled_away: doc.find_wall(10)->xg = 6.5; break;
+    case HouseFault::lintel_taller_than_its_room: doc.find_window(5)->opening_height = 2.06; break;
   }
 }
 

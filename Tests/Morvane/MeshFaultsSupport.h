@@ -20,6 +20,8 @@ enum class HouseFault {
   slab_misses_a_corner,
   // The east wall 0.5 m further east.
   wall_pulled_away,
+  // Window 5's opening 2.06 m high: 0.04 m left above it for its 0.2 m lintel.
+  lintel_taller_than_its_room,
 };
 
 void make_house_fault(CDorsellDoc& doc, HouseFault fault);

@@ -1,6 +1,6 @@
 // A building the derivation cannot mesh names the objects at fault: a window wider than
 // the wall it is drawn on, a slab outline that misses a wall corner, a wall copied into
-// the place of another; a wall end that stops short of the next wall is warned of. The
+// the place of another, a lintel taller than the room above its opening; a wall end that stops short of the next wall is warned of. The
 // new user's house: walls 1, 3 (south), 4, 6, 8 (north), 9 (west), 10 (east), door 2,
 // windows 5 and 7, slab 11 "1" on the wall axes 0 .. 6 x 0 .. 4.
 #include <gtest/gtest.h>
@@ -76,6 +76,11 @@ TEST(MeshFaults, TheDerivationNamesTheObjectsAtFault) {
       // The north-east corner cut off: the slab's edge runs 0.35 m inside wall 8's centre.
       {"a slab that misses a corner", HouseFault::slab_misses_a_corner,
        "Ceiling 11 \"1\" does not reach the corner (6, 4) of walls 8 and 10.",
+       {}},
+      {"a lintel taller than the room above its opening", HouseFault::lintel_taller_than_its_room,
+       "Window 5: its lintel \"Lintel 30/20\" is 0.2 m high, but 0.04 m are left above the opening (height 3 m "
+       "less parapet 0.9 m and opening 2.06 m); the lintel would reach into the ceiling. Choose a lintel at most "
+       "0.04 m high, or lower the opening or the parapet.",
        {}},
   };
   for (const Case& c : cases) {

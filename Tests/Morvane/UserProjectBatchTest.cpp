@@ -7,7 +7,9 @@
 //   the message log say so; a strain that is no shortening is refused before the run
 //   with the material's name and the value;
 // - the L-shaped three-storey house saved with its mesh discarded by a tool outside the
-//   program: the batch run meshes it again with master nodes of the new mesh only.
+//   program: the batch run meshes it again with master nodes of the new mesh only;
+//   its pushover to failure names every pier that lost its shear and bending at the
+//   drift limit by its wall and storey.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <regex>
@@ -218,6 +222,44 @@ TEST_F(UserProjectBatch, AMasonryUltimateStrainOfZeroOrNoShortening) {
       EXPECT_EQ(count_of(console, c.console), 2u) << console;
     }
   }
+}
+
+// The engine names a member by its group; the derivation names each group after the
+// wall, window or ceiling the member comes from, with the storey.
+TEST_F(UserProjectBatch, APierLostAtTheDriftLimitIsNamedByItsWallAndStorey) {
+  ASSERT_TRUE(save_without_mesh(kThreeStoreyHouse.string(), project.string()));
+  std::string console;
+  const int status = zk::platform::run_program(ZK_BIN_DIR "/Morvane",
+                                               {project.string(), "/batch_execute", "/backupinpoutfiles"}, &console);
+  EXPECT_EQ(status, 0) << console;
+  EXPECT_NE(console.find("Morvane: building: "), std::string::npos) << console;
+
+  const std::string input = text_of(folder / "house" / "house_01.inp");
+  for (const char* group : {" NAME \"pier of wall ", " NAME \"lintel of window ", " NAME \"parapet of window "})
+    EXPECT_GT(count_of(input, group), 0u) << group << "\n" << input.substr(0, 4000);
+  EXPECT_EQ(count_of(input, "NAME \"\" TYPE 1 "), 0u) << "every member group is named";
+
+  // Storeys are the distinct base levels of the walls, lowest first.
+  const std::map<int, double> bases = wall_bases(project.string());
+  std::set<double> levels;
+  for (const auto& [id, z0] : bases) levels.insert(z0);
+  ASSERT_EQ(levels.size(), 3u);
+  auto storey_of = [&](double z0) { return 1 + static_cast<int>(std::distance(levels.begin(), levels.find(z0))); };
+
+  const std::string msg = text_of(folder / "house" / "house_01.msg");
+  const std::regex lost("Lost its shear and bending at the drift limit: element id: [0-9]+, group id: [0-9]+, name: "
+                        "(pier|parapet|lintel|spandrel|ring beam) of (wall|window|ceiling) ([0-9]+)[^\n]*, storey "
+                        "([0-9]+)");
+  std::size_t named = 0, piers = 0;
+  for (auto it = std::sregex_iterator(msg.begin(), msg.end(), lost); it != std::sregex_iterator(); ++it, ++named) {
+    if ((*it)[1] != "pier") continue;
+    ++piers;
+    const int wall = std::stoi((*it)[3]);
+    ASSERT_EQ(bases.count(wall), 1u) << it->str();
+    EXPECT_EQ(std::stoi((*it)[4]), storey_of(bases.at(wall))) << it->str();
+  }
+  EXPECT_GT(piers, 0u) << msg.substr(0, 4000);
+  EXPECT_EQ(count_of(msg, "Lost its shear and bending at the drift limit:"), named) << "each names its member";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
+#include "Project/MvTopology.h"
 #include "ZKUtils/ZKObject.h"
 
 namespace mv_test {
@@ -33,6 +34,18 @@ bool save_without_mesh(const std::string& from, const std::string& to) {
   if (!opened || !doc.discard_mesh()) return false;
   check_first_pushover_and_static(doc);
   return doc.save_document(to.c_str(), 0);
+}
+
+std::map<int, double> wall_bases(const std::string& path) {
+  CDorsellDoc doc;
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = doc.OnOpenDocument(path.c_str());
+  ZKObject::data_restoring_in_progress = 0;
+  std::map<int, double> bases;
+  if (!opened) return bases;
+  for (int i = 0; i < doc.walls.GetSize(); ++i)
+    if (const auto* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i)) bases[w->id] = w->z0;
+  return bases;
 }
 
 }  // namespace mv_test

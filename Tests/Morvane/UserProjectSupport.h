@@ -2,6 +2,7 @@
 // records are seen (they share names with the application's header).
 #pragma once
 
+#include <map>
 #include <string>
 
 class CDorsellDoc;
@@ -18,5 +19,8 @@ std::string set_first_masonry_ultimate_strain(CDorsellDoc& doc, double eps_mu);
 // editing project files does), discards its mesh, leaves only the analyses of kinds 1
 // and 17 checked and saves it to the path; false when it cannot be opened or saved.
 bool save_without_mesh(const std::string& from, const std::string& to);
+
+// The base level of each wall of the project by its id; empty when it cannot be opened.
+std::map<int, double> wall_bases(const std::string& path);
 
 }  // namespace mv_test

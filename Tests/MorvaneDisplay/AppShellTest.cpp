@@ -231,7 +231,9 @@ TEST(Documentation, TheBuildPutsTheManualPageIntoTheProgramFolder) {
   ASSERT_TRUE(page.good());
   const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
   EXPECT_NE(html.find("<html"), std::string::npos);
-  EXPECT_NE(html.find("Quick start"), std::string::npos) << "the README's own words";
+  // The user's page of the pages' fields, not the developers' README.
+  for (const char* words : {"Windows/Doors", "between two walls that end at its", "underside of the slab"})
+    EXPECT_NE(html.find(words), std::string::npos) << words;
 }
 
 // ---- the tree's double clicks ----

@@ -31,6 +31,7 @@
 #include "Platform/MessageBox.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMaterials.h"
 #include "Project/MvTopology.h"
 
 namespace {
@@ -239,6 +240,37 @@ TEST_F(BuildingPages, TypedWallAndWindowCellsAreRoundedAndOutOfBoundValuesShownR
   EXPECT_TRUE(doc().modified);
 }
 
+// A lintel higher than the room its window leaves above the opening is marked where the
+// opening is entered, before the derivation refuses it.
+TEST_F(BuildingPages, ALintelThatDoesNotFitAboveItsOpeningIsShownRed) {
+  auto* windows = page<Mv_Windows_FormView>(30012);
+  windows->OnAdd();
+  CUGCtrl* table = windows->grid();
+  auto* lintel = mv_list_append(doc().lintels, new Mv_Material_Lintel);
+  lintel->id = doc().next_material_id++;
+  lintel->name = "Lintel 36/25";
+  lintel->h = 0.25;
+  opening(0)->lintel_material_id = lintel->id;
+  const struct {
+    const char* height;
+    const char* parapet;
+    const char* opening;
+    bool red;
+  } cases[] = {{"3", "0.9", "1.5", false}, {"3", "0.9", "1.85", false}, {"3", "0.9", "1.86", true},
+               {"2.8", "0.9", "1.5", false}, {"2.8", "1.2", "1.5", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.height) + " " + c.parapet + " " + c.opening);
+    ASSERT_TRUE(type(table, 0, 8, "0"));
+    ASSERT_TRUE(type(table, 0, 2, c.height));
+    ASSERT_TRUE(type(table, 0, 7, c.parapet));
+    ASSERT_TRUE(type(table, 0, 8, c.opening));
+    ASSERT_DOUBLE_EQ(opening(0)->parapet_height, std::stod(c.parapet));
+    ASSERT_DOUBLE_EQ(opening(0)->opening_height, std::stod(c.opening));
+    EXPECT_EQ(red(table, 0, 10), c.red);
+    EXPECT_FALSE(red(table, 0, 2));
+  }
+}
+
 // Letters typed on the window table's lintel list search its entries; landing on
 // "Import Lintel..." opens no dialog and changes nothing. Chosen from the list, it opens
 // the lintel dialog.
@@ -389,20 +421,27 @@ TEST_F(BuildingPages, ACopiedCeilingGoesOneStoreyUp) {
 
 // Storeys of 2.7 m walls over 0.2 m slabs, the upper walls standing on the slab (from
 // 2.9 m) or at its level (from 2.7 m): the copy of the top slab goes one storey up, the
-// slabs' distance, and the walls copied a storey up then carry it.
+// slabs' distance, and the walls copied a storey up then carry it; the copy of the lowest
+// slab goes to the top of the walls that stand on it.
 TEST_F(BuildingPages, ACopiedTopCeilingKeepsTheDistanceOfTheStoreysBelow) {
   auto* ceilings = page<Mv_Ceilings_FormView>(30013);
   ASSERT_NE(ceilings, nullptr);
   struct Case {
     const char* name;
-    double upper_walls_base, top_slab, expected;
+    std::vector<double> slabs;
+    double upper_walls_base;
+    int copied;
+    double expected;
   };
-  const Case cases[] = {{"walls on the slab", 2.9, 5.6, 8.5}, {"walls at the slab's level", 2.7, 5.4, 8.1}};
+  const Case cases[] = {{"walls on the slab", {2.7, 5.6}, 2.9, 1, 8.5},
+                        {"walls at the slab's level", {2.7, 5.4}, 2.7, 1, 8.1},
+                        {"the lowest slab, walls on it", {2.7}, 2.9, 0, 5.6},
+                        {"the lowest slab, walls at its level", {2.7}, 2.7, 0, 5.4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     doc().ceilings.RemoveAll();
     doc().walls.RemoveAll();
-    for (double level : {2.7, c.top_slab}) {
+    for (double level : c.slabs) {
       ceilings->OnAdd();
       Mv_Topology_Ceiling* slab = ceiling(doc().ceilings.GetSize() - 1);
       slab->level = level;
@@ -413,10 +452,10 @@ TEST_F(BuildingPages, ACopiedTopCeilingKeepsTheDistanceOfTheStoreysBelow) {
       w->id = doc().next_object_id++;
       w->length = 4.0, w->thickness = 0.3, w->height = 2.7, w->z0 = base;
     }
-    ceiling(1)->selected = 1;
+    ceiling(c.copied)->selected = 1;
     ceilings->OnAdd();
-    ASSERT_EQ(doc().ceilings.GetSize(), 3);
-    EXPECT_NEAR(ceiling(2)->level, c.expected, 1e-9);
+    ASSERT_EQ(doc().ceilings.GetSize(), static_cast<int>(c.slabs.size()) + 1);
+    EXPECT_NEAR(ceiling(doc().ceilings.GetSize() - 1)->level, c.expected, 1e-9);
   }
 }
 

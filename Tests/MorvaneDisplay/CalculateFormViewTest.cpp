@@ -259,6 +259,10 @@ TEST_F(CalculatePage, SelectionGridHeadingsColoursAndHeadingClicks) {
   EXPECT_EQ(grid()->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), warning);
   EXPECT_EQ(grid()->model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), warning);
   EXPECT_EQ(grid()->model()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
+  // A warning cell says why when the pointer rests on it; a white one says nothing.
+  EXPECT_EQ(grid()->model()->index(0, 1).data(Qt::ToolTipRole).toString().toStdString().substr(0, 56),
+            "+X is not computed with Negative random eccentricity: an");
+  EXPECT_FALSE(grid()->model()->index(1, 1).data(Qt::ToolTipRole).isValid());
   // A partly switched-on column goes all on, then all off.
   click_column_heading(0);
   for (int row = 0; row < 4; ++row) EXPECT_EQ(grid()->QuickGetText(0, row), CHECK);

@@ -3,6 +3,7 @@
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvProgramPages.h"
 #include "Frame/MvDisplayApp.h"
+#include "Frame/MvFileCommands.h"
 
 #include "Platform/MessageBox.h"
 #include "ZKUtils/ZKObject.h"
@@ -45,6 +46,10 @@ bool FrameSession::open(const std::string& project) {
 }
 
 int FrameSession::generate_mesh() { return app->get_pages().get_services().generate_mesh(); }
+
+std::string FrameSession::mesh_fault() { return app->get_pages().get_services().mesh_fault(); }
+
+bool FrameSession::open_other(const std::string& project) { return app->file_commands()->OpenDocumentFile(project); }
 
 CDorsellDoc& FrameSession::document() { return app->get_pages().get_document(); }
 

@@ -30,6 +30,10 @@ class FrameSession {
   bool open(const std::string& project);
   // The mesh of the project, made by the program's services; their result.
   int generate_mesh();
+  // Why it derived none, as the status bar says it.
+  std::string mesh_fault();
+  // File > Open of a project, as the recent-files menu opens it; its result.
+  bool open_other(const std::string& project);
   CMainFrame* frame() const { return frame_; }
   CDorsellDoc& document();
 

@@ -1,9 +1,12 @@
 // The writer's view of the project: the mesh and loads of the document as plain records.
+#include <regex>
+
 #include "Analysis/MvAnalysisEngineServices.h"
 #include "Analysis/MvEngineInputWriter.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMesh.h"
+#include "Project/MvTopology.h"
 
 namespace {
 
@@ -13,7 +16,69 @@ std::vector<double> reals(const Mv_MeshRealArray& a) {
   return v;
 }
 
+// A mesh derived before its members were named: the name from the wall or window of the
+// geometry's first member, so that the engine's messages still say which it is.
+CString name_from_source(CDorsellDoc& doc, const Mv_Mesh_Geometry& g) {
+  const Mv_Mesh_Element* member = nullptr;
+  for (int i = 0; i < doc.mesh_elements.GetSize() && member == nullptr; ++i)
+    if (const auto* e = mv_list_at<Mv_Mesh_Element>(doc.mesh_elements, i); e != nullptr && e->geometry_id == g.id)
+      member = e;
+  if (member == nullptr) return CString();
+  if (const Mv_Topology_Wall* w = doc.find_wall(member->source_id))
+    return mv_member_name("pier", "wall", w, mv_storey_at(doc.walls, w->z0));
+  const Mv_Topology_Window* o = doc.find_window(member->source_id);
+  const Mv_Mesh_Node* n = doc.find_mesh_node(member->node_i);
+  if (o == nullptr || n == nullptr) return CString();
+  const char* part = g.material_id == o->lintel_material_id ? "lintel"
+                     : n->z < o->z0 + o->parapet_height   ? "parapet"
+                                                            : "spandrel";
+  return mv_member_name(part, "window", o, mv_storey_at(doc.walls, o->z0));
+}
+
+bool holds(const Mv_Topology_Object& o, int id) {
+  for (int k = 1; k <= o.mesh_ids.GetSize(); ++k)
+    if (o.mesh_ids(k) == id) return true;
+  return false;
+}
+
+// "rigid link of wall 12 (Outer S), storey 2" for the wall, window or ceiling whose mesh
+// holds the node; empty for none.
+CString link_owner(CDorsellDoc& doc, int node) {
+  for (int i = 0; i < doc.walls.GetSize(); ++i)
+    if (const auto* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i); w != nullptr && holds(*w, node))
+      return mv_member_name("rigid link", "wall", w, mv_storey_at(doc.walls, w->z0));
+  for (int i = 0; i < doc.windows.GetSize(); ++i)
+    if (const auto* o = mv_list_at<Mv_Topology_Window>(doc.windows, i); o != nullptr && holds(*o, node))
+      return mv_member_name("rigid link", "window", o, mv_storey_at(doc.walls, o->z0));
+  for (int i = 0; i < doc.ceilings.GetSize(); ++i)
+    if (const auto* c = mv_list_at<Mv_Topology_Ceiling>(doc.ceilings, i); c != nullptr && holds(*c, node))
+      return mv_member_name("rigid link", "ceiling", c, mv_storey_at(doc.walls, c->level));
+  return CString();
+}
+
 }  // namespace
+
+std::string mv_engine_error_with_objects(CDorsellDoc& doc, const std::string& error) {
+  static const std::regex named("element id: ([0-9]+), group id: (100000[0-3])\\b");
+  std::smatch m;
+  if (!std::regex_search(error, m, named)) return error;
+  const int element = std::stoi(m[1]);
+  Mv_EngineInputSource source;
+  mv_fill_engine_input_source(doc, source);
+  for (const Mv_LinkElement& e : mv_link_elements(source)) {
+    if (e.id != element) continue;
+    CString owner = link_owner(doc, e.slave);
+    if (owner.IsEmpty()) owner = link_owner(doc, e.master);
+    if (owner.IsEmpty()) owner = "rigid link";
+    const std::string note = "; element " + std::to_string(element) + " is the " + owner.GetString() +
+                             " (from node " + std::to_string(e.master) + " to node " + std::to_string(e.slave) + ")";
+    std::string text = error;
+    const std::size_t end = text.find('\n', static_cast<std::size_t>(m.position(0)));
+    text.insert(end == std::string::npos ? text.size() : end, note);
+    return text;
+  }
+  return error;
+}
 
 void mv_fill_engine_input_source(CDorsellDoc& doc, Mv_EngineInputSource& source) {
   source.document = &doc;
@@ -30,7 +95,7 @@ void mv_fill_engine_input_source(CDorsellDoc& doc, Mv_EngineInputSource& source)
     if (g == nullptr) continue;
     Mv_InputGeometry r;
     r.id = g->id;
-    r.name = g->name;
+    r.name = g->name.IsEmpty() ? name_from_source(doc, *g) : g->name;
     r.width = g->width;
     r.height = g->height;
     r.rotation = g->rotation;

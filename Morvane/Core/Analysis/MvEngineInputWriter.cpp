@@ -445,12 +445,6 @@ class Writer {
       doc.show_message_box(text, 0);
   }
 
-  static bool small(double v) {
-    if (-0.01 < v && v < 0.01) return true;
-    return is_equal(v, -0.01, 2.2250738585072014e-303, 2.220446049250313e-13) ||
-           is_equal(v, 0.01, 2.2250738585072014e-303, 2.220446049250313e-13);
-  }
-
   void link_groups() {
     if (src.change_rigid_link_to_element == 0) return;
     static const char* const headers[4] = {
@@ -459,24 +453,11 @@ class Writer {
         "\nELEMENT GROUP ID 100000%i NAME \"horizontal ceiling\" TYPE 2 MATERIAL 1000000 GEOMETRY 1000000\nELEMENT "
         "INCIDENCES",
         "\nELEMENT GROUP ID 100000%i NAME \"vertical\" TYPE 3 MATERIAL 1000000 GEOMETRY 1000001\nELEMENT INCIDENCES"};
-    int element = 1000000;
+    const std::vector<Mv_LinkElement> elements = mv_link_elements(src);
     for (int group = 0; group < 4; ++group) {
       put(format(headers[group], group));
-      for (const Mv_InputRigidLink& link : src.rigid_links) {
-        if (link.nodes.size() < 2) continue;
-        const Mv_InputNode* m = src.find_node(link.nodes[0]);
-        const bool ties_345 = link.ties[2] != 0 && link.ties[3] != 0 && link.ties[4] != 0;
-        for (std::size_t k = 1; k < link.nodes.size(); ++k) {
-          const Mv_InputNode* n = src.find_node(link.nodes[k]);
-          if (m == nullptr || n == nullptr || m->id == n->id) continue;
-          const bool sx = small(m->x - n->x), sy = small(m->y - n->y), sz = small(m->z - n->z);
-          bool take = false;
-          if (group == 0) take = sx && sy;
-          if (group == 1) take = sz && ties_345;
-          if (group == 3) take = !sz && !(sx && sy);
-          if (take) put(format("\n %i %i %i", element++, m->id, n->id));
-        }
-      }
+      for (const Mv_LinkElement& e : elements)
+        if (e.group == group) put(format("\n %i %i %i", e.id, e.master, e.slave));
       put("\n ; \n\n");
     }
   }
@@ -931,6 +912,33 @@ constexpr std::size_t kLongestWord = 250;
 bool engine_delimiter(unsigned char c) { return c == 0 || (c >= 7 && c <= 13) || c == ' '; }
 
 }  // namespace
+
+std::vector<Mv_LinkElement> mv_link_elements(const Mv_EngineInputSource& src) {
+  auto small = [](double v) {
+    if (-0.01 < v && v < 0.01) return true;
+    return is_equal(v, -0.01, 2.2250738585072014e-303, 2.220446049250313e-13) ||
+           is_equal(v, 0.01, 2.2250738585072014e-303, 2.220446049250313e-13);
+  };
+  std::vector<Mv_LinkElement> elements;
+  int id = 1000000;
+  for (int group = 0; group < 4; ++group)
+    for (const Mv_InputRigidLink& link : src.rigid_links) {
+      if (link.nodes.size() < 2) continue;
+      const Mv_InputNode* m = src.find_node(link.nodes[0]);
+      const bool ties_345 = link.ties[2] != 0 && link.ties[3] != 0 && link.ties[4] != 0;
+      for (std::size_t k = 1; k < link.nodes.size(); ++k) {
+        const Mv_InputNode* n = src.find_node(link.nodes[k]);
+        if (m == nullptr || n == nullptr || m->id == n->id) continue;
+        const bool sx = small(m->x - n->x), sy = small(m->y - n->y), sz = small(m->z - n->z);
+        bool take = false;
+        if (group == 0) take = sx && sy;
+        if (group == 1) take = sz && ties_345;
+        if (group == 3) take = !sz && !(sx && sy);
+        if (take) elements.push_back({id++, group, m->id, n->id});
+      }
+    }
+  return elements;
+}
 
 std::string mv_engine_quoted_text(const char* text) {
   std::string out;

@@ -117,6 +117,19 @@ void mv_fill_engine_input_source(CDorsellDoc& doc, Mv_EngineInputSource& source)
 // The same, then the generator's options, step lengths, master-node list and infill walls.
 void mv_fill_engine_input_source(Mv_Mesh_Generator& generator, Mv_EngineInputSource& source);
 
+// An element of the rigid links' groups (change rigid link to element): its id from
+// 1000000 in the order the input writes them, its group 0 to 3, its two nodes.
+struct Mv_LinkElement {
+  int id, group, master, slave;
+};
+std::vector<Mv_LinkElement> mv_link_elements(const Mv_EngineInputSource& source);
+
+// An engine error that names an element of the rigid links ("element id: 1000000, group
+// id: 1000000, name: vertical") with the wall, window or ceiling that link ties: "...;
+// element 1000000 is the rigid link from node 3 to node 7 of wall 12, storey 2". Other
+// texts come back unchanged (a member's group name says its object already).
+std::string mv_engine_error_with_objects(CDorsellDoc& doc, const std::string& error);
+
 // Storey-mass values of a pushover analysis into its pushover parameters.
 void compute_pushover_parameters(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis);
 

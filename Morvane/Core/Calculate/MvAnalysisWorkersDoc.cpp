@@ -3,6 +3,7 @@
 // back exactly what the worker collected.
 #include <cstdint>
 
+#include "Analysis/MvEngineInputWriter.h"
 #include "Calculate/MvApplicationEngineServices.h"
 #include "Calculate/MvApplicationServices.h"
 #include "Project/MvArchiveFields.h"
@@ -89,7 +90,7 @@ bool Mv_ApplicationServices::read_worker_results(Mv_Analysis_Information& analys
   if (!read) return false;
   if (failed != 0) {
     engine_failed_kinds.insert(analysis.kind);
-    engine_errors[analysis.kind] = error.GetString();
+    engine_errors[analysis.kind] = mv_engine_error_with_objects(document, error.GetString());
   } else {
     engine_failed_kinds.erase(analysis.kind);
     engine_errors.erase(analysis.kind);

@@ -64,6 +64,9 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   // The same by the analysis kind, for the result pages.
   std::string error_of_kind(int kind) const;
   void show_status(const std::string& text) override;
+  // The desktop's Message tab and status bar emptied, so that they tell of what comes next
+  // only (a mesh command, another project); the batch modes keep their log.
+  void clear_messages();
   // The Calculate page's Message tab in front while the mesh command writes to it.
   void show_derivation_messages() const;
   std::string mesh_fault() const override;

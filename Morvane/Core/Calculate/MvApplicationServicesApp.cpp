@@ -110,6 +110,14 @@ void Mv_ApplicationServices::show_status(const std::string& text) {
   if (auto* app = dynamic_cast<Mv_MorvaneApp*>(get_dorsell_app())) app->show_status(text);
 }
 
+void Mv_ApplicationServices::clear_messages() {
+  CDorsellApp* app = get_dorsell_app();
+  if (app == nullptr || app->batch_execute_mode != 0 || app->execute_mode != 0) return;
+  app->flush_engine_streams();
+  app->get_message_document()->set_text("");
+  show_status("");
+}
+
 void Mv_ApplicationServices::show_derivation_messages() const {
   if (auto* app = dynamic_cast<Mv_MorvaneApp*>(get_dorsell_app())) app->show_derivation_messages();
 }

@@ -89,10 +89,11 @@ int Mv_ApplicationServices::save_project() {
 }
 
 int Mv_ApplicationServices::generate_mesh() {
+  clear_messages();
   const int result = generator->generate_mesh();
   // The document's project-file fields follow the derivation (result, counters, step length).
   store_generator_settings();
-  if (result == 0) show_status(mesh_fault());
+  show_status(result == 0 ? mesh_fault() : std::string(mv_mesh_string(30611).GetString()));
   return result;
 }
 
@@ -123,7 +124,7 @@ bool Mv_ApplicationServices::write_analysis_input(Mv_Analysis_Information& analy
 void Mv_ApplicationServices::collect_analysis_results(Mv_Analysis_Information& analysis) {
   if (last_run_failed) {
     engine_failed_kinds.insert(analysis.kind);
-    engine_errors[analysis.kind] = last_run_error;
+    engine_errors[analysis.kind] = mv_engine_error_with_objects(document, last_run_error);
   } else {
     engine_failed_kinds.erase(analysis.kind);
     engine_errors.erase(analysis.kind);

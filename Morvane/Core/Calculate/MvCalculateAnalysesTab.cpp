@@ -1,5 +1,6 @@
 #include "Calculate/MvCalculateAnalysesTab.h"
 
+#include <string>
 #include <utility>
 
 #include "Project/MvAnalysisRecords.h"
@@ -52,7 +53,15 @@ int Mv_Calculate_AnalysesTab::get_cell(int column, int row, Mv_GridCell& cell) c
     const bool eccentricity_cell = column < 2;
     const bool other_pair_on = eccentricity_cell ? flag(2, row) != 0 || flag(3, row) != 0
                                                  : flag(0, row) != 0 || flag(1, row) != 0;
-    if (other_pair_on) cell.set_back_color(MV_GRID_UNUSED_SWITCH_BACK);
+    if (other_pair_on) {
+      cell.set_back_color(MV_GRID_UNUSED_SWITCH_BACK);
+      std::string heading = lookup(FIRST_COLUMN_HEADING + column);
+      for (std::size_t at = heading.find("\n"); at != std::string::npos; at = heading.find("\n"))
+        heading.replace(at, heading[at + 1] == ' ' ? 2 : 1, " ");
+      cell.tool_tip = std::string(ROW_HEADINGS[row]) + " is not computed with " + heading +
+                      ": an analysis takes a checked eccentricity and a checked distribution of its row. "
+                      "Click to check it.";
+    }
   }
   return 0;
 }

@@ -26,6 +26,8 @@ struct Mv_GridCell {
   uint32_t text_color = 0;
   // An edit of the cell must be a number (number cells, and text cells that show one).
   bool takes_number = false;
+  // Shown when the pointer rests on the cell ("" for none).
+  std::string tool_tip;
 
   void set_text(const std::string& value) {
     text = value;

@@ -1,7 +1,7 @@
 // The objects at fault when the derivation cannot go on, named so that the engineer
 // knows what to move: the ends of windows that no wall takes, walls that stand in one
-// place, the wall corners a ceiling does not reach, the loading areas that enclose no area;
-// and, as a warning, wall ends that stop short of another wall.
+// place, the wall corners a ceiling does not reach, the loading areas that enclose no area,
+// the lintels taller than the room their window leaves above the opening; and, as a warning, wall ends that stop short of another wall.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMaterials.h"
 #include "Project/MvTopology.h"
 
 namespace {
@@ -249,6 +250,30 @@ bool Mv_Mesh_Generator::check_loading_area_sizes() {
     }
   }
   return sound;
+}
+
+bool Mv_Mesh_Generator::check_lintels_fit() {
+  bool fit = true;
+  for (int i = 0; i < doc.windows.GetSize(); ++i) {
+    const Mv_Topology_Window* o = mv_list_at<Mv_Topology_Window>(doc.windows, i);
+    if (o == nullptr || o->lintel_material_id == -1) continue;
+    const Mv_Material_Lintel* lintel = nullptr;
+    for (int k = 0; k < doc.lintels.GetSize() && lintel == nullptr; ++k)
+      if (const auto* l = mv_list_at<Mv_Material_Lintel>(doc.lintels, k); l != nullptr && l->id == o->lintel_material_id)
+        lintel = l;
+    const double room = o->height - o->parapet_height - o->opening_height;
+    // Lengths are entered to the millimetre.
+    if (lintel == nullptr || lintel->h <= room + 0.0005) continue;
+    std::string text = named("Window", o) + ": its lintel \"" + lintel->name.GetString() + "\" is " +
+                       coordinate(lintel->h) + " m high, but " + coordinate(std::fmax(room, 0.0)) +
+                       " m are left above the opening (height " + coordinate(o->height) + " m less parapet " +
+                       coordinate(o->parapet_height) + " m and opening " + coordinate(o->opening_height) +
+                       " m); the lintel would reach into the ceiling. Choose a lintel at most " +
+                       coordinate(std::fmax(room, 0.0)) + " m high, or lower the opening or the parapet.";
+    report_fault(text.c_str());
+    fit = false;
+  }
+  return fit;
 }
 
 void Mv_Mesh_Generator::warn_wall_gaps() {

@@ -260,6 +260,7 @@ int Mv_Mesh_Generator::derive_mesh() {
   }
   check_material_definitions();
   if (!check_loading_area_sizes()) return 0;
+  if (!check_lintels_fit()) return 0;
   if (!mv_check_ceiling_supports(doc.walls)) {
     report_ceiling_support_failure();
     return 0;

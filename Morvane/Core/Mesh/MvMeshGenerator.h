@@ -103,6 +103,9 @@ class Mv_Mesh_Generator {
   // Why the last mesh command derived no mesh: the first error that names the objects at
   // fault, else its first error that is not a warning; empty when it reported none.
   CString failure_reason() const;
+  // Names every window whose lintel is higher than the room left above its opening;
+  // false when there is one.
+  bool check_lintels_fit();
 
   // ---- members (MvMeshMembers.cpp) ----
   void build_members();
@@ -121,6 +124,8 @@ class Mv_Mesh_Generator {
   bool resolve_overlap(Mv_Mesh_Node* p, Mv_Mesh_Node* q, Mv_Mesh_Element* member, double t);
   void sort_master_nodes();
   void fill_section_reinforcement(Mv_Mesh_Geometry* geometry);
+  // The name of a member's section (mv_member_name), the storey by the structural walls.
+  CString member_name(const char* part, const char* kind, const Mv_Topology_Object* object, double z0) const;
 
   // ---- loads (MvMeshLoads.cpp) ----
   bool add_wall_loads(int combination, double t);

@@ -35,6 +35,11 @@ bool on_segment(const Mv_Mesh_Node* s, const Mv_Mesh_Node* r, const Mv_Mesh_Node
 
 }  // namespace
 
+CString Mv_Mesh_Generator::member_name(const char* part, const char* kind, const Mv_Topology_Object* object,
+                                       double z0) const {
+  return mv_member_name(part, kind, object, mv_storey_at(structural_walls, z0));
+}
+
 void Mv_Mesh_Generator::build_members() {
   CString unsupported;
   for (int i = 0; i < structural_walls.GetSize(); ++i) {
@@ -85,6 +90,7 @@ bool Mv_Mesh_Generator::add_pier(Mv_Topology_Wall* w, double t) {
   Mv_Mesh_Node* bottom = new_node(w->xg, w->yg, w->z0);
   Mv_Mesh_Node* top = new_node(w->xg, w->yg, w->z0 + w->height);
   Mv_Mesh_Geometry* g = new_geometry(w->thickness, w->length, w->rotation, w->material_id, MV_GEOMETRY_VERTICAL);
+  g->name = member_name("pier", "wall", w, w->z0);
   fill_section_reinforcement(g);
   Mv_Mesh_Element* pier = new_member(bottom->id, top->id, g, w->id, w->material_id);
   w->mesh_ids.Add(bottom->id);
@@ -140,13 +146,14 @@ bool Mv_Mesh_Generator::add_opening_members(Mv_Topology_Window* o, double t) {
   Mv_Topology_Wall* wall_1 = structural_wall(o->end_neighbour_id);
   Mv_Topology_Wall* wall_2 = structural_wall(o->start_neighbour_id);
 
-  auto make = [&](double z, double width, double height, int material_id, bool with_member) {
+  auto make = [&](const char* part, double z, double width, double height, int material_id, bool with_member) {
     Mv_Mesh_Node* n1 = new_node(x1, y1, z);
     Mv_Mesh_Node* n2 = new_node(x2, y2, z);
     o->mesh_ids.Add(n1->id);
     o->mesh_ids.Add(n2->id);
     if (with_member) {
       Mv_Mesh_Geometry* g = new_geometry(width, height, 0.0, material_id, MV_GEOMETRY_HORIZONTAL);
+      g->name = member_name(part, "window", o, o->z0);
       fill_section_reinforcement(g);
       Mv_Mesh_Element* e = new_member(n1->id, n2->id, g, o->id, material_id);
       o->mesh_ids.Add(e->id);
@@ -156,18 +163,18 @@ bool Mv_Mesh_Generator::add_opening_members(Mv_Topology_Window* o, double t) {
   };
 
   const double p = o->parapet_height;
-  if (p > 0.0) make(o->z0 + p / 2.0, o->thickness, p, o->material_id, !infill);
+  if (p > 0.0) make("parapet", o->z0 + p / 2.0, o->thickness, p, o->material_id, !infill);
   Mv_Material_Lintel* lintel = nullptr;
   for (int i = 0; i < doc.lintels.GetSize() && lintel == nullptr; ++i) {
     Mv_Material_Lintel* l = mv_list_at<Mv_Material_Lintel>(doc.lintels, i);
     if (l != nullptr && o->lintel_material_id != -1 && l->id == o->lintel_material_id) lintel = l;
   }
   const double f = lintel != nullptr ? lintel->h : 0.0;
-  if (f > 0.0) make(o->z0 + p + o->opening_height + f / 2.0, lintel->b, f, lintel->id, true);
+  if (f > 0.0) make("lintel", o->z0 + p + o->opening_height + f / 2.0, lintel->b, f, lintel->id, true);
   // The rest above the opening is a difference of lengths entered to the millimetre: one
   // that is 0.1 but for its rounding makes no spandrel either.
   const double s = o->height - p - o->opening_height - f;
-  if (s > 0.1 + 1e-9) make(o->z0 + o->height - s / 2.0, o->thickness, s, o->material_id, !infill);
+  if (s > 0.1 + 1e-9) make("spandrel", o->z0 + o->height - s / 2.0, o->thickness, s, o->material_id, !infill);
   return true;
 }
 
@@ -220,6 +227,7 @@ bool Mv_Mesh_Generator::add_ceiling_diaphragm(Mv_Topology_Ceiling* c, double t) 
     return false;
   }
   Mv_Mesh_Geometry* g = new_geometry(ring->b, ring->h, 0.0, ring->id, MV_GEOMETRY_HORIZONTAL);
+  g->name = member_name("ring beam", "ceiling", c, zc);
   fill_section_reinforcement(g);
   for (int i = 0; i < doc.windows.GetSize(); ++i) {
     Mv_Topology_Window* o = mv_list_at<Mv_Topology_Window>(doc.windows, i);

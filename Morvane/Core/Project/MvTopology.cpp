@@ -1,6 +1,8 @@
 #include "Project/MvTopology.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Project/MvArchiveFields.h"
 #include "Project/MvArchiveText.h"
@@ -279,4 +281,27 @@ bool Mv_Reinforcements_Heap::validate_positions(double a, double b, bool report)
     if (Mv_ProjectDocument* doc = Mv_ProjectDocument::get_document()) doc->show_message_box(text, MV_MB_ERROR);
   }
   return false;
+}
+
+int mv_storey_at(const Mv_ObjectList& walls, double z) {
+  std::vector<double> below;
+  for (int i = 0; i < walls.GetSize(); ++i) {
+    const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(walls, i);
+    if (w != nullptr && w->z0 < z - 0.1) below.push_back(w->z0);
+  }
+  std::sort(below.begin(), below.end());
+  int storey = 1;
+  for (std::size_t i = 0; i < below.size(); ++i)
+    if (i == 0 || below[i] - below[i - 1] > 0.1) ++storey;
+  return storey;
+}
+
+CString mv_member_name(const char* part, const char* kind, const Mv_Topology_Object* object, int storey) {
+  CString name;
+  name.Format("%s of %s %d", part, kind, object->id);
+  CString own = object->name;
+  own.Trim();
+  if (!own.IsEmpty()) name += " (" + own + ")";
+  name.AppendFormat(", storey %d", storey);
+  return name;
 }

@@ -206,3 +206,11 @@ int get_rectangles_contact(const Mv_Topology_Object* a, const Mv_Topology_Object
 Mv_Quad3D store_plan_rectangle(const Mv_Topology_Object* object, Mv_RealRows& table);
 // Centre and base level of a wall or window; false for another object.
 bool mv_get_plan_placement(const Mv_Topology_Object* object, double& xg, double& yg, double& z0);
+
+// ---- names of the frame's members ----
+// The storey (1 the lowest) whose walls of the list stand at base level z: one more than
+// the distinct wall base levels below it.
+int mv_storey_at(const Mv_ObjectList& walls, double z);
+// The name the engine gives in every message about a member:
+// "pier of wall 12 (Outer S), storey 2".
+CString mv_member_name(const char* part, const char* kind, const Mv_Topology_Object* object, int storey);

@@ -106,6 +106,7 @@ bool Mv_FileCommands::open_path(const std::string& path, bool restoring) {
   if (restoring) ZKObject::data_restoring_in_progress = 1;
   // The question was asked already: the open replaces the project.
   document.modified = false;
+  services.clear_messages();
   const bool opened = document.OnOpenDocument(path.c_str());
   if (restoring) ZKObject::data_restoring_in_progress = 0;
   undo.reset();

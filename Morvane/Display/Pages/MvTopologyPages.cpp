@@ -295,7 +295,17 @@ void Mv_Ceilings_FormView::OnAdd() {
         base = std::min(base, c->level);
     storey = std::max(storey, top - base);
   }
-  auto next_level = [&](const Mv_Topology_Ceiling& c) { return top + (storey > 0.0 ? storey : doc.storey_height + c.height); };
+  // Walls already standing on the top ceiling carry the next one at their top.
+  double carried = 0.0;
+  const double top_thickness = highest != nullptr ? highest->height : 0.0;
+  for (int i = 0; i < doc.walls.GetSize(); ++i)
+    if (const auto* w = mv_list_at<Mv_Topology_Wall>(doc.walls, i);
+        highest != nullptr && w != nullptr && top - 0.1 <= w->z0 && w->z0 <= top + top_thickness + 0.1)
+      carried = std::max(carried, w->z0 + w->height);
+  auto next_level = [&](const Mv_Topology_Ceiling& c) {
+    if (carried > top + 0.1) return carried;
+    return top + (storey > 0.0 ? storey : doc.storey_height + c.height);
+  };
   auto load_of = [&](const Mv_Topology_Ceiling& c) -> const Mv_CeilingLoad* {
     for (int i = 0; i < doc.ceiling_loads.GetSize(); ++i)
       if (const auto* l = mv_list_at<Mv_CeilingLoad>(doc.ceiling_loads, i); l != nullptr && l->id == c.ceiling_load_id)

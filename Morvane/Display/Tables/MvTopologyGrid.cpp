@@ -14,6 +14,7 @@
 #include "Dxf/MvDXFTopology.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMaterials.h"
 #include "Project/MvTextFormat.h"
 #include "Project/MvTopology.h"
 #include "Tables/MvMeshTables.h"
@@ -32,6 +33,12 @@ bool level_ok(double v) { return -kEps <= v && v <= kLevelMax; }
 bool openings_fit(const Mv_Topology_Window& w) {
   const double sum = w.parapet_height + w.opening_height;
   return -kEps <= sum && sum <= w.height + kEps;
+}
+
+// The window's lintel fits in the height left above the opening (no lintel fits always).
+bool lintel_fits(CDorsellDoc& doc, const Mv_Topology_Window& w) {
+  const auto* lintel = dynamic_cast<const Mv_Material_Lintel*>(doc.find_material(w.lintel_material_id));
+  return lintel == nullptr || lintel->h <= w.height - w.parapet_height - w.opening_height + kEps;
 }
 
 // The string tables in the interface language.
@@ -226,7 +233,10 @@ int Mv_Grid_Topology_DataSource::GetCell(int col, long row, CUGCell* cell) {
         break;
       }
       case 9: material(o->material_id); break;
-      default: material(o->lintel_material_id); break;
+      default:
+        material(o->lintel_material_id);
+        if (!lintel_fits(*document, *o)) mark_red(cell);
+        break;
     }
   } else if (auto* c = dynamic_cast<Mv_Topology_Ceiling*>(object)) {
     switch (col) {

@@ -86,6 +86,9 @@ class Mv_UGModel : public QAbstractTableModel {
       case Qt::ForegroundRole:
         if (has && cell.has_text_color) return to_qcolor(cell.text_color);
         return QVariant();
+      case Qt::ToolTipRole:
+        if (has && !cell.tool_tip.empty()) return QString::fromStdString(cell.tool_tip);
+        return QVariant();
       case Qt::TextAlignmentRole: return QVariant::fromValue(to_qt_alignment(style.alignment));
       case Qt::FontRole:
         if (style.font_index >= 0) return grid.font_of(style.font_index);
