@@ -26,6 +26,8 @@ struct Mv_GridCell {
   uint32_t text_color = 0;
   // An edit of the cell must be a number (number cells, and text cells that show one).
   bool takes_number = false;
+  // A check box, whose text is "1" when it is checked and "0" when not.
+  bool check_box = false;
 
   void set_text(const std::string& value) {
     text = value;
@@ -39,6 +41,10 @@ struct Mv_GridCell {
     decimals = number_decimals;
     text.clear();
     has_text = false;
+  }
+  void set_check_box(bool checked) {
+    set_text(checked ? "1" : "0");
+    check_box = true;
   }
   void set_back_color(uint32_t color) {
     back_color = color;
