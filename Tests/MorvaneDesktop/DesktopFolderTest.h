@@ -46,8 +46,8 @@ class DesktopFolderTest : public DesktopTest {
     ASSERT_TRUE(answer("Return", 10s)) << "no box after Erase analyses";
     user.focus(main);
   }
-  // File New (Ctrl+N) with the first code annex of its dialog; the title then names the
-  // untitled project.
+  // File New (Ctrl+N) with the first code annex of its dialog, then OK; the title then
+  // names the untitled project and the keyboard is back in the main window.
   void new_project(Window main) {
     using namespace std::chrono_literals;
     user.focus(main);

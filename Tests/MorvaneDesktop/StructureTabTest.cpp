@@ -90,6 +90,16 @@ class StructureTab : public mv_desktop_test::DesktopFolderTest {
     user.settle(5000ms);
   }
 
+  // The main window of the started program with its Calculate page shown; 0 when none.
+  Window calculate_page() {
+    const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+    if (main == 0) return main;
+    user.focus(main);
+    user.type("calculate");
+    user.settle(5000ms);
+    return main;
+  }
+
   // The user switches to the structure tab; its picture goes to the build folder.
   Ink structure_tab(Window main, const std::string& png) {
     user.click(main, kStructureTabX, kStructureTabY);
@@ -150,11 +160,8 @@ TEST_F(StructureTab, ShowsTheStoredStructureAfterAWorkerRunAndAfterAReopen) {
     ASSERT_NE(fs::last_write_time(file), saved) << "the results were not saved";
   }
   auto program = start({file.string(), "/ignore_time"});
-  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  const Window main = calculate_page();
   ASSERT_NE(main, 0u) << "the main window did not appear again";
-  user.focus(main);
-  user.type("calculate");
-  user.settle(5000ms);
   const Ink reopened = structure_tab(main, "morvane_structure_tab_reopened.png");
   expect_mesh(reopened);
   // The same model in the same view: the picture spans the same box.
@@ -168,18 +175,15 @@ TEST_F(StructureTab, ShowsTheStoredStructureAfterAWorkerRunAndAfterAReopen) {
 }
 
 // File Print Preview on the structure tab previews the structure: the page shows the
-// model in the colours of its quantity.
+// model with its legend.
 TEST_F(StructureTab, FilePrintPreviewShowsTheStructureOnItsPage) {
   const fs::path file = folder / "run" / "TwoStoreyHouse.mrv";
   fs::create_directories(file.parent_path());
   ASSERT_TRUE(mv_desktop_test::write_example_with_analyses(file, {16}));
   ASSERT_NO_FATAL_FAILURE(run_batch(file));
   auto program = start({file.string(), "/ignore_time"});
-  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  const Window main = calculate_page();
   ASSERT_NE(main, 0u) << "the main window did not appear";
-  user.focus(main);
-  user.type("calculate");
-  user.settle(5000ms);
   // An opened project shows the Capacity/Target tab: the structure's tab is further right.
   user.click(main, kStructureTabBesideCapacityX, kStructureTabY);
   user.settle(5000ms);
