@@ -28,9 +28,14 @@ class DesktopFolderTest : public DesktopTest {
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
   }
 
-  // Calculate page: Erase analyses (Return to its box), Run analyses (Return: derive the
-  // mesh first).
-  void erase_and_run_analyses(Window main) {
+  // The analyses of the file computed by the program's batch run.
+  void run_batch(const std::filesystem::path& file) {
+    using namespace std::chrono_literals;
+    auto batch = start({file.string(), "/batch_execute", "/ignore_time", "/analysis_workers=1"});
+    ASSERT_EQ(batch->wait_for_exit(240s), 0) << "the batch run failed";
+  }
+  // Calculate page: Erase analyses (Return to its box).
+  void erase_analyses(Window main) {
     using namespace std::chrono_literals;
     user.focus(main);
     user.type("calculate");
@@ -40,6 +45,26 @@ class DesktopFolderTest : public DesktopTest {
     user.key("space");
     ASSERT_TRUE(answer("Return", 10s)) << "no box after Erase analyses";
     user.focus(main);
+  }
+  // File New (Ctrl+N) with the first code annex of its dialog, then OK; the title then
+  // names the untitled project and the keyboard is back in the main window.
+  void new_project(Window main) {
+    using namespace std::chrono_literals;
+    user.focus(main);
+    user.key("n", {"Control_L"});
+    const Window annex = user.find_window("Use country specific code annex for", 10s);
+    ASSERT_NE(annex, 0u) << "no code annex dialog";
+    user.focus(annex);
+    user.key("Down");
+    user.key("Tab");
+    user.key("space");
+    ASSERT_TRUE(user.wait_for_title(main, "Untitled - Morvane", 10s)) << user.title_of(main);
+    user.focus(main);
+  }
+  // Erase analyses, then Run analyses (Return: derive the mesh first).
+  void erase_and_run_analyses(Window main) {
+    using namespace std::chrono_literals;
+    ASSERT_NO_FATAL_FAILURE(erase_analyses(main));
     user.key("Tab", {"Shift_L"});
     user.key("space");
     ASSERT_TRUE(answer("Return", 10s)) << "no question whether to derive the mesh";

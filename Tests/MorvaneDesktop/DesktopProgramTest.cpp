@@ -142,18 +142,7 @@ TEST_F(DesktopProgram, OpensTheExampleEditsUndoesSavesAndReopens) {
   EXPECT_DOUBLE_EQ(thickness_in(folder / "after_redo.mrv", 0, 0), 0.41);
 
   // A new project, then the saved one again from the recent files (Alt+F, F, 1).
-  user.focus(main);
-  user.key("n", {"Control_L"});
-  // The code annex of the new project: the first entry, then OK.
-  const Window annex = user.find_window("Use country specific code annex for", 10s);
-  ASSERT_NE(annex, 0u) << "no code annex dialog";
-  user.focus(annex);
-  user.key("Down");
-  user.key("Tab");
-  user.key("space");
-  ASSERT_TRUE(user.wait_for_title(main, "Untitled - Morvane", 10s)) << user.title_of(main);
-  // The dialog's window is gone; the keyboard goes back to the main window.
-  user.focus(main);
+  ASSERT_NO_FATAL_FAILURE(new_project(main));
   user.key("f", {"Alt_L"});
   user.key("f");
   user.key("1");

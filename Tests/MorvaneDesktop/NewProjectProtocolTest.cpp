@@ -61,17 +61,7 @@ TEST_F(NewProjectProtocol, ANewProjectHasNoProtocolOfThePreviousOne) {
   EXPECT_GT(dark_pixels(created, kTextLeft, kTextTop, kTextRight, kTextBottom), 500) << "no protocol shown";
   EXPECT_GT(dark_pixels(created, kSaveLeft, kSaveTop, kSaveRight, kSaveBottom), 10) << "Save is not offered";
 
-  user.focus(main);
-  user.key("n", {"Control_L"});
-  const Window annex = user.find_window("Use country specific code annex for", 10s);
-  ASSERT_NE(annex, 0u) << "no code annex dialog";
-  // Its first entry, then OK.
-  user.focus(annex);
-  user.key("Down");
-  user.key("Tab");
-  user.key("space");
-  ASSERT_TRUE(user.wait_for_title(main, "Untitled - Morvane", 10s)) << user.title_of(main);
-  user.focus(main);
+  ASSERT_NO_FATAL_FAILURE(new_project(main));
   user.type("print");
   const QImage renewed = print_page(main, "morvane_new_project_protocol_after.png");
   EXPECT_LT(dark_pixels(renewed, kTextLeft, kTextTop, kTextRight, kTextBottom), 50)

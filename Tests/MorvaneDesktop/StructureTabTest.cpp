@@ -25,7 +25,7 @@ using mv_desktop_test::kBuildFolder;
 // a static analysis, which hides the Capacity/Target tab before it), its Stop button
 // (from the right and the bottom), the part of the tab's page where the model is drawn
 // (right of the axes triad, left of the legend strip), and the legend's colour bar.
-constexpr int kStructureTabX = 447, kStructureTabY = 62;
+constexpr int kStructureTabX = 447, kStructureTabY = 62, kStructureTabBesideCapacityX = 619;
 constexpr int kStopFromRight = 68, kStopFromBottom = 196;
 constexpr int kModelLeft = 345, kModelTop = 76, kModelRight = 940, kModelBottom = 450;
 constexpr int kBarLeft = 940, kBarTop = 130, kBarRight = 1000, kBarBottom = 320;
@@ -90,6 +90,16 @@ class StructureTab : public mv_desktop_test::DesktopFolderTest {
     user.settle(5000ms);
   }
 
+  // The main window of the started program with its Calculate page shown; 0 when none.
+  Window calculate_page() {
+    const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+    if (main == 0) return main;
+    user.focus(main);
+    user.type("calculate");
+    user.settle(5000ms);
+    return main;
+  }
+
   // The user switches to the structure tab; its picture goes to the build folder.
   Ink structure_tab(Window main, const std::string& png) {
     user.click(main, kStructureTabX, kStructureTabY);
@@ -150,11 +160,8 @@ TEST_F(StructureTab, ShowsTheStoredStructureAfterAWorkerRunAndAfterAReopen) {
     ASSERT_NE(fs::last_write_time(file), saved) << "the results were not saved";
   }
   auto program = start({file.string(), "/ignore_time"});
-  const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
+  const Window main = calculate_page();
   ASSERT_NE(main, 0u) << "the main window did not appear again";
-  user.focus(main);
-  user.type("calculate");
-  user.settle(5000ms);
   const Ink reopened = structure_tab(main, "morvane_structure_tab_reopened.png");
   expect_mesh(reopened);
   // The same model in the same view: the picture spans the same box.
@@ -162,6 +169,58 @@ TEST_F(StructureTab, ShowsTheStoredStructureAfterAWorkerRunAndAfterAReopen) {
   EXPECT_NEAR(reopened.right, after_run.right, 3);
   EXPECT_NEAR(reopened.top, after_run.top, 3);
   EXPECT_NEAR(reopened.bottom, after_run.bottom, 3);
+  user.close(main);
+  answer("n", 5s);
+  EXPECT_EQ(program->wait_for_exit(30s), 0);
+}
+
+// File Print Preview on the structure tab previews the structure: the page shows the
+// model with its legend.
+TEST_F(StructureTab, FilePrintPreviewShowsTheStructureOnItsPage) {
+  const fs::path file = folder / "run" / "TwoStoreyHouse.mrv";
+  fs::create_directories(file.parent_path());
+  ASSERT_TRUE(mv_desktop_test::write_example_with_analyses(file, {16}));
+  ASSERT_NO_FATAL_FAILURE(run_batch(file));
+  auto program = start({file.string(), "/ignore_time"});
+  const Window main = calculate_page();
+  ASSERT_NE(main, 0u) << "the main window did not appear";
+  // An opened project shows the Capacity/Target tab: the structure's tab is further right.
+  user.click(main, kStructureTabBesideCapacityX, kStructureTabY);
+  user.settle(5000ms);
+  user.pause(1s);
+  const QImage shown = user.capture(main);
+  shown.save(QString::fromStdString((kBuildFolder / "morvane_structure_tab_to_preview.png").string()));
+  expect_mesh(ink_of(shown));
+  user.key("f", {"Alt_L"});
+  user.key("v");
+  const Window preview = user.find_window("Print Preview", 20s);
+  ASSERT_NE(preview, 0u) << "File Print Preview shows no preview of the structure";
+  user.settle(5000ms);
+  user.pause(1s);
+  const QImage page = user.capture(preview);
+  page.save(QString::fromStdString((kBuildFolder / "morvane_structure_print_preview.png").string()));
+  // The page is the white sheet on the grey desk; the structure's legend bar shows on it
+  // as a solid block of grey (it has no values), which no line or text of a chart makes.
+  int left = page.width(), right = -1, top = page.height(), bottom = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if ((page.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  auto grey = [&](int x, int y) {
+    const QRgb p = page.pixel(x, y);
+    return qRed(p) > 40 && qRed(p) < 130 && std::abs(qRed(p) - qGreen(p)) < 12 && std::abs(qRed(p) - qBlue(p)) < 12;
+  };
+  bool bar = false;
+  for (int y = top; y + 10 <= bottom && !bar; ++y)
+    for (int x = left; x + 3 <= right && !bar; ++x) {
+      bar = true;
+      for (int dy = 0; dy < 10 && bar; ++dy)
+        for (int dx = 0; dx < 3 && bar; ++dx) bar = grey(x + dx, y + dy);
+    }
+  EXPECT_TRUE(bar) << "the previewed page shows no structure with its legend";
+  user.focus(preview);
+  user.key("Escape");
+  user.focus(main);
   user.close(main);
   answer("n", 5s);
   EXPECT_EQ(program->wait_for_exit(30s), 0);

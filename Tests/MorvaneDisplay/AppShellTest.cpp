@@ -35,6 +35,7 @@
 #include "Platform/MessageBox.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvCeiling.h"
+#include "Project/MvResults.h"
 #include "Project/MvDorsellDoc.h"
 #include "Tables/MvUGCtrl.h"
 #include "View3D/MvOpenGLView.h"
@@ -415,6 +416,7 @@ TEST_F(AppShell, ASwitchOnAnAnalysisKeepsItsResultsShown) {
   auto* analysis = mv_list_append(doc().analyses, new Mv_Analysis_Information);
   analysis->kind = kind;
   analysis->direction = -1;
+  mv_list_append(doc().analysis_results, new Mv_Results_Analysis)->kind = kind;
   frame->rebuild_tree();
   Mv_TreeView* tree = frame->tree();
   QTreeWidgetItem* item = tree->find_item(::load_localized_string(doc().get_analysis_name_id(kind)));

@@ -3,6 +3,9 @@
 // load page and the ceiling geometry editor; commands and typed cells as the user gives
 // them, the program's questions answered from a queue.
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <unistd.h>
 
 #include <QAbstractItemModel>
@@ -709,6 +712,21 @@ TEST_F(CeilingEditor, TheToleranceIsNormalisedAndStoredThroughTheChangeGuard) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_DOUBLE_EQ(square.conflict_tolerance, 0.02);
   EXPECT_EQ(d.tolerance_edit->text().toStdString(), "0.02");
+
+  // Entering the field normalises its text; leaving it with a lone "-" shows the stored
+  // tolerance again, and leaving it with another text keeps that text.
+  QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+  d.tolerance_edit->setText("0,5");
+  QCoreApplication::sendEvent(d.tolerance_edit, &in);
+  EXPECT_EQ(d.tolerance_edit->text().toStdString(), "0.5");
+  d.tolerance_edit->setText("-");
+  d.on_tolerance_edited();
+  EXPECT_DOUBLE_EQ(square.conflict_tolerance, 0.02) << "a lone minus waits for the digits";
+  QCoreApplication::sendEvent(d.tolerance_edit, &out);
+  EXPECT_EQ(d.tolerance_edit->text().toStdString(), "0.02");
+  d.tolerance_edit->setText("-0.1");
+  QCoreApplication::sendEvent(d.tolerance_edit, &out);
+  EXPECT_EQ(d.tolerance_edit->text().toStdString(), "-0.1");
 }
 
 }  // namespace

@@ -230,4 +230,36 @@ TEST_F(MeshTables, RowHeadingSelectsTheObjectForTheBuildingView) {
   }
 }
 
+// The flag columns are check boxes: checked for "1", their text not drawn beside them,
+// and a click on one toggles the flag.
+TEST_F(MeshTables, FlagColumnsAreCheckBoxes) {
+  node(1)->support = 1;
+  Mv_Mesh_RigidLink& link = *mv_list_at<Mv_Mesh_RigidLink>(doc.mesh_rigid_links, 0);
+  for (int k = 0; k < 6; ++k) link.tie[k] = k == 2 ? 1 : 0;
+  struct Case {
+    int mode;
+    int col;
+    long row;
+    bool checked;
+  } const cases[] = {{MV_MESH_NODES, 3, 1, true},       {MV_MESH_NODES, 3, 0, false},
+                     {MV_MESH_RIGID_LINKS, 1, 0, false}, {MV_MESH_RIGID_LINKS, 5, 0, true},
+                     {MV_MESH_RIGID_LINKS, 4, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + ": column " + std::to_string(c.col) + ", row " + std::to_string(c.row));
+    Mv_MeshTable_FormView page(c.mode, &doc);
+    page.OnInitialUpdate();
+    Mv_Grid_Mesh* grid = page.grid();
+    const QModelIndex index = grid->model()->index(static_cast<int>(c.row), c.col);
+    EXPECT_EQ(grid->model()->data(index, Qt::CheckStateRole), QVariant(c.checked ? Qt::Checked : Qt::Unchecked));
+    EXPECT_EQ(grid->model()->data(index, Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(text(grid->data_source, c.col, c.row), c.checked ? "1" : "0") << "the cell's text";
+    grid->OnLClicked(c.col, c.row, UG_BUTTON_UP);
+    EXPECT_EQ(grid->model()->data(index, Qt::CheckStateRole), QVariant(c.checked ? Qt::Unchecked : Qt::Checked));
+  }
+  // The other cells have no box.
+  Mv_MeshTable_FormView nodes(MV_MESH_NODES, &doc);
+  nodes.OnInitialUpdate();
+  EXPECT_FALSE(nodes.grid()->model()->data(nodes.grid()->model()->index(0, 0), Qt::CheckStateRole).isValid());
+}
+
 }  // namespace

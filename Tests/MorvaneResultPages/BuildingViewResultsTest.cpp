@@ -490,6 +490,40 @@ TEST_F(BuildingViewResults, SettingsDialogEditsTheScaleRowsAndColoursLive) {
   EXPECT_TRUE(dialog.quantities[10]->isChecked());
 }
 
+// The deformation scale is a number field: every change is normalised before it is
+// stored, a lone "-" waits for the digits and goes back to the stored scale when the
+// field is left, and leaving the field stores what it shows.
+TEST_F(BuildingViewResults, TheDeformationScaleFieldFollowsTheNumberFieldRules) {
+  Mv_OpenGLSettings_Dialog dialog(*view, true);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  click(dialog.user_scale);
+  QLineEdit& field = *dialog.deformation_scale;
+  ASSERT_TRUE(field.isEnabled());
+  const struct {
+    const char* typed;
+    const char* shown;
+    double stored;
+  } cases[] = {{"2,5", "2.5", 2.5}, {"-", "-", 2.5}, {"-4", "-4", -4.0}, {"x", "0", 0.0}, {"12", "12", 12.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    field.selectAll();
+    QTest::keyClicks(&field, c.typed);
+    EXPECT_EQ(field.text().toStdString(), c.shown);
+    EXPECT_DOUBLE_EQ(view->scene.deformation_scale, c.stored);
+  }
+  QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+  field.setText("-");
+  QCoreApplication::sendEvent(&field, &out);
+  EXPECT_EQ(field.text().toStdString(), "12") << "a lone minus shows the stored scale again";
+  field.setText("7,5");
+  QCoreApplication::sendEvent(&field, &in);
+  EXPECT_EQ(field.text().toStdString(), "7.5") << "entering normalises";
+  EXPECT_DOUBLE_EQ(view->scene.deformation_scale, 12.0);
+  QCoreApplication::sendEvent(&field, &out);
+  EXPECT_DOUBLE_EQ(view->scene.deformation_scale, 7.5) << "leaving stores";
+}
+
 // The colour page: the background alone on top, the building's three colours in the
 // group "Topology view settings", the mesh's colours and sizes in "Mesh view settings".
 // A swatch shows each component as its single-precision product with 255 truncated

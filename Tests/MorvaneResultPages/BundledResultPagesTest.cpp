@@ -264,10 +264,10 @@ TEST_F(BundledResultPages, CapacityCurvesWithIdealisationAndTargetsAreDrawnFromT
     EXPECT_GE(sampled, 3);
     for (size_t i : {size_t{0}, size_t{1}}) {
       const QPoint mid = (pixel_of(chart, ideal.x[i], ideal.y[i]) + pixel_of(chart, ideal.x[i + 1], ideal.y[i + 1])) / 2;
-      EXPECT_TRUE(has_colour_near(image, mid, QColor(0, 0, 255), 1)) << "segment " << i;
+      EXPECT_TRUE(has_colour_near(image, mid, QColor(0, 64, 128), 1)) << "segment " << i;
     }
-    EXPECT_TRUE(has_colour_near(image, pixel_of(chart, dls_target.x[1], dls_target.y[1]), QColor(255, 153, 51), 3));
-    EXPECT_TRUE(has_colour_near(image, pixel_of(chart, uls_target.x[1], uls_target.y[1]), QColor(255, 51, 153), 3));
+    EXPECT_TRUE(has_colour_near(image, pixel_of(chart, dls_target.x[1], dls_target.y[1]), QColor(255, 128, 64), 3));
+    EXPECT_TRUE(has_colour_near(image, pixel_of(chart, uls_target.x[1], uls_target.y[1]), QColor(255, 0, 0), 3));
 
     // The target displacements are the engine's own: D_TD and D_T of its evaluation.
     const auto engine = engine_evaluation(kind);

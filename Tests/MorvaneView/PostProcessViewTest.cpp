@@ -13,8 +13,10 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
 #include <vector>
 
+#include "ClassLib/CException.h"
 #include "PostProcessTestSupport.h"
 #include "ZKPostProcess/COpenGLView.h"
 #include "ZKPostProcess/ZKGLServices.h"
@@ -254,21 +256,32 @@ TEST_F(PostProcessView, TheScrollBarsPanThePicture) {
   EXPECT_EQ(view->thumb(true), 30);
 }
 
-// An OpenGL error is written to the message stream and the check returns: a batch run
-// must never be ended by it.
-TEST_F(PostProcessView, AnOpenGLErrorIsLoggedAndTheCheckReturns) {
+std::vector<std::string> gl_questions;
+int answer_no(LPCTSTR text, UINT type) {
+  gl_questions.push_back(std::string(text) + (type == MB_YESNO ? " [Yes/No]" : " [?]"));
+  return IDNO;
+}
+
+// An OpenGL error is written to the message stream and the user is asked whether to end
+// the program; No lets the check return, and a check with nothing pending asks nothing.
+TEST_F(PostProcessView, AnOpenGLErrorIsLoggedAndTheUserAskedWhetherToAbort) {
   ASSERT_NO_FATAL_FAILURE(open_view());
   view->makeCurrent();
   std::ostringstream log;
   std::ostream* kept = ZKZeltoStreams::zkmsg_ptr;
   ZKZeltoStreams::zkmsg_ptr = &log;
+  gl_questions.clear();
+  AFX_MESSAGE_BOX_HOOK kept_hook = AfxSetMessageBoxHook(&answer_no);
   glEnable(0x7FFF);  // not a capability: GL_INVALID_ENUM
   EXPECT_EQ(check_gl_errors(), 1);
   EXPECT_EQ(check_gl_errors(), 1);  // nothing pending any more
+  AfxSetMessageBoxHook(kept_hook);
   ZKZeltoStreams::zkmsg_ptr = kept;
   view->doneCurrent();
   EXPECT_NE(log.str().find("\nOpenGL error: 1280 string: "), std::string::npos) << log.str();
   EXPECT_EQ(log.str().find("OpenGL error", log.str().find("OpenGL error") + 1), std::string::npos);
+  EXPECT_EQ(gl_questions,
+            std::vector<std::string>{"Some internal errors occurred in OpenGL kernel. Do you want to abort [Yes/No]"});
 }
 
 }  // namespace

@@ -280,4 +280,24 @@ TEST_F(InverseRigidBodies, DashedLinesRunFromTheDrawnNodesToTheirMaster) {
   EXPECT_EQ(count(draw(), 0, 109, 0, 109, black), 0);
 }
 
+// The node annotations belong to every pass of the undeformed picture, the one drawn
+// together with the deformed one included: the pass takes the nodes' drawn marks.
+TEST_F(InverseRigidBodies, NodeAnnotationsTakeEveryPassWithTheUndeformedBit) {
+  ASSERT_NO_FATAL_FAILURE(run(kTiedSquare));
+  model().current_step_id = 1;
+  ZKPostProcess& pp = *post_process;
+  pp.node_flags.SetSize(4, -1);
+  const struct {
+    int draw_flags;
+    bool annotated;
+  } passes[] = {{1, true}, {3, true}, {5, true}, {2, false}, {0, false}};
+  for (const auto& pass : passes) {
+    for (int n = 1; n <= 4; ++n) pp.node_flags(n) = 1u;
+    pp.draw_flags = pass.draw_flags;
+    ASSERT_FALSE(picture(20, 20, true, [&] { pp.draw_annotations(&model()); }).isNull());
+    EXPECT_EQ(pp.node_flags(2) & 1u, pass.annotated ? 0u : 1u) << "draw_flags " << pass.draw_flags;
+  }
+  pp.draw_flags = 0;
+}
+
 }  // namespace

@@ -90,6 +90,8 @@ int Mv_ApplicationServices::save_project() {
 
 int Mv_ApplicationServices::generate_mesh() {
   clear_messages();
+  // The derivation's messages start the texts: those of the run before go.
+  flush_engine_streams();
   const int result = generator->generate_mesh();
   // The document's project-file fields follow the derivation (result, counters, step length).
   store_generator_settings();

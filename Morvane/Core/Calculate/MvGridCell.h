@@ -28,6 +28,8 @@ struct Mv_GridCell {
   bool takes_number = false;
   // Shown when the pointer rests on the cell ("" for none).
   std::string tool_tip;
+  // A check box, whose text is "1" when it is checked and "0" when not.
+  bool check_box = false;
 
   void set_text(const std::string& value) {
     text = value;
@@ -41,6 +43,10 @@ struct Mv_GridCell {
     decimals = number_decimals;
     text.clear();
     has_text = false;
+  }
+  void set_check_box(bool checked) {
+    set_text(checked ? "1" : "0");
+    check_box = true;
   }
   void set_back_color(uint32_t color) {
     back_color = color;

@@ -5,6 +5,7 @@
 #include "Calculate/MvApplicationEngineServices.h"
 #include "Analysis/MvAssessmentVerdict.h"
 #include "App/MvUndoManager.h"
+#include "App/CZeltoWinDoc.h"
 #include "App/RegistryKey.h"
 #include "Calculate/MvApplicationServices.h"
 #include "Calculate/MvCalculatePanel.h"
@@ -42,6 +43,15 @@ class Mv_ProgramDocument : public CDorsellDoc {
   }
   void reset_view_result_display() override {
     if (display != nullptr) display->reset_view_result_display();
+  }
+  void clear_chart_series() override {
+    if (display != nullptr) display->clear_chart_series();
+  }
+  void mark_load_displacement_step(double x, double y) override {
+    if (display != nullptr) display->mark_load_displacement_step(x, y);
+  }
+  void refresh_result_pages() override {
+    if (display != nullptr) display->refresh_result_pages();
   }
   void on_project_replaced() override {
     if (display != nullptr) display->project_replaced();
@@ -132,6 +142,11 @@ class Mv_ProgramDocument : public CDorsellDoc {
   }
   void set_analysis_text(int kind, int which, const std::string& text) override {
     mv_set_analysis_text(mv_application_engine_services(), kind, which, text);
+  }
+  void clear_analysis_text_documents() override {
+    for (int kind = 1; kind <= ANALYSIS_KIND_COUNT; ++kind)
+      for (int which = 0; which < 4; ++which)
+        if (CZeltoWinDoc* texts = mv_application_engine_services().analysis_document(kind, which)) texts->DeleteContents();
   }
   // A later derivation numbers its nodes and geometries from 1 again.
   void clear_mesh_generator() override {

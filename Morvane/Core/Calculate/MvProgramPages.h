@@ -33,6 +33,12 @@ class Mv_DocumentDisplay {
   virtual void reset_view_result_display() {}
   // The deformation scale the results propose for the building view.
   virtual void offer_view_deformation_scale(double scale) { (void)scale; }
+  // The charts drop the series of results that are deleted.
+  virtual void clear_chart_series() {}
+  // The marker of the load-displacement chart at a step (millimetres, kN).
+  virtual void mark_load_displacement_step(double x, double y) { (void)x, (void)y; }
+  // The page on show that presents results reads them again (a run has ended).
+  virtual void refresh_result_pages() {}
   // The DXF import dialog, modal, with its floor base, floor height and ceiling thickness.
   virtual void run_dxf_import(double floor_base, double floor_height, double ceiling_height) {
     (void)floor_base, (void)floor_height, (void)ceiling_height;

@@ -627,6 +627,16 @@ void CDorsellDoc::erase_all_results() {
   clear_chart_series();
 }
 
+void CDorsellDoc::rebuild_analysis_items() {
+  for (int i = 0; i < analysis_results.GetSize(); ++i) {
+    const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(analysis_results, i);
+    if (r == nullptr) continue;
+    const int name_id = get_analysis_name_id(r->kind);
+    insert_analysis_item(r->kind, name_id > 0 ? load_localized_string(name_id) : CString());
+    set_analysis_item_state(r->kind, r->tree_state);
+  }
+}
+
 void CDorsellDoc::remove_uncomputed_results() {
   for (int i = analysis_results.GetSize() - 1; i >= 0; --i) {
     const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(analysis_results, i);

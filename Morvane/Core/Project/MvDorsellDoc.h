@@ -160,6 +160,8 @@ class CDorsellDoc : public Mv_ProjectDocument {
   bool confirm_input_change(int results_only);
   void remove_uncomputed_results();
   void erase_all_results();
+  // An item under "Analyses" of the tree for every entry of the results, with its state.
+  void rebuild_analysis_items();
   bool discard_mesh();
   // Copies the catalogue's mortars into a project without mortars, with new ids.
   void add_catalogue_mortars();
@@ -249,10 +251,11 @@ class CDorsellDoc : public Mv_ProjectDocument {
   // database; the default keeps the built-in standard.
   virtual bool load_building_standard(const CString& folder, const CString& country_name);
   virtual void load_catalogues(const CString& folder, const CString& country_name);
-  // The views, tree and charts of the desktop program.
+  // The views, tree and charts of the desktop program: the charts let go of the series
+  // of results that are deleted.
   virtual void clear_chart_series() {}
   virtual void remove_analysis_item(int kind) { (void)kind; }
-  virtual void rebuild_analysis_items() {}
+  // The engine texts the analyses kept are emptied with their results.
   virtual void clear_analysis_text_documents() {}
   // The engine texts an analysis kept (which: 0 input, 1 output, 2 message, 3 error;
   // kind 1..17), which the project file holds; the batch default keeps none.

@@ -182,6 +182,19 @@ void CGraphSerie::bind_arrays(const Mv_GraphArray* x, const Mv_GraphArray* y, do
   y_factor = yf;
 }
 
+void CGraphSerie::clear_data() {
+  x_values = y_values = nullptr;
+  x_snapshot = y_snapshot = nullptr;
+  x_array = y_array = nullptr;
+  x_factor = y_factor = 1.0;
+  count = 0;
+}
+
+void CGraph::clear_series() {
+  for (const auto& s : series) s->clear_data();
+  point_shown = 0;
+}
+
 void CGraphSerie::Serialize(CArchive& ar) {
   ZKObject::Serialize(ar);
   const int schema = mv_class_schema(ar, GetThisClass());

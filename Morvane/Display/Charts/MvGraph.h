@@ -69,6 +69,8 @@ class CGraphSerie : public ZKObject {
   // The y limits take only the points whose x lies between a and b.
   void extend_range_in_window(int monitor_set, double a, double b, double& x_min, double& x_max, double& y_min,
                               double& y_max);
+  // Lets go of the points and arrays and takes the factors 1; the monitor names stay.
+  void clear_data();
   // Drops every monitor binding and draws the two arrays with these factors.
   void bind_arrays(const Mv_GraphArray* x, const Mv_GraphArray* y, double x_factor = 1.0, double y_factor = 1.0);
   // Label, factors, names, components, snapshot settings, sort mode and, from schema 2
@@ -150,6 +152,10 @@ class CGraph : public ZKObject {
   CGraphSerie* add_series(const QString& label, const char* x_name, const char* y_name, int x_component,
                           int y_component);
   CGraphSerie* serie(int i) const { return i >= 0 && i < static_cast<int>(series.size()) ? series[i].get() : nullptr; }
+  // Every series lets go of its data (arrays and factors) and the marked point is hidden:
+  // the results they came from are gone. The monitor names stay, so that a live chart
+  // reads the engine's next model.
+  void clear_series();
   // Sets the axis limits that are not fixed from the data.
   void compute_range();
   // Paints the chart into a client area of that size; print_page (the page's drawing

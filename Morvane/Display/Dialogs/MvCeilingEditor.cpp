@@ -1,6 +1,7 @@
 #include "Dialogs/MvCeilingEditor.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -339,6 +340,7 @@ Mv_Ceilings_Points_Dialog::Mv_Ceilings_Points_Dialog(CDorsellDoc& document_, Mv_
   tolerance_edit->setGeometry(dlu(253, 291, 42, 14));
   tolerance_edit->setText(QString::number(ceiling->conflict_tolerance, 'g', 15));
   connect(tolerance_edit, &QLineEdit::textEdited, this, [this] { on_tolerance_edited(); });
+  tolerance_edit->installEventFilter(this);
   preview_frame = group(30348, dlu(300, 7, 366, 318));
   preview = new Mv_DXF_PreviewCtrl(this);
   preview->setGeometry(dlu(303, 17, 359, 262));
@@ -542,6 +544,16 @@ void Mv_Ceilings_Points_Dialog::on_tolerance_edited() {
     ceiling->conflict_tolerance = parse_number(text.c_str());
   else
     tolerance_edit->setText(QString::number(ceiling->conflict_tolerance, 'g', 15));
+}
+
+bool Mv_Ceilings_Points_Dialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tolerance_edit) {
+    if (event->type() == QEvent::FocusIn)
+      normalize_edit_number(tolerance_edit);
+    else if (event->type() == QEvent::FocusOut && tolerance_edit->text() == "-")
+      tolerance_edit->setText(QString::number(ceiling->conflict_tolerance, 'g', 15));
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void Mv_Ceilings_Points_Dialog::on_ok() {

@@ -133,6 +133,9 @@ class Mv_Ceilings_Points_Dialog : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The tolerance field: entering it normalises its text; leaving it with a lone "-"
+  // shows the stored tolerance again.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The question of a removal and whether it was answered Yes; nothing selected: false.

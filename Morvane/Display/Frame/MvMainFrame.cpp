@@ -7,6 +7,9 @@
 #include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -101,14 +104,57 @@ QWidget* mv_create_print_page(CMainFrame& frame) {
   return page;
 }
 
-// The chart that the print commands print: the one with the keyboard, else the one shown
-// on the results tabs.
-CGraphView* active_chart_view(QWidget* results) {
-  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget())
-    if (auto* chart = dynamic_cast<CGraphView*>(w)) return chart;
-  if (auto* tabs = dynamic_cast<QTabWidget*>(results); tabs != nullptr && tabs->isVisible())
-    return dynamic_cast<CGraphView*>(tabs->currentWidget());
-  return nullptr;
+// What the print commands print: the chart or structure view with the keyboard or shown
+// by the tab view with the keyboard, else the one shown by the tabs of the page on show
+// (the Calculate page's tabs, the results tabs of the other pages).
+struct Mv_PrintedView {
+  CGraphView* chart = nullptr;
+  COpenGLView* structure = nullptr;
+};
+
+Mv_PrintedView shown_in(QTabWidget* tabs, COpenGLView* structure) {
+  Mv_PrintedView printed;
+  if (tabs == nullptr) return printed;
+  if (structure != nullptr && tabs->currentWidget() == structure->frame())
+    printed.structure = structure;
+  else
+    printed.chart = dynamic_cast<CGraphView*>(tabs->currentWidget());
+  return printed;
+}
+
+Mv_PrintedView active_printed_view(QTabWidget* results, Mv_CalculateText_TabView* texts, bool calculate_page) {
+  Mv_PrintedView printed;
+  COpenGLView* structure = texts != nullptr ? texts->structure_view() : nullptr;
+  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+    if ((printed.chart = dynamic_cast<CGraphView*>(w)) != nullptr) return printed;
+    if (structure != nullptr && w == structure) {
+      printed.structure = structure;
+      return printed;
+    }
+    if (w == texts) return shown_in(texts, structure);
+    if (w == results) return shown_in(results, nullptr);
+  }
+  if (calculate_page) return shown_in(texts, structure);
+  return results != nullptr && results->isVisible() ? shown_in(results, nullptr) : printed;
+}
+
+// The print commands on the structure view: with the print dialog, straight to the
+// printer, or the preview (drawn at the view's own size).
+void print_structure(COpenGLView& view, int id, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (id == MV_CMD_FILE_PRINT_PREVIEW) {
+    QPrintPreviewDialog preview(&printer, parent);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&view](QPrinter* p) { view.print(*p, true); });
+    preview.exec();
+    return;
+  }
+  if (id == MV_CMD_FILE_PRINT) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, 1);
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  view.print(printer);
 }
 
 // The page views of the lower right pane in their creation order. The pages that other
@@ -291,6 +337,7 @@ void CMainFrame::create_client() {
   texts->setObjectName("mv_calculate_texts");
   texts->OnInitialUpdate();
   texts->structure_model = [this] { return pages_.get_services().show_stored_structure(); };
+  texts->running_analysis = [this] { return calculate_page_analysis(); };
   calculate_text_view_id = view_splitter->add_view(0, 0, texts);
   iteration_views.push_back([texts] { texts->refresh(); });
   // A platform without OpenGL (the off-screen one of the widget tests) cannot show the
@@ -440,11 +487,8 @@ void CMainFrame::rebuild_tree() {
   tree_->user_mode = user_mode;
   // The rebuilt tree shows "Analysis information".
   tree_->build_tree();
-  // A rebuild drops the analysis items; the list puts them back.
-  for (int i = 0; i < document().analyses.GetSize(); ++i)
-    if (const auto* analysis = mv_list_at<Mv_Analysis_Information>(document().analyses, i))
-      tree_->insert_analysis_item(analysis->kind,
-                                  ::load_localized_string(document().get_analysis_name_id(analysis->kind)));
+  // A rebuild drops the analysis items; the results put them back with their states.
+  document().rebuild_analysis_items();
 }
 
 void CMainFrame::project_replaced() {
@@ -499,8 +543,14 @@ bool CMainFrame::on_command(int id) {
     case MV_CMD_FILE_PRINT:
     case MV_CMD_FILE_PRINT_DIRECT:
     case MV_CMD_FILE_PRINT_PREVIEW:
-      if (CGraphView* chart = active_chart_view(get_page_view(40004))) chart->on_command(id);
+    {
+      const Mv_PrintedView printed =
+          active_printed_view(dynamic_cast<QTabWidget*>(get_page_view(40004)),
+                              dynamic_cast<Mv_CalculateText_TabView*>(get_page_view(40005)), current_page_ == 30020);
+      if (printed.chart != nullptr) printed.chart->on_command(id);
+      if (printed.structure != nullptr) print_structure(*printed.structure, id, this);
       return true;
+    }
     case MV_CMD_APP_ABOUT: show_about_box(); return true;
     case MV_CMD_SET_VIEWS: {
       Mv_Print_Picture dialog(this);
@@ -524,7 +574,12 @@ bool CMainFrame::on_command(int id) {
   return true;
 }
 
-void CMainFrame::insert_analysis_item(int kind, const std::string& name) { tree_->insert_analysis_item(kind, name); }
+// The tree finds its items by their texts in the interface language, whatever language
+// the document named the analysis in.
+void CMainFrame::insert_analysis_item(int kind, const std::string& name) {
+  const int name_id = document().get_analysis_name_id(kind);
+  tree_->insert_analysis_item(kind, name_id > 0 ? ::load_localized_string(static_cast<unsigned>(name_id)) : name);
+}
 void CMainFrame::remove_analysis_item(int kind) { tree_->remove_analysis_item(kind); }
 void CMainFrame::set_analysis_item_state(int kind, int state) { tree_->set_analysis_item_state(kind, state); }
 
@@ -559,6 +614,62 @@ void CMainFrame::offer_view_deformation_scale(double scale) {
   if (building_view == nullptr || building_view->scene.user_deformation_scale != 0) return;
   building_view->scene.deformation_scale = scale;
   building_view->redraw();
+}
+
+namespace {
+
+// The charts of the Calculate page's tabs and of the results page, where they exist.
+std::vector<std::pair<CGraph*, CGraphView*>> result_charts(const CMainFrame& frame) {
+  std::vector<std::pair<CGraph*, CGraphView*>> charts;
+  if (auto* texts = dynamic_cast<Mv_CalculateText_TabView*>(frame.get_page_view(40005))) {
+    charts.emplace_back(&texts->ld_chart(), texts->chart_view(0));
+    charts.emplace_back(&texts->criteria_chart(), texts->chart_view(1));
+    charts.emplace_back(&texts->convergence_chart(), texts->chart_view(2));
+  }
+  if (auto* tabs = dynamic_cast<Mv_Results_TabView*>(frame.get_page_view(40004))) {
+    charts.emplace_back(&tabs->ld_chart(), tabs->chart_view(0));
+    charts.emplace_back(&tabs->capacity_chart(), tabs->chart_view(1));
+    charts.emplace_back(&tabs->spectrum_chart(), tabs->chart_view(2));
+  }
+  return charts;
+}
+
+}  // namespace
+
+void CMainFrame::clear_chart_series() {
+  for (const auto& [chart, view] : result_charts(*this)) {
+    chart->clear_series();
+    if (view != nullptr) view->refresh();
+  }
+}
+
+void CMainFrame::mark_load_displacement_step(double x, double y) {
+  const auto charts = result_charts(*this);
+  // The first chart of each of the two tab views is its load-displacement chart.
+  for (std::size_t i = 0; i < charts.size(); i += 3) {
+    CGraph& chart = *charts[i].first;
+    chart.point_x = x;
+    chart.point_y = y;
+    chart.point_shown = 1;
+    if (charts[i].second != nullptr) charts[i].second->refresh();
+  }
+}
+
+void CMainFrame::refresh_result_pages() {
+  switch (current_page_) {
+    case 30022:
+      if (auto* summary = dynamic_cast<Mv_Analyses_FormView*>(get_page_view(30022)))
+        summary->OnSize(0, summary->width(), summary->height());
+      break;
+    case 30023:
+      if (auto* page = dynamic_cast<Mv_Results_FormView*>(get_page_view(30023))) page->OnUpdate();
+      if (auto* tabs = dynamic_cast<Mv_Results_TabView*>(get_page_view(40004))) tabs->OnUpdate();
+      break;
+    case 30024:
+      if (auto* print = dynamic_cast<Mv_Print_FormView*>(get_page_view(30024))) print->OnUpdate();
+      break;
+    default: break;
+  }
 }
 
 // ---- engine progress ----
@@ -635,9 +746,18 @@ void CMainFrame::follow_pushover_evaluation() {
       arrays.y[i + 1] = &live_lines[2 * i + 1];
     }
   }
-  update_ld_diagram(&document(), nullptr, texts->ld_chart(), evaluation != nullptr ? &arrays : nullptr);
+  update_ld_diagram(&document(), calculate_page_analysis(), texts->ld_chart(), evaluation != nullptr ? &arrays : nullptr);
   if (texts->count() > Mv_CalculateText_TabView::CRITERIA_TAB)
     texts->setTabVisible(Mv_CalculateText_TabView::CRITERIA_TAB, evaluation != nullptr && evaluation->is_active != 0);
+}
+
+const Mv_Analysis_Information* CMainFrame::calculate_page_analysis() const {
+  const auto* page = dynamic_cast<Mv_Calculate_FormView*>(get_page_view(30020));
+  // No tab chosen counts as the first, the Analyses tab.
+  if (page == nullptr || page->tab_ctrl() == nullptr || page->tab_ctrl()->GetCurSel() > 0) return nullptr;
+  const int i = pages_.get_panel().analyses_tab.current_analysis_index;
+  if (i < 0 || i >= document().analyses.GetSize()) return nullptr;
+  return mv_list_at<Mv_Analysis_Information>(document().analyses, i);
 }
 
 void CMainFrame::choose_structure_quantity() {

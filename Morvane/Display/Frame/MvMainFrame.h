@@ -24,6 +24,7 @@
 
 class CDorsellDoc;
 class CMainFrame;
+class Mv_Analysis_Information;
 class Mv_ApplicationServices;
 class Mv_CeilingLayers_Combobox;
 class Mv_OpenGL_ToolBar;
@@ -127,6 +128,12 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay, public Mv_Mate
   // The building view's settings dialog, modal.
   void open_view_settings();
   void offer_view_deformation_scale(double scale) override;
+  // The live charts of the Calculate page and the charts of the results page.
+  void clear_chart_series() override;
+  // The step on the load-displacement charts of the Calculate page and the results page.
+  void mark_load_displacement_step(double x, double y) override;
+  // The Analyses, analysis results or Print statement page on show reads the results again.
+  void refresh_result_pages() override;
   // The DXF import dialog with the document's presets, modal.
   void run_dxf_import(double floor_base, double floor_height, double ceiling_height) override;
 
@@ -145,6 +152,8 @@ class CMainFrame : public QMainWindow, public Mv_DocumentDisplay, public Mv_Mate
   // the pushover evaluation's idealised curve and marks, and the Capacity/Target tab is
   // shown only while the model's pushover evaluation is active.
   void follow_pushover_evaluation();
+  // The analysis the Calculate page runs, while its Analyses tab is in front; null otherwise.
+  const Mv_Analysis_Information* calculate_page_analysis() const;
   // Handles the queued events, waits out a pause, then at most idle_passes idle passes
   // (-1 none); 0 when the program was asked to quit meanwhile.
   int pump_messages(int idle_passes);

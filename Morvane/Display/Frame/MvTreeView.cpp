@@ -13,6 +13,7 @@
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvDorsellDoc.h"
 #include "View3D/MvOpenGLView.h"
+#include "Widgets/MvSvgIcon.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ int first_child_page(int id) {
 }
 
 constexpr int kAnalysisKindRole = Qt::UserRole + 1;
+constexpr int kAnalysisStateRole = Qt::UserRole + 2;
+
+// The pictures of the state images 1 to 5 of the analysis items.
+constexpr const char* kStateImages[5] = {":/icons/analysis_passed.svg", ":/icons/analysis_failed.svg",
+                                         ":/icons/analysis_not_computed.svg", ":/icons/analysis_undecided.svg",
+                                         ":/icons/analysis_other.svg"};
 
 bool is_model_page(int id) {
   static const int pages[] = {30393, 30394, 30006, 30007, 30395, 30396, 30397, 30398, 30506, 30010, 30011, 30012, 30013};
@@ -267,6 +274,8 @@ void Mv_TreeView::insert_analysis_item(int kind, const std::string& name) {
   auto* item = new QTreeWidgetItem(analyses);
   item->setText(0, QString::fromStdString(name));
   item->setData(0, kAnalysisKindRole, kind);
+  // Not computed until its results come.
+  set_item_state(*item, 3);
   analyses->setExpanded(true);
 }
 
@@ -281,6 +290,21 @@ void Mv_TreeView::set_analysis_item_state(int kind, int state) {
   QTreeWidgetItem* analyses = find_item(text_of(30022));
   if (analyses == nullptr) return;
   for (int i = 0; i < analyses->childCount(); ++i)
+    if (analyses->child(i)->data(0, kAnalysisKindRole).toInt() == kind) set_item_state(*analyses->child(i), state);
+}
+
+int Mv_TreeView::analysis_item_state(int kind) const {
+  QTreeWidgetItem* analyses = find_item(text_of(30022));
+  if (analyses == nullptr) return -1;
+  for (int i = 0; i < analyses->childCount(); ++i)
     if (analyses->child(i)->data(0, kAnalysisKindRole).toInt() == kind)
-      analyses->child(i)->setData(0, Qt::UserRole + 2, state);
+      return analyses->child(i)->data(0, kAnalysisStateRole).toInt();
+  return -1;
+}
+
+void Mv_TreeView::set_item_state(QTreeWidgetItem& item, int state) {
+  item.setData(0, kAnalysisStateRole, state);
+  if (state_images.empty())
+    for (const char* picture : kStateImages) state_images.push_back(mv_svg_icon(picture));
+  item.setIcon(0, state >= 1 && state <= 5 ? state_images[state - 1] : QIcon());
 }

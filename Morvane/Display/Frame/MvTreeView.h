@@ -4,9 +4,11 @@
 // the interface language; selecting an item shows its page.
 #pragma once
 
+#include <QIcon>
 #include <QTreeWidget>
 
 #include <string>
+#include <vector>
 
 class CMainFrame;
 class CDorsellDoc;
@@ -32,10 +34,13 @@ class Mv_TreeView : public QTreeWidget {
   void on_double_click(int page_id);
   // Shows the results of the analysis with the key; false when the results page is missing.
   bool show_analysis(const std::string& key);
-  // The analysis items under "Analyses" (added by the analysis list, state image 1 to 5).
+  // The analysis items under "Analyses": a new one is not computed (state image 3), the
+  // results give it theirs (1 passed, 2 failed, 4 undecided; 0 none).
   void insert_analysis_item(int kind, const std::string& name);
   void remove_analysis_item(int kind);
   void set_analysis_item_state(int kind, int state);
+  // The state image of the kind's item, -1 without one.
+  int analysis_item_state(int kind) const;
 
   // The user mode: 0 Simple (no mesh sub-pages), 1 Standard.
   int user_mode = 1;
@@ -43,6 +48,7 @@ class Mv_TreeView : public QTreeWidget {
  private:
   std::string text_of(int id) const;
   QTreeWidgetItem* add(QTreeWidgetItem* parent, int id);
+  void set_item_state(QTreeWidgetItem& item, int state);
   void selection_changed();
   // The DXF import dialog of the "Import DXF" item, with the page shown before and after.
   void run_dxf_import();
@@ -50,6 +56,8 @@ class Mv_TreeView : public QTreeWidget {
   CMainFrame& frame;
   CDorsellDoc& document;
   bool building = false;
+  // The state images, made at their first use.
+  std::vector<QIcon> state_images;
   // Set while the user's selection activates a page: only then does "Import DXF" open
   // its dialog (not when undo or a rebuild shows the page again).
   bool user_selection = false;

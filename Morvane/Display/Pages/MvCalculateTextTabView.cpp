@@ -74,7 +74,7 @@ void Mv_CalculateText_TabView::OnInitialUpdate() {
   convergence.legend_shown = 1;
   for (int i = 1; i <= 4; ++i)
     convergence.add_series(QString::number(i), "Time", "ConvergenceMonitor", 1, i);
-  update_ld_diagram(document, nullptr, ld_chart(), nullptr);
+  update_ld_diagram(document, running_analysis ? running_analysis() : nullptr, ld_chart(), nullptr);
   CGraph& criteria = criteria_chart();
   criteria.monitor_set = 2;
   criteria.legend_shown = 1;
@@ -88,7 +88,7 @@ void Mv_CalculateText_TabView::OnInitialUpdate() {
 void Mv_CalculateText_TabView::update_tab_titles() {
   if (count() > 7)
     for (int i = 0; i < 8; ++i) setTabText(i, text_of(kTabLabels[i]));
-  update_ld_diagram(document, nullptr, ld_chart(), nullptr);
+  update_ld_diagram(document, running_analysis ? running_analysis() : nullptr, ld_chart(), nullptr);
   set_chart_titles();
   CGraph& criteria = criteria_chart();
   for (int i = 0; i < 3 && i < static_cast<int>(criteria.series.size()); ++i) {

@@ -14,6 +14,7 @@
 #include "Pages/MvZeltoWinView.h"
 
 class CDorsellDoc;
+class Mv_Analysis_Information;
 class COpenGLDoc;
 class CZeltoWinDoc;
 class COpenGLView;
@@ -36,6 +37,8 @@ class Mv_CalculateText_TabView : public QTabWidget {
   // Asked before the structure tab shows the engine's model: true when it made the model
   // anew (from the stored input of an analysis that ran before).
   std::function<bool()> structure_model;
+  // The analysis the load-displacement chart is laid out for (none: a pushover).
+  std::function<const Mv_Analysis_Information*()> running_analysis;
 
   CGraph& ld_chart() { return *charts[0]; }
   CGraph& criteria_chart() { return *charts[1]; }

@@ -173,7 +173,7 @@ int Mv_Grid_Mesh_DataSource::GetCell(int col, long row, CUGCell* cell) {
     if (col < 3) {
       cell->set_number(col == 0 ? n->x : col == 1 ? n->y : n->z, decimals);
     } else if (col == 3) {
-      cell->set_text(n->support != 0 ? "1" : "0");
+      cell->set_check_box(n->support != 0);
     } else if (col < 14) {
       const LoadColumn& c = kLoadColumns[col - kFirstLoadColumn];
       if (const Mv_Mesh_NodeLoad* l = last_load_of(document->node_loads[c.list], n->id)) cell->set_number(l->value, 3);
@@ -202,7 +202,7 @@ int Mv_Grid_Mesh_DataSource::GetCell(int col, long row, CUGCell* cell) {
       for (int k = 0; k < l->nodes.GetSize(); ++k) text += std::to_string(l->nodes[k]) + ", ";
       cell->set_text(text);
     } else if (col == 1) {
-      cell->set_text(l->inverse != 0 ? "1" : "0");
+      cell->set_check_box(l->inverse != 0);
     } else if (col == 2) {
       std::string text;
       for (int k = 0; k < l->master_weights.GetSize(); ++k) {
@@ -212,7 +212,7 @@ int Mv_Grid_Mesh_DataSource::GetCell(int col, long row, CUGCell* cell) {
       }
       cell->set_text(text);
     } else if (col < 9) {
-      cell->set_text(l->tie[col - 3] != 0 ? "1" : "0");
+      cell->set_check_box(l->tie[col - 3] != 0);
     } else {
       return UG_NA;
     }

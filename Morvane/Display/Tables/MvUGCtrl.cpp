@@ -99,6 +99,15 @@ class Mv_UGModel : public QAbstractTableModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return QVariant();
+    // A check box shows its box, not its text.
+    if (role == Qt::DisplayRole || role == Qt::CheckStateRole) {
+      CUGCell cell;
+      if (grid.cell_of(index.column(), index.row(), cell) == UG_SUCCESS && cell.check_box) {
+        if (role == Qt::DisplayRole) return QString();
+        return cell.text == "1" ? Qt::Checked : Qt::Unchecked;
+      }
+      if (role == Qt::CheckStateRole) return QVariant();
+    }
     return cell_data(index.column(), index.row(), role, grid.grid_default);
   }
 

@@ -14,6 +14,7 @@
 
 #include <QEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -163,7 +164,8 @@ QWidget* Mv_OpenGLSettings_Dialog::make_display_page() {
   for (QCheckBox* box : {deformed, scale_visible, labels, info, axes, textures, undeformed, node_labels,
                          element_labels})
     connect(box, &QCheckBox::clicked, this, [this] { store_display_page(); });
-  connect(deformation_scale, &QLineEdit::textEdited, this, [this] { store_display_page(); });
+  connect(deformation_scale, &QLineEdit::textEdited, this, [this] { deformation_scale_edited(); });
+  deformation_scale->installEventFilter(this);
   return page;
 }
 
@@ -279,11 +281,14 @@ void Mv_OpenGLSettings_Dialog::store_display_page() {
   s.show_undeformed = undeformed->isChecked() ? 1 : 0;
   s.show_node_labels = node_labels->isChecked() ? 1 : 0;
   s.show_element_labels = element_labels->isChecked() ? 1 : 0;
-  // An emptied field stores 0; a text that is no number keeps the scale.
-  const QString text = deformation_scale->text().trimmed();
-  bool number = true;
-  const double value = text.isEmpty() ? 0.0 : text.toDouble(&number);
-  if (number) s.deformation_scale = value;
+  // A text that is no number is refused: the scale keeps its value and nothing is drawn.
+  double value = 0.0;
+  if (!mv_read_whole_number(deformation_scale->text().toStdString(), value)) {
+    if (CDorsellDoc* doc = CDorsellDoc::get_document()) doc->show_message_box("Please enter a number.", MV_MB_EXCLAMATION);
+    deformation_scale->setFocus();
+    return;
+  }
+  s.deformation_scale = value;
   view.redraw();
 }
 
@@ -294,23 +299,29 @@ void Mv_OpenGLSettings_Dialog::show_sizes() {
   for (int k = 0; k < 5; ++k) sizes[k]->setText(QString::number(values[k]));
 }
 
-void Mv_OpenGLSettings_Dialog::size_edited(int k) {
-  QLineEdit* edit = sizes[k];
-  const std::string typed = edit->text().toStdString();
-  int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-  int end = edit->hasSelectedText() ? start + static_cast<int>(edit->selectedText().size()) : start;
+bool Mv_OpenGLSettings_Dialog::normalize_typed_number(QLineEdit& edit) {
+  const std::string typed = edit.text().toStdString();
+  int start = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+  int end = edit.hasSelectedText() ? start + static_cast<int>(edit.selectedText().size()) : start;
   CString out;
   normalize_number_text(CString(typed.c_str()), out, start, end);
   if (typed != out.GetString()) {
-    edit->setText(QString::fromUtf8(out.GetString()));
+    edit.setText(QString::fromUtf8(out.GetString()));
     if (start == end)
-      edit->setCursorPosition(start);
+      edit.setCursorPosition(start);
     else
-      edit->setSelection(start, end - start);
+      edit.setSelection(start, end - start);
   }
   // A lone "-" waits for the digits.
-  if (out == "-") return;
-  store_sizes();
+  return out != "-";
+}
+
+void Mv_OpenGLSettings_Dialog::size_edited(int k) {
+  if (normalize_typed_number(*sizes[k])) store_sizes();
+}
+
+void Mv_OpenGLSettings_Dialog::deformation_scale_edited() {
+  if (normalize_typed_number(*deformation_scale)) store_display_page();
 }
 
 void Mv_OpenGLSettings_Dialog::store_sizes() {
@@ -332,17 +343,22 @@ void Mv_OpenGLSettings_Dialog::store_sizes() {
 }
 
 bool Mv_OpenGLSettings_Dialog::eventFilter(QObject* watched, QEvent* event) {
-  for (QLineEdit* edit : sizes) {
-    if (watched != edit) continue;
-    if (event->type() == QEvent::FocusIn) {
-      const std::string typed = edit->text().toStdString();
-      int start = 0, end = 0;
-      CString out;
-      normalize_number_text(CString(typed.c_str()), out, start, end);
-      if (typed != out.GetString()) edit->setText(QString::fromUtf8(out.GetString()));
-    } else if (event->type() == QEvent::FocusOut && edit->text() == "-") {
-      show_sizes();
-    }
+  auto* edit = dynamic_cast<QLineEdit*>(watched);
+  const bool size_field = std::find(sizes.begin(), sizes.end(), edit) != sizes.end();
+  if (edit == nullptr || (!size_field && edit != deformation_scale))
+    return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) {
+    const std::string typed = edit->text().toStdString();
+    int start = 0, end = 0;
+    CString out;
+    normalize_number_text(CString(typed.c_str()), out, start, end);
+    if (typed != out.GetString()) edit->setText(QString::fromUtf8(out.GetString()));
+  } else if (event->type() == QEvent::FocusOut) {
+    // A lone "-" goes back to the stored number; the scale stores any other text.
+    if (edit->text() == "-")
+      size_field ? show_sizes() : load_pages();
+    else if (!size_field)
+      store_display_page();
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -62,7 +62,12 @@ class Mv_OpenGLSettings_Dialog : public QDialog {
   // the first that does not read as a number, which is refused.
   void size_edited(int k);
   void store_sizes();
-  // Focus in normalises the field; focus out with a lone "-" shows the stored sizes.
+  // The deformation scale likewise, stored with the display page.
+  void deformation_scale_edited();
+  // Normalises a number field's text, keeping the caret; false for a lone "-".
+  static bool normalize_typed_number(QLineEdit& edit);
+  // Focus in normalises a number field; focus out with a lone "-" shows the stored
+  // values again, and the deformation scale stores any other text.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void show_sizes();
   void pick_colour(int swatch);

@@ -74,7 +74,7 @@ void ZKPostProcess::draw_dof_symbol(const double p[3], int j, int kind, bool tra
 }
 
 void ZKPostProcess::draw_annotations(ZKFEModel* model) {
-  if (draw_flags != 1 || model == nullptr) return;
+  if ((draw_flags & 1) == 0 || model == nullptr) return;
   const int N = std::min(model->reference_nodes.GetSize(), model->nodes.GetSize());
   ZKGlobalVector* displacements = displacement_attr_id <= 0 ? running_step_displacements(model) : nullptr;
   ZKData_COMPACT_EXTERNAL_FORCES forces;

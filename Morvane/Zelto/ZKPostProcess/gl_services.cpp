@@ -4,9 +4,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "ClassLib/CException.h"
 #include "ZKPostProcess/ZKPostProcess.h"
 #include "ZKUtils/ZKStream.h"
 
+#include <cstdlib>
 #include <iostream>
 
 void init_gl_lighting(ZKPostProcess* pp) {
@@ -38,11 +40,14 @@ void init_gl_lighting(ZKPostProcess* pp) {
   if (pp->depth_test != 0 && !glIsEnabled(GL_DEPTH_TEST)) glEnable(GL_DEPTH_TEST);
 }
 
+// Every code pending is written to the message stream; the user may then end the program,
+// whose drawing cannot be trusted any more.
 int check_gl_errors() {
   // Without a current context glGetError may answer an error for ever; a few codes are
   // all there is to tell.
   constexpr int kMaxCodes = 16;
-  for (int n = 0; n < kMaxCodes; ++n) {
+  int written = 0;
+  for (; written < kMaxCodes; ++written) {
     const GLenum code = glGetError();
     if (code == GL_NO_ERROR) break;
     const GLubyte* text = gluErrorString(code);
@@ -50,5 +55,8 @@ int check_gl_errors() {
     out << "\nOpenGL error: " << static_cast<unsigned>(code)
           << " string: " << (text != nullptr ? reinterpret_cast<const char*>(text) : "") << std::flush;
   }
+  if (written > 0 &&
+      AfxMessageBox("Some internal errors occurred in OpenGL kernel. Do you want to abort", MB_YESNO) == IDYES)
+    std::abort();
   return 1;
 }
