@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -327,6 +328,21 @@ std::vector<double> solve_by_node(ZKGlobalMatrix& order, int optimize, const ZKN
   return x;
 }
 
+// The system of the graph numbered naturally and by the Sloan word: the same values by
+// node.
+void expect_same_solution(const ZKNodeGraphInput& g, int n, const char* name) {
+  ZKSkyLineMatrix natural, renumbered;
+  int none = 0, sloan = ZK_OPTIMIZE_SLOAN;
+  natural.renumber_nodes(none, n, g);
+  renumbered.renumber_nodes(sloan, n, g);
+  const std::vector<double> x0 = solve_by_node(natural, none, g, n);
+  const std::vector<double> x1 = solve_by_node(renumbered, sloan, g, n);
+  double scale = 0, diff = 0;
+  for (int i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(x0[i])), diff = std::max(diff, std::fabs(x0[i] - x1[i]));
+  EXPECT_GT(scale, 0.0) << name;
+  EXPECT_LE(diff, 1e-12 * scale) << name;
+}
+
 }  // namespace
 
 // The Sloan word keeps the least profile of its candidates: each pair of weights, the
@@ -370,18 +386,84 @@ TEST(RenumberLeastProfile, CutsTheProfileOfALongGridNumberedAlongItsLength) {
   EXPECT_LE(graph_profile(g, n, chosen), graph_profile(g, n, plain));
 }
 
+namespace {
+
+// A row of modules that share nothing but their floors: each module four piers of chains
+// of pier nodes, the piers' floor nodes tied round each floor, the modules numbered one
+// after another; above the ground each floor a rigid body whose master (numbered after
+// all nodes) ties the floor's nodes of every module.
+ZKNodeGraphInput row_under_rigid_floors(int modules, int storeys, int pier_nodes, int& n, std::vector<int>& masters) {
+  ZKNodeGraphInput g;
+  std::vector<std::vector<int>> floors(static_cast<size_t>(storeys) + 1);
+  n = 0;
+  auto ring = [&](const std::vector<int>& f) {
+    for (size_t c = 0; c < f.size(); ++c) g.elements.push_back({f[c], f[(c + 1) % f.size()]});
+  };
+  for (int m = 0; m < modules; ++m) {
+    std::vector<int> below{n + 1, n + 2, n + 3, n + 4};
+    n += 4;
+    ring(below);
+    for (int k = 1; k <= storeys; ++k) {
+      std::vector<int> top;
+      for (int pier : below) {
+        for (int j = 0; j <= pier_nodes; ++j, pier = n) g.elements.push_back({pier, ++n});
+        top.push_back(n);
+        floors[static_cast<size_t>(k)].push_back(n);
+      }
+      ring(top);
+      below = top;
+    }
+  }
+  masters.clear();
+  for (int k = 1; k <= storeys; ++k) {
+    ZKNodeGraphInput::Link floor;
+    floor.slaves = floors[static_cast<size_t>(k)];
+    floor.masters.push_back(++n);
+    masters.push_back(n);
+    g.links.push_back(floor);
+  }
+  return g;
+}
+
+}  // namespace
+
+// The floors' masters couple with every module and pull the level structures across the
+// row: the Sloan word numbers them last, and its profile is well below that of the
+// Sloan and GPS numberings of the whole graph; the system's solution does not change
+// with it.
+TEST(RenumberLeastProfile, MastersOfRigidFloorsOfALongRowGoLast) {
+  int n = 0;
+  std::vector<int> masters;
+  const ZKNodeGraphInput g = row_under_rigid_floors(12, 6, 3, n, masters);
+  AB_UM<int, int> chosen, adj, ptr, candidate;
+  ZKRenumberGlobalDofs work;
+  ASSERT_EQ(renumber_nodes_gps(work, ZK_OPTIMIZE_SLOAN, n, g, chosen), 0);
+  ASSERT_TRUE(is_permutation(chosen, n));
+  std::vector<int> last;
+  for (int m : masters) last.push_back(chosen(m));
+  std::sort(last.begin(), last.end());
+  for (size_t k = 0; k < last.size(); ++k) EXPECT_EQ(last[k], n - static_cast<int>(last.size() - 1 - k));
+  ASSERT_EQ(build_node_graph(g, n, node_graph_bound(g), adj, ptr), 0);
+  long long whole = std::numeric_limits<long long>::max();
+  for (const ZKSloanWeights& w : kSloanWeights) {
+    ZKRenumberGlobalDofs alone;
+    ASSERT_EQ(renumber_nodes_sloan(alone, n, adj, ptr, candidate, w.distance, w.degree), 0);
+    whole = std::min(whole, graph_profile(g, n, candidate));
+  }
+  ZKRenumberGlobalDofs gps;
+  ASSERT_EQ(renumber_nodes_gps(gps, ZK_OPTIMIZE_GIBBS_POOLE, n, g, candidate), 0);
+  whole = std::min(whole, graph_profile(g, n, candidate));
+  EXPECT_LT(graph_profile(g, n, chosen) * 2, whole);
+
+  ZKNodeGraphInput tied = g;  // the floors as elements, so that the solution sees them
+  for (const auto& floor : g.links)
+    for (int s : floor.slaves) tied.elements.push_back({s, floor.masters.front()});
+  expect_same_solution(tied, n, "row under rigid floors");
+}
+
 // The same system numbered naturally and by the Sloan word: the same values by node.
 TEST(RenumberLeastProfile, SolutionDoesNotDependOnTheOrder) {
   for (const GraphCase& c : profile_cases()) {
-    ZKSkyLineMatrix natural, renumbered;
-    int none = 0, sloan = ZK_OPTIMIZE_SLOAN;
-    natural.renumber_nodes(none, c.n, c.graph);
-    renumbered.renumber_nodes(sloan, c.n, c.graph);
-    const std::vector<double> x0 = solve_by_node(natural, none, c.graph, c.n);
-    const std::vector<double> x1 = solve_by_node(renumbered, sloan, c.graph, c.n);
-    double scale = 0, diff = 0;
-    for (int i = 1; i <= c.n; ++i) scale = std::max(scale, std::fabs(x0[i])), diff = std::max(diff, std::fabs(x0[i] - x1[i]));
-    EXPECT_GT(scale, 0.0) << c.name;
-    EXPECT_LE(diff, 1e-12 * scale) << c.name;
+    expect_same_solution(c.graph, c.n, c.name);
   }
 }
