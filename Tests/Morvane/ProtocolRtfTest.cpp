@@ -97,7 +97,8 @@ TEST(MvRtfReader, TablesAndPicturesSurviveWritingAndReading) {
       "\\trowd\\trqc\\clbrdrt\\brdrs\\brdrw20\\clcbpat2\\cellx4500\\clcbpat1\\cellx9000"
       "\\pard\\intbl{\\qc a\\{\\cell b\\u228?\\cell}\\row\\pard}";
   content.insert(parsed(table));
-  Mv_RtfPicture picture{600, 400, std::string("\x89PNG\r\n\x1a\n\0\xff", 10)};
+  // Shown at 4500 x 3000 twips, not at 15 twips a pixel.
+  Mv_RtfPicture picture{600, 400, 4500, 3000, std::string("\x89PNG\r\n\x1a\n\0\xff", 10)};
   content.append_picture(picture);
   const Mv_RtfContent back = parsed(content.to_rtf(238));
   const auto rows = rows_of(back);
@@ -118,6 +119,8 @@ TEST(MvRtfReader, TablesAndPicturesSurviveWritingAndReading) {
   ASSERT_TRUE(last.runs[0].is_picture);
   EXPECT_EQ(last.runs[0].picture.width, 600);
   EXPECT_EQ(last.runs[0].picture.height, 400);
+  EXPECT_EQ(last.runs[0].picture.shown_width, 4500);
+  EXPECT_EQ(last.runs[0].picture.shown_height, 3000);
   EXPECT_EQ(last.runs[0].picture.png, picture.png);
 }
 
@@ -372,11 +375,15 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   EXPECT_EQ(text.find("an older protocol"), std::string::npos);
   for (const char* expected : {"1. Analysis information", "2. Code basis", "3. Analysis parameters", "4. Materials",
                                "5. Topology", "5.1. Walls", "5.4. Equivalent frame",
-                               "6. Ceiling loads and storey masses", "7. Seismic parameters", "8. Results",
-                               "Project\tHaus {1} \\y.mrv", "Description\tWohnhaus \\ M\xC3\xBCller",
+                               "6. Ceiling loads and storey masses", "7. Results",
                                "100\tM {a}\tMasonry\t1800.000",
                                "1\t0.000\t0.000\t0.000\t4.000\t3.000\t0.300\t0.000\tM {a}"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  // The project's information stands on the title page of the saved protocol, escaped.
+  const Mv_RtfCompletion completion = protocol_completion(&doc, 0);
+  const std::string saved = parsed(view.content.to_rtf(0, &completion)).plain_text();
+  for (const char* expected : {"Project\tHaus {1} \\y.mrv", "Description\tWohnhaus \\ M\xC3\xBCller"})
+    EXPECT_NE(saved.find(expected), std::string::npos) << expected;
   // The idealisation says how the numbers of the results come about: the ULS capacity at the
   // interpolated fall to P_F of the largest force, as the evaluation takes it, and the
   // short-period rule of the target.
@@ -395,7 +402,9 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   const std::string brief_text = view.content.plain_text();
   EXPECT_NE(brief_text.find("1. Analysis information"), std::string::npos);
   EXPECT_NE(brief_text.find("2. Code basis"), std::string::npos);
-  EXPECT_NE(brief_text.find("3. Seismic parameters"), std::string::npos);
+  // The code basis gives the seismic values: no chapter repeats them.
+  EXPECT_NE(brief_text.find("3. Results"), std::string::npos);
+  EXPECT_EQ(brief_text.find("Seismic parameters"), std::string::npos);
   EXPECT_EQ(brief_text.find("Materials"), std::string::npos);
 }
 
@@ -441,7 +450,12 @@ TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict
         "decided)",
         "alpha_u = MAX_AG / a_g\t0.950",
         "End of the capacity curve\tthe run stopped after both limit states were decided",
-        "ULS capacity\tat least 4.000 mm: the run stopped after both limit states were decided",
+        "ULS capacity C_ULS [mm]\tat least 4.000",
+        // The margins (C - demand) / C: -12.5 % where the curve ended without equilibrium,
+        // at least 25 % where the run stopped while the building held; the storey drift
+        // never passed its limit, so each DLS capacity is a lower bound.
+        "(C_ULS - P_d d_t) / C_ULS [%]\t-12.500", "(C_ULS - P_d d_t) / C_ULS [%]\tat least 25.000",
+        "DLS capacity C_DLS [mm]\tat least 4.000",
         "alpha_u = MAX_AG / a_g\tat least 1.200",
         // The summary: demand p_d d_t 4.5 mm against 4.0 mm, then 3.0 against 4.0.
         "not verified\tverified\t3.000\t4.500\t4.000\t0.950\tstep 5 found no equilibrium and was taken back",
@@ -596,12 +610,12 @@ bool has_line_starting(const std::vector<std::string>& lines, const std::string&
 
 TEST_F(MvProtocolChapters, TablesAtTheUlsTargetStep) {
   const std::vector<std::string> lines = lines_of(protocol(false));
-  for (const char* heading : {"9. Forces", "10. Reactions", "11. Displacements", "12. Component damages",
-                              "13. Pushover diagrams", "14. Cross section check Static",
-                              "15. Vertical loads and reactions"})
+  for (const char* heading : {"8. Forces", "9. Reactions", "10. Displacements", "11. Component damages",
+                              "12. Pushover diagrams", "13. Cross section check Static",
+                              "14. Vertical loads and reactions"})
     EXPECT_EQ(count_lines(lines, heading), 1) << heading;
   // The pushover section check has no analysis to show and is left out.
-  EXPECT_FALSE(has_line_starting(lines, "13. Cross section check"));
+  EXPECT_FALSE(has_line_starting(lines, "12. Cross section check"));
   // The static analysis's target step is its last: five chapters print the step.
   EXPECT_EQ(count_lines(lines, "Step 3"), 5);
   EXPECT_EQ(count_lines(lines, "Step 1"), 0);
@@ -611,7 +625,7 @@ TEST_F(MvProtocolChapters, TablesAtTheUlsTargetStep) {
   EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.500\t-\t-\t-\t-\t-\tNx,My\tlimit\xC2\xA0reached"), 1);
   EXPECT_EQ(count_lines(lines, "7   |\tMid\t-\t-\t-\t-\t-\t-\t-\twithin\xC2\xA0limits"), 1);
   // The whole load against 10.5 kN of reactions.
-  EXPECT_EQ(count_lines(lines, "3\t10.000\t10.500\t0.500\t5.000"), 1);
+  EXPECT_EQ(count_lines(lines, "Static\t3\t10.000\t10.500\t0.500\t5.000"), 1);
   // The pushover diagram lists every step: the control node's Y displacement (the name
   // "Static" selects Y) and the summed vertical reactions.
   for (const char* row : {"1\t1.000\t0.000\t0.000\t5.000\t0.000\t", "3\t4.000\t0.000\t0.000\t10.500\t0.000\t"})
@@ -622,8 +636,9 @@ TEST_F(MvProtocolChapters, TablesAtEveryStep) {
   const std::vector<std::string> lines = lines_of(protocol(true));
   for (const char* step : {"Step 1", "Step 2", "Step 3"}) EXPECT_EQ(count_lines(lines, step), 5) << step;
   // Half the load at the first step, all of it from the second on.
-  for (const char* row : {"1\t5.000\t5.000\t0.000\t0.000", "2\t10.000\t10.000\t0.000\t0.000",
-                          "3\t10.000\t10.500\t0.500\t5.000"})
+  // One table of all the analyses' steps.
+  for (const char* row : {"Static\t1\t5.000\t5.000\t0.000\t0.000", "Static\t2\t10.000\t10.000\t0.000\t0.000",
+                          "Static\t3\t10.000\t10.500\t0.500\t5.000"})
     EXPECT_EQ(count_lines(lines, row), 1) << row;
   EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.100\t-\t-\t-\t-\t-\t-\twithin\xC2\xA0limits"), 1);
 }
@@ -1058,8 +1073,10 @@ TEST(MvProtocolBuilder, VerificationInMillimetresWithTheN2Values) {
   print_protocol(doc, view, settings, nullptr);
   const std::vector<std::string> lines = lines_of(parsed(view.content.to_rtf(0)).plain_text());
   for (const char* line : {"Max. base force [kN]\t300.000", "Control displacement at the end [mm]\t21.300",
-                           "DLS target [mm]\t12.700", "DLS capacity [mm]\t19.300", "ULS target x 1.50 [mm]\t19.050",
-                           "ULS capacity [mm]\t19.300",
+                           "DLS target [mm]\t12.700", "DLS capacity C_DLS [mm]\t19.300",
+                           "ULS target x 1.50 [mm]\t19.050", "ULS capacity C_ULS [mm]\t19.300",
+                           // (19.3 - 12.7) / 19.3 and (19.3 - 19.05) / 19.3.
+                           "(C_DLS - d_t,DLS) / C_DLS [%]\t34.197", "(C_ULS - P_d d_t) / C_ULS [%]\t1.295",
                            "\xCE\x93 (transformation factor)\t1.200", "m* [t]\t100.000", "T* [s]\t0.178",
                            // F_y* = 300 / 1.2 = 250 kN; q_u = 6 / 2.5 = 2.4.
                            "F_y* [kN]\t250.000", "d_y* [mm]\t2.000", "S_e(T*) [m/s2]\t6.000",
@@ -1142,8 +1159,8 @@ TEST(MvProtocolBuilder, SignsOfThePushDirections) {
     const std::string text = parsed(view.content.to_rtf(0)).plain_text();
     const std::vector<std::string> lines = lines_of(text);
     for (const char* line : {"Max. base force [kN]\t300.000", "Control displacement at the end [mm]\t21.300",
-                             "DLS target [mm]\t12.700", "DLS capacity [mm]\t19.300", "ULS target x 1.00 [mm]\t13.000",
-                             "ULS capacity [mm]\t25.000", c.reaction_row})
+                             "DLS target [mm]\t12.700", "DLS capacity C_DLS [mm]\t19.300",
+                             "ULS target x 1.00 [mm]\t13.000", "ULS capacity C_ULS [mm]\t25.000", c.reaction_row})
       EXPECT_EQ(count_lines(lines, line), 1) << line;
     EXPECT_TRUE(has_line_starting(lines, c.end_row)) << c.end_row;
     EXPECT_TRUE(has_line_starting(lines, "1\t0.000\t0.000\t0.000\t400.000\t0.000000\t"));
@@ -1171,11 +1188,11 @@ TEST(MvProtocolBuilder, StaticBlockWithFailingSpandrels) {
     const char* verdict_row;
   } cases[] = {
       {"spandrels only", false, 2, "Piers with a limit reached\t0",
-       "Spandrels with a limit reached (do not fail the check)\t2", "Limit states\tPass"},
-      {"a pier too", true, 1, "Piers with a limit reached\t1",
-       "Spandrels with a limit reached (do not fail the check)\t1", "Limit states\tFail"},
-      {"none", false, 0, "Piers with a limit reached\t0", "Spandrels with a limit reached (do not fail the check)\t0",
-       "Limit states\tPass"},
+       "Spandrels and lintels marked at a limit (not checked)\t2", "Limit states\tverified"},
+      {"a pier too", true, 1, "Piers with a limit reached\t1", "Spandrels and lintels marked at a limit (not checked)\t1",
+       "Limit states\tnot verified"},
+      {"none", false, 0, "Piers with a limit reached\t0", "Spandrels and lintels marked at a limit (not checked)\t0",
+       "Limit states\tverified"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1225,8 +1242,10 @@ TEST(MvProtocolBuilder, StaticBlockWithFailingSpandrels) {
                             c.piers_row, c.spandrels_row, c.verdict_row})
       EXPECT_EQ(count_lines(lines, row), 1) << row << "\n" << text;
     EXPECT_EQ(text.find("Max. vertical reaction"), std::string::npos);
-    EXPECT_NE(text.find("a spandrel that reaches a limit under the vertical load is counted and listed in the section "
-                        "check but does not fail the static check"),
-              std::string::npos);
+    // What is checked and why a spandrel's mark is none, in the summary's words.
+    for (const char* note : {"it is verified when no pier's section reaches a limit, not verified otherwise",
+                             "Spandrels and lintels are not part of the check",
+                             "Without compression a masonry section has no compressed part and so no shear capacity"})
+      EXPECT_NE(text.find(note), std::string::npos) << note;
   }
 }

@@ -117,6 +117,11 @@ void mv_fill_engine_input_source(CDorsellDoc& doc, Mv_EngineInputSource& source)
 // The same, then the generator's options, step lengths, master-node list and infill walls.
 void mv_fill_engine_input_source(Mv_Mesh_Generator& generator, Mv_EngineInputSource& source);
 
+// The plan extent of the ceilings whose mid-plane lies at level z, over which the
+// accidental eccentricity of the storey is measured; false when none does.
+bool mv_storey_extent(const Mv_EngineInputSource& source, double z, double& xmin, double& xmax, double& ymin,
+                      double& ymax);
+
 // Storey-mass values of a pushover analysis into its pushover parameters.
 void compute_pushover_parameters(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis);
 

@@ -231,7 +231,7 @@ int mv_rtf_line_height(int size) { return (size * 5 + 2) / 4; }
 int mv_rtf_paragraph_height(const Mv_RtfBlock& paragraph, int text_width) {
   int picture = 0;
   for (const Mv_RtfRun& run : paragraph.runs)
-    if (run.is_picture) picture = std::max(picture, run.picture.height * 15);
+    if (run.is_picture) picture = std::max(picture, mv_rtf_shown_height(run.picture));
   if (picture > 0) return picture + kPictureRoom;
   int size = 0;
   const int lines = line_count(paragraph.runs, text_width, size);
