@@ -163,8 +163,9 @@ std::vector<std::vector<std::string>> mv_protocol_frame_members(const CDorsellDo
     const Mv_Mesh_Geometry* g = geometry_of(doc, e->geometry_id);
     const Mv_Mesh_Node *a = node_of(doc, e->node_i), *b = node_of(doc, e->node_j);
     const std::string length = a != nullptr && b != nullptr ? fixed(std::hypot(b->x - a->x, b->y - a->y, b->z - a->z)) : "-";
-    // The section's depth in the frame's plane by its width across it.
-    const std::string section = g != nullptr ? fixed(g->height) + " x " + fixed(g->width) : "-";
+    // The section's depth in the frame's plane by its width across it, on one line (no-break
+    // spaces): the column is as wide as it.
+    const std::string section = g != nullptr ? fixed(g->height) + "\xC2\xA0x\xC2\xA0" + fixed(g->width) : "-";
     const Mv_Material_Object* m = doc.find_material(e->reference);
     rows.push_back({whole(e->id), member_kind(doc, *e, g), whole(e->source_id), whole(e->node_i), whole(e->node_j),
                     section, length, m != nullptr ? text_of(m->name) : std::string("-")});
