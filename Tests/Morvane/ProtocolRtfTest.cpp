@@ -822,6 +822,104 @@ TEST(MvRtfPagination, HeadingKeepsItsTextAndTable) {
   EXPECT_EQ(layout.last_page, 4);
 }
 
+// A line that names a picture goes to the next page with it: 43 lines leave 870 twips,
+// room for the line (300) but not for the picture of 3000 twips with its 300 of room.
+TEST(MvRtfPagination, LineThatNamesAPictureKeepsWithIt) {
+  std::vector<Mv_RtfBlock> blocks;
+  Mv_RtfCharFormat f;
+  for (const char* text : std::vector<const char*>(43, "line")) {
+    Mv_RtfBlock b;
+    b.runs.push_back(Mv_RtfRun{text, f, false, {}});
+    blocks.push_back(b);
+  }
+  Mv_RtfBlock name, picture;
+  name.runs.push_back(Mv_RtfRun{"X+, exc. pos, uni", f, false, {}});
+  picture.runs.push_back(Mv_RtfRun{"", f, true, Mv_RtfPicture{600, 400, 4500, 3000, "png"}});
+  blocks.push_back(name);
+  blocks.push_back(picture);
+  std::vector<const Mv_RtfBlock*> order;
+  for (const Mv_RtfBlock& b : blocks) order.push_back(&b);
+  EXPECT_EQ(mv_rtf_paragraph_height(picture, MV_RTF_PORTRAIT_TEXT_WIDTH), 3300);
+  const Mv_RtfPageLayout layout = mv_rtf_paginate(order, 3);
+  EXPECT_EQ(layout.break_before[43], 1);
+  EXPECT_EQ(layout.page_of[43], 4);
+  EXPECT_EQ(layout.page_of[44], 4);
+  EXPECT_EQ(layout.break_before[44], 0);
+}
+
+// A long table's parts (the view's documents of 50 rows) read as one table, however many
+// empty paragraphs lie between them, so that its header row opens each of its pages; an
+// empty paragraph at the end of turned pages takes no page of its own before the break.
+TEST(MvRtfCompletion, PartsOfALongTableAndTheEndOfTurnedPages) {
+  Mv_Protocol_RichEditView view;
+  Mv_Rtf_Table table;
+  table.set_style(protocol_style());
+  table.view = &view;
+  begin_page_section(view, MV_RTF_LANDSCAPE);
+  table.begin_document();
+  table.add_even_row(2, {"header", "h"});
+  for (int i = 1; i <= 120; ++i) table.add_even_row(2, {"body " + count_text(i), "b"});
+  table.finish();
+  append_text(view, "\n");
+  begin_page_section(view, MV_RTF_PORTRAIT);
+  append_text(view, "after\n");
+  Mv_RtfCompletion c;
+  const Mv_RtfContent back = parsed(view.content.to_rtf(0, &c));
+  const std::vector<Mv_RtfBlock>& blocks = back.get_blocks();
+  // The rows follow each other; the header row repeats at each page break of the table.
+  std::size_t first = 0, last = 0;
+  for (std::size_t b = 0; b < blocks.size(); ++b)
+    if (blocks[b].kind == Mv_RtfBlock::TABLE_ROW) (first == 0 ? first : last) = b, last = b;
+  int headers = 0;
+  for (std::size_t b = first; b <= last; ++b) {
+    const bool row = blocks[b].kind == Mv_RtfBlock::TABLE_ROW;
+    // Between rows only the page-break paragraphs of the layout, which hold no text.
+    if (!row) EXPECT_TRUE(blocks[b].text().empty()) << b;
+    headers += row && blocks[b].cells[0].text() == "header" ? 1 : 0;
+  }
+  // 121 rows of 370 twips (12 point) on turned pages of 11906 - 2268 - 800 = 8838: 23 a
+  // page, 6 pages.
+  EXPECT_EQ(headers, 6);
+  // What follows the table is the upright section, with no empty paragraph before it.
+  std::size_t section = last + 1;
+  while (section < blocks.size() && blocks[section].section == MV_RTF_NO_SECTION) {
+    EXPECT_FALSE(blocks[section].kind == Mv_RtfBlock::PARAGRAPH && blocks[section].text().empty() &&
+                 section + 1 < blocks.size() && blocks[section + 1].section != MV_RTF_NO_SECTION)
+        << section;
+    ++section;
+  }
+  ASSERT_LT(section, blocks.size());
+  EXPECT_EQ(blocks[section].section, MV_RTF_PORTRAIT);
+}
+
+// A project without its customer, designer or company gives a draft: the mark on the
+// title page and on every footer; with them, none.
+TEST(MvRtfCompletion, DraftWithoutTheProjectsInformation) {
+  TestDorsellDoc doc;
+  doc.path_name = "/p/Haus.mrv";
+  doc.general_info.designer = "D. Signer";
+  Mv_RtfCompletion c = protocol_completion(&doc, 1798558200);
+  EXPECT_EQ(c.draft_mark, "DRAFT: the customer and company are not given");
+  EXPECT_EQ(c.footer_text, "DRAFT - Haus.mrv");
+  const std::string rtf = headed_content().to_rtf(0, &c);
+  EXPECT_NE(rtf.find("DRAFT: the customer and company are not given}\\par"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\footer"), std::string::npos);
+  EXPECT_NE(rtf.find("DRAFT - Haus.mrv - Page "), std::string::npos);
+  doc.general_info.customer = "M\xC3\xBCller";
+  doc.general_info.company = "ACME";
+  c = protocol_completion(&doc, 1798558200);
+  EXPECT_TRUE(c.draft_mark.empty());
+  EXPECT_EQ(c.footer_text, "Haus.mrv");
+  // The title rows: one program version and the engine's, the file's time as what it is.
+  std::vector<std::string> labels;
+  for (const auto& [label, value] : c.title_rows) labels.push_back(label);
+  for (const char* label : {"Program", "Engine", "Project file modified"})
+    EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "Revision"), labels.end());
+  EXPECT_EQ(mv_protocol_program_version(), "Morvane Version 3.11 Build 25648");
+  EXPECT_EQ(mv_protocol_engine_version(), "ZELTO x64 Version 8.0.0.25561 modif.");
+}
+
 // The contents' own pages: 33 chapter entries of 395 twips (a line of 275 and 120 above)
 // under the contents' heading (675) just fill a page of 13770, so the text begins on page
 // 3; a title that wraps onto a second line pushes the last entry over, and the text

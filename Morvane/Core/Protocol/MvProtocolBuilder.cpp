@@ -141,7 +141,7 @@ Mv_RtfPicture shown_at(Mv_RtfPicture picture, int width) {
   return picture;
 }
 // The width of the capacity curve beside its verification, which keeps both on one page.
-constexpr int kChartWidth = 5400;
+constexpr int kChartWidth = 5100;
 
 void pair_table(Mv_Rtf_Table& table, const std::string& head_label, const std::string& head_value,
                 const std::vector<std::pair<std::string, std::string>>& rows) {
@@ -324,8 +324,9 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
   for (int i = 0; i < r.ld_force.GetSize(); ++i) max_force = std::max(max_force, std::fabs(r.ld_force[i]));
   const int steps = r.ld_force.GetSize();
   const double end_displacement = r.ld_displacement.GetSize() > 0 ? r.ld_displacement[r.ld_displacement.GetSize() - 1] : 0.0;
-  std::vector<std::pair<std::string, std::string>> rows = {{"Saved steps", whole(steps)}};
+  std::vector<std::pair<std::string, std::string>> rows;
   if (analysis.is_static != 0) {
+    rows.push_back({"Saved steps", whole(steps)});
     for (const auto& row : mv_protocol_static_rows(doc, r, max_force, end_displacement)) rows.push_back(row);
   } else {
     // Forces and displacements of a pushover as magnitudes in the direction of the push,
@@ -344,9 +345,13 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
     const Mv_AnalysisVerdict verdict = mv_analysis_verdict(doc, r);
     // A capacity where the run stopped before it was reached is a lower bound: the ULS's
     // when the curve still held the force, the DLS's when the storey drift had not yet
-    // passed its limit at the curve's last point.
+    // passed its limit at the curve's last point and the curve ended without the
+    // building's failing (stopped, or left undecided).
     const bool uls_lower = verdict.capacity_is_lower_bound;
-    const bool dls_lower = dls_capacity > 0.0 && dls_capacity >= std::fabs(end_displacement) * 1000.0 - 1e-6;
+    const bool ended_holding = verdict.end == Mv_CurveEnd::stop_rule || verdict.end == Mv_CurveEnd::no_equilibrium ||
+                               verdict.end == Mv_CurveEnd::step_limit;
+    const bool dls_lower =
+        ended_holding && dls_capacity > 0.0 && dls_capacity >= std::fabs(end_displacement) * 1000.0 - 1e-6;
     auto bound = [](bool lower, const std::string& value) { return lower ? "at least " + value : value; };
     rows.push_back({page_label(30294), number(dls_target)});
     rows.push_back({named(page_label(30295), "C_DLS"), bound(dls_lower, number(dls_capacity))});

@@ -259,11 +259,9 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
     const bool gap = blank(b) && before < b && after > b && blocks[before].kind == Mv_RtfBlock::TABLE_ROW &&
                      blocks[after].kind == Mv_RtfBlock::TABLE_ROW && !blocks[after].header_row &&
                      blocks[before].cells.size() == blocks[after].cells.size();
-    // An empty paragraph that ends a section of pages goes too: at the foot of a full
-    // page it would take a page of its own before the section's break.
-    const bool before_section = block.kind == Mv_RtfBlock::PARAGRAPH && block.runs.empty() && block.style == 0 &&
-                                block.section == MV_RTF_NO_SECTION && b + 1 < blocks.size() &&
-                                blocks[b + 1].section != MV_RTF_NO_SECTION;
+    // The empty paragraphs that end a section of pages go too: at the foot of a full page
+    // they would take a page of their own before the section's break.
+    const bool before_section = blank(b) && after > b && blocks[after].section != MV_RTF_NO_SECTION;
     if (!gap && !before_section) order.push_back(&block);
   }
 
@@ -361,7 +359,10 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
     const bool last = i + 1 == order.size();
     const bool page_break = paged && layout.break_before[i] != 0;
     if (block.kind == Mv_RtfBlock::PARAGRAPH) {
-      if (block.section != MV_RTF_NO_SECTION) body += page_words(block.section == MV_RTF_LANDSCAPE, true);
+      // The break of a section that follows a table row stands outside the table.
+      if (block.section != MV_RTF_NO_SECTION)
+        body += std::string(i > 0 && order[i - 1]->kind == Mv_RtfBlock::TABLE_ROW ? "\\pard\\plain" : "") +
+                page_words(block.section == MV_RTF_LANDSCAPE, true);
       body += "\\pard\\plain";
       if (page_break) body += "\\pagebb";
       if (block.style > 0) {
@@ -380,7 +381,7 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
         const bool empty = block.runs.empty();
         const bool keep = block.style > 0 || (keeping && empty) ||
                           (!empty && !has_picture(block) && next < order.size() &&
-                           order[next]->kind == Mv_RtfBlock::TABLE_ROW);
+                           (order[next]->kind == Mv_RtfBlock::TABLE_ROW || has_picture(*order[next])));
         keeping = keep;
         if (!has_picture(block)) body += exact_lines(block);
         body += keep ? "\\keep\\keepn" : "\\keep";

@@ -210,6 +210,8 @@ class Paginator {
     if (i >= n || blocks[i]->section != MV_RTF_NO_SECTION) return h;
     const Mv_RtfBlock& next = *blocks[i];
     if (is_row(next)) return h + blanks + table_start_height(i, room);
+    // A line of text that names the pictures after it stays with them.
+    if (has_picture(next)) return h + blanks + height[i];
     if (!heading) return h;
     // A heading goes with what follows it keeps: a paragraph with the table it
     // introduces, a heading with its own.
