@@ -117,12 +117,9 @@ void shear_law(const CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Ta
     double ratio, r, fvk0, phi, fvlt, phi_lt, gamma_M;
   };
   std::vector<Law> laws;
-  for (int i = 0; i < doc.plain_masonry.GetSize(); ++i)
-    if (const auto* m = mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, i))
-      laws.push_back({text_of(m->name), m->fk_fmean, m->ratio_r, m->fvk0, m->phi_fvk, m->fvlt, m->phi_fvlt, m->gamma_M});
-  for (int i = 0; i < doc.reinforced_masonry.GetSize(); ++i)
-    if (const auto* m = mv_list_at<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry, i))
-      laws.push_back({text_of(m->name), m->fk_fmean, m->ratio_r, m->fvk0, m->phi_fvk, m->fvlt, m->phi_fvlt, m->gamma_M});
+  mv_protocol_each_masonry(doc, [&](const auto& m) {
+    laws.push_back({text_of(m.name), m.fk_fmean, m.ratio_r, m.fvk0, m.phi_fvk, m.fvlt, m.phi_fvlt, m.gamma_M});
+  });
   append_text(view,
               "Shear of a section, as the engine computes it: V_R = f_v A_c, A_c = l_c t the compressed part of the "
               "section (l_c the larger of N / (\xCE\xBB f t) and 3 (l / 2 - e), at most l, with e = M / N); a "
@@ -135,15 +132,19 @@ void shear_law(const CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Ta
               "material's \xCE\xB3_M. Bending with the normal force: the moment the section carries with a "
               "rectangular stress block of the compressive strength (the mean f_m in the pushovers, f_k / "
               "\xCE\xB3_M in the static analysis) and no tensile strength. The values of the pushover inputs:\n");
+  // A row for the pushovers' values and one for the static analysis's, on upright pages.
   std::vector<std::vector<std::string>> rows;
   auto mean = [](double v, double ratio) { return ratio != 0.0 ? v / ratio : 0.0; };
-  for (const Law& l : laws)
-    rows.push_back({l.name, number(l.ratio), number(l.r), number(mean(l.fvk0, l.ratio)), number(mean(l.phi, l.ratio)),
-                    number(mean(l.fvlt, l.ratio)), number(l.phi_lt), "1", number(l.fvk0), number(l.phi), number(l.gamma_M)});
+  for (const Law& l : laws) {
+    rows.push_back({l.name, "pushovers", number(l.ratio), number(l.r), number(mean(l.fvk0, l.ratio)),
+                    number(mean(l.phi, l.ratio)), number(mean(l.fvlt, l.ratio)), number(l.phi_lt), "1.000"});
+    rows.push_back({l.name, "static", number(l.ratio), number(l.r), number(l.fvk0), number(l.phi), number(l.fvlt),
+                    number(l.phi_lt), number(l.gamma_M)});
+  }
   if (rows.empty()) return;
   mv_protocol_grid_table(table,
-                         {"Masonry", "f_k / f_m", "R", "Pushover f_v0 [MPa]", "Pushover c", "Pushover f_vlt [MPa]",
-                          "c_lt", "Pushover \xCE\xB3_M", "Static f_vk0 [MPa]", "Static c", "Static \xCE\xB3_M"},
+                         {"Masonry", "Analyses", "f_k / f_m", "R", "f_v0 [MPa]", "c", "f_vlt [MPa]", "c_lt",
+                          "\xCE\xB3_M"},
                          rows);
 }
 

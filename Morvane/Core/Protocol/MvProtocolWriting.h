@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvMaterials.h"
 #include "Protocol/MvProtocolView.h"
 #include "Protocol/MvRtfTable.h"
 
@@ -67,6 +69,16 @@ std::vector<std::vector<std::string>> mv_protocol_frame_members(const CDorsellDo
 // centres of mass and eccentric positions, nodes, members and rigid links.
 void mv_protocol_equivalent_frame(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table,
                                   Mv_Protocol_Pictures* pictures);
+
+// Visits every masonry of the project, plain then reinforced (both have the strengths
+// the protocol prints under the same names).
+template <class Visit>
+void mv_protocol_each_masonry(const CDorsellDoc& doc, Visit visit) {
+  for (int i = 0; i < doc.plain_masonry.GetSize(); ++i)
+    if (const auto* m = mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, i)) visit(*m);
+  for (int i = 0; i < doc.reinforced_masonry.GetSize(); ++i)
+    if (const auto* m = mv_list_at<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry, i)) visit(*m);
+}
 
 // The parameters of the assessment (the Advanced tab of the analysis parameters).
 std::vector<std::pair<std::string, std::string>> mv_protocol_assessment_parameters(const CDorsellDoc& doc);
