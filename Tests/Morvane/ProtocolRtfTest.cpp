@@ -97,7 +97,8 @@ TEST(MvRtfReader, TablesAndPicturesSurviveWritingAndReading) {
       "\\trowd\\trqc\\clbrdrt\\brdrs\\brdrw20\\clcbpat2\\cellx4500\\clcbpat1\\cellx9000"
       "\\pard\\intbl{\\qc a\\{\\cell b\\u228?\\cell}\\row\\pard}";
   content.insert(parsed(table));
-  Mv_RtfPicture picture{600, 400, std::string("\x89PNG\r\n\x1a\n\0\xff", 10)};
+  // Shown at 4500 x 3000 twips, not at 15 twips a pixel.
+  Mv_RtfPicture picture{600, 400, 4500, 3000, std::string("\x89PNG\r\n\x1a\n\0\xff", 10)};
   content.append_picture(picture);
   const Mv_RtfContent back = parsed(content.to_rtf(238));
   const auto rows = rows_of(back);
@@ -118,6 +119,8 @@ TEST(MvRtfReader, TablesAndPicturesSurviveWritingAndReading) {
   ASSERT_TRUE(last.runs[0].is_picture);
   EXPECT_EQ(last.runs[0].picture.width, 600);
   EXPECT_EQ(last.runs[0].picture.height, 400);
+  EXPECT_EQ(last.runs[0].picture.shown_width, 4500);
+  EXPECT_EQ(last.runs[0].picture.shown_height, 3000);
   EXPECT_EQ(last.runs[0].picture.png, picture.png);
 }
 
@@ -372,11 +375,15 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   EXPECT_EQ(text.find("an older protocol"), std::string::npos);
   for (const char* expected : {"1. Analysis information", "2. Code basis", "3. Analysis parameters", "4. Materials",
                                "5. Topology", "5.1. Walls", "5.4. Equivalent frame",
-                               "6. Ceiling loads and storey masses", "7. Seismic parameters", "8. Results",
-                               "Project\tHaus {1} \\y.mrv", "Description\tWohnhaus \\ M\xC3\xBCller",
+                               "6. Ceiling loads and storey masses", "7. Results",
                                "100\tM {a}\tMasonry\t1800.000",
                                "1\t0.000\t0.000\t0.000\t4.000\t3.000\t0.300\t0.000\tM {a}"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  // The project's information stands on the title page of the saved protocol, escaped.
+  const Mv_RtfCompletion completion = protocol_completion(&doc, 0);
+  const std::string saved = parsed(view.content.to_rtf(0, &completion)).plain_text();
+  for (const char* expected : {"Project\tHaus {1} \\y.mrv", "Description\tWohnhaus \\ M\xC3\xBCller"})
+    EXPECT_NE(saved.find(expected), std::string::npos) << expected;
   // The idealisation says how the numbers of the results come about: the ULS capacity at the
   // interpolated fall to P_F of the largest force, as the evaluation takes it, and the
   // short-period rule of the target.
@@ -395,7 +402,9 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
   const std::string brief_text = view.content.plain_text();
   EXPECT_NE(brief_text.find("1. Analysis information"), std::string::npos);
   EXPECT_NE(brief_text.find("2. Code basis"), std::string::npos);
-  EXPECT_NE(brief_text.find("3. Seismic parameters"), std::string::npos);
+  // The code basis gives the seismic values: no chapter repeats them.
+  EXPECT_NE(brief_text.find("3. Results"), std::string::npos);
+  EXPECT_EQ(brief_text.find("Seismic parameters"), std::string::npos);
   EXPECT_EQ(brief_text.find("Materials"), std::string::npos);
 }
 
@@ -441,7 +450,12 @@ TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict
         "decided)",
         "alpha_u = MAX_AG / a_g\t0.950",
         "End of the capacity curve\tthe run stopped after both limit states were decided",
-        "ULS capacity\tat least 4.000 mm: the run stopped after both limit states were decided",
+        "ULS capacity C_ULS [mm]\tat least 4.000",
+        // The margins (C - demand) / C: -12.5 % where the curve ended without equilibrium,
+        // at least 25 % where the run stopped while the building held; the storey drift
+        // never passed its limit, so each DLS capacity is a lower bound.
+        "(C_ULS - P_d d_t) / C_ULS [%]\t-12.500", "(C_ULS - P_d d_t) / C_ULS [%]\tat least 25.000",
+        "DLS capacity C_DLS [mm]\tat least 4.000",
         "alpha_u = MAX_AG / a_g\tat least 1.200",
         // The summary: demand p_d d_t 4.5 mm against 4.0 mm, then 3.0 against 4.0.
         "not verified\tverified\t3.000\t4.500\t4.000\t0.950\tstep 5 found no equilibrium and was taken back",
@@ -596,12 +610,12 @@ bool has_line_starting(const std::vector<std::string>& lines, const std::string&
 
 TEST_F(MvProtocolChapters, TablesAtTheUlsTargetStep) {
   const std::vector<std::string> lines = lines_of(protocol(false));
-  for (const char* heading : {"9. Forces", "10. Reactions", "11. Displacements", "12. Component damages",
-                              "13. Pushover diagrams", "14. Cross section check Static",
-                              "15. Vertical loads and reactions"})
+  for (const char* heading : {"8. Forces", "9. Reactions", "10. Displacements", "11. Component damages",
+                              "12. Pushover diagrams", "13. Cross section check Static",
+                              "14. Vertical loads and reactions"})
     EXPECT_EQ(count_lines(lines, heading), 1) << heading;
   // The pushover section check has no analysis to show and is left out.
-  EXPECT_FALSE(has_line_starting(lines, "13. Cross section check"));
+  EXPECT_FALSE(has_line_starting(lines, "12. Cross section check"));
   // The static analysis's target step is its last: five chapters print the step.
   EXPECT_EQ(count_lines(lines, "Step 3"), 5);
   EXPECT_EQ(count_lines(lines, "Step 1"), 0);
@@ -611,7 +625,7 @@ TEST_F(MvProtocolChapters, TablesAtTheUlsTargetStep) {
   EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.500\t-\t-\t-\t-\t-\tNx,My\tlimit\xC2\xA0reached"), 1);
   EXPECT_EQ(count_lines(lines, "7   |\tMid\t-\t-\t-\t-\t-\t-\t-\twithin\xC2\xA0limits"), 1);
   // The whole load against 10.5 kN of reactions.
-  EXPECT_EQ(count_lines(lines, "3\t10.000\t10.500\t0.500\t5.000"), 1);
+  EXPECT_EQ(count_lines(lines, "Static\t3\t10.000\t10.500\t0.500\t5.000"), 1);
   // The pushover diagram lists every step: the control node's Y displacement (the name
   // "Static" selects Y) and the summed vertical reactions.
   for (const char* row : {"1\t1.000\t0.000\t0.000\t5.000\t0.000\t", "3\t4.000\t0.000\t0.000\t10.500\t0.000\t"})
@@ -622,8 +636,9 @@ TEST_F(MvProtocolChapters, TablesAtEveryStep) {
   const std::vector<std::string> lines = lines_of(protocol(true));
   for (const char* step : {"Step 1", "Step 2", "Step 3"}) EXPECT_EQ(count_lines(lines, step), 5) << step;
   // Half the load at the first step, all of it from the second on.
-  for (const char* row : {"1\t5.000\t5.000\t0.000\t0.000", "2\t10.000\t10.000\t0.000\t0.000",
-                          "3\t10.000\t10.500\t0.500\t5.000"})
+  // One table of all the analyses' steps.
+  for (const char* row : {"Static\t1\t5.000\t5.000\t0.000\t0.000", "Static\t2\t10.000\t10.000\t0.000\t0.000",
+                          "Static\t3\t10.000\t10.500\t0.500\t5.000"})
     EXPECT_EQ(count_lines(lines, row), 1) << row;
   EXPECT_EQ(count_lines(lines, "7   |\tNode 1\t0.100\t-\t-\t-\t-\t-\t-\twithin\xC2\xA0limits"), 1);
 }
@@ -805,6 +820,104 @@ TEST(MvRtfPagination, HeadingKeepsItsTextAndTable) {
     if (b > 43) EXPECT_EQ(layout.break_before[b], 0) << b;
   }
   EXPECT_EQ(layout.last_page, 4);
+}
+
+// A line that names a picture goes to the next page with it: 43 lines leave 870 twips,
+// room for the line (300) but not for the picture of 3000 twips with its 300 of room.
+TEST(MvRtfPagination, LineThatNamesAPictureKeepsWithIt) {
+  std::vector<Mv_RtfBlock> blocks;
+  Mv_RtfCharFormat f;
+  for (const char* text : std::vector<const char*>(43, "line")) {
+    Mv_RtfBlock b;
+    b.runs.push_back(Mv_RtfRun{text, f, false, {}});
+    blocks.push_back(b);
+  }
+  Mv_RtfBlock name, picture;
+  name.runs.push_back(Mv_RtfRun{"X+, exc. pos, uni", f, false, {}});
+  picture.runs.push_back(Mv_RtfRun{"", f, true, Mv_RtfPicture{600, 400, 4500, 3000, "png"}});
+  blocks.push_back(name);
+  blocks.push_back(picture);
+  std::vector<const Mv_RtfBlock*> order;
+  for (const Mv_RtfBlock& b : blocks) order.push_back(&b);
+  EXPECT_EQ(mv_rtf_paragraph_height(picture, MV_RTF_PORTRAIT_TEXT_WIDTH), 3300);
+  const Mv_RtfPageLayout layout = mv_rtf_paginate(order, 3);
+  EXPECT_EQ(layout.break_before[43], 1);
+  EXPECT_EQ(layout.page_of[43], 4);
+  EXPECT_EQ(layout.page_of[44], 4);
+  EXPECT_EQ(layout.break_before[44], 0);
+}
+
+// A long table's parts (the view's documents of 50 rows) read as one table, however many
+// empty paragraphs lie between them, so that its header row opens each of its pages; an
+// empty paragraph at the end of turned pages takes no page of its own before the break.
+TEST(MvRtfCompletion, PartsOfALongTableAndTheEndOfTurnedPages) {
+  Mv_Protocol_RichEditView view;
+  Mv_Rtf_Table table;
+  table.set_style(protocol_style());
+  table.view = &view;
+  begin_page_section(view, MV_RTF_LANDSCAPE);
+  table.begin_document();
+  table.add_even_row(2, {"header", "h"});
+  for (int i = 1; i <= 120; ++i) table.add_even_row(2, {"body " + count_text(i), "b"});
+  table.finish();
+  append_text(view, "\n");
+  begin_page_section(view, MV_RTF_PORTRAIT);
+  append_text(view, "after\n");
+  Mv_RtfCompletion c;
+  const Mv_RtfContent back = parsed(view.content.to_rtf(0, &c));
+  const std::vector<Mv_RtfBlock>& blocks = back.get_blocks();
+  // The rows follow each other; the header row repeats at each page break of the table.
+  std::size_t first = 0, last = 0;
+  for (std::size_t b = 0; b < blocks.size(); ++b)
+    if (blocks[b].kind == Mv_RtfBlock::TABLE_ROW) (first == 0 ? first : last) = b, last = b;
+  int headers = 0;
+  for (std::size_t b = first; b <= last; ++b) {
+    const bool row = blocks[b].kind == Mv_RtfBlock::TABLE_ROW;
+    // Between rows only the page-break paragraphs of the layout, which hold no text.
+    if (!row) EXPECT_TRUE(blocks[b].text().empty()) << b;
+    headers += row && blocks[b].cells[0].text() == "header" ? 1 : 0;
+  }
+  // 121 rows of 370 twips (12 point) on turned pages of 11906 - 2268 - 800 = 8838: 23 a
+  // page, 6 pages.
+  EXPECT_EQ(headers, 6);
+  // What follows the table is the upright section, with no empty paragraph before it.
+  std::size_t section = last + 1;
+  while (section < blocks.size() && blocks[section].section == MV_RTF_NO_SECTION) {
+    EXPECT_FALSE(blocks[section].kind == Mv_RtfBlock::PARAGRAPH && blocks[section].text().empty() &&
+                 section + 1 < blocks.size() && blocks[section + 1].section != MV_RTF_NO_SECTION)
+        << section;
+    ++section;
+  }
+  ASSERT_LT(section, blocks.size());
+  EXPECT_EQ(blocks[section].section, MV_RTF_PORTRAIT);
+}
+
+// A project without its customer, designer or company gives a draft: the mark on the
+// title page and on every footer; with them, none.
+TEST(MvRtfCompletion, DraftWithoutTheProjectsInformation) {
+  TestDorsellDoc doc;
+  doc.path_name = "/p/Haus.mrv";
+  doc.general_info.designer = "D. Signer";
+  Mv_RtfCompletion c = protocol_completion(&doc, 1798558200);
+  EXPECT_EQ(c.draft_mark, "DRAFT: the customer and company are not given");
+  EXPECT_EQ(c.footer_text, "DRAFT - Haus.mrv");
+  const std::string rtf = headed_content().to_rtf(0, &c);
+  EXPECT_NE(rtf.find("DRAFT: the customer and company are not given}\\par"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\footer"), std::string::npos);
+  EXPECT_NE(rtf.find("DRAFT - Haus.mrv - Page "), std::string::npos);
+  doc.general_info.customer = "M\xC3\xBCller";
+  doc.general_info.company = "ACME";
+  c = protocol_completion(&doc, 1798558200);
+  EXPECT_TRUE(c.draft_mark.empty());
+  EXPECT_EQ(c.footer_text, "Haus.mrv");
+  // The title rows: one program version and the engine's, the file's time as what it is.
+  std::vector<std::string> labels;
+  for (const auto& [label, value] : c.title_rows) labels.push_back(label);
+  for (const char* label : {"Program", "Engine", "Project file modified"})
+    EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "Revision"), labels.end());
+  EXPECT_EQ(mv_protocol_program_version(), "Morvane Version 3.11 Build 25648");
+  EXPECT_EQ(mv_protocol_engine_version(), "ZELTO x64 Version 8.0.0.25561 modif.");
 }
 
 // The contents' own pages: 33 chapter entries of 395 twips (a line of 275 and 120 above)
@@ -1058,8 +1171,10 @@ TEST(MvProtocolBuilder, VerificationInMillimetresWithTheN2Values) {
   print_protocol(doc, view, settings, nullptr);
   const std::vector<std::string> lines = lines_of(parsed(view.content.to_rtf(0)).plain_text());
   for (const char* line : {"Max. base force [kN]\t300.000", "Control displacement at the end [mm]\t21.300",
-                           "DLS target [mm]\t12.700", "DLS capacity [mm]\t19.300", "ULS target x 1.50 [mm]\t19.050",
-                           "ULS capacity [mm]\t19.300",
+                           "DLS target [mm]\t12.700", "DLS capacity C_DLS [mm]\t19.300",
+                           "ULS target x 1.50 [mm]\t19.050", "ULS capacity C_ULS [mm]\t19.300",
+                           // (19.3 - 12.7) / 19.3 and (19.3 - 19.05) / 19.3.
+                           "(C_DLS - d_t,DLS) / C_DLS [%]\t34.197", "(C_ULS - P_d d_t) / C_ULS [%]\t1.295",
                            "\xCE\x93 (transformation factor)\t1.200", "m* [t]\t100.000", "T* [s]\t0.178",
                            // F_y* = 300 / 1.2 = 250 kN; q_u = 6 / 2.5 = 2.4.
                            "F_y* [kN]\t250.000", "d_y* [mm]\t2.000", "S_e(T*) [m/s2]\t6.000",
@@ -1142,8 +1257,8 @@ TEST(MvProtocolBuilder, SignsOfThePushDirections) {
     const std::string text = parsed(view.content.to_rtf(0)).plain_text();
     const std::vector<std::string> lines = lines_of(text);
     for (const char* line : {"Max. base force [kN]\t300.000", "Control displacement at the end [mm]\t21.300",
-                             "DLS target [mm]\t12.700", "DLS capacity [mm]\t19.300", "ULS target x 1.00 [mm]\t13.000",
-                             "ULS capacity [mm]\t25.000", c.reaction_row})
+                             "DLS target [mm]\t12.700", "DLS capacity C_DLS [mm]\t19.300",
+                             "ULS target x 1.00 [mm]\t13.000", "ULS capacity C_ULS [mm]\t25.000", c.reaction_row})
       EXPECT_EQ(count_lines(lines, line), 1) << line;
     EXPECT_TRUE(has_line_starting(lines, c.end_row)) << c.end_row;
     EXPECT_TRUE(has_line_starting(lines, "1\t0.000\t0.000\t0.000\t400.000\t0.000000\t"));
@@ -1171,11 +1286,11 @@ TEST(MvProtocolBuilder, StaticBlockWithFailingSpandrels) {
     const char* verdict_row;
   } cases[] = {
       {"spandrels only", false, 2, "Piers with a limit reached\t0",
-       "Spandrels with a limit reached (do not fail the check)\t2", "Limit states\tPass"},
-      {"a pier too", true, 1, "Piers with a limit reached\t1",
-       "Spandrels with a limit reached (do not fail the check)\t1", "Limit states\tFail"},
-      {"none", false, 0, "Piers with a limit reached\t0", "Spandrels with a limit reached (do not fail the check)\t0",
-       "Limit states\tPass"},
+       "Spandrels and lintels marked at a limit (not checked)\t2", "Limit states\tverified"},
+      {"a pier too", true, 1, "Piers with a limit reached\t1", "Spandrels and lintels marked at a limit (not checked)\t1",
+       "Limit states\tnot verified"},
+      {"none", false, 0, "Piers with a limit reached\t0", "Spandrels and lintels marked at a limit (not checked)\t0",
+       "Limit states\tverified"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1225,8 +1340,10 @@ TEST(MvProtocolBuilder, StaticBlockWithFailingSpandrels) {
                             c.piers_row, c.spandrels_row, c.verdict_row})
       EXPECT_EQ(count_lines(lines, row), 1) << row << "\n" << text;
     EXPECT_EQ(text.find("Max. vertical reaction"), std::string::npos);
-    EXPECT_NE(text.find("a spandrel that reaches a limit under the vertical load is counted and listed in the section "
-                        "check but does not fail the static check"),
-              std::string::npos);
+    // What is checked and why a spandrel's mark is none, in the summary's words.
+    for (const char* note : {"it is verified when no pier's section reaches a limit, not verified otherwise",
+                             "Spandrels and lintels are not part of the check",
+                             "Without compression a masonry section has no compressed part and so no shear capacity"})
+      EXPECT_NE(text.find(note), std::string::npos) << note;
   }
 }

@@ -389,7 +389,8 @@ TEST_F(ProjectDialogsProgram, ThePrintPageSavesTheBriefAndTheCompleteProtocol) {
   for (const std::string* rtf : {&brief, &complete}) {
     EXPECT_EQ(rtf->rfind("{\\rtf1", 0), 0u);
     EXPECT_NE(rtf->find("Analysis information"), std::string::npos);
-    EXPECT_NE(rtf->find("Seismic parameters"), std::string::npos);
+    // The code basis gives the seismic values with their sources.
+    EXPECT_NE(rtf->find("Code basis"), std::string::npos);
   }
   // The complete protocol has the chapters the brief one leaves out.
   for (const char* chapter : {"Analysis parameters", "Materials", "Topology"}) {

@@ -99,9 +99,11 @@ std::map<std::string, PairTable> pair_tables(const Mv_RtfContent& content, const
 }
 
 // The pictures in the order the protocol holds them: those before the first
-// verification table (the building), and those after each analysis's table (its charts).
+// verification table (the building, and the frame's and the plans, drawn at 1280 x 840),
+// and each analysis's charts: the capacity curve after its table, the criteria and the
+// spectrum after its name in the annex.
 struct ProtocolPictures {
-  std::vector<Mv_RtfPicture> building;
+  std::vector<Mv_RtfPicture> building, frame;
   std::map<std::string, std::vector<Mv_RtfPicture>> charts;
 };
 ProtocolPictures pictures_by_analysis(const Mv_RtfContent& content) {
@@ -110,8 +112,10 @@ ProtocolPictures pictures_by_analysis(const Mv_RtfContent& content) {
   for (const Mv_RtfBlock& b : content.get_blocks()) {
     if (b.kind == Mv_RtfBlock::TABLE_ROW && b.cells.size() == 2 && b.cells[0].text() == "Verification")
       current = &found.charts[b.cells[1].text()];
+    if (b.kind == Mv_RtfBlock::PARAGRAPH && b.style == 0 && found.charts.count(b.text()) > 0)
+      current = &found.charts[b.text()];
     for (const Mv_RtfRun& r : b.runs)
-      if (r.is_picture) current->push_back(r.picture);
+      if (r.is_picture) (current == &found.building && r.picture.width == 1280 ? found.frame : *current).push_back(r.picture);
   }
   return found;
 }
@@ -251,10 +255,11 @@ TEST_F(ProtocolProgram, BatchRunWritesTheProtocolOfEveryAnalysis) {
     if (pushover)
       EXPECT_TRUE(verdict == "verified" || verdict == "not verified") << verdict;
     else
-      EXPECT_TRUE(verdict == "Pass" || verdict == "Fail") << verdict;
+      EXPECT_TRUE(verdict == "verified" || verdict == "not verified") << "in the summary's words: " << verdict;
     if (kind < 17) {
-      for (const char* row : {"ULS capacity [mm]", "ULS target x 1.50 [mm]", "DLS capacity [mm]", "DLS target [mm]",
-                              "Ultimate limit state", "Damage limit state", "Overstrength factor", "T* [s]",
+      for (const char* row : {"ULS capacity C_ULS [mm]", "ULS target x 1.50 [mm]", "DLS capacity C_DLS [mm]",
+                              "DLS target [mm]", "(C_ULS - P_d d_t) / C_ULS [%]", "(C_DLS - d_t,DLS) / C_DLS [%]",
+                              "Ultimate limit state", "Damage limit state", "Overstrength factor F_max / F_1", "T* [s]",
                               "\xCE\x93 (transformation factor)", "q_u = S_e(T*) m* / F_y*",
                               "alpha_u = MAX_AG / a_g", "End of the capacity curve"})
         EXPECT_TRUE(table.count(row) && !table.at(row).empty()) << row;
@@ -291,8 +296,9 @@ TEST_F(ProtocolProgram, BatchRunWritesTheProtocolOfEveryAnalysis) {
   EXPECT_NE(text.find(building), std::string::npos) << building;
   EXPECT_NE(building.find("governing analysis "), std::string::npos) << building;
 
-  // The building picture, then three charts after each pushover's table; none after
-  // the static analysis's.
+  // The building picture, the frame and the plans of its two storeys, then each
+  // pushover's three charts (the capacity curve after its table, the others in the
+  // annex); none for the static analysis.
   const ProtocolPictures by_analysis = pictures_by_analysis(content);
   for (int kind = 1; kind <= 16; ++kind) {
     SCOPED_TRACE(kAnalysisNames[kind - 1]);
@@ -303,6 +309,7 @@ TEST_F(ProtocolProgram, BatchRunWritesTheProtocolOfEveryAnalysis) {
   EXPECT_TRUE(by_analysis.charts.at("Static").empty());
   const std::vector<Mv_RtfPicture>& pictures = by_analysis.building;
   ASSERT_EQ(pictures.size(), 1u) << "the building picture";
+  EXPECT_EQ(by_analysis.frame.size(), 3u) << "the frame and the plans of the two storeys";
   EXPECT_EQ(pictures[0].width, 600);
   EXPECT_EQ(pictures[0].height, 400);
   QImage image;
@@ -332,6 +339,7 @@ TEST_F(ProtocolProgram, ProjectNameWithBracesBackslashesAndUmlautsSurvives) {
   const auto info = pair_tables(content, "Project");
   EXPECT_EQ(info.count(name + ".mrv"), 1u) << content.plain_text().substr(0, 400);
   EXPECT_EQ(pictures_by_analysis(content).building.size(), 1u);
+  EXPECT_EQ(pictures_by_analysis(content).frame.size(), 2u) << "the frame and the plan of its storey";
 }
 
 // Without a display OpenGL cannot draw: the protocol is written all the same, without
@@ -347,6 +355,8 @@ TEST_F(ProtocolProgram, WithoutADisplayTheProtocolHasNoPicture) {
   ASSERT_TRUE(mv_read_rtf(bytes_of(folder / "House.rtf"), content, &error)) << error;
   const ProtocolPictures found = pictures_by_analysis(content);
   EXPECT_TRUE(found.building.empty());
+  // The frame and its plan are drawn without OpenGL.
+  EXPECT_EQ(found.frame.size(), 2u);
   int pushovers = 0;
   for (const auto& [analysis, charts] : found.charts) {
     if (analysis == "Static") {
@@ -466,6 +476,20 @@ class ProtocolProgramChapters : public ::testing::Test {
     ASSERT_TRUE(opened);
   }
 
+  // The row of the analysis in the one table of the vertical loads, empty for none.
+  static std::vector<std::string> vertical_load_row(const std::string& analysis) {
+    bool in_chapter = false;
+    for (const Mv_RtfBlock& b : content->get_blocks()) {
+      if (b.kind == Mv_RtfBlock::PARAGRAPH && b.style == 1)
+        in_chapter = without_number(b.text()) == "Vertical loads and reactions";
+      if (!in_chapter || b.kind != Mv_RtfBlock::TABLE_ROW || b.cells.empty() || b.cells[0].text() != analysis) continue;
+      std::vector<std::string> cells;
+      for (const Mv_RtfCell& c : b.cells) cells.push_back(c.text());
+      return cells;
+    }
+    return {};
+  }
+
   // The tables of a chapter for an analysis at the ULS target step that the result
   // collection chose (the displayed step, which a batch run leaves as it is).
   static const std::vector<TableRows>& target_step_tables(const std::string& chapter, int kind) {
@@ -571,16 +595,13 @@ TEST_F(ProtocolProgramChapters, ReactionsSumToTheVerticalLoad) {
     ASSERT_GT(load, 0.0);
     EXPECT_NEAR(sum, load, 1e-3 * load);
 
-    // One table whose rows are the printed steps.
-    const std::vector<StepTables>& check = chapters->at("Vertical loads and reactions").at(kAnalysisNames[kind - 1]);
-    ASSERT_EQ(check.size(), 1u);
-    ASSERT_EQ(check[0].tables.size(), 1u);
-    ASSERT_EQ(check[0].tables[0].size(), 2u);
-    const std::vector<std::string>& row = check[0].tables[0][1];
-    EXPECT_EQ(row[0], std::to_string(r.step_numbers[s]));
-    expect_printed(row[1], load, "applied vertical load");
-    expect_printed(row[2], vertical_reactions(r, s), "vertical reactions");
-    EXPECT_LT(std::fabs(std::strtod(row[4].c_str(), nullptr)), 0.1) << "difference in per cent";
+    // One table of all the analyses, a row for each printed step.
+    const std::vector<std::string>& row = vertical_load_row(kAnalysisNames[kind - 1]);
+    ASSERT_EQ(row.size(), 6u) << kAnalysisNames[kind - 1];
+    EXPECT_EQ(row[1], std::to_string(r.step_numbers[s]));
+    expect_printed(row[2], load, "applied vertical load");
+    expect_printed(row[3], vertical_reactions(r, s), "vertical reactions");
+    EXPECT_LT(std::fabs(std::strtod(row[5].c_str(), nullptr)), 0.1) << "difference in per cent";
   }
 }
 

@@ -882,6 +882,11 @@ void compute_pushover_parameters(const Mv_EngineInputSource& source, Mv_Analysis
   p.damping_factor = std::sqrt(10.0 / (5.0 + source.parameters.damping));
 }
 
+bool mv_storey_extent(const Mv_EngineInputSource& source, double z, double& xmin, double& xmax, double& ymin,
+                      double& ymax) {
+  return storey_extent(source, z, xmin, xmax, ymin, ymax);
+}
+
 CString check_pushover_input(const Mv_EngineInputSource& source, const Mv_Analysis_Information& analysis) {
   if (analysis.is_static != 0) return CString();
   const auto& P =

@@ -130,6 +130,11 @@ std::vector<Mv_LinkElement> mv_link_elements(const Mv_EngineInputSource& source)
 // texts come back unchanged (a member's group name says its object already).
 std::string mv_engine_error_with_objects(CDorsellDoc& doc, const std::string& error);
 
+// The plan extent of the ceilings whose mid-plane lies at level z, over which the
+// accidental eccentricity of the storey is measured; false when none does.
+bool mv_storey_extent(const Mv_EngineInputSource& source, double z, double& xmin, double& xmax, double& ymin,
+                      double& ymax);
+
 // Storey-mass values of a pushover analysis into its pushover parameters.
 void compute_pushover_parameters(const Mv_EngineInputSource& source, Mv_Analysis_Information& analysis);
 

@@ -11,7 +11,7 @@
 
 #include "Analysis/MvAssessmentVerdict.h"
 #include "App/LocalizedStrings.h"
-#include "MorvaneVersion.h"
+#include "Analysis/MvEngineInputWriter.h"
 #include "Project/AtomicFile.h"
 #include "Project/MvAnalysisRecords.h"
 #include "Project/MvCeiling.h"
@@ -21,6 +21,7 @@
 #include "Project/MvTextFormat.h"
 #include "Project/MvTopology.h"
 #include "ZKUtils/ZKConvert.h"
+#include "ZKUtils/ZKObject.h"
 
 void Mv_Print_Settings::set_brief() {
   for (int32_t& flag : flags) flag = 0;
@@ -133,6 +134,15 @@ void put_picture(Mv_Protocol_RichEditView& view, const Mv_RtfPicture& picture) {
   set_paragraph_alignment(view, MV_RTF_LEFT);
 }
 
+// A picture shown as wide as given [twips], its sides in proportion.
+Mv_RtfPicture shown_at(Mv_RtfPicture picture, int width) {
+  picture.shown_width = width;
+  picture.shown_height = picture.width > 0 ? width * picture.height / picture.width : 0;
+  return picture;
+}
+// The width of the capacity curve beside its verification, which keeps both on one page.
+constexpr int kChartWidth = 5100;
+
 void pair_table(Mv_Rtf_Table& table, const std::string& head_label, const std::string& head_value,
                 const std::vector<std::pair<std::string, std::string>>& rows) {
   mv_protocol_pair_table(table, head_label, head_value, rows);
@@ -164,12 +174,15 @@ std::string material_name(const Mv_Material_Object& m) {
 void write_information(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table,
                        Mv_Protocol_Pictures* pictures) {
   open_heading(view, true, "Analysis information");
-  std::vector<std::pair<std::string, std::string>> rows =
-      mv_protocol_information_rows(doc, static_cast<int64_t>(std::time(nullptr)));
-  const auto [head_label, head_value] = rows.front();
-  rows.erase(rows.begin());
-  rows.push_back({"Analyses", whole(doc.analyses.GetSize())});
-  pair_table(table, head_label, head_value, rows);
+  // The project's information stands on the title page; here what the title page lacks.
+  int computed = 0;
+  for (int i = 0; i < doc.analyses.GetSize(); ++i)
+    if (const auto* a = mv_list_at<Mv_Analysis_Information>(doc.analyses, i))
+      computed += doc.find_results(a->kind) != nullptr && doc.find_results(a->kind)->ld_force.GetSize() > 0 ? 1 : 0;
+  pair_table(table, "Item", "Value",
+             {{"Analyses of the project", whole(doc.analyses.GetSize())},
+              {"Analyses computed", whole(computed)},
+              {"Analyses printed", whole(static_cast<int>(mv_printed_analyses(doc).size()))}});
   Mv_RtfPicture picture;
   if (pictures != nullptr && pictures->building_picture(picture)) put_picture(view, picture);
 }
@@ -217,7 +230,8 @@ void write_materials(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Ta
   mv_protocol_masonry_values(doc, view, table);
 }
 
-void write_topology(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table) {
+void write_topology(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table,
+                    Mv_Protocol_Pictures* pictures) {
   open_heading(view, true, "Topology");
   auto name_of = [&](int id) {
     const Mv_Material_Object* m = doc.find_material(id);
@@ -249,32 +263,7 @@ void write_topology(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Tab
       rows.push_back({whole(c->id), text_of(c->name), number(c->level), number(c->height), number(c->area)});
   grid_table(table, {"ID", "Name", "Level [m]", "Thickness [m]", "Area [m2]"}, rows);
 
-  // The equivalent frame derived from the building.
-  open_heading(view, false, "Equivalent frame");
-  int supports = 0;
-  for (int i = 0; i < doc.mesh_nodes.GetSize(); ++i)
-    if (const auto* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, i)) supports += n->support != 0 ? 1 : 0;
-  pair_table(table, "Frame", "",
-             {{"Nodes", whole(doc.mesh_nodes.GetSize())},
-              {"Supported nodes", whole(supports)},
-              {"Members", whole(doc.mesh_elements.GetSize())},
-              {"Rigid links", whole(doc.mesh_rigid_links.GetSize())}});
-  rows.clear();
-  for (int i = 0; i < doc.mesh_elements.GetSize(); ++i) {
-    const auto* e = mv_list_at<Mv_Mesh_Element>(doc.mesh_elements, i);
-    if (e == nullptr) continue;
-    std::string length = "-";
-    const Mv_Mesh_Node *a = nullptr, *b = nullptr;
-    for (int k = 0; k < doc.mesh_nodes.GetSize(); ++k)
-      if (const auto* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, k)) {
-        if (n->id == e->node_i) a = n;
-        if (n->id == e->node_j) b = n;
-      }
-    if (a != nullptr && b != nullptr) length = number(std::hypot(b->x - a->x, b->y - a->y, b->z - a->z));
-    rows.push_back({whole(e->id), whole(e->node_i), whole(e->node_j), length, whole(e->source_id),
-                    name_of(e->reference)});
-  }
-  grid_table(table, {"Member", "Node i", "Node j", "Length [m]", "From object", "Material"}, rows);
+  mv_protocol_equivalent_frame(doc, view, table, pictures);
 }
 
 void write_seismic(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table) {
@@ -310,12 +299,21 @@ std::string page_label(int id) {
   return s;
 }
 
-// Why a spandrel that reaches a limit does not fail the static check.
+// What the static analysis checks, in the summary's words.
 const char* const kStaticVerdictNote =
-    "The static check fails when a pier reaches a limit: the vertical load reaches the foundation through the "
-    "piers alone. A spandrel carries no part of the building's weight to the foundation, so a spandrel that "
-    "reaches a limit under the vertical load is counted and listed in the section check but does not fail the "
-    "static check.";
+    "The static analysis checks the piers under the design vertical loads (the static combination of the "
+    "ceiling loads and the design strengths f_k / \xCE\xB3_M): it is verified when no pier's section reaches a "
+    "limit, not verified otherwise. Spandrels and lintels are not part of the check: the floors' loads reach "
+    "the piers at their nodes, and a spandrel or lintel between two piers carries next to no normal force. "
+    "Without compression a masonry section has no compressed part and so no shear capacity, so the smallest "
+    "shear marks it at a limit: such marks are counted above and listed in the section check, but they are no "
+    "load the member fails to carry.";
+
+// A label with the symbol the margins use, before its unit.
+std::string named(std::string label, const std::string& symbol) {
+  const std::size_t unit = label.find(" [");
+  return label.insert(unit != std::string::npos ? unit : label.size(), " " + symbol);
+}
 
 double margin(double capacity, double target) { return capacity != 0.0 ? (capacity - target) / capacity * 100.0 : 0.0; }
 
@@ -326,8 +324,9 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
   for (int i = 0; i < r.ld_force.GetSize(); ++i) max_force = std::max(max_force, std::fabs(r.ld_force[i]));
   const int steps = r.ld_force.GetSize();
   const double end_displacement = r.ld_displacement.GetSize() > 0 ? r.ld_displacement[r.ld_displacement.GetSize() - 1] : 0.0;
-  std::vector<std::pair<std::string, std::string>> rows = {{"Saved steps", whole(steps)}};
+  std::vector<std::pair<std::string, std::string>> rows;
   if (analysis.is_static != 0) {
+    rows.push_back({"Saved steps", whole(steps)});
     for (const auto& row : mv_protocol_static_rows(doc, r, max_force, end_displacement)) rows.push_back(row);
   } else {
     // Forces and displacements of a pushover as magnitudes in the direction of the push,
@@ -343,27 +342,41 @@ void write_analysis(CDorsellDoc& doc, const Mv_Analysis_Information& analysis, c
     if (const std::size_t at = uls_target.find("[mm]"); at != std::string::npos) uls_target.replace(at, 4, factor);
     const double dls_target = millimetres(r.d_td, k), dls_capacity = millimetres(r.dls_capacity, k);
     const double uls_target_value = millimetres(r.d_t, k, p_d), uls_capacity = millimetres(r.uls_capacity, k);
-    rows.push_back({page_label(30294), number(dls_target)});
-    rows.push_back({page_label(30295), number(dls_capacity)});
-    rows.push_back({uls_target, number(uls_target_value)});
-    rows.push_back({page_label(30297), number(uls_capacity)});
-    rows.push_back({"Safety margin DLS [%]", number(margin(dls_capacity, dls_target))});
-    rows.push_back({"Safety margin ULS [%]", number(margin(uls_capacity, uls_target_value))});
     const Mv_AnalysisVerdict verdict = mv_analysis_verdict(doc, r);
+    // A capacity where the run stopped before it was reached is a lower bound: the ULS's
+    // when the curve still held the force, the DLS's when the storey drift had not yet
+    // passed its limit at the curve's last point and the curve ended without the
+    // building's failing (stopped, or left undecided).
+    const bool uls_lower = verdict.capacity_is_lower_bound;
+    const bool ended_holding = verdict.end == Mv_CurveEnd::stop_rule || verdict.end == Mv_CurveEnd::no_equilibrium ||
+                               verdict.end == Mv_CurveEnd::step_limit;
+    const bool dls_lower =
+        ended_holding && dls_capacity > 0.0 && dls_capacity >= std::fabs(end_displacement) * 1000.0 - 1e-6;
+    auto bound = [](bool lower, const std::string& value) { return lower ? "at least " + value : value; };
+    rows.push_back({page_label(30294), number(dls_target)});
+    rows.push_back({named(page_label(30295), "C_DLS"), bound(dls_lower, number(dls_capacity))});
+    rows.push_back({uls_target, number(uls_target_value)});
+    rows.push_back({named(page_label(30297), "C_ULS"), bound(uls_lower, number(uls_capacity))});
+    rows.push_back({"(C_DLS - d_t,DLS) / C_DLS [%]",
+                    bound(dls_lower, number(margin(dls_capacity, dls_target)))});
+    rows.push_back({"(C_ULS - P_d d_t) / C_ULS [%]",
+                    bound(uls_lower, number(margin(uls_capacity, uls_target_value)))});
     rows.push_back({localized(30646), mv_limit_state_text(verdict.uls)});
     rows.push_back({localized(30643), mv_limit_state_text(verdict.dls)});
     rows.push_back({localized(30651), mv_verdict_word(verdict.verified())});
-    if (verdict.capacity_is_lower_bound) rows.push_back({"ULS capacity", mv_capacity_text(verdict)});
     rows.push_back({"alpha_u = MAX_AG / a_g", mv_alpha_text(verdict)});
-    rows.push_back({"Overstrength factor", number(r.overstrength_factor)});
+    rows.push_back({"Overstrength factor F_max / F_1", number(r.overstrength_factor)});
     for (const auto& row : mv_protocol_n2_rows(analysis, r, k)) rows.push_back(row);
     rows.push_back({"End of the capacity curve", mv_curve_end_text(verdict)});
   }
   pair_table(table, "Verification", localized(doc.get_analysis_name_id(analysis.kind)), rows);
   if (analysis.is_static != 0) append_text(view, std::string("\n") + kStaticVerdictNote + "\n");
-  // The capacity curves and spectra of a pushover, as the results' chart views draw them.
-  if (pictures != nullptr && analysis.is_static == 0)
-    for (const Mv_RtfPicture& chart : pictures->analysis_charts(doc, r)) put_picture(view, chart);
+  // The capacity curve with its targets beside the verification; the criteria and the
+  // spectrum of the analysis are in the annex.
+  if (pictures != nullptr && analysis.is_static == 0) {
+    std::vector<Mv_RtfPicture> charts = pictures->analysis_charts(doc, r);
+    if (!charts.empty()) put_picture(view, shown_at(charts.front(), kChartWidth));
+  }
 }
 
 void write_results(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings,
@@ -409,13 +422,16 @@ void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_S
   }
   if (flags[MV_PRINT_ANALYSIS_PARAMETERS] != 0) write_parameters(doc, view, settings.tables[0]);
   if (flags[MV_PRINT_MATERIALS] != 0) write_materials(doc, view, settings.tables[0]);
-  if (flags[MV_PRINT_TOPOLOGY] != 0) write_topology(doc, view, settings.tables[0]);
+  if (flags[MV_PRINT_TOPOLOGY] != 0) write_topology(doc, view, settings.tables[0], pictures);
   if (flags[MV_PRINT_CEILING_LOAD] != 0) mv_protocol_ceiling_loads(doc, view, settings.tables[0]);
-  if (flags[MV_PRINT_SEISMIC_PARAMETERS] != 0) write_seismic(doc, view, settings.tables[0]);
+  // The code basis gives the seismic values with where they come from: the chapter of
+  // the seismic parameters would repeat them.
+  if (flags[MV_PRINT_SEISMIC_PARAMETERS] != 0 && flags[MV_PRINT_ANALYSIS_INFORMATION] == 0)
+    write_seismic(doc, view, settings.tables[0]);
   // The summary of the analyses with the building's verdict has its chapter here, ahead
   // of the results of the analyses it sums up.
   if (flags[MV_PRINT_SUMMARY] != 0) write_results(doc, view, settings, pictures);
-  write_result_chapters(doc, view, settings);
+  write_result_chapters(doc, view, settings, pictures);
   settings.protocol = &view;
   settings.finished = 1;
 }
@@ -423,20 +439,40 @@ void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_S
 std::vector<std::pair<std::string, std::string>> mv_protocol_information_rows(const CDorsellDoc& doc, int64_t now) {
   const Mv_AnalysisGeneralInfo& info = doc.general_info;
   auto given = [](const CString& s) { return s.IsEmpty() ? std::string("not given") : text_of(s); };
-  // The revision is the project as it was last saved: the protocol belongs to that file.
-  std::string revision = "not saved";
+  // The file's modification time names the project file the protocol belongs to; a copy
+  // of the file gets a time of its own.
+  std::string modified = "not saved";
   struct stat file {};
   if (!doc.path_name.IsEmpty() && ::stat(doc.path_name.GetString(), &file) == 0)
-    revision = "project saved " + date_text(static_cast<int64_t>(file.st_mtime), true);
+    modified = date_text(static_cast<int64_t>(file.st_mtime), true);
   return {{"Project", project_name(doc)},
           {"Description", given(info.description)},
           {"Customer", given(info.customer)},
           {"Designer", given(info.designer)},
           {"Company", given(info.company)},
           {"Project date", info.date != 0 ? date_text(info.date, false) : std::string("not given")},
-          {"Program", std::string("Morvane ") + morvane_version()},
+          {"Program", mv_protocol_program_version()},
+          {"Engine", mv_protocol_engine_version()},
           {"Report date", date_text(now, true)},
-          {"Revision", revision}};
+          {"Project file modified", modified}};
+}
+
+std::string mv_protocol_program_version() {
+  // The version the program shows in its About box and writes into the engine inputs.
+  std::string version = MV_INPUT_PROGRAM_VERSION;
+  while (!version.empty() && version.back() == ' ') version.pop_back();
+  return version;
+}
+
+std::string mv_protocol_engine_version() {
+  // The engine's banner, as it prints it at the head of its output.
+  std::string banner;
+  for (int number : {61446, 61447}) {
+    CString text;
+    ZKObject::load_ResourceString(number, text, "ZKUtils_MFC");
+    if (!text.IsEmpty()) banner += (banner.empty() ? "" : " ") + text_of(text);
+  }
+  return banner;
 }
 
 std::vector<std::string> mv_protocol_missing_information(const CDorsellDoc& doc) {
@@ -477,8 +513,8 @@ std::vector<std::pair<std::string, std::string>> mv_protocol_static_rows(CDorsel
           {"Largest single vertical reaction [kN]", mv_protocol_number(largest)},
           {"Vertical displacement at the end [mm]", mv_protocol_number(end_displacement * 1000.0)},
           {"Piers with a limit reached", std::to_string(piers)},
-          {"Spandrels with a limit reached (do not fail the check)", std::to_string(spandrels)},
-          {mv_protocol_localized(30651), mv_protocol_localized(piers > 0 ? 30644 : 30645)}};
+          {"Spandrels and lintels marked at a limit (not checked)", std::to_string(spandrels)},
+          {mv_protocol_localized(30651), mv_verdict_word(piers == 0)}};
 }
 
 Mv_RtfCompletion protocol_completion(const CDorsellDoc* doc, int64_t now) {
@@ -497,6 +533,16 @@ Mv_RtfCompletion protocol_completion(const CDorsellDoc* doc, int64_t now) {
   c.information.comment = comment;
   c.footer_text = name;
   c.title_rows = mv_protocol_information_rows(*doc, now);
+  // A report without the customer, the designer or the company is a draft, on its title
+  // page and on every page's footer.
+  const std::vector<std::string> missing = mv_protocol_missing_information(*doc);
+  if (!missing.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < missing.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    c.draft_mark = "DRAFT: the " + names + (missing.size() > 1 ? " are" : " is") + " not given";
+    c.footer_text = "DRAFT - " + name;
+  }
   return c;
 }
 

@@ -67,6 +67,12 @@ class Mv_Protocol_Pictures {
     (void)results;
     return {};
   }
+  // The equivalent frame as the analyses take it and a plan of each storey with the ids
+  // of its walls and openings; none without a display.
+  virtual std::vector<Mv_RtfPicture> frame_pictures(CDorsellDoc& doc) {
+    (void)doc;
+    return {};
+  }
 };
 
 // Builds the protocol into the view: the counters and the text start afresh.
@@ -74,11 +80,13 @@ void print_protocol(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_S
                     Mv_Protocol_Pictures* pictures);
 // What a saved protocol of the project carries beside its text: the information
 // (title, project, designer, company, description and customer, the time), the footer
-// with the project's name and the page numbers, and the contents.
+// with the project's name and the page numbers, and the contents; a project without its
+// customer, designer or company gives a draft, marked on the title page and the footer.
 Mv_RtfCompletion protocol_completion(const CDorsellDoc* doc, int64_t now);
 // The project's information as the protocol heads it: project, description, customer,
-// designer, company, the project's date, the program with its version, the report's
-// date and its revision (the project file as last saved); "not given" for an empty one.
+// designer, company, the project's date, the program and the engine with their
+// versions, the report's date and the project file's modification time; "not given" for
+// an empty one.
 std::vector<std::pair<std::string, std::string>> mv_protocol_information_rows(const CDorsellDoc& doc, int64_t now);
 // The verification rows of the static analysis: the largest sum of the vertical
 // reactions (the curve's force), the largest single reaction, the vertical displacement
@@ -86,6 +94,10 @@ std::vector<std::pair<std::string, std::string>> mv_protocol_information_rows(co
 // which the piers decide.
 std::vector<std::pair<std::string, std::string>> mv_protocol_static_rows(CDorsellDoc& doc, const Mv_Results_Analysis& results,
                                                                          double reaction_sum, double end_displacement);
+// The program's version as its About box and the engine inputs give it, and the engine's
+// as its output's banner gives it.
+std::string mv_protocol_program_version();
+std::string mv_protocol_engine_version();
 // The project's information that the protocol would print empty: "customer",
 // "designer", "company".
 std::vector<std::string> mv_protocol_missing_information(const CDorsellDoc& doc);

@@ -59,12 +59,9 @@ void mv_protocol_masonry_values(CDorsellDoc& doc, Mv_Protocol_RichEditView& view
     double fk, fkh, fvk0, E, G, gamma_M, ratio;
   };
   std::vector<Values> all;
-  for (int i = 0; i < doc.plain_masonry.GetSize(); ++i)
-    if (const auto* m = mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, i))
-      all.push_back({text_of(m->name), m->fk, m->fkh, m->fvk0, m->E, m->G, m->gamma_M, m->fk_fmean});
-  for (int i = 0; i < doc.reinforced_masonry.GetSize(); ++i)
-    if (const auto* m = mv_list_at<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry, i))
-      all.push_back({text_of(m->name), m->fk, m->fkh, m->fvk0, m->E, m->G, m->gamma_M, m->fk_fmean});
+  mv_protocol_each_masonry(doc, [&](const auto& m) {
+    all.push_back({text_of(m.name), m.fk, m.fkh, m.fvk0, m.E, m.G, m.gamma_M, m.fk_fmean});
+  });
   if (all.empty()) return;
   mv_protocol_heading(view, false, "Masonry strengths and moduli");
   append_text(view, "Characteristic values of the masonry:\n");

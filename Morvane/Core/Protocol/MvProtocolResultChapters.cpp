@@ -249,28 +249,78 @@ double applied_vertical_load(const CDorsellDoc& doc, const Mv_Results_Analysis& 
   return total * std::min(n, steps) / steps;
 }
 
-void vertical_load_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const Mv_Results_Analysis& r,
-                         const std::vector<int>& steps) {
+// One table for all printed analyses, a row per printed step.
+void vertical_load_table(CDorsellDoc& doc, Mv_Rtf_Table& table, const std::vector<Mv_PrintedAnalysis>& printed,
+                         bool all_steps) {
   std::vector<Row> rows;
-  std::vector<double> shares;
-  for (int s : steps) {
-    const double load = applied_vertical_load(doc, r, s);
-    double reactions = 0.0;
-    for (int i = 0; i < r.reaction_results.GetSize(); ++i)
-      if (const auto* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i)) reactions += value_at(n->series[2], s);
-    const double difference = reactions - load;
-    rows.push_back({whole(r.step_numbers[s]), mv_protocol_fixed(load), mv_protocol_fixed(reactions),
-                    mv_protocol_fixed(difference)});
-    shares.push_back(load != 0.0 ? difference / load * 100.0 : 0.0);
+  std::vector<double> shares, loads;
+  for (const Mv_PrintedAnalysis& p : printed) {
+    const Mv_Results_Analysis& r = *p.results;
+    for (int s : printed_steps(r, all_steps)) {
+      const double load = applied_vertical_load(doc, r, s);
+      double reactions = 0.0;
+      for (int i = 0; i < r.reaction_results.GetSize(); ++i)
+        if (const auto* n = mv_list_at<Mv_Results_Node>(r.reaction_results, i)) reactions += value_at(n->series[2], s);
+      const double difference = reactions - load;
+      rows.push_back({analysis_title(doc, r), whole(r.step_numbers[s]), mv_protocol_fixed(load),
+                      mv_protocol_fixed(reactions), mv_protocol_fixed(difference)});
+      shares.push_back(load != 0.0 ? difference / load * 100.0 : 0.0);
+      loads.push_back(load);
+    }
   }
   // The shares in one format, rounded once from their values; no load gives no share.
   const std::vector<std::string> texts = mv_protocol_column_numbers(shares);
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    rows[i].push_back(applied_vertical_load(doc, r, steps[i]) != 0.0 ? texts[i] : std::string("-"));
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].push_back(loads[i] != 0.0 ? texts[i] : std::string("-"));
   mv_protocol_grid_table(table,
-                         {mv_protocol_localized(30298), "Vertical load [kN]", "Vertical reactions [kN]",
-                          "Difference [kN]", "Difference [%]"},
+                         {mv_protocol_localized(30022), mv_protocol_localized(30298), "Vertical load [kN]",
+                          "Vertical reactions [kN]", "Difference [kN]", "Difference [%]"},
                          rows);
+}
+
+// The chapter of the pushover diagrams of the analyses.
+void pushover_diagrams(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table,
+                       const std::vector<Mv_PrintedAnalysis>& analyses, const std::string& prefix) {
+  mv_protocol_heading(view, true, prefix + mv_protocol_localized(30242));
+  // Signed as the analysis page's step table, unlike the verification's magnitudes.
+  append_text(view,
+              "The step table of the analysis page: the control node's displacement in the direction of the "
+              "analysis and the sums of the support reactions in the global axes, with their signs. A push in "
+              "+X or +Y moves the control node the positive way and gives negative horizontal reactions, a push "
+              "in -X or -Y the opposite; the vertical reactions carry the load upwards (positive).\n\n");
+  for (const Mv_PrintedAnalysis& p : analyses) {
+    mv_protocol_heading(view, false, analysis_title(doc, *p.results));
+    pushover_diagram_table(doc, table, *p.results);
+  }
+}
+
+// The criteria and the spectrum charts of every pushover, two abreast.
+void annex_charts(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, const std::vector<Mv_PrintedAnalysis>& printed,
+                  Mv_Protocol_Pictures& pictures) {
+  bool opened = false;
+  for (const Mv_PrintedAnalysis& p : printed) {
+    if (p.results->kind == MV_ANALYSIS_STATIC) continue;
+    const std::vector<Mv_RtfPicture> charts = pictures.analysis_charts(doc, *p.results);
+    if (charts.size() < 2) continue;
+    if (!opened) {
+      mv_protocol_heading(view, true, "Annex: Criteria and spectra of the pushovers");
+      append_text(view,
+                  "Left: the criteria of the pushover over its steps (passed while 1 or more); right: the elastic "
+                  "response spectrum with the equivalent single-degree-of-freedom system and its targets. The "
+                  "capacity curve of each analysis stands beside its verification.\n\n");
+      opened = true;
+    }
+    mv_protocol_bold_line(view, analysis_title(doc, *p.results));
+    set_paragraph_alignment(view, MV_RTF_CENTER);
+    for (std::size_t c = 1; c < charts.size() && c < 3; ++c) {
+      Mv_RtfPicture chart = charts[c];
+      // Two abreast fill the upright page's width.
+      chart.shown_width = MV_RTF_PORTRAIT_TEXT_WIDTH / 2 - 20;
+      chart.shown_height = chart.width > 0 ? chart.shown_width * chart.height / chart.width : 0;
+      insert_bitmap(view, chart);
+    }
+    append_text(view, "\n");
+    set_paragraph_alignment(view, MV_RTF_LEFT);
+  }
 }
 
 }  // namespace
@@ -284,7 +334,8 @@ const Mv_PrintedAnalysis* mv_governing_analysis(CDorsellDoc& doc, const std::vec
   return nullptr;
 }
 
-void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings) {
+void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings,
+                           Mv_Protocol_Pictures* pictures) {
   const int* flags = settings.flags;
   const bool all_steps = flags[MV_PRINT_ALL_STEPS] != 0;
   const std::vector<Mv_PrintedAnalysis> printed = mv_printed_analyses(doc);
@@ -334,29 +385,16 @@ void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_
   };
   element_chapters(body, "", governing_note);
 
-  if (flags[MV_PRINT_PUSHOVER_DIAGRAMS] != 0) {
-    mv_protocol_heading(view, true, mv_protocol_localized(30242));
-    // Signed as the analysis page's step table, unlike the verification's magnitudes.
-    append_text(view,
-                "The step table of the analysis page: the control node's displacement in the direction of the "
-                "analysis and the sums of the support reactions in the global axes, with their signs. A push in "
-                "+X or +Y moves the control node the positive way and gives negative horizontal reactions, a push "
-                "in -X or -Y the opposite; the vertical reactions carry the load upwards (positive).\n\n");
-    for (const Mv_PrintedAnalysis& p : printed) {
-      mv_protocol_heading(view, false, analysis_title(doc, *p.results));
-      pushover_diagram_table(doc, table, *p.results);
-    }
-  }
+  if (flags[MV_PRINT_PUSHOVER_DIAGRAMS] != 0) pushover_diagrams(doc, view, table, body, "");
   if (flags[MV_PRINT_STATIC_SECTION_CHECK] != 0)
     step_chapter(doc, view, table, check + " " + mv_protocol_localized(30334), printed, all_steps, is_static,
                  section_check_table, true, (std::string(kStaticCheckNote) + kFailureNote).c_str());
 
   if (flags[MV_PRINT_VERTICAL_LOAD_CHECK] != 0) {
     mv_protocol_heading(view, true, mv_protocol_localized(30959));
-    for (const Mv_PrintedAnalysis& p : printed) {
-      mv_protocol_heading(view, false, analysis_title(doc, *p.results));
-      vertical_load_table(doc, table, *p.results, printed_steps(*p.results, all_steps));
-    }
+    vertical_load_table(doc, table, printed, all_steps);
   }
   if (!annex.empty()) element_chapters(annex, "Annex: ", "");
+  if (!annex.empty() && flags[MV_PRINT_PUSHOVER_DIAGRAMS] != 0) pushover_diagrams(doc, view, table, annex, "Annex: ");
+  if (pictures != nullptr && flags[MV_PRINT_SUMMARY] != 0) annex_charts(doc, view, printed, *pictures);
 }

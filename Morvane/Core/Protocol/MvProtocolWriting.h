@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "Project/MvDorsellDoc.h"
+#include "Project/MvMaterials.h"
 #include "Protocol/MvProtocolView.h"
 #include "Protocol/MvRtfTable.h"
 
@@ -13,6 +15,7 @@ class CDorsellDoc;
 class Mv_Analysis_Information;
 class Mv_Results_Analysis;
 struct Mv_Print_Settings;
+class Mv_Protocol_Pictures;
 
 // A label of the program in the words of the report.
 std::string mv_protocol_words(std::string text);
@@ -58,6 +61,25 @@ const Mv_PrintedAnalysis* mv_governing_analysis(CDorsellDoc& doc, const std::vec
 // they come from, the idealisation of the capacity curves and what ended each curve.
 void mv_protocol_code_basis(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table);
 
+// The members of the equivalent frame, a row each: id, kind (pier, spandrel, lintel, ring
+// beam), the object it comes from, its nodes, its section (depth in the frame's plane x
+// width) and its deformable length [m], its material.
+std::vector<std::vector<std::string>> mv_protocol_frame_members(const CDorsellDoc& doc);
+// The section of the equivalent frame: its derivation, pictures, storeys with their
+// centres of mass and eccentric positions, nodes, members and rigid links.
+void mv_protocol_equivalent_frame(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Rtf_Table& table,
+                                  Mv_Protocol_Pictures* pictures);
+
+// Visits every masonry of the project, plain then reinforced (both have the strengths
+// the protocol prints under the same names).
+template <class Visit>
+void mv_protocol_each_masonry(const CDorsellDoc& doc, Visit visit) {
+  for (int i = 0; i < doc.plain_masonry.GetSize(); ++i)
+    if (const auto* m = mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, i)) visit(*m);
+  for (int i = 0; i < doc.reinforced_masonry.GetSize(); ++i)
+    if (const auto* m = mv_list_at<Mv_Material_Masonry_Reinf>(doc.reinforced_masonry, i)) visit(*m);
+}
+
 // The parameters of the assessment (the Advanced tab of the analysis parameters).
 std::vector<std::pair<std::string, std::string>> mv_protocol_assessment_parameters(const CDorsellDoc& doc);
 // The section of the masonry's strengths and moduli, characteristic and as used.
@@ -83,4 +105,7 @@ void mv_protocol_verdict_summary(CDorsellDoc& doc, Mv_Protocol_RichEditView& vie
 
 // The chapters of the results at steps: element forces, reactions, displacements,
 // component damages, pushover diagrams, the section checks and the vertical load check.
-void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings);
+// The annex holds the element tables and the pushover diagrams of the analyses other than
+// the governing one, and the criteria and spectrum charts of every pushover.
+void write_result_chapters(CDorsellDoc& doc, Mv_Protocol_RichEditView& view, Mv_Print_Settings& settings,
+                           Mv_Protocol_Pictures* pictures);

@@ -183,6 +183,13 @@ std::string bookmark_name(int n) { return "_Toc" + std::to_string(n); }
 
 }  // namespace
 
+int mv_rtf_shown_width(const Mv_RtfPicture& picture) {
+  return picture.shown_width > 0 ? picture.shown_width : picture.width * 15;
+}
+int mv_rtf_shown_height(const Mv_RtfPicture& picture) {
+  return picture.shown_height > 0 ? picture.shown_height : picture.height * 15;
+}
+
 std::string mv_rtf_page_number_field() { return field("PAGE", "1"); }
 std::string mv_rtf_page_count_field(int pages) { return field("NUMPAGES", std::to_string(pages)); }
 std::string mv_rtf_page_reference_field(int heading, int page) {
@@ -212,7 +219,8 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
       if (run.is_picture) {
         char head[160];
         std::snprintf(head, sizeof head, "{\\pict\\pngblip\\picw%d\\pich%d\\picwgoal%d\\pichgoal%d\n",
-                      run.picture.width, run.picture.height, run.picture.width * 15, run.picture.height * 15);
+                      run.picture.width, run.picture.height, mv_rtf_shown_width(run.picture),
+                      mv_rtf_shown_height(run.picture));
         out += head;
         static const char hex[] = "0123456789abcdef";
         for (std::size_t i = 0; i < run.picture.png.size(); ++i) {
@@ -240,11 +248,21 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const Mv_RtfBlock& block = blocks[b];
     if (b + 1 == blocks.size() && block.kind == Mv_RtfBlock::PARAGRAPH && block.runs.empty()) break;
-    const bool gap = block.kind == Mv_RtfBlock::PARAGRAPH && block.runs.empty() && block.style == 0 &&
-                     block.section == MV_RTF_NO_SECTION && b > 0 && b + 1 < blocks.size() &&
-                     blocks[b - 1].kind == Mv_RtfBlock::TABLE_ROW && blocks[b + 1].kind == Mv_RtfBlock::TABLE_ROW &&
-                     !blocks[b + 1].header_row && blocks[b - 1].cells.size() == blocks[b + 1].cells.size();
-    if (!gap) order.push_back(&block);
+    // The parts may be apart by more than one empty paragraph.
+    auto blank = [&](std::size_t i) {
+      return blocks[i].kind == Mv_RtfBlock::PARAGRAPH && blocks[i].runs.empty() && blocks[i].style == 0 &&
+             blocks[i].section == MV_RTF_NO_SECTION;
+    };
+    std::size_t before = b, after = b;
+    while (before > 0 && blank(before)) --before;
+    while (after + 1 < blocks.size() && blank(after)) ++after;
+    const bool gap = blank(b) && before < b && after > b && blocks[before].kind == Mv_RtfBlock::TABLE_ROW &&
+                     blocks[after].kind == Mv_RtfBlock::TABLE_ROW && !blocks[after].header_row &&
+                     blocks[before].cells.size() == blocks[after].cells.size();
+    // The empty paragraphs that end a section of pages go too: at the foot of a full page
+    // they would take a page of their own before the section's break.
+    const bool before_section = blank(b) && after > b && blocks[after].section != MV_RTF_NO_SECTION;
+    if (!gap && !before_section) order.push_back(&block);
   }
 
   // A completed protocol is laid out on its pages: the title page, the contents, then
@@ -267,18 +285,23 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
     return mv_rtf_paragraph_height(entry, MV_RTF_PORTRAIT_TEXT_WIDTH - (chapter ? 0 : 360)) + (chapter ? 120 : 0);
   };
   int contents_pages = 0;
+  // The entries that open a page of the contents: the contents break where the layout
+  // counts their pages, not where a word processor's lines would let them.
+  std::vector<char> entry_opens_page(headings.size(), 0);
   if (contents) {
     const int room = mv_rtf_usable_height(false);
     int used = room;  // the contents open a page
     auto take = [&](int h) {
-      if (used + h > room) {
+      const bool opens = used + h > room;
+      if (opens) {
         ++contents_pages;
         used = 0;
       }
       used += h;
+      return opens;
     };
     take(mv_rtf_line_height(300) + mv_rtf_line_height(240));
-    for (std::size_t h : headings) take(entry_height(*order[h]));
+    for (std::size_t h = 0; h < headings.size(); ++h) entry_opens_page[h] = take(entry_height(*order[headings[h]])) ? 1 : 0;
   }
   const int first_text_page = contents ? 2 + contents_pages : 1;
   Mv_RtfPageLayout layout;
@@ -336,7 +359,10 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
     const bool last = i + 1 == order.size();
     const bool page_break = paged && layout.break_before[i] != 0;
     if (block.kind == Mv_RtfBlock::PARAGRAPH) {
-      if (block.section != MV_RTF_NO_SECTION) body += page_words(block.section == MV_RTF_LANDSCAPE, true);
+      // The break of a section that follows a table row stands outside the table.
+      if (block.section != MV_RTF_NO_SECTION)
+        body += std::string(i > 0 && order[i - 1]->kind == Mv_RtfBlock::TABLE_ROW ? "\\pard\\plain" : "") +
+                page_words(block.section == MV_RTF_LANDSCAPE, true);
       body += "\\pard\\plain";
       if (page_break) body += "\\pagebb";
       if (block.style > 0) {
@@ -355,7 +381,7 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
         const bool empty = block.runs.empty();
         const bool keep = block.style > 0 || (keeping && empty) ||
                           (!empty && !has_picture(block) && next < order.size() &&
-                           order[next]->kind == Mv_RtfBlock::TABLE_ROW);
+                           (order[next]->kind == Mv_RtfBlock::TABLE_ROW || has_picture(*order[next])));
         keeping = keep;
         if (!has_picture(block)) body += exact_lines(block);
         body += keep ? "\\keep\\keepn" : "\\keep";
@@ -385,6 +411,9 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
     const Mv_RtfDocumentInformation& info = completion->information;
     front += "\\pard\\plain\\qc\\sb2400\\sa240 {" + f + "\\fs40\\b " + mv_rtf_escape(info.title) + "}\\par\n";
     if (!info.subject.empty()) front += "\\pard\\plain\\qc\\sa720 {" + f + "\\fs28 " + mv_rtf_escape(info.subject) + "}\\par\n";
+    if (!completion->draft_mark.empty())
+      front += "\\pard\\plain\\qc\\sa480 {" + f + "\\fs28\\b\\cf" + std::to_string(color_index(0x0000C0)) + " " +
+               mv_rtf_escape(completion->draft_mark) + "}\\par\n";
     for (const auto& [label, value] : completion->title_rows)
       front += "\\pard\\plain\\trowd\\trgaph71\\trleft-71\\trqc\\trrh360\\cellx3000\\cellx9000\n"
                "\\pard\\plain\\intbl\\ql {" + f + "\\fs22\\b " + mv_rtf_escape(label) + "}\\cell\n"
@@ -397,7 +426,8 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
     for (std::size_t h = 0; h < headings.size(); ++h) {
       const Mv_RtfBlock& heading = *order[headings[h]];
       const bool chapter = heading.style <= 1;
-      front += "\\pard\\plain" + tab + (chapter ? "\\sb120" : "\\li360") + "\\sl-" +
+      front += "\\pard\\plain" + std::string(entry_opens_page[h] != 0 ? "\\pagebb" : "") + tab +
+               (chapter ? "\\sb120" : "\\li360") + "\\sl-" +
                std::to_string(mv_rtf_line_height(chapter ? 220 : 200)) + "\\slmult0 {" + f +
                (chapter ? "\\fs22\\b " : "\\fs20 ") + mv_rtf_escape(heading.text()) + "\\tab " +
                mv_rtf_page_reference_field(static_cast<int>(h + 1), layout.page_of[headings[h]]) + "}\\par\n";
@@ -432,7 +462,7 @@ std::string Mv_RtfContent::to_rtf(int charset, const Mv_RtfCompletion* completio
 namespace {
 
 enum Word {
-  W_OTHER, W_red, W_green, W_blue, W_f, W_pngblip, W_picw, W_pich, W_u, W_fonttbl, W_colortbl, W_stylesheet,
+  W_OTHER, W_red, W_green, W_blue, W_f, W_pngblip, W_picw, W_pich, W_picwgoal, W_pichgoal, W_u, W_fonttbl, W_colortbl, W_stylesheet,
   W_info, W_header, W_footer, W_pict, W_uc, W_par, W_line, W_tab, W_pard, W_plain, W_b, W_i, W_ul, W_ulnone,
   W_fs, W_cf, W_ql, W_qr, W_qc, W_qj, W_s, W_trowd, W_trql, W_trqr, W_trqc, W_clbrdrt, W_clbrdrb, W_clbrdrr,
   W_clbrdrl, W_brdrw, W_clcbpat, W_cellx, W_intbl, W_cell, W_row, W_sect, W_lndscpsxn, W_trhdr
@@ -449,6 +479,8 @@ Word word_of(const std::string& w) {
       {"pngblip", W_pngblip},
       {"picw", W_picw},
       {"pich", W_pich},
+      {"picwgoal", W_picwgoal},
+      {"pichgoal", W_pichgoal},
       {"u", W_u},
       {"fonttbl", W_fonttbl},
       {"colortbl", W_colortbl},
@@ -626,6 +658,9 @@ void Mv_RtfReader::control_word(const std::string& w, bool has_value, int value)
     if (k == W_pngblip) picture_png = true;
     if (k == W_picw) picture.width = n;
     if (k == W_pich) picture.height = n;
+    // A picture shown at 15 twips a pixel keeps no size of its own.
+    if (k == W_picwgoal && n != picture.width * 15) picture.shown_width = n;
+    if (k == W_pichgoal && n != picture.height * 15) picture.shown_height = n;
     return;
   }
   if (k == W_u) {

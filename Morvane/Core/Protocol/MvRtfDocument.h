@@ -19,11 +19,16 @@ struct Mv_RtfCharFormat {
   bool operator==(const Mv_RtfCharFormat&) const = default;
 };
 
-// A picture as the protocol keeps it: its pixel size and its PNG bytes.
+// A picture as the protocol keeps it: its pixel size, the size it is shown at [twips]
+// (0: 15 twips a pixel) and its PNG bytes.
 struct Mv_RtfPicture {
   int width = 0, height = 0;
+  int shown_width = 0, shown_height = 0;
   std::string png;
 };
+// The size a picture is shown at [twips].
+int mv_rtf_shown_width(const Mv_RtfPicture& picture);
+int mv_rtf_shown_height(const Mv_RtfPicture& picture);
 
 // Text with one format, or a picture.
 struct Mv_RtfRun {
@@ -76,6 +81,8 @@ struct Mv_RtfCompletion {
   std::string contents_title;  // heading of the contents; empty: no contents
   // The title page's block of labelled values under the title and the subject.
   std::vector<std::pair<std::string, std::string>> title_rows;
+  // A line that marks the report on its title page (a draft's), empty for none.
+  std::string draft_mark;
 };
 
 // The whole text: its blocks, the last of which is the open paragraph at the end.

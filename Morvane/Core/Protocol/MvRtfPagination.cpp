@@ -210,6 +210,8 @@ class Paginator {
     if (i >= n || blocks[i]->section != MV_RTF_NO_SECTION) return h;
     const Mv_RtfBlock& next = *blocks[i];
     if (is_row(next)) return h + blanks + table_start_height(i, room);
+    // A line of text that names the pictures after it stays with them.
+    if (has_picture(next)) return h + blanks + height[i];
     if (!heading) return h;
     // A heading goes with what follows it keeps: a paragraph with the table it
     // introduces, a heading with its own.
@@ -231,7 +233,7 @@ int mv_rtf_line_height(int size) { return (size * 5 + 2) / 4; }
 int mv_rtf_paragraph_height(const Mv_RtfBlock& paragraph, int text_width) {
   int picture = 0;
   for (const Mv_RtfRun& run : paragraph.runs)
-    if (run.is_picture) picture = std::max(picture, run.picture.height * 15);
+    if (run.is_picture) picture = std::max(picture, mv_rtf_shown_height(run.picture));
   if (picture > 0) return picture + kPictureRoom;
   int size = 0;
   const int lines = line_count(paragraph.runs, text_width, size);

@@ -28,8 +28,8 @@ struct Mv_RtfPageLayout {
 
 // Lays the blocks out from the first page on, which the blocks begin with a break of
 // their own (or with a section). A heading stays on the page of what follows it (up to
-// a whole table that fits one page), a paragraph of text on the page of the table it
-// introduces; a table that goes on over a page repeats its header row there.
+// a whole table that fits one page), a paragraph of text on the page of the table or the
+// pictures it introduces; a table that goes on over a page repeats its header row there.
 Mv_RtfPageLayout mv_rtf_paginate(const std::vector<const Mv_RtfBlock*>& blocks, int first_page);
 // The usable height of a page [twips]: the text height less a margin for what the
 // estimates miss.

@@ -55,6 +55,19 @@ std::vector<Mv_RtfPicture> Mv_ProtocolCharts::charts(CDorsellDoc& doc, const Mv_
   return pictures;
 }
 
+namespace {
+
+// The next round number at or above x > 0 (1, 1.5, 2, 2.5, 3, 4, 5, 6, 8 times a power of
+// ten), where an axis may end.
+double round_up(double x) {
+  const double decade = std::pow(10.0, std::floor(std::log10(x)));
+  for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0})
+    if (m * decade >= x * (1.0 - 1e-12)) return m * decade;
+  return 10.0 * decade;
+}
+
+}  // namespace
+
 void mv_protocol_chart_words(CGraph& chart, double p_d) {
   const std::string title = chart.title.toStdString();
   char factor[32];
@@ -106,7 +119,7 @@ void mv_protocol_chart_words(CGraph& chart, double p_d) {
         if (double x = 0.0; s.get_x(k, x) && std::isfinite(x)) reach = std::max(reach, x);
     }
     if (reach > 0.0) {
-      chart.x_max = 1.5 * reach;
+      chart.x_max = round_up(1.5 * reach);
       chart.x_max_fixed = 1;
     }
   } else if (chart.series.size() == 1 && title.find("Static") != std::string::npos) {
@@ -147,6 +160,11 @@ std::vector<Mv_RtfPicture> Mv_BatchPictures::analysis_charts(CDorsellDoc& doc, c
   start_display();
   if (charts == nullptr) charts = std::make_unique<Mv_ProtocolCharts>();
   return charts->charts(doc, results);
+}
+
+std::vector<Mv_RtfPicture> Mv_BatchPictures::frame_pictures(CDorsellDoc& doc) {
+  start_display();
+  return mv_protocol_frame_pictures(doc);
 }
 
 bool Mv_BatchPictures::building_picture(Mv_RtfPicture& picture) {

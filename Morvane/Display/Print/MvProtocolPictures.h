@@ -37,6 +37,10 @@ class Mv_ProtocolCharts {
   std::unique_ptr<Mv_Results_TabView> tabs;
 };
 
+// The frame in an oblique view and a plan of each storey with its wall and opening ids,
+// drawn from the project's mesh and topology.
+std::vector<Mv_RtfPicture> mv_protocol_frame_pictures(const CDorsellDoc& doc);
+
 class Mv_View_ProtocolPictures : public Mv_Protocol_Pictures {
  public:
   explicit Mv_View_ProtocolPictures(Mv_OpenGL_View& view) : view(view) {}
@@ -46,6 +50,7 @@ class Mv_View_ProtocolPictures : public Mv_Protocol_Pictures {
   std::vector<Mv_RtfPicture> analysis_charts(CDorsellDoc& doc, const Mv_Results_Analysis& results) override {
     return charts.charts(doc, results);
   }
+  std::vector<Mv_RtfPicture> frame_pictures(CDorsellDoc& doc) override { return mv_protocol_frame_pictures(doc); }
 
  private:
   Mv_OpenGL_View& view;
@@ -59,6 +64,7 @@ class Mv_BatchPictures : public Mv_Protocol_Pictures {
   ~Mv_BatchPictures() override;
   bool building_picture(Mv_RtfPicture& picture) override;
   std::vector<Mv_RtfPicture> analysis_charts(CDorsellDoc& doc, const Mv_Results_Analysis& results) override;
+  std::vector<Mv_RtfPicture> frame_pictures(CDorsellDoc& doc) override;
 
  private:
   // The application of the widgets, on the off-screen platform without a window system.
