@@ -37,7 +37,8 @@ int ZKPushoverAnalysis::analysis_failed(unsigned int s, int f) { return analysis
 int ZKPushoverAnalysis::stop_requested() const {
   if ((po_status & 1u) != 0) return 1;
   if (po_stop_only_if_unstable_flag != 0) return 0;
-  if (uls_status(po_status) == 0) return 0;
+  // The ULS is decided only on a curve whose peak is passed: d_t grows with F_max.
+  if (curve_peak_passed == 0) return 0;
   if (po_stop_if_uls_and_dls_flag == 0) return 1;
   return dls_status(po_status) != 0 ? 1 : 0;
 }

@@ -52,10 +52,14 @@ void set_points(AB_UM<double, double>& d, AB_UM<double, double>& a, std::initial
 void ZKPushoverAnalysis::update_status_with_memory() {
   const unsigned int s = po_status;
   unsigned int w = po_status_with_memory;
-  if (uls_failed(s) == 0)
+  // The ULS follows the last evaluation: before the peak a met target may be lost again as
+  // F_max and d_t grow, after it the ULS no longer changes. Only an instability before the
+  // fall fails it.
+  w &= ~6u;
+  if (curve_peak_passed == 0 && uls_failed(s) != 0)
+    w |= 4u;
+  else
     w |= s & 6u;
-  else if (uls_ok(w) == 0)
-    w = (w & ~2u) | 4u;
   if (dls_failed(s) == 0)
     w |= s & 0x18u;
   else if (dls_ok(w) == 0)
@@ -171,6 +175,14 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
     for (double& d : D) d = -d;
   const double Fy = F[jF], Dmax = D[jD];
 
+  // Past the first fall below p_f F_max the ULS and the DLS stay as decided there: a force
+  // that comes back later neither moves the capacity nor judges the drift beyond it. Only
+  // the stability of the last point is still followed, for the stop.
+  if (curve_peak_passed) {
+    po_status = (po_status & ~1u) | (F[N] >= ext_p_f * max_f ? 0u : 1u);
+    return update_status_with_memory();
+  }
+
   // 7. Equal-energy elastic-perfectly plastic idealisation up to the largest force.
   const double dm = D[jF];
   double Em = 0.0;
@@ -242,19 +254,19 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
     uls_capacity = gd * d_cap;
     d_t = gd * dt_star;
     uls_step_index = model.current_step_id;
-  }
-  // At a crossing that meets the target the ULS is met within this step: the status is
-  // that of the crossing point, which keeps p_f of the largest force.
-  const bool met_at_crossing = crossed && gd * d_cap >= p_d * d_t;
-  if (met_at_crossing) {
-    po_status = 6u;
-  } else {
-    const bool displ_ok = gd * DN >= p_d * d_t;
-    po_status = (displ_ok ? 4u : 0u) + (force_ok ? 2u : 0u) + (stable ? 0u : 1u);
-  }
-  if (force_ok || crossed) {
     max_accel_ground = limit_acceleration(d_cap);
     ductility = uls_capacity / dy;
+  }
+  if (force_ok) {
+    // Still holding the force: the target grows with F_max, so meeting it is not yet final.
+    po_status = (gd * DN >= p_d * d_t ? 4u : 0u) + 2u + (stable ? 0u : 1u);
+  } else {
+    // The peak is passed: the ULS is decided at the capacity, the crossing or the last
+    // point that held. At a crossing the status is that of the crossing point, which
+    // keeps p_f of the largest force.
+    curve_peak_passed = 1;
+    const bool met = uls_capacity > 0.0 && uls_capacity >= p_d * d_t;
+    po_status = (met ? 6u : 4u) + (stable || crossed ? 0u : 1u);
   }
 
   // 13. Axes.
@@ -272,7 +284,8 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
     po_status &= ~0x10u;
   } else {
     po_status |= 0x10u;
-    dls_capacity = gd * DN;
+    // Never past the ULS capacity, also when this step went beyond the fall.
+    dls_capacity = crossed ? std::min(gd * DN, uls_capacity) : gd * DN;
     d_td = gd * dtD_star;
     // With no storey to check the ratio is 0, not the search's start value.
     r_shift = governing > 0 ? largest : 0.0;
