@@ -87,10 +87,16 @@ TEST(PushoverStatusTest, StopDecision) {
   };
   for (const Case& c : cases) {
     ZKPushoverAnalysis po;
+    po.accel_ground = 2.0;
+    po.soil_factor = 1.2;
     po.po_status = c.s;
     po.po_stop_only_if_unstable_flag = c.only_if_unstable;
     po.po_stop_if_uls_and_dls_flag = c.uls_and_dls;
     po.curve_peak_passed = c.peak_passed;
     EXPECT_EQ(po.stop_requested(), c.stop) << std::hex << c.s << " peak passed " << c.peak_passed;
   }
+  // Without a demand spectrum no later peak moves the target of 0: met is final.
+  ZKPushoverAnalysis po;
+  po.po_status = 0x16;
+  EXPECT_EQ(po.stop_requested(), 1);
 }
