@@ -10,6 +10,7 @@
 #include "Analysis/MvAssessmentVerdict.h"
 #include "DocumentTestSupport.h"
 #include "Project/MvAnalysisRecords.h"
+#include "Project/MvMaterials.h"
 #include "Project/MvResults.h"
 
 using namespace mv_test;
@@ -288,4 +289,32 @@ TEST(MvAssessmentVerdict, StepsLeftOutOfTheCurveAreNamedWithItsEnd) {
                       "only), alpha_u at least 1.100"),
             std::string::npos)
       << line;
+}
+
+// Values of the project that differ from its building standard's table are named on the
+// building's line with the table's: the Eurocode column gives phi_fvk 0.4 and, for class II,
+// nu 0.5, so a_gd = 0.5 x 2.0 = 1.0 m/s2.
+TEST(MvAssessmentVerdict, ValuesOffTheBuildingStandardsTableAreNamed) {
+  VerdictDocument d;
+  d.doc.installation_folder = (std::string(ZK_TEST_INPUTS) + "/../../Morvane").c_str();
+  auto* m = mv_list_append(d.doc.plain_masonry, new Mv_Material_Masonry_Plain);
+  m->name = "Solid brick masonry";
+  m->phi_fvk = 0.0;
+  d.doc.analysis_parameters.importance_class = "II";
+  d.doc.seismic_parameters.ag = 2.0;
+  d.doc.seismic_parameters.adg = 2.0;
+  d.pushover(1, 0x1E, 0x1E, 0.020, 2.6, 0, 0.021);
+  EXPECT_EQ(mv_standard_departures(d.doc),
+            (std::vector<std::string>{"COEFF_F_VK 0 of masonry \"Solid brick masonry\" (the table's phi_fvk 0.4)",
+                                      "ACCEL_GROUND_D 2.000 m/s2 (the table's nu 0.5 for class II: 1.000 m/s2)"}));
+  const std::string line = mv_building_verdict_line(mv_building_verdict(d.doc));
+  EXPECT_NE(line.find("; values not of the building standard's table: COEFF_F_VK 0 of masonry \"Solid brick masonry\" "
+                      "(the table's phi_fvk 0.4), ACCEL_GROUND_D 2.000 m/s2"),
+            std::string::npos)
+      << line;
+  // The standard's values: nothing to name.
+  m->phi_fvk = 0.4;
+  d.doc.seismic_parameters.adg = 1.0;
+  EXPECT_TRUE(mv_standard_departures(d.doc).empty());
+  EXPECT_EQ(mv_building_verdict_line(mv_building_verdict(d.doc)).find("building standard"), std::string::npos);
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "Project/MvAnalysisRecords.h"
+#include "Project/MvBuildingStandard.h"
+#include "Project/MvMaterials.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
@@ -153,6 +155,34 @@ Mv_AnalysisVerdict mv_analysis_verdict(CDorsellDoc& doc, const Mv_Results_Analys
   return v;
 }
 
+std::vector<std::string> mv_standard_departures(const CDorsellDoc& doc) {
+  std::vector<std::string> out;
+  Mv_Building_Standard table;
+  CString annex = doc.building_standard.name.IsEmpty() ? doc.analysis_parameters.standard_name : doc.building_standard.name;
+  if (annex.IsEmpty()) annex = "Eurocode";
+  if (table.load_from_csv(doc.installation_folder, annex, 1) == 0 &&
+      (annex == "Eurocode" || table.load_from_csv(doc.installation_folder, "Eurocode", 1) == 0))
+    return out;
+  const double* phi = table.find_value("phi_fvk");
+  for (int i = 0; phi != nullptr && i < doc.plain_masonry.GetSize(); ++i) {
+    const auto* m = mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, i);
+    if (m == nullptr || std::fabs(m->phi_fvk - *phi) <= 1e-9) continue;
+    char text[160];
+    std::snprintf(text, sizeof text, "COEFF_F_VK %g of masonry \"%s\" (the table's phi_fvk %g)", m->phi_fvk,
+                  m->name.GetString(), *phi);
+    out.push_back(text);
+  }
+  const Mv_SeismicParameters& s = doc.seismic_parameters;
+  const double* nu = table.find_value(("dlsReductionFactor_" + doc.analysis_parameters.importance_class).GetString());
+  if (nu != nullptr && std::fabs(s.adg - *nu * s.ag) > 1e-9 * std::max(1.0, s.ag)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "ACCEL_GROUND_D %.3f m/s2 (the table's nu %g for class %s: %.3f m/s2)", s.adg, *nu,
+                  doc.analysis_parameters.importance_class.GetString(), *nu * s.ag);
+    out.push_back(text);
+  }
+  return out;
+}
+
 Mv_BuildingVerdict mv_building_verdict(CDorsellDoc& doc, const std::set<int>& engine_failed) {
   Mv_BuildingVerdict b;
   for (int i = 0; i < doc.analyses.GetSize(); ++i) {
@@ -196,6 +226,7 @@ Mv_BuildingVerdict mv_building_verdict(CDorsellDoc& doc, const std::set<int>& en
   for (const Mv_AnalysisVerdict& v : b.analyses)
     if (!v.verified()) ++b.not_verified;
   b.verified = b.not_run.empty() && b.not_verified == 0;
+  b.departures = mv_standard_departures(doc);
   return b;
 }
 
@@ -365,5 +396,7 @@ std::string mv_building_verdict_line(const Mv_BuildingVerdict& b) {
     line += "; no governing analysis: the smallest alpha_u, " + mv_alpha_text(g) + " of " + analysis_label(g) +
             ", is a lower bound";
   }
+  for (size_t i = 0; i < b.departures.size(); ++i)
+    line += (i == 0 ? "; values not of the building standard's table: " : ", ") + b.departures[i];
   return line;
 }

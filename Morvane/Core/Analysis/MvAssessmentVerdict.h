@@ -79,8 +79,13 @@ struct Mv_BuildingVerdict {
   bool verified = false;
   int not_verified = 0;
   std::vector<int> not_run;  // kinds of the sixteen pushovers and the static analysis without results
+  std::vector<std::string> departures;  // mv_standard_departures
 };
 
+// The project's values that differ from its building standard's table (the annex column
+// of the program folder's database): the masonry's COEFF_F_VK against phi_fvk and
+// ACCEL_GROUND_D against nu a_g of the importance class, each with the table's value.
+std::vector<std::string> mv_standard_departures(const CDorsellDoc& doc);
 // The verdict of one pushover from its inputs.
 Mv_AnalysisVerdict mv_pushover_verdict(const Mv_VerdictInput& in);
 // The inputs of an analysis's results (the values at its last capacity step).
