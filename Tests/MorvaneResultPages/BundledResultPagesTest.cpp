@@ -98,7 +98,7 @@ bool tidy(double v) {
 }
 
 // A limit state the engine left undecided is not verified.
-std::string verdict_of(double status) { return status > 0.5 ? "Pass" : (status < -0.5 ? "Fail" : "Not verified"); }
+std::string verdict_of(double status) { return status > 0.5 ? "Pass" : (status < -0.5 ? "Fail" : "Undecided"); }
 
 // The ground acceleration the engine input of an analysis gives the evaluation.
 double engine_accel_ground(int kind) {
@@ -366,7 +366,7 @@ TEST_F(BundledResultPages, SummaryGridListsTheAnalysesWithTheirVerdicts) {
     const auto engine = engine_evaluation(r->kind);
     const std::string uls = verdict_of(engine.at("ULS_STATUS")), dls = verdict_of(engine.at("DLS_STATUS"));
     const std::string combined =
-        uls == "Pass" && dls == "Pass" ? "Pass" : (uls == "Fail" || dls == "Fail" ? "Fail" : "Not verified");
+        uls == "Pass" && dls == "Pass" ? "Pass" : (uls == "Fail" || dls == "Fail" ? "Fail" : "Undecided");
     EXPECT_EQ(grid->QuickGetText(0, row).toStdString(), combined);
     if (combined != "Pass") ++not_verified;
     EXPECT_NEAR(grid->QuickGetText(1, row).toDouble(), engine.at("D_TD") * 1000.0, 1.5e-3);

@@ -303,12 +303,12 @@ std::string mv_limit_state_text(const Mv_LimitStateVerdict& v) {
 
 std::string mv_page_word(const Mv_LimitStateVerdict& v) {
   if (v.verified) return mv_localized_string(30645).GetString();
-  return v.decided ? mv_localized_string(30644).GetString() : "Not verified";
+  return v.decided ? mv_localized_string(30644).GetString() : "Undecided";
 }
 
 std::string mv_page_word(const Mv_AnalysisVerdict& v) {
   if (v.verified()) return mv_localized_string(30645).GetString();
-  return v.fails() ? mv_localized_string(30644).GetString() : "Not verified";
+  return v.fails() ? mv_localized_string(30644).GetString() : "Undecided";
 }
 
 std::string mv_verdict_notes(const Mv_AnalysisVerdict& v) {

@@ -109,8 +109,8 @@ std::string mv_capacity_text(const Mv_AnalysisVerdict& v);
 std::string mv_alpha_text(const Mv_AnalysisVerdict& v);
 // The limit state's verdict with its reason: "undecided (step 16 found no equilibrium ...)".
 std::string mv_limit_state_text(const Mv_LimitStateVerdict& v);
-// The verdict word of the result pages: "Pass", "Fail" (decided and failed) or "Not
-// verified" (left undecided), in the interface language where it has them.
+// The verdict word of the result pages: "Pass", "Fail" (decided and failed) or
+// "Undecided" (the curve ended first), in the interface language where it has them.
 std::string mv_page_word(const Mv_LimitStateVerdict& v);
 std::string mv_page_word(const Mv_AnalysisVerdict& v);
 // The notes beside the verification of a pushover, one a line: what ended the curve, the
