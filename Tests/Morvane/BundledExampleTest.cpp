@@ -377,33 +377,35 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
 }
 
 
-// "Stop after" no longer decides where the reported ULS capacity lies; the house's four
-// uniform pushovers with positive eccentricity (X+, X-, Y+, Y-). Stopped once both limit
-// states are decided or run on to failure, a curve whose force falls below p_f F_max has
-// its capacity where it first falls: between the last point that keeps p_f of the largest
-// force so far and the next, at the linear crossing, whatever the force does later; it is
-// no lower bound, and both runs give the same. A curve that still holds its force where
-// the run ended has its last point as a lower bound.
+// "Stop after" no longer decides where the reported ULS capacity lies: the house's four
+// uniform pushovers with positive eccentricity (X+, X-, Y+, Y-) and Y+'s triangular one,
+// whose force falls, comes back and falls again, with steps taken back on the way.
+// Stopped once both limit states are decided or run on to failure, a curve whose force
+// falls below p_f F_max has its capacity where it first falls: between the last point
+// that keeps p_f of the largest force so far and the next, at the linear crossing,
+// whatever the force does later; it is no lower bound, and both runs give the same. A
+// curve that still holds its force where the run ended has its last point as a lower
+// bound.
 TEST_F(BundledExample, StopAfterFailureGivesTheCapacityAtTheForceDrop) {
   const struct {
     const char* name;
     int stop;
   } runs[] = {{"decided", 0}, {"failure", 2}};  // Mv_Analyses_Settings::STOP_ULS_AND_DLS, STOP_FAILURE
-  const int kinds[] = {1, 5, 9, 13};
-  double capacity[2][4] = {};
+  const int kinds[] = {1, 5, 9, 10, 13};
+  double capacity[2][5] = {};
   int dropped = 0;
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(runs[i].name);
     const fs::path where = folder / runs[i].name / "TwoStoreyHouse.mrv";
     fs::create_directories(where.parent_path());
-    ASSERT_TRUE(save_example_variant(kExample.string(), where.string(), {0, 3, 4, 7, 8, 11, 12, 15}, runs[i].stop));
+    ASSERT_TRUE(save_example_variant(kExample.string(), where.string(), {0, 3, 4, 7, 8, 10, 11, 12, 15}, runs[i].stop));
     std::string console;
     ASSERT_EQ(zk::platform::run_program(ZK_BIN_DIR "/Morvane", {where.string(), "/batch_execute"}, &console), 0)
         << console;
     const std::vector<std::string> lines = verdict_lines(console);
     const ExampleProject p = read_example_project(where.string());
     ASSERT_TRUE(p.opened);
-    for (int j = 0; j < 4; ++j) {
+    for (int j = 0; j < 5; ++j) {
       char label[32];
       std::snprintf(label, sizeof label, "analysis %02d \"", kinds[j]);
       SCOPED_TRACE(label);
@@ -449,8 +451,8 @@ TEST_F(BundledExample, StopAfterFailureGivesTheCapacityAtTheForceDrop) {
     }
   }
   // Running on to failure changes no capacity, and the curves show their drop.
-  for (int j = 0; j < 4; ++j) EXPECT_NEAR(capacity[1][j], capacity[0][j], 1e-12) << kinds[j];
-  EXPECT_EQ(dropped, 8);
+  for (int j = 0; j < 5; ++j) EXPECT_NEAR(capacity[1][j], capacity[0][j], 1e-12) << kinds[j];
+  EXPECT_EQ(dropped, 10);
 }
 
 // The analyses side by side (one worker process each) leave the project exactly as the

@@ -185,30 +185,38 @@ TEST_F(PushoverTest, MirroredCurveNanPointsAndFirstCurvePoint) {
   EXPECT_EQ(po->po_status, 0x1Eu);
 }
 
-// A curve already below p_f of its largest force (no crossing in this step) keeps the
-// records of the last point that held, and the ULS is decided on them.
-TEST_F(PushoverTest, ForceDropKeepsTargetAndFailsUls) {
+// The fall is found on the whole curve, also when it lies points back (a model restored
+// after a step taken back evaluates afresh). (0.01, 100), (0.03, 70): 80 is crossed at
+// 0.01 + 20 / 30 * 0.02 = 0.0233333; F_y* 100 at 0.01, E_m* 0.5, d_y* 0.01,
+// T* = 2 pi sqrt(25 * 0.01 / 100) = pi / 10, Se = 0.5 * 1.2 * 2.5 = 1.5 <= a_y = 4:
+// d_t = d_et = 1.5 (0.05)^2 = 0.00375, met. Later points only tell the stability.
+TEST_F(PushoverTest, AFallPointsBackIsFoundOnTheWholeCurve) {
   set_spectrum(*po, 0.5, 0.25);
-  po->gamma_factor_d = po->gamma_factor_f = 1.0;
   po->mass_norm = 25.0;
   po->first_curve_point = 1;
-  po->d_t = 0.02;  // from an earlier evaluation: p_d d_t 0.03 beyond the capacity
-  po->uls_capacity = 0.02;
-  // Largest force 100 at D 0.01; 70 and the last point's 50 lie below 0.8 * 100, above 0.2 * 100.
   set_curve({100.0, 70.0, 50.0}, {0.01, 0.03, 0.05});
   po->execute_pushover_analysis(*model);
-  EXPECT_DOUBLE_EQ(po->d_t, 0.02);
-  EXPECT_DOUBLE_EQ(po->uls_capacity, 0.02);
-  EXPECT_EQ(po->po_status & 7u, 4u);  // force dropped short of the target
-  EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status), -1);
-  // The memory word turns ULS failed: flag 4 without flag 2.
-  EXPECT_EQ(po->po_status_with_memory & 6u, 4u);
+  EXPECT_NEAR(po->uls_capacity, 0.01 + 20.0 / 30.0 * 0.02, 1e-15);
+  EXPECT_NEAR(po->d_t, 0.00375, 1e-15);
+  EXPECT_EQ(po->po_status & 7u, 6u);
+  EXPECT_EQ(po->curve_peak_passed, 1);
+  EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status_with_memory), 1);
   // A last point below 0.2 of the largest force is unstable; flag 1 stays out of the memory.
   set_curve({100.0, 70.0, 10.0}, {0.01, 0.03, 0.05});
   po->execute_pushover_analysis(*model);
-  EXPECT_EQ(po->po_status & 1u, 1u);
-  EXPECT_EQ(po->po_status_with_memory & 1u, 0u);
+  EXPECT_EQ(po->po_status & 7u, 7u);
+  EXPECT_EQ(po->po_status_with_memory & 7u, 6u);
   EXPECT_EQ(po->stop_requested(), 1);
+  // The dip that recovers of the hand table below, evaluated at once on the whole curve,
+  // keeps its capacity at the first fall (0.0135429) and fails.
+  ZKPushoverAnalysis fresh;
+  set_spectrum(fresh, 0.45, 0.2);
+  fresh.mass_norm = 400.0;
+  fresh.first_curve_point = 1;
+  set_curve({100, 150, 155, 120, 150, 160}, {0.002, 0.006, 0.010, 0.014, 0.018, 0.024});
+  fresh.execute_pushover_analysis(*model);
+  EXPECT_NEAR(fresh.uls_capacity, 0.010 + 31.0 / 35.0 * 0.004, 1e-15);
+  EXPECT_EQ(ZKPushoverAnalysis::uls_status(fresh.po_status_with_memory), -1);
 }
 
 TEST_F(PushoverTest, NoCurveResetsTargets) {
@@ -529,10 +537,10 @@ INSTANTIATE_TEST_SUITE_P(
 //   E_m* = 0.66 + 0.64 + 0.95850 + 1.28056 = 3.53906, d_y* = 0.0039380, T* = 0.1967527 s,
 //   q_u = 1.4940239, d_t* = 0.0088819: T* moves 2.3 %, d_t 3.0 %.
 // - dipped: (0.010, 120), (0.016, 120), a force that falls under 80 % and comes back with the
-//   same late point: E_m* = 0.66 + 0.56 + 0.72 + 1.12256 = 3.06256, d_y* = 0.0098705,
-//   T* = 0.3114964 s, d_t* = 0.0176977: T* moves 62 %, d_t doubles (before the late point:
-//   0.1923825 s, 0.0086231).
-// A plateau keeps the period; only a curve that loses its force and regains it moves it.
+//   same late point: the curve judged ends at the fall, so the late point (which on the
+//   whole curve would give E_m* 3.06256, d_y* 0.0098705, T* 0.3114964 s and twice the
+//   target) moves nothing: 0.1923825 s, 0.0086231 as without it.
+// A plateau keeps the period; a force that comes back after a fall is not judged.
 TEST_F(PushoverTest, ReferencePointAtTheLargestForceOnFlatAndDippedCurves) {
   struct Case {
     const char* name;
@@ -543,7 +551,7 @@ TEST_F(PushoverTest, ReferencePointAtTheLargestForceOnFlatAndDippedCurves) {
       {"flat, late point", {0.002, 0.004, 0.006, 0.010, 0.016, 0.024}, {100, 150, 160, 160, 159.5, 160.64},
        0.1967527279, 0.0088819324},
       {"dipped, late point", {0.002, 0.004, 0.006, 0.010, 0.016, 0.024}, {100, 150, 160, 120, 120, 160.64},
-       0.3114963679, 0.0176976907},
+       0.1923824745, 0.008623105},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
