@@ -163,14 +163,14 @@ TEST(MvAssessmentVerdict, TheBuildingIsVerifiedOnlyWhenAllAnalysesRanAndHold) {
   EXPECT_TRUE(b.verified);
   EXPECT_TRUE(b.not_run.empty());
   ASSERT_EQ(b.governing, 1);
-  EXPECT_EQ(mv_building_verdict_line(b).rfind("building: verified (all 17 analyses verified); governing analysis 02 "
-                                              "\"", 0),
-            0u)
+  auto starts = [](const Mv_BuildingVerdict& v, const std::string& text) {
+    return mv_building_verdict_line(v).rfind(text, 0) == 0;
+  };
+  EXPECT_TRUE(starts(b, "building: verified (all 17 analyses verified); governing analysis 02 \""))
       << mv_building_verdict_line(b);
   EXPECT_NE(mv_building_verdict_line(b).find("alpha_u 1.100"), std::string::npos);
 
-  // 05 falls short of p_d d_t = 15 mm; 07 ends without equilibrium before its target; 11 is
-  // verified on a curve that still held the force, at least 0.900.
+  // 05 falls short of p_d d_t = 15 mm; 07 ends without equilibrium before its target.
   Mv_Results_Analysis* r05 = d.doc.find_results(5);
   r05->po_status[0] = r05->po_status_with_memory[0] = 0x1C;
   r05->uls_capacity[0] = 0.014;
@@ -184,9 +184,7 @@ TEST(MvAssessmentVerdict, TheBuildingIsVerifiedOnlyWhenAllAnalysesRanAndHold) {
   EXPECT_FALSE(b.verified);
   EXPECT_EQ(b.not_verified, 2);
   ASSERT_EQ(b.governing, 4);
-  EXPECT_EQ(mv_building_verdict_line(b).rfind("building: not verified (05 fails; 07 undecided); governing analysis 05 "
-                                              "\"", 0),
-            0u)
+  EXPECT_TRUE(starts(b, "building: not verified (05 fails; 07 undecided); governing analysis 05 \""))
       << mv_building_verdict_line(b);
   EXPECT_NE(mv_building_verdict_line(b).find("alpha_u 0.950"), std::string::npos);
   std::string line = mv_analysis_verdict_line(b.analyses[6]);
@@ -216,11 +214,8 @@ TEST(MvAssessmentVerdict, TheBuildingIsVerifiedOnlyWhenAllAnalysesRanAndHold) {
   EXPECT_EQ(mv_analysis_verdict_line(b.analyses[8]).substr(0, 12), "analysis 09 ");
   EXPECT_NE(mv_analysis_verdict_line(b.analyses[8]).find(": not verified (the analysis ended with an engine error)"),
             std::string::npos);
-  EXPECT_EQ(mv_building_verdict_line(b).rfind(
-                "building: no verdict, not every analysis was run (not run: 09; 05 fails; 07 undecided); no governing "
-                "analysis",
-                0),
-            0u)
+  EXPECT_TRUE(starts(b, "building: no verdict, not every analysis was run (not run: 09; 05 fails; 07 undecided); no "
+                        "governing analysis"))
       << mv_building_verdict_line(b);
 }
 
