@@ -194,6 +194,8 @@ TEST(MvAssessmentVerdict, TheBuildingIsVerifiedOnlyWhenAllAnalysesRanAndHold) {
                       "step 16 found no equilibrium and was taken back, alpha_u at least 1.050"),
             std::string::npos)
       << line;
+  EXPECT_NE(mv_verdict_notes(b.analyses[6]).find("\nULS undecided: step 16 found no equilibrium"), std::string::npos)
+      << mv_verdict_notes(b.analyses[6]);
   line = mv_analysis_verdict_line(b.analyses[4]);
   EXPECT_NE(line.find(": fails; ULS fails (the capacity 14.000 mm is short of p_d d_t = 15.000 mm)"), std::string::npos)
       << line;

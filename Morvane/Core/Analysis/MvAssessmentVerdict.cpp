@@ -314,8 +314,8 @@ std::string mv_page_word(const Mv_AnalysisVerdict& v) {
 std::string mv_verdict_notes(const Mv_AnalysisVerdict& v) {
   if (!v.has_results) return "Not verified: " + v.uls.reason + ".";
   std::string notes = "The curve ended: " + mv_curve_end_text(v) + ".";
-  if (!v.uls.verified) notes += "\nULS not verified: " + v.uls.reason + ".";
-  if (!v.dls.verified) notes += "\nDLS not verified: " + v.dls.reason + ".";
+  if (!v.uls.verified) notes += "\nULS " + mv_limit_state_word(v.uls) + ": " + v.uls.reason + ".";
+  if (!v.dls.verified) notes += "\nDLS " + mv_limit_state_word(v.dls) + ": " + v.dls.reason + ".";
   if (v.capacity_is_lower_bound) notes += "\nULS capacity " + mv_capacity_text(v) + ".";
   notes += "\nalpha_u = MAX_AG / a_g = " + mv_alpha_text(v);
   return notes;
