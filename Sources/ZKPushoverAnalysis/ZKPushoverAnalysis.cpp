@@ -37,7 +37,10 @@ int ZKPushoverAnalysis::analysis_failed(unsigned int s, int f) { return analysis
 int ZKPushoverAnalysis::stop_requested() const {
   if ((po_status & 1u) != 0) return 1;
   if (po_stop_only_if_unstable_flag != 0) return 0;
+  // The ULS is decided only on a curve whose peak is passed: d_t grows with F_max. Without
+  // a spectrum (a_g S of 0) the target is 0 whatever the curve does.
   if (uls_status(po_status) == 0) return 0;
+  if (curve_peak_passed == 0 && accel_ground * soil_factor != 0.0) return 0;
   if (po_stop_if_uls_and_dls_flag == 0) return 1;
   return dls_status(po_status) != 0 ? 1 : 0;
 }

@@ -52,10 +52,14 @@ void set_points(AB_UM<double, double>& d, AB_UM<double, double>& a, std::initial
 void ZKPushoverAnalysis::update_status_with_memory() {
   const unsigned int s = po_status;
   unsigned int w = po_status_with_memory;
-  if (uls_failed(s) == 0)
+  // The ULS follows the last evaluation: before the peak a met target may be lost again as
+  // F_max and d_t grow, after it the ULS no longer changes. Only an instability before the
+  // fall fails it.
+  w &= ~6u;
+  if (curve_peak_passed == 0 && uls_failed(s) != 0)
+    w |= 4u;
+  else
     w |= s & 6u;
-  else if (uls_ok(w) == 0)
-    w = (w & ~2u) | 4u;
   if (dls_failed(s) == 0)
     w |= s & 0x18u;
   else if (dls_ok(w) == 0)
@@ -160,7 +164,7 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
       jD = static_cast<int>(D.size()) - 1;
     }
   }
-  const int N = static_cast<int>(F.size()) - 1;  // 0-based index of the last point
+  int N = static_cast<int>(F.size()) - 1;  // 0-based index of the last point
 
   // 6. Push direction: the curve is mirrored so that the extremes are positive.
   if (N == 0 || std::fabs(F[jF]) <= kTiny) return no_curve();
@@ -169,6 +173,25 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
   if (std::fabs(D[jD]) <= kTiny) return no_curve();
   if (D[jD] < 0.0)
     for (double& d : D) d = -d;
+  // The curve judged ends at the first fall below p_f of the largest force before it: a
+  // force that comes back later moves neither the capacity nor the target. The fall is
+  // found on the whole curve, so a model restored after a step taken back finds it again.
+  const double last_f = F[N], all_max = max_f;
+  int fall = 0;
+  for (int k = 1, top = 0; k <= N && fall == 0; ++k) {
+    if (F[top] > 0.0 && F[k] < p_f * F[top]) fall = k;
+    if (F[k] > F[top]) top = k;
+  }
+  curve_peak_passed = fall > 0 ? 1 : 0;
+  const bool fell_before = fall > 0 && fall < N;  // decided at an earlier evaluation
+  if (fall > 0) {
+    N = fall;
+    F.resize(N + 1);
+    D.resize(N + 1);
+    jF = static_cast<int>(std::max_element(F.begin(), F.end()) - F.begin());
+    jD = static_cast<int>(std::max_element(D.begin(), D.end()) - D.begin());
+    max_f = F[jF];
+  }
   const double Fy = F[jF], Dmax = D[jD];
 
   // 7. Equal-energy elastic-perfectly plastic idealisation up to the largest force.
@@ -232,29 +255,29 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
   // 12. ULS. The capacity is where the force falls below p_f of the largest: between the
   // last point that kept it and the first that does not, the crossing is interpolated
   // linearly in the displacement, so that a verdict does not turn on the step length.
+  const unsigned int old_status = po_status;
   const double P = max_f;
   const double limit = p_f * P;
   const bool force_ok = F[N] >= limit;
-  const bool stable = F[N] >= ext_p_f * P;
+  const bool stable = last_f >= ext_p_f * all_max;
   const bool crossed = !force_ok && N >= 1 && F[N - 1] >= limit;
   const double d_cap = crossed ? D[N - 1] + (F[N - 1] - limit) / (F[N - 1] - F[N]) * (D[N] - D[N - 1]) : DN;
   if (force_ok || crossed) {
     uls_capacity = gd * d_cap;
     d_t = gd * dt_star;
-    uls_step_index = model.current_step_id;
-  }
-  // At a crossing that meets the target the ULS is met within this step: the status is
-  // that of the crossing point, which keeps p_f of the largest force.
-  const bool met_at_crossing = crossed && gd * d_cap >= p_d * d_t;
-  if (met_at_crossing) {
-    po_status = 6u;
-  } else {
-    const bool displ_ok = gd * DN >= p_d * d_t;
-    po_status = (displ_ok ? 4u : 0u) + (force_ok ? 2u : 0u) + (stable ? 0u : 1u);
-  }
-  if (force_ok || crossed) {
+    if (!fell_before) uls_step_index = model.current_step_id;
     max_accel_ground = limit_acceleration(d_cap);
     ductility = uls_capacity / dy;
+  }
+  if (force_ok) {
+    // Still holding the force: the target grows with F_max, so meeting it is not yet final.
+    po_status = (gd * DN >= p_d * d_t ? 4u : 0u) + 2u + (stable ? 0u : 1u);
+  } else {
+    // The peak is passed: the ULS is decided at the crossing. The status is that of the
+    // crossing point, which keeps p_f of the largest force; later points only tell the
+    // stability.
+    const bool met = uls_capacity > 0.0 && uls_capacity >= p_d * d_t;
+    po_status = (met ? 6u : 4u) + (stable || !fell_before ? 0u : 1u);
   }
 
   // 13. Axes.
@@ -268,22 +291,28 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
   double largest = -1e20;
   int governing = 0;
   storey_drifts(model, largest, governing);
-  if (largest > storey_dls_coeff) {
-    po_status &= ~0x10u;
+  if (fell_before) {
+    // Beyond the ULS capacity the drifts are not judged: the DLS stays as at the fall.
+    po_status = (po_status & ~0x18u) | (old_status & 0x18u);
   } else {
-    po_status |= 0x10u;
-    dls_capacity = gd * DN;
-    d_td = gd * dtD_star;
-    // With no storey to check the ratio is 0, not the search's start value.
-    r_shift = governing > 0 ? largest : 0.0;
-    entry_damage_time = model.current_time;
-    storey = governing;
-    dls_step_index = model.current_step_id;
+    if (largest > storey_dls_coeff) {
+      po_status &= ~0x10u;
+    } else {
+      po_status |= 0x10u;
+      // Never past the ULS capacity, also when this step went beyond the fall.
+      dls_capacity = crossed ? std::min(gd * DN, uls_capacity) : gd * DN;
+      d_td = gd * dtD_star;
+      // With no storey to check the ratio is 0, not the search's start value.
+      r_shift = governing > 0 ? largest : 0.0;
+      entry_damage_time = model.current_time;
+      storey = governing;
+      dls_step_index = model.current_step_id;
+    }
+    if (dls_capacity > d_td)
+      po_status |= 8u;
+    else
+      po_status &= ~8u;
   }
-  if (dls_capacity > d_td)
-    po_status |= 8u;
-  else
-    po_status &= ~8u;
 
   // 16. Demand spectrum.
   spectrum_d.SetSize(14, -1);

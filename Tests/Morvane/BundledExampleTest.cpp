@@ -120,7 +120,8 @@ double input_value(const std::string& input, const std::string& keyword) {
 // (from step 2, after the gravity step), divided by the gamma factors; the bilinear
 // idealisation of equal energy up to the largest force F_y gives d_y and
 // T* = 2 pi sqrt(m* d_y / F_y); with the elastic spectrum per unit a_g, g(T*), and the
-// last point D_N, p_d d_t*(A) = D_N is solved for A:
+// last point D_N (at the step where the force fell below p_f F_max, the linear crossing of
+// p_f F_max), p_d d_t*(A) = D_N is solved for A:
 //   T* >= T_C, or D_N / p_d <= d_y (the system still elastic at A):  A = 4 pi^2 (D_N / p_d) / (g T*^2);
 //   else (B.10, yielding at A):  A = (a_y (1 - T*/T_C) + 4 pi^2 (D_N / p_d) / (T_C T*)) / g.
 double hand_max_accel_ground(const std::string& input, const std::string& csv, double uls_step) {
@@ -150,6 +151,10 @@ double hand_max_accel_ground(const std::string& input, const std::string& csv, d
   if (F[jF] < 0) for (double& f : F) f = -f;
   if (D[largest(D)] < 0) for (double& d : D) d = -d;
   const double Fy = F[jF];
+  // The step where the force fell below p_f F_max: the capacity is the linear crossing.
+  const double limit = input_value(input, "P_F") * Fy;
+  const std::size_t n = F.size() - 1;
+  if (F[n] < limit && F[n - 1] >= limit) D[n] = D[n - 1] + (F[n - 1] - limit) / (F[n - 1] - F[n]) * (D[n] - D[n - 1]);
   double E = 0.0;
   for (std::size_t k = 0; k < jF; ++k) E += (F[k] + F[k + 1]) * (D[k + 1] - D[k]) / 2.0;
   const double dy = 2.0 * (D[jF] - E / Fy), T = 2.0 * M_PI * std::sqrt(m * dy / Fy);
@@ -286,11 +291,11 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
     EXPECT_NEAR(first.spectrum_d[5], 0.0379954, 1e-6);
   }
 
-  // No step enters a curve unconverged: the house has no step that stays so after its
-  // load reductions (such a step would be left out, and the fourth in a row taken back to
-  // end the run, as the engine's messages say; the results end at the step before it and
-  // keep its number). The batch run prints one line per analysis with
-  // its verdicts and what ended its curve, and the building's verdict last.
+  // No step enters a curve unconverged: a step that stays so after its load reductions is
+  // left out, and the fourth in a row taken back to end the run, as the engine's messages
+  // say; the results end at the step before it, the tables numbering the saved steps
+  // only. The batch run prints one line per analysis with its verdicts and what ended its
+  // curve, and the building's verdict last.
   const std::vector<std::string> lines = verdict_lines(console);
   ASSERT_EQ(lines.size(), 18u) << console;
   int not_verified = 0;
@@ -299,15 +304,16 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
     char base[64];
     std::snprintf(base, sizeof base, "TwoStoreyHouse_%02d", a.kind);
     const std::string messages = bytes_of(folder / "TwoStoreyHouse" / (std::string(base) + ".msg"));
-    EXPECT_EQ(messages.find("It returns unconverged"), std::string::npos);
     const int step = zk_test::step_taken_back(messages);
+    if (step == 0) EXPECT_EQ(messages.find("It returns unconverged"), std::string::npos);
     EXPECT_EQ(a.unconverged_step, step);
     char label[32];
     std::snprintf(label, sizeof label, "analysis %02d \"", a.kind);
     const std::string& line = lines[a.kind - 1];
     ASSERT_EQ(line.compare(0, std::strlen(label), label), 0) << line;
     const bool verified = line.find("\": verified;") != std::string::npos;
-    EXPECT_NE(verified, line.find("\": not verified") != std::string::npos) << line;
+    EXPECT_NE(verified, line.find("\": fails;") != std::string::npos || line.find("\": undecided;") != std::string::npos)
+        << line;
     if (!verified) ++not_verified;
     if (a.kind == 17) continue;
     EXPECT_EQ(verified, a.uls_dls_status == 1) << line;
@@ -315,9 +321,9 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
       EXPECT_TRUE(a.curve_end.empty());
       EXPECT_EQ(line.find("no equilibrium"), std::string::npos) << line;
     } else {
-      EXPECT_EQ(a.saved_steps, step - 1);
+      EXPECT_EQ(a.saved_steps, step - 1 - 3) << "three steps left out before the one taken back";
       EXPECT_EQ(a.curve_end, "Step " + std::to_string(step) + " did not converge: the capacity curve ends at step " +
-                                 std::to_string(step - 1) + ".");
+                                 std::to_string(a.saved_steps) + ".");
       EXPECT_NE(line.find("step " + std::to_string(step) + " found no equilibrium"), std::string::npos) << line;
       // Nothing of the try that was taken back reached the evaluation's messages.
       EXPECT_EQ(messages.find("load step id: " + std::to_string(step) + ", name: Horizontal load: PO status"),
@@ -367,40 +373,39 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
   EXPECT_EQ(building.compare(0, 10, "building: "), 0) << building;
   EXPECT_EQ(building.find("building: verified") == 0, not_verified == 0) << building;
   EXPECT_NE(building.find("; governing analysis "), std::string::npos) << building;
-  if (not_verified > 0)
-    EXPECT_NE(building.find(std::to_string(not_verified) + " of 17 analyses not verified"), std::string::npos)
-        << building;
+  if (not_verified > 0) EXPECT_EQ(building.rfind("building: not verified (", 0), 0u) << building;
 }
 
 
-// "Stop after" decides where the reported ULS capacity lies; the house's four uniform
-// pushovers with positive eccentricity (X+, X-, Y+, Y-). Stopped once both limit states
-// are decided, the capacity is the displacement where the run stopped, the force still
-// held: the line says "at least" and why. Run on to failure, a curve whose force falls
-// below p_f F_max has its capacity where it falls: between the last point that keeps
-// p_f F_max and the next, at the linear crossing, with every later point below it, and it
-// is no lower bound; a curve that still holds its force where the run ended has its
-// last point as a lower bound again.
+// "Stop after" no longer decides where the reported ULS capacity lies: the house's four
+// uniform pushovers with positive eccentricity (X+, X-, Y+, Y-) and Y+'s triangular one,
+// whose force falls, comes back and falls again, with steps taken back on the way.
+// Stopped once both limit states are decided or run on to failure, a curve whose force
+// falls below p_f F_max has its capacity where it first falls: between the last point
+// that keeps p_f of the largest force so far and the next, at the linear crossing,
+// whatever the force does later; it is no lower bound, and both runs give the same. A
+// curve that still holds its force where the run ended has its last point as a lower
+// bound.
 TEST_F(BundledExample, StopAfterFailureGivesTheCapacityAtTheForceDrop) {
   const struct {
     const char* name;
     int stop;
   } runs[] = {{"decided", 0}, {"failure", 2}};  // Mv_Analyses_Settings::STOP_ULS_AND_DLS, STOP_FAILURE
-  const int kinds[] = {1, 5, 9, 13};
-  double capacity[2][4] = {};
+  const int kinds[] = {1, 5, 9, 10, 13};
+  double capacity[2][5] = {};
   int dropped = 0;
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(runs[i].name);
     const fs::path where = folder / runs[i].name / "TwoStoreyHouse.mrv";
     fs::create_directories(where.parent_path());
-    ASSERT_TRUE(save_example_variant(kExample.string(), where.string(), {0, 3, 4, 7, 8, 11, 12, 15}, runs[i].stop));
+    ASSERT_TRUE(save_example_variant(kExample.string(), where.string(), {0, 3, 4, 7, 8, 10, 11, 12, 15}, runs[i].stop));
     std::string console;
     ASSERT_EQ(zk::platform::run_program(ZK_BIN_DIR "/Morvane", {where.string(), "/batch_execute"}, &console), 0)
         << console;
     const std::vector<std::string> lines = verdict_lines(console);
     const ExampleProject p = read_example_project(where.string());
     ASSERT_TRUE(p.opened);
-    for (int j = 0; j < 4; ++j) {
+    for (int j = 0; j < 5; ++j) {
       char label[32];
       std::snprintf(label, sizeof label, "analysis %02d \"", kinds[j]);
       SCOPED_TRACE(label);
@@ -418,36 +423,36 @@ TEST_F(BundledExample, StopAfterFailureGivesTheCapacityAtTheForceDrop) {
       ASSERT_GT(n, 3) << line;
       ASSERT_EQ(static_cast<int>(D.size()), n);
       const double c = capacity[i][j] = r->uls_capacity;
-      double f_max = 0.0;
-      for (int k = 0; k < n; ++k)
-        if (!std::isnan(F[k])) f_max = std::max(f_max, std::fabs(F[k]));
-      const double limit = p.p_f * f_max;
-      const bool held = std::fabs(F[n - 1]) >= limit;
-      char shown[48];
-      std::snprintf(shown, sizeof shown, "capacity %s%.3f mm", held ? "at least " : "", c * 1000.0);
-      EXPECT_NE(line.find(shown), std::string::npos) << line;
-      if (i == 0) {
-        EXPECT_TRUE(held) << line;
-        EXPECT_NE(line.find(": the run stopped after both limit states were decided"), std::string::npos) << line;
+      // The first point below p_f of the largest force before it.
+      double f_max = 0.0, limit = 0.0;
+      int fall = -1;
+      for (int k = 0; k < n && fall < 0; ++k) {
+        if (std::isnan(F[k])) continue;
+        if (std::fabs(F[k]) < p.p_f * f_max) {
+          fall = k;
+          limit = p.p_f * f_max;
+        }
+        f_max = std::max(f_max, std::fabs(F[k]));
       }
-      if (held) {
+      char shown[48];
+      std::snprintf(shown, sizeof shown, "capacity %s%.3f mm", fall < 0 ? "at least " : "", c * 1000.0);
+      EXPECT_NE(line.find(shown), std::string::npos) << line;
+      if (fall < 0) {
         EXPECT_NEAR(c, std::fabs(D[n - 1]), 1e-9) << line;
         continue;
       }
       ++dropped;
-      int at = n - 1;
-      while (at > 0 && !(std::fabs(F[at]) >= limit)) --at;
-      ASSERT_LT(at, n - 1);
-      const double f0 = std::fabs(F[at]), f1 = std::fabs(F[at + 1]), d0 = std::fabs(D[at]), d1 = std::fabs(D[at + 1]);
+      int at = fall - 1;
+      while (at > 0 && std::isnan(F[at])) --at;
+      const double f0 = std::fabs(F[at]), f1 = std::fabs(F[fall]), d0 = std::fabs(D[at]), d1 = std::fabs(D[fall]);
       EXPECT_NEAR(c, d0 + (f0 - limit) / (f0 - f1) * (d1 - d0), 1e-9) << line;
       EXPECT_EQ(line.find("at least"), std::string::npos) << line;
       EXPECT_NE(line.find("ULS verified"), std::string::npos) << line;
     }
   }
-  // Running on never gives less than where the decided run stopped, and at least one of
-  // the curves shows its drop.
-  for (int j = 0; j < 4; ++j) EXPECT_GE(capacity[1][j], capacity[0][j] - 1e-12) << kinds[j];
-  EXPECT_GT(dropped, 0);
+  // Running on to failure changes no capacity, and the curves show their drop.
+  for (int j = 0; j < 5; ++j) EXPECT_NEAR(capacity[1][j], capacity[0][j], 1e-12) << kinds[j];
+  EXPECT_EQ(dropped, 10);
 }
 
 // The analyses side by side (one worker process each) leave the project exactly as the

@@ -305,7 +305,9 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
     bool saved;
     const char* building = "";  // the start of the building's verdict line, "" none
   } cases[] = {
-      {"both pushovers run", one_storey_project("good.mrv"), 0, {}, true, "Morvane: building: verified (all 2 analyses"},
+      {"both pushovers run", one_storey_project("good.mrv"), 0, {}, true,
+       "Morvane: building: no verdict, not every analysis was run (not run: 01, 03, 04, 05, 06, 07, 08, 09, 11, 12, 13, "
+       "14, 15, 16, 17)"},
       {"the static analysis fails",
        one_storey_project("static.mrv",
                           [](CDorsellDoc& doc) {
@@ -314,7 +316,8 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
                           }),
        4,
        {"Morvane: analysis 17 \"Static\" ended with an engine error.\n", "Morvane: 1 of 3 analyses failed.\n"},
-       true, "Morvane: building: not verified (1 of 3 analyses not verified: 17)"},
+       true, "Morvane: building: no verdict, not every analysis was run (not run: 01, 03, 04, 05, 06, 07, 08, 09, 11, "
+       "12, 13, 14, 15, 16, 17)"},
       {"every analysis fails",
        one_storey_project("soft.mrv",
                           [](CDorsellDoc& doc) { mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, 0)->E = 0; }),
@@ -363,9 +366,9 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
 // A pushover whose step finds no equilibrium before the run reaches p_d d_t: two
 // iterations a step and no step-load reduction leave the lateral steps without
 // equilibrium. The first such step, tried longer too, is taken back and the run ends
-// before it, the ULS undecided: the batch line, the results and the protocol read "not
-// verified" with the step, no step is left out of the curve, and the building is not
-// verified.
+// before it, the ULS undecided: the batch line, the results and the protocol read
+// "undecided" with the step, no step is left out of the curve, the capacity is a lower
+// bound, and the building has no verdict.
 TEST_F(MorvaneProgram, ACurveEndedWithoutEquilibriumBeforeTheDecisionIsNotVerified) {
   const fs::path project = one_storey_project("stiff.mrv", [](CDorsellDoc& doc) {
     doc.analyses_settings.maximum_iterations = 2;
@@ -385,11 +388,12 @@ TEST_F(MorvaneProgram, ACurveEndedWithoutEquilibriumBeforeTheDecisionIsNotVerifi
     if (l.rfind("Morvane: analysis 02 \"", 0) == 0) line = l;
     if (l.rfind("Morvane: building: ", 0) == 0) building = l;
   }
-  EXPECT_NE(line.find("\": not verified; ULS not verified (" + reason + ")"), std::string::npos) << output;
-  EXPECT_NE(line.find("the curve ended: step " + std::to_string(step) + " found no equilibrium and was taken back"),
+  EXPECT_NE(line.find("\": undecided; ULS undecided (" + reason + ")"), std::string::npos) << output;
+  EXPECT_NE(line.find("capacity at least 0.000 mm: step " + std::to_string(step) +
+                      " found no equilibrium and was taken back"),
             std::string::npos)
       << line;
-  EXPECT_EQ(building.rfind("Morvane: building: not verified (", 0), 0u) << output;
+  EXPECT_EQ(building.rfind("Morvane: building: no verdict, not every analysis was run (", 0), 0u) << output;
   EXPECT_NE(building.find("02"), std::string::npos) << building;
 
   CDorsellDoc doc;
@@ -408,8 +412,8 @@ TEST_F(MorvaneProgram, ACurveEndedWithoutEquilibriumBeforeTheDecisionIsNotVerifi
   Mv_RtfContent content;
   ASSERT_TRUE(mv_read_rtf(view.content.to_rtf(0), content));
   const std::string text = content.plain_text();
-  EXPECT_NE(text.find("Ultimate limit state\tnot verified (" + reason + ")"), std::string::npos) << text;
-  EXPECT_NE(text.find("Building: not verified ("), std::string::npos);
+  EXPECT_NE(text.find("Ultimate limit state\tundecided (" + reason + ")"), std::string::npos) << text;
+  EXPECT_NE(text.find("Building: no verdict, not every analysis was run ("), std::string::npos);
 }
 
 // Mend: four batch runs of one project folder at once all reported success, and the

@@ -409,9 +409,10 @@ TEST(MvProtocolBuilder, ProtocolOfAProjectWithoutResults) {
 }
 
 // A pushover whose run ended at a step without equilibrium before its displacement
-// criterion was decided reads "not verified" with the step, in its verification table and
-// in the summary, and the building is not verified; one that ended by the stop rule says
-// so, with its capacity a lower bound. alpha_u = MAX_AG / a_g = 1.9 / 2.0 and 2.4 / 2.0.
+// criterion was decided reads "undecided" with the step, in its verification table and in
+// the summary, its capacity and alpha_u lower bounds, and the building has no verdict; one
+// that ended by the stop rule says so, with its capacity a lower bound. alpha_u = MAX_AG /
+// a_g = 1.9 / 2.0 and 2.4 / 2.0.
 TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict) {
   TestDorsellDoc doc;
   doc.seismic_parameters.ag = 2.0;
@@ -446,9 +447,9 @@ TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict
   const std::string text = parsed(view.content.to_rtf(0)).plain_text();
   for (const char* row :
        {"End of the capacity curve\tstep 5 found no equilibrium and was taken back",
-        "Ultimate limit state\tnot verified (step 5 found no equilibrium before the displacement criterion was "
+        "Ultimate limit state\tundecided (step 5 found no equilibrium before the displacement criterion was "
         "decided)",
-        "alpha_u = MAX_AG / a_g\t0.950",
+        "alpha_u = MAX_AG / a_g\tat least 0.950",
         "End of the capacity curve\tthe run stopped after both limit states were decided",
         "ULS capacity C_ULS [mm]\tat least 4.000",
         // The margins (C - demand) / C: -12.5 % where the curve ended without equilibrium,
@@ -458,10 +459,11 @@ TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict
         "DLS capacity C_DLS [mm]\tat least 4.000",
         "alpha_u = MAX_AG / a_g\tat least 1.200",
         // The summary: demand p_d d_t 4.5 mm against 4.0 mm, then 3.0 against 4.0.
-        "not verified\tverified\t3.000\t4.500\t4.000\t0.950\tstep 5 found no equilibrium and was taken back",
+        "not verified\tverified\t3.000\t4.500\t>= 4.000\tat least 0.950\tstep 5 found no equilibrium and was taken back",
         "verified\tverified\t2.000\t3.000\t>= 4.000\tat least 1.200\tthe run stopped after both limit states "
         "were decided",
-        "Building: not verified (1 of 2 analyses not verified: 01); governing analysis 01",
+        "Building: no verdict, not every analysis was run (not run: 03, 04, 05, 06, 07, 08, 09, 10, 11, 12, 13, 14, "
+        "15, 16, 17; 01 undecided); no governing analysis: the smallest alpha_u, at least 0.950 of analysis 01",
         // The code basis names the end of each curve as the summary does.
         "X+, exc. pos, uni\t4\tStep 5 found no equilibrium and was taken back.",
         "X+, exc. pos, tri\t4\tThe run stopped after both limit states were decided."})
@@ -477,9 +479,9 @@ TEST(MvProtocolBuilder, BodyTablesOfTheSummarysGoverningAnalysis) {
   doc.analysis_parameters.p_d = 1.5;
   doc.analyses_settings.stop_criterion = Mv_Analyses_Settings::STOP_ULS_AND_DLS;
   for (const int kind : {MV_ANALYSIS_XPOS_EXCPOS_UNI, MV_ANALYSIS_XPOS_EXCPOS_TRI}) {
-    // The first: undecided ULS, capacity 4 mm over p_d d_t 1.5 mm; the second verified,
+    // The first fails: the force fell at 4 mm, short of p_d d_t 6 mm; the second verified,
     // 4 mm over 3 mm.
-    const bool undecided = kind == MV_ANALYSIS_XPOS_EXCPOS_UNI;
+    const bool failing = kind == MV_ANALYSIS_XPOS_EXCPOS_UNI;
     Mv_Analysis_Information* a = mv_list_append(doc.analyses, new Mv_Analysis_Information);
     a->kind = kind;
     Mv_Results_Analysis* r = mv_list_append(doc.analysis_results, new Mv_Results_Analysis);
@@ -487,17 +489,16 @@ TEST(MvProtocolBuilder, BodyTablesOfTheSummarysGoverningAnalysis) {
     for (int n = 1; n <= 4; ++n) {
       r->step_numbers.Add(n);
       r->ld_force.Add(10.0 * n);
-      r->ld_displacement.Add(0.001 * n);
-      r->po_status.Add(undecided || n < 4 ? 0x1A : 0x1E);
-      r->po_status_with_memory.Add(undecided || n < 4 ? 0x1A : 0x1E);
+      r->ld_displacement.Add(failing && n == 4 ? 0.0045 : 0.001 * n);
+      r->po_status.Add(n < 4 ? 0x1A : failing ? 0x1C : 0x1E);
+      r->po_status_with_memory.Add(n < 4 ? 0x1A : failing ? 0x1C : 0x1E);
       r->uls_capacity.Add(0.001 * n);
-      r->d_t.Add(undecided ? 0.001 : 0.002);
+      r->d_t.Add(failing ? 0.004 : 0.002);
       r->d_td.Add(0.001);
       r->dls_capacity.Add(0.001 * n);
-      r->max_accel_ground.Add(undecided ? 3.8 : 2.4);
+      r->max_accel_ground.Add(failing ? 3.8 : 2.4);
     }
     r->last_capacity_index = 3;
-    r->unconverged_step = undecided ? 5 : 0;
     Mv_Results_Node* node = mv_list_append(r->node_results, new Mv_Results_Node);
     node->node_id = 3;
     for (int n = 1; n <= 4; ++n)
@@ -509,7 +510,8 @@ TEST(MvProtocolBuilder, BodyTablesOfTheSummarysGoverningAnalysis) {
   print_protocol(doc, view, settings, nullptr);
   const std::string text = parsed(view.content.to_rtf(0)).plain_text();
   const std::string governing = "governing analysis 01";
-  EXPECT_NE(text.find("Building: not verified (1 of 2 analyses not verified: 01); " + governing), std::string::npos)
+  EXPECT_NE(text.find("(not run: 03, 04, 05, 06, 07, 08, 09, 10, 11, 12, 13, 14, 15, 16, 17; 01 fails); " + governing),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find("The tables of the governing analysis, X+, exc. pos, uni (the summary's governing analysis)"),
             std::string::npos)

@@ -184,7 +184,7 @@ TEST_F(AnalysesSummaryProgram, TheAssessedHouseShowsItsVerdictOnTheSummaryPage) 
                   end.rfind("the curve became unstable", 0) == 0 ||
                   end.rfind("the last step of the analysis was reached", 0) == 0)
           << end;
-    EXPECT_TRUE(verdicts[row] == "Pass" || verdicts[row] == "Fail" || verdicts[row] == "Not verified")
+    EXPECT_TRUE(verdicts[row] == "Pass" || verdicts[row] == "Fail" || verdicts[row] == "Undecided")
         << verdicts[row];
     if (verdicts[row] != "Pass") every_row_passes = false;
     if (smallest < 0 || alpha_of(alphas[row]) < alpha_of(alphas[smallest])) smallest = row;

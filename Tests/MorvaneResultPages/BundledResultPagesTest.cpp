@@ -98,7 +98,7 @@ bool tidy(double v) {
 }
 
 // A limit state the engine left undecided is not verified.
-std::string verdict_of(double status) { return status > 0.5 ? "Pass" : (status < -0.5 ? "Fail" : "Not verified"); }
+std::string verdict_of(double status) { return status > 0.5 ? "Pass" : (status < -0.5 ? "Fail" : "Undecided"); }
 
 // The ground acceleration the engine input of an analysis gives the evaluation.
 double engine_accel_ground(int kind) {
@@ -262,9 +262,19 @@ TEST_F(BundledResultPages, CapacityCurvesWithIdealisationAndTargetsAreDrawnFromT
       EXPECT_TRUE(has_colour_near(image, p, QColor(0, 255, 0), 3)) << i;
     }
     EXPECT_GE(sampled, 3);
+    // Each segment is looked at away from the vertical target marks drawn over it.
+    const Drawn d_t_line = drawn(r.chart_series[12], r.chart_series[13], 1000.0, 1.0);
+    const int marks[] = {pixel_of(chart, dls_target.x[1], dls_target.y[1]).x(),
+                         pixel_of(chart, uls_target.x[1], uls_target.y[1]).x(),
+                         pixel_of(chart, d_t_line.x[1], d_t_line.y[1]).x()};
     for (size_t i : {size_t{0}, size_t{1}}) {
-      const QPoint mid = (pixel_of(chart, ideal.x[i], ideal.y[i]) + pixel_of(chart, ideal.x[i + 1], ideal.y[i + 1])) / 2;
-      EXPECT_TRUE(has_colour_near(image, mid, QColor(0, 64, 128), 1)) << "segment " << i;
+      const QPoint a = pixel_of(chart, ideal.x[i], ideal.y[i]), b = pixel_of(chart, ideal.x[i + 1], ideal.y[i + 1]);
+      QPoint at = (a + b) / 2;
+      for (double t : {0.5, 0.3, 0.7}) {
+        at = a + (b - a) * t;
+        if (std::all_of(std::begin(marks), std::end(marks), [&](int x) { return std::abs(at.x() - x) > 3; })) break;
+      }
+      EXPECT_TRUE(has_colour_near(image, at, QColor(0, 64, 128), 1)) << "segment " << i;
     }
     EXPECT_TRUE(has_colour_near(image, pixel_of(chart, dls_target.x[1], dls_target.y[1]), QColor(255, 128, 64), 3));
     EXPECT_TRUE(has_colour_near(image, pixel_of(chart, uls_target.x[1], uls_target.y[1]), QColor(255, 0, 0), 3));
@@ -320,7 +330,7 @@ TEST_F(BundledResultPages, VerificationPageShowsTheEnginesEvaluation) {
     EXPECT_TRUE(page.item<QLabel>(MV_CTRL_CURVE_END)->isVisibleTo(&page));
     EXPECT_NE(label(MV_CTRL_CURVE_END).find("alpha_u = MAX_AG / a_g = "), std::string::npos);
     if (r.unconverged_step > 0) {
-      EXPECT_EQ(r.step_numbers.GetSize(), r.unconverged_step - 1);
+      EXPECT_EQ(r.step_numbers.GetSize(), r.unconverged_step - 1 - r.left_out_steps.GetSize());
       EXPECT_NE(label(MV_CTRL_CURVE_END).find("step " + std::to_string(r.unconverged_step) + " found no equilibrium"),
                 std::string::npos)
           << label(MV_CTRL_CURVE_END);
@@ -356,7 +366,7 @@ TEST_F(BundledResultPages, SummaryGridListsTheAnalysesWithTheirVerdicts) {
     const auto engine = engine_evaluation(r->kind);
     const std::string uls = verdict_of(engine.at("ULS_STATUS")), dls = verdict_of(engine.at("DLS_STATUS"));
     const std::string combined =
-        uls == "Pass" && dls == "Pass" ? "Pass" : (uls == "Fail" || dls == "Fail" ? "Fail" : "Not verified");
+        uls == "Pass" && dls == "Pass" ? "Pass" : (uls == "Fail" || dls == "Fail" ? "Fail" : "Undecided");
     EXPECT_EQ(grid->QuickGetText(0, row).toStdString(), combined);
     if (combined != "Pass") ++not_verified;
     EXPECT_NEAR(grid->QuickGetText(1, row).toDouble(), engine.at("D_TD") * 1000.0, 1.5e-3);

@@ -222,24 +222,31 @@ TEST_F(PushoverTest, AfterLoadStepIssuesStatusMessagesAndAbandons) {
   stop_model.dimension = 3;
   stop_model.po = po.get();
   ZKOutputMonitor& m = stop_model.monitor_1;
-  auto set = [&](const char* name, double v) {
+  auto set = [&](const char* name, std::vector<double> v) {
     const int s = m.locate_name_id(name, 1, 0);
     m.series(s).SetSize(1, -1);
-    m.series(s)(1).SetSize(1, -1);
-    m.series(s)(1)(1) = v;
+    m.series(s)(1).SetSize(static_cast<int>(v.size()), -1);
+    for (size_t k = 0; k < v.size(); ++k) m.series(s)(1)(static_cast<int>(k) + 1) = v[k];
   };
-  set("LD_DIAGRAM_VALUE_Y", 100.0);
-  set("LD_DIAGRAM_VALUE_X", 0.01);
+  set("LD_DIAGRAM_VALUE_Y", {100.0});
+  set("LD_DIAGRAM_VALUE_X", {0.01});
   set_elastic(*po);
   po->is_active = 1;
   ZKLoadStep step;
   unsigned int code = 0;
   msg.str("");
-  EXPECT_EQ(po->after_load_step(stop_model, step, code), 0x20u);
-  EXPECT_EQ(code, 0x20u);
-  const std::string text = msg.str() + err.str() + out.str();
+  // Met while the force still holds: the run goes on.
+  EXPECT_EQ(po->after_load_step(stop_model, step, code), 0u);
+  std::string text = msg.str() + err.str() + out.str();
   EXPECT_NE(text.find("PO status changed to ULS criteria satisfied."), std::string::npos) << text;
   EXPECT_NE(text.find("PO status changed to DLS criteria satisfied."), std::string::npos) << text;
+  EXPECT_EQ(text.find("abandoned due to PO status."), std::string::npos) << text;
+  // The force falls below 80 %: the ULS is decided and the run abandoned.
+  set("LD_DIAGRAM_VALUE_Y", {100.0, 50.0});
+  set("LD_DIAGRAM_VALUE_X", {0.01, 0.02});
+  EXPECT_EQ(po->after_load_step(stop_model, step, code), 0x20u);
+  EXPECT_EQ(code, 0x20u);
+  text = msg.str() + err.str() + out.str();
   EXPECT_NE(text.find("abandoned due to PO status."), std::string::npos) << text;
   FE_Model_Ptr.set(model.get());
 }

@@ -185,30 +185,38 @@ TEST_F(PushoverTest, MirroredCurveNanPointsAndFirstCurvePoint) {
   EXPECT_EQ(po->po_status, 0x1Eu);
 }
 
-// A curve already below p_f of its largest force (no crossing in this step) keeps the
-// records of the last point that held.
-TEST_F(PushoverTest, ForceDropKeepsTargetAndFailsUls) {
+// The fall is found on the whole curve, also when it lies points back (a model restored
+// after a step taken back evaluates afresh). (0.01, 100), (0.03, 70): 80 is crossed at
+// 0.01 + 20 / 30 * 0.02 = 0.0233333; F_y* 100 at 0.01, E_m* 0.5, d_y* 0.01,
+// T* = 2 pi sqrt(25 * 0.01 / 100) = pi / 10, Se = 0.5 * 1.2 * 2.5 = 1.5 <= a_y = 4:
+// d_t = d_et = 1.5 (0.05)^2 = 0.00375, met. Later points only tell the stability.
+TEST_F(PushoverTest, AFallPointsBackIsFoundOnTheWholeCurve) {
   set_spectrum(*po, 0.5, 0.25);
-  po->gamma_factor_d = po->gamma_factor_f = 1.0;
   po->mass_norm = 25.0;
   po->first_curve_point = 1;
-  po->d_t = 0.001;  // from an earlier evaluation
-  po->uls_capacity = 0.02;
-  // Largest force 100 at D 0.01; 70 and the last point's 50 lie below 0.8 * 100, above 0.2 * 100.
   set_curve({100.0, 70.0, 50.0}, {0.01, 0.03, 0.05});
   po->execute_pushover_analysis(*model);
-  EXPECT_DOUBLE_EQ(po->d_t, 0.001);
-  EXPECT_DOUBLE_EQ(po->uls_capacity, 0.02);
-  EXPECT_EQ(po->po_status & 7u, 4u);  // displacement reached, force dropped
-  EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status), -1);
-  // The memory word turns ULS failed: flag 4 without flag 2.
-  EXPECT_EQ(po->po_status_with_memory & 6u, 4u);
+  EXPECT_NEAR(po->uls_capacity, 0.01 + 20.0 / 30.0 * 0.02, 1e-15);
+  EXPECT_NEAR(po->d_t, 0.00375, 1e-15);
+  EXPECT_EQ(po->po_status & 7u, 6u);
+  EXPECT_EQ(po->curve_peak_passed, 1);
+  EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status_with_memory), 1);
   // A last point below 0.2 of the largest force is unstable; flag 1 stays out of the memory.
   set_curve({100.0, 70.0, 10.0}, {0.01, 0.03, 0.05});
   po->execute_pushover_analysis(*model);
-  EXPECT_EQ(po->po_status & 1u, 1u);
-  EXPECT_EQ(po->po_status_with_memory & 1u, 0u);
+  EXPECT_EQ(po->po_status & 7u, 7u);
+  EXPECT_EQ(po->po_status_with_memory & 7u, 6u);
   EXPECT_EQ(po->stop_requested(), 1);
+  // The dip that recovers of the hand table below, evaluated at once on the whole curve,
+  // keeps its capacity at the first fall (0.0135429) and fails.
+  ZKPushoverAnalysis fresh;
+  set_spectrum(fresh, 0.45, 0.2);
+  fresh.mass_norm = 400.0;
+  fresh.first_curve_point = 1;
+  set_curve({100, 150, 155, 120, 150, 160}, {0.002, 0.006, 0.010, 0.014, 0.018, 0.024});
+  fresh.execute_pushover_analysis(*model);
+  EXPECT_NEAR(fresh.uls_capacity, 0.010 + 31.0 / 35.0 * 0.004, 1e-15);
+  EXPECT_EQ(ZKPushoverAnalysis::uls_status(fresh.po_status_with_memory), -1);
 }
 
 TEST_F(PushoverTest, NoCurveResetsTargets) {
@@ -356,7 +364,7 @@ class PushoverStepTest : public PushoverTest {
 //   a_gD 2.5: Se_D = 7.5, q = 1.2096774, d_tD* = 0.0071389562. 1.5 d_t* = 0.01547 is
 //   reached at the fourth point, which keeps the force: ULS met.
 // - long: a_g 2: Se = 6 * 0.5 / 0.6685480 = 4.4873364, d_t* = d_et = 0.0508035593, d_tD* half
-//   of it; 1.5 d_t* = 0.0762 lies beyond the crossing and beyond the last point: undecided.
+//   of it; 1.5 d_t* = 0.0762 lies beyond the crossing: the ULS fails at the fall.
 // - crossing met: long, a_g 0.45: Se = 1.0096507, d_t* = 0.0114308008, 1.5 d_t* = 0.0171462
 //   lies between the last point that held (0.016) and the crossing (0.018133): ULS met at
 //   the crossing. (Taking the last point that held, 0.016, the ULS failed one step later.)
@@ -398,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PushoverHandN2Test,
     ::testing::Values(HandN2Case{"short_elastic", 25.0, 2.0, 1.0, 0.1671370109, 0.0042455775, 0.0021227888, 1},
                       HandN2Case{"short_q_above_1", 25.0, 3.0, 2.5, 0.1671370109, 0.0103141787, 0.0071389562, 1},
-                      HandN2Case{"long", 400.0, 2.0, 1.0, 0.6685480435, 0.0508035593, 0.0254017797, 0},
+                      HandN2Case{"long", 400.0, 2.0, 1.0, 0.6685480435, 0.0508035593, 0.0254017797, -1},
                       HandN2Case{"crossing_met", 400.0, 0.45, 0.2, 0.6685480435, 0.0114308008, 0.0050803559, 1},
                       HandN2Case{"crossing_short", 400.0, 0.5, 0.2, 0.6685480435, 0.0127008898, 0.0050803559,
                                  -1}),
@@ -451,6 +459,74 @@ TEST_F(PushoverStepTest, CrossingOfAStepThatCollapses) {
   EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status_with_memory), 1);
 }
 
+// The capacity is the first fall below p_f F_max and the ULS is decided only there, on
+// hand-made curves evaluated step by step as the run does (m* 400 t, gamma 1, a_g 0.45,
+// spectrum as above, p_d 1.5, p_f 0.8; long periods, so d_t* = d_et = Se (T*/2 pi)^2).
+// The points up to (0.010, 155) give F_y* 155, E_m* 1.21, d_y* 0.0043871, T* 0.6685480 s,
+// d_t = 0.0114308, p_d d_t = 0.0171462; MAX_AG = 4 pi^2 (d_u / 1.5) / (g T*^2), g = 1.5 / T*.
+// - monotone fall: 124 is crossed between (0.016, 140) and (0.020, 110) at 0.0181333 >=
+//   0.0171462: verified at the fifth point, MAX_AG 0.4759072.
+// - dip that recovers: (0.014, 120) falls below 124, crossed at 0.010 + 31 / 35 * 0.004 =
+//   0.0135429 < 0.0171462: fails, MAX_AG 0.3554307; the force that comes back to 160 at 0.024
+//   neither moves the capacity nor the verdict.
+// - plateau at exactly 0.8 * 155 = 124: the force criterion holds (>=), the capacity follows
+//   the last point 0.020 >= 0.0171462, but the peak is not passed: met, no stop.
+// - fall inside one step to (0.014, 15): crossed at 0.010 + 31 / 140 * 0.004 = 0.0108857:
+//   fails at once (not unstable: the crossing keeps 124).
+// - still hardening: a plateau of 100 from 0.002 gives d_y* 0.002, T* 0.5619852 s, d_t =
+//   0.0096088 and p_d d_t = 0.0144132, passed at (0.016, 100); then (0.020, 300): F_y* 300,
+//   E_m* 2.3, d_y* = 2 (0.020 - 2.3 / 300) = 0.0246667, T* 1.1394741 s, d_t 0.0194827,
+//   p_d d_t 0.0292240; the fall to (0.024, 200) crosses 240 at 0.0224: fails, MAX_AG 0.3449219.
+//   The run must not stop where d first passed p_d d_t (the fourth point).
+struct HandFallCase {
+  const char* name;
+  std::vector<double> d, F;
+  double capacity, d_t, max_ag;
+  int uls;           // ULS of the memory word after the last point
+  int capacity_step; // step of the ULS records
+  int stop_step;     // first step after which the run stops ("Stop after: ULS"), 0 none
+};
+
+class PushoverHandFallTest : public PushoverStepTest, public ::testing::WithParamInterface<HandFallCase> {};
+
+TEST_P(PushoverHandFallTest, CapacityAtTheFirstFallAndTheStop) {
+  const HandFallCase& c = GetParam();
+  set_spectrum(*po, 0.45, 0.2);
+  po->mass_norm = 400.0;
+  std::vector<double> forces{0.0}, displs{0.0};
+  int stop_step = 0;
+  for (std::size_t i = 0; i < c.d.size(); ++i) {
+    forces.push_back(c.F[i]);
+    displs.push_back(c.d[i]);
+    set_curve(forces, displs);
+    model->current_step_id = static_cast<int>(i) + 2;
+    po->execute_pushover_analysis(*model);
+    if (stop_step == 0 && po->stop_requested() != 0) stop_step = model->current_step_id;
+  }
+  EXPECT_NEAR(po->uls_capacity, c.capacity, 1e-12);
+  EXPECT_NEAR(po->d_t, c.d_t, 1e-9);
+  EXPECT_NEAR(po->max_accel_ground, c.max_ag, 1e-7);
+  EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status_with_memory), c.uls);
+  EXPECT_EQ(po->uls_step_index, c.capacity_step);
+  EXPECT_EQ(stop_step, c.stop_step);
+  EXPECT_LE(po->dls_capacity, po->uls_capacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PushoverHandFallTest,
+    ::testing::Values(
+        HandFallCase{"monotone_fall", {0.002, 0.006, 0.010, 0.016, 0.020}, {100, 150, 155, 140, 110},
+                     0.0181333333333333, 0.0114308008, 0.4759071629, 1, 6, 6},
+        HandFallCase{"dip_that_recovers", {0.002, 0.006, 0.010, 0.014, 0.018, 0.024}, {100, 150, 155, 120, 150, 160},
+                     0.0135428571428571, 0.0114308008, 0.3554306647, -1, 5, 5},
+        HandFallCase{"plateau_at_p_f", {0.002, 0.006, 0.010, 0.014, 0.020}, {100, 150, 155, 124, 124}, 0.020,
+                     0.0114308008, 0.5248976061, 1, 6, 0},
+        HandFallCase{"fall_inside_one_step", {0.002, 0.006, 0.010, 0.014}, {100, 150, 155, 15}, 0.0108857142857143,
+                     0.0114308008, 0.2856942685, -1, 5, 5},
+        HandFallCase{"still_hardening", {0.002, 0.006, 0.010, 0.016, 0.020, 0.024}, {100, 100, 100, 100, 300, 200},
+                     0.0224, 0.0194826714, 0.3449219071, -1, 7, 7}),
+    [](const ::testing::TestParamInfo<HandFallCase>& i) { return std::string(i.param.name); });
+
 // The bilinear's reference point is the largest force. m* 40 t, a_g 2, a_gD 1 (plateau
 // Se = 6), SDOF curve (0.002, 100), (0.004, 150), (0.006, 160), then either
 // - flat: (0.010, 160), (0.016, 159.5): F_y* 160 at d_m* 0.006 (a later equal force does not
@@ -461,10 +537,10 @@ TEST_F(PushoverStepTest, CrossingOfAStepThatCollapses) {
 //   E_m* = 0.66 + 0.64 + 0.95850 + 1.28056 = 3.53906, d_y* = 0.0039380, T* = 0.1967527 s,
 //   q_u = 1.4940239, d_t* = 0.0088819: T* moves 2.3 %, d_t 3.0 %.
 // - dipped: (0.010, 120), (0.016, 120), a force that falls under 80 % and comes back with the
-//   same late point: E_m* = 0.66 + 0.56 + 0.72 + 1.12256 = 3.06256, d_y* = 0.0098705,
-//   T* = 0.3114964 s, d_t* = 0.0176977: T* moves 62 %, d_t doubles (before the late point:
-//   0.1923825 s, 0.0086231).
-// A plateau keeps the period; only a curve that loses its force and regains it moves it.
+//   same late point: the curve judged ends at the fall, so the late point (which on the
+//   whole curve would give E_m* 3.06256, d_y* 0.0098705, T* 0.3114964 s and twice the
+//   target) moves nothing: 0.1923825 s, 0.0086231 as without it.
+// A plateau keeps the period; a force that comes back after a fall is not judged.
 TEST_F(PushoverTest, ReferencePointAtTheLargestForceOnFlatAndDippedCurves) {
   struct Case {
     const char* name;
@@ -475,7 +551,7 @@ TEST_F(PushoverTest, ReferencePointAtTheLargestForceOnFlatAndDippedCurves) {
       {"flat, late point", {0.002, 0.004, 0.006, 0.010, 0.016, 0.024}, {100, 150, 160, 160, 159.5, 160.64},
        0.1967527279, 0.0088819324},
       {"dipped, late point", {0.002, 0.004, 0.006, 0.010, 0.016, 0.024}, {100, 150, 160, 120, 120, 160.64},
-       0.3114963679, 0.0176976907},
+       0.1923824745, 0.008623105},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

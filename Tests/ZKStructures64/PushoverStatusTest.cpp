@@ -72,23 +72,31 @@ TEST(PushoverStatusTest, NewObjectIsUndecided) {
 TEST(PushoverStatusTest, StopDecision) {
   struct Case {
     unsigned int s;
-    int only_if_unstable, uls_and_dls, stop;
+    int only_if_unstable, uls_and_dls, peak_passed, stop;
   };
   const Case cases[] = {
-      {0x13, 1, 0, 1},  // unstable always stops
-      {0x16, 1, 0, 0},  // only when unstable
-      {0x12, 0, 0, 0},  // ULS undecided
-      {0x16, 0, 0, 1},  // ULS decided
-      {0x14, 0, 0, 1},  // ULS failed is decided too
-      {0x16, 0, 1, 0},  // waits for the DLS
-      {0x1E, 0, 1, 1},
-      {0x06, 0, 1, 1},  // DLS failed
+      {0x13, 1, 0, 0, 1},  // unstable always stops
+      {0x16, 1, 0, 1, 0},  // only when unstable
+      {0x12, 0, 0, 0, 0},  // ULS undecided
+      {0x16, 0, 0, 0, 0},  // met while the force still holds: d_t may still grow
+      {0x16, 0, 0, 1, 1},  // ULS decided at the fall
+      {0x14, 0, 0, 1, 1},  // ULS failed is decided too
+      {0x16, 0, 1, 1, 0},  // waits for the DLS
+      {0x1E, 0, 1, 1, 1},
+      {0x06, 0, 1, 1, 1},  // DLS failed
   };
   for (const Case& c : cases) {
     ZKPushoverAnalysis po;
+    po.accel_ground = 2.0;
+    po.soil_factor = 1.2;
     po.po_status = c.s;
     po.po_stop_only_if_unstable_flag = c.only_if_unstable;
     po.po_stop_if_uls_and_dls_flag = c.uls_and_dls;
-    EXPECT_EQ(po.stop_requested(), c.stop) << std::hex << c.s;
+    po.curve_peak_passed = c.peak_passed;
+    EXPECT_EQ(po.stop_requested(), c.stop) << std::hex << c.s << " peak passed " << c.peak_passed;
   }
+  // Without a demand spectrum no later peak moves the target of 0: met is final.
+  ZKPushoverAnalysis po;
+  po.po_status = 0x16;
+  EXPECT_EQ(po.stop_requested(), 1);
 }

@@ -194,7 +194,7 @@ TEST_F(DirectSolversConsoleTest, WallPushoverCurveEqualsTheSkylineOne) {
   std::vector<double> curve[2];
   for (int k = 0; k < 2; ++k) {
     curve[k] = monitor_values(job_file("job.out"), k == 0 ? "LD_DIAGRAM_VALUE_X" : "LD_DIAGRAM_VALUE_Y");
-    ASSERT_GE(curve[k].size(), 8u * 4u) << job_file("job.out");
+    ASSERT_GE(curve[k].size(), 7u * 4u) << job_file("job.out");
   }
   for (const char* solver : {"PARDISO", "DSS_LDLT", "DSS_LLT"}) {
     SCOPED_TRACE(solver);

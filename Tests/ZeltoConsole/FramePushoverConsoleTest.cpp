@@ -85,15 +85,17 @@ TEST_F(FramePushoverConsoleTest, WallRunsToTheStopWithTheHandStiffnessAndPlateau
   const JobRun r = run_input("frame_pushover_wall.inp", 1);
   ASSERT_EQ(r.status, 0) << r.msg;
   EXPECT_NE(r.out.find("Step: 1(1) completed."), std::string::npos);
-  EXPECT_NE(r.msg.find("load step id: 7, name: Horizontal load: PO status changed to ULS criteria failed."),
+  // With P_F 1 the first point below the largest force is the fall: the ULS is decided
+  // there, at step 6, its capacity (the crossing, at the peak) short of p_d d_t.
+  EXPECT_NE(r.msg.find("load step id: 6, name: Horizontal load: PO status changed to ULS criteria failed."),
             std::string::npos)
       << r.msg;
-  EXPECT_NE(r.msg.find("load step id: 7, name: Horizontal load: abandoned due to PO status."), std::string::npos);
-  EXPECT_EQ(r.out.find("Step: 8(8)"), std::string::npos) << "no step after the stop";
+  EXPECT_NE(r.msg.find("load step id: 6, name: Horizontal load: abandoned due to PO status."), std::string::npos);
+  EXPECT_EQ(r.out.find("Step: 7(7)"), std::string::npos) << "no step after the stop";
 
   // Rows: the definition of the requests (time 0, the reactions have no value yet), the
-  // static step, the lateral steps 2 to 7.
-  ASSERT_EQ(r.x.size(), 8u) << monitor_table(r.out, "LD_DIAGRAM_VALUE_X");
+  // static step, the lateral steps 2 to 6.
+  ASSERT_EQ(r.x.size(), 7u) << monitor_table(r.out, "LD_DIAGRAM_VALUE_X");
   ASSERT_EQ(r.y.size(), r.x.size()) << monitor_table(r.out, "LD_DIAGRAM_VALUE_Y");
   EXPECT_TRUE(std::isnan(value(r.y[0])));
   EXPECT_NEAR(value(r.x[1]), 0.0, 1e-12) << "the vertical load does not sway the wall";
@@ -116,7 +118,7 @@ TEST_F(FramePushoverConsoleTest, WallRunsToTheStopWithTheHandStiffnessAndPlateau
 
   // The pushover series: status words as text on the tracked lines, as numbers in the
   // monitor; the last row stops with the ULS criteria failed.
-  EXPECT_NE(r.out.find("PUSHOVER_ANALYSIS  Step:     7"), std::string::npos);
+  EXPECT_NE(r.out.find("PUSHOVER_ANALYSIS  Step:     6"), std::string::npos);
   EXPECT_NE(r.out.find("FAIL"), std::string::npos);
   const auto po = monitor_rows(r.out, "PUSHOVER_ANALYSIS");
   ASSERT_EQ(po.size(), r.x.size()) << monitor_table(r.out, "PUSHOVER_ANALYSIS");

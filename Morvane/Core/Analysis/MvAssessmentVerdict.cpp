@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "Project/MvAnalysisRecords.h"
+#include "Project/MvBuildingStandard.h"
+#include "Project/MvMaterials.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvResults.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
@@ -31,20 +33,29 @@ std::string format(const char* f, double a) {
 
 std::string millimetres(double metres) { return format("%.3f mm", metres * 1000.0); }
 
-// The engine's stop test on the last evaluation's word with the run's "Stop after".
+// The stop test of results from runs that stopped as soon as the limit states were first
+// met, with the run's "Stop after": the engine now runs on until the force fell.
 bool stop_rule_ended(unsigned int status, int stop_criterion) {
   ZKPushoverAnalysis test;
   test.po_status = status;
+  test.curve_peak_passed = 1;
   test.po_stop_only_if_unstable_flag = stop_criterion == Mv_Analyses_Settings::STOP_FAILURE ? 1 : 0;
   test.po_stop_if_uls_and_dls_flag = stop_criterion == Mv_Analyses_Settings::STOP_ULS_AND_DLS ? 1 : 0;
   return test.stop_requested() != 0;
+}
+
+// The ULS capacity lies before the curve's last point: the force fell below p_f F_max
+// there, so the capacity is the building's and not a lower bound.
+bool force_fell(const Mv_VerdictInput& in) {
+  const double end = std::fabs(in.curve_end_displacement);
+  return end - std::fabs(in.uls_capacity) > 1e-9 * std::max(1.0, end);
 }
 
 Mv_CurveEnd curve_end(const Mv_VerdictInput& in) {
   if (!in.evaluated) return Mv_CurveEnd::none;
   if (in.unconverged_step > 0) return Mv_CurveEnd::no_equilibrium;
   if ((in.status & 1u) != 0) return Mv_CurveEnd::instability;
-  if ((in.status & 2u) == 0) return Mv_CurveEnd::force_drop;
+  if ((in.status & 2u) == 0 || force_fell(in)) return Mv_CurveEnd::force_drop;
   if (stop_rule_ended(in.status, in.stop_criterion)) return Mv_CurveEnd::stop_rule;
   return Mv_CurveEnd::step_limit;
 }
@@ -92,13 +103,11 @@ Mv_AnalysisVerdict mv_pushover_verdict(const Mv_VerdictInput& in) {
     v.dls.reason = undecided_reason(v, "DLS");
   else if (!v.dls.verified)
     v.dls.reason = "the storey drift exceeded its limit before d_td = " + millimetres(v.d_td);
-  // A curve that still held the force where the run ended: the building's capacity lies
-  // beyond the last point.
+  // A curve that still held the force where the run ended: the building's capacity and
+  // alpha_u lie beyond the last point, verified or not.
   const bool still_holding = v.end == Mv_CurveEnd::stop_rule || v.end == Mv_CurveEnd::no_equilibrium ||
                              v.end == Mv_CurveEnd::step_limit;
-  const double end = std::fabs(in.curve_end_displacement);
-  v.capacity_is_lower_bound = v.uls.verified && still_holding &&
-                              std::fabs(in.uls_capacity - end) <= 1e-9 * std::max(1.0, end);
+  v.capacity_is_lower_bound = still_holding && !force_fell(in);
   return v;
 }
 
@@ -146,6 +155,34 @@ Mv_AnalysisVerdict mv_analysis_verdict(CDorsellDoc& doc, const Mv_Results_Analys
   return v;
 }
 
+std::vector<std::string> mv_standard_departures(const CDorsellDoc& doc) {
+  std::vector<std::string> out;
+  Mv_Building_Standard table;
+  CString annex = doc.building_standard.name.IsEmpty() ? doc.analysis_parameters.standard_name : doc.building_standard.name;
+  if (annex.IsEmpty()) annex = "Eurocode";
+  if (table.load_from_csv(doc.installation_folder, annex, 1) == 0 &&
+      (annex == "Eurocode" || table.load_from_csv(doc.installation_folder, "Eurocode", 1) == 0))
+    return out;
+  const double* phi = table.find_value("phi_fvk");
+  for (int i = 0; phi != nullptr && i < doc.plain_masonry.GetSize(); ++i) {
+    const auto* m = mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, i);
+    if (m == nullptr || std::fabs(m->phi_fvk - *phi) <= 1e-9) continue;
+    char text[160];
+    std::snprintf(text, sizeof text, "COEFF_F_VK %g of masonry \"%s\" (the table's phi_fvk %g)", m->phi_fvk,
+                  m->name.GetString(), *phi);
+    out.push_back(text);
+  }
+  const Mv_SeismicParameters& s = doc.seismic_parameters;
+  const double* nu = table.find_value(("dlsReductionFactor_" + doc.analysis_parameters.importance_class).GetString());
+  if (nu != nullptr && std::fabs(s.adg - *nu * s.ag) > 1e-9 * std::max(1.0, s.ag)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "ACCEL_GROUND_D %.3f m/s2 (the table's nu %g for class %s: %.3f m/s2)", s.adg, *nu,
+                  doc.analysis_parameters.importance_class.GetString(), *nu * s.ag);
+    out.push_back(text);
+  }
+  return out;
+}
+
 Mv_BuildingVerdict mv_building_verdict(CDorsellDoc& doc, const std::set<int>& engine_failed) {
   Mv_BuildingVerdict b;
   for (int i = 0; i < doc.analyses.GetSize(); ++i) {
@@ -168,6 +205,12 @@ Mv_BuildingVerdict mv_building_verdict(CDorsellDoc& doc, const std::set<int>& en
     if (!v.has_results && v.uls.reason.empty()) v.uls.reason = "the analysis gave no results";
     b.analyses.push_back(v);
   }
+  // Every analysis of the project that was not run, checked or not.
+  for (const Mv_AnalysisKindInfo& k : MV_ANALYSIS_KINDS) {
+    bool run = false;
+    for (const Mv_AnalysisVerdict& v : b.analyses) run = run || (v.kind == k.kind && v.has_results);
+    if (!run) b.not_run.push_back(k.kind);
+  }
   // The governing pushover: the smallest alpha_u, among those not verified when there are.
   for (int pass = 0; pass < 2 && b.governing < 0; ++pass)
     for (int i = 0; i < static_cast<int>(b.analyses.size()); ++i) {
@@ -175,13 +218,30 @@ Mv_BuildingVerdict mv_building_verdict(CDorsellDoc& doc, const std::set<int>& en
       if (v.is_static || !v.has_results || (pass == 0 && v.verified())) continue;
       if (b.governing < 0 || v.alpha_u < b.analyses[b.governing].alpha_u) b.governing = i;
     }
+  // A lower bound can not govern: its alpha_u may lie above another analysis's.
+  if (b.governing >= 0 && b.analyses[b.governing].capacity_is_lower_bound) {
+    b.lower_bound = b.governing;
+    b.governing = -1;
+  }
   for (const Mv_AnalysisVerdict& v : b.analyses)
     if (!v.verified()) ++b.not_verified;
-  b.verified = !b.analyses.empty() && b.not_verified == 0;
+  b.verified = b.not_run.empty() && b.not_verified == 0;
+  b.departures = mv_standard_departures(doc);
   return b;
 }
 
 std::string mv_verdict_word(bool verified) { return verified ? "verified" : "not verified"; }
+
+std::string mv_limit_state_word(const Mv_LimitStateVerdict& v) {
+  if (v.verified) return "verified";
+  return v.decided ? "fails" : "undecided";
+}
+
+std::string mv_analysis_word(const Mv_AnalysisVerdict& v) {
+  if (v.verified()) return "verified";
+  if (!v.has_results) return "not verified";
+  return v.fails() ? "fails" : "undecided";
+}
 
 namespace {
 
@@ -238,25 +298,24 @@ std::string mv_alpha_text(const Mv_AnalysisVerdict& v) {
 }
 
 std::string mv_limit_state_text(const Mv_LimitStateVerdict& v) {
-  return v.verified ? mv_verdict_word(true) : mv_verdict_word(false) + " (" + v.reason + ")";
+  return v.verified ? mv_limit_state_word(v) : mv_limit_state_word(v) + " (" + v.reason + ")";
 }
 
 std::string mv_page_word(const Mv_LimitStateVerdict& v) {
   if (v.verified) return mv_localized_string(30645).GetString();
-  return v.decided ? mv_localized_string(30644).GetString() : "Not verified";
+  return v.decided ? mv_localized_string(30644).GetString() : "Undecided";
 }
 
 std::string mv_page_word(const Mv_AnalysisVerdict& v) {
   if (v.verified()) return mv_localized_string(30645).GetString();
-  const bool failed = (v.uls.decided && !v.uls.verified) || (!v.is_static && v.dls.decided && !v.dls.verified);
-  return failed ? mv_localized_string(30644).GetString() : "Not verified";
+  return v.fails() ? mv_localized_string(30644).GetString() : "Undecided";
 }
 
 std::string mv_verdict_notes(const Mv_AnalysisVerdict& v) {
   if (!v.has_results) return "Not verified: " + v.uls.reason + ".";
   std::string notes = "The curve ended: " + mv_curve_end_text(v) + ".";
-  if (!v.uls.verified) notes += "\nULS not verified: " + v.uls.reason + ".";
-  if (!v.dls.verified) notes += "\nDLS not verified: " + v.dls.reason + ".";
+  if (!v.uls.verified) notes += "\nULS " + mv_limit_state_word(v.uls) + ": " + v.uls.reason + ".";
+  if (!v.dls.verified) notes += "\nDLS " + mv_limit_state_word(v.dls) + ": " + v.dls.reason + ".";
   if (v.capacity_is_lower_bound) notes += "\nULS capacity " + mv_capacity_text(v) + ".";
   notes += "\nalpha_u = MAX_AG / a_g = " + mv_alpha_text(v);
   return notes;
@@ -273,7 +332,7 @@ std::string analysis_label(const Mv_AnalysisVerdict& v) {
 }  // namespace
 
 std::string mv_analysis_verdict_line(const Mv_AnalysisVerdict& v) {
-  std::string line = analysis_label(v) + ": " + mv_verdict_word(v.verified());
+  std::string line = analysis_label(v) + ": " + mv_analysis_word(v);
   if (!v.has_results) return line + " (" + v.uls.reason + ")";
   if (v.is_static) return line + "; vertical loads " + mv_limit_state_text(v.uls);
   line += "; ULS " + mv_limit_state_text(v.uls) + ", DLS " + mv_limit_state_text(v.dls);
@@ -283,26 +342,61 @@ std::string mv_analysis_verdict_line(const Mv_AnalysisVerdict& v) {
   return line;
 }
 
+namespace {
+
+// " 05, 06 fail" of the analyses that pass the test, empty when none does.
+std::string kinds_that(const Mv_BuildingVerdict& b, bool (*test)(const Mv_AnalysisVerdict&), const char* one,
+                       const char* more) {
+  std::string list;
+  int n = 0;
+  for (const Mv_AnalysisVerdict& v : b.analyses) {
+    if (!test(v)) continue;
+    char id[8];
+    std::snprintf(id, sizeof id, "%s%02d", n++ == 0 ? "" : ", ", v.kind);
+    list += id;
+  }
+  return n == 0 ? list : list + (n == 1 ? one : more);
+}
+
+std::string kinds_list(const std::vector<int>& kinds) {
+  std::string list;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    char id[8];
+    std::snprintf(id, sizeof id, "%s%02d", i == 0 ? "" : ", ", kinds[i]);
+    list += id;
+  }
+  return list;
+}
+
+}  // namespace
+
 std::string mv_building_verdict_line(const Mv_BuildingVerdict& b) {
-  std::string line = "building: " + mv_verdict_word(b.verified);
-  const int n = static_cast<int>(b.analyses.size());
-  if (b.verified) {
-    line += " (all " + std::to_string(n) + " analyses verified)";
-  } else {
-    line += " (" + std::to_string(b.not_verified) + " of " + std::to_string(n) + " analyses not verified:";
-    const char* separator = " ";
-    for (const Mv_AnalysisVerdict& v : b.analyses) {
-      if (v.verified()) continue;
-      char id[16];
-      std::snprintf(id, sizeof id, "%s%02d", separator, v.kind);
-      line += id;
-      separator = ", ";
-    }
+  std::vector<std::string> parts;
+  if (!b.not_run.empty()) parts.push_back("not run: " + kinds_list(b.not_run));
+  for (const std::string& p :
+       {kinds_that(b, [](const Mv_AnalysisVerdict& v) { return v.has_results && v.fails(); }, " fails", " fail"),
+        kinds_that(b, [](const Mv_AnalysisVerdict& v) { return v.has_results && !v.verified() && !v.fails(); },
+                   " undecided", " undecided")})
+    if (!p.empty()) parts.push_back(p);
+  std::string line = "building: ";
+  if (b.verified)
+    line += "verified (all " + std::to_string(b.analyses.size()) + " analyses verified)";
+  else
+    line += std::string(b.not_run.empty() ? "not verified" : "no verdict, not every analysis was run");
+  if (!b.verified) {
+    line += " (";
+    for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? "" : "; ") + parts[i];
     line += ")";
   }
   if (b.governing >= 0) {
     const Mv_AnalysisVerdict& g = b.analyses[b.governing];
     line += "; governing " + analysis_label(g) + ", alpha_u " + mv_alpha_text(g);
+  } else if (b.lower_bound >= 0) {
+    const Mv_AnalysisVerdict& g = b.analyses[b.lower_bound];
+    line += "; no governing analysis: the smallest alpha_u, " + mv_alpha_text(g) + " of " + analysis_label(g) +
+            ", is a lower bound";
   }
+  for (size_t i = 0; i < b.departures.size(); ++i)
+    line += (i == 0 ? "; values not of the building standard's table: " : ", ") + b.departures[i];
   return line;
 }

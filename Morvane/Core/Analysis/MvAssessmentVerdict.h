@@ -68,35 +68,49 @@ struct Mv_AnalysisVerdict {
   int failed_piers = 0;  // the static analysis
 
   bool verified() const { return has_results && uls.verified && (is_static || dls.verified); }
+  // A limit state decided and not met; an analysis neither verified nor failing is undecided.
+  bool fails() const { return (uls.decided && !uls.verified) || (!is_static && dls.decided && !dls.verified); }
 };
 
 struct Mv_BuildingVerdict {
   std::vector<Mv_AnalysisVerdict> analyses;
-  int governing = -1;  // index into analyses of the governing pushover, -1 none
+  int governing = -1;    // index into analyses of the governing pushover, -1 none
+  int lower_bound = -1;  // the smallest alpha_u when it is only a lower bound (no governing)
   bool verified = false;
   int not_verified = 0;
+  std::vector<int> not_run;  // kinds of the sixteen pushovers and the static analysis without results
+  std::vector<std::string> departures;  // mv_standard_departures
 };
 
+// The project's values that differ from its building standard's table (the annex column
+// of the program folder's database): the masonry's COEFF_F_VK against phi_fvk and
+// ACCEL_GROUND_D against nu a_g of the importance class, each with the table's value.
+std::vector<std::string> mv_standard_departures(const CDorsellDoc& doc);
 // The verdict of one pushover from its inputs.
 Mv_AnalysisVerdict mv_pushover_verdict(const Mv_VerdictInput& in);
 // The inputs of an analysis's results (the values at its last capacity step).
 Mv_VerdictInput mv_verdict_input(const CDorsellDoc& doc, const Mv_Results_Analysis& r);
 // The verdict of one analysis of the project, its name and kind filled in.
 Mv_AnalysisVerdict mv_analysis_verdict(CDorsellDoc& doc, const Mv_Results_Analysis& r);
-// Every listed analysis; verified only when each of them is. An analysis of
-// `engine_failed` (its engine run ended with an error) counts as not verified.
+// Every listed analysis; the building is verified only when all sixteen pushovers and the
+// static analysis ran and each is verified. An analysis of `engine_failed` (its engine run
+// ended with an error) counts as not run.
 Mv_BuildingVerdict mv_building_verdict(CDorsellDoc& doc, const std::set<int>& engine_failed = {});
 
 // Texts, in the program's words.
 std::string mv_verdict_word(bool verified);  // "verified", "not verified"
+// "verified", "fails" (decided and not met) or "undecided" (the curve ended first).
+std::string mv_limit_state_word(const Mv_LimitStateVerdict& v);
+// "verified", "fails", "undecided", or "not verified" without results.
+std::string mv_analysis_word(const Mv_AnalysisVerdict& v);
 std::string mv_curve_end_text(const Mv_AnalysisVerdict& v);
 // "19.510 mm" or "at least 19.510 mm: the run stopped after both limit states were decided".
 std::string mv_capacity_text(const Mv_AnalysisVerdict& v);
 std::string mv_alpha_text(const Mv_AnalysisVerdict& v);
-// The limit state's verdict with its reason: "not verified (step 16 found no equilibrium ...)".
+// The limit state's verdict with its reason: "undecided (step 16 found no equilibrium ...)".
 std::string mv_limit_state_text(const Mv_LimitStateVerdict& v);
-// The verdict word of the result pages: "Pass", "Fail" (decided and failed) or "Not
-// verified" (left undecided), in the interface language where it has them.
+// The verdict word of the result pages: "Pass", "Fail" (decided and failed) or
+// "Undecided" (the curve ended first), in the interface language where it has them.
 std::string mv_page_word(const Mv_LimitStateVerdict& v);
 std::string mv_page_word(const Mv_AnalysisVerdict& v);
 // The notes beside the verification of a pushover, one a line: what ended the curve, the
@@ -104,5 +118,6 @@ std::string mv_page_word(const Mv_AnalysisVerdict& v);
 std::string mv_verdict_notes(const Mv_AnalysisVerdict& v);
 // One line per analysis: kind, name, verdicts, d_t, capacity, alpha_u and the curve's end.
 std::string mv_analysis_verdict_line(const Mv_AnalysisVerdict& v);
-// The building's line: its verdict, the analyses not verified and the governing one.
+// The building's line: its verdict (none while an analysis was not run), the analyses not
+// run, failing and undecided, and the governing one unless its alpha_u is a lower bound.
 std::string mv_building_verdict_line(const Mv_BuildingVerdict& b);

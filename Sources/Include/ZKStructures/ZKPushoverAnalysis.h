@@ -77,6 +77,9 @@ class ZKPushoverAnalysis : public ZKObject {
   double period_t_norm = 0.0;
   double max_accel_ground = 0.0;
   double ductility = 0.0;
+  // The curve fell below p_f of the largest force before it: the ULS is decided at that
+  // first fall. Found on the whole curve by every evaluation (not archived).
+  int32_t curve_peak_passed = 0;
   // chart series, 1-based
   Series spectrum_d, spectrum_a;
   Series sdof_curve_d, sdof_curve_a;
