@@ -321,7 +321,7 @@ TEST_F(BundledExample, BatchAssessmentRunsEveryAnalysis) {
       EXPECT_TRUE(a.curve_end.empty());
       EXPECT_EQ(line.find("no equilibrium"), std::string::npos) << line;
     } else {
-      EXPECT_EQ(a.saved_steps, step - 1 - 3) << "three steps left out before the one taken back";
+      EXPECT_EQ(a.saved_steps, step - 1) << "every step before the one taken back, none left out";
       EXPECT_EQ(a.curve_end, "Step " + std::to_string(step) + " did not converge: the capacity curve ends at step " +
                                  std::to_string(a.saved_steps) + ".");
       EXPECT_NE(line.find("step " + std::to_string(step) + " found no equilibrium"), std::string::npos) << line;

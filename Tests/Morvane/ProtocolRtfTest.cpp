@@ -452,10 +452,11 @@ TEST(MvProtocolBuilder, VerificationNamesWhatEndedTheCurveAndTheBuildingsVerdict
         "alpha_u = MAX_AG / a_g\tat least 0.950",
         "End of the capacity curve\tthe run stopped after both limit states were decided",
         "ULS capacity C_ULS [mm]\tat least 4.000",
-        // The margins (C - demand) / C: -12.5 % where the curve ended without equilibrium,
-        // at least 25 % where the run stopped while the building held; the storey drift
-        // never passed its limit, so each DLS capacity is a lower bound.
-        "(C_ULS - P_d d_t) / C_ULS [%]\t-12.500", "(C_ULS - P_d d_t) / C_ULS [%]\tat least 25.000",
+        // The margins (C - demand) / C: at least -12.5 % where the curve ended without
+        // equilibrium (its capacity a lower bound), at least 25 % where the run stopped while
+        // the building held; the storey drift never passed its limit, so each DLS capacity
+        // is a lower bound.
+        "(C_ULS - P_d d_t) / C_ULS [%]\tat least -12.500", "(C_ULS - P_d d_t) / C_ULS [%]\tat least 25.000",
         "DLS capacity C_DLS [mm]\tat least 4.000",
         "alpha_u = MAX_AG / a_g\tat least 1.200",
         // The summary: demand p_d d_t 4.5 mm against 4.0 mm, then 3.0 against 4.0.

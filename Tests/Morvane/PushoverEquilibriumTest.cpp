@@ -259,12 +259,15 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
     std::vector<double> base_shear;
     // The largest misfits of the analysis, as shares of the lateral force (moment).
     double worst_h = 0.0, worst_storey = 0.0, worst_moment = 0.0, worst_member = 0.0;
-    double peak_moment = 0.0;
+    double peak_moment = 0.0, peak_force = 0.0;
+    bool collapsed = false;  // the force fell below 0.6 of its peak
     for (size_t row = 2; row < curve.size(); ++row) {
       const int step = static_cast<int>(curve[row][2]);
       if (step < 2) continue;
       SCOPED_TRACE("step " + std::to_string(step));
       ++checked_steps;
+      peak_force = std::max(peak_force, std::fabs(curve[row][3]));
+      collapsed = collapsed || std::fabs(curve[row][3]) < 0.6 * peak_force;
       // Applied lateral load, above the upper storey's cut and in all.
       double lateral = 0.0, lateral_moment = 0.0, applied_moment = 0.0;
       std::vector<double> above(cuts.size(), 0.0);  // the lateral load above each cut
@@ -273,7 +276,8 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
         ASSERT_LT(row, t.size());
         const double f = t[row][3 + D - 1];
         ASSERT_TRUE(std::isfinite(f));
-        EXPECT_GT(f * value, 0.0) << "the pattern's direction";
+        // Past the collapse the leaning storeys may need the pattern pulled back.
+        if (!collapsed) EXPECT_GT(f * value, 0.0) << "the pattern's direction";
         Vec force{0, 0, 0};
         force[D - 1] = f;
         const Vec r = displaced(node, row);
