@@ -18,7 +18,6 @@
 #include "MFC/ZKModuleStateData.h"
 #include "Platform/Process.h"
 #include "Project/AtomicFile.h"
-#include "Protocol/MvProtocolBuilder.h"
 #include "ZKUtils/ZKIStream.h"
 #include "ZKUtils/ZKObject.h"
 #include "ZKUtils/ZKStream.h"
@@ -148,10 +147,11 @@ void CDorsellApp::open_project_argument() {
       exit_code = 6;
       return;
     }
-    // What killed saves of the project and its protocol left beside them goes now, not
-    // only with the next save of each.
+    // What killed saves of the project and its protocol (the project's name with ".rtf")
+    // left beside them goes now, not only with the next save of each.
     if (batch)
-      for (const std::string& target : {path, protocol_path_of(path)}) mv_remove_abandoned_temporaries(target);
+      for (const std::string& target : {path, std::filesystem::path(path).replace_extension(".rtf").string()})
+        mv_remove_abandoned_temporaries(target);
     ZKObject::data_restoring_in_progress = 1;
     const bool opened = open_project_file(path);
     ZKObject::data_restoring_in_progress = 0;
