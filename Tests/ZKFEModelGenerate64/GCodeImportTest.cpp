@@ -287,7 +287,7 @@ TEST_F(GCodeImportTest, PlanePointsTakeXAndYAndTheirHeightsOnlyFeedTheLevels) {
 // A zigzag of n printed points in layers of 100 with a move between layers: the time of
 // its import follows the points.
 TEST_F(GCodeImportTest, ImportTimeGrowsLinearlyWithThePoints) {
-  const int small = 20000, large = 8 * small;
+  const int small = 20000, large = 16 * small;
   const auto seconds = [&](int n) {
     std::ostringstream g;
     for (int i = 0; i < n; ++i) {
@@ -306,7 +306,7 @@ TEST_F(GCodeImportTest, ImportTimeGrowsLinearlyWithThePoints) {
     return s;
   };
   const double t_small = seconds(small), t_large = seconds(large);
-  // Eight times the points: eight times the time when linear, 64 when quadratic.
-  EXPECT_LT(t_large, 20.0 * std::max(t_small, 0.01)) << t_small << " s for " << small << ", " << t_large << " s for "
+  // Sixteen times the points: sixteen times the time when linear, 256 when quadratic.
+  EXPECT_LT(t_large, 40.0 * std::max(t_small, 0.01)) << t_small << " s for " << small << ", " << t_large << " s for "
                                                     << large;
 }
