@@ -63,6 +63,20 @@ std::string read_text(const fs::path& file) {
   return text.str();
 }
 
+// Starts the program with its output dropped: the process, -1 when it cannot be made.
+pid_t start_program(const std::vector<std::string>& args) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  ::dup2(null, 2);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
 // Runs the program with its own config and temporary folders.
 class MorvaneProgram : public ::testing::Test {
  protected:
@@ -447,15 +461,8 @@ TEST_F(MorvaneProgram, ASecondBatchRunOfAFolderInUseIsRefused) {
   // writes: it holds the folder until it is killed.
   const fs::path held = work / "held.mrv";
   ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
-  const pid_t first = ::fork();
+  const pid_t first = start_program({held.string(), "/batch_execute"});
   ASSERT_GE(first, 0);
-  if (first == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(program.c_str(), program.c_str(), held.c_str(), "/batch_execute", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   int status = 0;
   pid_t ended = 0;
   while (!folder_locked(work) && ended == 0) {
@@ -600,16 +607,8 @@ TEST_F(MorvaneProgram, TheWorkersOfAKilledRunEndWithIt) {
     doc.analyses_settings.stop_criterion = Mv_Analyses_Settings::STOP_FAILURE;
     ASSERT_TRUE(doc.save_document(house.c_str(), 1));
   }
-  const pid_t run_pid = ::fork();
+  const pid_t run_pid = start_program({house.string(), "/batch_execute", "/analysis_workers=2"});
   ASSERT_GE(run_pid, 0);
-  if (run_pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(program.c_str(), program.c_str(), house.c_str(), "/batch_execute", "/analysis_workers=2",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   std::vector<pid_t> workers;
   int status = 0;
   pid_t ended = 0;
@@ -650,16 +649,8 @@ TEST_F(MorvaneProgram, AStartDeletesTheFilesOfKilledRunsOnly) {
   // In turn, so that the kill ends the engine with the program.
   ASSERT_TRUE(mv_test::write_one_storey_project(house.string(), 0.00001));
   const fs::path tmp = folder / "tmp";
-  const pid_t child = ::fork();
+  const pid_t child = start_program({house.string(), "/batch_execute", "/analysis_workers=1"});
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(program.c_str(), program.c_str(), house.c_str(), "/batch_execute", "/analysis_workers=1",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   // Killed once its engine files are there (or seen ending before).
   std::vector<std::string> killed;
   int status = 0;
