@@ -192,18 +192,11 @@ TEST_F(VmeshOctreeRunTest, MirroredShellTakesTheScaledSizesOfItsSource) {
   EXPECT_EQ(probe.runs(), 2);
 }
 
-// A unit cube of six surfaces and a region of the given size.
+// The unit cube and a region of the given size.
 std::string unit_cube(double region_size) {
   std::ostringstream s;
-  s << "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
-       "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
-       "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
-       "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
-       "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
-       "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
-       "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n"
-       "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE "
-    << region_size << " ELEMGROUP 4 4 4 4\n";
+  s << zk_test::kUnitCube << "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE " << region_size
+    << " ELEMGROUP 4 4 4 4\n";
   return s.str();
 }
 
