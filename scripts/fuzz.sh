@@ -14,7 +14,7 @@ target="${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}"
 seconds="${2:-600}"
 entries=(tokens commands model_archive project)
 case "$target" in tokens|commands|model_archive|project|check) ;; *) echo "unknown target: $target" >&2; exit 2 ;; esac
-bash scripts/install-deps.sh clang-16 libclang-rt-16-dev libomp-16-dev
+bash scripts/install-deps.sh clang-16 libclang-rt-16-dev libomp-16-dev llvm-16
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # The sources stamp their builds with __TIMESTAMP__; without this no checkout hits the cache.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"

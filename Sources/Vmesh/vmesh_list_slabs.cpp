@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -22,6 +23,7 @@
 #if VMESH_LIST_SLABS
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -105,9 +107,26 @@ bool open_to(uintptr_t base, std::size_t& open, std::size_t end, std::size_t lim
   return true;
 }
 
+// Under a bound on the address space a span takes a quarter of what is left at the most:
+// the rest stays for the heap, which the mesh needs as much as its lists, and a larger
+// bound lets the spans grow with it.
+std::size_t span_room() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  unsigned long long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  const unsigned long long mapped = pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+  return r.rlim_cur > mapped ? static_cast<std::size_t>((r.rlim_cur - mapped) / 4) : 0;
+}
+
 bool reserve_span() {
+  const std::size_t room = span_room();
   for (std::size_t slabs = vmesh_list_max_slabs; slabs >= 64; slabs /= 2) {
     const std::size_t bytes = slabs * kSlabBytes;
+    if (bytes + kSlabBytes > room) continue;
     void* p = mmap(nullptr, bytes + kSlabBytes, PROT_NONE, kSpanFlags, -1, 0);
     if (p == MAP_FAILED) continue;
     const auto at = reinterpret_cast<uintptr_t>(p);
@@ -292,7 +311,9 @@ std::map<std::size_t, std::size_t> free_runs;  // first page's offset -> bytes
 std::map<std::size_t, std::size_t> areas;      // offset -> bytes
 
 bool reserve_record_span() {
+  const std::size_t room = span_room();
   for (std::size_t bytes = kRecordSpanMax; bytes >= (std::size_t{1} << 26); bytes /= 2) {
+    if (bytes > room) continue;
     void* p = mmap(nullptr, bytes, PROT_NONE, kSpanFlags, -1, 0);
     if (p == MAP_FAILED) continue;
     vmesh_record_span = reinterpret_cast<uintptr_t>(p);

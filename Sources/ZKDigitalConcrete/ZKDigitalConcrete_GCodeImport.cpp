@@ -4,6 +4,7 @@
 // one every n-th printed point and the corners.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -252,7 +254,21 @@ class GCodeReader {
     return l > 1e-10 && (d1[0] * d2[0] + d1[1] * d2[1] + d1[2] * d2[2]) / l < corner;
   }
 
+  // The generator's arrays grow by at most 1024 elements a time: one node after another,
+  // a long program would move them all again and again. Room is doubled ahead instead.
+  void make_room() {
+    const int n = generator.macro_nodes.GetSize();
+    if (n < generator.macro_nodes.GetMaxSize() && n < generator.macro_nodes_smart_ids_map.GetMaxSize() &&
+        n < generator.macro_nodes_model_nodes.GetMaxSize())
+      return;
+    const int room = n > INT_MAX / 2 - 64 ? INT_MAX : 2 * n + 64;
+    generator.macro_nodes.reserve(room);
+    generator.macro_nodes_smart_ids_map.reserve(room);
+    generator.macro_nodes_model_nodes.reserve(room);
+  }
+
   void store(Position& p) {
+    make_room();
     const int ref = generator.macro_nodes_smart_ids_map.generate_next_ref_id(0, 1);
     ZKMacroNode node;
     node.id.attach_id(0);
@@ -292,21 +308,28 @@ class GCodeReader {
 // the first time belongs to no segment.
 void clean_up(std::vector<int>& track, std::vector<double>& times, std::vector<double>& widths,
               std::vector<double>& thicknesses) {
-  const auto erase = [&](size_t i) {
-    track.erase(track.begin() + static_cast<long>(i));
-    for (auto* v : {&times, &widths, &thicknesses}) v->erase(v->begin() + static_cast<long>(i));
+  const std::vector<int> ids = std::move(track);
+  const std::vector<double> t = std::move(times), w = std::move(widths), h = std::move(thicknesses);
+  track.clear();
+  times.clear();
+  widths.clear();
+  thicknesses.clear();
+  const auto keep = [&](int id, size_t i) {
+    track.push_back(id);
+    times.push_back(t[i]);
+    widths.push_back(w[i]);
+    thicknesses.push_back(h[i]);
   };
-  for (size_t i = 0; i + 1 < track.size();)
-    if (track[i] < 0 && track[i + 1] < 0)
-      erase(i);
-    else
-      ++i;
-  for (size_t i = 0; i + 1 < track.size(); ++i)
-    if (track[i] > 0 && track[i + 1] < 0) {
-      track.insert(track.begin() + static_cast<long>(i) + 1, 0);
-      for (auto* v : {&times, &widths, &thicknesses}) v->insert(v->begin() + static_cast<long>(i) + 1, 0.0);
-      i += 2;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] < 0 && i + 1 < ids.size() && ids[i + 1] < 0) continue;
+    if (ids[i] < 0 && !track.empty() && track.back() > 0) {
+      track.push_back(0);
+      times.push_back(0.0);
+      widths.push_back(0.0);
+      thicknesses.push_back(0.0);
     }
+    keep(ids[i], i);
+  }
   for (int& id : track) id = std::abs(id);
   if (!times.empty()) times.erase(times.begin());
 }

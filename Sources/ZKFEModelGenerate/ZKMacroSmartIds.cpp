@@ -3,12 +3,15 @@
 // placeholders in the generator's arrays for ids referred to before they are defined.
 #include "ZKFEModelGenerate/ZKMacroSmartIds.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 #include "ZKFEModelGenerateHooks.h"
+#include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -213,8 +216,14 @@ void serialize_value(Id& self, CArchive& ar, int* value) {
   }
   if (*value != 0) deregister<Kind>(value);
   if (stored == 0 || map == nullptr) return;
-  const int k = std::abs(stored);
-  // Cells and smart ids come back in any order: the map grows to the cell.
+  // Cells and smart ids come back in any order: the map grows to the cell, once the cells
+  // still to come (a 32-bit reference id each at least) can be in the rest of the archive.
+  const long long cell = std::llabs(static_cast<long long>(stored));
+  const long long missing = cell - map->GetSize();
+  if (cell > INT_MAX ||
+      (missing > 0 && !zk_archive_holds(ar, static_cast<unsigned long long>(missing) * sizeof(int32_t))))
+    throw_zk(ZKException, 303, "smart_id <= cells_in_archive");
+  const int k = static_cast<int>(cell);
   if (map->GetSize() < k) map->SetSize(k, -1);
   map->allocate_id_ptr_from_cell(k, value, 1);
   *value = stored;

@@ -111,6 +111,9 @@ int SIdM<TYPE, ARG_TYPE>::get_id_for_min_gener_ref_id(int use_lock) {
   return i + 1;
 }
 
+// Loading reads the cells itself: each cell holds its 32-bit reference id, so a stored
+// count that the rest of the archive cannot hold is refused before the map is sized to
+// it. Then the counter and, from schema 3 on, the sorting flag, as the base stores them.
 template <class TYPE, class ARG_TYPE>
 void SIdM<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
@@ -118,7 +121,17 @@ void SIdM<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
     return;
   }
   this->sorting_asserted = 0;
-  base_map::Serialize(ar);
+  ZKObject::Serialize(ar);
+  const int n = zk_read_archive_count(ar, sizeof(int32_t), "Sources/ZKIdsMap/ZKSmartIdsMap", __LINE__);
+  this->SetSize(n, -1);
+  for (int i = 0; i < n; ++i) (*this)[i].Serialize(ar);
+  const int archive_version_id = ZKObject::get_archive_version_id(base_map::GetThisClass());
+  if (archive_version_id <= 0) throw_zk(ZKException, 303, "archive_version_id > 0");
+  ar >> this->ref_id_counter;
+  if (archive_version_id >= 3) {
+    int32_t sorted = 0;
+    ar >> sorted;
+  }
   this->sorting_asserted = 1;
 }
 

@@ -3,6 +3,8 @@
 
 #include "ZKUtils/ZKException.h"
 
+#include <pthread.h>
+
 #include <atomic>
 
 namespace {
@@ -71,8 +73,20 @@ __attribute__((init_priority(101))) ZKTLSPointer<ZKFEModel> FE_Model_Ptr;
 int32_t my_omp_get_num_threads() { return omp_get_num_threads(); }
 int32_t my_omp_get_thread_num() { return omp_get_thread_num(); }
 
+namespace {
+
+// A forked child leaves its nest locks undestroyed: those made before the fork belong to
+// the parent's runtime, where destroying one fails, and the child (an analysis worker,
+// which ends without tearing anything down) loses nothing by keeping those it made.
+std::atomic<bool> forked_child{false};
+[[maybe_unused]] const int fork_handler = pthread_atfork(nullptr, nullptr, [] { forked_child.store(true); });
+
+}  // namespace
+
 ZKOpenMPNestLock::ZKOpenMPNestLock() { omp_init_nest_lock(&lock); }
 ZKOpenMPNestLock::ZKOpenMPNestLock(const ZKOpenMPNestLock&) { omp_init_nest_lock(&lock); }
-ZKOpenMPNestLock::~ZKOpenMPNestLock() { omp_destroy_nest_lock(&lock); }
+ZKOpenMPNestLock::~ZKOpenMPNestLock() {
+  if (!forked_child.load(std::memory_order_relaxed)) omp_destroy_nest_lock(&lock);
+}
 void ZKOpenMPNestLock::set() { omp_set_nest_lock(&lock); }
 void ZKOpenMPNestLock::unset() { omp_unset_nest_lock(&lock); }

@@ -315,3 +315,16 @@ TEST(MvAssessmentVerdict, ValuesOffTheBuildingStandardsTableAreNamed) {
   EXPECT_TRUE(mv_standard_departures(d.doc).empty());
   EXPECT_EQ(mv_building_verdict_line(mv_building_verdict(d.doc)).find("building standard"), std::string::npos);
 }
+
+// A run whose every lateral step was left out has no point of the curve: its batch line
+// shows "-" for the values never evaluated, not zeros.
+TEST(MvAssessmentVerdict, NoPointOfTheCurveShowsNoValues) {
+  VerdictDocument d;
+  Mv_Results_Analysis& r = d.pushover(2, 0x12, 0x12, 0.0, 0.0, 9);
+  for (Mv_RealSeries* s : {&r.uls_capacity, &r.d_t, &r.d_td, &r.dls_capacity, &r.max_accel_ground}) s->RemoveAll();
+  r.last_capacity_index = -1;
+  for (int step = 2; step <= 8; ++step) r.left_out_steps.Add(step);
+  const std::string line = mv_analysis_verdict_line(mv_building_verdict(d.doc).analyses[0]);
+  EXPECT_NE(line.find("; d_t -, p_d d_t -, capacity -, alpha_u -"), std::string::npos) << line;
+  EXPECT_EQ(line.find("0.000"), std::string::npos) << line;
+}

@@ -140,9 +140,12 @@ TEST(DxfReader, RefusesDamagedDrawingsAndKeepsWhatWasRead) {
       {"coordinate not finite", dxf_text(drawing({{0, "POINT"}, {8, "0"}, {20, "nan"}})), "value \"nan\" is no number"},
       // A wall from it would be of infinite length.
       {"coordinate beyond the limit", dxf_text(drawing({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1e300"}})),
-       "value 1e300 is beyond the limit of 1000000000000000"},
+       "value 1e300 is beyond the limit of 10000000000"},
       {"negative coordinate beyond the limit", dxf_text(drawing({{0, "POINT"}, {8, "0"}, {10, "-2e15"}})),
        "value -2e15 is beyond the limit"},
+      // Walls joined out there lose every digit of their lengths.
+      {"coordinate beyond a building's scale", dxf_text(drawing({{0, "LINE"}, {8, "0"}, {10, "1e15"}, {20, "0"}})),
+       "value 1e15 is beyond the limit of 10000000000"},
       {"bad group code", "  0\nSECTION\nabc\nHEADER\n  0\nEOF\n", "line 3: the group code \"abc\" is no number"},
       {"no group code", "  0\nSECTION\n  99999\nHEADER\n  0\nEOF\n", "line 3: 99999 is no DXF group code"},
       {"overlong line", "  0\nSECTION\n  2\n" + std::string(5000, 'A') + "\n  0\nEOF\n", "line 4 is longer than 4096"},

@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -18,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/RunProgram.h"
@@ -58,6 +61,20 @@ std::string read_text(const fs::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Starts the program with its output dropped: the process, -1 when it cannot be made.
+pid_t start_program(const std::vector<std::string>& args) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  ::dup2(null, 2);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
 }
 
 // Runs the program with its own config and temporary folders.
@@ -416,47 +433,57 @@ TEST_F(MorvaneProgram, ACurveEndedWithoutEquilibriumBeforeTheDecisionIsNotVerifi
   EXPECT_NE(text.find("Building: no verdict, not every analysis was run ("), std::string::npos);
 }
 
+// Whether some process holds the lock of the folder (tried without waiting).
+bool folder_locked(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
 // Mend: four batch runs of one project folder at once all reported success, and the
-// files they saved were one run's. A batch run holds its folder's lock file while it
-// lives: a run of any project of that folder meanwhile is refused with the holder's
-// process, a run of another folder goes on, and the lock goes with a run that ends or is
-// killed.
+// files they saved were one run's; where "mrvbatch.tmp" was a folder or a link, or the
+// project was reached through a link from another folder, the lock was skipped, and a
+// user's own file of that name was truncated and deleted. A batch run holds the lock of
+// the folder that holds its project while it lives: a run of any project of that folder
+// meanwhile, also through a link, is refused with the holder's process, a run of another
+// folder goes on, the lock goes with a run that ends or is killed, and no file of the
+// folder is touched for it.
 TEST_F(MorvaneProgram, ASecondBatchRunOfAFolderInUseIsRefused) {
   const fs::path house = one_storey_project("house.mrv");
-  const fs::path lock = folder / "work" / "mrvbatch.tmp";
+  const fs::path work = folder / "work";
+  const fs::path users = work / "mrvbatch.tmp";
+  std::ofstream(users) << "the user's own notes\n";
+  fs::create_directories(folder / "links");
+  const fs::path link = folder / "links" / "house.mrv";
+  fs::create_symlink(house, link);
   // The first run takes the lock and then waits to read its project, a pipe that no one
   // writes: it holds the folder until it is killed.
-  const fs::path held = folder / "work" / "held.mrv";
+  const fs::path held = work / "held.mrv";
   ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
-  const pid_t first = ::fork();
+  const pid_t first = start_program({held.string(), "/batch_execute"});
   ASSERT_GE(first, 0);
-  if (first == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(program.c_str(), program.c_str(), held.c_str(), "/batch_execute", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  const std::string mark = std::to_string(first) + "\n";
   int status = 0;
   pid_t ended = 0;
-  while (read_text(lock) != mark && ended == 0) {
+  while (!folder_locked(work) && ended == 0) {
     ended = ::waitpid(first, &status, WNOHANG);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_EQ(ended, 0) << "the first run ended before it held the folder";
 
   const FileIdentity before = identity_of(house);
-  for (const char* mode : {"/batch_execute", "/execute"}) {
-    SCOPED_TRACE(mode);
-    EXPECT_EQ(run({house.string(), mode}), 6) << output;
-    EXPECT_NE(output.find("Morvane: the folder \"" + (folder / "work").string() +
+  for (const auto& [mode, project] : {std::pair{"/batch_execute", house}, std::pair{"/execute", house},
+                                      std::pair{"/batch_execute", link}}) {
+    SCOPED_TRACE(std::string(mode) + " " + project.string());
+    EXPECT_EQ(run({project.string(), mode}), 6) << output;
+    EXPECT_NE(output.find("Morvane: the folder \"" + work.string() +
                           "\" of the project is in use by another batch run (process " + std::to_string(first) +
                           "); this run ends.\n"),
               std::string::npos)
         << output;
     EXPECT_TRUE(identity_of(house) == before) << "the refused run saved nothing";
-    EXPECT_EQ(read_text(lock), mark) << "the lock stays the first run's";
+    EXPECT_TRUE(folder_locked(work)) << "the lock stays the first run's";
   }
   // Another folder is free.
   fs::create_directories(folder / "other");
@@ -467,10 +494,150 @@ TEST_F(MorvaneProgram, ASecondBatchRunOfAFolderInUseIsRefused) {
   ::kill(first, SIGKILL);
   ASSERT_EQ(::waitpid(first, &status, 0), first);
   ASSERT_TRUE(WIFSIGNALED(status));
-  // The killed run's lock went with it; a run that ends removes its lock file.
+  // The killed run's lock went with it; a run that ends leaves none.
   EXPECT_EQ(run({house.string(), "/batch_execute"}), 0) << output;
   EXPECT_FALSE(identity_of(house) == before) << "the project was saved";
-  EXPECT_FALSE(fs::exists(lock));
+  EXPECT_FALSE(folder_locked(work));
+  EXPECT_EQ(read_text(users), "the user's own notes\n");
+}
+
+// Mend: a killed save of the protocol left its temporary file beside it (up to 14 MB)
+// until the protocol was saved again. A batch run sweeps what killed saves of its project
+// and protocol left, and leaves what a live save holds.
+TEST_F(MorvaneProgram, ABatchRunSweepsTheLeftoversOfKilledSaves) {
+  const fs::path house = saved_project("house.mrv");
+  const fs::path work = folder / "work";
+  const std::vector<fs::path> abandoned = {work / "house.rtf.tmpAbC123", work / "house.mrv.tmpXyZ789"};
+  for (const fs::path& f : abandoned) std::ofstream(f) << "cut short";
+  const fs::path held = work / "house.rtf.tmpLive00";
+  const int live = mv_create_locked_file(held.string(), 0600);
+  ASSERT_GE(live, 0);
+  run({house.string(), "/batch_execute"});
+  for (const fs::path& f : abandoned) EXPECT_FALSE(fs::exists(f)) << f << "\n" << output;
+  EXPECT_TRUE(fs::exists(held));
+  ::close(live);
+}
+
+// Mend: in a folder that cannot be written the run started and every pushover failed
+// with an engine error. It is refused at once. Run as another user where this process is
+// the superuser, whom no folder's mode stops.
+TEST_F(MorvaneProgram, ARunInAFolderThatCannotBeWrittenIsRefusedAtOnce) {
+  const fs::path house = saved_project("house.mrv");
+  const fs::path work = folder / "work";
+  const FileIdentity before = identity_of(house);
+  for (const fs::path& f : {folder, folder / "config", folder / "tmp"})
+    fs::permissions(f, fs::perms::all);
+  fs::permissions(house, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(work, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    ::dup2(pipe_ends[1], 1);
+    ::dup2(pipe_ends[1], 2);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), house.c_str(), "/batch_execute", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe_ends[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
+  ASSERT_TRUE(WIFEXITED(status)) << said;
+  EXPECT_EQ(WEXITSTATUS(status), 6) << said;
+  EXPECT_NE(said.find("Morvane: the folder of the project cannot be written (\"" + work.string() + "\""),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(identity_of(house) == before);
+}
+
+// The processes whose parent is the given one, from /proc; zombies count as ended.
+std::vector<pid_t> live_children(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_text(entry.path() / "stat");
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(end + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    fields >> state >> ppid;
+    if (ppid == parent && state != 'Z') children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// The files under a folder with their sizes and times of change, in name order.
+std::vector<std::string> files_under(const fs::path& top) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
+    struct stat info {};
+    if (!entry.is_regular_file() || ::stat(entry.path().c_str(), &info) != 0) continue;
+    files.push_back(entry.path().string() + " " + std::to_string(info.st_size) + " " +
+                    std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool process_lives(pid_t process) {
+  const std::string stat = read_text("/proc/" + std::to_string(process) + "/stat");
+  const std::size_t end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
+
+// Mend: the analysis workers of a killed batch run went on, wrote their files and held
+// the folder, and the next run was refused naming the dead run. They end with the run.
+TEST_F(MorvaneProgram, TheWorkersOfAKilledRunEndWithIt) {
+  const fs::path house = folder / "work" / "house.mrv";
+  // Steps of 0.01 mm, each pushover to its failure: the workers run well beyond the kill
+  // on any machine.
+  ASSERT_TRUE(mv_test::write_one_storey_project(house.string(), 0.00001));
+  {
+    CDorsellDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(house.c_str()));
+    doc.analyses_settings.stop_criterion = Mv_Analyses_Settings::STOP_FAILURE;
+    ASSERT_TRUE(doc.save_document(house.c_str(), 1));
+  }
+  const pid_t run_pid = start_program({house.string(), "/batch_execute", "/analysis_workers=2"});
+  ASSERT_GE(run_pid, 0);
+  std::vector<pid_t> workers;
+  int status = 0;
+  pid_t ended = 0;
+  while (workers.empty() && ended == 0) {
+    workers = live_children(run_pid);
+    if (workers.empty()) {
+      ended = ::waitpid(run_pid, &status, WNOHANG);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ASSERT_EQ(ended, 0) << "the run ended before its workers started";
+  ::kill(run_pid, SIGKILL);
+  ASSERT_EQ(::waitpid(run_pid, &status, 0), run_pid);
+  // The workers' files, the results each hands back among them, and the project's.
+  const auto files = [&] {
+    std::vector<std::string> all = files_under(folder / "work"), temporary = files_under(folder / "tmp");
+    all.insert(all.end(), temporary.begin(), temporary.end());
+    return all;
+  };
+  const std::vector<std::string> left = files();
+  // The system ends them at once, and the folder's lock goes with the last; a worker
+  // still holding it after a minute outlived the run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (folder_locked(folder / "work") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(folder_locked(folder / "work"));
+  for (pid_t worker : workers) EXPECT_FALSE(process_lives(worker)) << "worker " << worker << " outlived the run";
+  EXPECT_EQ(files(), left) << "a worker went on writing after the run was gone";
 }
 
 // Mend: a run that was killed left its base file and engine files ("mrv*.tmp.*") in the
@@ -483,16 +650,8 @@ TEST_F(MorvaneProgram, AStartDeletesTheFilesOfKilledRunsOnly) {
   // In turn, so that the kill ends the engine with the program.
   ASSERT_TRUE(mv_test::write_one_storey_project(house.string(), 0.00001));
   const fs::path tmp = folder / "tmp";
-  const pid_t child = ::fork();
+  const pid_t child = start_program({house.string(), "/batch_execute", "/analysis_workers=1"});
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(program.c_str(), program.c_str(), house.c_str(), "/batch_execute", "/analysis_workers=1",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   // Killed once its engine files are there (or seen ending before).
   std::vector<std::string> killed;
   int status = 0;

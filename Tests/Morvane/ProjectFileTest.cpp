@@ -318,6 +318,30 @@ TEST(MvProjectFile, ARefusedOpenLeavesNoProjectTexts) {
   EXPECT_EQ(doc.walls.GetSize(), 0);
 }
 
+// A file of a newer version is refused with its version, and is left as it was.
+TEST(MvProjectFile, AFileOfANewerVersionIsRefusedAndKept) {
+  TempFolder folder;
+  const std::string good = folder.file("house.mrv"), newer = folder.file("newer.mrv");
+  {
+    FileDoc doc;
+    fill_project(doc);
+    ASSERT_TRUE(doc.save_document(good.c_str(), 1));
+  }
+  std::string bytes = read_all(good);
+  // The version is the schema of the general information, the first class of the file.
+  const std::size_t at = bytes.find(std::string("\x77\0\0\0", 4));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = '\x78';
+  write_all(newer, bytes);
+  FileDoc doc;
+  EXPECT_FALSE(doc.OnOpenDocument(newer.c_str()));
+  EXPECT_NE(std::string(doc.file_error.GetString()).find("newer version of the program (project file version 120"),
+            std::string::npos)
+      << doc.file_error.GetString();
+  EXPECT_EQ(std::string(doc.title.GetString()), "Untitled");
+  EXPECT_EQ(read_all(newer), bytes);
+}
+
 // A file of version 7, written piece by piece in that version's layout: analysis
 // parameters without the concrete drifts, P_d and P_F; no seismic parameters, standard,
 // reserved list, ceiling number, mesh lists or generator section; the analysis types,

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "Project/MvArchiveText.h"
 #include "Project/MvResults.h"
 #include "Project/MvTopology.h"
 #include "ProjectTestSupport.h"
@@ -580,5 +585,95 @@ TEST(MvResultsAnalysis, OldRecordsFollowTheirGates) {
     }
     EXPECT_EQ(r.chart_series[14].GetSize(), c.s >= 9 ? 1 : 0) << c.v;
     EXPECT_EQ(r.unconverged_step, c.s >= 13 ? 23 : 0) << c.s;
+  }
+}
+
+// Left-out steps that cannot belong to the run (not ascending, outside it, at or after the
+// step that ended it) and an end step below 0 make the record refused on reading.
+TEST(MvResultsAnalysis, DamagedLeftOutStepsAreRefusedOnReading) {
+  struct Case {
+    int unconverged;
+    std::vector<int> left_out;
+    bool refused;
+  };
+  const Case cases[] = {{17, {12, 15}, false},
+                        {0, {2, 3}, false},
+                        {0, {}, false},
+                        {0, {INT32_MIN, INT32_MAX, 0, -1}, true},
+                        {17, {15, 12}, true},
+                        {17, {12, 12}, true},
+                        {17, {0}, true},
+                        {17, {17}, true},
+                        {0, {9}, true},
+                        {-1, {}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.left_out) + " before " + std::to_string(c.unconverged));
+    TestDocument doc;
+    Mv_Results_Analysis r;
+    fill(r.ld_displacement, {0, 1, 2, 3, 4});
+    r.unconverged_step = c.unconverged;
+    for (int step : c.left_out) r.left_out_steps.Add(step);
+    const Bytes bytes = zk_test::store_bytes([&](CArchive& ar) {
+      doc.general_info.Serialize(ar);
+      r.Serialize(ar);
+    });
+    Mv_Results_Analysis back;
+    bool refused = false;
+    try {
+      zk_test::load_bytes(bytes, [&](CArchive& ar) {
+        doc.general_info.Serialize(ar);
+        back.Serialize(ar);
+      });
+    } catch (const std::runtime_error& e) {
+      refused = true;
+      EXPECT_STREQ(e.what(), "the left-out steps of the results of an analysis are damaged");
+    }
+    EXPECT_EQ(refused, c.refused);
+  }
+}
+
+// A record or a file of a newer program is refused: saved back, it would lose what this
+// version does not know.
+TEST(MvResultsAnalysis, ARecordOfANewerSchemaIsRefused) {
+  struct Case {
+    int v, s;
+    const char* text;
+  };
+  const Case cases[] = {
+      {119, 15, "the project was written by a newer version of the program (Mv_Results_Analysis schema 15; this version "
+                "reads up to 14)"},
+      {120, 14, "the project was written by a newer version of the program (project file version 120; this version "
+                "reads up to 119)"},
+      {0x7FFFFFFF, 14, "(project file version 2147483647; this version reads up to 119)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TestDocument doc;
+    Mv_Results_Analysis r;
+    std::string refused;
+    try {
+      load_after_general_info(doc, c.v, results_bytes(119, c.s, 3), [&](CArchive& ar) { r.Serialize(ar); });
+    } catch (const std::runtime_error& e) {
+      refused = e.what();
+    }
+    EXPECT_NE(refused.find(c.text), std::string::npos) << refused;
+  }
+}
+
+// A NUL in a project text ended it wherever it went (the engine input's TITLE came out
+// empty); it is dropped on reading, in both text forms.
+TEST(MvProjectTexts, ANulInAStoredTextIsDropped) {
+  struct Case {
+    Bytes stored;
+    const char* text;
+  };
+  const Case cases[] = {{wtext(std::string("\0Firm", 5)), "Firm"},
+                        {Bytes{4, 'A', 0, 'B', 'C'}, "ABC"},
+                        {wtext("Firm"), "Firm"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CString text;
+    zk_test::load_bytes(c.stored, [&](CArchive& ar) { mv_serialize_text(ar, text); });
+    EXPECT_EQ(text.GetLength(), static_cast<int>(std::strlen(c.text)));
+    EXPECT_STREQ(text.GetString(), c.text);
   }
 }

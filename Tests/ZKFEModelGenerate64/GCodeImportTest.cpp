@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -282,3 +283,30 @@ TEST_F(GCodeImportTest, PlanePointsTakeXAndYAndTheirHeightsOnlyFeedTheLevels) {
 
 }  // namespace
 
+
+// A zigzag of n printed points in layers of 100 with a move between layers: the time of
+// its import follows the points.
+TEST_F(GCodeImportTest, ImportTimeGrowsLinearlyWithThePoints) {
+  const int small = 20000, large = 16 * small;
+  const auto seconds = [&](int n) {
+    std::ostringstream g;
+    for (int i = 0; i < n; ++i) {
+      if (i % 100 == 0) g << "M41 G00 X0 Y0 Z" << 10 * (i / 100 + 1) << "\nM40\n";
+      g << "G01 X" << (i % 100) * 10 << " Y" << (i % 2) * 5 << " Z" << 10 * (i / 100 + 1) << "\n";
+    }
+    const std::string program = g.str();
+    fresh_model();
+    (void)run("TASK DIMENSION 3\nUNITS LENGTH \"m\" FORCE \"N\" MASS \"kg\" ;\n");
+    (void)model->get_generator_ptr(1);
+    const std::clock_t start = std::clock();
+    const zk_test::Raised r = import(program);
+    const double s = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(r.number, -1);
+    EXPECT_GE(static_cast<int>(ids("t").size()), n);
+    return s;
+  };
+  const double t_small = seconds(small), t_large = seconds(large);
+  // Sixteen times the points: sixteen times the time when linear, 256 when quadratic.
+  EXPECT_LT(t_large, 40.0 * std::max(t_small, 0.01)) << t_small << " s for " << small << ", " << t_large << " s for "
+                                                    << large;
+}

@@ -19,6 +19,17 @@
 
 namespace zk_test {
 
+// The unit cube: vertices 1-8, edges 1-12, faces 1 (z = 0), 2 (z = 1), 3 (y = 0), 4 (y = 1),
+// 5 (x = 0), 6 (x = 1), their normals into the cube for 1, 4 and 5.
+inline const std::string kUnitCube =
+    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
+    "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
+    "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
+    "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
+    "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
+    "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
+    "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n";
+
 // The model the blocks run on holds the groups 1 to 9 that blocks name (of a brick type,
 // which takes pyramids as degenerate bricks), and group 1 is
 // the catch-all group that the elements of entities without a group continue (it is

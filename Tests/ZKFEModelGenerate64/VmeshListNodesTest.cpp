@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "VmeshModelFixture.h"
+#include "ZKAddressSpace.h"
 #include "VmeshRaised.h"
 #include "Vmesh/vmesh_control.h"
 #include "Vmesh/vmesh_list_sweep.h"
@@ -521,6 +522,25 @@ TEST_F(VmeshListRun, ARecordOutsideThePoolsEndsTheRun) {
   EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_add_item_to_head(&list, &outside); }).number, 3020);
   EXPECT_EQ(items_of(list), std::vector<void*>{pools.records[0]});
   vmesh_destroy_list(list);
+}
+
+// Under a bound on the address space the span of the list nodes leaves the heap most of
+// what is left: reserved as the largest the bound let through, it once made a mesh fail
+// at 5 GB that passed at 4 and 6. A process of its own, whose span is not reserved yet.
+TEST(VmeshListSpan, ABoundedAddressSpaceIsLeftMostlyToTheHeap) {
+  if (!zk_test::kAddressSpaceCanBeLimited || VMESH_LIST_SLABS == 0) GTEST_SKIP() << "no span under the sanitizers";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(zk_test::exit_with_address_space(std::size_t{3} << 30,
+                                               [] {
+                                                 vmesh_list_rec* list = nullptr;
+                                                 vmesh_add_item_to_head(&list, item(1));
+                                                 void* heap = std::malloc(std::size_t{3} << 29);
+                                                 const bool both = list != nullptr && heap != nullptr;
+                                                 std::free(heap);
+                                                 vmesh_destroy_list(list);
+                                                 return both ? 0 : 1;
+                                               }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

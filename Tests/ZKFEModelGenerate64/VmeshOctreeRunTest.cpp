@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "VmeshBlockFixture.h"
 #include "VmeshRaised.h"
 #include "VmeshRunEndProbe.h"
+#include "ZKAddressSpace.h"
 
 namespace {
 
@@ -187,6 +190,54 @@ TEST_F(VmeshOctreeRunTest, MirroredShellTakesTheScaledSizesOfItsSource) {
       << io.err.str();
   EXPECT_GT(lowest, 2.0 * 0.1);
   EXPECT_EQ(probe.runs(), 2);
+}
+
+// The unit cube and a region of the given size.
+std::string unit_cube(double region_size) {
+  std::ostringstream s;
+  s << zk_test::kUnitCube << "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 SIZE " << region_size
+    << " ELEMGROUP 4 4 4 4\n";
+  return s.str();
+}
+
+// The estimate the mesher gave before it refused a run, and the limit it named after it
+// (0 when it gave none).
+struct Refusal {
+  double asked = 0.0;
+  std::string limit;
+};
+Refusal refusal_in(const std::string& said) {
+  Refusal r;
+  const std::size_t at = said.find("About ");
+  const std::size_t more = said.find(" mesh nodes are asked for, more than the ", at);
+  if (at == std::string::npos || more == std::string::npos) return r;
+  r.asked = std::strtod(said.c_str() + at + 6, nullptr);
+  const std::size_t from = more + 41;
+  r.limit = said.substr(from, said.find('\n', from) - from);
+  return r;
+}
+
+// A unit cube at a region size of a millimetre asks some thousand million nodes: refused
+// before the octree grows, with the estimate and the limit it passes, the node limit
+// given, or else the memory of a bounded address space. A coarse size meshes.
+TEST_F(VmeshOctreeRunTest, ARegionTooFineForTheLimitsIsRefusedAtOnce) {
+  const zk_test::Raised limited = block(unit_cube(0.001), "-j 100000");
+  EXPECT_EQ(limited.number, 4015) << limited.text;
+  const Refusal r = refusal_in(io.out.str() + io.err.str());
+  EXPECT_GT(r.asked, 0.99e9) << io.out.str();
+  EXPECT_EQ(r.limit, "node limit of 100000");
+  EXPECT_EQ(block(unit_cube(0.25), "-j 100000").number, -1) << io.err.str();
+  if (!zk_test::kAddressSpaceCanBeLimited) return;
+  EXPECT_EXIT(zk_test::exit_with_address_space(std::size_t{2} << 30,
+                                               [&] {
+                                                 io.out.str("");
+                                                 io.err.str("");
+                                                 const zk_test::Raised bounded = block(unit_cube(0.001));
+                                                 const Refusal m = refusal_in(io.out.str() + io.err.str());
+                                                 const bool named = m.limit.find("MB of memory hold") != std::string::npos;
+                                                 return bounded.number == 4015 && m.asked > 0.99e9 && named ? 0 : 1;
+                                               }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -25,17 +25,9 @@ using zk_test::vmesh_raised;
 
 class VmeshRegionInputTest : public zk_test::VmeshBlockTest {};
 
-// The unit cube: vertices 1-8, edges 1-12, faces 1 (z = 0), 2 (z = 1), 3 (y = 0), 4 (y = 1),
-// 5 (x = 0), 6 (x = 1), their normals into the cube for 1, 4 and 5; vertex 9, curve 13 and
-// the square surface 7 inside it, vertex 10 outside.
-const std::string kBox =
-    "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nVERTEX 3 XYZ 1 1 0\nVERTEX 4 XYZ 0 1 0\n"
-    "VERTEX 5 XYZ 0 0 1\nVERTEX 6 XYZ 1 0 1\nVERTEX 7 XYZ 1 1 1\nVERTEX 8 XYZ 0 1 1\n"
-    "CURVE 1 VERTEX 1 2\nCURVE 2 VERTEX 2 3\nCURVE 3 VERTEX 4 3\nCURVE 4 VERTEX 1 4\n"
-    "CURVE 5 VERTEX 5 6\nCURVE 6 VERTEX 6 7\nCURVE 7 VERTEX 8 7\nCURVE 8 VERTEX 5 8\n"
-    "CURVE 9 VERTEX 1 5\nCURVE 10 VERTEX 2 6\nCURVE 11 VERTEX 3 7\nCURVE 12 VERTEX 4 8\n"
-    "SURFACE 1 CURVE 1 4 3 2\nSURFACE 2 CURVE 5 8 7 6\nSURFACE 3 CURVE 1 9 5 10\n"
-    "SURFACE 4 CURVE 3 12 7 11\nSURFACE 5 CURVE 4 9 8 12\nSURFACE 6 CURVE 2 10 6 11\n"
+// The unit cube with vertex 9, curve 13 and the square surface 7 inside it, vertex 10
+// outside.
+const std::string kBox = zk_test::kUnitCube +
     "VERTEX 9 XYZ 0.5 0.5 0.5\nVERTEX 10 XYZ 5 5 5\nVERTEX 11 XYZ 0.25 0.5 0.5\nCURVE 13 VERTEX 9 11\n"
     "VERTEX 12 XYZ 0.2 0.2 0.5\nVERTEX 13 XYZ 0.8 0.2 0.5\nVERTEX 14 XYZ 0.8 0.8 0.5\nVERTEX 15 XYZ 0.2 0.8 0.5\n"
     "CURVE 14 VERTEX 12 13\nCURVE 15 VERTEX 13 14\nCURVE 16 VERTEX 15 14\nCURVE 17 VERTEX 12 15\n"

@@ -19,7 +19,9 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKAddressSpace.h"
 #include "ZKArchiveBytes.h"
+#include "ZKRaised.h"
 
 #if defined(__GLIBC__) && !defined(ZK_SANITIZER_BUILD) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
@@ -468,4 +470,33 @@ TEST(SmartIdsMap, ArchiveHoldsReferenceIdsAndCounterNotRegistries) {
   EXPECT_EQ(back(1).number_of_id_ptrs(), 0);  // smart ids register again when they load
   EXPECT_EQ(ZKObject::get_CRuntimeClass_ptr("class SIdM<int,int>", 1), RUNTIME_CLASS_T(Map));
   EXPECT_EQ(ZKObject::get_CRuntimeClass_ptr("class SIdC<int,int>", 1), RUNTIME_CLASS_T(Cell));
+}
+
+// A stored count of cells that the rest of the archive cannot hold is refused before the
+// map is sized to it, also where the address space would let a huge map through.
+TEST(SmartIdsMap, ACountOfCellsBeyondTheArchiveIsRefusedFirst) {
+  Map empty;
+  const std::size_t levels = store(empty).size() - 10;  // then a word count 0, the counter and the flag
+  Filled f({4, 8});
+  const Bytes two = store(f.map);
+  struct Case {
+    unsigned count;
+    int number;
+  };
+  const Case cases[] = {{2, -1}, {0x10000u, 303}, {0x7FFFFFF0u, 303}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    const Bytes bytes = cat({Bytes(two.begin(), two.begin() + levels), u16(0xFFFF), u32(c.count),
+                             Bytes(two.begin() + levels + 2, two.end())});
+    const auto run = [&] {
+      Map back;
+      return zk_test::raised_by([&] { load(bytes, back); }).number;
+    };
+    if (!zk_test::kAddressSpaceCanBeLimited) {
+      EXPECT_EQ(run(), c.number);
+      continue;
+    }
+    EXPECT_EXIT(zk_test::exit_with_address_space(256ULL << 20, [&] { return run() == c.number ? 0 : 1; }),
+                ::testing::ExitedWithCode(0), "");
+  }
 }

@@ -83,6 +83,7 @@ Mv_AnalysisVerdict mv_pushover_verdict(const Mv_VerdictInput& in) {
   v.end = curve_end(in);
   v.end_step = v.end == Mv_CurveEnd::no_equilibrium ? in.unconverged_step : 0;
   v.left_out_steps = in.left_out_steps;
+  v.has_values = in.values_evaluated;
   v.d_t = in.d_t;
   v.uls_demand = in.p_d * in.d_t;
   v.uls_capacity = in.uls_capacity;
@@ -123,6 +124,8 @@ Mv_VerdictInput mv_verdict_input(const CDorsellDoc& doc, const Mv_Results_Analys
   in.p_d = doc.analysis_parameters.p_d;
   in.p_f = doc.analysis_parameters.p_f;
   in.instability_ratio = doc.analyses_settings.failure_force_ratio;
+  // Every lateral step left out: the curve has no point whose values could be shown.
+  in.values_evaluated = k >= 0 && k < r.d_t.GetSize();
   in.d_t = at(r.d_t, k);
   in.uls_capacity = at(r.uls_capacity, k);
   in.d_td = at(r.d_td, k);
@@ -287,11 +290,13 @@ std::string mv_curve_end_text(const Mv_AnalysisVerdict& v) {
 }
 
 std::string mv_capacity_text(const Mv_AnalysisVerdict& v) {
+  if (!v.has_values) return "-";
   const std::string value = millimetres(v.uls_capacity);
   return v.capacity_is_lower_bound ? "at least " + value + ": " + mv_curve_end_text(v) : value;
 }
 
 std::string mv_alpha_text(const Mv_AnalysisVerdict& v) {
+  if (!v.has_values) return "-";
   if (!v.has_alpha) return "- (a_g is 0)";
   const std::string value = format("%.3f", v.alpha_u);
   return v.capacity_is_lower_bound ? "at least " + value : value;
@@ -336,8 +341,9 @@ std::string mv_analysis_verdict_line(const Mv_AnalysisVerdict& v) {
   if (!v.has_results) return line + " (" + v.uls.reason + ")";
   if (v.is_static) return line + "; vertical loads " + mv_limit_state_text(v.uls);
   line += "; ULS " + mv_limit_state_text(v.uls) + ", DLS " + mv_limit_state_text(v.dls);
-  line += "; d_t " + millimetres(v.d_t) + ", p_d d_t " + millimetres(v.uls_demand) + ", capacity " +
-          mv_capacity_text(v) + ", alpha_u " + mv_alpha_text(v);
+  const auto shown = [&](double length) { return v.has_values ? millimetres(length) : std::string("-"); };
+  line += "; d_t " + shown(v.d_t) + ", p_d d_t " + shown(v.uls_demand) + ", capacity " + mv_capacity_text(v) +
+          ", alpha_u " + mv_alpha_text(v);
   if (!v.capacity_is_lower_bound) line += "; the curve ended: " + mv_curve_end_text(v);
   return line;
 }

@@ -31,6 +31,7 @@ struct Mv_VerdictInput {
   unsigned int status = 0x12;              // the last evaluation's status word
   unsigned int status_with_memory = 0x12;  // the memory word after it
   bool evaluated = false;                  // the engine evaluated at least one point
+  bool values_evaluated = true;            // d_t and the capacities of a last point exist
   int stop_criterion = 0;                  // Mv_Analyses_Settings::STOP_*
   int unconverged_step = 0;                // the step taken back, 0 none
   std::vector<int> left_out_steps;         // steps without equilibrium the run went past
@@ -62,6 +63,7 @@ struct Mv_AnalysisVerdict {
   double d_t = 0.0, uls_demand = 0.0, uls_capacity = 0.0, d_td = 0.0, dls_capacity = 0.0;  // m
   double alpha_u = 0.0;
   bool has_alpha = false;  // a_g > 0
+  bool has_values = true;  // d_t, the capacity and alpha_u were evaluated (no step: "-")
   // The run stopped while the curve still held the force: the capacity and alpha_u are
   // where it stopped, the building's are at least these.
   bool capacity_is_lower_bound = false;

@@ -2,6 +2,7 @@
 #include "App/CDorsellApp.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -145,6 +147,11 @@ void CDorsellApp::open_project_argument() {
       exit_code = 6;
       return;
     }
+    // What killed saves of the project and its protocol (the project's name with ".rtf")
+    // left beside them goes now, not only with the next save of each.
+    if (batch)
+      for (const std::string& target : {path, std::filesystem::path(path).replace_extension(".rtf").string()})
+        mv_remove_abandoned_temporaries(target);
     ZKObject::data_restoring_in_progress = 1;
     const bool opened = open_project_file(path);
     ZKObject::data_restoring_in_progress = 0;
@@ -169,8 +176,13 @@ void CDorsellApp::open_project_argument() {
 }
 
 bool CDorsellApp::lock_project_folder(const std::string& project) {
-  const std::size_t slash = project.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : project.substr(0, slash);
+  // The folder that holds the project itself, also where the project is reached through
+  // a link from another folder.
+  std::error_code failed;
+  std::filesystem::path where = std::filesystem::absolute(project, failed);
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(where, failed);
+  if (!failed) where = resolved;
+  const std::string folder = where.parent_path().string();
   std::string holder;
   const int fd = mv_lock_folder(folder, &holder);
   if (fd == -1) {
@@ -178,15 +190,23 @@ bool CDorsellApp::lock_project_folder(const std::string& project) {
               << (holder.empty() ? "" : " (process " + holder + ")") << "; this run ends.\n";
     return false;
   }
-  if (fd >= 0) {
-    folder_lock = fd;
-    locked_folder = folder;
+  if (fd < 0) {
+    std::cerr << "Morvane: the folder \"" << folder << "\" of the project cannot be locked for this run ("
+              << std::strerror(errno) << "); this run ends.\n";
+    return false;
+  }
+  folder_lock = fd;
+  // The run writes its engine files, results and project there.
+  if (::euidaccess(folder.c_str(), W_OK) != 0) {
+    std::cerr << "Morvane: the folder of the project cannot be written (\"" << folder << "\": "
+              << std::strerror(errno) << "); this run ends.\n";
+    return false;
   }
   return true;
 }
 
 void CDorsellApp::release_folder_lock() {
-  mv_unlock_folder(locked_folder, folder_lock);
+  mv_unlock_folder(folder_lock);
   folder_lock = -1;
 }
 

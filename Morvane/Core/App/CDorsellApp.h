@@ -224,7 +224,6 @@ class CDorsellApp : public CWinApp {
   // A batch run holds the lock of its project's folder (mv_lock_folder) until it ends;
   // -1 while it holds none.
   int folder_lock = -1;
-  std::string locked_folder;
   // The last engine run ended with an error, and the error's text ("" when it did not).
   bool engine_run_failed = false;
   std::string engine_error_text;
@@ -243,8 +242,9 @@ class CDorsellApp : public CWinApp {
 
   Mv_EngineDocuments engine_documents;
   void release_temp_files();
-  // Takes the lock of the project's folder; false, with the reason said, when another
-  // run holds it. A folder where no lock file can be made is used without one.
+  // Takes the lock of the folder that holds the project; false, with the reason said,
+  // when another run holds it, when it cannot be taken or when the folder cannot be
+  // written.
   bool lock_project_folder(const std::string& project);
   void release_folder_lock();
   void report_to_program(unsigned message, const void* record);

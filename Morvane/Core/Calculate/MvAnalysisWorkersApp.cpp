@@ -6,6 +6,8 @@
 // While they run, each worker's step and iteration reach the program, and its stop and
 // pause requests the workers, through a page of memory they share.
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,12 +88,16 @@ bool Mv_ApplicationServices::start_analysis_worker(Mv_Analysis_Information& anal
   Mv_WorkerLink* link = new_worker_link();
   if (link == nullptr) return false;
   link->pause = app->pause_requested;
+  const pid_t program = ::getpid();
   const pid_t process = ::fork();
   if (process < 0) {
     delete_worker_link(link);
     return false;
   }
   if (process == 0) {
+    // A worker ends with the program: killed, it leaves no worker to write the project's
+    // files and hold its folder. A program gone before this line leaves none either.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != program) ::_exit(1);
     app->worker_link = link;
     const bool written = run_in_worker(analysis, after_another, csv, results);
     flush_all_output();

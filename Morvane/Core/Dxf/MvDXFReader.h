@@ -20,8 +20,10 @@ class Mv_DXF_Reader {
   static constexpr int MAX_ENTITIES = 1000000;
   static constexpr int MAX_VERTICES = 100000;
   static constexpr int MAX_ALL_VERTICES = 2000000;
-  // The largest magnitude of a number of the drawing (coordinates in its units).
-  static constexpr long long MAX_NUMBER_MAGNITUDE = 1000000000000000LL;
+  // The largest magnitude of a number of the drawing (coordinates in its units): a
+  // building's drawing lies well within it, also in millimetres and placed in a national
+  // grid, and the joins of walls drawn further out would lose their digits.
+  static constexpr long long MAX_NUMBER_MAGNITUDE = 10000000000LL;
 
   Mv_DXF_Reader() = default;
   Mv_DXF_Reader(const Mv_DXF_Reader&) = delete;

@@ -4,13 +4,17 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -40,9 +44,9 @@ std::string random_suffix() {
   return suffix;
 }
 
-// Removes what killed saves of the target left beside it: temporary files of its name
-// that no live save holds.
-void remove_abandoned_temporaries(const std::string& target) {
+}  // namespace
+
+void mv_remove_abandoned_temporaries(const std::string& target) {
   const std::string folder = folder_of(target);
   const std::string prefix = target.substr(target.rfind('/') + 1) + kTemporaryMark;
   DIR* dir = ::opendir(folder.c_str());
@@ -58,8 +62,6 @@ void remove_abandoned_temporaries(const std::string& target) {
   }
   ::closedir(dir);
 }
-
-}  // namespace
 
 int mv_create_locked_file(const std::string& path, int mode) {
   const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
@@ -108,7 +110,7 @@ bool Mv_AtomicFile::open() {
   discard();
   reason.clear();
   if (path.empty() || path.back() == '/') return fail("no file name", EINVAL);
-  remove_abandoned_temporaries(path);
+  mv_remove_abandoned_temporaries(path);
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) return fail("the name is a folder", EISDIR);
@@ -198,50 +200,39 @@ bool mv_copy_file_atomically(const std::string& from, const std::string& to, std
 
 namespace {
 
-// Named like the program's temporary files; a killed run leaves it behind, and the next
-// run of the folder takes it over.
-std::string folder_lock_path(const std::string& folder) {
-  return (folder.empty() ? std::string(".") : folder) + "/mrvbatch.tmp";
+// The process that /proc/locks names as the holder of the whole-file lock of a file; ""
+// when none is named.
+std::string flock_holder(const struct stat& file) {
+  char id[64];
+  std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
+                static_cast<unsigned long long>(file.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, mode, pid, where;
+    fields >> number >> kind >> advisory >> mode >> pid >> where;
+    if (kind == "FLOCK" && where == id) return pid;
+  }
+  return std::string();
 }
 
 }  // namespace
 
 int mv_lock_folder(const std::string& folder, std::string* holder) {
-  const std::string path = folder_lock_path(folder);
-  // A run that ends removes the file while it holds the lock: a run that opened it just
-  // before finds the lock on a file of no name, and opens the file of that name again.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return -2;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int reason = errno;
-      if (holder != nullptr) {
-        char mark[24] = {};
-        const ssize_t length = ::pread(fd, mark, sizeof mark - 1, 0);
-        *holder = length > 0 ? std::string(mark, static_cast<std::size_t>(length)) : std::string();
-        while (!holder->empty() && (holder->back() == '\n' || holder->back() == '\r')) holder->pop_back();
-      }
-      ::close(fd);
-      if (reason == EWOULDBLOCK) return -1;
-      errno = reason;
-      return -2;
-    }
-    struct stat opened {}, named {};
-    if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && same_file(opened, named)) {
-      // Unmarked, the lock holds all the same; another run's message then lacks the number.
-      const std::string mark = std::to_string(::getpid()) + "\n";
-      const bool marked = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, mark.data(), mark.size(), 0) > 0;
-      (void)marked;
-      return fd;
-    }
-    ::close(fd);
-  }
-  errno = EAGAIN;
+  // The folder itself is locked: no file of the user's can stand in for the lock, and
+  // none is made, truncated or removed.
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -2;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  const int reason = errno;
+  struct stat locked {};
+  if (holder != nullptr) *holder = ::fstat(fd, &locked) == 0 ? flock_holder(locked) : std::string();
+  ::close(fd);
+  if (reason == EWOULDBLOCK) return -1;
+  errno = reason;
   return -2;
 }
 
-void mv_unlock_folder(const std::string& folder, int fd) {
-  if (fd < 0) return;
-  ::unlink(folder_lock_path(folder).c_str());
-  ::close(fd);
+void mv_unlock_folder(int fd) {
+  if (fd >= 0) ::close(fd);
 }

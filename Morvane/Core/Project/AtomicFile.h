@@ -48,14 +48,16 @@ bool mv_copy_file_atomically(const std::string& from, const std::string& to, std
 // Mv_AtomicFile::open and the application's temporary files): a descriptor holding the
 // lock when no live run holds the file and it is still the file of that name, else -1.
 int mv_lock_abandoned_file(const std::string& path);
+// Removes what killed saves of the target left beside it: temporary files of its name
+// that no live save holds.
+void mv_remove_abandoned_temporaries(const std::string& target);
 // Creates a new file of that name (it must not exist) and locks it; -1 when it cannot.
 int mv_create_locked_file(const std::string& path, int mode);
 
-// The lock of a folder that one run at a time may use: the file "mrvbatch.tmp" in it,
-// locked while the run lives (the system drops the lock of a run that is killed) and
-// holding the run's process id. A descriptor holding the lock; -1 when another run holds
-// it, with that run's mark in holder; -2 when the file cannot be made (the reason in
-// errno).
+// The lock of a folder that one run at a time may use: the folder itself, locked while
+// the run lives (the system drops the lock of a run that is killed). A descriptor holding
+// the lock; -1 when another run holds it, with that run's process id in holder when the
+// system names it; -2 when the folder cannot be opened or locked (the reason in errno).
 int mv_lock_folder(const std::string& folder, std::string* holder = nullptr);
-// Removes the lock file of the folder and closes the descriptor (the lock goes with it).
-void mv_unlock_folder(const std::string& folder, int fd);
+// Closes the descriptor, and the lock goes with it.
+void mv_unlock_folder(int fd);

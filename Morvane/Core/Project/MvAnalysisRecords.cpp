@@ -58,7 +58,7 @@ void Mv_AnalysisGeneralInfo::Serialize(CArchive& ar) {
   if (ar.IsStoring())
     version = MV_PROJECT_FILE_VERSION;
   else
-    version = mv_read_schema(GetThisClass());
+    version = mv_read_schema(GetThisClass(), "project file version");
   mv_serialize_text(ar, description);
   mv_serialize_text(ar, customer);
   mv_serialize_text(ar, designer);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "ClassLib/ClassLib.h"
 #include "Project/MvProjectDocument.h"
@@ -29,10 +31,16 @@ inline int32_t mv_gate_version(const CArchive& ar) {
 }
 
 // The schema number of a class in the archive being read; a class without one is a
-// broken file.
-inline int mv_read_schema(const CRuntimeClass* record) {
+// broken file, one above the class's own comes from a newer program, whose file saved
+// back by this one would lose what it does not know. `what` names the number.
+inline int mv_read_schema(const CRuntimeClass* record, const char* what = nullptr) {
   const int schema = ZKObject::get_archive_version_id(record);
   if (schema < 1) throw_zk(ZKException, 303, "archive_version_id > 0");
+  if (schema > static_cast<int>(record->m_wSchema))
+    throw std::runtime_error("the project was written by a newer version of the program (" +
+                             (what != nullptr ? std::string(what) : std::string(record->m_lpszClassName) + " schema") +
+                             " " + std::to_string(schema) + "; this version reads up to " +
+                             std::to_string(record->m_wSchema) + ")");
   return schema;
 }
 

@@ -1,5 +1,6 @@
 #include "Project/MvArchiveText.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -106,6 +107,9 @@ void mv_read_text(CArchive& ar, CString& text) {
       bytes.append(chunk, take);
       left -= take;
     }
+    // A NUL would end the text wherever it is passed on (the engine input's TITLE came out
+    // empty): it is dropped.
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
     text = CString(bytes.c_str(), static_cast<int>(bytes.size()));
     return;
   }
@@ -113,7 +117,7 @@ void mv_read_text(CArchive& ar, CString& text) {
   for (ULONGLONG i = 0; i < length; ++i) {
     WORD w = 0;
     ar >> w;
-    units.push_back(w);
+    if (w != 0) units.push_back(w);
   }
   text = mv_utf16_to_utf8(units.data(), units.size());
 }

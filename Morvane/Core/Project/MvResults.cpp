@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "Project/MvArchiveFields.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
@@ -55,6 +56,22 @@ const PushoverKey PUSHOVER_KEYS[] = {
     {"dls_criterion", 13},    {"rshift_criterion", 14}, {"uls_step_id", 15},      {"dls_step_id", 16},
     {"po_status", 17},        {"po_status_with_memory", 18}, {"period_T_norm", 19}, {"max_accel_ground", 20},
     {"ductility", 21}};
+
+// The step that ended the run and the steps left out on the way lie within the run: the
+// left-out ones ascending, before the step that ended it, and no more of them than the
+// run had steps beside those of the curve.
+bool steps_within_run(const Mv_Results_Analysis& r) {
+  if (r.unconverged_step < 0) return false;
+  const long long run_steps = static_cast<long long>(r.ld_displacement.GetSize()) + r.left_out_steps.GetSize() + 1;
+  const long long end = r.unconverged_step > 0 ? r.unconverged_step - 1LL : run_steps;
+  long long previous = 0;
+  for (int i = 0; i < r.left_out_steps.GetSize(); ++i) {
+    const long long step = r.left_out_steps[i];
+    if (step <= previous || step > end) return false;
+    previous = step;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -318,6 +335,8 @@ void Mv_Results_Analysis::Serialize(CArchive& ar) {
     left_out_steps.Serialize(ar);
   else
     left_out_steps.RemoveAll();
+  if (!storing && !steps_within_run(*this))
+    throw std::runtime_error("the left-out steps of the results of an analysis are damaged");
 }
 
 bool Mv_Results_Analysis::read_pushover_monitor(const char* item_name) {

@@ -23,6 +23,14 @@ bool is_kind_of(const ZKObject* object, const char* name) {
   return false;
 }
 
+// The mesher's state block of a generator. The sanitizers' check of the call's dynamic
+// type would take the generator's type information, which is not linked here either.
+__attribute__((no_sanitize("vptr"))) void* generator_state_block(ZKObject* generator) {
+  void* address = nullptr;
+  static_cast<ZKFEModelGenerate*>(generator)->execute_generator_service(2, 1, &address);
+  return address;
+}
+
 void set_vector(RCV& v, double x, double y, double z) {
   v.resize(3);
   v(1) = x, v(2) = y, v(3) = z;
@@ -88,11 +96,8 @@ void ZKPostProcess::construct_defaults() {
   // render and the archive always have it.
   vmesh_model_rec* state_block = nullptr;
   ZKObject* generator = model != nullptr ? model->get_generator_ptr(1) : nullptr;
-  if (is_kind_of(generator, "ZKFEModelGenerate")) {
-    void* address = nullptr;
-    static_cast<ZKFEModelGenerate*>(generator)->execute_generator_service(2, 1, &address);
-    state_block = static_cast<vmesh_model_rec*>(address);
-  }
+  if (is_kind_of(generator, "ZKFEModelGenerate"))
+    state_block = static_cast<vmesh_model_rec*>(generator_state_block(generator));
   vmesh_post_process = new ZKVMESHPostProcess(this, state_block);
 }
 

@@ -533,9 +533,18 @@ double vmesh_get_octree_finest_size() { return 1.5 * vmesh_octree.min_size * kSi
 
 void vmesh_check_octree_request(double nodes) {
   const double memory = memory_bytes();
-  if (!(memory > 0.0)) return;
-  if (!(nodes <= memory / kOctreeBytesPerNode))
-    VMESH_ERROR(VMESH_MANIP_ERROR, 4015, "vmesh_build_octree", nullptr);
+  const double room = memory > 0.0 ? memory / kOctreeBytesPerNode : HUGE_VAL;
+  const long long limit = vmesh_settings.o.node_limit;
+  const bool over_limit = limit > 0 && !(nodes <= static_cast<double>(limit));
+  if (!over_limit && nodes <= room) return;
+  // The message says only that a limit was reached: which one and the estimate go before it.
+  if (over_limit)
+    vmesh_output_message(stderr, "About %.0f mesh nodes are asked for, more than the node limit of %lld\n", nodes,
+                         limit);
+  else
+    vmesh_output_message(stderr, "About %.0f mesh nodes are asked for, more than the %.0f that %.0f MB of memory hold\n",
+                         nodes, room, memory / (1024.0 * 1024.0));
+  VMESH_ERROR(VMESH_MANIP_ERROR, 4015, "vmesh_build_octree", nullptr);
 }
 
 void vmesh_count_octree_samples(double samples) {

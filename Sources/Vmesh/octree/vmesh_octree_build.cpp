@@ -1,6 +1,7 @@
 // The octree step of a mesher run: the set-up over the model box, the settled mesh sizes,
 // the background mesh, then the sizes of the model's vertices, curves, surfaces, patches
 // and shells, then the octree mirror marks and the size transfer between mirrors.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Vmesh/vmesh_mirror.h"
 #include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_region.h"
 #include "Vmesh/vmesh_registry.h"
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
@@ -49,6 +51,25 @@ bool boxes_agree(const vmesh_bg_surface_rec* a, const vmesh_bg_surface_rec* b) {
          std::fabs(a->u_max - b->u_max) <= kBoxAgreement && std::fabs(a->v_max - b->v_max) <= kBoxAgreement;
 }
 
+// The nodes of a region of its own size fill its box, about one per cube of that size: a
+// fine region size asks far more than its surfaces do.
+double region_request(vmesh_region_rec* r) {
+  if (r->id == 0 || r->hole != 0 || !(r->size > 0.0f)) return 0.0;
+  double box[6] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (vmesh_list_rec* n = r->boundary_surfaces; n != nullptr; n = n->next) {
+    if (n->item == nullptr) continue;
+    double extent[6];
+    vmesh_get_surface_extent(static_cast<vmesh_surface_rec*>(n->item), extent);
+    for (int j = 0; j < 3; ++j) {
+      box[j] = std::min(box[j], extent[j]);
+      box[j + 3] = std::max(box[j + 3], extent[j + 3]);
+    }
+  }
+  if (!(box[3] >= box[0] && box[4] >= box[1] && box[5] >= box[2])) return 0.0;
+  const double h = r->size;
+  return (box[3] - box[0]) * (box[4] - box[1]) * (box[5] - box[2]) / (h * h * h);
+}
+
 }  // namespace
 
 void vmesh_build_octree() {
@@ -58,7 +79,8 @@ void vmesh_build_octree() {
   vmesh_build_octree_bg_mesh();
   vmesh_check_octree_request(sum<vmesh_curve_rec>(VMESH_REG_CURVE, vmesh_get_octree_curve_request) +
                              sum<vmesh_surface_rec>(VMESH_REG_SURFACE, vmesh_get_octree_surface_request) +
-                             sum<vmesh_shell_rec>(VMESH_REG_SHELL, vmesh_get_octree_shell_request));
+                             sum<vmesh_shell_rec>(VMESH_REG_SHELL, vmesh_get_octree_shell_request) +
+                             sum<vmesh_region_rec>(VMESH_REG_REGION, region_request));
   visit<vmesh_vertex_rec>(VMESH_REG_VERTEX, vmesh_refine_octree_vertex);
   visit<vmesh_curve_rec>(VMESH_REG_CURVE, vmesh_refine_octree_curve_entity);
   visit<vmesh_surface_rec>(VMESH_REG_SURFACE, vmesh_refine_octree_surface);
