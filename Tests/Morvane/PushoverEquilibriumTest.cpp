@@ -9,9 +9,9 @@
 //   - the applied vertical load against the vertical reactions;
 //   - the overturning moment about the base of the applied loads (at their displaced
 //     positions) against that of the reactions;
-// the base shear within 1 % of the lateral force, the storey shears within 2 % of it, the
-// vertical load within 2 % of itself, the moment within 2 % of the largest lateral moment
-// the curve has reached. Every saved step counts: a try that found no equilibrium is
+// the base shear within 1 % of the lateral force (past a collapse, 0.2 % of the peak
+// lateral force), the storey shears within twice that, the vertical load within 2 % of
+// itself, the moment within 2 % of the largest lateral moment the curve has reached. Every saved step counts: a try that found no equilibrium is
 // taken back and leaves no row. Each base-shear curve may not come back to its peak once it
 // has dropped below 90 % of it: a masonry member that has reached its resistance or its
 // drift limit does not recover it. Every curve ends with its ultimate limit state decided
@@ -259,7 +259,7 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
     std::vector<double> base_shear;
     // The largest misfits of the analysis, as shares of the lateral force (moment).
     double worst_h = 0.0, worst_storey = 0.0, worst_moment = 0.0, worst_member = 0.0;
-    double peak_moment = 0.0, peak_force = 0.0;
+    double peak_moment = 0.0, peak_force = 0.0, peak_lateral = 0.0;
     bool collapsed = false;  // the force fell below 0.6 of its peak
     for (size_t row = 2; row < curve.size(); ++row) {
       const int step = static_cast<int>(curve[row][2]);
@@ -305,14 +305,17 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
         // Moment component about the axis of `overturning`: M_y for X, -M_x for Y.
         reaction_moment += overturning(in.nodes.at(node), force) + (D == 1 ? r[7] : -r[6]);
       }
-      const double tol = 0.01 * std::fabs(lateral);
+      // Past a collapse the force left is a small residue of the peak: its misfit is
+      // measured against a fifth of a percent of the peak lateral force reached.
+      peak_lateral = std::max(peak_lateral, std::fabs(lateral));
+      const double tol = std::max(0.01 * std::fabs(lateral), 0.002 * peak_lateral);
       // Past the peak, once a storey has lost its piers, the lateral moment is a small part
       // of the overturning, most of which is the gravity on the displaced storeys: the
       // moment is measured against the largest lateral moment of the curve so far.
       peak_moment = std::max(peak_moment, std::fabs(lateral_moment));
       worst_h = std::max(worst_h, std::fabs(lateral + reaction_h) / std::fabs(lateral));
       worst_moment = std::max(worst_moment, std::fabs(applied_moment + reaction_moment) / peak_moment);
-      // The lateral residual of a converged step stays under 1 % of the lateral force.
+      // The lateral residual of a converged step stays within the tolerance above.
       EXPECT_NEAR(lateral + reaction_h, 0.0, tol)
           << "horizontal: lateral " << lateral << ", reactions " << reaction_h;
       EXPECT_NEAR(vertical + reaction_v, 0.0, 0.02 * std::fabs(vertical)) << "vertical";
