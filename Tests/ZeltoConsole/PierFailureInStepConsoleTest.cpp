@@ -105,7 +105,11 @@ OUTPUT STANDARD RECORD LENGTH 800 LOCATION OUTPUT_DATA DATA LIST "MONITOR_SET_2_
 OUTPUT STANDARD RECORD LENGTH 800 LOCATION OUTPUT_DATA DATA LIST "MONITOR_SET_2_APPLIED" END ;
 )";
 
-class PierFailureInStep : public ConsoleJobTest {};
+// The wall's PRINT blocks write their file into the working folder: the jobs run in their own.
+class PierFailureInStep : public ConsoleJobTest {
+ protected:
+  PierFailureInStep() : ConsoleJobTest(true) {}
+};
 
 TEST_F(PierFailureInStep, TheCurveDropsByThePiersShareInBalance) {
   ASSERT_EQ(run(kThreePiers), 0) << output << job_file("job.err");
@@ -141,6 +145,47 @@ TEST_F(PierFailureInStep, TheCurveDropsByThePiersShareInBalance) {
   }
   EXPECT_GT(before, 0) << "a point on the plateau of the three piers";
   EXPECT_GT(after, 0) << "a point after the weak pier's failure";
+}
+
+// The wall of frame_pushover_wall.inp (two piers coupled by a spandrel under a rigid floor)
+// run to failure: its plateau holds 156.0 to 164.7 kN (frame_pushover_wall.md), and both
+// piers reach the flexural drift limit together at u = 0.008 L' = 23.993 mm, where they
+// lose their shear and bending. The curve drops below 0.6 of its peak at the first point
+// past that displacement (the 5 mm steps end at 24.118 mm), not before, and every point,
+// the collapsed one included, is in balance.
+TEST_F(PierFailureInStep, TwoCoupledPiersCollapseAtTheirDriftLimit) {
+  std::string text = zk_console_test::read_text(ZK_TEST_INPUTS "/frame_pushover_wall.inp");
+  text = zk_console_test::replaced(text, "PO_STOP_IF_ULS_AND_DLS_FLAG 1", "PO_STOP_ONLY_IF_UNSTABLE_FLAG 1");
+  text += "\nOUTPUT STANDARD RECORD LENGTH 800 LOCATION OUTPUT_DATA DATA LIST "
+          "\"MONITOR_SET_2_LATERAL_LOADS_AT_NODE_5\" END ;\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+  EXPECT_EQ(count_of(msg, "failed to converge"), 0u) << msg;
+  const auto u = monitor_rows(out, "LD_DIAGRAM_VALUE_X");
+  const auto base = monitor_rows(out, "LD_DIAGRAM_VALUE_Y");
+  const auto applied = monitor_rows(out, "LATERAL_LOADS_AT_NODE_5");
+  ASSERT_EQ(u.size(), base.size());
+  ASSERT_EQ(u.size(), applied.size());
+  double peak = 0.0;
+  for (std::size_t i = 0; i < base.size(); ++i)
+    if (base[i].size() >= 4 && u[i][2] >= 2 && std::isfinite(base[i][3])) peak = std::max(peak, std::fabs(base[i][3]));
+  EXPECT_GE(peak, 156.0);
+  EXPECT_LE(peak, 164.7);
+  constexpr double kDriftLimit = 0.008 * 2.9991111;
+  int collapsed_at = -1;
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    if (u[i].size() < 4 || base[i].size() < 4 || applied[i].size() < 4 || u[i][2] < 2) continue;
+    if (!std::isfinite(base[i][3])) continue;
+    const double d = u[i][3], F = -base[i][3], P = applied[i][3];
+    SCOPED_TRACE("step " + std::to_string(static_cast<int>(u[i][2])) + ", u = " + std::to_string(d));
+    EXPECT_NEAR(F, P, std::max(0.01 * std::fabs(P), 0.002 * peak));
+    const bool past_peak = d > 0.009;  // the plateau is reached by 9 mm
+    if (past_peak && std::fabs(F) < 0.6 * peak && collapsed_at < 0) collapsed_at = static_cast<int>(i);
+    if (past_peak && d < kDriftLimit) EXPECT_GT(std::fabs(F), 0.6 * peak) << "held up to the drift limit";
+  }
+  ASSERT_GE(collapsed_at, 0) << "the force drop";
+  EXPECT_GE(u[collapsed_at][3], kDriftLimit);
+  EXPECT_LT(u[collapsed_at][3], kDriftLimit + 0.0051) << "within the step that passes the limit";
 }
 
 }  // namespace
