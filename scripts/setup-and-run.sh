@@ -21,12 +21,12 @@ fi
 # top displacement at the end and the limit states of the last step. A step the engine
 # tried again after reducing its load is printed once per try, and every try the model was
 # brought back from is followed by the restore notice: the try that stays counts. The last
-# column names the step that found no equilibrium after its reductions and was taken
-# back, ending the curve (see the program's console lines above the table).
+# column names the step that found no equilibrium after its shorter and longer tries and
+# was taken back, ending the curve (see the program's console lines above the table).
 printf "%-4s %-3s %-4s %-10s %5s %15s %14s  %-7s %-7s %s\n" kind dir ecc pattern steps "max force [kN]" "top disp. [m]" ULS DLS "taken back"
 for out in TwoStoreyHouse/TwoStoreyHouse_*.out; do
   kind=$(basename "$out" .out); kind=${kind##*_}
-  back=$( (grep -ao 'Step [0-9]* failed to converge after' "${out%.out}.msg" || true) | awk '{ print $2 }' | head -1)
+  back=$( (grep -a 'the analysis ends there' "${out%.out}.msg" | grep -o 'Step [0-9]*' || true) | awk '{ print $2 }' | head -1)
   awk -v kind="$kind" -v back="${back:--}" '
     $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_X" { x[$3] = $8; last = $3 }
     $2 == "Step:" && $1 == "LD_DIAGRAM_VALUE_Y" { force[$3] = $8 < 0 ? -$8 : $8; last = $3 }
