@@ -262,8 +262,6 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   extra_rhs_bcs = src.extra_rhs_bcs;
   last_exec_code = src.last_exec_code, step_iteration_count = src.step_iteration_count;
   unconverged_step_id = src.unconverged_step_id;
-  unconverged_in_a_row = src.unconverged_in_a_row;
-  left_out_step_ids = src.left_out_step_ids;
   lc_contributions = src.lc_contributions;
   store_counter = src.store_counter;
   output_register = src.output_register;

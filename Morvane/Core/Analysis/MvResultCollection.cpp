@@ -151,7 +151,8 @@ void CDorsellDoc::collect_analysis_results(const Mv_Analysis_Information& analys
   r->copy_chart_series(evaluation);
   if (FE_Model_Ptr.get() != nullptr) {
     r->unconverged_step = FE_Model_Ptr.get()->unconverged_step_id;
-    r->left_out_steps = FE_Model_Ptr.get()->left_out_step_ids;
+    // No step is left out of a curve the engine computes now; only older results hold any.
+    r->left_out_steps.RemoveAll();
   }
   r->compute_overstrength_factor(analysis.is_static);
   if (analysis.is_static != 0) r->tree_state = r->count_failed_piers() > 0 ? 2 : 1;

@@ -197,11 +197,8 @@ class ZKFEModel : public ZKObject {
   int32_t last_exec_code = 0;
   int32_t step_iteration_count = 0;
   // Under ends_run_at_unconverged_step: the id of the step that still failed after its
-  // load reductions and ended the run at the state before it (0 when none did), the steps
-  // that failed so but were left out while the run went on, and how many failed in a row.
+  // shorter and longer tries and ended the run at the state before it (0 when none did).
   int32_t unconverged_step_id = 0;
-  AB_UM<int, int> left_out_step_ids;
-  int32_t unconverged_in_a_row = 0;
   AB_UM<ZKMasterSlavePair<int, double>, ZKMasterSlavePair<int, double>> lc_contributions;
   int32_t store_counter = 0;
   ZKArcLength arc_length;
