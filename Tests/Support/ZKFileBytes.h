@@ -20,8 +20,8 @@ inline std::string file_bytes(const std::filesystem::path& file) {
 // The step an engine's messages say it took back and ended the run at (it stayed
 // unconverged after its load reductions); 0 when none was.
 inline int step_taken_back(const std::string& messages) {
-  // Steps left out while the run went on fail to converge too; the one taken back ends it.
-  const std::size_t at = messages.find("The model returns to its state before the step");
+  // Steps tried again fail to converge too; the one taken back ends the run.
+  const std::size_t at = messages.find("the analysis ends there");
   if (at == std::string::npos) return 0;
   const std::size_t step = messages.rfind("Step ", at);
   return step == std::string::npos ? 0 : std::atoi(messages.c_str() + step + 5);
