@@ -26,9 +26,6 @@ enum ExpandItem { EXP_ALL = 0, EXP_REGION = 6, EXP_EXPAND_SUFFIX = 7, EXP_GROUP_
 
 [[noreturn]] void syntax_error() { throw_zk_in(zkinp, ZKInpFExc, 501); }
 
-// A command whose machinery (macro-elements, the mesher, fitting, fabrication,
-// coordinate transformation) is not part of this generator yet.
-
 ZKFEModel& current_model() {
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);

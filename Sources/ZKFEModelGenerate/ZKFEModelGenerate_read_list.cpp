@@ -229,7 +229,7 @@ List* required_list(ZKFEModel& model, Command& c, const CString& name) {
 }
 
 // Exchanges the lists under the current and the new name; the new name's list must exist.
-// Both names stay published.
+// The output attribute of the new name, if any, leaves the register.
 template <class List>
 void rename_list(ZKFEModel& model, Command& c) {
   const CString new_name = read_name();
@@ -242,9 +242,11 @@ void rename_list(ZKFEModel& model, Command& c) {
   heap(c.index).swap_ptrs(heap(other_index));
   c.name = new_name;
   c.index = other_index;
-  if (ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, ZK_LOCATION_OUTPUT_DATA, 0) < 1)
-    throw_zk(ZKException, 303, "loc_type > 0");
-  publish<List>(model, new_name);
+  const int loc = ZKDataAttrLocation::find_location(ZKDataAttr::data_attr_locations, ZK_LOCATION_OUTPUT_DATA, 0);
+  if (loc < 1) throw_zk(ZKException, 303, "loc_type > 0");
+  const CString label = attr_name<List>(new_name);
+  if (model.output_register.find_data_attr(label.GetString(), static_cast<unsigned>(loc), -1) >= 1)
+    model.output_register.remove_data(label.GetString(), static_cast<unsigned>(loc), -1);
 }
 
 // Deletes the current list with its output attribute and the selection definitions of its name.

@@ -1,8 +1,7 @@
 // The generator's services for other libraries: macro nodes and macro-elements by
 // position or input id, their counts and reference ids, and the mesher's registry,
-// curve evaluation, vertex, curve, patch, interface, surface, shell and region lookups
-// and vertex, curve, shell and region list steps.
-// The mesher's other codes hand out nothing yet.
+// curve and surface evaluation, the surface normal, vertex, curve, patch, interface,
+// surface, shell and region lookups, the list steps of each kind and the file-name block.
 #include <cstdarg>
 #include <cstdlib>
 #include <new>
@@ -14,6 +13,7 @@
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerate.h"
 
 void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
@@ -40,6 +40,11 @@ void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
       *out = va_arg(args, int) > 0 ? &vmesh_get_next_curve : &vmesh_get_prev_curve;
       break;
     }
+    case 15: {
+      auto* out = va_arg(args, decltype(&vmesh_get_next_surface)*);
+      *out = va_arg(args, int) > 0 ? &vmesh_get_next_surface : &vmesh_get_prev_surface;
+      break;
+    }
     case 16: {
       auto* out = va_arg(args, decltype(&vmesh_get_next_shell)*);
       *out = va_arg(args, int) > 0 ? &vmesh_get_next_shell : &vmesh_get_prev_shell;
@@ -50,6 +55,14 @@ void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
       *out = va_arg(args, int) > 0 ? &vmesh_get_next_region : &vmesh_get_prev_region;
       break;
     }
+    case 18: {
+      auto* out = va_arg(args, decltype(&vmesh_get_next_patch)*);
+      *out = va_arg(args, int) > 0 ? &vmesh_get_next_patch : &vmesh_get_prev_patch;
+      break;
+    }
+    case 29: *va_arg(args, decltype(&vmesh_get_surface_point)*) = &vmesh_get_surface_point; break;
+    case 30: *va_arg(args, decltype(&vmesh_get_surface_normal)*) = &vmesh_get_surface_normal; break;
+    case 31: *va_arg(args, void**) = &vmesh_settings.o.names; break;
     case 11: {
       int i = va_arg(args, int);
       if (i <= 0 && n >= 3) {
@@ -125,7 +138,7 @@ void* ZKFEModelGenerate::execute_generator_service(int code, int n, ...) {
       *va_arg(args, int*) = node != nullptr ? std::abs(static_cast<int>(node->id)) : 0;
       break;
     }
-    default: break;  // the mesher's codes and unknown codes
+    default: break;  // unknown codes
   }
   va_end(args);
   return result;

@@ -65,7 +65,7 @@ void ZKMacroNode::read() {
   if (zkinp.read_keyword(1, kNcoords) == 0) {
     if ((zkinp >> n).fail()) return;
     // Fewer than two coordinates cannot place a principal node (x and y are read).
-    if (n < 2 || n > 3) {
+    if (n < 2) {
       zkinp.clear(zkinp.rdstate() | std::ios::failbit);
       return;
     }

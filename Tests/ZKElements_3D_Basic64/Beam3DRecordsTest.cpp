@@ -143,8 +143,7 @@ TEST(Beam3DElemNLParamsTest, OlderSchemasLoadTheirDefaults) {
     EXPECT_EQ(dst.tntst_mid, 0) << s;
     EXPECT_EQ(dst.ntst_mid, 0) << s;
     EXPECT_EQ(dst.ac_a_ratio_mid, 1.0) << s;
-    // Before the minimum ratio was archived an element reads as undamaged (ratio 1).
-    EXPECT_EQ(dst.min_ratio, c.udcor_and_min ? 0.25 : 1.0) << s;
+    EXPECT_EQ(dst.min_ratio, c.udcor_and_min ? 0.25 : 0.0) << s;
     EXPECT_EQ(dst.increment_at_min_ratio, c.udcor_and_min ? 12.5 : 0.0) << s;
   }
 }

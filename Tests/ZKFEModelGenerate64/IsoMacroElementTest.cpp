@@ -361,14 +361,21 @@ TEST_F(IsoMacroElementTest, DefaultSizeSetsTheDivisionsForOneRun) {
 }
 
 TEST_F(IsoMacroElementTest, MacroJointsAreStoredEmptiedAndRemoved) {
-  ASSERT_EQ(run(head(3, "ZKGenTestHexa8") + "MACRO_JOINT COORDINATES 1 0 0 0 2 1 0 0 5 NCOORDS 2 X 1.5 2.5\n").number,
+  ASSERT_EQ(run(head(3, "ZKGenTestHexa8") +
+                "MACRO_JOINT COORDINATES 1 0 0 0 2 1 0 0 5 NCOORDS 2 X 1.5 2.5 6 NCOORDS 6 0.5 0.5 9 0 0 0\n")
+                .number,
             -1);
   ZKFEModelGenerate& g = generator();
-  ASSERT_EQ(g.macro_nodes.GetSize(), 3);
+  ASSERT_EQ(g.macro_nodes.GetSize(), 4);
   EXPECT_EQ(g.macro_nodes(2).coords.rows(), 3);
   EXPECT_EQ(g.macro_nodes(3).coords.rows(), 2);
   EXPECT_DOUBLE_EQ(g.macro_nodes(3).coords(2), 2.5);
   EXPECT_DOUBLE_EQ(model->max_y, 2.5);
+  // Six coordinates, as model joints are often written: the z bounds follow only nodes of three.
+  EXPECT_EQ(g.macro_nodes(4).coords.rows(), 6);
+  EXPECT_DOUBLE_EQ(g.macro_nodes(4).coords(3), 9.0);
+  EXPECT_DOUBLE_EQ(model->max_z, 0.0);
+  ASSERT_EQ(run("MACRO_JOINT DELETE 6\n").number, -1);
   // Referenced by a macro-element: DELETE empties it, ENFORCED DELETE removes it.
   ASSERT_EQ(run("MACRO_ELEMENT 1 GENERATE \"ZKIsoMacroElement<xx>\" NODES 2 5 BAR\n"
                 "MACRO_JOINT DELETE 5\n")

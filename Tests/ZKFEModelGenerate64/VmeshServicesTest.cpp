@@ -8,6 +8,7 @@
 #include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 #include "Vmesh/vmesh_vertex.h"
+#include "Vmesh/zelto_glue.h"
 
 namespace {
 
@@ -103,6 +104,47 @@ TEST_F(VmeshServicesTest, FaceLookupsAndShellSteps) {
   EXPECT_EQ(next(a, 0), b) << "input order";
   EXPECT_EQ(next(b, 1), a);
   EXPECT_EQ(prev(a, 0), nullptr);
+  vmesh_destroy_registry();
+}
+
+// Surface and patch list steps, surface evaluation and normal, and the file-name block.
+TEST_F(VmeshServicesTest, SurfaceAndPatchServicesAndFileNames) {
+  vmesh_destroy_registry();
+  vmesh_surface_rec* s1 = vmesh_create_surface(4);
+  vmesh_surface_rec* s2 = vmesh_create_surface(1);
+  vmesh_insert_surface(s1);
+  vmesh_insert_surface(s2);
+  vmesh_patch_rec* p1 = vmesh_create_patch(6);
+  vmesh_patch_rec* p2 = vmesh_create_patch(3);
+  vmesh_insert_patch(p1);
+  vmesh_insert_patch(p2);
+  ZKFEModelGenerate& g = generator();
+  decltype(&vmesh_get_next_surface) next_s = nullptr, prev_s = nullptr;
+  decltype(&vmesh_get_next_patch) next_p = nullptr, prev_p = nullptr;
+  EXPECT_EQ(g.execute_generator_service(15, 2, &next_s, 1), nullptr);
+  g.execute_generator_service(15, 2, &prev_s, -1);
+  g.execute_generator_service(18, 2, &next_p, 2);
+  g.execute_generator_service(18, 2, &prev_p, 0);
+  ASSERT_NE(next_s, nullptr);
+  ASSERT_NE(prev_s, nullptr);
+  ASSERT_NE(next_p, nullptr);
+  ASSERT_NE(prev_p, nullptr);
+  EXPECT_EQ(next_s(s1, 0), s2) << "input order";
+  EXPECT_EQ(next_s(s2, 0), nullptr);
+  EXPECT_EQ(next_s(s2, 1), s1);
+  EXPECT_EQ(prev_s(s2, 0), s1);
+  EXPECT_EQ(next_p(p1, 0), p2);
+  EXPECT_EQ(prev_p(p1, 1), p2);
+  EXPECT_EQ(prev_p(p1, 0), nullptr);
+  decltype(&vmesh_get_surface_point) point = nullptr;
+  decltype(&vmesh_get_surface_normal) normal = nullptr;
+  g.execute_generator_service(29, 1, &point);
+  g.execute_generator_service(30, 1, &normal);
+  EXPECT_EQ(point, &vmesh_get_surface_point);
+  EXPECT_EQ(normal, &vmesh_get_surface_normal);
+  void* names = nullptr;
+  g.execute_generator_service(31, 1, &names);
+  EXPECT_EQ(names, static_cast<void*>(&vmesh_settings.o.names));
   vmesh_destroy_registry();
 }
 

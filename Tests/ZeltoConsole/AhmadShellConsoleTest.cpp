@@ -410,6 +410,35 @@ TEST_F(AhmadShellConsoleTest, SurfaceLoadBeyondOneFaceNeedsMultiple) {
   }
 }
 
+// The preparation builds each pair's frame with the geometry's reference formulas, taken at
+// the mean of the element's nodes: a reference along the flat plate's normal (z) leaves no
+// direction in the plate and stops the preparation itself; one along x, or a formula in
+// the coordinates that gives x, prepares the shells.
+TEST_F(AhmadShellConsoleTest, PreparationUsesTheReferenceFormulas) {
+  ShellMesh mesh(2, 2, 1.0, 1.0, 0.01);
+  struct Case {
+    const char* what;
+    const char* formulas;
+    bool prepared;
+  };
+  const Case cases[] = {
+      {"along the normal", " REF_V1_X_EQN \"0\" REF_V1_Y_EQN \"0\" REF_V1_Z_EQN \"1\"", false},
+      {"along x", " REF_V1_X_EQN \"1\" REF_V1_Y_EQN \"0\" REF_V1_Z_EQN \"0\"", true},
+      {"in the coordinates", " REF_V1_X_EQN \"1+x*x\" REF_V1_Y_EQN \"z\" REF_V1_Z_EQN \"z\"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = mesh.model("ZKAhmadElement32S8", 1e7, 0.3, 4);
+    const std::string::size_type at = text.find(" ;\n", text.find("TYPE \"LayeredShell\""));
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, c.formulas);
+    const int status = run_job(text);
+    const bool stopped = msg.find("NULL VECTOR; PROBABLY BAD SHELL SHAPE") != std::string::npos;
+    EXPECT_EQ(stopped, !c.prepared) << msg << output;
+    if (c.prepared) EXPECT_EQ(status, 0) << msg << output;
+  }
+}
+
 // The resultants of the cantilever strip of the test above (tip moment M = 2, width 0.2,
 // h = 0.02, eight layers) in pure bending: the layer stresses are E kappa z_h at the layer
 // centres, whose moment sum, the mean of sigma_xx t z through the thickness, is M / b for

@@ -91,9 +91,7 @@ void ZKBeam_3DElemNLParams::Serialize(CArchive& ar) {
   if (archive_version_id >= 3) {
     ar >> min_ratio >> increment_at_min_ratio;
   } else {
-    // Archives before the minimum ratio existed saw no force reduction yet: a ratio of 0
-    // would read as full damage (CF_DAMAGE = 1 - ratio), so the ratio starts undamaged.
-    min_ratio = 1.0;
+    min_ratio = 0.0;
     increment_at_min_ratio = 0.0;
   }
 }

@@ -758,6 +758,16 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
       ZKElement& element = group.elements(e);
       const CString label = element.label(model, &group);
       const int pairs = std::min(kShellNodes, element.incidences.GetSize() / 2);
+      // The reference formulas, at the mean of the element's reference coordinates.
+      double formulas[3] = {0.0, 0.0, 0.0};
+      if (mode == 3) {
+        double at[3] = {0.0, 0.0, 0.0};
+        const int count = std::min(number_of_nodes, element.incidences.GetSize());
+        for (int i = 1; i <= count; ++i)
+          for (int c = 1; c <= 3; ++c)
+            at[c - 1] += current_or_reference(model, static_cast<int>(element.incidences(i)), c, true) / count;
+        zk_ideal::user_reference(model, &element, at, formulas);
+      }
       for (int k = 1; k <= pairs; ++k) {
         const int F = static_cast<int>(element.incidences(first_face_nodes(k)));
         const int G = static_cast<int>(element.incidences(second_face_nodes(k)));
@@ -777,6 +787,9 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
             case 2:
               R[c - 1] = vector != nullptr && vector->GetSize() >= c ? (*vector)(c) : 0.0;
               break;
+            case 3:
+              R[c - 1] = formulas[c - 1];
+              break;
             default:
               R[c - 1] = current_or_reference(model, F, c, true);
               R[c + 3] = current_or_reference(model, G, c, true);
@@ -784,7 +797,7 @@ int ZKAhmadElement<Ideal, A, B, V>::prepare_calculation(ZKFEModel* model, int id
           }
         }
         const int user = (mode == 1 && head_index > 0 && tail_index > 0) ||
-                                 (mode == 2 && vector != nullptr && vector->GetSize() == 3)
+                                 (mode == 2 && vector != nullptr && vector->GetSize() == 3) || mode == 3
                              ? 1
                              : 0;
         double VN[9] = {}, T[1] = {}, WK[3 * 8] = {}, s1 = 0.0, s2 = 0.0;
