@@ -769,6 +769,30 @@ void count_inner_faces(const run_rec& s) {
   vmesh_mesh.faces.count += faces, vmesh_mesh.unmade_faces += faces;
 }
 
+// The columns the extrusion builds, all before the first element: over the fixed vertices
+// and then the nodes of the fixed curves where the region's boundary holds none, then
+// over the base's interior nodes, in listing order. The region's node listing keeps that
+// order, which the residual correction sweeps in.
+void build_columns(run_rec& s) {
+  auto build = [&](vmesh_node_rec* b, vmesh_node_rec* t, int interior) {
+    if (s.columns.count(b) != 0 || (interior == 0 && find_first_edge(s, b) != nullptr)) return;
+    s.columns.emplace(b, generated_column(b, t, interior));
+  };
+  for (vmesh_vertex_rec* v : s.base.fixed_vertices)
+    if (v->is_virtual == 0 && v->node != nullptr) build(v->node, top_node_of(s, v->node), 0);
+  for (vmesh_curve_rec* c : s.base.fixed_curves) {
+    if (c->is_virtual != 0 || c->collapsed != 0) continue;
+    vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(c);
+    for (int i = 1; i < edges->count; ++i) {
+      auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, i));
+      if (e->id != 0) build(e->node[1], top_node_of(s, e->node[1]), 0);
+    }
+  }
+  in_step(s.base.nodes, s.top.nodes, [&](void* b, void* t) {
+    build(static_cast<vmesh_node_rec*>(b), static_cast<vmesh_node_rec*>(t), 1);
+  });
+}
+
 // The run of the region driver while it builds its columns.
 run_rec* active_run = nullptr;
 
@@ -838,6 +862,7 @@ void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
     build_mappings(s);
   }
 
+  build_columns(s);
   {
     const active_run_scope scope(s);
     in_step(s.base.faces, s.top.faces, [&](void* b, void* t) {
