@@ -586,6 +586,32 @@ TEST_P(VmeshExtrudeRunTest, GeneratedBoxIsFilledWithPrismsOnTheLayersOfItsEdges)
       }
     }
     EXPECT_EQ(g->node_listing()->count, (interior + static_cast<int>(fixed.size())) * (L - 1));
+    // The columns stand in the region's node listing one after another, all built before
+    // the elements: over the fixed vertices, then over the inner nodes of the fixed curves,
+    // then over the base's interior nodes, each list in its own order.
+    std::vector<vmesh_node_rec*> order;
+    auto expect_next = [&](vmesh_node_rec* n) {
+      if (std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+    };
+    for (vmesh_list_rec* l = c.fixed != 0 ? base([](auto* e) { return e->fixed_vertices; }) : nullptr; l != nullptr;
+         l = l->next)
+      if (fixed.count(static_cast<vmesh_vertex_rec*>(l->item)->node) != 0)
+        expect_next(static_cast<vmesh_vertex_rec*>(l->item)->node);
+    for (vmesh_list_rec* l = c.fixed == 1 ? base([](auto* e) { return e->fixed_curves; }) : nullptr; l != nullptr;
+         l = l->next) {
+      vmesh_pool_rec* e = vmesh_get_curve_edge_listing(static_cast<vmesh_curve_rec*>(l->item));
+      for (int i = 1; i < e->count; ++i) expect_next(static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(e, i))->node[1]);
+    }
+    for (int i = 1; nodes != nullptr && i <= nodes->count; ++i)
+      if (auto* n = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(nodes, i)); n->id != 0) expect_next(n);
+    for (int j = 0; L > 1 && j < static_cast<int>(order.size()); ++j) {
+      auto* first = static_cast<vmesh_node_rec*>(vmesh_get_pool_pointer_at(g->node_listing(), j * (L - 1) + 1));
+      vmesh_node_rec* below = nullptr;
+      for (vmesh_record_list_rec* l = first->edges; l != nullptr; l = l->next)
+        if (auto* e = static_cast<vmesh_edge_rec*>(l->item); e->mark == VMESH_EXTRUDE_COLUMN_EDGE && e->node[1] == first)
+          below = e->node[0];
+      EXPECT_EQ(below, order[j]) << "column " << j + 1;
+    }
     // The region counts its inner faces without records: each lateral face two wedges of a
     // layer share, unless a quadrilateral of the wall stands there, and a triangle between
     // every two layers of a column.

@@ -44,7 +44,8 @@ class ExtrudeResidualTest : public MeshTest, public ::testing::WithParamInterfac
   static bool boundary(int i, int j) { return i != 1 || j != 1; }
 
   // Base (k 0) and top (k 1) grids with parameters (i/2, j/2), base and top quads, the
-  // side-wall nodes of the boundary columns chained by column edges.
+  // side-wall nodes of the boundary columns chained by the region's column edges, as
+  // columns already built there.
   void build(const ResidualCase& c) {
     bow = c.bow, layers = c.layers;
     vmesh_extrude.layers = c.layers;
@@ -71,7 +72,7 @@ class ExtrudeResidualTest : public MeshTest, public ::testing::WithParamInterfac
             n = vmesh_create_node(p, uv, VMESH_SURFACE, entity(2), nullptr);
             wall[i][j].push_back(n);
           }
-          vmesh_create_edge(below, n, VMESH_SURFACE, entity(2), nullptr)->mark = VMESH_EXTRUDE_COLUMN_EDGE;
+          vmesh_create_edge(below, n, VMESH_REGION, region(), vmesh_extrude.edges)->mark = VMESH_EXTRUDE_COLUMN_EDGE;
           below = n;
         }
       }

@@ -211,5 +211,53 @@ TEST_F(ExtrudeTest, OrderFollowsTheConstraintsAndTheExtrusionCurves) {
   EXPECT_NE(raised.text.find("Too few constraints for extrusion of region 5"), std::string::npos) << raised.text;
 }
 
+// A column beside a side wall: the wall's structured grid over the base edge from n0 to
+// n1 gives the columns at both ends, its quadrilaterals get the hexahedra of their layers
+// and no region edge is made on that face; the other two columns are built.
+TEST_F(ExtrudeTest, ColumnBesideASideWallTakesItsGridAndLinksItsQuadrilaterals) {
+  const int L = 3;
+  vmesh_extrude.layers = L;
+  void *base = entity(0), *top = entity(1), *wall = entity(2), *curve = entity(3);
+  for (void* e : {base, top, wall}) vmesh_get_mesh_entity(e)->first_region = region();
+  vmesh_node_rec* column[2][L + 1];
+  for (int c = 0; c < 2; ++c)
+    for (int k = 0; k <= L; ++k)
+      column[c][k] = node(c, 0, k, k == 0 || k == L ? VMESH_CURVE : VMESH_SURFACE, k == 0 || k == L ? curve : wall);
+  vmesh_node_rec* b2 = node(1, 1, 0, VMESH_SURFACE, base);
+  vmesh_node_rec* b3 = node(0, 1, 0, VMESH_SURFACE, base);
+  vmesh_node_rec* t2 = node(1, 1, L, VMESH_SURFACE, top);
+  vmesh_node_rec* t3 = node(0, 1, L, VMESH_SURFACE, top);
+  for (int k = 0; k <= L; ++k) {
+    const bool end = k == 0 || k == L;
+    edge(column[0][k], column[1][k], end ? VMESH_CURVE : VMESH_SURFACE, end ? curve : wall);
+    if (k < L)
+      for (int c = 0; c < 2; ++c) edge(column[c][k], column[c][k + 1], VMESH_SURFACE, wall);
+  }
+  std::vector<vmesh_quad_rec*> grid;
+  for (int k = 0; k < L; ++k)
+    grid.push_back(quad(column[0][k], column[1][k], column[1][k + 1], column[0][k + 1], VMESH_SURFACE, wall));
+  vmesh_quad_rec* bottom = quad(column[0][0], column[1][0], b2, b3, VMESH_SURFACE, base);
+  vmesh_quad_rec* roof = quad(column[0][L], column[1][L], t2, t3, VMESH_SURFACE, top);
+
+  vmesh_generate_extrude_hexas(bottom, roof);
+
+  ASSERT_EQ(vmesh_extrude.hexas->count, L);
+  for (int k = 1; k <= L; ++k) {
+    auto* h = static_cast<vmesh_hexa_rec*>(vmesh_get_pool_pointer_at(vmesh_extrude.hexas, k));
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_EQ(h->node[c], column[c][k - 1]) << "layer " << k;
+      EXPECT_EQ(h->node[4 + c], column[c][k]) << "layer " << k;
+    }
+    EXPECT_EQ(grid[k - 1]->elem[0].elem(), h) << "layer " << k;
+    EXPECT_EQ(grid[k - 1]->elem[0].type(), VMESH_ELEM_HEXA);
+  }
+  EXPECT_EQ(bottom->elem[0].elem(), vmesh_get_pool_pointer_at(vmesh_extrude.hexas, 1));
+  EXPECT_EQ(roof->elem[0].elem(), vmesh_get_pool_pointer_at(vmesh_extrude.hexas, L));
+  // Two built columns of L edges and, between the layers, the three faces off the wall.
+  EXPECT_EQ(vmesh_extrude.nodes->count, 2 * (L - 1));
+  EXPECT_EQ(vmesh_extrude.edges->count, 2 * L + 3 * (L - 1));
+  for (int k = 1; k < L; ++k) EXPECT_EQ(vmesh_find_edge(column[0][k], column[1][k])->type, VMESH_SURFACE);
+}
+
 }  // namespace
 }  // namespace vmesh_test

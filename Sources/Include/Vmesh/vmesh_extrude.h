@@ -56,6 +56,9 @@ vmesh_edge_rec* vmesh_generate_extrude_edges_node(vmesh_node_rec* p, vmesh_node_
 // A region edge of a layer between two column nodes, behind their two column edges in their
 // edge lists (the smoothing of extruded regions reads those first).
 vmesh_edge_rec* vmesh_create_extrude_layer_edge(vmesh_node_rec* a, vmesh_node_rec* b);
+// The column of L wedges (hexahedra) over a base triangle (quadrilateral) up to its top
+// one, on the columns the region's boundary holds or the extrusion builds; within the
+// region driver also linked to its neighbours and sharing the centre nodes of its faces.
 void vmesh_generate_extrude_wedges(vmesh_face_rec* base, vmesh_face_rec* top);
 void vmesh_generate_extrude_hexas(vmesh_quad_rec* base, vmesh_quad_rec* top);
 

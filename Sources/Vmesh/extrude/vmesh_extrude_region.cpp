@@ -161,8 +161,28 @@ const column_rec& boundary_column_of(run_rec& s, vmesh_node_rec* base_node) {
   return it->second;
 }
 
+// The column the extrusion built above n, walked up its column edges (each column
+// node's first one of them leads up); empty when none was built there.
+column_rec built_column(const run_rec& s, vmesh_node_rec* n) {
+  column_rec col{n};
+  for (int k = 1; k <= vmesh_extrude.layers; ++k) {
+    vmesh_node_rec* up = nullptr;
+    for (vmesh_record_list_rec* l = n->edges; l != nullptr && up == nullptr; l = l->next) {
+      auto* e = static_cast<vmesh_edge_rec*>(l->item);
+      if (e->id != 0 && e->type == VMESH_REGION && e->entity == s.region && e->mark == VMESH_EXTRUDE_COLUMN_EDGE &&
+          e->node[0] == n)
+        up = e->node[1];
+    }
+    if (up == nullptr) return {};
+    col.push_back(n = up);
+  }
+  return col;
+}
+
 const column_rec& column_of(run_rec& s, vmesh_node_rec* base_node, vmesh_node_rec* top_node) {
   auto it = s.columns.find(base_node);
+  if (it == s.columns.end())
+    if (column_rec built = built_column(s, base_node); !built.empty()) it = s.columns.emplace(base_node, built).first;
   if (it == s.columns.end()) {
     const bool interior = interior_node(s, base_node);
     if (!interior && find_first_edge(s, base_node) != nullptr) {
@@ -749,12 +769,67 @@ void count_inner_faces(const run_rec& s) {
   vmesh_mesh.faces.count += faces, vmesh_mesh.unmade_faces += faces;
 }
 
+// The columns the extrusion builds, all before the first element: over the fixed vertices
+// and then the nodes of the fixed curves where the region's boundary holds none, then
+// over the base's interior nodes, in listing order. The region's node listing keeps that
+// order, which the residual correction sweeps in.
+void build_columns(run_rec& s) {
+  auto build = [&](vmesh_node_rec* b, vmesh_node_rec* t, int interior) {
+    if (s.columns.count(b) != 0 || (interior == 0 && find_first_edge(s, b) != nullptr)) return;
+    s.columns.emplace(b, generated_column(b, t, interior));
+  };
+  for (vmesh_vertex_rec* v : s.base.fixed_vertices)
+    if (v->is_virtual == 0 && v->node != nullptr) build(v->node, top_node_of(s, v->node), 0);
+  for (vmesh_curve_rec* c : s.base.fixed_curves) {
+    if (c->is_virtual != 0 || c->collapsed != 0) continue;
+    vmesh_pool_rec* edges = vmesh_get_curve_edge_listing(c);
+    for (int i = 1; i < edges->count; ++i) {
+      auto* e = static_cast<vmesh_edge_rec*>(vmesh_get_pool_pointer_at(edges, i));
+      if (e->id != 0) build(e->node[1], top_node_of(s, e->node[1]), 0);
+    }
+  }
+  in_step(s.base.nodes, s.top.nodes, [&](void* b, void* t) {
+    build(static_cast<vmesh_node_rec*>(b), static_cast<vmesh_node_rec*>(t), 1);
+  });
+}
+
+// The run of the region driver while it builds its columns.
+run_rec* active_run = nullptr;
+
+struct active_run_scope {
+  explicit active_run_scope(run_rec& s) { active_run = &s; }
+  ~active_run_scope() { active_run = nullptr; }
+  active_run_scope(const active_run_scope&) = delete;
+  active_run_scope& operator=(const active_run_scope&) = delete;
+};
+
+// The driver's run, or outside it a run of the extrusion state alone on the element's
+// base and top: its columns must have been built, and no sides are linked and no centre
+// nodes made.
+template <class Base, class Fn>
+void in_run(const Base* base, const Base* top, Fn fn) {
+  if (active_run != nullptr) return fn(*active_run);
+  run_rec s;
+  s.region = static_cast<vmesh_region_rec*>(vmesh_extrude.region);
+  s.base.entity = base->entity, s.base.kind = base->type;
+  s.top.entity = top->entity, s.top.kind = top->type;
+  fn(s);
+}
+
 int mapping_need(const run_rec& s) {
   if (element_count(s.region->extrusion_curve) <= 1) return 0;
   return live_count(s.base.nodes) > 0 || builds_boundary_columns(s) ? 1 : 0;
 }
 
 }  // namespace
+
+void vmesh_generate_extrude_wedges(vmesh_face_rec* base, vmesh_face_rec* top) {
+  in_run(base, top, [&](run_rec& s) { column<3>(s, base, top, VMESH_ELEM_WEDGE, make_wedge, vmesh_extrude.wedges); });
+}
+
+void vmesh_generate_extrude_hexas(vmesh_quad_rec* base, vmesh_quad_rec* top) {
+  in_run(base, top, [&](run_rec& s) { column<4>(s, base, top, VMESH_ELEM_HEXA, make_hexa, vmesh_extrude.hexas); });
+}
 
 int vmesh_check_extrude_mapping_need(vmesh_region_rec* region) {
   if (region->extrusion_curve == nullptr) return 0;
@@ -787,16 +862,18 @@ void vmesh_discretize_region_extrude(vmesh_region_rec* r) {
     build_mappings(s);
   }
 
-  in_step(s.base.faces, s.top.faces, [&](void* b, void* t) {
-    auto* f = static_cast<vmesh_face_rec*>(b);
-    if (!linked(f->elem[vmesh_extrude.base_side]))
-      column<3>(s, f, static_cast<vmesh_face_rec*>(t), VMESH_ELEM_WEDGE, make_wedge, vmesh_extrude.wedges);
-  });
-  in_step(s.base.quads, s.top.quads, [&](void* b, void* t) {
-    auto* q = static_cast<vmesh_quad_rec*>(b);
-    if (!linked(q->elem[vmesh_extrude.base_side]))
-      column<4>(s, q, static_cast<vmesh_quad_rec*>(t), VMESH_ELEM_HEXA, make_hexa, vmesh_extrude.hexas);
-  });
+  build_columns(s);
+  {
+    const active_run_scope scope(s);
+    in_step(s.base.faces, s.top.faces, [&](void* b, void* t) {
+      auto* f = static_cast<vmesh_face_rec*>(b);
+      if (!linked(f->elem[vmesh_extrude.base_side])) vmesh_generate_extrude_wedges(f, static_cast<vmesh_face_rec*>(t));
+    });
+    in_step(s.base.quads, s.top.quads, [&](void* b, void* t) {
+      auto* q = static_cast<vmesh_quad_rec*>(b);
+      if (!linked(q->elem[vmesh_extrude.base_side])) vmesh_generate_extrude_hexas(q, static_cast<vmesh_quad_rec*>(t));
+    });
+  }
   count_inner_faces(s);
   if (vmesh_extrude.mapped != 0)
     vmesh_correct_extrude_residuals(vmesh_extrude.nodes->count, live_count(s.base.nodes), residuals, &s);
