@@ -545,6 +545,17 @@ void serialize_work_directory(ZKFEModel& m, CArchive& ar, int n) {
   if (a.MakeUpper() != b.MakeUpper()) zk_issue_message("ZKFEModel", 718, m.work_directory, restored);
 }
 
+// Pairs go to the archive as they lie in memory: their padding is made zero first, so
+// that equal models store equal bytes (the step snapshot compares them).
+void clear_pair_padding(AB_UM<ZKMasterSlavePair<int, double>, ZKMasterSlavePair<int, double>>& pairs) {
+  for (int k = 1; k <= pairs.GetSize(); ++k) {
+    const ZKMasterSlavePair<int, double> kept = pairs(k);
+    std::memset(static_cast<void*>(&pairs(k)), 0, sizeof kept);
+    pairs(k).master_val = kept.master_val;
+    pairs(k).slave_val = kept.slave_val;
+  }
+}
+
 void serialize_basics_scalars(ZKFEModel& m, CArchive& ar, int n, const ArchiveVersion& v, uint32_t flags) {
   const bool storing = ar.IsStoring();
   const bool v570 = storing || v.at_least("5.7.0");
@@ -604,6 +615,7 @@ void serialize_basics_scalars(ZKFEModel& m, CArchive& ar, int n, const ArchiveVe
   gated_object(ar, n >= 12, m.execution_time);
   // The pair list: the load cases applied so far with their accumulated multipliers, so
   // that a step tried again from its archive starts from those before it.
+  if (storing) clear_pair_padding(m.lc_contributions);
   gated_object(ar, n >= 17, m.lc_contributions);
   double* step_stops[] = {&m.step_stop_displacement_rel, &m.step_stop_displacement_abs, &m.step_stop_energy,
                           &m.step_stop_residual_rel, &m.step_stop_residual_abs};
