@@ -16,10 +16,13 @@
 #include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKIdsObjectMap.h"
 #include "ZKFEModel/ZKNode.h"
+#include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKSupport/ZKMasterSlaveDeps.h"
 #include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -542,6 +545,17 @@ void serialize_work_directory(ZKFEModel& m, CArchive& ar, int n) {
   if (a.MakeUpper() != b.MakeUpper()) zk_issue_message("ZKFEModel", 718, m.work_directory, restored);
 }
 
+// Pairs go to the archive as they lie in memory: their padding is made zero first, so
+// that equal models store equal bytes (the step snapshot compares them).
+void clear_pair_padding(AB_UM<ZKMasterSlavePair<int, double>, ZKMasterSlavePair<int, double>>& pairs) {
+  for (int k = 1; k <= pairs.GetSize(); ++k) {
+    const ZKMasterSlavePair<int, double> kept = pairs(k);
+    std::memset(static_cast<void*>(&pairs(k)), 0, sizeof kept);
+    pairs(k).master_val = kept.master_val;
+    pairs(k).slave_val = kept.slave_val;
+  }
+}
+
 void serialize_basics_scalars(ZKFEModel& m, CArchive& ar, int n, const ArchiveVersion& v, uint32_t flags) {
   const bool storing = ar.IsStoring();
   const bool v570 = storing || v.at_least("5.7.0");
@@ -599,8 +613,10 @@ void serialize_basics_scalars(ZKFEModel& m, CArchive& ar, int n, const ArchiveVe
   gated(ar, n, 11, m.solve_lhs_bcs, 1);
   gated_object(ar, n >= 3 || (flags & 1u) != 0, m.supports);
   gated_object(ar, n >= 12, m.execution_time);
-  // The master/slave pair list (schema 17) has no member in the model yet: its place
-  // stays empty.
+  // The pair list: the load cases applied so far with their accumulated multipliers, so
+  // that a step tried again from its archive starts from those before it.
+  if (storing) clear_pair_padding(m.lc_contributions);
+  gated_object(ar, n >= 17, m.lc_contributions);
   double* step_stops[] = {&m.step_stop_displacement_rel, &m.step_stop_displacement_abs, &m.step_stop_energy,
                           &m.step_stop_residual_rel, &m.step_stop_residual_abs};
   double* iter_stops[] = {&m.iter_stop_displacement_rel, &m.iter_stop_displacement_abs, &m.iter_stop_energy,
@@ -668,6 +684,19 @@ void serialize_generator(ZKFEModel& m, CArchive& ar) {
   m.generator.Serialize(ar);
 }
 
+// Archives before schema 43 hold the two dependence lists as id maps; the model keeps
+// ordered sets, where the first record of a key wins.
+void convert_old_dependence_lists(AOp_UM<Op_UM<ZKObject*>>& heap) {
+  for (const char* name : {"ELIM_MASTER_SLAVE_DEPS", "FIXED_MASTER_SLAVE_DEPS"}) {
+    int index = 0;
+    auto* old = dynamic_cast<ZKIdsObjectMap<ZKMasterSlaveDeps>*>(get_object_ptr(heap, name, index, -1, 0));
+    if (old == nullptr) continue;
+    auto* set = new ZKMasterSlaveDepsSet;
+    for (int i = 1; i <= old->GetSize(); ++i) set->wrapped.insert((*old)(i));
+    heap.GetAtF(index) = set;
+  }
+}
+
 // The step snapshot's steps: their count, the index of the step being computed and that
 // step; the others stay as they are.
 void serialize_snapshot_step(ZKFEModel& m, CArchive& ar, int index) {
@@ -695,6 +724,7 @@ void serialize_basics_objects(ZKFEModel& m, CArchive& ar, int n, uint32_t flags)
   }
   m.output_register.Serialize(ar);
   m.constraint_heap.Serialize(ar);
+  if (!ar.IsStoring() && n < 43) convert_old_dependence_lists(m.constraint_heap);
   m.reference_nodes.Serialize(ar);
   if (snapshot_step == 0) {
     m.geometries.Serialize(ar);

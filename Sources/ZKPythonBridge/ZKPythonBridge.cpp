@@ -273,10 +273,8 @@ void run_companion_script(const char* path) {
   require_interpreter();
   FILE* file = std::fopen(path, "rb");
   if (file == nullptr) raise_python_error(formatted("Fatal error: cannot find: %s", path));
-  if (!run_file_in_main(file, path)) {
-    report_python_error();
-    raise_python_error(formatted("Fatal error: cannot run: %s", path));
-  }
+  // Its own errors are the interpreter's to print; start-up goes on.
+  if (!run_file_in_main(file, path)) print_python_error();
 }
 
 void start_instance() {

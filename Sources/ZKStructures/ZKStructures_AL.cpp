@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ZKFEModel/ZKSelectedProduct.h"
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
@@ -46,17 +47,11 @@ struct Selection {
   double weight(int i) const {
     return weights != nullptr && i <= weights->GetSize() ? (*weights)(i) : 1.0;
   }
+  // The equations and their weights come in pairs and are numbered dofs (resolved below);
+  // the product changes neither vector.
   double product(const ZKGlobalVector& a, const ZKGlobalVector& b) const {
-    double sum = 0.0;
-    if (size() == 0) {
-      for (int k = 1; k <= a.get_total_number_of_dofs(); ++k) sum += a(k) * b(k);
-      return sum;
-    }
-    for (int i = 1; i <= size(); ++i) {
-      const int e = (*equations)(i);
-      if (e >= 1 && e <= a.get_total_number_of_dofs()) sum += weight(i) * a(e) * b(e);
-    }
-    return sum;
+    return selected_product(const_cast<ZKGlobalVector&>(a), const_cast<ZKGlobalVector&>(b), *equations, *weights,
+                            nullptr, nullptr, 0.0, nullptr, 0.0);
   }
   // Sum of omega_j c_j v(e_j) over the prescribed pairs.
   double prescribed_sum(const ZKGlobalVector& v) const {

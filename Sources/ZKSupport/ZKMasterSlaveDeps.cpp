@@ -5,12 +5,16 @@
 #include <ostream>
 
 #include "ZKFEModel/ZKFEModelContainers.h"
+#include "ZKFEModel/ZKIdsObjectMap.h"
 #include "ZKGlobalMatrix/ZKConstraintElimination.h"
 
 IMPLEMENT_TEMPLATE_CLASS_NAME(
     "class ZKWrapArray<class std::set<class ZKMasterSlaveDeps,struct ZKTypeNameLess<class ZKMasterSlaveDeps>,class "
     "std::allocator<class ZKMasterSlaveDeps> > >",
     ZKMasterSlaveDepsSet)
+// The form of the dependence lists in archives before model schema 43.
+IMPLEMENT_TEMPLATE_CLASS_NAME("class ZKIdsObjectMap<class ZKMasterSlaveDeps,class ZKMasterSlaveDeps & __ptr64>",
+                              ZKIdsObjectMap<ZKMasterSlaveDeps>)
 
 // The lists go in the reverse order of their declaration.
 ZKMasterSlaveDeps::~ZKMasterSlaveDeps() {

@@ -119,6 +119,24 @@ INSTANTIATE_TEST_SUITE_P(
         DssCase{"LaplacianLuBlocks3", laplacian(40), ramp(40), 2, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// [2 1 0; 0 3 4; 5 0 6] couples every pair. The L U form keeps its diagonal blocks apart
+// and counts the values of its upper blocks: blocks of 1, three; of 2, the one block
+// (2, 1) of four; of 3, none, and one value is still kept.
+TEST(DSSolverTest, LuNonzeroCountLeavesOutTheDiagonalBlocks) {
+  const Dense A = {{2, 1, 0}, {0, 3, 4}, {5, 0, 6}};
+  const Lower lower(A);
+  for (const auto& [block_size, nonzeros] : {std::pair{1, 3}, {2, 4}, {3, 1}}) {
+    TextTracer tracer;
+    DSSolver solver(&tracer);
+    solver.initialize(0, 2, 0);
+    solver.load_matrix(lower.descriptor(3), block_size);
+    ASSERT_EQ(solver.allocate(), 1) << tracer.text;
+    EXPECT_NE(tracer.text.find(" number of nonzeros  : " + std::to_string(nonzeros) + "\n"), std::string::npos)
+        << "blocks of " << block_size << "\n"
+        << tracer.text;
+  }
+}
+
 TEST(DSSolverTest, ZeroPivotIsCountedReplacedAndReported) {
   // diag(1, 0, 2): the zero pivot becomes 1, so x = (b1, b2, b3 / 2).
   const Dense A = {{1, 0, 0}, {0, 0, 0}, {0, 0, 2}};

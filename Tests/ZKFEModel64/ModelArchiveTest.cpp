@@ -14,7 +14,9 @@
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
 #include "ZKOutputRegister/ZKStepDataItems.h"
+#include "ZKFEModel/ZKIdsObjectMap.h"
 #include "ZKStep/ZKStep.h"
+#include "ZKSupport/ZKMasterSlaveDeps.h"
 
 namespace {
 
@@ -57,7 +59,8 @@ TEST_F(ModelArchiveTest, AModelComesBackFieldByField) {
         "group 1 element 2=11 2 3", "group 2=6 spandrel", "group 2 element 1=20 3 4 7", "element type 1=2 strip",
         "geometry 1=ZK2DGeometry 3 plate 0.300000", "material 1=ZKMaterial 9 brick", "unit 0=kN 1", "unit 1=m 0",
         "unit 5=kPa 1", "guid 15=16", "zip_options=-mx=1", "step_load_add_execs_allowance=4",
-        "extra rhs 1=2 1 2.500000", "extra rhs 2=5 2 -0.750000"})
+        "extra rhs 1=2 1 2.500000", "extra rhs 2=5 2 -0.750000", "load case contribution 1=4 0.500000",
+        "load case contribution 2=1 -1.250000"})
     EXPECT_NE(std::find(stored.begin(), stored.end(), line), stored.end()) << line;
 
   CString name = path("model.arch").c_str();
@@ -828,6 +831,138 @@ TEST_F(ModelArchiveTest, ABasicsOnlyArchiveOfAModelWithNodesRestoresSoundly) {
   ASSERT_EQ(model->reference_nodes.GetSize(), 2);
   EXPECT_DOUBLE_EQ(model->reference_nodes(2).coords(1), 1.0);
   model.reset();
+}
+
+}  // namespace
+
+namespace {
+
+template <class... T>
+void put(CArchive& ar, const T&... values) {
+  (ar << ... << values);
+}
+
+// A basics-only archive written field by field as model schema 42 lays it out: the
+// fields of later schemas are left out. The schema number itself is still the current
+// one; the caller puts 42 in its place.
+void store_schema_42(ZKFEModel& m, const std::string& file_name) {
+  CFile file(file_name.c_str(), CFile::modeCreate | CFile::modeWrite);
+  CArchive ar(&file, CArchive::store);
+  ZKObject::class_version_heap_ptr->RemoveAll();
+  ZKObject::class_name_heap_ptr->RemoveAll();
+  put(ar, CString(ZK_ARCHIVE_SIGNATURE), CString(ZK_ARCHIVE_PROGRAM_VERSION));
+  const unsigned char guid[16] = {};
+  ar.Write(guid, sizeof guid);
+  put(ar, CString("ZKFEModel"));
+  m.ZKObject::Serialize(ar);  // 51 for ZKFEModel, patched below
+  put(ar, m.model_state, uint32_t{0x100}, m.identifier_mode);
+  put(ar, m.task_title, m.task_name, m.current_step_id, m.current_iteration, m.undeformed_coords, m.current_time,
+      m.time_increment, m.previous_time_increment, m.second_previous_time_increment, m.dimension, m.space_type,
+      m.analysis_type, m.displacement_error_rel, m.displacement_error_abs, m.energy_error, m.solver,
+      m.solution_method, m.residual_error_rel, m.residual_error_abs, m.newmark_beta, m.newmark_gamma,
+      m.damping_mass_coeff, m.damping_stiffness_coeff, m.time_integration_theta,
+      static_cast<uint32_t>(m.time_integration_scheme), m.hughes_alpha, m.wilson_theta, m.iterations,
+      m.slap_iterations, m.slap_saved_vectors, m.optimize_flags, m.strain_update_mode, m.fatigue_cycles,
+      m.fatigue_cycles_calculated, m.fatigue_cycles_applied, m.fatigue_task, m.fatigue_max_fract_strain_mult,
+      m.fatigue_cod_load_coeff, m.solver_block_size, m.extend_accuracy_factor, m.building_code);
+  const ZKModelUnit* u = m.units;
+  put(ar, u[ZK_UNITS_FORCE].name, u[ZK_UNITS_LENGTH].name, u[ZK_UNITS_STRESS].name, u[ZK_UNITS_TEMPERATURE].name,
+      u[ZK_UNITS_MASS].name, u[ZK_UNITS_TIME].name, u[ZK_UNITS_FORCE].id, u[ZK_UNITS_LENGTH].id,
+      u[ZK_UNITS_TEMPERATURE].id, u[ZK_UNITS_MASS].id, u[ZK_UNITS_TIME].id, u[ZK_UNITS_STRESS].id, m.solve_lhs_bcs);
+  m.supports.Serialize(ar);
+  m.execution_time.Serialize(ar);
+  m.lc_contributions.Serialize(ar);
+  put(ar, m.step_stop_displacement_rel, m.step_stop_displacement_abs, m.step_stop_energy, m.step_stop_residual_rel,
+      m.step_stop_residual_abs, m.iter_stop_displacement_rel, m.iter_stop_displacement_abs, m.iter_stop_energy,
+      m.iter_stop_residual_rel, m.iter_stop_residual_abs, m.negligible_size_rel, m.negligible_size_abs,
+      m.negligible_displacement_rel, m.negligible_displacement_abs, m.negligible_residual_rel,
+      m.negligible_residual_abs, m.negligible_time_fraction, m.work_directory, m.report_task_disabled,
+      m.report_location_disabled, m.report_location_step, m.report_after_input_lines, m.pardiso_required_accuracy,
+      m.pardiso_request_pos_def_solver, m.best_iteration_criteria, m.step_load_reduction_allowance,
+      m.reduce_step_load_coeff, m.min_lhs_bcs_master_node_coeff, m.min_lhs_bcs_slave_node_coeff,
+      m.min_lhs_bcs_solution_coeff, m.sparse_map_indexing, m.periodic_archive_name, m.periodic_archive_interval,
+      m.periodic_archive_unit);
+  SIdM<int, int>* maps[] = {&m.geometries_smart_ids_map,    &m.nodes_smart_ids_map,
+                            &m.load_cases_smart_ids_map,    &m.steps_smart_ids_map,
+                            &m.materials_smart_ids_map,     &m.functions_smart_ids_map,
+                            &m.element_types_smart_ids_map, &m.element_groups_smart_ids_map};
+  for (SIdM<int, int>* map : maps) map->Serialize(ar);
+  m.generator.Serialize(ar);
+  m.output_register.Serialize(ar);
+  m.constraint_heap.Serialize(ar);
+  m.reference_nodes.Serialize(ar);
+  m.geometries.Serialize(ar);
+  m.load_cases.Serialize(ar);
+  m.steps.Serialize(ar);
+  m.materials.Serialize(ar);
+  m.functions.Serialize(ar);
+  m.element_types.Serialize(ar);
+  m.arc_length.Serialize(ar);
+  m.output_requests.Serialize(ar);
+  m.monitor_1.Serialize(ar);
+  m.monitor_2.Serialize(ar);
+  m.calc_control.Serialize(ar);
+  ar.Close();
+  file.Close();
+}
+
+ZKMasterSlaveDeps dependence(int node, int dof, int slave_node, double coeff) {
+  ZKMasterSlaveDeps d;
+  d.master_node_id = node;
+  d.master_dof_id = dof;
+  d.slave_nodes.Add(slave_node);
+  d.slave_dofs.Add(1);
+  d.coeffs.Add(coeff);
+  return d;
+}
+
+// An archive from before the dependence sets: its id maps become ordered sets, the first
+// record of a key kept; the fields of later schemas take their defaults.
+TEST_F(ModelArchiveTest, ASchema42ArchiveLoadsWithItsDependenceListsAsSets) {
+  model->task_name = "old";
+  model->lc_contributions.Add(ZKMasterSlavePair<int, double>{3, 0.75});
+  model->step_load_add_execs_allowance = 6;
+  model->zip_options = "-mx=9";
+  model->gravity_accel = 3.5;
+  const ZKMasterSlaveDeps records[] = {dependence(2, 1, 7, 0.5), dependence(2, 1, 8, 9.0), dependence(4, 2, 9, -1.0)};
+  for (const char* name : {"ELIM_MASTER_SLAVE_DEPS", "FIXED_MASTER_SLAVE_DEPS"}) {
+    auto* old = new ZKIdsObjectMap<ZKMasterSlaveDeps>;
+    old->SetSize(3, -1);
+    for (int i = 1; i <= 3; ++i) (*old)(i) = records[i - 1];
+    model->constraint_heap.SetSize(model->constraint_heap.GetSize() + 1, -1);
+    model->constraint_heap.GetAtF(model->constraint_heap.GetSize()) = old;
+    model->constraint_heap.GetAtF(model->constraint_heap.GetSize()).data_note(name);
+  }
+  store_schema_42(*model, path("old.arch"));
+  Bytes bytes = file_bytes(path("old.arch"));
+  const std::size_t schema_at = CLASS_NAME_AT + string_form("ZKFEModel").size();
+  ASSERT_EQ(bytes[schema_at], 51);
+  bytes[schema_at] = 42;
+  write_bytes(path("old.arch"), bytes);
+
+  auto restored = fresh_model();
+  restored->gravity_accel = 1.5;
+  CString name = path("old.arch").c_str();
+  restored->restore_model_from_archive(name, 0);
+  EXPECT_STREQ(restored->task_name, "old");
+  ASSERT_EQ(restored->lc_contributions.GetSize(), 1);
+  EXPECT_EQ(restored->lc_contributions(1).master_val, 3);
+  EXPECT_EQ(restored->lc_contributions(1).slave_val, 0.75);
+  EXPECT_EQ(restored->step_load_add_execs_allowance, 0);
+  EXPECT_STREQ(restored->zip_executable, "c:\\Program Files\\7-Zip/7z.exe");
+  EXPECT_STREQ(restored->zip_options, "");
+  EXPECT_EQ(restored->gravity_accel, 1.5);  // kept
+  for (const char* name : {"ELIM_MASTER_SLAVE_DEPS", "FIXED_MASTER_SLAVE_DEPS"}) {
+    int index = 0;
+    auto* set = dynamic_cast<ZKMasterSlaveDepsSet*>(get_object_ptr(restored->constraint_heap, name, index, -1, 0));
+    ASSERT_NE(set, nullptr) << name;
+    ASSERT_EQ(set->wrapped.size(), 2u) << name;
+    const ZKMasterSlaveDeps& first = *set->wrapped.begin();
+    EXPECT_EQ(first.master_node_id, 2);
+    EXPECT_EQ(first.slave_nodes(1), 7);
+    EXPECT_EQ(first.coeffs(1), 0.5);
+    EXPECT_EQ(set->wrapped.rbegin()->master_node_id, 4);
+  }
 }
 
 }  // namespace

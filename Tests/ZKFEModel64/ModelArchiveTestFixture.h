@@ -96,6 +96,8 @@ class ModelArchiveTest : public ProcessInputTest {
     // Extra right-hand sides (node 2 dof 1 and node 5 dof 2) travel with the nodes.
     for (ZKExtraRhsBC x : {ZKExtraRhsBC(5, 2, -0.75), ZKExtraRhsBC(2, 1, 2.5)}) model->extra_rhs_bcs.allocate_id(x);
     for (int i = 0; i < 16; ++i) model->analysis_guid[i] = static_cast<unsigned char>(i + 1);
+    for (ZKMasterSlavePair<int, double> c : {ZKMasterSlavePair<int, double>{4, 0.5}, {1, -1.25}})
+      model->lc_contributions.Add(c);
   }
 
   static std::vector<unsigned char> file_bytes(const std::string& p) {
@@ -174,6 +176,9 @@ inline std::vector<std::string> model_fields(ZKFEModel& m) {
     add("extra rhs " + std::to_string(i), std::to_string(x.node) + " " + std::to_string(x.dof) + " " +
                                               std::to_string(x.value));
   }
+  for (int i = 1; i <= m.lc_contributions.GetSize(); ++i)
+    add("load case contribution " + std::to_string(i),
+        std::to_string(m.lc_contributions(i).master_val) + " " + std::to_string(m.lc_contributions(i).slave_val));
   for (int i = 1; i <= m.element_types.GetSize(); ++i)
     add("element type " + std::to_string(i),
         std::to_string(m.element_types(i).id.get_ref_id()) + " " + text(m.element_types(i).name));

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKShearStiffLaw.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKFractRankine/ZKTensStrengthRedLaw.h"
+#include "../ZKStructures64/StructuresTestFixture.h"
 #include "ZKArchiveBytes.h"
 #include "ZKEngineInput.h"
 #include "ZKRaised.h"
@@ -198,6 +200,33 @@ TEST_F(ShearAndStrengthLaw, ShearLawArchives) {
   double first;
   std::memcpy(&first, bytes.data(), 8);
   EXPECT_EQ(first, 0.01);
+}
+
+// The law takes its function only from the second place of the model's functions on: a
+// reference to the function in the first place keeps the linear law, 0.6 at s = fc / 2;
+// one to the function in the second place gives that function's constant.
+class StrengthReductionFunction : public StructuresInputTest {};
+
+TEST_F(StrengthReductionFunction, OnlyAFunctionPastTheFirstPlaceIsTaken) {
+  ASSERT_EQ(run("TASK DIMENSION 2\n"
+                "FUNCTION ID 7 TYPE \"ZKMultiLinearFunction\" XVALUES 0 1 YVALUES 0.9 0.9\n"
+                "FUNCTION ID 3 TYPE \"ZKMultiLinearFunction\" XVALUES 0 1 YVALUES 0.5 0.5\n")
+                .number,
+            -1);
+  ASSERT_EQ(model->functions.GetSize(), 2);
+  struct Case {
+    int user_id;
+    double constant;
+  };
+  std::vector<int> places;
+  for (const Case& c : {Case{7, 0.9}, Case{3, 0.5}}) {
+    const TSRF law(c.user_id, -3e7, 0.2);
+    const int place = static_cast<int>(law.function_id);
+    places.push_back(place);
+    EXPECT_NEAR(law(-15e6), place > 1 ? c.constant : 0.6, 1e-12) << "function " << c.user_id << " at " << place;
+  }
+  std::sort(places.begin(), places.end());
+  EXPECT_EQ(places, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

@@ -263,6 +263,23 @@ TEST_F(PythonBridge, MissingCompanionScriptNamesItsPath) {
       << text;
 }
 
+// A companion script that raises is printed by the interpreter, and what it defined
+// before the error stays: the bridge raises nothing.
+TEST_F(PythonBridge, AFailingCompanionScriptIsPrintedNotRaised) {
+  char path[] = "/tmp/zkpyXXXXXX.py";
+  const int fd = mkstemps(path, 3);
+  ASSERT_GE(fd, 0);
+  const std::string code = "companion_value = 5\nraise ValueError('broken companion')\n";
+  ASSERT_EQ(write(fd, code.data(), code.size()), static_cast<ssize_t>(code.size()));
+  close(fd);
+  const std::string text = python_error([&] { ZKPyInstance::run_companion_script(path); });
+  std::remove(path);
+  EXPECT_EQ(text, "no error");
+  EXPECT_EQ(ZKPythonParser::get_int_value("companion_value"), 5);
+  ZKPythonParser::flush_io_streams();  // what the interpreter printed, collected by the companion
+  EXPECT_TRUE(contains(err.str(), "ValueError: broken companion")) << err.str();
+}
+
 TEST_F(PythonBridge, FileRunsInTheMainModule) {
   char path[] = "/tmp/zkpyXXXXXX.py";
   const int fd = mkstemps(path, 3);

@@ -225,4 +225,29 @@ TEST_F(DirectSolversConsoleTest, UnsupportedFrameUnderDssWarnsOfZeroPivots) {
   EXPECT_NE(out.find("have been found during the factorization !!!"), std::string::npos) << out;
 }
 
+// The clamped beam leaves the six dofs of node 2, all coupled: 21 entries in the lower
+// columns, 7 column starts. The memory line counts the structure as the iterative
+// storage does: data 4 (2·21 + 21 + 7) = 280, and in total the collections of the map
+// kind beside it (intervals: one run per column, counted twice; sets by their 21
+// entries, position maps twice; the element-node buffer keeps one number).
+TEST_F(DirectSolversConsoleTest, DirectStorageMemoryLineCountsTheCollectionsOfItsMapKind) {
+  struct Case {
+    const char* kind;
+    long total;
+  };
+  const Case cases[] = {
+      {"1", 280 + 4 * 2 * 6},          {"2", 280 + 4 * (2 * 6 + 4 * 1)}, {"4", 280 + 4 * 21},
+      {"8", 280 + 4 * 2 * 21},         {"16", 280 + 4 * 21},             {"3", 280 + 4 * (2 * 12 + 4 * 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("SPARSE_MAP_INDEXING ") + c.kind);
+    const Result r = solve(std::string("SET SOLVER DSS_LLT SPARSE_MAP_INDEXING ") + c.kind + "\n", 1);
+    EXPECT_NE(r.out.find("\nNumber of global dofs: 6\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nMemory requirement - global matrix: 280 solver (totally): " + std::to_string(c.total) +
+                         "\n"),
+              std::string::npos)
+        << r.out;
+  }
+}
+
 }  // namespace

@@ -117,20 +117,27 @@ TEST_F(WrapperMaterialsConsoleTest, DeterministicValuesWithoutFieldsForTheBase) 
   }
 }
 
-TEST_F(WrapperMaterialsConsoleTest, MalformedDataLineRejectsTheFileWithItsLine) {
-  // Lines 5 and 6 are the header and the units line; line 8 holds a non-number and
-  // line 9 is cut short.
+// Lines 5 and 6 are the header and the units line; a data line with a non-number or cut
+// short is skipped with a warning and the file's other points are used: with (0.5, 0)
+// alone both bars take E 1000, u3 = 2 / 1000; with (0.5, 0) and (0.7, 0) the second bar's
+// point at x = 1.5 takes 900 from the nearer one, u3 = 1 / 1000 + 1 / 900.
+TEST_F(WrapperMaterialsConsoleTest, SkippedDataLinesWarnAndTheOtherPointsAreUsed) {
   const struct {
     const char* data;
-    const char* where;
+    double u3;
   } cases[] = {
-      {"1 1 1 0.5 0 1000\n1 2 1 1.5 0 5x0\n", "line 8"},
-      {"1 1 1 0.5 0 1000\n1 1 1 0.7 0 900\n1 2 1 1.5\n", "line 9"},
+      {"1 1 1 0.5 0 1000\n1 2 1 1.5 0 5x0\n", 2.0 / 1000},
+      {"1 1 1 0.5 0 1000\n1 1 1 0.7 0 900\n1 2 1 1.5\n", 1.0 / 1000 + 1.0 / 900},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
     const std::string file = field_file(std::string(kFieldHead) + " 1.E\nUnits m m MPa.MPa\n" + c.data);
-    EXPECT_NE(run_job(series_bars(file)), 0) << c.where;
-    EXPECT_NE(msg.find("Error reading file " + file + ", " + c.where), std::string::npos) << msg;
+    ASSERT_EQ(run_job(series_bars(file)), 0) << msg;
+    EXPECT_NE(msg.find("Warning: Some lines were skipped in file " + file + "."), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("Error reading file"), std::string::npos) << msg;
+    const auto u = node_table(out, "DISPLACEMENTS");
+    ASSERT_EQ(u.count(3), 1u) << out;
+    EXPECT_NEAR(u.at(3)[0], c.u3, 1e-7) << out;  // the table's five digits
   }
 }
 

@@ -5,6 +5,7 @@
 // column-major.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -97,7 +98,13 @@ class SparseGridMtx {
   SparseGridMtx(const SparseColumnMtx& m, int bs, std::unique_ptr<Ordering> ordering, MathTracer* tracer,
                 int mode, const std::vector<int>* dof_positions = nullptr);
   int dimension() const { return block_rows * block_size; }
-  long nonzero_count() const { return static_cast<long>(values.size()); }
+  // The values stored; of the L U form only its upper blocks (its diagonal blocks stand
+  // apart), at least one.
+  long nonzero_count() const {
+    const long all = static_cast<long>(values.size());
+    if (arithmetics.mode != 2) return all;
+    return std::max(all - static_cast<long>(block_rows) * area, 1L);
+  }
   long block_multiplications() const { return block_mults; }
   // The cell of (i, j), 0-based equations (symmetric forms: (i, j) and (j, i) share
   // one); null when the pair is outside the structure.

@@ -33,7 +33,8 @@ class ZKPyInstance {
   // "Release/" and "Debug/", the script's name appended, every "/x64/" made "/".
   static CString companion_script_path(const char* program_folder);
   // Runs the companion script as the main script; ZKInpFExc 527 when it cannot be
-  // opened ("Fatal error: cannot find: <path>") or fails ("Fatal error: cannot run: <path>").
+  // opened ("Fatal error: cannot find: <path>"). Its own errors are printed by the
+  // interpreter and not raised.
   static void run_companion_script(const char* path);
 };
 

@@ -305,7 +305,8 @@ void ZKBeamNL_3D::create_element_state(const ZKElementGroup* group, ZKElement* e
            0) {
       int own = 0;
       const int m = get_mater_ip_prop_id(p.ip, grp, element, own) != 0 ? own : p.material;
-      if (m <= 0 || p.is_void) continue;
+      // A void cell keeps the group's material in the walk and gets its point.
+      if (m <= 0) continue;
       ZKMaterial* material = model->get_material_ptr(m);
       if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
       zk_beam_point::add_material_point(state, p.ip, group, element, *material, flag);

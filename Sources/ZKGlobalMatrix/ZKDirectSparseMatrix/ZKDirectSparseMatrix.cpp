@@ -47,6 +47,40 @@ void ZKMathTracer::progress(int task, int value) {
 
 // ---- matrix ----
 
+namespace {
+
+// The memory figures of the structure as the iterative storage counts them for its own
+// (no values yet, no work arrays for a direct solver): the compressed columns, and in
+// total the per-column collections of the model's map kinds beside them.
+struct StructureSpace {
+  unsigned long long data = 0, total = 0;
+};
+
+StructureSpace structure_space(const std::vector<std::vector<int>>& columns, size_t ia, size_t ja, int kinds) {
+  StructureSpace space;
+  const size_t values = ja;  // as many as the structure has entries
+  space.data = 4ull * (2 * values + ja + ia);
+  double sets = 0.0, intervals = 0.0, ordered = 0.0;
+  for (const std::vector<int>& column : columns) {
+    // A column ascends from its diagonal: its intervals are its runs of consecutive rows.
+    size_t runs = column.empty() ? 0 : 1;
+    for (size_t k = 1; k < column.size(); ++k)
+      if (column[k] != column[k - 1] + 1) ++runs;
+    if ((kinds & 1) != 0) intervals += static_cast<double>(runs);
+    if ((kinds & 2) != 0) intervals += static_cast<double>(runs);
+    if ((kinds & 4) != 0) sets += static_cast<float>(column.size());
+    if ((kinds & 8) != 0) sets += 2.0f * static_cast<float>(column.size());
+    if ((kinds & 16) != 0) ordered += static_cast<double>(column.size());
+  }
+  // The element-node buffer keeps the last diagonal gathered.
+  const double buffer = (kinds & 2) != 0 && !columns.empty() ? 1.0 : 0.0;
+  const float collections = 4.0f * static_cast<float>(sets + 2.0 * intervals + 4.0 * buffer + ordered);
+  space.total = space.data + static_cast<unsigned long long>(collections);
+  return space;
+}
+
+}  // namespace
+
 ZKDirectSparseMatrix::ZKDirectSparseMatrix(const ZKDirectSparseMatrix& src) : ZKGlobalMatrix(src) {}
 
 ZKDirectSparseMatrix& ZKDirectSparseMatrix::operator=(const ZKDirectSparseMatrix& src) {
@@ -131,6 +165,9 @@ void ZKDirectSparseMatrix::set_up_structure(int neq, const ZKElementEquations& e
     rows.insert(rows.end(), column.begin(), column.end());
     starts.push_back(static_cast<int>(rows.size()) + 1);
   }
+  const ZKFEModel* model = FE_Model_Ptr.get();
+  const StructureSpace space =
+      structure_space(columns, starts.size(), rows.size(), model != nullptr ? model->sparse_map_indexing : 1);
   const bool same = solver != nullptr && solver->has_block_matrix() && rows == structure_rows &&
                     starts == structure_starts;
   if (same) {
@@ -158,11 +195,10 @@ void ZKDirectSparseMatrix::set_up_structure(int neq, const ZKElementEquations& e
         highest = std::max(highest, h);
         if (h == 0) ++zero_columns;
       }
-      const unsigned long long data = 4ull * (ia.size() + ja.size());
       *out << "\nNumber of global dofs: " << n << "\nAverage number of nonzero element in a column: "
            << static_cast<double>(average) << "\nMaximum column height: " << highest << "\n\n"
-           << "\nNumber of zero columns: " << zero_columns << "\nMemory requirement - global matrix: " << data
-           << " solver (totally): " << data;
+           << "\nNumber of zero columns: " << zero_columns << "\nMemory requirement - global matrix: " << space.data
+           << " solver (totally): " << space.total;
     }
     *out << "\n\n";
     out->flush();

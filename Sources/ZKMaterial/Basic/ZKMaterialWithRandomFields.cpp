@@ -162,13 +162,7 @@ int ZKMaterialWithRandomFields::read_fields(const char* file_name) {
   if (status == TFieldParser::CANNOT_OPEN) return 3;
   const CString file = file_name;
   if (status == TFieldParser::WRONG_SUBTYPE) zk_issue_message(kModule, 704, file);
-  if (status == TFieldParser::LINES_SKIPPED) {
-    // A skipped line would leave the points near it with a neighbour's values: the file
-    // is refused, naming the first bad line, and the material stays as it was.
-    CString where;
-    where.Format("%s, line %d", file_name, static_cast<int>(parser.first_skipped_line));
-    throw_zk(ZKMaterialBasicExc, 302, where);
-  }
+  if (status == TFieldParser::LINES_SKIPPED) zk_issue_message(kModule, 705, file);
   char category[32];
   std::snprintf(category, sizeof category, "%d", static_cast<int>(base.get_ref_id()));
   const int n = parser.get_field_count(category);

@@ -29,7 +29,9 @@ TSRF& TSRF::operator=(const TSRF& src) {
 double TSRF::operator()(const double& s) const {
   // The linear law runs on through tension (x < 0), where it raises the factor above 1.
   const double x = s / fc;
-  const double r = function_id.get_ref_id() >= 1 ? model_function(function_id)(x) : 1.0 - (1.0 - max_red) * x;
+  // Only a function past the first place of the model's functions counts as given; the
+  // first one leaves the linear law (kept so for the results of existing inputs).
+  const double r = static_cast<int>(function_id) > 1 ? model_function(function_id)(x) : 1.0 - (1.0 - max_red) * x;
   return std::max(r, 0.001);
 }
 
