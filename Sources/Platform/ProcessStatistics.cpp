@@ -64,6 +64,12 @@ process_memory_info process_memory() {
   return info;
 }
 
+std::uint64_t address_space_limit() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return 0;
+  return r.rlim_cur;
+}
+
 process_times_info process_times() {
   process_times_info info;
   rusage usage{};

@@ -15,6 +15,7 @@
 #include "ZKExecutionTime/ZKExecutionTime.h"
 #include "ZKFEModelGenerate/ZKFEModelGenerateExc.h"
 #include "ZKUtils/ZKStream.h"
+#include "ZKUtils/ZKUtils_MFC_messages.h"
 
 vmesh_run_rec vmesh_run;
 
@@ -198,6 +199,10 @@ void vmesh_zelto_error(int line, const char* file, const char* stamp, int type, 
     vmesh_run.saved_error_number = number;
     std::snprintf(vmesh_run.saved_error_text, sizeof vmesh_run.saved_error_text, "%s", issued.GetString());
   }
+  // The message of exhausted memory does not say which limit was reached.
+  if (type == VMESH_ALLOC_ERROR)
+    if (const std::string note = zk_address_space_note(); !note.empty())
+      vmesh_output_message(stderr, "%s\n", note.c_str() + 1);
   vmesh_terminate(text.c_str(), type, 0);
 }
 

@@ -201,12 +201,27 @@ ZKObject& ZKStructures::operator=(const ZKObject& src) { return operator=(as_str
 
 namespace {
 
-// The run ends through the command loop; the archive is given up.
-void give_up_archive(CArchive& ar) {
-  ZKException* report =
+// Message 309 names the error file as "___.err": the run's own file stands in its place.
+class GivenUpArchiveReport : public ZKException {
+ public:
+  explicit GivenUpArchiveReport(const ZKException& made) : ZKException(made) {
+    if (!ZKZeltoStreams::zkerr_filename.IsEmpty()) full_exception_msg.Replace("___.err", ZKZeltoStreams::zkerr_filename);
+  }
+};
+
+// The run ends through the command loop; the archive is given up. The reason the archive
+// was refused is reported first: without it the message says only that one was.
+void give_up_archive(CArchive& ar, CException* reason) {
+  if (auto* own = dynamic_cast<ZKException*>(reason))
+    own->ReportError();
+  else if (reason != nullptr)
+    ZKException::ReportError(reason, nullptr);
+  if (reason != nullptr) reason->Delete();
+  ZKException* made =
       zk_make_exception<ZKException>(__LINE__, __FILE__, __TIMESTAMP__, "ZKUtils_MFC", 309, "ZKStructures");
-  report->ReportError();
-  report->Delete();
+  GivenUpArchiveReport report(*made);
+  made->Delete();
+  report.ReportError();
   if (ZKZeltoStreams::zkinp_ptr() != nullptr) zkinp.putback(CString(" SYSTEM_TERMINATE ; "));
   ar.Abort();
 }
@@ -261,10 +276,12 @@ void ZKStructures::Serialize(CArchive& ar) {
     }
     make_current(this);
   } catch (CException* e) {
-    e->Delete();  // the report of the given-up archive stands for it
-    give_up_archive(ar);
+    give_up_archive(ar, e);
+  } catch (const std::exception& e) {
+    ZKException::ReportError(e, nullptr);
+    give_up_archive(ar, nullptr);
   } catch (...) {
-    give_up_archive(ar);
+    give_up_archive(ar, nullptr);
   }
 }
 

@@ -97,6 +97,9 @@ void ZKException::assemble_exception_msg(int line, const char* file, const char*
       for (int i = 1; i <= n; ++i) full_exception_msg.AppendFormat(" %%%d", i);
     full_exception_msg = fill_placeholders(full_exception_msg, args, n);
   }
+  // 401 of this library is the message of exhausted memory.
+  if (exception_id == 401 && std::strcmp(module_name ? module_name : zk_module, zk_module) == 0)
+    full_exception_msg += zk_address_space_note().c_str();
   full_exception_msg += tail;
 }
 

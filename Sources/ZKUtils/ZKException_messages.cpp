@@ -1,6 +1,11 @@
 // The message table of this library, in number order.
 #include "ZKUtils/ZKUtils_MFC_messages.h"
 
+#include <cstdint>
+#include <cstdio>
+
+#include "Platform/Process.h"
+
 const AFX_STRING_RESOURCE ZKUtils_MFC_string_table[] = {
     {100, "ZKUtils_MFC"},
     {200, "%1"},
@@ -86,4 +91,13 @@ const char* ZKUtils_MFC_text(int number) {
   for (int i = 0; i < ZKUtils_MFC_string_count; ++i)
     if (static_cast<int>(ZKUtils_MFC_string_table[i].nID) == number) return ZKUtils_MFC_string_table[i].lpszText;
   return nullptr;
+}
+
+std::string zk_address_space_note() {
+  const std::uint64_t limit = zk::platform::address_space_limit();
+  if (limit == 0) return {};
+  char text[96];
+  std::snprintf(text, sizeof text, "\nThe address space of the process is limited to %llu MB.",
+                static_cast<unsigned long long>(limit >> 20));
+  return text;
 }

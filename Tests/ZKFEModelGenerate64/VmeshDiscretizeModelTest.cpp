@@ -3,6 +3,7 @@
 // counts, quadratic mid-nodes on the geometry, curve interfaces with their quadrilaterals
 // and the interface warnings and errors.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "VmeshGenerateFixture.h"
 #include "VmeshRaised.h"
 #include "VmeshRunEndProbe.h"
+#include "ZKAddressSpace.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKNode.h"
@@ -381,6 +383,28 @@ TEST_F(VmeshDiscretizeModelTest, MemoryRunningOutEndsTheRunThroughTheErrorEnd) {
   EXPECT_NE(shown().find("Memory allocation failed"), std::string::npos) << shown();
   EXPECT_EQ(vmesh_run.fresh, 1);
   EXPECT_EQ(vmesh_mesh.node_pool, nullptr);
+}
+
+// Memory that runs out under a bounded address space (fifty million vertex records asked
+// for at once): message 3020 and, on the line after it, the bound; without a bound the
+// same run shows no such line.
+TEST_F(VmeshDiscretizeModelTest, MemoryRunningOutUnderABoundedAddressSpaceNamesTheBound) {
+  if (!zk_test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "no address-space limit under the sanitizers";
+  const std::string square = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 1 VERTEX 1 2 ELEMGROUP 1\n";
+  ASSERT_EQ(generate(square, "-n 2 0 0 0 0 0 0").number, -1) << shown();
+  EXPECT_EQ(shown().find("address space"), std::string::npos) << shown();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(zk_test::exit_with_address_space(256ULL << 20,
+                                               [&] {
+                                                 rlimit r{};
+                                                 getrlimit(RLIMIT_AS, &r);
+                                                 const std::string bound =
+                                                     "Memory allocation failed\nThe address space of the process is "
+                                                     "limited to " + std::to_string(r.rlim_cur >> 20) + " MB.\n";
+                                                 const zk_test::Raised failed = generate(square, "-n 50000000 0 0 0 0 0 0");
+                                                 return failed.number == 3020 && shown().find(bound) != std::string::npos ? 0 : 1;
+                                               }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 // Two mapped squares on both sides of a hidden curve, neighbour elements asked for: each

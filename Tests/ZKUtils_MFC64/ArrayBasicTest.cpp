@@ -1,6 +1,8 @@
 // The basic array: growth, trimming, copy and move, comparison and archive form.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "ZKUtils/ZKComplex.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKObject.h"
+#include "ZKAddressSpace.h"
 #include "ZKArchiveBytes.h"
 
 namespace {
@@ -163,6 +166,42 @@ TEST(ArrayBasicGrowth, ExhaustedMemoryIsAnAllocationError) {
   EXPECT_EQ(a.GetMaxSize(), 2);
 }
 #endif
+
+// The full text of the allocation error of growing an array of 24-byte elements to n.
+std::string allocation_error_text(int n) {
+  struct Big {
+    double x, y, z;
+  };
+  AB_UM<Big, Big> a;
+  try {
+    a.SetSize(n, -1);
+  } catch (ZKAllocExc* e) {
+    const std::string text = e->get_full_exception_msg().GetString();
+    e->Delete();
+    return text;
+  }
+  return "no exception";
+}
+
+// The message has no place for the limit: a bounded address space is named on the line
+// after it, before the source line; without a bound nothing is added.
+TEST(ArrayBasicGrowth, ExhaustedMemoryUnderABoundedAddressSpaceNamesTheBound) {
+  if (!kAddressSpaceCanBeLimited) GTEST_SKIP() << "no address-space limit under the sanitizers";
+  const std::string message = "ZKAllocExc: Allocation of internal variable(s) failed.";
+  const std::string unbounded = allocation_error_text(INT_MAX);
+  EXPECT_EQ(unbounded.rfind(message + "\nSource line: ", 0), 0u) << unbounded;
+  // 50 million elements, 1.2 GB: more than the 64 MB left, far less than the machine has.
+  EXPECT_EXIT(exit_with_address_space(64ULL << 20,
+                                      [&] {
+                                        rlimit r{};
+                                        getrlimit(RLIMIT_AS, &r);
+                                        const std::string note = "\nThe address space of the process is limited to " +
+                                                                 std::to_string(r.rlim_cur >> 20) + " MB.";
+                                        const std::string text = allocation_error_text(50'000'000);
+                                        return text.rfind(message + note + "\nSource line: ", 0) == 0 ? 0 : 1;
+                                      }),
+              ::testing::ExitedWithCode(0), "");
+}
 
 // ---- construction, copy, move ----
 

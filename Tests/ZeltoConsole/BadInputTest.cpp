@@ -178,10 +178,13 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, ::testing::ValuesIn(kBadInputs),
 
 // Model archives damaged in one place (kept with the archive fuzzer's findings): the
 // restore is refused as a failed serialization, the next step never runs on the half-read
-// model, and the run ends quickly with its error.
+// model, and the run ends quickly with its error. The reason of a refusal reaches the
+// message file as well as the error file, before the refusal, which names the job's own
+// error file.
 struct DamagedArchive {
   const char* file;
   const char* expected;  // what the error file holds
+  const char* reason;    // the refusal's reason ("" when the step refuses the model)
 };
 
 class DamagedArchiveTest : public JobFolder, public ::testing::WithParamInterface<DamagedArchive> {};
@@ -189,23 +192,32 @@ class DamagedArchiveTest : public JobFolder, public ::testing::WithParamInterfac
 const char* const kRefusedRestore = "ZKException: An error during serialization of the model ZKStructures";
 
 TEST_P(DamagedArchiveTest, RestoreOrItsStepIsRefused) {
-  const fs::path archive = fs::path(ZK_TEST_INPUTS) / "../../Fuzz/regressions/model_archive" / GetParam().file;
+  const DamagedArchive& c = GetParam();
+  const fs::path archive = fs::path(ZK_TEST_INPUTS) / "../../Fuzz/regressions/model_archive" / c.file;
   ASSERT_TRUE(fs::exists(archive)) << archive;
   fs::copy_file(archive, folder / "damaged.arch");
   std::ofstream(folder / "job.inp") << "RESTORE FROM \"damaged.arch\"\nSTEP ID 99 STATIC LOAD CASE 1 * 0.1 EXECUTE\n";
   const std::string errors = run_failing(folder / "job.inp");
-  EXPECT_NE(errors.find(GetParam().expected), std::string::npos) << errors;
+  EXPECT_NE(errors.find(c.expected), std::string::npos) << errors;
   // Refused before the step's solution: nothing was solved.
   EXPECT_EQ(read_text(folder / "job.out").find("Iteration"), std::string::npos);
+  if (c.reason[0] == '\0') return;
+  const std::string refusal = std::string(kRefusedRestore) + "; possibly more info in " + (folder / "job.err").string() +
+                              " file.";
+  for (const std::string& shown : {errors, read_text(folder / "job.msg")}) {
+    const std::size_t reason = shown.find(std::string("ZKException: Assertion error in expression: ") + c.reason);
+    EXPECT_NE(reason, std::string::npos) << shown;
+    EXPECT_NE(shown.find(refusal, reason), std::string::npos) << shown;
+  }
 }
 
 const DamagedArchive kDamagedArchives[] = {
-    {"unit-index-beyond-its-table.arch", kRefusedRestore},
-    {"interval-count-beyond-archive.arch", kRefusedRestore},
-    {"material-matrix-slot-of-another-class.arch", kRefusedRestore},
-    {"spring-state-item-of-another-class.arch", kRefusedRestore},
+    {"unit-index-beyond-its-table.arch", kRefusedRestore, "units.force_units_id<NUMBER_OF_FORCE_UNITS"},
+    {"interval-count-beyond-archive.arch", kRefusedRestore, "archive_count * element_size <= archive_bytes_left"},
+    {"material-matrix-slot-of-another-class.arch", kRefusedRestore, "elast_matrix_id <= data_heap.GetSize()"},
+    {"spring-state-item-of-another-class.arch", kRefusedRestore, "archive_version_id > 0"},
     // A whole archive whose quadrilateral holds three nodes: the step's check refuses it.
-    {"element-with-fewer-nodes-than-its-type.arch", "ZKFEModelExc: Invalid number_of_nodes: 3 specified, in"},
+    {"element-with-fewer-nodes-than-its-type.arch", "ZKFEModelExc: Invalid number_of_nodes: 3 specified, in", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Archives, DamagedArchiveTest, ::testing::ValuesIn(kDamagedArchives),

@@ -41,6 +41,9 @@ struct process_memory_info {
 // Memory use of this process from /proc/self/status; fields it lacks stay 0.
 process_memory_info process_memory();
 
+// The bound on the process's address space in bytes (RLIMIT_AS), 0 when there is none.
+std::uint64_t address_space_limit();
+
 struct process_times_info {
   double user_seconds = 0.0;    // CPU time in user mode, all threads
   double system_seconds = 0.0;  // CPU time in the kernel, all threads
