@@ -100,7 +100,8 @@ TEST_F(ParameterPages, TheBuildingTabShowsItsCaptionsWhole) {
   }
 }
 
-// The advanced tab's captions and its check box are shown whole, each inside its group.
+// The advanced tab's captions and its check box are shown whole, each inside its group
+// and clear of the others.
 TEST_F(ParameterPages, TheAdvancedTabShowsItsCaptionsWhole) {
   Mv_AnalysisParameters_AdvancedTab_FormView* advanced = parameters.advanced_page();
   ASSERT_NE(advanced, nullptr);
@@ -120,6 +121,8 @@ TEST_F(ParameterPages, TheAdvancedTabShowsItsCaptionsWhole) {
     bool inside = false;
     for (const QGroupBox* g : groups) inside = inside || g->geometry().contains(w->geometry());
     EXPECT_TRUE(inside);
+    for (const QWidget* other : captions)
+      EXPECT_TRUE(other == w || !other->geometry().intersects(w->geometry())) << "overlaps another caption";
   }
 }
 
