@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HouseMaterialsSupport.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
@@ -41,40 +42,15 @@ Mv_Material_Lintel* lintel_of(CDorsellDoc& doc, const char* name, double b, int 
 }  // namespace
 
 bool enter_terraced_end_house(CDorsellDoc& doc) {
-  // Materials: the catalogue's solid clay brick and the general-purpose mortar M10.
-  const Mv_CatalogueBrick* clay = nullptr;
-  for (const Mv_CatalogueBrick& b : doc.product_database.bricks)
-    if (clay == nullptr && std::string(b.name.GetString()).rfind("Solid clay brick", 0) == 0) clay = &b;
-  const Mv_Material_Mortar* m10 = nullptr;
-  for (int i = 0; i < doc.mortars.GetSize() && m10 == nullptr; ++i) {
-    const Mv_Material_Mortar* m = mv_list_at<Mv_Material_Mortar>(doc.mortars, i);
-    if (m != nullptr && m->kind == Mv_Material_Mortar::GENERAL_PURPOSE && m->fm == 10.0) m10 = m;
-  }
-  if (clay == nullptr || m10 == nullptr) return false;
-  Mv_Material_Brick* brick = mv_list_append(doc.bricks, new Mv_Material_Brick);
-  mv_copy_catalogue_brick(*clay, *brick);
-  brick->id = doc.next_material_id++;
-  Mv_Material_Masonry_Plain* masonry = mv_list_append(doc.plain_masonry, new Mv_Material_Masonry_Plain);
-  masonry->id = doc.next_material_id++;
-  masonry->name = "Solid clay brick M10";
-  masonry->brick_id = brick->id;
-  masonry->mortar_id = m10->id;
-  masonry->compute_design_values(1);
-
-  Mv_Material_Concrete* concrete = mv_list_append(doc.concretes, new Mv_Material_Concrete);
-  concrete->id = doc.next_material_id++;
-  concrete->name = "C25/30";
-  concrete->concrete_class = "C25/30";
-  concrete->update_from_class(1);
-  Mv_Material_Reinforcement* steel = mv_list_append(doc.reinforcements, new Mv_Material_Reinforcement);
-  steel->id = doc.next_material_id++;
-  steel->name = "B500 12";
-  steel->diameter = 12;
-  steel->area = Mv_Material_Reinforcement::bar_area(12);
+  // Materials: the catalogue's solid clay brick with the general-purpose mortar M10.
+  Mv_Material_Masonry_Plain* masonry = enter_catalogue_masonry(doc, "Solid clay brick", 10.0, "Solid clay brick M10");
+  if (masonry == nullptr) return false;
+  int concrete = -1;
+  Mv_Material_Reinforcement* steel = enter_lintel_concrete_and_steel(doc, concrete);
   // Each lintel as wide as the wall it spans, 0.25 m high under the 0.4 m and 0.7 m
   // left above the windows and the doors.
-  const int outer_lintel = lintel_of(doc, "Lintel 36/25", kOuter, concrete->id, steel->id, steel)->id;
-  const int inner_lintel = lintel_of(doc, "Lintel 25/25", kInner, concrete->id, steel->id, steel)->id;
+  const int outer_lintel = lintel_of(doc, "Lintel 36/25", kOuter, concrete, steel->id, steel)->id;
+  const int inner_lintel = lintel_of(doc, "Lintel 25/25", kInner, concrete, steel->id, steel)->id;
 
   auto wall = [&](double xg, double yg, double z0, double length, double thickness, double rotation) {
     Mv_Topology_Wall* w = mv_list_append(doc.walls, new Mv_Topology_Wall);
