@@ -66,6 +66,13 @@ Mv_Material_Reinforcement* enter_lintel_concrete_and_steel(CDorsellDoc& doc, int
   return steel;
 }
 
+void enter_ground(CDorsellDoc& doc, const char* ground_type, double agr) {
+  doc.seismic_parameters.soil_class = ground_type;
+  doc.seismic_parameters.update_spectrum_parameters();
+  doc.seismic_parameters.agr = agr;
+  doc.seismic_parameters.update_design_acceleration();
+}
+
 bool enter_new_user_house(CDorsellDoc& doc, double outline_offset) {
   // Materials: the catalogue's brick and mortar, the masonry derived from them.
   Mv_Material_Masonry_Plain* masonry = enter_catalogue_masonry(doc, "Clay unit 30", 5.0, "Brick 30 M5");
@@ -140,10 +147,7 @@ bool enter_new_user_house(CDorsellDoc& doc, double outline_offset) {
   // Calculate page: every pushover and the static analysis switched on.
   for (int32_t& flag : doc.analysis_types.flags) flag = 1;
   // Seismic page: ground type B, agR 1.5 m/s2.
-  doc.seismic_parameters.soil_class = "B";
-  doc.seismic_parameters.update_spectrum_parameters();
-  doc.seismic_parameters.agr = 1.5;
-  doc.seismic_parameters.update_design_acceleration();
+  enter_ground(doc, "B", 1.5);
   return true;
 }
 

@@ -137,10 +137,7 @@ bool enter_terraced_end_house(CDorsellDoc& doc) {
   for (int32_t& flag : doc.analysis_types.flags) flag = 1;
   doc.analyses_settings.stop_criterion = Mv_Analyses_Settings::STOP_FAILURE;
   // Seismic page: ground type C, agR 2.45 m/s2.
-  doc.seismic_parameters.soil_class = "C";
-  doc.seismic_parameters.update_spectrum_parameters();
-  doc.seismic_parameters.agr = 2.45;
-  doc.seismic_parameters.update_design_acceleration();
+  enter_ground(doc, "C", 2.45);
   return true;
 }
 
