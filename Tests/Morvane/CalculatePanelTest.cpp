@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,13 @@ class FakeEngine : public Mv_CalculateServices {
     for (int s = 1; s <= steps_done; ++s) r->step_numbers.Add(s);
     r->current_step = steps_done - 1;
     r->unconverged_step = unconverged.count(analysis.kind) != 0 ? unconverged.at(analysis.kind) : 0;
+    if (terminate)
+      stopped.insert(analysis.kind);
+    else
+      stopped.erase(analysis.kind);
+  }
+  bool analysis_stopped(const Mv_Analysis_Information& analysis) const override {
+    return stopped.count(analysis.kind) != 0;
   }
   void stop_calculation(int reason) override {
     terminate = true;
@@ -73,6 +81,7 @@ class FakeEngine : public Mv_CalculateServices {
   void set_pause_requested(int value) override { pause = value; }
   int show_message_box(const std::string& text, unsigned style) override {
     messages.push_back({text, style});
+    pause_at_messages.push_back(pause);
     if (answers.empty()) return MV_CALC_IDYES;
     const int a = answers.front();
     answers.erase(answers.begin());
@@ -113,6 +122,8 @@ class FakeEngine : public Mv_CalculateServices {
   std::map<int, int> unconverged;              // kind, the step taken back that ended its run
   std::vector<int> stop_reasons;
   std::vector<std::pair<std::string, unsigned>> messages;
+  std::vector<int> pause_at_messages;  // the pause flag while each box was open
+  std::set<int> stopped;               // kinds whose last run was stopped
   std::vector<int> answers;
   std::function<void(int run, int step)> at_report;
   // The engine's error of the kinds that fail, and the status bar's lines.
@@ -210,10 +221,39 @@ TEST_F(CalculatePanel, StopEndsTheRunningAnalysisAndTheRunGoesOnWithTheNext) {
   ASSERT_EQ(engine.messages.size(), 1u);
   EXPECT_EQ(engine.messages[0].first, "Do you really want to interrupt analysis?");
   EXPECT_EQ(engine.messages[0].second, MV_CALC_MB_YESNO | MV_CALC_MB_DEFBUTTON2);
+  // The analysis waited while the question was open, and goes on when it is answered.
+  EXPECT_EQ(engine.pause_at_messages, (std::vector<int>{1}));
+  EXPECT_EQ(engine.get_pause_requested(), 0);
   // The second analysis ends after its second step; the third and fourth run in full.
   EXPECT_EQ(engine.collected, (Collected{{2, 4}, {4, 2}, {10, 4}, {12, 4}}));
   EXPECT_EQ(listed_kinds(), (Kinds{2, 4, 10, 12}));
   EXPECT_EQ(doc.stop_reason, 0);
+  // The stopped analysis is named as stopped, not as failed.
+  ASSERT_FALSE(engine.status.empty());
+  EXPECT_EQ(engine.status.back().find("failed"), std::string::npos) << engine.status.back();
+  EXPECT_EQ(engine.status.back().rfind("Stopped by the user: (4) ", 0), 0u) << engine.status.back();
+
+  // Run analyses again: every listed analysis holds results, and the status bar says so.
+  engine.written.clear();
+  panel.run_analyses();
+  EXPECT_TRUE(engine.written.empty());
+  EXPECT_EQ(engine.status.back(), "All analyses computed");
+}
+
+TEST_F(CalculatePanel, AStopAskedWhilePausedKeepsThePause) {
+  engine.at_report = [&](int run, int step) {
+    if (run != 1 || step != 1) return;
+    if (engine.get_pause_requested() == 0 && engine.messages.empty()) {
+      panel.on_command(MV_CMD_TOGGLE_PAUSE);
+      panel.on_command(MV_CMD_STOP_ANALYSIS);
+      // Still paused after the answer: the stop waits for Resume.
+      EXPECT_EQ(engine.get_pause_requested(), 1);
+      panel.on_command(MV_CMD_TOGGLE_PAUSE);
+    }
+  };
+  panel.run_analyses();
+  EXPECT_EQ(engine.pause_at_messages, (std::vector<int>{1}));
+  EXPECT_EQ(engine.collected, (Collected{{2, 1}, {10, 4}}));
 }
 
 TEST_F(CalculatePanel, StopAllRemovesTheAnalysesNotYetComputedAndTheNextRunAppendsThem) {

@@ -229,7 +229,8 @@ TEST_F(SolverSettings, WithResultsAChangeAsksToDeleteTheAnalysesAndNoKeepsTheVal
   EXPECT_EQ(tab.store_value(MV_SOLVER_EQUILIBRIUM_TOLERANCE, 0.02), Mv_StoreResult::refused);
   ASSERT_EQ(doc.messages.size(), 1u);
   EXPECT_EQ(doc.messages[0].first,
-            "Data are changing ... It is necessary to delete all analyses. Do you really want it?");
+            "Data are changing ... It is necessary to delete all analyses. Do you really want it?\n"
+      "Undo brings back the input, not the analyses: they are run again.");
   EXPECT_EQ(doc.analyses_settings.equilibrium_tolerance, 0.01);
   EXPECT_EQ(doc.analyses.GetSize(), 2);
   // Yes discards the analyses and stores the value.
@@ -270,7 +271,8 @@ TEST_F(SolverSettings, DefaultValuesAskForTheMeshAndResetEverythingButTheStepLen
   tab.default_values();
   ASSERT_FALSE(doc.messages.empty());
   EXPECT_EQ(doc.messages[0].first,
-            "Data are changing ... It is necessary to delete mesh and all analyses. Do you really want it?");
+            "Data are changing ... It is necessary to delete mesh and all analyses. Do you really want it?\n"
+      "Undo brings back the input, not the mesh and the analyses: they are derived and run again.");
   EXPECT_EQ(doc.mesh_result, 0);
   EXPECT_EQ(s.pause_analyses, 0);
   EXPECT_EQ(s.maximum_steps, 2000);

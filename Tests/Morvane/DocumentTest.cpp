@@ -200,9 +200,11 @@ TEST(MvDocumentEdits, NewMaterialThroughItsDialog) {
 
 TEST(MvDocumentEdits, InputChangeConfirmation) {
   const std::string results_question =
-      "Data are changing ... It is necessary to delete all analyses. Do you really want it?";
+      "Data are changing ... It is necessary to delete all analyses. Do you really want it?\n"
+      "Undo brings back the input, not the analyses: they are run again.";
   const std::string mesh_question =
-      "Data are changing ... It is necessary to delete mesh and all analyses. Do you really want it?";
+      "Data are changing ... It is necessary to delete mesh and all analyses. Do you really want it?\n"
+      "Undo brings back the input, not the mesh and the analyses: they are derived and run again.";
   const struct {
     bool mesh, results;
     int results_only;

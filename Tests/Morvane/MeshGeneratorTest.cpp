@@ -269,7 +269,10 @@ TEST(MvMeshGenerator, CheckMessagesOfFaultyInputs) {
       {"window without a neighbour", [](Building& b) { b.doc.find_wall(2)->xg = 4.0; },
        "Eror: Probably incorect orientation of a neighbouring wall. Missing a neighbour for window id: 3", 0},
       {"two walls in one place", [](Building& b) { b.wall(9, 0.5, 0.0); },
-       "Error: Walls conflict 1 - 9, 9 - 1,", 0},
+       "Error: Walls conflict 1 - 9, 9 - 1,\nIn each pair the two take one place: each one's centre lies in the "
+       "other's plan where their heights meet (or two ceilings lie closer than their thickness). No mesh is derived. "
+       "Delete one of the two, or move it.",
+       0},
       // A short wall whose centre lies in wall 1, but not the other way round: a warning only.
       {"short wall inside a long one",
        [](Building& b) {
@@ -278,7 +281,11 @@ TEST(MvMeshGenerator, CheckMessagesOfFaultyInputs) {
          w->length = 0.2;
          w->thickness = 0.1;
        },
-       "Warning: Walls conflict 9 - 1,", 1},
+       "Warning: Walls conflict 9 - 1,\nIn each pair the first one's centre (Xg, Yg) lies in the second one's plan "
+       "where their heights meet or touch: the derivation goes on, and the first one's piers may stand inside the "
+       "second. Shorten or move the first one so that it ends at the other's face, or check the two storeys' heights "
+       "(Z0 and height).",
+       1},
       // 0.5 m brick in a 0.3 m wall: a warning only.
       {"bad wall depth",
        [](Building& b) {
@@ -288,7 +295,10 @@ TEST(MvMeshGenerator, CheckMessagesOfFaultyInputs) {
          m->brick_id = 400;
          b.doc.find_wall(1)->material_id = 101;
        },
-       "Warning: Bad depth in wall: 1 (0.500!=0.300),  ", 1},
+       "Warning: Bad depth in wall: 1 (0.500!=0.300),  \nThe unit of the wall's masonry is not as deep as the wall is "
+       "thick (unit depth != wall thickness, in m). The mesh is derived with the wall's thickness. Give the wall's "
+       "material a unit of its thickness, or enter the thickness its unit gives.",
+       1},
   };
   for (const Case& c : cases) {
     Building b(1);
@@ -302,6 +312,34 @@ TEST(MvMeshGenerator, CheckMessagesOfFaultyInputs) {
       for (int k = 0; k < MV_NODE_LOAD_LISTS; ++k) EXPECT_EQ(b.doc.node_loads[k].GetSize(), 0) << c.what;
       EXPECT_EQ(b.gen.result, 0);
     }
+  }
+}
+
+// A 0.36 m wall: a unit within 0.1 m of its thickness (0.38, 0.30) raises no depth warning;
+// 0.25 m and 0.24 m units do, and the warning says what the derivation did.
+TEST(MvMeshGenerator, ADepthWarningOnlyForAUnitThatDoesNotFillTheWall) {
+  const struct {
+    double unit_mm;
+    const char* entry;  // "" for no warning
+  } cases[] = {{380.0, ""}, {300.0, ""}, {250.0, "1 (0.250!=0.360),  "}, {240.0, "1 (0.240!=0.360),  "}};
+  for (const auto& c : cases) {
+    Building b(1);
+    add<Mv_Material_Brick>(b.doc.bricks, 400)->depth = c.unit_mm;
+    Mv_Material_Masonry_Plain* m = add<Mv_Material_Masonry_Plain>(b.doc.plain_masonry, 101);
+    m->weight = 1800.0;
+    m->brick_id = 400;
+    b.doc.find_wall(1)->material_id = 101;
+    b.doc.find_wall(1)->thickness = 0.36;
+    b.gen.generate_mesh();
+    std::string depth_line;
+    for (const std::string& line : b.doc.log)
+      if (line.rfind("Warning: Bad depth in wall", 0) == 0) depth_line = line;
+    if (*c.entry == '\0') {
+      EXPECT_EQ(depth_line, "") << c.unit_mm;
+      continue;
+    }
+    EXPECT_EQ(depth_line.rfind(std::string("Warning: Bad depth in wall: ") + c.entry + "\n", 0), 0u) << depth_line;
+    EXPECT_NE(depth_line.find("The mesh is derived with the wall's thickness."), std::string::npos) << depth_line;
   }
 }
 
@@ -622,7 +660,7 @@ TEST(MvMeshGenerator, ModelChecks) {
       second->height = c.h2;
       second->level = c.gap;
       EXPECT_EQ(gen.check_overlaps() != 0, c.conflict) << c.gap;
-      if (c.conflict) EXPECT_EQ(doc.log.back(), "Error: Walls conflict 1 - 2,");
+      if (c.conflict) EXPECT_EQ(doc.log.back().rfind("Error: Walls conflict 1 - 2,\n", 0), 0u) << doc.log.back();
     }
   }
   {
@@ -635,7 +673,7 @@ TEST(MvMeshGenerator, ModelChecks) {
       o->rotation = id == 5 ? 45.0 : 0.0;
     }
     EXPECT_EQ(gen.check_overlaps(), 0);
-    EXPECT_EQ(doc.log.back(), "Warning: Walls conflict 4 - 5, 5 - 4,");
+    EXPECT_EQ(doc.log.back().rfind("Warning: Walls conflict 4 - 5, 5 - 4,\n", 0), 0u) << doc.log.back();
   }
   {
     // A wall of reinforced concrete without vertical material and with a bar without material.

@@ -2,7 +2,9 @@
 #include "NewUserHouseSupport.h"
 
 #include <cmath>
+#include <string>
 
+#include "HouseMaterialsSupport.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
@@ -26,43 +28,63 @@ Mv_Material_Masonry_Plain* house_masonry(CDorsellDoc& doc) {
 
 }  // namespace
 
-bool enter_new_user_house(CDorsellDoc& doc, double outline_offset) {
-  // Materials: the catalogue's brick and mortar, the masonry derived from them.
-  const Mv_CatalogueBrick* clay = nullptr;
+Mv_Material_Masonry_Plain* enter_catalogue_masonry(CDorsellDoc& doc, const char* brick_prefix, double fm,
+                                                   const char* name) {
+  const Mv_CatalogueBrick* unit = nullptr;
   for (const Mv_CatalogueBrick& b : doc.product_database.bricks)
-    if (clay == nullptr && std::string(b.name.GetString()).rfind("Clay unit 30", 0) == 0) clay = &b;
-  const Mv_Material_Mortar* m5 = nullptr;
-  for (int i = 0; i < doc.mortars.GetSize() && m5 == nullptr; ++i) {
+    if (unit == nullptr && std::string(b.name.GetString()).rfind(brick_prefix, 0) == 0) unit = &b;
+  const Mv_Material_Mortar* mortar = nullptr;
+  for (int i = 0; i < doc.mortars.GetSize() && mortar == nullptr; ++i) {
     const Mv_Material_Mortar* m = mv_list_at<Mv_Material_Mortar>(doc.mortars, i);
-    if (m != nullptr && m->kind == Mv_Material_Mortar::GENERAL_PURPOSE && m->fm == 5.0) m5 = m;
+    if (m != nullptr && m->kind == Mv_Material_Mortar::GENERAL_PURPOSE && m->fm == fm) mortar = m;
   }
-  if (clay == nullptr || m5 == nullptr) return false;
+  if (unit == nullptr || mortar == nullptr) return nullptr;
   Mv_Material_Brick* brick = append(doc.bricks, new Mv_Material_Brick);
-  mv_copy_catalogue_brick(*clay, *brick);
+  mv_copy_catalogue_brick(*unit, *brick);
   brick->id = doc.next_material_id++;
   Mv_Material_Masonry_Plain* masonry = append(doc.plain_masonry, new Mv_Material_Masonry_Plain);
   masonry->id = doc.next_material_id++;
-  masonry->name = "Brick 30 M5";
+  masonry->name = name;
   masonry->brick_id = brick->id;
-  masonry->mortar_id = m5->id;
+  masonry->mortar_id = mortar->id;
   masonry->compute_design_values(1);
+  return masonry;
+}
 
+Mv_Material_Reinforcement* enter_lintel_concrete_and_steel(CDorsellDoc& doc, int& concrete_id) {
   Mv_Material_Concrete* concrete = append(doc.concretes, new Mv_Material_Concrete);
   concrete->id = doc.next_material_id++;
   concrete->name = "C25/30";
   concrete->concrete_class = "C25/30";
   concrete->update_from_class(1);
+  concrete_id = concrete->id;
   Mv_Material_Reinforcement* steel = append(doc.reinforcements, new Mv_Material_Reinforcement);
   steel->id = doc.next_material_id++;
   steel->name = "B500 12";
   steel->diameter = 12;
   steel->area = Mv_Material_Reinforcement::bar_area(12);
+  return steel;
+}
+
+void enter_ground(CDorsellDoc& doc, const char* ground_type, double agr) {
+  doc.seismic_parameters.soil_class = ground_type;
+  doc.seismic_parameters.update_spectrum_parameters();
+  doc.seismic_parameters.agr = agr;
+  doc.seismic_parameters.update_design_acceleration();
+}
+
+bool enter_new_user_house(CDorsellDoc& doc, double outline_offset) {
+  // Materials: the catalogue's brick and mortar, the masonry derived from them.
+  Mv_Material_Masonry_Plain* masonry = enter_catalogue_masonry(doc, "Clay unit 30", 5.0, "Brick 30 M5");
+  if (masonry == nullptr) return false;
+  int concrete = -1;
+  Mv_Material_Reinforcement* steel = enter_lintel_concrete_and_steel(doc, concrete);
   Mv_Material_Lintel* lintel = append(doc.lintels, new Mv_Material_Lintel);
   lintel->id = doc.next_material_id++;
   lintel->name = "Lintel 30/20";
   lintel->b = 0.3;
   lintel->h = 0.2;
-  lintel->concrete_id = concrete->id;
+  lintel->concrete_id = concrete;
   for (const auto& [u, v] : {std::pair{0.04, 0.04}, {0.26, 0.04}, {0.04, 0.16}, {0.26, 0.16}})
     mv_list_append(lintel->bars, new Mv_Topology_Reinforcement(u, v, steel->id, steel));
 
@@ -125,10 +147,7 @@ bool enter_new_user_house(CDorsellDoc& doc, double outline_offset) {
   // Calculate page: every pushover and the static analysis switched on.
   for (int32_t& flag : doc.analysis_types.flags) flag = 1;
   // Seismic page: ground type B, agR 1.5 m/s2.
-  doc.seismic_parameters.soil_class = "B";
-  doc.seismic_parameters.update_spectrum_parameters();
-  doc.seismic_parameters.agr = 1.5;
-  doc.seismic_parameters.update_design_acceleration();
+  enter_ground(doc, "B", 1.5);
   return true;
 }
 

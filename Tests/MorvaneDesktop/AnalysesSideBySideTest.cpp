@@ -4,12 +4,16 @@
 // byte but the mesh derivation's message, that the program's batch run of them in turn
 // saves ("/analysis_workers=1"; the desktop's own run in turn follows every engine report
 // on screen, too slow for a test); while the workers run, the page shows a column for
-// each of them, and Stop all ends them all.
+// each of them, and Stop all ends them all, the workers waiting while it asks.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "DesktopFolderTest.h"
@@ -81,6 +85,26 @@ std::string without_mesh_line(std::string bytes) {
   }
   bytes.replace(at - prefix, prefix + line.size(), form);
   return bytes;
+}
+
+// The processor time the program's workers (its child processes) have taken so far, in
+// seconds: their user and system times.
+double workers_processor_seconds(pid_t program) {
+  std::ifstream children("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/children");
+  double seconds = 0.0;
+  for (pid_t child = 0; children >> child;) {
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int k = 3; k <= 15 && fields >> field; ++k)
+      if (k >= 14) ticks += std::stoll(field);
+    seconds += static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  return seconds;
 }
 
 // Where the 1100 x 760 main window has the Calculate page's Stop all button and the
@@ -178,11 +202,24 @@ TEST_F(AnalysesSideBySide, StopAllEndsEveryRunningAnalysis) {
   const Window main = user.find_window("TwoStoreyHouse - Morvane", 30s);
   ASSERT_NE(main, 0u) << "the main window did not appear";
   ASSERT_TRUE(run_analyses_side_by_side(main)) << "no columns of the running analyses";
-  // Stop all, Yes: the two running analyses end at their engines' next reports and keep
-  // what they computed; the third is not run.
+  // Stop all: while the question is open the workers wait, as a run in turn waits inside
+  // the engine's report that shows it; they had computed all the time before.
   const QSize size = user.size_of(main);
+  const double before_question = workers_processor_seconds(program->process());
+  EXPECT_GT(before_question, 0.0) << "no worker had computed";
   user.click(main, size.width() - kStopAllFromRight, size.height() - kStopAllFromBottom);
-  ASSERT_TRUE(answer("y", 10s)) << "no question whether to stop";
+  ASSERT_NE(user.find_window("Morvane", 10s), 0u) << "no question whether to stop";
+  EXPECT_TRUE(user.screenshot(main, (kBuildFolder / "morvane_stop_question_workers_wait.png").string()));
+  // A worker reaches its wait at its engine's next task report, within a step.
+  user.pause(1s);
+  const double held_from = workers_processor_seconds(program->process());
+  user.pause(3s);
+  const double held_to = workers_processor_seconds(program->process());
+  // Two computing workers would take some 6 s of processor time meanwhile.
+  EXPECT_LT(held_to - held_from, 0.5) << "the workers computed while the question was open";
+  // Yes: the two running analyses end at their engines' next reports and keep what they
+  // computed; the third is not run. The status bar says they were stopped, not failed.
+  ASSERT_TRUE(answer("y", 10s)) << "the question did not close";
   ASSERT_TRUE(save_after_run(main, file, 60s)) << "the stopped run did not end";
   EXPECT_TRUE(user.screenshot(main, (kBuildFolder / "morvane_analyses_stopped.png").string()));
   user.close(main);

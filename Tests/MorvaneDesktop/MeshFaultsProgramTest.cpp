@@ -1,7 +1,8 @@
 // A building the real program cannot mesh, under a private X server: Generate mesh on the
 // Mesh page brings the Calculate page's message text to front, and that text names the
 // object at fault: a window wider than the wall it is drawn on, a slab whose outline
-// misses a wall corner, or a slab's loading area that encloses no area. The house:
+// misses a wall corner, or a slab's loading area that encloses no area; a wall thicker
+// than its masonry unit is deep is meshed, with a warning that says what to change. The house:
 // 6 x 4 m on the wall axes, 3 m high, of the bundled example's materials; walls 101
 // (south), 102 and 106 (north, 5 m and 1 m), 103 (west), 104 and 105 (east, 1 m and
 // 3 m), slab 110 on the axes. A screenshot of each goes into the build folder.
@@ -15,6 +16,7 @@
 #include "Project/MvCeiling.h"
 #include "Project/MvCeilingLoad.h"
 #include "Project/MvDorsellDoc.h"
+#include "Project/MvMaterials.h"
 #include "Project/MvTopology.h"
 #include "DesktopSession.h"
 #include "X11Session.h"
@@ -188,6 +190,32 @@ TEST_F(MeshFaultsProgram, ASlabAreaThatEnclosesNoAreaIsNamedOnTheScreen) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("Errors were encountered during meshing!"), std::string::npos) << text;
+}
+
+TEST_F(MeshFaultsProgram, AWallThickerThanItsUnitIsDerivedAndTheWarningSaysWhatToChange) {
+  // The south wall, of the example's masonry, 0.12 m thicker than its unit is deep.
+  double unit_depth = 0.0;
+  ASSERT_TRUE(write_house(folder / "thick.mrv", kAxes, [&unit_depth](CDorsellDoc& doc) {
+    // The example's masonry names no unit: it is given one 0.25 m deep.
+    auto* m = mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, 0);
+    if (m == nullptr) return;
+    auto* brick = mv_list_append(doc.bricks, new Mv_Material_Brick);
+    brick->id = doc.next_material_id++;
+    brick->depth = 250.0;
+    m->brick_id = brick->id;
+    unit_depth = 0.25;
+    Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(doc.walls, 0);
+    w->material_id = m->id;
+    w->thickness = unit_depth + 0.12;
+  }));
+  ASSERT_GT(unit_depth, 0.0) << "the example has no masonry";
+  const std::string text = derive("thick");
+  EXPECT_NE(text.find("Warning: Bad depth in wall: 101 ("), std::string::npos) << text;
+  EXPECT_NE(text.find("The mesh is derived with the wall's thickness. Give the wall's material a unit of its "
+                      "thickness, or enter the thickness its unit gives."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Mesh generated"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ using mv_desktop_test::kBuildFolder;
 // field.
 constexpr int kChartX = 900, kChartY = 250;
 constexpr int kParametersX = 115, kParametersY = 91;
-constexpr int kAdvancedX = 879, kAdvancedY = 495, kTargetFactorX = 931, kTargetFactorY = 587;
+constexpr int kAdvancedX = 879, kAdvancedY = 495, kTargetFactorX = 1003, kTargetFactorY = 581;
 
 // The first x of the series whose label ends with the text, in the chart's clipboard
 // text (a line "label:", then a line "x;y" per point); NaN when there is none.

@@ -120,7 +120,7 @@ TEST_F(MeshTables, RefusedEditsChangeNothing) {
   EXPECT_DOUBLE_EQ(node(0)->z, 2.5);
   // The question is about the analyses only.
   ASSERT_EQ(doc.messages.size(), 1u);
-  EXPECT_EQ(doc.messages[0].first, load_localized_string(30869));
+  EXPECT_EQ(doc.messages[0].first, load_localized_string(30869) + "\n" + load_localized_string(33178));
   // Yes deletes the analyses and stores; the mesh stays.
   EXPECT_EQ(set(s, 2, 0, "9"), UG_SUCCESS);
   EXPECT_DOUBLE_EQ(node(0)->z, 9.0);

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -351,6 +354,23 @@ TEST_F(PrintPage, TheTableMarksComputedAnalysesAndItsHeadingMarksAll) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(mv_list_at<Mv_Analysis_Information>(doc.analyses, i)->selected, 1);
   grid.OnTH_LClicked(1, -1, UG_BUTTON_UP);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(mv_list_at<Mv_Analysis_Information>(doc.analyses, i)->selected, 0);
+}
+
+// The file dialog of Save RTF opens in the folder of the project's file.
+TEST_F(PrintPage, SaveRtfAsksInTheProjectsFolder) {
+  const fs::path folder = scratch("house.v1");
+  fs::create_directories(folder);
+  doc.path_name = (folder / "house.mrv").c_str();
+  std::string shown = "no dialog";
+  QTimer::singleShot(0, [&shown] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog != nullptr && dialog->isVisible()) {
+        shown = dialog->directory().absolutePath().toStdString();
+        dialog->reject();
+      }
+  });
+  EXPECT_EQ(page.save_file_name(), "");
+  EXPECT_EQ(shown, fs::absolute(folder).lexically_normal().string());
 }
 
 TEST_F(PrintPage, CreateBuildsTheChosenChaptersAndSaveWritesThemAsRtf) {

@@ -4,10 +4,14 @@
 // ag = Gamma_I x agr and adg = ny x ag; the engine input takes the values as stored.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <vector>
 
 #include "Analysis/MvEngineInputWriter.h"
 #include "DisplayTestSupport.h"
@@ -93,6 +97,32 @@ TEST_F(ParameterPages, TheBuildingTabShowsItsCaptionsWhole) {
     const QSize needed = label->fontMetrics().size(0, label->text());
     EXPECT_LE(needed.width(), label->width());
     EXPECT_LE(needed.height(), label->height());
+  }
+}
+
+// The advanced tab's captions and its check box are shown whole, each inside its group
+// and clear of the others.
+TEST_F(ParameterPages, TheAdvancedTabShowsItsCaptionsWhole) {
+  Mv_AnalysisParameters_AdvancedTab_FormView* advanced = parameters.advanced_page();
+  ASSERT_NE(advanced, nullptr);
+  advanced->update_texts();
+  std::vector<QWidget*> captions;
+  for (QLabel* label : advanced->findChildren<QLabel*>())
+    if (!label->text().isEmpty() && label->isVisibleTo(advanced)) captions.push_back(label);
+  for (QCheckBox* box : advanced->findChildren<QCheckBox*>()) captions.push_back(box);
+  ASSERT_GT(captions.size(), 10u);
+  const QList<QGroupBox*> groups = advanced->findChildren<QGroupBox*>();
+  for (const QWidget* w : captions) {
+    const auto* label = qobject_cast<const QLabel*>(w);
+    const QString text = label != nullptr ? label->text() : qobject_cast<const QCheckBox*>(w)->text();
+    SCOPED_TRACE(text.toStdString());
+    const int needed = label != nullptr ? w->fontMetrics().size(0, text).width() : w->sizeHint().width();
+    EXPECT_LE(needed, w->width());
+    bool inside = false;
+    for (const QGroupBox* g : groups) inside = inside || g->geometry().contains(w->geometry());
+    EXPECT_TRUE(inside);
+    for (const QWidget* other : captions)
+      EXPECT_TRUE(other == w || !other->geometry().intersects(w->geometry())) << "overlaps another caption";
   }
 }
 

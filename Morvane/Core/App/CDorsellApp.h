@@ -227,6 +227,10 @@ class CDorsellApp : public CWinApp {
   // The last engine run ended with an error, and the error's text ("" when it did not).
   bool engine_run_failed = false;
   std::string engine_error_text;
+  // The last engine run ended because the user stopped it, whatever the engine threw on
+  // its way out (a stop at an element's report ends the element loop with its count).
+  bool engine_run_stopped = false;
+  bool stop_asked_in_run = false;
 
  private:
   struct OutputBinding;

@@ -187,6 +187,7 @@ void CDorsellApp::run_engine_input() {
   // Until the engine has processed the input to its end.
   engine_run_failed = true;
   engine_error_text.clear();
+  engine_run_stopped = stop_asked_in_run = false;
   if (batch_execute_mode == 0 && execute_mode == 0) {
     static const char* const questions[] = {
         "Zelto input file is not connected to a file or window. Unless piping via the command line is used,\n"
@@ -233,6 +234,7 @@ void CDorsellApp::run_engine_input() {
         true, &engine_error_text);
   }
   engine_run_failed = !completed;
+  engine_run_stopped = !completed && stop_asked_in_run;
   if (!completed) {
     // Traps off after a failure, as the console does.
     engine_model->fp_instructs_settings.activate_catch_fp_instructs_settings(0, 0);
@@ -368,6 +370,7 @@ bool CDorsellApp::build_model_from_input(const std::string& input) {
 void CDorsellApp::stop_calculation(int reason) {
   if (engine_model != nullptr)
     engine_model->calc_control.set_termination(ZK_TERMINATE_AT_PROGRESS_REPORT, new Mv_ZKStopConfirmation);
+  if (analysis_running != 0) stop_asked_in_run = true;
   engine_documents.stop_reason = reason;
 }
 

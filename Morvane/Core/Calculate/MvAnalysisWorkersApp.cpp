@@ -164,6 +164,7 @@ bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& ana
   std::remove(worker.results.c_str());
   if (!taken) {
     engine_failed_kinds.insert(kind);
+    engine_stopped_kinds.erase(kind);
     const std::string why = ended == worker.process && WIFSIGNALED(status)
                                 ? "The engine of analysis " + std::to_string(kind) + " ended by signal " +
                                       std::to_string(WTERMSIG(status)) + "."

@@ -36,7 +36,8 @@ bool Mv_ApplicationServices::write_worker_results(int kind, const std::string& p
     CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
     CArchive ar(&file, CArchive::store);
     start_worker_archive();
-    ar << static_cast<int32_t>(last_run_failed ? 1 : 0) << static_cast<int32_t>(index >= 0 ? 1 : 0);
+    // 1 failed, 2 stopped by the user.
+    ar << static_cast<int32_t>(last_run_failed ? 1 : last_run_stopped ? 2 : 0) << static_cast<int32_t>(index >= 0 ? 1 : 0);
     ar << CString(last_run_error.c_str());
     for (int which = 0; which < 4; ++which)
       ar << CString(mv_analysis_text(mv_application_engine_services(), kind, which).c_str());
@@ -88,13 +89,7 @@ bool Mv_ApplicationServices::read_worker_results(Mv_Analysis_Information& analys
   ZKObject::data_restoring_in_progress = 0;
   document.general_info.version = version;
   if (!read) return false;
-  if (failed != 0) {
-    engine_failed_kinds.insert(analysis.kind);
-    engine_errors[analysis.kind] = mv_engine_error_with_objects(document, error.GetString());
-  } else {
-    engine_failed_kinds.erase(analysis.kind);
-    engine_errors.erase(analysis.kind);
-  }
+  record_run_outcome(analysis.kind, failed == 1, failed == 2, error.GetString());
   for (int which = 0; which < 4; ++which)
     mv_set_analysis_text(mv_application_engine_services(), analysis.kind, which, texts[which].GetString());
   // The worker's errors join those of the run, as the engine of a run in turn adds them.

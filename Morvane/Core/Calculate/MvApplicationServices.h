@@ -61,6 +61,7 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   std::vector<Mv_WorkerProgress> analysis_worker_progress() const override;
   void share_spare_processors() override;
   std::string analysis_error(const Mv_Analysis_Information& analysis) const override;
+  bool analysis_stopped(const Mv_Analysis_Information& analysis) const override;
   // The same by the analysis kind, for the result pages.
   std::string error_of_kind(int kind) const;
   void show_status(const std::string& text) override;
@@ -104,6 +105,8 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   // The analysis kinds whose last engine run ended with an error, and the errors' texts.
   std::set<int> engine_failed_kinds;
   std::map<int, std::string> engine_errors;
+  // The analysis kinds whose last run the user stopped.
+  std::set<int> engine_stopped_kinds;
   // The analysis kinds whose input the writer refused, and its reasons.
   std::map<int, std::string> input_refusals;
 
@@ -119,8 +122,10 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
 
  protected:
   CDorsellDoc& document;
-  bool last_run_failed = false;
+  bool last_run_failed = false, last_run_stopped = false;
   std::string last_run_error;
+  // What the last run of the analysis became: failed (with its error) or stopped.
+  void record_run_outcome(int kind, bool failed, bool stopped, const std::string& error);
   std::unique_ptr<Mv_Mesh_Generator> generator;
 
  private:

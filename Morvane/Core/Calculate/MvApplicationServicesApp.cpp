@@ -14,7 +14,9 @@ void Mv_ApplicationServices::flush_engine_streams() {
 void Mv_ApplicationServices::run_analysis() {
   CDorsellApp* app = get_dorsell_app();
   if (app != nullptr) app->run_analysis();
-  last_run_failed = app == nullptr || app->engine_run_failed;
+  // A run the user stopped is no failure: it keeps the steps computed before the stop.
+  last_run_stopped = app != nullptr && app->engine_run_stopped;
+  last_run_failed = !last_run_stopped && (app == nullptr || app->engine_run_failed);
   last_run_error.clear();
   if (last_run_failed)
     last_run_error =

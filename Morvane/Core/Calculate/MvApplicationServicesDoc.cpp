@@ -123,19 +123,31 @@ bool Mv_ApplicationServices::write_analysis_input(Mv_Analysis_Information& analy
   return true;
 }
 
-void Mv_ApplicationServices::collect_analysis_results(Mv_Analysis_Information& analysis) {
-  if (last_run_failed) {
-    engine_failed_kinds.insert(analysis.kind);
-    engine_errors[analysis.kind] = mv_engine_error_with_objects(document, last_run_error);
+void Mv_ApplicationServices::record_run_outcome(int kind, bool failed, bool stopped, const std::string& error) {
+  if (failed) {
+    engine_failed_kinds.insert(kind);
+    engine_errors[kind] = mv_engine_error_with_objects(document, error);
   } else {
-    engine_failed_kinds.erase(analysis.kind);
-    engine_errors.erase(analysis.kind);
+    engine_failed_kinds.erase(kind);
+    engine_errors.erase(kind);
   }
+  if (stopped)
+    engine_stopped_kinds.insert(kind);
+  else
+    engine_stopped_kinds.erase(kind);
+}
+
+void Mv_ApplicationServices::collect_analysis_results(Mv_Analysis_Information& analysis) {
+  record_run_outcome(analysis.kind, last_run_failed, last_run_stopped, last_run_error);
   document.collect_analysis_results(analysis);
 }
 
 std::string Mv_ApplicationServices::analysis_error(const Mv_Analysis_Information& analysis) const {
   return error_of_kind(analysis.kind);
+}
+
+bool Mv_ApplicationServices::analysis_stopped(const Mv_Analysis_Information& analysis) const {
+  return engine_stopped_kinds.count(analysis.kind) != 0;
 }
 
 std::string Mv_ApplicationServices::error_of_kind(int kind) const {

@@ -10,7 +10,8 @@ namespace {
 constexpr int RUN_ANALYSES = 30176, CONTINUE = 30630, PAUSE = 30177, RESUME = 32847;
 constexpr int MESH_QUESTION = 30613, ALL_COMPUTED = 30743, INPUT_WRITTEN = 30742, STOP_QUESTION = 30870,
               ALL_ERASED = 30705;
-constexpr int ANALYSIS_FAILED = 33141, ANALYSES_FAILED = 33142, NO_MESH = 33143, INPUT_NOT_WRITTEN = 33170;
+constexpr int ANALYSIS_FAILED = 33141, ANALYSES_FAILED = 33142, NO_MESH = 33143, INPUT_NOT_WRITTEN = 33170,
+              ANALYSES_STOPPED = 33171;
 
 // The text with %1, %2, ... replaced by the values in turn.
 std::string filled(std::string text, const std::vector<std::string>& values) {
@@ -96,6 +97,7 @@ void Mv_Calculate_Panel::run_analyses() {
   document.stop_reason = 0;
   taken = failed = 0;
   first_failure.clear();
+  stopped.clear();
   if (document.analyses_settings.pause_analyses != 0) {
     run_stepping();
   } else {
@@ -106,6 +108,10 @@ void Mv_Calculate_Panel::run_analyses() {
 
 void Mv_Calculate_Panel::show_outcome(const Mv_Analysis_Information& analysis) {
   ++taken;
+  if (services.analysis_stopped(analysis)) {
+    stopped += (stopped.empty() ? "" : ", ") + analysis_name(analysis);
+    return;
+  }
   const std::string error = services.analysis_error(analysis);
   if (error.empty()) return;
   ++failed;
@@ -139,6 +145,10 @@ void Mv_Calculate_Panel::show_run_outcome() {
     unconverged += (unconverged.empty() ? "" : "; ") + analysis_name(*a) + " at step " + std::to_string(r->unconverged_step);
   }
   if (!unconverged.empty()) line += (line.empty() ? "" : " ") + ("Did not converge: " + unconverged + ".");
+  if (!stopped.empty()) line += (line.empty() ? "" : " ") + filled(services.load_string(ANALYSES_STOPPED), {stopped});
+  // A run that found every listed analysis computed says so instead of doing nothing.
+  if (taken == 0 && document.analyses.GetSize() > 0 && count_computed_analyses() == document.analyses.GetSize())
+    line = services.load_string(ALL_COMPUTED);
   if (!line.empty()) services.show_status(line);
 }
 
@@ -346,18 +356,25 @@ void Mv_Calculate_Panel::show_idle() {
   changed();
 }
 
+bool Mv_Calculate_Panel::stop_confirmed() {
+  // The analyses in workers wait while the question is open, as the engine of a run in
+  // turn waits inside the report that shows it; a pause of before stays.
+  const int paused = services.get_pause_requested();
+  services.set_pause_requested(1);
+  const bool yes = services.show_message_box(services.load_string(STOP_QUESTION),
+                                             MV_CALC_MB_YESNO | MV_CALC_MB_DEFBUTTON2) == MV_CALC_IDYES;
+  services.set_pause_requested(paused);
+  return yes;
+}
+
 void Mv_Calculate_Panel::stop_analysis() {
-  if (services.show_message_box(services.load_string(STOP_QUESTION),
-                                MV_CALC_MB_YESNO | MV_CALC_MB_DEFBUTTON2) != MV_CALC_IDYES)
-    return;
+  if (!stop_confirmed()) return;
   services.stop_calculation(0);
   document.stop_reason = 0;
 }
 
 void Mv_Calculate_Panel::stop_all_analyses() {
-  if (services.show_message_box(services.load_string(STOP_QUESTION),
-                                MV_CALC_MB_YESNO | MV_CALC_MB_DEFBUTTON2) != MV_CALC_IDYES)
-    return;
+  if (!stop_confirmed()) return;
   services.stop_calculation(1);
   document.stop_reason = 1;
 }

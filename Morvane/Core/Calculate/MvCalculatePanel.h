@@ -95,9 +95,12 @@ class Mv_Calculate_Panel {
   // The progress of the running workers, shown when it changed.
   void show_workers();
   // After an analysis was taken: a failed one is named on the status bar with the
-  // engine's error; after the run, how many failed and the first one's error.
+  // engine's error; after the run, how many failed and the first one's error, and the
+  // ones the user stopped.
   void show_outcome(const Mv_Analysis_Information& analysis);
   void show_run_outcome();
+  // The Stop question, with the running analyses held meanwhile; true on Yes.
+  bool stop_confirmed();
   // "(kind) name" of an analysis, and of the analysis at position i of the list.
   std::string analysis_name(const Mv_Analysis_Information& analysis) const;
   std::string analysis_name(int i) const;
@@ -111,4 +114,6 @@ class Mv_Calculate_Panel {
   // The analyses taken in this run, those of them that failed, and the first failure.
   int taken = 0, failed = 0;
   std::string first_failure;
+  // The names of the analyses the user stopped in this run.
+  std::string stopped;
 };

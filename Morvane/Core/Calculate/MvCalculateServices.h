@@ -95,6 +95,11 @@ class Mv_CalculateServices {
     (void)analysis;
     return {};
   }
+  // Whether the user stopped the last run of the analysis (no failure).
+  virtual bool analysis_stopped(const Mv_Analysis_Information& analysis) const {
+    (void)analysis;
+    return false;
+  }
   // A line on the program's status bar (the batch modes have none).
   virtual void show_status(const std::string& text) { (void)text; }
   // Why the last mesh command derived no mesh, naming the objects at fault; "" when it

@@ -89,8 +89,8 @@ int Mv_Mesh_Generator::check_overlaps() {
       const double m = std::fmax(0.1, std::fmax(ceiling_thickness(ci), ceiling_thickness(cj)));
       if (mv_within(ceiling_level(ci) - ceiling_level(cj), m)) errors.AppendFormat(" %d - %d,", ci->id, cj->id);
     }
-  if (!errors.IsEmpty()) report(text(30886) + errors, 16);
-  if (!warnings.IsEmpty()) report(text(30878) + warnings, 48);
+  if (!errors.IsEmpty()) report(text(30886) + errors + "\n" + text(33175), 16);
+  if (!warnings.IsEmpty()) report(text(30878) + warnings + "\n" + text(33176), 48);
   return errors.IsEmpty() ? 0 : 1;
 }
 
@@ -193,9 +193,10 @@ bool Mv_Mesh_Generator::check_depths(double tolerance) {
     }
     entry(lintels, o->id, b, o->thickness);
   }
-  if (!walls.IsEmpty()) report(text(30847) + ": " + walls, 16);
-  if (!parapets.IsEmpty()) report(text(30848) + ": " + parapets, 16);
-  if (!lintels.IsEmpty()) report(text(30849) + ": " + lintels, 16);
+  // Each list is followed by what it means, what the derivation did and what to change.
+  if (!walls.IsEmpty()) report(text(30847) + ": " + walls + "\n" + text(33172), 16);
+  if (!parapets.IsEmpty()) report(text(30848) + ": " + parapets + "\n" + text(33173), 16);
+  if (!lintels.IsEmpty()) report(text(30849) + ": " + lintels + "\n" + text(33174), 16);
   return true;
 }
 

@@ -43,6 +43,25 @@ const MeshString MESH_STRINGS[] = {
     {30935, "Error: Material ID too large:"},
     {31004, "Info: Material from wall id %d is used as main material for new Reinforced Masonry material id %d (%s)."},
     {32903, "Eror: Probably incorect orientation of a neighbouring wall. Missing a neighbour for window id: "},
+    {33172,
+     "The unit of the wall's masonry is not as deep as the wall is thick (unit depth != wall thickness, in m). The "
+     "mesh is derived with the wall's thickness. Give the wall's material a unit of its thickness, or enter the "
+     "thickness its unit gives."},
+    {33173,
+     "The unit of the parapet's masonry is not as deep as the window is thick (unit depth != window thickness, in "
+     "m). The parapet is derived with the window's thickness. Give the window's material a unit of its thickness, or "
+     "enter the thickness its unit gives."},
+    {33174,
+     "The lintel is not as wide as the window is thick (lintel width b != window thickness, in m; 0 for a window "
+     "without a lintel). The lintel is derived with its own width. Give the lintel the window's thickness as its "
+     "width b, or pick a lintel of that width."},
+    {33175,
+     "In each pair the two take one place: each one's centre lies in the other's plan where their heights meet (or "
+     "two ceilings lie closer than their thickness). No mesh is derived. Delete one of the two, or move it."},
+    {33176,
+     "In each pair the first one's centre (Xg, Yg) lies in the second one's plan where their heights meet or touch: "
+     "the derivation goes on, and the first one's piers may stand inside the second. Shorten or move the first one "
+     "so that it ends at the other's face, or check the two storeys' heights (Z0 and height)."},
 };
 
 void clear_generated_ids(Mv_ObjectList& list, bool neighbours) {

@@ -609,7 +609,11 @@ bool CDorsellDoc::confirm_input_change(int results_only) {
       return false;
     }
     const int question = results_only != 0 ? 30869 : 30693;
-    if (show_message_box(load_localized_string(question), MV_MB_YESNO_EXCLAMATION) != MV_IDYES) return false;
+    // The undo snapshot is taken after the mesh and the results are gone: the question
+    // says that undo does not bring them back.
+    const int undo_note = results_only != 0 ? 33178 : 33177;
+    const CString text = load_localized_string(question) + "\n" + load_localized_string(undo_note);
+    if (show_message_box(text, MV_MB_YESNO_EXCLAMATION) != MV_IDYES) return false;
     if (results_only == 0) discard_mesh();
     analysis_results.RemoveAll();
     erase_all_results();

@@ -120,6 +120,8 @@ const StringEntry PROJECT_STRINGS[] = {
     {30994, "fbh"},
     {31001, "Start"},
     {31002, "End"},
+    {33177, "Undo brings back the input, not the mesh and the analyses: they are derived and run again."},
+    {33178, "Undo brings back the input, not the analyses: they are run again."},
 };
 
 }  // namespace

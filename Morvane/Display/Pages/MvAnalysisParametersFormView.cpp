@@ -227,7 +227,10 @@ Mv_AnalysisParameters_AdvancedTab_FormView::Mv_AnalysisParameters_AdvancedTab_Fo
     : Mv_TabPage_FormView(335, document_, parent) {
   edit_scope = 0;
   const int groups[] = {1116, 1117, 1138, 1122};
-  for (int g = 0; g < 4; ++g) mv_place_in_dialog_units(add_control(groups[g], new QGroupBox), 4 + 124 * g, 0, 122, 80);
+  // The "Other" group is wider, so that its captions show whole, yet it ends within the
+  // pane of a main window 1100 pixels wide.
+  for (int g = 0; g < 4; ++g)
+    mv_place_in_dialog_units(add_control(groups[g], new QGroupBox), 4 + 124 * g, 0, g < 3 ? 122 : 182, 80);
   for (const Limit& l : kLimits) {
     const int column = std::min(l.column, 3);
     const int y = 12 + 16 * (l.column == 4 ? l.row + 3 : l.row);
@@ -244,12 +247,13 @@ Mv_AnalysisParameters_AdvancedTab_FormView::Mv_AnalysisParameters_AdvancedTab_Fo
   // The "Other" group holds six fields and the check box.
   for (const Limit& l : kLimits)
     if (l.column >= 3) {
-      const int y = 10 + 11 * (l.column == 4 ? l.row + 3 : l.row);
-      mv_place_in_dialog_units(GetDlgItem(l.label), 376, y, 80, 10);
-      mv_place_in_dialog_units(GetDlgItem(l.edit), 458, y, 36, 10);
+      // Six rows and the check box under them fill the group's height.
+      const int y = 9 + 10 * (l.column == 4 ? l.row + 3 : l.row);
+      mv_place_in_dialog_units(GetDlgItem(l.label), 380, y, 124, 10);
+      mv_place_in_dialog_units(GetDlgItem(l.edit), 506, y, 36, 10);
     }
   auto* mean = add_control(MV_CTRL_MEAN_VALUES, new QCheckBox);
-  mv_place_in_dialog_units(mean, 376, 70, 120, 10);
+  mv_place_in_dialog_units(mean, 380, 69, 150, 10);
   connect(mean, &QCheckBox::clicked, this, [this] { OnUseMeanValues(); });
 }
 

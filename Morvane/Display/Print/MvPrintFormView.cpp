@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressDialog>
@@ -48,8 +49,12 @@ Mv_Analysis_Information* analysis_at(CDorsellDoc* doc, long row) {
   return mv_list_at<Mv_Analysis_Information>(doc->analyses, static_cast<int>(row));
 }
 
-std::string protocol_dialog_file() {
-  QFileDialog dialog(nullptr, "Save protocol", QString(), "RTF files (*.rtf);;All files (*.*)");
+// The dialog opens in the project's folder; a project not saved yet leaves the dialog's own.
+std::string protocol_dialog_file(const CDorsellDoc* doc) {
+  QString folder;
+  if (doc != nullptr && !doc->path_name.IsEmpty())
+    folder = QFileInfo(QString::fromLocal8Bit(doc->path_name.GetString())).absolutePath();
+  QFileDialog dialog(nullptr, "Save protocol", folder, "RTF files (*.rtf);;All files (*.*)");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setObjectName("mv_save_protocol_dialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -328,7 +333,7 @@ Mv_Print_FormView::Mv_Print_FormView(CDorsellDoc* doc, QWidget* parent) : Mv_For
   mv_place_in_dialog_units(place, 253, 7, 116, 105);
   grid_ = new Mv_Grid_Print(doc);
   grid_->setObjectName("mv_print_grid");
-  save_file_name = [] { return protocol_dialog_file(); };
+  save_file_name = [doc] { return protocol_dialog_file(doc); };
 }
 
 Mv_Print_FormView::~Mv_Print_FormView() { delete grid_; }
