@@ -6,8 +6,9 @@
 // rigid body ties every node of the floor) brings all its neighbours within two levels
 // of each other: the level structures then run across the building's shortest
 // direction and their width grows with its plan. The orders of the graph without such
-// hubs, the hubs numbered last, are candidates as well: their own columns are tall, but
-// the others keep the profile of a level structure along the building.
+// hubs, the hubs numbered last or each right behind the last of its neighbours, are
+// candidates as well: the hubs' own columns are tall, but the others keep the profile of
+// a level structure along the building.
 #include <algorithm>
 #include <vector>
 
@@ -69,6 +70,32 @@ void hubs_last(const std::vector<bool>& hub, int hubs, int n, AB_UM<int, int>& n
   }
 }
 
+// The hubs of a hubs-last numbering moved up, each right behind the last of its other
+// neighbours: its own column then ends there, at the cost of one more row in the columns
+// that reach over it.
+void hubs_behind_neighbours(const std::vector<bool>& hub, int hubs, int n, AB_UM<int, int>& adjacency,
+                            AB_UM<int, int>& adjacency_pointers, AB_UM<int, int>& numbers) {
+  const int others = n - hubs;
+  std::vector<int> by_number(static_cast<size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) by_number[static_cast<size_t>(numbers(i))] = i;
+  // The hubs in their order, each with the number it goes behind.
+  std::vector<std::pair<int, int>> behind;
+  for (int k = others + 1; k <= n; ++k) {
+    const int h = by_number[static_cast<size_t>(k)];
+    int last = 0;
+    for (int p = adjacency_pointers(h); p < adjacency_pointers(h + 1); ++p)
+      if (!hub[static_cast<size_t>(adjacency(p))]) last = std::max(last, numbers(adjacency(p)));
+    behind.push_back({last > 0 ? last : others, h});
+  }
+  std::stable_sort(behind.begin(), behind.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  int next = 0;
+  size_t h = 0;
+  for (int k = 1; k <= others; ++k) {
+    numbers(by_number[static_cast<size_t>(k)]) = ++next;
+    for (; h < behind.size() && behind[h].first == k; ++h) numbers(behind[h].second) = ++next;
+  }
+}
+
 }  // namespace
 
 int renumber_nodes_least_profile(ZKRenumberGlobalDofs& work, int n, AB_UM<int, int>& adjacency,
@@ -103,5 +130,9 @@ int renumber_nodes_least_profile(ZKRenumberGlobalDofs& work, int n, AB_UM<int, i
   if (hubs == 0 || hubs == n) return 0;
   AB_UM<int, int> kept, kept_pointers;
   graph_without(hub, adjacency, adjacency_pointers, n, kept, kept_pointers);
-  return number(kept, kept_pointers, [&] { hubs_last(hub, hubs, n, candidate); });
+  return number(kept, kept_pointers, [&] {
+    hubs_last(hub, hubs, n, candidate);
+    keep_if_smaller();
+    hubs_behind_neighbours(hub, hubs, n, adjacency, adjacency_pointers, candidate);
+  });
 }

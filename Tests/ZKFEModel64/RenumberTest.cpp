@@ -428,10 +428,11 @@ ZKNodeGraphInput row_under_rigid_floors(int modules, int storeys, int pier_nodes
 }  // namespace
 
 // The floors' masters couple with every module and pull the level structures across the
-// row: the Sloan word numbers them last, and its profile is well below that of the
-// Sloan and GPS numberings of the whole graph; the system's solution does not change
+// row: the Sloan word numbers the row without them and each master right behind the last
+// of its nodes (or behind the other masters there), and its profile is well below that of
+// the Sloan and GPS numberings of the whole graph; the system's solution does not change
 // with it.
-TEST(RenumberLeastProfile, MastersOfRigidFloorsOfALongRowGoLast) {
+TEST(RenumberLeastProfile, MastersOfRigidFloorsOfALongRowFollowTheirNodes) {
   int n = 0;
   std::vector<int> masters;
   const ZKNodeGraphInput g = row_under_rigid_floors(12, 6, 3, n, masters);
@@ -439,11 +440,16 @@ TEST(RenumberLeastProfile, MastersOfRigidFloorsOfALongRowGoLast) {
   ZKRenumberGlobalDofs work;
   ASSERT_EQ(renumber_nodes_gps(work, ZK_OPTIMIZE_SLOAN, n, g, chosen), 0);
   ASSERT_TRUE(is_permutation(chosen, n));
-  std::vector<int> last;
-  for (int m : masters) last.push_back(chosen(m));
-  std::sort(last.begin(), last.end());
-  for (size_t k = 0; k < last.size(); ++k) EXPECT_EQ(last[k], n - static_cast<int>(last.size() - 1 - k));
   ASSERT_EQ(build_node_graph(g, n, node_graph_bound(g), adj, ptr), 0);
+  std::vector<bool> is_master(static_cast<size_t>(n) + 1, false);
+  for (int m : masters) is_master[static_cast<size_t>(m)] = true;
+  for (int m : masters) {
+    int last = 0;
+    for (int p = ptr(m); p < ptr(m + 1); ++p) last = std::max(last, chosen(adj(p)));
+    EXPECT_LT(last, chosen(m)) << "master " << m;
+    for (int i = 1; i <= n; ++i)
+      if (chosen(i) > last && chosen(i) < chosen(m)) EXPECT_TRUE(is_master[static_cast<size_t>(i)]) << "node " << i;
+  }
   long long whole = std::numeric_limits<long long>::max();
   for (const ZKSloanWeights& w : kSloanWeights) {
     ZKRenumberGlobalDofs alone;
