@@ -216,6 +216,9 @@ const AFX_STRING_RESOURCE ZKFEModel_string_table[] = {
           "state before the step and the analysis ends there."},
     {1023, "Step %1 failed to converge after its step load reductions. The model returns to its "
           "state before the step, which is taken again with %2 times its first length..."},
+    {1024, "Step %1 failed to converge in its longer tries. The model returns to its state before "
+          "the step, which is taken again at its first length with plain corrections and at most %2 "
+          "iterations..."},
 };
 
 const int ZKFEModel_string_count =

@@ -16,6 +16,7 @@
 #include "ZKOutputRegister/ZKOutputRequest.h"
 #include "ZKOutputRegister/ZKResultDataItem.h"
 #include "ZKOutputRegister/ZKStepDataItems.h"
+#include "ZKStep/ZKArcLengthOptions.h"
 #include "ZKStep/ZKStep.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -31,6 +32,35 @@ namespace {
 // passed over in one step, and the curve goes on only from states of equilibrium.
 constexpr double kLongerTries[] = {2.0, 4.0};
 constexpr int kLongerTryCount = static_cast<int>(sizeof kLongerTries / sizeof kLongerTries[0]);
+// The last try takes the step at its first length with plain corrections and this many
+// times the iterations: where a storey loses its resistance the relaxed corrections of
+// the tries before settle on no state, and the plain ones need many iterations to follow
+// the load down.
+constexpr int kPlainTryIterationFactor = 4;
+
+uint32_t& option_bits(ZKFEModel& model) { return reinterpret_cast<uint32_t&>(model.arc_length.options); }
+
+// The plain try's option bit and iteration allowance, for one execution of the step.
+class PlainTry {
+ public:
+  PlainTry(ZKFEModel& model, bool active) : model_(model), active_(active), iterations_(model.iterations) {
+    if (!active_) return;
+    option_bits(model_) |= kArcLengthPlainCorrections;
+    model_.iterations = iterations_ * kPlainTryIterationFactor;
+  }
+  PlainTry(const PlainTry&) = delete;
+  PlainTry& operator=(const PlainTry&) = delete;
+  ~PlainTry() {
+    if (!active_) return;
+    option_bits(model_) &= ~kArcLengthPlainCorrections;
+    model_.iterations = iterations_;
+  }
+
+ private:
+  ZKFEModel& model_;
+  bool active_;
+  int iterations_;
+};
 
 // The step snapshot of one step id, kept in memory under a reserved temporary file name
 // (the name the restore banner shows); the name is removed when the step ends, also by
@@ -71,6 +101,14 @@ class StepArchive {
   bool held = false;
   std::vector<unsigned char>& bytes;
 };
+
+// Whether the try just computed relaxed its corrections; the mark is cleared.
+bool take_relaxed_mark(ZKFEModel& model) {
+  uint32_t& options = option_bits(model);
+  const bool relaxed = (options & kArcLengthRelaxedCorrections) != 0;
+  options &= ~kArcLengthRelaxedCorrections;
+  return relaxed;
+}
 
 ZKStep* step_at(ZKFEModel& model, int index) {
   ZKStep* step = index >= 1 && index <= model.steps.GetSize() ? static_cast<ZKStep*>(model.steps(index)) : nullptr;
@@ -188,6 +226,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
     double M = 1.0, N = 0.0, O = 0.0;
     bool ended = false;
     int longer_tries = 0;
+    bool plain_try = false, relaxed = false;
     for (;;) {
       ZKExecutionTime::send_step_start_time_msg(current_step_id);
       execution_time.record_step_start(current_step_id);
@@ -225,7 +264,11 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       step_heap.RemoveAll();
       ZKZeltoStreams::msgs_count.RemoveAll();
 
-      last_exec_code = execute_model_load_step(step, 0);
+      {
+        const PlainTry plain(*this, plain_try);
+        last_exec_code = execute_model_load_step(step, 0);
+      }
+      relaxed = take_relaxed_mark(*this) || relaxed;
       report_task(7, CString("Step"), 0, step_number, 0);
       step = step_at(*this, current_step_id);
       step->lambda_incr = arc_length.step_lambda_incr;
@@ -285,6 +328,16 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
           M = kLongerTries[longer_tries++];
           message_and_error_line_break();
           zk_issue_message("ZKFEModel", 1023, zkint_to_zkstring(step_number_failed, 0), real_text(M));
+          continue;
+        }
+        if (!plain_try && relaxed && longer_tries > 0) {
+          arc_length.current_step_length = kept_step_length;
+          arc_length.rel_step_length_once = 1.0 / M;
+          M = 1.0;
+          plain_try = true;
+          message_and_error_line_break();
+          zk_issue_message("ZKFEModel", 1024, zkint_to_zkstring(step_number_failed, 0),
+                           zkint_to_zkstring(iterations * kPlainTryIterationFactor, 0));
           continue;
         }
         unconverged_step_id = step_number_failed;

@@ -12,6 +12,7 @@
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector_slaves.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
+#include "ZKStep/ZKArcLengthOptions.h"
 #include "ZKStep/ZKArcLengthSelections.h"
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructuresStep.h"
@@ -488,8 +489,9 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // The lateral steps of a pushover iterate with the matrix of the step's start, far
   // stiffer than the building once its piers reach their resistance: the corrections then
   // shrink by a nearly constant ratio, and their relaxation takes most of the iterations
-  // out (a line search, where one runs, scales them itself).
-  const bool accelerated = lateral && !ls;
+  // out (a line search, where one runs, scales them itself). A try the driver asks for
+  // plain corrections goes without.
+  const bool accelerated = lateral && !ls && (options & kArcLengthPlainCorrections) == 0;
   while (!stopped && current_iteration < iterations) {
     ++current_iteration;
     report_task(8, task, 0, current_iteration, 1);
@@ -498,7 +500,11 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(du, out, 0, 1, 0); }
     check_singularity(&du);
     eta = al_state.displacement_factor;
-    if (accelerated) eta *= relaxation.factor(du, nf);
+    if (accelerated) {
+      const double omega = relaxation.factor(du, nf);
+      if (omega != 1.0) flags |= kArcLengthRelaxedCorrections;
+      eta *= omega;
+    }
     const double k = (1.0 - eta) / eta;
     double p2 = 0.0, p3 = 0.0, p4 = 0.0, p5 = 0.0, Z = 0.0, dlam = 0.0;
     if (al) {

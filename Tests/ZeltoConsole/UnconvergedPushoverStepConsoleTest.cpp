@@ -128,6 +128,9 @@ TEST_F(UnconvergedPushoverStep, IsRetriedShorterThenLongerThenEndsTheRunAtTheSte
               1u)
         << r.msg;
     EXPECT_EQ(r.out.find("Job: Step 6(6)"), std::string::npos) << "no step after the taken-back one";
+    // Two iterations leave no room for relaxed corrections: the tries were plain already,
+    // so the step is not taken again with plain ones.
+    EXPECT_EQ(count_of(r.msg, "plain corrections"), 0u) << r.msg;
     for (const char* series : {"LD_DIAGRAM_VALUE_X", "LD_DIAGRAM_VALUE_Y", "PUSHOVER_ANALYSIS"})
       EXPECT_EQ(table_body(monitor_table(r.out, series)), table_body(monitor_table(stopped.out, series))) << series;
     EXPECT_EQ(table_body(evaluation_values(r.state)), table_body(evaluation_values(stopped.state)));
