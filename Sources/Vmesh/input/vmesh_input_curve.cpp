@@ -391,9 +391,10 @@ struct Reader {
     while (w != nullptr) {
       const std::string word = w;
       const int k = vmesh_read_clause_keyword(w, kKeywords, CK_COUNT_OF, s.seen);
+      w = clause(k, w);
+      // The context rules judge the clause once it has run.
       if (previous == CK_FIXED && k != CK_CURVE && k != CK_SURFACE) VMESH_INPUT_FAIL(3253, nullptr);
       if (previous == CK_COINCIDE && k != CK_CURVE) VMESH_INPUT_FAIL(3254, nullptr);
-      w = clause(k, w);
       // The mirror options follow one another after MIRROR; SWAP and SMEAR stay for ANGLE.
       if (!((k == CK_WEAK || k == CK_SIMPLE || k == CK_OCTREE) && previous == CK_MIRROR)) previous = k;
     }

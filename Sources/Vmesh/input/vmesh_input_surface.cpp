@@ -370,12 +370,13 @@ struct SurfaceReader {
     while (w != nullptr) {
       const std::string word = w;
       const int k = vmesh_read_clause_keyword(w, kKeywords, SK_COUNT_OF, s.seen);
-      if (previous == SK_FIXED && k != SK_SURFACE) VMESH_INPUT_FAIL(3274, nullptr);
-      if (previous == SK_COINCIDE && k != SK_SURFACE && k != SK_PATCH && k != SK_SHELL)
-        VMESH_INPUT_FAIL(3275, nullptr);
-      if (previous == SK_ATTRACT && k != SK_ALL && k != SK_VERTEX && k != SK_CURVE) VMESH_INPUT_FAIL(3276, nullptr);
       const int before = previous;
       w = clause(k, word.c_str());
+      // The context rules judge the clause once it has run.
+      if (before == SK_FIXED && k != SK_SURFACE) VMESH_INPUT_FAIL(3274, nullptr);
+      if (before == SK_COINCIDE && k != SK_SURFACE && k != SK_PATCH && k != SK_SHELL)
+        VMESH_INPUT_FAIL(3275, nullptr);
+      if (before == SK_ATTRACT && k != SK_ALL && k != SK_VERTEX && k != SK_CURVE) VMESH_INPUT_FAIL(3276, nullptr);
       const bool mirror_option = k == SK_WEAK || k == SK_SIMPLE || k == SK_OCTREE || k == SK_SMOOTH;
       if (mirror_option) previous = SK_MIRROR;
       else if (previous == before) previous = k;  // a two-word OUTPUT set the context itself
