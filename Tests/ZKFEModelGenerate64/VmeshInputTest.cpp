@@ -153,6 +153,37 @@ TEST_F(VmeshInputTest, VertexParametersFollowTheCurveAndSurfaceRanges) {
   EXPECT_EQ(block(kRanged + "VERTEX 9 FIXED SURFACE 1 UV 2.5 2").number, 3149);
 }
 
+// DEF and UNI take the option values as the option pass leaves them: -d and -u times -v,
+// the curvature rate -c times -w (here 2 x 3 and 0.5 x 4).
+TEST_F(VmeshInputTest, DefaultSizesAndRatesAreTheScaledOptionValues) {
+  const char* const kOptions = "-d 2 -v 3 -c 0.5 -w 4";
+  const std::string surface = std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4";
+  struct Case {
+    const char* what;
+    std::string input;
+    float (*value)();
+    float expected;
+  };
+  const Case cases[] = {
+      {"curve rate", std::string(kSquare) + "CURVE 9 VERTEX 1 3 RATE DEF", [] { return vmesh_get_curve_by_id(9)->rate; },
+       2.0f},
+      {"curve rate given", std::string(kSquare) + "CURVE 9 VERTEX 1 3 RATE 1",
+       [] { return vmesh_get_curve_by_id(9)->rate; }, 4.0f},
+      {"surface size", surface + " SIZE DEF", [] { return vmesh_get_surface_by_id(1)->size; }, 6.0f},
+      {"surface rate", surface + " RATE DEF", [] { return vmesh_get_surface_by_id(1)->rate; }, 2.0f},
+      {"surface ctrl point size", std::string(kSquare) + "SURFACE 1 DEGREE 2 2 CURVE 1 2 3 4\nPOLYGON 1 1 XYZ 0.5 0.5 0 SIZE DEF",
+       [] { return vmesh_get_surface_by_id(1)->ctrl_net[4]->size; }, 6.0f},
+      {"surface ctrl point without a size", std::string(kSquare) + "SURFACE 1 DEGREE 2 2 CURVE 1 2 3 4\nPOLYGON 1 1 XYZ 0.5 0.5 0",
+       [] { return vmesh_get_surface_by_id(1)->ctrl_net[4]->size; }, 6.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.input, kOptions);
+    ASSERT_EQ(r.number, -1) << r.text;
+    EXPECT_FLOAT_EQ(c.value(), c.expected);
+  }
+}
+
 TEST_F(VmeshInputTest, VertexFlagsAndCoincidingGroups) {
   const zk_test::Raised r = block(
       "VERTEX 1 XYZ 0 0 0 HIDDEN PROPERTY 4\n"

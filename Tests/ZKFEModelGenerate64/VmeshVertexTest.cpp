@@ -24,12 +24,13 @@ class VmeshVertexTest : public zk_test::VmeshModelTest {
  protected:
   void SetUp() override {
     VmeshModelTest::SetUp();
-    saved_size = vmesh_settings.o.default_size;
-    vmesh_settings.o.default_size = 3.0;
+    // The default mesh size as the option pass leaves it.
+    saved_size = vmesh_settings.eff_default_size;
+    vmesh_settings.eff_default_size = 3.0;
   }
   void TearDown() override {
     VmeshModelTest::TearDown();
-    vmesh_settings.o.default_size = saved_size;
+    vmesh_settings.eff_default_size = saved_size;
   }
   static vmesh_vertex_rec* vertex(int id, double x = 0, double y = 0, double z = 0) {
     vmesh_vertex_rec* v = vmesh_create_vertex(id);

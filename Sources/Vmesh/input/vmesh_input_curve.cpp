@@ -281,7 +281,7 @@ struct Reader {
         return next();
       case CK_SIZE: return size();
       case CK_RATE:
-        return rate_like(c->rate, 3104, 3144, vmesh_settings.o.rate_factor, vmesh_settings.o.curvature_rate, 3876,
+        return rate_like(c->rate, 3104, 3144, vmesh_settings.o.rate_factor, vmesh_settings.eff_curvature_rate, 3876,
                          3878);
       case CK_DENSITY:
         return rate_like(c->density, 3875, 3879, 1.0, vmesh_settings.o.curve_density, 3877, 3880);

@@ -93,8 +93,8 @@ struct SurfaceReader {
         if (s.poly_sizes.empty()) VMESH_INPUT_FAIL(3118, nullptr);
         return w;
       } else {
-        if (k == SK_DEF) push(vmesh_settings.o.default_size), s.poly_def = true;
-        else if (k == SK_UNI) push(vmesh_settings.o.uniform_size), s.poly_uni = true;
+        if (k == SK_DEF) push(vmesh_settings.eff_default_size), s.poly_def = true;
+        else if (k == SK_UNI) push(vmesh_settings.eff_uniform_size), s.poly_uni = true;
         else push(vmesh_get_fpn_from_token(w) * vmesh_settings.o.size_factor);
         after_value = true;
         after_repeat = false;
@@ -293,7 +293,7 @@ struct SurfaceReader {
         char* w = vmesh_get_next_token("");
         const int v = lookup(w);
         if (v == SK_DEF) {
-          s.rate = vmesh_settings.o.curvature_rate;
+          s.rate = vmesh_settings.eff_curvature_rate;
         } else if (v != SK_COUNT_OF) {
           VMESH_INPUT_FAIL(3033, "%s", w);
         } else {
