@@ -154,9 +154,10 @@ TEST_F(VmeshInputTest, VertexParametersFollowTheCurveAndSurfaceRanges) {
 }
 
 // DEF and UNI take the option values as the option pass leaves them: -d and -u times -v,
-// the curvature rate -c times -w (here 2 x 3 and 0.5 x 4).
+// the curvature rate -c times -w (here 2 x 3 and 0.5 x 4); a new curve or surface starts
+// with that rate, the curve density -t and the boundary-association default of -A.
 TEST_F(VmeshInputTest, DefaultSizesAndRatesAreTheScaledOptionValues) {
-  const char* const kOptions = "-d 2 -v 3 -c 0.5 -w 4";
+  const char* const kOptions = "-d 2 -v 3 -c 0.5 -w 4 -t 2 -A";
   const std::string surface = std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4";
   struct Case {
     const char* what;
@@ -169,6 +170,15 @@ TEST_F(VmeshInputTest, DefaultSizesAndRatesAreTheScaledOptionValues) {
        2.0f},
       {"curve rate given", std::string(kSquare) + "CURVE 9 VERTEX 1 3 RATE 1",
        [] { return vmesh_get_curve_by_id(9)->rate; }, 4.0f},
+      {"curve rate by default", std::string(kSquare) + "CURVE 9 VERTEX 1 3",
+       [] { return vmesh_get_curve_by_id(9)->rate; }, 2.0f},
+      {"curve density by default", std::string(kSquare) + "CURVE 9 VERTEX 1 3",
+       [] { return vmesh_get_curve_by_id(9)->density; }, 2.0f},
+      {"curve boundary association by default", std::string(kSquare) + "CURVE 9 VERTEX 1 3",
+       [] { return static_cast<float>(vmesh_get_curve_by_id(9)->output_bassoc); }, 0.0f},
+      {"surface rate by default", surface, [] { return vmesh_get_surface_by_id(1)->rate; }, 2.0f},
+      {"surface boundary association by default", surface,
+       [] { return static_cast<float>(vmesh_get_surface_by_id(1)->output_bassoc); }, 0.0f},
       {"surface size", surface + " SIZE DEF", [] { return vmesh_get_surface_by_id(1)->size; }, 6.0f},
       {"surface rate", surface + " RATE DEF", [] { return vmesh_get_surface_by_id(1)->rate; }, 2.0f},
       {"surface ctrl point size", std::string(kSquare) + "SURFACE 1 DEGREE 2 2 CURVE 1 2 3 4\nPOLYGON 1 1 XYZ 0.5 0.5 0 SIZE DEF",

@@ -399,6 +399,9 @@ void vmesh_release_surface_statement(vmesh_surface_statement& s) {
 vmesh_surface_rec* vmesh_input_surface() {
   vmesh_register_clean_up(clean_up);
   vmesh_surface_statement s;
+  // A new surface's own defaults stand until a clause replaces them.
+  s.rate = vmesh_model.default_rate;
+  s.output_bassoc = vmesh_model.default_bassoc;
   s.start_line = vmesh_get_input_line();
   s.id = vmesh_read_int(3040);
   if (s.id < 1) VMESH_INPUT_FAIL(3134, nullptr);
