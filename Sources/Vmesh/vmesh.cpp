@@ -284,7 +284,10 @@ int run_main(vmesh_options_rec* record, const char* text) {
   vmesh_run.user_eps = vmesh_settings.o.eps;
   const double eps = std::min(vmesh_settings.o.eps, 1e-5);
   vmesh_model.eps = eps, vmesh_model.eps2 = eps * eps, vmesh_model.eps3 = eps * eps * eps;
-  // New curves take their transition factors from the options.
+  // New curves, surfaces, patches and shells take these defaults from the options.
+  vmesh_model.default_rate = vmesh_settings.eff_curvature_rate;
+  vmesh_model.default_density = vmesh_settings.o.curve_density;
+  vmesh_model.default_bassoc = vmesh_settings.o.bassoc;
   vmesh_model.default_f2c = vmesh_settings.o.transition[0];
   vmesh_model.default_c2f = vmesh_settings.o.transition[1];
   vmesh_run.continue_to_mesh = 1;

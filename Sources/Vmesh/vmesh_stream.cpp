@@ -213,7 +213,6 @@ void vmesh_read_model_from_file() {
   vmesh_read_options_from_file(version);
   // The records that follow drop their structured requests when the stored run had -H.
   vmesh_model.option_H_flag = vmesh_settings.o.quad_hexa != 0 ? 1 : 0;
-  if (vmesh_settings.o.store_all != 1) return;
   int32_t counts[7] = {};
   for (int k = 0; k < 7; ++k)
     if (k < 6 || version >= 11) counts[k] = get<int32_t>();

@@ -87,7 +87,7 @@ bool map_up_to(const vmesh_curve_rec* c, const vmesh_curve_rec* d, double t, dou
 vmesh_vertex_rec* vmesh_create_vertex(int id) {
   (void)kRegistered;
   auto* v = static_cast<vmesh_vertex_rec*>(vmesh_create_entity(VMESH_VERTEX, id));
-  v->own_point.size = static_cast<float>(vmesh_settings.o.default_size);
+  v->own_point.size = static_cast<float>(vmesh_settings.eff_default_size);
   v->own_point.vertex = v;
   return v;
 }

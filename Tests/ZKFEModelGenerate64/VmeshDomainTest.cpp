@@ -6,6 +6,9 @@
 
 #include "Vmesh/vmesh_curve.h"
 #include "Vmesh/vmesh_domain.h"
+#include "Vmesh/vmesh_patch.h"
+#include "Vmesh/vmesh_shell.h"
+#include "Vmesh/vmesh_surface.h"
 
 namespace {
 
@@ -84,6 +87,37 @@ TEST_F(VmeshModelBoxTest, BoxOfVerticesAndCurvesGivesToleranceAndSize) {
   vmesh_model.include_virtual = 1;
   vmesh_compute_model_box();
   EXPECT_EQ(vmesh_model.model_box[3], 100.0);
+}
+
+// Surfaces, patches and shells widen the box by their extents; virtual ones only with -V.
+TEST_F(VmeshModelBoxTest, FacesOfEveryKindWidenTheBox) {
+  vertex(1, 0, 0, 0);
+  vmesh_surface_rec* s = vmesh_create_surface(1);
+  vmesh_insert_surface(s);
+  vmesh_patch_rec* p = vmesh_create_patch(1);
+  vmesh_insert_patch(p);
+  vmesh_shell_rec* h = vmesh_create_shell(1);
+  vmesh_insert_shell(h);
+  vmesh_shell_rec* hidden_away = vmesh_create_shell(2);
+  vmesh_insert_shell(hidden_away);
+  hidden_away->is_virtual = 1;
+  struct Face {
+    double* extent;
+    double value[6];
+  };
+  const Face faces[] = {{s->extent, {-1, 0, 0, 0, 0, 0}},
+                        {p->extent, {0, -2, 0, 0, 0, 0}},
+                        {h->extent, {0, 0, 0, 0, 0, 3}},
+                        {hidden_away->extent, {0, 0, 0, 50, 0, 0}}};
+  for (const Face& f : faces) std::copy(f.value, f.value + 6, f.extent);
+  vmesh_compute_model_box();
+  const double expected[] = {-1, -2, 0, 0, 0, 3};
+  for (int j = 0; j < 6; ++j) EXPECT_EQ(vmesh_model.model_box[j], expected[j]) << j;
+  EXPECT_DOUBLE_EQ(vmesh_model.eps, 3e-14);
+  EXPECT_EQ(vmesh_model.model_size, 3.0);
+  vmesh_model.include_virtual = 1;
+  vmesh_compute_model_box();
+  EXPECT_EQ(vmesh_model.model_box[3], 50.0);
 }
 
 TEST_F(VmeshModelBoxTest, OnlyVertexVirtualStillSeedsTheBox) {

@@ -109,6 +109,91 @@ TEST_F(VmeshInputTest, VertexStatementsPlaceTheirVertices) {
   EXPECT_NE(vmesh_find_item_list(vmesh_get_curve_by_id(1)->fixed_vertices, v), nullptr);
 }
 
+// Curve 2 is given from x = 3 down to x = 1 on curve 1: it runs reversed, against its own
+// statement, and a parameter given on it counts from its first vertex (x = 3).
+TEST_F(VmeshInputTest, VertexParametersFollowTheCurveAndSurfaceRanges) {
+  const char* const kReversed =
+      "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\nCURVE 1 VERTEX 1 2\n"
+      "VERTEX 3 FIXED CURVE 1 T 0.75\nVERTEX 4 FIXED CURVE 1 T 0.25\nCURVE 2 VERTEX 3 4 FIXED CURVE 1\n";
+  const std::string kRanged = kSquare + std::string("SURFACE 1 CURVE 1 2 3 4 REPARAM_U 0 10 REPARAM_V 0 4\n");
+  struct Case {
+    const char* what;
+    std::string input;  // defines vertex 9 last
+    double x, y;
+    std::vector<double> params;
+  };
+  const Case cases[] = {
+      {"t on a reversed curve", std::string(kReversed) + "VERTEX 9 FIXED CURVE 2 T 0.25", 2.5, 0, {0.75}},
+      {"projected onto a reversed curve", std::string(kReversed) + "VERTEX 9 XYZ 2.5 0 0 FIXED CURVE 2", 2.5, 0,
+       {0.75}},
+      {"position and t on a reversed curve", std::string(kReversed) + "VERTEX 9 XYZ 2.5 0 0 FIXED CURVE 2 T 0.25",
+       2.5, 0, {0.75}},
+      {"absolute t on a reparameterized curve",
+       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 2 0 0\nCURVE 1 VERTEX 1 2 REPARAM 0 2\nVERTEX 9 FIXED CURVE 1 T_ABS 0.5",
+       0.5, 0, {0.25}},
+      {"absolute (u, v) on a reparameterized surface", kRanged + "VERTEX 9 FIXED SURFACE 1 UV_ABS 2.5 2", 0.25, 0.5,
+       {0.25, 0.5}},
+      {"relative (u, v) on a reparameterized surface", kRanged + "VERTEX 9 FIXED SURFACE 1 UV_REL 0.25 0.5", 0.25,
+       0.5, {0.25, 0.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.input);
+    ASSERT_EQ(r.number, -1) << r.text;
+    const vmesh_vertex_rec* v = vmesh_get_vertex_by_id(9);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(v->ctrl_point->x, c.x, 1e-9);
+    EXPECT_NEAR(v->ctrl_point->y, c.y, 1e-9);
+    ASSERT_NE(v->params, nullptr);
+    for (size_t k = 0; k < c.params.size(); ++k) EXPECT_NEAR(v->params[k], c.params[k], 1e-9) << k;
+  }
+  // The range is checked on the normalised parameters.
+  EXPECT_EQ(block(kRanged + "VERTEX 9 FIXED SURFACE 1 UV_ABS 12 2").number, 3149);
+  EXPECT_EQ(block(kRanged + "VERTEX 9 FIXED SURFACE 1 UV_ABS 2.5 4").number, 3150);
+  EXPECT_EQ(block(kRanged + "VERTEX 9 FIXED SURFACE 1 UV 2.5 2").number, 3149);
+}
+
+// DEF and UNI take the option values as the option pass leaves them: -d and -u times -v,
+// the curvature rate -c times -w (here 2 x 3 and 0.5 x 4); a new curve or surface starts
+// with that rate, the curve density -t and the boundary-association default of -A.
+TEST_F(VmeshInputTest, DefaultSizesAndRatesAreTheScaledOptionValues) {
+  const char* const kOptions = "-d 2 -v 3 -c 0.5 -w 4 -t 2 -A";
+  const std::string surface = std::string(kSquare) + "SURFACE 1 CURVE 1 2 3 4";
+  struct Case {
+    const char* what;
+    std::string input;
+    float (*value)();
+    float expected;
+  };
+  const Case cases[] = {
+      {"curve rate", std::string(kSquare) + "CURVE 9 VERTEX 1 3 RATE DEF", [] { return vmesh_get_curve_by_id(9)->rate; },
+       2.0f},
+      {"curve rate given", std::string(kSquare) + "CURVE 9 VERTEX 1 3 RATE 1",
+       [] { return vmesh_get_curve_by_id(9)->rate; }, 4.0f},
+      {"curve rate by default", std::string(kSquare) + "CURVE 9 VERTEX 1 3",
+       [] { return vmesh_get_curve_by_id(9)->rate; }, 2.0f},
+      {"curve density by default", std::string(kSquare) + "CURVE 9 VERTEX 1 3",
+       [] { return vmesh_get_curve_by_id(9)->density; }, 2.0f},
+      {"curve boundary association by default", std::string(kSquare) + "CURVE 9 VERTEX 1 3",
+       [] { return static_cast<float>(vmesh_get_curve_by_id(9)->output_bassoc); }, 0.0f},
+      {"surface rate by default", surface, [] { return vmesh_get_surface_by_id(1)->rate; }, 2.0f},
+      {"surface boundary association by default", surface,
+       [] { return static_cast<float>(vmesh_get_surface_by_id(1)->output_bassoc); }, 0.0f},
+      {"surface size", surface + " SIZE DEF", [] { return vmesh_get_surface_by_id(1)->size; }, 6.0f},
+      {"surface rate", surface + " RATE DEF", [] { return vmesh_get_surface_by_id(1)->rate; }, 2.0f},
+      {"surface ctrl point size", std::string(kSquare) + "SURFACE 1 DEGREE 2 2 CURVE 1 2 3 4\nPOLYGON 1 1 XYZ 0.5 0.5 0 SIZE DEF",
+       [] { return vmesh_get_surface_by_id(1)->ctrl_net[4]->size; }, 6.0f},
+      {"surface ctrl point without a size", std::string(kSquare) + "SURFACE 1 DEGREE 2 2 CURVE 1 2 3 4\nPOLYGON 1 1 XYZ 0.5 0.5 0",
+       [] { return vmesh_get_surface_by_id(1)->ctrl_net[4]->size; }, 6.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zk_test::Raised r = block(c.input, kOptions);
+    ASSERT_EQ(r.number, -1) << r.text;
+    EXPECT_FLOAT_EQ(c.value(), c.expected);
+  }
+}
+
 TEST_F(VmeshInputTest, VertexFlagsAndCoincidingGroups) {
   const zk_test::Raised r = block(
       "VERTEX 1 XYZ 0 0 0 HIDDEN PROPERTY 4\n"
@@ -403,6 +488,13 @@ TEST_F(VmeshInputTest, SyntaxErrorsGiveTheirNumberAndLine) {
       {"CURVE 3 ORDER 2 DEGREE 1", 4110, 2},
       {"CURVE 3 KNOTS 0 1 SPANS 1", 4113, 2},
       {"CURVE 3 FIXED SIZE 1 CURVE 5", 3253, 2},
+      // A clause after FIXED or COINCIDE runs before the context is judged.
+      {"CURVE 3 FIXED SIZE -1", 3141, 2},
+      {"CURVE 3 COINCIDE SIZE", 3103, 2},
+      {"VERTEX 6 FIXED SIZE 1", 3241, 2},
+      {"VERTEX 6 FIXED SIZE", 3103, 2},
+      {"VERTEX 6 COINCIDE WEIGHT -1", 3139, 2},
+      {"SURFACE 1 FIXED SIZE -1", 3141, 2},
       {"CURVE 3 SIZE *", 3036, 2},
       {"CURVE 3 SIZE 2 *3", 3033, 2},
       {"CURVE 3 POLYSIZE * 2", 3156, 2},
@@ -486,6 +578,28 @@ TEST_F(VmeshInputTest, KnotVectorFaultsInVNameTheirDirection) {
   EXPECT_EQ(r.number, 4098);
   EXPECT_NE(r.text.find("Size of knot vector v of surface 1 of degree "), std::string::npos) << r.text;
   EXPECT_NE(shown().find("Size of knot vector v of surface 1"), std::string::npos) << shown();
+}
+
+// The messages of a POLYGON line name the control point of the line (here 2 of curve 3).
+TEST_F(VmeshInputTest, PolygonLineMessagesNameTheirCtrlPoint) {
+  const std::string curve = "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 1 0 0\nCURVE 3 VERTEX 1 2 DEGREE 3 SIZE 0\n";
+  struct Case {
+    const char* line;
+    int message;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"POLYGON 2 XYZ 1 1 0 SIZE CUR", 3359,
+       "Zero default curve mesh size specification cannot be used by ctrl point (2)"},
+      {"POLYGON 2 WEIGHT 2", 3358, "Position of ctrl point 2 not specified"},
+      {"POLYGON 2 POLY 1", 3356, "Ctrl point 1 does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const zk_test::Raised r = block(curve + c.line);
+    EXPECT_EQ(r.number, c.message);
+    EXPECT_NE(r.text.find(c.text), std::string::npos) << r.text;
+  }
 }
 
 // A word or a quoted string longer than the input buffer is an input error, not an overrun.
@@ -685,6 +799,13 @@ TEST_F(VmeshInputTest, CurvesFixedToSurfacesFollowAParameterLine) {
   vmesh_get_curve_point(c, 1.0, P);
   EXPECT_NEAR(P[1], 0.9, 1e-12);
   EXPECT_NE(vmesh_find_item_list(vmesh_get_surface_by_id(1)->fixed_curves, c), nullptr);
+  EXPECT_EQ(c->size_driven, 1);  // a physical curve inside a physical face bounds it
+  // A virtual curve on the face bounds nothing.
+  ASSERT_EQ(block(square + "VERTEX 5 VIRTUAL FIXED SURFACE 1 UV 0.5 0.9\nVERTEX 6 VIRTUAL FIXED SURFACE 1 UV 0.5 0.2\n"
+                           "CURVE 9 VIRTUAL VERTEX 5 6 FIXED SURFACE 1")
+                .number,
+            -1);
+  EXPECT_EQ(vmesh_get_curve_by_id(9)->size_driven, 0);
   struct Case {
     const char* ends;
     int message;

@@ -142,6 +142,12 @@ TEST_F(VmeshPatchInputTest, PatchFormsBuildTheirRecords) {
   }
 }
 
+// SIZE DEF is the default size as the options leave it: -d times -v.
+TEST_F(VmeshPatchInputTest, SizeDefIsTheScaledDefaultSize) {
+  ASSERT_EQ(block(kSquare + "PATCH 7 " + kOutline + " SIZE DEF", "-d 2 -v 0.25").number, -1) << shown();
+  EXPECT_FLOAT_EQ(vmesh_get_patch_by_id(7)->size, 0.5f);
+}
+
 TEST_F(VmeshPatchInputTest, RequestsAndTheirWarnings) {
   // The iso direction is projected into the plane; the diagonal point kept.
   ASSERT_EQ(block(kSquare + "PATCH 7 " + kOutline + " SIZE 1 ISO QUAD YES DIR 2 0 0.5").number, -1) << shown();

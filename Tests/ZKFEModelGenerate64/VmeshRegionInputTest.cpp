@@ -101,6 +101,13 @@ TEST_F(VmeshRegionInputTest, RegionStatementsBuildTheirRecords) {
   EXPECT_EQ(vmesh_get_region_by_id(1)->extrude, 0);
 }
 
+// SIZE DEF and SZ UNI are the option sizes as the options leave them: times -v.
+TEST_F(VmeshRegionInputTest, SizeDefIsTheScaledDefaultSize) {
+  const zk_test::Raised r = block(kBox + "REGION 1 " + kWalls + " SIZE DEF", "-d 2 -v 0.25");
+  ASSERT_EQ(r.number, -1) << r.text << shown();
+  EXPECT_FLOAT_EQ(vmesh_get_region_by_id(1)->size, 0.5f);
+}
+
 TEST_F(VmeshRegionInputTest, BoundarySidesAndFixedEntitiesAreLinked) {
   const zk_test::Raised r = block(kBox +
                                   "REGION 1 BOUNDARY SURFACE 1 -2 -3 4 5 -6 FIXED VERTEX 9 FIXED CURVE 13 1\n"

@@ -24,12 +24,13 @@ class VmeshVertexTest : public zk_test::VmeshModelTest {
  protected:
   void SetUp() override {
     VmeshModelTest::SetUp();
-    saved_size = vmesh_settings.o.default_size;
-    vmesh_settings.o.default_size = 3.0;
+    // The default mesh size as the option pass leaves it.
+    saved_size = vmesh_settings.eff_default_size;
+    vmesh_settings.eff_default_size = 3.0;
   }
   void TearDown() override {
     VmeshModelTest::TearDown();
-    vmesh_settings.o.default_size = saved_size;
+    vmesh_settings.eff_default_size = saved_size;
   }
   static vmesh_vertex_rec* vertex(int id, double x = 0, double y = 0, double z = 0) {
     vmesh_vertex_rec* v = vmesh_create_vertex(id);
@@ -285,6 +286,35 @@ TEST_F(VmeshVertexTest, ModelStreamWithVerticesReloadsToTheSameBytes) {
   EXPECT_EQ(vmesh_get_next_vertex(v3, 0), v8) << "input order is the stream order";
   EXPECT_EQ(vmesh_count_entities(VMESH_VERTEX), 2);
   EXPECT_EQ(written([] { vmesh_write_model_to_file(); }), frame.b);
+  vmesh_settings.o = saved;
+  vmesh_run.fresh = 1;
+}
+
+// A stream whose "-Z" flag is 0 stores only the first options; the counts, ids and
+// records follow them as in any stream, and the other options keep their values.
+TEST_F(VmeshVertexTest, AStreamWithTheShortOptionsBlockStillHoldsItsModel) {
+  const vmesh_options_rec saved = vmesh_settings.o;
+  Bytes frame;
+  frame.i32(0x3d8b6d72).i32(20).i32(270882).i32(4327490).i32(255).i32(1).i32(15).i16(2).i16(0);
+  frame.i32(100).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0);           // -T, -n
+  frame.f64(1e-5).f64(0.0).f64(3.0).f64(1.0).f64(1.0).f64(1.0).f64(0.0);     // -e -u -d -v -c -w -t
+  frame.i32(0);                                                               // -Z
+  frame.i32(1).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0);                     // counts
+  frame.i32(3);                                                               // vertex ids
+  frame.append(zk_test::plain_vertex(3, 1.5, 0, {}, {}));
+  vmesh_destroy_registry();
+  vmesh_model = vmesh_model_rec{};
+  vmesh_run.fresh = 1;
+  vmesh_settings.o.degree = 2;
+  {
+    StreamReader reader(frame.b, VMESH_STREAM_VERSION);
+    vmesh_read_model_from_file();
+  }
+  const vmesh_vertex_rec* v = vmesh_get_vertex_by_id(3);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->ctrl_point->x, 1.5);
+  EXPECT_EQ(vmesh_count_entities(VMESH_VERTEX), 1);
+  EXPECT_EQ(vmesh_settings.o.degree, 2) << "an option the stream does not hold";
   vmesh_settings.o = saved;
   vmesh_run.fresh = 1;
 }

@@ -206,9 +206,9 @@ TEST_F(VmeshDiscretizeConsoleTest, AnEmptyShellLeavesTheMeshAndItsIdAlone) {
 // of the vertices' size 0.85, the middle one from x = 0.2424 to 0.7576 (z = 0.7345), where
 // the surface normals are (-+2.061, 0, 1)/2.291 and meet at cos = (1 - 4.248)/5.248 =
 // -0.62, past the -0.5 the triangular front allows: the run ends with 3651 at the edge's
-// mid-point. The curvature criterion of the curves (on by default, off with RATE 0) takes
-// the curvature at the middle of each bisected piece, which misses the apex at this size;
-// at size 0.3 the same surface is meshed.
+// mid-point when the curvature criterion is off (RATE 0); at size 0.3 the same surface is
+// meshed. With the default curvature rate of the options the parabolas are refined at
+// their apex and the surface is meshed at size 5 too.
 TEST_F(VmeshDiscretizeConsoleTest, AFrontEdgeWhoseNormalsTurnTooFarIsTooCoarse) {
   auto job = [](const char* size, const char* rate) {
     return std::string("TASK DIMENSION 3\nVMESH_GENERATE \"-d ") + size + "\"\n" +
@@ -220,16 +220,16 @@ TEST_F(VmeshDiscretizeConsoleTest, AFrontEdgeWhoseNormalsTurnTooFarIsTooCoarse) 
            "  SURFACE 1 CURVE 1 4 3 2" + rate + "\n"
            "vmesh_end\n";
   };
-  for (const char* rate : {" RATE 0", ""}) {
-    EXPECT_NE(run(job("5", rate)), 0);
-    const std::string err = job_file("job.err");
-    EXPECT_NE(err.find("Too coarse mesh required on surface 1 at x = 5.000000e-01, y = 1.000000e+00, z = 7.3450"),
-              std::string::npos)
-        << rate << err;
+  EXPECT_NE(run(job("5", " RATE 0")), 0);
+  const std::string err = job_file("job.err");
+  EXPECT_NE(err.find("Too coarse mesh required on surface 1 at x = 5.000000e-01, y = 1.000000e+00, z = 7.3450"),
+            std::string::npos)
+      << err;
+  for (const auto& [size, rate] : {std::pair{"0.3", " RATE 0"}, std::pair{"5", ""}}) {
+    run(job(size, rate));
+    EXPECT_EQ(job_file("job.err").find("Too coarse mesh"), std::string::npos) << size << rate << job_file("job.err");
+    EXPECT_NE(job_file("job.err").find("Surfaces discretized"), std::string::npos) << job_file("job.err");
   }
-  run(job("0.3", ""));
-  EXPECT_EQ(job_file("job.err").find("Too coarse mesh"), std::string::npos) << job_file("job.err");
-  EXPECT_NE(job_file("job.err").find("Surfaces discretized"), std::string::npos) << job_file("job.err");
 }
 
 // A hairpin: the surface ruled along y between two cubic curves that run from z = 0 out

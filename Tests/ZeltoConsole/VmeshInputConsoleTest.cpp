@@ -270,7 +270,8 @@ std::array<double, 2> bezier(std::array<std::array<double, 2>, 4> P, double t) {
 // crossing: the other branch passes the vertex at 0.019 (the distance to the curve has a
 // minimum there, beside the true one, 0, and those at the ends), and a search sampling the
 // parameter evenly lands on that branch and refuses the vertex (3338). The global search
-// fixes it on its own branch: the curve's first element runs from vertex 1 to it.
+// fixes it on its own branch: the curve's first element runs from vertex 1 to it (RATE 0:
+// no nodes added for the loop's curvature).
 TEST_F(VmeshInputConsoleTest, VertexFixedToALoopingCurveLandsOnItsOwnBranch) {
   const std::array<std::array<double, 2>, 4> P = {{{0, 0}, {8, 4}, {-4, 4}, {4, 0}}};
   const std::array<double, 2> X = bezier(P, 0.1114);
@@ -282,7 +283,7 @@ TEST_F(VmeshInputConsoleTest, VertexFixedToALoopingCurveLandsOnItsOwnBranch) {
       "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
       "VMESH_GENERATE \"\"\n"
       "VERTEX 1 XYZ 0 0 0\nVERTEX 2 XYZ 4 0 0\n"
-      "CURVE 1 VERTEX 1 2 DEGREE 3 ELEMGROUP 1\nPOLYGON 1 XYZ 8 4 0\nPOLYGON 2 XYZ -4 4 0\n"
+      "CURVE 1 VERTEX 1 2 DEGREE 3 ELEMGROUP 1 RATE 0\nPOLYGON 1 XYZ 8 4 0\nPOLYGON 2 XYZ -4 4 0\n"
       "VERTEX 3 XYZ " + number(X[0]) + " " + number(X[1]) + " 0 FIXED CURVE 1\n"
       "vmesh_end\n"
       "OUTPUT LOCATION NODES DATA LIST \"REFERENCE_NODAL_COORDINATES\" END\n"

@@ -6,6 +6,7 @@
 #include "Vmesh/vmesh_domain.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_region.h"
+#include "Vmesh/vmesh_shell.h"
 #include "Vmesh/vmesh_surface.h"
 
 namespace {
@@ -55,6 +56,10 @@ void vmesh_compute_model_box() {
   }
   for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_PATCH]; n != nullptr; n = n->next) {
     const auto* x = static_cast<const vmesh_patch_rec*>(n->item);
+    if (x->id != 0 && included(x->is_virtual)) extend(x->extent, x->extent + 3);
+  }
+  for (vmesh_list_rec* n = vmesh_model.registry.lists[VMESH_REG_SHELL]; n != nullptr; n = n->next) {
+    const auto* x = static_cast<const vmesh_shell_rec*>(n->item);
     if (x->id != 0 && included(x->is_virtual)) extend(x->extent, x->extent + 3);
   }
   const double* box = vmesh_model.model_box;

@@ -281,7 +281,7 @@ struct Reader {
         return next();
       case CK_SIZE: return size();
       case CK_RATE:
-        return rate_like(c->rate, 3104, 3144, vmesh_settings.o.rate_factor, vmesh_settings.o.curvature_rate, 3876,
+        return rate_like(c->rate, 3104, 3144, vmesh_settings.o.rate_factor, vmesh_settings.eff_curvature_rate, 3876,
                          3878);
       case CK_DENSITY:
         return rate_like(c->density, 3875, 3879, 1.0, vmesh_settings.o.curve_density, 3877, 3880);
@@ -391,9 +391,10 @@ struct Reader {
     while (w != nullptr) {
       const std::string word = w;
       const int k = vmesh_read_clause_keyword(w, kKeywords, CK_COUNT_OF, s.seen);
+      w = clause(k, w);
+      // The context rules judge the clause once it has run.
       if (previous == CK_FIXED && k != CK_CURVE && k != CK_SURFACE) VMESH_INPUT_FAIL(3253, nullptr);
       if (previous == CK_COINCIDE && k != CK_CURVE) VMESH_INPUT_FAIL(3254, nullptr);
-      w = clause(k, w);
       // The mirror options follow one another after MIRROR; SWAP and SMEAR stay for ANGLE.
       if (!((k == CK_WEAK || k == CK_SIMPLE || k == CK_OCTREE) && previous == CK_MIRROR)) previous = k;
     }

@@ -428,7 +428,7 @@ void vmesh_complete_curve(vmesh_curve_rec* c, vmesh_curve_statement& s) {
   if (c->parent_surface != nullptr) {
     vmesh_surface_rec* host = c->parent_surface->surface;
     vmesh_input_link(&host->fixed_curves, c);
-    if (host->is_virtual == 0 && host->hole == 0) c->size_driven = 1;
+    if (c->is_virtual == 0 && host->is_virtual == 0 && host->hole == 0) c->size_driven = 1;
   }
   if (c->is_virtual == 0)
     for (vmesh_vertex_rec* v : {c->vertex1, c->vertex2}) {

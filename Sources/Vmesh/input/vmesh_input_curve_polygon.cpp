@@ -128,7 +128,7 @@ struct PolygonReader {
     if (L.size) {
       double size = L.s;
       if (L.size_source == PK_CUR) {
-        if (c->size == 0.0f) VMESH_INPUT_FAIL(3359, "%d", c->id);
+        if (c->size == 0.0f) VMESH_INPUT_FAIL(3359, "%d", i);
         size = c->size;
       }
       if (L.size_source == PK_DEF) size = vmesh_settings.eff_default_size;

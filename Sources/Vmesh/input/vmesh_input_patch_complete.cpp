@@ -113,8 +113,8 @@ void mesh_size(vmesh_patch_rec* p, const vmesh_patch_statement& s) {
     p->factor = p->size = 0.0f;
   } else {
     if (s.size_given) {
-      if (s.size_def) p->size = static_cast<float>(o.default_size);
-      if (s.size_uni) p->size = static_cast<float>(o.uniform_size);
+      if (s.size_def) p->size = static_cast<float>(vmesh_settings.eff_default_size);
+      if (s.size_uni) p->size = static_cast<float>(vmesh_settings.eff_uniform_size);
       p->size = static_cast<float>(p->size * s.size_multiplier);
       if ((s.size_def || s.size_uni) && p->size == 0.0f && p->factor != 0.0f) warn(8207, p->id);
     }

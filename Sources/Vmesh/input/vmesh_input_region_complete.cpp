@@ -82,14 +82,14 @@ void sizes(vmesh_region_rec* r, vmesh_region_statement& s) {
     size = iso_size = factor = 0.0;
   } else {
     if (s.seen[RK_SIZE] != 0) {
-      if (s.size_def) size = o.default_size;
-      if (s.size_uni) size = o.uniform_size;
+      if (s.size_def) size = vmesh_settings.eff_default_size;
+      if (s.size_uni) size = vmesh_settings.eff_uniform_size;
       size *= s.size_multiplier;
       if (size == 0.0 && (s.size_def || s.size_uni) && factor != 0.0) warn(8209, r->id);
     }
     if (s.seen[RK_SZ] != 0) {
-      if (s.sz_def) iso_size = o.default_size;
-      if (s.sz_uni) iso_size = o.uniform_size;
+      if (s.sz_def) iso_size = vmesh_settings.eff_default_size;
+      if (s.sz_uni) iso_size = vmesh_settings.eff_uniform_size;
       iso_size *= s.sz_multiplier;
     } else {
       iso_size = size;

@@ -93,8 +93,8 @@ struct SurfaceReader {
         if (s.poly_sizes.empty()) VMESH_INPUT_FAIL(3118, nullptr);
         return w;
       } else {
-        if (k == SK_DEF) push(vmesh_settings.o.default_size), s.poly_def = true;
-        else if (k == SK_UNI) push(vmesh_settings.o.uniform_size), s.poly_uni = true;
+        if (k == SK_DEF) push(vmesh_settings.eff_default_size), s.poly_def = true;
+        else if (k == SK_UNI) push(vmesh_settings.eff_uniform_size), s.poly_uni = true;
         else push(vmesh_get_fpn_from_token(w) * vmesh_settings.o.size_factor);
         after_value = true;
         after_repeat = false;
@@ -293,7 +293,7 @@ struct SurfaceReader {
         char* w = vmesh_get_next_token("");
         const int v = lookup(w);
         if (v == SK_DEF) {
-          s.rate = vmesh_settings.o.curvature_rate;
+          s.rate = vmesh_settings.eff_curvature_rate;
         } else if (v != SK_COUNT_OF) {
           VMESH_INPUT_FAIL(3033, "%s", w);
         } else {
@@ -370,12 +370,13 @@ struct SurfaceReader {
     while (w != nullptr) {
       const std::string word = w;
       const int k = vmesh_read_clause_keyword(w, kKeywords, SK_COUNT_OF, s.seen);
-      if (previous == SK_FIXED && k != SK_SURFACE) VMESH_INPUT_FAIL(3274, nullptr);
-      if (previous == SK_COINCIDE && k != SK_SURFACE && k != SK_PATCH && k != SK_SHELL)
-        VMESH_INPUT_FAIL(3275, nullptr);
-      if (previous == SK_ATTRACT && k != SK_ALL && k != SK_VERTEX && k != SK_CURVE) VMESH_INPUT_FAIL(3276, nullptr);
       const int before = previous;
       w = clause(k, word.c_str());
+      // The context rules judge the clause once it has run.
+      if (before == SK_FIXED && k != SK_SURFACE) VMESH_INPUT_FAIL(3274, nullptr);
+      if (before == SK_COINCIDE && k != SK_SURFACE && k != SK_PATCH && k != SK_SHELL)
+        VMESH_INPUT_FAIL(3275, nullptr);
+      if (before == SK_ATTRACT && k != SK_ALL && k != SK_VERTEX && k != SK_CURVE) VMESH_INPUT_FAIL(3276, nullptr);
       const bool mirror_option = k == SK_WEAK || k == SK_SIMPLE || k == SK_OCTREE || k == SK_SMOOTH;
       if (mirror_option) previous = SK_MIRROR;
       else if (previous == before) previous = k;  // a two-word OUTPUT set the context itself
@@ -398,6 +399,9 @@ void vmesh_release_surface_statement(vmesh_surface_statement& s) {
 vmesh_surface_rec* vmesh_input_surface() {
   vmesh_register_clean_up(clean_up);
   vmesh_surface_statement s;
+  // A new surface's own defaults stand until a clause replaces them.
+  s.rate = vmesh_model.default_rate;
+  s.output_bassoc = vmesh_model.default_bassoc;
   s.start_line = vmesh_get_input_line();
   s.id = vmesh_read_int(3040);
   if (s.id < 1) VMESH_INPUT_FAIL(3134, nullptr);

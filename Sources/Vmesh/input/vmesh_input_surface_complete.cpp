@@ -97,13 +97,13 @@ void mesh_size(vmesh_surface_statement& s) {
   }
   if (s.size_given) {
     double base = s.size;
-    if (s.size_source == SK_DEF) base = o.default_size;
-    if (s.size_source == SK_UNI) base = o.uniform_size;
+    if (s.size_source == SK_DEF) base = vmesh_settings.eff_default_size;
+    if (s.size_source == SK_UNI) base = vmesh_settings.eff_uniform_size;
     s.size = s.size_multiplier * base;
     if (s.size == 0.0 && (s.size_source == SK_DEF || s.size_source == SK_UNI) && s.factor != 0.0)
       warn(8206, "%ld", s.id);
   }
-  if (((s.poly_def && o.default_size == 0.0) || (s.poly_uni && o.uniform_size == 0.0)) && s.factor != 0.0)
+  if (((s.poly_def && vmesh_settings.eff_default_size == 0.0) || (s.poly_uni && vmesh_settings.eff_uniform_size == 0.0)) && s.factor != 0.0)
     warn(8211, "%ld", s.id);
   s.size *= s.factor;
 }

@@ -115,7 +115,7 @@ struct NetReader {
     } else {
       P.x = L.x[0], P.y = L.x[1], P.z = L.x[2];
       P.weight = L.weight ? L.w : 1.0;
-      P.size = static_cast<float>(L.size ? L.s : o.default_size);
+      P.size = static_cast<float>(L.size ? L.s : vmesh_settings.eff_default_size);
     }
     if (L.vertex != nullptr) vmesh_input_depend(VMESH_SURFACE, net.surface, VMESH_VERTEX, L.vertex);
     if (L.size) {
@@ -124,13 +124,13 @@ struct NetReader {
         if (net.surface->size == 0.0f) VMESH_INPUT_FAIL(3367, "%d %d", u, v);
         base = net.surface->size;
       }
-      if (L.size_source == PK_DEF) base = o.default_size;
-      if (L.size_source == PK_UNI) base = o.uniform_size;
+      if (L.size_source == PK_DEF) base = vmesh_settings.eff_default_size;
+      if (L.size_source == PK_UNI) base = vmesh_settings.eff_uniform_size;
       P.size = static_cast<float>(L.multiplier * base);
     }
     if (!L.numeric_size && P.size == 0.0f) {
-      P.size = static_cast<float>(o.default_size);
-      if (o.default_size == 0.0 && o.size_factor != 0.0 && net.surface->factor != 0.0f) {
+      P.size = static_cast<float>(vmesh_settings.eff_default_size);
+      if (vmesh_settings.eff_default_size == 0.0 && o.size_factor != 0.0 && net.surface->factor != 0.0f) {
         VMESH_WARNING(8213, "%d %d %d", u, v, st.id);
         ++vmesh_run.warning_count;
       }

@@ -131,6 +131,10 @@ struct VertexReader {
     if (previous != VK_SURFACE) VMESH_INPUT_FAIL(3236, nullptr);
     u = vmesh_read_fpn(3130);
     vv = vmesh_read_fpn(3131);
+    if (k == VK_UV_ABS) {
+      u = vmesh_normalize_parameter(u, surface->u_start, surface->u_end);
+      vv = vmesh_normalize_parameter(vv, surface->v_start, surface->v_end);
+    }
     if (!(u > 0.0 && u < 1.0)) VMESH_INPUT_FAIL(3149, nullptr);
     if (!(vv > 0.0 && vv < 1.0)) VMESH_INPUT_FAIL(3150, nullptr);
     uv_kind = k;
@@ -224,9 +228,10 @@ struct VertexReader {
     while (w != nullptr) {
       const std::string word = w;
       const int k = vmesh_read_clause_keyword(w, kKeywords, VK_COUNT_OF, seen);
+      w = clause(k, word.c_str());
+      // The context rules judge the clause once it has run.
       if (previous == VK_FIXED && k != VK_VERTEX && k != VK_CURVE && k != VK_SURFACE) VMESH_INPUT_FAIL(3241, nullptr);
       if (previous == VK_COINCIDE && k != VK_VERTEX) VMESH_INPUT_FAIL(3239, nullptr);
-      w = clause(k, word.c_str());
       previous = k;
     }
     if (previous == VK_FIXED) VMESH_INPUT_FAIL(3240, nullptr);
@@ -251,6 +256,9 @@ struct VertexReader {
       if (t_kind < 0) VMESH_INPUT_FAIL(3984, "%d %d", v->id, C->id);
       if (C->vertex1 == C->vertex2) VMESH_INPUT_FAIL(4176, "%d %d", v->id, C->id);
     }
+    // A reversed curve had its ends exchanged to run with its parent: a t given on it counts
+    // from the end its statement named first. A projection gives the curve's own parameter.
+    if (t_kind >= 0 && C->reversed != 0) t = 1.0 - t;
     if (t_kind < 0) {
       double distance = 0.0;
       t = vmesh_input_project_on_curve(C, v->ctrl_point, &distance);
@@ -271,7 +279,7 @@ struct VertexReader {
     if (curve_size <= 0.0) VMESH_INPUT_FAIL(3348, "%d %d", C->id, v->id);
     if (C->factor != 0.0f) curve_size *= C->factor;
     if (C->collapsed != 0 && C->is_virtual == 0 && v->is_virtual == 0 && parent == nullptr) v->parent = C->vertex1;
-    vmesh_input_fix_vertex_to_curve(v, C, C->reversed != 0 ? 1.0 - t : t);
+    vmesh_input_fix_vertex_to_curve(v, C, t);
   }
 
   void on_surface(double& surface_size, double& surface_weight) {
@@ -282,9 +290,6 @@ struct VertexReader {
       const double tol = vmesh_settings.o.eps, work = vmesh_model.eps;
       if (distance * distance > work * work && distance * distance > tol * tol)
         VMESH_INPUT_FAIL(3339, "%d %d %g", v->id, S->id, distance);
-    } else if (uv_kind == VK_UV_ABS) {
-      u = vmesh_normalize_parameter(u, S->u_start, S->u_end);
-      vv = vmesh_normalize_parameter(vv, S->v_start, S->v_end);
     }
     auto invalid = [](double x) { return (x > 0.0 && x < 1e-9) || (x > 0.999999999 && x < 1.0) || x < 0.0 || x > 1.0; };
     if (S->is_virtual == 0 && (invalid(u) || invalid(vv)))
