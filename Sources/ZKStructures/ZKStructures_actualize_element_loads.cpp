@@ -511,20 +511,16 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
         if (!exactly(object, distributed_record(kind))) continue;
         distribute_element_load(*this, load_case, *static_cast<ZKElementLoad*>(object), kind, a, fixed, totals);
       }
-  }
-  // The durability loads advance once a step, after the humidity copies they read.
-  if (totals) zk_update_durability_loads(this, load_case_ids, multipliers);
-  // The reaction advances once a step: a repeated call must not advance it again.
-  if (totals)
-    for (int i = 1; i <= load_case_ids.GetSize(); ++i) {
-      const int lc = static_cast<int>(load_case_ids(i));
-      if (lc < 1 || lc > load_cases.GetSize()) continue;
-      const double a = i <= multipliers.GetSize() ? multipliers(i) : 0.0;
-      ZKLoadCase& load_case = load_cases(lc);
-      for (int k = 1; k <= load_case.loads.GetSize(); ++k)
-        if (auto* asr = dynamic_cast<ZKElementASRLoad*>(static_cast<ZKLoad*>(load_case.loads(k))))
-          asr->assemble_rhs_bc(a, is_fixed_lc_id(i));
+    // The durability and alkali-silica loads advance once a step: a repeated call must not
+    // advance them again.
+    if (!totals) continue;
+    zk_update_durability_loads(this, load_case, a, fixed);
+    for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
+      ZKObject* object = static_cast<ZKLoad*>(load_case.loads(k));
+      if (exactly(object, ZKElementASRLoad::GetThisClass()))
+        static_cast<ZKElementASRLoad*>(object)->assemble_rhs_bc(a, fixed);
     }
+  }
 }
 
 namespace {
