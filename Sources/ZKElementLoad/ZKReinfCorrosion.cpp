@@ -745,29 +745,25 @@ void ZKElementChloridesLoad::assemble_rhs_bc(double lc_coeff, int, ZKBoundaryDec
   finish_step(model, reinf_nodes, corrosion, corrosion_map, ZK_CHLORIDE_CORROSION_NAME);
 }
 
-void zk_update_durability_loads(ZKFEModel* model, AO<SId<int, int, ZKLoadCase>>& cases,
-                                AB_UM<double, double>& multipliers) {
+void zk_update_durability_loads(ZKFEModel* model, ZKLoadCase& load_case, double lc_coeff, int fixed) {
   struct Entry {
     ZKElementLoad* load;
     double a;
-    int lc;
+    int fixed;
   };
   std::vector<Entry> carbonation, chlorides;
-  double depth = 0.0;
-  for (int i = 1; i <= cases.GetSize(); ++i) {
-    const int lc = static_cast<int>(cases(i));
-    if (lc < 1 || lc > model->load_cases.GetSize()) continue;
-    const double a = i <= multipliers.GetSize() ? multipliers(i) : 0.0;
-    ZKLoadCase& load_case = model->load_cases(lc);
-    for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
-      ZKObject* object = static_cast<ZKLoad*>(load_case.loads(k));
-      if (auto* c = dynamic_cast<ZKElementCarbonationLoad*>(object)) {
-        carbonation.push_back({c, a, lc});
-        depth = std::max(depth, c->corrosion.MAX_REINF_DEPTH);
-      } else if (auto* l = dynamic_cast<ZKElementChloridesLoad*>(object)) {
-        chlorides.push_back({l, a, lc});
-        depth = std::max(depth, l->corrosion.MAX_REINF_DEPTH);
-      }
+  double depth = -1e20;
+  for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
+    ZKObject* object = static_cast<ZKLoad*>(load_case.loads(k));
+    if (object == nullptr) continue;
+    if (object->GetRuntimeClass() == ZKElementCarbonationLoad::GetThisClass()) {
+      auto* c = static_cast<ZKElementCarbonationLoad*>(object);
+      carbonation.push_back({c, lc_coeff, fixed});
+      depth = std::max(depth, c->corrosion.MAX_REINF_DEPTH);
+    } else if (object->GetRuntimeClass() == ZKElementChloridesLoad::GetThisClass()) {
+      auto* l = static_cast<ZKElementChloridesLoad*>(object);
+      chlorides.push_back({l, lc_coeff, fixed});
+      depth = std::max(depth, l->corrosion.MAX_REINF_DEPTH);
     }
   }
   if (carbonation.empty() && chlorides.empty()) return;
@@ -776,14 +772,14 @@ void zk_update_durability_loads(ZKFEModel* model, AO<SId<int, int, ZKLoadCase>>&
     auto* load = static_cast<ZKElementCarbonationLoad*>(x.load);
     load->corrosion.MAX_REINF_DEPTH = depth;
     ZKBoundaryDecorationMap map;
-    load->assemble_rhs_bc(x.a, x.lc, map, carbon_map);
+    load->assemble_rhs_bc(x.a, x.fixed, map, carbon_map);
   }
   zk_write_corrosion_map(model, carbon_map, ZK_CARBONATION_CORROSION_NAME);
   for (Entry& x : chlorides) {
     auto* load = static_cast<ZKElementChloridesLoad*>(x.load);
     load->corrosion.MAX_REINF_DEPTH = depth;
     ZKBoundaryDecorationMap map;
-    load->assemble_rhs_bc(x.a, x.lc, map, chloride_map);
+    load->assemble_rhs_bc(x.a, x.fixed, map, chloride_map);
   }
   zk_write_corrosion_map(model, chloride_map, ZK_CHLORIDE_CORROSION_NAME);
 }

@@ -236,23 +236,25 @@ void ZKLoadStep::read() {
   load_case_ids.RemoveAll();
   multipliers.RemoveAll();
   for (;;) {
+    zkinp.read_keyword(1, ZK_STEP_KEYWORDS);  // "ID"
     CString word;
     zkinp >> word;
     if (zkinp.fail()) return;
     int lc = 0;
-    if (word.CompareNoCase("ID") == 0) {
-      lc = read_int();
-    } else if (!parse_int(word, lc)) {
+    if (!parse_int(word, lc)) {
       zkinp.putback(word + " ");
       return;
     }
-    // "*" and the multiplier, also written together as "*m".
-    const CString star = required_word();
-    if (star.GetLength() < 1 || star[0] != '*') syntax_error();
+    // "*" and the multiplier, also written together as "*m"; a pair cut short is a syntax error.
+    CString star;
+    zkinp >> star;
+    if (zkinp.fail() || star.GetLength() < 1 || star[0] != '*') syntax_error();
     double multiplier = 0.0;
     const char* rest = star.GetString() + 1;
     if (*rest == '\0') {
-      if (!parse_real(required_word().GetString(), multiplier)) syntax_error();
+      CString value;
+      zkinp >> value;
+      if (zkinp.fail() || !parse_real(value.GetString(), multiplier)) syntax_error();
     } else if (!parse_real(rest, multiplier)) {
       syntax_error();
     }

@@ -3,8 +3,12 @@
 // (equal copies are summed into one), and its total list accumulates the same copies
 // once per step.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <set>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "ZKElementLoad/ZKElementASRLoad.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
@@ -66,25 +70,26 @@ void add_body(LoadList& list, const ZKElementBodyLoad& load, double c, int g, in
   append(list, copy);
 }
 
-void add_boundary(LoadList& list, const ZKElementBoundaryLoad& load, double c, int g, int e, unsigned key) {
-  for (int i = 1; i <= list.GetSize(); ++i) {
-    auto* held = dynamic_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list(i)));
-    if (held == nullptr || held->local != load.local ||
-        held->has_same_suffices_and_elem_coeffs(load, 0, ZK_ELEM_LOAD_ABS_TOL, ZK_ELEM_LOAD_REL_TOL) == 0)
-      continue;
-    auto& src = const_cast<ZKElementBoundaryLoad&>(load);
-    zk_grow_zeroed(held->components, src.components.GetSize());
-    for (int k = 1; k <= src.components.GetSize(); ++k) held->components(k) += c * src.components(k);
-    held->mnode_coeff += c;
-    held->boundary_node_key |= key;
-    return;
-  }
-  ZKElementBoundaryLoad* copy = copy_of(load);
-  for (int k = 1; k <= copy->components.GetSize(); ++k) copy->components(k) *= c;
-  copy->mnode_coeff = c;
-  copy->boundary_node_key = key;
-  own_selection(*copy, g, e);
-  append(list, copy);
+bool same_boundary(ZKObject* entry, const ZKElementBoundaryLoad& load) {
+  auto* held = dynamic_cast<ZKElementBoundaryLoad*>(entry);
+  return held != nullptr && held->GetRuntimeClass() == ZKElementBoundaryLoad::GetThisClass() &&
+         held->local == load.local &&
+         held->has_same_suffices_and_elem_coeffs(load, 0, ZK_ELEM_LOAD_ABS_TOL, ZK_ELEM_LOAD_REL_TOL) != 0;
+}
+
+// The first boundary entry of the list that pairs with the load, or null.
+ZKElementBoundaryLoad* boundary_entry(LoadList& list, const ZKElementBoundaryLoad& load) {
+  for (int i = 1; i <= list.GetSize(); ++i)
+    if (same_boundary(static_cast<ZKObject*>(list(i)), load))
+      return static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list(i)));
+  return nullptr;
+}
+
+void add_components(ZKElementBoundaryLoad& held, const ZKElementBoundaryLoad& load, double c) {
+  auto& src = const_cast<ZKElementBoundaryLoad&>(load);
+  zk_grow_zeroed(held.components, src.components.GetSize());
+  for (int k = 1; k <= src.components.GetSize(); ++k) held.components(k) += c * src.components(k);
+  held.mnode_coeff += c;
 }
 
 void add_initial(LoadList& list, const ZKElementInitialValuesLoad& load, double x, int g, int e) {
@@ -110,59 +115,100 @@ void set_gap(LoadList& list, const ZKElementInitialGapLoad& load, int g, int e) 
   append(list, copy);
 }
 
-// The element's copy of a temperature or humidity load: the value scaled by c and the
-// spatial coefficient, one node entry per element node (scaled by c and the node's
-// coefficient; reference values from the load, its uniform reference for nodes it does
-// not list), the reference value 0. Summed into the list's first load of its class.
-template <class L>
-void add_field(LoadList& list, ZKFEModel* model, L& load, double c, int g, int e, ZKElement& element) {
-  AB_UM<double, double> node_coeffs;
-  const double x = c * load.get_spatial_coeff(model, &element, &element.incidences, &node_coeffs, 0);
-  L* copy = L::part_copy_constr(load, 0);
-  own_selection(*copy, g, e);
-  copy->value *= x;
-  AB_UM<double, double> ones;
-  ones.SetSize(element.incidences.GetSize(), -1);
-  for (int j = 1; j <= element.incidences.GetSize(); ++j) {
-    const int r = static_cast<int>(element.incidences(j));
-    double v = 0.0, ref = load.ref_value;
-    for (int i = 1; i <= load.node_ids.GetSize(); ++i)
-      if (static_cast<int>(load.node_ids(i)) == r) {
-        v = load.node_values(i);
-        ref = load.ref_node_values(i);
-        break;
-      }
-    const double k = j <= node_coeffs.GetSize() ? node_coeffs(j) : 1.0;
-    copy->append_node(r, c * k * v, ref);
-    ones(j) = 1.0;
-  }
-  copy->ref_value = 0.0;
-  const int found = list.FindClassF(L::GetThisClass(), 0, 0, 0);
-  if (found >= 1) {
-    static_cast<L*>(static_cast<ZKObject*>(list.GetAtF(found)))->add(*copy, 1.0, &ones);
-    delete copy;
-    return;
-  }
-  append(list, copy);
+// Position of each node (internal number) in a field load's node list; the first of two.
+std::unordered_map<int, int> node_positions(const ZKElementNodalFieldLoad& load) {
+  std::unordered_map<int, int> positions(8);
+  positions.max_load_factor(1.0f);
+  auto& ids = const_cast<AO<SId<int, int, ZKNode>>&>(load.node_ids);
+  for (int k = 1; k <= ids.GetSize(); ++k) positions.emplace(static_cast<int>(ids(k)), k);
+  return positions;
 }
 
-// Bit j: element node j is on the list of user ids.
-unsigned boundary_key(ZKFEModel* model, const ZKElementBoundaryLoad& load, ZKElement& element) {
-  if (load.nodes_name.IsEmpty()) return 0;
-  int index = 0;
-  auto* nodes =
-      dynamic_cast<AB_UM<int, int>*>(get_object_ptr(model->constraint_heap, load.nodes_name.GetString(), index, -1, 0));
-  if (nodes == nullptr) return 0;
-  unsigned key = 0;
-  for (int j = 1; j <= element.incidences.GetSize() && j <= 32; ++j) {
-    const int ref = element.incidences(j).get_ref_id();
-    for (int k = 1; k <= nodes->GetSize(); ++k)
-      if ((*nodes)(k) == ref) {
-        key |= 1u << (j - 1);
-        break;
-      }
+void take_element_nodes(ZKElementNodalFieldLoad& entry, ZKElement& element) {
+  const int n = element.incidences.GetSize();
+  entry.node_ids.SetSize(n, -1);
+  for (int j = 1; j <= n; ++j) entry.node_ids(j) = element.incidences(j);
+  entry.node_values.SetSize(n, -1);
+  for (int j = 1; j <= n; ++j) entry.node_values(j) = 0.0;
+}
+
+// node_values(j) += c load value(k) P(j) for every element node j the load lists at k.
+void add_node_values(AB_UM<double, double>& values, const ZKElementNodalFieldLoad& load,
+                     const std::unordered_map<int, int>& positions, ZKElement& element, double c,
+                     AB_UM<double, double>& P) {
+  auto& from = const_cast<AB_UM<double, double>&>(load.node_values);
+  for (int j = 1; j <= element.incidences.GetSize() && j <= values.GetSize(); ++j) {
+    const auto at = positions.find(static_cast<int>(element.incidences(j)));
+    if (at == positions.end() || at->second > from.GetSize()) continue;
+    values(j) += c * from(at->second) * (j <= P.GetSize() ? P(j) : 1.0);
   }
-  return key;
+}
+
+// A temperature or humidity load onto an element: its first entry of the class in the
+// increment list takes this step's change with the reference values; the total entry
+// holds absolute values, the reference plus all changes.
+template <class L>
+void add_field(ZKFEModel* model, L& load, const std::unordered_map<int, int>& positions, double c, int g, int e,
+               ZKElement& element, bool totals) {
+  LoadList& increments = element.data_list();
+  const bool by_node = load.node_ids.GetSize() > 0;
+  AB_UM<double, double> P;
+  int at = increments.FindClassF(L::GetThisClass(), 0, 0, 0);
+  L* entry = at >= 1 ? static_cast<L*>(static_cast<ZKObject*>(increments.GetAtF(at))) : nullptr;
+  double grown = 0.0;
+  if (entry != nullptr) {
+    if (by_node && entry->node_ids.GetSize() == 0) take_element_nodes(*entry, element);
+    const double s = load.get_spatial_coeff(model, &element, &entry->node_ids, &P, 0);
+    grown = c * load.value * s;
+    entry->value += grown;
+    if (entry->node_ids.GetSize() > 0) add_node_values(entry->node_values, load, positions, element, c, P);
+  } else {
+    entry = L::part_copy_constr(load, 0);
+    if (by_node) {
+      take_element_nodes(*entry, element);
+      entry->ref_node_values.SetSize(entry->node_ids.GetSize(), -1);
+      for (int j = 1; j <= entry->ref_node_values.GetSize(); ++j) entry->ref_node_values(j) = entry->ref_value;
+      const double s = entry->get_spatial_coeff(model, &element, &entry->node_ids, &P, 0);
+      entry->value = c * s * entry->value;
+      add_node_values(entry->node_values, load, positions, element, c, P);
+      auto& refs = const_cast<AB_UM<double, double>&>(load.ref_node_values);
+      for (int j = 1; j <= element.incidences.GetSize(); ++j) {
+        const auto k = positions.find(static_cast<int>(element.incidences(j)));
+        if (k != positions.end() && k->second <= refs.GetSize()) entry->ref_node_values(j) = refs(k->second);
+      }
+      entry->ref_value = 0.0;
+    } else {
+      entry->value = c * entry->get_spatial_coeff(model, &element, nullptr, nullptr, 0) * entry->value;
+    }
+    own_selection(*entry, g, e);
+    append(increments, entry);
+    grown = entry->value;
+  }
+  if (!totals) return;
+  LoadList& list = element.total_data_list();
+  at = list.FindClassF(L::GetThisClass(), 0, 0, 0);
+  if (at >= 1) {
+    L* total = static_cast<L*>(static_cast<ZKObject*>(list.GetAtF(at)));
+    total->value += grown;
+    if (entry->node_ids.GetSize() > 0) {
+      if (total->node_ids.GetSize() == 0) {
+        total->node_ids = entry->node_ids;
+        total->node_values.SetSize(entry->node_ids.GetSize(), -1);
+        for (int j = 1; j <= total->node_values.GetSize(); ++j) total->node_values(j) = 0.0;
+      }
+      add_node_values(total->node_values, load, positions, element, c, P);
+    }
+    total->ref_node_values.RemoveAll();
+    total->ref_value = 0.0;
+    return;
+  }
+  L* total = copy_of(*entry);
+  for (int j = 1; j <= total->node_values.GetSize() && j <= total->ref_node_values.GetSize(); ++j)
+    total->node_values(j) += total->ref_node_values(j);
+  total->value += total->ref_value;
+  total->ref_node_values.RemoveAll();
+  total->ref_value = 0.0;
+  append(list, total);
 }
 
 constexpr double kTiny = 2.2250738585072014e-303;
@@ -202,6 +248,80 @@ void for_each_element(ZKFEModel& model, ZKElementLoad& load, F visit) {
   }
 }
 
+// Bit j - 1: element node j is on the node list (user ids); the element's boundary loads
+// read the mask in the order of its incidences.
+unsigned listed_nodes(ZKElement& element, AB_UM<int, int>& nodes) {
+  unsigned mask = 0;
+  for (int j = 1; j <= element.incidences.GetSize() && j <= 32; ++j) {
+    const int ref = element.incidences(j).get_ref_id();
+    for (int k = 1; k <= nodes.GetSize(); ++k)
+      if (nodes(k) == ref) {
+        mask |= 1u << (j - 1);
+        break;
+      }
+  }
+  return mask;
+}
+
+// The element nodes a boundary load reaches, by the node list of its selection: an element
+// takes the load on an edge with two loaded nodes or a face with three; without
+// duplicates each edge (by node numbers) is loaded once, by the first element met.
+void add_boundary_load(ZKStructures& model, ZKLoadCase& load_case, ZKElementBoundaryLoad& load, double a, int fixed,
+                       bool totals) {
+  const int kind = load.boundary_type != 0 ? load.boundary_type : (model.get_dimension() == 3 ? 2 : 1);
+  const bool single_edges = kind == 1 && load.no_duplicates != 0;
+  std::set<std::pair<int, int>> edges;
+  int index = 0;
+  auto* nodes = load.nodes_name.IsEmpty()
+                    ? nullptr
+                    : dynamic_cast<AB_UM<int, int>*>(
+                          get_object_ptr(model.constraint_heap, load.nodes_name.GetString(), index, -1, 0));
+  if (nodes == nullptr || nodes->GetSize() < 1) {
+    const CString lc = mapped_zkint_to_zkstring(static_cast<int>(load_case.load_case_id), model.load_cases_smart_ids_map, 0);
+    zk_issue_message("ZKStructures", 707, lc, zkint_to_zkstring(load.id, 0), load.nodes_name);
+    return;
+  }
+  // A pair of node numbers not yet loaded is registered; false when it already was.
+  auto register_edge = [&](int u, int v) { return edges.insert({std::min(u, v), std::max(u, v)}).second; };
+  for_each_element(model, load, [&](int g, int e, ZKElementGroup& group, ZKElement& element) {
+    const unsigned candidate = listed_nodes(element, *nodes);
+    if (candidate == 0) return;
+    const double c = load.load_lc_func_coeff(a, fixed, load.consider_construction_time, g, e);
+    ZKElementBoundaryLoad* entry = boundary_entry(element.data_list(), load);
+    const unsigned mask = entry != nullptr && entry->boundary_node_key != 0 ? entry->boundary_node_key : candidate;
+    const int b = std::popcount(mask);
+    if (b < 2 || (kind == 2 && b < 3)) return;
+    if (single_edges) {
+      int loaded[3], n = 0;
+      for (int j = 1; j <= 32 && n < 3; ++j)
+        if (((mask >> (j - 1)) & 1u) != 0 && j <= element.incidences.GetSize())
+          loaded[n++] = static_cast<int>(element.incidences(j));
+      if (b >= 4)
+        throw_zk(ZKStructuresExc, 302, zkint_to_zkstring(element.element_id.get_ref_id(), 0),
+                 zkint_to_zkstring(group.group_id.get_ref_id(), 0), load.label(&model, &load_case),
+                 zkint_to_zkstring(b, 0));
+      if (n < b) return;
+      if (b == 2 && !register_edge(loaded[0], loaded[1])) return;
+      if (b == 3 && !register_edge(loaded[0], loaded[2]) && !register_edge(loaded[1], loaded[2])) return;
+    }
+    if (entry != nullptr) {
+      add_components(*entry, load, c);
+    } else {
+      entry = copy_of(load);
+      for (int k = 1; k <= entry->components.GetSize(); ++k) entry->components(k) *= c;
+      entry->mnode_coeff = c;
+      entry->boundary_node_key = mask;
+      own_selection(*entry, g, e);
+      append(element.data_list(), entry);
+    }
+    if (!totals) return;
+    if (ZKElementBoundaryLoad* total = boundary_entry(element.total_data_list(), load))
+      add_components(*total, load, c);
+    else
+      append(element.total_data_list(), copy_of(*entry));
+  });
+}
+
 bool exactly(ZKObject* object, CRuntimeClass* record) {
   return object != nullptr && object->GetRuntimeClass() == record;
 }
@@ -219,13 +339,13 @@ void add_cable_prestress(ZKStructures& model, ZKLoadCase& load_case, ZKExternalC
   const int step = load.group_step >= 1 ? load.group_step : 1;
   for (int g = first; g <= to; g += step) {
     ZKElementGroup& group = model.element_groups(g);
-    const int n = group.elements.GetSize();
-    if (n < 1) continue;
     ZKElementType* type = group.get_element_type(&model);
     if (type == nullptr || type->is_supporting_slips() == 0) {
       zk_issue_message("ZKStructures", 817, load.label(&model, &load_case), group.label(&model));
       continue;
     }
+    const int n = group.elements.GetSize();
+    if (n < 1) break;  // a group without elements ends the load's range
     ZKElement& element = group.elements(n);
     if (!inside_window(model, load, group, element)) continue;
     const double c = load.load_lc_func_coeff(a, fixed, load.consider_construction_time, g, n);
@@ -257,16 +377,17 @@ void add_cable_fixed_load(ZKStructures& model, ZKExternalCableFixedLoad& load, b
   const int step = load.group_step >= 1 ? load.group_step : 1;
   for (int g = first; g <= to; g += step) {
     ZKElementGroup& group = model.element_groups(g);
-    const int n = group.elements.GetSize();
-    if (n < 1) continue;
     const double L = ZKExternalCableFixedLoad::cable_length(g, 0, &model);
     if (std::fabs(L) <= 1e-10) throw_zk(ZKException, 303, "! is_nearly_zero(cable_length)");
+    const int n = group.elements.GetSize();
+    if (n < 1) break;  // a group without elements ends the load's range
     double s = 0.0;
     for (int k = 1; k <= n; ++k) {
       const int e = load.direction == 2 ? n + 1 - k : k;
       ZKElement& element = group.elements(e);
-      const double value = load.calculate_value(g, e, &model, L, s);
+      // Elements outside the step neither take the load nor advance the length along the cable.
       if (!inside_window(model, load, group, element)) continue;
+      const double value = load.calculate_value(g, e, &model, L, s);
       const double c = load.load_lc_func_coeff(a, fixed, load.consider_construction_time, g, e);
       const double x = c * load.get_spatial_coeff(&model, &element, nullptr, nullptr, 0);
       ZKElementInitialStressLoad as_stress;
@@ -285,10 +406,86 @@ void add_cable_fixed_load(ZKStructures& model, ZKExternalCableFixedLoad& load, b
 }  // namespace
 
 void ZKStructures::actualize_bcs(AO<SId<int, int, ZKLoadCase>>& load_case_ids, AB_UM<double, double>& multipliers,
-                                 int mode, int rebuild) {
-  ZKFEModel::actualize_bcs(load_case_ids, multipliers, mode, rebuild);
-  if (rebuild != 0) actualize_element_loads(load_case_ids, multipliers);
+                                 int, int) {
+  actualize_element_loads(load_case_ids, multipliers);
+  ZKFEModel::actualize_bcs(load_case_ids, multipliers, 0, 1);
 }
+
+namespace {
+
+// The classes an element load is distributed by, in the order they are taken; a derived
+// class is none of them.
+enum distributed_class {
+  TEMPERATURE, HUMIDITY, PRESTRESS, FIXED_PRESTRESS, FIXED_PRESTRAIN, BODY, BOUNDARY, INITIAL_STRAIN,
+  INITIAL_STRESS, INITIAL_GAP, DISTRIBUTED_CLASSES
+};
+
+CRuntimeClass* distributed_record(int k) {
+  static CRuntimeClass* const records[DISTRIBUTED_CLASSES] = {
+      ZKElementTemperatureLoad::GetThisClass(),      ZKElementHumidityLoad::GetThisClass(),
+      ZKExternalCablePrestress::GetThisClass(),      ZKExternalCableFixedPrestress::GetThisClass(),
+      ZKExternalCableFixedPrestrain::GetThisClass(), ZKElementBodyLoad::GetThisClass(),
+      ZKElementBoundaryLoad::GetThisClass(),         ZKElementInitialStrainLoad::GetThisClass(),
+      ZKElementInitialStressLoad::GetThisClass(),    ZKElementInitialGapLoad::GetThisClass()};
+  return records[k];
+}
+
+// One load of a load case with step coefficient a onto the elements it reaches.
+void distribute_element_load(ZKStructures& model, ZKLoadCase& load_case, ZKElementLoad& load, int kind, double a,
+                             int fixed, bool totals) {
+  switch (kind) {
+    case PRESTRESS: add_cable_prestress(model, load_case, static_cast<ZKExternalCablePrestress&>(load), a, fixed); return;
+    case FIXED_PRESTRESS:
+    case FIXED_PRESTRAIN:
+      add_cable_fixed_load(model, static_cast<ZKExternalCableFixedLoad&>(load), kind == FIXED_PRESTRESS, a, fixed,
+                           totals);
+      return;
+    case BOUNDARY:
+      add_boundary_load(model, load_case, static_cast<ZKElementBoundaryLoad&>(load), a, fixed, totals);
+      return;
+    case TEMPERATURE:
+    case HUMIDITY: {
+      auto& field = static_cast<ZKElementNodalFieldLoad&>(load);
+      // An automatic history is re-read for the interval that ends at this step.
+      if (field.automatic != 0 && !field.results_file.IsEmpty())
+        field.add_history_load(&model, ZK_HISTORY_TIME_NOT_GIVEN, ZK_HISTORY_TIME_NOT_GIVEN);
+      break;
+    }
+    default: break;
+  }
+  const std::unordered_map<int, int> positions =
+      kind == TEMPERATURE || kind == HUMIDITY ? node_positions(static_cast<ZKElementNodalFieldLoad&>(load))
+                                              : std::unordered_map<int, int>();
+  for_each_element(model, load, [&](int g, int e, ZKElementGroup&, ZKElement& element) {
+    const double c = load.load_lc_func_coeff(a, fixed, load.consider_construction_time, g, e);
+    auto each_list = [&](auto add) {
+      add(element.data_list());
+      if (totals) add(element.total_data_list());
+    };
+    switch (kind) {
+      case TEMPERATURE:
+        add_field(&model, static_cast<ZKElementTemperatureLoad&>(load), positions, c, g, e, element, totals);
+        break;
+      case HUMIDITY:
+        add_field(&model, static_cast<ZKElementHumidityLoad&>(load), positions, c, g, e, element, totals);
+        break;
+      case BODY:
+        each_list([&](LoadList& l) { add_body(l, static_cast<ZKElementBodyLoad&>(load), c, g, e); });
+        break;
+      case INITIAL_STRAIN:
+      case INITIAL_STRESS: {
+        const double x = c * load.get_spatial_coeff(&model, &element, nullptr, nullptr, 0);
+        each_list([&](LoadList& l) { add_initial(l, static_cast<ZKElementInitialValuesLoad&>(load), x, g, e); });
+        break;
+      }
+      default:  // the gap's initial step holds for the attempt only
+        set_gap(element.data_list(), static_cast<ZKElementInitialGapLoad&>(load), g, e);
+        break;
+    }
+  });
+}
+
+}  // namespace
 
 void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_case_ids,
                                            AB_UM<double, double>& multipliers) {
@@ -302,81 +499,28 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
       for (int i = list.GetSize(); i >= 1; --i)
         if (dynamic_cast<ZKElementLoad*>(static_cast<ZKObject*>(list(i))) != nullptr) list.RemoveAtF(i, 1);
     }
-  for (int i = 1; i <= load_case_ids.GetSize(); ++i) {
+  for (int i = load_case_ids.GetSize(); i >= 1; --i) {
     const double a = i <= multipliers.GetSize() ? multipliers(i) : 0.0;
     const int lc = static_cast<int>(load_case_ids(i));
     if (lc < 1 || lc > load_cases.GetSize()) continue;
     const int fixed = is_fixed_lc_id(i);
     ZKLoadCase& load_case = load_cases(lc);
+    for (int kind = 0; kind < DISTRIBUTED_CLASSES; ++kind)
+      for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
+        ZKObject* object = static_cast<ZKLoad*>(load_case.loads(k));
+        if (!exactly(object, distributed_record(kind))) continue;
+        distribute_element_load(*this, load_case, *static_cast<ZKElementLoad*>(object), kind, a, fixed, totals);
+      }
+    // The durability and alkali-silica loads advance once a step: a repeated call must not
+    // advance them again.
+    if (!totals) continue;
+    zk_update_durability_loads(this, load_case, a, fixed);
     for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
-      auto* load = dynamic_cast<ZKElementLoad*>(static_cast<ZKLoad*>(load_case.loads(k)));
-      if (load == nullptr) continue;
-      if (dynamic_cast<ZKElementASRLoad*>(load) != nullptr) continue;  // its own step, below
-      if (auto* prestress = dynamic_cast<ZKExternalCablePrestress*>(load)) {
-        add_cable_prestress(*this, load_case, *prestress, a, fixed);
-        continue;
-      }
-      if (auto* distribution = dynamic_cast<ZKExternalCableFixedLoad*>(load)) {
-        const bool stress = dynamic_cast<ZKExternalCableFixedPrestress*>(load) != nullptr;
-        add_cable_fixed_load(*this, *distribution, stress, a, fixed, totals);
-        continue;
-      }
-      auto* body = dynamic_cast<ZKElementBodyLoad*>(load);
-      auto* boundary = dynamic_cast<ZKElementBoundaryLoad*>(load);
-      auto* initial = dynamic_cast<ZKElementInitialValuesLoad*>(load);
-      auto* gap = dynamic_cast<ZKElementInitialGapLoad*>(load);
-      if (auto* field = dynamic_cast<ZKElementNodalFieldLoad*>(load)) {
-        // An automatic history is re-read for the interval that ends at this step.
-        if (field->automatic != 0 && !field->results_file.IsEmpty())
-          field->add_history_load(this, ZK_HISTORY_TIME_NOT_GIVEN, ZK_HISTORY_TIME_NOT_GIVEN);
-        auto* temperature = dynamic_cast<ZKElementTemperatureLoad*>(field);
-        auto* humidity = dynamic_cast<ZKElementHumidityLoad*>(field);
-        for_each_element(*this, *load, [&](int g, int e, ZKElementGroup&, ZKElement& element) {
-          const double c = load->load_lc_func_coeff(a, fixed, load->consider_construction_time, g, e);
-          if (temperature != nullptr) {
-            add_field(element.data_list(), this, *temperature, c, g, e, element);
-            if (totals) add_field(element.total_data_list(), this, *temperature, c, g, e, element);
-          } else if (humidity != nullptr) {
-            add_field(element.data_list(), this, *humidity, c, g, e, element);
-            if (totals) add_field(element.total_data_list(), this, *humidity, c, g, e, element);
-          }
-        });
-        continue;
-      }
-      if (body == nullptr && boundary == nullptr && initial == nullptr && gap == nullptr) continue;
-      for_each_element(*this, *load, [&](int g, int e, ZKElementGroup&, ZKElement& element) {
-        const double c = load->load_lc_func_coeff(a, fixed, load->consider_construction_time, g, e);
-        if (body != nullptr) {
-          add_body(element.data_list(), *body, c, g, e);
-          if (totals) add_body(element.total_data_list(), *body, c, g, e);
-        } else if (boundary != nullptr) {
-          const unsigned key = boundary_key(this, *boundary, element);
-          add_boundary(element.data_list(), *boundary, c, g, e, key);
-          if (totals) add_boundary(element.total_data_list(), *boundary, c, g, e, key);
-        } else if (initial != nullptr) {
-          const double x = c * load->get_spatial_coeff(this, &element, nullptr, nullptr, 0);
-          add_initial(element.data_list(), *initial, x, g, e);
-          if (totals) add_initial(element.total_data_list(), *initial, x, g, e);
-        } else {
-          set_gap(element.data_list(), *gap, g, e);
-          if (totals) set_gap(element.total_data_list(), *gap, g, e);
-        }
-      });
+      ZKObject* object = static_cast<ZKLoad*>(load_case.loads(k));
+      if (exactly(object, ZKElementASRLoad::GetThisClass()))
+        static_cast<ZKElementASRLoad*>(object)->assemble_rhs_bc(a, fixed);
     }
   }
-  // The durability loads advance once a step, after the humidity copies they read.
-  if (totals) zk_update_durability_loads(this, load_case_ids, multipliers);
-  // The reaction advances once a step: a repeated call must not advance it again.
-  if (totals)
-    for (int i = 1; i <= load_case_ids.GetSize(); ++i) {
-      const int lc = static_cast<int>(load_case_ids(i));
-      if (lc < 1 || lc > load_cases.GetSize()) continue;
-      const double a = i <= multipliers.GetSize() ? multipliers(i) : 0.0;
-      ZKLoadCase& load_case = load_cases(lc);
-      for (int k = 1; k <= load_case.loads.GetSize(); ++k)
-        if (auto* asr = dynamic_cast<ZKElementASRLoad*>(static_cast<ZKLoad*>(load_case.loads(k))))
-          asr->assemble_rhs_bc(a, is_fixed_lc_id(i));
-    }
 }
 
 namespace {

@@ -255,11 +255,12 @@ TEST_F(BarModelTest, ConstantBecomesTheBondCohesionWhenNoneIsGiven) {
   EXPECT_DOUBLE_EQ(g->constant_friction, 0.0);
 }
 
-// A second prestress load that jacks the other end: error 358.
+// A second prestress load that jacks the other end: error 358. The load cases of a step
+// are taken from the last to the first, so the end of the first listed one holds.
 TEST_F(BarModelTest, PrestressAtTheOtherEndLaterIsAnError) {
   std::string text = pull_out_model("ZKBarWithBond", 2, 2.0, 125.0, 10.0, true);
   text += "LOAD CASE 2 NAME \"other\"\n  LOAD PRESTRESSING GROUP 1 START_NODE 10\n"
-          "STEP ID 2 STATIC LOAD CASE 1 * 1.0 2 * 1.0 EXECUTE\n";
+          "STEP ID 2 STATIC LOAD CASE 2 * 1.0 1 * 1.0 EXECUTE\n";
   const zk_test::Raised r = run(text);
   const std::string all = r.text + input.err.str() + input.msg.str() + input.out.str();
   EXPECT_NE(all.find("Incompatible previous and current prestress LC"), std::string::npos) << all;

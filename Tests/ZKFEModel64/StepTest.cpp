@@ -93,6 +93,9 @@ TEST_F(StepTest, InputErrors) {
       {"STEP ID 1 STATIC NAME push\n", 501},     // the name is not quoted
       {"STEP ID 1 STATIC LOAD CASE 1 1.0\n", 501},  // "*" missing
       {"STEP ID 1 STATIC LOAD CASE 1 * x\n", 501},  // no multiplier
+      {"STEP ID 1 STATIC LOAD CASE 1", 501},     // the input ends before "*"
+      {"STEP ID 1 STATIC LOAD CASE 1 *", 501},   // the input ends before the multiplier
+      {"STEP ID 1 STATIC LOAD CASE 1 * 2 ID", -1},  // a last "ID" with nothing after it
       {"STEP ID 1 TYPE", 501},                   // no class word
       {"STEP ID 7 EXECUTE\n", 504},              // no step 7 to run
   };

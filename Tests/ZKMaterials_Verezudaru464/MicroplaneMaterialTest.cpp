@@ -391,6 +391,39 @@ TEST(MicroplaneM7Test, DataItemsFollowTheElasticOnes) {
   EXPECT_EQ(m.description(), CString("Bazant Microplane Material version M7"));
 }
 
+// The seven items after the elastic ones, with the defaults of a fresh instance; past
+// them "UNKNOWN" with no pointer.
+TEST(MicroplaneM4Test, DataItemsFollowTheElasticOnes) {
+  ZKVerezudaru4 m;
+  const int base = m.ZKMicroplaneElastic::number_of_items();
+  EXPECT_EQ(m.number_of_items(), base + 7);
+  EXPECT_EQ(m.type_of_items(), 7);
+  EXPECT_EQ(m.data_format(), 1u);
+  EXPECT_EQ(m.description(), CString("Bazant Microplane Material version M4"));
+  ASSERT_EQ(m.item_type(base + 1), 3);
+  EXPECT_EQ(*static_cast<int32_t*>(m.item_ptr(base + 1)), 37);
+  struct Item {
+    const char* label;
+    double value;
+  };
+  const Item reals[] = {{"K1", 0.00015}, {"K2", 500.0}, {"K3", 15.0}, {"K4", 150.0}, {"BAND_T", 0.02}, {"BAND_C", 0.04}};
+  EXPECT_EQ(m.item_label(base + 1), CString("NP"));
+  EXPECT_EQ(m.item_units(base + 1), CString("None"));
+  for (int i = 0; i < 6; ++i) {
+    const int item = base + 2 + i;
+    SCOPED_TRACE(reals[i].label);
+    EXPECT_EQ(m.item_label(item), CString(reals[i].label));
+    EXPECT_EQ(m.item_type(item), 5);
+    ASSERT_NE(m.item_ptr(item), nullptr);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(m.item_ptr(item)), reals[i].value);
+    if (i < 4) EXPECT_EQ(m.item_units(item), CString("None"));
+  }
+  EXPECT_EQ(m.item_label(base + 8), CString("UNKNOWN"));
+  EXPECT_EQ(m.item_type(base + 8), 0);
+  EXPECT_EQ(m.item_ptr(base + 8), nullptr);
+  EXPECT_EQ(m.item_units(base + 8), CString(""));
+}
+
 // The kernel data: the tables of each plane set and the columns for more threads.
 TEST(MicroplaneKernelTest, TablesAndThreadColumns) {
   for (int np : {21, 28, 37, 61}) {

@@ -416,19 +416,35 @@ TEST_F(DurabilityInputTest, ArchiveRoundTripsOfBothLoads) {
   EXPECT_EQ(ZKElementCarbonationLoad().corrosion.R_CORR, 1.0);
 }
 
+// MAX_REINF_DEPTH is harmonised within a load case: carbonation 0.02 and 0.03 and chlorides
+// 0.025 of case 1 all hold 0.03 afterwards; the carbonation load of case 2 (0.01) keeps its own.
+TEST_F(DurabilityInputTest, TheDeepestReinforcementOfALoadCaseHoldsForAllItsLoads) {
+  ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0\nSELECTION \"top\" LIST 1 2 ;\n"
+                "LOAD CASE 1\n LOAD CARBONATION GROUP 1 NODES \"top\" MAX_REINF_DEPTH 0.02\n"
+                " LOAD CHLORIDES GROUP 1 NODES \"top\" MAX_REINF_DEPTH 0.025\n"
+                " LOAD CARBONATION GROUP 1 NODES \"top\" MAX_REINF_DEPTH 0.03 MERGE_STRING \"other\"\n"
+                "LOAD CASE 2\n LOAD CARBONATION GROUP 1 NODES \"top\" MAX_REINF_DEPTH 0.01\n")
+                .number,
+            -1)
+      << err.str();
+  ASSERT_EQ(model->load_cases(1).loads.GetSize(), 3);
+  zk_update_durability_loads(model.get(), model->load_cases(1), 1.0, 0);
+  auto depth = [&](int lc, int k) {
+    ZKObject* load = static_cast<ZKLoad*>(model->load_cases(lc).loads(k));
+    if (auto* c = dynamic_cast<ZKElementCarbonationLoad*>(load)) return c->corrosion.MAX_REINF_DEPTH;
+    return dynamic_cast<ZKElementChloridesLoad&>(*load).corrosion.MAX_REINF_DEPTH;
+  };
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(depth(1, k), 0.03) << k;
+  EXPECT_EQ(depth(2, 1), 0.01);
+}
+
 // A missing boundary selection: warning 707 and no per-node results; the step goes on.
 TEST_F(DurabilityInputTest, AMissingSelectionIsWarnedAndIgnored) {
   ASSERT_EQ(run("TASK DIMENSION 2\nJOINT COORDINATES 1 0 0  2 1 0\n"
                 "LOAD CASE 1 LOAD CARBONATION GROUP 1 NODES \"nowhere\"\n")
                 .number,
             -1);
-  AO<SId<int, int, ZKLoadCase>> cases;
-  cases.SetSize(1, -1);
-  cases(1).attach_id(1);
-  AB_UM<double, double> coeffs;
-  coeffs.SetSize(1, -1);
-  coeffs(1) = 1.0;
-  zk_update_durability_loads(model.get(), cases, coeffs);
+  zk_update_durability_loads(model.get(), model->load_cases(1), 1.0, 0);
   const std::string all = msg.str() + err.str() + out.str();
   EXPECT_NE(all.find("Warning: Boundary element load for load_case 1, load 1 has unspecified or empty selection "
                      "\"nowhere\""),

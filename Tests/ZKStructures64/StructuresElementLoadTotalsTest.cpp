@@ -225,8 +225,11 @@ TEST_F(StructuresElementLoadTotalsTest, TotalsOfEachLoadClassFollowTheLoadFactor
     set_row(load->components, {2.0, -3.0});
     return load;
   };
-  auto boundary = [] {
+  // On the edge of element 1 (nodes 1 and 2 listed).
+  auto boundary = [this] {
+    EXPECT_EQ(run("SELECTION \"edge\" LIST 1 2 ;\n").number, -1);
     auto* load = on_group_1(new ZKElementBoundaryLoad);
+    load->nodes_name = "edge";
     set_row(load->components, {1.0, -2.0, 0.5});
     return load;
   };
@@ -298,7 +301,7 @@ TEST_F(StructuresElementLoadTotalsTest, TotalsOfEachLoadClassFollowTheLoadFactor
          load->value = 0.25;
          return load;
        },
-       none, {0.5, 0.0, 0.0}, {0.5, 0.0, 0.0}},
+       none, {0.5}, {0.5}},  // a load without nodes gives a copy without nodes
   };
   for (const Case& c : table) {
     TearDown();
@@ -342,8 +345,9 @@ TEST_F(StructuresElementLoadTotalsTest, AMergedEntryGrowsOnceForAllItsLoads) {
 // A temperature load of value 4 with node 2 at 10 (reference 5) and reference value 1 on
 // both elements: with coefficient 2 each element's copy has value 8 and one entry per
 // element node, 20 at node 2 and 0 elsewhere, reference values 5 at node 2 and the
-// load's 1 elsewhere, its own reference 0. Two load cases add up in one copy; the arc-length
-// update adds (lambda - stored) times the copy to the totals.
+// load's 1 elsewhere, its own reference 0. Two load cases add up in one copy; the total
+// starts from the references and grows by each step's change; the arc-length update adds
+// (lambda - stored) times the copy to the totals.
 TEST_F(StructuresElementLoadTotalsTest, TemperatureCopiesPerElement) {
   for (int lc : {1, 2}) {
     auto* load = new ZKElementTemperatureLoad;
@@ -388,7 +392,12 @@ TEST_F(StructuresElementLoadTotalsTest, TemperatureCopiesPerElement) {
   double stored = 1.0;
   static_cast<ZKTestTotalsModel&>(*model).update_total_element_loads(cases, 1.5, stored);
   EXPECT_DOUBLE_EQ(copy(1, true)->value, 20.0);
-  EXPECT_DOUBLE_EQ(copy(1, true)->node_values(2), 40.0 + 10.0);
+  // The total holds absolute values: node 2 its reference 5, the two steps' 20 each and
+  // 0.5 x 20; node 1 the load's reference 1. No reference values are left in it.
+  EXPECT_DOUBLE_EQ(copy(1, true)->node_values(2), 5.0 + 40.0 + 10.0);
+  EXPECT_DOUBLE_EQ(copy(1, true)->node_values(1), 1.0);
+  EXPECT_EQ(copy(1, true)->ref_node_values.GetSize(), 0);
+  EXPECT_DOUBLE_EQ(copy(1, true)->ref_value, 0.0);
 }
 
 // The element means and nodal totals that materials and durability loads ask the

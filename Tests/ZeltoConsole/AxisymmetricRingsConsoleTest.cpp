@@ -216,9 +216,9 @@ TEST_F(AxisymmetricRingsConsoleTest, HoopRingOnTheAxisIsRefused) {
   EXPECT_EQ(out.find("Output data for request: DISPLACEMENTS"), std::string::npos) << out;
 }
 
-// A boundary load on one node only of a band is no edge of it: without MULTIPLE the
-// element refuses it with its label, the load's and the node mask (message 342).
-TEST_F(AxisymmetricRingsConsoleTest, BoundaryLoadOnOneNodeOfABandIsRefused) {
+// A boundary load on one node only of a band names no edge of it: the band does not take
+// it, and without MULTIPLE that is no error either (the ring does not move).
+TEST_F(AxisymmetricRingsConsoleTest, BoundaryLoadOnOneNodeOfABandLoadsNothing) {
   const std::string text = std::string(kHead) +
                            "ELEMENT TYPE ID 1 NAME \"hoops\" TYPE \"ZKCircumferentialTruss2_ASym\" LINEAR\n"
                            "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.02\n"
@@ -230,11 +230,13 @@ TEST_F(AxisymmetricRingsConsoleTest, BoundaryLoadOnOneNodeOfABandIsRefused) {
                            "\n  LOAD BOUNDARY GROUP 1 NODES \"foot\" EDGE X 0.5\n"
                            "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
                            "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n";
-  EXPECT_NE(run_job(text), 0) << out;
-  EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges within single Load Boundary command"),
-            std::string::npos)
-      << msg << output;
-  EXPECT_EQ(out.find("Output data for request: DISPLACEMENTS"), std::string::npos) << out;
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_EQ(msg.find("Boundary element load applied to more surfaces or edges"), std::string::npos) << msg;
+  const auto u = node_table(out, "DISPLACEMENTS", 2);
+  for (int n = 1; n <= 2; ++n) {
+    ASSERT_EQ(u.count(n), 1u) << out;
+    EXPECT_EQ(u.at(n)[0], 0.0) << "node " << n << "\n" << out;
+  }
 }
 
 // With MULTIPLE YES a load on one node of a band is no error and adds nothing; on both

@@ -349,12 +349,15 @@ TEST_F(BeamBarConsoleTest, LineLoadOnTheAxisNodes) {
   }
 }
 
-// A boundary load on a node list that holds only the root node loads no edge of the beam:
-// message 342 names the element.
-TEST_F(BeamBarConsoleTest, BoundaryLoadOffTheAxisReportsMessage342) {
-  run_job(cantilever(2, 2, 2, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", "SET LINEAR",
-                     "  LOAD BOUNDARY GROUP 1 NODES \"root\" EDGE Z 1", "", "", "", "\nSELECTION \"root\" LIST 1 ;"));
-  EXPECT_NE(msg.find("Boundary element load applied to more surfaces or edges"), std::string::npos) << msg << output;
+// A boundary load on a node list that holds only the root node names no edge of the beam:
+// no element takes it, and the run goes on without message 342.
+TEST_F(BeamBarConsoleTest, BoundaryLoadOnTheRootNodeAloneLoadsNoElement) {
+  EXPECT_EQ(run_job(cantilever(2, 2, 2, "CS_HEIGHT_EQN \"0.5\"", "LINEAR", "SET LINEAR",
+                               "  LOAD BOUNDARY GROUP 1 NODES \"root\" EDGE Z 1", "", "", "",
+                               "\nSELECTION \"root\" LIST 1 ;")),
+            0)
+      << output << msg;
+  EXPECT_EQ(msg.find("Boundary element load applied to more surfaces or edges"), std::string::npos) << msg << output;
 }
 
 // A temperature rise dT = 20 with alpha 1e-5 lengthens the free cantilever by

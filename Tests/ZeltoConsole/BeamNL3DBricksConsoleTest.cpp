@@ -400,9 +400,10 @@ TEST_F(BeamNL3DBricksConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
   }
 }
 
-// A single-face load whose corners span no face of the beam (two opposite corners of the
-// tip), or more than one face (the top and the front face), reports message 342 and ends
-// the step; the first allowed on several faces loads nothing and the step goes on.
+// A single-face load whose corners span more than one face (the top and the front face)
+// reports message 342 and ends the step; one on two opposite corners of the tip has too
+// few loaded nodes for a face and loads nothing, with or without several faces allowed,
+// and the step goes on.
 TEST_F(BeamNL3DBricksConsoleTest, FaceLoadOnNoFaceOrTwoFacesReportsMessage342) {
   const std::string two = "SELECTION \"two\" LIST " + std::to_string(corner(kElements, 1)) + " " +
                           std::to_string(corner(kElements, 3)) + " ;\n";
@@ -411,7 +412,7 @@ TEST_F(BeamNL3DBricksConsoleTest, FaceLoadOnNoFaceOrTwoFacesReportsMessage342) {
     std::string selection, load;
     bool reported;
   };
-  const Case cases[] = {{"no face", two, "  LOAD BOUNDARY GROUP 1 NODES \"two\" SURFACE X 0.2", true},
+  const Case cases[] = {{"no face", two, "  LOAD BOUNDARY GROUP 1 NODES \"two\" SURFACE X 0.2", false},
                         {"two faces", top_and_front_selection(),
                          "  LOAD BOUNDARY GROUP 1 NODES \"tf\" SURFACE X 0.2", true},
                         {"no face, several allowed", two,

@@ -47,33 +47,41 @@ std::string clamp(int node) {
 }
 
 // Portal frame: columns 1-2 and 4-3 of height 3, beam 2-3 of length 4 (total length 10),
-// section 0.3 x 0.5 (A = 0.15), clamped at nodes 1 and 4. Self-weight rho g = 2.5 t/m^3 x
+// section 0.3 x 0.5 (A = 0.15), the node list "top" (nodes 2 and 3), further element
+// groups given; clamped at nodes 1 and 4 in load case 1, load case 2 of the loads given,
+// both in one linear step.
+std::string portal_frame(const std::string& groups, const std::string& loads) {
+  return "TASK DIMENSION 3\n"
+         "UNITS\n   force \"kN\"   temperature \"C\"   length \"m\"   time \"sec\"  mass \"ton\" ; \n"
+         "DLL TYPE \"ZKTestElements\" LOAD\n"
+         "JOINT COORDINATES\n1 0 0 0\n2 0 0 3\n3 4 0 3\n4 4 0 0\n ; \n"
+         "MATERIAL ID 1 NAME \"masonry\" TYPE \"ZKTestBeamMaterial\" E 1.5e+06 MU 0.25\n ; \n"
+         "GEOMETRY ID 1 NAME \"Pier\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8\n"
+         "   LOCAL Z AXIS DIR_X 1 DIR_Y 0 DIR_Z 0\n"
+         "GEOMETRY ID 2 NAME \"Spandrel\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8\n"
+         "   LOCAL Z AXIS DIR_X 0 DIR_Y 0 DIR_Z 1\n"
+         "ELEMENT TYPE ID 1 NAME \"BEAMS\" TYPE \"ZKBeam\" LINEAR ;\n"
+         "ELEMENT GROUP ID 1 NAME \"Pier\" TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES\n 1    1  2\n 2    4  3\n ; \n"
+         "ELEMENT GROUP ID 2 NAME \"Spandrel\" TYPE 1 MATERIAL 1 GEOMETRY 2\nELEMENT INCIDENCES\n 3    2  3\n ; \n" +
+         groups +
+         "SELECTION \"top\" LIST 2 3 ;\n"
+         "LOAD CASE ID 1 NAME \"SUPPORTS\"\n" +
+         clamp(1) + clamp(4) +
+         " ; \n"
+         "LOAD CASE ID 2 NAME \"LOADS\"\n" +
+         loads +
+         " ; \n"
+         "SET LINEAR\n"
+         "STEP ID 1 STATIC LOAD CASE 1 * 1.0 2 * 1.0 EXECUTE\n"
+         "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+}
+
+// The portal frame under its self-weight rho g = 2.5 t/m^3 x
 // 9.81 m/s^2 = 24.525 kN/m^3 downwards: the reactions carry rho g A L = 36.7875 kN up and
 // nothing horizontally.
 TEST_F(ElementLoadsConsoleTest, SelfWeightOfABeamFrameEqualsItsReactions) {
   const double rho_g = 24.525, A = 0.15, L = 10.0;
-  const std::string text =
-      "TASK name \"Frame self weight\"\nDIMENSION 3 ;\n"
-      "UNITS\n   force \"kN\"   temperature \"C\"   length \"m\"   time \"sec\"  mass \"ton\" ; \n"
-      "DLL TYPE \"ZKTestElements\" LOAD\n"
-      "JOINT COORDINATES\n1 0 0 0\n2 0 0 3\n3 4 0 3\n4 4 0 0\n ; \n"
-      "MATERIAL ID 1 NAME \"masonry\" TYPE \"ZKTestBeamMaterial\" E 1.5e+06 MU 0.25\n ; \n"
-      "GEOMETRY ID 1 NAME \"Pier\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8\n"
-      "   LOCAL Z AXIS DIR_X 1 DIR_Y 0 DIR_Z 0\n"
-      "GEOMETRY ID 2 NAME \"Spandrel\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8\n"
-      "   LOCAL Z AXIS DIR_X 0 DIR_Y 0 DIR_Z 1\n"
-      "ELEMENT TYPE ID 1 NAME \"BEAMS\" TYPE \"ZKBeam\" LINEAR ;\n"
-      "ELEMENT GROUP ID 1 NAME \"Pier\" TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES\n 1    1  2\n 2    4  3\n ; \n"
-      "ELEMENT GROUP ID 2 NAME \"Spandrel\" TYPE 1 MATERIAL 1 GEOMETRY 2\nELEMENT INCIDENCES\n 3    2  3\n ; \n"
-      "LOAD CASE ID 1 NAME \"SUPPORTS\"\n" +
-      clamp(1) + clamp(4) +
-      " ; \n"
-      "LOAD CASE ID 2 NAME \"SELF WEIGHT\"\n"
-      "LOAD BODY GROUP 1 TO 2 Z -24.525\n"
-      " ; \n"
-      "SET LINEAR\n"
-      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 2 * 1.0 EXECUTE\n"
-      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  const std::string text = portal_frame("", "LOAD BODY GROUP 1 TO 2 Z -24.525\n");
   ASSERT_EQ(run_job(text), 0) << output << msg;
   const auto r = node_table(out, "REACTIONS", 0);
   ASSERT_EQ(r.count(1), 1u) << out;
@@ -92,29 +100,7 @@ TEST_F(ElementLoadsConsoleTest, SelfWeightOfABeamFrameEqualsItsReactions) {
 // the node list "top") and the same load on a column of which only node 2 is listed: the
 // beam carries it (5 x 4 = 20 kN, half at each support), the column does not.
 TEST_F(ElementLoadsConsoleTest, EdgeLoadOnTheBeamOfAFrame) {
-  const std::string text =
-      "TASK DIMENSION 3\n"
-      "UNITS\n   force \"kN\"   temperature \"C\"   length \"m\"   time \"sec\"  mass \"ton\" ; \n"
-      "DLL TYPE \"ZKTestElements\" LOAD\n"
-      "JOINT COORDINATES\n1 0 0 0\n2 0 0 3\n3 4 0 3\n4 4 0 0\n ; \n"
-      "MATERIAL ID 1 NAME \"masonry\" TYPE \"ZKTestBeamMaterial\" E 1.5e+06 MU 0.25\n ; \n"
-      "GEOMETRY ID 1 NAME \"Pier\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8\n"
-      "   LOCAL Z AXIS DIR_X 1 DIR_Y 0 DIR_Z 0\n"
-      "GEOMETRY ID 2 NAME \"Spandrel\" TYPE \"BEAM\" WIDTH 0.3 HEIGHT 0.5 COEFFICIENT SHEAR_Y 0.8 SHEAR_Z 0.8\n"
-      "   LOCAL Z AXIS DIR_X 0 DIR_Y 0 DIR_Z 1\n"
-      "ELEMENT TYPE ID 1 NAME \"BEAMS\" TYPE \"ZKBeam\" LINEAR ;\n"
-      "ELEMENT GROUP ID 1 NAME \"Pier\" TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES\n 1    1  2\n 2    4  3\n ; \n"
-      "ELEMENT GROUP ID 2 NAME \"Spandrel\" TYPE 1 MATERIAL 1 GEOMETRY 2\nELEMENT INCIDENCES\n 3    2  3\n ; \n"
-      "SELECTION \"top\" LIST 2 3 ;\n"
-      "LOAD CASE ID 1 NAME \"SUPPORTS\"\n" +
-      clamp(1) + clamp(4) +
-      " ; \n"
-      "LOAD CASE ID 2 NAME \"ROOF\"\n"
-      "LOAD BOUNDARY GROUP 1 TO 2 NODES \"top\" EDGE Z -5\n"
-      " ; \n"
-      "SET LINEAR\n"
-      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 2 * 1.0 EXECUTE\n"
-      "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+  const std::string text = portal_frame("", "LOAD BOUNDARY GROUP 1 TO 2 NODES \"top\" EDGE Z -5\n");
   ASSERT_EQ(run_job(text), 0) << output << msg;
   const auto r = node_table(out, "REACTIONS", 0);
   ASSERT_EQ(r.count(1), 1u) << out;
@@ -295,3 +281,64 @@ TEST_F(ElementLoadsConsoleTest, EdgeLoadOnPlaneElementsGivesTheConsistentNodalFo
 }
 
 }  // namespace
+
+
+// 5 kN/m down on the edge 2-3 of length 4, carried by the beam and a second beam 5 over
+// the same edge in group 3: as EDGE each beam takes
+// it (40 kN in the reactions); as EDGE_NO_DUPLICATES the edge is loaded once, by the
+// first beam met (20 kN). A load naming a selection that does not exist warns with 707
+// and is left out; the other loads still act.
+TEST_F(ElementLoadsConsoleTest, EdgeLoadOnAnEdgeSharedByTwoBeams) {
+  struct Case {
+    const char* name;
+    std::string loads;
+    double reaction;
+    const char* message;
+  };
+  const char* const missing =
+      "Warning: Boundary element load for load_case 2, load 1 has unspecified or empty selection \"gone\" with "
+      "boundary surface/edge nodes. The load is ignored. .";
+  const Case cases[] = {
+      {"each beam", "LOAD BOUNDARY GROUP 1 TO 3 NODES \"top\" EDGE Z -5\n", 40.0, nullptr},
+      {"once per edge", "LOAD BOUNDARY GROUP 1 TO 3 NODES \"top\" EDGE_NO_DUPLICATES Z -5\n", 20.0, nullptr},
+      {"unknown selection",
+       "LOAD BOUNDARY GROUP 1 TO 3 NODES \"gone\" EDGE Z -5\nLOAD BOUNDARY GROUP 2 NODES \"top\" EDGE Z -5\n", 20.0,
+       missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string twin =
+        "ELEMENT GROUP ID 3 NAME \"Twin\" TYPE 1 MATERIAL 1 GEOMETRY 2\nELEMENT INCIDENCES\n 5    2  3\n ; \n";
+    ASSERT_EQ(run_job(portal_frame(twin, c.loads)), 0) << output << msg;
+    const auto r = node_table(out, "REACTIONS", 0);
+    ASSERT_EQ(r.count(1), 1u) << out;
+    ASSERT_EQ(r.count(4), 1u) << out;
+    ASSERT_GE(r.at(1).size(), 3u) << out;
+    ASSERT_GE(r.at(4).size(), 3u) << out;
+    EXPECT_NEAR(r.at(1)[2] + r.at(4)[2], c.reaction, 1e-4 * c.reaction) << out;
+    if (c.message != nullptr) EXPECT_NE((output + msg).find(c.message), std::string::npos) << output << msg;
+  }
+}
+
+// An edge load without duplicates on a quadrilateral whose four nodes are all on the list
+// names no single edge: the step ends with 302.
+TEST_F(ElementLoadsConsoleTest, EdgeLoadWithoutDuplicatesOnFourLoadedNodesFails) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 0.5\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "JOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1\n"
+      "ELEMENT INCIDENCES NNODES 4 7 1 2 3 4\n"
+      "SELECTION \"all\" LIST 1 2 3 4 ;\n"
+      "LOAD CASE 1 NAME \"edges\"\n"
+      "  SUPPORT SIMPLE NODE 1 DOF 1 VALUE 0 NODE 1 DOF 2 VALUE 0 NODE 4 DOF 1 VALUE 0\n"
+      "  LOAD BOUNDARY GROUP 1 NODES \"all\" EDGE_NO_DUPLICATES X 1\n"
+      "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+  EXPECT_NE(run_job(text), 0) << output << msg;
+  const std::string all = output + msg;
+  EXPECT_NE(all.find("Too many nodes for edge boundary load for element id: 7, group id: 1, "), std::string::npos)
+      << all;
+  EXPECT_NE(all.find("Number of loaded nodes is: 4."), std::string::npos) << all;
+}

@@ -333,8 +333,8 @@ class ZKData_REINF_CORROSION : public ZKElemNodalDataAttr {
 int zk_merge_durability_load(ZKElementCarbonationLoad& load, int mode);
 int zk_merge_durability_load(ZKElementChloridesLoad& load, int mode);
 
-// The structural model's step of the durability loads of the step's load cases: the
-// largest MAX_REINF_DEPTH to all, then the carbonation loads with their map written into
-// "CCorrosion", then the chloride loads with "ClCorrosion".
-void zk_update_durability_loads(ZKFEModel* model, AO<SId<int, int, ZKLoadCase>>& cases,
-                                AB_UM<double, double>& multipliers);
+// The structural model's step of the durability loads of one load case under its step
+// coefficient: the case's largest MAX_REINF_DEPTH to all of them, then the carbonation
+// loads with their map written into "CCorrosion", then the chloride loads with
+// "ClCorrosion".
+void zk_update_durability_loads(ZKFEModel* model, ZKLoadCase& load_case, double lc_coeff, int fixed);

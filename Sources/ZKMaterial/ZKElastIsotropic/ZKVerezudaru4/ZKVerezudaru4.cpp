@@ -154,9 +154,51 @@ int ZKVerezudaru4::get_parameter(const CString& name, double& value) {
   return 0;
 }
 
+int ZKVerezudaru4::change_parameter(const CString& name, double& value) {
+  const int result = set_parameter(name, value);
+  calculate_elast_stiff();
+  calculate_elast_compl();
+  return result;
+}
+
+// After the elastic items: NP, K1 ... K4 and the two band widths.
+CString ZKVerezudaru4::item_label(int item) const {
+  const int own = item - ZKMicroplaneElastic::number_of_items();
+  if (own < 1) return ZKMicroplaneElastic::item_label(item);
+  static const char* const labels[] = {"NP", "K1", "K2", "K3", "K4", "BAND_T", "BAND_C"};
+  return own <= 7 ? CString(labels[own - 1]) : CString("UNKNOWN");
+}
+
+int ZKVerezudaru4::item_type(int item) const {
+  const int own = item - ZKMicroplaneElastic::number_of_items();
+  if (own < 1) return ZKMicroplaneElastic::item_type(item);
+  return own == 1 ? 3 : own <= 7 ? 5 : 0;
+}
+
+CString ZKVerezudaru4::item_units(int item) const {
+  const int own = item - ZKMicroplaneElastic::number_of_items();
+  if (own < 1) return ZKMicroplaneElastic::item_units(item);
+  if (own > 7) return "";
+  if (own <= 5) return "None";
+  const ZKFEModel* model = FE_Model_Ptr.get();
+  return model != nullptr ? model->units[ZK_UNITS_LENGTH].name : CString();
+}
+
+void* ZKVerezudaru4::item_ptr(int item) const {
+  const int own = item - ZKMicroplaneElastic::number_of_items();
+  if (own < 1) return ZKMicroplaneElastic::item_ptr(item);
+  auto* self = const_cast<ZKVerezudaru4*>(this);
+  double* ks[] = {&self->k1, &self->k2, &self->k3, &self->k4};
+  if (own == 1) return &self->band.np;
+  if (own <= 5) return ks[own - 2];
+  if (own == 6) return &self->band.band_tension;
+  if (own == 7) return &self->band.band_compression;
+  return nullptr;
+}
+
 ZKMaterState* ZKVerezudaru4::create_state() const {
   auto* state = new (std::nothrow) ZKVerezudaru4State;
-  if (state == nullptr) throw_zk_m(ZKAllocExc, "ZKUtils_MFC", 401);
+  if (state == nullptr) throw "Allocation failure";
   reset_state(*state);
   return state;
 }

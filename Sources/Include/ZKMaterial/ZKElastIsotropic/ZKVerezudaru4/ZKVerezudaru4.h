@@ -129,6 +129,16 @@ class ZKVerezudaru4 : public ZKMicroplaneElastic {
   virtual ZKVerezudaru4& operator=(const ZKVerezudaru4& src);
 
   void Serialize(CArchive& ar) override;
+  CString description() const override { return "Bazant Microplane Material version M4"; }
+  int type_of_items() const override { return 7; }
+  unsigned int data_format() const override { return 1; }
+  int number_of_items() const override { return ZKMicroplaneElastic::number_of_items() + 7; }
+  CString item_label(int item) const override;
+  int item_type(int item) const override;
+  CString item_units(int item) const override;
+  void* item_ptr(int item) const override;
+  using ZKMicroplaneElastic::change_parameter;
+  int change_parameter(const CString& name, double& value) override;
   void write() const override;
   int set_parameter(const CString& name, double& value) override;
   int get_parameter(const CString& name, double& value) override;
