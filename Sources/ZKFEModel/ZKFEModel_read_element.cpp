@@ -80,6 +80,11 @@ void ZKFEModel::read_element_group() {
   ZKElementGroup& group = element_groups(p);
   group.group_id = current_element_group;
   group.read();
+  // A group that its DELETE emptied leaves the container.
+  if (static_cast<int>(group.group_id) < 1)
+    element_groups.RemoveAtC(p - 1, 1);
+  else
+    group.group_id.data_available();
 }
 
 void ZKFEModel::read_incidences() {

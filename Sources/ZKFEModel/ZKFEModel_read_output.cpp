@@ -9,7 +9,6 @@
 #include "ZKFEModel_streams.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
-#include "ZKOutputRegister/ZKOutputSuplement.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFileNames.h"
 #include "ZKUtils/ZKIStream.h"
@@ -292,7 +291,7 @@ void ZKFEModel::read_output() {
         ZKOutputMonitor::execute_test_data(a, name);
         break;
       case O_SUPLEMENT:
-        zk_output_suplement(this);
+        ZKOutputMonitor::output_suplement(this);
         return;
       case O_INTERPOLATE:
         interpolate = true;

@@ -9,7 +9,6 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
-#include "ZKOutputRegister/ZKOutputSuplement.h"
 #include "ZKUtils/ZKComplex.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFileNames.h"
@@ -147,7 +146,7 @@ class TemporaryFiles {
 
 }  // namespace
 
-void zk_output_suplement(ZKFEModel* model_ptr) {
+void ZKOutputMonitor::output_suplement(ZKFEModel* model_ptr) {
   if (model_ptr == nullptr) throw_zk(ZKException, 303, "model != NULL");
   ZKFEModel& model = *model_ptr;
 

@@ -21,6 +21,22 @@ TEST_F(ReadElementTest, TypesAndGroupsInOneCommand) {
   EXPECT_STREQ(model->task_name.GetString(), "after");
 }
 
+// GROUP n DELETE empties the group, which then leaves the container: the later groups
+// move down one place and keep their ids.
+TEST_F(ReadElementTest, GroupDeletedByItsOwnInputLeavesTheModel) {
+  const Outcome r = run("TASK DIMENSION 2\nELEMENT GROUP 4 NAME \"wall\" GROUP 5 NAME \"pier\"\n"
+                        "  GROUP 4 DELETE GROUP 6 NAME \"spandrel\"\nTASK NAME \"after\"\n");
+  ASSERT_EQ(r.number, -1) << r.text;
+  ASSERT_EQ(model->element_groups.GetSize(), 2);
+  EXPECT_STREQ(model->element_groups(1).name.GetString(), "pier");
+  EXPECT_EQ(model->element_groups(1).group_id.get_ref_id(), 5);
+  EXPECT_STREQ(model->element_groups(2).name.GetString(), "spandrel");
+  EXPECT_EQ(model->element_groups(2).group_id.get_ref_id(), 6);
+  EXPECT_LT(model->element_groups_smart_ids_map.get_id(4, -1, 1), 1);
+  EXPECT_EQ(model->element_groups_smart_ids_map.get_id(6, -1, 1), 2);
+  EXPECT_STREQ(model->task_name.GetString(), "after");
+}
+
 TEST_F(ReadElementTest, ElementFollowedByAnotherWordReadsNothing) {
   ASSERT_EQ(run("ELEMENT TASK DIMENSION 3\n").number, -1);
   EXPECT_EQ(model->element_groups.GetSize(), 0);

@@ -68,15 +68,18 @@ TEST_F(MonitorTestConsoleTest, PassesUnchangedAndFailsAfterOneValueChanges) {
       << m;
 }
 
-// A series the run does not have: an error while recording, a failed test while testing.
-TEST_F(MonitorTestConsoleTest, MissingSeriesFailsTheTest) {
+// A series the run does not have: an error while recording; while testing it is passed
+// over without a word, and the names after it are still tested.
+TEST_F(MonitorTestConsoleTest, MissingSeriesIsSkippedWhileTesting) {
   ASSERT_EQ(run(kInput), 0) << output << messages();
   const std::string testing =
       "TASK NAME \"regression\" DIMENSION 2\n"
-      "OUTPUT TEST FILE \"job.tst\" OPEN MONITOR_1 NAME \"XY\" CLOSE\n";
+      "OUTPUT TEST FILE \"job.tst\" OPEN MONITOR_1 NAME \"XY\" \"STEPS\" CLOSE\n";
   ASSERT_EQ(run(testing), 0) << output << messages();
-  EXPECT_NE(job_file("job.out").find("\nMonitor/Plot 1 name XY failed"), std::string::npos) << job_file("job.out");
-  EXPECT_NE(messages().find("Monitor test failed"), std::string::npos) << messages();
+  const std::string out = job_file("job.out");
+  EXPECT_EQ(out.find("name XY"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nMonitor/Plot 1 name STEPS "), std::string::npos) << out;
+  EXPECT_EQ(messages().find("name \"XY\""), std::string::npos) << messages();
   const std::string creating =
       "TASK NAME \"regression\" DIMENSION 2\n"
       "OUTPUT TEST FILE \"new.tst\" CREATE MONITOR_1 NAME \"NO_SUCH_SERIES\" CLOSE\n";

@@ -16,6 +16,8 @@
 #include "ZKIdsMap/ZKMasterSlavePair.h"
 #include "ZKUtils/ZKObject.h"
 
+class ZKFEModel;
+
 class ZKOutputMonitor : public ZKObject {
   ZK_DECLARE_OBJECT(ZKOutputMonitor, ZKObject)
 
@@ -106,6 +108,10 @@ class ZKOutputMonitor : public ZKObject {
   // compares them with one written earlier. Reads its keywords from zkinp until a word
   // that is not one of them, or CLOSE. The number of names that failed.
   static int execute_test_data(unsigned int flags, const char* request_name);
+  // OUTPUT SUPLEMENT: the output requests added after a run written on the model states
+  // that the run stored in archives; the monitor rows of those states are merged into the
+  // model's monitors. Reads its arguments from zkinp.
+  static void output_suplement(ZKFEModel* model);
 
  private:
   void copy_recorded(const ZKOutputMonitor& src);
