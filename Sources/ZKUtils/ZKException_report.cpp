@@ -8,11 +8,13 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFPExc.h"
+#include "ZKUtils/ZKReportedError.h"
 #include "ZKUtils/ZKUtils_MFC_messages.h"
 
 namespace {
@@ -50,6 +52,29 @@ CString thread_prefix() {
   return prefix;
 }
 
+// Reports come from the element loop's threads too.
+std::mutex& reported_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+ZKReportedError& first_reported() {
+  static ZKReportedError first;
+  return first;
+}
+
+bool any_reported = false;
+
+void remember_report(int number, const char* module, const CString& text) {
+  const std::lock_guard<std::mutex> hold(reported_lock());
+  if (any_reported) return;
+  any_reported = true;
+  ZKReportedError& first = first_reported();
+  first.number = number;
+  first.module = module != nullptr ? module : "";
+  first.text = text;
+}
+
 // A debugger is attached when the process has a tracer.
 bool debugger_attached() {
   std::ifstream status("/proc/self/status");
@@ -61,13 +86,27 @@ bool debugger_attached() {
 
 }  // namespace
 
+void zk_clear_reported_error() {
+  const std::lock_guard<std::mutex> hold(reported_lock());
+  any_reported = false;
+  first_reported() = ZKReportedError();
+}
+
+bool zk_first_reported_error(ZKReportedError& first) {
+  const std::lock_guard<std::mutex> hold(reported_lock());
+  if (any_reported) first = first_reported();
+  return any_reported;
+}
+
 int ZKException::ReportError(UINT nType, UINT) {
+  remember_report(exception_id, module_name, full_exception_msg);
   full_exception_msg = thread_prefix() + full_exception_msg;
   report_text(full_exception_msg, report_flag != 0, nType, true);
   return 0;
 }
 
 int ZKException::ReportError(const char* extra, UINT nType, UINT) {
+  remember_report(exception_id, module_name, extra != nullptr ? full_exception_msg + extra : full_exception_msg);
   full_exception_msg = thread_prefix() + full_exception_msg;
   if (extra) full_exception_msg += extra;
   report_text(full_exception_msg, report_flag != 0, nType, true);
@@ -75,6 +114,7 @@ int ZKException::ReportError(const char* extra, UINT nType, UINT) {
 }
 
 int ZKException::ReportError(const char* text) {
+  remember_report(0, nullptr, CString(text ? text : ""));
   CString message;
   message.Format("(Thread %d) Exception: %s", thread_number(), text ? text : "");
   report_text(message, true, MB_OK, false);

@@ -664,6 +664,56 @@ TEST(MvMeshGenerator, ModelChecks) {
     }
   }
   {
+    // A T-junction drawn axis to axis: the stem wall 2 (0.25 thick, 4 long) ends on the axis
+    // of the cross wall 1, 0.36 thick, whose pier between two windows is centred on the
+    // stem. The pier's centre lies on the stem's end edge, at whichever end and in
+    // whichever direction the stem was drawn: no conflict. A pier centre that lies inside
+    // the stem, or a stub that ends inside the cross wall, still is one.
+    struct Case {
+      const char* what;
+      double stem_rotation;   // the stem runs from the cross wall's axis along this direction
+      double pier_offset;     // the pier's centre from the stem's end, into the stem
+      double stem_length;
+      const char* warning;    // "" none
+    };
+    const Case cases[] = {
+        {"stem drawn north", 90.0, 0.0, 4.0, ""},
+        {"stem drawn south", 270.0, 0.0, 4.0, ""},
+        {"stem drawn east", 0.0, 0.0, 4.0, ""},
+        {"stem drawn west", 180.0, 0.0, 4.0, ""},
+        {"stem drawn north, 1 mm off the edge", 90.0, 0.001, 4.0, ""},
+        {"pier centre 5 cm inside the stem", 90.0, 0.05, 4.0, "Warning: Walls conflict 1 - 2,\n"},
+        {"a stub ending inside the cross wall", 90.0, 0.0, 0.15, "Warning: Walls conflict 2 - 1,\n"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TestDorsellDoc doc;
+      Mv_Mesh_Generator gen(doc);
+      const double a = c.stem_rotation * 3.141592653589793 / 180.0;
+      const double ux = std::cos(a), uy = std::sin(a);
+      // The junction at (5, 3); the cross wall runs across the stem's direction.
+      Mv_Topology_Wall* cross = add<Mv_Topology_Wall>(doc.walls, 1);
+      cross->xg = 5.0 + c.pier_offset * ux;
+      cross->yg = 3.0 + c.pier_offset * uy;
+      cross->length = 1.6;
+      cross->thickness = 0.36;
+      cross->rotation = c.stem_rotation + 90.0;
+      Mv_Topology_Wall* stem = add<Mv_Topology_Wall>(doc.walls, 2);
+      stem->xg = 5.0 + c.stem_length / 2.0 * ux;
+      stem->yg = 3.0 + c.stem_length / 2.0 * uy;
+      stem->length = c.stem_length;
+      stem->thickness = 0.25;
+      stem->rotation = c.stem_rotation;
+      for (Mv_Topology_Wall* w : {cross, stem}) w->height = 2.8;
+      EXPECT_EQ(gen.check_overlaps(), 0);
+      const std::string said = doc.log.empty() ? "" : doc.log.back();
+      if (*c.warning == 0)
+        EXPECT_EQ(said.find("Walls conflict"), std::string::npos) << said;
+      else
+        EXPECT_EQ(said.rfind(c.warning, 0), 0u) << said;
+    }
+  }
+  {
     // Two overlapping windows turned by more than 10 degrees against each other: a warning.
     TestDorsellDoc doc;
     Mv_Mesh_Generator gen(doc);

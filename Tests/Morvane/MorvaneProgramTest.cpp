@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -313,6 +314,10 @@ FileIdentity identity_of(const fs::path& file) {
 // and when a project that loads ran no analysis at all (and was saved over). Now each
 // failed analysis is named, the status tells a partial failure (4) from a run without
 // any results (5), and a run without results leaves the project file as it was.
+// Mend: the line of a failed analysis gave the engine's last words only ("Execution
+// terminated"), the reason being in the analysis's own error file: it gives the engine's
+// message number and text, of the element's error where the end only follows from it,
+// with the member of the building the element is.
 TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
   const struct Case {
     const char* name;
@@ -332,15 +337,20 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
                             mv_list_at<Mv_CeilingLoad>(doc.Mv_ProjectDocument::ceiling_loads, 0)->gamma_gs = NAN;
                           }),
        4,
-       {"Morvane: analysis 17 \"Static\" ended with an engine error.\n", "Morvane: 1 of 3 analyses failed.\n"},
+       {"Morvane: analysis 17 \"Static\" ended with an engine error: message 360 of ZKFEModel: Invalid LOCAL Z AXIS "
+        "(1, 0, 0) of geometry id: 1, name: pier   of wall 1, storey 1 used for element id: 3, group id: 1, name: pier "
+        "of wall 1, storey 1.\n",
+        "Morvane: 1 of 3 analyses failed.\n"},
        true, "Morvane: building: no verdict, not every analysis was run (not run: 01, 03, 04, 05, 06, 07, 08, 09, 11, "
        "12, 13, 14, 15, 16, 17)"},
       {"every analysis fails",
        one_storey_project("soft.mrv",
                           [](CDorsellDoc& doc) { mv_list_at<Mv_Material_Masonry_Plain>(doc.plain_masonry, 0)->E = 0; }),
        5,
-       {"Morvane: analysis 2 \"X+, exc. pos, tri\" ended with an engine error.\n",
-        "Morvane: analysis 10 \"Y+, exc. pos, tri\" ended with an engine error.\n",
+       {"Morvane: analysis 2 \"X+, exc. pos, tri\" ended with an engine error: message 503 of ZKUtils_MFC: Illegal "
+        "real number: 0, line: 31, file: TMP/mrvNNNN.tmp.inp.\n",
+        "Morvane: analysis 10 \"Y+, exc. pos, tri\" ended with an engine error: message 503 of ZKUtils_MFC: Illegal "
+        "real number: 0, line: 31, file: TMP/mrvNNNN.tmp.inp.\n",
         "Morvane: every analysis failed; the project file is not saved.\n"},
        false},
       {"no analysis listed", saved_project("empty.mrv"), 5,
@@ -360,7 +370,9 @@ TEST_F(MorvaneProgram, ABatchRunNamesTheAnalysesThatFailed) {
       if (is_verdict_line(line))
         verdicts.push_back(line);
       else if (line.rfind("Morvane: ", 0) == 0 && line.rfind("Morvane: (", 0) != 0)
-        said += line + "\n";
+        said += std::regex_replace(std::regex_replace(line, std::regex((folder / "tmp").string()), "TMP"),
+                                   std::regex("mrv[0-9A-F]{4}\\.tmp"), "mrvNNNN.tmp") +
+                "\n";
     }
     std::string expected;
     for (const std::string& line : c.said) expected += line;

@@ -139,6 +139,12 @@ TEST(MvBundledCatalogues, EurocodeCatalogues) {
   EXPECT_STREQ(db.bricks[0].name, "Clay unit 25 \xE2\x80\x93 perforated");
   EXPECT_NEAR(db.bricks[0].get_weight(), 212.0 / 250.0 * 1000.0, 1e-9);
   EXPECT_EQ(db.bricks[3].fbh, 2.0);
+  // The normal format NF is 240 x 115 x 71 mm, laid 115 mm deep, solid clay of 1800 kg/m3.
+  EXPECT_STREQ(db.bricks[3].name, "Solid clay brick NF");
+  EXPECT_EQ(db.bricks[3].length, 240.0);
+  EXPECT_EQ(db.bricks[3].depth, 115.0);
+  EXPECT_EQ(db.bricks[3].height, 71.0);
+  EXPECT_NEAR(db.bricks[3].get_weight(), 1800.0, 1e-9);
   ASSERT_EQ(db.mortars.size(), 6u);
   // The English list names the thin-layer mortar in English only.
   EXPECT_STREQ(db.mortars[4].get_display_name(), "M10 Thin-layer");

@@ -141,6 +141,48 @@ bool enter_terraced_end_house(CDorsellDoc& doc) {
   return true;
 }
 
+bool add_upper_partitions(CDorsellDoc& doc) {
+  constexpr double kPier = 5.625;
+  const auto* front = mv_list_at<Mv_Topology_Wall>(doc.walls, 0);
+  if (front == nullptr) return false;
+  for (int storey = 1; storey < 3; ++storey) {
+    auto* ceiling = mv_list_at<Mv_Topology_Ceiling>(doc.Mv_ProjectDocument::ceilings, storey);
+    if (ceiling == nullptr) return false;
+    Mv_Topology_Wall* w = mv_list_append(doc.walls, new Mv_Topology_Wall);
+    w->id = doc.next_object_id++;
+    w->xg = kPier;
+    w->yg = kCorridorSouth / 2.0;
+    w->z0 = kPitch * storey;
+    w->length = kCorridorSouth;
+    w->thickness = kInner;
+    w->height = kWallHeight;
+    w->rotation = 90.0;
+    w->material_id = front->material_id;
+    // The slab's lines anew, the two the partition meets split where it meets them.
+    ceiling->points.RemoveAll();
+    ceiling->lines.RemoveAll();
+    ceiling->loading_areas.RemoveAll();
+    ceiling->outline.RemoveAll();
+    const double ys[] = {0.0, kCorridorSouth, kCorridorNorth, kDepth};
+    for (int k = 0; k < 3; ++k) {
+      ceiling->add_line_between(Mv_Point2D(0.0, ys[k]), Mv_Point2D(0.0, ys[k + 1]));
+      ceiling->add_line_between(Mv_Point2D(kLength, ys[k]), Mv_Point2D(kLength, ys[k + 1]));
+    }
+    for (double y : ys) {
+      if (y > kCorridorSouth) {
+        ceiling->add_line_between(Mv_Point2D(0.0, y), Mv_Point2D(kLength, y));
+        continue;
+      }
+      ceiling->add_line_between(Mv_Point2D(0.0, y), Mv_Point2D(kPier, y));
+      ceiling->add_line_between(Mv_Point2D(kPier, y), Mv_Point2D(kLength, y));
+    }
+    ceiling->add_line_between(Mv_Point2D(kPier, 0.0), Mv_Point2D(kPier, kCorridorSouth));
+    if (ceiling->build_loading_areas() < 1) return false;
+    ceiling->compute_area_and_centroid();
+  }
+  return true;
+}
+
 TerracedEndHouseHeld terraced_end_house_held(CDorsellDoc& doc) {
   TerracedEndHouseHeld h;
   h.walls = doc.walls.GetSize();

@@ -16,6 +16,12 @@ namespace mv_test {
 // no loading area.
 bool enter_terraced_end_house(CDorsellDoc& doc);
 
+// On storeys 2 and 3 a 0.25 m partition from the street front to the corridor, drawn
+// north from the front's axis on the centre of the front's pier between its second and
+// third windows (x 5.625), and taken by the slab above as a line of its loading areas;
+// false when a slab then has no loading area.
+bool add_upper_partitions(CDorsellDoc& doc);
+
 // What a project holds of the house: its objects, the masonry's fk and the seismic input.
 struct TerracedEndHouseHeld {
   int walls = 0, windows = 0, ceilings = 0, outer_walls = 0, analyses_on = 0;

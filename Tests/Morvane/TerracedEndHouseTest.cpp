@@ -95,3 +95,27 @@ TEST_F(TerracedEndHouse, IsAssessedInBatchWithAVerdict) {
   const std::string verdict = console.substr(at, console.find('\n', at) - at);
   EXPECT_EQ(verdict.rfind("building: not verified (", 0), 0u) << verdict;
 }
+
+// Mend: a partition drawn from the street front's axis, on the centre of the front's pier
+// between two windows, made the derivation warn "Walls conflict" for the pier and the
+// partition (the pier's centre lay on the partition's end edge, which the plan test took
+// as inside at a wall's start and as outside at its end). The T-junction derives without
+// a conflict on either storey.
+TEST_F(TerracedEndHouse, APartitionMeetingThePierOfAFrontIsNoConflict) {
+  Mv_MorvaneApp app;
+  ASSERT_TRUE(app.InitInstance());
+  ZKObject::data_restoring_in_progress = 1;
+  const bool opened = app.open_project_file(kFixture.string());
+  ZKObject::data_restoring_in_progress = 0;
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(add_upper_partitions(app.get_pages().get_document()));
+  app.flush_engine_streams();
+  app.get_message_document()->set_text("");
+  Mv_CommandTarget* mesh_page = app.get_pages().find_page(30017);
+  ASSERT_NE(mesh_page, nullptr);
+  ASSERT_TRUE(mesh_page->on_command(MV_CMD_GENERATE_MESH));
+  const std::string messages = app.get_message_document()->get_text();
+  app.ExitInstance();
+  EXPECT_EQ(messages.find("Walls conflict"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("Mesh generated"), std::string::npos) << messages;
+}

@@ -227,6 +227,9 @@ class CDorsellApp : public CWinApp {
   // The last engine run ended with an error, and the error's text ("" when it did not).
   bool engine_run_failed = false;
   std::string engine_error_text;
+  // Why it failed, in one line: the engine's message number and text of the error that
+  // ended it, or of the first one reported where the end only follows from that.
+  std::string engine_error_reason;
   // The last engine run ended because the user stopped it, whatever the engine threw on
   // its way out (a stop at an element's report ends the element loop with its count).
   bool engine_run_stopped = false;

@@ -26,6 +26,7 @@
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKFPExc.h"
 #include "ZKUtils/ZKIStream.h"
+#include "ZKUtils/ZKReportedError.h"
 #include "ZKUtils/ZKStream.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/ZKFileNames.h"
@@ -56,19 +57,21 @@ std::string exception_text(CException* e) {
 }
 
 // Reports an exception caught around the engine the way the engine reports its own;
-// the text of the report goes to `error` too.
+// the text of the report goes to `error` too, and the engine's exception to `ended`.
 template <class F>
-bool run_reported(F f, bool flush_errors, std::string* error = nullptr) {
+bool run_reported(F f, bool flush_errors, std::string* error = nullptr, ZKReportedError* ended = nullptr) {
   std::string text;
   try {
     f();
     return true;
   } catch (CException* e) {
     text = exception_text(e);
-    if (dynamic_cast<ZKException*>(e) != nullptr)
+    if (auto* zk = dynamic_cast<ZKException*>(e)) {
+      if (ended != nullptr) *ended = {zk->get_exception_id(), zk->get_module_name(), zk->get_full_exception_msg()};
       e->ReportError();
-    else
+    } else {
       ZKException::ReportError(e, nullptr);
+    }
     e->Delete();
   } catch (const std::exception& e) {
     text = e.what();
@@ -81,6 +84,36 @@ bool run_reported(F f, bool flush_errors, std::string* error = nullptr) {
   }
   if (error != nullptr) *error = text.empty() ? "Unhandled exception" : text;
   return false;
+}
+
+// The engine's ends that only follow from an error reported before them: the element
+// loop's count of failed elements, and the end of a run whose archive was refused.
+bool follows_an_earlier_error(const ZKReportedError& e) {
+  const std::string module = e.module.GetString();
+  return (module == "ZKFEModel" && (e.number == 345 || e.number == 357)) || (module == "ZKUtils_MFC" && e.number == 525);
+}
+
+// An engine error in one line, without a closing stop: its number, the first line of its
+// text without the exception's class, and the element being computed when that line
+// names none.
+std::string error_line(const ZKReportedError& e) {
+  std::istringstream lines(e.text.GetString());
+  std::string first, computing;
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    if (first.empty() && !line.empty()) first = line;
+    if (line.rfind("while computing request ", 0) == 0 && computing.empty()) computing = line;
+  }
+  const std::size_t colon = first.find(": ");
+  if (colon != std::string::npos && first.find(' ') > colon) first.erase(0, colon + 2);
+  if (!computing.empty() && first.find("element id: ") == std::string::npos) first += " " + computing;
+  // An input error shows the data it was reading on the lines after this one.
+  const std::size_t data = first.find(", data being processed");
+  if (data != std::string::npos) first.erase(data);
+  while (!first.empty() && (first.back() == '.' || first.back() == ':' || first.back() == ' ')) first.pop_back();
+  if (e.number <= 0) return first;
+  return "message " + std::to_string(e.number) + (e.module.IsEmpty() ? "" : std::string(" of ") + e.module.GetString()) +
+         ": " + first;
 }
 
 ZKFEModel* create_model(const char* class_name) {
@@ -187,6 +220,7 @@ void CDorsellApp::run_engine_input() {
   // Until the engine has processed the input to its end.
   engine_run_failed = true;
   engine_error_text.clear();
+  engine_error_reason.clear();
   engine_run_stopped = stop_asked_in_run = false;
   if (batch_execute_mode == 0 && execute_mode == 0) {
     static const char* const questions[] = {
@@ -219,6 +253,8 @@ void CDorsellApp::run_engine_input() {
   notice(banner.c_str());
   ZKExecutionTime::send_job_start_time_msg();
   bool completed = false;
+  ZKReportedError ended;
+  zk_clear_reported_error();
   {
     ZKFaultTranslatorScope translator;
     completed = run_reported(
@@ -231,9 +267,14 @@ void CDorsellApp::run_engine_input() {
           if (std::ostream* out = ZKZeltoStreams::zkout_ptr()) out->flush();
           engine_model->process(INPUT_FORMAT_ZELTO);
         },
-        true, &engine_error_text);
+        true, &engine_error_text, &ended);
   }
   engine_run_failed = !completed;
+  if (!completed) {
+    ZKReportedError first;
+    const bool earlier = follows_an_earlier_error(ended) && zk_first_reported_error(first) && first.number != 0;
+    engine_error_reason = error_line(earlier ? first : ended);
+  }
   engine_run_stopped = !completed && stop_asked_in_run;
   if (!completed) {
     // Traps off after a failure, as the console does.

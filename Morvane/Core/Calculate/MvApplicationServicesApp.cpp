@@ -18,9 +18,15 @@ void Mv_ApplicationServices::run_analysis() {
   last_run_stopped = app != nullptr && app->engine_run_stopped;
   last_run_failed = !last_run_stopped && (app == nullptr || app->engine_run_failed);
   last_run_error.clear();
-  if (last_run_failed)
-    last_run_error =
-        app != nullptr && !app->engine_error_text.empty() ? app->engine_error_text : "The engine did not run.";
+  if (!last_run_failed) return;
+  if (app == nullptr || app->engine_error_text.empty()) {
+    last_run_error = "The engine did not run.";
+    return;
+  }
+  // The reason on the first line (the status bar and the batch line show that one), then
+  // the text of the engine's end as it reported it.
+  last_run_error = app->engine_error_text;
+  if (!app->engine_error_reason.empty()) last_run_error = app->engine_error_reason + "\n" + last_run_error;
 }
 
 void Mv_ApplicationServices::stop_calculation(int reason) {

@@ -255,6 +255,11 @@ bool Mv_ProgramPages::save_if_modified() {
 
 Mv_BatchOutcome Mv_ProgramPages::batch_outcome() const {
   Mv_BatchOutcome outcome;
+  // The engine's reason, the first line of the error the run recorded.
+  const auto reason_of = [&](int kind) {
+    const std::string error = services->error_of_kind(kind);
+    return error.substr(0, error.find('\n'));
+  };
   if (document->mesh_result == 0) outcome.mesh_errors = services->mesh_generator().reported_errors.GetString();
   for (int i = 0; i < document->analyses.GetSize(); ++i) {
     const Mv_Analysis_Information* analysis = mv_list_at<Mv_Analysis_Information>(document->analyses, i);
@@ -270,7 +275,7 @@ Mv_BatchOutcome Mv_ProgramPages::batch_outcome() const {
       continue;
     }
     const auto refused = services->input_refusals.find(analysis->kind);
-    const std::string why = engine_failed                                  ? "ended with an engine error"
+    const std::string why = engine_failed                                  ? "ended with an engine error: " + reason_of(analysis->kind)
                             : refused != services->input_refusals.end() ? "is not run: " + refused->second
                                                                         : "gave no results";
     outcome.failures.push_back("analysis " + std::to_string(analysis->kind) + " \"" + name.GetString() + "\" " + why);

@@ -42,6 +42,21 @@ int largest_id(const Mv_ObjectList& list, int largest) {
 // variants fit the engine's 32-bit ids.
 constexpr int kLargestMaterialId = 999999999;
 
+// Whether a plan point lies in an object's plan rectangle by more than the plans' 0.01 m.
+// Walls are joined axis to axis: a wall drawn to another's axis puts the centre of the
+// other's pier there on its end edge, and the rectangle's even-odd test would take that
+// edge as inside at one end of the wall and as outside at the other.
+bool lies_inside(const Mv_Topology_Object* o, const Mv_Point2D& p) {
+  constexpr double kPlanTolerance = 0.01;
+  double xg = 0.0, yg = 0.0, z0 = 0.0;
+  mv_get_plan_placement(o, xg, yg, z0);
+  const double a = o->get_rotation() * 3.141592653589793 / 180.0;
+  const double dx = p.x - xg, dy = p.y - yg;
+  const double along = dx * std::cos(a) + dy * std::sin(a), across = dy * std::cos(a) - dx * std::sin(a);
+  return std::fabs(along) < o->get_length() / 2.0 - kPlanTolerance &&
+         std::fabs(across) < o->get_thickness() / 2.0 - kPlanTolerance;
+}
+
 void append_too_large_ids(const Mv_ObjectList& list, CString& ids) {
   for (int i = 0; i < list.GetSize(); ++i)
     if (const Mv_Material_Object* m = mv_list_at<Mv_Material_Object>(list, i))
@@ -59,13 +74,12 @@ int Mv_Mesh_Generator::classify_overlap(const Mv_Topology_Object* a, const Mv_To
   mv_get_plan_placement(a, ax, ay, az);
   mv_get_plan_placement(b, bx, by, bz);
   if (bz > az + a->get_height() || az > bz + b->get_height()) return 0;
-  const Mv_Quad3D ra = get_plan_rectangle(a), rb = get_plan_rectangle(b);
-  if (!rb.contains_point(Mv_Point2D(ax, ay))) return 0;
+  if (!lies_inside(b, Mv_Point2D(ax, ay))) return 0;
   if (a->is_opening() && b->is_opening() &&
       std::fabs(std::sin((a->get_rotation() - b->get_rotation()) * 3.141592653589793 / 180.0)) >
           std::sin(10.0 * 3.141592653589793 / 180.0))
     return 1;
-  return ra.contains_point(Mv_Point2D(bx, by)) ? -1 : 1;
+  return lies_inside(a, Mv_Point2D(bx, by)) ? -1 : 1;
 }
 
 int Mv_Mesh_Generator::check_overlaps() {

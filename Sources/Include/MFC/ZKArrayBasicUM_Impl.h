@@ -208,6 +208,12 @@ class AB_UM : public ZKObject,
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE>), (AB_UM<TYPE, ARG_TYPE>), AB_UM, ZKObject, 1,
                              "ZKArrayBasicUM<TYPE, ARG_TYPE>::classZKArrayBasicUM")
 
+// An array takes at least its two-byte count.
+template <class TYPE, class ARG_TYPE>
+constexpr unsigned long long zk_archive_least_bytes(const AB_UM<TYPE, ARG_TYPE>*) {
+  return 2;
+}
+
 template <class TYPE, class ARG_TYPE>
 void AB_UM<TYPE, ARG_TYPE>::SetSize(int nNewSize, int nGrowBy) {
   if (nGrowBy != -1) m_nGrowBy = nGrowBy;

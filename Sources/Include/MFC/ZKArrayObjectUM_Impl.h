@@ -16,10 +16,13 @@
 
 // Fewest archive bytes one element of type T takes after the first of its class: a
 // stored count that cannot fit in the rest of the archive is rejected before any
-// allocation. Element classes with a known floor specialise it.
+// allocation. An element class gives its floor beside its definition, by an overload
+// of zk_archive_least_bytes taking a pointer to it (classes derived from it share it
+// unless they give their own), or by specialising this template.
+constexpr unsigned long long zk_archive_least_bytes(const void*) { return 0; }
 template <class T>
 struct zk_archive_element_bytes {
-  static constexpr unsigned long long value = 0;
+  static constexpr unsigned long long value = zk_archive_least_bytes(static_cast<const T*>(nullptr));
 };
 template <>
 struct zk_archive_element_bytes<CString> {
@@ -247,6 +250,12 @@ class AO_UM : public ZKObject {
 
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE>), (AO_UM<TYPE, ARG_TYPE>), AO_UM, ZKObject,
                              1, "ZKArrayObjectUM<TYPE, ARG_TYPE>::classZKArrayObjectUM")
+
+// An array takes at least its two-byte count.
+template <class TYPE, class ARG_TYPE>
+constexpr unsigned long long zk_archive_least_bytes(const AO_UM<TYPE, ARG_TYPE>*) {
+  return 2;
+}
 
 template <class TYPE, class ARG_TYPE>
 TYPE* AO_UM<TYPE, ARG_TYPE>::allocate_block(int n) {

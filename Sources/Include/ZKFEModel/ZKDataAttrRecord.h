@@ -121,5 +121,8 @@ class ZKDataAttrRecord : public ZKObject {
   static void advanced_merge_continuous_domains_3D(ZKDataAttr* attr);
 };
 
+// The counts of its domains and of its items.
+constexpr unsigned long long zk_archive_least_bytes(const ZKDataAttrRecord*) { return 4; }
+
 // True when every component of ids lies within the box.
 bool zk_domain_contains(const ZKIntervalHeap<int>& domain, const AB_UM<int, int>& ids);

@@ -198,6 +198,9 @@ class ZKElement : public ZKObject {
   void copy_fields(const ZKElement& src);
 };
 
+// Its id, volume and trace flag and the counts of its materials, incidences and dof flags.
+constexpr unsigned long long zk_archive_least_bytes(const ZKElement*) { return 22; }
+
 static_assert(sizeof(ZKElementParts) == 72);
 // A mesh holds millions of elements: what most leave at its default lives in the parts.
 static_assert(sizeof(ZKElement) == 80);

@@ -177,6 +177,9 @@ class ZKElementGroup : public ZKObject {
   void copy_fields(const ZKElementGroup& src);
 };
 
+// Its four ids, the name's length and the counts of the elements and the data.
+constexpr unsigned long long zk_archive_least_bytes(const ZKElementGroup*) { return 21; }
+
 // Two node lists of a constraint record whose nodes are coupled pairwise in the node graph.
 struct ZKNodeGraphLink {
   const AO<SId<int, int, ZKNode>>* first = nullptr;

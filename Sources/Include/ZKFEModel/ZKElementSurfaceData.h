@@ -52,6 +52,9 @@ class ZKElementSurfaceData : public ZKObject {
   static int compare_element_surface_data(const void* a, const void* b);
 };
 
+// The two flags, the sort value and the count of the corner nodes.
+constexpr unsigned long long zk_archive_least_bytes(const ZKElementSurfaceData*) { return 18; }
+
 // The edges of one node: partner k with the normal of the face it came from.
 struct ZKOutlineEdgeList {
   AB_UM<int, int> partners;
@@ -85,3 +88,6 @@ class ZKOutlineSurfaceData : public ZKObject {
   void delete_edge_lists();
   void copy_edge_lists(const ZKOutlineSurfaceData& src);
 };
+
+// The count of its node entries.
+constexpr unsigned long long zk_archive_least_bytes(const ZKOutlineSurfaceData*) { return 4; }

@@ -62,4 +62,7 @@ class ZKElementTypeDef : public ZKObject {
   Op<ZKElementType*> element_type_ptr;
 };
 
+// Its id, the name's length and an empty type holder.
+constexpr unsigned long long zk_archive_least_bytes(const ZKElementTypeDef*) { return 10; }
+
 inline SId<int, int, ZKElementTypeDef>& zk_own_smart_id(ZKElementTypeDef& def) { return def.id; }

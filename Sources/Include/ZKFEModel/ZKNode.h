@@ -81,4 +81,7 @@ class ZKNode : public ZKObject {
   static int last_read_internal_id;
 };
 
+// Its id, the two dof masks, the two coordinate dimensions and two array counts.
+constexpr unsigned long long zk_archive_least_bytes(const ZKNode*) { return 24; }
+
 inline SId<int, int, ZKNode>& zk_own_smart_id(ZKNode& node) { return node.node_id; }

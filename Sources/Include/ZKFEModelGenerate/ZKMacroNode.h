@@ -33,3 +33,6 @@ class ZKMacroNode : public ZKObject {
   void delete_contents();
   CString label(ZKFEModelGenerate* generator);
 };
+
+// Its id, the two coordinate dimensions and the count of the attachments.
+constexpr unsigned long long zk_archive_least_bytes(const ZKMacroNode*) { return 14; }

@@ -59,6 +59,12 @@ class ZKSmartIdBase : public ZKObject {
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE>), (ZKSmartIdBase<TYPE, ARG_TYPE>), ZKSmartIdBase,
                              ZKObject, 1, "ZKSmartIdBase<TYPE, ARG_TYPE>::classZKSmartIdBase")
 
+// Every kind of smart id takes at least its 32-bit value.
+template <class TYPE, class ARG_TYPE>
+constexpr unsigned long long zk_archive_least_bytes(const ZKSmartIdBase<TYPE, ARG_TYPE>*) {
+  return 4;
+}
+
 // Number of cells of a map (the map's class is not complete here).
 int zk_smart_ids_map_size(const SIdM<int, int>* map);
 

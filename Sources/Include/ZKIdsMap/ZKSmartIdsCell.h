@@ -70,3 +70,9 @@ class SIdC : public ZKObject {
 
 ZK_IMPLEMENT_TEMPLATE_OBJECT((template <class TYPE, class ARG_TYPE>), (SIdC<TYPE, ARG_TYPE>), SIdC, ZKObject, 1,
                              "ZKSmartIdsCell<TYPE, ARG_TYPE>::classZKSmartIdsCell")
+
+// A cell takes at least its 32-bit reference id.
+template <class TYPE, class ARG_TYPE>
+constexpr unsigned long long zk_archive_least_bytes(const SIdC<TYPE, ARG_TYPE>*) {
+  return 4;
+}

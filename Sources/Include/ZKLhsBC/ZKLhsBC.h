@@ -84,6 +84,9 @@ class ZKLhsBC : public ZKObject {
                                                             AO_UM<ZKNode, ZKNode&>& reference_nodes);
 };
 
+// Id, load case, value, relax and the counts of its six lists.
+constexpr unsigned long long zk_archive_least_bytes(const ZKLhsBC*) { return 32; }
+
 // The label of a record or of its producer: message format_number (314 loads, 315
 // supports) of "ZKFEModel" with id, the user id of the load case at internal index
 // load_case and its name: name when given, else that of the model's load case at the

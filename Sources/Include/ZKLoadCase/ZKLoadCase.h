@@ -93,6 +93,9 @@ class ZKLoadCase : public ZKObject {
   void append_load(ZKLoad* load);
 };
 
+// Its id, the name's length and the counts of the supports and the loads.
+constexpr unsigned long long zk_archive_least_bytes(const ZKLoadCase*) { return 9; }
+
 inline SId<int, int, ZKLoadCase>& zk_own_smart_id(ZKLoadCase& l) { return l.load_case_id; }
 
 #include "ZKLoad/ZKLoad.h"

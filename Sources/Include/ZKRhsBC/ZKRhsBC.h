@@ -51,6 +51,9 @@ class ZKRhsBC : public ZKObject {
   void add_node(int node_internal_id, int dof);
 };
 
+// Id, load case, value and the counts of its three lists.
+constexpr unsigned long long zk_archive_least_bytes(const ZKRhsBC*) { return 22; }
+
 class ZKExtraRhsBC {
  public:
   int32_t node = 0;  // internal node index

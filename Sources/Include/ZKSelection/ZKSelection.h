@@ -75,3 +75,7 @@ class ZKSelection : public ZKObject {
   // (+k adds coordinate k, -k subtracts it).
   void sort_selection(ZKFEModel* model, const int* directions, int count);
 };
+
+// Its name's length, the distance, the first group, the list index and the count of its
+// macro nodes.
+constexpr unsigned long long zk_archive_least_bytes(const ZKSelection*) { return 19; }
