@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -482,22 +483,28 @@ void ZKGlobalVector::add_element_vector(AO_RM<RCV, RCV&>& node_vectors, int grou
   if (c != 1.0) v *= c;
   ZKElementType* type = type_of(model, group, nullptr);
   const bool parallel = !ZKAssemblyTurnScope::held() && omp_in_parallel() != 0;
+  const int size = v.GetSize();
+  const double* values = v.get_data();
   int h = 0;
-  for (int i = 1; i <= node_count(type, element); ++i) {
+  const int count = node_count(type, element);
+  for (int i = 1; i <= count; ++i) {
     const int node = element_node(element, i);
-    const uint32_t key = dofs_key(type, i, decoration(model, node) | 0x40000000u);
-    const int last = key_length(key);
-    for (int j = 1; j <= last; ++j) {
-      if (((key >> (j - 1)) & 1u) == 0) continue;
+    // The dofs of the node's key in their order, taken from its set bits.
+    uint32_t bits = dofs_key(type, i, decoration(model, node) | 0x40000000u);
+    // A node without a vector or without the row takes nothing.
+    RCV* into = node >= 1 && node <= node_vectors.GetSize() ? &node_vectors(node) : nullptr;
+    const int rows = into != nullptr ? into->GetSize() : 0;
+    double* cells = into != nullptr ? into->get_data() : nullptr;
+    for (; bits != 0; bits &= bits - 1) {
+      const int j = std::countr_zero(bits) + 1;
       ++h;
-      // A node without a vector or without the row takes nothing.
-      if (node < 1 || node > node_vectors.GetSize() || j > node_vectors(node).GetSize() || h > v.GetSize()) continue;
-      double& cell = node_vectors(node)(j);
+      if (j > rows || h > size) continue;
+      double& cell = cells[j - 1];
       if (parallel) {
 #pragma omp atomic
-        cell += v(h);
+        cell += values[h - 1];
       } else {
-        cell += v(h);
+        cell += values[h - 1];
       }
     }
   }

@@ -402,6 +402,47 @@ TEST_F(ModelNumberingTest, NotYetConstructedGroupEntersScaled) {
   }
 }
 
+// Into the node vectors the element vector's entries go in the order of the nodes and,
+// within a node, of its key's dofs: with node 1 taking dofs 1 and 3 and node 2 dofs 1
+// and 2, entries 1-4 go to (1, 1), (1, 3), (2, 1), (2, 2). A row beyond a node's vector
+// and an entry beyond the element vector add nothing, and the entries after them still
+// go to their own rows.
+TEST_F(ModelNumberingTest, ElementVectorEntersNodeVectorsByKeyDofs) {
+  struct Case {
+    const char* name;
+    int node_2_rows, entries;
+    std::vector<double> node_1, node_2;
+  };
+  const Case cases[] = {
+      {"all rows", 2, 4, {10.0, 0.0, 20.0}, {30.0, 40.0}},
+      {"node 2 without row 2", 1, 4, {10.0, 0.0, 20.0}, {30.0}},
+      {"three entries", 2, 3, {10.0, 0.0, 20.0}, {30.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model = std::make_unique<ZKFEModel>();
+    ASSERT_NO_FATAL_FAILURE(build({1, 2}, {{1, 2, 1.0}}));
+    ZKElementType* type = model->element_groups(1).get_element_type(model.get());
+    ASSERT_NE(type, nullptr);
+    type->node_dofs(1) = 0b101u;
+    type->node_dofs(2) = 0b011u;
+    AO_RM<RCV, RCV&> node_vectors;
+    node_vectors.SetSize(2, -1);
+    node_vectors(1).resize_copy(3);
+    node_vectors(2).resize_copy(c.node_2_rows);
+    for (int i = 1; i <= 2; ++i) node_vectors(i).zero();
+    RCV v;
+    v.resize_copy(c.entries);
+    for (int h = 1; h <= c.entries; ++h) v(h) = 10.0 * h;
+    ZKGlobalVector r;
+    r.add_element_vector(node_vectors, 1, 1, v);
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(node_vectors(1)(j), c.node_1[static_cast<size_t>(j) - 1]) << "row " << j;
+    ASSERT_EQ(node_vectors(2).GetSize(), static_cast<int>(c.node_2.size()));
+    for (int j = 1; j <= node_vectors(2).GetSize(); ++j)
+      EXPECT_EQ(node_vectors(2)(j), c.node_2[static_cast<size_t>(j) - 1]) << "row " << j;
+  }
+}
+
 }  // namespace
 
 namespace {

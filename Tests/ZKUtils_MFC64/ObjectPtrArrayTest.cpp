@@ -5,6 +5,7 @@
 #include "MFC/ZKArrayObjectPtrUM_Impl.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "MFC/ZKModuleStateData.h"
+#include "MFC/ZKSharedNote.h"
 #include "RegistryTestSupport.h"
 #include "ZKUtils/ZKData.h"
 
@@ -217,6 +218,43 @@ TEST_F(ObjectPtrArray, HintsAreTakenOnlyWhereTheyHoldTheName) {
   EXPECT_EQ(allocate_object_ptr(heap, "alpha", index, alpha, 1), 1);
   EXPECT_EQ(index, size + 1);
   EXPECT_EQ(heap.GetSize(), size + 1);
+}
+
+// A shared note finds the slot at the hint when the slot holds an object under its text
+// (1-based: 2 "beta" ZKData, 3 "gamma", 4 "beta"); the holder found then takes the note's
+// text block and keeps its object, its text and its hash, so the searches by text still
+// find it. Any other hint finds nothing and leaves the holder as it was.
+TEST_F(ObjectPtrArray, SharedNoteTakesTheHintedSlotAndSharesItsText) {
+  const ZKSharedNote beta("beta");
+  struct Case {
+    int hint;
+    bool found;
+  };
+  const Case cases[] = {{2, true}, {4, true}, {1, false}, {3, false}, {0, false}, {6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    const bool in_range = c.hint >= 1 && c.hint <= heap.GetSize();
+    const ZKObject* held = in_range ? static_cast<ZKObject*>(heap.GetAtF(c.hint)) : nullptr;
+    const char* text_before = in_range ? heap.GetAtF(c.hint).data_note().GetString() : nullptr;
+    const int32_t hash_before = in_range ? heap.GetAtF(c.hint).get_hash_note() : 0;
+    ZKObject* object = beta.at_hint<ZKObject>(heap, c.hint);
+    EXPECT_EQ(object, c.found ? held : nullptr);
+    if (!in_range) continue;
+    EXPECT_EQ(static_cast<ZKObject*>(heap.GetAtF(c.hint)), held);
+    EXPECT_EQ(heap.GetAtF(c.hint).get_hash_note(), hash_before);
+    EXPECT_EQ(heap.GetAtF(c.hint).data_note().GetString() == beta.text(), c.found);
+    if (!c.found) EXPECT_EQ(heap.GetAtF(c.hint).data_note().GetString(), text_before);
+  }
+  EXPECT_STREQ(heap.GetAtF(2).data_note(), "beta");
+  EXPECT_EQ(heap.FindNoteF("beta"), 2);
+  EXPECT_EQ(heap.FindNoteF("beta", 3), 4);
+  // Sharing a holder under another text changes nothing.
+  beta.share(heap.GetAtF(3));
+  EXPECT_STREQ(heap.GetAtF(3).data_note(), "gamma");
+  // A copy of the heap keeps the texts; its holders share the block as well.
+  const Heap copy(heap);
+  EXPECT_EQ(copy.GetAtF(4).data_note().GetString(), beta.text());
+  EXPECT_EQ(copy.FindNoteF("beta", 3), 4);
 }
 
 }  // namespace

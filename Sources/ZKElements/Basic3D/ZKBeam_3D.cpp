@@ -17,6 +17,7 @@
 #endif
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "MFC/ZKSharedNote.h"
 #include "ZKElementTransform/ZKElementTransform.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -246,14 +247,26 @@ class BeamScratch {
 
 // A record of the element's object container, created (zero) on first use. hint is the
 // record's position in the last element (one per record: the records of one class lie
-// at different positions).
+// at different positions); the record's holder shares the note's text.
 template <class T>
-T* element_record(ZKElement* element, const char* name, int& hint) {
+T* element_record(ZKElement* element, const ZKSharedNote& name, int& hint) {
+  auto& list = element->internal_data_list();
+  if (T* kept = name.at_hint<T>(list, hint)) return kept;
   T* record = nullptr;
   int at = -1;
-  allocate_object_ptr(element->internal_data_list(), name, at, record, hint);
+  allocate_object_ptr(list, name.text(), at, record, hint);
   hint = at;
+  name.share(list.GetAtF(at));
   return record;
+}
+
+// The notes of the beam's records, made once.
+struct RecordNotes {
+  ZKSharedNote forces{ZK_BEAM_FORCES}, params{ZK_BEAM_NL_PARAMS}, ultimate{ZK_ULTIMATE_BEAM_FORCES};
+};
+const RecordNotes& record_notes() {
+  static const RecordNotes notes;
+  return notes;
 }
 
 template <class T>
@@ -605,7 +618,8 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   };
   thread_local ThreadLocals locals;
   ThreadLocals& mine = locals;
-  ZKBeam_3DElementData* forces = element_record<ZKBeam_3DElementData>(element, ZK_BEAM_FORCES, mine.forces_hint);
+  const RecordNotes& notes = record_notes();
+  ZKBeam_3DElementData* forces = element_record<ZKBeam_3DElementData>(element, notes.forces, mine.forces_hint);
   if ((request & zk_request::kPointWork) == 0 || request == IP_COORDS) return;
 
   ZKFEModel* model = current_model();
@@ -641,8 +655,8 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   ZKBeam_3DElemNLParams* params = nullptr;
   ZKBeam_3DElementData* ultimate = nullptr;
   if (section_material) {
-    params = element_record<ZKBeam_3DElemNLParams>(element, ZK_BEAM_NL_PARAMS, mine.params_hint);
-    ultimate = element_record<ZKBeam_3DElementData>(element, ZK_ULTIMATE_BEAM_FORCES, mine.ultimate_hint);
+    params = element_record<ZKBeam_3DElemNLParams>(element, notes.params, mine.params_hint);
+    ultimate = element_record<ZKBeam_3DElementData>(element, notes.ultimate, mine.ultimate_hint);
   }
   ZKBeamGeometry* geometry = beam_geometry(model, group, element);
   // Each node's values read once, for the beam's direction and its displacements.

@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "MFC/ZKSharedNote.h"
 #include "ZKBeamFrame.h"
 #include "ZKBeamLinearKeep.h"
 #include "ZKBeamPointDriver.h"
@@ -121,16 +122,31 @@ bool read_from_heap(int h) {
 }
 
 // A director record of the element; created tells whether it was made now. hint is the
-// record's position in the last element that had it (the elements' lists mostly agree).
-RMO* element_directors(ZKElement* element, const char* name, int rows, bool& created, int& hint) {
-  RMO* record = nullptr;
-  int at = -1;
-  get_object_ptr(element->internal_data_list(), name, at, record, hint, 0);
-  created = record == nullptr;
-  if (record == nullptr) allocate_object_ptr(element->internal_data_list(), name, at, record, -1);
+// record's position in the last element that had it (the elements' lists mostly agree);
+// the record's holder shares the note's text.
+RMO* element_directors(ZKElement* element, const ZKSharedNote& name, int rows, bool& created, int& hint) {
+  auto& list = element->internal_data_list();
+  RMO* record = name.at_hint<RMO>(list, hint);
+  int at = hint;
+  created = false;
+  if (record == nullptr) {
+    get_object_ptr(list, name.text(), at, record, hint, 0);
+    created = record == nullptr;
+    if (record == nullptr) allocate_object_ptr(list, name.text(), at, record, -1);
+    name.share(list.GetAtF(at));
+  }
   if (record->rows() != rows || record->columns() != 3) record->SetSize(rows, 3);
   hint = at;
   return record;
+}
+
+// The notes of the director records, made once.
+struct DirectorNotes {
+  ZKSharedNote vs{"VS_T_Vector"}, vt{"VT_T_Vector"}, ref_vs{"REF_VS_T_Vector"}, ref_vt{"REF_VT_T_Vector"};
+};
+const DirectorNotes& director_notes() {
+  static const DirectorNotes notes;
+  return notes;
 }
 
 // p as a T: an object of exactly that class (the usual one) needs no cast through the
@@ -464,8 +480,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // The label only for a message: formatting it for every element and iteration costs.
   auto label = [model, group, element] { return element->label(model, group); };
   bool vs_new = false, vt_new = false;
-  RMO& Vs = *element_directors(element, "VS_T_Vector", n, vs_new, vs_hint);
-  RMO& Vt = *element_directors(element, "VT_T_Vector", n, vt_new, vt_hint);
+  RMO& Vs = *element_directors(element, director_notes().vs, n, vs_new, vs_hint);
+  RMO& Vt = *element_directors(element, director_notes().vt, n, vt_new, vt_hint);
   if (vt_new && !vs_new) throw_zk(ZKException, 303, "calc_vs_vt_a_b_from_scratch");
   if (vs_new && !vt_new) throw_zk(ZKException, 303, "!calc_vs_vt_a_b_from_scratch");
   const int build = vs_new ? 1 : 0;
@@ -778,8 +794,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   if (req.point_work) element->set_volume(volume);
   if (req.commit) {
     bool ref_s_new = false, ref_t_new = false;
-    RMO* ref_s = element_directors(element, "REF_VS_T_Vector", n, ref_s_new, ref_vs_hint);
-    RMO* ref_t = element_directors(element, "REF_VT_T_Vector", n, ref_t_new, ref_vt_hint);
+    RMO* ref_s = element_directors(element, director_notes().ref_vs, n, ref_s_new, ref_vs_hint);
+    RMO* ref_t = element_directors(element, director_notes().ref_vt, n, ref_t_new, ref_vt_hint);
     if (ref_s_new) *ref_s = static_cast<const RM&>(Vs);
     if (ref_t_new) *ref_t = static_cast<const RM&>(Vt);
     // A LINEAR beam keeps its reference sections: its later steps are worked out on the
