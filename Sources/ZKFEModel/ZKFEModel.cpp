@@ -220,7 +220,7 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   time_integration_theta = src.time_integration_theta, time_integration_scheme = src.time_integration_scheme;
   hughes_alpha = src.hughes_alpha, wilson_theta = src.wilson_theta;
   strain_update_mode = src.strain_update_mode, solve_lhs_bcs = src.solve_lhs_bcs;
-  fatigue_cycles = src.fatigue_cycles, fatigue_cycles_calculated = src.fatigue_cycles_calculated;
+  fatigue_cycles = src.fatigue_cycles, fatigue_cycles_recorded = src.fatigue_cycles_recorded;
   fatigue_cycles_applied = src.fatigue_cycles_applied, fatigue_task = src.fatigue_task;
   fatigue_max_fract_strain_mult = src.fatigue_max_fract_strain_mult;
   fatigue_cod_load_coeff = src.fatigue_cod_load_coeff, solver_block_size = src.solver_block_size;
@@ -254,9 +254,9 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   materials = src.materials;
   current_step_id = src.current_step_id, current_iteration = src.current_iteration;
   current_time = src.current_time, time_increment = src.time_increment;
-  previous_time_increment = src.previous_time_increment;
-  second_previous_time_increment = src.second_previous_time_increment;
-  step_time_function = src.step_time_function;
+  last_time_increment = src.last_time_increment;
+  second_last_time_increment = src.second_last_time_increment;
+  step_time_function_id = src.step_time_function_id;
   undeformed_coords = src.undeformed_coords;
   arc_length = src.arc_length;
   extra_rhs_bcs = src.extra_rhs_bcs;
@@ -277,8 +277,8 @@ ZKFEModel& ZKFEModel::operator=(const ZKFEModel& src) {
   fp_instructs_settings = src.fp_instructs_settings;
   work_directory = src.work_directory;
   win_app = src.win_app;
-  periodic_archive_name = src.periodic_archive_name;
-  periodic_archive_interval = src.periodic_archive_interval, periodic_archive_unit = src.periodic_archive_unit;
+  store_file_name = src.store_file_name;
+  store_each = src.store_each, periodic_archive_unit = src.periodic_archive_unit;
   zip_executable = src.zip_executable, zip_options = src.zip_options;
   report_task_disabled = src.report_task_disabled, report_location_disabled = src.report_location_disabled;
   report_location_step = src.report_location_step;
@@ -299,7 +299,7 @@ void ZKFEModel::empty_containers() {
   ZKFEModel* previous = FE_Model_Ptr.get();
   FE_Model_Ptr.set(this);
   current_element_group = SId<int, int, ZKElementGroup>();
-  step_time_function = SId<int, int, ZKFunction>();
+  step_time_function_id = SId<int, int, ZKFunction>();
   materials.RemoveAll();
   steps.RemoveAll();
   load_cases.RemoveAll();

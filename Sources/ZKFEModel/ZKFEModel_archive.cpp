@@ -570,8 +570,8 @@ void serialize_basics_scalars(ZKFEModel& m, CArchive& ar, int n, const ArchiveVe
   io(ar, m.undeformed_coords);
   io(ar, m.current_time);
   io(ar, m.time_increment);
-  io(ar, m.previous_time_increment);
-  io(ar, m.second_previous_time_increment);
+  io(ar, m.last_time_increment);
+  io(ar, m.second_last_time_increment);
   io(ar, m.dimension);
   // The node reader sizes coordinates by the dimension.
   if (!ar.IsStoring() && (m.dimension < 0 || m.dimension > ZK_MAX_NODE_COORDS))
@@ -601,7 +601,7 @@ void serialize_basics_scalars(ZKFEModel& m, CArchive& ar, int n, const ArchiveVe
   io(ar, m.optimize_flags);
   io(ar, m.strain_update_mode);
   gated(ar, n, 14, m.fatigue_cycles, 0);
-  gated(ar, n, 38, m.fatigue_cycles_calculated, 0);
+  gated(ar, n, 38, m.fatigue_cycles_recorded, 0);
   gated(ar, n, 38, m.fatigue_cycles_applied, 0);
   gated(ar, n, 19, m.fatigue_task, 0);
   gated_kept(ar, n, 19, m.fatigue_max_fract_strain_mult);
@@ -653,15 +653,15 @@ void serialize_basics_scalars(ZKFEModel& m, CArchive& ar, int n, const ArchiveVe
   gated(ar, n, 40, m.min_lhs_bcs_slave_node_coeff, m.min_lhs_bcs_master_node_coeff);
   gated(ar, n, 40, m.min_lhs_bcs_solution_coeff, m.min_lhs_bcs_master_node_coeff);
   gated(ar, n, 41, m.sparse_map_indexing, 1);
-  gated(ar, n, 35, m.periodic_archive_name, CString());
-  gated(ar, n, 35, m.periodic_archive_interval, 0);
+  gated(ar, n, 35, m.store_file_name, CString());
+  gated(ar, n, 35, m.store_each, 0);
   gated(ar, n, 35, m.periodic_archive_unit, 0);
   gated(ar, n, 49, m.zip_executable, CString("c:\\Program Files\\7-Zip/7z.exe"));
   gated(ar, n, 49, m.zip_options, CString());
   if (storing || n >= 50)
-    m.step_time_function.Serialize(ar);
+    m.step_time_function_id.Serialize(ar);
   else
-    m.step_time_function = SId<int, int, ZKFunction>();
+    m.step_time_function_id = SId<int, int, ZKFunction>();
   int32_t strategy = static_cast<int32_t>(ZKDataAttr::merge_continuous_domains_strategy);
   if (storing || (n >= 44 && v570))
     io(ar, strategy);

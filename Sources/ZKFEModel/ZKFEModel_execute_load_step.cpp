@@ -140,13 +140,13 @@ CString fatigue_notice(ZKFEModel& m) {
     part.Format("calculate damage for %g cycles and %f COD load coeff.; ", static_cast<double>(m.fatigue_cycles),
                 m.fatigue_cod_load_coeff);
     text += part;
-    m.fatigue_cycles_calculated = m.fatigue_cycles;
+    m.fatigue_cycles_recorded = m.fatigue_cycles;
   }
   if (m.fatigue_task & 8) {
     part.Format("apply damage * %f; ", m.fatigue_max_fract_strain_mult);
     text += part;
     m.fatigue_cycles_applied +=
-        static_cast<int32_t>(std::floor(m.fatigue_cycles_calculated * m.fatigue_max_fract_strain_mult + 0.5));
+        static_cast<int32_t>(std::floor(m.fatigue_cycles_recorded * m.fatigue_max_fract_strain_mult + 0.5));
   }
   return text + "\n" + rule;
 }
@@ -197,7 +197,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
   check();
   const int requests = output_requests.GetSize();
   const int groups = element_groups.GetSize();
-  const int period = periodic_archive_interval > 0 ? periodic_archive_interval : (periodic_archive_interval < 0 ? 1 : 0);
+  const int period = store_each > 0 ? store_each : (store_each < 0 ? 1 : 0);
   current_step_id = interval.from;
   last_exec_code = 0;
   const double T0 = time_increment;
@@ -230,7 +230,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
     for (;;) {
       ZKExecutionTime::send_step_start_time_msg(current_step_id);
       execution_time.record_step_start(current_step_id);
-      const int f = static_cast<int>(step_time_function);
+      const int f = static_cast<int>(step_time_function_id);
       if (f >= 1 && f <= functions.GetSize() && static_cast<ZKFunction*>(functions(f)) != nullptr)
         time_increment = step_time(*static_cast<ZKFunction*>(functions(f)), current_step_id) - current_time;
       current_time += time_increment;
@@ -411,10 +411,10 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       break;
     }
     ZKStep* step = step_at(*this, current_step_id);
-    if (period > 0 && !periodic_archive_name.IsEmpty()) {
+    if (period > 0 && !store_file_name.IsEmpty()) {
       ++store_counter;
       if (store_counter >= period) {
-        CString name = periodic_archive_file_name(periodic_archive_name, step->id.get_ref_id());
+        CString name = periodic_archive_file_name(store_file_name, step->id.get_ref_id());
         store_model_to_archive(name);
         store_counter = 0;
       }
@@ -430,7 +430,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
   }
 
   if (!ran_out) current_step_id -= by;
-  second_previous_time_increment = previous_time_increment;
-  previous_time_increment = time_increment;
+  second_last_time_increment = last_time_increment;
+  last_time_increment = time_increment;
   check_throw_debug_exception(2, ZKFEModel::GetThisClass(), label().GetString());
 }

@@ -383,9 +383,9 @@ int ZKFEModel::read_set() {
       case S_STEP_TIME_FUNCT_ID: {
         const int id = read_number<int>();
         if (id == 0)
-          step_time_function.data_not_available();
+          step_time_function_id.data_not_available();
         else
-          step_time_function.set_ref_id(id, -1);
+          step_time_function_id.set_ref_id(id, -1);
         break;
       }
       default: break;

@@ -374,19 +374,19 @@ void ZKFEModel::read_store_to() {
       if (zkinp.fail()) syntax_error();
       // The smallest integer has no magnitude of its own.
       if (each == INT_MIN) throw_zk_in(zkinp, ZKInpFExc, 504, zkint_to_zkstring(each, 0));
-      periodic_archive_name = name;
-      periodic_archive_interval = each;
+      store_file_name = name;
+      store_each = each;
       const int magnitude = each < 0 ? -each : each;
       switch (zkinp.read_keyword(6, ZK_STORE_KEYWORDS)) {
         case -1:
           return;
         case STORE_STEP:
         case STORE_STEPS:
-          periodic_archive_interval = magnitude;
+          store_each = magnitude;
           return;
         case STORE_SUBSTEP:
         case STORE_SUBSTEPS:
-          periodic_archive_interval = -magnitude;
+          store_each = -magnitude;
           return;
         default:
           syntax_error();

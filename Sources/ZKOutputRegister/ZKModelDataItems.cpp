@@ -268,7 +268,7 @@ ZKObject* ZKData_FATIGUE_DATA::access_data(AB_UM<int, int>&, unsigned int& statu
   }
   values.SetSize(3, -1);
   values(1) = model->fatigue_cycles;
-  values(2) = model->fatigue_cycles_calculated;
+  values(2) = model->fatigue_cycles_recorded;
   values(3) = model->fatigue_cycles_applied;
   status = ZK_DATA_FOUND;
   return &values;

@@ -128,7 +128,7 @@ TEST_F(LoadStepDriverTest, StepTimesAndTheLastStep) {
   EXPECT_EQ(ZKTestStepModel::times, (std::vector<double>{1.0, 2.0, 3.0}));
   EXPECT_EQ(model->current_time, 3.0);
   EXPECT_EQ(model->current_step_id, 3);
-  EXPECT_EQ(model->previous_time_increment, 1.0);
+  EXPECT_EQ(model->last_time_increment, 1.0);
   // Each step's lambda 1 times its multipliers, summed over the steps.
   ASSERT_EQ(model->lc_contributions.GetSize(), 2);
   EXPECT_EQ(model->lc_contributions(1).master_val, 1);
@@ -149,7 +149,7 @@ TEST_F(LoadStepDriverTest, StepTimesAndTheLastStep) {
 // call's increment comes back after every step.
 TEST_F(LoadStepDriverTest, StepTimeFunction) {
   ASSERT_EQ(run(std::string(kModel) + "FUNCTION ID 7 TYPE \"TestRampFunction\" SLOPE 0.5\n").number, -1);
-  model->step_time_function.attach_id(model->functions_smart_ids_map.get_id(7, -1, 1));
+  model->step_time_function_id.attach_id(model->functions_smart_ids_map.get_id(7, -1, 1));
   const Outcome r = run("STEP ID 1 TO 3 STATIC LOAD CASE 1 * 1.0 EXECUTE\n");
   ASSERT_EQ(r.number, -1) << r.text;
   EXPECT_EQ(ZKTestStepModel::times, (std::vector<double>{0.5, 1.0, 1.5}));
@@ -168,7 +168,7 @@ TEST_F(LoadStepDriverTest, FatigueNotice) {
                            "---------------------------------------------------------------------------"),
             std::string::npos)
       << out.str();
-  EXPECT_EQ(model->fatigue_cycles_calculated, 100);
+  EXPECT_EQ(model->fatigue_cycles_recorded, 100);
   EXPECT_EQ(model->fatigue_cycles_applied, 50);
 }
 

@@ -857,13 +857,13 @@ void store_schema_42(ZKFEModel& m, const std::string& file_name) {
   m.ZKObject::Serialize(ar);  // 51 for ZKFEModel, patched below
   put(ar, m.model_state, uint32_t{0x100}, m.identifier_mode);
   put(ar, m.task_title, m.task_name, m.current_step_id, m.current_iteration, m.undeformed_coords, m.current_time,
-      m.time_increment, m.previous_time_increment, m.second_previous_time_increment, m.dimension, m.space_type,
+      m.time_increment, m.last_time_increment, m.second_last_time_increment, m.dimension, m.space_type,
       m.analysis_type, m.displacement_error_rel, m.displacement_error_abs, m.energy_error, m.solver,
       m.solution_method, m.residual_error_rel, m.residual_error_abs, m.newmark_beta, m.newmark_gamma,
       m.damping_mass_coeff, m.damping_stiffness_coeff, m.time_integration_theta,
       static_cast<uint32_t>(m.time_integration_scheme), m.hughes_alpha, m.wilson_theta, m.iterations,
       m.slap_iterations, m.slap_saved_vectors, m.optimize_flags, m.strain_update_mode, m.fatigue_cycles,
-      m.fatigue_cycles_calculated, m.fatigue_cycles_applied, m.fatigue_task, m.fatigue_max_fract_strain_mult,
+      m.fatigue_cycles_recorded, m.fatigue_cycles_applied, m.fatigue_task, m.fatigue_max_fract_strain_mult,
       m.fatigue_cod_load_coeff, m.solver_block_size, m.extend_accuracy_factor, m.building_code);
   const ZKModelUnit* u = m.units;
   put(ar, u[ZK_UNITS_FORCE].name, u[ZK_UNITS_LENGTH].name, u[ZK_UNITS_STRESS].name, u[ZK_UNITS_TEMPERATURE].name,
@@ -880,7 +880,7 @@ void store_schema_42(ZKFEModel& m, const std::string& file_name) {
       m.report_location_disabled, m.report_location_step, m.report_after_input_lines, m.pardiso_required_accuracy,
       m.pardiso_request_pos_def_solver, m.best_iteration_criteria, m.step_load_reduction_allowance,
       m.reduce_step_load_coeff, m.min_lhs_bcs_master_node_coeff, m.min_lhs_bcs_slave_node_coeff,
-      m.min_lhs_bcs_solution_coeff, m.sparse_map_indexing, m.periodic_archive_name, m.periodic_archive_interval,
+      m.min_lhs_bcs_solution_coeff, m.sparse_map_indexing, m.store_file_name, m.store_each,
       m.periodic_archive_unit);
   SIdM<int, int>* maps[] = {&m.geometries_smart_ids_map,    &m.nodes_smart_ids_map,
                             &m.load_cases_smart_ids_map,    &m.steps_smart_ids_map,

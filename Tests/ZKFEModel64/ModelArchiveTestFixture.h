@@ -89,7 +89,7 @@ class ModelArchiveTest : public ProcessInputTest {
     model->model_tag = 77;
     model->negligible_element_contribution_coeff = 0.0625;
     model->time_integration_scheme = 3;
-    model->periodic_archive_name = "every.7z";
+    model->store_file_name = "every.7z";
     model->zip_options = "-mx=1";
     model->gravity_accel = 9.5;
     model->gravity_vector(1) = 1.0;
@@ -157,7 +157,7 @@ inline std::vector<std::string> model_fields(ZKFEModel& m) {
   add("newmark_beta", m.newmark_beta);
   add("negligible_size_abs", m.negligible_size_abs);
   add("negligible_element_contribution_coeff", m.negligible_element_contribution_coeff);
-  add("periodic_archive_name", text(m.periodic_archive_name));
+  add("store_file_name", text(m.store_file_name));
   add("zip_options", text(m.zip_options));
   add("gravity_accel", m.gravity_accel);
   for (int i = 1; i <= m.gravity_vector.GetSize(); ++i) add("gravity " + std::to_string(i), m.gravity_vector(i));

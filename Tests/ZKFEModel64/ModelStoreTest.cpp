@@ -170,8 +170,8 @@ TEST_F(ModelStoreTest, StoreEachSetsThePeriodicArchive) {
     model = fresh_model();
     const Outcome r = run(c.input);
     ASSERT_EQ(r.number, -1) << c.input << r.text;
-    EXPECT_EQ(model->periodic_archive_interval, c.interval) << c.input;
-    EXPECT_STREQ(model->periodic_archive_name, path("p.7z").c_str()) << c.input;
+    EXPECT_EQ(model->store_each, c.interval) << c.input;
+    EXPECT_STREQ(model->store_file_name, path("p.7z").c_str()) << c.input;
     EXPECT_FALSE(exists(path("p.7z"))) << c.input << ": nothing is written now";
   }
 }

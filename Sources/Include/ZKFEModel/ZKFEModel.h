@@ -148,7 +148,7 @@ class ZKFEModel : public ZKObject {
   int32_t time_integration_scheme = 1;
   double hughes_alpha = -0.05, wilson_theta = 1.4;
   int32_t strain_update_mode = 1, solve_lhs_bcs = 20;
-  int32_t fatigue_cycles = 0, fatigue_cycles_calculated = 0, fatigue_cycles_applied = 0, fatigue_task = 0;
+  int32_t fatigue_cycles = 0, fatigue_cycles_recorded = 0, fatigue_cycles_applied = 0, fatigue_task = 0;
   double fatigue_max_fract_strain_mult = 1.0, fatigue_cod_load_coeff = 1.0;
   int32_t solver_block_size = 0;
   double extend_accuracy_factor = 2.0;
@@ -187,9 +187,9 @@ class ZKFEModel : public ZKObject {
   // elements' internal forces take: 0 when a load step starts, 1 in the passes that follow
   // its first solution.
   double element_load_factor = 0.0;
-  double current_time = 0.0, time_increment = 1.0, previous_time_increment = -1.0,
-         second_previous_time_increment = -1.0;
-  SId<int, int, ZKFunction> step_time_function;
+  double current_time = 0.0, time_increment = 1.0, last_time_increment = -1.0,
+         second_last_time_increment = -1.0;
+  SId<int, int, ZKFunction> step_time_function_id;
   int32_t undeformed_coords = 0;
   // load-step driver: the last step solution's result bits (1 not converged, 4 step
   // divergence limit, 8/16 stop request), its iterations, the load cases applied so far
@@ -231,8 +231,8 @@ class ZKFEModel : public ZKObject {
   double min_x = 1e20, max_x = -1e20, min_y = 1e20, max_y = -1e20, min_z = 1e20, max_z = -1e20;
   ZKFEMProgressReport* progress_report = nullptr;  // owned
   CWinApp* win_app = nullptr;                      // not owned
-  CString periodic_archive_name;
-  int32_t periodic_archive_interval = 0, periodic_archive_unit = 0;
+  CString store_file_name;
+  int32_t store_each = 0, periodic_archive_unit = 0;
   CString zip_executable;
   CString zip_options;
   int32_t report_task_disabled = 0, report_location_disabled = 0;
