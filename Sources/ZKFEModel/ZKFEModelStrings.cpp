@@ -219,6 +219,9 @@ const AFX_STRING_RESOURCE ZKFEModel_string_table[] = {
     {1024, "Step %1 failed to converge in its longer tries. The model returns to its state before "
           "the step, which is taken again at its first length with plain corrections and at most %2 "
           "iterations..."},
+    {1025, "Step %1 failed to converge in its last tries. The model returns to its state before the "
+          "step, which is taken again holding back the members that reach their drift limits, then "
+          "releasing them in parts..."},
 };
 
 const int ZKFEModel_string_count =

@@ -40,25 +40,26 @@ constexpr int kPlainTryIterationFactor = 4;
 
 uint32_t& option_bits(ZKFEModel& model) { return reinterpret_cast<uint32_t&>(model.arc_length.options); }
 
-// The plain try's option bit and iteration allowance, for one execution of the step.
-class PlainTry {
+// The option bit and iteration allowance of a last try, for one execution of the step
+// (no bit: an ordinary try).
+class LastTry {
  public:
-  PlainTry(ZKFEModel& model, bool active) : model_(model), active_(active), iterations_(model.iterations) {
-    if (!active_) return;
-    option_bits(model_) |= kArcLengthPlainCorrections;
+  LastTry(ZKFEModel& model, unsigned bit) : model_(model), bit_(bit), iterations_(model.iterations) {
+    if (bit_ == 0) return;
+    option_bits(model_) |= bit_;
     model_.iterations = iterations_ * kPlainTryIterationFactor;
   }
-  PlainTry(const PlainTry&) = delete;
-  PlainTry& operator=(const PlainTry&) = delete;
-  ~PlainTry() {
-    if (!active_) return;
-    option_bits(model_) &= ~kArcLengthPlainCorrections;
+  LastTry(const LastTry&) = delete;
+  LastTry& operator=(const LastTry&) = delete;
+  ~LastTry() {
+    if (bit_ == 0) return;
+    option_bits(model_) &= ~bit_;
     model_.iterations = iterations_;
   }
 
  private:
   ZKFEModel& model_;
-  bool active_;
+  unsigned bit_;
   int iterations_;
 };
 
@@ -102,12 +103,13 @@ class StepArchive {
   std::vector<unsigned char>& bytes;
 };
 
-// Whether the try just computed relaxed its corrections; the mark is cleared.
-bool take_relaxed_mark(ZKFEModel& model) {
+// Whether the try just computed set a mark (relaxed its corrections, had a member fail);
+// the mark is cleared.
+bool take_mark(ZKFEModel& model, unsigned mark) {
   uint32_t& options = option_bits(model);
-  const bool relaxed = (options & kArcLengthRelaxedCorrections) != 0;
-  options &= ~kArcLengthRelaxedCorrections;
-  return relaxed;
+  const bool set = (options & mark) != 0;
+  options &= ~mark;
+  return set;
 }
 
 ZKStep* step_at(ZKFEModel& model, int index) {
@@ -226,7 +228,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
     double M = 1.0, N = 0.0, O = 0.0;
     bool ended = false;
     int longer_tries = 0;
-    bool plain_try = false, relaxed = false;
+    bool plain_try = false, held_try = false, relaxed = false, members_failed = false;
     for (;;) {
       ZKExecutionTime::send_step_start_time_msg(current_step_id);
       execution_time.record_step_start(current_step_id);
@@ -265,10 +267,11 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       ZKZeltoStreams::msgs_count.RemoveAll();
 
       {
-        const PlainTry plain(*this, plain_try);
+        const LastTry last(*this, held_try ? kArcLengthHeldFailures : (plain_try ? kArcLengthPlainCorrections : 0u));
         last_exec_code = execute_model_load_step(step, 0);
       }
-      relaxed = take_relaxed_mark(*this) || relaxed;
+      relaxed = take_mark(*this, kArcLengthRelaxedCorrections) || relaxed;
+      members_failed = take_mark(*this, kArcLengthMembersFailed) || members_failed;
       report_task(7, CString("Step"), 0, step_number, 0);
       step = step_at(*this, current_step_id);
       step->lambda_incr = arc_length.step_lambda_incr;
@@ -322,6 +325,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
         const double kept_step_length = arc_length.current_step_length;
         archive.restore(*this);
         lc_contributions = contributions_before;
+        if (is_arc_length_method(solution_method)) booked = false;
         if (longer_tries < kLongerTryCount && is_arc_length_method(solution_method)) {
           arc_length.current_step_length = kept_step_length;
           arc_length.rel_step_length_once = kLongerTries[longer_tries] / M;
@@ -338,6 +342,18 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
           message_and_error_line_break();
           zk_issue_message("ZKFEModel", 1024, zkint_to_zkstring(step_number_failed, 0),
                            zkint_to_zkstring(iterations * kPlainTryIterationFactor, 0));
+          continue;
+        }
+        // A step in which members reached their drift limits is then taken holding back
+        // their failures until it finds its equilibrium with them, and releasing them in
+        // parts at its control displacement.
+        if (!held_try && members_failed && longer_tries > 0) {
+          arc_length.current_step_length = kept_step_length;
+          arc_length.rel_step_length_once = 1.0 / M;
+          M = 1.0;
+          held_try = true;
+          message_and_error_line_break();
+          zk_issue_message("ZKFEModel", 1025, zkint_to_zkstring(step_number_failed, 0));
           continue;
         }
         unconverged_step_id = step_number_failed;
@@ -371,7 +387,10 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
         if (failed && R > 0) {
           const double kept_step_length = arc_length.current_step_length;
           archive.restore(*this);
+          // An arc-length step books the load factor of the try that ends it.
           if (is_arc_length_method(solution_method)) {
+            lc_contributions = contributions_before;
+            booked = false;
             arc_length.current_step_length = kept_step_length;
             arc_length.rel_step_length_once = reduce_step_load_coeff;
             const double reduced = M * reduce_step_load_coeff;

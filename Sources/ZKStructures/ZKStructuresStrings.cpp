@@ -47,6 +47,8 @@ const AFX_STRING_RESOURCE ZKStructures_string_table[] = {
     {816, "\nExecution of %1: abandoned due to PO status. \n"},
     {817, "Incompatible element load %1 applied to %2. The load is ignored"},
     {818, "Warning: Step %1 found no equilibrium in this try; the elements whose state kept changing between its iterations (passes): %2"},
+    {819, "Step %1 is in equilibrium at load factor %3; it now releases %2 of the shear and bending of the members held at their drift limits"},
+    {820, "Step %1 finds no equilibrium with more than %2 of the held members' shear and bending released; it ends at that state, at load factor %3"},
     {1001, "---------------------------------------------------------------------------\nStep: %1, Elapsed CPU (sec): %2\n---------------------------------------------------------------------------"},
     {1002, " Iteration    Disp.Err   Resid.Err   Res.Abs.E  Energy E. \n---------------------------------------------------------------------------"},
     {1003, " Iter    Lambda       Eta   Disp.Err  Resid.Err  Res.Abs.E  Energy E. (AL)\n Iter    Lambda       Eta     Unbal. Energy Ratio: Current   Required (LS)\n---------------------------------------------------------------------------"},

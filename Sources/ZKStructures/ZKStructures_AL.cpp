@@ -138,6 +138,8 @@ double factor_before_step(const ZKFEModel& model, AO<SId<int, int, ZKLoadCase>>&
 // first 1, and never below the plain correction nor beyond a tenfold one.
 class Relaxation {
  public:
+  Relaxation() = default;
+  explicit Relaxation(bool growing) : growing_(growing) {}
   double factor(const ZKGlobalVector& correction, int n) {
     if (previous_.size() == static_cast<std::size_t>(n)) {
       double along = 0.0, change = 0.0;
@@ -146,7 +148,10 @@ class Relaxation {
         along += previous_[k - 1] * d;
         change += d * d;
       }
-      if (change > kTiny) omega_ = std::clamp(-omega_ * along / change, 1.0, 10.0);
+      if (change > kTiny) {
+        const double estimate = -omega_ * along / change;
+        omega_ = growing_ && estimate < -1.0 ? std::max(estimate, -20.0) : std::clamp(estimate, 1.0, 10.0);
+      }
     }
     previous_.resize(n);
     for (int k = 1; k <= n; ++k) previous_[k - 1] = correction(k);
@@ -156,7 +161,81 @@ class Relaxation {
  private:
   std::vector<double> previous_;
   double omega_ = 1.0;
+  bool growing_ = false;
 };
+
+// The parts in which a try releases the members it held at their drift limits, and the
+// least lateral load (a share of the one before the release) the residual of a released
+// state is measured against: a storey that collapses leaves next to no load.
+constexpr int kReleaseParts = 16;
+constexpr double kReleasedLoadFloor = 0.1;
+
+// The held failures of one try: the model's release share and members, cleared at the
+// start and the end of the try.
+class HeldFailures {
+ public:
+  HeldFailures(ZKStructures& model, bool active) : model_(model), active_(active) { reset(); }
+  HeldFailures(const HeldFailures&) = delete;
+  HeldFailures& operator=(const HeldFailures&) = delete;
+  ~HeldFailures() { reset(); }
+  void new_pass() {
+    if (!active_) return;
+    const std::lock_guard<std::mutex> lock(model_.failed_members_guard);
+    model_.held_members = 0;
+  }
+  bool releasing() const { return part_ > 0; }
+  double share() const { return model_.drift_release; }
+  // After a state of equilibrium (the step's increment u at load factor lambda): whether
+  // a part is left to release (none when no member was held back, nor released, in it).
+  // A released state is kept, to end the step at should a later part find no equilibrium.
+  bool next_part(const ZKGlobalVector& u, double lambda, double stored, const AB_UM<double, double>& e) {
+    if (!active_ || part_ >= kReleaseParts) return false;
+    {
+      const std::lock_guard<std::mutex> lock(model_.failed_members_guard);
+      if (part_ == 0 && model_.held_members == 0) return false;
+      if (part_ > 0 && model_.released_members.empty()) return false;
+      if (part_ > 0) {
+        kept_.u = u;
+        kept_.lambda = lambda;
+        kept_.stored = stored;
+        kept_.share = model_.drift_release;
+        for (int q = 1; q <= 4; ++q) kept_.e[q - 1] = e(q);
+      }
+    }
+    ++part_;
+    model_.drift_release = static_cast<double>(part_) / kReleaseParts;
+    return true;
+  }
+  // The state of equilibrium of the last part released; the members that met their
+  // limits after it are not released there.
+  const ZKGlobalVector* last_released_state(double& lambda, double& stored, AB_UM<double, double>& e) {
+    if (!(kept_.share > 0.0)) return nullptr;
+    model_.drift_release = kept_.share;
+    lambda = kept_.lambda;
+    stored = kept_.stored;
+    for (int q = 1; q <= 4; ++q) e(q) = kept_.e[q - 1];
+    return &kept_.u;
+  }
+
+ private:
+  void reset() {
+    const std::lock_guard<std::mutex> lock(model_.failed_members_guard);
+    model_.drift_release = 0.0;
+    model_.released_members.clear();
+    model_.held_members = 0;
+  }
+  struct Kept {
+    ZKGlobalVector u;
+    double lambda = 0.0, stored = 1.0, share = 0.0;
+    double e[4] = {};
+  };
+  ZKStructures& model_;
+  bool active_;
+  int part_ = 0;
+  Kept kept_;
+};
+
+CString real_text(double x) { return zkreal_to_zkstring(x, 0, 0); }
 
 // The sum of |v(k)| over the first n equations.
 double absolute_sum(const ZKGlobalVector& v, int n) {
@@ -421,6 +500,9 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   }
   // The relaxation of the corrections (below) starts anew with each matrix.
   Relaxation relaxation;
+  // While members are released, a correction that grows is relaxed too: the storey then
+  // softens, and the corrections grow by a nearly constant ratio towards its equilibrium.
+  bool releasing = false;
   auto take_failed_members = [&](bool new_matrix) {
     std::vector<std::string> named;
     {
@@ -428,6 +510,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       named.swap(failed_members);
     }
     if (named.empty()) return;
+    flags |= kArcLengthMembersFailed;
     std::sort(named.begin(), named.end());
     for (const std::string& m : named) notice("Lost its shear and bending at the drift limit: %s", m.c_str());
     if (!new_matrix || full_nr || pe.GetSize() > 0) return;
@@ -439,7 +522,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(uT, out, 0, 1, 1); }
     check_singularity(&uT);
     f = sel.product(uT, uT);
-    relaxation = Relaxation();
+    relaxation = Relaxation(releasing);
   };
 
   // Predictor.
@@ -460,11 +543,12 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // shear, as the largest internal force would be.
   auto* pushover = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
   const bool lateral = pushover != nullptr && pushover->is_active != 0;
-  const double reached = lateral ? std::fabs(factor_before_step(*this, cases, coeffs) + lambda) : 0.0;
-  const double R = std::max(lateral ? reached * reference_load.norm(nf) : ZKGlobalVector::norm(global_forces),
-                            d * negligible_residual_rel * N);
-  const double A = std::max(lateral ? reached * absolute_sum(reference_load, nf) : ZKGlobalVector::max_abs(global_forces),
-                            negligible_residual_abs);
+  const double factor_before = lateral ? factor_before_step(*this, cases, coeffs) : 0.0;
+  const double reached = lateral ? std::fabs(factor_before + lambda) : 0.0;
+  const double load_norm = reference_load.norm(nf), load_sum = absolute_sum(reference_load, nf);
+  double R = std::max(lateral ? reached * load_norm : ZKGlobalVector::norm(global_forces),
+                      d * negligible_residual_rel * N);
+  double A = std::max(lateral ? reached * load_sum : ZKGlobalVector::max_abs(global_forces), negligible_residual_abs);
   const double D = displacement_norm_reference;
   add_rhs_bcs(dlambda, 0, 1, 1);
   residual();
@@ -492,7 +576,13 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // out (a line search, where one runs, scales them itself). A try the driver asks for
   // plain corrections goes without.
   const bool accelerated = lateral && !ls && (options & kArcLengthPlainCorrections) == 0;
-  while (!stopped && current_iteration < iterations) {
+  // A try that holds back the members' failures finds its equilibrium with their
+  // resistance first; it then releases them at the step's control displacement (the arc
+  // length stays that of the step) in equal parts, each part with its own iterations and
+  // its residual measured against the lateral load it has come down to.
+  HeldFailures held(*this, al && lateral && !ls && (options & kArcLengthHeldFailures) != 0);
+  int part_start = 0;
+  while (!stopped && current_iteration - part_start < iterations) {
     ++current_iteration;
     report_task(8, task, 0, current_iteration, 1);
     if (full_nr) { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
@@ -530,6 +620,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
         update_total_element_loads(cases, lambda, stored);
       }
       slips_not_converged = 0;
+      held.new_pass();
       if (each_iteration) {
         calculate_global_data(s.K, nullptr, nullptr, nullptr, &inc, full_nr ? 19 : 17);
         move_nodes_keeping(*this, inc);
@@ -538,6 +629,11 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       }
       if (m == 1 && al) add_rhs_bcs(dlam, 0, 1, 1);
       residual();
+      if (held.releasing()) {
+        const double now = std::max(std::fabs(factor_before + lambda), kReleasedLoadFloor * reached);
+        R = std::max(now * load_norm, d * negligible_residual_rel * N);
+        A = std::max(now * load_sum, negligible_residual_abs);
+      }
       O = G.norm(nf);
       B = G.max_abs(nf);
       e(1) = M / D;
@@ -607,6 +703,14 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       break;
     }
     if (crit.converged(e) && slips_not_converged == 0) {
+      if (held.next_part(u, lambda, stored, e)) {
+        zk_issue_message("ZKStructures", 819, zkint_to_zkstring(current_step_id, 0), real_text(held.share()),
+                         real_text(factor_before + lambda));
+        part_start = current_iteration;
+        releasing = true;
+        relaxation = Relaxation(releasing);
+        continue;
+      }
       code = 0;
       break;
     }
@@ -618,6 +722,29 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   }
   take_failed_members(false);
 
+  // A part of the release that finds no equilibrium ends the step at the part before:
+  // the members keep the share of their shear and bending not yet released.
+  double kept_lambda = 0.0, kept_stored = 1.0;
+  if (code != 0 && !stopped)
+    if (const ZKGlobalVector* kept = held.last_released_state(kept_lambda, kept_stored, e)) {
+      for (int q = 1; q <= n; ++q) u(q) = (*kept)(q);
+      add_rhs_bcs(kept_lambda - lambda, 0, 1, 1);
+      lambda = kept_lambda;
+      stored = kept_stored;
+      update_total_element_loads(cases, lambda, stored);
+      calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, 1);
+      residual();
+      const double now = std::max(std::fabs(factor_before + lambda), kReleasedLoadFloor * reached);
+      R = std::max(now * load_norm, d * negligible_residual_rel * N);
+      A = std::max(now * load_sum, negligible_residual_abs);
+      e(2) = G.norm(nf) / R;
+      e(3) = G.max_abs(nf) / A;
+      if (crit.converged(e)) {
+        code = 0;
+        zk_issue_message("ZKStructures", 820, zkint_to_zkstring(current_step_id, 0), real_text(held.share()),
+                         real_text(factor_before + lambda));
+      }
+    }
   if (code != 0 && !stopped) {
     zk_issue_message("ZKStructures", 701);
     name_unsettled_members();

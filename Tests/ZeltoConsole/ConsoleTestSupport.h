@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/RunProgram.h"
@@ -56,6 +57,17 @@ inline std::string replaced(std::string text, const std::string& what, const std
   const std::size_t at = text.find(what);
   EXPECT_NE(at, std::string::npos) << what;
   if (at != std::string::npos) text.replace(at, what.size(), by);
+  return text;
+}
+
+// The masonry drift limits of frame_pushover_wall.inp set out of reach: no member fails at
+// one, so that a step without equilibrium is not taken once more holding failures back.
+inline std::string with_drift_limits_out_of_reach(std::string text) {
+  const std::pair<std::string, std::string> out_of_reach[] = {{"FLEX_DRIFT_COEFF 0.008", "FLEX_DRIFT_COEFF 1"},
+                                                              {"SHEAR_DRIFT_COEFF 0.004", "SHEAR_DRIFT_COEFF 1"}};
+  for (const auto& [limit, by] : out_of_reach)
+    for (std::size_t at = text.find(limit); at != std::string::npos; at = text.find(limit, at))
+      text.replace(at, limit.size(), by);
   return text;
 }
 

@@ -48,9 +48,9 @@ TEST_F(StepReductionConsole, RestoresTheModelWithItsRequestsAndGoesOn) {
 }
 
 // A named request redefined between the gravity step and the lateral steps of the frame
-// pushover with two iterations a step: a step without equilibrium is computed again
-// from the snapshot before it, twice shorter and twice longer, and then the run returns to
-// the state before it. Each restore gives the requests of the step's own snapshot, taken
+// pushover with two iterations a step (drift limits out of reach): a step without
+// equilibrium is computed again from the snapshot before it, twice shorter and twice
+// longer, and then the run returns to the state before it. Each restore gives the requests of the step's own snapshot, taken
 // after the redefinition: the request lists the reactions at the end as in the lateral
 // steps' tables, and the tables before them the displacements.
 // The frame's PRINT blocks write their file into the working folder: the job runs in
@@ -61,7 +61,7 @@ class StepReductionFrameConsole : public ConsoleJobTest {
 };
 
 TEST_F(StepReductionFrameConsole, ARequestRedefinedBetweenStepsComesBackAsRedefined) {
-  std::string text = read_text(ZK_TEST_INPUTS "/frame_pushover_wall.inp");
+  std::string text = zk_console_test::with_drift_limits_out_of_reach(read_text(ZK_TEST_INPUTS "/frame_pushover_wall.inp"));
   text = replaced(text, "SET Iteration Limit 40 ;", "SET Iteration Limit 2 ;");
   text = replaced(text, "STEP ID 1 to 1 STATIC",
                   "SET STEP_LOAD_REDUCTION_ALLOWANCE 2\nSET REDUCE_STEP_LOAD_COEFF 0.5\n"

@@ -1,13 +1,18 @@
-// A five-storey building pushed to failure (five_storey_pushover.inp): the curve holds about
-// 320 kN on a long plateau, and at about 115 mm the piers of the top storey lose their
-// shear and bending at the drift limit, one after another in the iterations of one step.
-// The storey then carries a few per cent of what it did: the step holds the building's
-// collapse, and its iterations head for a load factor far below the one reached. The
-// lateral steps iterate with relaxed corrections of the matrix of the step's start; there
-// they settle on no state, in all their shorter and longer tries. The step is then taken
-// at its first length with the plain corrections, which follow the storey's loss of
-// resistance: the curve ends at its force drop instead of at a step taken back, and every
-// point, the collapsed one included, is in balance.
+// Five-storey buildings pushed to failure: the curves hold about 300 kN on a long plateau,
+// and at about 115 mm the piers of the top storeys lose their shear and bending at the
+// drift limit, one after another in the iterations of one step. The storey then carries
+// a few per cent of what it did: the step holds the building's collapse, and its
+// iterations head for a load factor far below the one reached. The lateral steps iterate
+// with relaxed corrections of the matrix of the step's start; there they settle on no
+// state, in all their shorter and longer tries.
+// - In analysis 06 (five_storey_pushover.inp) the step is found at its first length with
+//   the plain corrections, which follow the storey's loss of resistance.
+// - In analysis 08 (five_storey_release_pushover.inp) the plain corrections find none
+//   either. The step is then taken holding back the piers' failures until it finds its
+//   equilibrium with their resistance, and their shear and bending are released in parts
+//   at the step's displacement, each part in equilibrium.
+// Either way the curve ends at its force drop instead of at a step taken back, and every
+// point, the collapsed ones included, is in balance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,12 +36,49 @@ class StoreyCollapse : public ConsoleJobTest {
   StoreyCollapse() : ConsoleJobTest(true) {}
 };
 
-TEST_F(StoreyCollapse, TheCollapseStepIsFoundWithPlainCorrectionsAndTheCurveEndsAtItsDrop) {
-  std::string text = zk_console_test::read_text(ZK_TEST_INPUTS "/five_storey_pushover.inp");
+// The job's curve: the base shear and displacement of each saved lateral step, each
+// checked against the lateral load at the masters (the reactions balance it within 1 %);
+// the peak base shear is returned.
+struct Curve {
+  std::vector<double> u, force;
+  double peak = 0.0;
+};
+
+Curve balanced_curve(const std::string& out) {
+  Curve c;
+  const auto u = monitor_rows(out, "LD_DIAGRAM_VALUE_X");
+  const auto base = monitor_rows(out, "LD_DIAGRAM_VALUE_Y");
+  std::vector<std::vector<std::vector<double>>> loads;
+  for (const int m : kMasters) loads.push_back(monitor_rows(out, "LATERAL_LOADS_AT_NODE_" + std::to_string(m)));
+  EXPECT_GT(u.size(), 30u) << out;
+  EXPECT_EQ(u.size(), base.size());
+  for (const auto& l : loads) EXPECT_EQ(l.size(), u.size());
+  if (u.size() != base.size()) return c;
+  for (const auto& l : loads)
+    if (l.size() != u.size()) return c;
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    if (u[i].size() < 4 || base[i].size() < 4 || u[i][2] < 2 || !std::isfinite(base[i][3])) continue;
+    double applied = 0.0;
+    for (const auto& l : loads) applied += l[i][3];
+    SCOPED_TRACE("step " + std::to_string(static_cast<int>(u[i][2])) + ", u = " + std::to_string(u[i][3]));
+    EXPECT_NEAR(-base[i][3], applied, 0.01 * std::fabs(applied));
+    c.u.push_back(std::fabs(u[i][3]));
+    c.force.push_back(std::fabs(base[i][3]));
+    c.peak = std::max(c.peak, c.force.back());
+  }
+  return c;
+}
+
+std::string with_lateral_load_output(const char* input) {
+  std::string text = zk_console_test::read_text(input);
   for (const int m : kMasters)
     text += "\nOUTPUT STANDARD RECORD LENGTH 800 LOCATION OUTPUT_DATA DATA LIST \"MONITOR_SET_2_LATERAL_LOADS_AT_NODE_" +
             std::to_string(m) + "\" END ;\n";
-  ASSERT_EQ(run(text), 0) << output << job_file("job.err");
+  return text;
+}
+
+TEST_F(StoreyCollapse, TheCollapseStepIsFoundWithPlainCorrectionsAndTheCurveEndsAtItsDrop) {
+  ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/five_storey_pushover.inp")), 0) << output << job_file("job.err");
   const std::string out = job_file("job.out"), msg = job_file("job.msg");
 
   EXPECT_GE(count_of(msg, "failed to converge in its longer tries. The model returns to its state before the "
@@ -48,31 +90,44 @@ TEST_F(StoreyCollapse, TheCollapseStepIsFoundWithPlainCorrectionsAndTheCurveEnds
   for (int wall = 139; wall <= 143; ++wall)
     EXPECT_NE(msg.find("name: pier of wall " + std::to_string(wall) + ", storey 5"), std::string::npos) << wall;
 
-  const auto u = monitor_rows(out, "LD_DIAGRAM_VALUE_X");
-  const auto base = monitor_rows(out, "LD_DIAGRAM_VALUE_Y");
-  std::vector<std::vector<std::vector<double>>> loads;
-  for (const int m : kMasters) loads.push_back(monitor_rows(out, "LATERAL_LOADS_AT_NODE_" + std::to_string(m)));
-  ASSERT_GT(u.size(), 30u) << out;
-  ASSERT_EQ(u.size(), base.size());
-  for (const auto& l : loads) ASSERT_EQ(l.size(), u.size());
-
-  double peak = 0.0;
-  for (std::size_t i = 0; i < base.size(); ++i)
-    if (base[i].size() >= 4 && u[i][2] >= 2 && std::isfinite(base[i][3])) peak = std::max(peak, std::fabs(base[i][3]));
-  EXPECT_GT(peak, 300.0);
-  EXPECT_LT(peak, 340.0);
-  for (std::size_t i = 0; i < u.size(); ++i) {
-    if (u[i].size() < 4 || base[i].size() < 4 || u[i][2] < 2 || !std::isfinite(base[i][3])) continue;
-    double applied = 0.0;
-    for (const auto& l : loads) applied += l[i][3];
-    SCOPED_TRACE("step " + std::to_string(static_cast<int>(u[i][2])) + ", u = " + std::to_string(u[i][3]));
-    // The reactions balance the lateral load at every saved point, within 1 % of it.
-    EXPECT_NEAR(-base[i][3], applied, 0.01 * std::fabs(applied));
-  }
+  const Curve c = balanced_curve(out);
+  ASSERT_FALSE(c.force.empty());
+  EXPECT_GT(c.peak, 300.0);
+  EXPECT_LT(c.peak, 340.0);
   // The last point is the collapse: a tenth of the peak is left, past 100 mm.
-  const double last = std::fabs(base.back()[3]);
-  EXPECT_LT(last, 0.1 * peak);
-  EXPECT_GT(std::fabs(u.back()[3]), 0.100);
+  EXPECT_LT(c.force.back(), 0.1 * c.peak);
+  EXPECT_GT(c.u.back(), 0.100);
+}
+
+TEST_F(StoreyCollapse, TheCollapseIsReleasedInPartsWhereNoTryFindsItsStep) {
+  ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/five_storey_release_pushover.inp")), 0)
+      << output << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+
+  EXPECT_EQ(count_of(msg, "failed to converge in its last tries. The model returns to its state before the step, "
+                          "which is taken again holding back the members that reach their drift limits, then "
+                          "releasing them in parts..."),
+            1u)
+      << msg;
+  EXPECT_EQ(count_of(msg, "it now releases 0.5 of the shear and bending of the members held at their drift limits"), 1u);
+  EXPECT_EQ(count_of(msg, "the analysis ends there"), 0u) << "no step taken back\n" << msg;
+
+  const Curve c = balanced_curve(out);
+  ASSERT_GT(c.force.size(), 3u);
+  EXPECT_GT(c.peak, 300.0);
+  EXPECT_LT(c.peak, 340.0);
+  // The step that releases the piers drops from the plateau (above 0.9 of the peak) to
+  // under a third of it within 3 mm; the curve ends at its drop, past 100 mm.
+  const std::size_t at_peak = std::max_element(c.force.begin(), c.force.end()) - c.force.begin();
+  std::size_t drop = 0;
+  for (std::size_t i = at_peak + 1; i < c.force.size() && drop == 0; ++i)
+    if (c.force[i] < 0.5 * c.peak) drop = i;
+  ASSERT_GT(drop, 0u);
+  EXPECT_GT(c.force[drop - 1], 0.9 * c.peak);
+  EXPECT_LT(c.force[drop], c.peak / 3.0);
+  EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
+  EXPECT_GT(c.u[drop], 0.100);
+  EXPECT_LT(c.force.back(), 0.1 * c.peak);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // the full iteration limit), not even at 0.8 and 0.64 of its step length, nor taken again
 // from the state before it at 2 and 4 times that length. The model then returns to its
 // state before the step and the run ends there: no point out of equilibrium reaches the
-// curve or the N2 evaluation, and the curve is never continued from one.
+// curve or the N2 evaluation, and the curve is never continued from one. The drift limits
+// are set out of reach, so that no member fails at one: a step in which one does is taken
+// once more holding the failures back (see the storey collapse tests).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,6 +60,7 @@ class UnconvergedPushoverStep : public ConsoleJobTest {
       text = replaced(text, "PO_STOP_IF_ULS_AND_DLS_FLAG 1\r\n", assessment);
     }
     text = replaced(text, "SET Iteration Limit 40 ;", "SET Iteration Limit 2 ;");
+    text = zk_console_test::with_drift_limits_out_of_reach(text);
     text = replaced(text, "PUSHOVER_ANALYSIS IS_ACTIVE 1", "PUSHOVER_ANALYSIS IS_ACTIVE 1\n" + reductions);
     text = replaced(text, lateral_steps(2, 100), lateral);
     const std::filesystem::path state = folder / "state.txt";

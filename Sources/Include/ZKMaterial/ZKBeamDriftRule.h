@@ -10,6 +10,11 @@ constexpr unsigned kDriftBits = 0xF000u;
 constexpr unsigned kCauseBits = (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 7) | (1u << 8) |
                                 (1u << 10) | (1u << 11);
 
+// What is left of the bending and shear stiffness of a member that lost them, in the
+// matrix: it carries nothing, and a trace keeps the nodes that only it holds from being
+// free.
+constexpr double kFailedMemberStiffness = 1e-4;
+
 // A member with a drift bit in its history keeps those bits whatever it drifts; one
 // with no shear or bending bit meets no drift limit.
 constexpr bool reads_displacements(unsigned status, unsigned history) {

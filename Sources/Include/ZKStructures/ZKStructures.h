@@ -64,6 +64,17 @@ class ZKStructures : public ZKFEModel {
   // which its status word differed from the pass before. A try that finds no equilibrium
   // names the members that did not settle. Under the same guard; not archived.
   std::map<int, int> unsettled_members;
+  // A try that holds back the members' failures at their drift limits (the arc-length
+  // step's last resort): the share of their shear and bending released so far, 0 while
+  // they are held; the members that fail in the try; and the members held back in the
+  // pass just computed. Under the same guard; not archived.
+  struct ReleasedMember {
+    std::vector<double> forces;  // its forces and ultimate forces when it met its limit
+    double from = 0.0;           // the release share it met its limit at
+  };
+  double drift_release = 0.0;
+  std::map<const void*, ReleasedMember> released_members;
+  int held_members = 0;
 
   // Shared result attributes of the bond and external cable elements are registered once
   // per model; the constructor re-arms both.

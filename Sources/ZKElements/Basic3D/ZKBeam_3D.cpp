@@ -27,6 +27,7 @@
 #include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
+#include "ZKMaterial/ZKBeamDriftRule.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKColumnProduct.h"
@@ -47,9 +48,6 @@ constexpr unsigned kTangentPredictor = 0x4000u;
 constexpr unsigned kSecantPredictor = 0x8000u;
 // The drift bits of the status word: the member has lost its shear and bending for good.
 constexpr unsigned kDriftBits = 0xF000u;
-// What is left of the bending and shear stiffness of such a member in the matrix: it
-// carries nothing, and a trace keeps the nodes that only it holds from being free.
-constexpr double kFailedMemberStiffness = 1e-4;
 
 bool lost_shear_and_bending(const ZKBeam_3DElemNLParams& p) { return ((p.udcor | p.mdcor) & kDriftBits) != 0; }
 
@@ -761,7 +759,8 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   if ((request & STIFFNESS) != 0 && request != (STIFFNESS | MASS) && params != nullptr &&
       lost_shear_and_bending(*params)) {
     K.zero();
-    calculate_linear_stiffness(L, G, E, geometry, N, K, request, 1.0, kFailedMemberStiffness, kFailedMemberStiffness);
+    calculate_linear_stiffness(L, G, E, geometry, N, K, request, 1.0, zk_beam_drift::kFailedMemberStiffness,
+                               zk_beam_drift::kFailedMemberStiffness);
     if (nonlinear_geometry) calculate_geometric_stiffness(L, G, E, geometry, N, K, request, 1.0, 1.0, 1.0);
   }
 

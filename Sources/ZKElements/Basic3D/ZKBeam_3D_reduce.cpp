@@ -16,6 +16,8 @@
 #include "ZKMaterial/ZKBeamCheckPass.h"
 #include "ZKMaterial/ZKBeamDriftRule.h"
 #include "ZKMaterial/ZKMaterial.h"
+#include "ZKStep/ZKArcLengthOptions.h"
+#include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
@@ -113,6 +115,61 @@ bool moments_exceed_shear(const RCVO& F, double L, int c, int m1, int m2) {
   return std::fabs(F(m1) + F(m2)) > std::fabs(F(c)) * L * (1.0 + kBalanceTol) + 1e-12;
 }
 
+// In a try that holds back the members' failures (see the arc-length step), a member that
+// meets its drift limit keeps its forces while the step finds its equilibrium with them;
+// then it carries the unreleased share of the shear and bending it had when it met its
+// limit, and of what it deforms after only the trace the step's matrix holds of it. A
+// member that failed in an earlier step carries none as always. `limits` applies the
+// drift limits to F and U.
+template <class Limits>
+unsigned held_drift_limits(ZKStructures& model, const ZKElement* element, unsigned history, RCVO& F,
+                           ZKBeam_3DElementData& U, Limits limits) {
+  RCV* const parts[] = {&F, &U.end_1, &U.end_2, &U.mid_section};
+  ZKStructures::ReleasedMember met;
+  {
+    const std::lock_guard<std::mutex> lock(model.failed_members_guard);
+    const auto found = model.released_members.find(element);
+    if (found != model.released_members.end()) met = found->second;
+  }
+  if (met.forces.empty() && (history & zk_beam_drift::kDriftBits) != 0) return limits();
+  std::vector<double> now;
+  for (const RCV* v : parts)
+    for (int i = 1; i <= v->rows(); ++i) now.push_back((*v)(i));
+  const unsigned bits = limits();
+  if ((bits & zk_beam_drift::kDriftBits) == 0) return bits;
+  const double share = model.drift_release;
+  auto keep_forces = [&] {
+    std::size_t k = 0;
+    for (RCV* v : parts)
+      for (int i = 1; i <= v->rows(); ++i) (*v)(i) = now[k++];
+  };
+  if (!(share > 0.0)) {
+    keep_forces();
+    const std::lock_guard<std::mutex> lock(model.failed_members_guard);
+    ++model.held_members;
+    return bits & ~zk_beam_drift::kDriftBits;
+  }
+  if (met.forces.empty()) {
+    met.forces = now;
+    met.from = share;
+    const std::lock_guard<std::mutex> lock(model.failed_members_guard);
+    model.released_members.emplace(element, met);
+  }
+  // A member that met its limit in a later part than the state the step returns to keeps
+  // its forces there; it has failed, and sheds them in the next step.
+  if (met.from > share) {
+    keep_forces();
+    return bits;
+  }
+  // The limits took the shear and bending out; their share not yet released comes back.
+  std::size_t k = 0;
+  for (RCV* v : parts)
+    for (int i = 1; i <= v->rows(); ++i, ++k)
+      if ((*v)(i) == 0.0 && now[k] != 0.0)
+        (*v)(i) = (1.0 - share) * met.forces[k] + zk_beam_drift::kFailedMemberStiffness * (now[k] - met.forces[k]);
+  return bits;
+}
+
 }  // namespace
 
 int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMaterial* material,
@@ -135,11 +192,19 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
   // The checks below see one material, element, geometry and length.
   const ZKBeamCheckPass pass;
   // The total displacements, which only some drift limits read.
-  auto drift_limits = [&](unsigned status) {
+  auto plain_drift_limits = [&](unsigned status) {
     if (dofs_transf != nullptr && nodal != nullptr && zk_beam_drift::reads_displacements(status, P->udcor))
       get_total_local_elem_displacements(FE_Model_Ptr.get(), element, *dofs_transf, *nodal, total_displacements);
     return material->check_flexural_and_shear_element_drift_limits(total_displacements, displacement_increments, L,
                                                                    geometry, &F, U, status, P->udcor);
+  };
+  auto drift_limits = [&](unsigned status) {
+    ZKFEModel* model = FE_Model_Ptr.get();
+    if ((static_cast<unsigned>(model->arc_length.options) & kArcLengthHeldFailures) == 0)
+      return plain_drift_limits(status);
+    auto* structures = dynamic_cast<ZKStructures*>(model);
+    if (structures == nullptr) return plain_drift_limits(status);
+    return held_drift_limits(*structures, element, P->udcor, F, *U, [&] { return plain_drift_limits(status); });
   };
   auto check = [&] {
     return material->check_beam_M_N_T(element, L, geometry, &F, total_displacements, displacement_increments, P, U,
