@@ -2,11 +2,13 @@
 // boundary curves are discretized by hand; interior curves and vertices, collapsed
 // sides, sub-curve nodes, the patch set-up in its plane and the shell set-up on its
 // background surface.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "Vmesh/vmesh_shell.h"
 
+#include "Vmesh/vmesh_octree.h"
 #include "Vmesh/vmesh_patch.h"
 #include "Vmesh/vmesh_project.h"
 #include "VmeshMesh2dFixture.h"
@@ -335,6 +337,36 @@ TEST_F(PatchData, NonPlanarBoundaryIsPulledOntoThePlaneAndRecovered) {
   EXPECT_NEAR(a->node->point[2], 0.3, 1e-15) << "back at its vertex";
   vmesh_node_rec* stray = vmesh_create_node(mid->point, nullptr, VMESH_SURFACE, nullptr, nullptr);
   EXPECT_EQ(zk_test::vmesh_raised([&] { vmesh_recover_position_patch_node(stray); }).number, 3864);
+}
+
+// 0.6 off the plane, beyond half the size: the patch is meshed in a temporary octree,
+// into which each boundary node carries the size the run's octree gave it (the largest of
+// its own and its octant's corners, imposed where the node lands on the plane).
+TEST_F(PatchData, TemporaryOctreeTakesTheRunSizesOfTheBoundaryNodes) {
+  for (int j = 0; j < 3; ++j) vmesh_model.model_box[j] = -2.0, vmesh_model.model_box[j + 3] = 6.0;
+  vmesh_init_octree();
+  struct OctreeGone {
+    ~OctreeGone() {
+      if (vmesh_octree.tmp_in_force != 0) vmesh_restore_octree();
+      vmesh_destroy_octree();
+    }
+  } gone;
+  const double fine[3] = {1, 1, 0.6};
+  vmesh_impose_point_size_on_octree(fine, 0.2, 0.5, 0, 1);
+  patch(0.6, 0);
+  // The largest of the node's size and its octant's corners in the run's octree.
+  auto carried = [](const vmesh_node_rec* n) {
+    double value = n->size;
+    for (int i = 0; i < 8; ++i) value = std::max(value, double(vmesh_get_octant_corner(n->octant, i)->value));
+    return value;
+  };
+  const double at_a = carried(a->node), at_mid = carried(mid);
+  vmesh_setup_patch_node_data();
+  ASSERT_EQ(vmesh_octree.tmp_in_force, 1);
+  EXPECT_DOUBLE_EQ(mid->point[2], 0.0);
+  EXPECT_DOUBLE_EQ(mid->position->u, 0.5) << "parameters from before the move";
+  EXPECT_NEAR(a->node->size, 0.85 * at_a, 1e-6);
+  EXPECT_NEAR(mid->size, 0.85 * at_mid, 1e-6);
 }
 
 class ShellData : public BoundaryData {

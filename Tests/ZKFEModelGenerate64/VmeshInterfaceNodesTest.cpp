@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,39 @@ TEST_F(VmeshInterfaceNodesTest, ASurfaceInterfaceJoinsThePairedNodesByHexahedra)
       EXPECT_EQ((corners[{1.0, 1.0}]), 2);
     }
   }
+}
+
+// An element-free interface couples the paired nodes in the renumbering graph as its
+// hexahedra would: every node of the lower plate is linked to the partners of all corners
+// of its quads (its own partner, those along the quads' sides and across them), once each.
+TEST_F(VmeshInterfaceNodesTest, AnElementFreeInterfaceLinksEveryCornerPartnerOfItsQuads) {
+  const std::string plates =
+      plate(0, "0", "OUTPUT NODE YES", "OUTPUT NODE YES") + plate(10, "1", "OUTPUT NODE YES", "OUTPUT NODE YES");
+  using Point = std::pair<double, double>;
+  std::map<Point, std::vector<Point>> linked, expected;
+  zk_test::VmeshRunEndProbe probe([&] {
+    auto at = [](const vmesh_node_rec* n) { return Point{n->point[0], n->point[1]}; };
+    std::map<Point, std::set<Point>> corners;
+    for (const vmesh_quad_rec* q : surface_quads(1))
+      for (const vmesh_node_rec* n : q->node)
+        for (const vmesh_node_rec* m : q->node) corners[at(n)].insert(at(m));
+    for (const auto& [p, set] : corners) expected[p].assign(set.begin(), set.end());
+    std::set<const vmesh_node_rec*> lower;
+    for (const vmesh_quad_rec* q : surface_quads(1)) lower.insert(std::begin(q->node), std::end(q->node));
+    for (const vmesh_node_rec* n : lower) {
+      std::vector<Point>& to = linked[at(n)];
+      for (const vmesh_list_rec* l = n->diagonals; l != nullptr; l = l->next) {
+        const auto* m = static_cast<const vmesh_node_rec*>(l->item);
+        if (m->point[2] == 1.0) to.push_back(at(m));
+      }
+      std::sort(to.begin(), to.end());
+    }
+  }, "Discretization done");
+  ASSERT_EQ(generate(plates + kInterface + " ELEMFREE\n", "-r 1").number, -1) << shown();
+  ASSERT_EQ(probe.runs(), 1);
+  ASSERT_EQ(expected.size(), 6u);
+  EXPECT_EQ(expected[(Point{1.0, 0.0})].size(), 6u);
+  EXPECT_EQ(linked, expected);
 }
 
 // With neighbour elements (-p 32) the two hexahedra name each other across the side over

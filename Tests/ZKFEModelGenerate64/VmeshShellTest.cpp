@@ -188,6 +188,29 @@ TEST_F(VmeshShellTest, ShellStatementFormsBuildTheirRecords) {
   for (int v = 5; v <= 9; ++v) EXPECT_GT(vmesh_get_vertex_by_id(v)->id, 0);
 }
 
+// DEF and UNI are the option values as the option pass leaves them: -d and -u times -v,
+// the curvature rate -c times -w.
+TEST_F(VmeshShellTest, DefAndUniAreTheScaledOptionValues) {
+  const struct {
+    const char* clauses;
+    const char* options;
+    float size, rate;
+  } cases[] = {
+      {" SIZE DEF RATE DEF", "-d 2 -v 0.25 -c 0.5 -w 4", 0.5f, 2.0f},
+      {" SIZE UNI * 0.5", "-u 0.4 -v 0.25", 0.05f, 0.0f},
+      {" SIZE DEF", "-u 2 -v 0.2", 0.4f, 0.0f},
+      {" RATE DEF * 2", "-c 0.5 -w 4", 0.0f, 4.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.clauses) + " with " + c.options);
+    const zk_test::Raised r = block(kSquare + "SHELL 1 " + kInner + c.clauses, c.options);
+    ASSERT_EQ(r.number, -1) << r.text << shown();
+    const vmesh_shell_rec* h = vmesh_get_shell_by_id(1);
+    if (c.size != 0.0f) EXPECT_FLOAT_EQ(h->size, c.size);
+    if (c.rate != 0.0f) EXPECT_FLOAT_EQ(h->rate, c.rate);
+  }
+}
+
 TEST_F(VmeshShellTest, BoundarySubshellsAndFixedEntitiesAreLinked) {
   // The whole surface: its own sides give the full box without any projection.
   ASSERT_EQ(block(kSquare + "SHELL 2 BGSURFACE 1 BOUNDARY CURVE 1 2 -3 -4").number, -1) << shown();

@@ -435,18 +435,16 @@ void vmesh_create_interface_wedge(vmesh_face_rec* fa, vmesh_face_rec* fb, int el
   vmesh_node_rec* const* a = fa->node;
   vmesh_node_rec* const* b = fb->node;
   pair_nodes<3>(a, b);
-  if (elem_free == 1) {
-    // The diagonals of the three side faces stand for the element's couplings.
-    link_side_diagonals(a, b, 3);
-    return;
+  if (elem_free == 0) {
+    vmesh_node_rec* const n[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+    vmesh_wedge_rec* w = vmesh_create_wedge(n, VMESH_INTERFACE, I.interface, I.mesh->wedges);
+    ++vmesh_discretization.interface_counts[2];
+    if (vmesh_discretization.neighbours == 1) {
+      vmesh_init_wedge_side_slots(w);
+      for (int k = 0; k < 3; ++k) link_lateral(a[k], a[(k + 1) % 3], VMESH_ELEM_WEDGE, w, &w->side[2 + k]);
+    }
   }
-  vmesh_node_rec* const n[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
-  vmesh_wedge_rec* w = vmesh_create_wedge(n, VMESH_INTERFACE, I.interface, I.mesh->wedges);
-  ++vmesh_discretization.interface_counts[2];
-  if (vmesh_discretization.neighbours == 1) {
-    vmesh_init_wedge_side_slots(w);
-    for (int k = 0; k < 3; ++k) link_lateral(a[k], a[(k + 1) % 3], VMESH_ELEM_WEDGE, w, &w->side[2 + k]);
-  }
+  // With or without the element, the diagonals of its side faces couple the renumbering.
   if (vmesh_mesh.renumbering_type != 0) link_side_diagonals(a, b, 3);
 }
 
@@ -455,16 +453,17 @@ void vmesh_create_interface_hexa(vmesh_quad_rec* qa, vmesh_quad_rec* qb, int ele
   vmesh_node_rec* const* b = qb->node;
   pair_nodes<4>(a, b);
   if (elem_free == 1) {
+    // The space diagonals a hexahedron would hold.
     for (int k = 0; k < 4; ++k)
       if (a[k] != b[k] && a[(k + 2) % 4] != b[(k + 2) % 4]) link_nodes(a[k], b[(k + 2) % 4]);
-    return;
-  }
-  vmesh_node_rec* const n[8] = {a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3]};
-  vmesh_hexa_rec* h = vmesh_create_hexa(n, VMESH_INTERFACE, I.interface, I.mesh->hexas);
-  ++vmesh_discretization.interface_counts[3];
-  if (vmesh_discretization.neighbours == 1) {
-    vmesh_init_hexa_side_slots(h);
-    for (int k = 0; k < 4; ++k) link_lateral(a[k], a[(k + 1) % 4], VMESH_ELEM_HEXA, h, &h->side[2 + k]);
+  } else {
+    vmesh_node_rec* const n[8] = {a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3]};
+    vmesh_hexa_rec* h = vmesh_create_hexa(n, VMESH_INTERFACE, I.interface, I.mesh->hexas);
+    ++vmesh_discretization.interface_counts[3];
+    if (vmesh_discretization.neighbours == 1) {
+      vmesh_init_hexa_side_slots(h);
+      for (int k = 0; k < 4; ++k) link_lateral(a[k], a[(k + 1) % 4], VMESH_ELEM_HEXA, h, &h->side[2 + k]);
+    }
   }
   if (vmesh_mesh.renumbering_type != 0) link_side_diagonals(a, b, 4);
 }

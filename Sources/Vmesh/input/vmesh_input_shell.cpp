@@ -204,7 +204,7 @@ struct ShellReader {
     const int v = lookup(w);
     double rate = 0.0;
     if (v == HK_DEF) {
-      rate = vmesh_settings.o.curvature_rate;
+      rate = vmesh_settings.eff_curvature_rate;
     } else if (v != HK_COUNT_OF) {
       VMESH_INPUT_FAIL(3033, "%s", w);
     } else {

@@ -109,8 +109,8 @@ void mesh_size(vmesh_shell_rec* h, const vmesh_shell_statement& s) {
   if (s.size_given) {
     const bool def = s.seen[HK_DEF] != 0, uni = s.seen[HK_UNI] != 0;
     float base = h->size;
-    if (def) base = static_cast<float>(o.default_size);
-    if (uni) base = static_cast<float>(o.uniform_size);
+    if (def) base = static_cast<float>(vmesh_settings.eff_default_size);
+    if (uni) base = static_cast<float>(vmesh_settings.eff_uniform_size);
     h->size = static_cast<float>(s.size_multiplier) * base;
     if (h->size == 0.0f && (def || uni) && h->factor != 0.0f) warn(8208, h->id);
   }

@@ -100,7 +100,11 @@ void vmesh_set_patch_node_parameters(vmesh_node_rec* node) {
   if (p->planar == 1 || state.mapped == 1) return;
   const double off = dot(d, vmesh_current.normal);
   for (int k = 0; k < 3; ++k) X[k] -= off * vmesh_current.normal[k];
-  if (state.tmp_octree == 1) vmesh_update_node_octant(node);
+  if (state.tmp_octree == 0) return;
+  // The size the run's octree gave the node goes into the temporary one first.
+  vmesh_list_rec item{node, nullptr};
+  vmesh_update_node_octree_size(&item);
+  vmesh_update_node_octant(node);
 }
 
 void vmesh_set_patch_vertex_parameters(vmesh_vertex_rec* v) {
