@@ -164,10 +164,12 @@ class Relaxation {
   bool growing_ = false;
 };
 
-// The parts in which a try releases the members it held at their drift limits, and the
-// least lateral load (a share of the one before the release) the residual of a released
-// state is measured against: a storey that collapses leaves next to no load.
+// The parts in which a try releases the members it held at their drift limits; the share
+// of its lateral load below which a step measures its residual against the load it has
+// come down to; and the least lateral load (a share of the one it set out with) it is
+// measured against: a storey that collapses leaves next to no load.
 constexpr int kReleaseParts = 16;
+constexpr double kFallenLoadShare = 0.5;
 constexpr double kReleasedLoadFloor = 0.1;
 
 // The held failures of one try: the model's release share and members, cleared at the
@@ -629,10 +631,13 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       }
       if (m == 1 && al) add_rhs_bcs(dlam, 0, 1, 1);
       residual();
-      if (held.releasing()) {
-        const double now = std::max(std::fabs(factor_before + lambda), kReleasedLoadFloor * reached);
-        R = std::max(now * load_norm, d * negligible_residual_rel * N);
-        A = std::max(now * load_sum, negligible_residual_abs);
+      // A step whose lateral load falls (members released, a storey that collapses)
+      // measures its residual against the load it has come down to.
+      const double now = std::fabs(factor_before + lambda);
+      if (lateral && (held.releasing() || now < kFallenLoadShare * reached)) {
+        const double against = std::max(now, kReleasedLoadFloor * reached);
+        R = std::max(against * load_norm, d * negligible_residual_rel * N);
+        A = std::max(against * load_sum, negligible_residual_abs);
       }
       O = G.norm(nf);
       B = G.max_abs(nf);
@@ -734,9 +739,9 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       update_total_element_loads(cases, lambda, stored);
       calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, 1);
       residual();
-      const double now = std::max(std::fabs(factor_before + lambda), kReleasedLoadFloor * reached);
-      R = std::max(now * load_norm, d * negligible_residual_rel * N);
-      A = std::max(now * load_sum, negligible_residual_abs);
+      const double against = std::max(std::fabs(factor_before + lambda), kReleasedLoadFloor * reached);
+      R = std::max(against * load_norm, d * negligible_residual_rel * N);
+      A = std::max(against * load_sum, negligible_residual_abs);
       e(2) = G.norm(nf) / R;
       e(3) = G.max_abs(nf) / A;
       if (crit.converged(e)) {
