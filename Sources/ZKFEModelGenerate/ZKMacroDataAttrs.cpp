@@ -35,7 +35,11 @@ CString numbered(const char* format, int k) {
 
 }  // namespace
 
-ZKMacroElementView::ZKMacroElementView() : ZKDataAttr("MACRO_ELEMENTS", 0, 0, 0, 1, 0) {}
+ZKMacroElementView::ZKMacroElementView() : ZKMacroElementView(0, 0, 0, 1) {}
+
+ZKMacroElementView::ZKMacroElementView(unsigned int identification, unsigned int post_processing_flag,
+                                       int interpolateable, unsigned int data_format)
+    : ZKDataAttr("MACRO_ELEMENTS", identification, post_processing_flag, interpolateable, data_format, 0) {}
 
 ZKObject* ZKMacroElementView::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   depth = 1;
@@ -199,6 +203,11 @@ ZKData_MACRO_NODAL_COORDINATES::ZKData_MACRO_NODAL_COORDINATES()
 }
 
 CString ZKData_MACRO_NODAL_COORDINATES::item_label(int item) const { return numbered("X(%i)", item); }
+
+CString ZKData_MACRO_NODAL_COORDINATES::item_units(int) const {
+  ZKFEModel* model = FE_Model_Ptr.get();
+  return model != nullptr ? model->units[ZK_UNITS_LENGTH].name : CString("None");
+}
 
 int ZKData_MACRO_NODAL_COORDINATES::number_of_items() const {
   auto* node = dynamic_cast<ZKMacroNode*>(data_ptr);

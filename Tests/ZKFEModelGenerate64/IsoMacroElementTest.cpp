@@ -11,6 +11,7 @@
 #include "GeneratorTestTypes.h"
 #include "ZKArchiveBytes.h"
 #include "ZKFEModel/ZKDataAttr.h"
+#include "ZKFEModelGenerate/ZKMacroDataAttrs.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
@@ -765,6 +766,38 @@ TEST_F(IsoMacroElementTest, ResultViewsReadTheMacroElementAtTheirPosition) {
   at(1) = 1;
   ASSERT_EQ(coords->set_location(at, depth), static_cast<unsigned>(ZK_DATA_FOUND));
   EXPECT_DOUBLE_EQ(*static_cast<double*>(coords->item_ptr(2)), 1.0);
+}
+
+// A macro-element data view made under a name of its own is found by that name and reads
+// the same macro-element items as "MACRO_ELEMENT_DATA"; copies and archives keep the name.
+TEST_F(IsoMacroElementTest, MacroElementDataViewUnderItsOwnName) {
+  ASSERT_EQ(run(head(2, "ZKGenTestQuad4") +
+                "MACRO_JOINT COORDINATES 11 1 1 12 0 1 13 0 0 14 1 0\n"
+                "MACRO_ELEMENT 7 GENERATE \"ZKIsoMacroElement<xxxx>\" NODES 11 12 13 14 QUAD NAME \"wall\" "
+                "GROUP 1 EXECUTE\n")
+                .number,
+            -1);
+  auto* named = new ZKMacroElementDataAttr(CString("WALL_ITEMS"), 0, 0, 0, 1);
+  EXPECT_EQ(named->label(), CString("WALL_ITEMS"));
+  EXPECT_EQ(named->data_format(), 1u);
+  int id = 0;
+  model->output_register.register_data(named, id, nullptr, nullptr, 1);
+  ASSERT_GE(id, 1);
+  EXPECT_EQ(model->output_register.find_data_attr("WALL_ITEMS", "MACRO_ELEMENTS", -1, 0), id);
+  ZKDataAttr* attr = model->output_register.data_attr(id);
+  ASSERT_NE(attr, nullptr);
+  AB_UM<int, int> at;
+  at.SetSize(1, -1);
+  at(1) = 1;
+  unsigned depth = 0;
+  ASSERT_EQ(attr->set_location(at, depth), static_cast<unsigned>(ZK_DATA_FOUND));
+  EXPECT_EQ(*static_cast<CString*>(attr->item_ptr(1)), CString("wall"));
+  EXPECT_EQ(attr->get_loc_label(1), CString("MElem"));
+  const ZKMacroElementDataAttr copy(*named);
+  EXPECT_EQ(copy.label(), CString("WALL_ITEMS"));
+  ZKMacroElementDataAttr loaded;
+  zk_test::load(zk_test::store(*named), loaded);
+  EXPECT_EQ(loaded.label(), CString("WALL_ITEMS"));
 }
 
 }  // namespace

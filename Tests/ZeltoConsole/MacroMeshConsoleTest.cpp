@@ -85,6 +85,29 @@ TEST_F(MacroMeshConsoleTest, MacroObjectsAreListedAtTheirLocations) {
   EXPECT_DOUBLE_EQ(coords.at(3)[0], 0.0);
 }
 
+// The macro nodes' coordinates are lengths: their table carries the model's length unit,
+// as the nodes' own coordinates do.
+TEST_F(MacroMeshConsoleTest, MacroNodalCoordinatesCarryTheLengthUnit) {
+  const std::string text =
+      "TASK DIMENSION 2\n"
+      "UNITS FORCE \"N\" LENGTH \"mm\"\n"
+      "MACRO_JOINT COORDINATES 1 10 1 2 0 1\n"
+      "OUTPUT LOCATION MACRO_NODES DATA LIST \"MACRO_NODAL_COORDINATES\" END\n";
+  ASSERT_EQ(run(text), 0) << output << job_file("job.msg") << job_file("job.err");
+  const std::string out = job_file("job.out");
+  const size_t at = out.find("MACRO_NODAL_COORDINATES");
+  ASSERT_NE(at, std::string::npos) << out;
+  const size_t units = out.find("\nUnits", at);
+  ASSERT_NE(units, std::string::npos) << out;
+  std::istringstream row(out.substr(units + 1, out.find('\n', units + 1) - units - 1));
+  std::vector<std::string> words;
+  for (std::string w; row >> w;) words.push_back(w);
+  EXPECT_EQ(words, (std::vector<std::string>{"Units", "mm", "mm"})) << out;
+  const auto coords = node_table(out, "MACRO_NODAL_COORDINATES");
+  ASSERT_EQ(coords.size(), 2u) << out;
+  EXPECT_DOUBLE_EQ(coords.at(1)[0], 10.0);
+}
+
 // With the generator loaded the smart-id map listing starts with its two maps, the
 // macro nodes' (location 1) and the macro elements' (2), before the model's own.
 TEST_F(MacroMeshConsoleTest, MapListingIncludesTheGeneratorsMaps) {

@@ -14,6 +14,8 @@ class ZKMacroElement;
 class ZKMacroElementView : public ZKDataAttr {
  public:
   ZKMacroElementView();
+  ZKMacroElementView(unsigned int identification, unsigned int post_processing_flag, int interpolateable,
+                     unsigned int data_format);
   ZKMacroElementView(const ZKMacroElementView& src) : ZKDataAttr(src) { data_ptr = nullptr; }
   int type_of_items() const override { return 7; }
   CString item_units(int) const override { return CString("None"); }
@@ -61,6 +63,9 @@ class ZKMacroElementDataAttr : public ZKMacroElementView {
   CString name = "MACRO_ELEMENT_DATA";
 
   ZKMacroElementDataAttr() = default;
+  ZKMacroElementDataAttr(const CString& name_text, unsigned int identification, unsigned int post_processing_flag,
+                         int interpolateable, unsigned int data_format)
+      : ZKMacroElementView(identification, post_processing_flag, interpolateable, data_format), name(name_text) {}
   ZKMacroElementDataAttr(const ZKMacroElementDataAttr& src) : ZKMacroElementView(src), name(src.name) {}
   ZKMacroElementDataAttr& operator=(const ZKMacroElementDataAttr& src);
   void Serialize(CArchive& ar) override;
@@ -90,6 +95,7 @@ class ZKData_MACRO_NODAL_COORDINATES : public ZKNodalDataAttr {
   int type_of_items() const override { return 5; }
   CString item_label(int item) const override;
   int item_type(int) const override { return 5; }
+  CString item_units(int item) const override;
   void* item_ptr(int item) const override;
   int number_of_items() const override;
   ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) override;
