@@ -458,6 +458,42 @@ TEST(BeamKeepStore, EachElementGetsItsOwnRecordInAnyOrder) {
   }
 }
 
+// The kept stiffness gives back the matrix it took bit for bit, into a matrix of any
+// size; a matrix of the same size taken again keeps the accepted forces beside it, one
+// of another size leaves them zero.
+TEST(BeamKeepStore, KeptStiffnessGivesBackTheMatrixBesideTheAcceptedForces) {
+  zk_beam_keep::Record::Stiffness kept;
+  auto matrix = [](int rows, int columns, double base) {
+    RM k(rows, columns);
+    for (int j = 1; j <= columns; ++j)
+      for (int i = 1; i <= rows; ++i) k(i, j) = base + 0.1 * i - 1.0 / (3.0 * j);
+    return k;
+  };
+  auto same_bits = [](const RM& a, const RM& b) {
+    return a.rows() == b.rows() && a.columns() == b.columns() &&
+           std::memcmp(a.get_data(), b.get_data(), sizeof(double) * a.rows() * a.columns()) == 0;
+  };
+  const RM first = matrix(12, 12, 1.0);
+  kept.take_K(first);
+  for (int i = 0; i < 12; ++i) kept.accepted()[i] = 5.0 - i;
+  for (const auto& [rows, columns] : {std::pair{12, 12}, std::pair{0, 0}, std::pair{3, 7}}) {
+    RM given(rows, columns);
+    kept.give_K(given);
+    EXPECT_TRUE(same_bits(given, first)) << rows << " x " << columns;
+  }
+  const RM again = matrix(12, 12, -2.0);
+  kept.take_K(again);
+  RM given;
+  kept.give_K(given);
+  EXPECT_TRUE(same_bits(given, again));
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(kept.accepted()[i], 5.0 - i) << i;
+  const RM other = matrix(6, 6, 4.0);
+  kept.take_K(other);
+  kept.give_K(given);
+  EXPECT_TRUE(same_bits(given, other));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(kept.accepted()[i], 0.0) << i;
+}
+
 // Threads that ask for the elements at once, each in an order of its own and another
 // one every round (as the element loop hands them out), are all given the one record
 // of each element that the store gives a thread asking alone.

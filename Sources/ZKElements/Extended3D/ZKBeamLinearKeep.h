@@ -64,30 +64,41 @@ class Key {
 };
 
 // One element's kept point matrices, by integration point (1-based, slot 0 unused).
+// The stiffness comes first: the step's trials that it answers read its few values and
+// one block, the accepted forces followed by the matrix, and nothing else of the record.
 struct Record {
-  Key key;                  // the inputs they were formed from; empty: nothing kept
-  std::vector<RMD> B;       // 6 x m strain-displacement matrix of each point
-  std::vector<double> weight;  // det J times the Gauss and section weights
   // The element stiffness of a beam whose points all take one linear elastic material,
   // formed from the inputs of key at a computation since the last commit: the step's
   // later forces are then those of that computation and K times the change of u.
   struct Stiffness {
     bool kept = false;
-    RMD K;
-    double volume = 0.0;
+    // F - K u of that computation: what the forces are at u = 0 along K.
+    bool accepted_kept = false;
     int group_material = 0;      // the group's material id
     // The points' material and its parameters when K was formed; each thread may compute
     // with its own copy of the material, so that it is told by these, not by its address.
     int material_id = 0;
-    double E = 0.0, nu = 0.0;
-    // F - K u of that computation: what the forces are at u = 0 along K.
-    bool accepted_kept = false;
-    std::vector<double> accepted;
-    const void* state = nullptr;  // the element state they were found from
-    uint64_t changes = 0;         // the count of state changes then
     // The step in which the inputs were last found to be those of key (none: -1).
     int checked_step = -1;
+    double E = 0.0, nu = 0.0;
+    double volume = 0.0;
+    const void* state = nullptr;  // the element state they were found from
+    uint64_t changes = 0;         // the count of state changes then
+    int rows = 0, columns = 0;    // of K
+    // The accepted forces (one per row of K), then K column by column.
+    std::vector<double> values;
+
+    double* accepted() { return values.data(); }
+    const double* accepted() const { return values.data(); }
+    const double* K() const { return values.data() + rows; }
+    // K from a matrix; the accepted forces of another size are left as zeros.
+    void take_K(const RM& k);
+    // K into a matrix, sized to it.
+    void give_K(RM& k) const;
   } stiffness;
+  Key key;                  // the inputs they were formed from; empty: nothing kept
+  std::vector<RMD> B;       // 6 x m strain-displacement matrix of each point
+  std::vector<double> weight;  // det J times the Gauss and section weights
   void forget() {
     key.start();
     stiffness.kept = false;

@@ -121,10 +121,10 @@ bool read_from_heap(int h) {
   return h == ZKBeamNL_1D::ELEMENT_COORDS || h == ZKBeamNL_1D::A_VERT_CS_SIZE || h == ZKBeamNL_1D::B_VERT_CS_SIZE;
 }
 
-// A director record of the element; created tells whether it was made now. hint is the
-// record's position in the last element that had it (the elements' lists mostly agree);
-// the record's holder shares the note's text.
-RMO* element_directors(ZKElement* element, const ZKSharedNote& name, int rows, bool& created, int& hint) {
+// A director record of the element, not yet read: created tells whether it was made now
+// (then it is sized). hint is the record's position in the last element that had it (the
+// elements' lists mostly agree); the record's holder shares the note's text.
+RMO* find_directors(ZKElement* element, const ZKSharedNote& name, int rows, bool& created, int& hint) {
   auto& list = element->internal_data_list();
   RMO* record = name.at_hint<RMO>(list, hint);
   int at = hint;
@@ -134,10 +134,20 @@ RMO* element_directors(ZKElement* element, const ZKSharedNote& name, int rows, b
     created = record == nullptr;
     if (record == nullptr) allocate_object_ptr(list, name.text(), at, record, -1);
     name.share(list.GetAtF(at));
+    if (created) record->SetSize(rows, 3);
   }
-  if (record->rows() != rows || record->columns() != 3) record->SetSize(rows, 3);
   hint = at;
   return record;
+}
+
+// The directors sized for rows nodes, as they are read.
+RMO& sized_directors(RMO& record, int rows) {
+  if (record.rows() != rows || record.columns() != 3) record.SetSize(rows, 3);
+  return record;
+}
+
+RMO* element_directors(ZKElement* element, const ZKSharedNote& name, int rows, bool& created, int& hint) {
+  return &sized_directors(*find_directors(element, name, rows, created, hint), rows);
 }
 
 // The notes of the director records, made once.
@@ -480,8 +490,14 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // The label only for a message: formatting it for every element and iteration costs.
   auto label = [model, group, element] { return element->label(model, group); };
   bool vs_new = false, vt_new = false;
-  RMO& Vs = *element_directors(element, director_notes().vs, n, vs_new, vs_hint);
-  RMO& Vt = *element_directors(element, director_notes().vt, n, vt_new, vt_hint);
+  // The directors are sized where they are read: a step's trials that the kept stiffness
+  // answers read none of them.
+  RMO& Vs = *find_directors(element, director_notes().vs, n, vs_new, vs_hint);
+  RMO& Vt = *find_directors(element, director_notes().vt, n, vt_new, vt_hint);
+  auto size_directors = [&Vs, &Vt, n] {
+    sized_directors(Vs, n);
+    sized_directors(Vt, n);
+  };
   if (vt_new && !vs_new) throw_zk(ZKException, 303, "calc_vs_vt_a_b_from_scratch");
   if (vs_new && !vt_new) throw_zk(ZKException, 303, "!calc_vs_vt_a_b_from_scratch");
   const int build = vs_new ? 1 : 0;
@@ -531,6 +547,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   };
   if (!answered_by_stiffness(request)) form_coords();
   if (req.average_transformation) {
+    size_directors();
     calculate_aver_elem_G2L_node_transf_matrix(build, nullptr, X, g, dh_work, point_work, element, n, Vt, Vs, a, b);
     return;
   }
@@ -601,6 +618,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       bool same = step >= 0 && kept_K.checked_step == step;
       if (!same) {
         form_coords();
+        size_directors();
         // The section depths, without the turn of the directors, which nothing here reads.
         calculate_vs_vt(0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
         key.start(&record->key);
@@ -610,14 +628,14 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       }
       if (same) {
         element->set_volume(kept_K.volume);
-        if (req.deliver_stiffness) group_result<RMO>(heap, 1) = static_cast<const RM&>(kept_K.K);
+        if (req.deliver_stiffness) kept_K.give_K(group_result<RMO>(heap, 1));
         if (req.forces) {
           RCVO& F = V3(LOCAL_ELEM_FORCES, m);
-          const double* K = kept_K.K.get_data();
           const double* x = u.get_data();
           double* f = F.get_data();
-          for (int i = 0; i < m; ++i) f[i] = kept_K.accepted[static_cast<std::size_t>(i)];
-          add_column_product(K, x, f, m);
+          const double* accepted = kept_K.accepted();
+          for (int i = 0; i < m; ++i) f[i] = accepted[i];
+          add_column_product(kept_K.K(), x, f, m);
           group_result<RCVO>(heap, 3) = static_cast<const RCV&>(F);
         }
         return;
@@ -625,6 +643,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     }
   }
   // The points' scratch: what the kept stiffness above answers needs none of it.
+  size_directors();
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
   // The group's material is known already: the points of most sections take it.
   int point_material_id = static_cast<int>(group->material);
@@ -763,7 +782,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     // The points' material was taken only when it is the linear elastic one.
     const ElasticConstants c = elastic_constants(*points_material);
     if (req.stiffness) {
-      kept_K.K = static_cast<const RM&>(*scratch.K);
+      kept_K.take_K(*scratch.K);
       kept_K.volume = volume;
       kept_K.group_material = static_cast<int>(group->material);
       kept_K.material_id = points_material_id;
@@ -775,14 +794,14 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     // The forces of the accepted state, from a computation of trial stresses; a commit
     // accepts new ones.
     const bool same_material = kept_K.material_id == points_material_id && c.E == kept_K.E && c.nu == kept_K.nu;
-    if (kept_K.kept && same_material && req.forces && !req.commit && state != nullptr) {
-      const double* K = kept_K.K.get_data();
+    if (kept_K.kept && kept_K.rows == m && kept_K.columns == m && same_material && req.forces && !req.commit &&
+        state != nullptr) {
       const double* x = u.get_data();
       const double* f = scratch.F->get_data();
-      std::vector<double>& accepted = kept_K.accepted;
-      accepted.assign(static_cast<std::size_t>(m), 0.0);
-      add_column_product(K, x, accepted.data(), m);
-      for (int i = 0; i < m; ++i) accepted[static_cast<std::size_t>(i)] = f[i] - accepted[static_cast<std::size_t>(i)];
+      double* accepted = kept_K.accepted();
+      std::fill(accepted, accepted + m, 0.0);
+      add_column_product(kept_K.K(), x, accepted, m);
+      for (int i = 0; i < m; ++i) accepted[i] = f[i] - accepted[i];
       kept_K.state = state;
       kept_K.changes = zk_element_state_changes();
       kept_K.accepted_kept = true;

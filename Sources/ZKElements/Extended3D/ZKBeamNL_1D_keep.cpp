@@ -3,6 +3,8 @@
 // same (they take the input geometry and the committed directors, which a LINEAR beam
 // never turns), so that a computation does not form the Jacobians and displacement
 // gradients of every point again.
+#include <cstring>
+
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKBeamLinearKeep.h"
 #include "ZKBeamSectionCell.h"
@@ -19,6 +21,21 @@ void Key::add(const RM& m) {
   add(m.columns());
   if (m.rows() > 0 && m.columns() > 0)
     put(m.get_data(), sizeof(double) * static_cast<std::size_t>(m.rows()) * static_cast<std::size_t>(m.columns()));
+}
+
+void Record::Stiffness::take_K(const RM& k) {
+  const int r = k.rows(), c = k.columns();
+  const std::size_t cells = static_cast<std::size_t>(r) * static_cast<std::size_t>(c);
+  if (r != rows) values.assign(static_cast<std::size_t>(r) + cells, 0.0);
+  else values.resize(static_cast<std::size_t>(r) + cells);
+  rows = r, columns = c;
+  if (cells > 0) std::memcpy(values.data() + r, k.get_data(), cells * sizeof(double));
+}
+
+void Record::Stiffness::give_K(RM& k) const {
+  if (k.rows() != rows || k.columns() != columns) k.resize(rows, columns);
+  const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  if (cells > 0) std::memcpy(k.get_data(), K(), cells * sizeof(double));
 }
 
 namespace {
