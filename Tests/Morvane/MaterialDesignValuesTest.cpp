@@ -21,27 +21,30 @@ double round3(double x) { return std::floor(1000.0 * x + 0.5) / 1000.0; }
 
 TEST(MvMaterialDesignValues, EveryConcreteClassTakesItsTableValues) {
   TestDorsellDoc doc;
-  // fck and Ecm from the table; G = Ecm / (2 (1 + 0.2)) to whole MPa; eps_cu3 and eps_c3
-  // (the latter in per mille) from the table.
+  // fck, fcvk and Ecm from the table; G = Ecm / (2 (1 + 0.2)) to whole MPa; eps_cu3 and
+  // eps_c3 (the latter in per mille) from the table.
   const struct {
     const char* name;
-    double fck, E, eps_cu3, eps_c3;
+    double fck, fcvk, E, eps_cu3, eps_c3;
   } cases[] = {
-      {"C12/15", 12, 27000, -0.0035, -1.75}, {"C16/20", 16, 29000, -0.0035, -1.75},
-      {"C20/25", 20, 30000, -0.0035, -1.75}, {"C25/30", 25, 31000, -0.0035, -1.75},
-      {"C30/37", 30, 33000, -0.0035, -1.75}, {"C35/45", 35, 34000, -0.0035, -1.75},
-      {"C40/50", 40, 35000, -0.0035, -1.75}, {"C45/55", 45, 36000, -0.0035, -1.75},
-      {"C50/60", 50, 37000, -0.0035, -1.75}, {"C55/67", 55, 38000, -0.0031, -1.8},
-      {"C60/75", 60, 39000, -0.0029, -1.9},  {"C70/85", 70, 41000, -0.0027, -2.0},
-      {"C80/95", 80, 42000, -0.0026, -2.2},  {"C90/105", 90, 44000, -0.0026, -2.3},
+      {"C12/15", 12, 0.27, 27000, -0.0035, -1.75}, {"C16/20", 16, 0.33, 29000, -0.0035, -1.75},
+      {"C20/25", 20, 0.39, 30000, -0.0035, -1.75}, {"C25/30", 25, 0.45, 31000, -0.0035, -1.75},
+      {"C30/37", 30, 0.45, 33000, -0.0035, -1.75}, {"C35/45", 35, 0.45, 34000, -0.0035, -1.75},
+      {"C40/50", 40, 0.45, 35000, -0.0035, -1.75}, {"C45/55", 45, 0.45, 36000, -0.0035, -1.75},
+      {"C50/60", 50, 0.45, 37000, -0.0035, -1.75}, {"C55/67", 55, 0.45, 38000, -0.0031, -1.8},
+      {"C60/75", 60, 0.45, 39000, -0.0029, -1.9},  {"C70/85", 70, 0.45, 41000, -0.0027, -2.0},
+      {"C80/95", 80, 0.45, 42000, -0.0026, -2.2},  {"C90/105", 90, 0.45, 44000, -0.0026, -2.3},
   };
   for (const auto& c : cases) {
     Mv_Material_Concrete concrete;
     concrete.concrete_class = c.name;
+    // A value no class has: what the class gives replaces it.
+    concrete.fcvk = 0.11;
     concrete.fcvk_fcvm = 0.77;
     concrete.eta = 0.9;
     ASSERT_EQ(concrete.update_from_class(1), 1) << c.name;
     EXPECT_EQ(concrete.fck, c.fck) << c.name;
+    EXPECT_EQ(concrete.fcvk, c.fcvk) << c.name;
     EXPECT_EQ(concrete.E, c.E) << c.name;
     EXPECT_EQ(concrete.G, std::floor(c.E / 2.4 + 0.5)) << c.name;
     EXPECT_EQ(concrete.eps_cu3, c.eps_cu3) << c.name;

@@ -23,26 +23,10 @@ using namespace std::chrono_literals;
 namespace {
 
 using mv_desktop_test::kBuildFolder;
+using mv_desktop_test::state_image_pixels;
 
-// The navigation tree of the 1100 x 760 window, left of the pages.
-constexpr int kTreeRight = 200, kTreeTop = 50, kTreeBottom = 740;
 // A word of the engine input that the analysis kept.
 constexpr const char* kEngineInputWord = "ZKBeamMasonryMaterial";
-
-// Pixels of the tree in the strong green, red or yellow of a state image (the tree's
-// texts are black on white, its selection blue).
-long state_image_pixels(const QImage& image) {
-  long n = 0;
-  for (int y = kTreeTop; y < kTreeBottom && y < image.height(); ++y)
-    for (int x = 0; x < kTreeRight && x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      const bool green = qGreen(p) > 130 && qRed(p) < 90 && qBlue(p) < 90;
-      const bool red = qRed(p) > 170 && qGreen(p) < 80 && qBlue(p) < 80;
-      const bool yellow = qRed(p) > 180 && qGreen(p) > 140 && qBlue(p) < 60;
-      n += green || red || yellow ? 1 : 0;
-    }
-  return n;
-}
 
 bool file_holds(const fs::path& file, const std::string& text) {
   std::ifstream in(file, std::ios::binary);
@@ -97,11 +81,11 @@ class AnalysisStatesProgram : public mv_desktop_test::DesktopFolderTest {
 TEST_F(AnalysisStatesProgram, EraseAnalysesTakesTheStateImageAndTheKeptEngineTexts) {
   const Window main = open();
   ASSERT_NE(main, 0u) << "the main window did not appear";
-  EXPECT_GT(state_image_pixels(picture(main, "morvane_analysis_state.png")), 40)
+  EXPECT_GT(state_image_pixels(picture(main, "morvane_analysis_state.png")).all(), 40)
       << "the static analysis shows no state image";
 
   ASSERT_NO_FATAL_FAILURE(erase_analyses(main));
-  EXPECT_LT(state_image_pixels(picture(main, "morvane_analysis_state_erased.png")), 10)
+  EXPECT_LT(state_image_pixels(picture(main, "morvane_analysis_state_erased.png")).all(), 10)
       << "the erased analysis is still in the tree";
 
   user.key("s", {"Control_L"});
@@ -112,10 +96,10 @@ TEST_F(AnalysisStatesProgram, EraseAnalysesTakesTheStateImageAndTheKeptEngineTex
 TEST_F(AnalysisStatesProgram, FileNewStartsWithoutTheAnalysesAndTheirEngineTexts) {
   const Window main = open();
   ASSERT_NE(main, 0u) << "the main window did not appear";
-  EXPECT_GT(state_image_pixels(picture(main, "morvane_analysis_state_opened.png")), 40);
+  EXPECT_GT(state_image_pixels(picture(main, "morvane_analysis_state_opened.png")).all(), 40);
 
   ASSERT_NO_FATAL_FAILURE(new_project(main));
-  EXPECT_LT(state_image_pixels(picture(main, "morvane_analysis_state_new.png")), 10);
+  EXPECT_LT(state_image_pixels(picture(main, "morvane_analysis_state_new.png")).all(), 10);
 
   save_as(main, "fresh.mrv");
   EXPECT_TRUE(saved_without(folder / "fresh.mrv", kEngineInputWord))

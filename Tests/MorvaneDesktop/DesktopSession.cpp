@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QImage>
+
 #include "DesktopFolderTest.h"
 #include "MvSettingsFile.h"
 #include "Project/MvDorsellDoc.h"
@@ -11,6 +13,20 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace mv_desktop_test {
+
+StateImagePixels state_image_pixels(const QImage& image) {
+  // The tree, left of the pages.
+  constexpr int kTreeRight = 200, kTreeTop = 50, kTreeBottom = 740;
+  StateImagePixels n;
+  for (int y = kTreeTop; y < kTreeBottom && y < image.height(); ++y)
+    for (int x = 0; x < kTreeRight && x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      n.green += qGreen(p) > 130 && qRed(p) < 90 && qBlue(p) < 90 ? 1 : 0;
+      n.red += qRed(p) > 170 && qGreen(p) < 80 && qBlue(p) < 80 ? 1 : 0;
+      n.yellow += qRed(p) > 180 && qGreen(p) > 140 && qBlue(p) < 60 ? 1 : 0;
+    }
+  return n;
+}
 
 bool write_example_with_analyses(const fs::path& to, std::initializer_list<int> flags, double step_length) {
   CDorsellDoc doc;

@@ -13,7 +13,18 @@
 
 #include "X11Session.h"
 
+class QImage;
+
 namespace mv_desktop_test {
+
+// Pixels of the navigation tree of the 1100 x 760 window in the strong green, red and
+// yellow of the analyses' state images (pass, fail, undecided); the tree's texts are
+// black on white, its selection blue.
+struct StateImagePixels {
+  long green = 0, red = 0, yellow = 0;
+  long all() const { return green + red + yellow; }
+};
+StateImagePixels state_image_pixels(const QImage& window);
 
 inline const std::filesystem::path kExample =
     std::filesystem::path(ZK_TEST_INPUTS) / ".." / ".." / "Examples" / "TwoStoreyHouse.mrv";

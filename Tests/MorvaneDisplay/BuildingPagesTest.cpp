@@ -274,6 +274,45 @@ TEST_F(BuildingPages, ALintelThatDoesNotFitAboveItsOpeningIsShownRed) {
   }
 }
 
+// A window that lies on a wall of its storey, or that a wall lies in, is marked where its
+// position is entered: an opening goes between two walls that end at its sides.
+TEST_F(BuildingPages, AWindowOnAWallOfItsStoreyIsShownRed) {
+  page<Mv_Walls_FormView>(30011)->OnAdd();
+  wall(0)->length = 6.0;
+  wall(0)->thickness = 0.36;
+  wall(0)->height = 2.8;
+  wall(0)->xg = 3.0;
+  wall(0)->yg = 0.0;
+  wall(0)->z0 = 0.0;
+  wall(0)->rotation = 0.0;
+  auto* windows = page<Mv_Windows_FormView>(30012);
+  windows->OnAdd();
+  CUGCtrl* table = windows->grid();
+  const struct {
+    double length, xg, yg, z0;
+    bool red;
+  } cases[] = {
+      {1.2, 3.0, 0.0, 0.0, true},    // in the middle of the full-length wall
+      {1.2, 5.9, 0.1, 0.0, true},    // its centre still inside the wall
+      {8.0, 3.0, 0.0, 0.0, true},    // the wall's centre inside the window
+      {1.2, 3.0, 0.0, 2.8, false},   // the storey above
+      {1.2, 6.8, 0.0, 0.0, false},   // beyond the wall's end
+      {1.2, 3.0, 0.5, 0.0, false},   // beside the wall in plan
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " at " + std::to_string(c.xg) + ", " + std::to_string(c.yg) + ", " +
+                 std::to_string(c.z0));
+    opening(0)->length = c.length;
+    opening(0)->thickness = 0.36;
+    opening(0)->xg = c.xg;
+    opening(0)->yg = c.yg;
+    opening(0)->z0 = c.z0;
+    EXPECT_EQ(red(table, 0, 3), c.red);
+    EXPECT_EQ(red(table, 0, 4), c.red);
+    EXPECT_FALSE(red(table, 0, 0));
+  }
+}
+
 // Letters typed on the window table's lintel list search its entries; landing on
 // "Import Lintel..." opens no dialog and changes nothing. Chosen from the list, it opens
 // the lintel dialog.

@@ -140,6 +140,12 @@ void Mv_ApplicationServices::record_run_outcome(int kind, bool failed, bool stop
 void Mv_ApplicationServices::collect_analysis_results(Mv_Analysis_Information& analysis) {
   record_run_outcome(analysis.kind, last_run_failed, last_run_stopped, last_run_error);
   document.collect_analysis_results(analysis);
+  // A static analysis whose engine ended with an error has not shown its vertical loads
+  // carried, whatever its steps before the error found: undecided, as such a pushover is.
+  Mv_Results_Analysis* r = document.find_results(analysis.kind);
+  if (!last_run_failed || analysis.is_static == 0 || r == nullptr) return;
+  r->tree_state = 4;
+  document.set_analysis_item_state(analysis.kind, r->tree_state);
 }
 
 std::string Mv_ApplicationServices::analysis_error(const Mv_Analysis_Information& analysis) const {

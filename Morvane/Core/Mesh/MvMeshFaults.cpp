@@ -42,12 +42,6 @@ std::string named(const char* kind, const Mv_Topology_Object* o) {
   return s;
 }
 
-double base_of(const Mv_Topology_Object* o) {
-  double x = 0.0, y = 0.0, z = 0.0;
-  mv_get_plan_placement(o, x, y, z);
-  return z;
-}
-
 // The distance in plan from a point to an object's rectangle, 0 inside it.
 double distance_to_rectangle(const Mv_Point2D& p, const Mv_Topology_Object* o) {
   const Mv_Quad3D r = get_plan_rectangle(o);
@@ -79,6 +73,15 @@ bool centre_inside(const Mv_Topology_Object* o, const Mv_Topology_Object* other)
 
 }  // namespace
 
+const Mv_Topology_Wall* mv_wall_under_window(const Mv_ObjectList& walls, const Mv_Topology_Window& window) {
+  for (int k = 0; k < walls.GetSize(); ++k) {
+    const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(walls, k);
+    if (w == nullptr || std::fabs(w->z0 - window.z0) >= kLevel) continue;
+    if (centre_inside(&window, w) || centre_inside(w, &window)) return w;
+  }
+  return nullptr;
+}
+
 void Mv_Mesh_Generator::report_fault(const CString& message) {
   if (fault.IsEmpty()) fault = message;
   report(message, 16);
@@ -104,18 +107,14 @@ void Mv_Mesh_Generator::report_window_ends(const Mv_ObjectList& wall_list) {
     }
     const bool both = free_ends.size() == 2;
     const std::string touch = std::string(both ? "its ends " : "its end ") + ends + (both ? " touch" : " touches");
-    // A wall of its storey that the window lies on, or that lies in the window.
-    const Mv_Topology_Wall* under = nullptr;
+    const Mv_Topology_Wall* under = mv_wall_under_window(wall_list, *o);
     // A wall that touches a free end in plan but stands on another level.
     const Mv_Topology_Wall* elsewhere = nullptr;
     for (int k = 0; k < wall_list.GetSize(); ++k) {
       const Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(wall_list, k);
-      if (w == nullptr) continue;
-      const bool same_storey = std::fabs(w->z0 - o->z0) < kLevel;
-      if (same_storey && under == nullptr && (centre_inside(o, w) || centre_inside(w, o))) under = w;
+      if (w == nullptr || std::fabs(w->z0 - o->z0) < kLevel) continue;
       for (const Mv_Point2D& p : free_ends)
-        if (!same_storey && elsewhere == nullptr && touches_rectangle(p, get_plan_rectangle(w), kContact))
-          elsewhere = w;
+        if (elsewhere == nullptr && touches_rectangle(p, get_plan_rectangle(w), kContact)) elsewhere = w;
     }
     std::string text;
     if (under != nullptr && o->length > under->length)

@@ -232,6 +232,9 @@ class Mv_Mesh_Generator {
 
 // The mesh texts of the string ids in English (United Kingdom), "???" for another id.
 CString mv_mesh_string(int id);
+// A wall of the list on the window's storey that the window lies on, or that lies in the
+// window: an opening goes between two walls that end at its sides. Null when none does.
+const Mv_Topology_Wall* mv_wall_under_window(const Mv_ObjectList& walls, const Mv_Topology_Window& window);
 // Plan points: a wall's or window's axis at +L/2 (first) and -L/2.
 void mv_axis_ends(const Mv_Topology_Object* object, double& x1, double& y1, double& x2, double& y2);
 

@@ -12,6 +12,7 @@
 
 #include "App/LocalizedStrings.h"
 #include "Dxf/MvDXFTopology.h"
+#include "Mesh/MvMeshGenerator.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
@@ -218,8 +219,12 @@ int Mv_Grid_Topology_DataSource::GetCell(int col, long row, CUGCell* cell) {
         dimension(o->height);
         if (!openings_fit(*o)) mark_red(cell);
         break;
-      case 3: cell->set_number(o->xg + dx, 3); break;
-      case 4: cell->set_number(o->yg + dy, 3); break;
+      case 3:
+      case 4:
+        cell->set_number(col == 3 ? o->xg + dx : o->yg + dy, 3);
+        // Marked where the position is entered, before the derivation refuses it.
+        if (!is_dxf_page() && mv_wall_under_window(document->walls, *o) != nullptr) mark_red(cell);
+        break;
       case 5:
         cell->set_number(o->z0, 3);
         if (!level_ok(o->z0)) mark_red(cell);
