@@ -10,13 +10,15 @@
 //   - the overturning moment about the base of the applied loads (at their displaced
 //     positions) against that of the reactions;
 // the base shear within 1 % of the lateral force (past a collapse, 0.2 % of the peak
-// lateral force), the storey shears within twice that, the vertical load within 2 % of
-// itself, the moment within 2 % of the largest lateral moment the curve has reached. Every saved step counts: a try that found no equilibrium is
-// taken back and leaves no row. Each base-shear curve may not come back to its peak once it
-// has dropped below 90 % of it: a masonry member that has reached its resistance or its
-// drift limit does not recover it. Every curve ends with its ultimate limit state decided
-// (OK or FAIL), or with the run's word that a step found no equilibrium and the run ended
-// at the step before it.
+// lateral force), each storey's shear within 1 % of the lateral force and the moment within
+// 1 % of the lateral force times the building's height (past the collapse, when the force
+// has fallen below 0.6 of its peak, both keep the tolerance they had there: 1 % of 0.6 of
+// the peak lateral force), the vertical load within 2 % of itself. Every saved step
+// counts: a try that found no equilibrium is taken back and leaves no row. Each base-shear
+// curve may not come back to its peak once it has dropped below 90 % of it: a masonry
+// member that has reached its resistance or its drift limit does not recover it. Every
+// curve ends with its ultimate limit state decided (OK or FAIL), or with the run's word
+// that a step found no equilibrium and the run ended at the step before it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -215,6 +217,14 @@ std::vector<double> storey_cuts(const Input& in) {
   return cuts;
 }
 
+// The building's height: from the supports to the highest level of the lateral loads.
+double building_height(const Input& in) {
+  double top = -1e30, bottom = 1e30;
+  for (const auto& [node, value] : in.pattern) top = std::max(top, in.nodes.at(node)[2]);
+  for (int node : in.supports) bottom = std::min(bottom, in.nodes.at(node)[2]);
+  return top - bottom;
+}
+
 // The ultimate limit state is decided: OK or FAIL; left open only where the run says that a
 // step found no equilibrium and the run ended before it.
 void expect_decided(const std::string& uls, const std::string& msg) {
@@ -240,6 +250,7 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
     const int D = in.direction;  // component index 0-based: D - 1
     const std::vector<double> cuts = storey_cuts(in);
     ASSERT_GE(cuts.size(), 2u);
+    const double H = building_height(in);
     const auto& curve = series.at("LD_DIAGRAM_VALUE_Y");
     ASSERT_GE(curve.size(), 4u);
 
@@ -257,9 +268,11 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
     auto overturning = [&](const Vec& r, const Vec& f) { return r[2] * f[D - 1] - r[D - 1] * f[2]; };
 
     std::vector<double> base_shear;
-    // The largest misfits of the analysis, as shares of the lateral force (moment).
-    double worst_h = 0.0, worst_storey = 0.0, worst_moment = 0.0, worst_member = 0.0;
-    double peak_moment = 0.0, peak_force = 0.0, peak_lateral = 0.0;
+    // The largest misfits of the analysis, as shares of the lateral force (storeys and
+    // moment: of the basis of their tolerance, times the height for the moment).
+    double worst_h = 0.0, worst_moment = 0.0, worst_member = 0.0;
+    std::vector<double> worst_storey(cuts.size(), 0.0);
+    double peak_force = 0.0, peak_lateral = 0.0;
     bool collapsed = false;  // the force fell below 0.6 of its peak
     for (size_t row = 2; row < curve.size(); ++row) {
       const int step = static_cast<int>(curve[row][2]);
@@ -269,7 +282,7 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
       peak_force = std::max(peak_force, std::fabs(curve[row][3]));
       collapsed = collapsed || std::fabs(curve[row][3]) < 0.6 * peak_force;
       // Applied lateral load, above the upper storey's cut and in all.
-      double lateral = 0.0, lateral_moment = 0.0, applied_moment = 0.0;
+      double lateral = 0.0, applied_moment = 0.0;
       std::vector<double> above(cuts.size(), 0.0);  // the lateral load above each cut
       for (const auto& [node, value] : in.pattern) {
         const Table& t = series.at("LATERAL_LOADS_AT_NODE_" + std::to_string(node));
@@ -284,7 +297,6 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
         lateral += f;
         for (size_t c = 0; c < cuts.size(); ++c)
           if (in.nodes.at(node)[2] > cuts[c]) above[c] += f;
-        lateral_moment += overturning(r, force);
         applied_moment += overturning(r, force);
       }
       ASSERT_GT(std::fabs(lateral), 1.0);
@@ -309,18 +321,20 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
       // measured against a fifth of a percent of the peak lateral force reached.
       peak_lateral = std::max(peak_lateral, std::fabs(lateral));
       const double tol = std::max(0.01 * std::fabs(lateral), 0.002 * peak_lateral);
-      // Past the peak, once a storey has lost its piers, the lateral moment is a small part
-      // of the overturning, most of which is the gravity on the displaced storeys: the
-      // moment is measured against the largest lateral moment of the curve so far.
-      peak_moment = std::max(peak_moment, std::fabs(lateral_moment));
+      // Storey shears and the overturning moment: 1 % of the lateral force (times the
+      // height), and past the collapse what that was at the collapse. There the moment
+      // left is mostly the gravity on the displaced storeys.
+      const double basis = collapsed ? std::max(std::fabs(lateral), 0.6 * peak_lateral) : std::fabs(lateral);
+      const double storey_tol = 0.01 * basis, moment_tol = 0.01 * basis * H;
       worst_h = std::max(worst_h, std::fabs(lateral + reaction_h) / std::fabs(lateral));
-      worst_moment = std::max(worst_moment, std::fabs(applied_moment + reaction_moment) / peak_moment);
+      worst_moment = std::max(worst_moment, std::fabs(applied_moment + reaction_moment) / (basis * H));
       // The lateral residual of a converged step stays within the tolerance above.
       EXPECT_NEAR(lateral + reaction_h, 0.0, tol)
           << "horizontal: lateral " << lateral << ", reactions " << reaction_h;
       EXPECT_NEAR(vertical + reaction_v, 0.0, 0.02 * std::fabs(vertical)) << "vertical";
-      EXPECT_NEAR(applied_moment + reaction_moment, 0.0, 0.02 * peak_moment)
-          << "overturning: applied " << applied_moment << ", reactions " << reaction_moment;
+      EXPECT_NEAR(applied_moment + reaction_moment, 0.0, moment_tol)
+          << "overturning: applied " << applied_moment << ", reactions " << reaction_moment
+          << ", lateral force times height " << std::fabs(lateral) * H;
 
       // Members: V L = M1 + M2 (local), and the storey shears at the cuts from the pier
       // forces at their upper nodes in global components.
@@ -355,15 +369,21 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
           if (z_low < cuts[c] && z_high > cuts[c]) storey[c] += upper[D - 1];
       }
       for (size_t c = 0; c < cuts.size(); ++c) {
-        worst_storey = std::max(worst_storey, std::fabs(storey[c] - above[c]) / std::fabs(lateral));
-        // A storey's shear, summed from its piers' end forces, within 2 %.
-        EXPECT_NEAR(storey[c], above[c], 2.0 * tol) << "shear of storey " << c + 1;
+        worst_storey[c] = std::max(worst_storey[c], std::fabs(storey[c] - above[c]) / basis);
+        // A storey's shear, summed from its piers' end forces.
+        EXPECT_NEAR(storey[c], above[c], storey_tol) << "shear of storey " << c + 1;
       }
       base_shear.push_back(std::fabs(curve[row][3]));
     }
-    std::printf("%s: largest misfit of the lateral force: base shear %.2f %%, storey shears %.2f %%, overturning "
-                "%.2f %%, members' V L - (M1 + M2) %.3f %%\n",
-                base, 100.0 * worst_h, 100.0 * worst_storey, 100.0 * worst_moment, 100.0 * worst_member);
+    std::string storeys;
+    for (size_t c = 0; c < cuts.size(); ++c) {
+      char one[32];
+      std::snprintf(one, sizeof one, "%s%.2f", c == 0 ? "" : " / ", 100.0 * worst_storey[c]);
+      storeys += one;
+    }
+    std::printf("%s: largest misfit of the lateral force: base shear %.2f %%, storey shears (storeys 1 up) %s %%, "
+                "overturning %.2f %% of the force times the height, members' V L - (M1 + M2) %.3f %%\n",
+                base, 100.0 * worst_h, storeys.c_str(), 100.0 * worst_moment, 100.0 * worst_member);
     // No return to the peak after a drop below 90 % of the force reached so far.
     double reached = 0.0;
     bool dropped = false;
