@@ -415,6 +415,70 @@ TEST_P(PushoverVerdict, EveryPushoverDecidesItsLimitStates) {
   }
 }
 
+// A house symmetric about the plane x = 3 m, with RC lintels over its windows: analyses
+// that are images of each other under x -> -x (the push along X reversed, or the
+// eccentricity along x reversed for a push along Y) give the same capacity curve. At each
+// saved point of the one, the other's force at that displacement (interpolated between
+// its saved points) lies within 1 % of the larger peak force of the two; and the curves
+// reach equally far, so that a short overlap cannot hide a difference.
+using PushoverMirrorImages = PushoverEquilibrium;
+
+// The saved points of a curve: |displacement|, |base shear|.
+std::vector<std::pair<double, double>> capacity_curve(const fs::path& csv) {
+  const auto series = series_of(text_of(csv));
+  const Table& x = series.at("LD_DIAGRAM_VALUE_X");
+  const Table& y = series.at("LD_DIAGRAM_VALUE_Y");
+  std::vector<std::pair<double, double>> points;
+  for (size_t row = 0; row < x.size() && row < y.size(); ++row)
+    if (std::isfinite(x[row][3]) && std::isfinite(y[row][3]))
+      points.emplace_back(std::fabs(x[row][3]), std::fabs(y[row][3]));
+  return points;
+}
+
+// The force of a curve at displacement d, linear between its points; NaN outside them.
+double force_at(const std::vector<std::pair<double, double>>& curve, double d) {
+  for (size_t i = 1; i < curve.size(); ++i) {
+    const auto [d0, f0] = curve[i - 1];
+    const auto [d1, f1] = curve[i];
+    if (d >= std::min(d0, d1) && d <= std::max(d0, d1))
+      return d1 == d0 ? std::max(f0, f1) : f0 + (f1 - f0) * (d - d0) / (d1 - d0);
+  }
+  return NAN;
+}
+
+TEST_P(PushoverMirrorImages, MirrorImageAnalysesGiveTheSameCurve) {
+  ASSERT_EQ(status, 0) << log;
+  const std::pair<int, int> pairs[] = {{1, 5}, {2, 6}, {3, 7}, {4, 8}, {9, 11}, {10, 12}, {13, 15}, {14, 16}};
+  auto curve_of = [&](int kind) {
+    char base[96];
+    std::snprintf(base, sizeof base, "%s_%02d.csv", stem.c_str(), kind);
+    return capacity_curve(folder / stem / base);
+  };
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE("analyses " + std::to_string(a) + " and " + std::to_string(b));
+    const auto first = curve_of(a), second = curve_of(b);
+    ASSERT_GE(first.size(), 4u);
+    ASSERT_GE(second.size(), 4u);
+    double f_max = 0.0;
+    for (const auto& curve : {first, second})
+      for (const auto& [d, f] : curve) f_max = std::max(f_max, f);
+    double worst = 0.0, worst_at = 0.0;
+    for (const auto& [d, f] : first) {
+      const double g = force_at(second, d);
+      if (std::isfinite(g) && std::fabs(f - g) > worst) worst = std::fabs(f - g), worst_at = d;
+    }
+    EXPECT_LE(worst, 0.01 * f_max) << "largest difference " << 100.0 * worst / f_max << " % of F_max at "
+                                   << 1000.0 * worst_at << " mm";
+    EXPECT_NEAR(first.back().first, second.back().first, 0.01 * std::max(first.back().first, second.back().first))
+        << "the curves end at different displacements";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buildings, PushoverMirrorImages,
+                         ::testing::Values(Building{"SymmetricHouse3_lintels",
+                                                    kBuildings / "SymmetricHouse3_lintels.mrv"}),
+                         [](const ::testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Buildings, PushoverVerdict, ::testing::Values(Building{"LHouse3", kBuildings / "LHouse3.mrv"}),
                          [](const ::testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,8 +78,14 @@ class ZKTestBeamSectionMaterial : public ZKBeamBaseMaterial {
   double get_mu(ZKMaterPoint&) const override { return poisson; }
   double get_weight_density(ZKMaterPoint&) const override { return density; }
 
+  // Instead of the script: the x-z plane's shear resistance of each end from the end's
+  // moment, as the compressed length of a masonry section gives it; end 2 is checked
+  // first, as the section check does, and each end's shear is cut on its own.
+  std::function<double(double)> end_shear_resistance;
+
   unsigned int check_beam_M_N_T(ZKElement*, double, ZKBeamGeometry*, RCVO* F, RCVO&, RCVO&, ZKBeam_3DElemNLParams*,
                                 ZKBeam_3DElementData* ultimate, RCV&) override {
+    if (end_shear_resistance) return check_each_end(*F, *ultimate);
     const bool scripted = checks < static_cast<int>(script.size());
     const Answer a = scripted ? script[static_cast<size_t>(checks)] : Answer{0, 0.0};
     ++checks;
@@ -90,6 +97,26 @@ class ZKTestBeamSectionMaterial : public ZKBeamBaseMaterial {
     return a.status;
   }
   bool cut_shears = false;
+  unsigned check_each_end(RCVO& F, ZKBeam_3DElementData& ultimate) {
+    ++checks;
+    constexpr double kAmple = 1e6;
+    for (int c = 2; c <= 3; ++c) ultimate.end_1(c) = ultimate.end_2(c) = ultimate.mid_section(c) = kAmple;
+    unsigned status = 0;
+    const struct {
+      int shear, moment;
+      unsigned bit;
+      RCV& ultimate;
+    } ends[2] = {{9, 11, 1u << 8, ultimate.end_2}, {3, 5, 1u << 2, ultimate.end_1}};
+    for (const auto& end : ends) {
+      const double Vu = end_shear_resistance(std::fabs(F(end.moment)));
+      end.ultimate(3) = Vu;
+      if (std::fabs(F(end.shear)) > Vu) {
+        F(end.shear) = std::copysign(Vu, F(end.shear));
+        status |= end.bit;
+      }
+    }
+    return status;
+  }
   // The total displacements the last drift check was given.
   RCV drift_totals;
   unsigned int check_flexural_and_shear_element_drift_limits(RCVO& totals, RCVO&, double, ZKBeamGeometry*, RCVO*,
@@ -752,6 +779,42 @@ TEST_F(BeamReductionTest, EveryExitLeavesShearAndEndMomentsInBalance) {
     EXPECT_NEAR(F(12), c.M12, 1e-12);
     EXPECT_NEAR(F(2), F(6) + F(12), 1e-12);
     EXPECT_NEAR(F(3), -(F(5) + F(11)), 1e-12);
+  }
+}
+
+// A member numbered either way round gives the same forces. End moments -0.6 and -0.9
+// (L = 1, F(3) = -(F(5) + F(11)) / L = 1.5) against an end shear resistance of 3 - 2 |M|
+// (1.8 at the smaller end, 1.2 at the larger): only the larger end's shear exceeds, and
+// its moment comes down until the shear both ends carry is its resistance and in balance
+// with the moments, 3 - 2 M = 0.6 + M: M = 0.8, V = 1.4. The smaller end moment stays.
+// With the larger moment at end 1 the pass of the x-y plane must not hand its cut of end
+// 1's shear (1.2) to the x-z plane: from there the moments would only be balanced, to
+// 0.6 and 0.6, at a shear of 1.2.
+TEST_F(BeamReductionTest, EitherEndOrderGivesTheSameForces) {
+  struct Case {
+    const char* name;
+    double M5, M11;  // the end moments as numbered
+    double expect_M5, expect_M11;
+  } cases[] = {
+      {"larger moment at end 2", -0.6, -0.9, -0.6, -0.8},
+      {"larger moment at end 1", -0.9, -0.6, -0.8, -0.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    F.zero();
+    S.zero();
+    params = ZKBeam_3DElemNLParams();
+    material.checks = material.drift_checks = 0;
+    material.end_shear_resistance = [](double M) { return 3.0 - 2.0 * M; };
+    geometry.iter_tol = 1e-12;
+    F(5) = c.M5, F(11) = c.M11;
+    F(3) = -(c.M5 + c.M11), F(9) = -F(3);
+    reduce();
+    // The secant steps end within a few 1e-7 of the root here, by the iteration limit.
+    EXPECT_NEAR(F(3), 1.4, 1e-6);
+    EXPECT_NEAR(F(9), -1.4, 1e-6);
+    EXPECT_NEAR(F(5), c.expect_M5, 1e-6);
+    EXPECT_NEAR(F(11), c.expect_M11, 1e-6);
   }
 }
 

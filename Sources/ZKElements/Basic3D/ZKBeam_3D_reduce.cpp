@@ -200,7 +200,7 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
   };
   auto drift_limits = [&](unsigned status) {
     ZKFEModel* model = FE_Model_Ptr.get();
-    if ((static_cast<unsigned>(model->arc_length.options) & kArcLengthHeldFailures) == 0)
+    if (model == nullptr || (static_cast<unsigned>(model->arc_length.options) & kArcLengthHeldFailures) == 0)
       return plain_drift_limits(status);
     auto* structures = dynamic_cast<ZKStructures*>(model);
     if (structures == nullptr) return plain_drift_limits(status);
@@ -320,9 +320,10 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
         ++i;
       }
       // The next direction's checks see this direction's shear as reduced, not the
-      // elastic shear again.
-      Vy = std::fabs(F(2));
-      Vz = std::fabs(F(3));
+      // elastic shear again. The other shear stays as it came: the check cut it at one end
+      // only, end 1 or end 2 as the member happens to be numbered, and its own pass starts
+      // from the shear both ends carry.
+      (d == 0 ? Vy : Vz) = std::fabs(F(c));
     }
     // The three values of each shear component share the smallest magnitude.
     for (int c = 2; c <= 3; ++c) {
