@@ -74,10 +74,12 @@ inline std::size_t bytes_after_count(const ArchivedCell& c, const Bytes& stored)
   return stored.size() - (c.store(0).size() - 2) - 6;
 }
 
-// The floor is above 0 and no more than the kind's least cells take: default cells, the
-// least each kind stores, read back whole from an archive that ends after them.
+// The floor is above 0 and no more than the kind's least cells take: a default cell after
+// the first takes no fewer bytes, and default cells, the least each kind stores, are read
+// back whole from an archive that ends after them.
 inline void expect_floor_met(const ArchivedCell& c) {
   EXPECT_GT(c.floor, 0u);
+  EXPECT_LE(c.floor, c.store(41).size() - c.store(40).size());
   for (int n : {1, 3, 40}) {
     const CellsRead r = c.read(c.store(n));
     EXPECT_EQ(r.cells, n) << r.raised;
@@ -87,6 +89,7 @@ inline void expect_floor_met(const ArchivedCell& c) {
 // A count one above what the bytes left can hold is refused by the count check itself;
 // the count that fits is read up to the cells' own end.
 inline void expect_count_beyond_refused(const ArchivedCell& c) {
+  ASSERT_GT(c.floor, 0u) << "no count is checked against the bytes left";
   const int n = 3;
   const Bytes stored = with_count(c, n, n);
   const std::size_t left = bytes_after_count(c, stored);

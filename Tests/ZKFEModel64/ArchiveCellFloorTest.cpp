@@ -15,10 +15,12 @@
 #include "ZKFEModel/ZKElementTypeDef.h"
 #include "ZKFEModel/ZKNode.h"
 #include "ZKFEModel/ZKSmartId.h"
+#include "ZKFEModel/ZKTimeTempHumid.h"
 #include "ZKIdsMap/ZKSmartIdsCell.h"
 #include "ZKLhsBC/ZKLhsBC.h"
 #include "ZKLoadCase/ZKLoadCase.h"
 #include "ZKRhsBC/ZKRhsBC.h"
+#include "ZKSupport/ZKMasterSlaveDeps.h"
 
 namespace {
 
@@ -53,7 +55,9 @@ std::vector<ArchivedCell> model_cells() {
           archived_cell<AO<ZKOutlineSurfaceData>>("outline"),
           archived_cell<AO<ZKDataAttrRecord>>("data record"),
           archived_cell<AO<ZKElement>>("element"),
-          archived_cell<AO<ZKElementGroup>>("element group")};
+          archived_cell<AO<ZKElementGroup>>("element group"),
+          archived_cell<AO_UM<ZKMasterSlaveDeps, ZKMasterSlaveDeps&>>("master-slave dependency"),
+          archived_cell<AO_UM<ZKTimeTempHumid, ZKTimeTempHumid&>>("climate point")};
 }
 
 TEST_F(ArchiveCellFloor, EveryCellHasAFloorThatItsLeastCellsMeet) {

@@ -65,4 +65,7 @@ class ZKTimeTempHumid {
                                         double& humidity_end, double& temperature_end);
 };
 
+// A point takes its three 8-byte values.
+constexpr unsigned long long zk_archive_least_bytes(const ZKTimeTempHumid*) { return 24; }
+
 std::ostream& operator<<(std::ostream& out, const ZKTimeTempHumid& point);

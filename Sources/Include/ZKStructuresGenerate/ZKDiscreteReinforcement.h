@@ -51,3 +51,8 @@ class ZKDiscreteReinforcement : public ZKObject {
   // own id is set by the caller.
   void move_to_ZKDiscreteReinforcementME(ZKDiscreteReinforcementME* bar);
 };
+
+// A record of schema 1 takes at least its own, group and load-case ids, a one-byte name
+// length, tiny, the counts of its five arrays, the node map's counter and the host
+// intervals' current one.
+constexpr unsigned long long zk_archive_least_bytes(const ZKDiscreteReinforcement*) { return 35; }

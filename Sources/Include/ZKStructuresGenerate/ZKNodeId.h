@@ -55,4 +55,7 @@ class ZKNodeId {
   static double projection(const RCV& p);
 };
 
+// A node id takes its smart id's 32-bit value.
+constexpr unsigned long long zk_archive_least_bytes(const ZKNodeId*) { return 4; }
+
 std::ostream& operator<<(std::ostream& out, const ZKNodeId& id);

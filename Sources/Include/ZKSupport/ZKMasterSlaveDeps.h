@@ -95,4 +95,8 @@ class ZKMasterSlaveDeps {
                           ZKIdsMapUM<ZKExtraRhsBC, ZKExtraRhsBC&>* extra = nullptr);
 };
 
+// A dependency takes at least its master's two 32-bit numbers and the three counts of its
+// slaves.
+constexpr unsigned long long zk_archive_least_bytes(const ZKMasterSlaveDeps*) { return 14; }
+
 std::ostream& operator<<(std::ostream& os, const ZKMasterSlaveDeps& deps);
