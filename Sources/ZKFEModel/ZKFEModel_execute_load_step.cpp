@@ -326,20 +326,21 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
         archive.restore(*this);
         lc_contributions = contributions_before;
         if (is_arc_length_method(solution_method)) booked = false;
-        if (longer_tries < kLongerTryCount && is_arc_length_method(solution_method)) {
+        // The step taken again at this multiple of its first length.
+        auto take_again_at = [&](double multiple) {
           arc_length.current_step_length = kept_step_length;
-          arc_length.rel_step_length_once = kLongerTries[longer_tries] / M;
-          M = kLongerTries[longer_tries++];
+          arc_length.rel_step_length_once = multiple / M;
+          M = multiple;
           message_and_error_line_break();
+        };
+        if (longer_tries < kLongerTryCount && is_arc_length_method(solution_method)) {
+          take_again_at(kLongerTries[longer_tries++]);
           zk_issue_message("ZKFEModel", 1023, zkint_to_zkstring(step_number_failed, 0), real_text(M));
           continue;
         }
         if (!plain_try && relaxed && longer_tries > 0) {
-          arc_length.current_step_length = kept_step_length;
-          arc_length.rel_step_length_once = 1.0 / M;
-          M = 1.0;
+          take_again_at(1.0);
           plain_try = true;
-          message_and_error_line_break();
           zk_issue_message("ZKFEModel", 1024, zkint_to_zkstring(step_number_failed, 0),
                            zkint_to_zkstring(iterations * kPlainTryIterationFactor, 0));
           continue;
@@ -348,11 +349,8 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
         // their failures until it finds its equilibrium with them, and releasing them in
         // parts at its control displacement.
         if (!held_try && members_failed && longer_tries > 0) {
-          arc_length.current_step_length = kept_step_length;
-          arc_length.rel_step_length_once = 1.0 / M;
-          M = 1.0;
+          take_again_at(1.0);
           held_try = true;
-          message_and_error_line_break();
           zk_issue_message("ZKFEModel", 1025, zkint_to_zkstring(step_number_failed, 0));
           continue;
         }

@@ -672,6 +672,13 @@ class BeamReductionTest : public ::testing::Test {
     S.zero();
   }
   int reduce() { return beam.reduce_element_forces(&element, 1.0, F, &material, &geometry, total, increments, &params, S); }
+  // A new case: no forces, states or checks left from the one before.
+  void start_case() {
+    F.zero();
+    S.zero();
+    params = ZKBeam_3DElemNLParams();
+    material.checks = material.drift_checks = 0;
+  }
 
   ZKBeam_3D beam;
   ZKElement element;
@@ -759,10 +766,7 @@ TEST_F(BeamReductionTest, EveryExitLeavesShearAndEndMomentsInBalance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    F.zero();
-    S.zero();
-    params = ZKBeam_3DElemNLParams();
-    material.checks = material.drift_checks = 0;
+    start_case();
     material.cut_shears = true;
     material.script = c.script;
     geometry.miter = c.miter;
@@ -801,10 +805,7 @@ TEST_F(BeamReductionTest, EitherEndOrderGivesTheSameForces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    F.zero();
-    S.zero();
-    params = ZKBeam_3DElemNLParams();
-    material.checks = material.drift_checks = 0;
+    start_case();
     material.end_shear_resistance = [](double M) { return 3.0 - 2.0 * M; };
     geometry.iter_tol = 1e-12;
     F(5) = c.M5, F(11) = c.M11;
