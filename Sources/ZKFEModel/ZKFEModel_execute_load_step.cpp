@@ -32,11 +32,11 @@ namespace {
 // passed over in one step, and the curve goes on only from states of equilibrium.
 constexpr double kLongerTries[] = {2.0, 4.0};
 constexpr int kLongerTryCount = static_cast<int>(sizeof kLongerTries / sizeof kLongerTries[0]);
-// The last try takes the step at its first length with plain corrections and this many
-// times the iterations: where a storey loses its resistance the relaxed corrections of
-// the tries before settle on no state, and the plain ones need many iterations to follow
-// the load down.
-constexpr int kPlainTryIterationFactor = 4;
+// The last tries take the step at its first length with plain corrections, or holding
+// its members' failures back, and this many times the iterations: where a storey loses
+// its resistance the relaxed corrections of the tries before settle on no state, and the
+// last ones need many iterations to follow the load down.
+constexpr int kLastTryIterationFactor = 4;
 
 uint32_t& option_bits(ZKFEModel& model) { return reinterpret_cast<uint32_t&>(model.arc_length.options); }
 
@@ -47,7 +47,7 @@ class LastTry {
   LastTry(ZKFEModel& model, unsigned bit) : model_(model), bit_(bit), iterations_(model.iterations) {
     if (bit_ == 0) return;
     option_bits(model_) |= bit_;
-    model_.iterations = iterations_ * kPlainTryIterationFactor;
+    model_.iterations = iterations_ * kLastTryIterationFactor;
   }
   LastTry(const LastTry&) = delete;
   LastTry& operator=(const LastTry&) = delete;
@@ -342,7 +342,7 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
           take_again_at(1.0);
           plain_try = true;
           zk_issue_message("ZKFEModel", 1024, zkint_to_zkstring(step_number_failed, 0),
-                           zkint_to_zkstring(iterations * kPlainTryIterationFactor, 0));
+                           zkint_to_zkstring(iterations * kLastTryIterationFactor, 0));
           continue;
         }
         // A step in which members reached their drift limits is then taken holding back

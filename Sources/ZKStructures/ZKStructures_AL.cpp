@@ -237,8 +237,6 @@ class HeldFailures {
   Kept kept_;
 };
 
-CString real_text(double x) { return zkreal_to_zkstring(x, 0, 0); }
-
 // The sum of |v(k)| over the first n equations.
 double absolute_sum(const ZKGlobalVector& v, int n) {
   double sum = 0.0;
@@ -490,6 +488,13 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     G.add_unbal_reacts(supports, global_external_loads, extra_rhs_bcs, 1.0);
     G.compact_vector();
   };
+  auto* pushover = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
+  const bool lateral = pushover != nullptr && pushover->is_active != 0;
+  // A try that holds back the members' failures finds its equilibrium with their
+  // resistance first; it then releases them at the step's control displacement (the arc
+  // length stays that of the step) in equal parts, each part with its own iterations and
+  // its residual measured against the lateral load it has come down to.
+  HeldFailures held(*this, al && lateral && !ls && (options & kArcLengthHeldFailures) != 0);
   // Members that lost their shear and bending in the pass just computed are named; the
   // step then goes on with a matrix without them (and the tangent of the reference load
   // on it), so that the others take up their share at once instead of over many
@@ -501,10 +506,9 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     unsettled_members.clear();
   }
   // The relaxation of the corrections (below) starts anew with each matrix.
-  Relaxation relaxation;
   // While members are released, a correction that grows is relaxed too: the storey then
   // softens, and the corrections grow by a nearly constant ratio towards its equilibrium.
-  bool releasing = false;
+  Relaxation relaxation;
   auto take_failed_members = [&](bool new_matrix) {
     std::vector<std::string> named;
     {
@@ -524,7 +528,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(uT, out, 0, 1, 1); }
     check_singularity(&uT);
     f = sel.product(uT, uT);
-    relaxation = Relaxation(releasing);
+    relaxation = Relaxation(held.releasing());
   };
 
   // Predictor.
@@ -543,14 +547,19 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // against those the unbalanced share of the base shear would grow with the height. The
   // largest unbalanced nodal force is measured against the whole lateral force, the base
   // shear, as the largest internal force would be.
-  auto* pushover = dynamic_cast<ZKPushoverAnalysis*>(static_cast<ZKObject*>(pushover_analysis));
-  const bool lateral = pushover != nullptr && pushover->is_active != 0;
   const double factor_before = lateral ? factor_before_step(*this, cases, coeffs) : 0.0;
   const double reached = lateral ? std::fabs(factor_before + lambda) : 0.0;
   const double load_norm = reference_load.norm(nf), load_sum = absolute_sum(reference_load, nf);
   double R = std::max(lateral ? reached * load_norm : ZKGlobalVector::norm(global_forces),
                       d * negligible_residual_rel * N);
   double A = std::max(lateral ? reached * load_sum : ZKGlobalVector::max_abs(global_forces), negligible_residual_abs);
+  // The residual measured against the lateral load the state has come down to, never less
+  // than a share of the one the step set out with.
+  auto measure_against_fallen_load = [&] {
+    const double against = std::max(std::fabs(factor_before + lambda), kReleasedLoadFloor * reached);
+    R = std::max(against * load_norm, d * negligible_residual_rel * N);
+    A = std::max(against * load_sum, negligible_residual_abs);
+  };
   const double D = displacement_norm_reference;
   add_rhs_bcs(dlambda, 0, 1, 1);
   residual();
@@ -578,11 +587,11 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // out (a line search, where one runs, scales them itself). A try the driver asks for
   // plain corrections goes without.
   const bool accelerated = lateral && !ls && (options & kArcLengthPlainCorrections) == 0;
-  // A try that holds back the members' failures finds its equilibrium with their
-  // resistance first; it then releases them at the step's control displacement (the arc
-  // length stays that of the step) in equal parts, each part with its own iterations and
-  // its residual measured against the lateral load it has come down to.
-  HeldFailures held(*this, al && lateral && !ls && (options & kArcLengthHeldFailures) != 0);
+  // Messages 819 and 820: the step, the share released and the load factor reached.
+  auto release_message = [&](int number) {
+    zk_issue_message("ZKStructures", number, zkint_to_zkstring(current_step_id, 0),
+                     zkreal_to_zkstring(held.share(), 0, 0), zkreal_to_zkstring(factor_before + lambda, 0, 0));
+  };
   int part_start = 0;
   while (!stopped && current_iteration - part_start < iterations) {
     ++current_iteration;
@@ -633,12 +642,8 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       residual();
       // A step whose lateral load falls (members released, a storey that collapses)
       // measures its residual against the load it has come down to.
-      const double now = std::fabs(factor_before + lambda);
-      if (lateral && (held.releasing() || now < kFallenLoadShare * reached)) {
-        const double against = std::max(now, kReleasedLoadFloor * reached);
-        R = std::max(against * load_norm, d * negligible_residual_rel * N);
-        A = std::max(against * load_sum, negligible_residual_abs);
-      }
+      if (lateral && (held.releasing() || std::fabs(factor_before + lambda) < kFallenLoadShare * reached))
+        measure_against_fallen_load();
       O = G.norm(nf);
       B = G.max_abs(nf);
       e(1) = M / D;
@@ -709,11 +714,9 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     }
     if (crit.converged(e) && slips_not_converged == 0) {
       if (held.next_part(u, lambda, stored, e)) {
-        zk_issue_message("ZKStructures", 819, zkint_to_zkstring(current_step_id, 0), real_text(held.share()),
-                         real_text(factor_before + lambda));
+        release_message(819);
         part_start = current_iteration;
-        releasing = true;
-        relaxation = Relaxation(releasing);
+        relaxation = Relaxation(held.releasing());
         continue;
       }
       code = 0;
@@ -739,15 +742,12 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       update_total_element_loads(cases, lambda, stored);
       calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, 1);
       residual();
-      const double against = std::max(std::fabs(factor_before + lambda), kReleasedLoadFloor * reached);
-      R = std::max(against * load_norm, d * negligible_residual_rel * N);
-      A = std::max(against * load_sum, negligible_residual_abs);
+      measure_against_fallen_load();
       e(2) = G.norm(nf) / R;
       e(3) = G.max_abs(nf) / A;
       if (crit.converged(e)) {
         code = 0;
-        zk_issue_message("ZKStructures", 820, zkint_to_zkstring(current_step_id, 0), real_text(held.share()),
-                         real_text(factor_before + lambda));
+        release_message(820);
       }
     }
   if (code != 0 && !stopped) {
