@@ -643,9 +643,15 @@ TEST_F(MorvaneProgram, TheWorkersOfAKilledRunEndWithIt) {
   };
   const std::vector<std::string> left = files();
   // The system ends them at once, and the folder's lock goes with the last; a worker
-  // still holding it after a minute outlived the run.
+  // still holding it, or still running, after a minute outlived the run. On a loaded
+  // machine a worker may take a moment to end after the lock is gone.
+  const auto any_lives = [&] {
+    for (pid_t worker : workers)
+      if (process_lives(worker)) return true;
+    return false;
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (folder_locked(folder / "work") && std::chrono::steady_clock::now() < deadline)
+  while ((folder_locked(folder / "work") || any_lives()) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_FALSE(folder_locked(folder / "work"));
   for (pid_t worker : workers) EXPECT_FALSE(process_lives(worker)) << "worker " << worker << " outlived the run";
