@@ -28,8 +28,10 @@ using zk_console_test::ConsoleJobTest;
 using zk_console_test::count_of;
 using zk_console_test::monitor_rows;
 
-// The floor masters that carry the lateral load, storey 1 to 5.
-const int kMasters[] = {452, 454, 456, 458, 460};
+// The floor masters that carry the lateral load, storey by storey: the five-storey
+// buildings' and the two-storey house's.
+const std::vector<int> kMasters = {452, 454, 456, 458, 460};
+const std::vector<int> kHouseMasters = {182, 184};
 
 class StoreyCollapse : public ConsoleJobTest {
  protected:
@@ -38,18 +40,19 @@ class StoreyCollapse : public ConsoleJobTest {
 
 // The job's curve: the base shear and displacement of each saved lateral step, each
 // checked against the lateral load at the masters (the reactions balance it within 1 %);
-// the peak base shear is returned.
+// the peak base shear is returned. `column` is the masters' load column of the push's
+// direction (x: 3, y: 4).
 struct Curve {
   std::vector<double> u, force;
   double peak = 0.0;
 };
 
-Curve balanced_curve(const std::string& out) {
+Curve balanced_curve(const std::string& out, const std::vector<int>& masters = kMasters, std::size_t column = 3) {
   Curve c;
   const auto u = monitor_rows(out, "LD_DIAGRAM_VALUE_X");
   const auto base = monitor_rows(out, "LD_DIAGRAM_VALUE_Y");
   std::vector<std::vector<std::vector<double>>> loads;
-  for (const int m : kMasters) loads.push_back(monitor_rows(out, "LATERAL_LOADS_AT_NODE_" + std::to_string(m)));
+  for (const int m : masters) loads.push_back(monitor_rows(out, "LATERAL_LOADS_AT_NODE_" + std::to_string(m)));
   EXPECT_GT(u.size(), 30u) << out;
   EXPECT_EQ(u.size(), base.size());
   for (const auto& l : loads) EXPECT_EQ(l.size(), u.size());
@@ -59,7 +62,7 @@ Curve balanced_curve(const std::string& out) {
   for (std::size_t i = 0; i < u.size(); ++i) {
     if (u[i].size() < 4 || base[i].size() < 4 || u[i][2] < 2 || !std::isfinite(base[i][3])) continue;
     double applied = 0.0;
-    for (const auto& l : loads) applied += l[i][3];
+    for (const auto& l : loads) applied += l[i].at(column);
     SCOPED_TRACE("step " + std::to_string(static_cast<int>(u[i][2])) + ", u = " + std::to_string(u[i][3]));
     EXPECT_NEAR(-base[i][3], applied, 0.01 * std::fabs(applied));
     c.u.push_back(std::fabs(u[i][3]));
@@ -69,9 +72,9 @@ Curve balanced_curve(const std::string& out) {
   return c;
 }
 
-std::string with_lateral_load_output(const char* input) {
+std::string with_lateral_load_output(const char* input, const std::vector<int>& masters = kMasters) {
   std::string text = zk_console_test::read_text(input);
-  for (const int m : kMasters)
+  for (const int m : masters)
     text += "\nOUTPUT STANDARD RECORD LENGTH 800 LOCATION OUTPUT_DATA DATA LIST \"MONITOR_SET_2_LATERAL_LOADS_AT_NODE_" +
             std::to_string(m) + "\" END ;\n";
   return text;
@@ -117,17 +120,46 @@ TEST_F(StoreyCollapse, TheCollapseIsReleasedInPartsWhereNoTryFindsItsStep) {
   EXPECT_GT(c.peak, 300.0);
   EXPECT_LT(c.peak, 340.0);
   // The step that releases the piers drops from the plateau (above 0.9 of the peak) to
-  // under a third of it within 3 mm; the curve ends at its drop, past 100 mm.
+  // half of it or less within 3 mm, and the next step to under a tenth: the curve ends
+  // at its drop, past 100 mm.
   const std::size_t at_peak = std::max_element(c.force.begin(), c.force.end()) - c.force.begin();
   std::size_t drop = 0;
   for (std::size_t i = at_peak + 1; i < c.force.size() && drop == 0; ++i)
-    if (c.force[i] < 0.5 * c.peak) drop = i;
+    if (c.force[i] <= 0.5 * c.peak) drop = i;
   ASSERT_GT(drop, 0u);
   EXPECT_GT(c.force[drop - 1], 0.9 * c.peak);
-  EXPECT_LT(c.force[drop], c.peak / 3.0);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
   EXPECT_GT(c.u[drop], 0.100);
+  EXPECT_EQ(drop + 2, c.force.size());
   EXPECT_LT(c.force.back(), 0.1 * c.peak);
+}
+
+// The bundled house's analysis 16 holds about 265 kN and, past its peak, 0.85 of it up
+// to 44.7 mm, where the piers of the ground storey reach their drift limits in one step
+// and no try finds it. Held and then released in parts, the piers follow what they
+// deform elastically up to their unreleased share: the storey above, at its own
+// resistance, is not pressed with a fixed force it cannot carry, so the parts settle and
+// the curve falls from 0.85 of its peak to under a fifth within 1 mm, every point in
+// balance. The capacity is then where the curve crosses 0.8 of its peak, instead of at
+// least the last point before the collapse.
+TEST_F(StoreyCollapse, TheGroundStoreyOfTheHouseIsReleasedDownToItsCollapse) {
+  ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/two_storey_release_pushover.inp", kHouseMasters)), 0)
+      << output << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+  EXPECT_EQ(count_of(msg, "taken again holding back the members that reach their drift limits"), 1u) << msg;
+  EXPECT_EQ(count_of(msg, "it now releases 0.5 of the shear and bending of the members held at their drift limits"), 1u);
+
+  const Curve c = balanced_curve(out, kHouseMasters, 4);
+  ASSERT_GT(c.force.size(), 30u);
+  EXPECT_GT(c.peak, 250.0);
+  EXPECT_LT(c.peak, 280.0);
+  std::size_t drop = 0;
+  for (std::size_t i = 1; i < c.force.size() && drop == 0; ++i)
+    if (c.force[i] < 0.2 * c.peak) drop = i;
+  ASSERT_GT(drop, 0u) << "the curve never falls under a fifth of its peak";
+  EXPECT_GT(c.force[drop - 1], 0.8 * c.peak);
+  EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.001);
+  EXPECT_NEAR(c.u[drop - 1], 0.0447, 0.0005);
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ class ZKStructures : public ZKFEModel {
   // pass just computed. Under the same guard; not archived.
   struct ReleasedMember {
     std::vector<double> forces;  // its forces and ultimate forces when it met its limit
+    std::vector<double> trial;   // its elastic trial forces then
     double from = 0.0;           // the release share it met its limit at
   };
   double drift_release = 0.0;

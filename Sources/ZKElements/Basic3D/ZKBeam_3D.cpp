@@ -31,6 +31,7 @@
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKColumnProduct.h"
+#include "ZKStep/ZKArcLengthOptions.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -50,6 +51,18 @@ constexpr unsigned kSecantPredictor = 0x8000u;
 constexpr unsigned kDriftBits = 0xF000u;
 
 bool lost_shear_and_bending(const ZKBeam_3DElemNLParams& p) { return ((p.udcor | p.mdcor) & kDriftBits) != 0; }
+
+// A member that a try releases in parts follows its deformation elastically up to its
+// unreleased share (see the force reduction), so its matrix stays the elastic one: the
+// trace of a failed member would let the storey's nodes run far beyond what it carries.
+bool released_in_parts(ZKFEModel* model, const ZKElement* element) {
+  if ((static_cast<unsigned>(model->arc_length.options) & kArcLengthHeldFailures) == 0) return false;
+  auto* structures = dynamic_cast<ZKStructures*>(model);
+  if (structures == nullptr || !(structures->drift_release > 0.0)) return false;
+  const std::lock_guard<std::mutex> lock(structures->failed_members_guard);
+  const auto found = structures->released_members.find(element);
+  return found != structures->released_members.end() && found->second.from <= structures->drift_release;
+}
 
 // A member whose drift bits came in this computation (not in the last one, nor committed)
 // is named to the structural model, whose step solution takes a new matrix without it.
@@ -757,7 +770,7 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   // The forces above came from the elastic matrix; the matrix the solution gets follows
   // the member's state: one that lost its shear and bending stiffens nothing in them.
   if ((request & STIFFNESS) != 0 && request != (STIFFNESS | MASS) && params != nullptr &&
-      lost_shear_and_bending(*params)) {
+      lost_shear_and_bending(*params) && !released_in_parts(model, element)) {
     K.zero();
     calculate_linear_stiffness(L, G, E, geometry, N, K, request, 1.0, zk_beam_drift::kFailedMemberStiffness,
                                zk_beam_drift::kFailedMemberStiffness);

@@ -116,14 +116,16 @@ bool moments_exceed_shear(const RCVO& F, double L, int c, int m1, int m2) {
 }
 
 // In a try that holds back the members' failures (see the arc-length step), a member that
-// meets its drift limit keeps its forces while the step finds its equilibrium with them;
-// then it carries the unreleased share of the shear and bending it had when it met its
-// limit, and of what it deforms after only the trace the step's matrix holds of it. A
-// member that failed in an earlier step carries none as always. `limits` applies the
-// drift limits to F and U.
+// meets its drift limit keeps its forces while the step finds its equilibrium with them.
+// Then its shear and bending follow, elastically, what it deforms from the state it met
+// its limit in, up to the unreleased share of the forces it had there: a member the
+// others unload carries less, as a member at its resistance does, instead of pressing a
+// fixed force on a storey that cannot carry it. A member that failed in an earlier step
+// carries none as always. `trial` holds the member's elastic trial forces; `limits`
+// applies the drift limits to F and U.
 template <class Limits>
 unsigned held_drift_limits(ZKStructures& model, const ZKElement* element, unsigned history, RCVO& F,
-                           ZKBeam_3DElementData& U, Limits limits) {
+                           ZKBeam_3DElementData& U, const double (&trial)[12], Limits limits) {
   RCV* const parts[] = {&F, &U.end_1, &U.end_2, &U.mid_section};
   ZKStructures::ReleasedMember met;
   {
@@ -151,6 +153,7 @@ unsigned held_drift_limits(ZKStructures& model, const ZKElement* element, unsign
   }
   if (met.forces.empty()) {
     met.forces = now;
+    met.trial.assign(trial, trial + 12);
     met.from = share;
     const std::lock_guard<std::mutex> lock(model.failed_members_guard);
     model.released_members.emplace(element, met);
@@ -161,12 +164,28 @@ unsigned held_drift_limits(ZKStructures& model, const ZKElement* element, unsign
     keep_forces();
     return bits;
   }
-  // The limits took the shear and bending out; their share not yet released comes back.
-  std::size_t k = 0;
-  for (RCV* v : parts)
-    for (int i = 1; i <= v->rows(); ++i, ++k)
-      if ((*v)(i) == 0.0 && now[k] != 0.0)
-        (*v)(i) = (1.0 - share) * met.forces[k] + zk_beam_drift::kFailedMemberStiffness * (now[k] - met.forces[k]);
+  // The limits took the shear and bending out: they come back as the elastic continuation
+  // from the state at the limit, scaled back where it exceeds the unreleased share. One
+  // scale for all of them keeps the member's end forces in balance.
+  auto taken_out = [&](std::size_t k) { return (*parts[0])(static_cast<int>(k) + 1) == 0.0 && now[k] != 0.0; };
+  double continued[12] = {};
+  double held = 0.0, reached = 0.0;
+  for (std::size_t k = 0; k < 12; ++k) {
+    if (!taken_out(k)) continue;
+    continued[k] = met.forces[k] + (trial[k] - met.trial[k]);
+    held += met.forces[k] * met.forces[k];
+    reached += continued[k] * continued[k];
+  }
+  const double cap = (1.0 - share) * std::sqrt(held);
+  reached = std::sqrt(reached);
+  const double scale = reached > cap ? cap / reached : 1.0;
+  for (std::size_t k = 0; k < 12; ++k)
+    if (taken_out(k)) F(static_cast<int>(k) + 1) = scale * continued[k];
+  // Their resistances keep the unreleased share.
+  std::size_t k = static_cast<std::size_t>(F.rows());
+  for (int p = 1; p < 4; ++p)
+    for (int i = 1; i <= parts[p]->rows(); ++i, ++k)
+      if ((*parts[p])(i) == 0.0 && now[k] != 0.0) (*parts[p])(i) = (1.0 - share) * met.forces[k];
   return bits;
 }
 
@@ -178,6 +197,9 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
                                      const RM* dofs_transf, RCV* nodal, ZKBeam_3DElementData* ultimate) {
   const double tol = geometry->iter_tol;
   const int itmax = geometry->miter;
+  // The elastic trial forces, which a member released in parts follows.
+  double trial[12];
+  for (int j = 0; j < 12; ++j) trial[j] = F(j + 1);
   P->decor = 0;
   P->mdcor = 0;
   ZKBeam_3DElementData* U = ultimate;
@@ -204,7 +226,8 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
       return plain_drift_limits(status);
     auto* structures = dynamic_cast<ZKStructures*>(model);
     if (structures == nullptr) return plain_drift_limits(status);
-    return held_drift_limits(*structures, element, P->udcor, F, *U, [&] { return plain_drift_limits(status); });
+    return held_drift_limits(*structures, element, P->udcor, F, *U, trial,
+                             [&] { return plain_drift_limits(status); });
   };
   auto check = [&] {
     return material->check_beam_M_N_T(element, L, geometry, &F, total_displacements, displacement_increments, P, U,
