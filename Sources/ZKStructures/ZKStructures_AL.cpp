@@ -509,6 +509,18 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // While members are released, a correction that grows is relaxed too: the storey then
   // softens, and the corrections grow by a nearly constant ratio towards its equilibrium.
   Relaxation relaxation;
+  // A new matrix of the members' states, and the tangent of the reference load on it.
+  auto form_matrix = [&] {
+    ZKGlobalVector none;
+    size_vector(none, *s.K);
+    calculate_global_data(s.K, nullptr, nullptr, nullptr, &none, 2);
+    { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
+    uT = reference_load;
+    { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(uT, out, 0, 1, 1); }
+    check_singularity(&uT);
+    f = sel.product(uT, uT);
+    relaxation = Relaxation(held.releasing());
+  };
   auto take_failed_members = [&](bool new_matrix) {
     std::vector<std::string> named;
     {
@@ -520,15 +532,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     std::sort(named.begin(), named.end());
     for (const std::string& m : named) notice("Lost its shear and bending at the drift limit: %s", m.c_str());
     if (!new_matrix || full_nr || pe.GetSize() > 0) return;
-    ZKGlobalVector none;
-    size_vector(none, *s.K);
-    calculate_global_data(s.K, nullptr, nullptr, nullptr, &none, 2);
-    { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
-    uT = reference_load;
-    { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(uT, out, 0, 1, 1); }
-    check_singularity(&uT);
-    f = sel.product(uT, uT);
-    relaxation = Relaxation(held.releasing());
+    form_matrix();
   };
 
   // Predictor.
@@ -716,7 +720,8 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       if (held.next_part(u, lambda, stored, e)) {
         release_message(819);
         part_start = current_iteration;
-        relaxation = Relaxation(held.releasing());
+        // Each part with the released members' secants of the part before.
+        if (!full_nr && pe.GetSize() == 0) form_matrix();
         continue;
       }
       code = 0;

@@ -72,6 +72,7 @@ class ZKStructures : public ZKFEModel {
     std::vector<double> forces;  // its forces and ultimate forces when it met its limit
     std::vector<double> trial;   // its elastic trial forces then
     double from = 0.0;           // the release share it met its limit at
+    double carried = 1.0;        // the share of its elastic continuation it now carries
   };
   double drift_release = 0.0;
   std::map<const void*, ReleasedMember> released_members;

@@ -53,15 +53,18 @@ constexpr unsigned kDriftBits = 0xF000u;
 bool lost_shear_and_bending(const ZKBeam_3DElemNLParams& p) { return ((p.udcor | p.mdcor) & kDriftBits) != 0; }
 
 // A member that a try releases in parts follows its deformation elastically up to its
-// unreleased share (see the force reduction), so its matrix stays the elastic one: the
-// trace of a failed member would let the storey's nodes run far beyond what it carries.
-bool released_in_parts(ZKFEModel* model, const ZKElement* element) {
-  if ((static_cast<unsigned>(model->arc_length.options) & kArcLengthHeldFailures) == 0) return false;
+// unreleased share (see the force reduction). Its matrix is its secant: the elastic one
+// scaled by the share of that continuation it carries, never below a tenth, so that one
+// that unloads is not followed with a matrix far softer than it. 0 for any other member.
+constexpr double kReleasedMemberFloor = 0.1;
+double released_member_secant(ZKFEModel* model, const ZKElement* element) {
+  if ((static_cast<unsigned>(model->arc_length.options) & kArcLengthHeldFailures) == 0) return 0.0;
   auto* structures = dynamic_cast<ZKStructures*>(model);
-  if (structures == nullptr || !(structures->drift_release > 0.0)) return false;
+  if (structures == nullptr || !(structures->drift_release > 0.0)) return 0.0;
   const std::lock_guard<std::mutex> lock(structures->failed_members_guard);
   const auto found = structures->released_members.find(element);
-  return found != structures->released_members.end() && found->second.from <= structures->drift_release;
+  if (found == structures->released_members.end() || found->second.from > structures->drift_release) return 0.0;
+  return std::max(found->second.carried, kReleasedMemberFloor);
 }
 
 // A member whose drift bits came in this computation (not in the last one, nor committed)
@@ -768,13 +771,17 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
   }
 
   // The forces above came from the elastic matrix; the matrix the solution gets follows
-  // the member's state: one that lost its shear and bending stiffens nothing in them.
+  // the member's state: one that lost its shear and bending stiffens nothing in them, one
+  // being released in parts stiffens them by its secant.
   if ((request & STIFFNESS) != 0 && request != (STIFFNESS | MASS) && params != nullptr &&
-      lost_shear_and_bending(*params) && !released_in_parts(model, element)) {
-    K.zero();
-    calculate_linear_stiffness(L, G, E, geometry, N, K, request, 1.0, zk_beam_drift::kFailedMemberStiffness,
-                               zk_beam_drift::kFailedMemberStiffness);
-    if (nonlinear_geometry) calculate_geometric_stiffness(L, G, E, geometry, N, K, request, 1.0, 1.0, 1.0);
+      lost_shear_and_bending(*params)) {
+    const double secant = released_member_secant(model, element);
+    const double kept = secant > 0.0 ? secant : zk_beam_drift::kFailedMemberStiffness;
+    if (kept < 1.0) {
+      K.zero();
+      calculate_linear_stiffness(L, G, E, geometry, N, K, request, 1.0, kept, kept);
+      if (nonlinear_geometry) calculate_geometric_stiffness(L, G, E, geometry, N, K, request, 1.0, 1.0, 1.0);
+    }
   }
 
   if (with_mass) {

@@ -181,6 +181,10 @@ unsigned held_drift_limits(ZKStructures& model, const ZKElement* element, unsign
   const double scale = reached > cap ? cap / reached : 1.0;
   for (std::size_t k = 0; k < 12; ++k)
     if (taken_out(k)) F(static_cast<int>(k) + 1) = scale * continued[k];
+  {
+    const std::lock_guard<std::mutex> lock(model.failed_members_guard);
+    model.released_members[element].carried = scale;
+  }
   // Their resistances keep the unreleased share.
   std::size_t k = static_cast<std::size_t>(F.rows());
   for (int p = 1; p < 4; ++p)
