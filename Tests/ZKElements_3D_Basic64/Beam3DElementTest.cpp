@@ -22,6 +22,7 @@
 #include "ZKFEModel/ZKGroupTmpHeapHold.h"
 #include "ZKHeapListChange.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
+#include "ZKElementLoad/ZKElementBoundaryLoad.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
 #include "ZKMaterial/ZKMaterPoint.h"
@@ -302,6 +303,22 @@ class BeamModelTest : public zk_test::EngineModelTest<ZKStructures> {
       ZKElementGroup::set_ZKElementGroup();
       type->set_finite_element(&group, request, 1);
       type->calculate_element(&group, &group.elements(1), nullptr, request);
+    });
+  }
+  // The element loads of element 1 of group 1 at factor 1 into the model's zeroed loads.
+  zk_test::Raised apply_element_loads() {
+    model->global_external_loads.SetSize(model->nodes.GetSize(), -1);
+    for (int n = 1; n <= model->nodes.GetSize(); ++n) {
+      model->global_external_loads(n).resize(6);
+      model->global_external_loads(n).zero();
+    }
+    return zk_test::raised_by([&] {
+      ZKElementGroup& group = model->element_groups(1);
+      ZKElementType* type = group.get_element_type(model.get());
+      ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+      ZKElementGroup::set_ZKElementGroup();
+      type->set_finite_element(&group, ZKBeam_3D::ELEMENT_LOADS, 1);
+      type->add_element_load_to_rhs_bcs(0, &group, &element(), nullptr, 1.0, 0, 1, 0, 0);
     });
   }
   ZKBeamGeometry& geometry() { return *dynamic_cast<ZKBeamGeometry*>(model->get_geometry_ptr(1)); }
@@ -979,20 +996,7 @@ TEST_F(BeamModelTest, BodyLoadBeforeTheFirstComputationUsesTheSectionArea) {
   allocate_object_ptr(e.data_list(), "body", at, load, -1);
   load->components.SetSize(3, -1);
   load->components(1) = 0.0, load->components(2) = 0.0, load->components(3) = 2.0;
-  model->global_external_loads.SetSize(model->nodes.GetSize(), -1);
-  for (int n = 1; n <= model->nodes.GetSize(); ++n) {
-    model->global_external_loads(n).resize(6);
-    model->global_external_loads(n).zero();
-  }
-  const zk_test::Raised r = zk_test::raised_by([&] {
-    ZKElementGroup& group = model->element_groups(1);
-    ZKElementType* type = group.get_element_type(model.get());
-    ZKElementGroup::prepare_threads_group_tmp_heaps(1);
-    ZKElementGroup::set_ZKElementGroup();
-    type->set_finite_element(&group, ZKBeam_3D::ELEMENT_LOADS, 1);
-    type->add_element_load_to_rhs_bcs(0, &group, &e, nullptr, 1.0, 0, 1, 0, 0);
-  });
-  ASSERT_TRUE(ok(r));
+  ASSERT_TRUE(ok(apply_element_loads()));
   EXPECT_NEAR(geometry().area, 0.15, 1e-15);
   const double expected[2][6] = {{0, 0, 0.6, 0, -0.4, 0}, {0, 0, 0.6, 0, 0.4, 0}};
   for (int n = 1; n <= 2; ++n)
@@ -1005,9 +1009,46 @@ TEST_F(BeamModelTest, BodyLoadBeforeTheFirstComputationUsesTheSectionArea) {
 namespace {
 
 // Coefficients after a reduction (E 30000, G 12000, A 0.15, Iy 0.003125, Iz 0.001125,
-// L 1): k1 = r1; k3 = κz r2 G k1 A L² / (12 E k1 Iz + κz G k1 A L² - 12 E r2 Iz), with the
-// z coefficient of its own plane: κz 0.5, r2 0.5, k1 1 gives 450 / (405 + 900 - 202.5) =
-// 0.40816; κy 0.8, r3 1 gives k2 = 1; ratios below 0.1 give 0.1.
+// L 1): k1 = r1; k3 = κy r2 G k1 A L² / (12 E k1 Iz + κy G k1 A L² - 12 E r2 Iz), with the
+// y coefficient also for the z plane: κy 0.8, r2 0.5, k1 1 gives 720 / (405 + 1440 -
+// 202.5) = 0.43836 (SHEAR_Z 0.5 would give 0.40816); r3 1 gives k2 = 1; ratios below 0.1
+// give 0.1.
+// Edge loads of 2 along global Z on the member of L = 4 (local z = global Z): a load whose
+// node list holds both nodes gives q L / 2 = 4 and the fixed-end moments q L² / 12 at
+// each node; the first load that does not load the member (one node, or a list that is
+// missing) ends the member's edge loads.
+TEST_F(BeamModelTest, EdgeLoadsUpToTheFirstThatMissesTheMember) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> lists;
+    bool loaded;
+  };
+  const Case cases[] = {{"both nodes", {"both"}, true},
+                        {"both, then one", {"both", "one"}, true},
+                        {"one, then both", {"one", "both"}, false},
+                        {"missing list, then both", {"none", "both"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    new_model();
+    ASSERT_TRUE(ok(run(beam_model(kRectangle, kSectionMaterial) + "SELECTION \"both\" LIST 1 2 ;\n"
+                                                                  "SELECTION \"one\" LIST 2 ;\n")));
+    for (size_t k = 0; k < c.lists.size(); ++k) {
+      ZKElementBoundaryLoad* load = nullptr;
+      int at = -1;
+      allocate_object_ptr(element().data_list(), ("edge " + std::to_string(k)).c_str(), at, load, -1);
+      load->nodes_name = c.lists[k];
+      load->components.SetSize(3, -1);
+      load->components(1) = 0.0, load->components(2) = 0.0, load->components(3) = 2.0;
+    }
+    ASSERT_TRUE(ok(apply_element_loads()));
+    const double m = c.loaded ? 2.0 * 16.0 / 12.0 : 0.0, v = c.loaded ? 4.0 : 0.0;
+    const double expected[2][6] = {{0, 0, v, 0, -m, 0}, {0, 0, v, 0, m, 0}};
+    for (int n = 1; n <= 2; ++n)
+      for (int d = 1; d <= 6; ++d)
+        EXPECT_NEAR(model->global_external_loads(n)(d), expected[n - 1][d - 1], 1e-12) << "node " << n << " dof " << d;
+  }
+}
+
 TEST(Beam3DMatrices, StiffnessCoefficientsOfTheReducedForces) {
   ZKBeamGeometry g = rectangle(ZKBeamGeometry::TIMOSHENKO);
   g.shear_coeff_y = 0.8;
@@ -1016,7 +1057,7 @@ TEST(Beam3DMatrices, StiffnessCoefficientsOfTheReducedForces) {
   ZKBeam_3D::calculate_stiffness_coefficients(1.0, 0.5, 1.0, 1.0, kE, kG, &g, k1, k2, k3);
   EXPECT_DOUBLE_EQ(k1, 1.0);
   EXPECT_NEAR(k2, 1.0, 1e-12);
-  EXPECT_NEAR(k3, 450.0 / (405.0 + 900.0 - 202.5), 1e-12);
+  EXPECT_NEAR(k3, 720.0 / (405.0 + 1440.0 - 202.5), 1e-12);
   ZKBeam_3D::calculate_stiffness_coefficients(0.4, 1.0, 1.0, 2.0, kE, kG, &g, k1, k2, k3);
   EXPECT_DOUBLE_EQ(k1, 0.4);
   ZKBeam_3D::calculate_stiffness_coefficients(0.05, 1.0, 1.0, 2.0, kE, kG, &g, k1, k2, k3);

@@ -586,6 +586,36 @@ TEST_F(BeamBrickConsoleTest, UniformFacePressureSumsToPressureTimesArea) {
   }
 }
 
+// Body loads of 2 per unit volume on the clamped cantilever of 8-node beam-bricks
+// (volume 4 x 0.3 x 0.5 = 0.6, total 1.2), the corners of each section listed from the
+// second on: the section's height runs along -y, so the element's axes are x' = x,
+// y' = z and z' = -y. A load given in those axes acts along them (its frame averaged over
+// the axial points); a global one along its own axis. The clamp's reactions sum to minus
+// the load.
+TEST_F(BeamBrickConsoleTest, BodyLoadInTheElementsAxesActsAlongThem) {
+  struct Case {
+    const char* load;
+    double total[3];
+  };
+  const Case cases[] = {{"LOCAL X 2", {1.2, 0, 0}},
+                        {"LOCAL Y 2", {0, 0, 1.2}},
+                        {"LOCAL Z 2", {0, -1.2, 0}},
+                        {"Y 2", {0, 1.2, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    const BrickMesh mesh = beam_brick_cantilever(4, std::string("  LOAD BODY GROUP 1 ") + c.load, "", 8, "SET LINEAR",
+                                                 {2, 3, 4, 1, 6, 7, 8, 5});
+    ASSERT_EQ(run_job(mesh.text), 0) << output << msg;
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    double sum[3] = {0, 0, 0};
+    for (int k = 1; k <= 4; ++k) {
+      ASSERT_EQ(r.count(k), 1u) << out;
+      for (int d = 0; d < 3; ++d) sum[d] += r.at(k)[d];
+    }
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[d], -c.total[d], 1e-4) << "direction " << d + 1 << "\n" << out;
+  }
+}
+
 // A temperature rise dT = 20 (alpha 1e-5) lengthens the clamped cantilever of 20-node
 // beam-bricks by alpha dT L = 8e-4 at the tip (nu 0: the clamp's hold on the lateral
 // expansion leaves the axial strain alone; 1 %), without deflection and with a normal

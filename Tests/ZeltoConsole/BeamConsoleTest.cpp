@@ -208,4 +208,41 @@ TEST_F(BeamConsoleTest, TwoLinearStepsAddUpOnTheReferenceBeam) {
   }
 }
 
+// A member of L = 4 clamped at both ends under a uniform edge load (the node list holds
+// both nodes): the reactions are minus the nodal forces q L / 2 and the fixed-end moments
+// q L² / 12 (node 1's moment reaction positive), in the member's bending plane. Along global x a load of 0.01 along Z gives
+// Fz -0.02 and My ±0.013333; along global Y (local y = -X) a load of 0.02 along X gives
+// Fx -0.04 and Mz ±0.026667.
+TEST_F(BeamConsoleTest, EdgeLoadOfAClampedMemberGivesTheFixedEndForces) {
+  struct Case {
+    const char* name;
+    const char* nodes;
+    const char* load;
+    int force, moment;  // dof of the resultant and of the moments
+    double q;
+  };
+  const Case cases[] = {{"along x", "1 0 0 0  2 4 0 0", "EDGE Z 0.01", 3, 5, 0.01},
+                        {"along Y", "1 0 0 0  2 0 4 0", "EDGE X 0.02", 1, 6, 0.02}};
+  const double L = 4.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = model("TIMOSHENKO", c.nodes, "1 1 2") + "SELECTION \"span\" LIST 1 2 ;\n" +
+                             "LOAD CASE 1 NAME \"line\"\n" + clamp(1) + clamp(2) +
+                             "  LOAD BOUNDARY GROUP 1 NODES \"span\" " + c.load + "\n" +
+                             "SET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                             "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto r = table<1>(out, "REACTIONS");
+    ASSERT_EQ(r.count({1}), 1u) << out;
+    ASSERT_EQ(r.count({2}), 1u) << out;
+    for (int n = 1; n <= 2; ++n)
+      for (int d = 1; d <= 6; ++d) {
+        double expected = 0.0;
+        if (d == c.force) expected = -c.q * L / 2;
+        if (d == c.moment) expected = (n == 1 ? 1.0 : -1.0) * c.q * L * L / 12;
+        expect_printed(r.at({n})[d - 1], expected, "node " + std::to_string(n) + " dof " + std::to_string(d));
+      }
+  }
+}
+
 }  // namespace

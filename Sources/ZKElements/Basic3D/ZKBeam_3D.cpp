@@ -609,12 +609,11 @@ void ZKBeam_3D::complete_section_constants(ZKFEModel* model, ZKBeamGeometry* geo
 void ZKBeam_3D::calculate_stiffness_coefficients(double r1, double r2, double r3, double L, double E, double G,
                                                  const ZKBeamGeometry* geometry, double& k1, double& k2, double& k3) {
   const double A = geometry->area, Iy = geometry->inertia_y, Iz = geometry->inertia_z;
-  const double ky = geometry->shear_coeff_y, kz = geometry->shear_coeff_z;
+  // Both bending coefficients take the SHEAR_Y coefficient.
+  const double ky = geometry->shear_coeff_y;
   const double c1 = r1;
-  // Each bending coefficient with the shear coefficient of its own plane (Iy with SHEAR_Y,
-  // Iz with SHEAR_Z), as in the stiffness it scales.
   const double c2 = ky * r3 * G * c1 * A * L * L / (12.0 * E * c1 * Iy + ky * G * c1 * A * L * L - 12.0 * E * r3 * Iy);
-  const double c3 = kz * r2 * G * c1 * A * L * L / (12.0 * E * c1 * Iz + kz * G * c1 * A * L * L - 12.0 * E * r2 * Iz);
+  const double c3 = ky * r2 * G * c1 * A * L * L / (12.0 * E * c1 * Iz + ky * G * c1 * A * L * L - 12.0 * E * r2 * Iz);
   k1 = clamp_ratio(c1);
   k2 = clamp_ratio(c2);
   k3 = clamp_ratio(c3);

@@ -12,6 +12,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKElementLoad/ZKElementBoundaryLoad.h"
+#include "ZKIsoElement/ZKFaceElementLoad.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKUtils/ZKException.h"
@@ -97,8 +98,9 @@ int ZKBeam_3D::add_boundary_load_to_element_load(ZKElement* element, double L, d
     if (found < 1) break;
     position = found;
     auto* load = static_cast<ZKElementBoundaryLoad*>(static_cast<ZKObject*>(list.GetAtF(found)));
-    // The member is the loaded edge when both its nodes lie on the load's boundary.
-    if ((load->boundary_node_key & 3u) != 3u) continue;
+    // The member is the loaded edge when both its nodes lie on the load's boundary; the
+    // first load that does not load it ends the member's boundary loads.
+    if ((zk_face_load::load_node_mask(model, load, element) & 3u) != 3u) break;
     const double q = factor * load->get_spatial_coeff(model, element, nullptr, nullptr, 0);
     double s[3] = {0.0, 0.0, 0.0};
     for (int j = 1; j <= 3 && j <= load->components.GetSize(); ++j) s[j - 1] = load->components(j);

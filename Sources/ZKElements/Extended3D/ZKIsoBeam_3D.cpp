@@ -1089,7 +1089,7 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::calculate_element_smooth(
 template <class Interp, class Integ, int Ideal, int Nodes, int Shape>
 void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_bcs(
     int no_assembly, ZKElementGroup* group, ZKElement* element, ZKGlobalVector* rhs, double multiplier,
-    int initial_strains, int body_loads, int, int) {
+    int initial_strains, int body_loads, int b, int c) {
   ZKFEModel* model = current_model();
   ZKBeam3DGeometry& g = checked_geometry(model, group);
   AOp_UM<Op_UM<ZKObject*>>& list = element->data_list();
@@ -1130,12 +1130,17 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
   AB_UM<double, double> dsig;
   static constexpr int kMap[6] = {1, 2, 3, 4, 5, 6};
   ZKMaterial* group_material = model->get_material_ptr(static_cast<int>(group->material));
+  // The frame averaged over the axial points turns the loads given in the element's axes.
+  double frame[3][3] = {}, frame_weight = 0.0, volume = 0.0;
   if (body_loads != 0 || initial_strains != 0)
     for (int a = 1; a <= nR; ++a) {
       rc(1, 1) = r_k[a];
       sd.calculate_h(heap, rc, 1, h0, nullptr, nullptr);
       sd.calculate_deriv_h(heap, h0, dh0, nullptr, nullptr);
       calculate_beam_frame(X, nullptr, h0, *zk_scratch_object<RMO>(heap, sd.dh_dr_value_index, "dh/drValue"), C, Gm);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) frame[i][j] += w_k[a] * C(i + 1, j + 1);
+      frame_weight += w_k[a];
       int cursor = P * (a - 1);
       ZKIsoBeam_3DSectionPoint p;
       while (next_section_point(g, static_cast<int>(group->material), a, cursor, p) != 0) {
@@ -1143,14 +1148,15 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
         int own = 0;
         const int mid = get_mater_ip_prop_id(p.ip, group, element, own) != 0 ? own : p.material;
         if (mid <= 0) continue;
-        double c = p.weight;
-        if (p.bar > 0) c *= g.reduction_factor(p.bar, element, &h0);
+        double weight = p.weight;
+        if (p.bar > 0) weight *= g.reduction_factor(p.bar, element, &h0);
         sd.calculate_h(heap, rc, 1, h0, &p.f, &p.e);
         sd.calculate_deriv_h(heap, h0, dh0, &p.f, &p.e);
         sd.calculate_space_derivatives(heap, X);
         zk_jacobian::check_cube(model, this, group, element, sd.det_jacobian);
         RCVO& h = *zk_scratch_object<RCVO>(heap, sd.h_value_index, "hValue");
-        const double N = w_k[a] * sd.det_jacobian * c;
+        const double N = w_k[a] * sd.det_jacobian * weight;
+        volume += N;
         if (body_loads != 0)
           added |= Idealisation::add_elem_body_load(element, Nodes, h, N, list, multiplier, global, local,
                                                    local_flag, this);
@@ -1186,9 +1192,23 @@ void ZKIsoBeam_3D<Interp, Integ, Ideal, Nodes, Shape>::add_element_load_to_rhs_b
         }
       }
     }
+  if (body_loads != 0 || initial_strains != 0) element->set_volume(volume);
+  if (body_loads != 0)
+    for (int i = 1; i <= list.GetSize(); ++i) {
+      auto* body = dynamic_cast<ZKElementBodyLoad*>(static_cast<ZKObject*>(list.GetAtF(i)));
+      if (body != nullptr &&
+          body->add_element_mnode_body_load_to_rhs_bcs(this, element, local, global, multiplier, b, c) != 0)
+        added = 1;
+    }
   if (no_assembly == 0 && added != 0) {
-    // Body loads in the element's own axes are given along the global ones here.
-    for (int i = 1; i <= m; ++i) global(i) += local(i);
+    if (frame_weight > 0.0) {
+      // The rows of the frame are the element's axes in global components: the loads
+      // along them go to the global axes by its transpose.
+      RM T(3, 3);
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) T(i, j) = frame[j - 1][i - 1] / frame_weight;
+      ZKElementLoad::transform_and_assemble_element_load_3D(group, element, &T, 1, 1, &local, &global, 0);
+    }
     zk_face_load::assemble(model, rhs, static_cast<int>(group->group_id), zk_iso::element_index(group, element),
                            global);
   }
