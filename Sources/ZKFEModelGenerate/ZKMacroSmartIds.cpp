@@ -278,6 +278,10 @@ void serialize_value(Id& self, CArchive& ar, int* value) {
     SIdM<int, int>* map = map_of<Kind>();                                                        \
     return map != nullptr ? map->get_id(ref_id, hint, 1) : 0;                                    \
   }                                                                                              \
+  int Class::generate_next_ref_id(int restart) {                                                 \
+    SIdM<int, int>* map = map_of<Kind>();                                                        \
+    return map != nullptr ? map->generate_next_ref_id(restart, 1) : 0;                           \
+  }                                                                                              \
   SIdM<int, int>* Class::smart_ids_map_ptr() const { return map_of<Kind>(); }                    \
   ZKObject* Class::data_heap_ptr() const {                                                       \
     ZKFEModelGenerate* g = current_generator();                                                  \

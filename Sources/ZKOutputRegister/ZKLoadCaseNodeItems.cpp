@@ -2,6 +2,8 @@
 // master), filled from the load case's supports and loads at every access.
 #include "ZKOutputRegister/ZKLoadCaseNodeItems.h"
 
+#include <algorithm>
+
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKLoad/ZKSimpleNodeLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
@@ -317,27 +319,35 @@ ZKData_MASTER_SLAVE_NODES::ZKData_MASTER_SLAVE_NODES()
 CString ZKData_MASTER_SLAVE_NODES::description() const { return CString("Master - slaves constrains"); }
 CString ZKData_MASTER_SLAVE_NODES::item_label(int item) const {
   if (data_ptr == nullptr) return CString("UNKNOWN");
-  if (item < 1 || item > static_cast<int>(row.labels.size())) throw_zk(ZKException, 303, "0");
+  // Past the nodes: "RC" i names entry i of the coefficient vector.
+  if (item < 1 || item > 5 + master_items + second_items + coefficient_items) throw_zk(ZKException, 303, "0");
   return CString(row.labels[item - 1]);
 }
+// By position: the three names, the distance, the nodes, then the coefficients.
 int ZKData_MASTER_SLAVE_NODES::item_type(int item) const {
-  return item >= 1 && item <= static_cast<int>(row.types.size()) ? row.types[item - 1] : 0;
+  const int nodes = data_ptr != nullptr ? master_items + second_items : 0;
+  if (item < 1) return 0;
+  if (item <= 3) return 2;
+  if (item == 4 || item > 5 + nodes) return 5;
+  return 3;
 }
 CString ZKData_MASTER_SLAVE_NODES::item_units(int) const { return unit_name(UNIT_NONE); }
 int ZKData_MASTER_SLAVE_NODES::number_of_items() const {
-  return data_ptr != nullptr ? static_cast<int>(row.types.size()) : 0;
+  return data_ptr != nullptr ? 5 + master_items + 2 * second_items : 0;
 }
 
 ZKObject* ZKData_MASTER_SLAVE_NODES::access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();
   row.clear();
   numbered_labels.clear();
+  master_items = second_items = coefficient_items = 0;
   ZKLoadCase* lc = nullptr;
   ZKMasterSlaveNodes* tie = located_tie<ZKMasterSlaveNodes>(model, ids, status, depth, lc);
   if (tie == nullptr) return nullptr;
   const int masters = tie->master_nodes.GetSize();
   const int second = tie->cached_master_nodes.GetSize();
-  const int coefficients = tie->cached_coeffs.rows();
+  // One coefficient item per node of the second list; the vector may hold fewer.
+  const int coefficients = std::min(second, tie->cached_coeffs.rows());
   // The labels live as long as the row: made first, so their texts do not move.
   numbered_labels.reserve(static_cast<size_t>(masters + second + coefficients));
   for (int i = 1; i <= masters; ++i) numbered_labels.push_back("M" + zkint_to_zkstring(i, 0));
@@ -359,7 +369,7 @@ ZKObject* ZKData_MASTER_SLAVE_NODES::access_data(AB_UM<int, int>& ids, unsigned 
     row.integer(numbered_labels[label++].GetString(), node, node >= 1);
   }
   for (int i = 1; i <= coefficients; ++i) row.real(numbered_labels[label++].GetString(), tie->cached_coeffs(i), UNIT_NONE);
-  coefficient_items = coefficients;
+  master_items = masters, second_items = second, coefficient_items = coefficients;
   return found(row, status, tie);
 }
 

@@ -81,6 +81,21 @@ TEST_F(BeamNL3DTies, EveryTieCarriesTheIdOfItsElement) {
   }
 }
 
+// The type read by the command is preset on its axis, the three-node line (nodes 1-3
+// present, two points along it), and owns the load case of its ties under its name.
+TEST_F(BeamNL3DTies, TypeIsPresetOnItsThreeNodeAxis) {
+  read_brick("", "", "");
+  ASSERT_FALSE(HasFatalFailure());
+  auto* beam = dynamic_cast<ZKBeamNL_3D*>(model->element_groups(1).get_element_type(model.get()));
+  ASSERT_NE(beam, nullptr);
+  EXPECT_EQ(static_cast<ZKSpaceInterpolation<7>&>(*beam).get_decorated_type(), 0x7u);
+  const int lc = std::abs(static_cast<int>(beam->constraints_load_case));
+  ASSERT_GE(lc, 1);
+  EXPECT_STREQ(model->load_cases(lc).name.GetString(),
+               "ZKBeamNL_3D nodal complex constraints: Circumferential nodes (u,v,w) fixed by beam nodes "
+               "(u,v,w,thetax,thetay,thetaz)");
+}
+
 // The brick with its 2 x 2 section's cells 1 and 3 in a domain of no material and cell 4
 // in one of material 2, two sections: the walk keeps the group's material for the void
 // cells, so every one of the 8 points gets its material point, while the point's

@@ -1,5 +1,5 @@
-// The load-case node-list items: the rows of supports, loads and rigid-body ties of a
-// load case read from an engine input.
+// The load-case node-list items: the rows of supports, loads and ties of a load case
+// read from an engine input.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "ProcessInputTestFixture.h"
 #include "ZKOutputRegister/ZKLoadCaseNodeItems.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
+#include "ZKSupport/ZKMasterSlaveNodes.h"
 
 namespace {
 
@@ -96,6 +97,45 @@ TEST_F(LoadCaseNodeItemsTest, LoadsMastersAndTies) {
   EXPECT_EQ(at(tie, k, 1, 1, &level), ZK_NO_DATA);  // a simple support there
   EXPECT_EQ(level, 2u);
   EXPECT_EQ(at(tie, k, 3, 2), ZK_NO_LOCATION);
+}
+
+// A master/slave tie with two masters and a second list of three nodes whose coefficient
+// vector holds two entries: 5 + 2 + 2 x 3 items, typed by position (names, distance,
+// nodes, then coefficients); the label of a coefficient the vector lacks is an assertion.
+// Without current data nothing but the positions is known.
+TEST_F(LoadCaseNodeItemsTest, MasterSlaveRowTypedByPosition) {
+  ASSERT_EQ(run(kInput).number, -1);
+  const int k = model->load_cases.GetSize();
+  auto* tie = new ZKMasterSlaveNodes;
+  tie->slave_node.attach_id(4);
+  tie->master_nodes.SetSize(2, -1);
+  for (int n = 1; n <= 2; ++n) tie->master_nodes(n).attach_id(n);
+  tie->cached_master_nodes.SetSize(3, -1);
+  for (int n = 1; n <= 3; ++n) tie->cached_master_nodes(n).attach_id(n);
+  tie->cached_coeffs.resize(2);
+  tie->cached_coeffs(1) = 0.75, tie->cached_coeffs(2) = 0.25;
+  tie->master_list_name = "M", tie->slave_list_name = "S";
+  model->load_cases(k).append_support(tie);
+  zk_register_load_case_node_item(model->output_register, "MASTER_SLAVE_NODES");
+  ZKDataAttr& a = item("MASTER_SLAVE_NODES");
+
+  // Without current data.
+  EXPECT_EQ(a.number_of_items(), 0);
+  EXPECT_EQ(std::string(a.item_label(1)), "UNKNOWN");
+  const int empty_types[] = {0, 2, 2, 2, 5, 3, 5};
+  for (int i = 0; i <= 6; ++i) EXPECT_EQ(a.item_type(i), empty_types[i]) << i;
+
+  ASSERT_EQ(at(a, k, 4, 1), ZK_DATA_FOUND);
+  EXPECT_EQ(a.number_of_items(), 13);
+  const int types[] = {2, 2, 2, 5, 3, 3, 3, 3, 3, 3, 5, 5, 5, 5};
+  for (int i = 1; i <= 14; ++i) EXPECT_EQ(a.item_type(i), types[i - 1]) << i;
+  const char* labels[] = {"Load Name", "List of masters", "List of slaves", "Max Dist.", "Slave", "M1",
+                          "M2",        "RM1",             "RM2",            "RM3",       "RC1",   "RC2"};
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(std::string(a.item_label(i)), labels[i - 1]) << i;
+  EXPECT_EQ(zk_test::raised_by([&] { a.item_label(13); }).number, 303);
+  EXPECT_EQ(*static_cast<const double*>(a.item_ptr(12)), 0.25);
+  EXPECT_EQ(a.item_ptr(13), nullptr);
+  EXPECT_EQ(*static_cast<const int*>(a.item_ptr(10)), 12);  // the third node of the second list
 }
 
 // The support items come with the supports an item adds: a SUPPORT word that adds none

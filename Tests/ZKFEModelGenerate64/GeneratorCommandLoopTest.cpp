@@ -308,6 +308,19 @@ TEST_F(MacroSmartIdTest, BindingANewReferenceIdCreatesOnePlaceholder) {
   EXPECT_EQ(g.macro_nodes_model_nodes.GetSize(), 0);
 }
 
+// The next free reference id comes from the generator's map of each kind: restarting
+// begins after 1000000, and each map keeps its own count.
+TEST_F(MacroSmartIdTest, NextFreeReferenceIdsComeFromEachKindsMap) {
+  ZKFEModelGenerate& g = generator();
+  ZKMacroNodeSmartId node;
+  ZKMacroElementSmartId element;
+  EXPECT_EQ(node.generate_next_ref_id(1), 1000001);
+  EXPECT_EQ(node.generate_next_ref_id(0), 1000002);
+  EXPECT_EQ(g.macro_nodes_smart_ids_map.generate_next_ref_id(0, 1), 1000003);
+  EXPECT_EQ(element.generate_next_ref_id(1), 1000001);
+  EXPECT_EQ(g.macro_elements_smart_ids_map.generate_next_ref_id(0, 1), 1000002);
+}
+
 // A model that has no generator yet gets one when a macro id is bound by reference id:
 // the binding makes its placeholder there instead of failing.
 TEST_F(MacroSmartIdTest, BindingWithoutAGeneratorYetCreatesIt) {

@@ -35,6 +35,8 @@ class ZKMacroNodeSmartId : public ZKSmartIdBase<int, int> {
   SIdM<int, int>* smart_ids_map_ptr() const override;
   ZKObject* data_heap_ptr() const override;
   virtual ZKMacroNodeSmartId& operator=(const ZKMacroNodeSmartId& src);
+  // The next free reference id of the macro-node map (restart as the map takes it).
+  int generate_next_ref_id(int restart);
 
   int* get_data_id_ptr() const { return value; }
 
@@ -67,6 +69,8 @@ class ZKMacroElementSmartId : public ZKSmartIdBase<int, int> {
   SIdM<int, int>* smart_ids_map_ptr() const override;
   ZKObject* data_heap_ptr() const override;
   virtual ZKMacroElementSmartId& operator=(const ZKMacroElementSmartId& src);
+  // The next free reference id of the macro-element map (restart as the map takes it).
+  int generate_next_ref_id(int restart);
 
   int* get_data_id_ptr() const { return value; }
 

@@ -85,7 +85,8 @@ class ZKData_MASTER_SLAVE_NODES : public ZKLoadCaseDataAttr {
   ZK_DECLARE_OBJECT(ZKData_MASTER_SLAVE_NODES, ZKLoadCaseDataAttr)
   ZK_LOAD_CASE_NODE_ITEM_MEMBERS(ZKData_MASTER_SLAVE_NODES)
   std::vector<CString> numbered_labels;  // "M1", "RM1", "RC1" ... of the current row
-  int coefficient_items = 0;             // the cached coefficient vector's length
+  // The current tie's masters, nodes of the second list and coefficients.
+  int master_items = 0, second_items = 0, coefficient_items = 0;
 };
 
 // Registers the item of that label at "LOAD_CASES" unless it is there (the load-case

@@ -350,8 +350,13 @@ int ZKBeamNL_3D::step_section_corner(int corner, int step) {
 }
 
 void ZKBeamNL_3D::preset_finite_element(unsigned) {
-  int counts[1] = {2};
+  // The beam axis is the three-node line: its rule follows from the line's nodes.
+  constexpr unsigned kAxisNodes = 0x7u;
+  int32_t orders[1] = {0};
+  ZKSpaceInterpolation<7>::preset_finite_element(kAxisNodes, orders);
+  int counts[1] = {orders[0]};
   ZKElementType::number_of_integ_points = preset_ZKSpaceIntegration(counts);
+  preset_ZKSpaceInterpolation(kAxisNodes);
   if (static_cast<int>(constraints_load_case) != 0) return;
   ZKFEModel* model = FE_Model_Ptr.get();
   if (model == nullptr) throw_zk(ZKAllocExc, 401);
