@@ -15,12 +15,11 @@
 #include <filesystem>
 #include <string>
 
-#include "DesktopSession.h"
+#include "DesktopFolderTest.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMaterials.h"
 #include "Project/MvTopology.h"
 #include "X11Session.h"
-#include "ZKUtils/ZKObject.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -28,33 +27,23 @@ using namespace std::chrono_literals;
 namespace {
 
 using mv_desktop_test::kBuildFolder;
-using mv_desktop_test::kExample;
 
 constexpr double kTooThick = 0.11;
 
 // Writes the project; the first opening's lintel width, 0 when the example cannot be
 // read or written or its first opening has no lintel.
 double write_project(const fs::path& to) {
-  CDorsellDoc doc;
-  doc.OnNewDocument();
-  ZKObject::data_restoring_in_progress = 1;
-  const bool opened = doc.OnOpenDocument(kExample.c_str());
-  ZKObject::data_restoring_in_progress = 0;
-  if (!opened) return 0.0;
-  for (Mv_ObjectList* list : {&doc.mesh_nodes, &doc.mesh_elements, &doc.mesh_rigid_links, &doc.mesh_geometries,
-                              &doc.analysis_results})
-    list->RemoveAll();
-  for (Mv_ObjectList& loads : doc.node_loads) loads.RemoveAll();
-  doc.mesh_result = 0;
   double first = 0.0;
-  for (int i = 0; i < doc.windows.GetSize(); ++i) {
-    auto* o = mv_list_at<Mv_Topology_Window>(doc.windows, i);
-    const auto* lintel = dynamic_cast<const Mv_Material_Lintel*>(doc.find_material(o->lintel_material_id));
-    if (lintel == nullptr) continue;
-    o->thickness = lintel->b + (i == 0 ? kTooThick : 0.0);
-    if (i == 0) first = lintel->b;
-  }
-  return doc.save_document(to.c_str(), 1) ? first : 0.0;
+  const bool written = mv_desktop_test::write_example_building(to, [&first](CDorsellDoc& doc) {
+    for (int i = 0; i < doc.windows.GetSize(); ++i) {
+      auto* o = mv_list_at<Mv_Topology_Window>(doc.windows, i);
+      const auto* lintel = dynamic_cast<const Mv_Material_Lintel*>(doc.find_material(o->lintel_material_id));
+      if (lintel == nullptr) continue;
+      o->thickness = lintel->b + (i == 0 ? kTooThick : 0.0);
+      if (i == 0) first = lintel->b;
+    }
+  });
+  return written ? first : 0.0;
 }
 
 // The strong red of the page's warning text in the table, below the building view.

@@ -102,6 +102,20 @@ bool write_house(const fs::path& to, const Outline& slab, const std::function<vo
   return doc.save_document(to.c_str(), 0);
 }
 
+// The house's window as window 107 in the east wall (x 6), 0.3 m thick, on the ground.
+Mv_Topology_Window* east_window(CDorsellDoc& doc, double yg, double length) {
+  auto* o = mv_list_at<Mv_Topology_Window>(doc.windows, 0);
+  o->id = 107;
+  o->name.Empty();
+  o->xg = 6.0;
+  o->yg = yg;
+  o->z0 = 0.0;
+  o->rotation = 90.0;
+  o->length = length;
+  o->thickness = 0.3;
+  return o;
+}
+
 class MeshFaultsProgram : public mv_desktop_test::DesktopTest {
  protected:
   void SetUp() override {
@@ -144,17 +158,7 @@ const Outline kAxes = {Mv_Point2D(0, 0), Mv_Point2D(6, 0), Mv_Point2D(6, 4), Mv_
 TEST_F(MeshFaultsProgram, AWindowWiderThanItsWallIsNamedOnTheScreen) {
   // A window 1.6 m wide drawn on the east wall's 1 m piece: its north end runs into
   // wall 105, its south end 0.3 m past the corner.
-  ASSERT_TRUE(write_house(folder / "wide.mrv", kAxes, [](CDorsellDoc& doc) {
-    auto* o = mv_list_at<Mv_Topology_Window>(doc.windows, 0);
-    o->id = 107;
-    o->name.Empty();
-    o->xg = 6.0;
-    o->yg = 0.5;
-    o->z0 = 0.0;
-    o->rotation = 90.0;
-    o->length = 1.6;
-    o->thickness = 0.3;
-  }));
+  ASSERT_TRUE(write_house(folder / "wide.mrv", kAxes, [](CDorsellDoc& doc) { east_window(doc, 0.5, 1.6); }));
   const std::string text = derive("wide");
   EXPECT_NE(text.find("Window 107 (1.6 m) is wider than wall 104 (1 m): its end (6, -0.3) touches no wall."),
             std::string::npos)
@@ -200,15 +204,7 @@ TEST_F(MeshFaultsProgram, ALintelTallerThanTheRoomAboveItsOpeningIsNamedOnTheScr
     Mv_Topology_Wall* east = mv_list_at<Mv_Topology_Wall>(doc.walls, 4);
     east->length = 1.8;
     east->yg = 3.1;
-    auto* o = mv_list_at<Mv_Topology_Window>(doc.windows, 0);
-    o->id = 107;
-    o->name.Empty();
-    o->xg = 6.0;
-    o->yg = 1.6;
-    o->z0 = 0.0;
-    o->rotation = 90.0;
-    o->length = 1.2;
-    o->thickness = 0.3;
+    Mv_Topology_Window* o = east_window(doc, 1.6, 1.2);
     o->height = 3.0;
     o->parapet_height = 0.9;
     o->opening_height = 2.0;
