@@ -73,6 +73,15 @@ class BuildingPages : public ::testing::Test {
   static std::string tip(CUGCtrl* grid, int row, int col) {
     return grid->model()->data(grid->model()->index(row, col), Qt::ToolTipRole).toString().toStdString();
   }
+  // A new lintel of the project, h high and b wide.
+  Mv_Material_Lintel* new_lintel(const char* name, double h, double b) {
+    auto* lintel = mv_list_append(doc().lintels, new Mv_Material_Lintel);
+    lintel->id = doc().next_material_id++;
+    lintel->name = name;
+    lintel->h = h;
+    lintel->b = b;
+    return lintel;
+  }
   Mv_Topology_Wall* wall(int i) { return mv_list_at<Mv_Topology_Wall>(doc().walls, i); }
   Mv_Topology_Window* opening(int i) { return mv_list_at<Mv_Topology_Window>(doc().windows, i); }
   Mv_Topology_Ceiling* ceiling(int i) { return mv_list_at<Mv_Topology_Ceiling>(doc().ceilings, i); }
@@ -254,12 +263,7 @@ TEST_F(BuildingPages, ALintelThatDoesNotFitAboveItsOpeningIsShownRed) {
   auto* windows = page<Mv_Windows_FormView>(30012);
   windows->OnAdd();
   CUGCtrl* table = windows->grid();
-  auto* lintel = mv_list_append(doc().lintels, new Mv_Material_Lintel);
-  lintel->id = doc().next_material_id++;
-  lintel->name = "Lintel 36/25";
-  lintel->h = 0.25;
-  lintel->b = opening(0)->thickness;
-  opening(0)->lintel_material_id = lintel->id;
+  opening(0)->lintel_material_id = new_lintel("Lintel 36/25", 0.25, opening(0)->thickness)->id;
   const struct {
     const char* height;
     const char* parapet;
@@ -293,10 +297,7 @@ TEST_F(BuildingPages, ALintelNotAsWideAsItsWallIsShownRedWithTheRule) {
   auto* windows = page<Mv_Windows_FormView>(30012);
   windows->OnAdd();
   CUGCtrl* table = windows->grid();
-  auto* lintel = mv_list_append(doc().lintels, new Mv_Material_Lintel);
-  lintel->id = doc().next_material_id++;
-  lintel->name = "RC lintel";
-  lintel->h = 0.2;
+  Mv_Material_Lintel* lintel = new_lintel("RC lintel", 0.2, 0.3);
   opening(0)->height = 3.0;
   opening(0)->parapet_height = 0.9;
   opening(0)->opening_height = 1.5;
