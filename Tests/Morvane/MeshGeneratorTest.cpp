@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "DocumentTestSupport.h"
+#include "LintelWidthCases.h"
 #include "Mesh/MvMeshGenerator.h"
 #include "Project/MvCeiling.h"
 #include "Project/MvMaterials.h"
@@ -340,6 +342,33 @@ TEST(MvMeshGenerator, ADepthWarningOnlyForAUnitThatDoesNotFillTheWall) {
     }
     EXPECT_EQ(depth_line.rfind(std::string("Warning: Bad depth in wall: ") + c.entry + "\n", 0), 0u) << depth_line;
     EXPECT_NE(depth_line.find("The mesh is derived with the wall's thickness."), std::string::npos) << depth_line;
+  }
+}
+
+// A lintel 0.1 m or more narrower or wider than its window is thick is warned of, with what
+// the derivation did and what to change; the mesh is derived all the same.
+TEST(MvMeshGenerator, ALintelWarningOnlyForALintelNotAsWideAsItsWall) {
+  for (const LintelWidthCase& c : kLintelWidthCases) {
+    SCOPED_TRACE(std::to_string(c.b) + " in " + std::to_string(c.thickness));
+    Building b(1);
+    mv_list_at<Mv_Material_Lintel>(b.doc.lintels, 0)->b = c.b;
+    b.doc.find_wall(1)->thickness = b.doc.find_wall(2)->thickness = c.thickness;
+    b.doc.find_window(3)->thickness = c.thickness;
+    EXPECT_EQ(b.gen.generate_mesh(), 1) << b.log_text();
+    std::string lintel_line;
+    for (const std::string& line : b.doc.log)
+      if (line.rfind("Warning: Bad depth in lintel", 0) == 0) lintel_line = line;
+    if (!c.warned) {
+      EXPECT_EQ(lintel_line, "");
+      continue;
+    }
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "3 (%.3f!=%.3f),  ", c.b, c.thickness);
+    EXPECT_EQ(lintel_line, std::string("Warning: Bad depth in lintel: ") + entry +
+                               "\nThe lintel is not as wide as the window is thick (lintel width b != window "
+                               "thickness, in m; 0 for a window without a lintel). The lintel is derived with its "
+                               "own width. Give the lintel the window's thickness as its width b, or pick a lintel "
+                               "of that width.");
   }
 }
 

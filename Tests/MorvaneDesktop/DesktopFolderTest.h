@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "DesktopSession.h"
+
+class CDorsellDoc;
 
 namespace mv_desktop_test {
 
@@ -15,6 +18,9 @@ namespace mv_desktop_test {
 // step_length above 0 fixes the pushovers' step length (in metres) and keeps it from growing.
 bool write_example_with_analyses(const std::filesystem::path& to, std::initializer_list<int> flags,
                                  double step_length = 0.0);
+// The bundled house's building without its mesh and analyses (an edit on its pages asks
+// nothing), changed by the function and saved to the file.
+bool write_example_building(const std::filesystem::path& to, const std::function<void(CDorsellDoc&)>& change = {});
 
 class DesktopFolderTest : public DesktopTest {
  protected:

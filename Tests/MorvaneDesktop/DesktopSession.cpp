@@ -28,13 +28,33 @@ StateImagePixels state_image_pixels(const QImage& image) {
   return n;
 }
 
-bool write_example_with_analyses(const fs::path& to, std::initializer_list<int> flags, double step_length) {
-  CDorsellDoc doc;
+namespace {
+
+bool read_example(CDorsellDoc& doc) {
   doc.OnNewDocument();
   ZKObject::data_restoring_in_progress = 1;
   const bool opened = doc.OnOpenDocument(kExample.c_str());
   ZKObject::data_restoring_in_progress = 0;
-  if (!opened) return false;
+  return opened;
+}
+
+}  // namespace
+
+bool write_example_building(const fs::path& to, const std::function<void(CDorsellDoc&)>& change) {
+  CDorsellDoc doc;
+  if (!read_example(doc)) return false;
+  for (Mv_ObjectList* list : {&doc.mesh_nodes, &doc.mesh_elements, &doc.mesh_rigid_links, &doc.mesh_geometries,
+                              &doc.analysis_results})
+    list->RemoveAll();
+  for (Mv_ObjectList& loads : doc.node_loads) loads.RemoveAll();
+  doc.mesh_result = 0;
+  if (change) change(doc);
+  return doc.save_document(to.c_str(), 1);
+}
+
+bool write_example_with_analyses(const fs::path& to, std::initializer_list<int> flags, double step_length) {
+  CDorsellDoc doc;
+  if (!read_example(doc)) return false;
   for (int& flag : doc.analysis_types.flags) flag = 0;
   for (int flag : flags) doc.analysis_types.flags[flag] = 1;
   if (step_length > 0.0) {

@@ -1,8 +1,9 @@
 // A building the real program cannot mesh, under a private X server: Generate mesh on the
 // Mesh page brings the Calculate page's message text to front, and that text names the
 // object at fault: a window wider than the wall it is drawn on, a slab whose outline
-// misses a wall corner, or a slab's loading area that encloses no area; a wall thicker
-// than its masonry unit is deep is meshed, with a warning that says what to change. The house:
+// misses a wall corner, a slab's loading area that encloses no area, or a lintel taller
+// than the room above its opening; a wall thicker than its masonry unit is deep is
+// meshed, with a warning that says what to change. The house:
 // 6 x 4 m on the wall axes, 3 m high, of the bundled example's materials; walls 101
 // (south), 102 and 106 (north, 5 m and 1 m), 103 (west), 104 and 105 (east, 1 m and
 // 3 m), slab 110 on the axes. A screenshot of each goes into the build folder.
@@ -101,6 +102,20 @@ bool write_house(const fs::path& to, const Outline& slab, const std::function<vo
   return doc.save_document(to.c_str(), 0);
 }
 
+// The house's window as window 107 in the east wall (x 6), 0.3 m thick, on the ground.
+Mv_Topology_Window* east_window(CDorsellDoc& doc, double yg, double length) {
+  auto* o = mv_list_at<Mv_Topology_Window>(doc.windows, 0);
+  o->id = 107;
+  o->name.Empty();
+  o->xg = 6.0;
+  o->yg = yg;
+  o->z0 = 0.0;
+  o->rotation = 90.0;
+  o->length = length;
+  o->thickness = 0.3;
+  return o;
+}
+
 class MeshFaultsProgram : public mv_desktop_test::DesktopTest {
  protected:
   void SetUp() override {
@@ -143,17 +158,7 @@ const Outline kAxes = {Mv_Point2D(0, 0), Mv_Point2D(6, 0), Mv_Point2D(6, 4), Mv_
 TEST_F(MeshFaultsProgram, AWindowWiderThanItsWallIsNamedOnTheScreen) {
   // A window 1.6 m wide drawn on the east wall's 1 m piece: its north end runs into
   // wall 105, its south end 0.3 m past the corner.
-  ASSERT_TRUE(write_house(folder / "wide.mrv", kAxes, [](CDorsellDoc& doc) {
-    auto* o = mv_list_at<Mv_Topology_Window>(doc.windows, 0);
-    o->id = 107;
-    o->name.Empty();
-    o->xg = 6.0;
-    o->yg = 0.5;
-    o->z0 = 0.0;
-    o->rotation = 90.0;
-    o->length = 1.6;
-    o->thickness = 0.3;
-  }));
+  ASSERT_TRUE(write_house(folder / "wide.mrv", kAxes, [](CDorsellDoc& doc) { east_window(doc, 0.5, 1.6); }));
   const std::string text = derive("wide");
   EXPECT_NE(text.find("Window 107 (1.6 m) is wider than wall 104 (1 m): its end (6, -0.3) touches no wall."),
             std::string::npos)
@@ -190,6 +195,31 @@ TEST_F(MeshFaultsProgram, ASlabAreaThatEnclosesNoAreaIsNamedOnTheScreen) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("Errors were encountered during meshing!"), std::string::npos) << text;
+}
+
+TEST_F(MeshFaultsProgram, ALintelTallerThanTheRoomAboveItsOpeningIsNamedOnTheScreen) {
+  // A window 1.2 m wide in the east wall between walls 104 and 105 (this one shortened
+  // to 1.8 m), its opening 2 m high over a 0.9 m parapet: 0.1 m left for the 0.2 m lintel.
+  ASSERT_TRUE(write_house(folder / "lintel.mrv", kAxes, [](CDorsellDoc& doc) {
+    Mv_Topology_Wall* east = mv_list_at<Mv_Topology_Wall>(doc.walls, 4);
+    east->length = 1.8;
+    east->yg = 3.1;
+    Mv_Topology_Window* o = east_window(doc, 1.6, 1.2);
+    o->height = 3.0;
+    o->parapet_height = 0.9;
+    o->opening_height = 2.0;
+    if (auto* lintel = dynamic_cast<Mv_Material_Lintel*>(doc.find_material(o->lintel_material_id))) {
+      lintel->name = "Lintel 30/20";
+      lintel->h = 0.2;
+    }
+  }));
+  const std::string text = derive("lintel");
+  EXPECT_NE(text.find("Window 107: its lintel \"Lintel 30/20\" is 0.2 m high, but 0.1 m are left above the "
+                      "opening (height 3 m less parapet 0.9 m and opening 2 m); the lintel would reach into the "
+                      "ceiling. Choose a lintel at most 0.1 m high, or lower the opening or the parapet."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Mesh could not be generated"), std::string::npos) << text;
 }
 
 TEST_F(MeshFaultsProgram, AWallThickerThanItsUnitIsDerivedAndTheWarningSaysWhatToChange) {

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "DesktopSession.h"
+#include "DesktopFolderTest.h"
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvTopology.h"
 #include "X11Session.h"
@@ -25,7 +25,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using mv_desktop_test::kBuildFolder;
-using mv_desktop_test::kExample;
 
 bool open_project(CDorsellDoc& doc, const fs::path& file) {
   doc.OnNewDocument();
@@ -33,18 +32,6 @@ bool open_project(CDorsellDoc& doc, const fs::path& file) {
   const bool opened = doc.OnOpenDocument(file.c_str());
   ZKObject::data_restoring_in_progress = 0;
   return opened;
-}
-
-// The bundled example's building without its mesh and analyses: an edit asks nothing.
-bool write_building_only(const fs::path& file) {
-  CDorsellDoc doc;
-  if (!open_project(doc, kExample)) return false;
-  for (Mv_ObjectList* list : {&doc.mesh_nodes, &doc.mesh_elements, &doc.mesh_rigid_links, &doc.mesh_geometries,
-                              &doc.analysis_results})
-    list->RemoveAll();
-  for (Mv_ObjectList& loads : doc.node_loads) loads.RemoveAll();
-  doc.mesh_result = 0;
-  return doc.save_document(file.c_str(), 1);
 }
 
 // One input, typed into a cell and ended with Return; refused: the message comes and
@@ -65,7 +52,7 @@ class NumberCells : public mv_desktop_test::DesktopTest {
   void SetUp() override {
     make_folder("mv_cells_");
     start_file = folder / "walls.mrv";
-    ASSERT_TRUE(write_building_only(start_file));
+    ASSERT_TRUE(mv_desktop_test::write_example_building(start_file));
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
   }
   // The text into the current cell: typed (the first key opens the editor), or for an

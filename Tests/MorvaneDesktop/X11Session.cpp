@@ -312,6 +312,8 @@ void User::close(Window window) {
   XSync(display, False);
 }
 
+Window User::screen() { return DefaultRootWindow(display); }
+
 QImage User::capture(Window window) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0) return QImage();
@@ -385,12 +387,16 @@ void User::move_resize(Window window, int x, int y, int width, int height) {
   pause(std::chrono::milliseconds(500));
 }
 
-void User::button(Window window, int x, int y, unsigned number) {
+void User::hover(Window window, int x, int y) {
   int root_x = 0, root_y = 0;
   Window child = 0;
   XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &root_x, &root_y, &child);
   XTestFakeMotionEvent(display, DefaultScreen(display), root_x, root_y, CurrentTime);
   XSync(display, False);
+}
+
+void User::button(Window window, int x, int y, unsigned number) {
+  hover(window, x, y);
   pause(std::chrono::milliseconds(100));
   XTestFakeButtonEvent(display, number, True, CurrentTime);
   XSync(display, False);

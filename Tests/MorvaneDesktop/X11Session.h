@@ -74,8 +74,12 @@ class User {
   void click(Window window, int x, int y, bool twice = false);
   // A click of the right button (a context menu) at a point of the window.
   void right_click(Window window, int x, int y);
+  // The pointer moved to a point of the window and left there, as for a tool tip.
+  void hover(Window window, int x, int y);
   // Asks the window to close, as a window manager's close button does.
   void close(Window window);
+  // The whole screen, for a picture of a window with what lies over it (a tool tip).
+  Window screen();
   // Saves the window's picture; false when it cannot be read or is of one colour only.
   bool screenshot(Window window, const std::string& png_file);
   // The window's picture as the X server holds it (null when it cannot be read).

@@ -29,6 +29,7 @@
 #include "Frame/MvMainFrame.h"
 #include "Frame/MvTreeView.h"
 #include "FrameSession.h"
+#include "LintelWidthCases.h"
 #include "Pages/MvCeilingLoadPage.h"
 #include "Pages/MvTopologyPages.h"
 #include "Platform/MessageBox.h"
@@ -67,6 +68,19 @@ class BuildingPages : public ::testing::Test {
     CUGCell cell;
     return grid->cell_of(col, row, cell) == UG_SUCCESS && cell.has_text_color &&
            cell.text_color == MV_GRID_WARNING_TEXT;
+  }
+  // The text shown when the pointer rests on a cell.
+  static std::string tip(CUGCtrl* grid, int row, int col) {
+    return grid->model()->data(grid->model()->index(row, col), Qt::ToolTipRole).toString().toStdString();
+  }
+  // A new lintel of the project, h high and b wide.
+  Mv_Material_Lintel* new_lintel(const char* name, double h, double b) {
+    auto* lintel = mv_list_append(doc().lintels, new Mv_Material_Lintel);
+    lintel->id = doc().next_material_id++;
+    lintel->name = name;
+    lintel->h = h;
+    lintel->b = b;
+    return lintel;
   }
   Mv_Topology_Wall* wall(int i) { return mv_list_at<Mv_Topology_Wall>(doc().walls, i); }
   Mv_Topology_Window* opening(int i) { return mv_list_at<Mv_Topology_Window>(doc().windows, i); }
@@ -249,11 +263,7 @@ TEST_F(BuildingPages, ALintelThatDoesNotFitAboveItsOpeningIsShownRed) {
   auto* windows = page<Mv_Windows_FormView>(30012);
   windows->OnAdd();
   CUGCtrl* table = windows->grid();
-  auto* lintel = mv_list_append(doc().lintels, new Mv_Material_Lintel);
-  lintel->id = doc().next_material_id++;
-  lintel->name = "Lintel 36/25";
-  lintel->h = 0.25;
-  opening(0)->lintel_material_id = lintel->id;
+  opening(0)->lintel_material_id = new_lintel("Lintel 36/25", 0.25, opening(0)->thickness)->id;
   const struct {
     const char* height;
     const char* parapet;
@@ -270,8 +280,49 @@ TEST_F(BuildingPages, ALintelThatDoesNotFitAboveItsOpeningIsShownRed) {
     ASSERT_DOUBLE_EQ(opening(0)->parapet_height, std::stod(c.parapet));
     ASSERT_DOUBLE_EQ(opening(0)->opening_height, std::stod(c.opening));
     EXPECT_EQ(red(table, 0, 10), c.red);
+    EXPECT_EQ(tip(table, 0, 10).empty(), !c.red) << tip(table, 0, 10);
     EXPECT_FALSE(red(table, 0, 2));
   }
+  // The last: 2.8 m less 1.2 m and 1.5 m.
+  EXPECT_EQ(tip(table, 0, 10),
+            "Lintel \"Lintel 36/25\" is 0.25 m high, but 0.1 m are left above the opening (its Height less the "
+            "parapet and the opening): the lintel would reach into the ceiling, and no mesh is derived. Choose a "
+            "lintel at most 0.1 m high, or lower the opening or the parapet.");
+}
+
+// A lintel that is not as wide as the wall is thick at its opening is marked where it is
+// chosen, by the rule the mesh warns of it with; the tool tip gives the rule, the lintel's
+// width and the wall's thickness.
+TEST_F(BuildingPages, ALintelNotAsWideAsItsWallIsShownRedWithTheRule) {
+  auto* windows = page<Mv_Windows_FormView>(30012);
+  windows->OnAdd();
+  CUGCtrl* table = windows->grid();
+  Mv_Material_Lintel* lintel = new_lintel("RC lintel", 0.2, 0.3);
+  opening(0)->height = 3.0;
+  opening(0)->parapet_height = 0.9;
+  opening(0)->opening_height = 1.5;
+  EXPECT_EQ(tip(table, 0, 10), "");
+  opening(0)->lintel_material_id = lintel->id;
+  for (const mv_test::LintelWidthCase& c : mv_test::kLintelWidthCases) {
+    SCOPED_TRACE(std::to_string(c.b) + " in " + std::to_string(c.thickness));
+    lintel->b = c.b;
+    ASSERT_TRUE(type(table, 0, 1, std::to_string(c.thickness).c_str()));
+    ASSERT_DOUBLE_EQ(opening(0)->thickness, c.thickness);
+    EXPECT_EQ(red(table, 0, 10), c.warned);
+    EXPECT_EQ(tip(table, 0, 10).empty(), !c.warned) << tip(table, 0, 10);
+    EXPECT_FALSE(red(table, 0, 1));
+  }
+  lintel->b = 0.25;
+  ASSERT_TRUE(type(table, 0, 1, "0.36"));
+  EXPECT_EQ(tip(table, 0, 10),
+            "Lintel \"RC lintel\" is 0.25 m wide, but the wall is 0.36 m thick at this opening (its Width): a lintel "
+            "is as wide as its wall is thick, to within 0.1 m, or the mesh warns of it and takes the lintel with its "
+            "own width. Give the lintel a width b of 0.36 m, or pick a lintel of that width.");
+  // Too high as well: both rules, one a line.
+  lintel->h = 0.7;
+  EXPECT_EQ(tip(table, 0, 10).rfind("Lintel \"RC lintel\" is 0.7 m high, but 0.6 m are left above the opening", 0),
+            0u);
+  EXPECT_NE(tip(table, 0, 10).find(".\nLintel \"RC lintel\" is 0.25 m wide"), std::string::npos);
 }
 
 // A window that lies on a wall of its storey, or that a wall lies in, is marked where its

@@ -132,12 +132,8 @@ bool Mv_Mesh_Generator::check_missing_materials() {
   for (int i = 0; i < doc.windows.GetSize(); ++i) {
     const Mv_Topology_Window* o = mv_list_at<Mv_Topology_Window>(doc.windows, i);
     if (o == nullptr) continue;
-    const Mv_Material_Lintel* lintel = nullptr;
-    for (int j = 0; j < doc.lintels.GetSize() && o->lintel_material_id != -1 && lintel == nullptr; ++j) {
-      const Mv_Material_Lintel* l = mv_list_at<Mv_Material_Lintel>(doc.lintels, j);
-      if (l != nullptr && l->id == o->lintel_material_id) lintel = l;
-    }
-    if (o->height - o->parapet_height - o->opening_height > 0.05 && o->lintel_material_id == -1)
+    const Mv_Material_Lintel* lintel = mv_lintel_of(doc, *o);
+    if (mv_room_above_opening(*o) > 0.05 && o->lintel_material_id == -1)
       no_lintel.AppendFormat("%ld, ", static_cast<long>(o->id));
     else if (lintel != nullptr && lintel->concrete_id == -1)
       lintel_concrete.AppendFormat("%ld, ", static_cast<long>(o->id));
@@ -186,7 +182,7 @@ bool Mv_Mesh_Generator::check_depths(double tolerance) {
     return brick != nullptr ? brick->depth / 1000.0 : thickness;
   };
   auto entry = [&](CString& list, long id, double d, double thickness) {
-    if (mv_within(d - thickness, tolerance)) return;
+    if (mv_depth_fits(d, thickness, tolerance)) return;
     list.AppendFormat("%ld (%s!=%s),  ", id, format_depth(d).GetString(), format_depth(thickness).GetString());
   };
   CString walls, parapets, lintels;
@@ -197,15 +193,8 @@ bool Mv_Mesh_Generator::check_depths(double tolerance) {
     const Mv_Topology_Window* o = mv_list_at<Mv_Topology_Window>(doc.windows, i);
     if (o == nullptr) continue;
     if (o->parapet_height > 0.0) entry(parapets, o->id, material_depth(o->material_id, o->thickness), o->thickness);
-    double b = 0.0;
-    for (int j = 0; j < doc.lintels.GetSize() && o->lintel_material_id != -1; ++j) {
-      const Mv_Material_Lintel* l = mv_list_at<Mv_Material_Lintel>(doc.lintels, j);
-      if (l != nullptr && l->id == o->lintel_material_id) {
-        b = l->b;
-        break;
-      }
-    }
-    entry(lintels, o->id, b, o->thickness);
+    const Mv_Material_Lintel* lintel = mv_lintel_of(doc, *o);
+    entry(lintels, o->id, lintel != nullptr ? lintel->b : 0.0, o->thickness);
   }
   // Each list is followed by what it means, what the derivation did and what to change.
   if (!walls.IsEmpty()) report(text(30847) + ": " + walls + "\n" + text(33172), 16);

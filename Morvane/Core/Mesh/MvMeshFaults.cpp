@@ -251,18 +251,31 @@ bool Mv_Mesh_Generator::check_loading_area_sizes() {
   return sound;
 }
 
+const Mv_Material_Lintel* mv_lintel_of(const CDorsellDoc& doc, const Mv_Topology_Window& window) {
+  if (window.lintel_material_id == -1) return nullptr;
+  for (int k = 0; k < doc.lintels.GetSize(); ++k) {
+    const auto* l = mv_list_at<Mv_Material_Lintel>(doc.lintels, k);
+    if (l != nullptr && l->id == window.lintel_material_id) return l;
+  }
+  return nullptr;
+}
+
+double mv_room_above_opening(const Mv_Topology_Window& window) {
+  return window.height - window.parapet_height - window.opening_height;
+}
+
+bool mv_lintel_fits_above_opening(const Mv_Material_Lintel& lintel, const Mv_Topology_Window& window) {
+  return lintel.h <= mv_room_above_opening(window) + 0.0005;
+}
+
 bool Mv_Mesh_Generator::check_lintels_fit() {
   bool fit = true;
   for (int i = 0; i < doc.windows.GetSize(); ++i) {
     const Mv_Topology_Window* o = mv_list_at<Mv_Topology_Window>(doc.windows, i);
-    if (o == nullptr || o->lintel_material_id == -1) continue;
-    const Mv_Material_Lintel* lintel = nullptr;
-    for (int k = 0; k < doc.lintels.GetSize() && lintel == nullptr; ++k)
-      if (const auto* l = mv_list_at<Mv_Material_Lintel>(doc.lintels, k); l != nullptr && l->id == o->lintel_material_id)
-        lintel = l;
-    const double room = o->height - o->parapet_height - o->opening_height;
-    // Lengths are entered to the millimetre.
-    if (lintel == nullptr || lintel->h <= room + 0.0005) continue;
+    if (o == nullptr) continue;
+    const Mv_Material_Lintel* lintel = mv_lintel_of(doc, *o);
+    if (lintel == nullptr || mv_lintel_fits_above_opening(*lintel, *o)) continue;
+    const double room = mv_room_above_opening(*o);
     std::string text = named("Window", o) + ": its lintel \"" + lintel->name.GetString() + "\" is " +
                        coordinate(lintel->h) + " m high, but " + coordinate(std::fmax(room, 0.0)) +
                        " m are left above the opening (height " + coordinate(o->height) + " m less parapet " +

@@ -255,7 +255,7 @@ int Mv_Mesh_Generator::derive_mesh() {
   }
   if (!check_missing_materials()) return 0;
   if (!check_ceiling_dead_loads()) return 0;
-  check_depths(0.1);
+  check_depths(MV_DEPTH_TOLERANCE);
   if (!check_material_definitions()) return 0;
 
   for (int i = 0; i < doc.walls.GetSize(); ++i) {

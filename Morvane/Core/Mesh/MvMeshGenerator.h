@@ -20,6 +20,7 @@ class Mv_Topology_Wall;
 class Mv_Topology_Window;
 class Mv_Topology_Reinforcement;
 class Mv_Material_Masonry_Reinf;
+class Mv_Material_Lintel;
 typedef AB_UM<int, int> Mv_IntArray;
 
 // The ten node-load lists.
@@ -45,6 +46,12 @@ enum { MV_CONNECTION_DIRECT = 0, MV_CONNECTION_SEMI_DIRECT = 1, MV_CONNECTION_PR
 inline constexpr double MV_MESH_EPS = 1.1920928955078125e-07;
 // -t + eps < d < t - eps.
 inline bool mv_within(double d, double t) { return -t + MV_MESH_EPS < d && d < t - MV_MESH_EPS; }
+// How far a depth across the wall (a unit's depth, a lintel's width) may lie from the
+// thickness it is built into before the derivation warns of it, in m.
+inline constexpr double MV_DEPTH_TOLERANCE = 0.1;
+inline bool mv_depth_fits(double depth, double thickness, double tolerance = MV_DEPTH_TOLERANCE) {
+  return mv_within(depth - thickness, tolerance);
+}
 
 class Mv_Mesh_Generator {
  public:
@@ -235,6 +242,14 @@ CString mv_mesh_string(int id);
 // A wall of the list on the window's storey that the window lies on, or that lies in the
 // window: an opening goes between two walls that end at its sides. Null when none does.
 const Mv_Topology_Wall* mv_wall_under_window(const Mv_ObjectList& walls, const Mv_Topology_Window& window);
+// The lintel of the document's list that the window names, null when it names none or
+// none of the list has its id.
+const Mv_Material_Lintel* mv_lintel_of(const CDorsellDoc& doc, const Mv_Topology_Window& window);
+// The height the window leaves above its opening: height less parapet and opening.
+double mv_room_above_opening(const Mv_Topology_Window& window);
+// The lintel is no higher than the room above the window's opening (lengths are entered
+// to the millimetre).
+bool mv_lintel_fits_above_opening(const Mv_Material_Lintel& lintel, const Mv_Topology_Window& window);
 // Plan points: a wall's or window's axis at +L/2 (first) and -L/2.
 void mv_axis_ends(const Mv_Topology_Object* object, double& x1, double& y1, double& x2, double& y2);
 

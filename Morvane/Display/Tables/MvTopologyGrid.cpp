@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "App/LocalizedStrings.h"
 #include "Dxf/MvDXFTopology.h"
@@ -36,16 +36,32 @@ bool openings_fit(const Mv_Topology_Window& w) {
   return -kEps <= sum && sum <= w.height + kEps;
 }
 
-// The window's lintel fits in the height left above the opening (no lintel fits always).
-bool lintel_fits(CDorsellDoc& doc, const Mv_Topology_Window& w) {
-  const auto* lintel = dynamic_cast<const Mv_Material_Lintel*>(doc.find_material(w.lintel_material_id));
-  return lintel == nullptr || lintel->h <= w.height - w.parapet_height - w.opening_height + kEps;
-}
-
 // The string tables in the interface language.
 std::string text_of(CDorsellDoc& doc, int id) {
   (void)doc;
   return ::load_localized_string(static_cast<unsigned>(id));
+}
+
+// A text of the string tables with its marks %1, %2 and %3 replaced by the values.
+std::string filled(CDorsellDoc& doc, int id, const QString& v1, const QString& v2, const QString& v3) {
+  return QString::fromStdString(text_of(doc, id)).arg(v1, v2, v3).toStdString();
+}
+
+// Why the window's lintel does not suit it, by the derivation's rules: one line for a
+// lintel higher than the room above the opening, one for a lintel not as wide as the
+// wall is thick; empty when it suits it or the window has none.
+std::string lintel_faults(CDorsellDoc& doc, const Mv_Topology_Window& w) {
+  const Mv_Material_Lintel* lintel = mv_lintel_of(doc, w);
+  if (lintel == nullptr) return {};
+  const QString name = QString::fromUtf8(lintel->name.GetString());
+  std::string faults;
+  if (!mv_lintel_fits_above_opening(*lintel, w))
+    faults = filled(doc, 33180, name, QString::number(lintel->h),
+                    QString::number(std::max(mv_room_above_opening(w), 0.0)));
+  if (!mv_depth_fits(lintel->b, w.thickness))
+    faults += (faults.empty() ? "" : "\n") +
+              filled(doc, 33179, name, QString::number(lintel->b), QString::number(w.thickness));
+  return faults;
 }
 
 void mark_red(CUGCell* cell) {
@@ -240,7 +256,9 @@ int Mv_Grid_Topology_DataSource::GetCell(int col, long row, CUGCell* cell) {
       case 9: material(o->material_id); break;
       default:
         material(o->lintel_material_id);
-        if (!lintel_fits(*document, *o)) mark_red(cell);
+        // Marked where the lintel is chosen, before the derivation refuses or warns of it.
+        cell->tool_tip = lintel_faults(*document, *o);
+        if (!cell->tool_tip.empty()) mark_red(cell);
         break;
     }
   } else if (auto* c = dynamic_cast<Mv_Topology_Ceiling*>(object)) {
@@ -315,14 +333,8 @@ int Mv_Grid_Topology_DataSource::store_window(Mv_Topology_Object& object, int co
     // The top of the opening stays where it was; the status bar says what that changed.
     const double opening = std::max(0.0, w.parapet_height - v + w.opening_height);
     if (opening != w.opening_height && mv_input_page_links().show_status) {
-      char from[32], to[32];
-      std::snprintf(from, sizeof from, "%g", w.opening_height);
-      std::snprintf(to, sizeof to, "%g", opening);
-      std::string note = text_of(*document, 33145);
-      for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%1", text_of(*document, 30086)},
-                                        {"%2", from}, {"%3", to}})
-        if (const std::size_t at = note.find(mark); at != std::string::npos) note.replace(at, mark.size(), value);
-      mv_input_page_links().show_status(note);
+      mv_input_page_links().show_status(filled(*document, 33145, QString::fromStdString(text_of(*document, 30086)),
+                                               QString::number(w.opening_height), QString::number(opening)));
     }
     w.opening_height = opening;
     w.parapet_height = v;
