@@ -225,11 +225,12 @@ double building_height(const Input& in) {
   return top - bottom;
 }
 
-// The ultimate limit state is decided: OK or FAIL; left open only where the run says that a
-// step found no equilibrium and the run ended before it.
-void expect_decided(const std::string& uls, const std::string& msg) {
-  const bool ended = msg.find("state before the step and the analysis ends there") != std::string::npos;
-  EXPECT_TRUE(uls == "OK" || uls == "FAIL" || ended) << "the ultimate limit state is " << uls;
+// The limit state is decided, OK or FAIL, on a curve that ends at its force drop: no step
+// of it was found in no equilibrium and taken back.
+void expect_decided(const std::string& state, const std::string& msg) {
+  EXPECT_TRUE(state == "OK" || state == "FAIL") << "the limit state is " << state;
+  EXPECT_EQ(msg.find("state before the step and the analysis ends there"), std::string::npos)
+      << "the curve ends at a step taken back";
 }
 
 TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
@@ -398,7 +399,7 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
 
 // A building entered through the pages (an L-shaped house with a wing, three storeys,
 // windows with lintels, rigid links at the wall junctions): each pushover decides both
-// its limit states, or says that a step found no equilibrium and ended the run there.
+// its limit states on a curve that ends at its force drop.
 using PushoverVerdict = PushoverEquilibrium;
 
 TEST_P(PushoverVerdict, EveryPushoverDecidesItsLimitStates) {
@@ -484,7 +485,8 @@ INSTANTIATE_TEST_SUITE_P(Buildings, PushoverVerdict, ::testing::Values(Building{
 
 INSTANTIATE_TEST_SUITE_P(Buildings, PushoverEquilibrium,
                          ::testing::Values(Building{"TwoStoreyHouse", kExamples / "TwoStoreyHouse.mrv"},
-                                           Building{"Block4x2", kBuildings / "Block4x2.mrv"}),
+                                           Building{"Block4x2", kBuildings / "Block4x2.mrv"},
+                                           Building{"LHouse3", kBuildings / "LHouse3.mrv"}),
                          [](const ::testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -112,20 +112,20 @@ TEST_F(StoreyCollapse, TheCollapseIsReleasedInPartsWhereNoTryFindsItsStep) {
                           "releasing them in parts..."),
             1u)
       << msg;
-  EXPECT_EQ(count_of(msg, "it now releases 0.5 of the shear and bending of the members held at their drift limits"), 1u);
+  EXPECT_EQ(count_of(msg, "it now releases 1 of the shear and bending of the members held at their drift limits"), 1u);
   EXPECT_EQ(count_of(msg, "the analysis ends there"), 0u) << "no step taken back\n" << msg;
 
   const Curve c = balanced_curve(out);
   ASSERT_GT(c.force.size(), 3u);
   EXPECT_GT(c.peak, 300.0);
   EXPECT_LT(c.peak, 340.0);
-  // The step that releases the piers drops from the plateau (above 0.9 of the peak) to
-  // half of it or less within 3 mm, and the next step to under a tenth: the curve ends
-  // at its drop, past 100 mm.
+  // The step that releases the piers, all of their shear and bending, drops from the
+  // plateau (above 0.9 of the peak) to under a tenth of it within 3 mm; the curve ends
+  // at its drop, past 100 mm, one step later.
   const std::size_t at_peak = std::max_element(c.force.begin(), c.force.end()) - c.force.begin();
   std::size_t drop = 0;
   for (std::size_t i = at_peak + 1; i < c.force.size() && drop == 0; ++i)
-    if (c.force[i] <= 0.5 * c.peak) drop = i;
+    if (c.force[i] < 0.1 * c.peak) drop = i;
   ASSERT_GT(drop, 0u);
   EXPECT_GT(c.force[drop - 1], 0.9 * c.peak);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
