@@ -475,6 +475,32 @@ TEST(MicroplaneStressesTest, StateHoldsItsSevenDataAfterTheBase) {
   }
 }
 
+// A state of the first schema archived six positions and no strain rate: the position keeps
+// its constructed value and a zero strain rate stands there again.
+TEST(MicroplaneStressesTest, AStateOfTheFirstSchemaGetsBackItsStrainRate) {
+  ZKVerezudaru4State old;
+  const int rate = old.rate_pos;
+  old.items.SetSize(rate - 1, -1);
+  old.eps_b()(2) = 0.25;
+  zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) {
+    old.ZKElastState<Sig3D, EEps3D>::Serialize(ar);
+    for (int32_t p : {old.history_pos, old.band_pos, old.unloading_pos, old.nonlinear_pos, old.crack_pos,
+                      old.performance_pos})
+      ar << p;
+  });
+  const zk_test::Bytes first = zk_test::u32(1);
+  std::copy(first.begin(), first.end(), bytes.begin());
+  ZKVerezudaru4State back;
+  back.rate_pos = rate;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+  EXPECT_EQ(back.rate_pos, rate);
+  EXPECT_EQ(back.eps_b()(2), 0.25);
+  ASSERT_EQ(back.get_num_data(), rate);
+  EXPECT_EQ(back.get_data_label(rate), CString("STRAIN_RATE"));
+  ASSERT_EQ(back.strain_rate().rows(), 2);
+  EXPECT_EQ(back.strain_rate()(1), 0.0);
+}
+
 // ---- diagnostics ----
 
 TEST(MicroplaneDiagnosticsTest, FatalErrorsRaiseAndProgressPrints) {
