@@ -427,6 +427,21 @@ TEST_F(M4UpdateTest, FreeStrainFollowsTheRecordsClimateHistory) {
   }
 }
 
+// Preparing the material again starts the driver afresh: the strain increment, the driver
+// vectors and both matrices are zero afterwards.
+TEST_F(M4UpdateTest, PreparationEmptiesTheDriverVectors) {
+  M4 m;
+  for (RCV* v : {&m.deps, &m.x, &m.sig, &m.x0, &m.sig_prev, &m.residual, &m.correction}) (*v)(3) = 2.5;
+  m.Dm(2, 5) = 1.0, m.Km(6, 1) = -1.0;
+  m.set_material(M4::work_record());
+  for (const RCV* v : {&m.deps, &m.x, &m.sig, &m.x0, &m.sig_prev, &m.residual, &m.correction}) {
+    ASSERT_EQ(v->rows(), 6);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ((*v)(k), 0.0) << k;
+  }
+  EXPECT_EQ(m.Dm(2, 5), 0.0);
+  EXPECT_EQ(m.Km(6, 1), 0.0);
+}
+
 // A strain held after a first step relaxes under creep: with steps of ten days the
 // stress falls step by step, and the point carries its started creep history.
 TEST_F(M4UpdateTest, HeldStrainRelaxesUnderCreep) {
