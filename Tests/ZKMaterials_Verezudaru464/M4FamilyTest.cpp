@@ -427,6 +427,21 @@ TEST_F(M4UpdateTest, FreeStrainFollowsTheRecordsClimateHistory) {
   }
 }
 
+// Preparing the material again starts the driver afresh: the strain increment, the driver
+// vectors and both matrices are zero afterwards.
+TEST_F(M4UpdateTest, PreparationEmptiesTheDriverVectors) {
+  M4 m;
+  for (RCV* v : {&m.deps, &m.x, &m.sig, &m.x0, &m.sig_prev, &m.residual, &m.correction}) (*v)(3) = 2.5;
+  m.Dm(2, 5) = 1.0, m.Km(6, 1) = -1.0;
+  m.set_material(M4::work_record());
+  for (const RCV* v : {&m.deps, &m.x, &m.sig, &m.x0, &m.sig_prev, &m.residual, &m.correction}) {
+    ASSERT_EQ(v->rows(), 6);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ((*v)(k), 0.0) << k;
+  }
+  EXPECT_EQ(m.Dm(2, 5), 0.0);
+  EXPECT_EQ(m.Km(6, 1), 0.0);
+}
+
 // A strain held after a first step relaxes under creep: with steps of ten days the
 // stress falls step by step, and the point carries its started creep history.
 TEST_F(M4UpdateTest, HeldStrainRelaxesUnderCreep) {
@@ -473,6 +488,32 @@ TEST(MicroplaneStressesTest, StateHoldsItsSevenDataAfterTheBase) {
     EXPECT_EQ(positions[i], first + i);
     EXPECT_EQ(state.get_data_label(positions[i]), CString(names[i]));
   }
+}
+
+// A state of the first schema archived six positions and no strain rate: the position keeps
+// its constructed value and a zero strain rate stands there again.
+TEST(MicroplaneStressesTest, AStateOfTheFirstSchemaGetsBackItsStrainRate) {
+  ZKVerezudaru4State old;
+  const int rate = old.rate_pos;
+  old.items.SetSize(rate - 1, -1);
+  old.eps_b()(2) = 0.25;
+  zk_test::Bytes bytes = zk_test::store_bytes([&](CArchive& ar) {
+    old.ZKElastState<Sig3D, EEps3D>::Serialize(ar);
+    for (int32_t p : {old.history_pos, old.band_pos, old.unloading_pos, old.nonlinear_pos, old.crack_pos,
+                      old.performance_pos})
+      ar << p;
+  });
+  const zk_test::Bytes first = zk_test::u32(1);
+  std::copy(first.begin(), first.end(), bytes.begin());
+  ZKVerezudaru4State back;
+  back.rate_pos = rate;
+  zk_test::load_bytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+  EXPECT_EQ(back.rate_pos, rate);
+  EXPECT_EQ(back.eps_b()(2), 0.25);
+  ASSERT_EQ(back.get_num_data(), rate);
+  EXPECT_EQ(back.get_data_label(rate), CString("STRAIN_RATE"));
+  ASSERT_EQ(back.strain_rate().rows(), 2);
+  EXPECT_EQ(back.strain_rate()(1), 0.0);
 }
 
 // ---- diagnostics ----
@@ -788,6 +829,48 @@ TEST_F(M4UpdateTest, ArchiveFollowsTheLayoutAndComesBack) {
   EXPECT_EQ(back.w6[3], m.w6[3]);
   EXPECT_EQ(back.Nm[5][2], m.Nm[5][2]);
   EXPECT_EQ(back.control, m.control);
+}
+
+// After M4's part the rate material writes T0r, QR, CR0, CR2, C_T, R_ND and R_T; the creep
+// material then its three counters, the three creep increments, the new history as a
+// 7 x 1 real matrix, the master and the creep objects 1 ... n_obj (the master again first).
+TEST_F(M4UpdateTest, RateAndCreepArchivesFollowTheLayoutAndComeBack) {
+  M4RC m;
+  double chain = 4.0;
+  m.set_parameter("NUMBER_MAXWELL", chain);
+  m.set_material(M4::work_record());
+  m.T0r = 20.0, m.Qr = 1200.0, m.Cr0 = 2e-6, m.Cr2 = 0.009, m.C_T = 3e-6, m.R_ND = 0.25, m.R_T = 0.125;
+  m.initialised = 1;
+  m.own.dsV_creep = -1.5, m.own.dsD_creep = 2.5, m.own.dsT_creep = -3.5;
+  for (int j = 1; j <= 7; ++j) m.own.new_history[j] = 10.0 + j;
+  ASSERT_EQ(m.n_obj, 3 * 28 + 1);
+
+  const zk_test::Bytes m4 = zk_test::store_bytes([&](CArchive& ar) { m.M4::Serialize(ar); });
+  const zk_test::Bytes objects = zk_test::store_bytes([&](CArchive& ar) {
+    m.M4::Serialize(ar);
+    m.creep.Serialize(ar);
+    for (int k = 1; k <= m.n_obj; ++k) m.objects[static_cast<size_t>(k)].Serialize(ar);
+  });
+  const zk_test::Bytes all = zk_test::store_bytes([&](CArchive& ar) { m.Serialize(ar); });
+  const zk_test::Bytes own = zk_test::cat(
+      {zk_test::f64s({20.0, 1200.0, 2e-6, 0.009, 3e-6, 0.25, 0.125}), zk_test::u32(1), zk_test::u32(4),
+       zk_test::u32(85), zk_test::f64s({-1.5, 2.5, -3.5}), matrix_bytes(7, 1, [](int i, int) { return 10.0 + i; })});
+  const zk_test::Bytes expected = zk_test::cat(
+      {m4, own, zk_test::Bytes(objects.begin() + static_cast<long>(m4.size()), objects.end())});
+  ASSERT_EQ(all.size(), expected.size());
+  EXPECT_EQ(std::mismatch(all.begin(), all.end(), expected.begin()).first - all.begin(),
+            static_cast<long>(all.size()));  // the first byte that differs
+
+  M4RC back;
+  zk_test::load_bytes(all, [&](CArchive& ar) { back.Serialize(ar); });
+  EXPECT_EQ(back.Qr, 1200.0);
+  EXPECT_EQ(back.R_T, 0.125);
+  EXPECT_EQ(back.n_obj, 85);
+  EXPECT_EQ(back.own.dsT_creep, -3.5);
+  for (int j = 1; j <= 7; ++j) EXPECT_EQ(back.own.new_history[j], 10.0 + j) << j;
+  ASSERT_EQ(back.objects.size(), 86u);
+  EXPECT_EQ(back.objects[1].Chain, 4);
+  EXPECT_TRUE(zk_test::store_bytes([&](CArchive& ar) { back.Serialize(ar); }) == all);
 }
 
 }  // namespace

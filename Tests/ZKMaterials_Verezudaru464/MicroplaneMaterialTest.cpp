@@ -17,6 +17,7 @@
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/Mp4Kernel.h"
 #include "ZKMaterial/ZKElastIsotropic/ZKVerezudaru4/ZKVerezudaru4.h"
 #include "ZKMaterial/ZKMaterPoint.h"
+#include "ZKRaised.h"
 #include "ZKUtils/ZKInpFExc.h"
 
 namespace {
@@ -422,6 +423,47 @@ TEST(MicroplaneM4Test, DataItemsFollowTheElasticOnes) {
   EXPECT_EQ(m.item_type(base + 8), 0);
   EXPECT_EQ(m.item_ptr(base + 8), nullptr);
   EXPECT_EQ(m.item_units(base + 8), CString(""));
+}
+
+// The constructor with parameters: the elastic values go to the base, the strength is kept
+// as its magnitude, the other fields take their defaults; the instance counts for the kernel
+// like any other, and only the default constructor marks the material's flag word with 8.
+TEST(MicroplaneM4Test, ConstructedFromItsParameters) {
+  const int before = ZKVerezudaru4::count;
+  {
+    const double e = 30000.0, nu = 0.2, rho = 2.4e-9, alpha = 1e-5, k1 = 1e-4, k2 = 400.0, k3 = 12.0, k4 = 140.0,
+                 fc = -40.0, band_t = 0.03, band_c = 0.05;
+    const ZKVerezudaru4 m(e, nu, rho, alpha, 61, k1, k2, k3, k4, fc, band_t, band_c, 1);
+    EXPECT_EQ(ZKVerezudaru4::count, before + 1);
+    EXPECT_EQ(m.E, e);
+    EXPECT_EQ(m.mu, nu);
+    EXPECT_EQ(m.rho, rho);
+    EXPECT_EQ(m.alpha, alpha);
+    EXPECT_EQ(m.band.np, 61);
+    EXPECT_EQ(m.k1, k1);
+    EXPECT_EQ(m.k4, k4);
+    EXPECT_EQ(m.band.fc, 40.0);
+    EXPECT_EQ(m.band.band_tension, band_t);
+    EXPECT_EQ(m.band.band_compression, band_c);
+    EXPECT_EQ(m.band.rate, 1);
+    EXPECT_EQ(m.band.radial_cracks, 1);
+    EXPECT_EQ(m.band.given_size, 0.0);
+    EXPECT_EQ(m.band.min_size, 0.0);
+    EXPECT_EQ(m.c[0], 0.62);
+    EXPECT_EQ(m.c[20], 0.99);
+    EXPECT_EQ(m.properties & 8, 0);
+    // (1 - nu) E / ((1 + nu)(1 - 2 nu)) and E / (2 (1 + nu))
+    EXPECT_NEAR(m.get_elast_stiff()(1, 1), 0.8 * e / (1.2 * 0.6), 1e-9);
+    EXPECT_NEAR(m.get_elast_stiff()(4, 4), e / 2.4, 1e-9);
+  }
+  EXPECT_EQ(ZKVerezudaru4::count, before);
+  const ZKVerezudaru4 fresh;
+  EXPECT_NE(fresh.properties & 8, 0);
+  // The kernel has tables for four plane counts only.
+  EXPECT_EQ(zk_test::raised_by([] { ZKVerezudaru4(1.0, 0.2, 1.0, 0.0, 40, 1e-4, 1.0, 1.0, 1.0, 1.0, 0.1, 0.1, 0); })
+                .number,
+            303);
+  EXPECT_EQ(ZKVerezudaru4::count, before + 1);
 }
 
 // The kernel data: the tables of each plane set and the columns for more threads.

@@ -135,6 +135,8 @@ void ZKVerezudaru4State::Serialize(CArchive& ar) {
   }
   const int version = ZKObject::get_archive_version_id(GetThisClass());
   for (int i = 0; i < (version >= 2 ? 7 : 6); ++i) ar >> *positions[i];
+  // The first schema kept no strain rate: a zero one takes the place the constructor gave it.
+  if (version < 2 && rate_pos == get_num_data() + 1) add_item(*this, new (std::nothrow) RCVD(2), "STRAIN_RATE");
 }
 
 CString ZKMicroplaneStresses::item_label(int item) const {

@@ -60,9 +60,26 @@ ZKVerezudaru4::ZKVerezudaru4() : ZKMicroplaneElastic(0) {
   band.fc = 3e7 * ZKFEModel::STRESS_UNITS_FACTOR[unit(ZK_UNITS_STRESS)];
   band.band_tension = 0.02 * ZKFEModel::LENGTH_UNITS_FACTOR[unit(ZK_UNITS_LENGTH)];
   band.band_compression = 0.04 * ZKFEModel::LENGTH_UNITS_FACTOR[unit(ZK_UNITS_LENGTH)];
+  properties |= 8;
   calculate_elast_stiff();
   calculate_elast_compl();
   count_in(band.np);
+}
+
+ZKVerezudaru4::ZKVerezudaru4(const double& e, const double& nu, const double& density, const double& expansion,
+                             int np, const double& k1, const double& k2, const double& k3, const double& k4,
+                             const double& fc, const double& band_t, const double& band_c, int rate)
+    : ZKMicroplaneElastic(e, nu, density, expansion), k1(k1), k2(k2), k3(k3), k4(k4) {
+  band.np = np;
+  band.fc = std::fabs(fc);
+  band.band_tension = band_t;
+  band.band_compression = band_c;
+  band.rate = rate;
+  // Refused before the instance counts: the kernel has tables for four plane counts only.
+  band.check_restored(kPlaneCounts, 4);
+  count_in(band.np);
+  calculate_elast_stiff();
+  calculate_elast_compl();
 }
 
 ZKVerezudaru4::ZKVerezudaru4(const ZKVerezudaru4& src) : ZKMicroplaneElastic(src) {

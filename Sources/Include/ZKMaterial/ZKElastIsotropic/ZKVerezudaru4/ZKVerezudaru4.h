@@ -124,6 +124,9 @@ class ZKVerezudaru4 : public ZKMicroplaneElastic {
   ZKMicroplaneBand band;
 
   ZKVerezudaru4();
+  ZKVerezudaru4(const double& e, const double& nu, const double& density, const double& expansion, int np,
+                const double& k1, const double& k2, const double& k3, const double& k4, const double& fc,
+                const double& band_t, const double& band_c, int rate);
   ZKVerezudaru4(const ZKVerezudaru4& src);
   ~ZKVerezudaru4() override;
   virtual ZKVerezudaru4& operator=(const ZKVerezudaru4& src);

@@ -118,7 +118,10 @@ void M4::load_record(M4Data& W) const {
 
 void M4::initspace(M4Data& W) {
   own.size(NP);
-  deps.zero();
+  // The stand-alone driver starts afresh.
+  for (RCV* v : {&deps, &x, &sig, &x0, &sig_prev, &residual, &correction}) v->zero();
+  Km.zero();
+  Dm.zero();
   W.strain_history.resize(nhist);
   W.strain_history.zero();
   W.stress_history.resize(nhist);

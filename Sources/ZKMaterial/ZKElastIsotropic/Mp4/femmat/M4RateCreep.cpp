@@ -220,15 +220,19 @@ void M4RC::mplane(M4Data& W, double dt) const {
 void M4RC::Serialize(CArchive& ar) {
   M4R::Serialize(ar);
   M4Step& s = own;
+  RCV history(7);
+  for (int j = 1; j <= 7; ++j) history(j) = s.new_history[j];
   if (ar.IsStoring()) {
     ar << initialised << n_chain << n_obj << s.dsV_creep << s.dsD_creep << s.dsT_creep;
-    for (int j = 1; j <= 7; ++j) ar << s.new_history[j];
+    history.Serialize(ar);
     creep.Serialize(ar);
     for (int k = 1; k <= n_obj; ++k) objects[k].Serialize(ar);
     return;
   }
   ar >> initialised >> n_chain >> n_obj >> s.dsV_creep >> s.dsD_creep >> s.dsT_creep;
-  for (int j = 1; j <= 7; ++j) ar >> s.new_history[j];
+  history.Serialize(ar);
+  if (history.rows() != 7) throw_zk(ZKException, 303, "history.rows() == 7");
+  for (int j = 1; j <= 7; ++j) s.new_history[j] = history(j);
   if (n_obj < 0 || n_obj > 3 * 61 + 1) throw_zk(ZKException, 303, "n_obj <= 184");
   creep.Serialize(ar);
   // The objects exist before they read themselves.
