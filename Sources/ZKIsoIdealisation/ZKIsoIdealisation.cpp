@@ -73,6 +73,14 @@ double imperfect_coord(const RCV& x, const RCV* v, int comp) {
 
 }  // namespace
 
+double reference_coord(ZKFEModel* model, int node, int c) {
+  if (node >= 1 && node <= model->reference_nodes.GetSize() && c <= model->reference_nodes(node).coords.rows())
+    return model->reference_nodes(node).coords(c);
+  if (node < 1 || node > model->nodes.GetSize()) return 0.0;
+  const RCV& x = model->nodes(node).coords;
+  return c <= x.rows() ? x(c) : 0.0;
+}
+
 double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp,
                       const ZKRealColumnVectorArray* imperfections) {
   const int k = static_cast<int>(element->incidences(j));
@@ -345,11 +353,9 @@ int user_reference(ZKFEModel* model, ZKElement* element, const double at[3], dou
   const int kind = geometry->use_user_ref_v1(head, tail, vector, x_eqn, y_eqn, z_eqn);
   switch (kind) {
     case ZKGeometry::USER_REF_V1_NODES:
-      for (int k = 0; k < 3; ++k) {
-        const RCV& a = model->nodes(head).coords;
-        const RCV& b = model->nodes(tail).coords;
-        r[k] = (k < a.rows() ? a(k + 1) : 0.0) - (k < b.rows() ? b(k + 1) : 0.0);
-      }
+      // The reference nodes' input positions: the direction must not turn as the steps
+      // move the nodes.
+      for (int k = 0; k < 3; ++k) r[k] = reference_coord(model, head, k + 1) - reference_coord(model, tail, k + 1);
       break;
     case ZKGeometry::USER_REF_V1_VECTOR:
       for (int k = 0; k < 3; ++k) r[k] = (*vector)(k + 1);
@@ -475,10 +481,12 @@ void ZKIsoIdealisation<N>::plane_in_space_frame(ZKFEModel* model, ZKElement* ele
       T(1, k + 1) = c[k] - 0.5 * (p2[k] + p3[k]);
       T(2, k + 1) = 0.5 * (p1[k] + p2[k]) - c[k];
     }
-    // The reference for the x axis: a temporary one of the element type (3D plane only),
-    // else the user's of the group's geometry.
+    // The reference for the x axis: a temporary one of the element type (3D plane only;
+    // an idealisation standing alone asks the type of the element's group), else the
+    // user's of the group's geometry.
     double r[3] = {0.0, 0.0, 0.0};
     ZKElementType* type = dynamic_cast<ZKElementType*>(this);
+    if (N == PLANE_3D && type == nullptr) type = zk_ideal::type_of(model, element);
     if (N == PLANE_3D && type != nullptr && type->tmp_ref_v1_vector.GetSize() == 3) {
       for (int k = 0; k < 3; ++k) r[k] = type->tmp_ref_v1_vector(k + 1);
     } else {

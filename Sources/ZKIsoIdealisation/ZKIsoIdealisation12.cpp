@@ -32,15 +32,6 @@ void fill(AB_UM<int, int>& table, const int* values, int n) {
   for (int i = 1; i <= n; ++i) table(i) = values[i - 1];
 }
 
-// The reference coordinates of a node (the current ones where the model keeps none).
-double reference_coord(ZKFEModel* model, int node, int c) {
-  if (node >= 1 && node <= model->reference_nodes.GetSize() && c <= model->reference_nodes(node).coords.rows())
-    return model->reference_nodes(node).coords(c);
-  if (node < 1 || node > model->nodes.GetSize()) return 0.0;
-  const RCV& x = model->nodes(node).coords;
-  return c <= x.rows() ? x(c) : 0.0;
-}
-
 // A node's coordinate; a geometrically linear shell keeps to the input geometry, which the
 // steps do not move.
 template <class Self>
@@ -107,8 +98,8 @@ void ZKIsoIdealisation<LAYERED_SHELL>::director_frames(ZKElement* element, ZKGeo
       X(k, c + 4) = node_x(this, model, element, second_face_nodes(k), c);
       switch (mode) {
         case 1:
-          R(k, c) = reference_coord(model, head, c);
-          R(k, c + 4) = reference_coord(model, tail, c);
+          R(k, c) = zk_ideal::reference_coord(model, head, c);
+          R(k, c + 4) = zk_ideal::reference_coord(model, tail, c);
           break;
         case 2:
           R(k, c) = (*vector)(c);
@@ -117,8 +108,8 @@ void ZKIsoIdealisation<LAYERED_SHELL>::director_frames(ZKElement* element, ZKGeo
           R(k, c) = reference[c - 1];
           break;
         default:
-          R(k, c) = reference_coord(model, a, c);
-          R(k, c + 4) = reference_coord(model, b, c);
+          R(k, c) = zk_ideal::reference_coord(model, a, c);
+          R(k, c + 4) = zk_ideal::reference_coord(model, b, c);
           break;
       }
     }

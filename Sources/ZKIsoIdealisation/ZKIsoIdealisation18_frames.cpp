@@ -48,14 +48,6 @@ ZKElementGroup* group_of(ZKFEModel* model, ZKElement* element) {
   return g >= 1 && g <= model->element_groups.GetSize() ? &model->element_groups(g) : nullptr;
 }
 
-double reference_coord(ZKFEModel* model, int node, int c) {
-  if (node >= 1 && node <= model->reference_nodes.GetSize() && c <= model->reference_nodes(node).coords.rows())
-    return model->reference_nodes(node).coords(c);
-  if (node < 1 || node > model->nodes.GetSize()) return 0.0;
-  const RCV& x = model->nodes(node).coords;
-  return c <= x.rows() ? x(c) : 0.0;
-}
-
 // v := v / |v|; a failed test raises 312 with the element's label (quadrilaterals, any
 // form of frame) or 303 with the assertion text (triangles' checks).
 void unit(double v[3], bool triangle, const char* name, ZKFEModel* model, ZKElement* element) {
@@ -94,7 +86,8 @@ void frames(Shell2D&, int mode, ZKSpaceInterpolation<K>* interpolation, RM& X, Z
     if (geometry != nullptr) kind = static_cast<int>(geometry->use_user_ref_v1(head, tail, vector, x_eqn, y_eqn, z_eqn));
     double user[3] = {0.0, 0.0, 0.0};
     if (kind == 1) {
-      for (int c = 0; c < 3; ++c) user[c] = reference_coord(model, head, c + 1) - reference_coord(model, tail, c + 1);
+      for (int c = 0; c < 3; ++c)
+        user[c] = zk_ideal::reference_coord(model, head, c + 1) - zk_ideal::reference_coord(model, tail, c + 1);
     } else if (kind == 2) {
       for (int c = 0; c < 3; ++c) user[c] = (*vector)(c + 1);
     } else if (kind == 3) {

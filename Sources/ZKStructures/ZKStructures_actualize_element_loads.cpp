@@ -1,7 +1,7 @@
 // The element loads of a step's load cases reach the elements as copies: each element of
 // a load's selection gets in its current list a copy scaled by the load-case coefficient
 // (equal copies are summed into one), and its total list accumulates the same copies
-// once per step.
+// at every try of a step.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -149,7 +149,7 @@ void add_node_values(AB_UM<double, double>& values, const ZKElementNodalFieldLoa
 // holds absolute values, the reference plus all changes.
 template <class L>
 void add_field(ZKFEModel* model, L& load, const std::unordered_map<int, int>& positions, double c, int g, int e,
-               ZKElement& element, bool totals) {
+               ZKElement& element) {
   LoadList& increments = element.data_list();
   const bool by_node = load.node_ids.GetSize() > 0;
   AB_UM<double, double> P;
@@ -184,7 +184,6 @@ void add_field(ZKFEModel* model, L& load, const std::unordered_map<int, int>& po
     append(increments, entry);
     grown = entry->value;
   }
-  if (!totals) return;
   LoadList& list = element.total_data_list();
   at = list.FindClassF(L::GetThisClass(), 0, 0, 0);
   if (at >= 1) {
@@ -266,8 +265,7 @@ unsigned listed_nodes(ZKElement& element, AB_UM<int, int>& nodes) {
 // The element nodes a boundary load reaches, by the node list of its selection: an element
 // takes the load on an edge with two loaded nodes or a face with three; without
 // duplicates each edge (by node numbers) is loaded once, by the first element met.
-void add_boundary_load(ZKStructures& model, ZKLoadCase& load_case, ZKElementBoundaryLoad& load, double a, int fixed,
-                       bool totals) {
+void add_boundary_load(ZKStructures& model, ZKLoadCase& load_case, ZKElementBoundaryLoad& load, double a, int fixed) {
   const int kind = load.boundary_type != 0 ? load.boundary_type : (model.get_dimension() == 3 ? 2 : 1);
   const bool single_edges = kind == 1 && load.no_duplicates != 0;
   std::set<std::pair<int, int>> edges;
@@ -314,7 +312,6 @@ void add_boundary_load(ZKStructures& model, ZKLoadCase& load_case, ZKElementBoun
       own_selection(*entry, g, e);
       append(element.data_list(), entry);
     }
-    if (!totals) return;
     if (ZKElementBoundaryLoad* total = boundary_entry(element.total_data_list(), load))
       add_components(*total, load, c);
     else
@@ -367,8 +364,7 @@ void add_cable_prestress(ZKStructures& model, ZKLoadCase& load_case, ZKExternalC
 // A fixed prestress or prestrain gives every element of each group of its range a
 // uniform initial stress or strain (xx) of the distribution's value at the element's
 // centre, walking the cable from the end the load counts from.
-void add_cable_fixed_load(ZKStructures& model, ZKExternalCableFixedLoad& load, bool stress, double a, int fixed,
-                          bool totals) {
+void add_cable_fixed_load(ZKStructures& model, ZKExternalCableFixedLoad& load, bool stress, double a, int fixed) {
   const int from = static_cast<int>(load.group_id_from);
   const int count = model.element_groups.GetSize();
   const int first = from < 1 ? 1 : from;
@@ -398,7 +394,7 @@ void add_cable_fixed_load(ZKStructures& model, ZKExternalCableFixedLoad& load, b
       initial.uniform_values(1) = value;
       own_selection(initial, g, e);
       add_initial(element.data_list(), initial, x, g, e);
-      if (totals) add_initial(element.total_data_list(), initial, x, g, e);
+      add_initial(element.total_data_list(), initial, x, g, e);
     }
   }
 }
@@ -432,16 +428,15 @@ CRuntimeClass* distributed_record(int k) {
 
 // One load of a load case with step coefficient a onto the elements it reaches.
 void distribute_element_load(ZKStructures& model, ZKLoadCase& load_case, ZKElementLoad& load, int kind, double a,
-                             int fixed, bool totals) {
+                             int fixed) {
   switch (kind) {
     case PRESTRESS: add_cable_prestress(model, load_case, static_cast<ZKExternalCablePrestress&>(load), a, fixed); return;
     case FIXED_PRESTRESS:
     case FIXED_PRESTRAIN:
-      add_cable_fixed_load(model, static_cast<ZKExternalCableFixedLoad&>(load), kind == FIXED_PRESTRESS, a, fixed,
-                           totals);
+      add_cable_fixed_load(model, static_cast<ZKExternalCableFixedLoad&>(load), kind == FIXED_PRESTRESS, a, fixed);
       return;
     case BOUNDARY:
-      add_boundary_load(model, load_case, static_cast<ZKElementBoundaryLoad&>(load), a, fixed, totals);
+      add_boundary_load(model, load_case, static_cast<ZKElementBoundaryLoad&>(load), a, fixed);
       return;
     case TEMPERATURE:
     case HUMIDITY: {
@@ -460,14 +455,14 @@ void distribute_element_load(ZKStructures& model, ZKLoadCase& load_case, ZKEleme
     const double c = load.load_lc_func_coeff(a, fixed, load.consider_construction_time, g, e);
     auto each_list = [&](auto add) {
       add(element.data_list());
-      if (totals) add(element.total_data_list());
+      add(element.total_data_list());
     };
     switch (kind) {
       case TEMPERATURE:
-        add_field(&model, static_cast<ZKElementTemperatureLoad&>(load), positions, c, g, e, element, totals);
+        add_field(&model, static_cast<ZKElementTemperatureLoad&>(load), positions, c, g, e, element);
         break;
       case HUMIDITY:
-        add_field(&model, static_cast<ZKElementHumidityLoad&>(load), positions, c, g, e, element, totals);
+        add_field(&model, static_cast<ZKElementHumidityLoad&>(load), positions, c, g, e, element);
         break;
       case BODY:
         each_list([&](LoadList& l) { add_body(l, static_cast<ZKElementBodyLoad&>(load), c, g, e); });
@@ -489,16 +484,8 @@ void distribute_element_load(ZKStructures& model, ZKLoadCase& load_case, ZKEleme
 
 void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_case_ids,
                                            AB_UM<double, double>& multipliers) {
-  // A repeated call in one step rebuilds the current copies; the totals grow once a step.
-  const bool totals = element_loads_stamp_step != current_step_id || element_loads_stamp_time != current_time;
-  element_loads_stamp_step = current_step_id;
-  element_loads_stamp_time = current_time;
-  for (int g = 1; g <= element_groups.GetSize(); ++g)
-    for (int e = 1; e <= element_groups(g).elements.GetSize(); ++e) {
-      LoadList& list = element_groups(g).elements(e).data_list();
-      for (int i = list.GetSize(); i >= 1; --i)
-        if (dynamic_cast<ZKElementLoad*>(static_cast<ZKObject*>(list(i))) != nullptr) list.RemoveAtF(i, 1);
-    }
+  // Every call adds to both lists: the load-step driver empties the current lists before
+  // each try, and a try taken again restores the totals from the state before the step.
   for (int i = load_case_ids.GetSize(); i >= 1; --i) {
     const double a = i <= multipliers.GetSize() ? multipliers(i) : 0.0;
     const int lc = static_cast<int>(load_case_ids(i));
@@ -509,11 +496,8 @@ void ZKStructures::actualize_element_loads(AO<SId<int, int, ZKLoadCase>>& load_c
       for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
         ZKObject* object = static_cast<ZKLoad*>(load_case.loads(k));
         if (!exactly(object, distributed_record(kind))) continue;
-        distribute_element_load(*this, load_case, *static_cast<ZKElementLoad*>(object), kind, a, fixed, totals);
+        distribute_element_load(*this, load_case, *static_cast<ZKElementLoad*>(object), kind, a, fixed);
       }
-    // The durability and alkali-silica loads advance once a step: a repeated call must not
-    // advance them again.
-    if (!totals) continue;
     zk_update_durability_loads(this, load_case, a, fixed);
     for (int k = 1; k <= load_case.loads.GetSize(); ++k) {
       ZKObject* object = static_cast<ZKLoad*>(load_case.loads(k));

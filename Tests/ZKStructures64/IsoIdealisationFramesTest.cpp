@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "StructuresTestFixture.h"
 #include "ZKExternalCable/ZKExternalCableLoads.h"
+#include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -306,6 +309,73 @@ TEST(GapLoads, CablePrestressIsTakenOffTheFirstStress) {
   EXPECT_EQ(gap3.add_stresses_from_initial_strains_and_temperature_load(material, point, empty, empty, h, 1e-5, D,
                                                                         initial, 1.0, 1, scratch, stress),
             0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- user reference of the frame
+
+// The 3D plane quadrilateral [0, 2]^2 at z = 0 (nodes 1 to 4, normal +z) of a group whose
+// geometry names the reference nodes 5 (1, 0, 0) and 6 (2, 1, 0): REF_V1_IDS 5 6 gives
+// the direction node 6 minus node 5, (1, 1, 0), so the element x axis is (1, 1, 0) / sqrt 2
+// and y = n x x = (-1, 1, 0) / sqrt 2.
+class PlaneReferenceFrame : public StructuresInputTest {
+ protected:
+  void SetUp() override {
+    StructuresInputTest::SetUp();
+    const zk_test::Raised r = run(
+        "TASK DIMENSION 3\n"
+        "MATERIAL ID 1 TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+        "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\" NONLINEAR\n"
+        "GEOMETRY ID 1 TYPE \"2D\" THICKNESS 1 REF_V1_IDS 5 6\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+        "JOINT COORDINATES 1 0 0 0  2 2 0 0  3 2 2 0  4 0 2 0  5 1 0 0  6 2 1 0\n"
+        "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n");
+    ASSERT_EQ(r.number, -1) << r.text << err.str();
+    group = &model->element_groups(1);
+    type = group->get_element_type(model.get());
+    ASSERT_NE(type, nullptr);
+    plane = dynamic_cast<ZKIsoIdealisation<PLANE_3D>*>(type);
+    ASSERT_NE(plane, nullptr);
+  }
+  // The frame as an idealisation computes it for element 1.
+  RM frame(ZKIsoIdealisation<PLANE_3D>& ideal) {
+    RM X(2, 4), T(3, 3), D(3, 3);
+    ideal.calculate_elem_local_coords_and_transf_matrices(&group->elements(1), 4, X, T, D);
+    return T;
+  }
+  ZKElementGroup* group = nullptr;
+  ZKElementType* type = nullptr;
+  ZKIsoIdealisation<PLANE_3D>* plane = nullptr;
+};
+
+// The reference nodes' input positions give the direction: the steps move the nodes (the
+// current node 6 at (1, 3, 0) would turn the axis to +y), the reference stays.
+TEST_F(PlaneReferenceFrame, NodeReferenceTakesTheReferenceConfiguration) {
+  const double r = 1.0 / std::sqrt(2.0);
+  expect_rows(frame(*plane), {{r, r, 0}, {-r, r, 0}, {0, 0, 1}}, "as input");
+  const int six = model->nodes_smart_ids_map.get_id(6, -1, 1);
+  ASSERT_GE(six, 1);
+  model->nodes(six).coords(1) = 1.0;
+  model->nodes(six).coords(2) = 3.0;
+  expect_rows(frame(*plane), {{r, r, 0}, {-r, r, 0}, {0, 0, 1}}, "node 6 moved");
+}
+
+// A temporary reference of three values on the element type (set by the boundary-load path)
+// wins over the geometry's, also for an idealisation standing alone, which asks the type
+// of the element's group.
+TEST_F(PlaneReferenceFrame, TemporaryReferenceOfTheGroupsTypeHoldsForAStandAloneIdealisation) {
+  const double r = 1.0 / std::sqrt(2.0);
+  type->tmp_ref_v1_vector.SetSize(3, -1);
+  type->tmp_ref_v1_vector(1) = 1.0;
+  type->tmp_ref_v1_vector(2) = -1.0;
+  type->tmp_ref_v1_vector(3) = 0.0;
+  const std::vector<std::vector<double>> turned = {{r, -r, 0}, {r, r, 0}, {0, 0, 1}};
+  expect_rows(frame(*plane), turned, "the type");
+  ZKIsoIdealisation<PLANE_3D> alone;
+  expect_rows(frame(alone), turned, "stand-alone");
 }
 
 }  // namespace

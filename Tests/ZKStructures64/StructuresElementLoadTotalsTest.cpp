@@ -17,6 +17,7 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKFEModel/ZKTimeTempHumid.h"
 #include "ZKIsoIdealisation/ZKElementBodyLoad.h"
 #include "ZKLoadCase/ZKLoadCase.h"
@@ -91,7 +92,14 @@ class StructuresElementLoadTotalsTest : public StructuresInputTest {
     loads.SetSize(loads.GetSize() + 1, -1);
     loads(loads.GetSize()) = load;
   }
+  // A try of a step: the load-step driver empties the elements' current lists first.
   void step(const std::vector<std::pair<int, double>>& list) {
+    for (int e = 1; e <= model->element_groups(1).elements.GetSize(); ++e)
+      model->element_groups(1).elements(e).data_list().RemoveAll();
+    actualize(list);
+  }
+  // The actualisation alone, as the step solutions call it.
+  void actualize(const std::vector<std::pair<int, double>>& list) {
     cases.RemoveAll();
     coeffs.RemoveAll();
     cases.SetSize(static_cast<int>(list.size()), -1);
@@ -133,6 +141,42 @@ TEST_F(StructuresElementLoadTotalsTest, LoadCasesOfAStepMergeIntoOneEntry) {
   EXPECT_EQ(model->element_groups(1).elements(1).data_list().GetSize(), 1);
   EXPECT_DOUBLE_EQ(entry(1, false)->components(1), 6.0);
   EXPECT_DOUBLE_EQ(entry(1, true)->components(2), -9.0);
+}
+
+// Every call adds its loads to both lists, (3, -4.5) a time: called again within one try
+// the entries hold them twice; a step taken again (a load reduction, a longer try) first
+// gets back the state before it, totals included, and then holds them once.
+TEST_F(StructuresElementLoadTotalsTest, EveryTryAddsItsLoadsToBothLists) {
+  struct Case {
+    const char* meaning;
+    bool restore;
+    double current, total;
+  };
+  const Case table[] = {{"called again in the same try", false, 6.0, 6.0},
+                        {"taken again from the state before the step", true, 3.0, 3.0}};
+  for (const Case& c : table) {
+    TearDown();
+    SetUp();
+    add_body_load(1);
+    model->current_step_id = 1;
+    model->current_time = 1.0;
+    std::vector<unsigned char> before;
+    zk_store_model_to_memory(*model, before);
+    step({{1, 1.5}});
+    if (c.restore) {
+      zk_restore_model_from_memory(*model, before, "before the step");
+      ASSERT_EQ(model->element_groups(1).elements(1).total_data_list().GetSize(), 0) << c.meaning;
+      step({{1, 1.5}});
+    } else {
+      actualize({{1, 1.5}});
+    }
+    for (int e = 1; e <= 2; ++e) {
+      ASSERT_EQ(model->element_groups(1).elements(e).data_list().GetSize(), 1) << c.meaning;
+      ASSERT_EQ(model->element_groups(1).elements(e).total_data_list().GetSize(), 1) << c.meaning;
+      EXPECT_DOUBLE_EQ(entry(e, false)->components(1), c.current) << c.meaning << " element " << e;
+      EXPECT_DOUBLE_EQ(entry(e, true)->components(1), c.total) << c.meaning << " element " << e;
+    }
+  }
 }
 
 // The stored factor 1 after the actualisation: 1.0005 is within the tolerance
@@ -381,7 +425,7 @@ TEST_F(StructuresElementLoadTotalsTest, TemperatureCopiesPerElement) {
   ASSERT_EQ(second->node_values.GetSize(), 2);  // element 2 on nodes 2, 3
   EXPECT_DOUBLE_EQ(second->node_values(1), 20.0);
   EXPECT_DOUBLE_EQ(second->node_values(2), 0.0);
-  model->current_time += 1.0;  // the next step: the totals grow again
+  model->current_time += 1.0;  // the next step: its totals add to the first one's
   step({{1, 1.0}, {2, 1.0}});
   ASSERT_NE(copy(1, false), nullptr);
   EXPECT_DOUBLE_EQ(copy(1, false)->value, 8.0);

@@ -46,6 +46,12 @@ const SetCase kCases[] = {
      [](ZKStructures& m) { return m.best_iteration_criteria; }, 0},
     {"BestIterationMinId", "USE_BEST_ITERATION_FOR_CRITERION 1 BEST_ITERATION_MIN_ID 3",
      [](ZKStructures& m) { return m.best_iteration_criteria; }, 0x30001},
+    // UNUSE empties the whole word and consumes its list; ITERATION is read after it.
+    {"UnuseClearsTheWord", "USE_BEST_ITERATION_FOR_CRITERION 1 2 BEST_ITERATION_MIN_ID 3 "
+                           "UNUSE_BEST_ITERATION_FOR_CRITERIA 1 ITERATION 12",
+     [](ZKStructures& m) { return m.best_iteration_criteria; }, 0},
+    {"IterationAfterUnuseList", "UNUSE_BEST_ITERATION_FOR_CRITERION 4 ITERATION 12",
+     [](ZKStructures& m) { return m.iterations; }, 12},
     {"BuildingCodeDefault", "BUILDING_CODE ITERATION 20", [](ZKStructures& m) { return m.building_code; }, 0},
     {"BuildingCodeP100", "BUILDING_CODE ROMANIAN_CR6_P100_2013", [](ZKStructures& m) { return m.building_code; }, 3},
     {"SerializeFillers", "SERIALIZE MODEL STATE AND NODAL", [](ZKStructures& m) { return m.serialize_flags; },
@@ -185,5 +191,38 @@ TEST_F(StructuresInputTest, SameSolverKeepsTheGlobalMatrix) {
   ASSERT_EQ(set("SOLVER PARDISO SOLVER PARDISO").number, -1);
   EXPECT_EQ(model->solver, 18);
   EXPECT_LT(model->global_data_heap.FindNoteF("GlobalStiff"), 1);
+}
+}  // namespace
+
+namespace {
+// REFERENCE_CONFIGURATION: the current coordinates become the reference ones, and the
+// elements' reference vectors of the nonlinear beams ("REF_VS_T_Vector", "REF_VT_T_Vector")
+// are dropped, so that they are set up again on the new reference; other objects stay.
+TEST_F(StructuresInputTest, ReferenceConfigurationTakesTheCurrentCoordinates) {
+  ASSERT_EQ(run("TASK DIMENSION 2\n"
+                "MATERIAL ID 1 TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0.25\n"
+                "ELEMENT TYPE ID 1 TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+                "GEOMETRY ID 1 TYPE \"2D\" THICKNESS 1\n"
+                "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+                "JOINT COORDINATES 1 0 0  2 1 0  3 1 1  4 0 1\n"
+                "ELEMENT INCIDENCES NNODES 4 1 1 2 3 4\n")
+                .number,
+            -1)
+      << err.str();
+  const int three = model->nodes_smart_ids_map.get_id(3, -1, 1);
+  ASSERT_GE(three, 1);
+  model->nodes(three).coords(1) = 1.25;
+  ZKElement& element = model->element_groups(1).elements(1);
+  int at = 0;
+  AB_UM<double, double>* held = nullptr;
+  for (const char* name : {"REF_VT_T_Vector", "STEP_LOAD", "REF_VS_T_Vector"})
+    allocate_object_ptr(element.data_list(), name, at, held, -1);
+  ASSERT_EQ(set("REFERENCE_CONFIGURATION ITERATION 11").number, -1);
+  EXPECT_DOUBLE_EQ(model->reference_nodes(three).coords(1), 1.25);
+  EXPECT_DOUBLE_EQ(model->reference_nodes(three).coords(2), 1.0);
+  EXPECT_EQ(model->iterations, 11);
+  AOp_UM<Op_UM<ZKObject*>>& list = element.data_list();
+  ASSERT_EQ(list.GetSize(), 1);
+  EXPECT_EQ(std::string(list(1).data_note().GetString()), "STEP_LOAD");
 }
 }  // namespace

@@ -102,6 +102,41 @@ TEST_F(ElementNodeLoadResultsConsoleTest, TemperatureAndItsThermalStrainAtTheNod
   }
 }
 
+// The quadrilateral held at nodes 2 and 3 (and 4 along y), free to expand, under the
+// temperature change of 20: with every tolerance 0 no try converges (an error equal to
+// its tolerance has not converged), so the one load reduction allowed takes the step again
+// from the state before it with half its load. The totals come back with that state, and
+// the try taken again adds its own: increment and total 10 at every node, the thermal
+// strain alpha 10 = 1e-4.
+TEST_F(ElementNodeLoadResultsConsoleTest, AStepTakenAgainWithLessLoadHoldsItsOwnTotals) {
+  std::string quad = kQuad;
+  quad = quad.substr(0, quad.find("SUPPORT SIMPLE")) +
+         "SUPPORT SIMPLE NODE 2 DOF 1 VALUE 0 NODE 2 DOF 2 VALUE 0 NODE 3 DOF 1 VALUE 0 NODE 3 DOF 2 VALUE 0"
+         " NODE 4 DOF 2 VALUE 0\n";
+  const std::string text = std::string("UNITS TEMPERATURE \"C\" ;\n") + quad +
+                           "LOAD TEMPERATURE GROUP 1 VALUE 20\n"
+                           "SET NEWTON-RAPHSON ITERATION 1 DISPLACEMENT ERROR 0 RESIDUAL ERROR 0"
+                           " ABSOLUTE RESIDUAL ERROR 0 ENERGY ERROR 0\n"
+                           "SET STEP_LOAD_REDUCTION_ALLOWANCE 1\n"
+                           "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+                           "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_TEMPERATURE_INCR\" END\n"
+                           "OUTPUT LOCATION ELEMENT_NODES DATA LIST \"ELEM_TOTAL_TEMPERATURE\" END\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  EXPECT_NE(msg.find("Step 1 applied only by 50 % of its original value due to step load reduction."),
+            std::string::npos)
+      << msg;
+  for (const char* request : {"ELEM_TEMPERATURE_INCR", "ELEM_TOTAL_TEMPERATURE"}) {
+    SCOPED_TRACE(request);
+    const auto rows = request_table(out, request, 3);
+    ASSERT_EQ(rows.size(), 4u) << out;
+    for (const auto& [key, values] : rows) {
+      ASSERT_GE(values.size(), 2u) << out;
+      EXPECT_NEAR(values[0], 10.0, 1e-9) << "node " << key[2];
+      EXPECT_NEAR(std::fabs(values[1]), 1e-4, 1e-12) << "node " << key[2];
+    }
+  }
+}
+
 // A temperature change of 20 with 4 more at node 2 (natural corner (-1, +1)): at the
 // integration points the load's items follow the 16 of every element load with the type,
 // the increment 20, the element's nodes N1 to N4 (1 to 4) with their values dT (4 at

@@ -499,4 +499,57 @@ TEST_F(IsoElement3DConsoleTest, WarpedPlaneElementsAreReported) {
   EXPECT_NE(msg.find("fabs(elem_centre_x-elem_centre_z)<(element_size/3.)"), std::string::npos) << msg;
 }
 
+// The membrane square [0, 2]^2 at z = 0 (nodes 1 to 4, nu 0) orients its x axis by the
+// geometry's REF_V1_IDS 5 6: node 6 minus node 5, (1, 1, 0) at input. A bar from 5 to 6
+// lets step 1 move node 6 by (-1, 2, 0) to (1, 3, 0), which would turn that direction to
+// +y; step 2 pulls the membrane's edge x = 2 by sigma = 1 along x (1 at nodes 2 and 3 over
+// the edge 2 long, thickness 1). Taken from the reference nodes' input positions the frame
+// stays x' = (1, 1, 0) / sqrt 2, y' = (-1, 1, 0) / sqrt 2, so every point reports
+// sigma_x'x' = sigma_y'y' = 0.5 and tau = -0.5 (with the moved node it would be 0, 1, 0).
+TEST_F(IsoElement3DConsoleTest, MembraneFrameFollowsTheReferenceNodesInputPositions) {
+  std::string held;
+  for (int d = 1; d <= 3; ++d) held += support(5, d);
+  for (int n = 1; n <= 4; ++n) held += support(n, 3);
+  held += support(1, 1) + support(1, 2) + support(4, 1);
+  const std::string text =
+      "TASK DIMENSION 3\n"
+      "MATERIAL ID 1 NAME \"wall\" TYPE \"ZKPlaneStressElastIsotropic\" E 1000 MU 0\n"
+      "MATERIAL ID 2 NAME \"bar\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+      "ELEMENT TYPE ID 1 NAME \"walls\" TYPE \"ZKIsoQuad<xxxx>\" LINEAR\n"
+      "ELEMENT TYPE ID 2 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR\n"
+      "GEOMETRY ID 1 NAME \"wall\" TYPE \"2D\" THICKNESS 1 REF_V1_IDS 5 6\n"
+      "GEOMETRY ID 2 NAME \"bar\" TYPE \"Truss\" AREA 1\n"
+      "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+      "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 2 GEOMETRY 2\n"
+      "JOINT COORDINATES 1 0 0 0  2 2 0 0  3 2 2 0  4 0 2 0  5 1 0 0  6 2 1 0\n"
+      "ELEMENT GROUP 1 INCIDENCES NNODES 4 1 1 2 3 4\n"
+      "ELEMENT GROUP 2 INCIDENCES NNODES 2 1 5 6\n"
+      "LOAD CASE 1 NAME \"turn\"\n  SUPPORT SIMPLE" +
+      held + load(6, 1, -1.0) + load(6, 2, 2.0) + support(6, 3) +
+      "\nLOAD CASE 2 NAME \"pull\"\n  SUPPORT SIMPLE" + held + support(6, 1) + support(6, 2) + support(6, 3) +
+      "\n  LOAD SIMPLE" + load(2, 1, 1.0) + load(3, 1, 1.0) +
+      "\nSET LINEAR\n"
+      "OUTPUT NAME \"S\" LOCATION ELEMENT_IPS DATA LIST \"STRESS\" END\n"
+      "OUTPUT NAME \"C\" LOCATION NODES DATA LIST \"CURRENT_NODAL_COORDINATES\" END\n"
+      "STEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+      "STEP ID 2 STATIC LOAD CASE 2 * 1.0 EXECUTE\n";
+  ASSERT_EQ(run_job(text), 0) << output << msg;
+  const auto moved = zk_console_test::request_tables(out, "CURRENT_NODAL_COORDINATES", 1, 3);
+  ASSERT_FALSE(moved.empty()) << out;
+  ASSERT_EQ(moved.back().count({6}), 1u) << out;
+  EXPECT_NEAR(moved.back().at({6})[0], 1.0, 1e-12);
+  EXPECT_NEAR(moved.back().at({6})[1], 3.0, 1e-12);
+  const auto stresses = zk_console_test::request_tables(out, "STRESS", 3, 3);
+  ASSERT_FALSE(stresses.empty()) << out;
+  int points = 0;
+  for (const auto& [key, s] : stresses.back()) {
+    if (key[0] != 1) continue;
+    ++points;
+    EXPECT_NEAR(s[0], 0.5, 1e-9) << "point " << key[2];
+    EXPECT_NEAR(s[1], 0.5, 1e-9) << "point " << key[2];
+    EXPECT_NEAR(s[2], -0.5, 1e-9) << "point " << key[2];
+  }
+  EXPECT_EQ(points, 4) << out;
+}
+
 }  // namespace

@@ -79,6 +79,9 @@ double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp);
 const ZKRealColumnVectorArray* nodal_imperfections(ZKFEModel* model);
 double node_ref_coord(ZKFEModel* model, ZKElement* element, int j, int comp,
                       const ZKRealColumnVectorArray* imperfections);
+// Coordinate c (1..3) of internal node number node in the reference configuration (the
+// current one for a node without it), 0 for no such node.
+double reference_coord(ZKFEModel* model, int node, int c);
 // Components 1..rows of the first nodes nodes into the columns of X, in the reference or
 // the current configuration.
 void element_coords(ZKFEModel* model, ZKElement* element, int nodes, int rows, bool reference, RM& X);

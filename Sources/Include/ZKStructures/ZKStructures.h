@@ -49,9 +49,6 @@ class ZKStructures : public ZKFEModel {
   double base_temperature = 0.0;
   AB_UM<double, double> nodal_humidities;  // by node reference number, 1-based
   double base_humidity = 0.0;
-  // Step and time at which the element loads' totals last grew; not archived.
-  int32_t element_loads_stamp_step = -1;
-  double element_loads_stamp_time = -1e300;
   // Set by a cable or bar group whose slip iteration ran out in the current pass; an
   // iteration of the step does not count as converged then. Not archived.
   int32_t slips_not_converged = 0;
