@@ -19,14 +19,14 @@ CString unit(int type) {
 // The texts of the processed dof selections from position first on, or "All model dofs".
 void selection_texts(ZKFEModel* model, AO_UM<CString, CString&>& texts, int first) {
   ZKArcLength& a = model->arc_length;
-  const int p = a.processed_dofs.GetSize();
+  const int p = a.processed_dof_intervals.GetSize();
   if (p == 0) {
     texts(first) = "All model dofs";
     return;
   }
   for (int j = 1; j <= p; ++j) {
     ZKIntervalHeap<int> levels;
-    levels = a.processed_dofs(j);
+    levels = a.processed_dof_intervals(j);
     int v[6] = {0, 0, 1, 0, 0, 1};
     for (int l = 1; l <= 2 && l <= levels.GetSize(); ++l) {
       v[3 * (l - 1)] = levels(l).from;
@@ -111,7 +111,7 @@ int ZKData_ARC_LENGTH_PARAMS::number_of_items() const {
 ZKObject* ZKData_ARC_LENGTH_PARAMS::access_data(AB_UM<int, int>&, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();
   const ZKArcLength& a = model->arc_length;
-  const int p = a.processed_dofs.GetSize();
+  const int p = a.processed_dof_intervals.GetSize();
   texts.SetSize(9 + (p == 0 ? 1 : p), -1);
   static const char* const variants[] = {"CRISFIELD ", "NORMAL_UPDATE ", "CONSISTENTLY_LINEARISED ",
                                          "EXPLICIT_ORTHOGONAL "};
@@ -167,7 +167,7 @@ int ZKData_LINE_SEARCH_PARAMS::number_of_items() const {
 ZKObject* ZKData_LINE_SEARCH_PARAMS::access_data(AB_UM<int, int>&, unsigned int& status, unsigned int& depth) {
   ZKFEModel* model = zk_current_fe_model();
   const ZKArcLength& a = model->arc_length;
-  const int p = a.processed_dofs.GetSize();
+  const int p = a.processed_dof_intervals.GetSize();
   texts.SetSize(7 + (p == 0 ? 1 : p), -1);
   const int control = a.options & 0xc00;
   texts(1) = control == 0 ? "LINE_SEARCH_WITH_ITERATIONS " : control == 0x400 ? "LINE_SEARCH_WITHOUT_ITERATIONS " : "";

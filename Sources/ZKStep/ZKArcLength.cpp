@@ -49,10 +49,10 @@ ZKArcLength& ZKArcLength::operator=(const ZKArcLength& src) {
   line_search_tolerance = src.line_search_tolerance;
   minimum_eta = src.minimum_eta;
   maximum_eta = src.maximum_eta;
-  processed_dofs = src.processed_dofs;
+  processed_dof_intervals = src.processed_dof_intervals;
   processed_dof_coeffs = src.processed_dof_coeffs;
-  processed_equations = src.processed_equations;
-  processed_equation_coeffs = src.processed_equation_coeffs;
+  processed_dof_equations = src.processed_dof_equations;
+  processed_dof_weights = src.processed_dof_weights;
   dlambda_max = src.dlambda_max;
   dlambda_min = src.dlambda_min;
   min_step_length = src.min_step_length;
@@ -63,9 +63,9 @@ ZKArcLength& ZKArcLength::operator=(const ZKArcLength& src) {
   max_rel_ref_step_length = src.max_rel_ref_step_length;
   step_length = src.step_length;
   step_length_once = src.step_length_once;
-  node_selection = src.node_selection;
-  dof_selection = src.dof_selection;
-  coeff_selection = src.coeff_selection;
+  processed_nodes_selection = src.processed_nodes_selection;
+  processed_dofs_selection = src.processed_dofs_selection;
+  processed_coeffs_selection = src.processed_coeffs_selection;
   last_iteration_count = src.last_iteration_count;
   load_scale = src.load_scale;
   reference_tangent_norm = src.reference_tangent_norm;
@@ -114,10 +114,10 @@ void ZKArcLength::Serialize(CArchive& ar) {
   gated(ar, n, 5, max_rel_step_length, unset);
   gated(ar, n, 4, current_step_length, unset);
   gated(ar, n, 7, reference_step_length, unset);
-  gated(ar, n, 11, node_selection, CString());
-  gated(ar, n, 11, dof_selection, CString());
-  gated(ar, n, 11, coeff_selection, CString());
-  processed_dofs.Serialize(ar);
+  gated(ar, n, 11, processed_nodes_selection, CString());
+  gated(ar, n, 11, processed_dofs_selection, CString());
+  gated(ar, n, 11, processed_coeffs_selection, CString());
+  processed_dof_intervals.Serialize(ar);
   processed_dof_coeffs.Serialize(ar);
 }
 

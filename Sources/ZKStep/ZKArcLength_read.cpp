@@ -58,10 +58,10 @@ std::vector<double> coefficients(ZKFEModel& model, const CString& name) {
 
 std::vector<ZKSelectedDof> zk_arc_length_selected_dofs(const ZKArcLength& al, ZKFEModel& model) {
   std::vector<ZKSelectedDof> selected;
-  const auto* nodes = named_list<AB_UM<int, int>>(model, al.node_selection);
+  const auto* nodes = named_list<AB_UM<int, int>>(model, al.processed_nodes_selection);
   if (nodes == nullptr) return selected;
-  const auto* dofs = named_list<AB_UM<int, int>>(model, al.dof_selection);
-  const std::vector<double> coeffs = coefficients(model, al.coeff_selection);
+  const auto* dofs = named_list<AB_UM<int, int>>(model, al.processed_dofs_selection);
+  const std::vector<double> coeffs = coefficients(model, al.processed_coeffs_selection);
   for (int i = 1; i <= nodes->GetSize(); ++i) {
     const int node = model.nodes_smart_ids_map.get_id((*nodes)(i), -1, 1);
     if (node < 1 || node > model.nodes.GetSize()) continue;
@@ -104,27 +104,27 @@ void ZKArcLength::read_processed_dofs() {
         interval.to = new_bound(name);
         interval.read();
         const int entry = m == NODES ? ++n_node : ++n_dof;
-        if (processed_dofs.GetSize() < entry) processed_dofs.SetSize(entry, -1);
-        ZKSmartIdIntervalHeap<int>& pair = processed_dofs(entry);
+        if (processed_dof_intervals.GetSize() < entry) processed_dof_intervals.SetSize(entry, -1);
+        ZKSmartIdIntervalHeap<int>& pair = processed_dof_intervals(entry);
         if (pair.GetSize() < 2) pair.SetSize(2, -1);
         pair(m == NODES ? 1 : 2) = interval;
         break;
       }
       case 5:
-        processed_dofs.RemoveAll();
-        processed_equations.RemoveAll();
+        processed_dof_intervals.RemoveAll();
+        processed_dof_equations.RemoveAll();
         processed_dof_coeffs.RemoveAll();
-        processed_equation_coeffs.RemoveAll();
-        node_selection.Empty();
-        dof_selection.Empty();
-        coeff_selection.Empty();
+        processed_dof_weights.RemoveAll();
+        processed_nodes_selection.Empty();
+        processed_dofs_selection.Empty();
+        processed_coeffs_selection.Empty();
         break;
       default: {  // SELECTION, also after COEFF
         CString name;
         if (zkinp.read_quotation(name) < 0) syntax_error();
-        if (m == NODES) node_selection = name;
-        if (m == DOFS) dof_selection = name;
-        if (m == COEFFS) coeff_selection = name;
+        if (m == NODES) processed_nodes_selection = name;
+        if (m == DOFS) processed_dofs_selection = name;
+        if (m == COEFFS) processed_coeffs_selection = name;
         break;
       }
     }

@@ -75,11 +75,11 @@ struct Selection {
 // entry's coefficient (1 when it has none; a dof named twice weighs with their sum); a
 // dof the node does not have adds nothing.
 void resolve_processed_dofs(ZKArcLength& al) {
-  al.processed_equations.RemoveAll();
-  al.processed_equation_coeffs.RemoveAll();
+  al.processed_dof_equations.RemoveAll();
+  al.processed_dof_weights.RemoveAll();
   std::map<int, double> found;
-  for (int k = 1; k <= al.processed_dofs.GetSize(); ++k) {
-    ZKSmartIdIntervalHeap<int>& pair = al.processed_dofs(k);
+  for (int k = 1; k <= al.processed_dof_intervals.GetSize(); ++k) {
+    ZKSmartIdIntervalHeap<int>& pair = al.processed_dof_intervals(k);
     if (pair.GetSize() < 2) continue;
     ZKSmartIdInterval<int>& nodes = pair(1);
     ZKSmartIdInterval<int>& dofs = pair(2);
@@ -97,8 +97,8 @@ void resolve_processed_dofs(ZKArcLength& al) {
     if (e > 0) found[e] += d.coeff;
   }
   for (const auto& [e, c] : found) {
-    al.processed_equations.Add(e);
-    al.processed_equation_coeffs.Add(c);
+    al.processed_dof_equations.Add(e);
+    al.processed_dof_weights.Add(c);
   }
 }
 
@@ -295,8 +295,8 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   ZKGlobalVector& uT = *heap_vector(*this, "GlobalDisplsT");
   ZKGlobalVector& G = ls ? *heap_vector(*this, "GlobalG") : du;
   Selection sel;
-  sel.equations = &al_state.processed_equations;
-  sel.weights = &al_state.processed_equation_coeffs;
+  sel.equations = &al_state.processed_dof_equations;
+  sel.weights = &al_state.processed_dof_weights;
   int at = -1;
   allocate_object_ptr(global_data_heap, "NZLhsBcsIDs", at, sel.prescribed, -1);
   at = -1;

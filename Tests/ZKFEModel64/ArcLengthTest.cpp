@@ -113,11 +113,11 @@ TEST_F(ArcLengthTest, DefaultsAndCopies) {
   EXPECT_EQ(a.last_iteration_count, 5);
   EXPECT_EQ(a.iter_lambda_incr, 1.0);
   EXPECT_EQ(a.line_search_iteration_limit, 3);
-  a.dof_selection = "d";
+  a.processed_dofs_selection = "d";
   a.processed_dof_coeffs.Add(2.0);
   a.step_lambda_incr = 0.3;
   ZKArcLength b(a);
-  EXPECT_STREQ(b.dof_selection.GetString(), "d");
+  EXPECT_STREQ(b.processed_dofs_selection.GetString(), "d");
   EXPECT_EQ(b.processed_dof_coeffs.GetSize(), 1);
   EXPECT_EQ(b.step_lambda_incr, 0.3);
   // 2*4 + 3 - 5*6 - 2*5*7 - 5*8 - 2*5*9 = 8 + 3 - 30 - 70 - 40 - 90 = -219.
@@ -149,12 +149,12 @@ TEST_F(ArcLengthTest, SchemaEightArchive) {
   old.insert(old.end(), current.begin() + strings + 3, current.end());
   old[0] = 8;
   ZKArcLength loaded;
-  loaded.dof_selection = "x";
+  loaded.processed_dofs_selection = "x";
   zk_test::load(old, loaded);
   EXPECT_EQ(loaded.rel_step_length, -1.0);
   EXPECT_EQ(loaded.rel_ref_step_length_once, -1.0);
   EXPECT_EQ(loaded.rel_ref_step_length, -1.0);
-  EXPECT_TRUE(loaded.dof_selection.IsEmpty());
+  EXPECT_TRUE(loaded.processed_dofs_selection.IsEmpty());
   EXPECT_EQ(loaded.step_length_once, 0.6);
   EXPECT_EQ(loaded.reference_step_length, 0.5);
   EXPECT_EQ(loaded.min_rel_ref_step_length, 0.4);

@@ -146,7 +146,7 @@ TEST_F(StructuresInputTest, SetOfNoKeywordReturnsZero) {
 TEST_F(StructuresInputTest, ProcessedDofList) {
   ASSERT_EQ(set("LOCATION DOF AT 1 NODE FROM 1 TO 10 COEFF 2.0 ;").number, -1);
   const ZKArcLength& a = model->arc_length;
-  ASSERT_EQ(a.processed_dofs.GetSize(), 1);
+  ASSERT_EQ(a.processed_dof_intervals.GetSize(), 1);
   ASSERT_EQ(a.processed_dof_coeffs.GetSize(), 1);
   EXPECT_DOUBLE_EQ(a.processed_dof_coeffs(1), 2.0);
   EXPECT_EQ(rest(), ";");
@@ -155,9 +155,9 @@ TEST_F(StructuresInputTest, ProcessedDofList) {
   EXPECT_DOUBLE_EQ(model->arc_length.processed_dof_coeffs(1), 3.0);
   EXPECT_EQ(rest(), "5");
   ASSERT_EQ(set("LOCATION NODE SELECTION \"top\" REMOVE").number, -1);
-  EXPECT_EQ(model->arc_length.processed_dofs.GetSize(), 0);
+  EXPECT_EQ(model->arc_length.processed_dof_intervals.GetSize(), 0);
   EXPECT_EQ(model->arc_length.processed_dof_coeffs.GetSize(), 0);
-  EXPECT_TRUE(model->arc_length.node_selection.IsEmpty());
+  EXPECT_TRUE(model->arc_length.processed_nodes_selection.IsEmpty());
 }
 
 }  // namespace

@@ -41,17 +41,17 @@ class ZKArcLength : public ZKObject {
   int32_t reference_number_of_iterations = 5;
   double line_search_tolerance = 0.8;
   double minimum_eta = 0.1, maximum_eta = 10.0;
-  ZKArraySmartIdIntervalHeap<int> processed_dofs;  // (node interval, dof interval) records; empty: all
-  AB_UM<double, double> processed_dof_coeffs;       // one per record, a missing one counts 1
-  AB_UM<int, int> processed_equations;              // not archived
-  AB_UM<double, double> processed_equation_coeffs;  // not archived
+  ZKArraySmartIdIntervalHeap<int> processed_dof_intervals;  // (node interval, dof interval) records; empty: all
+  AB_UM<double, double> processed_dof_coeffs;               // one per record, a missing one counts 1
+  AB_UM<int, int> processed_dof_equations;                  // not archived
+  AB_UM<double, double> processed_dof_weights;              // not archived
   double dlambda_max = -1.0, dlambda_min = -1.0;
   double min_step_length = -1.0, max_step_length = -1.0;
   double min_rel_step_length = -1.0, max_rel_step_length = -1.0;
   double min_rel_ref_step_length = -1.0, max_rel_ref_step_length = -1.0;
   double step_length = -1.0;
   double step_length_once = -1.0;
-  CString node_selection, dof_selection, coeff_selection;
+  CString processed_nodes_selection, processed_dofs_selection, processed_coeffs_selection;
   int32_t last_iteration_count = 5;
   double load_scale = -1.0;
   double reference_tangent_norm = -1.0;
