@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKMaterial/ZKBeamCheckPass.h"
 #include "ZKMaterial/ZKBeamResultData.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
@@ -378,6 +380,37 @@ TEST_F(BeamSectionCheckTest, NoConvergedPointWarnsAndKeepsTheForces) {
 // (bit 5) and the second end's shear (bit 8): flexural drift at the first end (bit 14)
 // and shear drift at the second end (bit 15). The end shears and moments become 0 and so
 // do those of the end resistances; axial forces, torsion and the midpoint stay.
+// A step taken back: checks in new directions during the step added diagrams to the
+// group's store; the step snapshot restored, the store is the one it was, and the model
+// stores the very bytes of its archive before the step.
+TEST_F(BeamSectionCheckTest, StepTakenBackStoresTheBytesOfTheModelBeforeIt) {
+  const Outcome steps = run("LOAD CASE 1\nSTEP ID 1 STATIC LOAD CASE 1 * 2.0\n");
+  ASSERT_EQ(steps.number, -1) << steps.text;
+  RCVO f = turned_end_forces(10.0 * kDeg, -600.0);
+  check(f);
+  ZKBeamMNDiagramStore* const store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+  const int held = store->size();
+  ASSERT_GT(held, 0);
+  std::vector<unsigned char> before, snapshot, after;
+  zk_store_model_to_memory(*model, before);
+  zk_store_model_to_memory(*model, snapshot, 1);
+
+  for (const double a : {100.0, 200.0, 310.0}) {
+    RCVO turned = turned_end_forces(a * kDeg, -900.0);
+    check(turned);
+  }
+  ASSERT_GT(store->size(), held);
+  // The diagrams stay out of the snapshot: each added one adds its angle alone.
+  std::vector<unsigned char> later;
+  zk_store_model_to_memory(*model, later, 1);
+  EXPECT_EQ(later.size() - snapshot.size(), 8u * static_cast<size_t>(store->size() - held));
+  zk_restore_model_from_memory(*model, snapshot, CString("snapshot"), 1);
+  EXPECT_EQ(ZKBeamBaseMaterial::diagram_store(model.get(), element), store);
+  EXPECT_EQ(store->size(), held);
+  zk_store_model_to_memory(*model, after);
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(BeamSectionCheckTest, DriftCheckExample) {
   d2(8) = 0.03;
   RCVO f;
@@ -1047,6 +1080,64 @@ TEST_F(BeamDiagramCacheTest, StoreArchiveLayoutAndRoundTrip) {
   ZKBeamMNDiagramStore refused;
   const zk_test::Raised r = zk_test::raised_by([&] { zk_test::load(bad, refused); });
   EXPECT_EQ(r.number, 303) << r.text;
+}
+
+// In the step snapshot a store is its angles alone. Read back into the store it was taken
+// from, the diagrams added since go and the others stay bit for bit, the stamp changing
+// only then; a store that lacks an angle of the snapshot is emptied, its diagrams made
+// again as they are met.
+TEST_F(BeamDiagramCacheTest, StepSnapshotHoldsTheAnglesAndTakesBackTheDiagramsAddedSince) {
+  auto diagram_of = [](double angle) {
+    ZKBeamBaseMaterial::Diagram d;
+    for (int k = 0; k < 3; ++k) {
+      d.N.push_back(-100.0 * (3 - k) + angle);
+      d.M.push_back(1.5 * k * angle);
+      d.A_c.push_back(0.1 * k);
+      d.A_sc.push_back(0.01 * k);
+      d.centroid.push_back({0.2 * k, -0.3 * angle});
+    }
+    d.A_s_aver = angle / 8.0;
+    return d;
+  };
+  auto add = [&](ZKBeamMNDiagramStore& store, double angle) {
+    bool created = false;
+    const int at = store.insert(angle, created);
+    ASSERT_TRUE(created) << angle;
+    store.diagrams[at] = diagram_of(angle);
+  };
+  ZKBeamMNDiagramStore store;
+  for (const double a : {0.25, -0.5}) add(store, a);
+  const zk_test::Bytes file_form = zk_test::store(store);
+  std::optional<ZKStepSnapshotForm> form(std::in_place, 1);
+  const zk_test::Bytes snapshot = zk_test::store(store);
+  const zk_test::Bytes base = zk_test::store_bytes([&](CArchive& ar) { store.ZKObject::Serialize(ar); });
+  EXPECT_EQ(snapshot, zk_test::cat({base, zk_test::u32(2), zk_test::f64s({-0.5, 0.25})}));
+
+  for (const double a : {0.0, 1.0, -1.0}) add(store, a);
+  zk_test::load(snapshot, store);
+  ASSERT_EQ(store.angles, (std::vector<double>{-0.5, 0.25}));
+  EXPECT_TRUE(same_diagram(store.diagrams[0], diagram_of(-0.5)));
+  EXPECT_TRUE(same_diagram(store.diagrams[1], diagram_of(0.25)));
+  const uint64_t taken_back = store.stamp;
+  zk_test::load(snapshot, store);
+  EXPECT_EQ(store.stamp, taken_back) << "nothing to take back";
+
+  ZKBeamMNDiagramStore other;
+  for (const double a : {0.25, 1.0}) add(other, a);
+  const uint64_t before = other.stamp;
+  zk_test::load(snapshot, other);
+  EXPECT_EQ(other.size(), 0);
+  EXPECT_NE(other.stamp, before);
+  // A negative count, or one the bytes cannot hold, is no snapshot of a store.
+  for (const uint32_t count : {0xFFFFFFFFu, 3u}) {
+    zk_test::Bytes bad = zk_test::cat({base, zk_test::u32(count), zk_test::f64s({-0.5, 0.25})});
+    ZKBeamMNDiagramStore refused;
+    const zk_test::Raised r = zk_test::raised_by([&] { zk_test::load(bad, refused); });
+    EXPECT_EQ(r.number, 303) << count << " " << r.text;
+  }
+  // Out of the step snapshot the store is whole again, in the archive file's form.
+  form.reset();
+  EXPECT_EQ(zk_test::store(store), file_form);
 }
 
 // The stamp names the content: every change gives one never seen before, a copy keeps it
