@@ -1548,6 +1548,40 @@ TEST_F(BeamSectionCheckTest, ContextOfAnotherStepReadsTheMaterialsGrid) {
   }
 }
 
+// A context that reads no centroid (the masonry check's) gives the same bits of every
+// other result of the diagrams, with the centroid and A_s_aver at 0.
+TEST_F(BeamSectionCheckTest, ReadsWithoutTheCentroidGiveTheSameResistance) {
+  lintel_model();
+  m.ALPHA_STEP = 3.0 * kDeg;
+  ZKBeamBaseMaterial::DiagramContext with, without;
+  m.diagram_context(model.get(), element, g, m.LAMBDA, m.EPS_MU, with);
+  without = with;
+  without.reads_centroid = false;
+  for (const double alpha_deg : {0.0, 10.0, 100.0, 181.5, -95.0})
+    for (const double N0 : {-3000.0, -300.0, 50.0}) {
+      struct Read {
+        double N, M_y, M_z, e_y = 0.01, e_z = 0.02;
+        ZKBeamBaseMaterial::DiagramResult r;
+      } a, b;
+      for (Read* x : {&a, &b}) x->N = N0, x->M_y = std::cos(alpha_deg * kDeg), x->M_z = std::sin(alpha_deg * kDeg);
+      m.read_M_N_diagram(with, element, g, 1.0, 0.8, -0.00175, -0.0035, -25000.0 / 1.5, a.N, a.M_y, a.M_z, a.e_y,
+                         a.e_z, a.r);
+      m.read_M_N_diagram(without, element, g, 1.0, 0.8, -0.00175, -0.0035, -25000.0 / 1.5, b.N, b.M_y, b.M_z, b.e_y,
+                         b.e_z, b.r);
+      const std::string what = std::to_string(alpha_deg) + " deg, N " + std::to_string(N0);
+      ASSERT_TRUE(a.r.valid) << what;
+      EXPECT_TRUE(b.r.valid) << what;
+      for (const auto& [x, y] : {std::pair{a.N, b.N}, {a.M_y, b.M_y}, {a.M_z, b.M_z}, {a.e_y, b.e_y}, {a.e_z, b.e_z},
+                                 {a.r.A_c, b.r.A_c}, {a.r.A_sc, b.r.A_sc}, {a.r.N_u, b.r.N_u},
+                                 {a.r.f_yd_mean, b.r.f_yd_mean}, {a.r.sin_a, b.r.sin_a}, {a.r.cos_a, b.r.cos_a}})
+        EXPECT_TRUE(same_bits(x, y)) << what;
+      EXPECT_GT(a.r.A_s_aver, 0.0) << what;
+      EXPECT_EQ(b.r.A_s_aver, 0.0) << what;
+      EXPECT_EQ(b.r.centroid.x, 0.0) << what;
+      EXPECT_EQ(b.r.centroid.y, 0.0) << what;
+    }
+}
+
 // The bars' mean design strengths a check takes are those of the pass over the turned
 // bars, bit for bit: material by material in the bars' order, a bar without a bar
 // material left out of the sums but counted, and zero without bars.

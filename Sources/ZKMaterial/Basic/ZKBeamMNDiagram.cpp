@@ -728,6 +728,9 @@ int ZKBeamBaseMaterial::read_M_N_diagram(const DiagramContext& context, ZKElemen
     if (inside) r.M = at.value(d.M.data());
     r.A_c = at.value(d.A_c.data());
     r.A_sc = at.value(d.A_sc.data());
+    r.A_s_aver = 0.0;
+    r.centroid = {0.0, 0.0};
+    if (!context.reads_centroid) continue;
     r.A_s_aver = d.A_s_aver;
     r.centroid = {at.value(d.centroid.data(), &ZKPoint2D::x), at.value(d.centroid.data(), &ZKPoint2D::y)};
   }
