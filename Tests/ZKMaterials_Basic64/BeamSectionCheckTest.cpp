@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1309,6 +1310,8 @@ TEST_F(BeamSectionMemoTest, ChangedInputIsCheckedAfresh) {
     model->building_code = 0;
     RCVO f = pier_forces(-450.0, -460.0, 10.0 * kDeg, 60.0, 50.0, 300.0, 20.0);
     double L = 3.0;
+    // The second check of the same state is the one the element's memo holds.
+    check_on(element, f, L);
     const Checked before = check_on(element, f, L);
     c.change(f, L);
     // A copy of the element makes the diagrams the changed check needs, another one
@@ -1324,6 +1327,31 @@ TEST_F(BeamSectionMemoTest, ChangedInputIsCheckedAfresh) {
     EXPECT_FALSE(before_but_made == after_but_made) << c.what << ": the change shows";
     // Back to the same state, the element's check is the fresh one again.
     EXPECT_TRUE(check_on(element, f, L) == fresh) << c.what;
+  }
+}
+
+// A member whose length moves between its checks, now and then coming back to a length
+// it had, with a strength changed at the same length: every check of the element is a
+// fresh one of its length and strength, bit for bit.
+TEST_F(BeamSectionMemoTest, ChecksAtMovingLengthsAreTheFreshOnes) {
+  model_text("");
+  m.REL_TOL = 0.001;
+  m.ALPHA_STEP = 3.0 * kDeg;
+  const RCVO f = pier_forces(-450.0, -460.0, 10.0 * kDeg, 60.0, 50.0, 300.0, 20.0);
+  const struct {
+    double length, f_d;
+  } checks[] = {{3.0, -2000.0}, {3.0, -2000.0}, {3.0, -2000.0}, {3.3, -2000.0}, {3.3, -1500.0}, {3.3, -1500.0},
+                {3.0, -1500.0}, {3.0, -2000.0}, {3.0, -2000.0}, {3.0, -1500.0}, {3.3, -1500.0}, {3.3, -1500.0}};
+  // Copies kept to the end: no copy's memo is found at the place of another's.
+  std::vector<std::unique_ptr<ZKElement>> copies;
+  int at = 0;
+  for (const auto& c : checks) {
+    m.F_D = c.f_d;
+    for (int k = 0; k < 2; ++k) copies.push_back(std::make_unique<ZKElement>(*element));
+    check_on(copies[copies.size() - 2].get(), f, c.length);
+    const Checked fresh = check_on(copies.back().get(), f, c.length);
+    EXPECT_TRUE(check_on(element, f, c.length) == fresh) << "check " << at << ": " << c.length << ", " << c.f_d;
+    ++at;
   }
 }
 
