@@ -481,17 +481,12 @@ void serialize_snapshot_requests(ZKFEModel& m, CArchive& ar) {
     ar << kept.taken;
     return;
   }
-  uint64_t held = 0;
-  ar >> held;
-  KeptRequests* kept = nullptr;
-  for (KeptRequests& k : slots)
-    if (k.valid && k.taken == held) kept = &k;
-  if (kept == nullptr) throw_zk(ZKException, 303, "the output requests of the step snapshot are kept");
-  bool unchanged = kept->stands(m, now);
+  KeptRequests& kept = zk_snapshot_kept_slot(ar, slots, "the output requests of the step snapshot are kept");
+  bool unchanged = kept.stands(m, now);
   if (!unchanged) {
-    unchanged = keep_or_read_part(kept->bytes, part);
+    unchanged = keep_or_read_part(kept.bytes, part);
     // Read or not, the requests were written or read through their archive since.
-    kept->state_holds = false;
+    kept.state_holds = false;
   }
   if (!unchanged) return;
   for (int i = 1; i <= m.output_requests.GetSize(); ++i)

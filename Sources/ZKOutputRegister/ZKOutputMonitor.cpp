@@ -187,18 +187,13 @@ void store_rows(CArchive& ar, const ZKOutputMonitor& m) {
 
 // Another monitor takes the copy's rows.
 void restore_rows(CArchive& ar, ZKOutputMonitor& m) {
-  uint64_t taken = 0;
-  ar >> taken;
-  KeptRows* k = nullptr;
-  for (KeptRows& slot : kept_rows)
-    if (slot.valid && slot.taken == taken) k = &slot;
-  if (k == nullptr) throw_zk(ZKException, 303, "the monitor rows of the step snapshot are kept");
-  if (k->owner == &m && ZKOutputMonitor::row_rewrites() == k->rewrites) {
-    cut_rows(m.series, k->rows);
+  KeptRows& k = zk_snapshot_kept_slot(ar, kept_rows, "the monitor rows of the step snapshot are kept");
+  if (k.owner == &m && ZKOutputMonitor::row_rewrites() == k.rewrites) {
+    cut_rows(m.series, k.rows);
     return;
   }
-  m.series = k->rows;
-  if (k->owner == &m) k->rewrites = ZKOutputMonitor::row_rewrites();
+  m.series = k.rows;
+  if (k.owner == &m) k.rewrites = ZKOutputMonitor::row_rewrites();
 }
 
 }  // namespace
