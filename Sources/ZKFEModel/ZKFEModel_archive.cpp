@@ -430,45 +430,63 @@ void take_requests_state(ZKFEModel& m, RequestsState& state) {
   }
 }
 
-// The requests' bytes of this thread's last step snapshot and what they were written
-// from: while that stands, the requests would write the same bytes again.
+// The requests' bytes of one model's last step snapshot on this thread and what they
+// were written from: while that stands, the requests would write the same bytes again.
+// The snapshot holds the number of the bytes, which stay here (another model reads them).
 struct KeptRequests {
   const ZKFEModel* model = nullptr;
   RequestsState state;
   std::vector<unsigned char> bytes;
-  bool valid = false;
+  uint64_t taken = 0;         // the number of the snapshot that holds the bytes
+  bool valid = false;         // the bytes are those of the snapshot taken
+  bool state_holds = false;   // and the requests were not read since
   bool stands(ZKFEModel& m, RequestsState& now) const {
     take_requests_state(m, now);
-    return valid && model == &m && state == now;
+    return valid && state_holds && model == &m && state == now;
   }
 };
+
+// Two models' requests on one thread; a third takes the slot taken longest ago.
+KeptRequests& requests_slot(const ZKFEModel& m, KeptRequests (&slots)[2]) {
+  for (KeptRequests& k : slots)
+    if (k.model == &m) return k;
+  return slots[slots[0].taken <= slots[1].taken ? 0 : 1];
+}
 
 // Steps mostly leave the output requests alone; a request holds no more than its archive
 // gives back besides its one-entry cache, emptied here as a read empties it (the register
 // it points into is read anew). Their bytes are written anew only after an edit.
 void serialize_snapshot_requests(ZKFEModel& m, CArchive& ar) {
-  thread_local KeptRequests kept;
+  thread_local KeptRequests slots[2];
+  thread_local uint64_t taken = 0;
   thread_local RequestsState now;
   const auto part = [&m](CArchive& a) { m.output_requests.Serialize(a); };
-  bool unchanged = false;
   if (ar.IsStoring()) {
+    // The bytes keep their number while they stay the same: snapshots of the same
+    // requests hold the same bytes.
+    KeptRequests& kept = requests_slot(m, slots);
     if (!kept.stands(m, now)) {
-      kept.valid = false;
-      part_to_bytes(kept.bytes, part);
+      thread_local std::vector<unsigned char> written;
+      part_to_bytes(written, part);
+      if (!kept.valid || kept.model != &m || written != kept.bytes) {
+        kept.valid = false;
+        kept.bytes.swap(written);
+        kept.taken = ++taken;
+      }
       kept.model = &m;
       kept.state = now;
+      kept.state_holds = true;
       kept.valid = true;
     }
-    write_held_part(ar, kept.bytes);
+    ar << kept.taken;
     return;
   }
-  thread_local std::vector<unsigned char> held;
-  read_held_part(ar, held);
-  if (kept.stands(m, now) && kept.bytes == held) {
-    unchanged = true;
-  } else {
-    kept.valid = false;
-    unchanged = keep_or_read_part(held, part);
+  KeptRequests& kept = zk_snapshot_kept_slot(ar, slots, "the output requests of the step snapshot are kept");
+  bool unchanged = kept.stands(m, now);
+  if (!unchanged) {
+    unchanged = keep_or_read_part(kept.bytes, part);
+    // Read or not, the requests were written or read through their archive since.
+    kept.state_holds = false;
   }
   if (!unchanged) return;
   for (int i = 1; i <= m.output_requests.GetSize(); ++i)

@@ -1,6 +1,9 @@
 // The output monitor's copying and archive form.
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKUtils/ZKException.h"
 
@@ -8,12 +11,15 @@ ZK_IMPLEMENT_OBJECT(ZKOutputMonitor, ZKObject, 7)
 
 ZKOutputMonitor::ZKOutputMonitor(const ZKOutputMonitor& src) : ZKObject() { copy_recorded(src); }
 
+ZKOutputMonitor::~ZKOutputMonitor() { note_row_rewrite(); }
+
 ZKOutputMonitor& ZKOutputMonitor::operator=(const ZKOutputMonitor& src) {
   if (&src != this) copy_recorded(src);
   return *this;
 }
 
 void ZKOutputMonitor::copy_recorded(const ZKOutputMonitor& src) {
+  note_row_rewrite();
   series = src.series;
   times = src.times;
   steps = src.steps;
@@ -94,14 +100,116 @@ const std::vector<unsigned char>& texts_bytes(const ZKOutputMonitor& m, const st
   return w.bytes;
 }
 
+std::atomic<uint64_t> rewritten_rows{0};
+
+typedef AO_UM<ZKOutputMonitor::Series, ZKOutputMonitor::Series&> SeriesList;
+
+// A monitor's rows as the step snapshot last took them, copied in memory: while no row
+// is rewritten, a snapshot brings the copy up to date by the rows added since and holds
+// only the number of the copy; its restore cuts back what was added after it, or, after
+// a rewrite, takes the copy's rows. One per monitor, for two models.
+struct KeptRows {
+  const ZKOutputMonitor* owner = nullptr;
+  SeriesList rows;
+  uint64_t rewrites = 0;  // the rewrite count the copy is up to date with
+  uint64_t taken = 0;     // the number of the snapshot that took it
+  bool valid = false;
+};
+
+thread_local KeptRows kept_rows[4];
+thread_local uint64_t snapshots_taken = 0;
+
+// The rows, series and components of now beyond those of kept, added to it; false when
+// there were none.
+bool add_rows(SeriesList& kept, const SeriesList& now) {
+  bool added = kept.GetSize() != now.GetSize();
+  kept.SetSize(now.GetSize(), -1);
+  for (int s = 1; s <= now.GetSize(); ++s) {
+    ZKOutputMonitor::Series& to = kept(s);
+    const ZKOutputMonitor::Series& from = now(s);
+    added = added || to.GetSize() != from.GetSize();
+    to.SetSize(from.GetSize(), -1);
+    for (int c = 1; c <= from.GetSize(); ++c) {
+      ZKOutputMonitor::Component& k = to(c);
+      const ZKOutputMonitor::Component& n = from(c);
+      const int held = k.GetSize(), rows = n.GetSize();
+      if (held == rows) continue;
+      added = true;
+      k.SetSize(rows, -1);
+      for (int r = held + 1; r <= rows; ++r) k(r) = n(r);
+    }
+  }
+  return added;
+}
+
+// Every list of now cut to the size of kept's.
+void cut_rows(SeriesList& now, const SeriesList& kept) {
+  now.SetSize(kept.GetSize(), -1);
+  for (int s = 1; s <= kept.GetSize(); ++s) {
+    ZKOutputMonitor::Series& to = now(s);
+    const ZKOutputMonitor::Series& from = kept(s);
+    to.SetSize(from.GetSize(), -1);
+    for (int c = 1; c <= from.GetSize(); ++c)
+      if (to(c).GetSize() != from(c).GetSize()) to(c).SetSize(from(c).GetSize(), -1);
+  }
+}
+
+KeptRows& rows_slot(const ZKOutputMonitor& m) {
+  for (KeptRows& k : kept_rows)
+    if (k.owner == &m) return k;
+  for (KeptRows& k : kept_rows)
+    if (k.owner == nullptr) return k;
+  // A further monitor takes the slot taken longest ago.
+  KeptRows* oldest = &kept_rows[0];
+  for (KeptRows& k : kept_rows)
+    if (k.taken < oldest->taken) oldest = &k;
+  return *oldest;
+}
+
+// The copy keeps its number while it stays as it was: snapshots of the same rows hold
+// the same bytes.
+void store_rows(CArchive& ar, const ZKOutputMonitor& m) {
+  KeptRows& k = rows_slot(m);
+  const uint64_t rewrites = ZKOutputMonitor::row_rewrites();
+  bool changed = true;
+  if (k.valid && k.owner == &m && k.rewrites == rewrites) {
+    changed = add_rows(k.rows, m.series);
+  } else {
+    k.valid = false;
+    k.rows = m.series;
+  }
+  k.owner = &m;
+  k.rewrites = rewrites;
+  if (changed) k.taken = ++snapshots_taken;
+  k.valid = true;
+  ar << k.taken;
+}
+
+// Another monitor takes the copy's rows.
+void restore_rows(CArchive& ar, ZKOutputMonitor& m) {
+  KeptRows& k = zk_snapshot_kept_slot(ar, kept_rows, "the monitor rows of the step snapshot are kept");
+  if (k.owner == &m && ZKOutputMonitor::row_rewrites() == k.rewrites) {
+    cut_rows(m.series, k.rows);
+    return;
+  }
+  m.series = k.rows;
+  if (k.owner == &m) k.rewrites = ZKOutputMonitor::row_rewrites();
+}
+
 }  // namespace
+
+void ZKOutputMonitor::note_row_rewrite() { rewritten_rows.fetch_add(1, std::memory_order_relaxed); }
+uint64_t ZKOutputMonitor::row_rewrites() { return rewritten_rows.load(std::memory_order_relaxed); }
 
 void ZKOutputMonitor::serialize_snapshot(CArchive& ar) {
   if (ar.IsStoring())
     ar << time_anchor_row << step_anchor_row << secondary_offset;
   else
     ar >> time_anchor_row >> step_anchor_row >> secondary_offset;
-  series.Serialize(ar);
+  if (ar.IsStoring())
+    store_rows(ar, *this);
+  else
+    restore_rows(ar, *this);
   times.Serialize(ar);
   steps.Serialize(ar);
   const auto part = [this](CArchive& a) {
@@ -144,6 +252,7 @@ void ZKOutputMonitor::Serialize(CArchive& ar) {
   else
     step_anchor_row = time_anchor_row;
   ar >> secondary_offset;
+  note_row_rewrite();
   series.Serialize(ar);
   if (s == 4) {
     int32_t skipped = 0;

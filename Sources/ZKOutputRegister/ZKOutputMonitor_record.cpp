@@ -150,6 +150,7 @@ void ZKOutputMonitor::store_data_value(double value, const char* label, const ch
   Component& values = own(k);
   const int n = times.GetSize();
   if (single_row_mode != 0 || n == 1) {
+    if (values.GetSize() >= 1) note_row_rewrite();
     values.SetSize(1, -1);
     values(1) = value;
     return;
@@ -160,6 +161,8 @@ void ZKOutputMonitor::store_data_value(double value, const char* label, const ch
     // rows moved the series at every fourth step).
     values.SetSize(n, std::max(old, 4));
     for (int r = old + 1; r <= n; ++r) values(r) = missing_value();
+  } else {
+    note_row_rewrite();
   }
   values(n) = value;
 }
@@ -169,6 +172,7 @@ void ZKOutputMonitor::revert_to_best_iteration(int k) {
   const int r = time_anchor_row;
   const int b = step_anchor_row;
   if (n <= r + k) return;
+  note_row_rewrite();
   const int keep = r + k;
   for (int s = 1; s <= series.GetSize(); ++s)
     for (int c = 1; c <= series(s).GetSize(); ++c)
@@ -357,6 +361,7 @@ void ZKOutputMonitor::import_data_at_time(CArchive& ar, int set, int overwrite) 
   double t = 0.0, step = 0.0;
   int32_t ignored_1 = 0, ignored_2 = 0;
   ar >> t >> step >> ignored_1 >> ignored_2;
+  note_row_rewrite();
   AO_UM<Component, Component&> values;
   AO_UM<Texts, Texts&> read_units, read_labels;
   AB_UM<unsigned int, unsigned int> read_map;

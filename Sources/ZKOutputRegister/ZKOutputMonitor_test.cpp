@@ -152,6 +152,7 @@ void MonitorTest::record(const CString& name) {
     const int s = cur.find_data(name, 0);
     if (s < 1) syntax_error();
     const int t = r.locate_name_id(name, set, 0);
+    ZKOutputMonitor::note_row_rewrite();
     r.series(t) = cur.series(s);
     r.labels(t) = cur.labels(s);
     r.units(t) = cur.units(s);

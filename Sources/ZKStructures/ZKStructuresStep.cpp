@@ -89,13 +89,19 @@ ZKOutputRequest* request_of(ZKObject* object) {
 bool IterationOutput::holds() const {
   const AOp_UM<Op_UM<ZKObject*>>& list = model_.output_requests;
   if (!collected_ || list.GetSize() != static_cast<int>(objects_.size())) return false;
+  // No request made, read, removed or edited since the list was last compared: it holds
+  // the same objects, and the iteration need not read its many entries.
+  const uint64_t edits = ZKOutputRequest::edits();
+  if (edits == compared_edits_) return true;
   for (int i = 1; i <= list.GetSize(); ++i)
     if (static_cast<ZKObject*>(list(i)) != objects_[static_cast<std::size_t>(i - 1)]) return false;
+  compared_edits_ = edits;
   return true;
 }
 
 void IterationOutput::collect() {
   AOp_UM<Op_UM<ZKObject*>>& list = model_.output_requests;
+  compared_edits_ = ZKOutputRequest::edits();
   objects_.clear();
   flagged_.clear();
   for (int i = 1; i <= list.GetSize(); ++i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <vector>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -68,6 +69,7 @@ class IterationOutput {
   ZKFEModel& model_;
   std::vector<ZKObject*> objects_;  // of the list, by position, when collected
   std::vector<int> flagged_;        // positions of the requests flagged then
+  mutable uint64_t compared_edits_ = 0;  // the requests' edit count when the list was last compared
   bool collected_ = false;
 };
 // One line of text as the general notice 800.

@@ -292,6 +292,67 @@ TEST_F(ModelArchiveTest, AStepSnapshotKeepsThePartsThatStillStoreItsBytes) {
   }
 }
 
+// The step snapshot's monitor rows: a row added grows the archive file by its values
+// and the snapshot not at all. A step taken back comes back to the rows of before,
+// whether the step added rows, series or components, rewrote or dropped rows the
+// snapshot saw, or a row was rewritten since the snapshot before: the model stores its
+// archive file of before the step again, byte for byte.
+TEST_F(ModelArchiveTest, AStepTakenBackComesBackToTheMonitorRowsOfBefore) {
+  auto record = [](ZKFEModel& m, const char* series, double t, int values) {
+    m.monitor_2.locate_name_id(series, 2, 0);
+    m.monitor_2.store_data_header_info(series, 2, t, 0);
+    for (int k = 1; k <= values; ++k) m.monitor_2.store_data_value(k * t - 0.25, "U", "m");
+  };
+  // The first value of the series' open record written once more.
+  auto rewrite = [](ZKFEModel& m, const char* series, double v) {
+    m.monitor_2.locate_name_id(series, 2, 0);
+    m.monitor_2.component_counter = 0;
+    m.monitor_2.store_data_value(v, "U", "m");
+  };
+  auto archive = [&](const char* file) {
+    CString name = path(file).c_str();
+    model->store_model_to_archive(name);
+    return file_bytes(path(file));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(ZKFEModel&)> before_step, in_step;
+  } cases[] = {
+      {"rows added", [](ZKFEModel&) {}, [&](ZKFEModel& m) { record(m, "Pier", 4.0, 2), record(m, "Pier", 5.0, 2); }},
+      {"a series and a component added", [](ZKFEModel&) {},
+       [&](ZKFEModel& m) { record(m, "Pier", 4.0, 3), record(m, "Wall", 4.0, 1); }},
+      {"the last row rewritten", [](ZKFEModel&) {}, [&](ZKFEModel& m) { rewrite(m, "Spandrel", 99.0); }},
+      {"rows of before dropped", [](ZKFEModel&) {},
+       [](ZKFEModel& m) {
+         m.monitor_2.time_anchor_row = 1;
+         m.monitor_2.revert_to_best_iteration(0);
+       }},
+      {"a row rewritten since the snapshot before", [&](ZKFEModel& m) { rewrite(m, "Pier", -7.0); },
+       [&](ZKFEModel& m) { rewrite(m, "Pier", 8.0), record(m, "Pier", 4.0, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    build_model();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(run(kTwoSteps).number, -1);
+    for (double t : {1.0, 2.0, 3.0}) record(*model, "Pier", t, 2), record(*model, "Spandrel", t, 1);
+    Bytes snapshot;
+    zk_store_model_to_memory(*model, snapshot, 2);
+    c.before_step(*model);
+    const Bytes before = archive("before.arch");
+    zk_store_model_to_memory(*model, snapshot, 2);
+    c.in_step(*model);
+    zk_restore_model_from_memory(*model, snapshot, CString(path("snapshot").c_str()), 2);
+    EXPECT_EQ(archive("after.arch"), before);
+  }
+  Bytes snapshot, later;
+  zk_store_model_to_memory(*model, snapshot, 2);
+  const Bytes file = archive("before.arch");
+  record(*model, "Pier", 6.0, 2), record(*model, "Spandrel", 6.0, 1);
+  zk_store_model_to_memory(*model, later, 2);
+  EXPECT_EQ(archive("after.arch").size() - file.size() - (later.size() - snapshot.size()), 3 * sizeof(double));
+}
+
 // The step snapshot's monitor-set items are read into the items there: an item of the
 // stored class stays the very object and ends as a new item read from the snapshot would
 // (no database, cached lists, data pointers or scratch left from the output); an item of

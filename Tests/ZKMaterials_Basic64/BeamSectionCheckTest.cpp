@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKMaterial/ZKBeamCheckPass.h"
 #include "ZKMaterial/ZKBeamResultData.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
@@ -378,6 +381,37 @@ TEST_F(BeamSectionCheckTest, NoConvergedPointWarnsAndKeepsTheForces) {
 // (bit 5) and the second end's shear (bit 8): flexural drift at the first end (bit 14)
 // and shear drift at the second end (bit 15). The end shears and moments become 0 and so
 // do those of the end resistances; axial forces, torsion and the midpoint stay.
+// A step taken back: checks in new directions during the step added diagrams to the
+// group's store; the step snapshot restored, the store is the one it was, and the model
+// stores the very bytes of its archive before the step.
+TEST_F(BeamSectionCheckTest, StepTakenBackStoresTheBytesOfTheModelBeforeIt) {
+  const Outcome steps = run("LOAD CASE 1\nSTEP ID 1 STATIC LOAD CASE 1 * 2.0\n");
+  ASSERT_EQ(steps.number, -1) << steps.text;
+  RCVO f = turned_end_forces(10.0 * kDeg, -600.0);
+  check(f);
+  ZKBeamMNDiagramStore* const store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
+  const int held = store->size();
+  ASSERT_GT(held, 0);
+  std::vector<unsigned char> before, snapshot, after;
+  zk_store_model_to_memory(*model, before);
+  zk_store_model_to_memory(*model, snapshot, 1);
+
+  for (const double a : {100.0, 200.0, 310.0}) {
+    RCVO turned = turned_end_forces(a * kDeg, -900.0);
+    check(turned);
+  }
+  ASSERT_GT(store->size(), held);
+  // The diagrams stay out of the snapshot: each added one adds its angle alone.
+  std::vector<unsigned char> later;
+  zk_store_model_to_memory(*model, later, 1);
+  EXPECT_EQ(later.size() - snapshot.size(), 8u * static_cast<size_t>(store->size() - held));
+  zk_restore_model_from_memory(*model, snapshot, CString("snapshot"), 1);
+  EXPECT_EQ(ZKBeamBaseMaterial::diagram_store(model.get(), element), store);
+  EXPECT_EQ(store->size(), held);
+  zk_store_model_to_memory(*model, after);
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(BeamSectionCheckTest, DriftCheckExample) {
   d2(8) = 0.03;
   RCVO f;
@@ -1049,6 +1083,64 @@ TEST_F(BeamDiagramCacheTest, StoreArchiveLayoutAndRoundTrip) {
   EXPECT_EQ(r.number, 303) << r.text;
 }
 
+// In the step snapshot a store is its angles alone. Read back into the store it was taken
+// from, the diagrams added since go and the others stay bit for bit, the stamp changing
+// only then; a store that lacks an angle of the snapshot is emptied, its diagrams made
+// again as they are met.
+TEST_F(BeamDiagramCacheTest, StepSnapshotHoldsTheAnglesAndTakesBackTheDiagramsAddedSince) {
+  auto diagram_of = [](double angle) {
+    ZKBeamBaseMaterial::Diagram d;
+    for (int k = 0; k < 3; ++k) {
+      d.N.push_back(-100.0 * (3 - k) + angle);
+      d.M.push_back(1.5 * k * angle);
+      d.A_c.push_back(0.1 * k);
+      d.A_sc.push_back(0.01 * k);
+      d.centroid.push_back({0.2 * k, -0.3 * angle});
+    }
+    d.A_s_aver = angle / 8.0;
+    return d;
+  };
+  auto add = [&](ZKBeamMNDiagramStore& store, double angle) {
+    bool created = false;
+    const int at = store.insert(angle, created);
+    ASSERT_TRUE(created) << angle;
+    store.diagrams[at] = diagram_of(angle);
+  };
+  ZKBeamMNDiagramStore store;
+  for (const double a : {0.25, -0.5}) add(store, a);
+  const zk_test::Bytes file_form = zk_test::store(store);
+  std::optional<ZKStepSnapshotForm> form(std::in_place, 1);
+  const zk_test::Bytes snapshot = zk_test::store(store);
+  const zk_test::Bytes base = zk_test::store_bytes([&](CArchive& ar) { store.ZKObject::Serialize(ar); });
+  EXPECT_EQ(snapshot, zk_test::cat({base, zk_test::u32(2), zk_test::f64s({-0.5, 0.25})}));
+
+  for (const double a : {0.0, 1.0, -1.0}) add(store, a);
+  zk_test::load(snapshot, store);
+  ASSERT_EQ(store.angles, (std::vector<double>{-0.5, 0.25}));
+  EXPECT_TRUE(same_diagram(store.diagrams[0], diagram_of(-0.5)));
+  EXPECT_TRUE(same_diagram(store.diagrams[1], diagram_of(0.25)));
+  const uint64_t taken_back = store.stamp;
+  zk_test::load(snapshot, store);
+  EXPECT_EQ(store.stamp, taken_back) << "nothing to take back";
+
+  ZKBeamMNDiagramStore other;
+  for (const double a : {0.25, 1.0}) add(other, a);
+  const uint64_t before = other.stamp;
+  zk_test::load(snapshot, other);
+  EXPECT_EQ(other.size(), 0);
+  EXPECT_NE(other.stamp, before);
+  // A negative count, or one the bytes cannot hold, is no snapshot of a store.
+  for (const uint32_t count : {0xFFFFFFFFu, 3u}) {
+    zk_test::Bytes bad = zk_test::cat({base, zk_test::u32(count), zk_test::f64s({-0.5, 0.25})});
+    ZKBeamMNDiagramStore refused;
+    const zk_test::Raised r = zk_test::raised_by([&] { zk_test::load(bad, refused); });
+    EXPECT_EQ(r.number, 303) << count << " " << r.text;
+  }
+  // Out of the step snapshot the store is whole again, in the archive file's form.
+  form.reset();
+  EXPECT_EQ(zk_test::store(store), file_form);
+}
+
 // The stamp names the content: every change gives one never seen before, a copy keeps it
 // with the content, an insertion of a stored angle changes nothing.
 TEST_F(BeamDiagramCacheTest, StoreStampNamesItsContent) {
@@ -1218,6 +1310,8 @@ TEST_F(BeamSectionMemoTest, ChangedInputIsCheckedAfresh) {
     model->building_code = 0;
     RCVO f = pier_forces(-450.0, -460.0, 10.0 * kDeg, 60.0, 50.0, 300.0, 20.0);
     double L = 3.0;
+    // The second check of the same state is the one the element's memo holds.
+    check_on(element, f, L);
     const Checked before = check_on(element, f, L);
     c.change(f, L);
     // A copy of the element makes the diagrams the changed check needs, another one
@@ -1233,6 +1327,31 @@ TEST_F(BeamSectionMemoTest, ChangedInputIsCheckedAfresh) {
     EXPECT_FALSE(before_but_made == after_but_made) << c.what << ": the change shows";
     // Back to the same state, the element's check is the fresh one again.
     EXPECT_TRUE(check_on(element, f, L) == fresh) << c.what;
+  }
+}
+
+// A member whose length moves between its checks, now and then coming back to a length
+// it had, with a strength changed at the same length: every check of the element is a
+// fresh one of its length and strength, bit for bit.
+TEST_F(BeamSectionMemoTest, ChecksAtMovingLengthsAreTheFreshOnes) {
+  model_text("");
+  m.REL_TOL = 0.001;
+  m.ALPHA_STEP = 3.0 * kDeg;
+  const RCVO f = pier_forces(-450.0, -460.0, 10.0 * kDeg, 60.0, 50.0, 300.0, 20.0);
+  const struct {
+    double length, f_d;
+  } checks[] = {{3.0, -2000.0}, {3.0, -2000.0}, {3.0, -2000.0}, {3.3, -2000.0}, {3.3, -1500.0}, {3.3, -1500.0},
+                {3.0, -1500.0}, {3.0, -2000.0}, {3.0, -2000.0}, {3.0, -1500.0}, {3.3, -1500.0}, {3.3, -1500.0}};
+  // Copies kept to the end: no copy's memo is found at the place of another's.
+  std::vector<std::unique_ptr<ZKElement>> copies;
+  int at = 0;
+  for (const auto& c : checks) {
+    m.F_D = c.f_d;
+    for (int k = 0; k < 2; ++k) copies.push_back(std::make_unique<ZKElement>(*element));
+    check_on(copies[copies.size() - 2].get(), f, c.length);
+    const Checked fresh = check_on(copies.back().get(), f, c.length);
+    EXPECT_TRUE(check_on(element, f, c.length) == fresh) << "check " << at << ": " << c.length << ", " << c.f_d;
+    ++at;
   }
 }
 
@@ -1455,6 +1574,40 @@ TEST_F(BeamSectionCheckTest, ContextOfAnotherStepReadsTheMaterialsGrid) {
                                {old.r.N_u, fresh.r.N_u}})
       EXPECT_TRUE(same_bits(a, b)) << alpha_deg;
   }
+}
+
+// A context that reads no centroid (the masonry check's) gives the same bits of every
+// other result of the diagrams, with the centroid and A_s_aver at 0.
+TEST_F(BeamSectionCheckTest, ReadsWithoutTheCentroidGiveTheSameResistance) {
+  lintel_model();
+  m.ALPHA_STEP = 3.0 * kDeg;
+  ZKBeamBaseMaterial::DiagramContext with, without;
+  m.diagram_context(model.get(), element, g, m.LAMBDA, m.EPS_MU, with);
+  without = with;
+  without.reads_centroid = false;
+  for (const double alpha_deg : {0.0, 10.0, 100.0, 181.5, -95.0})
+    for (const double N0 : {-3000.0, -300.0, 50.0}) {
+      struct Read {
+        double N, M_y, M_z, e_y = 0.01, e_z = 0.02;
+        ZKBeamBaseMaterial::DiagramResult r;
+      } a, b;
+      for (Read* x : {&a, &b}) x->N = N0, x->M_y = std::cos(alpha_deg * kDeg), x->M_z = std::sin(alpha_deg * kDeg);
+      m.read_M_N_diagram(with, element, g, 1.0, 0.8, -0.00175, -0.0035, -25000.0 / 1.5, a.N, a.M_y, a.M_z, a.e_y,
+                         a.e_z, a.r);
+      m.read_M_N_diagram(without, element, g, 1.0, 0.8, -0.00175, -0.0035, -25000.0 / 1.5, b.N, b.M_y, b.M_z, b.e_y,
+                         b.e_z, b.r);
+      const std::string what = std::to_string(alpha_deg) + " deg, N " + std::to_string(N0);
+      ASSERT_TRUE(a.r.valid) << what;
+      EXPECT_TRUE(b.r.valid) << what;
+      for (const auto& [x, y] : {std::pair{a.N, b.N}, {a.M_y, b.M_y}, {a.M_z, b.M_z}, {a.e_y, b.e_y}, {a.e_z, b.e_z},
+                                 {a.r.A_c, b.r.A_c}, {a.r.A_sc, b.r.A_sc}, {a.r.N_u, b.r.N_u},
+                                 {a.r.f_yd_mean, b.r.f_yd_mean}, {a.r.sin_a, b.r.sin_a}, {a.r.cos_a, b.r.cos_a}})
+        EXPECT_TRUE(same_bits(x, y)) << what;
+      EXPECT_GT(a.r.A_s_aver, 0.0) << what;
+      EXPECT_EQ(b.r.A_s_aver, 0.0) << what;
+      EXPECT_EQ(b.r.centroid.x, 0.0) << what;
+      EXPECT_EQ(b.r.centroid.y, 0.0) << what;
+    }
 }
 
 // The bars' mean design strengths a check takes are those of the pass over the turned

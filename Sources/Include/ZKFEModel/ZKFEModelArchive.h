@@ -3,11 +3,15 @@
 // use, and the compression suffixes of archive file names.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "ClassLib/CArchive.h"
 #include "ClassLib/CFile.h"
 #include "ClassLib/CString.h"
+#include "ZKUtils/ZKException.h"
 
 class CArchive;
 class ZKFEModel;
@@ -64,6 +68,18 @@ bool zk_snapshot_kept_part(CArchive& ar, const std::vector<unsigned char>& now,
                            const std::function<void(CArchive&)>& part);
 // The bytes the part writes through an archive of its own, as the snapshot holds them.
 void zk_snapshot_part_bytes(std::vector<unsigned char>& bytes, const std::function<void(CArchive&)>& part);
+
+// The slot of a part the step snapshot keeps outside it under a number, the number read
+// from the snapshot: the slots tell by valid and taken which number their content has;
+// error 303 with the expression when none has it.
+template <class Slot, std::size_t N>
+Slot& zk_snapshot_kept_slot(CArchive& ar, Slot (&slots)[N], const char* expression) {
+  uint64_t taken = 0;
+  ar >> taken;
+  for (Slot& slot : slots)
+    if (slot.valid && slot.taken == taken) return slot;
+  throw_zk(ZKException, 303, expression);
+}
 
 // An archive written into the caller's block, which is its buffer: the bytes land where
 // they stay, and only what an image larger than the block passes on is copied aside.

@@ -259,6 +259,9 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
     ZKBeamMNDiagramStore* store = nullptr;
     double f_yd_mean = 0.0, f_yvd_mean = 0.0;
     GridStep grid;  // of ALPHA_STEP
+    // False: the reads leave the centroid and A_s_aver at 0 (the masonry check reads
+    // neither, and the diagrams' lines that hold them stay out of the cache).
+    bool reads_centroid = true;
   };
   // The context of the element's group, its store created on first need (under the
   // caller's lock).

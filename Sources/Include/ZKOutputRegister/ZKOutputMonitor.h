@@ -45,7 +45,8 @@ class ZKOutputMonitor : public ZKObject {
 
   ZKOutputMonitor() = default;
   ZKOutputMonitor(const ZKOutputMonitor& src);
-  ~ZKOutputMonitor() override = default;
+  // Counts as a rewrite: a monitor made later at its address is another one.
+  ~ZKOutputMonitor() override;
   // Leaves the current series, component counter, single-row mode and hint as they are.
   ZKOutputMonitor& operator=(const ZKOutputMonitor& src);
 
@@ -70,6 +71,11 @@ class ZKOutputMonitor : public ZKObject {
   void store_data_value(double value, const char* label, const char* units);
   // Drops the rows after iteration k of the current step.
   void revert_to_best_iteration(int k);
+  // Counts the changes of any monitor's rows other than added ones: a row rewritten or
+  // removed, a monitor copied or read. While the count stands, the monitors only gained
+  // rows, series and components, and the step snapshot takes a step back by their counts.
+  static void note_row_rewrite();
+  static uint64_t row_rewrites();
 
   // ---- queries (series 0 is the time axis) ----
   int find_data(const char* name, int follow_secondary);

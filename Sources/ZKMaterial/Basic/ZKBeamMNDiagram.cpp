@@ -18,7 +18,9 @@
 #include "ZKFEModel/ZKElement.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKMaterial/ZKBeamSectionMaterials.h"
+#include "ZKUtils/ZKArchiveBytes.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKStream.h"
@@ -67,11 +69,51 @@ void load_list(CArchive& ar, PointList<T>& list) {
   ar.EnsureRead(list.data(), static_cast<UINT>(list.size() * sizeof(T)));
 }
 
+// The step snapshot holds a store's angles alone: diagrams are only added, and each is a
+// function of its angle and the group's section, so the store read back in place drops
+// those added since and keeps the others as they are, bit for bit. A store that does not
+// hold every angle of the snapshot (not the one it was taken from) is emptied and made
+// again diagram by diagram as the checks meet their directions.
+void serialize_snapshot_angles(CArchive& ar, ZKBeamMNDiagramStore& store) {
+  if (ar.IsStoring()) {
+    ar << static_cast<int32_t>(store.angles.size());
+    if (!store.angles.empty()) ar.Write(store.angles.data(), static_cast<UINT>(store.angles.size() * sizeof(double)));
+    return;
+  }
+  int32_t n = 0;
+  ar >> n;
+  if (n < 0 || !zk_archive_holds(ar, static_cast<uint64_t>(n) * sizeof(double)))
+    throw_zk(ZKException, 303, "number_of_diagrams >= 0");
+  thread_local std::vector<double> held;
+  held.resize(static_cast<size_t>(n));
+  if (n > 0) ar.EnsureRead(held.data(), static_cast<UINT>(held.size() * sizeof(double)));
+  if (held.size() == store.angles.size() &&
+      std::memcmp(held.data(), store.angles.data(), held.size() * sizeof(double)) == 0)
+    return;
+  size_t kept = 0;
+  for (size_t i = 0; i < store.angles.size() && kept < held.size(); ++i) {
+    if (std::memcmp(&store.angles[i], &held[kept], sizeof(double)) != 0) continue;
+    if (kept != i) {
+      store.angles[kept] = store.angles[i];
+      store.diagrams[kept] = std::move(store.diagrams[i]);
+    }
+    ++kept;
+  }
+  if (kept < held.size()) kept = 0;
+  store.angles.resize(kept);
+  store.diagrams.resize(kept);
+  store.changed();
+}
+
 }  // namespace
 
 void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
   static_assert(sizeof(ZKPoint2D) == 2 * sizeof(double));
   ZKObject::Serialize(ar);
+  if (ZKStepSnapshotForm::step_index() != 0) {
+    serialize_snapshot_angles(ar, *this);
+    return;
+  }
   if (ar.IsStoring()) {
     ar << static_cast<int32_t>(angles.size());
     for (size_t i = 0; i < angles.size(); ++i) {
@@ -686,6 +728,9 @@ int ZKBeamBaseMaterial::read_M_N_diagram(const DiagramContext& context, ZKElemen
     if (inside) r.M = at.value(d.M.data());
     r.A_c = at.value(d.A_c.data());
     r.A_sc = at.value(d.A_sc.data());
+    r.A_s_aver = 0.0;
+    r.centroid = {0.0, 0.0};
+    if (!context.reads_centroid) continue;
     r.A_s_aver = d.A_s_aver;
     r.centroid = {at.value(d.centroid.data(), &ZKPoint2D::x), at.value(d.centroid.data(), &ZKPoint2D::y)};
   }

@@ -216,6 +216,7 @@ class SectionChecker {
       if (design.cached) {
         Locked guard(lock);
         material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
+        context.reads_centroid = !design.masonry;
       }
       find_memo();
       // The cached shear of every section turns the same bars.
