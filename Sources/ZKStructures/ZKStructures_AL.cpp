@@ -722,6 +722,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
         part_start = current_iteration;
         // Each part with the released members' secants of the part before.
         if (!full_nr && pe.GetSize() == 0) form_matrix();
+        relaxation = Relaxation(held.releasing());
         continue;
       }
       code = 0;
