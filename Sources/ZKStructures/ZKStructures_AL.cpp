@@ -509,6 +509,8 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // While members are released, a correction that grows is relaxed too: the storey then
   // softens, and the corrections grow by a nearly constant ratio towards its equilibrium.
   Relaxation relaxation;
+  // Steps with prescribed displacements and the full Newton-Raphson keep their matrices.
+  const bool matrix_kept = full_nr || pe.GetSize() > 0;
   // A new matrix of the members' states, and the tangent of the reference load on it.
   auto form_matrix = [&] {
     ZKGlobalVector none;
@@ -531,7 +533,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     flags |= kArcLengthMembersFailed;
     std::sort(named.begin(), named.end());
     for (const std::string& m : named) notice("Lost its shear and bending at the drift limit: %s", m.c_str());
-    if (!new_matrix || full_nr || pe.GetSize() > 0) return;
+    if (!new_matrix || matrix_kept) return;
     form_matrix();
   };
 
@@ -721,7 +723,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
         release_message(819);
         part_start = current_iteration;
         // Each part with the released members' secants of the part before.
-        if (!full_nr && pe.GetSize() == 0) form_matrix();
+        if (!matrix_kept) form_matrix();
         relaxation = Relaxation(held.releasing());
         continue;
       }

@@ -16,6 +16,7 @@
 #include "MFC/ZKObjectPtrUM_ComDef.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKStep/ZKArcLengthOptions.h"
 #include "ZKStructures/ZKStructuresExc.h"
 #include "ZKStructures/ZKStructuresStrings.h"
 #include "ZKUtils/ZKException.h"
@@ -74,6 +75,12 @@ class ZKStructures : public ZKFEModel {
   double drift_release = 0.0;
   std::map<const void*, ReleasedMember> released_members;
   int held_members = 0;
+  // The structural model of a try that holds back its members' failures, or nullptr.
+  static ZKStructures* holding_failures(ZKFEModel* model) {
+    if (model == nullptr || (static_cast<unsigned>(model->arc_length.options) & kArcLengthHeldFailures) == 0)
+      return nullptr;
+    return dynamic_cast<ZKStructures*>(model);
+  }
 
   // Shared result attributes of the bond and external cable elements are registered once
   // per model; the constructor re-arms both.

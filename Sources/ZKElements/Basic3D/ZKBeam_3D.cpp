@@ -31,7 +31,6 @@
 #include "ZKMaterial/ZKMaterPoint.h"
 #include "ZKOutputRegister/ZKOutputRegister.h"
 #include "ZKRealMatrix/ZKColumnProduct.h"
-#include "ZKStep/ZKArcLengthOptions.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
@@ -58,8 +57,7 @@ bool lost_shear_and_bending(const ZKBeam_3DElemNLParams& p) { return ((p.udcor |
 // that unloads is not followed with a matrix far softer than it. 0 for any other member.
 constexpr double kReleasedMemberFloor = 0.1;
 double released_member_secant(ZKFEModel* model, const ZKElement* element) {
-  if ((static_cast<unsigned>(model->arc_length.options) & kArcLengthHeldFailures) == 0) return 0.0;
-  auto* structures = dynamic_cast<ZKStructures*>(model);
+  ZKStructures* structures = ZKStructures::holding_failures(model);
   if (structures == nullptr || !(structures->drift_release > 0.0)) return 0.0;
   const std::lock_guard<std::mutex> lock(structures->failed_members_guard);
   const auto found = structures->released_members.find(element);

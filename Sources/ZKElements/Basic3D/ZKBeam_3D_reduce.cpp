@@ -16,7 +16,6 @@
 #include "ZKMaterial/ZKBeamCheckPass.h"
 #include "ZKMaterial/ZKBeamDriftRule.h"
 #include "ZKMaterial/ZKMaterial.h"
-#include "ZKStep/ZKArcLengthOptions.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKException.h"
 #include "ZKUtils/ZKTLSPointer.h"
@@ -225,10 +224,7 @@ int ZKBeam_3D::reduce_element_forces(ZKElement* element, double L, RCVO& F, ZKMa
                                                                    geometry, &F, U, status, P->udcor);
   };
   auto drift_limits = [&](unsigned status) {
-    ZKFEModel* model = FE_Model_Ptr.get();
-    if (model == nullptr || (static_cast<unsigned>(model->arc_length.options) & kArcLengthHeldFailures) == 0)
-      return plain_drift_limits(status);
-    auto* structures = dynamic_cast<ZKStructures*>(model);
+    ZKStructures* structures = ZKStructures::holding_failures(FE_Model_Ptr.get());
     if (structures == nullptr) return plain_drift_limits(status);
     return held_drift_limits(*structures, element, P->udcor, F, *U, trial,
                              [&] { return plain_drift_limits(status); });
