@@ -164,11 +164,12 @@ class Relaxation {
   bool growing_ = false;
 };
 
-// The parts in which a try releases the members it held at their drift limits; the share
-// of its lateral load below which a step measures its residual against the load it has
-// come down to; and the least lateral load (a share of the one it set out with) it is
-// measured against: a storey that collapses leaves next to no load.
-constexpr int kReleaseParts = 16;
+// The largest and the smallest part in which a try releases the members it held at their
+// drift limits; the share of its lateral load below which a step measures its residual
+// against the load it has come down to; and the least lateral load (a share of the one it
+// set out with) it is measured against: a storey that collapses leaves next to no load.
+constexpr double kReleasePart = 1.0 / 16;
+constexpr double kSmallestReleasePart = 1.0 / 128;
 constexpr double kFallenLoadShare = 0.5;
 constexpr double kReleasedLoadFloor = 0.1;
 
@@ -185,40 +186,45 @@ class HeldFailures {
     const std::lock_guard<std::mutex> lock(model_.failed_members_guard);
     model_.held_members = 0;
   }
-  bool releasing() const { return part_ > 0; }
+  bool releasing() const { return model_.drift_release > 0.0; }
   double share() const { return model_.drift_release; }
   // After a state of equilibrium (the step's increment u at load factor lambda): whether
   // a part is left to release (none when no member was held back, nor released, in it).
-  // A released state is kept, to end the step at should a later part find no equilibrium.
+  // The state is kept, to take a part that finds no equilibrium again from it, or to end
+  // the step at.
   bool next_part(const ZKGlobalVector& u, double lambda, double stored, const AB_UM<double, double>& e) {
-    if (!active_ || part_ >= kReleaseParts) return false;
+    if (!active_ || !(model_.drift_release < 1.0)) return false;
     {
       const std::lock_guard<std::mutex> lock(model_.failed_members_guard);
-      if (part_ == 0 && model_.held_members == 0) return false;
-      if (part_ > 0 && model_.released_members.empty()) return false;
-      if (part_ > 0) {
-        kept_.u = u;
-        kept_.lambda = lambda;
-        kept_.stored = stored;
-        kept_.share = model_.drift_release;
-        for (int q = 1; q <= 4; ++q) kept_.e[q - 1] = e(q);
-      }
+      if (!releasing() && model_.held_members == 0) return false;
+      if (releasing() && model_.released_members.empty()) return false;
     }
-    ++part_;
-    model_.drift_release = static_cast<double>(part_) / kReleaseParts;
+    kept_.u = u;
+    kept_.lambda = lambda;
+    kept_.stored = stored;
+    kept_.share = model_.drift_release;
+    for (int q = 1; q <= 4; ++q) kept_.e[q - 1] = e(q);
+    kept_.valid = true;
+    // A part that found its equilibrium lets the next one be twice as large again.
+    if (releasing()) part_ = std::min(2.0 * part_, kReleasePart);
+    model_.drift_release = std::min(kept_.share + part_, 1.0);
     return true;
+  }
+  // A part that finds no equilibrium is taken again from the state kept before it, half
+  // as large, down to the smallest part; nullptr when none is left to try.
+  const ZKGlobalVector* smaller_part(double& lambda, double& stored, AB_UM<double, double>& e) {
+    if (!releasing() || !kept_.valid || !(part_ / 2.0 >= kSmallestReleasePart)) return nullptr;
+    part_ /= 2.0;
+    const ZKGlobalVector* kept = kept_state(lambda, stored, e);
+    model_.drift_release = kept_.share + part_;
+    return kept;
   }
   // The state of equilibrium of the last part released; the members that met their
   // limits after it are not released there.
   const ZKGlobalVector* last_released_state(double& lambda, double& stored, AB_UM<double, double>& e) {
-    if (!(kept_.share > 0.0)) return nullptr;
-    model_.drift_release = kept_.share;
-    lambda = kept_.lambda;
-    stored = kept_.stored;
-    for (int q = 1; q <= 4; ++q) e(q) = kept_.e[q - 1];
-    return &kept_.u;
+    if (!kept_.valid || !(kept_.share > 0.0)) return nullptr;
+    return kept_state(lambda, stored, e);
   }
-
  private:
   void reset() {
     const std::lock_guard<std::mutex> lock(model_.failed_members_guard);
@@ -226,14 +232,23 @@ class HeldFailures {
     model_.released_members.clear();
     model_.held_members = 0;
   }
+  // The kept state, with the share released in it set again.
+  const ZKGlobalVector* kept_state(double& lambda, double& stored, AB_UM<double, double>& e) {
+    model_.drift_release = kept_.share;
+    lambda = kept_.lambda;
+    stored = kept_.stored;
+    for (int q = 1; q <= 4; ++q) e(q) = kept_.e[q - 1];
+    return &kept_.u;
+  }
   struct Kept {
     ZKGlobalVector u;
     double lambda = 0.0, stored = 1.0, share = 0.0;
     double e[4] = {};
+    bool valid = false;
   };
   ZKStructures& model_;
   bool active_;
-  int part_ = 0;
+  double part_ = kReleasePart;
   Kept kept_;
 };
 
@@ -598,8 +613,34 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     zk_issue_message("ZKStructures", number, zkint_to_zkstring(current_step_id, 0),
                      zkreal_to_zkstring(held.share(), 0, 0), zkreal_to_zkstring(factor_before + lambda, 0, 0));
   };
+  // The state a release returns to: the step's increment at its load factor, with the
+  // share released there.
+  double kept_lambda = 0.0, kept_stored = 1.0;
+  auto return_to_kept = [&](const ZKGlobalVector& kept) {
+    for (int q = 1; q <= n; ++q) u(q) = kept(q);
+    add_rhs_bcs(kept_lambda - lambda, 0, 1, 1);
+    lambda = kept_lambda;
+    stored = kept_stored;
+    update_total_element_loads(cases, lambda, stored);
+    calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, 1);
+    residual();
+    measure_against_fallen_load();
+  };
   int part_start = 0;
-  while (!stopped && current_iteration - part_start < iterations) {
+  // A part of the release that finds no equilibrium is taken again from the part before,
+  // in halves.
+  auto part_again = [&] {
+    const ZKGlobalVector* kept = held.smaller_part(kept_lambda, kept_stored, e);
+    if (kept == nullptr) return false;
+    take_failed_members(false);
+    return_to_kept(*kept);
+    release_message(819);
+    part_start = current_iteration;
+    if (!matrix_kept) form_matrix();
+    relaxation = Relaxation(held.releasing());
+    return true;
+  };
+  while (!stopped && (current_iteration - part_start < iterations || part_again())) {
     ++current_iteration;
     report_task(8, task, 0, current_iteration, 1);
     if (full_nr) { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->triangulize(); }
@@ -733,24 +774,19 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     bool diverging = false;
     for (int q = 1; q <= 4; ++q)
       if (e(q) > crit.iter_stop[q] * crit.tol[q]) diverging = true;
-    if (diverging) break;
+    if (diverging) {
+      if (part_again()) continue;
+      break;
+    }
     take_failed_members(true);
   }
   take_failed_members(false);
 
-  // A part of the release that finds no equilibrium ends the step at the part before:
-  // the members keep the share of their shear and bending not yet released.
-  double kept_lambda = 0.0, kept_stored = 1.0;
+  // A release that finds no equilibrium in its smallest part ends the step at the part
+  // before: the members keep the share of their shear and bending not yet released.
   if (code != 0 && !stopped)
     if (const ZKGlobalVector* kept = held.last_released_state(kept_lambda, kept_stored, e)) {
-      for (int q = 1; q <= n; ++q) u(q) = (*kept)(q);
-      add_rhs_bcs(kept_lambda - lambda, 0, 1, 1);
-      lambda = kept_lambda;
-      stored = kept_stored;
-      update_total_element_loads(cases, lambda, stored);
-      calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, 1);
-      residual();
-      measure_against_fallen_load();
+      return_to_kept(*kept);
       e(2) = G.norm(nf) / R;
       e(3) = G.max_abs(nf) / A;
       if (crit.converged(e)) {

@@ -162,4 +162,33 @@ TEST_F(StoreyCollapse, TheGroundStoreyOfTheHouseIsReleasedDownToItsCollapse) {
   EXPECT_NEAR(c.u[drop - 1], 0.0447, 0.0005);
 }
 
+// The generated three-storey building of three modules, its analysis 07, holds about
+// 1,140 kN; at 84.5 mm the piers of its ground storey reach their drift limits in one
+// step, and no try finds it. Held, then released in parts, the part from 0.3125 to 0.375
+// finds no equilibrium: one pier's section check keeps changing its state there. Taken
+// again from 0.3125 at half the size, it does, and the release goes on down to the
+// storey's collapse: the curve falls from 0.9 of its peak to under a fifth of it in that
+// step, every point in balance.
+TEST_F(StoreyCollapse, APartOfTheReleaseThatFindsNoEquilibriumIsTakenAgainInHalves) {
+  const std::vector<int> masters = {812, 814, 816};
+  ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/three_storey_halved_release_pushover.inp", masters)), 0)
+      << output << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+  EXPECT_EQ(count_of(msg, "taken again holding back the members that reach their drift limits"), 1u) << msg;
+  EXPECT_EQ(count_of(msg, "it now releases 0.34375 of the shear and bending of the members held at their drift limits"),
+            1u);
+
+  const Curve c = balanced_curve(out, masters, 3);
+  ASSERT_GT(c.force.size(), 30u);
+  EXPECT_GT(c.peak, 1100.0);
+  EXPECT_LT(c.peak, 1200.0);
+  std::size_t drop = 0;
+  for (std::size_t i = 1; i < c.force.size() && drop == 0; ++i)
+    if (c.force[i] < 0.2 * c.peak) drop = i;
+  ASSERT_GT(drop, 0u) << "the curve never falls under a fifth of its peak";
+  EXPECT_GT(c.force[drop - 1], 0.85 * c.peak);
+  EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
+  EXPECT_NEAR(c.u[drop], 0.0845, 0.001);
+}
+
 }  // namespace
