@@ -274,10 +274,10 @@ void ZKPushoverAnalysis::execute_pushover_analysis(ZKFEModel& model) {
     po_status = (gd * DN >= p_d * d_t ? 4u : 0u) + 2u + (stable ? 0u : 1u);
   } else {
     // The peak is passed: the ULS is decided at the crossing. The status is that of the
-    // crossing point, which keeps p_f of the largest force; later points only tell the
-    // stability.
+    // crossing point, which keeps p_f of the largest force; the last point tells the
+    // stability, also the one of a step that falls past both.
     const bool met = uls_capacity > 0.0 && uls_capacity >= p_d * d_t;
-    po_status = (met ? 6u : 4u) + (stable || !fell_before ? 0u : 1u);
+    po_status = (met ? 6u : 4u) + (stable ? 0u : 1u);
   }
 
   // 13. Axes.

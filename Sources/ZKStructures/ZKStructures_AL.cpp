@@ -219,8 +219,7 @@ class HeldFailures {
     model_.drift_release = kept_.share + part_;
     return kept;
   }
-  // The state of equilibrium of the last part released; the members that met their
-  // limits after it are not released there.
+  // The state of equilibrium of the last part released.
   const ZKGlobalVector* last_released_state(double& lambda, double& stored, AB_UM<double, double>& e) {
     if (!kept_.valid || !(kept_.share > 0.0)) return nullptr;
     return kept_state(lambda, stored, e);
@@ -232,8 +231,15 @@ class HeldFailures {
     model_.released_members.clear();
     model_.held_members = 0;
   }
-  // The kept state, with the share released in it set again.
+  // The kept state, with the share released in it set again: the members that met their
+  // limits after it have not met them there.
   const ZKGlobalVector* kept_state(double& lambda, double& stored, AB_UM<double, double>& e) {
+    {
+      const std::lock_guard<std::mutex> lock(model_.failed_members_guard);
+      auto& members = model_.released_members;
+      for (auto m = members.begin(); m != members.end();)
+        m = m->second.from > kept_.share ? members.erase(m) : std::next(m);
+    }
     model_.drift_release = kept_.share;
     lambda = kept_.lambda;
     stored = kept_.stored;

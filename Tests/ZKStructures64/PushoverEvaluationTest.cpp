@@ -440,17 +440,19 @@ TEST_F(PushoverStepTest, CrossingDoesNotTurnOnTheStepLength) {
 
 // The crossing point keeps 80 % of the force, so a step that drops below 20 % at once
 // still has its capacity at the crossing: (0.010, 155) to (0.014, 15): 124 is crossed at
-// 0.010 + 31 / 140 * 0.004 = 0.0108857, and the evaluation of that step reads as the
-// crossing's (flags 2 and 4, not unstable). With a_g 0.45 and m* 25 t (short period,
-// elastic: Se = 1.35 < a_y = 6.2) d_t* = d_et = 1.35 (0.1671370 / 2 pi)^2 = 0.00095526.
-// The next step, still below, is the unstable one; the ULS stays met.
+// 0.010 + 31 / 140 * 0.004 = 0.0108857, and the ULS of that step reads as the
+// crossing's (flags 2 and 4); its last point is unstable (flag 1), and the run stops
+// there. With a_g 0.45 and m* 25 t (short period, elastic: Se = 1.35 < a_y = 6.2)
+// d_t* = d_et = 1.35 (0.1671370 / 2 pi)^2 = 0.00095526. A later step, still below, stays
+// unstable; the ULS stays met.
 TEST_F(PushoverStepTest, CrossingOfAStepThatCollapses) {
   set_spectrum(*po, 0.45, 0.2);
   po->mass_norm = 25.0;
   push(*po, 1.0, {0.002, 0.006, 0.010, 0.014}, {100, 150, 155, 15});
   EXPECT_NEAR(po->uls_capacity, 0.010 + 31.0 / 140.0 * 0.004, 1e-15);
   EXPECT_NEAR(po->d_t, 1.35 * std::pow(0.1671370109 / (2.0 * kPi), 2.0), 1e-9);
-  EXPECT_EQ(po->po_status & 7u, 6u);
+  EXPECT_EQ(po->po_status & 7u, 7u);
+  EXPECT_EQ(po->stop_requested(), 1);
   EXPECT_EQ(ZKPushoverAnalysis::uls_status(po->po_status_with_memory), 1);
   set_curve({0.0, 100, 150, 155, 15, 10}, {0.0, 0.002, 0.006, 0.010, 0.014, 0.016});
   po->execute_pushover_analysis(*model);

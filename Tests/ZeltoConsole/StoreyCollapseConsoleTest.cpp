@@ -121,7 +121,7 @@ TEST_F(StoreyCollapse, TheCollapseIsReleasedInPartsWhereNoTryFindsItsStep) {
   EXPECT_LT(c.peak, 340.0);
   // The step that releases the piers, all of their shear and bending, drops from the
   // plateau (above 0.9 of the peak) to under a tenth of it within 3 mm; the curve ends
-  // at its drop, past 100 mm, one step later.
+  // there, at its drop, past 100 mm.
   const std::size_t at_peak = std::max_element(c.force.begin(), c.force.end()) - c.force.begin();
   std::size_t drop = 0;
   for (std::size_t i = at_peak + 1; i < c.force.size() && drop == 0; ++i)
@@ -130,8 +130,7 @@ TEST_F(StoreyCollapse, TheCollapseIsReleasedInPartsWhereNoTryFindsItsStep) {
   EXPECT_GT(c.force[drop - 1], 0.9 * c.peak);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
   EXPECT_GT(c.u[drop], 0.100);
-  EXPECT_EQ(drop + 2, c.force.size());
-  EXPECT_LT(c.force.back(), 0.1 * c.peak);
+  EXPECT_EQ(drop + 1, c.force.size());
 }
 
 // The bundled house's analysis 16 holds about 265 kN and, past its peak, 0.85 of it up
@@ -164,19 +163,25 @@ TEST_F(StoreyCollapse, TheGroundStoreyOfTheHouseIsReleasedDownToItsCollapse) {
 
 // The generated three-storey building of three modules, its analysis 07, holds about
 // 1,140 kN; at 84.5 mm the piers of its ground storey reach their drift limits in one
-// step, and no try finds it. Held, then released in parts, the part from 0.3125 to 0.375
-// finds no equilibrium: one pier's section check keeps changing its state there. Taken
-// again from 0.3125 at half the size, it does, and the release goes on down to the
-// storey's collapse: the curve falls from 0.9 of its peak to under a fifth of it in that
-// step, every point in balance.
+// step, and no try finds it. Held, then released in sixteenths, the part from 0.8125 to
+// 0.875 finds no equilibrium; taken again from 0.8125 at half the size, it does, and
+// the next part, grown back to a sixteenth, and its halves down to a hundred-and-
+// twenty-eighth find none. The step ends at the last state released, 0.84375, where the
+// curve has fallen from 0.9 of its peak to under a fifth of it: the run ends there, at
+// its drop, every point in balance and no step taken back.
 TEST_F(StoreyCollapse, APartOfTheReleaseThatFindsNoEquilibriumIsTakenAgainInHalves) {
   const std::vector<int> masters = {812, 814, 816};
   ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/three_storey_halved_release_pushover.inp", masters)), 0)
       << output << job_file("job.err");
   const std::string out = job_file("job.out"), msg = job_file("job.msg");
   EXPECT_EQ(count_of(msg, "taken again holding back the members that reach their drift limits"), 1u) << msg;
-  EXPECT_EQ(count_of(msg, "it now releases 0.34375 of the shear and bending of the members held at their drift limits"),
+  const std::string released = " of the shear and bending of the members held at their drift limits";
+  for (const char* part : {"0.875", "0.84375", "0.90625", "0.859375", "0.851562"})
+    EXPECT_GE(count_of(msg, std::string("it now releases ") + part + released), 1u) << part;
+  EXPECT_EQ(count_of(msg, "finds no equilibrium with more than 0.84375 of the held members' shear and bending "
+                          "released; it ends at that state"),
             1u);
+  EXPECT_EQ(count_of(msg, "the analysis ends there"), 0u);
 
   const Curve c = balanced_curve(out, masters, 3);
   ASSERT_GT(c.force.size(), 30u);
@@ -189,6 +194,7 @@ TEST_F(StoreyCollapse, APartOfTheReleaseThatFindsNoEquilibriumIsTakenAgainInHalv
   EXPECT_GT(c.force[drop - 1], 0.85 * c.peak);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
   EXPECT_NEAR(c.u[drop], 0.0845, 0.001);
+  EXPECT_EQ(drop + 1, c.force.size());
 }
 
 }  // namespace

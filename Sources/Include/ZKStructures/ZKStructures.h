@@ -69,6 +69,8 @@ class ZKStructures : public ZKFEModel {
   struct ReleasedMember {
     std::vector<double> forces;  // its forces and ultimate forces when it met its limit
     std::vector<double> trial;   // its elastic trial forces then
+    std::vector<bool> taken;     // which of them its limit took out
+    unsigned drift_bits = 0;     // the drift bits it met
     double from = 0.0;           // the release share it met its limit at
     double carried = 1.0;        // the share of its elastic continuation it now carries
   };

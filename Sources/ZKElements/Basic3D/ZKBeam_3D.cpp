@@ -727,8 +727,11 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
       report_new_failure(model, group, element, before, *params);
       if ((request & END_OF_STEP) == 0) count_state_change(model, group, element, before, *params);
       // A member that lost its shear and bending keeps it lost for the rest of the try: a
-      // failure that came and went between iterations would never let the step settle.
-      if ((request & END_OF_STEP) == 0) params->udcor |= params->mdcor & kDriftBits;
+      // failure that came and went between iterations would never let the step settle. A
+      // try that holds the failures keeps its released members itself, and takes a part of
+      // their release again from a state in which some had not met their limits.
+      if ((request & END_OF_STEP) == 0 && ZKStructures::holding_failures(model) == nullptr)
+        params->udcor |= params->mdcor & kDriftBits;
       if ((request & END_OF_STEP) != 0) params->udcor |= params->mdcor;
     }
     if (n > 1 && params != nullptr && (predictor == kTangentPredictor || predictor == kSecantPredictor)) {

@@ -119,9 +119,13 @@ bool moments_exceed_shear(const RCVO& F, double L, int c, int m1, int m2) {
 // Then its shear and bending follow, elastically, what it deforms from the state it met
 // its limit in, up to the unreleased share of the forces it had there: a member the
 // others unload carries less, as a member at its resistance does, instead of pressing a
-// fixed force on a storey that cannot carry it. A member that failed in an earlier step
-// carries none as always. `trial` holds the member's elastic trial forces; `limits`
-// applies the drift limits to F and U.
+// fixed force on a storey that cannot carry it. The member stays released for the rest of
+// the try with the components its limit took out then, whatever its checks find later. A
+// member that failed in an earlier step carries none as always. `trial` holds the
+// member's elastic trial forces; `limits` applies the drift limits to F and U.
+// Which of a member end's six forces are shear and bending (not N and T).
+constexpr bool kShearAndBending[6] = {false, true, true, false, true, true};
+
 template <class Limits>
 unsigned held_drift_limits(ZKStructures& model, const ZKElement* element, unsigned history, RCVO& F,
                            ZKBeam_3DElementData& U, const double (&trial)[12], Limits limits) {
@@ -137,7 +141,7 @@ unsigned held_drift_limits(ZKStructures& model, const ZKElement* element, unsign
   for (const RCV* v : parts)
     for (int i = 1; i <= v->rows(); ++i) now.push_back((*v)(i));
   const unsigned bits = limits();
-  if ((bits & zk_beam_drift::kDriftBits) == 0) return bits;
+  if (met.forces.empty() && (bits & zk_beam_drift::kDriftBits) == 0) return bits;
   const double share = model.drift_release;
   auto keep_forces = [&] {
     std::size_t k = 0;
@@ -153,24 +157,23 @@ unsigned held_drift_limits(ZKStructures& model, const ZKElement* element, unsign
   if (met.forces.empty()) {
     met.forces = now;
     met.trial.assign(trial, trial + 12);
+    // The member's shear and bending, and its resistances, that the limits zeroed.
+    for (const RCV* v : parts)
+      for (int i = 1; i <= v->rows(); ++i)
+        met.taken.push_back((*v)(i) == 0.0 && (v != &F || kShearAndBending[(i - 1) % 6]));
+    met.drift_bits = bits & zk_beam_drift::kDriftBits;
     met.from = share;
     const std::lock_guard<std::mutex> lock(model.failed_members_guard);
     model.released_members.emplace(element, met);
   }
-  // A member that met its limit in a later part than the state the step returns to keeps
-  // its forces there; it has failed, and sheds them in the next step.
-  if (met.from > share) {
-    keep_forces();
-    return bits;
-  }
-  // The limits took the shear and bending out: they come back as the elastic continuation
-  // from the state at the limit, scaled back where it exceeds the unreleased share. One
-  // scale for all of them keeps the member's end forces in balance.
-  auto taken_out = [&](std::size_t k) { return (*parts[0])(static_cast<int>(k) + 1) == 0.0 && now[k] != 0.0; };
+  // The components taken out come back as the elastic continuation from the state at the
+  // limit, scaled back where it exceeds the unreleased share. One scale for all of them
+  // keeps the member's end forces in balance.
+  keep_forces();
   double continued[12] = {};
   double held = 0.0, reached = 0.0;
   for (std::size_t k = 0; k < 12; ++k) {
-    if (!taken_out(k)) continue;
+    if (!met.taken[k]) continue;
     continued[k] = met.forces[k] + (trial[k] - met.trial[k]);
     held += met.forces[k] * met.forces[k];
     reached += continued[k] * continued[k];
@@ -179,7 +182,7 @@ unsigned held_drift_limits(ZKStructures& model, const ZKElement* element, unsign
   reached = std::sqrt(reached);
   const double scale = reached > cap ? cap / reached : 1.0;
   for (std::size_t k = 0; k < 12; ++k)
-    if (taken_out(k)) F(static_cast<int>(k) + 1) = scale * continued[k];
+    if (met.taken[k]) F(static_cast<int>(k) + 1) = scale * continued[k];
   {
     const std::lock_guard<std::mutex> lock(model.failed_members_guard);
     model.released_members[element].carried = scale;
@@ -188,8 +191,8 @@ unsigned held_drift_limits(ZKStructures& model, const ZKElement* element, unsign
   std::size_t k = static_cast<std::size_t>(F.rows());
   for (int p = 1; p < 4; ++p)
     for (int i = 1; i <= parts[p]->rows(); ++i, ++k)
-      if ((*parts[p])(i) == 0.0 && now[k] != 0.0) (*parts[p])(i) = (1.0 - share) * met.forces[k];
-  return bits;
+      if (met.taken[k]) (*parts[p])(i) = (1.0 - share) * met.forces[k];
+  return (bits & ~zk_beam_drift::kDriftBits) | met.drift_bits;
 }
 
 }  // namespace
