@@ -616,6 +616,45 @@ TEST_F(BeamBrickConsoleTest, BodyLoadInTheElementsAxesActsAlongThem) {
   }
 }
 
+// A body load given at the eight macro nodes of one hexahedral cell that is the whole
+// cantilever (x 0..4, y -b/2..b/2, z -h/2..h/2, corners in the cell's order from
+// (+1, +1, +1)), q = 2 along z at every macro node, sampled at 9 x 3 x 3 sub-points
+// (each carrying q times its share of the volume; those on the faces between the elements
+// are applied once). The clamp takes back q V = 2 x 0.6 = 1.2 along z, nothing along x
+// and y, and the moment about y of the load at the cantilever's middle, q V L / 2 = 2.4,
+// as the couple sum z_k R_x,k of its axial reactions. Five significant digits are printed.
+TEST_F(BeamBrickConsoleTest, BodyLoadAtMacroNodesActsOverTheCantilever) {
+  constexpr double L = 4.0, b = 0.3, h = 0.5, q = 2.0, V = L * b * h;
+  const double z_of[8] = {h / 2, h / 2, -h / 2, -h / 2, h / 2, 0.0, -h / 2, 0.0};  // the clamp's nodes
+  std::ostringstream cell;
+  cell << "\nMACRO_JOINT COORDINATES";
+  for (int k = 0; k < 8; ++k) {
+    const int c = k % 4;
+    const double x = c == 0 || c == 3 ? L : 0.0, y = c < 2 ? b / 2 : -b / 2, z = k < 4 ? h / 2 : -h / 2;
+    cell << " " << k + 1 << " " << x << " " << y << " " << z;
+  }
+  cell << "\nSELECTION \"cell\" LIST 1 2 3 4 5 6 7 8 ;\nSELECTION_REAL \"q\" LIST 2 2 2 2 2 2 2 2 ;";
+  const std::string load =
+      "  LOAD BODY GROUP 1 MNODE_IDS \"cell\" MNODE_LOADS \"q\" MNODE_DOFS_MASK 4 MNODE_DIM1 9 MNODE_DIM2 3"
+      " MNODE_DIM3 3";
+  for (int nodes : {8, 12, 20}) {
+    SCOPED_TRACE(nodes);
+    ASSERT_EQ(run_job(beam_brick_cantilever(2, load, cell.str(), nodes).text), 0) << output << msg;
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    double sum[3] = {0, 0, 0}, couple = 0.0;
+    for (int k = 1; k <= (nodes == 20 ? 8 : 4); ++k) {
+      ASSERT_EQ(r.count(k), 1u) << out;
+      for (int d = 0; d < 3; ++d) sum[d] += r.at(k)[d];
+      couple += z_of[k - 1] * r.at(k)[0];
+    }
+    EXPECT_NEAR(sum[2], -q * V, 1e-4 * q * V) << out;
+    EXPECT_NEAR(sum[0], 0.0, 1e-4 * q * V) << out;
+    EXPECT_NEAR(sum[1], 0.0, 1e-4 * q * V) << out;
+    EXPECT_NEAR(couple, q * V * L / 2.0, 1e-3 * q * V * L / 2.0) << out;
+    EXPECT_EQ(msg.find("applied from"), std::string::npos) << msg;
+  }
+}
+
 // A temperature rise dT = 20 (alpha 1e-5) lengthens the clamped cantilever of 20-node
 // beam-bricks by alpha dT L = 8e-4 at the tip (nu 0: the clamp's hold on the lateral
 // expansion leaves the axial strain alone; 1 %), without deflection and with a normal

@@ -1,6 +1,6 @@
 // External prestressing cables through the console host, in 2D and 3D models: a straight
 // cable jacked at one or both ends, a cable over one deviator against the capstan
-// relation, and the bounded slip iteration.
+// relation, the bounded slip iteration, and the load the prestress puts on the nodes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +90,44 @@ TEST_F(ExternalCableConsoleTest, StraightCableTakesThePrestressAtItsJackedEnds) 
       EXPECT_NEAR(slips.at({1, 1, 1})[1], c.s1, 1e-9) << c.name << " " << dim << "D";
       EXPECT_NEAR(slips.at({1, 1, 2})[1], c.s2, 1e-9) << c.name << " " << dim << "D";
     }
+}
+
+// The cable of one segment (L = 2, A 0.5, E 1000, stiffness 250) beside a bar of the same
+// nodes (A 1, stiffness 500), node 1 held, node 2 free along the segment, prestress 10
+// jacked at the end, one linear step. The prestress enters the right-hand side as the
+// load A sigma = 5 pulling the segment's two ends together, which bar and cable take by
+// their stiffnesses: node 2 moves by -5 / 750 and the bar carries 500 / 750 of it; the
+// cable slips to keep its force A sigma = 5.
+TEST_F(ExternalCableConsoleTest, PrestressLoadsTheNodesOfTheJackedSegment) {
+  for (int dim : {2, 3}) {
+    SCOPED_TRACE(dim);
+    const std::string z = dim == 3 ? " 0" : "";
+    std::string text = "TASK DIMENSION " + std::to_string(dim) +
+                       "\nMATERIAL ID 1 NAME \"steel\" TYPE \"ZK1DElastIsotropic\" E 1000 MU 0\n"
+                       "ELEMENT TYPE ID 1 NAME \"cable\" TYPE \"ZKExternalCable\" LINEAR\n"
+                       "ELEMENT TYPE ID 2 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR ;\n"
+                       "GEOMETRY ID 1 NAME \"cable\" TYPE \"Cable\" AREA 0.5 FIXED START\n"
+                       "GEOMETRY ID 2 NAME \"bar\" TYPE \"Truss\" AREA 1\n"
+                       "JOINT COORDINATES 1 0 0" + z + "  2 2 0" + z +
+                       "\nELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\nELEMENT INCIDENCES NNODES 2 1 1 2\n"
+                       "ELEMENT GROUP ID 2 TYPE 2 MATERIAL 1 GEOMETRY 2\nELEMENT INCIDENCES NNODES 2 2 1 2\n"
+                       "LOAD CASE 1 NAME \"prestress\"\n  SUPPORT SIMPLE";
+    for (int d = 1; d <= dim; ++d) text += " NODE 1 DOF " + std::to_string(d) + " VALUE 0";
+    for (int d = 2; d <= dim; ++d) text += " NODE 2 DOF " + std::to_string(d) + " VALUE 0";
+    text += "\n  LOAD PRESTRESSING GROUP 1 END_NODE 10\nSET LINEAR\nSTEP ID 1 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+            "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
+            "OUTPUT LOCATION ELEMENT_IPS DATA LIST \"CABLE_FORCE\" \"STRESS\" END\n";
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = zk_console_test::node_table(out, "DISPLACEMENTS");
+    ASSERT_EQ(u.count(2), 1u) << out;
+    EXPECT_NEAR(u.at(2)[0], -5.0 / 750.0, 1e-7) << out;
+    const auto force = element_table(out, "CABLE_FORCE");
+    ASSERT_EQ(force.count({1, 1, 1}), 1u) << out;
+    EXPECT_NEAR(force.at({1, 1, 1})[0], 5.0, 1e-6) << out;
+    const auto stress = element_table(out, "STRESS");
+    ASSERT_EQ(stress.count({2, 2, 1}), 1u) << out;
+    EXPECT_NEAR(stress.at({2, 2, 1})[0], -500.0 * 5.0 / 750.0, 1e-6) << out;
+  }
 }
 
 // A straight cable of two unit segments, the start anchored and the end jacked to 0,

@@ -1,7 +1,7 @@
 // The 3D two-node truss of the basic 3D element library through the console host, with
 // the element type text the main program writes for its rigid links: a tripod under an
-// apex load against the closed-form bar forces and deflection, and a single bar's axial
-// stiffness E A / L along a skew direction.
+// apex load against the closed-form bar forces and deflection, a single bar's axial
+// stiffness E A / L along a skew direction, and the load of an initial strain.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -156,3 +156,35 @@ TEST_F(Truss3DConsoleTest, ShortBarAgainstTheNegligibleSize) {
 }
 
 }  // namespace
+
+// A bar of L = 2 and A = 0.5 along x, held at node 1 and free along x at node 2, under the
+// initial strain eps0 = 1e-3, in one linear step. The test user material's tangent is
+// FACTOR 2 times its elastic stiffness E = 1000 (its library has no elastic entry of its
+// own). The load vector of the initial strain is D A eps0 with the stiffness the step
+// predicts with, the same D as the step's matrix D A / L, so the free end moves by
+// eps0 L = 0.002 and the bar is left without stress and the support without reaction,
+// with the elastic and with the tangent predictor alike (taking E for the load, the
+// tangent step would move it by half of that).
+TEST_F(Truss3DConsoleTest, InitialStrainLoadsWithThePredictedStiffness) {
+  for (const char* predictor : {"ELASTIC_PREDICTOR", "TANGENT_PREDICTOR"}) {
+    SCOPED_TRACE(predictor);
+    const std::string text =
+        "TASK DIMENSION 3\n"
+        "MATERIAL ID 1 NAME \"bar\" TYPE \"ZK3DUserMaterial\" E 1000 MU 0 UserMaterialDLL"
+        " \"libZKTestUserMaterialNoElastic64.so\" FACTOR 2\n"
+        "ELEMENT TYPE ID 1 NAME \"bars\" TYPE \"ZKIsoTruss<xx>\" LINEAR ;\n"
+        "GEOMETRY ID 1 NAME \"bar\" TYPE \"Truss\" AREA 0.5\n"
+        "ELEMENT GROUP ID 1 TYPE 1 MATERIAL 1 GEOMETRY 1\n"
+        "JOINT COORDINATES 1 0 0 0  2 2 0 0\nELEMENT INCIDENCES NNODES 2 1 1 2\n"
+        "LOAD CASE 1 NAME \"strain\"\n  SUPPORT SIMPLE" +
+        fixed(1) + " NODE 2 DOF 2 VALUE 0 NODE 2 DOF 3 VALUE 0\n  LOAD INITIAL STRAIN GROUP 1 X 1e-3\n" +
+        zk_console_test::replaced(kStep, "SET LINEAR\n", std::string("SET LINEAR\nSET ") + predictor + "\n");
+    ASSERT_EQ(run_job(text), 0) << output << msg;
+    const auto u = node_table(out, "DISPLACEMENTS", 3);
+    ASSERT_EQ(u.count(2), 1u) << out;
+    EXPECT_NEAR(u.at(2)[0], 0.002, 1e-9) << out;
+    const auto r = node_table(out, "REACTIONS", 3);
+    ASSERT_EQ(r.count(1), 1u) << out;
+    EXPECT_NEAR(r.at(1)[0], 0.0, 1e-9) << out;
+  }
+}

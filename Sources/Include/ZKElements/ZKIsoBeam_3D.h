@@ -99,7 +99,6 @@ class ZKIsoBeam_3D : public ZKIsoIdealisation<Ideal>,
   double integ_point_max_size(ZKElement* element, int ip, double limit) override;
   void calculate_integ_point_coords(const RM& X, AOp_UM<Op_UM<ZKObject*>>& heap, RM& coords, int set_up,
                                     ZKElement* element) override;
-  unsigned get_elem_space_interpolation_type() override { return Interp::interpolation_type; }
 
   // The next section point of axial point a (0 after the last, the cursor reset).
   static int next_section_point(const ZKBeam3DGeometry& geometry, int group_material, int axial, int& cursor,

@@ -703,23 +703,17 @@ void ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::add_element_load_to
       if (Idealisation::add_elem_body_load(element, Nodes, h, E, list, factor, load, Fl, local_flag, this) != 0)
         loaded = true;
     }
-    // Initial strains and temperatures act as the stress D eps0 they would release.
+    // Initial strains and temperatures act as the stress D eps0 they would release, D the
+    // stiffness the step predicts with; a cable's prestress is taken off the axial stress.
     if (initial_strains != 0 && group_material != nullptr) {
       ZKMaterial* material = point_material(model, this, group, element, k, group_material);
       ZKMaterPoint* own = element_state(this, group, element)->get_mater_point(k);
       thread_local ZKMaterPoint no_point;
       ZKMaterPoint& point = own != nullptr ? *own : no_point;
-      eps.zero();
-      if (Idealisation::add_initial_strains(element->data_list(), element->total_data_list(), h,
-                                            material->get_expansion_coeff(point), factor, k, dsig, eps) != 0) {
-        material->elast_stiff(point, D);
-        for (int r = 1; r <= tau.rows() && r <= D.rows(); ++r) {
-          double s = 0.0;
-          for (int c = 1; c <= eps.rows() && c <= D.columns(); ++c) s += D(r, c) * eps(c);
-          tau(r) += s;
-        }
+      if (Idealisation::add_stresses_from_initial_strains_and_temperature_load(
+              *material, point, element->data_list(), element->total_data_list(), h,
+              material->get_expansion_coeff(point), D, eps, factor, k, dsig, tau) != 0)
         point_marked = true;
-      }
     }
     if (loads != 0 && Idealisation::add_initial_stresses(list, -factor, k, dsig, tau) != 0) point_marked = true;
     if (point_marked) {
