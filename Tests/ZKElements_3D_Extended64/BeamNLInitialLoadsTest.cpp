@@ -145,13 +145,9 @@ class BeamNLReleasedStress : public zk_test::EngineModelTest<ZKStructures> {
     }();
     (void)registered;
     EngineModelTest::SetUp();
-    // The elastic material comes from its plug-in, loaded once.
-    static const bool loaded = [this] {
-      input.set("DLL TYPE \"ZKMaterials_Basic\" LOAD\n");
-      return zk_test::raised_by([&] { model->process_zelto_format(); }).number < 0;
-    }();
-    ASSERT_TRUE(loaded);
-    new_model();
+    // The elastic material comes from its plug-in.
+    input.set("DLL TYPE \"ZKMaterials_Basic\" LOAD\n");
+    ASSERT_LT(zk_test::raised_by([&] { model->process_zelto_format(); }).number, 0);
     const double corner[4][2] = {{0.15, 0.25}, {-0.15, 0.25}, {-0.15, -0.25}, {0.15, -0.25}};
     std::string joints = "JOINT COORDINATES";
     auto node = [&](int id, double x, double y, double z) {
