@@ -200,3 +200,24 @@ int Beam3::add_elem_body_load(ZKElement* element, int nodes, RCV& h, double volu
   }
   return added;
 }
+
+int Beam3::add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, RCV& h, double s, double t,
+                               double alpha, double f, int ip, AB_UM<double, double>& scratch, RCV& strain) {
+  if (!(std::fabs(f) > zk_ideal::kNegligibleFactor)) return 0;
+  // The weights of the corners' temperatures at the point.
+  thread_local RCVO w(12);
+  for (int node = 1; node <= 12; ++node) w(node) = nodal_h_value(0, node, h, s, t);
+  return zk_beam_nl::add_initial_strains(current, total, w, alpha, f, ip, scratch, strain);
+}
+
+int Beam3::add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                                 ZKElementObjectList& current,
+                                                                 ZKElementObjectList& total, RCV& h, double s,
+                                                                 double t, double alpha, RM& D, RCV& initial,
+                                                                 double f, int ip, AB_UM<double, double>& scratch,
+                                                                 RCV& stress) {
+  if (!(std::fabs(f) > zk_ideal::kNegligibleFactor)) return 0;
+  initial.zero();
+  const int contributed = add_initial_strains(current, total, h, s, t, alpha, f, ip, scratch, initial);
+  return zk_ideal::add_stresses_of_initial_strains(material, point, current, D, initial, stress, 3, contributed, true);
+}

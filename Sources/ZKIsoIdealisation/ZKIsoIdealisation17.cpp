@@ -519,6 +519,35 @@ void zk_beam_nl::calculate_elem_mass(RM& H, double factor, RM& work, RM& mass) {
     for (int k = 1; k <= work.columns(); ++k) mass(i, k) += factor * work(i, k);
 }
 
+namespace {
+// Components 11, 12 and 13 of the section points in the loads' six entries.
+constexpr int kInitialMap[3] = {1, 4, 6};
+}  // namespace
+
+int zk_beam_nl::add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, const RCV& w,
+                                    double alpha, double f, int ip, AB_UM<double, double>& scratch, RCV& strain) {
+  const int initial = zk_ideal::add_initial_values(current, 0, f, ip, scratch, strain, kInitialMap, 3);
+  // The beam's single normal component takes the thermal strain.
+  const int thermal = zk_ideal::add_temperature_strains(current, total, w, alpha, f, ip, strain, 1);
+  return initial != 0 || thermal != 0 ? 1 : 0;
+}
+
+int zk_beam_nl::add_initial_stresses(ZKElementObjectList& current, double f, int ip, AB_UM<double, double>& scratch,
+                                     RCV& stress) {
+  return zk_ideal::add_initial_values(current, 1, f, ip, scratch, stress, kInitialMap, 3);
+}
+
+int Beam::add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                                ZKElementObjectList& current,
+                                                                ZKElementObjectList& total, RCV& h, double alpha,
+                                                                RM& D, RCV& initial, double f, int ip,
+                                                                AB_UM<double, double>& scratch, RCV& stress) {
+  if (!(std::fabs(f) > zk_ideal::kNegligibleFactor)) return 0;
+  initial.zero();
+  const int contributed = add_initial_strains(current, total, h, alpha, f, ip, scratch, initial);
+  return zk_ideal::add_stresses_of_initial_strains(material, point, current, D, initial, stress, 3, contributed, true);
+}
+
 void Beam::calculate_u(int nodes, RCVO& h, double s, double t, RCVO& a, RCVO& b, RMO& Vt, RMO& Vs, RMO& H) {
   check_nodes(nodes, __LINE__);
   zk_beam_nl::calculate_u(nodes, h, s, t, a, b, Vt, Vs, H);

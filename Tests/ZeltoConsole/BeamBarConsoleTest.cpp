@@ -395,6 +395,51 @@ TEST_F(BeamBarConsoleTest, TemperatureLengthensOrStressesTheBeamBars) {
   }
 }
 
+// Clamped at both ends (all six dofs), the beam-bars cannot take their initial strain e0
+// and carry N = -E A e0 whatever their linearity (A = b h = 0.15): the clamp at node 1
+// pushes back with +E A e0, the one at the far end with -E A e0, and no other reaction
+// arises. An initial strain X 3e-4 gives E A e0 = 1.35, a temperature rise of 20 with
+// alpha 1e-5 the strain 2e-4 and 0.9. The wide tables give the reactions to 1e-6 of E A e0.
+TEST_F(BeamBarConsoleTest, BeamBarsClampedAtBothEndsCarryTheirInitialStrain) {
+  struct Case {
+    int nodes;
+    const char* load;
+    double e0;
+    const char* linearity;
+    const char* solution;
+  };
+  const Case cases[] = {
+      {3, "  LOAD INITIAL STRAIN GROUP 1 X 3e-4", 3e-4, "LINEAR", "SET LINEAR"},
+      {2, "  LOAD INITIAL STRAIN GROUP 1 X 3e-4", 3e-4, "NONLINEAR", "SET NEWTON-RAPHSON FULL_NR ITERATION 20"},
+      {3, "  LOAD TEMPERATURE GROUP 1 VALUE 20", 2e-4, "NONLINEAR", "SET NEWTON-RAPHSON FULL_NR ITERATION 20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nodes) + " nodes, " + c.load + " " + c.linearity);
+    const int far = 2 * (c.nodes - 1) + 1;
+    std::string supports;
+    for (int d = 1; d <= 6; ++d) supports += " NODE " + std::to_string(far) + " DOF " + std::to_string(d) + " VALUE 0";
+    ASSERT_EQ(run_wide(cantilever(c.nodes, 2, 2, "CS_HEIGHT_EQN \"0.5\"", c.linearity, c.solution, c.load,
+                                  " ALPHA 1e-5", "OUTPUT LOCATION NODES DATA LIST \"REACTIONS\" END\n", supports)),
+              0)
+        << output;
+    out = job_file("job.out");
+    msg = job_file("job.msg") + job_file("job.err");
+    const double N = E * b * h * c.e0;
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    ASSERT_EQ(r.count(1), 1u) << out << msg;
+    ASSERT_EQ(r.count(far), 1u) << out;
+    ASSERT_GE(r.at(1).size(), 6u) << out;
+    ASSERT_GE(r.at(far).size(), 6u) << out;
+    EXPECT_NEAR(r.at(1)[0], N, 1e-6 * N);
+    EXPECT_NEAR(r.at(far)[0], -N, 1e-6 * N);
+    for (int i = 1; i < 6; ++i) {
+      EXPECT_NEAR(r.at(1)[i], 0.0, 1e-6 * N) << i;
+      EXPECT_NEAR(r.at(far)[i], 0.0, 1e-6 * N) << i;
+    }
+    EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  }
+}
+
 }  // namespace
 
 namespace {

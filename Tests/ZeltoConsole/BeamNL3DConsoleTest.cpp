@@ -385,6 +385,50 @@ TEST_F(BeamNL3DConsoleTest, TemperatureVaryingOverTheHeightBendsTheFreeBeam) {
   }
 }
 
+// Clamped at both beam ends (all six dofs), the beam cannot take its initial strain e0
+// and carries N = -E A e0 whatever its linearity (A = b h = 0.15): the root clamp pushes
+// back with +E A e0, the tip clamp with -E A e0, and no other reaction arises. An initial
+// strain X 3e-4 gives E A e0 = 1.35, a temperature rise of 20 with alpha 1e-5 the strain
+// 2e-4 and 0.9. The wide tables give the reactions to 1e-6 of E A e0.
+TEST_F(BeamNL3DConsoleTest, BeamClampedAtBothEndsCarriesItsInitialStrain) {
+  struct Case {
+    const char* load;
+    double e0;
+    const char* linearity;
+    const char* solution;
+  };
+  const Case cases[] = {
+      {"LOAD INITIAL STRAIN GROUP 1 X 3e-4", 3e-4, "LINEAR", "SET LINEAR"},
+      {"LOAD INITIAL STRAIN GROUP 1 X 3e-4", 3e-4, "NONLINEAR", "SET NEWTON-RAPHSON FULL_NR ITERATION 20"},
+      {"LOAD TEMPERATURE GROUP 1 VALUE 20", 2e-4, "NONLINEAR", "SET NEWTON-RAPHSON FULL_NR ITERATION 20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.load) + " " + c.linearity);
+    Mesh m;
+    m.elements = 2;
+    m.tip = 45;
+    m.linearity = c.linearity;
+    m.solution = c.solution;
+    m.load = c.load;
+    m.material = " ALPHA 1e-5";
+    for (int d = 1; d <= 6; ++d) m.supports += " NODE 45 DOF " + std::to_string(d) + " VALUE 0";
+    ASSERT_EQ(run_wide(cantilever(m)), 0) << output << msg;
+    const double N = E * b * h * c.e0;
+    const auto r = zk_console_test::node_table(out, "REACTIONS");
+    ASSERT_EQ(r.count(5), 1u) << out << msg;
+    ASSERT_EQ(r.count(45), 1u) << out;
+    ASSERT_GE(r.at(5).size(), 6u) << out;
+    ASSERT_GE(r.at(45).size(), 6u) << out;
+    EXPECT_NEAR(r.at(5)[0], N, 1e-6 * N);
+    EXPECT_NEAR(r.at(45)[0], -N, 1e-6 * N);
+    for (int i = 1; i < 6; ++i) {
+      EXPECT_NEAR(r.at(5)[i], 0.0, 1e-6 * N) << i;
+      EXPECT_NEAR(r.at(45)[i], 0.0, 1e-6 * N) << i;
+    }
+    EXPECT_EQ(msg.find("Convergence criteria not satisfied"), std::string::npos) << msg;
+  }
+}
+
 // Four threads print the same tables as one (the geometrically nonlinear cantilever).
 TEST_F(BeamNL3DConsoleTest, ResultsDoNotDependOnTheThreadCount) {
   Mesh m;

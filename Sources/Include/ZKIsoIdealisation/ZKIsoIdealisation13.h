@@ -56,4 +56,18 @@ class ZKIsoIdealisation<BEAM_NL_3D> : public ZKIsoIdealisationParams<BEAM_NL_3D>
   // rotations; no element type.
   int add_elem_body_load(ZKElement* element, int nodes, RCV& h, double volume, ZKElementObjectList& list,
                          double multiplier, RCV& global, RCV& local, int& local_flag);
+
+  // Initial strains (11, 12, 13) at the section point (s, t); the temperature there
+  // interpolates the values of the twelve corners (those it lacks count as 0).
+  int add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, RCV& h, double s, double t,
+                          double alpha, double f, int ip, AB_UM<double, double>& scratch, RCV& strain);
+  int add_initial_stresses(ZKElementObjectList& current, double f, int ip, AB_UM<double, double>& scratch,
+                           RCV& stress) {
+    return zk_beam_nl::add_initial_stresses(current, f, ip, scratch, stress);
+  }
+  int add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                             ZKElementObjectList& current, ZKElementObjectList& total,
+                                                             RCV& h, double s, double t, double alpha, RM& D,
+                                                             RCV& initial, double f, int ip,
+                                                             AB_UM<double, double>& scratch, RCV& stress);
 };

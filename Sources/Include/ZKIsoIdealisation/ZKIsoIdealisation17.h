@@ -30,6 +30,14 @@ void add_nonlinear_strains(RCV& G, RCV& eps, RM& F);
 void calculate_ttau(RCV& sigma, RM& S);
 void add_to_ttau(RCV& sigma, RM& S);
 void calculate_elem_mass(RM& H, double factor, RM& work, RM& mass);
+
+// The initial loads of the beams' section points, whose components are 11, 12 and 13
+// (1, 4 and 6 of the loads' six). f times the initial strain of point ip, and the
+// thermal strain of the temperature interpolated with the weights w, on component 11.
+int add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, const RCV& w, double alpha,
+                        double f, int ip, AB_UM<double, double>& scratch, RCV& strain);
+int add_initial_stresses(ZKElementObjectList& current, double f, int ip, AB_UM<double, double>& scratch,
+                         RCV& stress);
 }  // namespace zk_beam_nl
 
 template <>
@@ -100,6 +108,20 @@ class ZKIsoIdealisation<BEAM_NL_1D> : public ZKIsoIdealisationParams<BEAM_NL_1D>
   // Body loads with fixed strides: component j of node k to entry 6(k-1)+j.
   int add_elem_body_load(ZKElement* element, int nodes, RCV& h, double volume, ZKElementObjectList& list,
                          double multiplier, RCV& global, RCV& local, int& local_flag);
+
+  // Initial strains (11, 12, 13) and the temperature of the nodes' values on 11.
+  int add_initial_strains(ZKElementObjectList& current, ZKElementObjectList& total, RCV& h, double alpha, double f,
+                          int ip, AB_UM<double, double>& scratch, RCV& strain) {
+    return zk_beam_nl::add_initial_strains(current, total, h, alpha, f, ip, scratch, strain);
+  }
+  int add_initial_stresses(ZKElementObjectList& current, double f, int ip, AB_UM<double, double>& scratch,
+                           RCV& stress) {
+    return zk_beam_nl::add_initial_stresses(current, f, ip, scratch, stress);
+  }
+  int add_stresses_from_initial_strains_and_temperature_load(ZKMaterial& material, ZKMaterPoint& point,
+                                                             ZKElementObjectList& current, ZKElementObjectList& total,
+                                                             RCV& h, double alpha, RM& D, RCV& initial, double f,
+                                                             int ip, AB_UM<double, double>& scratch, RCV& stress);
 
   // The evaluator of the calling thread.
   static EvalParser& thread_parser();

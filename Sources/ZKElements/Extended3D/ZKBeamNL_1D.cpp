@@ -728,10 +728,12 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
             one_elastic = false;
         }
       }
-      static constexpr int kInitialMap[3] = {1, 4, 6};
       if (strains && response)
-        zk_beam_point::initial_strains(*model, *element, *state, *material, h, p.ip, scratch.deps_loc, kInitialMap,
-                                       initial_loads);
+        zk_beam_point::initial_strains(*model, *state, *material, p.ip, scratch.deps_loc, initial_loads,
+                                       [&](double alpha, double f, AB_UM<double, double>& work, RCV& strain) {
+                                         add_initial_strains(element->data_list(), element->total_data_list(), h,
+                                                             alpha, f, p.ip, work, strain);
+                                       });
       if (ip_coords != nullptr) {
         for (int c = 1; c <= 3; ++c) {
           double x = 0.0;

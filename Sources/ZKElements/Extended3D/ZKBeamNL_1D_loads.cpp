@@ -34,9 +34,6 @@ namespace {
 
 using zk_beam_frame::local_strain_rows;
 
-// The beam's local components (sigma_rr, tau_rs, tau_rt) in the six-entry load arrays.
-constexpr int kInitialMap[3] = {1, 4, 6};
-
 }  // namespace
 
 void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* group, ZKElement* element,
@@ -107,22 +104,14 @@ void ZKBeamNL_1D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
       if (initial_strains != 0 && material != nullptr && state != nullptr) {
         // The stress D eps0 that the initial strain and the temperature would release.
         thread_local ZKMaterPoint no_point;
-        ZKMaterPoint* point = state->get_mater_point(p.ip);
-        const double alpha = material->get_expansion_coeff(point != nullptr ? *point : no_point);
-        eps0.zero();
-        const int initial = zk_ideal::add_initial_values(element->data_list(), 0, multiplier, p.ip, dsig, eps0,
-                                                         kInitialMap, 3);
-        const int thermal = zk_ideal::add_temperature_strains(element->data_list(), element->total_data_list(), h, alpha,
-                                                              multiplier, p.ip, eps0, 1);
-        if (initial != 0 || thermal != 0) {
-          state->predictor_stiff(p.ip, *material, Dloc, 0u);
-          for (int r = 1; r <= 3; ++r)
-            for (int c = 1; c <= 3; ++c) sig_loc(r) += Dloc(r, c) * eps0(c);
+        ZKMaterPoint* own = state->get_mater_point(p.ip);
+        ZKMaterPoint& point = own != nullptr ? *own : no_point;
+        if (add_stresses_from_initial_strains_and_temperature_load(*material, point, list, element->total_data_list(),
+                                                                   h, material->get_expansion_coeff(point), Dloc, eps0,
+                                                                   multiplier, p.ip, dsig, sig_loc) != 0)
           stressed = true;
-        }
       }
-      if (body_loads != 0 && zk_ideal::add_initial_values(list, 1, -multiplier, p.ip, dsig, sig_loc, kInitialMap, 3) != 0)
-        stressed = true;
+      if (body_loads != 0 && add_initial_stresses(list, -multiplier, p.ip, dsig, sig_loc) != 0) stressed = true;
       if (stressed) {
         // B works on the element's global dofs: these forces need no turning.
         calculate_dudx(n, h, dhdr, p.s, p.t, a, b, Vt, Vs, Jinv, dGdq);

@@ -38,7 +38,6 @@
 namespace {
 
 constexpr int kNodes = 15;  // the element's nodes as the idealisation counts them
-constexpr int kInitialMap[3] = {1, 4, 6};
 
 using zk_iso::current_model;
 using zk_iso::thread_heap;
@@ -53,14 +52,6 @@ using zk_iso::group_result;
 void gauss_rule(int n, double* r, double* w) { ZKBeamNL_1D::gauss_rule(n, r, w); }
 
 int axial_points(const ZKBeam3DGeometry& g) { return g.ips_in_r < 2 ? 2 : g.ips_in_r > 6 ? 6 : g.ips_in_r; }
-
-// The temperature of a section point interpolates the values of the twelve corner nodes:
-// the station's function times the bilinear one of the corner in the section.
-RCV& corner_weights(ZKBeamNL_3D& beam, RCV& h, double s, double t) {
-  thread_local RCVO w(12);
-  for (int node = 1; node <= 12; ++node) w(node) = beam.nodal_h_value(0, node, h, s, t);
-  return w;
-}
 
 // The element must carry its three beam nodes.
 void check_beam_nodes(ZKElement* element) {
@@ -184,8 +175,11 @@ void ZKBeamNL_3D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
       }
       if (strains && response)
-        zk_beam_point::initial_strains(*model, *element, *state, *material, corner_weights(*this, h, p.s, p.t), p.ip,
-                                       scratch.deps_loc, kInitialMap);
+        zk_beam_point::initial_strains(*model, *state, *material, p.ip, scratch.deps_loc, true,
+                                       [&](double alpha, double f, AB_UM<double, double>& work, RCV& strain) {
+                                         add_initial_strains(element->data_list(), element->total_data_list(), h, p.s,
+                                                             p.t, alpha, f, p.ip, work, strain);
+                                       });
       if (ip_coords != nullptr) {
         for (int c = 1; c <= 3; ++c) {
           double x = 0.0;
@@ -267,24 +261,14 @@ void ZKBeamNL_3D::add_element_load_to_rhs_bcs(int no_assembly, ZKElementGroup* g
       if (initial_strains != 0 && material != nullptr && state != nullptr) {
         // The stress D eps0 that the initial strain and the temperature would release.
         thread_local ZKMaterPoint no_point;
-        ZKMaterPoint* point = state->get_mater_point(p.ip);
-        const double alpha = material->get_expansion_coeff(point != nullptr ? *point : no_point);
-        eps0.zero();
-        const int initial =
-            zk_ideal::add_initial_values(element->data_list(), 0, multiplier, p.ip, dsig, eps0, kInitialMap, 3);
-        const int thermal = zk_ideal::add_temperature_strains(element->data_list(), element->total_data_list(),
-                                                              corner_weights(*this, h, p.s, p.t), alpha, multiplier,
-                                                              p.ip, eps0, 1);
-        if (initial != 0 || thermal != 0) {
-          state->predictor_stiff(p.ip, *material, Dloc, 0u);
-          for (int r = 1; r <= 3; ++r)
-            for (int c = 1; c <= 3; ++c) sig_loc(r) += Dloc(r, c) * eps0(c);
+        ZKMaterPoint* own = state->get_mater_point(p.ip);
+        ZKMaterPoint& point = own != nullptr ? *own : no_point;
+        if (add_stresses_from_initial_strains_and_temperature_load(*material, point, list, element->total_data_list(),
+                                                                   h, p.s, p.t, material->get_expansion_coeff(point),
+                                                                   Dloc, eps0, multiplier, p.ip, dsig, sig_loc) != 0)
           stressed = true;
-        }
       }
-      if (body_loads != 0 &&
-          zk_ideal::add_initial_values(list, 1, -multiplier, p.ip, dsig, sig_loc, kInitialMap, 3) != 0)
-        stressed = true;
+      if (body_loads != 0 && add_initial_stresses(list, -multiplier, p.ip, dsig, sig_loc) != 0) stressed = true;
       if (stressed) {
         calculate_dudx(kNodes, h, dhdr, p.s, p.t, a, b, Vt, Vs, Jinv, dGdq);
         calculate_b(kNodes, dGdq, B, nullptr);

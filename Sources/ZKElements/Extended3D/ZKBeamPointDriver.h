@@ -160,11 +160,13 @@ inline bool has_initial_strain_loads(ZKElement& element) {
 
 // The local initial strain of the point from the element's initial-strain and temperature
 // loads, by the negated element-load factor of the model; none while the model updates the
-// points in every iteration past the first. map places the three local components. A
-// caller that found the element without such loads (has_initial_strain_loads)
-// passes loads false: the strain is zero without a search of the loads at every point.
-inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState& state, ZKMaterial& material, RCV& h,
-                            int ip, RCV& deps_loc, const int* map, bool loads = true) {
+// points in every iteration past the first. add(alpha, f, scratch, strain) is the beam
+// idealisation's add_initial_strains at the point. A caller that found the element without
+// such loads (has_initial_strain_loads) passes loads false: the strain is zero without a
+// search of the loads at every point.
+template <class AddInitialStrains>
+inline void initial_strains(ZKFEModel& model, ZKElementState& state, ZKMaterial& material, int ip, RCV& deps_loc,
+                            bool loads, AddInitialStrains&& add) {
   if (!loads) {
     // At every point of an element without such loads: the few entries cleared here, not
     // through zero and its block fill.
@@ -179,11 +181,7 @@ inline void initial_strains(ZKFEModel& model, ZKElement& element, ZKElementState
   thread_local AB_UM<double, double> dsig;
   thread_local ZKMaterPoint no_point;
   ZKMaterPoint* point = state.get_mater_point(ip);
-  const double f = -model.element_load_factor;
-  zk_ideal::add_initial_values(element.data_list(), 0, f, ip, dsig, deps_loc, map, 3);
-  zk_ideal::add_temperature_strains(element.data_list(), element.total_data_list(), h,
-                                    material.get_expansion_coeff(point != nullptr ? *point : no_point), f, ip, deps_loc,
-                                    1);
+  add(material.get_expansion_coeff(point != nullptr ? *point : no_point), -model.element_load_factor, dsig, deps_loc);
 }
 
 // c = a b and c = aT b (a: K x R) through the fixed-size kernels where the matrices have
