@@ -72,6 +72,13 @@ Curve balanced_curve(const std::string& out, const std::vector<int>& masters = k
   return c;
 }
 
+// The first point after `from` whose force is below `share` of the peak; 0 when none.
+std::size_t first_point_below(const Curve& c, double share, std::size_t from = 0) {
+  for (std::size_t i = from + 1; i < c.force.size(); ++i)
+    if (c.force[i] < share * c.peak) return i;
+  return 0;
+}
+
 std::string with_lateral_load_output(const char* input, const std::vector<int>& masters = kMasters) {
   std::string text = zk_console_test::read_text(input);
   for (const int m : masters)
@@ -123,9 +130,7 @@ TEST_F(StoreyCollapse, TheCollapseIsReleasedInPartsWhereNoTryFindsItsStep) {
   // plateau (above 0.9 of the peak) to under a tenth of it within 3 mm; the curve ends
   // there, at its drop, past 100 mm.
   const std::size_t at_peak = std::max_element(c.force.begin(), c.force.end()) - c.force.begin();
-  std::size_t drop = 0;
-  for (std::size_t i = at_peak + 1; i < c.force.size() && drop == 0; ++i)
-    if (c.force[i] < 0.1 * c.peak) drop = i;
+  const std::size_t drop = first_point_below(c, 0.1, at_peak);
   ASSERT_GT(drop, 0u);
   EXPECT_GT(c.force[drop - 1], 0.9 * c.peak);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
@@ -152,9 +157,7 @@ TEST_F(StoreyCollapse, TheGroundStoreyOfTheHouseIsReleasedDownToItsCollapse) {
   ASSERT_GT(c.force.size(), 30u);
   EXPECT_GT(c.peak, 250.0);
   EXPECT_LT(c.peak, 280.0);
-  std::size_t drop = 0;
-  for (std::size_t i = 1; i < c.force.size() && drop == 0; ++i)
-    if (c.force[i] < 0.2 * c.peak) drop = i;
+  const std::size_t drop = first_point_below(c, 0.2);
   ASSERT_GT(drop, 0u) << "the curve never falls under a fifth of its peak";
   EXPECT_GT(c.force[drop - 1], 0.8 * c.peak);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.001);
@@ -187,9 +190,7 @@ TEST_F(StoreyCollapse, APartOfTheReleaseThatFindsNoEquilibriumIsTakenAgainInHalv
   ASSERT_GT(c.force.size(), 30u);
   EXPECT_GT(c.peak, 1100.0);
   EXPECT_LT(c.peak, 1200.0);
-  std::size_t drop = 0;
-  for (std::size_t i = 1; i < c.force.size() && drop == 0; ++i)
-    if (c.force[i] < 0.2 * c.peak) drop = i;
+  const std::size_t drop = first_point_below(c, 0.2);
   ASSERT_GT(drop, 0u) << "the curve never falls under a fifth of its peak";
   EXPECT_GT(c.force[drop - 1], 0.85 * c.peak);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
