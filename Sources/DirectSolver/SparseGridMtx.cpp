@@ -324,11 +324,14 @@ void SparseGridMtx::forward_rows(double* y, int r0, int r1) {
     // L U: the lower blocks L(i, J), kept transposed, read as U(J, i)^T is read.
     const double* X = (arithmetics.mode == 2 ? lower_values.data() : values.data()) + offsets[static_cast<size_t>(i)];
     if (bs == 1) {
-      // Blocks of one: the same sums without the block loops.
+      // Blocks of one: the same sums without the block loops, the row's value kept in a
+      // register (the columns lie before the row, so no term reads it).
+      double v = yi[0];
       for (size_t k = 0; k < columns.size() && columns[k] < r1; ++k) {
         const double s = 0.0 + X[k] * y[columns[k]];
-        yi[0] -= s;
+        v -= s;
       }
+      yi[0] = v;
       if (arithmetics.mode == 1) arithmetics.forward_cholesky(diagonal_block(i), yi);
       continue;
     }
@@ -362,7 +365,8 @@ void SparseGridMtx::backward_rows(double* y, int r0, int r1) {
     if (arithmetics.mode == 2) arithmetics.lu_solve(diagonal_block(i), xi);
     const double* X = values.data() + offsets[static_cast<size_t>(i)];
     if (bs == 1) {
-      for (size_t k = 0; k < columns.size(); ++k) y[columns[k]] -= X[k] * xi[0];
+      const double v = xi[0];
+      for (size_t k = 0; k < columns.size(); ++k) y[columns[k]] -= X[k] * v;
       continue;
     }
     for (size_t k = 0; k < columns.size(); ++k) {
