@@ -213,6 +213,7 @@ int DSSolver::allocate() {
   if (ordering == nullptr) return 0;
   factor = std::make_unique<SparseGridMtx>(matrix, scalar_graph != nullptr ? 1 : block_size, std::move(ordering),
                                            tracer, mode, dof_map != nullptr ? &dof_map->positions : nullptr);
+  if (factor->factorizes_by_supernodes()) factor->prepare_supernodes();
   if (matrix.values != nullptr) factor->load_values(matrix);
   factor->print_statistics(used.get_number_of_rows() + entries / 2, d);
   work.assign(static_cast<size_t>(factor->dimension()), 0.0);

@@ -100,33 +100,62 @@ void SparseGridMtx::load_values(const SparseColumnMtx& m) {
     }
 }
 
+namespace {
+
+// The largest magnitude of a block's column c (into `own`) and of each of its rows (into
+// `rows`): the column's maximum is kept in a register, so the stores to the rows do not
+// wait on one another.
+void couple_block(const double* v, int bs, double* own, double* rows) {
+  for (int c = 0; c < bs; ++c) {
+    double m = own[c];
+    for (int r = 0; r < bs; ++r) {
+      const double a = std::fabs(v[r + c * bs]);
+      m = std::max(m, a);
+      rows[r] = std::max(rows[r], a);
+    }
+    own[c] = m;
+  }
+}
+
+}  // namespace
+
 void SparseGridMtx::take_pivot_scales() {
   const int bs = block_size;
   const size_t n = static_cast<size_t>(dimension());
   pivot_scales.assign(n, 0.0);
   unreduced.assign(n, 0.0);
   replaced.assign(n, std::numeric_limits<double>::quiet_NaN());
-  const auto couple = [&](size_t p, size_t q, double v) {
-    const double a = std::fabs(v);
-    pivot_scales[p] = std::max(pivot_scales[p], a);
-    pivot_scales[q] = std::max(pivot_scales[q], a);
-  };
   for (int i = 0; i < block_rows; ++i) {
     const size_t first = static_cast<size_t>(i) * bs;
     const double* D = diagonal_block(i);
-    for (int c = 0; c < bs; ++c) {
-      unreduced[first + c] = D[c + c * bs];
-      for (int r = 0; r < bs; ++r) couple(first + r, first + c, D[r + c * bs]);
-    }
+    for (int c = 0; c < bs; ++c) unreduced[first + c] = D[c + c * bs];
+    // The diagonal block couples its positions both ways.
+    for (int c = 0; c < bs; ++c)
+      for (int r = 0; r < bs; ++r) {
+        const double a = std::fabs(D[r + c * bs]);
+        pivot_scales[first + r] = std::max(pivot_scales[first + r], a);
+        pivot_scales[first + c] = std::max(pivot_scales[first + c], a);
+      }
     // Element (r, c) of the block of column J couples position r of block J with c of block i.
     const std::vector<int>& columns = ordering->structure[static_cast<size_t>(i)];
+    double* own = pivot_scales.data() + first;
+    const size_t at = offsets[static_cast<size_t>(i)];
+    if (bs == 1) {
+      double m = *own;
+      for (size_t k = 0; k < columns.size(); ++k) {
+        double a = std::fabs(values[at + k]);
+        if (!lower_values.empty()) a = std::max(a, std::fabs(lower_values[at + k]));
+        m = std::max(m, a);
+        double& other = pivot_scales[static_cast<size_t>(columns[k])];
+        other = std::max(other, a);
+      }
+      *own = m;
+      continue;
+    }
     for (size_t k = 0; k < columns.size(); ++k) {
-      const size_t at = offsets[static_cast<size_t>(i)] + k * area, to = static_cast<size_t>(columns[k]) * bs;
-      for (int c = 0; c < bs; ++c)
-        for (int r = 0; r < bs; ++r) {
-          couple(to + r, first + c, values[at + r + c * bs]);
-          if (!lower_values.empty()) couple(to + r, first + c, lower_values[at + r + c * bs]);
-        }
+      double* rows = pivot_scales.data() + static_cast<size_t>(columns[k]) * bs;
+      couple_block(values.data() + at + k * area, bs, own, rows);
+      if (!lower_values.empty()) couple_block(lower_values.data() + at + k * area, bs, own, rows);
     }
   }
 }
@@ -204,7 +233,7 @@ void SparseGridMtx::factorize_lu() {
 void SparseGridMtx::factorize(int forced_threads) {
   if (arithmetics.mode == 2)
     factorize_lu();
-  else if (arithmetics.mode == 1 || tracer->pivot_replacement != 0.0)
+  else if (factorizes_by_supernodes())
     factorize_supernodal(forced_threads);
   else
     factorize_by_block_rows();
@@ -295,11 +324,14 @@ void SparseGridMtx::forward_rows(double* y, int r0, int r1) {
     // L U: the lower blocks L(i, J), kept transposed, read as U(J, i)^T is read.
     const double* X = (arithmetics.mode == 2 ? lower_values.data() : values.data()) + offsets[static_cast<size_t>(i)];
     if (bs == 1) {
-      // Blocks of one: the same sums without the block loops.
+      // Blocks of one: the same sums without the block loops, the row's value kept in a
+      // register (the columns lie before the row, so no term reads it).
+      double v = yi[0];
       for (size_t k = 0; k < columns.size() && columns[k] < r1; ++k) {
         const double s = 0.0 + X[k] * y[columns[k]];
-        yi[0] -= s;
+        v -= s;
       }
+      yi[0] = v;
       if (arithmetics.mode == 1) arithmetics.forward_cholesky(diagonal_block(i), yi);
       continue;
     }
@@ -333,7 +365,8 @@ void SparseGridMtx::backward_rows(double* y, int r0, int r1) {
     if (arithmetics.mode == 2) arithmetics.lu_solve(diagonal_block(i), xi);
     const double* X = values.data() + offsets[static_cast<size_t>(i)];
     if (bs == 1) {
-      for (size_t k = 0; k < columns.size(); ++k) y[columns[k]] -= X[k] * xi[0];
+      const double v = xi[0];
+      for (size_t k = 0; k < columns.size(); ++k) y[columns[k]] -= X[k] * v;
       continue;
     }
     for (size_t k = 0; k < columns.size(); ++k) {

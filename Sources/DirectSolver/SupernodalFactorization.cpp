@@ -173,8 +173,9 @@ Supernodes find_supernodes(ColumnStructure& cs, const std::vector<std::vector<in
   return sn;
 }
 
-// The panels' memory, zeros fresh from the system, asked for in huge pages where it gives
-// them: the first touch of a few hundred megabytes then costs few page faults.
+// The panels' memory, asked for in huge pages where the system gives them (the first
+// touch of a few hundred megabytes then costs few page faults) and touched at once, so
+// that the factorisations that follow find it in place.
 class PanelMemory {
  public:
   explicit PanelMemory(size_t count) {
@@ -186,6 +187,7 @@ class PanelMemory {
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(base) + huge - 1) & ~(huge - 1);
     madvise(reinterpret_cast<void*>(aligned), bytes - (aligned - reinterpret_cast<uintptr_t>(base)), MADV_HUGEPAGE);
     values = reinterpret_cast<double*>(aligned);
+    std::fill(values, values + std::max<size_t>(count, 1), 0.0);
 #else
     owned.reset(new double[std::max<size_t>(count, 1)]());
     values = owned.get();
@@ -495,16 +497,36 @@ void store_panel(const BlockRows& rows, const Supernodes& sn, int t, const doubl
 
 }  // namespace
 
+struct SupernodalPlan {
+  ColumnStructure columns;
+  bool by_rows = false;  // a structure without its fill: the kernel by block rows
+  Supernodes sn;
+  std::unique_ptr<PanelMemory> panels;
+};
+
+void SparseGridMtx::prepare_supernodes() {
+  if (plan != nullptr) return;
+  const std::vector<std::vector<int>>& structure = ordering->structure;
+  auto p = std::make_shared<SupernodalPlan>();
+  p->columns = column_counts(structure);
+  if (!ordering->holds_fill) {
+    fill_rows(p->columns, structure, nullptr);
+    p->by_rows = !holds_fill(p->columns, block_rows);
+  }
+  if (!p->by_rows) {
+    p->sn = find_supernodes(p->columns, structure, block_rows, block_size);
+    p->panels = std::make_unique<PanelMemory>(p->sn.panel_offset.back());
+  }
+  plan = std::move(p);
+}
+
 // Supernode by supernode in the order of the tree (children first); each panel is
 // assembled, updated, factorised and stored by one thread with serial BLAS, so the sums
 // do not depend on the threads.
 void SparseGridMtx::factorize_supernodal(int forced_threads) {
   const std::vector<std::vector<int>>& structure = ordering->structure;
-  ColumnStructure columns = column_counts(structure);
-  if (!ordering->holds_fill) {
-    fill_rows(columns, structure, nullptr);
-    if (!holds_fill(columns, block_rows)) return factorize_by_block_rows();
-  }
+  prepare_supernodes();
+  if (plan->by_rows) return factorize_by_block_rows();
   const ZKSkyLineSerialBlas serial_blas;  // factors that do not depend on the library's threads
   take_pivot_scales();
   const int bs = block_size;
@@ -512,9 +534,9 @@ void SparseGridMtx::factorize_supernodal(int forced_threads) {
   zk_dss_zero_pivots = 0;
   block_mults = 0;
   tracer->factored_equations = 0;
-  const Supernodes sn = find_supernodes(columns, structure, block_rows, bs);
+  const Supernodes& sn = plan->sn;
   const BlockRows rows{structure, values.data(), offsets, bs, area};
-  const PanelMemory panels(sn.panel_offset.back());
+  const PanelMemory& panels = *plan->panels;
   std::vector<double> pivots(static_cast<size_t>(block_rows) * bs, 1.0);
   const int threads = forced_threads > 0 ? forced_threads
                       : omp_in_parallel()  ? 1
@@ -527,6 +549,7 @@ void SparseGridMtx::factorize_supernodal(int forced_threads) {
     if (w.place.empty()) w.place.assign(static_cast<size_t>(block_rows), -1);
     const int f = sn.first[static_cast<size_t>(t)], N = sn.width(t) * bs, M = sn.height(t) * bs;
     double* P = panels.data() + sn.panel_offset[static_cast<size_t>(t)];
+    std::fill(P, panels.data() + sn.panel_offset[static_cast<size_t>(t) + 1], 0.0);
     assemble_panel(rows, sn, t, P, w.place);
     long mults = 0;
     for (int s : sn.updates[static_cast<size_t>(t)])

@@ -218,4 +218,33 @@ TEST(DSSolverSupernodalTest, FactorsDoNotDependOnTheThreadCount) {
   }
 }
 
+// The panels are kept from one factorisation to the next: new values of the same pattern
+// factorise as in a fresh matrix, bit for bit, on one thread and on several, also where a
+// pivot is replaced.
+TEST(DSSolverSupernodalTest, RefactorisationEqualsAFreshFactorisation) {
+  const Case kept[] = {cases[0], cases[2], cases[6], cases[7]};
+  for (const Case& c : kept)
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.name << (mode == 0 ? " L D L^T" : " L L^T"));
+      const Grid first = grid(c.nx, c.ny, c.nz, c.dofs, c.nx * c.ny * c.nz * c.dofs - c.missing, false, c.zero);
+      Grid second = first;
+      for (size_t k = 0; k < second.values.size(); ++k)
+        if (k % 3 != 0) second.values[k] *= 0.5;
+      const std::unique_ptr<Ordering> o = ordering(first, c.bs, c.code);
+      ASSERT_NE(o, nullptr);
+      for (int threads : {1, 4}) {
+        QuietTracer ta, tb;
+        const std::unique_ptr<SparseGridMtx> a = matrix(first, c.bs, *o, ta, mode);
+        a->factorize(threads);
+        a->load_values(descriptor(second));
+        a->factorize(threads);
+        const std::unique_ptr<SparseGridMtx> b = matrix(second, c.bs, *o, tb, mode);
+        b->factorize(threads);
+        double size = 0.0;
+        EXPECT_EQ(worst_cell_difference(*a, *b, c.bs, mode == 1, size), 0.0) << threads << " threads";
+        EXPECT_GT(size, 0.0);
+      }
+    }
+}
+
 }  // namespace

@@ -87,6 +87,8 @@ std::unique_ptr<Ordering> make_order(SparseConectivityMtxII& graph, int code, co
 std::unique_ptr<Ordering> expand_ordering(const SparseConectivityMtxII& scalar_graph, const Ordering& blocks, int bs,
                                           int code);
 
+struct SupernodalPlan;
+
 // Block L D L^T (mode 0) or L L^T (mode 1) of a symmetric matrix, or block L U (mode 2)
 // of a structurally symmetric one. A block row i keeps its diagonal block and the upper
 // blocks A(J, i) of the columns J of its structure; the L U form also keeps the lower
@@ -141,6 +143,12 @@ class SparseGridMtx {
   int get_block_rows() const { return block_rows; }
   int get_block_size() const { return block_size; }
   int get_equations() const { return equations; }
+  // The supernodes of the complete factorisations and their panels' memory, found and
+  // touched once for all the factorisations of this structure.
+  void prepare_supernodes();
+  bool factorizes_by_supernodes() const {
+    return arithmetics.mode == 1 || (arithmetics.mode == 0 && tracer->pivot_replacement != 0.0);
+  }
 
  private:
   double* diagonal_block(int i) { return values.data() + static_cast<size_t>(i) * area; }
@@ -169,6 +177,7 @@ class SparseGridMtx {
   // In factor order: the rows' scales and diagonals before the factorisation, and the
   // pivots the reduction left where they were replaced (NaN elsewhere).
   std::vector<double> pivot_scales, unreduced, replaced;
+  std::shared_ptr<SupernodalPlan> plan;  // of prepare_supernodes
 };
 
 // y += A x over the descriptor's entries; the symmetric form mirrors those off the diagonal.
