@@ -106,15 +106,17 @@ bool not_yet_reached(double c, double t) { return c >= t + ZK_CONSTRUCT_TIME_TOL
 }  // namespace
 
 int ZKElement::is_active_element(double time, double group_construction_time, int mode) const {
-  const bool waiting = not_yet_reached(group_construction_time + construction_time(), time);
+  // The construction time sits in the element's parts apart from it: the element loop
+  // (mode 0) asks every element at every pass and needs it only for elements that wait.
+  auto waiting = [&] { return not_yet_reached(group_construction_time + construction_time(), time); };
   switch (state_word & STATE_ACTIVITY_MASK) {
     case ZK_INACTIVE:
       return 0;
     case ZK_ACTIVE:
     case ZK_CONSTRUCT_TIME_DEPEND_REDUCED:
-      return (mode > 0 && waiting) ? 0 : 1;
+      return (mode > 0 && waiting()) ? 0 : 1;
     case ZK_CONSTRUCT_TIME_DEPEND_ACTIVE:
-      return (mode == 0 && waiting) ? 0 : 1;
+      return (mode == 0 && waiting()) ? 0 : 1;
     default:
       bad_activity();
   }

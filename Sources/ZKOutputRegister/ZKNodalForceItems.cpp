@@ -106,6 +106,35 @@ ZKMasterSlaveDepsSet* dependences(ZKFEModel* model, ZKMasterSlaveDeps& deps, ZKF
   return deps.assemble_dependence_list(model->supports, model->global_data_heap, model->constraint_heap, map);
 }
 
+// The dependences of a reaction, assembled when the node's first constrained dof asks
+// for them: most nodes have none, and the assembly's state check alone looks at every
+// element group, which made the reactions of all nodes cost nodes times groups.
+class ReactionDependences {
+ public:
+  explicit ReactionDependences(ZKFEModel* model) : model_(model) {}
+  ZKMasterSlaveDeps& deps() { return deps_; }
+  ZKMasterSlaveDepsSet* set() {
+    assemble();
+    return set_;
+  }
+  ZKFixedComplexSlavesMap* map() {
+    assemble();
+    return map_;
+  }
+
+ private:
+  void assemble() {
+    if (assembled_) return;
+    set_ = dependences(model_, deps_, map_);
+    assembled_ = true;
+  }
+  ZKFEModel* model_;
+  ZKMasterSlaveDeps deps_;
+  ZKMasterSlaveDepsSet* set_ = nullptr;
+  ZKFixedComplexSlavesMap* map_ = nullptr;
+  bool assembled_ = false;
+};
+
 bool is_dependent(ZKFixedComplexSlavesMap* map, int n, int i) {
   if (map == nullptr) return true;
   AB_UM<int, int> key;
@@ -191,9 +220,7 @@ ZKObject* ZKData_COMPACT_REACTIONS::access_data(AB_UM<int, int>& ids, unsigned i
   ZKNode* node = start_access(model, ids, status, depth, READ_BOTH, n, count);
   if (node == nullptr) return nullptr;
   clear_flags(item_flags, count);
-  ZKMasterSlaveDeps deps;
-  ZKFixedComplexSlavesMap* map = nullptr;
-  ZKMasterSlaveDepsSet* set = dependences(model, deps, map);
+  ReactionDependences dependence(model);
   zero_values(values, count);
   ZKDofsBitMap* requested = nullptr;
   ZKDofsBitMap* suppressed = nullptr;
@@ -206,12 +233,12 @@ ZKObject* ZKData_COMPACT_REACTIONS::access_data(AB_UM<int, int>& ids, unsigned i
       const ZKLhsBC* s = constraining_support(model, d);
       if (s != nullptr && s->number_of_masters() > 0 && std::fabs(s->value) <= kNegligible) continue;
     }
-    if (is_dependent(map, n, i)) continue;
+    if (is_dependent(dependence.map(), n, i)) continue;
     item_flags(i) = 1;
     values(i) = internal_of(model, n)(i) - external_of(model, n)(i);
     double extra = 0.0;
     if (extra_rhs_value(model, n, i, extra)) values(i) += extra;
-    fold(deps, model, set, n, i, 1, values);
+    fold(dependence.deps(), model, dependence.set(), n, i, 1, values);
   }
   return answer(values, item_flags, data_length, status);
 }

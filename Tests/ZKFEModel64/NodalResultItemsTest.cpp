@@ -396,6 +396,30 @@ TEST_F(NodalForceRulesTest, AZeroValuedDependenceGivesAReactionOnlyWhenRequested
   EXPECT_EQ(access("REACTIONS", 1), ZK_NO_DATA);
 }
 
+// u(1,2) = 2 u(3,1) with u(3,1) supported: the reaction at (3,1) is its own 4 plus
+// 2 * 1.5 of its slave (internal minus external force), the same whether a node without
+// supports was asked before or after it.
+TEST_F(NodalForceRulesTest, ASupportedMasterReportsItsSlaveInItsReaction) {
+  constrain(3, 1, 0.0, false);
+  ZKLhsBC tie;
+  tie.id = model->supports.GetSize() + 1;
+  tie.add_slave(1, 2);
+  tie.equation_numbers(1) = 5;
+  tie.add_master(3, 1, 2.0);
+  model->supports.AddC(tie);
+  model->nodes(1).dofs(2) = -model->supports.GetSize();
+  model->global_forces(3)(1) = 4.0;
+  model->global_forces(1)(2) = 2.0;
+  model->global_external_loads(1)(2) = 0.5;
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(access("REACTIONS", 2), ZK_NO_DATA);
+    ASSERT_EQ(access("REACTIONS", 3), ZK_DATA_FOUND);
+    EXPECT_EQ(value(1), 7.0);
+    EXPECT_FALSE(has(2));
+  }
+}
+
 TEST_F(NodalForceRulesTest, NegligibleExternalForcesHaveNoValue) {
   model->global_external_loads(2)(1) = 1e-11;
   model->global_external_loads(2)(2) = 2.0;
