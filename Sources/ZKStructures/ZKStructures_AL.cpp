@@ -135,11 +135,11 @@ double factor_before_step(const ZKFEModel& model, AO<SId<int, int, ZKLoadCase>>&
 
 // The relaxation of a sequence of corrections that shrink by a nearly constant ratio
 // (Irons and Tuck's form of Aitken's): each factor from the last two corrections, the
-// first 1, and never below the plain correction nor beyond a tenfold one.
+// first 1, and never below the plain correction nor beyond a tenfold one. Corrections that
+// grow are not extrapolated back: in a storey being released the factor that would take
+// them back drives the iterations away from its equilibrium.
 class Relaxation {
  public:
-  Relaxation() = default;
-  explicit Relaxation(bool growing) : growing_(growing) {}
   double factor(const ZKGlobalVector& correction, int n) {
     if (previous_.size() == static_cast<std::size_t>(n)) {
       double along = 0.0, change = 0.0;
@@ -150,7 +150,7 @@ class Relaxation {
       }
       if (change > kTiny) {
         const double estimate = -omega_ * along / change;
-        omega_ = growing_ && estimate < -1.0 ? std::max(estimate, -20.0) : std::clamp(estimate, 1.0, 10.0);
+        omega_ = std::clamp(estimate, 1.0, 10.0);
       }
     }
     previous_.resize(n);
@@ -161,7 +161,6 @@ class Relaxation {
  private:
   std::vector<double> previous_;
   double omega_ = 1.0;
-  bool growing_ = false;
 };
 
 // The largest and the smallest part in which a try releases the members it held at their
@@ -527,8 +526,6 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     unsettled_members.clear();
   }
   // The relaxation of the corrections (below) starts anew with each matrix.
-  // While members are released, a correction that grows is relaxed too: the storey then
-  // softens, and the corrections grow by a nearly constant ratio towards its equilibrium.
   Relaxation relaxation;
   // Steps with prescribed displacements and the full Newton-Raphson keep their matrices.
   const bool matrix_kept = full_nr || pe.GetSize() > 0;
@@ -542,7 +539,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(uT, out, 0, 1, 1); }
     check_singularity(&uT);
     f = sel.product(uT, uT);
-    relaxation = Relaxation(held.releasing());
+    relaxation = Relaxation();
   };
   auto take_failed_members = [&](bool new_matrix) {
     std::vector<std::string> named;
@@ -643,7 +640,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     release_message(819);
     part_start = current_iteration;
     if (!matrix_kept) form_matrix();
-    relaxation = Relaxation(held.releasing());
+    relaxation = Relaxation();
     return true;
   };
   while (!stopped && (current_iteration - part_start < iterations || part_again())) {
@@ -771,7 +768,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
         part_start = current_iteration;
         // Each part with the released members' secants of the part before.
         if (!matrix_kept) form_matrix();
-        relaxation = Relaxation(held.releasing());
+        relaxation = Relaxation();
         continue;
       }
       code = 0;

@@ -53,7 +53,7 @@ Curve balanced_curve(const std::string& out, const std::vector<int>& masters = k
   const auto base = monitor_rows(out, "LD_DIAGRAM_VALUE_Y");
   std::vector<std::vector<std::vector<double>>> loads;
   for (const int m : masters) loads.push_back(monitor_rows(out, "LATERAL_LOADS_AT_NODE_" + std::to_string(m)));
-  EXPECT_GT(u.size(), 30u) << out;
+  EXPECT_GT(u.size(), 20u) << out;
   EXPECT_EQ(u.size(), base.size());
   for (const auto& l : loads) EXPECT_EQ(l.size(), u.size());
   if (u.size() != base.size()) return c;
@@ -195,6 +195,34 @@ TEST_F(StoreyCollapse, APartOfTheReleaseThatFindsNoEquilibriumIsTakenAgainInHalv
   EXPECT_GT(c.force[drop - 1], 0.85 * c.peak);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
   EXPECT_NEAR(c.u[drop], 0.0845, 0.001);
+  EXPECT_EQ(drop + 1, c.force.size());
+}
+
+// The bundled house's analysis 15 holds about 298 kN; at 40 mm the piers of its ground
+// storey reach their drift limits in a step that no try finds. Held, then released in
+// sixteenths, every part settles, the last with all of the piers' shear and bending
+// released: the curve falls from 0.76 of its peak to under a twentieth of it in that
+// step, every point in balance. (Extrapolating corrections that grew took parts of the
+// release away from their equilibrium, and the release ended at 0.84 with a sixth of the
+// force left.)
+TEST_F(StoreyCollapse, EveryPartOfTheHousesReleaseSettlesDownToItsCollapse) {
+  ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/two_storey_full_release_pushover.inp", kHouseMasters)), 0)
+      << output << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+  EXPECT_EQ(count_of(msg, "taken again holding back the members that reach their drift limits"), 1u) << msg;
+  EXPECT_EQ(count_of(msg, "it now releases 1 of the shear and bending of the members held at their drift limits"), 1u);
+  EXPECT_EQ(count_of(msg, "finds no equilibrium with more than"), 0u);
+  EXPECT_EQ(count_of(msg, "the analysis ends there"), 0u);
+
+  const Curve c = balanced_curve(out, kHouseMasters, 4);
+  ASSERT_GT(c.force.size(), 20u);
+  EXPECT_GT(c.peak, 290.0);
+  EXPECT_LT(c.peak, 310.0);
+  const std::size_t drop = first_point_below(c, 0.05);
+  ASSERT_GT(drop, 0u) << "the curve never falls under a twentieth of its peak";
+  EXPECT_GT(c.force[drop - 1], 0.7 * c.peak);
+  EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.001);
+  EXPECT_NEAR(c.u[drop], 0.0406, 0.0005);
   EXPECT_EQ(drop + 1, c.force.size());
 }
 
