@@ -212,8 +212,10 @@ class HeldFailures {
   // A part that finds no equilibrium is taken again from the state kept before it, half
   // as large, down to the smallest part; nullptr when none is left to try.
   const ZKGlobalVector* smaller_part(double& lambda, double& stored, AB_UM<double, double>& e) {
-    if (!releasing() || !kept_.valid || !(part_ / 2.0 >= kSmallestReleasePart)) return nullptr;
-    part_ /= 2.0;
+    // The part as it was taken: the last one stops at all of the release.
+    const double failed = std::min(part_, model_.drift_release - kept_.share);
+    if (!releasing() || !kept_.valid || !(failed / 2.0 >= kSmallestReleasePart)) return nullptr;
+    part_ = failed / 2.0;
     const ZKGlobalVector* kept = kept_state(lambda, stored, e);
     model_.drift_release = kept_.share + part_;
     return kept;

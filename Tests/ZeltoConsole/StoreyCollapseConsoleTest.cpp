@@ -226,4 +226,39 @@ TEST_F(StoreyCollapse, EveryPartOfTheHousesReleaseSettlesDownToItsCollapse) {
   EXPECT_EQ(drop + 1, c.force.size());
 }
 
+// The generated building of four storeys and two modules, its analysis 10, holds about
+// 590 kN; at 98.8 mm its piers reach their drift limits in a step that no try finds.
+// Held, then released in sixteenths down to 0.9375, every part that would release all
+// of their shear and bending finds no equilibrium: each is taken again at half of what
+// it released, never once more from the same state at the same share, and the step
+// ends at 0.992188 with the curve under a tenth of its peak, every point in balance.
+TEST_F(StoreyCollapse, APartThatFindsNoEquilibriumIsNotTakenAgainAtTheSameShare) {
+  const std::vector<int> masters = {722, 724, 726, 728};
+  ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/four_storey_release_to_the_end_pushover.inp", masters)), 0)
+      << output << job_file("job.err");
+  const std::string out = job_file("job.out"), msg = job_file("job.msg");
+  EXPECT_EQ(count_of(msg, "taken again holding back the members that reach their drift limits"), 1u) << msg;
+  // The parts taken, as the messages name them: the load factor set out from, the share.
+  const std::string head = " is in equilibrium at load factor ", tail = " of the shear and bending of the members";
+  std::vector<std::string> parts;
+  for (std::size_t at = msg.find(head); at != std::string::npos; at = msg.find(head, at + 1))
+    parts.push_back(msg.substr(at + head.size(), msg.find(tail, at) - at - head.size()));
+  ASSERT_GT(parts.size(), 16u);
+  for (std::size_t i = 1; i < parts.size(); ++i) EXPECT_NE(parts[i], parts[i - 1]) << "part " << i;
+  EXPECT_EQ(count_of(msg, "finds no equilibrium with more than 0.992188 of the held members' shear and bending "
+                          "released; it ends at that state"),
+            1u);
+  EXPECT_EQ(count_of(msg, "the analysis ends there"), 0u);
+
+  const Curve c = balanced_curve(out, masters, 4);
+  ASSERT_GT(c.force.size(), 30u);
+  EXPECT_GT(c.peak, 570.0);
+  EXPECT_LT(c.peak, 610.0);
+  const std::size_t drop = first_point_below(c, 0.1);
+  ASSERT_GT(drop, 0u) << "the curve never falls under a tenth of its peak";
+  EXPECT_GT(c.force[drop - 1], 0.6 * c.peak);
+  EXPECT_NEAR(c.u[drop], 0.0988, 0.001);
+  EXPECT_EQ(drop + 1, c.force.size());
+}
+
 }  // namespace
