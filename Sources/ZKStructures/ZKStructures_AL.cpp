@@ -140,11 +140,13 @@ double factor_before_step(const ZKFEModel& model, AO<SId<int, int, ZKLoadCase>>&
 // them back drives the iterations away from its equilibrium.
 class Relaxation {
  public:
-  double factor(const ZKGlobalVector& correction, int n) {
+  // The correction is r + x t: the residual's r and the load's tangent t in the share x
+  // the constraint gives it.
+  double factor(const ZKGlobalVector& r, const ZKGlobalVector& t, double x, int n) {
     if (previous_.size() == static_cast<std::size_t>(n)) {
       double along = 0.0, change = 0.0;
       for (int k = 1; k <= n; ++k) {
-        const double d = correction(k) - previous_[k - 1];
+        const double d = r(k) + x * t(k) - previous_[k - 1];
         along += previous_[k - 1] * d;
         change += d * d;
       }
@@ -154,7 +156,7 @@ class Relaxation {
       }
     }
     previous_.resize(n);
-    for (int k = 1; k <= n; ++k) previous_[k - 1] = correction(k);
+    for (int k = 1; k <= n; ++k) previous_[k - 1] = r(k) + x * t(k);
     return omega_;
   }
 
@@ -166,11 +168,13 @@ class Relaxation {
 // The largest and the smallest part in which a try releases the members it held at their
 // drift limits; the share of its lateral load below which a step measures its residual
 // against the load it has come down to; and the least lateral load (a share of the one it
-// set out with) it is measured against: a storey that collapses leaves next to no load.
+// set out with) it is measured against: a storey that collapses leaves next to no load,
+// and the points of its collapse, a few per cent of the peak, are to balance within a
+// per cent of their own.
 constexpr double kReleasePart = 1.0 / 16;
 constexpr double kSmallestReleasePart = 1.0 / 128;
 constexpr double kFallenLoadShare = 0.5;
-constexpr double kReleasedLoadFloor = 0.1;
+constexpr double kReleasedLoadFloor = 0.01;
 
 // The held failures of one try: the model's release share and members, cleared at the
 // start and the end of the try.
@@ -198,6 +202,7 @@ class HeldFailures {
       if (!releasing() && model_.held_members == 0) return false;
       if (releasing() && model_.released_members.empty()) return false;
     }
+    std::swap(previous_, kept_);
     kept_.u = u;
     kept_.lambda = lambda;
     kept_.stored = stored;
@@ -219,6 +224,21 @@ class HeldFailures {
     const ZKGlobalVector* kept = kept_state(lambda, stored, e);
     model_.drift_release = kept_.share + part_;
     return kept;
+  }
+  // The state the part set out on starts from: the kept one carried on along the line
+  // through the two states of equilibrium before it, in proportion to the part. A storey
+  // that collapses as its members are released loses its load over several parts, and
+  // iterations with the matrix of a far stiffer building close that distance slowly; false
+  // when no two states lie before it.
+  bool path_ahead(ZKGlobalVector& u, double& lambda) const {
+    if (!kept_.valid || !previous_.valid) return false;
+    const double before = kept_.share - previous_.share;
+    if (!(before > 0.0)) return false;
+    const double t = (model_.drift_release - kept_.share) / before;
+    u = kept_.u;
+    for (int k = 1; k <= u.get_total_number_of_dofs(); ++k) u(k) += t * (kept_.u(k) - previous_.u(k));
+    lambda = kept_.lambda + t * (kept_.lambda - previous_.lambda);
+    return true;
   }
   // The state of equilibrium of the last part released.
   const ZKGlobalVector* last_released_state(double& lambda, double& stored, AB_UM<double, double>& e) {
@@ -256,7 +276,7 @@ class HeldFailures {
   ZKStructures& model_;
   bool active_;
   double part_ = kReleasePart;
-  Kept kept_;
+  Kept kept_, previous_;
 };
 
 // The sum of |v(k)| over the first n equations.
@@ -574,7 +594,8 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // largest unbalanced nodal force is measured against the whole lateral force, the base
   // shear, as the largest internal force would be.
   const double factor_before = lateral ? factor_before_step(*this, cases, coeffs) : 0.0;
-  const double reached = lateral ? std::fabs(factor_before + lambda) : 0.0;
+  const double pushed = factor_before + lambda;
+  const double reached = lateral ? std::fabs(pushed) : 0.0;
   const double load_norm = reference_load.norm(nf), load_sum = absolute_sum(reference_load, nf);
   double R = std::max(lateral ? reached * load_norm : ZKGlobalVector::norm(global_forces),
                       d * negligible_residual_rel * N);
@@ -614,13 +635,14 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // plain corrections goes without.
   const bool accelerated = lateral && !ls && (options & kArcLengthPlainCorrections) == 0;
   // Messages 819 and 820: the step, the share released and the load factor reached.
-  auto release_message = [&](int number) {
+  auto release_message = [&](int number, double settled) {
     zk_issue_message("ZKStructures", number, zkint_to_zkstring(current_step_id, 0),
-                     zkreal_to_zkstring(held.share(), 0, 0), zkreal_to_zkstring(factor_before + lambda, 0, 0));
+                     zkreal_to_zkstring(held.share(), 0, 0), zkreal_to_zkstring(factor_before + settled, 0, 0));
   };
   // The state a release returns to: the step's increment at its load factor, with the
   // share released there.
   double kept_lambda = 0.0, kept_stored = 1.0;
+  ZKGlobalVector ahead;
   auto return_to_kept = [&](const ZKGlobalVector& kept) {
     for (int q = 1; q <= n; ++q) u(q) = kept(q);
     add_rhs_bcs(kept_lambda - lambda, 0, 1, 1);
@@ -638,8 +660,9 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     const ZKGlobalVector* kept = held.smaller_part(kept_lambda, kept_stored, e);
     if (kept == nullptr) return false;
     take_failed_members(false);
-    return_to_kept(*kept);
-    release_message(819);
+    const double settled = kept_lambda;
+    return_to_kept(held.path_ahead(ahead, kept_lambda) ? ahead : *kept);
+    release_message(819, settled);
     part_start = current_iteration;
     if (!matrix_kept) form_matrix();
     relaxation = Relaxation();
@@ -653,21 +676,33 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     { ZKTimeShareScope timed(ZKTimeShares::SOLVER); s.K->back_substitute(du, out, 0, 1, 0); }
     check_singularity(&du);
     eta = al_state.displacement_factor;
+    double p2 = 0.0, p3 = 0.0, p4 = 0.0, p5 = 0.0, Z = 0.0, dlam = 0.0;
+    double uq = 0.0, rq = 0.0, pu = 0.0, pdu = 0.0;
+    // The load factor's correction for the corrections scaled by eta.
+    auto constrained = [&] {
+      const double k = (1.0 - eta) / eta;
+      p3 = uq + k * pu;
+      Z = rq + k * pdu;
+      return al_state.delta_lambda(a, eta, p2, p3, p4, f, Z, p5, lambda, 0.0, dl);
+    };
+    if (al) {
+      p2 = sel.product(u, u);
+      p4 = sel.product(u, du);
+      p5 = sel.product(du, du);
+      uq = sel.product(u, uT);
+      rq = sel.product(uT, du);
+      pu = sel.prescribed_sum(u);
+      pdu = sel.prescribed_sum(du);
+    }
+    // The corrections are relaxed as the constraint takes them: in a pushover step most of
+    // the residual's correction lies along the load's tangent, which the constraint takes
+    // out again, and its ratios say little of the corrections the state goes by.
     if (accelerated) {
-      const double omega = relaxation.factor(du, nf);
+      const double omega = relaxation.factor(du, uT, al ? constrained() : 0.0, nf);
       if (omega != 1.0) flags |= kArcLengthRelaxedCorrections;
       eta *= omega;
     }
-    const double k = (1.0 - eta) / eta;
-    double p2 = 0.0, p3 = 0.0, p4 = 0.0, p5 = 0.0, Z = 0.0, dlam = 0.0;
-    if (al) {
-      p2 = sel.product(u, u);
-      p3 = sel.product(u, uT) + k * sel.prescribed_sum(u);
-      p4 = sel.product(u, du);
-      p5 = sel.product(du, du);
-      Z = sel.product(uT, du) + k * sel.prescribed_sum(du);
-      dlam = al_state.delta_lambda(a, eta, p2, p3, p4, f, Z, p5, lambda, 0.0, dl);
-    }
+    if (al) dlam = constrained();
     al_state.iter_lambda_incr = dlam;
     for (int q = 1; q <= n; ++q) du(q) = (dlam * uT(q) + du(q)) * eta;
     for (int j = 1; j <= pe.GetSize(); ++j) du(pe(j)) += (1.0 - eta) * dlam * pc(j);
@@ -764,11 +799,16 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       stopped = true;
       break;
     }
-    if (crit.converged(e) && slips_not_converged == 0) {
+    // A part whose lateral load turns against the push has no equilibrium on the push's
+    // side: the storey released in it has collapsed.
+    const bool turned = held.releasing() && (factor_before + lambda) * pushed < 0.0;
+    if (!turned && crit.converged(e) && slips_not_converged == 0) {
       if (held.next_part(u, lambda, stored, e)) {
-        release_message(819);
+        release_message(819, lambda);
+        kept_stored = stored;
+        if (held.path_ahead(ahead, kept_lambda)) return_to_kept(ahead);
         part_start = current_iteration;
-        // Each part with the released members' secants of the part before.
+        // Each part with the released members' secants where it sets out.
         if (!matrix_kept) form_matrix();
         relaxation = Relaxation();
         continue;
@@ -779,7 +819,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     bool diverging = false;
     for (int q = 1; q <= 4; ++q)
       if (e(q) > crit.iter_stop[q] * crit.tol[q]) diverging = true;
-    if (diverging) {
+    if (diverging || turned) {
       if (part_again()) continue;
       break;
     }
@@ -796,7 +836,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       e(3) = G.max_abs(nf) / A;
       if (crit.converged(e)) {
         code = 0;
-        release_message(820);
+        release_message(820, lambda);
       }
     }
   if (code != 0 && !stopped) {

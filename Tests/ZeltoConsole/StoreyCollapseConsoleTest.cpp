@@ -79,6 +79,18 @@ std::size_t first_point_below(const Curve& c, double share, std::size_t from = 0
   return 0;
 }
 
+// The saved lateral points whose base shear acts against the push (the sign of its peak).
+std::size_t points_against_the_push(const std::string& out) {
+  double peak = 0.0;
+  std::vector<double> base;
+  for (const auto& row : monitor_rows(out, "LD_DIAGRAM_VALUE_Y")) {
+    if (row.size() < 4 || row[2] < 2 || !std::isfinite(row[3])) continue;
+    base.push_back(row[3]);
+    if (std::fabs(row[3]) > std::fabs(peak)) peak = row[3];
+  }
+  return std::count_if(base.begin(), base.end(), [&](double b) { return b * peak < 0.0; });
+}
+
 std::string with_lateral_load_output(const char* input, const std::vector<int>& masters = kMasters) {
   std::string text = zk_console_test::read_text(input);
   for (const int m : masters)
@@ -127,12 +139,12 @@ TEST_F(StoreyCollapse, TheCollapseIsReleasedInPartsWhereNoTryFindsItsStep) {
   EXPECT_GT(c.peak, 300.0);
   EXPECT_LT(c.peak, 340.0);
   // The step that releases the piers, all of their shear and bending, drops from the
-  // plateau (above 0.9 of the peak) to under a tenth of it within 3 mm; the curve ends
+  // plateau (above 0.85 of the peak) to under a tenth of it within 3 mm; the curve ends
   // there, at its drop, past 100 mm.
   const std::size_t at_peak = std::max_element(c.force.begin(), c.force.end()) - c.force.begin();
   const std::size_t drop = first_point_below(c, 0.1, at_peak);
   ASSERT_GT(drop, 0u);
-  EXPECT_GT(c.force[drop - 1], 0.9 * c.peak);
+  EXPECT_GT(c.force[drop - 1], 0.85 * c.peak);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
   EXPECT_GT(c.u[drop], 0.100);
   EXPECT_EQ(drop + 1, c.force.size());
@@ -165,54 +177,54 @@ TEST_F(StoreyCollapse, TheGroundStoreyOfTheHouseIsReleasedDownToItsCollapse) {
 }
 
 // The generated three-storey building of three modules, its analysis 07, holds about
-// 1,140 kN; at 84.5 mm the piers of its ground storey reach their drift limits in one
-// step, and no try finds it. Held, then released in sixteenths, the part from 0.8125 to
-// 0.875 finds no equilibrium; taken again from 0.8125 at half the size, it does, and
-// the next part, grown back to a sixteenth, and its halves down to a hundred-and-
-// twenty-eighth find none. The step ends at the last state released, 0.84375, where the
-// curve has fallen from 0.9 of its peak to under a fifth of it: the run ends there, at
-// its drop, every point in balance and no step taken back.
-TEST_F(StoreyCollapse, APartOfTheReleaseThatFindsNoEquilibriumIsTakenAgainInHalves) {
+// 1,140 kN; at 81.7 mm the piers of its ground and top storeys lose their shear and
+// bending in the iterations of one step. Relaxed as the arc-length constraint takes
+// them, the step's corrections follow the storeys' loss of resistance and find that
+// step at its first length, with no longer or held try (relaxing the residual's own
+// corrections, which lie mostly along the load's tangent, found none in any try, and
+// the step was released in parts): the curve falls from 0.85 of its peak to under a
+// twentieth of it there, and ends at its drop, every point in balance.
+TEST_F(StoreyCollapse, TheCollapseOfTheThreeStoreyBuildingIsFoundAtItsStepsFirstLength) {
   const std::vector<int> masters = {812, 814, 816};
-  ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/three_storey_halved_release_pushover.inp", masters)), 0)
+  ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/three_storey_collapse_pushover.inp", masters)), 0)
       << output << job_file("job.err");
   const std::string out = job_file("job.out"), msg = job_file("job.msg");
-  EXPECT_EQ(count_of(msg, "taken again holding back the members that reach their drift limits"), 1u) << msg;
-  const std::string released = " of the shear and bending of the members held at their drift limits";
-  for (const char* part : {"0.875", "0.84375", "0.90625", "0.859375", "0.851562"})
-    EXPECT_GE(count_of(msg, std::string("it now releases ") + part + released), 1u) << part;
-  EXPECT_EQ(count_of(msg, "finds no equilibrium with more than 0.84375 of the held members' shear and bending "
-                          "released; it ends at that state"),
-            1u);
+  EXPECT_EQ(count_of(msg, "failed to converge"), 0u) << msg;
   EXPECT_EQ(count_of(msg, "the analysis ends there"), 0u);
+  EXPECT_GE(count_of(msg, "Lost its shear and bending at the drift limit"), 5u);
 
   const Curve c = balanced_curve(out, masters, 3);
   ASSERT_GT(c.force.size(), 30u);
   EXPECT_GT(c.peak, 1100.0);
   EXPECT_LT(c.peak, 1200.0);
-  const std::size_t drop = first_point_below(c, 0.2);
-  ASSERT_GT(drop, 0u) << "the curve never falls under a fifth of its peak";
+  const std::size_t drop = first_point_below(c, 0.05);
+  ASSERT_GT(drop, 0u) << "the curve never falls under a twentieth of its peak";
   EXPECT_GT(c.force[drop - 1], 0.85 * c.peak);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.003);
-  EXPECT_NEAR(c.u[drop], 0.0845, 0.001);
+  EXPECT_NEAR(c.u[drop], 0.0817, 0.001);
   EXPECT_EQ(drop + 1, c.force.size());
 }
 
 // The bundled house's analysis 15 holds about 298 kN; at 40 mm the piers of its ground
 // storey reach their drift limits in a step that no try finds. Held, then released in
-// sixteenths, every part settles, the last with all of the piers' shear and bending
-// released: the curve falls from 0.76 of its peak to under a twentieth of it in that
-// step, every point in balance. (Extrapolating corrections that grew took parts of the
-// release away from their equilibrium, and the release ended at 0.84 with a sixth of the
-// force left.)
-TEST_F(StoreyCollapse, EveryPartOfTheHousesReleaseSettlesDownToItsCollapse) {
+// sixteenths, every part settles up to 0.9375, where the curve has fallen from 0.76 of
+// its peak to 8 kN. Releasing more turns the lateral load against the push: the storey
+// has no equilibrium on the push's side, the part is taken again in halves, and the
+// step ends at 0.96875 with the curve under a twentieth of its peak, every point in
+// balance and none with its base shear against the push. (Extrapolating corrections
+// that grew took parts of the release away from their equilibrium, and the release
+// ended at 0.84 with a sixth of the force left; a part that settled with the load
+// turned ended the curve at a base shear against the push.)
+TEST_F(StoreyCollapse, TheHousesReleaseEndsBeforeItsLoadTurnsAgainstThePush) {
   ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/two_storey_full_release_pushover.inp", kHouseMasters)), 0)
       << output << job_file("job.err");
   const std::string out = job_file("job.out"), msg = job_file("job.msg");
   EXPECT_EQ(count_of(msg, "taken again holding back the members that reach their drift limits"), 1u) << msg;
-  EXPECT_EQ(count_of(msg, "it now releases 1 of the shear and bending of the members held at their drift limits"), 1u);
-  EXPECT_EQ(count_of(msg, "finds no equilibrium with more than"), 0u);
+  EXPECT_EQ(count_of(msg, "finds no equilibrium with more than 0.96875 of the held members' shear and bending "
+                          "released; it ends at that state"),
+            1u);
   EXPECT_EQ(count_of(msg, "the analysis ends there"), 0u);
+  EXPECT_EQ(points_against_the_push(out), 0u);
 
   const Curve c = balanced_curve(out, kHouseMasters, 4);
   ASSERT_GT(c.force.size(), 20u);
@@ -222,16 +234,17 @@ TEST_F(StoreyCollapse, EveryPartOfTheHousesReleaseSettlesDownToItsCollapse) {
   ASSERT_GT(drop, 0u) << "the curve never falls under a twentieth of its peak";
   EXPECT_GT(c.force[drop - 1], 0.7 * c.peak);
   EXPECT_LT(c.u[drop] - c.u[drop - 1], 0.001);
-  EXPECT_NEAR(c.u[drop], 0.0406, 0.0005);
+  EXPECT_NEAR(c.u[drop], 0.0409, 0.0005);
   EXPECT_EQ(drop + 1, c.force.size());
 }
 
 // The generated building of four storeys and two modules, its analysis 10, holds about
 // 590 kN; at 98.8 mm its piers reach their drift limits in a step that no try finds.
 // Held, then released in sixteenths down to 0.9375, every part that would release all
-// of their shear and bending finds no equilibrium: each is taken again at half of what
-// it released, never once more from the same state at the same share, and the step
-// ends at 0.992188 with the curve under a tenth of its peak, every point in balance.
+// of their shear and bending finds no equilibrium on the push's side: each is taken
+// again at half of what it released, never once more from the same state at the same
+// share, and the step ends at 0.960938 with the curve under a tenth of its peak, every
+// point in balance and none with its base shear against the push.
 TEST_F(StoreyCollapse, APartThatFindsNoEquilibriumIsNotTakenAgainAtTheSameShare) {
   const std::vector<int> masters = {722, 724, 726, 728};
   ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/four_storey_release_to_the_end_pushover.inp", masters)), 0)
@@ -245,10 +258,11 @@ TEST_F(StoreyCollapse, APartThatFindsNoEquilibriumIsNotTakenAgainAtTheSameShare)
     parts.push_back(msg.substr(at + head.size(), msg.find(tail, at) - at - head.size()));
   ASSERT_GT(parts.size(), 16u);
   for (std::size_t i = 1; i < parts.size(); ++i) EXPECT_NE(parts[i], parts[i - 1]) << "part " << i;
-  EXPECT_EQ(count_of(msg, "finds no equilibrium with more than 0.992188 of the held members' shear and bending "
+  EXPECT_EQ(count_of(msg, "finds no equilibrium with more than 0.960938 of the held members' shear and bending "
                           "released; it ends at that state"),
             1u);
   EXPECT_EQ(count_of(msg, "the analysis ends there"), 0u);
+  EXPECT_EQ(points_against_the_push(out), 0u);
 
   const Curve c = balanced_curve(out, masters, 4);
   ASSERT_GT(c.force.size(), 30u);
