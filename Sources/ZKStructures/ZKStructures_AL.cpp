@@ -803,7 +803,10 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     // side: the storey released in it has collapsed.
     const bool turned = held.releasing() && (factor_before + lambda) * pushed < 0.0;
     if (!turned && crit.converged(e) && slips_not_converged == 0) {
-      if (held.next_part(u, lambda, stored, e)) {
+      // A release whose storey carries next to nothing has shown its collapse: what is
+      // left to release would move a load its residual can no longer be measured against.
+      const bool spent = held.releasing() && std::fabs(factor_before + lambda) < kReleasedLoadFloor * reached;
+      if (!spent && held.next_part(u, lambda, stored, e)) {
         release_message(819, lambda);
         kept_stored = stored;
         if (held.path_ahead(ahead, kept_lambda)) return_to_kept(ahead);

@@ -201,8 +201,11 @@ TEST_F(HousePierResistance, EveryPierHasTheHandResistancesAtEveryStep) {
           if ((status & 0xF000u) != 0) continue;
           // A section whose shear is at its resistance says so in its status word: the
           // drift limit of the shear mode rests on that bit. "At" is to the tables' eight
-          // digits: a shear that its end moments give may come within a permille of it.
-          if (Vu > 1.0 && std::fabs(F[row][5]) >= (1.0 - 1e-6) * Vu) {
+          // digits: a shear that its end moments give may come within a permille of it,
+          // above it too, as the section check counts a shear as exceeding only beyond its
+          // relative tolerance of a permille.
+          const double V = std::fabs(F[row][5]);
+          if (Vu > 1.0 && (std::fabs(V - Vu) <= 1e-6 * Vu || V * (1.0 - 1e-3) > Vu)) {
             EXPECT_NE(status & (end == 0 ? 1u << 2 : 1u << 8), 0u)
                 << "end " << end + 1 << " at its sliding resistance " << Vu << " without its bit: " << status;
             ++at_sliding;

@@ -300,7 +300,8 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
           if (in.nodes.at(node)[2] > cuts[c]) above[c] += f;
         applied_moment += overturning(r, force);
       }
-      ASSERT_GT(std::fabs(lateral), 1.0);
+      // Past the collapse the pattern may carry next to nothing.
+      if (!collapsed) ASSERT_GT(std::fabs(lateral), 1.0);
       double vertical = 0.0;
       for (const auto& [node, value] : in.vertical) {
         vertical += value;
@@ -327,7 +328,7 @@ TEST_P(PushoverEquilibrium, EverySavedStepOfTheSixteenPushoversIsInBalance) {
       // left is mostly the gravity on the displaced storeys.
       const double basis = collapsed ? std::max(std::fabs(lateral), 0.6 * peak_lateral) : std::fabs(lateral);
       const double storey_tol = 0.01 * basis, moment_tol = 0.01 * basis * H;
-      worst_h = std::max(worst_h, std::fabs(lateral + reaction_h) / std::fabs(lateral));
+      worst_h = std::max(worst_h, std::fabs(lateral + reaction_h) / basis);
       worst_moment = std::max(worst_moment, std::fabs(applied_moment + reaction_moment) / (basis * H));
       // The lateral residual of a converged step stays within the tolerance above.
       EXPECT_NEAR(lateral + reaction_h, 0.0, tol)

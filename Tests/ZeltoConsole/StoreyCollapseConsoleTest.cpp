@@ -208,21 +208,23 @@ TEST_F(StoreyCollapse, TheCollapseOfTheThreeStoreyBuildingIsFoundAtItsStepsFirst
 // The bundled house's analysis 15 holds about 298 kN; at 40 mm the piers of its ground
 // storey reach their drift limits in a step that no try finds. Held, then released in
 // sixteenths, every part settles up to 0.9375, where the curve has fallen from 0.76 of
-// its peak to 8 kN. Releasing more turns the lateral load against the push: the storey
-// has no equilibrium on the push's side, the part is taken again in halves, and the
-// step ends at 0.96875 with the curve under a twentieth of its peak, every point in
-// balance and none with its base shear against the push. (Extrapolating corrections
-// that grew took parts of the release away from their equilibrium, and the release
-// ended at 0.84 with a sixth of the force left; a part that settled with the load
-// turned ended the curve at a base shear against the push.)
+// its peak to 8 kN. Releasing all of it turns the lateral load against the push: the
+// storey has no equilibrium on the push's side, and the part is taken again at half its
+// size. That part settles with the storey carrying under a hundredth of the step's
+// load, and the release ends there, with the curve under a twentieth of its peak,
+// every point in balance and none with its base shear against the push. (Extrapolating
+// corrections that grew took parts of the release away from their equilibrium, and the
+// release ended at 0.84 with a sixth of the force left; a part that settled with the
+// load turned ended the curve at a base shear against the push.)
 TEST_F(StoreyCollapse, TheHousesReleaseEndsBeforeItsLoadTurnsAgainstThePush) {
   ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/two_storey_full_release_pushover.inp", kHouseMasters)), 0)
       << output << job_file("job.err");
   const std::string out = job_file("job.out"), msg = job_file("job.msg");
   EXPECT_EQ(count_of(msg, "taken again holding back the members that reach their drift limits"), 1u) << msg;
-  EXPECT_EQ(count_of(msg, "finds no equilibrium with more than 0.96875 of the held members' shear and bending "
-                          "released; it ends at that state"),
-            1u);
+  const std::string released = " of the shear and bending of the members held at their drift limits";
+  EXPECT_EQ(count_of(msg, "it now releases 1" + released), 1u);
+  EXPECT_EQ(count_of(msg, "it now releases 0.96875" + released), 1u);
+  EXPECT_EQ(count_of(msg, "finds no equilibrium with more than"), 0u);
   EXPECT_EQ(count_of(msg, "the analysis ends there"), 0u);
   EXPECT_EQ(points_against_the_push(out), 0u);
 
