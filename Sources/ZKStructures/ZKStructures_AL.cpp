@@ -225,8 +225,8 @@ class HeldFailures {
     model_.drift_release = kept_.share + part_;
     return kept;
   }
-  // The state the part set out on starts from: the kept one carried on along the line
-  // through the two states of equilibrium before it, in proportion to the part. A storey
+  // The state a part may set out from: the kept one carried on along the line through
+  // the two states of equilibrium before it, in proportion to the part. A storey
   // that collapses as its members are released loses its load over several parts, and
   // iterations with the matrix of a far stiffer building close that distance slowly; false
   // when no two states lie before it.
@@ -642,7 +642,6 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // The state a release returns to: the step's increment at its load factor, with the
   // share released there.
   double kept_lambda = 0.0, kept_stored = 1.0;
-  ZKGlobalVector ahead;
   auto return_to_kept = [&](const ZKGlobalVector& kept) {
     for (int q = 1; q <= n; ++q) u(q) = kept(q);
     add_rhs_bcs(kept_lambda - lambda, 0, 1, 1);
@@ -653,6 +652,16 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     residual();
     measure_against_fallen_load();
   };
+  // A part sets out along the path of the two parts before it, unless that path takes the
+  // lateral load past the push's side: a part would be judged by where it set out.
+  ZKGlobalVector ahead;
+  auto set_out_along_the_path = [&] {
+    double at = 0.0;
+    if (!held.path_ahead(ahead, at) || !((factor_before + at) * pushed > 0.0)) return false;
+    kept_lambda = at;
+    return_to_kept(ahead);
+    return true;
+  };
   int part_start = 0;
   // A part of the release that finds no equilibrium is taken again from the part before,
   // in halves.
@@ -661,7 +670,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     if (kept == nullptr) return false;
     take_failed_members(false);
     const double settled = kept_lambda;
-    return_to_kept(held.path_ahead(ahead, kept_lambda) ? ahead : *kept);
+    if (!set_out_along_the_path()) return_to_kept(*kept);
     release_message(819, settled);
     part_start = current_iteration;
     if (!matrix_kept) form_matrix();
@@ -809,7 +818,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       if (!spent && held.next_part(u, lambda, stored, e)) {
         release_message(819, lambda);
         kept_stored = stored;
-        if (held.path_ahead(ahead, kept_lambda)) return_to_kept(ahead);
+        set_out_along_the_path();
         part_start = current_iteration;
         // Each part with the released members' secants where it sets out.
         if (!matrix_kept) form_matrix();
