@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,15 @@ std::size_t first_point_below(const Curve& c, double share, std::size_t from = 0
   for (std::size_t i = from + 1; i < c.force.size(); ++i)
     if (c.force[i] < share * c.peak) return i;
   return 0;
+}
+
+// The iterations of the job's last saved step, all of its tries' (as the output heads it).
+int last_step_iterations(const std::string& out) {
+  static const std::regex head(R"(LD_DIAGRAM_VALUE_X +Step: +\d+ +Iteration: +(\d+))");
+  int iterations = -1;
+  for (auto m = std::sregex_iterator(out.begin(), out.end(), head); m != std::sregex_iterator(); ++m)
+    iterations = std::stoi((*m)[1]);
+  return iterations;
 }
 
 // The saved lateral points whose base shear acts against the push (the sign of its peak).
@@ -246,7 +256,10 @@ TEST_F(StoreyCollapse, TheHousesReleaseEndsBeforeItsLoadTurnsAgainstThePush) {
 // of their shear and bending finds no equilibrium on the push's side: each is taken
 // again at half of what it released, never once more from the same state at the same
 // share, and the step ends at 0.960938 with the curve under a tenth of its peak, every
-// point in balance and none with its base shear against the push.
+// point in balance and none with its base shear against the push. Its parts set out
+// along the path of the two before them, with corrections relaxed as the constraint
+// takes them: the held try takes a few hundred iterations (1,541 when each part set
+// out from the one before and the relaxation followed the residual's corrections).
 TEST_F(StoreyCollapse, APartThatFindsNoEquilibriumIsNotTakenAgainAtTheSameShare) {
   const std::vector<int> masters = {722, 724, 726, 728};
   ASSERT_EQ(run(with_lateral_load_output(ZK_TEST_INPUTS "/four_storey_release_to_the_end_pushover.inp", masters)), 0)
@@ -265,6 +278,8 @@ TEST_F(StoreyCollapse, APartThatFindsNoEquilibriumIsNotTakenAgainAtTheSameShare)
             1u);
   EXPECT_EQ(count_of(msg, "the analysis ends there"), 0u);
   EXPECT_EQ(points_against_the_push(out), 0u);
+  EXPECT_GT(last_step_iterations(out), 0);
+  EXPECT_LT(last_step_iterations(out), 400);
 
   const Curve c = balanced_curve(out, masters, 4);
   ASSERT_GT(c.force.size(), 30u);
