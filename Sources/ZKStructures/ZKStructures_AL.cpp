@@ -639,14 +639,14 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     zk_issue_message("ZKStructures", number, zkint_to_zkstring(current_step_id, 0),
                      zkreal_to_zkstring(held.share(), 0, 0), zkreal_to_zkstring(factor_before + settled, 0, 0));
   };
-  // The state a release returns to: the step's increment at its load factor, with the
-  // share released there.
+  // The state a release returns to or sets out from: the step's increment at a load
+  // factor, with the share released there.
   double kept_lambda = 0.0, kept_stored = 1.0;
-  auto return_to_kept = [&](const ZKGlobalVector& kept) {
-    for (int q = 1; q <= n; ++q) u(q) = kept(q);
-    add_rhs_bcs(kept_lambda - lambda, 0, 1, 1);
-    lambda = kept_lambda;
-    stored = kept_stored;
+  auto move_to = [&](const ZKGlobalVector& v, double at, double at_stored) {
+    for (int q = 1; q <= n; ++q) u(q) = v(q);
+    add_rhs_bcs(at - lambda, 0, 1, 1);
+    lambda = at;
+    stored = at_stored;
     update_total_element_loads(cases, lambda, stored);
     calculate_global_data(s.K, nullptr, nullptr, nullptr, &u, 1);
     residual();
@@ -655,11 +655,10 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // A part sets out along the path of the two parts before it, unless that path takes the
   // lateral load past the push's side: a part would be judged by where it set out.
   ZKGlobalVector ahead;
-  auto set_out_along_the_path = [&] {
+  auto set_out_along_the_path = [&](double at_stored) {
     double at = 0.0;
     if (!held.path_ahead(ahead, at) || !((factor_before + at) * pushed > 0.0)) return false;
-    kept_lambda = at;
-    return_to_kept(ahead);
+    move_to(ahead, at, at_stored);
     return true;
   };
   int part_start = 0;
@@ -669,9 +668,8 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
     const ZKGlobalVector* kept = held.smaller_part(kept_lambda, kept_stored, e);
     if (kept == nullptr) return false;
     take_failed_members(false);
-    const double settled = kept_lambda;
-    if (!set_out_along_the_path()) return_to_kept(*kept);
-    release_message(819, settled);
+    if (!set_out_along_the_path(kept_stored)) move_to(*kept, kept_lambda, kept_stored);
+    release_message(819, kept_lambda);
     part_start = current_iteration;
     if (!matrix_kept) form_matrix();
     relaxation = Relaxation();
@@ -817,8 +815,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
       const bool spent = held.releasing() && std::fabs(factor_before + lambda) < kReleasedLoadFloor * reached;
       if (!spent && held.next_part(u, lambda, stored, e)) {
         release_message(819, lambda);
-        kept_stored = stored;
-        set_out_along_the_path();
+        set_out_along_the_path(stored);
         part_start = current_iteration;
         // Each part with the released members' secants where it sets out.
         if (!matrix_kept) form_matrix();
@@ -843,7 +840,7 @@ int ZKStructures::execute_model_load_step_AL_LS_method(const CString&, AO<SId<in
   // before: the members keep the share of their shear and bending not yet released.
   if (code != 0 && !stopped)
     if (const ZKGlobalVector* kept = held.last_released_state(kept_lambda, kept_stored, e)) {
-      return_to_kept(*kept);
+      move_to(*kept, kept_lambda, kept_stored);
       e(2) = G.norm(nf) / R;
       e(3) = G.max_abs(nf) / A;
       if (crit.converged(e)) {
