@@ -407,6 +407,17 @@ struct alignas(64) ReadyFlag {
   std::atomic<bool> set{false};
 };
 
+// The elements of a window left to one thread, [begin, end) packed in one word (begin in
+// the high half), on a line of its own.
+struct alignas(64) Block {
+  std::atomic<uint64_t> range{0};
+  static uint64_t pack(int begin, int end) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(begin)) << 32) | static_cast<uint32_t>(end);
+  }
+  static int begin_of(uint64_t r) { return static_cast<int>(r >> 32); }
+  static int end_of(uint64_t r) { return static_cast<int>(r & 0xffffffffu); }
+};
+
 // What a thread of the loop keeps from window to window: its scratch and the group whose
 // element type it set up last.
 struct alignas(64) Member {
@@ -426,9 +437,21 @@ class Window {
  public:
   // ready holds at least one flag per item; they are cleared here.
   Window(const ElementLoop& loop, const std::vector<GroupRun>& runs, std::vector<WindowItem>& items,
-         std::vector<ElementSlot>& slots, std::vector<Member>& members, std::vector<ReadyFlag>& ready)
-      : loop_(loop), runs_(runs), items_(items), slots_(slots), members_(members), ready_(ready) {
+         std::vector<ElementSlot>& slots, std::vector<Member>& members, std::vector<ReadyFlag>& ready,
+         std::vector<Block>& blocks)
+      : loop_(loop), runs_(runs), items_(items), slots_(slots), members_(members), ready_(ready), blocks_(blocks) {
     for (std::size_t k = 0; k < items.size(); ++k) ready_[k].set.store(false, std::memory_order_relaxed);
+  }
+
+  // The window in equal contiguous blocks, one for each of the working threads; blocks
+  // holds at least that many.
+  void share_out(int working) {
+    working_ = working;
+    const long long width = static_cast<long long>(items_.size());
+    for (int t = 0; t < working; ++t)
+      blocks_[static_cast<std::size_t>(t)].range.store(
+          Block::pack(static_cast<int>(width * t / working), static_cast<int>(width * (t + 1) / working)),
+          std::memory_order_relaxed);
   }
 
   // All the elements on the calling thread, as the first member: each is assembled
@@ -451,19 +474,17 @@ class Window {
     }
   }
 
-  // The elements on the thread of the member, step at a time in order, until none is
-  // left to take; what is ready is assembled after each take. One hold of the member's
-  // scratch serves all its elements of the window, so that the element types keep what
-  // they found in it from element to element, as on the calling thread alone.
-  void work(int member, int step) {
+  // The elements of the block own on the thread of the member, step at a time in order,
+  // then those it takes from the others' blocks, until none is left; what is ready is
+  // assembled after each take. One hold of the member's scratch serves all its elements
+  // of the window, so that the element types keep what they found in it from element to
+  // element, as on the calling thread alone.
+  void work(int member, int own, int step) {
     Member& me = members_[static_cast<std::size_t>(member)];
     if (!me.bound) bind(me);
     const ZKGroupTmpHeapHold hold(me.failure ? nullptr : me.scratch.heap);
-    const int width = static_cast<int>(items_.size());
-    for (;;) {
-      const int first = taken_.fetch_add(step, std::memory_order_relaxed);
-      if (first >= width) return;
-      const int end = std::min(first + step, width);
+    int first = 0, end = 0;
+    while (take(own, step, first, end)) {
       for (int k = first; k < end; ++k) {
         if (me.failure) {
           items_[static_cast<std::size_t>(k)].failure = me.failure;
@@ -477,6 +498,41 @@ class Window {
   }
 
  private:
+  // The next step of the thread's own block, [first, end); a thread whose block is done
+  // takes the back half of the largest block left as its own. Each thread computes runs of
+  // consecutive elements, as in the blocks of a static loop, and a block of costly
+  // elements is still shared out; false when no element is left.
+  bool take(int own, int step, int& first, int& end) {
+    std::atomic<uint64_t>& mine = blocks_[static_cast<std::size_t>(own)].range;
+    for (;;) {
+      uint64_t r = mine.load(std::memory_order_acquire);
+      const int b = Block::begin_of(r), e = Block::end_of(r);
+      if (b < e) {
+        const int n = std::min(step, e - b);
+        if (!mine.compare_exchange_weak(r, Block::pack(b + n, e), std::memory_order_acq_rel)) continue;
+        first = b;
+        end = b + n;
+        return true;
+      }
+      int victim = -1, most = 0;
+      for (int t = 0; t < working_; ++t) {
+        const uint64_t v = blocks_[static_cast<std::size_t>(t)].range.load(std::memory_order_acquire);
+        if (Block::end_of(v) - Block::begin_of(v) > most) {
+          most = Block::end_of(v) - Block::begin_of(v);
+          victim = t;
+        }
+      }
+      if (victim < 0) return false;
+      std::atomic<uint64_t>& theirs = blocks_[static_cast<std::size_t>(victim)].range;
+      uint64_t v = theirs.load(std::memory_order_acquire);
+      const int vb = Block::begin_of(v), ve = Block::end_of(v);
+      if (ve <= vb) continue;
+      const int half = (ve - vb + 1) / 2;
+      if (!theirs.compare_exchange_weak(v, Block::pack(vb, ve - half), std::memory_order_acq_rel)) continue;
+      mine.store(Block::pack(ve - half, ve), std::memory_order_release);
+    }
+  }
+
   void bind(Member& me) {
     me.bound = true;
     try {
@@ -595,7 +651,8 @@ class Window {
   std::vector<ElementSlot>& slots_;
   std::vector<Member>& members_;
   std::vector<ReadyFlag>& ready_;
-  alignas(64) std::atomic<int> taken_{0};  // the elements taken so far, on a line of its own
+  std::vector<Block>& blocks_;
+  int working_ = 1;
   alignas(64) std::atomic<bool> busy_{false};
   std::atomic<int> next_{0};  // the next element to assemble: written by the turn's holder
   bool stopped_ = false;  // the turn's holder's
@@ -665,9 +722,12 @@ bool pass_alone(PassTimes& p) {
 }
 
 // The elements of all groups, in windows of consecutive elements across the groups, are
-// computed on the team's threads, which take the elements one by one (or by the chunks
-// asked for) in order, so that a group of costly elements is shared by all of them;
-// each window is assembled in group and element order beside its computation, and its
+// computed on the team's threads, each from a contiguous block of the window, one by one
+// (or by the chunks asked for) in order; a thread whose block is done takes half of the
+// largest block left, so that a group of costly elements is shared by all of them. Runs of
+// consecutive elements on one thread keep the elements' data and the assembled entries on
+// its processor (elements dealt out one by one cost as much in moving them between the
+// processors as the second thread saved). Each window is assembled in group and element order beside its computation, and its
 // failures are reported in that order, so the results and the messages do not depend on
 // the thread count. Each thread sets up the element type again whenever it meets a group
 // other than its last one. With one thread, no processor idle, or where the calling thread
@@ -683,6 +743,7 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
   thread_local std::vector<WindowItem> kept_items;
   thread_local std::vector<Member> kept_members;
   thread_local std::vector<ReadyFlag> kept_ready;
+  thread_local std::vector<Block> kept_blocks;
   std::vector<ElementSlot>& slots = kept_slots;
   std::vector<WindowItem>& items = kept_items;
   ZKSkyLineTeam* team = threads > 1 ? &element_team(threads) : nullptr;
@@ -726,7 +787,8 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     if (static_cast<int>(kept_ready.size()) < width) kept_ready = std::vector<ReadyFlag>(static_cast<std::size_t>(width));
     for (int k = 0; k < width; ++k) slots[static_cast<std::size_t>(k)].computed = false;
     for (Member& m : members) m.bound = false, m.failure = nullptr;
-    Window window(loop, runs, items, slots, members, kept_ready);
+    if (static_cast<int>(kept_blocks.size()) < threads) kept_blocks = std::vector<Block>(static_cast<std::size_t>(threads));
+    Window window(loop, runs, items, slots, members, kept_ready, kept_blocks);
     const int tasks = (width + step - 1) / step;  // the takes of the window
     // The calling thread works as the first thread; no more threads are woken than
     // processors are idle beside it: on a loaded machine a thread waits for a processor
@@ -736,10 +798,12 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     teamed = teamed || working > 1;
     is_running_parallel = 1;
     try {
-      if (working > 1)
-        team->run(working, [&](int) { window.work(omp_get_thread_num(), step); }, working - 1);
-      else
+      if (working > 1) {
+        window.share_out(working);
+        team->run(working, [&](int t) { window.work(omp_get_thread_num(), t, step); }, working - 1);
+      } else {
         window.run_here();
+      }
     } catch (...) {
       is_running_parallel = 0;
       FE_Model_Ptr.set(model);

@@ -290,9 +290,10 @@ TEST_F(GlobalDataTest, ResultDoesNotDependOnTheThreadCount) {
   }
 }
 
-// NUM_THREADS 4 without a chunk size: the elements go one by one to whichever thread is
-// free, so that the costly elements at the start of the group are shared by the threads
-// instead of filling the first thread's block while the others wait; each still once.
+// NUM_THREADS 4 without a chunk size: each thread starts on a block of its own, and one
+// whose block is done takes half of the largest block left, so that the costly elements
+// at the start of the group are shared by the threads instead of filling the first
+// thread's block while the others wait; each still once.
 // Where the processors are busy the loop wakes no thread and runs on the caller: the
 // sharing shows only where a second thread took part. The first costly element waits
 // for a second thread, so a thread that a loaded machine starts late still finds costly
@@ -320,6 +321,30 @@ TEST_F(GlobalDataTest, CostlyElementsAreSharedByTheThreads) {
   for (int n : costly_on) sharing += n > 0 ? 1 : 0;
   EXPECT_GE(sharing, 2) << "the costly elements ran on one thread";
   seen.slow.clear();
+}
+
+// NUM_THREADS 4 without a chunk size: the threads compute runs of consecutive elements,
+// as the blocks of a static loop, not elements dealt out one by one; a thread that takes
+// half of another's block adds at most two runs, and the largest block left is the one
+// halved, so that each thread's block splits at most some log2 of its length times.
+TEST_F(GlobalDataTest, ThreadsComputeRunsOfConsecutiveElements) {
+  const int n = 16000;
+  ASSERT_NO_FATAL_FAILURE(build(n));
+  threads(4, 0);
+  if (ZKSkyLineTeam::idle_processors(4) < 2) GTEST_SKIP() << "no two processors idle";
+  seen.reset(n);
+  seen.slow.push_back(1);  // waits for a second thread: the caller alone would take every block
+  ASSERT_EQ(pass(2).number, -1);
+  seen.slow.clear();
+  int runs = 1;
+  std::set<int> working;
+  for (int e = 1; e <= n; ++e) {
+    ASSERT_EQ(seen.calls[static_cast<size_t>(e)], 1) << e;
+    working.insert(seen.threads[static_cast<size_t>(e)]);
+    if (e > 1 && seen.threads[static_cast<size_t>(e)] != seen.threads[static_cast<size_t>(e - 1)]) ++runs;
+  }
+  if (working.size() < 2) GTEST_SKIP() << "the loop ran on one thread: the processors were busy";
+  EXPECT_LE(runs, 4 + 2 * 4 * 14) << "elements dealt out one by one";
 }
 
 // The type is set up once per thread and group, also over several assembly windows: as
