@@ -692,6 +692,7 @@ struct PassTimes {
   int threads, chunk;
   int64_t alone_ns, team_ns;
   int since;
+  bool alone;  // the way the latest times chose
 };
 
 PassTimes& pass_times(const ZKFEModel& model, unsigned mode, long long elements, int threads, int chunk) {
@@ -700,7 +701,7 @@ PassTimes& pass_times(const ZKFEModel& model, unsigned mode, long long elements,
     if (p.model == &model && p.mode == mode && p.elements == elements && p.threads == threads && p.chunk == chunk)
       return p;
   if (kept.size() >= 64) kept.clear();
-  kept.push_back(PassTimes{&model, mode, elements, threads, chunk, -1, -1, 0});
+  kept.push_back(PassTimes{&model, mode, elements, threads, chunk, -1, -1, 0, false});
   return kept.back();
 }
 
@@ -710,12 +711,21 @@ PassTimes& pass_times(const ZKFEModel& model, unsigned mode, long long elements,
 // waking the team, handing the elements round and waiting for the last of them than the
 // other threads save. The team goes first, then the caller alone; every kRetime passes
 // the other way is timed again, as the load of the machine and of the elements changes.
+// Two passes side by side may differ in their work by more than the team saves (a step's
+// first iterations meet more members at their resistance): a change of the way is timed
+// again after kConfirm passes, so that one pass of little work does not keep the team
+// idle for kRetime passes.
 constexpr int kRetime = 64;
+constexpr int kConfirm = 2;
 
 bool pass_alone(PassTimes& p) {
   if (p.team_ns < 0) return false;
   if (p.alone_ns < 0) return true;
   const bool alone = p.alone_ns <= p.team_ns;
+  if (alone != p.alone) {
+    p.alone = alone;
+    p.since = kRetime - kConfirm;
+  }
   if (++p.since < kRetime) return alone;
   p.since = 0;
   return !alone;
