@@ -711,10 +711,9 @@ PassTimes& pass_times(const ZKFEModel& model, unsigned mode, long long elements,
 // waking the team, handing the elements round and waiting for the last of them than the
 // other threads save. The team goes first, then the caller alone; every kRetime passes
 // the other way is timed again, as the load of the machine and of the elements changes.
-// Two passes side by side may differ in their work by more than the team saves (a step's
-// first iterations meet more members at their resistance): a change of the way is timed
-// again after kConfirm passes, so that one pass of little work does not keep the team
-// idle for kRetime passes.
+// Two passes side by side may differ in their work by more than the team saves: a change
+// of the way is timed again after kConfirm passes, so that one pass of little work does
+// not keep the team idle for kRetime passes.
 constexpr int kRetime = 64;
 constexpr int kConfirm = 2;
 
@@ -734,12 +733,12 @@ bool pass_alone(PassTimes& p) {
 // The elements of all groups, in windows of consecutive elements across the groups, are
 // computed on the team's threads, each from a contiguous block of the window, one by one
 // (or by the chunks asked for) in order; a thread whose block is done takes half of the
-// largest block left, so that a group of costly elements is shared by all of them. Runs of
-// consecutive elements on one thread keep the elements' data and the assembled entries on
-// its processor (elements dealt out one by one cost as much in moving them between the
-// processors as the second thread saved). Each window is assembled in group and element order beside its computation, and its
-// failures are reported in that order, so the results and the messages do not depend on
-// the thread count. Each thread sets up the element type again whenever it meets a group
+// largest block left, so that a group of costly elements is shared by all of them. Runs
+// of consecutive elements keep the elements' data and the entries they assemble on one
+// processor (elements dealt out one by one cost as much in moving them between the
+// processors as a second thread saved). Each window is assembled in group and element
+// order beside its computation, and its failures are reported in that order, so the
+// results and the messages do not depend on the thread count. Each thread sets up the element type again whenever it meets a group
 // other than its last one. With one thread, no processor idle, or where the calling thread
 // alone was faster for the request, the window runs on the calling thread.
 void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<GroupRun>& runs, int threads,
