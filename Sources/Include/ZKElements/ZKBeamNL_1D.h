@@ -143,6 +143,9 @@ class ZKBeamNL_1D : public ZKIsoIdealisation<BEAM_NL_1D>,
 
  private:
   void copy_hints(const ZKBeamNL_1D& src);
+  // A trial of a LINEAR element that its kept stiffness answers, its inputs checked in
+  // this step: answered without the set-up of a computation that forms anything.
+  bool answer_from_kept(ZKElementGroup* group, ZKElement* element, ZKGlobalVector& displacements, unsigned request);
   // The inputs of a LINEAR element's point matrices added to key (started by the caller):
   // its sizes, coordinates, committed directors, section sizes and section points.
   void points_key(ZKFEModel& model, ZKElement* element, ZKBeam1DGeometry& g, int group_material, const RM& X,

@@ -482,9 +482,52 @@ void ZKBeamNL_1D::create_element_state(const ZKElementGroup* group, ZKElement* e
 
 // ---- the element computation ----
 
+bool ZKBeamNL_1D::answer_from_kept(ZKElementGroup* group, ZKElement* element, ZKGlobalVector& displacements,
+                                   unsigned request) {
+  if (linearity != ZK_ELTYPE_LINEAR || !answered_by_stiffness(request)) return false;
+  const ZKElementRequest req(request);
+  if (!req.kinematics || !req.point_work || displacements.get_total_number_of_dofs() <= 0) return false;
+  const void* state = element->element_state();
+  if (state == nullptr) return false;
+  const std::shared_ptr<zk_beam_keep::Record> record = kept->of(element);
+  const zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
+  // The checks of the full computation below that were made in this step already: the
+  // inputs and the directors stay as they are through a step's trials.
+  const int m = element_dofs;
+  if (!kept_K.kept || !kept_K.accepted_kept || kept_K.checked_step < 0 ||
+      kept_K.checked_step != current_model()->current_step_id || kept_K.state != state ||
+      kept_K.changes != zk_element_state_changes() || kept_K.group_material != static_cast<int>(group->material) ||
+      kept_K.rows != m || kept_K.columns != m)
+    return false;
+  // The material is asked at every trial: its parameters may be changed between them.
+  const ZKMaterial* elastic = linear_elastic(current_model()->get_material_ptr(kept_K.material_id));
+  if (elastic == nullptr) return false;
+  const ElasticConstants c = elastic_constants(*elastic);
+  if (c.E != kept_K.E || c.nu != kept_K.nu) return false;
+  ZKGroupTmpHeap& heap = thread_heap();
+  ThreadObjects* const mine = thread_objects();
+  RCVO& nodal = mine->vector(NODAL_VECTOR, 6);
+  RCVO& u = mine->vector(ELEM_DISPLS, m);
+  RM none;
+  get_local_elem_variables(displacements, element, none, this, nodal, u);
+  element->set_volume(kept_K.volume);
+  if (req.deliver_stiffness) kept_K.give_K(group_result<RMO>(heap, 1));
+  if (req.forces) {
+    RCVO& F = mine->vector(LOCAL_ELEM_FORCES, m);
+    const double* x = u.get_data();
+    double* f = F.get_data();
+    const double* accepted = kept_K.accepted();
+    for (int i = 0; i < m; ++i) f[i] = accepted[i];
+    add_column_product(kept_K.K(), x, f, m);
+    group_result<RCVO>(heap, 3) = static_cast<const RCV&>(F);
+  }
+  return true;
+}
+
 void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKGlobalVector* displacements,
                                     unsigned request) {
   if ((request & zk_request::RECOVERY) != 0) return;
+  if (displacements != nullptr && answer_from_kept(group, element, *displacements, request)) return;
   ZKFEModel* model = current_model();
   const int n = nodes_n, m = element_dofs;
   // The label only for a message: formatting it for every element and iteration costs.
