@@ -26,13 +26,13 @@ struct Term {
   double factor;
 };
 
-// The equations a number feeds: itself when it is an equation, the masters of its
-// record when it is a slave's number (above n).
-std::vector<Term> terms(int number, int record_id, int n, ZKDofNumbers& nodes, const ZKLhsBCView& constraints) {
-  std::vector<Term> t;
+// The equations a number feeds, appended to t: itself when it is an equation, the masters
+// of its record when it is a slave's number (above n).
+void append_terms(int number, int record_id, int n, ZKDofNumbers& nodes, const ZKLhsBCView& constraints,
+                  std::vector<Term>& t) {
   if (number <= n) {
     t.push_back({number, 1.0});
-    return t;
+    return;
   }
   if (constraints.has(record_id))
     for (int i = 1; i <= constraints.number_of_masters(record_id); ++i) {
@@ -40,24 +40,28 @@ std::vector<Term> terms(int number, int record_id, int n, ZKDofNumbers& nodes, c
       const int M = nodes.global_number_or_0(m.node, m.dof);
       if (M > 0 && M <= n) t.push_back({M, m.coeff});
     }
+}
+
+std::vector<Term> terms(int number, int record_id, int n, ZKDofNumbers& nodes, const ZKLhsBCView& constraints) {
+  std::vector<Term> t;
+  append_terms(number, record_id, n, nodes, constraints, t);
   return t;
 }
 
 thread_local bool assembling_in_turn = false;
 
 // Concurrent scatters of different elements meet at shared cells; a scatter outside a
-// parallel region, or in the element loop's turn, adds plainly.
-void add_to(double& cell, double value) {
-  if (!assembling_in_turn && omp_in_parallel()) {
+// parallel region, or in the element loop's turn, adds plainly. Asked once per scatter:
+// neither changes within one.
+bool adds_atomically() { return !assembling_in_turn && omp_in_parallel(); }
+
+void add_to(double& cell, double value, bool atomically) {
+  if (atomically) {
 #pragma omp atomic
     cell += value;
   } else {
     cell += value;
   }
-}
-
-void add_at(ZKGlobalMatrix& matrix, int row, int column, double value, int& hint) {
-  add_to(matrix(row, column, hint), value);
 }
 
 }  // namespace
@@ -135,18 +139,22 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
   const bool upper_only = matrix.is_symmetric() != 0;
   // The equations of every numbered position, found once: position p feeds
   // spread[first[p] .. first[p + 1]). Kept per thread so that no element allocates.
-  thread_local std::vector<Term> spread;
-  thread_local std::vector<size_t> first;
+  struct Spread {
+    std::vector<Term> terms;
+    std::vector<size_t> first;
+  };
+  thread_local Spread kept;
+  Spread& mine = kept;
+  std::vector<Term>& spread = mine.terms;
+  std::vector<size_t>& first = mine.first;
   spread.clear();
   first.assign(static_cast<size_t>(positions) + 1, 0);
   for (int p = 0; p < positions; ++p) {
     first[static_cast<size_t>(p)] = spread.size();
-    if (dofs_map[p] > 0) {
-      const std::vector<Term> t = terms(dofs_map[p], slave_map[p], n, nodes, constraints);
-      spread.insert(spread.end(), t.begin(), t.end());
-    }
+    if (dofs_map[p] > 0) append_terms(dofs_map[p], slave_map[p], n, nodes, constraints, spread);
   }
   first[static_cast<size_t>(positions)] = spread.size();
+  const bool atomically = adds_atomically();
   int hint = 0;
   int c = 0;
   for (int pc = 0; pc < positions; ++pc) {
@@ -167,15 +175,15 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
       if (R <= n) {
         // An equation feeds itself alone.
         for (const Term* col = columns; col != columns_end; ++col)
-          if (!upper_only || R <= col->eq) add_at(matrix, R, col->eq, v * col->factor, hint);
+          if (!upper_only || R <= col->eq) add_to(matrix(R, col->eq, hint), v * col->factor, atomically);
       } else {
         const Term* rows_end = spread.data() + first[static_cast<size_t>(pr) + 1];
         for (const Term* row = spread.data() + first[static_cast<size_t>(pr)]; row != rows_end; ++row)
           for (const Term* col = columns; col != columns_end; ++col)
             if (!upper_only || row->eq <= col->eq)
-              add_at(matrix, row->eq, col->eq, v * row->factor * col->factor, hint);
+              add_to(matrix(row->eq, col->eq, hint), v * row->factor * col->factor, atomically);
       }
-      if (known_slave && f != nullptr) add_to((*f)(R), -(u(C) * v));
+      if (known_slave && f != nullptr) add_to((*f)(R), -(u(C) * v), atomically);
     }
   }
 }
@@ -203,13 +211,14 @@ void add_element_cell(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBC
 }
 
 void add_element_vector(ZKGlobalVector& g, const int* dofs_map, int positions, const RCV& v) {
+  const bool atomically = adds_atomically();
   int h = 0;
   for (int p = 0; p < positions; ++p) {
     const int G = dofs_map[p];
     if (G < 0) continue;
     ++h;
     if (G == 0) continue;
-    add_to(g(G), v(h));
+    add_to(g(G), v(h), atomically);
   }
 }
 
