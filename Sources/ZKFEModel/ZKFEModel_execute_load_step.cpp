@@ -10,6 +10,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKFEModel/ZKFEModelExc.h"
+#include "ZKFEModel/ZKTimeShares.h"
 #include "ZKFunction/ZKFunction.h"
 #include "ZKFunction/ZKMultiLinearFunction.h"
 #include "ZKOutputRegister/ZKModelDataItems.h"
@@ -298,16 +299,20 @@ void ZKFEModel::execute_load_step(ZKInterval<int>& interval) {
       const bool failed = (last_exec_code & 1) != 0;
       const bool discarded = failed && take_back;
       // Requests written at every iteration belong to the step solution; a suppressed
-      // request skips this one step.
-      for (int i = 1; i <= requests && i <= output_requests.GetSize(); ++i) {
-        auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(output_requests(i)));
-        if (request == nullptr) continue;
-        if (request->is_suppressed() != 0) {
-          request->suppress(0);
-          continue;
+      // request skips this one step. The step's requests are timed as one: a building
+      // has a request per location, and each would read the clock twice.
+      {
+        const ZKTimeShareScope timed(ZKTimeShares::OUTPUT);
+        for (int i = 1; i <= requests && i <= output_requests.GetSize(); ++i) {
+          auto* request = dynamic_cast<ZKOutputRequest*>(static_cast<ZKObject*>(output_requests(i)));
+          if (request == nullptr) continue;
+          if (request->is_suppressed() != 0) {
+            request->suppress(0);
+            continue;
+          }
+          if (request->each_iteration() == 0 && !discarded)
+            request->write_output_data(output_requests(i).data_note(), 0);
         }
-        if (request->each_iteration() == 0 && !discarded)
-          request->write_output_data(output_requests(i).data_note(), 0);
       }
 
       execution_time.record_step_end(current_step_id);
