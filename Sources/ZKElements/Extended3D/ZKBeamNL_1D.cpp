@@ -482,6 +482,34 @@ void ZKBeamNL_1D::create_element_state(const ZKElementGroup* group, ZKElement* e
 
 // ---- the element computation ----
 
+namespace {
+
+// Whether the points' material is still the linear elastic one of the kept stiffness, by
+// its parameters: each thread may compute with its own copy of it.
+bool kept_material_holds(ZKFEModel& model, const zk_beam_keep::Record::Stiffness& kept_K) {
+  const ZKMaterial* elastic = linear_elastic(model.get_material_ptr(kept_K.material_id));
+  if (elastic == nullptr) return false;
+  const ElasticConstants c = elastic_constants(*elastic);
+  return c.E == kept_K.E && c.nu == kept_K.nu;
+}
+
+// The trial the kept stiffness answers: the stiffness as kept, the forces F1 + K (u - u1)
+// into F.
+void answer_kept(ZKElement& element, const zk_beam_keep::Record::Stiffness& kept_K, const ZKElementRequest& req,
+                 const RCV& u, RCVO& F, ZKGroupTmpHeap& heap) {
+  element.set_volume(kept_K.volume);
+  if (req.deliver_stiffness) kept_K.give_K(group_result<RMO>(heap, 1));
+  if (!req.forces) return;
+  const int m = kept_K.rows;
+  double* f = F.get_data();
+  const double* accepted = kept_K.accepted();
+  for (int i = 0; i < m; ++i) f[i] = accepted[i];
+  add_column_product(kept_K.K(), u.get_data(), f, m);
+  group_result<RCVO>(heap, 3) = static_cast<const RCV&>(F);
+}
+
+}  // namespace
+
 bool ZKBeamNL_1D::answer_from_kept(ZKElementGroup* group, ZKElement* element, ZKGlobalVector& displacements,
                                    unsigned request) {
   if (linearity != ZK_ELTYPE_LINEAR || !answered_by_stiffness(request)) return false;
@@ -493,34 +521,20 @@ bool ZKBeamNL_1D::answer_from_kept(ZKElementGroup* group, ZKElement* element, ZK
   const zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
   // The checks of the full computation below that were made in this step already: the
   // inputs and the directors stay as they are through a step's trials.
-  const int m = element_dofs;
-  if (!kept_K.kept || !kept_K.accepted_kept || kept_K.checked_step < 0 ||
-      kept_K.checked_step != current_model()->current_step_id || kept_K.state != state ||
+  ZKFEModel& model = *current_model();
+  const int m = element_dofs, step = model.current_step_id;
+  if (!kept_K.kept || !kept_K.accepted_kept || step < 0 || kept_K.checked_step != step || kept_K.state != state ||
       kept_K.changes != zk_element_state_changes() || kept_K.group_material != static_cast<int>(group->material) ||
       kept_K.rows != m || kept_K.columns != m)
     return false;
   // The material is asked at every trial: its parameters may be changed between them.
-  const ZKMaterial* elastic = linear_elastic(current_model()->get_material_ptr(kept_K.material_id));
-  if (elastic == nullptr) return false;
-  const ElasticConstants c = elastic_constants(*elastic);
-  if (c.E != kept_K.E || c.nu != kept_K.nu) return false;
-  ZKGroupTmpHeap& heap = thread_heap();
+  if (!kept_material_holds(model, kept_K)) return false;
   ThreadObjects* const mine = thread_objects();
   RCVO& nodal = mine->vector(NODAL_VECTOR, 6);
   RCVO& u = mine->vector(ELEM_DISPLS, m);
   RM none;
   get_local_elem_variables(displacements, element, none, this, nodal, u);
-  element->set_volume(kept_K.volume);
-  if (req.deliver_stiffness) kept_K.give_K(group_result<RMO>(heap, 1));
-  if (req.forces) {
-    RCVO& F = mine->vector(LOCAL_ELEM_FORCES, m);
-    const double* x = u.get_data();
-    double* f = F.get_data();
-    const double* accepted = kept_K.accepted();
-    for (int i = 0; i < m; ++i) f[i] = accepted[i];
-    add_column_product(kept_K.K(), x, f, m);
-    group_result<RCVO>(heap, 3) = static_cast<const RCV&>(F);
-  }
+  answer_kept(*element, kept_K, req, u, mine->vector(LOCAL_ELEM_FORCES, m), thread_heap());
   return true;
 }
 
@@ -651,10 +665,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       record->stiffness.state == static_cast<const void*>(state) &&
       record->stiffness.changes == zk_element_state_changes()) {
     const zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
-    const ZKMaterial* material = model->get_material_ptr(kept_K.material_id);
-    const ZKMaterial* elastic = linear_elastic(material);
-    const ElasticConstants c = elastic != nullptr ? elastic_constants(*elastic) : ElasticConstants{};
-    if (elastic != nullptr && c.E == kept_K.E && c.nu == kept_K.nu) {
+    if (kept_material_holds(*model, kept_K)) {
       // The inputs are compared in full once in a step: its iterations read no input, and
       // the step's first computation formed or checked them.
       const int step = model->current_step_id;
@@ -670,17 +681,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         if (same) record->stiffness.checked_step = step;
       }
       if (same) {
-        element->set_volume(kept_K.volume);
-        if (req.deliver_stiffness) kept_K.give_K(group_result<RMO>(heap, 1));
-        if (req.forces) {
-          RCVO& F = V3(LOCAL_ELEM_FORCES, m);
-          const double* x = u.get_data();
-          double* f = F.get_data();
-          const double* accepted = kept_K.accepted();
-          for (int i = 0; i < m; ++i) f[i] = accepted[i];
-          add_column_product(kept_K.K(), x, f, m);
-          group_result<RCVO>(heap, 3) = static_cast<const RCV&>(F);
-        }
+        answer_kept(*element, kept_K, req, u, V3(LOCAL_ELEM_FORCES, m), heap);
         return;
       }
     }
