@@ -533,21 +533,28 @@ void ZKGlobalMatrix::add_element_cell(int node1, int local_dof1, int node2, int 
 
 void ZKGlobalVector::get_values_at_node(int node, RCV& out, int packed, int resize, unsigned mask) {
   ZKFEModel* model = zk_current_fe_model();
-  ZKNodeArrayDofNumbers nodes(model->nodes);
-  const ZKLhsBCArrayView records(model->supports);
-  if (node < 1 || node > model->nodes.GetSize()) {
+  get_values_at_node(*model, zk_element_dofs_maps(model, false), node, out, packed, resize, mask);
+}
+
+void ZKGlobalVector::get_values_at_node(ZKFEModel& model, const ZKElementDofsMapCache* kept, int node, RCV& out,
+                                        int packed, int resize, unsigned mask) {
+  if (node < 1 || node > model.nodes.GetSize()) {
+    ZKNodeArrayDofNumbers nodes(model.nodes);
+    const ZKLhsBCArrayView records(model.supports);
     ::get_values_at_node(*this, nodes, records, node, out, packed, resize, mask);
     return;
   }
   // In the element loop the numbers it keeps are read (slaves' resolved), else the
   // node's own; a dof without a number goes through the general lookup (which raises).
-  const ZKNode& at = model->nodes(node);
-  const ZKElementDofsMapCache* kept = zk_element_dofs_maps(model, false);
+  const ZKNode& at = model.nodes(node);
   int count = 0;
   const int* numbers = kept != nullptr ? kept->node_numbers(node, count) : nullptr;
   if (numbers == nullptr) numbers = at.dofs.GetData(), count = at.dofs.GetSize();
   zk_node_values(at.active_dofs, mask, packed, resize, out, [&](int i) {
     const int g = i <= count ? numbers[i - 1] : 0;
-    return (*this)(g > 0 ? g : ::get_global_dof(nodes, records, node, i, 0));
+    if (g > 0) return (*this)(g);
+    ZKNodeArrayDofNumbers nodes(model.nodes);
+    const ZKLhsBCArrayView records(model.supports);
+    return (*this)(::get_global_dof(nodes, records, node, i, 0));
   });
 }

@@ -9,6 +9,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKGeometry.h"
 #include "ZKFEModel/ZKSpringGeometry.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKElementLoad/ZKElementInitialLoads.h"
 #include "ZKElementLoad/ZKElementTemperatureLoad.h"
@@ -165,10 +166,11 @@ void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType
   ZKFEModel* model = current_model();
   if (!masked) out.zero();
   if (type == nullptr) type = type_of(model, element);
+  const ZKElementDofsMapCache* kept = zk_element_dofs_maps(model, false);
   int n = 0;
   for (int j = 1; j <= element->incidences.GetSize(); ++j) {
     const int node = static_cast<int>(element->incidences(j));
-    gv.get_values_at_node(node, node_work, 1, masked ? 0 : 1, masked ? mask : 0xFFFFFFFFu);
+    gv.get_values_at_node(*model, kept, node, node_work, 1, masked ? 0 : 1, masked ? mask : 0xFFFFFFFFu);
     if (rotations != nullptr) {
       // A node outside the model's list is read through the general look-up.
       if (!masked && node >= 1 && node <= model->nodes.GetSize()) {

@@ -24,17 +24,6 @@ void swap_bit(unsigned int& word, int k1, int k2) {
   word ^= bit_of(k1) | bit_of(k2);
 }
 
-int key_length(unsigned int word) { return 32 - std::countl_zero(word); }
-
-// Counted in the word's own bits: without a processor target std::popcount is a library
-// call, and per-processor clones do not link with every compiler.
-int number_of_set_bits(unsigned int word) {
-  word = word - ((word >> 1) & 0x55555555u);
-  word = (word & 0x33333333u) + ((word >> 2) & 0x33333333u);
-  word = (word + (word >> 4)) & 0x0F0F0F0Fu;
-  return static_cast<int>((word * 0x01010101u) >> 24);
-}
-
 int insert_bit(unsigned int& word, int k, int value) {
   const int out = is_set_bit(word, 32);
   const unsigned int low = word & bits_below(k);

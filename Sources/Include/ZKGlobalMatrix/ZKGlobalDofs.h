@@ -70,7 +70,8 @@ void zk_node_values(unsigned key, unsigned mask, int packed, int resize, Column&
   key &= 0xffffffu;
   mask &= key;
   if (resize != 0) out.resize_copy(packed != 0 ? number_of_set_bits(mask) : key_length(mask));
-  for (int i = 1; i <= out.GetSize(); ++i) out(i) = 0.0;
+  const int size = out.GetSize();
+  for (int i = 1; i <= size; ++i) out(i) = 0.0;
   // The selected dofs lowest first, from one set bit to the next.
   int row = 0;
   for (unsigned rest = mask; rest != 0u; rest &= rest - 1u) {

@@ -14,6 +14,8 @@
 
 class ZKLhsBC;
 class RCV;
+class ZKFEModel;
+class ZKElementDofsMapCache;
 
 class ZKGlobalVector : public ZKObject {
   ZK_DECLARE_OBJECT(ZKGlobalVector, ZKObject)
@@ -68,6 +70,10 @@ class ZKGlobalVector : public ZKObject {
   // The entries of a node's active dofs within mask: packed into rows 1, 2, ... or at
   // the rows of their local dofs; with resize the column is sized first.
   void get_values_at_node(int node, RCV& out, int packed, int resize, unsigned mask);
+  // The same with the current model and its element loop's kept dofs maps (null: none)
+  // given: a loop over an element's nodes looks them up once.
+  void get_values_at_node(ZKFEModel& model, const ZKElementDofsMapCache* kept, int node, RCV& out, int packed,
+                          int resize, unsigned mask);
   // For every record with the reaction flag and every numbered slave s (node n, dof d):
   // row d of n's reaction vector and the extra right-hand side (n, d) lose factor *
   // entry s, and entry s becomes 0.

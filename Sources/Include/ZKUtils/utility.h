@@ -3,6 +3,7 @@
 // caller context, object swapping and process statistics.
 #pragma once
 
+#include <bit>
 #include <complex>
 #include <cstdint>
 
@@ -68,8 +69,16 @@ int is_set_bit(unsigned int word, int k);  // k is taken modulo 32
 void set_bit(unsigned int& word, int k);
 void unset_bit(unsigned int& word, int k);
 void swap_bit(unsigned int& word, int k1, int k2);
-int key_length(unsigned int word);  // number of the highest set bit, 0 for none
-int number_of_set_bits(unsigned int word);
+// Number of the highest set bit, 0 for none. In line: the element loops ask per node.
+inline int key_length(unsigned int word) { return 32 - std::countl_zero(word); }
+// Counted in the word's own bits: without a processor target std::popcount is a library
+// call, and per-processor clones do not link with every compiler.
+inline int number_of_set_bits(unsigned int word) {
+  word = word - ((word >> 1) & 0x55555555u);
+  word = (word & 0x33333333u) + ((word >> 2) & 0x33333333u);
+  word = (word + (word >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>((word * 0x01010101u) >> 24);
+}
 // Bits k..32 move up one place; bit k becomes value. Returns the old bit 32.
 int insert_bit(unsigned int& word, int k, int value);
 // Bits k+1..32 move down one place, bit 32 becomes 0. Returns the removed bit.
