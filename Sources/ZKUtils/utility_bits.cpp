@@ -1,6 +1,4 @@
 // Bit sets in one unsigned 32-bit word; bits are numbered from 1.
-#include <bit>
-
 #include "ZKUtils/utility.h"
 
 namespace {
