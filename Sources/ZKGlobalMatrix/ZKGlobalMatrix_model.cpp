@@ -205,8 +205,9 @@ ZKNumberingResult ZKGlobalMatrix::number_model_dofs(ZKFEModel& model, std::vecto
     register_output_comp_reacts_dofs_map(records, *request, *suppress);
   };
 
-  // The active elements with the dof keys of their nodes.
-  elements.clear();
+  // The active elements with the dof keys of their nodes, in the entries the list holds
+  // already: a step numbers the same elements again, and their lists keep their room.
+  std::size_t count = 0;
   const double time = model.current_time;
   for (int g = 1; g <= model.element_groups.GetSize(); ++g) {
     ZKElementGroup& group = model.element_groups(g);
@@ -215,15 +216,18 @@ ZKNumberingResult ZKGlobalMatrix::number_model_dofs(ZKFEModel& model, std::vecto
       const ZKElement& element = group.elements(e);
       if (element.is_active_element(time, group.construction_time, 0) == 0) continue;
       ZKElementType* type = type_of(&model, group, nullptr);
-      ZKNumberingElement item;
+      if (count == elements.size()) elements.emplace_back();
+      ZKNumberingElement& item = elements[count++];
+      item.nodes.clear();
+      item.keys.clear();
       for (int j = 1; j <= node_count(type, element); ++j) {
         const int n = element_node(element, j);
         item.nodes.push_back(n);
         item.keys.push_back(dofs_key(type, j, decoration(&model, n)));
       }
-      elements.push_back(std::move(item));
     }
   }
+  elements.resize(count);
 
   ZKLhsBCList records = zk_plain_lhs_bcs(model.supports);
   ZKNodeArrayDofNumbers numbers(nodes);

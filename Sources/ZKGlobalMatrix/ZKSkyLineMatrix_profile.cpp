@@ -16,7 +16,8 @@ void ZKSkyLineMatrix::set_up_global_dofs_mapping() {
   ZKFEModel* model = zk_current_fe_model();
   const CString label = model->label();
   model->check_throw_debug_exception(4, GetThisClass(), label.GetString());
-  std::vector<ZKNumberingElement> elements;
+  // Kept from call to call: every step numbers the model again.
+  thread_local std::vector<ZKNumberingElement> elements;
   const ZKNumberingResult numbered = number_model_dofs(*model, elements);
 
   // S1-S5 from the equations each active element feeds.
