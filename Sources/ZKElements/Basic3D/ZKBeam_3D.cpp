@@ -25,6 +25,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKGroupTmpHeapHold.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
 #include "ZKMaterial/ZKBeamDriftRule.h"
@@ -517,10 +518,12 @@ double ZKBeam_3D::calculate_elem_local_coords_and_transf_matrices1(ZKFEModel* mo
 // ---- element displacements ----
 
 void ZKBeam_3D::read_node_values(ZKElement* element, ZKGlobalVector& displacements, RCV* read) {
+  ZKFEModel* model = current_model();
+  const ZKElementDofsMapCache* kept = zk_element_dofs_maps(model, false);
   for (int k = 1; k <= 2; ++k) {
     read[k - 1].resize(6);
     read[k - 1].zero();
-    displacements.get_values_at_node(node_index(element, k), read[k - 1], 0, 0, node_dofs(k));
+    displacements.get_values_at_node(*model, kept, node_index(element, k), read[k - 1], 0, 0, node_dofs(k));
   }
 }
 
