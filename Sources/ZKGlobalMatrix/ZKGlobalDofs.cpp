@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalMatrix.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKGlobalMatrix/ZKLhsBCView.h"
+#include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKRealMatrix/ZKRealMatrix.h"
 #include "ZKRealMatrix/ZKRealVector.h"
 #include "ZKUtils/ZKException.h"
@@ -156,6 +158,15 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
   first[static_cast<size_t>(positions)] = spread.size();
   const bool atomically = adds_atomically();
   int hint = 0;
+  // A skyline's cells are found in line; the pending factors are dropped once, before
+  // the first cell, as its operator() drops them at every cell.
+  ZKSkyLineMatrix* skyline = typeid(matrix) == typeid(ZKSkyLineMatrix) ? static_cast<ZKSkyLineMatrix*>(&matrix) : nullptr;
+  bool dropped = false;
+  auto cell = [&](int i, int j) -> double& {
+    if (skyline == nullptr) return matrix(i, j, hint);
+    if (!dropped) skyline->begin_scatter(), dropped = true;
+    return skyline->scatter_cell(i, j);
+  };
   int c = 0;
   for (int pc = 0; pc < positions; ++pc) {
     const int C = dofs_map[pc];
@@ -175,13 +186,13 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
       if (R <= n) {
         // An equation feeds itself alone.
         for (const Term* col = columns; col != columns_end; ++col)
-          if (!upper_only || R <= col->eq) add_to(matrix(R, col->eq, hint), v * col->factor, atomically);
+          if (!upper_only || R <= col->eq) add_to(cell(R, col->eq), v * col->factor, atomically);
       } else {
         const Term* rows_end = spread.data() + first[static_cast<size_t>(pr) + 1];
         for (const Term* row = spread.data() + first[static_cast<size_t>(pr)]; row != rows_end; ++row)
           for (const Term* col = columns; col != columns_end; ++col)
             if (!upper_only || row->eq <= col->eq)
-              add_to(matrix(row->eq, col->eq, hint), v * row->factor * col->factor, atomically);
+              add_to(cell(row->eq, col->eq), v * row->factor * col->factor, atomically);
       }
       if (known_slave && f != nullptr) add_to((*f)(R), -(u(C) * v), atomically);
     }

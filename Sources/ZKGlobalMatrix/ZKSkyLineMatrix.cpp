@@ -84,15 +84,7 @@ double* ZKSkyLineMatrix::value_ptr(int i, int j, int&) {
   return entry_ptr(i, j);
 }
 
-double* ZKSkyLineMatrix::entry_ptr(int i, int j) {
-  if (i == j) return &diagonal(i);
-  if (i < j) {
-    if (static_cast<unsigned long long>(j - i) > column_height(j)) return nullptr;
-    return &upper_profile(column_address(j) - (j - i) + 1);
-  }
-  if (static_cast<unsigned long long>(i - j) > column_height(i)) return nullptr;
-  return &(*lower_profile_ptr)(column_address(i) - (i - j) + 1);
-}
+double* ZKSkyLineMatrix::entry_ptr(int i, int j) { return cell_ptr(i, j); }
 
 double ZKSkyLineMatrix::value(int i, int j, int&) {
   const double* p = entry_ptr(i, j);

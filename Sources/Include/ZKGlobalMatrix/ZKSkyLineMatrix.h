@@ -131,6 +131,15 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   unsigned long long column_address(int j) const { return j <= 0 ? 0 : column_address_table(j); }
   unsigned long long column_height(int j) const { return column_address(j) - column_address(j - 1); }
   double& diagonal_entry(int i) { return diagonal(i); }
+  // The cell (i, j) as operator() gives it, without its call and without dropping the
+  // pending factors again: the element scatter drops them once (begin_scatter), before
+  // its first cell.
+  void begin_scatter() { drop_pending_factors(); }
+  double& scatter_cell(int i, int j) {
+    double* p = cell_ptr(i, j);
+    if (p == nullptr) beyond_band_error();
+    return *p;
+  }
 
  protected:
   void point_lower_profile();
@@ -194,6 +203,15 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   bool holds_kept_factors() const;
   bool take_kept_solution(double* const* x, const int* first, int count, bool own_kernels, double* out) const;
   double* entry_ptr(int i, int j);
+  double* cell_ptr(int i, int j) {
+    if (i == j) return &diagonal(i);
+    if (i < j) {
+      if (static_cast<unsigned long long>(j - i) > column_height(j)) return nullptr;
+      return &upper_profile(column_address(j) - (j - i) + 1);
+    }
+    if (static_cast<unsigned long long>(i - j) > column_height(i)) return nullptr;
+    return &(*lower_profile_ptr)(column_address(i) - (i - j) + 1);
+  }
   // factorise_by_tiles reading the matrix's profile from source (profile_size entries,
   // from the first), the factors going into the profile.
   void factorise_by_tiles_from(const double* source, int tile_width, int threads, ZKSkyLineTaskTimes* times);
