@@ -738,9 +738,10 @@ bool pass_alone(PassTimes& p) {
 // processor (elements dealt out one by one cost as much in moving them between the
 // processors as a second thread saved). Each window is assembled in group and element
 // order beside its computation, and its failures are reported in that order, so the
-// results and the messages do not depend on the thread count. Each thread sets up the element type again whenever it meets a group
-// other than its last one. With one thread, no processor idle, or where the calling thread
-// alone was faster for the request, the window runs on the calling thread.
+// results and the messages do not depend on the thread count. Each thread sets up the
+// element type again whenever it meets a group other than its last one. With one thread,
+// no processor idle, or where the calling thread alone was faster for the request, the
+// window runs on the calling thread.
 void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<GroupRun>& runs, int threads,
                                  int chunk) {
   constexpr long long kWindowReals = 4194304;

@@ -84,8 +84,6 @@ double* ZKSkyLineMatrix::value_ptr(int i, int j, int&) {
   return entry_ptr(i, j);
 }
 
-double* ZKSkyLineMatrix::entry_ptr(int i, int j) { return cell_ptr(i, j); }
-
 double ZKSkyLineMatrix::value(int i, int j, int&) {
   const double* p = entry_ptr(i, j);
   return p ? *p : 0.0;

@@ -136,7 +136,7 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // its first cell.
   void begin_scatter() { drop_pending_factors(); }
   double& scatter_cell(int i, int j) {
-    double* p = cell_ptr(i, j);
+    double* p = entry_ptr(i, j);
     if (p == nullptr) beyond_band_error();
     return *p;
   }
@@ -202,8 +202,7 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void substitute_or_take_kept(double* const* x, const int* first, int count, int panel_width, double* out);
   bool holds_kept_factors() const;
   bool take_kept_solution(double* const* x, const int* first, int count, bool own_kernels, double* out) const;
-  double* entry_ptr(int i, int j);
-  double* cell_ptr(int i, int j) {
+  double* entry_ptr(int i, int j) {
     if (i == j) return &diagonal(i);
     if (i < j) {
       if (static_cast<unsigned long long>(j - i) > column_height(j)) return nullptr;
