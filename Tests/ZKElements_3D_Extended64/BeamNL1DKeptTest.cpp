@@ -442,18 +442,23 @@ TEST_F(BeamNL1DKept, ThreadsInTheirOwnOrdersDeliverTheOneThreadsStiffness) {
 TEST(BeamKeepStore, EachElementGetsItsOwnRecordInAnyOrder) {
   zk_beam_keep::Store store;
   ZKElement elements[4];
-  std::vector<std::shared_ptr<zk_beam_keep::Record>> first;
+  std::vector<zk_beam_keep::Record*> first;
   for (const ZKElement& e : elements) first.push_back(store.of(&e));
   for (std::size_t i = 0; i < first.size(); ++i)
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(first[i], first[j]);
   const int orders[][6] = {{0, 1, 2, 3, -1}, {0, 2, 1, 3, -1}, {3, 3, 0, 1, 2, -1}, {1, 2, -1}, {0, 1, 2, 3, -1}};
   for (const auto& order : orders)
     for (int k = 0; order[k] >= 0; ++k) EXPECT_EQ(store.of(&elements[order[k]]), first[order[k]]) << order[k];
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    first[i]->key.add(1.0);
+    first[i]->stiffness.checked_step = 100 + static_cast<int>(i);
+  }
   store.clear();
+  // The records let go may be made again at the same addresses: fresh ones hold nothing.
   for (int i = 3; i >= 0; --i) {
-    const std::shared_ptr<zk_beam_keep::Record> fresh = store.of(&elements[i]);
-    EXPECT_NE(fresh, first[i]);
-    EXPECT_TRUE(fresh->key.empty());
+    zk_beam_keep::Record* fresh = store.of(&elements[i]);
+    EXPECT_TRUE(fresh->key.empty()) << i;
+    EXPECT_EQ(fresh->stiffness.checked_step, -1) << i;
     EXPECT_EQ(store.of(&elements[i]), fresh);
   }
 }
@@ -516,7 +521,7 @@ TEST(BeamKeepStore, ThreadsAskingInTheirOwnOrdersShareEachElementsRecord) {
       for (int round = 0; round < kRounds; ++round) {
         std::shuffle(order.begin(), order.end(), shuffle);
         for (const int i : order) {
-          const zk_beam_keep::Record* r = store.of(&elements[static_cast<std::size_t>(i)]).get();
+          const zk_beam_keep::Record* r = store.of(&elements[static_cast<std::size_t>(i)]);
           const zk_beam_keep::Record*& first = seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
           if (round == 0) first = r;
           else if (r != first) ++changed[static_cast<std::size_t>(t)];
@@ -526,7 +531,7 @@ TEST(BeamKeepStore, ThreadsAskingInTheirOwnOrdersShareEachElementsRecord) {
   for (std::thread& t : threads) t.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(changed[static_cast<std::size_t>(t)], 0) << "thread " << t;
   std::vector<const zk_beam_keep::Record*> alone;
-  for (const ZKElement& e : elements) alone.push_back(store.of(&e).get());
+  for (const ZKElement& e : elements) alone.push_back(store.of(&e));
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[static_cast<std::size_t>(t)], alone) << "thread " << t;
   std::vector<const zk_beam_keep::Record*> sorted = alone;
   std::sort(sorted.begin(), sorted.end());
@@ -539,11 +544,11 @@ TEST(BeamKeepStore, ThreadsAskingInTheirOwnOrdersShareEachElementsRecord) {
 TEST(BeamKeepStore, RecordsLetGoAreNotGivenAgainOnAnyThread) {
   zk_beam_keep::Store store;
   std::vector<ZKElement> elements(zk_beam_keep::Store::kMost + 1);
-  const std::shared_ptr<zk_beam_keep::Record> held = store.of(&elements[0]);
-  held->key.add(1.0);
+  const zk_beam_keep::Record* const held = store.of(&elements[0]);
+  store.of(&elements[0])->key.add(1.0);
   // The other thread asks before and after the store let its records go.
   std::atomic<int> phase{0};
-  std::shared_ptr<zk_beam_keep::Record> other_before, other_after;
+  const zk_beam_keep::Record *other_before = nullptr, *other_after = nullptr;
   std::thread other([&] {
     other_before = store.of(&elements[0]);
     phase.store(1);
@@ -552,7 +557,7 @@ TEST(BeamKeepStore, RecordsLetGoAreNotGivenAgainOnAnyThread) {
   });
   while (phase.load() != 1) std::this_thread::yield();
   for (std::size_t i = 1; i < elements.size(); ++i) store.of(&elements[i]);
-  const std::shared_ptr<zk_beam_keep::Record> fresh = store.of(&elements[0]);
+  const zk_beam_keep::Record* const fresh = store.of(&elements[0]);
   phase.store(2);
   other.join();
   EXPECT_EQ(other_before, held);

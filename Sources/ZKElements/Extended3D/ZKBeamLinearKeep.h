@@ -111,15 +111,18 @@ struct Record {
 // computed by one thread at a time, so only finding a record needs care. Records of
 // elements that went (a model read again, a snapshot put back) are not told apart from
 // live ones: past kMost records all are let go, which costs the live ones one forming.
-// Every thread keeps the records it was given (not owning them) and finds them again
-// without the lock: the element loop hands the elements to the threads in a different
-// order at every pass, so only the first ask of an element on a thread takes the lock.
+// Every thread keeps the records it was given, sharing them with the store, and finds
+// them again without the lock: the element loop hands the elements to the threads in a
+// different order at every pass, so only the first ask of an element on a thread takes
+// the lock. A thread lets its records of a store go when it finds the store let its
+// records go, at its next ask.
 class Store {
  public:
   static constexpr std::size_t kMost = 16384;
   Store();
-  // The element's record, held by the caller while it computes the element.
-  std::shared_ptr<Record> of(const ZKElement* element);
+  // The element's record; the calling thread holds it until its next ask of this store
+  // or of more than a few others.
+  Record* of(const ZKElement* element);
   void clear();
 
  private:

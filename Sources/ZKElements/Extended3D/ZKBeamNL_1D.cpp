@@ -517,7 +517,7 @@ bool ZKBeamNL_1D::answer_from_kept(ZKElementGroup* group, ZKElement* element, ZK
   if (!req.kinematics || !req.point_work || displacements.get_total_number_of_dofs() <= 0) return false;
   const void* state = element->element_state();
   if (state == nullptr) return false;
-  const std::shared_ptr<zk_beam_keep::Record> record = kept->of(element);
+  const zk_beam_keep::Record* const record = kept->of(element);
   const zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
   // The checks of the full computation below that were made in this step already: the
   // inputs and the directors stay as they are through a step's trials.
@@ -620,7 +620,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // A LINEAR beam keeps the matrices of its points, which take the input geometry and the
   // committed directors only; the key checks those inputs as the points come.
   const bool keeping = !nonlinear && strains;
-  const std::shared_ptr<zk_beam_keep::Record> record = keeping ? kept->of(element) : nullptr;
+  zk_beam_keep::Record* const record = keeping ? kept->of(element) : nullptr;
   // The gather reads each node once: its rotations turn the directors below. A request
   // that the kept stiffness is set to answer reads none (they are read when it does not).
   const bool kept_likely = record != nullptr && build == 0 && answered_by_stiffness(request) &&

@@ -45,7 +45,7 @@ struct ThreadRecords {
   uint64_t store = 0;
   uint64_t generation = 0;
   uint64_t used = 0;
-  std::unordered_map<const ZKElement*, std::weak_ptr<Record>> records;
+  std::unordered_map<const ZKElement*, std::shared_ptr<Record>> records;
 };
 
 // The few stores a thread computes with at a time (one per beam type of a model).
@@ -77,7 +77,7 @@ uint64_t fresh_serial() {
 
 Store::Store() : serial_(fresh_serial()) {}
 
-std::shared_ptr<Record> Store::of(const ZKElement* element) {
+Record* Store::of(const ZKElement* element) {
   ThreadRecords& mine = thread_records(serial_);
   const uint64_t generation = generation_.load(std::memory_order_acquire);
   if (mine.generation != generation) {
@@ -85,8 +85,7 @@ std::shared_ptr<Record> Store::of(const ZKElement* element) {
     mine.generation = generation;
   }
   const auto found = mine.records.find(element);
-  if (found != mine.records.end())
-    if (std::shared_ptr<Record> record = found->second.lock()) return record;
+  if (found != mine.records.end()) return found->second.get();
   std::shared_ptr<Record> record;
   uint64_t now = 0;
   {
@@ -98,8 +97,9 @@ std::shared_ptr<Record> Store::of(const ZKElement* element) {
     mine.records.clear();
     mine.generation = now;
   }
-  mine.records[element] = record;
-  return record;
+  Record* const given = record.get();
+  mine.records[element] = std::move(record);
+  return given;
 }
 
 std::shared_ptr<Record> Store::in_map(const ZKElement* element) {
