@@ -314,6 +314,85 @@ TEST_F(BeamNL1DKept, LaterTrialsOfAStepFollowTheKeptStiffness) {
   }
 }
 
+// A stiffness alone at zero displacements, as each step's first stiffness is formed, is
+// the one of a type that kept nothing, bit for bit, in every step: after a commit and the
+// trials of a step, after a stiffness formed away from rest (whose triads turned with the
+// rotations, so that it differs from the one at rest), and after a commit that moved the
+// model's nodes, which changes the model's size tolerance but not the points' inputs.
+TEST_F(BeamNL1DKept, StiffnessAtRestIsTheFreshOneInEveryStep) {
+  ASSERT_NO_FATAL_FAILURE(read(bar_model("0.25", kStep)));
+  const int equations = 6;  // node 1 free, node 2 clamped
+  ZKGlobalVector u1, u2;
+  for (ZKGlobalVector* u : {&u1, &u2}) {
+    u->set_vector(equations, 2 * equations);
+    u->zero();
+  }
+  for (int i = 1; i <= equations; ++i) {
+    u1(i) = 1e-3 * std::cos(1.0 + i);
+    u2(i) = 1e-2 * std::sin(1.0 + i);
+  }
+  const RMD at_rest = compute(*fresh_type(), zk_request::STIFFNESS);
+  struct Step {
+    const char* what;
+    std::function<void(BeamNL1DKept&)> before;
+  };
+  const Step steps[] = {
+      {"the first step", [](BeamNL1DKept&) {}},
+      {"after a commit and the step's trials",
+       [&](BeamNL1DKept& t) {
+         t.compute(t.type(), zk_request::INTERNAL_FORCES, &u1);
+         t.compute(t.type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u1);
+       }},
+      {"after a stiffness away from rest",
+       [&](BeamNL1DKept& t) {
+         t.compute(t.type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u1);
+         const RMD turned = t.compute(t.type(), zk_request::STIFFNESS, &u2);
+         EXPECT_FALSE(same_bits(turned, at_rest));
+         EXPECT_TRUE(same_bits(turned, t.compute(*t.fresh_type(), zk_request::STIFFNESS, &u2)));
+       }},
+      {"after the model's extent changed",
+       [&](BeamNL1DKept& t) {
+         t.compute(t.type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u1);
+         t.fe().negligible_size_abs = 1e-3;
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.before(*this);
+    ++fe().current_step_id;
+    EXPECT_TRUE(same_bits(compute(type(), zk_request::STIFFNESS), at_rest));
+    EXPECT_TRUE(same_bits(compute(type(), zk_request::STIFFNESS), at_rest)) << "again";
+  }
+}
+
+// A size tolerance raised after the point matrices were kept, beyond the cube root of a
+// point's Jacobian (0.0375 for the bar's cells), is error 311 as for a type that kept
+// nothing, for the stiffness at rest as for the forces; lowered again, the stiffness is
+// the one formed before.
+TEST_F(BeamNL1DKept, KeptJacobiansAreCheckedAgainstTheTolerance) {
+  ASSERT_NO_FATAL_FAILURE(read(bar_model()));
+  const RMD first = compute(type(), zk_request::STIFFNESS);
+  ASSERT_TRUE(type().keeps_points_of(&element()));
+  auto raised = [this](ZKBeamNL_1D& by, unsigned request) {
+    return zk_test::raised_by([&] {
+             ZKElementGroup::prepare_threads_group_tmp_heaps(1);
+             ZKElementGroup::set_ZKElementGroup();
+             by.set_finite_element(&group(), request, 1);
+             by.calculate_element(&group(), &element(), nullptr, request);
+           })
+        .number;
+  };
+  fe().negligible_size_abs = 0.5;
+  for (const unsigned request : {unsigned{zk_request::STIFFNESS}, unsigned{zk_request::INTERNAL_FORCES}}) {
+    SCOPED_TRACE(request);
+    EXPECT_EQ(raised(*fresh_type(), request), 311);
+    EXPECT_EQ(raised(type(), request), 311);
+  }
+  fe().negligible_size_abs = 0.2;
+  EXPECT_TRUE(same_bits(compute(type(), zk_request::STIFFNESS), first));
+  EXPECT_TRUE(same_bits(compute(type(), zk_request::STIFFNESS), compute(*fresh_type(), zk_request::STIFFNESS)));
+}
+
 // The inputs of the points changed after the later trials of a step (the cells, which
 // are the points of every station, a node, the section's height formula), as an input
 // may change them before the next step: in that step the kept stiffness no longer

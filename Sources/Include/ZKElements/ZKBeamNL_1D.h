@@ -147,12 +147,13 @@ class ZKBeamNL_1D : public ZKIsoIdealisation<BEAM_NL_1D>,
   // this step: answered without the set-up of a computation that forms anything.
   bool answer_from_kept(ZKElementGroup* group, ZKElement* element, ZKGlobalVector& displacements, unsigned request);
   // The inputs of a LINEAR element's point matrices added to key (started by the caller):
-  // its sizes, coordinates, committed directors, section sizes and section points.
-  void points_key(ZKFEModel& model, ZKElement* element, ZKBeam1DGeometry& g, int group_material, const RM& X,
-                  const RM& Vt, const RM& Vs, const RCV& a, const RCV& b, RCV& h, RM& dhdr, zk_beam_keep::Key& key);
+  // its sizes, coordinates, committed directors, section sizes and section points. The
+  // model's size tolerance is not one: the kept Jacobians are checked against it anew.
+  void points_key(ZKElement* element, ZKBeam1DGeometry& g, int group_material, const RM& X, const RM& Vt,
+                  const RM& Vs, const RCV& a, const RCV& b, RCV& h, RM& dhdr, zk_beam_keep::Key& key);
   // The part of that key before the section points, which a computation adds as it starts.
-  void points_key_start(const ZKBeam1DGeometry& g, double tolerance, const RM& X, const RM& Vt, const RM& Vs,
-                        const RCV& a, const RCV& b, zk_beam_keep::Key& key) const;
+  void points_key_start(const ZKBeam1DGeometry& g, const RM& X, const RM& Vt, const RM& Vs, const RCV& a,
+                        const RCV& b, zk_beam_keep::Key& key) const;
 
   std::shared_ptr<zk_beam_keep::Store> kept;  // never shared: each type object keeps its own
 };

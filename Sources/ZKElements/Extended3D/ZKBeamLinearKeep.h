@@ -84,6 +84,8 @@ struct Record {
     double volume = 0.0;
     const void* state = nullptr;  // the element state they were found from
     uint64_t changes = 0;         // the count of state changes then
+    // K was formed at zero displacements: the points' triad is then the one of the inputs.
+    bool at_rest = false;
     int rows = 0, columns = 0;    // of K
     // The accepted forces (one per row of K), then K column by column.
     std::vector<double> values;
@@ -99,6 +101,10 @@ struct Record {
   Key key;                  // the inputs they were formed from; empty: nothing kept
   std::vector<RMD> B;       // 6 x m strain-displacement matrix of each point
   std::vector<double> weight;  // det J times the Gauss and section weights
+  // det J of each point (infinite where none was formed) and the least of them, which the
+  // model's size tolerance is checked against: it may change while the inputs stay.
+  std::vector<double> det;
+  double least_det = 0.0;
   void forget() {
     key.start();
     stiffness.kept = false;

@@ -493,6 +493,15 @@ bool kept_material_holds(ZKFEModel& model, const zk_beam_keep::Record::Stiffness
   return c.E == kept_K.E && c.nu == kept_K.nu;
 }
 
+// Whether the element's displacements are all zero (no sign either): a stiffness formed
+// there has the triad of the inputs, whichever step it is formed in.
+bool at_rest(const RCV& u, int m) {
+  const double* x = u.get_data();
+  for (int i = 0; i < m; ++i)
+    if (x[i] != 0.0 || std::signbit(x[i])) return false;
+  return true;
+}
+
 // The trial the kept stiffness answers: the stiffness as kept, the forces F1 + K (u - u1)
 // into F.
 void answer_kept(ZKElement& element, const zk_beam_keep::Record::Stiffness& kept_K, const ZKElementRequest& req,
@@ -659,26 +668,30 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   // later iterations as F1 + K (u - u1). Its triad turns only with the rotations of the
   // step's iterations, which are small against the step's own.
   const bool plain_elastic = keeping && work && !own_materials && constants.asr == nullptr && !has_initial_loads();
-  if (plain_elastic && build == 0 && record->stiffness.kept && record->stiffness.accepted_kept &&
-      answered_by_stiffness(request) &&
+  // A stiffness alone at zero displacements is the kept one formed there from the same
+  // inputs and material, in any step and whatever became of the element's state (the
+  // elastic points' stiffness does not read it): its inputs are compared in full.
+  const bool kept_at_rest = !req.forces && record != nullptr && record->stiffness.at_rest && at_rest(u, m);
+  if (plain_elastic && build == 0 && record->stiffness.kept && answered_by_stiffness(request) &&
       record->stiffness.group_material == static_cast<int>(group->material) &&
-      record->stiffness.state == static_cast<const void*>(state) &&
-      record->stiffness.changes == zk_element_state_changes()) {
+      (kept_at_rest || (record->stiffness.accepted_kept && record->stiffness.state == static_cast<const void*>(state) &&
+                        record->stiffness.changes == zk_element_state_changes()))) {
     const zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
     if (kept_material_holds(*model, kept_K)) {
       // The inputs are compared in full once in a step: its iterations read no input, and
       // the step's first computation formed or checked them.
       const int step = model->current_step_id;
-      bool same = step >= 0 && kept_K.checked_step == step;
+      bool same = !kept_at_rest && step >= 0 && kept_K.checked_step == step;
       if (!same) {
         form_coords();
         size_directors();
         // The section depths, without the turn of the directors, which nothing here reads.
         calculate_vs_vt(0, nullptr, X, g, dh_work, point_work, n, element, nullptr, Vt, Vs, nullptr, nullptr, a, b);
         key.start(&record->key);
-        points_key(*model, element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
-        same = key.same();
-        if (same) record->stiffness.checked_step = step;
+        points_key(element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
+        const double e = model->get_negligible_absolute_size_error(0.0);
+        same = key.same() && !(record->least_det < e * e * e);
+        if (same && !kept_at_rest) record->stiffness.checked_step = step;
       }
       if (same) {
         answer_kept(*element, kept_K, req, u, V3(LOCAL_ELEM_FORCES, m), heap);
@@ -725,10 +738,11 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
   int points_material_id = 0;
   if (keeping) {
     key.start(record->key.empty() ? nullptr : &record->key);
-    points_key_start(*g, e, X, Vt, Vs, a, b, key);
+    points_key_start(*g, X, Vt, Vs, a, b, key);
     if (static_cast<int>(record->B.size()) != total + 1) {
       record->B.assign(static_cast<std::size_t>(total) + 1, RMD());
       record->weight.assign(static_cast<std::size_t>(total) + 1, 0.0);
+      record->det.assign(static_cast<std::size_t>(total) + 1, HUGE_VAL);
     }
   }
   ZKBeamSectionCells cells;
@@ -750,8 +764,10 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         key.add(p.t);
         key.add(weight);
       }
-      // The point's inputs so far are those its kept matrices were formed from.
-      const bool from_kept = keeping && key.so_far() && p.ip <= total && record->B[p.ip].rows() == 6;
+      // The point's inputs so far are those its kept matrices were formed from, and its
+      // Jacobian passes the check it would take if formed again.
+      const bool from_kept = keeping && key.so_far() && p.ip <= total && record->B[p.ip].rows() == 6 &&
+                             !(record->det[p.ip] < e * e * e);
       ZKMaterial* material = group_material;
       if (work) {
         // The element's own material of the point, else the section's: what this type's
@@ -787,11 +803,10 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         }
         if (request == zk_request::IP_COORDS) continue;
       }
-      double gw = 0.0;
+      double gw = 0.0, det = 0.0;
       if (from_kept) {
         gw = record->weight[p.ip];
       } else {
-        double det = 0.0;
         calculate_dxdr(n, X, p.s, p.t, a, b, h, dhdr, Vt, Vs, J, scratch.Jinv, det);
         if (det < e * e * e) {
           jacobians_fine = false;
@@ -808,6 +823,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
         if (!record->key.empty()) record->forget();
         record->B[p.ip] = static_cast<const RM&>(scratch.B);
         record->weight[p.ip] = gw;
+        record->det[p.ip] = det;
       }
     }
   }
@@ -818,9 +834,10 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     if (jacobians_fine) {
       if (checked) {
         key.start();
-        points_key(*model, element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
+        points_key(element, *g, static_cast<int>(group->material), X, Vt, Vs, a, b, h, dhdr, key);
       }
       record->key.assign(key);
+      record->least_det = *std::min_element(record->det.begin(), record->det.end());
     }
   }
   if (keeping && one_elastic && points_material != nullptr && !record->key.empty()) {
@@ -836,6 +853,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       kept_K.nu = c.nu;
       kept_K.kept = true;
       kept_K.accepted_kept = false;
+      kept_K.at_rest = at_rest(u, m);
     }
     // The forces of the accepted state, from a computation of trial stresses; a commit
     // accepts new ones.

@@ -123,12 +123,11 @@ void Store::clear() {
 
 }  // namespace zk_beam_keep
 
-void ZKBeamNL_1D::points_key_start(const ZKBeam1DGeometry& g, double tolerance, const RM& X, const RM& Vt,
-                                   const RM& Vs, const RCV& a, const RCV& b, zk_beam_keep::Key& key) const {
+void ZKBeamNL_1D::points_key_start(const ZKBeam1DGeometry& g, const RM& X, const RM& Vt, const RM& Vs,
+                                   const RCV& a, const RCV& b, zk_beam_keep::Key& key) const {
   key.add(nodes_n);
   key.add(element_dofs);
   key.add(g.ips_in_r);
-  key.add(tolerance);
   key.add(X);
   key.add(Vt);
   key.add(Vs);
@@ -138,10 +137,10 @@ void ZKBeamNL_1D::points_key_start(const ZKBeam1DGeometry& g, double tolerance, 
 
 bool ZKBeamNL_1D::keeps_points_of(const ZKElement* element) const { return !kept->of(element)->key.empty(); }
 
-void ZKBeamNL_1D::points_key(ZKFEModel& model, ZKElement* element, ZKBeam1DGeometry& g, int group_material,
-                             const RM& X, const RM& Vt, const RM& Vs, const RCV& a, const RCV& b, RCV& h, RM& dhdr,
+void ZKBeamNL_1D::points_key(ZKElement* element, ZKBeam1DGeometry& g, int group_material, const RM& X,
+                             const RM& Vt, const RM& Vs, const RCV& a, const RCV& b, RCV& h, RM& dhdr,
                              zk_beam_keep::Key& key) {
-  points_key_start(g, model.get_negligible_absolute_size_error(0.0), X, Vt, Vs, a, b, key);
+  points_key_start(g, X, Vt, Vs, a, b, key);
   double r_k[7], w_k[7];
   gauss_rule(g.ips_in_r, r_k, w_k);
   int ip = 0;
