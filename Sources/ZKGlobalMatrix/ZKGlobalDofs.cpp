@@ -167,6 +167,14 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
     if (!dropped) skyline->begin_scatter(), dropped = true;
     return skyline->scatter_cell(i, j);
   };
+  // A symmetric skyline's columns of a position are found once for all its rows.
+  constexpr size_t kMostColumnTerms = 8;
+  struct ColumnTerm {
+    ZKSkyLineMatrix::ScatterColumn cells;
+    int eq;
+    double factor;
+  };
+  ColumnTerm column_terms[kMostColumnTerms];
   int c = 0;
   for (int pc = 0; pc < positions; ++pc) {
     const int C = dofs_map[pc];
@@ -175,26 +183,46 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
     if (C == 0) continue;
     const Term* columns = spread.data() + first[static_cast<size_t>(pc)];
     const Term* columns_end = spread.data() + first[static_cast<size_t>(pc) + 1];
+    const size_t column_count = static_cast<size_t>(columns_end - columns);
+    const bool by_columns = skyline != nullptr && upper_only && column_count <= kMostColumnTerms;
+    if (by_columns)
+      for (size_t t = 0; t < column_count; ++t)
+        column_terms[t] = {skyline->scatter_column(columns[t].eq), columns[t].eq, columns[t].factor};
     const bool known_slave = C > n && C <= u.get_total_number_of_dofs() && std::fabs(u(C)) > TINY;
-    int r = 0;
-    for (int pr = 0; pr < positions; ++pr) {
-      const int R = dofs_map[pr];
-      if (R < 0) continue;
-      ++r;
-      if (R == 0) continue;
-      const double v = K(r, c);
-      if (R <= n) {
-        // An equation feeds itself alone.
-        for (const Term* col = columns; col != columns_end; ++col)
-          if (!upper_only || R <= col->eq) add_to(cell(R, col->eq), v * col->factor, atomically);
-      } else {
-        const Term* rows_end = spread.data() + first[static_cast<size_t>(pr) + 1];
-        for (const Term* row = spread.data() + first[static_cast<size_t>(pr)]; row != rows_end; ++row)
-          for (const Term* col = columns; col != columns_end; ++col)
-            if (!upper_only || row->eq <= col->eq)
-              add_to(cell(row->eq, col->eq), v * row->factor * col->factor, atomically);
+    // The element's column c into the rows of every position, add_row(i, vr) adding row
+    // i of the position's columns with the element's entry times the row's factor vr.
+    auto scatter_rows = [&](auto&& add_row) {
+      int r = 0;
+      for (int pr = 0; pr < positions; ++pr) {
+        const int R = dofs_map[pr];
+        if (R < 0) continue;
+        ++r;
+        if (R == 0) continue;
+        const double v = K(r, c);
+        if (R <= n) {
+          // An equation feeds itself alone.
+          add_row(R, v);
+        } else {
+          const Term* rows_end = spread.data() + first[static_cast<size_t>(pr) + 1];
+          for (const Term* row = spread.data() + first[static_cast<size_t>(pr)]; row != rows_end; ++row)
+            add_row(row->eq, v * row->factor);
+        }
+        if (known_slave && f != nullptr) add_to((*f)(R), -(u(C) * v), atomically);
       }
-      if (known_slave && f != nullptr) add_to((*f)(R), -(u(C) * v), atomically);
+    };
+    if (by_columns) {
+      scatter_rows([&](int i, double vr) {
+        for (const ColumnTerm* col = column_terms; col != column_terms + column_count; ++col) {
+          if (i > col->eq) continue;
+          if (!dropped) skyline->begin_scatter(), dropped = true;
+          add_to(skyline->scatter_cell(col->cells, i, col->eq), vr * col->factor, atomically);
+        }
+      });
+    } else {
+      scatter_rows([&](int i, double vr) {
+        for (const Term* col = columns; col != columns_end; ++col)
+          if (!upper_only || i <= col->eq) add_to(cell(i, col->eq), vr * col->factor, atomically);
+      });
     }
   }
 }

@@ -141,6 +141,46 @@ TEST_F(SlaveModel, ScatterDistributesTheSlaveOverItsMasters) {
   }
 }
 
+// An element coupling two equations whose profile holds no cell between them (each came
+// alone from the profile's elements) is refused with error 303, symmetric or not, and
+// writes nothing: the diagonal before the refused cell keeps its value only where the
+// scatter reached it.
+TEST_F(SlaveModel, ScatterBeyondTheProfileIsRefused) {
+  for (const int symmetric : {1, 0}) {
+    SCOPED_TRACE(symmetric);
+    ZKSkyLineMatrix K;
+    ZKElementEquations el;
+    const int one[1] = {1}, two[1] = {2};
+    el.add(one, 1);
+    el.add(two, 1);
+    K.set_matrix_symmetry(symmetric);
+    K.set_up_profile(2, 4, el);
+    K.zero();
+    ASSERT_EQ(K.column_height(2), 0u);
+    ZKElementDofsMap map;
+    set_up_element_dofs_mapping(nodes, bcs, {1, 2}, {1u, 1u}, map);
+    const double values[4] = {4, 2, 2, 10};
+    RM Ke(2, 2, values);
+    ZKGlobalVector u, f;
+    u.set_vector(2, 4);
+    u.zero();
+    f.set_vector(2, 4);
+    f.zero();
+    int number = 0;
+    try {
+      add_element_matrix(K, nodes, bcs, map, Ke, u, &f);
+    } catch (ZKException* e) {
+      number = e->get_exception_id();
+      e->Delete();
+    }
+    EXPECT_EQ(number, 303);
+    EXPECT_NE(out.str().find("beyond the band width"), std::string::npos);
+    int hint = 0;
+    EXPECT_DOUBLE_EQ(K.value(1, 1, hint), 4.0);
+    EXPECT_DOUBLE_EQ(K.value(2, 2, hint), 0.0);
+  }
+}
+
 // A support column (record without masters) adds nothing to the matrix and moves
 // -u(C) * v into f for every row: element (u1, u4.2), K = [[3, 5], [5, 7]], u(4) = 2.
 TEST_F(SlaveModel, SupportColumnGoesIntoTheRightHandSide) {

@@ -140,6 +140,24 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
     if (p == nullptr) beyond_band_error();
     return *p;
   }
+  // Column j of the upper triangle as the scatter reads it, found once for the cells of
+  // an element in it: its pivot, the cell of row j - 1 and its height.
+  struct ScatterColumn {
+    double* pivot;
+    double* last;
+    unsigned long long height;
+  };
+  ScatterColumn scatter_column(int j) {
+    const unsigned long long h = column_height(j);
+    return {&diagonal(j), h > 0 ? upper_profile.GetData() + (column_address(j) - 1) : nullptr, h};
+  }
+  // The cell (i, j), i <= j, of that column: scatter_cell(i, j).
+  double& scatter_cell(const ScatterColumn& column, int i, int j) {
+    if (i == j) return *column.pivot;
+    const unsigned long long d = static_cast<unsigned long long>(j - i);
+    if (d > column.height) beyond_band_error();
+    return *(column.last - (d - 1));
+  }
 
  protected:
   void point_lower_profile();
