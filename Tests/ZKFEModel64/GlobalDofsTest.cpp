@@ -51,6 +51,11 @@ struct SlaveModel : ::testing::Test {
     fix.slaves.push_back({4, 2, 4});
     bcs = {tie, fix};
   }
+  // A vector over the two equations and the four numbers, zero.
+  static void zero_vector(ZKGlobalVector& v) {
+    v.set_vector(2, 4);
+    v.zero();
+  }
   void matrix(ZKSkyLineMatrix& K, int symmetric) {
     ZKElementEquations el;
     const int e[2] = {1, 2};
@@ -124,11 +129,9 @@ TEST_F(SlaveModel, ScatterDistributesTheSlaveOverItsMasters) {
     const double values[4] = {4, 2, 2, 10};
     RM Ke(2, 2, values);
     ZKGlobalVector u, f;
-    u.set_vector(2, 4);
-    u.zero();
+    zero_vector(u);
+    zero_vector(f);
     u(3) = 1.0;
-    f.set_vector(2, 4);
-    f.zero();
     add_element_matrix(K, nodes, bcs, map, Ke, u, &f);
     int hint = 0;
     EXPECT_DOUBLE_EQ(K.value(1, 1, hint), c.k11) << c.name;
@@ -143,8 +146,8 @@ TEST_F(SlaveModel, ScatterDistributesTheSlaveOverItsMasters) {
 
 // An element coupling two equations whose profile holds no cell between them (each came
 // alone from the profile's elements) is refused with error 303, symmetric or not, and
-// writes nothing: the diagonal before the refused cell keeps its value only where the
-// scatter reached it.
+// writes no cell outside the profile: what it added before the refused cell, (1, 1),
+// stays, and (2, 2), after it, gets nothing.
 TEST_F(SlaveModel, ScatterBeyondTheProfileIsRefused) {
   for (const int symmetric : {1, 0}) {
     SCOPED_TRACE(symmetric);
@@ -162,10 +165,8 @@ TEST_F(SlaveModel, ScatterBeyondTheProfileIsRefused) {
     const double values[4] = {4, 2, 2, 10};
     RM Ke(2, 2, values);
     ZKGlobalVector u, f;
-    u.set_vector(2, 4);
-    u.zero();
-    f.set_vector(2, 4);
-    f.zero();
+    zero_vector(u);
+    zero_vector(f);
     int number = 0;
     try {
       add_element_matrix(K, nodes, bcs, map, Ke, u, &f);
@@ -191,11 +192,9 @@ TEST_F(SlaveModel, SupportColumnGoesIntoTheRightHandSide) {
   const double values[4] = {3, 5, 5, 7};
   RM Ke(2, 2, values);
   ZKGlobalVector u, f;
-  u.set_vector(2, 4);
-  u.zero();
+  zero_vector(u);
+  zero_vector(f);
   u(4) = 2.0;
-  f.set_vector(2, 4);
-  f.zero();
   add_element_matrix(K, nodes, bcs, map, Ke, u, &f);
   int hint = 0;
   EXPECT_DOUBLE_EQ(K.value(1, 1, hint), 3.0);
@@ -223,8 +222,7 @@ TEST_F(SlaveModel, ElementVectorGoesToEquationsAndSlaveNumbers) {
   const double values[3] = {1, 2, 3};
   RCV v(3, values);
   ZKGlobalVector g;
-  g.set_vector(2, 4);
-  g.zero();
+  zero_vector(g);
   add_element_vector(g, map, v);
   EXPECT_EQ(g(1), 0.0);
   EXPECT_EQ(g(3), 1.0);
