@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 class ZKFEModel;
+class ZKSkyLineMatrix;
 template <class TYPE, class ARG_TYPE>
 class AB_UM;
 
@@ -47,3 +49,12 @@ using ZKSkyLineDot = double (*)(unsigned long long, const double*, const double*
 ZKSkyLineDot zk_skyline_library_dot_kernel();
 // Whether those two run in line (else the library must be kept on one thread around them).
 bool zk_skyline_library_in_line();
+
+// The tall columns of a symmetric profile that the factorisation column by column reduces
+// by rows over the rows above the first of them (none: every column on its own).
+std::vector<int> zk_skyline_tall_columns(const ZKSkyLineMatrix& K);
+// Those columns' entries in the rows above the first of them reduced by the finished
+// columns of those rows, as the column-by-column factorisation reduces them with the
+// in-line dot product `dot`, bit for bit; U one-based.
+void zk_skyline_reduce_tall_columns(const ZKSkyLineMatrix& K, double* U, const std::vector<int>& tall,
+                                    ZKSkyLineDot dot);

@@ -53,11 +53,15 @@ void zk_skyline_check_pivot(int c, double g, double d, double L, unsigned long l
 void ZKSkyLineMatrix::reduce_column(double* lower, double* upper, const double* diag, unsigned long long n,
                                     double& d) {
   // upper/lower hold the column's n entries, diag the reciprocal pivots of their rows.
+  // The pivot is summed in a register: through d, each term would wait on the store of
+  // the one before (d is apart from the entries).
+  double pivot = d;
   for (unsigned long long t = 0; t < n; ++t) {
     const double x = diag[t] * upper[t];
-    d -= x * lower[t];
+    pivot -= x * lower[t];
     upper[t] = x;
   }
+  d = pivot;
   if (lower != upper)
     for (unsigned long long t = 0; t < n; ++t) lower[t] *= diag[t];
 }
@@ -83,7 +87,7 @@ void ZKSkyLineMatrix::triangulize() {
   report_task(5, "Triangulization", 0, 0, 0);
 }
 
-void ZKSkyLineMatrix::factorise_by_columns() {
+void ZKSkyLineMatrix::factorise_by_columns(bool tall_columns_by_rows) {
   drop_pending_factors();
   const int neq = number_of_dofs;
   double* U = zk_one_based(upper_profile.GetData());
@@ -94,19 +98,34 @@ void ZKSkyLineMatrix::factorise_by_columns() {
   std::unique_ptr<ZKSkyLineSerialBlas> serial_blas;
   if (!zk_skyline_library_in_line()) serial_blas = std::make_unique<ZKSkyLineSerialBlas>();
   const ZKSkyLineDot dot = zk_skyline_library_dot_kernel();
+  // The tall columns' rows above the first of them go by rows where the dot product is in
+  // line (its bits are then known); their sums for a zero pivot are of their entries before.
+  const std::vector<int> tall = tall_columns_by_rows && !unsymmetric && zk_skyline_library_in_line()
+                                    ? zk_skyline_tall_columns(*this)
+                                    : std::vector<int>();
+  const int first_tall = tall.empty() ? neq + 1 : tall.front();
+  auto zero_pivot_sum = [&](int c) {
+    const unsigned long long hc = column_height(c);
+    if (hc < 2 || std::fabs(D[c]) > ZK_GM_TINY) return 0.0;
+    const ZKSkyLineSerialBlas one_thread;
+    return dasum(hc - 1, U + column_address(c - 1) + 1, 1);
+  };
+  std::vector<double> tall_sums;
+  size_t next_tall = 0;
   for (int c = 1; c <= neq; ++c) {
+    if (c == first_tall) {
+      for (const int t : tall) tall_sums.push_back(zero_pivot_sum(t));
+      zk_skyline_reduce_tall_columns(*this, U, tall, dot);
+    }
+    const bool is_tall = next_tall < tall.size() && tall[next_tall] == c;
     const unsigned long long hc = column_height(c), pc = column_address(c - 1) + 1;
     const double g = D[c];
-    double L = 0.0;
+    const double L = is_tall ? tall_sums[next_tall++] : zero_pivot_sum(c);
     if (hc >= 2) {
-      if (std::fabs(g) <= ZK_GM_TINY) {
-        const ZKSkyLineSerialBlas one_thread;
-        L = dasum(hc - 1, U + pc, 1);
-      }
       // Rows c-h+1 .. c-1 of column c (and of row c in the lower triangle): entry minus
       // the dot product of the overlapping parts of row r (column r) and column c (row c).
       const int top = c - static_cast<int>(hc);
-      for (int r = top + 1; r <= c - 1; ++r) {
+      for (int r = std::max(top + 1, is_tall ? first_tall : 0); r <= c - 1; ++r) {
         const unsigned long long hr = column_height(r);
         const unsigned long long n = std::min<unsigned long long>(hr, static_cast<unsigned long long>(r - top));
         if (n == 0) continue;

@@ -53,7 +53,9 @@ struct Streams {
 enum Kind { kDominant, kIndefinite, kZeroPivots, kUncoupled };
 // Column heights drawn at random, in steps of 40 columns sharing their top, a band with
 // the last columns reaching row 1, or the numbering of a 3D frame (6 dofs per node).
-enum Shape { kRandom, kStaircase, kArrow, kFrame };
+// kTallLast: random heights, and `tall` columns among the last ones, every tall_spread-th,
+// reaching rows 1 .. tall_top.
+enum Shape { kRandom, kStaircase, kArrow, kFrame, kTallLast };
 
 struct PanelCase {
   const char* name;
@@ -65,6 +67,7 @@ struct PanelCase {
   unsigned seed;
   bool unsymmetric = false;  // the lower triangle drawn on its own
   Shape shape = kRandom;
+  int tall = 0, tall_top = 1, tall_spread = 1;
 };
 
 // Tops of the columns of a frame of nx x ny columns and ns storeys, beams both ways,
@@ -110,6 +113,8 @@ void make(ZKSkyLineMatrix& K, const PanelCase& pc) {
     if (pc.shape == kStaircase) h = std::min(c - 1, pc.max_height + (c - 1) % 40);
     if (pc.shape == kArrow) h = c > n - 24 ? c - 1 : std::min(c - 1, pc.max_height);
     if (pc.shape == kFrame) h = c - frame[c];
+    if (pc.shape == kTallLast && c > n - pc.tall * pc.tall_spread && (n - c) % pc.tall_spread == 0)
+      h = c - std::uniform_int_distribution<int>(1, pc.tall_top)(rng);
     top[c] = c - h;
     if (h > 0) {
       const int e[2] = {top[c], c};
@@ -1103,6 +1108,46 @@ TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
   const Factorised ref = run(kCases[1], 0, 1);
   ASSERT_EQ(f.size(), ref.factors.size());
   for (size_t i = 0; i < f.size(); ++i) ASSERT_NEAR(f[i], ref.factors[i], 1e-10 * std::max(1.0, std::fabs(f[i]))) << i;
+}
+
+// The tall last columns of a profile (a building's rigid-floor masters) go by rows over
+// the rows above them: factors and warnings are those of every column on its own, bit for
+// bit, whatever the heights of the rows (under, at and past one block of sixteen terms),
+// rows of no height, tall columns whose tops lie inside the rows' reach (their shorter
+// sums on their own), a count of them that leaves lanes over, short columns between the
+// tall ones (as a building numbers its last storey's nodes), negative pivots and a zero
+// diagonal in a tall column.
+TEST(SkylineTallColumns, ByRowsGiveTheBitsOfEveryColumnOnItsOwn) {
+  struct TallCase {
+    PanelCase pc;
+    int zero_tall_diagonal;  // from the end, 0: none
+  };
+  const TallCase cases[] = {
+      {{"short rows", 1500, 40, 0, 0.05, kDominant, 21, false, kTallLast, 40, 300}, 0},
+      {{"rows past one block", 1600, 90, 14, 0.0, kDominant, 22, false, kTallLast, 42, 1}, 0},
+      {{"lanes over, tops deep inside", 1400, 60, 0, 0.1, kDominant, 23, false, kTallLast, 9, 700}, 0},
+      {{"negative pivots, zero tall diagonal", 1500, 30, 5, 0.0, kIndefinite, 24, false, kTallLast, 24, 50}, 7},
+      {{"short columns between", 1800, 70, 10, 0.02, kDominant, 25, false, kTallLast, 42, 120, 9}, 0},
+  };
+  for (const TallCase& t : cases) {
+    auto factorise = [&](bool by_rows) {
+      return run_with(t.pc, [&](ZKSkyLineMatrix& K) {
+        if (t.zero_tall_diagonal > 0) {
+          int hint = 0;
+          K(t.pc.n + 1 - t.zero_tall_diagonal, t.pc.n + 1 - t.zero_tall_diagonal, hint) = 0.0;
+        }
+        if (by_rows && zk_skyline_library_in_line())
+          EXPECT_EQ(zk_skyline_tall_columns(K).size(), static_cast<size_t>(t.pc.tall)) << t.pc.name;
+        K.factorise_by_columns(by_rows);
+      });
+    };
+    const Factorised each = factorise(false), rows = factorise(true);
+    ASSERT_EQ(each.factors.size(), rows.factors.size()) << t.pc.name;
+    EXPECT_EQ(std::memcmp(each.factors.data(), rows.factors.data(), each.factors.size() * sizeof(double)), 0)
+        << t.pc.name;
+    EXPECT_EQ(rows.warnings, each.warnings) << t.pc.name;
+    if (t.pc.kind == kIndefinite) EXPECT_NE(each.warnings, "") << t.pc.name;
+  }
 }
 
 // A profile of short columns with a few reaching row 1 goes column by column, where
