@@ -1,6 +1,8 @@
 // Per-node transforms between local, global and mixed dofs against hand-computed blocks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -126,6 +128,49 @@ TEST(ElementTransformNode, MatrixRoundTrip3D) {
   Tr::inverse_matrix_at_node(2, &global_nodes, same, K, w1, w2, w3, w4, &T);
   for (int i = 1; i <= 6; ++i)
     for (int j = 1; j <= 6; ++j) EXPECT_EQ(same(i, j), K(i, j));
+}
+
+// A beam's 12 x 12 stiffness between two global nodes: each 6 x 6 block is T^T B T with
+// the bits of the dense products (T^T B, then times T), signed zeros included, whatever
+// the leading dimensions; a local node's blocks as before.
+TEST(ElementTransformNode, SquareBlocksHaveTheBitsOfTheDenseProducts) {
+  typedef ZKElementTransform<3, 3, 6, 6> Tr;
+  RM T(6, 6);
+  const double c = 0.6, s = 0.8, r[3][3] = {{c, s, 0.0}, {-s * c, c * c, s}, {s * s, -s * c, c}};
+  for (int b = 0; b < 2; ++b)
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) T(3 * b + i, 3 * b + j) = r[i - 1][j - 1];
+  RM K(12, 12);
+  for (int i = 1; i <= 12; ++i)
+    for (int j = 1; j <= 12; ++j) K(i, j) = (i * j) % 5 == 0 ? ((i + j) % 2 ? -0.0 : 0.0) : std::sin(i + 0.3 * j) * 1e3;
+  RM w1(6, 6), w2(6, 6), w3(6, 6), w4(6, 6), B(6, 6), TtB(6, 6), TtBT(6, 6);
+  for (const std::initializer_list<unsigned>& flags : {std::initializer_list<unsigned>{0, 0}, {0x3f, 0}}) {
+    ZKElement e;
+    set_local_flags(e, flags);
+    RM got(12, 12);
+    Tr::matrix_at_node(2, &e, got, K, w1, w2, w3, w4, &T);
+    const bool first_local = *flags.begin() != 0;
+    for (int bi = 0; bi < 2; ++bi)
+      for (int bj = 0; bj < 2; ++bj) {
+        extraction(K, 6 * bi + 1, 6 * bj + 1, B);
+        const bool li = first_local && bi == 0, lj = first_local && bj == 0;
+        RM want = B;
+        if (!li && !lj) {
+          transp_multiplication(T, B, TtB);
+          multiplication(TtB, T, TtBT);
+          want = TtBT;
+        } else if (li && !lj) {
+          multiplication(B, T, want);
+        } else if (!li && lj) {
+          transp_multiplication(T, B, want);
+        }
+        for (int i = 1; i <= 6; ++i)
+          for (int j = 1; j <= 6; ++j) {
+            const double a = got(6 * bi + i, 6 * bj + j), w = want(i, j);
+            EXPECT_EQ(std::memcmp(&a, &w, sizeof a), 0) << bi << bj << " (" << i << "," << j << ") " << a << " " << w;
+          }
+      }
+  }
 }
 
 // Shell director form, node 1 local (5 dofs), node 2 global (6 dofs): V1 row 2 =

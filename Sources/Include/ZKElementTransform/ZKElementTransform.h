@@ -70,6 +70,7 @@ class ZKElementTransform {
   // caller to that mixed layout; work matrices already have their block sizes.
 
   // Local -> mixed. Work: B (LD x LD), B T (LD x GD), T^T B (GD x LD), T^T B T (GD x GD).
+  // Square blocks between global nodes go straight from the source to the result.
   static void matrix_at_node(int number_of_nodes, const ZKElement* element_ptr, RM& result, const RM& source,
                              RM& B, RM& BT, RM& TtB, RM& TtBT, const RM* T) {
     for (int i = 1; i <= number_of_nodes; ++i) {
@@ -78,6 +79,13 @@ class ZKElementTransform {
       for (int j = 1; j <= number_of_nodes; ++j) {
         const bool lj = is_local(element_ptr, j);
         const int cj = mixed_start(element_ptr, j);
+        if constexpr (LD == GD) {
+          if (!li && !lj && T != nullptr && T->rows() == LD && T->columns() == LD) {
+            transformed_block(&(*T)(1, 1), &source((i - 1) * LD + 1, (j - 1) * LD + 1), source.rows(),
+                              &result(ri, cj), result.rows());
+            continue;
+          }
+        }
         extraction(source, (i - 1) * LD + 1, (j - 1) * LD + 1, B);
         if (li && lj) {
           insertion(B, result, ri, cj);
@@ -94,6 +102,27 @@ class ZKElementTransform {
         }
       }
     }
+  }
+
+  // C := T^T B T of an LD x LD block (column-major, leading dimensions ldb and ldc), T^T B
+  // first: each entry of both products summed over the inner index in increasing order from
+  // zero, as the dense products sum it, so that it has their bits.
+  static void transformed_block(const double* T, const double* B, int ldb, double* C, int ldc)
+    requires(LD == GD)
+  {
+    double TtB[LD * LD];
+    for (int j = 0; j < LD; ++j)
+      for (int i = 0; i < LD; ++i) {
+        double s = 0.0;
+        for (int k = 0; k < LD; ++k) s += T[i * LD + k] * B[j * ldb + k];
+        TtB[j * LD + i] = s;
+      }
+    for (int j = 0; j < LD; ++j)
+      for (int i = 0; i < LD; ++i) {
+        double s = 0.0;
+        for (int k = 0; k < LD; ++k) s += TtB[k * LD + i] * T[j * LD + k];
+        C[j * ldc + i] = s;
+      }
   }
 
   // Global -> mixed. Work: T B T^T (LD x LD), T B (LD x GD), B T^T (GD x LD), B (GD x GD).
