@@ -109,15 +109,21 @@ void zk_skyline_reduce_tall_columns(const ZKSkyLineMatrix& K, double* U, const s
   }
   for (int j = m; j < width; ++j) top[j] = R;
   const int rows = first - R;
-  thread_local std::vector<double> buffer, gathered;
-  buffer.resize(static_cast<size_t>(rows) * width);
-  auto row_of = [&](int r) { return buffer.data() + static_cast<size_t>(r - R) * width; };
+  thread_local std::vector<double> kept_buffer, kept_gathered;
+  std::vector<double>& gathered = kept_gathered;
+  kept_buffer.resize(static_cast<size_t>(rows) * width);
+  double* const buffer = kept_buffer.data();
+  auto row_of = [=](int r) { return buffer + static_cast<size_t>(r - R) * width; };
+  // The lowest top of each four columns: a row at least its height below it takes them at once.
+  std::vector<int> lowest_top(width / kLanes);
+  for (int g = 0; g < width / kLanes; ++g)
+    lowest_top[g] = *std::max_element(top.begin() + kLanes * g, top.begin() + kLanes * (g + 1));
   // Four columns' rows where all four have entries go by 4 x 4 blocks; the rest, and
   // the zeros above the columns' tops, one entry at a time.
   auto copy = [&](bool in) {
     for (int j0 = 0; j0 < width; j0 += kLanes) {
       const bool four = j0 + kLanes <= m;
-      const int start = four ? *std::max_element(top.begin() + j0, top.begin() + j0 + kLanes) : first;
+      const int start = four ? lowest_top[j0 / kLanes] : first;
       const int blocks_end = start + (first - start) / kLanes * kLanes;
       for (int r = start; r < blocks_end; r += kLanes) {
         double* at_columns[kLanes];
@@ -148,9 +154,7 @@ void zk_skyline_reduce_tall_columns(const ZKSkyLineMatrix& K, double* U, const s
     const double* x = U + K.column_address(r) - hr + 1;
     double* row = row_of(r);
     for (int j0 = 0; j0 < width; j0 += kLanes) {
-      bool whole = true;
-      for (int j = j0; j < j0 + kLanes; ++j) whole = whole && r - top[j] >= static_cast<long long>(hr);
-      if (whole) {
+      if (r - lowest_top[j0 / kLanes] >= static_cast<long long>(hr)) {
         reduce_four(hr, x, row_of(r - static_cast<int>(hr)) + j0, width, row + j0);
         continue;
       }
