@@ -9,10 +9,10 @@
 // factorisation. Row r's update reads the same part of column r for all the tall
 // columns, so here the tall columns are copied into a buffer of rows (their entries of
 // one row side by side, by 4 x 4 transpositions) and each row is updated for four
-// columns at once, one column per vector lane. Each lane takes the operations of the dot product it replaces, in
-// its order (sixteen partial sums by fused multiply-adds, their fixed tree, then the
-// rest one rounded product at a time): the factors are those of the column-by-column
-// factorisation, bit for bit.
+// columns at once, one column per vector lane. Each lane takes the operations of the
+// dot product it replaces, in its order (sixteen partial sums by fused multiply-adds,
+// their fixed tree, then the rest one rounded product at a time): the factors are those
+// of the column-by-column factorisation, bit for bit.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -28,6 +28,9 @@ namespace {
 constexpr unsigned long long kTallHeight = 512;
 constexpr size_t kLeast = 8, kMost = 128;
 constexpr int kLanes = 4;
+// The buffer of rows is a copy of the tall columns: past this many entries (256 MB) they
+// go column by column rather than take that memory again.
+constexpr size_t kMostBufferEntries = size_t{1} << 25;
 
 // The four dot products of x[0..n) with the columns of Y (rows of `stride` entries, a
 // lane per column) taken from out, each with the bits of the in-line dot product.
@@ -86,7 +89,10 @@ std::vector<int> zk_skyline_tall_columns(const ZKSkyLineMatrix& K) {
   // Only columns reaching above the first one have rows to take there.
   const int first = tall.empty() ? 0 : tall.front();
   std::erase_if(tall, [&](int c) { return c - static_cast<int>(K.column_height(c)) >= first; });
-  if (tall.size() < kLeast) tall.clear();
+  int R = first;
+  for (const int c : tall) R = std::min(R, c - static_cast<int>(K.column_height(c)));
+  const size_t width = (tall.size() + kLanes - 1) / kLanes * kLanes;
+  if (tall.size() < kLeast || static_cast<size_t>(first - R) * width > kMostBufferEntries) tall.clear();
   return tall;
 }
 
