@@ -1,10 +1,12 @@
 // The skyline solver next to CHOLMOD on the same matrices: a plane frame (3 dofs per
 // node), a 3D frame (6 dofs) and a 2-dof plane-stress grid, each numbered as the engine
-// numbers them under SET OPTIMIZE SLOAN (the least profile of its candidate orders).
+// numbers them under SET OPTIMIZE SLOAN (the least profile of its candidate orders), and
+// a long building's frame held by rigid floors, their masters numbered last.
 // Stages timed separately on both sides: set-up with
 // assembly (skyline: profile and element assembly; CHOLMOD: triplet to column form and
 // the analysis with its ordering), factorisation, and one solution; wall and CPU time.
-// The skyline is factorised by columns (the reference) and as triangulize chooses (by
+// The skyline is factorised by columns (the reference; also with its tall columns each
+// on its own rather than by rows, the same factors) and as triangulize chooses (by
 // tiles, panels or columns), with one thread and with the engine's thread count (no
 // more than are free on the machine, as the engine runs; "T forced": that many
 // whatever the load); CHOLMOD with one BLAS thread and with that many. The chosen
@@ -239,6 +241,37 @@ Model space_frame(int nx, int ny, int storeys) {
   return m;
 }
 
+// A long building's frame: nx x ny columns per storey (nx the long way), each storey's
+// nodes held to one master node by stiff links, as the rigid floors hold them, the
+// nodes numbered across the plan, slice by slice along it, and the masters last: the
+// masters' columns reach nearly every equation.
+Model rigid_floors(int nx, int ny, int storeys) {
+  Model m;
+  m.name = "rigid floors " + std::to_string(nx) + "x" + std::to_string(ny) + "x" + std::to_string(storeys);
+  m.dofs = 6;
+  const int frame_nodes = nx * ny * (storeys + 1);
+  m.nodes = frame_nodes + storeys;
+  m.fixed.assign(m.nodes + 1, 0);
+  auto id = [&](int i, int j, int s) { return (i * ny + j) * (storeys + 1) + s + 1; };
+  auto master = [&](int s) { return frame_nodes + s; };
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j) m.fixed[id(i, j, 0)] = 1;
+  RM link(12, 12);
+  for (int a = 1; a <= 12; ++a)
+    for (int b = 1; b <= 12; ++b) link(a, b) = a == b ? 1e3 : std::abs(a - b) == 6 ? -1e3 : 0.0;
+  m.matrices = {space_beam(1.0, 0), space_beam(1.0, 1), space_beam(1.0, 2), link};
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j)
+      for (int s = 0; s <= storeys; ++s) {
+        if (s > 0 && i + 1 < nx) m.graph.elements.push_back({id(i, j, s), id(i + 1, j, s)}), m.kind.push_back(0);
+        if (s > 0 && j + 1 < ny) m.graph.elements.push_back({id(i, j, s), id(i, j + 1, s)}), m.kind.push_back(1);
+        if (s < storeys) m.graph.elements.push_back({id(i, j, s), id(i, j, s + 1)}), m.kind.push_back(2);
+        if (s > 0) m.graph.elements.push_back({id(i, j, s), master(s)}), m.kind.push_back(3);
+      }
+  m.natural = true;
+  return m;
+}
+
 // nx x ny unit squares, the edge x = 0 fixed.
 Model plane_grid(int nx, int ny) {
   Model m;
@@ -295,6 +328,7 @@ std::vector<double> rhs(int n) {
 
 struct SkylineResult {
   Time setup, factor_columns, factor1, factorT, factorF, solve, solveT;  // F: T threads whatever the load
+  Time factor_each;  // by columns, the tall columns too each on its own
   Time solve_two, solve_together;  // two right-hand sides on 1 thread: in turn, in one pass
   bool together_same_bits = true;
   unsigned long long profile = 0;
@@ -462,6 +496,10 @@ SkylineResult skyline(const Model& m, int threads) {
     if (ref_diag.empty())
       for (int i = 1; i <= m.neq; ++i) ref_diag.push_back(K.diagonal_entry(i));
     return t;
+  });
+  r.factor_each = best_of([&] {
+    ZKSkyLineMatrix K(A);
+    return timed([&] { K.factorise_by_columns(false); });
   });
   std::vector<double> bits1;
   for (int t : {1, threads}) {
@@ -663,8 +701,9 @@ int main(int argc, char** argv) {
               " times in ms, wall (cpu)\n",
               gemm, threads, wait ? wait : "(unset)", limit ? limit : "(unset)");
   std::printf(
-      "%-24s %6s %9s %8s | %-5s %14s %14s %14s %14s %5s %14s %5s %7s %7s %5s %5s | %14s %14s %14s %14s | %6s %6s\n",
-      "case", "neq", "profile", "Gflop", "panel", "set-up+asm", "by columns", "fact 1 thr", "fact T thr", "x T",
+      "%-24s %6s %9s %8s | %-5s %14s %14s %14s %14s %14s %5s %14s %5s %7s %7s %5s %5s | %14s %14s %14s %14s | %6s "
+      "%6s\n",
+      "case", "neq", "profile", "Gflop", "panel", "set-up+asm", "by columns", "each column", "fact 1 thr", "fact T thr", "x T",
       "T forced", "x F", "solve 1", "solve T", "GF/s1", "GF/sT", "chol set-up", "chol fact 1", "chol fact T",
       "chol solve", "f+s/1", "f+s/T");
   std::vector<Model> models;
@@ -677,6 +716,8 @@ int main(int argc, char** argv) {
   models.push_back(space_frame(10, 10, 4));
   models.back().natural = true, models.back().name += " natural";
   for (auto g : {std::pair{100, 25}, std::pair{200, 50}, std::pair{316, 79}}) models.push_back(plane_grid(g.first, g.second));
+  // Near the 7-storey, 6-module building: 42 masters' columns over some 10,000 equations.
+  models.push_back(rigid_floors(220, 1, 7));
   auto ms = [](const Time& t) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.1f (%.1f)", 1e3 * t.wall, 1e3 * t.cpu);
@@ -688,9 +729,10 @@ int main(int argc, char** argv) {
     const SkylineResult s = skyline(m, threads);
     const CholmodResult c = cholmod(m, threads);
     std::printf(
-        "%-24s %6d %9llu %8.2f | %5d %14s %14s %14s %14s %5.2f %14s %5.2f %7.1f %7.1f %5.1f %5.1f | %14s %14s %14s %14s | "
-        "%6.2f %6.2f\n",
+        "%-24s %6d %9llu %8.2f | %5d %14s %14s %14s %14s %14s %5.2f %14s %5.2f %7.1f %7.1f %5.1f %5.1f | %14s %14s %14s "
+        "%14s | %6.2f %6.2f\n",
         m.name.c_str(), m.neq, s.profile, s.flops / 1e9, s.width, ms(s.setup).c_str(), ms(s.factor_columns).c_str(),
+        ms(s.factor_each).c_str(),
         ms(s.factor1).c_str(), ms(s.factorT).c_str(), s.factor1.wall / s.factorT.wall, ms(s.factorF).c_str(),
         s.factorF.wall > 0 ? s.factor1.wall / s.factorF.wall : 0.0, 1e3 * s.solve.wall,
         1e3 * s.solveT.wall, s.flops / s.factor1.wall / 1e9, s.flops / s.factorT.wall / 1e9, ms(c.setup).c_str(),
