@@ -57,6 +57,21 @@ thread_local bool assembling_in_turn = false;
 // neither changes within one.
 bool adds_atomically() { return !assembling_in_turn && omp_in_parallel(); }
 
+// The positions of an element's map that have a number, in order: body(p, k, E) with p
+// the position, k its place among the element's own entries (1-based, positions marked
+// negative are not the element's) and E its number (positions without one are passed
+// over, still counted).
+template <class Body>
+inline void for_each_numbered_position(const int* dofs_map, int positions, Body&& body) {
+  int k = 0;
+  for (int p = 0; p < positions; ++p) {
+    const int E = dofs_map[p];
+    if (E < 0) continue;
+    ++k;
+    if (E != 0) body(p, k, E);
+  }
+}
+
 void add_to(double& cell, double value, bool atomically) {
   if (atomically) {
 #pragma omp atomic
@@ -175,12 +190,7 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
     double factor;
   };
   ColumnTerm column_terms[kMostColumnTerms];
-  int c = 0;
-  for (int pc = 0; pc < positions; ++pc) {
-    const int C = dofs_map[pc];
-    if (C < 0) continue;
-    ++c;
-    if (C == 0) continue;
+  for_each_numbered_position(dofs_map, positions, [&](int pc, int c, int C) {
     const Term* columns = spread.data() + first[static_cast<size_t>(pc)];
     const Term* columns_end = spread.data() + first[static_cast<size_t>(pc) + 1];
     const size_t column_count = static_cast<size_t>(columns_end - columns);
@@ -191,14 +201,10 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
     const bool known_slave = C > n && C <= u.get_total_number_of_dofs() && std::fabs(u(C)) > TINY;
     // The element's column c into the rows of every position, add_row(i, vr) adding row
     // i of the position's columns with the element's entry times the row's factor vr.
+    const double* const Kc = &K(1, c);  // the element's column c, its rows in a row
     auto scatter_rows = [&](auto&& add_row) {
-      int r = 0;
-      for (int pr = 0; pr < positions; ++pr) {
-        const int R = dofs_map[pr];
-        if (R < 0) continue;
-        ++r;
-        if (R == 0) continue;
-        const double v = K(r, c);
+      for_each_numbered_position(dofs_map, positions, [&](int pr, int r, int R) {
+        const double v = Kc[r - 1];
         if (R <= n) {
           // An equation feeds itself alone.
           add_row(R, v);
@@ -208,7 +214,7 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
             add_row(row->eq, v * row->factor);
         }
         if (known_slave && f != nullptr) add_to((*f)(R), -(u(C) * v), atomically);
-      }
+      });
     };
     if (by_columns) {
       scatter_rows([&](int i, double vr) {
@@ -224,7 +230,7 @@ void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhs
           if (!upper_only || i <= col->eq) add_to(cell(i, col->eq), vr * col->factor, atomically);
       });
     }
-  }
+  });
 }
 
 void add_element_matrix(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBCView& constraints,
@@ -251,14 +257,7 @@ void add_element_cell(ZKGlobalMatrix& matrix, ZKDofNumbers& nodes, const ZKLhsBC
 
 void add_element_vector(ZKGlobalVector& g, const int* dofs_map, int positions, const RCV& v) {
   const bool atomically = adds_atomically();
-  int h = 0;
-  for (int p = 0; p < positions; ++p) {
-    const int G = dofs_map[p];
-    if (G < 0) continue;
-    ++h;
-    if (G == 0) continue;
-    add_to(g(G), v(h), atomically);
-  }
+  for_each_numbered_position(dofs_map, positions, [&](int, int h, int G) { add_to(g(G), v(h), atomically); });
 }
 
 void add_element_vector(ZKGlobalVector& g, const ZKElementDofsMap& map, const RCV& v) {

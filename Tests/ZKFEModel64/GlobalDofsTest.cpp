@@ -56,6 +56,11 @@ struct SlaveModel : ::testing::Test {
     v.set_vector(2, 4);
     v.zero();
   }
+  // The scatter tests' element: [4 2; 2 10].
+  static RM element_matrix() {
+    const double values[4] = {4, 2, 2, 10};
+    return RM(2, 2, values);
+  }
   void matrix(ZKSkyLineMatrix& K, int symmetric) {
     ZKElementEquations el;
     const int e[2] = {1, 2};
@@ -126,8 +131,7 @@ TEST_F(SlaveModel, ScatterDistributesTheSlaveOverItsMasters) {
     matrix(K, c.symmetric);
     ZKElementDofsMap map;
     set_up_element_dofs_mapping(nodes, bcs, {3, 1}, {1u, 1u}, map);
-    const double values[4] = {4, 2, 2, 10};
-    RM Ke(2, 2, values);
+    const RM Ke = element_matrix();
     ZKGlobalVector u, f;
     zero_vector(u);
     zero_vector(f);
@@ -162,8 +166,7 @@ TEST_F(SlaveModel, ScatterBeyondTheProfileIsRefused) {
     ASSERT_EQ(K.column_height(2), 0u);
     ZKElementDofsMap map;
     set_up_element_dofs_mapping(nodes, bcs, {1, 2}, {1u, 1u}, map);
-    const double values[4] = {4, 2, 2, 10};
-    RM Ke(2, 2, values);
+    const RM Ke = element_matrix();
     ZKGlobalVector u, f;
     zero_vector(u);
     zero_vector(f);
