@@ -58,12 +58,18 @@ omp_lock_t& diagram_lock(const ZKElement* element) {
   const unsigned int group = element ? static_cast<unsigned int>(std::abs(static_cast<int>(element->element_id.group_id))) : 0u;
   return l.stripes[group % kLockStripes].lock;
 }
+// Elements are computed side by side only by the threads of a parallel region (as the
+// assembly's atomic adds assume): outside one no other thread reads the store.
 struct Locked {
-  explicit Locked(omp_lock_t& l) : lock(l) { omp_set_lock(&lock); }
-  ~Locked() { omp_unset_lock(&lock); }
+  explicit Locked(omp_lock_t& l) : lock(omp_in_parallel() ? &l : nullptr) {
+    if (lock != nullptr) omp_set_lock(lock);
+  }
+  ~Locked() {
+    if (lock != nullptr) omp_unset_lock(lock);
+  }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
-  omp_lock_t& lock;
+  omp_lock_t* lock;
 };
 
 bool pushover_active(ZKFEModel* model) {
