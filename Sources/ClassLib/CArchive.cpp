@@ -414,6 +414,9 @@ CArchive& operator>>(CArchive& ar, CString& str) {
     if (n < 0xFF && (UINT)(ar.m_lpBufMax - ar.m_lpBufCur) > n) {
       if (n == 0) {
         str.Empty();
+      } else if ((UINT)str.GetLength() == n && std::memcmp(str.GetString(), ar.m_lpBufCur + 1, n) == 0) {
+        // Read back into the same text (a snapshot read in place): a block it shares stays
+        // shared, where a write would have to copy it first.
       } else {
         std::memcpy(str.GetBuffer((int)n), ar.m_lpBufCur + 1, n);
         str.ReleaseBuffer((int)n);

@@ -121,7 +121,8 @@ TEST(ClassLibArchive, StringFormsByteForByte) {
 }
 
 // A string read into one that holds text ends as the archived text, whatever the block
-// held before; a copy that shared the target's block keeps its own text.
+// held before; a copy that shared the target's block keeps its own text, and a target
+// that held the archived text already keeps sharing it.
 TEST(ClassLibArchive, StringReadIntoHeldTextEndsAsTheArchivedText) {
   struct Case {
     const char* what;
@@ -134,6 +135,8 @@ TEST(ClassLibArchive, StringReadIntoHeldTextEndsAsTheArchivedText) {
       {"into a longer text", "a much longer text than the archived one", "pier", false},
       {"into a shorter text", "ab", "a text longer than the one held", false},
       {"into a shared text", "shared text", "pier", true},
+      {"into a shared text of the same length", "pies", "pier", true},
+      {"into a shared copy of the same text", "pier", "pier", true},
       {"an empty text into a text", "held", "", false},
   };
   for (const Case& c : cases) {
@@ -152,6 +155,7 @@ TEST(ClassLibArchive, StringReadIntoHeldTextEndsAsTheArchivedText) {
     EXPECT_STREQ(target, c.archived);
     EXPECT_EQ(after, 0x07);
     if (c.shared) EXPECT_STREQ(copy, c.held);
+    if (c.shared && std::strcmp(c.held, c.archived) == 0) EXPECT_EQ(target.GetString(), copy.GetString());
   }
 }
 
