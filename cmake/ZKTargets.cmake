@@ -41,6 +41,11 @@ function(zk_executable name)
   add_executable(${name} ${srcs} ${app})
   target_compile_options(${name} PRIVATE ${ZK_WARNINGS} -fnon-call-exceptions)
   target_link_libraries(${name} PRIVATE ${Z_LINKS})
+  # Named by the executable, the allocator takes every allocation of the process, those of
+  # the plug-ins it loads included.
+  if(ZK_JEMALLOC_LIBRARY)
+    target_link_libraries(${name} PRIVATE ${ZK_JEMALLOC_LIBRARY})
+  endif()
   # The links between deliverables are part of the architecture: keep them even where a
   # library does not use its dependency yet.
   target_link_options(${name} PRIVATE "LINKER:--no-as-needed")

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libopenblas-dev liblapacke-dev
+  libopenblas-dev liblapacke-dev libjemalloc-dev
   python3-dev libnanoflann-dev libsuitesparse-dev libmetis-dev libceres-dev
   7zip zip unzip
   qt6-base-dev libqt6opengl6-dev libglu1-mesa-dev
