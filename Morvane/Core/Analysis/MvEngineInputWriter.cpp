@@ -802,6 +802,15 @@ class Writer {
 }  // namespace
 
 const Mv_InputNode* Mv_EngineInputSource::find_node(int id) const {
+  if (placed_nodes != nodes.data() || placed_count != nodes.size()) {
+    node_places.clear();
+    for (std::size_t k = 0; k < nodes.size(); ++k) node_places.emplace(nodes[k].id, k);
+    placed_nodes = nodes.data();
+    placed_count = nodes.size();
+  }
+  const auto found = node_places.find(id);
+  if (found != node_places.end() && nodes[found->second].id == id) return &nodes[found->second];
+  // A node whose id was changed after the places were taken.
   for (const Mv_InputNode& n : nodes)
     if (n.id == id) return &n;
   return nullptr;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ClassLib/ClassLib.h"
@@ -106,6 +107,13 @@ struct Mv_EngineInputSource {
   const Mv_InputNode* find_node(int id) const;
   // The highest master node above level 0, -1 when there is none.
   int get_top_master_node() const;
+
+ private:
+  // The nodes' places by id (the first node of each id), for the node list they were
+  // taken from: the writer looks up every member's and link's nodes.
+  mutable std::unordered_map<int, std::size_t> node_places;
+  mutable const Mv_InputNode* placed_nodes = nullptr;
+  mutable std::size_t placed_count = 0;
 };
 
 // Fills the source from the project document: its mesh lists, the ten node-load lists,
