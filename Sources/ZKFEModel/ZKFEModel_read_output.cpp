@@ -4,6 +4,7 @@
 // requests every new model makes.
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel_streams.h"
@@ -93,12 +94,38 @@ void bind_console(OutputSlot& s) {
   s.name = "stdout";
 }
 
+// An output file written a megabyte at a time: the tables of a long analysis run to tens
+// of megabytes in blocks of a few kilobytes, each of which the file buffer would write
+// with a call of its own.
+class OutputFileBuffer : public std::filebuf {
+ public:
+  OutputFileBuffer() : room_(new char[kBytes]) { setbuf(room_.get(), kBytes); }
+  // Closed while its room is there: the base's closing writes what the room holds.
+  ~OutputFileBuffer() override { close(); }
+
+ protected:
+  // A block that fits the room goes into it; one that does not goes out with the room's
+  // characters before it, as the base writes it.
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (n > 0 && pptr() != nullptr && n <= epptr() - pptr()) {
+      traits_type::copy(pptr(), s, static_cast<std::size_t>(n));
+      pbump(static_cast<int>(n));
+      return n;
+    }
+    return std::filebuf::xsputn(s, n);
+  }
+
+ private:
+  static constexpr std::streamsize kBytes = std::streamsize{1} << 20;
+  std::unique_ptr<char[]> room_;
+};
+
 // FILE_OPEN (open) or FILE_CLOSE of the current output stream.
 void redirect_output(ZKFEModel& model, bool open, const CString& name, std::ios::openmode mode) {
   OutputSlot s = current_output_slot();
   close_output(s);
   if (open && name.CompareNoCase("stdout") != 0) {
-    auto* file = new std::filebuf;
+    std::filebuf* file = new OutputFileBuffer;
     s.buffer = file;
     CString file_name = name;
     const CString path = get_full_path(file_name, model.work_directory, 0);
