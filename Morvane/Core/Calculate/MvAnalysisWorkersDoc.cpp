@@ -34,7 +34,7 @@ bool Mv_ApplicationServices::write_worker_results(int kind, const std::string& p
   const int index = results_index(document, kind);
   try {
     CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-    CArchive ar(&file, CArchive::store);
+    CArchive ar(&file, CArchive::store, MV_PROJECT_ARCHIVE_BUFFER);
     start_worker_archive();
     // 1 failed, 2 stopped by the user.
     ar << static_cast<int32_t>(last_run_failed ? 1 : last_run_stopped ? 2 : 0) << static_cast<int32_t>(index >= 0 ? 1 : 0);
@@ -73,7 +73,7 @@ bool Mv_ApplicationServices::read_worker_results(Mv_Analysis_Information& analys
   bool read = false;
   try {
     CFile file(path.c_str(), CFile::modeRead);
-    CArchive ar(&file, CArchive::load);
+    CArchive ar(&file, CArchive::load, MV_PROJECT_ARCHIVE_BUFFER);
     start_worker_archive();
     ar >> failed >> has_results >> error;
     for (CString& text : texts) ar >> text;

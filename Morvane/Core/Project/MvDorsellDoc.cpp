@@ -12,6 +12,7 @@
 #include "Project/AtomicFile.h"
 #include "Platform/Process.h"
 #include "Project/MvCeiling.h"
+#include "Project/MvProjectFile.h"
 #include "ZKIdsMap/ZKIdsMapUM.h"
 #include "Project/MvResults.h"
 
@@ -242,7 +243,7 @@ bool CDorsellDoc::OnOpenDocument(const CString& path) {
     CFile file;
     CFileException error;
     if (file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyWrite, &error)) {
-      CArchive ar(&file, CArchive::load);
+      CArchive ar(&file, CArchive::load, MV_PROJECT_ARCHIVE_BUFFER);
       ar.m_strFileName = path;
       start_archive();
       Serialize(ar);
@@ -302,7 +303,7 @@ bool CDorsellDoc::save_document(const CString& path, int set_path) {
     if (out.open()) {
       CFile file(out.descriptor());
       file.SetFilePath(path);
-      CArchive ar(&file, CArchive::store);
+      CArchive ar(&file, CArchive::store, MV_PROJECT_ARCHIVE_BUFFER);
       ar.m_strFileName = path;
       start_archive();
       Serialize(ar);

@@ -27,6 +27,10 @@ struct Mv_MeshGeneratorSection {
   std::vector<int32_t> master_nodes;
 };
 
+// The buffer of the archives that carry a project or an analysis's results (files of
+// many megabytes, most of it short arrays): a read or a write of the file per megabyte.
+constexpr int MV_PROJECT_ARCHIVE_BUFFER = 1 << 20;
+
 // Reads an owning list of the project whose objects must be of class kind (or derived
 // from it); a file naming any other class ends the load with the class error.
 void mv_load_project_list(CArchive& ar, Mv_ObjectList& list, const CRuntimeClass* kind);
