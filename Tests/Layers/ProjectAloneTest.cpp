@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Project/MvDorsellDoc.h"
 #include "Project/MvMesh.h"
@@ -65,6 +66,41 @@ TEST(MvProjectAlone, AProjectKeepsItsWallsMeshAndEngineTextsThroughItsFile) {
   // Without services the document keeps no texts and gives none.
   CDorsellDoc plain;
   EXPECT_EQ(plain.analysis_text(5, 0), "");
+}
+
+// The mesh look-ups find every object by its id, in a list ordered by id (with gaps, as
+// the generator leaves them) and in one out of order, and find none for an id not there.
+TEST(MvProjectAlone, MeshObjectsAreFoundByIdInAnyOrder) {
+  const std::vector<std::vector<int>> orders = {{1, 2, 4, 6, 7, 9, 12}, {9, 1, 12, 6, 2, 7, 4}, {5}};
+  for (const std::vector<int>& ids : orders) {
+    SCOPED_TRACE(testing::PrintToString(ids));
+    CDorsellDoc doc;
+    for (int id : ids) {
+      auto* node = mv_list_append(doc.mesh_nodes, new Mv_Mesh_Node(0.0, 0.0, 0.5 * id));
+      node->id = id;
+      auto* element = mv_list_append(doc.mesh_elements, new Mv_Mesh_Element);
+      element->id = id;
+      element->node_i = id;
+      element->node_j = id + 100;
+    }
+    for (int id : ids) {
+      double z = -1.0;
+      ASSERT_TRUE(doc.get_mesh_node_level(id, z));
+      EXPECT_EQ(z, 0.5 * id);
+      int i = 0, j = 0, short_beam = -1;
+      ASSERT_TRUE(doc.get_mesh_element_nodes(id, i, j, short_beam));
+      EXPECT_EQ(i, id);
+      EXPECT_EQ(j, id + 100);
+      ASSERT_NE(doc.find_mesh_element_selection(id), nullptr);
+      EXPECT_EQ(doc.find_mesh_element_selection(id), &doc.find_mesh_element(id)->flag);
+    }
+    for (int absent : {0, 3, 8, 13, -1}) {
+      double z = 0.0;
+      EXPECT_FALSE(doc.get_mesh_node_level(absent, z));
+      EXPECT_EQ(doc.find_mesh_node(absent), nullptr);
+      EXPECT_EQ(doc.find_mesh_node_selection(absent), nullptr);
+    }
+  }
 }
 
 }  // namespace

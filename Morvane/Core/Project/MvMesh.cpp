@@ -25,8 +25,21 @@ Mv_Mesh_Node* find_node(Mv_Mesh_Node*& cache, int id) {
   return cache;
 }
 
+// The object of that id (ids are unique in a mesh list). The generator lists them by
+// increasing id, where a halving search finds one; a list out of that order is walked.
 template <class T>
 T* first_with_id(const Mv_ObjectList& list, int id) {
+  int low = 0, high = list.GetSize() - 1;
+  while (low <= high) {
+    const int middle = low + (high - low) / 2;
+    T* object = mv_list_at<T>(list, middle);
+    if (object == nullptr) break;
+    if (object->id == id) return object;
+    if (object->id < id)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
   for (int i = 0; i < list.GetSize(); ++i)
     if (T* object = mv_list_at<T>(list, i); object != nullptr && object->id == id) return object;
   return nullptr;
@@ -65,9 +78,8 @@ namespace {
 
 // The transient flag of the mesh object with that id, null when there is none.
 int32_t* selection_flag(Mv_ObjectList& list, int id) {
-  for (int i = 0; i < list.GetSize(); ++i)
-    if (auto* o = mv_list_at<Mv_Mesh_Object>(list, i); o != nullptr && o->id == id) return &o->flag;
-  return nullptr;
+  Mv_Mesh_Object* o = first_with_id<Mv_Mesh_Object>(list, id);
+  return o != nullptr ? &o->flag : nullptr;
 }
 
 }  // namespace
@@ -77,25 +89,19 @@ int32_t* CDorsellDoc::find_mesh_node_selection(int id) { return selection_flag(m
 int32_t* CDorsellDoc::find_mesh_element_selection(int id) { return selection_flag(mesh_elements, id); }
 
 bool CDorsellDoc::get_mesh_node_level(int id, double& z) {
-  for (int i = 0; i < mesh_nodes.GetSize(); ++i) {
-    const auto* n = mv_list_at<Mv_Mesh_Node>(mesh_nodes, i);
-    if (n == nullptr || n->id != id) continue;
-    z = n->z;
-    return true;
-  }
-  return false;
+  const Mv_Mesh_Node* n = find_mesh_node(id);
+  if (n == nullptr) return false;
+  z = n->z;
+  return true;
 }
 
 bool CDorsellDoc::get_mesh_element_nodes(int id, int& node_i, int& node_j, int& short_beam) {
-  for (int i = 0; i < mesh_elements.GetSize(); ++i) {
-    const auto* e = mv_list_at<Mv_Mesh_Element>(mesh_elements, i);
-    if (e == nullptr || e->id != id) continue;
-    node_i = e->node_i;
-    node_j = e->node_j;
-    short_beam = e->short_beam;
-    return true;
-  }
-  return false;
+  const Mv_Mesh_Element* e = find_mesh_element(id);
+  if (e == nullptr) return false;
+  node_i = e->node_i;
+  node_j = e->node_j;
+  short_beam = e->short_beam;
+  return true;
 }
 
 bool CDorsellDoc::get_mesh_element_record(int index, int& id, int& group, int& short_beam) {
