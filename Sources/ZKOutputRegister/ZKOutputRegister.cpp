@@ -2,6 +2,8 @@
 // accessors.
 #include "ZKOutputRegister/ZKOutputRegister.h"
 
+#include <typeinfo>
+
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelAccess.h"
 #include "ZKFEModel/ZKFEModelArchive.h"
@@ -83,6 +85,49 @@ struct IndexKey {
   }
 };
 
+// An entry's item and texts are brought into the cache some entries before their turn:
+// the register's many items and their texts lie apart in memory, and an entry's archive
+// waits on each of them in turn. The item and its note first, its own name (which only
+// the item's address leads to) nearer its turn.
+constexpr int kItemsAhead = 8;
+constexpr int kTextsAhead = 4;
+
+// A text's characters, and with them the block's header just before them.
+void fetch_text(const CString& text) { __builtin_prefetch(text.GetString()); }
+
+void fetch_item(const ZKOutputRegisterEntries& entries, int i) {
+  if (i > entries.GetSize()) return;
+  const Op<ZKDataAttr*>& entry = entries(i);
+  fetch_text(entry.data_note());
+  if (const ZKDataAttr* item = entry) {
+    const char* at = reinterpret_cast<const char*>(item);
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(at + 64 * line);
+  }
+}
+
+void fetch_item_texts(const ZKOutputRegisterEntries& entries, int i) {
+  if (i > entries.GetSize()) return;
+  const ZKDataAttr* item = entries(i);
+  if (item != nullptr && typeid(*item) == typeid(ZKData_MONITOR_SET))
+    fetch_text(static_cast<const ZKData_MONITOR_SET*>(item)->monitored_name);
+}
+
+void fetch_ahead(const ZKOutputRegisterEntries& entries, int i) {
+  fetch_item(entries, i + kItemsAhead);
+  fetch_item_texts(entries, i + kTextsAhead);
+}
+
+// The entries as their array writes them.
+void store_entries(CArchive& ar, ZKOutputRegisterEntries& entries) {
+  entries.ZKObject::Serialize(ar);
+  const int n = entries.GetSize();
+  ar.WriteCount(DWORD_PTR(n));
+  for (int i = 1; i <= n; ++i) {
+    fetch_ahead(entries, i);
+    entries(i).Serialize(ar);
+  }
+}
+
 // The entries as their array reads them, each by load_entry: a step snapshot's restore
 // spares the many monitor-set items their deletion and creation. True when every entry
 // read has the label and location type of the item there before, which the hash index
@@ -93,6 +138,7 @@ bool load_entries_in_place(CArchive& ar, ZKOutputRegisterEntries& entries) {
   bool same_keys = n == entries.GetSize();
   entries.SetSize(n, -1);
   for (int i = 1; i <= n; ++i) {
+    fetch_ahead(entries, i);
     Op<ZKDataAttr*>& entry = entries(i);
     const IndexKey before(entry);
     load_entry(ar, entry);
@@ -105,7 +151,9 @@ bool load_entries_in_place(CArchive& ar, ZKOutputRegisterEntries& entries) {
 
 void ZKOutputRegister::Serialize(CArchive& ar) {
   bool index_holds = false;
-  if (ar.IsLoading() && ZKStepSnapshotForm::step_index() != 0)
+  if (ar.IsStoring())
+    store_entries(ar, *this);
+  else if (ZKStepSnapshotForm::step_index() != 0)
     index_holds = load_entries_in_place(ar, *this);
   else
     ZKOutputRegisterEntries::Serialize(ar);

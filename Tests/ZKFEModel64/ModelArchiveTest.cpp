@@ -489,6 +489,35 @@ TEST_F(ModelArchiveTest, AStepSnapshotReadsItsMonitorSetItemsIntoTheItemsThere) 
 // before held the same requests unedited: a restore that reads them back (for the flag
 // a step's solution set) gives the edited requests, byte for byte as the archive file
 // stored them after the edit.
+// The register writes its entries in the form of the array they are kept in, whatever
+// their class, a null entry included: a file of the register reads as one of the array.
+TEST_F(ModelArchiveTest, TheRegisterStoresItsEntriesAsTheirArrayDoes) {
+  build_model();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(run(kTwoSteps).number, -1);
+  for (const char* series : {"PierMonitor", "WallMonitor"}) model->monitor_2.locate_name_id(series, 2, 0);
+  ZKOutputRegister copy(model->output_register);
+  copy.SetSize(copy.GetSize() + 1, -1);
+  ASSERT_GE(copy.GetSize(), 3);
+  const int info = ZKObject::info_for_object;
+  ZKObject::info_for_object &= ~1;  // the entries alone
+  auto stored = [&](const std::string& name, const std::function<void(CArchive&)>& write) {
+    ZKObject::class_version_heap_ptr->RemoveAll();
+    ZKObject::class_name_heap_ptr->RemoveAll();
+    CFile file(path(name).c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    write(ar);
+    ar.Close();
+    file.Close();
+    return file_bytes(path(name));
+  };
+  const Bytes by_register = stored("register.arch", [&](CArchive& ar) { copy.Serialize(ar); });
+  const Bytes by_array = stored("array.arch", [&](CArchive& ar) { copy.ZKOutputRegisterEntries::Serialize(ar); });
+  ZKObject::info_for_object = info;
+  EXPECT_GT(by_array.size(), 100u);
+  EXPECT_EQ(by_register, by_array);
+}
+
 TEST_F(ModelArchiveTest, AStepSnapshotAfterAnEditOfTheRequestsHoldsTheEdit) {
   build_model();
   ASSERT_FALSE(HasFatalFailure());
