@@ -9,6 +9,7 @@
 #include "ZKFEModel/ZKFEModelArchive.h"
 #include "ZKOutputRegister/ZKMonitorDataItems.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKPrefetch.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 ZK_IMPLEMENT_OBJECT(ZKOutputRegister, ZKOutputRegisterEntries, 1)
@@ -100,8 +101,7 @@ void fetch_item(const ZKOutputRegisterEntries& entries, int i) {
   const Op<ZKDataAttr*>& entry = entries(i);
   fetch_text(entry.data_note());
   if (const ZKDataAttr* item = entry) {
-    const char* at = reinterpret_cast<const char*>(item);
-    for (int line = 0; line < 4; ++line) __builtin_prefetch(at + 64 * line);
+    zk_prefetch_bytes(item, 4 * 64);
   }
 }
 

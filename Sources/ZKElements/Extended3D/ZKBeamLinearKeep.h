@@ -129,6 +129,9 @@ class Store {
   // The element's record; the calling thread holds it until its next ask of this store
   // or of more than a few others.
   Record* of(const ZKElement* element);
+  // The record the calling thread was given for the element and may still use, or null:
+  // nothing is made or let go.
+  const Record* held(const ZKElement* element) const;
   void clear();
 
  private:

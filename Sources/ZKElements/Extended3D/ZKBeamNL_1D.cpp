@@ -36,6 +36,7 @@
 #include "ZKRealMatrix/ZKRealMatrixFunctions.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKPrefetch.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
 
@@ -517,6 +518,17 @@ void answer_kept(ZKElement& element, const zk_beam_keep::Record::Stiffness& kept
   group_result<RCVO>(heap, 3) = static_cast<const RCV&>(F);
 }
 
+// The kept stiffness of the group's next element is fetched into the cache while this
+// one is summed up: the linear beams of a floor take most of a long building's elements,
+// and each one's stiffness, read once a pass, lies apart from the others.
+void fetch_next_kept(const zk_beam_keep::Store& store, const ZKElementGroup& group, const ZKElement* element) {
+  const ZKElement* first = group.elements.GetData();
+  if (first == nullptr || element < first || element + 1 >= first + group.elements.GetSize()) return;
+  const zk_beam_keep::Record* next = store.held(element + 1);
+  if (next == nullptr) return;
+  zk_prefetch_bytes(next->stiffness.values.data(), next->stiffness.values.size() * sizeof(double));
+}
+
 }  // namespace
 
 bool ZKBeamNL_1D::answer_from_kept(ZKElementGroup* group, ZKElement* element, ZKGlobalVector& displacements,
@@ -544,6 +556,7 @@ bool ZKBeamNL_1D::answer_from_kept(ZKElementGroup* group, ZKElement* element, ZK
   RM none;
   get_local_elem_variables(displacements, element, none, this, nodal, u);
   answer_kept(*element, kept_K, req, u, mine->vector(LOCAL_ELEM_FORCES, m), thread_heap());
+  fetch_next_kept(*kept, *group, element);
   return true;
 }
 

@@ -4,6 +4,7 @@
 // never turns), so that a computation does not form the Jacobians and displacement
 // gradients of every point again.
 #include <cstring>
+#include <span>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKBeamLinearKeep.h"
@@ -51,11 +52,16 @@ struct ThreadRecords {
 // The few stores a thread computes with at a time (one per beam type of a model).
 constexpr int kThreadStores = 8;
 
-ThreadRecords& thread_records(uint64_t store) {
+ThreadRecords* thread_stores() {
   thread_local ThreadRecords kept[kThreadStores];
+  return kept;
+}
+
+ThreadRecords& thread_records(uint64_t store) {
+  ThreadRecords* const kept = thread_stores();
   thread_local uint64_t uses = 0;
   ThreadRecords* oldest = &kept[0];
-  for (ThreadRecords& k : kept) {
+  for (ThreadRecords& k : std::span(kept, kThreadStores)) {
     if (k.store == store) {
       k.used = ++uses;
       return k;
@@ -100,6 +106,17 @@ Record* Store::of(const ZKElement* element) {
   Record* const given = record.get();
   mine.records[element] = std::move(record);
   return given;
+}
+
+const Record* Store::held(const ZKElement* element) const {
+  const uint64_t generation = generation_.load(std::memory_order_acquire);
+  for (const ThreadRecords& mine : std::span(thread_stores(), kThreadStores)) {
+    if (mine.store != serial_) continue;
+    if (mine.generation != generation) return nullptr;
+    const auto found = mine.records.find(element);
+    return found != mine.records.end() ? found->second.get() : nullptr;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<Record> Store::in_map(const ZKElement* element) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "ZKStructures/ZKPushoverAnalysis.h"
 #include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKPrefetch.h"
 #include "ZKUtils/ZKTLSPointer.h"
 
 void zk_beam_warn_diagram(ZKFEModel* model, ZKElement* element, const CString& failed);
@@ -149,6 +151,10 @@ struct SectionMemos {
 struct ElementMemo {
   double constants[kMemoConstants];
   SectionMemos sections[3];
+  // The store positions of the diagrams each section read last (-1: none), fetched into
+  // the cache at the element's next check: the directions change little from pass to
+  // pass, and the diagrams of the building's many stores lie far apart.
+  int recent[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
 };
 
 // The memos of the calling thread's elements: an element computed by another thread
@@ -219,12 +225,13 @@ class SectionChecker {
     // The group's store, the bars' mean strengths and the element's memo are the same for
     // the three sections and for every run of a checker kept through a pass.
     if (!prepared) {
+      find_memo();
       if (design.cached) {
         Locked guard(lock);
         material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
         context.reads_centroid = !design.masonry;
+        fetch_recent_diagrams();
       }
-      find_memo();
       // The cached shear of every section turns the same bars.
       if (design.cached && !design.masonry) ZKBeamBaseMaterial::unturned_bars(geometry, unturned);
       prepared = true;
@@ -303,10 +310,30 @@ class SectionChecker {
                                       g.inertia_z, static_cast<double>(g.number_of_bars())};
     bool created = false;
     memo = &element_memo(element, created);
+    // Its sections are read after its constants are compared: all of it at once.
+    zk_prefetch_bytes(memo, sizeof(ElementMemo));
     if (created || !same_bits(memo->constants, c, kMemoConstants)) {
       std::memcpy(memo->constants, c, sizeof c);
       for (SectionMemos& kept : memo->sections) kept.entry[0].valid = kept.entry[1].valid = false;
     }
+  }
+
+  // The store's angles and the diagrams the element's sections read last, all at once:
+  // found one after another by the sections, each would wait for its own. Under the
+  // store's lock, as every read of it.
+  void fetch_recent_diagrams() const {
+    if (!memo || !context.store) return;
+    const ZKBeamMNDiagramStore& store = *context.store;
+    // Of a diagram the masonry check reads the lists before the centroids.
+    const std::size_t read = context.reads_centroid ? sizeof(ZKBeamBaseMaterial::Diagram)
+                                                    : offsetof(ZKBeamBaseMaterial::Diagram, centroid);
+    const int stored = static_cast<int>(store.diagrams.size());
+    for (const auto& section : memo->recent)
+      for (const int i : section) {
+        if (i < 0 || i >= stored || i >= static_cast<int>(store.angles.size())) continue;
+        __builtin_prefetch(&store.angles[static_cast<std::size_t>(i)]);
+        zk_prefetch_bytes(&store.diagrams[static_cast<std::size_t>(i)], read);
+      }
   }
 
   // Whether the group store is as it was when the memo's section read its diagrams. The
@@ -346,8 +373,13 @@ class SectionChecker {
     recording = m;
     recorded = false;
     Resistance r;
+    read_choice.reset();
     const bool done = compute_resistance(s, section == 2, r, new_diagrams);
     recording = nullptr;
+    if (memo) {
+      memo->recent[section][0] = read_choice ? read_choice->used[0] : -1;
+      memo->recent[section][1] = read_choice && read_choice->count > 1 ? read_choice->used[1] : -1;
+    }
     if (m && recorded) {
       m->valid = true;
       std::memcpy(m->in, in, sizeof in);
@@ -438,6 +470,7 @@ class SectionChecker {
         }
       }
       new_diagrams = design.masonry ? r.new_diagrams : (r.new_diagrams > 0 ? 1 : 0);
+      read_choice = d.choice;
       if (!d.valid) return false;
       r.N1 = N1, r.Mu_y = Mu_y, r.Mu_z = Mu_z, r.N_u = d.N_u, r.A_c = d.A_c, r.A_sc = d.A_sc;
       r.f_yd_m = d.f_yd_mean;
@@ -573,6 +606,7 @@ class SectionChecker {
   ElementMemo* memo = nullptr;
   SectionMemo* recording = nullptr;  // the memo the section being computed fills
   bool recorded = false;              // its stamp is in
+  std::optional<ZKBeamBaseMaterial::DiagramChoice> read_choice;  // of the section being computed
   std::vector<ZKBeamBaseMaterial::SectionBar>& unturned;  // the section's bars for the cached shear
 };
 
