@@ -35,6 +35,7 @@
 #include "ZKStructures/ZKStructures.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKException.h"
+#include "ZKUtils/ZKPrefetch.h"
 #include "ZKUtils/ZKTLSPointer.h"
 #include "ZKUtils/utility.h"
 
@@ -271,6 +272,23 @@ T* element_record(ZKElement* element, const ZKSharedNote& name, int& hint) {
   hint = at;
   name.share(list.GetAtF(at));
   return record;
+}
+
+// The values of the beam's records, asked for at once: the computation reads them one
+// after another, far apart, and each of a long building's beams lies apart from the
+// others.
+void fetch_values(const RCV& v) {
+  if (const double* const* table = const_cast<RCV&>(v).get_column_table()) zk_prefetch_bytes(table, 128);
+}
+void fetch_records(const ZKBeam_3DElementData* forces, const ZKBeam_3DElemNLParams* params,
+                   const ZKBeam_3DElementData* ultimate) {
+  for (const ZKBeam_3DElementData* r : {forces, ultimate}) {
+    if (r == nullptr) continue;
+    fetch_values(r->end_1);
+    fetch_values(r->end_2);
+    fetch_values(r->mid_section);
+  }
+  if (params != nullptr) zk_prefetch_bytes(params, sizeof(*params));
 }
 
 // The notes of the beam's records, made once.
@@ -673,6 +691,7 @@ void ZKBeam_3D::calculate_element(ZKElementGroup* group, ZKElement* element, ZKG
     ultimate = element_record<ZKBeam_3DElementData>(element, notes.ultimate, mine.ultimate_hint);
   }
   ZKBeamGeometry* geometry = beam_geometry(model, group, element);
+  fetch_records(forces, params, ultimate);
   // Each node's values read once, for the beam's direction and its displacements.
   RCV* node_values = mine.node_values;
   const bool read = displacements != nullptr && displacements->get_total_number_of_dofs() > 0;
