@@ -160,7 +160,9 @@ bool Mv_ApplicationServices::finish_analysis_worker(Mv_Analysis_Information& ana
     if (ended < 0 && errno != EINTR) break;
   }
   const bool exited = ended == worker.process && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  const bool taken = exited && read_worker_results(analysis, worker.results);
+  std::shared_ptr<WorkerResults> results = worker.read_ahead;
+  if (exited && !worker.looked_ahead) results = read_worker_file(document, worker.results);
+  const bool taken = exited && results != nullptr && take_worker_results(analysis, *results);
   std::remove(worker.results.c_str());
   if (!taken) {
     engine_failed_kinds.insert(kind);
@@ -210,6 +212,17 @@ int Mv_ApplicationServices::running_analysis_workers() const {
 bool Mv_ApplicationServices::analysis_worker_running(const Mv_Analysis_Information& analysis) const {
   const auto found = workers.find(analysis_kind_of(analysis));
   return found != workers.end() && !found->second.ended;
+}
+
+// The program waits for the analyses in the order of the list, and those that end before
+// their turn are read meanwhile: at the end of a run only the last one's results are left.
+void Mv_ApplicationServices::read_ended_worker_results() {
+  for (auto& [kind, worker] : workers) {
+    if (!worker.ended || worker.looked_ahead) continue;
+    worker.looked_ahead = true;
+    if (WIFEXITED(worker.status) && WEXITSTATUS(worker.status) == 0)
+      worker.read_ahead = read_worker_file(document, worker.results);
+  }
 }
 
 void Mv_ApplicationServices::wait_for_any_analysis_worker(const std::function<void()>& waiting) {

@@ -63,10 +63,15 @@ bool Mv_ApplicationServices::write_worker_results(int kind, const std::string& p
   return false;
 }
 
-bool Mv_ApplicationServices::read_worker_results(Mv_Analysis_Information& analysis, const std::string& path) {
+struct Mv_ApplicationServices::WorkerResults {
   int32_t failed = 1, has_results = 0;
   CString error, texts[4];
   Mv_ObjectList one;
+};
+
+std::shared_ptr<Mv_ApplicationServices::WorkerResults> Mv_ApplicationServices::read_worker_file(
+    CDorsellDoc& document, const std::string& path) {
+  auto results = std::make_shared<WorkerResults>();
   // The worker wrote the newest layout, whatever the version of the file the project came from.
   const int32_t version = document.general_info.version;
   document.general_info.version = MV_PROJECT_FILE_VERSION;
@@ -75,28 +80,32 @@ bool Mv_ApplicationServices::read_worker_results(Mv_Analysis_Information& analys
     CFile file(path.c_str(), CFile::modeRead);
     CArchive ar(&file, CArchive::load, MV_PROJECT_ARCHIVE_BUFFER);
     start_worker_archive();
-    ar >> failed >> has_results >> error;
-    for (CString& text : texts) ar >> text;
+    ar >> results->failed >> results->has_results >> results->error;
+    for (CString& text : results->texts) ar >> text;
     ZKObject::data_restoring_in_progress = 1;
-    if (has_results != 0) mv_load_project_list(ar, one, RUNTIME_CLASS(Mv_Results_Analysis));
+    if (results->has_results != 0) mv_load_project_list(ar, results->one, RUNTIME_CLASS(Mv_Results_Analysis));
     ZKObject::data_restoring_in_progress = 0;
     ar.Close();
-    read = has_results == 0 || mv_list_at<Mv_Results_Analysis>(one, 0) != nullptr;
+    read = results->has_results == 0 || mv_list_at<Mv_Results_Analysis>(results->one, 0) != nullptr;
   } catch (CException* e) {
     e->Delete();
   } catch (...) {
   }
   ZKObject::data_restoring_in_progress = 0;
   document.general_info.version = version;
-  if (!read) return false;
-  record_run_outcome(analysis.kind, failed == 1, failed == 2, error.GetString());
+  if (!read) return nullptr;
+  return results;
+}
+
+bool Mv_ApplicationServices::take_worker_results(Mv_Analysis_Information& analysis, WorkerResults& results) {
+  record_run_outcome(analysis.kind, results.failed == 1, results.failed == 2, results.error.GetString());
   for (int which = 0; which < 4; ++which)
-    mv_set_analysis_text(mv_application_engine_services(), analysis.kind, which, texts[which].GetString());
+    mv_set_analysis_text(mv_application_engine_services(), analysis.kind, which, results.texts[which].GetString());
   // The worker's errors join those of the run, as the engine of a run in turn adds them.
-  write_error(texts[3].GetString());
+  write_error(results.texts[3].GetString());
   const int index = results_index(document, analysis.kind);
-  if (has_results != 0 && index >= 0) {
-    document.analysis_results[index].swap_ptrs(one[0]);
+  if (results.has_results != 0 && index >= 0) {
+    document.analysis_results[index].swap_ptrs(results.one[0]);
     const Mv_Results_Analysis* r = mv_list_at<Mv_Results_Analysis>(document.analysis_results, index);
     document.set_analysis_item_state(analysis.kind, r->tree_state);
     document.refresh_result_pages();

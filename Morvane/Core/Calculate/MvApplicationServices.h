@@ -57,6 +57,7 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   bool finish_analysis_worker(Mv_Analysis_Information& analysis) override;
   int running_analysis_workers() const override;
   bool analysis_worker_running(const Mv_Analysis_Information& analysis) const override;
+  void read_ended_worker_results() override;
   void wait_for_any_analysis_worker(const std::function<void()>& waiting) override;
   std::vector<Mv_WorkerProgress> analysis_worker_progress() const override;
   void share_spare_processors() override;
@@ -98,7 +99,10 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
   // The worker's side: its results (the engine's verdict, the four engine texts of the
   // analysis and its results record) written to the file, and read back by the program.
   bool write_worker_results(int kind, const std::string& path) const;
-  bool read_worker_results(Mv_Analysis_Information& analysis, const std::string& path);
+  // What a worker's file holds, read apart from taking it into the project.
+  struct WorkerResults;
+  static std::shared_ptr<WorkerResults> read_worker_file(CDorsellDoc& document, const std::string& path);
+  bool take_worker_results(Mv_Analysis_Information& analysis, WorkerResults& results);
   // The kind of an analysis, for the application's part, which does not see the records.
   static int analysis_kind_of(const Mv_Analysis_Information& analysis);
 
@@ -136,6 +140,10 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
     int status = 0;  // the wait status once ended
     Mv_WorkerLink* link = nullptr;
     int number = 0;  // the order of the starts
+    // Its results, read once it ended before its turn (null: unreadable), and whether
+    // they were looked for.
+    std::shared_ptr<WorkerResults> read_ahead;
+    bool looked_ahead = false;
   };
   // Passes a stop (its reason, -1 for none) and a pause (-1 to keep) to the running workers.
   void ask_analysis_workers(int stop_reason, int pause);

@@ -304,6 +304,7 @@ void Mv_Calculate_Panel::run_in_workers(int workers) {
     for (;;) {
       const bool stopping = document.stop_reason != 0;
       while (!stopping && next < order.size() && services.running_analysis_workers() < workers) start(next++);
+      services.read_ended_worker_results();
       const Mv_Analysis_Information* waited = mv_list_at<Mv_Analysis_Information>(document.analyses, order[k]);
       if (k >= next || started[k] != IN_WORKER || !services.analysis_worker_running(*waited)) break;
       // The last analyses of the run finish sooner on the processors the others left.

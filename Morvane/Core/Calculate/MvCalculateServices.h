@@ -81,6 +81,9 @@ class Mv_CalculateServices {
     (void)analysis;
     return false;
   }
+  // Reads the results of the workers that ended before their analysis's turn, so that
+  // finish_analysis_worker finds them read.
+  virtual void read_ended_worker_results() {}
   // Waits until one of the running workers ends (at once when none runs); the program's
   // messages are handled meanwhile, and `waiting` is called now and then.
   virtual void wait_for_any_analysis_worker(const std::function<void()>& waiting) { (void)waiting; }
