@@ -25,6 +25,7 @@
 #include "ZKFEModel/ZKFEModel.h"
 #include "ZKFEModel/ZKFEModelExc.h"
 #include "ZKFEModel/ZKGroupTmpHeapHold.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKIsoElement/ZKIsoElementImpl.h"
 #include "ZKIsoIdealisation/ZKIsoIdealisation.h"
@@ -527,6 +528,17 @@ void fetch_next_kept(const zk_beam_keep::Store& store, const ZKElementGroup& gro
   const zk_beam_keep::Record* next = store.held(element + 1);
   if (next == nullptr) return;
   zk_prefetch_bytes(next->stiffness.values.data(), next->stiffness.values.size() * sizeof(double));
+  // And the nodes its displacements are read at, with their equation numbers.
+  ZKFEModel& model = *current_model();
+  const ZKElementDofsMapCache* maps = zk_element_dofs_maps(&model, false);
+  const AO<SId<int, int, ZKNode>>& nodes = element[1].incidences;
+  for (int k = 1; k <= nodes.GetSize(); ++k) {
+    const int n = static_cast<int>(nodes(k));
+    if (n < 1 || n > model.nodes.GetSize()) continue;
+    __builtin_prefetch(&model.nodes(n));
+    int count = 0;
+    if (const int* numbers = maps != nullptr ? maps->node_numbers(n, count) : nullptr) __builtin_prefetch(numbers);
+  }
 }
 
 }  // namespace
