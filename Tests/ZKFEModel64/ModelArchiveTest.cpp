@@ -485,10 +485,6 @@ TEST_F(ModelArchiveTest, AStepSnapshotReadsItsMonitorSetItemsIntoTheItemsThere) 
   }
 }
 
-// A step snapshot taken after an edit of the requests holds the edit, though the one
-// before held the same requests unedited: a restore that reads them back (for the flag
-// a step's solution set) gives the edited requests, byte for byte as the archive file
-// stored them after the edit.
 // The register writes its entries in the form of the array they are kept in, whatever
 // their class, a null entry included: a file of the register reads as one of the array.
 TEST_F(ModelArchiveTest, TheRegisterStoresItsEntriesAsTheirArrayDoes) {
@@ -518,6 +514,10 @@ TEST_F(ModelArchiveTest, TheRegisterStoresItsEntriesAsTheirArrayDoes) {
   EXPECT_EQ(by_register, by_array);
 }
 
+// A step snapshot taken after an edit of the requests holds the edit, though the one
+// before held the same requests unedited: a restore that reads them back (for the flag
+// a step's solution set) gives the edited requests, byte for byte as the archive file
+// stored them after the edit.
 TEST_F(ModelArchiveTest, AStepSnapshotAfterAnEditOfTheRequestsHoldsTheEdit) {
   build_model();
   ASSERT_FALSE(HasFatalFailure());
