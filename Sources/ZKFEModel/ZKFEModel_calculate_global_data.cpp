@@ -424,6 +424,7 @@ struct alignas(64) Member {
   Scratch scratch;
   std::exception_ptr failure;  // of its set-up: it computes nothing
   bool bound = false;
+  bool holds = false;  // the turn to assemble
   int last = -1;
 };
 
@@ -431,7 +432,10 @@ struct alignas(64) Member {
 // assembled in order by whichever thread holds the turn: a thread that finished an
 // element takes the turn when it is free and assembles from the next element on while
 // they are ready, so the assembly runs beside the computation and every global entry
-// still takes its contributions in one order. After the first failure that ends the
+// still takes its contributions in one order. The thread whose next element is the next
+// to assemble keeps the turn and assembles its elements as it computes them: nobody else
+// could assemble anything meanwhile, and the turn's lines stay on its processor instead
+// of moving between the threads at every element. After the first failure that ends the
 // loop nothing more is assembled, as when the window is assembled after its computation.
 class Window {
  public:
@@ -485,16 +489,28 @@ class Window {
     const ZKGroupTmpHeapHold hold(me.failure ? nullptr : me.scratch.heap);
     int first = 0, end = 0;
     while (take(own, step, first, end)) {
+      if (me.holds) pass_turn(me, first);
       for (int k = first; k < end; ++k) {
         if (me.failure) {
           items_[static_cast<std::size_t>(k)].failure = me.failure;
         } else if (compute_here(me, k)) {
           continue;
         }
-        ready_[static_cast<std::size_t>(k)].set.store(true);
+        ready_[static_cast<std::size_t>(k)].set.store(true, std::memory_order_release);
       }
-      if (!me.failure) assemble_ready(me.scratch);
+      if (!me.failure) pass_turn(me, next_of(own));
     }
+    if (me.holds) pass_turn(me, -1);
+  }
+
+  // After the team's run, on the calling thread: an element made ready just as its
+  // holder let the turn go is assembled here, in its place in the order.
+  void finish() {
+    Member& me = members_.front();
+    if (!me.bound) bind(me);
+    if (me.failure) return;
+    const ZKGroupTmpHeapHold hold(me.scratch.heap);
+    pass_turn(me, -1);
   }
 
  private:
@@ -553,22 +569,24 @@ class Window {
   }
 
   // The element k into the member's scratch. When it is the next one to assemble and the
-  // turn is free, it is assembled from there at once, with no copy through its slot, and
-  // the turn goes on to the ready elements after it (true); otherwise it is kept in its
+  // turn is the member's or free, it is assembled from there at once, with no copy
+  // through its slot, and the member keeps the turn (true); otherwise it is kept in its
   // slot for the turn's holder (false: the caller marks it ready).
   bool compute_here(Member& me, int k) {
     WindowItem& item = items_[static_cast<std::size_t>(k)];
-    ElementSlot& slot = slots_[static_cast<std::size_t>(k)];
+    bool computed = false;
     try {
-      if (!compute_item(me, item)) return false;
+      computed = compute_item(me, item);
     } catch (...) {
       item.failure = std::current_exception();
       return false;
     }
-    // Only the next element to assemble may take the turn here: the others leave it to
-    // its holder without writing its line.
-    if (next_.load(std::memory_order_relaxed) == k && !busy_.exchange(true)) {
-      if (next_.load(std::memory_order_relaxed) == k && !stopped_) {
+    // The turn is looked at before the next element: while another holds it, its holder
+    // writes the next element's line at every element. Until k is assembled nobody moves
+    // the next element past it.
+    if ((me.holds || !busy_.load(std::memory_order_relaxed)) && next_.load(std::memory_order_relaxed) == k &&
+        (me.holds || take_turn(me))) {
+      if (computed && !stopped_) {
         try {
           loop_.assemble(runs_[static_cast<std::size_t>(item.run)], item.element, me.scratch);
           item.assembled = true;
@@ -576,15 +594,11 @@ class Window {
           item.failure = std::current_exception();
           if (!runs_[static_cast<std::size_t>(item.run)].ignored) stopped_ = true;
         }
-        next_.store(k + 1, std::memory_order_relaxed);
-        // Marked after next_ moved past it: the turn's holder never assembles it again.
-        ready_[static_cast<std::size_t>(k)].set.store(true);
-        busy_.store(false);
-        return true;
       }
-      busy_.store(false);
+      next_.store(k + 1, std::memory_order_relaxed);
+      return true;
     }
-    save(me.scratch, slot, item);
+    if (computed) save(me.scratch, slots_[static_cast<std::size_t>(k)], item);
     return false;
   }
 
@@ -605,20 +619,32 @@ class Window {
     }
   }
 
-  // The ready elements from the next one on, while the turn is this thread's. An element
-  // made ready after the holder looked finds the turn free once the holder let it go:
-  // the holder looks again after letting it go (sequentially consistent, so that one of
-  // the two sees the other).
-  void assemble_ready(Scratch& scratch) {
+  bool take_turn(Member& me) {
+    if (busy_.exchange(true, std::memory_order_acquire)) return false;
+    me.holds = true;
+    return true;
+  }
+
+  // The next element of the thread's own block, -1 when none is left.
+  int next_of(int own) const {
+    const uint64_t r = blocks_[static_cast<std::size_t>(own)].range.load(std::memory_order_relaxed);
+    return Block::begin_of(r) < Block::end_of(r) ? Block::begin_of(r) : -1;
+  }
+
+  // The ready elements from the next one on, when the turn is the member's or free. The
+  // member keeps the turn when its upcoming element is then the next to assemble. An
+  // element made ready as the turn is let go may be missed here: the next thread to look
+  // or finish() assembles it.
+  void pass_turn(Member& me, int upcoming) {
+    if (!me.holds && (busy_.load(std::memory_order_relaxed) || !take_turn(me))) return;
     const int width = static_cast<int>(items_.size());
-    for (;;) {
-      if (busy_.load() || busy_.exchange(true)) return;
-      int k = next_.load(std::memory_order_relaxed);
-      for (; k < width && ready_[static_cast<std::size_t>(k)].set.load(); ++k) assemble_one(k, scratch);
-      next_.store(k, std::memory_order_relaxed);
-      busy_.store(false);
-      if (k >= width || !ready_[static_cast<std::size_t>(k)].set.load()) return;
-    }
+    int k = next_.load(std::memory_order_relaxed);
+    for (; k < width && ready_[static_cast<std::size_t>(k)].set.load(std::memory_order_acquire); ++k)
+      assemble_one(k, me.scratch);
+    next_.store(k, std::memory_order_relaxed);
+    if (k == upcoming) return;
+    me.holds = false;
+    busy_.store(false, std::memory_order_release);
   }
 
   void assemble_one(int k, Scratch& scratch) {
@@ -653,8 +679,10 @@ class Window {
   std::vector<ReadyFlag>& ready_;
   std::vector<Block>& blocks_;
   int working_ = 1;
+  // On lines of their own: the turn changes hands seldom, the next element at every
+  // element its holder assembles.
   alignas(64) std::atomic<bool> busy_{false};
-  std::atomic<int> next_{0};  // the next element to assemble: written by the turn's holder
+  alignas(64) std::atomic<int> next_{0};  // the next element to assemble: written by the turn's holder
   bool stopped_ = false;  // the turn's holder's
 };
 
@@ -796,7 +824,7 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     if (static_cast<int>(slots.size()) < width) slots.resize(static_cast<std::size_t>(width));
     if (static_cast<int>(kept_ready.size()) < width) kept_ready = std::vector<ReadyFlag>(static_cast<std::size_t>(width));
     for (int k = 0; k < width; ++k) slots[static_cast<std::size_t>(k)].computed = false;
-    for (Member& m : members) m.bound = false, m.failure = nullptr;
+    for (Member& m : members) m.bound = false, m.holds = false, m.failure = nullptr;
     if (static_cast<int>(kept_blocks.size()) < threads) kept_blocks = std::vector<Block>(static_cast<std::size_t>(threads));
     Window window(loop, runs, items, slots, members, kept_ready, kept_blocks);
     const int tasks = (width + step - 1) / step;  // the takes of the window
@@ -811,6 +839,7 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
       if (working > 1) {
         window.share_out(working);
         team->run(working, [&](int t) { window.work(omp_get_thread_num(), t, step); }, working - 1);
+        window.finish();
       } else {
         window.run_here();
       }
