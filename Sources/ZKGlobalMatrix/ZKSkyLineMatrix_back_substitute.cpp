@@ -230,18 +230,23 @@ const SweepKernels sweep_kernels = sweep_kernels_for_this_processor();
 // of sixteen entries in four fused accumulators of four, the accumulators' halves added,
 // then the four pairs, then the pair, and the rest one product and one sum at a time; the
 // update fused in the blocks of sixteen, multiplied and added in the rest, nothing for a
-// zero factor.
-__attribute__((target("avx2,fma"))) double library_dot_avx2(unsigned long long n, const double* x, const double* y) {
+// zero factor. These take the blocks of sixteen of the runs [runs[0], runs[1]),
+// [runs[2], runs[3]), ... (ascending, below n / 16), then the rest: the blocks left out
+// hold zeros in x, whose products the accumulators would add as nothing.
+__attribute__((target("avx2,fma"))) double library_dot_avx2_runs(unsigned long long n, const double* x,
+                                                                 const double* y, const uint32_t* runs,
+                                                                 const uint32_t* runs_end) {
   const unsigned long long blocks = n & ~15ull;
   double dot = 0.0;
   if (blocks != 0) {
     __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
-    for (unsigned long long i = 0; i < blocks; i += 16) {
-      a0 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), a0);
-      a1 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), a1);
-      a2 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 8), _mm256_loadu_pd(y + i + 8), a2);
-      a3 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 12), _mm256_loadu_pd(y + i + 12), a3);
-    }
+    for (const uint32_t* r = runs; r != runs_end; r += 2)
+      for (unsigned long long i = 16ull * r[0]; i < 16ull * r[1]; i += 16) {
+        a0 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), a0);
+        a1 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), a1);
+        a2 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 8), _mm256_loadu_pd(y + i + 8), a2);
+        a3 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 12), _mm256_loadu_pd(y + i + 12), a3);
+      }
     const __m128d p0 = _mm_add_pd(_mm256_castpd256_pd128(a0), _mm256_extractf128_pd(a0, 1));
     const __m128d p1 = _mm_add_pd(_mm256_castpd256_pd128(a1), _mm256_extractf128_pd(a1, 1));
     const __m128d p2 = _mm_add_pd(_mm256_castpd256_pd128(a2), _mm256_extractf128_pd(a2, 1));
@@ -258,19 +263,31 @@ __attribute__((target("avx2,fma"))) double library_dot_avx2(unsigned long long n
   return dot;
 }
 
-__attribute__((target("avx2,fma"))) void library_axpy_avx2(unsigned long long n, double alpha, const double* x,
-                                                            double* y) {
+__attribute__((target("avx2,fma"))) void library_axpy_avx2_runs(unsigned long long n, double alpha, const double* x,
+                                                                 double* y, const uint32_t* runs,
+                                                                 const uint32_t* runs_end) {
   if (alpha == 0.0) return;
   const unsigned long long blocks = n & ~15ull;
   const __m256d a = _mm256_set1_pd(alpha);
-  for (unsigned long long i = 0; i < blocks; i += 16)
-    for (unsigned long long j = i; j < i + 16; j += 4)
+  for (const uint32_t* r = runs; r != runs_end; r += 2)
+    for (unsigned long long j = 16ull * r[0]; j < 16ull * r[1]; j += 4)
       _mm256_storeu_pd(y + j, _mm256_fmadd_pd(a, _mm256_loadu_pd(x + j), _mm256_loadu_pd(y + j)));
   for (unsigned long long i = blocks; i < n; ++i) {
     double p = alpha * x[i];
     asm("" : "+x"(p));  // kept apart from the sum, as in the library's own rest
     y[i] += p;
   }
+}
+
+// Every block of sixteen (n is at most a column's height).
+double library_dot_avx2(unsigned long long n, const double* x, const double* y) {
+  const uint32_t all[2] = {0, static_cast<uint32_t>(n / 16)};
+  return library_dot_avx2_runs(n, x, y, all, all + 2);
+}
+
+void library_axpy_avx2(unsigned long long n, double alpha, const double* x, double* y) {
+  const uint32_t all[2] = {0, static_cast<uint32_t>(n / 16)};
+  library_axpy_avx2_runs(n, alpha, x, y, all, all + 2);
 }
 
 double library_dot_call(unsigned long long n, const double* x, const double* y) {
@@ -497,6 +514,48 @@ void ZKSkyLineMatrix::back_substitute_several(ZKGlobalVector* const* b, double* 
   zk_gm_report_task(6, "Back substitution", 0, 0, 0);
 }
 
+// Columns shorter than this are read whole: their blocks of zeros are few.
+constexpr unsigned long long kZeroBlocksHeight = 256;
+
+void ZKSkyLineMatrix::find_zero_blocks() {
+  ZeroBlocks& z = zero_blocks;
+  z.valid = false;
+  z.columns.clear();
+  z.first.assign(1, 0);
+  z.runs.clear();
+  if (symmetry == 0 || profile_size == 0) return;
+  const double* P = upper_profile.GetData();
+  for (int c = 1; c <= number_of_dofs; ++c) {
+    const unsigned long long h = column_height(c);
+    if (h < kZeroBlocksHeight) continue;
+    const double* column = P + column_address(c - 1);
+    const std::size_t kept = z.runs.size();
+    const uint32_t blocks = static_cast<uint32_t>(h / 16);
+    bool open = false, any_zero = false;
+    for (uint32_t b = 0; b < blocks; ++b) {
+      // The bits of the sixteen entries but their signs: none set for zeros of either sign.
+      uint64_t bits = 0;
+      for (int t = 0; t < 16; ++t) {
+        uint64_t u;
+        std::memcpy(&u, column + 16ull * b + t, sizeof u);
+        bits |= u << 1;
+      }
+      const bool zero = bits == 0;
+      any_zero = any_zero || zero;
+      if (!zero && !open) z.runs.push_back(b), open = true;
+      if (zero && open) z.runs.push_back(b), open = false;
+    }
+    if (open) z.runs.push_back(blocks);
+    if (!any_zero) {
+      z.runs.resize(kept);
+      continue;
+    }
+    z.columns.push_back(c);
+    z.first.push_back(static_cast<uint32_t>(z.runs.size() / 2));
+  }
+  z.valid = true;
+}
+
 void ZKSkyLineMatrix::substitute(double* x, int f, int W, double& out) {
   double* const vectors[1] = {x};
   substitute(vectors, &f, 1, W, &out);
@@ -514,10 +573,27 @@ void ZKSkyLineMatrix::substitute(double* const* x, const int* first, int count, 
   const LibraryKernels& library = library_kernels();
   std::unique_ptr<ZKSkyLineSerialBlas> serial_blas;
   if (W == 0 && library.dot == library_dot_call) serial_blas = std::make_unique<ZKSkyLineSerialBlas>();
+  // The tall columns' runs where the kernels are the in-line ones, whose sums the blocks
+  // of zeros leave as they are.
+  const bool in_line = library.dot == library_dot_avx2 && library.axpy == library_axpy_avx2;
+  const ZeroBlocks* zeros = zero_blocks.valid && !zero_blocks.columns.empty() && in_line ? &zero_blocks : nullptr;
+  auto runs_of = [&](std::size_t t) {
+    return std::pair{zeros->runs.data() + 2 * zeros->first[t], zeros->runs.data() + 2 * zeros->first[t + 1]};
+  };
   if (W == 0) {
+    std::size_t tall = 0;
     for (int e = f + 1; e <= n; ++e) {
       const unsigned long long h = column_height(e);
       const double* column = Lw + column_address(e - 1) + 1;
+      if (zeros != nullptr) {
+        while (tall < zeros->columns.size() && zeros->columns[tall] < e) ++tall;
+        if (tall < zeros->columns.size() && zeros->columns[tall] == e) {
+          const auto [runs, end] = runs_of(tall);
+          for (int k = 0; k < count; ++k)
+            if (e > first[k]) x[k][e] -= library_dot_avx2_runs(h, column, x[k] + e - h, runs, end);
+          continue;
+        }
+      }
       if (h > 0)
         for (int k = 0; k < count; ++k)
           if (e > first[k]) x[k][e] -= library.dot(h, column, x[k] + e - h);
@@ -537,9 +613,18 @@ void ZKSkyLineMatrix::substitute(double* const* x, const int* first, int count, 
     report_location(6, e - 1);
   }
   if (W == 0) {
+    std::size_t tall = zeros != nullptr ? zeros->columns.size() : 0;
     for (int e = n; e >= 2; --e) {
       const unsigned long long h = column_height(e);
       const double* column = U + column_address(e - 1) + 1;
+      if (zeros != nullptr) {
+        while (tall > 0 && zeros->columns[tall - 1] > e) --tall;
+        if (tall > 0 && zeros->columns[tall - 1] == e) {
+          const auto [runs, end] = runs_of(tall - 1);
+          for (int k = 0; k < count; ++k) library_axpy_avx2_runs(h, -x[k][e], column, x[k] + e - h, runs, end);
+          continue;
+        }
+      }
       if (h > 0)
         for (int k = 0; k < count; ++k) library.axpy(h, -x[k][e], column, x[k] + e - h);
     }

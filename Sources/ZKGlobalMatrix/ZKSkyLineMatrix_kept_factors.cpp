@@ -79,6 +79,7 @@ void ZKSkyLineMatrix::keep_factors() {
 }
 
 bool ZKSkyLineMatrix::hand_over_factors() {
+  zero_blocks.valid = false;
   if (kept_factors) kept_factors->in_matrix = kept_factors->cleared = false;
   if (!kept_factors || !kept_factors->pending) return false;
   KeptFactors& k = *kept_factors;

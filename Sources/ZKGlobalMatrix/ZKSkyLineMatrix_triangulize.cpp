@@ -84,6 +84,7 @@ void ZKSkyLineMatrix::triangulize() {
     factorise_by_panels(w);
   else
     factorise_by_columns();
+  find_zero_blocks();
   report_task(5, "Triangulization", 0, 0, 0);
 }
 

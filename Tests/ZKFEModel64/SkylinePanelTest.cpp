@@ -1185,4 +1185,80 @@ TEST(SkylineLongColumns, BitsDoNotDependOnTheLibraryThreads) {
   EXPECT_EQ(std::memcmp(one.solution.data(), eight.solution.data(), one.solution.size() * sizeof(double)), 0);
 }
 
+// A building's tall last columns (its rigid-floor masters) couple to a few rows: below
+// them their factors stay zeros, which the sweeps pass over. Here the band is two blocks
+// that no entry couples, and the tall columns reach into the first only: their rows in the
+// second are zeros in the factor. The solution has the bits of the sweeps that read every
+// entry, and solves the system; an entry written into the factor afterwards is read again.
+TEST(SkylineTallColumns, SweepsPassOverTheirBlocksOfZerosKeepingTheBits) {
+  const int block = 200, second = 2600, tall = 12, n = block + second + tall;
+  auto build = [&](ZKSkyLineMatrix& K) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    ZKElementEquations el;
+    for (int c = 2; c <= block + second; ++c) {
+      const int e[2] = {c == block + 1 ? c : std::max(c <= block ? 1 : block + 1, c - 20), c};
+      el.add(e, 2);
+    }
+    for (int c = block + second + 1; c <= n; ++c) {
+      const int e[2] = {1, c};
+      el.add(e, 2);
+    }
+    K.set_matrix_symmetry(1);
+    K.set_up_profile(n, n, el);
+    K.zero();
+    int hint = 0;
+    std::vector<double> row_sum(n + 1, 0.0);
+    auto put = [&](int r, int c) {
+      const double a = u(rng);
+      K(r, c, hint) = a;
+      row_sum[r] += std::fabs(a);
+      row_sum[c] += std::fabs(a);
+    };
+    for (int c = 2; c <= block + second; ++c)
+      for (int r = c - static_cast<int>(K.column_height(c)); r < c; ++r) put(r, c);
+    for (int c = block + second + 1; c <= n; ++c) {
+      for (int r = 1; r <= block; r += 7) put(r, c);
+      for (int r = block + second + 1; r < c; ++r) put(r, c);
+    }
+    for (int c = 1; c <= n; ++c) K(c, c, hint) = 1.0 + row_sum[c];
+  };
+  Streams s;
+  ZKSkyLineMatrix A, K, all;
+  build(A);
+  build(K);
+  build(all);
+  ASSERT_EQ(K.factorisation_tile_width(), 0);
+  ASSERT_EQ(K.factorisation_panel_width(), 0);
+  K.triangulize();
+  all.factorise_by_columns();  // no blocks of zeros found: every entry read
+  EXPECT_EQ(all.zero_block_columns(), 0);
+  if (zk_skyline_library_in_line()) EXPECT_EQ(K.zero_block_columns(), tall);
+  const std::vector<double> fk = factors(K), fa = factors(all);
+  ASSERT_EQ(std::memcmp(fk.data(), fa.data(), fk.size() * sizeof(double)), 0);
+  const std::vector<double> x = solve(K), x_all = solve(all);
+  EXPECT_EQ(std::memcmp(x.data(), x_all.data(), x.size() * sizeof(double)), 0);
+  // A x = b, b as solve() makes it.
+  int hint = 0;
+  double worst = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    double r = -(std::sin(0.37 * i) + 0.5);
+    for (int j = 1; j <= n; ++j) {
+      const int lo = std::min(i, j), hi = std::max(i, j);
+      if (hi - lo > static_cast<int>(A.column_height(hi))) continue;
+      r += A.value(lo, hi, hint) * x[static_cast<size_t>(j) - 1];
+    }
+    worst = std::max(worst, std::fabs(r));
+  }
+  EXPECT_LT(worst, 1e-12);
+  // A factor entry written in a block of zeros of the last column is read by the sweeps.
+  const int last = n, row = block + second / 2;
+  K(row, last, hint) = 0.25;
+  all(row, last, hint) = 0.25;
+  EXPECT_EQ(K.zero_block_columns(), 0);
+  const std::vector<double> y = solve(K), y_all = solve(all);
+  EXPECT_EQ(std::memcmp(y.data(), y_all.data(), y.size() * sizeof(double)), 0);
+  EXPECT_NE(std::memcmp(y.data(), x.data(), y.size() * sizeof(double)), 0);
+}
+
 }  // namespace

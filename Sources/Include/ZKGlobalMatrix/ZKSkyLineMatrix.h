@@ -129,6 +129,8 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   void substitute(double* const* x, const int* first, int count, int panel_width, double* out);
 
   unsigned long long get_profile_size() const { return profile_size; }
+  // The tall columns whose blocks of zeros the sweeps pass over (none before triangulize).
+  int zero_block_columns() const { return zero_blocks.valid ? static_cast<int>(zero_blocks.columns.size()) : 0; }
   unsigned long long column_address(int j) const { return j <= 0 ? 0 : column_address_table(j); }
   unsigned long long column_height(int j) const { return column_address(j) - column_address(j - 1); }
   double& diagonal_entry(int i) { return diagonal(i); }
@@ -214,7 +216,20 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   bool hand_over_factors();
   void drop_pending_factors() {
     if (kept_factors) kept_factors->pending = kept_factors->in_matrix = kept_factors->cleared = false;
+    zero_blocks.valid = false;
   }
+  // The tall columns of a symmetric factor by their runs of blocks of sixteen entries
+  // (from the column's top) that hold a nonzero entry: most of such a column is zeros
+  // (rows it couples to through no elimination), and the sweeps pass over them instead
+  // of reading them from memory at every solution. Found after a factorisation; not
+  // valid once the profile may have changed.
+  struct ZeroBlocks {
+    bool valid = false;
+    std::vector<int> columns;        // ascending
+    std::vector<uint32_t> first;     // the runs of columns[k]: runs[first[k] .. first[k + 1])
+    std::vector<uint32_t> runs;      // pairs: the first block of a run and the one after it
+  };
+  void find_zero_blocks();
   // substitute from out = 0, or, where the matrix holds the kept factors and the
   // right-hand sides are those of their first solution bit for bit, that solution's
   // results taken back.
@@ -234,6 +249,7 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // from the first), the factors going into the profile.
   void factorise_by_tiles_from(const double* source, int tile_width, int threads, ZKSkyLineTaskTimes* times);
   std::unique_ptr<KeptFactors> kept_factors;
+  ZeroBlocks zero_blocks;
 
   unsigned long long profile_size = 0;
   // Every matrix owns its table: copies and assignments copy it, so that a copy never
