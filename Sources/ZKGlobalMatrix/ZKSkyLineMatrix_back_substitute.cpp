@@ -230,37 +230,90 @@ const SweepKernels sweep_kernels = sweep_kernels_for_this_processor();
 // of sixteen entries in four fused accumulators of four, the accumulators' halves added,
 // then the four pairs, then the pair, and the rest one product and one sum at a time; the
 // update fused in the blocks of sixteen, multiplied and added in the rest, nothing for a
-// zero factor. These take the blocks of sixteen of the runs [runs[0], runs[1]),
+// zero factor. The runs forms take the blocks of sixteen of the runs [runs[0], runs[1]),
 // [runs[2], runs[3]), ... (ascending, below n / 16), then the rest: the blocks left out
 // hold zeros in x, whose products the accumulators would add as nothing.
-__attribute__((target("avx2,fma"))) double library_dot_avx2_runs(unsigned long long n, const double* x,
-                                                                 const double* y, const uint32_t* runs,
-                                                                 const uint32_t* runs_end) {
-  const unsigned long long blocks = n & ~15ull;
-  double dot = 0.0;
-  if (blocks != 0) {
-    __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
-    for (const uint32_t* r = runs; r != runs_end; r += 2)
-      for (unsigned long long i = 16ull * r[0]; i < 16ull * r[1]; i += 16) {
-        a0 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), a0);
-        a1 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), a1);
-        a2 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 8), _mm256_loadu_pd(y + i + 8), a2);
-        a3 = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 12), _mm256_loadu_pd(y + i + 12), a3);
-      }
+struct DotSums {
+  __m256d a0, a1, a2, a3;
+  __attribute__((target("avx2,fma"), always_inline)) void start() {
+    a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
+  }
+  __attribute__((target("avx2,fma"), always_inline)) void add_block(const double* x, const double* y) {
+    a0 = _mm256_fmadd_pd(_mm256_loadu_pd(x), _mm256_loadu_pd(y), a0);
+    a1 = _mm256_fmadd_pd(_mm256_loadu_pd(x + 4), _mm256_loadu_pd(y + 4), a1);
+    a2 = _mm256_fmadd_pd(_mm256_loadu_pd(x + 8), _mm256_loadu_pd(y + 8), a2);
+    a3 = _mm256_fmadd_pd(_mm256_loadu_pd(x + 12), _mm256_loadu_pd(y + 12), a3);
+  }
+  __attribute__((target("avx2,fma"), always_inline)) double sum() const {
     const __m128d p0 = _mm_add_pd(_mm256_castpd256_pd128(a0), _mm256_extractf128_pd(a0, 1));
     const __m128d p1 = _mm_add_pd(_mm256_castpd256_pd128(a1), _mm256_extractf128_pd(a1, 1));
     const __m128d p2 = _mm_add_pd(_mm256_castpd256_pd128(a2), _mm256_extractf128_pd(a2, 1));
     const __m128d p3 = _mm_add_pd(_mm256_castpd256_pd128(a3), _mm256_extractf128_pd(a3, 1));
     const __m128d q = _mm_add_pd(_mm_add_pd(p0, p1), _mm_add_pd(p2, p3));
-    dot = _mm_cvtsd_f64(_mm_hadd_pd(q, q));
+    return _mm_cvtsd_f64(_mm_hadd_pd(q, q));
   }
-  for (unsigned long long i = blocks; i < n; ++i) {
+};
+
+// The rest one rounded product and one sum at a time.
+__attribute__((always_inline)) inline double add_rest_of_dot(double dot, unsigned long long from,
+                                                              unsigned long long n, const double* x, const double* y) {
+  for (unsigned long long i = from; i < n; ++i) {
     double p = x[i] * y[i];
     // Kept apart: a fused multiply-add here would not be the library's.
     asm("" : "+x"(p));
     dot += p;
   }
   return dot;
+}
+
+__attribute__((target("avx2,fma"))) double library_dot_avx2(unsigned long long n, const double* x, const double* y) {
+  const unsigned long long blocks = n & ~15ull;
+  double dot = 0.0;
+  if (blocks != 0) {
+    DotSums s;
+    s.start();
+    for (unsigned long long i = 0; i < blocks; i += 16) s.add_block(x + i, y + i);
+    dot = s.sum();
+  }
+  return add_rest_of_dot(dot, blocks, n, x, y);
+}
+
+__attribute__((target("avx2,fma"))) double library_dot_avx2_runs(unsigned long long n, const double* x,
+                                                                 const double* y, const uint32_t* runs,
+                                                                 const uint32_t* runs_end) {
+  const unsigned long long blocks = n & ~15ull;
+  double dot = 0.0;
+  if (blocks != 0) {
+    DotSums s;
+    s.start();
+    for (const uint32_t* r = runs; r != runs_end; r += 2)
+      for (unsigned long long i = 16ull * r[0]; i < 16ull * r[1]; i += 16) s.add_block(x + i, y + i);
+    dot = s.sum();
+  }
+  return add_rest_of_dot(dot, blocks, n, x, y);
+}
+
+// y[j .. j + 16) plus a x[j .. j + 16), fused.
+__attribute__((target("avx2,fma"), always_inline)) inline void axpy_block(__m256d a, const double* x, double* y) {
+  for (int j = 0; j < 16; j += 4) _mm256_storeu_pd(y + j, _mm256_fmadd_pd(a, _mm256_loadu_pd(x + j), _mm256_loadu_pd(y + j)));
+}
+
+__attribute__((always_inline)) inline void add_rest_of_axpy(unsigned long long from, unsigned long long n,
+                                                             double alpha, const double* x, double* y) {
+  for (unsigned long long i = from; i < n; ++i) {
+    double p = alpha * x[i];
+    asm("" : "+x"(p));  // kept apart from the sum, as in the library's own rest
+    y[i] += p;
+  }
+}
+
+__attribute__((target("avx2,fma"))) void library_axpy_avx2(unsigned long long n, double alpha, const double* x,
+                                                            double* y) {
+  if (alpha == 0.0) return;
+  const unsigned long long blocks = n & ~15ull;
+  const __m256d a = _mm256_set1_pd(alpha);
+  for (unsigned long long i = 0; i < blocks; i += 16) axpy_block(a, x + i, y + i);
+  add_rest_of_axpy(blocks, n, alpha, x, y);
 }
 
 __attribute__((target("avx2,fma"))) void library_axpy_avx2_runs(unsigned long long n, double alpha, const double* x,
@@ -270,24 +323,8 @@ __attribute__((target("avx2,fma"))) void library_axpy_avx2_runs(unsigned long lo
   const unsigned long long blocks = n & ~15ull;
   const __m256d a = _mm256_set1_pd(alpha);
   for (const uint32_t* r = runs; r != runs_end; r += 2)
-    for (unsigned long long j = 16ull * r[0]; j < 16ull * r[1]; j += 4)
-      _mm256_storeu_pd(y + j, _mm256_fmadd_pd(a, _mm256_loadu_pd(x + j), _mm256_loadu_pd(y + j)));
-  for (unsigned long long i = blocks; i < n; ++i) {
-    double p = alpha * x[i];
-    asm("" : "+x"(p));  // kept apart from the sum, as in the library's own rest
-    y[i] += p;
-  }
-}
-
-// Every block of sixteen (n is at most a column's height).
-double library_dot_avx2(unsigned long long n, const double* x, const double* y) {
-  const uint32_t all[2] = {0, static_cast<uint32_t>(n / 16)};
-  return library_dot_avx2_runs(n, x, y, all, all + 2);
-}
-
-void library_axpy_avx2(unsigned long long n, double alpha, const double* x, double* y) {
-  const uint32_t all[2] = {0, static_cast<uint32_t>(n / 16)};
-  library_axpy_avx2_runs(n, alpha, x, y, all, all + 2);
+    for (unsigned long long i = 16ull * r[0]; i < 16ull * r[1]; i += 16) axpy_block(a, x + i, y + i);
+  add_rest_of_axpy(blocks, n, alpha, x, y);
 }
 
 double library_dot_call(unsigned long long n, const double* x, const double* y) {
@@ -514,8 +551,11 @@ void ZKSkyLineMatrix::back_substitute_several(ZKGlobalVector* const* b, double* 
   zk_gm_report_task(6, "Back substitution", 0, 0, 0);
 }
 
-// Columns shorter than this are read whole: their blocks of zeros are few.
+// Columns shorter than this, or than four times the average, are read whole: their
+// blocks of zeros are few, and looking for them would cost more than they save. So are
+// columns with fewer blocks of zeros than of others.
 constexpr unsigned long long kZeroBlocksHeight = 256;
+constexpr unsigned long long kZeroBlocksAverages = 4;
 
 void ZKSkyLineMatrix::find_zero_blocks() {
   ZeroBlocks& z = zero_blocks;
@@ -525,13 +565,16 @@ void ZKSkyLineMatrix::find_zero_blocks() {
   z.runs.clear();
   if (symmetry == 0 || profile_size == 0) return;
   const double* P = upper_profile.GetData();
+  const unsigned long long least =
+      std::max(kZeroBlocksHeight, kZeroBlocksAverages * profile_size / static_cast<unsigned long long>(number_of_dofs));
   for (int c = 1; c <= number_of_dofs; ++c) {
     const unsigned long long h = column_height(c);
-    if (h < kZeroBlocksHeight) continue;
+    if (h < least) continue;
     const double* column = P + column_address(c - 1);
     const std::size_t kept = z.runs.size();
     const uint32_t blocks = static_cast<uint32_t>(h / 16);
-    bool open = false, any_zero = false;
+    bool open = false;
+    uint32_t zeros = 0;
     for (uint32_t b = 0; b < blocks; ++b) {
       // The bits of the sixteen entries but their signs: none set for zeros of either sign.
       uint64_t bits = 0;
@@ -541,12 +584,12 @@ void ZKSkyLineMatrix::find_zero_blocks() {
         bits |= u << 1;
       }
       const bool zero = bits == 0;
-      any_zero = any_zero || zero;
+      zeros += zero ? 1 : 0;
       if (!zero && !open) z.runs.push_back(b), open = true;
       if (zero && open) z.runs.push_back(b), open = false;
     }
     if (open) z.runs.push_back(blocks);
-    if (!any_zero) {
+    if (2 * zeros < blocks) {
       z.runs.resize(kept);
       continue;
     }
