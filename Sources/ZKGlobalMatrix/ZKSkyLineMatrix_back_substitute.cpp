@@ -232,7 +232,8 @@ const SweepKernels sweep_kernels = sweep_kernels_for_this_processor();
 // update fused in the blocks of sixteen, multiplied and added in the rest, nothing for a
 // zero factor. The runs forms take the blocks of sixteen of the runs [runs[0], runs[1]),
 // [runs[2], runs[3]), ... (ascending, below n / 16), then the rest: the blocks left out
-// hold zeros in x, whose products the accumulators would add as nothing.
+// hold zeros in x, whose products the accumulators would add as nothing (a sum that is
+// itself zero may then keep the sign it had).
 struct DotSums {
   __m256d a0, a1, a2, a3;
   __attribute__((target("avx2,fma"), always_inline)) void start() {
@@ -295,7 +296,8 @@ __attribute__((target("avx2,fma"))) double library_dot_avx2_runs(unsigned long l
 
 // y[j .. j + 16) plus a x[j .. j + 16), fused.
 __attribute__((target("avx2,fma"), always_inline)) inline void axpy_block(__m256d a, const double* x, double* y) {
-  for (int j = 0; j < 16; j += 4) _mm256_storeu_pd(y + j, _mm256_fmadd_pd(a, _mm256_loadu_pd(x + j), _mm256_loadu_pd(y + j)));
+  for (int j = 0; j < 16; j += 4)
+    _mm256_storeu_pd(y + j, _mm256_fmadd_pd(a, _mm256_loadu_pd(x + j), _mm256_loadu_pd(y + j)));
 }
 
 __attribute__((always_inline)) inline void add_rest_of_axpy(unsigned long long from, unsigned long long n,
