@@ -773,10 +773,10 @@ TEST(CalculatePanelWorkers, AnalysesRunSideBySideAndTheirResultsAreTakenInTheLis
 }
 
 // The threads the running workers hold once none is left to start, in the order of their
-// starts: the processors are shared in whole shares, those still free go one each to the
-// workers with the fewest iterations done (the earlier started on a tie), and no worker
-// loses threads it holds.
-TEST(CalculatePanelWorkers, SpareProcessorsGoInWholeSharesAndTheRestToThoseFurthestBehind) {
+// starts: the processors are shared in whole shares, those still free go one at a time to
+// a worker holding the fewest threads, of those to the one with the fewest iterations done
+// (the earlier started on a tie), and no worker loses threads it holds.
+TEST(CalculatePanelWorkers, SpareProcessorsGoInWholeSharesAndTheRestToThoseHoldingFewestThreads) {
   struct Case {
     int processors;
     std::vector<int> held, done, given;
@@ -791,9 +791,14 @@ TEST(CalculatePanelWorkers, SpareProcessorsGoInWholeSharesAndTheRestToThoseFurth
       {15, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {645, 388, 605, 476, 534, 432, 508, 461, 614, 502, 562, 23},
        {1, 2, 1, 1, 1, 2, 1, 1, 1, 1, 1, 2}},
       // only the processors still free are given: what a worker holds is not handed out again
-      {8, {2, 1, 1, 1, 1}, {10, 90, 30, 20, 90}, {3, 1, 1, 2, 1}},
+      {8, {2, 1, 1, 1, 1}, {10, 90, 30, 20, 90}, {2, 1, 2, 2, 1}},
       {8, {2, 1, 1, 1, 1}, {90, 90, 30, 20, 90}, {2, 1, 2, 2, 1}},
       {8, {2, 2, 2}, {90, 10, 50}, {2, 3, 3}},
+      // one started late holds more threads already: the long analyses begun with the run
+      // take the processors freed next, however far it is behind
+      {15, {1, 1, 1, 1, 1, 1, 1, 1, 6}, {900, 782, 892, 786, 796, 1053, 888, 807, 161},
+       {1, 2, 1, 1, 1, 1, 1, 1, 6}},
+      {15, {1, 2, 1, 1, 1, 1, 1, 1}, {1375, 1116, 1307, 1125, 1155, 1447, 1221, 1167}, {2, 2, 2, 2, 2, 1, 2, 2}},
       {8, {1, 4}, {90, 10}, {4, 4}},
       {8, {6, 1}, {10, 10}, {6, 4}},
       {8, {3}, {0}, {8}},

@@ -191,14 +191,17 @@ std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> thre
   }
   // Which analysis ends last is not known ahead: the one with the fewest iterations done
   // is the likeliest to have the most work left, one started late most of all. The free
-  // processors go one each to those furthest behind.
-  std::vector<int> behind(threads.size());
-  for (int k = 0; k < running; ++k) behind[k] = k;
+  // processors go one at a time to the workers holding the fewest threads, of those to the
+  // one furthest behind: one started late would otherwise take every processor freed
+  // while the long analyses begun with the run kept one each.
   const auto done_by = [&](int k) { return k < static_cast<int>(done.size()) ? done[k] : 0; };
-  std::stable_sort(behind.begin(), behind.end(), [&](int a, int b) { return done_by(a) < done_by(b); });
-  for (int k = 0; k < running && held < processors; ++k, ++held) {
-    int& t = threads[behind[k]];
-    t = std::max(t, 1) + 1;
+  for (; held < processors; ++held) {
+    int next = 0;
+    for (int k = 1; k < running; ++k) {
+      const int a = std::max(threads[k], 1), b = std::max(threads[next], 1);
+      if (a < b || (a == b && done_by(k) < done_by(next))) next = k;
+    }
+    threads[next] = std::max(threads[next], 1) + 1;
   }
   return threads;
 }

@@ -22,8 +22,9 @@ struct Mv_EngineInputSource;
 
 // The engine threads of the running analysis workers, given in the order of their starts
 // with the equilibrium iterations each has done, once no analysis is left to start: each
-// its whole share of the processors at least, the processors still free one each to those
-// that have done the fewest iterations, the earlier started first on a tie; no count falls.
+// its whole share of the processors at least, the processors still free one at a time to
+// a worker holding the fewest threads, of those to the one that has done the fewest
+// iterations, the earlier started first on a tie; no count falls.
 std::vector<int> mv_spare_processor_grants(int processors, std::vector<int> threads, const std::vector<int>& done);
 
 class Mv_ApplicationServices : public Mv_CalculateServices {
