@@ -375,6 +375,30 @@ TEST(MvTopologyPlan, CornerWallTouchesTheEnd) {
   EXPECT_EQ(get_rectangles_contact(b, a, 0.1), MV_CONTACT_START);
 }
 
+// Turned walls: one whose end reaches into the other touches it there, the same one moved
+// off by more than the probe does not, nor does a copy far away or on another level.
+TEST(MvTopologyPlan, TurnedWallsTouchOnlyWhereTheEndReaches) {
+  const double a_deg = 37.0, b_deg = 127.0, kDeg = 3.141592653589793 / 180.0;
+  const std::unique_ptr<Mv_Topology_Wall> a(wall(1, 1.0, -2.0, a_deg, 6.0));
+  const double ex = 1.0 + 3.0 * std::cos(a_deg * kDeg), ey = -2.0 + 3.0 * std::sin(a_deg * kDeg);
+  // b's start lies 0.05 beyond a's end midpoint along b's axis.
+  const double bx = ex + 1.95 * std::cos(b_deg * kDeg), by = ey + 1.95 * std::sin(b_deg * kDeg);
+  const std::unique_ptr<Mv_Topology_Wall> b(wall(2, bx, by, b_deg));
+  EXPECT_EQ(get_rectangles_contact(a.get(), b.get(), 0.1), MV_CONTACT_END);
+  const double off = 0.5;  // along a's axis, past b's half thickness and the probe
+  b->xg = bx + off * std::cos(a_deg * kDeg);
+  b->yg = by + off * std::sin(a_deg * kDeg);
+  EXPECT_EQ(get_rectangles_contact(a.get(), b.get(), 0.1), MV_CONTACT_NONE);
+  b->xg = bx + 100.0;
+  b->yg = by;
+  EXPECT_EQ(get_rectangles_contact(a.get(), b.get(), 0.1), MV_CONTACT_NONE);
+  b->xg = bx;
+  b->z0 = 3.0;
+  EXPECT_EQ(get_rectangles_contact(a.get(), b.get(), 0.1), MV_CONTACT_NONE);
+  b->z0 = 0.05;  // within the tolerance of a's level
+  EXPECT_EQ(get_rectangles_contact(a.get(), b.get(), 0.1), MV_CONTACT_END);
+}
+
 TEST(MvTopologyPlan, CollinearNeighbourWins) {
   // Object at 0 degrees: a corner wall and a continuation at 180 degrees both touch its end.
   Mv_ObjectList list;

@@ -170,7 +170,15 @@ Mv_Mesh_Geometry* Mv_Mesh_Generator::new_geometry(double width, double height, d
   return g;
 }
 
-Mv_Mesh_Node* Mv_Mesh_Generator::node_by_id(int id) const { return doc.find_mesh_node(id); }
+Mv_Mesh_Node* Mv_Mesh_Generator::node_by_id(int id) const {
+  if (!node_index.active) return doc.find_mesh_node(id);
+  const Mv_ObjectList& list = doc.mesh_nodes;
+  if (list.GetSize() < node_index.indexed) node_index = NodeIndex{true};
+  for (; node_index.indexed < list.GetSize(); ++node_index.indexed)
+    if (Mv_Mesh_Node* n = mv_list_at<Mv_Mesh_Node>(list, node_index.indexed)) node_index.by_id.emplace(n->id, n);
+  const auto found = node_index.by_id.find(id);
+  return found != node_index.by_id.end() ? found->second : nullptr;
+}
 
 Mv_Mesh_Element* Mv_Mesh_Generator::member_by_id(int id) const { return doc.find_mesh_element(id); }
 
@@ -244,7 +252,15 @@ void Mv_Mesh_Generator::copy_walls() {
   }
 }
 
+// The node index of one derivation.
+struct Mv_MeshNodeIndexing {
+  Mv_Mesh_Generator& generator;
+  explicit Mv_MeshNodeIndexing(Mv_Mesh_Generator& g) : generator(g) { generator.node_index = {true}; }
+  ~Mv_MeshNodeIndexing() { generator.node_index = {}; }
+};
+
 int Mv_Mesh_Generator::derive_mesh() {
+  const Mv_MeshNodeIndexing indexing(*this);
   rigid_short_beams = 0;
   if (!check_window_neighbours(&doc.walls, &doc.windows)) return 0;
   warn_wall_gaps();
@@ -402,6 +418,7 @@ void Mv_Mesh_Generator::reset_counters() {
 void Mv_Mesh_Generator::clear() {
   reset_counters();
   nodes().RemoveAll();
+  if (node_index.active) node_index = NodeIndex{true};
   members().RemoveAll();
   links().RemoveAll();
   geometries().RemoveAll();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -235,6 +236,19 @@ class Mv_Mesh_Generator {
   double self_weight_factor(int combination) const;
   // Deep copies of the document walls, by material.
   void copy_walls();
+
+ private:
+  // The nodes by id while a mesh is derived, when only the derivation changes the lists
+  // (it appends nodes, or empties the list): it asks for many ids that are no node's (those
+  // of a ceiling's members and links), and the document's look-up walks its whole list
+  // for each.
+  struct NodeIndex {
+    bool active = false;
+    int indexed = 0;  // the list's first entries, in by_id
+    std::unordered_map<int, Mv_Mesh_Node*> by_id;
+  };
+  mutable NodeIndex node_index;
+  friend struct Mv_MeshNodeIndexing;
 };
 
 // The mesh texts of the string ids in English (United Kingdom), "???" for another id.

@@ -76,6 +76,17 @@ bool touches_rectangle(const Mv_Point2D& p, const Mv_Quad3D& rectangle, double t
 }
 
 int get_rectangles_contact(const Mv_Topology_Object* a, const Mv_Topology_Object* b, double t) {
+  // The plan's objects are mostly on other levels or far apart, and are met pair by pair:
+  // those are told from their placements before their rectangles are formed. A side
+  // midpoint of a lies within half its length and half its thickness of its centre in
+  // either direction, a probe t further, and b's rectangle as close around its own centre.
+  Placement pa{}, pb{};
+  if (placement_of(a, pa) && placement_of(b, pb)) {
+    if (std::fabs(pa.z0 - pb.z0) > t) return MV_CONTACT_NONE;
+    const double reach =
+        (std::fabs(pa.length) + std::fabs(pa.thickness) + std::fabs(pb.length) + std::fabs(pb.thickness)) / 2.0 + t;
+    if (std::fabs(pa.xg - pb.xg) > reach + 1e-9 || std::fabs(pa.yg - pb.yg) > reach + 1e-9) return MV_CONTACT_NONE;
+  }
   const Mv_Quad3D ra = get_plan_rectangle(a);
   const Mv_Quad3D rb = get_plan_rectangle(b);
   // Objects on different levels never touch.
