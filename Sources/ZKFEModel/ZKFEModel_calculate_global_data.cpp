@@ -710,18 +710,28 @@ void report_window(const ElementLoop& loop, const std::vector<GroupRun>& runs, c
 }
 
 // How the passes of one request over the same elements of a model went, kept by the
-// calling thread for its thread count: the wall time of the latest pass on the calling
-// thread alone and of the latest one with the team (-1 before the first), and the
-// passes since the other way was last timed.
+// calling thread for its thread count: the wall times of the latest two passes on the
+// calling thread alone and of the latest two with the team, the latest first (-1 before
+// them), and the passes since the other way was last timed.
 struct PassTimes {
   const ZKFEModel* model;
   unsigned mode;
   long long elements;
   int threads, chunk;
-  int64_t alone_ns, team_ns;
+  int64_t alone_ns[2], team_ns[2];
   int since;
   bool alone;  // the way the latest times chose
 };
+
+// A way's time: the shorter of its latest two. A step's first pass takes some three times
+// as long as the next ones: against the latest time alone it sent the pass after it to
+// the calling thread alone at every step.
+int64_t way_time(const int64_t (&ns)[2]) { return ns[1] < 0 ? ns[0] : std::min(ns[0], ns[1]); }
+
+void record_time(int64_t (&ns)[2], int64_t latest) {
+  ns[1] = ns[0];
+  ns[0] = latest;
+}
 
 PassTimes& pass_times(const ZKFEModel& model, unsigned mode, long long elements, int threads, int chunk) {
   thread_local std::vector<PassTimes> kept;
@@ -729,11 +739,11 @@ PassTimes& pass_times(const ZKFEModel& model, unsigned mode, long long elements,
     if (p.model == &model && p.mode == mode && p.elements == elements && p.threads == threads && p.chunk == chunk)
       return p;
   if (kept.size() >= 64) kept.clear();
-  kept.push_back(PassTimes{&model, mode, elements, threads, chunk, -1, -1, 0, false});
+  kept.push_back(PassTimes{&model, mode, elements, threads, chunk, {-1, -1}, {-1, -1}, 0, false});
   return kept.back();
 }
 
-// A pass runs on the calling thread alone where that was faster when both ways were last
+// A pass runs on the calling thread alone where that was faster as both ways were last
 // timed: a pass of little work (one that only recovers element variables, which many
 // types skip, takes some tens of microseconds for a few hundred elements) costs more in
 // waking the team, handing the elements round and waiting for the last of them than the
@@ -746,9 +756,9 @@ constexpr int kRetime = 64;
 constexpr int kConfirm = 2;
 
 bool pass_alone(PassTimes& p) {
-  if (p.team_ns < 0) return false;
-  if (p.alone_ns < 0) return true;
-  const bool alone = p.alone_ns <= p.team_ns;
+  if (p.team_ns[0] < 0) return false;
+  if (p.alone_ns[0] < 0) return true;
+  const bool alone = way_time(p.alone_ns) <= way_time(p.team_ns);
   if (alone != p.alone) {
     p.alone = alone;
     p.since = kRetime - kConfirm;
@@ -817,7 +827,7 @@ void compute_groups_side_by_side(const ElementLoop& loop, const std::vector<Grou
     }
     if (items.empty()) {
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
-      (teamed ? times.team_ns : times.alone_ns) = static_cast<int64_t>(ns.count());
+      record_time(teamed ? times.team_ns : times.alone_ns, static_cast<int64_t>(ns.count()));
       break;
     }
     const int width = static_cast<int>(items.size());
