@@ -252,15 +252,14 @@ void Mv_Mesh_Generator::copy_walls() {
   }
 }
 
-// The node index of one derivation.
-struct Mv_MeshNodeIndexing {
+struct Mv_Mesh_Generator::NodeIndexing {
   Mv_Mesh_Generator& generator;
-  explicit Mv_MeshNodeIndexing(Mv_Mesh_Generator& g) : generator(g) { generator.node_index = {true}; }
-  ~Mv_MeshNodeIndexing() { generator.node_index = {}; }
+  explicit NodeIndexing(Mv_Mesh_Generator& g) : generator(g) { generator.node_index = {true}; }
+  ~NodeIndexing() { generator.node_index = {}; }
 };
 
 int Mv_Mesh_Generator::derive_mesh() {
-  const Mv_MeshNodeIndexing indexing(*this);
+  const NodeIndexing indexing(*this);
   rigid_short_beams = 0;
   if (!check_window_neighbours(&doc.walls, &doc.windows)) return 0;
   warn_wall_gaps();

@@ -248,7 +248,7 @@ class Mv_Mesh_Generator {
     std::unordered_map<int, Mv_Mesh_Node*> by_id;
   };
   mutable NodeIndex node_index;
-  friend struct Mv_MeshNodeIndexing;
+  struct NodeIndexing;  // the index's scope: one derivation
 };
 
 // The mesh texts of the string ids in English (United Kingdom), "???" for another id.
