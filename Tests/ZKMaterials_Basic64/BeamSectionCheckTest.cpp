@@ -1173,6 +1173,28 @@ TEST_F(BeamDiagramCacheTest, StoreStampNamesItsContent) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), uint64_t{0}), 0);
 }
 
+// A position given to try first changes nothing the store finds: for directions on, between,
+// below and above its angles (and within the angle tolerance of one), every position, good,
+// stale or out of range, gives the searched one.
+TEST(BeamDiagramStoreFind, PositionTriedFirstGivesWhatTheSearchGives) {
+  ZKBeamMNDiagramStore store;
+  bool created = false;
+  for (const double a : {-3.0, -0.5, 0.0, 0.25, 0.5, 3.1})
+    store.insert(a, created);
+  const double near_half = 0.5 * (1.0 + 1e-14);
+  for (const double alpha : {-4.0, -3.0, -1.0, -0.5, -1e-320, 0.0, 0.1, 0.25, near_half, 0.5, 0.7, 3.1, 3.2,
+                             std::nan("")}) {
+    int searched_next = 0;
+    const int searched = store.find(alpha, searched_next);
+    for (int near = -2; near <= store.size() + 1; ++near) {
+      int next = -7;
+      EXPECT_EQ(store.find(alpha, next, near), searched) << alpha << " near " << near;
+      EXPECT_EQ(next, searched_next) << alpha << " near " << near;
+    }
+  }
+  EXPECT_EQ(store.find(near_half), 4);
+}
+
 }  // namespace
 
 namespace {

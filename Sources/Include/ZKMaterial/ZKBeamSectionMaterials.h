@@ -262,6 +262,9 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
     // False: the reads leave the centroid and A_s_aver at 0 (the masonry check reads
     // neither, and the diagrams' lines that hold them stay out of the cache).
     bool reads_centroid = true;
+    // A store position at or just below which the direction likely lies (where the
+    // section read last): tried before the store is searched.
+    int near = -1;
   };
   // The context of the element's group, its store created on first need (under the
   // caller's lock).
@@ -412,8 +415,9 @@ class ZKBeamMNDiagramStore : public ZKObject {
   int size() const { return static_cast<int>(angles.size()); }
   // Position (from 0) of the angle within the least tolerances; -1 when absent.
   int find(double alpha) const;
-  // The same, with next the position of the first angle not below alpha.
-  int find(double alpha, int& next) const;
+  // The same, with next the position of the first angle not below alpha; near is a
+  // position tried first (any value is safe).
+  int find(double alpha, int& next, int near = -1) const;
   // Position of the angle, inserted with an empty diagram when absent; created tells which.
   int insert(double alpha, bool& created);
   static uint64_t fresh_stamp();

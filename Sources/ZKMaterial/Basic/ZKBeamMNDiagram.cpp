@@ -154,9 +154,18 @@ int ZKBeamMNDiagramStore::find(double alpha) const {
   return find(alpha, next);
 }
 
-int ZKBeamMNDiagramStore::find(double alpha, int& next) const {
-  auto it = std::lower_bound(angles.begin(), angles.end(), alpha);
-  next = static_cast<int>(it - angles.begin());
+int ZKBeamMNDiagramStore::find(double alpha, int& next, int near) const {
+  // The first angle not below alpha: at near or just after it when the angles there
+  // bracket alpha (a direction changes little from pass to pass, and a search of the
+  // building's many stores waits on a line at each halving), else searched.
+  const int n = size();
+  if (near >= 0 && near < n && angles[near] < alpha && (near + 1 == n || !(angles[near + 1] < alpha)))
+    next = near + 1;
+  else if (near >= 0 && near < n && !(angles[near] < alpha) && (near == 0 || angles[near - 1] < alpha))
+    next = near;
+  else
+    next = static_cast<int>(std::lower_bound(angles.begin(), angles.end(), alpha) - angles.begin());
+  const auto it = angles.begin() + next;
   // The angle at or above alpha first, then the one below.
   auto matches = [alpha](double a) { return a == alpha || same_angle(a, alpha); };
   if (it != angles.end() && matches(*it)) return next;
@@ -602,11 +611,11 @@ namespace {
 // element met the direction first), else the two grid diagrams around it with their
 // weights. make(angle) gives the position of a grid angle's diagram.
 template <class Make>
-void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, const ZKBeamBaseMaterial::GridStep& step,
+void choose_diagrams(const ZKBeamMNDiagramStore& store, double alpha, int near, const ZKBeamBaseMaterial::GridStep& step,
                      Make&& make, ZKBeamBaseMaterial::DiagramChoice& c) {
   const ZKBeamBaseMaterial::GridAngles grid = ZKBeamBaseMaterial::diagram_grid_angles(alpha, step);
   int at = 0;  // the first stored angle not below alpha
-  const int stored = store.find(alpha, at);
+  const int stored = store.find(alpha, at, near);
   if (stored >= 0) {
     c.used[0] = stored;
   } else if (same_angle(alpha, grid.alpha_lo)) {
@@ -693,7 +702,7 @@ int ZKBeamBaseMaterial::read_M_N_diagram(const DiagramContext& context, ZKElemen
   };
   // A context of another step (not this material's) has its grid made here.
   const bool own_grid = std::memcmp(&context.grid.step, &ALPHA_STEP, sizeof(double)) == 0;
-  choose_diagrams(*store, alpha, own_grid ? context.grid : diagram_grid_step(ALPHA_STEP), make, choice);
+  choose_diagrams(*store, alpha, context.near, own_grid ? context.grid : diagram_grid_step(ALPHA_STEP), make, choice);
   result.alpha = alpha;
   result.choice = choice;
   const int* used = choice.used;

@@ -374,6 +374,7 @@ class SectionChecker {
     recorded = false;
     Resistance r;
     read_choice.reset();
+    context.near = memo ? memo->recent[section][0] : -1;
     const bool done = compute_resistance(s, section == 2, r, new_diagrams);
     recording = nullptr;
     if (memo) {
