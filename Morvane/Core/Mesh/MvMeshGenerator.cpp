@@ -170,12 +170,20 @@ Mv_Mesh_Geometry* Mv_Mesh_Generator::new_geometry(double width, double height, d
   return g;
 }
 
-Mv_Mesh_Node* Mv_Mesh_Generator::node_by_id(int id) const {
-  if (!node_index.active) return doc.find_mesh_node(id);
+void Mv_Mesh_Generator::index_nodes() const {
   const Mv_ObjectList& list = doc.mesh_nodes;
   if (list.GetSize() < node_index.indexed) node_index = NodeIndex{true};
-  for (; node_index.indexed < list.GetSize(); ++node_index.indexed)
-    if (Mv_Mesh_Node* n = mv_list_at<Mv_Mesh_Node>(list, node_index.indexed)) node_index.by_id.emplace(n->id, n);
+  for (; node_index.indexed < list.GetSize(); ++node_index.indexed) {
+    Mv_Mesh_Node* n = mv_list_at<Mv_Mesh_Node>(list, node_index.indexed);
+    if (n == nullptr) continue;
+    node_index.by_id.emplace(n->id, n);
+    node_index.in_order.push_back(n);
+  }
+}
+
+Mv_Mesh_Node* Mv_Mesh_Generator::node_by_id(int id) const {
+  if (!node_index.active) return doc.find_mesh_node(id);
+  index_nodes();
   const auto found = node_index.by_id.find(id);
   return found != node_index.by_id.end() ? found->second : nullptr;
 }

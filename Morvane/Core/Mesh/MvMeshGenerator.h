@@ -242,12 +242,17 @@ class Mv_Mesh_Generator {
   // (it appends nodes, or empties the list): it asks for many ids that are no node's (those
   // of a ceiling's members and links), and the document's look-up walks its whole list
   // for each.
+  // The coordinate look-ups walk the nodes in list order, from this copy of the list's
+  // nodes: the list holds objects that a cast tells apart.
   struct NodeIndex {
     bool active = false;
-    int indexed = 0;  // the list's first entries, in by_id
+    int indexed = 0;  // the list's first entries, in by_id and in_order
     std::unordered_map<int, Mv_Mesh_Node*> by_id;
+    std::vector<Mv_Mesh_Node*> in_order;
   };
   mutable NodeIndex node_index;
+  // The index brought up to the list (anew after the list was emptied).
+  void index_nodes() const;
   struct NodeIndexing;  // the index's scope: one derivation
 };
 

@@ -60,11 +60,18 @@ void Mv_Mesh_Generator::build_members() {
 }
 
 Mv_Mesh_Node* Mv_Mesh_Generator::find_node(double x, double y, double z, double tolerance) const {
+  const auto near = [&](const Mv_Mesh_Node* n) {
+    return mv_within(n->x - x, tolerance) && mv_within(n->y - y, tolerance) && mv_within(n->z - z, tolerance);
+  };
+  if (node_index.active) {
+    index_nodes();
+    for (Mv_Mesh_Node* n : node_index.in_order)
+      if (near(n)) return n;
+    return nullptr;
+  }
   for (int i = 0; i < doc.mesh_nodes.GetSize(); ++i) {
     Mv_Mesh_Node* n = mv_list_at<Mv_Mesh_Node>(doc.mesh_nodes, i);
-    if (n != nullptr && mv_within(n->x - x, tolerance) && mv_within(n->y - y, tolerance) &&
-        mv_within(n->z - z, tolerance))
-      return n;
+    if (n != nullptr && near(n)) return n;
   }
   return nullptr;
 }
