@@ -25,14 +25,22 @@ constexpr double kLateralResidualShare = 0.5;
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
+  // Formatted once into a buffer of the line's size: a measuring pass first would format
+  // every number of the input twice.
+  char line[512];
   va_list args;
   va_start(args, pattern);
   va_list copy;
   va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, pattern, copy);
+  const int n = std::vsnprintf(line, sizeof line, pattern, copy);
   va_end(copy);
-  std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, pattern, args);
+  std::string text;
+  if (n > 0 && static_cast<std::size_t>(n) < sizeof line) {
+    text.assign(line, static_cast<std::size_t>(n));
+  } else if (n > 0) {
+    text.assign(static_cast<std::size_t>(n), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, pattern, args);
+  }
   va_end(args);
   return text;
 }

@@ -362,12 +362,13 @@ int Mv_Mesh_Generator::derive_mesh() {
 bool Mv_Mesh_Generator::check_window_neighbours(Mv_ObjectList* wall_list, Mv_ObjectList* window_list) {
   Mv_ObjectList& wall_objects = wall_list != nullptr ? *wall_list : structural_walls;
   Mv_ObjectList& window_objects = window_list != nullptr ? *window_list : doc.windows;
+  const std::vector<const Mv_Topology_Object*> walls = mv_topology_objects(wall_objects);
   for (int i = 0; i < wall_objects.GetSize(); ++i)
-    if (Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(wall_objects, i)) w->find_connected_walls(&wall_objects, 0.1);
+    if (Mv_Topology_Wall* w = mv_list_at<Mv_Topology_Wall>(wall_objects, i)) w->find_connected_walls(walls, 0.1);
   CString missing;
   for (int i = 0; i < window_objects.GetSize(); ++i) {
     Mv_Topology_Window* o = mv_list_at<Mv_Topology_Window>(window_objects, i);
-    if (o != nullptr && !o->find_end_neighbours(&wall_objects, 0.1)) missing.AppendFormat("%d ,", o->id);
+    if (o != nullptr && !o->find_end_neighbours(walls, 0.1)) missing.AppendFormat("%d ,", o->id);
   }
   if (missing.IsEmpty()) return true;
   missing = missing.Left(missing.GetLength() - 2);

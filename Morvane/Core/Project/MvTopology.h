@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ClassLib/ClassLib.h"
 #include "MFC/ZKArrayBasicUM_Impl.h"
@@ -55,7 +56,13 @@ class Mv_Topology_Object : public ZKObject {
   // and start (collinear ones preferred); true when both were found. A null list
   // changes nothing and gives false.
   bool find_end_neighbours(const Mv_ObjectList* list, double tolerance);
+  // The same over the objects of a list cast once (mv_topology_objects): a mesh derivation
+  // looks for the neighbours of every wall and window among all the walls.
+  bool find_end_neighbours(const std::vector<const Mv_Topology_Object*>& objects, double tolerance);
 };
+
+// The entries of the list as topology objects, null for those of another class.
+std::vector<const Mv_Topology_Object*> mv_topology_objects(const Mv_ObjectList& list);
 
 // A wall or column: a plan rectangle extruded vertically.
 class Mv_Topology_Wall : public Mv_Topology_Object {
@@ -105,6 +112,7 @@ class Mv_Topology_Wall : public Mv_Topology_Object {
   // find_end_neighbours over the list, falling back to the neighbours of the columns of
   // a composite wall in the document; true when both neighbours are known.
   bool find_connected_walls(const Mv_ObjectList* list, double tolerance);
+  bool find_connected_walls(const std::vector<const Mv_Topology_Object*>& objects, double tolerance);
   // The same over the document's wall list.
   bool find_connected_walls(double tolerance);
   // Signs of the two eccentricities that place the load at the loading area's centroid

@@ -3,6 +3,7 @@
 // of a wall's load eccentricities and its extent.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "Project/MvTopology.h"
 
@@ -15,12 +16,20 @@ struct Placement {
   double xg, yg, z0, length, thickness, rotation;
 };
 
+// The object as T: by its exact class first, as the plan checks ask for the placements of
+// every pair of walls and windows and a cast walks the class tree at each.
+template <class T>
+const T* as(const Mv_Topology_Object* object) {
+  if (object == nullptr) return nullptr;
+  return typeid(*object) == typeid(T) ? static_cast<const T*>(object) : dynamic_cast<const T*>(object);
+}
+
 bool placement_of(const Mv_Topology_Object* object, Placement& p) {
-  if (const auto* w = dynamic_cast<const Mv_Topology_Wall*>(object)) {
+  if (const auto* w = as<Mv_Topology_Wall>(object)) {
     p = {w->xg, w->yg, w->z0, w->length, w->thickness, w->rotation};
     return true;
   }
-  if (const auto* o = dynamic_cast<const Mv_Topology_Window*>(object)) {
+  if (const auto* o = as<Mv_Topology_Window>(object)) {
     p = {o->xg, o->yg, o->z0, o->length, o->thickness, o->rotation};
     return true;
   }
@@ -112,12 +121,21 @@ Mv_Quad3D store_plan_rectangle(const Mv_Topology_Object* object, Mv_RealRows& ta
 }
 
 // The first touching object fills an empty end; a later collinear one replaces it.
+std::vector<const Mv_Topology_Object*> mv_topology_objects(const Mv_ObjectList& list) {
+  std::vector<const Mv_Topology_Object*> objects(static_cast<std::size_t>(list.GetSize()));
+  for (int i = 0; i < list.GetSize(); ++i) objects[static_cast<std::size_t>(i)] = mv_list_at<Mv_Topology_Object>(list, i);
+  return objects;
+}
+
 bool Mv_Topology_Object::find_end_neighbours(const Mv_ObjectList* list, double t) {
   if (list == nullptr) return false;
+  return find_end_neighbours(mv_topology_objects(*list), t);
+}
+
+bool Mv_Topology_Object::find_end_neighbours(const std::vector<const Mv_Topology_Object*>& objects, double t) {
   end_neighbour_id = -1;
   start_neighbour_id = -1;
-  for (int i = 0; i < list->GetSize(); ++i) {
-    const Mv_Topology_Object* entry = mv_list_at<Mv_Topology_Object>(*list, i);
+  for (const Mv_Topology_Object* entry : objects) {
     if (entry == nullptr || entry->id == id) continue;
     const int c = get_rectangles_contact(this, entry, t);
     const double turn = entry->get_rotation() - get_rotation();
@@ -153,8 +171,11 @@ bool Mv_Topology_Wall::find_connected_walls(double t) {
   return find_connected_walls(doc != nullptr ? &doc->walls : nullptr, t);
 }
 
-bool Mv_Topology_Wall::find_connected_walls(const Mv_ObjectList* list, double t) {
-  if (find_end_neighbours(list, t)) return true;
+namespace {
+
+// The neighbours of a composite wall, from those of its columns in the document; true when
+// both are known.
+bool neighbours_from_columns(Mv_Topology_Wall& wall, double t) {
   Mv_ProjectDocument* doc = Mv_ProjectDocument::get_document();
   if (doc == nullptr) return false;
   // The first composite wall containing wall k other than the column x itself.
@@ -170,14 +191,24 @@ bool Mv_Topology_Wall::find_connected_walls(const Mv_ObjectList* list, double t)
     if (column == nullptr) return false;
     Mv_Topology_Wall copy(*column);
     copy.find_end_neighbours(&doc->walls, t);
-    end_neighbour_id = pick(copy, copy.end_neighbour_id);
-    start_neighbour_id = pick(copy, copy.start_neighbour_id);
+    wall.end_neighbour_id = pick(copy, copy.end_neighbour_id);
+    wall.start_neighbour_id = pick(copy, copy.start_neighbour_id);
     return true;
   };
-  if (!neighbours_of_column(end_column_id)) return false;
-  if (end_neighbour_id != -1 && start_neighbour_id != -1) return true;
-  if (!neighbours_of_column(start_column_id)) return false;
-  return end_neighbour_id != -1 && start_neighbour_id != -1;
+  if (!neighbours_of_column(wall.end_column_id)) return false;
+  if (wall.end_neighbour_id != -1 && wall.start_neighbour_id != -1) return true;
+  if (!neighbours_of_column(wall.start_column_id)) return false;
+  return wall.end_neighbour_id != -1 && wall.start_neighbour_id != -1;
+}
+
+}  // namespace
+
+bool Mv_Topology_Wall::find_connected_walls(const Mv_ObjectList* list, double t) {
+  return find_end_neighbours(list, t) || neighbours_from_columns(*this, t);
+}
+
+bool Mv_Topology_Wall::find_connected_walls(const std::vector<const Mv_Topology_Object*>& objects, double t) {
+  return find_end_neighbours(objects, t) || neighbours_from_columns(*this, t);
 }
 
 bool Mv_Topology_Wall::orient_eccentricities(const Mv_Point2D* g) {
