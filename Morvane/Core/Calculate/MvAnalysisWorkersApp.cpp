@@ -6,8 +6,10 @@
 // While they run, each worker's step and iteration reach the program, and its stop and
 // pause requests the workers, through a page of memory they share.
 #include <sched.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <vector>
 
 #include "App/CDorsellApp.h"
 #include "Calculate/MvApplicationServices.h"
@@ -223,8 +226,11 @@ void Mv_ApplicationServices::read_ended_worker_results() {
   for (auto& [kind, worker] : workers) {
     if (!worker.ended || worker.looked_ahead) continue;
     worker.looked_ahead = true;
-    if (WIFEXITED(worker.status) && WEXITSTATUS(worker.status) == 0)
-      worker.read_ahead = read_worker_file(document, worker.results);
+    if (!WIFEXITED(worker.status) || WEXITSTATUS(worker.status) != 0) continue;
+    worker.read_ahead = read_worker_file(document, worker.results);
+    // Read, the file is not needed again: its removal, a millisecond or more for the
+    // results of a long building, is not left for the end of the run.
+    std::remove(worker.results.c_str());
   }
 }
 
@@ -256,7 +262,32 @@ void Mv_ApplicationServices::wait_for_any_analysis_worker(const std::function<vo
       }
     }
     if (waiting) waiting();
-    ::usleep(10000);
+    pause_for_workers();
+  }
+}
+
+void Mv_ApplicationServices::pause_for_workers() const {
+  // Some 10 ms, less when a worker ends meanwhile: the last analysis of a run is the
+  // run's end, and the processors a worker leaves go to the others sooner.
+  std::vector<pollfd> ends;
+  std::vector<pid_t> processes;
+  for (const auto& [kind, worker] : workers) {
+    if (worker.ended) continue;
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, worker.process, 0));
+    if (fd < 0) continue;
+    ends.push_back({fd, POLLIN, 0});
+    processes.push_back(worker.process);
+  }
+  if (ends.empty()) ::usleep(10000);
+  else ::poll(ends.data(), ends.size(), 10);
+  for (std::size_t k = 0; k < ends.size(); ++k) {
+    // An ending worker is told a few milliseconds before its status can be taken: it is
+    // waited for here, its status left for the caller.
+    siginfo_t info{};
+    if ((ends[k].revents & POLLIN) != 0)
+      while (::waitid(P_PID, static_cast<id_t>(processes[k]), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+      }
+    ::close(ends[k].fd);
   }
 }
 

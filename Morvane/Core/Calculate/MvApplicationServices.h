@@ -146,6 +146,8 @@ class Mv_ApplicationServices : public Mv_CalculateServices {
     std::shared_ptr<WorkerResults> read_ahead;
     bool looked_ahead = false;
   };
+  // The wait between two looks at the running workers.
+  void pause_for_workers() const;
   // Passes a stop (its reason, -1 for none) and a pause (-1 to keep) to the running workers.
   void ask_analysis_workers(int stop_reason, int pause);
   // The step and iteration of the running worker started first, for the status bar.
