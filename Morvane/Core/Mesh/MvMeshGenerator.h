@@ -241,9 +241,8 @@ class Mv_Mesh_Generator {
   // The nodes by id while a mesh is derived, when only the derivation changes the lists
   // (it appends nodes, or empties the list): it asks for many ids that are no node's (those
   // of a ceiling's members and links), and the document's look-up walks its whole list
-  // for each.
-  // The coordinate look-ups walk the nodes in list order, from this copy of the list's
-  // nodes: the list holds objects that a cast tells apart.
+  // for each. The look-ups by coordinates walk the nodes in list order from a copy of
+  // the list's nodes, with no cast of each object.
   struct NodeIndex {
     bool active = false;
     int indexed = 0;  // the list's first entries, in by_id and in_order

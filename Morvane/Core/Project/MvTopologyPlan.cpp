@@ -120,7 +120,6 @@ Mv_Quad3D store_plan_rectangle(const Mv_Topology_Object* object, Mv_RealRows& ta
   return rect;
 }
 
-// The first touching object fills an empty end; a later collinear one replaces it.
 std::vector<const Mv_Topology_Object*> mv_topology_objects(const Mv_ObjectList& list) {
   std::vector<const Mv_Topology_Object*> objects(static_cast<std::size_t>(list.GetSize()));
   for (int i = 0; i < list.GetSize(); ++i) objects[static_cast<std::size_t>(i)] = mv_list_at<Mv_Topology_Object>(list, i);
@@ -132,6 +131,7 @@ bool Mv_Topology_Object::find_end_neighbours(const Mv_ObjectList* list, double t
   return find_end_neighbours(mv_topology_objects(*list), t);
 }
 
+// The first touching object fills an empty end; a later collinear one replaces it.
 bool Mv_Topology_Object::find_end_neighbours(const std::vector<const Mv_Topology_Object*>& objects, double t) {
   end_neighbour_id = -1;
   start_neighbour_id = -1;
