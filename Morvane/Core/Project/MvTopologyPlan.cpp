@@ -38,21 +38,8 @@ bool placement_of(const Mv_Topology_Object* object, Placement& p) {
 
 Mv_Point2D plan(const Mv_Point3D& p) { return Mv_Point2D(p.x, p.y); }
 
-}  // namespace
-
-bool mv_get_plan_placement(const Mv_Topology_Object* object, double& xg, double& yg, double& z0) {
-  Placement p{};
-  if (!placement_of(object, p)) return false;
-  xg = p.xg;
-  yg = p.yg;
-  z0 = p.z0;
-  return true;
-}
-
-Mv_Quad3D get_plan_rectangle(const Mv_Topology_Object* object) {
+Mv_Quad3D rectangle_of(const Placement& p) {
   Mv_Quad3D rect(0.01);
-  Placement p{};
-  if (!placement_of(object, p)) return rect;
   const double a = p.rotation * kDegree;
   const double ux = std::cos(a), uy = std::sin(a);  // axis
   const double nx = -uy, ny = ux;                   // left normal
@@ -65,8 +52,7 @@ Mv_Quad3D get_plan_rectangle(const Mv_Topology_Object* object) {
   return rect;
 }
 
-Mv_Quad3D get_side_midpoints(const Mv_Topology_Object* object) {
-  const Mv_Quad3D rect = get_plan_rectangle(object);
+Mv_Quad3D midpoints_of(const Mv_Quad3D& rect) {
   Mv_Quad3D mid(0.01);
   for (int i = 0; i < 4; ++i) {
     const Mv_Point3D& a = rect.corners[i];
@@ -75,6 +61,24 @@ Mv_Quad3D get_side_midpoints(const Mv_Topology_Object* object) {
   }
   return mid;
 }
+
+}  // namespace
+
+bool mv_get_plan_placement(const Mv_Topology_Object* object, double& xg, double& yg, double& z0) {
+  Placement p{};
+  if (!placement_of(object, p)) return false;
+  xg = p.xg;
+  yg = p.yg;
+  z0 = p.z0;
+  return true;
+}
+
+Mv_Quad3D get_plan_rectangle(const Mv_Topology_Object* object) {
+  Placement p{};
+  return placement_of(object, p) ? rectangle_of(p) : Mv_Quad3D(0.01);
+}
+
+Mv_Quad3D get_side_midpoints(const Mv_Topology_Object* object) { return midpoints_of(get_plan_rectangle(object)); }
 
 bool touches_rectangle(const Mv_Point2D& p, const Mv_Quad3D& rectangle, double t) {
   const Mv_Point2D probes[4] = {Mv_Point2D(p.x - t, p.y), Mv_Point2D(p.x + t, p.y), Mv_Point2D(p.x, p.y + t),
@@ -90,17 +94,19 @@ int get_rectangles_contact(const Mv_Topology_Object* a, const Mv_Topology_Object
   // midpoint of a lies within half its length and half its thickness of its centre in
   // either direction, a probe t further, and b's rectangle as close around its own centre.
   Placement pa{}, pb{};
-  if (placement_of(a, pa) && placement_of(b, pb)) {
+  const bool placed_a = placement_of(a, pa), placed_b = placement_of(b, pb);
+  if (placed_a && placed_b) {
     if (std::fabs(pa.z0 - pb.z0) > t) return MV_CONTACT_NONE;
     const double reach =
         (std::fabs(pa.length) + std::fabs(pa.thickness) + std::fabs(pb.length) + std::fabs(pb.thickness)) / 2.0 + t;
     if (std::fabs(pa.xg - pb.xg) > reach + 1e-9 || std::fabs(pa.yg - pb.yg) > reach + 1e-9) return MV_CONTACT_NONE;
   }
-  const Mv_Quad3D ra = get_plan_rectangle(a);
-  const Mv_Quad3D rb = get_plan_rectangle(b);
+  // Each rectangle formed once, from the placements found above.
+  const Mv_Quad3D ra = placed_a ? rectangle_of(pa) : Mv_Quad3D(0.01);
+  const Mv_Quad3D rb = placed_b ? rectangle_of(pb) : Mv_Quad3D(0.01);
   // Objects on different levels never touch.
   if (std::fabs(ra.corners[0].z - rb.corners[0].z) > t) return MV_CONTACT_NONE;
-  const Mv_Quad3D mid = get_side_midpoints(a);
+  const Mv_Quad3D mid = midpoints_of(ra);
   for (int i = 0; i < 4; ++i)
     if (touches_rectangle(plan(mid.corners[i]), rb, t)) return i + 1;
   return MV_CONTACT_NONE;
