@@ -49,6 +49,8 @@ using ZKSkyLineDot = double (*)(unsigned long long, const double*, const double*
 ZKSkyLineDot zk_skyline_library_dot_kernel();
 // Whether those two run in line (else the library must be kept on one thread around them).
 bool zk_skyline_library_in_line();
+// Whether the dot product is the one of ZKSkyLineLibraryDot.h.
+bool zk_skyline_library_dot_is_avx2();
 
 // The tall columns of a symmetric profile that the factorisation column by column reduces
 // by rows over the rows above the first of them (none: every column on its own).

@@ -17,6 +17,7 @@
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
 #include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 #include "ZKGlobalMatrixModel.h"
+#include "ZKSkyLineLibraryDot.h"
 #include "ZKUtils/ZKConvert.h"
 #include "ZKUtils/ZKInpFExc.h"
 #include "ZKUtils/ZKStream.h"
@@ -88,6 +89,50 @@ void ZKSkyLineMatrix::triangulize() {
   report_task(5, "Triangulization", 0, 0, 0);
 }
 
+namespace {
+
+// Rows from .. c-1 of column c (pc: the address of its top entry) in a profile of top row
+// top, and of row c in the lower triangle: each entry minus the dot product of the
+// overlapping parts of row r (column r) and column c (row c).
+struct ColumnRows {
+  const ZKSkyLineMatrix& K;
+  double* U;
+  double* L;
+  int top, from, c;
+  unsigned long long pc;
+};
+
+// Row r's entry of column c: the length n of the dot product, the entry's address pos and
+// the address of the last entry of column r above its diagonal; false for no overlap.
+struct RowOverlap {
+  unsigned long long n, pos, row_end;
+};
+[[gnu::always_inline]] inline bool row_overlap(const ColumnRows& k, int r, RowOverlap& o) {
+  o.n = std::min<unsigned long long>(k.K.column_height(r), static_cast<unsigned long long>(r - k.top));
+  o.pos = k.pc + static_cast<unsigned long long>(r - k.top);  // (r, c)
+  o.row_end = k.K.column_address(r);                         // (r-1, r)
+  return o.n != 0;
+}
+
+void reduce_column_rows(const ColumnRows& k, bool unsymmetric, ZKSkyLineDot dot) {
+  RowOverlap o;
+  for (int r = k.from; r <= k.c - 1; ++r) {
+    if (!row_overlap(k, r, o)) continue;
+    k.U[o.pos] -= dot(o.n, k.L + o.row_end - o.n + 1, k.U + o.pos - o.n);
+    if (unsymmetric) k.L[o.pos] -= dot(o.n, k.U + o.row_end - o.n + 1, k.L + o.pos - o.n);
+  }
+}
+
+// The symmetric rows with the library's dot product in line: most columns are short, and
+// a call per entry costs as much as its sum.
+__attribute__((target("avx2,fma"))) void reduce_symmetric_column_rows_in_line(const ColumnRows& k) {
+  RowOverlap o;
+  for (int r = k.from; r <= k.c - 1; ++r)
+    if (row_overlap(k, r, o)) k.U[o.pos] -= zk_library_dot_in_line(o.n, k.L + o.row_end - o.n + 1, k.U + o.pos - o.n);
+}
+
+}  // namespace
+
 void ZKSkyLineMatrix::factorise_by_columns(bool tall_columns_by_rows) {
   drop_pending_factors();
   const int neq = number_of_dofs;
@@ -99,6 +144,7 @@ void ZKSkyLineMatrix::factorise_by_columns(bool tall_columns_by_rows) {
   std::unique_ptr<ZKSkyLineSerialBlas> serial_blas;
   if (!zk_skyline_library_in_line()) serial_blas = std::make_unique<ZKSkyLineSerialBlas>();
   const ZKSkyLineDot dot = zk_skyline_library_dot_kernel();
+  const bool dot_in_line = zk_skyline_library_dot_is_avx2();
   // The tall columns' rows above the first of them go by rows where the dot product is in
   // line (its bits are then known); their sums for a zero pivot are of their entries before.
   const std::vector<int> tall = tall_columns_by_rows && !unsymmetric && zk_skyline_library_in_line()
@@ -123,18 +169,12 @@ void ZKSkyLineMatrix::factorise_by_columns(bool tall_columns_by_rows) {
     const double g = D[c];
     const double L = is_tall ? tall_sums[next_tall++] : zero_pivot_sum(c);
     if (hc >= 2) {
-      // Rows c-h+1 .. c-1 of column c (and of row c in the lower triangle): entry minus
-      // the dot product of the overlapping parts of row r (column r) and column c (row c).
       const int top = c - static_cast<int>(hc);
-      for (int r = std::max(top + 1, is_tall ? first_tall : 0); r <= c - 1; ++r) {
-        const unsigned long long hr = column_height(r);
-        const unsigned long long n = std::min<unsigned long long>(hr, static_cast<unsigned long long>(r - top));
-        if (n == 0) continue;
-        const unsigned long long pos = pc + static_cast<unsigned long long>(r - top);  // (r, c)
-        const unsigned long long row_end = column_address(r);                          // (r-1, r)
-        U[pos] -= dot(n, Lw + row_end - n + 1, U + pos - n);
-        if (unsymmetric) Lw[pos] -= dot(n, U + row_end - n + 1, Lw + pos - n);
-      }
+      const ColumnRows rows{*this, U, Lw, top, std::max(top + 1, is_tall ? first_tall : 0), c, pc};
+      if (dot_in_line && !unsymmetric)
+        reduce_symmetric_column_rows_in_line(rows);
+      else
+        reduce_column_rows(rows, unsymmetric, dot);
     }
     if (hc >= 1) {
       reduce_column(Lw + pc, U + pc, D + c - hc, hc, D[c]);
