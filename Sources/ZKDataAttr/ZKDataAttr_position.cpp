@@ -249,8 +249,11 @@ int ZKDataAttr::update_current_data_attr_record(unsigned int status, AB_UM<int, 
   return 1;
 }
 
-CString ZKDataAttr::global_item_label(int item) const {
-  if (item < 1 || item > global_values.item_labels.GetSize()) return CString();
+CString ZKDataAttr::global_item_label(int item) const { return global_item_label_text(item); }
+
+const CString& ZKDataAttr::global_item_label_text(int item) const {
+  static const CString none;
+  if (item < 1 || item > global_values.item_labels.GetSize()) return none;
   return global_values.item_labels(item);
 }
 
@@ -260,8 +263,11 @@ int ZKDataAttr::global_item_type(int item) const {
   return global_values.item_types(item);
 }
 
-CString ZKDataAttr::global_item_units(int item) const {
-  if (item < 1 || item > global_values.item_units.GetSize()) return CString("Unknown");
+CString ZKDataAttr::global_item_units(int item) const { return global_item_units_text(item); }
+
+const CString& ZKDataAttr::global_item_units_text(int item) const {
+  static const CString unknown("Unknown");
+  if (item < 1 || item > global_values.item_units.GetSize()) return unknown;
   return global_values.item_units(item);
 }
 

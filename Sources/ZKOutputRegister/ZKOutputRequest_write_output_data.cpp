@@ -1171,12 +1171,10 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
   for (int item = from; (step > 0 ? item <= to : item >= to) && item <= n; item += step) {
     ++c;
     const int type = resolved_type(item_attr, item);
-    // The label sets the width of a text cell and goes with a monitor's value; a number
-    // printed without a monitor does not need it (nor a text of its own: a step writes
-    // many such cells).
+    // The label sets the width of a text cell and goes with a monitor's value; it is read
+    // as the item keeps it, with no text of its own: a step writes many such cells.
     const bool text_cell = type == 1 || type == 2;
-    std::optional<CString> label;
-    if (text_cell || mon != nullptr) label.emplace(item_attr->global_item_label(item));
+    const CString& label = item_attr->global_item_label_text(item);
     void* value = nullptr;
     int int_value = 0;
     double real_value = 0.0;
@@ -1208,7 +1206,7 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
     double stored = 0.0;
     int real_width = 0;  // a real value: its cell is written into the record
     if (text_cell) {
-      const int f = label->GetLength();
+      const int f = label.GetLength();
       CString text;
       bool present = limit_text != nullptr;
       if (limit_text != nullptr)
@@ -1241,7 +1239,8 @@ void ZKOutputRequest::write_output_data_record(int from, int to, int step, ZKDat
         real_width = w;
       }
     }
-    if (mon != nullptr) mon->store_data_value(stored, label->GetString(), item_attr->global_item_units(item));
+    if (mon != nullptr)
+      mon->store_data_value(stored, label.GetString(), item_attr->global_item_units_text(item).GetString());
     if (!prints) continue;
     if (!wide) {
       if (real != nullptr)
@@ -1312,7 +1311,9 @@ void ZKOutputRequest::write_output_sum_data_record(int from, int to, int step, Z
   for (int item = from; (step > 0 ? item <= to : item >= to) && c < sums.GetSize(); item += step) {
     ++c;
     const double v = sums(c);
-    if (mon != nullptr) mon->store_data_value(v, item_attr->global_item_label(item), item_attr->global_item_units(item));
+    if (mon != nullptr)
+      mon->store_data_value(v, item_attr->global_item_label_text(item).GetString(),
+                            item_attr->global_item_units_text(item).GetString());
     if (!prints) continue;
     const CString cell = sum_cell(v, w);
     if (!wide) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 
 #include "ZKArchiveBytes.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -66,6 +67,39 @@ TEST_F(MonitorRecordTest, IterationsAtOneTimeAddRowsSpreadSinceThePreviousTime) 
   EXPECT_TRUE(all_bits_set(m.series(b)(1)(1)));
   EXPECT_DOUBLE_EQ(m.series(b)(1)(3), 5.0);
   EXPECT_DOUBLE_EQ(m.series(m.find_data("A", 0))(1)(3), 21.0);
+}
+
+// A component's label and units follow the texts of its latest value, whether given as
+// characters or as the item's strings: kept while the same (the same string, an equal
+// one, equal characters) and replaced when another text comes, also an empty one.
+TEST_F(MonitorRecordTest, AComponentKeepsTheLabelAndUnitsOfItsLatestValue) {
+  const CString ux("Ux"), m_("m"), ux_copy("Ux"), rz("Rz"), rad("rad"), none;
+  struct Step {
+    std::function<void()> store;
+    const char* label;
+    const char* units;
+  } steps[] = {
+      {[&] { m.store_data_value(1.0, ux, m_); }, "Ux", "m"},
+      {[&] { m.store_data_value(2.0, ux, m_); }, "Ux", "m"},
+      {[&] { m.store_data_value(3.0, ux_copy, m_); }, "Ux", "m"},
+      {[&] { m.store_data_value(4.0, "Ux", "m"); }, "Ux", "m"},
+      {[&] { m.store_data_value(5.0, rz, rad); }, "Rz", "rad"},
+      {[&] { m.store_data_value(6.0, none, m_); }, "", "m"},
+      {[&] { m.store_data_value(7.0, ux, rad); }, "Ux", "rad"},
+      {[&] { m.store_data_value(8.0, nullptr, nullptr); }, "", ""},
+  };
+  for (int k = 0; k < static_cast<int>(std::size(steps)); ++k) {
+    model.current_step_id = k + 1;
+    m.store_data_header_info("S", 2, k + 1.0, 0);
+    steps[k].store();
+    const int s = m.find_name_id("S");
+    ASSERT_GE(s, 1);
+    EXPECT_STREQ(m.labels(s)(1).GetString(), steps[k].label) << k;
+    EXPECT_STREQ(m.units(s)(1).GetString(), steps[k].units) << k;
+    EXPECT_EQ(m.series(s)(1)(k + 1), k + 1.0) << k;
+  }
+  // The item's string itself is not changed by the one kept from it.
+  EXPECT_STREQ(ux.GetString(), "Ux");
 }
 
 TEST_F(MonitorRecordTest, APlotRecordKeepsOneValue) {

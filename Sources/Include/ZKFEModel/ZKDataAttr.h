@@ -126,6 +126,9 @@ class ZKDataAttr : public ZKData {
   virtual CString global_item_label(int item) const;
   virtual int global_item_type(int item) const;
   virtual CString global_item_units(int item) const;
+  // The same texts as kept (no copy): a monitor compares them at every step.
+  const CString& global_item_label_text(int item) const;
+  const CString& global_item_units_text(int item) const;
   virtual void* global_item_ptr(int item) const;
   virtual ZKObject* access_data(AB_UM<int, int>& ids, unsigned int& status, unsigned int& depth);
   virtual unsigned int assess_data(AB_UM<int, int>& ids, unsigned int& depth);
