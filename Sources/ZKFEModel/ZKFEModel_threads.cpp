@@ -83,17 +83,30 @@ void ZKFEModel::set_threads_use(int threads, int chunk) {
   ZKElementGroup::get_threads_group_tmp_heap().set_containers(e, 0);
 }
 
-void ZKFEModel::prepare_thread_elem_and_mat_types() {
+void ZKFEModel::prepare_thread_elem_and_mat_types() { prepare_thread_copies(1); }
+
+void ZKFEModel::prepare_thread_copies(int first) {
   if (num_threads < 1) return;
   // The object heap may have been sized for fewer threads by another model.
   if (get_TLS_Global_ObjectPtrHeap().GetSize() < num_threads) get_TLS_Global_ObjectPtrHeap().set_containers(num_threads, 340);
   const bool same_model = thread_copies_model == this;
   thread_copies_model = this;  // before the copies, so that a failed refresh is released too
-  for (int n = num_threads; n >= 1; --n) {
+  for (int n = num_threads; n >= first; --n) {
     refresh(get_thread_element_types(n), element_types);
     refresh(get_thread_materials_heap(n), materials);
     refresh_geometries(get_thread_geometries_heap(n), geometries, same_model);
   }
+}
+
+void ZKFEModel::take_more_threads(int threads) {
+  const int had = num_threads;
+  if (threads <= had) return;
+  const bool copies = thread_copies_model == this;
+  set_threads_use(threads, min_chunk_size_per_thread);
+  if (num_threads <= had) return;
+  // The threads in use keep the copies the step's start made them; the new ones get theirs
+  // as those were made, from the model's own objects.
+  prepare_thread_copies(copies && had >= 1 ? had + 1 : 1);
 }
 
 void ZKFEModel::release_thread_copies() {

@@ -66,7 +66,8 @@ class EngineRun : public ::testing::Test {
 };
 
 // A worker's link follows the engine's reports as the window gets them: an iteration's
-// end carries its step's value, so the iteration number is the one its start gave.
+// end carries its step's value, so the iteration number is the one its start gave. The
+// starts of steps and iterations are where the worker takes the threads granted.
 TEST(WorkerLink, TheLinkTakesTheIterationFromItsStartAndCountsTheirEnds) {
   const ZKReportTaskRecord reports[] = {
       {7, nullptr, 0, 4, 1}, {8, nullptr, 0, 1, 1}, {5, nullptr, 0, 900, 1}, {5, nullptr, 0, 4, 0},
@@ -75,7 +76,7 @@ TEST(WorkerLink, TheLinkTakesTheIterationFromItsStartAndCountsTheirEnds) {
   Mv_WorkerLink link;
   std::vector<int> starts;
   for (const ZKReportTaskRecord& report : reports) starts.push_back(link.follow(report) ? 1 : 0);
-  EXPECT_EQ(starts, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(starts, (std::vector<int>{1, 1, 0, 0, 0, 1, 0, 1}));
   EXPECT_EQ(link.step, 4);
   EXPECT_EQ(link.iteration, 3);
   EXPECT_EQ(link.iterations, 2);

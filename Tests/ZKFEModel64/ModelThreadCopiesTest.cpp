@@ -144,6 +144,45 @@ TEST_F(ThreadCopiesTest, BeamSectionCopiesAreAssignedAnewInPlace) {
   EXPECT_EQ(ZKFEModel::get_thread_geometries_heap(1).GetSize(), 1);
 }
 
+// Threads taken between two passes of a step: the added ones get their copies of the
+// model's objects, the ones in use keep theirs as the step left them; fewer threads, or as
+// many, change nothing; a model with no threads before makes every copy.
+TEST_F(ThreadCopiesTest, MoreThreadsBetweenPassesCopyForTheAddedOnesOnly) {
+  if (omp_get_num_procs() < 3) GTEST_SKIP() << "needs three processors";
+  model->set_threads_use(1, 0);
+  model->prepare_thread_elem_and_mat_types();
+  ZKGeometry* const first = ZKFEModel::get_thread_geometry_ptr(1, 1);
+  ZKMaterial* const first_material = ZKFEModel::get_thread_material_ptr(1, 1);
+  static_cast<ZK2DGeometry*>(first)->set_thickness(0.9);  // what a pass left in it
+  model->take_more_threads(3);
+  EXPECT_EQ(model->num_threads, 3);
+  EXPECT_EQ(ZKFEModel::get_thread_geometry_ptr(1, 1), first);
+  EXPECT_EQ(ZKFEModel::get_thread_material_ptr(1, 1), first_material);
+  EXPECT_DOUBLE_EQ(thickness(first), 0.9);
+  for (int n = 2; n <= 3; ++n) {
+    ASSERT_EQ(ZKFEModel::get_thread_element_types(n).GetSize(), 1) << n;
+    for (int i = 1; i <= 2; ++i) {
+      ZKGeometry* copy = ZKFEModel::get_thread_geometry_ptr(i, n);
+      ASSERT_NE(copy, nullptr) << n;
+      EXPECT_NE(copy, static_cast<ZKGeometry*>(model->geometries(i))) << n;
+      EXPECT_DOUBLE_EQ(thickness(copy), 0.1 * i) << n;
+    }
+    EXPECT_NE(ZKFEModel::get_thread_material_ptr(1, n), nullptr) << n;
+  }
+  ZKGeometry* const third = ZKFEModel::get_thread_geometry_ptr(1, 3);
+  for (const int fewer : {3, 2}) {
+    model->take_more_threads(fewer);
+    EXPECT_EQ(model->num_threads, 3) << fewer;
+    EXPECT_EQ(ZKFEModel::get_thread_geometry_ptr(1, 3), third) << fewer;
+  }
+
+  model->set_threads_use(0, 0);
+  model->take_more_threads(2);
+  EXPECT_EQ(model->num_threads, 2);
+  for (int n = 1; n <= 2; ++n) EXPECT_DOUBLE_EQ(thickness(ZKFEModel::get_thread_geometry_ptr(1, n)), 0.1) << n;
+  model->set_threads_use(1, 0);
+}
+
 TEST_F(ThreadCopiesTest, NoThreadsMakeNoCopies) {
   model->set_threads_use(0, 0);
   for (int s : {38, 39, 40}) ASSERT_EQ(slot(1, s), nullptr) << s;

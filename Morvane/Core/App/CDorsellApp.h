@@ -66,11 +66,12 @@ struct Mv_WorkerLink {
   std::atomic<int> iterations{0};  // equilibrium iterations ended so far, of all steps
   std::atomic<int> stop{-1};  // the reason of a stop not yet taken, -1 for none
   std::atomic<int> pause{0};
-  // The engine threads the program grants from the worker's next step on; 0 keeps the
+  // The engine threads the program grants from the worker's next iteration on; 0 keeps the
   // count the worker started with.
   std::atomic<int> threads{0};
 
-  // Takes the step and iteration from an engine task report; true at a step's start.
+  // Takes the step and iteration from an engine task report; true at the start of a
+  // step or of an iteration.
   bool follow(const ZKReportTaskRecord& task);
 };
 
@@ -255,7 +256,8 @@ class CDorsellApp : public CWinApp {
   bool lock_project_folder(const std::string& project);
   void release_folder_lock();
   void report_to_program(unsigned message, const void* record);
-  // In a worker: the engine threads the program granted, taken at a step's start.
+  // In a worker: the engine threads the program granted, taken at the start of a step or
+  // of an iteration.
   void take_granted_threads(int granted);
 
   // Streams and buffers that the application made and owns; the engine's slots point at

@@ -465,19 +465,24 @@ void CDorsellApp::on_engine_progress(unsigned message, void* record) {
   engine_report_active = 0;
 }
 
-// At a step's start, before the step makes its per-thread copies, the engine may take
-// more threads: the element loops and the solver sum in an order of their own, so the
-// results do not change.
+// Between two passes of the element loop (at the start of a step or of an iteration) the
+// engine may take more threads: the element loops and the solver sum in an order of their
+// own, so the results do not change. A step's last iterations, the longest part of an
+// analysis followed to its collapse, take the processors that analyses ending meanwhile
+// leave.
 void CDorsellApp::take_granted_threads(int granted) {
   ZKFEModel* model = get_engine_model();
   if (model == nullptr || granted <= std::max<int>(model->num_threads, 1)) return;
-  model->set_threads_use(granted, model->min_chunk_size_per_thread);
+  model->take_more_threads(granted);
 }
 
 bool Mv_WorkerLink::follow(const ZKReportTaskRecord& task) {
   // An iteration's end carries its step's value (the enclosing task's): the number
   // comes with the iteration's start.
-  if (task.level == 8 && task.phase == 1) iteration = task.value;
+  if (task.level == 8 && task.phase == 1) {
+    iteration = task.value;
+    return true;
+  }
   if (task.level == 8 && task.phase == 0) ++iterations;
   if (task.level != 7 || task.phase != 1) return false;
   step = task.value;

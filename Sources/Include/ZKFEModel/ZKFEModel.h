@@ -492,6 +492,9 @@ class ZKFEModel : public ZKObject {
   // Per-thread copies of the element types, geometries and materials (object heap
   // slots 38, 39, 40) and the accessors that answer them while is_running_parallel is set
   void prepare_thread_elem_and_mat_types();
+  // More element-loop threads between two passes of a step (a count not above the one in
+  // use changes nothing): the copies of the threads added are made, those in use kept.
+  void take_more_threads(int threads);
   Op<ZKElementType*>& get_element_type(int i);
   ZKElementType* get_element_type_ptr(int i);
   AO<Op<ZKGeometry*>>& get_geometries_heap();
@@ -508,6 +511,8 @@ class ZKFEModel : public ZKObject {
   static ZKMaterial* get_thread_material_ptr(int i, int thread = 0);
   // The per-thread copies of the model that made them are emptied (its destructor).
   void release_thread_copies();
+  // The copies of threads first .. num_threads made afresh.
+  void prepare_thread_copies(int first);
 
  protected:
   // The node pairs of interface elements that follow each other ("INTERFACE_RESET_DISPLS_PAIRS").
