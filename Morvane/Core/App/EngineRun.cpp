@@ -471,9 +471,8 @@ void CDorsellApp::on_engine_progress(unsigned message, void* record) {
 // analysis followed to its collapse, take the processors that analyses ending meanwhile
 // leave.
 void CDorsellApp::take_granted_threads(int granted) {
-  ZKFEModel* model = get_engine_model();
-  if (model == nullptr || granted <= std::max<int>(model->num_threads, 1)) return;
-  model->take_more_threads(granted);
+  // A grant of one thread or none keeps the count the worker started with.
+  if (ZKFEModel* model = get_engine_model(); model != nullptr && granted > 1) model->take_more_threads(granted);
 }
 
 bool Mv_WorkerLink::follow(const ZKReportTaskRecord& task) {
