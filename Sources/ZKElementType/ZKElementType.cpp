@@ -48,6 +48,7 @@ void ZKElementType::copy_fields(const ZKElementType& src) {
   gamma_coeff = src.gamma_coeff;
   element_shape = src.element_shape;
   processing_flags = src.processing_flags;
+  recovers_nothing = src.recovers_nothing;
   fe_signature_index = src.fe_signature_index;
 }
 

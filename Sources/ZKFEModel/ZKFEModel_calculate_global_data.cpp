@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKElementType.h"
 #include "ZKFEModel/ZKFEMProgressReport.h"
 #include "ZKFEModel/ZKFEModel.h"
@@ -237,6 +238,7 @@ std::vector<GroupRun> active_groups(ZKFEModel& model, unsigned mode, bool with_m
     run.number = static_cast<int>(group.group_id);
     run.type = group.get_element_type(&model);
     if (run.type == nullptr) throw_zk(ZKException, 303, "element_type");
+    if (mode == zk_request::RECOVERY && run.type->recovers_nothing) continue;
     group.once_guard.reset();
     linearity.set(*run.type, model.solution_method);
     run.ignored = (run.type->processing_flags & ZK_IGNORE_ELEMENT_TYPE_EXCEPTION) != 0;
@@ -244,7 +246,6 @@ std::vector<GroupRun> active_groups(ZKFEModel& model, unsigned mode, bool with_m
     int dofs = 0;
     for (int i = 1; i <= run.type->node_dofs.GetSize(); ++i) dofs += key_length(run.type->node_dofs(i) & 0xffffffu);
     run.reals = static_cast<long long>(dofs) * dofs * (with_mass ? 2 : 1) + dofs + 1;
-    (void)mode;
     runs.push_back(run);
   }
   return runs;
@@ -919,9 +920,9 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
     const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind, &kept_maps,
                            location_record()};
     const DofsMapsInUse maps(kept_maps, *this);
-    if (threads == 0)
+    if (!runs.empty() && threads == 0)
       compute_groups_in_turn(loop, runs);
-    else
+    else if (!runs.empty())
       compute_groups_side_by_side(loop, runs, threads, min_chunk_size_per_thread);
     FE_Model_Ptr.set(this);
   }

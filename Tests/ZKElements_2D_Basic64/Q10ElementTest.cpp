@@ -284,6 +284,7 @@ TEST_F(Q10ModelTest, RecoveryOfTheInternalDisplacement) {
   model->global_forces.SetSize(4, -1);
   ZKElement& e = element();
   ZKQ104_2D* t = type();
+  EXPECT_FALSE(t->recovers_nothing);  // the element loop keeps it in its recovery passes
   RCV du(8);
   du.zero();
   du(3) = 1.0, du(5) = 1.0;  // u = x at nodes 2 and 3

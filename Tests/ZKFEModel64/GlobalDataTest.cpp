@@ -499,6 +499,35 @@ TEST_F(GlobalDataTest, InactiveGroupsComputeNothing) {
   EXPECT_EQ(seen.calls[1], 0);
 }
 
+
+// A recovery pass leaves out the groups of a type that recovers nothing, alone or with
+// threads; the type's other passes, those that recover with more besides, and a type
+// that recovers keep every element. A copy of the type keeps the setting.
+TEST_F(GlobalDataTest, RecoveryPassesLeaveOutTypesThatRecoverNothing) {
+  const struct Case {
+    bool recovers_nothing;
+    unsigned mode;
+    int calls;
+  } cases[] = {{false, 0x20u, 1}, {true, 0x20u, 0}, {true, 0x21u, 1}, {true, 0x1u, 1}, {true, 0x2u, 1}};
+  for (int count : {0, 8}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << count << " threads, mode " << c.mode << ", " << c.recovers_nothing);
+      ASSERT_NO_FATAL_FAILURE(build(40));
+      threads(count, 1);
+      ZKElementType* type = model->element_groups(1).get_element_type(model.get());
+      type->recovers_nothing = c.recovers_nothing;
+      ASSERT_EQ(pass(c.mode).number, -1);
+      for (int e = 1; e <= 40; ++e) ASSERT_EQ(seen.calls[static_cast<size_t>(e)], c.calls) << e;
+    }
+  }
+  ZKTestSpring2_2D original;
+  original.recovers_nothing = true;
+  const ZKTestSpring2_2D copy(original);
+  EXPECT_TRUE(copy.recovers_nothing);
+  ZKTestSpring2_2D assigned;
+  assigned = original;
+  EXPECT_TRUE(assigned.recovers_nothing);
+}
 }  // namespace
 
 namespace {

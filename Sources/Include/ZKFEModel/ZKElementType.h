@@ -154,6 +154,9 @@ class ZKElementType : public ZKObject {
   double gamma_coeff = 1.0;    // GAMMA_COEFF
   int element_shape = 0;       // shape number
   int processing_flags = 0;    // bits of the ELEMENT TYPE processing keywords
+  // Set by an element class whose computation returns at once for a recovery request: the
+  // element loop then leaves its groups out of the recovery passes. Not archived.
+  bool recovers_nothing = false;
   AB_UM<double, double> tmp_ref_v1_vector;  // boundary-load scratch: never copied or archived
   int fe_signature_index = -1;              // search hint of "SetFE_Signature"
 

@@ -127,6 +127,8 @@ template <class Interp, class Integ, int Ideal, int Nodes, int Shape, int Ring>
 ZKIsoElement<Interp, Integ, Ideal, Nodes, Shape, Ring>::ZKIsoElement() {
   number_of_nodes = Nodes;
   element_shape = Shape;
+  // A class that adds a recovery computation of its own clears it.
+  recovers_nothing = true;
   if (Shape == 3 || Shape == 4) gamma_coeff = 1.5;
   node_dofs.SetSize(Nodes, -1);
   node_local_dofs.SetSize(Nodes, -1);

@@ -348,6 +348,7 @@ ZKBeam_3D::ZKBeam_3D() {
   node_local_dofs.SetSize(2, -1);
   for (int k = 1; k <= 2; ++k) node_dofs(k) = node_local_dofs(k) = 63u;
   element_shape = 1;
+  recovers_nothing = true;
   for (int32_t& s : scratch_slots) s = -1;
 }
 

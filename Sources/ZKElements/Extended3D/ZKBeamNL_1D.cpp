@@ -221,6 +221,7 @@ ZKBeamNL_1D::ZKBeamNL_1D(int nodes) : kept(std::make_shared<zk_beam_keep::Store>
   gamma_coeff = 1.2;
   element_shape = 1;
   element_flags |= 0x10;
+  recovers_nothing = true;
 }
 
 ZKBeamNL_1D::ZKBeamNL_1D(const ZKBeamNL_1D& src)
