@@ -920,10 +920,12 @@ void ZKFEModel::calculate_global_data(ZKGlobalMatrix* stiffness, ZKGlobalMatrix*
     const ElementLoop loop{*this, mode, stiffness, mass, element_input, u, f, f_mass, with_mass, kind, &kept_maps,
                            location_record()};
     const DofsMapsInUse maps(kept_maps, *this);
-    if (!runs.empty() && threads == 0)
-      compute_groups_in_turn(loop, runs);
-    else if (!runs.empty())
-      compute_groups_side_by_side(loop, runs, threads, min_chunk_size_per_thread);
+    if (!runs.empty()) {
+      if (threads == 0)
+        compute_groups_in_turn(loop, runs);
+      else
+        compute_groups_side_by_side(loop, runs, threads, min_chunk_size_per_thread);
+    }
     FE_Model_Ptr.set(this);
   }
 
