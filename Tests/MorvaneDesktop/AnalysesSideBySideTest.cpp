@@ -112,10 +112,10 @@ double workers_processor_seconds(pid_t program) {
 constexpr int kStopAllFromRight = 68, kStopAllFromBottom = 166;
 constexpr int kBarsFromRight = 128, kBarsFromBottom = 66, kBarsWidth = 120, kBarsHeight = 38;
 
-// Steps of 0.1 mm: a pushover of the house then takes a few hundred steps, so that its
-// column stands for several of the page's pictures; with the grown steps the analyses
-// can end between two of them.
-constexpr double kWatchedStep = 0.0001;
+// Steps of 0.05 mm: a pushover of the house then takes several hundred steps, so that
+// its column stands for some ten of the page's pictures (a second on an idle machine);
+// with the grown steps the analyses can end between two of them.
+constexpr double kWatchedStep = 0.00005;
 
 class AnalysesSideBySide : public mv_desktop_test::DesktopFolderTest {
  protected:
@@ -123,17 +123,19 @@ class AnalysesSideBySide : public mv_desktop_test::DesktopFolderTest {
 
   // Opens the Calculate page, erases the analyses and runs them (the mesh is derived
   // first: Yes to the question); true once the running analyses' columns appear under
-  // the progress bar.
+  // the progress bar, against the strip of the idle page.
   bool run_analyses_side_by_side(Window main) {
+    erase_analyses(main);
+    if (HasFatalFailure()) return false;
     const QImage idle = bars(main);
-    run_analyses(main);
-    for (auto waited = 0ms; waited < 60s; waited += 250ms) {
-      user.pause(250ms);
+    run_erased_analyses();
+    if (HasFatalFailure()) return false;
+    for (auto waited = 0ms; waited < 60s; waited += 100ms) {
       if (bars(main) != idle) return true;
+      user.pause(100ms);
     }
     return false;
   }
-  void run_analyses(Window main) { erase_and_run_analyses(main); }
 
   // Saves with Ctrl+S once the run has ended: while it runs the program refuses with a
   // box, which is acknowledged. false when the run did not end within the limit.

@@ -69,11 +69,22 @@ class DesktopFolderTest : public DesktopTest {
   }
   // Erase analyses, then Run analyses (Return: derive the mesh first).
   void erase_and_run_analyses(Window main) {
-    using namespace std::chrono_literals;
     ASSERT_NO_FATAL_FAILURE(erase_analyses(main));
+    run_erased_analyses();
+  }
+  // Run analyses, from the Calculate page that Erase analyses leaves, the mesh derived
+  // first (Yes to the question).
+  void run_erased_analyses() {
+    using namespace std::chrono_literals;
     user.key("Tab", {"Shift_L"});
     user.key("space");
-    ASSERT_TRUE(answer("Return", 10s)) << "no question whether to derive the mesh";
+    // The run the answer starts keeps the program busy to its end: the answer waits only
+    // for its box to close, so that the caller meets the run while it lasts.
+    const pid_t watched = user.watched_process();
+    user.wait_for_idle(0);
+    const bool answered = answer("Return", 10s);
+    user.wait_for_idle(watched);
+    ASSERT_TRUE(answered) << "no question whether to derive the mesh";
   }
 
   std::string prefix;

@@ -99,6 +99,7 @@ class User {
   // From now on every key and click waits until the process has taken it: its main thread
   // asleep and its processor time still (a busy machine delays the program, not the keys).
   void wait_for_idle(pid_t process) { watched = process; }
+  pid_t watched_process() const { return watched; }
   // Waits until the watched process is idle, at most the time.
   void settle(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
