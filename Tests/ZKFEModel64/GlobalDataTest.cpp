@@ -499,7 +499,6 @@ TEST_F(GlobalDataTest, InactiveGroupsComputeNothing) {
   EXPECT_EQ(seen.calls[1], 0);
 }
 
-
 // A recovery pass leaves out the groups of a type that recovers nothing, alone or with
 // threads; the type's other passes, those that recover with more besides, and a type
 // that recovers keep every element. A copy of the type keeps the setting.

@@ -511,8 +511,6 @@ class ZKFEModel : public ZKObject {
   static ZKMaterial* get_thread_material_ptr(int i, int thread = 0);
   // The per-thread copies of the model that made them are emptied (its destructor).
   void release_thread_copies();
-  // The copies of threads first .. num_threads made afresh.
-  void prepare_thread_copies(int first);
 
  protected:
   // The node pairs of interface elements that follow each other ("INTERFACE_RESET_DISPLS_PAIRS").
@@ -523,6 +521,8 @@ class ZKFEModel : public ZKObject {
   void remove_bcs(int32_t flagged, int32_t unflagged);
 
  private:
+  // The copies of threads first .. num_threads made afresh.
+  void prepare_thread_copies(int first);
   void construct(int usage, int model_id, int threads, int processors);
   void read_thread_switches(int usage, int threads, int processors);
   void empty_containers();
