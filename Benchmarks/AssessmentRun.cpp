@@ -6,8 +6,10 @@
 // count is given). Prints the wall
 // time of each run, the time of each analysis (from the step lines of the engine's
 // files), the total, the time per equilibrium iteration, the share of the engine's time
-// in the equation solver, the element loop and the output requests (the engine's
-// "/print_time_shares" line) and their milliseconds per iteration, the skyline profile
+// in the equation solver, the element loop, the output requests and the print commands
+// (the engine's "/print_time_shares" line) and their milliseconds per iteration, the time
+// per iteration without the print commands (they print the capacity curves' table, which
+// only the kept engine inputs of "/backupinpoutfiles" hold), the skyline profile
 // of the largest analysis (its equations and column heights) with the set-ups of the
 // equations per iteration, whether the capacity curves (the monitor lines
 // "LD_DIAGRAM_VALUE_X" / "LD_DIAGRAM_VALUE_Y") of the runs are identical and whether the
@@ -48,6 +50,7 @@ namespace {
 struct Shares {
   bool found = false;
   double solver = 0.0, elements = 0.0, output = 0.0, job = 0.0;
+  double print = 0.0;   // the output the input's commands write at once (0 from an engine without the share)
   long iterations = 0;  // equilibrium iterations of the job
 };
 
@@ -103,8 +106,8 @@ double last_elapsed_all(const std::string& text) {
   return all;
 }
 
-// The engine's line "Time shares [sec]: solver: s (..), element loop: e (..), output: o (..), job: t,
-// iterations: n". The engine counts the iterations itself: its iteration tables also hold
+// The engine's line "Time shares [sec]: solver: s (..), element loop: e (..), output: o (..), print: p (..),
+// job: t, iterations: n". The engine counts the iterations itself: its iteration tables also hold
 // line-search rows and stop at the message limit.
 Shares read_shares(const std::string& text) {
   Shares s;
@@ -120,6 +123,7 @@ Shares read_shares(const std::string& text) {
   double iterations = 0.0;
   s.found = value("solver:", s.solver) && value("element loop:", s.elements) && value("output:", s.output) &&
             value("job:", s.job) && value("iterations:", iterations);
+  value("print:", s.print);
   s.iterations = static_cast<long>(iterations);
   return s;
 }
@@ -235,8 +239,8 @@ void print_run(const Run& run) {
               threads.c_str(), run.exit_code, run.wall, run.folder.c_str());
   // steps: the engine's elapsed time at its last step ("all:"); job: from the job's start
   // to its end, input and the closing output included.
-  std::printf("%8s %10s %10s %10s %10s %10s %8s %8s\n", "analysis", "steps [s]", "solver", "elements", "output",
-              "job [s]", "points", "iters");
+  std::printf("%8s %10s %10s %10s %10s %10s %10s %8s %8s\n", "analysis", "steps [s]", "solver", "elements", "output",
+              "print", "job [s]", "points", "iters");
   Shares sum;
   double total = 0.0;
   long iterations = 0;
@@ -246,23 +250,29 @@ void print_run(const Run& run) {
     char time[32] = "-";
     if (a.seconds >= 0.0) std::snprintf(time, sizeof time, "%.3f", a.seconds);
     if (a.shares.found) {
-      std::printf("%8d %10s %10.3f %10.3f %10.3f %10.3f %8zu %8ld\n", n, time, a.shares.solver, a.shares.elements,
-                  a.shares.output, a.shares.job, a.curve.size() / 2, a.iterations);
+      std::printf("%8d %10s %10.3f %10.3f %10.3f %10.3f %10.3f %8zu %8ld\n", n, time, a.shares.solver,
+                  a.shares.elements, a.shares.output, a.shares.print, a.shares.job, a.curve.size() / 2, a.iterations);
       sum.solver += a.shares.solver, sum.elements += a.shares.elements, sum.output += a.shares.output;
-      sum.job += a.shares.job;
+      sum.print += a.shares.print, sum.job += a.shares.job;
     } else {
-      std::printf("%8d %10s %10s %10s %10s %10s %8zu %8ld\n", n, time, "-", "-", "-", "-", a.curve.size() / 2,
-                  a.iterations);
+      std::printf("%8d %10s %10s %10s %10s %10s %10s %8zu %8ld\n", n, time, "-", "-", "-", "-", "-",
+                  a.curve.size() / 2, a.iterations);
     }
   }
-  std::printf("%8s %10.3f %10.3f %10.3f %10.3f %10.3f %8s %8ld\n", "total", total, sum.solver, sum.elements,
-              sum.output, sum.job, "", iterations);
+  std::printf("%8s %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8s %8ld\n", "total", total, sum.solver, sum.elements,
+              sum.output, sum.print, sum.job, "", iterations);
   if (iterations > 0)
     std::printf("time per iteration: %.3f ms (engine job time / iterations)\n", 1000.0 * sum.job / iterations);
+  // The kept engine inputs alone print the capacity curves' table ("/backupinpoutfiles"):
+  // an analysis the program runs without the switch does not.
+  if (iterations > 0 && sum.print > 0.0)
+    std::printf("time per iteration without the print commands: %.3f ms\n",
+                1000.0 * (sum.job - sum.print) / iterations);
   if (sum.job > 0.0 && iterations > 0)
-    std::printf("per iteration: solver %.3f ms, element loop %.3f ms, output %.3f ms, other %.3f ms\n",
+    std::printf("per iteration: solver %.3f ms, element loop %.3f ms, output %.3f ms, print %.3f ms, other %.3f ms\n",
                 1000.0 * sum.solver / iterations, 1000.0 * sum.elements / iterations, 1000.0 * sum.output / iterations,
-                1000.0 * (sum.job - sum.solver - sum.elements - sum.output) / iterations);
+                1000.0 * sum.print / iterations,
+                1000.0 * (sum.job - sum.solver - sum.elements - sum.output - sum.print) / iterations);
   // The largest analysis's profile; a set-up per step, each followed by one factorisation
   // under the modified Newton-Raphson and arc-length methods of the pushovers.
   const Analysis* largest = nullptr;
@@ -278,9 +288,10 @@ void print_run(const Run& run) {
                 1e-6 * largest->profile.entries(), setups,
                 iterations > 0 ? static_cast<double>(setups) / static_cast<double>(iterations) : 0.0);
   if (sum.job > 0.0)
-    std::printf("engine time shares: solver %.1f %%, element loop %.1f %%, output %.1f %%, other %.1f %%\n",
+    std::printf("engine time shares: solver %.1f %%, element loop %.1f %%, output %.1f %%, print %.1f %%, other %.1f %%\n",
                 100.0 * sum.solver / sum.job, 100.0 * sum.elements / sum.job, 100.0 * sum.output / sum.job,
-                100.0 * (sum.job - sum.solver - sum.elements - sum.output) / sum.job);
+                100.0 * sum.print / sum.job,
+                100.0 * (sum.job - sum.solver - sum.elements - sum.output - sum.print) / sum.job);
   std::fflush(stdout);  // a larger building's run takes minutes: its table shows when it ends
 }
 

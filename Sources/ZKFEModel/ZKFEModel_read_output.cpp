@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ZKFEModel/ZKFEModel.h"
+#include "ZKFEModel/ZKTimeShares.h"
 #include "ZKFEModel_streams.h"
 #include "ZKOutputRegister/ZKOutputMonitor.h"
 #include "ZKOutputRegister/ZKOutputRequest.h"
@@ -243,7 +244,10 @@ void ZKFEModel::read_output() {
     switch (k) {
       case O_LOCATION:
         local.read(a);
-        if (name.IsEmpty() || (a & ZK_OUT_PLOT) != 0) local.write_output_data(name, 0);
+        if (name.IsEmpty() || (a & ZK_OUT_PLOT) != 0) {
+          const ZKTimeShareScope timed(ZKTimeShares::PRINT);
+          local.write_output_data(name, 0);
+        }
         break;
       case O_FILE_OPEN: {
         const CString file = quoted();

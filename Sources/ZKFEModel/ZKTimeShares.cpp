@@ -58,13 +58,13 @@ bool ZKTimeShares::requested() {
 void ZKTimeShares::write_if_requested() {
   if (ZKZeltoStreams::zkmsg_ptr == nullptr || !requested()) return;
   const double job = job_seconds();
-  const double s = seconds(SOLVER), e = seconds(ELEMENTS), o = seconds(OUTPUT);
+  const double s = seconds(SOLVER), e = seconds(ELEMENTS), o = seconds(OUTPUT), p = seconds(PRINT);
   auto share = [job](double x) { return job > 0.0 ? 100.0 * x / job : 0.0; };
   char line[320];
   std::snprintf(line, sizeof line,
                 "\nTime shares [sec]: solver: %.3f (%.1f %%), element loop: %.3f (%.1f %%), output: %.3f (%.1f %%), "
-                "job: %.3f, iterations: %lld\n",
-                s, share(s), e, share(e), o, share(o), job, static_cast<long long>(iterations()));
+                "print: %.3f (%.1f %%), job: %.3f, iterations: %lld\n",
+                s, share(s), e, share(e), o, share(o), p, share(p), job, static_cast<long long>(iterations()));
   *ZKZeltoStreams::zkmsg_ptr << line;
   ZKZeltoStreams::zkmsg_ptr->flush();
 }

@@ -14,7 +14,8 @@ namespace {
 using zk_console_test::ConsoleJobTest;
 
 // One hardening spring N(d) = d + d^3 under P = 2 by full Newton-Raphson in two steps,
-// with a monitor written at every iteration: solver, element loop and output all run.
+// with a monitor written at every iteration and the displacements printed at the end:
+// solver, element loop, output and print all run.
 const char* const kJob =
     "TASK DIMENSION 2\n"
     "DLL TYPE \"ZKTestElements\" LOAD\n"
@@ -28,7 +29,8 @@ const char* const kJob =
     "  LOAD SIMPLE NODE 2 DOF 1 VALUE 1\n"
     "SET NEWTON-RAPHSON FULL_NR ITERATION 20\n"
     "OUTPUT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END\n"
-    "STEP ID 1 TO 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n";
+    "STEP ID 1 TO 2 STATIC LOAD CASE 1 * 1.0 EXECUTE\n"
+    "PRINT LOCATION NODES DATA LIST \"DISPLACEMENTS\" END ;\n";
 
 class TimeSharesConsoleTest : public ConsoleJobTest {
  protected:
@@ -62,23 +64,23 @@ TEST_F(TimeSharesConsoleTest, SwitchAddsOnlyTheSharesLine) {
   EXPECT_EQ(msg_timed.substr(0, at) + msg_timed.substr(end + 1), msg_plain);
   EXPECT_EQ(msg_timed.find("Time shares", end), std::string::npos) << "one line per job";
 
-  double s = -1, ps = -1, e = -1, pe = -1, o = -1, po = -1, job = -1;
+  double s = -1, ps = -1, e = -1, pe = -1, o = -1, po = -1, p = -1, pp = -1, job = -1;
   long long iterations = -1;
   ASSERT_EQ(std::sscanf(line.c_str(),
                         "Time shares [sec]: solver: %lf (%lf %%), element loop: %lf (%lf %%), output: %lf (%lf %%), "
-                        "job: %lf, iterations: %lld",
-                        &s, &ps, &e, &pe, &o, &po, &job, &iterations),
-            8)
+                        "print: %lf (%lf %%), job: %lf, iterations: %lld",
+                        &s, &ps, &e, &pe, &o, &po, &p, &pp, &job, &iterations),
+            10)
       << line;
   // Newton-Raphson from d = 0 to d + d^3 = 1 takes 4 iterations, from there to d + d^3 = 2
   // another 3: the rows of the two steps' tables.
   EXPECT_EQ(iterations, 7) << msg_plain;
   // The parts are disjoint pieces of the job: none negative, together no more than the job
   // (the printed figures are rounded to 1 ms).
-  for (double x : {s, e, o}) EXPECT_GE(x, 0.0) << line;
+  for (double x : {s, e, o, p}) EXPECT_GE(x, 0.0) << line;
   EXPECT_GT(job, 0.0) << line;
-  EXPECT_LE(s + e + o, job + 0.002) << line;
-  EXPECT_LE(ps + pe + po, 100.0 + 0.2) << line;
+  EXPECT_LE(s + e + o + p, job + 0.002) << line;
+  EXPECT_LE(ps + pe + po + pp, 100.0 + 0.2) << line;
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #pragma once
 // Cumulative wall time of the engine's main parts during a job (equation solver, element
-// loop, output requests) and the job's equilibrium iterations, printed at the job's end
-// with the switch "/print_time_shares".
+// loop, the output requests of the steps, the output the input's commands write at once)
+// and the job's equilibrium iterations, printed at the job's end with the switch
+// "/print_time_shares".
 // The clocks only read time: they never change what the engine computes or writes.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 
 struct ZKTimeShares {
-  enum Part { SOLVER = 0, ELEMENTS = 1, OUTPUT = 2, PARTS = 3 };
+  enum Part { SOLVER = 0, ELEMENTS = 1, OUTPUT = 2, PRINT = 3, PARTS = 4 };
 
   // Empties the sums and starts the job's clock.
   static void reset();
