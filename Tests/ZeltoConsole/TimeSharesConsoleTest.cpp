@@ -76,10 +76,10 @@ TEST_F(TimeSharesConsoleTest, SwitchAddsOnlyTheSharesLine) {
   // another 3: the rows of the two steps' tables.
   EXPECT_EQ(iterations, 7) << msg_plain;
   // The parts are disjoint pieces of the job: none negative, together no more than the job
-  // (the printed figures are rounded to 1 ms).
+  // (each printed figure is rounded to 1 ms).
   for (double x : {s, e, o, p}) EXPECT_GE(x, 0.0) << line;
   EXPECT_GT(job, 0.0) << line;
-  EXPECT_LE(s + e + o + p, job + 0.002) << line;
+  EXPECT_LE(s + e + o + p, job + 0.003) << line;
   EXPECT_LE(ps + pe + po + pp, 100.0 + 0.2) << line;
 }
 
