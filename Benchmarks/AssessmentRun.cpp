@@ -52,6 +52,8 @@ struct Shares {
   double solver = 0.0, elements = 0.0, output = 0.0, job = 0.0;
   double print = 0.0;   // the output the input's commands write at once (0 from an engine without the share)
   long iterations = 0;  // equilibrium iterations of the job
+  // The job's time outside the four parts.
+  double other() const { return job - solver - elements - output - print; }
 };
 
 // The skyline's profile as the engine prints it at each set-up of the equations: the
@@ -271,8 +273,7 @@ void print_run(const Run& run) {
   if (sum.job > 0.0 && iterations > 0)
     std::printf("per iteration: solver %.3f ms, element loop %.3f ms, output %.3f ms, print %.3f ms, other %.3f ms\n",
                 1000.0 * sum.solver / iterations, 1000.0 * sum.elements / iterations, 1000.0 * sum.output / iterations,
-                1000.0 * sum.print / iterations,
-                1000.0 * (sum.job - sum.solver - sum.elements - sum.output - sum.print) / iterations);
+                1000.0 * sum.print / iterations, 1000.0 * sum.other() / iterations);
   // The largest analysis's profile; a set-up per step, each followed by one factorisation
   // under the modified Newton-Raphson and arc-length methods of the pushovers.
   const Analysis* largest = nullptr;
@@ -288,10 +289,10 @@ void print_run(const Run& run) {
                 1e-6 * largest->profile.entries(), setups,
                 iterations > 0 ? static_cast<double>(setups) / static_cast<double>(iterations) : 0.0);
   if (sum.job > 0.0)
-    std::printf("engine time shares: solver %.1f %%, element loop %.1f %%, output %.1f %%, print %.1f %%, other %.1f %%\n",
+    std::printf("engine time shares: solver %.1f %%, element loop %.1f %%, output %.1f %%, print %.1f %%, "
+                "other %.1f %%\n",
                 100.0 * sum.solver / sum.job, 100.0 * sum.elements / sum.job, 100.0 * sum.output / sum.job,
-                100.0 * sum.print / sum.job,
-                100.0 * (sum.job - sum.solver - sum.elements - sum.output - sum.print) / sum.job);
+                100.0 * sum.print / sum.job, 100.0 * sum.other() / sum.job);
   std::fflush(stdout);  // a larger building's run takes minutes: its table shows when it ends
 }
 
