@@ -325,6 +325,8 @@ void ZKElementDofsMapCache::find_node_numbers(ZKFEModel& model) {
   }
   // A record without an entry of the dof gives it none.
   std::replace(node_numbers_.begin(), node_numbers_.end(), unresolved, 0);
+  static std::atomic<uint64_t> found{0};
+  numbers_serial_ = found.fetch_add(1, std::memory_order_relaxed) + 1;
   nodes_found_ = true;
 }
 

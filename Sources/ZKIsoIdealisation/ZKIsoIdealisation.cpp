@@ -3,6 +3,8 @@
 
 #include <omp.h>
 
+#include <bit>
+
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKFEModel/ZKElementGroup.h"
 #include "ZKFEModel/ZKElementType.h"
@@ -210,6 +212,34 @@ void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType
       out(++n) = node_work(k);
     }
   }
+}
+
+bool gather_numbers(ZKElement* element, ZKElementType* type, int* numbers, int m) {
+  ZKFEModel* model = current_model();
+  if (type == nullptr) type = type_of(model, element);
+  const ZKElementDofsMapCache* kept = zk_element_dofs_maps(model, false);
+  if (type == nullptr || kept == nullptr) return false;
+  int n = 0;
+  for (int j = 1; j <= element->incidences.GetSize(); ++j) {
+    const int node = static_cast<int>(element->incidences(j));
+    if (node < 1 || node > model->nodes.GetSize()) return false;
+    int count = 0;
+    const int* own = kept->node_numbers(node, count);
+    // The node's values are read for the bits of its key below 24: a key above them
+    // would be taken apart otherwise.
+    const unsigned b = node_key(model, node);
+    if (own == nullptr || (b & ~0xFFFFFFu) != 0u) return false;
+    const unsigned c = ZKElementGroup::element_dofs_key(type, j, node_local_flags(model, node) & 0xFFFFFFu);
+    for (unsigned rest = b; rest != 0u; rest &= rest - 1u) {
+      if ((b & ~c) != 0u && (c & rest & (0u - rest)) == 0u) continue;
+      const int i = std::countr_zero(rest) + 1;
+      const int g = i <= count ? own[i - 1] : 0;
+      if (g <= 0 || n >= m) return false;
+      numbers[n++] = g;
+    }
+  }
+  for (; n < m; ++n) numbers[n] = 0;
+  return true;
 }
 
 int add_body_loads(ZKElement* element, int nodes, const RCV& h, double volume, ZKElementObjectList& list,

@@ -27,6 +27,7 @@
 #include "ZKHeapListChange.h"
 #include "ZKFEModel/ZKElementRequest.h"
 #include "ZKFEModel/ZKNode.h"
+#include "ZKGlobalMatrix/ZKElementDofsMapCache.h"
 #include "ZKGlobalMatrix/ZKGlobalVector.h"
 #include "ZKMaterial/ZKElementState.h"
 #include "ZKMaterial/ZKMaterial.h"
@@ -312,6 +313,47 @@ TEST_F(BeamNL1DKept, LaterTrialsOfAStepFollowTheKeptStiffness) {
     EXPECT_TRUE(same_bits(compute(type(), zk_request::INTERNAL_FORCES, &u3),
                           compute(*fresh_type(), zk_request::INTERNAL_FORCES, &u3)));
   }
+}
+
+// In the model's element loop a trial the kept stiffness answers reads the displacements
+// at the equation numbers the loop keeps: its forces are those of the same trial outside
+// the loop, bit for bit, and stay so after the free node's equations are numbered anew
+// (in reverse, the displacements with them), which the loop's kept numbers follow.
+TEST_F(BeamNL1DKept, KeptTrialsInTheElementLoopReadTheCurrentNumbers) {
+  ASSERT_NO_FATAL_FAILURE(read(bar_model("0.25", kStep)));
+  const int equations = 6;  // node 1 free, node 2 clamped
+  ZKGlobalVector u1, u2, u3, reversed;
+  for (ZKGlobalVector* u : {&u1, &u2, &u3, &reversed}) {
+    u->set_vector(equations, 2 * equations);
+    u->zero();
+  }
+  for (int i = 1; i <= equations; ++i) {
+    u1(i) = 1e-3 * std::cos(1.0 + i);
+    u2(i) = 1e-2 * std::sin(1.0 + i);
+    u3(i) = u2(i) + 1e-7 * std::cos(2.0 * i);
+    reversed(equations + 1 - i) = u3(i);
+  }
+  compute(type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u1);
+  compute(type(), zk_request::INTERNAL_FORCES, &u2);  // the first trial forms the stiffness
+  const RMD outside = compute(type(), zk_request::INTERNAL_FORCES, &u3);
+  // The free node's forces that the loop assembles.
+  auto loop_forces = [&](ZKGlobalVector& u) {
+    const zk_test::Raised computed =
+        zk_test::raised_by([&] { fe().calculate_global_data(nullptr, nullptr, nullptr, nullptr, &u, 1); });
+    EXPECT_LT(computed.number, 0) << computed.text;
+    RMD f(equations, 1);
+    for (int i = 1; i <= equations; ++i) f(i, 1) = fe().global_forces(1)(i);
+    return f;
+  };
+  RMD expected(equations, 1);
+  for (int i = 1; i <= equations; ++i) expected(i, 1) = outside(i, 1);
+  for (int pass = 0; pass < 2; ++pass) EXPECT_TRUE(same_bits(loop_forces(u3), expected)) << "pass " << pass;
+  AB_UM<int, int>& numbers = fe().nodes(1).dofs;
+  ASSERT_EQ(numbers.GetSize(), equations);
+  for (int i = 1; i <= equations; ++i) ASSERT_EQ(numbers(i), i);
+  for (int i = 1; i <= equations; ++i) numbers(i) = equations + 1 - i;
+  zk_forget_element_dofs_maps(model.get());
+  EXPECT_TRUE(same_bits(loop_forces(reversed), expected)) << "after the numbering changed";
 }
 
 // A stiffness alone at zero displacements, as each step's first stiffness is formed, is

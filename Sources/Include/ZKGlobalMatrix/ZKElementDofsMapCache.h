@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "ZKFEModel/ZKElementGroup.h"
@@ -70,12 +71,17 @@ class ZKElementDofsMapCache {
   // Finds the nodes' numbers: one walk over the records' slaves resolves every slave dof
   // (the record's first entry of the dof wins, as in the record's own lookup).
   void find_node_numbers(ZKFEModel& model);
+  // While in use, what names the nodes' numbers found last: never the same for numbers
+  // found again, by these maps or others (0: not in use). What was read at the numbers
+  // stands for as long as this does.
+  uint64_t numbers_in_use() const { return in_use_ && nodes_found_ ? numbers_serial_ : 0; }
 
  private:
   std::vector<std::vector<Entry>> groups_;
   std::vector<int> node_numbers_, node_own_, node_offsets_;  // node i's numbers from offsets_[i - 1]
   bool nodes_found_ = false;
   bool in_use_ = false;
+  uint64_t numbers_serial_ = 0;
 };
 
 // The model's maps, made on request (null when absent and not made).

@@ -109,6 +109,12 @@ const ZKElementType* own_element_type(const Ideal* self) {
 // as a look-up of those alone gives them, from the same read of the node.
 void gather_elem_variables(ZKGlobalVector& gv, ZKElement* element, ZKElementType* type, RCV& node_work, RCV& out,
                            int masked, unsigned mask, unsigned local_flags_mask, double (*rotations)[3] = nullptr);
+// The global numbers that the unmasked gathering (local flags mask 0xFFFFFF) reads out's
+// m values at within the element loop, in their order (0 for a value it leaves zero):
+// the values are those of the vector at the numbers for as long as the loop's kept
+// numbers stand. False where a value would be read otherwise (a dof without a positive
+// number, a node outside the model's list, no loop running): the caller gathers.
+bool gather_numbers(ZKElement* element, ZKElementType* type, int* numbers, int m);
 
 // The common body load. Without an element type the keys are default_local and
 // default_global at every node.

@@ -89,6 +89,10 @@ struct Record {
     int rows = 0, columns = 0;    // of K
     // The accepted forces (one per row of K), then K column by column.
     std::vector<double> values;
+    // The global numbers the element's displacements are read at (0: a zero), and the
+    // element loop's kept numbers they were found under (0: none found).
+    std::vector<int> gather;
+    uint64_t gathered_under = 0;
 
     double* accepted() { return values.data(); }
     const double* accepted() const { return values.data(); }

@@ -520,6 +520,29 @@ void answer_kept(ZKElement& element, const zk_beam_keep::Record::Stiffness& kept
   group_result<RCVO>(heap, 3) = static_cast<const RCV&>(F);
 }
 
+// The element's displacements, at the global numbers the gathering found for them under
+// the element loop's kept numbers: a trial the kept stiffness answers reads nothing of
+// its nodes. Found again whenever the loop's numbers are others.
+void gather_kept(ZKBeamNL_1D& type, ZKElement& element, ZKGlobalVector& displacements,
+                 zk_beam_keep::Record::Stiffness& kept_K, RCVO& nodal, RCVO& u) {
+  const ZKElementDofsMapCache* maps = zk_element_dofs_maps(current_model(), false);
+  const uint64_t numbers = maps != nullptr ? maps->numbers_in_use() : 0;
+  const int m = u.rows();
+  if (numbers == 0 || kept_K.gathered_under != numbers || static_cast<int>(kept_K.gather.size()) != m) {
+    kept_K.gather.resize(static_cast<std::size_t>(m));
+    kept_K.gathered_under = 0;
+    if (numbers == 0 || !zk_ideal::gather_numbers(&element, &type, kept_K.gather.data(), m)) {
+      RM none;
+      type.get_local_elem_variables(displacements, &element, none, &type, nodal, u);
+      return;
+    }
+    kept_K.gathered_under = numbers;
+  }
+  double* x = u.get_data();
+  const int* g = kept_K.gather.data();
+  for (int i = 0; i < m; ++i) x[i] = g[i] > 0 ? displacements(g[i]) : 0.0;
+}
+
 // The kept stiffness of the group's next element is fetched into the cache while this
 // one is summed up: the linear beams of a floor take most of a long building's elements,
 // and each one's stiffness, read once a pass, lies apart from the others.
@@ -529,9 +552,15 @@ void fetch_next_kept(const zk_beam_keep::Store& store, const ZKElementGroup& gro
   const zk_beam_keep::Record* next = store.held(element + 1);
   if (next == nullptr) return;
   zk_prefetch_bytes(next->stiffness.values.data(), next->stiffness.values.size() * sizeof(double));
-  // And the nodes its displacements are read at, with their equation numbers.
+  // And where its displacements are read: the numbers it found, or its nodes with their
+  // equation numbers.
   ZKFEModel& model = *current_model();
   const ZKElementDofsMapCache* maps = zk_element_dofs_maps(&model, false);
+  if (maps != nullptr && next->stiffness.gathered_under != 0 &&
+      next->stiffness.gathered_under == maps->numbers_in_use()) {
+    zk_prefetch_bytes(next->stiffness.gather.data(), next->stiffness.gather.size() * sizeof(int));
+    return;
+  }
   const AO<SId<int, int, ZKNode>>& nodes = element[1].incidences;
   for (int k = 1; k <= nodes.GetSize(); ++k) {
     const int n = static_cast<int>(nodes(k));
@@ -551,8 +580,8 @@ bool ZKBeamNL_1D::answer_from_kept(ZKElementGroup* group, ZKElement* element, ZK
   if (!req.kinematics || !req.point_work || displacements.get_total_number_of_dofs() <= 0) return false;
   const void* state = element->element_state();
   if (state == nullptr) return false;
-  const zk_beam_keep::Record* const record = kept->of(element);
-  const zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
+  zk_beam_keep::Record* const record = kept->of(element);
+  zk_beam_keep::Record::Stiffness& kept_K = record->stiffness;
   // The checks of the full computation below that were made in this step already: the
   // inputs and the directors stay as they are through a step's trials.
   ZKFEModel& model = *current_model();
@@ -566,8 +595,7 @@ bool ZKBeamNL_1D::answer_from_kept(ZKElementGroup* group, ZKElement* element, ZK
   ThreadObjects* const mine = thread_objects();
   RCVO& nodal = mine->vector(NODAL_VECTOR, 6);
   RCVO& u = mine->vector(ELEM_DISPLS, m);
-  RM none;
-  get_local_elem_variables(displacements, element, none, this, nodal, u);
+  gather_kept(*this, *element, displacements, kept_K, nodal, u);
   answer_kept(*element, kept_K, req, u, mine->vector(LOCAL_ELEM_FORCES, m), thread_heap());
   fetch_next_kept(*kept, *group, element);
   return true;
