@@ -31,6 +31,23 @@ class ZKSharedNote {
     return static_cast<T*>(object);
   }
 
+  // The object of the slot at hint as at_hint finds it, else of a slot whose holder shares
+  // the note's text (its position into hint): the records of the elements of one kind lie
+  // at like positions, those of another kind elsewhere, and a slot found once shares the
+  // text. Null when neither holds one: the caller looks the note up by its text.
+  template <class T, class Heap>
+  T* at_hint_or_shared(Heap& heap, int& hint) const {
+    if (T* found = at_hint<T>(heap, hint)) return found;
+    for (int k = 1; k <= heap.GetSize(); ++k) {
+      auto& held = heap.GetAtF(k);
+      ZKObject* object = static_cast<typename Heap::object_type*>(held);
+      if (object == nullptr || held.data_note().GetString() != text()) continue;
+      hint = k;
+      return static_cast<T*>(object);
+    }
+    return nullptr;
+  }
+
   // A holder under the note's text takes the note's block; its object stays.
   void share(Op_UM<ZKObject*>& held) const {
     const char* note = held.data_note();

@@ -265,7 +265,7 @@ class BeamScratch {
 template <class T>
 T* element_record(ZKElement* element, const ZKSharedNote& name, int& hint) {
   auto& list = element->internal_data_list();
-  if (T* kept = name.at_hint<T>(list, hint)) return kept;
+  if (T* kept = name.at_hint_or_shared<T>(list, hint)) return kept;
   T* record = nullptr;
   int at = -1;
   allocate_object_ptr(list, name.text(), at, record, hint);

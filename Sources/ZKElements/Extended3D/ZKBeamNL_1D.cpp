@@ -128,7 +128,7 @@ bool read_from_heap(int h) {
 // elements' lists mostly agree); the record's holder shares the note's text.
 RMO* find_directors(ZKElement* element, const ZKSharedNote& name, int rows, bool& created, int& hint) {
   auto& list = element->internal_data_list();
-  RMO* record = name.at_hint<RMO>(list, hint);
+  RMO* record = name.at_hint_or_shared<RMO>(list, hint);
   int at = hint;
   created = false;
   if (record == nullptr) {

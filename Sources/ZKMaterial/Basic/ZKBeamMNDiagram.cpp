@@ -13,6 +13,7 @@
 
 #include "ClassLib/CArchive.h"
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
+#include "MFC/ZKSharedNote.h"
 #include "ZKFEModel/ZKBeamGeometry.h"
 #include "ZKFEModel/ZKBeam_3DElementData.h"
 #include "ZKFEModel/ZKElement.h"
@@ -594,12 +595,15 @@ void ZKBeamBaseMaterial::create_new_M_N_diagram_point(ZKElement* element, int t,
 ZKBeamMNDiagramStore* ZKBeamBaseMaterial::diagram_store(ZKFEModel* model, ZKElement* element) {
   ZKElementGroup* group = group_of(model, element);
   if (!group) throw_zk(ZKException, 303, "element_group != nullptr");
-  // The groups hold their stores at like positions: the last one found is tried first
-  // (the name is compared there all the same).
+  // The groups hold their stores at like positions: the last one found is tried first,
+  // its holder sharing the note's text once found.
+  static const ZKSharedNote note("BEAM_CHECK_M_N_DATA");
   thread_local int guess = 0;
+  if (ZKBeamMNDiagramStore* kept = note.at_hint_or_shared<ZKBeamMNDiagramStore>(group->data_list, guess)) return kept;
   int index = 0;
   ZKBeamMNDiagramStore* store = nullptr;
-  allocate_object_ptr(group->data_list, "BEAM_CHECK_M_N_DATA", index, store, guess);
+  allocate_object_ptr(group->data_list, note.text(), index, store, guess);
+  note.share(group->data_list.GetAtF(index));
   guess = index;
   return store;
 }
