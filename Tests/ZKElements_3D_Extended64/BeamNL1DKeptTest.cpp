@@ -126,6 +126,24 @@ class BeamNL1DKept : public zk_test::EngineModelTest<ZKStructures> {
   zk_test::TextInput input;
 };
 
+// The equations of the bar model: node 1 free, node 2 clamped.
+constexpr int kFreeEquations = 6;
+
+void sized_zero(ZKGlobalVector& u) {
+  u.set_vector(kFreeEquations, 2 * kFreeEquations);
+  u.zero();
+}
+
+// A committed step's displacements u1, a trial u2 and a later trial u3 close to it.
+void three_trials(ZKGlobalVector& u1, ZKGlobalVector& u2, ZKGlobalVector& u3) {
+  for (ZKGlobalVector* u : {&u1, &u2, &u3}) sized_zero(*u);
+  for (int i = 1; i <= kFreeEquations; ++i) {
+    u1(i) = 1e-3 * std::cos(1.0 + i);
+    u2(i) = 1e-2 * std::sin(1.0 + i);
+    u3(i) = u2(i) + 1e-7 * std::cos(2.0 * i);
+  }
+}
+
 bool same_bits(const RM& a, const RM& b) {
   if (a.rows() != b.rows() || a.columns() != b.columns()) return false;
   for (int j = 1; j <= a.columns(); ++j)
@@ -254,17 +272,9 @@ TEST_F(BeamNL1DKept, TrialAfterACommittedStepIsTheFreshOne) {
 // again, bit for bit.
 TEST_F(BeamNL1DKept, LaterTrialsOfAStepFollowTheKeptStiffness) {
   ASSERT_NO_FATAL_FAILURE(read(bar_model("0.25", kStep)));
-  const int equations = 6;  // node 1 free, node 2 clamped
+  const int equations = kFreeEquations;
   ZKGlobalVector u1, u2, u3;
-  for (ZKGlobalVector* u : {&u1, &u2, &u3}) {
-    u->set_vector(equations, 2 * equations);
-    u->zero();
-  }
-  for (int i = 1; i <= equations; ++i) {
-    u1(i) = 1e-3 * std::cos(1.0 + i);
-    u2(i) = 1e-2 * std::sin(1.0 + i);
-    u3(i) = u2(i) + 1e-7 * std::cos(2.0 * i);
-  }
+  three_trials(u1, u2, u3);
   compute(type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u1);
   const RMD K = compute(type(), zk_request::STIFFNESS, &u2);
   EXPECT_TRUE(same_bits(K, compute(*fresh_type(), zk_request::STIFFNESS, &u2)));
@@ -321,18 +331,11 @@ TEST_F(BeamNL1DKept, LaterTrialsOfAStepFollowTheKeptStiffness) {
 // (in reverse, the displacements with them), which the loop's kept numbers follow.
 TEST_F(BeamNL1DKept, KeptTrialsInTheElementLoopReadTheCurrentNumbers) {
   ASSERT_NO_FATAL_FAILURE(read(bar_model("0.25", kStep)));
-  const int equations = 6;  // node 1 free, node 2 clamped
+  const int equations = kFreeEquations;
   ZKGlobalVector u1, u2, u3, reversed;
-  for (ZKGlobalVector* u : {&u1, &u2, &u3, &reversed}) {
-    u->set_vector(equations, 2 * equations);
-    u->zero();
-  }
-  for (int i = 1; i <= equations; ++i) {
-    u1(i) = 1e-3 * std::cos(1.0 + i);
-    u2(i) = 1e-2 * std::sin(1.0 + i);
-    u3(i) = u2(i) + 1e-7 * std::cos(2.0 * i);
-    reversed(equations + 1 - i) = u3(i);
-  }
+  three_trials(u1, u2, u3);
+  sized_zero(reversed);
+  for (int i = 1; i <= equations; ++i) reversed(equations + 1 - i) = u3(i);
   compute(type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u1);
   compute(type(), zk_request::INTERNAL_FORCES, &u2);  // the first trial forms the stiffness
   const RMD outside = compute(type(), zk_request::INTERNAL_FORCES, &u3);
@@ -462,17 +465,8 @@ TEST_F(BeamNL1DKept, ChangedPointInputsGiveTheFreshForcesInTheNextStep) {
     SCOPED_TRACE(c.input);
     new_model();
     ASSERT_NO_FATAL_FAILURE(read(bar_model("0.25", kStep)));
-    const int equations = 6;  // node 1 free, node 2 clamped
     ZKGlobalVector u1, u2, u3;
-    for (ZKGlobalVector* u : {&u1, &u2, &u3}) {
-      u->set_vector(equations, 2 * equations);
-      u->zero();
-    }
-    for (int i = 1; i <= equations; ++i) {
-      u1(i) = 1e-3 * std::cos(1.0 + i);
-      u2(i) = 1e-2 * std::sin(1.0 + i);
-      u3(i) = u2(i) + 1e-7 * std::cos(2.0 * i);
-    }
+    three_trials(u1, u2, u3);
     compute(type(), zk_request::END_OF_STEP | zk_request::INTERNAL_FORCES, &u1);
     compute(type(), zk_request::STIFFNESS, &u2);
     compute(type(), zk_request::INTERNAL_FORCES, &u2);

@@ -93,6 +93,10 @@ struct Record {
     // element loop's kept numbers they were found under (0: none found).
     std::vector<int> gather;
     uint64_t gathered_under = 0;
+    // Those numbers while the loop's kept numbers named numbers (0: none) stand, else null.
+    const int* gathered(uint64_t numbers) const {
+      return numbers != 0 && gathered_under == numbers ? gather.data() : nullptr;
+    }
 
     double* accepted() { return values.data(); }
     const double* accepted() const { return values.data(); }

@@ -528,7 +528,8 @@ void gather_kept(ZKBeamNL_1D& type, ZKElement& element, ZKGlobalVector& displace
   const ZKElementDofsMapCache* maps = zk_element_dofs_maps(current_model(), false);
   const uint64_t numbers = maps != nullptr ? maps->numbers_in_use() : 0;
   const int m = u.rows();
-  if (numbers == 0 || kept_K.gathered_under != numbers || static_cast<int>(kept_K.gather.size()) != m) {
+  const int* g = kept_K.gathered(numbers);
+  if (g == nullptr || static_cast<int>(kept_K.gather.size()) != m) {
     kept_K.gather.resize(static_cast<std::size_t>(m));
     kept_K.gathered_under = 0;
     if (numbers == 0 || !zk_ideal::gather_numbers(&element, &type, kept_K.gather.data(), m)) {
@@ -537,9 +538,9 @@ void gather_kept(ZKBeamNL_1D& type, ZKElement& element, ZKGlobalVector& displace
       return;
     }
     kept_K.gathered_under = numbers;
+    g = kept_K.gather.data();
   }
   double* x = u.get_data();
-  const int* g = kept_K.gather.data();
   for (int i = 0; i < m; ++i) x[i] = g[i] > 0 ? displacements(g[i]) : 0.0;
 }
 
@@ -556,9 +557,8 @@ void fetch_next_kept(const zk_beam_keep::Store& store, const ZKElementGroup& gro
   // equation numbers.
   ZKFEModel& model = *current_model();
   const ZKElementDofsMapCache* maps = zk_element_dofs_maps(&model, false);
-  if (maps != nullptr && next->stiffness.gathered_under != 0 &&
-      next->stiffness.gathered_under == maps->numbers_in_use()) {
-    zk_prefetch_bytes(next->stiffness.gather.data(), next->stiffness.gather.size() * sizeof(int));
+  if (const int* numbers = next->stiffness.gathered(maps != nullptr ? maps->numbers_in_use() : 0)) {
+    zk_prefetch_bytes(numbers, next->stiffness.gather.size() * sizeof(int));
     return;
   }
   const AO<SId<int, int, ZKNode>>& nodes = element[1].incidences;
