@@ -135,7 +135,9 @@ bool add_rows(SeriesList& kept, const SeriesList& now) {
       const int held = k.GetSize(), rows = n.GetSize();
       if (held == rows) continue;
       added = true;
-      k.SetSize(rows, -1);
+      // The copy grows by doubling, as the series does: by the default step of four rows
+      // every component of a long monitor moved at every fourth snapshot.
+      k.SetSize(rows, std::max(held, 4));
       for (int r = held + 1; r <= rows; ++r) k(r) = n(r);
     }
   }
