@@ -41,11 +41,26 @@ class ZKSharedNote {
     for (int k = 1; k <= heap.GetSize(); ++k) {
       auto& held = heap.GetAtF(k);
       ZKObject* object = static_cast<typename Heap::object_type*>(held);
-      if (object == nullptr || held.data_note().GetString() != text()) continue;
+      const char* note = held.data_note();
+      if (object == nullptr || note != text()) continue;
       hint = k;
       return static_cast<T*>(object);
     }
     return nullptr;
+  }
+
+  // The object as at_hint_or_shared finds it, else the one under the note's text (made,
+  // zero, where there is none), its holder then taking the note's text; hint takes its
+  // position.
+  template <class T, class Heap>
+  T* found_or_made(Heap& heap, int& hint) const {
+    if (T* kept = at_hint_or_shared<T>(heap, hint)) return kept;
+    T* object = nullptr;
+    int at = -1;
+    allocate_object_ptr(heap, text(), at, object, hint);
+    hint = at;
+    share(heap.GetAtF(at));
+    return object;
   }
 
   // A holder under the note's text takes the note's block; its object stays.

@@ -264,14 +264,7 @@ class BeamScratch {
 // at different positions); the record's holder shares the note's text.
 template <class T>
 T* element_record(ZKElement* element, const ZKSharedNote& name, int& hint) {
-  auto& list = element->internal_data_list();
-  if (T* kept = name.at_hint_or_shared<T>(list, hint)) return kept;
-  T* record = nullptr;
-  int at = -1;
-  allocate_object_ptr(list, name.text(), at, record, hint);
-  hint = at;
-  name.share(list.GetAtF(at));
-  return record;
+  return name.found_or_made<T>(element->internal_data_list(), hint);
 }
 
 // The values of the beam's records, asked for at once: the computation reads them one

@@ -599,13 +599,7 @@ ZKBeamMNDiagramStore* ZKBeamBaseMaterial::diagram_store(ZKFEModel* model, ZKElem
   // its holder sharing the note's text once found.
   static const ZKSharedNote note("BEAM_CHECK_M_N_DATA");
   thread_local int guess = 0;
-  if (ZKBeamMNDiagramStore* kept = note.at_hint_or_shared<ZKBeamMNDiagramStore>(group->data_list, guess)) return kept;
-  int index = 0;
-  ZKBeamMNDiagramStore* store = nullptr;
-  allocate_object_ptr(group->data_list, note.text(), index, store, guess);
-  note.share(group->data_list.GetAtF(index));
-  guess = index;
-  return store;
+  return note.found_or_made<ZKBeamMNDiagramStore>(group->data_list, guess);
 }
 
 namespace {
