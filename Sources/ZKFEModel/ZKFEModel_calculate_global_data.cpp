@@ -10,7 +10,6 @@
 // the slots are assembled in group and element order by one thread at a time, so every
 // global entry receives its contributions in one fixed order.
 #include <omp.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -377,28 +376,9 @@ constexpr int kIdleSpins = 256;
 // waits far longer for the scheduler to give it back.
 constexpr int kCallerSpins = 8000;
 
-// The element loop's team, kept by the calling thread from loop to loop: started again
-// for another thread count, and in a forked process, whose copy of the team names
-// threads that are not there (it is left as it is).
+// The element loop's team, kept by the calling thread from loop to loop.
 ZKSkyLineTeam& element_team(int threads) {
-  struct Kept {
-    std::unique_ptr<ZKSkyLineTeam> team;
-    int threads = 0;
-    pid_t owner = 0;
-    ~Kept() {
-      if (owner != getpid()) (void)team.release();
-    }
-  };
-  thread_local Kept kept;
-  const pid_t pid = getpid();
-  if (kept.owner != pid) (void)kept.team.release();
-  if (!kept.team || kept.threads != threads) {
-    kept.team.reset();
-    kept.team = ZKSkyLineTeam::openmp_members(threads, kIdleSpins, kCallerSpins);
-    kept.threads = threads;
-    kept.owner = pid;
-  }
-  return *kept.team;
+  return zk_kept_team(threads, [](int n) { return ZKSkyLineTeam::openmp_members(n, kIdleSpins, kCallerSpins); });
 }
 
 // An element's flag that its results wait for the turn, on a line of its own: the

@@ -57,6 +57,7 @@ bool zk_skyline_library_dot_is_avx2();
 std::vector<int> zk_skyline_tall_columns(const ZKSkyLineMatrix& K);
 // Those columns' entries in the rows above the first of them reduced by the finished
 // columns of those rows, as the column-by-column factorisation reduces them with the
-// in-line dot product `dot`, bit for bit; U one-based.
+// in-line dot product `dot`, bit for bit; U one-based. Up to `threads` threads share the
+// columns, with the same bits.
 void zk_skyline_reduce_tall_columns(const ZKSkyLineMatrix& K, double* U, const std::vector<int>& tall,
-                                    ZKSkyLineDot dot);
+                                    ZKSkyLineDot dot, int threads);

@@ -16,9 +16,11 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "ZKGlobalMatrix/ZKSkyLineMatrix.h"
+#include "ZKGlobalMatrix/ZKSkyLineTeam.h"
 #include "ZKGlobalMatrixModel.h"
 
 namespace {
@@ -31,6 +33,9 @@ constexpr int kLanes = 4;
 // The buffer of rows is a copy of the tall columns: past this many entries (256 MB) they
 // go column by column rather than take that memory again.
 constexpr size_t kMostBufferEntries = size_t{1} << 25;
+// Below this many multiplications a factorisation's tall rows (some 50 microseconds) stay
+// on the calling thread: waking the team costs that much.
+constexpr double kThreadedWork = 1.0e5;
 
 // The four dot products of x[0..n) with the columns of Y (rows of `stride` entries, a
 // lane per column) taken from out, each with the bits of the in-line dot product.
@@ -97,11 +102,12 @@ std::vector<int> zk_skyline_tall_columns(const ZKSkyLineMatrix& K) {
 }
 
 void zk_skyline_reduce_tall_columns(const ZKSkyLineMatrix& K, double* U, const std::vector<int>& tall,
-                                    ZKSkyLineDot dot) {
+                                    ZKSkyLineDot dot, int threads) {
   const int m = static_cast<int>(tall.size());
   if (m == 0) return;
   const int first = tall.front();
   const int width = (m + kLanes - 1) / kLanes * kLanes;
+  const int groups = width / kLanes;
   // Tall column j's entry of row r at column[j][r]; the lanes past the last column are
   // zeros that take every row.
   std::vector<double*> column(m);
@@ -115,64 +121,77 @@ void zk_skyline_reduce_tall_columns(const ZKSkyLineMatrix& K, double* U, const s
   }
   for (int j = m; j < width; ++j) top[j] = R;
   const int rows = first - R;
-  thread_local std::vector<double> kept_buffer, kept_gathered;
-  std::vector<double>& gathered = kept_gathered;
-  kept_buffer.resize(static_cast<size_t>(rows) * width);
+  // Each four columns' rows in a buffer of their own: the threads that share the groups
+  // write no line together.
+  thread_local std::vector<double> kept_buffer;
+  const size_t group_entries = static_cast<size_t>(rows) * kLanes;
+  kept_buffer.resize(group_entries * groups);
   double* const buffer = kept_buffer.data();
-  auto row_of = [=](int r) { return buffer + static_cast<size_t>(r - R) * width; };
+  auto row_of = [=](int g, int r) { return buffer + group_entries * g + static_cast<size_t>(r - R) * kLanes; };
   // The lowest top of each four columns: a row at least its height below it takes them at once.
-  std::vector<int> lowest_top(width / kLanes);
-  for (int g = 0; g < width / kLanes; ++g)
+  std::vector<int> lowest_top(groups);
+  for (int g = 0; g < groups; ++g)
     lowest_top[g] = *std::max_element(top.begin() + kLanes * g, top.begin() + kLanes * (g + 1));
   // Four columns' rows where all four have entries go by 4 x 4 blocks; the rest, and
   // the zeros above the columns' tops, one entry at a time.
-  auto copy = [&](bool in) {
-    for (int j0 = 0; j0 < width; j0 += kLanes) {
-      const bool four = j0 + kLanes <= m;
-      const int start = four ? lowest_top[j0 / kLanes] : first;
-      const int blocks_end = start + (first - start) / kLanes * kLanes;
-      for (int r = start; r < blocks_end; r += kLanes) {
-        double* at_columns[kLanes];
-        double* at_rows[kLanes];
-        for (int k = 0; k < kLanes; ++k) at_columns[k] = column[j0 + k] + r, at_rows[k] = row_of(r + k) + j0;
-        if (in)
-          transpose_four(at_columns, at_rows);
-        else
-          transpose_four(at_rows, at_columns);
-      }
-      for (int r = R; r < first; ++r) {
-        if (r == start) r = blocks_end;
-        if (r >= first) break;
-        double* row = row_of(r);
-        for (int j = j0; j < j0 + kLanes; ++j) {
-          if (in) row[j] = j < m && r >= top[j] ? column[j][r] : 0.0;
-          else if (j < m && r >= top[j]) column[j][r] = row[j];
-        }
+  auto copy = [&](bool in, int g) {
+    const int j0 = kLanes * g;
+    const bool four = j0 + kLanes <= m;
+    const int start = four ? lowest_top[g] : first;
+    const int blocks_end = start + (first - start) / kLanes * kLanes;
+    for (int r = start; r < blocks_end; r += kLanes) {
+      double* at_columns[kLanes];
+      double* at_rows[kLanes];
+      for (int k = 0; k < kLanes; ++k) at_columns[k] = column[j0 + k] + r, at_rows[k] = row_of(g, r + k);
+      if (in)
+        transpose_four(at_columns, at_rows);
+      else
+        transpose_four(at_rows, at_columns);
+    }
+    for (int r = R; r < first; ++r) {
+      if (r == start) r = blocks_end;
+      if (r >= first) break;
+      double* row = row_of(g, r);
+      for (int j = j0; j < j0 + kLanes; ++j) {
+        if (in) row[j - j0] = j < m && r >= top[j] ? column[j][r] : 0.0;
+        else if (j < m && r >= top[j]) column[j][r] = row[j - j0];
       }
     }
   };
-  copy(true);
   // Row r of column c takes the dot product of the last n entries of column r with the
-  // n entries of column c above row r, n = min(height of r, r - top of c).
-  for (int r = R + 1; r < first; ++r) {
-    const unsigned long long hr = K.column_height(r);
-    if (hr == 0) continue;
-    const double* x = U + K.column_address(r) - hr + 1;
-    double* row = row_of(r);
-    for (int j0 = 0; j0 < width; j0 += kLanes) {
-      if (r - lowest_top[j0 / kLanes] >= static_cast<long long>(hr)) {
-        reduce_four(hr, x, row_of(r - static_cast<int>(hr)) + j0, width, row + j0);
-        continue;
-      }
-      // A column whose top is within row r's reach: its shorter dot product on its own.
-      for (int j = j0; j < std::min(j0 + kLanes, m); ++j) {
-        if (r <= top[j]) continue;
-        const unsigned long long n = std::min<unsigned long long>(hr, static_cast<unsigned long long>(r - top[j]));
-        gathered.resize(n);
-        for (unsigned long long k = 0; k < n; ++k) gathered[k] = row_of(r - static_cast<int>(n - k))[j];
-        row[j] -= dot(n, x + (hr - n), gathered.data());
+  // n entries of column c above row r, n = min(height of r, r - top of c). Each four
+  // columns read and write only their own entries: the groups g0 .. g1-1 go on their own,
+  // row by row, each row of the profile read once for all of them.
+  auto reduce_groups = [&](int g0, int g1) {
+    std::vector<double> gathered;
+    for (int g = g0; g < g1; ++g) copy(true, g);
+    for (int r = R + 1; r < first; ++r) {
+      const unsigned long long hr = K.column_height(r);
+      if (hr == 0) continue;
+      const double* x = U + K.column_address(r) - hr + 1;
+      for (int g = g0; g < g1; ++g) {
+        double* row = row_of(g, r);
+        if (r - lowest_top[g] >= static_cast<long long>(hr)) {
+          reduce_four(hr, x, row_of(g, r - static_cast<int>(hr)), kLanes, row);
+          continue;
+        }
+        // A column whose top is within row r's reach: its shorter dot product on its own.
+        for (int j = kLanes * g; j < std::min(kLanes * (g + 1), m); ++j) {
+          if (r <= top[j]) continue;
+          const unsigned long long n = std::min<unsigned long long>(hr, static_cast<unsigned long long>(r - top[j]));
+          gathered.resize(n);
+          for (unsigned long long k = 0; k < n; ++k) gathered[k] = row_of(g, r - static_cast<int>(n - k))[j - kLanes * g];
+          row[j - kLanes * g] -= dot(n, x + (hr - n), gathered.data());
+        }
       }
     }
-  }
-  copy(false);
+    for (int g = g0; g < g1; ++g) copy(false, g);
+  };
+  // Each thread reads the rows of the profile once: as many tasks as threads, of nearly
+  // equal counts of groups.
+  const double work = static_cast<double>(rows) * width * K.get_profile_size() / K.get_number_of_dofs();
+  const int tasks = std::min(threads, groups);
+  if (tasks <= 1 || work < kThreadedWork) return reduce_groups(0, groups);
+  ZKSkyLineTeam& team = zk_kept_team(tasks, [](int n) { return std::make_unique<ZKSkyLineTeam>(n); });
+  team.run(tasks, [&](int t) { reduce_groups(groups * t / tasks, groups * (t + 1) / tasks); });
 }

@@ -639,7 +639,7 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
     if (source != upper_profile.GetData() && profile_size > 0)
       std::copy(source, source + profile_size, upper_profile.GetData());
     if (const int w = factorisation_panel_width(); w > 0) return factorise_by_panels(w, forced_threads);
-    return factorise_by_columns();
+    return factorise_by_columns(true, forced_threads);
   }
   const TileLayout t = tile_layout(*this, b);
   const int blocks = t.blocks;

@@ -133,7 +133,7 @@ __attribute__((target("avx2,fma"))) void reduce_symmetric_column_rows_in_line(co
 
 }  // namespace
 
-void ZKSkyLineMatrix::factorise_by_columns(bool tall_columns_by_rows) {
+void ZKSkyLineMatrix::factorise_by_columns(bool tall_columns_by_rows, int forced_threads) {
   drop_pending_factors();
   const int neq = number_of_dofs;
   double* U = zk_one_based(upper_profile.GetData());
@@ -162,7 +162,12 @@ void ZKSkyLineMatrix::factorise_by_columns(bool tall_columns_by_rows) {
   for (int c = 1; c <= neq; ++c) {
     if (c == first_tall) {
       for (const int t : tall) tall_sums.push_back(zero_pivot_sum(t));
-      zk_skyline_reduce_tall_columns(*this, U, tall, dot);
+      // The threads are asked for (a look at the run queue) only where there are tall columns.
+      const int threads = forced_threads > 0            ? forced_threads
+                          : omp_in_parallel() != 0      ? 1
+                          : omp_get_max_threads() <= 1  ? 1
+                                                        : ZKSkyLineTeam::idle_processors(omp_get_max_threads());
+      zk_skyline_reduce_tall_columns(*this, U, tall, dot, threads);
     }
     const bool is_tall = next_tall < tall.size() && tall[next_tall] == c;
     const unsigned long long hc = column_height(c), pc = column_address(c - 1) + 1;

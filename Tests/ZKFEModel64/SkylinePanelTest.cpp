@@ -1116,7 +1116,8 @@ TEST(SkylinePanelChoice, WidthFollowsTheProfile) {
 // rows of no height, tall columns whose tops lie inside the rows' reach (their shorter
 // sums on their own), a count of them that leaves lanes over, short columns between the
 // tall ones (as a building numbers its last storey's nodes), negative pivots and a zero
-// diagonal in a tall column.
+// diagonal in a tall column; on one thread and shared by three or eight (more threads
+// than groups of four columns).
 TEST(SkylineTallColumns, ByRowsGiveTheBitsOfEveryColumnOnItsOwn) {
   struct TallCase {
     PanelCase pc;
@@ -1130,7 +1131,7 @@ TEST(SkylineTallColumns, ByRowsGiveTheBitsOfEveryColumnOnItsOwn) {
       {{"short columns between", 1800, 70, 10, 0.02, kDominant, 25, false, kTallLast, 42, 120, 9}, 0},
   };
   for (const TallCase& t : cases) {
-    auto factorise = [&](bool by_rows) {
+    auto factorise = [&](bool by_rows, int threads) {
       return run_with(t.pc, [&](ZKSkyLineMatrix& K) {
         if (t.zero_tall_diagonal > 0) {
           int hint = 0;
@@ -1138,15 +1139,18 @@ TEST(SkylineTallColumns, ByRowsGiveTheBitsOfEveryColumnOnItsOwn) {
         }
         if (by_rows && zk_skyline_library_in_line())
           EXPECT_EQ(zk_skyline_tall_columns(K).size(), static_cast<size_t>(t.pc.tall)) << t.pc.name;
-        K.factorise_by_columns(by_rows);
+        K.factorise_by_columns(by_rows, threads);
       });
     };
-    const Factorised each = factorise(false), rows = factorise(true);
-    ASSERT_EQ(each.factors.size(), rows.factors.size()) << t.pc.name;
-    EXPECT_EQ(std::memcmp(each.factors.data(), rows.factors.data(), each.factors.size() * sizeof(double)), 0)
-        << t.pc.name;
-    EXPECT_EQ(rows.warnings, each.warnings) << t.pc.name;
+    const Factorised each = factorise(false, 1);
     if (t.pc.kind == kIndefinite) EXPECT_NE(each.warnings, "") << t.pc.name;
+    for (const int threads : {1, 3, 8}) {
+      const Factorised rows = factorise(true, threads);
+      ASSERT_EQ(each.factors.size(), rows.factors.size()) << t.pc.name;
+      EXPECT_EQ(std::memcmp(each.factors.data(), rows.factors.data(), each.factors.size() * sizeof(double)), 0)
+          << t.pc.name << ", " << threads << " threads";
+      EXPECT_EQ(rows.warnings, each.warnings) << t.pc.name << ", " << threads << " threads";
+    }
   }
 }
 

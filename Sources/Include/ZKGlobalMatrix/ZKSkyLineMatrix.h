@@ -105,8 +105,9 @@ class ZKSkyLineMatrix : public ZKGlobalMatrix {
   // factorisation_panel_width gives the width triangulize uses, 0 for column by column.
   // threads 0: the engine's thread count, no more than are free on the machine; more:
   // that many threads whatever the load (the factors are the same either way).
-  // tall_columns_by_rows false: every column on its own (the same factors, bit for bit).
-  void factorise_by_columns(bool tall_columns_by_rows = true);
+  // tall_columns_by_rows false: every column on its own (the same factors, bit for bit);
+  // true: the tall last columns by rows, shared by the threads.
+  void factorise_by_columns(bool tall_columns_by_rows = true, int threads = 0);
   void factorise_by_panels(int panel_width, int threads = 0);
   int factorisation_panel_width() const;
   // The factorisation step on band-like symmetric profiles: square tiles of tile_width

@@ -4,6 +4,8 @@
 // team of spinning threads loses far more than it gains.
 #pragma once
 
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 
@@ -46,6 +48,31 @@ class ZKSkyLineTeam {
   struct State;
   std::unique_ptr<State> state;
 };
+
+// A team kept by the calling thread from call to call: made by make(threads) again for
+// another thread count, and in a forked process, whose copy names threads that are not
+// there (it is left as it is). Each kind of make keeps a team of its own.
+template <class Make>
+ZKSkyLineTeam& zk_kept_team(int threads, Make&& make) {
+  struct Kept {
+    std::unique_ptr<ZKSkyLineTeam> team;
+    int threads = 0;
+    pid_t owner = 0;
+    ~Kept() {
+      if (owner != getpid()) (void)team.release();
+    }
+  };
+  thread_local Kept kept;
+  const pid_t pid = getpid();
+  if (kept.owner != pid) (void)kept.team.release();
+  if (!kept.team || kept.threads != threads) {
+    kept.team.reset();
+    kept.team = make(threads);
+    kept.threads = threads;
+    kept.owner = pid;
+  }
+  return *kept.team;
+}
 
 // The mathematics library runs single-threaded while it lives: the solver's threads
 // share the products themselves, and a long dot product that the library split among
