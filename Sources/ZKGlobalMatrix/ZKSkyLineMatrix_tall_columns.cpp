@@ -7,12 +7,13 @@
 // column r with the entries of column c just above row r, each a call that sums some
 // twenty terms with a reduction across its vector lanes: some 40 % of a long building's
 // factorisation. Row r's update reads the same part of column r for all the tall
-// columns, so here the tall columns are copied into a buffer of rows (their entries of
-// one row side by side, by 4 x 4 transpositions) and each row is updated for four
-// columns at once, one column per vector lane. Each lane takes the operations of the
+// columns, so here each four tall columns are copied into a buffer of rows (their four
+// entries of one row side by side, by 4 x 4 transpositions) and each row is updated for
+// the four at once, one column per vector lane. Each lane takes the operations of the
 // dot product it replaces, in its order (sixteen partial sums by fused multiply-adds,
 // their fixed tree, then the rest one rounded product at a time): the factors are those
-// of the column-by-column factorisation, bit for bit.
+// of the column-by-column factorisation, bit for bit, however many threads share the
+// groups of four.
 #include <immintrin.h>
 
 #include <algorithm>
