@@ -521,12 +521,10 @@ void answer_kept(ZKElement& element, const zk_beam_keep::Record::Stiffness& kept
 }
 
 // The element's displacements, at the global numbers the gathering found for them under
-// the element loop's kept numbers: a trial the kept stiffness answers reads nothing of
-// its nodes. Found again whenever the loop's numbers are others.
-void gather_kept(ZKBeamNL_1D& type, ZKElement& element, ZKGlobalVector& displacements,
+// the element loop's kept numbers (numbers, 0: none): a trial the kept stiffness answers
+// reads nothing of its nodes. Found again whenever the loop's numbers are others.
+void gather_kept(ZKBeamNL_1D& type, ZKElement& element, ZKGlobalVector& displacements, uint64_t numbers,
                  zk_beam_keep::Record::Stiffness& kept_K, RCVO& nodal, RCVO& u) {
-  const ZKElementDofsMapCache* maps = zk_element_dofs_maps(current_model(), false);
-  const uint64_t numbers = maps != nullptr ? maps->numbers_in_use() : 0;
   const int m = u.rows();
   const int* g = kept_K.gathered(numbers);
   if (g == nullptr || static_cast<int>(kept_K.gather.size()) != m) {
@@ -547,7 +545,8 @@ void gather_kept(ZKBeamNL_1D& type, ZKElement& element, ZKGlobalVector& displace
 // The kept stiffness of the group's next element is fetched into the cache while this
 // one is summed up: the linear beams of a floor take most of a long building's elements,
 // and each one's stiffness, read once a pass, lies apart from the others.
-void fetch_next_kept(const zk_beam_keep::Store& store, const ZKElementGroup& group, const ZKElement* element) {
+void fetch_next_kept(const zk_beam_keep::Store& store, const ZKElementGroup& group, const ZKElement* element,
+                     const ZKElementDofsMapCache* maps, uint64_t numbers) {
   const ZKElement* first = group.elements.GetData();
   if (first == nullptr || element < first || element + 1 >= first + group.elements.GetSize()) return;
   const zk_beam_keep::Record* next = store.held(element + 1);
@@ -555,12 +554,11 @@ void fetch_next_kept(const zk_beam_keep::Store& store, const ZKElementGroup& gro
   zk_prefetch_bytes(next->stiffness.values.data(), next->stiffness.values.size() * sizeof(double));
   // And where its displacements are read: the numbers it found, or its nodes with their
   // equation numbers.
-  ZKFEModel& model = *current_model();
-  const ZKElementDofsMapCache* maps = zk_element_dofs_maps(&model, false);
-  if (const int* numbers = next->stiffness.gathered(maps != nullptr ? maps->numbers_in_use() : 0)) {
-    zk_prefetch_bytes(numbers, next->stiffness.gather.size() * sizeof(int));
+  if (const int* gathered = next->stiffness.gathered(numbers)) {
+    zk_prefetch_bytes(gathered, next->stiffness.gather.size() * sizeof(int));
     return;
   }
+  ZKFEModel& model = *current_model();
   const AO<SId<int, int, ZKNode>>& nodes = element[1].incidences;
   for (int k = 1; k <= nodes.GetSize(); ++k) {
     const int n = static_cast<int>(nodes(k));
@@ -595,9 +593,11 @@ bool ZKBeamNL_1D::answer_from_kept(ZKElementGroup* group, ZKElement* element, ZK
   ThreadObjects* const mine = thread_objects();
   RCVO& nodal = mine->vector(NODAL_VECTOR, 6);
   RCVO& u = mine->vector(ELEM_DISPLS, m);
-  gather_kept(*this, *element, displacements, kept_K, nodal, u);
+  const ZKElementDofsMapCache* maps = zk_element_dofs_maps(&model, false);
+  const uint64_t numbers = maps != nullptr ? maps->numbers_in_use() : 0;
+  gather_kept(*this, *element, displacements, numbers, kept_K, nodal, u);
   answer_kept(*element, kept_K, req, u, mine->vector(LOCAL_ELEM_FORCES, m), thread_heap());
-  fetch_next_kept(*kept, *group, element);
+  fetch_next_kept(*kept, *group, element, maps, numbers);
   return true;
 }
 
