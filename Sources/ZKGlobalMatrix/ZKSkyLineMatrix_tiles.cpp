@@ -654,9 +654,7 @@ void ZKSkyLineMatrix::factorise_by_tiles_from(const double* source, int b, int f
   // is done with it: a window that slides with the band. Every entry is written before
   // it is read. Its solved tiles U(I, J) are kept by rows as well, the operands of the
   // later block columns' products.
-  const int threads = forced_threads > 0 ? forced_threads
-                      : omp_in_parallel()  ? 1
-                                           : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
+  const int threads = zk_solver_threads(forced_threads, ZKSkyLineTeam::usable_threads);
   std::vector<Buffer> column(blocks), solved(blocks);
   // The buffers of the block columns gone, for the next ones, by the thread that wrote
   // them: a buffer that went back to the system would cost page faults, and its

@@ -163,10 +163,7 @@ void ZKSkyLineMatrix::factorise_by_columns(bool tall_columns_by_rows, int forced
     if (c == first_tall) {
       for (const int t : tall) tall_sums.push_back(zero_pivot_sum(t));
       // The threads are asked for (a look at the run queue) only where there are tall columns.
-      const int threads = forced_threads > 0            ? forced_threads
-                          : omp_in_parallel() != 0      ? 1
-                          : omp_get_max_threads() <= 1  ? 1
-                                                        : ZKSkyLineTeam::idle_processors(omp_get_max_threads());
+      const int threads = zk_solver_threads(forced_threads, ZKSkyLineTeam::idle_processors);
       zk_skyline_reduce_tall_columns(*this, U, tall, dot, threads);
     }
     const bool is_tall = next_tall < tall.size() && tall[next_tall] == c;
@@ -346,11 +343,9 @@ void ZKSkyLineMatrix::factorise_by_panels(int W, int forced_threads) {
     }
     return work;
   };
-  const int threads = forced_threads > 0                     ? forced_threads
-                      : omp_in_parallel() != 0               ? 1
-                      : omp_get_max_threads() <= 1           ? 1
-                      : threaded_work() < kFactorisationWork ? 1
-                                                             : ZKSkyLineTeam::usable_threads(omp_get_max_threads());
+  const int threads = zk_solver_threads(forced_threads, [&](int engine) {
+    return threaded_work() < kFactorisationWork ? 1 : ZKSkyLineTeam::usable_threads(engine);
+  });
   std::vector<double> Ub[2], S[2];
   // One line per flag: a chunk's flag is written while other threads spin on the others.
   struct alignas(64) Flag {

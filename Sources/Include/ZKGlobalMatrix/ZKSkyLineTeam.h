@@ -4,6 +4,7 @@
 // team of spinning threads loses far more than it gains.
 #pragma once
 
+#include <omp.h>
 #include <unistd.h>
 
 #include <functional>
@@ -72,6 +73,16 @@ ZKSkyLineTeam& zk_kept_team(int threads, Make&& make) {
     kept.owner = pid;
   }
   return *kept.team;
+}
+
+// The threads a factorisation or a sweep of the solver takes: the forced count, else one
+// inside a parallel region or where the engine runs on one thread, else what take gives
+// for the engine's thread count (a look at the run queue: it is asked last).
+template <class Take>
+int zk_solver_threads(int forced, Take&& take) {
+  if (forced > 0) return forced;
+  if (omp_in_parallel() != 0 || omp_get_max_threads() <= 1) return 1;
+  return take(omp_get_max_threads());
 }
 
 // The mathematics library runs single-threaded while it lives: the solver's threads
