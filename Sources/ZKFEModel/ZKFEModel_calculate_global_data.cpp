@@ -367,18 +367,9 @@ struct WindowItem {
   bool assembled = false;
 };
 
-// Idle threads of the element loop's team block at once: the loop comes back only after
-// the solver's and the output's serial work, and a thread that spins meanwhile takes a
-// processor from the analyses beside this one.
-constexpr int kIdleSpins = 256;
-// The caller waits for the last elements of a window by pausing, some 200 microseconds at
-// most: it has its processor, and one that blocks for the few microseconds of an element
-// waits far longer for the scheduler to give it back.
-constexpr int kCallerSpins = 8000;
-
 // The element loop's team, kept by the calling thread from loop to loop.
 ZKSkyLineTeam& element_team(int threads) {
-  return zk_kept_team(threads, [](int n) { return ZKSkyLineTeam::openmp_members(n, kIdleSpins, kCallerSpins); });
+  return zk_kept_team(threads, [](int n) { return ZKSkyLineTeam::blocking_members(n); });
 }
 
 // An element's flag that its results wait for the turn, on a line of its own: the

@@ -36,10 +36,6 @@ constexpr size_t kMostBufferEntries = size_t{1} << 25;
 // Below this many multiplications a factorisation's tall rows (some 50 microseconds) stay
 // on the calling thread: waking the team costs that much.
 constexpr double kThreadedWork = 1.0e5;
-// The team's idle threads block at once: the next work for threads comes from the element
-// loop, on a team of its own, after the solver's serial work. The caller pauses for the
-// last groups (some 200 microseconds at most).
-constexpr int kIdleSpins = 256, kCallerSpins = 8000;
 
 // The four dot products of x[0..n) with the columns of Y (rows of `stride` entries, a
 // lane per column) taken from out, each with the bits of the in-line dot product.
@@ -196,7 +192,7 @@ void zk_skyline_reduce_tall_columns(const ZKSkyLineMatrix& K, double* U, const s
   const double work = static_cast<double>(rows) * width * K.get_profile_size() / K.get_number_of_dofs();
   const int tasks = std::min(threads, groups);
   if (tasks <= 1 || work < kThreadedWork) return reduce_groups(0, groups);
-  ZKSkyLineTeam& team =
-      zk_kept_team(tasks, [](int n) { return ZKSkyLineTeam::openmp_members(n, kIdleSpins, kCallerSpins); });
+  // A team of its own, beside the element loop's.
+  ZKSkyLineTeam& team = zk_kept_team(tasks, [](int n) { return ZKSkyLineTeam::blocking_members(n); });
   team.run(tasks, [&](int t) { reduce_groups(groups * t / tasks, groups * (t + 1) / tasks); });
 }

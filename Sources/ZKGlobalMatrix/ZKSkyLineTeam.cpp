@@ -131,6 +131,11 @@ ZKSkyLineTeam::ZKSkyLineTeam(int threads) : state(std::make_unique<State>()) {
   for (int i = 1; i < threads; ++i) state->workers.emplace_back([s = state.get()] { s->worker(); });
 }
 
+std::unique_ptr<ZKSkyLineTeam> ZKSkyLineTeam::blocking_members(int threads) {
+  constexpr int kIdleSpins = 256, kCallerSpins = 8000;
+  return openmp_members(threads, kIdleSpins, kCallerSpins);
+}
+
 std::unique_ptr<ZKSkyLineTeam> ZKSkyLineTeam::openmp_members(int threads, int spins, int caller_spins) {
   std::unique_ptr<ZKSkyLineTeam> team(new ZKSkyLineTeam(1));
   State& s = *team->state;

@@ -20,6 +20,13 @@ class ZKSkyLineTeam {
   // thread-numbered scratch. An idle member pauses spins times, then blocks; the caller
   // waiting for the last tasks of a run pauses caller_spins times (spins when negative).
   static std::unique_ptr<ZKSkyLineTeam> openmp_members(int threads, int spins, int caller_spins = -1);
+  // The OpenMP team of the engine's loops that come back only after serial work (the
+  // element loop after the solver and the output, the tall columns after the element
+  // loop): its idle threads block at once, so that none takes a processor from the
+  // analyses beside this one meanwhile, and the caller pauses some 200 microseconds at
+  // most for the last tasks (it has its processor; a thread that blocks for the few
+  // microseconds of a task waits far longer for the scheduler to give it back).
+  static std::unique_ptr<ZKSkyLineTeam> blocking_members(int threads);
   ~ZKSkyLineTeam();
   ZKSkyLineTeam(const ZKSkyLineTeam&) = delete;
   ZKSkyLineTeam& operator=(const ZKSkyLineTeam&) = delete;
