@@ -14,9 +14,9 @@ function(zk_collect_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# zk_library(<Deliverable> DIRS <source folders> LINKS <libraries>)
+# zk_library(<Deliverable> [LOADED_WITH_PROGRAM] DIRS <source folders> LINKS <libraries>)
 function(zk_library name)
-  cmake_parse_arguments(Z "" "" "DIRS;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(Z "LOADED_WITH_PROGRAM" "" "DIRS;LINKS;PRIVATE_LINKS" ${ARGN})
   zk_collect_sources(srcs ${Z_DIRS})
   file(GLOB app CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} SHARED ${srcs} ${app})
@@ -26,6 +26,12 @@ function(zk_library name)
   endforeach()
   target_compile_options(${name} PRIVATE ${ZK_WARNINGS} -fnon-call-exceptions)
   target_compile_definitions(${name} PRIVATE ZK_MODULE_TARGET="${name}")
+  # A library every program links (never one opened later, as the plug-ins are) keeps its
+  # thread-local variables in the static block: a read is one load from the thread
+  # pointer, not a call to the loader, and the element loop reads them for every element.
+  if(Z_LOADED_WITH_PROGRAM)
+    target_compile_options(${name} PRIVATE -ftls-model=initial-exec)
+  endif()
   target_link_libraries(${name} PRIVATE ${Z_LINKS} OpenMP::OpenMP_CXX ${Z_PRIVATE_LINKS})
   # The links between deliverables are part of the architecture: keep them even where a
   # library does not use its dependency yet.

@@ -19,9 +19,7 @@ struct ThreadSlot {
   uint32_t generation;
   void* value;
 };
-// The library is loaded with the program (never opened later), so its slots can sit in the
-// static block: a read is one load from the thread pointer, not a call to the loader.
-thread_local ThreadSlot thread_slots[SLOT_COUNT] __attribute__((tls_model("initial-exec")));
+thread_local ThreadSlot thread_slots[SLOT_COUNT];
 
 [[noreturn]] __attribute__((cold, noinline)) void bad_slot() { throw_zk(ZKAllocExc, 401); }
 
