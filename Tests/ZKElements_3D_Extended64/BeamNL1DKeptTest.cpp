@@ -583,6 +583,7 @@ TEST(BeamKeepStore, EachElementGetsItsOwnRecordInAnyOrder) {
 // of another size leaves them zero.
 TEST(BeamKeepStore, KeptStiffnessGivesBackTheMatrixBesideTheAcceptedForces) {
   zk_beam_keep::Record::Stiffness kept;
+  zk_beam_keep::SharedMatrices shared;
   auto matrix = [](int rows, int columns, double base) {
     RM k(rows, columns);
     for (int j = 1; j <= columns; ++j)
@@ -594,7 +595,7 @@ TEST(BeamKeepStore, KeptStiffnessGivesBackTheMatrixBesideTheAcceptedForces) {
            std::memcmp(a.get_data(), b.get_data(), sizeof(double) * a.rows() * a.columns()) == 0;
   };
   const RM first = matrix(12, 12, 1.0);
-  kept.take_K(first);
+  kept.take_K(first, shared);
   for (int i = 0; i < 12; ++i) kept.accepted()[i] = 5.0 - i;
   for (const auto& [rows, columns] : {std::pair{12, 12}, std::pair{0, 0}, std::pair{3, 7}}) {
     RM given(rows, columns);
@@ -602,16 +603,63 @@ TEST(BeamKeepStore, KeptStiffnessGivesBackTheMatrixBesideTheAcceptedForces) {
     EXPECT_TRUE(same_bits(given, first)) << rows << " x " << columns;
   }
   const RM again = matrix(12, 12, -2.0);
-  kept.take_K(again);
+  kept.take_K(again, shared);
   RM given;
   kept.give_K(given);
   EXPECT_TRUE(same_bits(given, again));
   for (int i = 0; i < 12; ++i) EXPECT_EQ(kept.accepted()[i], 5.0 - i) << i;
   const RM other = matrix(6, 6, 4.0);
-  kept.take_K(other);
+  kept.take_K(other, shared);
   kept.give_K(given);
   EXPECT_TRUE(same_bits(given, other));
   for (int i = 0; i < 6; ++i) EXPECT_EQ(kept.accepted()[i], 0.0) << i;
+}
+
+// The records share a matrix only with the bytes and size it was formed with: a zero of
+// the other sign, the same values in another shape and a changed last bit each get their
+// own; a matrix no record holds any more is let go. Threads sharing at once are all
+// given the one matrix of each kind.
+TEST(BeamKeepStore, SharedMatricesAreBitEqualOnly) {
+  zk_beam_keep::SharedMatrices shared;
+  const double values[6] = {1.0, -2.5, 0.0, 3.25, 1e-17, 7.0};
+  const RM first(2, 3, values);
+  const std::shared_ptr<const RM> a = shared.share(first);
+  EXPECT_EQ(shared.share(RM(2, 3, values)), a);
+  EXPECT_EQ(std::memcmp(a->get_data(), values, sizeof values), 0);
+  double negative_zero[6], last_bit[6];
+  std::memcpy(negative_zero, values, sizeof values);
+  std::memcpy(last_bit, values, sizeof values);
+  negative_zero[2] = -0.0;
+  last_bit[4] = std::nextafter(values[4], 1.0);
+  const std::shared_ptr<const RM> others[] = {shared.share(RM(2, 3, negative_zero)), shared.share(RM(3, 2, values)),
+                                              shared.share(RM(2, 3, last_bit))};
+  for (const auto& other : others) EXPECT_NE(other, a);
+  EXPECT_EQ(others[1]->rows(), 3);
+  EXPECT_EQ(shared.held(), 4u);
+  {
+    const std::shared_ptr<const RM> gone = shared.share(RM(1, 1, values));
+    EXPECT_EQ(shared.held(), 5u);
+  }
+  EXPECT_EQ(shared.held(), 4u);
+
+  constexpr int kThreads = 8, kKinds = 40;
+  std::vector<std::vector<std::shared_ptr<const RM>>> got(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < kKinds; ++k) {
+        const double v[2] = {static_cast<double>((k + 3 * t) % kKinds), 0.5};
+        got[static_cast<std::size_t>(t)].push_back(shared.share(RM(2, 1, v)));
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t)
+    for (int k = 0; k < kKinds; ++k) {
+      const std::shared_ptr<const RM>& m = got[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)];
+      EXPECT_EQ(m, got[0][static_cast<std::size_t>((k + 3 * t) % kKinds)]) << t << " " << k;
+      EXPECT_EQ((*m)(1, 1), static_cast<double>((k + 3 * t) % kKinds));
+    }
+  EXPECT_EQ(shared.held(), 4u + kKinds);
 }
 
 // Threads that ask for the elements at once, each in an order of its own and another

@@ -1,6 +1,7 @@
 // What a geometrically linear beam keeps between its computations: the strain-
 // displacement matrix and the integration weight of every section point, which depend on
 // the input geometry only (coordinates, committed directors, section sizes and points).
+// The matrices are held once for all the beams that formed the same bytes.
 // The point's local triad is not kept: it is formed from the current directors, which
 // turn with the nodes' rotations in every computation, so the stiffness and the forces
 // are worked out afresh from the kept matrices. The inputs are held as their bytes and
@@ -17,9 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ZKRealMatrix/ZKRealMatrixData.h"
+#include "ZKRealMatrix/ZKRealMatrix.h"
 
-class RM;
 class ZKElement;
 
 namespace zk_beam_keep {
@@ -63,6 +63,26 @@ class Key {
   bool same_ = true;
 };
 
+// Matrices held once for all records of a store that formed the same bytes: the beams of
+// a frame repeat a few lengths, sections and directions, so that their point matrices
+// and stiffnesses, read at every pass, take a few hundred kilobytes instead of the many
+// megabytes that would leave the caches at every pass. Only bit-equal matrices are
+// shared: each record reads what it would hold itself. A matrix lives while a record
+// holds it.
+class SharedMatrices {
+ public:
+  // The held matrix of m's size and bytes, made from m when none is held.
+  std::shared_ptr<const RM> share(const RM& m);
+  // How many matrices are held.
+  std::size_t held();
+
+ private:
+  void sweep();
+  std::mutex lock_;
+  std::unordered_multimap<uint64_t, std::weak_ptr<const RM>> held_;
+  std::size_t sweep_at_ = 1024;  // the entries past which the let-go ones are swept out
+};
+
 // One element's kept point matrices, by integration point (1-based, slot 0 unused).
 // The stiffness comes first: the step's trials that it answers read its few values and
 // one block, the accepted forces followed by the matrix, and nothing else of the record.
@@ -87,8 +107,8 @@ struct Record {
     // K was formed at zero displacements: the points' triad is then the one of the inputs.
     bool at_rest = false;
     int rows = 0, columns = 0;    // of K
-    // The accepted forces (one per row of K), then K column by column.
-    std::vector<double> values;
+    std::vector<double> accepted_forces;  // one per row of K
+    std::shared_ptr<const RM> matrix;     // K
     // The global numbers the element's displacements are read at (0: a zero), and the
     // element loop's kept numbers they were found under (0: none found).
     std::vector<int> gather;
@@ -98,16 +118,18 @@ struct Record {
       return numbers != 0 && gathered_under == numbers ? gather.data() : nullptr;
     }
 
-    double* accepted() { return values.data(); }
-    const double* accepted() const { return values.data(); }
-    const double* K() const { return values.data() + rows; }
-    // K from a matrix; the accepted forces of another size are left as zeros.
-    void take_K(const RM& k);
+    double* accepted() { return accepted_forces.data(); }
+    const double* accepted() const { return accepted_forces.data(); }
+    // K column by column.
+    const double* K() const { return matrix != nullptr ? matrix->get_data() : nullptr; }
+    // K from a matrix, as the store's shared one of its bytes; the accepted forces of
+    // another size are left as zeros.
+    void take_K(const RM& k, SharedMatrices& shared);
     // K into a matrix, sized to it.
     void give_K(RM& k) const;
   } stiffness;
   Key key;                  // the inputs they were formed from; empty: nothing kept
-  std::vector<RMD> B;       // 6 x m strain-displacement matrix of each point
+  std::vector<std::shared_ptr<const RM>> B;  // 6 x m strain-displacement matrix of each point
   std::vector<double> weight;  // det J times the Gauss and section weights
   // det J of each point (infinite where none was formed) and the least of them, which the
   // model's size tolerance is checked against: it may change while the inputs stay.
@@ -141,6 +163,7 @@ class Store {
   // nothing is made or let go.
   const Record* held(const ZKElement* element) const;
   void clear();
+  SharedMatrices& shared() { return shared_; }
 
  private:
   std::shared_ptr<Record> in_map(const ZKElement* element);
@@ -149,6 +172,7 @@ class Store {
   std::atomic<uint64_t> generation_{0};
   std::mutex lock_;
   std::unordered_map<const ZKElement*, std::shared_ptr<Record>> records_;
+  SharedMatrices shared_;
 };
 
 }  // namespace zk_beam_keep

@@ -551,7 +551,7 @@ void fetch_next_kept(const zk_beam_keep::Store& store, const ZKElementGroup& gro
   if (first == nullptr || element < first || element + 1 >= first + group.elements.GetSize()) return;
   const zk_beam_keep::Record* next = store.held(element + 1);
   if (next == nullptr) return;
-  zk_prefetch_bytes(next->stiffness.values.data(), next->stiffness.values.size() * sizeof(double));
+  zk_prefetch_bytes(next->stiffness.accepted(), next->stiffness.accepted_forces.size() * sizeof(double));
   // And where its displacements are read: the numbers it found, or its nodes with their
   // equation numbers.
   if (const int* gathered = next->stiffness.gathered(numbers)) {
@@ -794,7 +794,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     key.start(record->key.empty() ? nullptr : &record->key);
     points_key_start(*g, X, Vt, Vs, a, b, key);
     if (static_cast<int>(record->B.size()) != total + 1) {
-      record->B.assign(static_cast<std::size_t>(total) + 1, RMD());
+      record->B.assign(static_cast<std::size_t>(total) + 1, nullptr);
       record->weight.assign(static_cast<std::size_t>(total) + 1, 0.0);
       record->det.assign(static_cast<std::size_t>(total) + 1, HUGE_VAL);
     }
@@ -820,7 +820,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       }
       // The point's inputs so far are those its kept matrices were formed from, and its
       // Jacobian passes the check it would take if formed again.
-      const bool from_kept = keeping && key.so_far() && p.ip <= total && record->B[p.ip].rows() == 6 &&
+      const bool from_kept = keeping && key.so_far() && p.ip <= total && record->B[p.ip] != nullptr && record->B[p.ip]->rows() == 6 &&
                              !(record->det[p.ip] < e * e * e);
       ZKMaterial* material = group_material;
       if (work) {
@@ -870,12 +870,12 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       }
       volume += gw;
       zk_beam_point::add_point(*this, n, settings, scratch, station, state, *material, p.ip, p.s, p.t, gw,
-                               from_kept ? &record->B[p.ip] : nullptr);
+                               from_kept ? record->B[p.ip].get() : nullptr);
       if (keeping && !from_kept && p.ip <= total) {
         // The kept key no longer tells what the points hold, should this computation
         // not reach its end.
         if (!record->key.empty()) record->forget();
-        record->B[p.ip] = static_cast<const RM&>(scratch.B);
+        record->B[p.ip] = kept->shared().share(scratch.B);
         record->weight[p.ip] = gw;
         record->det[p.ip] = det;
       }
@@ -899,7 +899,7 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
     // The points' material was taken only when it is the linear elastic one.
     const ElasticConstants c = elastic_constants(*points_material);
     if (req.stiffness) {
-      kept_K.take_K(*scratch.K);
+      kept_K.take_K(*scratch.K, kept->shared());
       kept_K.volume = volume;
       kept_K.group_material = static_cast<int>(group->material);
       kept_K.material_id = points_material_id;

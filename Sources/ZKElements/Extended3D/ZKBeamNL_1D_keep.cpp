@@ -3,7 +3,9 @@
 // same (they take the input geometry and the committed directors, which a LINEAR beam
 // never turns), so that a computation does not form the Jacobians and displacement
 // gradients of every point again.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
@@ -24,19 +26,68 @@ void Key::add(const RM& m) {
     put(m.get_data(), sizeof(double) * static_cast<std::size_t>(m.rows()) * static_cast<std::size_t>(m.columns()));
 }
 
-void Record::Stiffness::take_K(const RM& k) {
-  const int r = k.rows(), c = k.columns();
-  const std::size_t cells = static_cast<std::size_t>(r) * static_cast<std::size_t>(c);
-  if (r != rows) values.assign(static_cast<std::size_t>(r) + cells, 0.0);
-  else values.resize(static_cast<std::size_t>(r) + cells);
-  rows = r, columns = c;
-  if (cells > 0) std::memcpy(values.data() + r, k.get_data(), cells * sizeof(double));
+void Record::Stiffness::take_K(const RM& k, SharedMatrices& shared) {
+  const int r = k.rows();
+  if (r != rows) accepted_forces.assign(static_cast<std::size_t>(r), 0.0);
+  rows = r, columns = k.columns();
+  matrix = shared.share(k);
 }
 
 void Record::Stiffness::give_K(RM& k) const {
   if (k.rows() != rows || k.columns() != columns) k.resize(rows, columns);
   const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
   if (cells > 0) std::memcpy(k.get_data(), K(), cells * sizeof(double));
+}
+
+namespace {
+
+std::size_t cells_of(const RM& m) {
+  return m.rows() > 0 && m.columns() > 0 ? static_cast<std::size_t>(m.rows()) * static_cast<std::size_t>(m.columns())
+                                         : 0;
+}
+
+uint64_t bytes_hash(const RM& m) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&h](const void* p, std::size_t n) {
+    const unsigned char* c = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 0x100000001b3ull;
+  };
+  const int sizes[2] = {m.rows(), m.columns()};
+  add(sizes, sizeof sizes);
+  if (const std::size_t n = cells_of(m)) add(m.get_data(), n * sizeof(double));
+  return h;
+}
+
+bool same_bytes(const RM& a, const RM& b) {
+  if (a.rows() != b.rows() || a.columns() != b.columns()) return false;
+  const std::size_t n = cells_of(a);
+  return n == 0 || std::memcmp(a.get_data(), b.get_data(), n * sizeof(double)) == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<const RM> SharedMatrices::share(const RM& m) {
+  const uint64_t h = bytes_hash(m);
+  std::lock_guard<std::mutex> hold(lock_);
+  auto [from, to] = held_.equal_range(h);
+  for (auto at = from; at != to; ++at)
+    if (std::shared_ptr<const RM> held = at->second.lock(); held != nullptr && same_bytes(*held, m)) return held;
+  auto made = std::make_shared<const RM>(m);
+  held_.emplace(h, made);
+  if (held_.size() >= sweep_at_) sweep();
+  return made;
+}
+
+std::size_t SharedMatrices::held() {
+  std::lock_guard<std::mutex> hold(lock_);
+  sweep();
+  return held_.size();
+}
+
+// Under the lock: the entries of matrices that no record holds any more go.
+void SharedMatrices::sweep() {
+  for (auto at = held_.begin(); at != held_.end();) at = at->second.expired() ? held_.erase(at) : std::next(at);
+  sweep_at_ = std::max<std::size_t>(1024, 2 * held_.size());
 }
 
 namespace {
