@@ -1036,8 +1036,31 @@ TEST_F(BeamDiagramCacheTest, GroupsShareDiagramsWithTheSameBitsOnAnyThreadCount)
     EXPECT_EQ(0, std::memcmp(serial.stores[i].data(), parallel.stores[i].data(), serial.stores[i].size() * sizeof(double)))
         << i;
   }
-  // One section in all groups: the groups hold the same diagrams at the same angles.
+  // One section in all groups: the groups hold the same diagrams at the same angles, each
+  // one once for all of them; a group that writes its own leaves the others' as they were.
   EXPECT_EQ(serial.stores[0].empty(), false);
+  ZKBeamMNDiagramStore* first = ZKBeamBaseMaterial::diagram_store(model.get(), &model->element_groups(1).elements(1));
+  int shared = 0;
+  for (int i = 2; i <= groups; ++i) {
+    const ZKBeamMNDiagramStore* other =
+        ZKBeamBaseMaterial::diagram_store(model.get(), &model->element_groups(i).elements(1));
+    for (int k = 0; k < other->size(); ++k) {
+      const int at = first->find(other->angles[k]);
+      if (at < 0) continue;
+      EXPECT_EQ(&first->diagrams[at].get(), &other->diagrams[k].get()) << i << " " << k;
+      ++shared;
+    }
+  }
+  EXPECT_GT(shared, 0);
+  const ZKBeamMNDiagramStore* second = ZKBeamBaseMaterial::diagram_store(model.get(), &model->element_groups(2).elements(1));
+  int mine = 0, at = -1;
+  while (mine < first->size() && (at = second->find(first->angles[mine])) < 0) ++mine;
+  ASSERT_GE(at, 0);
+  const double before = second->diagrams[at]->M[0];
+  first->diagrams[mine].edit().M[0] *= 0.5;
+  first->changed();
+  EXPECT_EQ(first->diagrams[mine]->M[0], 0.5 * before);
+  EXPECT_EQ(second->diagrams[at]->M[0], before);
 }
 
 // The store's archive: the number of diagrams, then for each the angle, A_s_aver and the
@@ -1047,7 +1070,7 @@ TEST_F(BeamDiagramCacheTest, StoreArchiveLayoutAndRoundTrip) {
   ZKBeamMNDiagramStore store;
   store.angles = {-0.5, 0.25};
   store.diagrams.resize(2);
-  ZKBeamBaseMaterial::Diagram& d = store.diagrams[1];
+  ZKBeamBaseMaterial::Diagram& d = store.diagrams[1].edit();
   for (int k = 0; k < 3; ++k) {
     d.N.push_back(-100.0 * (3 - k));
     d.M.push_back(1.5 * k);
@@ -1150,8 +1173,9 @@ TEST_F(BeamDiagramCacheTest, StoreStampNamesItsContent) {
   const int at = store.insert(0.5, created);
   ASSERT_TRUE(created);
   seen.push_back(store.stamp);
-  store.diagrams[at].N.push_back(-10.0);
-  store.diagrams[at].M.push_back(1.0);
+  ZKBeamBaseMaterial::Diagram& written = store.diagrams[at].edit();
+  written.N.push_back(-10.0);
+  written.M.push_back(1.0);
   store.changed();
   seen.push_back(store.stamp);
   const uint64_t filled = store.stamp;
@@ -1319,8 +1343,8 @@ TEST_F(BeamSectionMemoTest, ChangedInputIsCheckedAfresh) {
        }},
       {"stored diagrams", [this](RCVO&, double&) {
          ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
-         for (ZKBeamBaseMaterial::Diagram& d : store->diagrams)
-           for (double& M : d.M) M *= 0.9;
+         for (ZKBeamMNHeldDiagram& d : store->diagrams)
+           for (double& M : d.edit().M) M *= 0.9;
          store->changed();
        }},
   };
@@ -1455,8 +1479,8 @@ TEST_F(BeamSectionMemoTest, ForcesBeforeTheLastOnesAreTheFreshOnes) {
        {&A, &B},
        [this] {
          ZKBeamMNDiagramStore* store = ZKBeamBaseMaterial::diagram_store(model.get(), element);
-         for (ZKBeamBaseMaterial::Diagram& d : store->diagrams)
-           for (double& M : d.M) M *= 0.9;
+         for (ZKBeamMNHeldDiagram& d : store->diagrams)
+           for (double& M : d.edit().M) M *= 0.9;
          store->changed();
        },
        true},

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -221,6 +222,10 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   void compute_diagram(ZKFEModel* model, ZKBeamGeometry* geometry, double s, double c, double f_d, double eta,
                        double lambda, double eps_m, double eps_mu, Diagram& diagram, BarData& bars,
                        CString& failed) const;
+  // The same diagram, held once for all who ask for it.
+  std::shared_ptr<const Diagram> shared_diagram(ZKFEModel* model, ZKBeamGeometry* geometry, double s, double c,
+                                                double f_d, double eta, double lambda, double eps_m, double eps_mu,
+                                                BarData& bars, CString& failed) const;
   // The diagram of the angle at position t of the store (its list just inserted, empty),
   // with warning 706 for the points that did not converge.
   void create_new_M_N_diagram_point(ZKElement* element, int t, ZKBeamMNDiagramStore* store, ZKBeamGeometry* geometry,
@@ -390,6 +395,28 @@ class ZKBeamBaseMaterial : public ZK1DElastIsotropic {
   void copy_fields(const ZKBeamBaseMaterial& src);
 };
 
+// A diagram of a store, held once for all the stores that met it: the members of a frame
+// meet about a thousand diagrams, each store a hundred of them, so that a copy in every
+// store would take tens of megabytes read apart at every pass. Read as the diagram;
+// written through edit(), which makes the holder's own copy first.
+class ZKBeamMNHeldDiagram {
+ public:
+  using Diagram = ZKBeamBaseMaterial::Diagram;
+  ZKBeamMNHeldDiagram();
+  ZKBeamMNHeldDiagram(const Diagram& d);  // NOLINT: a copy of its own, where a diagram goes
+  explicit ZKBeamMNHeldDiagram(std::shared_ptr<const Diagram> shared);
+  // Copied also where moved: a holder is never left without a diagram.
+  ZKBeamMNHeldDiagram(const ZKBeamMNHeldDiagram&) = default;
+  ZKBeamMNHeldDiagram& operator=(const ZKBeamMNHeldDiagram&) = default;
+  operator const Diagram&() const { return *held_; }  // NOLINT
+  const Diagram& get() const { return *held_; }
+  const Diagram* operator->() const { return held_.get(); }
+  Diagram& edit();
+
+ private:
+  std::shared_ptr<const Diagram> held_;  // never null
+};
+
 // The M-N diagrams of one element group, kept among the group's named objects under
 // "BEAM_CHECK_M_N_DATA": the angles (ascending) and, at the same positions, the diagrams.
 // Diagrams are only added. Schema 1.
@@ -398,7 +425,7 @@ class ZKBeamMNDiagramStore : public ZKObject {
 
  public:
   std::vector<double> angles;
-  std::vector<ZKBeamBaseMaterial::Diagram> diagrams;
+  std::vector<ZKBeamMNHeldDiagram> diagrams;
   // Names the content: a number never given before on every change of angles or
   // diagrams, kept by a copy along with the content. The section checks take diagrams
   // read under a stamp as still stored while it stays: whoever writes the lists other

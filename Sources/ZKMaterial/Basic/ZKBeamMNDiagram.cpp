@@ -108,6 +108,28 @@ void serialize_snapshot_angles(CArchive& ar, ZKBeamMNDiagramStore& store) {
 
 }  // namespace
 
+namespace {
+
+const std::shared_ptr<const ZKBeamBaseMaterial::Diagram>& empty_diagram() {
+  static const std::shared_ptr<const ZKBeamBaseMaterial::Diagram> empty =
+      std::make_shared<const ZKBeamBaseMaterial::Diagram>();
+  return empty;
+}
+
+}  // namespace
+
+ZKBeamMNHeldDiagram::ZKBeamMNHeldDiagram() : held_(empty_diagram()) {}
+ZKBeamMNHeldDiagram::ZKBeamMNHeldDiagram(const Diagram& d) : held_(std::make_shared<const Diagram>(d)) {}
+ZKBeamMNHeldDiagram::ZKBeamMNHeldDiagram(std::shared_ptr<const Diagram> shared)
+    : held_(shared != nullptr ? std::move(shared) : empty_diagram()) {}
+
+ZKBeamBaseMaterial::Diagram& ZKBeamMNHeldDiagram::edit() {
+  auto own = std::make_shared<Diagram>(*held_);
+  Diagram& d = *own;
+  held_ = std::move(own);
+  return d;
+}
+
 void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
   static_assert(sizeof(ZKPoint2D) == 2 * sizeof(double));
   ZKObject::Serialize(ar);
@@ -137,10 +159,10 @@ void ZKBeamMNDiagramStore::Serialize(CArchive& ar) {
   ar >> n;
   if (n < 0 || n > 1000000) throw_zk(ZKException, 303, "number_of_diagrams >= 0");
   angles.assign(n, 0.0);
-  diagrams.assign(n, Diagram());
+  diagrams.assign(n, ZKBeamMNHeldDiagram());
   changed();
   for (int i = 0; i < n; ++i) {
-    Diagram& d = diagrams[i];
+    Diagram& d = diagrams[i].edit();
     ar >> angles[i] >> d.A_s_aver;
     load_list(ar, d.N);
     load_list(ar, d.M);
@@ -180,7 +202,7 @@ int ZKBeamMNDiagramStore::insert(double alpha, bool& created) {
   if (!created) return found;
   const auto at = std::lower_bound(angles.begin(), angles.end(), alpha) - angles.begin();
   angles.insert(angles.begin() + at, alpha);
-  diagrams.insert(diagrams.begin() + at, ZKBeamBaseMaterial::Diagram());
+  diagrams.insert(diagrams.begin() + at, ZKBeamMNHeldDiagram());
   changed();
   return static_cast<int>(at);
 }
@@ -460,7 +482,7 @@ struct KeyHash {
 class KnownDiagrams {
  public:
   // The threads look up side by side; only an addition takes the store alone.
-  bool find(const DiagramKey& key, Diagram& d, CString& failed) {
+  bool find(const DiagramKey& key, std::shared_ptr<const Diagram>& d, CString& failed) {
     std::shared_lock<std::shared_mutex> guard(lock);
     const auto hit = known.find(key);
     if (hit == known.end()) return false;
@@ -468,7 +490,7 @@ class KnownDiagrams {
     failed = hit->second.failed.c_str();
     return true;
   }
-  void add(const DiagramKey& key, const Diagram& d, const CString& failed) {
+  void add(const DiagramKey& key, const std::shared_ptr<const Diagram>& d, const CString& failed) {
     std::unique_lock<std::shared_mutex> guard(lock);
     if (known.size() >= kLimit) known.clear();
     known.emplace(key, Entry{d, std::string(failed.GetString())});
@@ -477,7 +499,7 @@ class KnownDiagrams {
  private:
   static constexpr size_t kLimit = 1 << 15;
   struct Entry {
-    Diagram diagram;
+    std::shared_ptr<const Diagram> diagram;
     std::string failed;
   };
   std::shared_mutex lock;
@@ -537,6 +559,12 @@ void ZKBeamBaseMaterial::search_diagram(const SectionSearch& search, const BarDa
 void ZKBeamBaseMaterial::compute_diagram(ZKFEModel* model, ZKBeamGeometry* g, double s, double c, double f_d,
                                          double eta, double lambda, double eps_m, double eps_mu, Diagram& d,
                                          BarData& bars, CString& failed) const {
+  d = *shared_diagram(model, g, s, c, f_d, eta, lambda, eps_m, eps_mu, bars, failed);
+}
+
+std::shared_ptr<const ZKBeamBaseMaterial::Diagram> ZKBeamBaseMaterial::shared_diagram(
+    ZKFEModel* model, ZKBeamGeometry* g, double s, double c, double f_d, double eta, double lambda, double eps_m,
+    double eps_mu, BarData& bars, CString& failed) const {
   thread_local std::vector<ZKPoint2D> outline;
   section_outline(g, s, c, outline);
   section_bars(model, g, s, c, lambda, eps_mu, bars);
@@ -545,9 +573,13 @@ void ZKBeamBaseMaterial::compute_diagram(ZKFEModel* model, ZKBeamGeometry* g, do
   thread_local DiagramKey key;
   diagram_key(search, outline, bars, EPS_SMALL, key);
   KnownDiagrams& known = known_diagrams();
-  if (known.find(key, d, failed)) return;
-  search_diagram(search, bars, d, failed);
+  std::shared_ptr<const Diagram> d;
+  if (known.find(key, d, failed)) return d;
+  auto made = std::make_shared<Diagram>();
+  search_diagram(search, bars, *made, failed);
+  d = std::move(made);
   known.add(key, d, failed);
+  return d;
 }
 
 namespace {
@@ -584,8 +616,8 @@ void ZKBeamBaseMaterial::create_new_M_N_diagram_point(ZKElement* element, int t,
   const double alpha = store->angles[t];
   BarData bars;
   CString failed;
-  compute_diagram(model, g, std::sin(alpha), std::cos(alpha), f_d, eta, lambda, eps_m, eps_mu, store->diagrams[t],
-                  bars, failed);
+  store->diagrams[t] = ZKBeamMNHeldDiagram(
+      shared_diagram(model, g, std::sin(alpha), std::cos(alpha), f_d, eta, lambda, eps_m, eps_mu, bars, failed));
   store->changed();
   f_yd_mean = bars.f_yd_mean;
   f_yvd_mean = bars.f_yvd_mean;

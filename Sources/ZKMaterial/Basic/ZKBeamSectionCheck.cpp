@@ -332,7 +332,7 @@ class SectionChecker {
       for (const int i : section) {
         if (i < 0 || i >= stored || i >= static_cast<int>(store.angles.size())) continue;
         __builtin_prefetch(&store.angles[static_cast<std::size_t>(i)]);
-        zk_prefetch_bytes(&store.diagrams[static_cast<std::size_t>(i)], read);
+        zk_prefetch_bytes(&store.diagrams[static_cast<std::size_t>(i)].get(), read);
       }
   }
 
