@@ -92,12 +92,62 @@ void SharedMatrices::sweep() {
 
 namespace {
 
+// A thread's records, found by their elements. The elements of a group lie side by side
+// and the loop hands a thread runs of them, so that a slot by the element's place in
+// memory puts the records of a run in neighbouring slots: one line read finds several.
+class RecordTable {
+ public:
+  Record* find(const ZKElement* element) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = slot_of(element);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.element == element) return s.record;
+      if (s.element == nullptr) return nullptr;
+    }
+  }
+  void add(const ZKElement* element, std::shared_ptr<Record> record) {
+    if (2 * (held_.size() + 1) > slots_.size()) grow();
+    std::size_t i = slot_of(element);
+    while (slots_[i].element != nullptr && slots_[i].element != element) i = (i + 1) & mask_;
+    slots_[i] = {element, record.get()};
+    held_.push_back(std::move(record));
+  }
+  void clear() {
+    slots_.clear();
+    held_.clear();
+    mask_ = 0;
+  }
+
+ private:
+  struct Slot {
+    const ZKElement* element = nullptr;
+    Record* record = nullptr;
+  };
+  std::size_t slot_of(const ZKElement* element) const {
+    return (reinterpret_cast<std::uintptr_t>(element) / sizeof(ZKElement)) & mask_;
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old)
+      if (s.element != nullptr) {
+        std::size_t i = slot_of(s.element);
+        while (slots_[i].element != nullptr) i = (i + 1) & mask_;
+        slots_[i] = s;
+      }
+  }
+  std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  std::size_t mask_ = 0;
+  std::vector<std::shared_ptr<Record>> held_;  // what keeps the records the slots name
+};
+
 // A thread's records of one store, as the store gave them, for the store's generation.
 struct ThreadRecords {
   uint64_t store = 0;
   uint64_t generation = 0;
   uint64_t used = 0;
-  std::unordered_map<const ZKElement*, std::shared_ptr<Record>> records;
+  RecordTable records;
 };
 
 // The few stores a thread computes with at a time (one per beam type of a model).
@@ -141,8 +191,7 @@ Record* Store::of(const ZKElement* element) {
     mine.records.clear();
     mine.generation = generation;
   }
-  const auto found = mine.records.find(element);
-  if (found != mine.records.end()) return found->second.get();
+  if (Record* found = mine.records.find(element)) return found;
   std::shared_ptr<Record> record;
   uint64_t now = 0;
   {
@@ -155,7 +204,7 @@ Record* Store::of(const ZKElement* element) {
     mine.generation = now;
   }
   Record* const given = record.get();
-  mine.records[element] = std::move(record);
+  mine.records.add(element, std::move(record));
   return given;
 }
 
@@ -164,8 +213,7 @@ const Record* Store::held(const ZKElement* element) const {
   for (const ThreadRecords& mine : std::span(thread_stores(), kThreadStores)) {
     if (mine.store != serial_) continue;
     if (mine.generation != generation) return nullptr;
-    const auto found = mine.records.find(element);
-    return found != mine.records.end() ? found->second.get() : nullptr;
+    return mine.records.find(element);
   }
   return nullptr;
 }
