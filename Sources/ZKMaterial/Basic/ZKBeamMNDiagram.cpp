@@ -106,10 +106,6 @@ void serialize_snapshot_angles(CArchive& ar, ZKBeamMNDiagramStore& store) {
   store.changed();
 }
 
-}  // namespace
-
-namespace {
-
 const std::shared_ptr<const ZKBeamBaseMaterial::Diagram>& empty_diagram() {
   static const std::shared_ptr<const ZKBeamBaseMaterial::Diagram> empty =
       std::make_shared<const ZKBeamBaseMaterial::Diagram>();
