@@ -151,10 +151,15 @@ struct SectionMemos {
 struct ElementMemo {
   double constants[kMemoConstants];
   SectionMemos sections[3];
-  // The store positions of the diagrams each section read last (-1: none), fetched into
-  // the cache at the element's next check: the directions change little from pass to
-  // pass, and the diagrams of the building's many stores lie far apart.
+  // The store positions of the diagrams each section read last (-1: none): the
+  // directions change little from pass to pass.
   int recent[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+  // Where the group store and, of those diagrams, the angle, the holder and the diagram
+  // lay then: fetched into the cache together at the element's next check, before the
+  // store is looked up, since the building's many stores lie far apart. Only fetched: an
+  // address the store has since let go costs a fetch in vain, nothing more.
+  const void* store_at = nullptr;
+  const void* recent_at[3][2][3] = {};
 };
 
 // The memos of the calling thread's elements: an element computed by another thread
@@ -227,10 +232,11 @@ class SectionChecker {
     if (!prepared) {
       find_memo();
       if (design.cached) {
+        fetch_recent_diagrams();
         Locked guard(lock);
         material.diagram_context(model, element, geometry, design.lambda, design.eps_u, context);
         context.reads_centroid = !design.masonry;
-        fetch_recent_diagrams();
+        if (memo) memo->store_at = context.store;
       }
       // The cached shear of every section turns the same bars.
       if (design.cached && !design.masonry) ZKBeamBaseMaterial::unturned_bars(geometry, unturned);
@@ -318,22 +324,33 @@ class SectionChecker {
     }
   }
 
-  // The store's angles and the diagrams the element's sections read last, all at once:
-  // found one after another by the sections, each would wait for its own. Under the
-  // store's lock, as every read of it.
+  // The group store and the diagrams the element's sections read last, all at once: found
+  // one after another through the store, each would wait for its own.
   void fetch_recent_diagrams() const {
-    if (!memo || !context.store) return;
-    const ZKBeamMNDiagramStore& store = *context.store;
+    if (!memo || !memo->store_at) return;
+    zk_prefetch_bytes(memo->store_at, sizeof(ZKBeamMNDiagramStore));
     // Of a diagram the masonry check reads the lists before the centroids.
-    const std::size_t read = context.reads_centroid ? sizeof(ZKBeamBaseMaterial::Diagram)
-                                                    : offsetof(ZKBeamBaseMaterial::Diagram, centroid);
-    const int stored = static_cast<int>(store.diagrams.size());
-    for (const auto& section : memo->recent)
-      for (const int i : section) {
-        if (i < 0 || i >= stored || i >= static_cast<int>(store.angles.size())) continue;
-        __builtin_prefetch(&store.angles[static_cast<std::size_t>(i)]);
-        zk_prefetch_bytes(&store.diagrams[static_cast<std::size_t>(i)].get(), read);
+    const std::size_t read =
+        design.masonry ? offsetof(ZKBeamBaseMaterial::Diagram, centroid) : sizeof(ZKBeamBaseMaterial::Diagram);
+    for (const auto& section : memo->recent_at)
+      for (const auto& at : section) {
+        if (at[2] == nullptr) continue;
+        __builtin_prefetch(at[0]);
+        __builtin_prefetch(at[1]);
+        zk_prefetch_bytes(at[2], read);
       }
+  }
+
+  // Where the diagrams of the last read lie, taken under the store's lock.
+  void note_read_places(const ZKBeamBaseMaterial::DiagramChoice& choice) {
+    const ZKBeamMNDiagramStore& store = *context.store;
+    for (int k = 0; k < 2; ++k) {
+      const int i = k < choice.count ? choice.used[k] : -1;
+      const bool held = i >= 0 && i < store.size() && i < static_cast<int>(store.diagrams.size());
+      read_at[k][0] = held ? &store.angles[static_cast<std::size_t>(i)] : nullptr;
+      read_at[k][1] = held ? &store.diagrams[static_cast<std::size_t>(i)] : nullptr;
+      read_at[k][2] = held ? &store.diagrams[static_cast<std::size_t>(i)].get() : nullptr;
+    }
   }
 
   // Whether the group store is as it was when the memo's section read its diagrams. The
@@ -380,6 +397,7 @@ class SectionChecker {
     if (memo) {
       memo->recent[section][0] = read_choice ? read_choice->used[0] : -1;
       memo->recent[section][1] = read_choice && read_choice->count > 1 ? read_choice->used[1] : -1;
+      std::memcpy(memo->recent_at[section], read_choice ? read_at : no_places, sizeof read_at);
     }
     if (m && recorded) {
       m->valid = true;
@@ -469,6 +487,7 @@ class SectionChecker {
           recording->stamp = context.store->stamp;
           recorded = true;
         }
+        note_read_places(d.choice);
       }
       new_diagrams = design.masonry ? r.new_diagrams : (r.new_diagrams > 0 ? 1 : 0);
       read_choice = d.choice;
@@ -608,6 +627,8 @@ class SectionChecker {
   SectionMemo* recording = nullptr;  // the memo the section being computed fills
   bool recorded = false;              // its stamp is in
   std::optional<ZKBeamBaseMaterial::DiagramChoice> read_choice;  // of the section being computed
+  const void* read_at[2][3] = {};  // where its diagrams lay (ElementMemo::recent_at)
+  static constexpr const void* no_places[2][3] = {};
   std::vector<ZKBeamBaseMaterial::SectionBar>& unturned;  // the section's bars for the cached shear
 };
 
