@@ -129,6 +129,36 @@ class BeamNL1DKept : public zk_test::EngineModelTest<ZKStructures> {
 // The equations of the bar model: node 1 free, node 2 clamped.
 constexpr int kFreeEquations = 6;
 
+// The element state has a point at every integration point, made in runs of one
+// material: the cell of a domain of a second material, a void cell (which keeps the
+// group's material) and the next station each start a run. Made again (as every step
+// asks) it keeps its points, each put back to update mode 0.
+TEST_F(BeamNL1DKept, ElementStateHasAPointAtEveryIntegrationPoint) {
+  std::string text = bar_model();
+  const std::string solid = "SOLID HEIGHTS NUMBER 2 VALUES 1 1 WIDTHS NUMBER 2 VALUES 1 1 ";
+  text.replace(text.find(solid), solid.size(),
+               solid + "DOMAINS NUMBER 2 MATERIAL 2 QUAD_IDS AT 2 MATERIAL 0 QUAD_IDS AT 3 ");
+  text.insert(text.find("ELEMENT GROUP"), "MATERIAL ID 2 NAME \"n\" TYPE \"ZK3DElastIsotropic\" E 20000 MU 0.2\n");
+  read(text);
+  type().create_element_state(&group(), &element(), 1);
+  auto* state = dynamic_cast<ZKElementState*>(element().element_state());
+  ASSERT_NE(state, nullptr);
+  std::vector<const ZKMaterPoint*> points;
+  for (int ip = 1; ip <= 8; ++ip) {
+    const ZKMaterPoint* point = ip <= state->mater_points.GetSize() ? state->get_mater_point(ip) : nullptr;
+    ASSERT_NE(point, nullptr) << ip;
+    EXPECT_EQ(point->integ_point, ip);
+    EXPECT_EQ(point->update_mode, 1) << ip;
+    points.push_back(point);
+  }
+  type().create_element_state(&group(), &element(), 0);
+  for (int ip = 1; ip <= 8; ++ip) {
+    const ZKMaterPoint* point = ip <= state->mater_points.GetSize() ? state->get_mater_point(ip) : nullptr;
+    EXPECT_EQ(point, points[static_cast<std::size_t>(ip) - 1]) << ip;
+    EXPECT_EQ(point->update_mode, 0) << ip;
+  }
+}
+
 void sized_zero(ZKGlobalVector& u) {
   u.set_vector(kFreeEquations, 2 * kFreeEquations);
   u.zero();

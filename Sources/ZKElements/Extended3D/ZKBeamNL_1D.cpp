@@ -467,19 +467,38 @@ void ZKBeamNL_1D::create_element_state(const ZKElementGroup* group, ZKElement* e
                                                                           : nullptr);
   if (g == nullptr) g = beam_geometry(model, group, element->label(model, group));
   ZKElementGroup* grp = const_cast<ZKElementGroup*>(group);
+  // The points come in order and mostly take one material: a run of consecutive points of
+  // one material is made by one call, which checks the material once (every step asks).
+  ZKInterval<int> run;
+  run.by = 1;
+  ZKMaterial* run_material = nullptr;
+  int run_id = 0;
+  auto make_run = [&] {
+    if (run_material != nullptr) state.create_mater_points(run, group, element, *run_material, flag);
+    run_material = nullptr;
+  };
   int ip = 0;
   for (int k = 1; k <= g->ips_in_r; ++k) {
     int cursor = 0;
     ZKBeamNL_1DSectionPoint p;
     while (next_section_point(*g, static_cast<int>(group->material), cursor, ip, nullptr, nullptr, p) != 0) {
+      // The element's own material of the point, else the section's: what this type's
+      // get_mater_ip_prop_id answers, without its look-up of the geometry at every point.
       int own = 0;
-      const int m = get_mater_ip_prop_id(p.ip, grp, element, own) != 0 ? own : p.material;
+      const int m = ZKElementType::get_mater_ip_prop_id(p.ip, grp, element, own) != 0 && own != 0 ? own : p.material;
       if (m <= 0) continue;
+      if (run_material != nullptr && m == run_id && p.ip == run.to + 1) {
+        run.to = p.ip;
+        continue;
+      }
+      make_run();
       ZKMaterial* material = model->get_material_ptr(m);
       if (material == nullptr) throw_zk(ZKException, 303, "material != NULL");
-      zk_beam_point::add_material_point(state, p.ip, group, element, *material, flag);
+      run_material = material, run_id = m;
+      run.from = run.to = p.ip;
     }
   }
+  make_run();
   get_total_number_of_integ_points(group, element);
 }
 
