@@ -645,6 +645,21 @@ TEST(BeamKeepStore, KeptStiffnessGivesBackTheMatrixBesideTheAcceptedForces) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(kept.accepted()[i], 0.0) << i;
 }
 
+// The few values keep what both sizes hold as they move between their place and the
+// heap, and start new ones at zero.
+TEST(BeamKeepStore, FewValuesKeepTheirValuesAcrossSizes) {
+  zk_beam_keep::FewValues<int, 4> v;
+  v.assign(3, 7);
+  v.data()[1] = 5;
+  const std::vector<std::pair<std::size_t, std::vector<int>>> steps = {
+      {6, {7, 5, 7, 0, 0, 0}}, {2, {7, 5}}, {4, {7, 5, 0, 0}}, {9, {7, 5, 0, 0, 0, 0, 0, 0, 0}}, {0, {}}, {1, {0}}};
+  for (const auto& [size, values] : steps) {
+    v.resize(size);
+    ASSERT_EQ(v.size(), size);
+    EXPECT_EQ(std::vector<int>(v.data(), v.data() + v.size()), values) << size;
+  }
+}
+
 // The records share a matrix only with the bytes and size it was formed with: a zero of
 // the other sign, the same values in another shape and a changed last bit each get their
 // own; a matrix no record holds any more is let go. Threads sharing at once are all

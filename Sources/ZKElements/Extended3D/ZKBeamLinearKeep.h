@@ -10,7 +10,9 @@
 // once in the step (a step's iterations read no input).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -83,6 +85,37 @@ class SharedMatrices {
   std::size_t sweep_at_ = 1024;  // the entries past which the let-go ones are swept out
 };
 
+// A few values in place, more on the heap: a beam's forces and displacement numbers (at
+// most eighteen) lie in its record, read with it at every pass instead of apart.
+template <class T, std::size_t N>
+class FewValues {
+ public:
+  std::size_t size() const { return size_; }
+  T* data() { return size_ <= N ? in_place_ : more_.data(); }
+  const T* data() const { return size_ <= N ? in_place_ : more_.data(); }
+  // Values kept as far as both sizes hold them, new ones value-initialised.
+  void resize(std::size_t n) {
+    if (n > N) {
+      if (size_ <= N) more_.assign(in_place_, in_place_ + size_);
+      more_.resize(n);
+    } else if (size_ > N) {
+      std::copy(more_.begin(), more_.begin() + static_cast<std::ptrdiff_t>(n), in_place_);
+      more_.clear();
+    }
+    for (std::size_t i = size_; i < n && n <= N; ++i) in_place_[i] = T{};
+    size_ = n;
+  }
+  void assign(std::size_t n, T value) {
+    resize(n);
+    std::fill(data(), data() + n, value);
+  }
+
+ private:
+  T in_place_[N] = {};
+  std::vector<T> more_;
+  std::size_t size_ = 0;
+};
+
 // One element's kept point matrices, by integration point (1-based, slot 0 unused).
 // The stiffness comes first: the step's trials that it answers read its few values and
 // one block, the accepted forces followed by the matrix, and nothing else of the record.
@@ -107,11 +140,11 @@ struct Record {
     // K was formed at zero displacements: the points' triad is then the one of the inputs.
     bool at_rest = false;
     int rows = 0, columns = 0;    // of K
-    std::vector<double> accepted_forces;  // one per row of K
+    FewValues<double, 18> accepted_forces;  // one per row of K
     std::shared_ptr<const RM> matrix;     // K
     // The global numbers the element's displacements are read at (0: a zero), and the
     // element loop's kept numbers they were found under (0: none found).
-    std::vector<int> gather;
+    FewValues<int, 18> gather;
     uint64_t gathered_under = 0;
     // Those numbers while the loop's kept numbers named numbers (0: none) stand, else null.
     const int* gathered(uint64_t numbers) const {
