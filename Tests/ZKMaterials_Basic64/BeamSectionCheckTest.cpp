@@ -1052,7 +1052,8 @@ TEST_F(BeamDiagramCacheTest, GroupsShareDiagramsWithTheSameBitsOnAnyThreadCount)
     }
   }
   EXPECT_GT(shared, 0);
-  const ZKBeamMNDiagramStore* second = ZKBeamBaseMaterial::diagram_store(model.get(), &model->element_groups(2).elements(1));
+  const ZKBeamMNDiagramStore* second =
+      ZKBeamBaseMaterial::diagram_store(model.get(), &model->element_groups(2).elements(1));
   int mine = 0, at = -1;
   while (mine < first->size() && (at = second->find(first->angles[mine])) < 0) ++mine;
   ASSERT_GE(at, 0);

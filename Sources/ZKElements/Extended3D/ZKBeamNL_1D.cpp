@@ -839,8 +839,8 @@ void ZKBeamNL_1D::calculate_element(ZKElementGroup* group, ZKElement* element, Z
       }
       // The point's inputs so far are those its kept matrices were formed from, and its
       // Jacobian passes the check it would take if formed again.
-      const bool from_kept = keeping && key.so_far() && p.ip <= total && record->B[p.ip] != nullptr && record->B[p.ip]->rows() == 6 &&
-                             !(record->det[p.ip] < e * e * e);
+      const bool from_kept = keeping && key.so_far() && p.ip <= total && record->B[p.ip] != nullptr &&
+                             record->B[p.ip]->rows() == 6 && !(record->det[p.ip] < e * e * e);
       ZKMaterial* material = group_material;
       if (work) {
         // The element's own material of the point, else the section's: what this type's
