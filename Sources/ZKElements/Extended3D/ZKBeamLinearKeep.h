@@ -117,8 +117,9 @@ class FewValues {
 };
 
 // One element's kept point matrices, by integration point (1-based, slot 0 unused).
-// The stiffness comes first: the step's trials that it answers read its few values and
-// one block, the accepted forces followed by the matrix, and nothing else of the record.
+// The stiffness comes first: the step's trials that it answers read its values (the
+// accepted forces and displacement numbers among them) and the shared matrix, and
+// nothing else of the record.
 struct Record {
   // The element stiffness of a beam whose points all take one linear elastic material,
   // formed from the inputs of key at a computation since the last commit: the step's

@@ -5,8 +5,10 @@
 // gradients of every point again.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <span>
+#include <string_view>
 
 #include "MFC/ZKArrayObjectPtrUtilsImpl.h"
 #include "ZKBeamLinearKeep.h"
@@ -47,15 +49,10 @@ std::size_t cells_of(const RM& m) {
 }
 
 uint64_t bytes_hash(const RM& m) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  auto add = [&h](const void* p, std::size_t n) {
-    const unsigned char* c = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 0x100000001b3ull;
-  };
-  const int sizes[2] = {m.rows(), m.columns()};
-  add(sizes, sizeof sizes);
-  if (const std::size_t n = cells_of(m)) add(m.get_data(), n * sizeof(double));
-  return h;
+  const std::size_t n = cells_of(m);
+  const uint64_t values = std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(n > 0 ? m.get_data() : nullptr), n * sizeof(double)));
+  return values ^ (static_cast<uint64_t>(static_cast<uint32_t>(m.rows())) << 32 | static_cast<uint32_t>(m.columns()));
 }
 
 bool same_bytes(const RM& a, const RM& b) {
